@@ -1,0 +1,106 @@
+# tessily_module(<name> [DEPS targets...] [TEST_DEPS targets...])
+#
+# Builds every .cpp below the calling folder into the static library
+# tessily_<name>, except *_test.cpp (into the test program <name>_tests,
+# registered with CTest), *_fuzz.cpp (libFuzzer targets, TESSILY_FUZZ only)
+# and *_bench.cpp (left to bench/). Includes are rooted at the project top:
+# #include "runtime/core/singleton.h".
+function(tessily_module name)
+  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(tests ${srcs})
+  set(fuzzers ${srcs})
+  list(FILTER srcs EXCLUDE REGEX "(_test|_fuzz|_bench)\\.cpp$")
+  list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
+  list(FILTER fuzzers INCLUDE REGEX "_fuzz\\.cpp$")
+
+  add_library(tessily_${name} STATIC ${srcs})
+  target_include_directories(tessily_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/gen)
+  target_link_libraries(tessily_${name} PUBLIC ${M_DEPS} Threads::Threads)
+
+  if(TESSILY_TESTS AND tests)
+    add_executable(${name}_tests ${tests})
+    target_link_libraries(${name}_tests PRIVATE tessily_${name} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name}_tests
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "TESSILY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endif()
+
+  if(TESSILY_FUZZ)
+    foreach(f IN LISTS fuzzers)
+      get_filename_component(fname ${f} NAME_WE)
+      add_executable(${fname} ${f})
+      target_compile_options(${fname} PRIVATE -fsanitize=fuzzer)
+      target_link_options(${fname} PRIVATE -fsanitize=fuzzer)
+      target_link_libraries(${fname} PRIVATE tessily_${name})
+      # A short run: the corpus folder beside the target seeds it when present.
+      set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_corpus/${fname})
+      set(seed_args)
+      if(EXISTS ${corpus})
+        set(seed_args ${corpus})
+      endif()
+      add_test(NAME ${fname} COMMAND ${fname} -max_total_time=5 -rss_limit_mb=2048 ${seed_args})
+    endforeach()
+  endif()
+endfunction()
+
+# tessily_flatbuffers(<target> <fbs files...>)
+# Compiles schemas with flatc at build time into gen/<folder of the schema>/,
+# so a schema at data/blob/home_data_blob.fbs is included as
+# "data/blob/home_data_blob_generated.h".
+function(tessily_flatbuffers target)
+  find_program(FLATC flatc REQUIRED)
+  set(outs)
+  foreach(fbs IN LISTS ARGN)
+    get_filename_component(abs ${fbs} ABSOLUTE)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+    get_filename_component(reldir ${rel} DIRECTORY)
+    get_filename_component(stem ${abs} NAME_WE)
+    set(outdir ${PROJECT_BINARY_DIR}/gen/${reldir})
+    set(out ${outdir}/${stem}_generated.h)
+    add_custom_command(
+      OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
+      COMMAND ${FLATC} --cpp --scoped-enums -I ${PROJECT_SOURCE_DIR} -o ${outdir} ${abs}
+      DEPENDS ${abs}
+      COMMENT "flatc ${rel}")
+    list(APPEND outs ${out})
+  endforeach()
+  add_custom_target(${target}_fbs DEPENDS ${outs})
+  add_dependencies(${target} ${target}_fbs)
+  target_sources(${target} PRIVATE ${outs})
+  find_package(flatbuffers CONFIG QUIET)
+  if(TARGET flatbuffers::flatbuffers)
+    target_link_libraries(${target} PUBLIC flatbuffers::flatbuffers)
+  elseif(TARGET flatbuffers::flatbuffers_shared)
+    target_link_libraries(${target} PUBLIC flatbuffers::flatbuffers_shared)
+  else()
+    target_link_libraries(${target} PUBLIC flatbuffers)
+  endif()
+endfunction()
+
+# tessily_protobuf(<target> <proto files...>)
+# Compiles .proto files with protoc at build time into gen/<folder of the proto>/.
+function(tessily_protobuf target)
+  find_package(Protobuf REQUIRED)
+  set(outs)
+  foreach(proto IN LISTS ARGN)
+    get_filename_component(abs ${proto} ABSOLUTE)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+    get_filename_component(reldir ${rel} DIRECTORY)
+    get_filename_component(stem ${abs} NAME_WE)
+    set(out_h ${PROJECT_BINARY_DIR}/gen/${reldir}/${stem}.pb.h)
+    set(out_cc ${PROJECT_BINARY_DIR}/gen/${reldir}/${stem}.pb.cc)
+    add_custom_command(
+      OUTPUT ${out_h} ${out_cc}
+      COMMAND ${Protobuf_PROTOC_EXECUTABLE} --cpp_out=${PROJECT_BINARY_DIR}/gen -I ${PROJECT_SOURCE_DIR} ${abs}
+      DEPENDS ${abs}
+      COMMENT "protoc ${rel}")
+    list(APPEND outs ${out_h} ${out_cc})
+  endforeach()
+  target_sources(${target} PRIVATE ${outs})
+  target_link_libraries(${target} PUBLIC protobuf::libprotobuf)
+endfunction()
+
+find_package(Threads REQUIRED)

@@ -1,0 +1,109 @@
+#include "engine/log_console.h"
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+namespace {
+
+std::mutex& ConsoleMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<int, LogSink>& Sinks() {
+    static std::map<int, LogSink> sinks;
+    return sinks;
+}
+int g_nextHandle = 1;
+std::atomic<bool> g_echo{true};
+
+const char* Marker(LogType t) {
+    switch (t) {
+        case LogType::Error: return "E";
+        case LogType::Assert: return "A";
+        case LogType::Warning: return "W";
+        case LogType::Log: return "I";
+        case LogType::Exception: return "X";
+    }
+    return "?";
+}
+
+}  // namespace
+
+void LogConsole::Write(LogType type, std::string_view message) {
+    std::vector<LogSink> sinks;
+    {
+        std::lock_guard<std::mutex> lock(ConsoleMutex());
+        if (g_echo.load(std::memory_order_relaxed)) {
+            std::fprintf(stderr, "[%s] %.*s\n", Marker(type), static_cast<int>(message.size()), message.data());
+        }
+        sinks.reserve(Sinks().size());
+        for (auto& [h, s] : Sinks()) sinks.push_back(s);
+    }
+    // Sinks run outside the lock so a sink may log again.
+    for (auto& s : sinks) s(type, message);
+}
+
+int LogConsole::AddSink(LogSink sink) {
+    std::lock_guard<std::mutex> lock(ConsoleMutex());
+    int h = g_nextHandle++;
+    Sinks().emplace(h, std::move(sink));
+    return h;
+}
+
+void LogConsole::RemoveSink(int handle) {
+    std::lock_guard<std::mutex> lock(ConsoleMutex());
+    Sinks().erase(handle);
+}
+
+void LogConsole::SetEcho(bool on) { g_echo.store(on); }
+
+struct ScopedLogCapture::State {
+    mutable std::mutex mutex;
+    std::vector<Line> lines;
+};
+
+ScopedLogCapture::ScopedLogCapture(bool echo) : state_(new State) {
+    previousEcho_ = g_echo.exchange(echo);
+    State* st = state_;
+    handle_ = LogConsole::AddSink([st](LogType t, std::string_view m) {
+        std::lock_guard<std::mutex> lock(st->mutex);
+        st->lines.push_back({t, std::string(m)});
+    });
+}
+
+ScopedLogCapture::~ScopedLogCapture() {
+    LogConsole::RemoveSink(handle_);
+    g_echo.store(previousEcho_);
+    delete state_;
+}
+
+std::vector<ScopedLogCapture::Line> ScopedLogCapture::Lines() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->lines;
+}
+
+bool ScopedLogCapture::Contains(std::string_view fragment) const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    for (auto& l : state_->lines)
+        if (l.text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+size_t ScopedLogCapture::Count(LogType type) const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    size_t n = 0;
+    for (auto& l : state_->lines)
+        if (l.type == type) ++n;
+    return n;
+}
+
+void ScopedLogCapture::Clear() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->lines.clear();
+}
+
+}  // namespace engine
