@@ -3,7 +3,8 @@
 # Builds every .cpp below the calling folder into the static library
 # tessily_<name>, except *_test.cpp (into the test program <name>_tests,
 # registered with CTest), *_fuzz.cpp (libFuzzer targets, TESSILY_FUZZ only)
-# and *_bench.cpp (left to bench/). Includes are rooted at the project top:
+# and *_bench.cpp (left to bench/). Every .fbs and .proto below the folder is
+# compiled at build time (see tessily_flatbuffers / tessily_protobuf). Includes are rooted at the project top:
 # #include "runtime/core/singleton.h".
 function(tessily_module name)
   cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
@@ -17,6 +18,16 @@ function(tessily_module name)
   add_library(tessily_${name} STATIC ${srcs})
   target_include_directories(tessily_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/gen)
   target_link_libraries(tessily_${name} PUBLIC ${M_DEPS} Threads::Threads)
+
+  # Every schema below the folder is compiled at build time.
+  file(GLOB_RECURSE fbs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.fbs)
+  if(fbs)
+    tessily_flatbuffers(tessily_${name} ${fbs})
+  endif()
+  file(GLOB_RECURSE protos CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.proto)
+  if(protos)
+    tessily_protobuf(tessily_${name} ${protos})
+  endif()
 
   if(TESSILY_TESTS AND tests)
     add_executable(${name}_tests ${tests})
