@@ -42,7 +42,7 @@ public:
     bool enabled() const { return enabled_; }
     // Runs OnEnable/OnDisable at once when the object is active.
     void SetEnabled(bool on);
-    // Enabled, on an active object, and not being destroyed.
+    // Enabled, on an object active in the hierarchy, and not being removed.
     bool isActiveAndEnabled() const;
 
     template <class T>
