@@ -137,9 +137,8 @@ void FillStartColorWeights(LevelData& ld, std::string_view levelName) {
 }
 
 template <class Table>
-bool VerifyTableVector(flatbuffers::Verifier& v, const flatbuffers::Table* t, flatbuffers::voffset_t vt,
-                       const flatbuffers::Vector<flatbuffers::Offset<Table>>* vec) {
-    return t->VerifyOffset(v, vt) && v.VerifyVector(vec) && v.VerifyVectorOfTables(vec);
+bool VerifyTableVector(flatbuffers::Verifier& v, const flatbuffers::Vector<flatbuffers::Offset<Table>>* vec) {
+    return v.VerifyVector(vec) && v.VerifyVectorOfTables(vec);
 }
 
 // The first root field whose data does not verify, for the error text.
@@ -160,7 +159,8 @@ std::string FailingRootField(const uint8_t* data, size_t size) {
 #define TABLE_VECTOR(Name, VT)                                                                      \
     {                                                                                               \
         flatbuffers::Verifier v(data, size);                                                        \
-        if (!fresh(v) || !VerifyTableVector(v, table, LevelDataTable::VT, root->Name())) return #Name; \
+        if (!fresh(v) || !table->VerifyOffset(v, LevelDataTable::VT) || !VerifyTableVector(v, root->Name())) \
+            return #Name;                                                                           \
     }
     SCALAR(LevelId, VT_LEVELID, int32_t)
     SCALAR(WBTotalEnergy, VT_WBTOTALENERGY, int16_t)

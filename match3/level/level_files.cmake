@@ -33,3 +33,11 @@ endforeach()
 if(level_bins)
   add_custom_target(level_samples ALL DEPENDS ${level_bins})
 endif()
+
+# The tests read the built level files too.
+if(TARGET match3_tests)
+  target_compile_definitions(match3_tests PRIVATE TESSILY_LEVEL_ASSETS_DIR="${level_out}")
+  if(TARGET level_samples)
+    add_dependencies(match3_tests level_samples)
+  endif()
+endif()
