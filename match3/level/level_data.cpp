@@ -279,6 +279,10 @@ bool LevelData::VerifyBuffer(std::span<const uint8_t> bytes, std::string* proble
         if (problem != nullptr) *problem = std::move(p);
         return false;
     };
+    if (reinterpret_cast<uintptr_t>(bytes.data()) % alignof(flatbuffers::largest_scalar_t) != 0) {
+        const std::vector<uint8_t> aligned(bytes.begin(), bytes.end());
+        return VerifyBuffer(aligned, problem, field);
+    }
     const size_t size = bytes.size();
     const std::string sizeText = std::to_string(size) + "-byte file";
     using flatbuffers::soffset_t;
@@ -299,6 +303,12 @@ bool LevelData::VerifyBuffer(std::span<const uint8_t> bytes, std::string* proble
 }
 
 std::unique_ptr<LevelData> LevelData::Load(std::span<const uint8_t> bytes, std::string_view levelName) {
+    // Bytes cut out of a larger blob may sit at any address; the buffer's
+    // scalars and offsets must be read aligned.
+    if (reinterpret_cast<uintptr_t>(bytes.data()) % alignof(flatbuffers::largest_scalar_t) != 0) {
+        const std::vector<uint8_t> aligned(bytes.begin(), bytes.end());
+        return Load(aligned, levelName);
+    }
     std::string problem;
     std::string field;
     if (!VerifyBuffer(bytes, &problem, &field)) {

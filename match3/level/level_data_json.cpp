@@ -38,6 +38,10 @@ bool LevelDataJson::ToBinary(std::string_view json, std::vector<uint8_t>& out, s
 }
 
 bool LevelDataJson::ToJson(std::span<const uint8_t> bytes, std::string& json, std::string& error) {
+    if (reinterpret_cast<uintptr_t>(bytes.data()) % alignof(flatbuffers::largest_scalar_t) != 0) {
+        const std::vector<uint8_t> aligned(bytes.begin(), bytes.end());
+        return ToJson(aligned, json, error);
+    }
     std::string problem;
     std::string field;
     if (!LevelData::VerifyBuffer(bytes, &problem, &field)) {

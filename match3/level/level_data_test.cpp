@@ -446,6 +446,18 @@ TEST(LevelDataLoadErrors, TruncatedAndMalformedBuffers) {
     EXPECT_NE(error.find("ExcludeColors does not fit the"), std::string::npos) << error;
 }
 
+TEST(LevelDataRead, BytesAtAnyAddress) {
+    const std::vector<uint8_t> bytes = Bytes(Level({{"LevelId", "42"}, {"Map", FullGrid(1)}}));
+    for (size_t shift = 1; shift < 8; ++shift) {
+        std::vector<uint8_t> blob(shift, 0xAB);
+        blob.insert(blob.end(), bytes.begin(), bytes.end());
+        auto d = LevelData::Load(std::span<const uint8_t>(blob).subspan(shift), "shifted");
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->levelId, 42);
+        EXPECT_EQ(d->maxCol, 11);
+    }
+}
+
 TEST(LevelDataLoadErrors, SharedTablesCannotBlowUpTheRecord) {
     // 4000 grid rows that all point at one 20000-entry vector: small file, huge record.
     flatbuffers::FlatBufferBuilder fbb;
