@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "match3/level/level_data.h"
 #include "match3/logic/produce_rule.h"
 
 namespace Core {
@@ -58,6 +59,10 @@ public:
     static void ResetSuccessStatePools();
 
     ProduceLogic(IProduceLevel& level, int32_t groupId);
+    // The rules of generator group groupId (1-based) of the record; the
+    // producer's own main weights, or the level's when it has none.
+    static std::unique_ptr<ProduceLogic> Create(IProduceLevel& level, const LevelData& record, int32_t groupId,
+                                                const std::vector<LevelData::IdNumItem>* mainDropWeights = nullptr);
 
     // Building, in drop-rule order.
     void addDropRuleWeights(int32_t moveStart, int32_t moveEnd, DropWeights weights);

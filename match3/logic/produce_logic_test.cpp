@@ -353,3 +353,54 @@ TEST(ProduceRules, BonusTimeCyclesFourColoursPerPosition) {
 
 }  // namespace
 }  // namespace Core
+
+namespace Core {
+namespace {
+
+TEST(ProduceRules, BuiltFromTheGeneratorGroup) {
+    LevelData record;
+    record.mainDropWeights = {{2, 10}, {3, 10}};
+    LevelData::GroupRule group;
+    LevelData::DropRule early;
+    early.moveStart = 1;
+    early.moveEnd = 5;
+    early.weights = {{2, 30}, {14, 10}, {14, 20}, {4, 40}};
+    early.spawnLimits = {LevelData::SpawnLimit{14, 4, 1, 1, 6, 50}, LevelData::SpawnLimit{16, 0, 0, 0, 0, 100}};
+    early.numberRules = {LevelData::NewNumberRule{31, 3, 0, 9, 2, 0}};
+    LevelData::ContainerRules box;
+    box.containers = {{17, 1}, {8, 1}};
+    box.maxTotal = 4;
+    box.probabilitys = std::vector<int32_t>(12, 25);
+    early.containerRules = box;
+    LevelData::DropRule late;
+    late.moveStart = 6;
+    late.moveEnd = 9;
+    late.weights = {{5, 1}};
+    late.numberRules = {LevelData::NewNumberRule{31, 0, 0, 0, 1, 1}, LevelData::NewNumberRule{32, 0, 0, 0, 1, 1}};
+    group.dropRules = {early, late};
+    record.generatorGroups = {LevelData::GroupRule{}, group};
+
+    FakeLevel level;
+    auto logic = ProduceLogic::Create(level, record, 2);
+    ASSERT_EQ(logic->chanceRules.size(), 2u);
+    // The last entry of an id counts: 20 of 100.
+    EXPECT_EQ(logic->chanceRules[0]->chance, 20);
+    EXPECT_EQ(logic->chanceRules[0]->maxPerRound, 1);
+    EXPECT_EQ(logic->chanceRules[0]->reduceRate, 50);
+    // An id without a weight counts as 100.
+    EXPECT_EQ(logic->chanceRules[1]->chance, 100);
+    ASSERT_EQ(logic->numberRules.size(), 3u);
+    EXPECT_EQ(logic->numberRules[0]->ruleIndex, 0);
+    EXPECT_EQ(logic->numberRules[2]->ruleIndex, 1);
+    EXPECT_EQ(logic->numberRules[2]->id, 32);
+    ASSERT_NE(logic->containerRule, nullptr);
+    EXPECT_EQ(logic->containerRule->produceId, 36);  // first container: Pot1
+    EXPECT_EQ(logic->containerRule->dataKey, "36_2");
+    ASSERT_EQ(logic->startAndEndWeights.size(), 2u);
+    EXPECT_EQ(logic->getCurrWeights(7, 0, 0)[0].id, 5);
+    EXPECT_EQ(Nums(logic->getCurrWeights(0, 0, 0)), (std::vector<int32_t>{1000, 1000}));
+    EXPECT_FLOAT_EQ(logic->itemReduceRate, 0.2f);
+}
+
+}  // namespace
+}  // namespace Core
