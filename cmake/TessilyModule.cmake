@@ -46,10 +46,14 @@ function(tessily_module name)
       target_link_options(${fname} PRIVATE -fsanitize=fuzzer)
       target_link_libraries(${fname} PRIVATE tessily_${name})
       # A short run: the corpus folder beside the target seeds it when present.
+      # libFuzzer writes new inputs into its first corpus folder, so that one
+      # lives in the build tree and the source tree stays untouched.
       set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_corpus/${fname})
-      set(seed_args)
+      set(work_corpus ${CMAKE_CURRENT_BINARY_DIR}/fuzz_corpus/${fname})
+      file(MAKE_DIRECTORY ${work_corpus})
+      set(seed_args ${work_corpus})
       if(EXISTS ${corpus})
-        set(seed_args ${corpus})
+        list(APPEND seed_args ${corpus})
       endif()
       add_test(NAME ${fname} COMMAND ${fname} -max_total_time=5 -rss_limit_mb=2048 ${seed_args})
     endforeach()
