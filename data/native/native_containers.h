@@ -350,6 +350,7 @@ private:
     }
 
     void Insert(const K& key, const V& value) {
+        if (!h_) throw std::logic_error("NativeHashMap: not created");
         if (h_->firstFree < 0 && h_->allocated >= h_->capacity) Reallocate(h_->capacity * 2);
         int32_t i;
         if (h_->firstFree >= 0) {
