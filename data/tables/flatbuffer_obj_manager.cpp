@@ -3,12 +3,16 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/application.h"
+
 namespace config {
 
 FlatbufferObjManager& FlatbufferObjManager::Instance() {
     static FlatbufferObjManager* instance = new FlatbufferObjManager();
     return *instance;
 }
+
+FlatbufferObjManager::FlatbufferObjManager() : loader_(FolderTableAssetLoader::PackagedContent()) {}
 
 FlatbufferObjManager::~FlatbufferObjManager() {
     // Holders that outlive the manager must not call back into it.
@@ -96,14 +100,15 @@ std::future<bool> FlatbufferObjManager::LoadNativeBinaryAssetAsync(const std::ve
 }
 
 std::optional<std::string> FlatbufferObjManager::LocalTablePath(const std::string& tableName) const {
-    if (appDataPath_.empty()) return std::nullopt;
-    std::filesystem::path folder = std::filesystem::path(appDataPath_) / "ConfigAssetsData" / "Data";
+    std::string appData = appDataPath_ ? *appDataPath_ : engine::Application::dataPath();
+    if (appData.empty()) return std::nullopt;
+    std::filesystem::path folder = std::filesystem::path(appData) / "ConfigAssetsData" / "Data";
     auto resolved = ResolveInside(folder, tableName);
     if (!resolved) {
         ZBDebug::LogWarning("FlatbufferObjManager: refused table name outside its folder: " + tableName);
         return std::nullopt;
     }
-    return appDataPath_ + "/ConfigAssetsData/Data/" + tableName;
+    return appData + "/ConfigAssetsData/Data/" + tableName;
 }
 
 void FlatbufferObjManager::LoadFileSync(const std::shared_ptr<BlobTableBase>& holder, const std::string& path) {

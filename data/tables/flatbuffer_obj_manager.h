@@ -39,16 +39,19 @@ public:
     // The instance the game uses; lives for the whole run.
     static FlatbufferObjManager& Instance();
 
-    FlatbufferObjManager() = default;
+    // Reads tables from the engine's packaged-content folder and local files
+    // below the engine's application data folder until told otherwise.
+    FlatbufferObjManager();
     FlatbufferObjManager(const FlatbufferObjManager&) = delete;
     FlatbufferObjManager& operator=(const FlatbufferObjManager&) = delete;
     ~FlatbufferObjManager();
 
-    // The asset loader behind LoadFlatBytes and ExistEntryAddress; without one
-    // every table is missing.
+    // The asset loader behind LoadFlatBytes and ExistEntryAddress (the asset
+    // subsystem installs its own); without one every table is missing.
     void SetAssetLoader(std::shared_ptr<ITableAssetLoader> loader) { loader_ = std::move(loader); }
-    // The application data folder of the local-file route ("" finds nothing).
-    void SetApplicationDataPath(std::string folder) { appDataPath_ = std::move(folder); }
+    // The application data folder of the local-file route; nothing resets it
+    // to the engine's folder, "" turns the route off.
+    void SetApplicationDataPath(std::optional<std::string> folder) { appDataPath_ = std::move(folder); }
 
     // The cached or freshly loaded holder with one more reference, or nothing.
     // tryGet only silences the report for missing or empty data.
@@ -104,7 +107,7 @@ private:
 
     std::unordered_map<std::string, std::shared_ptr<NativeUtility::AsyncLoadRequestBase>> _blobTables;
     std::shared_ptr<ITableAssetLoader> loader_;
-    std::string appDataPath_;
+    std::optional<std::string> appDataPath_;
 };
 
 template <class T>

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/tables/home_table_samples.h"
+#include "engine/application.h"
 #include "engine/async_read.h"
 #include "engine/log_console.h"
 
@@ -228,7 +229,8 @@ TEST_F(TableManager, RawBytesForTheScriptsAndTheDownloadedTest) {
     EXPECT_EQ(loader_->lastKey, "Home_Covers.bytes");
     EXPECT_FALSE(mgr_.ExistEntryAddress("Language_9.bin"));
 
-    FlatbufferObjManager bare;  // no loader: nothing is there
+    FlatbufferObjManager bare;
+    bare.SetAssetLoader(nullptr);  // no loader: nothing is there
     EXPECT_FALSE(bare.ExistEntryAddress("Home/Covers.bin"));
     EXPECT_EQ(bare.GetTable<CoverTable>("Home/Covers.bin", true), nullptr);
 }
@@ -305,6 +307,32 @@ TEST_F(TableManagerThreaded, LocalFileRouteIsUncachedUncountedAndStaysInItsFolde
     }
     engine::JobSystem::CompleteAll();
     EXPECT_TRUE(check.Clean());
+}
+
+}  // namespace
+}  // namespace config
+
+namespace config {
+namespace {
+
+TEST(FlatbufferObjManagerDefaults, PackagedContentAndTheEngineDataFolder) {
+    auto root = std::filesystem::temp_directory_path() / "tessily_tables_defaults";
+    std::filesystem::remove_all(root);
+    engine::Application::SetDataRoot(root.string());
+    auto put = [](const std::filesystem::path& p, const std::vector<uint8_t>& b) {
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    };
+    put(std::filesystem::path(engine::Application::streamingAssetsPath()) / "Home_Covers.bytes", samples::CoverList({77}));
+    FlatbufferObjManager mgr;
+    auto h = mgr.GetTable<CoverTable>("Home/Covers.bin");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->table->CoverList()->Get(0)->CoverID(), 77);
+    EXPECT_TRUE(mgr.ExistEntryAddress("Home/Covers.bin"));
+    h->Dispose();
+    EXPECT_EQ(&FlatbufferObjManager::Instance(), &FlatbufferObjManager::Instance());
+    engine::Application::SetDataRoot("");
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

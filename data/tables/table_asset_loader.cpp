@@ -4,6 +4,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/application.h"
+
 namespace config {
 
 std::optional<std::filesystem::path> ResolveInside(const std::filesystem::path& folder, const std::string& relative) {
@@ -32,10 +34,20 @@ std::optional<std::filesystem::path> ResolveInside(const std::filesystem::path& 
     return full;
 }
 
-FolderTableAssetLoader::FolderTableAssetLoader(std::filesystem::path root) : root_(std::move(root)) {}
+FolderTableAssetLoader::FolderTableAssetLoader(std::filesystem::path root)
+    : root_([r = std::move(root)] { return r; }) {}
+
+FolderTableAssetLoader::FolderTableAssetLoader(std::function<std::filesystem::path()> root) : root_(std::move(root)) {}
+
+std::shared_ptr<FolderTableAssetLoader> FolderTableAssetLoader::PackagedContent() {
+    return std::make_shared<FolderTableAssetLoader>(
+        std::function<std::filesystem::path()>([] { return std::filesystem::path(engine::Application::streamingAssetsPath()); }));
+}
 
 std::optional<std::filesystem::path> FolderTableAssetLoader::Resolve(const std::string& relative) const {
-    return ResolveInside(root_, relative);
+    std::filesystem::path root = root_();
+    if (root.empty()) return std::nullopt;
+    return ResolveInside(root, relative);
 }
 
 std::optional<std::vector<uint8_t>> FolderTableAssetLoader::LoadTextAssetsSync(const std::string& key) {

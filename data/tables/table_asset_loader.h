@@ -5,6 +5,8 @@
 // FolderTableAssetLoader serves the packaged-content folder.
 
 #include <filesystem>
+#include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -28,6 +30,10 @@ public:
 class FolderTableAssetLoader final : public ITableAssetLoader {
 public:
     explicit FolderTableAssetLoader(std::filesystem::path root);
+    // The root asked for on every load (a folder the program may move).
+    explicit FolderTableAssetLoader(std::function<std::filesystem::path()> root);
+    // Over the engine's packaged-content folder.
+    static std::shared_ptr<FolderTableAssetLoader> PackagedContent();
     void SetKeyTable(std::unordered_map<std::string, std::string> keyToPath) { keyTable_ = std::move(keyToPath); }
 
     std::optional<std::vector<uint8_t>> LoadTextAssetsSync(const std::string& key) override;
@@ -37,7 +43,7 @@ public:
     std::optional<std::filesystem::path> Resolve(const std::string& relative) const;
 
 private:
-    std::filesystem::path root_;
+    std::function<std::filesystem::path()> root_;
     std::unordered_map<std::string, std::string> keyTable_;
 };
 
