@@ -1,5 +1,6 @@
 #include "runtime/logging/string_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cctype>
 #include <cmath>
@@ -104,9 +105,9 @@ std::string ShortestText(double v, bool isSingle) {
     std::string digits;
     for (char c : mant)
         if (c != '.') digits += c;
-    int limit = isSingle ? 7 : 15;
+    int limit = std::max(static_cast<int>(digits.size()), isSingle ? 7 : 15);
     std::string out;
-    if (exp >= limit || exp < -5) {
+    if (exp >= limit || exp < -4) {
         out = digits.substr(0, 1);
         if (digits.size() > 1) out += "." + digits.substr(1);
         out += "E" + ExponentText(exp, 2, true);
