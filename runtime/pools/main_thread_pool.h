@@ -19,7 +19,6 @@ public:
     class Kind : public MainThreadPool<T> {                               \
     public:                                                               \
         Kind() { MainThreadPoolManager::Add(this); }                      \
-        ~Kind() override { MainThreadPoolManager::Forget(this); }         \
     };
 
 TESSILY_MAIN_THREAD_POOL_KIND(MainThreadItemPool, AddItemPool)

@@ -29,6 +29,8 @@ class QueuePool : public IPool {
     static_assert(std::is_base_of_v<IReusable, T>, "pooled objects implement IReusable");
 
 public:
+    // A pool that goes away leaves both registries (pools normally live for the whole run).
+    ~QueuePool() override;
     QueuePool(const QueuePool&) = delete;
     QueuePool& operator=(const QueuePool&) = delete;
 
@@ -96,57 +98,48 @@ template <class T>
 class ItemPool : public Pool<T> {
 public:
     ItemPool();
-    ~ItemPool() override;
 };
 template <class T>
 class ActionPool : public Pool<T> {
 public:
     ActionPool();
-    ~ActionPool() override;
 };
 template <class T>
 class CommandPool : public Pool<T> {
 public:
     CommandPool();
-    ~CommandPool() override;
 };
 // Registers in the item list, so its idle objects go with the item pools.
 template <class T>
 class CommonPool : public Pool<T> {
 public:
     CommonPool();
-    ~CommonPool() override;
 };
 template <class T>
 class TimerPool : public Pool<T> {
 public:
     TimerPool();
-    ~TimerPool() override;
 };
 
 }  // namespace Core
 
+#include "runtime/pools/main_thread_pool_manager.h"
 #include "runtime/pools/pool_manager.h"
 
 namespace Core {
 template <class T>
-ItemPool<T>::ItemPool() { PoolManager::AddItemPool(this); }
+detail::QueuePool<T>::~QueuePool() {
+    PoolManager::Forget(this);
+    MainThreadPoolManager::Forget(this);
+}
 template <class T>
-ItemPool<T>::~ItemPool() { PoolManager::Forget(this); }
+ItemPool<T>::ItemPool() { PoolManager::AddItemPool(this); }
 template <class T>
 ActionPool<T>::ActionPool() { PoolManager::AddActionPool(this); }
 template <class T>
-ActionPool<T>::~ActionPool() { PoolManager::Forget(this); }
-template <class T>
 CommandPool<T>::CommandPool() { PoolManager::AddCommandPool(this); }
-template <class T>
-CommandPool<T>::~CommandPool() { PoolManager::Forget(this); }
 template <class T>
 CommonPool<T>::CommonPool() { PoolManager::AddItemPool(this); }
 template <class T>
-CommonPool<T>::~CommonPool() { PoolManager::Forget(this); }
-template <class T>
 TimerPool<T>::TimerPool() { PoolManager::AddTimerPool(this); }
-template <class T>
-TimerPool<T>::~TimerPool() { PoolManager::Forget(this); }
 }  // namespace Core
