@@ -4,25 +4,22 @@
 #include <climits>
 #include <stdexcept>
 
-#include <boost/asio/steady_timer.hpp>
-
 namespace Framework::Tasks {
 namespace {
 
-class AsioDelayScheduler final : public IDelayScheduler {
+class PoolDelayScheduler final : public IDelayScheduler {
 public:
     void Schedule(std::chrono::milliseconds delay, std::function<void()> done) override {
-        auto timer = std::make_shared<boost::asio::steady_timer>(ThreadPool::Pool().get_executor(), delay);
-        timer->async_wait([timer, done = std::move(done)](const boost::system::error_code&) { done(); });
+        ThreadPool::PostAfter(delay, std::move(done));
     }
 };
 
 std::atomic<IDelayScheduler*> g_delay{nullptr};
 
 IDelayScheduler& Delays() {
-    static auto* asio = new AsioDelayScheduler;
+    static auto* pool = new PoolDelayScheduler;
     IDelayScheduler* d = g_delay.load();
-    return d ? *d : *asio;
+    return d ? *d : *pool;
 }
 
 // The body routine of a task: runs the task's routine as a nested routine,

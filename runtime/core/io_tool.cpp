@@ -5,8 +5,6 @@
 #include <fstream>
 #include <mutex>
 
-#include <boost/asio/post.hpp>
-
 #include "runtime/core/thread_pool.h"
 #include "runtime/logging/zb_debug.h"
 
@@ -17,7 +15,7 @@ struct Queue {
     std::mutex mutex;
     std::condition_variable idle;
     int pending = 0;
-    Framework::Tasks::ThreadPool::Strand strand = Framework::Tasks::ThreadPool::MakeStrand();
+    Framework::Tasks::SerialQueue serial;
 };
 Queue& Q() {
     static auto* q = new Queue;
@@ -54,7 +52,7 @@ void IOTool::WriteFile(const std::string& path, const std::string& tempPath, con
         std::lock_guard<std::mutex> lock(q.mutex);
         ++q.pending;
     }
-    boost::asio::post(q.strand, [path, tempPath, content, append] {
+    q.serial.Post([path, tempPath, content, append] {
         try {
             Write(path, tempPath, content, append);
         } catch (const std::exception& e) {

@@ -95,6 +95,13 @@ struct TaskState : ValueSlot<T> {
         for (auto& c : run) c();
         return true;
     }
+    // Keeps `c` for the completion; false (and `c` untouched) when already completed.
+    bool TryAddContinuation(std::function<void()>& c) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (done) return false;
+        continuations.push_back(std::move(c));
+        return true;
+    }
     // Runs `c` when completed (now, on this thread, if already completed).
     void OnCompleted(std::function<void()> c) {
         {
@@ -161,7 +168,11 @@ public:
     void OnCompleted(std::function<void()> c) const { state_->OnCompleted(std::move(c)); }
 
     bool await_ready() const { return IsCompleted(); }
-    void await_suspend(std::coroutine_handle<> h) const { state_->OnCompleted(detail::Resumer(h)); }
+    // Does not suspend when the task completed meanwhile.
+    bool await_suspend(std::coroutine_handle<> h) const {
+        std::function<void()> resume = detail::Resumer(h);
+        return state_->TryAddContinuation(resume);
+    }
     T await_resume() const { return Result(); }
 
     struct promise_type : detail::PromiseBase<T> {

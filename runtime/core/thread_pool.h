@@ -4,23 +4,39 @@
 // Work on it must not touch engine objects, Lua or main-thread services; it
 // goes back through MainThreadTaskManager or an awaiting async step.
 // The pool is never torn down: like background threads, its workers do not
-// keep the process alive.
+// keep the process alive. Plain locks and condition variables only, so the
+// thread sanitizer sees every hand-over.
 
+#include <chrono>
+#include <deque>
 #include <functional>
-
-#include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
+#include <memory>
+#include <mutex>
 
 namespace Framework::Tasks {
 
 class ThreadPool {
 public:
-    static boost::asio::thread_pool& Pool();
     // Runs the work on a pool thread.
     static void Post(std::function<void()> work);
-    // A strand over the pool: work posted to it runs one piece at a time, in order.
-    using Strand = boost::asio::strand<boost::asio::thread_pool::executor_type>;
-    static Strand MakeStrand();
+    // Runs the work on a pool thread once the delay has passed.
+    static void PostAfter(std::chrono::milliseconds delay, std::function<void()> work);
+    static unsigned ThreadCount();
+};
+
+// Work posted here runs on the pool one piece at a time, in order.
+class SerialQueue {
+public:
+    void Post(std::function<void()> work);
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::deque<std::function<void()>> queue;
+        bool running = false;
+    };
+    static void Drain(std::shared_ptr<State> s);
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 }  // namespace Framework::Tasks

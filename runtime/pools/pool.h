@@ -7,11 +7,14 @@
 //
 // The kinds (ItemPool, ActionPool, ...) register with PoolManager or
 // MainThreadPoolManager when constructed, so the sweep after a level can drop
-// their idle objects. A pooled class keeps its pool in a static field:
+// their idle objects. A pooled class keeps its pool in a static field,
+// defined after the class (the pool needs the complete type):
 //
 //     class ColorItem : public Item {
-//         static inline Core::ItemPool<ColorItem> ObjectPool;
+//     public:
+//         static Core::ItemPool<ColorItem> ObjectPool;
 //     };
+//     inline Core::ItemPool<ColorItem> ColorItem::ObjectPool;
 
 #include <cstdint>
 #include <memory>

@@ -140,18 +140,19 @@ TEST(PoolManager, CommonListIsNeverSwept) {
     MainThreadPoolManager::Forget(&p);
 }
 
-// Pools are created on whichever thread first uses their class.
+// Pools are created on whichever thread first uses their class, also while
+// the main thread sweeps the registry.
 TEST(PoolManagerThreaded, RegistrationFromSeveralThreadsDuringSweeps) {
+    MainThreadItemPool<Piece> resident;
+    resident.reserve(1);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([] {
-            for (int i = 0; i < 200; ++i) {
-                MainThreadItemPool<Piece> p;
-                p.reserve(1);
-            }
+            for (int i = 0; i < 200; ++i) MainThreadItemPool<Piece> p;
         });
     for (int i = 0; i < 200; ++i) MainThreadPoolManager::ClearItem();
     for (auto& t : threads) t.join();
+    EXPECT_EQ(resident.Count(), 0);
 }
 
 }  // namespace
