@@ -32,7 +32,8 @@ class QueuePool : public IPool {
     static_assert(std::is_base_of_v<IReusable, T>, "pooled objects implement IReusable");
 
 public:
-    // A pool that goes away leaves both registries (pools normally live for the whole run).
+    // A pool that goes away leaves both registries. Pools normally live for the
+    // whole run; one must not be destroyed while another thread may sweep.
     ~QueuePool() override;
     QueuePool(const QueuePool&) = delete;
     QueuePool& operator=(const QueuePool&) = delete;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -145,14 +146,16 @@ TEST(PoolManager, CommonListIsNeverSwept) {
 TEST(PoolManagerThreaded, RegistrationFromSeveralThreadsDuringSweeps) {
     MainThreadItemPool<Piece> resident;
     resident.reserve(1);
+    std::vector<std::vector<std::unique_ptr<MainThreadItemPool<Piece>>>> made(4);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([] {
-            for (int i = 0; i < 200; ++i) MainThreadItemPool<Piece> p;
+        threads.emplace_back([&made, t] {
+            for (int i = 0; i < 200; ++i) made[t].push_back(std::make_unique<MainThreadItemPool<Piece>>());
         });
     for (int i = 0; i < 200; ++i) MainThreadPoolManager::ClearItem();
     for (auto& t : threads) t.join();
     EXPECT_EQ(resident.Count(), 0);
+    made.clear();  // pools go away only once no sweep can reach them
 }
 
 }  // namespace
