@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace Global {
 namespace {
@@ -48,11 +49,11 @@ std::string Group(std::string_view intDigits) {
 // away from zero on the exact binary value.
 std::string FixedDigits(double v, int decimals) {
     v = std::fabs(v);
-    char buf[512];
     int extra = 25;
-    auto res = std::to_chars(buf, buf + sizeof(buf), v, std::chars_format::fixed, decimals + extra);
+    std::vector<char> buf(static_cast<size_t>(decimals + extra) + 400);
+    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, decimals + extra);
     if (res.ec != std::errc()) BadFormat();
-    std::string s(buf, res.ptr);
+    std::string s(buf.data(), res.ptr);
     size_t dot = s.find('.');
     std::string intPart = s.substr(0, dot);
     std::string frac = s.substr(dot + 1);
@@ -213,9 +214,9 @@ std::string StringFormat::FormatDouble(double v, std::string_view format, bool i
         case 'G': case 'g': case 'R': case 'r':
             if (prec <= 0 || kind == 'R' || kind == 'r') return ShortestText(v, isSingle);
             {
-                char buf[128];
-                std::snprintf(buf, sizeof(buf), "%.*G", prec, v);
-                return buf;
+                std::vector<char> buf(static_cast<size_t>(prec) + 400);
+                int n = std::snprintf(buf.data(), buf.size(), "%.*G", prec, v);
+                return std::string(buf.data(), static_cast<size_t>(std::max(n, 0)));
             }
         case 'F': case 'f': case 'N': case 'n': {
             int p = prec < 0 ? 2 : prec;
@@ -235,9 +236,9 @@ std::string StringFormat::FormatDouble(double v, std::string_view format, bool i
         }
         case 'E': case 'e': {
             int p = prec < 0 ? 6 : prec;
-            char buf[128];
-            std::snprintf(buf, sizeof(buf), "%.*e", p, v);
-            std::string s(buf);
+            std::vector<char> buf(static_cast<size_t>(p) + 400);
+            int n = std::snprintf(buf.data(), buf.size(), "%.*e", p, v);
+            std::string s(buf.data(), static_cast<size_t>(std::max(n, 0)));
             size_t ePos = s.find('e');
             int exp = std::stoi(s.substr(ePos + 1));
             return s.substr(0, ePos) + (kind == 'E' ? "E" : "e") + ExponentText(exp, 3, true);
