@@ -104,7 +104,7 @@ ProduceLogic::Decision ProduceLogic::getItemDecision(int32_t row, int32_t col,
 
     chosen->addOneHasProduceNums(level);
     ++thisRoundProduceNum;
-    GameItem* item = produceGameItemByItemId(chosen->id, row, col);
+    ItemRef item = produceGameItemByItemId(chosen->id, row, col);
     if (item != nullptr && level.isTargetItem(item)) {
         const int32_t complete = level.completeTargetsCountingType(item);
         for (int32_t i = 0; i < complete; ++i) chosen->chance = chosen->chance * chosen->reduceRate / 100;
@@ -112,7 +112,7 @@ ProduceLogic::Decision ProduceLogic::getItemDecision(int32_t row, int32_t col,
     return {chosen->id, item};
 }
 
-GameItem* ProduceLogic::getItem(int32_t row, int32_t col, const std::vector<int32_t>& allowedIds) {
+ItemRef ProduceLogic::getItem(int32_t row, int32_t col, const std::vector<int32_t>& allowedIds) {
     return getItemDecision(row, col, allowedIds).item;
 }
 
@@ -190,7 +190,7 @@ ProduceLogic::Decision ProduceLogic::getGameItemDecision(int32_t row, int32_t co
     return {};
 }
 
-GameItem* ProduceLogic::getGameItem(int32_t row, int32_t col) { return getGameItemDecision(row, col).item; }
+ItemRef ProduceLogic::getGameItem(int32_t row, int32_t col) { return getGameItemDecision(row, col).item; }
 
 void ProduceLogic::calcNewWeights(int32_t producedId) {
     CalcNewWeights(curDropWeights, curDropWeightsInitialValue, producedId, itemReduceRate);
@@ -247,16 +247,16 @@ ProduceLogic::Decision ProduceLogic::getSuccessItemDecision(int32_t row, int32_t
     return {id, level.newProduceItem(id, row, col)};
 }
 
-GameItem* ProduceLogic::GetSuccessItem(int32_t row, int32_t col) { return getSuccessItemDecision(row, col).item; }
+ItemRef ProduceLogic::GetSuccessItem(int32_t row, int32_t col) { return getSuccessItemDecision(row, col).item; }
 
-GameItem* ProduceLogic::produceGameItemByItemId(int32_t id, int32_t row, int32_t col) {
-    GameItem* item = level.newProduceItem(id, row, col);
+ItemRef ProduceLogic::produceGameItemByItemId(int32_t id, int32_t row, int32_t col) {
+    ItemRef item = level.newProduceItem(id, row, col);
     if (item == nullptr) return nullptr;
     if (containerRule) item = getContainerItem(item, id);
     return item;
 }
 
-GameItem* ProduceLogic::getContainerItem(GameItem* piece, int32_t producedId) {
+ItemRef ProduceLogic::getContainerItem(ItemRef piece, int32_t producedId) {
     const ContainerRule& rule = *containerRule;
     if (rule.reachedMaxTotal(level)) return piece;
     const int32_t p = rule.probabilityOf(producedId);
@@ -264,7 +264,7 @@ GameItem* ProduceLogic::getContainerItem(GameItem* piece, int32_t producedId) {
     const int32_t r = level.rand(0, 99, "ProduceLogic1");
     if (!ContainerRule::ShouldWrap(p, r)) return piece;
     level.produceContext().addOneHasProduceNums(rule.dataKey);
-    GameItem* container = level.wrapInContainer(piece, rule.produceId);
+    ItemRef container = level.wrapInContainer(piece, rule.produceId);
     return container != nullptr ? container : piece;
 }
 

@@ -16,6 +16,8 @@
 namespace Core {
 
 class GameItem;
+// Produced items are shared: the board's registries own them once placed.
+using ItemRef = std::shared_ptr<GameItem>;
 
 // A produce id with its weight.
 struct DropWeight {
@@ -32,14 +34,14 @@ public:
     // The board scans' verdict on whether the id may still drop (goals, dogs).
     virtual bool isCanProduce(int32_t produceId) = 0;
     // A new item for the produce id from the factory (source UpDownProduce), or null.
-    virtual GameItem* newProduceItem(int32_t produceId, int32_t row, int32_t col) = 0;
+    virtual ItemRef newProduceItem(int32_t produceId, int32_t row, int32_t col) = 0;
     // Makes the container of containerProduceId at the piece's cell and puts the
     // piece under it; null (nothing changed) when no stack item could be made.
-    virtual GameItem* wrapInContainer(GameItem* piece, int32_t containerProduceId) = 0;
+    virtual ItemRef wrapInContainer(const ItemRef& piece, int32_t containerProduceId) = 0;
     // The item (or its held item) counts toward a current target.
-    virtual bool isTargetItem(GameItem* item) = 0;
+    virtual bool isTargetItem(const ItemRef& item) = 0;
     // How many current targets are complete and count the item's type.
-    virtual int32_t completeTargetsCountingType(GameItem* item) = 0;
+    virtual int32_t completeTargetsCountingType(const ItemRef& item) = 0;
     // Difficulty adjustments of the drop weights.
     virtual std::optional<DropWeights> ddaChangeWeights(const DropWeights& initial, const DropWeights& working,
                                                         int32_t row, int32_t col) = 0;
@@ -79,17 +81,17 @@ public:
     static int32_t ChanceOf(const DropWeights& weights, int32_t id);
 
     // Number rules, then chance rules; null when none fires.
-    GameItem* getItem(int32_t row, int32_t col, const std::vector<int32_t>& allowedIds);
+    ItemRef getItem(int32_t row, int32_t col, const std::vector<int32_t>& allowedIds);
     // The weighted draw.
-    GameItem* getGameItem(int32_t row, int32_t col);
+    ItemRef getGameItem(int32_t row, int32_t col);
     // Bonus-time pieces: each position cycles through the four colours.
-    GameItem* GetSuccessItem(int32_t row, int32_t col);
+    ItemRef GetSuccessItem(int32_t row, int32_t col);
 
     // The produce id getItem / getGameItem / GetSuccessItem decide on, 0 for none,
     // with the item made for it (null when the id has no item).
     struct Decision {
         int32_t id = 0;
-        GameItem* item = nullptr;
+        ItemRef item;
     };
     Decision getItemDecision(int32_t row, int32_t col, const std::vector<int32_t>& allowedIds);
     Decision getGameItemDecision(int32_t row, int32_t col);
@@ -101,7 +103,7 @@ public:
     static void CalcNewWeights(DropWeights& working, const DropWeights& initial, int32_t producedId,
                                float itemReduceRate);
 
-    GameItem* produceGameItemByItemId(int32_t id, int32_t row, int32_t col);
+    ItemRef produceGameItemByItemId(int32_t id, int32_t row, int32_t col);
     bool isEffectId(int32_t) const { return false; }
     bool needToCalcNewWeight(int32_t) const { return true; }
 
@@ -122,7 +124,7 @@ public:
 
 private:
     bool ruleSkipped(const Rule& rule, const std::vector<int32_t>& allowedIds);
-    GameItem* getContainerItem(GameItem* piece, int32_t producedId);
+    ItemRef getContainerItem(ItemRef piece, int32_t producedId);
 
     IProduceLevel& level;
     bool weightsLoaded = false;

@@ -44,15 +44,17 @@ public:
         return std::clamp(v, std::min(min, max), std::max(min, max));
     }
     bool isCanProduce(int32_t id) override { return !(goalsMet && id > 7 && (id < 17 || id > 22)); }
-    GameItem* newProduceItem(int32_t id, int32_t, int32_t) override {
-        return id == 36 ? nullptr : reinterpret_cast<GameItem*>(&tokens[static_cast<size_t>(id)]);
+    // Non-owning references to tokens stand in for items.
+    static ItemRef Token(char* at) { return ItemRef(std::shared_ptr<void>(), reinterpret_cast<GameItem*>(at)); }
+    ItemRef newProduceItem(int32_t id, int32_t, int32_t) override {
+        return id == 36 ? nullptr : Token(&tokens[static_cast<size_t>(id)]);
     }
-    GameItem* wrapInContainer(GameItem*, int32_t containerId) override {
+    ItemRef wrapInContainer(const ItemRef&, int32_t containerId) override {
         ++wrapped;
-        return reinterpret_cast<GameItem*>(&containers[static_cast<size_t>(containerId)]);
+        return Token(&containers[static_cast<size_t>(containerId)]);
     }
-    bool isTargetItem(GameItem*) override { return false; }
-    int32_t completeTargetsCountingType(GameItem*) override { return 0; }
+    bool isTargetItem(const ItemRef&) override { return false; }
+    int32_t completeTargetsCountingType(const ItemRef&) override { return 0; }
     std::optional<DropWeights> ddaChangeWeights(const DropWeights&, const DropWeights&, int32_t, int32_t) override {
         return std::nullopt;
     }
@@ -63,8 +65,8 @@ public:
     float configReduceRate() override { return reduceRate; }
     bool configResetWeight() override { return resetWeight; }
 
-    int32_t idOf(GameItem* item) const {
-        auto* p = reinterpret_cast<const char*>(item);
+    int32_t idOf(const ItemRef& item) const {
+        auto* p = reinterpret_cast<const char*>(item.get());
         if (p >= tokens.data() && p < tokens.data() + tokens.size()) return static_cast<int32_t>(p - tokens.data());
         if (p >= containers.data() && p < containers.data() + containers.size()) {
             return 1000 + static_cast<int32_t>(p - containers.data());
@@ -302,7 +304,7 @@ TEST(ProduceRules, ContainerWrapping) {
         logic.setContainerRule(8, 5, {c.percent, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
         logic.setMainDropWeights({{2, 1}});
         level.draws = {c.draw};
-        GameItem* item = logic.produceGameItemByItemId(2, 0, 0);
+        ItemRef item = logic.produceGameItemByItemId(2, 0, 0);
         EXPECT_EQ(level.idOf(item), c.wraps ? 1068 : 2) << c.percent << "% on " << c.draw;
         ASSERT_EQ(level.drawTags.size(), 1u);
         EXPECT_EQ(level.drawTags[0], "ProduceLogic1");
