@@ -48,8 +48,6 @@ void GameItem::CopyData(GameItem* source, GameItem* copy) {
 }
 
 void GameItem::destroy() {
-    // Keeps the object alive through the rest of this call when the pool was
-    // its last holder... and the pool now holds it.
     std::shared_ptr<Item> keep = self();
     if (recycleLock_ == 0 && isStatus(GameItemStatus::Destroy)) returnToPool();
     Item::destroy();

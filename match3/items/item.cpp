@@ -301,6 +301,7 @@ void Item::execDestroyHit(HitProperty) {
 void Item::execDestroyView(HitProperty) { pulse(ItemState::OnDestroy); }
 
 void Item::execDestroyLogic(HitProperty hitProperty, bool needExecDestroyHit, bool removeItem) {
+    std::shared_ptr<Item> keep = self();  // the cell may hold the last handle
     if (removeItem) {
         GameCell* cell = getCell();
         if (cell != nullptr) cell->removeItem(this, true);
@@ -310,6 +311,7 @@ void Item::execDestroyLogic(HitProperty hitProperty, bool needExecDestroyHit, bo
 }
 
 void Item::RunDestroy(HitProperty hitProperty, bool needExecDestroyHit, bool removeItem) {
+    std::shared_ptr<Item> keep = self();
     execDestroyLogic(hitProperty, needExecDestroyHit, removeItem);
     execDestroyView(hitProperty);
     destroy();
