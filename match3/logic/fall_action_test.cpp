@@ -244,7 +244,12 @@ TEST_F(FallTest, ARisingItemLeavesAboveTheEntranceAndEntersBelowTheExit) {
 
 TEST_F(FallTest, AProducerDropsItsPieceIntoItsCellAtOnce) {
     auto record = MakeLevel({"#", "#"});
-    record->produce.push_back(LevelData::Produce{0, 0, 0, 0});
+    {
+        LevelData::Produce producer;
+        producer.row = 0;
+        producer.col = 0;
+        record->produce.push_back(producer);
+    }
     RunningLevel level(record.get());
     GameLogic& logic = *level.logic;
     TakeMessages<CreateItemViewStruct>(logic);

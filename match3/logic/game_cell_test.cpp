@@ -225,7 +225,12 @@ TEST(GameCell, RemovalBookkeepingReplacementAndHiddenPropagation) {
 TEST(GameCell, TypeTestsReadTheRegistry) {
     auto record = MakeLevel({"1#", "xx"});
     record->ice.push_back(LevelData::RowColIdItem{4, 0, 0});
-    record->produce.push_back(LevelData::Produce{0, 0, 1, 0});
+    {
+        LevelData::Produce producer;
+        producer.row = 0;
+        producer.col = 1;
+        record->produce.push_back(producer);
+    }
     RunningLevel level(record.get());
     EXPECT_TRUE(level.cell(0, 0)->isWater());
     EXPECT_FALSE(level.cell(0, 1)->isWater());
