@@ -1,7 +1,8 @@
 // A running level in steady state allocates nothing: timed actions, their
 // registries, falls and glides between cells and the logic-to-view frames all
 // reuse pooled objects. Global allocation is counted in this test program
-// while a counter is armed.
+// while a counter is armed (every unaligned form is replaced, so that each
+// pair of new and delete stays matched).
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,16 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace Core {
 namespace {
