@@ -22,14 +22,14 @@ void GameMessageViewCenter::BeginFrame(int32_t logicTime) {
 void GameMessageViewCenter::EndFrame() {
     std::lock_guard<std::mutex> g(lock_);
     if (open_ == nullptr) return;
-    ready_.push(open_);
+    ready_.push_back(open_);
     open_ = nullptr;
 }
 
 LogicFrame* GameMessageViewCenter::TakeFrame() {
     std::lock_guard<std::mutex> g(lock_);
     if (ready_.empty()) return nullptr;
-    return ready_.pop();
+    return ready_.pop_front();
 }
 
 void GameMessageViewCenter::freeMessages(LogicFrame* frame) {
@@ -55,7 +55,7 @@ void GameMessageViewCenter::Dispose() {
     {
         std::lock_guard<std::mutex> g(lock_);
         while (!ready_.empty()) {
-            LogicFrame* f = ready_.pop();
+            LogicFrame* f = ready_.pop_front();
             freeMessages(f);
             freeFrames_.push_back(f);
         }
