@@ -29,6 +29,8 @@ public:
     void reuse() override;
     bool IsCanSwapWithEffect() const override { return true; }
     bool isDestroyHitAround() const override { return true; }
+    // Hits its own cell with the match hit and its four neighbours with the hit beside a match.
+    int32_t onMatch(MatchType matchType, int32_t hitGuid) override;
 };
 
 }  // namespace Core

@@ -14,6 +14,13 @@ public:
                                                                 0.055f,  0.05f,   0.05f,   0.05f};
     // Seconds a reshuffled piece takes to glide to its new cell.
     static inline float RefreshItemDuration = 0.3f;
+    // Match timings in seconds and the producers' weight tuning.
+    static inline float ColorMatchFallForbidTime = 0.0f;
+    static inline float EffectGenDelayTime = 0.0f;
+    static inline float EffectGenFallForbidTime = 0.0f;
+    static inline float ButterFlyGenDelayTime = 0.0f;
+    static inline float ReduceRate = 0.0f;
+    static inline bool ResetWeight = false;
 };
 
 // The length in seconds of the view's current frame, set every fixed step.

@@ -1,0 +1,186 @@
+// Board rules on a full 9 x 12 board: a cascading board stepped frame by
+// frame (frames per second), the move list of a settled board, and the
+// worst-case reshuffle (every arrangement rejected, then new colours).
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "match3/items/game_item.h"
+#include "match3/level/level_data.h"
+#include "match3/logic/data_id_maps.h"
+#include "match3/logic/fall_logic.h"
+#include "match3/logic/game_cell.h"
+#include "match3/logic/game_logic.h"
+#include "match3/logic/hit_manager.h"
+#include "match3/logic/match_logic.h"
+#include "match3/logic/refresh_logic.h"
+#include "match3/logic/swap_tip_logic.h"
+#include "match3/states/game_states.h"
+
+namespace {
+
+using namespace Core;
+
+constexpr int32_t kRows = 9;
+constexpr int32_t kCols = 12;
+
+void InstallHitTables() {
+    HitManager::ClearTables();
+    for (int32_t id : {1005, 1006}) {
+        HitInfo hit;
+        hit.id = id;
+        hit.damageMete = 1;
+        HitManager::SetHitInfo(hit);
+    }
+    ItemHitData plain;
+    plain.damageInTypes = {1005};
+    HitManager::SetItemHitData(ItemType::Color, ItemStage::DefaultStage, plain);
+    for (ItemType t : {ItemType::Four, ItemType::Line, ItemType::Bomb, ItemType::Five})
+        HitManager::SetItemHitData(t, ItemStage::DefaultStage, plain);
+}
+
+// A full board of random colours (item id 1) with a producer over every column.
+std::unique_ptr<LevelData> FullBoard(int32_t seed, std::vector<int32_t> weights, bool producers) {
+    auto d = std::make_unique<LevelData>();
+    d->rows = kRows;
+    d->cols = kCols;
+    auto grid = [] { return LevelData::Grid(kRows + 1, std::vector<int32_t>(kCols + 1, 0)); };
+    d->map = grid();
+    d->item = grid();
+    d->stack = grid();
+    d->canCageStack = grid();
+    d->hBorder = grid();
+    d->vBorder = grid();
+    for (int32_t r = 0; r < kRows; ++r)
+        for (int32_t c = 0; c < kCols; ++c) {
+            d->map[r][c] = 1;
+            d->item[r][c] = 1;
+        }
+    d->minRow = 0;
+    d->maxRow = kRows - 1;
+    d->minCol = 0;
+    d->maxCol = kCols - 1;
+    d->seed = d->originalSeed = seed;
+    d->startColorWeights = std::move(weights);
+    d->steps = d->originalSteps = 30;
+    d->originalItem = d->item;
+    if (producers) {
+        for (int32_t c = 0; c < kCols; ++c) {
+            LevelData::Produce p;
+            p.row = 0;
+            p.col = c;
+            d->produce.push_back(p);
+        }
+    }
+    return d;
+}
+
+struct Board {
+    Board(int32_t seed, std::vector<int32_t> weights, bool producers)
+        : record(FullBoard(seed, std::move(weights), producers)) {
+        DataIdMaps::EnsureBuilt();
+        logic = std::make_unique<GameLogic>();
+        logic->init(record.get());
+        logic->messageCenter().BeginFrame(0);
+        logic->initBoard();
+        logic->messageCenter().EndFrame();
+        fall = std::make_unique<FallLogic>(logic.get());
+        fall->setFallRect(0, kRows - 1, 0, kCols - 1);
+    }
+    // One frame of the fall-and-match loop; true while anything moves.
+    bool frame() {
+        GameLogic& l = *logic;
+        l.messageCenter().BeginFrame(time);
+        l.logicRunner.updateAction();
+        l.fallMatchState->updateAction();
+        fall->handleFall();
+        bool busy = l.fallMatchState->hasPendingAction();
+        if (!busy) {
+            busy = l.matchLogic->handleMatch();
+            for (int32_t r = 0; r < kRows; ++r)
+                for (int32_t c = 0; c < kCols; ++c) {
+                    GameCell* cell = l.getCell(r, c);
+                    if (cell->isEmpty() || cell->isForbidMatch() || l.matchLogic->needDelayMatch.count(cell->key))
+                        continue;
+                    if (cell->item()->isStatus(GameItemStatus::HalfStable))
+                        cell->item()->SetCurItemStatus(GameItemStatus::Stable, false);
+                }
+        }
+        l.messageCenter().EndFrame();
+        while (LogicFrame* f = l.messageCenter().TakeFrame()) l.messageCenter().ReleaseFrame(f);
+        time += 16;
+        return busy;
+    }
+    // Every piece of one row gets a colour of its left neighbour row-wise, so
+    // the scan finds lines again and the board cascades.
+    void paintStripes(int32_t row) {
+        for (int32_t c = 0; c < kCols; ++c) {
+            GameItem* p = logic->getCell(row, c)->item();
+            if (p != nullptr && p->itemType == ItemType::Color) {
+                p->setColor(ColorType::Color1);
+                p->SetCurItemStatus(GameItemStatus::HalfStable, true);
+            }
+        }
+    }
+    std::unique_ptr<LevelData> record;
+    std::unique_ptr<GameLogic> logic;
+    std::unique_ptr<FallLogic> fall;
+    int32_t time = 0;
+};
+
+void BM_CascadingBoardFrames(benchmark::State& state) {
+    InstallHitTables();
+    Board board(4242, {1, 1, 1, 1, 1, 0, 0}, true);
+    int32_t row = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        if (!board.frame()) {
+            board.paintStripes(row);
+            row = (row + 3) % kRows;
+        }
+        ++frames;
+    }
+    state.SetItemsProcessed(frames);
+    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CascadingBoardFrames);
+
+void BM_GetSwapTips(benchmark::State& state) {
+    InstallHitTables();
+    Board board(777, {1, 1, 1, 1, 1, 0, 0}, false);
+    for (auto _ : state) {
+        auto tips = board.logic->swapTipLogic->getSwapTips();
+        benchmark::DoNotOptimize(tips.data());
+    }
+}
+BENCHMARK(BM_GetSwapTips)->Unit(benchmark::kMicrosecond);
+
+void BM_HasSwapTip(benchmark::State& state) {
+    InstallHitTables();
+    Board board(777, {1, 1, 1, 1, 1, 0, 0}, false);
+    for (auto _ : state) benchmark::DoNotOptimize(board.logic->swapTipLogic->hasSwapTip());
+}
+BENCHMARK(BM_HasSwapTip)->Unit(benchmark::kMicrosecond);
+
+// Two colours: nearly every arrangement holds a match, so all 1000 shuffles
+// are rejected before the colours are drawn anew.
+void BM_WorstCaseReshuffle(benchmark::State& state) {
+    InstallHitTables();
+    Board board(31337, {1, 1, 0, 0, 0, 0, 0}, false);
+    RefreshLogic refresh(board.logic.get());
+    for (auto _ : state) {
+        bool needAni = false;
+        board.logic->messageCenter().BeginFrame(0);
+        benchmark::DoNotOptimize(refresh.forceRefresh(needAni));
+        board.logic->messageCenter().EndFrame();
+        while (LogicFrame* f = board.logic->messageCenter().TakeFrame()) board.logic->messageCenter().ReleaseFrame(f);
+    }
+}
+BENCHMARK(BM_WorstCaseReshuffle)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
