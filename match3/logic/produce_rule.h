@@ -13,6 +13,8 @@
 
 namespace Core {
 
+class GameLogic;
+
 // What the rules read of the running level.
 class IProduceRuleLevel {
 public:
@@ -74,6 +76,9 @@ public:
         : Rule(groupId, ruleIndex, id), P(P), Q(Q) {}
     RuleResult execute(IProduceRuleLevel& level) override;
     static RuleResult Verdict(int32_t P, int32_t Q, int32_t onBoard);
+    // Items of the level's match rectangle that stand for the produce id: a
+    // held child is tested first, then its holder.
+    static int32_t CountOnBoard(GameLogic* level, int32_t produceId);
 
     int32_t P;
     int32_t Q;
