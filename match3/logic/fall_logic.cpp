@@ -60,11 +60,24 @@ bool FallLogic::isCelllUsed(const GameCell* cell) const {
     return cell != nullptr && isRowColUsed(cell->row, cell->col);
 }
 
+size_t FallLogic::indexOf(const GameCell* cell) const {
+    return static_cast<size_t>(cell->row) * static_cast<size_t>(std::max(gameLogic_->cols, 1)) +
+           static_cast<size_t>(cell->col);
+}
+
 void FallLogic::initCache() {
-    fallPathCache.clear();
-    fallPathUpCache.clear();
-    fallPathLeftUpCache.clear();
-    fallPathRightUpCache.clear();
+    const size_t cells = static_cast<size_t>(std::max(gameLogic_->rows, 0)) * static_cast<size_t>(std::max(gameLogic_->cols, 1));
+    fallPathCache.resize(cells);
+    fallPathUpCache.resize(cells);
+    fallPathLeftUpCache.resize(cells);
+    fallPathRightUpCache.resize(cells);
+    if (++step_ == 0) {
+        // The stamp wrapped: forget every answer for real.
+        for (PathCache* c : {&fallPathCache, &fallPathUpCache, &fallPathLeftUpCache, &fallPathRightUpCache}) {
+            c->stamp.assign(c->stamp.size(), 0);
+        }
+        step_ = 1;
+    }
     fallAreaItemCache.clear();
 }
 
@@ -78,7 +91,8 @@ void FallLogic::handleFall() {
         }
     }
 
-    std::stable_sort(emptyCells.begin(), emptyCells.end(), [](const GameCell* a, const GameCell* b) {
+    // Positions are unique, so the order is total and an in-place sort is deterministic.
+    std::sort(emptyCells.begin(), emptyCells.end(), [](const GameCell* a, const GameCell* b) {
         return a->row != b->row ? a->row < b->row : a->col < b->col;
     });
     for (GameCell* c : emptyCells) {
@@ -202,23 +216,24 @@ bool FallLogic::canFallAreaLogic(int32_t row, int32_t col, GameItem* item, IArea
     }
     if (!pass) return false;
     const int32_t hash = item->GetHashCode();
-    if (fallAreaItemCache.count(hash) != 0) return false;
+    if (std::find(fallAreaItemCache.begin(), fallAreaItemCache.end(), hash) != fallAreaItemCache.end()) return false;
     for (const RowCol& p : positions) {
         const GameCell* own = cellAt(p.row, p.col);
         if (own != nullptr && own->isForbidFall()) return false;
     }
     GameItem* part = area->PartItem();
     if (part == nullptr || !part->containStatus(kCanFallStatus)) return false;
-    fallAreaItemCache.insert(hash);
+    fallAreaItemCache.push_back(hash);
     return true;
 }
 
 bool FallLogic::hasFallPathUp(GameCell* cell, bool ignoreCache, bool ignoreSelf) {
     if (cell == nullptr) return false;
+    const size_t at = indexOf(cell);
     if (!ignoreCache) {
-        auto it = fallPathUpCache.find(cell->key);
-        if (it != fallPathUpCache.end()) return it->second;
-        fallPathUpCache[cell->key] = false;
+        const int cached = fallPathUpCache.find(at, step_);
+        if (cached >= 0) return cached == 1;
+        fallPathUpCache.store(at, step_, false);
     }
     auto answer = [&]() -> bool {
         if (!isCelllUsed(cell)) return false;
@@ -243,7 +258,7 @@ bool FallLogic::hasFallPathUp(GameCell* cell, bool ignoreCache, bool ignoreSelf)
         return true;
     };
     const bool result = answer();
-    if (!ignoreCache) fallPathUpCache[cell->key] = result;
+    if (!ignoreCache) fallPathUpCache.store(at, step_, result);
     return result;
 }
 
@@ -270,9 +285,10 @@ bool FallLogic::hasFallPath(int32_t row, int32_t col) { return hasFallPath(cellA
 
 bool FallLogic::hasFallPath(GameCell* cell) {
     if (cell == nullptr) return false;
-    auto it = fallPathCache.find(cell->key);
-    if (it != fallPathCache.end()) return it->second;
-    fallPathCache[cell->key] = false;
+    const size_t at = indexOf(cell);
+    const int cached = fallPathCache.find(at, step_);
+    if (cached >= 0) return cached == 1;
+    fallPathCache.store(at, step_, false);
     bool result = false;
     if (!isCelllUsed(cell) || closesPath(cell)) {
         result = false;
@@ -284,15 +300,16 @@ bool FallLogic::hasFallPath(GameCell* cell) {
         result = cell->isUpDownProduce() || hasFallPathUp(cell, false, false) ||
                  (!cell->isTransmitExit() && (hasFallPathLeftUp(cell) || hasFallPathRightUp(cell)));
     }
-    fallPathCache[cell->key] = result;
+    fallPathCache.store(at, step_, result);
     return result;
 }
 
 bool FallLogic::hasFallPathLeftUp(GameCell* cell) {
     if (cell == nullptr) return false;
-    auto it = fallPathLeftUpCache.find(cell->key);
-    if (it != fallPathLeftUpCache.end()) return it->second;
-    fallPathLeftUpCache[cell->key] = false;
+    const size_t at = indexOf(cell);
+    const int cached = fallPathLeftUpCache.find(at, step_);
+    if (cached >= 0) return cached == 1;
+    fallPathLeftUpCache.store(at, step_, false);
     bool result = false;
     GameCell* src = cell->leftTopCell;
     if (isCelllUsed(cell) && isCelllUsed(src) && !hasLeftWall(cell) &&
@@ -304,15 +321,16 @@ bool FallLogic::hasFallPathLeftUp(GameCell* cell) {
             result = !piece->isForbidFall() && AreaOf(piece) == nullptr;
         }
     }
-    fallPathLeftUpCache[cell->key] = result;
+    fallPathLeftUpCache.store(at, step_, result);
     return result;
 }
 
 bool FallLogic::hasFallPathRightUp(GameCell* cell) {
     if (cell == nullptr) return false;
-    auto it = fallPathRightUpCache.find(cell->key);
-    if (it != fallPathRightUpCache.end()) return it->second;
-    fallPathRightUpCache[cell->key] = false;
+    const size_t at = indexOf(cell);
+    const int cached = fallPathRightUpCache.find(at, step_);
+    if (cached >= 0) return cached == 1;
+    fallPathRightUpCache.store(at, step_, false);
     bool result = false;
     GameCell* src = cell->rightTopCell;
     if (isCelllUsed(cell) && isCelllUsed(src) && !hasRightWall(cell) &&
@@ -324,7 +342,7 @@ bool FallLogic::hasFallPathRightUp(GameCell* cell) {
             result = !piece->isForbidFall() && AreaOf(piece) == nullptr;
         }
     }
-    fallPathRightUpCache[cell->key] = result;
+    fallPathRightUpCache.store(at, step_, result);
     return result;
 }
 

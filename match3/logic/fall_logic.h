@@ -6,8 +6,6 @@
 // further fall.
 
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "match3/logic/row_col.h"
@@ -70,12 +68,34 @@ private:
     bool canFallFromDiagonal(GameCell* cell, bool allowFresh, bool left);
     void land(GameItem* piece);
 
+    // Answers of one path question for the current step, by cell index;
+    // a new step invalidates them all by moving on the step stamp.
+    struct PathCache {
+        std::vector<uint32_t> stamp;
+        std::vector<uint8_t> value;
+        // The cached answer, or -1 when not asked in this step.
+        int find(size_t i, uint32_t step) const { return i < stamp.size() && stamp[i] == step ? value[i] : -1; }
+        void store(size_t i, uint32_t step, bool v) {
+            if (i >= stamp.size()) return;
+            stamp[i] = step;
+            value[i] = v ? 1 : 0;
+        }
+        void resize(size_t n) {
+            if (stamp.size() != n) {
+                stamp.assign(n, 0);
+                value.assign(n, 0);
+            }
+        }
+    };
+    size_t indexOf(const GameCell* cell) const;
+
     GameLogic* gameLogic_;
-    std::unordered_map<int32_t, bool> fallPathCache;
-    std::unordered_map<int32_t, bool> fallPathUpCache;
-    std::unordered_map<int32_t, bool> fallPathLeftUpCache;
-    std::unordered_map<int32_t, bool> fallPathRightUpCache;
-    std::unordered_set<int32_t> fallAreaItemCache;
+    uint32_t step_ = 0;
+    PathCache fallPathCache;
+    PathCache fallPathUpCache;
+    PathCache fallPathLeftUpCache;
+    PathCache fallPathRightUpCache;
+    std::vector<int32_t> fallAreaItemCache;
     RowCol rowCol;
     std::vector<GameCell*> emptyCells;
 };
