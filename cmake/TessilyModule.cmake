@@ -73,7 +73,7 @@ function(tessily_flatbuffers target)
     add_custom_command(
       OUTPUT ${out}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
-      COMMAND ${FLATC} --cpp --scoped-enums -I ${PROJECT_SOURCE_DIR} -o ${outdir} ${abs}
+      COMMAND ${FLATC} --cpp --scoped-enums --no-warnings -I ${PROJECT_SOURCE_DIR} -o ${outdir} ${abs}
       DEPENDS ${abs}
       COMMENT "flatc ${rel}")
     list(APPEND outs ${out})

@@ -1,0 +1,43 @@
+#pragma once
+// How an item type at one stage reacts to hits (one row of the item-hit table),
+// and the small enumerations of an item's side of a hit.
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace Core {
+
+enum class HitResult : int32_t { None = 0, Hited = 1, Destroyed = 2 };
+enum class ItemStage : int32_t { None = 0, DefaultStage = 1, TriggerStage = 2, ClosedStage = 3 };
+enum class ProtectEnum : int32_t { None = 0, GenerateProtect = 2, DestructionProtect = 4, HitProtect = 8 };
+
+}  // namespace Core
+
+namespace Core::HitSystem {
+
+struct ItemHitData {
+    int32_t itemType = 0;
+    int32_t itemStage = 0;
+    bool needReceiveDamage = false;
+    bool needSubLevel = false;
+    int32_t downRating = 0;
+    int32_t generateProtection = 0;
+    int32_t destructionProtection = 0;
+    int32_t hitProtection = 0;
+    bool canDamageMore = false;
+    std::vector<int32_t> damageInTypes;
+    std::vector<int32_t> damageOutTypes;
+    std::vector<int32_t> damageDeadTypes;
+    std::vector<int32_t> topItemDamageIgnore;
+
+    bool acceptsHit(int32_t hitInfoId) const {
+        return std::find(damageInTypes.begin(), damageInTypes.end(), hitInfoId) != damageInTypes.end();
+    }
+    bool ignoresHitOnTop(int32_t hitInfoId) const {
+        return std::find(topItemDamageIgnore.begin(), topItemDamageIgnore.end(), hitInfoId) !=
+               topItemDamageIgnore.end();
+    }
+};
+
+}  // namespace Core::HitSystem
