@@ -13,6 +13,8 @@ namespace Core::HitSystem {
 
 namespace {
 
+constexpr int32_t kDefaultStage = 1;  // ItemStage::DefaultStage
+
 template <typename T>
 std::vector<int32_t> toList(const flatbuffers::Vector<T>* v) {
     std::vector<int32_t> out;
@@ -144,7 +146,7 @@ const ItemHitData* HitManager::getItemHitData(int32_t itemType, int32_t itemStag
     if (t == ItemHitDataDic.end()) return nullptr;
     auto s = t->second.find(itemStage);
     if (s != t->second.end()) return &s->second;
-    s = t->second.find(static_cast<int32_t>(ItemStage::DefaultStage));
+    s = t->second.find(kDefaultStage);
     return s != t->second.end() ? &s->second : nullptr;
 }
 

@@ -1,18 +1,9 @@
 #pragma once
-// How an item type at one stage reacts to hits (one row of the item-hit table),
-// and the small enumerations of an item's side of a hit.
+// How an item type at one stage reacts to hits (one row of the item-hit table).
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
-
-namespace Core {
-
-enum class HitResult : int32_t { None = 0, Hited = 1, Destroyed = 2 };
-enum class ItemStage : int32_t { None = 0, DefaultStage = 1, TriggerStage = 2, ClosedStage = 3 };
-enum class ProtectEnum : int32_t { None = 0, GenerateProtect = 2, DestructionProtect = 4, HitProtect = 8 };
-
-}  // namespace Core
 
 namespace Core::HitSystem {
 
