@@ -48,3 +48,7 @@ struct RowColColorType {
 };
 
 }  // namespace Core
+
+// The level record names positions without the namespace.
+using Core::Point;
+using Core::RowCol;
