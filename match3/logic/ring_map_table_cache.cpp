@@ -10,7 +10,7 @@ int32_t lengthOf(const V* v) {
 }  // namespace
 
 // The filled flag is set before anything is read.
-void KeyFrameDataCache::fill() {
+void KeyFrameDataCache::fill() const {
     if (filled_) return;
     filled_ = true;
     if (!data_) return;
@@ -19,12 +19,12 @@ void KeyFrameDataCache::fill() {
     dur_ = data_->Dur();
     v_ = data_->V();
 }
-float KeyFrameDataCache::T() { fill(); return t_; }
-int32_t KeyFrameDataCache::Type() { fill(); return type_; }
-float KeyFrameDataCache::Dur() { fill(); return dur_; }
-float KeyFrameDataCache::V() { fill(); return v_; }
+float KeyFrameDataCache::T() const { fill(); return t_; }
+int32_t KeyFrameDataCache::Type() const { fill(); return type_; }
+float KeyFrameDataCache::Dur() const { fill(); return dur_; }
+float KeyFrameDataCache::V() const { fill(); return v_; }
 
-void KeyFrameCache::fill() {
+void KeyFrameCache::fill() const {
     if (filled_) return;
     filled_ = true;
     if (!frame_) return;
@@ -34,21 +34,21 @@ void KeyFrameCache::fill() {
         for (const auto* d : *datas) datas_.emplace_back(d);
     }
 }
-int32_t KeyFrameCache::Key() { fill(); return key_; }
-int32_t KeyFrameCache::KeyFrameDatasLength() { fill(); return static_cast<int32_t>(datas_.size()); }
-KeyFrameDataCache& KeyFrameCache::KeyFrameDatas(int32_t i) { fill(); return datas_.at(static_cast<size_t>(i)); }
+int32_t KeyFrameCache::Key() const { fill(); return key_; }
+int32_t KeyFrameCache::KeyFrameDatasLength() const { fill(); return static_cast<int32_t>(datas_.size()); }
+KeyFrameDataCache& KeyFrameCache::KeyFrameDatas(int32_t i) const { fill(); return datas_.at(static_cast<size_t>(i)); }
 
-void RingCache::fill() {
+void RingCache::fill() const {
     if (filled_) return;
     filled_ = true;
     if (!ring_) return;
     key_ = ring_->Key();
     if (const auto* p = ring_->Positions()) positions_.assign(p->begin(), p->end());
 }
-int32_t RingCache::Key() { fill(); return key_; }
-const std::vector<int16_t>& RingCache::GetPositionsArray() { fill(); return positions_; }
+int32_t RingCache::Key() const { fill(); return key_; }
+const std::vector<int16_t>& RingCache::GetPositionsArray() const { fill(); return positions_; }
 
-void RingMapTableCache::fill() {
+void RingMapTableCache::fill() const {
     if (filled_) return;
     filled_ = true;
     if (!table_) return;
@@ -62,14 +62,14 @@ void RingMapTableCache::fill() {
     keyFrames_.reserve(keyFrameLen_);
     for (int32_t i = 0; i < keyFrameLen_; ++i) keyFrames_.emplace_back(table_->AnimKeyFrame()->Get(i));
 }
-int32_t RingMapTableCache::HitRingLength() { fill(); return hitLen_; }
-int32_t RingMapTableCache::AnimRingLength() { fill(); return animLen_; }
-int32_t RingMapTableCache::AnimKeyFrameLength() { fill(); return keyFrameLen_; }
-RingCache& RingMapTableCache::HitRing(int32_t i) { fill(); return hit_.at(static_cast<size_t>(i)); }
-RingCache& RingMapTableCache::AnimRing(int32_t i) { fill(); return anim_.at(static_cast<size_t>(i)); }
-KeyFrameCache& RingMapTableCache::AnimKeyFrame(int32_t i) { fill(); return keyFrames_.at(static_cast<size_t>(i)); }
+int32_t RingMapTableCache::HitRingLength() const { fill(); return hitLen_; }
+int32_t RingMapTableCache::AnimRingLength() const { fill(); return animLen_; }
+int32_t RingMapTableCache::AnimKeyFrameLength() const { fill(); return keyFrameLen_; }
+RingCache& RingMapTableCache::HitRing(int32_t i) const { fill(); return hit_.at(static_cast<size_t>(i)); }
+RingCache& RingMapTableCache::AnimRing(int32_t i) const { fill(); return anim_.at(static_cast<size_t>(i)); }
+KeyFrameCache& RingMapTableCache::AnimKeyFrame(int32_t i) const { fill(); return keyFrames_.at(static_cast<size_t>(i)); }
 
-void FiveFiveKeyFrameDataCache::fill() {
+void FiveFiveKeyFrameDataCache::fill() const {
     if (filled_) return;
     filled_ = true;
     if (!data_) return;
@@ -78,12 +78,12 @@ void FiveFiveKeyFrameDataCache::fill() {
     dur_ = data_->Dur();
     v_ = data_->V();
 }
-float FiveFiveKeyFrameDataCache::T() { fill(); return t_; }
-int32_t FiveFiveKeyFrameDataCache::Type() { fill(); return type_; }
-float FiveFiveKeyFrameDataCache::Dur() { fill(); return dur_; }
-float FiveFiveKeyFrameDataCache::V() { fill(); return v_; }
+float FiveFiveKeyFrameDataCache::T() const { fill(); return t_; }
+int32_t FiveFiveKeyFrameDataCache::Type() const { fill(); return type_; }
+float FiveFiveKeyFrameDataCache::Dur() const { fill(); return dur_; }
+float FiveFiveKeyFrameDataCache::V() const { fill(); return v_; }
 
-void FiveFiveKeyFrameCache::fill() {
+void FiveFiveKeyFrameCache::fill() const {
     if (filled_) return;
     filled_ = true;
     if (!frame_) return;
@@ -93,29 +93,29 @@ void FiveFiveKeyFrameCache::fill() {
         for (const auto* d : *datas) datas_.emplace_back(d);
     }
 }
-int32_t FiveFiveKeyFrameCache::Key() { fill(); return key_; }
-int32_t FiveFiveKeyFrameCache::KeyFrameDatasLength() { fill(); return static_cast<int32_t>(datas_.size()); }
-FiveFiveKeyFrameDataCache& FiveFiveKeyFrameCache::KeyFrameDatas(int32_t i) {
+int32_t FiveFiveKeyFrameCache::Key() const { fill(); return key_; }
+int32_t FiveFiveKeyFrameCache::KeyFrameDatasLength() const { fill(); return static_cast<int32_t>(datas_.size()); }
+FiveFiveKeyFrameDataCache& FiveFiveKeyFrameCache::KeyFrameDatas(int32_t i) const {
     fill();
     return datas_.at(static_cast<size_t>(i));
 }
 
-void FiveFiveRingCache::fill() {
+void FiveFiveRingCache::fill() const {
     if (filled_) return;
     filled_ = true;
     if (!ring_) return;
     key_ = ring_->Key();
     length_ = lengthOf(ring_->Positions());
 }
-int32_t FiveFiveRingCache::Key() { fill(); return key_; }
-int32_t FiveFiveRingCache::PositionsLength() { fill(); return length_; }
-const MatchGameCore::FiveFivePosition* FiveFiveRingCache::Positions(int32_t i) {
+int32_t FiveFiveRingCache::Key() const { fill(); return key_; }
+int32_t FiveFiveRingCache::PositionsLength() const { fill(); return length_; }
+const MatchGameCore::FiveFivePosition* FiveFiveRingCache::Positions(int32_t i) const {
     fill();
     if (i < 0 || i >= length_) return nullptr;
     return ring_->Positions()->Get(static_cast<flatbuffers::uoffset_t>(i));
 }
 
-void FiveFiveRingMapTableCache::fill() {
+void FiveFiveRingMapTableCache::fill() const {
     if (filled_) return;
     filled_ = true;
     if (!table_) return;
@@ -129,12 +129,12 @@ void FiveFiveRingMapTableCache::fill() {
     anim_.reserve(animLen_);
     for (int32_t i = 0; i < animLen_; ++i) anim_.emplace_back(table_->AnimRing()->Get(i));
 }
-int32_t FiveFiveRingMapTableCache::HitRingLength() { fill(); return hitLen_; }
-int32_t FiveFiveRingMapTableCache::AnimRingLength() { fill(); return animLen_; }
-int32_t FiveFiveRingMapTableCache::AnimKeyFrameLength() { fill(); return keyFrameLen_; }
-FiveFiveRingCache& FiveFiveRingMapTableCache::HitRing(int32_t i) { fill(); return hit_.at(static_cast<size_t>(i)); }
-FiveFiveRingCache& FiveFiveRingMapTableCache::AnimRing(int32_t i) { fill(); return anim_.at(static_cast<size_t>(i)); }
-FiveFiveKeyFrameCache& FiveFiveRingMapTableCache::AnimKeyFrame(int32_t i) {
+int32_t FiveFiveRingMapTableCache::HitRingLength() const { fill(); return hitLen_; }
+int32_t FiveFiveRingMapTableCache::AnimRingLength() const { fill(); return animLen_; }
+int32_t FiveFiveRingMapTableCache::AnimKeyFrameLength() const { fill(); return keyFrameLen_; }
+FiveFiveRingCache& FiveFiveRingMapTableCache::HitRing(int32_t i) const { fill(); return hit_.at(static_cast<size_t>(i)); }
+FiveFiveRingCache& FiveFiveRingMapTableCache::AnimRing(int32_t i) const { fill(); return anim_.at(static_cast<size_t>(i)); }
+FiveFiveKeyFrameCache& FiveFiveRingMapTableCache::AnimKeyFrame(int32_t i) const {
     fill();
     return keyFrames_.at(static_cast<size_t>(i));
 }
