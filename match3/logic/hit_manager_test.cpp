@@ -199,3 +199,38 @@ TEST_F(HitManagerTest, MissingOrBadTablesLeaveEmptyMaps) {
 }
 
 }  // namespace
+
+#include "data/tables/flatbuffer_obj_manager.h"
+
+namespace {
+
+// The hit tables read through the configuration-table manager.
+class MapLoader : public config::ITableAssetLoader {
+public:
+    std::optional<std::vector<uint8_t>> LoadTextAssetsSync(const std::string& key) override {
+        auto it = assets.find(key);
+        if (it == assets.end()) return std::nullopt;
+        return it->second;
+    }
+    bool IsDownloaded(const std::string& key) override { return assets.count(key) != 0; }
+    std::map<std::string, std::vector<uint8_t>> assets;
+};
+
+TEST(HitManagerTableManagerTest, LoadsThroughTheTableManager) {
+    auto loader = std::make_shared<MapLoader>();
+    loader->assets[config::FlatbufferObjManager::transKey("HitSystem/HitInfos_Super")] = hitInfos({{3004, 1}});
+    loader->assets[config::FlatbufferObjManager::transKey("HitSystem/ItemHitDatas")] = itemHitDatas({{40001, 1, {}}});
+    config::FlatbufferObjManager manager;
+    manager.SetAssetLoader(loader);
+    Match3ConfigBridge::UseTableManager(manager);
+    HitManager::ResetForTest();
+    HitManager::LoadTable(std::string("Super"));
+    EXPECT_TRUE(HitManager::ReadTable());
+    EXPECT_NE(HitManager::getHitInfo(3004), nullptr);
+    EXPECT_NE(HitManager::getItemHitData(40001, 1), nullptr);
+    Match3ConfigBridge::SetReadConfig(nullptr);
+    Match3ConfigBridge::SetExistEntryAddress(nullptr);
+    HitManager::ResetForTest();
+}
+
+}  // namespace

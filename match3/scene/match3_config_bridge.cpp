@@ -1,6 +1,9 @@
 #include "match3/scene/match3_config_bridge.h"
 
 #include <mutex>
+#include <string>
+
+#include "data/tables/flatbuffer_obj_manager.h"
 
 namespace Core {
 
@@ -37,6 +40,11 @@ bool Match3ConfigBridge::ExistEntryAddress(std::string_view name) {
         cb = g_exist;
     }
     return cb ? cb(name) : false;
+}
+
+void Match3ConfigBridge::UseTableManager(config::FlatbufferObjManager& manager) {
+    SetReadConfig([&manager](std::string_view name) { return manager.LoadFlatBytes(std::string(name)); });
+    SetExistEntryAddress([&manager](std::string_view name) { return manager.ExistEntryAddress(std::string(name)); });
 }
 
 }  // namespace Core

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace config {
+class FlatbufferObjManager;
+}
+
 namespace Core {
 
 class Match3ConfigBridge {
@@ -24,6 +28,10 @@ public:
     static std::optional<Bytes> ReadConfig(std::string_view name);
     // Whether the host reports a config asset of that name; false without a callback.
     static bool ExistEntryAddress(std::string_view name);
+
+    // Reads through the configuration-table manager (its asset loader decides
+    // where the bytes come from). The manager must outlive the wiring.
+    static void UseTableManager(config::FlatbufferObjManager& manager);
 };
 
 }  // namespace Core
