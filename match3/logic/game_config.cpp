@@ -5,7 +5,8 @@ namespace Core {
 void GameConfig::Init(const MatchGameCore::GameConfigTable* root, std::shared_ptr<const std::vector<uint8_t>> bytes) {
     table = root;
     tableBytes = std::move(bytes);
-    if (FallActionFramesArray.empty()) {
+    if (!FallActionFramesArrayBuilt) {
+        FallActionFramesArrayBuilt = true;
         FallActionFramesArray = {root->FallActionFrames1(), root->FallActionFrames2(), root->FallActionFrames3(),
                                  root->FallActionFrames4(), root->FallActionFrames5(), root->FallActionFrames6(),
                                  root->FallActionFrames7(), root->FallActionFrames8(), root->FallActionFrames9()};
@@ -67,7 +68,6 @@ void GameConfig::Init(const MatchGameCore::GameConfigTable* root, std::shared_pt
 }
 
 float GameConfig::FallActionFrames(int32_t cellIndex) {
-    if (FallActionFramesArray.empty()) return 0.0f;
     if (cellIndex < 0) cellIndex = 0;
     if (cellIndex > 8) cellIndex = 8;
     return FallActionFramesArray[static_cast<size_t>(cellIndex)];
@@ -76,7 +76,8 @@ float GameConfig::FallActionFrames(int32_t cellIndex) {
 void GameConfig::ResetForTest() {
     table = nullptr;
     tableBytes.reset();
-    FallActionFramesArray.clear();
+    FallActionFramesArray = DefaultFallActionFrames;
+    FallActionFramesArrayBuilt = false;
     ColorMatchFallForbidTime = 0.0f;
     EffectGenFallForbidTime = 0.0f;
     EffectGenDelayTime = 0.0f;
@@ -125,7 +126,7 @@ void GameConfig::ResetForTest() {
     GloveSwapItemDelayTime = 0.0f;
     MatchItemDestroyViewFrames = 0.0f;
     ReduceRate = 0.0f;
-    RefreshItemDuration = 0.0f;
+    RefreshItemDuration = DefaultRefreshItemDuration;
     ResetWeight = false;
     GloveViewMoveDataT = 0.0f;
     GloveViewMoveDataDur = 0.0f;

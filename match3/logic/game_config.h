@@ -2,11 +2,13 @@
 // The engine's timing and tuning values, copied out of the "GameConfig" table
 // at each configuration build so that timed steps never read the buffer.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "match3/logic/game_config_table_generated.h"
+#include "match3/logic/game_status.h"
 
 namespace Core {
 
@@ -17,8 +19,12 @@ public:
     static inline std::shared_ptr<const std::vector<uint8_t>> tableBytes;
 
     // Seconds per cell of one fall, cells 1 to 9 (later cells take the ninth).
-    // Made by the first build only.
-    static inline std::vector<float> FallActionFramesArray;
+    // Taken from the table by the first build only; these values serve until then.
+    static constexpr std::array<float, 9> DefaultFallActionFrames = {0.1f,  0.085f, 0.075f, 0.065f, 0.06f,
+                                                                    0.055f, 0.05f,  0.05f,  0.05f};
+    static constexpr float DefaultRefreshItemDuration = 0.3f;
+    static inline std::array<float, 9> FallActionFramesArray = DefaultFallActionFrames;
+    static inline bool FallActionFramesArrayBuilt = false;
 
     static inline float ColorMatchFallForbidTime = 0.0f;
     static inline float EffectGenFallForbidTime = 0.0f;
@@ -68,7 +74,7 @@ public:
     static inline float GloveSwapItemDelayTime = 0.0f;
     static inline float MatchItemDestroyViewFrames = 0.0f;
     static inline float ReduceRate = 0.0f;
-    static inline float RefreshItemDuration = 0.0f;
+    static inline float RefreshItemDuration = DefaultRefreshItemDuration;
     static inline bool ResetWeight = false;
     static inline float GloveViewMoveDataT = 0.0f;
     static inline float GloveViewMoveDataDur = 0.0f;

@@ -31,6 +31,11 @@ public:
     LevelEvent<> Success{"Success"};
     LevelEvent<> InSwapAndCanTouch{"InSwapAndCanTouch"};
 
+    // Shorthands of the item-destroyed event.
+    using ItemObserver = LevelEvent<Item*>::Handler;
+    int addItemDestroyObserver(ItemObserver observer) { return onItemDestroy.add(std::move(observer)); }
+    void removeItemDestroyObserver(int handle) { onItemDestroy.remove(handle); }
+
     // Every event loses all its handlers (the level's tear-down).
     void clearEvents() {
         beforeRefreshStateLogic.clear();

@@ -14,10 +14,10 @@ struct HitInfo {
     // Above 1000 lets colour-bound items take the hit whatever its colour.
     int32_t damageLevel = 0;
     HitRange hitBoard = HitRange::None;
-    DamageType damageType = DamageType::None;
+    DamageType damageType = DamageType::Normal;
     int32_t downRating = 0;
     bool ignoreColor = false;
-    int32_t damageMete = 0;
+    int32_t damageMete = 1;
     // Protection bit numbers the hit passes through (n clears 1 << n).
     std::vector<int32_t> ignoreProtection;
 };

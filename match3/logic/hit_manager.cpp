@@ -4,6 +4,11 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "match3/items/item.h"
+#include "match3/logic/game_border_cell.h"
+#include "match3/logic/game_cell.h"
+#include "match3/logic/game_logic.h"
+
 #include "match3/logic/hit_infos_table_generated.h"
 #include "match3/logic/item_hit_datas_table_generated.h"
 #include "match3/scene/match3_config_bridge.h"
@@ -34,6 +39,35 @@ std::optional<HitManager::Bytes> readVariant(std::string_view base, const std::o
     if (!Match3ConfigBridge::ExistEntryAddress(wanted)) wanted = std::string(base);
     return Match3ConfigBridge::ReadConfig(wanted);
 }
+
+// The running level's cells and border slots.
+class LevelHitBoard final : public IHitBoard {
+public:
+    bool hasHitCell(const RowCol& pos) const override {
+        GameLogic* level = GameLogic::Instance;
+        return level != nullptr && level->getCell(pos) != nullptr;
+    }
+    void hitCell(const RowCol& pos, int32_t hitGuid, const HitInfo& info, const HitProperty& prop) override {
+        if (GameCell* cell = GameLogic::Instance->getCell(pos)) cell->onHit(hitGuid, &info, prop);
+    }
+    void hitCellBorders(const RowCol& pos, int32_t hitGuid, const HitInfo& info, const HitProperty& prop,
+                        int32_t dir) override {
+        if (GameCell* cell = GameLogic::Instance->getCell(pos)) cell->onHitBorderItem(hitGuid, &info, prop, dir);
+    }
+    void hitAllBorders(int32_t hitGuid, const HitInfo& info, const HitProperty& prop) override {
+        GameLogic* level = GameLogic::Instance;
+        if (level == nullptr) return;
+        for (auto* grid : {&level->gameHorBorderCells, &level->gameVerBorderCells}) {
+            for (auto& row : *grid) {
+                for (GameBorderCell* slot : row) {
+                    if (slot != nullptr && slot->borderItem() != nullptr) slot->onHit(hitGuid, &info, prop);
+                }
+            }
+        }
+    }
+};
+
+LevelHitBoard g_levelBoard;
 
 }  // namespace
 
@@ -158,7 +192,25 @@ const HitInfo* HitManager::getHitInfo(int32_t id) {
 int32_t HitManager::GenHashCode() { return GUID.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 void HitManager::SetBoard(IHitBoard* board) { board_.store(board, std::memory_order_release); }
-IHitBoard* HitManager::Board() { return board_.load(std::memory_order_acquire); }
+IHitBoard* HitManager::Board() {
+    IHitBoard* b = board_.load(std::memory_order_acquire);
+    if (b != nullptr) return b;
+    return GameLogic::Instance != nullptr ? &g_levelBoard : nullptr;
+}
+
+void HitManager::SetItemHitData(ItemType itemType, ItemStage itemStage, const ItemHitData& data) {
+    ItemHitData row = data;
+    row.itemType = static_cast<int32_t>(itemType);
+    row.itemStage = static_cast<int32_t>(itemStage);
+    ItemHitDataDic[row.itemType][row.itemStage] = std::move(row);
+}
+
+void HitManager::SetHitInfo(const HitInfo& info) { HitInfoDic[info.id] = info; }
+
+void HitManager::ClearTables() {
+    HitInfoDic.clear();
+    ItemHitDataDic.clear();
+}
 
 void HitManager::logMissingId(int32_t id) {
     Match3LogBridge::LogError("执行execHitInfo失败  id不存在：" + std::to_string(id));

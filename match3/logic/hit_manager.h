@@ -10,11 +10,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "match3/items/item_type.h"
 #include "match3/logic/hit_board.h"
 #include "match3/logic/hit_info.h"
 #include "match3/logic/hit_property.h"
 #include "match3/logic/item_hit_data.h"
 #include "match3/logic/row_col.h"
+
+namespace Core {
+enum class ItemStage : int32_t;
+}
 
 namespace Core::HitSystem {
 
@@ -34,11 +39,17 @@ public:
     // False when a table was missing, unreadable or malformed.
     static bool ReadTable();
 
+    // The row of the stage, else of the default stage; null when the type
+    // takes no hits.
     static const ItemHitData* getItemHitData(int32_t itemType, int32_t itemStage);
+    static const ItemHitData* getItemHitData(ItemType itemType, ItemStage itemStage) {
+        return getItemHitData(static_cast<int32_t>(itemType), static_cast<int32_t>(itemStage));
+    }
     static const HitInfo* getHitInfo(int32_t id);
 
     // Next hit guid; the first of a process is 1.
     static int32_t GenHashCode();
+    static int32_t GenHitGuid() { return GenHashCode(); }
 
     static void execHitInfo(int32_t hitInfoId, const RowCol& pos, const HitProperty& prop, int32_t hitGuid = 0);
     static void execHitInfo(int32_t hitInfoId, const std::vector<RowCol>& cells, const HitProperty& prop,
@@ -49,9 +60,16 @@ public:
                                     int32_t hitGuid = 0);
     static void execHitInfoToAllBorder(int32_t hitInfoId, const HitProperty& prop);
 
-    // The board hits land on: the running level installs itself.
+    // The board hits land on: the running level's cells unless a board of
+    // its own is installed (tests).
     static void SetBoard(IHitBoard* board);
     static IHitBoard* Board();
+
+    // Hand-filled tables (tests and tools).
+    static void SetItemHitData(ItemType itemType, ItemStage itemStage, const ItemHitData& data);
+    static void SetHitInfo(const HitInfo& info);
+    static void ClearTables();
+    static void ResetHitGuid() { GUID.store(0, std::memory_order_relaxed); }
 
     // Test support: forget the loaded variant, the tables and pending bytes.
     static void ResetForTest();
@@ -75,3 +93,11 @@ private:
 };
 
 }  // namespace Core::HitSystem
+
+namespace Core {
+using HitSystem::DamageType;
+using HitSystem::HitInfo;
+using HitSystem::HitManager;
+using HitSystem::HitRange;
+using HitSystem::ItemHitData;
+}  // namespace Core

@@ -1,11 +1,11 @@
 #pragma once
-// What caused a hit: passed by value through every hit of the board.
+// What caused a hit: its source, colour, previous source and hit id.
 
 #include <cstdint>
 
 #include "match3/logic/color_type.h"
 
-namespace Core {
+namespace Core::HitSystem {
 
 enum class HitSource : int32_t {
     None = 0,
@@ -41,16 +41,21 @@ struct HitProperty {
     HitSource hitSource = HitSource::None;
     ColorType colorType = ColorType::None;
     HitSource lastHitSource = HitSource::None;
-    // Senders fill -1; the cell writes the hit guid before its items see it.
-    int32_t guid = -1;
+    int32_t guid = 0;
 
     constexpr HitProperty() = default;
-    constexpr HitProperty(HitSource source, ColorType color, HitSource lastSource, int32_t hitGuid)
-        : hitSource(source), colorType(color), lastHitSource(lastSource), guid(hitGuid) {}
+    constexpr HitProperty(HitSource source, ColorType color, HitSource last, int32_t id)
+        : hitSource(source), colorType(color), lastHitSource(last), guid(id) {}
 
+    // Color1 to Color6; None and the butterfly are not normal colours.
     constexpr bool HasNormalColor() const {
         return colorType >= ColorType::Color1 && colorType <= ColorType::Color6;
     }
 };
 
+}  // namespace Core::HitSystem
+
+namespace Core {
+using HitSystem::HitProperty;
+using HitSystem::HitSource;
 }  // namespace Core

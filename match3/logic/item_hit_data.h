@@ -7,11 +7,12 @@
 
 namespace Core::HitSystem {
 
+// Hand-built rows take hits by default; rows read from a table set every field.
 struct ItemHitData {
     int32_t itemType = 0;
     int32_t itemStage = 0;
-    bool needReceiveDamage = false;
-    bool needSubLevel = false;
+    bool needReceiveDamage = true;
+    bool needSubLevel = true;
     int32_t downRating = 0;
     int32_t generateProtection = 0;
     int32_t destructionProtection = 0;

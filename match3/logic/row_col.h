@@ -49,6 +49,5 @@ struct RowColColorType {
 
 }  // namespace Core
 
-// The level record names positions without the namespace.
-using Core::Point;
+// The level record and other code outside the core's namespace name the position type directly.
 using Core::RowCol;

@@ -1,5 +1,6 @@
 #include "match3/scene/game_logic_bridge.h"
 
+#include <chrono>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@ namespace Core {
 namespace {
 std::mutex g_mutex;
 GameLogicBridge::Callbacks g_cb;
+std::function<uint32_t()> g_clockSeed;
 
 GameLogicBridge::Callbacks snapshot() {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -57,6 +59,26 @@ void GameLogicBridge::preparePhoneShaken(int32_t strength) {
 bool GameLogicBridge::IsTestGame() {
     auto cb = snapshot().isTestGame;
     return cb ? cb() : false;
+}
+
+void GameLogicBridge::SetIsTestGame(bool value) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_cb.isTestGame = [value] { return value; };
+}
+
+uint32_t GameLogicBridge::ClockSeed() {
+    std::function<uint32_t()> source;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        source = g_clockSeed;
+    }
+    if (source) return source();
+    return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+void GameLogicBridge::SetClockSeedSource(std::function<uint32_t()> source) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_clockSeed = std::move(source);
 }
 
 std::vector<patchConfig> GameLogicBridge::TransPatchConfig(const nlohmann::json& table) {

@@ -34,6 +34,11 @@ public:
     static void triggerBoardShaken(int32_t strength);
     static void preparePhoneShaken(int32_t strength);
     static bool IsTestGame();
+    static void SetIsTestGame(bool value);
+
+    // A seed from the host's clock, for draws that need no replay.
+    static uint32_t ClockSeed();
+    static void SetClockSeedSource(std::function<uint32_t()> source);
 
     // The host's patch table: an array of objects with the keys "PatchLevel",
     // "PatchInitialRate", "PatchDropRate" and "TokenReach". A key that is

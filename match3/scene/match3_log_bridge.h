@@ -5,6 +5,8 @@
 #include <functional>
 #include <string_view>
 
+#include "match3/scene/game_logic_bridge.h"
+
 namespace Core {
 
 class Match3LogBridge {
@@ -15,6 +17,7 @@ public:
     static constexpr int MaxExceptionNum = 20;
 
     static void SetLogError(Callback cb);
+    static void SetLogErrorCallback(Callback cb) { SetLogError(std::move(cb)); }
     static void SetLogException(Callback cb);
 
     static void LogError(std::string_view message);
