@@ -10,6 +10,7 @@
 #include "match3/logic/five_five_ring_map_table_generated.h"
 #include "match3/logic/game_config.h"
 #include "match3/logic/game_config_table_generated.h"
+#include "match3/logic/key_frame_data_config.h"
 #include "match3/logic/ring_map_table_generated.h"
 #include "match3/scene/match3_config_bridge.h"
 #include "match3/scene/match3_log_bridge.h"
@@ -41,6 +42,15 @@ const Table* openVerified(const MatchGameCoreConfig::BytesPtr& bytes, bool (*ver
 bool verifyRing(flatbuffers::Verifier& v) { return MatchGameCore::VerifyRingMapTableBuffer(v); }
 bool verifyFiveFive(flatbuffers::Verifier& v) { return MatchGameCore::VerifyFiveFiveRingMapTableBuffer(v); }
 bool verifyGameConfig(flatbuffers::Verifier& v) { return MatchGameCore::VerifyGameConfigTableBuffer(v); }
+
+// The key-frame records of a ring map into one of the force-animation maps.
+template <typename Cache>
+void fillForceAnim(KeyFrameMap& map, const std::vector<Cache*>& frames) {
+    std::vector<Cache> records;
+    records.reserve(frames.size());
+    for (Cache* f : frames) records.push_back(*f);
+    KeyFrameDataConfig::InitRingForceAnim(map, records);
+}
 
 void logTableError(MatchGameCoreConfig::TableIndex i) {
     std::string msg = "InitGameConfig: missing or unreadable table ";
@@ -175,6 +185,17 @@ bool MatchGameCoreConfig::InitGameConfig(int32_t logicFps, bool planeLabel, std:
     E::InitHitPositionRing(E::FourForcePositionRing, GetAnimRingList(four));
     E::InitHitPositionRing(E::RowColumnForcePositionRing, GetAnimRingList(rowColumn));
     E::InitHitPositionRing(E::FiveFiveForcePositionRing, GetAnimRingList(fiveFiveCache));
+
+    using K = KeyFrameDataConfig;
+    fillForceAnim(K::BombBombRingForceAnim, GetKeyFrameList(bombBomb));
+    fillForceAnim(K::BombFourRingForceAnim, GetKeyFrameList(bombFour));
+    fillForceAnim(K::BombRingForceAnim, GetKeyFrameList(bomb));
+    fillForceAnim(K::FourFourRingForceAnim, GetKeyFrameList(fourFour));
+    fillForceAnim(K::FourRingForceAnim, GetKeyFrameList(four));
+    fillForceAnim(K::RowColumnRingForceAnim, GetKeyFrameList(rowColumn));
+    fillForceAnim(K::LineForceAnim, GetKeyFrameList(line));
+    fillForceAnim(K::FiveFiveRingForceAnim, GetKeyFrameList(fiveFiveCache));
+    fillForceAnim(K::LineAroundRingForceAnim, GetKeyFrameList(lineAround));
 
     GameConfig::Init(gameConfig, bytes_[GameConfigName]);
     return ApplyViewLod(viewLod);

@@ -6,6 +6,7 @@
 #include "match3/logic/five_five_ring_map_table_generated.h"
 #include "match3/logic/game_config.h"
 #include "match3/logic/game_config_table_generated.h"
+#include "match3/logic/key_frame_data_config.h"
 #include "match3/logic/ring_map_table_generated.h"
 #include "match3/logic/testing/table_fixture.h"
 
@@ -131,6 +132,12 @@ TEST_F(MatchGameCoreConfigTest, BuildsRingsAndTiming) {
     EXPECT_EQ(GameConfig::LodLevels, (std::vector<int32_t>{4, 8, 12}));
     EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(0), 0.1f);
     EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(11), 0.9f);  // later cells take the ninth
+
+    auto anim = KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::BombRingForceAnim, 22);
+    ASSERT_NE(anim, nullptr);
+    ASSERT_EQ(anim->size(), 2u);
+    EXPECT_FLOAT_EQ((*anim)[0]->dur, 0.1f);
+    EXPECT_FALSE((*anim)[0]->needRecycle);
 }
 
 TEST_F(MatchGameCoreConfigTest, SameKeyBuildsNothingAndRebuildKeepsFallTimes) {
