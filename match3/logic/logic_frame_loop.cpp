@@ -105,9 +105,12 @@ void LogicFrameLoop::Start() {
     host_.raiseGameLogicEnd();
 }
 
-void LogicFrameLoop::StartWorker() {
+void LogicFrameLoop::StartWorker(std::function<void()> onStart) {
     if (worker_.joinable()) return;
-    worker_ = std::thread([this] { Start(); });
+    worker_ = std::thread([this, onStart = std::move(onStart)] {
+        if (onStart) onStart();
+        Start();
+    });
 }
 
 void LogicFrameLoop::JoinWorker() {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -85,7 +86,8 @@ public:
     void ExecUpdateFrame();
 
     // Starts the worker on its own thread / waits for it to leave.
-    void StartWorker();
+    // onStart runs first on the worker thread.
+    void StartWorker(std::function<void()> onStart = {});
     void JoinWorker();
     bool WorkerRunning() const { return worker_.joinable(); }
 
