@@ -23,7 +23,7 @@ void GameMessageViewCenter::EndFrame() {
     std::lock_guard<std::mutex> g(lock_);
     if (open_ == nullptr) return;
     if (open_->hasMessage) {
-        ready_.push(open_);
+        ready_.push_back(open_);
     } else {
         freeFrames_.push_back(open_);
     }
@@ -33,7 +33,7 @@ void GameMessageViewCenter::EndFrame() {
 LogicFrame* GameMessageViewCenter::TakeFrame() {
     std::lock_guard<std::mutex> g(lock_);
     if (ready_.empty()) return nullptr;
-    return ready_.pop();
+    return ready_.pop_front();
 }
 
 void GameMessageViewCenter::freeMessages(LogicFrame* frame) {
@@ -59,7 +59,7 @@ void GameMessageViewCenter::Dispose() {
     {
         std::lock_guard<std::mutex> g(lock_);
         while (!ready_.empty()) {
-            LogicFrame* f = ready_.pop();
+            LogicFrame* f = ready_.pop_front();
             freeMessages(f);
             freeFrames_.push_back(f);
         }

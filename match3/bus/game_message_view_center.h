@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "match3/bus/message_share_data_manager.h"
-#include "match3/bus/ring_queue.h"
+#include "runtime/pools/ring_queue.h"
 
 namespace Core {
 
@@ -116,7 +116,7 @@ private:
 
     mutable std::mutex lock_;
     std::vector<std::unique_ptr<StoreBase>> stores_;
-    RingQueue<LogicFrame*> ready_;  // closed, oldest first
+    detail::RingQueue<LogicFrame*> ready_;  // closed, oldest first
     std::vector<LogicFrame*> freeFrames_;
     std::vector<std::unique_ptr<LogicFrame>> allFrames_;
     LogicFrame* open_ = nullptr;

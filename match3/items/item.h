@@ -13,7 +13,8 @@
 #include "match3/logic/hash_object.h"
 #include "match3/logic/hit_manager.h"
 #include "match3/logic/hit_property.h"
-#include "match3/logic/interim_pools.h"
+#include "runtime/pools/main_thread_pool.h"
+#include "runtime/pools/pool.h"
 #include "match3/logic/row_col.h"
 #include "match3/view/view_databases.h"
 

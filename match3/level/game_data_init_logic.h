@@ -103,13 +103,14 @@ public:
     // overlap are drawn and refused in full; how many draws that took.
     uint64_t skippedDraws = 0;
 
-private:
-    // The draw of GetCanPutGroup over the combinations of one candidate per
-    // pattern in lexicographic order, made lazily: each draw picks uniformly
-    // among the combinations not yet refused, by rank.
+    // The draw over the combinations of one candidate per pattern, in
+    // lexicographic order, made lazily: each draw picks uniformly among the
+    // combinations not yet refused, by rank; none when no n >= 1 fits.
     std::optional<std::vector<RowColColorType>> GetCanPutGroup(
         const std::vector<std::vector<RowColColorType>>& patterns,
         const std::vector<std::vector<RowColColorType>>& candidates);
+
+private:
     void destroyGameItemChain(GameCell* cell);
     bool hasRandomCherrySoil(GameCell* cell) const;
 

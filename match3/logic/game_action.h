@@ -8,7 +8,8 @@
 #include <memory>
 
 #include "match3/logic/hash_object.h"
-#include "match3/logic/interim_pools.h"
+#include "runtime/pools/main_thread_pool.h"
+#include "runtime/pools/pool.h"
 #include "match3/states/void_fun.h"
 
 namespace Core {

@@ -291,6 +291,12 @@ public:
     void UpdateFrameByMainThread() {
         if (!isThreadLogic.load(std::memory_order_acquire)) UpdateFrame();
     }
+    // A frame of a level whose start the caller ran itself (tools and tests):
+    // the first frame's init is skipped.
+    void RunLogicFrame() {
+        isInit = true;
+        UpdateFrame();
+    }
     // One logic step: the runner's actions, the machine's action and logic update.
     void TestUpdateLogic() override;
     // The worker loop on the calling thread until the level ends.
@@ -424,7 +430,8 @@ public:
     int32_t refreshSwapTips() override;
 
     // ---- ILogicFrameHost -----------------------------------------------------
-    bool hasStateMachine() const override { return fsm.currentState() != nullptr; }
+    // The machine exists once the level's init has made it.
+    bool hasStateMachine() const override { return isInit; }
     bool currentStateNeedsTime() const override;
     void beginProducerFrame(int32_t delay, int32_t logicTimeMs) override;
     void endProducerFrame() override;
@@ -434,7 +441,7 @@ public:
     }
     void updateConsumer() override { DrainLogicQueue(); }
     bool hasInstanceAndStateMachine() const override {
-        return Instance != nullptr && Instance->fsm.currentState() != nullptr;
+        return Instance != nullptr && Instance->isInit;
     }
     bool isIdleInSwapState() const override;
     bool isSwapState() const override { return fsm.isSwapState(); }

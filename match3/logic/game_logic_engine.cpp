@@ -115,13 +115,13 @@ void GameLogic::touchCells(const std::vector<RowCol>& rowCols) {
 // ---- frame loop host --------------------------------------------------------------
 
 void GameLogic::TestUpdateLogic() {
+    if (!isInit) return;
     BaseState* current = fsm.currentState();
-    if (current == nullptr) return;
     ++fixframes;
     logicRunner.updateAction();
     fsm.updateAction();
     // The bonus phase steps the fall-and-match state's actions too.
-    if (current == postSuccessState) fallMatchState->updateAction();
+    if (current != nullptr && current == postSuccessState) fallMatchState->updateAction();
     fsm.updateLogic();
     ++frames;
     ++debugFrames;

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "match3/logic/interim_pools.h"
+#include "runtime/pools/main_thread_pool.h"
+#include "runtime/pools/pool.h"
 #include "match3/scene/view_share_data.h"
 
 namespace Core {

@@ -5,8 +5,8 @@
 // Item grid letters: '.' a random colour (RandColor), '1'..'6' a plain piece of
 // that colour, 'A'..'F' a fixed random letter, '#' a board cell with no piece,
 // 'x' no board cell, 'r' a row rocket, 'c' a column rocket, 'f' a square
-// special, 'b' a bomb, '5' stays colour 5, '*' a colour bomb, 'y' a butterfly,
-// 'h' a cherry, 'H' a random cherry.
+// special, 'b' a bomb, '*' a colour bomb, 'y' a butterfly, 'h' a cherry,
+// 'H' a random cherry.
 
 #include <gtest/gtest.h>
 
