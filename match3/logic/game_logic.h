@@ -269,6 +269,8 @@ public:
     static float FrameToTime(int32_t frames);
     static int32_t TimeToFrame(float seconds);
     static int32_t AniTimeToFrame(float seconds);
+    // An item type's view parameter by key name, 0 when there is none.
+    static float GetCustomData(ItemType itemType, const std::string& key);
     static int32_t OriFrameToMsTime(int32_t frames);
 
     // ---- messages to the view ------------------------------------------------

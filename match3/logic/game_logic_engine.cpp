@@ -23,6 +23,7 @@
 #include "match3/states/data_buff_streams_manager.h"
 #include "match3/states/dda_manager.h"
 #include "match3/states/game_mode.h"
+#include "match3/view/view_data_config.h"
 
 namespace Core {
 
@@ -320,6 +321,10 @@ std::optional<std::vector<RowCol>> GameLogic::GetSplitRowColList(RowCol core, in
 }
 
 // ---- time conversions ---------------------------------------------------------------
+
+float GameLogic::GetCustomData(ItemType itemType, const std::string& key) {
+    return ViewDataConfig::GetCustomData(itemType, key);
+}
 
 int32_t GameLogic::AniTimeToFrame(float seconds) { return static_cast<int32_t>(60.0f * seconds); }
 

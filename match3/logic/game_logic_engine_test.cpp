@@ -273,3 +273,22 @@ TEST(GameLogicThreaded, StartsOnAWorkerAndClosesCleanly) {
 }
 
 }  // namespace
+
+#include "match3/view/view_data_config.h"
+
+namespace {
+
+TEST(GameLogicCustomDataTest, ItemViewParametersByKey) {
+    using namespace LevelDataViewConfig;
+    flatbuffers::FlatBufferBuilder b;
+    b.Finish(CreateViewConfigTable(b, 0, 0, b.CreateVectorOfStrings({"MoveTime"}), b.CreateVector(std::vector<float>{0.4f})));
+    auto table = std::make_shared<ViewConfigTableCache>(
+        std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()));
+    ViewDataConfig::SetItemViewConfig(ItemType::Cat, table);
+    EXPECT_FLOAT_EQ(GameLogic::GetCustomData(ItemType::Cat, "MoveTime"), 0.4f);
+    EXPECT_EQ(GameLogic::GetCustomData(ItemType::Cat, "Missing"), 0.0f);
+    EXPECT_EQ(GameLogic::GetCustomData(ItemType::Toy, "MoveTime"), 0.0f);
+    ViewDataConfig::Clear();
+}
+
+}  // namespace
