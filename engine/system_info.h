@@ -2,7 +2,6 @@
 // Facts about the device the engine runs on. Headless they are fixed values
 // a program or test sets; the defaults describe an unnamed phone.
 
-#include <mutex>
 #include <string>
 
 namespace engine {
@@ -10,22 +9,24 @@ namespace engine {
 enum class DeviceType : int { Unknown = 0, Handheld = 1, Console = 2, Desktop = 3 };
 enum class NetworkReachability : int { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
 
+struct SystemFacts {
+    std::string deviceUniqueIdentifier = "0123456789abcdef0123456789abcdef";
+    std::string deviceModel = "Headless Phone";
+    std::string deviceName = "headless";
+    DeviceType deviceType = DeviceType::Handheld;
+    std::string operatingSystem = "Android OS 13 / API-33";
+    int graphicsDeviceID = 0;
+    int graphicsDeviceVendorID = 0;
+    int systemMemorySize = 4096;  // MB
+    // The current region: two-letter ISO name and currency symbol.
+    std::string regionName = "US";
+    std::string isoCurrencySymbol = "USD";
+    NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+};
+
 class SystemInfo {
 public:
-    struct Facts {
-        std::string deviceUniqueIdentifier = "0123456789abcdef0123456789abcdef";
-        std::string deviceModel = "Headless Phone";
-        std::string deviceName = "headless";
-        DeviceType deviceType = DeviceType::Handheld;
-        std::string operatingSystem = "Android OS 13 / API-33";
-        int graphicsDeviceID = 0;
-        int graphicsDeviceVendorID = 0;
-        int systemMemorySize = 4096;  // MB
-        // The current region: two-letter ISO name and currency symbol.
-        std::string regionName = "US";
-        std::string isoCurrencySymbol = "USD";
-        NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
-    };
+    using Facts = SystemFacts;
 
     static std::string deviceUniqueIdentifier() { return Get().deviceUniqueIdentifier; }
     static std::string deviceModel() { return Get().deviceModel; }
@@ -39,19 +40,9 @@ public:
     static std::string isoCurrencySymbol() { return Get().isoCurrencySymbol; }
     static NetworkReachability internetReachability() { return Get().internetReachability; }
 
-    static Facts Get() {
-        std::lock_guard lock(mutex_);
-        return facts_;
-    }
-    static void Set(Facts f) {
-        std::lock_guard lock(mutex_);
-        facts_ = std::move(f);
-    }
+    static Facts Get();
+    static void Set(Facts f);
     static void Reset() { Set(Facts{}); }
-
-private:
-    static inline std::mutex mutex_;
-    static inline Facts facts_;
 };
 
 std::string ToString(DeviceType t);
