@@ -33,10 +33,11 @@ std::string LayerMask::LayerToName(int layer) {
     return g_names[static_cast<size_t>(layer)];
 }
 
-void LayerMask::SetLayerName(int layer, std::string name) {
-    if (layer < 0 || layer > 31) return;
+bool LayerMask::SetLayerName(int layer, std::string name) {
+    if (layer < 0 || layer > 31) return false;
     std::lock_guard lock(g_mutex);
     g_names[static_cast<size_t>(layer)] = std::move(name);
+    return true;
 }
 
 int LayerMask::GetMask(std::initializer_list<std::string_view> names) {

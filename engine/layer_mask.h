@@ -2,6 +2,7 @@
 // Names of the 32 object layers. The first layers carry the engine's fixed
 // names; a project names the rest (headless: the program or tests do).
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,9 @@ public:
     static int NameToLayer(std::string_view name);
     // Empty text for an unnamed layer or an index outside 0..31.
     static std::string LayerToName(int layer);
-    // Names layer 0..31; an empty name clears it. Other indices are ignored.
-    static void SetLayerName(int layer, std::string name);
+    static constexpr int kLayerCount = 32;
+    // False for an index outside 0..31.
+    static bool SetLayerName(int layer, std::string name);
     // Bits of the named layers (unknown names add nothing).
     static int GetMask(std::initializer_list<std::string_view> names);
     // Back to the built-in names only.
