@@ -46,12 +46,16 @@ function(tessily_module name)
       target_link_options(${fname} PRIVATE -fsanitize=fuzzer)
       target_link_libraries(${fname} PRIVATE tessily_${name})
       # A short run: the corpus folder beside the target seeds it when present.
+      # New inputs go to the first folder, kept in the build tree so runs
+      # leave the sources untouched.
       set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_corpus/${fname})
+      set(work_corpus ${CMAKE_CURRENT_BINARY_DIR}/${fname}_corpus)
+      file(MAKE_DIRECTORY ${work_corpus})
       set(seed_args)
       if(EXISTS ${corpus})
         set(seed_args ${corpus})
       endif()
-      add_test(NAME ${fname} COMMAND ${fname} -max_total_time=5 -rss_limit_mb=2048 ${seed_args})
+      add_test(NAME ${fname} COMMAND ${fname} -max_total_time=5 -rss_limit_mb=2048 ${work_corpus} ${seed_args})
     endforeach()
   endif()
 endfunction()

@@ -1,6 +1,6 @@
 #pragma once
-// Names of the 32 object layers. The first layers carry the engine's fixed
-// names; a project names the rest (headless: the program or tests do).
+// The 32 object layers and their names. Layers 0, 1, 2, 4 and 5 carry the
+// built-in names; the game names its own (SetLayerName) at start-up.
 
 #include <initializer_list>
 #include <string>
@@ -10,15 +10,16 @@ namespace engine {
 
 class LayerMask {
 public:
-    // -1 when no layer has the name.
-    static int NameToLayer(std::string_view name);
-    // Empty text for an unnamed layer or an index outside 0..31.
-    static std::string LayerToName(int layer);
     static constexpr int kLayerCount = 32;
+
+    // -1 for an unknown or empty name.
+    static int NameToLayer(std::string_view name);
+    // Empty for an unnamed or out-of-range layer.
+    static std::string LayerToName(int layer);
+    // Bit mask of the named layers; unknown names add nothing.
+    static int GetMask(std::initializer_list<std::string_view> names);
     // False for an index outside 0..31.
     static bool SetLayerName(int layer, std::string name);
-    // Bits of the named layers (unknown names add nothing).
-    static int GetMask(std::initializer_list<std::string_view> names);
     // Back to the built-in names only.
     static void ResetNames();
 };

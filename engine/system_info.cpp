@@ -3,54 +3,56 @@
 #include <mutex>
 
 namespace engine {
-
 namespace {
-struct Facts {
+
+struct Info {
     std::string id = "0123456789abcdef0123456789abcdef";
-    std::string model = "Headless Phone";
+    std::string model = "Tessily Headless";
     std::string name = "headless";
     DeviceType type = DeviceType::Handheld;
-    std::string os = "Android OS 13 / API-33";
-    int memory = 4096;
+    std::string os = "Android OS 13 / API-33 (headless)";
+    int memoryMb = 4096;
     int processors = 8;
 };
+
 std::mutex g_mutex;
-Facts& F() {
-    static Facts f;
-    return f;
+Info& State() {
+    static Info info;
+    return info;
 }
+
+template <class F>
+auto WithInfo(F&& f) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return f(State());
+}
+
 }  // namespace
 
 std::string_view ToString(DeviceType t) {
     switch (t) {
+        case DeviceType::Unknown: return "Unknown";
         case DeviceType::Handheld: return "Handheld";
         case DeviceType::Console: return "Console";
         case DeviceType::Desktop: return "Desktop";
-        default: return "Unknown";
     }
+    return "Unknown";
 }
 
-#define FACT(getter, setter, type, field)           \
-    type SystemInfo::getter() {                      \
-        std::lock_guard lock(g_mutex);               \
-        return F().field;                            \
-    }                                                \
-    void SystemInfo::setter(type v) {                \
-        std::lock_guard lock(g_mutex);               \
-        F().field = std::move(v);                    \
-    }
-FACT(deviceUniqueIdentifier, SetDeviceUniqueIdentifier, std::string, id)
-FACT(deviceModel, SetDeviceModel, std::string, model)
-FACT(deviceName, SetDeviceName, std::string, name)
-FACT(deviceType, SetDeviceType, DeviceType, type)
-FACT(operatingSystem, SetOperatingSystem, std::string, os)
-FACT(systemMemorySize, SetSystemMemorySize, int, memory)
-FACT(processorCount, SetProcessorCount, int, processors)
-#undef FACT
-
-void SystemInfo::Reset() {
-    std::lock_guard lock(g_mutex);
-    F() = Facts{};
-}
+std::string SystemInfo::deviceUniqueIdentifier() { return WithInfo([](Info& i) { return i.id; }); }
+void SystemInfo::SetDeviceUniqueIdentifier(std::string v) { WithInfo([&](Info& i) { i.id = std::move(v); }); }
+std::string SystemInfo::deviceModel() { return WithInfo([](Info& i) { return i.model; }); }
+void SystemInfo::SetDeviceModel(std::string v) { WithInfo([&](Info& i) { i.model = std::move(v); }); }
+std::string SystemInfo::deviceName() { return WithInfo([](Info& i) { return i.name; }); }
+void SystemInfo::SetDeviceName(std::string v) { WithInfo([&](Info& i) { i.name = std::move(v); }); }
+DeviceType SystemInfo::deviceType() { return WithInfo([](Info& i) { return i.type; }); }
+void SystemInfo::SetDeviceType(DeviceType v) { WithInfo([&](Info& i) { i.type = v; }); }
+std::string SystemInfo::operatingSystem() { return WithInfo([](Info& i) { return i.os; }); }
+void SystemInfo::SetOperatingSystem(std::string v) { WithInfo([&](Info& i) { i.os = std::move(v); }); }
+int SystemInfo::systemMemorySize() { return WithInfo([](Info& i) { return i.memoryMb; }); }
+void SystemInfo::SetSystemMemorySize(int v) { WithInfo([&](Info& i) { i.memoryMb = v; }); }
+int SystemInfo::processorCount() { return WithInfo([](Info& i) { return i.processors; }); }
+void SystemInfo::SetProcessorCount(int v) { WithInfo([&](Info& i) { i.processors = v; }); }
+void SystemInfo::Reset() { WithInfo([](Info& i) { i = Info{}; }); }
 
 }  // namespace engine

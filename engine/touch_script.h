@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/input.h"
-#include "engine/vector_math.h"
+#include "engine/vector.h"
 
 namespace engine {
 

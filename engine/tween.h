@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "engine/tween_ease.h"
-#include "engine/vector_math.h"
+#include "engine/color.h"
+#include "engine/vector.h"
 
 namespace engine {
 

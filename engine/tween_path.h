@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/tween.h"
-#include "engine/vector_math.h"
+#include "engine/vector.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/input.h"
-#include "engine/vector_math.h"
+#include "engine/vector.h"
 
 namespace Core::TouchSystem {
 

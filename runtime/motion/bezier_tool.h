@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/vector_math.h"
+#include "engine/vector.h"
 #include "runtime/motion/ani_frame.h"
 
 namespace Core {

@@ -1,7 +1,7 @@
 #pragma once
 // An easing curve: the cubic Bezier from (0, 0) to (1, 1) through p1 and p2.
 
-#include "engine/vector_math.h"
+#include "engine/vector.h"
 
 namespace Core {
 

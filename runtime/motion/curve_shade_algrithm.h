@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/vector_math.h"
+#include "engine/vector.h"
 
 namespace Core {
 

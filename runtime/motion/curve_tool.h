@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/vector_math.h"
+#include "engine/vector.h"
 
 namespace Core::Manager {
 

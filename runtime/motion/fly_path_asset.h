@@ -8,7 +8,7 @@
 
 #include "engine/animation_curve.h"
 #include "engine/tween_ease.h"
-#include "engine/vector_math.h"
+#include "engine/vector.h"
 
 namespace Core {
 

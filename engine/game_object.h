@@ -1,0 +1,163 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, a transform and components.
+// The engine owns every object; code holds plain pointers that stay valid
+// until the object is removed (see Object::Destroy), or ObjectRef to test.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/scene_manager.h"
+#include "engine/transform.h"
+
+namespace engine {
+
+class GameObject final : public Object {
+public:
+    ~GameObject() override;
+
+    // A new active root object in the active scene (or in the scene being
+    // built while a scene loads).
+    static GameObject* Create(std::string name = "New Game Object");
+
+    // The first object active in the hierarchy with that name, searching the
+    // loaded scenes in load order and then the persistent objects, each tree
+    // depth first. A name with "/" is a path of names down the hierarchy
+    // ("a/b" finds a "b" whose parent is an "a"); a leading "/" anchors the
+    // first name at a root. Null when nothing matches.
+    static GameObject* Find(std::string_view nameOrPath);
+    static GameObject* FindWithTag(std::string_view tag);  // active objects only
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    // 0 to 31; other values are refused with an error line.
+    int layer() const { return layer_; }
+    void SetLayer(int layer);
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Runs Awake/OnEnable or OnDisable on the components of every object
+    // whose activity in the hierarchy changes, parents before children.
+    void SetActive(bool active);
+
+    Transform* transform() { return &transform_; }
+    const Transform* transform() const { return &transform_; }
+    Scene scene() const;
+    // Lives in the persistent (never unloaded) scene.
+    bool isPersistent() const;
+
+    // Adds a component constructed from args. When the object is active in
+    // the hierarchy its Awake, then (if enabled) OnEnable run before this
+    // returns.
+    template <class T, class... A>
+    T* AddComponent(A&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        AddComponent(std::unique_ptr<Component>(std::move(c)));
+        return raw;
+    }
+    // For factories that build components by type id.
+    Component* AddComponent(std::unique_ptr<Component> component);
+
+    // First component of type T (or derived from it), null when none.
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (!c->removing_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (!c->removing_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // This object and its descendants depth first; inactive ones only when
+    // asked (this object itself is always searched).
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        auto all = GetComponentsInChildren<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(this, includeInactive, out, true);
+        return out;
+    }
+    // This object, then its ancestors.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = &transform_; t; t = t->parent())
+            if (T* c = t->gameObject()->GetComponent<T>()) return c;
+        return nullptr;
+    }
+    std::vector<Component*> GetAllComponents() const;
+
+private:
+    friend class detail::World;
+    friend class Transform;
+    explicit GameObject(std::string name);
+
+    template <class T>
+    static void CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out, bool top) {
+        if (!top && !includeInactive && !go->activeInHierarchy_) return;
+        for (auto* c : go->GetComponents<T>()) out.push_back(c);
+        for (Transform* ch : go->transform_.children()) CollectInChildren<T>(ch->gameObject(), includeInactive, out, false);
+    }
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // set when placed
+    bool removing_ = false;
+    int sceneHandle_ = 0;  // meaningful for roots
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Every component of type T in the loaded scenes and the persistent ones,
+// in the order GameObject::Find searches; inactive objects only when asked.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    auto all = FindObjectsOfType<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+}
+
+namespace detail {
+// Roots of every loaded scene in search order, then the persistent roots.
+std::vector<GameObject*> AllRootsInSearchOrder();
+}  // namespace detail
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    for (GameObject* root : detail::AllRootsInSearchOrder()) {
+        if (!includeInactive && !root->activeInHierarchy()) continue;
+        for (T* c : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(c);
+    }
+    return out;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_ ? gameObject_->template GetComponent<T>() : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,255 @@
+// Component lifecycle: callback order, activation, enabling, destruction and
+// exceptions, driven frame by frame.
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/testing/engine_fixture.h"
+#include "engine/time.h"
+
+namespace engine::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class Lifecycle : public EngineTest {
+protected:
+    // One frame of exactly one fixed step.
+    void Frame() { ASSERT_TRUE(FrameDriver::RunFrame(0.02f)); }
+};
+
+TEST_F(Lifecycle, FullOrderFromAddToDestroy) {
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<Recorder>(&journal_, "a");
+    EXPECT_THAT(journal_, ElementsAre("a.Awake", "a.OnEnable"));
+    journal_.clear();
+
+    Frame();
+    EXPECT_THAT(journal_, ElementsAre("a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"));
+    journal_.clear();
+    Frame();
+    EXPECT_THAT(journal_, ElementsAre("a.FixedUpdate", "a.Update", "a.LateUpdate"));
+    journal_.clear();
+
+    Object::Destroy(go);
+    EXPECT_THAT(journal_, IsEmpty());  // deferred
+    Frame();
+    EXPECT_THAT(journal_, ElementsAre("a.OnDisable", "a.OnDestroy"));
+    EXPECT_EQ(GameObject::Find("a"), nullptr);
+}
+
+TEST_F(Lifecycle, InactiveObjectWaitsForActivationAndDisabledComponentForEnabling) {
+    GameObject* go = GameObject::Create("a");
+    go->SetActive(false);
+    auto* r = go->AddComponent<Recorder>(&journal_, "a");
+    Frame();
+    EXPECT_THAT(journal_, IsEmpty());
+
+    r->SetEnabled(false);
+    go->SetActive(true);
+    EXPECT_THAT(journal_, ElementsAre("a.Awake"));  // awake even while disabled
+    Frame();
+    EXPECT_THAT(journal_, ElementsAre("a.Awake"));  // no Start until enabled
+
+    r->SetEnabled(true);
+    Frame();
+    EXPECT_THAT(journal_, ElementsAre("a.Awake", "a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"));
+}
+
+TEST_F(Lifecycle, HierarchyActivationRunsParentsFirstAndAwakeOnce) {
+    GameObject* parent = GameObject::Create("p");
+    GameObject* child = GameObject::Create("c");
+    child->transform()->SetParent(parent->transform());
+    parent->AddComponent<Recorder>(&journal_, "p");
+    child->AddComponent<Recorder>(&journal_, "c");
+    journal_.clear();
+
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    parent->SetActive(true);
+    EXPECT_THAT(journal_, ElementsAre("p.OnDisable", "c.OnDisable", "p.OnEnable", "c.OnEnable"));
+
+    // A child switched off stays off when its parent comes back.
+    journal_.clear();
+    child->SetActive(false);
+    parent->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_THAT(journal_, ElementsAre("c.OnDisable", "p.OnDisable", "p.OnEnable"));
+}
+
+TEST_F(Lifecycle, ReparentingUnderInactiveParentDisables) {
+    GameObject* off = GameObject::Create("off");
+    off->SetActive(false);
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<Recorder>(&journal_, "a");
+    journal_.clear();
+    go->transform()->SetParent(off->transform());
+    EXPECT_THAT(journal_, ElementsAre("a.OnDisable"));
+    go->transform()->SetParent(nullptr);
+    EXPECT_THAT(journal_, ElementsAre("a.OnDisable", "a.OnEnable"));
+}
+
+TEST_F(Lifecycle, DestroyDuringUpdateStopsCallbacksAndRemovesAtFrameEnd) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    auto* ra = a->AddComponent<Recorder>(&journal_, "a", 0);
+    auto* rb = b->AddComponent<Recorder>(&journal_, "b", 1);
+    Frame();
+    journal_.clear();
+
+    ObjectRef<Recorder> refB(rb);
+    ra->onUpdate = [&] {
+        Object::Destroy(b);
+        EXPECT_TRUE(refB);  // still readable until the frame ends
+        EXPECT_TRUE(b->destroyRequested());
+    };
+    Frame();
+    EXPECT_THAT(journal_, ElementsAre("a.FixedUpdate", "b.FixedUpdate", "a.Update", "a.LateUpdate", "b.OnDisable",
+                                      "b.OnDestroy"));
+    EXPECT_FALSE(refB);
+    EXPECT_EQ(GameObject::Find("b"), nullptr);
+}
+
+TEST_F(Lifecycle, DestroyedTreeDisablesAllThenDestroysParentsFirst) {
+    GameObject* p = GameObject::Create("p");
+    GameObject* c = GameObject::Create("c");
+    c->transform()->SetParent(p->transform());
+    p->AddComponent<Recorder>(&journal_, "p");
+    c->AddComponent<Recorder>(&journal_, "c");
+    // Never active: removed without OnDestroy.
+    GameObject* dormant = GameObject::Create("d");
+    dormant->SetActive(false);
+    dormant->transform()->SetParent(c->transform());
+    dormant->AddComponent<Recorder>(&journal_, "d");
+    journal_.clear();
+
+    ObjectRef<GameObject> refC(c);
+    Object::DestroyImmediate(p);
+    EXPECT_THAT(journal_, ElementsAre("p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"));
+    EXPECT_FALSE(refC);
+    EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 0);
+}
+
+TEST_F(Lifecycle, DestroyOneComponentKeepsTheObject) {
+    GameObject* go = GameObject::Create("a");
+    auto* r1 = go->AddComponent<Recorder>(&journal_, "r1");
+    go->AddComponent<Recorder>(&journal_, "r2");
+    Frame();
+    journal_.clear();
+    Object::Destroy(r1);
+    EXPECT_EQ(go->GetComponent<Recorder>(), r1);  // until the frame ends
+    Frame();
+    EXPECT_THAT(journal_, ElementsAre("r2.FixedUpdate", "r2.Update", "r2.LateUpdate", "r1.OnDisable", "r1.OnDestroy"));
+    ASSERT_EQ(go->GetComponents<Recorder>().size(), 1u);
+    EXPECT_NE(go->GetComponent<Recorder>(), r1);
+}
+
+TEST_F(Lifecycle, ComponentAddedDuringUpdateStartsBeforeItsFirstCallback) {
+    GameObject* go = GameObject::Create("a");
+    auto* r = go->AddComponent<Recorder>(&journal_, "a");
+    Frame();
+    journal_.clear();
+    bool added = false;
+    r->onUpdate = [&] {
+        if (added) return;
+        added = true;
+        go->AddComponent<Recorder>(&journal_, "n");
+    };
+    Frame();
+    EXPECT_THAT(journal_, ElementsAre("a.FixedUpdate", "a.Update", "n.Awake", "n.OnEnable", "n.Start", "a.LateUpdate",
+                                      "n.LateUpdate"));
+    journal_.clear();
+    Frame();
+    EXPECT_THAT(journal_, ElementsAre("a.FixedUpdate", "n.FixedUpdate", "a.Update", "n.Update", "a.LateUpdate",
+                                      "n.LateUpdate"));
+}
+
+TEST_F(Lifecycle, ExecutionOrderThenCreationOrder) {
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<Recorder>(&journal_, "late", 10);
+    go->AddComponent<Recorder>(&journal_, "first", -5);
+    go->AddComponent<Recorder>(&journal_, "mid1");
+    go->AddComponent<Recorder>(&journal_, "mid2");
+    Frame();
+    journal_.clear();
+    Frame();
+    std::vector<std::string> updates;
+    for (auto& j : journal_)
+        if (j.ends_with(".Update")) updates.push_back(j);
+    EXPECT_THAT(updates, ElementsAre("first.Update", "mid1.Update", "mid2.Update", "late.Update"));
+}
+
+TEST_F(Lifecycle, ThrowingCallbacksAreLoggedAndTheFrameGoesOn) {
+    GameObject* go = GameObject::Create("boom");
+    auto* bad = go->AddComponent<Recorder>(&journal_, "bad");
+    auto* good = go->AddComponent<Recorder>(&journal_, "good");
+    (void)good;
+    bad->onUpdate = [] { throw std::runtime_error("update failed"); };
+    bad->onStart = [] { throw 42; };
+    Frame();
+    EXPECT_THAT(journal_, ElementsAre("bad.Awake", "bad.OnEnable", "good.Awake", "good.OnEnable", "bad.Start",
+                                      "good.Start", "bad.FixedUpdate", "good.FixedUpdate", "bad.Update", "good.Update",
+                                      "bad.LateUpdate", "good.LateUpdate"));
+    EXPECT_EQ(log_.Count(LogType::Exception), 2u);
+    EXPECT_TRUE(log_.Contains("Update on 'boom': update failed"));
+    EXPECT_TRUE(log_.Contains("Recorder.Start on 'boom': unknown exception"));
+}
+
+// Removes itself mid-callback; the engine must not touch it afterwards.
+class SelfRemover : public Component {
+public:
+    explicit SelfRemover(int* updates) : updates_(updates) {}
+
+protected:
+    void Update() override {
+        ++*updates_;
+        DestroyImmediate(gameObject());
+    }
+
+private:
+    int* updates_;
+};
+
+TEST_F(Lifecycle, DestroyImmediateOfOwnObjectInsideUpdateIsSafe) {
+    int updates = 0;
+    GameObject* go = GameObject::Create("self");
+    go->AddComponent<SelfRemover>(&updates);
+    GameObject::Create("other")->AddComponent<Recorder>(&journal_, "o", 1);
+    Frame();
+    Frame();
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(GameObject::Find("self"), nullptr);
+    EXPECT_EQ(std::count(journal_.begin(), journal_.end(), "o.Update"), 2);
+}
+
+TEST_F(Lifecycle, DestroyInsideOnDestroyIsAlsoRemovedThisFrame) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    auto* ra = a->AddComponent<Recorder>(&journal_, "a");
+    b->AddComponent<Recorder>(&journal_, "b");
+    ra->onDestroy = [&] { Object::Destroy(b); };
+    Frame();
+    journal_.clear();
+    Object::Destroy(a);
+    Frame();
+    EXPECT_EQ(GameObject::Find("b"), nullptr);
+    EXPECT_EQ(FrameDriver::lastFrame().removed, 2);
+}
+
+TEST_F(Lifecycle, OnDestroyRemovingAnAncestorImmediatelyIsSafe) {
+    GameObject* p = GameObject::Create("p");
+    GameObject* c = GameObject::Create("c");
+    c->transform()->SetParent(p->transform());
+    auto* rc = c->AddComponent<Recorder>(&journal_, "c");
+    p->AddComponent<Recorder>(&journal_, "p");
+    rc->onDestroy = [p] { Object::DestroyImmediate(p); };
+    journal_.clear();
+    Object::DestroyImmediate(c);
+    EXPECT_THAT(journal_, ElementsAre("c.OnDisable", "c.OnDestroy", "p.OnDisable", "p.OnDestroy"));
+    EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 0);
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -1,0 +1,203 @@
+// Finding objects, layers and tags, scenes and persistent objects.
+
+#include "engine/layer_mask.h"
+#include "engine/scene_manager.h"
+#include "engine/testing/engine_fixture.h"
+#include "engine/time.h"
+
+namespace engine::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+class Scenes : public EngineTest {
+protected:
+    GameObject* Child(GameObject* parent, const char* name) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetParent(parent->transform(), false);
+        return go;
+    }
+};
+
+TEST_F(Scenes, FindByNameAndPath) {
+    // ui/panel/button, ui/panel/label (inactive), hud/panel/button
+    GameObject* ui = GameObject::Create("ui");
+    GameObject* panel = Child(ui, "panel");
+    GameObject* button = Child(panel, "button");
+    GameObject* label = Child(panel, "label");
+    label->SetActive(false);
+    GameObject* hud = GameObject::Create("hud");
+    GameObject* hudButton = Child(Child(hud, "panel"), "button");
+
+    struct Case {
+        const char* query;
+        GameObject* expected;
+    };
+    const Case cases[] = {
+        {"ui", ui},
+        {"button", button},  // first in search order
+        {"panel/button", button},
+        {"ui/panel/button", button},
+        {"/ui/panel/button", button},
+        {"hud/panel/button", hudButton},
+        {"/panel/button", nullptr},  // panel is not a root
+        {"label", nullptr},          // inactive
+        {"panel/label", nullptr},
+        {"ui//button", nullptr},
+        {"ui/", nullptr},
+        {"", nullptr},
+        {"nothing", nullptr},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GameObject::Find(c.query), c.expected) << c.query;
+
+    // The transform lookup sees inactive children and takes relative paths.
+    EXPECT_EQ(ui->transform()->Find("panel/label"), label->transform());
+    EXPECT_EQ(ui->transform()->Find("panel"), panel->transform());
+    EXPECT_EQ(ui->transform()->Find("button"), nullptr);  // not a direct child
+    EXPECT_EQ(ui->transform()->Find("panel/missing"), nullptr);
+
+    // Hiding the first match exposes the next one.
+    ui->SetActive(false);
+    EXPECT_EQ(GameObject::Find("button"), hudButton);
+}
+
+TEST_F(Scenes, TagsLayersAndComponentSearch) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = Child(a, "b");
+    GameObject* c = Child(b, "c");
+    b->SetTag("Player");
+    EXPECT_EQ(GameObject::FindWithTag("Player"), b);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Untagged").size(), 2u);
+
+    a->SetLayer(5);
+    a->SetLayer(32);
+    EXPECT_EQ(a->layer(), 5);
+    EXPECT_TRUE(log_.Contains("0..31"));
+    EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
+    EXPECT_TRUE(LayerMask::SetLayerName(8, "Role"));
+    EXPECT_EQ(LayerMask::NameToLayer("Role"), 8);
+    EXPECT_EQ(LayerMask::GetMask({"Default", "Role", "missing"}), (1 << 0) | (1 << 8));
+    EXPECT_EQ(LayerMask::LayerToName(3), "");
+    EXPECT_FALSE(LayerMask::SetLayerName(32, "x"));
+
+    auto* rb = b->AddComponent<Recorder>(&journal_, "b");
+    auto* rc = c->AddComponent<Recorder>(&journal_, "c");
+    EXPECT_EQ(a->GetComponentInChildren<Recorder>(), rb);
+    EXPECT_EQ(c->GetComponentInParent<Recorder>(), rc);
+    c->SetActive(false);
+    EXPECT_THAT(a->GetComponentsInChildren<Recorder>(), ElementsAre(rb));
+    EXPECT_THAT(a->GetComponentsInChildren<Recorder>(true), ElementsAre(rb, rc));
+    EXPECT_THAT(FindObjectsOfType<Recorder>(), ElementsAre(rb));
+    EXPECT_THAT(FindObjectsOfType<Recorder>(true), ElementsAre(rb, rc));
+}
+
+TEST_F(Scenes, SingleLoadKeepsOnlyPersistentRoots) {
+    GameObject* keep = GameObject::Create("Singleton");
+    GameObject* keptChild = Child(keep, "kid");
+    keep->AddComponent<Recorder>(&journal_, "keep");
+    Object::DontDestroyOnLoad(keep);
+    EXPECT_TRUE(keep->isPersistent());
+    EXPECT_TRUE(keptChild->isPersistent());
+    EXPECT_EQ(keep->scene().name(), "DontDestroyOnLoad");
+
+    GameObject* gone = GameObject::Create("level");
+    gone->AddComponent<Recorder>(&journal_, "gone");
+    GameObject* goneChild = Child(gone, "inner");
+    Object::DontDestroyOnLoad(goneChild);  // only roots can be kept
+    EXPECT_TRUE(log_.Contains("only works for root objects"));
+    EXPECT_FALSE(goneChild->isPersistent());
+
+    SceneManager::RegisterScene("Home", [](Scene s) {
+        GameObject::Create("homeRoot");
+        EXPECT_EQ(s.name(), "Home");
+    });
+    Scene before = SceneManager::GetActiveScene();
+    std::vector<std::string> events;
+    SceneManager::sceneUnloaded().Add([&](Scene s) { events.push_back("unloaded " + s.name()); });
+    SceneManager::sceneLoaded().Add([&](Scene s, LoadSceneMode) { events.push_back("loaded " + s.name()); });
+    SceneManager::activeSceneChanged().Add([&](Scene a, Scene b) { events.push_back(a.name() + "->" + b.name()); });
+    FrameDriver::RunFrame(0.02f);
+    journal_.clear();
+
+    ASSERT_TRUE(SceneManager::LoadScene("Home"));
+    EXPECT_THAT(journal_, ElementsAre("gone.OnDisable", "gone.OnDestroy"));
+    EXPECT_THAT(events, ElementsAre("unloaded Main", "loaded Home", "Main->Home"));
+    EXPECT_FALSE(before.IsValid());
+    EXPECT_EQ(before.name(), "Main");
+    EXPECT_EQ(GameObject::Find("level"), nullptr);
+    EXPECT_EQ(GameObject::Find("Singleton/kid"), keptChild);
+    ASSERT_NE(GameObject::Find("homeRoot"), nullptr);
+    EXPECT_EQ(GameObject::Find("homeRoot")->scene(), SceneManager::GetActiveScene());
+    EXPECT_EQ(SceneManager::sceneCount(), 1);
+    EXPECT_EQ(Time::timeSinceLevelLoad(), 0.0f);
+
+    journal_.clear();
+    FrameDriver::RunFrame(0.02f);
+    EXPECT_THAT(journal_, ElementsAre("keep.FixedUpdate", "keep.Update", "keep.LateUpdate"));
+
+    EXPECT_FALSE(SceneManager::LoadScene("Nowhere"));
+    EXPECT_TRUE(log_.Contains("no scene named 'Nowhere'"));
+}
+
+TEST_F(Scenes, LoadAskedForInsideAFrameHappensAtItsEnd) {
+    SceneManager::RegisterScene("Level", [this](Scene) {
+        GameObject::Create("board")->AddComponent<Recorder>(&journal_, "board");
+    });
+    GameObject* menu = GameObject::Create("menu");
+    auto* r = menu->AddComponent<Recorder>(&journal_, "menu");
+    FrameDriver::RunFrame(0.02f);
+    journal_.clear();
+    r->onUpdate = [] { SceneManager::LoadScene("Level"); };
+    FrameDriver::RunFrame(0.02f);
+    EXPECT_THAT(journal_, ElementsAre("menu.FixedUpdate", "menu.Update", "menu.LateUpdate", "menu.OnDisable",
+                                      "menu.OnDestroy", "board.Awake", "board.OnEnable"));
+    journal_.clear();
+    FrameDriver::RunFrame(0.02f);
+    EXPECT_THAT(journal_, ElementsAre("board.Start", "board.FixedUpdate", "board.Update", "board.LateUpdate"));
+}
+
+TEST_F(Scenes, AdditiveScenesLoadAndUnload) {
+    SceneManager::RegisterScene("Overlay", [](Scene) { GameObject::Create("overlayRoot"); });
+    Scene main = SceneManager::GetActiveScene();
+    GameObject::Create("mainRoot");
+    ASSERT_TRUE(SceneManager::LoadScene("Overlay", LoadSceneMode::Additive));
+    EXPECT_EQ(SceneManager::sceneCount(), 2);
+    EXPECT_EQ(SceneManager::GetActiveScene(), main);
+    Scene overlay = SceneManager::GetSceneByName("Overlay");
+    ASSERT_TRUE(overlay.IsValid());
+    EXPECT_EQ(GameObject::Find("overlayRoot")->scene(), overlay);
+
+    GameObject* moved = GameObject::Create("moved");
+    EXPECT_TRUE(SceneManager::MoveGameObjectToScene(moved, overlay));
+    EXPECT_EQ(overlay.rootCount(), 2);
+
+    EXPECT_TRUE(SceneManager::SetActiveScene(overlay));
+    EXPECT_TRUE(SceneManager::UnloadScene(overlay));
+    EXPECT_EQ(SceneManager::GetActiveScene(), main);  // first remaining
+    EXPECT_EQ(GameObject::Find("overlayRoot"), nullptr);
+    EXPECT_EQ(GameObject::Find("moved"), nullptr);
+    EXPECT_NE(GameObject::Find("mainRoot"), nullptr);
+    EXPECT_FALSE(SceneManager::UnloadScene(main));  // the last one stays
+    EXPECT_FALSE(SceneManager::CreateScene("Main").IsValid());
+    EXPECT_TRUE(SceneManager::CreateScene("Extra").IsValid());
+}
+
+// How the service registry finds or makes its carrier object.
+TEST_F(Scenes, FindOrCreatePersistentCarrier) {
+    auto carrier = [&] {
+        GameObject* go = GameObject::Find("Singleton");
+        if (go) return go;
+        go = GameObject::Create("Singleton");
+        go->AddComponent<Recorder>(&journal_, "registry");
+        Object::DontDestroyOnLoad(go);
+        return go;
+    };
+    GameObject* first = carrier();
+    SceneManager::RegisterScene("Next", [](Scene) {});
+    SceneManager::LoadScene("Next");
+    EXPECT_EQ(carrier(), first);
+    EXPECT_EQ(first->GetComponents<Recorder>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace engine::testing

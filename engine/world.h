@@ -1,0 +1,132 @@
+#pragma once
+// Internal to the engine layer: the one world of scenes, objects and
+// components behind GameObject, SceneManager, Application and FrameDriver.
+// Other modules use those classes, not this header.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "engine/scene_manager.h"
+
+namespace engine::detail {
+
+struct SceneData {
+    int handle = 0;
+    std::string name;
+    bool loaded = false;
+    bool persistent = false;
+    std::vector<GameObject*> roots;
+};
+
+enum class Pass { Fixed, Update, Late };
+
+class World {
+public:
+    static World& Get();
+
+    void Reset();
+
+    // --- application state ---
+    bool focused = true;
+    bool paused = false;
+    bool quitRequested = false;
+    bool quitDone = false;
+    int exitCode = 0;
+    bool inFrame = false;
+    int callbackDepth = 0;
+    FrameStats stats;
+
+    // Requests made now wait for the end of a frame.
+    bool Deferring() const { return inFrame || callbackDepth > 0; }
+
+    // --- scenes ---
+    SceneData* FindScene(int handle);
+    std::vector<GameObject*> RootsInSearchOrder();
+    int ActiveScene() const { return activeScene_; }
+    const std::vector<int>& LoadedScenes() const { return loaded_; }
+    bool SetActiveScene(int handle);
+    void RegisterScene(std::string name, SceneManager::Builder builder);
+    bool IsSceneRegistered(std::string_view name) const;
+    bool LoadScene(std::string_view name, LoadSceneMode mode);
+    bool UnloadScene(int handle);
+    Scene CreateScene(std::string name);
+    bool MoveToScene(GameObject* go, int handle);
+    void MakePersistent(GameObject* go);
+
+    // --- objects ---
+    GameObject* CreateObject(std::string name);
+    Component* AttachComponent(GameObject* go, std::unique_ptr<Component> c);
+    void SetComponentEnabled(Component* c, bool on);
+    void SetActive(GameObject* go, bool on);
+    // Parent change with activation updates; false when refused.
+    bool Reparent(Transform* t, Transform* parent);
+    void RequestDestroy(Object* obj);
+    void DestroyNow(Object* obj);
+
+    // --- frame ---
+    void RunStarts();
+    void RunPass(Pass pass);
+    void EndOfFrame();
+
+    // --- notifications ---
+    void DeliverFocus(bool hasFocus);
+    void DeliverPause(bool paused);
+    void RequestQuit(int code);
+
+private:
+    World();
+    struct SceneOp {
+        bool load = true;
+        std::string name;
+        LoadSceneMode mode = LoadSceneMode::Single;
+        int handle = 0;
+    };
+
+    SceneData& NewScene(std::string name, bool persistent);
+    void AddRoot(GameObject* go, int sceneHandle);
+    void RemoveRoot(GameObject* go);
+    int SceneOfRoot(const GameObject* go) const;
+    void ClearScene(SceneData& s);
+    void DoLoad(const std::string& name, LoadSceneMode mode);
+    void DoUnload(int handle);
+    void DoQuit();
+
+    void RefreshActive(GameObject* go);
+    void ActivateComponent(Component* c);
+    void DeactivateComponent(Component* c);
+    void RemoveObject(GameObject* go);
+    void RemoveComponent(Component* c);
+    void ForgetComponents(const std::unordered_set<const Component*>& gone);
+    void FlushDestroyed();
+    void MergeAdded();
+    bool Blocked(const Component* c) const;
+    std::vector<ObjectRef<Component>> EnabledComponents();
+
+    template <class F>
+    void Call(Component* c, const char* what, F&& f);
+
+    std::vector<std::unique_ptr<SceneData>> scenes_;  // handle = index + 1
+    std::vector<int> loaded_;
+    int activeScene_ = 0;
+    int persistentScene_ = 0;
+    int buildingScene_ = 0;
+    std::map<std::string, SceneManager::Builder, std::less<>> builders_;
+    std::vector<SceneOp> sceneOps_;
+
+    std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> owned_;
+    std::vector<Component*> behaviours_;  // sorted by (order, seq); null = removed
+    std::vector<Component*> added_;       // joins behaviours_ before the next pass
+    bool behavioursDirty_ = false;
+    std::vector<ObjectRef<Object>> destroyQueue_;
+    unsigned long long nextSeq_ = 1;
+};
+
+}  // namespace engine::detail
