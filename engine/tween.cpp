@@ -3,7 +3,10 @@
 #include <exception>
 #include <string>
 
+#include "engine/component.h"
+#include "engine/game_object.h"
 #include "engine/log_console.h"
+#include "engine/time.h"
 
 namespace engine {
 
@@ -187,7 +190,33 @@ SequencePtr Tweening::NewSequence() {
     return s;
 }
 
-void Tweening::Register(const TweenPtr& t) { Reg().pending.push_back(t); }
+namespace {
+// Advances the tweens once per frame, after the scripts that started them.
+class TweenRunner final : public Component {
+public:
+    int executionOrder() const override { return 10000; }
+
+protected:
+    void Update() override { Tweening::Update(Time::deltaTime(), Time::unscaledDeltaTime()); }
+};
+
+ObjectRef<TweenRunner>& Runner() {
+    static ObjectRef<TweenRunner> runner;
+    return runner;
+}
+
+void EnsureRunner() {
+    if (Runner()) return;
+    GameObject* go = GameObject::Create("[Tweening]");
+    Object::DontDestroyOnLoad(go);
+    Runner() = go->AddComponent<TweenRunner>();
+}
+}  // namespace
+
+void Tweening::Register(const TweenPtr& t) {
+    Reg().pending.push_back(t);
+    EnsureRunner();
+}
 
 void Tweening::Update(float deltaTime, float unscaledDeltaTime) {
     Registry& r = Reg();

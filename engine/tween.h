@@ -2,8 +2,9 @@
 // The engine's tweening library, headless: tweens of a value through a getter
 // and a setter over a duration, eases, start delays, completion callbacks,
 // sequences, kill and complete. Tweens are updated once per frame by
-// Tweening::Update (the frame driver calls it); a tween created during a frame
-// starts with the next update and reads its start value then.
+// Tweening::Update, which a persistent runner object calls in its Update
+// (created with the first tween of a fresh engine); a tween created during a
+// frame starts with the next update and reads its start value then.
 //
 // Main thread only. Callbacks and setters that throw are logged to the
 // console and their tween is killed; the other tweens go on.

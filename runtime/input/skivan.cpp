@@ -2,7 +2,12 @@
 
 #include <string>
 
+#include "engine/camera.h"
+#include "engine/game_object.h"
 #include "engine/log_console.h"
+#include "engine/screen.h"
+#include "engine/time.h"
+#include "engine/transform.h"
 #include "runtime/logging/zb_debug.h"
 
 namespace Core::TouchSystem {
@@ -66,17 +71,32 @@ Skivan::GestureEvent& Skivan::EventOf(EvtType t) {
 }
 
 namespace {
-Skivan* g_instance = nullptr;
+engine::ObjectRef<Skivan>& Cached() {
+    static engine::ObjectRef<Skivan> cached;
+    return cached;
 }
+}  // namespace
 
 Skivan* Skivan::Instance() {
-    if (!g_instance) {
-        static Skivan fallback;
-        g_instance = &fallback;
-    }
-    return g_instance;
+    if (Skivan* s = Cached().get(); s && !s->destroyRequested()) return s;
+    Skivan* found = engine::FindObjectOfType<Skivan>();
+    if (!found) found = engine::GameObject::Create("Skivan")->AddComponent<Skivan>();
+    Cached() = found;
+    return found;
 }
-void Skivan::SetInstance(Skivan* s) { g_instance = s; }
+
+bool Skivan::IsOverUi(engine::Vector2 position) {
+    engine::EventSystem* es = engine::EventSystem::current();
+    if (!es) return false;
+    engine::PointerEventData pointer;
+    pointer.position = position;
+    es->RaycastAll(pointer, raycastResults_);
+    return !raycastResults_.empty();
+}
+
+void Skivan::Update() {
+    Step(engine::Input::touches(), engine::Time::realtimeSinceStartup(), engine::Time::deltaTime());
+}
 
 void Skivan::SetEnabled(bool on) {
     Skivan* s = Instance();
@@ -101,9 +121,25 @@ void Skivan::ResetFingers() {
 }
 
 void Skivan::Start() {
-    if (started_) return;
-    started_ = true;
     if (On_SkivanIsReady.Count() > 0) On_SkivanIsReady.Invoke();
+}
+
+engine::Vector3 Gesture::GetTouchToWorldPoint(float z) const {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return {position.x, position.y, z};
+    return cam->ScreenToWorldPoint({position.x, position.y, z});
+}
+
+engine::Vector3 Gesture::GetTouchToWorldPoint(engine::Vector3 r) const {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return {position.x, position.y, r.z};
+    float depth = cam->transform()->InverseTransformPoint(r).z;
+    return cam->ScreenToWorldPoint({position.x, position.y, depth});
+}
+
+engine::Vector2 Gesture::NormalizedPosition() const {
+    return {position.x / static_cast<float>(engine::Screen::width()),
+            position.y / static_cast<float>(engine::Screen::height())};
 }
 
 void Skivan::Step(const std::vector<engine::Touch>& touches, float now, float frameDeltaTime) {

@@ -16,7 +16,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/component.h"
+#include "engine/event_system.h"
 #include "engine/input.h"
+#include "engine/object.h"
 #include "runtime/input/gesture.h"
 
 namespace Core::TouchSystem {
@@ -49,7 +52,7 @@ public:
     int fingerCount() const { return engine::Input::touchCount(); }
 };
 
-class Skivan {
+class Skivan : public engine::Component {
 public:
     static constexpr int kMaxFingers = 100;
     using GestureEvent = SkivanEvent<const Gesture&>;
@@ -72,8 +75,9 @@ public:
     static GestureEvent& EventOf(EvtType t);
 
     // --- the live instance and its settings ---
+    // The cached component if alive, else the first active one in the
+    // loaded scenes, else a new object "Skivan" carrying one.
     static Skivan* Instance();
-    static void SetInstance(Skivan* s);
     static void SetEnabled(bool on);
     static bool GetEnabled();
     static void SetStationaryTolerance(float v);
@@ -88,13 +92,14 @@ public:
     static bool IsSecondeFingerSimulation();
     static bool isTouchDevice() { return true; }
 
-    // Whether a screen position is over the user interface; by default no
-    // position is (headless has no UI event system until one is installed).
+    // Whether a screen position is over the user interface: anything the
+    // current event system's raycasters hit (nothing without an event system).
+    bool IsOverUi(engine::Vector2 position);
+    // Replaces the UI test (tools and tests); empty restores the default.
     std::function<bool(engine::Vector2)> overUiTest;
 
-    // First frame: tells the subscribers of On_SkivanIsReady.
-    void Start();
-    // One recognition step over a frame's touches.
+    // One recognition step over a frame's touches (the frame step calls it
+    // with the engine's touches and clock).
     void Step(const std::vector<engine::Touch>& touches, float realtimeSinceStartup, float frameDeltaTime);
     // Empties the finger slots so touches down continue as fresh fingers.
     void ResetFingers();
@@ -104,13 +109,18 @@ public:
 
     SkivanInput input;
 
+protected:
+    // First frame: tells the subscribers of On_SkivanIsReady.
+    void Start() override;
+    void Update() override;
+
 private:
     void InterruptAll(float frameDeltaTime);
     void RebuildFingers(const std::vector<engine::Touch>& touches);
     void OneFinger(int slot, float now);
     void TwoFingers(float now, float frameDeltaTime);
     bool WithinTolerance(const Finger& f) const;
-    bool OverUi(engine::Vector2 p) const { return overUiTest ? overUiTest(p) : false; }
+    bool OverUi(engine::Vector2 p) { return overUiTest ? overUiTest(p) : IsOverUi(p); }
     void Raise(EvtType t, const Finger& f);
     void RaiseTwo(EvtType t, float deltaPinch, float frameDeltaTime);
     static void RaiseGesture(EvtType t, Gesture& g);
@@ -119,7 +129,7 @@ private:
     std::array<std::optional<Finger>, kMaxFingers> lastFingers{};
     int lastFingerCount = 0;
     TwoFingerGesture twoFinger;
-    bool started_ = false;
+    std::vector<engine::RaycastResult> raycastResults_;
 };
 
 // ---- SkivanEvent ----

@@ -5,8 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/event_system.h"
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
 #include "engine/log_console.h"
+#include "engine/testing/engine_fixture.h"
+#include "engine/time.h"
 #include "engine/touch_script.h"
+#include "runtime/input/home_touch_interactive.h"
 
 namespace {
 
@@ -14,12 +20,13 @@ using namespace Core::TouchSystem;
 using engine::TouchScript;
 using engine::Vector2;
 
-// Scripted touch frames of 1/16 s fed to a fresh recogniser; every raised
-// event is recorded by name.
-class SkivanTest : public ::testing::Test {
+// Scripted touch frames of 1/16 s run through the engine's frames with a
+// fresh recogniser; every raised event is recorded by name.
+class SkivanTest : public engine::testing::EngineTest {
 protected:
     void SetUp() override {
-        Skivan::SetInstance(&skivan);
+        EngineTest::SetUp();
+        skivan = Skivan::Instance();
         for (int e = 1; e <= 16; ++e) {
             auto t = static_cast<EvtType>(e);
             handles.push_back({t, Skivan::EventOf(t).Add([this](const Gesture& g) {
@@ -30,13 +37,13 @@ protected:
     }
     void TearDown() override {
         for (auto& [t, h] : handles) Skivan::EventOf(t).Remove(h);
-        Skivan::SetInstance(nullptr);
+        EngineTest::TearDown();
     }
     // Runs one frame and returns the events it raised.
     std::vector<std::string> Frame() {
         events.clear();
-        now += kDt;
-        skivan.Step(script.Frame(kDt), static_cast<float>(now), kDt);
+        engine::FrameDriver::SetTouches(script.Frame(kDt));
+        engine::FrameDriver::RunFrame(kDt);
         return events;
     }
     std::vector<std::string> Frames(int n) {
@@ -50,10 +57,8 @@ protected:
     using V = std::vector<std::string>;
     static constexpr float kDt = 0.0625f;
 
-    engine::ScopedLogCapture log;
-    Skivan skivan;
+    Skivan* skivan = nullptr;
     TouchScript script;
-    double now = 0;
     std::vector<std::string> events;
     std::vector<Gesture> gestures;
     std::vector<std::pair<EvtType, int>> handles;
@@ -64,8 +69,8 @@ TEST_F(SkivanTest, QuickTapsCountAsSimpleThenDoubleTaps) {
     EXPECT_EQ(Frame(), V{"TouchStart"});
     script.Up(0);
     EXPECT_EQ(Frame(), (V{"TouchEnd", "SimpleTap"}));
-    EXPECT_TRUE(log.Contains("CustomClick::Skivan_RaiseEvent_On_SimpleTap"));
-    EXPECT_TRUE(log.Contains("CustomClick::Skivan_CreateGesture"));
+    EXPECT_TRUE(log_.Contains("CustomClick::Skivan_RaiseEvent_On_SimpleTap"));
+    EXPECT_TRUE(log_.Contains("CustomClick::Skivan_CreateGesture"));
     script.Down(0, {102, 101});
     EXPECT_EQ(Frame(), V{"TouchStart"});
     script.Up(0);
@@ -108,7 +113,7 @@ TEST_F(SkivanTest, LongTapReleaseRaisesNoTap) {
 
 TEST_F(SkivanTest, DragComingBackWithinTolerance) {
     // Released within the long-tap time: drag end, then a simple tap.
-    skivan.longTapTime = 10;
+    skivan->longTapTime = 10;
     script.Down(0, {100, 100});
     Frame();
     script.MoveTo(0, {140, 100});
@@ -120,7 +125,7 @@ TEST_F(SkivanTest, DragComingBackWithinTolerance) {
 
     // After the long-tap time a long tap starts there, the drag goes on and
     // the release raises no tap.
-    skivan.longTapTime = 0.1f;
+    skivan->longTapTime = 0.1f;
     script.Down(1, {300, 300});
     Frame();
     script.MoveTo(1, {340, 300});
@@ -189,7 +194,7 @@ TEST_F(SkivanTest, ThirdFingerTakesNoPartInThePinch) {
 }
 
 TEST_F(SkivanTest, WithoutTwoFingerGesturesEachFingerIsOnItsOwn) {
-    skivan.enable2FingersGesture = false;
+    skivan->enable2FingersGesture = false;
     script.Down(0, {0, 0});
     script.Down(1, {500, 0});
     EXPECT_EQ(Frame(), (V{"TouchStart", "TouchStart"}));
@@ -199,7 +204,8 @@ TEST_F(SkivanTest, WithoutTwoFingerGesturesEachFingerIsOnItsOwn) {
 }
 
 TEST_F(SkivanTest, FingerStartingOnTheUiRaisesNothing) {
-    skivan.overUiTest = [](Vector2 p) { return p.x < 100; };
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    engine::GameObject::Create("Button")->AddComponent<engine::RectRaycaster>()->rects = {engine::Rect(0, 0, 100, 100)};
     script.Down(0, {50, 50});
     EXPECT_EQ(Frame(), V{});
     script.MoveTo(0, {300, 50});
@@ -209,7 +215,7 @@ TEST_F(SkivanTest, FingerStartingOnTheUiRaisesNothing) {
 
     // Re-tested every frame: events start once the finger leaves the UI,
     // with no touch start and a zero start position, so a drag starts at once.
-    skivan.needFrameUpdateOverUI = true;
+    skivan->needFrameUpdateOverUI = true;
     script.Down(1, {50, 50});
     EXPECT_EQ(Frame(), V{});
     script.MoveTo(1, {300, 50});
@@ -228,15 +234,46 @@ TEST_F(SkivanTest, DisabledFreezesAndFingersResumeAsNew) {
     // A fresh finger: no touch start, start position and start time zero.
     EXPECT_EQ(Frame(), (V{"TouchMove", "DragStart", "Drag"}));
     EXPECT_EQ(gestures.back().startPosition, Vector2(0, 0));
-    EXPECT_FLOAT_EQ(gestures.back().actionTime, static_cast<float>(now));
+    EXPECT_FLOAT_EQ(gestures.back().actionTime, engine::Time::realtimeSinceStartup());
 }
 
-TEST_F(SkivanTest, OnlyTheInstanceRecognises) {
-    Skivan other;
+TEST_F(SkivanTest, OnlyTheInstanceRecognisesAndReadyIsRaisedOnce) {
+    int ready = 0;
+    int h = Skivan::On_SkivanIsReady.Add([&] { ++ready; });
+    auto* other = engine::GameObject::Create("Other")->AddComponent<Skivan>();
+    EXPECT_EQ(Skivan::Instance(), skivan);
     script.Down(0, {1, 1});
-    auto frame = script.Frame(kDt);
-    other.Step(frame, 1, kDt);
-    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(Frame(), V{"TouchStart"});  // once, from the instance only
+    Frame();
+    EXPECT_EQ(ready, 2);  // each component's first frame
+    Skivan::On_SkivanIsReady.Remove(h);
+    engine::Object::DestroyImmediate(skivan->gameObject());
+    EXPECT_EQ(Skivan::Instance(), other);
+}
+
+TEST_F(SkivanTest, HomeTouchInteractiveCountsPausesAndResumes) {
+    auto* home = engine::GameObject::Create("Home")->AddComponent<HomeTouchInteractive>();
+    EXPECT_EQ(HomeTouchInteractive::Root(), home);
+    home->pauseTouchInteractive();
+    home->pauseTouchInteractive();
+    home->resumeTouchInteractive();
+    EXPECT_EQ(home->touchInteractive(), 0);
+    EXPECT_FALSE(home->canTouchInteractive);
+    home->resumeTouchInteractive();
+    home->resumeTouchInteractive();
+    EXPECT_EQ(home->touchInteractive(), 2);
+    EXPECT_TRUE(home->canTouchInteractive);
+    EXPECT_TRUE(log_.Contains("关闭场景点击事件"));
+    // Gestures are raised as usual while paused.
+    home->pauseTouchInteractive();
+    home->pauseTouchInteractive();
+    script.Down(0, {5, 5});
+    EXPECT_EQ(Frame(), V{"TouchStart"});
+    home->setLockedMultipleRendererId("-9007199254740993");
+    EXPECT_EQ(home->lockedMultipleRendererId, -9007199254740993LL);
+    EXPECT_THROW(home->setLockedMultipleRendererId("12abc"), std::invalid_argument);
+    home->gameObject()->SetActive(false);
+    EXPECT_EQ(HomeTouchInteractive::Root(), nullptr);
 }
 
 TEST_F(SkivanTest, ThrowingSubscriberIsLoggedAndOthersRun) {
