@@ -46,16 +46,16 @@ function(tessily_module name)
       target_link_options(${fname} PRIVATE -fsanitize=fuzzer)
       target_link_libraries(${fname} PRIVATE tessily_${name})
       # A short run: the corpus folder beside the target seeds it when present.
-      # New inputs go to the first folder, kept in the build tree so runs
-      # leave the sources untouched.
+      # libFuzzer writes new inputs into its first folder, so that one lives in
+      # the build tree and the checked-in seeds are only read.
       set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_corpus/${fname})
-      set(work_corpus ${CMAKE_CURRENT_BINARY_DIR}/${fname}_corpus)
-      file(MAKE_DIRECTORY ${work_corpus})
-      set(seed_args)
+      set(work ${CMAKE_CURRENT_BINARY_DIR}/fuzz_work/${fname})
+      file(MAKE_DIRECTORY ${work})
+      set(seed_args ${work})
       if(EXISTS ${corpus})
-        set(seed_args ${corpus})
+        list(APPEND seed_args ${corpus})
       endif()
-      add_test(NAME ${fname} COMMAND ${fname} -max_total_time=5 -rss_limit_mb=2048 ${work_corpus} ${seed_args})
+      add_test(NAME ${fname} COMMAND ${fname} -max_total_time=5 -rss_limit_mb=2048 ${seed_args})
     endforeach()
   endif()
 endfunction()
@@ -77,7 +77,7 @@ function(tessily_flatbuffers target)
     add_custom_command(
       OUTPUT ${out}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
-      COMMAND ${FLATC} --cpp --scoped-enums -I ${PROJECT_SOURCE_DIR} -o ${outdir} ${abs}
+      COMMAND ${FLATC} --cpp --scoped-enums --no-warnings -I ${PROJECT_SOURCE_DIR} -o ${outdir} ${abs}
       DEPENDS ${abs}
       COMMENT "flatc ${rel}")
     list(APPEND outs ${out})

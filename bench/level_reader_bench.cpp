@@ -1,0 +1,149 @@
+// Reading a level file into its record: a dense level (every grid full, a
+// feature record on most cells, producers with rules) against a plain one.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/log_console.h"
+#include "match3/level/level_data.h"
+#include "match3/level/level_data_json.h"
+
+namespace {
+
+std::string Grid(int rows, int cols, int (*value)(int, int)) {
+    std::string s = "[";
+    for (int r = 0; r < rows; ++r) {
+        s += r ? ", {\"Element\": [" : "{\"Element\": [";
+        for (int c = 0; c < cols; ++c) s += (c ? ", " : "") + std::to_string(value(r, c));
+        s += "]}";
+    }
+    return s + "]";
+}
+
+std::string Cells(int id, int count) {
+    std::string s = "[";
+    for (int i = 0; i < count; ++i) {
+        s += (i ? ", {" : "{") + std::string("\"Id\": ") + std::to_string(id + i % 3) + ", \"Row\": " +
+             std::to_string(i / 12) + ", \"Col\": " + std::to_string(i % 12) + "}";
+    }
+    return s + "]";
+}
+
+std::string PathEntries(int count, int length, const char* own) {
+    std::string s = "[";
+    for (int i = 0; i < count; ++i) {
+        s += (i ? ", {" : "{") + std::string("\"Id\": 1, \"Row\": ") + std::to_string(i % 9) + ", \"Col\": " +
+             std::to_string(i % 12) + ", " + own + "\"Path\": [";
+        for (int k = 0; k < length; ++k) {
+            s += (k ? ", " : "") + std::string("{\"Row\": ") + std::to_string(k % 9) + ", \"Col\": " +
+                 std::to_string(k % 12) + "}";
+        }
+        s += "]}";
+    }
+    return s + "]";
+}
+
+std::string DenseJson() {
+    std::string producers = "[";
+    for (int c = 0; c < 12; ++c) {
+        producers += (c ? ", " : "") + std::string(R"({"Row": 0, "Col": )") + std::to_string(c) +
+                     R"(, "GroupId": 1, "ColorChances": [1, 2, 3], "ProduceItems": [2, 3, 4, 5, 6, 7],
+                        "FixedSequences": [{"Items": [{"Id": 11, "Num": 1}]}, {"IsDefault": true, "Items": [{"Id": 2, "Num": 3}]}],
+                        "NumberRules": [{"Id": 1, "Conditions": [{"Op": 1}]}]})";
+    }
+    producers += "]";
+    std::string dropRules = "[";
+    for (int w = 0; w < 8; ++w) {
+        dropRules += (w ? ", " : "") + std::string(R"({"MoveStart": )") + std::to_string(w * 5) +
+                     R"(, "MoveEnd": )" + std::to_string(w * 5 + 4) +
+                     R"(, "Weights": [{"Id": 2, "Num": 10}, {"Id": 3, "Num": 10}, {"Id": 4, "Num": 10}, {"Id": 5, "Num": 10}],
+                        "SpawnLimits": [{"Id": 13, "MaxOnBoard": 2}], "NumberRules": [{"Id": 11, "PerDrop": 20}],
+                        "ContainerRules": {"Containers": [{"Id": 8, "Num": 1}], "Probabilitys": [1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0]}})";
+    }
+    dropRules += "]";
+    return std::string("{") +
+           R"("LevelId": 900, "Seed": 9, "Steps": 30, "Rows": 9, "Cols": 12, "ExcludeColors": [], "ColorChances": [],
+              "StartColorWeights": [0, 0, 0, 0, 0, 0, 0], "Targets": [{"Id": 1, "Num": 40}, {"Id": 94, "Num": 108}],
+              "MainDropWeights": [{"Id": 2, "Num": 10}, {"Id": 3, "Num": 10}, {"Id": 4, "Num": 10}, {"Id": 5, "Num": 10}, {"Id": 6, "Num": 10}, {"Id": 7, "Num": 10}],)" +
+           "\"Map\": " + Grid(9, 12, [](int, int) { return 1; }) +
+           ", \"Item\": " + Grid(9, 12, [](int r, int c) { return (r * 12 + c) % 7 == 0 ? 32 : 1 + (r + c) % 7; }) +
+           ", \"Stack\": " + Grid(9, 12, [](int r, int c) { return (r + c) % 4; }) +
+           ", \"CanCageStack\": " + Grid(9, 12, [](int, int) { return 0; }) +
+           ", \"HBorder\": " + Grid(10, 12, [](int r, int c) { return (r * c) % 5 == 1 ? 1 : 0; }) +
+           ", \"VBorder\": " + Grid(9, 13, [](int r, int c) { return (r + c) % 6 == 2 ? 2 : 0; }) +
+           ", \"Ice\": " + Cells(1, 108) + ", \"Cloud\": " + Cells(5, 60) +
+           ", \"Tile\": " + Cells(1, 40) + ", \"Dig\": " + Cells(0, 20) +
+           ", \"Carpet\": " + Cells(1, 30) + ", \"IronChain\": " + Cells(1, 20) +
+           ", \"Produce\": " + producers + ", \"GeneratorGroups\": [{\"Id\": 1, \"DropRules\": " + dropRules + "}]" +
+           ", \"Conveyor\": " + PathEntries(6, 12, "\"HeadDirection\": 1, ") +
+           ", \"Curtain\": " + PathEntries(4, 6, "") + ", \"Cat\": " + PathEntries(4, 5, "") +
+           ", \"Lamp\": " + PathEntries(4, 6, "\"SelectColors\": [true, false, true, false, true], ") +
+           ", \"DirPath\": " + PathEntries(4, 4, "\"Direction\": 2, ") + "}";
+}
+
+std::vector<uint8_t> Bytes(const std::string& json) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!LevelDataJson::ToBinary(json, bytes, error)) {
+        std::fprintf(stderr, "bench level: %s\n", error.c_str());
+        std::abort();
+    }
+    return bytes;
+}
+
+const std::vector<uint8_t>& Dense() {
+    static const std::vector<uint8_t> bytes = Bytes(DenseJson());
+    return bytes;
+}
+
+const std::vector<uint8_t>& Plain() {
+    static const std::vector<uint8_t> bytes = Bytes(
+        std::string(R"({"LevelId": 1, "Steps": 20, "Rows": 9, "Cols": 9, "ExcludeColors": [], "ColorChances": [],
+                        "StartColorWeights": [10, 10, 10, 10, 10, 10, 0], "Map": )") +
+        Grid(9, 12, [](int, int c) { return c < 9 ? 1 : 0; }) + ", \"Item\": " +
+        Grid(9, 12, [](int, int c) { return c < 9 ? 1 : 0; }) + "}");
+    return bytes;
+}
+
+void BM_LevelLoadDense(benchmark::State& state) {
+    const auto& bytes = Dense();
+    for (auto _ : state) {
+        auto level = LevelData::Load(bytes, "dense");
+        benchmark::DoNotOptimize(level.get());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_LevelLoadDense);
+
+void BM_LevelVerifyDense(benchmark::State& state) {
+    const auto& bytes = Dense();
+    for (auto _ : state) benchmark::DoNotOptimize(LevelData::VerifyBuffer(bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_LevelVerifyDense);
+
+void BM_LevelDeserializeDense(benchmark::State& state) {
+    const auto& bytes = Dense();
+    const auto* root = LevelDataConfig::GetLevelDataTable(bytes.data());
+    for (auto _ : state) {
+        auto level = LevelData::Deserialize(root, "dense");
+        benchmark::DoNotOptimize(level.get());
+    }
+}
+BENCHMARK(BM_LevelDeserializeDense);
+
+void BM_LevelLoadPlain(benchmark::State& state) {
+    const auto& bytes = Plain();
+    for (auto _ : state) {
+        auto level = LevelData::Load(bytes, "plain");
+        benchmark::DoNotOptimize(level.get());
+    }
+}
+BENCHMARK(BM_LevelLoadPlain);
+
+}  // namespace
+
+BENCHMARK_MAIN();

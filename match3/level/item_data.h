@@ -1,0 +1,65 @@
+#pragma once
+// Base record of path-shaped item data: an anchor cell, the path read from a
+// level file entry, and the cells gathered from the layer grids at load time.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "match3/level/level_data_generated.h"
+#include "match3/logic/row_col.h"
+
+// One optional reference to an entry table of any path item kind. A kind reads
+// only its own table type and yields none for every other.
+using ItemDataTable = std::variant<std::monostate,
+                                   const LevelDataConfig::LevelDataBasePathItemTable*,
+                                   const LevelDataConfig::LevelDataGlassCoverTable*,
+                                   const LevelDataConfig::LevelDataColorBottleMakerTable*,
+                                   const LevelDataConfig::BombBoxTable*,
+                                   const LevelDataConfig::LevelDataCropperTable*,
+                                   const LevelDataConfig::LevelDataCurtainTable*,
+                                   const LevelDataConfig::LevelDataDirPathTable*,
+                                   const LevelDataConfig::LevelDataMatTable*,
+                                   const LevelDataConfig::LevelDataPotStandTable*,
+                                   const LevelDataConfig::LevelDataReelTable*,
+                                   const LevelDataConfig::LevelDataRoseConveyorItemDataTable*,
+                                   const LevelDataConfig::LevelDataConveyorTable*,
+                                   const LevelDataConfig::LevelDataLampTable*,
+                                   const LevelDataConfig::LevelDataRainbowTubeTable*>;
+
+class itemData {
+public:
+    itemData() = default;
+    virtual ~itemData() = default;
+    itemData(const itemData&) = default;
+    itemData& operator=(const itemData&) = default;
+    itemData(itemData&&) = default;
+    itemData& operator=(itemData&&) = default;
+
+    int32_t id = 0;
+    int32_t row = 0;
+    int32_t col = 0;
+    // Path cells in file order; none for kinds whose table has no path.
+    std::optional<std::vector<RowCol>> path;
+    // Cells of a grid-placed kind in scan order; none in records read from an entry.
+    std::optional<std::vector<RowCol>> dynamicPath;
+
+    // A new record of this object's kind read from `table`, or none when the
+    // reference is empty or of another kind's table type. `this` only selects
+    // the kind. The base kind reads nothing.
+    virtual std::unique_ptr<itemData> Deserialize(const ItemDataTable& table) const;
+
+    // Deserialize with the record type the caller expects back: none when the
+    // kind yields nothing or a record of another type.
+    template <class Record, class Table>
+    static std::unique_ptr<Record> DeserializeAs(const itemData& kind, const Table* table) {
+        std::unique_ptr<itemData> read = kind.Deserialize(ItemDataTable{table});
+        if (auto* typed = dynamic_cast<Record*>(read.get())) {
+            read.release();
+            return std::unique_ptr<Record>(typed);
+        }
+        return nullptr;
+    }
+};

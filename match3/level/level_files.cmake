@@ -1,0 +1,43 @@
+# Level files: the schema text for the JSON converter, and the sample levels
+# of the packaged content (assets/levels/*.json), converted at build time to
+# level files under <build>/assets/levels/ with the schema compiler.
+find_package(tsl-ordered-map CONFIG REQUIRED)
+target_link_libraries(tessily_match3 PUBLIC tsl::ordered_map)
+
+set(level_schema ${CMAKE_CURRENT_LIST_DIR}/level_data.fbs)
+set(level_schema_inc ${PROJECT_BINARY_DIR}/gen/match3/level/level_data_schema.inc)
+add_custom_command(
+  OUTPUT ${level_schema_inc}
+  COMMAND ${CMAKE_COMMAND} -DIN=${level_schema} -DOUT=${level_schema_inc} -P ${CMAKE_CURRENT_LIST_DIR}/embed_text.cmake
+  DEPENDS ${level_schema} ${CMAKE_CURRENT_LIST_DIR}/embed_text.cmake
+  COMMENT "embed level_data.fbs")
+target_sources(tessily_match3 PRIVATE ${level_schema_inc})
+
+find_program(FLATC flatc REQUIRED)
+file(GLOB level_jsons CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/levels/*.json)
+set(level_out ${PROJECT_BINARY_DIR}/assets/levels)
+set(level_bins)
+foreach(json IN LISTS level_jsons)
+  get_filename_component(stem ${json} NAME_WE)
+  set(bin ${level_out}/${stem}.bin)
+  # The editor's conversion: -b with --raw-binary --force-defaults; flatc
+  # fails the build on any error in the level.
+  add_custom_command(
+    OUTPUT ${bin}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${level_out}
+    COMMAND ${FLATC} -o ${level_out} -b ${level_schema} --raw-binary --force-defaults --no-warnings ${json}
+    DEPENDS ${json} ${level_schema}
+    COMMENT "level assets/levels/${stem}.bin")
+  list(APPEND level_bins ${bin})
+endforeach()
+if(level_bins)
+  add_custom_target(level_samples ALL DEPENDS ${level_bins})
+endif()
+
+# The tests read the built level files too.
+if(TARGET match3_tests)
+  target_compile_definitions(match3_tests PRIVATE TESSILY_LEVEL_ASSETS_DIR="${level_out}")
+  if(TARGET level_samples)
+    add_dependencies(match3_tests level_samples)
+  endif()
+endif()

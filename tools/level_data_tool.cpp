@@ -1,0 +1,104 @@
+// Level file tool for level authors:
+//   level_data_tool json <level.bin> [out.json]   print a level file as JSON
+//   level_data_tool bin <level.json> <out.bin>    convert JSON to a level file
+//   level_data_tool check <level.bin>             read a level file into a record
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/log_console.h"
+#include "match3/level/level_data.h"
+#include "match3/level/level_data_json.h"
+
+namespace {
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool WriteFile(const std::string& path, const void* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
+int Usage() {
+    std::cerr << "usage: level_data_tool json <level.bin> [out.json]\n"
+                 "       level_data_tool bin <level.json> <out.bin>\n"
+                 "       level_data_tool check <level.bin>\n";
+    return 2;
+}
+
+std::span<const uint8_t> Bytes(const std::string& s) {
+    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return Usage();
+    const std::string command = argv[1];
+    const std::string input = argv[2];
+    std::string content;
+    if (!ReadFile(input, content)) {
+        std::cerr << "cannot read " << input << "\n";
+        return 1;
+    }
+    std::string error;
+    if (command == "json" && argc <= 4) {
+        std::string json;
+        if (!LevelDataJson::ToJson(Bytes(content), json, error)) {
+            std::cerr << input << ": " << error << "\n";
+            return 1;
+        }
+        if (argc == 4) {
+            if (!WriteFile(argv[3], json.data(), json.size())) {
+                std::cerr << "cannot write " << argv[3] << "\n";
+                return 1;
+            }
+        } else {
+            std::cout << json;
+        }
+        return 0;
+    }
+    if (command == "bin" && argc == 4) {
+        std::vector<uint8_t> bytes;
+        if (!LevelDataJson::ToBinary(content, bytes, error)) {
+            std::cerr << input << ": " << error << "\n";
+            return 1;
+        }
+        // A level file that its own reader rejects is not written.
+        engine::LogConsole::SetEcho(false);
+        LevelDataLoadResult check = LevelData::TryLoad(bytes, input);
+        if (!check) {
+            std::cerr << check.error << "\n";
+            return 1;
+        }
+        if (!WriteFile(argv[3], bytes.data(), bytes.size())) {
+            std::cerr << "cannot write " << argv[3] << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (command == "check" && argc == 3) {
+        engine::LogConsole::SetEcho(false);
+        LevelDataLoadResult result = LevelData::TryLoad(Bytes(content), input);
+        if (!result) {
+            std::cerr << result.error << "\n";
+            return 1;
+        }
+        const LevelData& d = *result.levelData;
+        std::printf("level %d: %dx%d, %d moves, seed %d, type %d, used rows %d..%d cols %d..%d, %zu targets, "
+                    "%zu producers, %zu generator groups, %zu data managers\n",
+                    d.levelId, d.rows, d.cols, d.steps, d.seed, d.levelType, d.minRow, d.maxRow, d.minCol,
+                    d.maxCol, d.targets.size(), d.produce.size(), d.generatorGroups.size(), d.itemDataDic.size());
+        return 0;
+    }
+    return Usage();
+}
