@@ -7,6 +7,7 @@
 #include "engine/log_console.h"
 #include "engine/screen.h"
 #include "engine/time.h"
+#include "runtime/input/gesture_picking.h"
 #include "engine/transform.h"
 #include "runtime/logging/zb_debug.h"
 
@@ -217,6 +218,7 @@ void Skivan::OneFinger(int slot, float now) {
     if (f.phase == TouchPhase::Began) {
         f.startTime = now;
         f.startPosition = f.position;
+        if (slot == 0) GesturePicking::Pick(f.position);
         Raise(EvtType::On_TouchStart, f);
     }
     f.actionTime = now - f.startTime;

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/animator.h"
 #include "engine/animator_hash.h"
 #include "engine/log_console.h"
 
@@ -35,6 +36,10 @@ std::string AnimatorExtensions::NameOfHash(int32_t hash) {
     std::lock_guard lock(g_mutex);
     auto it = Names().find(hash);
     return it == Names().end() ? std::string() : it->second;
+}
+
+void AnimatorExtensions::Play(engine::Animator* animator, int32_t stateNameHash, int layerIndex, float normalizedTime) {
+    if (animator) animator->Play(stateNameHash, layerIndex, normalizedTime);
 }
 
 }  // namespace Code::Utilities::Runtime

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class Animator;
+}
+
 namespace Code::Utilities::Runtime {
 
 class AnimatorExtensions {
@@ -15,6 +19,8 @@ public:
     static int32_t StringToHash(std::string_view stateName);
     // The name recorded for a hash, or empty text.
     static std::string NameOfHash(int32_t hash);
+
+    static void Play(engine::Animator* animator, int32_t stateNameHash, int layerIndex = 0, float normalizedTime = 0);
 };
 
 }  // namespace Code::Utilities::Runtime
