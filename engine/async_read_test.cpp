@@ -1,0 +1,123 @@
+#include "engine/async_read.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/log_console.h"
+
+namespace engine {
+namespace {
+
+class AsyncReadThreaded : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("tessily_async_read_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        AsyncReadManager::Resume();
+        AsyncReadManager::WaitIdle();
+        JobSystem::CompleteAll();
+        std::filesystem::remove_all(dir_);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        auto p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    }
+    static ReadHandle ReadInto(const std::string& path, std::vector<char>& buf, int64_t offset = 0) {
+        ReadCommand c{buf.data(), offset, static_cast<int64_t>(buf.size())};
+        return AsyncReadManager::Read(path, &c, 1);
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(AsyncReadThreaded, OutcomesOfCompleteMissingAndShortFiles) {
+    std::string path = Write("a.bin", "0123456789");
+    struct Case {
+        std::string path;
+        int64_t size, offset;
+        ReadStatus status;
+        int64_t bytes;
+    } cases[] = {
+        {path, 10, 0, ReadStatus::Complete, 10},
+        {path, 4, 6, ReadStatus::Complete, 4},
+        {path, 12, 0, ReadStatus::Truncated, 10},
+        {(dir_ / "missing.bin").string(), 4, 0, ReadStatus::Failed, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> buf(static_cast<size_t>(c.size), 'x');
+        ReadHandle h = ReadInto(c.path, buf, c.offset);
+        ASSERT_TRUE(h.IsValid());
+        h.GetJobHandle().Complete();
+        EXPECT_EQ(h.Status(), c.status) << c.path << " " << c.size;
+        EXPECT_EQ(h.GetBytesRead(), c.bytes);
+        if (c.status == ReadStatus::Complete) {
+            EXPECT_EQ(std::string(buf.begin(), buf.end()), std::string("0123456789").substr(c.offset, c.size));
+        }
+        EXPECT_TRUE(h.Dispose());
+        EXPECT_FALSE(h.IsValid());
+        EXPECT_EQ(h.Status(), ReadStatus::Failed);
+    }
+}
+
+TEST_F(AsyncReadThreaded, UnusableCommandsGiveAnInvalidHandle) {
+    char b[4];
+    ReadCommand neg{b, -1, 4};
+    ReadCommand nullBuf{nullptr, 0, 4};
+    EXPECT_FALSE(AsyncReadManager::Read("x", &neg, 1).IsValid());
+    EXPECT_FALSE(AsyncReadManager::Read("x", &nullBuf, 1).IsValid());
+    EXPECT_FALSE(AsyncReadManager::Read("x", nullptr, 1).IsValid());
+    EXPECT_FALSE(ReadHandle().IsValid());
+}
+
+TEST_F(AsyncReadThreaded, SuspendedReadStaysInProgressAndCannotBeReleased) {
+    ScopedLogCapture cap;
+    std::string path = Write("b.bin", "abcd");
+    AsyncReadManager::Suspend();
+    std::vector<char> buf(4), buf2(4);
+    ReadHandle h = ReadInto(path, buf);
+    ReadHandle canceled = ReadInto(path, buf2);
+    canceled.Cancel();
+    EXPECT_EQ(h.Status(), ReadStatus::InProgress);
+    EXPECT_EQ(AsyncReadManager::InFlight(), 2);
+    EXPECT_FALSE(h.Dispose());
+    EXPECT_TRUE(h.IsValid());
+    EXPECT_TRUE(cap.Contains("read in progress"));
+
+    std::atomic<bool> ran{false};
+    JobHandle job = JobSystem::Schedule([&] { ran = (h.Status() == ReadStatus::Complete); }, h.GetJobHandle());
+    EXPECT_FALSE(job.IsCompleted());
+    AsyncReadManager::Resume();
+    job.Complete();
+    EXPECT_TRUE(ran.load());
+    canceled.GetJobHandle().Complete();
+    EXPECT_EQ(canceled.Status(), ReadStatus::Canceled);
+    EXPECT_EQ(std::string(buf.begin(), buf.end()), "abcd");
+    EXPECT_TRUE(h.Dispose());
+}
+
+TEST_F(AsyncReadThreaded, JobsRunAndThrowingJobsAreLogged) {
+    ScopedLogCapture cap;
+    std::atomic<int> count{0};
+    for (int i = 0; i < 20; ++i) JobSystem::Schedule([&] { count++; });
+    JobSystem::Schedule([] { throw std::runtime_error("boom"); });
+    JobSystem::CompleteAll();
+    EXPECT_EQ(count.load(), 20);
+    EXPECT_EQ(JobSystem::PendingJobs(), 0);
+    EXPECT_TRUE(cap.Contains("boom"));
+    EXPECT_TRUE(JobHandle().IsCompleted());
+}
+
+}  // namespace
+}  // namespace engine
