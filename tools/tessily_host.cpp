@@ -1,67 +1,95 @@
-// Headless host: sets up the engine, runs frames on the virtual clock and
-// logs what ran. Usage: tessily_host [frames]  (default 300, at 60 fps)
+// Headless host: sets up the engine layer, hooks the runtime services onto it
+// and runs frames on the virtual clock with their log.
+// Usage: tessily_host [frames]   (default 300 frames at 60 per second)
+
 #include <algorithm>
-#include <cstdio>
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/application.h"
-#include "engine/component.h"
 #include "engine/frame_driver.h"
-#include "engine/game_object.h"
 #include "engine/time.h"
+#include "runtime/core/co_scheduler.h"
+#include "runtime/core/engine_hook.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/event_update_env.h"
+#include "runtime/core/frame_clock.h"
+#include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/singleton.h"
+#include "runtime/core/time_manager.h"
+#include "runtime/core/timer_update_env.h"
 #include "runtime/logging/zb_debug.h"
+
+using namespace Global;
+using Core::Event::EventManager;
+using Core::Event::GameEventDef;
+using Core::Manager::TimeManager;
+using Framework::Tasks::CoScheduler;
+using Framework::Tasks::Routine;
 
 namespace {
 
-// Stands in for the per-frame work of the runtime until its services are
-// wired here: counts the callbacks it gets.
-class HostHeartbeat : public engine::Component {
-public:
-    int updates = 0;
-    int fixedUpdates = 0;
-
-protected:
-    void FixedUpdate() override { ++fixedUpdates; }
-    void Update() override { ++updates; }
-};
-
-std::string Format(const char* fmt, auto... args) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, fmt, args...);
-    return buf;
+Routine Heartbeat(int beats) {
+    for (int i = 1; i <= beats; ++i) {
+        co_yield Framework::Tasks::WaitForSeconds{1.0f};
+        ZBDebug::Log("host", "frame routine beat {0} at frame {1}", {i, FrameClock::Current().frameCount()});
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 300;
-    if (argc > 1) frames = std::max(1, std::atoi(argv[1]));
+    int frames = argc > 1 ? std::atoi(argv[1]) : 300;
+    if (frames <= 0) frames = 300;
     const float frameDelta = 1.0f / 60.0f;
 
     engine::FrameDriver::Reset();
-    ZBDebug::Log(Format("tessily host started: %d frames at %.0f fps, platform %s", frames, 1.0f / frameDelta,
-                        std::string(engine::ToString(engine::Application::platform())).c_str()));
+    EngineHook::Install();
+    ZBDebug::Log("host", "tessily host started: {0} frames, platform {1}",
+                 {frames, std::string(engine::ToString(engine::Application::platform()))});
 
-    engine::GameObject* host = engine::GameObject::Create("Host");
-    engine::Object::DontDestroyOnLoad(host);
-    auto* beat = host->AddComponent<HostHeartbeat>();
+    // The environment's first services, in start-up order.
+    Singleton::GetInstance<TimerUpdateEnv>();
+    Singleton::GetInstance<EventUpdateEnv>();
+    Singleton::GetInstance<MainThreadTaskManager>();
 
-    int ran = 0, fixedSteps = 0, minSteps = 1 << 30, maxSteps = 0;
-    for (int i = 0; i < frames && !engine::FrameDriver::hasQuit(); ++i) {
-        if (!engine::FrameDriver::RunFrame(frameDelta)) continue;
-        const engine::FrameStats& s = engine::FrameDriver::lastFrame();
-        ++ran;
-        fixedSteps += s.fixedSteps;
-        minSteps = std::min(minSteps, s.fixedSteps);
-        maxSteps = std::max(maxSteps, s.fixedSteps);
+    int seconds = 0;
+    TimeManager::Instance()->repeater(1.0f, [&] { ZBDebug::Log("host", "timer second {0}", {++seconds}); });
+    EventManager::Instance()->RegisterObserver(GameEventDef::ApplicationPause, [](Core::Event::GameEvent&) {
+        ZBDebug::Log("host", "application pause event");
+    });
+    CoScheduler::Instance()->Async(Heartbeat(frames / 60));
+
+    // Workers hand their results to the main thread.
+    std::atomic<int> delivered{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 2; ++w) {
+        workers.emplace_back([w, &delivered] {
+            auto q = Singleton::GetInstance<MainThreadTaskManager>();
+            for (int i = 0; i < 3; ++i)
+                q->RunOnMainThread([w, i, &delivered] {
+                    ++delivered;
+                    ZBDebug::Log("host", "worker {0} result {1} on the main thread", {w, i});
+                });
+        });
     }
-    if (ran == 0) minSteps = 0;
-    ZBDebug::Log(Format("frames %d, game time %.3f s, fixed steps %d (%d to %d per frame), updates %d, fixed "
-                        "updates %d",
-                        ran, engine::Time::time(), fixedSteps, minSteps, maxSteps, beat->updates, beat->fixedUpdates));
+    for (auto& t : workers) t.join();
 
+    int ran = 0;
+    for (int f = 0; f < frames && !engine::FrameDriver::hasQuit(); ++f) {
+        if (f == frames / 2) engine::FrameDriver::SetApplicationPause(true);
+        if (f == frames / 2 + 1) engine::FrameDriver::SetApplicationPause(false);
+        if (engine::FrameDriver::RunFrame(frameDelta)) ++ran;
+    }
+
+    ZBDebug::Log("host", "ran {0} frames ({1} s of game time), {2} worker results, {3} timer seconds",
+                 {ran, engine::Time::time(), delivered.load(), seconds});
     engine::Application::Quit();
-    ZBDebug::Log(Format("tessily host finished, exit code %d", engine::Application::exitCode()));
+    engine::FrameDriver::RunFrame(frameDelta);
+    ZBDebug::Log("host", "tessily host finished");
+    EngineHook::Uninstall();
     return engine::Application::exitCode();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // How the table reader reaches the process-wide text builder: its byte store
-// and write cursor. Start-up installs the runtime's builder here; with none
-// installed, byte reads always make arrays.
+// and write cursor. The runtime's ByteBuilder serves unless another target is
+// installed (tests).
 
 #include <cstdint>
 
@@ -18,7 +18,7 @@ public:
 
 class SharedByteBuilder {
 public:
-    // Not owned; null uninstalls. Main thread only, like the builder itself.
+    // Not owned; null goes back to the runtime builder. Main thread only, like the builder itself.
     static void Install(IByteBuilderTarget* target);
     static IByteBuilderTarget* Get();
 };

@@ -2,13 +2,27 @@
 
 #include <atomic>
 
+#include "runtime/pools/byte_builder.h"
+
 namespace config {
 
 namespace {
-std::atomic<IByteBuilderTarget*> g_target{nullptr};
-}
 
-void SharedByteBuilder::Install(IByteBuilderTarget* target) { g_target.store(target); }
+// The process-wide text builder of the runtime.
+class RuntimeByteBuilderTarget final : public IByteBuilderTarget {
+public:
+    uint8_t* Cache() override { return Code::Texts::ByteBuilder::Cache().data(); }
+    int32_t CacheLength() override { return static_cast<int32_t>(Code::Texts::ByteBuilder::Cache().size()); }
+    void SetOffset(int32_t offset) override { Code::Texts::ByteBuilder::Offset(offset); }
+    void Reset() override { Code::Texts::ByteBuilder::Reset(); }
+};
+
+RuntimeByteBuilderTarget g_runtimeBuilder;
+std::atomic<IByteBuilderTarget*> g_target{&g_runtimeBuilder};
+
+}  // namespace
+
+void SharedByteBuilder::Install(IByteBuilderTarget* target) { g_target.store(target ? target : &g_runtimeBuilder); }
 IByteBuilderTarget* SharedByteBuilder::Get() { return g_target.load(); }
 
 ByteNativeReadAllocator::ByteNativeReadAllocator(uint8_t* buffer, int32_t length, engine::Allocator allocator)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/pools/byte_builder.h"
+
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -85,9 +87,12 @@ TEST(ByteNativeReadBuffer, OneShotByteBuilderMode) {
     b.ActiveByteBuilder();
     EXPECT_EQ(b.ToArray<int32_t>(0, 3)->size(), 3u);  // not bytes: an array, and disarmed
     EXPECT_FALSE(b.Reader().ByteBuilderArmed());
-    SharedByteBuilder::Install(nullptr);
+    SharedByteBuilder::Install(nullptr);  // back to the runtime's text builder
     b.ActiveByteBuilder();
-    EXPECT_TRUE(b.ToArray<uint8_t>(0, 4).has_value());  // no builder installed
+    EXPECT_FALSE(b.ToArray<uint8_t>(5, 4).has_value());
+    EXPECT_EQ(Code::Texts::ByteBuilder::Offset(), 4);
+    EXPECT_EQ(std::memcmp(Code::Texts::ByteBuilder::Cache().data(), bytes.data() + 5, 4), 0);
+    Code::Texts::ByteBuilder::Reset();
     b.Dispose();
 }
 

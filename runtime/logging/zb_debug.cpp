@@ -1,28 +1,509 @@
 #include "runtime/logging/zb_debug.h"
 
-#include "engine/log_console.h"
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <regex>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/core/exception.h"
+#include "runtime/core/io_tool.h"
+#include "runtime/logging/wall_clock.h"
+
+namespace fs = std::filesystem;
+using Global::DateTime;
+using Global::FormatArg;
+using Global::StringFormat;
 
 namespace {
-const std::string kPrefix = "> ";
-void Emit(engine::LogType t, std::string_view msg) {
-    if (!ZBDebug::EnableLog.load()) return;
-    std::string line = kPrefix;
-    line.append(msg);
-    engine::LogConsole::Write(t, line);
+
+struct State {
+    std::mutex mutex;  // guards everything below
+    std::string prefix = "> ";
+    std::string logFileDir;
+    std::string logFileName;
+    std::map<std::string, int64_t> logTag;
+    ZBDebug::ExceptionHandler handler;
+    std::function<std::string()> persistentPath;
+    std::function<std::string()> baseDirectory;
+
+    std::mutex fileMutex;  // the run log file
+    std::unique_ptr<std::ofstream> logFileWriter;
+
+    std::mutex collectMutex;  // log collection
+    std::atomic<bool> isLogOutput{false};
+    std::shared_ptr<const std::regex> filter;
+    std::string logPath;
+    std::vector<AutoLog> logs;
+
+    std::mutex stdoutMutex;
+};
+
+State& S() {
+    static auto* s = new State;  // usable by static objects until the process ends
+    return *s;
 }
-void EmitTagged(engine::LogType t, std::string_view tag, std::string_view msg) {
-    if (!ZBDebug::EnableLog.load()) return;
-    std::string line(tag);
-    line += "::";
-    line.append(msg);
-    engine::LogConsole::Write(t, line);
+
+std::string DefaultPersistentPath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/Tessily";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) throw std::runtime_error("HOME is not set");
+    return std::string(home) + "/.local/share/Tessily";
 }
+
+std::string DefaultBaseDirectory() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path().string() : exe.parent_path().string();
+}
+
+void WriteStdout(std::string_view msg) {
+    std::lock_guard<std::mutex> lock(S().stdoutMutex);
+    std::fwrite(msg.data(), 1, msg.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::string StandardText(std::string_view message) {
+    std::string t = ZBDebug::Prefix();
+    t += ZBDebug::GetLogTime();
+    t.append(message);
+    return t;
+}
+
+std::string ColorMarkup(const ZBDebug::Color& color, std::string_view message) {
+    return StringFormat::Format("<color=#{0}>{1}{2}{3}</color>",
+                                {ZBDebug::ColorToHex(color), ZBDebug::Prefix(), ZBDebug::GetLogTime(), message});
+}
+
+// File name from the local time, e.g. 2026_12_18T10_59_33.
+std::string FileStamp() {
+    std::string s = StringFormat::FormatDateTime(DateTime::Now(), "s");
+    std::string out;
+    for (char c : s) {
+        if (c == '-' || c == ':') out += '_';
+        else if (c != ' ') out += c;
+    }
+    return out;
+}
+
+// The log folder, filled into LogFileDir on first use; false (after an error
+// line) when the persistent folder cannot be read.
+bool ResolveLogDir(std::string& dir) {
+    dir = ZBDebug::LogFileDir();
+    if (!dir.empty()) return true;
+    std::function<std::string()> provider;
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        provider = ZBDebug::UseEngine.load() ? S().persistentPath : S().baseDirectory;
+    }
+    try {
+        std::string base = provider ? provider()
+                                    : (ZBDebug::UseEngine.load() ? DefaultPersistentPath() : DefaultBaseDirectory());
+        dir = base + "/ZBDebugLog/";
+    } catch (const std::exception& e) {
+        ZBDebug::Internal_LogError(ZBDebug::Prefix() + "读取持久化数据路径失败: " + e.what());
+        return false;
+    }
+    ZBDebug::LogFileDir(dir);
+    return true;
+}
+
+void CreateFolderOf(const std::string& path) {
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent);
+}
+
+std::vector<std::string> SplitLines(std::string_view s) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        size_t nl = s.find('\n', start);
+        if (nl == std::string_view::npos) {
+            out.emplace_back(s.substr(start));
+            break;
+        }
+        out.emplace_back(s.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
-void ZBDebug::Log(std::string_view m) { Emit(engine::LogType::Log, m); }
-void ZBDebug::LogWarning(std::string_view m) { Emit(engine::LogType::Warning, m); }
-void ZBDebug::LogError(std::string_view m) { Emit(engine::LogType::Error, m); }
-void ZBDebug::Log(std::string_view t, std::string_view m) { EmitTagged(engine::LogType::Log, t, m); }
-void ZBDebug::LogWarning(std::string_view t, std::string_view m) { EmitTagged(engine::LogType::Warning, t, m); }
-void ZBDebug::LogError(std::string_view t, std::string_view m) { EmitTagged(engine::LogType::Error, t, m); }
-void ZBDebug::LogException(std::string_view m) { Emit(engine::LogType::Error, m); }
+std::string AutoLog::ToJson() const {
+    nlohmann::ordered_json j;
+    j["time"] = time;
+    j["message"] = message;
+    j["stackTrace"] = stackTrace;
+    j["type"] = type;
+    return j.dump(4, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Switches
+
+std::string ZBDebug::Prefix() {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return S().prefix;
+}
+void ZBDebug::Prefix(std::string prefix) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().prefix = std::move(prefix);
+}
+std::string ZBDebug::LogFileDir() {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return S().logFileDir;
+}
+void ZBDebug::LogFileDir(std::string dir) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().logFileDir = std::move(dir);
+}
+std::string ZBDebug::LogFileName() {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return S().logFileName;
+}
+void ZBDebug::LogFileName(std::string name) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().logFileName = std::move(name);
+}
+bool ZBDebug::LogFileWriter() {
+    std::lock_guard<std::mutex> lock(S().fileMutex);
+    return S().logFileWriter != nullptr;
+}
+void ZBDebug::CloseLogFileWriter() {
+    std::lock_guard<std::mutex> lock(S().fileMutex);
+    S().logFileWriter.reset();
+}
+std::map<std::string, int64_t> ZBDebug::logTag() {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return S().logTag;
+}
+void ZBDebug::logTag(std::map<std::string, int64_t> tags) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().logTag = std::move(tags);
+}
+void ZBDebug::SetPersistentDataPathProvider(std::function<std::string()> provider) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().persistentPath = std::move(provider);
+}
+void ZBDebug::SetBaseDirectoryProvider(std::function<std::string()> provider) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().baseDirectory = std::move(provider);
+}
+
+// Texts
+
+std::string ZBDebug::GetLogTime() {
+    if (!EnableTime.load()) return {};
+    return StringFormat::Format("{0:HH:mm:ss.fff} ", {DateTime::Now()});
+}
+
+std::string ZBDebug::ColorToHex(const Color& c) {
+    auto channel = [](float v) { return static_cast<int>(std::nearbyint(v * 255.0f)); };
+    return StringFormat::Format("{0:X2}{1:X2}{2:X2}{3:X2}", {channel(c.r), channel(c.g), channel(c.b), channel(c.a)});
+}
+
+std::string ZBDebug::GetLogText(std::string_view tag, std::string_view message) {
+    if (EnableTime.load())
+        return StringFormat::Format("{0:HH:mm:ss.fff} {1}::{2}{3}", {DateTime::Now(), tag, Prefix(), message});
+    std::string t(tag);
+    t += "::";
+    t.append(message);
+    return t;
+}
+
+std::string ZBDebug::GetLogText(std::string_view tag, std::string_view format, std::span<const FormatArg> args) {
+    std::string text = StringFormat::Format(format, args);
+    if (EnableTime.load()) return StringFormat::Format("{0:HH:mm:ss.fff} {1}::{2}", {DateTime::Now(), tag, text});
+    std::string t(tag);
+    t += "::";
+    t += text;
+    return t;
+}
+
+// Output
+
+void ZBDebug::Internal_Log(std::string_view msg, const LogContext& context) {
+    if (UseEngine.load()) Debug::Log(msg, context);
+    else WriteStdout(msg);
+}
+void ZBDebug::Internal_LogWarning(std::string_view msg, const LogContext& context) {
+    if (UseEngine.load()) Debug::LogWarning(msg, context);
+    else WriteStdout(msg);
+}
+void ZBDebug::Internal_LogError(std::string_view msg, const LogContext& context) {
+    if (UseEngine.load()) Debug::LogError(msg, context);
+    else WriteStdout(msg);
+}
+
+void ZBDebug::Log(std::string_view message) {
+    if (EnableLog.load()) Debug::Log(StandardText(message));
+}
+void ZBDebug::Log(std::string_view message, const LogContext& context) {
+    if (EnableLog.load()) Internal_Log(StandardText(message), context);
+}
+void ZBDebug::Log(std::string_view message, const Color& color) {
+    if (EnableLog.load()) Debug::Log(ColorMarkup(color, message));
+}
+void ZBDebug::LogFormat(std::string_view message, std::span<const FormatArg> args) {
+    if (EnableLog.load()) Debug::LogFormat(StandardText(message), args);
+}
+void ZBDebug::LogFormat(std::string_view message, const Color& color, std::span<const FormatArg> args) {
+    if (EnableLog.load()) Debug::LogFormat(ColorMarkup(color, message), args);
+}
+void ZBDebug::LogErrorFormat(std::string_view message, std::span<const FormatArg> args) {
+    if (EnableLog.load()) Debug::LogErrorFormat(StandardText(message), args);
+}
+void ZBDebug::LogError(std::string_view message) {
+    if (EnableLog.load()) Internal_LogError(StandardText(message));
+}
+void ZBDebug::LogError(std::string_view message, const LogContext& context) {
+    if (EnableLog.load()) Internal_LogError(StandardText(message), context);
+}
+void ZBDebug::LogWarning(std::string_view message) {
+    if (EnableLog.load()) Internal_LogWarning(StandardText(message));
+}
+void ZBDebug::LogWarning(std::string_view message, const LogContext& context) {
+    if (EnableLog.load()) Internal_LogWarning(StandardText(message), context);
+}
+
+void ZBDebug::Log(std::string_view tag, std::string_view message) {
+    if (EnableLog.load()) Internal_Log(GetLogText(tag, message));
+}
+void ZBDebug::LogError(std::string_view tag, std::string_view message) {
+    if (EnableLog.load()) Internal_LogError(GetLogText(tag, message));
+}
+void ZBDebug::LogWarning(std::string_view tag, std::string_view message) {
+    if (EnableLog.load()) Internal_LogWarning(GetLogText(tag, message));
+}
+void ZBDebug::Log(std::string_view tag, std::string_view format, std::span<const FormatArg> args) {
+    if (EnableLog.load()) Internal_Log(GetLogText(tag, format, args));
+}
+void ZBDebug::LogError(std::string_view tag, std::string_view format, std::span<const FormatArg> args) {
+    if (EnableLog.load()) Internal_LogError(GetLogText(tag, format, args));
+}
+void ZBDebug::LogWarning(std::string_view tag, std::string_view format, std::span<const FormatArg> args) {
+    if (EnableLog.load()) Internal_LogWarning(GetLogText(tag, format, args));
+}
+
+// Exception reports
+
+void ZBDebug::SetupExceptionHandler(ExceptionHandler handler) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().handler = std::move(handler);
+}
+
+void ZBDebug::LogException(std::string_view msg, const Details* dict, bool writeLocal) {
+    if (EnableLog.load()) LogError(msg);
+    ExceptionHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        handler = S().handler;
+    }
+    if (handler) handler(msg, dict, writeLocal);
+}
+
+void ZBDebug::LogException(std::string_view message) {
+    std::string msg = Prefix();
+    msg.append(message);
+    LogException(msg, nullptr, true);
+}
+
+void ZBDebug::LogExceptionWithoutWriting(std::string_view key, std::string_view msg, const Details* dict,
+                                         bool writeLocal) {
+    if (EnableLog.load()) LogError(msg);
+    int64_t t = Global::WallClock::Current().UtcNowMs() / 1000;
+    ExceptionHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        auto it = S().logTag.find(std::string(key));
+        if (it != S().logTag.end() && t - it->second <= 20) return;
+        S().logTag[std::string(key)] = t;
+        handler = S().handler;
+    }
+    if (handler) handler(msg, dict, writeLocal);
+}
+
+// Files and measurement
+
+void ZBDebug::WatchPerformance(const std::function<void()>& del) { WatchPerformance("执行耗费时间: {0}s", del); }
+
+void ZBDebug::WatchPerformance(std::string_view outputStr, const std::function<void()>& del) {
+    Global::IWallClock& clock = Global::WallClock::Current();
+    int64_t start = clock.MonotonicNs();
+    if (del) del();
+    int64_t ticks = (clock.MonotonicNs() - start) / 100;  // 100 ns steps: exactly 7 decimals of a second
+    std::string digits = std::to_string(ticks % 10000000);
+    std::string seconds = std::to_string(ticks / 10000000) + "." + std::string(7 - digits.size(), '0') + digits;
+    LogWarning(std::string_view(StringFormat::Format(outputStr, {seconds})));
+}
+
+void ZBDebug::ProfilerToFile(std::string_view logTxt, std::string_view logName) {
+    std::string name = FileStamp() + "_" + std::string(logName) + ".log";
+    LogFileName(name);
+    std::string dir;
+    if (!ResolveLogDir(dir)) return;
+    std::string path = dir + name;
+    try {
+        fs::create_directories(dir);
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        if (!out) throw std::runtime_error("cannot open " + path);
+        out.write(logTxt.data(), static_cast<std::streamsize>(logTxt.size()));
+        if (!out) throw std::runtime_error("cannot write " + path);
+    } catch (...) {
+        Internal_LogError("LogToCache() " + Global::ExceptionText(std::current_exception()));
+        return;
+    }
+    Log(std::string_view(std::string(logName) + "保存完成！地址:" + path));
+}
+
+void ZBDebug::LogToFile(std::string_view message, bool enableStack) {
+    if (!EnableSave.load()) return;
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.fileMutex);
+    if (!s.logFileWriter) {
+        std::string name = FileStamp() + ".log";
+        LogFileName(name);
+        std::string dir;
+        if (!ResolveLogDir(dir)) return;
+        try {
+            fs::create_directories(dir);
+            auto out = std::make_unique<std::ofstream>(dir + name, std::ios::binary | std::ios::app);
+            if (!*out) throw std::runtime_error("cannot open " + dir + name);
+            s.logFileWriter = std::move(out);
+        } catch (...) {
+            Internal_LogError("LogToCache() " + Global::ExceptionText(std::current_exception()));
+            return;
+        }
+    }
+    std::ofstream& out = *s.logFileWriter;
+    out.write(message.data(), static_cast<std::streamsize>(message.size()));
+    out.put('\n');
+    if ((enableStack || EnableStack.load()) && UseEngine.load()) {
+        std::string stack = Global::CurrentStackTrace();
+        out << stack << '\n';
+    }
+    out.flush();
+    if (!out) {
+        out.clear();
+        Log("LogToFile 写入失败: " + LogFileName());
+    }
+}
+
+void ZBDebug::WriteLog(const std::string& outputPath, std::string_view msg) {
+    if (outputPath.empty()) return;
+    CreateFolderOf(outputPath);
+    std::ofstream out;
+    out.exceptions(std::ios::failbit | std::ios::badbit);
+    out.open(outputPath, std::ios::binary | std::ios::trunc);
+    out.write(msg.data(), static_cast<std::streamsize>(msg.size()));
+    out.close();
+}
+
+// Log collection
+
+void ZBDebug::StartLogOutput() {
+    {
+        std::lock_guard<std::mutex> lock(S().collectMutex);
+        S().isLogOutput.store(true);
+        S().logs.clear();
+    }
+    Log("开始收集日志输出");
+}
+
+void ZBDebug::SetFilter(std::string_view filter) {
+    std::shared_ptr<const std::regex> re;
+    if (!filter.empty())
+        re = std::make_shared<const std::regex>(std::string(filter), std::regex::ECMAScript | std::regex::icase);
+    std::lock_guard<std::mutex> lock(S().collectMutex);
+    S().filter = std::move(re);
+}
+
+void ZBDebug::SetLogPath(std::string_view path) {
+    std::lock_guard<std::mutex> lock(S().collectMutex);
+    S().logPath = std::string(path);
+}
+
+void ZBDebug::OnLogMessageReceivedThreaded(std::string_view message, std::string_view stackTrace,
+                                           engine::LogType type) {
+    State& s = S();
+    if (!s.isLogOutput.load()) return;
+    std::shared_ptr<const std::regex> filter;
+    std::string logPath;
+    {
+        std::lock_guard<std::mutex> lock(s.collectMutex);
+        filter = s.filter;
+        logPath = s.logPath;
+    }
+    if (filter && !std::regex_search(message.begin(), message.end(), *filter)) return;
+    AutoLog entry;
+    entry.time = StringFormat::Format("{0:yyyy-MM-dd-HH:mm:ss.fff} ", {DateTime::Now()});
+    entry.message = std::string(message);
+    entry.stackTrace = SplitLines(stackTrace);
+    entry.type = static_cast<int>(type);
+    std::string json = logPath.empty() ? std::string() : entry.ToJson();
+    {
+        // Every message gets its own key, also when threads race.
+        std::lock_guard<std::mutex> lock(s.collectMutex);
+        s.logs.push_back(std::move(entry));
+    }
+    if (!logPath.empty()) IOTool::WriteFile(logPath, logPath + ".temp", json, true);
+}
+
+void ZBDebug::EndLogOutput(const std::string& outputPath) {
+    S().isLogOutput.store(false);
+    Log(std::string_view("停止收集日志输出: " + outputPath));
+    GenerateLogReport(outputPath);
+}
+
+void ZBDebug::GenerateLogReport(const std::string& outputPath) {
+    if (outputPath.empty()) return;
+    State& s = S();
+    CreateFolderOf(outputPath);
+    fs::remove(outputPath);
+    std::ofstream out;
+    out.exceptions(std::ios::failbit | std::ios::badbit);
+    out.open(outputPath, std::ios::binary | std::ios::trunc);
+    int total = 0, errors = 0, warnings = 0;
+    for (size_t i = 0;; ++i) {
+        AutoLog entry;
+        {
+            std::lock_guard<std::mutex> lock(s.collectMutex);
+            if (i >= s.logs.size()) break;
+            entry = s.logs[i];
+        }
+        ++total;
+        if (entry.type == static_cast<int>(engine::LogType::Error)) {
+            std::string json = entry.ToJson();
+            out.write(json.data(), static_cast<std::streamsize>(json.size()));
+            ++errors;
+        } else if (entry.type == static_cast<int>(engine::LogType::Warning)) {
+            ++warnings;
+        }
+    }
+    std::string summary;
+    if (total == 0) {
+        summary = "\n无日志信息";
+    } else {
+        float errPct = static_cast<float>(errors) * 100.0f / static_cast<float>(total);
+        float warnPct = static_cast<float>(warnings) * 100.0f / static_cast<float>(total);
+        summary = "\n" + StringFormat::Format("总计: {0}, 错误: {1}({2:F2}%), 警告: {3}({4:F2}%)",
+                                              {total, errors, errPct, warnings, warnPct});
+    }
+    out.write(summary.data(), static_cast<std::streamsize>(summary.size()));
+    out.close();
+    std::lock_guard<std::mutex> lock(s.collectMutex);
+    s.logs.clear();
+}
+
+size_t ZBDebug::CollectedCount() {
+    std::lock_guard<std::mutex> lock(S().collectMutex);
+    return S().logs.size();
+}

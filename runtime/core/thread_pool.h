@@ -1,0 +1,42 @@
+#pragma once
+// The process's thread pool for background work (tasks started by
+// CoScheduler.RunTask and MultithreadAsyncOp, the log writers, file tasks).
+// Work on it must not touch engine objects, Lua or main-thread services; it
+// goes back through MainThreadTaskManager or an awaiting async step.
+// The pool is never torn down: like background threads, its workers do not
+// keep the process alive. Plain locks and condition variables only, so the
+// thread sanitizer sees every hand-over.
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace Framework::Tasks {
+
+class ThreadPool {
+public:
+    // Runs the work on a pool thread.
+    static void Post(std::function<void()> work);
+    // Runs the work on a pool thread once the delay has passed.
+    static void PostAfter(std::chrono::milliseconds delay, std::function<void()> work);
+    static unsigned ThreadCount();
+};
+
+// Work posted here runs on the pool one piece at a time, in order.
+class SerialQueue {
+public:
+    void Post(std::function<void()> work);
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::deque<std::function<void()>> queue;
+        bool running = false;
+    };
+    static void Drain(std::shared_ptr<State> s);
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+}  // namespace Framework::Tasks

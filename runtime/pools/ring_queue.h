@@ -1,0 +1,51 @@
+#pragma once
+// A first-in first-out queue in one growable ring buffer: pushing and popping
+// allocate nothing once the buffer is large enough.
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace Core::detail {
+
+template <class T>
+class RingQueue {
+public:
+    bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
+
+    void push_back(T v) {
+        if (size_ == buf_.size()) Grow();
+        buf_[(head_ + size_) % buf_.size()] = std::move(v);
+        ++size_;
+    }
+    T pop_front() {
+        T v = std::move(buf_[head_]);
+        buf_[head_] = T();
+        head_ = (head_ + 1) % buf_.size();
+        --size_;
+        return v;
+    }
+    // i-th element from the front.
+    const T& operator[](size_t i) const { return buf_[(head_ + i) % buf_.size()]; }
+    T& operator[](size_t i) { return buf_[(head_ + i) % buf_.size()]; }
+
+    void clear() {
+        for (size_t i = 0; i < size_; ++i) (*this)[i] = T();
+        head_ = 0;
+        size_ = 0;
+    }
+
+private:
+    void Grow() {
+        std::vector<T> next(buf_.empty() ? 8 : buf_.size() * 2);
+        for (size_t i = 0; i < size_; ++i) next[i] = std::move((*this)[i]);
+        buf_ = std::move(next);
+        head_ = 0;
+    }
+    std::vector<T> buf_;
+    size_t head_ = 0;
+    size_t size_ = 0;
+};
+
+}  // namespace Core::detail
