@@ -69,8 +69,8 @@ TEST_F(SkivanTest, QuickTapsCountAsSimpleThenDoubleTaps) {
     EXPECT_EQ(Frame(), V{"TouchStart"});
     script.Up(0);
     EXPECT_EQ(Frame(), (V{"TouchEnd", "SimpleTap"}));
-    EXPECT_TRUE(log_.Contains("CustomClick::Skivan_RaiseEvent_On_SimpleTap"));
-    EXPECT_TRUE(log_.Contains("CustomClick::Skivan_CreateGesture"));
+    EXPECT_TRUE(log_.Contains("CustomClick::> Skivan_RaiseEvent_On_SimpleTap"));
+    EXPECT_TRUE(log_.Contains("CustomClick::> Skivan_CreateGesture"));
     script.Down(0, {102, 101});
     EXPECT_EQ(Frame(), V{"TouchStart"});
     script.Up(0);
