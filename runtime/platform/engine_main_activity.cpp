@@ -7,6 +7,7 @@
 #include "engine/log_console.h"
 #include "engine/screen.h"
 #include "engine/ui_graphics.h"
+#include "runtime/core/event_manager.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/platform_tool.h"
 
@@ -212,7 +213,12 @@ void EngineMainActivity::UnregisterListen(const LocationListener& listener) {
 }
 
 void ActivityCallback::OnMessengerCantShow() {
-    if (TipRaiser) TipRaiser(1412, engine::Vector2::zero());
+    auto* bus = Core::Event::EventManager::Instance();
+    auto e = bus->getGameEvent();
+    e->ID(static_cast<uint32_t>(Core::Event::GameEventDef::ShowTipText));
+    e->AddData(1412);
+    e->AddData(engine::Vector2::zero());
+    bus->fireEvent(e);
 }
 
 JavaValue ActivityCallback::Invoke(std::string_view method, const std::vector<JavaValue>&) {

@@ -32,7 +32,6 @@ public:
     ActivityCallback() : AndroidJavaProxy("com.tool.plugin.ActivityCallback") {}
     // Raises ShowTipText (1031) with the text id 1412 and a zero position.
     void OnMessengerCantShow();
-    static inline std::function<void(int textId, engine::Vector2 position)> TipRaiser;
     engine::android::JavaValue Invoke(std::string_view method,
                                       const std::vector<engine::android::JavaValue>& args) override;
 };

@@ -7,6 +7,7 @@
 
 #include "engine/game_object.h"
 #include "engine/ui_graphics.h"
+#include "runtime/core/event_manager.h"
 #include "runtime/platform/android_control.h"
 #include "runtime/platform/sync_streaming_assets_loader.h"
 #include "runtime/platform/testing/platform_fixture.h"
@@ -136,13 +137,17 @@ TEST_F(ActivityTest, StreamingAssetsInsideThePackageGoThroughTheActivity) {
 TEST_F(ActivityTest, MessengerCallbackAndLocationListeners) {
     auto* a = EngineMainActivity::Instance();
     int textId = 0;
-    Core::ActivityCallback::TipRaiser = [&](int id, engine::Vector2) { textId = id; };
+    auto obs = Core::Event::EventManager::Instance()->RegisterObserver(
+        static_cast<uint32_t>(Core::Event::GameEventDef::ShowTipText), [&](Core::Event::GameEvent& e) {
+            textId = std::any_cast<int>(e.Data()[0]);
+            EXPECT_TRUE(std::any_cast<engine::Vector2>(e.Data()[1]).Equals(engine::Vector2::zero()));
+        });
     a->ShareFBMessenger("https://m.me/x");
     auto share = JavaBridge::CallsTo(kAct, "shareMessenger")[0];
     auto proxy = std::get<engine::android::JavaProxyPtr>(share.args[1]);
     proxy->Invoke("OnMessengerCantShow", {});
     EXPECT_EQ(textId, 1412);
-    Core::ActivityCallback::TipRaiser = nullptr;
+    Core::Event::EventManager::Instance()->UnRegisterObserver(obs);
     auto l = std::make_shared<std::function<void(const Core::LocationData&)>>([](const Core::LocationData&) {});
     a->RegisterListen(l);
     a->RegisterListen(l);

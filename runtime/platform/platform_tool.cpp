@@ -14,7 +14,7 @@
 #include "engine/platform_facts.h"
 #include "engine/player_prefs.h"
 #include "engine/system_info.h"
-#include "runtime/logging/zb_debug.h"
+#include "runtime/logging/debug.h"
 #include "runtime/platform/android_control.h"
 #include "runtime/platform/app_store_manager.h"
 #include "runtime/platform/engine_main_activity.h"
@@ -124,7 +124,7 @@ std::string PlatformTool::getCountryCode() { return engine::PlatformFacts::regio
 std::string PlatformTool::getDeviceID() {
     if (_deviceUniqueIdentifier.empty()) {
         _deviceUniqueIdentifier = EngineDeviceId();
-        ZBDebug::Log(" PlatformTool  getDeviceID ： " + Masked(_deviceUniqueIdentifier));
+        Debug::Log(" PlatformTool  getDeviceID ： " + Masked(_deviceUniqueIdentifier));
     }
     return _deviceUniqueIdentifier;
 }
@@ -188,7 +188,7 @@ int PlatformTool::getATTStatus() { return -1; }
 void PlatformTool::initDeviceWithEmailAddress(const std::string&) {}
 
 void PlatformTool::Exit(float) {
-    ZBDebug::Log("Application.Quit");
+    Debug::Log("Application.Quit");
     engine::Application::Quit();
 }
 
@@ -280,7 +280,7 @@ std::string PlatformToolAndroid::DeviceIdFilePath() { return (fs::path(DeviceIdF
 
 std::string PlatformToolAndroid::ReadStoredId() {
     const std::string folder = DeviceIdFolder();
-    ZBDebug::Log("  DeviceID Read  path: " + folder + " ，sdkVersion: " +
+    Debug::Log("  DeviceID Read  path: " + folder + " ，sdkVersion: " +
                  std::to_string(EngineMainActivity::Instance()->GetSDKVersion()) + " ");
     try {
         const std::string file = DeviceIdFilePath();
@@ -290,21 +290,21 @@ std::string PlatformToolAndroid::ReadStoredId() {
         std::ostringstream ss;
         ss << in.rdbuf();
         std::string id = ss.str();
-        ZBDebug::Log("  DeviceID Read  deviceID : " + Masked(id));
+        Debug::Log("  DeviceID Read  deviceID : " + Masked(id));
         return id;
     } catch (const std::exception& e) {
-        ZBDebug::Log(std::string("  DeviceID Read  Exception : ") + e.what());
+        Debug::Log(std::string("  DeviceID Read  Exception : ") + e.what());
         return {};
     }
 }
 
 void PlatformToolAndroid::SaveStoredId(const std::string& id) {
     const std::string folder = DeviceIdFolder();
-    ZBDebug::Log("  DeviceID Save  path: " + folder + " ，sdkVersion: " +
+    Debug::Log("  DeviceID Save  path: " + folder + " ，sdkVersion: " +
                  std::to_string(EngineMainActivity::Instance()->GetSDKVersion()) + " ，deviceID: " + Masked(id) + "  ");
     try {
         fs::create_directories(folder);
-        ZBDebug::Log("  DeviceID  Save dirPath  " + folder);
+        Debug::Log("  DeviceID  Save dirPath  " + folder);
         // Whole file replaced by a rename, so a crash never leaves half an id.
         const std::string file = DeviceIdFilePath();
         const std::string tmp = file + ".tmp";
@@ -317,13 +317,13 @@ void PlatformToolAndroid::SaveStoredId(const std::string& id) {
         fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
         fs::rename(tmp, file);
     } catch (const std::exception& e) {
-        ZBDebug::Log(std::string("  DeviceID Save  Exception: ") + e.what());
+        Debug::Log(std::string("  DeviceID Save  Exception: ") + e.what());
     }
 }
 
 std::string PlatformToolAndroid::getDeviceID() {
     if (_deviceUniqueIdentifier.empty() || !haveAndroidDeviceId) {
-        ZBDebug::Log(" android getDeviceID   _deviceUniqueIdentifier: " + Masked(_deviceUniqueIdentifier) +
+        Debug::Log(" android getDeviceID   _deviceUniqueIdentifier: " + Masked(_deviceUniqueIdentifier) +
                      " 、 haveAndroidDeviceId：" + (haveAndroidDeviceId ? "True" : "False") + "  ");
         _deviceUniqueIdentifier = ReadStoredId();
         if (!IsUsableDeviceId(_deviceUniqueIdentifier)) _deviceUniqueIdentifier.clear();
@@ -341,7 +341,7 @@ std::string PlatformToolAndroid::getDeviceID() {
         }
         haveAndroidDeviceId = true;
     }
-    ZBDebug::Log(" android getDeviceID final  _deviceUniqueIdentifier: " + Masked(_deviceUniqueIdentifier) +
+    Debug::Log(" android getDeviceID final  _deviceUniqueIdentifier: " + Masked(_deviceUniqueIdentifier) +
                  " 、 haveAndroidDeviceId：True  ");
     return _deviceUniqueIdentifier;
 }

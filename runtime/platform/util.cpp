@@ -15,6 +15,7 @@
 #include "engine/log_console.h"
 #include "engine/platform_facts.h"
 #include "engine/screen.h"
+#include "runtime/core/thread_pool.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/platform_tool.h"
 #include "runtime/platform/sdk_mgr.h"
@@ -112,6 +113,11 @@ void Util::LoadChannelConfig() {
     if (filter) filter();
 }
 
+Framework::Tasks::Task<void> Util::InitChannelConfig() {
+    LoadChannelConfig();
+    co_return;
+}
+
 void Util::SetupLogHandler() {
     std::lock_guard lock(g_mutex);
     if (g_sink != 0) return;
@@ -190,7 +196,7 @@ int Util::ThreadPoolMaxThreads() {
 
 void Util::CreateHeavyAsyncTasks(int count, int sleepMilliseconds) {
     for (int job = 1; job <= count; ++job) {
-        std::thread([job, sleepMilliseconds] {
+        Framework::Tasks::ThreadPool::Post([job, sleepMilliseconds] {
             std::ostringstream id;
             id << std::this_thread::get_id();
             engine::LogConsole::Write(engine::LogType::Log,
@@ -198,7 +204,7 @@ void Util::CreateHeavyAsyncTasks(int count, int sleepMilliseconds) {
             std::this_thread::sleep_for(std::chrono::milliseconds(sleepMilliseconds));
             engine::LogConsole::Write(engine::LogType::Log,
                                       " THREAD ID : " + id.str() + " After Job : " + std::to_string(job));
-        }).detach();
+        });
     }
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/task.h"
+
 namespace Core {
 
 class Util {
@@ -28,6 +30,8 @@ public:
 
     static ChannelConfig& channelConfig();
 
+    // LoadChannelConfig as an async step; a failure faults the task.
+    static Framework::Tasks::Task<void> InitChannelConfig();
     // Reads "channel.json" (downloaded copy first, else the packaged one),
     // replacing the whole record when the text is not empty, then starts the
     // sensitive-word filter. A malformed file throws and keeps the old record.
@@ -71,6 +75,7 @@ public:
     static void GotoShop();
     static void openRating() { GotoShop(); }
 
+    // Records the limits; the process's pool keeps the size it was made with.
     static void SetupThreadPool(int minThreads, int maxThreads);
     static int ThreadPoolMinThreads();
     static int ThreadPoolMaxThreads();

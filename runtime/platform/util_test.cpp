@@ -239,3 +239,61 @@ TEST_F(UtilTest, StoreAndAttributionWithAndWithoutABackend) {
 }
 
 }  // namespace
+
+// ---- A/B tests through the scripts' object ----
+
+#include "runtime/core/singleton.h"
+#include "runtime/platform/ab_test_logic.h"
+
+namespace {
+
+struct LuaAb : Core::IAbTestLogic {
+    Core::OptText GetTestDataTypeByTestName(const std::string& n) override { return "type:" + n; }
+    Core::OptText GetTestContentGroupPrefix(int c) override { return "grp" + std::to_string(c); }
+    Core::OptText GetTestContentDataType(int) override { return std::nullopt; }
+    Core::OptText GetLevelDataType() override { return "B"; }
+    Core::OptText GetLevelDataGroupPrefix() override { return "g_"; }
+    Core::OptText GetGuideDataType(bool& use) override {
+        use = true;
+        return "guide";
+    }
+    Core::OptText GetGuideConfigName() override { return "cfg"; }
+    Core::OptText GetElementDataType() override { return "e"; }
+    Core::OptText GetBranchRoomUnlockDataType() override { return "u"; }
+    Core::OptText GetBranchRoomDataType() override { return "r"; }
+    Core::OptText GetBranchRoomDataV31Type() override { return "r31"; }
+    Core::OptText GetHiddenBoardFunctionDataType() override { return "h"; }
+    Core::OptText GetShopDataType() override { return "s"; }
+    Core::OptText GetShareDataType() override { return "sh"; }
+};
+
+TEST(AbTestLogic, AnswersNullUntilTheScriptsProvideTheirObject) {
+    Global::Singleton::ResetForTests();
+    auto* ab = Core::AbTestLogic::GetInstance();
+    ASSERT_NE(ab, nullptr);
+    EXPECT_EQ(Core::AbTestLogic::GetInstance(), ab);
+    int lookups = 0;
+    std::shared_ptr<Core::IAbTestLogic> lua;
+    Core::AbTestLogic::SetLuaResolver([&] {
+        ++lookups;
+        return lua;
+    });
+    bool flag = true;
+    EXPECT_FALSE(ab->GetGuideDataType(flag).has_value());
+    EXPECT_FALSE(flag);
+    EXPECT_FALSE(ab->GetLevelDataType().has_value());
+    EXPECT_EQ(lookups, 2);  // asked again while it yields nothing
+    lua = std::make_shared<LuaAb>();
+    EXPECT_EQ(ab->GetLevelDataType(), "B");
+    EXPECT_EQ(ab->GetTestContentGroupPrefix(133), "grp133");
+    EXPECT_EQ(ab->GetTestDataTypeByTestName("x"), "type:x");
+    EXPECT_EQ(ab->GetGuideDataType(flag), "guide");
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(lookups, 3);  // kept once found
+    EXPECT_FALSE(ab->IsInitialized());
+    Core::AbTestLogic::SetLuaResolver(nullptr);
+    Global::Singleton::RemoveInstance<Core::AbTestLogic>();
+    Global::Singleton::ResetForTests();
+}
+
+}  // namespace
