@@ -4,6 +4,9 @@
 #include <unordered_map>
 
 #include "engine/animator.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "runtime/core/co_scheduler.h"
 #include "engine/animator_hash.h"
 #include "engine/log_console.h"
 
@@ -40,6 +43,36 @@ std::string AnimatorExtensions::NameOfHash(int32_t hash) {
 
 void AnimatorExtensions::Play(engine::Animator* animator, int32_t stateNameHash, int layerIndex, float normalizedTime) {
     if (animator) animator->Play(stateNameHash, layerIndex, normalizedTime);
+}
+
+Framework::Tasks::Task<void> AnimatorExtensions::Wait(engine::Animator* animator, int32_t stateNameHash,
+                                                       int layerIndex) {
+    engine::ObjectRef<engine::Animator> ref(animator);
+    if (!ref) co_return;
+    if (stateNameHash == 0) stateNameHash = animator->GetCurrentAnimatorStateInfo(layerIndex).shortNameHash;
+    if (!animator->HasState(layerIndex, stateNameHash)) {
+        std::string recorded = NameOfHash(stateNameHash);
+        engine::LogConsole::Write(engine::LogType::Error, "AnimatorManager - 注意，无法找到相应的State在Animator：" +
+                                                              animator->gameObject()->name() + "，StateName：" +
+                                                              (recorded.empty() ? std::string("Unknown") : recorded));
+        co_return;
+    }
+    // Watches whatever state is current on the layer, not only the awaited one.
+    while (true) {
+        engine::Animator* a = ref.get();
+        if (!a || a->destroyRequested() || !a->enabled() || !a->gameObject()->activeInHierarchy()) co_return;
+        if (a->GetCurrentAnimatorStateInfo(layerIndex).normalizedTime >= 1) co_return;
+        co_await Framework::Tasks::CoScheduler::YieldTask();
+    }
+}
+
+Framework::Tasks::Task<void> AnimatorExtensions::PlayAsync(engine::Animator* animator, int32_t stateNameHash,
+                                                            int layerIndex, float normalizedTime) {
+    engine::ObjectRef<engine::Animator> ref(animator);
+    if (!ref) co_return;
+    Play(animator, stateNameHash, layerIndex, normalizedTime);
+    co_await Framework::Tasks::CoScheduler::DelayTask(100.0f);
+    if (engine::Animator* a = ref.get(); a && !a->destroyRequested()) co_await Wait(a, stateNameHash, layerIndex);
 }
 
 }  // namespace Code::Utilities::Runtime

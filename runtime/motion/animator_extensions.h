@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/core/task.h"
+
 namespace engine {
 class Animator;
 }
@@ -21,6 +23,13 @@ public:
     static std::string NameOfHash(int32_t hash);
 
     static void Play(engine::Animator* animator, int32_t stateNameHash, int layerIndex = 0, float normalizedTime = 0);
+    // Until the layer's current state has run once (normalised time 1), or
+    // at once for a disabled, inactive or removed animator. Hash 0: the
+    // layer's current state. An unknown state logs an error and finishes.
+    static Framework::Tasks::Task<void> Wait(engine::Animator* animator, int32_t stateNameHash = 0, int layerIndex = 0);
+    // Play, wait 0.1 s, then Wait for the same state while the animator lives.
+    static Framework::Tasks::Task<void> PlayAsync(engine::Animator* animator, int32_t stateNameHash, int layerIndex = 0,
+                                                  float normalizedTime = 0);
 };
 
 }  // namespace Code::Utilities::Runtime
