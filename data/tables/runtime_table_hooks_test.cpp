@@ -32,7 +32,9 @@ std::vector<uint8_t> WorldsBin(bool withData) {
 class RuntimeTableHooks : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / "tessily_runtime_table_hooks";
+        dir = std::filesystem::temp_directory_path() /
+              ("tessily_runtime_table_hooks_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         mgr = std::make_unique<config::FlatbufferObjManager>();
