@@ -107,6 +107,8 @@ TEST_F(EngineUtilityTest, VectorAngles) {
     EXPECT_EQ(Utility::NormalizeDot(P{0, 0.000005f}, P{1, 0}), 0);
     EXPECT_NEAR(Utility::NormalizeDot(P{3, 4}, P{6, 8}), 1, 1e-6f);
     EXPECT_EQ(Utility::pDistanceSQ(1, 1, 4, 5), 25);
+    // Ticks of 100 ns since year 1: 2020-01-01 is 637134336000000000.
+    EXPECT_GT(Utility::TimeStamp(), 637134336000000000.0);
 }
 
 TEST_F(EngineUtilityTest, TreesParticlesAndAnimations) {

@@ -1,6 +1,7 @@
 #include "runtime/motion/fly_path_manager.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/camera.h"
 #include "engine/log_console.h"
@@ -47,6 +48,7 @@ std::shared_ptr<FlyPathControl> FlyPathManager::CurrentFlight(const std::string&
 
 Task<void> FlyPathManager::PlayFlyPath(engine::Transform* targetObj, engine::Vector3 start, engine::Vector3 end,
                                        std::string flyPathData, bool resetScale, float timeScale) {
+    if (!(timeScale > 0)) throw std::invalid_argument("PlayFlyPath: timeScale must be greater than 0");
     auto control = std::make_shared<FlyPathControl>();
     _flyPathDic[flyPathData] = control;
     co_await control->Play(targetObj, start, end, flyPathData, resetScale);

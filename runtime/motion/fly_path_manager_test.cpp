@@ -144,7 +144,9 @@ TEST_F(FlyPathTest, NamesLoadsAndFailuresAreCached) {
     EXPECT_FALSE(miss.IsFaulted());
 }
 
-TEST_F(FlyPathTest, BrokenLegsFailTheFlight) {
+TEST_F(FlyPathTest, BrokenLegsAndTimeScalesFailTheFlight) {
+    auto zero = mgr->PlayFlyPath(target->transform(), {0, 0, 0}, {1, 0, 0}, "coin", true, 0.0f);
+    EXPECT_TRUE(zero.IsFaulted());
     asset->FlyPathConfigs.back().PathPointsV3.clear();
     auto t = mgr->PlayFlyPath(target->transform(), {0, 0, 0}, {1, 0, 0}, "coin", true, 1.0f);
     EXPECT_TRUE(t.IsFaulted());
