@@ -18,8 +18,9 @@ std::vector<uint8_t> WorldsBin(bool withData) {
     rows.push_back(WorldTables::CreateWorldConfigDirect(b, 1, "Area_W1", "Link_W1", "Npc_W1", "Region_W1"));
     rows.push_back(WorldTables::CreateWorldConfigDirect(b, 99, "Area_W99"));
     {
+        auto area = b.CreateString("Area_W0");
         WorldTables::WorldConfigBuilder rb(b);  // no WorldID: reads as world 0
-        rb.add_AreaLocation(b.CreateString("Area_W0"));
+        rb.add_AreaLocation(area);
         rows.push_back(rb.Finish());
     }
     rows.push_back(WorldTables::CreateWorldConfigDirect(b, 2, nullptr, "Link_W2"));
