@@ -1,0 +1,34 @@
+#pragma once
+// The plain coloured piece of the game layer (item type Color, one cell, level 1).
+
+#include <memory>
+
+#include "match3/items/game_item.h"
+#include "match3/logic/data_ids.h"
+
+namespace Core {
+
+class GameLogic;
+
+class ColorItem : public GameItem {
+public:
+    static ItemPool<ColorItem>& ObjectPool();
+
+    // The piece carries a firefly.
+    bool fireflied = false;
+
+    static std::shared_ptr<ColorItem> GetItem(int32_t row, int32_t col, ColorType color, DataIdSource source,
+                                              bool isClone);
+    // The colour comes from the source's colour function for the id; a colour
+    // None fails with "ColorGameItem <id> error".
+    static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
+                                             int32_t col);
+    void init(int32_t row, int32_t col, ColorType color, bool isClone);
+
+    std::shared_ptr<Item> clone() override;
+    void reuse() override;
+    bool IsCanSwapWithEffect() const override { return true; }
+    bool isDestroyHitAround() const override { return true; }
+};
+
+}  // namespace Core

@@ -1,0 +1,105 @@
+#pragma once
+// Base of the game layer (pieces, blockers, specials) and of the stack items:
+// fall bookkeeping, the item held under a stack, the recycle lock and the
+// board's questions with their defaults.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "match3/items/item.h"
+
+namespace Core {
+
+enum class MatchType : int32_t;
+
+class GameItem : public Item {
+public:
+    GameItem();
+
+    GameItem* asGameItem() override { return this; }
+
+    // The item held under this one (stack items), or null.
+    GameItem* subItem() const { return _subItem.get(); }
+    void setSubItem_(GameItem* item);
+    virtual bool hasChildItem() const { return _subItem != nullptr; }
+
+    // Fall bookkeeping; times are seconds of one-cell steps.
+    int32_t fallActionFramesIndex = 0;
+    float fallActionFrames = 0.0f;
+    float fallActionTotalFrames = 0.0f;
+    void ResetFallFrames();
+
+    bool forbidMatch = false;
+    int32_t beProducedIndex = 0;
+    bool lowEffect = false;
+
+    int32_t recycleLock() const { return recycleLock_; }
+    void recycleLockAdd() { ++recycleLock_; }
+    void recycleLockSub();
+
+    // Questions of the board rules, answered by each kind.
+    virtual bool isNeedReleaseInit() const { return isEffect() || isStackItem(); }
+    virtual bool isEffect() const { return false; }
+    virtual bool isForbidFall() const { return false; }
+    virtual bool isForbidSwap() const { return false; }
+    virtual bool isBlockLineEffect() const { return false; }
+    virtual bool isDestroyHitAround() const { return false; }
+    virtual bool isCanDoubleClick() const { return false; }
+    virtual bool hasColor() const { return color() != ColorType::None; }
+    virtual int32_t onMatch(MatchType, int32_t /*hitGuid*/) { return 0; }
+    virtual void onStable() {}
+    virtual void onFallEnd() {}
+    virtual bool isForceEnterStableHandler() const { return false; }
+    virtual const std::vector<RowCol>* GetWholeCellPos() const { return nullptr; }
+    virtual bool isRoot() const { return true; }
+    bool IsLineItem() const override { return isLineItem_; }
+
+    // Creation and copies.
+    void init(int32_t row, int32_t col, int32_t width, int32_t height, int32_t level, ItemType type, bool isClone);
+    static void CopyData(GameItem* source, GameItem* copy);
+
+    void destroy() override;
+    void execDestroy(HitProperty hitProperty) override;
+    void execDestroyView(HitProperty hitProperty) override;
+    void reuse() override;
+
+protected:
+    bool isLineItem_ = false;
+
+private:
+    std::shared_ptr<GameItem> _subItem;
+    int32_t recycleLock_ = 0;
+};
+
+// A game item that can hold another game item under it (cage, ice ball, soil...).
+class StackItem : public GameItem {
+public:
+    bool isStackItem() const override { return true; }
+    // Fails with "subItem 已经存在!" when the cover already holds one.
+    void setSubItem(GameItem* item);
+    void setSubStackItem(StackItem* item);
+};
+
+// Floor, under-layer, producer, portal and cover items: they never move.
+class MapItem : public Item {
+public:
+    bool isMapItem() const override { return true; }
+    void init(int32_t row, int32_t col, int32_t level, ItemType type);
+    void init(int32_t row, int32_t col, int32_t width, int32_t height, int32_t level, ItemType type);
+    void execDestroyView(HitProperty hitProperty) override;
+    void destroy() override;
+};
+
+// Items of the border slots on cell sides (walls, rope walls, their links).
+class BorderItem : public Item {
+public:
+    bool isBorderItem() const override { return true; }
+    int32_t direction = 0;
+    using Item::RunDestroy;
+    // Lowers the level's item count, runs the destroy logic and view, then ends the item.
+    virtual void RunDestroy(HitProperty hitProperty);
+    void destroy() override;
+};
+
+}  // namespace Core

@@ -1,0 +1,296 @@
+#include "match3/items/items_manager.h"
+
+#include <string>
+
+#include "match3/items/game_item.h"
+#include "match3/logic/match3_exception.h"
+#include "match3/logic/view_bridge.h"
+#include "match3/scene/match3_log_bridge.h"
+
+namespace Core {
+namespace {
+std::string AddedTwice(ItemType t) {
+    return "ItemManager 新增item错误， item已存在!， itemType：" + std::to_string(ToInt(t));
+}
+std::string RemoveMissing(ItemType t) {
+    return "ItemManager 移除item失败， item不存在!， itemType：" + std::to_string(ToInt(t));
+}
+}  // namespace
+
+bool ItemsManager::HasHitData(const Item* item) {
+    return item != nullptr && HitManager::getItemHitData(item->itemType, item->itemStage()) != nullptr;
+}
+
+bool ItemsManager::isAnchoredHere(const Item* item) const { return item->row() == row && item->col() == col; }
+
+Item* ItemsManager::getItem(ItemType itemType) const {
+    for (Item* it : itemsSortList_)
+        if (it->itemType == itemType) return it;
+    return nullptr;
+}
+
+void ItemsManager::OnItemIn(Item* item) {
+    std::size_t index = itemsSortList_.size();
+    for (std::size_t i = 0; i < itemsSortList_.size(); ++i)
+        if (ToInt(itemsSortList_[i]->itemType) < ToInt(item->itemType)) {
+            index = i;
+            break;
+        }
+    itemsSortList_.insert(itemsSortList_.begin() + static_cast<std::ptrdiff_t>(index), item);
+    owners_.push_back(item->self());
+    if (index == 0) ViewBridge::SetViewAniEnable(item->GetHashCode(), true);
+}
+
+int32_t ItemsManager::OnItemOut(Item* item) {
+    int32_t above = 0;
+    for (std::size_t i = 0; i < itemsSortList_.size(); ++i) {
+        Item* it = itemsSortList_[i];
+        if (it->GetHashCode() == item->GetHashCode() && it->itemType == item->itemType) {
+            itemsSortList_.erase(itemsSortList_.begin() + static_cast<std::ptrdiff_t>(i));
+            for (std::size_t k = 0; k < owners_.size(); ++k)
+                if (owners_[k].get() == it) {
+                    owners_[k] = std::move(owners_.back());
+                    owners_.pop_back();
+                    break;
+                }
+            break;
+        }
+        if (it->itemHitData() != nullptr) ++above;
+    }
+    Item* top = getTopItem();
+    if (top != nullptr) {
+        const GameItem* g = item->asGameItem();
+        bool subBecomesTop = g != nullptr && g->hasChildItem() && top == g->subItem();
+        if (!subBecomesTop) ViewBridge::SetViewAniEnable(top->GetHashCode(), true);
+    }
+    return above;
+}
+
+void ItemsManager::addItem(Item* item) {
+    if (item == nullptr) return;
+    GameItem* g = item->asGameItem();
+    if (g != nullptr && !g->isStackItem() && selfGameItem_ != nullptr)
+        throw Match3Exception("ItemManager 新增item错误， gameItem已存在!， itemType：" +
+                              std::to_string(ToInt(selfGameItem_->itemType)) + "  row:" + std::to_string(row) +
+                              "  col:" + std::to_string(col));
+    if (containType(item->itemType)) throw Match3Exception(AddedTwice(item->itemType));
+    OnItemIn(item);
+    if (g == nullptr) return;
+    if (!g->isStackItem()) {
+        selfGameItem_ = g;
+        return;
+    }
+    GameItem* previous = selfGameItem_;
+    selfGameItem_ = g;
+    if (previous != nullptr) {
+        static_cast<StackItem*>(g)->setSubItem(previous);
+        return;
+    }
+    GameItem* cur = g;
+    while (cur != nullptr && cur->hasChildItem()) {
+        GameItem* sub = cur->subItem();
+        OnItemIn(sub);
+        cur = sub->isStackItem() ? sub : nullptr;
+    }
+}
+
+void ItemsManager::removeItem(Item* item, bool isDestructionProtection) {
+    if (item == nullptr) return;
+    Item* registered = getItem(item->itemType);
+    if (registered == nullptr || registered->GetHashCode() != item->GetHashCode()) {
+        Match3LogBridge::LogError(RemoveMissing(item->itemType));
+        return;
+    }
+    std::shared_ptr<Item> keep = item->self();
+    const int32_t above = OnItemOut(item);
+    if (above == 0) {
+        Item* newTop = getTopItemHasHitData();
+        if (newTop != nullptr) {
+            if (isDestructionProtection) {
+                const ItemHitData* d = item->itemHitData();
+                newTop->execDestructionProtection(d != nullptr ? d->destructionProtection : 0);
+            }
+            newTop->BeOnTop();
+        }
+    }
+    GameItem* g = item->asGameItem();
+    if (g != nullptr && g->isStackItem() && g->hasChildItem()) removeItem(g->subItem(), true);
+    if (g != nullptr && selfGameItem_ == g) selfGameItem_ = nullptr;
+}
+
+void ItemsManager::SwapItem(ItemsManager* a, ItemsManager* b) {
+    if (a == nullptr || b == nullptr) throw Match3Exception("ItemManager SwapItem错误");
+    std::shared_ptr<GameItem> keepA, keepB;
+    GameItem* ia = a->selfGameItem_;
+    GameItem* ib = b->selfGameItem_;
+    if (ia != nullptr) keepA = std::static_pointer_cast<GameItem>(ia->self());
+    if (ib != nullptr) keepB = std::static_pointer_cast<GameItem>(ib->self());
+    if (ia != nullptr) {
+        ia->setRow(b->row);
+        ia->setCol(b->col);
+        ia->SetCurItemStatus(GameItemStatus::HalfStable);
+    }
+    if (ib != nullptr) {
+        ib->setRow(a->row);
+        ib->setCol(a->col);
+        ib->SetCurItemStatus(GameItemStatus::HalfStable);
+    }
+    a->removeItem(ia, true);
+    a->addItem(ib);
+    b->removeItem(ib, true);
+    b->addItem(ia);
+}
+
+void ItemsManager::addInStackItem(Item* item) {
+    GameItem* stack = selfGameItem_;
+    if (stack == nullptr || !stack->isStackItem() || stack->hasChildItem())
+        throw Match3Exception("ItemManager 新增StackItem item错误， gameItem已存在!， itemType：" +
+                              std::to_string(stack != nullptr ? ToInt(stack->itemType) : -1) +
+                              "  row:" + std::to_string(row) + "  col:" + std::to_string(col));
+    if (containType(item->itemType)) throw Match3Exception(AddedTwice(item->itemType));
+    OnItemIn(item);
+    static_cast<StackItem*>(stack)->setSubItem(item->asGameItem());
+}
+
+void ItemsManager::removeInStackItem(Item* item) {
+    Item* registered = item == nullptr ? nullptr : getItem(item->itemType);
+    GameItem* stack = selfGameItem_;
+    if (registered == nullptr || registered != item || stack == nullptr || !stack->isStackItem() ||
+        stack->subItem() == nullptr || stack->subItem()->GetHashCode() != item->GetHashCode()) {
+        Match3LogBridge::LogError(RemoveMissing(item != nullptr ? item->itemType : ItemType::None));
+        return;
+    }
+    std::shared_ptr<Item> keep = item->self();
+    OnItemOut(item);
+    stack->setSubItem_(nullptr);
+}
+
+void ItemsManager::onHit(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hitProperty) {
+    if (itemsSortList_.empty()) return;
+    int32_t bound = ToInt(itemsSortList_.front()->itemType) + 1;
+    for (;;) {
+        Item* found = nullptr;
+        for (Item* it : itemsSortList_) {
+            if (ToInt(it->itemType) >= bound) continue;
+            if (!HasHitData(it)) {
+                bound = ToInt(it->itemType);
+                continue;
+            }
+            found = it;
+            break;
+        }
+        if (found == nullptr) return;
+        const ItemHitData* data = HitManager::getItemHitData(found->itemType, found->itemStage());
+        const int32_t rating = data != nullptr ? data->downRating : 0;
+        bound = ToInt(found->itemType);
+        HitResult result = found->subLevel(hitGuid, hitInfo, hitProperty, getRowCol());
+        if (result == HitResult::Destroyed) {
+            found->DestroyedByHitGuid(hitGuid);
+            found->RunDestroy(hitProperty, true, true);
+        }
+        if (hitInfo == nullptr || rating >= hitInfo->downRating) return;
+    }
+}
+
+Item* ItemsManager::getTopItemHasHitData() const {
+    for (Item* it : itemsSortList_)
+        if (HasHitData(it)) return it;
+    return nullptr;
+}
+
+bool ItemsManager::isItemOnTop(const Item* item) const {
+    const Item* top = getTopItem();
+    if (top == nullptr || item == nullptr) return top == nullptr && item == nullptr;
+    return top->GetHashCode() == item->GetHashCode();
+}
+
+bool ItemsManager::isItemOnTopHasHitData(const Item* item) const {
+    const Item* top = getTopItemHasHitData();
+    if (top == nullptr || item == nullptr) return top == nullptr && item == nullptr;
+    return top->GetHashCode() == item->GetHashCode();
+}
+
+Item* ItemsManager::getNextItem(ItemType itemType) const {
+    for (Item* it : itemsSortList_)
+        if (ToInt(it->itemType) < ToInt(itemType)) return it;
+    return nullptr;
+}
+
+Item* ItemsManager::getNextItemHasHitData(ItemType itemType) const {
+    for (Item* it : itemsSortList_)
+        if (ToInt(it->itemType) < ToInt(itemType) && HasHitData(it)) return it;
+    return nullptr;
+}
+
+Item* ItemsManager::getItemByFunc(const std::function<bool(Item*)>& predicate) const {
+    for (Item* it : itemsSortList_)
+        if (predicate(it)) return it;
+    return nullptr;
+}
+
+void ItemsManager::getAllItemList(std::vector<Item*>& outList) const {
+    outList.insert(outList.end(), itemsSortList_.begin(), itemsSortList_.end());
+}
+
+void ItemsManager::getAllItemList(const std::function<void(ItemType, Item*)>& action) const {
+    std::vector<Item*> copy(itemsSortList_);
+    for (Item* it : copy) action(it->itemType, it);
+}
+
+void ItemsManager::getAllItemList(const std::function<bool(ItemType, Item*)>& func) const {
+    std::vector<Item*> copy(itemsSortList_);
+    for (Item* it : copy)
+        if (!func(it->itemType, it)) return;
+}
+
+bool ItemsManager::containDontDestroyItem() const {
+    for (Item* it : itemsSortList_)
+        if (it->IsDontDestroy()) return true;
+    return false;
+}
+
+bool ItemsManager::containUnderItemSingle() const {
+    for (Item* it : itemsSortList_)
+        if (it->IsUnderItemSingle()) return true;
+    return false;
+}
+
+std::vector<int32_t> ItemsManager::getMapHashCodes() const {
+    std::vector<int32_t> out;
+    for (Item* it : itemsSortList_)
+        if (it->asGameItem() == nullptr) out.push_back(it->GetHashCode());
+    return out;
+}
+
+void ItemsManager::initItemsData() {
+    std::vector<Item*> copy(itemsSortList_);
+    for (Item* it : copy)
+        if (isAnchoredHere(it)) it->initData();
+}
+
+void ItemsManager::initItemsView() {
+    std::vector<Item*> copy(itemsSortList_);
+    for (Item* it : copy)
+        if (isAnchoredHere(it)) it->initView();
+}
+
+void ItemsManager::allItemsInitViewAfter() {
+    std::vector<Item*> copy(itemsSortList_);
+    for (Item* it : copy)
+        if (isAnchoredHere(it)) it->allItemsInitViewAfter();
+}
+
+void ItemsManager::createItemsView() {
+    std::vector<Item*> copy(itemsSortList_);
+    for (Item* it : copy) {
+        if (!isAnchoredHere(it)) continue;
+        if (it->isMapItem()) {
+            if (it->itemType == ItemType::WaterMap && !it->NeedCreateItemView()) continue;
+            ViewBridge::CreateItemView(it);
+        } else if (it->asGameItem() != nullptr && it == selfGameItem_) {
+            ViewBridge::CreateItemView(it);
+        }
+    }
+}
+
+}  // namespace Core

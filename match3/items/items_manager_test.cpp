@@ -1,0 +1,131 @@
+#include "match3/items/items_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "match3/items/map_items.h"
+#include "match3/items/stack_items.h"
+#include "match3/logic/match3_exception.h"
+#include "match3/scene/match3_log_bridge.h"
+#include "match3/testing/board_fixture.h"
+
+namespace Core {
+namespace {
+
+using testing::MakeLevel;
+using testing::RunningLevel;
+
+class Registry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        record = MakeLevel({"#"});
+        level = std::make_unique<RunningLevel>(record.get());
+        cell = level->cell(0, 0);
+    }
+    std::unique_ptr<LevelData> record;
+    std::unique_ptr<RunningLevel> level;
+    GameCell* cell = nullptr;
+};
+
+std::vector<ItemType> Types(const GameCell* c) {
+    std::vector<ItemType> out;
+    for (Item* it : c->getAllItemList()) out.push_back(it->itemType);
+    return out;
+}
+
+TEST_F(Registry, ItemsStaySortedFromTheTopLayerDown) {
+    auto piece = ColorItem::GetItem(0, 0, ColorType::Color1, DataIdSource::Init, false);
+    auto cloud = CloudMapItem::getItem(1, 0, 0);
+    cell->addItem(piece.get());
+    cell->addItem(cloud.get());
+    EXPECT_EQ(Types(cell), (std::vector<ItemType>{ItemType::CloudMap, ItemType::Color, ItemType::WaterMap,
+                                                   ItemType::NormalMap}));
+    auto tile = TileMapItem::getItem(1, 0, 0);
+    cell->addItem(tile.get());
+    EXPECT_EQ(Types(cell)[2], ItemType::TileMap);
+    EXPECT_EQ(cell->getTopItem(), cloud.get());
+    EXPECT_EQ(cell->getNextItem(ItemType::Color)->itemType, ItemType::TileMap);
+    EXPECT_EQ(cell->mapHashCodes().size(), 4u);
+}
+
+TEST_F(Registry, ASecondItemOfAKindOrASecondPieceIsRefused) {
+    auto a = ColorItem::GetItem(0, 0, ColorType::Color1, DataIdSource::Init, false);
+    auto b = ColorItem::GetItem(0, 0, ColorType::Color2, DataIdSource::Init, false);
+    cell->addItem(a.get());
+    EXPECT_THROW(cell->addItem(b.get()), Match3Exception);
+    auto water = WaterMapItem::getItem(0, 0);
+    try {
+        cell->addItem(water.get());
+        FAIL();
+    } catch (const Match3Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "ItemManager 新增item错误， item已存在!， itemType：2");
+    }
+    // A stack item takes the present piece under it.
+    auto cage = CageItem::newByDataId(5, DataIdSource::Init, level->logic.get(), 0, 0);
+    cell->addItem(cage.get());
+    EXPECT_EQ(cell->item(), cage.get());
+    EXPECT_EQ(cage->asGameItem()->subItem(), a.get());
+    // Removing the stack item removes its chain.
+    cell->removeItem(cage.get(), false);
+    EXPECT_EQ(cell->item(), nullptr);
+    EXPECT_FALSE(cell->containItemType(ItemType::Color));
+}
+
+TEST_F(Registry, RemovingWhatIsNotRegisteredOnlyLogs) {
+    std::vector<std::string> errors;
+    Match3LogBridge::SetLogErrorCallback([&](std::string_view m) { errors.emplace_back(m); });
+    auto stranger = ColorItem::GetItem(0, 0, ColorType::Color1, DataIdSource::Init, false);
+    cell->removeItem(stranger.get(), false);
+    Match3LogBridge::SetLogErrorCallback(nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "ItemManager 移除item失败， item不存在!， itemType：40001");
+}
+
+TEST_F(Registry, SwappingWithAnEmptyCellMovesThePiece) {
+    auto wide = MakeLevel({"1#"});
+    RunningLevel two(wide.get());
+    GameCell* a = two.cell(0, 0);
+    GameCell* b = two.cell(0, 1);
+    GameItem* piece = a->item();
+    GameCell::SwapItem(a, b);
+    EXPECT_EQ(b->item(), piece);
+    EXPECT_TRUE(a->isEmpty());
+    EXPECT_EQ(piece->col(), 1);
+    EXPECT_TRUE(piece->isStatus(GameItemStatus::HalfStable));
+    EXPECT_THROW(ItemsManager::SwapItem(&a->items, nullptr), Match3Exception);
+}
+
+TEST_F(Registry, AHitGoesDownWhileEachLayerRatesItLower) {
+    HitManager::ClearTables();
+    HitInfo hit;
+    hit.id = 3;
+    hit.downRating = 5;
+    HitManager::SetHitInfo(hit);
+    ItemHitData soft;
+    soft.damageInTypes = {3};
+    soft.downRating = 1;
+    ItemHitData hard = soft;
+    hard.downRating = 9;
+    HitManager::SetItemHitData(ItemType::CloudMap, ItemStage::DefaultStage, soft);
+    HitManager::SetItemHitData(ItemType::Color, ItemStage::DefaultStage, soft);
+    HitManager::SetItemHitData(ItemType::NormalMap, ItemStage::DefaultStage, hard);
+    auto cloud = CloudMapItem::getItem(2, 0, 0);
+    auto piece = ColorItem::GetItem(0, 0, ColorType::Color1, DataIdSource::Init, false);
+    cell->addItem(piece.get());
+    cell->addItem(cloud.get());
+    std::shared_ptr<Item> floorHold = cell->getItemByType(ItemType::NormalMap)->self();
+    Item* floor = floorHold.get();
+    cell->onHit(40, HitManager::getHitInfo(3), HitProperty{});
+    EXPECT_EQ(cloud->level(), 1);
+    EXPECT_EQ(piece->level(), 0);
+    EXPECT_TRUE(piece->isStatus(GameItemStatus::Destroy));
+    EXPECT_EQ(floor->level(), 0);  // reached: the piece rated the hit lower
+    EXPECT_EQ(floor->hitGuidList(), std::vector<int32_t>{40});
+    EXPECT_EQ(cell->item(), nullptr);
+    // The same guid damages an item once.
+    cell->onHit(40, HitManager::getHitInfo(3), HitProperty{});
+    EXPECT_EQ(cloud->level(), 1);
+    HitManager::ClearTables();
+}
+
+}  // namespace
+}  // namespace Core

@@ -1,0 +1,98 @@
+#pragma once
+// Game items that can hold another game item under them, and a few blockers
+// the board set-up and the view bridge name.
+
+#include <deque>
+#include <memory>
+
+#include "match3/items/game_item.h"
+#include "match3/logic/data_ids.h"
+
+namespace Core {
+
+class GameLogic;
+
+// The soil (jelly) cover: ids 1 to 4 give levels 1 to 4, 10 and 11 levels 5 and 6.
+class SoilItem : public StackItem {
+public:
+    static ItemPool<SoilItem>& ObjectPool();
+    static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
+                                             int32_t col);
+};
+
+class IceBallItem : public StackItem {
+public:
+    static ItemPool<IceBallItem>& ObjectPool();
+    static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
+                                             int32_t col);
+    // The display scale of an item kind shown inside an ice ball.
+    static float GetScale(ItemType type);
+};
+
+// Fails with "CageItem Error DataId" + id for anything but the layout ids 5 to 7.
+class CageItem : public StackItem {
+public:
+    static ItemPool<CageItem>& ObjectPool();
+    static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
+                                             int32_t col);
+};
+
+class PotItem : public StackItem {
+public:
+    static ItemPool<PotItem>& ObjectPool();
+    static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
+                                             int32_t col);
+};
+
+class MysteryBagItem : public StackItem {
+public:
+    static ItemPool<MysteryBagItem>& ObjectPool();
+    static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
+                                             int32_t col);
+};
+
+class FishTankItem : public StackItem {
+public:
+    static ItemPool<FishTankItem>& ObjectPool();
+    static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
+                                             int32_t col);
+};
+
+// The iron chain: its level is the number of chain bits (1, 2, 4, 8) of the
+// cell's iron-chain entry; without one, "IronChainItem Error DataId" + id.
+class IronChainItem : public StackItem {
+public:
+    static ItemPool<IronChainItem>& ObjectPool();
+    static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
+                                             int32_t col);
+    int32_t chains = 0;
+};
+
+// The cherry; id 96 leaves its presence to chance (a random cherry).
+class DiamondItem : public GameItem {
+public:
+    static ItemPool<DiamondItem>& ObjectPool();
+    static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
+                                             int32_t col);
+    bool isRandomDiamon = false;
+    void reuse() override {
+        isRandomDiamon = false;
+        GameItem::reuse();
+    }
+};
+
+class MilkBoxItem : public GameItem {
+public:
+    static ItemPool<MilkBoxItem>& ObjectPool();
+    static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
+                                             int32_t col);
+    // The next level to show when a curtain collects the box, or -1.
+    int32_t getCurtainCollectLevel();
+    std::deque<int32_t> curtainLevels;
+    void reuse() override {
+        curtainLevels.clear();
+        GameItem::reuse();
+    }
+};
+
+}  // namespace Core

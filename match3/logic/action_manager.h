@@ -1,0 +1,52 @@
+#pragma once
+// Registries that tie actions to objects by the object's hash code, so that
+// removing the object cancels its actions. ActionManager belongs to the logic
+// thread, ActionMainThreadManager to the main thread; neither locks.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace Core {
+
+class GameAction;
+class HashObject;
+
+class ActionRelationRegistry {
+public:
+    explicit ActionRelationRegistry(bool rethrowWithLog) : rethrowWithLog_(rethrowWithLog) {}
+
+    void LinkRelationObj(GameAction* action, const HashObject* o);
+    void UnlinkRelationObjByAction(GameAction* action);
+    void UnlinkRelationObjByKey(int32_t key);
+    // Cancels only the actions under the key whose relation object is o.
+    void UnlinkRelationObjByKeyAndObj(int32_t key, const HashObject* o);
+
+    // Tests and diagnostics.
+    std::size_t CountByKey(int32_t key) const;
+    bool HasKey(int32_t key) const { return actionRelationDic_.count(key) != 0; }
+
+private:
+    void link(GameAction* action, const HashObject* o);
+    std::unordered_map<int32_t, std::vector<GameAction*>> actionRelationDic_;
+    std::vector<GameAction*> scratch_;
+    bool rethrowWithLog_;
+};
+
+class ActionManager {
+public:
+    static ActionRelationRegistry& Registry();
+    static void LinkRelationObj(GameAction* action, const HashObject* o) { Registry().LinkRelationObj(action, o); }
+    static void UnlinkRelationObjByAction(GameAction* action) { Registry().UnlinkRelationObjByAction(action); }
+    static void UnlinkRelationObjByKey(int32_t key) { Registry().UnlinkRelationObjByKey(key); }
+};
+
+class ActionMainThreadManager {
+public:
+    static ActionRelationRegistry& Registry();
+    static void LinkRelationObj(GameAction* action, const HashObject* o) { Registry().LinkRelationObj(action, o); }
+    static void UnlinkRelationObjByAction(GameAction* action) { Registry().UnlinkRelationObjByAction(action); }
+    static void UnlinkRelationObjByKey(int32_t key) { Registry().UnlinkRelationObjByKey(key); }
+};
+
+}  // namespace Core

@@ -1,0 +1,16 @@
+#include "match3/view/view.h"
+
+#include "match3/logic/action_manager.h"
+#include "match3/logic/game_logic.h"
+#include "match3/logic/hash_code_generator.h"
+
+namespace Core {
+
+View::View() : guid(ViewGUIDGenerator::GenGUID()) {}
+
+void View::remove(GameLogic* logic) {
+    ActionMainThreadManager::UnlinkRelationObjByKey(guid);
+    if (logic != nullptr) logic->RequestUnlinkRelationObj(guid, this);
+}
+
+}  // namespace Core
