@@ -33,6 +33,7 @@
 #include "match3/logic/issue_registry.h"
 #include "match3/logic/level_eliminate.h"
 #include "match3/logic/logic_frame_loop.h"
+#include "match3/logic/match_game_core_config.h"
 #include "match3/logic/patch_config.h"
 #include "match3/logic/split_positions.h"
 #include "match3/logic/step_eliminate.h"
@@ -269,6 +270,14 @@ public:
     static float FrameToTime(int32_t frames);
     static int32_t TimeToFrame(float seconds);
     static int32_t AniTimeToFrame(float seconds);
+    // The engine configuration (timing table and ring maps), built once per key.
+    static bool IsGameConfigNeedLoad(int32_t logicFps, bool planeLabel, std::string_view viewLod) {
+        return MatchGameCoreConfig::IsGameConfigNeedLoad(logicFps, planeLabel, viewLod);
+    }
+    static void LoadMatchGameCore() { MatchGameCoreConfig::LoadMatchGameCore(); }
+    static bool InitGameConfig(int32_t logicFps, bool planeLabel, std::string_view viewLod) {
+        return MatchGameCoreConfig::InitGameConfig(logicFps, planeLabel, viewLod);
+    }
     // An item type's view parameter by key name, 0 when there is none.
     static float GetCustomData(ItemType itemType, const std::string& key);
     static int32_t OriFrameToMsTime(int32_t frames);
