@@ -292,3 +292,28 @@ TEST(GameLogicCustomDataTest, ItemViewParametersByKey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameLogicEngineTest, SplitPositionsKeepTheShownMoveFree) {
+    GameLogic logic(data());
+    logic.UpdateFrame();
+    // The board's move hints: the first one's cells must stay free.
+    logic.swapTipSource = [] {
+        return std::vector<SwapTip>{SwapTip(RowCol(4, 4), {RowCol(4, 5), RowCol(4, 6)}, SwapTipDirection::Left, {})};
+    };
+    auto all = logic.GetSplitRowColList(RowCol(0, 0), -1);
+    ASSERT_TRUE(all);
+    EXPECT_FALSE(all->empty());
+    for (const RowCol& p : *all) {
+        EXPECT_FALSE(logic.checkCellIsSwapTip(p.row, p.col));
+        EXPECT_TRUE(logic.checkIsCanSplit(logic.getCell(p)));
+    }
+    EXPECT_TRUE(logic.checkCellIsSwapTip(4, 5));
+    auto three = logic.GetSplitRowColList(RowCol(0, 0), 3);  // continues the generator's sequence
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->size(), 3u);
+    EXPECT_FALSE(logic.GetSplitRowColList(RowCol(0, 0), static_cast<int32_t>(all->size()) + 1));
+}
+
+}  // namespace
