@@ -134,6 +134,9 @@ public:
         else static_assert(sizeof(D) == 0, "type cannot cross the Android bridge");
     }
 
+    // True for the handles of classes (static members only).
+    bool isClassHandle() const { return isClassHandle_; }
+
 protected:
     AndroidJavaObject(std::string className, bool isClassHandle);
 

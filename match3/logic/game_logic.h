@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/motion/ani_frame.h"
 #include "match3/bus/game_message_view_center.h"
 #include "match3/items/item_type.h"
 #include "match3/bus/level_message_structs.h"
@@ -101,7 +102,8 @@ public:
     static inline float CellWidth = 0.8f;
     static inline float CellHeight = 0.8f;
     static inline int32_t _taskDelayTime = 16;  // ms of one logic frame
-    static inline int32_t TimeToFrameRate = 60;
+    // Frames per second of view animation; one value shared with the runtime's Bezier helpers.
+    static inline std::atomic<int>& TimeToFrameRate = Core::AniFrame::TimeToFrameRate;
     static inline int32_t LogicFrameRate = 1;
     static inline bool isNewMatch = false;
     // Thread mode (a worker runs the frames) or main-thread mode (the host's fixed step).
@@ -264,7 +266,9 @@ public:
     std::function<std::vector<SwapTip>()> swapTipSource;
 
     // ---- time conversions ----------------------------------------------------
-    static float OriFrameToTime(int32_t frames) { return static_cast<float>(frames) / 60.0f; }
+    static float OriFrameToTime(int32_t frames) {
+        return static_cast<float>(frames) / static_cast<float>(TimeToFrameRate.load(std::memory_order_relaxed));
+    }
     static int32_t TimeToMsTime(float seconds);
     static int32_t TimeToFallMsTime(float seconds);
     static float FrameToTime(int32_t frames);

@@ -326,7 +326,7 @@ float GameLogic::GetCustomData(ItemType itemType, const std::string& key) {
     return ViewDataConfig::GetCustomData(itemType, key);
 }
 
-int32_t GameLogic::AniTimeToFrame(float seconds) { return static_cast<int32_t>(60.0f * seconds); }
+int32_t GameLogic::AniTimeToFrame(float seconds) { return Core::AniFrame::AniTimeToFrame(seconds); }
 
 int32_t GameLogic::OriFrameToMsTime(int32_t frames) {
     return static_cast<int32_t>(static_cast<float>(frames) / 60.0f * 1000.0f);
