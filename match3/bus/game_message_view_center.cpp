@@ -22,7 +22,11 @@ void GameMessageViewCenter::BeginFrame(int32_t logicTime) {
 void GameMessageViewCenter::EndFrame() {
     std::lock_guard<std::mutex> g(lock_);
     if (open_ == nullptr) return;
-    ready_.push_back(open_);
+    if (open_->hasMessage) {
+        ready_.push_back(open_);
+    } else {
+        freeFrames_.push_back(open_);
+    }
     open_ = nullptr;
 }
 

@@ -50,8 +50,11 @@ public:
 
     // Logic side.
     void BeginFrame(int32_t logicTime);
+    // A frame that holds no message goes back to the pool instead of the view.
     void EndFrame();
     bool IsFrameOpen() const { return open_ != nullptr; }
+    // A message was added since the open frame began.
+    bool HasMsg() const { return open_ != nullptr && open_->hasMessage; }
     // Dropped without notice while no frame is open.
     template <class T>
     void AddMessage(const T& message) {

@@ -183,7 +183,8 @@ TEST(LevelDataRead, DataManagerLists) {
     EXPECT_EQ((*cat)[1]->id, 2);
     EXPECT_EQ((*cat)[2]->id, 3);
     EXPECT_EQ(Cells(*(*cat)[1]->path), "(2,3)");
-    EXPECT_EQ(typeid(*(*cat)[0]), typeid(itemData));
+    const itemData& first = *(*cat)[0];
+    EXPECT_EQ(typeid(first), typeid(itemData));
     ASSERT_EQ(d->cats.size(), 3u);
     EXPECT_EQ(d->cats[0].id, 7);
     EXPECT_EQ(d->cats[1].id, 7);

@@ -18,7 +18,7 @@ using testing::RunningLevel;
 using testing::TakeMessages;
 
 void InFrame(GameLogic& logic, const std::function<void()>& fn) {
-    logic.messageCenter().BeginFrame(logic.logicTime);
+    logic.messageCenter().BeginFrame(logic.Frame());
     fn();
     logic.messageCenter().EndFrame();
 }
@@ -289,15 +289,15 @@ TEST_F(FallTest, AConveyorMoveOfThirtyFramesTakesTwoStepsAndItsMaskCloneLivesHal
                                  ? logic.stableState->actions()[1].get()
                                  : logic.stableState->actions()[0].get();
     EXPECT_EQ(cloneDelay->getDuration(), 500);
-    InFrame(logic, [&] { logic.UpdateFrame(); });
+    InFrame(logic, [&] { logic.RunLogicFrame(); });
     EXPECT_EQ(level.cell(0, 1)->item(), piece);  // placed at the first step
     EXPECT_TRUE(piece->isStatus(GameItemStatus::HalfStable));
     EXPECT_FALSE(a->destroyed);
-    InFrame(logic, [&] { logic.UpdateFrame(); });
+    InFrame(logic, [&] { logic.RunLogicFrame(); });
     EXPECT_TRUE(a->destroyed);  // 32 ms
     int steps = 2;
     while (!cloneDelay->destroyed) {
-        InFrame(logic, [&] { logic.UpdateFrame(); });
+        InFrame(logic, [&] { logic.RunLogicFrame(); });
         ++steps;
     }
     EXPECT_EQ(steps, 32);
@@ -320,7 +320,7 @@ TEST_F(FallTest, ReshuffleGlidesPlaceThePieceAtTheirEnd) {
     EXPECT_EQ(z[0].z, 10000);
     EXPECT_EQ(z[0].subItemType, ItemType::None);
     EXPECT_EQ(z[0].subItemHashCode, 0);
-    for (int i = 0; i < 30; ++i) InFrame(logic, [&] { logic.UpdateFrame(); });
+    for (int i = 0; i < 30; ++i) InFrame(logic, [&] { logic.RunLogicFrame(); });
     EXPECT_EQ(level.cell(1, 1)->item(), a);
     EXPECT_EQ(level.cell(0, 0)->item(), b);
     EXPECT_EQ(a->row(), 1);
@@ -331,7 +331,7 @@ TEST_F(FallTest, ReshuffleGlidesPlaceThePieceAtTheirEnd) {
     auto fan = FanRefreshItemGameAction::getAction(logic.runActionState, 1, 0, c);
     EXPECT_EQ(fan->getDuration(), 0);
     logic.runActionState->addAction(fan);
-    InFrame(logic, [&] { logic.UpdateFrame(); });
+    InFrame(logic, [&] { logic.RunLogicFrame(); });
     EXPECT_EQ(level.cell(1, 0)->item(), c);
 }
 

@@ -84,7 +84,7 @@ int StepsHeld(GameLogic& logic, GameCell* c, const std::function<void()>& forbid
     forbid();
     int steps = 0;
     while (held() && steps < 50) {
-        logic.UpdateFrame();
+        logic.RunLogicFrame();
         ++steps;
     }
     (void)c;
@@ -115,10 +115,10 @@ TEST(GameCell, TimedProhibitionsRoundToWholeMillisecondsAndStepInTheFallState) {
     // A release waits while another state is current, and steps in the post-success state.
     c->temporaryForbidMatch(0.016f);
     logic.fsm.setCurrentState(logic.swapState);
-    for (int i = 0; i < 10; ++i) logic.UpdateFrame();
+    for (int i = 0; i < 10; ++i) logic.RunLogicFrame();
     EXPECT_TRUE(c->isForbidMatch());
     logic.fsm.setCurrentState(logic.postSuccessState);
-    for (int i = 0; i < 4; ++i) logic.UpdateFrame();
+    for (int i = 0; i < 4; ++i) logic.RunLogicFrame();
     EXPECT_FALSE(c->isForbidMatch());
 }
 

@@ -18,12 +18,17 @@
 #include "match3/logic/match_logic.h"
 #include "match3/logic/swap_tip_logic.h"
 #include "match3/logic/view_bridge.h"
+#include "match3/scene/incentive_logic.h"
+#include "match3/states/game_mode.h"
 #include "match3/scene/match3_log_bridge.h"
 #include "runtime/logging/zb_debug.h"
 
 namespace Core {
 
-GameLogic::GameLogic() {
+GameLogic::GameLogic() : GameLogic(GameLogicInitData{}) {}
+
+GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock> clock)
+    : frameLoop_(*this, std::move(clock)) {
     HashCodeGenerator::Reset();
     ViewGUIDGenerator::Reset();
     GUIDGenerator::Reset();
@@ -43,15 +48,20 @@ GameLogic::GameLogic() {
     swapState = own(new SwapState());
     successState = own(new SuccessState());
     postSuccessState = own(new PostSuccessState());
-    fsm.setCurrentState(swapState);
+    initState = own(new InitState());
+    refreshState = own(new RefreshState());
+    failState = own(new FailState());
 
     colorManager = std::make_unique<ColorManager>(this);
     dataInitLogic = std::make_unique<GameDataInitLogic>(this);
     matchLogic = std::make_unique<MatchLogic>(this);
     swapTipLogic = std::make_unique<SwapTipLogic>(this);
+    construct(data);
 }
 
 GameLogic::~GameLogic() {
+    frameLoop_.GameEnd();
+    frameLoop_.JoinWorker();
     GameLogic* previous = Instance;
     Instance = this;  // teardown of items reads the running level
     releaseBoard();
@@ -183,13 +193,6 @@ void GameLogic::setMatchRect(int32_t minR, int32_t maxR, int32_t minC, int32_t m
     if (matchLogic) matchLogic->setMatchRect(minR, maxR, minC, maxC);
 }
 
-bool GameLogic::checkIsCanSplit(GameCell* cell) const {
-    if (cell == nullptr || !cell->isUsed()) return false;
-    if (cell->isSplitCell || cell->isHidden() || cell->isFiveItemSelected) return false;
-    if (cell->isHasCoverGameItem()) return false;
-    return true;
-}
-
 // ---- time conversions ---------------------------------------------------------
 
 int32_t GameLogic::TimeToMsTime(float seconds) {
@@ -218,22 +221,6 @@ uint32_t GameLogic::ProducerAddShareData(std::shared_ptr<IMessageShareData> reco
 }
 
 // ---- frames -------------------------------------------------------------------
-
-void GameLogic::UpdateFrame() {
-    logicRunner.updateAction();
-    BaseState* current = fsm.currentState();
-    if (current == nullptr) return;
-    current->updateAction();
-    if (current == postSuccessState) fallMatchState->updateAction();
-}
-
-void GameLogic::RunLogicFrame() {
-    DrainLogicQueue();
-    messageCenter_->BeginFrame(logicTime);
-    UpdateFrame();
-    messageCenter_->EndFrame();
-    logicTime += _taskDelayTime;
-}
 
 void GameLogic::PostToLogic(std::function<void()> action) {
     std::lock_guard<std::mutex> g(queueLock_);
@@ -268,26 +255,25 @@ void GameLogic::RequestUnlinkRelationObj(int32_t key, const HashObject* o) {
 
 void GameLogic::AddItemCount(Item* item) {
     const int32_t t = ToInt(item->itemType);
-    auto it = std::lower_bound(itemCounts_.begin(), itemCounts_.end(), t,
-                               [](const std::pair<int32_t, int32_t>& e, int32_t v) { return e.first < v; });
-    if (it != itemCounts_.end() && it->first == t)
-        ++it->second;
-    else
-        itemCounts_.insert(it, {t, 1});
+    if (auto* list = itemCounts.find(t)) {
+        list->push_back(item);
+    } else {
+        itemCounts.set(t, std::vector<Item*>{item});
+    }
 }
 
 void GameLogic::SubItemCount(Item* item) {
-    const int32_t t = ToInt(item->itemType);
-    auto it = std::lower_bound(itemCounts_.begin(), itemCounts_.end(), t,
-                               [](const std::pair<int32_t, int32_t>& e, int32_t v) { return e.first < v; });
-    if (it != itemCounts_.end() && it->first == t) --it->second;
+    auto* list = itemCounts.find(ToInt(item->itemType));
+    if (list == nullptr) return;
+    auto it = std::find(list->begin(), list->end(), item);
+    if (it != list->end()) list->erase(it);
 }
 
 int32_t GameLogic::GetItemCount(ItemType type) const {
-    const int32_t t = ToInt(type);
-    auto it = std::lower_bound(itemCounts_.begin(), itemCounts_.end(), t,
-                               [](const std::pair<int32_t, int32_t>& e, int32_t v) { return e.first < v; });
-    return it != itemCounts_.end() && it->first == t ? it->second : 0;
+    const auto* list = itemCounts.find(ToInt(type));
+    return list != nullptr ? static_cast<int32_t>(list->size()) : 0;
 }
+
+const std::vector<Item*>* GameLogic::GetItems(ItemType type) const { return itemCounts.find(ToInt(type)); }
 
 }  // namespace Core

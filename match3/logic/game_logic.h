@@ -8,6 +8,7 @@
 // geometry and cell queries | time conversions | messages to the view |
 // frame stepping and the cross-thread queue | item counts | teardown.
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -16,16 +17,36 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <array>
+#include <map>
+#include <optional>
+#include <string_view>
 #include <vector>
 
+#include "runtime/motion/ani_frame.h"
 #include "match3/bus/game_message_view_center.h"
 #include "match3/items/item_type.h"
+#include "match3/bus/level_message_structs.h"
+#include "match3/logic/dir_utility.h"
 #include "match3/logic/game_events.h"
 #include "match3/logic/hash_object.h"
+#include "match3/logic/insertion_ordered_map.h"
+#include "match3/logic/issue_registry.h"
+#include "match3/logic/level_eliminate.h"
+#include "match3/logic/logic_frame_loop.h"
+#include "match3/logic/match_game_core_config.h"
+#include "match3/logic/patch_config.h"
+#include "match3/logic/split_positions.h"
+#include "match3/logic/step_eliminate.h"
+#include "match3/logic/swap_tip.h"
 #include "match3/logic/randomizer.h"
 #include "match3/logic/row_col.h"
 #include "match3/states/base_state.h"
+#include "match3/states/game_oper_log.h"
 #include "match3/states/game_states.h"
+#include "match3/states/tool_vo.h"
+
+#include <nlohmann/json.hpp>
 
 class LevelData;
 
@@ -37,6 +58,10 @@ class GameCell;
 class GameDataInitLogic;
 class IMessageShareData;
 class Item;
+class BorderItem;
+enum class BorderDirection : int32_t;
+class GameMode;
+class IncentiveLogic;
 
 class MatchLogic;
 class SwapTipLogic;
@@ -49,7 +74,27 @@ struct LevelStartRecord {
     int32_t steps = 0;
 };
 
-class GameLogic : public HashObject {
+// What the host hands a new level (from the Lua start parameters).
+struct GameLogicInitData {
+    std::string persistentDataPath;
+    std::string version;
+    int32_t levelId = 0;  // not read: the record carries its id
+    int32_t bonusLevel = 0;
+    bool recovery = false;
+    ::LevelData* levelData = nullptr;
+    std::string levelDataType;
+    std::string superPinwheelType;
+    std::vector<ToolVo> tools;
+    nlohmann::json patchConfigs;  // the host's patch table; null when absent
+    bool startWithDoubleFiveItemTag = false;
+    std::string activitySymbol;
+    bool isSaveGameOperLog = true;
+};
+
+class GameLogic : public HashObject,
+                  public ILogicFrameHost,
+                  public ISplitLevel,
+                  public ILevelEliminateContext {
 public:
     // ---- constants (set once before first use, never changed) -------------
     static inline int32_t Board_Rows = 9;
@@ -57,9 +102,17 @@ public:
     static inline float CellWidth = 0.8f;
     static inline float CellHeight = 0.8f;
     static inline int32_t _taskDelayTime = 16;  // ms of one logic frame
-    static inline int32_t TimeToFrameRate = 60;
+    // Frames per second of view animation; one value shared with the runtime's Bezier helpers.
+    static inline std::atomic<int>& TimeToFrameRate = Core::AniFrame::TimeToFrameRate;
     static inline int32_t LogicFrameRate = 1;
     static inline bool isNewMatch = false;
+    // Thread mode (a worker runs the frames) or main-thread mode (the host's fixed step).
+    static inline std::atomic<bool> isThreadLogic{true};
+    static inline int32_t maxInfiniteStepLevel = 0;
+    static inline std::atomic<bool>& RobotFast = LogicFrameLoop::RobotFast;
+    static int32_t TaskDelayTime() { return _taskDelayTime; }
+    // The move hints captured by the last split-position query.
+    static inline std::vector<SwapTip> swapTips;
 
     static inline GameLogic* Instance = nullptr;
 
@@ -67,6 +120,8 @@ public:
     // Creates the states, logics and producer, resets the id counters and the
     // view bridge's memo, and becomes the running level.
     GameLogic();
+    // A level as the host starts it: the record, the boosters and the settings.
+    explicit GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock> clock = nullptr);
     ~GameLogic() override;
     GameLogic(const GameLogic&) = delete;
     GameLogic& operator=(const GameLogic&) = delete;
@@ -78,6 +133,11 @@ public:
                       int32_t maxCol);
     // Board set-up from the record; runs once per level.
     void initBoard();
+    // The whole level start, run by the first frame (once).
+    void init();
+    // Board building and the machine start on their own (tools and tests).
+    void initGameData();
+    void startFSM();
 
     ::LevelData* levelData = nullptr;
     int32_t rows = 0;
@@ -117,7 +177,16 @@ public:
     SwapState* swapState = nullptr;
     SuccessState* successState = nullptr;
     PostSuccessState* postSuccessState = nullptr;
+    InitState* initState = nullptr;
+    RefreshState* refreshState = nullptr;
+    FailState* failState = nullptr;
     StateMachine fsm;
+    std::unique_ptr<GameMode> gameMode;
+    std::unique_ptr<IncentiveLogic> incentiveLogic;
+    BaseState* getCurrentState() const { return fsm.currentState(); }
+    bool canTouch() const { return fsm.canTouch(); }
+    // One or two touched positions for the state machine.
+    void touchCells(const std::vector<RowCol>& rowCols);
 
     // ---- generators ----------------------------------------------------------
     Randomizer randomizer{0};
@@ -154,12 +223,68 @@ public:
     void setMatchRect(int32_t minRow, int32_t maxRow, int32_t minCol, int32_t maxCol);
     bool checkIsCanSplit(GameCell* cell) const;
 
+    Point getCenterXY(int32_t rowA, int32_t colA, int32_t rowB, int32_t colB) const;
+    // Horizontal: the centre of the cell's top edge; otherwise of its left edge.
+    Point getBorderXY(int32_t row, int32_t col, BorderDirection direction) const;
+    // The cell under a point (left and top edges inclusive); not checked against the board.
+    RowCol getRowCol(float x, float y) const;
+    // Up, down, left, right; null off the board.
+    std::array<GameCell*, 4> GetFourDirGameCells(int32_t row, int32_t col) const;
+    static bool CheckIsAround(RowCol a, RowCol b);
+    static bool checkIsAroundCore(RowCol core, int32_t row, int32_t col);
+    static AroundDir GetDirByCells(int32_t row1, int32_t col1, int32_t row2, int32_t col2);
+    static AroundDir GetDirByCells(RowCol a, RowCol b) { return GetDirByCells(a.row, a.col, b.row, b.col); }
+    static AroundDir GetDirByCells(const GameCell* a, const GameCell* b);
+    static bool IsOneOneItem(const Item* item);
+    static bool IsOneOneSingleItem(const Item* item);
+    // Passes the bounds to the fall logic; the level's own fall fields keep their values.
+    void setFallRect(int32_t minRow, int32_t maxRow, int32_t minCol, int32_t maxCol);
+    int32_t fallMinRow = 0, fallMaxRow = 8, fallMinCol = 0, fallMaxCol = 11;
+    // The bounds the fall logic was last given.
+    std::array<int32_t, 4> fallLogicRect{0, 8, 0, 11};
+
+    BorderItem* getTopBorder(int32_t row, int32_t col) const;
+    BorderItem* getBottomBorder(int32_t row, int32_t col) const;
+    BorderItem* getLeftBorder(int32_t row, int32_t col) const;
+    BorderItem* getRightBorder(int32_t row, int32_t col) const;
+    BorderItem* getBorder(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const;
+    BorderItem* GetBorderBetweenCells(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const;
+    void RemoveBorder(BorderDirection direction, int32_t row, int32_t col);
+    std::vector<std::vector<GameBorderCell*>>& getHorBorderCells() { return gameHorBorderCells; }
+    std::vector<std::vector<GameBorderCell*>>& getVerBorderCells() { return gameVerBorderCells; }
+    std::vector<std::vector<GameBorderCell*>>& getLinkBorderCells() { return gameLinkBorderCells; }
+
+    // ---- split positions -----------------------------------------------------
+    std::optional<std::vector<RowCol>> GetSplitRowColList(RowCol core, int32_t count);
+    bool checkCellIsSwapTip(int32_t row, int32_t col) const override;
+    bool isVailCell(GameCell* cell) const;
+    template <typename T>
+    void AddListToQueue(std::vector<T>& queue, std::map<int32_t, std::vector<T>>& groups) {
+        SplitPositions::AddListToQueue(queue, groups, [this](std::vector<T>& l, const char* tag) { shuffle(l, tag); });
+    }
+    // The move hints of the board; installed by the move-hint logic.
+    std::function<std::vector<SwapTip>()> swapTipSource;
+
     // ---- time conversions ----------------------------------------------------
-    static float OriFrameToTime(int32_t frames) { return static_cast<float>(frames) / 60.0f; }
+    static float OriFrameToTime(int32_t frames) {
+        return static_cast<float>(frames) / static_cast<float>(TimeToFrameRate.load(std::memory_order_relaxed));
+    }
     static int32_t TimeToMsTime(float seconds);
     static int32_t TimeToFallMsTime(float seconds);
     static float FrameToTime(int32_t frames);
     static int32_t TimeToFrame(float seconds);
+    static int32_t AniTimeToFrame(float seconds);
+    // The engine configuration (timing table and ring maps), built once per key.
+    static bool IsGameConfigNeedLoad(int32_t logicFps, bool planeLabel, std::string_view viewLod) {
+        return MatchGameCoreConfig::IsGameConfigNeedLoad(logicFps, planeLabel, viewLod);
+    }
+    static void LoadMatchGameCore() { MatchGameCoreConfig::LoadMatchGameCore(); }
+    static bool InitGameConfig(int32_t logicFps, bool planeLabel, std::string_view viewLod) {
+        return MatchGameCoreConfig::InitGameConfig(logicFps, planeLabel, viewLod);
+    }
+    // An item type's view parameter by key name, 0 when there is none.
+    static float GetCustomData(ItemType itemType, const std::string& key);
+    static int32_t OriFrameToMsTime(int32_t frames);
 
     // ---- messages to the view ------------------------------------------------
     GameMessageViewCenter& messageCenter() { return *messageCenter_; }
@@ -173,19 +298,65 @@ public:
     }
     uint32_t ProducerAddShareData(std::shared_ptr<IMessageShareData> record);
 
-    // ---- frame stepping ------------------------------------------------------
-    // Steps the logic runner, then the current move state (the post-success
-    // state also steps the fall-and-match state's actions).
-    void UpdateFrame();
-    // One whole logic frame: drains the cross-thread queue, opens a message
-    // frame at the current logic time, updates, closes it and advances 16 ms.
-    void RunLogicFrame();
-    int32_t logicTime = 0;
+    // ---- frame loop ------------------------------------------------------------
+    // One frame: logic time, the producer frame, the first frame's init, the
+    // view-to-logic messages, one logic step and the idle-swap signal.
+    void UpdateFrame() { frameLoop_.UpdateFrame(); }
+    // One frame when the host's fixed step runs the logic (main-thread mode).
+    void UpdateFrameByMainThread() {
+        if (!isThreadLogic.load(std::memory_order_acquire)) UpdateFrame();
+    }
+    // A frame of a level whose start the caller ran itself (tools and tests):
+    // the first frame's init is skipped.
+    void RunLogicFrame() {
+        isInit = true;
+        UpdateFrame();
+    }
+    // One logic step: the runner's actions, the machine's action and logic update.
+    void TestUpdateLogic() override;
+    // The worker loop on the calling thread until the level ends.
+    void Start() { frameLoop_.Start(); }
+    void ExecUpdateFrame() { frameLoop_.ExecUpdateFrame(); }
+    void GameEnd() { frameLoop_.GameEnd(); }
+    bool GameIsEnd() const { return frameLoop_.GameIsEnd(); }
+    GameState GState() const { return frameLoop_.GState(); }
+    bool EndedWithError() const { return frameLoop_.EndedWithError(); }
+    int32_t Frame() const { return frameLoop_.Frame(); }
+    int32_t hurryTag() const { return frameLoop_.hurryTag(); }
+    void setHurryTag(int32_t v) { frameLoop_.setHurryTag(v); }
+    void ClearFrames() { frames = 0; }
+    bool isInit = false;
+    int32_t fixframes = 0;
+    int32_t frames = 0;
+    int32_t debugFrames = 0;
+    int32_t totalFrames = 0;
+
+    // Moves the view still plays back; touches wait while any is left.
+    void ViewCountAdd() { ViewCount.fetch_add(1, std::memory_order_acq_rel); }
+    void ViewCountSub();
+    bool HasViewUnFinished() const { return ViewCount.load(std::memory_order_acquire) > 0; }
+    std::atomic<int32_t> ViewCount{0};
+
+    // ---- message mode ------------------------------------------------------------
+    void InitGameMessageMode() {}
+    // Thread mode starts the worker here, after the host wired its handlers.
+    void StartGameMessageMode();
+    // The view side of one fixed step on the main thread.
+    void UpdateGameMessageMode(bool pause, float stepLength);
+    // Ends the level: the worker leaves at the next frame boundary and raises
+    // GameLogicEnd; in main-thread mode it is raised here.
+    void CloseGameMessageMode();
+    bool IsGameMessageStart = false;
+    // The view's side of a fixed step (the view logic installs it).
+    std::function<void(bool, float)> viewStepUpdate;
+
+    // Tears the level down (the host's release, on the main thread).
+    void destroy();
 
     // ---- the logic thread and its queue --------------------------------------
     // The thread that runs this level's logic (the creating thread until bound).
-    void BindLogicThread() { logicThread_ = std::this_thread::get_id(); }
-    bool IsLogicThread() const { return std::this_thread::get_id() == logicThread_; }
+    void BindLogicThread() { logicThread_.store(std::this_thread::get_id(), std::memory_order_release); }
+    bool IsLogicThread() const { return std::this_thread::get_id() == logicThread_.load(std::memory_order_acquire); }
     // Runs at the start of the next logic frame, on the logic thread.
     void PostToLogic(std::function<void()> action);
     void DrainLogicQueue();
@@ -193,12 +364,111 @@ public:
     // to be cancelled; the request goes through the queue.
     void RequestUnlinkRelationObj(int32_t key, const HashObject* o);
 
-    // ---- item counts ---------------------------------------------------------
+    // ---- level inputs --------------------------------------------------------
+    std::string levelDataType;
+    int32_t seed = 0;
+    int32_t bonusLevel = 0;
+    std::string version;
+    std::string persistentDataPath;
+    std::string activitySymbol;
+    std::string superPinwheelType;
+    bool isRecoveryLogic = false;
+    bool isSaveGameOperLog = true;
+    bool startWithDoubleFiveItemTag = false;
+    std::optional<std::vector<patchConfig>> patchConfigs;
+    void setPatchConfigs(const nlohmann::json& table);
+    bool checkCurrentPatchNum(int32_t n) const;
+    GameOperLog operLog;
+
+    // ---- events, issues and the item registry ----------------------------------
+    static void setIssue(std::string_view text, bool add) { IssueRegistry::setIssue(text, add); }
+    static std::vector<int32_t> getIssue() { return IssueRegistry::getIssue(); }
+    static std::vector<int32_t> issueList() { return IssueRegistry::getIssue(); }
+    static bool getIssueChange() { return IssueRegistry::getIssueChange(); }
+    static void ResetIssueChange() { IssueRegistry::ResetIssueChange(); }
+    static void cleanLongTaskEvent() { IssueRegistry::cleanLongTaskEvent(); }
+    static bool isNeedActivityEffect() { return IssueRegistry::isNeedActivityEffect(); }
+    static bool IsOpenCatDogRankEvent() { return IssueRegistry::IsOpenCatDogRankEvent(); }
+    static bool IsOpenPaperAirPlaneEvent() { return IssueRegistry::IsOpenPaperAirPlaneEvent(); }
+    void AddBattlePassToolEnergy(int32_t hashCode, int32_t row, int32_t col);
+    // Installed by the booster charger when the level starts with it.
+    std::function<void(int32_t, int32_t, int32_t)> battlePassToolLogic;
+
     void AddItemCount(Item* item);
     void SubItemCount(Item* item);
     int32_t GetItemCount(ItemType type) const;
+    // The type's live items (not a copy), or null when the type never had one.
+    const std::vector<Item*>* GetItems(ItemType type) const;
+
+    // ---- statistics and counters -----------------------------------------------
+    std::unique_ptr<LevelEliminate> levelEliminate;
+    std::unique_ptr<StepEliminate> stepEliminate;
+    int32_t bombItemNum = 0;
+    int32_t bombNum = 0;
+    int32_t bombCombinationNum = 0;
+    int32_t fiveExecWithFiveNum = 0;
+    int32_t hitByFiveNum = 0;
+    int32_t execWindMillNum = 0;
+    int32_t hitNumFromFiveFiveActivity1 = 0;
+    int32_t hitNumFromFiveFiveActivity2 = 0;
+    int32_t enterSwapNum = 0;
+    bool startWithDoubleFiveItem = false;
+    bool isSuperPinwheel = false;
+    bool needActivityEffect = false;
+    std::vector<RowCol> fiveClonedItems;
+    bool canTriggerSwapTag() const { return frameLoop_.canTriggerSwapTag; }
+
+    void TryAddHitByFiveNum(int32_t count);
+    bool isFiveClonedProp(RowCol pos) const;
+    bool isFirstStep() const;
+    // Records a used move: replay record, view message, then the event.
+    void onUseStep(GameCell* cell1, GameCell* cell2);
+    void setCellProducedIndexZero(int32_t row, int32_t col);
+    void triggerBoardShaken(int32_t strength);
+    void preparePhoneShaken(int32_t strength);
+    bool IsGuideIsOn() const;
+    float GetDelta(float current, float last) const;
+    float GetDelta(float time) const;
+
+    // ---- ILevelEliminateContext ------------------------------------------------
+    bool isSuccessState() const override { return fsm.isSuccessState(); }
+    int32_t leftStep() const override;
+    void forEachMatchRectGameItem(const std::function<void(int32_t, ColorType)>& fn) const override;
+
+    // ---- ISplitLevel ---------------------------------------------------------
+    bool splitCellState(int32_t row, int32_t col, SplitCellState& out) const override;
+    int32_t splitMatchMinRow() const override { return matchMinRow; }
+    int32_t splitMatchMaxRow() const override { return matchMaxRow; }
+    int32_t splitMatchMinCol() const override { return matchMinCol; }
+    int32_t splitMatchMaxCol() const override { return matchMaxCol; }
+    void splitShuffle(std::vector<RowCol>& list, const char* tag) override { shuffle(list, tag); }
+    int32_t refreshSwapTips() override;
+
+    // ---- ILogicFrameHost -----------------------------------------------------
+    // The machine exists once the level's init has made it.
+    bool hasStateMachine() const override { return isInit; }
+    bool currentStateNeedsTime() const override;
+    void beginProducerFrame(int32_t delay, int32_t logicTimeMs) override;
+    void endProducerFrame() override;
+    bool producerHasMsg() const override;
+    void initLevel() override {
+        if (Instance != nullptr) Instance->init();
+    }
+    void updateConsumer() override { DrainLogicQueue(); }
+    bool hasInstanceAndStateMachine() const override {
+        return Instance != nullptr && Instance->isInit;
+    }
+    bool isIdleInSwapState() const override;
+    bool isSwapState() const override { return fsm.isSwapState(); }
+    void onInSwapAndCanTouch() override;
+    void saveOperLogIfNeeded() override { operLog.Save(); }
+    void raiseGameLogicEnd() override;
+    void logException(const std::string& message) override;
 
 private:
+    void construct(const GameLogicInitData& data);
+    void initLevelData();
+    void initFSM();
     void releaseBoard();
 
     int32_t levelSeed_ = 0;
@@ -207,8 +477,10 @@ private:
     std::vector<std::unique_ptr<BaseState>> ownedStates_;
     std::vector<std::unique_ptr<GameCell>> cellStorage_;
     std::vector<std::unique_ptr<GameBorderCell>> slotStorage_;
-    std::vector<std::pair<int32_t, int32_t>> itemCounts_;  // (type, count), by type
-    std::thread::id logicThread_;
+    InsertionOrderedMap<int32_t, std::vector<Item*>> itemCounts;
+    std::atomic<std::thread::id> logicThread_;
+    LogicFrameLoop frameLoop_;
+    bool destroyed_ = false;
     std::mutex queueLock_;
     std::vector<std::function<void()>> queue_;
     std::vector<std::function<void()>> draining_;

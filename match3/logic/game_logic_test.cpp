@@ -56,19 +56,16 @@ TEST(GameLogic, MessagesNeedAnOpenFrameAndShareDataCountsUp) {
     EXPECT_EQ(logic.messageCenter().PendingFrames(), 0u);
     EXPECT_EQ(logic.ProducerAddShareData(std::make_shared<ItemBaseDataShareData>()), 1u);
     EXPECT_EQ(logic.ProducerAddShareData(std::make_shared<ItemBaseDataShareData>()), 2u);
-    logic.RunLogicFrame();
-    logic.messageCenter().BeginFrame(logic.logicTime);
+    logic.RunLogicFrame();  // a frame without messages is not handed to the view
+    EXPECT_EQ(logic.messageCenter().PendingFrames(), 0u);
+    logic.messageCenter().BeginFrame(logic.Frame());
     logic.ProducerAddMessage(std::vector<RemoveItemViewStruct>{{3}, {4}});
     logic.messageCenter().EndFrame();
-    EXPECT_EQ(logic.messageCenter().PendingFrames(), 2u);
-    LogicFrame* empty = logic.messageCenter().TakeFrame();
-    EXPECT_FALSE(empty->hasMessage);
-    EXPECT_EQ(empty->logicTime, 0);
-    logic.messageCenter().ReleaseFrame(empty);
+    EXPECT_EQ(logic.messageCenter().PendingFrames(), 1u);
     auto removes = testing::TakeMessages<RemoveItemViewStruct>(logic);
     ASSERT_EQ(removes.size(), 2u);
     EXPECT_EQ(removes[1].hashCode, 4);
-    EXPECT_EQ(logic.logicTime, 16);
+    EXPECT_EQ(logic.Frame(), 0);  // no state that needs time
     logic.messageCenter().shareData().Release(1);
     EXPECT_EQ(logic.messageCenter().shareData().Count(), 1u);
     EXPECT_EQ(logic.messageCenter().shareData().Get(1), nullptr);

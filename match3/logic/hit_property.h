@@ -46,6 +46,11 @@ struct HitProperty {
     constexpr HitProperty() = default;
     constexpr HitProperty(HitSource source, ColorType color, HitSource last, int32_t id)
         : hitSource(source), colorType(color), lastHitSource(last), guid(id) {}
+
+    // Color1 to Color6; None and the butterfly are not normal colours.
+    constexpr bool HasNormalColor() const {
+        return colorType >= ColorType::Color1 && colorType <= ColorType::Color6;
+    }
 };
 
 }  // namespace Core::HitSystem

@@ -13,10 +13,9 @@
 #include "match3/bus/message_structs.h"
 #include "match3/logic/hit_property.h"
 #include "match3/logic/one_key_frame_data.h"
+#include "match3/logic/swap_tip.h"
 
 namespace Core {
-
-enum class SwapTipDirection : int32_t { Left = 1, Top = 2, Right = 3, Bottom = 4 };
 
 using KeyFrameMap = std::map<int32_t, std::shared_ptr<KeyFrameArray>>;
 

@@ -2,8 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include "match3/effects/key_frame_cache.h"
 #include "match3/logic/game_logic.h"
+
+namespace {
+// Key-frame records shaped like the ring-map caches' (Key and entries).
+struct TestKeyFrameData {
+    float t = 0.0f;
+    int32_t type = 0;
+    float dur = 0.0f;
+    float v = 0.0f;
+    float T() const { return t; }
+    int32_t Type() const { return type; }
+    float Dur() const { return dur; }
+    float V() const { return v; }
+};
+struct TestKeyFrame {
+    int32_t key = 0;
+    std::vector<TestKeyFrameData> datas;
+    int32_t Key() const { return key; }
+    int32_t KeyFrameDatasLength() const { return static_cast<int32_t>(datas.size()); }
+    const TestKeyFrameData& KeyFrameDatas(int32_t i) const { return datas.at(static_cast<std::size_t>(i)); }
+};
+}  // namespace
 
 namespace Core {
 namespace {
@@ -109,21 +129,21 @@ TEST(KeyFrames, BuildersGiveFreshPooledFrames) {
 
 TEST(KeyFrames, ForceMapsReplaceOnlyTheKeysTheyRead) {
     KeyFrameMap map;
-    KeyFrameDataConfig::InitRingForceAnim(map, std::vector<KeyFrameCache>{});
+    KeyFrameDataConfig::InitRingForceAnim(map, std::vector<TestKeyFrame>{});
     EXPECT_TRUE(map.empty());
-    KeyFrameCache a{1, {{0.0f, 1, 0.1f, 0.5f}}};
-    KeyFrameCache b{2, {{0.0f, 2, 0.2f, 0.5f}, {0.1f, 3, 0.2f, 1.0f}}};
-    KeyFrameDataConfig::InitRingForceAnim(map, std::vector<KeyFrameCache>{a, b});
+    TestKeyFrame a{1, {{0.0f, 1, 0.1f, 0.5f}}};
+    TestKeyFrame b{2, {{0.0f, 2, 0.2f, 0.5f}, {0.1f, 3, 0.2f, 1.0f}}};
+    KeyFrameDataConfig::InitRingForceAnim(map, std::vector<TestKeyFrame>{a, b});
     ASSERT_EQ(map.size(), 2u);
     EXPECT_EQ(map[2]->size(), 2u);
     EXPECT_FALSE((*map[2])[0]->needRecycle);
     EXPECT_FLOAT_EQ((*map[2])[0]->total, -1.0f);
-    KeyFrameCache a2{1, {{0.0f, 4, 0.3f, 2.0f}}, };
-    KeyFrameCache a3{1, {{0.0f, 5, 0.3f, 2.0f}}, };
-    KeyFrameDataConfig::InitRingForceAnim(map, std::vector<KeyFrameCache>{a2, a3});
+    TestKeyFrame a2{1, {{0.0f, 4, 0.3f, 2.0f}}, };
+    TestKeyFrame a3{1, {{0.0f, 5, 0.3f, 2.0f}}, };
+    KeyFrameDataConfig::InitRingForceAnim(map, std::vector<TestKeyFrame>{a2, a3});
     EXPECT_EQ((*map[1])[0]->type, KeyFrameType::ScaleToY);  // the last record of a repeated key wins
     EXPECT_EQ(map[2]->size(), 2u);
-    std::vector<FiveFiveKeyFrameCache> five{{-10002, {}}};
+    std::vector<TestKeyFrame> five{{-10002, {}}};
     KeyFrameDataConfig::InitRingForceAnim(KeyFrameDataConfig::FiveFiveRingForceAnim, five);
     EXPECT_NE(KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::FiveFiveRingForceAnim, -10002), nullptr);
     EXPECT_EQ(KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::FiveFiveRingForceAnim, 7), nullptr);

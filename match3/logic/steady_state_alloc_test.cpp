@@ -108,7 +108,7 @@ TEST(SteadyState, TenThousandFramesOfTimedActionsAllocateNothing) {
     EXPECT_EQ(gAllocations.load(), 0);
     EXPECT_GT(work.fired, 10000);
     EXPECT_GT(work.moves, 1000);
-    EXPECT_GT(logic.logicTime, 160000);
+    EXPECT_GT(logic.Frame(), 160000);
 }
 
 TEST(SteadyState, TheCounterSeesAllocations) {

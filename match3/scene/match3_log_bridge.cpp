@@ -1,48 +1,54 @@
 #include "match3/scene/match3_log_bridge.h"
 
-#include <chrono>
+#include <atomic>
+#include <mutex>
 
 namespace Core {
+
 namespace {
-std::mutex& Lock() {
-    static std::mutex m;
-    return m;
-}
-Match3LogBridge::Callback& Slot() {
-    static Match3LogBridge::Callback cb;
-    return cb;
-}
-std::function<uint32_t()>& ClockSource() {
-    static std::function<uint32_t()> source;
-    return source;
-}
+std::mutex g_mutex;
+Match3LogBridge::Callback g_error;
+Match3LogBridge::Callback g_exception;
+std::atomic<int> g_exceptionNum{0};
 }  // namespace
 
-uint32_t GameLogicBridge::ClockSeed() {
-    {
-        std::lock_guard<std::mutex> g(Lock());
-        if (ClockSource()) return ClockSource()();
-    }
-    return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+void Match3LogBridge::SetLogError(Callback cb) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_error = std::move(cb);
 }
 
-void GameLogicBridge::SetClockSeedSource(std::function<uint32_t()> source) {
-    std::lock_guard<std::mutex> g(Lock());
-    ClockSource() = std::move(source);
-}
-
-void Match3LogBridge::SetLogErrorCallback(Callback cb) {
-    std::lock_guard<std::mutex> g(Lock());
-    Slot() = std::move(cb);
+void Match3LogBridge::SetLogException(Callback cb) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_exception = std::move(cb);
 }
 
 void Match3LogBridge::LogError(std::string_view message) {
     Callback cb;
     {
-        std::lock_guard<std::mutex> g(Lock());
-        cb = Slot();
+        std::lock_guard<std::mutex> lock(g_mutex);
+        cb = g_error;
     }
     if (cb) cb(message);
+}
+
+void Match3LogBridge::LogException(std::string_view message) {
+    // Count first so that concurrent callers never pass more than the cap.
+    if (g_exceptionNum.fetch_add(1, std::memory_order_acq_rel) >= MaxExceptionNum) {
+        return;
+    }
+    Callback cb;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        cb = g_exception;
+    }
+    if (cb) cb(message);
+}
+
+void Match3LogBridge::ClearMessageNum() { g_exceptionNum.store(0, std::memory_order_release); }
+
+int Match3LogBridge::ExceptionNum() {
+    int n = g_exceptionNum.load(std::memory_order_acquire);
+    return n < MaxExceptionNum ? n : MaxExceptionNum;
 }
 
 }  // namespace Core

@@ -1,33 +1,30 @@
 #pragma once
-// The match-3 core's error log: passed to the host's callback when one is set.
-// The level scene wires it when a level loads.
+// The match-3 core's way to the host's log. The level scene installs the
+// callbacks when it wires a level; without them nothing is logged.
 
-#include <cstdint>
 #include <functional>
-#include <mutex>
-#include <string>
 #include <string_view>
+
+#include "match3/scene/game_logic_bridge.h"
 
 namespace Core {
 
 class Match3LogBridge {
 public:
     using Callback = std::function<void(std::string_view)>;
-    static void SetLogErrorCallback(Callback cb);
+
+    // Exceptions forwarded per level before the rest are dropped.
+    static constexpr int MaxExceptionNum = 20;
+
+    static void SetLogError(Callback cb);
+    static void SetLogErrorCallback(Callback cb) { SetLogError(std::move(cb)); }
+    static void SetLogException(Callback cb);
+
     static void LogError(std::string_view message);
-};
-
-// Host questions the core asks.
-class GameLogicBridge {
-public:
-    static void SetIsTestGame(bool value) { isTestGame_ = value; }
-    static bool IsTestGame() { return isTestGame_; }
-    // A seed from the host's clock, for draws that need no replay.
-    static uint32_t ClockSeed();
-    static void SetClockSeedSource(std::function<uint32_t()> source);
-
-private:
-    static inline bool isTestGame_ = false;
+    // Forwarded while fewer than MaxExceptionNum went out since the last reset.
+    static void LogException(std::string_view message);
+    static void ClearMessageNum();
+    static int ExceptionNum();
 };
 
 }  // namespace Core

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "match3/logic/hash_object.h"
+#include "match3/logic/row_col.h"
 
 namespace Core {
 
@@ -62,6 +63,19 @@ public:
     virtual void LinkRelationObj(GameAction* action, const HashObject* o);
 
     virtual void setMatchRect(int32_t minRow, int32_t maxRow, int32_t minCol, int32_t maxCol);
+
+    // Entered and left through the state machine.
+    virtual void enter() {}
+    virtual void leave() {}
+    // Once per logic frame while current, after the action update.
+    virtual void updateLogic() {}
+    // Timed actions pending.
+    virtual bool hasAction() const { return hasPendingAction(); }
+    // Whether a frame in this state adds logic time; the states that wait for
+    // the player answer whether they or the level's runner have actions.
+    virtual bool isNeedAddTime() const { return true; }
+    virtual bool canTouch() const { return false; }
+    virtual void touchCells(const std::vector<RowCol>& rowCols) { (void)rowCols; }
 
     const std::vector<std::shared_ptr<GameAction>>& actions() const { return actions_; }
     bool hasPendingAction() const { return !actions_.empty() || !lateAdditions_.empty(); }

@@ -12,6 +12,11 @@ public:
     // While false the queue skips its items that act only once.
     bool isGameStartOneTime = true;
     int initCount = 0;
+    // One frame of the between-moves queue.
+    void Update() { ++updateCount; }
+    // Unhooks the queue from the level.
+    void OnDestry() { isGameStartOneTime = true; }
+    int updateCount = 0;
 };
 
 }  // namespace Core

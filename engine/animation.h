@@ -1,0 +1,41 @@
+#pragma once
+// The legacy animation component: named clips played by time, each with a
+// state record in the component's own order.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+
+namespace engine {
+
+struct AnimationState {
+    std::string name;
+    float length = 0;
+    float time = 0;
+    float speed = 1;
+    bool enabled = false;  // playing
+    bool loop = false;
+};
+
+class Animation : public Component {
+public:
+    void AddClip(std::string name, float length, bool loop = false);
+    // Null for an unknown name.
+    AnimationState* GetState(std::string_view name);
+    const std::vector<AnimationState>& states() const { return states_; }
+    std::vector<AnimationState>& states() { return states_; }
+    bool isPlaying() const;
+    // Stops the others; false for an unknown clip.
+    bool Play(std::string_view name);
+    void Stop();
+
+protected:
+    void Update() override;
+
+private:
+    std::vector<AnimationState> states_;
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+// The animator component, headless: states per layer addressed by the hash
+// of their name, one current state per layer whose normalised time runs on
+// with the frames (1 is the end of one pass). States are declared by the
+// content code (AddState) since there are no controller files here.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/animator_hash.h"
+#include "engine/component.h"
+
+namespace engine {
+
+struct AnimatorStateInfo {
+    int32_t shortNameHash = 0;
+    float normalizedTime = 0;
+    float length = 0;  // seconds of one pass
+    bool loop = false;
+    bool IsName(std::string_view name) const { return AnimatorStringToHash(name) == shortNameHash; }
+};
+
+class Animator : public Component {
+public:
+    static int32_t StringToHash(std::string_view name) { return AnimatorStringToHash(name); }
+
+    // The first state of a layer is its default (current from the start).
+    void AddState(std::string_view name, float length, int layer = 0, bool loop = false);
+    int layerCount() const { return static_cast<int>(layers_.size()); }
+    bool HasState(int layer, int32_t stateHash) const;
+    // layer -1: the first layer holding the state. An unknown state logs a
+    // warning and changes nothing.
+    void Play(int32_t stateNameHash, int layer = -1, float normalizedTime = 0);
+    void Play(std::string_view stateName, int layer = -1, float normalizedTime = 0) {
+        Play(StringToHash(stateName), layer, normalizedTime);
+    }
+    // A default record for a layer that does not exist.
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    float speed = 1;
+
+protected:
+    void Update() override;
+
+private:
+    struct State {
+        int32_t hash;
+        std::string name;
+        float length;
+        bool loop;
+    };
+    struct Layer {
+        std::vector<State> states;
+        int current = -1;
+        float normalizedTime = 0;
+    };
+    std::vector<Layer> layers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// A camera component: orthographic or perspective projection of its object's
+// transform onto the screen (or a pixel rectangle of it). Screen points are
+// pixels with (0, 0) at the bottom left; viewport points run 0..1; z is the
+// distance in front of the camera along its forward axis.
+
+#include "engine/component.h"
+#include "engine/vector.h"
+
+namespace engine {
+
+class Camera : public Component {
+public:
+    bool orthographic = true;
+    float orthographicSize = 5;  // half the view height in world units
+    float fieldOfView = 60;      // vertical, degrees
+    // Pixel size of the target; 0 means the screen's.
+    int targetWidth = 0;
+    int targetHeight = 0;
+
+    // The first enabled camera on an active object tagged "MainCamera".
+    static Camera* main();
+
+    int pixelWidth() const;
+    int pixelHeight() const;
+    float aspect() const;
+
+    Vector3 WorldToViewportPoint(Vector3 world) const;
+    Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+};
+
+}  // namespace engine
