@@ -320,7 +320,9 @@ TEST_F(FallTest, ReshuffleGlidesPlaceThePieceAtTheirEnd) {
     EXPECT_EQ(z[0].z, 10000);
     EXPECT_EQ(z[0].subItemType, ItemType::None);
     EXPECT_EQ(z[0].subItemHashCode, 0);
-    for (int i = 0; i < 30; ++i) InFrame(logic, [&] { logic.RunLogicFrame(); });
+    // The run-action state hands over to the fall-and-match state once its glides end.
+    for (int i = 0; i < 30 && logic.runActionState->hasPendingAction(); ++i)
+        InFrame(logic, [&] { logic.RunLogicFrame(); });
     EXPECT_EQ(level.cell(1, 1)->item(), a);
     EXPECT_EQ(level.cell(0, 0)->item(), b);
     EXPECT_EQ(a->row(), 1);
@@ -328,6 +330,7 @@ TEST_F(FallTest, ReshuffleGlidesPlaceThePieceAtTheirEnd) {
     EXPECT_EQ(TakeMessages<SetItemZOrderViewStruct>(logic).size(), 2u);
     // The fan variant ends in its first step and sends nothing.
     GameItem* c = level.cell(0, 1)->item();
+    logic.fsm.setCurrentState(logic.runActionState);
     auto fan = FanRefreshItemGameAction::getAction(logic.runActionState, 1, 0, c);
     EXPECT_EQ(fan->getDuration(), 0);
     logic.runActionState->addAction(fan);

@@ -17,6 +17,11 @@
 #include "match3/logic/hash_code_generator.h"
 #include "match3/logic/match_logic.h"
 #include "match3/logic/swap_tip_logic.h"
+#include "match3/effects/gen_effect_logic.h"
+#include "match3/logic/fail_logic.h"
+#include "match3/logic/fall_logic.h"
+#include "match3/logic/refresh_logic.h"
+#include "match3/logic/screen_touch_logic.h"
 #include "match3/logic/view_bridge.h"
 #include "match3/scene/incentive_logic.h"
 #include "match3/states/game_mode.h"
@@ -56,6 +61,11 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
     dataInitLogic = std::make_unique<GameDataInitLogic>(this);
     matchLogic = std::make_unique<MatchLogic>(this);
     swapTipLogic = std::make_unique<SwapTipLogic>(this);
+    fallLogic = std::make_unique<FallLogic>(this);
+    refreshLogic = std::make_unique<RefreshLogic>(this);
+    genEffectLogic = std::make_unique<GenEffectLogic>(this);
+    screenTouchLogic = std::make_unique<ScreenTouchLogic>(this);
+    swapTipSource = [this] { return swapTipLogic->getSwapTips(); };
     construct(data);
 }
 

@@ -38,7 +38,9 @@
 #include "match3/logic/patch_config.h"
 #include "match3/logic/split_positions.h"
 #include "match3/logic/step_eliminate.h"
+#include "match3/logic/produce_context.h"
 #include "match3/logic/swap_tip.h"
+#include "match3/logic/touch_check_logic.h"
 #include "match3/logic/randomizer.h"
 #include "match3/logic/row_col.h"
 #include "match3/states/base_state.h"
@@ -65,6 +67,12 @@ class IncentiveLogic;
 
 class MatchLogic;
 class SwapTipLogic;
+class FallLogic;
+class RefreshLogic;
+class ScreenTouchLogic;
+class GenEffectLogic;
+class FailLogic;
+class PostSuccessLogic;
 
 // What the replay record keeps of a level start.
 struct LevelStartRecord {
@@ -168,6 +176,16 @@ public:
     std::unique_ptr<GameDataInitLogic> dataInitLogic;
     std::unique_ptr<MatchLogic> matchLogic;
     std::unique_ptr<SwapTipLogic> swapTipLogic;
+    std::unique_ptr<FallLogic> fallLogic;
+    std::unique_ptr<RefreshLogic> refreshLogic;
+    std::unique_ptr<GenEffectLogic> genEffectLogic;
+    std::unique_ptr<ScreenTouchLogic> screenTouchLogic;
+    TouchCheckLogic touchCheckLogic;
+    std::unique_ptr<FailLogic> failLogic;
+    std::unique_ptr<PostSuccessLogic> postSuccessLogic;
+    // Production counts of the level, and one per generator group (index group id - 1).
+    ProduceContext produceContext;
+    std::vector<ProduceContext> groupProduceContext;
     GameEvents gameEvents;
 
     BaseState logicRunner{StateName::BaseState};

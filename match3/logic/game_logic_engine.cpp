@@ -7,6 +7,8 @@
 
 #include "match3/bus/level_message_structs.h"
 #include "match3/items/color_item.h"
+#include "match3/logic/fail_logic.h"
+#include "match3/logic/produce_logic.h"
 #include "match3/items/game_item.h"
 #include "match3/level/game_data_init_logic.h"
 #include "match3/level/level_data.h"
@@ -54,6 +56,12 @@ void GameLogic::construct(const GameLogicInitData& data) {
 
     gameMode = std::make_unique<GameMode>(this, data.tools);
     DDAManager::Instance().SetLogic(this);
+    failLogic = std::make_unique<FailLogic>(this, gameMode.get());
+    postSuccessLogic = std::make_unique<PostSuccessLogic>(this, gameMode.get());
+    produceContext.clear();
+    groupProduceContext.assign(levelData != nullptr ? levelData->generatorGroups.size() : 0, ProduceContext{});
+    // Bonus-time pools start full with every level, so replays match.
+    ProduceLogic::ResetSuccessStatePools();
 
     setPatchConfigs(data.patchConfigs);
     startWithDoubleFiveItemTag = data.startWithDoubleFiveItemTag;

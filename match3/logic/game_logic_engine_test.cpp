@@ -241,7 +241,10 @@ TEST(GameLogicThreaded, StartsOnAWorkerAndClosesCleanly) {
         d.levelData = record.get();
         auto logic = std::make_unique<GameLogic>(d, std::make_shared<YieldClock>());
         std::atomic<bool> ended{false};
+        std::atomic<bool> waitsForPlayer{false};
         std::thread::id endThread;
+        // Once the board waits for the player logic time stands still.
+        logic->gameEvents.InSwapAndCanTouch += [&] { waitsForPlayer = true; };
         logic->gameEvents.GameLogicEnd += [&] {
             endThread = std::this_thread::get_id();
             ended = true;
@@ -249,7 +252,7 @@ TEST(GameLogicThreaded, StartsOnAWorkerAndClosesCleanly) {
         logic->StartGameMessageMode();
         // The view takes frames while the worker produces them.
         int taken = 0;
-        while (logic->Frame() < 16 * 50 || taken == 0) {
+        while ((logic->Frame() < 16 * 50 && !waitsForPlayer) || taken == 0) {
             if (LogicFrame* f = logic->messageCenter().TakeFrame()) {
                 logic->messageCenter().ReleaseFrame(f);
                 ++taken;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "match3/items/item.h"
+#include "match3/logic/fall_logic.h"
 #include "match3/items/wall_items.h"
 #include "match3/logic/game_border_cell.h"
 #include "match3/logic/game_cell.h"
@@ -69,6 +70,7 @@ bool GameLogic::IsOneOneSingleItem(const Item* item) { return IsOneOneItem(item)
 
 void GameLogic::setFallRect(int32_t minR, int32_t maxR, int32_t minC, int32_t maxC) {
     fallLogicRect = {minR, maxR, minC, maxC};
+    if (fallLogic) fallLogic->setFallRect(minR, maxR, minC, maxC);
 }
 
 BorderItem* GameLogic::getTopBorder(int32_t row, int32_t col) const {

@@ -12,6 +12,7 @@
 #include "match3/logic/game_logic.h"
 #include "match3/logic/hit_manager.h"
 #include "match3/logic/view_bridge.h"
+#include "match3/scene/incentive_logic.h"
 
 namespace Core {
 
@@ -35,9 +36,12 @@ int32_t DirByCells(const GameCell* a, const GameCell* b) {
 }
 
 // Services of the level that a match step reports to.
-void AddMatchTime(GameLogic*, int32_t) {}
-void AddMatchedItem(GameLogic*, ColorType, bool) {}
-void PreparePhoneShaken(int32_t) {}
+void AddMatchTime(GameLogic* level, int32_t count) {
+    if (level != nullptr && level->incentiveLogic) level->incentiveLogic->addMatchTime(count);
+}
+void AddMatchedItem(GameLogic* level, ColorType color, bool active) {
+    if (level != nullptr && level->levelEliminate) level->levelEliminate->addMatchedItem(color, active);
+}
 
 }  // namespace
 
@@ -382,8 +386,9 @@ void MatchLogic::runSpecialStep(GameCell* effectCell, const std::vector<GameCell
     if (effectCell == nullptr) return;
     effectCell->isSplitCell = false;
     if (!effectCell->isEmpty()) return;
+    if (!gameLogic_->genEffectLogic) return;
     std::shared_ptr<GameItem> special =
-        GenEffectLogic(gameLogic_).genEffect(matchType, effectCell->row, effectCell->col, matchCells);
+        gameLogic_->genEffectLogic->genEffect(matchType, effectCell->row, effectCell->col, matchCells);
     if (special == nullptr) return;
     effectCell->addItem(special.get());
     ViewBridge::CreateItemView(special.get());
@@ -430,7 +435,7 @@ void MatchLogic::runMatchStep(const std::vector<GameCell*>& matchCells, MatchTyp
     for (auto& piece : matched) piece->asGameItem()->onMatch(matchType, hitGuid);
     for (auto& piece : matched) hooks.MatchItemAfter(piece->asGameItem());
 
-    PreparePhoneShaken(2);
+    if (gameLogic_ != nullptr) gameLogic_->preparePhoneShaken(2);
     for (GameCell* c : matchCells) {
         GameItem* item = c->item();
         if (item != nullptr && !item->isStatus(GameItemStatus::Destroy)) item->forbidMatch = false;

@@ -76,6 +76,8 @@ public:
     virtual bool isNeedAddTime() const { return true; }
     virtual bool canTouch() const { return false; }
     virtual void touchCells(const std::vector<RowCol>& rowCols) { (void)rowCols; }
+    virtual void touchCellStart(RowCol rowCol) { (void)rowCol; }
+    virtual void touchCellEnd(RowCol rowCol) { (void)rowCol; }
 
     const std::vector<std::shared_ptr<GameAction>>& actions() const { return actions_; }
     bool hasPendingAction() const { return !actions_.empty() || !lateAdditions_.empty(); }

@@ -11,9 +11,6 @@ bool WaitingState::isNeedAddTime() const {
     return level != nullptr && level->logicRunner.hasAction();
 }
 
-void SwapState::enter() {
-    if (GameLogic::Instance != nullptr) ++GameLogic::Instance->enterSwapNum;
-}
 
 void StateMachine::setCurrentState(BaseState* state) {
     GameLogic* level = GameLogic::Instance;
