@@ -146,12 +146,5 @@ void EnterShaftMapItem::initData() {
     exit->addItem(ExitShaftMapItem::getItem(shaft->exitRow, shaft->exitCol, getRowCol()).get());
 }
 
-std::shared_ptr<GameItem> UpDownProduceMapItem::getItem() {
-    ++dropCount;
-    // A random plain piece through the factory, which refuses a level without plain colours.
-    std::shared_ptr<Item> item = ColorItem::newByDataId(ProduceItemDataId::RandColor, DataIdSource::UpDownProduce,
-                                                        GameLogic::Instance, row(), col());
-    return std::static_pointer_cast<GameItem>(item);
-}
 
 }  // namespace Core

@@ -12,6 +12,8 @@
 namespace Core {
 
 class GameLogic;
+class GameLogicProduceLevel;
+class ProduceLogic;
 
 // The normal floor: its presence makes the cell part of the board.
 class NormalMapItem : public MapItem {
@@ -129,12 +131,23 @@ class UpDownProduceMapItem : public MapItem {
 public:
     static std::shared_ptr<UpDownProduceMapItem> getItem(int32_t row, int32_t col,
                                                          const LevelData::Produce* record = nullptr);
+    UpDownProduceMapItem();
+    ~UpDownProduceMapItem() override;
     const LevelData::Produce* record = nullptr;
     int32_t groupId = 0;
-    // The producer's next piece. Without production logic: a plain piece of a
-    // run-time random colour.
+    // The producer's next piece: bonus-time colours in the success state,
+    // then its rules (number and chance rules, the weighted draw), failing
+    // all a plain piece of a run-time random colour. The piece is stamped
+    // with the producer's running count.
     std::shared_ptr<GameItem> getItem();
     int32_t dropCount = 0;
+    // The rule engine, made on first use when the record has rules.
+    ProduceLogic* getProduceLogic();
+
+private:
+    std::unique_ptr<GameLogicProduceLevel> produceLevel_;
+    std::unique_ptr<ProduceLogic> produceLogic_;
+    bool produceLogicMade_ = false;
 };
 
 }  // namespace Core

@@ -1,6 +1,5 @@
 #pragma once
-// Reactions to the level's end states: a lost attempt is counted and shown;
-// a won level moves on into the end-of-level bonus two frames later.
+// Counts and shows a lost attempt when the level enters its fail state.
 
 #include <cstdint>
 
@@ -24,18 +23,5 @@ private:
     int32_t token_ = 0;
 };
 
-class PostSuccessLogic {
-public:
-    PostSuccessLogic(GameLogic* level, GameMode* gameMode);
-    ~PostSuccessLogic();
-    PostSuccessLogic(const PostSuccessLogic&) = delete;
-    PostSuccessLogic& operator=(const PostSuccessLogic&) = delete;
-    void onSuccessStateEnter(BaseState* state);
-
-private:
-    GameLogic* level_;
-    GameMode* gameMode_;
-    int32_t token_ = 0;
-};
 
 }  // namespace Core

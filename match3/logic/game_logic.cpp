@@ -19,6 +19,7 @@
 #include "match3/logic/swap_tip_logic.h"
 #include "match3/effects/gen_effect_logic.h"
 #include "match3/logic/fail_logic.h"
+#include "match3/logic/post_success_logic.h"
 #include "match3/logic/fall_logic.h"
 #include "match3/logic/refresh_logic.h"
 #include "match3/logic/screen_touch_logic.h"

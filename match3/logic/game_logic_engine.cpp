@@ -8,6 +8,7 @@
 #include "match3/bus/level_message_structs.h"
 #include "match3/items/color_item.h"
 #include "match3/logic/fail_logic.h"
+#include "match3/logic/post_success_logic.h"
 #include "match3/logic/produce_logic.h"
 #include "match3/items/game_item.h"
 #include "match3/level/game_data_init_logic.h"
