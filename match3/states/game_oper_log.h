@@ -56,9 +56,9 @@ public:
         steps.push_back(entry);
         needSave = true;
     }
+    // A continue after a failure; the failure itself was counted when the fail state was entered.
     void onFailBack(int32_t stepNum, std::vector<int32_t> tools, int32_t source) {
         failBacks.push_back({stepNum, std::move(tools), source});
-        ++failCount;
         needSave = true;
     }
     // Writes the record when saving is on and it changed since the last save.
