@@ -100,6 +100,10 @@ void GameLogic::init(::LevelData* record) {
     levelStart.levelId = record->levelId;
     levelStart.levelType = record->levelType;
     levelStart.steps = record->steps;
+    // A record given only now (tools, tests) still gets one context per group.
+    if (groupProduceContext.size() != record->generatorGroups.size()) {
+        groupProduceContext.assign(record->generatorGroups.size(), ProduceContext{});
+    }
 }
 
 void GameLogic::initGeometry(int32_t r, int32_t c, int32_t seed, int32_t usedMinRow, int32_t usedMaxRow,

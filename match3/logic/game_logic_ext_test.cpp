@@ -1,0 +1,108 @@
+#include "match3/logic/game_logic_ext.h"
+
+#include <gtest/gtest.h>
+
+#include "match3/items/map_items.h"
+#include "match3/logic/data_ids.h"
+#include "match3/logic/produce_logic.h"
+#include "match3/states/game_mode.h"
+#include "match3/testing/rules_fixture.h"
+
+namespace Core {
+namespace {
+
+using testing::RulesLevel;
+
+TEST(BoardScans, EmptyCellsByTypeMinusOne) {
+    RulesLevel level({"1#x", "#23"});
+    GameLogic& l = level.L();
+    const auto cells = GameLogicExt::getCellsByType(&l, -1, false);
+    ASSERT_EQ(cells.size(), 2u);  // the board cells without a piece; the hole is not one
+    EXPECT_EQ(cells[0]->getRowCol(), RowCol(0, 1));
+    EXPECT_EQ(cells[1]->getRowCol(), RowCol(1, 0));
+    const auto positions = GameLogicExt::getPosByType(&l, -1, false);
+    EXPECT_EQ(positions, (std::vector<RowCol>{RowCol(0, 1), RowCol(0, 2), RowCol(1, 0)}));
+    // Appending skips cells already listed.
+    std::vector<GameCell*> list = {level.cell(0, 1)};
+    GameLogicExt::getCellsByType(&l, -1, list, false);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(GameLogicExt::getCellsByType(&l, static_cast<int32_t>(ItemType::Color), false).size(), 3u);
+}
+
+TEST(BoardScans, HeldItemsAndSpecials) {
+    auto record = testing::MakeRulesLevel({"1r", "2b"}, 12345, {});
+    record->stack[0][0] = StackDataId::IceBall1;
+    testing::RulesHitTables tables;
+    testing::RunningLevel running(record.get());
+    GameLogic& l = *running.logic;
+    const int32_t color = static_cast<int32_t>(ItemType::Color);
+    EXPECT_EQ(GameLogicExt::getCellsByType(&l, color, false).size(), 1u);
+    EXPECT_EQ(GameLogicExt::getCellsByType(&l, color, true).size(), 2u);
+    EXPECT_EQ(GameLogicExt::getCellsByEffect(&l).size(), 2u);
+    EXPECT_EQ(GameLogicExt::getValidEffectCount(&l), 2);
+    auto* ball = static_cast<StackItem*>(running.cell(0, 0)->item());
+    EXPECT_EQ(GameLogicExt::GetDeepestStackItem(ball), ball);
+    EXPECT_EQ(GameLogicExt::GetDeepestStackSubItem(ball)->itemType, ItemType::Color);
+    EXPECT_EQ(GameLogicExt::GetStackSubItemByType(ball, ItemType::Color), ball->subItem());
+    EXPECT_EQ(GameLogicExt::GetStackSubItemByType(ball, ItemType::Cage), nullptr);
+    EXPECT_TRUE(GameLogicExt::mapCanTouch(&l, 1, 1));
+    running.cell(1, 1)->setIsHidden(true);
+    EXPECT_FALSE(GameLogicExt::mapCanTouch(&l, 1, 1));
+}
+
+TEST(BoardScans, CollectAndProduceByGoals) {
+    auto record = testing::MakeRulesLevel({"12", "34"}, 12345, {});
+    record->stack[0][0] = StackDataId::Cage1;
+    testing::RulesHitTables tables;
+    testing::RunningLevel running(record.get());
+    GameLogic& l = *running.logic;
+    l.gameMode->targets = {Target{1, 2, 0}};
+    GameItem* cage = running.cell(0, 0)->item();
+    ASSERT_EQ(cage->itemType, ItemType::Cage);
+    EXPECT_TRUE(GameLogicExt::isNeedCollectItem(&l, cage));  // through the red piece it holds
+    EXPECT_FALSE(GameLogicExt::isNeedCollectItem(&l, running.cell(0, 1)->item()));
+    EXPECT_TRUE(GameLogicExt::IsCanProduce(&l, 14));
+    l.gameMode->targets[0].hasNum = 2;
+    EXPECT_FALSE(GameLogicExt::isNeedCollectItem(&l, cage));
+    // Every goal met: only random and fixed colours may still drop.
+    EXPECT_FALSE(GameLogicExt::IsCanProduce(&l, 14));
+    EXPECT_FALSE(GameLogicExt::IsCanProduce(&l, 11));
+    EXPECT_TRUE(GameLogicExt::IsCanProduce(&l, 4));
+    EXPECT_TRUE(GameLogicExt::IsCanProduce(&l, 18));
+    // No dogs on this level: no treats, ever.
+    EXPECT_FALSE(GameLogicExt::IsCanProduce(&l, 76));
+}
+
+TEST(ProducerRules, AProducerDropsByItsGroupsRulesAndStampsItsPieces) {
+    testing::BoardExtras extras;
+    extras.producers = {{0, 0}};
+    auto record = testing::MakeRulesLevel({"#", "#", "#", "#"}, 12345, extras);
+    LevelData::GroupRule group;
+    LevelData::DropRule drop;
+    drop.weights = {{2, 1}};
+    // One bomb in every block of two pieces of the group.
+    drop.numberRules = {LevelData::NewNumberRule{11, 0, 0, 0, 1, 2}};
+    group.dropRules = {drop};
+    record->generatorGroups = {group};
+    record->produce[0].groupId = 1;
+    record->produce[0].colorChances = {1};
+    testing::RulesHitTables tables;
+    testing::RunningLevel running(record.get());
+    GameLogic& l = *running.logic;
+    l.gameMode->targets = {Target{1, 50, 0}};
+    auto* producer = static_cast<UpDownProduceMapItem*>(running.cell(0, 0)->getItemByType(ItemType::ProduceMap));
+    ASSERT_NE(producer, nullptr);
+    ASSERT_NE(producer->getProduceLogic(), nullptr);
+    std::vector<ItemType> made;
+    for (int i = 0; i < 4; ++i) {
+        auto piece = producer->getItem();
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(piece->beProducedIndex, i + 1);
+        made.push_back(piece->itemType);
+    }
+    EXPECT_EQ(made, (std::vector<ItemType>{ItemType::Bomb, ItemType::Color, ItemType::Bomb, ItemType::Color}));
+    EXPECT_EQ(l.groupProduceContext[0].totalProduceNum, 4);
+}
+
+}  // namespace
+}  // namespace Core
