@@ -32,32 +32,30 @@ auto CallGuarded(F& field, unsigned& version, Call call) {
     return call(taken);
 }
 
-}  // namespace
-
-std::shared_ptr<Timer> Timer::GetItem(float time, std::function<void()> cb, bool unscaled) {
-    auto t = std::make_shared<Timer>();
-    t->pool = &queue;
-    t->delayTime = time;
+// A new item of a timed kind (never taken from the pool: see the header).
+template <class T, class F>
+std::shared_ptr<T> NewTimed(float T::*timeField, float time, F cb, bool unscaled) {
+    auto t = std::make_shared<T>();
+    t->pool = &T::queue;
+    (*t).*timeField = time;
     t->callBack = std::move(cb);
     t->useUnscaledDelta = unscaled;
     return t;
 }
 
-void Timer::cancel() {
-    callBack = nullptr;
-    isEnd = true;
-    ++version_;
+}  // namespace
+
+std::shared_ptr<Timer> Timer::GetItem(float time, std::function<void()> cb, bool unscaled) {
+    return NewTimed(&Timer::delayTime, time, std::move(cb), unscaled);
 }
 
+void Timer::cancel() { drop(callBack); }
+
 void Timer::reuse() {
-    isEnd = false;
+    resetCommon(callBack);
     elapsed = 0;
     delayTime = 0;
-    callBack = nullptr;
-    callName.clear();
     useUnscaledDelta = false;
-    isPause = false;
-    ++version_;
 }
 
 void Timer::Update(float scaledDelta, float unscaledDelta) {
@@ -70,36 +68,21 @@ void Timer::Update(float scaledDelta, float unscaledDelta) {
     if (elapsed >= delayTime) {
         CallGuarded(callBack, version_, [](auto& cb) { cb(); });
         // Reached only when the callback returned: a throwing timer stays.
-        isEnd = true;
-        callBack = nullptr;
-        ++version_;
+        drop(callBack);
     }
 }
 
 std::shared_ptr<Repeater> Repeater::GetItem(float time, std::function<void()> cb, bool unscaled) {
-    auto t = std::make_shared<Repeater>();
-    t->pool = &queue;
-    t->repeatTime = time;
-    t->callBack = std::move(cb);
-    t->useUnscaledDelta = unscaled;
-    return t;
+    return NewTimed(&Repeater::repeatTime, time, std::move(cb), unscaled);
 }
 
-void Repeater::cancel() {
-    callBack = nullptr;
-    isEnd = true;
-    ++version_;
-}
+void Repeater::cancel() { drop(callBack); }
 
 void Repeater::reuse() {
-    isEnd = false;
+    resetCommon(callBack);
     elapsed = 0;
     repeatTime = 0;
-    callBack = nullptr;
-    callName.clear();
     useUnscaledDelta = false;
-    isPause = false;
-    ++version_;
 }
 
 void Repeater::Update(float scaledDelta, float unscaledDelta) {
@@ -116,29 +99,16 @@ void Repeater::Update(float scaledDelta, float unscaledDelta) {
 }
 
 std::shared_ptr<Polling> Polling::GetItem(float time, std::function<bool()> cb, bool unscaled) {
-    auto t = std::make_shared<Polling>();
-    t->pool = &queue;
-    t->repeatTime = time;
-    t->callBack = std::move(cb);
-    t->useUnscaledDelta = unscaled;
-    return t;
+    return NewTimed(&Polling::repeatTime, time, std::move(cb), unscaled);
 }
 
-void Polling::cancel() {
-    callBack = nullptr;
-    isEnd = true;
-    ++version_;
-}
+void Polling::cancel() { drop(callBack); }
 
 void Polling::reuse() {
-    isEnd = false;
+    resetCommon(callBack);
     elapsed = 0;
     repeatTime = 0;
-    callBack = nullptr;
-    callName.clear();
     useUnscaledDelta = false;
-    isPause = false;
-    ++version_;
 }
 
 void Polling::Update(float scaledDelta, float unscaledDelta) {
@@ -151,11 +121,7 @@ void Polling::Update(float scaledDelta, float unscaledDelta) {
     if (elapsed >= repeatTime) {
         elapsed -= repeatTime;
         bool done = CallGuarded(callBack, version_, [](auto& cb) { return cb(); });
-        if (done) {
-            isEnd = true;
-            callBack = nullptr;
-            ++version_;
-        }
+        if (done) drop(callBack);
     }
 }
 
@@ -166,19 +132,9 @@ std::shared_ptr<Updater> Updater::GetItem(std::function<void()> cb) {
     return t;
 }
 
-void Updater::cancel() {
-    callBack = nullptr;
-    isEnd = true;
-    ++version_;
-}
+void Updater::cancel() { drop(callBack); }
 
-void Updater::reuse() {
-    isEnd = false;
-    callBack = nullptr;
-    callName.clear();
-    isPause = false;
-    ++version_;
-}
+void Updater::reuse() { resetCommon(callBack); }
 
 void Updater::Update() {
     if (isEnd || isPause) return;

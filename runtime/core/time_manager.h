@@ -40,6 +40,23 @@ public:
     void resume() override { isPause = false; }
 
 protected:
+    // Ends the item and drops its callback (cancel, and the end of a timer).
+    template <class F>
+    void drop(F& callBack) {
+        callBack = nullptr;
+        isEnd = true;
+        ++version_;
+    }
+    // The fields every kind resets on reuse.
+    template <class F>
+    void resetCommon(F& callBack) {
+        isEnd = false;
+        callBack = nullptr;
+        callName.clear();
+        isPause = false;
+        ++version_;
+    }
+
     // Bumped whenever the callback is dropped or replaced from outside, so a
     // callback taken out for its call is not put back over the change.
     unsigned version_ = 0;
