@@ -87,8 +87,7 @@ struct Board {
         logic->messageCenter().BeginFrame(0);
         logic->initBoard();
         logic->messageCenter().EndFrame();
-        fall = std::make_unique<FallLogic>(logic.get());
-        fall->setFallRect(0, kRows - 1, 0, kCols - 1);
+        logic->setFallRect(0, kRows - 1, 0, kCols - 1);
     }
     // One frame of the fall-and-match loop; true while anything moves.
     bool frame() {
@@ -96,7 +95,7 @@ struct Board {
         l.messageCenter().BeginFrame(time);
         l.logicRunner.updateAction();
         l.fallMatchState->updateAction();
-        fall->handleFall();
+        l.fallLogic->handleFall();
         bool busy = l.fallMatchState->hasPendingAction();
         if (!busy) {
             busy = l.matchLogic->handleMatch();
@@ -127,24 +126,41 @@ struct Board {
     }
     std::unique_ptr<LevelData> record;
     std::unique_ptr<GameLogic> logic;
-    std::unique_ptr<FallLogic> fall;
     int32_t time = 0;
 };
 
 void BM_CascadingBoardFrames(benchmark::State& state) {
     InstallHitTables();
-    Board board(4242, {1, 1, 1, 1, 1, 0, 0}, true);
+    GameLogic::isThreadLogic = false;
+    auto record = FullBoard(4242, {1, 1, 1, 1, 1, 0, 0}, true);
+    GameLogicInitData data;
+    data.levelData = record.get();
+    auto logic = std::make_unique<GameLogic>(data);
     int32_t row = 0;
     int64_t frames = 0;
     for (auto _ : state) {
-        if (!board.frame()) {
-            board.paintStripes(row);
-            row = (row + 3) % kRows;
-        }
+        logic->UpdateFrame();
+        while (LogicFrame* f = logic->messageCenter().TakeFrame()) logic->messageCenter().ReleaseFrame(f);
         ++frames;
+        if (logic->fsm.isSwapState()) {
+            // The board waits for the player: paint a row into one colour so it cascades again.
+            for (int32_t c = 0; c < kCols; ++c) {
+                GameItem* p = logic->getCell(row, c)->item();
+                if (p != nullptr && p->itemType == ItemType::Color) {
+                    p->setColor(ColorType::Color1);
+                    p->SetCurItemStatus(GameItemStatus::HalfStable, true);
+                }
+            }
+            row = (row + 4) % kRows;
+            logic->fsm.setCurrentState(logic->fallMatchState);
+        }
     }
     state.SetItemsProcessed(frames);
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    logic->destroy();
+    logic.reset();
+    GameLogic::Instance = nullptr;
+    GameLogic::isThreadLogic = true;
 }
 BENCHMARK(BM_CascadingBoardFrames);
 

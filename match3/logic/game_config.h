@@ -19,7 +19,7 @@ public:
     static inline std::shared_ptr<const std::vector<uint8_t>> tableBytes;
 
     // Seconds per cell of one fall, cells 1 to 9 (later cells take the ninth).
-    // Taken from the table by the first build only; these values serve until then.
+    // Taken from the table at every build; these values serve until the first.
     static constexpr std::array<float, 9> DefaultFallActionFrames = {0.1f,  0.085f, 0.075f, 0.065f, 0.06f,
                                                                     0.055f, 0.05f,  0.05f,  0.05f};
     static constexpr float DefaultRefreshItemDuration = 0.3f;

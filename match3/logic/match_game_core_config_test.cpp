@@ -140,7 +140,7 @@ TEST_F(MatchGameCoreConfigTest, BuildsRingsAndTiming) {
     EXPECT_FALSE((*anim)[0]->needRecycle);
 }
 
-TEST_F(MatchGameCoreConfigTest, SameKeyBuildsNothingAndRebuildKeepsFallTimes) {
+TEST_F(MatchGameCoreConfigTest, SameKeyBuildsNothingAndRebuildTakesNewFallTimes) {
     ASSERT_TRUE(build(1, false, ""));
     fx.reads.clear();
     fx.tables["MatchGameCore/GameConfig"] = gameConfig(0.5f, 0.5f, 1.0f, 1, 2, 3);
@@ -151,7 +151,8 @@ TEST_F(MatchGameCoreConfigTest, SameKeyBuildsNothingAndRebuildKeepsFallTimes) {
     ASSERT_TRUE(build(1, true, ""));  // another plane label rebuilds
     EXPECT_FLOAT_EQ(GameConfig::BombBombDelayTime, 1.0f);
     EXPECT_EQ(GameConfig::LodLevels, (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(0), 0.1f);  // first build's fall times stay
+    EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(0), 0.5f);  // the fall times rebuild with the rest
+    EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(11), 0.5f);
 }
 
 TEST_F(MatchGameCoreConfigTest, ViewLodTextReplacesLeadingLevels) {

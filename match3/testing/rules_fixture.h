@@ -89,8 +89,8 @@ inline std::unique_ptr<LevelData> MakeRulesLevel(const std::vector<std::string>&
 
 struct RulesLevel {
     explicit RulesLevel(const std::vector<std::string>& rows, int32_t seed = 12345, const BoardExtras& extras = {})
-        : record(MakeRulesLevel(rows, seed, extras)), level(record.get()), fall(level.logic.get()) {
-        fall.setFallRect(0, level.logic->rows - 1, 0, level.logic->cols - 1);
+        : record(MakeRulesLevel(rows, seed, extras)), level(record.get()) {
+        level.logic->setFallRect(0, level.logic->rows - 1, 0, level.logic->cols - 1);
     }
     // One fall step after the due actions, without matching.
     void fallStep() {
@@ -98,7 +98,7 @@ struct RulesLevel {
         l.messageCenter().BeginFrame(time);
         l.logicRunner.updateAction();
         l.fallMatchState->updateAction();
-        fall.handleFall();
+        l.fallLogic->handleFall();
         l.messageCenter().EndFrame();
         time += 16;
     }
@@ -123,7 +123,7 @@ struct RulesLevel {
         l.messageCenter().BeginFrame(time);
         l.logicRunner.updateAction();
         l.fallMatchState->updateAction();
-        fall.handleFall();
+        l.fallLogic->handleFall();
         bool matched = false;
         if (!l.fallMatchState->hasPendingAction()) {
             matched = l.matchLogic->handleMatch();
@@ -175,7 +175,6 @@ struct RulesLevel {
     std::unique_ptr<LevelData> record;
     RulesHitTables tables;
     RunningLevel level;
-    FallLogic fall;
 };
 
 }  // namespace Core::testing
