@@ -73,6 +73,9 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
 GameLogic::~GameLogic() {
     frameLoop_.GameEnd();
     frameLoop_.JoinWorker();
+    // Listeners before the members: they leave the level's events, which go first.
+    failLogic.reset();
+    postSuccessLogic.reset();
     GameLogic* previous = Instance;
     Instance = this;  // teardown of items reads the running level
     releaseBoard();
