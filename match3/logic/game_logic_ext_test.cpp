@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "match3/bus/level_message_structs.h"
 #include "match3/items/map_items.h"
 #include "match3/logic/data_ids.h"
 #include "match3/logic/produce_logic.h"
@@ -102,6 +103,56 @@ TEST(ProducerRules, AProducerDropsByItsGroupsRulesAndStampsItsPieces) {
     }
     EXPECT_EQ(made, (std::vector<ItemType>{ItemType::Bomb, ItemType::Color, ItemType::Bomb, ItemType::Color}));
     EXPECT_EQ(l.groupProduceContext[0].totalProduceNum, 4);
+}
+
+// A goal item whose report moves to the centre of its 2 x 2 block, as a windmill's does.
+class BlockGoal : public GameItem, public ITargetCollectReport {
+public:
+    void reportTargetCollect(GameLogic* level, int32_t targetId, OnTargetChangeStruct& message,
+                             Point& position) const override {
+        if (targetId != 33) return;
+        position = level->getCenterXY(row(), col(), row() + 1, col() + 1);
+        message.hasWindMillLevel = true;
+        message.windMillLevel = 2;
+    }
+};
+
+TEST(BoardScans, TargetReportPositionAndDetails) {
+    RulesLevel level({"......", "......", "......"});
+    GameLogic& l = level.L();
+    const Target target{33, 4, 1};
+    OnTargetChangeStruct plain;
+    GameLogicExt::getWorldPosById(&l, 2, target, level.piece(1, 2), plain);
+    const Point at = l.getXY(1, 2);
+    EXPECT_EQ(plain.index, 2);
+    EXPECT_EQ(plain.id, 33);
+    EXPECT_EQ(plain.needNum, 4);
+    EXPECT_EQ(plain.hasNum, 1);
+    EXPECT_EQ(plain.remainNum, 3);
+    EXPECT_FALSE(plain.isComplete);
+    EXPECT_EQ(plain.x, at.x);
+    EXPECT_EQ(plain.y, at.y);
+    EXPECT_EQ(plain.z, 0.0f);
+    EXPECT_EQ(plain.key, 102);
+    EXPECT_FALSE(plain.hasWindMillLevel);
+
+    auto block = std::make_shared<BlockGoal>();
+    block->setRow(1);
+    block->setCol(2);
+    OnTargetChangeStruct moved;
+    GameLogicExt::getWorldPosById(&l, 0, target, block.get(), moved);
+    const Point centre = l.getCenterXY(1, 2, 2, 3);
+    EXPECT_EQ(moved.x, centre.x);
+    EXPECT_EQ(moved.y, centre.y);
+    EXPECT_EQ(moved.z, 0.0f);
+    EXPECT_TRUE(moved.hasWindMillLevel);
+    EXPECT_EQ(moved.windMillLevel, 2);
+    // The bonus coin goal never completes and reports what it collected.
+    const Target coins{49, 3, 7};
+    OnTargetChangeStruct bonus;
+    GameLogicExt::getWorldPosById(&l, 0, coins, level.piece(0, 0), bonus);
+    EXPECT_FALSE(bonus.isComplete);
+    EXPECT_EQ(bonus.remainNum, 7);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "match3/logic/data_ids.h"
 #include "match3/testing/rules_fixture.h"
 
 namespace Core {
@@ -167,6 +168,18 @@ TEST(SwapTipLogicBoards, HashCodesOfTheMovingPieces) {
     EXPECT_EQ(list[0].cellHashCode, level.piece(1, 3)->GetHashCode());
     ASSERT_EQ(list[0].cellsHashCode.size(), 2u);
     EXPECT_EQ(SwapTip::GameItemOrSubItem(&level.L(), {1, 2}), -1);
+}
+
+TEST(SwapTipLogicBoards, AHintOnAPieceInAnIceBallAnimatesThePieceInside) {
+    auto record = testing::MakeRulesLevel({"......", "11.1..", "......"}, 12345, {});
+    record->stack[1][3] = StackDataId::IceBall1;
+    testing::RulesHitTables tables;
+    testing::RunningLevel level(record.get());
+    GameItem* ball = level.cell(1, 3)->item();
+    ASSERT_EQ(ball->itemType, ItemType::IceBall);
+    ASSERT_NE(ball->subItem(), nullptr);
+    EXPECT_EQ(SwapTip::GameItemOrSubItem(level.logic.get(), {1, 3}), ball->subItem()->GetHashCode());
+    EXPECT_EQ(SwapTip::GameItemOrSubItem(level.logic.get(), {1, 0}), level.cell(1, 0)->item()->GetHashCode());
 }
 
 }  // namespace
