@@ -59,6 +59,23 @@ ObjectRef<GameObject> RefOf(Transform* t) { return ObjectRef<GameObject>(t ? t->
 
 Vector3 LerpV(Vector3 a, Vector3 b, float p) { return Vector3::LerpUnclamped(a, b, p); }
 
+// A Vector3 property of a transform from its value at start to endValue.
+template <class Get, class Set>
+TweenPtr VectorTo(Transform* target, Vector3 endValue, float duration, Get get, Set set) {
+    auto ref = RefOf(target);
+    auto start = std::make_shared<Vector3>();
+    return Make(
+        duration,
+        [ref, target, start, get] {
+            if (!ref) return false;
+            *start = (target->*get)();
+            return true;
+        },
+        [ref, target, start, endValue, set](float p) {
+            if (ref) (target->*set)(p == 1.0f ? endValue : LerpV(*start, endValue, p));
+        });
+}
+
 TweenPtr Rotate(Transform* target, Vector3 endValue, float duration, RotateMode mode, bool local) {
     auto ref = RefOf(target);
     struct State {
@@ -96,18 +113,7 @@ TweenPtr Rotate(Transform* target, Vector3 endValue, float duration, RotateMode 
 }  // namespace
 
 TweenPtr DOScale(Transform* target, Vector3 endValue, float duration) {
-    auto ref = RefOf(target);
-    auto start = std::make_shared<Vector3>();
-    return Make(
-        duration,
-        [ref, target, start] {
-            if (!ref) return false;
-            *start = target->localScale();
-            return true;
-        },
-        [ref, target, start, endValue](float p) {
-            if (ref) target->SetLocalScale(p == 1.0f ? endValue : LerpV(*start, endValue, p));
-        });
+    return VectorTo(target, endValue, duration, &Transform::localScale, &Transform::SetLocalScale);
 }
 
 TweenPtr DORotate(Transform* target, Vector3 endValue, float duration, RotateMode mode) {
@@ -119,18 +125,7 @@ TweenPtr DOLocalRotate(Transform* target, Vector3 endValue, float duration, Rota
 }
 
 TweenPtr DOMove(Transform* target, Vector3 endValue, float duration) {
-    auto ref = RefOf(target);
-    auto start = std::make_shared<Vector3>();
-    return Make(
-        duration,
-        [ref, target, start] {
-            if (!ref) return false;
-            *start = target->position();
-            return true;
-        },
-        [ref, target, start, endValue](float p) {
-            if (ref) target->SetPosition(p == 1.0f ? endValue : LerpV(*start, endValue, p));
-        });
+    return VectorTo(target, endValue, duration, &Transform::position, &Transform::SetPosition);
 }
 
 std::shared_ptr<PathTweener> DOPath(Transform* target, std::vector<Vector3> waypoints, float duration, PathType type,
