@@ -10,14 +10,14 @@
 
 #include "match3/items/game_item.h"
 #include "match3/level/level_data.h"
-#include "match3/logic/data_id_maps.h"
-#include "match3/logic/fall_logic.h"
-#include "match3/logic/game_cell.h"
-#include "match3/logic/game_logic.h"
-#include "match3/logic/hit_manager.h"
-#include "match3/logic/match_logic.h"
-#include "match3/logic/refresh_logic.h"
-#include "match3/logic/swap_tip_logic.h"
+#include "match3/board/data_id_maps.h"
+#include "match3/rules/fall_logic.h"
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic.h"
+#include "match3/board/hit_manager.h"
+#include "match3/rules/match_logic.h"
+#include "match3/rules/refresh_logic.h"
+#include "match3/rules/swap_tip_logic.h"
 #include "match3/states/game_states.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "match3/level/level_data.h"
-#include "match3/logic/data_id_maps.h"
-#include "match3/logic/game_logic.h"
+#include "match3/board/data_id_maps.h"
+#include "match3/board/game_logic.h"
 
 namespace {
 

@@ -10,14 +10,15 @@
 #include <fstream>
 #include <iterator>
 
-#include "match3/logic/hit_infos_table_generated.h"
-#include "match3/logic/hit_manager.h"
-#include "match3/logic/item_hit_datas_table_generated.h"
-#include "match3/logic/logic_frame_loop.h"
+#include "match3/config/hit_infos_table_generated.h"
+#include "match3/board/hit_manager.h"
+#include "match3/config/item_hit_datas_table_generated.h"
+#include "match3/core/logic_frame_loop.h"
 #include "match3/level/level_data.h"
 #include "match3/level/level_data_json.h"
-#include "match3/logic/game_logic.h"
-#include "match3/scene/match3_config_bridge.h"
+#include "match3/board/game_logic.h"
+#include "match3/states/game_states.h"
+#include "match3/bridge/match3_config_bridge.h"
 
 using namespace Core;
 using namespace Core::HitSystem;

@@ -6,36 +6,71 @@
 # and *_bench.cpp (left to bench/). Every .fbs and .proto below the folder is
 # compiled at build time (see tessily_flatbuffers / tessily_protobuf). Includes are rooted at the project top:
 # #include "runtime/core/singleton.h".
+#
+# A layered folder builds one library per layer with tessily_library.
 function(tessily_module name)
   cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  tessily_library(tessily_${name} TESTS ${name}_tests DIRS ${CMAKE_CURRENT_SOURCE_DIR}
+                  DEPS ${M_DEPS} TEST_DEPS ${M_TEST_DEPS})
+endfunction()
+
+# tessily_library(<lib> TESTS <program> DIRS <folders...> [DEPS targets...]
+#                 [TEST_DEPS targets...] [SKIP_TESTS files...] [EXTRA_TESTS files...]
+#                 [LINK_CHECK])
+#
+# The library is built from the sources below DIRS. Its test program links the
+# library whole, so a call from it to a library it does not name fails to link;
+# with LINK_CHECK the program is built even when the library has no tests.
+function(tessily_library lib)
+  cmake_parse_arguments(M "LINK_CHECK" "TESTS" "DIRS;DEPS;TEST_DEPS;SKIP_TESTS;EXTRA_TESTS" ${ARGN})
+  set(srcs)
+  set(fbs)
+  set(protos)
+  foreach(d IN LISTS M_DIRS)
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${d}/*.cpp)
+    file(GLOB_RECURSE f CONFIGURE_DEPENDS ${d}/*.fbs)
+    file(GLOB_RECURSE p CONFIGURE_DEPENDS ${d}/*.proto)
+    list(APPEND srcs ${s})
+    list(APPEND fbs ${f})
+    list(APPEND protos ${p})
+  endforeach()
   set(tests ${srcs})
   set(fuzzers ${srcs})
   list(FILTER srcs EXCLUDE REGEX "(_test|_fuzz|_bench)\\.cpp$")
   list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
   list(FILTER fuzzers INCLUDE REGEX "_fuzz\\.cpp$")
+  if(M_SKIP_TESTS)
+    list(REMOVE_ITEM tests ${M_SKIP_TESTS})
+  endif()
+  list(APPEND tests ${M_EXTRA_TESTS})
 
-  add_library(tessily_${name} STATIC ${srcs})
-  target_include_directories(tessily_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/gen)
-  target_link_libraries(tessily_${name} PUBLIC ${M_DEPS} Threads::Threads)
+  add_library(${lib} STATIC ${srcs})
+  target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/gen)
+  target_link_libraries(${lib} PUBLIC ${M_DEPS} Threads::Threads)
 
-  # Every schema below the folder is compiled at build time.
-  file(GLOB_RECURSE fbs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.fbs)
+  # Every schema below the folders is compiled at build time.
   if(fbs)
-    tessily_flatbuffers(tessily_${name} ${fbs})
+    tessily_flatbuffers(${lib} ${fbs})
   endif()
-  file(GLOB_RECURSE protos CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.proto)
   if(protos)
-    tessily_protobuf(tessily_${name} ${protos})
+    tessily_protobuf(${lib} ${protos})
   endif()
 
+  # A layer without tests of its own still gets its program: linking it is the
+  # check that the layer calls nothing above it.
+  if(TESSILY_TESTS AND NOT tests AND M_LINK_CHECK)
+    set(tests ${PROJECT_SOURCE_DIR}/cmake/no_tests.cpp)
+  endif()
   if(TESSILY_TESTS AND tests)
-    add_executable(${name}_tests ${tests})
-    target_link_libraries(${name}_tests PRIVATE tessily_${name} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name}_tests
+    set(name ${M_TESTS})
+    add_executable(${name} ${tests})
+    target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>" ${M_DEPS} ${M_TEST_DEPS}
+                          GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name}
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
       DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "TESSILY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    set_property(GLOBAL APPEND PROPERTY TESSILY_TEST_PROGRAMS ${name})
   endif()
 
   if(TESSILY_FUZZ)
@@ -44,11 +79,12 @@ function(tessily_module name)
       add_executable(${fname} ${f})
       target_compile_options(${fname} PRIVATE -fsanitize=fuzzer)
       target_link_options(${fname} PRIVATE -fsanitize=fuzzer)
-      target_link_libraries(${fname} PRIVATE tessily_${name})
+      target_link_libraries(${fname} PRIVATE ${lib})
       # A short run: the corpus folder beside the target seeds it when present.
       # libFuzzer writes new inputs into its first folder, so that one lives in
       # the build tree and the checked-in seeds are only read.
-      set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_corpus/${fname})
+      get_filename_component(fdir ${f} DIRECTORY)
+      set(corpus ${fdir}/fuzz_corpus/${fname})
       set(work ${CMAKE_CURRENT_BINARY_DIR}/fuzz_work/${fname})
       file(MAKE_DIRECTORY ${work})
       set(seed_args ${work})

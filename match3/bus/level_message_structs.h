@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "match3/items/item_type.h"
-#include "match3/logic/row_col.h"
-#include "match3/states/base_state.h"
+#include "match3/core/item_type.h"
+#include "match3/core/row_col.h"
+#include "match3/core/base_state.h"
 
 namespace Core {
 

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "match3/items/item_type.h"
-#include "match3/logic/color_type.h"
-#include "match3/logic/dir_utility.h"
-#include "match3/logic/hit_property.h"
-#include "match3/logic/row_col.h"
-#include "match3/view/engine_view_id.h"
+#include "match3/core/item_type.h"
+#include "match3/core/color_type.h"
+#include "match3/core/dir_utility.h"
+#include "match3/core/hit_property.h"
+#include "match3/core/row_col.h"
+#include "match3/core/engine_view_id.h"
 
 namespace Core {
 

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "match3/items/game_item.h"
-#include "match3/logic/game_cell.h"
-#include "match3/logic/game_logic.h"
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic.h"
 
 namespace Core {
 

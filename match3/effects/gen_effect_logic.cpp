@@ -1,8 +1,8 @@
 #include "match3/effects/gen_effect_logic.h"
 
 #include "match3/items/special_items.h"
-#include "match3/logic/game_cell.h"
-#include "match3/logic/game_logic.h"
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic.h"
 
 namespace Core {
 

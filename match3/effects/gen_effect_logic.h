@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "match3/logic/match_config.h"
+#include "match3/core/match_config.h"
 
 namespace Core {
 

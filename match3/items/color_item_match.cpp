@@ -1,6 +1,6 @@
 #include "match3/items/color_item.h"
-#include "match3/logic/hit_manager.h"
-#include "match3/logic/match_config.h"
+#include "match3/board/hit_manager.h"
+#include "match3/core/match_config.h"
 
 namespace Core {
 

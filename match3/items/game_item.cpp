@@ -1,11 +1,11 @@
 #include "match3/items/game_item.h"
 
-#include "match3/logic/game_cell.h"
-#include "match3/logic/game_config.h"
-#include "match3/logic/game_logic.h"
-#include "match3/logic/match3_exception.h"
-#include "match3/logic/action_manager.h"
-#include "match3/logic/view_bridge.h"
+#include "match3/board/game_cell.h"
+#include "match3/config/game_config.h"
+#include "match3/board/game_logic.h"
+#include "match3/core/match3_exception.h"
+#include "match3/core/action_manager.h"
+#include "match3/board/view_bridge.h"
 
 namespace Core {
 

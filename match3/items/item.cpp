@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "match3/items/game_item.h"
-#include "match3/logic/action_manager.h"
-#include "match3/logic/game_action.h"
-#include "match3/logic/game_cell.h"
-#include "match3/logic/game_logic.h"
-#include "match3/logic/hash_code_generator.h"
-#include "match3/scene/logic2_view_controller.h"
+#include "match3/core/action_manager.h"
+#include "match3/core/game_action.h"
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic.h"
+#include "match3/core/hash_code_generator.h"
+#include "match3/board/logic2_view_controller.h"
 
 namespace Core {
 namespace {

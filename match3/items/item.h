@@ -8,15 +8,15 @@
 #include <memory>
 #include <vector>
 
-#include "match3/items/item_type.h"
-#include "match3/logic/color_type.h"
-#include "match3/logic/hash_object.h"
-#include "match3/logic/hit_manager.h"
-#include "match3/logic/hit_property.h"
+#include "match3/core/item_type.h"
+#include "match3/core/color_type.h"
+#include "match3/core/hash_object.h"
+#include "match3/board/hit_manager.h"
+#include "match3/core/hit_property.h"
 #include "runtime/pools/main_thread_pool.h"
 #include "runtime/pools/pool.h"
-#include "match3/logic/row_col.h"
-#include "match3/view/view_databases.h"
+#include "match3/core/row_col.h"
+#include "match3/core/view_databases.h"
 
 namespace Core {
 

@@ -4,7 +4,7 @@
 #include "match3/items/special_items.h"
 #include "match3/items/stack_items.h"
 #include "match3/items/wall_items.h"
-#include "match3/logic/data_id_maps.h"
+#include "match3/board/data_id_maps.h"
 
 namespace Core {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "match3/items/game_item.h"
-#include "match3/logic/match3_exception.h"
-#include "match3/logic/view_bridge.h"
-#include "match3/scene/match3_log_bridge.h"
+#include "match3/core/match3_exception.h"
+#include "match3/board/view_bridge.h"
+#include "match3/bridge/match3_log_bridge.h"
 
 namespace Core {
 namespace {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "match3/items/item_type.h"
-#include "match3/logic/hit_manager.h"
-#include "match3/logic/row_col.h"
+#include "match3/core/item_type.h"
+#include "match3/board/hit_manager.h"
+#include "match3/core/row_col.h"
 
 namespace Core {
 

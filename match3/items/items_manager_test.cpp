@@ -4,8 +4,8 @@
 
 #include "match3/items/map_items.h"
 #include "match3/items/stack_items.h"
-#include "match3/logic/match3_exception.h"
-#include "match3/scene/match3_log_bridge.h"
+#include "match3/core/match3_exception.h"
+#include "match3/bridge/match3_log_bridge.h"
 #include "match3/testing/board_fixture.h"
 
 namespace Core {

@@ -1,11 +1,13 @@
 #include "match3/items/map_items.h"
 
+#include "match3/board/around_dir_utility.h"
+
 #include "match3/items/color_item.h"
-#include "match3/logic/color_manager.h"
-#include "match3/logic/dir_utility.h"
-#include "match3/logic/game_cell.h"
-#include "match3/logic/game_logic.h"
-#include "match3/logic/view_bridge.h"
+#include "match3/board/color_manager.h"
+#include "match3/core/dir_utility.h"
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic.h"
+#include "match3/board/view_bridge.h"
 
 namespace Core {
 

@@ -6,8 +6,8 @@
 
 #include "match3/items/game_item.h"
 #include "match3/level/level_data.h"
-#include "match3/logic/color_type.h"
-#include "match3/logic/data_ids.h"
+#include "match3/core/color_type.h"
+#include "match3/core/data_ids.h"
 
 namespace Core {
 

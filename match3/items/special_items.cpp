@@ -1,6 +1,6 @@
 #include "match3/items/special_items.h"
 
-#include "match3/logic/game_logic.h"
+#include "match3/board/game_logic.h"
 
 namespace Core {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "match3/logic/game_logic.h"
-#include "match3/logic/level_record_lookups.h"
-#include "match3/logic/match3_exception.h"
+#include "match3/board/game_logic.h"
+#include "match3/board/level_record_lookups.h"
+#include "match3/core/match3_exception.h"
 
 namespace Core {
 

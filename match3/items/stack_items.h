@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "match3/items/game_item.h"
-#include "match3/logic/data_ids.h"
+#include "match3/core/data_ids.h"
 
 namespace Core {
 

@@ -1,8 +1,8 @@
 #include "match3/items/color_item.h"
 #include "match3/items/map_items.h"
-#include "match3/logic/game_logic.h"
-#include "match3/logic/game_logic_produce_level.h"
-#include "match3/logic/produce_logic.h"
+#include "match3/board/game_logic.h"
+#include "match3/board/game_logic_produce_level.h"
+#include "match3/board/produce_logic.h"
 
 namespace Core {
 

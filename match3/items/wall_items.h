@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "match3/items/game_item.h"
-#include "match3/logic/data_ids.h"
-#include "match3/logic/game_border_cell.h"
+#include "match3/core/data_ids.h"
+#include "match3/board/game_border_cell.h"
 
 namespace Core {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "match3/level/level_data_generated.h"
-#include "match3/logic/row_col.h"
+#include "match3/core/row_col.h"
 
 // One optional reference to an entry table of any path item kind. A kind reads
 // only its own table type and yields none for every other.

@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "match3/items/item_type.h"
+#include "match3/core/item_type.h"
 #include "match3/level/level_read_helpers.h"
-#include "match3/logic/game_logic.h"
+#include "match3/core/logic_time.h"
 #include "runtime/logging/zb_debug.h"
 
 using namespace LevelDataConfig;
@@ -451,18 +451,18 @@ std::unique_ptr<LevelData> LevelData::Deserialize(const LevelDataTable* root, st
         d.bombBox = BombBoxItemData::DeserializeArray(Elements(root->BombBox()), Length(root->BombBox()));
 
         // The board the level engine builds must be covered by the grids.
-        if (d.rows < 0 || d.rows > GameLogic::Board_Rows) {
+        if (d.rows < 0 || d.rows > Core::LogicTime::Board_Rows) {
             throw LevelDataError("Rows", "is " + std::to_string(d.rows) + "; the board has 0.." +
-                                             std::to_string(GameLogic::Board_Rows) + " rows");
+                                             std::to_string(Core::LogicTime::Board_Rows) + " rows");
         }
-        if (d.cols < 0 || d.cols > GameLogic::Board_Cols) {
+        if (d.cols < 0 || d.cols > Core::LogicTime::Board_Cols) {
             throw LevelDataError("Cols", "is " + std::to_string(d.cols) + "; the board has 0.." +
-                                             std::to_string(GameLogic::Board_Cols) + " columns");
+                                             std::to_string(Core::LogicTime::Board_Cols) + " columns");
         }
-        RequireCovers(d.map, "Map", GameLogic::Board_Rows, GameLogic::Board_Cols);
-        RequireCovers(d.item, "Item", GameLogic::Board_Rows, GameLogic::Board_Cols);
-        RequireCovers(d.stack, "Stack", GameLogic::Board_Rows, GameLogic::Board_Cols);
-        RequireCovers(d.canCageStack, "CanCageStack", GameLogic::Board_Rows, GameLogic::Board_Cols);
+        RequireCovers(d.map, "Map", Core::LogicTime::Board_Rows, Core::LogicTime::Board_Cols);
+        RequireCovers(d.item, "Item", Core::LogicTime::Board_Rows, Core::LogicTime::Board_Cols);
+        RequireCovers(d.stack, "Stack", Core::LogicTime::Board_Rows, Core::LogicTime::Board_Cols);
+        RequireCovers(d.canCageStack, "CanCageStack", Core::LogicTime::Board_Rows, Core::LogicTime::Board_Cols);
         RequireCovers(d.hBorder, "HBorder", d.rows + 1, d.cols);
         RequireCovers(d.vBorder, "VBorder", d.rows, d.cols + 1);
         CheckProduction(d);
@@ -507,8 +507,8 @@ std::vector<RowCol> LevelData::DeserializeRowColArray(const ElementGetter<LevelD
 }
 
 void LevelData::InitMapRect(LevelData& d) {
-    const int32_t R = GameLogic::Board_Rows;
-    const int32_t C = GameLogic::Board_Cols;
+    const int32_t R = Core::LogicTime::Board_Rows;
+    const int32_t C = Core::LogicTime::Board_Cols;
     auto rowUsed = [&](int32_t r) {
         for (int32_t c = 0; c < C; ++c) {
             if (At(d.map, r, c) != 0) return true;

@@ -20,7 +20,7 @@
 #include "match3/level/item_data.h"
 #include "match3/level/level_data_error.h"
 #include "match3/level/level_data_generated.h"
-#include "match3/logic/row_col.h"
+#include "match3/core/row_col.h"
 
 // Values of LevelData::levelType. Files may hold any 16-bit number there.
 enum class LevelType : int32_t {

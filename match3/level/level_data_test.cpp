@@ -6,7 +6,7 @@
 #include <flatbuffers/flatbuffers.h>
 
 #include "engine/log_console.h"
-#include "match3/items/item_type.h"
+#include "match3/core/item_type.h"
 #include "match3/level/level_data.h"
 #include "match3/level/level_test_fixture.h"
 

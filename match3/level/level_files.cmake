@@ -2,7 +2,7 @@
 # of the packaged content (assets/levels/*.json), converted at build time to
 # level files under <build>/assets/levels/ with the schema compiler.
 find_package(tsl-ordered-map CONFIG REQUIRED)
-target_link_libraries(tessily_match3 PUBLIC tsl::ordered_map)
+target_link_libraries(tessily_match3_core PUBLIC tsl::ordered_map)
 
 set(level_schema ${CMAKE_CURRENT_LIST_DIR}/level_data.fbs)
 set(level_schema_inc ${PROJECT_BINARY_DIR}/gen/match3/level/level_data_schema.inc)
@@ -11,7 +11,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DIN=${level_schema} -DOUT=${level_schema_inc} -P ${CMAKE_CURRENT_LIST_DIR}/embed_text.cmake
   DEPENDS ${level_schema} ${CMAKE_CURRENT_LIST_DIR}/embed_text.cmake
   COMMENT "embed level_data.fbs")
-target_sources(tessily_match3 PRIVATE ${level_schema_inc})
+target_sources(tessily_match3_level PRIVATE ${level_schema_inc})
 
 find_program(FLATC flatc REQUIRED)
 file(GLOB level_jsons CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/levels/*.json)
@@ -35,9 +35,11 @@ if(level_bins)
 endif()
 
 # The tests read the built level files too.
-if(TARGET match3_tests)
-  target_compile_definitions(match3_tests PRIVATE TESSILY_LEVEL_ASSETS_DIR="${level_out}")
-  if(TARGET level_samples)
-    add_dependencies(match3_tests level_samples)
+foreach(t IN ITEMS match3_level_tests match3_game_tests)
+  if(TARGET ${t})
+    target_compile_definitions(${t} PRIVATE TESSILY_LEVEL_ASSETS_DIR="${level_out}")
+    if(TARGET level_samples)
+      add_dependencies(${t} level_samples)
+    endif()
   endif()
-endif()
+endforeach()

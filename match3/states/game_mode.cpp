@@ -2,9 +2,9 @@
 
 #include "match3/level/level_data.h"
 #include "match3/items/game_item.h"
-#include "match3/logic/data_id_maps.h"
-#include "match3/logic/game_logic.h"
-#include "match3/logic/tool_logic.h"
+#include "match3/board/data_id_maps.h"
+#include "match3/board/game_logic.h"
+#include "match3/states/tool_logic.h"
 
 namespace Core {
 

@@ -7,9 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "match3/logic/level_event.h"
+#include "match3/board/level_goals.h"
+#include "match3/core/level_event.h"
 #include "match3/states/game_states.h"
-#include "match3/states/tool_vo.h"
+#include "match3/core/tool_vo.h"
 
 namespace Core {
 
@@ -17,27 +18,16 @@ class GameLogic;
 class Item;
 class ToolLogic;
 
-// One goal: what it counts and how many of it.
-struct Target {
-    int32_t id = 0;
-    int32_t needNum = 0;
-    int32_t hasNum = 0;
-    // Reached its needed count; the bonus coin goal (49) never completes.
-    bool isComplete() const { return id != 49 && hasNum >= needNum; }
-    // Still needed; for goal 49 the collected count.
-    int32_t remain() const { return id == 49 ? hasNum : needNum - hasNum; }
-};
-
 struct StepMode {
     int32_t steps = 0;       // moves the level gives
     int32_t useStepNum = 0;  // moves used so far
     int32_t leftStep() const { return steps - useStepNum; }
 };
 
-class GameMode {
+class GameMode : public ILevelGoals {
 public:
     GameMode(GameLogic* level, std::vector<ToolVo> tools);
-    ~GameMode();
+    ~GameMode() override;
     GameMode(const GameMode&) = delete;
     GameMode& operator=(const GameMode&) = delete;
 
@@ -52,11 +42,12 @@ public:
     bool isGameOver = false;
     // The level's goals, from the record.
     std::vector<Target> targets;
-    const std::vector<Target>& getCurrTargets() const { return targets; }
+    const std::vector<Target>& getCurrTargets() const override { return targets; }
     // Every goal is met.
-    bool isSuccess() const;
+    bool isSuccess() const override;
     // The item, or the item it holds, counts toward a current goal.
-    bool isTargetItem(const Item* item) const;
+    bool isTargetItem(const Item* item) const override;
+    int32_t usedSteps() const override { return stepMode.useStepNum; }
     std::unique_ptr<ToolLogic> toolLogic;
 
 private:

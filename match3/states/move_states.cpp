@@ -7,16 +7,16 @@
 #include "match3/bus/level_message_structs.h"
 #include "match3/bus/message_share_data.h"
 #include "match3/items/game_item.h"
-#include "match3/logic/fall_logic.h"
-#include "match3/logic/game_cell.h"
-#include "match3/logic/game_logic.h"
-#include "match3/logic/hit_manager.h"
-#include "match3/logic/match_logic.h"
-#include "match3/logic/refresh_logic.h"
-#include "match3/logic/swap_logic.h"
-#include "match3/logic/swap_tip_logic.h"
-#include "match3/logic/swap_touch_logic.h"
-#include "match3/logic/view_bridge.h"
+#include "match3/rules/fall_logic.h"
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic.h"
+#include "match3/board/hit_manager.h"
+#include "match3/rules/match_logic.h"
+#include "match3/rules/refresh_logic.h"
+#include "match3/rules/swap_logic.h"
+#include "match3/rules/swap_tip_logic.h"
+#include "match3/states/swap_touch_logic.h"
+#include "match3/board/view_bridge.h"
 #include "match3/states/game_mode.h"
 #include "match3/states/game_states.h"
 
@@ -233,6 +233,12 @@ bool SwapState::handlePossibleMatchWithEmptyCell(GameCell* cell1, GameCell* cell
 
 void SwapState::swapFail(GameCell* cell1, GameCell* cell2) {
     if (!canSwap) return;
+    // The swap is allowed again once the view has played the way back.
+    GameLogic* logic = GameLogic::Instance;
+    if (logic != nullptr && !cell1->isEmpty()) {
+        SwapState* swap = this;
+        logic->logicRunner.delay(GameLogic::OriFrameToTime(16), [swap] { swap->canSwap = true; });
+    }
     ViewBridge::SwapFailItemsViewActionPlay(cell1, cell2);
     ViewBridge::PlayCommandSoundEffect(200040);
     swapCell1 = cell1;

@@ -20,11 +20,12 @@
 #include "match3/bus/message_structs.h"
 #include "match3/items/color_item.h"
 #include "match3/items/game_item.h"
-#include "match3/level/game_data_init_logic.h"
+#include "match3/rules/game_data_init_logic.h"
 #include "match3/level/level_data.h"
-#include "match3/logic/data_id_maps.h"
-#include "match3/logic/game_cell.h"
-#include "match3/logic/game_logic.h"
+#include "match3/board/data_id_maps.h"
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic.h"
+#include "match3/states/game_states.h"
 
 namespace Core::testing {
 

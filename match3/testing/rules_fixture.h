@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "match3/items/game_item.h"
-#include "match3/logic/fall_logic.h"
-#include "match3/logic/game_cell.h"
-#include "match3/logic/game_logic.h"
-#include "match3/logic/hit_manager.h"
-#include "match3/logic/match_logic.h"
+#include "match3/rules/fall_logic.h"
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic.h"
+#include "match3/board/hit_manager.h"
+#include "match3/rules/match_logic.h"
 #include "match3/states/game_states.h"
 #include "match3/testing/board_fixture.h"
 

@@ -2,8 +2,8 @@
 // The view's runner: a state stepped on the main thread whose actions are
 // tied to objects through the main-thread registry.
 
-#include "match3/logic/action_manager.h"
-#include "match3/states/base_state.h"
+#include "match3/core/action_manager.h"
+#include "match3/core/base_state.h"
 
 namespace Core {
 

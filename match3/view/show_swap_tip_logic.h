@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "match3/logic/swap_tip.h"
+#include "match3/core/swap_tip.h"
 
 namespace Core {
 

@@ -1,8 +1,8 @@
 #include "match3/view/view.h"
 
-#include "match3/logic/action_manager.h"
-#include "match3/logic/game_logic.h"
-#include "match3/logic/hash_code_generator.h"
+#include "match3/core/action_manager.h"
+#include "match3/board/game_logic.h"
+#include "match3/core/hash_code_generator.h"
 
 namespace Core {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "match3/logic/hash_object.h"
+#include "match3/core/hash_object.h"
 
 namespace Core {
 

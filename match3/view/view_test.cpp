@@ -5,9 +5,9 @@
 #include <atomic>
 #include <thread>
 
-#include "match3/logic/action_manager.h"
-#include "match3/logic/game_action.h"
-#include "match3/logic/game_logic.h"
+#include "match3/core/action_manager.h"
+#include "match3/core/game_action.h"
+#include "match3/board/game_logic.h"
 #include "match3/view/anim_runner.h"
 
 namespace Core {

@@ -1,0 +1,320 @@
+#include "match3/board/game_logic.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <random>
+#include <string>
+
+#include "match3/items/game_item.h"
+#include "match3/level/level_data.h"
+#include "match3/core/action_manager.h"
+#include "match3/board/color_manager.h"
+#include "match3/board/game_border_cell.h"
+#include "match3/board/game_cell.h"
+#include "match3/board/level_goals.h"
+#include "match3/board/view_bridge.h"
+#include "match3/bridge/game_logic_bridge.h"
+#include "match3/bridge/guide_bridge.h"
+#include "match3/bus/level_message_structs.h"
+#include "match3/config/view_data_config.h"
+#include "match3/bridge/match3_log_bridge.h"
+#include "runtime/logging/zb_debug.h"
+
+namespace Core {
+
+
+
+
+
+void GameLogic::init(::LevelData* record) {
+    levelData = record;
+    initGeometry(record->rows, record->cols, record->seed, record->minRow, record->maxRow, record->minCol,
+                 record->maxCol);
+    levelStart.levelId = record->levelId;
+    levelStart.levelType = record->levelType;
+    levelStart.steps = record->steps;
+    // A record given only now (tools, tests) still gets one context per group.
+    if (groupProduceContext.size() != record->generatorGroups.size()) {
+        groupProduceContext.assign(record->generatorGroups.size(), ProduceContext{});
+    }
+}
+
+void GameLogic::initGeometry(int32_t r, int32_t c, int32_t seed, int32_t usedMinRow, int32_t usedMaxRow,
+                             int32_t usedMinCol, int32_t usedMaxCol) {
+    rows = r;
+    cols = c;
+    if (seed < 1) {
+        std::mt19937 clock(static_cast<uint32_t>(GameLogicBridge::ClockSeed()));
+        seed = std::uniform_int_distribution<int32_t>(0, 2147483645)(clock);
+    }
+    levelSeed_ = seed;
+    levelStart.seed = seed;
+    randomizer = Randomizer(seed);
+    {
+        std::mt19937 clock(static_cast<uint32_t>(GameLogicBridge::ClockSeed()) ^ 0x9E3779B9u);
+        systemRandomizer = Randomizer(std::uniform_int_distribution<int32_t>(0, 2147483645)(clock));
+    }
+    // The middle of the used rectangle lies at the board's reference point.
+    float midCol = static_cast<float>(usedMinCol + usedMaxCol) / 2.0f;
+    float midRow = static_cast<float>(usedMinRow + usedMaxRow) / 2.0f;
+    offsetXY = Point(-midCol * CellWidth, midRow * CellHeight);
+}
+
+
+void GameLogic::buildBoardArrays() {
+    buildHorBorderCells();
+    buildVerBorderCells();
+    buildLinkBorderCells();
+    buildGameCells();
+}
+
+namespace {
+template <class Storage, class Grid, class Make>
+void BuildGrid(Storage& storage, Grid& grid, int32_t nRows, int32_t nCols, Make make) {
+    grid.assign(static_cast<std::size_t>(std::max(nRows, 0)), {});
+    for (int32_t r = 0; r < nRows; ++r) {
+        grid[r].resize(static_cast<std::size_t>(std::max(nCols, 0)));
+        for (int32_t c = 0; c < nCols; ++c) {
+            storage.emplace_back(make(r, c));
+            grid[r][c] = storage.back().get();
+        }
+    }
+}
+}  // namespace
+
+void GameLogic::buildHorBorderCells() {
+    BuildGrid(slotStorage_, gameHorBorderCells, rows + 1, cols, [](int32_t r, int32_t c) {
+        return std::make_unique<GameBorderCell>(r, c, BorderDirection::Horizontal);
+    });
+}
+
+void GameLogic::buildVerBorderCells() {
+    BuildGrid(slotStorage_, gameVerBorderCells, rows, cols + 1, [](int32_t r, int32_t c) {
+        return std::make_unique<GameBorderCell>(r, c, BorderDirection::Vertical);
+    });
+}
+
+void GameLogic::buildLinkBorderCells() {
+    BuildGrid(slotStorage_, gameLinkBorderCells, rows + 1, cols + 1, [](int32_t r, int32_t c) {
+        return std::make_unique<GameBorderCell>(r, c, BorderDirection::Link);
+    });
+}
+
+void GameLogic::buildGameCells() {
+    BuildGrid(cellStorage_, gameCells, rows, cols,
+              [](int32_t r, int32_t c) { return std::make_unique<GameCell>(r, c); });
+}
+
+Point GameLogic::getAbsoluteXY(int32_t row, int32_t col) const {
+    return Point(CellWidth * static_cast<float>(col), -CellHeight * static_cast<float>(row));
+}
+
+Point GameLogic::getXY(int32_t row, int32_t col) const {
+    Point p = getAbsoluteXY(row, col);
+    return Point(p.x + offsetXY.x, p.y + offsetXY.y);
+}
+
+GameCell* GameLogic::getCell(int32_t row, int32_t col) const {
+    if (!isValidRowCol(row, col)) return nullptr;
+    if (static_cast<std::size_t>(row) >= gameCells.size() || static_cast<std::size_t>(col) >= gameCells[row].size())
+        return nullptr;
+    return gameCells[row][col];
+}
+
+bool GameLogic::isUsed(int32_t row, int32_t col) const {
+    GameCell* cell = getCell(row, col);
+    return cell != nullptr && cell->isUsed();
+}
+
+
+// ---- messages -----------------------------------------------------------------
+
+uint32_t GameLogic::ProducerAddShareData(std::shared_ptr<IMessageShareData> record) {
+    return messageCenter_->shareData().Add(std::move(record));
+}
+
+// ---- frames -------------------------------------------------------------------
+
+void GameLogic::PostToLogic(std::function<void()> action) {
+    std::lock_guard<std::mutex> g(queueLock_);
+    queue_.push_back(std::move(action));
+}
+
+void GameLogic::DrainLogicQueue() {
+    {
+        std::lock_guard<std::mutex> g(queueLock_);
+        if (queue_.empty()) return;
+        draining_.swap(queue_);
+    }
+    for (auto& fn : draining_) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ZBDebug::LogException(std::string("logic queue: ") + e.what());
+        }
+    }
+    draining_.clear();
+}
+
+void GameLogic::RequestUnlinkRelationObj(int32_t key, const HashObject* o) {
+    if (IsLogicThread()) {
+        ActionManager::Registry().UnlinkRelationObjByKeyAndObj(key, o);
+        return;
+    }
+    PostToLogic([key, o] { ActionManager::Registry().UnlinkRelationObjByKeyAndObj(key, o); });
+}
+
+// ---- item counts --------------------------------------------------------------
+
+void GameLogic::AddItemCount(Item* item) {
+    const int32_t t = ToInt(item->itemType);
+    if (auto* list = itemCounts.find(t)) {
+        list->push_back(item);
+    } else {
+        itemCounts.set(t, std::vector<Item*>{item});
+    }
+}
+
+void GameLogic::SubItemCount(Item* item) {
+    auto* list = itemCounts.find(ToInt(item->itemType));
+    if (list == nullptr) return;
+    auto it = std::find(list->begin(), list->end(), item);
+    if (it != list->end()) list->erase(it);
+}
+
+int32_t GameLogic::GetItemCount(ItemType type) const {
+    const auto* list = itemCounts.find(ToInt(type));
+    return list != nullptr ? static_cast<int32_t>(list->size()) : 0;
+}
+
+const std::vector<Item*>* GameLogic::GetItems(ItemType type) const { return itemCounts.find(ToInt(type)); }
+
+void GameLogic::setMatchRect(int32_t minR, int32_t maxR, int32_t minC, int32_t maxC) {
+    matchMinRow = minR;
+    matchMaxRow = maxR;
+    matchMinCol = minC;
+    matchMaxCol = maxC;
+    for (auto& s : ownedStates_) s->setMatchRect(minR, maxR, minC, maxC);
+    if (matchRectListener) matchRectListener(minR, maxR, minC, maxC);
+}
+
+// ---- level services ---------------------------------------------------------------
+
+void GameLogic::touchCells(const std::vector<RowCol>& rowCols) {
+    if (rowCols.size() != 1 && rowCols.size() != 2) {
+        throw std::invalid_argument("rowCols.Length != 1 && rowCols.Length != 2");
+    }
+    frames = 0;
+    fsm.touchCells(rowCols);
+}
+
+void GameLogic::beginProducerFrame(int32_t, int32_t logicTimeMs) { messageCenter_->BeginFrame(logicTimeMs); }
+
+void GameLogic::endProducerFrame() { messageCenter_->EndFrame(); }
+
+bool GameLogic::producerHasMsg() const { return messageCenter_->HasMsg(); }
+
+void GameLogic::onInSwapAndCanTouch() {
+    gameEvents.InSwapAndCanTouch();
+    ProducerAddMessage(InSwapStateAndCanTouchViewConsumeStruct{});
+}
+
+void GameLogic::raiseGameLogicEnd() {
+    if (gameEvents.GameLogicEnd.isSet()) gameEvents.GameLogicEnd();
+}
+
+void GameLogic::logException(const std::string& message) { Match3LogBridge::LogException(message); }
+
+void GameLogic::ViewCountSub() {
+    int32_t v = ViewCount.load(std::memory_order_acquire);
+    while (v > 0 && !ViewCount.compare_exchange_weak(v, v - 1, std::memory_order_acq_rel)) {
+    }
+}
+
+void GameLogic::setPatchConfigs(const nlohmann::json& table) {
+    if (table.is_null()) {
+        patchConfigs.reset();
+        return;
+    }
+    patchConfigs = GameLogicBridge::TransPatchConfig(table);
+}
+
+bool GameLogic::checkCurrentPatchNum(int32_t n) const {
+    return levelEliminate != nullptr && levelEliminate->getCollectActivityItem() < n;
+}
+
+void GameLogic::AddBattlePassToolEnergy(int32_t hashCode, int32_t row, int32_t col) {
+    if (battlePassToolLogic) battlePassToolLogic(hashCode, row, col);
+}
+
+bool GameLogic::isFiveClonedProp(RowCol pos) const {
+    return std::find(fiveClonedItems.begin(), fiveClonedItems.end(), pos) != fiveClonedItems.end();
+}
+
+bool GameLogic::isFirstStep() const { return levelGoals == nullptr || levelGoals->usedSteps() == 0; }
+
+void GameLogic::onUseStep(GameCell* cell1, GameCell* cell2) {
+    GameOperLog::StepEntry entry;
+    entry.useStepNum = levelGoals != nullptr ? levelGoals->usedSteps() : 0;
+    entry.seed = randomizer.seed();
+    entry.frame = Frame();
+    if (cell1 != nullptr) entry.cell = cell1->getRowCol();
+    if (cell1 != nullptr && cell2 != nullptr) entry.direction = static_cast<int32_t>(GetDirByCells(cell1, cell2));
+    entry.enterSwapNum = enterSwapNum;
+    operLog.onUseStep(entry);
+    ProducerAddMessage(OnUseStepViewConsumeStruct{});
+    gameEvents.onUseStep();
+}
+
+void GameLogic::setCellProducedIndexZero(int32_t row, int32_t col) {
+    if (!isValidRowCol(row, col)) return;
+    GameCell* cell = getCell(row, col);
+    if (cell == nullptr) return;
+    GameItem* item = cell->item();
+    if (item != nullptr && item->beProducedIndex != 0) item->beProducedIndex = 0;
+}
+
+void GameLogic::triggerBoardShaken(int32_t strength) { GameLogicBridge::triggerBoardShaken(strength); }
+
+void GameLogic::preparePhoneShaken(int32_t strength) { GameLogicBridge::preparePhoneShaken(strength); }
+
+bool GameLogic::IsGuideIsOn() const { return GuideBridge::IsGuideIsOn(); }
+
+float GameLogic::GetDelta(float current, float last) const {
+    return GameLogicBridge::getAnimationCurveDelta2(current, last);
+}
+
+float GameLogic::GetDelta(float time) const { return GameLogicBridge::getAnimationCurveDelta1(time); }
+
+void GameLogic::forEachMatchRectGameItem(const std::function<void(int32_t, ColorType)>& fn) const {
+    for (int32_t r = matchMinRow; r <= matchMaxRow; ++r) {
+        for (int32_t c = matchMinCol; c <= matchMaxCol; ++c) {
+            GameCell* cell = getCell(r, c);
+            if (cell == nullptr) continue;
+            if (GameItem* item = cell->item()) fn(ToInt(item->itemType), item->color());
+        }
+    }
+}
+
+bool GameLogic::checkCellIsSwapTip(int32_t row, int32_t col) const {
+    if (swapTips.empty()) return false;
+    const SwapTip& first = swapTips.front();
+    RowCol pos(row, col);
+    return first.cell == pos || std::find(first.cells.begin(), first.cells.end(), pos) != first.cells.end();
+}
+
+bool GameLogic::isVailCell(GameCell* cell) const {
+    return cell != nullptr && SplitPositions::isVailCell(*this, cell->getRowCol());
+}
+
+std::optional<std::vector<RowCol>> GameLogic::GetSplitRowColList(RowCol core, int32_t count) {
+    return SplitPositions::GetSplitRowColList(*this, core, count);
+}
+
+float GameLogic::GetCustomData(ItemType itemType, const std::string& key) {
+    return ViewDataConfig::GetCustomData(itemType, key);
+}
+
+}  // namespace Core

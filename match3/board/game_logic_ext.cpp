@@ -1,0 +1,196 @@
+#include "match3/board/game_logic_ext.h"
+
+#include <algorithm>
+
+#include "match3/bus/level_message_structs.h"
+#include "match3/items/game_item.h"
+#include "match3/board/data_id_maps.h"
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic.h"
+#include "match3/board/level_goals.h"
+
+namespace Core {
+
+namespace {
+
+
+bool HoldsChildOfType(const GameItem* item, int32_t type) {
+    return item->hasChildItem() && static_cast<int32_t>(item->subItem()->itemType) == type;
+}
+
+bool ProduceIdIsColour(int32_t id) { return id <= 7 || (id >= 17 && id <= 22); }
+
+}  // namespace
+
+template <class Visit>
+void GameLogicExt::scan(GameLogic* level, Visit&& visit) {
+    for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row)
+        for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col)
+            if (GameCell* cell = level->getCell(row, col)) visit(cell);
+}
+
+std::vector<GameCell*> GameLogicExt::getCellsByType(GameLogic* level, int32_t itemType, bool includeHeld) {
+    std::vector<GameCell*> out;
+    getCellsByType(level, itemType, out, includeHeld);
+    return out;
+}
+
+void GameLogicExt::getCellsByType(GameLogic* level, int32_t itemType, std::vector<GameCell*>& list,
+                                  bool includeHeld) {
+    scan(level, [&](GameCell* cell) {
+        bool take = false;
+        if (itemType == -1) {
+            take = cell->isUsed() && cell->isEmpty();
+        } else if (GameItem* item = cell->item()) {
+            take = static_cast<int32_t>(item->itemType) == itemType || (includeHeld && HoldsChildOfType(item, itemType));
+        }
+        if (take && std::find(list.begin(), list.end(), cell) == list.end()) list.push_back(cell);
+    });
+}
+
+std::vector<RowCol> GameLogicExt::getPosByType(GameLogic* level, int32_t itemType, bool includeHeld) {
+    std::vector<RowCol> out;
+    scan(level, [&](GameCell* cell) {
+        GameItem* item = cell->item();
+        bool take = false;
+        if (itemType == -1) {
+            take = item == nullptr;
+        } else if (item != nullptr) {
+            take = static_cast<int32_t>(item->itemType) == itemType || (includeHeld && HoldsChildOfType(item, itemType));
+        }
+        if (take) out.push_back(cell->getRowCol());
+    });
+    return out;
+}
+
+void GameLogicExt::getCellsByFunc(GameLogic* level, std::vector<GameCell*>& collection,
+                                  const CellPredicate& predicate) {
+    scan(level, [&](GameCell* cell) {
+        if (cell->isUsed() && predicate(cell)) collection.push_back(cell);
+    });
+}
+
+std::vector<GameCell*> GameLogicExt::getCellsByEffect(GameLogic* level) {
+    std::vector<GameCell*> out;
+    getCellsByEffect(level, out);
+    return out;
+}
+
+void GameLogicExt::getCellsByEffect(GameLogic* level, std::vector<GameCell*>& list) {
+    scan(level, [&](GameCell* cell) {
+        if (GameItem* item = cell->item(); item != nullptr && item->isEffect()) list.push_back(cell);
+    });
+}
+
+int32_t GameLogicExt::getValidEffectCount(GameLogic* level) {
+    int32_t n = 0;
+    scan(level, [&](GameCell* cell) {
+        GameItem* item = cell->item();
+        if (item != nullptr && item->isEffect() && !item->containStatus(GameItemStatus::Destroy)) ++n;
+    });
+    return n;
+}
+
+bool GameLogicExt::mapCanTouch(GameLogic* level, int32_t row, int32_t col) {
+    GameCell* cell = level->getCell(row, col);
+    return cell != nullptr && !cell->isHasCoverGameItem() && !cell->isHidden();
+}
+
+int32_t GameLogicExt::getColorItemNums(GameLogic* level, ColorType color) {
+    const auto* items = level->GetItems(ItemType::Color);
+    if (items == nullptr) return 0;
+    return static_cast<int32_t>(
+        std::count_if(items->begin(), items->end(), [color](const Item* i) { return i->color() == color; }));
+}
+
+int32_t GameLogicExt::getPaintNumsWithColor(GameLogic* level, ColorType color) {
+    const auto* items = level->GetItems(ItemType::PaintTube);
+    if (items == nullptr) return 0;
+    return static_cast<int32_t>(
+        std::count_if(items->begin(), items->end(), [color](const Item* i) { return i->color() == color; }));
+}
+
+int32_t GameLogicExt::GetGrassMapItemNum(GameLogic* level) { return level->GetItemCount(ItemType::GrassMap); }
+
+bool GameLogicExt::isNeedCollectItem(GameLogic* level, GameItem* item) {
+    if (item == nullptr || level->levelGoals == nullptr) return false;
+    for (const Target& target : level->levelGoals->getCurrTargets()) {
+        const TargetTest* test = DataIdMaps::IsTargetItemMap().find(target.id);
+        if (test == nullptr) continue;
+        if ((*test)(item) || (item->hasChildItem() && (*test)(item->subItem()))) return !target.isComplete();
+    }
+    return false;
+}
+
+bool GameLogicExt::isNeedCollectMap(GameLogic* level, MapItem* item) {
+    if (item == nullptr || level->levelGoals == nullptr) return false;
+    for (const Target& target : level->levelGoals->getCurrTargets()) {
+        const TargetTest* test = DataIdMaps::IsTargetItemMap().find(target.id);
+        if (test != nullptr && (*test)(item)) return !target.isComplete();
+    }
+    return false;
+}
+
+bool GameLogicExt::IsCanProduce(GameLogic* level, int32_t produceId) {
+    // Dog treats need a dog still walking; item groups bring the dogs.
+    if (produceId == 76) return false;
+    if (level->levelGoals != nullptr && level->levelGoals->isSuccess() && !ProduceIdIsColour(produceId)) return false;
+    return true;
+}
+
+StackItem* GameLogicExt::GetDeepestStackItem(StackItem* stack) {
+    while (stack != nullptr && stack->subItem() != nullptr && stack->subItem()->isStackItem())
+        stack = static_cast<StackItem*>(stack->subItem());
+    return stack;
+}
+
+GameItem* GameLogicExt::GetDeepestStackSubItem(StackItem* stack) { return GetDeepestStackSubItem(static_cast<GameItem*>(stack)); }
+
+GameItem* GameLogicExt::GetDeepestStackSubItem(GameItem* item) {
+    GameItem* held = item != nullptr ? item->subItem() : nullptr;
+    while (held != nullptr) {
+        if (!held->isStackItem()) return held;
+        held = held->subItem();
+    }
+    return nullptr;
+}
+
+GameItem* GameLogicExt::GetStackSubItemByType(StackItem* stack, ItemType itemType) {
+    GameItem* at = stack;
+    while (at != nullptr) {
+        if (at->itemType == itemType) return at;
+        if (!at->isStackItem()) return nullptr;
+        at = at->subItem();
+    }
+    return nullptr;
+}
+
+void GameLogicExt::getWorldPosById(GameLogic* level, int32_t targetIndex, const Target& target, Item* item,
+                                   OnTargetChangeStruct& message) {
+    Point position = level->getXY(item->row(), item->col());
+    message.index = targetIndex;
+    message.id = target.id;
+    message.needNum = target.needNum;
+    message.hasNum = target.hasNum;
+    message.remainNum = target.remain();
+    message.isComplete = target.isComplete();
+    if (const auto* report = dynamic_cast<const ITargetCollectReport*>(item))
+        report->reportTargetCollect(level, target.id, message, position);
+    message.x = position.x;
+    message.y = position.y;
+    message.z = 0.0f;
+    message.key = item->row() * 100 + item->col();
+}
+
+bool GameLogicExt::FindCanGenWaterWhereColor(GameCell* cell) {
+    const Item* top = cell->getTopItem();
+    return !cell->isWater() && top != nullptr && top->itemType == ItemType::Color;
+}
+
+bool GameLogicExt::FindCanGenWaterWhereEmpty(GameCell* cell) { return !cell->isWater() && cell->isEmpty(); }
+
+bool GameLogicExt::FindCanGenWaterWhereCanDestroyItem(GameCell* cell) {
+    return !cell->isWater() && !cell->isEmpty() && !cell->containDontDestroyItem() && !cell->containUnderItemSingle();
+}
+
+}  // namespace Core

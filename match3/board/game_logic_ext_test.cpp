@@ -1,0 +1,159 @@
+#include "match3/board/game_logic_ext.h"
+
+#include <gtest/gtest.h>
+
+#include "match3/bus/level_message_structs.h"
+#include "match3/items/map_items.h"
+#include "match3/core/data_ids.h"
+#include "match3/board/produce_logic.h"
+#include "match3/states/game_mode.h"
+#include "match3/testing/rules_fixture.h"
+
+namespace Core {
+namespace {
+
+using testing::RulesLevel;
+
+TEST(BoardScans, EmptyCellsByTypeMinusOne) {
+    RulesLevel level({"1#x", "#23"});
+    GameLogic& l = level.L();
+    const auto cells = GameLogicExt::getCellsByType(&l, -1, false);
+    ASSERT_EQ(cells.size(), 2u);  // the board cells without a piece; the hole is not one
+    EXPECT_EQ(cells[0]->getRowCol(), RowCol(0, 1));
+    EXPECT_EQ(cells[1]->getRowCol(), RowCol(1, 0));
+    const auto positions = GameLogicExt::getPosByType(&l, -1, false);
+    EXPECT_EQ(positions, (std::vector<RowCol>{RowCol(0, 1), RowCol(0, 2), RowCol(1, 0)}));
+    // Appending skips cells already listed.
+    std::vector<GameCell*> list = {level.cell(0, 1)};
+    GameLogicExt::getCellsByType(&l, -1, list, false);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(GameLogicExt::getCellsByType(&l, static_cast<int32_t>(ItemType::Color), false).size(), 3u);
+}
+
+TEST(BoardScans, HeldItemsAndSpecials) {
+    auto record = testing::MakeRulesLevel({"1r", "2b"}, 12345, {});
+    record->stack[0][0] = StackDataId::IceBall1;
+    testing::RulesHitTables tables;
+    testing::RunningLevel running(record.get());
+    GameLogic& l = *running.logic;
+    const int32_t color = static_cast<int32_t>(ItemType::Color);
+    EXPECT_EQ(GameLogicExt::getCellsByType(&l, color, false).size(), 1u);
+    EXPECT_EQ(GameLogicExt::getCellsByType(&l, color, true).size(), 2u);
+    EXPECT_EQ(GameLogicExt::getCellsByEffect(&l).size(), 2u);
+    EXPECT_EQ(GameLogicExt::getValidEffectCount(&l), 2);
+    auto* ball = static_cast<StackItem*>(running.cell(0, 0)->item());
+    EXPECT_EQ(GameLogicExt::GetDeepestStackItem(ball), ball);
+    EXPECT_EQ(GameLogicExt::GetDeepestStackSubItem(ball)->itemType, ItemType::Color);
+    EXPECT_EQ(GameLogicExt::GetStackSubItemByType(ball, ItemType::Color), ball->subItem());
+    EXPECT_EQ(GameLogicExt::GetStackSubItemByType(ball, ItemType::Cage), nullptr);
+    EXPECT_TRUE(GameLogicExt::mapCanTouch(&l, 1, 1));
+    running.cell(1, 1)->setIsHidden(true);
+    EXPECT_FALSE(GameLogicExt::mapCanTouch(&l, 1, 1));
+}
+
+TEST(BoardScans, CollectAndProduceByGoals) {
+    auto record = testing::MakeRulesLevel({"12", "34"}, 12345, {});
+    record->stack[0][0] = StackDataId::Cage1;
+    testing::RulesHitTables tables;
+    testing::RunningLevel running(record.get());
+    GameLogic& l = *running.logic;
+    l.gameMode->targets = {Target{1, 2, 0}};
+    GameItem* cage = running.cell(0, 0)->item();
+    ASSERT_EQ(cage->itemType, ItemType::Cage);
+    EXPECT_TRUE(GameLogicExt::isNeedCollectItem(&l, cage));  // through the red piece it holds
+    EXPECT_FALSE(GameLogicExt::isNeedCollectItem(&l, running.cell(0, 1)->item()));
+    EXPECT_TRUE(GameLogicExt::IsCanProduce(&l, 14));
+    l.gameMode->targets[0].hasNum = 2;
+    EXPECT_FALSE(GameLogicExt::isNeedCollectItem(&l, cage));
+    // Every goal met: only random and fixed colours may still drop.
+    EXPECT_FALSE(GameLogicExt::IsCanProduce(&l, 14));
+    EXPECT_FALSE(GameLogicExt::IsCanProduce(&l, 11));
+    EXPECT_TRUE(GameLogicExt::IsCanProduce(&l, 4));
+    EXPECT_TRUE(GameLogicExt::IsCanProduce(&l, 18));
+    // No dogs on this level: no treats, ever.
+    EXPECT_FALSE(GameLogicExt::IsCanProduce(&l, 76));
+}
+
+TEST(ProducerRules, AProducerDropsByItsGroupsRulesAndStampsItsPieces) {
+    testing::BoardExtras extras;
+    extras.producers = {{0, 0}};
+    auto record = testing::MakeRulesLevel({"#", "#", "#", "#"}, 12345, extras);
+    LevelData::GroupRule group;
+    LevelData::DropRule drop;
+    drop.weights = {{2, 1}};
+    // One bomb in every block of two pieces of the group.
+    drop.numberRules = {LevelData::NewNumberRule{11, 0, 0, 0, 1, 2}};
+    group.dropRules = {drop};
+    record->generatorGroups = {group};
+    record->produce[0].groupId = 1;
+    record->produce[0].colorChances = {1};
+    testing::RulesHitTables tables;
+    testing::RunningLevel running(record.get());
+    GameLogic& l = *running.logic;
+    l.gameMode->targets = {Target{1, 50, 0}};
+    auto* producer = static_cast<UpDownProduceMapItem*>(running.cell(0, 0)->getItemByType(ItemType::ProduceMap));
+    ASSERT_NE(producer, nullptr);
+    ASSERT_NE(producer->getProduceLogic(), nullptr);
+    std::vector<ItemType> made;
+    for (int i = 0; i < 4; ++i) {
+        auto piece = producer->getItem();
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(piece->beProducedIndex, i + 1);
+        made.push_back(piece->itemType);
+    }
+    EXPECT_EQ(made, (std::vector<ItemType>{ItemType::Bomb, ItemType::Color, ItemType::Bomb, ItemType::Color}));
+    EXPECT_EQ(l.groupProduceContext[0].totalProduceNum, 4);
+}
+
+// A goal item whose report moves to the centre of its 2 x 2 block, as a windmill's does.
+class BlockGoal : public GameItem, public ITargetCollectReport {
+public:
+    void reportTargetCollect(GameLogic* level, int32_t targetId, OnTargetChangeStruct& message,
+                             Point& position) const override {
+        if (targetId != 33) return;
+        position = level->getCenterXY(row(), col(), row() + 1, col() + 1);
+        message.hasWindMillLevel = true;
+        message.windMillLevel = 2;
+    }
+};
+
+TEST(BoardScans, TargetReportPositionAndDetails) {
+    RulesLevel level({"......", "......", "......"});
+    GameLogic& l = level.L();
+    const Target target{33, 4, 1};
+    OnTargetChangeStruct plain;
+    GameLogicExt::getWorldPosById(&l, 2, target, level.piece(1, 2), plain);
+    const Point at = l.getXY(1, 2);
+    EXPECT_EQ(plain.index, 2);
+    EXPECT_EQ(plain.id, 33);
+    EXPECT_EQ(plain.needNum, 4);
+    EXPECT_EQ(plain.hasNum, 1);
+    EXPECT_EQ(plain.remainNum, 3);
+    EXPECT_FALSE(plain.isComplete);
+    EXPECT_EQ(plain.x, at.x);
+    EXPECT_EQ(plain.y, at.y);
+    EXPECT_EQ(plain.z, 0.0f);
+    EXPECT_EQ(plain.key, 102);
+    EXPECT_FALSE(plain.hasWindMillLevel);
+
+    auto block = std::make_shared<BlockGoal>();
+    block->setRow(1);
+    block->setCol(2);
+    OnTargetChangeStruct moved;
+    GameLogicExt::getWorldPosById(&l, 0, target, block.get(), moved);
+    const Point centre = l.getCenterXY(1, 2, 2, 3);
+    EXPECT_EQ(moved.x, centre.x);
+    EXPECT_EQ(moved.y, centre.y);
+    EXPECT_EQ(moved.z, 0.0f);
+    EXPECT_TRUE(moved.hasWindMillLevel);
+    EXPECT_EQ(moved.windMillLevel, 2);
+    // The bonus coin goal never completes and reports what it collected.
+    const Target coins{49, 3, 7};
+    OnTargetChangeStruct bonus;
+    GameLogicExt::getWorldPosById(&l, 0, coins, level.piece(0, 0), bonus);
+    EXPECT_FALSE(bonus.isComplete);
+    EXPECT_EQ(bonus.remainNum, 7);
+}
+
+}  // namespace
+}  // namespace Core

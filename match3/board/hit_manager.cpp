@@ -1,0 +1,293 @@
+#include "match3/board/hit_manager.h"
+
+#include <string>
+
+#include <flatbuffers/flatbuffers.h>
+
+#include "match3/items/item.h"
+#include "match3/board/game_border_cell.h"
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic.h"
+
+#include "match3/config/hit_infos_table_generated.h"
+#include "match3/config/item_hit_datas_table_generated.h"
+#include "match3/bridge/match3_config_bridge.h"
+#include "match3/bridge/match3_log_bridge.h"
+
+namespace Core::HitSystem {
+
+namespace {
+
+constexpr int32_t kDefaultStage = 1;  // ItemStage::DefaultStage
+
+template <typename T>
+std::vector<int32_t> toList(const flatbuffers::Vector<T>* v) {
+    std::vector<int32_t> out;
+    if (!v) return out;
+    out.reserve(v->size());
+    for (auto x : *v) out.push_back(static_cast<int32_t>(x));
+    return out;
+}
+
+// The variant's own table when the host has it, else the default one.
+std::optional<HitManager::Bytes> readVariant(std::string_view base, const std::optional<std::string>& variant) {
+    std::string wanted(base);
+    if (variant) {
+        wanted += "_";
+        wanted += *variant;
+    }
+    if (!Match3ConfigBridge::ExistEntryAddress(wanted)) wanted = std::string(base);
+    return Match3ConfigBridge::ReadConfig(wanted);
+}
+
+// The running level's cells and border slots.
+class LevelHitBoard final : public IHitBoard {
+public:
+    bool hasHitCell(const RowCol& pos) const override {
+        GameLogic* level = GameLogic::Instance;
+        return level != nullptr && level->getCell(pos) != nullptr;
+    }
+    void hitCell(const RowCol& pos, int32_t hitGuid, const HitInfo& info, const HitProperty& prop) override {
+        if (GameCell* cell = GameLogic::Instance->getCell(pos)) cell->onHit(hitGuid, &info, prop);
+    }
+    void hitCellBorders(const RowCol& pos, int32_t hitGuid, const HitInfo& info, const HitProperty& prop,
+                        int32_t dir) override {
+        if (GameCell* cell = GameLogic::Instance->getCell(pos)) cell->onHitBorderItem(hitGuid, &info, prop, dir);
+    }
+    void hitAllBorders(int32_t hitGuid, const HitInfo& info, const HitProperty& prop) override {
+        GameLogic* level = GameLogic::Instance;
+        if (level == nullptr) return;
+        for (auto* grid : {&level->gameHorBorderCells, &level->gameVerBorderCells}) {
+            for (auto& row : *grid) {
+                for (GameBorderCell* slot : row) {
+                    if (slot != nullptr && slot->borderItem() != nullptr) slot->onHit(hitGuid, &info, prop);
+                }
+            }
+        }
+    }
+};
+
+LevelHitBoard g_levelBoard;
+
+}  // namespace
+
+bool HitManager::IsValidVariantName(std::string_view name) {
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool HitManager::IsNeedLoad(const std::optional<std::string>& variant) { return variant != m_levelDataType; }
+
+void HitManager::LoadTable(const std::optional<std::string>& variant) {
+    if (!IsNeedLoad(variant)) return;
+    m_levelDataType = variant;
+    std::optional<std::string> safe = variant;
+    if (safe && !IsValidVariantName(*safe)) {
+        Match3LogBridge::LogError("HitManager.LoadTable: invalid variant name, default tables used: " + *safe);
+        safe.reset();
+    }
+    itemHitDatasBytes = readVariant(ItemHitDatasName, safe);
+    hitInfosBytes = readVariant(HitInfosName, safe);
+}
+
+bool HitManager::parseItemHitDatas(const Bytes& bytes,
+                                   std::unordered_map<int32_t, std::unordered_map<int32_t, ItemHitData>>& out) {
+    flatbuffers::Verifier verifier(bytes.data(), bytes.size());
+    if (!::HitSystem::VerifyItemHitDatasTableBuffer(verifier)) return false;
+    const auto* table = ::HitSystem::GetItemHitDatasTable(bytes.data());
+    if (!table->Data()) return true;
+    for (const auto* row : *table->Data()) {
+        ItemHitData d;
+        d.itemType = row->ItemType();
+        d.itemStage = row->ItemStage();
+        d.needReceiveDamage = row->NeedReceiveDamage();
+        d.needSubLevel = row->NeedSubLevel();
+        d.downRating = row->DownRating();
+        d.canDamageMore = row->CanDamageMore();
+        d.generateProtection = row->GenerateProtection();
+        d.destructionProtection = row->DestructionProtection();
+        d.hitProtection = row->HitProtection();
+        d.damageInTypes = toList(row->DamageInTypes());
+        d.topItemDamageIgnore = toList(row->TopItemDamageIgnore());
+        d.damageOutTypes = toList(row->DamageOutTypes());
+        d.damageDeadTypes = toList(row->DamageDeadTypes());
+        auto& stages = out[d.itemType];
+        if (!stages.emplace(d.itemStage, std::move(d)).second) return false;
+    }
+    return true;
+}
+
+bool HitManager::parseHitInfos(const Bytes& bytes, std::unordered_map<int32_t, HitInfo>& out) {
+    flatbuffers::Verifier verifier(bytes.data(), bytes.size());
+    if (!::HitSystem::VerifyHitInfosTableBuffer(verifier)) return false;
+    const auto* table = ::HitSystem::GetHitInfosTable(bytes.data());
+    if (!table->Data()) return true;
+    for (const auto* row : *table->Data()) {
+        HitInfo h;
+        h.id = row->ID();
+        h.damageLevel = row->DamageLevel();
+        h.hitBoard = static_cast<HitRange>(row->HitBoard());
+        h.damageType = static_cast<DamageType>(row->DamageType());
+        h.downRating = row->DownRating();
+        h.ignoreColor = row->IgnoreColor();
+        h.damageMete = row->DamageMete();
+        h.ignoreProtection = toList(row->IngroneProtection());
+        if (!out.emplace(h.id, std::move(h)).second) return false;
+    }
+    return true;
+}
+
+bool HitManager::ReadTable() {
+    HitInfoDic.clear();
+    ItemHitDataDic.clear();
+    bool ok = true;
+
+    if (!itemHitDatasBytes) {
+        Match3LogBridge::LogError("FlatbufferObjManager.GetObject Error: itemHitDatasTable ");
+        ok = false;
+    } else {
+        std::unordered_map<int32_t, std::unordered_map<int32_t, ItemHitData>> parsed;
+        if (parseItemHitDatas(*itemHitDatasBytes, parsed)) {
+            ItemHitDataDic = std::move(parsed);
+        } else {
+            Match3LogBridge::LogError("HitManager.ReadTable: malformed itemHitDatasTable");
+            ok = false;
+        }
+    }
+    itemHitDatasBytes.reset();
+
+    if (!hitInfosBytes) {
+        Match3LogBridge::LogError("FlatbufferObjManager.GetObject Error: hitInfosTable");
+        ok = false;
+    } else {
+        std::unordered_map<int32_t, HitInfo> parsed;
+        if (parseHitInfos(*hitInfosBytes, parsed)) {
+            HitInfoDic = std::move(parsed);
+        } else {
+            Match3LogBridge::LogError("HitManager.ReadTable: malformed hitInfosTable");
+            ok = false;
+        }
+    }
+    hitInfosBytes.reset();
+    return ok;
+}
+
+const ItemHitData* HitManager::getItemHitData(int32_t itemType, int32_t itemStage) {
+    auto t = ItemHitDataDic.find(itemType);
+    if (t == ItemHitDataDic.end()) return nullptr;
+    auto s = t->second.find(itemStage);
+    if (s != t->second.end()) return &s->second;
+    s = t->second.find(kDefaultStage);
+    return s != t->second.end() ? &s->second : nullptr;
+}
+
+const HitInfo* HitManager::getHitInfo(int32_t id) {
+    auto it = HitInfoDic.find(id);
+    return it != HitInfoDic.end() ? &it->second : nullptr;
+}
+
+int32_t HitManager::GenHashCode() { return GUID.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+void HitManager::SetBoard(IHitBoard* board) { board_.store(board, std::memory_order_release); }
+IHitBoard* HitManager::Board() {
+    IHitBoard* b = board_.load(std::memory_order_acquire);
+    if (b != nullptr) return b;
+    return GameLogic::Instance != nullptr ? &g_levelBoard : nullptr;
+}
+
+void HitManager::SetItemHitData(ItemType itemType, ItemStage itemStage, const ItemHitData& data) {
+    ItemHitData row = data;
+    row.itemType = static_cast<int32_t>(itemType);
+    row.itemStage = static_cast<int32_t>(itemStage);
+    ItemHitDataDic[row.itemType][row.itemStage] = std::move(row);
+}
+
+void HitManager::SetHitInfo(const HitInfo& info) { HitInfoDic[info.id] = info; }
+
+void HitManager::ClearTables() {
+    HitInfoDic.clear();
+    ItemHitDataDic.clear();
+}
+
+void HitManager::logMissingId(int32_t id) {
+    Match3LogBridge::LogError("执行execHitInfo失败  id不存在：" + std::to_string(id));
+}
+
+void HitManager::execHitInfo(int32_t hitInfoId, const RowCol& pos, const HitProperty& prop, int32_t hitGuid) {
+    const HitInfo* info = getHitInfo(hitInfoId);
+    if (!info) {
+        logMissingId(hitInfoId);
+        return;
+    }
+    IHitBoard* board = Board();
+    if (!board || !board->hasHitCell(pos)) return;
+    if (hitGuid == 0) hitGuid = GenHashCode();
+    board->hitCell(pos, hitGuid, *info, prop);
+}
+
+void HitManager::execHitInfo(int32_t hitInfoId, const std::vector<RowCol>& cells, const HitProperty& prop,
+                             int32_t hitGuid) {
+    const HitInfo* info = getHitInfo(hitInfoId);
+    if (!info) {
+        logMissingId(hitInfoId);
+        return;
+    }
+    IHitBoard* board = Board();
+    if (!board) return;
+    for (const RowCol& pos : cells) {
+        if (!board->hasHitCell(pos)) continue;
+        int32_t guid = hitGuid != 0 ? hitGuid : GenHashCode();
+        board->hitCell(pos, guid, *info, prop);
+    }
+}
+
+void HitManager::execDestroyHitInfo(int32_t itemType, int32_t itemStage, const std::vector<RowCol>& itemRowColList,
+                                    const std::vector<RowCol>& destroyRange, const HitProperty& prop) {
+    const ItemHitData* data = getItemHitData(itemType, itemStage);
+    if (!data || data->damageDeadTypes.empty()) return;
+    // A copy: a death hit may reload nothing, but it may destroy the caller.
+    const std::vector<int32_t> deadTypes = data->damageDeadTypes;
+    int32_t guid = GenHashCode();
+    for (int32_t id : deadTypes) {
+        const HitInfo* info = getHitInfo(id);
+        const bool self = info && info->hitBoard == HitRange::SelfCell;
+        execHitInfo(id, self ? itemRowColList : destroyRange, prop, guid);
+    }
+}
+
+void HitManager::execHitInfoToBorder(int32_t hitInfoId, const RowCol& pos, const HitProperty& prop, int32_t dir,
+                                     int32_t hitGuid) {
+    const HitInfo* info = getHitInfo(hitInfoId);
+    if (!info) {
+        logMissingId(hitInfoId);
+        return;
+    }
+    IHitBoard* board = Board();
+    if (!board || !board->hasHitCell(pos)) return;
+    if (hitGuid == 0) hitGuid = GenHashCode();
+    board->hitCellBorders(pos, hitGuid, *info, prop, dir);
+}
+
+void HitManager::execHitInfoToAllBorder(int32_t hitInfoId, const HitProperty& prop) {
+    const HitInfo* info = getHitInfo(hitInfoId);
+    if (!info) {
+        logMissingId(hitInfoId);
+        return;
+    }
+    IHitBoard* board = Board();
+    if (!board) return;
+    board->hitAllBorders(GenHashCode(), *info, prop);
+}
+
+void HitManager::ResetForTest() {
+    HitInfoDic.clear();
+    ItemHitDataDic.clear();
+    itemHitDatasBytes.reset();
+    hitInfosBytes.reset();
+    m_levelDataType = std::string("None");
+}
+
+}  // namespace Core::HitSystem

@@ -1,0 +1,35 @@
+#pragma once
+// What the board reads of the level's goals and moves. The game mode of the
+// states layer implements it and the level points at it once the mode exists.
+
+#include <cstdint>
+#include <vector>
+
+namespace Core {
+
+class Item;
+
+// One goal: what it counts and how many of it.
+struct Target {
+    int32_t id = 0;
+    int32_t needNum = 0;
+    int32_t hasNum = 0;
+    // Reached its needed count; the bonus coin goal (49) never completes.
+    bool isComplete() const { return id != 49 && hasNum >= needNum; }
+    // Still needed; for goal 49 the collected count.
+    int32_t remain() const { return id == 49 ? hasNum : needNum - hasNum; }
+};
+
+class ILevelGoals {
+public:
+    virtual ~ILevelGoals() = default;
+    virtual const std::vector<Target>& getCurrTargets() const = 0;
+    // Every goal is met.
+    virtual bool isSuccess() const = 0;
+    // The item, or the item it holds, counts toward a current goal.
+    virtual bool isTargetItem(const Item* item) const = 0;
+    // Moves used so far.
+    virtual int32_t usedSteps() const = 0;
+};
+
+}  // namespace Core

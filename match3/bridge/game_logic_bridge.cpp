@@ -1,0 +1,99 @@
+#include "match3/bridge/game_logic_bridge.h"
+
+#include <chrono>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+namespace Core {
+
+namespace {
+std::mutex g_mutex;
+GameLogicBridge::Callbacks g_cb;
+std::function<uint32_t()> g_clockSeed;
+
+GameLogicBridge::Callbacks snapshot() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_cb;
+}
+
+int32_t intField(const nlohmann::json& entry, const char* key) {
+    auto it = entry.find(key);
+    if (it == entry.end() || !it->is_number_integer()) return 0;
+    return it->get<int32_t>();
+}
+}  // namespace
+
+void GameLogicBridge::Install(Callbacks callbacks) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_cb = std::move(callbacks);
+}
+
+void GameLogicBridge::Reset() { Install({}); }
+
+float GameLogicBridge::getAnimationCurveDelta2(float current, float last) {
+    auto cb = snapshot().getAnimationCurveDelta2;
+    return cb ? cb(current, last) : 0.0f;
+}
+
+float GameLogicBridge::getAnimationCurveDelta1(float time) {
+    auto cb = snapshot().getAnimationCurveDelta1;
+    return cb ? cb(time) : 0.0f;
+}
+
+void GameLogicBridge::initAnimationCurve(int32_t a, int32_t b) {
+    auto cb = snapshot().initAnimationCurve;
+    if (cb) cb(a, b);
+}
+
+void GameLogicBridge::triggerBoardShaken(int32_t strength) {
+    auto cb = snapshot().triggerBoardShaken;
+    if (cb) cb(strength);
+}
+
+void GameLogicBridge::preparePhoneShaken(int32_t strength) {
+    auto cb = snapshot().preparePhoneShaken;
+    if (cb) cb(strength);
+}
+
+bool GameLogicBridge::IsTestGame() {
+    auto cb = snapshot().isTestGame;
+    return cb ? cb() : false;
+}
+
+void GameLogicBridge::SetIsTestGame(bool value) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_cb.isTestGame = [value] { return value; };
+}
+
+uint32_t GameLogicBridge::ClockSeed() {
+    std::function<uint32_t()> source;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        source = g_clockSeed;
+    }
+    if (source) return source();
+    return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+void GameLogicBridge::SetClockSeedSource(std::function<uint32_t()> source) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_clockSeed = std::move(source);
+}
+
+std::vector<patchConfig> GameLogicBridge::TransPatchConfig(const nlohmann::json& table) {
+    std::vector<patchConfig> out;
+    if (!table.is_array()) return out;
+    for (const auto& entry : table) {
+        if (!entry.is_object()) continue;
+        patchConfig p;
+        p.patchLevel = intField(entry, "PatchLevel");
+        p.patchInitialRate = intField(entry, "PatchInitialRate");
+        p.patchDropRate = intField(entry, "PatchDropRate");
+        p.tokenReach = intField(entry, "TokenReach");
+        out.push_back(p);
+    }
+    return out;
+}
+
+}  // namespace Core

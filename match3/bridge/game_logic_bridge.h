@@ -1,0 +1,50 @@
+#pragma once
+// Host services the running level calls: the fall animation curve, board and
+// phone shakes, the test-scene flag and the patch table conversion. Each call
+// without an installed callback is ignored (or answers 0 / false).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "match3/bridge/patch_config.h"
+
+namespace Core {
+
+class GameLogicBridge {
+public:
+    struct Callbacks {
+        std::function<float(float current, float last)> getAnimationCurveDelta2;
+        std::function<float(float time)> getAnimationCurveDelta1;
+        std::function<void(int32_t lastCol, int32_t lastRow)> initAnimationCurve;
+        std::function<void(int32_t strength)> triggerBoardShaken;
+        std::function<void(int32_t strength)> preparePhoneShaken;
+        std::function<bool()> isTestGame;
+    };
+
+    static void Install(Callbacks callbacks);
+    static void Reset();
+
+    static float getAnimationCurveDelta2(float current, float last);
+    static float getAnimationCurveDelta1(float time);
+    static void initAnimationCurve(int32_t a, int32_t b);
+    static void triggerBoardShaken(int32_t strength);
+    static void preparePhoneShaken(int32_t strength);
+    static bool IsTestGame();
+    static void SetIsTestGame(bool value);
+
+    // A seed from the host's clock, for draws that need no replay.
+    static uint32_t ClockSeed();
+    static void SetClockSeedSource(std::function<uint32_t()> source);
+
+    // The host's patch table: an array of objects with the keys "PatchLevel",
+    // "PatchInitialRate", "PatchDropRate" and "TokenReach". A key that is
+    // missing or not an integer reads as 0; an entry that is not an object is
+    // skipped. Anything but an array gives an empty list.
+    static std::vector<patchConfig> TransPatchConfig(const nlohmann::json& table);
+};
+
+}  // namespace Core

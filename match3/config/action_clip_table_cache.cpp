@@ -1,0 +1,109 @@
+#include "match3/config/action_clip_table_cache.h"
+
+#include <stdexcept>
+
+namespace Core {
+
+const std::vector<int32_t>& ActionKeyCache::GetSubKeysArray() const {
+    std::call_once(isInit, [this] { fill(); });
+    return subKeys;
+}
+
+void ActionKeyCache::fill() const {
+    const auto* v = _table != nullptr ? _table->SubKeys() : nullptr;
+    const uint32_t n = v != nullptr ? v->size() : 0;
+    subKeys.resize(n);
+    for (uint32_t i = 0; i < n; ++i) subKeys[i] = v->Get(i);
+}
+
+ActionClipTableCache::ActionClipTableCache(const LevelDataViewConfig::ActionClipTable* table) : _table(table) {
+    if (table == nullptr) throw std::invalid_argument("ActionClipTableCache needs a clip table");
+}
+
+void ActionClipTableCache::fill() const {
+    actionClipEnum = _table->ActionClipEnum();
+    startTime = _table->StartTime();
+    lastTime = _table->LastTime();
+    nodesLength = _table->Nodes() != nullptr ? static_cast<int32_t>(_table->Nodes()->size()) : 0;
+    paramLength = _table->Param() != nullptr ? static_cast<int32_t>(_table->Param()->size()) : 0;
+    offsetX = _table->OffsetX();
+    offsetY = _table->OffsetY();
+    offsetZ = _table->OffsetZ();
+    _nodes.resize(static_cast<std::size_t>(nodesLength));
+    for (int32_t i = 0; i < nodesLength; ++i) {
+        const auto* s = _table->Nodes()->Get(static_cast<uint32_t>(i));
+        _nodes[i] = s != nullptr ? s->str() : std::string();
+    }
+    _params.resize(static_cast<std::size_t>(paramLength));
+    for (int32_t i = 0; i < paramLength; ++i) {
+        const auto* s = _table->Param()->Get(static_cast<uint32_t>(i));
+        _params[i] = s != nullptr ? s->str() : std::string();
+    }
+}
+
+#define TESSILY_CLIP_GETTER(Type, Name, field)        \
+    Type ActionClipTableCache::Name() const {         \
+        std::call_once(isInit, [this] { fill(); });   \
+        return field;                                 \
+    }
+TESSILY_CLIP_GETTER(int32_t, ActionClipEnum, actionClipEnum)
+TESSILY_CLIP_GETTER(float, StartTime, startTime)
+TESSILY_CLIP_GETTER(float, LastTime, lastTime)
+TESSILY_CLIP_GETTER(int32_t, NodesLength, nodesLength)
+TESSILY_CLIP_GETTER(int32_t, ParamLength, paramLength)
+TESSILY_CLIP_GETTER(float, OffsetX, offsetX)
+TESSILY_CLIP_GETTER(float, OffsetY, offsetY)
+TESSILY_CLIP_GETTER(float, OffsetZ, offsetZ)
+#undef TESSILY_CLIP_GETTER
+
+const std::string& ActionClipTableCache::Nodes(int32_t i) const {
+    std::call_once(isInit, [this] { fill(); });
+    return _nodes.at(static_cast<std::size_t>(i));
+}
+
+const std::string& ActionClipTableCache::Param(int32_t i) const {
+    std::call_once(isInit, [this] { fill(); });
+    return _params.at(static_cast<std::size_t>(i));
+}
+
+ActionTrackTableCache::ActionTrackTableCache(const LevelDataViewConfig::ActionTrackTable* table) : _table(table) {
+    if (table == nullptr) throw std::invalid_argument("ActionTrackTableCache needs a track table");
+}
+
+void ActionTrackTableCache::fill() const {
+    const auto* v = _table->Clips();
+    clipsLength = v != nullptr ? static_cast<int32_t>(v->size()) : 0;
+    _actionClipTableCacheValues.resize(static_cast<std::size_t>(clipsLength));
+    for (int32_t i = 0; i < clipsLength; ++i)
+        _actionClipTableCacheValues[i] = std::make_unique<ActionClipTableCache>(v->Get(static_cast<uint32_t>(i)));
+}
+
+int32_t ActionTrackTableCache::ClipsLength() const {
+    std::call_once(isInit, [this] { fill(); });
+    return clipsLength;
+}
+
+const ActionClipTableCache& ActionTrackTableCache::Clips(int32_t i) const {
+    std::call_once(isInit, [this] { fill(); });
+    return *_actionClipTableCacheValues.at(static_cast<std::size_t>(i));
+}
+
+void ActionGroupTableCache::fill() const {
+    const auto* v = _table != nullptr ? _table->Tracks() : nullptr;
+    tracksLength = v != nullptr ? static_cast<int32_t>(v->size()) : 0;
+    _actionTrackTableCaches.resize(static_cast<std::size_t>(tracksLength));
+    for (int32_t i = 0; i < tracksLength; ++i)
+        _actionTrackTableCaches[i] = std::make_unique<ActionTrackTableCache>(v->Get(static_cast<uint32_t>(i)));
+}
+
+int32_t ActionGroupTableCache::TracksLength() const {
+    std::call_once(isInit, [this] { fill(); });
+    return tracksLength;
+}
+
+const ActionTrackTableCache& ActionGroupTableCache::Tracks(int32_t i) const {
+    std::call_once(isInit, [this] { fill(); });
+    return *_actionTrackTableCaches.at(static_cast<std::size_t>(i));
+}
+
+}  // namespace Core

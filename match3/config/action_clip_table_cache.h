@@ -1,0 +1,121 @@
+#pragma once
+// Readers over the view clip tables that read their record once, on first
+// use, and then answer from plain fields. Read by the logic thread and the
+// main thread: the fill runs once per cache under a once-guard, so a cache is
+// seen filled only with all its values stored. The table's byte buffer must
+// outlive the caches.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "match3/config/level_data_view_config_generated.h"
+#include "match3/core/action_clip_enum.h"
+
+namespace Core {
+
+class ActionKeyCache {
+public:
+    explicit ActionKeyCache(const LevelDataViewConfig::ActionKey* table) : _table(table) {}
+    // The same array on every call.
+    const std::vector<int32_t>& GetSubKeysArray() const;
+
+private:
+    void fill() const;
+    const LevelDataViewConfig::ActionKey* _table;
+    mutable std::once_flag isInit;
+    mutable std::vector<int32_t> subKeys;
+};
+
+class ActionClipTableCache {
+public:
+    // The table must be present.
+    explicit ActionClipTableCache(const LevelDataViewConfig::ActionClipTable* table);
+
+    int32_t ActionClipEnum() const;
+    float StartTime() const;
+    float LastTime() const;
+    int32_t NodesLength() const;
+    int32_t ParamLength() const;
+    float OffsetX() const;
+    float OffsetY() const;
+    float OffsetZ() const;
+    // Index errors throw std::out_of_range.
+    const std::string& Nodes(int32_t i) const;
+    const std::string& Param(int32_t i) const;
+
+private:
+    void fill() const;
+    const LevelDataViewConfig::ActionClipTable* _table;
+    mutable std::once_flag isInit;
+    mutable int32_t actionClipEnum = 0;
+    mutable float startTime = 0, lastTime = 0;
+    mutable int32_t nodesLength = 0, paramLength = 0;
+    mutable float offsetX = 0, offsetY = 0, offsetZ = 0;
+    mutable std::vector<std::string> _nodes;
+    mutable std::vector<std::string> _params;
+};
+
+class ActionTrackTableCache {
+public:
+    // The table must be present.
+    explicit ActionTrackTableCache(const LevelDataViewConfig::ActionTrackTable* table);
+    int32_t ClipsLength() const;
+    const ActionClipTableCache& Clips(int32_t i) const;
+
+private:
+    void fill() const;
+    const LevelDataViewConfig::ActionTrackTable* _table;
+    mutable std::once_flag isInit;
+    mutable int32_t clipsLength = 0;
+    mutable std::vector<std::unique_ptr<ActionClipTableCache>> _actionClipTableCacheValues;
+};
+
+class ActionGroupTableCache {
+public:
+    explicit ActionGroupTableCache(const LevelDataViewConfig::ActionGroupTable* table) : _table(table) {}
+    int32_t TracksLength() const;
+    const ActionTrackTableCache& Tracks(int32_t i) const;
+
+private:
+    void fill() const;
+    const LevelDataViewConfig::ActionGroupTable* _table;
+    mutable std::once_flag isInit;
+    mutable int32_t tracksLength = 0;
+    mutable std::vector<std::unique_ptr<ActionTrackTableCache>> _actionTrackTableCaches;
+};
+
+// Authoring form of the same clip description (the clip preview of the tools).
+struct ActionClipSubKeyData {
+    SubKeyEnum subKeyEnum = SubKeyEnum::ItemState;
+    int32_t subKeyValue = 0;
+    int32_t subKeyValueType = 0;
+};
+struct ActionClipKeyData {
+    std::vector<int32_t> subKeys;
+    std::vector<int32_t> subKeyTypes;
+};
+struct ActionClipData {
+    ::Core::ActionClipEnum actionClipEnum = ::Core::ActionClipEnum::DelayClip;
+    float startTime = 0.0f;
+    float lastTime = 0.0f;  // -1 for a clip without end
+    std::vector<std::string> nodes;
+    std::vector<std::string> param;
+    float offsetX = 0.0f, offsetY = 0.0f, offsetZ = 0.0f;
+};
+struct ActionClipTrackData {
+    std::vector<ActionClipData> clips;
+};
+struct ActionClipGroupData {
+    std::vector<ActionClipTrackData> tracks;
+};
+struct ActionData {
+    std::vector<ActionClipKeyData> keys;
+    std::vector<ActionClipGroupData> groups;
+    std::vector<std::string> customKeys;
+    std::vector<float> customValues;
+};
+
+}  // namespace Core

@@ -1,0 +1,212 @@
+#include "match3/config/match_game_core_config.h"
+
+#include <cctype>
+#include <charconv>
+#include <string>
+
+#include <flatbuffers/flatbuffers.h>
+
+#include "match3/config/effect_hit_position_config.h"
+#include "match3/config/five_five_ring_map_table_generated.h"
+#include "match3/config/game_config.h"
+#include "match3/config/game_config_table_generated.h"
+#include "match3/config/key_frame_data_config.h"
+#include "match3/config/ring_map_table_generated.h"
+#include "match3/bridge/match3_config_bridge.h"
+#include "match3/bridge/match3_log_bridge.h"
+
+namespace Core {
+
+namespace {
+
+bool parseDecimal(std::string_view text, int32_t& out) {
+    size_t b = 0, e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    if (b < e && text[b] == '+') ++b;
+    if (b == e) return false;
+    const char* first = text.data() + b;
+    const char* last = text.data() + e;
+    auto [ptr, ec] = std::from_chars(first, last, out);
+    return ec == std::errc() && ptr == last;
+}
+
+template <typename Table>
+const Table* openVerified(const MatchGameCoreConfig::BytesPtr& bytes, bool (*verify)(flatbuffers::Verifier&)) {
+    if (!bytes) return nullptr;
+    flatbuffers::Verifier verifier(bytes->data(), bytes->size());
+    if (!verify(verifier)) return nullptr;
+    return flatbuffers::GetRoot<Table>(bytes->data());
+}
+
+bool verifyRing(flatbuffers::Verifier& v) { return MatchGameCore::VerifyRingMapTableBuffer(v); }
+bool verifyFiveFive(flatbuffers::Verifier& v) { return MatchGameCore::VerifyFiveFiveRingMapTableBuffer(v); }
+bool verifyGameConfig(flatbuffers::Verifier& v) { return MatchGameCore::VerifyGameConfigTableBuffer(v); }
+
+// The key-frame records of a ring map into one of the force-animation maps.
+template <typename Cache>
+void fillForceAnim(KeyFrameMap& map, const std::vector<Cache*>& frames) {
+    std::vector<Cache> records;
+    records.reserve(frames.size());
+    for (Cache* f : frames) records.push_back(*f);
+    KeyFrameDataConfig::InitRingForceAnim(map, records);
+}
+
+void logTableError(MatchGameCoreConfig::TableIndex i) {
+    std::string msg = "InitGameConfig: missing or unreadable table ";
+    msg += MatchGameCoreConfig::Folder;
+    msg += MatchGameCoreConfig::TableNames[i];
+    Match3LogBridge::LogError(msg);
+}
+
+}  // namespace
+
+bool MatchGameCoreConfig::IsGameConfigNeedLoad(int32_t logicFps, bool planeLabel, std::string_view viewLod) {
+    return !inited_ || planeLabel != planeLabel_ || logicFps != logicFps_ || viewLod != viewLod_;
+}
+
+void MatchGameCoreConfig::LoadMatchGameCore() {
+    for (int i = 0; i < TableCount; ++i) {
+        std::string name(Folder);
+        name += TableNames[i];
+        auto bytes = Match3ConfigBridge::ReadConfig(name);
+        bytes_[i] = bytes ? std::make_shared<const Bytes>(std::move(*bytes)) : nullptr;
+    }
+}
+
+std::vector<RingCache*> MatchGameCoreConfig::GetHitRingList(RingMapTableCache& reader) {
+    std::vector<RingCache*> out;
+    for (int32_t i = 0; i < reader.HitRingLength(); ++i) out.push_back(&reader.HitRing(i));
+    return out;
+}
+std::vector<RingCache*> MatchGameCoreConfig::GetAnimRingList(RingMapTableCache& reader) {
+    std::vector<RingCache*> out;
+    for (int32_t i = 0; i < reader.AnimRingLength(); ++i) out.push_back(&reader.AnimRing(i));
+    return out;
+}
+std::vector<KeyFrameCache*> MatchGameCoreConfig::GetKeyFrameList(RingMapTableCache& reader) {
+    std::vector<KeyFrameCache*> out;
+    for (int32_t i = 0; i < reader.AnimKeyFrameLength(); ++i) out.push_back(&reader.AnimKeyFrame(i));
+    return out;
+}
+std::vector<FiveFiveRingCache*> MatchGameCoreConfig::GetHitRingList(FiveFiveRingMapTableCache& reader) {
+    std::vector<FiveFiveRingCache*> out;
+    for (int32_t i = 0; i < reader.HitRingLength(); ++i) out.push_back(&reader.HitRing(i));
+    return out;
+}
+std::vector<FiveFiveRingCache*> MatchGameCoreConfig::GetAnimRingList(FiveFiveRingMapTableCache& reader) {
+    std::vector<FiveFiveRingCache*> out;
+    for (int32_t i = 0; i < reader.AnimRingLength(); ++i) out.push_back(&reader.AnimRing(i));
+    return out;
+}
+std::vector<FiveFiveKeyFrameCache*> MatchGameCoreConfig::GetKeyFrameList(FiveFiveRingMapTableCache& reader) {
+    std::vector<FiveFiveKeyFrameCache*> out;
+    for (int32_t i = 0; i < reader.AnimKeyFrameLength(); ++i) out.push_back(&reader.AnimKeyFrame(i));
+    return out;
+}
+
+bool MatchGameCoreConfig::ApplyViewLod(std::string_view viewLod) {
+    if (viewLod.empty()) return true;
+    size_t start = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        if (start > viewLod.size()) break;
+        size_t comma = viewLod.find(',', start);
+        std::string_view piece =
+            viewLod.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        int32_t value = 0;
+        if (!parseDecimal(piece, value)) {
+            Match3LogBridge::LogError("InitGameConfig: view LOD text is not a list of integers: " +
+                                      std::string(viewLod));
+            return false;
+        }
+        if (GameConfig::LodLevels.size() <= i) GameConfig::LodLevels.resize(i + 1, 0);
+        GameConfig::LodLevels[i] = value;
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return true;
+}
+
+bool MatchGameCoreConfig::InitGameConfig(int32_t logicFps, bool planeLabel, std::string_view viewLod) {
+    if (!IsGameConfigNeedLoad(logicFps, planeLabel, viewLod)) return true;
+    viewLod_ = std::string(viewLod);
+    inited_ = true;
+    planeLabel_ = planeLabel;
+    logicFps_ = logicFps;
+
+    auto fail = [](TableIndex i) {
+        logTableError(i);
+        // A failed build is tried again by the next level instead of being
+        // taken as done for this key.
+        inited_ = false;
+        return false;
+    };
+
+    // Every table must be present, the unparsed test table included.
+    for (int i = 0; i < TableCount; ++i) {
+        if (!bytes_[i]) return fail(static_cast<TableIndex>(i));
+    }
+
+    static constexpr TableIndex ringTables[] = {BombBombRingMap, BombFourRingMap, BombRingMap,      FourFourRingMap,
+                                                FourRingMap,     RowColumnRingMap, LineRingMap, LineAroundRingMap};
+    std::array<const MatchGameCore::RingMapTable*, TableCount> ring{};
+    for (TableIndex i : ringTables) {
+        ring[i] = openVerified<MatchGameCore::RingMapTable>(bytes_[i], verifyRing);
+        if (!ring[i]) return fail(i);
+    }
+    const auto* fiveFive = openVerified<MatchGameCore::FiveFiveRingMapTable>(bytes_[FiveFiveRingMap], verifyFiveFive);
+    if (!fiveFive) return fail(FiveFiveRingMap);
+    const auto* gameConfig = openVerified<MatchGameCore::GameConfigTable>(bytes_[GameConfigName], verifyGameConfig);
+    if (!gameConfig) return fail(GameConfigName);
+
+    RingMapTableCache bombBomb(ring[BombBombRingMap]);
+    RingMapTableCache bombFour(ring[BombFourRingMap]);
+    RingMapTableCache bomb(ring[BombRingMap]);
+    RingMapTableCache fourFour(ring[FourFourRingMap]);
+    RingMapTableCache four(ring[FourRingMap]);
+    RingMapTableCache rowColumn(ring[RowColumnRingMap]);
+    RingMapTableCache line(ring[LineRingMap]);
+    FiveFiveRingMapTableCache fiveFiveCache(fiveFive);
+    RingMapTableCache lineAround(ring[LineAroundRingMap]);
+
+    using E = EffectHitPositionConfig;
+    E::InitHitPositionRing(E::BombBombHitPositionRing, GetHitRingList(bombBomb));
+    E::InitHitPositionRing(E::BombFourHitPositionRing, GetHitRingList(bombFour));
+    E::InitHitPositionRing(E::BombHitPositionRing, GetHitRingList(bomb));
+    E::InitHitPositionRing(E::FourFourHitPositionRing, GetHitRingList(fourFour));
+    E::InitHitPositionRing(E::FourHitPositionRing, GetHitRingList(four));
+    E::InitHitPositionRing(E::RowColumnHitPositionRing, GetHitRingList(rowColumn));
+    E::InitHitPositionRing(E::FiveFiveHitPositionRing, GetHitRingList(fiveFiveCache));
+
+    E::InitHitPositionRing(E::BombBombForcePositionRing, GetAnimRingList(bombBomb));
+    E::InitHitPositionRing(E::BombFourForcePositionRing, GetAnimRingList(bombFour));
+    E::InitHitPositionRing(E::BombForcePositionRing, GetAnimRingList(bomb));
+    E::InitHitPositionRing(E::FourFourForcePositionRing, GetAnimRingList(fourFour));
+    E::InitHitPositionRing(E::FourForcePositionRing, GetAnimRingList(four));
+    E::InitHitPositionRing(E::RowColumnForcePositionRing, GetAnimRingList(rowColumn));
+    E::InitHitPositionRing(E::FiveFiveForcePositionRing, GetAnimRingList(fiveFiveCache));
+
+    using K = KeyFrameDataConfig;
+    fillForceAnim(K::BombBombRingForceAnim, GetKeyFrameList(bombBomb));
+    fillForceAnim(K::BombFourRingForceAnim, GetKeyFrameList(bombFour));
+    fillForceAnim(K::BombRingForceAnim, GetKeyFrameList(bomb));
+    fillForceAnim(K::FourFourRingForceAnim, GetKeyFrameList(fourFour));
+    fillForceAnim(K::FourRingForceAnim, GetKeyFrameList(four));
+    fillForceAnim(K::RowColumnRingForceAnim, GetKeyFrameList(rowColumn));
+    fillForceAnim(K::LineForceAnim, GetKeyFrameList(line));
+    fillForceAnim(K::FiveFiveRingForceAnim, GetKeyFrameList(fiveFiveCache));
+    fillForceAnim(K::LineAroundRingForceAnim, GetKeyFrameList(lineAround));
+
+    GameConfig::Init(gameConfig, bytes_[GameConfigName]);
+    return ApplyViewLod(viewLod);
+}
+
+void MatchGameCoreConfig::ResetForTest() {
+    bytes_ = {};
+    inited_ = false;
+    planeLabel_ = false;
+    logicFps_ = -1;
+    viewLod_.clear();
+}
+
+}  // namespace Core

@@ -1,0 +1,213 @@
+#include "match3/config/match_game_core_config.h"
+
+#include <gtest/gtest.h>
+
+#include "match3/config/effect_hit_position_config.h"
+#include "match3/config/five_five_ring_map_table_generated.h"
+#include "match3/config/game_config.h"
+#include "match3/config/game_config_table_generated.h"
+#include "match3/config/key_frame_data_config.h"
+#include "match3/config/ring_map_table_generated.h"
+#include "match3/bridge/testing/table_fixture.h"
+
+using namespace Core;
+
+namespace {
+
+struct RingSpec {
+    int16_t key;
+    std::vector<int16_t> positions;
+};
+
+std::vector<uint8_t> ringMap(const std::vector<RingSpec>& hit, const std::vector<RingSpec>& anim = {},
+                             int keyFrameKey = 0) {
+    flatbuffers::FlatBufferBuilder fbb;
+    auto rings = [&](const std::vector<RingSpec>& specs) {
+        std::vector<flatbuffers::Offset<MatchGameCore::Ring>> offs;
+        for (const auto& s : specs) offs.push_back(MatchGameCore::CreateRing(fbb, s.key, fbb.CreateVector(s.positions)));
+        return fbb.CreateVector(offs);
+    };
+    auto h = rings(hit);
+    auto a = rings(anim);
+    std::vector<flatbuffers::Offset<MatchGameCore::KeyFrameData>> datas{
+        MatchGameCore::CreateKeyFrameData(fbb, 1, 0.0f, 0.1f, 0.05f), MatchGameCore::CreateKeyFrameData(fbb, 0)};
+    std::vector<flatbuffers::Offset<MatchGameCore::KeyFrame>> frames{
+        MatchGameCore::CreateKeyFrame(fbb, keyFrameKey, fbb.CreateVector(datas))};
+    fbb.Finish(MatchGameCore::CreateRingMapTable(fbb, h, a, fbb.CreateVector(frames)));
+    return test_support::finished(fbb);
+}
+
+std::vector<uint8_t> fiveFiveMap(int16_t key, const std::vector<std::pair<int16_t, int16_t>>& cells) {
+    flatbuffers::FlatBufferBuilder fbb;
+    std::vector<flatbuffers::Offset<MatchGameCore::FiveFivePosition>> pos;
+    for (auto [r, c] : cells) pos.push_back(MatchGameCore::CreateFiveFivePosition(fbb, r, c));
+    std::vector<flatbuffers::Offset<MatchGameCore::FiveFiveRing>> rings{
+        MatchGameCore::CreateFiveFiveRing(fbb, key, fbb.CreateVector(pos))};
+    auto v = fbb.CreateVector(rings);
+    fbb.Finish(MatchGameCore::CreateFiveFiveRingMapTable(fbb, v, v));
+    return test_support::finished(fbb);
+}
+
+std::vector<uint8_t> gameConfig(float fall1, float fall9, float bombBombDelay, int16_t lod1, int16_t lod2,
+                                int16_t lod3) {
+    flatbuffers::FlatBufferBuilder fbb;
+    MatchGameCore::GameConfigTableBuilder b(fbb);
+    b.add_FallActionFrames1(fall1);
+    b.add_FallActionFrames9(fall9);
+    b.add_BombBombDelayTime(bombBombDelay);
+    b.add_ResetWeight(true);
+    b.add_Lod1(lod1);
+    b.add_Lod2(lod2);
+    b.add_Lod3(lod3);
+    fbb.Finish(b.Finish());
+    return test_support::finished(fbb);
+}
+
+std::vector<uint8_t> emptyGameConfig() {
+    flatbuffers::FlatBufferBuilder fbb;
+    MatchGameCore::GameConfigTableBuilder b(fbb);
+    fbb.Finish(b.Finish());
+    return test_support::finished(fbb);
+}
+
+class MatchGameCoreConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset();
+        for (auto name : MatchGameCoreConfig::TableNames) {
+            fx.tables["MatchGameCore/" + std::string(name)] = ringMap({});
+        }
+        // Ring key 2 holds Left2, Right2, Top2, Bottom2; key 1 is given twice.
+        fx.tables["MatchGameCore/BombRingMap"] = ringMap({{1, {1}}, {2, {2, 9, 16, 23}}, {1, {0, 8}}}, {{1, {15}}}, 22);
+        fx.tables["MatchGameCore/FiveFiveRingMap"] = fiveFiveMap(3, {{3, -8}, {-1, -2}});
+        fx.tables["MatchGameCore/GameConfig"] = gameConfig(0.1f, 0.9f, 0.25f, 4, 8, 12);
+    }
+    void TearDown() override { reset(); }
+    static void reset() {
+        MatchGameCoreConfig::ResetForTest();
+        GameConfig::ResetForTest();
+        EffectHitPositionConfig::BombHitPositionRing.clear();
+        EffectHitPositionConfig::BombForcePositionRing.clear();
+        EffectHitPositionConfig::FiveFiveHitPositionRing.clear();
+    }
+    bool build(int fps = 1, bool plane = false, std::string_view lod = "") {
+        if (!MatchGameCoreConfig::IsGameConfigNeedLoad(fps, plane, lod)) return true;
+        MatchGameCoreConfig::LoadMatchGameCore();
+        return MatchGameCoreConfig::InitGameConfig(fps, plane, lod);
+    }
+    test_support::TableFixture fx;
+};
+
+TEST(EffectHitPositionConfigTest, OffsetsFollowTheCodeRule) {
+    using E = EffectHitPositionConfig;
+    ASSERT_EQ(E::OffsetMap.size(), 225u);
+    EXPECT_EQ(E::Offset(EffectHitPosition::None), RowCol(0, 0));
+    EXPECT_EQ(E::Offset(EffectHitPosition::Left3), RowCol(0, -3));
+    EXPECT_EQ(E::Offset(EffectHitPosition::Bottom7), RowCol(7, 0));
+    EXPECT_EQ(E::Offset(EffectHitPosition::Top3_Right5), RowCol(-3, 5));
+    EXPECT_EQ(E::Offset(EffectHitPosition::Top7_Right7), RowCol(-7, 7));
+    EXPECT_EQ(E::Offset(EffectHitPosition::Bottom1_Left7), RowCol(1, -7));
+    EXPECT_EQ(E::Offset(EffectHitPosition::Bottom7_Left1), RowCol(7, -1));
+    EXPECT_EQ(E::Offset(30), RowCol(-1, -2));
+    EXPECT_EQ(E::Offset(224), RowCol(7, 7));
+    EXPECT_THROW(E::Offset(225), std::out_of_range);
+}
+
+TEST_F(MatchGameCoreConfigTest, BuildsRingsAndTiming) {
+    ASSERT_TRUE(build());
+    const auto& bomb = EffectHitPositionConfig::BombHitPositionRing;
+    ASSERT_EQ(bomb.size(), 2u);
+    // The later ring of key 1 replaced the earlier one, in the earlier one's place.
+    EXPECT_EQ(bomb.begin()->first, 1);
+    EXPECT_EQ(bomb.begin()->second, (std::vector<int32_t>{0, 8}));
+    EXPECT_EQ(*bomb.find(2), (std::vector<int32_t>{2, 9, 16, 23}));
+    EXPECT_EQ(*EffectHitPositionConfig::BombForcePositionRing.find(1), std::vector<int32_t>{15});
+
+    const auto* five = EffectHitPositionConfig::FiveFiveHitPositionRing.find(3);
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(*five, (std::vector<RowCol>{{3, -8}, {-1, -2}}));
+
+    EXPECT_FLOAT_EQ(GameConfig::BombBombDelayTime, 0.25f);
+    EXPECT_TRUE(GameConfig::ResetWeight);
+    EXPECT_EQ(GameConfig::LodLevels, (std::vector<int32_t>{4, 8, 12}));
+    EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(0), 0.1f);
+    EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(11), 0.9f);  // later cells take the ninth
+
+    auto anim = KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::BombRingForceAnim, 22);
+    ASSERT_NE(anim, nullptr);
+    ASSERT_EQ(anim->size(), 2u);
+    EXPECT_FLOAT_EQ((*anim)[0]->dur, 0.1f);
+    EXPECT_FALSE((*anim)[0]->needRecycle);
+}
+
+TEST_F(MatchGameCoreConfigTest, SameKeyBuildsNothingAndRebuildTakesNewFallTimes) {
+    ASSERT_TRUE(build(1, false, ""));
+    fx.reads.clear();
+    fx.tables["MatchGameCore/GameConfig"] = gameConfig(0.5f, 0.5f, 1.0f, 1, 2, 3);
+    ASSERT_TRUE(build(1, false, ""));
+    EXPECT_TRUE(fx.reads.empty());
+    EXPECT_FLOAT_EQ(GameConfig::BombBombDelayTime, 0.25f);
+
+    ASSERT_TRUE(build(1, true, ""));  // another plane label rebuilds
+    EXPECT_FLOAT_EQ(GameConfig::BombBombDelayTime, 1.0f);
+    EXPECT_EQ(GameConfig::LodLevels, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(0), 0.5f);  // the fall times rebuild with the rest
+    EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(11), 0.5f);
+}
+
+TEST_F(MatchGameCoreConfigTest, ViewLodTextReplacesLeadingLevels) {
+    struct Case {
+        const char* lod;
+        std::vector<int32_t> levels;
+    };
+    const Case cases[] = {
+        {"", {4, 8, 12}}, {"2", {2, 8, 12}}, {"2,5", {2, 5, 12}}, {"1,2,3,4", {1, 2, 3}}, {" 7 ,9", {7, 9, 12}}};
+    int fps = 1;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(build(fps++, false, c.lod)) << c.lod;
+        EXPECT_EQ(GameConfig::LodLevels, c.levels) << c.lod;
+    }
+    EXPECT_FALSE(build(fps, false, "3,x"));
+    EXPECT_EQ(GameConfig::LodLevels, (std::vector<int32_t>{3, 8, 12}));  // pieces before the bad one applied
+    EXPECT_TRUE(fx.logged("view LOD text"));
+}
+
+TEST_F(MatchGameCoreConfigTest, EmptyTimingTableReadsZero) {
+    fx.tables["MatchGameCore/GameConfig"] = emptyGameConfig();
+    ASSERT_TRUE(build());
+    EXPECT_EQ(GameConfig::LodLevels, (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_FLOAT_EQ(GameConfig::EffectSwapDelayTime, 0.0f);
+    EXPECT_FALSE(GameConfig::ResetWeight);
+}
+
+TEST_F(MatchGameCoreConfigTest, MissingOrCorruptTableFailsAndIsRetried) {
+    fx.tables.erase("MatchGameCore/GameConfigTest");
+    EXPECT_FALSE(build());
+    EXPECT_TRUE(fx.logged("MatchGameCore/GameConfigTest"));
+    EXPECT_TRUE(MatchGameCoreConfig::IsGameConfigNeedLoad(1, false, ""));
+
+    fx.tables["MatchGameCore/GameConfigTest"] = {};
+    fx.tables["MatchGameCore/FourRingMap"] = std::vector<uint8_t>{0xff, 0xff, 0xff, 0x7f, 0, 0, 0, 0};
+    EXPECT_FALSE(build());
+    EXPECT_TRUE(fx.logged("MatchGameCore/FourRingMap"));
+
+    fx.tables["MatchGameCore/FourRingMap"] = ringMap({});
+    EXPECT_TRUE(build());
+}
+
+TEST_F(MatchGameCoreConfigTest, CachesListKeyFramesInTableOrder) {
+    const auto& bytes = fx.tables["MatchGameCore/BombRingMap"];
+    flatbuffers::Verifier v(bytes.data(), bytes.size());
+    ASSERT_TRUE(MatchGameCore::VerifyRingMapTableBuffer(v));
+    RingMapTableCache cache(MatchGameCore::GetRingMapTable(bytes.data()));
+    auto frames = MatchGameCoreConfig::GetKeyFrameList(cache);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0]->Key(), 22);
+    ASSERT_EQ(frames[0]->KeyFrameDatasLength(), 2);
+    EXPECT_EQ(frames[0]->KeyFrameDatas(0).Type(), 1);
+    EXPECT_FLOAT_EQ(frames[0]->KeyFrameDatas(0).Dur(), 0.1f);
+    EXPECT_EQ(frames[0]->KeyFrameDatas(1).Type(), 0);  // a frame of kind None stays
+    EXPECT_EQ(&cache.HitRing(1).GetPositionsArray(), &cache.HitRing(1).GetPositionsArray());
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "match3/core/action_manager.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "match3/core/game_action.h"
+#include "match3/core/hash_object.h"
+#include "match3/core/match3_exception.h"
+#include "match3/bridge/match3_log_bridge.h"
+
+namespace Core {
+
+void ActionRelationRegistry::LinkRelationObj(GameAction* action, const HashObject* o) {
+    if (!rethrowWithLog_) {
+        link(action, o);
+        return;
+    }
+    try {
+        link(action, o);
+    } catch (const std::exception& e) {
+        Match3LogBridge::LogError(e.what());
+        throw;
+    }
+}
+
+void ActionRelationRegistry::link(GameAction* action, const HashObject* o) {
+    if (action == nullptr || o == nullptr) return;
+    const int32_t key = o->GetHashCode();
+    std::vector<GameAction*>& list = actionRelationDic_[key];
+    if (std::find(list.begin(), list.end(), action) != list.end()) {
+        std::string msg = "出现重复添加的action:";
+        msg += action->TypeName();
+        msg += "   o:";
+        msg += std::to_string(key);
+        Match3LogBridge::LogError(msg);
+        return;
+    }
+    // Tied under another key already: refused before anything changes.
+    if (action->linkedRegistry != nullptr)
+        throw Match3Exception("An item with the same key has already been added. Key: action " +
+                              std::to_string(action->guid));
+    list.push_back(action);
+    action->linkedRegistry = this;
+    action->linkedKey = key;
+    action->relationObj = o;
+    action->hasRelationObj = true;
+}
+
+void ActionRelationRegistry::UnlinkRelationObjByAction(GameAction* action) {
+    if (action == nullptr || action->linkedRegistry != this) return;
+    auto it = actionRelationDic_.find(action->linkedKey);
+    if (it != actionRelationDic_.end()) {
+        auto& list = it->second;
+        auto pos = std::find(list.begin(), list.end(), action);
+        if (pos != list.end()) list.erase(pos);
+    }
+    action->linkedRegistry = nullptr;
+    action->linkedKey = 0;
+}
+
+void ActionRelationRegistry::UnlinkRelationObjByKey(int32_t key) {
+    auto it = actionRelationDic_.find(key);
+    if (it == actionRelationDic_.end() || it->second.empty()) return;
+    // A copy: each setDestroyed removes its action from the key's list. The
+    // scratch list is reused; a nested unlink of another key gets its own copy.
+    std::vector<GameAction*> copy;
+    copy.swap(scratch_);
+    copy.assign(it->second.begin(), it->second.end());
+    for (GameAction* a : copy) a->setDestroyed();
+    copy.clear();
+    if (scratch_.capacity() < copy.capacity()) scratch_.swap(copy);
+}
+
+void ActionRelationRegistry::UnlinkRelationObjByKeyAndObj(int32_t key, const HashObject* o) {
+    auto it = actionRelationDic_.find(key);
+    if (it == actionRelationDic_.end() || it->second.empty()) return;
+    std::vector<GameAction*> copy;
+    copy.swap(scratch_);
+    copy.assign(it->second.begin(), it->second.end());
+    for (GameAction* a : copy)
+        if (a->relationObj == o) a->setDestroyed();
+    copy.clear();
+    if (scratch_.capacity() < copy.capacity()) scratch_.swap(copy);
+}
+
+std::size_t ActionRelationRegistry::CountByKey(int32_t key) const {
+    auto it = actionRelationDic_.find(key);
+    return it == actionRelationDic_.end() ? 0 : it->second.size();
+}
+
+ActionRelationRegistry& ActionManager::Registry() {
+    static auto* r = new ActionRelationRegistry(false);
+    return *r;
+}
+
+ActionRelationRegistry& ActionMainThreadManager::Registry() {
+    static auto* r = new ActionRelationRegistry(true);
+    return *r;
+}
+
+}  // namespace Core

@@ -1,0 +1,157 @@
+#include "match3/core/base_state.h"
+
+#include <algorithm>
+
+#include "match3/core/action_manager.h"
+#include "match3/core/game_action.h"
+#include "match3/core/logic_time.h"
+
+namespace Core {
+
+BaseState::BaseState(StateName name) : stateName(name) {}
+
+BaseState::~BaseState() { ReleaseAllActions(); }
+
+void BaseState::ReleaseAllActions() {
+    for (auto* list : {&actions_, &lateAdditions_}) {
+        for (auto& a : *list) {
+            a->setDestroyed();
+            a->destroy();
+        }
+        list->clear();
+    }
+    byId_.clear();
+}
+
+GameAction* BaseState::findAction(int32_t id) const {
+    auto it = std::lower_bound(byId_.begin(), byId_.end(), id,
+                               [](const std::pair<int32_t, GameAction*>& e, int32_t v) { return e.first < v; });
+    return it != byId_.end() && it->first == id ? it->second : nullptr;
+}
+
+void BaseState::forget(int32_t id) {
+    auto it = std::lower_bound(byId_.begin(), byId_.end(), id,
+                               [](const std::pair<int32_t, GameAction*>& e, int32_t v) { return e.first < v; });
+    if (it != byId_.end() && it->first == id) byId_.erase(it);
+}
+
+GameAction* BaseState::addAction(std::shared_ptr<GameAction> action, std::function<void()> callback,
+                                 const HashObject* o) {
+    if (action == nullptr) return nullptr;
+    if (stopped_) {
+        action->destroy();
+        return nullptr;
+    }
+    auto it = std::lower_bound(byId_.begin(), byId_.end(), action->guid,
+                               [](const std::pair<int32_t, GameAction*>& e, int32_t v) { return e.first < v; });
+    if (it != byId_.end() && it->first == action->guid)
+        it->second = action.get();
+    else
+        byId_.insert(it, {action->guid, action.get()});
+    action->endHandler.add(std::move(callback));
+    GameAction* raw = action.get();
+    if (stepping_)
+        lateAdditions_.push_back(std::move(action));
+    else
+        place(std::move(action));
+    LinkRelationObj(raw, o);
+    return raw;
+}
+
+void BaseState::place(std::shared_ptr<GameAction> action) {
+    if (actions_.empty()) {
+        actions_.push_back(std::move(action));
+        return;
+    }
+    const int32_t r = action->getDuration() - action->elapsed;
+    const int32_t r1 = actions_.front()->getDuration() - actions_.front()->elapsed;
+    if (r1 > r) {
+        actions_.insert(actions_.begin() + 1, std::move(action));
+    } else if (r1 < r) {
+        actions_.push_back(std::move(action));
+    } else {
+        for (std::size_t i = 0; i < actions_.size(); ++i) {
+            if (actions_[i]->guid >= action->guid) {
+                actions_.insert(actions_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(action));
+                return;
+            }
+        }
+        actions_.push_back(std::move(action));
+    }
+}
+
+GameAction* BaseState::delay(float seconds, std::function<void()> callback, const HashObject* o) {
+    const int32_t ms = LogicTime::TimeToMsTime(seconds);
+    if (ms == 0) {
+        if (callback) callback();
+        return nullptr;
+    }
+    return addAction(GameAction::getAction(ms, this, false), std::move(callback), o);
+}
+
+GameAction* BaseState::repeat(float seconds, std::function<void()> callback, const HashObject* o) {
+    std::shared_ptr<GameAction> a = GameAction::getAction(LogicTime::TimeToMsTime(seconds), this, true);
+    a->loopHandler.add(std::move(callback));
+    return addAction(std::move(a), {}, o);
+}
+
+void BaseState::updateAction() {
+    // 1. Drop what was cancelled or lost its object since the last pass.
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        GameAction* a = actions_[i].get();
+        if (a->destroyed || a->IsLostRelationObj()) {
+            forget(a->guid);
+            a->setDestroyed();
+            a->destroy();
+            actions_[i].reset();
+        } else {
+            if (keep != i) actions_[keep] = std::move(actions_[i]);
+            ++keep;
+        }
+    }
+    actions_.resize(keep);
+
+    // 2. Step the rest; late additions join after the pass, also when a hook throws.
+    struct PassGuard {
+        BaseState* s;
+        ~PassGuard() {
+            s->stepping_ = false;
+            for (auto& a : s->lateAdditions_) s->place(std::move(a));
+            s->lateAdditions_.clear();
+        }
+    } guard{this};
+    stepping_ = true;
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        GameAction* a = actions_[i].get();
+        if (a->destroyed) continue;
+        if (a->isEnd) {
+            a->stop();
+            continue;
+        }
+        a->step();
+        if (a->isEnd) a->stop();
+    }
+}
+
+void BaseState::StopAction(GameAction* action) {
+    if (action == nullptr || action->destroyed) return;
+    action->endHandler.clear();
+    action->stop();
+}
+
+void BaseState::StopAllActions() {
+    stopped_ = true;
+    for (std::size_t i = 0; i < actions_.size(); ++i) actions_[i]->stop();
+}
+
+void BaseState::LinkRelationObj(GameAction* action, const HashObject* o) { ActionManager::LinkRelationObj(action, o); }
+
+void BaseState::setMatchRect(int32_t minRow, int32_t maxRow, int32_t minCol, int32_t maxCol) {
+    matchMinRow = minRow;
+    matchMaxRow = maxRow;
+    matchMinCol = minCol;
+    matchMaxCol = maxCol;
+}
+
+}  // namespace Core

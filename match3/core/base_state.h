@@ -1,0 +1,104 @@
+#pragma once
+// A move state with its ordered list of timed actions, stepped once per logic
+// frame while it runs. A plain BaseState is the level's logic runner.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "match3/core/hash_object.h"
+#include "match3/core/row_col.h"
+
+namespace Core {
+
+class GameAction;
+
+enum class StateName : int32_t {
+    BaseState = 0,
+    FailState = 1,
+    FallMatchState = 2,
+    InitState = 3,
+    PostSuccessState = 4,
+    RefreshState = 5,
+    RunActionState = 6,
+    StableState = 7,
+    SuccessState = 8,
+    SwapState = 9,
+    ToolState = 10,
+    AnimRunnerState = 11,
+};
+
+class BaseState : public HashObject {
+public:
+    explicit BaseState(StateName name = StateName::BaseState);
+    ~BaseState() override;
+    BaseState(const BaseState&) = delete;
+    BaseState& operator=(const BaseState&) = delete;
+
+    StateName stateName;
+
+    // The state's next action id; the counter starts at 1, so the first id is 2.
+    int32_t GenGUID() { return ++guidCounter_; }
+
+    // Records the action, chains the callback into its end callbacks, places it
+    // by remaining time and ties it to the object. Null for an empty action or
+    // a stopped state (the action then goes back to its pool).
+    GameAction* addAction(std::shared_ptr<GameAction> action, std::function<void()> callback = {},
+                          const HashObject* o = nullptr);
+    // A timed callback; 0 ms runs it at once and adds nothing.
+    GameAction* delay(float seconds, std::function<void()> callback, const HashObject* o = nullptr);
+    // A repeating action with the callback as its loop callback.
+    GameAction* repeat(float seconds, std::function<void()> callback, const HashObject* o = nullptr);
+
+    // Once per logic frame of the state.
+    void updateAction();
+    // Empties the end callbacks of an action not yet destroyed, then stops it.
+    void StopAction(GameAction* action);
+    void StopAllActions();
+    bool isStopped() const { return stopped_; }
+
+    // How the state ties an action to an object; the view's runner overrides it.
+    virtual void LinkRelationObj(GameAction* action, const HashObject* o);
+
+    virtual void setMatchRect(int32_t minRow, int32_t maxRow, int32_t minCol, int32_t maxCol);
+
+    // Entered and left through the state machine.
+    virtual void enter() {}
+    virtual void leave() {}
+    // Once per logic frame while current, after the action update.
+    virtual void updateLogic() {}
+    // Timed actions pending.
+    virtual bool hasAction() const { return hasPendingAction(); }
+    // Whether a frame in this state adds logic time; the states that wait for
+    // the player answer whether they or the level's runner have actions.
+    virtual bool isNeedAddTime() const { return true; }
+    virtual bool canTouch() const { return false; }
+    virtual void touchCells(const std::vector<RowCol>& rowCols) { (void)rowCols; }
+    virtual void touchCellStart(RowCol rowCol) { (void)rowCol; }
+    virtual void touchCellEnd(RowCol rowCol) { (void)rowCol; }
+
+    const std::vector<std::shared_ptr<GameAction>>& actions() const { return actions_; }
+    bool hasPendingAction() const { return !actions_.empty() || !lateAdditions_.empty(); }
+    GameAction* findAction(int32_t id) const;
+
+    // Drops every action into its pool (end of the attempt).
+    void ReleaseAllActions();
+
+protected:
+    int32_t matchMinRow = 0, matchMaxRow = 8, matchMinCol = 0, matchMaxCol = 11;
+
+private:
+    void place(std::shared_ptr<GameAction> action);
+    void forget(int32_t id);
+
+    std::vector<std::shared_ptr<GameAction>> actions_;
+    std::vector<std::shared_ptr<GameAction>> lateAdditions_;
+    std::vector<std::pair<int32_t, GameAction*>> byId_;  // ascending ids
+    int32_t guidCounter_ = 1;
+    bool stopped_ = false;
+    bool stepping_ = false;
+};
+
+}  // namespace Core

@@ -1,0 +1,97 @@
+#include "match3/core/game_action.h"
+
+#include "match3/core/action_manager.h"
+#include "match3/core/logic_time.h"
+#include "match3/core/base_state.h"
+
+namespace Core {
+
+ActionPool<GameAction>& GameAction::ObjectPool() {
+    static auto* p = new ActionPool<GameAction>();
+    return *p;
+}
+
+ActionPool<GameAction>& GameAction::AniObjectPool() {
+    static auto* p = new ActionPool<GameAction>();
+    return *p;
+}
+
+std::shared_ptr<GameAction> GameAction::getAction(int32_t durationMs, BaseState* state, bool isLoop) {
+    std::shared_ptr<GameAction> a =
+        state->stateName != StateName::BaseState ? ObjectPool().getItem() : AniObjectPool().getItem();
+    a->init(durationMs, state, isLoop);
+    return a;
+}
+
+void GameAction::init(int32_t durationMs, BaseState* s, bool loop) {
+    guid = s->GenGUID();
+    setDuration(durationMs);
+    state = s;
+    isLoop = loop;
+    hasRelationObj = false;
+}
+
+void GameAction::reuse() {
+    endHandler.clear();
+    loopHandler.clear();
+    state = nullptr;
+    tag = 0;
+    setDuration(0);
+    elapsed = 0;
+    isStart = isEnd = isLoop = destroyed = false;
+}
+
+float GameAction::progress() const {
+    return static_cast<float>(elapsed) / static_cast<float>(getDuration());
+}
+
+void GameAction::calcTime() { elapsed += LogicTime::_taskDelayTime; }
+
+void GameAction::step() {
+    calcTime();
+    if (!isStart) {
+        isStart = true;
+        stepLogicStart();
+    }
+    if (elapsed < getDuration()) {
+        stepLogic();
+        if (isEnd) {
+            if (isLoop)
+                onLoop();
+            else
+                stepLogicEnd();
+        }
+        return;
+    }
+    isEnd = true;
+    stepLogic();
+    if (isLoop) {
+        onLoop();
+    } else if (isEnd) {
+        stepLogicEnd();
+    } else {
+        onLoop();
+    }
+}
+
+void GameAction::stop() {
+    destroyed = true;
+    endHandler.invoke();
+}
+
+void GameAction::onLoop() {
+    elapsed = 0;
+    isStart = isEnd = destroyed = false;
+    loopHandler.invoke();
+}
+
+void GameAction::destroy() {
+    if (pool != nullptr) pool->recycle(shared_from_this());
+}
+
+void GameAction::setDestroyed() {
+    destroyed = true;
+    if (linkedRegistry != nullptr) linkedRegistry->UnlinkRelationObjByAction(this);
+}
+
+}  // namespace Core

@@ -1,0 +1,84 @@
+#pragma once
+// The timed action of the match-3 engine: a countdown in whole milliseconds
+// that its state advances by one 16 ms logic frame per step, with hooks for
+// the first step, every step and the end, an optional repeat, chained end
+// callbacks, a pool and an optional tie to an object.
+
+#include <cstdint>
+#include <memory>
+
+#include "match3/core/hash_object.h"
+#include "runtime/pools/main_thread_pool.h"
+#include "runtime/pools/pool.h"
+#include "match3/core/void_fun.h"
+
+namespace Core {
+
+class BaseState;
+class ActionRelationRegistry;
+
+class GameAction : public IReusable {
+public:
+    GameAction() = default;
+    ~GameAction() override = default;
+    GameAction(const GameAction&) = delete;
+    GameAction& operator=(const GameAction&) = delete;
+
+    // Pools of plain actions: one for the move states, one for the logic runner.
+    static ActionPool<GameAction>& ObjectPool();
+    static ActionPool<GameAction>& AniObjectPool();
+
+    // A plain action from the pool that matches the state, initialised.
+    static std::shared_ptr<GameAction> getAction(int32_t durationMs, BaseState* state, bool isLoop);
+    void init(int32_t durationMs, BaseState* state, bool isLoop);
+
+    int32_t tag = 0;
+    VoidFun endHandler;
+    VoidFun loopHandler;
+    BaseState* state = nullptr;
+    int32_t guid = 0;
+    int32_t elapsed = 0;
+    bool isStart = false;
+    bool isEnd = false;
+    bool isLoop = false;
+    bool destroyed = false;
+    const HashObject* relationObj = nullptr;
+    bool hasRelationObj = false;
+
+    // IReusable.
+    void reuse() override;
+
+    virtual void setDuration(int32_t ms) { duration_ = ms; }
+    virtual int32_t getDuration() const { return duration_; }
+    virtual float progress() const;
+    virtual void calcTime();
+    virtual void step();
+    virtual void stepLogicStart() {}
+    virtual void stepLogic() {}
+    virtual void stepLogicEnd() {}
+    virtual void stop();
+    virtual void onLoop();
+    // Back to the pool (which calls reuse); an action without a pool stays as it is.
+    virtual void destroy();
+    virtual const char* TypeName() const { return "GameAction"; }
+
+    void enableLoop() { isLoop = true; }
+    void disableLoop() { isLoop = false; }
+    // Cancels silently: no end callbacks; unlinks it from the registry holding it.
+    void setDestroyed();
+    void setRelationObj(const HashObject* o) {
+        relationObj = o;
+        hasRelationObj = true;
+    }
+    bool IsLostRelationObj() const { return hasRelationObj && relationObj == nullptr; }
+
+    // Bookkeeping of the registry that ties this action to a key (the
+    // registry's map from actions to keys, kept on the action itself).
+    ActionRelationRegistry* linkedRegistry = nullptr;
+    int32_t linkedKey = 0;
+
+protected:
+    int32_t duration_ = 0;
+};
+
+}  // namespace Core

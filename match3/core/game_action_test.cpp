@@ -1,0 +1,286 @@
+#include "match3/core/game_action.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/log_console.h"
+#include "match3/core/action_manager.h"
+#include "match3/core/match3_exception.h"
+#include "match3/bridge/match3_log_bridge.h"
+#include "match3/core/base_state.h"
+
+namespace Core {
+namespace {
+
+// Counts its hooks; endEarlyAt makes a hook end it before its time.
+class CountingAction : public GameAction {
+public:
+    static ActionPool<CountingAction>& Pool() {
+        static auto* p = new ActionPool<CountingAction>();
+        return *p;
+    }
+    static std::shared_ptr<CountingAction> Make(BaseState* s, int32_t ms, bool loop = false) {
+        auto a = Pool().getItem();
+        a->init(ms, s, loop);
+        return a;
+    }
+    int starts = 0, steps = 0, ends = 0;
+    int endEarlyAt = -1;
+    void stepLogicStart() override { ++starts; }
+    void stepLogic() override {
+        if (++steps == endEarlyAt) isEnd = true;
+    }
+    void stepLogicEnd() override { ++ends; }
+    void reuse() override {
+        starts = steps = ends = 0;
+        endEarlyAt = -1;
+        GameAction::reuse();
+    }
+};
+
+class Obj : public HashObject {
+public:
+    explicit Obj(int32_t k) : key(k) {}
+    int32_t GetHashCode() const override { return key; }
+    int32_t key;
+};
+
+int StepsUntilEnd(int32_t ms) {
+    BaseState state(StateName::FallMatchState);
+    int endedAt = 0, frame = 0;
+    auto a = CountingAction::Make(&state, ms);
+    CountingAction* raw = a.get();
+    state.addAction(a, [&] { endedAt = frame; });
+    for (frame = 1; frame <= 20 && endedAt == 0; ++frame) state.updateAction();
+    EXPECT_EQ(raw->ends, 1);
+    return endedAt;
+}
+
+TEST(GameAction, EndsInTheStepThatReachesItsDuration) {
+    EXPECT_EQ(StepsUntilEnd(100), 7);
+    EXPECT_EQ(StepsUntilEnd(96), 6);
+    EXPECT_EQ(StepsUntilEnd(16), 1);
+    EXPECT_EQ(StepsUntilEnd(17), 2);
+    EXPECT_EQ(StepsUntilEnd(0), 1);
+    EXPECT_EQ(StepsUntilEnd(-5), 1);
+}
+
+TEST(GameAction, HooksRunInOrderAndProgressIsNotClamped) {
+    BaseState state(StateName::FallMatchState);
+    auto a = CountingAction::Make(&state, 100);
+    CountingAction* raw = a.get();
+    std::vector<std::string> order;
+    state.addAction(a, [&] { order.push_back("end"); });
+    for (int i = 0; i < 6; ++i) state.updateAction();
+    EXPECT_EQ(raw->starts, 1);
+    EXPECT_EQ(raw->steps, 6);
+    EXPECT_EQ(raw->ends, 0);
+    state.updateAction();
+    EXPECT_EQ(raw->ends, 1);
+    EXPECT_EQ(order.size(), 1u);
+    EXPECT_FLOAT_EQ(raw->progress(), 1.12f);
+    EXPECT_TRUE(raw->destroyed);
+    // Dropped into its pool at the start of the next pass.
+    EXPECT_EQ(state.actions().size(), 1u);
+    state.updateAction();
+    EXPECT_TRUE(state.actions().empty());
+}
+
+TEST(GameAction, AnEarlyEndFromAHookRunsTheEndInThatStep) {
+    BaseState state(StateName::FallMatchState);
+    auto a = CountingAction::Make(&state, 1000);
+    a->endEarlyAt = 2;
+    CountingAction* raw = a.get();
+    bool ended = false;
+    state.addAction(a, [&] { ended = true; });
+    state.updateAction();
+    EXPECT_FALSE(ended);
+    state.updateAction();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(raw->ends, 1);
+}
+
+TEST(GameAction, RepeatsRunLoopCallbacksOncePerPeriodAndNeverEnd) {
+    BaseState state;
+    std::vector<int> loops, zeroLoops;
+    int frame = 0;
+    GameAction* every40 = state.repeat(0.04f, [&] { loops.push_back(frame); });
+    state.repeat(0.0f, [&] { zeroLoops.push_back(frame); });
+    bool ended = false;
+    every40->endHandler.add([&] { ended = true; });
+    for (frame = 1; frame <= 9; ++frame) state.updateAction();
+    EXPECT_EQ(loops, (std::vector<int>{3, 6, 9}));
+    EXPECT_EQ(zeroLoops.size(), 9u);
+    EXPECT_FALSE(ended);
+    state.StopAction(every40);
+    state.updateAction();
+    EXPECT_FALSE(ended);  // StopAction empties the end callbacks first
+}
+
+TEST(BaseState, DelayThatRoundsToZeroRunsAtOnceAndAddsNothing) {
+    BaseState state(StateName::FallMatchState);
+    int calls = 0;
+    EXPECT_EQ(state.delay(0.0004f, [&] { ++calls; }), nullptr);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(state.actions().empty());
+    GameAction* a = state.delay(0.05f, [&] { ++calls; });
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getDuration(), 50);
+    for (int i = 0; i < 4; ++i) state.updateAction();
+    EXPECT_EQ(calls, 2);  // 50 ms end in the 4th step
+}
+
+TEST(BaseState, AnActionStoppedBeforeItsFirstStepIsNeverStepped) {
+    BaseState state(StateName::FallMatchState);
+    auto a = CountingAction::Make(&state, 64);
+    CountingAction* raw = a.get();
+    int ends = 0;
+    state.addAction(a, [&] { ++ends; });
+    raw->stop();
+    EXPECT_EQ(ends, 1);
+    state.updateAction();
+    EXPECT_EQ(raw->starts, 0);
+    EXPECT_TRUE(state.actions().empty());
+}
+
+TEST(BaseState, AnActionCancelledDuringAPassIsSkippedAndDroppedNext) {
+    BaseState state(StateName::FallMatchState);
+    auto victim = CountingAction::Make(&state, 160);
+    CountingAction* v = victim.get();
+    auto killer = CountingAction::Make(&state, 16);
+    // Same remaining time: the later id goes to the end, so the killer runs first.
+    state.addAction(killer, [v] { v->setDestroyed(); });
+    state.addAction(victim);
+    ASSERT_EQ(state.actions()[0].get(), killer.get());
+    state.updateAction();
+    EXPECT_EQ(v->steps, 0);
+    EXPECT_EQ(state.actions().size(), 2u);
+    state.updateAction();
+    EXPECT_TRUE(state.actions().empty());
+}
+
+TEST(BaseState, PlacementByRemainingTimeAndId) {
+    BaseState state(StateName::FallMatchState);
+    auto first = CountingAction::Make(&state, 100);
+    state.addAction(first);
+    auto shorter = CountingAction::Make(&state, 50);  // r1 > r: right after the first
+    state.addAction(shorter);
+    auto longer = CountingAction::Make(&state, 200);  // r1 < r: at the end
+    state.addAction(longer);
+    auto equal = CountingAction::Make(&state, 100);  // r1 = r, the largest id: at the end
+    state.addAction(equal);
+    const auto& list = state.actions();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0], first);
+    EXPECT_EQ(list[1], shorter);
+    EXPECT_EQ(list[2], longer);
+    EXPECT_EQ(list[3], equal);
+    // An action made earlier (smaller id) with the same remaining time goes after
+    // the first listed action whose id is not smaller than its own.
+    auto early = CountingAction::Make(&state, 100);
+    early->guid = shorter->guid;
+    state.addAction(early);
+    EXPECT_EQ(list[2], early);
+    EXPECT_EQ(state.findAction(longer->guid), longer.get());
+}
+
+TEST(BaseState, ActionsAddedWhileSteppingJoinAfterThePass) {
+    BaseState state(StateName::FallMatchState);
+    int lateSteps = 0;
+    std::shared_ptr<CountingAction> late;
+    state.addAction(CountingAction::Make(&state, 16), [&] {
+        late = CountingAction::Make(&state, 48);
+        state.addAction(late, [&] { ++lateSteps; });
+    });
+    state.updateAction();
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->steps, 0);
+    EXPECT_EQ(state.actions().size(), 2u);
+    for (int i = 0; i < 3; ++i) state.updateAction();
+    EXPECT_EQ(lateSteps, 1);
+}
+
+TEST(BaseState, GuidsStartAtTwoAndStoppedStatesAddNothing) {
+    BaseState state;
+    EXPECT_EQ(state.GenGUID(), 2);
+    EXPECT_EQ(state.GenGUID(), 3);
+    state.StopAllActions();
+    EXPECT_EQ(state.addAction(CountingAction::Make(&state, 16)), nullptr);
+    EXPECT_EQ(state.addAction(nullptr), nullptr);
+}
+
+TEST(ActionManager, UnlinkingAnObjectCancelsItsActionsSilently) {
+    BaseState state(StateName::FallMatchState);
+    Obj o(424242);
+    int ends = 0;
+    auto a = CountingAction::Make(&state, 160);
+    auto b = CountingAction::Make(&state, 160);
+    state.addAction(a, [&] { ++ends; }, &o);
+    state.addAction(b, [&] { ++ends; }, &o);
+    EXPECT_EQ(ActionManager::Registry().CountByKey(424242), 2u);
+    EXPECT_TRUE(a->hasRelationObj);
+    ActionManager::UnlinkRelationObjByKey(424242);
+    EXPECT_TRUE(a->destroyed);
+    EXPECT_TRUE(b->destroyed);
+    EXPECT_EQ(ActionManager::Registry().CountByKey(424242), 0u);
+    EXPECT_TRUE(ActionManager::Registry().HasKey(424242));  // the empty list is kept
+    state.updateAction();
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(a->steps, 0);
+    ActionManager::UnlinkRelationObjByKey(424242);  // empty list: nothing
+    ActionManager::UnlinkRelationObjByKey(999999);  // unknown key: nothing
+}
+
+TEST(ActionManager, ReusedActionsKeepTheirLastObjectButAreNotLost) {
+    BaseState state(StateName::FallMatchState);
+    Obj o(515151);
+    auto a = CountingAction::Make(&state, 16);
+    GameAction* raw = a.get();
+    state.addAction(a, {}, &o);
+    a.reset();
+    state.updateAction();
+    state.updateAction();  // back in the pool
+    auto again = CountingAction::Make(&state, 16);
+    ASSERT_EQ(again.get(), raw);
+    EXPECT_EQ(again->relationObj, &o);
+    EXPECT_FALSE(again->hasRelationObj);
+    EXPECT_FALSE(again->IsLostRelationObj());
+    again->setRelationObj(nullptr);
+    EXPECT_TRUE(again->IsLostRelationObj());
+    state.addAction(again);
+    state.updateAction();  // a lost action is dropped without a step
+    EXPECT_EQ(again->steps, 0);
+}
+
+TEST(ActionManager, LinkingTwiceLogsAndLinkingElsewhereFails) {
+    std::vector<std::string> errors;
+    Match3LogBridge::SetLogErrorCallback([&](std::string_view m) { errors.emplace_back(m); });
+    BaseState state(StateName::FallMatchState);
+    Obj o(616161), other(717171);
+    auto a = CountingAction::Make(&state, 160);
+    state.addAction(a, {}, &o);
+    ActionManager::LinkRelationObj(a.get(), &o);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("出现重复添加的action:"), std::string::npos);
+    EXPECT_NE(errors[0].find("   o:616161"), std::string::npos);
+    EXPECT_EQ(ActionManager::Registry().CountByKey(616161), 1u);
+    EXPECT_THROW(ActionManager::LinkRelationObj(a.get(), &other), Match3Exception);
+    EXPECT_EQ(ActionManager::Registry().CountByKey(717171), 0u);
+    ActionManager::LinkRelationObj(nullptr, &o);
+    ActionManager::LinkRelationObj(a.get(), nullptr);
+
+    // The main-thread registry logs the error and raises it again.
+    BaseState view(StateName::AnimRunnerState);
+    auto m = CountingAction::Make(&view, 16);
+    ActionMainThreadManager::LinkRelationObj(m.get(), &o);
+    EXPECT_THROW(ActionMainThreadManager::LinkRelationObj(m.get(), &other), Match3Exception);
+    EXPECT_EQ(errors.size(), 2u);
+    ActionMainThreadManager::UnlinkRelationObjByAction(m.get());
+    Match3LogBridge::SetLogErrorCallback(nullptr);
+    ActionManager::UnlinkRelationObjByKey(616161);
+}
+
+}  // namespace
+}  // namespace Core

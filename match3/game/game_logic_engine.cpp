@@ -1,0 +1,344 @@
+// The level engine's side of GameLogic: construction from the host's data,
+// the first frame's init, the frame loop's host, message mode and tear-down,
+// split positions, level counters and host services.
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "match3/bus/level_message_structs.h"
+#include "match3/items/color_item.h"
+#include "match3/board/color_manager.h"
+#include "match3/board/view_bridge.h"
+#include "match3/core/hash_code_generator.h"
+#include "match3/effects/gen_effect_logic.h"
+#include "match3/rules/fall_logic.h"
+#include "match3/rules/refresh_logic.h"
+#include "match3/states/fail_logic.h"
+#include "match3/states/game_states.h"
+#include "match3/states/screen_touch_logic.h"
+#include "match3/states/post_success_logic.h"
+#include "match3/board/produce_logic.h"
+#include "match3/items/game_item.h"
+#include "match3/rules/game_data_init_logic.h"
+#include "match3/level/level_data.h"
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic.h"
+#include "match3/core/game_status.h"
+#include "match3/config/match_game_core_config.h"
+#include "match3/rules/match_logic.h"
+#include "match3/rules/swap_tip_logic.h"
+#include "match3/bridge/game_logic_bridge.h"
+#include "match3/bridge/guide_bridge.h"
+#include "match3/core/incentive_logic.h"
+#include "match3/bridge/match3_log_bridge.h"
+#include "match3/core/data_buff_streams_manager.h"
+#include "match3/states/dda_manager.h"
+#include "match3/states/game_mode.h"
+#include "match3/config/view_data_config.h"
+
+namespace Core {
+
+// ---- construction and init ------------------------------------------------------
+
+void GameLogic::construct(const GameLogicInitData& data) {
+    // The host's fall curve spans the fall rectangle.
+    GameLogicBridge::initAnimationCurve(fallMaxCol, fallMaxRow);
+
+    persistentDataPath = data.persistentDataPath;
+    version = data.version;
+    isRecoveryLogic = data.recovery;
+    activitySymbol = data.activitySymbol;
+    levelDataType = data.levelDataType;
+    superPinwheelType = data.superPinwheelType;
+    isSaveGameOperLog = data.isSaveGameOperLog;
+    levelData = data.levelData;
+
+    const int32_t targetCount = levelData != nullptr ? static_cast<int32_t>(levelData->targets.size()) : 0;
+    levelEliminate = std::make_unique<LevelEliminate>(this);
+    stepEliminate = std::make_unique<StepEliminate>(targetCount);
+
+    Instance = this;
+    needActivityEffect = isNeedActivityEffect();
+    fiveClonedItems.clear();
+    hasDestroyedItemCells.clear();
+    InitGameMessageMode();
+
+    gameMode = std::make_unique<GameMode>(this, data.tools);
+    levelGoals = gameMode.get();
+    DDAManager::Instance().SetLogic(this);
+    failLogic = std::make_unique<FailLogic>(this, gameMode.get());
+    postSuccessLogic = std::make_unique<PostSuccessLogic>(this, gameMode.get());
+    produceContext.clear();
+    groupProduceContext.assign(levelData != nullptr ? levelData->generatorGroups.size() : 0, ProduceContext{});
+    // Bonus-time pools start full with every level, so replays match.
+    ProduceLogic::ResetSuccessStatePools();
+
+    setPatchConfigs(data.patchConfigs);
+    startWithDoubleFiveItemTag = data.startWithDoubleFiveItemTag;
+    bonusLevel = data.bonusLevel;
+}
+
+void GameLogic::init() {
+    if (isInit) return;
+    isInit = true;
+    initLevelData();
+    incentiveLogic = std::make_unique<IncentiveLogic>();
+    initFSM();
+    initGameData();
+    startFSM();
+    const int32_t targetCount = levelData != nullptr ? static_cast<int32_t>(levelData->targets.size()) : 0;
+    DDAManager::Instance().InitDDAProgress(targetCount);
+}
+
+void GameLogic::initLevelData() {
+    if (levelData != nullptr) init(levelData);
+    seed = levelSeed();
+    operLog.saveTag = isSaveGameOperLog;
+    operLog.version = version;
+    operLog.levelId = levelData != nullptr ? levelData->levelId : 0;
+    operLog.levelType = levelData != nullptr ? levelData->levelType : 0;
+    operLog.levelDataGroupPrefix = levelDataType;
+    operLog.seed = seed;
+    operLog.step = levelData != nullptr ? levelData->steps : 0;
+    operLog.bonusLevel = bonusLevel;
+    operLog.startWithDoubleFiveItemTag = startWithDoubleFiveItemTag;
+    operLog.activitySymbol = activitySymbol;
+    operLog.maxInfiniteStepLevel = maxInfiniteStepLevel;
+    operLog.isNewMatch = isNewMatch;
+    operLog.viewLods = MatchGameCoreConfig::ViewLod();
+    operLog.logicFrameRate = LogicFrameRate;
+    operLog.issueList = getIssue();
+    operLog.superPinwheelType = superPinwheelType;
+}
+
+void GameLogic::initFSM() {
+    setMatchRect(matchMinRow, matchMaxRow, matchMinCol, matchMaxCol);
+    logicRunner.setMatchRect(matchMinRow, matchMaxRow, matchMinCol, matchMaxCol);
+    setFallRect(0, rows - 1, 0, cols - 1);
+}
+
+void GameLogic::initGameData() {
+    if (levelData != nullptr) initBoard();
+}
+
+void GameLogic::startFSM() { fsm.start(initState); }
+
+
+// ---- frame loop host --------------------------------------------------------------
+
+void GameLogic::TestUpdateLogic() {
+    if (!isInit) return;
+    BaseState* current = fsm.currentState();
+    ++fixframes;
+    logicRunner.updateAction();
+    fsm.updateAction();
+    // The bonus phase steps the fall-and-match state's actions too.
+    if (current != nullptr && current == postSuccessState) fallMatchState->updateAction();
+    fsm.updateLogic();
+    ++frames;
+    ++debugFrames;
+    ++totalFrames;
+    DataBuffStreamsManager::Instance().Update();
+}
+
+bool GameLogic::currentStateNeedsTime() const {
+    BaseState* current = fsm.currentState();
+    return current != nullptr && current->isNeedAddTime();
+}
+
+
+bool GameLogic::isIdleInSwapState() const {
+    if (!fsm.isSwapState() || !fsm.canTouch() || logicRunner.hasAction()) return false;
+    return !(gameMode && gameMode->toolState && gameMode->toolState->startPauseTag);
+}
+
+
+
+
+
+// ---- message mode and tear-down ---------------------------------------------------
+
+void GameLogic::StartGameMessageMode() {
+    IsGameMessageStart = true;
+    if (isThreadLogic.load(std::memory_order_acquire)) frameLoop_.StartWorker([this] { BindLogicThread(); });
+}
+
+void GameLogic::UpdateGameMessageMode(bool pause, float stepLength) {
+    if (viewStepUpdate) viewStepUpdate(pause, stepLength);
+}
+
+void GameLogic::CloseGameMessageMode() {
+    if (GState() != GameState::End) GameEnd();
+    if (!isThreadLogic.load(std::memory_order_acquire)) raiseGameLogicEnd();
+}
+
+void GameLogic::destroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    // The worker has left its loop before anything it touches goes.
+    frameLoop_.GameEnd();
+    frameLoop_.JoinWorker();
+    DDAManager::Instance().ResetDDA();
+    DataBuffStreamsManager::Instance().OnDestry();
+    gameEvents.clearEvents();
+    messageCenter_->Dispose();
+    swapTips.clear();
+    if (gameMode) gameMode->Release();
+    GameLogic* previous = Instance;
+    Instance = this;  // items read the running level while they are released
+    releaseBoard();
+    Instance = previous;
+    levelData = nullptr;
+    levelGoals = nullptr;
+    gameMode.reset();
+    incentiveLogic.reset();
+    Match3LogBridge::ClearMessageNum();
+}
+
+// ---- patches, events and counters -----------------------------------------------------
+
+
+
+
+void GameLogic::TryAddHitByFiveNum(int32_t count) {
+    if (gameMode != nullptr && fsm.currentState() == gameMode->postSuccessState) return;
+    hitByFiveNum += count;
+}
+
+
+
+
+
+
+int32_t GameLogic::leftStep() const { return gameMode != nullptr ? gameMode->stepMode.leftStep() : 0; }
+
+
+// ---- split positions ----------------------------------------------------------------
+
+bool GameLogic::splitCellState(int32_t row, int32_t col, SplitCellState& s) const {
+    GameCell* cell = getCell(row, col);
+    if (cell == nullptr) return false;
+    s.isUsed = cell->isUsed();
+    s.isSplitCell = cell->isSplitCell;
+    s.isHidden = cell->m_isHidden;
+    s.isFiveItemSelected = cell->isFiveItemSelected;
+    s.isGameItemDestroy = cell->isGameItemDestroy;
+    GameItem* item = cell->item();
+    s.isEmpty = item == nullptr;
+    s.topIsCover = cell->isHasCoverGameItem();
+    s.containDontDestroyItem = cell->containDontDestroyItem();
+    s.itemIsColorItem = dynamic_cast<ColorItem*>(item) != nullptr;
+    s.itemLevel = item != nullptr ? item->level() : 0;
+    return true;
+}
+
+int32_t GameLogic::refreshSwapTips() {
+    if (!swapTipSource) {
+        // Without the hint list only whether a move exists is known.
+        swapTips.clear();
+        return swapTipLogic != nullptr && swapTipLogic->hasSwapTip() ? 1 : 0;
+    }
+    swapTips = swapTipSource();
+    int32_t moves = 0;
+    for (const SwapTip& tip : swapTips) {
+        GameCell* cell = getCell(tip.cell);
+        bool tapOnFive = tip.direction == SwapTipDirection::Click && cell != nullptr && cell->item() != nullptr &&
+                         cell->item()->itemType == ItemType::Five;
+        if (!tapOnFive) ++moves;
+    }
+    return moves;
+}
+
+
+
+
+// ---- time conversions ---------------------------------------------------------------
+
+
+
+// ---- the level's parts: made with the level, released with it -------------------
+
+GameLogic::GameLogic() : GameLogic(GameLogicInitData{}) {}
+
+GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock> clock)
+    : frameLoop_(*this, std::move(clock)) {
+    HashCodeGenerator::Reset();
+    ViewGUIDGenerator::Reset();
+    GUIDGenerator::Reset();
+    ViewBridge::ClearSetViewAniEnableMemo();
+    ViewBridge::NewViewManagerInit();
+    Instance = this;
+    BindLogicThread();
+
+    messageCenter_ = std::make_unique<GameMessageViewCenter>();
+    auto own = [this](auto* s) {
+        ownedStates_.emplace_back(s);
+        return s;
+    };
+    fallMatchState = own(new FallMatchState());
+    fallMatchRunner = fallMatchState;
+    runActionState = own(new RunActionState());
+    runActionRunner = runActionState;
+    stableState = own(new StableState());
+    swapState = own(new SwapState());
+    successState = own(new SuccessState());
+    postSuccessState = own(new PostSuccessState());
+    initState = own(new InitState());
+    refreshState = own(new RefreshState());
+    failState = own(new FailState());
+
+    colorManager = std::make_unique<ColorManager>(this);
+    dataInitLogic = std::make_unique<GameDataInitLogic>(this);
+    matchLogic = std::make_unique<MatchLogic>(this);
+    swapTipLogic = std::make_unique<SwapTipLogic>(this);
+    fallLogic = std::make_unique<FallLogic>(this);
+    refreshLogic = std::make_unique<RefreshLogic>(this);
+    genEffectLogic = std::make_unique<GenEffectLogic>(this);
+    screenTouchLogic = std::make_unique<ScreenTouchLogic>(this);
+    swapTipSource = [this] { return swapTipLogic->getSwapTips(); };
+    matchRectListener = [this](int32_t minR, int32_t maxR, int32_t minC, int32_t maxC) {
+        swapTipLogic->setMatchRect(minR, maxR, minC, maxC);
+        matchLogic->setMatchRect(minR, maxR, minC, maxC);
+    };
+    construct(data);
+}
+
+GameLogic::~GameLogic() {
+    frameLoop_.GameEnd();
+    frameLoop_.JoinWorker();
+    // Listeners before the members: they leave the level's events, which go first.
+    failLogic.reset();
+    postSuccessLogic.reset();
+    GameLogic* previous = Instance;
+    Instance = this;  // teardown of items reads the running level
+    releaseBoard();
+    messageCenter_->Dispose();
+    Instance = previous == this ? nullptr : previous;
+}
+
+void GameLogic::releaseBoard() {
+    // Actions first: they may point at items.
+    logicRunner.ReleaseAllActions();
+    for (auto& s : ownedStates_) s->ReleaseAllActions();
+    // Cells and slots hold the board's items; dropping them drops the items.
+    gameCells.clear();
+    gameHorBorderCells.clear();
+    gameVerBorderCells.clear();
+    gameLinkBorderCells.clear();
+    cellStorage_.clear();
+    slotStorage_.clear();
+}
+
+
+void GameLogic::setFallRect(int32_t minR, int32_t maxR, int32_t minC, int32_t maxC) {
+    fallLogicRect = {minR, maxR, minC, maxC};
+    if (fallLogic) fallLogic->setFallRect(minR, maxR, minC, maxC);
+}
+
+void GameLogic::initBoard() {
+    if (boardInitialised_) return;
+    boardInitialised_ = true;
+    dataInitLogic->init();
+}
+
+}  // namespace Core

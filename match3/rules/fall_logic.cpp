@@ -1,0 +1,455 @@
+#include "match3/rules/fall_logic.h"
+
+#include <algorithm>
+
+#include "match3/items/game_item.h"
+#include "match3/core/item_type.h"
+#include "match3/level/level_data.h"
+#include "match3/items/map_items.h"
+#include "match3/items/stack_items.h"
+#include "match3/board/fall_action.h"
+#include "match3/board/game_border_cell.h"
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic.h"
+#include "match3/board/view_bridge.h"
+
+namespace Core {
+
+namespace {
+
+constexpr GameItemStatus kCanFallStatus = GameItemStatus::Stable_HalfStable_FallEnd;
+
+bool HasWall(const GameBorderCell* slot) { return slot != nullptr && slot->borderItem() != nullptr; }
+
+IAreaItem* AreaOf(Item* item) { return item == nullptr ? nullptr : dynamic_cast<IAreaItem*>(item); }
+
+}  // namespace
+
+FallLogic::FallLogic(GameLogic* gameLogic) : gameLogic_(gameLogic) { initEvents(); }
+
+void FallLogic::initEvents() {}
+
+void FallLogic::setFallRect(int32_t minRow, int32_t maxRow, int32_t minCol, int32_t maxCol) {
+    fallMinRow = minRow;
+    fallMaxRow = maxRow;
+    fallMinCol = minCol;
+    fallMaxCol = maxCol;
+}
+
+GameCell* FallLogic::cellAt(int32_t row, int32_t col) const { return gameLogic_->getCell(row, col); }
+
+GameCell* FallLogic::below(const GameCell* cell) const { return cellAt(cell->row + 1, cell->col); }
+
+bool FallLogic::hasTopWall(const GameCell* cell) { return HasWall(cell->topBorderCell); }
+bool FallLogic::hasBottomWall(const GameCell* cell) { return HasWall(cell->bottomBorderCell); }
+bool FallLogic::hasLeftWall(const GameCell* cell) { return HasWall(cell->leftBorderCell); }
+bool FallLogic::hasRightWall(const GameCell* cell) { return HasWall(cell->rightBorderCell); }
+
+bool FallLogic::closesPath(const GameCell* cell) {
+    return cell->isReelOrCurtain() || cell->isHardBlanket() || cell->isMat() || cell->isGlassCover() ||
+           cell->isRainbowTube();
+}
+
+bool FallLogic::isRowColUsed(int32_t row, int32_t col) const {
+    if (row < fallMinRow || row > fallMaxRow || col < fallMinCol || col > fallMaxCol) return false;
+    const GameCell* cell = cellAt(row, col);
+    return cell != nullptr && cell->isUsed();
+}
+
+bool FallLogic::isCelllUsed(const GameCell* cell) const {
+    return cell != nullptr && isRowColUsed(cell->row, cell->col);
+}
+
+size_t FallLogic::indexOf(const GameCell* cell) const {
+    return static_cast<size_t>(cell->row) * static_cast<size_t>(std::max(gameLogic_->cols, 1)) +
+           static_cast<size_t>(cell->col);
+}
+
+void FallLogic::initCache() {
+    const size_t cells = static_cast<size_t>(std::max(gameLogic_->rows, 0)) * static_cast<size_t>(std::max(gameLogic_->cols, 1));
+    fallPathCache.resize(cells);
+    fallPathUpCache.resize(cells);
+    fallPathLeftUpCache.resize(cells);
+    fallPathRightUpCache.resize(cells);
+    if (++step_ == 0) {
+        // The stamp wrapped: forget every answer for real.
+        for (PathCache* c : {&fallPathCache, &fallPathUpCache, &fallPathLeftUpCache, &fallPathRightUpCache}) {
+            c->stamp.assign(c->stamp.size(), 0);
+        }
+        step_ = 1;
+    }
+    fallAreaItemCache.clear();
+}
+
+void FallLogic::handleFall() {
+    initCache();
+    for (int32_t row = fallMaxRow; row >= fallMinRow; --row) {
+        for (int32_t col = fallMinCol; col <= fallMaxCol; ++col) {
+            GameCell* cell = cellAt(row, col);
+            if (!isCelllUsed(cell) || !cell->isEmpty()) continue;
+            if (!fallFromUp(cell)) emptyCells.push_back(cell);
+        }
+    }
+
+    // Positions are unique, so the order is total and an in-place sort is deterministic.
+    std::sort(emptyCells.begin(), emptyCells.end(), [](const GameCell* a, const GameCell* b) {
+        return a->row != b->row ? a->row < b->row : a->col < b->col;
+    });
+    for (GameCell* c : emptyCells) {
+        if (hasFallPathUp(c, true, false)) continue;
+        const bool both = (canFallFromLeftUp(c, false) && canfallFromRightUp(c, false)) ||
+                          (canFallFromLeftUp(c, true) && canfallFromRightUp(c, true));
+        if (both) {
+            if (gameLogic_->rand(0, 1, "FallLogic2") == 1) {
+                createRightUpAction(c);
+            } else {
+                createLeftUpAction(c);
+            }
+            continue;
+        }
+        if (fallFromLeftUp(c, false) || fallFromRightUp(c, false)) continue;
+
+        GameCell* L = c->leftTopCell;
+        GameCell* R = c->rightTopCell;
+        int order = 0;  // 1: left first, 2: right first
+        if (L == nullptr) {
+            if (R != nullptr && !R->isEmpty()) order = 2;
+        } else if (R == nullptr) {
+            if (!L->isEmpty()) order = 1;
+        } else if (!L->isEmpty() && R->isEmpty()) {
+            order = 1;
+        } else if (L->isEmpty() && !R->isEmpty()) {
+            order = 2;
+        } else if (!L->isEmpty() && !R->isEmpty()) {
+            const GameItem* lp = L->item();
+            const GameItem* rp = R->item();
+            if (lp->beProducedIndex <= rp->beProducedIndex) {
+                order = lp->isForbidFall() || hasBottomWall(L) ? 2 : 1;
+            } else {
+                order = rp->isForbidFall() || hasBottomWall(R) ? 1 : 2;
+            }
+        }
+        if (order == 1) {
+            if (!fallFromLeftUp(c, true)) fallFromRightUp(c, true);
+        } else if (order == 2) {
+            if (!fallFromRightUp(c, true)) fallFromLeftUp(c, true);
+        }
+    }
+    emptyCells.clear();
+
+    int32_t landed = 0;
+    for (int32_t row = fallMaxRow; row >= fallMinRow; --row) {
+        for (int32_t col = fallMinCol; col <= fallMaxCol; ++col) {
+            GameCell* cell = cellAt(row, col);
+            if (!isCelllUsed(cell) || cell->isEmpty()) continue;
+            GameItem* piece = cell->item();
+            if (!piece->isStatus(GameItemStatus::FallEnd)) continue;
+            land(piece);
+            ++landed;
+        }
+    }
+    if (landed > 0) PlayFallSound();
+}
+
+void FallLogic::land(GameItem* piece) {
+    for (GameItem* p = piece; p != nullptr; p = p->subItem()) p->SetCurItemStatus(GameItemStatus::HalfStable, false);
+    ViewBridge::NewFallShakeViewActionPlay(piece->GetHashCode(), -1.0f);
+    if (piece->hasChildItem()) {
+        GameItem* child = piece->subItem();
+        const float scale = piece->itemType == ItemType::IceBall ? IceBallItem::GetScale(child->itemType) : -1.0f;
+        ViewBridge::NewFallShakeViewActionPlay(child->GetHashCode(), scale);
+    }
+}
+
+void FallLogic::PlayFallSound() {
+    // Drawn on every landing step: the draw is part of the replay.
+    const int32_t audioId = gameLogic_->rand(200014, 200018, "FallLogic1");
+    if (!audioIsPlaying) {
+        ViewBridge::PlayCommandSoundEffect(audioId);
+        audioIsPlaying = true;
+    }
+    gameLogic_->logicRunner.delay(GameLogic::OriFrameToTime(10), [this]() { audioIsPlaying = false; });
+}
+
+bool FallLogic::canFall(int32_t row, int32_t col) {
+    GameCell* cell = cellAt(row, col);
+    if (!isCelllUsed(cell) || cell->isForbidFall() || cell->isEmpty()) return false;
+    GameItem* item = cell->item();
+    if (IAreaItem* area = AreaOf(item)) return canFallAreaLogic(row, col, item, area);
+    return !item->isForbidFall() && item->containStatus(kCanFallStatus);
+}
+
+bool FallLogic::canFallAreaLogic(int32_t row, int32_t col, GameItem* item, IAreaItem* area) {
+    const std::vector<RowCol>& positions = area->Area();
+    if (positions.empty() || item == nullptr) return false;
+    const RowCol first = positions.front();
+    GameCell* cell = cellAt(row, col);
+    bool pass = true;
+    if (cell != nullptr && cell->isTransmitEnter()) {
+        // Leaving through the exit: the first row of the area must land on exits.
+        bool found = false;
+        RowCol exit;
+        if (LevelData* data = gameLogic_->levelData) {
+            if (auto* portal = data->getPortalData(row, col)) {
+                exit = RowCol(portal->exitRow, portal->exitCol);
+                found = true;
+            }
+            if (auto* shaft = data->getShaftData(row, col)) {
+                exit = RowCol(shaft->exitRow, shaft->exitCol);
+                found = true;
+            }
+        }
+        pass = found;
+        for (size_t i = 0; pass && i < positions.size(); ++i) {
+            const RowCol p = positions[i];
+            const GameCell* target = cellAt(exit.row + p.row - first.row, exit.col + p.col - col);
+            pass = target != nullptr && target->isUsed() && !target->isForbidFall() &&
+                   (target->isEmpty() || target->item() == item) && (p.row != first.row || target->isTransmitExit());
+        }
+    } else {
+        for (size_t i = 0; pass && i < positions.size(); ++i) {
+            const RowCol p = positions[i];
+            const GameCell* target = cellAt(p.row + 1, p.col);
+            pass = target != nullptr && target->isUsed() && !target->isForbidFall() &&
+                   (target->isEmpty() || target->item() == item);
+        }
+    }
+    if (!pass) return false;
+    const int32_t hash = item->GetHashCode();
+    if (std::find(fallAreaItemCache.begin(), fallAreaItemCache.end(), hash) != fallAreaItemCache.end()) return false;
+    for (const RowCol& p : positions) {
+        const GameCell* own = cellAt(p.row, p.col);
+        if (own != nullptr && own->isForbidFall()) return false;
+    }
+    GameItem* part = area->PartItem();
+    if (part == nullptr || !part->containStatus(kCanFallStatus)) return false;
+    fallAreaItemCache.push_back(hash);
+    return true;
+}
+
+bool FallLogic::hasFallPathUp(GameCell* cell, bool ignoreCache, bool ignoreSelf) {
+    if (cell == nullptr) return false;
+    const size_t at = indexOf(cell);
+    if (!ignoreCache) {
+        const int cached = fallPathUpCache.find(at, step_);
+        if (cached >= 0) return cached == 1;
+        fallPathUpCache.store(at, step_, false);
+    }
+    auto answer = [&]() -> bool {
+        if (!isCelllUsed(cell)) return false;
+        if (!ignoreSelf) {
+            if (cell->isUpDownProduce()) return true;
+            if (cell->isTransmitExit()) {
+                auto* portal = cell->GetTransmitMapItem(false);
+                return portal != nullptr && canFallPortalMapOrShaftMap(portal->connectRowCol.row, portal->connectRowCol.col);
+            }
+        }
+        if (hasTopWall(cell)) return false;
+        GameCell* up = cell->topCell;
+        if (!isCelllUsed(up) || up->isHaveForbidFallItem()) return false;
+        if (up->isEmpty()) return hasFallPath(up);
+        GameItem* piece = up->item();
+        if (piece->isForbidFall()) return false;
+        if (IAreaItem* area = AreaOf(piece)) {
+            // May grant the area item its fall for this step.
+            canFallAreaLogic(piece->row(), piece->col(), piece, area);
+            return false;
+        }
+        return true;
+    };
+    const bool result = answer();
+    if (!ignoreCache) fallPathUpCache.store(at, step_, result);
+    return result;
+}
+
+bool FallLogic::canFallPortalMapOrShaftMap(int32_t row, int32_t col) {
+    GameCell* cell = cellAt(row, col);
+    // Portals may chain; a loop of them ends the walk instead of spinning.
+    const int32_t limit = (gameLogic_->rows + 1) * (gameLogic_->cols + 1) * 2;
+    for (int32_t steps = 0; steps < limit; ++steps) {
+        if (!isCelllUsed(cell) || cell->isForbidFall()) return false;
+        if (!cell->isEmpty()) return !cell->item()->isForbidFall();
+        if (hasTopWall(cell)) return false;
+        if (cell->isTransmitExit()) {
+            if (auto* portal = cell->GetTransmitMapItem(false)) {
+                cell = cellAt(portal->connectRowCol.row, portal->connectRowCol.col);
+                continue;
+            }
+        }
+        cell = cell->topCell;
+    }
+    return false;
+}
+
+bool FallLogic::hasFallPath(int32_t row, int32_t col) { return hasFallPath(cellAt(row, col)); }
+
+bool FallLogic::hasFallPath(GameCell* cell) {
+    if (cell == nullptr) return false;
+    const size_t at = indexOf(cell);
+    const int cached = fallPathCache.find(at, step_);
+    if (cached >= 0) return cached == 1;
+    fallPathCache.store(at, step_, false);
+    bool result = false;
+    if (!isCelllUsed(cell) || closesPath(cell)) {
+        result = false;
+    } else if (!cell->isEmpty()) {
+        result = !cell->item()->isForbidFall();
+    } else if (cell->isHidden()) {
+        result = false;
+    } else {
+        result = cell->isUpDownProduce() || hasFallPathUp(cell, false, false) ||
+                 (!cell->isTransmitExit() && (hasFallPathLeftUp(cell) || hasFallPathRightUp(cell)));
+    }
+    fallPathCache.store(at, step_, result);
+    return result;
+}
+
+bool FallLogic::hasFallPathLeftUp(GameCell* cell) {
+    if (cell == nullptr) return false;
+    const size_t at = indexOf(cell);
+    const int cached = fallPathLeftUpCache.find(at, step_);
+    if (cached >= 0) return cached == 1;
+    fallPathLeftUpCache.store(at, step_, false);
+    bool result = false;
+    GameCell* src = cell->leftTopCell;
+    if (isCelllUsed(cell) && isCelllUsed(src) && !hasLeftWall(cell) &&
+        !(cell->leftCell != nullptr && hasTopWall(cell->leftCell)) && !src->isHaveForbidFallItem()) {
+        if (src->isEmpty()) {
+            result = hasFallPath(src);
+        } else {
+            GameItem* piece = src->item();
+            result = !piece->isForbidFall() && AreaOf(piece) == nullptr;
+        }
+    }
+    fallPathLeftUpCache.store(at, step_, result);
+    return result;
+}
+
+bool FallLogic::hasFallPathRightUp(GameCell* cell) {
+    if (cell == nullptr) return false;
+    const size_t at = indexOf(cell);
+    const int cached = fallPathRightUpCache.find(at, step_);
+    if (cached >= 0) return cached == 1;
+    fallPathRightUpCache.store(at, step_, false);
+    bool result = false;
+    GameCell* src = cell->rightTopCell;
+    if (isCelllUsed(cell) && isCelllUsed(src) && !hasRightWall(cell) &&
+        !(cell->rightCell != nullptr && hasTopWall(cell->rightCell)) && !src->isHaveForbidFallItem()) {
+        if (src->isEmpty()) {
+            result = hasFallPath(src);
+        } else {
+            GameItem* piece = src->item();
+            result = !piece->isForbidFall() && AreaOf(piece) == nullptr;
+        }
+    }
+    fallPathRightUpCache.store(at, step_, result);
+    return result;
+}
+
+bool FallLogic::hasLeftUpBorder(GameCell* cell) {
+    const GameCell* up = cell->topCell;
+    const GameCell* side = cell->leftCell;
+    const bool cellSide = hasLeftWall(cell);
+    const bool cellTop = hasTopWall(cell);
+    const bool upSide = up != nullptr && hasLeftWall(up);
+    const bool sideTop = side != nullptr && hasTopWall(side);
+    return (cellSide && upSide) || (sideTop && cellTop) || (sideTop && upSide) || (cellSide && cellTop);
+}
+
+bool FallLogic::hasRightUpBorder(GameCell* cell) {
+    const GameCell* up = cell->topCell;
+    const GameCell* side = cell->rightCell;
+    const bool cellSide = hasRightWall(cell);
+    const bool cellTop = hasTopWall(cell);
+    const bool upSide = up != nullptr && hasRightWall(up);
+    const bool sideTop = side != nullptr && hasTopWall(side);
+    return (cellSide && upSide) || (sideTop && cellTop) || (sideTop && upSide) || (cellSide && cellTop);
+}
+
+bool FallLogic::colStable(GameCell* cell) {
+    GameCell* cur = cell;
+    while (true) {
+        if (cur->row >= fallMaxRow) return true;
+        if (hasBottomWall(cur)) return true;
+        GameCell* next = below(cur);
+        if (!isCelllUsed(next)) return true;
+        if (!next->isEmpty() && next->item()->isForbidFall()) return true;
+        if (closesPath(next) || next->isHidden()) return true;
+        if (!cur->isEmpty() && AreaOf(cur->item()) != nullptr && next->isEmpty()) return true;
+        if (next->isEmpty() || next->item()->isStatus(GameItemStatus::FallStart)) return false;
+        cur = next;
+    }
+}
+
+bool FallLogic::canFallFromDiagonal(GameCell* cell, bool allowFresh, bool left) {
+    if (cell->isForbidFall()) return false;
+    if (left ? hasLeftUpBorder(cell) : hasRightUpBorder(cell)) return false;
+    GameCell* src = left ? cell->leftTopCell : cell->rightTopCell;
+    if (src == nullptr) return false;
+    if (!cell->isEmpty() && AreaOf(cell->item()) != nullptr) return false;
+    if (!canFall(src->row, src->col)) return false;
+    if (!colStable(src)) return false;
+    if (cell->isHidden() && !src->isHidden()) return false;
+    return allowFresh || src->item()->beProducedIndex <= 0;
+}
+
+bool FallLogic::canFallFromLeftUp(GameCell* cell, bool allowFresh) { return canFallFromDiagonal(cell, allowFresh, true); }
+
+bool FallLogic::canfallFromRightUp(GameCell* cell, bool allowFresh) {
+    return canFallFromDiagonal(cell, allowFresh, false);
+}
+
+bool FallLogic::fallFromLeftUp(GameCell* cell, bool allowFresh) {
+    if (!canFallFromLeftUp(cell, allowFresh)) return false;
+    createLeftUpAction(cell);
+    return true;
+}
+
+bool FallLogic::fallFromRightUp(GameCell* cell, bool allowFresh) {
+    if (!canfallFromRightUp(cell, allowFresh)) return false;
+    createRightUpAction(cell);
+    return true;
+}
+
+void FallLogic::createLeftUpAction(GameCell* cell) {
+    BaseState* state = gameLogic_->fallMatchRunner;
+    state->addAction(LeftUpFallAction::getAction(state, cell->row, cell->col));
+}
+
+void FallLogic::createRightUpAction(GameCell* cell) {
+    BaseState* state = gameLogic_->fallMatchRunner;
+    state->addAction(RightUpFallAction::getAction(state, cell->row, cell->col));
+}
+
+bool FallLogic::fallFromUp(GameCell* cell) {
+    if (cell->isForbidFall()) return false;
+    BaseState* state = gameLogic_->fallMatchRunner;
+    if (cell->isTransmitExit()) {
+        auto* portal = cell->GetTransmitMapItem(false);
+        if (portal == nullptr) return false;
+        GameCell* entry = cellAt(portal->connectRowCol.row, portal->connectRowCol.col);
+        if (entry != nullptr && canFall(entry->row, entry->col)) {
+            GameCell* source = entry;
+            if (IAreaItem* area = AreaOf(entry->item())) {
+                if (GameItem* part = area->PartItem()) source = cellAt(part->row(), part->col());
+            }
+            if (source != nullptr) {
+                state->addAction(TransmitFallAction::getAction(state, source, cell));
+                return true;
+            }
+        }
+    }
+    if (cell->isUpDownProduce() && !hasFallPathUp(cell, false, true)) {
+        state->addAction(ProduceFallAction::getAction(state, cell->row, cell->col));
+        return true;
+    }
+    if (hasTopWall(cell)) return false;
+    GameCell* up = cell->topCell;
+    if (up == nullptr || (cell->isHidden() && !up->isHidden()) || !canFall(up->row, up->col)) return false;
+    auto action = UpFallAction::getAction(state, cell->row, cell->col);
+    if (action == nullptr) return false;
+    state->addAction(std::move(action));
+    return true;
+}
+
+}  // namespace Core

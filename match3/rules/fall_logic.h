@@ -1,0 +1,103 @@
+#pragma once
+// Falling: once per logic frame of the fall-and-match state, starts at most
+// one fall into every empty cell (straight down, out of a portal or shaft
+// exit, out of a producer, or a diagonal slide when nothing can ever come
+// from straight above) and lands the pieces that ended a step with no
+// further fall.
+
+#include <cstdint>
+#include <vector>
+
+#include "match3/core/row_col.h"
+
+namespace Core {
+
+class BaseState;
+class GameCell;
+class GameItem;
+class GameLogic;
+class IAreaItem;
+
+class FallLogic {
+public:
+    explicit FallLogic(GameLogic* gameLogic);
+
+    void initEvents();
+    void onFallMatchStateEnter(BaseState*) {}
+
+    void setFallRect(int32_t minRow, int32_t maxRow, int32_t minCol, int32_t maxCol);
+    // One fall step.
+    void handleFall();
+
+    bool isRowColUsed(int32_t row, int32_t col) const;
+    bool isCelllUsed(const GameCell* cell) const;
+    bool canFall(int32_t row, int32_t col);
+
+    bool hasFallPath(GameCell* cell);
+    bool hasFallPath(int32_t row, int32_t col);
+    bool hasFallPathUp(GameCell* cell, bool ignoreCache, bool ignoreSelf);
+    bool hasFallPathLeftUp(GameCell* cell);
+    bool hasFallPathRightUp(GameCell* cell);
+    bool canFallPortalMapOrShaftMap(int32_t row, int32_t col);
+    bool canFallAreaLogic(int32_t row, int32_t col, GameItem* item, IAreaItem* area);
+
+    bool fallFromUp(GameCell* cell);
+    bool fallFromLeftUp(GameCell* cell, bool allowFresh);
+    bool fallFromRightUp(GameCell* cell, bool allowFresh);
+    bool canFallFromLeftUp(GameCell* cell, bool allowFresh);
+    bool canfallFromRightUp(GameCell* cell, bool allowFresh);
+    void createLeftUpAction(GameCell* cell);
+    void createRightUpAction(GameCell* cell);
+    bool hasLeftUpBorder(GameCell* cell);
+    bool hasRightUpBorder(GameCell* cell);
+    bool colStable(GameCell* cell);
+    void initCache();
+    void PlayFallSound();
+
+    int32_t fallMinRow = 0, fallMaxRow = 8, fallMinCol = 0, fallMaxCol = 11;
+    bool audioIsPlaying = false;
+
+private:
+    GameCell* cellAt(int32_t row, int32_t col) const;
+    GameCell* below(const GameCell* cell) const;
+    static bool hasTopWall(const GameCell* cell);
+    static bool hasBottomWall(const GameCell* cell);
+    static bool hasLeftWall(const GameCell* cell);
+    static bool hasRightWall(const GameCell* cell);
+    static bool closesPath(const GameCell* cell);
+    bool canFallFromDiagonal(GameCell* cell, bool allowFresh, bool left);
+    void land(GameItem* piece);
+
+    // Answers of one path question for the current step, by cell index;
+    // a new step invalidates them all by moving on the step stamp.
+    struct PathCache {
+        std::vector<uint32_t> stamp;
+        std::vector<uint8_t> value;
+        // The cached answer, or -1 when not asked in this step.
+        int find(size_t i, uint32_t step) const { return i < stamp.size() && stamp[i] == step ? value[i] : -1; }
+        void store(size_t i, uint32_t step, bool v) {
+            if (i >= stamp.size()) return;
+            stamp[i] = step;
+            value[i] = v ? 1 : 0;
+        }
+        void resize(size_t n) {
+            if (stamp.size() != n) {
+                stamp.assign(n, 0);
+                value.assign(n, 0);
+            }
+        }
+    };
+    size_t indexOf(const GameCell* cell) const;
+
+    GameLogic* gameLogic_;
+    uint32_t step_ = 0;
+    PathCache fallPathCache;
+    PathCache fallPathUpCache;
+    PathCache fallPathLeftUpCache;
+    PathCache fallPathRightUpCache;
+    std::vector<int32_t> fallAreaItemCache;
+    RowCol rowCol;
+    std::vector<GameCell*> emptyCells;
+};
+
+}  // namespace Core

@@ -1,0 +1,550 @@
+#include "match3/rules/match_logic.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "match3/effects/gen_effect_logic.h"
+#include "match3/effects/match_logic_ext.h"
+#include "match3/items/game_item.h"
+#include "match3/core/item_type.h"
+#include "match3/board/game_cell.h"
+#include "match3/config/game_config.h"
+#include "match3/board/game_logic.h"
+#include "match3/board/hit_manager.h"
+#include "match3/board/view_bridge.h"
+#include "match3/core/incentive_logic.h"
+
+namespace Core {
+
+namespace {
+
+bool Contains(const std::vector<GameCell*>& cells, const GameCell* cell) {
+    return std::find(cells.begin(), cells.end(), cell) != cells.end();
+}
+
+bool IsStillFalling(const GameItem* item) {
+    return item != nullptr && item->containStatus(GameItemStatus::FallStart | GameItemStatus::FallEnd);
+}
+
+// Direction from the first position toward the second, as the border hits need it.
+int32_t DirByCells(const GameCell* a, const GameCell* b) {
+    if (a->row == b->row) return a->col - b->col < 1 ? static_cast<int32_t>(AroundDir::Right)
+                                                     : static_cast<int32_t>(AroundDir::Left);
+    if (a->col == b->col) return a->row - b->row < 1 ? static_cast<int32_t>(AroundDir::Bottom)
+                                                     : static_cast<int32_t>(AroundDir::Top);
+    return static_cast<int32_t>(AroundDir::None);
+}
+
+// Services of the level that a match step reports to.
+void AddMatchTime(GameLogic* level, int32_t count) {
+    if (level != nullptr && level->incentiveLogic) level->incentiveLogic->addMatchTime(count);
+}
+void AddMatchedItem(GameLogic* level, ColorType color, bool active) {
+    if (level != nullptr && level->levelEliminate) level->levelEliminate->addMatchedItem(color, active);
+}
+
+}  // namespace
+
+MatchLogic::MatchLogic(GameLogic* gameLogic) : logic_(nullptr), gameLogic_(gameLogic) {}
+
+MatchLogic::MatchLogic(const ILogic* logic, GameLogic* gameLogic) : logic_(logic), gameLogic_(gameLogic) {}
+
+void MatchLogic::setMatchRect(int32_t minRow, int32_t maxRow, int32_t minCol, int32_t maxCol) {
+    matchMinRow = minRow;
+    matchMaxRow = maxRow;
+    matchMinCol = minCol;
+    matchMaxCol = maxCol;
+}
+
+GameCell* MatchLogic::cellAt(int32_t row, int32_t col, const ILogic* board) const {
+    if (board != nullptr) return board->getCell(row, col);
+    if (logic_ != nullptr) return logic_->getCell(row, col);
+    GameLogic* level = gameLogic_ != nullptr ? gameLogic_ : GameLogic::Instance;
+    return level != nullptr ? level->getCell(row, col) : nullptr;
+}
+
+GameCell* MatchLogic::getCanMatchCell(int32_t row, int32_t col, ColorType color, const ILogic* board) {
+    if (color == ColorType::None || !inMatchRect(row, col)) return nullptr;
+    GameCell* cell = cellAt(row, col, board);
+    if (cell == nullptr) return nullptr;
+    if (cell->forbidMatch >= 1) {
+        // While the first board is built a curtain's cell still counts.
+        GameLogic* level = gameLogic_ != nullptr ? gameLogic_ : GameLogic::Instance;
+        const Item* top = cell->getTopItem();
+        const bool initCurtain =
+            level != nullptr && level->isInitBoard && top != nullptr && top->itemType == ItemType::CurtainMap;
+        if (!initCurtain) return nullptr;
+    }
+    if (!cell->isUsed() || cell->isHidden() || cell->isEmpty()) return nullptr;
+    GameItem* item = cell->item();
+    if (item->isStatus(GameItemStatus::Destroy) || item->forbidMatch || item->color() != color) return nullptr;
+    return cell;
+}
+
+std::optional<MatchInfo> MatchLogic::checkPossibleMatch(int32_t row, int32_t col, ColorType color,
+                                                        NoMatchDirection noMatch, const ILogic* board) {
+    if (needDelayMatch.count(GameCell::GetCellKey(row, col)) != 0) return std::nullopt;
+    lCells_.clear();
+    rCells_.clear();
+    tCells_.clear();
+    bCells_.clear();
+    auto walk = [&](std::vector<GameCell*>& arm, int32_t dr, int32_t dc) {
+        for (int32_t r = row + dr, c = col + dc; inMatchRect(r, c); r += dr, c += dc) {
+            GameCell* cell = getCanMatchCell(r, c, color, board);
+            if (cell == nullptr) break;
+            arm.push_back(cell);
+        }
+    };
+    if (noMatch != NoMatchDirection::Left) walk(lCells_, 0, -1);
+    if (noMatch != NoMatchDirection::Right) walk(rCells_, 0, 1);
+    if (noMatch != NoMatchDirection::Top) walk(tCells_, -1, 0);
+    if (noMatch != NoMatchDirection::Bottom) walk(bCells_, 1, 0);
+
+    auto corner = [&](bool ignored, int32_t r, int32_t c) -> GameCell* {
+        return ignored ? nullptr : getCanMatchCell(r, c, color, board);
+    };
+    using D = NoMatchDirection;
+    GameCell* lt = corner(noMatch == D::Left || noMatch == D::Top, row - 1, col - 1);
+    GameCell* rt = corner(noMatch == D::Right || noMatch == D::Top, row - 1, col + 1);
+    GameCell* lb = corner(noMatch == D::Left || noMatch == D::Bottom, row + 1, col - 1);
+    GameCell* rb = corner(noMatch == D::Right || noMatch == D::Bottom, row + 1, col + 1);
+
+    MatchArms arms;
+    arms.l = static_cast<int32_t>(lCells_.size());
+    arms.r = static_cast<int32_t>(rCells_.size());
+    arms.t = static_cast<int32_t>(tCells_.size());
+    arms.b = static_cast<int32_t>(bCells_.size());
+    arms.lt = lt != nullptr;
+    arms.rt = rt != nullptr;
+    arms.lb = lb != nullptr;
+    arms.rb = rb != nullptr;
+    const int32_t index = MatchConfigs::FindFirstFit(arms);
+    if (index < 0) return std::nullopt;
+    const MatchConfigType& config = NormalMatchConfigs()[static_cast<size_t>(index)];
+
+    MatchInfo info;
+    info.matchType = config.type;
+    if (config.lt) info.cells.push_back(lt);
+    if (config.rt) info.cells.push_back(rt);
+    if (config.lb) info.cells.push_back(lb);
+    if (config.rb) info.cells.push_back(rb);
+    info.cells.insert(info.cells.end(), lCells_.begin(), lCells_.begin() + config.l);
+    info.cells.insert(info.cells.end(), rCells_.begin(), rCells_.begin() + config.r);
+    info.cells.insert(info.cells.end(), tCells_.begin(), tCells_.begin() + config.t);
+    info.cells.insert(info.cells.end(), bCells_.begin(), bCells_.begin() + config.b);
+    for (GameCell* cell : info.cells) {
+        if (IsStillFalling(cell->item())) needDelayMatch.insert(cell->key);
+    }
+    return info;
+}
+
+bool MatchLogic::checkPossibleMatch(int32_t row, int32_t col, ColorType color, NoMatchDirection noMatch,
+                                    const ILogic* board, MatchInfo* out) {
+    auto info = checkPossibleMatch(row, col, color, noMatch, board);
+    if (!info) return false;
+    if (out != nullptr) *out = std::move(*info);
+    return true;
+}
+
+MatchType MatchLogic::simulateSwap(GameCell* cell1, GameCell* cell2) {
+    if (cell1 == nullptr || cell2 == nullptr || cell2->isHidden() || cell2->isEmpty()) return MatchType::None;
+    GameItem* piece = cell2->item();
+    if (piece->color() == ColorType::None || piece->forbidMatch) return MatchType::None;
+    NoMatchDirection ignored;
+    if (cell1->row == cell2->row && std::abs(cell1->col - cell2->col) == 1) {
+        ignored = cell2->col > cell1->col ? NoMatchDirection::Right : NoMatchDirection::Left;
+    } else if (cell1->col == cell2->col && std::abs(cell1->row - cell2->row) == 1) {
+        ignored = cell2->row > cell1->row ? NoMatchDirection::Bottom : NoMatchDirection::Top;
+    } else {
+        return MatchType::None;
+    }
+    auto info = checkPossibleMatch(cell1->row, cell1->col, piece->color(), ignored, nullptr);
+    return info ? info->matchType : MatchType::None;
+}
+
+bool MatchLogic::handleMatch(const std::vector<GameCell*>& swapCells) {
+    needDelayMatch.clear();
+    matchs.clear();
+    const bool hasSwap = swapCells.size() == 2;
+
+    while (true) {
+        possibleMatchs_.clear();
+        involveMatchCells_.clear();
+        localMatchs_.clear();
+        for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
+            for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
+                GameCell* cell = cellAt(row, col, nullptr);
+                if (cell == nullptr || cell->isHidden()) continue;
+                GameItem* item = cell->item();
+                if (item != nullptr && (item->itemType == ItemType::Toy || item->itemType == ItemType::Owl)) {
+                    item->onStable();
+                    item = cell->item();
+                }
+                if (cell->forbidMatch > 0 || item == nullptr || !item->isStatus(GameItemStatus::HalfStable) ||
+                    !item->hasColor() || item->forbidMatch ||
+                    !item->canHit(HitProperty(), static_cast<const HitInfo*>(nullptr), false)) {
+                    continue;
+                }
+                auto found = checkPossibleMatch(row, col, item->color(), NoMatchDirection::None, nullptr);
+                if (!found) continue;
+                MatchInfo info = std::move(*found);
+                const bool isSwapCenter = hasSwap && (cell == swapCells[0] || cell == swapCells[1]);
+                if (isSwapCenter) {
+                    info.swapCell = cell;
+                } else {
+                    info.cells.push_back(cell);
+                }
+                localMatchs_.push_back(info);
+
+                for (GameCell* c2 : info.cells) {
+                    GameItem* p2 = c2->item();
+                    if (p2 == nullptr || p2->isStatus(GameItemStatus::HalfStable)) continue;
+                    if (!involveMatchCells_.insert(c2).second) continue;
+                    auto second = checkPossibleMatch(c2->row, c2->col, p2->color(), NoMatchDirection::None, nullptr);
+                    if (!second) continue;
+                    second->cells.push_back(c2);
+                    if (isSwapCenter) second->swapCell = cell;
+                    localMatchs_.push_back(std::move(*second));
+                }
+                std::stable_sort(localMatchs_.begin(), localMatchs_.end(), MatchInfo::Before);
+                possibleMatchs_.push_back(localMatchs_.front());
+            }
+        }
+        if (possibleMatchs_.empty()) break;
+        std::stable_sort(possibleMatchs_.begin(), possibleMatchs_.end(), MatchInfo::Before);
+        bool restart = false;
+        for (const MatchInfo& info : possibleMatchs_) {
+            if (!isValidMatchInfo(info)) {
+                addToDelayMatch(info);
+                restart = true;
+                break;
+            }
+            forbidMatch(info);
+            matchs.push_back(info);
+        }
+        if (!restart) break;
+    }
+
+    if (matchs.empty()) return false;
+    const int32_t accepted = static_cast<int32_t>(matchs.size());
+    AddMatchTime(gameLogic_, accepted);
+    // The match steps may schedule further scans; work on a copy.
+    const std::vector<MatchInfo> toStart = matchs;
+    for (const MatchInfo& info : toStart) handleMatchCells(info.swapCell, info.cells, info.matchType);
+    handleMatchSound();
+    matchTimes += accepted;
+    return true;
+}
+
+bool MatchLogic::hasMatch() {
+    for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
+        for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
+            GameCell* cell = cellAt(row, col, nullptr);
+            if (cell == nullptr || cell->isHidden() || cell->isEmpty()) continue;
+            GameItem* item = cell->item();
+            if (!item->hasColor() || item->forbidMatch || cell->isHasCoverGameItem()) continue;
+            if (!item->canHit(HitProperty(), static_cast<const HitInfo*>(nullptr), false)) continue;
+            if (checkPossibleMatch(row, col, item->color(), NoMatchDirection::None, nullptr)) return true;
+        }
+    }
+    return false;
+}
+
+bool MatchLogic::isValidMatchInfo(const MatchInfo& info) {
+    if (info.swapCell != nullptr) {
+        GameCell* swap = cellAt(info.swapCell->row, info.swapCell->col, nullptr);
+        if (swap != nullptr) {
+            GameItem* item = swap->item();
+            if (item != nullptr && item->isStatus(GameItemStatus::Destroy)) return false;
+            if (needDelayMatch.count(swap->key) != 0) return false;
+        }
+    }
+    for (GameCell* cell : info.cells) {
+        GameItem* item = cell->item();
+        if (item != nullptr &&
+            (item->isStatus(GameItemStatus::Destroy) || item->forbidMatch || item->color() == ColorType::None)) {
+            return false;
+        }
+        if (needDelayMatch.count(cell->key) != 0) return false;
+    }
+    return true;
+}
+
+void MatchLogic::forbidMatch(const MatchInfo& info) {
+    if (info.swapCell != nullptr && !info.swapCell->isEmpty()) info.swapCell->item()->forbidMatch = true;
+    for (GameCell* cell : info.cells) {
+        if (!cell->isEmpty()) cell->item()->forbidMatch = true;
+    }
+}
+
+void MatchLogic::addToDelayMatch(const MatchInfo& info) {
+    if (info.swapCell != nullptr) needDelayMatch.insert(info.swapCell->key);
+    for (GameCell* cell : info.cells) needDelayMatch.insert(cell->key);
+}
+
+void MatchLogic::handleMatchCells(GameCell* swapCell, const std::vector<GameCell*>& otherCells, MatchType matchType) {
+    std::vector<GameCell*> matchCells;
+    matchCells.reserve(otherCells.size() + 1);
+    if (swapCell != nullptr) matchCells.push_back(swapCell);
+    matchCells.insert(matchCells.end(), otherCells.begin(), otherCells.end());
+    if (matchCells.empty()) return;
+
+    const bool anyEmpty =
+        std::any_of(matchCells.begin(), matchCells.end(), [](const GameCell* c) { return c->isEmpty(); });
+    if (anyEmpty) {
+        for (GameCell* c : matchCells) {
+            if (!c->isEmpty()) c->item()->forbidMatch = false;
+        }
+        return;
+    }
+    const ColorType color = matchCells.front()->item()->color();
+    const int32_t t = static_cast<int32_t>(matchType);
+    if (t >= static_cast<int32_t>(MatchType::EffectFour) && t <= static_cast<int32_t>(MatchType::EffectFive)) {
+        for (GameCell* c : matchCells) c->forbidFallAdd();
+        if (color >= ColorType::Color1 && color <= ColorType::Color6) {
+            genEffectColor(swapCell, matchCells, matchType);
+        } else if (color == ColorType::ColorButterFly) {
+            genEffectButterfly(swapCell, matchCells, matchType);
+        }
+    } else {
+        GameCell* anchor = swapCell != nullptr ? swapCell : (matchCells.size() >= 3 ? matchCells[2] : nullptr);
+        handleMatchDelay(matchCells, matchType, anchor, 0.0f);
+        for (GameCell* c : matchCells) c->forbidFallAdd();
+        GameLogic* level = gameLogic_;
+        level->fallMatchRunner->delay(GameConfig::ColorMatchFallForbidTime,
+                                     [this, matchCells]() { liftFallForbid(matchCells); });
+    }
+    for (size_t i = 0; i < matchCells.size(); ++i) AddMatchedItem(gameLogic_, color, swapCell != nullptr);
+}
+
+void MatchLogic::liftFallForbid(const std::vector<GameCell*>& matchCells) {
+    for (GameCell* c : matchCells) c->forbidFallSub();
+}
+
+void MatchLogic::genEffectColor(GameCell* swapCell, const std::vector<GameCell*>& matchCells, MatchType matchType) {
+    GameCell* effectCell = nullptr;
+    if (swapCell != nullptr && !(swapCell->item() != nullptr && swapCell->item()->itemType == ItemType::ColorBottle)) {
+        effectCell = swapCell;
+        effectCell->isSplitCell = true;
+    } else {
+        std::vector<GameCell*> candidates;
+        for (GameCell* c : matchCells) {
+            if (c->isEmpty() || c->isSplitCell) continue;
+            const ItemType type = c->item()->itemType;
+            if (type == ItemType::Color || type == ItemType::NewBalloon) candidates.push_back(c);
+        }
+        if (!candidates.empty()) {
+            effectCell = getGenEffectCell(matchType, candidates);
+            const GameItem* piece = effectCell != nullptr ? effectCell->item() : nullptr;
+            if (piece == nullptr || (piece->itemType != ItemType::Color && piece->itemType != ItemType::NewBalloon)) {
+                const int32_t i = gameLogic_->rand(0, static_cast<int32_t>(candidates.size()) - 1, "MatchLogic1");
+                effectCell = candidates[static_cast<size_t>(i)];
+            }
+            effectCell->isSplitCell = true;
+        }
+    }
+    const float delay = GameConfig::EffectGenDelayTime;
+    handleMatchDelay(matchCells, matchType, effectCell, delay);
+    gameLogic_->fallMatchRunner->delay(delay, [this, effectCell, matchCells, matchType]() {
+        runSpecialStep(effectCell, matchCells, matchType, true);
+        gameLogic_->fallMatchRunner->delay(GameConfig::EffectGenFallForbidTime,
+                                          [this, matchCells]() { liftFallForbid(matchCells); });
+    });
+}
+
+void MatchLogic::genEffectButterfly(GameCell* swapCell, const std::vector<GameCell*>& matchCells,
+                                    MatchType matchType) {
+    GameCell* effectCell = swapCell;
+    if (effectCell != nullptr) {
+        effectCell->isSplitCell = true;
+    } else {
+        std::vector<GameCell*> candidates;
+        for (GameCell* c : matchCells) {
+            if (c->isEmpty()) continue;
+            const GameItem* piece = c->item();
+            if (piece->itemType == ItemType::Butterfly &&
+                (piece->isStatus(GameItemStatus::Destroy) || piece->isStatus(GameItemStatus::HalfStable))) {
+                candidates.push_back(c);
+            }
+        }
+        if (!candidates.empty()) {
+            effectCell = getGenEffectCell(matchType, candidates);
+            if (effectCell != nullptr) effectCell->isSplitCell = true;
+        }
+    }
+    const float delay = GameConfig::ButterFlyGenDelayTime;
+    handleMatchDelay(matchCells, matchType, effectCell, delay);
+    gameLogic_->fallMatchRunner->delay(delay + 0.41666f, [this, effectCell, matchCells, matchType]() {
+        runSpecialStep(effectCell, matchCells, matchType, false);
+        gameLogic_->fallMatchRunner->delay(GameLogic::OriFrameToTime(1),
+                                          [this, matchCells]() { liftFallForbid(matchCells); });
+    });
+}
+
+void MatchLogic::runSpecialStep(GameCell* effectCell, const std::vector<GameCell*>& matchCells, MatchType matchType,
+                                bool withGenClip) {
+    if (effectCell == nullptr) return;
+    effectCell->isSplitCell = false;
+    if (!effectCell->isEmpty()) return;
+    if (!gameLogic_->genEffectLogic) return;
+    std::shared_ptr<GameItem> special =
+        gameLogic_->genEffectLogic->genEffect(matchType, effectCell->row, effectCell->col, matchCells);
+    if (special == nullptr) return;
+    effectCell->addItem(special.get());
+    ViewBridge::CreateItemView(special.get());
+    special->initGenView();
+    if (withGenClip) ViewBridge::GenEffectViewCommandPlay(effectCell, special->GetHashCode(), matchCells);
+}
+
+void MatchLogic::handleMatchDelay(const std::vector<GameCell*>& matchCells, MatchType matchType,
+                                  GameCell* anchorCell, float delay) {
+    gameLogic_->fallMatchRunner->delay(
+        delay, [this, matchCells, matchType, anchorCell]() { runMatchStep(matchCells, matchType, anchorCell); });
+}
+
+void MatchLogic::runMatchStep(const std::vector<GameCell*>& matchCells, MatchType matchType, GameCell* anchorCell) {
+    MatchLogicExt hooks;
+    hooks.MatchCells(matchCells);
+
+    if (anchorCell != nullptr && !matchCells.empty() && !matchCells.front()->isEmpty()) {
+        const GameItem* first = matchCells.front()->item();
+        int32_t plain = 0;
+        for (GameCell* c : matchCells) {
+            if (!c->isEmpty() && c->item()->itemType == ItemType::Color) ++plain;
+        }
+        ViewBridge::ActivityItemCollectViewCommand(anchorCell->row, anchorCell->col, first->color(), first->itemType,
+                                                   plain, false);
+    }
+
+    const int32_t hitGuid = HitManager::GenHitGuid();
+    // Pieces die during their own match hits; hold them until the step ends.
+    std::vector<std::shared_ptr<Item>> matched;
+    matched.reserve(matchCells.size());
+    for (size_t i = 0; i < matchCells.size(); ++i) {
+        GameCell* cell = matchCells[i];
+        if (!cell->isEmpty() && cell->isUsed()) matched.push_back(cell->item()->self());
+        for (size_t j = i + 1; j < matchCells.size(); ++j) {
+            GameCell* later = matchCells[j];
+            if (later->row == cell->row && later->col == cell->col) continue;
+            HitManager::execHitInfoToBorder(1005, cell->getRowCol(),
+                                            HitProperty(HitSource::Match, ColorType::None, HitSource::None, hitGuid),
+                                            DirByCells(cell, later), hitGuid);
+        }
+    }
+    for (auto& piece : matched) hooks.MatchItemBefore(piece->asGameItem());
+    for (auto& piece : matched) piece->asGameItem()->onMatch(matchType, hitGuid);
+    for (auto& piece : matched) hooks.MatchItemAfter(piece->asGameItem());
+
+    if (gameLogic_ != nullptr) gameLogic_->preparePhoneShaken(2);
+    for (GameCell* c : matchCells) {
+        GameItem* item = c->item();
+        if (item != nullptr && !item->isStatus(GameItemStatus::Destroy)) item->forbidMatch = false;
+    }
+}
+
+GameCell* MatchLogic::getGenEffectCell(MatchType matchType, std::vector<GameCell*> candidates) {
+    if (candidates.empty()) return nullptr;
+    switch (matchType) {
+        case MatchType::EffectBomb:
+        case MatchType::EffectFive:
+            return getRowAndColIntersectionPoint(candidates);
+        case MatchType::EffectFour:
+            return getFourEffectCell(candidates);
+        case MatchType::EffectLine:
+            if (candidates.size() >= 2 && candidates[0]->row == candidates[1]->row) {
+                const int32_t i = gameLogic_->rand(0, static_cast<int32_t>(candidates.size()) - 1, "MatchLogic2");
+                return candidates[static_cast<size_t>(i)];
+            }
+            std::stable_sort(candidates.begin(), candidates.end(),
+                             [](const GameCell* a, const GameCell* b) { return a->row > b->row; });
+            return candidates.front();
+        default: {
+            const int32_t i = gameLogic_->rand(0, static_cast<int32_t>(candidates.size()) - 1, "MatchLogic3");
+            return candidates[static_cast<size_t>(i)];
+        }
+    }
+}
+
+GameCell* MatchLogic::getRowAndColIntersectionPoint(const std::vector<GameCell*>& cells) {
+    std::vector<CellInfo> rowGroups;
+    std::vector<CellInfo> colGroups;
+    auto addTo = [](std::vector<CellInfo>& groups, int32_t key, GameCell* cell) {
+        for (auto& g : groups) {
+            if (g.key == key) {
+                g.cells.push_back(cell);
+                return;
+            }
+        }
+        groups.push_back(CellInfo{key, {cell}});
+    };
+    for (GameCell* c : cells) {
+        addTo(rowGroups, c->row, c);
+        addTo(colGroups, c->col, c);
+    }
+    auto bySize = [](const CellInfo& a, const CellInfo& b) { return a.cells.size() > b.cells.size(); };
+    std::stable_sort(rowGroups.begin(), rowGroups.end(), bySize);
+    if (rowGroups.front().cells.size() == cells.size()) {
+        auto line = rowGroups.front().cells;
+        std::stable_sort(line.begin(), line.end(), [](const GameCell* a, const GameCell* b) { return a->col < b->col; });
+        return line[line.size() / 2];
+    }
+    std::stable_sort(colGroups.begin(), colGroups.end(), bySize);
+    if (colGroups.front().cells.size() == cells.size()) {
+        auto line = colGroups.front().cells;
+        std::stable_sort(line.begin(), line.end(), [](const GameCell* a, const GameCell* b) { return a->row < b->row; });
+        return line[line.size() / 2];
+    }
+    const int32_t row = rowGroups.front().key;
+    const int32_t col = colGroups.front().key;
+    GameCell* crossing = cellAt(row, col, nullptr);
+    if (crossing != nullptr && Contains(cells, crossing)) return crossing;
+    std::vector<GameCell*> sorted = cells;
+    std::stable_sort(sorted.begin(), sorted.end(), [row, col](const GameCell* a, const GameCell* b) {
+        return std::abs(a->row - row) + std::abs(a->col - col) < std::abs(b->row - row) + std::abs(b->col - col);
+    });
+    return sorted.front();
+}
+
+int32_t MatchLogic::getCellRows(const std::vector<GameCell*>& cells) {
+    std::vector<int32_t> rows;
+    for (const GameCell* c : cells) {
+        if (std::find(rows.begin(), rows.end(), c->row) == rows.end()) rows.push_back(c->row);
+    }
+    return static_cast<int32_t>(rows.size());
+}
+
+int32_t MatchLogic::getCellCols(const std::vector<GameCell*>& cells) {
+    std::vector<int32_t> cols;
+    for (const GameCell* c : cells) {
+        if (std::find(cols.begin(), cols.end(), c->col) == cols.end()) cols.push_back(c->col);
+    }
+    return static_cast<int32_t>(cols.size());
+}
+
+GameCell* MatchLogic::getFourEffectCell(std::vector<GameCell*> cells) {
+    if (cells.empty()) return nullptr;
+    if (getCellRows(cells) < getCellCols(cells)) {
+        std::stable_sort(cells.begin(), cells.end(), [](const GameCell* a, const GameCell* b) {
+            return a->row != b->row ? a->row > b->row : a->col < b->col;
+        });
+    } else {
+        std::stable_sort(cells.begin(), cells.end(), [](const GameCell* a, const GameCell* b) {
+            return a->col != b->col ? a->col < b->col : a->row > b->row;
+        });
+    }
+    return cells.front();
+}
+
+int32_t MatchLogic::MatchSoundId(int32_t times) {
+    if (times <= 0) return 0;
+    static constexpr int32_t ids[] = {200034, 200035, 200036, 200037, 200038, 200039, 200100, 200101, 200102};
+    if (times <= 9) return ids[times - 1];
+    return 200103;
+}
+
+void MatchLogic::handleMatchSound() {
+    const int32_t id = MatchSoundId(matchTimes);
+    if (id != 0) ViewBridge::PlayCommandSoundEffect(id);
+}
+
+}  // namespace Core

@@ -1,0 +1,121 @@
+#pragma once
+// Matching: finds lines and shapes of one colour, picks the best shape
+// through every piece that has just moved, decides where a special piece is
+// placed and turns each accepted match into timed work on the
+// fall-and-match state. The move hints, the reshuffle and the first board
+// fill use its shape test without touching the board.
+
+#include <cstdint>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "match3/core/color_type.h"
+#include "match3/core/match_config.h"
+
+namespace Core {
+
+class GameCell;
+class GameLogic;
+
+struct MatchInfo {
+    MatchType matchType = MatchType::None;
+    // The swap cell the match runs through (where the special goes), or null.
+    GameCell* swapCell = nullptr;
+    // The other cells of the match.
+    std::vector<GameCell*> cells;
+
+    // Higher type first; on equal type, more cells first.
+    static bool Before(const MatchInfo& a, const MatchInfo& b) {
+        if (a.matchType != b.matchType) return a.matchType > b.matchType;
+        return a.cells.size() > b.cells.size();
+    }
+};
+
+// Gives the cell at a position.
+class ILogic {
+public:
+    virtual ~ILogic() = default;
+    virtual GameCell* getCell(int32_t row, int32_t col) const = 0;
+};
+
+class MatchLogic {
+public:
+    // A row or column number with its cells.
+    struct CellInfo {
+        int32_t key = 0;
+        std::vector<GameCell*> cells;
+    };
+
+    // Reads the running level's own cells.
+    explicit MatchLogic(GameLogic* gameLogic);
+    // Reads cells through another board reader; gameLogic may be null when
+    // the instance only runs shape tests.
+    MatchLogic(const ILogic* logic, GameLogic* gameLogic);
+
+    static const std::vector<MatchConfigType>& NormalMatchConfigs() { return MatchConfigs::NormalMatchConfigs(); }
+
+    void setMatchRect(int32_t minRow, int32_t maxRow, int32_t minCol, int32_t maxCol);
+    bool inMatchRect(int32_t row, int32_t col) const {
+        return row >= matchMinRow && row <= matchMaxRow && col >= matchMinCol && col <= matchMaxCol;
+    }
+    void initMatchTimes() { matchTimes = 1; }
+
+    // The cell when it can join a match of the colour, else null.
+    GameCell* getCanMatchCell(int32_t row, int32_t col, ColorType color, const ILogic* board = nullptr);
+    // The best shape through the centre for the colour (the centre itself is
+    // not examined), or none.
+    std::optional<MatchInfo> checkPossibleMatch(int32_t row, int32_t col, ColorType color,
+                                                NoMatchDirection noMatchDirection, const ILogic* board = nullptr);
+    // The same as a flag, the shape going to out when given.
+    bool checkPossibleMatch(int32_t row, int32_t col, ColorType color, NoMatchDirection noMatchDirection,
+                            const ILogic* board, MatchInfo* out);
+    // The type the piece of cell2 would make standing in cell1; None when none.
+    MatchType simulateSwap(GameCell* cell1, GameCell* cell2);
+
+    // Finds and accepts every match; swapCells is empty after falls, or the two swap cells.
+    bool handleMatch(const std::vector<GameCell*>& swapCells = {});
+    bool hasMatch();
+
+    void handleMatchCells(GameCell* swapCell, const std::vector<GameCell*>& otherCells, MatchType matchType);
+    void addMatchActions(void* /*state*/, GameCell* swapCell, const std::vector<GameCell*>& otherCells,
+                         MatchType matchType) {
+        handleMatchCells(swapCell, otherCells, matchType);
+    }
+
+    bool isValidMatchInfo(const MatchInfo& info);
+    void forbidMatch(const MatchInfo& info);
+    void addToDelayMatch(const MatchInfo& info);
+    void handleMatchDelay(const std::vector<GameCell*>& matchCells, MatchType matchType, GameCell* anchorCell,
+                          float delay);
+    void genEffectColor(GameCell* swapCell, const std::vector<GameCell*>& matchCells, MatchType matchType);
+    void genEffectButterfly(GameCell* swapCell, const std::vector<GameCell*>& matchCells, MatchType matchType);
+    GameCell* getGenEffectCell(MatchType matchType, std::vector<GameCell*> candidates);
+    GameCell* getRowAndColIntersectionPoint(const std::vector<GameCell*>& cells);
+    GameCell* getFourEffectCell(std::vector<GameCell*> cells);
+    static int32_t getCellRows(const std::vector<GameCell*>& cells);
+    static int32_t getCellCols(const std::vector<GameCell*>& cells);
+    void handleMatchSound();
+    static int32_t MatchSoundId(int32_t matchTimes);
+
+    std::unordered_set<int32_t> needDelayMatch;
+    int32_t matchTimes = 1;
+    int32_t matchMinRow = 0, matchMaxRow = 8, matchMinCol = 0, matchMaxCol = 11;
+    std::vector<MatchInfo> matchs;
+
+private:
+    GameCell* cellAt(int32_t row, int32_t col, const ILogic* board) const;
+    void runMatchStep(const std::vector<GameCell*>& matchCells, MatchType matchType, GameCell* anchorCell);
+    void runSpecialStep(GameCell* effectCell, const std::vector<GameCell*>& matchCells, MatchType matchType,
+                        bool withGenClip);
+    void liftFallForbid(const std::vector<GameCell*>& matchCells);
+
+    const ILogic* logic_;
+    GameLogic* gameLogic_;
+    std::vector<GameCell*> lCells_, rCells_, tCells_, bCells_;
+    std::vector<MatchInfo> possibleMatchs_;
+    std::vector<MatchInfo> localMatchs_;
+    std::unordered_set<GameCell*> involveMatchCells_;
+};
+
+}  // namespace Core

@@ -1,0 +1,262 @@
+#include "match3/rules/swap_tip_logic.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "match3/effects/five_logic.h"
+#include "match3/items/game_item.h"
+#include "match3/core/item_type.h"
+#include "match3/board/game_border_cell.h"
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic.h"
+#include "match3/rules/match_logic.h"
+#include "match3/rules/swap_logic.h"
+
+namespace Core {
+
+namespace {
+
+constexpr int32_t kCoverLayer = 70000;
+
+bool CoverOnTop(const GameCell* cell) {
+    const Item* top = cell->getTopItem();
+    return top != nullptr && static_cast<int32_t>(top->itemType) > kCoverLayer;
+}
+
+// The side of the receiving cell that faces the cell the piece comes from.
+NoMatchDirection FacingSide(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol) {
+    if (fromRow == toRow) return fromCol < toCol ? NoMatchDirection::Left : NoMatchDirection::Right;
+    return fromRow < toRow ? NoMatchDirection::Top : NoMatchDirection::Bottom;
+}
+
+std::vector<RowCol> Positions(const std::vector<GameCell*>& cells) {
+    std::vector<RowCol> out;
+    out.reserve(cells.size());
+    for (const GameCell* c : cells) out.emplace_back(c->row, c->col);
+    return out;
+}
+
+}  // namespace
+
+// ---- SwapTip ----
+
+int32_t SwapTip::GameItemOrSubItem(GameLogic* level, RowCol rowCol) {
+    if (level == nullptr) return -1;
+    GameCell* cell = level->getCell(rowCol.row, rowCol.col);
+    if (cell == nullptr || cell->isEmpty()) return -1;
+    GameItem* item = cell->item();
+    const int32_t type = static_cast<int32_t>(item->itemType);
+    if (type >= 60002 && type <= 60004) {
+        // Ice ball, cage, iron chain: the piece inside is the one to animate.
+        return item->subItem() != nullptr ? item->subItem()->GetHashCode() : -1;
+    }
+    return item->GetHashCode();
+}
+
+void SwapTip::HashCodeProgress(GameLogic* level) {
+    cellHashCode = GameItemOrSubItem(level, cell);
+    cellsHashCode.clear();
+    for (const RowCol& rc : cells) cellsHashCode.push_back(GameItemOrSubItem(level, rc));
+}
+
+// ---- SwapTipLogic ----
+
+SwapTipLogic::SwapTipLogic(GameLogic* logic)
+    : reader_(nullptr), level_(logic), matchLogic(std::make_unique<MatchLogic>(nullptr, nullptr)) {}
+
+SwapTipLogic::SwapTipLogic(const ILogic* reader, GameLogic* level)
+    : reader_(reader), level_(level), matchLogic(std::make_unique<MatchLogic>(reader, nullptr)) {}
+
+SwapTipLogic::~SwapTipLogic() = default;
+
+void SwapTipLogic::setMatchRect(int32_t minRow, int32_t maxRow, int32_t minCol, int32_t maxCol) {
+    matchMinRow = minRow;
+    matchMaxRow = maxRow;
+    matchMinCol = minCol;
+    matchMaxCol = maxCol;
+    matchLogic->setMatchRect(minRow, maxRow, minCol, maxCol);
+}
+
+GameCell* SwapTipLogic::cellAt(int32_t row, int32_t col) const {
+    if (reader_ != nullptr) return reader_->getCell(row, col);
+    GameLogic* level = level_ != nullptr ? level_ : GameLogic::Instance;
+    return level != nullptr ? level->getCell(row, col) : nullptr;
+}
+
+bool SwapTipLogic::isEmptyOrBlock(int32_t row, int32_t col) const {
+    if (!inRect(row, col)) return true;
+    const GameCell* cell = cellAt(row, col);
+    if (cell == nullptr || !cell->isUsed() || cell->isHidden() || cell->isEmpty()) return true;
+    if (cell->item()->isForbidSwap()) return true;
+    return CoverOnTop(cell);
+}
+
+bool SwapTipLogic::rowColCanSwap(int32_t row, int32_t col) const {
+    if (!inRect(row, col)) return false;
+    const GameCell* cell = cellAt(row, col);
+    if (cell == nullptr || !cell->isUsed() || cell->isHidden() || CoverOnTop(cell)) return false;
+    return cell->isEmpty() || !cell->item()->isForbidSwap();
+}
+
+GameItem* SwapTipLogic::movablePiece(int32_t row, int32_t col) const {
+    return isEmptyOrBlock(row, col) ? nullptr : cellAt(row, col)->item();
+}
+
+bool SwapTipLogic::hasWallBetween(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const {
+    // Walls come from the real board, also for a virtual one.
+    GameLogic* level = level_ != nullptr ? level_ : GameLogic::Instance;
+    if (level == nullptr) return false;
+    if (row1 == row2) {
+        const GameCell* cell = level->getCell(row1, std::max(col1, col2));
+        return cell != nullptr && cell->leftBorderCell != nullptr && cell->leftBorderCell->borderItem() != nullptr;
+    }
+    const GameCell* cell = level->getCell(std::max(row1, row2), col1);
+    return cell != nullptr && cell->topBorderCell != nullptr && cell->topBorderCell->borderItem() != nullptr;
+}
+
+std::optional<MatchInfo> SwapTipLogic::moveShape(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol) {
+    GameItem* piece = movablePiece(fromRow, fromCol);
+    if (piece == nullptr || !rowColCanSwap(toRow, toCol)) return std::nullopt;
+    if (piece->color() == ColorType::None || piece->forbidMatch) return std::nullopt;
+    return matchLogic->checkPossibleMatch(toRow, toCol, piece->color(), FacingSide(fromRow, fromCol, toRow, toCol),
+                                          nullptr);
+}
+
+// Calls visit (from, to, shape, direction) for every match move; stops when visit returns true.
+template <class Visit>
+bool SwapTipLogic::visitMatchMoves(bool bottomUp, Visit&& visit) {
+    const int32_t first = bottomUp ? matchMaxRow : matchMinRow;
+    const int32_t step = bottomUp ? -1 : 1;
+    for (int32_t row = first; bottomUp ? row >= matchMinRow : row <= matchMaxRow; row += step) {
+        for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
+            const bool here = movablePiece(row, col) != nullptr;
+            if ((here || movablePiece(row, col + 1) != nullptr) && !hasWallBetween(row, col, row, col + 1)) {
+                if (auto s = moveShape(row, col, row, col + 1)) {
+                    if (visit(RowCol(row, col), RowCol(row, col + 1), *s, SwapTipDirection::Right)) return true;
+                }
+                if (auto s = moveShape(row, col + 1, row, col)) {
+                    if (visit(RowCol(row, col + 1), RowCol(row, col), *s, SwapTipDirection::Left)) return true;
+                }
+            }
+            if ((here || movablePiece(row + 1, col) != nullptr) && !hasWallBetween(row, col, row + 1, col)) {
+                if (auto s = moveShape(row, col, row + 1, col)) {
+                    if (visit(RowCol(row, col), RowCol(row + 1, col), *s, SwapTipDirection::Bottom)) return true;
+                }
+                if (auto s = moveShape(row + 1, col, row, col)) {
+                    if (visit(RowCol(row + 1, col), RowCol(row, col), *s, SwapTipDirection::Top)) return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool SwapTipLogic::hasSwapTip() {
+    static constexpr int32_t kAround[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (int32_t row = matchMaxRow; row >= matchMinRow; --row) {
+        for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
+            GameItem* piece = movablePiece(row, col);
+            if (piece == nullptr) continue;
+            if (piece->itemType != ItemType::Five) {
+                if (piece->isEffect()) return true;
+                continue;
+            }
+            for (const auto& d : kAround) {
+                GameItem* other = movablePiece(row + d[0], col + d[1]);
+                if (other != nullptr && other->itemType == ItemType::Five &&
+                    !hasWallBetween(row, col, row + d[0], col + d[1]) && SwapLogic::CanSwap(piece, other)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return visitMatchMoves(true, [](RowCol, RowCol, const MatchInfo&, SwapTipDirection) { return true; });
+}
+
+std::vector<SwapTip> SwapTipLogic::getSwapTips() {
+    matchLogic->needDelayMatch.clear();
+    std::vector<SwapTip> tips;
+    if (!designativeTip.empty()) {
+        const RowCol a = designativeTip[0];
+        const RowCol b = designativeTip.size() > 1 ? designativeTip[1] : designativeTip[0];
+        if (auto tip = getSwapTipByRowCol(a, b)) tips.push_back(std::move(*tip));
+        return tips;
+    }
+
+    struct Around {
+        int32_t dr, dc;
+        SwapTipDirection dir;
+    };
+    static constexpr Around kAround[4] = {{0, -1, SwapTipDirection::Left},
+                                          {0, 1, SwapTipDirection::Right},
+                                          {-1, 0, SwapTipDirection::Top},
+                                          {1, 0, SwapTipDirection::Bottom}};
+    bool fiveCanAim = false;
+    for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
+        for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
+            GameItem* piece = movablePiece(row, col);
+            if (piece == nullptr) continue;
+            const RowCol here(row, col);
+            if (piece->itemType == ItemType::Five) {
+                if (!fiveCanAim) fiveCanAim = !FiveLogic::getMaxCells().empty();
+                if (fiveCanAim) tips.emplace_back(here, std::vector<RowCol>{}, SwapTipDirection::Click, MatchType::None);
+            } else if (piece->isEffect()) {
+                tips.emplace_back(here, std::vector<RowCol>{}, SwapTipDirection::Click, MatchType::None);
+            }
+            for (const Around& a : kAround) {
+                GameItem* other = movablePiece(row + a.dr, col + a.dc);
+                if (other == nullptr || hasWallBetween(row, col, row + a.dr, col + a.dc)) continue;
+                if (!SwapLogic::CanSwap(piece, other)) continue;
+                tips.emplace_back(here, std::vector<RowCol>{RowCol(row + a.dr, col + a.dc)}, a.dir, MatchType::None);
+            }
+        }
+    }
+    visitMatchMoves(false, [&tips](RowCol from, RowCol to, const MatchInfo& shape, SwapTipDirection dir) {
+        SwapTip tip(from, Positions(shape.cells), dir, shape.matchType);
+        tip.genCell = to;
+        tips.push_back(std::move(tip));
+        return false;
+    });
+    return tips;
+}
+
+std::optional<SwapTip> SwapTipLogic::getSwapTipByRowCol(RowCol a, RowCol b) {
+    if (a == b) {
+        GameItem* piece = movablePiece(a.row, a.col);
+        if (piece != nullptr && piece->isEffect()) {
+            return SwapTip(a, {}, SwapTipDirection::Click, MatchType::None);
+        }
+        return std::nullopt;
+    }
+    if (std::abs(a.row - b.row) + std::abs(a.col - b.col) != 1) return std::nullopt;
+    GameItem* pa = movablePiece(a.row, a.col);
+    GameItem* pb = movablePiece(b.row, b.col);
+    if (pa == nullptr || pb == nullptr) return std::nullopt;
+    const SwapTipDirection dir = GetSwapTipDirection(a, b);
+    if (SwapLogic::CanSwap(pa, pb)) return SwapTip(a, {b}, dir, MatchType::None);
+    if (pa->color() == ColorType::None) return std::nullopt;
+    auto shape = matchLogic->checkPossibleMatch(b.row, b.col, pa->color(), FacingSide(a.row, a.col, b.row, b.col),
+                                                nullptr);
+    if (!shape) return std::nullopt;
+    return SwapTip(a, Positions(shape->cells), dir, shape->matchType);
+}
+
+SwapTipDirection SwapTipLogic::GetSwapTipDirection(RowCol from, RowCol to) {
+    if (from == to) return SwapTipDirection::Click;
+    if (from.row == to.row) return from.col < to.col ? SwapTipDirection::Right : SwapTipDirection::Left;
+    if (from.col == to.col) return from.row < to.row ? SwapTipDirection::Bottom : SwapTipDirection::Top;
+    return SwapTipDirection::Click;
+}
+
+RowCol SwapTipLogic::GetCellBySwapTipDirection(RowCol cell, SwapTipDirection direction) {
+    switch (direction) {
+        case SwapTipDirection::Left: return RowCol(cell.row, cell.col - 1);
+        case SwapTipDirection::Top: return RowCol(cell.row - 1, cell.col);
+        case SwapTipDirection::Right: return RowCol(cell.row, cell.col + 1);
+        case SwapTipDirection::Bottom: return RowCol(cell.row + 1, cell.col);
+        case SwapTipDirection::Click: break;
+    }
+    return cell;
+}
+
+}  // namespace Core

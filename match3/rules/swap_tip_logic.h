@@ -1,0 +1,66 @@
+#pragma once
+// Move hints: whether the board offers any move, and the list of moves with
+// the cells each one moves and matches. A tutorial step can narrow the
+// answer to one designated move.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "match3/core/match_config.h"
+#include "match3/rules/match_logic.h"
+#include "match3/core/row_col.h"
+#include "match3/core/swap_tip.h"
+
+namespace Core {
+
+class GameCell;
+class GameItem;
+class GameLogic;
+
+class SwapTipLogic {
+public:
+    // Reads the running level's cells.
+    explicit SwapTipLogic(GameLogic* logic);
+    // Reads cells through another board reader (the reshuffle's virtual board);
+    // walls always come from the running level.
+    SwapTipLogic(const ILogic* reader, GameLogic* level);
+    ~SwapTipLogic();
+
+    void setMatchRect(int32_t minRow, int32_t maxRow, int32_t minCol, int32_t maxCol);
+    bool hasSwapTip();
+    std::vector<SwapTip> getSwapTips();
+    std::optional<SwapTip> getSwapTipByRowCol(RowCol a, RowCol b);
+    void addDesignativeTipRowCol(int32_t row, int32_t col) { designativeTip.emplace_back(row, col); }
+    void resetDesignativeTip() { designativeTip.clear(); }
+    // False only for a cell holding a movable piece.
+    bool isEmptyOrBlock(int32_t row, int32_t col) const;
+    // A piece may be moved into the cell.
+    bool rowColCanSwap(int32_t row, int32_t col) const;
+
+    static SwapTipDirection GetSwapTipDirection(RowCol from, RowCol to);
+    static RowCol GetCellBySwapTipDirection(RowCol cell, SwapTipDirection direction);
+
+    int32_t matchMinRow = 0, matchMaxRow = 8, matchMinCol = 0, matchMaxCol = 11;
+    std::vector<RowCol> designativeTip;
+    MatchLogic& ownMatchLogic() { return *matchLogic; }
+
+private:
+    GameCell* cellAt(int32_t row, int32_t col) const;
+    GameItem* movablePiece(int32_t row, int32_t col) const;
+    bool hasWallBetween(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const;
+    bool inRect(int32_t row, int32_t col) const {
+        return row >= matchMinRow && row <= matchMaxRow && col >= matchMinCol && col <= matchMaxCol;
+    }
+    // The shape the piece at from makes when moved into to, when it may move there.
+    std::optional<MatchInfo> moveShape(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol);
+    template <class Visit>
+    bool visitMatchMoves(bool bottomUp, Visit&& visit);
+
+    const ILogic* reader_;
+    GameLogic* level_;
+    std::unique_ptr<MatchLogic> matchLogic;
+};
+
+}  // namespace Core

@@ -1,0 +1,186 @@
+#include "match3/rules/swap_tip_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "match3/core/data_ids.h"
+#include "match3/testing/rules_fixture.h"
+
+namespace Core {
+namespace {
+
+using testing::RulesLevel;
+
+struct TipView {
+    RowCol cell;
+    SwapTipDirection dir;
+    MatchType type;
+    size_t cells;
+    friend bool operator==(const TipView& a, const TipView& b) {
+        return a.cell == b.cell && a.dir == b.dir && a.type == b.type && a.cells == b.cells;
+    }
+};
+
+std::vector<TipView> Views(const std::vector<SwapTip>& tips) {
+    std::vector<TipView> out;
+    for (const auto& t : tips) out.push_back({t.cell, t.direction, t.matchType, t.cells.size()});
+    return out;
+}
+
+TEST(SwapTipLogicBoards, FillerHasNoMove) {
+    RulesLevel level({"......", "......", "......", "......"});
+    EXPECT_FALSE(level.L().swapTipLogic->hasSwapTip());
+    EXPECT_TRUE(level.L().swapTipLogic->getSwapTips().empty());
+}
+
+TEST(SwapTipLogicBoards, MovesIntoAnEmptyCell) {
+    RulesLevel level({"......", "11#1..", "......"});
+    SwapTipLogic& tips = *level.L().swapTipLogic;
+    EXPECT_TRUE(tips.hasSwapTip());
+    const auto list = tips.getSwapTips();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].cell, RowCol(1, 3));
+    EXPECT_EQ(list[0].direction, SwapTipDirection::Left);
+    ASSERT_TRUE(list[0].genCell.has_value());
+    EXPECT_EQ(*list[0].genCell, RowCol(1, 2));
+    EXPECT_EQ(list[0].matchType, MatchType::Normal);
+    EXPECT_EQ(list[0].cells.size(), 2u);
+}
+
+TEST(SwapTipLogicBoards, MatchMovesInPassOrder) {
+    // 1 1 . 1 in a row and a 1 below the gap: moving in from the side makes three, from below four.
+    RulesLevel level({"......", "11.1..", "..1...", "......"});
+    const auto list = level.L().swapTipLogic->getSwapTips();
+    const std::vector<TipView> want = {
+        {{1, 3}, SwapTipDirection::Left, MatchType::Normal, 2},
+        {{2, 2}, SwapTipDirection::Top, MatchType::EffectLine, 3},
+    };
+    EXPECT_EQ(Views(list), want);
+}
+
+TEST(SwapTipLogicBoards, ARocketAloneIsAMoveAndATap) {
+    RulesLevel level({"......", "..r...", "......"});
+    SwapTipLogic& tips = *level.L().swapTipLogic;
+    EXPECT_TRUE(tips.hasSwapTip());
+    // One tap, and pairs of the rocket with each plain piece beside it, listed from both sides.
+    const auto list = tips.getSwapTips();
+    int taps = 0, pairs = 0;
+    for (const auto& t : list) {
+        EXPECT_EQ(t.matchType, MatchType::None);
+        if (t.direction == SwapTipDirection::Click) {
+            ++taps;
+            EXPECT_EQ(t.cell, RowCol(1, 2));
+        } else {
+            ++pairs;
+        }
+    }
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(pairs, 8);
+}
+
+TEST(SwapTipLogicBoards, AColourBombAmongPlainPiecesIsNoMoveButListsItsPairs) {
+    RulesLevel level({"......", "..*...", "......"});
+    SwapTipLogic& tips = *level.L().swapTipLogic;
+    EXPECT_FALSE(tips.hasSwapTip());
+    const auto list = tips.getSwapTips();
+    std::vector<SwapTipDirection> pairs;
+    bool tap = false;
+    for (const auto& t : list) {
+        if (t.cell != RowCol(1, 2)) continue;
+        if (t.direction == SwapTipDirection::Click) tap = true; else pairs.push_back(t.direction);
+    }
+    EXPECT_TRUE(tap);  // it can aim at the filler colours
+    EXPECT_EQ(pairs, (std::vector<SwapTipDirection>{SwapTipDirection::Left, SwapTipDirection::Right,
+                                                    SwapTipDirection::Top, SwapTipDirection::Bottom}));
+    // Two bombs side by side do count.
+    RulesLevel two({"......", "..**..", "......"});
+    EXPECT_TRUE(two.L().swapTipLogic->hasSwapTip());
+}
+
+TEST(SwapTipLogicBoards, TwoSpecialsPairFromBothSidesBelowEveryMatchMove) {
+    RulesLevel level({"......", "rb....", "......", "11.1.."});
+    auto list = level.L().swapTipLogic->getSwapTips();
+    int pairs = 0;
+    for (const auto& t : list)
+        if (t.direction != SwapTipDirection::Click && t.matchType == MatchType::None &&
+            (t.cell == RowCol(1, 0) || t.cell == RowCol(1, 1)) && t.cells.size() == 1 &&
+            (t.cells[0] == RowCol(1, 0) || t.cells[0] == RowCol(1, 1)))
+            ++pairs;
+    EXPECT_EQ(pairs, 2);
+    std::stable_sort(list.begin(), list.end(), SwapTip::Before);
+    EXPECT_EQ(list.front().matchType, MatchType::Normal);
+}
+
+TEST(SwapTipLogicBoards, FourBeatsThreeAndCellsBreakTies) {
+    std::vector<SwapTip> list = {SwapTip({0, 0}, std::vector<RowCol>(2), SwapTipDirection::Left, MatchType::Normal),
+                                 SwapTip({0, 1}, std::vector<RowCol>(3), SwapTipDirection::Left, MatchType::EffectLine),
+                                 SwapTip({0, 2}, std::vector<RowCol>(4), SwapTipDirection::Left, MatchType::Normal)};
+    std::stable_sort(list.begin(), list.end(), SwapTip::Before);
+    EXPECT_EQ(list[0].cell, RowCol(0, 1));
+    EXPECT_EQ(list[1].cell, RowCol(0, 2));
+}
+
+TEST(SwapTipLogicBoards, DesignatedMove) {
+    RulesLevel level({"......", "11.1..", "......"});
+    SwapTipLogic& tips = *level.L().swapTipLogic;
+    tips.addDesignativeTipRowCol(1, 3);
+    tips.addDesignativeTipRowCol(1, 2);
+    auto list = tips.getSwapTips();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].cell, RowCol(1, 3));
+    EXPECT_EQ(list[0].matchType, MatchType::Normal);
+    EXPECT_FALSE(list[0].genCell.has_value());
+    // A designated pair that neither matches nor may swap yields nothing.
+    tips.resetDesignativeTip();
+    tips.addDesignativeTipRowCol(0, 0);
+    tips.addDesignativeTipRowCol(0, 1);
+    EXPECT_TRUE(tips.getSwapTips().empty());
+    tips.resetDesignativeTip();
+    EXPECT_FALSE(tips.getSwapTips().empty());
+}
+
+TEST(SwapTipLogicBoards, WallsBlockMoves) {
+    testing::BoardExtras extras;
+    extras.leftWalls = {{1, 3}};
+    RulesLevel level({"......", "11.1..", "......"}, 12345, extras);
+    EXPECT_FALSE(level.L().swapTipLogic->hasSwapTip());
+}
+
+TEST(SwapTipLogicBoards, Directions) {
+    EXPECT_EQ(SwapTipLogic::GetSwapTipDirection({2, 2}, {2, 3}), SwapTipDirection::Right);
+    EXPECT_EQ(SwapTipLogic::GetSwapTipDirection({2, 2}, {2, 1}), SwapTipDirection::Left);
+    EXPECT_EQ(SwapTipLogic::GetSwapTipDirection({2, 2}, {3, 2}), SwapTipDirection::Bottom);
+    EXPECT_EQ(SwapTipLogic::GetSwapTipDirection({2, 2}, {1, 2}), SwapTipDirection::Top);
+    EXPECT_EQ(SwapTipLogic::GetSwapTipDirection({2, 2}, {2, 2}), SwapTipDirection::Click);
+    EXPECT_EQ(SwapTipLogic::GetSwapTipDirection({2, 2}, {3, 3}), SwapTipDirection::Click);
+    for (auto d : {SwapTipDirection::Left, SwapTipDirection::Top, SwapTipDirection::Right, SwapTipDirection::Bottom}) {
+        const RowCol to = SwapTipLogic::GetCellBySwapTipDirection({4, 4}, d);
+        EXPECT_EQ(SwapTipLogic::GetSwapTipDirection({4, 4}, to), d);
+    }
+}
+
+TEST(SwapTipLogicBoards, HashCodesOfTheMovingPieces) {
+    RulesLevel level({"......", "11#1..", "......"});
+    auto list = level.L().swapTipLogic->getSwapTips();
+    ASSERT_EQ(list.size(), 1u);
+    list[0].HashCodeProgress(&level.L());
+    EXPECT_EQ(list[0].cellHashCode, level.piece(1, 3)->GetHashCode());
+    ASSERT_EQ(list[0].cellsHashCode.size(), 2u);
+    EXPECT_EQ(SwapTip::GameItemOrSubItem(&level.L(), {1, 2}), -1);
+}
+
+TEST(SwapTipLogicBoards, AHintOnAPieceInAnIceBallAnimatesThePieceInside) {
+    auto record = testing::MakeRulesLevel({"......", "11.1..", "......"}, 12345, {});
+    record->stack[1][3] = StackDataId::IceBall1;
+    testing::RulesHitTables tables;
+    testing::RunningLevel level(record.get());
+    GameItem* ball = level.cell(1, 3)->item();
+    ASSERT_EQ(ball->itemType, ItemType::IceBall);
+    ASSERT_NE(ball->subItem(), nullptr);
+    EXPECT_EQ(SwapTip::GameItemOrSubItem(level.logic.get(), {1, 3}), ball->subItem()->GetHashCode());
+    EXPECT_EQ(SwapTip::GameItemOrSubItem(level.logic.get(), {1, 0}), level.cell(1, 0)->item()->GetHashCode());
+}
+
+}  // namespace
+}  // namespace Core
