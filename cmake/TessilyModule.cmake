@@ -70,7 +70,15 @@ function(tessily_library lib)
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
       DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "TESSILY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
-    set_property(GLOBAL APPEND PROPERTY TESSILY_TEST_PROGRAMS ${name})
+    # Besides one process per test, the whole program runs in one process, in
+    # order and shuffled with a fixed seed: no test may lean on another's state.
+    if(NOT tests STREQUAL "${PROJECT_SOURCE_DIR}/cmake/no_tests.cpp")
+      add_test(NAME ${name}.Whole COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+      add_test(NAME ${name}.WholeShuffled COMMAND ${name} --gtest_brief=1 --gtest_shuffle --gtest_random_seed=20261226
+               WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+      set_tests_properties(${name}.Whole ${name}.WholeShuffled PROPERTIES
+                           ENVIRONMENT "TESSILY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    endif()
   endif()
 
   if(TESSILY_FUZZ)

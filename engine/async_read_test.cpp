@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/testing/scratch_dir.h"
+
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -19,9 +21,7 @@ namespace {
 class AsyncReadThreaded : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tessily_async_read_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = engine::testing::ScratchDir("tessily_async_read_");
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/testing/scratch_dir.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -62,8 +64,7 @@ TEST(BinaryWriter, FixedBufferHoldsExactlyAVersionedFile) {
 class BinaryFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tessily_binio_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = engine::testing::ScratchDir("tessily_binio_");
         std::filesystem::remove_all(dir_);
     }
     void TearDown() override {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/testing/scratch_dir.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -56,8 +58,7 @@ void Rehash(std::vector<uint8_t>& file) {
 class VersionedFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tessily_vfile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = engine::testing::ScratchDir("tessily_vfile_");
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         storage::UserDataFolder::Set(dir_.string());

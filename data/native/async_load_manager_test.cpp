@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/testing/scratch_dir.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,8 +35,7 @@ class AsyncLoadManagerThreaded : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::ScopedLogCapture quiet;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tessily_asyncload_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = engine::testing::ScratchDir("tessily_asyncload_");
         std::filesystem::create_directories(dir_);
         engine::AsyncReadManager::ResetStats();
     }

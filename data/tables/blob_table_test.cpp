@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/testing/scratch_dir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -157,8 +159,7 @@ TEST(BlobTable, WrapsANativeBinaryAssetKeepingNameCallbackAndCount) {
 class BlobTableThreaded : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tessily_blobtable_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = engine::testing::ScratchDir("tessily_blobtable_");
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }

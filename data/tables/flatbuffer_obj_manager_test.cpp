@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/testing/scratch_dir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -60,8 +62,7 @@ public:
 class TableManager : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tessily_tables_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = engine::testing::ScratchDir("tessily_tables_");
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "content");
         loader_ = std::make_shared<CountingLoader>(dir_ / "content");
@@ -248,7 +249,7 @@ TEST_F(TableManager, HoldersOutliveTheirManagerSafely) {
 }
 
 TEST(FolderTableAssetLoader, NothingOutsideTheRootIsRead) {
-    auto dir = std::filesystem::temp_directory_path() / "tessily_folder_loader";
+    auto dir = engine::testing::ScratchDir("tessily_folder_loader_");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "root" / "sub");
     std::ofstream(dir / "secret.bytes") << "s";
@@ -316,7 +317,7 @@ namespace config {
 namespace {
 
 TEST(FlatbufferObjManagerDefaults, PackagedContentAndTheEngineDataFolder) {
-    auto root = std::filesystem::temp_directory_path() / "tessily_tables_defaults";
+    auto root = engine::testing::ScratchDir("tessily_tables_defaults_");
     std::filesystem::remove_all(root);
     engine::Application::SetDataRoot(root.string());
     auto put = [](const std::filesystem::path& p, const std::vector<uint8_t>& b) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/testing/scratch_dir.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -33,9 +35,7 @@ std::vector<uint8_t> WorldsBin(bool withData) {
 class RuntimeTableHooks : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tessily_runtime_table_hooks_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = engine::testing::ScratchDir("tessily_runtime_table_hooks_");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         mgr = std::make_unique<config::FlatbufferObjManager>();

@@ -61,9 +61,8 @@ TEST_F(ViewBridgeTest, CreateItemViewWalksTheStackTopFirstAndStopsAtAViewlessIte
 }
 
 TEST_F(ViewBridgeTest, AFailedSwapFromAnEmptyCellSendsBothMessagesAndNoLockRelease) {
-    logic->swapState->canSwap = false;
     GameCell* empty = level->cell(0, 2);
-    ViewBridge::SwapFailItemsViewActionPlay(empty, level->cell(0, 1));
+    logic->swapState->swapFail(empty, level->cell(0, 1));
     Close();
     auto swaps = TakeMessages<SwapItemsActionStruct>(*logic);
     ASSERT_EQ(swaps.size(), 1u);

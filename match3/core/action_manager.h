@@ -22,6 +22,12 @@ public:
     // Cancels only the actions under the key whose relation object is o.
     void UnlinkRelationObjByKeyAndObj(int32_t key, const HashObject* o);
 
+    // Forgets every tie (a new level starts with none).
+    void Clear() {
+        actionRelationDic_.clear();
+        scratch_.clear();
+    }
+
     // Tests and diagnostics.
     std::size_t CountByKey(int32_t key) const;
     bool HasKey(int32_t key) const { return actionRelationDic_.count(key) != 0; }

@@ -234,6 +234,7 @@ TEST(ActionManager, UnlinkingAnObjectCancelsItsActionsSilently) {
 }
 
 TEST(ActionManager, ReusedActionsKeepTheirLastObjectButAreNotLost) {
+    CountingAction::Pool().clearPool();  // the pool hands out its oldest object: start it empty
     BaseState state(StateName::FallMatchState);
     Obj o(515151);
     auto a = CountingAction::Make(&state, 16);

@@ -10,6 +10,8 @@
 #include "match3/board/color_manager.h"
 #include "match3/board/view_bridge.h"
 #include "match3/core/hash_code_generator.h"
+#include "match3/core/action_manager.h"
+#include "match3/effects/five_logic.h"
 #include "match3/effects/gen_effect_logic.h"
 #include "match3/rules/fall_logic.h"
 #include "match3/rules/refresh_logic.h"
@@ -265,6 +267,11 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
     HashCodeGenerator::Reset();
     ViewGUIDGenerator::Reset();
     GUIDGenerator::Reset();
+    // Class-wide state of the running level starts anew with each level.
+    ActionManager::Registry().Clear();
+    FiveLogic::swapCell1 = nullptr;
+    FiveLogic::swapCell2 = nullptr;
+    swapTips.clear();
     ViewBridge::ClearSetViewAniEnableMemo();
     ViewBridge::NewViewManagerInit();
     Instance = this;

@@ -25,6 +25,7 @@
 #include "match3/board/data_id_maps.h"
 #include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
+#include "runtime/pools/pool_manager.h"
 #include "match3/states/game_states.h"
 
 namespace Core::testing {
@@ -90,6 +91,9 @@ inline std::unique_ptr<LevelData> MakeLevel(const std::vector<std::string>& item
 // A running level over a record, with a message frame open around its set-up.
 struct RunningLevel {
     explicit RunningLevel(LevelData* record, std::vector<int32_t> preEffects = {}) {
+        // The scene sweeps the logic pools after every level; a test's level
+        // starts after that sweep, whatever ran before it.
+        PoolManager::ClearPoolAfterGameScene();
         DataIdMaps::EnsureBuilt();
         logic = std::make_unique<GameLogic>();
         logic->init(record);

@@ -1,6 +1,8 @@
 #include "runtime/logging/zb_debug.h"
 
 #include <gtest/gtest.h>
+
+#include "engine/testing/scratch_dir.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -43,9 +45,7 @@ std::string ReadFile(const fs::path& p) {
 class ZBDebugTest : public ::testing::Test {
 protected:
     ZBDebugTest() : clock(UtcOf(10, 59, 33, 123), kOffsetMs), clockScope(clock) {
-        dir = fs::temp_directory_path() /
-              ("tessily_zbdebug_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = engine::testing::ScratchDir("tessily_zbdebug_");
         fs::remove_all(dir);
     }
     ~ZBDebugTest() override {

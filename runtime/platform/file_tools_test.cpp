@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/testing/scratch_dir.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -26,8 +28,7 @@ void Write(const fs::path& p, const std::string& s) {
 class FileToolsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("tessily_ft_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root = engine::testing::ScratchDir("tessily_ft_");
         fs::remove_all(root);
         fs::create_directories(root);
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/testing/scratch_dir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,7 +19,7 @@ TEST(MD5, DigestsAreUppercaseHex) {
 }
 
 TEST(MD5, FromFileStreamsLargeFiles) {
-    auto dir = std::filesystem::temp_directory_path() / "tessily_md5_test";
+    auto dir = engine::testing::ScratchDir("tessily_md5_test_");
     std::filesystem::create_directories(dir);
     auto path = (dir / "big.bin").string();
     std::string content;

@@ -1,6 +1,8 @@
 #include "runtime/platform/zip_unpacker.h"
 
 #include <gtest/gtest.h>
+
+#include "engine/testing/scratch_dir.h"
 #include <minizip/zip.h>
 #include <zlib.h>
 
@@ -56,8 +58,7 @@ std::string ReadAll(const fs::path& p) {
 class ZipUnpackerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("tessily_zip_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root = engine::testing::ScratchDir("tessily_zip_");
         fs::remove_all(root);
         fs::create_directories(root);
         zipPath = (root / "content.zip").string();

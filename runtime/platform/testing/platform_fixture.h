@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/testing/scratch_dir.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,8 +34,7 @@ class PlatformTest : public engine::testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        root = std::filesystem::temp_directory_path() /
-               ("tessily_platform_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root = engine::testing::ScratchDir("tessily_platform_");
         std::filesystem::remove_all(root);
         engine::Application::SetDataRoot(root.string());
         engine::PlayerPrefs::SetFolder((root / "prefs").string());
