@@ -11,9 +11,12 @@
 #include "match3/level/level_data.h"
 #include "match3/core/action_manager.h"
 #include "match3/board/color_manager.h"
+#include "match3/core/data_buff_streams_manager.h"
+#include "match3/core/incentive_logic.h"
+#include "match3/items/color_item.h"
 #include "match3/board/game_border_cell.h"
 #include "match3/board/game_cell.h"
-#include "match3/board/level_goals.h"
+#include "match3/board/level_mode.h"
 #include "match3/board/view_bridge.h"
 #include "match3/bridge/game_logic_bridge.h"
 #include "match3/bridge/guide_bridge.h"
@@ -253,11 +256,11 @@ bool GameLogic::isFiveClonedProp(RowCol pos) const {
     return std::find(fiveClonedItems.begin(), fiveClonedItems.end(), pos) != fiveClonedItems.end();
 }
 
-bool GameLogic::isFirstStep() const { return levelGoals == nullptr || levelGoals->usedSteps() == 0; }
+bool GameLogic::isFirstStep() const { return levelMode == nullptr || levelMode->usedSteps() == 0; }
 
 void GameLogic::onUseStep(GameCell* cell1, GameCell* cell2) {
     GameOperLog::StepEntry entry;
-    entry.useStepNum = levelGoals != nullptr ? levelGoals->usedSteps() : 0;
+    entry.useStepNum = levelMode != nullptr ? levelMode->usedSteps() : 0;
     entry.seed = randomizer.seed();
     entry.frame = Frame();
     if (cell1 != nullptr) entry.cell = cell1->getRowCol();
@@ -316,5 +319,104 @@ std::optional<std::vector<RowCol>> GameLogic::GetSplitRowColList(RowCol core, in
 float GameLogic::GetCustomData(ItemType itemType, const std::string& key) {
     return ViewDataConfig::GetCustomData(itemType, key);
 }
+
+// ---- frame step, tear-down and the level's interfaces ---------------------------
+
+void GameLogic::TestUpdateLogic() {
+    if (!isInit) return;
+    BaseState* current = fsm.currentState();
+    ++fixframes;
+    logicRunner.updateAction();
+    fsm.updateAction();
+    // The bonus phase steps the fall-and-match state's actions too.
+    if (current != nullptr && current == postSuccessRunner) fallMatchRunner->updateAction();
+    fsm.updateLogic();
+    ++frames;
+    ++debugFrames;
+    ++totalFrames;
+    DataBuffStreamsManager::Instance().Update();
+}
+
+bool GameLogic::currentStateNeedsTime() const {
+    BaseState* current = fsm.currentState();
+    return current != nullptr && current->isNeedAddTime();
+}
+
+bool GameLogic::isIdleInSwapState() const {
+    if (!fsm.isSwapState() || !fsm.canTouch() || logicRunner.hasAction()) return false;
+    return !(levelMode != nullptr && levelMode->toolHoldsSwap());
+}
+
+bool GameLogic::splitCellState(int32_t row, int32_t col, SplitCellState& s) const {
+    GameCell* cell = getCell(row, col);
+    if (cell == nullptr) return false;
+    s.isUsed = cell->isUsed();
+    s.isSplitCell = cell->isSplitCell;
+    s.isHidden = cell->m_isHidden;
+    s.isFiveItemSelected = cell->isFiveItemSelected;
+    s.isGameItemDestroy = cell->isGameItemDestroy;
+    GameItem* item = cell->item();
+    s.isEmpty = item == nullptr;
+    s.topIsCover = cell->isHasCoverGameItem();
+    s.containDontDestroyItem = cell->containDontDestroyItem();
+    s.itemIsColorItem = dynamic_cast<ColorItem*>(item) != nullptr;
+    s.itemLevel = item != nullptr ? item->level() : 0;
+    return true;
+}
+
+int32_t GameLogic::refreshSwapTips() {
+    if (!swapTipSource) {
+        // Without the hint list only whether a move exists is known.
+        swapTips.clear();
+        return hasSwapTipSource && hasSwapTipSource() ? 1 : 0;
+    }
+    swapTips = swapTipSource();
+    int32_t moves = 0;
+    for (const SwapTip& tip : swapTips) {
+        GameCell* cell = getCell(tip.cell);
+        bool tapOnFive = tip.direction == SwapTipDirection::Click && cell != nullptr && cell->item() != nullptr &&
+                         cell->item()->itemType == ItemType::Five;
+        if (!tapOnFive) ++moves;
+    }
+    return moves;
+}
+
+GameLogic::~GameLogic() {
+    frameLoop_.GameEnd();
+    frameLoop_.JoinWorker();
+    // Listeners before the members: they leave the level's events, which go first.
+    failLogic.reset();
+    postSuccessLogic.reset();
+    GameLogic* previous = Instance;
+    Instance = this;  // teardown of items reads the running level
+    releaseBoard();
+    messageCenter_->Dispose();
+    Instance = previous == this ? nullptr : previous;
+}
+
+void GameLogic::CloseGameMessageMode() {
+    if (GState() != GameState::End) GameEnd();
+    if (!isThreadLogic.load(std::memory_order_acquire)) raiseGameLogicEnd();
+}
+
+void GameLogic::TryAddHitByFiveNum(int32_t count) {
+    if (levelMode != nullptr && fsm.currentState() == postSuccessRunner) return;
+    hitByFiveNum += count;
+}
+
+void GameLogic::releaseBoard() {
+    // Actions first: they may point at items.
+    logicRunner.ReleaseAllActions();
+    for (auto& s : ownedStates_) s->ReleaseAllActions();
+    // Cells and slots hold the board's items; dropping them drops the items.
+    gameCells.clear();
+    gameHorBorderCells.clear();
+    gameVerBorderCells.clear();
+    gameLinkBorderCells.clear();
+    cellStorage_.clear();
+    slotStorage_.clear();
+}
+
+int32_t GameLogic::leftStep() const { return levelMode != nullptr ? levelMode->leftSteps() : 0; }
 
 }  // namespace Core

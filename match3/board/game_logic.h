@@ -45,6 +45,7 @@
 #include "match3/core/row_col.h"
 #include "match3/core/base_state.h"
 #include "match3/core/game_oper_log.h"
+#include "match3/board/level_mode.h"
 #include "match3/board/state_machine.h"
 #include "match3/core/tool_vo.h"
 
@@ -75,7 +76,7 @@ class PostSuccessState;
 class InitState;
 class RefreshState;
 class FailState;
-class ILevelGoals;
+class ILevelMode;
 class SwapTipLogic;
 class FallLogic;
 class RefreshLogic;
@@ -175,16 +176,16 @@ public:
 
     // ---- logics and states ---------------------------------------------------
     std::unique_ptr<ColorManager> colorManager;
-    std::unique_ptr<GameDataInitLogic> dataInitLogic;
-    std::unique_ptr<MatchLogic> matchLogic;
-    std::unique_ptr<SwapTipLogic> swapTipLogic;
-    std::unique_ptr<FallLogic> fallLogic;
-    std::unique_ptr<RefreshLogic> refreshLogic;
-    std::unique_ptr<GenEffectLogic> genEffectLogic;
-    std::unique_ptr<ScreenTouchLogic> screenTouchLogic;
+    LevelPart<GameDataInitLogic> dataInitLogic;
+    LevelPart<MatchLogic> matchLogic;
+    LevelPart<SwapTipLogic> swapTipLogic;
+    LevelPart<FallLogic> fallLogic;
+    LevelPart<RefreshLogic> refreshLogic;
+    LevelPart<GenEffectLogic> genEffectLogic;
+    LevelPart<ScreenTouchLogic> screenTouchLogic;
     TouchCheckLogic touchCheckLogic;
-    std::unique_ptr<FailLogic> failLogic;
-    std::unique_ptr<PostSuccessLogic> postSuccessLogic;
+    LevelPart<FailLogic> failLogic;
+    LevelPart<PostSuccessLogic> postSuccessLogic;
     // Production counts of the level, and one per generator group (index group id - 1).
     ProduceContext produceContext;
     std::vector<ProduceContext> groupProduceContext;
@@ -204,10 +205,11 @@ public:
     // actions (the states' own classes live above the board).
     BaseState* fallMatchRunner = nullptr;
     BaseState* runActionRunner = nullptr;
+    BaseState* postSuccessRunner = nullptr;
     StateMachine fsm;
-    std::unique_ptr<GameMode> gameMode;
+    LevelPart<GameMode> gameMode;
     // The mode's goals as the board reads them (the mode itself, once it exists).
-    ILevelGoals* levelGoals = nullptr;
+    ILevelMode* levelMode = nullptr;
     std::unique_ptr<IncentiveLogic> incentiveLogic;
     BaseState* getCurrentState() const { return fsm.currentState(); }
     bool canTouch() const { return fsm.canTouch(); }
@@ -290,8 +292,10 @@ public:
     void AddListToQueue(std::vector<T>& queue, std::map<int32_t, std::vector<T>>& groups) {
         SplitPositions::AddListToQueue(queue, groups, [this](std::vector<T>& l, const char* tag) { shuffle(l, tag); });
     }
-    // The move hints of the board; installed by the move-hint logic.
+    // The move hints of the board, and whether there is any; installed by the
+    // move-hint logic.
     std::function<std::vector<SwapTip>()> swapTipSource;
+    std::function<bool()> hasSwapTipSource;
 
     // ---- time conversions (LogicTime) and configuration ---------------------
     // The engine configuration (timing table and ring maps), built once per key.
@@ -471,8 +475,10 @@ public:
     void endProducerFrame() override;
     bool producerHasMsg() const override;
     void initLevel() override {
-        if (Instance != nullptr) Instance->init();
+        if (Instance != nullptr && Instance->levelInit) Instance->levelInit();
     }
+    // The whole level start (init()), installed with the level's parts.
+    std::function<void()> levelInit;
     void updateConsumer() override { DrainLogicQueue(); }
     bool hasInstanceAndStateMachine() const override {
         return Instance != nullptr && Instance->isInit;

@@ -7,7 +7,7 @@
 #include "match3/board/data_id_maps.h"
 #include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
-#include "match3/board/level_goals.h"
+#include "match3/board/level_mode.h"
 
 namespace Core {
 
@@ -113,8 +113,8 @@ int32_t GameLogicExt::getPaintNumsWithColor(GameLogic* level, ColorType color) {
 int32_t GameLogicExt::GetGrassMapItemNum(GameLogic* level) { return level->GetItemCount(ItemType::GrassMap); }
 
 bool GameLogicExt::isNeedCollectItem(GameLogic* level, GameItem* item) {
-    if (item == nullptr || level->levelGoals == nullptr) return false;
-    for (const Target& target : level->levelGoals->getCurrTargets()) {
+    if (item == nullptr || level->levelMode == nullptr) return false;
+    for (const Target& target : level->levelMode->getCurrTargets()) {
         const TargetTest* test = DataIdMaps::IsTargetItemMap().find(target.id);
         if (test == nullptr) continue;
         if ((*test)(item) || (item->hasChildItem() && (*test)(item->subItem()))) return !target.isComplete();
@@ -123,8 +123,8 @@ bool GameLogicExt::isNeedCollectItem(GameLogic* level, GameItem* item) {
 }
 
 bool GameLogicExt::isNeedCollectMap(GameLogic* level, MapItem* item) {
-    if (item == nullptr || level->levelGoals == nullptr) return false;
-    for (const Target& target : level->levelGoals->getCurrTargets()) {
+    if (item == nullptr || level->levelMode == nullptr) return false;
+    for (const Target& target : level->levelMode->getCurrTargets()) {
         const TargetTest* test = DataIdMaps::IsTargetItemMap().find(target.id);
         if (test != nullptr && (*test)(item)) return !target.isComplete();
     }
@@ -134,7 +134,7 @@ bool GameLogicExt::isNeedCollectMap(GameLogic* level, MapItem* item) {
 bool GameLogicExt::IsCanProduce(GameLogic* level, int32_t produceId) {
     // Dog treats need a dog still walking; item groups bring the dogs.
     if (produceId == 76) return false;
-    if (level->levelGoals != nullptr && level->levelGoals->isSuccess() && !ProduceIdIsColour(produceId)) return false;
+    if (level->levelMode != nullptr && level->levelMode->isSuccess() && !ProduceIdIsColour(produceId)) return false;
     return true;
 }
 

@@ -6,12 +6,12 @@
 #include "match3/config/game_config.h"
 #include "match3/board/game_logic.h"
 #include "match3/board/game_logic_ext.h"
-#include "match3/board/level_goals.h"
+#include "match3/board/level_mode.h"
 
 namespace Core {
 
 int32_t GameLogicProduceLevel::useStepNum() const {
-    return level_->levelGoals != nullptr ? level_->levelGoals->usedSteps() : 0;
+    return level_->levelMode != nullptr ? level_->levelMode->usedSteps() : 0;
 }
 
 ProduceContext& GameLogicProduceLevel::produceContext() { return level_->produceContext; }
@@ -65,13 +65,13 @@ ItemRef GameLogicProduceLevel::wrapInContainer(const ItemRef& piece, int32_t con
 }
 
 bool GameLogicProduceLevel::isTargetItem(const ItemRef& item) {
-    return level_->levelGoals != nullptr && level_->levelGoals->isTargetItem(item.get());
+    return level_->levelMode != nullptr && level_->levelMode->isTargetItem(item.get());
 }
 
 int32_t GameLogicProduceLevel::completeTargetsCountingType(const ItemRef& item) {
-    if (level_->levelGoals == nullptr) return 0;
+    if (level_->levelMode == nullptr) return 0;
     int32_t n = 0;
-    for (const Target& target : level_->levelGoals->getCurrTargets()) {
+    for (const Target& target : level_->levelMode->getCurrTargets()) {
         if (!target.isComplete()) continue;
         for (ItemType t : DataIdMaps::GetTargetGameItemType(target.id)) {
             if (t == item->itemType) {

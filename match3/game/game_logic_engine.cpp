@@ -65,11 +65,11 @@ void GameLogic::construct(const GameLogicInitData& data) {
     hasDestroyedItemCells.clear();
     InitGameMessageMode();
 
-    gameMode = std::make_unique<GameMode>(this, data.tools);
-    levelGoals = gameMode.get();
+    gameMode = MakeLevelPart<GameMode>(this, data.tools);
+    levelMode = gameMode.get();
     DDAManager::Instance().SetLogic(this);
-    failLogic = std::make_unique<FailLogic>(this, gameMode.get());
-    postSuccessLogic = std::make_unique<PostSuccessLogic>(this, gameMode.get());
+    failLogic = MakeLevelPart<FailLogic>(this, gameMode.get());
+    postSuccessLogic = MakeLevelPart<PostSuccessLogic>(this, gameMode.get());
     produceContext.clear();
     groupProduceContext.assign(levelData != nullptr ? levelData->generatorGroups.size() : 0, ProduceContext{});
     // Bonus-time pools start full with every level, so replays match.
@@ -128,31 +128,9 @@ void GameLogic::startFSM() { fsm.start(initState); }
 
 // ---- frame loop host --------------------------------------------------------------
 
-void GameLogic::TestUpdateLogic() {
-    if (!isInit) return;
-    BaseState* current = fsm.currentState();
-    ++fixframes;
-    logicRunner.updateAction();
-    fsm.updateAction();
-    // The bonus phase steps the fall-and-match state's actions too.
-    if (current != nullptr && current == postSuccessState) fallMatchState->updateAction();
-    fsm.updateLogic();
-    ++frames;
-    ++debugFrames;
-    ++totalFrames;
-    DataBuffStreamsManager::Instance().Update();
-}
-
-bool GameLogic::currentStateNeedsTime() const {
-    BaseState* current = fsm.currentState();
-    return current != nullptr && current->isNeedAddTime();
-}
 
 
-bool GameLogic::isIdleInSwapState() const {
-    if (!fsm.isSwapState() || !fsm.canTouch() || logicRunner.hasAction()) return false;
-    return !(gameMode && gameMode->toolState && gameMode->toolState->startPauseTag);
-}
+
 
 
 
@@ -169,10 +147,6 @@ void GameLogic::UpdateGameMessageMode(bool pause, float stepLength) {
     if (viewStepUpdate) viewStepUpdate(pause, stepLength);
 }
 
-void GameLogic::CloseGameMessageMode() {
-    if (GState() != GameState::End) GameEnd();
-    if (!isThreadLogic.load(std::memory_order_acquire)) raiseGameLogicEnd();
-}
 
 void GameLogic::destroy() {
     if (destroyed_) return;
@@ -191,7 +165,7 @@ void GameLogic::destroy() {
     releaseBoard();
     Instance = previous;
     levelData = nullptr;
-    levelGoals = nullptr;
+    levelMode = nullptr;
     gameMode.reset();
     incentiveLogic.reset();
     Match3LogBridge::ClearMessageNum();
@@ -202,54 +176,17 @@ void GameLogic::destroy() {
 
 
 
-void GameLogic::TryAddHitByFiveNum(int32_t count) {
-    if (gameMode != nullptr && fsm.currentState() == gameMode->postSuccessState) return;
-    hitByFiveNum += count;
-}
 
 
 
 
 
 
-int32_t GameLogic::leftStep() const { return gameMode != nullptr ? gameMode->stepMode.leftStep() : 0; }
 
 
 // ---- split positions ----------------------------------------------------------------
 
-bool GameLogic::splitCellState(int32_t row, int32_t col, SplitCellState& s) const {
-    GameCell* cell = getCell(row, col);
-    if (cell == nullptr) return false;
-    s.isUsed = cell->isUsed();
-    s.isSplitCell = cell->isSplitCell;
-    s.isHidden = cell->m_isHidden;
-    s.isFiveItemSelected = cell->isFiveItemSelected;
-    s.isGameItemDestroy = cell->isGameItemDestroy;
-    GameItem* item = cell->item();
-    s.isEmpty = item == nullptr;
-    s.topIsCover = cell->isHasCoverGameItem();
-    s.containDontDestroyItem = cell->containDontDestroyItem();
-    s.itemIsColorItem = dynamic_cast<ColorItem*>(item) != nullptr;
-    s.itemLevel = item != nullptr ? item->level() : 0;
-    return true;
-}
 
-int32_t GameLogic::refreshSwapTips() {
-    if (!swapTipSource) {
-        // Without the hint list only whether a move exists is known.
-        swapTips.clear();
-        return swapTipLogic != nullptr && swapTipLogic->hasSwapTip() ? 1 : 0;
-    }
-    swapTips = swapTipSource();
-    int32_t moves = 0;
-    for (const SwapTip& tip : swapTips) {
-        GameCell* cell = getCell(tip.cell);
-        bool tapOnFive = tip.direction == SwapTipDirection::Click && cell != nullptr && cell->item() != nullptr &&
-                         cell->item()->itemType == ItemType::Five;
-        if (!tapOnFive) ++moves;
-    }
-    return moves;
-}
 
 
 
@@ -290,19 +227,22 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
     swapState = own(new SwapState());
     successState = own(new SuccessState());
     postSuccessState = own(new PostSuccessState());
+    postSuccessRunner = postSuccessState;
     initState = own(new InitState());
     refreshState = own(new RefreshState());
     failState = own(new FailState());
 
     colorManager = std::make_unique<ColorManager>(this);
-    dataInitLogic = std::make_unique<GameDataInitLogic>(this);
-    matchLogic = std::make_unique<MatchLogic>(this);
-    swapTipLogic = std::make_unique<SwapTipLogic>(this);
-    fallLogic = std::make_unique<FallLogic>(this);
-    refreshLogic = std::make_unique<RefreshLogic>(this);
-    genEffectLogic = std::make_unique<GenEffectLogic>(this);
-    screenTouchLogic = std::make_unique<ScreenTouchLogic>(this);
+    dataInitLogic = MakeLevelPart<GameDataInitLogic>(this);
+    matchLogic = MakeLevelPart<MatchLogic>(this);
+    swapTipLogic = MakeLevelPart<SwapTipLogic>(this);
+    fallLogic = MakeLevelPart<FallLogic>(this);
+    refreshLogic = MakeLevelPart<RefreshLogic>(this);
+    genEffectLogic = MakeLevelPart<GenEffectLogic>(this);
+    screenTouchLogic = MakeLevelPart<ScreenTouchLogic>(this);
     swapTipSource = [this] { return swapTipLogic->getSwapTips(); };
+    hasSwapTipSource = [this] { return swapTipLogic->hasSwapTip(); };
+    levelInit = [this] { init(); };
     matchRectListener = [this](int32_t minR, int32_t maxR, int32_t minC, int32_t maxC) {
         swapTipLogic->setMatchRect(minR, maxR, minC, maxC);
         matchLogic->setMatchRect(minR, maxR, minC, maxC);
@@ -310,31 +250,7 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
     construct(data);
 }
 
-GameLogic::~GameLogic() {
-    frameLoop_.GameEnd();
-    frameLoop_.JoinWorker();
-    // Listeners before the members: they leave the level's events, which go first.
-    failLogic.reset();
-    postSuccessLogic.reset();
-    GameLogic* previous = Instance;
-    Instance = this;  // teardown of items reads the running level
-    releaseBoard();
-    messageCenter_->Dispose();
-    Instance = previous == this ? nullptr : previous;
-}
 
-void GameLogic::releaseBoard() {
-    // Actions first: they may point at items.
-    logicRunner.ReleaseAllActions();
-    for (auto& s : ownedStates_) s->ReleaseAllActions();
-    // Cells and slots hold the board's items; dropping them drops the items.
-    gameCells.clear();
-    gameHorBorderCells.clear();
-    gameVerBorderCells.clear();
-    gameLinkBorderCells.clear();
-    cellStorage_.clear();
-    slotStorage_.clear();
-}
 
 
 void GameLogic::setFallRect(int32_t minR, int32_t maxR, int32_t minC, int32_t maxC) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "match3/board/level_goals.h"
+#include "match3/board/level_mode.h"
 #include "match3/core/level_event.h"
 #include "match3/states/game_states.h"
 #include "match3/core/tool_vo.h"
@@ -24,7 +24,7 @@ struct StepMode {
     int32_t leftStep() const { return steps - useStepNum; }
 };
 
-class GameMode : public ILevelGoals {
+class GameMode : public ILevelMode {
 public:
     GameMode(GameLogic* level, std::vector<ToolVo> tools);
     ~GameMode() override;
@@ -48,6 +48,8 @@ public:
     // The item, or the item it holds, counts toward a current goal.
     bool isTargetItem(const Item* item) const override;
     int32_t usedSteps() const override { return stepMode.useStepNum; }
+    int32_t leftSteps() const override { return stepMode.leftStep(); }
+    bool toolHoldsSwap() const override { return toolState && toolState->startPauseTag; }
     std::unique_ptr<ToolLogic> toolLogic;
 
 private:

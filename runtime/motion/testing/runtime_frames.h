@@ -42,6 +42,16 @@ public:
         for (auto& f : ready) f();
     }
 
+    // Completes every wait still pending, so no task stays suspended after
+    // its test (a wait that is never completed keeps its task for ever).
+    void CompleteAll() {
+        for (int round = 0; round < 100 && !due_.empty(); ++round) {
+            auto ready = std::move(due_);
+            due_.clear();
+            for (auto& d : ready) d.second();
+        }
+    }
+
 private:
     std::vector<std::pair<double, std::function<void()>>> due_;
 };
@@ -58,6 +68,7 @@ protected:
         Framework::Tasks::CoScheduler::SetDelayScheduler(&delays_);
     }
     void TearDown() override {
+        delays_.CompleteAll();
         engine::Tweening::KillAll();
         Framework::Tasks::CoScheduler::SetDelayScheduler(nullptr);
         Global::EngineHook::Uninstall();
