@@ -161,6 +161,14 @@ struct Stack<std::function<R(A...)>> {
     }
 };
 
+// DelegateTraits<std::function<Sig>>::From(f): the delegate of that type.
+template <class D>
+struct DelegateTraits;
+template <class Sig>
+struct DelegateTraits<std::function<Sig>> {
+    static std::function<Sig> From(const LuaFunction& f) { return f.template Cast<Sig>(); }
+};
+
 // --- calls into Lua ---
 
 template <class... A>

@@ -93,6 +93,9 @@ public:
     lua_State* HostState() const;
     // What diagnostics call this value (a global's or a field's name).
     const std::string& Label() const;
+    void SetLabel(std::string label) {
+        if (h_) h_->label = std::move(label);
+    }
     // Whether both refer to the same Lua value.
     bool RawEquals(const LuaRef& other) const;
 
