@@ -76,6 +76,13 @@ size_t EnvCore::DrainReleased() {
     return refs.size();
 }
 
+void EnvCore::MarkClosed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    L = nullptr;
+    released_.clear();
+    hasReleased_.store(false, std::memory_order_release);
+}
+
 size_t EnvCore::PendingReleases() {
     std::lock_guard<std::mutex> lock(mutex_);
     return released_.size();
@@ -332,7 +339,7 @@ Env::~Env() {
     if (!L) return;
     core_->DrainReleased();
     core_->errorHandlerRef = LUA_NOREF;
-    core_->L = nullptr;  // handles dropped while closing are ignored
+    core_->MarkClosed();  // handles dropped while closing are ignored
     lua_close(L);
 }
 

@@ -65,6 +65,8 @@ struct EnvCore : std::enable_shared_from_this<EnvCore> {
     // Owner thread: unrefs what was queued; returns how many.
     size_t DrainReleased();
     size_t PendingReleases();
+    // The machine is closing: later releases are ignored.
+    void MarkClosed();
 
     // The core a state (or one of its coroutines) belongs to.
     static EnvCore* Of(lua_State* L);
