@@ -1,0 +1,106 @@
+#include "services/lua/bundle_res_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "runtime/platform/md5.h"
+#include "services/lua/testing/lua_host_fixture.h"
+
+namespace {
+
+struct TextBundle : IResBundle {
+    std::map<std::string, std::string> text;
+    int reads = 0;
+    std::optional<std::vector<uint8_t>> LoadTextAsset(const std::string& name) override {
+        ++reads;
+        auto it = text.find(name);
+        if (it == text.end()) return std::nullopt;
+        return std::vector<uint8_t>(it->second.begin(), it->second.end());
+    }
+    engine::GameObject* LoadObjectTemplate(const std::string&) override { return nullptr; }
+};
+
+// Bundle files are named after the bundle; their bytes are the bundle's name.
+struct Opener : IResBundleOpener {
+    std::map<std::string, std::shared_ptr<TextBundle>> bundles;
+    int opens = 0;
+    std::shared_ptr<IResBundle> LoadFromMemory(const std::vector<uint8_t>& bytes) override {
+        ++opens;
+        auto it = bundles.find(std::string(bytes.begin(), bytes.end()));
+        return it == bundles.end() ? nullptr : it->second;
+    }
+    std::shared_ptr<IResBundle> LoadFromFile(const std::string& path) override {
+        ++opens;
+        auto it = bundles.find(std::filesystem::path(path).filename().string());
+        return it == bundles.end() ? nullptr : it->second;
+    }
+};
+
+class BundleResManagerTest : public Services::testing::LuaHostTest {
+protected:
+    void SetUp() override {
+        LuaHostTest::SetUp();
+        opener = std::make_shared<Opener>();
+        BundleResManager::SetOpener(opener);
+        BundleResManager::SetAppVersionProvider([this] { return version; });
+    }
+    std::shared_ptr<TextBundle> Add(const std::string& name) {
+        auto b = std::make_shared<TextBundle>();
+        opener->bundles[name] = b;
+        return b;
+    }
+    std::shared_ptr<Opener> opener;
+    std::string version = "1.23.4";
+    BundleResManager& m = *BundleResManager::Instance();
+};
+
+TEST_F(BundleResManagerTest, VersionMarksHashTheBundleNameAndTheMiddleOfTheVersion) {
+    EXPECT_EQ(BundleResManager::ExpectedMark("gm", "1.23.4"), Core::MD5::FromString("gm23"));
+    EXPECT_EQ(BundleResManager::ExpectedMark("qa", "2.5.0.1"), Core::MD5::FromString("qa5.0"));
+    EXPECT_EQ(BundleResManager::ExpectedMark("gm", "1.2"), std::nullopt);
+    EXPECT_EQ(BundleResManager::ExpectedMark("gm", "7"), std::nullopt);
+    EXPECT_EQ(Core::MD5::FromString("gm23").size(), 32u);
+}
+
+TEST_F(BundleResManagerTest, MarksAreCheckedOnceAndOnlyWarn) {
+    auto gm = Add("gm");
+    gm->text["gmhashkey"] = *BundleResManager::ExpectedMark("gm", version);
+    gm->text["Main.lua"] = "return 1";
+    auto qa = Add("qa");
+    qa->text["qahashkey"] = "STALE";
+    qa->text["Robot.lua"] = "return 2";
+
+    EXPECT_EQ(m.LoadBytesFromResBundle("Main.lua", "gm"), (std::vector<uint8_t>{'r', 'e', 't', 'u', 'r', 'n', ' ', '1'}));
+    EXPECT_FALSE(log_.Contains("bundle版本号不一致"));
+    EXPECT_TRUE(m.LoadBytesFromResBundle("Robot.lua", "qa").has_value());  // stale: loads after one warning
+    EXPECT_TRUE(log_.Contains("bundle版本号不一致，可能加载失败"));
+    int reads = qa->reads;
+    log_.Clear();
+    EXPECT_TRUE(m.LoadBytesFromResBundle("Robot.lua", "qa").has_value());
+    EXPECT_EQ(qa->reads, reads + 1);  // the mark is not read again
+    EXPECT_FALSE(log_.Contains("bundle版本号不一致"));
+    EXPECT_EQ(opener->opens, 2);  // each bundle opened once
+    EXPECT_EQ(m.passBundle, (std::vector<std::string>{"gm", "qa"}));
+
+    EXPECT_FALSE(m.LoadBytesFromResBundle("Main.lua", "none").has_value());
+    EXPECT_FALSE(m.LoadBytesFromResBundle("Absent.lua", "gm").has_value());
+    EXPECT_EQ(m.LoadFromResBundle("Reporter", "reporter"), nullptr);  // no file there
+}
+
+TEST_F(BundleResManagerTest, PreloadOpensTheStreamingBundlesOnce) {
+    Add("gm");
+    Add("reporter");
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(engine::Application::persistentDataPath()) / "Bundles";
+    fs::create_directories(dir);
+    std::ofstream(dir / "gm") << "gm";
+    std::ofstream(dir / "reporter") << "reporter";
+    m.PreloadResBundle().Result();
+    EXPECT_EQ(m.resBundles.size(), 2u);
+    m.PreloadResBundle().Result();
+    EXPECT_EQ(opener->opens, 2);
+}
+
+}  // namespace

@@ -1,0 +1,370 @@
+#include "services/lua/lua_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "runtime/core/task.h"
+#include "runtime/logging/zb_debug.h"
+#include "services/lua/testing/lua_host_fixture.h"
+
+namespace {
+
+using Lua::LuaException;
+using Lua::LuaTable;
+using Services::testing::LuaHostTest;
+
+// Every script records where Lua says it runs from.
+std::string Recorder(const std::string& tag) {
+    return "trace = trace or {} trace[#trace + 1] = '" + tag + "=' .. debug.getinfo(1, 'S').source ";
+}
+
+class LuaManagerTest : public LuaHostTest {
+protected:
+    void Boot(const std::string& pipelineExtra = "") {
+        boot->PutScript("BootingUp.Lua.BootingUpPipeline", Recorder("pipeline") + pipelineExtra);
+        host().BootingUpInit();
+    }
+    std::vector<std::string> Trace() {
+        std::vector<std::string> out;
+        LuaTable t = host().GetLuaTable("trace");
+        for (int64_t i = 1; i <= t.Length(); ++i) out.push_back(t.Get<std::string>(i));
+        return out;
+    }
+};
+
+TEST_F(LuaManagerTest, BootStageLooksInTheScriptBundlesAndTheDebugBundles) {
+    struct FakeBundle : IResBundle {
+        std::map<std::string, std::string> text;
+        std::optional<std::vector<uint8_t>> LoadTextAsset(const std::string& n) override {
+            auto it = text.find(n);
+            if (it == text.end()) return std::nullopt;
+            return std::vector<uint8_t>(it->second.begin(), it->second.end());
+        }
+        engine::GameObject* LoadObjectTemplate(const std::string&) override { return nullptr; }
+    };
+    struct Opener : IResBundleOpener {
+        std::map<std::string, std::shared_ptr<FakeBundle>> files;
+        std::shared_ptr<IResBundle> LoadFromMemory(const std::vector<uint8_t>&) override { return nullptr; }
+        std::shared_ptr<IResBundle> LoadFromFile(const std::string& path) override {
+            for (auto& [name, b] : files)
+                if (path == BundleResManager::resBundleFolderPath() + "/" + name) return b;
+            return nullptr;
+        }
+    };
+    auto opener = std::make_shared<Opener>();
+    opener->files["gm"] = std::make_shared<FakeBundle>();
+    opener->files["gm"]->text["Main.lua"] = Recorder("gm");
+    opener->files["qa"] = std::make_shared<FakeBundle>();
+    opener->files["qa"]->text["Robot.lua"] = Recorder("qa");
+    BundleResManager::SetOpener(opener);
+
+    boot->PutScript("Common.Shared", Recorder("boot-copy"));
+    merged->PutScript("Common.Shared", Recorder("merged-copy"));
+    merged->PutScript("Common.OnlyMerged.lua", Recorder("merged"));
+    Boot("require('Common.Shared') require('Common.OnlyMerged') require('GMSystem.Panel.Main') "
+         "require('Tools.QA.Robot')");
+    EXPECT_EQ(Trace(), (std::vector<std::string>{
+                           "pipeline=@BootingUp.Lua.BootingUpPipeline",
+                           "boot-copy=@Common.Shared",  // the boot bundle comes first
+                           "merged=@Common.OnlyMerged",
+                           "gm=@GMSystem.Panel.Main",
+                           "qa=@Tools.QA.Robot",
+                       }));
+    EXPECT_TRUE(LuaManager::_luaEnvBootingUpStage);
+    EXPECT_EQ(LuaManager::_luaBootingUpPath, "Assets/BootingUp/");
+    EXPECT_EQ(LuaManager::_luaScriptsFullPath, "Assets/AppModules/");
+}
+
+TEST_F(LuaManagerTest, GameStageTriesTheBootRootThenTheGameRootsInOrder) {
+    Boot();
+    Lua::Env* machine = host().lua.get();
+    host().GameInit("unused").Result();
+    EXPECT_EQ(host().lua.get(), machine);  // the boot machine is kept, only the lookup changes
+    EXPECT_FALSE(LuaManager::_luaEnvBootingUpStage);
+    EXPECT_TRUE(host().MainInited);
+
+    merged->PutScript("Game.InBundle", Recorder("bundle"));
+    text->Put("Assets/Code/Game/Both.lua.bytes", Recorder("code"));
+    text->Put("Assets/AppModules/Game/Both.lua.bytes", Recorder("app-shadowed"));
+    text->Put("Assets/ConfigAssetsData/Scripts/Game/Cfg.lua.bytes", Recorder("cfg"));
+    text->Put("Assets/AppModules/Game/App.lua.bytes", Recorder("app"));
+    host().doString("require('Game.InBundle') require('Game.Both') require('Game.Cfg') require('Game.App')");
+    EXPECT_EQ(Trace(), (std::vector<std::string>{
+                           "pipeline=@BootingUp.Lua.BootingUpPipeline",
+                           "bundle=@Assets/BootingUp/Game/InBundle.lua.txt",
+                           "code=@Assets/Code/Game/Both.lua.bytes",
+                           "cfg=@Assets/ConfigAssetsData/Scripts/Game/Cfg.lua.bytes",
+                           "app=@Assets/AppModules/Game/App.lua.bytes",
+                       }));
+    // Left to other searchers, of which there are none.
+    auto r = host().doString("return pcall(require, 'emmy_core')");
+    EXPECT_FALSE(r[0].AsBool());
+    EXPECT_FALSE(log_.Contains("Lua module not found: emmy_core"));
+}
+
+TEST_F(LuaManagerTest, GameInitOnAHostThatNeverBootedRunsTheBootPipelineFirst) {
+    boot->PutScript("BootingUp.Lua.BootingUpPipeline", Recorder("pipeline"));
+    auto done = host().GameInit("");
+    ASSERT_TRUE(done.IsCompleted());
+    EXPECT_FALSE(done.IsFaulted());
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"pipeline=@BootingUp.Lua.BootingUpPipeline"}));
+    EXPECT_FALSE(LuaManager::_luaEnvBootingUpStage);
+
+    LuaManager::ResetForTests();
+    LuaManager::SetAssets(assets);
+    boot->PutScript("BootingUp.Lua.BootingUpPipeline", "error('pipeline broke')");
+    auto failed = host().GameInit("");
+    EXPECT_TRUE(failed.IsFaulted());
+    EXPECT_THROW(failed.Result(), LuaException);
+    EXPECT_FALSE(host().MainInited);
+}
+
+TEST_F(LuaManagerTest, ScriptFaultsAreLoggedWithTheModuleAndReachTheErrorHandler) {
+    Boot("handled = {} CS.LuaManager.Instance:RegisterLuaError(function(e) handled[#handled + 1] = e return e end)");
+    boot->PutScript("Broken.Runtime", "local x = nil\nreturn x.field");
+    boot->PutScript("Broken.Syntax", "return +");
+    boot->Put(ScriptBundleAssets::LuaPath("Broken.Sealed"), QMAes("someOtherKey9876").encrypt("return 1"));
+    struct Case {
+        const char* module;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"Broken.Runtime", "Broken.Runtime:2: attempt to index a nil value"},
+        {"Broken.Syntax", "error loading module 'Broken.Syntax'"},
+        {"Broken.Missing", "module 'Broken.Missing' not found"},
+        {"Broken.Sealed", "module 'Broken.Sealed' cannot be read"},
+        {"../etc/passwd", "is refused"},
+        {"/abs", "is refused"},
+        {"a\\b", "is refused"},
+        {"c:x", "is refused"},
+        {"a..b", "is refused"},
+    };
+    int handled = 0;
+    for (const auto& c : cases) {
+        try {
+            host().doString(std::string("require('") + (std::string(c.module) == "a\\b" ? "a\\\\b" : c.module) + "')");
+            ADD_FAILURE() << c.module;
+        } catch (const LuaException& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << c.module << ": " << e.what();
+        }
+        EXPECT_EQ(host().GetLuaTable("handled").Length(), ++handled) << c.module;
+    }
+    EXPECT_TRUE(log_.Contains("Lua module not found: Broken.Missing"));
+    EXPECT_TRUE(log_.Contains("Lua module Broken.Sealed cannot be read"));
+    EXPECT_TRUE(log_.Contains("Lua module name refused: /abs"));
+
+    // In the game stage a damaged entry is logged and the lookup goes on.
+    host().GameInit("").Result();
+    EXPECT_THROW(host().doString("require('Broken.Sealed')"), LuaException);
+    EXPECT_TRUE(log_.Contains("SafeReadAllBytes failed! path = Assets/BootingUp/Broken/Sealed.lua.txt"));
+}
+
+TEST_F(LuaManagerTest, AccessToGlobalsTablesAndChunks) {
+    Boot("config = { size = 3 } function twice(n) return n * 2 end");
+    auto r = host().doString("return 1, 'two', config");
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].AsInteger(), 1);
+    EXPECT_EQ(r[1].AsString(), "two");
+    EXPECT_EQ(r[2].AsTable().Get<int>("size"), 3);
+    EXPECT_EQ(host().GetLuaTable("config").Get<int>("size"), 3);
+    EXPECT_FALSE(host().GetLuaTable("twice").IsValid());  // not a table
+    EXPECT_FALSE(host().GetLuaTable("absent").IsValid());
+    LuaTable t = host().newTable();
+    t.Set("k", 5);
+    host().global().Set("made", t);
+    EXPECT_EQ(host().doString("return made.k")[0].AsInteger(), 5);
+    try {
+        host().doString("error('chunk failure')");
+        FAIL();
+    } catch (const LuaException& e) {
+        EXPECT_NE(std::string(e.what()).find("[string \"chunk\"]:1: chunk failure"), std::string::npos);
+    }
+}
+
+TEST_F(LuaManagerTest, GlobalFunctionsBecomeEachDelegateType) {
+    Boot(
+        "calls = 0 function refresh() calls = calls + 1 end "
+        "function swap(a, b) return b .. a end "
+        "function servers() return { 'ws://a', 'ws://b' } end "
+        "function level() return 42 end function bonus() return 7 end "
+        "imported = nil function import(list) imported = table.concat(list, ',') end "
+        "Scene = { game = true, cur = { name = 'level' } } "
+        "function isGame(self) return self.game end function cur(self) return self.cur end "
+        "function shake(self, id) self.shaken = id end");
+    host().getLuaFunction<LuaManager::AddRefreshNum>("refresh")();
+    EXPECT_EQ(host().GetLuaTable("_G").Get<int>("calls"), 1);
+    EXPECT_EQ(host().getLuaFunction<LuaManager::SwapItemDelegate>("swap")("1", "2"), "21");
+    EXPECT_EQ(host().getLuaFunction<LuaManager::GetGameServerAddress>("servers")(),
+              (std::vector<std::string>{"ws://a", "ws://b"}));
+    EXPECT_EQ(host().getLuaFunction<LuaManager::GetUserCurrentLevel>("level")(), 42);
+    EXPECT_EQ(host().getLuaFunction<LuaManager::GetUserCurrentBonusLevel>("bonus")(), 7);
+    host().getLuaFunction<LuaManager::OnLuaImportScripts>("import")({"a", "b"});
+    EXPECT_EQ(host().GetLuaTable("_G").Get<std::string>("imported"), "a,b");
+    LuaTable scene = host().GetLuaTable("Scene");
+    EXPECT_TRUE(host().getLuaFunction<LuaManager::IsGameScene>("isGame")(scene));
+    LuaTable cur = host().getLuaFunction<LuaManager::GetCurScene>("cur")(scene);
+    EXPECT_EQ(cur.Get<std::string>("name"), "level");
+    host().getLuaFunction<LuaManager::TriggerShaken>("shake")(cur, 3);
+    EXPECT_EQ(cur.Get<int>("shaken"), 3);
+    EXPECT_FALSE(host().getLuaFunction<LuaManager::AddRefreshNum>("missing"));
+    EXPECT_FALSE(host().getLuaFunction<LuaManager::AddRefreshNum>("Scene"));  // not a function
+    // A level of the wrong type is an error of the call, never a made-up number.
+    host().doString("function level() return 'high' end");
+    EXPECT_THROW(host().getLuaFunction<LuaManager::GetUserCurrentLevel>("level")(), LuaException);
+}
+
+TEST_F(LuaManagerTest, DelegatesStoredByTheScriptsAreCalledByTheCore) {
+    Boot(
+        "local m = CS.LuaManager.Instance "
+        "refreshed = 0 m.onAddRefreshNum = function() refreshed = refreshed + 1 end "
+        "m.getUserLevel = function() return 12 end "
+        "m.getGameServerAddress = function() return { 'gw' } end "
+        "m.MainInited = true");
+    host().addRefreshNum();
+    host().doString("CS.LuaManager.Instance:addRefreshNum()");
+    EXPECT_EQ(host().doString("return refreshed")[0].AsInteger(), 2);
+    ASSERT_TRUE(host().getUserLevel);
+    EXPECT_EQ(host().getUserLevel(), 12);
+    EXPECT_EQ(host().getGameServerAddress(), (std::vector<std::string>{"gw"}));
+    EXPECT_TRUE(host().MainInited);
+    EXPECT_TRUE(host().doString("return CS.LuaManager.Instance.getUserLevel() == 12")[0].AsBool());
+    // A new machine forgets the old machine's delegates.
+    Boot();
+    EXPECT_FALSE(host().onAddRefreshNum);
+    host().addRefreshNum();
+}
+
+TEST_F(LuaManagerTest, WaitMainLuaFinishCompletesOnTheFrameTheFlagIsSet) {
+    auto& frames = Framework::Tasks::MainThreadContext::Instance();
+    frames.InstallOnThisThread();
+    Boot();
+    auto waiting = host().WaitMainLuaFinish();
+    frames.RunPosted();
+    frames.RunPosted();
+    EXPECT_FALSE(waiting.IsCompleted());
+    host().doString("CS.LuaManager.Instance.MainInited = true");
+    EXPECT_FALSE(waiting.IsCompleted());  // noticed at the next frame
+    frames.RunPosted();
+    EXPECT_TRUE(waiting.IsCompleted());
+    EXPECT_TRUE(host().WaitMainLuaFinish().IsCompleted());  // set already: at once
+    frames.RunPosted();
+    Framework::Tasks::SynchronizationContext::SetCurrent(nullptr);
+}
+
+TEST_F(LuaManagerTest, ShakesReachTheCurrentGameSceneOnly) {
+    int prepared = -1;
+    bool testGame = false;
+    LuaManager::SetTestGame([&] { return testGame; }, [&](int32_t id) { prepared = id; });
+    Boot(
+        "scene = { triggerBoardShaken = function(self, id) self.board = id end } "
+        "SceneManager = { game = false, "
+        "  IsGameScene = function(self) return self.game end, "
+        "  GetCurScene = function(self) return scene end }");
+    host().triggerBoardShakenExec(1);  // not a game scene
+    EXPECT_FALSE(host().doString("return scene.board")[0].AsBool());
+    host().doString("SceneManager.game = true");
+    host().triggerBoardShakenExec(2);
+    host().preparePhoneShakenExec(3);  // the scene has no such function
+    EXPECT_EQ(host().doString("return scene.board")[0].AsInteger(), 2);
+    host().doString("SceneManager.GetCurScene = nil");
+    host().triggerBoardShakenExec(4);
+    host().doString("SceneManager.GetCurScene = function() error('scene lookup failed') end");
+    host().triggerBoardShakenExec(5);  // logged, not thrown
+    EXPECT_EQ(host().doString("return scene.board")[0].AsInteger(), 2);
+    testGame = true;
+    host().preparePhoneShakenExec(6);
+    host().triggerBoardShakenExec(7);
+    EXPECT_EQ(prepared, 6);
+}
+
+TEST_F(LuaManagerTest, LogFuncBuildsItsMessageOnlyWhenItWillBeLogged) {
+    int built = 0;
+    auto message = [&] {
+        ++built;
+        return std::string("lazy message");
+    };
+    LuaManager::LogFunc(message);
+    LuaManager::EnableLog = true;
+    ZBDebug::EnableLog = false;
+    LuaManager::LogFunc(message);
+    EXPECT_EQ(built, 0);
+    ZBDebug::EnableLog = true;
+    Boot();
+    LuaManager::LogFunc(message);
+    EXPECT_EQ(built, 1);
+    EXPECT_TRUE(log_.Contains("cl-log-Lua lazy message stack: "));
+    LuaManager::LogFunc(nullptr);
+}
+
+int OpenFakePb(lua_State* L) {
+    lua_newtable(L);
+    lua_pushstring(L, "fake pb");
+    lua_setfield(L, -2, "name");
+    return 1;
+}
+
+TEST_F(LuaManagerTest, ProtobufModulesAndOtherBindingsJoinEveryMachine) {
+    Boot();
+    EXPECT_FALSE(host().doString("return pcall(require, 'pb')")[0].AsBool());
+    LuaManager::SetProtobufModules(OpenFakePb, OpenFakePb, OpenFakePb);
+    struct Other {};
+    int installs = 0;
+    LuaManager::AddBindingInstaller([&](Lua::Env& env) {
+        ++installs;
+        Lua::Class<Other>(env, "Other").Static("Answer", [] { return 42; });
+    });
+    Boot();
+    EXPECT_EQ(installs, 1);
+    EXPECT_EQ(host().doString("return require('pb').name .. require('pb.buffer').name")[0].AsString(),
+              "fake pbfake pb");
+    EXPECT_EQ(host().doString("return CS.Other.Answer()")[0].AsInteger(), 42);
+    // Native libraries are not loaded from files.
+    EXPECT_TRUE(host().doString("return package.loadlib == nil and #package.searchers == 2")[0].AsBool());
+}
+
+TEST_F(LuaManagerTest, OtherSetUpsMakeTheirOwnMachine) {
+    boot->PutScript("Common.Lua.Main", Recorder("main"));
+    host().Init();
+    // Init leaves the stage alone, so the game-mode lookup answers.
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"main=@Assets/BootingUp/Common/Lua/Main.lua.txt"}));
+    EXPECT_FALSE(LuaManager::_luaEnvBootingUpStage);
+
+    // Made on a worker, the machine is handed back to the main thread's frames.
+    auto& frames = Framework::Tasks::MainThreadContext::Instance();
+    frames.InstallOnThisThread();
+    auto noMain = host().InitAsync(true, "");
+    for (int i = 0; i < 100000 && !noMain.IsCompleted(); ++i) {
+        frames.RunPosted();
+        std::this_thread::yield();
+    }
+    Framework::Tasks::SynchronizationContext::SetCurrent(nullptr);
+    noMain.Result();
+    EXPECT_TRUE(host().MainInited);
+    EXPECT_EQ(host().doString("return 1 + 1")[0].AsInteger(), 2);
+
+    host().MainInited = false;
+    auto withMain = host().InitAsync(false, "started = true");
+    withMain.Result();
+    EXPECT_TRUE(host().doString("return started")[0].AsBool());
+    EXPECT_FALSE(host().MainInited);
+    EXPECT_TRUE(host().InitAsync(false, "error('no')").IsFaulted());
+}
+
+TEST_F(LuaManagerTest, ScriptsUseTheFileManager) {
+    Boot();
+    std::string path = (root / "lua_saves" / "s.json").string();
+    auto r = host().doString("local F = CS.FileManager F.CreateDirectory('" + (root / "lua_saves").string() +
+                             "') local ok = F.WriteText('" + path +
+                             "', 'from lua', true) return ok, F.ReadText('" + path +
+                             "', true), F.IsFileExist('" + path + "', true), F.ReadBytes('" + path + "', false)");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_EQ(r[1].AsString(), "from lua");
+    EXPECT_TRUE(r[2].AsBool());
+    EXPECT_TRUE(r[3].IsNil());  // only the encrypted form exists
+    auto moved = host().doString("return pcall(CS.FileManager.MoveFile, '/no/such', '/no/other')");
+    EXPECT_FALSE(moved[0].AsBool());  // a native error becomes a Lua error
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "services/lua/lua_services_bindings.h"
+
+#include "services/files/file_manager.h"
+#include "services/lua/binding/lua_binding.h"
+#include "services/lua/bundle_res_manager.h"
+#include "services/lua/lua_manager.h"
+
+namespace {
+
+using Opt = std::optional<std::vector<uint8_t>>;
+
+void BindLuaManager(Lua::Env& env) {
+    Lua::Class<LuaManager>(env, "LuaManager")
+        .StaticProperty("Instance", [] { return LuaManager::Instance(); })
+        .StaticProperty("EnableLog", [] { return LuaManager::EnableLog.load(); },
+                        [](bool on) { LuaManager::EnableLog = on; })
+        .StaticProperty("_luaEnvBootingUpStage", [] { return LuaManager::_luaEnvBootingUpStage.load(); })
+        .StaticProperty("_luaBootingUpPath", [] { return LuaManager::_luaBootingUpPath; })
+        .StaticProperty("_luaCodeFolder", [] { return LuaManager::_luaCodeFolder; })
+        .StaticProperty("_flatbufferExcelCfgLuaScriptsFullPath",
+                        [] { return LuaManager::_flatbufferExcelCfgLuaScriptsFullPath; })
+        .StaticProperty("_luaScriptsFullPath", [] { return LuaManager::_luaScriptsFullPath; })
+        .StaticProperty("luaBootingUpFolder", [] { return std::string(LuaManager::luaBootingUpFolder); })
+        .StaticProperty("luaCodeFolder", [] { return std::string(LuaManager::luaCodeFolder); })
+        .StaticProperty("flatbufferExcelCfgLuaScriptsFolder",
+                        [] { return std::string(LuaManager::flatbufferExcelCfgLuaScriptsFolder); })
+        .StaticProperty("luaScriptsFolder", [] { return std::string(LuaManager::luaScriptsFolder); })
+        .Static("LogFunc", [](std::function<std::string()> func) { LuaManager::LogFunc(func); })
+        .Static("SafeReadAllBytes", [](const std::string& inFile, std::optional<std::string> basefilename) {
+            return LuaManager::SafeReadAllBytes(inFile, basefilename);
+        })
+        .Property("MainInited", [](LuaManager* m) { return m->MainInited.load(); },
+                  [](LuaManager* m, bool on) { m->MainInited = on; })
+        .Field("onAddRefreshNum", &LuaManager::onAddRefreshNum)
+        .Field("onSwapItem", &LuaManager::onSwapItem)
+        .Field("getGameServerAddress", &LuaManager::getGameServerAddress)
+        .Field("getUserLevel", &LuaManager::getUserLevel)
+        .Field("getUserBonusLevel", &LuaManager::getUserBonusLevel)
+        .Field("luaImportScripts", &LuaManager::luaImportScripts)
+        .Method("global", &LuaManager::global)
+        .Method("GetLuaTable", &LuaManager::GetLuaTable)
+        .Method("newTable", &LuaManager::newTable)
+        .Method("doString", &LuaManager::doString)
+        .Method("gc", &LuaManager::gc)
+        .Method("FullGc", &LuaManager::FullGc)
+        .Method("addRefreshNum", &LuaManager::addRefreshNum)
+        .Method("triggerBoardShaken", &LuaManager::triggerBoardShaken)
+        .Method("preparePhoneShaken", &LuaManager::preparePhoneShaken)
+        .Method("triggerBoardShakenExec", &LuaManager::triggerBoardShakenExec)
+        .Method("preparePhoneShakenExec", &LuaManager::preparePhoneShakenExec)
+        .Method("RegisterLuaError", &LuaManager::RegisterLuaError)
+        .Method("AddLuaCsMemoryProfilerTag", &LuaManager::AddLuaCsMemoryProfilerTag)
+        .Method("Crash", [](LuaManager* m, int category) { m->Crash(static_cast<ForcedCrashCategory>(category)); });
+}
+
+void BindFiles(Lua::Env& env) {
+    using F = FileManager;
+    Lua::Class<FileManager>(env, "FileManager")
+        .StaticProperty("dataDir", [] { return F::dataDir(); }, [](std::string d) { F::dataDir(std::move(d)); })
+        .StaticProperty("logDir", [] { return F::logDir(); }, [](std::string d) { F::logDir(std::move(d)); })
+        .StaticProperty("OriginalStreamingAssetsPath", [] { return F::OriginalStreamingAssetsPath(); })
+        .Static("TransformName", &F::TransformName)
+        .Static("TransformBakName", &F::TransformBakName)
+        .Static("TransformOldName", &F::TransformOldName)
+        .Static("Combine", &F::Combine)
+        .Static("IsFileExist", &F::IsFileExist)
+        .Static("CreateFile", &F::CreateFile)
+        .Static("MoveFile", &F::MoveFile)
+        .Static("DeleteFile", &F::DeleteFile)
+        .Static("CreateDirectory", &F::CreateDirectory)
+        .Static("DeleteDirectory", &F::DeleteDirectory)
+        .Static("DeleteAllFileInDirectory", &F::DeleteAllFileInDirectory)
+        .Static("GetFilesInDir", &F::GetFilesInDir)
+        .Static("WriteText", [](const std::string& p, const std::string& c, bool e) { return F::WriteText(p, c, e); })
+        .Static("WriteBytes",
+                [](const std::string& p, const std::vector<uint8_t>& b, bool e) { return F::WriteBytes(p, b, e); })
+        .Static("ReadText", &F::ReadText)
+        .Static("ReadBytes", &F::ReadBytes)
+        .Static("IsFileExistOfShortPath", &F::IsFileExistOfShortPath)
+        .Static("TryWriteBytes", &F::TryWriteBytes)
+        .Static("TryReadBytes", &F::TryReadBytes)
+        .Static("EncryptString", &F::EncryptString)
+        .Static("EncryptBuffer", &F::EncryptBuffer)
+        .Static("DecryptToString", &F::DecryptToString)
+        .Static("DecryptBuffer", &F::DecryptBuffer)
+        .Static("EncryptToBytes", &F::EncryptToBytes)
+        .Static("DecryptToBytes", &F::DecryptToBytes);
+    Lua::Class<FileUtil>(env, "FileUtil")
+        .Static("EncryptString", [](const std::string& c) { return FileUtil::EncryptString(c); })
+        .Static("DecryptToString", &FileUtil::DecryptToString)
+        .Static("DecryptToBytes", &FileUtil::DecryptToBytes)
+        .Static("EncryptToBytes", &FileUtil::EncryptToBytes)
+        .Static("ReNameFile", &FileUtil::ReNameFile);
+}
+
+void BindBundles(Lua::Env& env) {
+    Lua::Class<BundleResManager>(env, "BundleResManager")
+        .StaticProperty("Instance", [] { return BundleResManager::Instance(); })
+        .StaticProperty("resBundleFolderPath", [] { return BundleResManager::resBundleFolderPath(); })
+        .Property("passBundle", [](BundleResManager* m) { return m->passBundle; })
+        .Method("LoadBytesFromResBundle", &BundleResManager::LoadBytesFromResBundle)
+        .Method("CheckBundlePass", &BundleResManager::CheckBundlePass)
+        .Method("CheckBundleMark", &BundleResManager::CheckBundleMark);
+}
+
+}  // namespace
+
+void InstallServicesBindings(Lua::Env& env) {
+    BindLuaManager(env);
+    BindFiles(env);
+    BindBundles(env);
+}
