@@ -39,8 +39,10 @@ AtomicFileWriter::AtomicFileWriter(std::string path, Options options)
         Fail("open", e);
         return;
     }
-    // A link planted at the temporary path would send the bytes elsewhere.
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, options.mode);
+    // Always a new file: a leftover could carry wider permissions, and a link
+    // planted at the temporary path would send the bytes elsewhere.
+    ::unlink(temp_.c_str());
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, options.mode);
     if (fd_ < 0) Fail("open", errno);
 }
 

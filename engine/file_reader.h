@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ public:
     // folder or another kind of file, an I/O error, or more than maxBytes.
     static Result ReadAll(const std::string& path, std::string& out, size_t maxBytes = kNoLimit);
     static Result ReadAll(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes = kNoLimit);
+    // The same file in pieces of at most `chunk` bytes, for files too large to
+    // hold whole; `sink` sees every piece in order (an exception it throws
+    // passes through).
+    static Result ReadChunks(const std::string& path, const std::function<void(const uint8_t*, size_t)>& sink,
+                             size_t chunk = 64 * 1024);
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // the archive provider hands it over. Damaged content must fall back to
 // default data; accepted content must be safe to read and save again; no
 // native memory is left behind.
+// Seeds reach: BlobAssetSerializeExtensions::ReadVerified IntArray2DataHandle::CopyTo
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,5 @@
 // Any format text either formats or throws FormatException.
+// Seeds reach: StringFormat::FormatDouble StringFormat::FormatDateTime
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -1,5 +1,6 @@
 // Archive bytes from outside (packaged or downloaded content) must never
 // crash the unpacker or place a file outside its destination.
+// Seeds reach: ZipUnpacker::UnpackCurrentEntry
 #include <unistd.h>
 
 #include <cstddef>
