@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the preferences loader as the stored file. The
 // first byte is a mode: odd modes put the right checksum at the end of the
 // rest, so that mutated entries get past the checksum into the entry parser.
-// Seeds reach: Reader::U8
+// Seeds reach: EntriesAccepted
 #include <stdlib.h>
 #include <zlib.h>
 
@@ -15,6 +15,11 @@
 #include "engine/player_prefs.h"
 
 namespace {
+volatile size_t g_accepted;
+
+// Reached only by a stored file with entries that loaded as it stands.
+[[gnu::noinline]] void EntriesAccepted(size_t bytes) { g_accepted = static_cast<size_t>(bytes); }
+
 std::string Folder() {
     static std::string folder = [] {
         std::string tmpl = (std::filesystem::temp_directory_path() / "tessily-prefs-fuzz-XXXXXX").string();
@@ -43,6 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::PlayerPrefs::Reload();
     // Whatever loaded must read back and save again cleanly.
     (void)engine::PlayerPrefs::GetString("k");
+    // A damaged file is moved aside; header, count and checksum take 16 bytes.
+    const std::string aside = folder + "/" + engine::PlayerPrefs::kFileName + ".damaged";
+    if (!std::filesystem::exists(aside) && file.size() > 16) EntriesAccepted(file.size());
+    std::filesystem::remove(aside);
     (void)engine::PlayerPrefs::GetInt("k");
     engine::PlayerPrefs::SetInt("fuzz", 1);
     if (!engine::PlayerPrefs::Save()) std::abort();
