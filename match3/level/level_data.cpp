@@ -5,6 +5,7 @@
 #include "match3/level/level_data.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -639,10 +640,82 @@ ItemType ItemGridKind(int32_t value, bool& found) {
     return ItemType::WaterMap;
 }
 
+// The first record at each cell of a rows x cols extent, as FirstAt finds it;
+// an extent too large for an index searches instead.
+class CellIndex {
+public:
+    CellIndex(const std::vector<LevelData::RowColIdItem>& records, size_t rows, size_t cols) : cols_(cols) {
+        if (rows * cols > kMaxCells || records.size() < 8) return;
+        index_.assign(rows * cols, -1);
+        for (size_t i = records.size(); i-- > 0;) {
+            const LevelData::RowColIdItem& r = records[i];
+            if (r.row < 0 || r.col < 0 || static_cast<size_t>(r.row) >= rows || static_cast<size_t>(r.col) >= cols) {
+                continue;
+            }
+            index_[static_cast<size_t>(r.row) * cols + static_cast<size_t>(r.col)] = static_cast<int32_t>(i);
+        }
+        indexed_ = true;
+    }
+    const LevelData::RowColIdItem* At(const std::vector<LevelData::RowColIdItem>& records, size_t row,
+                                      size_t col) const {
+        if (!indexed_) return FirstAt(records, static_cast<int32_t>(row), static_cast<int32_t>(col));
+        const int32_t i = index_[row * cols_ + col];
+        return i < 0 ? nullptr : &records[static_cast<size_t>(i)];
+    }
+
+private:
+    static constexpr size_t kMaxCells = 1 << 16;
+    size_t cols_;
+    bool indexed_ = false;
+    std::vector<int32_t> index_;
+};
+
+// AddDataToDataManager, with each set's room made at once and its cell list
+// remembered.
+class CellSets {
+public:
+    explicit CellSets(LevelData& d) : d_(d) {}
+    void Count(ItemType type) {
+        Slot* s = Find(static_cast<int32_t>(type), true);
+        if (s != nullptr) ++s->cells;
+    }
+    void Add(ItemType type, RowCol cell) {
+        const int32_t key = static_cast<int32_t>(type);
+        Slot* s = Find(key, false);
+        if (s != nullptr && s->path != nullptr) {
+            s->path->push_back(cell);
+            return;
+        }
+        d_.AddDataToDataManager(key, cell);
+        if (s == nullptr) return;
+        s->path = &*d_.getItemDatas(key)->front()->dynamicPath;
+        s->path->reserve(s->cells);
+    }
+
+private:
+    struct Slot {
+        int32_t key = 0;
+        size_t cells = 0;
+        std::vector<RowCol>* path = nullptr;
+    };
+    Slot* Find(int32_t key, bool open) {
+        for (size_t i = 0; i < used_; ++i) {
+            if (slots_[i].key == key) return &slots_[i];
+        }
+        if (!open || used_ == slots_.size()) return nullptr;
+        slots_[used_].key = key;
+        return &slots_[used_++];
+    }
+    LevelData& d_;
+    std::array<Slot, 16> slots_{};
+    size_t used_ = 0;
+};
+
 }  // namespace
 
 void LevelData::DeserializeManager(LevelData& d, const LevelDataTable* root) {
     d.itemDataDic.clear();
+    d.itemDataDic.reserve(32);
     auto list = [&](ItemType key, const char* field, auto read, bool onlyIdOne) {
         FileList(d, key, InField(field, read), onlyIdOne);
     };
@@ -682,39 +755,44 @@ void LevelData::DeserializeManager(LevelData& d, const LevelDataTable* root) {
     list(ItemType::PotStand, "PotStand", [&] {
         return DeserializeArrayDataManager<PotStandItemData>(Elements(root->PotStand()), Length(root->PotStand()));
     }, true);
-    for (size_t r = 0; r < d.map.size(); ++r) {
-        for (size_t c = 0; c < d.map[r].size(); ++c) {
-            if (d.map[r][c] == 0) continue;
-            const RowCol cell(static_cast<int32_t>(r), static_cast<int32_t>(c));
-            if (const RowColIdItem* ice = d.getIceData(cell.row, cell.col)) {
-                switch (ice->id) {
-                    case 1: case 2: case 3: d.AddDataToDataManager(static_cast<int32_t>(ItemType::GrassMap), cell); break;
-                    case 5: d.AddDataToDataManager(static_cast<int32_t>(ItemType::PicnicBlanketMap), cell); break;
-                    case 6: d.AddDataToDataManager(static_cast<int32_t>(ItemType::Field), cell); break;
-                    case 4: d.AddDataToDataManager(static_cast<int32_t>(ItemType::WaterMap), cell); break;
-                    default: break;
+    // The cell lookups by index, not by search: the scans visit every cell.
+    size_t width = 0;
+    for (const auto& row : d.map) width = std::max(width, row.size());
+    const CellIndex ice(d.ice, d.map.size(), width);
+    const CellIndex cloud(d.cloud, d.map.size(), width);
+    const CellIndex dig(d.dig, d.map.size(), width);
+    // Scanned twice: to count each set's cells, then to file them.
+    auto scan = [&](auto&& add) {
+        for (size_t r = 0; r < d.map.size(); ++r) {
+            for (size_t c = 0; c < d.map[r].size(); ++c) {
+                if (d.map[r][c] == 0) continue;
+                const RowCol cell(static_cast<int32_t>(r), static_cast<int32_t>(c));
+                if (const RowColIdItem* i = ice.At(d.ice, r, c)) {
+                    switch (i->id) {
+                        case 1: case 2: case 3: add(ItemType::GrassMap, cell); break;
+                        case 5: add(ItemType::PicnicBlanketMap, cell); break;
+                        case 6: add(ItemType::Field, cell); break;
+                        case 4: add(ItemType::WaterMap, cell); break;
+                        default: break;
+                    }
                 }
-            }
-            if (const RowColIdItem* cloud = d.getCloudData(cell.row, cell.col)) {
-                if (cloud->id == 5 || cloud->id == 6) {
-                    d.AddDataToDataManager(static_cast<int32_t>(ItemType::IronNetwork), cell);
+                if (const RowColIdItem* i = cloud.At(d.cloud, r, c)) {
+                    if (i->id == 5 || i->id == 6) add(ItemType::IronNetwork, cell);
                 }
-            }
-            if (d.getDigData(cell.row, cell.col) != nullptr) {
-                d.AddDataToDataManager(static_cast<int32_t>(ItemType::MailerMap), cell);
+                if (dig.At(d.dig, r, c) != nullptr) add(ItemType::MailerMap, cell);
             }
         }
-    }
-    for (size_t r = 0; r < d.item.size(); ++r) {
-        for (size_t c = 0; c < d.item[r].size(); ++c) {
-            bool found = false;
-            const ItemType kind = ItemGridKind(d.item[r][c], found);
-            if (found) {
-                d.AddDataToDataManager(static_cast<int32_t>(kind),
-                                       RowCol(static_cast<int32_t>(r), static_cast<int32_t>(c)));
+        for (size_t r = 0; r < d.item.size(); ++r) {
+            for (size_t c = 0; c < d.item[r].size(); ++c) {
+                bool found = false;
+                const ItemType kind = ItemGridKind(d.item[r][c], found);
+                if (found) add(kind, RowCol(static_cast<int32_t>(r), static_cast<int32_t>(c)));
             }
         }
-    }
+    };
+    CellSets sets(d);
+    scan([&](ItemType key, RowCol) { sets.Count(key); });
+    scan([&](ItemType key, RowCol cell) { sets.Add(key, cell); });
     AllCommonDeserialize(d, root);
 }
 

@@ -5,6 +5,8 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include <map>
+
 #include "engine/log_console.h"
 #include "match3/items/item_type.h"
 #include "match3/level/level_data.h"
@@ -272,6 +274,54 @@ TEST(LevelDataRead, DataManagerCellSets) {
     // No croppers and no conveyors: none at all, not empty.
     EXPECT_FALSE(d->CropperItemDatas.has_value());
     EXPECT_EQ(d->getItemDatas(Key(ItemType::ConveyorMap)), nullptr);
+}
+
+TEST(LevelDataRead, DataManagerCellSetsMatchTheCellLookups) {
+    // Many records per layer, with repeats on one cell (the first decides),
+    // cells off the map and outside the grids.
+    std::string ice = "[", cloud = "[", dig = "[";
+    for (int i = 0; i < 60; ++i) {
+        // Record i and i + 37 share a cell and differ in kind.
+        const int r = (i % 37 * 7) % 11 - 1, c = (i % 37 * 5) % 14 - 1;
+        ice += (i ? ", " : "") + std::string("{\"Id\": ") + std::to_string(1 + i % 7) + ", \"Row\": " +
+               std::to_string(r) + ", \"Col\": " + std::to_string(c) + "}";
+        cloud += (i ? ", " : "") + std::string("{\"Id\": ") + std::to_string(4 + i % 3) + ", \"Row\": " +
+                 std::to_string(c % 9) + ", \"Col\": " + std::to_string(r + 1) + "}";
+        if (i % 3 == 0) {
+            dig += (i ? ", " : "") + std::string("{\"Row\": ") + std::to_string(r) + ", \"Col\": " +
+                   std::to_string(c) + "}";
+        }
+    }
+    auto d = Read(Level({{"Map", Grid(9, 12, [](int r, int c) { return (r + 2 * c) % 5 == 0 ? 0 : 1; })},
+                         {"Ice", ice + "]"},
+                         {"Cloud", cloud + "]"},
+                         {"Dig", dig + "]"}}));
+    ASSERT_TRUE(d);
+    std::map<int, std::string> expected;
+    for (int r = 0; r < 9; ++r) {
+        for (int c = 0; c < 12; ++c) {
+            if (!d->isMapExist(r, c)) continue;
+            const std::string cell = "(" + std::to_string(r) + "," + std::to_string(c) + ")";
+            if (const auto* i = d->getIceData(r, c)) {
+                const ItemType t = i->id <= 3 ? ItemType::GrassMap
+                                   : i->id == 4 ? ItemType::WaterMap
+                                   : i->id == 5 ? ItemType::PicnicBlanketMap
+                                   : i->id == 6 ? ItemType::Field
+                                                : ItemType::None;
+                if (t != ItemType::None) expected[Key(t)] += cell;
+            }
+            if (const auto* k = d->getCloudData(r, c); k != nullptr && (k->id == 5 || k->id == 6)) {
+                expected[Key(ItemType::IronNetwork)] += cell;
+            }
+            if (d->getDigData(r, c) != nullptr) expected[Key(ItemType::MailerMap)] += cell;
+        }
+    }
+    ASSERT_EQ(expected.size(), 6u);
+    for (const auto& [key, cells] : expected) {
+        const auto* list = d->getItemDatas(key);
+        ASSERT_NE(list, nullptr) << key;
+        EXPECT_EQ(Cells(*list->front()->dynamicPath), cells) << key;
+    }
 }
 
 TEST(LevelDataRead, CellLookups) {

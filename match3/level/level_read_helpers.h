@@ -47,9 +47,8 @@ auto InField(const char* field, F&& read) -> decltype(read()) {
 inline std::optional<std::vector<int32_t>> IntArray(const flatbuffers::Vector<int16_t>* v) {
     if (v == nullptr) return std::nullopt;
     ReadBudget::Spend(v->size());
-    std::vector<int32_t> out;
-    out.reserve(v->size());
-    for (int16_t x : *v) out.push_back(x);
+    std::vector<int32_t> out(v->size());
+    for (flatbuffers::uoffset_t i = 0; i < v->size(); ++i) out[i] = v->Get(i);
     return out;
 }
 
