@@ -59,7 +59,8 @@ public:
         std::unique_ptr<itemData> read = kind.Deserialize(ItemDataTable{table});
         if (read == nullptr) return nullptr;
         // The exact type is the usual answer and needs no search of the hierarchy.
-        auto* typed = typeid(*read) == typeid(Record) ? static_cast<Record*>(read.get()) : dynamic_cast<Record*>(read.get());
+        itemData& made = *read;
+        auto* typed = typeid(made) == typeid(Record) ? static_cast<Record*>(&made) : dynamic_cast<Record*>(&made);
         if (typed != nullptr) {
             read.release();
             return std::unique_ptr<Record>(typed);
