@@ -1,9 +1,23 @@
 // Reading a level file into its record: a dense level (every grid full, a
 // feature record on most cells, producers with rules) against a plain one.
+//
+// Dense load against its verification (RelWithDebInfo, the shared build
+// machine; the old figures from the reader before the data managers' cell
+// index, the sized cell sets and the exact type check, timed in alternation
+// with the new one, best of 15 rounds of 2000 loads):
+//   old: load 28.3 us, verify 5.4 us (5.2x); 401k vs 77k instructions per load
+//   now: load 23.5 us, verify 5.2 us (4.5x); 330k instructions per load
+// (instructions from valgrind --tool=callgrind). What bounds it: the record is
+// 315 heap blocks (a vector per grid row, per record list and per path, an
+// object per data-manager entry, the item grid copied for Reset), whose
+// allocation and release is a third of a load's instructions
+// (BM_LevelLoadDenseKept leaves the release out); the copying itself costs
+// about one verification. 2x would need a record made of fewer, larger blocks.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,6 +131,23 @@ void BM_LevelLoadDense(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_LevelLoadDense);
+
+// Loads without the release of the records, which happens when a level ends.
+void BM_LevelLoadDenseKept(benchmark::State& state) {
+    const auto& bytes = Dense();
+    std::vector<std::unique_ptr<LevelData>> kept;
+    kept.reserve(64);
+    for (auto _ : state) {
+        kept.push_back(LevelData::Load(bytes, "dense"));
+        if (kept.size() == 64) {
+            state.PauseTiming();
+            kept.clear();
+            state.ResumeTiming();
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_LevelLoadDenseKept);
 
 void BM_LevelVerifyDense(benchmark::State& state) {
     const auto& bytes = Dense();

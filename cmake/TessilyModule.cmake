@@ -47,6 +47,24 @@ function(tessily_library lib)
   add_library(${lib} STATIC ${srcs})
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/gen)
   target_link_libraries(${lib} PUBLIC ${M_DEPS} Threads::Threads)
+  # The fuzzer steers by the coverage of the code it drives, so every library
+  # of the fuzz tree is instrumented (files the ignore list names excepted).
+  if(TESSILY_FUZZ)
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link
+                           -fsanitize-coverage-ignorelist=${TESSILY_FUZZ_IGNORELIST})
+    # clang 14 cannot build a coroutine with coverage and the function-type
+    # check of UBSan together ("Cannot represent a difference across
+    # sections"); such files keep their coverage and drop that one check.
+    foreach(src IN LISTS srcs)
+      file(STRINGS ${src} coroutine REGEX "co_(await|yield|return)" LIMIT_COUNT 1)
+      if(coroutine)
+        set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=function)
+      endif()
+    endforeach()
+    add_test(NAME ${lib}_instrumented
+             COMMAND ${CMAKE_COMMAND} -DARCHIVE=$<TARGET_FILE:${lib}> -DNM=${CMAKE_NM}
+                     -DIGNORELIST=${TESSILY_FUZZ_IGNORELIST} -P ${TESSILY_CMAKE_DIR}/check_fuzz_instrumented.cmake)
+  endif()
 
   # Every schema below the folders is compiled at build time.
   if(fbs)
@@ -88,20 +106,50 @@ function(tessily_library lib)
       target_compile_options(${fname} PRIVATE -fsanitize=fuzzer)
       target_link_options(${fname} PRIVATE -fsanitize=fuzzer)
       target_link_libraries(${fname} PRIVATE ${lib})
-      # A short run: the corpus folder beside the target seeds it when present.
-      # libFuzzer writes new inputs into its first folder, so that one lives in
-      # the build tree and the checked-in seeds are only read.
+      # A short run: the corpus folders beside the target and at the top of the
+      # module seed it when present. libFuzzer writes new inputs into its first
+      # folder, so that one lives in the build tree and the checked-in seeds are
+      # only read.
       get_filename_component(fdir ${f} DIRECTORY)
-      set(corpus ${fdir}/fuzz_corpus/${fname})
       set(work ${CMAKE_CURRENT_BINARY_DIR}/fuzz_work/${fname})
       file(MAKE_DIRECTORY ${work})
-      set(seed_args ${work})
-      if(EXISTS ${corpus})
-        list(APPEND seed_args ${corpus})
-      endif()
-      add_test(NAME ${fname} COMMAND ${fname} -max_total_time=5 -rss_limit_mb=2048 ${seed_args})
+      set(seeds)
+      foreach(corpus IN ITEMS ${fdir}/fuzz_corpus/${fname} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_corpus/${fname})
+        if(EXISTS ${corpus} AND NOT corpus IN_LIST seeds)
+          list(APPEND seeds ${corpus})
+        endif()
+      endforeach()
+      add_test(NAME ${fname} COMMAND ${fname} -max_total_time=5 -rss_limit_mb=2048 ${work} ${seeds})
+      tessily_fuzz_checks(${fname} ${f} ${lib} "${seeds}")
     endforeach()
   endif()
+endfunction()
+
+set(TESSILY_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(TESSILY_FUZZ_IGNORELIST ${CMAKE_CURRENT_LIST_DIR}/fuzz_coverage_ignorelist.txt)
+
+# tessily_fuzz_checks(<target> <source> <library> <seed folders>)
+# A fuzz target names, on a line "// Seeds reach: A::f g" of its source,
+# functions that only accepted input gets into (markers of its own); the test
+# <target>_reaches runs the target once over its seeds and fails unless its
+# coverage includes each, and code of the library it tests.
+function(tessily_fuzz_checks fname src lib seeds)
+  file(STRINGS ${src} reach REGEX "^// Seeds reach:")
+  if(NOT reach)
+    message(FATAL_ERROR "${src}: no \"// Seeds reach:\" line naming the functions its seeds must reach")
+  endif()
+  string(REGEX REPLACE "^// Seeds reach:[ ]*" "" reach "${reach}")
+  separate_arguments(reach)
+  if(NOT seeds)
+    message(FATAL_ERROR "${src}: no seed folder (fuzz_corpus/${fname} beside it or at the top of its module)")
+  endif()
+  # Lists travel to the script joined with "|".
+  string(REPLACE ";" "|" seed_arg "${seeds}")
+  string(REPLACE ";" "|" reach_arg "${reach}")
+  add_test(NAME ${fname}_reaches
+           COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${fname}> "-DSEEDS=${seed_arg}" "-DFUNCTIONS=${reach_arg}"
+                   -DLIBDIR=${CMAKE_CURRENT_SOURCE_DIR} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/fuzz_reach/${fname}
+                   -P ${TESSILY_CMAKE_DIR}/check_fuzz_reach.cmake)
 endfunction()
 
 # tessily_flatbuffers(<target> <fbs files...>)

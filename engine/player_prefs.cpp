@@ -1,14 +1,9 @@
 #include "engine/player_prefs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -17,6 +12,8 @@
 #include <vector>
 
 #include "engine/application.h"
+#include "engine/atomic_file_writer.h"
+#include "engine/file_reader.h"
 #include "engine/log_console.h"
 
 namespace engine {
@@ -173,63 +170,35 @@ std::optional<Values> Parse(const std::string& data, std::string& reason) {
 
 Values LoadFrom(const std::string& folder) {
     std::string path = FileIn(folder);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return {};
-    std::ifstream in(path, std::ios::binary);
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        LogConsole::Write(LogType::Error, "PlayerPrefs: cannot read " + path + "; starting empty");
-        return {};
-    }
+    std::string data;
     std::string reason;
-    auto values = Parse(data, reason);
-    if (values) return std::move(*values);
+    FileReader::Result read = FileReader::ReadAll(path, data);
+    if (read.missing) return {};
+    if (read) {
+        auto values = Parse(data, reason);
+        if (values) return std::move(*values);
+    } else {
+        reason = "cannot read: " + read.reason;
+    }
+    // Moved aside, so that the next save can take the path again.
     std::string aside = path + ".damaged";
+    std::error_code ec;
     std::filesystem::rename(path, aside, ec);
     LogConsole::Write(LogType::Warning, "PlayerPrefs: damaged file " + path + " (" + reason + "), moved to " + aside +
                                             "; starting empty");
     return {};
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    size_t off = 0;
-    while (off < data.size()) {
-        ssize_t n = ::write(fd, data.data() + off, data.size() - off);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        off += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool WriteAtomically(const std::string& folder, const std::string& data) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::string path = FileIn(folder);
-    std::string tmp = path + ".tmp";
-    auto fail = [&](const char* step) {
-        LogConsole::Write(LogType::Error,
-                          std::string("PlayerPrefs: cannot save ") + path + " (" + step + "): " + std::strerror(errno));
-        ::unlink(tmp.c_str());
-        return false;
-    };
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return fail("open");
-    bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-    int saved = errno;
-    ::close(fd);
-    errno = saved;
-    if (!ok) return fail("write");
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename");
-    // Make the rename itself durable.
-    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    std::string error;
+    AtomicFileWriter::Options options;
+    options.mode = 0600;
+    if (AtomicFileWriter::WriteFile(path, data, &error, options)) return true;
+    LogConsole::Write(LogType::Error, "PlayerPrefs: cannot save " + path + " (" + error + ")");
+    return false;
 }
 
 bool SaveLocked(Store& s) {

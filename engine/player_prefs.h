@@ -5,8 +5,8 @@
 // The file is written whole to "<file>.tmp", flushed to the disk, then
 // renamed over the file, so a crash at any point leaves either the old or
 // the new contents. Loading checks the file's checksum; a missing file
-// means no preferences, a damaged one is logged, moved aside to
-// "<file>.damaged" and treated as empty. Safe from any thread.
+// means no preferences, a damaged or unreadable one is logged, moved aside
+// to "<file>.damaged" and treated as empty. Safe from any thread.
 
 #include <cstdint>
 #include <string>

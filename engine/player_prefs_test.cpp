@@ -16,6 +16,7 @@
 #include "engine/application.h"
 #include "engine/frame_driver.h"
 #include "engine/log_console.h"
+#include "engine/testing/file_faults.h"
 
 namespace engine {
 namespace {
@@ -174,6 +175,42 @@ TEST_F(Prefs, UnwritableFolderFailsVisiblyAndKeepsChanges) {
     EXPECT_EQ(PlayerPrefs::GetInt("k"), 1);
     PlayerPrefs::Reload();
     PlayerPrefs::SetFolder("");
+}
+
+TEST_F(Prefs, AFailedWriteOrFlushKeepsTheSavedFileAndTheChanges) {
+    PlayerPrefs::SetInt("coins", 100);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    const std::string path = PlayerPrefs::filePath();
+    const std::string good = Read(path);
+    for (AtomicFileWriter::Step step : testing::kLateWriteSteps) {
+        log_.Clear();
+        PlayerPrefs::SetInt("coins", 7);
+        {
+            testing::ScopedWriteFault fault(step, ENOSPC);
+            EXPECT_FALSE(PlayerPrefs::Save()) << testing::StepName(step);
+        }
+        EXPECT_TRUE(log_.Contains("cannot save")) << testing::StepName(step);
+        EXPECT_EQ(Read(path), good) << testing::StepName(step);
+        EXPECT_EQ(testing::FolderEntries(PlayerPrefs::folder()), std::set<std::string>{PlayerPrefs::kFileName});
+        EXPECT_EQ(PlayerPrefs::GetInt("coins"), 7);
+        PlayerPrefs::SetInt("coins", 100);  // back to what is saved, for the next step
+    }
+    PlayerPrefs::SetInt("coins", 8);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 8);
+}
+
+TEST_F(Prefs, AFolderInPlaceOfTheFileStartsEmptyAndIsMovedAside) {
+    const std::string path = PlayerPrefs::filePath();
+    fs::create_directories(path + "/inside");
+    EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
+    EXPECT_TRUE(log_.Contains("damaged file " + path + " (cannot read: Is a directory)"));
+    EXPECT_TRUE(fs::is_directory(path + ".damaged/inside"));
+    PlayerPrefs::SetInt("coins", 5);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
 }
 
 using Folders = ScratchRoot;

@@ -2,30 +2,27 @@
 //   level_data_tool json <level.bin> [out.json]   print a level file as JSON
 //   level_data_tool bin <level.json> <out.bin>    convert JSON to a level file
 //   level_data_tool check <level.bin>             read a level file into a record
+// Exit status: 0 done, 1 the input or output failed (with the reason), 2 usage.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/atomic_file_writer.h"
+#include "engine/file_reader.h"
 #include "engine/log_console.h"
 #include "match3/level/level_data.h"
 #include "match3/level/level_data_json.h"
 
 namespace {
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 bool WriteFile(const std::string& path, const void* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out);
+    std::string error;
+    if (engine::AtomicFileWriter::WriteFile(path, std::string_view(static_cast<const char*>(data), size), &error)) {
+        return true;
+    }
+    std::cerr << "cannot write " << path << ": " << error << "\n";
+    return false;
 }
 
 int Usage() {
@@ -45,60 +42,55 @@ int main(int argc, char** argv) {
     if (argc < 3) return Usage();
     const std::string command = argv[1];
     const std::string input = argv[2];
+    const bool known = (command == "json" && argc <= 4) || (command == "bin" && argc == 4) ||
+                       (command == "check" && argc == 3);
+    if (!known) return Usage();
     std::string content;
-    if (!ReadFile(input, content)) {
-        std::cerr << "cannot read " << input << "\n";
+    engine::FileReader::Result read = engine::FileReader::ReadAll(input, content);
+    if (!read) {
+        std::cerr << "cannot read " << input << ": " << read.reason << "\n";
         return 1;
     }
     std::string error;
-    if (command == "json" && argc <= 4) {
+    if (command == "json") {
         std::string json;
         if (!LevelDataJson::ToJson(Bytes(content), json, error)) {
             std::cerr << input << ": " << error << "\n";
             return 1;
         }
-        if (argc == 4) {
-            if (!WriteFile(argv[3], json.data(), json.size())) {
-                std::cerr << "cannot write " << argv[3] << "\n";
-                return 1;
-            }
-        } else {
-            std::cout << json;
-        }
+        if (argc == 4) return WriteFile(argv[3], json.data(), json.size()) ? 0 : 1;
+        std::cout << json;
         return 0;
     }
-    if (command == "bin" && argc == 4) {
+    if (command == "bin") {
         std::vector<uint8_t> bytes;
         if (!LevelDataJson::ToBinary(content, bytes, error)) {
             std::cerr << input << ": " << error << "\n";
             return 1;
         }
-        // A level file that its own reader rejects is not written.
+        // A level file that its own reader or the board would refuse is not written.
         engine::LogConsole::SetEcho(false);
         LevelDataLoadResult check = LevelData::TryLoad(bytes, input);
         if (!check) {
             std::cerr << check.error << "\n";
             return 1;
         }
-        if (!WriteFile(argv[3], bytes.data(), bytes.size())) {
-            std::cerr << "cannot write " << argv[3] << "\n";
+        if (!LevelDataJson::CheckForBoard(*check.levelData, error)) {
+            std::cerr << input << ": " << error << "\n";
             return 1;
         }
-        return 0;
+        return WriteFile(argv[3], bytes.data(), bytes.size()) ? 0 : 1;
     }
-    if (command == "check" && argc == 3) {
-        engine::LogConsole::SetEcho(false);
-        LevelDataLoadResult result = LevelData::TryLoad(Bytes(content), input);
-        if (!result) {
-            std::cerr << result.error << "\n";
-            return 1;
-        }
-        const LevelData& d = *result.levelData;
-        std::printf("level %d: %dx%d, %d moves, seed %d, type %d, used rows %d..%d cols %d..%d, %zu targets, "
-                    "%zu producers, %zu generator groups, %zu data managers\n",
-                    d.levelId, d.rows, d.cols, d.steps, d.seed, d.levelType, d.minRow, d.maxRow, d.minCol,
-                    d.maxCol, d.targets.size(), d.produce.size(), d.generatorGroups.size(), d.itemDataDic.size());
-        return 0;
+    engine::LogConsole::SetEcho(false);
+    LevelDataLoadResult result = LevelData::TryLoad(Bytes(content), input);
+    if (!result) {
+        std::cerr << result.error << "\n";
+        return 1;
     }
-    return Usage();
+    const LevelData& d = *result.levelData;
+    std::printf("level %d: %dx%d, %d moves, seed %d, type %d, used rows %d..%d cols %d..%d, %zu targets, "
+                "%zu producers, %zu generator groups, %zu data managers\n",
+                d.levelId, d.rows, d.cols, d.steps, d.seed, d.levelType, d.minRow, d.maxRow, d.minCol, d.maxCol,
+                d.targets.size(), d.produce.size(), d.generatorGroups.size(), d.itemDataDic.size());
+    return 0;
 }

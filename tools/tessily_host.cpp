@@ -1,11 +1,14 @@
 // Headless host: sets up the engine layer, hooks the runtime services onto it
 // and runs frames on the virtual clock with their log.
-// Usage: tessily_host [frames]   (default 300 frames at 60 per second)
+// Usage: tessily_host [frames]   (1 to 1000000, default 300 frames at 60 per
+// second); any other argument is a usage error (exit status 2).
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
+#include <charconv>
+#include <iostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -32,6 +35,21 @@ using Framework::Tasks::Routine;
 
 namespace {
 
+constexpr int kDefaultFrames = 300;
+constexpr int kMaxFrames = 1000000;
+
+int Usage() {
+    std::cerr << "usage: tessily_host [frames]   (frames: 1.." << kMaxFrames << ", default " << kDefaultFrames << ")\n";
+    return 2;
+}
+
+// The whole argument as a frame count in range, else none.
+bool ParseFrames(std::string_view text, int& frames) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, frames);
+    return ec == std::errc() && ptr == end && frames >= 1 && frames <= kMaxFrames;
+}
+
 Routine Heartbeat(int beats) {
     for (int i = 1; i <= beats; ++i) {
         co_yield Framework::Tasks::WaitForSeconds{1.0f};
@@ -42,8 +60,8 @@ Routine Heartbeat(int beats) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = argc > 1 ? std::atoi(argv[1]) : 300;
-    if (frames <= 0) frames = 300;
+    int frames = kDefaultFrames;
+    if (argc > 2 || (argc == 2 && !ParseFrames(argv[1], frames))) return Usage();
     const float frameDelta = 1.0f / 60.0f;
 
     engine::FrameDriver::Reset();

@@ -2,6 +2,7 @@
 // the archive provider hands it over. Damaged content must fall back to
 // default data; accepted content must be safe to read and save again; no
 // native memory is left behind.
+// Seeds reach: StoredFileAccepted
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,9 @@ namespace {
 
 std::vector<uint8_t> g_content;
 volatile int64_t g_sink;
+
+// Reached only by content that read as a data file of its own version.
+[[gnu::noinline]] void StoredFileAccepted() { g_sink = g_sink + 1; }
 
 void Setup() {
     engine::LogConsole::SetEcho(false);
@@ -86,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (NativeUtility::BlobAssetReference<storage::IntArray2Data>::TryRead(std::span<const uint8_t>(data, size), version, r)) {
             Touch(r.Value().Des);
             Touch(r.Value().Data);
+            StoredFileAccepted();
             r.Dispose();
         }
     }

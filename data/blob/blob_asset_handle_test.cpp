@@ -17,6 +17,7 @@
 #include "data/storage/int_array2_data_handle.h"
 #include "data/storage/user_data_folder.h"
 #include "engine/log_console.h"
+#include "engine/testing/file_faults.h"
 
 namespace NativeUtility {
 namespace {
@@ -289,6 +290,31 @@ TEST_F(VersionedFiles, SavingRefusesNegativeVersionsAndNeverOverwritesTheOnlyCop
         EXPECT_ANY_THROW(f.Write());
         EXPECT_EQ(ReadFile(path), saved);
         std::filesystem::remove_all(path + ".bak");
+    }
+    EXPECT_TRUE(check.Clean());
+}
+
+TEST_F(VersionedFiles, AFailedWriteOrFlushKeepsTheSavedFileAndLeavesNoBackupFile) {
+    engine::NativeMemoryCheck check;
+    {
+        storage::FurnitureSelectedDataHandle f(4);
+        const std::string path = PathOf("/furniture/furnitureSelect.bin");
+        std::filesystem::create_directories(dir_ / "furniture");
+        f.Read();
+        f.Value().SceneWorldAreaId = 12;
+        f.Write();
+        const std::vector<uint8_t> saved = ReadFile(path);
+        ASSERT_FALSE(saved.empty());
+        f.Value().SceneWorldAreaId = 13;
+        for (engine::AtomicFileWriter::Step step : engine::testing::kLateWriteSteps) {
+            engine::testing::ScopedWriteFault fault(step, ENOSPC);
+            EXPECT_THROW(f.Write(), BinaryIOError) << engine::testing::StepName(step);
+            EXPECT_EQ(ReadFile(path), saved) << engine::testing::StepName(step);
+            EXPECT_EQ(engine::testing::FolderEntries(dir_ / "furniture"), std::set<std::string>{"furnitureSelect.bin"});
+        }
+        f.Write();
+        EXPECT_NE(ReadFile(path), saved);
+        f.Dispose();
     }
     EXPECT_TRUE(check.Clean());
 }

@@ -1,7 +1,8 @@
 #include "data/blob/blob_asset_serialize_extensions.h"
 
-#include <filesystem>
-#include <system_error>
+#include <string_view>
+
+#include "engine/atomic_file_writer.h"
 
 namespace NativeUtility {
 
@@ -44,17 +45,13 @@ BlobAssetReferenceData BlobAssetSerializeExtensions::ReadDataChecked(IBinaryRead
 }
 
 void BlobAssetSerializeExtensions::WriteVersionedFile(const std::string& path, int32_t version, const BlobAssetReferenceData& blob) {
-    std::string bak = path + ".bak";
-    try {
-        StreamBinaryWriter writer(bak, 65536);
-        BinaryWriterExtensions::Write(writer, version);
-        WriteData(writer, blob);
-        writer.Dispose();
-        std::filesystem::rename(bak, path);
-    } catch (...) {
-        std::error_code ec;
-        std::filesystem::remove(bak, ec);
-        throw;
+    const std::vector<uint8_t> bytes = VersionedFileBytes(version, blob);
+    engine::AtomicWriteOptions options;
+    options.tempPath = path + ".bak";
+    std::string error;
+    if (!engine::AtomicFileWriter::WriteFile(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error, options)) {
+        throw BinaryIOError("cannot save " + path + ": " + error);
     }
 }
 

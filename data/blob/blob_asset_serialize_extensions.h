@@ -37,8 +37,9 @@ struct BlobAssetSerializeExtensions {
     template <class T>
     static BlobAssetReference<T> ReadVerified(IBinaryReader& reader);
 
-    // Versioned files. Writing goes to path + ".bak" first and then replaces
-    // path in one move, so the only copy is never overwritten in place.
+    // Versioned files. Writing goes to path + ".bak" first, flushed, and then
+    // replaces path in one move, so the only copy is never overwritten in
+    // place; a failure throws BinaryIOError and leaves no ".bak" behind.
     static void WriteVersionedFile(const std::string& path, int32_t version, const BlobAssetReferenceData& blob);
     // Exactly 36 + Length bytes.
     static std::vector<uint8_t> VersionedFileBytes(int32_t version, const BlobAssetReferenceData& blob);

@@ -1,7 +1,9 @@
-// Table binding: the first byte picks the root type, the rest are the table's
-// bytes as the asset loader would hand them over. Whatever the bytes, binding
+// Table binding: the first byte picks the root type (a home table or the
+// worlds table), the rest are the table's bytes as the asset loader would
+// hand them over. Whatever the bytes, binding
 // either fails cleanly or gives a table every field of which can be read, and
 // no native memory is left behind.
+// Seeds reach: TableAccepted WorldsAccepted
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "data/blob/home_data_blob.h"
+#include "data/tables/world_config_table_generated.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "engine/log_console.h"
 #include "engine/native_memory.h"
@@ -27,6 +30,11 @@ public:
 };
 
 volatile float g_sink;
+
+// Reached only with a table that bound, and with a worlds table that bound
+// (the seeds' reach check).
+[[gnu::noinline]] void TableAccepted() { g_sink = 2.f; }
+[[gnu::noinline]] void WorldsAccepted() { g_sink = 1.f; }
 
 void Touch(const flatbuffers::Vector<const Float2*>* v) {
     if (!v) return;
@@ -69,6 +77,16 @@ void Walk(const HomeNavTypeToRegionDataBlob* t) {
 void Walk(const mapBlob* t) {
     if (t->PolyUV()) Touch(t->PolyUV()->PolyUV());
 }
+void Walk(const WorldTables::WorldConfigTable* t) {
+    if (!t->Data()) return;
+    for (const WorldTables::WorldConfig* w : *t->Data()) {
+        size_t length = 0;
+        for (const flatbuffers::String* s : {w->AreaLocation(), w->NavLinkPoint(), w->NpcToNavType(), w->NavTypeToRegion()})
+            if (s) length += s->str().size();
+        g_sink = static_cast<float>(w->WorldID()) + static_cast<float>(length);
+    }
+    WorldsAccepted();
+}
 
 template <class T>
 void Run(const std::vector<uint8_t>& bytes) {
@@ -80,6 +98,7 @@ void Run(const std::vector<uint8_t>& bytes) {
         return;
     }
     Walk(first->table);
+    TableAccepted();
     auto second = mgr.GetTable<T>("Fuzz/Table.bin", true);
     if (second != first || first->RefCount != 2) __builtin_trap();
     // Range-tested reads never leave the block.
@@ -108,11 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     int64_t live = engine::NativeMemory::GetStats().liveBlocks;
     std::vector<uint8_t> bytes(data + 1, data + size);
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
         case 0: Run<HomeDataCoverListBlob>(bytes); break;
         case 1: Run<HomeNpcToNavTypeDataBlob>(bytes); break;
         case 2: Run<HomeNavTypeToRegionDataBlob>(bytes); break;
-        default: Run<mapBlob>(bytes); break;
+        case 3: Run<mapBlob>(bytes); break;
+        default: Run<WorldTables::WorldConfigTable>(bytes); break;
     }
     if (engine::NativeMemory::GetStats().liveBlocks != live) __builtin_trap();
     return 0;

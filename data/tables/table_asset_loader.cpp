@@ -1,10 +1,10 @@
 #include "data/tables/table_asset_loader.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "engine/application.h"
+#include "engine/file_reader.h"
+#include "engine/log_console.h"
 
 namespace config {
 
@@ -55,11 +55,13 @@ std::optional<std::vector<uint8_t>> FolderTableAssetLoader::LoadTextAssetsSync(c
     auto it = keyTable_.find(key);
     auto file = Resolve(it == keyTable_.end() ? key : it->second);
     if (!file) return std::nullopt;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(*file, ec)) return std::nullopt;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    std::vector<uint8_t> bytes;
+    engine::FileReader::Result read = engine::FileReader::ReadAll(file->string(), bytes);
+    if (read) return bytes;
+    if (!read.missing) {
+        engine::LogConsole::Write(engine::LogType::Error, "cannot read " + file->string() + ": " + read.reason);
+    }
+    return std::nullopt;
 }
 
 bool FolderTableAssetLoader::IsDownloaded(const std::string& assetPath) {

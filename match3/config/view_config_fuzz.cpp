@@ -1,11 +1,19 @@
 // View clip files arrive with downloaded content: any bytes give either a
 // verified configuration or an empty one, and reading every cache is safe.
+// Seeds reach: ViewConfigAccepted
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "match3/config/view_config_table_cache.h"
+
+namespace {
+volatile size_t g_accepted;
+
+// Reached only with a verified configuration that has clip groups.
+[[gnu::noinline]] void ViewConfigAccepted(int32_t groups) { g_accepted = static_cast<size_t>(groups); }
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Core::ViewConfigTableCache config(std::vector<uint8_t>(data, data + size));
@@ -23,5 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     (void)config.GetCustomValue("DelayTime");
+    if (config.valid() && config.GroupsLength() > 0) ViewConfigAccepted(config.GroupsLength());
     return 0;
 }

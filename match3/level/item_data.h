@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -56,7 +57,11 @@ public:
     template <class Record, class Table>
     static std::unique_ptr<Record> DeserializeAs(const itemData& kind, const Table* table) {
         std::unique_ptr<itemData> read = kind.Deserialize(ItemDataTable{table});
-        if (auto* typed = dynamic_cast<Record*>(read.get())) {
+        if (read == nullptr) return nullptr;
+        // The exact type is the usual answer and needs no search of the hierarchy.
+        itemData& made = *read;
+        auto* typed = typeid(made) == typeid(Record) ? static_cast<Record*>(&made) : dynamic_cast<Record*>(&made);
+        if (typed != nullptr) {
             read.release();
             return std::unique_ptr<Record>(typed);
         }

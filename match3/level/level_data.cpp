@@ -5,6 +5,7 @@
 #include "match3/level/level_data.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -388,29 +389,69 @@ std::unique_ptr<LevelData> LevelData::Deserialize(const LevelDataTable* root, st
         d.produce = InField("Produce", [&] {
             return Produce::DeserializeArray(Elements(root->Produce()), Length(root->Produce()));
         });
-        d.portal = Portal::DeserializeArray(Elements(root->Portal()), Length(root->Portal()));
-        d.shaft = Shaft::DeserializeArray(Elements(root->Shaft()), Length(root->Shaft()));
-        d.carpet = RowColIdItem::DeserializeArray(Elements(root->Carpet()), Length(root->Carpet()));
-        d.fallCollect = RowColIdItem::DeserializeArray(Elements(root->FallCollect()), Length(root->FallCollect()));
-        d.ice = RowColIdItem::DeserializeArray(Elements(root->Ice()), Length(root->Ice()));
-        d.dig = RowColIdItem::DeserializeArray(Elements(root->Dig()), Length(root->Dig()));
-        d.changeColor = RowColIdItem::DeserializeArray(Elements(root->ChangeColor()), Length(root->ChangeColor()));
-        d.conveyor = ConveyorItemData::DeserializeArray(Elements(root->Conveyor()), Length(root->Conveyor()));
-        d.ballonChain = BasePathItemData::DeserializeArray(Elements(root->ButtonChain()), Length(root->ButtonChain()));
-        d.powerLink = BasePathItemData::DeserializeArray(Elements(root->PowerLink()), Length(root->PowerLink()));
-        d.cupBoards = BasePathItemData::DeserializeArray(Elements(root->CupBoard()), Length(root->CupBoard()));
-        d.waterGun = WaterGun::DeserializeArray(Elements(root->WaterGun()), Length(root->WaterGun()));
-        d.iceBullet = IceBullet::DeserializeArray(Elements(root->IceBullet()), Length(root->IceBullet()));
-        d.windMill = WindMill::DeserializeArray(Elements(root->WindMill()), Length(root->WindMill()));
-        d.reel = ReelItemData::DeserializeArray(Elements(root->Reel()), Length(root->Reel()));
-        d.jamWithEffect =
-            JamWithEffect::DeserializeArray(Elements(root->JamWithEffects()), Length(root->JamWithEffects()));
-        d.curtains = CurtainItemData::DeserializeArray(Elements(root->Curtain()), Length(root->Curtain()));
-        d.cats = BasePathItemData::DeserializeArray(Elements(root->Cat()), Length(root->Cat()));
-        d.tile = RowColIdItem::DeserializeArray(Elements(root->Tile()), Length(root->Tile()));
-        d.cloud = RowColIdItem::DeserializeArray(Elements(root->Cloud()), Length(root->Cloud()));
-        d.PocketWatchItemDatas =
-            PocketWatchItemData::DeserializeArray(Elements(root->PocketWatchs()), Length(root->PocketWatchs()));
+        d.portal = InField("Portal", [&] {
+            return Portal::DeserializeArray(Elements(root->Portal()), Length(root->Portal()));
+        });
+        d.shaft = InField("Shaft", [&] {
+            return Shaft::DeserializeArray(Elements(root->Shaft()), Length(root->Shaft()));
+        });
+        d.carpet = InField("Carpet", [&] {
+            return RowColIdItem::DeserializeArray(Elements(root->Carpet()), Length(root->Carpet()));
+        });
+        d.fallCollect = InField("FallCollect", [&] {
+            return RowColIdItem::DeserializeArray(Elements(root->FallCollect()), Length(root->FallCollect()));
+        });
+        d.ice = InField("Ice", [&] {
+            return RowColIdItem::DeserializeArray(Elements(root->Ice()), Length(root->Ice()));
+        });
+        d.dig = InField("Dig", [&] {
+            return RowColIdItem::DeserializeArray(Elements(root->Dig()), Length(root->Dig()));
+        });
+        d.changeColor = InField("ChangeColor", [&] {
+            return RowColIdItem::DeserializeArray(Elements(root->ChangeColor()), Length(root->ChangeColor()));
+        });
+        d.conveyor = InField("Conveyor", [&] {
+            return ConveyorItemData::DeserializeArray(Elements(root->Conveyor()), Length(root->Conveyor()));
+        });
+        d.ballonChain = InField("ButtonChain", [&] {
+            return BasePathItemData::DeserializeArray(Elements(root->ButtonChain()), Length(root->ButtonChain()));
+        });
+        d.powerLink = InField("PowerLink", [&] {
+            return BasePathItemData::DeserializeArray(Elements(root->PowerLink()), Length(root->PowerLink()));
+        });
+        d.cupBoards = InField("CupBoard", [&] {
+            return BasePathItemData::DeserializeArray(Elements(root->CupBoard()), Length(root->CupBoard()));
+        });
+        d.waterGun = InField("WaterGun", [&] {
+            return WaterGun::DeserializeArray(Elements(root->WaterGun()), Length(root->WaterGun()));
+        });
+        d.iceBullet = InField("IceBullet", [&] {
+            return IceBullet::DeserializeArray(Elements(root->IceBullet()), Length(root->IceBullet()));
+        });
+        d.windMill = InField("WindMill", [&] {
+            return WindMill::DeserializeArray(Elements(root->WindMill()), Length(root->WindMill()));
+        });
+        d.reel = InField("Reel", [&] {
+            return ReelItemData::DeserializeArray(Elements(root->Reel()), Length(root->Reel()));
+        });
+        d.jamWithEffect = InField("JamWithEffects", [&] {
+            return JamWithEffect::DeserializeArray(Elements(root->JamWithEffects()), Length(root->JamWithEffects()));
+        });
+        d.curtains = InField("Curtain", [&] {
+            return CurtainItemData::DeserializeArray(Elements(root->Curtain()), Length(root->Curtain()));
+        });
+        d.cats = InField("Cat", [&] {
+            return BasePathItemData::DeserializeArray(Elements(root->Cat()), Length(root->Cat()));
+        });
+        d.tile = InField("Tile", [&] {
+            return RowColIdItem::DeserializeArray(Elements(root->Tile()), Length(root->Tile()));
+        });
+        d.cloud = InField("Cloud", [&] {
+            return RowColIdItem::DeserializeArray(Elements(root->Cloud()), Length(root->Cloud()));
+        });
+        d.PocketWatchItemDatas = InField("PocketWatchs", [&] {
+            return PocketWatchItemData::DeserializeArray(Elements(root->PocketWatchs()), Length(root->PocketWatchs()));
+        });
         if (auto croppers = DeserializeArrayDataManager<CropperItemData>(Elements(root->Croppers()),
                                                                           Length(root->Croppers()))) {
             std::vector<CropperItemData> list;
@@ -418,10 +459,18 @@ std::unique_ptr<LevelData> LevelData::Deserialize(const LevelDataTable* root, st
             for (auto& c : *croppers) list.push_back(c ? std::move(*c) : CropperItemData{});
             d.CropperItemDatas = std::move(list);
         }
-        d.millBoxs = MillBox::DeserializeArray(Elements(root->MilkBoxs()), Length(root->MilkBoxs()));
-        d.fridges = Fridge::DeserializeArray(Elements(root->Fridges()), Length(root->Fridges()));
-        d.randEffects = RandEffect::DeserializeArray(Elements(root->RandEffects()), Length(root->RandEffects()));
-        d.ironChain = RowColIdItem::DeserializeArray(Elements(root->IronChain()), Length(root->IronChain()));
+        d.millBoxs = InField("MilkBoxs", [&] {
+            return MillBox::DeserializeArray(Elements(root->MilkBoxs()), Length(root->MilkBoxs()));
+        });
+        d.fridges = InField("Fridges", [&] {
+            return Fridge::DeserializeArray(Elements(root->Fridges()), Length(root->Fridges()));
+        });
+        d.randEffects = InField("RandEffects", [&] {
+            return RandEffect::DeserializeArray(Elements(root->RandEffects()), Length(root->RandEffects()));
+        });
+        d.ironChain = InField("IronChain", [&] {
+            return RowColIdItem::DeserializeArray(Elements(root->IronChain()), Length(root->IronChain()));
+        });
         d.stepRules = InField("StepRules", [&] {
             return StepRule::DeserializeArray(Elements(root->StepRules()), Length(root->StepRules()));
         });
@@ -432,23 +481,42 @@ std::unique_ptr<LevelData> LevelData::Deserialize(const LevelDataTable* root, st
             return NumberRule::DeserializeArray(Elements(root->NumberRules()), Length(root->NumberRules()));
         });
         d.colorChances = RequiredIntArray(root->ColorChances(), "ColorChances");
-        d.produceNewBalloonGroups = ProduceNewBalloonGroupRule::DeserializeArray(
-            Elements(root->ProduceNewBalloonGroups()), Length(root->ProduceNewBalloonGroups()));
-        d.produceNewBalloon = ProduceNewBalloonData::DeserializeArray(Elements(root->ProduceNewBalloon()),
-                                                                      Length(root->ProduceNewBalloon()));
-        d.iceCrusher =
-            IceCrusherItemData::DeserializeArray(Elements(root->IceCrusher()), Length(root->IceCrusher()));
-        d.dogs = BasePathItemData::DeserializeArray(Elements(root->Dog()), Length(root->Dog()));
-        d.lightBox = LightBox::DeserializeArray(Elements(root->LightBox()), Length(root->LightBox()));
-        d.roseConveyors =
-            RoseConveyorItemData::DeserializeArray(Elements(root->RoseConveyor()), Length(root->RoseConveyor()));
-        d.machineTool = BasePathItemData::DeserializeArray(Elements(root->MachineTool()), Length(root->MachineTool()));
-        d.mat = MatItemData::DeserializeArray(Elements(root->Mat()), Length(root->Mat()));
-        d.lamp = LampItemData::DeserializeArray(Elements(root->Lamp()), Length(root->Lamp()));
-        d.glassCoverDatas = GlassCoverData::DeserializeArray(Elements(root->GlassCover()), Length(root->GlassCover()));
-        d.colorBottleMaker = ColorBottleMakerData::DeserializeArray(Elements(root->ColorBottleMaker()),
-                                                                    Length(root->ColorBottleMaker()));
-        d.bombBox = BombBoxItemData::DeserializeArray(Elements(root->BombBox()), Length(root->BombBox()));
+        d.produceNewBalloonGroups = InField("ProduceNewBalloonGroups", [&] {
+            return ProduceNewBalloonGroupRule::DeserializeArray(Elements(root->ProduceNewBalloonGroups()), Length(root->ProduceNewBalloonGroups()));
+        });
+        d.produceNewBalloon = InField("ProduceNewBalloon", [&] {
+            return ProduceNewBalloonData::DeserializeArray(Elements(root->ProduceNewBalloon()), Length(root->ProduceNewBalloon()));
+        });
+        d.iceCrusher = InField("IceCrusher", [&] {
+            return IceCrusherItemData::DeserializeArray(Elements(root->IceCrusher()), Length(root->IceCrusher()));
+        });
+        d.dogs = InField("Dog", [&] {
+            return BasePathItemData::DeserializeArray(Elements(root->Dog()), Length(root->Dog()));
+        });
+        d.lightBox = InField("LightBox", [&] {
+            return LightBox::DeserializeArray(Elements(root->LightBox()), Length(root->LightBox()));
+        });
+        d.roseConveyors = InField("RoseConveyor", [&] {
+            return RoseConveyorItemData::DeserializeArray(Elements(root->RoseConveyor()), Length(root->RoseConveyor()));
+        });
+        d.machineTool = InField("MachineTool", [&] {
+            return BasePathItemData::DeserializeArray(Elements(root->MachineTool()), Length(root->MachineTool()));
+        });
+        d.mat = InField("Mat", [&] {
+            return MatItemData::DeserializeArray(Elements(root->Mat()), Length(root->Mat()));
+        });
+        d.lamp = InField("Lamp", [&] {
+            return LampItemData::DeserializeArray(Elements(root->Lamp()), Length(root->Lamp()));
+        });
+        d.glassCoverDatas = InField("GlassCover", [&] {
+            return GlassCoverData::DeserializeArray(Elements(root->GlassCover()), Length(root->GlassCover()));
+        });
+        d.colorBottleMaker = InField("ColorBottleMaker", [&] {
+            return ColorBottleMakerData::DeserializeArray(Elements(root->ColorBottleMaker()), Length(root->ColorBottleMaker()));
+        });
+        d.bombBox = InField("BombBox", [&] {
+            return BombBoxItemData::DeserializeArray(Elements(root->BombBox()), Length(root->BombBox()));
+        });
 
         // The board the level engine builds must be covered by the grids.
         if (d.rows < 0 || d.rows > Core::LogicTime::Board_Rows) {
@@ -572,75 +640,159 @@ ItemType ItemGridKind(int32_t value, bool& found) {
     return ItemType::WaterMap;
 }
 
+// The first record at each cell of a rows x cols extent, as FirstAt finds it;
+// an extent too large for an index searches instead.
+class CellIndex {
+public:
+    CellIndex(const std::vector<LevelData::RowColIdItem>& records, size_t rows, size_t cols) : cols_(cols) {
+        if (rows * cols > kMaxCells || records.size() < 8) return;
+        index_.assign(rows * cols, -1);
+        for (size_t i = records.size(); i-- > 0;) {
+            const LevelData::RowColIdItem& r = records[i];
+            if (r.row < 0 || r.col < 0 || static_cast<size_t>(r.row) >= rows || static_cast<size_t>(r.col) >= cols) {
+                continue;
+            }
+            index_[static_cast<size_t>(r.row) * cols + static_cast<size_t>(r.col)] = static_cast<int32_t>(i);
+        }
+        indexed_ = true;
+    }
+    const LevelData::RowColIdItem* At(const std::vector<LevelData::RowColIdItem>& records, size_t row,
+                                      size_t col) const {
+        if (!indexed_) return FirstAt(records, static_cast<int32_t>(row), static_cast<int32_t>(col));
+        const int32_t i = index_[row * cols_ + col];
+        return i < 0 ? nullptr : &records[static_cast<size_t>(i)];
+    }
+
+private:
+    static constexpr size_t kMaxCells = 1 << 16;
+    size_t cols_;
+    bool indexed_ = false;
+    std::vector<int32_t> index_;
+};
+
+// AddDataToDataManager, with each set's room made at once and its cell list
+// remembered.
+class CellSets {
+public:
+    explicit CellSets(LevelData& d) : d_(d) {}
+    void Count(ItemType type) {
+        Slot* s = Find(static_cast<int32_t>(type), true);
+        if (s != nullptr) ++s->cells;
+    }
+    void Add(ItemType type, RowCol cell) {
+        const int32_t key = static_cast<int32_t>(type);
+        Slot* s = Find(key, false);
+        if (s != nullptr && s->path != nullptr) {
+            s->path->push_back(cell);
+            return;
+        }
+        d_.AddDataToDataManager(key, cell);
+        if (s == nullptr) return;
+        s->path = &*d_.getItemDatas(key)->front()->dynamicPath;
+        s->path->reserve(s->cells);
+    }
+
+private:
+    struct Slot {
+        int32_t key = 0;
+        size_t cells = 0;
+        std::vector<RowCol>* path = nullptr;
+    };
+    Slot* Find(int32_t key, bool open) {
+        for (size_t i = 0; i < used_; ++i) {
+            if (slots_[i].key == key) return &slots_[i];
+        }
+        if (!open || used_ == slots_.size()) return nullptr;
+        slots_[used_].key = key;
+        return &slots_[used_++];
+    }
+    LevelData& d_;
+    std::array<Slot, 16> slots_{};
+    size_t used_ = 0;
+};
+
 }  // namespace
 
 void LevelData::DeserializeManager(LevelData& d, const LevelDataTable* root) {
     d.itemDataDic.clear();
-    FileList(d, ItemType::ConveyorMap,
-             DeserializeArrayDataManager<ConveyorItemData>(Elements(root->Conveyor()), Length(root->Conveyor())), false);
-    FileList(d, ItemType::ReelMap,
-             DeserializeArrayDataManager<ReelItemData>(Elements(root->Reel()), Length(root->Reel())), false);
-    FileList(d, ItemType::CurtainMap,
-             DeserializeArrayDataManager<CurtainItemData>(Elements(root->Curtain()), Length(root->Curtain())), false);
-    FileList(d, ItemType::Mat, DeserializeArrayDataManager<MatItemData>(Elements(root->Mat()), Length(root->Mat())),
-             false);
-    FileList(d, ItemType::GlassCoverMap,
-             DeserializeArrayDataManager<GlassCoverData>(Elements(root->GlassCover()), Length(root->GlassCover())),
-             false);
-    FileList(d, ItemType::ColorBottleMaker,
-             DeserializeArrayDataManager<ColorBottleMakerData>(Elements(root->ColorBottleMaker()),
-                                                               Length(root->ColorBottleMaker())),
-             false);
-    FileList(d, ItemType::BombBox,
-             DeserializeArrayDataManager<BombBoxItemData>(Elements(root->BombBox()), Length(root->BombBox())), false);
-    FileList(d, ItemType::HardBlanket,
-             DeserializeArrayDataManager<DirPathItemData>(Elements(root->DirPath()), Length(root->DirPath())), true);
-    FileList(d, ItemType::RainbowTube,
-             DeserializeArrayDataManager<RainbowTubeItemData>(Elements(root->RainbowTube()),
-                                                              Length(root->RainbowTube())),
-             true);
-    FileList(d, ItemType::RoseConveyor,
-             DeserializeArrayDataManager<RoseConveyorItemData>(Elements(root->RoseConveyor()),
-                                                               Length(root->RoseConveyor())),
-             false);
-    FileList(d, ItemType::Lamp, DeserializeArrayDataManager<LampItemData>(Elements(root->Lamp()), Length(root->Lamp())),
-             false);
-    FileList(d, ItemType::PotStand,
-             DeserializeArrayDataManager<PotStandItemData>(Elements(root->PotStand()), Length(root->PotStand())), true);
-
-    for (size_t r = 0; r < d.map.size(); ++r) {
-        for (size_t c = 0; c < d.map[r].size(); ++c) {
-            if (d.map[r][c] == 0) continue;
-            const RowCol cell(static_cast<int32_t>(r), static_cast<int32_t>(c));
-            if (const RowColIdItem* ice = d.getIceData(cell.row, cell.col)) {
-                switch (ice->id) {
-                    case 1: case 2: case 3: d.AddDataToDataManager(static_cast<int32_t>(ItemType::GrassMap), cell); break;
-                    case 5: d.AddDataToDataManager(static_cast<int32_t>(ItemType::PicnicBlanketMap), cell); break;
-                    case 6: d.AddDataToDataManager(static_cast<int32_t>(ItemType::Field), cell); break;
-                    case 4: d.AddDataToDataManager(static_cast<int32_t>(ItemType::WaterMap), cell); break;
-                    default: break;
+    d.itemDataDic.reserve(32);
+    auto list = [&](ItemType key, const char* field, auto read, bool onlyIdOne) {
+        FileList(d, key, InField(field, read), onlyIdOne);
+    };
+    list(ItemType::ConveyorMap, "Conveyor", [&] {
+        return DeserializeArrayDataManager<ConveyorItemData>(Elements(root->Conveyor()), Length(root->Conveyor()));
+    }, false);
+    list(ItemType::ReelMap, "Reel", [&] {
+        return DeserializeArrayDataManager<ReelItemData>(Elements(root->Reel()), Length(root->Reel()));
+    }, false);
+    list(ItemType::CurtainMap, "Curtain", [&] {
+        return DeserializeArrayDataManager<CurtainItemData>(Elements(root->Curtain()), Length(root->Curtain()));
+    }, false);
+    list(ItemType::Mat, "Mat", [&] {
+        return DeserializeArrayDataManager<MatItemData>(Elements(root->Mat()), Length(root->Mat()));
+    }, false);
+    list(ItemType::GlassCoverMap, "GlassCover", [&] {
+        return DeserializeArrayDataManager<GlassCoverData>(Elements(root->GlassCover()), Length(root->GlassCover()));
+    }, false);
+    list(ItemType::ColorBottleMaker, "ColorBottleMaker", [&] {
+        return DeserializeArrayDataManager<ColorBottleMakerData>(Elements(root->ColorBottleMaker()), Length(root->ColorBottleMaker()));
+    }, false);
+    list(ItemType::BombBox, "BombBox", [&] {
+        return DeserializeArrayDataManager<BombBoxItemData>(Elements(root->BombBox()), Length(root->BombBox()));
+    }, false);
+    list(ItemType::HardBlanket, "DirPath", [&] {
+        return DeserializeArrayDataManager<DirPathItemData>(Elements(root->DirPath()), Length(root->DirPath()));
+    }, true);
+    list(ItemType::RainbowTube, "RainbowTube", [&] {
+        return DeserializeArrayDataManager<RainbowTubeItemData>(Elements(root->RainbowTube()), Length(root->RainbowTube()));
+    }, true);
+    list(ItemType::RoseConveyor, "RoseConveyor", [&] {
+        return DeserializeArrayDataManager<RoseConveyorItemData>(Elements(root->RoseConveyor()), Length(root->RoseConveyor()));
+    }, false);
+    list(ItemType::Lamp, "Lamp", [&] {
+        return DeserializeArrayDataManager<LampItemData>(Elements(root->Lamp()), Length(root->Lamp()));
+    }, false);
+    list(ItemType::PotStand, "PotStand", [&] {
+        return DeserializeArrayDataManager<PotStandItemData>(Elements(root->PotStand()), Length(root->PotStand()));
+    }, true);
+    // The cell lookups by index, not by search: the scans visit every cell.
+    size_t width = 0;
+    for (const auto& row : d.map) width = std::max(width, row.size());
+    const CellIndex ice(d.ice, d.map.size(), width);
+    const CellIndex cloud(d.cloud, d.map.size(), width);
+    const CellIndex dig(d.dig, d.map.size(), width);
+    // Scanned twice: to count each set's cells, then to file them.
+    auto scan = [&](auto&& add) {
+        for (size_t r = 0; r < d.map.size(); ++r) {
+            for (size_t c = 0; c < d.map[r].size(); ++c) {
+                if (d.map[r][c] == 0) continue;
+                const RowCol cell(static_cast<int32_t>(r), static_cast<int32_t>(c));
+                if (const RowColIdItem* i = ice.At(d.ice, r, c)) {
+                    switch (i->id) {
+                        case 1: case 2: case 3: add(ItemType::GrassMap, cell); break;
+                        case 5: add(ItemType::PicnicBlanketMap, cell); break;
+                        case 6: add(ItemType::Field, cell); break;
+                        case 4: add(ItemType::WaterMap, cell); break;
+                        default: break;
+                    }
                 }
-            }
-            if (const RowColIdItem* cloud = d.getCloudData(cell.row, cell.col)) {
-                if (cloud->id == 5 || cloud->id == 6) {
-                    d.AddDataToDataManager(static_cast<int32_t>(ItemType::IronNetwork), cell);
+                if (const RowColIdItem* i = cloud.At(d.cloud, r, c)) {
+                    if (i->id == 5 || i->id == 6) add(ItemType::IronNetwork, cell);
                 }
-            }
-            if (d.getDigData(cell.row, cell.col) != nullptr) {
-                d.AddDataToDataManager(static_cast<int32_t>(ItemType::MailerMap), cell);
+                if (dig.At(d.dig, r, c) != nullptr) add(ItemType::MailerMap, cell);
             }
         }
-    }
-    for (size_t r = 0; r < d.item.size(); ++r) {
-        for (size_t c = 0; c < d.item[r].size(); ++c) {
-            bool found = false;
-            const ItemType kind = ItemGridKind(d.item[r][c], found);
-            if (found) {
-                d.AddDataToDataManager(static_cast<int32_t>(kind),
-                                       RowCol(static_cast<int32_t>(r), static_cast<int32_t>(c)));
+        for (size_t r = 0; r < d.item.size(); ++r) {
+            for (size_t c = 0; c < d.item[r].size(); ++c) {
+                bool found = false;
+                const ItemType kind = ItemGridKind(d.item[r][c], found);
+                if (found) add(kind, RowCol(static_cast<int32_t>(r), static_cast<int32_t>(c)));
             }
         }
-    }
+    };
+    CellSets sets(d);
+    scan([&](ItemType key, RowCol) { sets.Count(key); });
+    scan([&](ItemType key, RowCol cell) { sets.Add(key, cell); });
     AllCommonDeserialize(d, root);
 }
 
@@ -677,32 +829,36 @@ void LevelData::CommonDeserialize(LevelData& d, const LevelDataTable* root, int3
 std::optional<LevelData::ItemDataList> LevelData::DeserializeItemDataArrayData(int32_t itemType,
                                                                                const LevelDataTable* root) {
     const flatbuffers::Vector<flatbuffers::Offset<LevelDataBasePathItemTable>>* v = nullptr;
+    const char* field = "";
     switch (static_cast<ItemType>(itemType)) {
-        case ItemType::Buttons: v = root->ButtonChain(); break;
-        case ItemType::Cat: v = root->Cat(); break;
-        case ItemType::Magnet: v = root->Magnet(); break;
-        case ItemType::Dog: v = root->Dog(); break;
-        case ItemType::Bookcase: v = root->BookCase(); break;
-        case ItemType::CandyCane: v = root->CandyCane(); break;
-        case ItemType::MachineTool: v = root->MachineTool(); break;
-        case ItemType::PowerLink: v = root->PowerLink(); break;
+        case ItemType::Buttons: v = root->ButtonChain(); field = "ButtonChain"; break;
+        case ItemType::Cat: v = root->Cat(); field = "Cat"; break;
+        case ItemType::Magnet: v = root->Magnet(); field = "Magnet"; break;
+        case ItemType::Dog: v = root->Dog(); field = "Dog"; break;
+        case ItemType::Bookcase: v = root->BookCase(); field = "BookCase"; break;
+        case ItemType::CandyCane: v = root->CandyCane(); field = "CandyCane"; break;
+        case ItemType::MachineTool: v = root->MachineTool(); field = "MachineTool"; break;
+        case ItemType::PowerLink: v = root->PowerLink(); field = "PowerLink"; break;
         default: return std::nullopt;
     }
     const int32_t count = Length(v);
     if (count == 0) return std::nullopt;
-    ReadBudget::Spend(static_cast<size_t>(count));
-    ItemDataList list;
-    list.reserve(static_cast<size_t>(count));
-    for (flatbuffers::uoffset_t i = 0; i < v->size(); ++i) {
-        const LevelDataBasePathItemTable* e = v->Get(i);
-        auto r = std::make_unique<itemData>();
-        r->id = e->Id();
-        r->row = e->Row();
-        r->col = e->Col();
-        r->path = DeserializeRowColArray(Elements(e->Path()), Length(e->Path()));
-        list.push_back(std::move(r));
-    }
-    return list;
+    return InField(field, [&] {
+        ReadBudget::Spend(static_cast<size_t>(count));
+        ItemDataList list;
+        list.reserve(static_cast<size_t>(count));
+        for (flatbuffers::uoffset_t i = 0; i < v->size(); ++i) {
+            const LevelDataBasePathItemTable* e = v->Get(i);
+            auto r = std::make_unique<itemData>();
+            r->id = e->Id();
+            r->row = e->Row();
+            r->col = e->Col();
+            r->path = InField(("[" + std::to_string(i) + "]").c_str(),
+                              [&] { return DeserializeRowColArray(Elements(e->Path()), Length(e->Path())); });
+            list.push_back(std::move(r));
+        }
+        return std::optional<ItemDataList>(std::move(list));
+    });
 }
 
 // ---- Lookups ----

@@ -575,7 +575,12 @@ public:
         out.reserve(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i) {
             Record kind;
-            out.push_back(itemData::DeserializeAs<Record>(kind, get(i)));
+            try {
+                out.push_back(itemData::DeserializeAs<Record>(kind, get(i)));
+            } catch (LevelDataError& e) {
+                e.AddContext("[" + std::to_string(i) + "]");
+                throw;
+            }
         }
         return out;
     }

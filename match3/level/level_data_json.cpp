@@ -1,8 +1,14 @@
 #include "match3/level/level_data_json.h"
 
+#include <flatbuffers/flexbuffers.h>
 #include <flatbuffers/idl.h>
 
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+
 #include "match3/level/level_data.h"
+#include "match3/core/logic_time.h"
 
 namespace {
 
@@ -14,6 +20,149 @@ bool ParseSchema(flatbuffers::Parser& parser, std::string& error) {
     if (parser.Parse(kSchema, nullptr, "level_data.fbs")) return true;
     error = "level schema: " + parser.error_;
     return false;
+}
+
+// ---- Field-named errors for values of the wrong kind ----
+//
+// The schema compiler's own messages name a line and a column only ("enum
+// values need to be qualified by an enum type" for a text where a number
+// belongs); the level is read again as plain JSON and walked along the schema
+// to name the field.
+
+bool IntegerRange(flatbuffers::BaseType t, int64_t& lo, uint64_t& hi) {
+    using flatbuffers::BaseType;
+    switch (t) {
+        case BaseType::BASE_TYPE_BOOL: lo = 0; hi = 1; return true;
+        case BaseType::BASE_TYPE_CHAR: lo = INT8_MIN; hi = INT8_MAX; return true;
+        case BaseType::BASE_TYPE_UTYPE:
+        case BaseType::BASE_TYPE_UCHAR: lo = 0; hi = UINT8_MAX; return true;
+        case BaseType::BASE_TYPE_SHORT: lo = INT16_MIN; hi = INT16_MAX; return true;
+        case BaseType::BASE_TYPE_USHORT: lo = 0; hi = UINT16_MAX; return true;
+        case BaseType::BASE_TYPE_INT: lo = INT32_MIN; hi = INT32_MAX; return true;
+        case BaseType::BASE_TYPE_UINT: lo = 0; hi = UINT32_MAX; return true;
+        case BaseType::BASE_TYPE_LONG: lo = INT64_MIN; hi = INT64_MAX; return true;
+        case BaseType::BASE_TYPE_ULONG: lo = 0; hi = UINT64_MAX; return true;
+        default: return false;
+    }
+}
+
+bool Fail(std::string& error, const std::string& path, const std::string& problem) {
+    error = path + ": " + problem;
+    return false;
+}
+
+// An integer value of a JSON number or of a text holding one (the converter
+// takes "9" for 9); false for anything else.
+bool AsInteger(const flexbuffers::Reference& v, bool& negative, uint64_t& magnitude) {
+    if (v.IsInt()) {
+        const int64_t x = v.AsInt64();
+        negative = x < 0;
+        magnitude = negative ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+        return true;
+    }
+    if (v.IsUInt()) {
+        negative = false;
+        magnitude = v.AsUInt64();
+        return true;
+    }
+    if (!v.IsString()) return false;
+    const std::string text = v.AsString().str();
+    const char* first = text.data();
+    const char* last = first + text.size();
+    negative = first != last && *first == '-';
+    if (negative) ++first;
+    auto [end, ec] = std::from_chars(first, last, magnitude);
+    return ec == std::errc() && end == last && first != last;
+}
+
+bool IsNumberText(const flexbuffers::Reference& v) {
+    if (!v.IsString()) return false;
+    const std::string text = v.AsString().str();
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size();
+}
+
+bool CheckTable(const flatbuffers::StructDef& def, const flexbuffers::Reference& value, const std::string& path,
+                std::string& error);
+
+bool CheckValue(const flatbuffers::Type& type, const flexbuffers::Reference& v, const std::string& path,
+                std::string& error) {
+    using flatbuffers::BaseType;
+    const BaseType t = type.base_type;
+    int64_t lo = 0;
+    uint64_t hi = 0;
+    if (t == BaseType::BASE_TYPE_BOOL) {
+        bool negative = false;
+        uint64_t magnitude = 0;
+        if (v.IsBool() || AsInteger(v, negative, magnitude)) return true;
+        if (v.IsString() && (v.AsString().str() == "true" || v.AsString().str() == "false")) return true;
+        return Fail(error, path, "expected true or false");
+    }
+    if (IntegerRange(t, lo, hi)) {
+        bool negative = false;
+        uint64_t magnitude = 0;
+        if (!AsInteger(v, negative, magnitude)) {
+            return Fail(error, path, v.IsFloat() || IsNumberText(v) ? "expected a whole number" : "expected a number");
+        }
+        const bool fits = negative ? magnitude <= static_cast<uint64_t>(0) - static_cast<uint64_t>(lo) : magnitude <= hi;
+        if (!fits) {
+            return Fail(error, path,
+                        std::string(negative ? "-" : "") + std::to_string(magnitude) + " does not fit its " +
+                            std::to_string(flatbuffers::SizeOf(t) * 8) + "-bit field (" + std::to_string(lo) + ".." +
+                            std::to_string(hi) + ")");
+        }
+        return true;
+    }
+    if (flatbuffers::IsFloat(t)) {
+        if (v.IsNumeric() || IsNumberText(v)) return true;
+        return Fail(error, path, "expected a number");
+    }
+    switch (t) {
+        case BaseType::BASE_TYPE_STRING:
+            return v.IsString() ? true : Fail(error, path, "expected a text");
+        case BaseType::BASE_TYPE_VECTOR: {
+            if (!v.IsUntypedVector()) return Fail(error, path, "expected a list");
+            const flexbuffers::Vector items = v.AsVector();
+            const flatbuffers::Type element = type.VectorType();
+            for (size_t i = 0; i < items.size(); ++i) {
+                if (!CheckValue(element, items[i], path + "[" + std::to_string(i) + "]", error)) return false;
+            }
+            return true;
+        }
+        case BaseType::BASE_TYPE_STRUCT:
+            return type.struct_def == nullptr || CheckTable(*type.struct_def, v, path, error);
+        default:
+            return true;  // unions and arrays: the level schema has none
+    }
+}
+
+bool CheckTable(const flatbuffers::StructDef& def, const flexbuffers::Reference& value, const std::string& path,
+                std::string& error) {
+    if (!value.IsMap()) return Fail(error, path.empty() ? def.name : path, "expected an object");
+    const flexbuffers::Map map = value.AsMap();
+    const flexbuffers::TypedVector keys = map.Keys();
+    const flexbuffers::Vector values = map.Values();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::string key = keys[i].AsKey();
+        const std::string at = path.empty() ? key : path + "." + key;
+        const flatbuffers::FieldDef* field = def.fields.Lookup(key);
+        if (field == nullptr) return Fail(error, at, "is no field of " + def.name);
+        if (!CheckValue(field->value.type, values[i], at, error)) return false;
+    }
+    return true;
+}
+
+// The first value of the level that does not fit its field, named by its path.
+bool FindKindError(const flatbuffers::Parser& schema, const std::string& text, std::string& error) {
+    if (schema.root_struct_def_ == nullptr) return false;
+    flatbuffers::IDLOptions opts;
+    opts.no_warnings = true;
+    flatbuffers::Parser plain(opts);
+    flexbuffers::Builder builder;
+    if (!plain.ParseFlexBuffer(text.c_str(), "level.json", &builder)) return false;
+    const std::vector<uint8_t>& buffer = builder.GetBuffer();
+    return !CheckTable(*schema.root_struct_def_, flexbuffers::GetRoot(buffer), "", error);
 }
 
 }  // namespace
@@ -29,11 +178,69 @@ bool LevelDataJson::ToBinary(std::string_view json, std::vector<uint8_t>& out, s
     if (!ParseSchema(parser, error)) return false;
     const std::string text(json);
     if (!parser.Parse(text.c_str(), nullptr, "level.json")) {
-        error = parser.error_;
+        if (!FindKindError(parser, text, error)) error = parser.error_;
         return false;
     }
     const uint8_t* data = parser.builder_.GetBufferPointer();
     out.assign(data, data + parser.builder_.GetSize());
+    return true;
+}
+
+// ---- What the board would refuse or misread ----
+
+namespace {
+
+bool GridFits(const LevelData::Grid& grid, const char* field, size_t rows, size_t cols, std::string& error) {
+    if (grid.size() > rows) {
+        error = std::string(field) + " has " + std::to_string(grid.size()) + " rows; the board has " +
+                std::to_string(rows);
+        return false;
+    }
+    for (size_t r = 0; r < grid.size(); ++r) {
+        if (grid[r].size() > cols) {
+            error = std::string(field) + "[" + std::to_string(r) + "].Element has " + std::to_string(grid[r].size()) +
+                    " entries; the board has " + std::to_string(cols) + " columns";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LevelDataJson::CheckForBoard(const LevelData& level, std::string& error) {
+    const size_t R = static_cast<size_t>(Core::LogicTime::Board_Rows);
+    const size_t C = static_cast<size_t>(Core::LogicTime::Board_Cols);
+    if (level.map.empty()) {
+        error = "Map is missing; the board takes its cells from it";
+        return false;
+    }
+    if (!GridFits(level.map, "Map", R, C, error) || !GridFits(level.item, "Item", R, C, error) ||
+        !GridFits(level.stack, "Stack", R, C, error) || !GridFits(level.canCageStack, "CanCageStack", R, C, error) ||
+        !GridFits(level.hBorder, "HBorder", R + 1, C, error) || !GridFits(level.vBorder, "VBorder", R, C + 1, error)) {
+        return false;
+    }
+    bool anyCell = false;
+    for (size_t r = 0; r < level.map.size(); ++r) {
+        for (size_t c = 0; c < level.map[r].size(); ++c) {
+            if (level.map[r][c] == 0) continue;
+            anyCell = true;
+            if (r >= static_cast<size_t>(level.rows) || c >= static_cast<size_t>(level.cols)) {
+                error = "Map[" + std::to_string(r) + "].Element[" + std::to_string(c) +
+                        "] is a cell outside the level's " + std::to_string(level.rows) + " by " +
+                        std::to_string(level.cols) + " board (Rows, Cols)";
+                return false;
+            }
+        }
+    }
+    if (!anyCell) {
+        error = "Map has no cell; the board would be empty";
+        return false;
+    }
+    if (level.colorCount < 0) {
+        error = "ColorCount is " + std::to_string(level.colorCount) + "; a count cannot be negative";
+        return false;
+    }
     return true;
 }
 

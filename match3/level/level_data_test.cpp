@@ -5,6 +5,8 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include <map>
+
 #include "engine/log_console.h"
 #include "match3/core/item_type.h"
 #include "match3/level/level_data.h"
@@ -274,6 +276,54 @@ TEST(LevelDataRead, DataManagerCellSets) {
     EXPECT_EQ(d->getItemDatas(Key(ItemType::ConveyorMap)), nullptr);
 }
 
+TEST(LevelDataRead, DataManagerCellSetsMatchTheCellLookups) {
+    // Many records per layer, with repeats on one cell (the first decides),
+    // cells off the map and outside the grids.
+    std::string ice = "[", cloud = "[", dig = "[";
+    for (int i = 0; i < 60; ++i) {
+        // Record i and i + 37 share a cell and differ in kind.
+        const int r = (i % 37 * 7) % 11 - 1, c = (i % 37 * 5) % 14 - 1;
+        ice += (i ? ", " : "") + std::string("{\"Id\": ") + std::to_string(1 + i % 7) + ", \"Row\": " +
+               std::to_string(r) + ", \"Col\": " + std::to_string(c) + "}";
+        cloud += (i ? ", " : "") + std::string("{\"Id\": ") + std::to_string(4 + i % 3) + ", \"Row\": " +
+                 std::to_string(c % 9) + ", \"Col\": " + std::to_string(r + 1) + "}";
+        if (i % 3 == 0) {
+            dig += (i ? ", " : "") + std::string("{\"Row\": ") + std::to_string(r) + ", \"Col\": " +
+                   std::to_string(c) + "}";
+        }
+    }
+    auto d = Read(Level({{"Map", Grid(9, 12, [](int r, int c) { return (r + 2 * c) % 5 == 0 ? 0 : 1; })},
+                         {"Ice", ice + "]"},
+                         {"Cloud", cloud + "]"},
+                         {"Dig", dig + "]"}}));
+    ASSERT_TRUE(d);
+    std::map<int, std::string> expected;
+    for (int r = 0; r < 9; ++r) {
+        for (int c = 0; c < 12; ++c) {
+            if (!d->isMapExist(r, c)) continue;
+            const std::string cell = "(" + std::to_string(r) + "," + std::to_string(c) + ")";
+            if (const auto* i = d->getIceData(r, c)) {
+                const ItemType t = i->id <= 3 ? ItemType::GrassMap
+                                   : i->id == 4 ? ItemType::WaterMap
+                                   : i->id == 5 ? ItemType::PicnicBlanketMap
+                                   : i->id == 6 ? ItemType::Field
+                                                : ItemType::None;
+                if (t != ItemType::None) expected[Key(t)] += cell;
+            }
+            if (const auto* k = d->getCloudData(r, c); k != nullptr && (k->id == 5 || k->id == 6)) {
+                expected[Key(ItemType::IronNetwork)] += cell;
+            }
+            if (d->getDigData(r, c) != nullptr) expected[Key(ItemType::MailerMap)] += cell;
+        }
+    }
+    ASSERT_EQ(expected.size(), 6u);
+    for (const auto& [key, cells] : expected) {
+        const auto* list = d->getItemDatas(key);
+        ASSERT_NE(list, nullptr) << key;
+        EXPECT_EQ(Cells(*list->front()->dynamicPath), cells) << key;
+    }
+}
+
 TEST(LevelDataRead, CellLookups) {
     auto d = Read(Level({
         {"Map", Grid(9, 12, [](int r, int c) { return r == 0 ? (c == 1 ? 1 : c == 2 ? -1 : 0) : 1; })},
@@ -480,4 +530,170 @@ TEST(LevelDataLoadErrors, SharedTablesCannotBlowUpTheRecord) {
     engine::ScopedLogCapture log;
     const std::string error = LoadError(bytes, "shared");
     EXPECT_NE(error.find("refers to far more data than the file holds"), std::string::npos) << error;
+}
+
+namespace {
+
+using namespace LevelDataConfig;
+using RootFields = std::function<void(LevelDataTableBuilder&)>;
+
+// A level file whose extra root fields `make` builds; it carries the vectors
+// every file needs.
+std::vector<uint8_t> FileWith(const std::function<RootFields(flatbuffers::FlatBufferBuilder&)>& make) {
+    flatbuffers::FlatBufferBuilder fbb;
+    RootFields fields = make(fbb);
+    auto none = fbb.CreateVector(std::vector<int16_t>{});
+    auto weights = fbb.CreateVector(std::vector<int16_t>(7, 0));
+    LevelDataTableBuilder b(fbb);
+    b.add_ExcludeColors(none);
+    b.add_ColorChances(none);
+    b.add_StartColorWeights(weights);
+    fields(b);
+    fbb.Finish(b.Finish());
+    return {fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize()};
+}
+
+template <class T>
+flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<T>>> Copies(flatbuffers::FlatBufferBuilder& fbb,
+                                                                       flatbuffers::Offset<T> one, int copies) {
+    return fbb.CreateVector(std::vector<flatbuffers::Offset<T>>(static_cast<size_t>(copies), one));
+}
+
+flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<LevelDataRowColTable>>> SharedPath(
+    flatbuffers::FlatBufferBuilder& fbb, int length) {
+    return Copies(fbb, CreateLevelDataRowColTable(fbb, 1, 2), length);
+}
+
+size_t PathCells(const LevelData::ItemDataList* list) {
+    size_t n = 0;
+    if (list != nullptr)
+        for (const auto& r : *list) n += r->path ? r->path->size() : 0;
+    return n;
+}
+
+// One way for a file to point many times at one table: the reader it goes
+// through, the field the error must name, and the elements a reading without
+// the budget copies out.
+struct SharedShape {
+    const char* field;
+    std::function<RootFields(flatbuffers::FlatBufferBuilder&, int copies, int width)> make;
+    std::function<size_t(const LevelData&)> elements;
+};
+
+std::vector<SharedShape> SharedShapes() {
+    using B = flatbuffers::FlatBufferBuilder;
+    return {
+        {"Map", [](B& fbb, int copies, int width) -> RootFields {
+             auto row = CreateLevelDataIntArrayTable(fbb, fbb.CreateVector(std::vector<int16_t>(width, 1)));
+             auto map = Copies(fbb, row, copies);
+             return [=](LevelDataTableBuilder& b) { b.add_Map(map); };
+         },
+         [](const LevelData& d) {
+             size_t n = 0;
+             for (const auto& row : d.map) n += row.size();
+             return n;
+         }},
+        {"Produce[", [](B& fbb, int copies, int width) -> RootFields {
+             auto items = fbb.CreateVector(std::vector<int16_t>(width, 2));
+             auto none = fbb.CreateVector(std::vector<int16_t>{});
+             LevelDataProduceTableBuilder p(fbb);
+             p.add_ProduceItems(items);
+             p.add_ColorChances(none);
+             auto produce = Copies(fbb, p.Finish(), copies);
+             return [=](LevelDataTableBuilder& b) { b.add_Produce(produce); };
+         },
+         [](const LevelData& d) {
+             size_t n = 0;
+             for (const auto& p : d.produce) n += p.produceItems.size();
+             return n;
+         }},
+        {"GeneratorGroups[0].DropRules[", [](B& fbb, int copies, int width) -> RootFields {
+             auto weights = Copies(fbb, CreateLevelDataIDNumTable(fbb, 2, 10), width);
+             LevelDataDropRuleTableBuilder r(fbb);
+             r.add_Weights(weights);
+             auto rules = Copies(fbb, r.Finish(), copies);
+             LevelDataGroupRuleTableBuilder g(fbb);
+             g.add_DropRules(rules);
+             auto groups = fbb.CreateVector(std::vector{g.Finish()});
+             return [=](LevelDataTableBuilder& b) { b.add_GeneratorGroups(groups); };
+         },
+         [](const LevelData& d) {
+             size_t n = 0;
+             for (const auto& r : d.generatorGroups.at(0).dropRules) n += r.weights.size();
+             return n;
+         }},
+        {"Cat[", [](B& fbb, int copies, int width) -> RootFields {
+             auto cats = Copies(fbb, CreateLevelDataBasePathItemTable(fbb, 1, 0, 0, SharedPath(fbb, width)), copies);
+             return [=](LevelDataTableBuilder& b) { b.add_Cat(cats); };
+         },
+         [](const LevelData& d) {
+             size_t n = 0;
+             for (const auto& c : d.cats) n += c.path.size();
+             return n;
+         }},
+        {"LightBox[", [](B& fbb, int copies, int width) -> RootFields {
+             auto colors = fbb.CreateVector(std::vector<uint8_t>(width, 1));
+             auto boxes = Copies(fbb, CreateLevelDataLightBoxTable(fbb, 1, 0, 0, 0, colors), copies);
+             return [=](LevelDataTableBuilder& b) { b.add_LightBox(boxes); };
+         },
+         [](const LevelData& d) {
+             size_t n = 0;
+             for (const auto& l : d.lightBox) n += l.selectedColors.size();
+             return n;
+         }},
+        {"ColorBottleMaker[", [](B& fbb, int copies, int width) -> RootFields {
+             auto items = fbb.CreateVector(std::vector<int16_t>(width, 3));
+             auto makers = Copies(fbb, CreateLevelDataColorBottleMakerTable(fbb, 1, 0, 0, items), copies);
+             return [=](LevelDataTableBuilder& b) { b.add_ColorBottleMaker(makers); };
+         },
+         [](const LevelData& d) {
+             size_t n = 0;
+             for (const auto& m : d.colorBottleMaker) n += m.items ? m.items->size() : 0;
+             return n;
+         }},
+        // Two vectors only the data managers read.
+        {"Magnet[", [](B& fbb, int copies, int width) -> RootFields {
+             auto magnets = Copies(fbb, CreateLevelDataBasePathItemTable(fbb, 1, 0, 0, SharedPath(fbb, width)), copies);
+             return [=](LevelDataTableBuilder& b) { b.add_Magnet(magnets); };
+         },
+         [](const LevelData& d) { return PathCells(d.getItemDatas(static_cast<int32_t>(ItemType::Magnet))); }},
+        {"DirPath[", [](B& fbb, int copies, int width) -> RootFields {
+             auto paths = Copies(fbb, CreateLevelDataDirPathTable(fbb, 1, 0, 0, 2, SharedPath(fbb, width)), copies);
+             return [=](LevelDataTableBuilder& b) { b.add_DirPath(paths); };
+         },
+         [](const LevelData& d) { return PathCells(d.getItemDatas(static_cast<int32_t>(ItemType::HardBlanket))); }},
+    };
+}
+
+}  // namespace
+
+TEST(LevelDataLoadErrors, ReadBudgetTripsOnASmallFileThatPointsManyTimesAtOneTable) {
+    constexpr int kCopies = 500;
+    constexpr int kWidth = 500;
+    engine::ScopedLogCapture log;
+    for (const SharedShape& shape : SharedShapes()) {
+        SCOPED_TRACE(shape.field);
+        const std::vector<uint8_t> bytes = FileWith([&](auto& fbb) { return shape.make(fbb, kCopies, kWidth); });
+        // A few kilobytes that would copy out a quarter of a million elements.
+        ASSERT_LT(bytes.size(), 8u * 1024u);
+        ASSERT_TRUE(LevelData::VerifyBuffer(bytes));
+
+        const std::string error = LoadError(bytes, "shared");
+        EXPECT_EQ(error.rfind(std::string("level \"shared\": ") + shape.field, 0), 0u) << error;
+        EXPECT_NE(error.find("refers to far more data than the file holds (shared tables); not read"),
+                  std::string::npos)
+            << error;
+
+        // It is the budget that stops it: read without one, the record holds
+        // every copy (and the failed load left no budget behind).
+        std::unique_ptr<LevelData> unbounded = LevelData::Deserialize(GetLevelDataTable(bytes.data()), "unbounded");
+        ASSERT_TRUE(unbounded);
+        EXPECT_EQ(shape.elements(*unbounded), static_cast<size_t>(kCopies) * kWidth);
+
+        // The same shape, shared only as often as the board has rows, is within the budget.
+        const std::vector<uint8_t> honest = FileWith([&](auto& fbb) { return shape.make(fbb, 9, kWidth); });
+        std::unique_ptr<LevelData> read = LevelData::Load(honest, "honest");
+        ASSERT_TRUE(read);
+        EXPECT_EQ(shape.elements(*read), 9u * kWidth);
+    }
 }

@@ -32,19 +32,29 @@ private:
     ReadBudget* previous_;
 };
 
+// Runs `read` and adds `field` to the place of any error it raises.
+template <class F>
+auto InField(const char* field, F&& read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (LevelDataError& e) {
+        e.AddContext(field);
+        throw;
+    }
+}
+
 // Whole-vector copy of 16-bit values, sign-extended; none when absent.
 inline std::optional<std::vector<int32_t>> IntArray(const flatbuffers::Vector<int16_t>* v) {
     if (v == nullptr) return std::nullopt;
     ReadBudget::Spend(v->size());
-    std::vector<int32_t> out;
-    out.reserve(v->size());
-    for (int16_t x : *v) out.push_back(x);
+    std::vector<int32_t> out(v->size());
+    for (flatbuffers::uoffset_t i = 0; i < v->size(); ++i) out[i] = v->Get(i);
     return out;
 }
 
 // A whole-vector copy the format requires: an absent vector fails the read.
 inline std::vector<int32_t> RequiredIntArray(const flatbuffers::Vector<int16_t>* v, const char* field) {
-    std::optional<std::vector<int32_t>> out = IntArray(v);
+    std::optional<std::vector<int32_t>> out = InField(field, [&] { return IntArray(v); });
     if (!out) throw LevelDataError(field, "is missing (the format requires the vector, possibly empty)");
     return std::move(*out);
 }
@@ -56,17 +66,6 @@ inline std::optional<std::vector<bool>> BoolArray(const flatbuffers::Vector<uint
     out.reserve(v->size());
     for (uint8_t x : *v) out.push_back(x != 0);
     return out;
-}
-
-// Runs `read` and adds `field` to the place of any error it raises.
-template <class F>
-auto InField(const char* field, F&& read) -> decltype(read()) {
-    try {
-        return read();
-    } catch (LevelDataError& e) {
-        e.AddContext(field);
-        throw;
-    }
 }
 
 // Element i of the result is read(get(i)), in index order. A view the getter

@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <stdexcept>
 
+#include "engine/atomic_file_writer.h"
+#include "engine/file_reader.h"
 #include "runtime/core/thread_pool.h"
 #include "runtime/logging/zb_debug.h"
 
@@ -30,18 +33,32 @@ void CreateParent(const std::string& path) {
 void Write(const std::string& path, const std::string& tempPath, const std::string& content, bool append) {
     CreateParent(path);
     CreateParent(tempPath);
-    if (!append) fs::remove(tempPath);
-    {
-        std::ofstream out(tempPath, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
-        if (!out) throw std::runtime_error("cannot open " + tempPath);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        if (!out) throw std::runtime_error("cannot write " + tempPath);
+    std::string error;
+    engine::AtomicWriteOptions options;
+    if (!append) {
+        // The rename replaces the file in one step, so a failed write keeps the old one.
+        options.tempPath = tempPath;
+        if (!engine::AtomicFileWriter::WriteFile(path, content, &error, options)) throw std::runtime_error(error);
+        return;
     }
-    fs::remove(path);
-    if (append)
-        fs::copy_file(tempPath, path);
-    else
-        fs::rename(tempPath, path);
+    // Appending: the temporary file keeps every text so far, the file gets a copy.
+    std::error_code ec;
+    const uintmax_t before = fs::exists(tempPath, ec) ? fs::file_size(tempPath, ec) : 0;
+    {
+        std::ofstream out(tempPath, std::ios::binary | std::ios::app);
+        if (out) out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        out.flush();
+        if (!out) {
+            // No half text stays behind for the next copy.
+            if (!ec) fs::resize_file(tempPath, before, ec);
+            throw std::runtime_error("cannot append to " + tempPath);
+        }
+    }
+    std::string all;
+    engine::FileReader::Result read = engine::FileReader::ReadAll(tempPath, all);
+    if (!read) throw std::runtime_error("cannot read " + tempPath + ": " + read.reason);
+    options.tempPath = tempPath + ".copy";
+    if (!engine::AtomicFileWriter::WriteFile(path, all, &error, options)) throw std::runtime_error(error);
 }
 }  // namespace
 

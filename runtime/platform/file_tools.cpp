@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/file_reader.h"
 #include "engine/log_console.h"
 
 extern char** environ;
@@ -53,11 +54,12 @@ void OpenPath(const std::string& path) {
 }
 
 std::string ReadAllText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw fs::filesystem_error("cannot read", fs::path(path), std::make_error_code(std::errc::io_error));
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string s = ss.str();
+    std::string s;
+    engine::FileReader::Result read = engine::FileReader::ReadAll(path, s);
+    if (!read) {
+        throw fs::filesystem_error("cannot read: " + read.reason, fs::path(path),
+                                   std::make_error_code(std::errc::io_error));
+    }
     if (s.size() >= 3 && static_cast<unsigned char>(s[0]) == 0xEF && static_cast<unsigned char>(s[1]) == 0xBB &&
         static_cast<unsigned char>(s[2]) == 0xBF)
         s.erase(0, 3);

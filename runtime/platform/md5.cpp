@@ -3,10 +3,11 @@
 #include <openssl/evp.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include "engine/file_reader.h"
 
 namespace Core {
 
@@ -50,17 +51,12 @@ std::string MD5::FromString(std::string_view text) {
 std::optional<std::string> MD5::FromFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("MD5: cannot open " + path);
     Ctx ctx = NewCtx();
-    std::vector<char> buf(64 * 1024);
-    while (in) {
-        in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-        std::streamsize got = in.gcount();
-        if (got > 0 && EVP_DigestUpdate(ctx.get(), buf.data(), static_cast<size_t>(got)) != 1)
-            throw std::runtime_error("MD5 update failed");
-    }
-    if (in.bad()) throw std::runtime_error("MD5: read error on " + path);
+    engine::FileReader::Result read = engine::FileReader::ReadChunks(path, [&](const uint8_t* data, size_t size) {
+        if (EVP_DigestUpdate(ctx.get(), data, size) != 1) throw std::runtime_error("MD5 update failed");
+    });
+    if (read.missing) return std::nullopt;
+    if (!read) throw std::runtime_error("MD5: cannot read " + path + ": " + read.reason);
     return Finish(ctx.get());
 }
 

@@ -5,12 +5,13 @@
 #include <charconv>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "engine/android_java.h"
 #include "engine/application.h"
+#include "engine/atomic_file_writer.h"
+#include "engine/file_reader.h"
 #include "engine/platform_facts.h"
 #include "engine/player_prefs.h"
 #include "engine/system_info.h"
@@ -282,42 +283,35 @@ std::string PlatformToolAndroid::ReadStoredId() {
     const std::string folder = DeviceIdFolder();
     Debug::Log("  DeviceID Read  path: " + folder + " ，sdkVersion: " +
                  std::to_string(EngineMainActivity::Instance()->GetSDKVersion()) + " ");
-    try {
-        const std::string file = DeviceIdFilePath();
-        if (!fs::is_regular_file(file)) return {};
-        std::ifstream in(file, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot open the device id file");
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        std::string id = ss.str();
-        Debug::Log("  DeviceID Read  deviceID : " + Masked(id));
-        return id;
-    } catch (const std::exception& e) {
-        Debug::Log(std::string("  DeviceID Read  Exception : ") + e.what());
+    const std::string file = DeviceIdFilePath();
+    std::string id;
+    engine::FileReader::Result read = engine::FileReader::ReadAll(file, id);
+    if (read.missing) return {};
+    if (!read) {
+        Debug::Log("  DeviceID Read  Exception : cannot read " + file + ": " + read.reason);
         return {};
     }
+    Debug::Log("  DeviceID Read  deviceID : " + Masked(id));
+    return id;
 }
 
 void PlatformToolAndroid::SaveStoredId(const std::string& id) {
     const std::string folder = DeviceIdFolder();
     Debug::Log("  DeviceID Save  path: " + folder + " ，sdkVersion: " +
                  std::to_string(EngineMainActivity::Instance()->GetSDKVersion()) + " ，deviceID: " + Masked(id) + "  ");
-    try {
-        fs::create_directories(folder);
-        Debug::Log("  DeviceID  Save dirPath  " + folder);
-        // Whole file replaced by a rename, so a crash never leaves half an id.
-        const std::string file = DeviceIdFilePath();
-        const std::string tmp = file + ".tmp";
-        {
-            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-            out << id;
-            out.flush();
-            if (!out) throw std::runtime_error("cannot write the device id file");
-        }
-        fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
-        fs::rename(tmp, file);
-    } catch (const std::exception& e) {
-        Debug::Log(std::string("  DeviceID Save  Exception: ") + e.what());
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        Debug::Log("  DeviceID Save  Exception: cannot create " + folder + ": " + ec.message());
+        return;
+    }
+    Debug::Log("  DeviceID  Save dirPath  " + folder);
+    // Whole file replaced by a rename, so a failure never leaves half an id.
+    std::string error;
+    engine::AtomicWriteOptions ownerOnly;
+    ownerOnly.mode = 0600;
+    if (!engine::AtomicFileWriter::WriteFile(DeviceIdFilePath(), id, &error, ownerOnly)) {
+        Debug::Log("  DeviceID Save  Exception: " + error);
     }
 }
 

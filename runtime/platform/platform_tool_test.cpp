@@ -9,6 +9,7 @@
 #include "runtime/platform/md5.h"
 #include "runtime/platform/prefs.h"
 #include "runtime/platform/sys_config.h"
+#include "engine/testing/file_faults.h"
 #include "runtime/platform/testing/platform_fixture.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +78,29 @@ TEST_F(DeviceIdTest, MissingOrUnusableStoredIdsAreReplacedAndSaved) {
     fs::remove(PlatformToolAndroid::DeviceIdFilePath());
     EXPECT_EQ(PlatformTool::Instance()->getDeviceID(), "engine0123456789abcdef0123456789");
     EXPECT_TRUE(fs::exists(PlatformToolAndroid::DeviceIdFilePath()));
+}
+
+TEST_F(DeviceIdTest, AFailedWriteOrFlushKeepsTheStoredFileAndLeavesNoTemporaryFile) {
+    for (engine::AtomicFileWriter::Step step : engine::testing::kLateWriteSteps) {
+        SCOPED_TRACE(engine::testing::StepName(step));
+        Core::SetPlatformToolForTests(nullptr);
+        WriteStoredId("short");
+        {
+            engine::testing::ScopedWriteFault fault(step, EIO);
+            EXPECT_EQ(PlatformTool::Instance()->getDeviceID(), "engine0123456789abcdef0123456789");
+        }
+        EXPECT_TRUE(log_.Contains("  DeviceID Save  Exception: "));
+        EXPECT_EQ(ReadAll(PlatformToolAndroid::DeviceIdFilePath()), "short");
+        EXPECT_EQ(engine::testing::FolderEntries(PlatformToolAndroid::DeviceIdFolder()),
+                  std::set<std::string>{"deviceID"});
+    }
+}
+
+TEST_F(DeviceIdTest, AnUnreadableStoredIdIsLoggedAndReplacedInMemory) {
+    fs::create_directories(PlatformToolAndroid::DeviceIdFilePath());
+    EXPECT_EQ(PlatformTool::Instance()->getDeviceID(), "engine0123456789abcdef0123456789");
+    EXPECT_TRUE(log_.Contains("  DeviceID Read  Exception : cannot read " + PlatformToolAndroid::DeviceIdFilePath() +
+                              ": Is a directory"));
 }
 
 TEST_F(DeviceIdTest, MainlandUsesTheAndroidIdDigestButNeverTheEmptyOne) {

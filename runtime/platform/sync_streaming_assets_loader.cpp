@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/application.h"
+#include "engine/file_reader.h"
 #include "engine/log_console.h"
 #include "runtime/platform/engine_main_activity.h"
 
@@ -33,11 +32,11 @@ std::optional<SyncStreamingAssetsLoader::Bytes> SyncStreamingAssetsLoader::loadS
     engine::LogConsole::Write(engine::LogType::Log, "Stream asset bin:" + path);
     const std::string& prefix = OriginalStreamingAssetsPath();
     if (path.rfind(prefix, 0) != 0) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return std::nullopt;
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        Bytes bytes;
+        engine::FileReader::Result read = engine::FileReader::ReadAll(path, bytes);
+        if (read) return bytes;
+        if (!read.missing) engine::LogConsole::Write(engine::LogType::Error, "cannot read " + path + ": " + read.reason);
+        return std::nullopt;
     }
     std::string rest = path;
     for (size_t pos; (pos = rest.find(prefix)) != std::string::npos;) rest.erase(pos, prefix.size());

@@ -5,13 +5,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
 #include "engine/android_java.h"
 #include "engine/application.h"
+#include "engine/file_reader.h"
 #include "engine/log_console.h"
 #include "engine/platform_facts.h"
 #include "engine/screen.h"
@@ -34,13 +35,11 @@ Util::TextLoader g_loader;
 std::function<void()> g_wordsFilterInit;
 
 std::optional<std::string> ReadFile(const fs::path& p) {
-    std::error_code ec;
-    if (!fs::is_regular_file(p, ec)) return std::nullopt;
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text;
+    engine::FileReader::Result read = engine::FileReader::ReadAll(p.string(), text);
+    if (read) return text;
+    if (!read.missing) engine::LogConsole::Write(engine::LogType::Error, "cannot read " + p.string() + ": " + read.reason);
+    return std::nullopt;
 }
 
 std::optional<std::string> DefaultLoader(const std::string& name, const std::string& subFolder) {
@@ -72,11 +71,21 @@ Util::ChannelConfig Util::ParseChannelConfig(const std::string& text) {
         auto text_of = [&](const char* key, std::string& out) {
             if (j.contains(key) && !j[key].is_null()) out = j[key].get<std::string>();
         };
+        // A float or an out-of-range number would not convert to int soundly.
+        auto as_int = [](const nlohmann::json& v, const char* key) {
+            if (!v.is_number_integer() || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+                throw std::invalid_argument(std::string("channel.json: ") + key + " is not a 32-bit integer");
+            return v.get<int>();
+        };
         auto int_of = [&](const char* key, int& out) {
-            if (j.contains(key) && !j[key].is_null()) out = j[key].get<int>();
+            if (j.contains(key) && !j[key].is_null()) out = as_int(j[key], key);
         };
         text_of("channelName", c.channelName);
-        if (j.contains("sdkList") && !j["sdkList"].is_null()) c.sdkList = j["sdkList"].get<std::vector<int>>();
+        if (j.contains("sdkList") && !j["sdkList"].is_null()) {
+            const nlohmann::json& list = j["sdkList"];
+            if (!list.is_array()) throw std::invalid_argument("channel.json: sdkList is not a list");
+            for (const nlohmann::json& v : list) c.sdkList.push_back(as_int(v, "sdkList"));
+        }
         int_of("versionCode", c.versionCode);
         text_of("versionName", c.versionName);
         text_of("productName", c.productName);

@@ -77,8 +77,11 @@ TEST_F(UtilTest, ChannelConfigFromTheDownloadedOrPackagedFile) {
     std::ofstream(std::filesystem::path(engine::Application::persistentDataPath()) / "channel.json") << "";
     Util::LoadChannelConfig();  // empty text: defaults kept, no failure
     EXPECT_EQ(Util::ChannelName(), "brelto_gp");
-    EXPECT_THROW(Util::ParseChannelConfig("[1,2]"), std::invalid_argument);
-    EXPECT_THROW(Util::ParseChannelConfig("{"), std::invalid_argument);
+    for (const char* bad : {"[1,2]", "{", R"({"versionCode": 1e300})", R"({"versionCode": 4294967296})",
+                            R"({"versionCode": 1.5})", R"({"sdkList": [1, 2.5]})", R"({"sdkList": 3})"}) {
+        EXPECT_THROW(Util::ParseChannelConfig(bad), std::invalid_argument) << bad;
+    }
+    EXPECT_EQ(Util::ParseChannelConfig(R"({"versionCode": -2147483648})").versionCode, -2147483648);
 }
 
 TEST_F(UtilTest, LogCountersCountEachLineOnce) {

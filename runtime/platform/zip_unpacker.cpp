@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <vector>
+
+#include "engine/atomic_file_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -150,8 +151,6 @@ bool ZipUnpacker::UnpackCurrentEntry() {
         Fail("refused zip entry over a link: " + name);
         return false;
     }
-    fs::remove(target, ec);
-
     if (unzOpenCurrentFile(m_zipFile) != UNZ_OK) {
         Fail("cannot open zip entry: " + name);
         return false;
@@ -161,43 +160,44 @@ bool ZipUnpacker::UnpackCurrentEntry() {
     partial += ".unzip-part";
     uint64_t got = 0;
     bool readError = false;
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            unzCloseCurrentFile(m_zipFile);
-            Fail("cannot write zip entry: " + name);
-            return false;
+    // Written beside the target and renamed over it, so an entry that fails
+    // leaves the file that was there.
+    engine::AtomicWriteOptions options;
+    options.tempPath = partial.string();
+    engine::AtomicFileWriter out(target.string(), options);
+    if (!out.ok()) {
+        unzCloseCurrentFile(m_zipFile);
+        Fail("cannot write zip entry: " + name + " (" + out.error() + ")");
+        return false;
+    }
+    std::vector<char> buf(kChunk);
+    while (got < expected) {
+        unsigned want = static_cast<unsigned>(std::min<uint64_t>(kChunk, expected - got));
+        int n = unzReadCurrentFile(m_zipFile, buf.data(), want);
+        if (n <= 0) {
+            readError = n < 0;
+            break;
         }
-        std::vector<char> buf(kChunk);
-        while (got < expected) {
-            unsigned want = static_cast<unsigned>(std::min<uint64_t>(kChunk, expected - got));
-            int n = unzReadCurrentFile(m_zipFile, buf.data(), want);
-            if (n <= 0) {
-                readError = n < 0;
-                break;
-            }
-            out.write(buf.data(), n);
-            got += static_cast<uint64_t>(n);
-        }
-        // Anything beyond the recorded size means the header lied.
-        if (!readError && got == expected) {
-            char extra;
-            if (unzReadCurrentFile(m_zipFile, &extra, 1) != 0) readError = true;
-        }
-        out.flush();
-        if (!out) readError = true;
+        if (!out.Write(buf.data(), static_cast<size_t>(n))) break;
+        got += static_cast<uint64_t>(n);
+    }
+    // Anything beyond the recorded size means the header lied.
+    if (!readError && got == expected) {
+        char extra;
+        if (unzReadCurrentFile(m_zipFile, &extra, 1) != 0) readError = true;
     }
     int closeRc = unzCloseCurrentFile(m_zipFile);
+    if (!out.ok()) {
+        Fail("cannot write zip entry: " + name + " (" + out.error() + ")");
+        return false;
+    }
     if (readError || got != expected || closeRc != UNZ_OK) {
-        fs::remove(partial, ec);
         Fail("short or corrupt read of zip entry: " + name + " (" + std::to_string(got) + " of " +
              std::to_string(expected) + " bytes)");
         return false;
     }
-    fs::rename(partial, target, ec);
-    if (ec) {
-        fs::remove(partial, ec);
-        Fail("cannot move zip entry into place: " + name);
+    if (!out.Commit()) {
+        Fail("cannot move zip entry into place: " + name + " (" + out.error() + ")");
         return false;
     }
     return true;

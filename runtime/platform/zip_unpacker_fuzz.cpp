@@ -1,5 +1,6 @@
 // Archive bytes from outside (packaged or downloaded content) must never
 // crash the unpacker or place a file outside its destination.
+// Seeds reach: ArchiveAccepted
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,6 +14,13 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+volatile size_t g_accepted;
+
+// Reached only when an archive unpacked whole (the seeds' reach check).
+[[gnu::noinline]] void ArchiveAccepted(int entries) { g_accepted = static_cast<size_t>(entries); }
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fs::path root = fs::temp_directory_path() / ("tessily_zip_fuzz_" + std::to_string(getpid()));
     const fs::path zip = root / "in.zip";
@@ -25,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Core::ZipUnpacker job(zip.string(), out.string());
     for (int step = 0; step < 64 && !job.IsCompleted(); ++step) job.process();
+    if (job.IsCompleted() && !job.exceptionInfo() && job.complete() > 0) ArchiveAccepted(job.complete());
     // Nothing may appear beside the destination.
     for (const auto& e : fs::directory_iterator(root / "box"))
         if (e.path() != out) std::abort();

@@ -8,9 +8,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/testing/file_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -143,6 +146,33 @@ TEST_F(ZipUnpackerTest, ShortReadIsAnErrorAndWritesNothing) {
     EXPECT_EQ(job.complete(), 0);
     EXPECT_FALSE(fs::exists(dest / "short.bin"));
     EXPECT_FALSE(fs::exists(dest / "short.bin.unzip-part"));
+}
+
+TEST_F(ZipUnpackerTest, AnEntryThatFailsKeepsTheFileThatWasThere) {
+    WriteZip(zipPath, {{"a.txt", "new"}});
+    fs::remove(root / "short.zip");
+    WriteZip((root / "short.zip").string(), {{"a.txt", "12345", 10}});
+    struct Case {
+        const char* what;
+        std::string zip;
+        std::optional<engine::AtomicFileWriter::Step> fault;
+    } cases[] = {
+        {"failed write", zipPath, engine::AtomicFileWriter::Step::Write},
+        {"failed flush", zipPath, engine::AtomicFileWriter::Step::Flush},
+        {"short read", (root / "short.zip").string(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(dest);
+        std::ofstream(dest / "a.txt") << "old";
+        std::optional<engine::testing::ScopedWriteFault> fault;
+        if (c.fault) fault.emplace(*c.fault, EIO);
+        Core::ZipUnpacker job(c.zip, dest.string());
+        while (!job.IsCompleted()) job.process();
+        EXPECT_TRUE(job.exceptionInfo().has_value());
+        EXPECT_EQ(ReadAll(dest / "a.txt"), "old");
+        EXPECT_EQ(engine::testing::FolderEntries(dest), std::set<std::string>{"a.txt"});
+    }
 }
 
 TEST_F(ZipUnpackerTest, MissingArchiveIsAnError) {

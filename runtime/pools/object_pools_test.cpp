@@ -47,6 +47,9 @@ TEST(ReferencedPool, ListsAreEmptiedSetsKeptAndWrappersReused) {
 
 TEST(ReferencedPool, ClearResetsEveryFreeElementAndDropsTheWrappers) {
     using RPool = Core::ReferencedPool_Thread_1<Resettable>;
+    // The pools are class-wide: start both families empty.
+    RPool::Clear();
+    Core::ReferencedPool<Resettable>::Clear();
     std::vector<Resettable*> elements;
     {
         auto a = RPool::Get(), b = RPool::Get(), c = RPool::Get();
@@ -65,6 +68,7 @@ TEST(ReferencedPool, ClearResetsEveryFreeElementAndDropsTheWrappers) {
 
 TEST(ReferencedPool, AHandleReturnsItsWrapperOnce) {
     using RPool = Core::ReferencedPool<Resettable>;
+    RPool::Clear();  // class-wide: start empty
     auto h = RPool::Get();
     h.Dispose();
     h.Dispose();

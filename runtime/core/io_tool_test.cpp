@@ -1,0 +1,83 @@
+// Background file writes through a temporary file: what a failed write leaves.
+
+#include "runtime/core/io_tool.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/log_console.h"
+#include "engine/testing/file_faults.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::AtomicFileWriter;
+using engine::testing::FolderEntries;
+using engine::testing::ScopedWriteFault;
+using engine::testing::StepName;
+
+class IOToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "tessily-iotool-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        root_ = tmpl;
+        path_ = root_ + "/data/file.txt";
+        temp_ = root_ + "/data/file.txt.temp";
+    }
+    void TearDown() override {
+        IOTool::WaitIdle();
+        fs::remove_all(root_);
+    }
+    void Write(const std::string& text, bool append) {
+        IOTool::WriteFile(path_, temp_, text, append);
+        IOTool::WaitIdle();
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::string root_, path_, temp_;
+    engine::ScopedLogCapture log_;
+};
+
+TEST_F(IOToolTest, AFailedWriteOrFlushKeepsTheFileAndLeavesNoTemporaryFile) {
+    Write("good", false);
+    ASSERT_EQ(Read(path_), "good");
+    EXPECT_EQ(FolderEntries(root_ + "/data"), std::set<std::string>{"file.txt"});
+    for (AtomicFileWriter::Step step : engine::testing::kLateWriteSteps) {
+        log_.Clear();
+        {
+            ScopedWriteFault fault(step, ENOSPC);
+            Write("newer", false);
+        }
+        EXPECT_TRUE(log_.Contains("IOTool.WriteFile " + path_)) << StepName(step);
+        EXPECT_EQ(Read(path_), "good") << StepName(step);
+        EXPECT_EQ(FolderEntries(root_ + "/data"), std::set<std::string>{"file.txt"}) << StepName(step);
+    }
+    Write("newer", false);
+    EXPECT_EQ(Read(path_), "newer");
+}
+
+TEST_F(IOToolTest, AppendingKeepsEveryTextInTheTemporaryFileAndAFailedCopyLosesNone) {
+    Write("one;", true);
+    Write("two;", true);
+    EXPECT_EQ(Read(path_), "one;two;");
+    EXPECT_EQ(Read(temp_), "one;two;");  // the temporary file stays and grows
+    for (AtomicFileWriter::Step step : engine::testing::kLateWriteSteps) {
+        {
+            ScopedWriteFault fault(step, EIO);
+            Write(std::string(StepName(step)) + ";", true);
+        }
+        EXPECT_EQ(Read(path_), "one;two;") << StepName(step);
+        EXPECT_EQ(FolderEntries(root_ + "/data"), (std::set<std::string>{"file.txt", "file.txt.temp"}));
+    }
+    Write("three;", true);
+    EXPECT_EQ(Read(path_), "one;two;write;flush;three;");
+}
+
+}  // namespace
