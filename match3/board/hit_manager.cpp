@@ -79,11 +79,13 @@ bool HitManager::IsValidVariantName(std::string_view name) {
     return true;
 }
 
-bool HitManager::IsNeedLoad(const std::optional<std::string>& variant) { return variant != m_levelDataType; }
+bool HitManager::IsNeedLoad(const std::optional<std::string>& variant) {
+    return !loaded_ || variant != m_levelDataType;
+}
 
 void HitManager::LoadTable(const std::optional<std::string>& variant) {
     if (!IsNeedLoad(variant)) return;
-    m_levelDataType = variant;
+    pendingLevelDataType_ = variant;
     std::optional<std::string> safe = variant;
     if (safe && !IsValidVariantName(*safe)) {
         Match3LogBridge::LogError("HitManager.LoadTable: invalid variant name, default tables used: " + *safe);
@@ -172,6 +174,9 @@ bool HitManager::ReadTable() {
         }
     }
     hitInfosBytes.reset();
+    // Only a complete load counts; a failed one is read again by the next level.
+    loaded_ = ok;
+    if (ok) m_levelDataType = pendingLevelDataType_;
     return ok;
 }
 
@@ -288,6 +293,8 @@ void HitManager::ResetForTest() {
     itemHitDatasBytes.reset();
     hitInfosBytes.reset();
     m_levelDataType = std::string("None");
+    pendingLevelDataType_.reset();
+    loaded_ = false;
 }
 
 }  // namespace Core::HitSystem
