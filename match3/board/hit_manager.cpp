@@ -208,13 +208,18 @@ void HitManager::SetItemHitData(ItemType itemType, ItemStage itemStage, const It
     row.itemType = static_cast<int32_t>(itemType);
     row.itemStage = static_cast<int32_t>(itemStage);
     ItemHitDataDic[row.itemType][row.itemStage] = std::move(row);
+    loaded_ = false;  // no longer the tables of a loaded variant
 }
 
-void HitManager::SetHitInfo(const HitInfo& info) { HitInfoDic[info.id] = info; }
+void HitManager::SetHitInfo(const HitInfo& info) {
+    HitInfoDic[info.id] = info;
+    loaded_ = false;
+}
 
 void HitManager::ClearTables() {
     HitInfoDic.clear();
     ItemHitDataDic.clear();
+    loaded_ = false;
 }
 
 void HitManager::logMissingId(int32_t id) {

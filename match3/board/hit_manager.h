@@ -67,7 +67,7 @@ public:
     static void SetBoard(IHitBoard* board);
     static IHitBoard* Board();
 
-    // Hand-filled tables (tests and tools).
+    // Hand-filled tables (tests and tools); the next level load reads its own.
     static void SetItemHitData(ItemType itemType, ItemStage itemStage, const ItemHitData& data);
     static void SetHitInfo(const HitInfo& info);
     static void ClearTables();

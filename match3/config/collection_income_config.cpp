@@ -1,5 +1,7 @@
 #include "match3/config/collection_income_config.h"
 
+#include <cstring>
+
 #include <flatbuffers/flatbuffers.h>
 
 #include "match3/bridge/match3_config_bridge.h"
@@ -22,7 +24,15 @@ bool CollectionIncomeConfig::readIncome(const Bytes& bytes,
     if (!rows) return true;
     for (const auto* row : *rows) {
         std::vector<int64_t> incomes;
-        if (const auto* v = row->Incomes()) incomes.assign(v->begin(), v->end());
+        if (const auto* v = row->Incomes()) {
+            // The verifier holds vectors to 4-byte alignment only: copy each value out.
+            incomes.resize(v->size());
+            for (uint32_t i = 0; i < v->size(); ++i) {
+                int64_t x;
+                std::memcpy(&x, v->Data() + sizeof(int64_t) * i, sizeof x);
+                incomes[i] = flatbuffers::EndianScalar(x);
+            }
+        }
         if (incomes.size() < 3) {
             // Kept: the missing values count as 0.
             Match3LogBridge::LogError("FlatbufferObjManager.GetObject Error: HitSystem/Income.bin IncomesArray < 3");
