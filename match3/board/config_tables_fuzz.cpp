@@ -1,8 +1,8 @@
-// Table bytes from outside as hit tables and engine config tables. The first
-// byte picks the table the rest of the input stands for; every other table is
-// a small valid one, so accepted bytes go on into the readers. Tables are
-// verified before they are read, so nothing here may crash.
-// Seeds reach: GameConfig::Init AcceptedHitTable AcceptedCoreTable
+// Arbitrary bytes as one of the configuration tables the core reads before a
+// level: the first byte picks the table, the rest are its bytes, and every
+// other table is a small valid one, so a mutated table reaches the build it
+// feeds. Tables are verified before they are read: nothing here may crash.
+// Seeds reach: AcceptedHitTable AcceptedIncomeTable AcceptedCoreTable
 
 #include <cstddef>
 #include <cstdint>
@@ -10,118 +10,189 @@
 #include <string>
 #include <vector>
 
+#include <flatbuffers/flatbuffers.h>
+
+#include "match3/board/hit_manager.h"
+#include "match3/bridge/match3_config_bridge.h"
+#include "match3/bridge/match3_log_bridge.h"
+#include "match3/config/collection_income_config.h"
+#include "match3/config/effect_hit_position_config.h"
 #include "match3/config/five_five_ring_map_table_generated.h"
 #include "match3/config/game_config.h"
 #include "match3/config/game_config_table_generated.h"
 #include "match3/config/hit_infos_table_generated.h"
-#include "match3/board/hit_manager.h"
+#include "match3/config/income_table_generated.h"
 #include "match3/config/item_hit_datas_table_generated.h"
+#include "match3/config/key_frame_data_config.h"
 #include "match3/config/match_game_core_config.h"
+#include "match3/config/pre_load_config_data.h"
+#include "match3/config/pre_load_config_table_generated.h"
 #include "match3/config/ring_map_table_generated.h"
-#include "match3/bridge/match3_config_bridge.h"
-#include "match3/bridge/match3_log_bridge.h"
+#include "match3/config/un_income_table_generated.h"
 
 namespace {
 
-using namespace Core;
-using Tables = std::map<std::string, std::vector<uint8_t>, std::less<>>;
+using Bytes = std::vector<uint8_t>;
 
-std::vector<uint8_t> Finished(flatbuffers::FlatBufferBuilder& fbb) {
-    return {fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize()};
+template <class Builder>
+Bytes done(Builder& b) {
+    return Bytes(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
 }
 
-// One table of each kind with one small row, as the content would carry.
-const Tables& ValidTables() {
-    static const Tables tables = [] {
-        Tables t;
-        {
-            flatbuffers::FlatBufferBuilder fbb;
-            auto row = ::HitSystem::CreateHitInfos(fbb, 1, 10, 1, 1, 5, false, 1, fbb.CreateVector(std::vector<int32_t>{2}));
-            fbb.Finish(::HitSystem::CreateHitInfosTable(fbb, fbb.CreateVector(std::vector{row})));
-            t[std::string(Core::HitSystem::HitManager::HitInfosName)] = Finished(fbb);
-        }
-        {
-            flatbuffers::FlatBufferBuilder fbb;
-            auto in = fbb.CreateVector(std::vector<int32_t>{1005});
-            auto row = ::HitSystem::CreateItemHitDatas(fbb, 40001, 4, 1, true, true, 0, false, 0, 0, 0, in);
-            fbb.Finish(::HitSystem::CreateItemHitDatasTable(fbb, fbb.CreateVector(std::vector{row})));
-            t[std::string(Core::HitSystem::HitManager::ItemHitDatasName)] = Finished(fbb);
-        }
-        flatbuffers::FlatBufferBuilder ring;
-        {
-            auto r = MatchGameCore::CreateRing(ring, 1, ring.CreateVector(std::vector<int16_t>{1, 2}));
-            auto rings = ring.CreateVector(std::vector{r});
-            auto data = MatchGameCore::CreateKeyFrameData(ring, 1, 0.0f, 0.1f, 0.05f);
-            auto frame = MatchGameCore::CreateKeyFrame(ring, 1, ring.CreateVector(std::vector{data}));
-            ring.Finish(MatchGameCore::CreateRingMapTable(ring, rings, rings, ring.CreateVector(std::vector{frame})));
-        }
-        flatbuffers::FlatBufferBuilder five;
-        {
-            auto pos = MatchGameCore::CreateFiveFivePosition(five, 1, -1);
-            auto r = MatchGameCore::CreateFiveFiveRing(five, 3, five.CreateVector(std::vector{pos}));
-            auto rings = five.CreateVector(std::vector{r});
-            five.Finish(MatchGameCore::CreateFiveFiveRingMapTable(five, rings, rings));
-        }
-        flatbuffers::FlatBufferBuilder game;
-        {
-            MatchGameCore::GameConfigTableBuilder b(game);
-            b.add_FallActionFrames1(0.1f);
-            b.add_Lod1(4);
-            game.Finish(b.Finish());
-        }
-        for (int i = 0; i < MatchGameCoreConfig::TableCount; ++i) {
-            std::vector<uint8_t> bytes = i == MatchGameCoreConfig::FiveFiveRingMap ? Finished(five)
-                                         : i == MatchGameCoreConfig::GameConfigName ? Finished(game)
-                                                                                    : Finished(ring);
-            t[std::string(MatchGameCoreConfig::Folder) + std::string(MatchGameCoreConfig::TableNames[i])] = bytes;
-        }
-        return t;
+Bytes ringMap() {
+    flatbuffers::FlatBufferBuilder b;
+    std::vector<flatbuffers::Offset<MatchGameCore::Ring>> rings{
+        MatchGameCore::CreateRing(b, 1, b.CreateVector(std::vector<int16_t>{0, 8, 224}))};
+    auto r = b.CreateVector(rings);
+    std::vector<flatbuffers::Offset<MatchGameCore::KeyFrameData>> datas{MatchGameCore::CreateKeyFrameData(b, 1, 0, 0.1f, 1)};
+    std::vector<flatbuffers::Offset<MatchGameCore::KeyFrame>> frames{MatchGameCore::CreateKeyFrame(b, 8, b.CreateVector(datas))};
+    auto f = b.CreateVector(frames);
+    b.Finish(MatchGameCore::CreateRingMapTable(b, r, r, f));
+    return done(b);
+}
+
+Bytes fiveFiveMap() {
+    flatbuffers::FlatBufferBuilder b;
+    std::vector<flatbuffers::Offset<MatchGameCore::FiveFivePosition>> pos{MatchGameCore::CreateFiveFivePosition(b, 3, -8)};
+    std::vector<flatbuffers::Offset<MatchGameCore::FiveFiveRing>> rings{
+        MatchGameCore::CreateFiveFiveRing(b, 1, b.CreateVector(pos))};
+    auto r = b.CreateVector(rings);
+    b.Finish(MatchGameCore::CreateFiveFiveRingMapTable(b, r, r));
+    return done(b);
+}
+
+Bytes gameConfig() {
+    flatbuffers::FlatBufferBuilder b;
+    MatchGameCore::GameConfigTableBuilder t(b);
+    t.add_FallActionFrames1(0.1f);
+    t.add_Lod1(2);
+    b.Finish(t.Finish());
+    return done(b);
+}
+
+Bytes itemHitDatas() {
+    flatbuffers::FlatBufferBuilder b;
+    std::vector<flatbuffers::Offset<::HitSystem::ItemHitDatas>> rows{::HitSystem::CreateItemHitDatas(
+        b, 40001, 0, 1, true, true, 1, false, 0, 0, 0, b.CreateVector(std::vector<int32_t>{1005}))};
+    b.Finish(::HitSystem::CreateItemHitDatasTable(b, b.CreateVector(rows)));
+    return done(b);
+}
+
+Bytes hitInfos() {
+    flatbuffers::FlatBufferBuilder b;
+    std::vector<flatbuffers::Offset<::HitSystem::HitInfos>> rows{::HitSystem::CreateHitInfos(b, 1005, 1, 1, 1, 1)};
+    b.Finish(::HitSystem::CreateHitInfosTable(b, b.CreateVector(rows)));
+    return done(b);
+}
+
+Bytes income() {
+    flatbuffers::FlatBufferBuilder b;
+    std::vector<flatbuffers::Offset<::HitSystem::Income>> rows{
+        ::HitSystem::CreateIncome(b, 1, b.CreateString("Bomb"), b.CreateVector(std::vector<int64_t>{3, 2, 1}))};
+    b.Finish(::HitSystem::CreateIncomeTable(b, b.CreateVector(rows)));
+    return done(b);
+}
+
+Bytes unIncome() {
+    flatbuffers::FlatBufferBuilder b;
+    std::vector<flatbuffers::Offset<::HitSystem::UnIncome>> rows{
+        ::HitSystem::CreateUnIncome(b, 1, b.CreateString("Rope_NoTarget"), 4)};
+    b.Finish(::HitSystem::CreateUnIncomeTable(b, b.CreateVector(rows)));
+    return done(b);
+}
+
+Bytes preLoad() {
+    flatbuffers::FlatBufferBuilder b;
+    auto v = b.CreateVector(std::vector<int32_t>{1});
+    auto common = LevelDataViewConfig::CreatePreLoadElementTable(b, 0, v, v, v, v, v);
+    b.Finish(LevelDataViewConfig::CreatePreLoadConfigTable(b, v, 0, common));
+    return done(b);
+}
+
+// The table names, in selector order.
+const std::vector<std::string>& names() {
+    static const std::vector<std::string> n = [] {
+        std::vector<std::string> v{"HitSystem/ItemHitDatas", "HitSystem/HitInfos", "HitSystem/Income",
+                                   "HitSystem/UnIncome", "InLevelViewConfig/PreLoadConfig"};
+        for (auto t : Core::MatchGameCoreConfig::TableNames)
+            v.push_back(std::string(Core::MatchGameCoreConfig::Folder) + std::string(t));
+        return v;
     }();
-    return tables;
+    return n;
 }
 
-// Reached only when the fuzzed table itself was accepted: the reach check of
-// the seeds looks for these.
-[[gnu::noinline]] void AcceptedHitTable() {
-    for (int32_t id = 0; id < 4; ++id) (void)Core::HitSystem::HitManager::getHitInfo(id);
-    (void)Core::HitSystem::HitManager::getItemHitData(40001, 1);
+std::map<std::string, Bytes> validTables() {
+    std::map<std::string, Bytes> t{{"HitSystem/ItemHitDatas", itemHitDatas()}, {"HitSystem/HitInfos", hitInfos()},
+                                   {"HitSystem/Income", income()},           {"HitSystem/UnIncome", unIncome()},
+                                   {"InLevelViewConfig/PreLoadConfig", preLoad()}};
+    for (auto n : Core::MatchGameCoreConfig::TableNames)
+        t[std::string(Core::MatchGameCoreConfig::Folder) + std::string(n)] = ringMap();
+    t["MatchGameCore/FiveFiveRingMap"] = fiveFiveMap();
+    t["MatchGameCore/GameConfig"] = gameConfig();
+    return t;
 }
-[[gnu::noinline]] void AcceptedCoreTable() { (void)GameConfig::FallActionFrames(0); }
+
+// Reached only when the tables were accepted: the reach check of the seeds
+// looks for these.
+[[gnu::noinline]] void AcceptedHitTable() {
+    (void)Core::HitManager::getItemHitData(40001, 2);
+    (void)Core::HitManager::getHitInfo(1005);
+}
+[[gnu::noinline]] void AcceptedIncomeTable() {
+    (void)Core::CollectionIncomeConfig::GetIncomeByConfig(Core::ItemType::Bomb, false, false);
+}
+[[gnu::noinline]] void AcceptedCoreTable() { (void)Core::GameConfig::FallActionFrames(3); }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Match3LogBridge::SetLogError([](std::string_view) {});
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    Tables tables = ValidTables();
-    auto picked = tables.begin();
-    std::advance(picked, data[0] % tables.size());
-    picked->second.assign(data + 1, data + size);
+    using namespace Core;
+    if (size == 0) return 0;
+    static const std::map<std::string, Bytes> valid = validTables();
+    std::map<std::string, Bytes> tables = valid;
+    tables[names()[data[0] % names().size()]] = Bytes(data + 1, data + size);
 
     Match3ConfigBridge::SetReadConfig([&](std::string_view name) -> std::optional<Match3ConfigBridge::Bytes> {
-        auto it = tables.find(name);
+        auto it = tables.find(std::string(name));
         if (it == tables.end()) return std::nullopt;
         return it->second;
     });
-    Match3ConfigBridge::SetExistEntryAddress([&](std::string_view name) { return tables.count(name) != 0; });
+    Match3ConfigBridge::SetExistEntryAddress([&](std::string_view name) { return tables.count(std::string(name)) != 0; });
+    Match3LogBridge::SetLogError([](std::string_view) {});
 
-    Core::HitSystem::HitManager::ResetForTest();
-    Core::HitSystem::HitManager::LoadTable(std::nullopt);
-    const bool hitTable = picked->first.rfind("HitSystem/", 0) == 0;
-    if (Core::HitSystem::HitManager::ReadTable() && hitTable) AcceptedHitTable();
+    HitManager::ResetForTest();
+    HitManager::LoadTable(std::nullopt);
+    if (HitManager::ReadTable()) AcceptedHitTable();
+
+    CollectionIncomeConfig::ResetForTest();
+    CollectionIncomeConfig::LoadTable();
+    if (CollectionIncomeConfig::ReadTable()) AcceptedIncomeTable();
+
+    PreLoadConfigData preload;
+    if (preload.LoadData()) {
+        PreLoadDataCommonItem common;
+        common.Init(preload);
+        PreLoadDataItem level;
+        level.Items2ViewQueue(preload, common, {{1, 2}});
+    }
 
     MatchGameCoreConfig::ResetForTest();
-    GameConfig::ResetForTest();
     MatchGameCoreConfig::LoadMatchGameCore();
-    // The test table is never parsed, so any bytes pass there.
-    const bool coreTable = !hitTable && !picked->first.ends_with("/GameConfigTest");
-    if (MatchGameCoreConfig::InitGameConfig(1, false, "") && coreTable) AcceptedCoreTable();
+    if (MatchGameCoreConfig::InitGameConfig(1, false, "")) {
+        // Everything built is safe to walk as the effects do.
+        using E = EffectHitPositionConfig;
+        for (const auto* map : {&E::BombBombHitPositionRing, &E::BombFourHitPositionRing, &E::BombHitPositionRing,
+                                &E::FourFourHitPositionRing, &E::FourHitPositionRing, &E::RowColumnHitPositionRing,
+                                &E::BombBombForcePositionRing, &E::BombFourForcePositionRing, &E::BombForcePositionRing,
+                                &E::FourFourForcePositionRing, &E::FourForcePositionRing, &E::RowColumnForcePositionRing})
+            for (const auto& [key, codes] : *map)
+                for (int32_t code : codes) (void)E::Offset(code);
+        (void)KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::LineForceAnim, 8);
+        AcceptedCoreTable();
+    }
 
     Match3ConfigBridge::SetReadConfig(nullptr);
     Match3ConfigBridge::SetExistEntryAddress(nullptr);
+    Match3LogBridge::SetLogError(nullptr);
     return 0;
 }

@@ -79,11 +79,13 @@ bool HitManager::IsValidVariantName(std::string_view name) {
     return true;
 }
 
-bool HitManager::IsNeedLoad(const std::optional<std::string>& variant) { return variant != m_levelDataType; }
+bool HitManager::IsNeedLoad(const std::optional<std::string>& variant) {
+    return !loaded_ || variant != m_levelDataType;
+}
 
 void HitManager::LoadTable(const std::optional<std::string>& variant) {
     if (!IsNeedLoad(variant)) return;
-    m_levelDataType = variant;
+    pendingLevelDataType_ = variant;
     std::optional<std::string> safe = variant;
     if (safe && !IsValidVariantName(*safe)) {
         Match3LogBridge::LogError("HitManager.LoadTable: invalid variant name, default tables used: " + *safe);
@@ -172,6 +174,9 @@ bool HitManager::ReadTable() {
         }
     }
     hitInfosBytes.reset();
+    // Only a complete load counts; a failed one is read again by the next level.
+    loaded_ = ok;
+    if (ok) m_levelDataType = pendingLevelDataType_;
     return ok;
 }
 
@@ -203,13 +208,18 @@ void HitManager::SetItemHitData(ItemType itemType, ItemStage itemStage, const It
     row.itemType = static_cast<int32_t>(itemType);
     row.itemStage = static_cast<int32_t>(itemStage);
     ItemHitDataDic[row.itemType][row.itemStage] = std::move(row);
+    loaded_ = false;  // no longer the tables of a loaded variant
 }
 
-void HitManager::SetHitInfo(const HitInfo& info) { HitInfoDic[info.id] = info; }
+void HitManager::SetHitInfo(const HitInfo& info) {
+    HitInfoDic[info.id] = info;
+    loaded_ = false;
+}
 
 void HitManager::ClearTables() {
     HitInfoDic.clear();
     ItemHitDataDic.clear();
+    loaded_ = false;
 }
 
 void HitManager::logMissingId(int32_t id) {
@@ -288,6 +298,8 @@ void HitManager::ResetForTest() {
     itemHitDatasBytes.reset();
     hitInfosBytes.reset();
     m_levelDataType = std::string("None");
+    pendingLevelDataType_.reset();
+    loaded_ = false;
 }
 
 }  // namespace Core::HitSystem

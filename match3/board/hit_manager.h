@@ -30,13 +30,15 @@ public:
     static constexpr std::string_view ItemHitDatasName = "HitSystem/ItemHitDatas";
     static constexpr std::string_view HitInfosName = "HitSystem/HitInfos";
 
-    // True when the variant differs from the one loaded last ("None" at start).
+    // True until a load has succeeded, then when the variant differs from
+    // the one loaded last. A missing variant is a value of its own.
     static bool IsNeedLoad(const std::optional<std::string>& variant);
     // Reads both tables' bytes through the config bridge, the variant's own
     // tables when they exist, else the default ones. Nothing when not needed.
     static void LoadTable(const std::optional<std::string>& variant);
     // Parses what LoadTable read into the two maps; the bytes are dropped.
-    // False when a table was missing, unreadable or malformed.
+    // False when a table was missing, unreadable or malformed: the variant is
+    // then not taken as loaded, so the next level load reads it again.
     static bool ReadTable();
 
     // The row of the stage, else of the default stage; null when the type
@@ -65,7 +67,7 @@ public:
     static void SetBoard(IHitBoard* board);
     static IHitBoard* Board();
 
-    // Hand-filled tables (tests and tools).
+    // Hand-filled tables (tests and tools); the next level load reads its own.
     static void SetItemHitData(ItemType itemType, ItemStage itemStage, const ItemHitData& data);
     static void SetHitInfo(const HitInfo& info);
     static void ClearTables();
@@ -87,7 +89,10 @@ private:
     static inline std::unordered_map<int32_t, std::unordered_map<int32_t, ItemHitData>> ItemHitDataDic;
     static inline std::optional<Bytes> itemHitDatasBytes;
     static inline std::optional<Bytes> hitInfosBytes;
+    // The variant of the last load that succeeded (meaningful once loaded_).
     static inline std::optional<std::string> m_levelDataType{"None"};
+    static inline std::optional<std::string> pendingLevelDataType_;
+    static inline bool loaded_ = false;
     static inline std::atomic<int32_t> GUID{0};
     static inline std::atomic<IHitBoard*> board_{nullptr};
 };

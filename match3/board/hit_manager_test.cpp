@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "match3/config/hit_infos_table_generated.h"
@@ -92,8 +93,9 @@ protected:
 
 TEST_F(HitManagerTest, VariantFallsBackToDefaultTablesAndLoadsOnce) {
     fx.tables["HitSystem/HitInfos_Super"] = hitInfos({{7777, 1}});
+    // Nothing is loaded yet, whatever the type ("None" included).
     EXPECT_TRUE(HitManager::IsNeedLoad(std::nullopt));
-    EXPECT_FALSE(HitManager::IsNeedLoad(std::string("None")));
+    EXPECT_TRUE(HitManager::IsNeedLoad(std::string("None")));
 
     load(std::string("Super"));
     EXPECT_NE(HitManager::getHitInfo(7777), nullptr);              // the variant's own hit infos
@@ -102,8 +104,37 @@ TEST_F(HitManagerTest, VariantFallsBackToDefaultTablesAndLoadsOnce) {
 
     size_t reads = fx.reads.size();
     EXPECT_FALSE(HitManager::IsNeedLoad(std::string("Super")));
+    EXPECT_TRUE(HitManager::IsNeedLoad(std::string("None")));
     HitManager::LoadTable(std::string("Super"));
     EXPECT_EQ(fx.reads.size(), reads);
+}
+
+TEST_F(HitManagerTest, ANextLevelWithAnotherTypeSeesOnlyItsOwnTables) {
+    fx.tables["HitSystem/HitInfos_Super"] = hitInfos({{7777, 1}});
+    fx.tables["HitSystem/ItemHitDatas_Super"] = itemHitDatas({{40099, 1, {}}});
+    load(std::string("Super"));
+    ASSERT_NE(HitManager::getHitInfo(7777), nullptr);
+    ASSERT_NE(HitManager::getItemHitData(40099, 1), nullptr);
+    ASSERT_EQ(HitManager::getItemHitData(40001, 1), nullptr);
+
+    load(std::nullopt);  // the next level has no type: the plain tables only
+    EXPECT_EQ(HitManager::getHitInfo(7777), nullptr);
+    EXPECT_EQ(HitManager::getItemHitData(40099, 1), nullptr);
+    EXPECT_NE(HitManager::getHitInfo(1005), nullptr);
+    EXPECT_NE(HitManager::getItemHitData(40001, 1), nullptr);
+}
+
+TEST_F(HitManagerTest, AFailedLoadIsTriedAgainByTheNextLevel) {
+    fx.tables.erase("HitSystem/HitInfos");
+    HitManager::LoadTable(std::nullopt);
+    EXPECT_FALSE(HitManager::ReadTable());
+    EXPECT_TRUE(HitManager::IsNeedLoad(std::nullopt));
+    EXPECT_EQ(HitManager::getHitInfo(1005), nullptr);
+
+    fx.tables["HitSystem/HitInfos"] = hitInfos({{1005, 1}});
+    load(std::nullopt);
+    EXPECT_NE(HitManager::getHitInfo(1005), nullptr);
+    EXPECT_FALSE(HitManager::IsNeedLoad(std::nullopt));
 }
 
 TEST_F(HitManagerTest, VariantNameWithPathCharactersIsRefused) {
@@ -196,6 +227,93 @@ TEST_F(HitManagerTest, MissingOrBadTablesLeaveEmptyMaps) {
     EXPECT_EQ(HitManager::getHitInfo(1005), nullptr);
     EXPECT_TRUE(fx.logged("malformed hitInfosTable"));
     EXPECT_TRUE(fx.logged("malformed itemHitDatasTable"));
+}
+
+TEST_F(HitManagerTest, RowsReadEveryFieldAndAbsentFieldsReadAsNothing) {
+    flatbuffers::FlatBufferBuilder fbb;
+    auto v = [&](std::vector<int32_t> x) { return fbb.CreateVector(x); };
+    std::vector<flatbuffers::Offset<::HitSystem::ItemHitDatas>> rows{
+        ::HitSystem::CreateItemHitDatas(fbb, 40004, 7, 2, true, true, 3, true, 11, 12, 13, v({2002, 2004}), v({1005}),
+                                        v({9}), v({2001, 3004})),
+        ::HitSystem::ItemHitDatasBuilder(fbb).Finish()};
+    auto data = fbb.CreateVector(rows);
+    fbb.Finish(::HitSystem::CreateItemHitDatasTable(fbb, data));
+    fx.tables["HitSystem/ItemHitDatas"] = test_support::finished(fbb);
+
+    flatbuffers::FlatBufferBuilder hb;
+    std::vector<flatbuffers::Offset<::HitSystem::HitInfos>> infos{
+        ::HitSystem::CreateHitInfos(hb, 2002, 1200, 1, 3, 6, true, 4, hb.CreateVector(std::vector<int32_t>{1, 3})),
+        ::HitSystem::HitInfosBuilder(hb).Finish()};
+    auto hv = hb.CreateVector(infos);
+    hb.Finish(::HitSystem::CreateHitInfosTable(hb, hv));
+    fx.tables["HitSystem/HitInfos"] = test_support::finished(hb);
+    load();
+
+    const ItemHitData* full = HitManager::getItemHitData(40004, 2);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->itemStage, 2);
+    EXPECT_TRUE(full->needReceiveDamage);
+    EXPECT_TRUE(full->needSubLevel);
+    EXPECT_EQ(full->downRating, 3);
+    EXPECT_TRUE(full->canDamageMore);
+    EXPECT_EQ(full->generateProtection, 11);
+    EXPECT_EQ(full->destructionProtection, 12);
+    EXPECT_EQ(full->hitProtection, 13);
+    EXPECT_EQ(full->damageInTypes, (std::vector<int32_t>{2002, 2004}));
+    EXPECT_EQ(full->topItemDamageIgnore, std::vector<int32_t>{1005});
+    EXPECT_EQ(full->damageOutTypes, std::vector<int32_t>{9});
+    EXPECT_EQ(full->damageDeadTypes, (std::vector<int32_t>{2001, 3004}));
+    // The row without fields: item type 0, stage 0, takes no hits.
+    const ItemHitData* bare = HitManager::getItemHitData(0, 0);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_FALSE(bare->needReceiveDamage);
+    EXPECT_FALSE(bare->needSubLevel);
+    EXPECT_FALSE(bare->canDamageMore);
+    EXPECT_EQ(bare->hitProtection, 0);
+    EXPECT_TRUE(bare->damageInTypes.empty());
+    EXPECT_TRUE(bare->damageDeadTypes.empty());
+    EXPECT_FALSE(bare->acceptsHit(1005));
+
+    const HitInfo* hit = HitManager::getHitInfo(2002);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->damageLevel, 1200);
+    EXPECT_EQ(hit->hitBoard, HitRange::SelfCell);
+    EXPECT_EQ(hit->damageType, DamageType::CalculateDamage);
+    EXPECT_EQ(hit->downRating, 6);
+    EXPECT_TRUE(hit->ignoreColor);
+    EXPECT_EQ(hit->damageMete, 4);
+    EXPECT_EQ(hit->ignoreProtection, (std::vector<int32_t>{1, 3}));
+    const HitInfo* none = HitManager::getHitInfo(0);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->damageType, DamageType::None);
+    EXPECT_EQ(none->hitBoard, HitRange::None);
+    EXPECT_EQ(none->damageMete, 0);
+    EXPECT_TRUE(none->ignoreProtection.empty());
+}
+
+TEST_F(HitManagerTest, TruncatedTablesFailCleanly) {
+    const auto infos = fx.tables["HitSystem/HitInfos"];
+    const auto datas = fx.tables["HitSystem/ItemHitDatas"];
+    // Every cut is read safely; one that takes more than the tail's alignment
+    // padding (under 8 bytes) fails, and the table reads as empty.
+    const size_t longest = std::max(infos.size(), datas.size());
+    for (size_t n = 0; n < longest; ++n) {
+        HitManager::ResetForTest();
+        fx.tables["HitSystem/HitInfos"] = std::vector<uint8_t>(infos.begin(), infos.begin() + std::min(n, infos.size()));
+        fx.tables["HitSystem/ItemHitDatas"] =
+            std::vector<uint8_t>(datas.begin(), datas.begin() + std::min(n, datas.size()));
+        HitManager::LoadTable(std::nullopt);
+        const bool ok = HitManager::ReadTable();
+        if (n + 8 <= infos.size()) {
+            EXPECT_FALSE(ok) << n;
+            EXPECT_TRUE(HitManager::IsNeedLoad(std::nullopt));
+            EXPECT_EQ(HitManager::getHitInfo(1005), nullptr) << n;
+        }
+        if (n + 8 <= datas.size()) {
+            EXPECT_FALSE(ok) << n;
+            EXPECT_EQ(HitManager::getItemHitData(40001, 1), nullptr) << n;
+        }
+    }
 }
 
 }  // namespace

@@ -32,6 +32,16 @@ void EffectHitPositionConfig::InitStatic() {
     OffsetMap = std::move(map);
 }
 
+void EffectHitPositionConfig::ClearRings() {
+    for (CodeRingMap* m : {&BombBombHitPositionRing, &BombFourHitPositionRing, &BombHitPositionRing,
+                           &FourFourHitPositionRing, &FourHitPositionRing, &RowColumnHitPositionRing,
+                           &BombBombForcePositionRing, &BombFourForcePositionRing, &BombForcePositionRing,
+                           &FourFourForcePositionRing, &FourForcePositionRing, &RowColumnForcePositionRing})
+        m->clear();
+    FiveFiveHitPositionRing.clear();
+    FiveFiveForcePositionRing.clear();
+}
+
 const RowCol& EffectHitPositionConfig::Offset(EffectHitPosition pos) { return Offset(static_cast<int32_t>(pos)); }
 
 const RowCol& EffectHitPositionConfig::Offset(int32_t code) {

@@ -39,6 +39,10 @@ public:
 
     // Builds OffsetMap once.
     static void InitStatic();
+    // Whether a ring position code names an offset (0 to 224).
+    static constexpr bool IsValidCode(int32_t code) { return code >= 0 && code < EffectHitPositionCount; }
+    // Empties the fourteen ring maps (a configuration rebuild refills them whole).
+    static void ClearRings();
     static const RowCol& Offset(EffectHitPosition pos);
     static const RowCol& Offset(int32_t code);
 

@@ -19,6 +19,14 @@ std::mutex& KeyFrameDataConfig::lock() {
     return m;
 }
 
+void KeyFrameDataConfig::ClearRingForceAnims() {
+    std::lock_guard<std::mutex> g(lock());
+    for (KeyFrameMap* m : {&BombBombRingForceAnim, &BombFourRingForceAnim, &BombRingForceAnim, &FourFourRingForceAnim,
+                           &FourRingForceAnim, &RowColumnRingForceAnim, &LineForceAnim, &FiveFiveRingForceAnim,
+                           &LineAroundRingForceAnim})
+        m->clear();
+}
+
 std::shared_ptr<KeyFrameArray> KeyFrameDataConfig::GetForceAnim(const KeyFrameMap& map, int32_t key) {
     std::lock_guard<std::mutex> g(lock());
     auto it = map.find(key);

@@ -38,6 +38,8 @@ public:
         std::lock_guard<std::mutex> g(lock());
         for (const Record& r : records) map[r.Key()] = OneKeyFrameData::DeserializeArr(r);
     }
+    // Empties the nine force maps (a configuration rebuild refills them whole).
+    static void ClearRingForceAnims();
     // A force animation, or null.
     static std::shared_ptr<KeyFrameArray> GetForceAnim(const KeyFrameMap& map, int32_t key);
 

@@ -52,11 +52,31 @@ void fillForceAnim(KeyFrameMap& map, const std::vector<Cache*>& frames) {
     KeyFrameDataConfig::InitRingForceAnim(map, records);
 }
 
-void logTableError(MatchGameCoreConfig::TableIndex i) {
-    std::string msg = "InitGameConfig: missing or unreadable table ";
+bool fail(MatchGameCoreConfig::TableIndex i, const std::string& why) {
+    std::string msg = "InitGameConfig: ";
+    msg += why;
+    msg += ", table ";
     msg += MatchGameCoreConfig::Folder;
     msg += MatchGameCoreConfig::TableNames[i];
     Match3LogBridge::LogError(msg);
+    return false;
+}
+
+// Every hit and force ring position must name an offset of the code table.
+bool ringCodesValid(const MatchGameCore::RingMapTable* table, int32_t& bad) {
+    for (const auto* rings : {table->HitRing(), table->AnimRing()}) {
+        if (!rings) continue;
+        for (const auto* r : *rings) {
+            if (!r->Positions()) continue;
+            for (int16_t code : *r->Positions()) {
+                if (!EffectHitPositionConfig::IsValidCode(code)) {
+                    bad = code;
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -129,35 +149,27 @@ bool MatchGameCoreConfig::ApplyViewLod(std::string_view viewLod) {
 
 bool MatchGameCoreConfig::InitGameConfig(int32_t logicFps, bool planeLabel, std::string_view viewLod) {
     if (!IsGameConfigNeedLoad(logicFps, planeLabel, viewLod)) return true;
-    viewLod_ = std::string(viewLod);
-    inited_ = true;
-    planeLabel_ = planeLabel;
-    logicFps_ = logicFps;
 
-    auto fail = [](TableIndex i) {
-        logTableError(i);
-        // A failed build is tried again by the next level instead of being
-        // taken as done for this key.
-        inited_ = false;
-        return false;
-    };
-
-    // Every table must be present, the unparsed test table included.
-    for (int i = 0; i < TableCount; ++i) {
-        if (!bytes_[i]) return fail(static_cast<TableIndex>(i));
-    }
-
+    // Every table is opened and checked before anything is replaced: a failed
+    // build leaves the last good configuration (and its key) whole, and the
+    // next level with this key tries again.
     static constexpr TableIndex ringTables[] = {BombBombRingMap, BombFourRingMap, BombRingMap,      FourFourRingMap,
                                                 FourRingMap,     RowColumnRingMap, LineRingMap, LineAroundRingMap};
     std::array<const MatchGameCore::RingMapTable*, TableCount> ring{};
     for (TableIndex i : ringTables) {
         ring[i] = openVerified<MatchGameCore::RingMapTable>(bytes_[i], verifyRing);
-        if (!ring[i]) return fail(i);
+        if (!ring[i]) return fail(i, "missing or unreadable table");
+        int32_t bad = 0;
+        if (!ringCodesValid(ring[i], bad)) return fail(i, "ring position code out of 0..224: " + std::to_string(bad));
     }
     const auto* fiveFive = openVerified<MatchGameCore::FiveFiveRingMapTable>(bytes_[FiveFiveRingMap], verifyFiveFive);
-    if (!fiveFive) return fail(FiveFiveRingMap);
+    if (!fiveFive) return fail(FiveFiveRingMap, "missing or unreadable table");
     const auto* gameConfig = openVerified<MatchGameCore::GameConfigTable>(bytes_[GameConfigName], verifyGameConfig);
-    if (!gameConfig) return fail(GameConfigName);
+    if (!gameConfig) return fail(GameConfigName, "missing or unreadable table");
+
+    // From here the configuration in force changes; it counts as built only
+    // once everything below has succeeded.
+    inited_ = false;
 
     RingMapTableCache bombBomb(ring[BombBombRingMap]);
     RingMapTableCache bombFour(ring[BombFourRingMap]);
@@ -169,7 +181,10 @@ bool MatchGameCoreConfig::InitGameConfig(int32_t logicFps, bool planeLabel, std:
     FiveFiveRingMapTableCache fiveFiveCache(fiveFive);
     RingMapTableCache lineAround(ring[LineAroundRingMap]);
 
+    // A rebuild replaces the rings and force animations whole, so a key the
+    // new files no longer carry does not survive from an older build.
     using E = EffectHitPositionConfig;
+    E::ClearRings();
     E::InitHitPositionRing(E::BombBombHitPositionRing, GetHitRingList(bombBomb));
     E::InitHitPositionRing(E::BombFourHitPositionRing, GetHitRingList(bombFour));
     E::InitHitPositionRing(E::BombHitPositionRing, GetHitRingList(bomb));
@@ -187,6 +202,7 @@ bool MatchGameCoreConfig::InitGameConfig(int32_t logicFps, bool planeLabel, std:
     E::InitHitPositionRing(E::FiveFiveForcePositionRing, GetAnimRingList(fiveFiveCache));
 
     using K = KeyFrameDataConfig;
+    K::ClearRingForceAnims();
     fillForceAnim(K::BombBombRingForceAnim, GetKeyFrameList(bombBomb));
     fillForceAnim(K::BombFourRingForceAnim, GetKeyFrameList(bombFour));
     fillForceAnim(K::BombRingForceAnim, GetKeyFrameList(bomb));
@@ -198,7 +214,15 @@ bool MatchGameCoreConfig::InitGameConfig(int32_t logicFps, bool planeLabel, std:
     fillForceAnim(K::LineAroundRingForceAnim, GetKeyFrameList(lineAround));
 
     GameConfig::Init(gameConfig, bytes_[GameConfigName]);
-    return ApplyViewLod(viewLod);
+    // A bad LOD text leaves the leading thresholds applied and the build
+    // unrecorded, so the next level builds again.
+    if (!ApplyViewLod(viewLod)) return false;
+
+    viewLod_ = std::string(viewLod);
+    planeLabel_ = planeLabel;
+    logicFps_ = logicFps;
+    inited_ = true;
+    return true;
 }
 
 void MatchGameCoreConfig::ResetForTest() {

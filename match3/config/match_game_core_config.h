@@ -40,11 +40,15 @@ public:
         "LineRingMap",     "FiveFiveRingMap",  "LineAroundRingMap", "GameConfig",      "GameConfigTest"};
 
     static bool IsGameConfigNeedLoad(int32_t logicFps, bool planeLabel, std::string_view viewLod);
-    // Reads the eleven tables' bytes through the config bridge.
+    // Reads the eleven tables' bytes through the config bridge
+    // ("GameConfigTest" is kept but never parsed, and may be missing).
     static void LoadMatchGameCore();
-    // Builds everything from the loaded bytes when the key changed. False when
-    // a table is missing or unreadable or the LOD text does not parse; the
-    // build stops there and the next level with the same key tries again.
+    // Builds everything from the loaded bytes when the key changed. Every
+    // table is verified, and every ring position code checked, before
+    // anything is replaced. False (and logged) when a table is missing or
+    // unreadable or the LOD text does not parse; the key is recorded only
+    // after a build that succeeded, so the next level tries again. A rebuild
+    // replaces the rings, force animations and tuning values whole.
     static bool InitGameConfig(int32_t logicFps, bool planeLabel, std::string_view viewLod);
 
     static std::vector<RingCache*> GetHitRingList(RingMapTableCache& reader);

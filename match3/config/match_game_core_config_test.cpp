@@ -86,9 +86,8 @@ protected:
     static void reset() {
         MatchGameCoreConfig::ResetForTest();
         GameConfig::ResetForTest();
-        EffectHitPositionConfig::BombHitPositionRing.clear();
-        EffectHitPositionConfig::BombForcePositionRing.clear();
-        EffectHitPositionConfig::FiveFiveHitPositionRing.clear();
+        EffectHitPositionConfig::ClearRings();
+        KeyFrameDataConfig::ClearRingForceAnims();
     }
     bool build(int fps = 1, bool plane = false, std::string_view lod = "") {
         if (!MatchGameCoreConfig::IsGameConfigNeedLoad(fps, plane, lod)) return true;
@@ -121,6 +120,9 @@ TEST_F(MatchGameCoreConfigTest, BuildsRingsAndTiming) {
     EXPECT_EQ(bomb.begin()->first, 1);
     EXPECT_EQ(bomb.begin()->second, (std::vector<int32_t>{0, 8}));
     EXPECT_EQ(*bomb.find(2), (std::vector<int32_t>{2, 9, 16, 23}));
+    std::vector<RowCol> cells;
+    for (int32_t code : *bomb.find(2)) cells.push_back(EffectHitPositionConfig::Offset(code));
+    EXPECT_EQ(cells, (std::vector<RowCol>{{0, -2}, {0, 2}, {-2, 0}, {2, 0}}));
     EXPECT_EQ(*EffectHitPositionConfig::BombForcePositionRing.find(1), std::vector<int32_t>{15});
 
     const auto* five = EffectHitPositionConfig::FiveFiveHitPositionRing.find(3);
@@ -170,6 +172,9 @@ TEST_F(MatchGameCoreConfigTest, ViewLodTextReplacesLeadingLevels) {
     EXPECT_FALSE(build(fps, false, "3,x"));
     EXPECT_EQ(GameConfig::LodLevels, (std::vector<int32_t>{3, 8, 12}));  // pieces before the bad one applied
     EXPECT_TRUE(fx.logged("view LOD text"));
+    // Not recorded as built: the same key builds again, and so does the one before.
+    EXPECT_TRUE(MatchGameCoreConfig::IsGameConfigNeedLoad(fps, false, "3,x"));
+    EXPECT_TRUE(MatchGameCoreConfig::IsGameConfigNeedLoad(fps - 1, false, " 7 ,9"));
 }
 
 TEST_F(MatchGameCoreConfigTest, EmptyTimingTableReadsZero) {
@@ -181,18 +186,152 @@ TEST_F(MatchGameCoreConfigTest, EmptyTimingTableReadsZero) {
 }
 
 TEST_F(MatchGameCoreConfigTest, MissingOrCorruptTableFailsAndIsRetried) {
-    fx.tables.erase("MatchGameCore/GameConfigTest");
+    fx.tables.erase("MatchGameCore/GameConfig");
     EXPECT_FALSE(build());
-    EXPECT_TRUE(fx.logged("MatchGameCore/GameConfigTest"));
+    EXPECT_TRUE(fx.logged("MatchGameCore/GameConfig"));
     EXPECT_TRUE(MatchGameCoreConfig::IsGameConfigNeedLoad(1, false, ""));
 
-    fx.tables["MatchGameCore/GameConfigTest"] = {};
+    fx.tables["MatchGameCore/GameConfig"] = gameConfig(0.1f, 0.9f, 0.25f, 4, 8, 12);
     fx.tables["MatchGameCore/FourRingMap"] = std::vector<uint8_t>{0xff, 0xff, 0xff, 0x7f, 0, 0, 0, 0};
     EXPECT_FALSE(build());
     EXPECT_TRUE(fx.logged("MatchGameCore/FourRingMap"));
+    EXPECT_TRUE(MatchGameCoreConfig::IsGameConfigNeedLoad(1, false, ""));
 
     fx.tables["MatchGameCore/FourRingMap"] = ringMap({});
     EXPECT_TRUE(build());
+    EXPECT_FALSE(MatchGameCoreConfig::IsGameConfigNeedLoad(1, false, ""));
+}
+
+TEST_F(MatchGameCoreConfigTest, TheUnparsedTestTableMayBeMissing) {
+    fx.tables.erase("MatchGameCore/GameConfigTest");
+    EXPECT_TRUE(build());
+    EXPECT_EQ(MatchGameCoreConfig::TableBytes(MatchGameCoreConfig::GameConfigTest), nullptr);
+}
+
+TEST_F(MatchGameCoreConfigTest, AFailedRebuildKeepsTheLastConfigurationWhole) {
+    ASSERT_TRUE(build(1, false, ""));
+    // The next level's key differs and one of its files is cut short.
+    fx.tables["MatchGameCore/GameConfig"] = gameConfig(0.5f, 0.5f, 1.0f, 1, 2, 3);
+    auto cut = ringMap({{7, {1}}});
+    cut.resize(cut.size() - 3);
+    fx.tables["MatchGameCore/BombBombRingMap"] = cut;
+    EXPECT_FALSE(build(1, true, ""));
+    EXPECT_TRUE(fx.logged("MatchGameCore/BombBombRingMap"));
+    EXPECT_FLOAT_EQ(GameConfig::BombBombDelayTime, 0.25f);
+    EXPECT_EQ(EffectHitPositionConfig::BombHitPositionRing.size(), 2u);
+    // The last good build's key still describes what is in force; the failed one is retried.
+    EXPECT_FALSE(MatchGameCoreConfig::IsGameConfigNeedLoad(1, false, ""));
+    EXPECT_TRUE(MatchGameCoreConfig::IsGameConfigNeedLoad(1, true, ""));
+}
+
+TEST_F(MatchGameCoreConfigTest, RingCodesOutsideTheCodeTableAreRefused) {
+    struct Case {
+        const char* table;
+        bool forceRing;
+        int16_t code;
+    };
+    for (const Case& c : {Case{"FourFourRingMap", false, 225}, Case{"FourFourRingMap", false, -1},
+                          Case{"BombRingMap", true, 225}, Case{"BombRingMap", true, -32768}}) {
+        reset();
+        fx.errors.clear();
+        fx.tables["MatchGameCore/FourFourRingMap"] = ringMap({});
+        fx.tables["MatchGameCore/BombRingMap"] = ringMap({{1, {0, 8}}}, {{1, {15}}});
+        ASSERT_TRUE(build());
+        const std::vector<RingSpec> bad{{2, {3, c.code}}};
+        fx.tables[std::string("MatchGameCore/") + c.table] = c.forceRing ? ringMap({}, bad) : ringMap(bad);
+        EXPECT_FALSE(build(2)) << c.table << " " << c.code;
+        EXPECT_TRUE(fx.logged("ring position code out of 0..224: " + std::to_string(c.code))) << c.code;
+        EXPECT_TRUE(fx.logged(c.table));
+        // Nothing of the refused build is poured in.
+        EXPECT_TRUE(EffectHitPositionConfig::FourFourHitPositionRing.empty());
+        EXPECT_EQ(*EffectHitPositionConfig::BombHitPositionRing.find(1), (std::vector<int32_t>{0, 8}));
+        EXPECT_EQ(*EffectHitPositionConfig::BombForcePositionRing.find(1), std::vector<int32_t>{15});
+        EXPECT_TRUE(MatchGameCoreConfig::IsGameConfigNeedLoad(2, false, ""));
+    }
+}
+
+TEST_F(MatchGameCoreConfigTest, ARebuildReplacesRingsAndAnimationsWhole) {
+    ASSERT_TRUE(build(1, false, ""));
+    ASSERT_NE(EffectHitPositionConfig::BombHitPositionRing.find(2), nullptr);
+    ASSERT_NE(KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::BombRingForceAnim, 22), nullptr);
+    // The second level's files carry only ring 3 and the key frame of code 9.
+    fx.tables["MatchGameCore/BombRingMap"] = ringMap({{3, {22}}}, {}, 9);
+    fx.tables["MatchGameCore/FiveFiveRingMap"] = fiveFiveMap(1, {{0, 1}});
+    fx.tables["MatchGameCore/GameConfig"] = gameConfig(0.5f, 0.6f, 1.0f, 1, 2, 3);
+    ASSERT_TRUE(build(1, true, ""));
+    const auto& bomb = EffectHitPositionConfig::BombHitPositionRing;
+    ASSERT_EQ(bomb.size(), 1u);
+    EXPECT_EQ(*bomb.find(3), std::vector<int32_t>{22});
+    EXPECT_TRUE(EffectHitPositionConfig::BombForcePositionRing.empty());
+    EXPECT_EQ(EffectHitPositionConfig::FiveFiveHitPositionRing.find(3), nullptr);
+    EXPECT_EQ(KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::BombRingForceAnim, 22), nullptr);
+    EXPECT_NE(KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::BombRingForceAnim, 9), nullptr);
+    EXPECT_FLOAT_EQ(GameConfig::BombBombDelayTime, 1.0f);
+    EXPECT_EQ(GameConfig::LodLevels, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(0), 0.5f);
+}
+
+TEST_F(MatchGameCoreConfigTest, TruncatedTablesFailCleanly) {
+    for (auto name : {"BombRingMap", "FiveFiveRingMap", "GameConfig"}) {
+        const std::string key = std::string("MatchGameCore/") + name;
+        const auto full = fx.tables[key];
+        // Every cut is read safely; one that takes more than the tail's
+        // alignment padding (under 8 bytes) also fails and builds nothing.
+        for (size_t n = 0; n < full.size(); ++n) {
+            reset();
+            fx.tables[key] = std::vector<uint8_t>(full.begin(), full.begin() + n);
+            const bool built = build();
+            if (n + 8 > full.size()) continue;
+            EXPECT_FALSE(built) << name << " cut at " << n;
+            EXPECT_TRUE(EffectHitPositionConfig::BombHitPositionRing.empty());
+        }
+        fx.tables[key] = full;
+    }
+}
+
+TEST_F(MatchGameCoreConfigTest, EveryCopiedValueComesFromItsOwnField) {
+    // Each of the copied fields gets a value of its own.
+#define TESSILY_COPIED_FIELDS(X)                                                                                   \
+    X(ColorMatchFallForbidTime) X(EffectGenFallForbidTime) X(EffectGenDelayTime) X(ButterFlyGenDelayTime)          \
+    X(FourFourDelayTime) X(FourFourFallForbidTime) X(LineDelayTimeRow) X(LineFallForbidTimeRow)                    \
+    X(LineDelayTimeCol) X(LineFallForbidTimeCol) X(FourLineDelayTimeRow) X(FourLineFallForbidTimeRow)              \
+    X(FourLineDelayTimeCol) X(FourLineFallForbidTimeCol) X(BombFourDelayTime) X(BombFourFallForbidTime)            \
+    X(LineLineBoomDelayTime) X(LineLineDelayTimeRow) X(LineLineFallForbidTimeRow) X(LineLineDelayTimeCol)          \
+    X(LineLineFallForbidTimeCol) X(BombLineDelayTime) X(BombLineFallForbidTimeRow) X(BombLineFallForbidTimeCol)    \
+    X(BombBombDelayTime) X(BombBombFallForbidTime) X(BombBombAniTime) X(BombFourAniTime) X(BombLineAniTime)        \
+    X(FourFourAniTime) X(FourLineAniTime) X(LineLineAniTime) X(EffectSwapDelayTime)                                \
+    X(ButterflyItemForbidFallSubTime) X(CoinItemDestoryedDelayTime) X(StreetLampItemActivedDelayTime)              \
+    X(PostSuccessStateGenEffectItemDelayTime) X(PostSuccessStateHitEffectItemDelayTime)                            \
+    X(BallonChainDestroyDelayTime) X(MilkBoxItemHitCollectDelayTime) X(GiftBoxHitCollectDelayTime)                 \
+    X(RakeHitedItemDelayTime) X(RakeFobiddenFallDelayTime) X(CurtainCollectCoinAniTime)                            \
+    X(CurtainCollectMilkBoxAniTime) X(GloveSwapItemDelayTime) X(MatchItemDestroyViewFrames) X(ReduceRate)          \
+    X(RefreshItemDuration) X(GloveViewMoveDataT) X(GloveViewMoveDataDur) X(GloveViewMoveDataRemove)
+    flatbuffers::FlatBufferBuilder fbb;
+    MatchGameCore::GameConfigTableBuilder b(fbb);
+    float next = 1.0f;
+#define TESSILY_ADD(name) b.add_##name(next++);
+    TESSILY_COPIED_FIELDS(TESSILY_ADD)
+#undef TESSILY_ADD
+    b.add_FallActionFrames1(101.0f);
+    b.add_FallActionFrames5(105.0f);
+    b.add_FallActionFrames9(109.0f);
+    b.add_ResetWeight(true);
+    b.add_Lod2(-7);
+    fbb.Finish(b.Finish());
+    fx.tables["MatchGameCore/GameConfig"] = test_support::finished(fbb);
+    ASSERT_TRUE(build());
+    float expected = 1.0f;
+#define TESSILY_CHECK(name) EXPECT_FLOAT_EQ(GameConfig::name, expected++) << #name;
+    TESSILY_COPIED_FIELDS(TESSILY_CHECK)
+#undef TESSILY_CHECK
+#undef TESSILY_COPIED_FIELDS
+    EXPECT_EQ(expected, 53.0f);  // 52 floats; ResetWeight is the 53rd
+    EXPECT_TRUE(GameConfig::ResetWeight);
+    EXPECT_EQ(GameConfig::LodLevels, (std::vector<int32_t>{0, -7, 0}));
+    // A fall of twelve cells: cells 1 to 9 take their own times, later cells the ninth.
+    const float fall[12] = {101, 0, 0, 0, 105, 0, 0, 0, 109, 109, 109, 109};
+    for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(i), fall[i]) << i;
+    EXPECT_EQ(GameConfig::table, MatchGameCore::GetGameConfigTable(GameConfig::tableBytes->data()));
 }
 
 TEST_F(MatchGameCoreConfigTest, CachesListKeyFramesInTableOrder) {
@@ -208,6 +347,51 @@ TEST_F(MatchGameCoreConfigTest, CachesListKeyFramesInTableOrder) {
     EXPECT_FLOAT_EQ(frames[0]->KeyFrameDatas(0).Dur(), 0.1f);
     EXPECT_EQ(frames[0]->KeyFrameDatas(1).Type(), 0);  // a frame of kind None stays
     EXPECT_EQ(&cache.HitRing(1).GetPositionsArray(), &cache.HitRing(1).GetPositionsArray());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MatchGameCoreConfigTest, AbsentVectorsReadAsNoElements) {
+    // A map table without any vector, and one whose ring, frame and five-five
+    // ring carry no positions or frames.
+    flatbuffers::FlatBufferBuilder bare;
+    bare.Finish(MatchGameCore::RingMapTableBuilder(bare).Finish());
+    flatbuffers::FlatBufferBuilder fbb;
+    std::vector<flatbuffers::Offset<MatchGameCore::Ring>> rings{MatchGameCore::CreateRing(fbb, 4)};
+    auto r = fbb.CreateVector(rings);
+    std::vector<flatbuffers::Offset<MatchGameCore::KeyFrame>> frames{MatchGameCore::CreateKeyFrame(fbb, 30)};
+    auto f = fbb.CreateVector(frames);
+    fbb.Finish(MatchGameCore::CreateRingMapTable(fbb, r, 0, f));
+    flatbuffers::FlatBufferBuilder ffb;
+    std::vector<flatbuffers::Offset<MatchGameCore::FiveFiveRing>> five{MatchGameCore::CreateFiveFiveRing(ffb, 6)};
+    auto fv = ffb.CreateVector(five);
+    ffb.Finish(MatchGameCore::CreateFiveFiveRingMapTable(ffb, 0, fv));
+
+    fx.tables["MatchGameCore/BombRingMap"] = test_support::finished(bare);
+    fx.tables["MatchGameCore/FourRingMap"] = test_support::finished(fbb);
+    fx.tables["MatchGameCore/FiveFiveRingMap"] = test_support::finished(ffb);
+    ASSERT_TRUE(build());
+    EXPECT_TRUE(EffectHitPositionConfig::BombHitPositionRing.empty());
+    EXPECT_TRUE(EffectHitPositionConfig::BombForcePositionRing.empty());
+    ASSERT_NE(EffectHitPositionConfig::FourHitPositionRing.find(4), nullptr);
+    EXPECT_TRUE(EffectHitPositionConfig::FourHitPositionRing.find(4)->empty());  // a ring with no cells
+    EXPECT_TRUE(EffectHitPositionConfig::FiveFiveHitPositionRing.empty());
+    ASSERT_NE(EffectHitPositionConfig::FiveFiveForcePositionRing.find(6), nullptr);
+    EXPECT_TRUE(EffectHitPositionConfig::FiveFiveForcePositionRing.find(6)->empty());
+    auto anim = KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::FourRingForceAnim, 30);
+    ASSERT_NE(anim, nullptr);
+    EXPECT_TRUE(anim->empty());
+
+    const auto& bytes = fx.tables["MatchGameCore/FiveFiveRingMap"];
+    FiveFiveRingMapTableCache cache(MatchGameCore::GetFiveFiveRingMapTable(bytes.data()));
+    EXPECT_EQ(cache.HitRingLength(), 0);
+    EXPECT_EQ(cache.AnimKeyFrameLength(), 0);
+    ASSERT_EQ(cache.AnimRingLength(), 1);
+    EXPECT_EQ(cache.AnimRing(0).Key(), 6);
+    EXPECT_EQ(cache.AnimRing(0).PositionsLength(), 0);
+    EXPECT_EQ(cache.AnimRing(0).Positions(0), nullptr);
 }
 
 }  // namespace
