@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    (void)config.GetCustomValue("DelayTime");
+    for (int32_t i = 0; i < config.CustomKeysLength(); ++i) (void)config.CustomKeys(i).size();
+    for (int32_t i = 0; i < config.CustomValuesLength(); ++i) (void)config.CustomValues(i);
     return 0;
 }
