@@ -68,27 +68,39 @@ TEST_F(LogicClipTest, DealClipWalksTheCoveredCellsByRangesLimitsAndParameters) {
         std::vector<std::string> nodes;
         std::vector<std::string> params;
         ItemType ownType;
+        std::vector<RowCol> cells;
         std::vector<int32_t> other;    // hash codes, in order
         std::vector<int32_t> contain;  // hash codes, in order
     };
-    const int32_t p00 = Hash(0, 0), f00 = Hash(0, 0, true), p01 = Hash(0, 1), f01 = Hash(0, 1, true);
+    // Each cell holds its piece, then two floor items (top layer first).
+    auto all = [this](RowCol rc) {
+        std::vector<int32_t> out;
+        for (Item* it : level.cell(rc.row, rc.col)->getAllItemList()) out.push_back(it->GetHashCode());
+        return out;
+    };
+    const auto c0 = all({0, 0}), c1 = all({0, 1});
+    ASSERT_EQ(c0.size(), 3u);
+    const std::vector<RowCol> two{{0, 0}, {0, 1}};
+    const auto big = static_cast<ItemType>(80000);
     const Case cases[] = {
-        {"eight nodes: default ranges, no limit", eightNodes, {}, static_cast<ItemType>(80000), {p00, f00, p01, f01}, {}},
-        {"own type and higher are passed over", eightNodes, {}, ItemType::Color, {f00, f01}, {}},
-        {"an item outside every range stops its cell",
-         {"0", "0", "0", "1", "1", "2", "2", "3", "3"}, {}, static_cast<ItemType>(80000), {}, {}},
-        {"limit one", {"0", "0", "0", "-1", "80002", "-1", "-1", "-1", "-1", "1"}, {}, static_cast<ItemType>(80000),
-         {p00, p01}, {}},
-        {"limit zero is no limit", {"0", "0", "0", "-1", "80002", "-1", "-1", "-1", "-1", "0"}, {},
-         static_cast<ItemType>(80000), {p00, f00, p01, f01}, {}},
-        {"parameter types go to the contain list", {"0", "0", "0", "1", "1", "1", "1", "1", "1"}, {"40001,a,b"},
-         static_cast<ItemType>(80000), {f00, f01}, {p00, p01}},
+        {"eight nodes: default ranges, no limit", eightNodes, {}, big, two, {c0[0], c0[1], c0[2], c1[0], c1[1], c1[2]}, {}},
+        {"a cell listed again adds nothing", eightNodes, {}, big, {{0, 0}, {0, 1}, {0, 0}},
+         {c0[0], c0[1], c0[2], c1[0], c1[1], c1[2]}, {}},
+        {"own type and higher are passed over", eightNodes, {}, ItemType::Color, two, {c0[1], c0[2], c1[1], c1[2]}, {}},
+        {"an item outside every range stops its cell", {"0", "0", "0", "1", "1", "2", "2", "3", "3"}, {}, big, two, {}, {}},
+        {"a stopping item seen before is passed over on a revisit", {"0", "0", "0", "1", "1", "2", "2", "3", "3"}, {},
+         big, {{0, 0}, {0, 1}, {0, 0}}, {c0[1], c0[2]}, {}},
+        {"limit one", {"0", "0", "0", "-1", "80002", "-1", "-1", "-1", "-1", "1"}, {}, big, two, {c0[0], c1[0]}, {}},
+        {"limit zero is no limit", {"0", "0", "0", "-1", "80002", "-1", "-1", "-1", "-1", "0"}, {}, big, two,
+         {c0[0], c0[1], c0[2], c1[0], c1[1], c1[2]}, {}},
+        {"parameter types go to the contain list", {"0", "0", "0", "1", "2", "1", "2", "1", "2"}, {"40001,a,b"}, big,
+         two, {c0[1], c0[2], c1[1], c1[2]}, {c0[0], c1[0]}},
     };
     for (const Case& c : cases) {
         Clip clip(ActionClipEnum::DealOtherViewInCellClip, c.nodes, c.params, 0.25f);
         ViewDatabases data;
         data.itemType = c.ownType;
-        data.AddValue(ViewDatabasesKey::ItemRangeCellList, std::vector<RowCol>{{0, 0}, {0, 1}, {0, 0}});
+        data.AddValue(ViewDatabasesKey::ItemRangeCellList, c.cells);
         Exec(clip, data);
         auto sent = TakeMessages<DealClipViewStruct>(*level.logic);
         ASSERT_EQ(sent.size(), 1u) << c.name;
@@ -96,7 +108,9 @@ TEST_F(LogicClipTest, DealClipWalksTheCoveredCellsByRangesLimitsAndParameters) {
         auto share = Share<DealClipViewShareData>(sent[0].shareDataInstanceId);
         EXPECT_EQ(*share->otherHashCodeArray, c.other) << c.name;
         EXPECT_EQ(*share->containTypeHashCodeArray, c.contain) << c.name;
-        if (!c.contain.empty()) EXPECT_EQ(share->containTypeValueArray->at(0), (std::vector<std::string>{"40001", "a", "b"}));
+        if (!c.contain.empty()) {
+            EXPECT_EQ(share->containTypeValueArray->at(0), (std::vector<std::string>{"40001", "a", "b"}));
+        }
     }
     Clip flags(ActionClipEnum::DealOtherViewInCellClip, {"1", "1", "0", "5", "6", "7", "8", "9", "10"});
     ViewDatabases data;
@@ -140,7 +154,7 @@ TEST_F(LogicClipTest, RevealListsEveryNonFloorItemOnce) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent[0].isShowGradually);
     auto infos = Share<HiddenBoardShowShareData>(sent[0].shareDataInstanceId)->infos;
-    ASSERT_EQ(infos->size(), 2u);
+    ASSERT_EQ(infos->size(), 2u);  // the pieces; floors are left out
     EXPECT_EQ((*infos)[0].itemHashCode, Hash(1, 1));
     EXPECT_EQ((*infos)[0].subItemHashCode, -1);
     EXPECT_EQ((*infos)[1].itemHashCode, Hash(1, 2));
