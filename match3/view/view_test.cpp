@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "engine/renderer.h"
+#include "match3/core/action_manager.h"
+#include "match3/core/game_action.h"
 #include "match3/core/match3_exception.h"
 #include "match3/view/opacity_support_com.h"
 #include "match3/view/set_view_order_com.h"
@@ -234,6 +239,51 @@ TEST_F(ViewObjects, ARemovedViewsActionsNeverCallTheirEndCallbacks) {
     Step(20);
     EXPECT_EQ(ends, 0);
     EXPECT_TRUE(viewLogic->animRunner->actions().empty());
+}
+
+class SameKey : public HashObject {
+public:
+    explicit SameKey(int32_t k) : key(k) {}
+    int32_t GetHashCode() const override { return key; }
+    int32_t key;
+};
+
+// The logic runs on its own thread; the view is removed on this one while
+// the logic keeps stepping. The logic's registry is only touched by the logic
+// thread, and an item whose hash code happens to equal the view's id keeps
+// its actions.
+TEST(ViewRemovalThreaded, TheLogicUnlinksThroughItsQueue) {
+    GameLogic logic;
+    View view;
+    view.setSceneObject(nullptr, EngineViewId::None);
+    SameKey itemWithSameNumber(view.guid);
+    std::atomic<bool> linked{false}, removed{false};
+    std::atomic<int> viewTicks{0}, itemTicks{0};
+    int viewAfter = -1, itemAfter = -1;
+    std::thread worker([&] {
+        logic.BindLogicThread();
+        logic.logicRunner.repeat(0.016f, [&] { ++viewTicks; }, &view);
+        logic.logicRunner.repeat(0.016f, [&] { ++itemTicks; }, &itemWithSameNumber);
+        linked = true;
+        int framesAfterRemoval = 0;
+        while (framesAfterRemoval < 40) {
+            logic.RunLogicFrame();
+            while (LogicFrame* f = logic.messageCenter().TakeFrame()) logic.messageCenter().ReleaseFrame(f);
+            if (removed && ++framesAfterRemoval == 20) {
+                viewAfter = viewTicks;
+                itemAfter = itemTicks;
+            }
+        }
+    });
+    while (!linked) std::this_thread::yield();
+    const int32_t key = view.guid;
+    view.remove();
+    removed = true;
+    worker.join();
+    EXPECT_EQ(viewTicks.load(), viewAfter);  // no tick once the queued unlink ran
+    EXPECT_EQ(itemTicks.load(), itemAfter + 20);
+    EXPECT_EQ(ActionManager::Registry().CountByKey(key), 1u);  // the item's action only
+    logic.BindLogicThread();
 }
 
 }  // namespace
