@@ -33,6 +33,8 @@ bool Animation::Play(std::string_view name) {
     return true;
 }
 
+bool Animation::Play() { return !states_.empty() && Play(states_.front().name); }
+
 void Animation::Stop() {
     for (auto& s : states_) {
         s.enabled = false;

@@ -29,6 +29,8 @@ public:
     bool isPlaying() const;
     // Stops the others; false for an unknown clip.
     bool Play(std::string_view name);
+    // The default (first) clip; false without clips.
+    bool Play();
     void Stop();
 
 protected:

@@ -48,6 +48,14 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     return info;
 }
 
+void Animator::Rebind() {
+    for (Layer& l : layers_) {
+        l.current = l.states.empty() ? -1 : 0;
+        l.normalizedTime = 0;
+    }
+    ++rebinds_;
+}
+
 void Animator::Update() {
     float dt = Time::deltaTime() * speed;
     for (Layer& l : layers_) {

@@ -39,6 +39,9 @@ public:
     // A default record for a layer that does not exist.
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
     float speed = 1;
+    // Every layer back to its default state at time 0 (counted for tests).
+    void Rebind();
+    int rebinds() const { return rebinds_; }
 
 protected:
     void Update() override;
@@ -56,6 +59,7 @@ private:
         float normalizedTime = 0;
     };
     std::vector<Layer> layers_;
+    int rebinds_ = 0;
 };
 
 }  // namespace engine

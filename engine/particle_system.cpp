@@ -1,6 +1,7 @@
 #include "engine/particle_system.h"
 
 #include "engine/game_object.h"
+#include "engine/time.h"
 
 namespace engine {
 
@@ -10,6 +11,7 @@ void ParticleSystem::Play(bool withChildren) {
         return;
     }
     playing_ = true;
+    time_ = 0;
     ++plays_;
 }
 
@@ -19,6 +21,16 @@ void ParticleSystem::Stop(bool withChildren) {
         return;
     }
     playing_ = false;
+}
+
+void ParticleSystem::Update() {
+    if (!playing_) return;
+    time_ += Time::deltaTime();
+    if (main.loop && main.duration > 0) {
+        while (time_ >= main.duration) time_ -= main.duration;
+    } else if (time_ > main.duration) {
+        time_ = main.duration;
+    }
 }
 
 }  // namespace engine

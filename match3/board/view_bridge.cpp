@@ -10,7 +10,7 @@
 #include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
 #include "match3/core/match3_exception.h"
-#include "match3/config/logic_view_exec_clip_system.h"
+#include "match3/board/logic_view_exec_clip_system.h"
 #include "match3/core/view_databases.h"
 
 namespace Core {

@@ -139,7 +139,7 @@ TEST_F(ViewBridgeTest, EffectRecordsCopyTheirListsAndKeepKeysOnlyByHashKey) {
     EXPECT_EQ(second->hashKey, "kept");
     EXPECT_EQ(first->dataArray, (std::vector<int32_t>{1, 2, 3}));
     int32_t level = 0;
-    EXPECT_TRUE(first->userData->TryGetInt(ViewDatabasesKey::Level, level));
+    EXPECT_TRUE(first->userData->TryGetValue(ViewDatabasesKey::Level, level));
     EXPECT_EQ(level, 3);
     EXPECT_NE(first->userData.get(), &data);
 }

@@ -4,7 +4,6 @@
 
 #include <thread>
 
-#include "match3/config/logic_view_exec_clip_system.h"
 #include "match3/config/view_config_table_cache.h"
 
 namespace Core {
@@ -52,8 +51,9 @@ TEST(ViewClipCaches, RecordsWithoutFieldsReadAsZeroAndEmpty) {
     EXPECT_EQ(config.Groups(1).TracksLength(), 0);
     EXPECT_EQ(config.Groups(2).Tracks(0).ClipsLength(), 0);
     EXPECT_TRUE(config.Keys(1).GetSubKeysArray().empty());
-    EXPECT_FLOAT_EQ(config.GetCustomValue("DelayTime"), 0.25f);
-    EXPECT_EQ(config.GetCustomValue("Missing"), 0.0f);
+    ASSERT_EQ(config.CustomKeysLength(), 1);
+    EXPECT_EQ(config.CustomKeys(0), "DelayTime");
+    EXPECT_FLOAT_EQ(config.CustomValues(0), 0.25f);
 }
 
 TEST(ViewClipCaches, OneReadFillsTheWholeClipAndLaterReadsAreTheSameObjects) {
@@ -71,8 +71,6 @@ TEST(ViewClipCaches, OneReadFillsTheWholeClipAndLaterReadsAreTheSameObjects) {
     EXPECT_EQ(config.Keys(0).GetSubKeysArray(), (std::vector<int32_t>{1, -1}));
     EXPECT_EQ(&config.Groups(0).Tracks(0), &config.Groups(0).Tracks(0));
     EXPECT_THROW(config.Groups(0).Tracks(1), std::out_of_range);
-    EXPECT_TRUE(LogicViewExecClipSystem::IsLogicExecClip(full));
-    EXPECT_FALSE(LogicViewExecClipSystem::IsLogicExecClip(config.Groups(0).Tracks(0).Clips(0)));
     EXPECT_THROW(ActionClipTableCache(nullptr), std::invalid_argument);
 }
 

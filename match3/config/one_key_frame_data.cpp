@@ -125,10 +125,11 @@ void OneKeyFrameDataList::initData() {
     if (std::fabs(frames_[0]->total - (-1.0f)) >= MinDurationTime) return;
     for (auto& f : frames_)
         if (std::fabs(f->total - (-1.0f)) < MinDurationTime) f->total = f->t + f->dur;
-    std::stable_sort(frames_.begin(), frames_.end(),
-                     [](const std::shared_ptr<OneKeyFrameData>& a, const std::shared_ptr<OneKeyFrameData>& b) {
-                         return a->total < b->total;
-                     });
+    // Stable insertion sort: lists are short, and a timeline started every
+    // step must not allocate (stable_sort takes a temporary buffer).
+    for (std::size_t i = 1; i < frames_.size(); ++i) {
+        for (std::size_t j = i; j > 0 && frames_[j]->total < frames_[j - 1]->total; --j) std::swap(frames_[j], frames_[j - 1]);
+    }
 }
 
 void OneKeyFrameDataList::reuse() {

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    (void)config.GetCustomValue("DelayTime");
+    for (int32_t i = 0; i < config.CustomKeysLength(); ++i) (void)config.CustomKeys(i).size();
+    for (int32_t i = 0; i < config.CustomValuesLength(); ++i) (void)config.CustomValues(i);
     if (config.valid() && config.GroupsLength() > 0) ViewConfigAccepted(config.GroupsLength());
     return 0;
 }

@@ -7,21 +7,24 @@ namespace Core {
 ViewConfigTableCache::ViewConfigTableCache(std::vector<uint8_t> buffer) : buffer_(std::move(buffer)) {
     flatbuffers::Verifier verifier(buffer_.data(), buffer_.size());
     if (buffer_.empty() || !verifier.VerifyBuffer<LevelDataViewConfig::ViewConfigTable>(nullptr)) return;
-    table_ = flatbuffers::GetRoot<LevelDataViewConfig::ViewConfigTable>(buffer_.data());
-    if (const auto* k = table_->Keys())
-        for (uint32_t i = 0; i < k->size(); ++i) keys_.push_back(std::make_unique<ActionKeyCache>(k->Get(i)));
-    if (const auto* g = table_->Groups())
-        for (uint32_t i = 0; i < g->size(); ++i) groups_.push_back(std::make_unique<ActionGroupTableCache>(g->Get(i)));
-    const auto* names = table_->CustomKeys();
-    const auto* values = table_->CustomValues();
-    if (names != nullptr && values != nullptr)
-        for (uint32_t i = 0; i < names->size() && i < values->size(); ++i)
-            if (names->Get(i) != nullptr) custom_.emplace(names->Get(i)->str(), values->Get(i));
-}
-
-float ViewConfigTableCache::GetCustomValue(const std::string& name) const {
-    auto it = custom_.find(name);
-    return it == custom_.end() ? 0.0f : it->second;
+    _table = flatbuffers::GetRoot<LevelDataViewConfig::ViewConfigTable>(buffer_.data());
+    const auto* keys = _table->Keys();
+    const auto* groups = _table->Groups();
+    const auto* names = _table->CustomKeys();
+    const auto* values = _table->CustomValues();
+    keyslength = keys != nullptr ? static_cast<int32_t>(keys->size()) : 0;
+    customkeyslength = names != nullptr ? static_cast<int32_t>(names->size()) : 0;
+    for (int32_t i = 0; i < keyslength; ++i)
+        _keys.push_back(std::make_unique<ActionKeyCache>(keys->Get(static_cast<uint32_t>(i))));
+    if (groups != nullptr)
+        for (uint32_t i = 0; i < groups->size(); ++i) _groups.push_back(std::make_unique<ActionGroupTableCache>(groups->Get(i)));
+    for (int32_t i = 0; i < customkeyslength; ++i) {
+        const auto* s = names->Get(static_cast<uint32_t>(i));
+        _customKeys.push_back(s != nullptr ? s->str() : std::string());
+    }
+    if (values != nullptr)
+        for (uint32_t i = 0; i < values->size(); ++i) _customValues.push_back(values->Get(i));
+    isInit = true;
 }
 
 }  // namespace Core

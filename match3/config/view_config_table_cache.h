@@ -1,11 +1,12 @@
 #pragma once
-// The cache over one view clip table (one view kind and level of detail): its
-// key and group caches and its custom values. The buffer is kept with it.
+// One decoded view clip table (one view config at one level of detail): its
+// keys, its groups of tracks of clips and its custom values. The bytes are
+// verified and kept with the cache; keys and groups decode their contents
+// once, on first use, safely from two threads.
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "match3/config/action_clip_table_cache.h"
@@ -14,23 +15,30 @@ namespace Core {
 
 class ViewConfigTableCache {
 public:
-    // Verifies the bytes before reading them; an invalid buffer gives an empty cache.
+    // An invalid buffer gives an empty cache (isInit false).
     explicit ViewConfigTableCache(std::vector<uint8_t> buffer);
 
-    bool valid() const { return table_ != nullptr; }
-    int32_t KeysLength() const { return static_cast<int32_t>(keys_.size()); }
-    int32_t GroupsLength() const { return static_cast<int32_t>(groups_.size()); }
-    const ActionKeyCache& Keys(int32_t i) const { return *keys_.at(static_cast<std::size_t>(i)); }
-    const ActionGroupTableCache& Groups(int32_t i) const { return *groups_.at(static_cast<std::size_t>(i)); }
-    // 0 for a name the table does not hold.
-    float GetCustomValue(const std::string& name) const;
+    bool isInit = false;
+    bool valid() const { return isInit; }
+    int32_t KeysLength() const { return keyslength; }
+    int32_t GroupsLength() const { return static_cast<int32_t>(_groups.size()); }
+    int32_t CustomKeysLength() const { return customkeyslength; }
+    int32_t CustomValuesLength() const { return static_cast<int32_t>(_customValues.size()); }
+    // Index errors throw std::out_of_range.
+    const ActionKeyCache& Keys(int32_t i) const { return *_keys.at(static_cast<std::size_t>(i)); }
+    const ActionGroupTableCache& Groups(int32_t i) const { return *_groups.at(static_cast<std::size_t>(i)); }
+    const std::string& CustomKeys(int32_t i) const { return _customKeys.at(static_cast<std::size_t>(i)); }
+    float CustomValues(int32_t i) const { return _customValues.at(static_cast<std::size_t>(i)); }
 
 private:
     std::vector<uint8_t> buffer_;
-    const LevelDataViewConfig::ViewConfigTable* table_ = nullptr;
-    std::vector<std::unique_ptr<ActionKeyCache>> keys_;
-    std::vector<std::unique_ptr<ActionGroupTableCache>> groups_;
-    std::unordered_map<std::string, float> custom_;
+    const LevelDataViewConfig::ViewConfigTable* _table = nullptr;
+    int32_t keyslength = 0;
+    int32_t customkeyslength = 0;
+    std::vector<std::unique_ptr<ActionKeyCache>> _keys;
+    std::vector<std::unique_ptr<ActionGroupTableCache>> _groups;
+    std::vector<std::string> _customKeys;
+    std::vector<float> _customValues;
 };
 
 }  // namespace Core

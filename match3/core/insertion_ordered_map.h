@@ -38,6 +38,17 @@ public:
         return it == index_.end() ? nullptr : &entries_[it->second].second;
     }
     bool contains(const K& key) const { return index_.count(key) != 0; }
+    // Drops a key; the others keep their order. Linear in the size.
+    bool erase(const K& key) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return false;
+        const size_t pos = it->second;
+        index_.erase(it);
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
+        for (auto& e : index_)
+            if (e.second > pos) --e.second;
+        return true;
+    }
 
     size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }

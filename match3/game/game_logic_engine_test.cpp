@@ -277,21 +277,35 @@ TEST(GameLogicThreaded, StartsOnAWorkerAndClosesCleanly) {
 
 }  // namespace
 
+#include "match3/bridge/testing/table_fixture.h"
+#include "match3/config/in_level_view_generated.h"
 #include "match3/config/view_data_config.h"
 
 namespace {
 
 TEST(GameLogicCustomDataTest, ItemViewParametersByKey) {
-    using namespace LevelDataViewConfig;
-    flatbuffers::FlatBufferBuilder b;
-    b.Finish(CreateViewConfigTable(b, 0, 0, b.CreateVectorOfStrings({"MoveTime"}), b.CreateVector(std::vector<float>{0.4f})));
-    auto table = std::make_shared<ViewConfigTableCache>(
-        std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()));
-    ViewDataConfig::SetItemViewConfig(ItemType::Cat, table);
+    ViewDataConfig::ResetForTests();
+    test_support::TableFixture fx;
+    {
+        flatbuffers::FlatBufferBuilder b;
+        b.Finish(LevelDataViewConfig::CreateViewConfigTable(b, 0, 0, b.CreateVectorOfStrings({"MoveTime"}),
+                                                            b.CreateVector(std::vector<float>{0.4f})));
+        fx.tables["InLevelViewConfig/Cat"] = test_support::finished(b);
+    }
+    {
+        flatbuffers::FlatBufferBuilder b;
+        auto row = InLevelView::CreateInLevelItem(b, ToInt(ItemType::Cat), 5, 201, b.CreateString("Cat"));
+        b.Finish(InLevelView::CreateInLevelItemTable(b, b.CreateVector(std::vector{row})));
+        fx.tables[ViewDataConfig::ItemTableName] = test_support::finished(b);
+    }
+    ViewDataConfig::LoadTable();
+    ViewDataConfig::ReadTable();
+    ViewDataConfig::LoadItemTable();
+    ViewDataConfig::ReadItemTable();
     EXPECT_FLOAT_EQ(GameLogic::GetCustomData(ItemType::Cat, "MoveTime"), 0.4f);
     EXPECT_EQ(GameLogic::GetCustomData(ItemType::Cat, "Missing"), 0.0f);
     EXPECT_EQ(GameLogic::GetCustomData(ItemType::Toy, "MoveTime"), 0.0f);
-    ViewDataConfig::Clear();
+    ViewDataConfig::ResetForTests();
 }
 
 }  // namespace

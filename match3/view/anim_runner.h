@@ -1,6 +1,9 @@
 #pragma once
-// The view's runner: a state stepped on the main thread whose actions are
-// tied to objects through the main-thread registry.
+// The view's runner: a state stepped once per fixed step on the main thread;
+// its actions are view actions tied to views through the main-thread
+// registry, so removing a view cancels them without their callbacks.
+
+#include <functional>
 
 #include "match3/core/action_manager.h"
 #include "match3/core/base_state.h"
@@ -13,6 +16,8 @@ public:
     void LinkRelationObj(GameAction* action, const HashObject* o) override {
         ActionMainThreadManager::LinkRelationObj(action, o);
     }
+    // A timed callback in view seconds; one that rounds to 0 ms runs at once and adds nothing.
+    GameAction* delay(float seconds, std::function<void()> callback, const HashObject* o = nullptr);
 };
 
 }  // namespace Core

@@ -1,22 +1,152 @@
 #pragma once
-// A view object of the match-3 scene, numbered by the views' own counter.
+// The view side's handle on one scene object of the board (an item, an
+// effect, a flying piece): position in board units, offsets, depth, cell,
+// scales, rotation, opacity, visibility, render layer and a parent/child
+// relation to other views. Every write goes through to the bound object when
+// there is one; without one the view still keeps its values. Pooled; handed
+// out, filed and removed by NewViewManager. Main thread only.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "engine/object.h"
+#include "match3/core/engine_view_id.h"
 #include "match3/core/hash_object.h"
+#include "match3/core/row_col.h"
+#include "match3/view/quor_layer_mask.h"
+#include "runtime/pools/i_reusable.h"
+
+namespace engine {
+class GameObject;
+class Renderer;
+class Transform;
+}  // namespace engine
 
 namespace Core {
 
-class GameLogic;
+class IViewFactory;
+class OpacitySupportCom;
+class SetViewOrderCom;
 
-class View : public HashObject {
+// Shifts the sorting order of the bound object's renderers by the bonus of
+// the board cell under the view (when the object's root carries the order component).
+class OrderComponent {
 public:
-    View();
+    int32_t orderByRowCol = 0;
+    std::vector<engine::ObjectRef<engine::Renderer>> renderers;
+    engine::ObjectRef<SetViewOrderCom> com;
+
+    void InitOrderComponent(engine::GameObject* go);
+    void SetOrder(float x, float y);
+    void ResetOrder();
+};
+
+class View : public HashObject, public OrderComponent, public IReusable {
+public:
+    View() = default;
+    ~View() override = default;
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    bool StopPlayLineOrNoFirstTimeClip = false;
+    EngineViewId engineViewId = EngineViewId::None;
+    int32_t lod = 0;
+    bool isRemoved = false;
+    bool isDelayRemove = false;
+    int32_t isFallShakeAni = 0;
+    bool isFallShakeForceIsOne = false;
+    std::string hashKey;  // empty: none
+    int32_t LayerMask = QuorLayerMask::NotInit;
+    View* parentView = nullptr;
+    std::vector<View*> childViews;
     int32_t guid = 0;
+    int32_t hiddenCount = 0;
+
     int32_t GetHashCode() const override { return guid; }
-    // Unlinks the view's actions: the main-thread ones here, the logic's ones
-    // through the logic's queue when the logic runs on another thread.
-    void remove(GameLogic* logic);
+    void GenGUID();
+
+    // Binds the view to an object (none allowed) and resets it to the origin,
+    // unit scale, no rotation, full opacity, no cell and a new guid.
+    void setSceneObject(engine::GameObject* go, EngineViewId viewId);
+    engine::GameObject* getSceneObject() const { return gameObject_.get(); }
+    engine::Transform* transform() const;
+    OpacitySupportCom* opacitySupportCom() const { return opacitySupportCom_.get(); }
+
+    // Position in board units; x and y refresh the renderer order.
+    virtual float x() const { return _x; }
+    virtual void setX(float value);
+    virtual float y() const { return _y; }
+    virtual void setY(float value);
+    float z() const { return _z; }
+    void setZ(float value);
+    // Offsets add to the position; the stored offset is the last one given.
+    float offsetX() const { return _offsetX; }
+    void setOffsetX(float value);
+    float offsetY() const { return _offsetY; }
+    void setOffsetY(float value);
+    void setPosition(float px, float py) {
+        setX(px);
+        setY(py);
+    }
+
+    RowCol rowCol() const { return _rowCol; }
+    // For an item view, moves it to the view cell of a cell inside the match rectangle.
+    void setRowCol(RowCol value);
+    void SetIsItemView(bool value) { canSetRowCol = value; }
+    void SetCanChangeRowCol(bool value);
+    bool canSetRowCol = false;
+
+    virtual float scaleX() const { return _scaleX; }
+    virtual void setScaleX(float value);
+    virtual float scaleY() const { return _scaleY; }
+    virtual void setScaleY(float value);
+    virtual float oriScaleX() const { return _oriScaleX; }
+    virtual void setOriScaleX(float value) { _oriScaleX = value; }
+    virtual float oriScaleY() const { return _oriScaleY; }
+    virtual void setOriScaleY(float value) { _oriScaleY = value; }
+    float rotation() const { return _rotation; }
+    void setRotation(float degrees);
+    virtual float opacity() const { return _opacity; }
+    virtual void setOpacity(float value);
+
+    // Through the view factory of the running view side; 0 without object or factory.
+    int32_t zOrder() const;
+    void setZOrder(int32_t value);
+    static IViewFactory* viewFactory();
+
+    // Hides nest: two hides need two shows.
+    virtual void setActive(bool value);
+    virtual void resetAnimation();
+    void RePlay();
+    void SetViewAni(bool enable);
+    void ChangeLayer(const std::string& layerName);
+
+    void AddChildView(View* child);
+    void RemoveChildView(View* child);
+    void RemoveFromParent();
+    void RemoveAllChildren();
+    void RefreshZOrder();
+
+    // The one way a view leaves the board: out of its cell and relations, its
+    // clip actions stopped, its actions cancelled without their callbacks,
+    // its object back to the factory and itself back to its pool.
+    virtual void remove();
+    // The pool's reset; a view that still has a parent is refused.
+    void reuse() override;
+    virtual bool CollectItemNeedChangeLayer() { return false; }
+
+    RowCol _lastRowCol{-1, -1};
+
+private:
+    engine::ObjectRef<engine::GameObject> gameObject_;
+    engine::ObjectRef<OpacitySupportCom> opacitySupportCom_;
+    float _x = 0, _y = 0, _z = 0;
+    float _offsetX = 0, _offsetY = 0;
+    RowCol _rowCol{-1, -1};
+    float _scaleX = 1, _scaleY = 1, _oriScaleX = 1, _oriScaleY = 1;
+    float _rotation = 0;
+    float _opacity = 1;
 };
 
 }  // namespace Core

@@ -1,0 +1,67 @@
+#pragma once
+// Renderers, headless: what the game reads and writes of them (sorting order
+// and layer, enabled flag, sprite, colour, material properties). Nothing is
+// drawn; tests read the recorded values.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/component.h"
+
+namespace engine {
+
+// An image asset, known by its name.
+class Sprite {
+public:
+    explicit Sprite(std::string name) : name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+// A material with its property bag: named ints, floats and colours.
+class Material {
+public:
+    explicit Material(std::string name = "Default-Material") : name(std::move(name)) {}
+    std::string name;
+
+    void SetInt(std::string_view property, int value) { ints_[std::string(property)] = value; }
+    // 0 for a property never set.
+    int GetInt(std::string_view property) const;
+    void SetFloat(std::string_view property, float value) { floats_[std::string(property)] = value; }
+    float GetFloat(std::string_view property) const;
+    void SetColor(std::string_view property, Color value) { colors_[std::string(property)] = value; }
+    Color GetColor(std::string_view property) const;
+    bool HasProperty(std::string_view property) const;
+
+private:
+    std::map<std::string, int, std::less<>> ints_;
+    std::map<std::string, float, std::less<>> floats_;
+    std::map<std::string, Color, std::less<>> colors_;
+};
+
+class Renderer : public Component {
+public:
+    int sortingOrder = 0;
+    std::string sortingLayerName = "Default";
+    // The renderer's own materials; a renderer made without one gets one on first use.
+    std::vector<std::shared_ptr<Material>> materials;
+    Material* material();
+};
+
+class SpriteRenderer : public Renderer {
+public:
+    std::shared_ptr<const Sprite> sprite;
+    Color color = Color::white();
+    // The sprite's name, empty without one.
+    std::string spriteName() const { return sprite ? sprite->name() : std::string(); }
+};
+
+class MeshRenderer : public Renderer {};
+
+}  // namespace engine

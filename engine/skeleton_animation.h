@@ -1,0 +1,72 @@
+#pragma once
+// The skeletal-animation component, headless: named animations of the
+// skeleton's data, tracks that play one of them by time, the animation
+// state's listeners and the setup-pose calls, recorded for tests.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+
+namespace engine {
+
+struct SkeletonTrackEntry {
+    std::string animation;
+    float duration = 0;
+    float trackTime = 0;
+    bool loop = false;
+    bool completed = false;  // a pass ended since the entry was set
+};
+
+class SkeletonAnimationState {
+public:
+    using Listener = std::function<void(SkeletonTrackEntry&)>;
+    // Run when a non-looping entry reaches its end (or a looping one ends a pass).
+    std::vector<Listener> Complete;
+    std::vector<Listener> Start;
+    std::vector<Listener> End;
+    float timeScale = 1;
+
+    void ClearListeners();
+    int listenerClears() const { return clears_; }
+    void ClearTrack(int track);
+    void ClearTracks();
+    // Null for an empty track.
+    SkeletonTrackEntry* GetCurrent(int track);
+
+private:
+    friend class SkeletonAnimation;
+    std::vector<SkeletonTrackEntry> tracks_;
+    std::vector<bool> used_;
+    int clears_ = 0;
+};
+
+class SkeletonAnimation : public Component {
+public:
+    // The skeleton data's animations (there are no data files here).
+    void AddAnimation(std::string name, float duration);
+    bool HasAnimation(std::string_view name) const;
+    // Null (and nothing set) for an animation the data lacks.
+    SkeletonTrackEntry* SetAnimation(int track, std::string_view name, bool loop);
+    SkeletonAnimationState& AnimationState() { return state_; }
+    void SetToSetupPose() { ++setupPoses_; }
+    int setupPoses() const { return setupPoses_; }
+    // The animation on track 0, empty when none.
+    std::string currentAnimation() const;
+
+protected:
+    void Update() override;
+
+private:
+    struct Entry {
+        std::string name;
+        float duration;
+    };
+    std::vector<Entry> animations_;
+    SkeletonAnimationState state_;
+    int setupPoses_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+#include "match3/core/view_databases.h"
+
+#include <gtest/gtest.h>
+
+namespace Core {
+namespace {
+
+using K = ViewDatabasesKey;
+
+TEST(ViewDatabases, BoolsAndEnumsLiveAmongTheIntegers) {
+    ViewDatabases d;
+    d.AddValue(K::HasSwapWithItem, true);
+    int32_t i = 0;
+    EXPECT_TRUE(d.TryGetValue(K::HasSwapWithItem, i));
+    EXPECT_EQ(i, 1);
+    d.AddValue(K::IsLastOne, 5);
+    bool b = true;
+    EXPECT_TRUE(d.TryGetValue(K::IsLastOne, b));
+    EXPECT_FALSE(b);
+    d.AddValue(K::Color, ColorType::Color4);
+    ColorType c = ColorType::None;
+    EXPECT_TRUE(d.TryGetValue(K::Color, c));
+    EXPECT_EQ(c, ColorType::Color4);
+    EXPECT_TRUE(d.TryGetValue(K::Color, i));
+    EXPECT_EQ(i, 4);
+    ItemType absent = ItemType::Cat;
+    EXPECT_FALSE(d.TryGetValue(K::SubItemType, absent));
+    EXPECT_EQ(ToInt(absent), 0);  // the zero value, not None (-1)
+    // One key may hold a value in several tables at once.
+    d.AddValue(K::Color, 2.5f);
+    float f = 0;
+    EXPECT_TRUE(d.TryGetValue(K::Color, f));
+    EXPECT_EQ(f, 2.5f);
+    EXPECT_TRUE(d.TryGetValue(K::Color, c));
+}
+
+TEST(ViewDatabases, AbsentKeysReadAsZeroOrNull) {
+    ViewDatabases d;
+    RowCol rc(3, 3);
+    EXPECT_FALSE(d.TryGetValue(K::TargetRow, rc));
+    EXPECT_EQ(rc, RowCol(0, 0));
+    Point p(1, 1);
+    EXPECT_FALSE(d.TryGetValue(K::X, p));
+    EXPECT_EQ(p, Point(0, 0));
+    std::vector<RowCol> dummy;
+    const std::vector<RowCol>* cells = &dummy;
+    EXPECT_FALSE(d.TryGetValue(K::ItemRangeCellList, cells));
+    EXPECT_EQ(cells, nullptr);
+    int32_t i = 9;
+    EXPECT_FALSE(d.TryGetValue(K::Level, i));
+    EXPECT_EQ(i, 0);
+}
+
+TEST(ViewDatabases, ArraysAreCopiedAtTheCallAndNullKeepsTheOldOne) {
+    ViewDatabases d;
+    std::vector<RowCol> mine{{1, 2}, {3, 4}};
+    d.AddValue(K::ItemRangeCellList, &mine);
+    mine[0] = RowCol(9, 9);
+    const std::vector<RowCol>* stored = nullptr;
+    ASSERT_TRUE(d.TryGetValue(K::ItemRangeCellList, stored));
+    EXPECT_EQ((*stored)[0], RowCol(1, 2));
+    d.AddValue(K::ItemRangeCellList, static_cast<const std::vector<RowCol>*>(nullptr));
+    ASSERT_TRUE(d.TryGetValue(K::ItemRangeCellList, stored));
+    EXPECT_EQ(stored->size(), 2u);
+}
+
+TEST(ViewDatabases, RemoveClearsTheKeyFromEveryTable) {
+    ViewDatabases d;
+    d.AddValue(K::EffectRange, 3);
+    d.AddValue(K::EffectRange, std::vector<RowCol>{{0, 0}});
+    d.AddValue(K::EffectRange, Point(1, 2));
+    d.RemoveValue(K::EffectRange);
+    int32_t i = 0;
+    const std::vector<RowCol>* cells = nullptr;
+    Point p;
+    EXPECT_FALSE(d.TryGetValue(K::EffectRange, i));
+    EXPECT_FALSE(d.TryGetValue(K::EffectRange, cells));
+    EXPECT_FALSE(d.TryGetValue(K::EffectRange, p));
+}
+
+TEST(ViewDatabases, AClonePartsFromItsSource) {
+    ViewDatabases d;
+    d.row = 2;
+    d.col = 5;
+    d.itemHashCode = 77;
+    d.itemType = ItemType::Cat;
+    d.isTopItem = true;
+    d.hitProperty = HitProperty(HitSource::Bomb, ColorType::Color2, HitSource::Line, 9);
+    d.AddValue(K::Level, 3);
+    d.AddValue(K::MatX, 0.5f);
+    d.AddValue(K::Colors, std::vector<ColorType>{ColorType::Color1, ColorType::Color2});
+    d.AddValue(K::ItemSplitPointArray, std::vector<Point>{{0.5f, 0.5f}});
+    d.AddValue(K::Count, std::vector<int32_t>{1, 2});
+    d.AddValue(K::TargetRow, RowCol(4, 4));
+    auto c = d.Clone();
+    d.AddValue(K::Level, 4);
+    const std::vector<ColorType>* sourceColors = nullptr;
+    ASSERT_TRUE(d.TryGetValue(K::Colors, sourceColors));
+    const_cast<std::vector<ColorType>*>(sourceColors)->at(0) = ColorType::Color6;
+
+    EXPECT_EQ(c->row, 2);
+    EXPECT_EQ(c->col, 5);
+    EXPECT_EQ(c->itemHashCode, 77);
+    EXPECT_EQ(c->itemType, ItemType::Cat);
+    EXPECT_TRUE(c->isTopItem);
+    EXPECT_EQ(c->hitProperty.guid, 9);
+    int32_t level = 0;
+    EXPECT_TRUE(c->TryGetValue(K::Level, level));
+    EXPECT_EQ(level, 3);
+    const std::vector<ColorType>* colors = nullptr;
+    ASSERT_TRUE(c->TryGetValue(K::Colors, colors));
+    EXPECT_EQ((*colors)[0], ColorType::Color1);
+    const std::vector<Point>* points = nullptr;
+    const std::vector<int32_t>* ints = nullptr;
+    RowCol rc;
+    float f = 0;
+    EXPECT_TRUE(c->TryGetValue(K::ItemSplitPointArray, points));
+    EXPECT_TRUE(c->TryGetValue(K::Count, ints));
+    EXPECT_TRUE(c->TryGetValue(K::TargetRow, rc));
+    EXPECT_TRUE(c->TryGetValue(K::MatX, f));
+    EXPECT_EQ(rc, RowCol(4, 4));
+}
+
+}  // namespace
+}  // namespace Core

@@ -1,0 +1,82 @@
+#pragma once
+// The base of the view's timed actions: time in float seconds advanced by the
+// fixed-step length, progress 0..1 (eased when an ease is set), a first
+// step, every step and an end. Actions, eases and the actions a key-frame or
+// scale action owns come from main-thread pools and go back to them, also
+// when an action is cancelled without its callbacks.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "match3/core/game_action.h"
+#include "runtime/pools/main_thread_pool.h"
+
+namespace Core {
+
+class BaseState;
+class View;
+
+class IEase {
+public:
+    virtual ~IEase() = default;
+    virtual float value(float progress) = 0;
+};
+
+// A cubic Bezier ease from (0, 0) to (1, 1), sampled at nine inner points.
+class CubeBezier : public IEase, public IReusable {
+public:
+    static constexpr int32_t BEZIER_SIZE = 18;
+    static MainThreadEasePool<CubeBezier>& ObjectPool();
+    static std::shared_ptr<CubeBezier> GetItem();
+    static void Rcycle(const std::shared_ptr<CubeBezier>& curve);
+
+    CubeBezier& SetCurve(float cx1, float cy1, float cx2, float cy2);
+    float value(float percent) override;
+    void reuse() override {}
+
+    std::array<float, BEZIER_SIZE> curves{};
+};
+
+class BaseViewAction : public GameAction {
+public:
+    static constexpr float MinDurationTime = 0.0001f;
+    static MainThreadActionPool<BaseViewAction>& ObjectPool();
+    // The pool of the actions owned by the view's runner.
+    static MainThreadActionPool<BaseViewAction>& AniObjectPool();
+    // A plain delay of that many seconds.
+    static std::shared_ptr<BaseViewAction> GetAction(float seconds, BaseState* state);
+
+    float lastProgress = 0;
+    float durationTime = 0;
+    float elapsedTime = 0;
+    std::shared_ptr<IEase> ease;
+
+    void init(float seconds, BaseState* state);
+    float progress() const override;
+    void calcTime() override;
+    void step() override;
+    // Eased progress now and at the previous step.
+    virtual void stepLogic(float progress, float lastProgress) {
+        (void)progress;
+        (void)lastProgress;
+    }
+    void stop() override;
+    void onLoop() override;
+    void reuse() override;
+    const char* TypeName() const override { return "BaseViewAction"; }
+
+protected:
+    void releaseEase();
+};
+
+class ViewAction : public BaseViewAction {
+public:
+    View* view = nullptr;
+    void init(float seconds, BaseState* state, View* target);
+    void stop() override;
+    void reuse() override;
+    const char* TypeName() const override { return "ViewAction"; }
+};
+
+}  // namespace Core

@@ -1,0 +1,23 @@
+#pragma once
+// The one selection mark of the board (an effect view made on first use and
+// kept for the level).
+
+#include <cstdint>
+#include <memory>
+
+namespace Core {
+
+class View;
+
+class GameItemSelectView {
+public:
+    static constexpr int32_t SelectViewId = 59;
+    // Shows the mark at the cell, opaque, its animations restarted.
+    static void Play(int32_t row, int32_t col);
+    static void Stop();
+    // Forgets the mark (the level's views are going).
+    static void Clear() { selectView = nullptr; }
+    static inline std::shared_ptr<View> selectView;
+};
+
+}  // namespace Core

@@ -1,0 +1,169 @@
+#include "match3/view/key_frame_action.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "match3/core/logic_time.h"
+#include "match3/view/view_tweens.h"
+
+namespace Core {
+
+namespace {
+
+template <class T>
+std::shared_ptr<ViewAction> Make(float seconds, BaseState* state, View* view, float value) {
+    return T::GetAction(seconds, state, view, value);
+}
+
+std::shared_ptr<ViewAction> MakeZOrder(float seconds, BaseState* state, View* view, float value) {
+    return ZOrderTo::GetAction(seconds, state, view, static_cast<int32_t>(value));
+}
+
+}  // namespace
+
+KeyFrameAction::Constructor KeyFrameAction::ActionConstructor(KeyFrameType type) {
+    switch (type) {
+        case KeyFrameType::MoveByX: return &Make<MoveByX>;
+        case KeyFrameType::MoveByY: return &Make<MoveByY>;
+        case KeyFrameType::ScaleTo: return &Make<ScaleTo>;
+        case KeyFrameType::ScaleToX: return &Make<ScaleToX>;
+        case KeyFrameType::ScaleToY: return &Make<ScaleToY>;
+        case KeyFrameType::OpacityBy: return &Make<OpacityBy>;
+        case KeyFrameType::RotationBy: return &Make<RotationBy>;
+        case KeyFrameType::OpacityTo: return &Make<OpacityTo>;
+        case KeyFrameType::RotationTo: return &Make<RotationTo>;
+        case KeyFrameType::MoveToX: return &Make<MoveToX>;
+        case KeyFrameType::MoveToY: return &Make<MoveToY>;
+        case KeyFrameType::ZOrderTo: return &MakeZOrder;
+        default: return nullptr;
+    }
+}
+
+MainThreadCommonPool<KeyFrameAction>& KeyFrameAction::ObjectPool() {
+    static auto* p = new MainThreadCommonPool<KeyFrameAction>();
+    return *p;
+}
+
+std::shared_ptr<KeyFrameAction> KeyFrameAction::GetAction(BaseState* state, View* view,
+                                                          std::shared_ptr<KeyFrameArray> frames) {
+    auto a = ObjectPool().getItem();
+    a->init(state, view, std::move(frames));
+    return a;
+}
+
+std::shared_ptr<KeyFrameAction> KeyFrameAction::GetAction(BaseState* state, View* view,
+                                                          std::shared_ptr<OneKeyFrameDataList> list) {
+    auto a = ObjectPool().getItem();
+    a->init(state, view, std::move(list));
+    return a;
+}
+
+const KeyFrameArray* KeyFrameAction::frames() const {
+    if (keyFrames != nullptr) return keyFrames.get();
+    if (keyFrameDataList != nullptr) return &keyFrameDataList->frames();
+    return nullptr;
+}
+
+void KeyFrameAction::init(BaseState* state, View* v, std::shared_ptr<KeyFrameArray> data) {
+    keyFrames = std::move(data);
+    float length = 0;
+    if (keyFrames != nullptr && !keyFrames->empty()) {
+        OneKeyFrameData::InitArrData(*keyFrames);
+        length = keyFrames->back()->total;
+    }
+    ViewAction::init(length, state, v);
+    initActions();
+}
+
+void KeyFrameAction::init(BaseState* state, View* v, std::shared_ptr<OneKeyFrameDataList> list) {
+    keyFrameDataList = std::move(list);
+    float length = 0;
+    if (keyFrameDataList != nullptr && !keyFrameDataList->frames().empty()) {
+        keyFrameDataList->initData();
+        length = keyFrameDataList->frames().back()->total;
+    }
+    ViewAction::init(length, state, v);
+    initActions();
+}
+
+void KeyFrameAction::initActions() {
+    const KeyFrameArray* list = frames();
+    if (list == nullptr) return;
+    for (const auto& f : *list) {
+        if (f == nullptr || f->type == KeyFrameType::None) continue;
+        Constructor make = ActionConstructor(f->type);
+        if (make == nullptr)
+            throw std::out_of_range("key-frame type " + std::to_string(static_cast<int32_t>(f->type)) +
+                                    " has no view action");
+        std::shared_ptr<ViewAction> tween = make(f->dur, state, view, f->v);
+        if (f->ease.size() >= 4) {
+            auto bezier = CubeBezier::GetItem();
+            bezier->SetCurve(f->ease[0], f->ease[1], f->ease[2], f->ease[3]);
+            tween->ease = std::move(bezier);
+        }
+        actions.emplace_back(f->t, std::move(tween));
+    }
+}
+
+void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime::OriFrameToTime(frameCount); }
+
+void KeyFrameAction::stepLogic(float, float) {
+    tempActions.clear();
+    for (auto& [start, tween] : actions) {
+        if (tween->isEnd) {
+            tween->stop();
+            tween->destroy();
+            continue;
+        }
+        if (elapsedTime >= start) {
+            tween->step();
+            if (tween->isEnd) {
+                tween->stop();
+                tween->destroy();
+                continue;
+            }
+        }
+        tempActions.emplace_back(start, std::move(tween));
+    }
+    actions.swap(tempActions);
+    tempActions.clear();
+}
+
+void KeyFrameAction::dropActions() {
+    for (auto& [start, tween] : actions) tween->destroy();
+    actions.clear();
+    tempActions.clear();
+}
+
+void KeyFrameAction::releaseFrames() {
+    if (keyFrameDataList != nullptr) std::exchange(keyFrameDataList, nullptr)->destroy();
+    if (keyFrames != nullptr) {
+        for (auto& f : *keyFrames)
+            if (f != nullptr) f->destroy();
+        keyFrames.reset();
+    }
+}
+
+void KeyFrameAction::stop() {
+    // Unfinished tweens stop where they are, without their final values.
+    for (auto& [start, tween] : actions)
+        if (!tween->destroyed) tween->stop();
+    dropActions();
+    releaseFrames();
+    ViewAction::stop();
+}
+
+void KeyFrameAction::onLoop() {
+    dropActions();
+    initActions();
+    ViewAction::onLoop();
+}
+
+void KeyFrameAction::reuse() {
+    // An action cancelled without a stop hands back its tweens and data here.
+    dropActions();
+    releaseFrames();
+    ViewAction::reuse();
+}
+
+}  // namespace Core

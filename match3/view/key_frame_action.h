@@ -1,0 +1,50 @@
+#pragma once
+// Plays a timeline of tweens built from key-frame data on one view: each
+// tween starts on the first step whose elapsed time reaches its start time
+// and is dropped (back to its pool) once it ends. The action lasts until the
+// last frame's end; the key-frame data goes back to its pool with it.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "match3/config/one_key_frame_data.h"
+#include "match3/view/base_view_action.h"
+
+namespace Core {
+
+class KeyFrameAction : public ViewAction {
+public:
+    using Constructor = std::shared_ptr<ViewAction> (*)(float seconds, BaseState* state, View* view, float value);
+    // The tween of each key-frame type (None has none).
+    static Constructor ActionConstructor(KeyFrameType type);
+    static MainThreadCommonPool<KeyFrameAction>& ObjectPool();
+    static std::shared_ptr<KeyFrameAction> GetAction(BaseState* state, View* view, std::shared_ptr<KeyFrameArray> frames);
+    static std::shared_ptr<KeyFrameAction> GetAction(BaseState* state, View* view,
+                                                     std::shared_ptr<OneKeyFrameDataList> list);
+
+    std::shared_ptr<KeyFrameArray> keyFrames;
+    std::shared_ptr<OneKeyFrameDataList> keyFrameDataList;
+    std::vector<std::pair<float, std::shared_ptr<ViewAction>>> actions;
+    std::vector<std::pair<float, std::shared_ptr<ViewAction>>> tempActions;
+
+    void init(BaseState* state, View* view, std::shared_ptr<KeyFrameArray> frames);
+    void init(BaseState* state, View* view, std::shared_ptr<OneKeyFrameDataList> list);
+    // Lengthens a running action by whole frames of 1/60 s.
+    void addDuration(int32_t frames);
+    void stepLogic(float p, float lp) override;
+    void stop() override;
+    void onLoop() override;
+    void reuse() override;
+    const char* TypeName() const override { return "KeyFrameAction"; }
+
+private:
+    const KeyFrameArray* frames() const;
+    void initActions();
+    void dropActions();
+    void releaseFrames();
+};
+
+}  // namespace Core

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/animation.h"
+#include "match3/bridge/game_logic_bridge.h"
+#include "match3/view/effect_view_action.h"
+#include "match3/view/fall_view_action.h"
+#include "match3/view/key_frame_action.h"
+#include "match3/view/testing/view_fixture.h"
+#include "match3/view/view_tweens.h"
+
+namespace Core {
+namespace {
+
+using view_testing::ViewTest;
+
+class ViewActions : public ViewTest {
+protected:
+    AnimRunner* runner() { return viewLogic->animRunner.get(); }
+    template <class A>
+    A* Add(std::shared_ptr<A> a, std::function<void()> end = {}, View* tie = nullptr) {
+        A* raw = a.get();
+        runner()->addAction(std::move(a), std::move(end), tie);
+        return raw;
+    }
+};
+
+TEST_F(ViewActions, AMoveOverHalfASecondAtEighthSecondStepsTakesFourSteps) {
+    auto v = Bound();
+    v->setX(1.0f);
+    int ends = 0;
+    Add(MoveByX::GetAction(0.5f, runner(), v.get(), 0.8f), [&] { ++ends; });
+    Step(3);
+    EXPECT_EQ(ends, 0);
+    EXPECT_NEAR(v->x(), 1.6f, 1e-5f);
+    Step();
+    EXPECT_EQ(ends, 1);
+    EXPECT_NEAR(v->x(), 1.8f, 1e-5f);
+    Step();
+    EXPECT_TRUE(runner()->actions().empty());
+    v->remove();
+}
+
+TEST_F(ViewActions, ZeroLengthTweensApplyAtOnceAndAreNeverStepped) {
+    auto v = Bound();
+    struct Case {
+        KeyFrameType type;
+        float value;
+        std::function<float(const View&)> read;
+        float expected;
+    };
+    const Case cases[] = {
+        {KeyFrameType::MoveByX, 0.8f, [](const View& w) { return w.x(); }, 0.8f},
+        {KeyFrameType::MoveToY, -1.6f, [](const View& w) { return w.y(); }, -1.6f},
+        {KeyFrameType::OpacityBy, -0.25f, [](const View& w) { return w.opacity(); }, 0.75f},
+        {KeyFrameType::RotationTo, 45, [](const View& w) { return w.rotation(); }, 45},
+        {KeyFrameType::ScaleTo, 2, [](const View& w) { return w.scaleY(); }, 2},
+    };
+    for (const Case& c : cases) {
+        v->setSceneObject(v->getSceneObject(), EngineViewId::Color);
+        auto tween = KeyFrameAction::ActionConstructor(c.type)(0.00005f, runner(), v.get(), c.value);
+        EXPECT_EQ(c.read(*v), c.expected);  // at init
+        bool started = true;
+        ViewAction* raw = tween.get();
+        runner()->addAction(std::move(tween), [&] { started = raw->isStart; });
+        Step();
+        EXPECT_FALSE(started);
+        EXPECT_EQ(c.read(*v), c.expected);
+    }
+    v->remove();
+}
+
+TEST_F(ViewActions, RelativeTweensAddUpAndAnAbsoluteOneEndsAtItsTarget) {
+    auto a = Bound();
+    auto b = Bound();
+    for (View* v : {a.get(), b.get()}) {
+        v->setY(2.0f);
+        Add(MoveByY::GetAction(0.5f, runner(), v, -0.4f));
+        Add(MoveByY::GetAction(0.5f, runner(), v, -0.4f));
+    }
+    Add(MoveToY::GetAction(0.5f, runner(), b.get(), 5.0f));
+    Step(4);
+    EXPECT_NEAR(a->y(), 1.2f, 1e-5f);
+    EXPECT_FLOAT_EQ(b->y(), 5.0f);
+    a->remove();
+    b->remove();
+}
+
+TEST_F(ViewActions, AnEasedMoveLagsTheLinearOneAndBothEndTogether) {
+    auto eased = Bound();
+    auto linear = Bound();
+    auto move = MoveByX::GetAction(0.5f, runner(), eased.get(), 0.8f);
+    move->ease = CubeBezier::GetItem();
+    static_cast<CubeBezier&>(*move->ease).SetCurve(0.42f, 0, 1, 1);
+    Add(std::move(move));
+    Add(MoveByX::GetAction(0.5f, runner(), linear.get(), 0.8f));
+    Step(2);
+    EXPECT_FLOAT_EQ(linear->x(), 0.4f);
+    EXPECT_LT(eased->x(), 0.3f);
+    Step(2);
+    EXPECT_NEAR(eased->x(), 0.8f, 1e-5f);
+    EXPECT_NEAR(linear->x(), 0.8f, 1e-5f);
+    // A scale with ease control points scales linearly: its parts run without easing.
+    auto scale = ScaleTo::GetAction(0.5f, runner(), eased.get(), 2.0f);
+    scale->ease = CubeBezier::GetItem();
+    static_cast<CubeBezier&>(*scale->ease).SetCurve(0.42f, 0, 1, 1);
+    Add(std::move(scale));
+    Step(2);
+    EXPECT_FLOAT_EQ(eased->scaleX(), 1.5f);
+    EXPECT_FLOAT_EQ(eased->scaleY(), 1.5f);
+    eased->remove();
+    linear->remove();
+}
+
+TEST_F(ViewActions, BezierEasesRunFromZeroToOneAndClamp) {
+    auto curve = CubeBezier::GetItem();
+    curve->SetCurve(0, 0, 1, 1);
+    for (float p = 0; p <= 1.0f; p += 0.05f) EXPECT_NEAR(curve->value(p), p, 0.02f) << p;
+    const float controls[][4] = {{0.42f, 0, 0.58f, 1}, {0.25f, 0.1f, 0.25f, 1}, {0.9f, 0.05f, 0.1f, 0.95f}};
+    for (const auto& c : controls) {
+        curve->SetCurve(c[0], c[1], c[2], c[3]);
+        EXPECT_FLOAT_EQ(curve->value(0), 0.0f);
+        EXPECT_FLOAT_EQ(curve->value(1), 1.0f);
+        EXPECT_FLOAT_EQ(curve->value(-0.5f), 0.0f);
+        EXPECT_FLOAT_EQ(curve->value(1.5f), 1.0f);
+        float last = 0;
+        for (float p = 0.05f; p < 1.0f; p += 0.05f) {
+            EXPECT_GE(curve->value(p), last) << p;
+            last = curve->value(p);
+        }
+    }
+    CubeBezier::Rcycle(curve);
+}
+
+TEST_F(ViewActions, AKeyFrameListStartsEachTweenAtItsTimeAndLastsToItsLastEnd) {
+    GameStatus::deltaTime.store(0.05f);
+    auto v = Bound();
+    const int32_t idleFrames = OneKeyFrameData::ObjectPool().Count();
+    auto list = OneKeyFrameDataList::GetItem();
+    list->pushData(KeyFrameType::MoveByX, 0.0f, 0.2f, 0.8f).pushData(KeyFrameType::OpacityTo, 0.1f, 0.1f, 0.0f);
+    int ends = 0;
+    KeyFrameAction* k = Add(KeyFrameAction::GetAction(runner(), v.get(), list), [&] { ++ends; });
+    EXPECT_FLOAT_EQ(k->durationTime, 0.2f);
+    const float opacities[] = {1.0f, 0.5f, 0.0f, 0.0f};
+    for (float o : opacities) {
+        Step();
+        EXPECT_FLOAT_EQ(v->opacity(), o);
+    }
+    EXPECT_EQ(ends, 1);
+    EXPECT_NEAR(v->x(), 0.8f, 1e-5f);
+    EXPECT_GE(OneKeyFrameData::ObjectPool().Count(), idleFrames);  // the frames went back
+    EXPECT_EQ(list->frames().size(), 0u);
+    v->remove();
+}
+
+TEST_F(ViewActions, AnUnknownKeyFrameTypeIsAnError) {
+    auto v = Bound();
+    auto frames = std::make_shared<KeyFrameArray>();
+    auto f = std::make_shared<OneKeyFrameData>();
+    f->SetDurationData(0, 0.1f, static_cast<KeyFrameType>(40), 1, false);
+    frames->push_back(f);
+    EXPECT_THROW(KeyFrameAction::GetAction(runner(), v.get(), frames), std::out_of_range);
+    v->remove();
+}
+
+TEST_F(ViewActions, FallSegmentsFollowTheCurveOnlyForOneCellDropsAndRightSlides) {
+    GameLogicBridge::Callbacks curve;
+    curve.getAnimationCurveDelta1 = [](float t) { return 2.0f * t * t; };
+    GameLogicBridge::Install(curve);
+    struct Case {
+        float dx, dy;
+        float movedX, movedY;
+    };
+    const float d = 2.0f * 0.55f * 0.55f - 2.0f * 0.3f * 0.3f;  // 0.25 s fallen from 0.3 s on
+    const Case cases[] = {
+        {0, -0.8f, 0, -d},
+        {-0.8f, -0.8f, -0.8f, -d},
+        {0.8f, 0, d, 0},
+        {-0.8f, 0, -0.8f, 0},
+        {0, -1.6f, 0, -1.6f},
+    };
+    int32_t hash = 100;
+    for (const Case& c : cases) {
+        auto v = Bound();
+        NewViewManager::AddItemView(++hash, v);
+        v->setPosition(0.8f, -0.8f);
+        ASSERT_NE(GenericFallViewAction::Run(0.3f, 0.25f, hash, 0.8f, 0.8f + c.dx, -0.8f, -0.8f + c.dy, false), nullptr);
+        Step(2);
+        EXPECT_NEAR(v->x() - 0.8f, c.movedX, 1e-5f) << c.dx << "," << c.dy;
+        EXPECT_NEAR(v->y() + 0.8f, c.movedY, 1e-5f) << c.dx << "," << c.dy;
+        EXPECT_EQ(v->rowCol(), logic->getRowCol(0.8f + c.dx, -0.8f + c.dy));  // filed at the end point
+        NewViewManager::RemoveItemViewByHashCode(hash, true);
+    }
+    EXPECT_EQ(GenericFallViewAction::Run(0.3f, 0.25f, 9999, 0, 0, 0, 0, false), nullptr);  // no view: nothing
+    GameLogicBridge::Reset();
+}
+
+TEST_F(ViewActions, RemovingAViewDuringItsFallDropsTheFallAndItsRemoval) {
+    auto v = Bound();
+    NewViewManager::AddItemView(7, v);
+    GenericFallViewAction::Run(0.0f, 1.0f, 7, 0, 0, 0, -0.8f, true);
+    Step();
+    NewViewManager::RemoveItemViewByHashCode(7, true);
+    EXPECT_EQ(factory.recycles, 1);
+    Step(10);
+    EXPECT_EQ(factory.recycles, 1);
+    EXPECT_TRUE(runner()->actions().empty());
+}
+
+TEST_F(ViewActions, AnEffectWaitsForItsAnimationsThenRemovesItself) {
+    factory.templates[600] = [](engine::GameObject* go) { go->AddComponent<engine::Animation>()->AddClip("fx", 0.2f); };
+    for (int32_t viewId : {601, 600}) {
+        int32_t lod = 0;
+        auto effect = NewViewManager::CreateEffectViewByEngineViewId(static_cast<EngineViewId>(viewId), 0, 0, 900, lod);
+        ASSERT_NE(effect, nullptr);
+        if (auto* a = effect->getSceneObject()->GetComponent<engine::Animation>()) a->Play("fx");
+        Add(EffectViewAction::GetAction(runner(), effect.get(), false));
+        Step();
+        if (viewId == 600) {
+            EXPECT_FALSE(effect->isRemoved);
+            engine::FrameDriver::RunFrame(0.1f);
+            Step();
+            EXPECT_FALSE(effect->isRemoved);
+            engine::FrameDriver::RunFrame(0.15f);
+            Step();
+        }
+        Step();
+        EXPECT_TRUE(effect->isRemoved) << viewId;
+        EXPECT_EQ(NewViewManager::FindEffectView(900), nullptr);
+    }
+}
+
+TEST_F(ViewActions, DrawingOrderChangesAtTheEndAndLoopsRestartInPlace) {
+    auto v = Bound();
+    Add(ZOrderTo::GetAction(0.25f, runner(), v.get(), 42));
+    Step();
+    EXPECT_NE(v->zOrder(), 42);
+    Step();
+    EXPECT_EQ(v->zOrder(), 42);
+    int loops = 0;
+    auto move = MoveByX::GetAction(0.25f, runner(), v.get(), 0.8f);
+    move->enableLoop();
+    move->loopHandler.add([&] { ++loops; });
+    Add(std::move(move), {}, v.get());
+    Step(4);
+    EXPECT_EQ(loops, 2);
+    EXPECT_NEAR(v->x(), 1.6f, 1e-5f);
+    v->remove();
+    Step();
+    EXPECT_TRUE(runner()->actions().empty());
+}
+
+TEST_F(ViewActions, CancelledActionsHandTheirEasesTweensAndFramesBack) {
+    auto v = Bound();
+    // Warm the pools so that counts compare like with like.
+    for (int round = 0; round < 2; ++round) {
+        const int32_t eases = CubeBezier::ObjectPool().Count();
+        const int32_t moves = MoveByX::ObjectPool().Count();
+        const int32_t lists = OneKeyFrameDataList::ObjectPool().Count();
+        const int32_t frames = OneKeyFrameData::ObjectPool().Count();
+        const int32_t keys = KeyFrameAction::ObjectPool().Count();
+        auto move = MoveByX::GetAction(1.0f, runner(), v.get(), 1);
+        move->ease = CubeBezier::GetItem();
+        Add(std::move(move), {}, v.get());
+        auto list = OneKeyFrameDataList::GetItem();
+        list->pushData(KeyFrameType::MoveByX, 0, 30, 0.5f, std::vector<float>{0.4f, 0, 0.6f, 1})
+            .pushData(KeyFrameType::OpacityTo, 10, 30, 0.0f);
+        Add(KeyFrameAction::GetAction(runner(), v.get(), list), {}, v.get());
+        Step();
+        ActionMainThreadManager::UnlinkRelationObjByKey(v->guid);
+        Step();
+        EXPECT_TRUE(runner()->actions().empty());
+        if (round == 1) {
+            EXPECT_EQ(CubeBezier::ObjectPool().Count(), eases);
+            EXPECT_EQ(MoveByX::ObjectPool().Count(), moves);
+            EXPECT_EQ(OneKeyFrameDataList::ObjectPool().Count(), lists);
+            EXPECT_EQ(OneKeyFrameData::ObjectPool().Count(), frames);
+            EXPECT_EQ(KeyFrameAction::ObjectPool().Count(), keys);
+        }
+    }
+    v->remove();
+}
+
+}  // namespace
+}  // namespace Core
