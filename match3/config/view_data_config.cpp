@@ -22,6 +22,12 @@ bool IsBlank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
+// The table name is built from table text: only letters, digits and
+// underscore, so it cannot point outside the view configuration folder.
+bool IsSafeName(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; });
+}
+
 std::string TableName(const std::string& viewConfig, int32_t lod) {
     std::string name = "InLevelViewConfig/" + viewConfig;
     if (lod > 0) name += "_lod" + std::to_string(lod);
@@ -52,6 +58,11 @@ ViewConfigBase::ViewConfigBase(int32_t id, int32_t z, std::string config)
 void ViewConfigBase::LoadTable() {
     if (isLoaded) return;
     if (IsBlank(viewConfig)) {
+        isLoaded = true;
+        return;
+    }
+    if (!IsSafeName(viewConfig)) {
+        Match3LogBridge::LogException("itemConfig name refused (letters, digits and underscore only): " + viewConfig);
         isLoaded = true;
         return;
     }

@@ -130,6 +130,19 @@ TEST_F(ViewDataConfigTest, LevelsOfDetailFallBackToLevelZeroAndOnlyLevelZeroCoun
     EXPECT_TRUE(ViewDataConfig::IsNeedLoad());
 }
 
+TEST_F(ViewDataConfigTest, AConfigNameThatCouldLeaveTheFolderIsRefusedAndNothingIsRead) {
+    fx.tables[ViewDataConfig::ItemTableName] = ItemTable({{30001, 201, 5, "../Cat"}, {30002, 41, 6, "Toy/x"}});
+    fx.tables["InLevelViewConfig/../Cat"] = ClipTable({{-1}});
+    fx.tables["Cat"] = ClipTable({{-1}});
+    LoadSync();
+    std::vector<int32_t> keys{1, 0, 0, 0, 0, 0, 0, 0};
+    const ActionGroupTableCache* group = nullptr;
+    EXPECT_FALSE(ViewDataConfig::TryGetViewTracks(kCat, 0, keys, group));
+    EXPECT_FALSE(ViewDataConfig::TryGetViewTracks(kToy, 0, keys, group));
+    ASSERT_EQ(exceptions.size(), 2u);
+    EXPECT_NE(exceptions[0].find("refused"), std::string::npos);
+}
+
 TEST_F(ViewDataConfigTest, KeyMatchPrefersMoreSubKeysThenTheEarlierKey) {
     fx.tables[ViewDataConfig::ItemTableName] = ItemTable({{30001, 201, 5, "Cat"}});
     fx.tables["InLevelViewConfig/Cat"] =
