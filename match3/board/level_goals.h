@@ -30,6 +30,20 @@ public:
     virtual bool isTargetItem(const Item* item) const = 0;
     // Moves used so far.
     virtual int32_t usedSteps() const = 0;
+
+    // What items report to the goals; the mode overrides what it keeps.
+    // Moves a pocket watch gives.
+    virtual void pocketWatchAddStep(int32_t steps) { (void)steps; }
+    // An item changed the count of a goal.
+    virtual void targetChange(int32_t targetIndex, const Target& target, Item* item) {
+        (void)targetIndex;
+        (void)target;
+        (void)item;
+    }
+    // Every oven stops baking (the cookie goal is covered).
+    virtual void setAllOvenClose() {}
+    // One more cloud whose creation takes nothing back from the cloud goal.
+    virtual void cloudNeedSubAdd() {}
 };
 
 }  // namespace Core

@@ -15,8 +15,11 @@ namespace Core {
 
 enum class ViewDatabasesKey : int32_t {
     AroundUsedCells = 1,
+    HasSwapWithItem = 2,
+    SwapWithItemType = 3,
     SwapWithItemRow = 4,
     SwapWithItemCol = 5,
+    SwapWithItemLineIsRow = 6,
     LineIsRow = 7,
     SelectItemRow = 8,
     SelectItemCol = 9,
@@ -36,7 +39,15 @@ enum class ViewDatabasesKey : int32_t {
     ItemCollectTargetNum = 36,
     ItemRangeCellList = 37,
     SubItemType = 38,
+    NumInfo = 39,
     PreDir = 40,
+    IsInit = 42,
+    candyCanefirstLevelAroundClip = 46,
+    candyCanesecondLevelAroundClip = 47,
+    candyCaneDir = 48,
+    isStart = 49,
+    isEnd = 50,
+    LampColor = 57,
 };
 
 class ViewDatabases {
@@ -53,6 +64,12 @@ public:
     void AddValue(ViewDatabasesKey key, float value) { floatValues_[key] = value; }
     void AddValue(ViewDatabasesKey key, std::vector<RowCol> value) { rowColArrays_[key] = std::move(value); }
 
+    // Drops the key's value, whatever its kind.
+    void Remove(ViewDatabasesKey key) {
+        intValues_.erase(key);
+        floatValues_.erase(key);
+        rowColArrays_.erase(key);
+    }
     bool TryGetInt(ViewDatabasesKey key, int32_t& out) const;
     bool TryGetFloat(ViewDatabasesKey key, float& out) const;
     const std::vector<RowCol>* TryGetRowCols(ViewDatabasesKey key) const;
