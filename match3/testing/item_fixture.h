@@ -161,6 +161,11 @@ struct ItemLevel {
         L().levelGoals = &goals;
         L().itemGroups = &groups;
         L().setFallRect(0, L().rows - 1, 0, L().cols - 1);
+        // A move off the board: split placement neither keeps room for one
+        // nor spares the cells of the shown one.
+        L().swapTipSource = [] {
+            return std::vector<SwapTip>{SwapTip(RowCol(-9, -9), {}, SwapTipDirection::Right, MatchType::Normal)};
+        };
     }
     ~ItemLevel() {
         if (level && level->logic) {
