@@ -195,7 +195,7 @@ struct ItemLevel {
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
-    // Puts the item in the cell in place of the cell's game item (whose view goes quietly).
+    // Puts the item in the cell in place of the cell's game item (which goes back to its pool).
     template <class T>
     T* place(std::shared_ptr<T> item, int32_t r, int32_t c) {
         GameCell* at = cell(r, c);
@@ -203,7 +203,12 @@ struct ItemLevel {
             if (GameItem* old = at->item()) {
                 std::shared_ptr<Item> keep = old->self();
                 at->removeItem(old, false);
+                // Leaves the level's counts and goes back to its pool.
+                old->SetCurItemStatus(GameItemStatus::Destroy, true);
+                old->destroy();
             }
+            item->setRow(r);
+            item->setCol(c);
             at->addItem(item.get());
             item->initData();
             item->initView();
