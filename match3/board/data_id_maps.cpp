@@ -191,8 +191,8 @@ std::shared_ptr<GameItem> DataIdMaps::GetRandEffectSubItem(int32_t, DataIdSource
     RandEffectWeights w = RandEffectSource::Weights(row, col);
     int32_t r = logic->rand(1, w.total, "GetRandEffectSubItem");
     if ((r -= w.four) <= 0) return FourItem::getItem(row, col, false, false);
-    if ((r -= w.lineRow) <= 0) return LineItem::getItem(1, row, col, false, false);
-    if ((r -= w.lineCol) <= 0) return LineItem::getItem(2, row, col, false, false);
+    if ((r -= w.lineRow) <= 0) return LineItem::getItem(LineType::Row, row, col, false, false);
+    if ((r -= w.lineCol) <= 0) return LineItem::getItem(LineType::Column, row, col, false, false);
     if ((r -= w.bomb) <= 0) return BombItem::getItem(row, col, false, false);
     return FiveItem::getItem(row, col, false, false);
 }
@@ -213,8 +213,8 @@ bool DataIdMaps::isProduceItemByEffect(const GameItem* item, int32_t id) {
     if (item == nullptr || !item->isEffect()) return false;
     auto* line = dynamic_cast<const LineItem*>(item);
     switch (id) {
-        case ProduceItemDataId::Row: return line != nullptr && line->lineType == 1;
-        case ProduceItemDataId::Column: return line != nullptr && line->lineType == 2;
+        case ProduceItemDataId::Row: return line != nullptr && line->lineType() == LineType::Row;
+        case ProduceItemDataId::Column: return line != nullptr && line->lineType() == LineType::Column;
         case ProduceItemDataId::Four: return item->itemType == ItemType::Four;
         case ProduceItemDataId::Bomb: return item->itemType == ItemType::Bomb;
         case ProduceItemDataId::Five: return item->itemType == ItemType::Five;

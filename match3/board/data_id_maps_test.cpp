@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "match3/items/color_item.h"
+#include "match3/items/fly_items.h"
 #include "match3/items/special_items.h"
 #include "match3/board/color_manager.h"
 #include "match3/core/match3_exception.h"
@@ -76,11 +77,15 @@ TEST_F(DataIdMapsOnBoard, SpecialPieceFactoriesTakeOnlyTheirIds) {
     EXPECT_EQ(DataIdMaps::newByDataId(ItemType::Line, 13, DataIdSource::Init, 0, 0), nullptr);
     auto line = std::dynamic_pointer_cast<LineItem>(DataIdMaps::newByDataId(ItemType::Line, 13, DataIdSource::UpDownProduce, 0, 0));
     ASSERT_NE(line, nullptr);
-    EXPECT_TRUE(line->lineType == 1 || line->lineType == 2);
+    EXPECT_TRUE(line->lineType() == LineType::Row || line->lineType() == LineType::Column);
     EXPECT_EQ(DataIdMaps::newByDataId(ItemType::MachineTool, 316, DataIdSource::Init, 0, 0), nullptr);
     EXPECT_EQ(DataIdMaps::newByDataId(ItemType::NormalMap, 1, DataIdSource::Init, 0, 0), nullptr);
     EXPECT_THROW(DataIdMaps::newByDataId(ItemType::Cage, 9, DataIdSource::Init, 0, 0), Match3Exception);
-    EXPECT_THROW(DataIdMaps::newByDataId(ItemType::Color, 95, DataIdSource::Init, 0, 0), Match3Exception);
+    // A firefly piece takes a colour of its own and keeps its firefly.
+    auto firefly = std::dynamic_pointer_cast<ColorItem>(DataIdMaps::newByDataId(ItemType::Color, 95, DataIdSource::Init, 0, 0));
+    ASSERT_NE(firefly, nullptr);
+    EXPECT_TRUE(firefly->fireflied);
+    EXPECT_NE(firefly->color(), ColorType::None);
 }
 
 TEST_F(DataIdMapsOnBoard, RandomEffectWeightsPickInOrderAndFiveTakesTheRest) {
@@ -101,7 +106,7 @@ TEST_F(DataIdMapsOnBoard, RandomEffectWeightsPickInOrderAndFiveTakesTheRest) {
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->itemType, expected[want - 1]) << want;
         if (lineType[want - 1] != 0) {
-            EXPECT_EQ(std::static_pointer_cast<LineItem>(item)->lineType, lineType[want - 1]);
+            EXPECT_EQ(static_cast<int>(std::static_pointer_cast<LineItem>(item)->lineType()), lineType[want - 1]);
         }
     }
     // All weights 0: the draw is rand(1, 0), from 0 to 1.
@@ -136,7 +141,7 @@ TEST_F(DataIdMapsOnBoard, ProduceTestsByColourEffectAndType) {
     auto other = ColorItem::GetItem(0, 0, letterA == ColorType::Color1 ? ColorType::Color2 : ColorType::Color1,
                                     DataIdSource::Init, false);
     EXPECT_FALSE(DataIdMaps::isProduceItemByColor(other.get(), 17));
-    auto column = LineItem::getItem(2, 0, 0, false, false);
+    auto column = LineItem::getItem(LineType::Column, 0, 0, false, false);
     EXPECT_TRUE(DataIdMaps::isProduceItemByEffect(column.get(), 9));
     EXPECT_TRUE(DataIdMaps::isProduceItemByEffect(column.get(), 13));
     EXPECT_FALSE(DataIdMaps::isProduceItemByEffect(column.get(), 8));

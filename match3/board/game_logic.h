@@ -65,6 +65,9 @@ class BorderItem;
 enum class BorderDirection : int32_t;
 class GameMode;
 class IncentiveLogic;
+class IItemEffects;
+class IItemGroups;
+class GameItem;
 
 class MatchLogic;
 class FallMatchState;
@@ -188,6 +191,7 @@ public:
     LevelPart<PostSuccessLogic> postSuccessLogic;
     // Production counts of the level, and one per generator group (index group id - 1).
     ProduceContext produceContext;
+    ProduceNewBalloonContext produceNewBalloonContext;
     std::vector<ProduceContext> groupProduceContext;
     GameEvents gameEvents;
 
@@ -210,6 +214,13 @@ public:
     LevelPart<GameMode> gameMode;
     // The mode's goals as the board reads them (the mode itself, once it exists).
     ILevelMode* levelMode = nullptr;
+    // Installed from above the board: the special effects, the item groups,
+    // the stable phase's registration of an item type's between-moves handler
+    // and the bonus coin of a special fired in bonus time.
+    IItemEffects* itemEffects = nullptr;
+    IItemGroups* itemGroups = nullptr;
+    std::function<void(ItemType)> addStableHandleByItemType;
+    std::function<void(GameItem*)> destroyGenCoin;
     std::unique_ptr<IncentiveLogic> incentiveLogic;
     BaseState* getCurrentState() const { return fsm.currentState(); }
     bool canTouch() const { return fsm.canTouch(); }

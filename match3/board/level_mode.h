@@ -36,6 +36,20 @@ public:
     virtual int32_t leftSteps() const = 0;
     // A tool in hand holds the swap state still.
     virtual bool toolHoldsSwap() const = 0;
+
+    // What items report to the goals; the mode overrides what it keeps.
+    // Moves a pocket watch gives.
+    virtual void pocketWatchAddStep(int32_t steps) { (void)steps; }
+    // An item changed the count of a goal.
+    virtual void targetChange(int32_t targetIndex, const Target& target, Item* item) {
+        (void)targetIndex;
+        (void)target;
+        (void)item;
+    }
+    // Every oven stops baking (the cookie goal is covered).
+    virtual void setAllOvenClose() {}
+    // One more cloud whose creation takes nothing back from the cloud goal.
+    virtual void cloudNeedSubAdd() {}
 };
 
 // A part of the level made by a layer above the board (rules, states, mode).

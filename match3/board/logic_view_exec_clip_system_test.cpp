@@ -207,7 +207,7 @@ TEST_F(LogicClipTest, RefreshAroundACornerTouchesOnlyCellsInUse) {
 }
 
 TEST_F(LogicClipTest, SwapPartnerIsRecordedWithItsLineOrientation) {
-    for (int32_t lineType : {LineItem::Row, LineItem::Column}) {
+    for (LineType lineType : {LineType::Row, LineType::Column}) {
         auto line = LineItem::getItem(lineType, 3, 4, false, false);
         ViewDatabases data;
         ViewDatabasesExt::SwapWithItemProgress(data, line.get());
@@ -220,7 +220,7 @@ TEST_F(LogicClipTest, SwapPartnerIsRecordedWithItsLineOrientation) {
         EXPECT_TRUE(data.TryGetValue(ViewDatabasesKey::SwapWithItemRow, row) && row == 3);
         EXPECT_TRUE(data.TryGetValue(ViewDatabasesKey::SwapWithItemCol, col) && col == 4);
         EXPECT_TRUE(data.TryGetValue(ViewDatabasesKey::SwapWithItemLineIsRow, isRow));
-        EXPECT_EQ(isRow, lineType == LineItem::Row);
+        EXPECT_EQ(isRow, lineType == LineType::Row);
         line->destroy();
     }
     auto bomb = BombItem::getItem(1, 1, false, false);

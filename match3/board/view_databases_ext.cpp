@@ -9,12 +9,11 @@ namespace Core {
 void ViewDatabasesExt::SwapWithItemProgress(ViewDatabases& viewDatabases, const Item* swapItem) {
     if (swapItem == nullptr) return;
     viewDatabases.AddValue(ViewDatabasesKey::HasSwapWithItem, true);
-    viewDatabases.AddValue(ViewDatabasesKey::SwapWithItemType, swapItem->itemType);
+    viewDatabases.AddValue(ViewDatabasesKey::SwapWithItemType, ToInt(swapItem->itemType));
     viewDatabases.AddValue(ViewDatabasesKey::SwapWithItemRow, swapItem->row());
     viewDatabases.AddValue(ViewDatabasesKey::SwapWithItemCol, swapItem->col());
-    viewDatabases.AddValue(ViewDatabasesKey::SwapWithItemLineIsRow, false);
-    if (const auto* line = dynamic_cast<const LineItem*>(swapItem); line != nullptr && line->lineType == LineItem::Row)
-        viewDatabases.AddValue(ViewDatabasesKey::SwapWithItemLineIsRow, true);
+    const auto* line = dynamic_cast<const LineItem*>(swapItem);
+    viewDatabases.AddValue(ViewDatabasesKey::SwapWithItemLineIsRow, line != nullptr && line->lineType() == LineType::Row);
 }
 
 }  // namespace Core

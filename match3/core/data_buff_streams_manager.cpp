@@ -9,6 +9,7 @@ DataBuffStreamsManager& DataBuffStreamsManager::Instance() {
 
 void DataBuffStreamsManager::Init() {
     isGameStartOneTime = true;
+    stableItems_.clear();
     ++initCount;
 }
 

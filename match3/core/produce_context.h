@@ -28,4 +28,11 @@ private:
     std::unordered_map<std::string, int32_t> hasProduceNums;
 };
 
+// The balloon producers' shared state: balloons still to be produced.
+class ProduceNewBalloonContext {
+public:
+    int32_t remainNum = 0;
+    void RemoveNum(int32_t n) { remainNum -= n; }
+};
+
 }  // namespace Core

@@ -13,7 +13,7 @@ std::shared_ptr<GameItem> GenEffectLogic::genEffect(MatchType matchType, int32_t
         case MatchType::EffectFour: special = FourItem::getItem(row, col, true, false); break;
         case MatchType::EffectLine: {
             const bool horizontal = matchCells.size() >= 2 && matchCells[0]->row == matchCells[1]->row;
-            special = LineItem::getItem(horizontal ? LineItem::Row : LineItem::Column, row, col, true, false);
+            special = LineItem::getItem(horizontal ? LineType::Row : LineType::Column, row, col, true, false);
             break;
         }
         case MatchType::EffectBomb: special = BombItem::getItem(row, col, true, false); break;

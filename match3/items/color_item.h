@@ -31,6 +31,16 @@ public:
     bool isDestroyHitAround() const override { return true; }
     // Hits its own cell with the match hit and its four neighbours with the hit beside a match.
     int32_t onMatch(MatchType matchType, int32_t hitGuid) override;
+    // The match hits of a piece that matches like a plain one.
+    static int32_t MatchHits(GameItem* piece, MatchType matchType, int32_t hitGuid);
+    // Counts the piece for the move, the level and the running events.
+    void execDestroy(HitProperty hitProperty) override;
+    void execDestroyView(HitProperty hitProperty) override;
+    // Charges the booster.
+    void DestroyedByHitGuid(int32_t hitGuid) override;
+
+    // The colour of a level-file or producer id, None when the source has no colour function for it.
+    static bool ColorOfDataId(int32_t dataId, DataIdSource source, GameLogic* logic, ColorType& out);
 };
 
 }  // namespace Core

@@ -5,7 +5,10 @@
 #include "match3/board/game_logic.h"
 #include "match3/core/match3_exception.h"
 #include "match3/core/action_manager.h"
+#include "match3/board/game_logic_ext.h"
 #include "match3/board/view_bridge.h"
+#include "match3/core/level_eliminate.h"
+#include "match3/items/item_group.h"
 
 namespace Core {
 
@@ -53,12 +56,44 @@ void GameItem::destroy() {
     Item::destroy();
 }
 
-void GameItem::execDestroy(HitProperty hitProperty) { Item::execDestroy(hitProperty); }
+bool GameItem::HaveWaterMap() const {
+    GameCell* cell = getCell();
+    return cell != nullptr && cell->isWater();
+}
+
+void GameItem::execDestroy(HitProperty hitProperty) {
+    if (GameLogic* logic = GameLogic::Instance) {
+        if (logic->itemGroups != nullptr) {
+            auto* water = dynamic_cast<IWaterItemGroup*>(logic->itemGroups->GetCurDicItemGroup(EItemGroup::WaterMap, 0));
+            if (water != nullptr) water->HideOneWaterWave(row(), col());
+        }
+        if (!logic->fsm.isSuccessState() && logic->levelEliminate)
+            logic->levelEliminate->addActivityItemNum(ToInt(itemType), color());
+    }
+    Item::execDestroy(hitProperty);
+}
 
 void GameItem::execDestroyView(HitProperty hitProperty) {
     Item::execDestroyView(hitProperty);
     if (hitProperty.hitSource == HitSource::Cleaner) return;
-    ViewBridge::DestroyItemView(GetHashCode(), itemType, hitProperty.hitSource);
+    GameLogic* logic = GameLogic::Instance;
+    const bool collected = logic != nullptr && (GameLogicExt::isNeedCollectItem(logic, this) ||
+                                                (logic->itemGroups != nullptr && logic->itemGroups->isCropperCollectItem(this)));
+    // A collected item's view flies to its goal with the collection clip.
+    if (collected)
+        ViewBridge::RemoveItemView(GetHashCode());
+    else
+        ViewBridge::DestroyItemView(GetHashCode(), itemType, hitProperty.hitSource);
+}
+
+std::optional<int64_t> GameItem::GetValue(std::string_view name) const {
+    if (name == "recycleLock") return recycleLock_;
+    if (name == "forbidMatch") return forbidMatch ? 1 : 0;
+    if (name == "lowEffect") return lowEffect ? 1 : 0;
+    if (name == "beProducedIndex") return beProducedIndex;
+    if (name == "fallActionFramesIndex") return fallActionFramesIndex;
+    if (name == "IsLineItem") return isLineItem_ ? 1 : 0;
+    return Item::GetValue(name);
 }
 
 void GameItem::reuse() {
@@ -100,20 +135,33 @@ void MapItem::destroy() {
     Item::destroy();
 }
 
+void BorderItem::initBorder(int32_t row, int32_t col, BorderDirection dir, ItemType type) {
+    direction = dir;
+    // Counted by init, not here: the corner pieces are not counted at all.
+    setUpItemData(row, col, 0, 0, defaultLevel, type, false);
+    GenGUID();
+}
+
+void BorderItem::init() {
+    if (GameLogic::Instance != nullptr) GameLogic::Instance->AddItemCount(this);
+}
+
+void BorderItem::GetViewData() {
+    Item::GetViewData();
+    viewDatabases.isTopItem = true;
+}
+
 void BorderItem::RunDestroy(HitProperty hitProperty) {
+    std::shared_ptr<Item> keep = self();
     if (GameLogic::Instance != nullptr) GameLogic::Instance->SubItemCount(this);
     execDestroy(hitProperty);
     execDestroyView(hitProperty);
     destroy();
 }
 
-void BorderItem::destroy() {
-    std::shared_ptr<Item> keep = self();
-    if (isStatus(GameItemStatus::Destroy)) returnToPool();
-    // The count was lowered by RunDestroy; only the timers and actions remain.
-    stopProtectActions();
-    ActionManager::UnlinkRelationObjByKey(guid);
-    isClone = false;
+void BorderItem::execDestroyView(HitProperty hitProperty) {
+    Item::execDestroyView(hitProperty);
+    ViewBridge::RemoveItemView(GetHashCode());
 }
 
 }  // namespace Core

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "match3/board/game_border_cell.h"
 #include "match3/items/item.h"
 
 namespace Core {
@@ -29,6 +30,8 @@ public:
     float fallActionFrames = 0.0f;
     float fallActionTotalFrames = 0.0f;
     void ResetFallFrames();
+    // The item's cell is a water cell.
+    bool HaveWaterMap() const;
 
     bool forbidMatch = false;
     int32_t beProducedIndex = 0;
@@ -63,6 +66,7 @@ public:
     void execDestroy(HitProperty hitProperty) override;
     void execDestroyView(HitProperty hitProperty) override;
     void reuse() override;
+    std::optional<int64_t> GetValue(std::string_view name) const override;
 
 protected:
     bool isLineItem_ = false;
@@ -91,15 +95,21 @@ public:
     void destroy() override;
 };
 
-// Items of the border slots on cell sides (walls, rope walls, their links).
+// Items of the border slots on cell sides (walls, rope walls, their corner
+// pieces). The level builder makes them directly; they are not pooled.
 class BorderItem : public Item {
 public:
     bool isBorderItem() const override { return true; }
-    int32_t direction = 0;
+    BorderDirection direction = BorderDirection::Horizontal;
+    // Position, direction, level 1 and the kind; a fresh hash code.
+    void initBorder(int32_t row, int32_t col, BorderDirection dir, ItemType type);
+    // Counts the border among the level's items of its kind.
+    void init();
+    void GetViewData() override;
     using Item::RunDestroy;
-    // Lowers the level's item count, runs the destroy logic and view, then ends the item.
+    // Leaves the level's item count, runs the destroy logic and view, then ends the item.
     virtual void RunDestroy(HitProperty hitProperty);
-    void destroy() override;
+    void execDestroyView(HitProperty hitProperty) override;
 };
 
 }  // namespace Core

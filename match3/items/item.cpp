@@ -1,6 +1,7 @@
 #include "match3/items/item.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "match3/items/game_item.h"
 #include "match3/core/action_manager.h"
@@ -9,6 +10,8 @@
 #include "match3/board/game_logic.h"
 #include "match3/core/hash_code_generator.h"
 #include "match3/board/logic2_view_controller.h"
+#include "match3/core/base_state.h"
+#include "match3/core/data_buff_streams_manager.h"
 
 namespace Core {
 namespace {
@@ -146,6 +149,11 @@ void Item::SetCurItemStatus(GameItemStatus value, bool force) {
 }
 
 void Item::initItemData(int32_t row, int32_t col, int32_t w, int32_t h, int32_t level, ItemType type, bool clone) {
+    setUpItemData(row, col, w, h, level, type, clone);
+    if (!isClone && GameLogic::Instance != nullptr) GameLogic::Instance->AddItemCount(this);
+}
+
+void Item::setUpItemData(int32_t row, int32_t col, int32_t w, int32_t h, int32_t level, ItemType type, bool clone) {
     isItemBaseDataNeedChange = false;
     setRow(row);
     setCol(col);
@@ -156,8 +164,13 @@ void Item::initItemData(int32_t row, int32_t col, int32_t w, int32_t h, int32_t 
     isClone = clone;
     SetCurItemStatus(GameItemStatus::HalfStable, true);
     SetItemGenMark(0);
+    GameLogic* logic = GameLogic::Instance;
+    if (logic != nullptr && logic->addStableHandleByItemType) logic->addStableHandleByItemType(itemType);
     initItemHitData();
-    if (!isClone && GameLogic::Instance != nullptr) GameLogic::Instance->AddItemCount(this);
+}
+
+void Item::initData() {
+    if (auto* stable = dynamic_cast<IStableItem*>(this)) DataBuffStreamsManager::Instance().AddIStableBuff(stable);
 }
 
 void Item::initItemHitData() {
@@ -255,9 +268,11 @@ void Item::temporarySetProtect(int32_t frames, ProtectEnum kind) {
         running->stop();  // runs its expiry now
     }
     _protectCount |= static_cast<int32_t>(kind);
-    _protectActions[slot] = logic->logicRunner.delay(GameLogic::OriFrameToTime(frames), [this, slot] {
+    const uint32_t arming = ++_protectArming[slot];
+    _protectActions[slot] = logic->logicRunner.delay(GameLogic::OriFrameToTime(frames), [this, slot, arming] {
+        // Any expiry clears every flag; only the slot's own timer forgets the slot.
         _protectCount = 0;
-        _protectActions[slot] = nullptr;
+        if (_protectArming[slot] == arming) _protectActions[slot] = nullptr;
     });
 }
 
@@ -287,15 +302,15 @@ void Item::execItemLogic(HitProperty hitProperty) {
 
 void Item::execDestroy(HitProperty) {
     SetCurItemStatus(GameItemStatus::Destroy);
+    if (auto* stable = dynamic_cast<IStableItem*>(this)) DataBuffStreamsManager::Instance().RemoveIStableItem(stable);
     if (GameLogic::Instance != nullptr) GameLogic::Instance->gameEvents.onItemDestroy(this);
 }
 
 void Item::execDestroyHit(HitProperty) {
     execDestroySelfRange.push_back(getRowCol());
-    if (_itemHitData == nullptr) return;
-    const std::vector<RowCol>& range = execDestroyRange.empty() ? execDestroySelfRange : execDestroyRange;
-    for (int32_t hitId : _itemHitData->damageDeadTypes)
-        HitManager::execHitInfo(hitId, range, HitProperty(HitSource::ItemDestroy, ColorType::None, HitSource::None, -1));
+    HitManager::execDestroyHitInfo(ToInt(itemType), static_cast<int32_t>(m_itemStage), execDestroySelfRange,
+                                   execDestroyRange,
+                                   HitProperty(HitSource::ItemDestroy, ColorType::None, HitSource::None, -1));
 }
 
 void Item::execDestroyView(HitProperty) { pulse(ItemState::OnDestroy); }
@@ -345,6 +360,62 @@ void Item::reuse() {
     isClone = false;
     _itemGroup = nullptr;
     swapWithItem = nullptr;
+}
+
+namespace {
+// Kinds whose items may wait at level 0 while the player moves.
+bool RestsAtLevelZero(ItemType t) {
+    switch (t) {
+        case ItemType::Strawberry:
+        case ItemType::BetterStrawberry:
+        case ItemType::BirdCage:
+        case ItemType::Toy:
+        case ItemType::Owl:
+        case ItemType::CatBall:
+        case ItemType::StreetLamp:
+        case ItemType::StreetLampNew:
+        case ItemType::Cropper:
+        case ItemType::CupBoard:
+        case ItemType::Oven:
+        case ItemType::Bookcase:
+        case ItemType::RoseConveyor:
+        case ItemType::CandyCane: return true;
+        default: return false;
+    }
+}
+}  // namespace
+
+bool Item::mayRestAtLevelZero() const { return isMapItem() || RestsAtLevelZero(itemType); }
+
+bool Item::AssertState(GameLogic* logic, BaseState* state, std::string& errorlog) {
+    errorlog.clear();
+    (void)logic;
+    const bool swapState = state != nullptr && state->stateName == StateName::SwapState;
+    if (!swapState || m_level != 0 || mayRestAtLevelZero()) return true;
+    const char* name = ItemTypeName(itemType);
+    errorlog = std::string("[AssertLevel] type ") + (name != nullptr ? name : std::to_string(ToInt(itemType)));
+    return false;
+}
+
+std::optional<int64_t> Item::GetValue(std::string_view name) const {
+    if (name == "guid") return guid;
+    if (name == "_row" || name == "row") return _row;
+    if (name == "_col" || name == "col") return _col;
+    if (name == "width") return width;
+    if (name == "height") return height;
+    if (name == "level" || name == "m_level") return m_level;
+    if (name == "itemType") return ToInt(itemType);
+    if (name == "isClone") return isClone ? 1 : 0;
+    if (name == "status") return static_cast<int32_t>(status_);
+    if (name == "color" || name == "m_color") return static_cast<int32_t>(color());
+    if (name == "itemStage" || name == "m_itemStage") return static_cast<int32_t>(m_itemStage);
+    if (name == "itemState" || name == "m_itemState") return static_cast<int32_t>(m_itemState);
+    if (name == "hitSource" || name == "m_hitSource") return static_cast<int32_t>(m_hitSource);
+    if (name == "firstCustomData" || name == "m_firstCustomData") return m_firstCustomData;
+    if (name == "secondCustomData" || name == "m_secondCustomData") return m_secondCustomData;
+    if (name == "thirdlyCustomData" || name == "m_thirdlyCustomData") return m_thirdlyCustomData;
+    if (name == "_protectCount") return _protectCount;
+    return std::nullopt;
 }
 
 void Item::returnToPool() {

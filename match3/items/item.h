@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "match3/core/item_type.h"
@@ -20,9 +23,11 @@
 
 namespace Core {
 
+class BaseState;
 class GameAction;
 class GameCell;
 class GameItem;
+class GameLogic;
 class ItemGroup;
 
 enum class ItemState : int32_t {
@@ -93,7 +98,14 @@ protected:
     bool isItemBaseDataNeedChange = false;
 };
 
-class Item : public ItemBaseData, public IReusable {
+// The check the test tools run on every item of a level.
+class IAssertItemState {
+public:
+    virtual ~IAssertItemState() = default;
+    virtual bool AssertState(GameLogic* logic, BaseState* state, std::string& errorlog) = 0;
+};
+
+class Item : public ItemBaseData, public IReusable, public IAssertItemState {
 public:
     static constexpr int32_t defaultLevel = 1;
 
@@ -149,7 +161,8 @@ public:
                               bool isClone);
     virtual void initView();
     virtual void allItemsInitViewAfter() {}
-    virtual void initData() {}
+    // Queues the item for the stable phase when it acts between moves.
+    virtual void initData();
     virtual void SetCurItemStatus(GameItemStatus value, bool force = false);
     virtual GameItemStatus GetCurItemStatus() const { return status_; }
     virtual bool isStatus(GameItemStatus value) const { return status_ == value; }
@@ -173,6 +186,12 @@ public:
     virtual void RefreshIsHidden(bool) {}
     virtual void BeOnTop() {}
     virtual void SetIsToolStateGen() {}
+
+    // In the swap state an item at level 0 fails, unless its kind may rest there.
+    bool AssertState(GameLogic* logic, BaseState* state, std::string& errorlog) override;
+    virtual bool mayRestAtLevelZero() const;
+    // A value of the item by its field name, for scripts and test tools.
+    virtual std::optional<int64_t> GetValue(std::string_view name) const;
 
     // Kind tests without RTTI on the hot paths.
     virtual GameItem* asGameItem() { return nullptr; }
@@ -224,6 +243,9 @@ public:
     void returnToPool();
 
 protected:
+    // Everything initItemData does but counting the item on the board.
+    void setUpItemData(int32_t row, int32_t col, int32_t width, int32_t height, int32_t level, ItemType type,
+                       bool isClone);
     void OnItemBaseDataChange();
     void pulse(ItemState state);
     void stopProtectActions();
@@ -238,6 +260,8 @@ protected:
     int32_t _protectCount = 0;
     // The running timer of each protection kind (generate, destruction, hit).
     std::array<GameAction*, 3> _protectActions{};
+    // Which arming of a slot a running timer belongs to.
+    std::array<uint32_t, 3> _protectArming{};
     bool needCreateItemView_ = true;
 };
 

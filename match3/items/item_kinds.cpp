@@ -1,6 +1,17 @@
 #include "match3/items/item_kinds.h"
 
+#include "match3/items/bottle_items.h"
+#include "match3/items/chain_items.h"
+#include "match3/items/chicken_items.h"
+#include "match3/items/collect_items.h"
 #include "match3/items/color_item.h"
+#include "match3/items/delayed_burst_items.h"
+#include "match3/items/lamp_items.h"
+#include "match3/items/repaint_items.h"
+#include "match3/items/spawner_items.h"
+#include "match3/items/spreader_items.h"
+#include "match3/items/fly_items.h"
+#include "match3/items/simple_items.h"
 #include "match3/items/special_items.h"
 #include "match3/items/stack_items.h"
 #include "match3/items/wall_items.h"
@@ -34,6 +45,52 @@ void RegisterBuiltInItemKinds() {
     DataIdMaps::RegisterKind(ItemType::Five, &WithLogic<&FiveItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::Butterfly, &WithLogic<&ButterflyItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::Cherry, &WithLogic<&DiamondItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Cake, &WithLogic<&CakeItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Statue, &WithLogic<&StatueItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::ColorBox, &WithLogic<&ColorBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::BirdCage, &WithLogic<&BirdCageItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::BetterFireflyCan, &WithLogic<&BetterFireflyCanItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::CookieJar, &WithLogic<&CookieJarItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Toaster, &WithLogic<&ToasterItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Carrot, &WithLogic<&CarrotItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Fish, &WithLogic<&FishItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Coin, &WithLogic<&CoinItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::BonusCoin, &WithLogic<&BonusCoinItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Nut, &WithLogic<&NutItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Candle, &WithLogic<&CandleItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::DogTreats, &WithLogic<&DogTreatsItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Cookie, &WithLogic<&CookieItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Candy, &WithLogic<&CandyItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Pinecone, &WithLogic<&PineconeItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Mushroom, &WithLogic<&MushroomItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::PocketWatch, &WithLogic<&PocketWatchItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Oven, &WithLogic<&OvenItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::CandyMaker, &WithLogic<&CandyMakerItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::ButterflyJar, &WithLogic<&ButterflyJarItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Hen, &WithLogic<&ChickenHenItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Egg, &WithLogic<&ChickenEggItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Poult, &WithLogic<&ChickenPoultItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::BetterStrawberry, &WithLogic<&BetterStrawberryItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Strawberry, &WithLogic<&StrawberryItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::PaintTube, &WithLogic<&PaintTubeItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::SeedBox, &WithLogic<&SeedBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::PicnicBlanket, &WithLogic<&PicnicBlanketItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::WeatherBottle, &WithLogic<&WeatherBottleItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::JamBox, &WithLogic<&JamBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Fireworks, &WithLogic<&FireworksItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::PumpkinBomb, &WithLogic<&PumpkinBombItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Shell, &WithLogic<&ShellItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Owl, &WithLogic<&OwlItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Toy, &WithLogic<&ToyItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::NewBalloon, &WithLogic<&NewBalloonItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Lamp, &WithLogic<&LampItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::StreetLamp, &WithLogic<&StreetLampItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::StreetLampNew, &WithLogic<&StreetLampItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::ColorBottle, &WithLogic<&ColorBottleItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Snail, &WithLogic<&SnailItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Buttons, &WithLogic<&BombWallItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::PowerLink, &WithLogic<&PowerLinkItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::CandyCane, &WithLogic<&CandyCaneItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::MilkBox, &WithLogic<&MilkBoxItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::Jelly, &WithLogic<&SoilItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::IceBall, &WithLogic<&IceBallItem::newByDataId>);

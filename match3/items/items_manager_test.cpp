@@ -7,6 +7,7 @@
 #include "match3/core/match3_exception.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/testing/board_fixture.h"
+#include "match3/testing/item_fixture.h"
 
 namespace Core {
 namespace {
@@ -125,6 +126,104 @@ TEST_F(Registry, AHitGoesDownWhileEachLayerRatesItLower) {
     cell->onHit(40, HitManager::getHitInfo(3), HitProperty{});
     EXPECT_EQ(cloud->level(), 1);
     HitManager::ClearTables();
+}
+
+
+// A cover that puts the piece it holds back into the cell when it goes.
+class ReleasingCover : public StackItem {
+public:
+    static std::shared_ptr<ReleasingCover> Make(int32_t row, int32_t col) {
+        auto c = std::make_shared<ReleasingCover>();
+        c->GameItem::init(row, col, 1, 1, 1, ItemType::Cage, false);
+        return c;
+    }
+    void execDestroy(HitProperty hitProperty) override {
+        std::shared_ptr<Item> held = subItem() != nullptr ? subItem()->self() : nullptr;
+        setSubItem_(nullptr);
+        GameItem::execDestroy(hitProperty);
+        if (held != nullptr) getCell()->addItem(held.get());
+    }
+};
+
+// A floor that counts how often it became the top item with hit data.
+class CountingFloor : public MapItem {
+public:
+    int onTop = 0;
+    void BeOnTop() override { ++onTop; }
+};
+
+TEST_F(Registry, ARefusedHitStopsAtTheTopItemUnlessItsRatingLetsItThrough) {
+    testing::HitTables tables;
+    tables.hit(3, 1, 5);
+    tables.row(ItemType::CloudMap, {3}).downRating = 5;
+    tables.row(ItemType::Color, {3});
+    tables.apply();
+    auto piece = ColorItem::GetItem(0, 0, ColorType::Color1, DataIdSource::Init, false);
+    auto cloud = CloudMapItem::getItem(2, 0, 0);
+    cell->addItem(piece.get());
+    cell->addItem(cloud.get());
+    cloud->temporarySetProtect(30, ProtectEnum::HitProtect);
+    cell->onHit(50, HitManager::getHitInfo(3), HitProperty{});
+    EXPECT_EQ(cloud->level(), 2);
+    EXPECT_EQ(piece->level(), 1);  // stopped at the refusing cloud
+    tables.row(ItemType::CloudMap, {3}).downRating = 1;
+    tables.apply();
+    cell->onHit(51, HitManager::getHitInfo(3), HitProperty{});
+    EXPECT_EQ(cloud->level(), 2);
+    EXPECT_EQ(piece->level(), 0);  // passed on: the cloud rates the hit lower
+}
+
+TEST_F(Registry, ACoverDestroyedByAHitShieldsThePieceItReleasesFromTheSameHit) {
+    for (bool ignoresDestructionProtection : {false, true}) {
+        SCOPED_TRACE(ignoresDestructionProtection);
+        testing::HitTables tables;
+        tables.hit(3, 1, 9, ignoresDestructionProtection ? std::vector<int32_t>{2} : std::vector<int32_t>{});
+        ItemHitData& coverRow = tables.row(ItemType::Cage, {3});
+        coverRow.downRating = 1;
+        coverRow.destructionProtection = 20;
+        tables.row(ItemType::Color, {3}).downRating = 9;
+        tables.apply();
+        auto record2 = MakeLevel({"#"});
+        RunningLevel two(record2.get());
+        GameCell* c = two.cell(0, 0);
+        auto piece = ColorItem::GetItem(0, 0, ColorType::Color1, DataIdSource::Init, false);
+        auto cover = ReleasingCover::Make(0, 0);
+        c->addItem(piece.get());
+        c->addItem(cover.get());
+        ASSERT_EQ(c->item(), cover.get());
+        two.logic->messageCenter().BeginFrame(0);
+        c->onHit(60, HitManager::getHitInfo(3), HitProperty{});
+        two.logic->messageCenter().EndFrame();
+        EXPECT_TRUE(cover->isStatus(GameItemStatus::Destroy));
+        // The released piece met the same hit: shielded, unless the hit passes that protection.
+        EXPECT_EQ(piece->level(), ignoresDestructionProtection ? 0 : 1);
+        EXPECT_EQ(c->item(), ignoresDestructionProtection ? nullptr : piece.get());
+    }
+}
+
+TEST_F(Registry, TheItemLeftOnTopIsToldAndTakesTheDestructionProtectionOfTheOneThatLeft) {
+    testing::HitTables tables;
+    tables.row(ItemType::Cage, {3}).destructionProtection = 12;
+    tables.row(ItemType::Color, {3});
+    tables.row(ItemType::TileMap, {3});
+    tables.apply();
+    auto floor = std::make_shared<CountingFloor>();
+    floor->MapItem::init(0, 0, 1, ItemType::TileMap);
+    cell->addItem(floor.get());
+    EXPECT_TRUE(cell->isItemOnTopHasHitData(floor.get()));
+    auto piece = ColorItem::GetItem(0, 0, ColorType::Color1, DataIdSource::Init, false);
+    cell->addItem(piece.get());
+    auto cage = CageItem::newByDataId(5, DataIdSource::Init, level->logic.get(), 0, 0);
+    cell->addItem(cage.get());
+    cell->removeItem(cage.get(), true);
+    // The cage left with its piece; the floor, on top again, was told.
+    EXPECT_FALSE(cell->containItemType(ItemType::Color));
+    EXPECT_EQ(cell->getTopItemHasHitData(), floor.get());
+    EXPECT_EQ(floor->onTop, 1);
+    EXPECT_EQ(piece->getProtectCount(), static_cast<int32_t>(ProtectEnum::DestructionProtect));
+    // Without items with hit data a cell answers true for no item.
+    HitManager::ClearTables();
+    EXPECT_TRUE(cell->isItemOnTopHasHitData(nullptr));
 }
 
 }  // namespace

@@ -20,7 +20,6 @@ TESSILY_ITEM_POOL(PotItem)
 TESSILY_ITEM_POOL(MysteryBagItem)
 TESSILY_ITEM_POOL(FishTankItem)
 TESSILY_ITEM_POOL(IronChainItem)
-TESSILY_ITEM_POOL(DiamondItem)
 TESSILY_ITEM_POOL(MilkBoxItem)
 #undef TESSILY_ITEM_POOL
 
@@ -77,12 +76,6 @@ std::shared_ptr<Item> IronChainItem::newByDataId(int32_t dataId, DataIdSource, G
     if (level == 0) throw Match3Exception("IronChainItem Error DataId" + std::to_string(dataId));
     auto item = Take<IronChainItem>(row, col, level, ItemType::IronChain);
     item->chains = chains;
-    return item;
-}
-
-std::shared_ptr<Item> DiamondItem::newByDataId(int32_t dataId, DataIdSource, GameLogic*, int32_t row, int32_t col) {
-    auto item = Take<DiamondItem>(row, col, 1, ItemType::Cherry);
-    item->isRandomDiamon = dataId == ItemDataId::CherryRandom;
     return item;
 }
 

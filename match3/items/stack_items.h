@@ -68,19 +68,6 @@ public:
     int32_t chains = 0;
 };
 
-// The cherry; id 96 leaves its presence to chance (a random cherry).
-class DiamondItem : public GameItem {
-public:
-    static ItemPool<DiamondItem>& ObjectPool();
-    static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
-                                             int32_t col);
-    bool isRandomDiamon = false;
-    void reuse() override {
-        isRandomDiamon = false;
-        GameItem::reuse();
-    }
-};
-
 class MilkBoxItem : public GameItem {
 public:
     static ItemPool<MilkBoxItem>& ObjectPool();

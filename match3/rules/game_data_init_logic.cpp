@@ -10,6 +10,8 @@
 #include "match3/items/color_item.h"
 #include "match3/items/game_item.h"
 #include "match3/items/map_items.h"
+#include "match3/items/fly_items.h"
+#include "match3/items/simple_items.h"
 #include "match3/items/special_items.h"
 #include "match3/items/stack_items.h"
 #include "match3/items/wall_items.h"
@@ -188,7 +190,7 @@ std::shared_ptr<BorderItem> GameDataInitLogic::getLinkBorderItem(int32_t row, in
         return WallLinkItem::Create(row, col, linkType, BorderDirection::Link);
     if (dynamic_cast<BreakingWallItem*>(last) != nullptr) {
         auto link = BreakingWallLinkItem::Create(row, col, linkType, BorderDirection::Link);
-        link->LinkItemInfos = infos;
+        link->SetLinkWallItem(infos);
         for (BorderItem* b : borders)
             if (auto* rope = dynamic_cast<BreakingWallItem*>(b)) rope->SetCurLink(link.get());
         return link;

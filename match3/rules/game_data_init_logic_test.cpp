@@ -74,8 +74,8 @@ TEST(BoardSetUp, CornerLinkPiecesFollowTheLastBorderThatMeetsThere) {
     EXPECT_EQ(ropeLink->LinkItemInfos[1].rowCol, RowCol(2, 0));
     EXPECT_TRUE(ropeLink->LinkItemInfos[3].hasData);
     auto* rope = dynamic_cast<BreakingWallItem*>(l.gameHorBorderCells[2][0]->borderItem());
-    EXPECT_NE(rope->links[0], nullptr);  // the corner at (2,0) came first
-    EXPECT_EQ(rope->links[1], ropeLink);
+    EXPECT_NE(rope->LinkItem[0], nullptr);  // the corner at (2,0) came first
+    EXPECT_EQ(rope->LinkItem[1], ropeLink);
     EXPECT_EQ(rope->level(), 3);
     auto* mixed = dynamic_cast<BreakingWallLinkItem*>(l.gameLinkBorderCells[2][2]->borderItem());
     ASSERT_NE(mixed, nullptr);
