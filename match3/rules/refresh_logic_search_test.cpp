@@ -1,0 +1,133 @@
+#include "match3/rules/refresh_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "match3/items/map_items.h"
+#include "match3/rules/game_data_init_logic.h"
+#include "match3/rules/swap_tip_logic.h"
+#include "match3/testing/rules_fixture.h"
+
+namespace Core {
+namespace {
+
+using testing::BoardRows;
+using testing::MakeLevel;
+using testing::RulesHitTables;
+using testing::RunningLevel;
+
+// forceRefresh as first written, from the class's public parts: one
+// generator call per draw and the shape test reading the virtual board.
+bool OneDrawAtATime(RefreshLogic& refresh, GameLogic& level, bool& needAni) {
+    refresh.initDatas();
+    if (refresh.oriCells.empty()) return false;
+    if (refresh.isValidRefresh()) {
+        for (int32_t attempt = 0; attempt < RefreshLogic::MaxShuffleTimes; ++attempt) {
+            std::vector<GameCell*> next = refresh.refreshCells;
+            for (int32_t i = static_cast<int32_t>(next.size()) - 1; i >= 1; --i) {
+                const int32_t j = level.rand(0, i - 1, "RefreshLogic1");
+                std::swap(next[static_cast<size_t>(i)], next[static_cast<size_t>(j)]);
+            }
+            for (size_t i = 0; i < refresh.randCells.size(); ++i)
+                refresh.randCells[i] = RefreshLogic::Cell{refresh.oriCells[i]->row, refresh.oriCells[i]->col};
+            refresh.refreshCells.swap(next);
+            if (!refresh.matchLogic->hasMatch() && refresh.swapTipLogic->hasSwapTip() && refresh.emptyCellIsValid()) {
+                needAni = true;
+                return true;
+            }
+        }
+    }
+    return level.dataInitLogic->refreshGameItems();
+}
+
+// What a reshuffle leaves behind.
+struct Outcome {
+    bool done = false;
+    bool needAni = false;
+    std::vector<RowCol> order;  // the cell each shuffled position takes its piece from
+    std::vector<RowCol> targets;
+    int64_t seed = 0;
+    std::vector<std::string> board;
+};
+
+struct Board {
+    const char* name;
+    std::vector<std::string> rows;
+    std::vector<int32_t> weights;
+    std::function<void(GameLogic&)> prepare;
+};
+
+Outcome Reshuffle(const Board& b, int32_t seed, bool reference) {
+    RulesHitTables tables;
+    auto record = MakeLevel(b.rows, seed, b.weights);
+    RunningLevel running(record.get());
+    GameLogic& level = *running.logic;
+    if (b.prepare) b.prepare(level);
+    RefreshLogic refresh(&level);
+    Outcome out;
+    level.messageCenter().BeginFrame(16);
+    out.done = reference ? OneDrawAtATime(refresh, level, out.needAni) : refresh.forceRefresh(out.needAni);
+    level.messageCenter().EndFrame();
+    for (GameCell* c : refresh.refreshCells) out.order.push_back(c->getRowCol());
+    for (const auto& c : refresh.randCells) out.targets.emplace_back(c.row, c.col);
+    out.seed = level.randomizer.seed();
+    out.board = BoardRows(level);
+    return out;
+}
+
+std::vector<std::string> Full(int32_t rows, int32_t cols) { return std::vector<std::string>(rows, std::string(cols, '.')); }
+
+// The reshuffle gives what one generator call per draw and the shape test
+// on the cells gave: the same permutation, the same generator state, the
+// same board, on boards that take every path.
+TEST(RefreshLogicSearch, SameOutcomeAsOneDrawAtATime) {
+    auto cover = [](int32_t r, int32_t c) {
+        return [r, c](GameLogic& l) { l.getCell(r, c)->addItem(CurtainMapItem::getItem(r, c, nullptr).get()); };
+    };
+    const std::vector<Board> boards = {
+        {"two colours: every arrangement matches, then new colours", Full(9, 12), {1, 1, 0, 0, 0, 0, 0}, nullptr},
+        {"five colours", Full(9, 12), {1, 1, 1, 1, 1, 0, 0}, nullptr},
+        {"three colours on a small board", Full(4, 5), {1, 1, 1, 0, 0, 0, 0}, nullptr},
+        {"holes, a rocket and a cell off the board", {".....", ".#r..", "..x..", "....."}, {1, 1, 1, 0, 0, 0, 0}, nullptr},
+        {"covered pieces", Full(5, 6), {1, 1, 1, 0, 0, 0, 0},
+         [&](GameLogic& l) {
+             cover(1, 1)(l);
+             cover(2, 3)(l);
+             cover(4, 0)(l);
+         }},
+        {"a hidden cell and a held piece", Full(5, 6), {1, 1, 1, 0, 0, 0, 0},
+         [](GameLogic& l) {
+             l.getCell(2, 2)->setIsHidden(true);
+             l.getCell(0, 4)->item()->forbidMatch = true;
+             l.getCell(3, 1)->forbidMatchAdd();
+         }},
+        {"a smaller match rectangle", Full(7, 8), {1, 1, 1, 0, 0, 0, 0},
+         [](GameLogic& l) {
+             l.matchMinRow = 1;
+             l.matchMaxRow = 5;
+             l.matchMinCol = 2;
+             l.matchMaxCol = 6;
+         }},
+        {"a piece still falling", Full(5, 6), {1, 1, 1, 0, 0, 0, 0},
+         [](GameLogic& l) { l.getCell(3, 3)->item()->SetCurItemStatus(GameItemStatus::FallEnd, true); }},
+    };
+    for (const Board& b : boards) {
+        for (int32_t seed : {3, 41, 977}) {
+            SCOPED_TRACE(std::string(b.name) + ", seed " + std::to_string(seed));
+            const Outcome want = Reshuffle(b, seed, true);
+            const Outcome got = Reshuffle(b, seed, false);
+            EXPECT_EQ(got.done, want.done);
+            EXPECT_EQ(got.needAni, want.needAni);
+            EXPECT_EQ(got.order, want.order);
+            EXPECT_EQ(got.targets, want.targets);
+            EXPECT_EQ(got.seed, want.seed);
+            EXPECT_EQ(got.board, want.board);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Core
