@@ -182,3 +182,138 @@ TEST(MatchLogicConditions, IgnoredSideLeavesOutItsArmAndCorners) {
 
 }  // namespace
 }  // namespace Core
+
+namespace Core {
+namespace {
+
+using testing::RulesLevel;
+using testing::TakeMessages;
+
+TEST(MatchLogicScan, ACellUnderAMatchProhibitionIsNoCentre) {
+    RulesLevel open({"......", ".111..", "......"});
+    EXPECT_TRUE(open.L().matchLogic->handleMatch());
+    RulesLevel held({"......", ".111..", "......"});
+    held.cell(1, 1)->forbidMatchAdd();
+    EXPECT_FALSE(held.L().matchLogic->handleMatch());
+    EXPECT_TRUE(held.L().matchLogic->matchs.empty());
+}
+
+// Every outer centre appends the best shape found so far in the pass, so the
+// first line is listed again and again; its repeats are refused, which
+// starts a new pass that finds the second line. One scan, two matches.
+TEST(MatchLogicScan, SeparateLinesAreAcceptedInOneScan) {
+    RulesLevel level({"......", ".111..", "......", "......", "..111.", "......"});
+    MatchLogic& m = *level.L().matchLogic;
+    level.L().messageCenter().BeginFrame(0);
+    ASSERT_TRUE(m.handleMatch());
+    level.L().messageCenter().EndFrame();
+    ASSERT_EQ(m.matchs.size(), 2u);
+    EXPECT_EQ(m.matchs[0].cells.front()->row, 1);
+    EXPECT_EQ(m.matchs[1].cells.front()->row, 4);
+    // The cascade counter grows by the accepted matches; one sound for the scan.
+    EXPECT_EQ(m.matchTimes, 3);
+    auto sounds = TakeMessages<PlaySoundEffectViewStruct>(level.L());
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].audioId, MatchLogic::MatchSoundId(1));
+    level.settle();
+    for (int32_t r : {1, 4})
+        for (int32_t c = 0; c < 6; ++c) {
+            GameItem* p = level.piece(r, c);
+            EXPECT_TRUE(p == nullptr || p->color() != ColorType::Color1) << r << "," << c;
+        }
+}
+
+TEST(MatchLogicScan, ADroppedMatchFreesItsPieces) {
+    RulesLevel level({"......", ".11#..", "......"});
+    MatchLogic& m = *level.L().matchLogic;
+    for (int32_t c : {1, 2}) level.piece(1, c)->forbidMatch = true;
+    m.handleMatchCells(nullptr, {level.cell(1, 1), level.cell(1, 2), level.cell(1, 3)}, MatchType::Normal);
+    for (int32_t c : {1, 2}) {
+        ASSERT_NE(level.piece(1, c), nullptr);
+        EXPECT_FALSE(level.piece(1, c)->forbidMatch) << c;
+        EXPECT_FALSE(level.cell(1, c)->isForbidFall()) << c;
+    }
+    EXPECT_FALSE(level.L().fallMatchState->hasPendingAction());
+}
+
+TEST(MatchLogicScan, APlainMatchReportsItsCentre) {
+    RulesLevel level({"......", ".111..", "......"});
+    level.L().messageCenter().BeginFrame(0);
+    ASSERT_TRUE(level.L().matchLogic->handleMatch());
+    level.L().messageCenter().EndFrame();
+    auto collected = TakeMessages<ActivityItemCollectViewStruct>(level.L());
+    ASSERT_EQ(collected.size(), 1u);
+    // Found through (1, 1), the first centre of the scan.
+    EXPECT_EQ(RowCol(collected[0].row, collected[0].col), RowCol(1, 1));
+    EXPECT_EQ(collected[0].num, 3);
+    EXPECT_EQ(collected[0].color, ColorType::Color1);
+}
+
+TEST(MatchLogicScan, ACellKeptForAnotherSpecialIsNoCandidate) {
+    // A vertical four puts its special in its lowest cell, unless that cell
+    // is already kept for another special.
+    RulesLevel level({"..1...", "..1...", "..1...", "..1...", "......"});
+    level.cell(3, 2)->isSplitCell = true;
+    ASSERT_TRUE(level.L().matchLogic->handleMatch());
+    EXPECT_EQ(level.runUntilSpecial(), RowCol(2, 2));
+}
+
+TEST(MatchLogicScan, PiecesThatSurviveTheirMatchMayMatchAgain) {
+    RulesLevel level({"......", ".111..", "......"});
+    ItemHitData tough;
+    HitManager::SetItemHitData(ItemType::Color, ItemStage::DefaultStage, tough);  // takes no hit at all
+    MatchLogic& m = *level.L().matchLogic;
+    ASSERT_TRUE(m.handleMatch());
+    for (int32_t c = 1; c <= 3; ++c) {
+        ASSERT_NE(level.piece(1, c), nullptr);
+        EXPECT_FALSE(level.piece(1, c)->forbidMatch) << c;
+    }
+    // The next scan finds the line again.
+    EXPECT_TRUE(m.handleMatch());
+}
+
+// A butterfly match keeps its special's cell (isSplitCell) among its
+// butterflies: a vertical four, its lowest cell.
+TEST(MatchLogicScan, AButterflyLineKeepsAButterflyCellForItsSpecial) {
+    RulesLevel level({"..y...", "..y...", "..y...", "..y...", "......"});
+    ItemHitData butterfly;
+    butterfly.damageInTypes = {1005};
+    HitManager::SetItemHitData(ItemType::Butterfly, ItemStage::DefaultStage, butterfly);
+    for (int32_t r = 0; r < 4; ++r) {
+        level.piece(r, 2)->initItemHitData();
+        level.piece(r, 2)->SetCurItemStatus(GameItemStatus::HalfStable, true);
+    }
+    ASSERT_TRUE(level.L().matchLogic->handleMatch());
+    ASSERT_EQ(level.L().matchLogic->matchs.size(), 1u);
+    EXPECT_EQ(level.L().matchLogic->matchs[0].matchType, MatchType::EffectLine);
+    for (int32_t r = 0; r < 4; ++r) EXPECT_EQ(level.cell(r, 2)->isSplitCell, r == 3) << r;
+}
+
+TEST(MatchLogicScan, SpecialCellOfShapesOffTheirCrossing) {
+    RulesLevel level({"......", "......", "......", "......"});
+    MatchLogic& m = *level.L().matchLogic;
+    auto cells = [&](std::vector<RowCol> at) {
+        std::vector<GameCell*> out;
+        for (RowCol rc : at) out.push_back(level.cell(rc.row, rc.col));
+        return out;
+    };
+    // The longest row and column cross at (0, 3), which is not in the shape:
+    // the shape's cell nearest to it.
+    EXPECT_EQ(m.getRowAndColIntersectionPoint(cells({{0, 0}, {0, 1}, {0, 2}, {2, 3}, {3, 3}}))->getRowCol(),
+              RowCol(0, 2));
+    // As many rows as columns: the lowest cell of the leftmost column.
+    EXPECT_EQ(m.getFourEffectCell(cells({{0, 0}, {0, 1}, {1, 1}}))->getRowCol(), RowCol(0, 0));
+    EXPECT_EQ(m.getFourEffectCell(cells({{0, 3}, {1, 3}, {1, 4}}))->getRowCol(), RowCol(1, 3));
+}
+
+TEST(MatchLogicScan, SwapTestTakesNeighboursOnly) {
+    RulesLevel level({"......", ".11.11", "......", "...1..", "......", "...1..", "...1.."});
+    MatchLogic& m = *level.L().matchLogic;
+    EXPECT_EQ(m.simulateSwap(level.cell(1, 3), level.cell(1, 4)), MatchType::Normal);
+    EXPECT_EQ(m.simulateSwap(level.cell(1, 3), level.cell(1, 5)), MatchType::None);
+    EXPECT_EQ(m.simulateSwap(level.cell(4, 3), level.cell(3, 3)), MatchType::Normal);
+    EXPECT_EQ(m.simulateSwap(level.cell(1, 3), level.cell(3, 3)), MatchType::None);
+}
+
+}  // namespace
+}  // namespace Core
