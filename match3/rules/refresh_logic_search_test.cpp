@@ -129,5 +129,88 @@ TEST(RefreshLogicSearch, SameOutcomeAsOneDrawAtATime) {
     }
 }
 
+using testing::RulesLevel;
+using testing::TakeMessages;
+
+void CoverAll(RulesLevel& level) {
+    for (int32_t r = 0; r < level.L().rows; ++r)
+        for (int32_t c = 0; c < level.L().cols; ++c)
+            level.cell(r, c)->addItem(CurtainMapItem::getItem(r, c, nullptr).get());
+}
+
+TEST(RefreshLogicRules, ThreePiecesOfAnyColourAreEnough) {
+    RulesLevel six({"6623", "6x45"});
+    RefreshLogic refresh(&six.L());
+    refresh.initDatas();
+    EXPECT_EQ(refresh.validColorItemDic[ColorType::Color6], 3);
+    EXPECT_TRUE(refresh.isValidRefresh());
+    RulesLevel pairs({"6623", "2x45"});
+    RefreshLogic none(&pairs.L());
+    none.initDatas();
+    EXPECT_FALSE(none.isValidRefresh());
+}
+
+TEST(RefreshLogicRules, APieceUnderACoverThatTakesHitsStaysOut) {
+    RulesLevel level({"2323", "4545", "2323"});
+    ItemHitData cover;
+    cover.damageInTypes = {1005};
+    HitManager::SetItemHitData(ItemType::CurtainMap, ItemStage::DefaultStage, cover);
+    level.cell(1, 1)->addItem(CurtainMapItem::getItem(1, 1, nullptr).get());
+    RefreshLogic refresh(&level.L());
+    refresh.initDatas();
+    EXPECT_EQ(refresh.oriCells.size(), 11u);
+    for (GameCell* c : refresh.oriCells) EXPECT_NE(c->getRowCol(), RowCol(1, 1));
+    EXPECT_EQ(refresh.validColorItemDic[ColorType::Color5], 1);  // the covered 5 does not count
+    EXPECT_EQ(refresh.validColorItemDic[ColorType::Color4], 2);
+}
+
+// Covers without hit data keep their pieces in the shuffle, but a covered
+// piece is no match centre and cannot be moved: no arrangement is taken.
+// All 1000 shuffles are drawn (five draws each), then the colours are
+// drawn anew, which finds nothing to recolour and fails.
+TEST(RefreshLogicRules, AThousandRejectedShufflesThenNewColours) {
+    RulesLevel level({"112", "134"});
+    CoverAll(level);
+    RefreshLogic refresh(&level.L());
+    Randomizer shadow = level.L().randomizer;
+    bool needAni = false;
+    level.L().messageCenter().BeginFrame(16);
+    EXPECT_FALSE(refresh.refresh(needAni));
+    level.L().messageCenter().EndFrame();
+    EXPECT_FALSE(needAni);
+    ASSERT_EQ(refresh.oriCells.size(), 6u);
+    shadow.skip(static_cast<uint64_t>(RefreshLogic::MaxShuffleTimes) * 5);
+    EXPECT_EQ(RefreshLogic::MaxShuffleTimes, 1000);
+    EXPECT_EQ(level.L().randomizer.seed(), shadow.seed());
+    // The view is told of no reshuffle.
+    EXPECT_TRUE(TakeMessages<RefreshViewStruct>(level.L()).empty());
+    // After new colours the virtual board is the real one again.
+    for (int32_t r = 0; r < 2; ++r)
+        for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(refresh.getCell(r, c), level.cell(r, c)) << r << "," << c;
+}
+
+TEST(RefreshLogicRules, AnAcceptedReshuffleIsPlayedWithItsSound) {
+    RulesLevel level({"2323", "4545", "2323"}, 5);
+    RefreshLogic refresh(&level.L());
+    bool needAni = false;
+    level.L().messageCenter().BeginFrame(16);
+    ASSERT_TRUE(refresh.refresh(needAni));
+    level.L().messageCenter().EndFrame();
+    ASSERT_TRUE(needAni);
+    GameLogic& l = level.L();
+    int views = 0;
+    std::vector<int32_t> sounds;
+    while (LogicFrame* f = l.messageCenter().TakeFrame()) {
+        for (const MessageLocation& loc : f->messages) {
+            if (GameMessageViewCenter::Is<RefreshViewStruct>(loc)) ++views;
+            if (GameMessageViewCenter::Is<PlaySoundEffectViewStruct>(loc))
+                sounds.push_back(l.messageCenter().Get<PlaySoundEffectViewStruct>(loc).audioId);
+        }
+        l.messageCenter().ReleaseFrame(f);
+    }
+    EXPECT_EQ(views, 1);
+    EXPECT_EQ(sounds, std::vector<int32_t>{200033});
+}
+
 }  // namespace
 }  // namespace Core
