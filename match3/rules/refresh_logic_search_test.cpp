@@ -169,24 +169,29 @@ TEST(RefreshLogicRules, APieceUnderACoverThatTakesHitsStaysOut) {
 // All 1000 shuffles are drawn (five draws each), then the colours are
 // drawn anew, which finds nothing to recolour and fails.
 TEST(RefreshLogicRules, AThousandRejectedShufflesThenNewColours) {
-    RulesLevel level({"112", "134"});
-    CoverAll(level);
-    RefreshLogic refresh(&level.L());
-    Randomizer shadow = level.L().randomizer;
-    bool needAni = false;
-    level.L().messageCenter().BeginFrame(16);
-    EXPECT_FALSE(refresh.refresh(needAni));
-    level.L().messageCenter().EndFrame();
-    EXPECT_FALSE(needAni);
-    ASSERT_EQ(refresh.oriCells.size(), 6u);
-    shadow.skip(static_cast<uint64_t>(RefreshLogic::MaxShuffleTimes) * 5);
-    EXPECT_EQ(RefreshLogic::MaxShuffleTimes, 1000);
-    EXPECT_EQ(level.L().randomizer.seed(), shadow.seed());
-    // The view is told of no reshuffle.
-    EXPECT_TRUE(TakeMessages<RefreshViewStruct>(level.L()).empty());
-    // After new colours the virtual board is the real one again.
-    for (int32_t r = 0; r < 2; ++r)
-        for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(refresh.getCell(r, c), level.cell(r, c)) << r << "," << c;
+    // Also with a piece still falling, when the shape test reads the cells.
+    for (bool falling : {false, true}) {
+        SCOPED_TRACE(falling ? "a piece still falling" : "settled");
+        RulesLevel level({"112", "134"});
+        CoverAll(level);
+        if (falling) level.piece(1, 2)->SetCurItemStatus(GameItemStatus::FallEnd, true);
+        RefreshLogic refresh(&level.L());
+        Randomizer shadow = level.L().randomizer;
+        bool needAni = false;
+        level.L().messageCenter().BeginFrame(16);
+        EXPECT_FALSE(refresh.refresh(needAni));
+        level.L().messageCenter().EndFrame();
+        EXPECT_FALSE(needAni);
+        ASSERT_EQ(refresh.oriCells.size(), 6u);
+        shadow.skip(static_cast<uint64_t>(RefreshLogic::MaxShuffleTimes) * 5);
+        EXPECT_EQ(RefreshLogic::MaxShuffleTimes, 1000);
+        EXPECT_EQ(level.L().randomizer.seed(), shadow.seed());
+        // The view is told of no reshuffle.
+        EXPECT_TRUE(TakeMessages<RefreshViewStruct>(level.L()).empty());
+        // After new colours the virtual board is the real one again.
+        for (int32_t r = 0; r < 2; ++r)
+            for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(refresh.getCell(r, c), level.cell(r, c)) << r << "," << c;
+    }
 }
 
 TEST(RefreshLogicRules, AnAcceptedReshuffleIsPlayedWithItsSound) {
