@@ -58,6 +58,7 @@ struct Board {
     std::vector<std::string> rows;
     std::vector<int32_t> weights;
     std::function<void(GameLogic&)> prepare;
+    std::vector<int32_t> seeds = {3, 41, 977};
 };
 
 Outcome Reshuffle(const Board& b, int32_t seed, bool reference) {
@@ -113,9 +114,29 @@ TEST(RefreshLogicSearch, SameOutcomeAsOneDrawAtATime) {
          }},
         {"a piece still falling", Full(5, 6), {1, 1, 1, 0, 0, 0, 0},
          [](GameLogic& l) { l.getCell(3, 3)->item()->SetCurItemStatus(GameItemStatus::FallEnd, true); }},
+        // Boards on which a shape test that overlooked the falling piece, or
+        // a square's corner, would take another arrangement.
+        {"covered pieces and a piece still falling in a row", Full(1, 5), {1, 1, 0, 0, 0, 0, 0},
+         [&](GameLogic& l) {
+             for (int32_t c : {0, 1, 2}) cover(0, c)(l);
+             l.getCell(0, 3)->item()->SetCurItemStatus(GameItemStatus::FallEnd, true);
+         },
+         {2, 8, 12}},
+        {"covered pieces and a piece still falling in a block", Full(2, 3), {1, 1, 0, 0, 0, 0, 0},
+         [&](GameLogic& l) {
+             for (RowCol rc : {RowCol(0, 0), RowCol(0, 1), RowCol(1, 1), RowCol(1, 2)}) cover(rc.row, rc.col)(l);
+             l.getCell(1, 0)->item()->SetCurItemStatus(GameItemStatus::FallEnd, true);
+         },
+         {26}},
+        {"squares with one uncovered cell", Full(3, 3), {1, 1, 0, 0, 0, 0, 0},
+         [&](GameLogic& l) {
+             for (RowCol rc : {RowCol(0, 0), RowCol(0, 1), RowCol(1, 1), RowCol(1, 2), RowCol(2, 1), RowCol(2, 2)})
+                 cover(rc.row, rc.col)(l);
+         },
+         {16}},
     };
     for (const Board& b : boards) {
-        for (int32_t seed : {3, 41, 977}) {
+        for (int32_t seed : b.seeds) {
             SCOPED_TRACE(std::string(b.name) + ", seed " + std::to_string(seed));
             const Outcome want = Reshuffle(b, seed, true);
             const Outcome got = Reshuffle(b, seed, false);
