@@ -1,6 +1,8 @@
 // Board rules on a full 9 x 12 board: a cascading board stepped frame by
 // frame (frames per second), the move list of a settled board, and the
-// worst-case reshuffle (every arrangement rejected, then new colours).
+// worst-case reshuffle (every arrangement rejected, then new colours), beside
+// the same reshuffle done one generator call per draw with the shape test
+// on the virtual board's cells, as it was first written.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include "match3/level/level_data.h"
 #include "match3/board/data_id_maps.h"
 #include "match3/rules/fall_logic.h"
+#include "match3/rules/game_data_init_logic.h"
 #include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
 #include "match3/board/hit_manager.h"
@@ -196,6 +199,47 @@ void BM_WorstCaseReshuffle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WorstCaseReshuffle)->Unit(benchmark::kMillisecond);
+
+// RefreshLogic::forceRefresh as first written, from its public parts: the
+// same draws in the same order and the same answer, one generator call per
+// draw and the shape test reading the virtual board's cells.
+bool OneDrawAtATimeRefresh(RefreshLogic& refresh, GameLogic& level, bool& needAni,
+                           std::vector<GameCell*>& scratch) {
+    refresh.initDatas();
+    if (refresh.oriCells.empty()) return false;
+    if (refresh.isValidRefresh()) {
+        for (int32_t attempt = 0; attempt < RefreshLogic::MaxShuffleTimes; ++attempt) {
+            scratch = refresh.refreshCells;
+            for (int32_t i = static_cast<int32_t>(scratch.size()) - 1; i >= 1; --i) {
+                const int32_t j = level.rand(0, i - 1, "RefreshLogic1");
+                std::swap(scratch[static_cast<size_t>(i)], scratch[static_cast<size_t>(j)]);
+            }
+            for (size_t i = 0; i < refresh.randCells.size(); ++i)
+                refresh.randCells[i] = RefreshLogic::Cell{refresh.oriCells[i]->row, refresh.oriCells[i]->col};
+            refresh.refreshCells.swap(scratch);
+            if (!refresh.matchLogic->hasMatch() && refresh.swapTipLogic->hasSwapTip() && refresh.emptyCellIsValid()) {
+                needAni = true;
+                return true;
+            }
+        }
+    }
+    return level.dataInitLogic->refreshGameItems();
+}
+
+void BM_WorstCaseReshuffleOneDrawAtATime(benchmark::State& state) {
+    InstallHitTables();
+    Board board(31337, {1, 1, 0, 0, 0, 0, 0}, false);
+    RefreshLogic refresh(board.logic.get());
+    std::vector<GameCell*> scratch;
+    for (auto _ : state) {
+        bool needAni = false;
+        board.logic->messageCenter().BeginFrame(0);
+        benchmark::DoNotOptimize(OneDrawAtATimeRefresh(refresh, *board.logic, needAni, scratch));
+        board.logic->messageCenter().EndFrame();
+        while (LogicFrame* f = board.logic->messageCenter().TakeFrame()) board.logic->messageCenter().ReleaseFrame(f);
+    }
+}
+BENCHMARK(BM_WorstCaseReshuffleOneDrawAtATime)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -236,6 +236,11 @@ public:
         (void)tag;
         return randomizer.rand(min, max);
     }
+    // count draws at once: out[k] is rand(0, count - 1 - k, tag) as the k-th of count calls.
+    void randDescending(int32_t count, int32_t* out, const char* tag) {
+        (void)tag;
+        randomizer.randDescending(count, out);
+    }
     template <class T>
     void shuffle(std::vector<T>& list, const char* tag) {
         (void)tag;

@@ -26,6 +26,9 @@ public:
     float reduceRate = 20.0f;
     bool resetWeight = false;
     int32_t wrapped = 0;
+    bool targets = false;
+    int32_t completeTargets = 0;
+    bool ddaTrigger = false;
     std::array<char, 256> tokens{};
     std::array<char, 256> containers{};
 
@@ -53,15 +56,15 @@ public:
         ++wrapped;
         return Token(&containers[static_cast<size_t>(containerId)]);
     }
-    bool isTargetItem(const ItemRef&) override { return false; }
-    int32_t completeTargetsCountingType(const ItemRef&) override { return 0; }
+    bool isTargetItem(const ItemRef&) override { return targets; }
+    int32_t completeTargetsCountingType(const ItemRef&) override { return completeTargets; }
     std::optional<DropWeights> ddaChangeWeights(const DropWeights&, const DropWeights&, int32_t, int32_t) override {
         return std::nullopt;
     }
     std::optional<DropWeights> ddaRemoveWeightsByStep(const DropWeights&, int32_t, int32_t) override {
         return std::nullopt;
     }
-    bool isTriggerDdaWeightChange() override { return false; }
+    bool isTriggerDdaWeightChange() override { return ddaTrigger; }
     float configReduceRate() override { return reduceRate; }
     bool configResetWeight() override { return resetWeight; }
 
@@ -351,6 +354,85 @@ TEST(ProduceRules, BonusTimeCyclesFourColoursPerPosition) {
     logic.getSuccessItemDecision(0, 3);
     EXPECT_EQ(level.drawBounds[0], std::make_pair(0, 3));
     ProduceLogic::ResetSuccessStatePools();
+}
+
+// The weight of the produced id is reduced from its initial value, whatever
+// its place in the list; the remainder of the truncations goes to the first entry.
+TEST(ProduceWeights, AntiStreakWithTheProducedIdLast) {
+    DropWeights working{{3, 3000}, {4, 4000}, {2, 3000}};
+    const DropWeights initial = working;
+    const float rate = static_cast<float>(20.0f * 0.01);
+    ProduceLogic::CalcNewWeights(working, initial, 2, rate);
+    EXPECT_EQ(Nums(working), (std::vector<int32_t>{3600, 4800, 1600}));
+    ProduceLogic::CalcNewWeights(working, initial, 2, rate);
+    EXPECT_EQ(Nums(working), (std::vector<int32_t>{4080, 5440, 480}));
+}
+
+TEST(ProduceWeights, NoAntiStreakWhileTheDifficultyChangesWeights) {
+    FakeLevel level;
+    level.ddaTrigger = true;
+    ProduceLogic logic(level, 1);
+    logic.setMainDropWeights({{2, 30}, {3, 30}, {4, 40}});
+    level.draws = {1};
+    EXPECT_EQ(logic.getGameItemDecision(0, 0).id, 2);
+    EXPECT_EQ(Nums(logic.curDropWeights), (std::vector<int32_t>{3000, 3000, 4000}));
+}
+
+TEST(ProduceWeights, AWeightWindowIncludesItsLastMove) {
+    FakeLevel level;
+    ProduceLogic logic(level, 1);
+    logic.addDropRuleWeights(0, 0, {{2, 1}});
+    logic.addDropRuleWeights(4, 9, {{4, 1}});
+    logic.setMainDropWeights({{7, 1}});
+    EXPECT_EQ(logic.getCurrWeights(9, 0, 0)[0].id, 4);
+    EXPECT_EQ(logic.getCurrWeights(10, 0, 0)[0].id, 2);
+}
+
+TEST(ProduceWeights, ARefusedEntryPassesTheChoiceOverZeroWeights) {
+    FakeLevel level;
+    level.goalsMet = true;
+    ProduceLogic logic(level, 1);
+    logic.setMainDropWeights({{2, 10}, {14, 10}, {3, 0}, {4, 10}});
+    level.draws = {1500};  // on the coin, refused; the zero weight is no entry
+    EXPECT_EQ(logic.getGameItemDecision(0, 0).id, 4);
+}
+
+TEST(ProduceRules, OneRollForAllChanceRulesOfACall) {
+    FakeLevel level;
+    ProduceLogic logic(level, 1);
+    // The first rule's window is closed (Fail), the second has no band (Success).
+    logic.addChanceRule({{14, 10}, {2, 90}}, 14, 0, 0, 0, 5, 9, 10, 100);
+    logic.addChanceRule({{16, 10}, {2, 90}}, 16, 0, 0, 0, 0, 0, 10, 100);
+    logic.setMainDropWeights({{2, 1}});
+    EXPECT_EQ(logic.getItemDecision(0, 0, {}).id, 16);
+    EXPECT_EQ(level.drawTags, (std::vector<std::string>{"ProduceLogic2"}));
+}
+
+TEST(ProduceRules, ChanceShrinksForEachCompleteTarget) {
+    FakeLevel level;
+    level.targets = true;
+    level.completeTargets = 2;
+    ProduceLogic logic(level, 1);
+    // Chance 100 (no weight for the id), reduce rate 50 %.
+    logic.addChanceRule({{2, 100}}, 14, 0, 0, 0, 0, 0, 10, 50);
+    logic.setMainDropWeights({{2, 1}});
+    ASSERT_EQ(logic.chanceRules[0]->chance, 100);
+    EXPECT_EQ(logic.getItemDecision(0, 0, {}).id, 14);
+    EXPECT_EQ(logic.chanceRules[0]->chance, 25);
+    level.targets = false;
+    EXPECT_EQ(logic.getItemDecision(0, 0, {}).id, 14);
+    EXPECT_EQ(logic.chanceRules[0]->chance, 25);
+}
+
+TEST(ProduceRules, NoContainerDrawForAnIdWithoutPercentage) {
+    FakeLevel level;
+    ProduceLogic logic(level, 1);
+    logic.setContainerRule(8, 5, std::vector<int32_t>(12, 100));
+    logic.setMainDropWeights({{2, 1}});
+    ItemRef coin = logic.produceGameItemByItemId(14, 0, 0);
+    EXPECT_EQ(level.idOf(coin), 14);
+    EXPECT_TRUE(level.drawTags.empty());
+    EXPECT_EQ(level.wrapped, 0);
 }
 
 }  // namespace

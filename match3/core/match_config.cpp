@@ -92,12 +92,15 @@ const std::vector<MatchConfigType>& MatchConfigs::NormalMatchConfigs() {
     return configs;
 }
 
-int32_t MatchConfigs::FindFirstFit(const MatchArms& a) {
-    // Every shape holds a line of three or a 2 x 2 square through the centre.
+bool MatchConfigs::AnyFits(const MatchArms& a) {
     const bool line = a.l + a.r >= 2 || a.t + a.b >= 2;
     const bool square = (a.r >= 1 && a.b >= 1 && a.rb) || (a.r >= 1 && a.t >= 1 && a.rt) ||
                         (a.l >= 1 && a.b >= 1 && a.lb) || (a.l >= 1 && a.t >= 1 && a.lt);
-    if (!line && !square) return -1;
+    return line || square;
+}
+
+int32_t MatchConfigs::FindFirstFit(const MatchArms& a) {
+    if (!AnyFits(a)) return -1;
     const auto& list = NormalMatchConfigs();
     for (std::size_t i = 0; i < list.size(); ++i) {
         const auto& c = list[i];

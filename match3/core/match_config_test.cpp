@@ -106,6 +106,29 @@ TEST(MatchConfigs, ShapesThroughTheirCentres) {
     for (const auto& c : cases) EXPECT_EQ(TypeOf(c.rows), c.want) << c.name;
 }
 
+TEST(MatchConfigs, AnyFitsExactlyWhenSomeEntryFits) {
+    const auto& list = MatchConfigs::NormalMatchConfigs();
+    for (int arms = 0; arms < 4 * 4 * 4 * 4 * 16; ++arms) {
+        MatchArms a;
+        a.l = arms % 4;
+        a.r = arms / 4 % 4;
+        a.t = arms / 16 % 4;
+        a.b = arms / 64 % 4;
+        const int corners = arms / 256;
+        a.lt = (corners & 1) != 0;
+        a.rt = (corners & 2) != 0;
+        a.lb = (corners & 4) != 0;
+        a.rb = (corners & 8) != 0;
+        bool fits = false;
+        for (const auto& c : list) {
+            fits = fits || (c.l <= a.l && c.r <= a.r && c.t <= a.t && c.b <= a.b && (!c.lt || a.lt) &&
+                            (!c.rt || a.rt) && (!c.lb || a.lb) && (!c.rb || a.rb));
+        }
+        ASSERT_EQ(MatchConfigs::AnyFits(a), fits) << arms;
+        ASSERT_EQ(MatchConfigs::FindFirstFit(a) >= 0, fits) << arms;
+    }
+}
+
 TEST(SortMerge, EqualItemsComeRightHalfFirst) {
     std::vector<std::string> list = {"a1", "a2"};
     Sort::MergeSort<std::string>(list, [](const std::string&, const std::string&) { return 0; });

@@ -23,6 +23,10 @@ public:
     // Advances and returns a value in the closed range between the bounds,
     // which may come in either order.
     int32_t rand(int32_t min, int32_t max);
+    // The next count draws at once: out[k] is what rand(0, count - 1 - k)
+    // would give as the k-th of count such calls, and the generator ends
+    // where those calls leave it.
+    void randDescending(int32_t count, int32_t* out);
 
     // n draws over the whole list, from the last position to the first. This
     // is not Fisher-Yates on purpose: replays depend on this exact procedure.
@@ -43,6 +47,14 @@ public:
 
     int64_t seed() const { return seed_; }
     void setSeed(int64_t s) { seed_ = s; }
+
+    // A seed as the value rnd returns for it: seed / 233280 in single precision.
+    static float Unit(int64_t seed) {
+        // The double product rounds to the same float as seed / 233280 in
+        // single precision for every seed the generator holds, and costs no
+        // division.
+        return static_cast<float>(static_cast<double>(seed) * (1.0 / static_cast<double>(Modulus)));
+    }
 
 private:
     void advance();

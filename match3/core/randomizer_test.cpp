@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <vector>
 
 
@@ -87,6 +88,36 @@ TEST(Randomizer, SkipLandsWhereTheDrawsWould) {
         for (uint64_t i = 0; i < k; ++i) a.rnd();
         b.skip(k);
         EXPECT_EQ(a.seed(), b.seed()) << k;
+    }
+}
+
+TEST(Randomizer, UnitIsTheSinglePrecisionQuotientForEverySeed) {
+    for (int64_t s = -(Randomizer::Modulus - 1); s < Randomizer::Modulus; ++s) {
+        ASSERT_EQ(Randomizer::Unit(s), static_cast<float>(s) / static_cast<float>(Randomizer::Modulus)) << s;
+    }
+}
+
+// The batch gives what the calls one by one give, and leaves the generator
+// where they leave it: short and long runs, large and negative seeds, and a
+// run through every seed of the generator's cycle.
+TEST(Randomizer, RandDescendingDrawsAsTheCallsOneByOne) {
+    struct Case {
+        int64_t seed;
+        int32_t count;
+    };
+    const Case cases[] = {{0, 0},       {0, 1},        {0, 7},         {0, 8},         {5, 9},
+                          {77, 107},    {233279, 108}, {12345678, 50}, {-7, 30},       {-233279, 12},
+                          {1, 233290}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.seed) + " x " + std::to_string(c.count));
+        Randomizer one(0), batch(0);
+        one.setSeed(c.seed);
+        batch.setSeed(c.seed);
+        std::vector<int32_t> want(static_cast<size_t>(c.count)), got(static_cast<size_t>(c.count), -1);
+        for (int32_t k = 0; k < c.count; ++k) want[static_cast<size_t>(k)] = one.rand(0, c.count - 1 - k);
+        batch.randDescending(c.count, got.data());
+        ASSERT_EQ(got, want);
+        EXPECT_EQ(batch.seed(), one.seed());
     }
 }
 

@@ -236,15 +236,19 @@ bool MatchLogic::handleMatch(const std::vector<GameCell*>& swapCells) {
     return true;
 }
 
+bool MatchLogic::canTestAsCentre(GameCell* cell) const {
+    if (cell == nullptr || cell->isHidden() || cell->isEmpty()) return false;
+    GameItem* item = cell->item();
+    if (!item->hasColor() || item->forbidMatch || cell->isHasCoverGameItem()) return false;
+    return item->canHit(HitProperty(), static_cast<const HitInfo*>(nullptr), false);
+}
+
 bool MatchLogic::hasMatch() {
     for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
             GameCell* cell = cellAt(row, col, nullptr);
-            if (cell == nullptr || cell->isHidden() || cell->isEmpty()) continue;
-            GameItem* item = cell->item();
-            if (!item->hasColor() || item->forbidMatch || cell->isHasCoverGameItem()) continue;
-            if (!item->canHit(HitProperty(), static_cast<const HitInfo*>(nullptr), false)) continue;
-            if (checkPossibleMatch(row, col, item->color(), NoMatchDirection::None, nullptr)) return true;
+            if (!canTestAsCentre(cell)) continue;
+            if (checkPossibleMatch(row, col, cell->item()->color(), NoMatchDirection::None, nullptr)) return true;
         }
     }
     return false;

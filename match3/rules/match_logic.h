@@ -76,6 +76,9 @@ public:
     // Finds and accepts every match; swapCells is empty after falls, or the two swap cells.
     bool handleMatch(const std::vector<GameCell*>& swapCells = {});
     bool hasMatch();
+    // Whether hasMatch tests shapes through the cell: a visible piece with a
+    // colour, free to match, that can be hit and has no cover over it.
+    bool canTestAsCentre(GameCell* cell) const;
 
     void handleMatchCells(GameCell* swapCell, const std::vector<GameCell*>& otherCells, MatchType matchType);
     void addMatchActions(void* /*state*/, GameCell* swapCell, const std::vector<GameCell*>& otherCells,
