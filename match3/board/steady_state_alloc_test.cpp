@@ -83,7 +83,7 @@ struct Workload {
             }
         }
         logic.RunLogicFrame();
-        while (LogicFrame* f = logic.messageCenter().TakeFrame()) logic.messageCenter().ReleaseFrame(f);
+        logic.UpdateGameMessageMode(false, 1.0f / 60.0f);  // the view takes the frame
     }
     GameLogic& logic;
     GameCell* top;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "match3/bus/level_message_structs.h"
+#include "match3/bus/message_structs.h"
 #include "match3/items/color_item.h"
 #include "match3/board/color_manager.h"
 #include "match3/board/view_bridge.h"
@@ -36,6 +36,7 @@
 #include "match3/core/data_buff_streams_manager.h"
 #include "match3/states/dda_manager.h"
 #include "match3/states/game_mode.h"
+#include "match3/states/logic_consume_processes.h"
 #include "match3/config/view_data_config.h"
 
 namespace Core {
@@ -161,17 +162,22 @@ bool GameLogic::isIdleInSwapState() const {
 // ---- message mode and tear-down ---------------------------------------------------
 
 void GameLogic::StartGameMessageMode() {
+    if (ViewCenter) ViewCenter->Start();
     IsGameMessageStart = true;
-    if (isThreadLogic.load(std::memory_order_acquire)) frameLoop_.StartWorker([this] { BindLogicThread(); });
 }
 
+void GameLogic::StartLogicThread() { frameLoop_.StartWorker([this] { BindLogicThread(); }); }
+
 void GameLogic::UpdateGameMessageMode(bool pause, float stepLength) {
-    if (viewStepUpdate) viewStepUpdate(pause, stepLength);
+    if (ViewCenter) ViewCenter->Update(pause, stepLength);
 }
 
 void GameLogic::CloseGameMessageMode() {
-    if (GState() != GameState::End) GameEnd();
-    if (!isThreadLogic.load(std::memory_order_acquire)) raiseGameLogicEnd();
+    if (ViewCenter) ViewCenter->Close();
+}
+
+void GameLogic::RegisterLogicMessageProcesses(LogicConsumeProcessManager& manager) {
+    RegisterLogicConsumeProcesses(manager);
 }
 
 void GameLogic::destroy() {
@@ -183,7 +189,8 @@ void GameLogic::destroy() {
     DDAManager::Instance().ResetDDA();
     DataBuffStreamsManager::Instance().OnDestry();
     gameEvents.clearEvents();
-    messageCenter_->Dispose();
+    if (ViewCenter) ViewCenter->Release();
+    ViewCenter.reset();
     swapTips.clear();
     if (gameMode) gameMode->Release();
     GameLogic* previous = Instance;
@@ -277,7 +284,6 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
     Instance = this;
     BindLogicThread();
 
-    messageCenter_ = std::make_unique<GameMessageViewCenter>();
     auto own = [this](auto* s) {
         ownedStates_.emplace_back(s);
         return s;
@@ -319,7 +325,8 @@ GameLogic::~GameLogic() {
     GameLogic* previous = Instance;
     Instance = this;  // teardown of items reads the running level
     releaseBoard();
-    messageCenter_->Dispose();
+    if (ViewCenter) ViewCenter->Release();
+    ViewCenter.reset();
     Instance = previous == this ? nullptr : previous;
 }
 
