@@ -47,7 +47,8 @@ public:
     MessageLocation Set(const T& msg) {
         if (_freeLength == 0 || !_objects) return MessageLocation{};
         const int32_t index = GetFreeIndex();
-        std::memcpy(slot(index), &msg, sizeof(T));
+        // A record without fields carries only its kind.
+        if constexpr (!std::is_empty_v<T>) std::memcpy(slot(index), &msg, sizeof(T));
         _inUse[index] = true;
         return MessageLocation{_archetypeIndex, _chunkIndex, index};
     }
@@ -56,8 +57,8 @@ public:
     // the freed record until it is handed out again.
     T Get(const MessageLocation& location) const {
         checkIndex(location.Index);
-        T out;
-        std::memcpy(static_cast<void*>(&out), slot(location.Index), sizeof(T));
+        T out{};
+        if constexpr (!std::is_empty_v<T>) std::memcpy(static_cast<void*>(&out), slot(location.Index), sizeof(T));
         return out;
     }
 

@@ -41,6 +41,9 @@ public:
     void PublishRegistrations();
     // Objects registered and not yet released.
     int32_t RegisteredCount() const { return static_cast<int32_t>(_shareDatas.size()); }
+    // The id the next registration tries first (the counter goes on from there).
+    uint32_t NextInstanceId() const { return _instanceId; }
+    void ResumeInstanceIdsAt(uint32_t id) { _instanceId = id; }
 
     // ---- consuming side ----
     // Takes the registrations of the hand-over just received.
