@@ -17,7 +17,8 @@
 
 namespace Core {
 
-class Consumer {
+// On a cache line of its own: the producer's fields are written as often.
+class alignas(kCacheLine) Consumer {
 public:
     enum class ConsumeState : int32_t { Wait = 0, Process = 1, Finish = 2 };
     enum class ProcessState : int32_t { PreProcess = 0, Delay = 1, Process = 2, PostProcess = 3 };

@@ -14,8 +14,7 @@ void FrameMessage::Init(MessagePoolManager* poolManager, int32_t delay, int32_t 
 
 void FrameMessage::OnReset4EnterObjectPool() {
     _delay = 0;
-    if (_poolManager != nullptr)
-        for (const MessageLocation& location : _messages) _poolManager->Free(location);
+    if (_poolManager != nullptr) _poolManager->FreeAll(_messages.data(), static_cast<int32_t>(_messages.size()));
     _messages.clear();
     _poolManager = nullptr;
 }

@@ -9,12 +9,14 @@
 
 #include "match3/bus/message_location.h"
 #include "match3/bus/object_pool.h"
+#include "match3/bus/stable_list.h"
 
 namespace Core {
 
 class MessagePoolManager;
 
-class FrameMessage : public Message::IObjectPoolReset {
+// On lines of its own: the producer fills one frame while the consumer reads another.
+class alignas(kCacheLine) FrameMessage : public Message::IObjectPoolReset {
 public:
     FrameMessage();
     ~FrameMessage() override = default;

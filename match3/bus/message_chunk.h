@@ -10,16 +10,34 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 
 #include "match3/bus/message_location.h"
+#include "match3/bus/stable_list.h"
 
 namespace Core {
 
 inline constexpr int32_t kChunkSize = 4096;
+
+// Arrays on whole cache lines of their own: the consumer reads the slots
+// while the producer works its free stack next to them.
+template <class E>
+struct LineDelete {
+    void operator()(E* p) const { ::operator delete[](p, std::align_val_t(kCacheLine)); }
+};
+template <class E>
+using LineArray = std::unique_ptr<E[], LineDelete<E>>;
+template <class E>
+LineArray<E> NewLineArray(std::size_t count) {
+    const std::size_t bytes = (count * sizeof(E) + kCacheLine - 1) / kCacheLine * kCacheLine;
+    void* raw = ::operator new[](bytes, std::align_val_t(kCacheLine));
+    std::memset(raw, 0, bytes);
+    return LineArray<E>(static_cast<E*>(raw));
+}
 
 template <class T>
 class MessageChunk {
@@ -32,10 +50,10 @@ public:
     MessageChunk(int32_t archetypeIndex, int32_t chunkIndex)
         : _archetypeIndex(archetypeIndex),
           _chunkIndex(chunkIndex),
+          _objects(NewLineArray<std::byte>(static_cast<std::size_t>(kCapacity) * sizeof(T))),
           _freeLength(kCapacity),
-          _objects(new std::byte[static_cast<std::size_t>(kCapacity) * sizeof(T)]()),
-          _free(new int32_t[kCapacity]),
-          _inUse(new bool[kCapacity]()) {
+          _free(NewLineArray<int32_t>(kCapacity)),
+          _inUse(NewLineArray<bool>(kCapacity)) {
         for (int32_t i = 0; i < kCapacity; ++i) _free[i] = kCapacity - 1 - i;
     }
     virtual ~MessageChunk() = default;
@@ -48,7 +66,9 @@ public:
         if (_freeLength == 0 || !_objects) return MessageLocation{};
         const int32_t index = GetFreeIndex();
         // A record without fields carries only its kind.
-        if constexpr (!std::is_empty_v<T>) std::memcpy(slot(index), &msg, sizeof(T));
+        // Copied as a T, field by field as it was made (a byte copy of a record
+        // just built would wait for the record's own stores).
+        if constexpr (!std::is_empty_v<T>) ::new (static_cast<void*>(slot(index))) T(msg);
         _inUse[index] = true;
         return MessageLocation{_archetypeIndex, _chunkIndex, index};
     }
@@ -65,8 +85,8 @@ public:
     // Gives the slot back; a slot outside the chunk or already free is refused.
     void Free(const MessageLocation& location) {
         checkIndex(location.Index);
-        if (!_inUse[location.Index])
-            throw std::out_of_range("slot " + std::to_string(location.Index) + " is already free");
+        if (!_inUse[location.Index]) [[unlikely]]
+            outOfRange(location.Index, "is already free");
         _inUse[location.Index] = false;
         Recover(location.Index);
     }
@@ -94,17 +114,21 @@ public:
 
 private:
     void checkIndex(int32_t index) const {
-        if (index < 0 || index >= kCapacity || !_objects)
-            throw std::out_of_range("slot " + std::to_string(index) + " outside the chunk");
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(kCapacity) || !_objects) [[unlikely]]
+            outOfRange(index, "outside the chunk");
+    }
+    [[noreturn, gnu::noinline, gnu::cold]] static void outOfRange(int32_t index, const char* what) {
+        throw std::out_of_range("slot " + std::to_string(index) + " " + what);
     }
     std::byte* slot(int32_t index) const { return _objects.get() + static_cast<std::size_t>(index) * sizeof(T); }
 
     int32_t _archetypeIndex;
     int32_t _chunkIndex;
-    int32_t _freeLength;
-    std::unique_ptr<std::byte[]> _objects;
-    std::unique_ptr<int32_t[]> _free;
-    std::unique_ptr<bool[]> _inUse;
+    // Read by the consumer: apart from the producer's counters.
+    LineArray<std::byte> _objects;
+    alignas(kCacheLine) int32_t _freeLength;
+    LineArray<int32_t> _free;
+    LineArray<bool> _inUse;
     int32_t _releaseTime = 0;
 };
 

@@ -5,14 +5,14 @@
 namespace Core {
 
 MessageManager::MessageManager() {
-    _frames[0].reserve(16);
-    _frames[1].reserve(16);
+    _frames[0].frames.reserve(16);
+    _frames[1].frames.reserve(16);
 }
 
 MessageManager::~MessageManager() { Dispose(); }
 
 bool MessageManager::ExeSwap() {
-    if (_frames[_produceId].empty()) return true;
+    if (_frames[_produceId].frames.empty()) return true;
     const int32_t requested = _requestCount.load(std::memory_order_acquire);
     // The consumer still owns its batch: the produce list keeps growing.
     if (_swapCount.load(std::memory_order_relaxed) == requested) return false;
@@ -24,7 +24,7 @@ bool MessageManager::ExeSwap() {
 }
 
 void MessageManager::ClearConsumeFrames() {
-    std::vector<FrameMessage*>& consumed = _frames[_consumeId];
+    std::vector<FrameMessage*>& consumed = _frames[_consumeId].frames;
     for (FrameMessage* frame : consumed) _frameObjectPool.Release(frame);
     consumed.clear();
     _poolManager.AutoReleaseUpdateAll();
@@ -33,9 +33,9 @@ void MessageManager::ClearConsumeFrames() {
 void MessageManager::Dispose() {
     if (_disposed) return;
     _disposed = true;
-    for (std::vector<FrameMessage*>& list : _frames) {
-        for (FrameMessage* frame : list) _frameObjectPool.Release(frame);
-        list.clear();
+    for (FrameList& list : _frames) {
+        for (FrameMessage* frame : list.frames) _frameObjectPool.Release(frame);
+        list.frames.clear();
     }
     _poolManager.Dispose();
     if (_frameObjectPool.CountAll > 0) _frameObjectPool.Dispose();

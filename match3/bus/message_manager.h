@@ -32,8 +32,8 @@ public:
     Message::ObjectPool<FrameMessage>& FrameObjectPool() { return _frameObjectPool; }
 
     // ---- producer thread ----
-    void AddProduceFrame(FrameMessage* frame) { _frames[_produceId].push_back(frame); }
-    int32_t ProduceCount() const { return static_cast<int32_t>(_frames[_produceId].size()); }
+    void AddProduceFrame(FrameMessage* frame) { _frames[_produceId].frames.push_back(frame); }
+    int32_t ProduceCount() const { return static_cast<int32_t>(_frames[_produceId].frames.size()); }
     bool ExeSwap();
     void ClearConsumeFrames();
 
@@ -42,8 +42,8 @@ public:
     bool ConsumeReady() const {
         return _swapCount.load(std::memory_order_acquire) == _requestCount.load(std::memory_order_relaxed);
     }
-    FrameMessage* GetConsumeFrame(int32_t index) const { return _frames[_consumeId].at(static_cast<size_t>(index)); }
-    int32_t GetConsumeFrameCount() const { return static_cast<int32_t>(_frames[_consumeId].size()); }
+    FrameMessage* GetConsumeFrame(int32_t index) const { return _frames[_consumeId].frames.at(static_cast<size_t>(index)); }
+    int32_t GetConsumeFrameCount() const { return static_cast<int32_t>(_frames[_consumeId].frames.size()); }
 
     int32_t SwapCount() const { return _swapCount.load(std::memory_order_acquire); }
     int32_t RequestCount() const { return _requestCount.load(std::memory_order_acquire); }
@@ -53,15 +53,20 @@ public:
     virtual void Dispose();
 
 private:
+    // One frame list per cache line: one side appends to its list while the other reads its own.
+    struct alignas(kCacheLine) FrameList {
+        std::vector<FrameMessage*> frames;
+    };
+
     MessagePoolManager _poolManager;
     MessageShareDataManager _shareDataManager;
     Message::ObjectPool<FrameMessage> _frameObjectPool{16};
-    std::array<std::vector<FrameMessage*>, 2> _frames;
-    std::atomic<int32_t> _swapCount{-1};
-    std::atomic<int32_t> _requestCount{0};
+    std::array<FrameList, 2> _frames;
+    alignas(kCacheLine) std::atomic<int32_t> _swapCount{-1};
     int32_t _produceId = 0;
     int32_t _consumeId = 1;
     bool _disposed = false;
+    alignas(kCacheLine) std::atomic<int32_t> _requestCount{0};
 };
 
 }  // namespace Core

@@ -58,9 +58,11 @@ public:
 
     template <class T>
     bool Get(const MessageLocation& location, T& msg) const {
-        msg = ZeroRecord<T>();
         const MessagePoolObject<T>* pool = poolOf<T>();
-        if (pool == nullptr) return false;
+        if (pool == nullptr) {
+            msg = ZeroRecord<T>();
+            return false;
+        }
         msg = pool->Get(location);
         return true;
     }
@@ -73,6 +75,12 @@ public:
     bool Free(const MessageLocation& location) {
         if (!_poolObject) return false;
         _poolObject->Free(location);
+        return true;
+    }
+    // Locations of this handle's pool, in order.
+    bool FreeRun(const MessageLocation* locations, int32_t count) {
+        if (!_poolObject) return false;
+        _poolObject->FreeRun(locations, count);
         return true;
     }
     void AutoReleaseUpdate() {
@@ -104,14 +112,14 @@ public:
     template <class T>
     MessagePoolObjectHandle* GetHandle() {
         const uint32_t key = RecordType::Of<T>().id();
-        if (key < _type2IndexMap.size() && _type2IndexMap[key] >= 0) return _handles[_type2IndexMap[key]].get();
+        if (key < _type2IndexMap.size() && _type2IndexMap[key].handle != nullptr) return _type2IndexMap[key].handle;
         const int32_t index = _handles.size();
         auto handle = std::make_unique<MessagePoolObjectHandle>();
         handle->Init<T>(std::make_unique<MessagePoolObject<T>>(index));
         MessagePoolObjectHandle* raw = handle.get();
         _handles.push_back(std::move(handle));
-        if (key >= _type2IndexMap.size()) _type2IndexMap.resize(key + 1, -1);
-        _type2IndexMap[key] = index;
+        if (key >= _type2IndexMap.size()) _type2IndexMap.resize(key + 1);
+        _type2IndexMap[key] = {raw, raw->poolOf<T>()};
         return raw;
     }
 
@@ -122,10 +130,24 @@ public:
 
     template <class T>
     bool Set(const T& msg, MessageLocation& location) {
-        return GetHandle<T>()->Set(msg, location);
+        // The pool found by T is a pool of T: straight to it.
+        const uint32_t key = RecordType::Of<T>().id();
+        if (key >= _type2IndexMap.size() || _type2IndexMap[key].pool == nullptr) GetHandle<T>();
+        location = static_cast<MessagePoolObject<T>*>(_type2IndexMap[key].pool)->Set(msg);
+        return true;
     }
 
     bool Free(const MessageLocation& location) { return GetHandle(location)->Free(location); }
+    // Frees locations in order, one pool call per run of one record type.
+    void FreeAll(const MessageLocation* locations, int32_t count) {
+        int32_t start = 0;
+        while (start < count) {
+            int32_t end = start + 1;
+            while (end < count && locations[end].ArchetypeIndex == locations[start].ArchetypeIndex) ++end;
+            GetHandle(locations[start])->FreeRun(locations + start, end - start);
+            start = end;
+        }
+    }
 
     void AutoReleaseUpdateAll() {
         const int32_t n = _handles.size();
@@ -152,9 +174,13 @@ public:
     int32_t Count() const { return _handles.size(); }
 
 private:
+    struct TypeEntry {
+        MessagePoolObjectHandle* handle = nullptr;
+        IMessagePool* pool = nullptr;
+    };
     StableList<std::unique_ptr<MessagePoolObjectHandle>> _handles;
-    // Archetype index by record type id; -1 for a type without a pool here.
-    std::vector<int32_t> _type2IndexMap;
+    // The handle (and its pool) by record type id; empty for a type without a pool here.
+    std::vector<TypeEntry> _type2IndexMap;
 };
 
 }  // namespace Core

@@ -31,6 +31,10 @@ class IFreeMessage {
 public:
     virtual ~IFreeMessage() = default;
     virtual void Free(const MessageLocation& location) = 0;
+    // Frees count locations of this pool, in order (a recycled frame's run of one type).
+    virtual void FreeRun(const MessageLocation* locations, int32_t count) {
+        for (int32_t i = 0; i < count; ++i) Free(locations[i]);
+    }
 };
 
 // What a handle reaches without knowing the record type.
@@ -61,7 +65,18 @@ public:
 
     T Get(const MessageLocation& location) const { return chunkAt(location.ChunkIndex).Get(location); }
 
-    void Free(const MessageLocation& location) override { chunkAt(location.ChunkIndex).Free(location); }
+    void Free(const MessageLocation& location) override {
+        MessageChunk<T>& chunk = chunkAt(location.ChunkIndex);
+        chunk.Free(location);
+        if (location.ChunkIndex < _firstFree) {
+            _firstFree = location.ChunkIndex;
+            _current = &chunk;
+        }
+    }
+
+    void FreeRun(const MessageLocation* locations, int32_t count) override {
+        for (int32_t i = 0; i < count; ++i) MessagePoolObject::Free(locations[i]);
+    }
 
     void AutoReleaseUpdate() override {
         for (int32_t i = _chunks.size() - 1; i >= 0; --i) {
@@ -72,6 +87,10 @@ public:
             if (chunk.ReleaseTime() > ReleaseMinTime && i == _chunks.size() - 1) {
                 chunk.Dispose();
                 _chunks.pop_back();
+                if (_firstFree >= _chunks.size()) {
+                    _firstFree = _chunks.size();
+                    _current = nullptr;
+                }
             }
         }
     }
@@ -79,18 +98,30 @@ public:
     void Dispose() override {
         for (int32_t i = _chunks.size() - 1; i >= 0; --i) _chunks[i]->Dispose();
         _chunks.clear();
+        _firstFree = 0;
+        _current = nullptr;
     }
 
+    // The first chunk with a free slot, from the front (a new one when all are full).
     MessageChunk<T>* GetChunk() {
+        // Every chunk before _firstFree is full; _current is the chunk there.
+        if (_current != nullptr && _current->FreeLength() != 0) {
+            _current->ResetReleaseTime();
+            return _current;
+        }
         const int32_t n = _chunks.size();
-        for (int32_t i = 0; i < n; ++i) {
+        for (int32_t i = _firstFree; i < n; ++i) {
             MessageChunk<T>* chunk = _chunks[i].get();
             if (chunk->FreeLength() != 0) {
+                _firstFree = i;
+                _current = chunk;
                 chunk->ResetReleaseTime();
                 return chunk;
             }
         }
-        return addChunk();
+        _firstFree = n;
+        _current = addChunk();
+        return _current;
     }
 
     RecordType PoolType() const override { return RecordType::Of<T>(); }
@@ -104,13 +135,19 @@ private:
         return _chunks[_chunks.size() - 1].get();
     }
     MessageChunk<T>& chunkAt(int32_t index) const {
-        if (index < 0 || index >= _chunks.size())
-            throw std::out_of_range("chunk " + std::to_string(index) + " outside the pool");
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(_chunks.size())) [[unlikely]]
+            outOfRange(index);
         return *_chunks[index];
+    }
+    [[noreturn, gnu::noinline, gnu::cold]] static void outOfRange(int32_t index) {
+        throw std::out_of_range("chunk " + std::to_string(index) + " outside the pool");
     }
 
     int32_t _archetypeIndex;
     StableList<std::unique_ptr<MessageChunk<T>>> _chunks;
+    // The producer's own; kept off the line the consumer reads the chunks from.
+    alignas(kCacheLine) int32_t _firstFree = 0;
+    MessageChunk<T>* _current = nullptr;
 };
 
 }  // namespace Core

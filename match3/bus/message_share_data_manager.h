@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "match3/bus/i_share_data.h"
+#include "match3/bus/stable_list.h"
 
 namespace Core {
 
@@ -62,14 +63,14 @@ private:
     void purgeReleased();
 
     // Producing side.
-    std::unordered_map<uint32_t, std::shared_ptr<IShareData>> _shareDatas;
+    alignas(kCacheLine) std::unordered_map<uint32_t, std::shared_ptr<IShareData>> _shareDatas;
     std::vector<std::pair<uint32_t, std::shared_ptr<IShareData>>> _registered;
     uint32_t _instanceId = 0;
-    std::atomic<uint32_t> _autoReleaseCount{0};
+    alignas(kCacheLine) std::atomic<uint32_t> _autoReleaseCount{0};
 
     // Crosses with the frame hand-over: filled by the producer, emptied by
     // the consumer when it starts the batch.
-    std::vector<std::pair<uint32_t, std::shared_ptr<IShareData>>> _published;
+    alignas(kCacheLine) std::vector<std::pair<uint32_t, std::shared_ptr<IShareData>>> _published;
 
     // The release double buffer.
     std::vector<uint32_t> _needReleaseShareDataIds[2];
@@ -78,7 +79,7 @@ private:
     std::atomic<uint32_t> _requestReleaseCount{0};
 
     // Consuming side.
-    std::unordered_map<uint32_t, std::shared_ptr<IShareData>> _readable;
+    alignas(kCacheLine) std::unordered_map<uint32_t, std::shared_ptr<IShareData>> _readable;
     std::vector<uint32_t> _handedRelease;
 };
 

@@ -26,7 +26,8 @@ std::string RecordErrorText(const T&) {
     return {};
 }
 
-class Producer {
+// On a cache line of its own: the consumer's fields are written as often.
+class alignas(kCacheLine) Producer {
 public:
     explicit Producer(MessageManager* messageManager) : _messageManager(messageManager) {}
     virtual ~Producer() { Dispose(); }

@@ -17,6 +17,9 @@
 
 namespace Core {
 
+// Fields that one thread writes often and another reads sit on lines of their own.
+inline constexpr std::size_t kCacheLine = 64;
+
 template <class T>
 class StableList {
 public:
@@ -61,10 +64,16 @@ private:
         return {seg, i - (FirstSegment << (seg - 1))};
     }
     T& slot(int32_t i) {
-        if (i < 0 || i >= size_.load(std::memory_order_acquire))
-            throw std::out_of_range("index " + std::to_string(i) + " outside the list");
+        // The entries a reader may use were published to it before it reads
+        // them; the size only bounds the index.
+        if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(size_.load(std::memory_order_relaxed))) [[unlikely]]
+            outOfRange(i);
+        if (i < FirstSegment) return segments_[0][i];
         const auto [seg, off] = locate(i);
         return segments_[seg][off];
+    }
+    [[noreturn, gnu::noinline, gnu::cold]] static void outOfRange(int32_t i) {
+        throw std::out_of_range("index " + std::to_string(i) + " outside the list");
     }
 
     std::array<std::unique_ptr<T[]>, Segments> segments_{};
