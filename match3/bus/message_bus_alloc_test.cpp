@@ -1,7 +1,7 @@
 // The bus in steady state allocates nothing: records go into chunks made in
 // advance, frames and their location arrays are recycled, and the view's
 // waiting lists reuse their entries. Global allocation is counted in this test
-// program while a counter is armed (every unaligned form is replaced, so that
+// program while a counter is armed (every form, aligned or not, is replaced, so that
 // each pair of new and delete stays matched).
 
 #include <gtest/gtest.h>
@@ -24,6 +24,13 @@ void* Allocate(std::size_t n) {
     if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
     throw std::bad_alloc();
 }
+void* AllocateAligned(std::size_t n, std::align_val_t a) {
+    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t align = static_cast<std::size_t>(a);
+    const std::size_t size = (n == 0 ? align : (n + align - 1) / align * align);
+    if (void* p = std::aligned_alloc(align, size)) return p;
+    throw std::bad_alloc();
+}
 }  // namespace
 
 void* operator new(std::size_t n) { return Allocate(n); }
@@ -42,6 +49,12 @@ void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace Core {
 namespace {
@@ -118,12 +131,17 @@ TEST(BusSteadyState, LogicAndViewFramesAllocateNothing) {
 }
 
 TEST(BusSteadyState, TheCounterSeesAllocations) {
+    struct alignas(64) Lined {
+        int x = 0;
+    };
     gAllocations = 0;
     gCounting = true;
     auto* p = new int(5);
+    auto* q = new Lined;
     gCounting = false;
     delete p;
-    EXPECT_EQ(gAllocations.load(), 1);
+    delete q;
+    EXPECT_EQ(gAllocations.load(), 2);
 }
 
 }  // namespace
