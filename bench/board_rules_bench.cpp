@@ -87,15 +87,15 @@ struct Board {
         DataIdMaps::EnsureBuilt();
         logic = std::make_unique<GameLogic>();
         logic->init(record.get());
-        logic->messageCenter().BeginFrame(0);
+        logic->beginProducerFrame(0, 0);
         logic->initBoard();
-        logic->messageCenter().EndFrame();
+        logic->endProducerFrame();
         logic->setFallRect(0, kRows - 1, 0, kCols - 1);
     }
     // One frame of the fall-and-match loop; true while anything moves.
     bool frame() {
         GameLogic& l = *logic;
-        l.messageCenter().BeginFrame(time);
+        l.beginProducerFrame(0, time);
         l.logicRunner.updateAction();
         l.fallMatchState->updateAction();
         l.fallLogic->handleFall();
@@ -111,8 +111,8 @@ struct Board {
                         cell->item()->SetCurItemStatus(GameItemStatus::Stable, false);
                 }
         }
-        l.messageCenter().EndFrame();
-        while (LogicFrame* f = l.messageCenter().TakeFrame()) l.messageCenter().ReleaseFrame(f);
+        l.endProducerFrame();
+        l.UpdateGameMessageMode(false, 1.0f / 60.0f);  // the view takes the frame
         time += 16;
         return busy;
     }
@@ -143,7 +143,7 @@ void BM_CascadingBoardFrames(benchmark::State& state) {
     int64_t frames = 0;
     for (auto _ : state) {
         logic->UpdateFrame();
-        while (LogicFrame* f = logic->messageCenter().TakeFrame()) logic->messageCenter().ReleaseFrame(f);
+        logic->UpdateGameMessageMode(false, 1.0f / 60.0f);
         ++frames;
         if (logic->fsm.isSwapState()) {
             // The board waits for the player: paint a row into one colour so it cascades again.
@@ -192,10 +192,10 @@ void BM_WorstCaseReshuffle(benchmark::State& state) {
     RefreshLogic refresh(board.logic.get());
     for (auto _ : state) {
         bool needAni = false;
-        board.logic->messageCenter().BeginFrame(0);
+        board.logic->beginProducerFrame(0, 0);
         benchmark::DoNotOptimize(refresh.forceRefresh(needAni));
-        board.logic->messageCenter().EndFrame();
-        while (LogicFrame* f = board.logic->messageCenter().TakeFrame()) board.logic->messageCenter().ReleaseFrame(f);
+        board.logic->endProducerFrame();
+        board.logic->UpdateGameMessageMode(false, 1.0f / 60.0f);
     }
 }
 BENCHMARK(BM_WorstCaseReshuffle)->Unit(benchmark::kMillisecond);
@@ -233,10 +233,10 @@ void BM_WorstCaseReshuffleOneDrawAtATime(benchmark::State& state) {
     std::vector<GameCell*> scratch;
     for (auto _ : state) {
         bool needAni = false;
-        board.logic->messageCenter().BeginFrame(0);
+        board.logic->beginProducerFrame(0, 0);
         benchmark::DoNotOptimize(OneDrawAtATimeRefresh(refresh, *board.logic, needAni, scratch));
-        board.logic->messageCenter().EndFrame();
-        while (LogicFrame* f = board.logic->messageCenter().TakeFrame()) board.logic->messageCenter().ReleaseFrame(f);
+        board.logic->endProducerFrame();
+        board.logic->UpdateGameMessageMode(false, 1.0f / 60.0f);
     }
 }
 BENCHMARK(BM_WorstCaseReshuffleOneDrawAtATime)->Unit(benchmark::kMillisecond);

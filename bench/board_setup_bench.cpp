@@ -48,9 +48,9 @@ void SetUpBoard(benchmark::State& state, std::vector<int32_t> weights, std::vect
         Core::GameLogic logic;
         logic.init(record.get());
         logic.preEffects = patterns;
-        logic.messageCenter().BeginFrame(0);
+        logic.beginProducerFrame(0, 0);
         logic.initBoard();
-        logic.messageCenter().EndFrame();
+        logic.endProducerFrame();
         benchmark::DoNotOptimize(logic.randomizer.seed());
     }
 }

@@ -82,7 +82,7 @@ void BM_IdleLevelFrames(benchmark::State& state) {
     for (int i = 0; i < 100; ++i) logic.UpdateFrame();
     for (auto _ : state) {
         logic.UpdateFrame();
-        while (LogicFrame* f = logic.messageCenter().TakeFrame()) logic.messageCenter().ReleaseFrame(f);
+        logic.UpdateGameMessageMode(false, 1.0f / 60.0f);  // the view takes the frame
     }
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     logic.destroy();

@@ -7,7 +7,7 @@
 #include "match3/items/stack_items.h"
 #include "match3/config/game_config.h"
 #include "match3/board/move_game_item_action.h"
-#include "match3/bus/view_share_data.h"
+#include "match3/board/logic2_view_controller.h"
 #include "match3/testing/board_fixture.h"
 
 namespace Core {
@@ -18,9 +18,9 @@ using testing::RunningLevel;
 using testing::TakeMessages;
 
 void InFrame(GameLogic& logic, const std::function<void()>& fn) {
-    logic.messageCenter().BeginFrame(logic.Frame());
+    logic.beginProducerFrame(0, logic.Frame());
     fn();
-    logic.messageCenter().EndFrame();
+    logic.endProducerFrame();
 }
 
 // Steps the state until the action has ended; the number of steps.
@@ -158,16 +158,15 @@ TEST_F(FallTest, AFallOutOfACloudCellPulsesItsFirstCustomDataToOne) {
     TakeMessages<OnItemBaseDataExecClipStruct>(logic);
     InFrame(logic, [&] { logic.fallMatchState->addAction(UpFallAction::getAction(logic.fallMatchState, 1, 0)); });
     std::vector<int32_t> firsts;
-    LogicFrame* f = logic.messageCenter().TakeFrame();
-    ASSERT_NE(f, nullptr);
-    for (const MessageLocation& loc : f->messages) {
-        if (!GameMessageViewCenter::Is<OnItemBaseDataExecClipStruct>(loc)) continue;
-        auto m = logic.messageCenter().Get<OnItemBaseDataExecClipStruct>(loc);
-        if (m.hashCode != cloud->GetHashCode()) continue;
-        auto data = logic.messageCenter().shareData().GetAs<ItemBaseDataShareData>(m.shareDataInstanceId);
-        firsts.push_back(data->values[5]);
-    }
-    logic.messageCenter().ReleaseFrame(f);
+    const int frames = testing::DrainChannel(
+        testing::LogicToView(logic), [&](const FrameMessage&, const MessageLocation& loc, MessagePoolObjectHandle& h) {
+            OnItemBaseDataExecClipStruct m;
+            if (!h.Get(loc, m) || m.hashCode != cloud->GetHashCode()) return;
+            auto data = testing::ReadShareData<ItemBaseDataShareData>(logic, m.shareDataInstanceId);
+            ASSERT_TRUE(data);
+            firsts.push_back(data->values[5]);
+        });
+    EXPECT_EQ(frames, 1);
     EXPECT_EQ(firsts, (std::vector<int32_t>{1, -1}));
 }
 

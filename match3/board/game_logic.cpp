@@ -20,7 +20,7 @@
 #include "match3/board/view_bridge.h"
 #include "match3/bridge/game_logic_bridge.h"
 #include "match3/bridge/guide_bridge.h"
-#include "match3/bus/level_message_structs.h"
+#include "match3/bus/message_structs.h"
 #include "match3/config/view_data_config.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "runtime/logging/zb_debug.h"
@@ -134,8 +134,13 @@ bool GameLogic::isUsed(int32_t row, int32_t col) const {
 
 // ---- messages -----------------------------------------------------------------
 
-uint32_t GameLogic::ProducerAddShareData(std::shared_ptr<IMessageShareData> record) {
-    return messageCenter_->shareData().Add(std::move(record));
+uint32_t GameLogic::ProducerAddShareData(std::shared_ptr<IShareData> record) {
+    return _producer != nullptr ? _producer->AddShareData(std::move(record)) : 0;
+}
+
+void GameLogic::InitGameMessageMode() {
+    ViewCenter = std::make_unique<GameMessageViewCenter>();
+    ViewCenter->Init(*this);
 }
 
 // ---- frames -------------------------------------------------------------------
@@ -213,11 +218,20 @@ void GameLogic::touchCells(const std::vector<RowCol>& rowCols) {
     fsm.touchCells(rowCols);
 }
 
-void GameLogic::beginProducerFrame(int32_t, int32_t logicTimeMs) { messageCenter_->BeginFrame(logicTimeMs); }
+void GameLogic::beginProducerFrame(int32_t delay, int32_t logicTimeMs) {
+    if (_producer != nullptr) _producer->BeginProduceFrame(delay, logicTimeMs);
+}
 
-void GameLogic::endProducerFrame() { messageCenter_->EndFrame(); }
+void GameLogic::endProducerFrame() {
+    if (_producer != nullptr) _producer->EndProduceFrame();
+}
 
-bool GameLogic::producerHasMsg() const { return messageCenter_->HasMsg(); }
+bool GameLogic::producerHasMsg() const { return _producer != nullptr && _producer->HasMsg(); }
+
+void GameLogic::updateConsumer() {
+    DrainLogicQueue();
+    if (_consumer != nullptr) _consumer->Update();
+}
 
 void GameLogic::onInSwapAndCanTouch() {
     gameEvents.InSwapAndCanTouch();
@@ -390,13 +404,19 @@ GameLogic::~GameLogic() {
     GameLogic* previous = Instance;
     Instance = this;  // teardown of items reads the running level
     releaseBoard();
-    messageCenter_->Dispose();
+    if (ViewCenter) ViewCenter->Release();
+    ViewCenter.reset();
     Instance = previous == this ? nullptr : previous;
 }
 
+void GameLogic::StartLogicThread() { frameLoop_.StartWorker([this] { BindLogicThread(); }); }
+
 void GameLogic::CloseGameMessageMode() {
-    if (GState() != GameState::End) GameEnd();
-    if (!isThreadLogic.load(std::memory_order_acquire)) raiseGameLogicEnd();
+    if (ViewCenter) ViewCenter->Close();
+}
+
+void GameLogic::RegisterLogicMessageProcesses(LogicConsumeProcessManager& manager) {
+    if (logicMessageProcesses) logicMessageProcesses(manager);
 }
 
 void GameLogic::TryAddHitByFiveNum(int32_t count) {

@@ -24,8 +24,9 @@
 #include <vector>
 
 #include "match3/bus/game_message_view_center.h"
+#include "match3/bus/i_game_message_level.h"
 #include "match3/core/item_type.h"
-#include "match3/bus/level_message_structs.h"
+#include "match3/bus/message_structs.h"
 #include "match3/core/dir_utility.h"
 #include "match3/core/game_events.h"
 #include "match3/core/hash_object.h"
@@ -59,7 +60,6 @@ class ColorManager;
 class GameBorderCell;
 class GameCell;
 class GameDataInitLogic;
-class IMessageShareData;
 class Item;
 class BorderItem;
 enum class BorderDirection : int32_t;
@@ -116,6 +116,7 @@ struct GameLogicInitData {
 class GameLogic : public LogicTime,
                   public HashObject,
                   public ILogicFrameHost,
+                  public IGameMessageLevel,
                   public ISplitLevel,
                   public ILevelEliminateContext {
 public:
@@ -326,16 +327,22 @@ public:
     static float GetCustomData(ItemType itemType, const std::string& key);
 
     // ---- messages to the view ------------------------------------------------
-    GameMessageViewCenter& messageCenter() { return *messageCenter_; }
+    // The level's bus (made with the level, released by destroy). The logic
+    // holds the logic-to-view producer and the view-to-logic consumer.
+    std::unique_ptr<GameMessageViewCenter> ViewCenter;
+    Producer* producer() const { return _producer; }
+    Consumer* consumer() const { return _consumer; }
+    // Into the open logic-to-view frame; dropped while none is open.
     template <class T>
     void ProducerAddMessage(const T& message) {
-        messageCenter_->AddMessage(message);
+        if (_producer != nullptr) _producer->AddMessage(message);
     }
     template <class T>
     void ProducerAddMessage(const std::vector<T>& messages) {
-        for (const T& m : messages) messageCenter_->AddMessage(m);
+        for (const T& m : messages) ProducerAddMessage(m);
     }
-    uint32_t ProducerAddShareData(std::shared_ptr<IMessageShareData> record);
+    // Registers share data on the logic-to-view channel; its id goes into the record added next.
+    uint32_t ProducerAddShareData(std::shared_ptr<IShareData> record);
 
     // ---- frame loop ------------------------------------------------------------
     // One frame: logic time, the producer frame, the first frame's init, the
@@ -377,7 +384,8 @@ public:
     std::atomic<int32_t> ViewCount{0};
 
     // ---- message mode ------------------------------------------------------------
-    void InitGameMessageMode() {}
+    // Creates the level's bus and wires it (from the constructor, once Instance is set).
+    void InitGameMessageMode();
     // Thread mode starts the worker here, after the host wired its handlers.
     void StartGameMessageMode();
     // The view side of one fixed step on the main thread.
@@ -386,8 +394,6 @@ public:
     // GameLogicEnd; in main-thread mode it is raised here.
     void CloseGameMessageMode();
     bool IsGameMessageStart = false;
-    // The view's side of a fixed step (the view logic installs it).
-    std::function<void(bool, float)> viewStepUpdate;
 
     // Tears the level down (the host's release, on the main thread).
     void destroy();
@@ -438,6 +444,8 @@ public:
     int32_t GetItemCount(ItemType type) const;
     // The type's live items (not a copy), or null when the type never had one.
     const std::vector<Item*>* GetItems(ItemType type) const;
+    // Every type's item list, by item type value, in the order the types first appeared.
+    const InsertionOrderedMap<int32_t, std::vector<Item*>>& ItemLists() const { return itemCounts; }
 
     // ---- statistics and counters -----------------------------------------------
     std::unique_ptr<LevelEliminate> levelEliminate;
@@ -495,7 +503,10 @@ public:
     }
     // The whole level start (init()), installed with the level's parts.
     std::function<void()> levelInit;
-    void updateConsumer() override { DrainLogicQueue(); }
+    // The view-to-logic handlers, installed by the level's maker.
+    std::function<void(LogicConsumeProcessManager&)> logicMessageProcesses;
+    // The cross-thread queue, then at most one frame of the view's messages.
+    void updateConsumer() override;
     bool hasInstanceAndStateMachine() const override {
         return Instance != nullptr && Instance->isInit;
     }
@@ -506,6 +517,20 @@ public:
     void raiseGameLogicEnd() override;
     void logException(const std::string& message) override;
 
+    // ---- IGameMessageLevel -----------------------------------------------------
+    int32_t LogicTimeMs() const override { return Frame(); }
+    bool IsThreadLogic() const override { return isThreadLogic.load(std::memory_order_acquire); }
+    void SetMessageEnds(Producer* producer, Consumer* consumer) override {
+        _producer = producer;
+        _consumer = consumer;
+    }
+    void StartLogicThread() override;
+    bool IsLogicEnded() const override { return GState() == GameState::End; }
+    void EndLogic() override { GameEnd(); }
+    void RaiseLogicEnd() override { raiseGameLogicEnd(); }
+    // The handlers of the view's messages (the level assembled knows them).
+    void RegisterLogicMessageProcesses(LogicConsumeProcessManager& manager) override;
+
 private:
     void construct(const GameLogicInitData& data);
     void initLevelData();
@@ -514,7 +539,8 @@ private:
 
     int32_t levelSeed_ = 0;
     bool boardInitialised_ = false;
-    std::unique_ptr<GameMessageViewCenter> messageCenter_;
+    Producer* _producer = nullptr;
+    Consumer* _consumer = nullptr;
     std::vector<std::unique_ptr<BaseState>> ownedStates_;
     std::vector<std::unique_ptr<GameCell>> cellStorage_;
     std::vector<std::unique_ptr<GameBorderCell>> slotStorage_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "match3/bus/level_message_structs.h"
+#include "match3/bus/message_structs.h"
 #include "match3/items/game_item.h"
 #include "match3/board/data_id_maps.h"
 #include "match3/board/game_cell.h"

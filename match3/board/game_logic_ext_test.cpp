@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "match3/bus/level_message_structs.h"
+#include "match3/bus/message_structs.h"
 #include "match3/items/map_items.h"
 #include "match3/core/data_ids.h"
 #include "match3/board/produce_logic.h"

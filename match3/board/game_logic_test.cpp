@@ -4,7 +4,7 @@
 
 #include "match3/rules/swap_tip_logic.h"
 #include "match3/bridge/match3_log_bridge.h"
-#include "match3/bus/view_share_data.h"
+#include "match3/board/logic2_view_controller.h"
 #include "match3/core/hash_code_generator.h"
 #include "match3/items/color_item.h"
 #include "match3/testing/board_fixture.h"
@@ -54,23 +54,30 @@ TEST(GameLogic, TimeConversions) {
 
 TEST(GameLogic, MessagesNeedAnOpenFrameAndShareDataCountsUp) {
     GameLogic logic;
+    MessageManager& view = testing::LogicToView(logic);
     logic.ProducerAddMessage(RemoveItemViewStruct{1});
-    EXPECT_EQ(logic.messageCenter().PendingFrames(), 0u);
+    EXPECT_EQ(logic.ProducerAddShareData(std::make_shared<ItemBaseDataShareData>()), 0u);
     EXPECT_EQ(logic.ProducerAddShareData(std::make_shared<ItemBaseDataShareData>()), 1u);
-    EXPECT_EQ(logic.ProducerAddShareData(std::make_shared<ItemBaseDataShareData>()), 2u);
     logic.RunLogicFrame();  // a frame without messages is not handed to the view
-    EXPECT_EQ(logic.messageCenter().PendingFrames(), 0u);
-    logic.messageCenter().BeginFrame(logic.Frame());
+    EXPECT_FALSE(view.ConsumeReady());
+    EXPECT_EQ(view.ProduceCount(), 0);
+    logic.beginProducerFrame(0, logic.Frame());
     logic.ProducerAddMessage(std::vector<RemoveItemViewStruct>{{3}, {4}});
-    logic.messageCenter().EndFrame();
-    EXPECT_EQ(logic.messageCenter().PendingFrames(), 1u);
+    logic.endProducerFrame();
+    ASSERT_TRUE(view.ConsumeReady());  // the view was waiting: handed over at once
+    EXPECT_EQ(view.GetConsumeFrameCount(), 1);
     auto removes = testing::TakeMessages<RemoveItemViewStruct>(logic);
     ASSERT_EQ(removes.size(), 2u);
     EXPECT_EQ(removes[1].hashCode, 4);
     EXPECT_EQ(logic.Frame(), 0);  // no state that needs time
-    logic.messageCenter().shareData().Release(1);
-    EXPECT_EQ(logic.messageCenter().shareData().Count(), 1u);
-    EXPECT_EQ(logic.messageCenter().shareData().Get(1), nullptr);
+    // The view asks for id 0 to go; the logic's next frame close releases it.
+    view.ShareDataManager().AddRequestRelease(0u);
+    view.ShareDataManager().BatchReleaseShareData();
+    EXPECT_NE(view.ShareDataManager().GetReadOnly(0), nullptr);
+    logic.RunLogicFrame();
+    EXPECT_EQ(view.ShareDataManager().RegisteredCount(), 1);
+    EXPECT_EQ(view.ShareDataManager().GetReadOnly(0), nullptr);
+    EXPECT_NE(view.ShareDataManager().GetReadOnly(1), nullptr);
 }
 
 TEST(GameLogic, InitBoardRunsOnceAndTheMatchRectangleReachesTheLogics) {

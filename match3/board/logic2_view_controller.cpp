@@ -5,13 +5,12 @@
 #include "match3/bus/message_structs.h"
 #include "match3/items/item.h"
 #include "match3/board/game_logic.h"
-#include "match3/bus/view_share_data.h"
 
 namespace Core {
 
 void Logic2ViewController::OnItemBaseDataChange(Item* item, const std::array<int32_t, 8>& values, ViewDatabases&) {
     GameLogic* logic = GameLogic::Instance;
-    if (logic == nullptr || !logic->messageCenter().IsFrameOpen()) return;
+    if (logic == nullptr || logic->producer() == nullptr || !logic->producer()->IsFrameOpen()) return;
     auto record = std::make_shared<ItemBaseDataShareData>();
     record->values = values;
     OnItemBaseDataExecClipStruct m;

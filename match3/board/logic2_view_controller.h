@@ -6,10 +6,20 @@
 #include <array>
 #include <cstdint>
 
+#include "match3/bus/i_share_data.h"
+
 namespace Core {
 
 class Item;
 class ViewDatabases;
+
+// The eight base values of an item (state, level, colour, stage, hit source,
+// first, second and third custom data) at a change, carried by
+// OnItemBaseDataExecClipStruct until the clip matching sends the clip group.
+class ItemBaseDataShareData : public ShareDataBase {
+public:
+    std::array<int32_t, 8> values{};
+};
 
 class Logic2ViewController {
 public:

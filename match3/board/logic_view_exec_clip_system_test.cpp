@@ -41,9 +41,9 @@ protected:
         KeyFrameDataConfig::LineAroundRingForceAnim.clear();
     }
     void Exec(const Clip& clip, ViewDatabases& data) {
-        level.logic->messageCenter().BeginFrame(0);
+        level.logic->beginProducerFrame(0, 0);
         LogicViewExecClipSystem::ExecLogic(nullptr, clip.get(), &data);
-        level.logic->messageCenter().EndFrame();
+        level.logic->endProducerFrame();
     }
     int32_t Hash(int32_t r, int32_t c, bool floor = false) {
         for (Item* it : level.cell(r, c)->getAllItemList())
@@ -52,7 +52,7 @@ protected:
     }
     template <class T>
     std::shared_ptr<T> Share(uint32_t id) {
-        return level.logic->messageCenter().shareData().GetAs<T>(id);
+        return ReadShareData<T>(*level.logic, id);
     }
 
     std::unique_ptr<LevelData> record;

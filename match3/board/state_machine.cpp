@@ -1,7 +1,7 @@
 #include "match3/board/state_machine.h"
 
 #include "match3/board/game_logic.h"
-#include "match3/bus/level_message_structs.h"
+#include "match3/bus/message_structs.h"
 
 namespace Core {
 

@@ -1,7 +1,7 @@
 // A running level in steady state allocates nothing: timed actions, their
 // registries, falls and glides between cells and the logic-to-view frames all
 // reuse pooled objects. Global allocation is counted in this test program
-// while a counter is armed (every unaligned form is replaced, so that each
+// while a counter is armed (every form, aligned or not, is replaced, so that each
 // pair of new and delete stays matched).
 
 #include <gtest/gtest.h>
@@ -26,6 +26,13 @@ void* Allocate(std::size_t n) {
     if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
     throw std::bad_alloc();
 }
+void* AllocateAligned(std::size_t n, std::align_val_t a) {
+    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t align = static_cast<std::size_t>(a);
+    const std::size_t size = (n == 0 ? align : (n + align - 1) / align * align);
+    if (void* p = std::aligned_alloc(align, size)) return p;
+    throw std::bad_alloc();
+}
 }  // namespace
 
 void* operator new(std::size_t n) { return Allocate(n); }
@@ -44,6 +51,12 @@ void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace Core {
 namespace {
@@ -83,7 +96,7 @@ struct Workload {
             }
         }
         logic.RunLogicFrame();
-        while (LogicFrame* f = logic.messageCenter().TakeFrame()) logic.messageCenter().ReleaseFrame(f);
+        logic.UpdateGameMessageMode(false, 1.0f / 60.0f);  // the view takes the frame
     }
     GameLogic& logic;
     GameCell* top;

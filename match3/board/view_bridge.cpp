@@ -27,7 +27,7 @@ T* Require(T* p, const char* what) {
     if (p == nullptr) throw Match3Exception(std::string("ViewBridge: missing ") + what);
     return p;
 }
-uint32_t Store(std::shared_ptr<IMessageShareData> record) {
+uint32_t Store(std::shared_ptr<IShareData> record) {
     GameLogic* logic = GameLogic::Instance;
     return logic != nullptr ? logic->ProducerAddShareData(std::move(record)) : 0;
 }

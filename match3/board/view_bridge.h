@@ -12,7 +12,7 @@
 #include "match3/bus/message_structs.h"
 #include "match3/core/row_col.h"
 #include "match3/core/transmit_data.h"
-#include "match3/bus/view_share_data.h"
+#include "match3/bus/message_share_data.h"
 #include "match3/core/tool_vo.h"
 
 namespace Core {

@@ -11,7 +11,9 @@
 namespace Core {
 namespace {
 
+using testing::LogicToView;
 using testing::MakeLevel;
+using testing::ReadShareData;
 using testing::MessageTrace;
 using testing::RunningLevel;
 using testing::TakeMessages;
@@ -23,12 +25,12 @@ protected:
         level = std::make_unique<RunningLevel>(record.get());
         logic = level->logic.get();
         TakeMessages<int>(*logic);  // drop the set-up frame
-        logic->messageCenter().BeginFrame(16);
+        logic->beginProducerFrame(0, 16);
     }
     void TearDown() override {
-        if (logic->messageCenter().IsFrameOpen()) logic->messageCenter().EndFrame();
+        if (logic->producer()->IsFrameOpen()) logic->endProducerFrame();
     }
-    void Close() { logic->messageCenter().EndFrame(); }
+    void Close() { logic->endProducerFrame(); }
     std::unique_ptr<LevelData> record;
     std::unique_ptr<RunningLevel> level;
     GameLogic* logic = nullptr;
@@ -103,9 +105,9 @@ TEST_F(ViewBridgeTest, AnimationSwitchesSendOnlyChangesAndTheMemoStartsEmptyEach
     ViewBridge::SetViewAniEnable(901, true);
     // A new level: hash codes start again, so an old entry must not decide.
     GameLogic next;
-    next.messageCenter().BeginFrame(0);
+    next.beginProducerFrame(0, 0);
     ViewBridge::SetViewAniEnable(901, false);
-    next.messageCenter().EndFrame();
+    next.endProducerFrame();
     EXPECT_TRUE(TakeMessages<SetViewAniEnableStruct>(next).empty());
 }
 
@@ -133,8 +135,9 @@ TEST_F(ViewBridgeTest, EffectRecordsCopyTheirListsAndKeepKeysOnlyByHashKey) {
     Close();
     auto effects = TakeMessages<CreateEffectViewStruct>(*logic);
     ASSERT_EQ(effects.size(), 2u);
-    auto first = logic->messageCenter().shareData().GetAs<CreateEffectViewShareData>(effects[0].shareDataInstanceId);
-    auto second = logic->messageCenter().shareData().GetAs<CreateEffectViewShareData>(effects[1].shareDataInstanceId);
+    auto first = ReadShareData<CreateEffectViewShareData>(*logic, effects[0].shareDataInstanceId);
+    auto second = ReadShareData<CreateEffectViewShareData>(*logic, effects[1].shareDataInstanceId);
+    ASSERT_TRUE(first && second);
     EXPECT_TRUE(first->hashKey.empty());
     EXPECT_EQ(second->hashKey, "kept");
     EXPECT_EQ(first->dataArray, (std::vector<int32_t>{1, 2, 3}));
@@ -152,7 +155,8 @@ TEST_F(ViewBridgeTest, PaperEffectKeysNameTheViewId) {
     Close();
     auto papers = TakeMessages<CreatePaperEffectViewStruct>(*logic);
     ASSERT_EQ(papers.size(), 3u);
-    auto record = logic->messageCenter().shareData().GetAs<CreatePaperEffectViewShareData>(papers[0].shareDataInstanceId);
+    auto record = ReadShareData<CreatePaperEffectViewShareData>(*logic, papers[0].shareDataInstanceId);
+    ASSERT_TRUE(record);
     EXPECT_EQ(record->hashKey, "120_Effect_ActivityPaperAirplane1_3_4");
 }
 
@@ -177,10 +181,10 @@ TEST_F(ViewBridgeTest, APortalFallIntoAHiddenCellTriggersNoPortalButSendsEveryth
 
 TEST_F(ViewBridgeTest, WithoutAnOpenFrameMessagesDropButShareDataStays) {
     Close();
-    const std::size_t before = logic->messageCenter().shareData().Count();
+    const int32_t before = LogicToView(*logic).ShareDataManager().RegisteredCount();
     ViewBridge::RemoveEffectViewByHashKey("k");
     ViewBridge::RemoveItemView(5);
-    EXPECT_EQ(logic->messageCenter().shareData().Count(), before + 1);
+    EXPECT_EQ(LogicToView(*logic).ShareDataManager().RegisteredCount(), before + 1);
     EXPECT_TRUE(MessageTrace(*logic).types.empty());
 }
 
@@ -205,28 +209,35 @@ TEST_F(ViewBridgeTest, CollectionsToolsAndKeyFrames) {
     logic->fsm.setCurrentState(logic->successState);
     ViewBridge::ActivityItemCollectViewCommand(1, 1, ColorType::Color1, ItemType::Color, 1, false);
     Close();
-    LogicFrame* f = logic->messageCenter().TakeFrame();
     std::vector<int32_t> curtainLevels;
     ItemType flightType = ItemType::None;
-    for (const MessageLocation& loc : f->messages) {
-        auto& center = logic->messageCenter();
-        if (GameMessageViewCenter::Is<CurtainCollectViewStruct>(loc))
-            curtainLevels.push_back(center.Get<CurtainCollectViewStruct>(loc).level);
-        if (GameMessageViewCenter::Is<CreateItemViewStruct>(loc)) flightType = center.Get<CreateItemViewStruct>(loc).itemType;
-        if (GameMessageViewCenter::Is<KeyFrameDataStruct>(loc)) {
-            auto data = center.shareData().GetAs<KeyFrameDataShareData>(center.Get<KeyFrameDataStruct>(loc).shareDataInstanceId);
+    MessageManager& view = LogicToView(*logic);
+    const int frameCount = testing::DrainChannel(view, [&](const FrameMessage&, const MessageLocation& loc,
+                                                           MessagePoolObjectHandle& h) {
+        CurtainCollectViewStruct curtain;
+        if (h.Get(loc, curtain)) curtainLevels.push_back(curtain.level);
+        CreateItemViewStruct create;
+        if (h.Get(loc, create)) flightType = create.itemType;
+        KeyFrameDataStruct keys;
+        if (h.Get(loc, keys)) {
+            auto data = std::dynamic_pointer_cast<KeyFrameDataShareData>(
+                view.ShareDataManager().GetReadOnly(keys.shareDataInstanceId));
+            ASSERT_TRUE(data);
             EXPECT_EQ(data->keyFrameData, frames);  // the array itself
         }
-        if (GameMessageViewCenter::Is<WinningStreakCRewardViewStruct>(loc)) {
-            auto data = center.shareData().GetAs<WinningStreakCRewardViewShareData>(
-                center.Get<WinningStreakCRewardViewStruct>(loc).shareDataInstanceId);
+        WinningStreakCRewardViewStruct reward;
+        if (h.Get(loc, reward)) {
+            auto data = std::dynamic_pointer_cast<WinningStreakCRewardViewShareData>(
+                view.ShareDataManager().GetReadOnly(reward.shareDataInstanceId));
+            ASSERT_TRUE(data);
             EXPECT_EQ(data->toolList.size(), 2u);
         }
-        if (GameMessageViewCenter::Is<ActivityItemCollectViewStruct>(loc)) {
-            EXPECT_TRUE(center.Get<ActivityItemCollectViewStruct>(loc).isSuccessState);
+        ActivityItemCollectViewStruct activity;
+        if (h.Get(loc, activity)) {
+            EXPECT_TRUE(activity.isSuccessState);
         }
-    }
-    logic->messageCenter().ReleaseFrame(f);
+    });
+    EXPECT_EQ(frameCount, 1);
     EXPECT_EQ(curtainLevels, (std::vector<int32_t>{3, 0}));
     EXPECT_EQ(flightType, ItemType::Cherry);
 }

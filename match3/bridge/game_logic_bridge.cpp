@@ -61,6 +61,16 @@ bool GameLogicBridge::IsTestGame() {
     return cb ? cb() : false;
 }
 
+void GameLogicBridge::InitPostMain() {
+    auto cb = snapshot().initPostMain;
+    if (cb) cb();
+}
+
+void GameLogicBridge::ViewConsumeProcessManagerInit(ViewMessageProcessMap& map) {
+    auto cb = snapshot().viewConsumeProcessManagerInit;
+    if (cb) cb(map);
+}
+
 void GameLogicBridge::SetIsTestGame(bool value) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_cb.isTestGame = [value] { return value; };

@@ -14,6 +14,8 @@
 
 namespace Core {
 
+class ViewMessageProcessMap;
+
 class GameLogicBridge {
 public:
     struct Callbacks {
@@ -23,6 +25,10 @@ public:
         std::function<void(int32_t strength)> triggerBoardShaken;
         std::function<void(int32_t strength)> preparePhoneShaken;
         std::function<bool()> isTestGame;
+        // Sets up the queue of actions posted to the main thread.
+        std::function<void()> initPostMain;
+        // Fills the view's table of handlers, one per logic-to-view record type.
+        std::function<void(ViewMessageProcessMap&)> viewConsumeProcessManagerInit;
     };
 
     static void Install(Callbacks callbacks);
@@ -34,6 +40,8 @@ public:
     static void triggerBoardShaken(int32_t strength);
     static void preparePhoneShaken(int32_t strength);
     static bool IsTestGame();
+    static void InitPostMain();
+    static void ViewConsumeProcessManagerInit(ViewMessageProcessMap& map);
     static void SetIsTestGame(bool value);
 
     // A seed from the host's clock, for draws that need no replay.

@@ -11,7 +11,18 @@ namespace {
 std::mutex g_mutex;
 Match3ConfigBridge::ReadCallback g_read;
 Match3ConfigBridge::ExistCallback g_exist;
+std::string g_persistentDataPath;
 }  // namespace
+
+void Match3ConfigBridge::SetPersistentDataPath(std::string path) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_persistentDataPath = std::move(path);
+}
+
+std::string Match3ConfigBridge::persistentDataPath() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_persistentDataPath;
+}
 
 void Match3ConfigBridge::SetReadConfig(ReadCallback cb) {
     std::lock_guard<std::mutex> lock(g_mutex);

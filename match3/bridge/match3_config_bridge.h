@@ -29,6 +29,10 @@ public:
     // Whether the host reports a config asset of that name; false without a callback.
     static bool ExistEntryAddress(std::string_view name);
 
+    // The app's persistent data folder, set by the host.
+    static void SetPersistentDataPath(std::string path);
+    static std::string persistentDataPath();
+
     // Reads through the configuration-table manager (its asset loader decides
     // where the bytes come from). The manager must outlive the wiring.
     static void UseTableManager(config::FlatbufferObjManager& manager);

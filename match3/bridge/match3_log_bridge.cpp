@@ -9,6 +9,7 @@ namespace {
 std::mutex g_mutex;
 Match3LogBridge::Callback g_error;
 Match3LogBridge::Callback g_exception;
+Match3LogBridge::Callback g_noConditional;
 std::atomic<int> g_exceptionNum{0};
 }  // namespace
 
@@ -20,6 +21,20 @@ void Match3LogBridge::SetLogError(Callback cb) {
 void Match3LogBridge::SetLogException(Callback cb) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_exception = std::move(cb);
+}
+
+void Match3LogBridge::SetLogNoConditional(Callback cb) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_noConditional = std::move(cb);
+}
+
+void Match3LogBridge::LogNoConditional(std::string_view message) {
+    Callback cb;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        cb = g_noConditional;
+    }
+    if (cb) cb(message);
 }
 
 void Match3LogBridge::LogError(std::string_view message) {

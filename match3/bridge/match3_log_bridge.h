@@ -19,10 +19,13 @@ public:
     static void SetLogError(Callback cb);
     static void SetLogErrorCallback(Callback cb) { SetLogError(std::move(cb)); }
     static void SetLogException(Callback cb);
+    // The host's own log, which prints only while the host's logging is on.
+    static void SetLogNoConditional(Callback cb);
 
     static void LogError(std::string_view message);
     // Forwarded while fewer than MaxExceptionNum went out since the last reset.
     static void LogException(std::string_view message);
+    static void LogNoConditional(std::string_view message);
     static void ClearMessageNum();
     static int ExceptionNum();
 };

@@ -1,75 +1,52 @@
 #include "match3/bus/game_message_view_center.h"
 
+#include "match3/bridge/game_logic_bridge.h"
+#include "match3/bus/i_game_message_level.h"
+
 namespace Core {
 
-GameMessageViewCenter::GameMessageViewCenter() = default;
-GameMessageViewCenter::~GameMessageViewCenter() = default;
-
-void GameMessageViewCenter::BeginFrame(int32_t logicTime) {
-    std::lock_guard<std::mutex> g(lock_);
-    if (open_ != nullptr) return;
-    if (freeFrames_.empty()) {
-        allFrames_.push_back(std::make_unique<LogicFrame>());
-        freeFrames_.push_back(allFrames_.back().get());
-    }
-    open_ = freeFrames_.back();
-    freeFrames_.pop_back();
-    open_->logicTime = logicTime;
-    open_->hasMessage = false;
-    open_->messages.clear();
+void GameMessageViewCenter::Init(IGameMessageLevel& level) {
+    level_ = &level;
+    GameLogicBridge::InitPostMain();
+    _viewConsumeProcessManager = std::make_unique<ViewConsumeProcessManager>(&level);
+    _logicConsumeProcessManager = std::make_unique<LogicConsumeProcessManager>(&level);
+    _logic2ViewCenter = std::make_unique<MessageCenter>(_viewConsumeProcessManager.get());
+    _view2LogicCenter = std::make_unique<MessageCenter>(_logicConsumeProcessManager.get());
+    _consumer = _logic2ViewCenter->GetConsumer();
+    _producer = _view2LogicCenter->GetProducer();
+    level.SetMessageEnds(_logic2ViewCenter->GetProducer(), _view2LogicCenter->GetConsumer());
 }
 
-void GameMessageViewCenter::EndFrame() {
-    std::lock_guard<std::mutex> g(lock_);
-    if (open_ == nullptr) return;
-    if (open_->hasMessage) {
-        ready_.push_back(open_);
-    } else {
-        freeFrames_.push_back(open_);
-    }
-    open_ = nullptr;
+void GameMessageViewCenter::Start() {
+    if (level_ != nullptr && level_->IsThreadLogic()) level_->StartLogicThread();
 }
 
-LogicFrame* GameMessageViewCenter::TakeFrame() {
-    std::lock_guard<std::mutex> g(lock_);
-    if (ready_.empty()) return nullptr;
-    return ready_.pop_front();
+void GameMessageViewCenter::Update(bool isPause, float fixedDeltaTime) {
+    if (_consumer == nullptr) return;
+    _consumer->Update();
+    _viewConsumeProcessManager->Update(isPause, fixedDeltaTime);
+    _producer->BeginProduceFrame(0, 0);
+    _producer->EndProduceFrame();
 }
 
-void GameMessageViewCenter::freeMessages(LogicFrame* frame) {
-    for (const MessageLocation& loc : frame->messages)
-        if (loc.messageType < stores_.size() && stores_[loc.messageType]) stores_[loc.messageType]->Free(loc.slot);
-    frame->messages.clear();
-    frame->hasMessage = false;
+void GameMessageViewCenter::Close() {
+    if (level_ == nullptr) return;
+    if (!level_->IsLogicEnded()) level_->EndLogic();
+    // A worker raises the end event itself when it leaves its loop.
+    if (level_->IsThreadLogic()) return;
+    level_->RaiseLogicEnd();
 }
 
-void GameMessageViewCenter::ReleaseFrame(LogicFrame* frame) {
-    if (frame == nullptr) return;
-    std::lock_guard<std::mutex> g(lock_);
-    freeMessages(frame);
-    freeFrames_.push_back(frame);
-}
-
-std::size_t GameMessageViewCenter::PendingFrames() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return ready_.size();
-}
-
-void GameMessageViewCenter::Dispose() {
-    {
-        std::lock_guard<std::mutex> g(lock_);
-        while (!ready_.empty()) {
-            LogicFrame* f = ready_.pop_front();
-            freeMessages(f);
-            freeFrames_.push_back(f);
-        }
-        if (open_ != nullptr) {
-            freeMessages(open_);
-            freeFrames_.push_back(open_);
-            open_ = nullptr;
-        }
-    }
-    shareData_.Dispose();
+void GameMessageViewCenter::Release() {
+    if (level_ != nullptr && _logic2ViewCenter) level_->SetMessageEnds(nullptr, nullptr);
+    _producer = nullptr;
+    _consumer = nullptr;
+    if (_logic2ViewCenter) _logic2ViewCenter->Dispose();
+    if (_view2LogicCenter) _view2LogicCenter->Dispose();
+    _viewConsumeProcessManager.reset();
+    _logicConsumeProcessManager.reset();
+    _logic2ViewCenter.reset();
+    _view2LogicCenter.reset();
 }
 
 }  // namespace Core

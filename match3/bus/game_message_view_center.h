@@ -1,126 +1,94 @@
 #pragma once
-// The logic-to-view channel of one level: the logic opens one frame per logic
-// frame, posts message structs into it and closes it; closed frames wait for
-// the view, which reads them in order and hands them back. Messages live in a
-// pool per struct type and frames are reused, so a running level allocates
-// nothing here once the pools have grown.
+// The bus of one level: the logic-to-view and the view-to-logic channels with
+// their consume processes. The running level holds the logic's ends (the
+// logic-to-view producer and the view-to-logic consumer); the centre keeps
+// the view's ends, drives the view's side once per fixed step on the main
+// thread, sends the view's messages, starts the logic's worker and ends the
+// logic when the level closes.
 
-#include <atomic>
-#include <cstdint>
+#include <cstddef>
+#include <initializer_list>
 #include <memory>
-#include <mutex>
 #include <vector>
 
-#include "match3/bus/message_share_data_manager.h"
-#include "runtime/pools/ring_queue.h"
+#include "match3/bus/logic_consume_process_manager.h"
+#include "match3/bus/message_center.h"
+#include "match3/bus/view_consume_process_manager.h"
 
 namespace Core {
 
-// The address of a pooled message: its struct type and its slot in that type's pool.
-struct MessageLocation {
-    uint32_t messageType = 0;
-    uint32_t slot = 0;
-};
-
-// Dense ids of the struct types, given on first use.
-class MessageTypeIds {
-public:
-    template <class T>
-    static uint32_t Of() {
-        static const uint32_t id = next_.fetch_add(1);
-        return id;
-    }
-
-private:
-    static inline std::atomic<uint32_t> next_{0};
-};
-
-struct LogicFrame {
-    int32_t logicTime = 0;
-    bool hasMessage = false;
-    std::vector<MessageLocation> messages;
-};
+class IGameMessageLevel;
 
 class GameMessageViewCenter {
 public:
-    GameMessageViewCenter();
-    ~GameMessageViewCenter();
+    GameMessageViewCenter() = default;
+    ~GameMessageViewCenter() { Release(); }
     GameMessageViewCenter(const GameMessageViewCenter&) = delete;
     GameMessageViewCenter& operator=(const GameMessageViewCenter&) = delete;
 
-    // Logic side.
-    void BeginFrame(int32_t logicTime);
-    // A frame that holds no message goes back to the pool instead of the view.
-    void EndFrame();
-    bool IsFrameOpen() const { return open_ != nullptr; }
-    // A message was added since the open frame began.
-    bool HasMsg() const { return open_ != nullptr && open_->hasMessage; }
-    // Dropped without notice while no frame is open.
-    template <class T>
-    void AddMessage(const T& message) {
-        if (open_ == nullptr) return;
-        std::lock_guard<std::mutex> g(lock_);
-        const uint32_t type = MessageTypeIds::Of<T>();
-        Store<T>& store = storeFor<T>(type);
-        uint32_t slot = store.Put(message);
-        open_->messages.push_back({type, slot});
-        open_->hasMessage = true;
-    }
-    MessageShareDataManager& shareData() { return shareData_; }
+    // Builds both channels and hands the level its ends.
+    void Init(IGameMessageLevel& level);
+    // Threaded logic: the level's frame loop starts on a worker.
+    void Start();
+    // The view's tick: one logic frame to the view's consume process, the
+    // replay clock, then an empty view frame that retries the hand-over of
+    // the view's messages and runs that channel's share-data release.
+    void Update(bool isPause, float fixedDeltaTime);
 
-    // View side: the oldest closed frame, or null. Read its messages with
-    // Is/Get, then hand it back with ReleaseFrame.
-    LogicFrame* TakeFrame();
-    void ReleaseFrame(LogicFrame* frame);
+    // Sends the records, in order, as one frame of their own (main thread).
+    // False when a record was refused; the others are sent.
     template <class T>
-    static bool Is(const MessageLocation& loc) {
-        return loc.messageType == MessageTypeIds::Of<T>();
+    bool AddMessage(const T* msgs, std::size_t count) {
+        if (_producer == nullptr) return false;
+        bool all = true;
+        _producer->BeginProduceFrame(0, 0);
+        for (std::size_t i = 0; i < count; ++i) all = _producer->AddMessage(msgs[i]) && all;
+        _producer->EndProduceFrame();
+        return all;
     }
     template <class T>
-    T Get(const MessageLocation& loc) {
-        std::lock_guard<std::mutex> g(lock_);
-        return storeFor<T>(loc.messageType).slots[loc.slot];
+    bool AddMessage(const std::vector<T>& msgs) {
+        return AddMessage(msgs.data(), msgs.size());
     }
-    std::size_t PendingFrames() const;
-    // Drops every frame and share-data record (end of the level).
-    void Dispose();
+    template <class T>
+    bool AddMessage(std::initializer_list<T> msgs) {
+        return AddMessage(msgs.begin(), msgs.size());
+    }
+    // Registers share data on the view-to-logic channel.
+    uint32_t AddShareMessage(std::shared_ptr<IShareData> data) {
+        return _producer != nullptr ? _producer->AddShareData(std::move(data)) : 0;
+    }
+
+    void SetViewStopExec() {
+        if (_viewConsumeProcessManager) _viewConsumeProcessManager->SetViewStopExec();
+    }
+    bool NoLogicFrameExec() const {
+        return _viewConsumeProcessManager ? _viewConsumeProcessManager->NoLogicFrameExec() : true;
+    }
+    // The view's producer (view to logic) and consumer (logic to view).
+    Producer* GetProducer() const { return _producer; }
+    Consumer* GetConsumer() const { return _consumer; }
+
+    // Ends the level's logic (main-thread logic raises the end event here).
+    void Close();
+    void Dispose() { Close(); }
+    // Drops both consume processes and disposes both channels; the logic
+    // thread has left its loop.
+    void Release();
+
+    MessageCenter* Logic2ViewCenter() const { return _logic2ViewCenter.get(); }
+    MessageCenter* View2LogicCenter() const { return _view2LogicCenter.get(); }
+    ViewConsumeProcessManager* ViewProcesses() const { return _viewConsumeProcessManager.get(); }
+    LogicConsumeProcessManager* LogicProcesses() const { return _logicConsumeProcessManager.get(); }
 
 private:
-    struct StoreBase {
-        virtual ~StoreBase() = default;
-        virtual void Free(uint32_t slot) = 0;
-    };
-    template <class T>
-    struct Store : StoreBase {
-        std::vector<T> slots;
-        std::vector<uint32_t> freeSlots;
-        uint32_t Put(const T& m) {
-            if (!freeSlots.empty()) {
-                uint32_t s = freeSlots.back();
-                freeSlots.pop_back();
-                slots[s] = m;
-                return s;
-            }
-            slots.push_back(m);
-            return static_cast<uint32_t>(slots.size() - 1);
-        }
-        void Free(uint32_t slot) override { freeSlots.push_back(slot); }
-    };
-    template <class T>
-    Store<T>& storeFor(uint32_t type) {
-        if (type >= stores_.size()) stores_.resize(type + 1);
-        if (!stores_[type]) stores_[type] = std::make_unique<Store<T>>();
-        return static_cast<Store<T>&>(*stores_[type]);
-    }
-    void freeMessages(LogicFrame* frame);
-
-    mutable std::mutex lock_;
-    std::vector<std::unique_ptr<StoreBase>> stores_;
-    detail::RingQueue<LogicFrame*> ready_;  // closed, oldest first
-    std::vector<LogicFrame*> freeFrames_;
-    std::vector<std::unique_ptr<LogicFrame>> allFrames_;
-    LogicFrame* open_ = nullptr;
-    MessageShareDataManager shareData_;
+    std::unique_ptr<ViewConsumeProcessManager> _viewConsumeProcessManager;
+    std::unique_ptr<LogicConsumeProcessManager> _logicConsumeProcessManager;
+    std::unique_ptr<MessageCenter> _logic2ViewCenter;
+    std::unique_ptr<MessageCenter> _view2LogicCenter;
+    Producer* _producer = nullptr;
+    Consumer* _consumer = nullptr;
+    IGameMessageLevel* level_ = nullptr;
 };
 
 }  // namespace Core

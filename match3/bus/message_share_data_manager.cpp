@@ -1,33 +1,95 @@
 #include "match3/bus/message_share_data_manager.h"
 
+#include <algorithm>
+
 namespace Core {
 
-uint32_t MessageShareDataManager::Add(std::shared_ptr<IMessageShareData> record) {
-    std::lock_guard<std::mutex> g(lock_);
-    uint32_t id = ++nextId_;
-    records_[id] = std::move(record);
+uint32_t MessageShareDataManager::AddShareData(std::shared_ptr<IShareData> data) {
+    uint32_t id = _instanceId;
+    // After a wrap an id may still be in use: never hand it out twice.
+    while (_shareDatas.count(id) != 0) ++id;
+    _instanceId = id + 1;
+    if (data) data->SetInstanceId(id);
+    _shareDatas.emplace(id, data);
+    _registered.emplace_back(id, std::move(data));
     return id;
 }
 
-std::shared_ptr<IMessageShareData> MessageShareDataManager::Get(uint32_t id) const {
-    std::lock_guard<std::mutex> g(lock_);
-    auto it = records_.find(id);
-    return it == records_.end() ? nullptr : it->second;
+void MessageShareDataManager::PublishRegistrations() {
+    if (_registered.empty()) return;
+    if (_published.empty()) {
+        _published.swap(_registered);
+    } else {
+        for (auto& entry : _registered) _published.push_back(std::move(entry));
+        _registered.clear();
+    }
 }
 
-void MessageShareDataManager::Release(uint32_t id) {
-    std::lock_guard<std::mutex> g(lock_);
-    records_.erase(id);
+void MessageShareDataManager::AutoRelease() {
+    const uint32_t requested = _requestReleaseCount.load(std::memory_order_acquire);
+    if (_autoReleaseCount.load(std::memory_order_relaxed) == requested) return;
+    std::vector<uint32_t>& ids = _needReleaseShareDataIds[_autoReleaseId];
+    for (uint32_t id : ids) {
+        auto it = _shareDatas.find(id);
+        if (it == _shareDatas.end()) continue;
+        std::shared_ptr<IShareData> data = std::move(it->second);
+        _shareDatas.erase(it);
+        if (data) data->Release();
+    }
+    ids.clear();
+    _autoReleaseCount.store(requested, std::memory_order_release);
+}
+
+void MessageShareDataManager::TakeRegistrations() {
+    purgeReleased();
+    for (auto& [id, data] : _published) _readable[id] = std::move(data);
+    _published.clear();
+}
+
+void MessageShareDataManager::purgeReleased() {
+    if (_handedRelease.empty()) return;
+    if (_autoReleaseCount.load(std::memory_order_acquire) != _requestReleaseCount.load(std::memory_order_relaxed))
+        return;
+    for (uint32_t id : _handedRelease) _readable.erase(id);
+    _handedRelease.clear();
+}
+
+std::shared_ptr<IShareData> MessageShareDataManager::GetReadOnly(uint32_t instanceId) {
+    purgeReleased();
+    auto it = _readable.find(instanceId);
+    return it == _readable.end() ? nullptr : it->second;
+}
+
+void MessageShareDataManager::AddRequestRelease(uint32_t instanceId) {
+    std::vector<uint32_t>& ids = _needReleaseShareDataIds[_requestReleaseId];
+    if (!ids.empty() && ids.back() == instanceId) return;
+    ids.push_back(instanceId);
+}
+
+void MessageShareDataManager::BatchReleaseShareData() {
+    purgeReleased();
+    const uint32_t requested = _requestReleaseCount.load(std::memory_order_relaxed);
+    if (_autoReleaseCount.load(std::memory_order_acquire) != requested) return;
+    std::vector<uint32_t>& ids = _needReleaseShareDataIds[_requestReleaseId];
+    if (ids.empty()) return;
+    // A set: each id once.
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    _handedRelease.assign(ids.begin(), ids.end());
+    std::swap(_requestReleaseId, _autoReleaseId);
+    _requestReleaseCount.store(requested + 1, std::memory_order_release);
 }
 
 void MessageShareDataManager::Dispose() {
-    std::lock_guard<std::mutex> g(lock_);
-    records_.clear();
-}
-
-std::size_t MessageShareDataManager::Count() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return records_.size();
+    _needReleaseShareDataIds[0].clear();
+    _needReleaseShareDataIds[1].clear();
+    _handedRelease.clear();
+    _readable.clear();
+    _published.clear();
+    _registered.clear();
+    for (auto& [id, data] : _shareDatas)
+        if (data) data->Release();
+    _shareDatas.clear();
 }
 
 }  // namespace Core

@@ -1,34 +1,86 @@
 #pragma once
-// The share-data store of one level: records by instance id, added by the
-// logic thread, read and released by the view. Safe across the two threads.
+// The share data of one channel. The producing side registers a payload
+// under the next instance id and puts the id into a record; the consuming
+// side looks the payload up when it handles the record and asks for its
+// release when done; the release itself happens on the producing side, in
+// batches that cross back through a double buffer of two id sets governed by
+// two counters, each written by one side.
+//
+// The two threads share no map: the producer keeps the registered objects,
+// and each registration reaches the consumer's own table with the frame
+// hand-over that follows it (the consumer can only learn an id from a record
+// of that hand-over). An object stays readable on the consuming side until
+// the producer has released it.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
-#include "match3/bus/message_share_data.h"
+#include "match3/bus/i_share_data.h"
+#include "match3/bus/stable_list.h"
 
 namespace Core {
 
 class MessageShareDataManager {
 public:
-    // Stores the record under the next instance id (counting up from 1).
-    uint32_t Add(std::shared_ptr<IMessageShareData> record);
-    std::shared_ptr<IMessageShareData> Get(uint32_t id) const;
-    template <class T>
-    std::shared_ptr<T> GetAs(uint32_t id) const {
-        return std::dynamic_pointer_cast<T>(Get(id));
-    }
-    void Release(uint32_t id);
-    // Drops every record, with the level's message bus.
-    void Dispose();
-    std::size_t Count() const;
+    MessageShareDataManager() = default;
+    virtual ~MessageShareDataManager() { Dispose(); }
+    MessageShareDataManager(const MessageShareDataManager&) = delete;
+    MessageShareDataManager& operator=(const MessageShareDataManager&) = delete;
+
+    // ---- producing side ----
+    // Registers the object under the next free id (ids still registered are
+    // skipped when the counter wraps) and returns the id.
+    uint32_t AddShareData(std::shared_ptr<IShareData> data);
+    // Releases the batch the consumer handed over, if any.
+    void AutoRelease();
+    // Hands the registrations made since the last hand-over to the consumer;
+    // the frame hand-over calls it before it publishes the batch.
+    void PublishRegistrations();
+    // Objects registered and not yet released.
+    int32_t RegisteredCount() const { return static_cast<int32_t>(_shareDatas.size()); }
+    // The id the next registration tries first (the counter goes on from there).
+    uint32_t NextInstanceId() const { return _instanceId; }
+    void ResumeInstanceIdsAt(uint32_t id) { _instanceId = id; }
+
+    // ---- consuming side ----
+    // Takes the registrations of the hand-over just received.
+    void TakeRegistrations();
+    // The registered object, or null for an id not (or no longer) registered.
+    std::shared_ptr<IShareData> GetReadOnly(uint32_t instanceId);
+    void AddRequestRelease(const IShareData& data) { AddRequestRelease(data.GetInstanceId()); }
+    void AddRequestRelease(uint32_t instanceId);
+    // Hands the release requests over when the producer has finished the last batch.
+    void BatchReleaseShareData();
+
+    // Owner, with both sides at rest: releases every object still registered.
+    virtual void Dispose();
 
 private:
-    mutable std::mutex lock_;
-    std::unordered_map<uint32_t, std::shared_ptr<IMessageShareData>> records_;
-    uint32_t nextId_ = 0;
+    void purgeReleased();
+
+    // Producing side.
+    alignas(kCacheLine) std::unordered_map<uint32_t, std::shared_ptr<IShareData>> _shareDatas;
+    std::vector<std::pair<uint32_t, std::shared_ptr<IShareData>>> _registered;
+    uint32_t _instanceId = 0;
+    alignas(kCacheLine) std::atomic<uint32_t> _autoReleaseCount{0};
+
+    // Crosses with the frame hand-over: filled by the producer, emptied by
+    // the consumer when it starts the batch.
+    alignas(kCacheLine) std::vector<std::pair<uint32_t, std::shared_ptr<IShareData>>> _published;
+
+    // The release double buffer.
+    std::vector<uint32_t> _needReleaseShareDataIds[2];
+    int32_t _requestReleaseId = 0;
+    int32_t _autoReleaseId = 1;
+    std::atomic<uint32_t> _requestReleaseCount{0};
+
+    // Consuming side.
+    alignas(kCacheLine) std::unordered_map<uint32_t, std::shared_ptr<IShareData>> _readable;
+    std::vector<uint32_t> _handedRelease;
 };
 
 }  // namespace Core

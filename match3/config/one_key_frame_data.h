@@ -12,7 +12,7 @@
 
 #include "runtime/pools/main_thread_pool.h"
 #include "runtime/pools/pool.h"
-#include "match3/bus/view_share_data.h"
+#include "match3/bus/message_share_data.h"
 
 namespace Core {
 

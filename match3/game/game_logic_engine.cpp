@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "match3/bus/level_message_structs.h"
+#include "match3/bus/message_structs.h"
 #include "match3/items/color_item.h"
 #include "match3/board/color_manager.h"
 #include "match3/board/view_bridge.h"
@@ -36,6 +36,7 @@
 #include "match3/core/data_buff_streams_manager.h"
 #include "match3/states/dda_manager.h"
 #include "match3/states/game_mode.h"
+#include "match3/states/logic_consume_processes.h"
 #include "match3/config/view_data_config.h"
 
 namespace Core {
@@ -139,12 +140,12 @@ void GameLogic::startFSM() { fsm.start(initState); }
 // ---- message mode and tear-down ---------------------------------------------------
 
 void GameLogic::StartGameMessageMode() {
+    if (ViewCenter) ViewCenter->Start();
     IsGameMessageStart = true;
-    if (isThreadLogic.load(std::memory_order_acquire)) frameLoop_.StartWorker([this] { BindLogicThread(); });
 }
 
 void GameLogic::UpdateGameMessageMode(bool pause, float stepLength) {
-    if (viewStepUpdate) viewStepUpdate(pause, stepLength);
+    if (ViewCenter) ViewCenter->Update(pause, stepLength);
 }
 
 
@@ -157,7 +158,8 @@ void GameLogic::destroy() {
     DDAManager::Instance().ResetDDA();
     DataBuffStreamsManager::Instance().OnDestry();
     gameEvents.clearEvents();
-    messageCenter_->Dispose();
+    if (ViewCenter) ViewCenter->Release();
+    ViewCenter.reset();
     swapTips.clear();
     if (gameMode) gameMode->Release();
     GameLogic* previous = Instance;
@@ -214,7 +216,6 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
     Instance = this;
     BindLogicThread();
 
-    messageCenter_ = std::make_unique<GameMessageViewCenter>();
     auto own = [this](auto* s) {
         ownedStates_.emplace_back(s);
         return s;
@@ -243,6 +244,7 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
     swapTipSource = [this] { return swapTipLogic->getSwapTips(); };
     hasSwapTipSource = [this] { return swapTipLogic->hasSwapTip(); };
     levelInit = [this] { init(); };
+    logicMessageProcesses = [](LogicConsumeProcessManager& manager) { RegisterLogicConsumeProcesses(manager); };
     matchRectListener = [this](int32_t minR, int32_t maxR, int32_t minC, int32_t maxC) {
         swapTipLogic->setMatchRect(minR, maxR, minC, maxC);
         matchLogic->setMatchRect(minR, maxR, minC, maxC);

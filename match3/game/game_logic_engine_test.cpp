@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "match3/bus/level_message_structs.h"
+#include "match3/bus/message_structs.h"
 #include "match3/level/level_data.h"
 #include "match3/level/level_test_fixture.h"
 #include "match3/board/game_border_cell.h"
@@ -15,6 +15,7 @@
 #include "match3/bridge/game_logic_bridge.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/states/game_mode.h"
+#include "match3/testing/board_fixture.h"
 
 using namespace Core;
 
@@ -29,14 +30,18 @@ std::unique_ptr<LevelData> SampleLevel(int32_t seed) {
 
 // Frames handed to the view, with their logic time and whether they hold T.
 template <typename T>
-std::vector<std::pair<int32_t, bool>> drainFrames(GameMessageViewCenter& center) {
+std::vector<std::pair<int32_t, bool>> drainFrames(GameLogic& logic) {
     std::vector<std::pair<int32_t, bool>> out;
-    while (LogicFrame* f = center.TakeFrame()) {
-        bool has = false;
-        for (const auto& loc : f->messages) has = has || GameMessageViewCenter::Is<T>(loc);
-        out.emplace_back(f->logicTime, has);
-        center.ReleaseFrame(f);
-    }
+    bool has = false;
+    Core::testing::DrainChannel(
+        Core::testing::LogicToView(logic),
+        [&](const FrameMessage&, const MessageLocation&, MessagePoolObjectHandle& h) {
+            has = has || h.MessageType() == RecordType::Of<T>();
+        },
+        [&](const FrameMessage& frame) {
+            out.emplace_back(frame.ProduceFrame(), has);
+            has = false;
+        });
     return out;
 }
 
@@ -72,10 +77,10 @@ TEST_F(GameLogicEngineTest, FirstFrameInitsAndLogicTimeRunsOnlyWhileTheStateNeed
     EXPECT_EQ(logic.Frame(), 32);  // the init state needs time
 
     logic.fsm.setCurrentState(logic.swapState);
-    drainFrames<InSwapStateAndCanTouchViewConsumeStruct>(logic.messageCenter());
+    drainFrames<InSwapStateAndCanTouchViewConsumeStruct>(logic);
     for (int i = 0; i < 5; ++i) logic.UpdateFrame();
     EXPECT_EQ(logic.Frame(), 32);  // waiting for the player: time stands still
-    auto frames = drainFrames<InSwapStateAndCanTouchViewConsumeStruct>(logic.messageCenter());
+    auto frames = drainFrames<InSwapStateAndCanTouchViewConsumeStruct>(logic);
     ASSERT_EQ(frames.size(), 1u);  // quiet frames are not handed over
     EXPECT_TRUE(frames[0].second);
     EXPECT_EQ(frames[0].first, 32);
@@ -85,7 +90,7 @@ TEST_F(GameLogicEngineTest, FirstFrameInitsAndLogicTimeRunsOnlyWhileTheStateNeed
     logic.fsm.setCurrentState(logic.swapState);
     logic.UpdateFrame();
     logic.UpdateFrame();
-    frames = drainFrames<InSwapStateAndCanTouchViewConsumeStruct>(logic.messageCenter());
+    frames = drainFrames<InSwapStateAndCanTouchViewConsumeStruct>(logic);
     int signals = 0;
     for (auto& f : frames) signals += f.second ? 1 : 0;
     EXPECT_EQ(signals, 1);  // once more after leaving and entering again
@@ -112,7 +117,7 @@ TEST_F(GameLogicEngineTest, MessagesOutsideAFrameAreDropped) {
     GameLogic logic(data());
     logic.ProducerAddMessage(OnUseStepViewConsumeStruct{});  // during creation: no frame is open
     logic.UpdateFrame();
-    auto frames = drainFrames<OnUseStepViewConsumeStruct>(logic.messageCenter());
+    auto frames = drainFrames<OnUseStepViewConsumeStruct>(logic);
     for (auto& f : frames) EXPECT_FALSE(f.second);
 }
 
@@ -130,7 +135,7 @@ TEST_F(GameLogicEngineTest, UsedMoveIsRecordedPostedAndRaised) {
     ASSERT_EQ(logic.operLog.steps.size(), 1u);
     EXPECT_EQ(logic.operLog.steps[0].cell, RowCol(4, 4));
     EXPECT_EQ(logic.operLog.steps[0].direction, static_cast<int32_t>(AroundDir::Right));
-    EXPECT_TRUE(drainFrames<OnUseStepViewConsumeStruct>(logic.messageCenter()).back().second);
+    EXPECT_TRUE(drainFrames<OnUseStepViewConsumeStruct>(logic).back().second);
     EXPECT_THROW(logic.touchCells({}), std::invalid_argument);
     EXPECT_THROW(logic.touchCells({{0, 0}, {0, 1}, {0, 2}}), std::invalid_argument);
 }
@@ -149,7 +154,7 @@ TEST_F(GameLogicEngineTest, ThrowingStepIsLoggedAndItsMessagesDelivered) {
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("[TestGameLogic] ExecUpdateFrame exception:step failed"), std::string::npos);
     bool delivered = false;
-    for (auto& f : drainFrames<OnFailStruct>(logic.messageCenter())) delivered = delivered || f.second;
+    for (auto& f : drainFrames<OnFailStruct>(logic)) delivered = delivered || f.second;
     EXPECT_TRUE(delivered);
     EXPECT_FALSE(logic.GameIsEnd());
     Match3LogBridge::SetLogException(nullptr);
@@ -251,14 +256,10 @@ TEST(GameLogicThreaded, StartsOnAWorkerAndClosesCleanly) {
         };
         logic->StartGameMessageMode();
         // The view takes frames while the worker produces them.
-        int taken = 0;
-        while ((logic->Frame() < 16 * 50 && !waitsForPlayer) || taken == 0) {
-            if (LogicFrame* f = logic->messageCenter().TakeFrame()) {
-                logic->messageCenter().ReleaseFrame(f);
-                ++taken;
-            } else {
-                std::this_thread::yield();
-            }
+        MessageManager& view = Core::testing::LogicToView(*logic);
+        while ((logic->Frame() < 16 * 50 && !waitsForPlayer) || view.RequestCount() == 0) {
+            logic->UpdateGameMessageMode(false, 1.0f / 60.0f);
+            std::this_thread::yield();
         }
         logic->ViewCountAdd();
         EXPECT_TRUE(logic->HasViewUnFinished());

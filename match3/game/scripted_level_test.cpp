@@ -43,23 +43,27 @@ std::unique_ptr<LevelData> SampleLevel(const std::string& name, int32_t seed) {
 // Frames the view would take: logic time, then every message type; item
 // creations and sounds with their payload.
 void TakeFrames(GameLogic& logic, RunResult& out) {
-    GameMessageViewCenter& center = logic.messageCenter();
-    while (LogicFrame* f = center.TakeFrame()) {
-        std::ostringstream line;
-        line << f->logicTime << ':';
-        for (const MessageLocation& loc : f->messages) {
-            line << ' ' << loc.messageType;
-            if (GameMessageViewCenter::Is<CreateItemViewStruct>(loc)) {
-                const auto m = center.Get<CreateItemViewStruct>(loc);
-                line << "{" << m.hashCode << "," << static_cast<int>(m.itemType) << "," << m.row << "," << m.col << "}";
+    std::ostringstream line;
+    testing::DrainChannel(
+        testing::LogicToView(logic),
+        [&](const FrameMessage& frame, const MessageLocation& loc, MessagePoolObjectHandle& h) {
+            if (line.tellp() == 0) line << frame.ProduceFrame() << ':';
+            line << ' ' << h.MessageType().id();
+            CreateItemViewStruct create;
+            PlaySoundEffectViewStruct sound;
+            if (h.Get(loc, create)) {
+                line << "{" << create.hashCode << "," << static_cast<int>(create.itemType) << "," << create.row << ","
+                     << create.col << "}";
                 ++out.created;
-            } else if (GameMessageViewCenter::Is<PlaySoundEffectViewStruct>(loc)) {
-                line << "{" << center.Get<PlaySoundEffectViewStruct>(loc).audioId << "}";
+            } else if (h.Get(loc, sound)) {
+                line << "{" << sound.audioId << "}";
             }
-        }
-        out.trace.push_back(line.str());
-        center.ReleaseFrame(f);
-    }
+        },
+        [&](const FrameMessage&) {
+            out.trace.push_back(line.str());
+            line.str("");
+            line.clear();
+        });
 }
 
 RunResult Play(const std::string& levelName, int32_t seed, int moves) {

@@ -191,9 +191,9 @@ TEST_F(Registry, ACoverDestroyedByAHitShieldsThePieceItReleasesFromTheSameHit) {
         c->addItem(piece.get());
         c->addItem(cover.get());
         ASSERT_EQ(c->item(), cover.get());
-        two.logic->messageCenter().BeginFrame(0);
+        two.logic->beginProducerFrame(0, 0);
         c->onHit(60, HitManager::getHitInfo(3), HitProperty{});
-        two.logic->messageCenter().EndFrame();
+        two.logic->endProducerFrame();
         EXPECT_TRUE(cover->isStatus(GameItemStatus::Destroy));
         // The released piece met the same hit: shielded, unless the hit passes that protection.
         EXPECT_EQ(piece->level(), ignoresDestructionProtection ? 0 : 1);

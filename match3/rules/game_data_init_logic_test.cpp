@@ -428,9 +428,9 @@ TEST(Refresh, RerolledPiecesMatchNothingAndKeepCoversSpecialsAndFireflies) {
     MessageTrace{l};  // drop the set-up frame
     int destroyedEvents = 0;
     l.gameEvents.addItemDestroyObserver([&](Item*) { ++destroyedEvents; });
-    l.messageCenter().BeginFrame(16);
+    l.beginProducerFrame(0, 16);
     ASSERT_TRUE(l.dataInitLogic->refreshGameItems());
-    l.messageCenter().EndFrame();
+    l.endProducerFrame();
     EXPECT_TRUE(NoPieceCompletesAMatch(l));
     EXPECT_EQ(level.cell(4, 4)->item(), special);
     EXPECT_EQ(level.cell(2, 2)->item(), cage);
@@ -451,9 +451,9 @@ TEST(Refresh, ARefreshWithoutAMoveGivesUpAfter101AttemptsAndSendsNothing) {
     GameLogic& l = *level.logic;
     MessageTrace{l};
     const int64_t before = l.randomizer.seed();
-    l.messageCenter().BeginFrame(16);
+    l.beginProducerFrame(0, 16);
     EXPECT_FALSE(l.dataInitLogic->refreshGameItems());
-    l.messageCenter().EndFrame();
+    l.endProducerFrame();
     MessageTrace trace(l);
     EXPECT_EQ(trace.Count<RemoveItemViewStruct>(), 0);
     EXPECT_EQ(trace.Count<CreateItemViewStruct>(), 0);

@@ -204,9 +204,9 @@ TEST(MatchLogicScan, ACellUnderAMatchProhibitionIsNoCentre) {
 TEST(MatchLogicScan, SeparateLinesAreAcceptedInOneScan) {
     RulesLevel level({"......", ".111..", "......", "......", "..111.", "......"});
     MatchLogic& m = *level.L().matchLogic;
-    level.L().messageCenter().BeginFrame(0);
+    level.L().beginProducerFrame(0, 0);
     ASSERT_TRUE(m.handleMatch());
-    level.L().messageCenter().EndFrame();
+    level.L().endProducerFrame();
     ASSERT_EQ(m.matchs.size(), 2u);
     EXPECT_EQ(m.matchs[0].cells.front()->row, 1);
     EXPECT_EQ(m.matchs[1].cells.front()->row, 4);
@@ -238,9 +238,9 @@ TEST(MatchLogicScan, ADroppedMatchFreesItsPieces) {
 
 TEST(MatchLogicScan, APlainMatchReportsItsCentre) {
     RulesLevel level({"......", ".111..", "......"});
-    level.L().messageCenter().BeginFrame(0);
+    level.L().beginProducerFrame(0, 0);
     ASSERT_TRUE(level.L().matchLogic->handleMatch());
-    level.L().messageCenter().EndFrame();
+    level.L().endProducerFrame();
     auto collected = TakeMessages<ActivityItemCollectViewStruct>(level.L());
     ASSERT_EQ(collected.size(), 1u);
     // Found through (1, 1), the first centre of the scan.

@@ -69,9 +69,9 @@ Outcome Reshuffle(const Board& b, int32_t seed, bool reference) {
     if (b.prepare) b.prepare(level);
     RefreshLogic refresh(&level);
     Outcome out;
-    level.messageCenter().BeginFrame(16);
+    level.beginProducerFrame(0, 16);
     out.done = reference ? OneDrawAtATime(refresh, level, out.needAni) : refresh.forceRefresh(out.needAni);
-    level.messageCenter().EndFrame();
+    level.endProducerFrame();
     for (GameCell* c : refresh.refreshCells) out.order.push_back(c->getRowCol());
     for (const auto& c : refresh.randCells) out.targets.emplace_back(c.row, c.col);
     out.seed = level.randomizer.seed();
@@ -199,9 +199,9 @@ TEST(RefreshLogicRules, AThousandRejectedShufflesThenNewColours) {
         RefreshLogic refresh(&level.L());
         Randomizer shadow = level.L().randomizer;
         bool needAni = false;
-        level.L().messageCenter().BeginFrame(16);
+        level.L().beginProducerFrame(0, 16);
         EXPECT_FALSE(refresh.refresh(needAni));
-        level.L().messageCenter().EndFrame();
+        level.L().endProducerFrame();
         EXPECT_FALSE(needAni);
         ASSERT_EQ(refresh.oriCells.size(), 6u);
         shadow.skip(static_cast<uint64_t>(RefreshLogic::MaxShuffleTimes) * 5);
@@ -219,21 +219,18 @@ TEST(RefreshLogicRules, AnAcceptedReshuffleIsPlayedWithItsSound) {
     RulesLevel level({"2323", "4545", "2323"}, 5);
     RefreshLogic refresh(&level.L());
     bool needAni = false;
-    level.L().messageCenter().BeginFrame(16);
+    level.L().beginProducerFrame(0, 16);
     ASSERT_TRUE(refresh.refresh(needAni));
-    level.L().messageCenter().EndFrame();
+    level.L().endProducerFrame();
     ASSERT_TRUE(needAni);
     GameLogic& l = level.L();
     int views = 0;
     std::vector<int32_t> sounds;
-    while (LogicFrame* f = l.messageCenter().TakeFrame()) {
-        for (const MessageLocation& loc : f->messages) {
-            if (GameMessageViewCenter::Is<RefreshViewStruct>(loc)) ++views;
-            if (GameMessageViewCenter::Is<PlaySoundEffectViewStruct>(loc))
-                sounds.push_back(l.messageCenter().Get<PlaySoundEffectViewStruct>(loc).audioId);
-        }
-        l.messageCenter().ReleaseFrame(f);
-    }
+    testing::DrainChannel(testing::LogicToView(l), [&](const FrameMessage&, const MessageLocation& loc, MessagePoolObjectHandle& h) {
+        if (h.MessageType() == RecordType::Of<RefreshViewStruct>()) ++views;
+        PlaySoundEffectViewStruct sound;
+        if (h.Get(loc, sound)) sounds.push_back(sound.audioId);
+    });
     EXPECT_EQ(views, 1);
     EXPECT_EQ(sounds, std::vector<int32_t>{200033});
 }

@@ -16,9 +16,9 @@ using testing::RulesLevel;
 // Runs the run-action state until the glides end.
 void RunGlides(RulesLevel& level) {
     for (int i = 0; i < 200 && level.L().runActionState->hasPendingAction(); ++i) {
-        level.L().messageCenter().BeginFrame(level.time);
+        level.L().beginProducerFrame(0, level.time);
         level.L().runActionState->updateAction();
-        level.L().messageCenter().EndFrame();
+        level.L().endProducerFrame();
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "match3/bus/level_message_structs.h"
+#include "match3/bus/message_structs.h"
 #include "match3/states/post_success_logic.h"
 #include "match3/states/tool_logic.h"
 #include "match3/states/game_mode.h"
@@ -17,15 +17,15 @@ using testing::TakeMessages;
 struct EndStateLevel : RulesLevel {
     EndStateLevel() : RulesLevel({"......", "......"}) {}
     void enter(BaseState* state) {
-        L().messageCenter().BeginFrame(time);
+        L().beginProducerFrame(0, time);
         L().fsm.setCurrentState(state);
-        L().messageCenter().EndFrame();
+        L().endProducerFrame();
     }
     // One frame of the current state's actions.
     void step() {
-        L().messageCenter().BeginFrame(time);
+        L().beginProducerFrame(0, time);
         L().fsm.updateAction();
-        L().messageCenter().EndFrame();
+        L().endProducerFrame();
         time += 16;
     }
 };

@@ -1,6 +1,6 @@
 #include "match3/states/game_states.h"
 
-#include "match3/bus/level_message_structs.h"
+#include "match3/bus/message_structs.h"
 #include "match3/board/game_logic.h"
 
 namespace Core {

@@ -4,7 +4,8 @@
 
 #include <cstdlib>
 
-#include "match3/bus/level_message_structs.h"
+#include "match3/bus/message_structs.h"
+#include "match3/board/cell_data_utility.h"
 #include "match3/bus/message_share_data.h"
 #include "match3/items/game_item.h"
 #include "match3/rules/fall_logic.h"
@@ -31,11 +32,6 @@ bool AreNeighbours(const GameCell* a, const GameCell* b) {
 }
 
 }  // namespace
-
-// The move list the swap state hands to the view with its hint message.
-struct SwapTipsShareData : IMessageShareData {
-    std::vector<SwapTip> swapTips;
-};
 
 // ---- InitState, RunActionState ----
 
@@ -123,9 +119,11 @@ SwapState::~SwapState() = default;
 void SwapState::enter() {
     GameLogic* level = Level();
     if (level == nullptr) return;
+    // The board at rest, for the view's picture of it between moves.
+    CellDataUtility::ProduceCellMsg();
     ++level->enterSwapNum;
     level->matchLogic->initMatchTimes();
-    auto tips = std::make_shared<SwapTipsShareData>();
+    auto tips = std::make_shared<SetSwapTipsShareData>();
     tips->swapTips = level->swapTipLogic->getSwapTips();
     for (SwapTip& tip : tips->swapTips) tip.HashCodeProgress(level);
     SetSwapTipsStruct message;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "match3/bus/level_message_structs.h"
+#include "match3/bus/message_structs.h"
 #include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
 #include "match3/states/game_mode.h"

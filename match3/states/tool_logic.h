@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "match3/bus/message_structs.h"
+
 namespace Core {
 
 class BaseState;
 class GameLogic;
 class GameMode;
-
-enum class ToolType : int32_t { PlusFive = 1, Hammer = 1004, Rake = 1005, Glove = 1006, Cleaner = 1007 };
 
 class ToolLogic {
 public:

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "match3/bus/level_message_structs.h"
+#include "match3/bus/message_structs.h"
 #include "match3/states/screen_touch_logic.h"
 #include "match3/rules/swap_logic.h"
 #include "match3/states/swap_touch_logic.h"
@@ -45,9 +45,9 @@ struct TouchLevel : RulesLevel {
     // Touches arrive inside a logic frame, like the view's messages.
     template <class F>
     void inFrame(F&& f) {
-        L().messageCenter().BeginFrame(time);
+        L().beginProducerFrame(0, time);
         f();
-        L().messageCenter().EndFrame();
+        L().endProducerFrame();
     }
     void drag(int32_t r, int32_t c, float dx, float dy) {
         const Point p = at(r, c);

@@ -18,6 +18,7 @@
 
 #include "match3/bus/game_message_view_center.h"
 #include "match3/bus/message_structs.h"
+#include "match3/bus/testing/message_drain.h"
 #include "match3/items/color_item.h"
 #include "match3/items/game_item.h"
 #include "match3/rules/game_data_init_logic.h"
@@ -98,9 +99,9 @@ struct RunningLevel {
         logic = std::make_unique<GameLogic>();
         logic->init(record);
         logic->preEffects = std::move(preEffects);
-        logic->messageCenter().BeginFrame(0);
+        logic->beginProducerFrame(0, 0);
         logic->initBoard();
-        logic->messageCenter().EndFrame();
+        logic->endProducerFrame();
     }
     GameCell* cell(int32_t r, int32_t c) const { return logic->getCell(r, c); }
     std::unique_ptr<GameLogic> logic;
@@ -133,39 +134,41 @@ inline std::vector<std::string> BoardRows(const GameLogic& logic) {
     return out;
 }
 
-// Counts of the messages of every closed frame, by struct type (drains them).
+// The logic-to-view channel of a level, read the way the view would.
+inline MessageManager& LogicToView(GameLogic& logic) {
+    return *logic.ViewCenter->Logic2ViewCenter()->GetMessageManager();
+}
+
+// The record types of every closed frame's messages, in order, and the item
+// creations (drains them).
 struct MessageTrace {
     explicit MessageTrace(GameLogic& logic) {
-        while (LogicFrame* f = logic.messageCenter().TakeFrame()) {
-            for (const MessageLocation& loc : f->messages) {
-                types.push_back(loc.messageType);
-                if (GameMessageViewCenter::Is<CreateItemViewStruct>(loc))
-                    creates.push_back(logic.messageCenter().Get<CreateItemViewStruct>(loc));
-            }
-            logic.messageCenter().ReleaseFrame(f);
-        }
+        DrainChannel(LogicToView(logic), [&](const FrameMessage&, const MessageLocation& loc, MessagePoolObjectHandle& h) {
+            types.push_back(h.MessageType());
+            CreateItemViewStruct create;
+            if (h.Get(loc, create)) creates.push_back(create);
+        });
     }
     template <class T>
     int Count() const {
-        const uint32_t id = MessageTypeIds::Of<T>();
         int n = 0;
-        for (uint32_t t : types) n += t == id ? 1 : 0;
+        for (RecordType t : types) n += t == RecordType::Of<T>() ? 1 : 0;
         return n;
     }
-    std::vector<uint32_t> types;
+    std::vector<RecordType> types;
     std::vector<CreateItemViewStruct> creates;
 };
+
+// Share data the view would read for a record already drained.
+template <class T>
+std::shared_ptr<T> ReadShareData(GameLogic& logic, uint32_t id) {
+    return std::dynamic_pointer_cast<T>(LogicToView(logic).ShareDataManager().GetReadOnly(id));
+}
 
 // Reads every message of one type from the frames (drains them).
 template <class T>
 std::vector<T> TakeMessages(GameLogic& logic) {
-    std::vector<T> out;
-    while (LogicFrame* f = logic.messageCenter().TakeFrame()) {
-        for (const MessageLocation& loc : f->messages)
-            if (GameMessageViewCenter::Is<T>(loc)) out.push_back(logic.messageCenter().Get<T>(loc));
-        logic.messageCenter().ReleaseFrame(f);
-    }
-    return out;
+    return TakeRecords<T>(LogicToView(logic));
 }
 
 // Whether the colour piece at a cell completes a line of three or a square.

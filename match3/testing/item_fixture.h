@@ -19,7 +19,8 @@
 #include "match3/board/hit_manager.h"
 #include "match3/board/level_mode.h"
 #include "match3/bus/message_structs.h"
-#include "match3/bus/view_share_data.h"
+#include "match3/board/logic2_view_controller.h"
+#include "match3/bus/message_share_data.h"
 #include "match3/config/view_data_config.h"
 #include "match3/items/game_item.h"
 #include "match3/items/item_effects.h"
@@ -188,9 +189,9 @@ struct ItemLevel {
 
     // Runs fn inside an open message frame.
     void inFrame(const std::function<void()>& fn) {
-        L().messageCenter().BeginFrame(time);
+        L().beginProducerFrame(0, time);
         fn();
-        L().messageCenter().EndFrame();
+        L().endProducerFrame();
     }
     // One logic frame of the logic runner's and the fall-and-match state's actions.
     void frame() {
@@ -234,16 +235,12 @@ struct ItemLevel {
     // The eight base values of every snapshot the view received for the hash code (drains the frames).
     std::vector<std::array<int32_t, 8>> baseData(int32_t hashCode) {
         std::vector<std::array<int32_t, 8>> out;
-        GameMessageViewCenter& center = L().messageCenter();
-        while (LogicFrame* f = center.TakeFrame()) {
-            for (const MessageLocation& loc : f->messages) {
-                if (!GameMessageViewCenter::Is<OnItemBaseDataExecClipStruct>(loc)) continue;
-                auto m = center.Get<OnItemBaseDataExecClipStruct>(loc);
-                if (m.hashCode != hashCode) continue;
-                out.push_back(center.shareData().GetAs<ItemBaseDataShareData>(m.shareDataInstanceId)->values);
-            }
-            center.ReleaseFrame(f);
-        }
+        GameLogic& logic = L();
+        DrainChannel(LogicToView(logic), [&](const FrameMessage&, const MessageLocation& loc, MessagePoolObjectHandle& h) {
+            OnItemBaseDataExecClipStruct m;
+            if (!h.Get(loc, m) || m.hashCode != hashCode) return;
+            if (auto share = ReadShareData<ItemBaseDataShareData>(logic, m.shareDataInstanceId)) out.push_back(share->values);
+        });
         return out;
     }
     void drain() { (void)baseData(0); }

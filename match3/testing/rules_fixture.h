@@ -95,11 +95,11 @@ struct RulesLevel {
     // One fall step after the due actions, without matching.
     void fallStep() {
         GameLogic& l = L();
-        l.messageCenter().BeginFrame(time);
+        l.beginProducerFrame(0, time);
         l.logicRunner.updateAction();
         l.fallMatchState->updateAction();
         l.fallLogic->handleFall();
-        l.messageCenter().EndFrame();
+        l.endProducerFrame();
         time += 16;
     }
     // Fall steps until no fall action runs (at most n).
@@ -120,7 +120,7 @@ struct RulesLevel {
     // match scan when no action runs (then settled pieces become Stable).
     bool frame() {
         GameLogic& l = L();
-        l.messageCenter().BeginFrame(time);
+        l.beginProducerFrame(0, time);
         l.logicRunner.updateAction();
         l.fallMatchState->updateAction();
         l.fallLogic->handleFall();
@@ -129,7 +129,7 @@ struct RulesLevel {
             matched = l.matchLogic->handleMatch();
             stabilise();
         }
-        l.messageCenter().EndFrame();
+        l.endProducerFrame();
         time += 16;
         return matched || l.fallMatchState->hasPendingAction();
     }

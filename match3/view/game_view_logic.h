@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "match3/board/level_mode.h"
-#include "match3/bus/level_message_structs.h"
+#include "match3/bus/message_structs.h"
 #include "match3/core/base_state.h"
 #include "match3/core/item_type.h"
 #include "match3/core/level_event.h"

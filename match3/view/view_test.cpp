@@ -268,7 +268,6 @@ TEST(ViewRemovalThreaded, TheLogicUnlinksThroughItsQueue) {
         int framesAfterRemoval = 0;
         while (framesAfterRemoval < 40) {
             logic.RunLogicFrame();
-            while (LogicFrame* f = logic.messageCenter().TakeFrame()) logic.messageCenter().ReleaseFrame(f);
             if (removed && ++framesAfterRemoval == 20) {
                 viewAfter = viewTicks;
                 itemAfter = itemTicks;

@@ -11,6 +11,10 @@ namespace Core::detail {
 template <class T>
 class RingQueue {
 public:
+    RingQueue() = default;
+    // Room for capacity elements before the first growth.
+    explicit RingQueue(size_t capacity) : buf_(capacity) {}
+
     bool empty() const { return size_ == 0; }
     size_t size() const { return size_; }
 

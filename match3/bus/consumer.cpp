@@ -1,0 +1,143 @@
+#include "match3/bus/consumer.h"
+
+#include <exception>
+#include <string>
+
+#include "match3/bridge/match3_log_bridge.h"
+#include "match3/bridge/time_bridge.h"
+
+namespace Core {
+
+namespace {
+std::string describe(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return ex.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+// Runs one call of the consume process; a throw is logged under the stage's name.
+template <class Fn>
+void guarded(const char* stage, Fn&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        Match3LogBridge::LogException(std::string("[TestGameLogic] ") + stage +
+                                      " exception:" + describe(std::current_exception()));
+    }
+}
+}  // namespace
+
+void Consumer::Update() {
+    if (_messageManager == nullptr) return;
+    if (_state == ConsumeState::Wait && _messageManager->ConsumeReady()) {
+        _state = ConsumeState::Process;
+        _messageManager->ShareDataManager().TakeRegistrations();
+    }
+    if (_state == ConsumeState::Process) processStep();
+    if (_state == ConsumeState::Finish) {
+        _messageManager->RequestConsumeFrame();
+        _curFrameMessage = nullptr;
+        _curFrameIndex = 0;
+        _curMsgIndex = 0;
+        _processState = ProcessState::PreProcess;
+        _processStage = ProcessStage::Start;
+        _state = ConsumeState::Wait;
+    }
+    _messageManager->ShareDataManager().BatchReleaseShareData();
+}
+
+void Consumer::processStep() {
+    for (;;) {
+        switch (_processState) {
+            case ProcessState::PreProcess:
+                if (_curFrameIndex >= _messageManager->GetConsumeFrameCount()) {
+                    _state = ConsumeState::Finish;
+                    return;
+                }
+                preProcess();
+                break;
+            case ProcessState::Delay:
+                if (!delay()) return;
+                break;
+            case ProcessState::Process:
+                processMessages();
+                break;
+            case ProcessState::PostProcess:
+                postProcess();
+                return;
+        }
+    }
+}
+
+void Consumer::preProcess() {
+    _curFrameMessage = _messageManager->GetConsumeFrame(_curFrameIndex);
+    _curMsgIndex = 0;
+    _delayTime = -1.0f;
+    guarded("PreProcessFrame", [&] {
+        if (_consumeProcess != nullptr) _consumeProcess->PreProcessFrame(_curFrameMessage);
+    });
+    _processState = ProcessState::Delay;
+}
+
+// False while a delayed frame waits (the step ends there).
+bool Consumer::delay() {
+    if (_curFrameMessage == nullptr) {
+        _processState = ProcessState::PostProcess;
+        return true;
+    }
+    const int32_t ms = _curFrameMessage->Delay();
+    if (ms > 0) {
+        const float now = TimeBridge::realtimeSinceStartup();
+        if (_delayTime < 0.0f) {
+            _delayTime = now + static_cast<float>(ms) / 1000.0f;
+            return false;
+        }
+        if (now < _delayTime) return false;
+    }
+    _processState = ProcessState::Process;
+    return true;
+}
+
+void Consumer::processMessages() {
+    const int32_t length = _curFrameMessage->Length();
+    while (_curMsgIndex < length) {
+        if (_processStage == ProcessStage::Start) {
+            _processStage = ProcessStage::Wait;
+            const MessageLocation location = _curFrameMessage->GetMessage(_curMsgIndex);
+            guarded("StartProcess", [&] {
+                if (_consumeProcess != nullptr) _consumeProcess->ProcessMessage(_curFrameMessage, location);
+            });
+            _processStage = ProcessStage::Finish;
+        }
+        if (_processStage == ProcessStage::Finish) {
+            _processStage = ProcessStage::Start;
+            ++_curMsgIndex;
+        }
+    }
+    _processState = ProcessState::PostProcess;
+}
+
+void Consumer::postProcess() {
+    if (_curFrameMessage != nullptr)
+        guarded("PostProcessFrame", [&] {
+            if (_consumeProcess != nullptr) _consumeProcess->PostProcessFrame(_curFrameMessage);
+        });
+    ++_curFrameIndex;
+    if (_curFrameIndex < _messageManager->GetConsumeFrameCount()) {
+        _processState = ProcessState::PreProcess;
+    } else {
+        _state = ConsumeState::Finish;
+    }
+}
+
+void Consumer::Dispose() {
+    _curFrameMessage = nullptr;
+    _messageManager = nullptr;
+    _consumeProcess = nullptr;
+}
+
+}  // namespace Core

@@ -1,0 +1,49 @@
+#pragma once
+// One produced frame of a channel: the locations of its messages in
+// production order, stamped with the logic time that produced it (0 for the
+// view's frames). Frames are recycled through the channel's frame pool; going
+// back to the pool frees the frame's messages, each once.
+
+#include <cstdint>
+#include <vector>
+
+#include "match3/bus/message_location.h"
+#include "match3/bus/object_pool.h"
+#include "match3/bus/stable_list.h"
+
+namespace Core {
+
+class MessagePoolManager;
+
+// On lines of its own: the producer fills one frame while the consumer reads another.
+class alignas(kCacheLine) FrameMessage : public Message::IObjectPoolReset {
+public:
+    FrameMessage();
+    ~FrameMessage() override = default;
+    FrameMessage(const FrameMessage&) = delete;
+    FrameMessage& operator=(const FrameMessage&) = delete;
+
+    void Init(MessagePoolManager* poolManager, int32_t delay, int32_t produceFrame);
+    void AddMessage(const MessageLocation& location) { _messages.push_back(location); }
+    // out_of_range outside 0 .. Length() - 1.
+    const MessageLocation& GetMessage(int32_t index) const { return _messages.at(static_cast<size_t>(index)); }
+
+    int32_t Delay() const { return _delay; }
+    int32_t ProduceFrame() const { return _produceFrame; }
+    int32_t Length() const { return static_cast<int32_t>(_messages.size()); }
+    bool IsValid() const { return _valid; }
+
+    // Frees every location in order and empties the frame, keeping its storage.
+    void OnReset4EnterObjectPool() override;
+    // Drops the location storage for good (IsValid turns false).
+    void Dispose();
+
+private:
+    std::vector<MessageLocation> _messages;
+    bool _valid = true;
+    MessagePoolManager* _poolManager = nullptr;
+    int32_t _produceFrame = 0;
+    int32_t _delay = 0;
+};
+
+}  // namespace Core

@@ -1,0 +1,148 @@
+// The bus in steady state allocates nothing: records go into chunks made in
+// advance, frames and their location arrays are recycled, and the view's
+// waiting lists reuse their entries. Global allocation is counted in this test
+// program while a counter is armed (every form, aligned or not, is replaced, so that
+// each pair of new and delete stays matched).
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "match3/bus/game_message_view_center.h"
+#include "match3/bus/message_structs.h"
+#include "match3/bus/testing/test_message_level.h"
+
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<long> gAllocations{0};
+
+void* Allocate(std::size_t n) {
+    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+    throw std::bad_alloc();
+}
+void* AllocateAligned(std::size_t n, std::align_val_t a) {
+    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t align = static_cast<std::size_t>(a);
+    const std::size_t size = (n == 0 ? align : (n + align - 1) / align * align);
+    if (void* p = std::aligned_alloc(align, size)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace Core {
+namespace {
+
+// Keeps records in a fixed ring, as a view handler that allocates nothing would.
+template <class T>
+class RingProcess : public IMessageProcess {
+public:
+    int32_t GetResult(MessagePoolObjectHandle* handle, const MessageLocation& at) override {
+        T record;
+        if (!handle->Get(at, record)) return 0;
+        const int32_t id = ++next_;
+        kept_[static_cast<size_t>(id) % kept_.size()] = record;
+        return id;
+    }
+    void ProcessMessage(IConsumeProcess*, int32_t, int32_t) override { ++played; }
+    long played = 0;
+
+private:
+    std::array<T, 4096> kept_{};
+    int32_t next_ = 0;
+};
+
+class Touches : public ILogicMessageProcess {
+public:
+    void ProcessMessage(IConsumeProcess*, MessagePoolObjectHandle* h, const MessageLocation& at) override {
+        OnTouchMoveStruct m;
+        if (h->Get(at, m)) ++handled;
+    }
+    long handled = 0;
+};
+
+TEST(BusSteadyState, LogicAndViewFramesAllocateNothing) {
+    testing::TestMessageLevel level;
+    Touches* touches = nullptr;
+    level.registerProcesses = [&](LogicConsumeProcessManager& m) {
+        auto t = std::make_unique<Touches>();
+        touches = t.get();
+        m.Register<OnTouchMoveStruct>(std::move(t));
+    };
+    GameMessageViewCenter center;
+    center.Init(level);
+    auto creates = std::make_unique<RingProcess<CreateItemViewStruct>>();
+    auto falls = std::make_unique<RingProcess<GenericFallViewStruct>>();
+    RingProcess<CreateItemViewStruct>* createsSeen = creates.get();
+    center.ViewProcesses()->ProcessMap().Add<CreateItemViewStruct>(std::move(creates));
+    center.ViewProcesses()->ProcessMap().Add<GenericFallViewStruct>(std::move(falls));
+    center.ViewProcesses()->ProcessMap().Add<UsePropStruct>(std::make_unique<RingProcess<UsePropStruct>>());
+
+    int32_t time = 0;
+    auto step = [&](int n) {
+        // Logic frames run ahead of the view in bursts, as threaded logic does.
+        for (int burst = 0; burst < 1 + n % 3; ++burst) {
+            time += 16;
+            level.logicTime = time;
+            level.producer->BeginProduceFrame(0, time);
+            level.consumer->Update();
+            for (int i = 0; i < 12; ++i) level.producer->AddMessage(CreateItemViewStruct{i, ItemType::Color, i, i, 1, 1});
+            for (int i = 0; i < n % 20; ++i) level.producer->AddMessage(GenericFallViewStruct{0.1f, 0.2f, i});
+            if (n % 7 == 0) level.producer->AddMessage(UsePropStruct{ToolType::Hammer});
+            level.producer->EndProduceFrame();
+        }
+        center.AddMessage({OnTouchMoveStruct{Point(1.0f, 2.0f)}, OnTouchMoveStruct{Point(1.5f, 2.0f)}});
+        for (int tick = 0; tick < 3; ++tick) center.Update(n % 11 == 0, 1.0f / 60.0f);
+    };
+    for (int n = 0; n < 2000; ++n) step(n);  // pools, lists and caches reach their size
+    gAllocations = 0;
+    gCounting = true;
+    for (int n = 0; n < 20000; ++n) step(n);
+    gCounting = false;
+    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_GT(createsSeen->played, 20000L * 12);
+    EXPECT_GT(touches->handled, 20000L);
+}
+
+TEST(BusSteadyState, TheCounterSeesAllocations) {
+    struct alignas(64) Lined {
+        int x = 0;
+    };
+    gAllocations = 0;
+    gCounting = true;
+    auto* p = new int(5);
+    auto* q = new Lined;
+    gCounting = false;
+    delete p;
+    delete q;
+    EXPECT_EQ(gAllocations.load(), 2);
+}
+
+}  // namespace
+}  // namespace Core

@@ -1,0 +1,135 @@
+#pragma once
+// One fixed block of 4096 bytes of messages of one record type, with a stack
+// of its free slot numbers. A fresh chunk fills from slot 0 upward; freed
+// slots are reused last in, first out. Records are copied in and out as
+// bytes, so a record type must be trivially copyable.
+//
+// The producer thread stores and frees; the consumer thread reads slots that
+// the channel's hand-over gave it. The slot array never moves while the chunk
+// lives, so one slot can be read while another is written.
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+#include "match3/bus/message_location.h"
+#include "match3/bus/stable_list.h"
+
+namespace Core {
+
+inline constexpr int32_t kChunkSize = 4096;
+
+// Arrays on whole cache lines of their own: the consumer reads the slots
+// while the producer works its free stack next to them.
+template <class E>
+struct LineDelete {
+    void operator()(E* p) const { ::operator delete[](p, std::align_val_t(kCacheLine)); }
+};
+template <class E>
+using LineArray = std::unique_ptr<E[], LineDelete<E>>;
+template <class E>
+LineArray<E> NewLineArray(std::size_t count) {
+    const std::size_t bytes = (count * sizeof(E) + kCacheLine - 1) / kCacheLine * kCacheLine;
+    void* raw = ::operator new[](bytes, std::align_val_t(kCacheLine));
+    std::memset(raw, 0, bytes);
+    return LineArray<E>(static_cast<E*>(raw));
+}
+
+template <class T>
+class MessageChunk {
+    static_assert(std::is_trivially_copyable_v<T>, "message records are copied as bytes");
+    static_assert(sizeof(T) <= kChunkSize, "a message record must fit a chunk");
+
+public:
+    static constexpr int32_t kCapacity = static_cast<int32_t>(kChunkSize / sizeof(T));
+
+    MessageChunk(int32_t archetypeIndex, int32_t chunkIndex)
+        : _archetypeIndex(archetypeIndex),
+          _chunkIndex(chunkIndex),
+          _objects(NewLineArray<std::byte>(static_cast<std::size_t>(kCapacity) * sizeof(T))),
+          _freeLength(kCapacity),
+          _free(NewLineArray<int32_t>(kCapacity)),
+          _inUse(NewLineArray<bool>(kCapacity)) {
+        for (int32_t i = 0; i < kCapacity; ++i) _free[i] = kCapacity - 1 - i;
+    }
+    virtual ~MessageChunk() = default;
+    MessageChunk(const MessageChunk&) = delete;
+    MessageChunk& operator=(const MessageChunk&) = delete;
+
+    // Copies the record into a free slot. A full (or disposed) chunk stores
+    // nothing and answers the invalid location.
+    MessageLocation Set(const T& msg) {
+        if (_freeLength == 0 || !_objects) return MessageLocation{};
+        const int32_t index = GetFreeIndex();
+        // A record without fields carries only its kind.
+        // Copied as a T, field by field as it was made (a byte copy of a record
+        // just built would wait for the record's own stores).
+        if constexpr (!std::is_empty_v<T>) ::new (static_cast<void*>(slot(index))) T(msg);
+        _inUse[index] = true;
+        return MessageLocation{_archetypeIndex, _chunkIndex, index};
+    }
+
+    // A copy of the slot's record, live or not: a freed slot still reads as
+    // the freed record until it is handed out again.
+    T Get(const MessageLocation& location) const {
+        checkIndex(location.Index);
+        T out{};
+        if constexpr (!std::is_empty_v<T>) std::memcpy(static_cast<void*>(&out), slot(location.Index), sizeof(T));
+        return out;
+    }
+
+    // Gives the slot back; a slot outside the chunk or already free is refused.
+    void Free(const MessageLocation& location) {
+        checkIndex(location.Index);
+        if (!_inUse[location.Index]) [[unlikely]]
+            outOfRange(location.Index, "is already free");
+        _inUse[location.Index] = false;
+        Recover(location.Index);
+    }
+
+    int32_t GetFreeIndex() {
+        --_freeLength;
+        return _free[_freeLength];
+    }
+    void Recover(int32_t index) {
+        _free[_freeLength] = index;
+        ++_freeLength;
+    }
+
+    int32_t Capacity() const { return kCapacity; }
+    int32_t FreeLength() const { return _freeLength; }
+    int32_t ReleaseTime() const { return _releaseTime; }
+    void AddReleaseTime() { ++_releaseTime; }
+    void ResetReleaseTime() { _releaseTime = 0; }
+
+    virtual void Dispose() {
+        _objects.reset();
+        _free.reset();
+        _inUse.reset();
+    }
+
+private:
+    void checkIndex(int32_t index) const {
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(kCapacity) || !_objects) [[unlikely]]
+            outOfRange(index, "outside the chunk");
+    }
+    [[noreturn, gnu::noinline, gnu::cold]] static void outOfRange(int32_t index, const char* what) {
+        throw std::out_of_range("slot " + std::to_string(index) + " " + what);
+    }
+    std::byte* slot(int32_t index) const { return _objects.get() + static_cast<std::size_t>(index) * sizeof(T); }
+
+    int32_t _archetypeIndex;
+    int32_t _chunkIndex;
+    // Read by the consumer: apart from the producer's counters.
+    LineArray<std::byte> _objects;
+    alignas(kCacheLine) int32_t _freeLength;
+    LineArray<int32_t> _free;
+    LineArray<bool> _inUse;
+    int32_t _releaseTime = 0;
+};
+
+}  // namespace Core

@@ -1,0 +1,186 @@
+#pragma once
+// The pool registry of one channel: one pool per record type, made on the
+// type's first message and numbered in that order (the archetype index), and
+// one handle per pool. A handle is the type-free face of its pool: code that
+// holds only a location finds the handle by the location's archetype index,
+// learns the record type from it and reads the record under the type it
+// expects; a handle asked for another type answers false.
+//
+// The producer thread stores (and may add a type), frees and sweeps; the
+// consumer thread looks handles up by location and reads. Handles never move
+// once added, so a look-up may run while a new type is added.
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "match3/bus/message_location.h"
+#include "match3/bus/message_pool_object.h"
+#include "match3/bus/record_type.h"
+#include "match3/bus/stable_list.h"
+
+namespace Core {
+
+// The all-zero record of a type (not its default values).
+template <class T>
+T ZeroRecord() {
+    T out;
+    std::memset(static_cast<void*>(&out), 0, sizeof(T));
+    return out;
+}
+
+class MessagePoolObjectHandle {
+public:
+    static constexpr MessageLocation InvalidLocation{-1, -1, -1};
+
+    MessagePoolObjectHandle() = default;
+    virtual ~MessagePoolObjectHandle() = default;
+    MessagePoolObjectHandle(const MessagePoolObjectHandle&) = delete;
+    MessagePoolObjectHandle& operator=(const MessagePoolObjectHandle&) = delete;
+
+    template <class T>
+    void Init(std::unique_ptr<MessagePoolObject<T>> pool) {
+        _poolObject = std::move(pool);
+        _type = RecordType::Of<T>();
+    }
+
+    RecordType MessageType() const { return _type; }
+
+    template <class T>
+    bool Set(const T& msg, MessageLocation& location) {
+        location = InvalidLocation;
+        MessagePoolObject<T>* pool = poolOf<T>();
+        if (pool == nullptr) return false;
+        location = pool->Set(msg);
+        return true;
+    }
+
+    template <class T>
+    bool Get(const MessageLocation& location, T& msg) const {
+        const MessagePoolObject<T>* pool = poolOf<T>();
+        if (pool == nullptr) {
+            msg = ZeroRecord<T>();
+            return false;
+        }
+        msg = pool->Get(location);
+        return true;
+    }
+
+    template <class T>
+    bool TryGet(const MessageLocation& location, T& msg) const {
+        return Get(location, msg);
+    }
+
+    bool Free(const MessageLocation& location) {
+        if (!_poolObject) return false;
+        _poolObject->Free(location);
+        return true;
+    }
+    // Locations of this handle's pool, in order.
+    bool FreeRun(const MessageLocation* locations, int32_t count) {
+        if (!_poolObject) return false;
+        _poolObject->FreeRun(locations, count);
+        return true;
+    }
+    void AutoReleaseUpdate() {
+        if (_poolObject) _poolObject->AutoReleaseUpdate();
+    }
+    virtual void Dispose() {
+        if (_poolObject) _poolObject->Dispose();
+    }
+
+    // The pool as its own type, or null when it pools another type.
+    template <class T>
+    MessagePoolObject<T>* poolOf() const {
+        if (!_poolObject || _type != RecordType::Of<T>()) return nullptr;
+        return static_cast<MessagePoolObject<T>*>(_poolObject.get());
+    }
+
+private:
+    std::unique_ptr<IMessagePool> _poolObject;
+    RecordType _type;
+};
+
+class MessagePoolManager {
+public:
+    MessagePoolManager() = default;
+    virtual ~MessagePoolManager() { Dispose(); }
+    MessagePoolManager(const MessagePoolManager&) = delete;
+    MessagePoolManager& operator=(const MessagePoolManager&) = delete;
+
+    template <class T>
+    MessagePoolObjectHandle* GetHandle() {
+        const uint32_t key = RecordType::Of<T>().id();
+        if (key < _type2IndexMap.size() && _type2IndexMap[key].handle != nullptr) return _type2IndexMap[key].handle;
+        const int32_t index = _handles.size();
+        auto handle = std::make_unique<MessagePoolObjectHandle>();
+        handle->Init<T>(std::make_unique<MessagePoolObject<T>>(index));
+        MessagePoolObjectHandle* raw = handle.get();
+        _handles.push_back(std::move(handle));
+        if (key >= _type2IndexMap.size()) _type2IndexMap.resize(key + 1);
+        _type2IndexMap[key] = {raw, raw->poolOf<T>()};
+        return raw;
+    }
+
+    // The handle at the location's archetype index; out_of_range outside the registry.
+    MessagePoolObjectHandle* GetHandle(const MessageLocation& location) const {
+        return _handles[location.ArchetypeIndex].get();
+    }
+
+    template <class T>
+    bool Set(const T& msg, MessageLocation& location) {
+        // The pool found by T is a pool of T: straight to it.
+        const uint32_t key = RecordType::Of<T>().id();
+        if (key >= _type2IndexMap.size() || _type2IndexMap[key].pool == nullptr) GetHandle<T>();
+        location = static_cast<MessagePoolObject<T>*>(_type2IndexMap[key].pool)->Set(msg);
+        return true;
+    }
+
+    bool Free(const MessageLocation& location) { return GetHandle(location)->Free(location); }
+    // Frees locations in order, one pool call per run of one record type.
+    void FreeAll(const MessageLocation* locations, int32_t count) {
+        int32_t start = 0;
+        while (start < count) {
+            int32_t end = start + 1;
+            while (end < count && locations[end].ArchetypeIndex == locations[start].ArchetypeIndex) ++end;
+            GetHandle(locations[start])->FreeRun(locations + start, end - start);
+            start = end;
+        }
+    }
+
+    void AutoReleaseUpdateAll() {
+        const int32_t n = _handles.size();
+        for (int32_t i = 0; i < n; ++i) _handles[i]->AutoReleaseUpdate();
+    }
+
+    virtual void Dispose() {
+        const int32_t n = _handles.size();
+        for (int32_t i = 0; i < n; ++i) _handles[i]->Dispose();
+        _handles.clear();
+        _type2IndexMap.clear();
+    }
+
+    // Reads through the handle of T itself (the location's archetype index is not consulted).
+    template <class T>
+    bool Get(const MessageLocation& location, T& msg) {
+        return GetHandle<T>()->Get(location, msg);
+    }
+    template <class T>
+    void AutoReleaseUpdate() {
+        GetHandle<T>()->AutoReleaseUpdate();
+    }
+
+    int32_t Count() const { return _handles.size(); }
+
+private:
+    struct TypeEntry {
+        MessagePoolObjectHandle* handle = nullptr;
+        IMessagePool* pool = nullptr;
+    };
+    StableList<std::unique_ptr<MessagePoolObjectHandle>> _handles;
+    // The handle (and its pool) by record type id; empty for a type without a pool here.
+    std::vector<TypeEntry> _type2IndexMap;
+};
+
+}  // namespace Core

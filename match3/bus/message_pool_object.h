@@ -1,0 +1,153 @@
+#pragma once
+// The messages of one record type on one channel, in a list of chunks. A new
+// message goes to the first chunk with a free slot (a new chunk when all are
+// full), so messages gather at the front; the release sweep, run once per
+// hand-over, gives back chunks at the end of the list that held no message
+// through more than ReleaseMinTime sweeps.
+//
+// The producer thread stores, frees and sweeps; the consumer thread reads.
+// Chunks never move and the chunk list keeps its entries in place while it
+// grows, so a read may run while a store adds a chunk.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "match3/bus/message_chunk.h"
+#include "match3/bus/message_location.h"
+#include "match3/bus/record_type.h"
+#include "match3/bus/stable_list.h"
+
+namespace Core {
+
+class IAutoRelease {
+public:
+    virtual ~IAutoRelease() = default;
+    virtual void AutoReleaseUpdate() = 0;
+};
+
+class IFreeMessage {
+public:
+    virtual ~IFreeMessage() = default;
+    virtual void Free(const MessageLocation& location) = 0;
+    // Frees count locations of this pool, in order (a recycled frame's run of one type).
+    virtual void FreeRun(const MessageLocation* locations, int32_t count) {
+        for (int32_t i = 0; i < count; ++i) Free(locations[i]);
+    }
+};
+
+// What a handle reaches without knowing the record type.
+class IMessagePool : public IAutoRelease, public IFreeMessage {
+public:
+    virtual void Dispose() = 0;
+    virtual RecordType PoolType() const = 0;
+};
+
+template <class T>
+class MessagePoolObject final : public IMessagePool {
+public:
+    static constexpr int32_t ReleaseMinTime = 10;
+
+    explicit MessagePoolObject(int32_t archetypeIndex) : _archetypeIndex(archetypeIndex) {}
+    ~MessagePoolObject() override { Dispose(); }
+
+    MessageLocation Set(const T& msg) {
+        MessageChunk<T>* chunk = GetChunk();
+        MessageLocation location = chunk->Set(msg);
+        if (location.Index < 0) {
+            // GetChunk only picks a chunk with room; never write past one.
+            chunk = addChunk();
+            location = chunk->Set(msg);
+        }
+        return location;
+    }
+
+    T Get(const MessageLocation& location) const { return chunkAt(location.ChunkIndex).Get(location); }
+
+    void Free(const MessageLocation& location) override {
+        MessageChunk<T>& chunk = chunkAt(location.ChunkIndex);
+        chunk.Free(location);
+        if (location.ChunkIndex < _firstFree) {
+            _firstFree = location.ChunkIndex;
+            _current = &chunk;
+        }
+    }
+
+    void FreeRun(const MessageLocation* locations, int32_t count) override {
+        for (int32_t i = 0; i < count; ++i) MessagePoolObject::Free(locations[i]);
+    }
+
+    void AutoReleaseUpdate() override {
+        for (int32_t i = _chunks.size() - 1; i >= 0; --i) {
+            MessageChunk<T>& chunk = *_chunks[i];
+            if (chunk.FreeLength() < chunk.Capacity()) return;
+            chunk.AddReleaseTime();
+            // Only the last chunk goes, so chunk indexes stay equal to positions.
+            if (chunk.ReleaseTime() > ReleaseMinTime && i == _chunks.size() - 1) {
+                chunk.Dispose();
+                _chunks.pop_back();
+                if (_firstFree >= _chunks.size()) {
+                    _firstFree = _chunks.size();
+                    _current = nullptr;
+                }
+            }
+        }
+    }
+
+    void Dispose() override {
+        for (int32_t i = _chunks.size() - 1; i >= 0; --i) _chunks[i]->Dispose();
+        _chunks.clear();
+        _firstFree = 0;
+        _current = nullptr;
+    }
+
+    // The first chunk with a free slot, from the front (a new one when all are full).
+    MessageChunk<T>* GetChunk() {
+        // Every chunk before _firstFree is full; _current is the chunk there.
+        if (_current != nullptr && _current->FreeLength() != 0) {
+            _current->ResetReleaseTime();
+            return _current;
+        }
+        const int32_t n = _chunks.size();
+        for (int32_t i = _firstFree; i < n; ++i) {
+            MessageChunk<T>* chunk = _chunks[i].get();
+            if (chunk->FreeLength() != 0) {
+                _firstFree = i;
+                _current = chunk;
+                chunk->ResetReleaseTime();
+                return chunk;
+            }
+        }
+        _firstFree = n;
+        _current = addChunk();
+        return _current;
+    }
+
+    RecordType PoolType() const override { return RecordType::Of<T>(); }
+    int32_t ArchetypeIndex() const { return _archetypeIndex; }
+    int32_t ChunkCount() const { return _chunks.size(); }
+    const MessageChunk<T>& Chunk(int32_t i) const { return chunkAt(i); }
+
+private:
+    MessageChunk<T>* addChunk() {
+        _chunks.push_back(std::make_unique<MessageChunk<T>>(_archetypeIndex, _chunks.size()));
+        return _chunks[_chunks.size() - 1].get();
+    }
+    MessageChunk<T>& chunkAt(int32_t index) const {
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(_chunks.size())) [[unlikely]]
+            outOfRange(index);
+        return *_chunks[index];
+    }
+    [[noreturn, gnu::noinline, gnu::cold]] static void outOfRange(int32_t index) {
+        throw std::out_of_range("chunk " + std::to_string(index) + " outside the pool");
+    }
+
+    int32_t _archetypeIndex;
+    StableList<std::unique_ptr<MessageChunk<T>>> _chunks;
+    // The producer's own; kept off the line the consumer reads the chunks from.
+    alignas(kCacheLine) int32_t _firstFree = 0;
+    MessageChunk<T>* _current = nullptr;
+};
+
+}  // namespace Core

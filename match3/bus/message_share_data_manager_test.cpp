@@ -1,0 +1,143 @@
+#include "match3/bus/message_share_data_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "match3/bus/message_center.h"
+#include "match3/bus/message_structs.h"
+
+namespace Core {
+namespace {
+
+struct Counted : ShareDataBase {
+    explicit Counted(int* releases = nullptr) : releases(releases) {}
+    void Release() override {
+        if (releases != nullptr) ++*releases;
+    }
+    int* releases;
+};
+
+class Quiet : public IConsumeProcess {
+public:
+    void Initialize(Consumer*) override {}
+    void PreProcessFrame(FrameMessage*) override {}
+    void ProcessMessage(FrameMessage*, const MessageLocation&) override {}
+    void PostProcessFrame(FrameMessage*) override {}
+};
+
+// One channel with both ends on this thread; share data reaches the consumer
+// with the frame that carries its record.
+struct Channel {
+    Quiet process;
+    MessageCenter center{&process};
+    Producer& producer() { return *center.GetProducer(); }
+    Consumer& consumer() { return *center.GetConsumer(); }
+    MessageShareDataManager& shares() { return center.GetMessageManager()->ShareDataManager(); }
+    uint32_t send(std::shared_ptr<IShareData> data) {
+        producer().BeginProduceFrame(0, 16);
+        const uint32_t id = producer().AddShareData(std::move(data));
+        producer().AddMessage(SetSwapTipsStruct{id});
+        producer().EndProduceFrame();
+        return id;
+    }
+    void close() {
+        producer().BeginProduceFrame(0, 16);
+        producer().EndProduceFrame();
+    }
+};
+
+TEST(MessageShareData, IdsCountFromZeroPerChannel) {
+    Channel a, b;
+    auto first = std::make_shared<Counted>();
+    EXPECT_EQ(a.producer().AddShareData(first), 0u);
+    EXPECT_EQ(first->GetInstanceId(), 0u);
+    EXPECT_EQ(a.producer().AddShareData(std::make_shared<Counted>()), 1u);
+    EXPECT_EQ(b.producer().AddShareData(std::make_shared<Counted>()), 0u);
+}
+
+TEST(MessageShareData, ReadableFromItsRecordUntilTheProducerReleasesIt) {
+    Channel ch;
+    int releases = 0;
+    EXPECT_EQ(ch.consumer().GetReadOnly(0), nullptr);  // not yet registered
+    const uint32_t id = ch.send(std::make_shared<Counted>(&releases));
+    ch.consumer().Update();
+    auto seen = ch.consumer().GetReadOnly(id);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->GetInstanceId(), id);
+    ch.consumer().AddRequestRelease(*seen);
+    ch.consumer().AddRequestRelease(id);  // twice in one batch: released once
+    EXPECT_NE(ch.consumer().GetReadOnly(id), nullptr);
+    ch.consumer().Update();  // hands the request over
+    EXPECT_NE(ch.consumer().GetReadOnly(id), nullptr);
+    EXPECT_EQ(releases, 0);
+    ch.close();
+    EXPECT_EQ(releases, 1);
+    EXPECT_EQ(ch.consumer().GetReadOnly(id), nullptr);
+    EXPECT_EQ(ch.shares().RegisteredCount(), 0);
+    EXPECT_EQ(seen.use_count(), 1);  // the view may keep its own reference
+    ch.close();
+    EXPECT_EQ(releases, 1);
+}
+
+TEST(MessageShareData, RequestsWhileABatchIsHandedOverWaitForTheNext) {
+    Channel ch;
+    int releases = 0;
+    const uint32_t a = ch.send(std::make_shared<Counted>(&releases));
+    ch.consumer().Update();
+    const uint32_t b = ch.send(std::make_shared<Counted>(&releases));
+    ch.consumer().Update();
+    ch.consumer().AddRequestRelease(a);
+    ch.consumer().Update();  // batch {a} handed over
+    ch.consumer().AddRequestRelease(b);
+    ch.consumer().Update();  // {a} not released yet: b waits
+    ch.close();
+    EXPECT_EQ(releases, 1);
+    EXPECT_EQ(ch.consumer().GetReadOnly(a), nullptr);
+    EXPECT_NE(ch.consumer().GetReadOnly(b), nullptr);
+    ch.close();  // nothing handed over since
+    EXPECT_EQ(releases, 1);
+    ch.consumer().Update();
+    ch.close();
+    EXPECT_EQ(releases, 2);
+    // An id no longer registered is dropped silently.
+    ch.consumer().AddRequestRelease(a);
+    ch.consumer().Update();
+    ch.close();
+    EXPECT_EQ(releases, 2);
+}
+
+TEST(MessageShareData, IdsStillInUseAreSkippedWhenTheCounterWraps) {
+    Channel ch;
+    ch.shares().ResumeInstanceIdsAt(0xFFFFFFFEu);
+    const uint32_t last = ch.send(std::make_shared<Counted>());
+    EXPECT_EQ(last, 0xFFFFFFFEu);
+    EXPECT_EQ(ch.producer().AddShareData(std::make_shared<Counted>()), 0xFFFFFFFFu);
+    EXPECT_EQ(ch.producer().AddShareData(std::make_shared<Counted>()), 0u);
+    EXPECT_EQ(ch.producer().AddShareData(std::make_shared<Counted>()), 1u);
+    // Around again: 0xFFFFFFFE and 0 are still registered, so they are not handed out twice.
+    ch.shares().ResumeInstanceIdsAt(0xFFFFFFFEu);
+    auto wrapped = std::make_shared<Counted>();
+    EXPECT_EQ(ch.producer().AddShareData(wrapped), 2u);
+    EXPECT_EQ(wrapped->GetInstanceId(), 2u);
+    EXPECT_EQ(ch.shares().RegisteredCount(), 5);
+}
+
+TEST(MessageShareData, DisposeReleasesEverythingStillRegistered) {
+    int releases = 0;
+    {
+        Channel ch;
+        const uint32_t a = ch.send(std::make_shared<Counted>(&releases));
+        ch.send(std::make_shared<Counted>(&releases));
+        ch.producer().AddShareData(std::make_shared<Counted>(&releases));  // never carried
+        ch.consumer().Update();
+        ch.consumer().AddRequestRelease(a);  // asked for, not yet released
+        ch.center.Dispose();
+        EXPECT_EQ(releases, 3);
+        EXPECT_EQ(ch.shares().RegisteredCount(), 0);
+    }
+    EXPECT_EQ(releases, 3);
+}
+
+}  // namespace
+}  // namespace Core

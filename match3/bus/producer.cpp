@@ -1,0 +1,46 @@
+#include "match3/bus/producer.h"
+
+namespace Core {
+
+void Producer::BeginProduceFrame(int32_t delay, int32_t produceFrame) {
+    if (_messageManager == nullptr) return;
+    hasMsg = false;
+    // A frame left open is never handed over; its messages are freed.
+    if (_curFrame != nullptr) closeUnsent();
+    _curFrame = _messageManager->FrameObjectPool().Get();
+    _curFrame->Init(&_messageManager->PoolManager(), delay, produceFrame);
+}
+
+void Producer::EndProduceFrame() {
+    if (_messageManager == nullptr) return;
+    if (_curFrame != nullptr) {
+        if (_curFrame->IsValid() && _curFrame->Length() > 0) {
+            _messageManager->AddProduceFrame(_curFrame);
+            _curFrame = nullptr;
+        } else {
+            closeUnsent();
+        }
+    }
+    _messageManager->ExeSwap();
+    _messageManager->ShareDataManager().AutoRelease();
+}
+
+void Producer::closeUnsent() {
+    if (_curFrame->IsValid()) {
+        _messageManager->FrameObjectPool().Release(_curFrame);
+    } else {
+        delete _curFrame;
+    }
+    _curFrame = nullptr;
+}
+
+void Producer::Dispose() {
+    if (_curFrame != nullptr) {
+        _curFrame->Dispose();
+        delete _curFrame;
+        _curFrame = nullptr;
+    }
+    _messageManager = nullptr;
+}
+
+}  // namespace Core

@@ -1,0 +1,106 @@
+#include "match3/bus/view_consume_process_manager.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "match3/bridge/game_logic_bridge.h"
+#include "match3/bridge/match3_log_bridge.h"
+#include "match3/bus/consumer.h"
+#include "match3/bus/frame_message.h"
+#include "match3/bus/i_game_message_level.h"
+#include "match3/bus/message_structs.h"
+
+namespace Core {
+
+ViewMsgCache& ViewMsgCacheList::push_back(int32_t produceFrame) {
+    ViewMsgCache* entry;
+    if (!free_.empty()) {
+        entry = free_.back();
+        free_.pop_back();
+    } else {
+        all_.push_back(std::make_unique<ViewMsgCache>());
+        entry = all_.back().get();
+    }
+    entry->produceFrame = produceFrame;
+    queue_.push_back(entry);
+    return *entry;
+}
+
+void ViewMsgCacheList::recycle(ViewMsgCache* entry) {
+    entry->guids.clear();
+    entry->processes.clear();
+    free_.push_back(entry);
+}
+
+void ViewConsumeProcessManager::Initialize(Consumer* consumer) {
+    _consumer = consumer;
+    _viewChaseProduceTimeTime = 0.0f;
+    GameLogicBridge::ViewConsumeProcessManagerInit(_processMap);
+    _noPauseMsg = {RecordType::Of<UsePropStruct>(), RecordType::Of<ConfirmUsePropStruct>(),
+                   RecordType::Of<ToolChangeStruct>()};
+    _noWaitMsg = {RecordType::Of<ForTipOnSwapStateEnterStruct>()};
+}
+
+bool ViewConsumeProcessManager::contains(const std::vector<RecordType>& set, RecordType type) {
+    return std::find(set.begin(), set.end(), type) != set.end();
+}
+
+int32_t ViewConsumeProcessManager::logicTime() const { return level_ != nullptr ? level_->LogicTimeMs() : 0; }
+
+void ViewConsumeProcessManager::ProcessMessage(FrameMessage* frame, const MessageLocation& location) {
+    if (_consumer == nullptr) return;
+    MessagePoolObjectHandle* handle = _consumer->GetHandle(location);
+    const RecordType type = handle->MessageType();
+    IMessageProcess* process = _processMap.Find(type);
+    if (process == nullptr) return;
+    // The record is copied now: its slot goes back at the next hand-over.
+    const int32_t guid = process->GetResult(handle, location);
+    if (contains(_noWaitMsg, type)) {
+        process->ProcessMessage(this, 0, guid);
+        return;
+    }
+    AddMsg(contains(_noPauseMsg, type) ? _viewMsgCacheList_NoPause : _viewMsgCacheList, frame->ProduceFrame(), guid,
+           process);
+}
+
+void ViewConsumeProcessManager::AddMsg(ViewMsgCacheList& list, int32_t produceFrame, int32_t guid,
+                                       IMessageProcess* process) {
+    ViewMsgCache* last = list.back();
+    ViewMsgCache& entry = last != nullptr && last->produceFrame == produceFrame ? *last : list.push_back(produceFrame);
+    entry.guids.push_back(guid);
+    entry.processes.push_back(process);
+}
+
+void ViewConsumeProcessManager::Update(bool isPause, float fixedDeltaTime) {
+    if (!isPause) {
+        if (!viewStopExecTag && _viewChaseProduceTimeTime * 1000.0f < static_cast<float>(logicTime()))
+            _viewChaseProduceTimeTime += fixedDeltaTime;
+        CacheProgress(_viewMsgCacheList, false);
+    }
+    CacheProgress(_viewMsgCacheList_NoPause, true);
+}
+
+void ViewConsumeProcessManager::CacheProgress(ViewMsgCacheList& list, bool isForceExec) {
+    while (!list.empty()) {
+        if (!isForceExec && !(static_cast<float>(list.front().produceFrame) / 1000.0f < _viewChaseProduceTimeTime))
+            return;
+        ViewMsgCache* entry = list.take_front();
+        for (size_t i = 0; i < entry->guids.size(); ++i) {
+            try {
+                entry->processes[i]->ProcessMessage(this, entry->produceFrame, entry->guids[i]);
+            } catch (const std::exception& e) {
+                Match3LogBridge::LogNoConditional(std::string("[TestGameLogic] CacheProgress exception:") + e.what());
+            } catch (...) {
+                Match3LogBridge::LogNoConditional("[TestGameLogic] CacheProgress exception:unknown exception");
+            }
+        }
+        list.recycle(entry);
+    }
+}
+
+bool ViewConsumeProcessManager::NoLogicFrameExec() const {
+    return !(_viewChaseProduceTimeTime * 1000.0f < static_cast<float>(logicTime()));
+}
+
+}  // namespace Core

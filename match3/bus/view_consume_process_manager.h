@@ -1,0 +1,104 @@
+#pragma once
+// The consume process of the logic-to-view channel (main thread). A message
+// is not played when it is consumed: its handler copies the record out of the
+// pool (the slot is given back at the next hand-over) and keeps it under an
+// id, and the message waits until the view's replay clock has passed the
+// logic time that produced it. The clock moves by one fixed step per unpaused
+// tick while it is behind the logic, so the view replays a burst of logic
+// frames at its own pace. A few record types skip the clock or the pause.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "match3/bus/i_consume_process.h"
+#include "match3/bus/message_pool_manager.h"
+#include "match3/bus/message_process_map.h"
+#include "match3/bus/record_type.h"
+#include "runtime/pools/ring_queue.h"
+
+namespace Core {
+
+class Consumer;
+class IGameMessageLevel;
+
+// A logic-to-view handler; the host registers one per record type.
+class IMessageProcess {
+public:
+    virtual ~IMessageProcess() = default;
+    // Plays the record kept under guid, then forgets it.
+    virtual void ProcessMessage(IConsumeProcess* consumeProcess, int32_t produceFrame, int32_t guid) = 0;
+    // Copies the record at the location, keeps it under a new id and returns
+    // the id (0 when it cannot be read).
+    virtual int32_t GetResult(MessagePoolObjectHandle* handle, const MessageLocation& location) = 0;
+};
+
+class ViewMessageProcessMap : public MessageProcessMap<IMessageProcess> {};
+
+// Messages of one logic time waiting for the clock.
+struct ViewMsgCache {
+    int32_t produceFrame = 0;
+    std::vector<int32_t> guids;
+    std::vector<IMessageProcess*> processes;
+};
+
+// Waiting entries, oldest first; entries are reused with their lists.
+class ViewMsgCacheList {
+public:
+    bool empty() const { return queue_.empty(); }
+    int32_t size() const { return static_cast<int32_t>(queue_.size()); }
+    ViewMsgCache& front() { return *queue_[0]; }
+    ViewMsgCache* back() { return queue_.empty() ? nullptr : queue_[queue_.size() - 1]; }
+    const ViewMsgCache& at(int32_t i) const { return *queue_[static_cast<size_t>(i)]; }
+    ViewMsgCache& push_back(int32_t produceFrame);
+    // Takes the first entry out; hand it back with recycle once played.
+    ViewMsgCache* take_front() { return queue_.pop_front(); }
+    void recycle(ViewMsgCache* entry);
+
+private:
+    detail::RingQueue<ViewMsgCache*> queue_;
+    std::vector<std::unique_ptr<ViewMsgCache>> all_;
+    std::vector<ViewMsgCache*> free_;
+};
+
+class ViewConsumeProcessManager : public IConsumeProcess {
+public:
+    // The level gives the logic time the clock chases (0 without one).
+    explicit ViewConsumeProcessManager(const IGameMessageLevel* level = nullptr) : level_(level) {}
+
+    void Initialize(Consumer* consumer) override;
+    void PreProcessFrame(FrameMessage*) override {}
+    void ProcessMessage(FrameMessage* frame, const MessageLocation& location) override;
+    void PostProcessFrame(FrameMessage*) override {}
+
+    // Once per view tick, after the view consumer's tick.
+    void Update(bool isPause, float fixedDeltaTime);
+    void CacheProgress(ViewMsgCacheList& list, bool isForceExec);
+    void AddMsg(ViewMsgCacheList& list, int32_t produceFrame, int32_t guid, IMessageProcess* process);
+    // The clock has caught up with the logic.
+    bool NoLogicFrameExec() const;
+    Consumer* GetConsumer() const { return _consumer; }
+    // Stops the clock for the rest of the level.
+    void SetViewStopExec() { viewStopExecTag = true; }
+
+    ViewMessageProcessMap& ProcessMap() { return _processMap; }
+    float ReplayClock() const { return _viewChaseProduceTimeTime; }
+    const ViewMsgCacheList& CacheList() const { return _viewMsgCacheList; }
+    const ViewMsgCacheList& NoPauseCacheList() const { return _viewMsgCacheList_NoPause; }
+
+private:
+    int32_t logicTime() const;
+    static bool contains(const std::vector<RecordType>& set, RecordType type);
+
+    ViewMessageProcessMap _processMap;
+    std::vector<RecordType> _noPauseMsg;
+    std::vector<RecordType> _noWaitMsg;
+    Consumer* _consumer = nullptr;
+    ViewMsgCacheList _viewMsgCacheList;
+    ViewMsgCacheList _viewMsgCacheList_NoPause;
+    float _viewChaseProduceTimeTime = 0.0f;
+    bool viewStopExecTag = false;
+    const IGameMessageLevel* level_;
+};
+
+}  // namespace Core
