@@ -1,47 +1,19 @@
-// A view with a thousand running actions in steady state allocates nothing
-// per step: tweens, eases, key-frame data and delays that end are replaced
-// from their pools. Global allocation is counted in this test program while a
-// counter is armed (every unaligned form is replaced, so that each pair of
-// new and delete stays matched).
+// A view with a thousand running actions in steady state allocates nothing per
+// step: tweens, eases, key-frame data and delays that end are replaced from
+// their pools. Global allocation is counted while a counter is armed
+// (engine/testing/counting_new.h).
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "engine/testing/counting_new.h"
 
 #include "match3/view/fall_view_action.h"
 #include "match3/view/key_frame_action.h"
 #include "match3/view/testing/view_fixture.h"
 #include "match3/view/view_tweens.h"
 
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-
-void* Allocate(std::size_t n) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+using engine::testing::gAllocations;
+using engine::testing::gCounting;
 
 namespace Core {
 namespace {
