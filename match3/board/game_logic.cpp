@@ -273,14 +273,10 @@ bool GameLogic::isFiveClonedProp(RowCol pos) const {
 bool GameLogic::isFirstStep() const { return levelMode == nullptr || levelMode->usedSteps() == 0; }
 
 void GameLogic::onUseStep(GameCell* cell1, GameCell* cell2) {
-    GameOperLog::StepEntry entry;
-    entry.useStepNum = levelMode != nullptr ? levelMode->usedSteps() : 0;
-    entry.seed = randomizer.seed();
-    entry.frame = Frame();
-    if (cell1 != nullptr) entry.cell = cell1->getRowCol();
-    if (cell1 != nullptr && cell2 != nullptr) entry.direction = static_cast<int32_t>(GetDirByCells(cell1, cell2));
-    entry.enterSwapNum = enterSwapNum;
-    operLog.onUseStep(entry);
+    if (cell1 != nullptr) {
+        const RowCol first = cell1->getRowCol();
+        operLog.onUseStep(first, cell2 != nullptr ? cell2->getRowCol() : first, enterSwapNum);
+    }
     ProducerAddMessage(OnUseStepViewConsumeStruct{});
     gameEvents.onUseStep();
 }

@@ -17,6 +17,7 @@
 #include "match3/core/color_type.h"
 #include "match3/core/dir_utility.h"
 #include "match3/core/engine_view_id.h"
+#include "match3/core/game_oper_log.h"
 #include "match3/core/hit_property.h"
 #include "match3/core/item_type.h"
 #include "match3/core/row_col.h"
@@ -25,7 +26,7 @@ namespace Core {
 
 // ---- enumerations ---------------------------------------------------------------
 
-enum class AddStepEnum : int32_t { Normal = 0, AD = 1, Bouns = 2 };
+// AddStepEnum is the replay record's (match3/core/game_oper_log.h).
 enum class UseToolType : int32_t { Hammer = 0, Rake = 1, Glove = 2, Cleaner = 3, TipUseBtn = 4, Cancle = 5 };
 enum class GuideType : int32_t { None = 0, CumulativeD4PatchGuide1 = 1, CumulativeD4PatchGuide2 = 2, SuperFive = 3 };
 enum class StateType : int32_t { Enter = 0, Stay = 1, Leave = 2 };

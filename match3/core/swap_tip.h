@@ -15,6 +15,14 @@ class GameLogic;
 // The way the moving piece travels; Click is a tap on a special.
 enum class SwapTipDirection : int32_t { Left = 1, Top = 2, Right = 3, Bottom = 4, Click = 5 };
 
+// From one cell to a neighbour in its row or column; anything else is a tap.
+inline SwapTipDirection SwapTipDirectionBetween(RowCol from, RowCol to) {
+    if (from == to) return SwapTipDirection::Click;
+    if (from.row == to.row) return from.col < to.col ? SwapTipDirection::Right : SwapTipDirection::Left;
+    if (from.col == to.col) return from.row < to.row ? SwapTipDirection::Bottom : SwapTipDirection::Top;
+    return SwapTipDirection::Click;
+}
+
 struct SwapTip {
     SwapTip() = default;
     SwapTip(RowCol cell, std::vector<RowCol> cells, SwapTipDirection direction, MatchType matchType)

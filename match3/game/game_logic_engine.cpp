@@ -16,6 +16,7 @@
 #include "match3/rules/fall_logic.h"
 #include "match3/rules/refresh_logic.h"
 #include "match3/states/fail_logic.h"
+#include "match3/states/recovery_level_utils.h"
 #include "match3/states/game_states.h"
 #include "match3/states/screen_touch_logic.h"
 #include "match3/states/post_success_logic.h"
@@ -110,7 +111,7 @@ void GameLogic::initLevelData() {
     operLog.isNewMatch = isNewMatch;
     operLog.viewLods = MatchGameCoreConfig::ViewLod();
     operLog.logicFrameRate = LogicFrameRate;
-    operLog.issueList = getIssue();
+    for (int32_t id : getIssue()) operLog.issueList.push_back(id);
     operLog.superPinwheelType = superPinwheelType;
 }
 
@@ -244,6 +245,10 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
     swapTipSource = [this] { return swapTipLogic->getSwapTips(); };
     hasSwapTipSource = [this] { return swapTipLogic->hasSwapTip(); };
     levelInit = [this] { init(); };
+    operLog.liveValues = [this] {
+        return std::pair<int32_t, int64_t>(levelMode != nullptr ? levelMode->usedSteps() : 0, randomizer.seed());
+    };
+    operLog.writer = [this](const GameOperLog& log) { return RecoveryLevelUtils::Save(persistentDataPath, log); };
     logicMessageProcesses = [](LogicConsumeProcessManager& manager) { RegisterLogicConsumeProcesses(manager); };
     matchRectListener = [this](int32_t minR, int32_t maxR, int32_t minC, int32_t maxC) {
         swapTipLogic->setMatchRect(minR, maxR, minC, maxC);

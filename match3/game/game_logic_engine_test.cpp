@@ -132,9 +132,11 @@ TEST_F(GameLogicEngineTest, UsedMoveIsRecordedPostedAndRaised) {
     logic.endProducerFrame();
     EXPECT_EQ(raised, 1);
     EXPECT_FALSE(logic.isFirstStep());
-    ASSERT_EQ(logic.operLog.steps.size(), 1u);
-    EXPECT_EQ(logic.operLog.steps[0].cell, RowCol(4, 4));
-    EXPECT_EQ(logic.operLog.steps[0].direction, static_cast<int32_t>(AroundDir::Right));
+    ASSERT_EQ(logic.operLog.logs.size(), 1u);
+    EXPECT_EQ(RowCol(logic.operLog.logs[0].row, logic.operLog.logs[0].col), RowCol(4, 4));
+    EXPECT_EQ(logic.operLog.logs[0].dir, static_cast<int32_t>(SwapTipDirection::Right));
+    EXPECT_EQ(logic.operLog.logs[0].step, 0);
+    EXPECT_EQ(logic.operLog.logs[0].tool, 0);
     EXPECT_TRUE(drainFrames<OnUseStepViewConsumeStruct>(logic).back().second);
     EXPECT_THROW(logic.touchCells({}), std::invalid_argument);
     EXPECT_THROW(logic.touchCells({{0, 0}, {0, 1}, {0, 2}}), std::invalid_argument);

@@ -241,12 +241,7 @@ std::optional<SwapTip> SwapTipLogic::getSwapTipByRowCol(RowCol a, RowCol b) {
     return SwapTip(a, Positions(shape->cells), dir, shape->matchType);
 }
 
-SwapTipDirection SwapTipLogic::GetSwapTipDirection(RowCol from, RowCol to) {
-    if (from == to) return SwapTipDirection::Click;
-    if (from.row == to.row) return from.col < to.col ? SwapTipDirection::Right : SwapTipDirection::Left;
-    if (from.col == to.col) return from.row < to.row ? SwapTipDirection::Bottom : SwapTipDirection::Top;
-    return SwapTipDirection::Click;
-}
+SwapTipDirection SwapTipLogic::GetSwapTipDirection(RowCol from, RowCol to) { return SwapTipDirectionBetween(from, to); }
 
 RowCol SwapTipLogic::GetCellBySwapTipDirection(RowCol cell, SwapTipDirection direction) {
     switch (direction) {

@@ -16,8 +16,7 @@ void FailLogic::OnFailStateEnter(BaseState* state) {
     if (state == nullptr || state != level_->failState) return;
     ++gameMode_->failCount;
     level_->ProducerAddMessage(OnFailStruct{});
-    ++level_->operLog.failCount;
-    level_->operLog.needSave = true;
+    level_->operLog.OnFail();
 }
 
 }  // namespace Core

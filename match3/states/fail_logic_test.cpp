@@ -122,8 +122,8 @@ TEST(InLevelTools, ContinueAddsMovesOnceAndTheOtherTools) {
     EXPECT_FALSE(l.gameMode->isGameOver);
     EXPECT_EQ(l.fsm.currentState(), &tool);
     ASSERT_EQ(l.operLog.failBacks.size(), 1u);
-    EXPECT_EQ(l.operLog.failBacks[0].step, 5);
-    EXPECT_EQ(l.operLog.failBacks[0].source, 3);
+    EXPECT_EQ(l.operLog.failBacks[0].value1, 5);
+    EXPECT_EQ(l.operLog.failBacks[0].value3, 3);
     // The tool state's entry takes the waiting hammer (the boosters' placement is its own).
     EXPECT_TRUE(tool.pendingTools.empty());
 }

@@ -29,7 +29,7 @@ void ToolLogic::take(ToolType type) {
 }
 
 void ToolLogic::plusFive(int32_t from, const std::vector<int32_t>& extraTools, int32_t step) {
-    level_->operLog.onFailBack(step, extraTools, from);
+    level_->operLog.onFailBack(step, &extraTools, from);
     ToolState* tool = gameMode->toolState.get();
     tool->addTool(static_cast<int32_t>(ToolType::PlusFive), -1, -1, step);
     for (int32_t kind : extraTools) {
