@@ -5,19 +5,11 @@
 
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/bridge/time_bridge.h"
+#include "runtime/core/exception.h"
 
 namespace Core {
 
 namespace {
-std::string describe(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return ex.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
 
 // Runs one call of the consume process; a throw is logged under the stage's name.
 template <class Fn>
@@ -26,7 +18,7 @@ void guarded(const char* stage, Fn&& fn) {
         fn();
     } catch (...) {
         Match3LogBridge::LogException(std::string("[TestGameLogic] ") + stage +
-                                      " exception:" + describe(std::current_exception()));
+                                      " exception:" + Global::ExceptionMessage(std::current_exception()));
     }
 }
 }  // namespace

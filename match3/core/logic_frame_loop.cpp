@@ -3,19 +3,9 @@
 #include <chrono>
 #include <exception>
 
-namespace Core {
+#include "runtime/core/exception.h"
 
-namespace {
-std::string describe(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return ex.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
-}  // namespace
+namespace Core {
 
 void SystemLogicClock::sleepMs(int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -55,14 +45,14 @@ void LogicFrameLoop::UpdateFrame() {
     } catch (...) {
         // What the frame did before it failed is sent whole, so the view
         // shows exactly the state the logic is in.
-        host_.logException("[TestGameLogic] ExecUpdateFrame exception:" + describe(std::current_exception()));
+        host_.logException("[TestGameLogic] ExecUpdateFrame exception:" + Global::ExceptionMessage(std::current_exception()));
     }
     try {
         host_.endProducerFrame();
     } catch (...) {
         // The frame cannot reach the view: end the level rather than let the
         // two sides drift apart.
-        host_.logException("[TestGameLogic] frame not delivered, level ended:" + describe(std::current_exception()));
+        host_.logException("[TestGameLogic] frame not delivered, level ended:" + Global::ExceptionMessage(std::current_exception()));
         _endedWithError.store(true, std::memory_order_release);
         GameEnd();
     }
@@ -96,7 +86,7 @@ void LogicFrameLoop::Start() {
         try {
             ExecUpdateFrame();
         } catch (...) {
-            host_.logException("[TestGameLogic] ExecUpdateFrame exception:" + describe(std::current_exception()));
+            host_.logException("[TestGameLogic] ExecUpdateFrame exception:" + Global::ExceptionMessage(std::current_exception()));
         }
         if (GState() == GameState::End) break;
     }
