@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "match3/board/collection_income_logic.h"
 #include "match3/items/game_item.h"
 #include "match3/level/level_data.h"
 #include "match3/core/action_manager.h"

@@ -57,6 +57,7 @@ class LevelData;
 namespace Core {
 
 class ColorManager;
+class CollectionIncomeLogic;
 class GameBorderCell;
 class GameCell;
 class GameDataInitLogic;
@@ -223,6 +224,8 @@ public:
     std::function<void(ItemType)> addStableHandleByItemType;
     std::function<void(GameItem*)> destroyGenCoin;
     std::unique_ptr<IncentiveLogic> incentiveLogic;
+    // Cell worth for flying specials, made near the end of init().
+    std::unique_ptr<CollectionIncomeLogic> collectionIncomeLogic;
     BaseState* getCurrentState() const { return fsm.currentState(); }
     bool canTouch() const { return fsm.canTouch(); }
     // One or two touched positions for the state machine.

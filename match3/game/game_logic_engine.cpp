@@ -7,6 +7,7 @@
 
 #include "match3/bus/message_structs.h"
 #include "match3/items/color_item.h"
+#include "match3/board/collection_income_logic.h"
 #include "match3/board/color_manager.h"
 #include "match3/board/view_bridge.h"
 #include "match3/core/hash_code_generator.h"
@@ -90,6 +91,7 @@ void GameLogic::init() {
     initFSM();
     initGameData();
     startFSM();
+    collectionIncomeLogic = std::make_unique<CollectionIncomeLogic>(this);
     const int32_t targetCount = levelData != nullptr ? static_cast<int32_t>(levelData->targets.size()) : 0;
     DDAManager::Instance().InitDDAProgress(targetCount);
 }

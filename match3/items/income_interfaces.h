@@ -24,4 +24,30 @@ public:
     virtual void LevelSubIncome(int32_t& levelFactor, std::string& entryName) const = 0;
 };
 
+// The item's own cells: it adds the worth of the items under it there.
+class ISelfWholeIncome {
+public:
+    virtual ~ISelfWholeIncome() = default;
+    virtual void GetSelfWholeCells(std::vector<RowCol>& cells) = 0;
+};
+
+// The cells whose computed income the item collects after the first pass.
+class IExWholePostIncome {
+public:
+    virtual ~IExWholePostIncome() = default;
+    virtual void GetExWholeCells(std::vector<RowCol>& cells) = 0;
+};
+
+// The item's type is scored once per computation on the whole board.
+class IOnceIncome {
+public:
+    virtual ~IOnceIncome() = default;
+};
+
+// The item is never scored (floors, portals and other background layers).
+class IBackgroundItem {
+public:
+    virtual ~IBackgroundItem() = default;
+};
+
 }  // namespace Core

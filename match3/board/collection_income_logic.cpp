@@ -1,0 +1,462 @@
+#include "match3/board/collection_income_logic.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "match3/board/cell_data_utility.h"
+#include "match3/board/data_id_maps.h"
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic.h"
+#include "match3/board/hit_manager.h"
+#include "match3/bridge/match3_log_bridge.h"
+#include "match3/config/collection_income_config.h"
+#include "match3/items/game_item.h"
+#include "match3/items/income_interfaces.h"
+#include "match3/items/map_items.h"
+#include "match3/items/special_items.h"
+
+namespace Core {
+
+namespace {
+
+constexpr int32_t kPlaneHitInfo = 2003;
+constexpr int32_t kWaterHitInfo = 3004;
+constexpr int32_t kWaterGoal = 55;
+constexpr int32_t kFridgeClosedStage = 3;
+
+// Two's-complement sums without signed overflow.
+int64_t Wrap(int64_t a, int64_t b, bool add) {
+    const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
+    return static_cast<int64_t>(add ? ua + ub : ua - ub);
+}
+
+int32_t Key(RowCol p) { return p.row * 1024 + p.col; }
+
+uint64_t UnderKey(const Item* item, const GameCell* cell) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(item->GetHashCode())) << 32) |
+           static_cast<uint32_t>(Key(cell->getRowCol()));
+}
+
+HitProperty PlaneHit() { return HitProperty(HitSource::Four, ColorType::None, HitSource::None, -1); }
+
+bool IsSpecial(const Item* item) {
+    return dynamic_cast<const FourItem*>(item) != nullptr || dynamic_cast<const BombItem*>(item) != nullptr ||
+           dynamic_cast<const LineItem*>(item) != nullptr || dynamic_cast<const FiveItem*>(item) != nullptr;
+}
+
+}  // namespace
+
+IncomeData IncomeData::operator+(const IncomeData& o) const {
+    return {Wrap(income, o.income, true), Wrap(incomeCouple, o.incomeCouple, true)};
+}
+IncomeData IncomeData::operator-(const IncomeData& o) const {
+    return {Wrap(income, o.income, false), Wrap(incomeCouple, o.incomeCouple, false)};
+}
+
+IncomeData CellIncome::GetIncomeByItemType(ItemType type) {
+    const int32_t t = static_cast<int32_t>(type);
+    for (const auto& [key, sum] : incomeByItemTypeCache)
+        if (key == t) return sum;
+    IncomeData sum;
+    for (const OpMsg& m : OpMsgs)
+        if (m.ItemType == t) sum += IncomeData{m.income, m.incomeCouple};
+    incomeByItemTypeCache.emplace_back(t, sum);
+    return sum;
+}
+
+void CellIncome::Reset() {
+    incomeData = {};
+    OpMsgs.clear();
+    incomeByItemTypeCache.clear();
+}
+
+CellsData::CellsData(GameLogic* level) {
+    if (level == nullptr) throw std::runtime_error(" CellsData init is Error");
+    for (int32_t r = level->matchMinRow; r <= level->matchMaxRow; ++r) {
+        for (int32_t c = level->matchMinCol; c <= level->matchMaxCol; ++c) {
+            if (!level->isValidRowCol(r, c)) continue;
+            GameCell* cell = level->getCell(r, c);
+            if (cell == nullptr || !cell->isUsed()) continue;
+            byPos_.emplace(Key(RowCol(r, c)), cells_.size());
+            cells_.push_back(CellIncome{});
+            cells_.back().cell = cell;
+        }
+    }
+    incomeSort.reserve(cells_.size());
+}
+
+bool CellsData::HasItem(int32_t id) const { return std::find(itemHash.begin(), itemHash.end(), id) != itemHash.end(); }
+
+CellIncome* CellsData::Find(RowCol pos) {
+    auto it = byPos_.find(Key(pos));
+    return it == byPos_.end() ? nullptr : &cells_[it->second];
+}
+
+CellIncome* CellsData::Find(const GameCell* cell) { return cell == nullptr ? nullptr : Find(cell->getRowCol()); }
+
+IncomeData CellsData::GetIncomeDataByCell(const GameCell* cell, ItemType leaveOut) {
+    CellIncome* rec = Find(cell);
+    if (rec == nullptr) return {};
+    return rec->incomeData - rec->GetIncomeByItemType(leaveOut);
+}
+
+CollectionIncomeLogic::CollectionIncomeLogic(GameLogic* level) : cellsData(level), level_(level) {}
+
+GameCell* CollectionIncomeLogic::CellAt(RowCol pos) const {
+    return level_->isValidRowCol(pos.row, pos.col) ? level_->getCell(pos.row, pos.col) : nullptr;
+}
+
+std::vector<RowCol>& CollectionIncomeLogic::Positions(int depth) {
+    if (static_cast<size_t>(depth) >= positions_.size()) positions_.resize(static_cast<size_t>(depth) + 1);
+    auto& v = positions_[static_cast<size_t>(depth)];
+    v.clear();
+    return v;
+}
+
+void CollectionIncomeLogic::Tick() {
+    if (lastFrames == level_->fixframes) return;
+    lastFrames = level_->fixframes;
+    onceIncome.clear();
+    calculatedUnderHash.clear();
+    cellsData.incomeSort.clear();
+    cellsData.itemHash.clear();
+    for (CellIncome& rec : cellsData.records()) {
+        rec.Reset();
+        cellsData.incomeSort.push_back(&rec);
+    }
+    const size_t slots = static_cast<size_t>(level_->rows) * static_cast<size_t>(level_->cols);
+    topCache.assign(slots, {false, nullptr});
+    bottomCache.assign(slots, {false, nullptr});
+    for (int32_t r = level_->matchMinRow; r <= level_->matchMaxRow; ++r)
+        for (int32_t c = level_->matchMinCol; c <= level_->matchMaxCol; ++c)
+            if (GameCell* cell = CellAt(RowCol(r, c)); cell != nullptr && cell->isUsed()) ScoreCell(cell);
+    for (int32_t r = level_->matchMinRow; r <= level_->matchMaxRow; ++r)
+        for (int32_t c = level_->matchMinCol; c <= level_->matchMaxCol; ++c)
+            if (GameCell* cell = CellAt(RowCol(r, c)); cell != nullptr && cell->isUsed()) PostCell(cell);
+    // Equal incomes keep the build order, so one board always sorts the same.
+    std::stable_sort(cellsData.incomeSort.begin(), cellsData.incomeSort.end(),
+                     [](const CellIncome* x, const CellIncome* y) { return x->incomeData.income > y->incomeData.income; });
+}
+
+void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
+    items_.assign(cell->getAllItemList().begin(), cell->getAllItemList().end());
+    for (size_t i = 0; i < items_.size(); ++i) {
+        Item* item = items_[i];
+        if (std::find(calculatedUnderHash.begin(), calculatedUnderHash.end(), UnderKey(item, cell)) !=
+            calculatedUnderHash.end())
+            continue;
+        if (IsDiscardItem(item)) continue;
+        if (cellsData.HasItem(item->GetHashCode())) continue;
+        const int32_t type = static_cast<int32_t>(item->itemType);
+        if (dynamic_cast<IOnceIncome*>(item) != nullptr &&
+            std::find(onceIncome.begin(), onceIncome.end(), type) != onceIncome.end())
+            continue;
+        if (WholeCells(cell, whole_)) ItemIncome(item, GetTopItem(cell), whole_);
+    }
+}
+
+bool CollectionIncomeLogic::WholeCells(GameCell* cell, Cells& out) {
+    out.clear();
+    if (!cell->isUsed()) return false;
+    Item* top = GetTopItem(cell);
+    if (top == nullptr) return false;
+    if (dynamic_cast<IWholeIncome*>(top) != nullptr) {
+        visited_.clear();
+        Gather(cell, out, 0);
+    } else if (GameCell* own = top->getCell()) {
+        out.push_back(own);
+    }
+    for (size_t i = out.size(); i-- > 0;) {
+        Item* t = GetTopItem(out[i]);
+        if (t == nullptr || !ItemIsCanHit(t)) out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return !out.empty();
+}
+
+void CollectionIncomeLogic::Gather(GameCell* cell, Cells& out, int depth) {
+    Item* t = GetTopItem(cell);
+    if (t == nullptr) return;
+    std::vector<RowCol>& positions = Positions(depth);
+    const int32_t id = t->GetHashCode();
+    auto* whole = dynamic_cast<IWholeIncome*>(t);
+    if (whole != nullptr && std::find(visited_.begin(), visited_.end(), id) == visited_.end())
+        whole->GetWholeAddIncomeCells(positions);
+    if (!positions.empty()) {
+        visited_.push_back(id);
+        if (dynamic_cast<IOnceIncome*>(t) != nullptr) {
+            for (RowCol p : positions) {
+                GameCell* c = CellAt(p);
+                if (c == nullptr) continue;
+                for (Item* it : c->getAllItemList())
+                    if (it->itemType == t->itemType) {
+                        visited_.push_back(it->GetHashCode());
+                        break;
+                    }
+            }
+        }
+        // Deeper levels reuse their own lists, so this one stays intact while walking.
+        for (size_t i = 0; i < positions_[static_cast<size_t>(depth)].size(); ++i) {
+            GameCell* c = CellAt(positions_[static_cast<size_t>(depth)][i]);
+            if (c != nullptr) Gather(c, out, depth + 1);
+        }
+    } else if (!visited_.empty() && std::find(out.begin(), out.end(), cell) == out.end()) {
+        out.push_back(cell);
+    }
+}
+
+CollectionIncomeLogic::ItemDate CollectionIncomeLogic::GetItemDate(Item* item, Item* top) {
+    ItemDate d;
+    if (item == top) {
+        d.exposed = true;
+    } else if (auto* g = dynamic_cast<GameItem*>(top); g != nullptr && g->hasChildItem() && g->subItem() == item) {
+        d.exposed = true;
+    }
+    if (level_->levelMode == nullptr) return d;
+    for (const Target& goal : level_->levelMode->getCurrTargets()) {
+        bool matches = false;
+        if (item->itemType == ItemType::Color) {
+            matches = goal.id == static_cast<int32_t>(item->color());
+        } else {
+            targetTypes_.clear();
+            DataIdMaps::GetTargetItemType(goal.id, targetTypes_);
+            matches = std::find(targetTypes_.begin(), targetTypes_.end(), item->itemType) != targetTypes_.end();
+        }
+        if (matches && !goal.isComplete()) d.isGoal = true;
+        if (!goal.isComplete()) ++d.rank;
+        if (d.isGoal) break;
+    }
+    return d;
+}
+
+void CollectionIncomeLogic::ItemIncome(Item* item, Item* top, const Cells& whole) {
+    const ItemDate d = GetItemDate(item, top);
+    if (dynamic_cast<IOnceIncome*>(item) != nullptr) onceIncome.push_back(static_cast<int32_t>(item->itemType));
+    int64_t v = CollectionIncomeConfig::GetIncomeByConfig(item->itemType, d.isGoal, d.exposed);
+    if (dynamic_cast<ISelfWholeIncome*>(item) != nullptr) v = Wrap(v, SelfWholeIncome(item), true);
+    AddList(item, v, whole);
+    if (item->itemType != ItemType::WaterMap && d.isGoal) SubList(item, GetTargetSubIncome(d.rank), whole);
+    if (auto* decay = dynamic_cast<ILevelSubIncome*>(item)) {
+        int32_t itemLevel = 0;
+        std::string key;
+        decay->LevelSubIncome(itemLevel, key);
+        const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(GetValueByKey(key)) *
+                                                     static_cast<uint32_t>(Wrap(itemLevel, 1, false)));
+        SubList(item, product, whole);
+    }
+    GameCell* own = item->getCell();
+    if (own != nullptr && AllGoalsComplete() && IsSpecial(item)) {
+        const int64_t bonus = GetValueByKey("Bomb_LevelEnd");
+        AddOne(item, own, bonus, bonus);
+    }
+    if (item->itemType == ItemType::Fridge && static_cast<int32_t>(item->itemStage()) == kFridgeClosedStage)
+        SubList(item, GetValueByKey("Fridge_Decay"), whole);
+    if (own != nullptr && IsCanAddWater(item)) {
+        const int64_t water = GetValueByKey("Water_Target");
+        AddOne(item, own, water, water);
+        const int64_t sub = GetTargetSubIncome(d.rank);
+        SubOne(item, own, sub, sub);
+    }
+}
+
+int64_t CollectionIncomeLogic::SelfWholeIncome(Item* item) {
+    std::vector<RowCol>& cells = Positions(0);
+    dynamic_cast<ISelfWholeIncome*>(item)->GetSelfWholeCells(cells);
+    countedUnder_.clear();
+    int64_t sum = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        GameCell* cell = CellAt(cells[i]);
+        if (cell == nullptr) continue;
+        Item* top = GetTopItem(cell);
+        if (top == nullptr || top->itemType != item->itemType) continue;
+        for (Item* u : cell->getAllItemList()) {
+            if (IsDiscardItem(u) || static_cast<int32_t>(u->itemType) >= static_cast<int32_t>(item->itemType)) continue;
+            if (std::find(calculatedUnderHash.begin(), calculatedUnderHash.end(), UnderKey(u, cell)) ==
+                calculatedUnderHash.end())
+                calculatedUnderHash.push_back(UnderKey(u, cell));
+            if (std::find(countedUnder_.begin(), countedUnder_.end(), u->GetHashCode()) != countedUnder_.end()) continue;
+            countedUnder_.push_back(u->GetHashCode());
+            const ItemDate d = GetItemDate(u, top);
+            if (u->itemType == ItemType::WaterMap) {
+                sum = Wrap(sum, IsCanAddWater(u) ? GetWaterIncome(d.rank) : 0, true);
+            } else {
+                int64_t value = CollectionIncomeConfig::GetIncomeByConfig(u->itemType, d.isGoal, d.exposed);
+                if (d.isGoal) value = Wrap(value, GetTargetSubIncome(d.rank), false);
+                sum = Wrap(sum, value, true);
+            }
+        }
+    }
+    return sum;
+}
+
+void CollectionIncomeLogic::PostCell(GameCell* cell) {
+    items_.assign(cell->getAllItemList().begin(), cell->getAllItemList().end());
+    for (Item* item : items_) {
+        auto* post = dynamic_cast<IExWholePostIncome*>(item);
+        if (post == nullptr) continue;
+        if (WholeCells(cell, whole_)) {
+            std::vector<RowCol>& cells = Positions(0);
+            post->GetExWholeCells(cells);
+            GameCell* own = item->getCell();
+            const bool ownIsWater = own != nullptr && own->isWater();
+            int64_t sum = 0;
+            for (RowCol p : cells) {
+                CellIncome* rec = cellsData.Find(p);
+                if (rec == nullptr) continue;
+                int64_t v = rec->incomeData.income;
+                if (!ownIsWater) v = Wrap(v, GetHasWaterPropertyIncome(rec), false);
+                sum = Wrap(sum, v, true);
+            }
+            AddList(item, sum, whole_);
+        }
+    }
+}
+
+void CollectionIncomeLogic::AddOne(Item* item, GameCell* cell, int64_t v, int64_t vc) {
+    if (!cellsData.HasItem(item->GetHashCode())) cellsData.itemHash.push_back(item->GetHashCode());
+    CellIncome* rec = cellsData.Find(cell);
+    if (rec == nullptr) return;
+    if (v > 0 && rec->incomeData.income > std::numeric_limits<int64_t>::max() - v) {
+        const RowCol at = cell->getRowCol();
+        Match3LogBridge::LogError("\nTrue[AssertLong]  long OverflowException ori data " +
+                                  std::to_string(rec->incomeData.income) + "  change " + std::to_string(v) + " type " +
+                                  CollectionIncomeConfig::IncomeKeyOf(item->itemType) + "  row " +
+                                  std::to_string(at.row) + "  col " + std::to_string(at.col));
+    }
+    rec->incomeData += IncomeData{v, vc};
+    rec->OpMsgs.push_back(OpMsg{static_cast<int32_t>(item->itemType), v, vc});
+}
+
+void CollectionIncomeLogic::SubOne(Item* item, GameCell* cell, int64_t v, int64_t vc) {
+    if (!cellsData.HasItem(item->GetHashCode())) cellsData.itemHash.push_back(item->GetHashCode());
+    CellIncome* rec = cellsData.Find(cell);
+    if (rec == nullptr) return;
+    rec->incomeData = rec->incomeData - IncomeData{v, vc};
+    rec->OpMsgs.push_back(OpMsg{static_cast<int32_t>(item->itemType), Wrap(0, v, false), Wrap(0, vc, false)});
+}
+
+void CollectionIncomeLogic::AddList(Item* item, int64_t v, const Cells& cells) {
+    const int64_t n = static_cast<int64_t>(cells.size());
+    for (GameCell* c : cells) AddOne(item, c, v, n > 0 ? v / n : v);
+}
+
+void CollectionIncomeLogic::SubList(Item* item, int64_t v, const Cells& cells) {
+    const int64_t n = static_cast<int64_t>(cells.size());
+    for (GameCell* c : cells) SubOne(item, c, v, n > 0 ? v / n : v);
+}
+
+int64_t CollectionIncomeLogic::GetCellIncome(const GameCell* cell) {
+    CellIncome* rec = cellsData.Find(cell);
+    return rec == nullptr ? 0 : rec->incomeData.income;
+}
+
+int64_t CollectionIncomeLogic::GetCelleCoupleIncome(const GameCell* cell) {
+    CellIncome* rec = cellsData.Find(cell);
+    return rec == nullptr ? 0 : rec->incomeData.incomeCouple;
+}
+
+IncomeData CollectionIncomeLogic::GetCellIncomesForDebug(const GameCell* cell) {
+    CellIncome* rec = cellsData.Find(cell);
+    return rec == nullptr ? IncomeData{} : rec->incomeData;
+}
+
+int64_t CollectionIncomeLogic::GetHasWaterPropertyIncome(CellIncome* record) {
+    if (record == nullptr) return 0;
+    return Wrap(record->GetIncomeByItemType(ItemType::WaterMap).income,
+                record->GetIncomeByItemType(ItemType::Nymphaea).income, true);
+}
+
+int64_t CollectionIncomeLogic::GetHasWaterPropertyIncomeCouple(CellIncome* record) {
+    if (record == nullptr) return 0;
+    return Wrap(record->GetIncomeByItemType(ItemType::WaterMap).incomeCouple,
+                record->GetIncomeByItemType(ItemType::Nymphaea).incomeCouple, true);
+}
+
+int32_t CollectionIncomeLogic::GetValueByKey(const std::string& key) { return CollectionIncomeConfig::GetValueByKey(key); }
+
+int32_t CollectionIncomeLogic::GetTargetSubIncome(int32_t rank) { return GetValueByKey("Target" + std::to_string(rank)); }
+
+int64_t CollectionIncomeLogic::GetWaterIncome(int32_t rank) {
+    if (!HasWaterGoal()) return 0;
+    return Wrap(GetValueByKey("Water_Target"), GetTargetSubIncome(rank), false);
+}
+
+bool CollectionIncomeLogic::HasWaterGoal() const {
+    if (level_->levelMode == nullptr) return false;
+    for (const Target& t : level_->levelMode->getCurrTargets())
+        if (t.id == kWaterGoal) return true;
+    return false;
+}
+
+bool CollectionIncomeLogic::HasWater() const {
+    if (!CellDataUtility::waterGroupWaterNum) return false;
+    const auto num = CellDataUtility::waterGroupWaterNum();
+    return num.has_value() && *num > 0;
+}
+
+bool CollectionIncomeLogic::AllGoalsComplete() const {
+    if (level_->levelMode == nullptr) return false;
+    for (const Target& t : level_->levelMode->getCurrTargets())
+        if (!t.isComplete()) return false;
+    return true;
+}
+
+bool CollectionIncomeLogic::IsCanAddWater(Item* item) {
+    if (!HasWaterGoal()) return false;
+    auto* water = dynamic_cast<WaterMapItem*>(item);
+    if (water == nullptr || water->hasCreateView) return false;
+    GameCell* cell = item->getCell();
+    return cell != nullptr && !cell->containDontDestroyItem();
+}
+
+bool CollectionIncomeLogic::IsDiscardItem(Item* item) const {
+    if (HitManager::getItemHitData(item->itemType, item->itemStage()) == nullptr) return true;
+    if (dynamic_cast<WaterMapItem*>(item) != nullptr) {
+        if (!CellDataUtility::waterGroupWaterNum) return true;
+        const auto num = CellDataUtility::waterGroupWaterNum();
+        return !num.has_value() || *num < 1;
+    }
+    return dynamic_cast<IBackgroundItem*>(item) != nullptr || item->itemType == ItemType::CatLineMap;
+}
+
+bool CollectionIncomeLogic::ItemIsCanHit(Item* item) const {
+    const bool plane = item->canHit(PlaneHit(), kPlaneHitInfo, false);
+    if (HasWater()) return plane || item->canHit(PlaneHit(), kWaterHitInfo, false);
+    return plane;
+}
+
+std::pair<bool, Item*>* CollectionIncomeLogic::CacheSlot(std::vector<std::pair<bool, Item*>>& cache,
+                                                         const GameCell* cell) {
+    const RowCol p = cell->getRowCol();
+    if (!level_->isValidRowCol(p.row, p.col)) return nullptr;
+    const size_t i = static_cast<size_t>(p.row) * static_cast<size_t>(level_->cols) + static_cast<size_t>(p.col);
+    return i < cache.size() ? &cache[i] : nullptr;
+}
+
+Item* CollectionIncomeLogic::GetTopItem(GameCell* cell) {
+    if (cell == nullptr) return nullptr;
+    auto* slot = CacheSlot(topCache, cell);
+    if (slot != nullptr && slot->first) return slot->second;
+    Item* top = nullptr;
+    for (Item* it : cell->getAllItemList()) {
+        if (IsDiscardItem(it)) continue;
+        if (top == nullptr || static_cast<int32_t>(it->itemType) > static_cast<int32_t>(top->itemType)) top = it;
+    }
+    if (slot != nullptr) *slot = {true, top};
+    return top;
+}
+
+Item* CollectionIncomeLogic::GetBottomItem(GameCell* cell) {
+    if (cell == nullptr) return nullptr;
+    auto* slot = CacheSlot(bottomCache, cell);
+    if (slot != nullptr && slot->first) return slot->second;
+    Item* bottom = nullptr;
+    for (Item* it : cell->getAllItemList()) {
+        if (IsDiscardItem(it) || !it->canHit(PlaneHit(), kPlaneHitInfo, false)) continue;
+        if (bottom == nullptr || static_cast<int32_t>(it->itemType) < static_cast<int32_t>(bottom->itemType)) bottom = it;
+    }
+    if (slot != nullptr) *slot = {true, bottom};
+    return bottom;
+}
+
+}  // namespace Core

@@ -1,0 +1,144 @@
+#pragma once
+// The worth of hitting each used cell of the match area, which flying
+// specials aim by: the income of the items in and under the cell from the
+// income tables, by goal, exposure and rank, spread over the cells of items
+// that stand in several, with water that may still spread and specials once
+// the goals are met, less decays. Recomputed at most once per logic frame,
+// on demand; logic thread only. Steady state allocates nothing: every list
+// and set is kept and refilled.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "match3/core/item_type.h"
+#include "match3/core/row_col.h"
+
+namespace Core {
+
+class GameCell;
+class GameLogic;
+class Item;
+
+struct IncomeData {
+    int64_t income = 0;
+    int64_t incomeCouple = 0;
+    IncomeData operator+(const IncomeData& o) const;
+    IncomeData operator-(const IncomeData& o) const;
+    IncomeData& operator+=(const IncomeData& o) { return *this = *this + o; }
+};
+
+struct OpMsg {
+    int32_t ItemType = -1;
+    int64_t income = 0;
+    int64_t incomeCouple = 0;
+};
+
+class CellIncome {
+public:
+    GameCell* cell = nullptr;
+    IncomeData incomeData;
+    std::vector<OpMsg> OpMsgs;
+
+    // The sum of this cell's contributions by one item type (cached until the next recomputation).
+    IncomeData GetIncomeByItemType(ItemType type);
+    void Reset();
+
+private:
+    std::vector<std::pair<int32_t, IncomeData>> incomeByItemTypeCache;
+};
+
+class CellsData {
+public:
+    explicit CellsData(GameLogic* level);
+
+    // Ids of the items that added or removed income in this computation (a
+    // plain list: a board holds a few hundred items, and it never reallocates).
+    std::vector<int32_t> itemHash;
+    bool HasItem(int32_t id) const;
+    std::vector<CellIncome*> incomeSort;
+
+    CellIncome* Find(RowCol pos);
+    CellIncome* Find(const GameCell* cell);
+    // The cell's totals less the part of one item type; zero for a cell without a record.
+    IncomeData GetIncomeDataByCell(const GameCell* cell, ItemType leaveOut);
+    // The records in the order they were built (row by row).
+    std::vector<CellIncome>& records() { return cells_; }
+
+private:
+    std::vector<CellIncome> cells_;
+    std::unordered_map<int32_t, size_t> byPos_;
+};
+
+class CollectionIncomeLogic {
+public:
+    // Builds the records from the running level's board; throws without one.
+    explicit CollectionIncomeLogic(GameLogic* level);
+
+    void Tick();
+    const std::vector<CellIncome*>& GetIncomeSortList() const { return cellsData.incomeSort; }
+    int64_t GetCellIncome(const GameCell* cell);
+    CellIncome* GetCellIncomeByCell(const GameCell* cell) { return cellsData.Find(cell); }
+    int64_t GetCelleCoupleIncome(const GameCell* cell);
+    int64_t GetCelleDataCoupleIncome(const GameCell* cell) { return GetCelleCoupleIncome(cell); }
+    IncomeData GetCellIncomesForDebug(const GameCell* cell);
+    int64_t GetHasWaterPropertyIncome(const GameCell* cell) { return GetHasWaterPropertyIncome(cellsData.Find(cell)); }
+    static int64_t GetHasWaterPropertyIncome(CellIncome* record);
+    static int64_t GetHasWaterPropertyIncomeCouple(CellIncome* record);
+    static int32_t GetValueByKey(const std::string& key);
+
+    Item* GetTopItem(GameCell* cell);
+    Item* GetBottomItem(GameCell* cell);
+    bool IsDiscardItem(Item* item) const;
+    bool ItemIsCanHit(Item* item) const;
+    bool IsCanAddWater(Item* item);
+
+    CellsData cellsData;
+    int32_t lastFrames = -1;
+
+private:
+    struct ItemDate {
+        bool exposed = false;
+        bool isGoal = false;
+        int32_t rank = 0;
+    };
+    using Cells = std::vector<GameCell*>;
+
+    void ScoreCell(GameCell* cell);
+    std::pair<bool, Item*>* CacheSlot(std::vector<std::pair<bool, Item*>>& cache, const GameCell* cell);
+    void PostCell(GameCell* cell);
+    // The cells an item scored in `cell` spreads over; empty when it adds nothing.
+    bool WholeCells(GameCell* cell, Cells& out);
+    void Gather(GameCell* cell, Cells& out, int depth);
+    ItemDate GetItemDate(Item* item, Item* top);
+    void ItemIncome(Item* item, Item* top, const Cells& whole);
+    int64_t SelfWholeIncome(Item* item);
+    int64_t GetWaterIncome(int32_t rank);
+    int32_t GetTargetSubIncome(int32_t rank);
+    bool HasWaterGoal() const;
+    bool HasWater() const;
+    bool AllGoalsComplete() const;
+    void AddOne(Item* item, GameCell* cell, int64_t v, int64_t vc);
+    void SubOne(Item* item, GameCell* cell, int64_t v, int64_t vc);
+    void AddList(Item* item, int64_t v, const Cells& cells);
+    void SubList(Item* item, int64_t v, const Cells& cells);
+    std::vector<RowCol>& Positions(int depth);
+    GameCell* CellAt(RowCol pos) const;
+
+    GameLogic* level_;
+    // Per board cell (row * cols + col): whether the answer is cached, and the answer.
+    std::vector<std::pair<bool, Item*>> topCache;
+    std::vector<std::pair<bool, Item*>> bottomCache;
+    std::vector<int32_t> onceIncome;
+    std::vector<uint64_t> calculatedUnderHash;
+    // Scratch, kept between computations.
+    std::vector<int32_t> visited_;
+    std::vector<std::vector<RowCol>> positions_;
+    std::vector<ItemType> targetTypes_;
+    std::vector<int32_t> countedUnder_;
+    Cells whole_;
+    std::vector<Item*> items_;
+};
+
+}  // namespace Core

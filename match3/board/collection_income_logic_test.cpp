@@ -1,0 +1,167 @@
+#include "match3/board/collection_income_logic.h"
+
+#include <gtest/gtest.h>
+
+#include "match3/bridge/testing/table_fixture.h"
+#include "match3/config/collection_income_config.h"
+#include "match3/config/income_table_generated.h"
+#include "match3/config/un_income_table_generated.h"
+#include "match3/items/income_interfaces.h"
+#include "match3/testing/item_fixture.h"
+
+namespace Core::testing {
+namespace {
+
+std::vector<uint8_t> IncomeTable(const std::vector<std::pair<const char*, std::vector<int64_t>>>& rows) {
+    flatbuffers::FlatBufferBuilder fbb;
+    std::vector<flatbuffers::Offset<::HitSystem::Income>> offs;
+    for (const auto& [type, incomes] : rows)
+        offs.push_back(::HitSystem::CreateIncome(fbb, 0, fbb.CreateString(type), fbb.CreateVector(incomes)));
+    fbb.Finish(::HitSystem::CreateIncomeTable(fbb, fbb.CreateVector(offs)));
+    return test_support::finished(fbb);
+}
+
+std::vector<uint8_t> UnIncomeTable(const std::vector<std::pair<const char*, int32_t>>& rows) {
+    flatbuffers::FlatBufferBuilder fbb;
+    std::vector<flatbuffers::Offset<::HitSystem::UnIncome>> offs;
+    for (const auto& [key, value] : rows) offs.push_back(::HitSystem::CreateUnIncome(fbb, 0, fbb.CreateString(key), value));
+    fbb.Finish(::HitSystem::CreateUnIncomeTable(fbb, fbb.CreateVector(offs)));
+    return test_support::finished(fbb);
+}
+
+// One piece standing in three cells of a row, scored over all three.
+class WidePiece : public GameItem, public IWholeIncome {
+public:
+    WidePiece() {
+        itemType = ItemType::Fridge;
+        m_itemStage = ItemStage::DefaultStage;
+        m_level = 1;
+    }
+    void GetWholeAddIncomeCells(std::vector<RowCol>& cells) override {
+        for (int32_t c = 0; c < 3; ++c) cells.emplace_back(0, c);
+    }
+};
+
+class IncomeTest : public ::testing::Test {
+protected:
+    IncomeTest() {
+        CollectionIncomeConfig::ResetForTest();
+        tables.tables["HitSystem/Income"] = IncomeTable({{"Color", {100, 80, 20}}, {"Fridge", {0, 0, 10}}, {"Line", {0, 0, 30}}});
+        tables.tables["HitSystem/UnIncome"] = UnIncomeTable({{"Target0", 1}, {"Target1", 7}, {"Target2", 3}, {"Bomb_LevelEnd", 500}});
+        CollectionIncomeConfig::LoadTable();
+        CollectionIncomeConfig::ReadTable();
+        hits.hit(2003);
+        hits.row(ItemType::Color, {2003});
+        hits.row(ItemType::Line, {2003});
+        hits.row(ItemType::Fridge, {2003});
+        hits.apply();
+    }
+    ~IncomeTest() override { CollectionIncomeConfig::ResetForTest(); }
+    static void NextFrame(ItemLevel& level) { ++level.L().fixframes; }
+    CollectionIncomeLogic& Income(ItemLevel& level) {
+        if (!level.L().collectionIncomeLogic)
+            level.L().collectionIncomeLogic = std::make_unique<CollectionIncomeLogic>(&level.L());
+        return *level.L().collectionIncomeLogic;
+    }
+
+    test_support::TableFixture tables;
+    HitTables hits;
+};
+
+TEST_F(IncomeTest, APlainPieceIsWorthItsGoalEntryLessTheRankUntilTheGoalIsMet) {
+    ItemLevel level({"12", "21"});
+    level.goals.targets = {Target{1, 5, 0}};
+    CollectionIncomeLogic& income = Income(level);
+    NextFrame(level);
+    income.Tick();
+    const IncomeData one = income.GetCellIncomesForDebug(level.cell(0, 0));
+    EXPECT_EQ(one.income, 100 - 7);
+    EXPECT_EQ(one.incomeCouple, 100 - 7);
+    EXPECT_EQ(income.GetCellIncome(level.cell(0, 1)), 20);  // colour 2 serves no goal
+    EXPECT_EQ(income.GetIncomeSortList().front()->cell, level.cell(0, 0));
+
+    // A second Tick in the same frame keeps the results, even after a change.
+    level.goals.targets[0].hasNum = 5;
+    income.Tick();
+    EXPECT_EQ(income.GetCellIncome(level.cell(0, 0)), 93);
+    NextFrame(level);
+    income.Tick();
+    EXPECT_EQ(income.GetCellIncome(level.cell(0, 0)), 20);
+
+    // Cells beyond the board have no record.
+    EXPECT_EQ(income.GetCellIncomeByCell(nullptr), nullptr);
+}
+
+TEST_F(IncomeTest, TheRankIsThePositionAmongIncompleteGoalsAndEqualIncomesKeepTheBoardOrder) {
+    ItemLevel level({"123", "333"});
+    // Goal 1 complete, goal 2 open (rank 1), goal 3 open (rank 2).
+    level.goals.targets = {Target{1, 1, 1}, Target{2, 4, 0}, Target{3, 4, 0}};
+    CollectionIncomeLogic& income = Income(level);
+    NextFrame(level);
+    income.Tick();
+    EXPECT_EQ(income.GetCellIncome(level.cell(0, 0)), 20);      // its goal is met
+    EXPECT_EQ(income.GetCellIncome(level.cell(0, 1)), 100 - 7);  // Target1
+    EXPECT_EQ(income.GetCellIncome(level.cell(0, 2)), 100 - 3);  // Target2
+    const auto& sorted = income.GetIncomeSortList();
+    ASSERT_EQ(sorted.size(), 6u);
+    std::vector<RowCol> order;
+    for (const CellIncome* rec : sorted) order.push_back(rec->cell->getRowCol());
+    EXPECT_EQ(order, (std::vector<RowCol>{{0, 2}, {1, 0}, {1, 1}, {1, 2}, {0, 1}, {0, 0}}));
+}
+
+TEST_F(IncomeTest, AnItemOverThreeCellsAddsItsWholeWorthToEachAndAThirdToTheirCouple) {
+    ItemLevel level({"222", "222"});
+    auto wide = std::make_shared<WidePiece>();
+    level.place(wide, 0, 0);
+    wide->initItemHitData();
+    wide->SetCurItemStatus(GameItemStatus::Stable, true);
+    level.inFrame([&] {
+        for (int32_t c = 1; c < 3; ++c) {
+            GameCell* at = level.cell(0, c);
+            GameItem* old = at->item();
+            std::shared_ptr<Item> keep = old->self();
+            at->removeItem(old, false);
+            old->SetCurItemStatus(GameItemStatus::Destroy, true);
+            old->destroy();
+            at->addItem(wide.get());
+        }
+    });
+    CollectionIncomeLogic& income = Income(level);
+    NextFrame(level);
+    income.Tick();
+    for (int32_t c = 0; c < 3; ++c) {
+        const IncomeData d = income.GetCellIncomesForDebug(level.cell(0, c));
+        EXPECT_EQ(d.income, 10) << c;  // scored once, however many cells list it
+        EXPECT_EQ(d.incomeCouple, 3) << c;
+    }
+    EXPECT_EQ(income.GetCellIncome(level.cell(1, 0)), 20);
+    for (int32_t c = 0; c < 3; ++c) level.cell(0, c)->removeItem(wide.get(), false);
+}
+
+TEST_F(IncomeTest, SpecialsGainTheLevelEndValueOnceEveryGoalIsMet) {
+    ItemLevel level({"r2"});
+    level.goals.targets = {Target{2, 1, 0}};
+    CollectionIncomeLogic& income = Income(level);
+    NextFrame(level);
+    income.Tick();
+    EXPECT_EQ(income.GetCellIncome(level.cell(0, 0)), 30);
+    level.goals.targets[0].hasNum = 1;
+    NextFrame(level);
+    income.Tick();
+    EXPECT_EQ(income.GetCellIncome(level.cell(0, 0)), 530);
+    EXPECT_EQ(income.GetCelleCoupleIncome(level.cell(0, 0)), 530);
+}
+
+TEST_F(IncomeTest, NothingScoresInACellWhoseTopItemTheLandingHitCannotReach) {
+    ItemLevel level({"12"});
+    hits.row(ItemType::Color, {});  // plain pieces take no landing hit
+    hits.apply();
+    CollectionIncomeLogic& income = Income(level);
+    NextFrame(level);
+    income.Tick();
+    EXPECT_EQ(income.GetCellIncome(level.cell(0, 0)), 0);
+    EXPECT_EQ(income.GetCellIncome(level.cell(0, 1)), 0);
+}
+
+}  // namespace
+}  // namespace Core::testing
