@@ -25,10 +25,11 @@ void GameItem::ResetFallFrames() {
 }
 
 void GameItem::recycleLockSub() {
-    const int32_t before = recycleLock_;
+    // An unbalanced release is refused whole: a negative count would follow
+    // the item into its pool and into the next level.
+    if (recycleLock_ <= 0) throw Match3Exception("回收锁错误");
     --recycleLock_;
-    if (before == 1 && isStatus(GameItemStatus::Destroy)) returnToPool();
-    if (recycleLock_ < 0) throw Match3Exception("回收锁错误");
+    if (recycleLock_ == 0 && isStatus(GameItemStatus::Destroy)) returnToPool();
 }
 
 void GameItem::init(int32_t row, int32_t col, int32_t w, int32_t h, int32_t level, ItemType type, bool clone) {

@@ -225,7 +225,8 @@ TEST(ItemBase, ARecycleLockKeepsADestroyedItemOutOfItsPoolUntilTheLastHolderLets
     } catch (const Match3Exception& e) {
         EXPECT_STREQ(e.what(), "回收锁错误");
     }
-    EXPECT_EQ(piece->recycleLock(), -1);
+    // The refused release leaves the pooled piece as it was for its next user.
+    EXPECT_EQ(piece->recycleLock(), 0);
 }
 
 TEST(ItemBase, ACloneSharesTheHashCodeButNotTheStateOfTheItemItCopies) {
