@@ -6,10 +6,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/testing/counting_new.h"
+#include "match3/board/collection_income_logic.h"
+#include "match3/bridge/match3_config_bridge.h"
+#include "match3/config/collection_income_config.h"
+#include "match3/config/income_table_generated.h"
+#include "match3/config/un_income_table_generated.h"
 #include "match3/items/game_item.h"
 #include "match3/level/level_data.h"
 #include "match3/board/data_id_maps.h"
@@ -240,6 +248,57 @@ void BM_WorstCaseReshuffleOneDrawAtATime(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WorstCaseReshuffleOneDrawAtATime)->Unit(benchmark::kMillisecond);
+
+// Scoring every cell of a full board for flying specials, recomputed each
+// iteration; the counter shows allocations per computation after warm-up.
+void BM_CellIncomeScoring(benchmark::State& state) {
+    InstallHitTables();
+    ItemHitData plain;
+    plain.damageInTypes = {1005, 2003};
+    HitManager::SetItemHitData(ItemType::Color, ItemStage::DefaultStage, plain);
+    std::map<std::string, std::vector<uint8_t>> tables;
+    {
+        flatbuffers::FlatBufferBuilder fbb;
+        std::vector<flatbuffers::Offset<::HitSystem::Income>> rows{
+            ::HitSystem::CreateIncome(fbb, 1, fbb.CreateString("Color"), fbb.CreateVector(std::vector<int64_t>{100, 80, 20}))};
+        fbb.Finish(::HitSystem::CreateIncomeTable(fbb, fbb.CreateVector(rows)));
+        tables["HitSystem/Income"].assign(fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize());
+    }
+    {
+        flatbuffers::FlatBufferBuilder fbb;
+        std::vector<flatbuffers::Offset<::HitSystem::UnIncome>> rows{
+            ::HitSystem::CreateUnIncome(fbb, 1, fbb.CreateString("Target1"), 7)};
+        fbb.Finish(::HitSystem::CreateUnIncomeTable(fbb, fbb.CreateVector(rows)));
+        tables["HitSystem/UnIncome"].assign(fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize());
+    }
+    Match3ConfigBridge::SetReadConfig([&](std::string_view name) -> std::optional<Match3ConfigBridge::Bytes> {
+        auto it = tables.find(std::string(name));
+        if (it == tables.end()) return std::nullopt;
+        return it->second;
+    });
+    CollectionIncomeConfig::ResetForTest();
+    CollectionIncomeConfig::LoadTable();
+    CollectionIncomeConfig::ReadTable();
+    Board board(7, {2, 2, 2, 2, 2}, false);
+    CollectionIncomeLogic income(board.logic.get());
+    for (int i = 0; i < 3; ++i) {  // warm-up: the kept lists reach their size
+        ++board.logic->fixframes;
+        income.Tick();
+    }
+    engine::testing::gAllocations = 0;
+    engine::testing::gCounting = true;
+    for (auto _ : state) {
+        ++board.logic->fixframes;
+        income.Tick();
+        benchmark::DoNotOptimize(income.GetIncomeSortList().front());
+    }
+    engine::testing::gCounting = false;
+    state.counters["allocs_per_tick"] =
+        benchmark::Counter(static_cast<double>(engine::testing::gAllocations.load()), benchmark::Counter::kAvgIterations);
+    Match3ConfigBridge::SetReadConfig(nullptr);
+    CollectionIncomeConfig::ResetForTest();
+}
+BENCHMARK(BM_CellIncomeScoring)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

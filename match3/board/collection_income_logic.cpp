@@ -134,9 +134,13 @@ void CollectionIncomeLogic::Tick() {
     for (int32_t r = level_->matchMinRow; r <= level_->matchMaxRow; ++r)
         for (int32_t c = level_->matchMinCol; c <= level_->matchMaxCol; ++c)
             if (GameCell* cell = CellAt(RowCol(r, c)); cell != nullptr && cell->isUsed()) PostCell(cell);
-    // Equal incomes keep the build order, so one board always sorts the same.
-    std::stable_sort(cellsData.incomeSort.begin(), cellsData.incomeSort.end(),
-                     [](const CellIncome* x, const CellIncome* y) { return x->incomeData.income > y->incomeData.income; });
+    // Equal incomes keep the build order (the records lie in one array in that
+    // order), so one board always sorts the same; a total order needs no
+    // stable sort and its buffer.
+    std::sort(cellsData.incomeSort.begin(), cellsData.incomeSort.end(), [](const CellIncome* x, const CellIncome* y) {
+        if (x->incomeData.income != y->incomeData.income) return x->incomeData.income > y->incomeData.income;
+        return x < y;
+    });
 }
 
 void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
