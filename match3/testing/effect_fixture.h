@@ -17,11 +17,18 @@
 namespace Core::testing {
 
 struct EffectBoard {
+    // hitRows adds item hit rows before the board is built (items read them when made).
     explicit EffectBoard(const std::vector<std::string>& rows,
+                         const std::function<void(HitTables&)>& hitRows = nullptr,
                          const std::function<void(LevelData&)>& configure = nullptr)
-        : level(rows, configure), recorder(&clock) {
-        for (int32_t id : {1005, 1006, 2001, 2002, 2003, 2004, 2005, 2006, 2008, 2009, 3004, 3006}) tables.hit(id);
+        : prepared(Prepare(tables, hitRows)), level(rows, configure), recorder(&clock) {
         level.L().fsm.setCurrentState(level.L().fallMatchRunner);
+    }
+    static bool Prepare(HitTables& tables, const std::function<void(HitTables&)>& hitRows) {
+        for (int32_t id : {1005, 1006, 2001, 2002, 2003, 2004, 2005, 2006, 2008, 2009, 3004, 3006}) tables.hit(id);
+        if (hitRows) hitRows(tables);
+        tables.apply();
+        return true;
     }
     GameLogic& L() { return level.L(); }
     GameCell* cell(int32_t r, int32_t c) { return level.cell(r, c); }
@@ -62,6 +69,7 @@ struct EffectBoard {
 
     int32_t clock = 0;
     HitTables tables;
+    bool prepared = false;
     ViewParams params;
     ItemLevel level;
     HitRecorder recorder;
