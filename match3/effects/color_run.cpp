@@ -2,6 +2,8 @@
 
 #include "match3/board/view_bridge.h"
 #include "match3/core/view_databases.h"
+#include "match3/effects/five_logic.h"
+#include "match3/effects/super_pinwheel_logic.h"
 #include "match3/items/special_items.h"
 
 namespace Core {
@@ -83,7 +85,9 @@ void ColorRun::burst(const std::shared_ptr<ColorRun>& self) {
     if (logic == nullptr) return;
     logic->triggerBoardShaken(4);
     logic->preparePhoneShaken(5);
-    HandleMatch({swapCell1 ? logic->getCell(*swapCell1) : nullptr, swapCell2 ? logic->getCell(*swapCell2) : nullptr});
+    const std::optional<RowCol>& cell1 = pinwheelSwapCells ? SuperPinwheelLogic::Cell1 : FiveLogic::Cell1;
+    const std::optional<RowCol>& cell2 = pinwheelSwapCells ? SuperPinwheelLogic::Cell2 : FiveLogic::Cell2;
+    HandleMatch({cell1 ? logic->getCell(*cell1) : nullptr, cell2 ? logic->getCell(*cell2) : nullptr});
     Delay(FiveGenEffectItemTime, [self] { self->hit(); });
     Delay(Frames(20), [self] { self->release(); });
 }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,8 +52,8 @@ struct ColorRun {
     bool hit2009AtRelease = false;
     bool clearSelected = false;
     HitPulses hitPulses = HitPulses::Exec;
-    // The cells whose match the burst searches first.
-    std::optional<RowCol> swapCell1, swapCell2;
+    // The burst searches matches through the latest pinwheel swap's cells, else the colour bomb's.
+    bool pinwheelSwapCells = false;
 
     // Reads the bomb's view parameters.
     void readTimes(bool superLine);

@@ -183,8 +183,6 @@ void FiveLogic::exec(const Clone& copy, std::vector<GameCell*> cells, HitSource)
     run->item = copy;
     run->fiveCell = copy->getRowCol();
     run->callAfterSelect = true;
-    run->swapCell1 = Cell1;
-    run->swapCell2 = Cell2;
     run->readTimes(logic->isSuperPinwheel);
     run->color = cells.empty() || cells.front()->item() == nullptr ? ColorType::None : cells.front()->item()->color();
     if (!cells.empty())
@@ -278,8 +276,6 @@ void FiveLogic::execByHit(FiveItem* item, float hitDelayTime) {
     run->addHitByFivePerMark = true;
     run->clearSelected = true;
     run->hitPulses = ColorRun::HitPulses::ByHit;
-    run->swapCell1 = Cell1;
-    run->swapCell2 = Cell2;
     if (GameCell* fiveCell = logic->getCell(run->fiveCell)) {
         fiveCell->forbidFallAdd();
         fiveCell->forbidMatchAdd();

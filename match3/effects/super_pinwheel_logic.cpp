@@ -38,8 +38,7 @@ std::shared_ptr<ColorRun> NewRun(const Clone& item) {
     run->fiveCell = item->getRowCol();
     run->pinwheel = true;
     run->storeColor = true;
-    run->swapCell1 = SuperPinwheelLogic::Cell1;
-    run->swapCell2 = SuperPinwheelLogic::Cell2;
+    run->pinwheelSwapCells = true;
     GameLogic* logic = Level();
     run->readTimes(logic != nullptr && logic->isSuperPinwheel);
     return run;
