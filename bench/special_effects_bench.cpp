@@ -20,7 +20,6 @@
 #include "match3/config/effect_hit_position_config.h"
 #include "match3/effects/effect_support.h"
 #include "match3/effects/five_other_logic.h"
-#include "match3/effects/line_logic.h"
 #include "match3/items/special_items.h"
 #include "match3/level/level_data.h"
 #include "match3/states/game_states.h"
@@ -164,10 +163,15 @@ void BM_ChainOfTenRockets(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto board = std::make_unique<Board>();
-        LineItem* first = board->place(LineItem::getItem(LineType::Row, 4, 0, false, false), 4, 0);
+        board->place(LineItem::getItem(LineType::Row, 4, 0, false, false), 4, 0);
         for (int32_t c = 1; c <= 9; ++c) board->place(LineItem::getItem(LineType::Column, 4, c, false, false), 4, c);
         state.ResumeTiming();
-        board->run([&] { LineLogic::exec(first, nullptr, 4, 0, HitSource::DoubleClick); });
+        // The first rocket is set off the way a tap does: a hit that destroys it.
+        board->run([] {
+            HitManager::execHitInfo(2002, RowCol(4, 0), HitProperty(HitSource::DoubleClick, ColorType::None,
+                                                                    HitSource::None, -1),
+                                    HitManager::GenHashCode());
+        });
         state.PauseTiming();
         fired += board->logic->bombNum;
         board.reset();
