@@ -3,10 +3,58 @@
 // item (the item kinds implement these).
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "match3/core/item_type.h"
+#include "match3/core/row_col.h"
 
 namespace Core {
 
 class Item;
+
+// What a cover group asks its kind to make: a reel, a mat or a glass piece.
+struct CoverSpec {
+    ItemType type = ItemType::None;
+    int32_t row = 0, col = 0;
+    int32_t width = 1, height = 1;
+    int32_t level = 0;
+    // An AroundDir value (reels and mats).
+    int32_t direction = 0;
+    // Glass pieces: the rectangle's index, and whether this piece shows the sweep.
+    int32_t groupIndex = 0;
+    bool sweep = false;
+};
+
+namespace CoverKinds {
+using Maker = std::function<std::shared_ptr<Item>(const CoverSpec&)>;
+// A cover kind installs its maker; without one its group lays nothing.
+void SetMaker(ItemType type, Maker maker);
+std::shared_ptr<Item> Make(const CoverSpec& spec);
+}  // namespace CoverKinds
+
+// A machine tool: it shows its count (its piping too) and makes the goods of one retraction step.
+class IMachineToolItem {
+public:
+    virtual ~IMachineToolItem() = default;
+    virtual void Play(int32_t count) = 0;
+    virtual void GenGoods(int32_t len) = 0;
+};
+
+// A mat knows every cell it covers.
+class IMatItem {
+public:
+    virtual ~IMatItem() = default;
+    virtual std::vector<RowCol>& wholeCellPos() = 0;
+};
+
+// The glass pieces of one rectangle share the list of its inner cells.
+class IGlassCoverPiece {
+public:
+    virtual ~IGlassCoverPiece() = default;
+    virtual void setInnerCells(std::shared_ptr<const std::vector<RowCol>> cells) = 0;
+};
 
 // A curtain with a goal of its own: a target id and the count it needs.
 class ICurtainItem {
