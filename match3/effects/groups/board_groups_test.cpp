@@ -91,8 +91,8 @@ TEST(CandyCaneGroup, APartGoingBreaksTheChainTowardsTheTailOneFuseStepApart) {
     EXPECT_FALSE(cane.alive(2));
     EXPECT_EQ(cane.group.getCantHitList().size(), 3u);
     // The parts after it ignore hits now.
-    cane.level.hit(kHit, 4, 0);
-    EXPECT_TRUE(cane.alive(4));
+    EXPECT_FALSE(cane.group.canHitItem(static_cast<CandyCaneItem*>(cane.level.piece(4, 0))));
+    EXPECT_TRUE(cane.group.canHitItem(head));
     cane.level.frames(7);
     EXPECT_TRUE(cane.alive(3));
     cane.level.frame();
@@ -309,7 +309,7 @@ struct Palettes {
 };
 
 TEST(ColorPaletteGroup, ATriggeredPaletteRepaintsTheOtherLargestColourBetweenMoves) {
-    Palettes p({"2222333", "2223333", "444#o##"}, {RowCol(2, 4)});
+    Palettes p({"2222333", "2223333", "444####"}, {RowCol(2, 4)});
     EXPECT_EQ(p.group.GetAllItems().size(), 1u);
     EXPECT_FALSE(p.group.CanExeStableEffect());
     p.trigger(0);

@@ -89,8 +89,10 @@ TEST(ReelGroup, FacesAlongItsPathAndIsReleasedFromItsFarEnd) {
     EXPECT_EQ(level.cell(0, 2)->forbidFall, 0);
     EXPECT_EQ(level.cell(0, 1)->forbidFall, 1);
     EXPECT_EQ(level.cell(0, 4)->getItemByType(ItemType::ReelMap), nullptr);
-    // The freed pieces settle a frame later.
+    // The freed pieces settle 1/60 s (two steps) later.
     level.piece(0, 3)->SetCurItemStatus(GameItemStatus::Stable, true);
+    level.frame();
+    EXPECT_FALSE(level.piece(0, 3)->containStatus(GameItemStatus::HalfStable));
     level.frame();
     EXPECT_TRUE(level.piece(0, 3)->containStatus(GameItemStatus::HalfStable));
     // The head is freed at level 0 but keeps the reel.
@@ -102,7 +104,6 @@ TEST(ReelGroup, FacesAlongItsPathAndIsReleasedFromItsFarEnd) {
 
 TEST(MatGroup, LiesOverItsRectangleFromTheAnchorItsDirectionGives) {
     Makers makers;
-    ItemLevel level({"1234", "2341", "3412"});
     for (auto [data, dir, anchor, lvl] : std::vector<std::tuple<int32_t, AroundDir, RowCol, int32_t>>{
              {0, AroundDir::Bottom, RowCol(0, 1), 2},
              {1, AroundDir::Top, RowCol(1, 3), 2},
@@ -112,6 +113,7 @@ TEST(MatGroup, LiesOverItsRectangleFromTheAnchorItsDirectionGives) {
         LevelData::MatItemData record;
         record.direction = data;
         record.path = std::vector<RowCol>{RowCol(0, 1), RowCol(1, 3)};
+        ItemLevel level({"1234", "2341", "3412"});
         MatItemGroup group;
         level.inFrame([&] { group.Init(With(record)); });
         auto* mat = dynamic_cast<TestCover*>(group.mat());
@@ -121,10 +123,10 @@ TEST(MatGroup, LiesOverItsRectangleFromTheAnchorItsDirectionGives) {
         EXPECT_EQ(mat->spec.width, 3);
         EXPECT_EQ(mat->spec.height, 2);
         EXPECT_EQ(mat->cells.size(), 6u);
+        EXPECT_EQ(level.cell(1, 2)->forbidFall, 1);
+        EXPECT_EQ(level.cell(1, 2)->forbidMatch, 1);
+        EXPECT_EQ(level.cell(2, 2)->forbidFall, 0);
     }
-    // Four mats over the same six cells.
-    EXPECT_EQ(level.cell(1, 2)->forbidFall, 4);
-    EXPECT_EQ(level.cell(2, 2)->forbidFall, 0);
 }
 
 TEST(GlassCoverGroup, InnerPiecesAreClosedAndBreakingFreesTheWholeRectangle) {
