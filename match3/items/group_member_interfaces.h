@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "match3/core/hit_property.h"
 #include "match3/core/item_type.h"
 #include "match3/core/row_col.h"
 
@@ -40,6 +41,13 @@ public:
     virtual ~IMachineToolItem() = default;
     virtual void Play(int32_t count) = 0;
     virtual void GenGoods(int32_t len) = 0;
+};
+
+// A flyer's target struck directly, not through its cell, when the cell is empty at landing (the magnet).
+class IDirectFlyHitItem {
+public:
+    virtual ~IDirectFlyHitItem() = default;
+    virtual void DirectFlyHit(HitProperty hitProperty) = 0;
 };
 
 // A mat knows every cell it covers.

@@ -10,6 +10,7 @@
 #include "match3/effects/groups/group_timers.h"
 #include "match3/effects/groups/plane_fly_item_group.h"
 #include "match3/items/fly_items.h"
+#include "match3/items/group_member_interfaces.h"
 
 namespace Core {
 
@@ -66,6 +67,10 @@ void ButterflyItemGroup::FindHitTarget(IFlyHitItem* flyer) {
     }
     flyer->state = FlyHitItemState::Flying;
     flyer->setHitCell(target);
+    if (flyer->hitItem != nullptr)
+        aimedItems_[flyer] = flyer->hitItem->self();
+    else
+        aimedItems_.erase(flyer);
     FourFlyPossiblyHitChange(flyer, true);
     if (item != nullptr) {
         item->setItemState(ItemState::OnFly);
@@ -190,6 +195,7 @@ void ButterflyItemGroup::forget(IFlyHitItem* flyer) {
 
 void ButterflyItemGroup::release(IFlyHitItem* flyer) {
     forget(flyer);
+    aimedItems_.erase(flyer);
     std::shared_ptr<GameItem> keep = Keep(flyer);
     flyer->destroyView(HitProperty());
     if (GameItem* item = flyer->thisItem) {
@@ -216,10 +222,17 @@ void ButterflyItemGroup::Hit(IFlyHitItem* flyer) {
     flyer->inFlyAction = nullptr;
     target->forbidMatchSub();
     target->FourFlyPossiblyHitSub();
-    auto* direct = dynamic_cast<IDirectFlyHitItem*>(flyer->hitItem);
-    if (target->isEmpty() && direct != nullptr && flyer->hitItem->itemType == ItemType::Magnet &&
-        !flyer->hitItem->containStatus(GameItemStatus::Destroy)) {
-        direct->Hit(LandingProperty());
+    std::shared_ptr<Item> aimed;
+    if (auto at = aimedItems_.find(flyer); at != aimedItems_.end()) {
+        aimed = at->second.lock();
+        aimedItems_.erase(at);
+    }
+    auto* direct = target->isEmpty() && aimed != nullptr && aimed->itemType == ItemType::Magnet &&
+                           !aimed->containStatus(GameItemStatus::Destroy)
+                       ? dynamic_cast<IDirectFlyHitItem*>(aimed.get())
+                       : nullptr;
+    if (direct != nullptr) {
+        direct->DirectFlyHit(LandingProperty());
     } else {
         if (target->isUsed() && flyer->haveWaterMap && !target->isWater())
             HitManager::execHitInfo(kWaterHit, target->getRowCol(), LandingProperty(), HitManager::GenHashCode());
@@ -235,6 +248,7 @@ void ButterflyItemGroup::Hit(IFlyHitItem* flyer) {
 
 void ButterflyItemGroup::OnDestroy() {
     flyItems.clear();
+    aimedItems_.clear();
     continueFindHitTarget = nullptr;
 }
 

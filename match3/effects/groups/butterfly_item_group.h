@@ -5,6 +5,7 @@
 // to land, the others re-aim when a better cell has come free.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,13 +18,6 @@ namespace Core {
 class GameAction;
 class GameCell;
 class GameItem;
-
-// A flyer's target that is a multi-cell item struck directly when its cell is empty at landing.
-class IDirectFlyHitItem {
-public:
-    virtual ~IDirectFlyHitItem() = default;
-    virtual void Hit(HitProperty hitProperty) = 0;
-};
 
 class ButterflyItemGroup : public IFlyItemGroup {
 public:
@@ -54,6 +48,8 @@ private:
     void forget(IFlyHitItem* flyer);
 
     std::vector<IFlyHitItem*> flyItems;
+    // The game item each flyer's target held when it was aimed, as long as that item lives.
+    std::map<IFlyHitItem*, std::weak_ptr<Item>> aimedItems_;
     GameAction* continueFindHitTarget = nullptr;
 };
 

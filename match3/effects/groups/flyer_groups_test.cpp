@@ -8,6 +8,7 @@
 #include "match3/effects/groups/plane_fly_item_group.h"
 #include "match3/effects/groups/testing/fake_cell_incomes.h"
 #include "match3/items/fly_items.h"
+#include "match3/items/group_member_interfaces.h"
 #include "match3/testing/item_fixture.h"
 
 namespace Core {
@@ -155,6 +156,29 @@ TEST(ButterflyGroup, AFlyerNearItsEndReaimsOnlyTheFlyersWhoseTargetLostItsWorth)
     EXPECT_TRUE(b.hasPiece(0, 0));
     b.level->frames(4);
     EXPECT_FALSE(b.group.reaiming());
+}
+
+struct TestMagnet : GameItem, IDirectFlyHitItem {
+    std::vector<HitProperty> hits;
+    void DirectFlyHit(HitProperty hitProperty) override { hits.push_back(hitProperty); }
+};
+
+TEST(ButterflyGroup, AFlyerAimedAtAMagnetWhoseCellEmptiedHitsTheMagnetItself) {
+    FlyerBoard b;
+    auto magnet = std::make_shared<TestMagnet>();
+    magnet->initItemData(1, 1, 1, 1, 1, ItemType::Magnet, false);
+    magnet->GenGUID();
+    b.level->place(magnet, 1, 1);
+    b.incomes->set(1, 1, 50);
+    b.incomes->Tick();
+    auto flyer = b.launch();
+    ASSERT_EQ(flyer->hitItem, magnet.get());
+    // The magnet is pulled off its cell before the landing.
+    b.level->inFrame([&] { b.cell(1, 1)->removeItem(magnet.get(), false); });
+    b.level->frames(12);
+    ASSERT_EQ(magnet->hits.size(), 1u);
+    EXPECT_EQ(magnet->hits[0].hitSource, HitSource::Butterfly);
+    EXPECT_EQ(b.cell(1, 1)->FourFlyPossiblyHit(), 0);
 }
 
 // Degenerate flights: no cell to fall back on releases the flyer; a flight of
