@@ -262,6 +262,48 @@ TEST(PlaneFlyGroup, ThreeRocketsSpreadOverTheBoardAndLandOnTheirAreas) {
     for (AreaFlyer& f : rockets) EXPECT_TRUE(f.rocket->addHitGameCell.empty());
 }
 
+TEST(PlaneFlyGroup, AMultiCellItemTakesOneReservationPerPassCyclingThroughItsCells) {
+    ItemLevel level({"####", "####", "####", "####"});
+    FakeIncomes incomes(level.L());
+    auto block = std::make_shared<GameItem>();
+    block->initItemData(1, 1, 2, 2, 8, ItemType::ColorPalette, false);
+    block->GenGUID();
+    level.inFrame([&] {
+        for (RowCol rc : {RowCol(1, 1), RowCol(1, 2), RowCol(2, 1), RowCol(2, 2)}) level.cell(rc.row, rc.col)->addItem(block.get());
+    });
+    std::vector<AreaFlyer> rockets(4);
+    auto firing = [&](std::size_t from, std::size_t to) {
+        level.inFrame([&] {
+            for (std::size_t k = from; k < to; ++k) {
+                rockets[k].rocket->setHitCell(level.cell(1, 1));
+                PlaneFlyItemGroup::FourFlyPossiblyHitChange3x3(rockets[k].view(), true);
+            }
+            PlaneFlyItemGroup::ClearBombLarge();
+        });
+    };
+    firing(0, 3);
+    // Top-left, top-right, bottom-left: one each; the bottom-right has none yet.
+    EXPECT_EQ(level.cell(1, 1)->FourFlyPossiblyHit(), 1);
+    EXPECT_EQ(level.cell(1, 2)->FourFlyPossiblyHit(), 1);
+    EXPECT_EQ(level.cell(2, 1)->FourFlyPossiblyHit(), 1);
+    EXPECT_EQ(level.cell(2, 2)->FourFlyPossiblyHit(), 0);
+    // Cells outside the item take one per pass.
+    EXPECT_EQ(level.cell(0, 0)->FourFlyPossiblyHit(), 3);
+    // The next firing starts at the top-left again.
+    firing(3, 4);
+    EXPECT_EQ(level.cell(1, 1)->FourFlyPossiblyHit(), 2);
+    EXPECT_EQ(level.cell(2, 2)->FourFlyPossiblyHit(), 0);
+    level.inFrame([&] {
+        for (AreaFlyer& f : rockets) PlaneFlyItemGroup::FourFlyPossiblyHitChange3x3(f.view(), false);
+    });
+    EXPECT_EQ(level.cell(1, 1)->FourFlyPossiblyHit(), 0);
+    EXPECT_EQ(level.cell(0, 0)->FourFlyPossiblyHit(), 0);
+    level.inFrame([&] {
+        for (RowCol rc : {RowCol(1, 1), RowCol(1, 2), RowCol(2, 1), RowCol(2, 2)})
+            level.cell(rc.row, rc.col)->removeItem(block.get(), false);
+    });
+}
+
 TEST(PlaneFlyGroup, NoCandidateGivesTheRandomDefaultWithIncomeZeroAndAnEmptyListNone) {
     ItemLevel level({"123", "231", "312"});
     FakeIncomes incomes(level.L());
