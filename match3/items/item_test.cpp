@@ -226,6 +226,8 @@ TEST(ItemBase, ARecycleLockKeepsADestroyedItemOutOfItsPoolUntilTheLastHolderLets
         EXPECT_STREQ(e.what(), "回收锁错误");
     }
     EXPECT_EQ(piece->recycleLock(), -1);
+    // The piece sits in its pool: leave its lock as the next user expects it.
+    piece->recycleLockAdd();
 }
 
 TEST(ItemBase, ACloneSharesTheHashCodeButNotTheStateOfTheItemItCopies) {
