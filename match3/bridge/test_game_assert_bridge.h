@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace Core {
 
@@ -10,6 +11,8 @@ class TestGameAssertBridge {
 public:
     static void SetAddIgnoreAssertViewHash(std::function<void(int32_t)> cb);
     static void AddIgnoreAssertViewHash(int32_t hash);
+    // The marker in front of log lines the harness is to forward; set by the host.
+    static inline std::string NeedSendLogFlag;
 };
 
 }  // namespace Core

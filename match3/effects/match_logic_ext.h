@@ -1,49 +1,21 @@
 #pragma once
-// Hooks around one match step (the water match handler joins here): a new
-// list is made for every step, with one handler from each registered maker.
+// Hooks around one resolved match: first MatchCells, then MatchItemBefore for
+// every matched item, the items' match handling, then MatchItemAfter.
 
-#include <functional>
-#include <memory>
 #include <vector>
+
+#include "match3/effects/water_logic_ext_handlers.h"
 
 namespace Core {
 
-class GameCell;
-class GameItem;
-
-class IMatchLogicExtHandler {
+class MatchLogicExt final : public IMatchLogicExtHandler {
 public:
-    virtual ~IMatchLogicExtHandler() = default;
-    virtual void MatchCells(const std::vector<GameCell*>& cells) = 0;
-    virtual void MatchItemBefore(GameItem* item) = 0;
-    virtual void MatchItemAfter(GameItem* item) = 0;
-};
-
-class MatchLogicExt {
-public:
-    using Maker = std::function<std::unique_ptr<IMatchLogicExtHandler>()>;
-    // Handler kinds register once, before the first level.
-    static void RegisterHandler(Maker maker) { Makers().push_back(std::move(maker)); }
-
-    MatchLogicExt() {
-        for (const Maker& make : Makers()) handlers_.push_back(make());
-    }
-    void MatchCells(const std::vector<GameCell*>& cells) {
-        for (auto& h : handlers_) h->MatchCells(cells);
-    }
-    void MatchItemBefore(GameItem* item) {
-        for (auto& h : handlers_) h->MatchItemBefore(item);
-    }
-    void MatchItemAfter(GameItem* item) {
-        for (auto& h : handlers_) h->MatchItemAfter(item);
-    }
+    void MatchCells(const std::vector<GameCell*>& cells) override { water_.MatchCells(cells); }
+    void MatchItemBefore(Item* item) override { water_.MatchItemBefore(item); }
+    void MatchItemAfter(Item* item) override { water_.MatchItemAfter(item); }
 
 private:
-    static std::vector<Maker>& Makers() {
-        static std::vector<Maker> makers;
-        return makers;
-    }
-    std::vector<std::unique_ptr<IMatchLogicExtHandler>> handlers_;
+    WaterMatchLogicExtHandler water_;
 };
 
 }  // namespace Core

@@ -11,7 +11,8 @@
 #include "match3/board/view_bridge.h"
 #include "match3/core/hash_code_generator.h"
 #include "match3/core/action_manager.h"
-#include "match3/effects/five_logic.h"
+#include "match3/effects/effect_support.h"
+#include "match3/effects/special_effects.h"
 #include "match3/effects/gen_effect_logic.h"
 #include "match3/effects/item_group_manager.h"
 #include "match3/rules/fall_logic.h"
@@ -211,8 +212,6 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
     GUIDGenerator::Reset();
     // Class-wide state of the running level starts anew with each level.
     ActionManager::Registry().Clear();
-    FiveLogic::swapCell1 = nullptr;
-    FiveLogic::swapCell2 = nullptr;
     swapTips.clear();
     ViewBridge::ClearSetViewAniEnableMemo();
     ViewBridge::NewViewManagerInit();
@@ -244,6 +243,11 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
     refreshLogic = MakeLevelPart<RefreshLogic>(this);
     genEffectLogic = MakeLevelPart<GenEffectLogic>(this);
     itemGroups = &ItemGroupManager::GetInstance();
+    itemEffects = &SpecialEffects::Instance();
+    // The colour bomb's burst runs the match search, which lives above the effects.
+    Effects::HandleMatchHook() = [](const std::vector<GameCell*>& cells) {
+        if (GameLogic* level = GameLogic::Instance; level != nullptr && level->matchLogic) level->matchLogic->handleMatch(cells);
+    };
     screenTouchLogic = MakeLevelPart<ScreenTouchLogic>(this);
     swapTipSource = [this] { return swapTipLogic->getSwapTips(); };
     hasSwapTipSource = [this] { return swapTipLogic->hasSwapTip(); };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "match3/effects/item_group_manager.h"
+#include "match3/effects/special_effects.h"
 #include "match3/items/color_item.h"
 #include "match3/items/game_item.h"
 #include "match3/items/map_items.h"
@@ -95,6 +96,7 @@ void GameDataInitLogic::init() {
 
 void GameDataInitLogic::initDataBuffStreamsManager() {
     ItemGroupManager::GetInstance().OnDestroy();
+    SpecialEffects::ResetLevel();
     DataBuffStreamsManager::Instance().Init();
 }
 

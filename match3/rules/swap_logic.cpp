@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "match3/bus/message_structs.h"
-#include "match3/effects/five_logic.h"
+#include "match3/items/special_items.h"
 #include "match3/items/game_item.h"
 #include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
@@ -52,7 +52,7 @@ void SwapLogic::OnSwap(GameItem* piece1, GameItem* piece2, GameCell* cell1, Game
                 Hit(2005, five, HitSource::Swap, ColorType::None);
                 if (IsFive(partner)) Hit(2005, partner, HitSource::EffectOnlySwap, ColorType::None);
             } else if (SwapsWithFive(partner)) {
-                FiveLogic::swapCells(cell1, cell2);
+                if (auto* bomb = dynamic_cast<FiveItem*>(five)) bomb->onSwapCells(cell1, cell2);
                 Hit(2005, five, HitSource::Swap, partner->color());
             }
         }
