@@ -1,6 +1,7 @@
 // The group classes of the built-in kinds, one line per kind. A kind not
 // listed makes no group (the manager logs it).
 #include "match3/board/cell_data_utility.h"
+#include "match3/effects/groups/board_group_kinds.h"
 #include "match3/effects/item_group_manager.h"
 #include "match3/effects/water_and_nymphaea_group.h"
 
@@ -17,6 +18,7 @@ void Kind(EItemGroup kind) {
 
 void RegisterItemGroupKinds() {
     Kind<WaterAndNymphaeaGroup>(EItemGroup::WaterMap);
+    RegisterBoardGroupKinds();
 
     // The board snapshot reports the wet water of the level's water group.
     CellDataUtility::waterGroupWaterNum = []() -> std::optional<int32_t> {
