@@ -16,11 +16,18 @@ public:
     virtual void GetWholeAddIncomeCells(std::vector<RowCol>& cells) = 0;
 };
 
-// The scorer sums the item's value over these cells (the cells it covers).
+// The item's own cells: it adds the worth of the items under it there.
 class ISelfWholeIncome {
 public:
     virtual ~ISelfWholeIncome() = default;
     virtual void GetSelfWholeCells(std::vector<RowCol>& cells) = 0;
+};
+
+// The cells whose computed income the item collects after the first pass.
+class IExWholePostIncome {
+public:
+    virtual ~IExWholePostIncome() = default;
+    virtual void GetExWholeCells(std::vector<RowCol>& cells) = 0;
 };
 
 // The item's level is spread over its cells: index is the 1-based position of
@@ -39,20 +46,6 @@ public:
     virtual void LevelSubIncome(int32_t& levelFactor, std::string& entryName) const = 0;
 };
 
-// The item's own cells: it adds the worth of the items under it there.
-class ISelfWholeIncome {
-public:
-    virtual ~ISelfWholeIncome() = default;
-    virtual void GetSelfWholeCells(std::vector<RowCol>& cells) = 0;
-};
-
-// The cells whose computed income the item collects after the first pass.
-class IExWholePostIncome {
-public:
-    virtual ~IExWholePostIncome() = default;
-    virtual void GetExWholeCells(std::vector<RowCol>& cells) = 0;
-};
-
 // The item's type is scored once per computation on the whole board.
 class IOnceIncome {
 public:
@@ -65,15 +58,11 @@ public:
     virtual ~IBackgroundItem() = default;
 };
 
-}  // namespace Core
-
-namespace Core {
-
 // An item worth more to an area flyer than its income: the un-income entry named for the case.
 class ICoupleItemExIncome {
 public:
     virtual ~ICoupleItemExIncome() = default;
-    virtual std::string IncomeKeyName(bool isGoal) const = 0;
+    virtual std::string IncomeKeyName(bool isTarget) const = 0;
 };
 
 }  // namespace Core

@@ -103,10 +103,10 @@ GameCell* ButterflyItemGroup::FindHitCell(IFlyHitItem* flyer, int64_t& income) {
     ICellIncomes* incomes = CellIncomes::Get();
     GameLogic* logic = GameLogic::Instance;
     if (incomes == nullptr || logic == nullptr) return nullptr;
-    const std::vector<CellIncome>& list = incomes->GetIncomeSortList();
+    const std::vector<CellIncome*>& list = incomes->GetIncomeSortList();
     std::vector<const CellIncome*> candidates;
-    for (const CellIncome& record : list)
-        if (PlaneFlyItemGroupCommon::IsCanAddPlane(record.cell)) candidates.push_back(&record);
+    for (const CellIncome* record : list)
+        if (PlaneFlyItemGroupCommon::IsCanAddPlane(record->cell)) candidates.push_back(record);
     if (!candidates.empty()) {
         int64_t m = GetIncome(flyer, *candidates.front());
         for (const CellIncome* record : candidates) m = std::max(m, GetIncome(flyer, *record));
@@ -121,8 +121,8 @@ GameCell* ButterflyItemGroup::FindHitCell(IFlyHitItem* flyer, int64_t& income) {
         return candidates.front()->cell;
     }
     std::vector<const CellIncome*> open;
-    for (const CellIncome& record : list)
-        if (record.cell != nullptr && !record.cell->containItemType(ItemType::HiddenBoardMap)) open.push_back(&record);
+    for (const CellIncome* record : list)
+        if (record->cell != nullptr && !record->cell->containItemType(ItemType::HiddenBoardMap)) open.push_back(record);
     // Nothing to fall back on: the caller releases the flyer.
     if (open.empty()) return nullptr;
     const CellIncome* pick = open[static_cast<std::size_t>(logic->rand(0, static_cast<int32_t>(open.size()) - 1, "ButteryFlyGroup"))];

@@ -6,21 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "match3/board/collection_income_logic.h"
+
 namespace Core {
 
 class GameCell;
 class Item;
-
-struct IncomeData {
-    int64_t income = 0;
-    // The worth for a flyer that hits an area or carries a special.
-    int64_t incomeCouple = 0;
-};
-
-struct CellIncome {
-    IncomeData incomeData;
-    GameCell* cell = nullptr;
-};
 
 class ICellIncomes {
 public:
@@ -28,7 +19,7 @@ public:
     // Recomputes every cell's income, at most once per logic frame.
     virtual void Tick() = 0;
     // A record for every cell the scoring knows, ordered by income.
-    virtual const std::vector<CellIncome>& GetIncomeSortList() = 0;
+    virtual const std::vector<CellIncome*>& GetIncomeSortList() = 0;
     // The income of this frame.
     virtual int64_t GetCellIncome(const GameCell* cell) = 0;
     // The cell's record, or null.
@@ -46,7 +37,8 @@ public:
 };
 
 namespace CellIncomes {
-// The installed scoring, or null (flyers then land nowhere and are released).
+// The installed scoring, else the running level's own, or null (flyers then
+// land nowhere and are released).
 ICellIncomes* Get();
 void Install(ICellIncomes* incomes);
 }  // namespace CellIncomes

@@ -15,7 +15,6 @@
 namespace Core {
 
 namespace {
-ICellIncomes* g_incomes = nullptr;
 
 bool UsedCell(const GameCell* cell) { return cell != nullptr && cell->isUsed(); }
 
@@ -27,8 +26,6 @@ bool ReservationsLeft(const GameCell* cell) {
 }
 }  // namespace
 
-ICellIncomes* CellIncomes::Get() { return g_incomes; }
-void CellIncomes::Install(ICellIncomes* incomes) { g_incomes = incomes; }
 
 // ---- single-cell rules ------------------------------------------------------------------
 
@@ -158,10 +155,10 @@ GameCell* PlaneFlyItemGroup::FindHitCellCouple3x3(const IFlyHitItem* flyer, int6
     GameLogic* logic = GameLogic::Instance;
     if (incomes == nullptr || logic == nullptr) return nullptr;
     GameCell* best = nullptr;
-    const std::vector<CellIncome>& list = incomes->GetIncomeSortList();
+    const std::vector<CellIncome*>& list = incomes->GetIncomeSortList();
     // The fallback over an empty list lands nowhere.
     if (!list.empty())
-        best = list[static_cast<std::size_t>(logic->rand(0, static_cast<int32_t>(list.size()) - 1, "PlaneFlyGroup1"))].cell;
+        best = list[static_cast<std::size_t>(logic->rand(0, static_cast<int32_t>(list.size()) - 1, "PlaneFlyGroup1"))]->cell;
     int64_t bestSum = 0;
     std::set<int32_t> borders;
     for (int32_t r = logic->matchMinRow + 1; r <= logic->matchMaxRow - 1; ++r)

@@ -30,6 +30,7 @@ struct FakeIncomes : ICellIncomes {
     void Tick() override {
         ++ticks;
         list.clear();
+        store.clear();
         if (empty) return;
         for (int32_t r = 0; r < logic.rows; ++r)
             for (int32_t c = 0; c < logic.cols; ++c) {
@@ -38,20 +39,21 @@ struct FakeIncomes : ICellIncomes {
                 CellIncome rec;
                 rec.cell = cell;
                 rec.incomeData.income = rec.incomeData.incomeCouple = value(r, c);
-                list.push_back(rec);
+                store.push_back(rec);
             }
-        std::stable_sort(list.begin(), list.end(), [](const CellIncome& a, const CellIncome& b) {
-            return a.incomeData.income > b.incomeData.income;
+        for (CellIncome& rec : store) list.push_back(&rec);
+        std::stable_sort(list.begin(), list.end(), [](const CellIncome* a, const CellIncome* b) {
+            return a->incomeData.income > b->incomeData.income;
         });
     }
-    const std::vector<CellIncome>& GetIncomeSortList() override { return list; }
+    const std::vector<CellIncome*>& GetIncomeSortList() override { return list; }
     int64_t GetCellIncome(const GameCell* cell) override {
         const CellIncome* rec = GetCellIncomeByCell(cell);
         return rec != nullptr ? rec->incomeData.income : 0;
     }
     const CellIncome* GetCellIncomeByCell(const GameCell* cell) override {
-        for (const CellIncome& rec : list)
-            if (rec.cell == cell) return &rec;
+        for (const CellIncome* rec : list)
+            if (rec->cell == cell) return rec;
         return nullptr;
     }
     int64_t GetIncomeByCell(const GameCell* cell) override { return GetCellIncome(cell); }
@@ -78,7 +80,8 @@ struct FakeIncomes : ICellIncomes {
     std::map<std::pair<int32_t, int32_t>, int64_t> incomes;
     std::map<std::pair<int32_t, int32_t>, int64_t> waters;
     std::map<std::string, int64_t> values;
-    std::vector<CellIncome> list;
+    std::vector<CellIncome> store;
+    std::vector<CellIncome*> list;
     bool empty = false;
     int ticks = 0;
 };
