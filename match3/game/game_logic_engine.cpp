@@ -13,6 +13,7 @@
 #include "match3/core/action_manager.h"
 #include "match3/effects/five_logic.h"
 #include "match3/effects/gen_effect_logic.h"
+#include "match3/effects/key_frame_effect_clip_view_exec_clip.h"
 #include "match3/rules/fall_logic.h"
 #include "match3/rules/refresh_logic.h"
 #include "match3/states/fail_logic.h"
@@ -213,6 +214,7 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
     swapTips.clear();
     ViewBridge::ClearSetViewAniEnableMemo();
     ViewBridge::NewViewManagerInit();
+    KeyFrameEffectClipViewExecClip::Install();
     Instance = this;
     BindLogicThread();
 
