@@ -13,6 +13,7 @@
 #include "match3/core/action_manager.h"
 #include "match3/effects/five_logic.h"
 #include "match3/effects/gen_effect_logic.h"
+#include "match3/effects/item_group_manager.h"
 #include "match3/effects/key_frame_effect_clip_view_exec_clip.h"
 #include "match3/rules/fall_logic.h"
 #include "match3/rules/refresh_logic.h"
@@ -158,6 +159,8 @@ void GameLogic::destroy() {
     frameLoop_.JoinWorker();
     DDAManager::Instance().ResetDDA();
     DataBuffStreamsManager::Instance().OnDestry();
+    // No group outlives the board its items stand on.
+    if (itemGroups == &ItemGroupManager::GetInstance()) ItemGroupManager::GetInstance().OnDestroy();
     gameEvents.clearEvents();
     if (ViewCenter) ViewCenter->Release();
     ViewCenter.reset();
@@ -242,6 +245,7 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
     fallLogic = MakeLevelPart<FallLogic>(this);
     refreshLogic = MakeLevelPart<RefreshLogic>(this);
     genEffectLogic = MakeLevelPart<GenEffectLogic>(this);
+    itemGroups = &ItemGroupManager::GetInstance();
     screenTouchLogic = MakeLevelPart<ScreenTouchLogic>(this);
     swapTipSource = [this] { return swapTipLogic->getSwapTips(); };
     hasSwapTipSource = [this] { return swapTipLogic->hasSwapTip(); };

@@ -5,7 +5,10 @@
 // live above the board; the manager installs itself as GameLogic::itemGroups.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "match3/core/color_type.h"
 
 #include "match3/core/data_buff_streams_manager.h"
 #include "match3/core/row_col.h"
@@ -56,21 +59,45 @@ enum class EItemGroup : int32_t {
     EIGPowerLinkGroup = 33,
 };
 
-// A set of items (or items and cells) that act together.
+// What a group's Init receives: one level record, every record of the item
+// type (curtains), the cupboard records or one ice-crusher record; all empty
+// for the groups made without a record.
+struct ItemGroupInitData {
+    const itemData* record = nullptr;
+    const std::vector<std::unique_ptr<itemData>>* records = nullptr;
+    const std::vector<LevelData::BasePathItemData>* cupBoards = nullptr;
+    const LevelData::IceCrusherItemData* iceCrusher = nullptr;
+    bool empty() const { return record == nullptr && records == nullptr && cupBoards == nullptr && iceCrusher == nullptr; }
+};
+
+// A set of items (or items and cells) that act together. The group manager
+// owns the groups of the running level; a group refers to its items.
 class ItemGroup {
 public:
     virtual ~ItemGroup() = default;
 
     // Position of the group in the list of its kind.
     int32_t indexID = 0;
+    int32_t GetIndexID() const { return indexID; }
     // The level record the group was built from, for the kinds that keep it.
     const itemData* pathData = nullptr;
+    const itemData* ItemData() const { return pathData; }
+    // Not filled by the manager: the kind is known from the manager's map.
+    EItemGroup m_GroupEnum = static_cast<EItemGroup>(0);
     StableExeState m_StableExeState = StableExeState::ESESNull;
 
+    virtual void Init(const ItemGroupInitData& data) { (void)data; }
+    virtual void initPathItems(const std::vector<RowCol>& cells) { (void)cells; }
+    // The kind itself calls this once it has finished.
+    virtual void OnDead() {}
+    virtual void OnPreSuccessStateHit() {}
     virtual void AddItemToGroup(Item*) {}
     virtual StableExeState CurExecuteState() { return m_StableExeState; }
     // An item tells its group of a change; itemState is ESESNull or ESESExeEnd.
     virtual void ItemNoticeGroup(Item*, StableExeState) {}
+    // End of the level (at the next level's set-up).
+    virtual void OnDestroy() {}
+    virtual bool CanToolTrigger() { return true; }
     virtual bool IsCompleteAndWaitDead() { return false; }
     bool ExecuteEnd() const { return m_StableExeState == StableExeState::ESESExeEnd; }
 };
@@ -117,6 +144,13 @@ public:
     virtual void removeItem(CandyCaneItem* part) = 0;
     virtual const std::vector<CandyCaneItem*>& liveList() const = 0;
     virtual const std::vector<RowCol>* GetPathData() const = 0;
+};
+
+// A cropper group as the group manager asks it: whether one of its croppers
+// still collects pieces of the colour.
+class ICropperItemGroup : public ItemGroup {
+public:
+    virtual bool isCollectingColor(ColorType color) = 0;
 };
 
 // The running level's groups, as the items ask for them.
