@@ -1,0 +1,64 @@
+#pragma once
+// The members of the rainbow tube and hard blanket groups as their groups
+// drive them, the group operations those members call, and the makers the
+// member kinds install when they join the factory (null until then: the
+// group then builds nothing).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "match3/core/color_type.h"
+#include "match3/core/hit_property.h"
+#include "match3/core/row_col.h"
+#include "match3/items/item_group.h"
+
+namespace Core {
+
+class Item;
+
+// A rainbow tube head or pipe segment.
+class IRainbowTubePart {
+public:
+    virtual ~IRainbowTubePart() = default;
+    // The outermost segment of the tube.
+    virtual void SetIsEnd(bool value) = 0;
+    // Spent: level 0, no more hits.
+    virtual void SetIsOver() = 0;
+    virtual void setIsLastOne(bool value) = 0;
+};
+
+class IRainbowTubeHead {
+public:
+    virtual ~IRainbowTubeHead() = default;
+    // A segment was knocked off; isLast when it was the last one.
+    virtual void RainbowTubeItemOnHit(bool isLast) = 0;
+};
+
+class IRainbowTubeItemGroup : public ItemGroup {
+public:
+    // A hit the head or a pipe accepted.
+    virtual void RainbowTubeOnHit(HitProperty hitProperty) = 0;
+    // A walker's hit: tube and pipes go at once.
+    virtual void RainbowTubeItemDestroyImm() = 0;
+};
+
+class IHardBlanketItemGroup : public ItemGroup {
+public:
+    // After the hit has set the blanket's level.
+    virtual void onHit(HitProperty hitProperty) = 0;
+    virtual int32_t CalculateLevel(RowCol cell) = 0;
+};
+
+struct GroupMemberMakers {
+    // type is RainbowTube or RainbowTubePipe; direction 1 to 4 (up, down, left, right).
+    using RainbowTubeMaker =
+        std::function<std::shared_ptr<Item>(ItemType type, RowCol at, int32_t direction, int32_t level, ColorType color)>;
+    // One blanket item for the whole run of cells.
+    using HardBlanketMaker = std::function<std::shared_ptr<Item>(RowCol at, int32_t direction, int32_t level)>;
+
+    static inline RainbowTubeMaker rainbowTube;
+    static inline HardBlanketMaker hardBlanket;
+};
+
+}  // namespace Core
