@@ -1,0 +1,34 @@
+#include "match3/effects/groups/board_unit_group_kinds.h"
+
+#include <memory>
+
+#include "match3/effects/groups/hard_blanket_item_group.h"
+#include "match3/effects/groups/linked_item_groups.h"
+#include "match3/effects/groups/pot_stand_item_group.h"
+#include "match3/effects/groups/rainbow_tube_item_group.h"
+#include "match3/effects/item_group_manager.h"
+
+namespace Core {
+
+namespace {
+
+template <class Group>
+void Register(EItemGroup kind) {
+    ItemGroupManager::RegisterGroupClass(kind, [] { return std::make_unique<Group>(); });
+}
+
+}  // namespace
+
+void RegisterBoardUnitGroupKinds() {
+    Register<ButtonsItemGroup>(EItemGroup::EIGButtons);
+    Register<StreetLampGroup>(EItemGroup::EIStreetLamp);
+    Register<MailerItemGroup>(EItemGroup::EIGMailer);
+    Register<StreetLampGroup>(EItemGroup::EIStreetLampNew);
+    Register<HardBlanketItemGroup>(EItemGroup::EIGHardBlanket);
+    Register<LampItemGroup>(EItemGroup::EIGLampGroup);
+    Register<RainbowTubeItemGroup>(EItemGroup::EIGRainbowTubeGroup);
+    Register<PotStandItemGroup>(EItemGroup::EIGPotStandGroup);
+    Register<PowerLinkItemGroup>(EItemGroup::EIGPowerLinkGroup);
+}
+
+}  // namespace Core

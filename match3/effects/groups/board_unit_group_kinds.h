@@ -1,0 +1,9 @@
+#pragma once
+// Registers the group classes of the pot stand, street lamp, lamp, mailer,
+// button, power-link, rainbow tube and hard blanket kinds with the group manager.
+
+namespace Core {
+
+void RegisterBoardUnitGroupKinds();
+
+}  // namespace Core
