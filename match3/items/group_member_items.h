@@ -1,6 +1,6 @@
 #pragma once
-// The members of the rainbow tube and hard blanket groups as their groups
-// drive them, the group operations those members call, and the makers the
+// The members of the rainbow tube, hard blanket and dog groups as their
+// groups drive them, the group operations those members call, and the makers the
 // member kinds install when they join the factory (null until then: the
 // group then builds nothing).
 
@@ -50,6 +50,13 @@ public:
     virtual int32_t CalculateLevel(RowCol cell) = 0;
 };
 
+// A dog: it shows its direction from the cells before, at and after it.
+class IDogItem {
+public:
+    virtual ~IDogItem() = default;
+    virtual void SetDirCells(RowCol previous, RowCol current, RowCol next) = 0;
+};
+
 struct GroupMemberMakers {
     // type is RainbowTube or RainbowTubePipe; direction 1 to 4 (up, down, left, right).
     using RainbowTubeMaker =
@@ -57,7 +64,11 @@ struct GroupMemberMakers {
     // One blanket item for the whole run of cells.
     using HardBlanketMaker = std::function<std::shared_ptr<Item>(RowCol at, int32_t direction, int32_t level)>;
 
+    // A dog line floor item with its previous and next cells and start flag.
+    using DogLineMaker = std::function<std::shared_ptr<Item>(RowCol at, RowCol previous, RowCol next, bool isStart)>;
+
     static inline RainbowTubeMaker rainbowTube;
+    static inline DogLineMaker dogLine;
     static inline HardBlanketMaker hardBlanket;
 };
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "match3/effects/groups/dog_item_group.h"
 #include "match3/effects/groups/hard_blanket_item_group.h"
 #include "match3/effects/groups/linked_item_groups.h"
 #include "match3/effects/groups/pot_stand_item_group.h"
@@ -25,6 +26,7 @@ void RegisterBoardUnitGroupKinds() {
     Register<MailerItemGroup>(EItemGroup::EIGMailer);
     Register<StreetLampGroup>(EItemGroup::EIStreetLampNew);
     Register<HardBlanketItemGroup>(EItemGroup::EIGHardBlanket);
+    Register<DogItemGroup>(EItemGroup::EIGDog);
     Register<LampItemGroup>(EItemGroup::EIGLampGroup);
     Register<RainbowTubeItemGroup>(EItemGroup::EIGRainbowTubeGroup);
     Register<PotStandItemGroup>(EItemGroup::EIGPotStandGroup);

@@ -1,6 +1,7 @@
 #pragma once
 // Registers the group classes of the pot stand, street lamp, lamp, mailer,
-// button, power-link, rainbow tube and hard blanket kinds with the group manager.
+// button, power-link, rainbow tube, hard blanket and dog kinds with the group
+// manager.
 
 namespace Core {
 
