@@ -1,5 +1,5 @@
 #pragma once
-// The members of the rainbow tube, hard blanket and dog groups as their
+// The members of the rainbow tube, hard blanket, dog and cat groups as their
 // groups drive them, the group operations those members call, and the makers the
 // member kinds install when they join the factory (null until then: the
 // group then builds nothing).
@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "match3/core/color_type.h"
+#include "match3/core/dir_utility.h"
 #include "match3/core/hit_property.h"
 #include "match3/core/row_col.h"
 #include "match3/items/item_group.h"
@@ -57,6 +58,18 @@ public:
     virtual void SetDirCells(RowCol previous, RowCol current, RowCol next) = 0;
 };
 
+// A cat faces along its path; its ball turns towards the cell it is reached from.
+class ICatItem {
+public:
+    virtual ~ICatItem() = default;
+    virtual void SetDirection(Dir direction) = 0;
+};
+class ICatBallItem {
+public:
+    virtual ~ICatBallItem() = default;
+    virtual void setLastRowCol(int32_t pathIndex) = 0;
+};
+
 struct GroupMemberMakers {
     // type is RainbowTube or RainbowTubePipe; direction 1 to 4 (up, down, left, right).
     using RainbowTubeMaker =
@@ -67,7 +80,11 @@ struct GroupMemberMakers {
     // A dog line floor item with its previous and next cells and start flag.
     using DogLineMaker = std::function<std::shared_ptr<Item>(RowCol at, RowCol previous, RowCol next, bool isStart)>;
 
+    // A cat line floor item with its previous and next cells.
+    using CatLineMaker = std::function<std::shared_ptr<Item>(RowCol at, RowCol previous, RowCol next)>;
+
     static inline RainbowTubeMaker rainbowTube;
+    static inline CatLineMaker catLine;
     static inline DogLineMaker dogLine;
     static inline HardBlanketMaker hardBlanket;
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "match3/effects/groups/cat_item_group.h"
 #include "match3/effects/groups/dog_item_group.h"
 #include "match3/effects/groups/hard_blanket_item_group.h"
 #include "match3/effects/groups/linked_item_groups.h"
@@ -22,6 +23,7 @@ void Register(EItemGroup kind) {
 
 void RegisterBoardUnitGroupKinds() {
     Register<ButtonsItemGroup>(EItemGroup::EIGButtons);
+    Register<CatItemGroup>(EItemGroup::EICat);
     Register<StreetLampGroup>(EItemGroup::EIStreetLamp);
     Register<MailerItemGroup>(EItemGroup::EIGMailer);
     Register<StreetLampGroup>(EItemGroup::EIStreetLampNew);
