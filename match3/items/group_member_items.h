@@ -1,5 +1,5 @@
 #pragma once
-// The members of the rainbow tube, hard blanket, dog and cat groups as their
+// The members of the rainbow tube, hard blanket, dog, cat and cropper groups as their
 // groups drive them, the group operations those members call, and the makers the
 // member kinds install when they join the factory (null until then: the
 // group then builds nothing).
@@ -68,6 +68,26 @@ class ICatBallItem {
 public:
     virtual ~ICatBallItem() = default;
     virtual void setLastRowCol(int32_t pathIndex) = 0;
+};
+
+class GameItem;
+
+// A cropper as its dispatcher sees it.
+class ICropperItem {
+public:
+    virtual ~ICropperItem() = default;
+    virtual ColorType TargetColorType() const = 0;
+    // The position of its record among the level's cropper records.
+    virtual int32_t SortId() const = 0;
+    virtual bool CollectEnd() const = 0;
+    // Topmost item with hit data in its cell.
+    virtual bool getCanCollect() const = 0;
+    virtual bool isNotMoving() const = 0;
+    // Seconds until it may start its drive.
+    virtual float getDelayTime() const = 0;
+    // Takes the piece: counts it, lowers its level and flies the piece to it.
+    virtual void GetNeedColor(GameItem* piece) = 0;
+    virtual void StartMove() = 0;
 };
 
 struct GroupMemberMakers {

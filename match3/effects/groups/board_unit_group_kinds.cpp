@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "match3/effects/groups/cat_item_group.h"
+#include "match3/effects/groups/cropper_item_group.h"
 #include "match3/effects/groups/dog_item_group.h"
 #include "match3/effects/groups/hard_blanket_item_group.h"
 #include "match3/effects/groups/linked_item_groups.h"
@@ -26,6 +27,7 @@ void RegisterBoardUnitGroupKinds() {
     Register<CatItemGroup>(EItemGroup::EICat);
     Register<StreetLampGroup>(EItemGroup::EIStreetLamp);
     Register<MailerItemGroup>(EItemGroup::EIGMailer);
+    Register<CropperItemGroup>(EItemGroup::EIGCropper);
     Register<StreetLampGroup>(EItemGroup::EIStreetLampNew);
     Register<HardBlanketItemGroup>(EItemGroup::EIGHardBlanket);
     Register<DogItemGroup>(EItemGroup::EIGDog);
