@@ -1,5 +1,5 @@
 #pragma once
-// The members of the rainbow tube, hard blanket, dog, cat and cropper groups as their
+// The members of the rainbow tube, hard blanket, dog, cat, cropper and magnet groups as their
 // groups drive them, the group operations those members call, and the makers the
 // member kinds install when they join the factory (null until then: the
 // group then builds nothing).
@@ -90,6 +90,15 @@ public:
     virtual void StartMove() = 0;
 };
 
+// A magnet: left or right end of its line; it remembers its last move.
+class IMagnetItem {
+public:
+    virtual ~IMagnetItem() = default;
+    virtual void setIsLeft(bool value) = 0;
+    virtual Dir lastDir() const = 0;
+    virtual void setLastDir(Dir value) = 0;
+};
+
 struct GroupMemberMakers {
     // type is RainbowTube or RainbowTubePipe; direction 1 to 4 (up, down, left, right).
     using RainbowTubeMaker =
@@ -103,7 +112,12 @@ struct GroupMemberMakers {
     // A cat line floor item with its previous and next cells.
     using CatLineMaker = std::function<std::shared_ptr<Item>(RowCol at, RowCol previous, RowCol next)>;
 
+    // A magnet line item with its previous and next cells and both magnets.
+    using MagnetLineMaker =
+        std::function<std::shared_ptr<Item>(RowCol at, RowCol previous, RowCol next, Item* left, Item* right)>;
+
     static inline RainbowTubeMaker rainbowTube;
+    static inline MagnetLineMaker magnetLine;
     static inline CatLineMaker catLine;
     static inline DogLineMaker dogLine;
     static inline HardBlanketMaker hardBlanket;

@@ -7,6 +7,7 @@
 #include "match3/effects/groups/dog_item_group.h"
 #include "match3/effects/groups/hard_blanket_item_group.h"
 #include "match3/effects/groups/linked_item_groups.h"
+#include "match3/effects/groups/magnet_group.h"
 #include "match3/effects/groups/pot_stand_item_group.h"
 #include "match3/effects/groups/rainbow_tube_item_group.h"
 #include "match3/effects/item_group_manager.h"
@@ -30,6 +31,7 @@ void RegisterBoardUnitGroupKinds() {
     Register<CropperItemGroup>(EItemGroup::EIGCropper);
     Register<StreetLampGroup>(EItemGroup::EIStreetLampNew);
     Register<HardBlanketItemGroup>(EItemGroup::EIGHardBlanket);
+    Register<MagnetGroup>(EItemGroup::EIGMagnet);
     Register<DogItemGroup>(EItemGroup::EIGDog);
     Register<LampItemGroup>(EItemGroup::EIGLampGroup);
     Register<RainbowTubeItemGroup>(EItemGroup::EIGRainbowTubeGroup);
