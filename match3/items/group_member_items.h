@@ -1,5 +1,6 @@
 #pragma once
-// The members of the rainbow tube, hard blanket, dog, cat, cropper and magnet groups as their
+// The members of the rainbow tube, hard blanket, dog, cat, cropper, magnet
+// and ice crusher groups as their
 // groups drive them, the group operations those members call, and the makers the
 // member kinds install when they join the factory (null until then: the
 // group then builds nothing).
@@ -99,6 +100,24 @@ public:
     virtual void setLastDir(Dir value) = 0;
 };
 
+// An ice crusher and the icicles of its arms.
+class IIceCrusherItem {
+public:
+    virtual ~IIceCrusherItem() = default;
+    virtual void SetProgress(int32_t current, int32_t total) = 0;
+    virtual void IcicleInit(Dir side, bool hasIcicles) = 0;
+    // An icicle of the arm on that side started to melt; armEmpty when it was the last.
+    virtual void IcicleOnHit(Dir side, bool armEmpty) = 0;
+};
+class IIcicleItem {
+public:
+    virtual ~IIcicleItem() = default;
+    virtual void SetIsEnd(bool value) = 0;
+    // Claimed by a hit: no more hits, level 0.
+    virtual void SetIsOver() = 0;
+    virtual void SetLastDir(Dir value) = 0;
+};
+
 struct GroupMemberMakers {
     // type is RainbowTube or RainbowTubePipe; direction 1 to 4 (up, down, left, right).
     using RainbowTubeMaker =
@@ -116,7 +135,14 @@ struct GroupMemberMakers {
     using MagnetLineMaker =
         std::function<std::shared_ptr<Item>(RowCol at, RowCol previous, RowCol next, Item* left, Item* right)>;
 
+    using IceCrusherMaker = std::function<std::shared_ptr<Item>(RowCol at)>;
+    // An icicle of arm 0 to 3 with its previous and next cells and start flag.
+    using IcicleMaker =
+        std::function<std::shared_ptr<Item>(RowCol at, int32_t arm, RowCol previous, RowCol next, bool isStart)>;
+
     static inline RainbowTubeMaker rainbowTube;
+    static inline IceCrusherMaker iceCrusher;
+    static inline IcicleMaker icicle;
     static inline MagnetLineMaker magnetLine;
     static inline CatLineMaker catLine;
     static inline DogLineMaker dogLine;

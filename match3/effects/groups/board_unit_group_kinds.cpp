@@ -6,6 +6,7 @@
 #include "match3/effects/groups/cropper_item_group.h"
 #include "match3/effects/groups/dog_item_group.h"
 #include "match3/effects/groups/hard_blanket_item_group.h"
+#include "match3/effects/groups/ice_crusher_item_group.h"
 #include "match3/effects/groups/linked_item_groups.h"
 #include "match3/effects/groups/magnet_group.h"
 #include "match3/effects/groups/pot_stand_item_group.h"
@@ -34,6 +35,7 @@ void RegisterBoardUnitGroupKinds() {
     Register<MagnetGroup>(EItemGroup::EIGMagnet);
     Register<DogItemGroup>(EItemGroup::EIGDog);
     Register<LampItemGroup>(EItemGroup::EIGLampGroup);
+    Register<IceCrusherItemGroup>(EItemGroup::EIIceCrusher);
     Register<RainbowTubeItemGroup>(EItemGroup::EIGRainbowTubeGroup);
     Register<PotStandItemGroup>(EItemGroup::EIGPotStandGroup);
     Register<PowerLinkItemGroup>(EItemGroup::EIGPowerLinkGroup);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "match3/config/game_config.h"
+#include "match3/items/chain_items.h"
 #include "match3/items/lamp_items.h"
 #include "match3/testing/group_fixture.h"
 
@@ -76,6 +77,34 @@ TEST(LampItemGroup, AChainGoesOnItsLastLightingAndChainsCountApart) {
     LampItemGroup next;
     level.inFrame([&] { next.Init({}); });
     EXPECT_EQ(next.getLampGroupData({2, 1}, index), nullptr);
+}
+
+TEST(ButtonsItemGroup, WallsTakeTheirMaskAndListTheirChains) {
+    ItemLevel level({"##1", "212", "121"});
+    for (int32_t c = 0; c < 2; ++c)
+        level.place(std::static_pointer_cast<BombWallItem>(BombWallItem::newByDataId(36, DataIdSource::Init, nullptr, 0, c)),
+                    0, c);
+    ButtonsItemGroup first, second;
+    first.indexID = 0;
+    second.indexID = 1;
+    itemData a, b;
+    a.path = std::vector<RowCol>{{0, 0}, {0, 1}};
+    b.path = std::vector<RowCol>{{0, 1}};
+    level.inFrame([&] {
+        for (ButtonsItemGroup* g : {&first, &second}) {
+            g->setBombWallNum(6, 0, 0);
+            g->setBombWallNum(6, 0, 1);
+            g->setBombWallNum(6, 1, 1);  // no wall there
+        }
+        first.Init({&a});
+        second.Init({&b});
+    });
+    BombWallItem* shared = BombWallItem::getBombWallItem(0, 1);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->BombWallNum(), 6);
+    EXPECT_EQ(shared->addIndexGroup, (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(BombWallItem::getBombWallItem(0, 0)->addIndexGroup, (std::vector<uint8_t>{0}));
+    EXPECT_EQ(second.path, *b.path);
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ struct TubeLevel {
     FakeMembers members;
     ViewParams params;
     std::unique_ptr<GroupLevel> level;
-    explicit TubeLevel(int32_t secondColor = 2) {
-        params.set(ItemType::RainbowTubePipe, {{"HitDuration", 0.1f}});
-        params.set(ItemType::RainbowTube, {{"DelayRunDestroy", 0.2f}});
+    explicit TubeLevel(int32_t secondColor = 2, float hitDuration = 0.1f, float delayRunDestroy = 0.2f) {
+        params.set(ItemType::RainbowTubePipe, {{"HitDuration", hitDuration}});
+        params.set(ItemType::RainbowTube, {{"DelayRunDestroy", delayRunDestroy}});
         level = std::make_unique<GroupLevel>(std::vector<std::string>{"#1##", "#2#3", "#4#2", "#1#3"},
                                              [secondColor](LevelData& d) {
                                                  auto& a = AddRecord<LevelData::RainbowTubeItemData>(
@@ -106,6 +106,14 @@ TEST(RainbowTubeGroup, ColourNumbersWithoutAPieceColourBuildNothing) {
             t.tube(1)->RainbowTubeItemDestroyImm();
         });
     }
+}
+
+TEST(RainbowTubeGroup, NegativeDurationsCountAsZero) {
+    TubeLevel t(2, -1.0f, -5.0f);
+    t.level->inFrame([&] { t.tube(1)->RainbowTubeOnHit(Hit(4)); });
+    EXPECT_EQ(t.at(0, 3, ItemType::RainbowTubePipe), nullptr);
+    EXPECT_EQ(t.at(0, 2, ItemType::RainbowTube), nullptr);
+    EXPECT_TRUE(t.tube(1)->isDead());
 }
 
 TEST(RainbowTubeGroup, DirectionOfTheRun) {
