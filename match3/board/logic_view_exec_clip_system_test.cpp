@@ -242,7 +242,10 @@ TEST(LogicClipKinds, FiveKindsAreLogicClipsAndTheBuiltInFourHaveHandlers) {
         const auto kind = static_cast<ActionClipEnum>(k);
         const bool logic = k == 14 || k == 17 || k == 18 || k == 32 || k == 50;
         EXPECT_EQ(LogicViewExecClipSystem::IsLogicExecClip(kind), logic) << k;
-        EXPECT_EQ(sys.Find(kind) != nullptr, logic && k != 14) << k;
+        // Kind 14's handler comes from the effects, installed with the first level.
+        if (k != 14) {
+            EXPECT_EQ(sys.Find(kind) != nullptr, logic) << k;
+        }
     }
     EXPECT_FALSE(sys.Add(ActionClipEnum::DealOtherViewInCellClip, std::make_unique<HiddenBoardShowMapExecClip>()));
     EXPECT_FALSE(sys.Add(ActionClipEnum::AroundClip, std::make_unique<HiddenBoardShowMapExecClip>()));

@@ -3,6 +3,7 @@
 #include "match3/board/cell_data_utility.h"
 #include "match3/effects/groups/board_group_kinds.h"
 #include "match3/effects/item_group_manager.h"
+#include "match3/effects/groups/board_unit_group_kinds.h"
 #include "match3/effects/water_and_nymphaea_group.h"
 
 namespace Core {
@@ -19,6 +20,7 @@ void Kind(EItemGroup kind) {
 void RegisterItemGroupKinds() {
     Kind<WaterAndNymphaeaGroup>(EItemGroup::WaterMap);
     RegisterBoardGroupKinds();
+    RegisterBoardUnitGroupKinds();
 
     // The board snapshot reports the wet water of the level's water group.
     CellDataUtility::waterGroupWaterNum = []() -> std::optional<int32_t> {

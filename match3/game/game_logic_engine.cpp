@@ -16,6 +16,7 @@
 #include "match3/effects/special_effects.h"
 #include "match3/effects/gen_effect_logic.h"
 #include "match3/effects/item_group_manager.h"
+#include "match3/effects/key_frame_effect_clip_view_exec_clip.h"
 #include "match3/rules/fall_logic.h"
 #include "match3/rules/refresh_logic.h"
 #include "match3/states/fail_logic.h"
@@ -218,6 +219,7 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
     swapTips.clear();
     ViewBridge::ClearSetViewAniEnableMemo();
     ViewBridge::NewViewManagerInit();
+    KeyFrameEffectClipViewExecClip::Install();
     Instance = this;
     BindLogicThread();
 

@@ -1,0 +1,77 @@
+#pragma once
+// A dog walking its line to its ball between moves: every destroyed treat
+// earns the first dog that can use it one step; the step onto the ball ends
+// the dog, and when every dog has ended the treats left are cleared.
+
+#include <vector>
+
+#include "match3/core/data_buff_streams_manager.h"
+#include "match3/core/dir_utility.h"
+#include "match3/effects/groups/group_support.h"
+#include "match3/items/group_member_items.h"
+
+namespace Core {
+
+class DogItemGroup : public ItemGroup, public IStableItem {
+public:
+    // Seconds of one step and of the final collection.
+    static constexpr float moveTime = 0.37f;
+    // The treat clear-out runs once per level.
+    static inline bool isDestroyedAllTreats = false;
+    static constexpr int32_t DogTarget = 77;
+
+    void Init(const ItemGroupInitData& data) override;
+    void initPathItems(const std::vector<RowCol>& path) override;
+    void OnDestroy() override;
+    bool IsCompleteAndWaitDead() override;
+
+    Item* DogItem() const { return dogItem; }
+    Item* DogEndItem() const { return dogEndItem; }
+    bool IsEnd = false;
+    bool isDestroy = false;
+    bool isMoving = false;
+    int32_t hitCount = 0;
+    int32_t currentPathIndex = 0;
+    const std::vector<Item*>& PathMapList() const { return pathMapList; }
+    const std::vector<RowCol>& Path() const { return path; }
+
+    Dir GetDogDir() const;
+    Dir GetDogEndDir() const;
+    bool CanHit() const;
+    void AddHit() { hitCount += 1; }
+    // The ball's question: one more step when the dog can take it.
+    bool TryAddHitCount();
+    void onGameItemCollect(Item* item);
+
+    bool IsDead() override { return isDestroy; }
+    void StableEffect() override;
+    int32_t GetIndex() override { return 11; }
+    bool isOneTime() override { return false; }
+    void RefreshStatus() override { m_StableExeState = StableExeState::ESESNull; }
+    StableExeState CurExecuteState() override { return m_StableExeState; }
+    bool CanExeStableEffect() override { return hitCount >= 1 && m_StableExeState == StableExeState::ESESNull; }
+
+private:
+    void SetDogDir();
+    void MoveLogic();
+    void MoveStep(RowCol target);
+    void DoDestroy();
+    void DestroyAllTreats();
+    RowCol mirroredBefore() const;
+    RowCol mirroredAfter() const;
+    // The dog still stands where the group last put it.
+    bool dogStanding() const;
+    void afterStep();
+
+    GameLogic* logic = nullptr;
+    Item* dogItem = nullptr;
+    Item* dogEndItem = nullptr;
+    std::vector<RowCol> path;
+    std::vector<Item*> pathMapList;
+    std::vector<RowCol> pathMapCells;
+    int32_t destroyToken_ = 0;
+    bool listening_ = false;
+    std::shared_ptr<bool> alive_;
+};
+
+}  // namespace Core

@@ -1,0 +1,80 @@
+#pragma once
+// Groups whose members take the hits and ask the group about the unit: street
+// lamps that go out together once all are lit, the coloured lamps of a chain,
+// the mailer floor cells, and the wall pieces of button and power-link chains.
+
+#include <map>
+#include <vector>
+
+#include "match3/effects/groups/group_support.h"
+#include "match3/effects/item_group_manager.h"
+#include "match3/items/item_group.h"
+
+namespace Core {
+
+class StreetLampItem;
+
+class StreetLampGroup : public ItemGroup {
+public:
+    void Init(const ItemGroupInitData& data) override;
+    void initPathItems(const std::vector<RowCol>& cells) override;
+    void AddItemToGroup(Item* item) override;
+    // A lamp a hit has just lit.
+    void ItemNoticeGroup(Item* item, StableExeState state) override;
+    const std::vector<Item*>& GetNoActiveStreetLampItemList() const { return m_list; }
+    const std::vector<Item*>& GetActiveStreetLampItemList() const { return m_activeList; }
+
+private:
+    GameLogic* logic_ = nullptr;
+    std::vector<Item*> m_list;
+    std::vector<Item*> m_activeList;
+    bool goingOut_ = false;
+};
+
+// One group per lamp chain; the chains of a level share one registry, emptied
+// when the level's first lamp group is built.
+class LampItemGroup : public ILampItemGroup {
+public:
+    void Init(const ItemGroupInitData& data) override;
+    const LevelData::LampItemData* getLampGroupData(RowCol position, int32_t& groupIndex) override;
+    void checkShouldDestroyWholeGroup(RowCol position) override;
+
+    struct Registry {
+        int32_t lampGroupIndex = 0;
+        std::map<int32_t, int32_t> lampGroupRowColData;  // by cell key
+        std::vector<const LevelData::LampItemData*> lampGroupData;
+        std::vector<int32_t> lampLeftNumberList;
+    };
+    static Registry& registry();
+};
+
+class MailerItemGroup : public ItemGroup {
+public:
+    void Init(const ItemGroupInitData& data) override;
+    void initPathItems(const std::vector<RowCol>& cells) override;
+    void ItemNoticeGroup(Item* item, StableExeState state) override;
+    const std::vector<Item*>& mailMapList() const { return _mailMapList; }
+
+private:
+    GameLogic* logic_ = nullptr;
+    std::vector<Item*> _mailMapList;
+    bool noticed_ = false;
+};
+
+class ButtonsItemGroup : public ItemGroup, public IButtonsItemGroup {
+public:
+    void setBombWallNum(int32_t value, int32_t row, int32_t col) override;
+    void Init(const ItemGroupInitData& data) override;
+    void initPathItems(const std::vector<RowCol>& cells) override;
+    std::vector<RowCol> path;
+};
+
+class PowerLinkItemGroup : public ItemGroup, public IPowerLinkItemGroup {
+public:
+    void setPowerLinkNum(int32_t value, int32_t row, int32_t col) override;
+    void Init(const ItemGroupInitData& data) override;
+    void initPathItems(const std::vector<RowCol>& cells) override;
+    std::vector<RowCol> path;
+};
+
+}  // namespace Core
