@@ -16,6 +16,21 @@ public:
     virtual void GetWholeAddIncomeCells(std::vector<RowCol>& cells) = 0;
 };
 
+// The scorer sums the item's value over these cells (the cells it covers).
+class ISelfWholeIncome {
+public:
+    virtual ~ISelfWholeIncome() = default;
+    virtual void GetSelfWholeCells(std::vector<RowCol>& cells) = 0;
+};
+
+// The item's level is spread over its cells: index is the 1-based position of
+// pos among them (0 when it is not one of them), count their number.
+class INeedAverageLevel {
+public:
+    virtual ~INeedAverageLevel() = default;
+    virtual void GetNeedAverageLevelData(RowCol pos, int32_t& index, int32_t& count) = 0;
+};
+
 // The item's income is lowered by its level: the scorer subtracts the named
 // entry's value times (factor - 1).
 class ILevelSubIncome {

@@ -15,8 +15,11 @@ class itemData;
 
 namespace Core {
 
+class BookCaseItem;
 class CandyCaneItem;
+class CupBoardItem;
 class GameItem;
+class RoseConveyorItem;
 class IFlyHitItem;
 class Item;
 
@@ -117,6 +120,38 @@ public:
     virtual void removeItem(CandyCaneItem* part) = 0;
     virtual const std::vector<CandyCaneItem*>& liveList() const = 0;
     virtual const std::vector<RowCol>* GetPathData() const = 0;
+};
+
+// A book case: its parts in path order and the parts still at level 1 or more.
+class IBookCaseItemGroup : public ItemGroup {
+public:
+    // Drops the part from the live list when its level is 0.
+    virtual void onBookCaseHit(BookCaseItem* part) = 0;
+    virtual const std::vector<BookCaseItem*>& fullList() const = 0;
+    virtual const std::vector<BookCaseItem*>& liveList() const = 0;
+};
+
+// Every cupboard of the level, by its 1-based number.
+class ICupBoardItemGroup : public ItemGroup {
+public:
+    // Drops the part from the alive list of its cupboard.
+    virtual void OnCupBoardItemHit(int32_t groupIndex, CupBoardItem* part) = 0;
+    // Every part of the cupboard, or null when there is no such cupboard.
+    virtual const std::vector<CupBoardItem*>* getGroupItems(int32_t groupIndex) const = 0;
+    // The parts of the cupboard not yet spent, or null.
+    virtual const std::vector<CupBoardItem*>* getAliveItems(int32_t groupIndex) const = 0;
+};
+
+// A rose conveyor: its parts, the live ones, and the rose back and quad items under them.
+class IRoseConveyorItemGroup : public ItemGroup {
+public:
+    virtual void RemoveDestroyedConveyorItem(RoseConveyorItem* part) = 0;
+    virtual const std::vector<RoseConveyorItem*>& fullList() const = 0;
+    virtual const std::vector<RoseConveyorItem*>& liveList() const = 0;
+    virtual const std::vector<Item*>& roseBackItems() const = 0;
+    virtual const std::vector<Item*>& roseQuadItems() const = 0;
+    // An OnShake pulse on every part and rose back item.
+    virtual void onRoseConveyorHit() = 0;
 };
 
 // The running level's groups, as the items ask for them.
