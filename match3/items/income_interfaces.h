@@ -31,6 +31,14 @@ public:
     virtual void GetNeedAverageLevelData(RowCol pos, int32_t& index, int32_t& count) = 0;
 };
 
+// Cells beyond the item the scorer adds after the whole-cell pass (the cells
+// a driving item will sweep).
+class IExWholePostIncome {
+public:
+    virtual ~IExWholePostIncome() = default;
+    virtual void GetExWholeCells(std::vector<RowCol>& cells) = 0;
+};
+
 // The item's income is lowered by its level: the scorer subtracts the named
 // entry's value times (factor - 1).
 class ILevelSubIncome {

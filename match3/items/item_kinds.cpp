@@ -7,8 +7,10 @@
 #include "match3/items/collect_items.h"
 #include "match3/items/color_item.h"
 #include "match3/items/color_keyed_items.h"
+#include "match3/items/cropper_item.h"
 #include "match3/items/delayed_burst_items.h"
 #include "match3/items/lamp_items.h"
+#include "match3/items/maker_items.h"
 #include "match3/items/multi_part_items.h"
 #include "match3/items/repaint_items.h"
 #include "match3/items/shooting_box_items.h"
@@ -123,6 +125,8 @@ void RegisterBuiltInItemKinds() {
     DataIdMaps::RegisterKind(ItemType::WindMill, &WithLogic<&WindMillItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::Fridge, &WithLogic<&FridgeItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::LightBox, &WithLogic<&LightBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::ColorBottleMaker, &WithLogic<&ColorBottleMakerItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Cropper, &WithLogic<&CropperItem::newByDataId>);
 }
 
 }  // namespace Core
