@@ -1,6 +1,7 @@
 #include "match3/items/item_kinds.h"
 
 #include "match3/items/bottle_items.h"
+#include "match3/items/candle_items.h"
 #include "match3/items/box_items.h"
 #include "match3/items/chain_items.h"
 #include "match3/items/chicken_items.h"
@@ -127,6 +128,8 @@ void RegisterBuiltInItemKinds() {
     DataIdMaps::RegisterKind(ItemType::LightBox, &WithLogic<&LightBoxItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::ColorBottleMaker, &WithLogic<&ColorBottleMakerItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::Cropper, &WithLogic<&CropperItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::CandleGiftBox, &WithLogic<&CandleGiftBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::CandleBox, &WithLogic<&CandleBoxItem::newByDataId>);
 }
 
 }  // namespace Core
