@@ -23,6 +23,7 @@
 #include "match3/items/stack_items.h"
 #include "match3/items/statue_items.h"
 #include "match3/items/wall_items.h"
+#include "match3/items/water_lily_item.h"
 #include "match3/board/data_id_maps.h"
 
 namespace Core {
@@ -130,6 +131,7 @@ void RegisterBuiltInItemKinds() {
     DataIdMaps::RegisterKind(ItemType::Cropper, &WithLogic<&CropperItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::CandleGiftBox, &WithLogic<&CandleGiftBoxItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::CandleBox, &WithLogic<&CandleBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Nymphaea, &WithLogic<&NymphaeaItem::newByDataId>);
 }
 
 }  // namespace Core
