@@ -13,6 +13,7 @@
 #include "match3/items/lamp_items.h"
 #include "match3/items/maker_items.h"
 #include "match3/items/multi_part_items.h"
+#include "match3/items/release_box_items.h"
 #include "match3/items/repaint_items.h"
 #include "match3/items/shooting_box_items.h"
 #include "match3/items/spawner_items.h"
@@ -132,6 +133,10 @@ void RegisterBuiltInItemKinds() {
     DataIdMaps::RegisterKind(ItemType::CandleGiftBox, &WithLogic<&CandleGiftBoxItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::CandleBox, &WithLogic<&CandleBoxItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::Nymphaea, &WithLogic<&NymphaeaItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::ToyBox, &WithLogic<&ToyBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::OwlBox, &WithLogic<&OwlBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::ToyMaker, &WithLogic<&ToyMakerItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::EggBox, &WithLogic<&EggBoxItem::newByDataId>);
 }
 
 }  // namespace Core
