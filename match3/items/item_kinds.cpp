@@ -10,6 +10,7 @@
 #include "match3/items/color_keyed_items.h"
 #include "match3/items/cropper_item.h"
 #include "match3/items/delayed_burst_items.h"
+#include "match3/items/distribution_box_item.h"
 #include "match3/items/lamp_items.h"
 #include "match3/items/maker_items.h"
 #include "match3/items/multi_part_items.h"
@@ -137,6 +138,7 @@ void RegisterBuiltInItemKinds() {
     DataIdMaps::RegisterKind(ItemType::OwlBox, &WithLogic<&OwlBoxItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::ToyMaker, &WithLogic<&ToyMakerItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::EggBox, &WithLogic<&EggBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::DistributionBox, &WithLogic<&DistributionBoxItem::newByDataId>);
 }
 
 }  // namespace Core
