@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "match3/core/data_buff_streams_manager.h"
+#include "match3/core/dir_utility.h"
+#include "match3/core/hit_property.h"
 #include "match3/core/row_col.h"
 #include "match3/level/level_data.h"
 
@@ -17,6 +19,10 @@ namespace Core {
 
 class BookCaseItem;
 class CandyCaneItem;
+class CatItem;
+class DogBallItem;
+class DogItem;
+class MagnetItem;
 class CupBoardItem;
 class GameItem;
 class RoseConveyorItem;
@@ -152,6 +158,39 @@ public:
     virtual const std::vector<Item*>& roseQuadItems() const = 0;
     // An OnShake pulse on every part and rose back item.
     virtual void onRoseConveyorHit() = 0;
+};
+
+// A cat walking its line toward its ball, one cell per counted hit.
+class ICatItemGroup : public ItemGroup {
+public:
+    // One more hit waiting; the cat's level is refreshed and the line ahead shown growing.
+    virtual void OnHit(HitProperty hitProperty) = 0;
+    // Path length - current path index - 1 + the hits counted since the cat last walked.
+    virtual int32_t GetRemainCanHitCount() const = 0;
+    virtual CatItem* cat() const = 0;
+    virtual const std::vector<RowCol>& path() const = 0;
+};
+
+// A dog walking its line toward its ball, one cell per collected treat.
+class IDogItemGroup : public ItemGroup {
+public:
+    virtual AroundDir GetDogDir() const = 0;
+    virtual AroundDir GetDogEndDir() const = 0;
+    virtual bool CanHit() const = 0;
+    virtual void AddHit() = 0;
+    virtual bool isEnd() const = 0;
+    virtual DogItem* dog() const = 0;
+    virtual DogBallItem* ball() const = 0;
+    // The dog line cells still ahead of the dog.
+    virtual const std::vector<RowCol>& remainingLine() const = 0;
+};
+
+// Two magnets pulling toward each other along their line.
+class IMagnetGroup : public ItemGroup {
+public:
+    // The side gains one pull step (the whole line for a cat's hit); both levels are refreshed.
+    virtual void onHit(bool isLeft, HitProperty hitProperty) = 0;
+    virtual const std::vector<RowCol>& path() const = 0;
 };
 
 // The running level's groups, as the items ask for them.

@@ -24,6 +24,7 @@
 #include "match3/items/special_items.h"
 #include "match3/items/stack_items.h"
 #include "match3/items/statue_items.h"
+#include "match3/items/walker_items.h"
 #include "match3/items/wall_items.h"
 #include "match3/items/water_lily_item.h"
 #include "match3/board/data_id_maps.h"
@@ -139,6 +140,11 @@ void RegisterBuiltInItemKinds() {
     DataIdMaps::RegisterKind(ItemType::ToyMaker, &WithLogic<&ToyMakerItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::EggBox, &WithLogic<&EggBoxItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::DistributionBox, &WithLogic<&DistributionBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Cat, &WithLogic<&CatItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::CatBall, &WithLogic<&CatBallItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Dog, &WithLogic<&DogItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::DogBall, &WithLogic<&DogBallItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Magnet, &WithLogic<&MagnetItem::newByDataId>);
 }
 
 }  // namespace Core
