@@ -51,13 +51,32 @@ const std::vector<Placed> kKinds = {
     {6, 9, 288, 3, 3},   // light box
 };
 
-std::unique_ptr<LevelData> Level(int32_t seed) {
+// The releasing, landing and walking kinds on a second board.
+const std::vector<Placed> kOtherKinds = {
+    {0, 0, 220, 2, 2},   // toy box
+    {0, 3, 348, 2, 2},   // owl box
+    {0, 6, 326, 2, 2},   // egg box
+    {0, 9, 383, 1, 1},   // toy maker
+    {3, 0, 251, 2, 2},   // candle gift box
+    {3, 3, 257, 2, 1},   // candle box
+    {3, 6, 243, 2, 2},   // distribution box
+    {3, 9, 365, 2, 2},   // colour-bottle maker
+    {6, 0, 110, 1, 1},   // cropper
+    {6, 2, 107, 1, 1},   // water lily
+    {6, 4, 98, 1, 1},    // cat
+    {6, 6, 99, 1, 1},    // cat ball
+    {6, 8, 191, 1, 1},   // dog
+    {6, 10, 192, 1, 1},  // dog ball
+    {7, 4, 184, 1, 1},   // magnet
+};
+
+std::unique_ptr<LevelData> Level(int32_t seed, const std::vector<Placed>& kinds) {
     std::vector<std::string> rows(9, std::string(12, '.'));
     auto d = testing::MakeLevel(rows, seed);
-    for (const Placed& p : kKinds)
+    for (const Placed& p : kinds)
         for (int32_t r = p.row; r < p.row + p.height; ++r)
             for (int32_t c = p.col; c < p.col + p.width; ++c) d->item[r][c] = 0;
-    for (const Placed& p : kKinds) d->item[p.row][p.col] = p.dataId;
+    for (const Placed& p : kinds) d->item[p.row][p.col] = p.dataId;
     d->originalItem = d->item;
     testing::BoardExtras extras;
     for (int32_t c = 0; c < 12; ++c)
@@ -84,6 +103,18 @@ std::unique_ptr<LevelData> Level(int32_t seed) {
     light.startColor = 4;
     light.selectedColors = {true, false, true, false, false};
     d->lightBox.push_back(light);
+    LevelData::ColorBottleMakerData maker;
+    maker.row = 3;
+    maker.col = 9;
+    maker.items = std::vector<int16_t>{171};
+    d->colorBottleMaker.push_back(maker);
+    d->CropperItemDatas.emplace();
+    LevelData::CropperItemData cropper;
+    cropper.row = 6;
+    cropper.col = 0;
+    cropper.Num = 2;
+    cropper.corlor = 1;
+    d->CropperItemDatas->push_back(std::move(cropper));
     return d;
 }
 
@@ -95,7 +126,11 @@ struct Tables : testing::RulesHitTables {
                            ItemType::PresentBoxHorizontal, ItemType::PresentBoxVertical, ItemType::TreeHoleHorizontal,
                            ItemType::CupBoard, ItemType::BombBox, ItemType::RoseConveyor, ItemType::MilkBox,
                            ItemType::ShootingBox, ItemType::ColorPalette, ItemType::WindMill, ItemType::Fridge,
-                           ItemType::LightBox})
+                           ItemType::LightBox, ItemType::ToyBox, ItemType::OwlBox, ItemType::EggBox,
+                           ItemType::ToyMaker, ItemType::CandleGiftBox, ItemType::CandleBox,
+                           ItemType::DistributionBox, ItemType::ColorBottleMaker, ItemType::Cropper,
+                           ItemType::Nymphaea, ItemType::Cat, ItemType::CatBall, ItemType::Dog, ItemType::DogBall,
+                           ItemType::Magnet})
             for (ItemStage s : {ItemStage::DefaultStage, ItemStage::ClosedStage})
                 HitManager::SetItemHitData(t, s, row);
         HitInfo beside;
@@ -112,7 +147,11 @@ bool OurKind(ItemType t) {
         case ItemType::PresentBoxHorizontal: case ItemType::PresentBoxVertical: case ItemType::TreeHoleHorizontal:
         case ItemType::CupBoard: case ItemType::BombBox: case ItemType::RoseConveyor: case ItemType::MilkBox:
         case ItemType::ShootingBox: case ItemType::ColorPalette: case ItemType::WindMill: case ItemType::Fridge:
-        case ItemType::LightBox:
+        case ItemType::LightBox: case ItemType::ToyBox: case ItemType::OwlBox: case ItemType::EggBox:
+        case ItemType::ToyMaker: case ItemType::CandleGiftBox: case ItemType::CandleBox:
+        case ItemType::DistributionBox: case ItemType::ColorBottleMaker: case ItemType::Cropper:
+        case ItemType::Nymphaea: case ItemType::Cat: case ItemType::CatBall: case ItemType::Dog:
+        case ItemType::DogBall: case ItemType::Magnet:
             return true;
         default: return false;
     }
@@ -148,10 +187,10 @@ void TakeFrames(GameLogic& logic, RunResult& out) {
         });
 }
 
-RunResult Play(int32_t seed, int moves) {
+RunResult Play(int32_t seed, int moves, const std::vector<Placed>& kinds = kKinds) {
     Tables tables;
     GameLogic::isThreadLogic = false;
-    auto record = Level(seed);
+    auto record = Level(seed, kinds);
     GameLogicInitData data;
     data.levelData = record.get();
     RunResult out;
@@ -242,6 +281,19 @@ TEST(MultiCellLevel, EveryKindPlaysTheSameTwiceAndEndsOnTheBoardOrInItsPool) {
     EXPECT_EQ(first.leftAfterSweep, 0);
     EXPECT_EQ(first.onBoard + first.queued + first.released, static_cast<int32_t>(kKinds.size()));
     EXPECT_LT(first.onBoard, static_cast<int32_t>(kKinds.size()));  // some were played away
+}
+
+TEST(MultiCellLevel, TheReleasingAndWalkingKindsPlayTheSameTwiceAndLeaveNothingBehind) {
+    const RunResult first = Play(7272, 10, kOtherKinds);
+    const RunResult second = Play(7272, 10, kOtherKinds);
+    EXPECT_GT(first.movesUsed, 0);
+    EXPECT_GT(first.hitsOnKinds + first.kindsDestroyed, 0);
+    ASSERT_EQ(first.trace.size(), second.trace.size());
+    for (std::size_t i = 0; i < first.trace.size(); ++i) ASSERT_EQ(first.trace[i], second.trace[i]) << "frame " << i;
+    EXPECT_EQ(first.board, second.board);
+    EXPECT_EQ(first.stray, 0);
+    EXPECT_EQ(first.lockedOnBoard, 0);
+    EXPECT_EQ(first.leftAfterSweep, 0);
 }
 
 }  // namespace
