@@ -50,6 +50,11 @@ public:
     virtual void setAllOvenClose() {}
     // One more cloud whose creation takes nothing back from the cloud goal.
     virtual void cloudNeedSubAdd() {}
+    // Progress of a collection the difficulty tracker follows (kind, amount).
+    virtual void DDACollectProgress(int32_t kind, int32_t amount) {
+        (void)kind;
+        (void)amount;
+    }
 };
 
 // A part of the level made by a layer above the board (rules, states, mode).

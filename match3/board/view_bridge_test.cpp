@@ -198,7 +198,7 @@ TEST_F(ViewBridgeTest, MissingArgumentsFailBeforeAnythingIsSent) {
 
 TEST_F(ViewBridgeTest, CollectionsToolsAndKeyFrames) {
     auto box = std::static_pointer_cast<MilkBoxItem>(MilkBoxItem::newByDataId(57, DataIdSource::Init, logic, 1, 1));
-    box->curtainLevels = {2};
+    box->curtainLevelQueue = {2};
     ViewBridge::CurtainCollectActionPlay(9, box.get());
     ViewBridge::CurtainCollectActionPlay(9, box.get());
     ViewBridge::FlightCollectViewActionPlay(1, 1, ItemType::Cherry, ColorType::Color2, 0.5f, Vector3f{1, 2, 3}, 0.1f);

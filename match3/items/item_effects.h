@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "match3/config/effect_hit_position_config.h"
 #include "match3/core/color_type.h"
 #include "match3/core/hit_property.h"
 
@@ -50,6 +51,13 @@ public:
     virtual bool superPinwheelIsCanDoubleClick() = 0;
     // The cells a colour bomb fired now would aim at.
     virtual std::vector<GameCell*> fiveGetMaxCells() = 0;
+    // A spun-away windmill's ring bomb from its root cell: the root and its
+    // borders at once, then the rings one after another.
+    virtual void execHitWindMill(int32_t row, int32_t col, HitProperty hitProperty,
+                                 const EffectHitPositionConfig::OffsetRingMap& rings, float fallForbidTime,
+                                 float delayTime, int32_t extra) {
+        (void)row, (void)col, (void)hitProperty, (void)rings, (void)fallForbidTime, (void)delayTime, (void)extra;
+    }
 };
 
 }  // namespace Core

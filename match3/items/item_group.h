@@ -11,6 +11,8 @@
 #include "match3/core/color_type.h"
 
 #include "match3/core/data_buff_streams_manager.h"
+#include "match3/core/dir_utility.h"
+#include "match3/core/hit_property.h"
 #include "match3/core/row_col.h"
 #include "match3/level/level_data.h"
 
@@ -18,8 +20,15 @@ class itemData;
 
 namespace Core {
 
+class BookCaseItem;
 class CandyCaneItem;
+class CatItem;
+class DogBallItem;
+class DogItem;
+class MagnetItem;
+class CupBoardItem;
 class GameItem;
+class RoseConveyorItem;
 class IFlyHitItem;
 class Item;
 
@@ -151,6 +160,71 @@ public:
 class ICropperItemGroup : public ItemGroup {
 public:
     virtual bool isCollectingColor(ColorType color) = 0;
+};
+
+// A book case: its parts in path order and the parts still at level 1 or more.
+class IBookCaseItemGroup : public ItemGroup {
+public:
+    // Drops the part from the live list when its level is 0.
+    virtual void onBookCaseHit(BookCaseItem* part) = 0;
+    virtual const std::vector<BookCaseItem*>& fullList() const = 0;
+    virtual const std::vector<BookCaseItem*>& liveList() const = 0;
+};
+
+// Every cupboard of the level, by its 1-based number.
+class ICupBoardItemGroup : public ItemGroup {
+public:
+    // Drops the part from the alive list of its cupboard.
+    virtual void OnCupBoardItemHit(int32_t groupIndex, CupBoardItem* part) = 0;
+    // Every part of the cupboard, or null when there is no such cupboard.
+    virtual const std::vector<CupBoardItem*>* getGroupItems(int32_t groupIndex) const = 0;
+    // The parts of the cupboard not yet spent, or null.
+    virtual const std::vector<CupBoardItem*>* getAliveItems(int32_t groupIndex) const = 0;
+};
+
+// A rose conveyor: its parts, the live ones, and the rose back and quad items under them.
+class IRoseConveyorItemGroup : public ItemGroup {
+public:
+    virtual void RemoveDestroyedConveyorItem(RoseConveyorItem* part) = 0;
+    virtual const std::vector<RoseConveyorItem*>& fullList() const = 0;
+    virtual const std::vector<RoseConveyorItem*>& liveList() const = 0;
+    virtual const std::vector<Item*>& roseBackItems() const = 0;
+    virtual const std::vector<Item*>& roseQuadItems() const = 0;
+    // An OnShake pulse on every part and rose back item.
+    virtual void onRoseConveyorHit() = 0;
+};
+
+// A cat walking its line toward its ball, one cell per counted hit.
+class ICatItemGroup : public ItemGroup {
+public:
+    // One more hit waiting; the cat's level is refreshed and the line ahead shown growing.
+    virtual void OnHit(HitProperty hitProperty) = 0;
+    // Path length - current path index - 1 + the hits counted since the cat last walked.
+    virtual int32_t GetRemainCanHitCount() const = 0;
+    virtual CatItem* cat() const = 0;
+    virtual const std::vector<RowCol>& path() const = 0;
+};
+
+// A dog walking its line toward its ball, one cell per collected treat.
+class IDogItemGroup : public ItemGroup {
+public:
+    virtual AroundDir GetDogDir() const = 0;
+    virtual AroundDir GetDogEndDir() const = 0;
+    virtual bool CanHit() const = 0;
+    virtual void AddHit() = 0;
+    virtual bool isEnd() const = 0;
+    virtual DogItem* dog() const = 0;
+    virtual DogBallItem* ball() const = 0;
+    // The dog line cells still ahead of the dog.
+    virtual const std::vector<RowCol>& remainingLine() const = 0;
+};
+
+// Two magnets pulling toward each other along their line.
+class IMagnetGroup : public ItemGroup {
+public:
+    // The side gains one pull step (the whole line for a cat's hit); both levels are refreshed.
+    virtual void onHit(bool isLeft, HitProperty hitProperty) = 0;
+    virtual const std::vector<RowCol>& path() const = 0;
 };
 
 // The running level's groups, as the items ask for them.

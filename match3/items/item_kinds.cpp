@@ -1,20 +1,32 @@
 #include "match3/items/item_kinds.h"
 
 #include "match3/items/bottle_items.h"
+#include "match3/items/candle_items.h"
+#include "match3/items/box_items.h"
 #include "match3/items/chain_items.h"
 #include "match3/items/chicken_items.h"
 #include "match3/items/collect_items.h"
 #include "match3/items/color_item.h"
+#include "match3/items/color_keyed_items.h"
+#include "match3/items/cropper_item.h"
 #include "match3/items/delayed_burst_items.h"
+#include "match3/items/distribution_box_item.h"
 #include "match3/items/lamp_items.h"
+#include "match3/items/maker_items.h"
+#include "match3/items/multi_part_items.h"
+#include "match3/items/release_box_items.h"
 #include "match3/items/repaint_items.h"
+#include "match3/items/shooting_box_items.h"
 #include "match3/items/spawner_items.h"
 #include "match3/items/spreader_items.h"
 #include "match3/items/fly_items.h"
 #include "match3/items/simple_items.h"
 #include "match3/items/special_items.h"
 #include "match3/items/stack_items.h"
+#include "match3/items/statue_items.h"
+#include "match3/items/walker_items.h"
 #include "match3/items/wall_items.h"
+#include "match3/items/water_lily_item.h"
 #include "match3/board/data_id_maps.h"
 
 namespace Core {
@@ -102,6 +114,37 @@ void RegisterBuiltInItemKinds() {
     DataIdMaps::RegisterKind(ItemType::RopeWallBorder, &Border<&BreakingWallItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::WallBorder, &Border<&WallItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::RandEffect, &RandEffect);
+    DataIdMaps::RegisterKind(ItemType::LargeStatue, &WithLogic<&LargeStatueItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::StoneTotem, &WithLogic<&StoneTotemItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::CanBox, &WithLogic<&CanBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::PresentBoxHorizontal, &WithLogic<&PresentBoxHorizontalItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::PresentBoxVertical, &WithLogic<&PresentBoxVerticalItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::TreeHoleHorizontal, &WithLogic<&TreeHoleHorizontal::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::TreeHoleVertical, &WithLogic<&TreeHoleVertical::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::BombBox, &WithLogic<&BombBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Bookcase, &WithLogic<&BookCaseItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::CupBoard, &WithLogic<&CupBoardItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::RoseConveyor, &WithLogic<&RoseConveyorItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::ShootingBox, &WithLogic<&ShootingBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::ColorPalette, &WithLogic<&ColorPaletteItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::WindMill, &WithLogic<&WindMillItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Fridge, &WithLogic<&FridgeItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::LightBox, &WithLogic<&LightBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::ColorBottleMaker, &WithLogic<&ColorBottleMakerItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Cropper, &WithLogic<&CropperItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::CandleGiftBox, &WithLogic<&CandleGiftBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::CandleBox, &WithLogic<&CandleBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Nymphaea, &WithLogic<&NymphaeaItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::ToyBox, &WithLogic<&ToyBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::OwlBox, &WithLogic<&OwlBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::ToyMaker, &WithLogic<&ToyMakerItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::EggBox, &WithLogic<&EggBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::DistributionBox, &WithLogic<&DistributionBoxItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Cat, &WithLogic<&CatItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::CatBall, &WithLogic<&CatBallItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Dog, &WithLogic<&DogItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::DogBall, &WithLogic<&DogBallItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Magnet, &WithLogic<&MagnetItem::newByDataId>);
 }
 
 }  // namespace Core

@@ -20,7 +20,6 @@ TESSILY_ITEM_POOL(PotItem)
 TESSILY_ITEM_POOL(MysteryBagItem)
 TESSILY_ITEM_POOL(FishTankItem)
 TESSILY_ITEM_POOL(IronChainItem)
-TESSILY_ITEM_POOL(MilkBoxItem)
 #undef TESSILY_ITEM_POOL
 
 namespace {
@@ -77,18 +76,6 @@ std::shared_ptr<Item> IronChainItem::newByDataId(int32_t dataId, DataIdSource, G
     auto item = Take<IronChainItem>(row, col, level, ItemType::IronChain);
     item->chains = chains;
     return item;
-}
-
-std::shared_ptr<Item> MilkBoxItem::newByDataId(int32_t dataId, DataIdSource, GameLogic*, int32_t row, int32_t col) {
-    int32_t level = dataId - 56;
-    return Take<MilkBoxItem>(row, col, level < 1 ? 1 : level, ItemType::MilkBox);
-}
-
-int32_t MilkBoxItem::getCurtainCollectLevel() {
-    if (curtainLevels.empty()) return -1;
-    int32_t v = curtainLevels.front();
-    curtainLevels.pop_front();
-    return v;
 }
 
 }  // namespace Core

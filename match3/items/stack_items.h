@@ -2,10 +2,10 @@
 // Game items that can hold another game item under them, and a few blockers
 // the board set-up and the view bridge name.
 
-#include <deque>
 #include <memory>
 
 #include "match3/items/game_item.h"
+#include "match3/items/milk_box_item.h"
 #include "match3/core/data_ids.h"
 
 namespace Core {
@@ -66,20 +66,6 @@ public:
     static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
                                              int32_t col);
     int32_t chains = 0;
-};
-
-class MilkBoxItem : public GameItem {
-public:
-    static ItemPool<MilkBoxItem>& ObjectPool();
-    static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
-                                             int32_t col);
-    // The next level to show when a curtain collects the box, or -1.
-    int32_t getCurtainCollectLevel();
-    std::deque<int32_t> curtainLevels;
-    void reuse() override {
-        curtainLevels.clear();
-        GameItem::reuse();
-    }
 };
 
 }  // namespace Core
