@@ -17,8 +17,22 @@ Color Material::GetColor(std::string_view property) const {
     return it == colors_.end() ? Color() : it->second;
 }
 
+void Material::SetVector(std::string_view property, Vector4 value) {
+    auto it = vectors_.find(property);
+    if (it != vectors_.end())
+        it->second = value;
+    else
+        vectors_.emplace(std::string(property), value);
+}
+
+Vector4 Material::GetVector(std::string_view property) const {
+    auto it = vectors_.find(property);
+    return it == vectors_.end() ? Vector4() : it->second;
+}
+
 bool Material::HasProperty(std::string_view property) const {
-    return ints_.count(property) != 0 || floats_.count(property) != 0 || colors_.count(property) != 0;
+    return ints_.count(property) != 0 || floats_.count(property) != 0 || colors_.count(property) != 0 ||
+           vectors_.count(property) != 0;
 }
 
 Material* Renderer::material() {
