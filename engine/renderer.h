@@ -88,6 +88,8 @@ public:
     Color color = Color::white();
     bool flipX = false;
     bool flipY = false;
+    // The drawn size in sliced or tiled mode.
+    Vector2 size{1, 1};
     SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
     // The sprite's name, empty without one.
     std::string spriteName() const { return sprite ? sprite->name() : std::string(); }
