@@ -97,4 +97,7 @@ public:
 
 class MeshRenderer : public Renderer {};
 
+// The renderer of a particle system.
+class ParticleSystemRenderer : public Renderer {};
+
 }  // namespace engine
