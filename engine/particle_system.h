@@ -13,6 +13,7 @@ public:
         float duration = 5;  // seconds of one pass
         bool loop = false;
         Color startColor = Color::white();
+        float simulationSpeed = 1;
     };
     MainModule main;
 

@@ -60,8 +60,29 @@ private:
     std::map<std::string, Vector4, std::less<>> vectors_;
 };
 
+// An axis-aligned box: centre and half sizes.
+struct Bounds {
+    Vector3 center{}, extents{};
+    Vector3 min() const { return {center.x - extents.x, center.y - extents.y, center.z - extents.z}; }
+    Vector3 max() const { return {center.x + extents.x, center.y + extents.y, center.z + extents.z}; }
+    // Grows to hold the other box.
+    void Encapsulate(const Bounds& o);
+};
+
+// Vertices and triangles of a mesh.
+struct Mesh {
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;
+    bool dynamic = false;   // changed often
+    bool dontSave = false;  // not saved with the scene
+    Bounds bounds;
+    void RecalculateBounds();
+};
+
 class Renderer : public Component {
 public:
+    // Where it draws in the world; set by its owner (nothing is drawn here).
+    Bounds bounds;
     int sortingOrder = 0;
     std::string sortingLayerName = "Default";
     // The renderer's own materials; a renderer made without one gets one on first use.
@@ -74,6 +95,10 @@ public:
         ++propertyBlockWrites;
     }
     int propertyBlockWrites = 0;
+
+protected:
+    // The renderer's own values onto a copy (the materials copied, not shared).
+    void CopyTo(Renderer& to) const;
 
 private:
     Material propertyBlock_{"PropertyBlock"};
@@ -91,11 +116,29 @@ public:
     // The drawn size in sliced or tiled mode.
     Vector2 size{1, 1};
     SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
+    // Copies keep the sprite, colour, flips, size and their own copies of the materials.
+    std::unique_ptr<Component> CloneComponent() const override;
     // The sprite's name, empty without one.
     std::string spriteName() const { return sprite ? sprite->name() : std::string(); }
 };
 
-class MeshRenderer : public Renderer {};
+class MeshRenderer : public Renderer {
+public:
+    std::unique_ptr<Component> CloneComponent() const override;
+};
+
+class MeshFilter : public Component {
+public:
+    std::shared_ptr<Mesh> mesh;
+};
+
+class Transform;
+
+class SkinnedMeshRenderer : public Renderer {
+public:
+    Transform* rootBone = nullptr;
+    std::vector<Transform*> bones;
+};
 
 // The renderer of a particle system.
 class ParticleSystemRenderer : public Renderer {};
