@@ -42,6 +42,9 @@ public:
     // Every layer back to its default state at time 0 (counted for tests).
     void Rebind();
     int rebinds() const { return rebinds_; }
+    // Triggers of the controller graph; recorded in order (there is no graph here).
+    void SetTrigger(std::string_view name) { triggers_.emplace_back(name); }
+    const std::vector<std::string>& triggers() const { return triggers_; }
 
 protected:
     void Update() override;
@@ -60,6 +63,7 @@ private:
     };
     std::vector<Layer> layers_;
     int rebinds_ = 0;
+    std::vector<std::string> triggers_;
 };
 
 }  // namespace engine

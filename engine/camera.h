@@ -14,6 +14,7 @@ public:
     bool orthographic = true;
     float orthographicSize = 5;  // half the view height in world units
     float fieldOfView = 60;      // vertical, degrees
+    float farClipPlane = 1000;   // distance of the far plane
     // Pixel size of the target; 0 means the screen's.
     int targetWidth = 0;
     int targetHeight = 0;

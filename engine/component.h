@@ -18,6 +18,7 @@
 // object. Components run in ascending executionOrder(), ties in creation
 // order. An exception from any callback is logged and the frame goes on.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,8 @@ public:
 
     // Read once when the component is added. Lower runs earlier.
     virtual int executionOrder() const { return 0; }
+    // A copy for engine::Instantiate; null (the default) leaves it out of copies.
+    virtual std::unique_ptr<Component> CloneComponent() const { return nullptr; }
 
 protected:
     Component() = default;

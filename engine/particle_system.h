@@ -2,6 +2,7 @@
 // A particle system component, headless: whether it plays, and the time it
 // has played against its main duration (no particles are simulated).
 
+#include "engine/color.h"
 #include "engine/component.h"
 
 namespace engine {
@@ -11,6 +12,8 @@ public:
     struct MainModule {
         float duration = 5;  // seconds of one pass
         bool loop = false;
+        Color startColor = Color::white();
+        float simulationSpeed = 1;
     };
     MainModule main;
 

@@ -43,12 +43,30 @@ SkeletonTrackEntry* SkeletonAnimation::SetAnimation(int track, std::string_view 
             state_.tracks_.resize(t + 1);
             state_.used_.resize(t + 1, false);
         }
-        state_.tracks_[t] = SkeletonTrackEntry{a.name, a.duration, 0, loop, false};
+        state_.tracks_[t] = SkeletonTrackEntry{a.name, a.duration, 0, loop, false, 0};
         state_.used_[t] = true;
         for (size_t i = 0; i < state_.Start.size(); ++i) state_.Start[i](state_.tracks_[t]);
         return &state_.tracks_[t];
     }
     return nullptr;
+}
+
+SkeletonTrackEntry* SkeletonAnimation::SetEmptyAnimation(int track, float mixDuration) {
+    if (track < 0) return nullptr;
+    const auto t = static_cast<size_t>(track);
+    if (state_.tracks_.size() <= t) {
+        state_.tracks_.resize(t + 1);
+        state_.used_.resize(t + 1, false);
+    }
+    state_.tracks_[t] = SkeletonTrackEntry{std::string(), 0, 0, false, false, mixDuration};
+    state_.used_[t] = true;
+    return &state_.tracks_[t];
+}
+
+std::vector<std::string> SkeletonAnimation::animationNames() const {
+    std::vector<std::string> out;
+    for (const auto& a : animations_) out.push_back(a.name);
+    return out;
 }
 
 std::string SkeletonAnimation::currentAnimation() const {

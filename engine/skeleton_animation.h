@@ -18,6 +18,7 @@ struct SkeletonTrackEntry {
     float trackTime = 0;
     bool loop = false;
     bool completed = false;  // a pass ended since the entry was set
+    float mixDuration = 0;
 };
 
 class SkeletonAnimationState {
@@ -50,8 +51,17 @@ public:
     bool HasAnimation(std::string_view name) const;
     // Null (and nothing set) for an animation the data lacks.
     SkeletonTrackEntry* SetAnimation(int track, std::string_view name, bool loop);
+    // The empty animation (no name, no length) on a track.
+    SkeletonTrackEntry* SetEmptyAnimation(int track, float mixDuration);
+    std::vector<std::string> animationNames() const;
+    // The skeleton data's skins (there are no data files here).
+    void AddSkin(std::string name) { skins_.push_back(std::move(name)); }
+    const std::vector<std::string>& skinNames() const { return skins_; }
     SkeletonAnimationState& AnimationState() { return state_; }
     void SetToSetupPose() { ++setupPoses_; }
+    // The skin shown; empty for the default skin.
+    void SetSkin(std::string name) { skin_ = std::move(name); }
+    const std::string& skin() const { return skin_; }
     int setupPoses() const { return setupPoses_; }
     // The animation on track 0, empty when none.
     std::string currentAnimation() const;
@@ -67,6 +77,8 @@ private:
     std::vector<Entry> animations_;
     SkeletonAnimationState state_;
     int setupPoses_ = 0;
+    std::string skin_;
+    std::vector<std::string> skins_;
 };
 
 }  // namespace engine

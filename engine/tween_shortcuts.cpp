@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/game_object.h"
+#include "engine/renderer.h"
 #include "engine/transform.h"
 #include "engine/ui_graphics.h"
 
@@ -157,6 +158,21 @@ TweenPtr DOFade(Graphic* target, float endAlpha, float duration) {
     Color end = target ? target->color : Color::white();
     end.a = endAlpha;
     return DOColor(target, end, duration);
+}
+
+TweenPtr DOColor(SpriteRenderer* target, Color endValue, float duration) {
+    auto ref = RefOf(target);
+    auto start = std::make_shared<Color>();
+    return Make(
+        duration,
+        [ref, target, start] {
+            if (!ref) return false;
+            *start = target->color;
+            return true;
+        },
+        [ref, target, start, endValue](float p) {
+            if (ref) target->color = p == 1.0f ? endValue : Color::LerpUnclamped(*start, endValue, p);
+        });
 }
 
 TweenPtr DOFade(CanvasGroup* target, float endAlpha, float duration) {

@@ -15,6 +15,7 @@ namespace engine {
 
 class Transform;
 class Graphic;
+class SpriteRenderer;
 class CanvasGroup;
 
 enum class RotateMode {
@@ -36,6 +37,7 @@ std::shared_ptr<PathTweener> DOPath(Transform* target, std::vector<Vector3> wayp
                                     PathType type = PathType::Linear, PathMode mode = PathMode::Full3D,
                                     int resolution = 10);
 TweenPtr DOColor(Graphic* target, Color endValue, float duration);
+TweenPtr DOColor(SpriteRenderer* target, Color endValue, float duration);
 TweenPtr DOFade(Graphic* target, float endAlpha, float duration);
 TweenPtr DOFade(CanvasGroup* target, float endAlpha, float duration);
 

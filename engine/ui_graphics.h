@@ -2,6 +2,7 @@
 // Drawn user-interface elements, headless: what the game reads and writes of
 // them (colour, text, group alpha, rectangle size). Nothing is drawn.
 
+#include <memory>
 #include <string>
 
 #include "engine/color.h"
@@ -15,7 +16,12 @@ public:
     Color color = Color::white();
 };
 
-class Image : public Graphic {};
+class Sprite;
+
+class Image : public Graphic {
+public:
+    std::shared_ptr<const Sprite> sprite;
+};
 
 class Text : public Graphic {
 public:

@@ -99,6 +99,13 @@ inline bool operator!=(Vector3 a, Vector3 b) { return !(a == b); }
 
 // Unit rotation. Euler angles are in degrees and apply z first, then x,
 // then y (roll, pitch, yaw).
+struct Vector4 {
+    float x = 0, y = 0, z = 0, w = 0;
+    constexpr Vector4() = default;
+    constexpr Vector4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+    constexpr bool operator==(const Vector4&) const = default;
+};
+
 struct Quaternion {
     float x = 0.0f;
     float y = 0.0f;

@@ -15,6 +15,14 @@
 using engine::testing::gAllocations;
 using engine::testing::gCounting;
 
+#include "match3/view/around_view_four_corner_com.h"
+#include "match3/view/color_item_view_com.h"
+#include "match3/view/conveyor_view_com.h"
+#include "match3/view/hidden_board_view_com.h"
+#include "match3/view/sprite_view_com.h"
+#include "match3/view/view_com_util.h"
+#include "match3/view/water_item_view_com.h"
+
 namespace Core {
 namespace {
 
@@ -86,6 +94,73 @@ TEST_F(ViewSteadyState, AThousandRunningActionsStepWithoutAllocating) {
     EXPECT_EQ(Live(), 1000u);
     runner()->ReleaseAllActions();
     for (auto& v : views) v->remove();
+}
+
+class TintDriver : public SetEffColorTint {
+public:
+    void Begin() { Start(); }
+    void Late() { LateUpdate(); }
+};
+
+// Item view components that clips or animations drive every frame reach a
+// steady state too: after a warm-up pass over their inputs they allocate nothing.
+TEST_F(ViewSteadyState, ItemViewComponentsRunWithoutAllocatingAfterWarmUp) {
+    auto* go = engine::GameObject::Create("components");
+    auto ren = [go](const char* n) {
+        auto* child = engine::GameObject::Create(n);
+        child->transform()->SetParent(go->transform(), false);
+        return child->AddComponent<engine::SpriteRenderer>();
+    };
+    auto* list = go->AddComponent<SpriteViewCom>();
+    for (const char* n : {"1", "2_i", "2_-i", "4", "5", "7", "8", "0_9", "-0_9", "-6_L", "6_-H", "-9_L", "9_-H"})
+        list->sprites.push_back(std::make_shared<engine::Sprite>(n));
+    auto* hidden = go->AddComponent<HiddenBoardViewCom>();
+    hidden->left = ren("l"), hidden->left1 = ren("l1"), hidden->top = ren("t"), hidden->leftTopCorner = ren("ltc");
+    hidden->init();
+    auto* corners = go->AddComponent<AroundViewFourCornerCom>();
+    corners->leftTop = ren("clt"), corners->rightBottom = ren("crb");
+    auto* wall = go->AddComponent<BombWallViewCom>();
+    wall->gameLeftNormal = ren("wall")->gameObject();
+    auto* water = go->AddComponent<WaterItemViewCom>();
+    water->gameLeftNormal = ren("water")->gameObject();
+    water->gameInsideLeftTopCorner = ren("inside")->gameObject();
+    auto* conveyor = go->AddComponent<ConveyorViewCom>();
+    auto* belt = ren("belt");
+    auto* tint = go->AddComponent<TintDriver>();
+    tint->Begin();
+    int reports = 0;
+    static int* counter = nullptr;
+    counter = &reports;
+    ViewComUsage::hook = [](std::string_view) { ++*counter; };
+
+    // Sprite choices run over many masks; components that switch objects on
+    // and off replay their clip with the same mask (switching an object is
+    // the engine's business, and it keeps no scratch space for it).
+    auto pass = [&](int frame) {
+        for (int32_t m = 0; m < 512; m += 7) {
+            const auto open = static_cast<AroundDir>(m & 510);
+            const auto off = static_cast<AroundDir>(~m & 510 & (frame % 2 != 0 ? 0x1F0 : 0x0F));
+            hidden->initView(open, off);
+            corners->initView(open, off);
+            conveyor->setCornerSprite(belt, m & 30, frame % 3 - 1, m % 3 - 1);
+        }
+        wall->initView(AroundDir::Top_Left_Top, AroundDir::None);
+        water->initView(AroundDir::FourDir, AroundDir::None);
+        tint->MainUV = {static_cast<float>(frame), 0, 0, 1};
+        tint->Late();
+    };
+    for (int f = 0; f < 4; ++f) pass(f);
+    Step(2);
+    gAllocations = 0;
+    gCounting = true;
+    for (int f = 4; f < 40; ++f) {
+        pass(f);
+        Step();
+    }
+    gCounting = false;
+    ViewComUsage::hook = nullptr;
+    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_GT(reports, 0);
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// Copies of scene objects: name, tag, layer, active flag, local transform,
+// children and the components that can copy themselves (CloneComponent).
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// The copy is placed under parent (a root when null), keeping local values.
+GameObject* Instantiate(const GameObject* original, Transform* parent);
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#include "match3/view/mesh_renderer_alpha_support.h"
+
+#include <algorithm>
+
+namespace Core {
+
+namespace {
+void Tint(engine::Material* m, float value) {
+    if (m != nullptr) m->SetColor("_TintColor", engine::Color(0.5f, 0.5f, 0.5f, value * 0.5f));
+}
+}  // namespace
+
+void MeshRendererAlphaSupport::Awake() {
+    if (auto* r = GetComponent<engine::MeshRenderer>()) material = r->material();
+}
+
+void MeshRendererAlphaSupport::opacity(float value) {
+    ViewComUsage::Report("MeshRendererAlphaSupport");
+    Tint(material, value);
+}
+
+void ParticleAdditiveAlphaSupport::Awake() {
+    if (auto* r = GetComponent<engine::ParticleSystemRenderer>()) material = r->material();
+}
+
+void ParticleAdditiveAlphaSupport::opacity(float value) {
+    ViewComUsage::Report("ParticleAdditiveAlphaSupport");
+    Tint(material, value);
+}
+
+void SetMeshRenderSortingOrderCom::Start() {
+    if (auto* r = GetComponent<engine::MeshRenderer>()) r->sortingOrder += MeshRenderOrder;
+}
+
+void BubbleItemCom::setOrderInLayer(int32_t value) {
+    if (elementRenderer == nullptr) return;
+    for (auto* r : elementRenderer->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>())
+        if (r->enabled()) r->sortingOrder += value;
+}
+
+void ModifiedShadow::ApplyShadow(std::vector<UIVertex>& verts, size_t start, size_t end, float x, float y) {
+    // The block becomes the shadow; a fresh copy of it goes to the end, so the glyphs stay on top.
+    for (size_t i = start; i < end; ++i) {
+        verts.push_back(verts[i]);
+        UIVertex& v = verts[i];
+        v.position.x += x;
+        v.position.y += y;
+        engine::Color c = effectColor;
+        if (useGraphicAlpha) c.a = c.a * v.color.a;
+        v.color = c;
+    }
+}
+
+void MyOutline::ModifyVertices(std::vector<UIVertex>& verts) {
+    if (!active) return;
+    // The half counts are meant to lie in 1..maxHalfSampleCount; outside it the step would divide by zero.
+    const int32_t hx = std::clamp(m_halfSampleCountX, 1, maxHalfSampleCount);
+    const int32_t hy = std::clamp(m_halfSampleCountY, 1, maxHalfSampleCount);
+    const size_t n = verts.size();
+    const size_t total = n * static_cast<size_t>(2 * hx + 1) * static_cast<size_t>(2 * hy + 1);
+    if (verts.capacity() < total) verts.reserve(total);
+    const float dx = effectDistance.x, dy = effectDistance.y;
+    size_t start = 0, end = n;
+    for (int32_t i = -hx; i <= hx; ++i)
+        for (int32_t j = -hy; j <= hy; ++j) {
+            if (i == 0 && j == 0) continue;
+            ApplyShadow(verts, start, end, dx / static_cast<float>(hx) * static_cast<float>(i),
+                        dy / static_cast<float>(hy) * static_cast<float>(j));
+            start = end;
+            end = verts.size();
+        }
+}
+
+}  // namespace Core

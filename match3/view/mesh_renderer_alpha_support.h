@@ -1,0 +1,100 @@
+#pragma once
+// Small components that adjust how a template's renderers draw: fades that
+// the view's opacity does not reach by itself, sorting offsets, a curve for
+// a clip, and an outline for user-interface text.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/animation_curve.h"
+#include "engine/color.h"
+#include "engine/vector.h"
+#include "match3/view/init_view_com.h"
+#include "match3/view/view_com_util.h"
+
+namespace Core {
+
+// Fades the own material instance of the mesh renderer on its object.
+class MeshRendererAlphaSupport : public BaseAlphaSupport {
+public:
+    void opacity(float value) override;
+
+    engine::Material* material = nullptr;
+
+protected:
+    void Awake() override;
+};
+
+class ParticleAdditiveAlphaSupport : public BaseAlphaSupport {
+public:
+    void opacity(float value) override;
+
+    engine::Material* material = nullptr;
+
+protected:
+    void Awake() override;
+};
+
+class AniFixedRateCom : public engine::Component {
+public:
+    void init() {}
+    void fixedRate() {}
+    std::vector<engine::Component*> animations, animators, skeletonAnimations, particleSystems;
+};
+
+class AnimationCurveCom : public engine::Component {
+public:
+    engine::AnimationCurve curve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+};
+
+class SetMeshRenderSortingOrderCom : public engine::Component {
+public:
+    int32_t MeshRenderOrder = 0;
+
+protected:
+    void Start() override;
+};
+
+class BubbleItemCom : public engine::Component {
+public:
+    void setOrderInLayer(int32_t value);
+
+    engine::SpriteRenderer* elementRenderer = nullptr;
+};
+
+// The Lua screens read and write the font.
+class ChangeFontViewCom : public engine::Component {
+public:
+    std::string font;
+};
+
+// One vertex of user-interface text.
+struct UIVertex {
+    engine::Vector3 position{};
+    engine::Color color{};
+};
+
+// The toolkit's shadow: one pass copies a block of vertices, moved and tinted.
+class ModifiedShadow {
+public:
+    virtual ~ModifiedShadow() = default;
+    virtual void ModifyVertices(std::vector<UIVertex>& verts) { (void)verts; }
+    // Appends the copy of [start, end) moved by (x, y) in the effect colour.
+    void ApplyShadow(std::vector<UIVertex>& verts, size_t start, size_t end, float x, float y);
+
+    bool active = true;
+    engine::Color effectColor{0, 0, 0, 0.5f};
+    engine::Vector2 effectDistance{1, -1};
+    bool useGraphicAlpha = true;
+};
+
+class MyOutline : public ModifiedShadow {
+public:
+    static constexpr int32_t maxHalfSampleCount = 6;
+    void ModifyVertices(std::vector<UIVertex>& verts) override;
+
+    float OutlineWidth = 1;
+    int32_t m_halfSampleCountX = 1, m_halfSampleCountY = 1;
+};
+
+}  // namespace Core

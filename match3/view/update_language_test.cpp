@@ -1,0 +1,66 @@
+#include "match3/view/update_language.h"
+
+#include <gtest/gtest.h>
+
+#include "match3/view/testing/component_fixture.h"
+
+namespace Core {
+namespace {
+
+using view_testing::ComponentTest;
+
+class SmallRecords : public ComponentTest {
+protected:
+    void TearDown() override {
+        UpdateLanguage::TryLoadConfig = nullptr;
+        UpdateLanguage::IsMainlandChannel = nullptr;
+        ComponentTest::TearDown();
+    }
+    std::vector<int32_t> loads;
+};
+
+TEST_F(SmallRecords, StartUpTextsFallBackByChannel) {
+    UpdateLanguage::TryLoadConfig = [this](Language l, UpdateLanguage::TextMap& out) {
+        loads.push_back(static_cast<int32_t>(l));
+        if (l == Language::EN) out[1] = "update";
+        return l == Language::EN;
+    };
+    EXPECT_EQ(UpdateLanguage::getUpdateLanguage(Language::EN).at(1), "update");
+    EXPECT_TRUE(errors.empty());
+    const auto texts = UpdateLanguage::getUpdateLanguage(static_cast<Language>(7));
+    EXPECT_EQ(errors, std::vector<std::string>{"Load LanguagePreload Error,LanType = 7"});
+    EXPECT_EQ(texts.at(1), "update");
+    UpdateLanguage::IsMainlandChannel = [] { return true; };
+    EXPECT_TRUE(UpdateLanguage::getUpdateLanguage(Language::SC).empty());  // the fallback is missing as well
+    EXPECT_EQ(loads, (std::vector<int32_t>{3, 7, 3, 4, 4}));
+}
+
+TEST_F(SmallRecords, GuidMappingJsonAndFlyPaths) {
+    auto empty = GuidMapping::FromJson("{}");
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_FALSE(empty->guidToHierarchyPathMap.has_value());
+    EXPECT_FALSE(empty->pathToGuidMap.has_value());
+    GuidMapping m;
+    m.guidToHierarchyPathMap = std::map<int64_t, std::string>{{9007199254740993LL, "a/b"}};
+    m.pathToGuidMap = std::map<std::string, int64_t>{{"a/b", 9007199254740993LL}};
+    auto back = GuidMapping::FromJson(m.ToJson());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->guidToHierarchyPathMap->at(9007199254740993LL), "a/b");
+    EXPECT_EQ(back->pathToGuidMap->at("a/b"), 9007199254740993LL);
+    EXPECT_FALSE(GuidMapping::FromJson("[1]").has_value());
+    EXPECT_FALSE(GuidMapping::FromJson(R"({"guidToHierarchyPathMap":{"x":"p"}})").has_value());
+
+    FlyPathScriptableObject asset;
+    asset.AddAddRange({});
+    EXPECT_TRUE(asset.FlyPathConfigs.empty());
+    FlyPathConfig a, b;
+    a.Duration = 1, b.Duration = 2;
+    asset.Add(a);
+    asset.AddAddRange({b, a});
+    ASSERT_EQ(asset.FlyPathConfigs.size(), 3u);
+    EXPECT_FLOAT_EQ(asset.FlyPathConfigs[1].Duration, 2.0f);
+    EXPECT_EQ(GuidComponent().GetGuid(), 0);
+}
+
+}  // namespace
+}  // namespace Core
