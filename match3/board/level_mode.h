@@ -50,6 +50,11 @@ public:
     virtual void setAllOvenClose() {}
     // One more cloud whose creation takes nothing back from the cloud goal.
     virtual void cloudNeedSubAdd() {}
+    // The height offset of a goal's icon on the goal bar, where collect flights end.
+    virtual float getTargetIndexPositionY(int32_t targetId) const {
+        (void)targetId;
+        return 0.0f;
+    }
 };
 
 // A part of the level made by a layer above the board (rules, states, mode).

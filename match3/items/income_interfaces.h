@@ -24,4 +24,18 @@ public:
     virtual void LevelSubIncome(int32_t& levelFactor, std::string& entryName) const = 0;
 };
 
+// The cells the item itself covers, for the scorer.
+class ISelfWholeIncome {
+public:
+    virtual ~ISelfWholeIncome() = default;
+    virtual void GetSelfWholeCells(std::vector<RowCol>& cells) = 0;
+};
+
+// The income table entry of an item that scores apart from its kind.
+class ICoupleItemExIncome {
+public:
+    virtual ~ICoupleItemExIncome() = default;
+    virtual std::string IncomeKeyName(bool isTarget) const = 0;
+};
+
 }  // namespace Core
