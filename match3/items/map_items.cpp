@@ -745,3 +745,127 @@ void EnterShaftMapItem::initData() {
 }
 
 }  // namespace Core
+
+namespace Core {
+
+// ---- glass cover --------------------------------------------------------------------------------------
+
+std::shared_ptr<GlassCoverMapItem> GlassCoverMapItem::getItem(int32_t row, int32_t col, int32_t level,
+                                                              int32_t groupIndex, bool sweep, int32_t width,
+                                                              int32_t height) {
+    auto item = Make<GlassCoverMapItem>(row, col, level, ItemType::GlassCoverMap);
+    item->m_groupIndex = groupIndex;
+    item->_shouldCreatSweepEffect = sweep;
+    item->_width = width;
+    item->_height = height;
+    item->notEdgeRowCol = std::make_shared<std::vector<RowCol>>();
+    return item;
+}
+
+void GlassCoverMapItem::GetViewData() {
+    MapItem::GetViewData();
+    viewDatabases.AddValue(ViewDatabasesKey::Level, level());
+}
+
+void GlassCoverMapItem::initView() {
+    const int32_t group = m_groupIndex;
+    viewDatabases.AddValue(ViewDatabasesKey::AroundUsedCells,
+                           AroundDirUtility::GetAround(row(), col(), [group](int32_t r, int32_t c) {
+                               auto* piece = dynamic_cast<GlassCoverMapItem*>(
+                                   GameLogic::Instance->getCell(r, c)->getItemByType(ItemType::GlassCoverMap));
+                               return piece != nullptr && piece->m_groupIndex == group;
+                           }));
+    viewDatabases.AddValue(ViewDatabasesKey::Level, level());
+    viewDatabases.AddValue(ViewDatabasesKey::GlassCoverWidth, _width);
+    viewDatabases.AddValue(ViewDatabasesKey::GlassCoverHeight, _height);
+    if (_shouldCreatSweepEffect) viewDatabases.AddValue(ViewDatabasesKey::GlassCoverShowSweep, 1);
+    viewDatabases.AddValue(ViewDatabasesKey::ItemRangeCellList, std::vector<RowCol>{getRowCol()});
+    MapItem::initView();
+}
+
+void GlassCoverMapItem::execItemLogic(HitProperty) {
+    setLevel(level() - 1);
+    pulse(ItemState::OnHit);
+    if (level() == 0) DestroyGlassCoverGroup(m_groupIndex, getCell());
+}
+
+void GlassCoverMapItem::execDestroy(HitProperty) { SetCurItemStatus(GameItemStatus::Destroy); }
+
+void GlassCoverMapItem::execDestroyView(HitProperty hitProperty) {
+    MapItem::execDestroyView(hitProperty);
+    GameCell* cell = getCell();
+    if (cell != nullptr && cell->item() != nullptr) cell->item()->initReleaseView();
+}
+
+void GlassCoverMapItem::LevelSubIncome(int32_t& levelFactor, std::string& entryName) const {
+    levelFactor = 6 - level();
+    entryName = "GlassCover_Decay";
+}
+
+void GlassCoverMapItem::GetWholeAddIncomeCells(std::vector<RowCol>& cells) {
+    if (notEdgeRowCol) cells.insert(cells.end(), notEdgeRowCol->begin(), notEdgeRowCol->end());
+    cells.push_back(getRowCol());
+}
+
+void GlassCoverMapItem::GetSelfWholeCells(std::vector<RowCol>& cells) { GetWholeAddIncomeCells(cells); }
+
+int32_t GlassCoverMapItem::LayGlassCover(RowCol first, RowCol last, ItemGroup* group) {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr) return -1;
+    const int32_t g = glassCoverGroupIndex;
+    glassCoverGroupStartEndRowCol[g] = {first, last};
+    auto inner = std::make_shared<std::vector<RowCol>>();
+    const int32_t width = last.col - first.col + 1, height = last.row - first.row + 1;
+    for (int32_t r = first.row; r <= last.row; ++r)
+        for (int32_t c = first.col; c <= last.col; ++c) {
+            GameCell* cell = logic->getCell(r, c);
+            if (cell == nullptr) continue;
+            const bool sweep = r == first.row + 1 && c == first.col + 1;
+            auto piece = getItem(r, c, 5, g, sweep, width, height);
+            if (group != nullptr) piece->InitGroup(group);
+            piece->setFirstCustomData(0);
+            if (r != first.row && r != last.row && c != first.col && c != last.col) {
+                piece->setItemStage(ItemStage::ClosedStage);
+                piece->setFirstCustomData(1);
+                inner->push_back(RowCol(r, c));
+            }
+            cell->addItem(piece.get());
+            cell->forbidAdd();
+            piece->notEdgeRowCol = inner;
+        }
+    ++glassCoverGroupIndex;
+    return g;
+}
+
+void GlassCoverMapItem::DestroyGlassCoverGroup(int32_t groupIndex, GameCell* source) {
+    GameLogic* logic = GameLogic::Instance;
+    auto it = glassCoverGroupStartEndRowCol.find(groupIndex);
+    if (logic == nullptr || it == glassCoverGroupStartEndRowCol.end()) return;
+    const auto [first, last] = it->second;
+    for (int32_t r = first.row; r <= last.row; ++r)
+        for (int32_t c = first.col; c <= last.col; ++c) {
+            GameCell* cell = logic->getCell(r, c);
+            if (cell == nullptr) continue;
+            cell->forbidSub();
+            Item* piece = cell->getItemByType(ItemType::GlassCoverMap);
+            if (piece == nullptr) continue;
+            if (cell == source)
+                logic->gameEvents.onItemDestroy(piece);
+            else
+                piece->RunDestroy(HitProperty(HitSource::None, ColorType::None, HitSource::None, -1), false, true);
+        }
+}
+
+void GlassCoverMapItem::ResetClassWideState() {
+    glassCoverGroupIndex = 0;
+    glassCoverGroupStartEndRowCol.clear();
+}
+
+void ResetMapItemClassState() {
+    GlassCoverMapItem::ResetClassWideState();
+    HiddenBoardMapItem::lastFrames = HiddenBoardMapItem::lastFramesWhole = -1;
+    HiddenBoardMapItem::framCacheList.clear();
+    HiddenBoardMapItem::whole.clear();
+}
+
+}  // namespace Core

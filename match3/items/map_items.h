@@ -2,7 +2,9 @@
 // Floor, under-layer, producer, portal, shaft and cover items of one cell.
 // They never move; a cell with a NormalMap floor belongs to the board.
 
+#include <array>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 namespace Core {
 
 class GameCell;
+class ItemGroup;
 class GameLogic;
 
 // The normal floor: its presence makes the cell part of the board.
@@ -244,6 +247,43 @@ public:
     static std::shared_ptr<ExitShaftMapItem> getItem(int32_t row, int32_t col, RowCol entry);
     bool NeedCreateItemView() const override { return false; }
 };
+
+// One piece of a glass cover: a rectangle of pieces of level 5 that breaks as
+// a whole when one piece is worn through. The rectangles of the running level
+// are kept class-wide by group index.
+class GlassCoverMapItem : public MapItem, public ILevelSubIncome, public IWholeIncome, public ISelfWholeIncome {
+public:
+    static std::shared_ptr<GlassCoverMapItem> getItem(int32_t row, int32_t col, int32_t level, int32_t groupIndex,
+                                                      bool sweep, int32_t width, int32_t height);
+    void GetViewData() override;
+    void initView() override;
+    // Lowers its own level; at 0 the whole rectangle breaks.
+    void execItemLogic(HitProperty hitProperty) override;
+    void execDestroy(HitProperty hitProperty) override;
+    void execDestroyView(HitProperty hitProperty) override;
+    void LevelSubIncome(int32_t& levelFactor, std::string& entryName) const override;
+    void GetWholeAddIncomeCells(std::vector<RowCol>& cells) override;
+    void GetSelfWholeCells(std::vector<RowCol>& cells) override;
+
+    // Lays the pieces of the rectangle from first (top-left) to last, locks
+    // its cells and returns the rectangle's group index; -1 for no cells.
+    static int32_t LayGlassCover(RowCol first, RowCol last, ItemGroup* group);
+    // Frees every cell of rectangle g; the piece in the source cell is left to the hit that wore it through.
+    static void DestroyGlassCoverGroup(int32_t groupIndex, GameCell* source);
+    // A new level starts with no rectangles.
+    static void ResetClassWideState();
+    static inline int32_t glassCoverGroupIndex = 0;
+    static inline std::map<int32_t, std::array<RowCol, 2>> glassCoverGroupStartEndRowCol;
+
+    int32_t m_groupIndex = 0;
+    bool _shouldCreatSweepEffect = false;
+    int32_t _width = 0;
+    int32_t _height = 0;
+    std::shared_ptr<std::vector<RowCol>> notEdgeRowCol;
+};
+
+// Class-wide state of the map item kinds, reset when a level's board is set up.
+void ResetMapItemClassState();
 
 // The curtain cover of its anchor cell.
 class CurtainMapItem : public MapItem {
