@@ -226,6 +226,8 @@ TEST(ItemBase, ARecycleLockKeepsADestroyedItemOutOfItsPoolUntilTheLastHolderLets
         EXPECT_STREQ(e.what(), "回收锁错误");
     }
     EXPECT_EQ(piece->recycleLock(), -1);
+    // The piece already sits in its pool: put the lock back for the next test that takes it.
+    piece->recycleLockAdd();
 }
 
 TEST(ItemBase, ACloneSharesTheHashCodeButNotTheStateOfTheItemItCopies) {
