@@ -55,6 +55,11 @@ public:
         (void)kind;
         (void)amount;
     }
+    // The height offset of a goal's icon on the goal bar, where collect flights end.
+    virtual float getTargetIndexPositionY(int32_t targetId) const {
+        (void)targetId;
+        return 0.0f;
+    }
 };
 
 // A part of the level made by a layer above the board (rules, states, mode).

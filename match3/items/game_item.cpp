@@ -118,6 +118,48 @@ void StackItem::setSubItem(GameItem* item) {
 
 void StackItem::setSubStackItem(StackItem* item) { setSubItem(item); }
 
+void StackItem::initView() {
+    Item::initView();
+    if (GameItem* sub = subItem()) sub->SetOnCover();
+}
+
+void StackItem::allItemsInitViewAfter() {
+    if (GameItem* sub = subItem()) sub->SetOnCover();
+    GameItem::allItemsInitViewAfter();
+}
+
+void StackItem::execDestroy(HitProperty hitProperty) {
+    if (hasChildItem()) {
+        GameItem* sub = subItem();
+        GameCell* cell = getCell();
+        // The registry has dropped the whole chain; the held item becomes the cell's game item.
+        if (cell != nullptr && cell->item() == nullptr) cell->addItem(sub);
+        sub->onFallEnd();
+    }
+    GameItem::execDestroy(hitProperty);
+}
+
+void StackItem::execDestroyView(HitProperty hitProperty) {
+    GameItem::execDestroyView(hitProperty);
+    GameItem* sub = subItem();
+    if (sub != nullptr && !sub->isStatus(GameItemStatus::Destroy)) sub->initReleaseView();
+}
+
+void StackItem::reuse() {
+    setSubItem_(nullptr);
+    GameItem::reuse();
+}
+
+void StackItem::delayReleasedHalfStable() {
+    GameLogic* logic = GameLogic::Instance;
+    if (!hasChildItem() || logic == nullptr || logic->fallMatchRunner == nullptr) return;
+    std::shared_ptr<Item> sub = subItem()->self();
+    logic->fallMatchRunner->delay(GameLogic::OriFrameToTime(1), [sub] {
+        if (sub->isStatus(GameItemStatus::Destroy) || sub->isStatus(GameItemStatus::FallStart)) return;
+        sub->SetCurItemStatus(GameItemStatus::HalfStable);
+    });
+}
+
 void MapItem::init(int32_t row, int32_t col, int32_t level, ItemType type) { init(row, col, 1, 1, level, type); }
 
 void MapItem::init(int32_t row, int32_t col, int32_t w, int32_t h, int32_t level, ItemType type) {

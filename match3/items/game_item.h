@@ -80,9 +80,21 @@ private:
 class StackItem : public GameItem {
 public:
     bool isStackItem() const override { return true; }
+    void initView() override;
+    void allItemsInitViewAfter() override;
+    // Hands the held item back to the cell, which takes it as its game item.
+    void execDestroy(HitProperty hitProperty) override;
+    void execDestroyView(HitProperty hitProperty) override;
+    void reuse() override;
+    bool isForbidFall() const override { return true; }
+    bool isForbidSwap() const override { return true; }
     // Fails with "subItem 已经存在!" when the cover already holds one.
-    void setSubItem(GameItem* item);
-    void setSubStackItem(StackItem* item);
+    virtual void setSubItem(GameItem* item);
+    virtual void setSubStackItem(StackItem* item);
+
+protected:
+    // One frame later the released item is examined again, unless it is gone or falling by then.
+    void delayReleasedHalfStable();
 };
 
 // Floor, under-layer, producer, portal and cover items: they never move.

@@ -120,6 +120,11 @@ public:
 class IWaterItemGroup : public ItemGroup {
 public:
     virtual void HideOneWaterWave(int32_t row, int32_t col) = 0;
+    // A water that became wet joins the wet and the no-wave lists, then every
+    // wet water refreshes and hits its lilies.
+    virtual void AddItemToViewGroup(Item*) {}
+    virtual void AddItemToNoWaveViewGroup(Item*) {}
+    virtual void refreshAllWaterItems() {}
 };
 
 class IJamItemGroup : public ItemGroup {

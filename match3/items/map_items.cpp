@@ -1,13 +1,19 @@
 #include "match3/items/map_items.h"
 
+#include <algorithm>
+
 #include "match3/board/around_dir_utility.h"
 
 #include "match3/items/color_item.h"
+#include "match3/items/collect_items.h"
 #include "match3/board/color_manager.h"
 #include "match3/core/dir_utility.h"
 #include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
 #include "match3/board/view_bridge.h"
+#include "match3/board/hit_manager.h"
+#include "match3/items/item_group.h"
+#include "match3/config/game_config.h"
 
 namespace Core {
 
@@ -31,20 +37,167 @@ void NormalMapItem::GetViewData() {
     viewDatabases.AddValue(ViewDatabasesKey::AroundUsedCells, AroundDirUtility::GetAroundForMap(row(), col()));
 }
 
+void NormalMapItem::HammerHitItem() {
+    setItemStage(ItemStage::TriggerStage);
+    setItemStage(ItemStage::None);
+}
+
+// ---- water ----------------------------------------------------------------------------------------
+
 std::shared_ptr<WaterMapItem> WaterMapItem::getItem(int32_t row, int32_t col) {
     return Make<WaterMapItem>(row, col, 1, ItemType::WaterMap);
+}
+
+namespace {
+IWaterItemGroup* FirstWaterGroup() {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr || logic->itemGroups == nullptr) return nullptr;
+    return dynamic_cast<IWaterItemGroup*>(logic->itemGroups->GetCurDicItemGroup(EItemGroup::WaterMap, 0));
+}
+
+// The water hit of a lily.
+constexpr int32_t kWaterLilyHit = 3004;
+}  // namespace
+
+bool WaterMapItem::canHitByHitProperty(HitProperty hitProperty, int32_t hitInfoId) {
+    GameCell* cell = getCell();
+    if (cell != nullptr && cell->containItemType(ItemType::ConveyorMap)) return false;
+    return MapItem::canHitByHitProperty(hitProperty, hitInfoId);
+}
+
+void WaterMapItem::execItemLogic(HitProperty hitProperty) {
+    if (!hasCreateView) {
+        hasCreateView = true;
+        ViewBridge::CreateItemView(this);
+        initView();
+        if (IWaterItemGroup* group = FirstWaterGroup()) {
+            group->AddItemToViewGroup(this);
+            group->AddItemToNoWaveViewGroup(this);
+            group->refreshAllWaterItems();
+        }
+        if (GameLogic* logic = GameLogic::Instance) logic->gameEvents.onItemHit(this);
+    }
+    MapItem::execItemLogic(hitProperty);
+}
+
+void WaterMapItem::initView() {
+    if (IWaterItemGroup* group = FirstWaterGroup()) {
+        group->AddItemToGroup(this);
+        InitGroup(group);
+    }
+    if (hasCreateView) MapItem::initView();
+}
+
+void WaterMapItem::RefreshView() { pulse(ItemState::OnRefresh); }
+
+void WaterMapItem::HitAroundAndSelfNymphaea() {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr) return;
+    const HitProperty water(HitSource::Water, ColorType::None, HitSource::None, -1);
+    GameCell* own = getCell();
+    if (own != nullptr && own->item() != nullptr && own->item()->itemType == ItemType::Nymphaea)
+        HitManager::execHitInfo(kWaterLilyHit, getRowCol(), water);
+    const float delay = GameLogic::GetCustomData(ItemType::WaterMap, "HitSideNymphaeaDelay");
+    static constexpr RowCol kOffsets[4] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+    for (RowCol d : kOffsets) {
+        const RowCol at(row() + d.row, col() + d.col);
+        if (!logic->inMatchRect(at.row, at.col) || !logic->isUsed(at.row, at.col)) continue;
+        GameCell* cell = logic->getCell(at);
+        if (cell == nullptr || cell->item() == nullptr || cell->item()->itemType != ItemType::Nymphaea) continue;
+        if (logic->fallMatchRunner == nullptr) continue;
+        logic->fallMatchRunner->delay(delay, [at, water] { HitManager::execHitInfo(kWaterLilyHit, at, water); });
+    }
+}
+
+bool WaterMapItem::isValidWaterItem(int32_t row, int32_t col) {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr || !logic->isUsed(row, col)) return false;
+    GameCell* cell = logic->getCell(row, col);
+    auto* water = dynamic_cast<WaterMapItem*>(cell->getItemByType(ItemType::WaterMap));
+    return water != nullptr && water->hasCreateView && !cell->isHidden();
+}
+
+int32_t WaterMapItem::getAroundDir() const {
+    return AroundDirUtility::GetAround(row(), col(), [](int32_t r, int32_t c) { return isValidWaterItem(r, c); });
 }
 
 std::shared_ptr<FallCollectMapItem> FallCollectMapItem::getItem(int32_t row, int32_t col) {
     return Make<FallCollectMapItem>(row, col, 1, ItemType::FallCollectMap);
 }
 
+// ---- field ----------------------------------------------------------------------------------------
+
 std::shared_ptr<FieldItem> FieldItem::getItem(int32_t row, int32_t col) {
     return Make<FieldItem>(row, col, 1, ItemType::Field);
 }
 
+bool FieldItem::isValidItem(int32_t row, int32_t col) const {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr || !logic->isValidRowCol(row, col)) return false;
+    GameCell* cell = logic->getCell(row, col);
+    return cell != nullptr && cell->containItemType(itemType);
+}
+
+namespace {
+struct AroundStep {
+    int32_t dr, dc;
+    AroundDir bit;
+};
+constexpr AroundStep kAround[8] = {{-1, 0, AroundDir::Top},         {1, 0, AroundDir::Bottom},
+                                   {0, -1, AroundDir::Left},        {0, 1, AroundDir::Right},
+                                   {-1, -1, AroundDir::Left_Top},   {-1, 1, AroundDir::Right_Top},
+                                   {1, -1, AroundDir::Left_Bottom}, {1, 1, AroundDir::Right_Bottom}};
+}  // namespace
+
+int32_t FieldItem::getAroundDir() const {
+    int32_t mask = 0;
+    for (const AroundStep& a : kAround)
+        if (isValidItem(row() + a.dr, col() + a.dc)) mask |= static_cast<int32_t>(a.bit);
+    return mask;
+}
+
+void FieldItem::GetViewData() {
+    MapItem::GetViewData();
+    viewDatabases.AddValue(ViewDatabasesKey::AroundUsedCells, getAroundDir());
+}
+
+void FieldItem::refreshAroundFieldItems() {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr) return;
+    for (const AroundStep& a : kAround) {
+        const int32_t r = row() + a.dr, c = col() + a.dc;
+        if (!logic->inMatchRect(r, c)) continue;
+        GameCell* cell = logic->getCell(r, c);
+        if (auto* field = cell != nullptr ? dynamic_cast<FieldItem*>(cell->getItemByType(ItemType::Field)) : nullptr)
+            field->pulse(ItemState::OnRefresh);
+    }
+}
+
+void FieldItem::execDestroy(HitProperty hitProperty) {
+    MapItem::execDestroy(hitProperty);
+    if (ItemGroup* group = m_itemGroup()) group->ItemNoticeGroup(this, StableExeState::ESESExeEnd);
+}
+
+void FieldItem::execDestroyView(HitProperty hitProperty) {
+    refreshAroundFieldItems();
+    MapItem::execDestroyView(hitProperty);
+}
+
 std::shared_ptr<PicnicBlanketMapItem> PicnicBlanketMapItem::getItem(int32_t row, int32_t col) {
-    return Make<PicnicBlanketMapItem>(row, col, 1, ItemType::PicnicBlanketMap);
+    auto item = Make<PicnicBlanketMapItem>(row, col, 1, ItemType::PicnicBlanketMap);
+    GameLogic* logic = GameLogic::Instance;
+    if (logic != nullptr && logic->itemGroups != nullptr) {
+        if (ItemGroup* group = logic->itemGroups->GetCurDicItemGroup(EItemGroup::EIPicnicBlanketMap, 0)) {
+            group->AddItemToGroup(item.get());
+            item->InitGroup(group);
+        }
+    }
+    return item;
+}
+
+void PicnicBlanketMapItem::execDestroy(HitProperty hitProperty) {
+    MapItem::execDestroy(hitProperty);
+    if (ItemGroup* group = m_itemGroup()) group->ItemNoticeGroup(this, StableExeState::ESESExeEnd);
 }
 
 std::shared_ptr<IceMapItem> IceMapItem::getItem(int32_t iceId, int32_t row, int32_t col, int32_t firstCustomData) {
@@ -54,28 +207,433 @@ std::shared_ptr<IceMapItem> IceMapItem::getItem(int32_t iceId, int32_t row, int3
 }
 
 std::shared_ptr<TileMapItem> TileMapItem::getItem(int32_t id, int32_t row, int32_t col) {
-    return Make<TileMapItem>(row, col, id, ItemType::TileMap);
+    auto item = Make<TileMapItem>(row, col, id, ItemType::TileMap);
+    item->lastLevel = id;
+    return item;
 }
+
+namespace {
+constexpr int32_t kTileTarget = 38;
+
+bool IsCurrentTarget(GameLogic* logic, int32_t targetId) {
+    if (logic == nullptr || logic->levelMode == nullptr) return false;
+    for (const Target& t : logic->levelMode->getCurrTargets())
+        if (t.id == targetId) return true;
+    return false;
+}
+}  // namespace
+
+void TileMapItem::execItemLogic(HitProperty hitProperty) {
+    for (int32_t l = lastLevel; l > level(); --l) {
+        collectLevelQueue.push_back(l);
+        levelQueue.push_back(l);
+    }
+    lastLevel = level();
+    GameLogic* logic = GameLogic::Instance;
+    const float d = IsCurrentTarget(logic, kTileTarget) ? GameConfig::GiftBoxHitCollectDelayTime : 0.0f;
+    for (int32_t k = 0;; ++k) {
+        int32_t taken = -1;
+        if (!levelQueue.empty()) {
+            taken = levelQueue.front();
+            levelQueue.pop_front();
+        }
+        if (taken <= 1) break;  // the last layer is reported by the destruction
+        auto copy = std::make_shared<TileMapItem>();
+        copy->initItemData(row(), col(), 1, 1, taken, ItemType::TileMap, true);
+        copy->guid = guid;
+        copy->lastLevel = taken;
+        if (logic == nullptr || logic->fallMatchRunner == nullptr) continue;
+        logic->fallMatchRunner->delay(static_cast<float>(k) * d, [copy] {
+            if (GameLogic* running = GameLogic::Instance) running->gameEvents.onItemHit(copy.get());
+        });
+    }
+    MapItem::execItemLogic(hitProperty);
+}
+
+int32_t TileMapItem::getCollectLevelQueue() {
+    if (collectLevelQueue.empty()) return -1;
+    const int32_t v = collectLevelQueue.front();
+    collectLevelQueue.pop_front();
+    return v;
+}
+
+// ---- path cells -----------------------------------------------------------------------------------
+
+namespace {
+Dir CombinedPathDir(RowCol previous, RowCol self, RowCol next) {
+    return DirUtility::GetCombineDir(DirUtility::GetToTargetAroundDir(previous, self),
+                                     DirUtility::GetToTargetAroundDir(self, next));
+}
+}  // namespace
+
+std::shared_ptr<DogLineMapItem> DogLineMapItem::getItem(int32_t row, int32_t col) {
+    return Make<DogLineMapItem>(row, col, 1, ItemType::DogLine);
+}
+
+void DogLineMapItem::setPreAndNextPath(RowCol previous, RowCol next, bool isStart) {
+    prePathRowCol = previous;
+    nextPathRowCol = next;
+    start = isStart;
+    setFirstCustomData(isStart ? 1 : 0);
+}
+
+void DogLineMapItem::GetViewData() {
+    MapItem::GetViewData();
+    viewDatabases.AddValue(ViewDatabasesKey::Dir,
+                           static_cast<int32_t>(CombinedPathDir(prePathRowCol, getRowCol(), nextPathRowCol)));
+}
+
+std::shared_ptr<CatLineMapItem> CatLineMapItem::getItem(int32_t row, int32_t col) {
+    return Make<CatLineMapItem>(row, col, 1, ItemType::CatLineMap);
+}
+
+void CatLineMapItem::setPreAndNextPath(RowCol previous, RowCol next) {
+    prePathRowCol = previous;
+    nextPathRowCol = next;
+    setFirstCustomData(static_cast<int32_t>(CombinedPathDir(previous, getRowCol(), next)));
+    pulse(ItemState::Init);
+}
+
+void CatLineMapItem::GetViewData() {
+    MapItem::GetViewData();
+    viewDatabases.AddValue(ViewDatabasesKey::Dir,
+                           static_cast<int32_t>(CombinedPathDir(prePathRowCol, getRowCol(), nextPathRowCol)));
+}
+
+// ---- rose conveyor --------------------------------------------------------------------------------
+
+std::shared_ptr<RoseBackItem> RoseBackItem::getItem(int32_t row, int32_t col, int32_t groupIndex, bool hideSign) {
+    auto item = Make<RoseBackItem>(row, col, 1, ItemType::RoseBack);
+    item->_indexID = groupIndex;
+    item->_hideSign = hideSign;
+    item->setSecondCustomData(0);
+    return item;
+}
+
+Dir RoseBackItem::getFromDir(RowCol previous) const {
+    if (previous.row == -1) return Dir::None;
+    return DirUtility::GetToTargetAroundDir(previous, getRowCol());
+}
+
+Dir RoseBackItem::getToDir(RowCol next) const {
+    if (next.row == -1) return Dir::None;
+    return DirUtility::GetToTargetAroundDir(getRowCol(), next);
+}
+
+void RoseBackItem::setPreAndNextPath(RowCol previous, RowCol next) {
+    fromDir = getFromDir(previous);
+    toDir = getToDir(next);
+    setSecondCustomData(static_cast<int32_t>(DirUtility::GetCombineDirWithFirstAndLast(fromDir, toDir)));
+}
+
+void RoseBackItem::checkIsSmallCorner(const std::vector<RowCol>& path, int32_t, const std::vector<RoseBackItem*>&) {
+    if (path.size() == 5 && path.front() == path.back()) isSmallCorner = true;
+}
+
+void RoseBackItem::checkOtherIsSmallCorner(const std::vector<RowCol>& path, int32_t index,
+                                           const std::vector<RoseBackItem*>& list, bool isLoop) {
+    (void)path;
+    const int32_t n = static_cast<int32_t>(list.size());
+    int32_t one = index + 1, two = index + 2, three = index + 3;
+    if (isLoop) {
+        if (one >= n) {
+            one = 0;
+            two = 1;
+            three = 2;
+        } else if (two >= n) {
+            two = 0;
+            three = 1;
+        } else if (three >= n) {
+            three = 0;
+        }
+    } else if (three >= n) {
+        return;
+    }
+    if (index < 0 || index >= n || one >= n || two >= n || three >= n) return;
+    RoseBackItem* first = list[static_cast<std::size_t>(index)];
+    RoseBackItem* last = list[static_cast<std::size_t>(three)];
+    if (first == nullptr || last == nullptr || !GameLogic::CheckIsAround(first->getRowCol(), last->getRowCol())) return;
+    if (RoseBackItem* a = list[static_cast<std::size_t>(one)]) a->isSmallCorner = true;
+    if (RoseBackItem* b = list[static_cast<std::size_t>(two)]) b->isSmallCorner = true;
+}
+
+void RoseBackItem::isStartOrEnd(int32_t index, int32_t length) {
+    if (index == 0)
+        isTwoEnd = 0;
+    else if (index == length - 1)
+        isTwoEnd = 1;
+}
+
+void RoseBackItem::setCurrentState() {
+    m_firstCustomData = static_cast<int32_t>(DirUtility::GetCombineDirWithFirstAndLast(fromDir, toDir));
+    setItemState(ItemState::OnFly);
+    setItemState(ItemState::None);
+    setFirstCustomData(0);
+}
+
+void RoseBackItem::GetViewData() {
+    viewDatabases.AddValue(ViewDatabasesKey::Dir,
+                           static_cast<int32_t>(DirUtility::GetCombineDirWithFirstAndLast(fromDir, toDir)));
+    viewDatabases.AddValue(ViewDatabasesKey::isSmallCorner, isSmallCorner ? 1 : 0);
+    viewDatabases.AddValue(ViewDatabasesKey::IsStartOrEnd, isTwoEnd);
+    viewDatabases.AddValue(ViewDatabasesKey::RoseConveyorGroupIndex, _indexID);
+    viewDatabases.AddValue(ViewDatabasesKey::RoseConveyorHideSign, _hideSign ? 1 : 0);
+    MapItem::GetViewData();
+}
+
+std::shared_ptr<RoseQuadItem> RoseQuadItem::getItem(int32_t row, int32_t col, int32_t groupIndex) {
+    auto item = Make<RoseQuadItem>(row, col, 1, ItemType::RoseQuad);
+    item->_indexID = groupIndex;
+    return item;
+}
+
+void RoseQuadItem::initView() {
+    MapItem::initView();
+    viewDatabases.AddValue(ViewDatabasesKey::RoseConveyorGroupIndex, _indexID);
+}
+
+
+// ---- single-cell covers -----------------------------------------------------------------------------
+
+void ScheduleCoverRecheck(GameCell* cell) {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr || cell == nullptr || cell->item() == nullptr || logic->fallMatchRunner == nullptr) return;
+    std::shared_ptr<Item> piece = cell->item()->self();
+    logic->fallMatchRunner->delay(GameLogic::OriFrameToTime(1), [piece] {
+        if (piece->containStatus(GameItemStatus::Destroy) || piece->containStatus(GameItemStatus::FallStart)) return;
+        piece->SetCurItemStatus(GameItemStatus::HalfStable);
+    });
+}
+
+namespace {
+constexpr int32_t kCloudTarget = 42;
+}  // namespace
 
 std::shared_ptr<CloudMapItem> CloudMapItem::getItem(int32_t id, int32_t row, int32_t col) {
     return Make<CloudMapItem>(row, col, id, ItemType::CloudMap);
 }
 
+void CloudMapItem::initData() {
+    if (!inited) {
+        inited = true;
+        if (GameCell* cell = getCell()) cell->forbidMatchAdd();
+    }
+    MapItem::initData();
+}
+
+void CloudMapItem::execItemLogic(HitProperty hitProperty) {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic != nullptr && logic->levelMode != nullptr && logic->levelMode->isTargetItem(this)) {
+        const float offsetY = logic->levelMode->getTargetIndexPositionY(kCloudTarget);
+        if (level() != 1 && level() != 2) ViewBridge::CloudItemCollectViewCommandPlay(row(), col(), offsetY);
+    }
+    MapItem::execItemLogic(hitProperty);
+}
+
+void CloudMapItem::execDestroy(HitProperty hitProperty) {
+    if (GameCell* cell = getCell()) {
+        cell->forbidMatchSub();
+        ScheduleCoverRecheck(cell);
+    }
+    MapItem::execDestroy(hitProperty);
+}
+
+bool CloudMapItem::DestroyAllAfterTarget(GameLogic* logic) {
+    if (logic == nullptr || logic->levelMode == nullptr) return false;
+    bool complete = false;
+    for (const Target& t : logic->levelMode->getCurrTargets())
+        if (t.id == kCloudTarget && t.isComplete()) complete = true;
+    if (!complete) return false;
+    bool any = false;
+    for (int32_t r = logic->matchMinRow; r <= logic->matchMaxRow; ++r)
+        for (int32_t c = logic->matchMinCol; c <= logic->matchMaxCol; ++c) {
+            if (!logic->isUsed(r, c)) continue;
+            Item* cloud = logic->getCell(r, c)->getItemByType(ItemType::CloudMap);
+            if (cloud == nullptr) continue;
+            cloud->RunDestroy(HitProperty(HitSource::None, ColorType::None, HitSource::None, -1), false, true);
+            any = true;
+        }
+    return any;
+}
+
 std::shared_ptr<IronNetworkMapItem> IronNetworkMapItem::getItem(int32_t id, int32_t row, int32_t col) {
-    return Make<IronNetworkMapItem>(row, col, id, ItemType::IronNetwork);
+    auto item = Make<IronNetworkMapItem>(row, col, id - 4, ItemType::IronNetwork);
+    GameLogic* logic = GameLogic::Instance;
+    if (logic != nullptr && logic->itemGroups != nullptr) {
+        if (ItemGroup* group = logic->itemGroups->GetCurDicItemGroup(EItemGroup::EIGIronNetworkMap, 0)) {
+            group->AddItemToGroup(item.get());
+            item->InitGroup(group);
+        }
+    }
+    return item;
+}
+
+bool IronNetworkMapItem::isValidIronNetworkItem(int32_t row, int32_t col) {
+    GameLogic* logic = GameLogic::Instance;
+    return logic != nullptr && logic->isUsed(row, col) &&
+           logic->getCell(row, col)->containItemType(ItemType::IronNetwork);
+}
+
+void IronNetworkMapItem::GetViewData() {
+    MapItem::GetViewData();
+    viewDatabases.AddValue(ViewDatabasesKey::AroundUsedCells,
+                           AroundDirUtility::GetAround(row(), col(), [](int32_t r, int32_t c) {
+                               return isValidIronNetworkItem(r, c);
+                           }));
+}
+
+void IronNetworkMapItem::initData() {
+    if (!inited) {
+        inited = true;
+        if (GameCell* cell = getCell()) cell->forbidMatchAdd();
+    }
+    MapItem::initData();
+}
+
+void IronNetworkMapItem::execItemLogic(HitProperty) {
+    // No hit pulse: the view follows the level alone.
+    if (level() != 0) return;
+    if (GameCell* cell = getCell()) {
+        cell->forbidMatchSub();
+        ScheduleCoverRecheck(cell);
+    }
+}
+
+void IronNetworkMapItem::execDestroy(HitProperty hitProperty) {
+    MapItem::execDestroy(hitProperty);
+    revertView();
+}
+
+void IronNetworkMapItem::revertView() {
+    if (ItemGroup* group = m_itemGroup()) group->ItemNoticeGroup(this, StableExeState::ESESExeEnd);
 }
 
 std::shared_ptr<HiddenBoardMapItem> HiddenBoardMapItem::getItem(int32_t row, int32_t col, int32_t) {
+    lastFrames = lastFramesWhole = -1;
+    framCacheList.clear();
+    whole.clear();
     return Make<HiddenBoardMapItem>(row, col, 1, ItemType::HiddenBoardMap);
+}
+
+void HiddenBoardMapItem::initData() {
+    if (GameCell* cell = getCell()) cell->setIsHidden(true);
+    MapItem::initData();
+}
+
+void HiddenBoardMapItem::execDestroy(HitProperty hitProperty) {
+    if (GameCell* cell = getCell()) {
+        cell->setIsHidden(false);
+        ScheduleCoverRecheck(cell);
+    }
+    MapItem::execDestroy(hitProperty);
+}
+
+void HiddenBoardMapItem::execDestroyView(HitProperty hitProperty) {
+    GameCell* cell = getCell();
+    if (cell != nullptr) {
+        cell->temporaryForbidFall(GameLogic::OriFrameToTime(16));
+        cell->temporaryForbidMatch(GameLogic::OriFrameToTime(16));
+    }
+    MapItem::execDestroyView(hitProperty);
+    resetMap();
+    if (cell != nullptr && cell->item() != nullptr) {
+        GameItem* piece = cell->item();
+        piece->initReleaseView();
+        if (GameItem* sub = piece->subItem()) sub->SetOnCover();
+    }
+}
+
+void HiddenBoardMapItem::resetMap() {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr) return;
+    for (int32_t r = row() - 1; r <= row() + 1; ++r)
+        for (int32_t c = col() - 1; c <= col() + 1; ++c) {
+            if (!logic->inMatchRect(r, c) || !logic->isUsed(r, c)) continue;
+            GameCell* cell = logic->getCell(r, c);
+            if (auto* floor = dynamic_cast<NormalMapItem*>(cell->getItemByType(ItemType::NormalMap)))
+                floor->RefreshView();
+            if (auto* board = dynamic_cast<HiddenBoardMapItem*>(cell->getItemByType(ItemType::HiddenBoardMap)))
+                board->pulse(ItemState::OnRefresh);
+        }
+}
+
+int32_t HiddenBoardMapItem::getHiddenBoardDir() const {
+    GameLogic* logic = GameLogic::Instance;
+    int32_t mask = 0;
+    if (logic == nullptr) return mask;
+    for (const AroundStep& a : kAround) {
+        const int32_t r = row() + a.dr, c = col() + a.dc;
+        if (logic->isUsed(r, c) && !logic->getCell(r, c)->isHidden()) mask |= static_cast<int32_t>(a.bit);
+    }
+    return mask;
+}
+
+int32_t HiddenBoardMapItem::getBoardSideDir() const {
+    GameLogic* logic = GameLogic::Instance;
+    int32_t mask = 0;
+    if (logic == nullptr) return mask;
+    for (const AroundStep& a : kAround)
+        if (!logic->isUsed(row() + a.dr, col() + a.dc)) mask |= static_cast<int32_t>(a.bit);
+    return mask;
+}
+
+void HiddenBoardMapItem::GetViewData() {
+    MapItem::GetViewData();
+    viewDatabases.AddValue(ViewDatabasesKey::AroundUsedCells, getHiddenBoardDir());
+    viewDatabases.AddValue(ViewDatabasesKey::BoardSideDir, getBoardSideDir());
 }
 
 void HiddenBoardMapItem::Exit(Item* item) {
     if (item != nullptr) ViewBridge::SetViewActiveCommandPlay(item->GetHashCode());
 }
 
+void HiddenBoardMapItem::GetSelfWholeCells(std::vector<RowCol>& cells) {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr) return;
+    if (lastFramesWhole == logic->fixframes) {
+        cells.insert(cells.end(), whole.begin(), whole.end());
+        return;
+    }
+    lastFramesWhole = logic->fixframes;
+    whole.clear();
+    for (int32_t r = logic->matchMinRow; r <= logic->matchMaxRow; ++r)
+        for (int32_t c = logic->matchMinCol; c <= logic->matchMaxCol; ++c)
+            if (logic->isUsed(r, c) && logic->getCell(r, c)->containItemType(ItemType::HiddenBoardMap))
+                cells.emplace_back(r, c);
+    whole = cells;
+}
+
+void HiddenBoardMapItem::GetWholeAddIncomeCells(std::vector<RowCol>& cells) {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr) return;
+    if (lastFrames == logic->fixframes) {
+        cells.insert(cells.end(), framCacheList.begin(), framCacheList.end());
+        return;
+    }
+    lastFrames = logic->fixframes;
+    framCacheList.clear();
+    static constexpr RowCol kFour[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (int32_t r = logic->matchMinRow; r <= logic->matchMaxRow; ++r)
+        for (int32_t c = logic->matchMinCol; c <= logic->matchMaxCol; ++c) {
+            if (!logic->isUsed(r, c) || !logic->getCell(r, c)->containItemType(ItemType::HiddenBoardMap)) continue;
+            bool open = false;
+            for (RowCol d : kFour) {
+                const int32_t nr = r + d.row, nc = c + d.col;
+                if (!logic->isUsed(nr, nc)) continue;
+                if (std::find(cells.begin(), cells.end(), RowCol(nr, nc)) != cells.end()) continue;
+                if (logic->getCell(nr, nc)->containItemType(ItemType::HiddenBoardMap)) continue;
+                open = true;
+                break;
+            }
+            if (open) cells.emplace_back(r, c);
+        }
+    framCacheList = cells;
+}
+
 void TransmitMapItem::Trigger() {
     ++triggerCount;
-    initView();
+    setItemStage(ItemStage::TriggerStage);
+    setItemStage(ItemStage::DefaultStage);
 }
 
 std::shared_ptr<EnterPortalMapItem> EnterPortalMapItem::getItem(int32_t row, int32_t col, int32_t color) {
@@ -104,14 +662,6 @@ std::shared_ptr<ExitShaftMapItem> ExitShaftMapItem::getItem(int32_t row, int32_t
     return item;
 }
 
-std::shared_ptr<UpDownProduceMapItem> UpDownProduceMapItem::getItem(int32_t row, int32_t col,
-                                                                    const LevelData::Produce* record) {
-    auto item = Make<UpDownProduceMapItem>(row, col, 1, ItemType::ProduceMap);
-    item->record = record;
-    item->groupId = record != nullptr ? record->groupId : 0;
-    return item;
-}
-
 std::shared_ptr<CurtainMapItem> CurtainMapItem::getItem(int32_t row, int32_t col,
                                                         const LevelData::CurtainItemData* record) {
     auto item = Make<CurtainMapItem>(row, col, 1, ItemType::CurtainMap);
@@ -119,34 +669,203 @@ std::shared_ptr<CurtainMapItem> CurtainMapItem::getItem(int32_t row, int32_t col
     return item;
 }
 
-std::shared_ptr<ProduceNewBalloonMapItem> ProduceNewBalloonMapItem::getItem(int32_t groupId, GameLogic*, int32_t row,
-                                                                            int32_t col) {
-    auto item = Make<ProduceNewBalloonMapItem>(row, col, 1, ItemType::NewBalloonMap);
-    item->groupId = groupId;
+std::shared_ptr<ProduceNewBalloonMapItem> ProduceNewBalloonMapItem::getItem(int32_t groupId, GameLogic* logic,
+                                                                            int32_t row, int32_t col) {
+    if (logic == nullptr || logic->levelData == nullptr) return nullptr;
+    const LevelData::ProduceNewBalloonGroupRule* rule = logic->levelData->getProduceNewBalloonRule(groupId);
+    if (rule == nullptr) return nullptr;
+    auto item = Make<ProduceNewBalloonMapItem>(row, col, 0, ItemType::NewBalloonMap);
+    item->_newBalloonRule = rule;
     return item;
+}
+
+bool ProduceNewBalloonMapItem::mayPlace(GameLogic* logic) const {
+    const LevelData::NewNumberRule& numbers = *_newBalloonRule->numberRule;
+    const ProduceNewBalloonContext& context = logic->produceNewBalloonContext;
+    const int32_t used = logic->levelMode != nullptr ? logic->levelMode->usedSteps() : 0;
+    if (used < _newBalloonRule->moveStart) return false;
+    if (_newBalloonRule->moveEnd != 0 && used > _newBalloonRule->moveEnd) return false;
+    if (context.newBalloonNum > numbers.maxOnBoard) return false;
+    if (context.newBalloonNum < numbers.minOnBoard) return true;
+    const int32_t id = _newBalloonRule->id;
+    if (context.GetGroupAllProduceNum(id) >= numbers.maxTotal) return false;
+    const int32_t sinceStart = used - _newBalloonRule->moveStart;
+    if (numbers.perDrop == 0 ? sinceStart != 0 : sinceStart % numbers.perDrop != 0) return false;
+    return context.GetGroupOneStepProduceNum(id) < numbers.generatePieces;
+}
+
+bool ProduceNewBalloonMapItem::onStableHandler() {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr || _newBalloonRule == nullptr || !_newBalloonRule->numberRule) return false;
+    GameCell* cell = getCell();
+    if (cell == nullptr || cell->isHidden() || cell->isReelOrCurtain() || cell->isEmpty()) return false;
+    GameItem* piece = cell->item();
+    if (piece->isForbidSwap() || piece->itemType != ItemType::Color) return false;
+    if (!mayPlace(logic)) return false;
+    auto balloon = NewBalloonItem::GetItem(row(), col(), 1, piece->color(), false);
+    piece->RunDestroy(HitProperty(HitSource::None, ColorType::None, HitSource::None, -1), false, true);
+    cell->addItem(balloon.get());
+    balloon->SetCurItemStatus(GameItemStatus::HalfStable);
+    ViewBridge::CreateItemView(balloon.get());
+    balloon->setFirstCustomData(0);
+    balloon->initView();
+    balloon->setFirstCustomData(-1);
+    logic->produceNewBalloonContext.AddGroupProduceNum(_newBalloonRule->id);
+    isItemBaseDataNeedChange = true;
+    pulse(ItemState::OnStable);
+    return true;
 }
 
 void EnterPortalMapItem::initData() {
     GameLogic* logic = GameLogic::Instance;
-    if (logic == nullptr || logic->levelData == nullptr) return;
-    const LevelData::Portal* portal = logic->levelData->getPortalData(row(), col());
-    if (portal == nullptr) return;
-    connectRowCol = RowCol(portal->exitRow, portal->exitCol);
-    GameCell* exit = logic->getCell(connectRowCol);
-    if (exit == nullptr || exit->containItemType(ItemType::ExitPortalMap)) return;
-    exit->addItem(ExitPortalMapItem::getItem(portal->exitRow, portal->exitCol, portal->color, getRowCol()).get());
+    const LevelData::Portal* portal =
+        logic != nullptr && logic->levelData != nullptr ? logic->levelData->getPortalData(row(), col()) : nullptr;
+    if (portal != nullptr) {
+        connectRowCol = RowCol(portal->exitRow, portal->exitCol);
+        GameCell* exit = logic->getCell(connectRowCol);
+        if (exit != nullptr && !exit->containItemType(ItemType::ExitPortalMap))
+            exit->addItem(
+                ExitPortalMapItem::getItem(portal->exitRow, portal->exitCol, portal->color, RowCol(portal->row, portal->col))
+                    .get());
+    }
+    MapItem::initData();
 }
 
 void EnterShaftMapItem::initData() {
     GameLogic* logic = GameLogic::Instance;
-    if (logic == nullptr || logic->levelData == nullptr) return;
-    const LevelData::Shaft* shaft = logic->levelData->getShaftData(row(), col());
-    if (shaft == nullptr) return;
-    connectRowCol = RowCol(shaft->exitRow, shaft->exitCol);
-    GameCell* exit = logic->getCell(connectRowCol);
-    if (exit == nullptr || exit->containItemType(ItemType::ExitShaftMap)) return;
-    exit->addItem(ExitShaftMapItem::getItem(shaft->exitRow, shaft->exitCol, getRowCol()).get());
+    const LevelData::Shaft* shaft =
+        logic != nullptr && logic->levelData != nullptr ? logic->levelData->getShaftData(row(), col()) : nullptr;
+    if (shaft != nullptr) {
+        connectRowCol = RowCol(shaft->exitRow, shaft->exitCol);
+        GameCell* exit = logic->getCell(connectRowCol);
+        if (exit != nullptr && !exit->containItemType(ItemType::ExitShaftMap))
+            exit->addItem(ExitShaftMapItem::getItem(shaft->exitRow, shaft->exitCol, RowCol(shaft->row, shaft->col)).get());
+    }
+    MapItem::initData();
 }
 
+}  // namespace Core
+
+namespace Core {
+
+// ---- glass cover --------------------------------------------------------------------------------------
+
+std::shared_ptr<GlassCoverMapItem> GlassCoverMapItem::getItem(int32_t row, int32_t col, int32_t level,
+                                                              int32_t groupIndex, bool sweep, int32_t width,
+                                                              int32_t height) {
+    auto item = Make<GlassCoverMapItem>(row, col, level, ItemType::GlassCoverMap);
+    item->m_groupIndex = groupIndex;
+    item->_shouldCreatSweepEffect = sweep;
+    item->_width = width;
+    item->_height = height;
+    item->notEdgeRowCol = std::make_shared<std::vector<RowCol>>();
+    return item;
+}
+
+void GlassCoverMapItem::GetViewData() {
+    MapItem::GetViewData();
+    viewDatabases.AddValue(ViewDatabasesKey::Level, level());
+}
+
+void GlassCoverMapItem::initView() {
+    const int32_t group = m_groupIndex;
+    viewDatabases.AddValue(ViewDatabasesKey::AroundUsedCells,
+                           AroundDirUtility::GetAround(row(), col(), [group](int32_t r, int32_t c) {
+                               auto* piece = dynamic_cast<GlassCoverMapItem*>(
+                                   GameLogic::Instance->getCell(r, c)->getItemByType(ItemType::GlassCoverMap));
+                               return piece != nullptr && piece->m_groupIndex == group;
+                           }));
+    viewDatabases.AddValue(ViewDatabasesKey::Level, level());
+    viewDatabases.AddValue(ViewDatabasesKey::GlassCoverWidth, _width);
+    viewDatabases.AddValue(ViewDatabasesKey::GlassCoverHeight, _height);
+    if (_shouldCreatSweepEffect) viewDatabases.AddValue(ViewDatabasesKey::GlassCoverShowSweep, 1);
+    viewDatabases.AddValue(ViewDatabasesKey::ItemRangeCellList, std::vector<RowCol>{getRowCol()});
+    MapItem::initView();
+}
+
+void GlassCoverMapItem::execItemLogic(HitProperty) {
+    setLevel(level() - 1);
+    pulse(ItemState::OnHit);
+    if (level() == 0) DestroyGlassCoverGroup(m_groupIndex, getCell());
+}
+
+void GlassCoverMapItem::execDestroy(HitProperty) { SetCurItemStatus(GameItemStatus::Destroy); }
+
+void GlassCoverMapItem::execDestroyView(HitProperty hitProperty) {
+    MapItem::execDestroyView(hitProperty);
+    GameCell* cell = getCell();
+    if (cell != nullptr && cell->item() != nullptr) cell->item()->initReleaseView();
+}
+
+void GlassCoverMapItem::LevelSubIncome(int32_t& levelFactor, std::string& entryName) const {
+    levelFactor = 6 - level();
+    entryName = "GlassCover_Decay";
+}
+
+void GlassCoverMapItem::GetWholeAddIncomeCells(std::vector<RowCol>& cells) {
+    if (notEdgeRowCol) cells.insert(cells.end(), notEdgeRowCol->begin(), notEdgeRowCol->end());
+    cells.push_back(getRowCol());
+}
+
+void GlassCoverMapItem::GetSelfWholeCells(std::vector<RowCol>& cells) { GetWholeAddIncomeCells(cells); }
+
+int32_t GlassCoverMapItem::LayGlassCover(RowCol first, RowCol last, ItemGroup* group) {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr) return -1;
+    const int32_t g = glassCoverGroupIndex;
+    glassCoverGroupStartEndRowCol[g] = {first, last};
+    auto inner = std::make_shared<std::vector<RowCol>>();
+    const int32_t width = last.col - first.col + 1, height = last.row - first.row + 1;
+    for (int32_t r = first.row; r <= last.row; ++r)
+        for (int32_t c = first.col; c <= last.col; ++c) {
+            GameCell* cell = logic->getCell(r, c);
+            if (cell == nullptr) continue;
+            const bool sweep = r == first.row + 1 && c == first.col + 1;
+            auto piece = getItem(r, c, 5, g, sweep, width, height);
+            if (group != nullptr) piece->InitGroup(group);
+            piece->setFirstCustomData(0);
+            if (r != first.row && r != last.row && c != first.col && c != last.col) {
+                piece->setItemStage(ItemStage::ClosedStage);
+                piece->setFirstCustomData(1);
+                inner->push_back(RowCol(r, c));
+            }
+            cell->addItem(piece.get());
+            cell->forbidAdd();
+            piece->notEdgeRowCol = inner;
+        }
+    ++glassCoverGroupIndex;
+    return g;
+}
+
+void GlassCoverMapItem::DestroyGlassCoverGroup(int32_t groupIndex, GameCell* source) {
+    GameLogic* logic = GameLogic::Instance;
+    auto it = glassCoverGroupStartEndRowCol.find(groupIndex);
+    if (logic == nullptr || it == glassCoverGroupStartEndRowCol.end()) return;
+    const auto [first, last] = it->second;
+    for (int32_t r = first.row; r <= last.row; ++r)
+        for (int32_t c = first.col; c <= last.col; ++c) {
+            GameCell* cell = logic->getCell(r, c);
+            if (cell == nullptr) continue;
+            cell->forbidSub();
+            Item* piece = cell->getItemByType(ItemType::GlassCoverMap);
+            if (piece == nullptr) continue;
+            if (cell == source)
+                logic->gameEvents.onItemDestroy(piece);
+            else
+                piece->RunDestroy(HitProperty(HitSource::None, ColorType::None, HitSource::None, -1), false, true);
+        }
+}
+
+void GlassCoverMapItem::ResetClassWideState() {
+    glassCoverGroupIndex = 0;
+    glassCoverGroupStartEndRowCol.clear();
+}
+
+void ResetMapItemClassState() {
+    GlassCoverMapItem::ResetClassWideState();
+    HiddenBoardMapItem::lastFrames = HiddenBoardMapItem::lastFramesWhole = -1;
+    HiddenBoardMapItem::framCacheList.clear();
+    HiddenBoardMapItem::whole.clear();
+}
 
 }  // namespace Core

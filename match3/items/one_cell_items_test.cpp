@@ -344,7 +344,7 @@ TEST(Collectables, ABalloonThatFloatsOutIsNotReported) {
         ItemLevel level({"#"});
         int reported = 0;
         level.L().gameEvents.onItemDestroy += [&](Item*) { ++reported; };
-        level.L().produceNewBalloonContext.remainNum = 5;
+        level.L().produceNewBalloonContext.newBalloonNum = 5;
         auto* balloon = level.place(std::static_pointer_cast<NewBalloonItem>(Make(level, ItemType::NewBalloon, 164)), 0, 0);
         EXPECT_EQ(balloon->color(), ColorType::Color3);
         level.inFrame([&] {
@@ -354,7 +354,7 @@ TEST(Collectables, ABalloonThatFloatsOutIsNotReported) {
                 balloon->RunDestroy(From(source), false, true);
         });
         EXPECT_EQ(reported, source == HitSource::MoveOut ? 0 : 1);
-        EXPECT_EQ(level.L().produceNewBalloonContext.remainNum, 4);
+        EXPECT_EQ(level.L().produceNewBalloonContext.newBalloonNum, 4);
         EXPECT_TRUE(level.cell(0, 0)->isEmpty());
     }
 }

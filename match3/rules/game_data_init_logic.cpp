@@ -201,6 +201,7 @@ std::shared_ptr<BorderItem> GameDataInitLogic::getLinkBorderItem(int32_t row, in
 }
 
 void GameDataInitLogic::initMapItems() {
+    ResetMapItemClassState();
     ::LevelData& data = *logic_->levelData;
     for (int32_t r = 0; r < logic_->rows; ++r)
         for (int32_t c = 0; c < logic_->cols; ++c)
