@@ -668,6 +668,7 @@ void GameScene::playByRecord() {
     data.startWithDoubleFiveItemTag = rec.startWithDoubleFiveItemTag;
     data.isSaveGameOperLog = true;
     recoveryStep_ = 0;
+    recoverySwapNum_ = -1;
     checkNum_ = 0;
     preLogicFrame_ = 0;
     preFrames_ = 0;
@@ -683,9 +684,12 @@ void GameScene::feedRecovery() {
     const auto& steps = recoveryRecord->steps;
     if (recoveryStep_ >= static_cast<int32_t>(steps.size())) return;
     if (!logic_->isIdleInSwapState() || logic_->HasViewUnFinished()) return;
+    // One move per entry into the swap state: the last move's swap may still be running.
+    if (logic_->enterSwapNum == recoverySwapNum_) return;
     if (logic_->gameMode && logic_->gameMode->usedSteps() != recoveryStep_) return;
     const auto& s = steps[static_cast<size_t>(recoveryStep_)];
     post(TestGameTouchCellsStruct{s.cell, neighbour(s.cell, s.direction), 2});
+    recoverySwapNum_ = logic_->enterSwapNum;
     ++recoveryStep_;
 }
 

@@ -235,6 +235,7 @@ private:
     int32_t levelSerial_ = 0;
     // Replay: the record's moves in order, the next to feed, the idle countdown.
     int32_t recoveryStep_ = 0;
+    int32_t recoverySwapNum_ = -1;
     int32_t checkNum_ = 0;
     int32_t preLogicFrame_ = 0;
     int32_t preFrames_ = 0;

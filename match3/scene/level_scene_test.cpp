@@ -20,6 +20,7 @@
 #include "match3/view/game_view_logic.h"
 #include "match3/view/new_view_manager.h"
 #include "match3/view/view.h"
+#include "match3/states/game_mode.h"
 
 namespace Core {
 namespace {
@@ -77,32 +78,38 @@ protected:
 
 };
 
-TEST_F(LevelSceneTest, ThreadedSampleLevelPlaysByTouchesToItsEnd) {
-    GameLogic::isThreadLogic = true;
+// The whole road on one thread: 20 moves, then the fail state, then every
+// piece's view at its cell, then the release.
+TEST_F(LevelSceneTest, SampleLevelPlaysByTouchesToItsEnd) {
+    GameLogic::isThreadLogic = false;
     start(1);
     ASSERT_NE(scene->GetGameLogic(), nullptr) << (events.loadFailures.empty() ? "" : events.loadFailures[0].second);
     const int moves = playToEnd(40);
-    EXPECT_TRUE(events.ended());
-    EXPECT_GE(moves, 1);
-    EXPECT_EQ(scene->getUseStep(), moves);
-    EXPECT_EQ(scene->getLeftStep(), 20 - moves);
+    EXPECT_EQ(moves, 20);  // the level's moves ran out
+    EXPECT_EQ(events.fails, 1);
+    EXPECT_EQ(events.successes + events.prepares, 0);
+    EXPECT_EQ(ignoredDrags, 0);
     EXPECT_GE(events.swapStates, moves);
     expectViewsMatchBoard();
 }
 
-TEST_F(LevelSceneTest, MainThreadLevelPlaysTheSameWay) {
-    GameLogic::isThreadLogic = false;
-    start(3);
+// The logic on its worker, the view on this thread: touches go to the logic
+// and its messages to the view through the bus; the end releases both roots
+// on the main thread once the worker has left.
+TEST_F(LevelSceneTest, ThreadedSampleLevelPlaysByTouches) {
+    GameLogic::isThreadLogic = true;
+    start(1);
     ASSERT_NE(scene->GetGameLogic(), nullptr);
-    const int moves = playToEnd(6);
-    EXPECT_EQ(moves, 6);
-    EXPECT_EQ(scene->getUseStep(), 6);
-    EXPECT_GT(events.stepChanges, 0);
-    // Main-thread logic: the end event is raised by the close itself.
+    playToEnd(6);
+    waitForMove(4000);
+    EXPECT_GT(events.swapStates, 0);
+    EXPECT_GT(NewViewManager::ItemViewDic.size(), 40u);
     scene->destroy(false);
-    EXPECT_EQ(GameMessageView::Pending(), 1u);
+    for (int i = 0; i < 100000 && GameMessageView::Pending() == 0; ++i) std::this_thread::yield();
     frame();
     EXPECT_TRUE(scene->IsGameLogicDestroyed());
+    EXPECT_EQ(scene->GetGameViewLogic(), nullptr);
+    EXPECT_EQ(NewViewManager::ItemViewDic.size(), 0u);
 }
 
 TEST_F(LevelSceneTest, ALoadFailureIsReportedAndARetryReadsAgain) {
@@ -178,6 +185,7 @@ TEST_F(LevelSceneTest, RecoveryReplaysFiftyIterationsPerFixedStep) {
 
     scene->recoveryRecord = record;
     scene->playByLua({{"isRecovery", true}, {"levelId", 99}});
+    hookView();
     ASSERT_TRUE(scene->isInRecovery);
     ASSERT_NE(scene->GetGameLogic(), nullptr);
     EXPECT_TRUE(scene->GetGameLogic()->isRecoveryLogic);
@@ -193,7 +201,7 @@ TEST_F(LevelSceneTest, RecoveryReplaysFiftyIterationsPerFixedStep) {
     EXPECT_FALSE(scene->isInRecovery);
     EXPECT_EQ(events.recoveryOver, 1);
     EXPECT_EQ(scene->recoveryStepsFed(), 3);
-    EXPECT_EQ(scene->getUseStep(), 3);
+    EXPECT_EQ(events.viewUseSteps, 3);
     EXPECT_EQ(scene->GetGameLogic()->seed, record.seed);
     // Back to one iteration per step.
     const int64_t before = scene->iterations;

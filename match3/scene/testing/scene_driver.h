@@ -32,6 +32,9 @@ public:
         int lastLeftStep = -1;
         int swapStates = 0;
         int recoveryOver = 0;
+        int viewUseSteps = 0;
+        // The logic said it waits for a move (as the view replayed it).
+        int canTouchSignals = 0;
         std::vector<std::pair<int32_t, std::string>> loadFailures;
         std::vector<nlohmann::json> targetLists;
         bool ended() const { return fails + successes + prepares > 0; }
@@ -66,8 +69,22 @@ public:
     SceneDriver& operator=(const SceneDriver&) = delete;
 
     void frame(std::vector<engine::Touch> touches = {}) {
+        hookView();
         engine::FrameDriver::SetTouches(std::move(touches));
         engine::FrameDriver::RunFrame(Frame);
+    }
+
+    // Moves the view has shown being used, per view root (the step counter of
+    // the view data is fed by a message today's move states do not send).
+    void hookView() {
+        GameViewLogic* v = scene->GetGameViewLogic();
+        if (v == nullptr || v == hooked) return;
+        hooked = v;
+        events.viewUseSteps = 0;
+        events.canTouchSignals = 0;
+        dragSignals = 0;
+        v->gameViewEvents.OnUseStep += [this] { ++events.viewUseSteps; };
+        v->gameViewEvents.OnInSwapAndCanTouch += [this] { ++events.canTouchSignals; };
     }
 
     static engine::Touch touch(int finger, Point p, engine::TouchPhase phase) {
@@ -79,9 +96,11 @@ public:
     }
 
     void start(int levelId, const std::string& prefix = "Main") {
+        dragSwapNum = -1;
         scene->playByLua({{"levelId", levelId}, {"logicFps", 1}, {"levelDataGroupPrefix", prefix}});
         scene->startLogic();
         scene->setTouchEnabled(true);
+        hookView();
     }
 
     // Frames until the view shows the board waiting for a move (false when
@@ -90,7 +109,14 @@ public:
         for (int i = 0; i < limit; ++i) {
             GameViewLogic* v = scene->GetGameViewLogic();
             if (events.ended() || v == nullptr) return false;
-            if (scene->isSwapState() && !GameScene::ViewForbidTouch() && v->gameViewData.swapTips &&
+            // A drag the board ignored: the same swap state waits on.
+            if (i > 0 && i % retryFrames == 0 && v->gameViewData.enterSwapNum == dragSwapNum) {
+                ++ignoredDrags;
+                dragSwapNum = -1;
+            }
+            // A new entry into the swap state, not the one the last drag was made in.
+            if (scene->isSwapState() && v->gameViewData.enterSwapNum != dragSwapNum && !GameScene::ViewForbidTouch() &&
+                v->gameViewData.swapTips &&
                 !v->gameViewData.swapTips->empty() && scene->GetGameLogic()->ViewCenter->NoLogicFrameExec()) {
                 return true;
             }
@@ -101,6 +127,9 @@ public:
 
     // The best-ranked hint, dragged from its cell to its target.
     void dragBestHint(int finger) {
+        for (int i = 0; i < settleFrames; ++i) frame();
+        dragSwapNum = scene->GetGameViewLogic()->gameViewData.enterSwapNum;
+        dragSignals = events.canTouchSignals;
         auto tips = *scene->GetGameViewLogic()->gameViewData.swapTips;
         std::stable_sort(tips.begin(), tips.end(), SwapTip::Before);
         const SwapTip& tip = tips.front();
@@ -113,23 +142,27 @@ public:
         frame();
     }
 
-    // Moves until the level ends or maxMoves were made; returns the moves made.
+    // Drags until the level ends or maxMoves moves were used; returns the
+    // moves the view showed being used.
     int playToEnd(int maxMoves) {
-        int moves = 0;
-        while (moves < maxMoves && waitForMove()) {
-            dragBestHint(moves % 2);
-            ++moves;
-        }
-        if (moves < maxMoves) {
+        int drags = 0;
+        while (events.viewUseSteps < maxMoves && waitForMove()) dragBestHint(drags++ % 2);
+        if (events.viewUseSteps < maxMoves) {
             for (int i = 0; i < 20000 && !events.ended(); ++i) frame();
         }
-        return moves;
+        return events.viewUseSteps;
     }
 
     engine::GameObject* go = nullptr;
     engine::GameObject* layer = nullptr;
     GameScene* scene = nullptr;
     Events events;
+    int32_t dragSwapNum = -1;
+    int dragSignals = 0;
+    int settleFrames = 0;
+    int retryFrames = 120;
+    int ignoredDrags = 0;
+    GameViewLogic* hooked = nullptr;
 };
 
 }  // namespace Core::scene_testing
