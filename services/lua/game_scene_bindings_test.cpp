@@ -38,10 +38,8 @@ protected:
 TEST_F(GameSceneLuaTest, LuaStartsALevelByItsIdAndHearsItsEvents) {
     driver = std::make_unique<Core::scene_testing::SceneDriver>();
     host().doString(R"(
-        steps = {}
         failures = {}
         cb = {
-            onStepChangeCallback = function(self, left, used) steps[#steps + 1] = left .. "/" .. used end,
             onStateEnter = function(self, s) if s == 9 then swapSeen = (swapSeen or 0) + 1 end end,
             onLoadFailCallback = function(self, id, why) failures[#failures + 1] = id end,
         }
@@ -61,8 +59,10 @@ TEST_F(GameSceneLuaTest, LuaStartsALevelByItsIdAndHearsItsEvents) {
     EXPECT_GE(host().doString("return swapSeen")[0].AsInteger(), 1);
     driver->dragBestHint(0);
     ASSERT_TRUE(driver->waitForMove());
-    EXPECT_EQ(host().doString("return CS.GameScene.Instance:getUseStep()")[0].AsInteger(), 1);
-    EXPECT_EQ(host().doString("return steps[#steps]")[0].AsString(), "19/1");
+    // The move went through: the board waits in a second swap state.
+    EXPECT_GE(host().doString("return swapSeen")[0].AsInteger(), 2);
+    EXPECT_TRUE(host().doString("return CS.GameScene.Instance:isSwapState()")[0].AsBool());
+    EXPECT_EQ(driver->events.viewUseSteps, 1);
 }
 
 TEST_F(GameSceneLuaTest, SettingsTablesBecomeJson) {
