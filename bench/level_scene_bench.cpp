@@ -38,7 +38,8 @@ void BM_LevelFromLoadToEnd(benchmark::State& state) {
     GameLogic::RobotFast = false;
     GameLogic::isThreadLogic = true;
 }
-BENCHMARK(BM_LevelFromLoadToEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Main-thread logic: the level's end is reached by its moves running out.
+BENCHMARK(BM_LevelFromLoadToEnd)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
