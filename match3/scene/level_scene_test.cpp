@@ -222,6 +222,53 @@ TEST_F(LevelSceneTest, RecoveryReplaysFiftyIterationsPerFixedStep) {
     EXPECT_EQ(scene->iterations - before, scene->fixedSteps - stepsBefore);
 }
 
+TEST_F(LevelSceneTest, TouchSwitchesAndTheDrivingFinger) {
+    GameLogic::isThreadLogic = false;
+    scene->pauseTouchLogic();  // no level yet: nothing changes
+    EXPECT_EQ(scene->forbiddenTouchCount, 0);
+    start(1);
+    ASSERT_TRUE(waitForMove());
+    scene->pauseTouchLogic();
+    scene->pauseTouchLogic();
+    scene->resumeTouchLogic();
+    EXPECT_TRUE(scene->IsForbiddenTouch());
+    scene->resumeTouchLogic();
+    EXPECT_FALSE(scene->IsForbiddenTouch());
+
+    int outs = 0;
+    scene->GetGameViewLogic()->gameViewEvents.TouchBoardOut += [&] { ++outs; };
+    const Point inside = NewViewManager::CellPoint(4, 4);
+    // A finger outside the board drives nothing; a second one on the board does.
+    frame({touch(3, Point(100.0f, 100.0f), engine::TouchPhase::Began)});
+    EXPECT_EQ(outs, 1);
+    EXPECT_FALSE(scene->isFingerTouchBoard());
+    frame({touch(3, Point(100.0f, 100.0f), engine::TouchPhase::Stationary),
+           touch(5, inside, engine::TouchPhase::Began)});
+    EXPECT_EQ(scene->currentTouchFingerId, 5);
+    // A cancelled touch sends no end; a frame without touches frees the finger.
+    frame({touch(5, inside, engine::TouchPhase::Canceled)});
+    EXPECT_EQ(scene->currentTouchFingerId, 5);
+    frame();
+    EXPECT_EQ(scene->currentTouchFingerId, -1);
+}
+
+TEST_F(LevelSceneTest, FrameStatisticsSkipLongAndResumedFrames) {
+    GameLogic::isThreadLogic = false;
+    start(1);
+    for (int i = 0; i < 30; ++i) frame();  // two sample windows of 0.25 s
+    EXPECT_GT(scene->_framesAllGame, 0);
+    EXPECT_GE(scene->GetMaxFrame(), 30.0f);
+    EXPECT_LE(scene->GetMinFrame(), 61.0f);
+    scene->ResetFrameInfo();
+    EXPECT_EQ(scene->_framesAllGame, 0);
+    EXPECT_GE(scene->GetMaxFrame(), 30.0f);  // the extremes stay
+    scene->OnApplicationPause(false);
+    frame();
+    EXPECT_EQ(scene->_framesAllGame, 0);
+    frame();
+    EXPECT_EQ(scene->_framesAllGame, 1);
+}
+
 TEST(GameSceneBoosters, AMappedToolBecomesItsPropsAndAnUnmappedOneStays) {
     nlohmann::json p = {{"tools", {{{"type", 104}, {"step", 3}}, {{"type", 107}, {"step", 2}, {"isUnlimited", true}}}},
                         {"propConfigs",
