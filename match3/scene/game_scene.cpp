@@ -9,7 +9,6 @@
 #include "engine/input.h"
 #include "engine/time.h"
 #include "engine/transform.h"
-#include "match3/board/game_cell.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/bus/message_structs.h"
 #include "match3/core/game_status.h"
@@ -247,6 +246,7 @@ void GameScene::newGameLogic(const GameLogicInitData& initData, std::shared_ptr<
     subscribeViewEvents();
     if (!logic_->isRecoveryLogic && lua_.AddOrRemoveStep) lua_.AddOrRemoveStep();
     forbiddenTouchCount = 0;
+    viewUsedCells.clear();
     _framesAllGame = 0;
     _allGameTime = 0;
     _minFrame = 1000;
@@ -361,7 +361,9 @@ void GameScene::FixedUpdate() {
 void GameScene::Update() {
     if (!logicStart) return;
     if (!isInRecovery && !(isPointerOverUi && isPointerOverUi()) && !IsForbiddenTouch()) readTouches();
-    if (!logic_ || !logic_->isInit) return;
+    // The logic's own init flag belongs to its thread; the view has seen the
+    // state machine start once it replayed a state.
+    if (!logic_ || !view_ || view_->gameViewData.state == StateName::BaseState) return;
     updateFrameStats(engine::Time::unscaledDeltaTime());
     if (collectTargetTable.is_array() && !collectTargetTable.empty() && lua_.onTargetChangeCallback) {
         lua_.onTargetChangeCallback(collectTargetTable);
@@ -584,8 +586,9 @@ bool GameScene::isInTouchArea(engine::Vector2 p) const {
     if (!logic_) return false;
     const RowCol rc = logic_->getRowCol(p.x, p.y);
     if (!logic_->isValidRowCol(rc.row, rc.col)) return false;
-    const GameCell* cell = logic_->getCell(rc);
-    return cell != nullptr && cell->isUsed();
+    if (rc.row >= static_cast<int32_t>(viewUsedCells.size())) return false;
+    const auto& row = viewUsedCells[static_cast<size_t>(rc.row)];
+    return rc.col < static_cast<int32_t>(row.size()) && row[static_cast<size_t>(rc.col)];
 }
 
 void GameScene::onTouchBegin(engine::Vector3 screen) {

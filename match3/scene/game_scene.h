@@ -207,6 +207,9 @@ public:
     engine::Vector3 leftViewPos{};
     // Notices gathered during a frame (an array; null when none).
     nlohmann::json collectTargetTable;
+    // The board's cells in use as the view last saw them (the swap state's
+    // cell snapshot); the touch area is tested against it, never the logic's cells.
+    std::vector<std::vector<bool>> viewUsedCells;
     // Fixed steps run since the level was created, and logic iterations.
     int64_t fixedSteps = 0;
     int64_t iterations = 0;

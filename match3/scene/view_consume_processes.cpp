@@ -5,6 +5,7 @@
 #include "match3/board/game_logic.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/config/view_data_config.h"
+#include "match3/scene/game_scene.h"
 #include "match3/view/engine_view_z_order.h"
 #include "match3/view/fall_view_action.h"
 #include "match3/view/game_item_select_view.h"
@@ -312,6 +313,12 @@ void InSwapCellMsgViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const I
     std::unordered_map<ItemType, int32_t> counts;
     for (const auto& [type, n] : share->itemCounts) counts[type] = n;
     v->itemCounts = std::move(counts);
+    if (GameScene* scene = GameScene::Instance) {
+        scene->viewUsedCells.assign(share->cells.size(), {});
+        for (size_t r = 0; r < share->cells.size(); ++r) {
+            for (const CellData& cell : share->cells[r]) scene->viewUsedCells[r].push_back(cell.isUsed);
+        }
+    }
 }
 
 }  // namespace Core
