@@ -71,6 +71,33 @@ void GameLogicBridge::ViewConsumeProcessManagerInit(ViewMessageProcessMap& map) 
     if (cb) cb(map);
 }
 
+bool GameLogicBridge::TestGamePlaying() {
+    auto cb = snapshot().isTestGamePlaying;
+    return cb ? cb() : false;
+}
+
+bool GameLogicBridge::IsRobotRecoveryMode() {
+    auto cb = snapshot().isRobotRecoveryMode;
+    return cb ? cb() : false;
+}
+
+bool GameLogicBridge::PostMain(std::function<void()> action) {
+    auto cb = snapshot().postMain;
+    if (!cb) return false;
+    cb(std::move(action));
+    return true;
+}
+
+void GameLogicBridge::SetLeftStep(int32_t num) {
+    auto cb = snapshot().setLeftStep;
+    if (cb) cb(num);
+}
+
+int32_t GameLogicBridge::GetLeftStep() {
+    auto cb = snapshot().getLeftStep;
+    return cb ? cb() : 0;
+}
+
 void GameLogicBridge::SetIsTestGame(bool value) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_cb.isTestGame = [value] { return value; };

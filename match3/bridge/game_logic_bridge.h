@@ -29,6 +29,15 @@ public:
         std::function<void()> initPostMain;
         // Fills the view's table of handlers, one per logic-to-view record type.
         std::function<void(ViewMessageProcessMap&)> viewConsumeProcessManagerInit;
+        // The test scene plays (or has a single step left, which the call takes).
+        std::function<bool()> isTestGamePlaying;
+        // A replay robot drives the level.
+        std::function<bool()> isRobotRecoveryMode;
+        // Queues an action for the main thread (any thread).
+        std::function<void(std::function<void()>)> postMain;
+        // The moves left as the logic last stored them.
+        std::function<void(int32_t)> setLeftStep;
+        std::function<int32_t()> getLeftStep;
     };
 
     static void Install(Callbacks callbacks);
@@ -43,6 +52,12 @@ public:
     static void InitPostMain();
     static void ViewConsumeProcessManagerInit(ViewMessageProcessMap& map);
     static void SetIsTestGame(bool value);
+    static bool TestGamePlaying();
+    static bool IsRobotRecoveryMode();
+    // Without a host queue the action is dropped (and reported as dropped).
+    static bool PostMain(std::function<void()> action);
+    static void SetLeftStep(int32_t num);
+    static int32_t GetLeftStep();
 
     // A seed from the host's clock, for draws that need no replay.
     static uint32_t ClockSeed();

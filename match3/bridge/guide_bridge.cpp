@@ -2,11 +2,14 @@
 
 #include <mutex>
 
+#include "match3/bridge/bridge_slot.h"
+
 namespace Core {
 
 namespace {
 std::mutex g_mutex;
 std::function<bool()> g_query;
+BridgeSlot<bool(bool, bool)> g_windowDirty;
 }  // namespace
 
 void GuideBridge::SetIsGuideIsOn(std::function<bool()> query) {
@@ -21,6 +24,12 @@ bool GuideBridge::IsGuideIsOn() {
         q = g_query;
     }
     return q ? q() : false;
+}
+
+void GuideBridge::SetIsCurrentWindowDirty(std::function<bool(bool, bool)> query) { g_windowDirty.Set(std::move(query)); }
+
+bool GuideBridge::IsCurrentWindowDirty(bool ignoreSession, bool ignoreImmersive) {
+    return g_windowDirty.CallOr(false, ignoreSession, ignoreImmersive);
 }
 
 }  // namespace Core

@@ -9,6 +9,9 @@ class GuideBridge {
 public:
     static void SetIsGuideIsOn(std::function<bool()> query);
     static bool IsGuideIsOn();
+    // Whether the host's current window covers the board; false without a query.
+    static void SetIsCurrentWindowDirty(std::function<bool(bool ignoreSession, bool ignoreImmersive)> query);
+    static bool IsCurrentWindowDirty(bool ignoreSession, bool ignoreImmersive);
 };
 
 }  // namespace Core

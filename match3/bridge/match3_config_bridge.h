@@ -33,6 +33,30 @@ public:
     static void SetPersistentDataPath(std::string path);
     static std::string persistentDataPath();
 
+    // The app's data folder, set by the host.
+    static void SetDataPath(std::string path);
+    static std::string dataPath();
+
+    // Level files: (level, data group, middle name or none) -> bytes, nothing
+    // when the host has no such file or no reader is installed.
+    using LevelBytesCallback =
+        std::function<std::optional<Bytes>(int32_t level, std::string_view levelDataType,
+                                            const std::optional<std::string>& middleName)>;
+    static void SetLoadLevelConfigBytes(LevelBytesCallback cb);
+    static std::optional<Bytes> LoadLevelDataBytes(int32_t level, std::string_view levelDataType,
+                                                   const std::optional<std::string>& middleName);
+    static std::optional<Bytes> LoadLevelConfigBytes(std::string_view levelDataType,
+                                                     const std::optional<std::string>& middleName) {
+        return LoadLevelDataBytes(0, levelDataType, middleName);
+    }
+
+    // The asset path of a configuration table ("Assets/ConfigAssetsData/Data/"
+    // + name + ".bytes"); nothing for a name that could leave that folder.
+    static std::optional<std::string> ConfigAssetPath(std::string_view name);
+    // A relative name of "/"-separated parts: not empty, no empty, "." or ".."
+    // part, no backslash, no colon, no control character, not rooted.
+    static bool IsSafeRelativeName(std::string_view name);
+
     // Reads through the configuration-table manager (its asset loader decides
     // where the bytes come from). The manager must outlive the wiring.
     static void UseTableManager(config::FlatbufferObjManager& manager);

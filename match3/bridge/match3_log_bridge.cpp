@@ -3,6 +3,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "runtime/logging/zb_debug.h"
+
 namespace Core {
 
 namespace {
@@ -10,6 +12,13 @@ std::mutex g_mutex;
 Match3LogBridge::Callback g_error;
 Match3LogBridge::Callback g_exception;
 Match3LogBridge::Callback g_noConditional;
+Match3LogBridge::Callback g_log;
+Match3LogBridge::Callback g_warning;
+
+Match3LogBridge::Callback get(const Match3LogBridge::Callback& slot) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return slot;
+}
 std::atomic<int> g_exceptionNum{0};
 }  // namespace
 
@@ -26,6 +35,33 @@ void Match3LogBridge::SetLogException(Callback cb) {
 void Match3LogBridge::SetLogNoConditional(Callback cb) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_noConditional = std::move(cb);
+}
+
+void Match3LogBridge::SetLog(Callback cb) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_log = std::move(cb);
+}
+
+void Match3LogBridge::SetLogWarning(Callback cb) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_warning = std::move(cb);
+}
+
+bool Match3LogBridge::open() { return ZBDebug::EnableLog.load(std::memory_order_relaxed); }
+
+void Match3LogBridge::Log(std::string_view message) {
+    if (!open()) return;
+    if (auto cb = get(g_log)) cb(message);
+}
+
+void Match3LogBridge::Log(const std::function<std::string()>& producer) {
+    if (!open() || !producer) return;
+    if (auto cb = get(g_log)) cb(producer());
+}
+
+void Match3LogBridge::LogWarning(std::string_view message) {
+    if (!open()) return;
+    if (auto cb = get(g_warning)) cb(message);
 }
 
 void Match3LogBridge::LogNoConditional(std::string_view message) {

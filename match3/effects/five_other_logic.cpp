@@ -358,7 +358,7 @@ void FiveOtherLogic::hitAllBombItem(const std::vector<RowCol>& cells, RowCol fiv
             const std::string type = cell != nullptr && cell->item() != nullptr
                                          ? std::to_string(ToInt(cell->item()->itemType))
                                          : std::string();
-            Match3LogBridge::LogError(TestGameAssertBridge::NeedSendLogFlag +
+            Match3LogBridge::LogError(std::string(TestGameAssertBridge::NeedSendLogFlag) +
                                       "Five hitAllEffectItem else row " + std::to_string(at.row) + " col " +
                                       std::to_string(at.col) + " itemType " + type);
         } else {

@@ -3,6 +3,7 @@
 #include "services/files/file_manager.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/bundle_res_manager.h"
+#include "services/lua/game_scene_bindings.h"
 #include "services/lua/lua_manager.h"
 
 namespace {
@@ -109,4 +110,5 @@ void InstallServicesBindings(Lua::Env& env) {
     BindLuaManager(env);
     BindFiles(env);
     BindBundles(env);
+    InstallGameSceneBindings(env);
 }

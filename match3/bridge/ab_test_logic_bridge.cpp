@@ -1,0 +1,42 @@
+#include "match3/bridge/ab_test_logic_bridge.h"
+
+#include <mutex>
+
+namespace Core {
+
+namespace {
+std::mutex g_mutex;
+ABTestLogicBridge::Callbacks g_cb;
+
+ABTestLogicBridge::Callbacks snapshot() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_cb;
+}
+}  // namespace
+
+void ABTestLogicBridge::Install(Callbacks callbacks) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_cb = std::move(callbacks);
+}
+
+std::string ABTestLogicBridge::GetTestContentDataType(int32_t index) {
+    auto cb = snapshot().getTestContentDataType;
+    return cb ? cb(index) : std::string();
+}
+
+std::string ABTestLogicBridge::GetTestContentGroupPrefix(int32_t index) {
+    auto cb = snapshot().getTestContentGroupPrefix;
+    return cb ? cb(index) : std::string();
+}
+
+std::string ABTestLogicBridge::GetLevelDataGroupPrefix() {
+    auto cb = snapshot().getLevelDataGroupPrefix;
+    return cb ? cb() : std::string();
+}
+
+void ABTestLogicBridge::SetAB(int32_t index, const std::string& value) {
+    auto cb = snapshot().setTestContentData;
+    if (cb) cb(index, value);
+}
+
+}  // namespace Core

@@ -1,0 +1,130 @@
+#include "match3/scene/game_logic_call.h"
+
+#include <algorithm>
+
+#include "match3/bridge/game_logic_bridge.h"
+#include "match3/bus/view_consume_process_manager.h"
+#include "match3/config/game_config.h"
+#include "match3/scene/view_consume_processes.h"
+
+namespace Core {
+
+namespace {
+
+template <class P, class... Rows>
+void addRows(ViewMessageProcessMap& map) {
+    (map.Add<Rows>(std::make_unique<P>()), ...);
+}
+
+// The rows whose view work is not played by the level scene yet.
+using CollectViewConsumeProcess =
+    ForgetViewConsumeProcess<FlightCollectViewStruct, CloudCollectViewStruct, DogBallCollectViewStruct,
+                             CurtainCollectViewStruct, ActivityItemCollectViewStruct>;
+using ToolsEffectItemViewConsumeProcess =
+    ForgetViewConsumeProcess<RakeEffectItemViewStruct, ScissorEffectItemViewStruct, HammerEffectItemViewStruct,
+                             BasketEffectItemViewStruct>;
+using CreateEffectViewConsumeProcess =
+    ForgetViewConsumeProcess<CreateEffectViewStruct, CreateEffectViewSimpleStruct, CreatePaperEffectViewStruct>;
+using GenEffectViewConsumeProcess = ForgetViewConsumeProcess<MatchItemPlayViewStruct, ShowComposeEffectViewStruct>;
+using TransmitFallViewConsumeProcess = ForgetViewConsumeProcess<TransmitFallFromViewStruct, TransmitFallToViewStruct>;
+using JamViewConsumeProcess = ForgetViewConsumeProcess<JamItemExtendStruct, RichJamItemExtendStruct>;
+
+}  // namespace
+
+GameLogicCall& GameLogicCall::Instance() {
+    static GameLogicCall instance;
+    return instance;
+}
+
+void GameLogicCall::ViewConsumeProcessManagerInit(ViewMessageProcessMap& map) {
+    using F = ForgetViewConsumeProcess<OnItemBaseDataExecClipStruct>;
+    addRows<CreateItemViewConsumeProcess, CreateItemViewStruct>(map);
+    addRows<F, OnItemBaseDataExecClipStruct>(map);
+    addRows<RemoveViewConsumeProcess, RemoveItemViewStruct, RemoveEffectViewStruct, RemoveEffectViewByHashKeyStruct>(map);
+    addRows<DestroyItemViewConsumeProcess, DestroyItemViewStruct>(map);
+    addRows<GenericFallViewConsumeProcess, GenericFallViewStruct>(map);
+    addRows<GenericRefreshViewConsumeProcess, GenericRefreshViewStruct>(map);
+    addRows<ProduceFallViewConsumeProcess, ProduceFallViewStruct>(map);
+    addRows<ForgetViewConsumeProcess<FallShakeViewStruct>, FallShakeViewStruct>(map);
+    addRows<ForgetViewConsumeProcess<ItemMoveToBoundaryViewStruct>, ItemMoveToBoundaryViewStruct>(map);
+    addRows<PlaySoundEffectConsumeProcess, PlaySoundEffectViewStruct>(map);
+    addRows<CreateEffectViewConsumeProcess, CreateEffectViewStruct, CreateEffectViewSimpleStruct,
+            CreatePaperEffectViewStruct>(map);
+    addRows<CollectViewConsumeProcess, FlightCollectViewStruct, CloudCollectViewStruct, DogBallCollectViewStruct,
+            CurtainCollectViewStruct, ActivityItemCollectViewStruct>(map);
+    addRows<PassOneCellViewConsumeProcess, PassOneCellViewStruct>(map);
+    addRows<SetViewConsumeProcess, SetViewRowColStruct, SetViewAniEnableStruct, SetViewActiveStruct,
+            SetItemZOrderViewStruct, SetViewIsItemViewStruct>(map);
+    addRows<JamViewConsumeProcess, JamItemExtendStruct, RichJamItemExtendStruct>(map);
+    addRows<StepChangeViewConsumeProcess, StepChangeStruct>(map);
+    addRows<StateChangeViewConsumeProcess, StateChangeStruct>(map);
+    addRows<ToolChangeViewConsumeProcess, ToolChangeStruct>(map);
+    addRows<GameEventViewConsumeProcess, ConfirmUsePropStruct, UsePropStruct>(map);
+    addRows<ForgetViewConsumeProcess<ItemSelectViewPlayStruct>, ItemSelectViewPlayStruct>(map);
+    addRows<GameEventViewConsumeProcess, OnAddRefreshNumStruct, OnBoosterChargerChangeValueStruct,
+            OnBoosterChargerHandleToolStruct, OnFailStruct, OnPostSuccessEffectTriggerStruct,
+            OnPostSuccessStepToEffectStruct, OnPreSuccessStruct, OnSetLeftViewCompleteStruct, OnSuccessStruct,
+            OnSwapItemStruct, OnTargetChangeStruct, OnTargetCompleteStruct, OnTouchBoardOutStruct>(map);
+    addRows<ForgetViewConsumeProcess<RefreshViewStruct>, RefreshViewStruct>(map);
+    addRows<ForgetViewConsumeProcess<PaperAirPlaneFiveAddNumStruct>, PaperAirPlaneFiveAddNumStruct>(map);
+    addRows<ToolsEffectItemViewConsumeProcess, RakeEffectItemViewStruct, ScissorEffectItemViewStruct,
+            HammerEffectItemViewStruct, BasketEffectItemViewStruct>(map);
+    addRows<GameEventViewConsumeProcess, StartWitchDoubleFiveStruct>(map);
+    addRows<ForgetViewConsumeProcess<WinningStreakCRewardViewStruct>, WinningStreakCRewardViewStruct>(map);
+    addRows<TransmitFallViewConsumeProcess, TransmitFallFromViewStruct, TransmitFallToViewStruct>(map);
+    addRows<GenEffectViewConsumeProcess, MatchItemPlayViewStruct, ShowComposeEffectViewStruct>(map);
+    addRows<ForgetViewConsumeProcess<KeyFrameDataStruct>, KeyFrameDataStruct>(map);
+    addRows<ForgetViewConsumeProcess<SetViewFallAniForceIsOneStruct>, SetViewFallAniForceIsOneStruct>(map);
+    addRows<ForgetViewConsumeProcess<DealClipViewStruct>, DealClipViewStruct>(map);
+    addRows<ForgetViewConsumeProcess<HiddenBoardShowMapStruct>, HiddenBoardShowMapStruct>(map);
+    addRows<ForTipOnSwapStateEnterViewConsumeProcess, ForTipOnSwapStateEnterStruct>(map);
+    addRows<SetSwapTipsViewConsumeProcess, SetSwapTipsStruct>(map);
+    addRows<SwapItemsViewConsumeProcess, SwapItemsActionStruct>(map);
+    addRows<ForgetViewConsumeProcess<SwapStateGuideItemStruct>, SwapStateGuideItemStruct>(map);
+    addRows<SetGameCellTopItemTypesViewConsumeProcess, SetGameCellTopItemTypesViewConsumeStruct>(map);
+    addRows<GameEventViewConsumeProcess, InSwapStateAndCanTouchViewConsumeStruct>(map);
+    addRows<ForgetViewConsumeProcess<ConveyorMoveEndItemViewStruct>, ConveyorMoveEndItemViewStruct>(map);
+    addRows<MoveViewConsumeProcess, MoveViewStruct>(map);
+    addRows<GameEventViewConsumeProcess, OnUseStepViewConsumeStruct>(map);
+    addRows<InSwapCellMsgViewConsumeProcess, InSwapCellMsgViewConsumeStruct>(map);
+    addRows<ForgetViewConsumeProcess<NoneViewConsumeStruct>, NoneViewConsumeStruct>(map);
+    addRows<ForgetViewConsumeProcess<KeyFrameRawDataStruct>, KeyFrameRawDataStruct>(map);
+    addRows<GameEventViewConsumeProcess, SwapFailStruct>(map);
+}
+
+void GameLogicCall::initAnimationCurve(int32_t fallMaxCol, int32_t fallMaxRow) {
+    const auto& frames = GameConfig::FallActionFramesArray;
+    const int32_t n = std::max(0, (fallMaxCol + 1) * (fallMaxRow + 1));
+    const int32_t length = static_cast<int32_t>(frames.size());
+    std::vector<engine::Keyframe> keys;
+    keys.reserve(static_cast<size_t>(n));
+    float t = 0.0f;
+    for (int32_t i = 0; i < n; ++i) {
+        if (i > 0 && length > 0) t += frames[static_cast<size_t>(std::min(i, length) - 1)];
+        keys.emplace_back(t, static_cast<float>(i) * 0.8f, 0.0f, 0.0f);
+    }
+    engine::AnimationCurve curve(std::move(keys));
+    std::lock_guard<std::mutex> lock(mutex_);
+    curve_ = std::move(curve);
+}
+
+float GameLogicCall::GetDelta(float currProgress, float lastProgress) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return curve_.Evaluate(currProgress) - curve_.Evaluate(lastProgress);
+}
+
+float GameLogicCall::GetDelta(float time) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return curve_.Evaluate(time);
+}
+
+std::vector<patchConfig> GameLogicCall::TransPatchConfig(const nlohmann::json& table) {
+    return GameLogicBridge::TransPatchConfig(table);
+}
+
+size_t GameLogicCall::CurvePointCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<size_t>(curve_.length());
+}
+
+}  // namespace Core

@@ -1,0 +1,41 @@
+#pragma once
+// The host side of five GameLogicBridge calls: it fills the view's message
+// table, builds the fall-distance curve (board distance over fall time) and
+// turns the host's patch table into records.
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/animation_curve.h"
+#include "match3/bridge/patch_config.h"
+
+namespace Core {
+
+class ViewMessageProcessMap;
+
+class GameLogicCall {
+public:
+    static GameLogicCall& Instance();
+
+    // One new consumer per row of the logic-to-view table, in table order.
+    static void ViewConsumeProcessManagerInit(ViewMessageProcessMap& map);
+
+    // (fallMaxCol + 1) x (fallMaxRow + 1) points: point i at time t(i) has
+    // the value 0.8 i; t(i) adds the fall frame of cell i (the last one again
+    // past the array's end). Flat tangents; the ends are held.
+    void initAnimationCurve(int32_t fallMaxCol, int32_t fallMaxRow);
+    float GetDelta(float currProgress, float lastProgress) const;
+    float GetDelta(float time) const;
+    static std::vector<patchConfig> TransPatchConfig(const nlohmann::json& table);
+
+    size_t CurvePointCount() const;
+
+private:
+    mutable std::mutex mutex_;
+    engine::AnimationCurve curve_;
+};
+
+}  // namespace Core

@@ -1,0 +1,128 @@
+#pragma once
+// The level's view object factory: view ids resolve to template paths through
+// the view template tables (with A/B variants), templates come from the
+// host's asset loader, copies are pooled by view id, template name and level
+// of detail, and every object hangs below one node per drawing order under
+// the game layer. Main thread only, except ReadTable (a loader worker, before
+// any other use).
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "match3/core/insertion_ordered_map.h"
+#include "match3/view/i_view_factory.h"
+
+namespace Core {
+
+// Templates that keep their own sorting orders carry this marker.
+class OrderFixedCom : public engine::Component {};
+
+// The drawing order of a parent node.
+class ZOrderComponent : public engine::Component {
+public:
+    int32_t zOrder = 0;
+};
+
+// One view template table: id -> (template asset path, show-collect flag).
+class Id2Prefab {
+public:
+    void LoadTable(const std::string& configName);
+    // False for bytes that are not a table or repeat an id; no bytes is an empty table.
+    bool ReadTable();
+    std::string get(int32_t id) const;
+    bool isShowCollect(int32_t id) const;
+    size_t size() const { return dic.size(); }
+
+    std::optional<std::vector<uint8_t>> bytes;
+    std::unordered_map<int32_t, std::pair<std::string, bool>> dic;
+    std::string name;
+};
+
+class GameResManager : public IViewFactory {
+public:
+    static constexpr int32_t SortingShift = 0x8000;
+
+    struct LodCache {
+        std::map<int32_t, std::deque<engine::ObjectRef<engine::GameObject>>> caches;
+    };
+    struct PrefabCache {
+        InsertionOrderedMap<std::string, LodCache> caches;
+        engine::GameObject* Get(const std::string& name, int32_t lod);
+        void Put(const std::string& name, int32_t lod, engine::GameObject* obj);
+        int32_t Count(const std::string& name, int32_t lod) const;
+        int32_t Count() const;
+    };
+    struct AssetRequest {
+        std::string path;
+        int32_t refs = 0;
+    };
+
+    static GameResManager& Instance();
+    // Drops the instance (tests): pools, tables and mappings.
+    static void ResetForTests();
+
+    bool IsNeedLoad() const { return gameDefaultResManager == nullptr; }
+    void Init();
+    void LoadTable();
+    bool ReadTable();
+
+    // IViewFactory.
+    void setGameLayer(engine::GameObject* layer) override { _gameLayer = layer; }
+    engine::GameObject* gameLayer() const override { return _gameLayer; }
+    engine::GameObject* getParentNodeByZorder(int32_t zOrder) override;
+    engine::GameObject* getView(EngineViewId id, int32_t lod) override;
+    engine::GameObject* createView(EngineViewId id, int32_t lod) override;
+    bool hasView(EngineViewId id, int32_t lod) override;
+    int32_t getViewCount(EngineViewId id, int32_t lod) override;
+    void recycle(engine::GameObject* obj, int32_t lod) override;
+    void setZOrder(engine::GameObject* obj, int32_t zOrder) override;
+    int32_t getZOrder(engine::GameObject* obj) override;
+    void clear() override;
+    void clear(int32_t rate) override;
+    void clearCache() override { Id2PrefabName.clear(); }
+
+    // The template path of the view id for the active A/B issues, and its name.
+    std::string GetPath(int32_t id, std::string& name) const;
+    static std::string LodPath(const std::string& path, int32_t lod);
+    EngineViewId getViewId(const engine::GameObject* obj) const;
+    void setSortingOrder(engine::GameObject* obj, int32_t zOrder);
+    PrefabCache& getObjectPool(EngineViewId id) { return gameObjectPools[static_cast<int32_t>(id)]; }
+    // Which pooled view ids survive the end-of-level trim (the next level's plan).
+    std::function<bool(EngineViewId)> isInCurLevelData;
+
+    std::unique_ptr<Id2Prefab> gameDefaultResManager;
+    std::unique_ptr<Id2Prefab> gameResWinningDManager;
+    std::unique_ptr<Id2Prefab> gameResWinningD2Manager;
+    std::unique_ptr<Id2Prefab> gameResWinningD4Manager;
+    std::unique_ptr<Id2Prefab> gameResWinningD7Manager;
+    std::unique_ptr<Id2Prefab> gameResWinningD9Manager;
+
+    std::map<int32_t, engine::GameObject*> parentNodes;
+    std::unordered_map<const engine::GameObject*, int32_t> zOrderMapping;
+    std::unordered_map<const engine::GameObject*, EngineViewId> viewIdMapping;
+    std::map<int32_t, PrefabCache> gameObjectPools;
+    std::map<std::string, std::optional<AssetRequest>> id2AssetRequest;
+    std::unordered_map<int32_t, std::string> Id2PrefabName;
+    std::unordered_map<std::string, std::string> prefabName2Path;
+
+private:
+    // (name, path) of the id at the LOD; both empty for an unknown id.
+    std::pair<std::string, std::string> resolve(int32_t id, int32_t lod);
+    AssetRequest* get(int32_t id, int32_t lod);
+    void destroyPooled(engine::GameObject* obj, AssetRequest* request);
+    Id2Prefab* tableForIssue(int32_t issue) const;
+
+    engine::GameObject* _gameLayer = nullptr;
+};
+
+}  // namespace Core

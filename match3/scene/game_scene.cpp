@@ -1,0 +1,723 @@
+#include "match3/scene/game_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/time.h"
+#include "engine/transform.h"
+#include "match3/bridge/match3_log_bridge.h"
+#include "match3/bus/message_structs.h"
+#include "match3/core/game_status.h"
+#include "match3/core/incentive_logic.h"
+#include "match3/level/level_data.h"
+#include "match3/rules/swap_tip_logic.h"
+#include "match3/scene/game_message_view.h"
+#include "match3/scene/game_res_manager.h"
+#include "match3/scene/level_load_process_manager.h"
+#include "match3/states/game_mode.h"
+#include "match3/states/tool_logic.h"
+#include "match3/view/game_item_select_view.h"
+#include "match3/view/game_view_logic.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/platform/prefs.h"
+#include "runtime/pools/main_thread_pool_manager.h"
+#include "runtime/pools/pool_manager.h"
+#include "runtime/platform/sys_config.h"
+
+namespace Core {
+
+namespace {
+
+constexpr const char* StateNames[] = {"BaseState",        "FailState",    "FallMatchState", "InitState",
+                                      "PostSuccessState", "RefreshState", "RunActionState", "StableState",
+                                      "SuccessState",     "SwapState",    "ToolState",      "AnimRunnerState"};
+
+int32_t intField(const nlohmann::json& t, const char* key) {
+    auto it = t.find(key);
+    if (it == t.end() || !it->is_number()) return 0;
+    return it->get<int32_t>();
+}
+
+int64_t int64Field(const nlohmann::json& t, const char* key) {
+    auto it = t.find(key);
+    if (it == t.end() || !it->is_number()) return 0;
+    return it->get<int64_t>();
+}
+
+bool boolField(const nlohmann::json& t, const char* key) {
+    auto it = t.find(key);
+    return it != t.end() && it->is_boolean() && it->get<bool>();
+}
+
+std::optional<std::string> stringField(const nlohmann::json& t, const char* key) {
+    auto it = t.find(key);
+    if (it == t.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+// The entries of a Lua list as it arrives: an array, or an object keyed by number.
+std::vector<const nlohmann::json*> entries(const nlohmann::json& t, const char* key) {
+    std::vector<const nlohmann::json*> out;
+    auto it = t.find(key);
+    if (it == t.end()) return out;
+    if (it->is_array()) {
+        for (const auto& e : *it) out.push_back(&e);
+    } else if (it->is_object()) {
+        for (const auto& [k, e] : it->items()) out.push_back(&e);
+    }
+    return out;
+}
+
+void dispatch(uint32_t id) {
+    if (auto* bus = Event::EventManager::Instance()) bus->DispatchEvent(id);
+}
+
+}  // namespace
+
+GameScene::GameScene() {
+    Instance = this;
+    ViewFactory = &GameResManager::Instance();
+}
+
+GameScene::~GameScene() {
+    destroyRoots();
+    if (Instance == this) Instance = nullptr;
+}
+
+void GameScene::setGameLayer(engine::GameObject* layer) {
+    gameLayer = layer;
+    if (ViewFactory != nullptr) ViewFactory->setGameLayer(layer);
+    if (layer == nullptr) return;
+    // The unanimated copy: same parent, same world position.
+    gameLayerClone = engine::GameObject::Create(layer->name() + "Clone");
+    gameLayerClone->transform()->SetParent(layer->transform()->parent(), true);
+    gameLayerClone->transform()->SetPosition(layer->transform()->position());
+}
+
+void GameScene::addLuaCallbacks(GameSceneCallbacks callbacks) {
+    lua_ = std::move(callbacks);
+    LevelLoadProcessManager::Instance().onLoadFailed = [this](int32_t levelId, const std::string& reason) {
+        if (lua_.onLoadFailCallback) lua_.onLoadFailCallback(levelId, reason);
+    };
+}
+
+// ---- entering a level ----------------------------------------------------------------
+
+bool GameScene::loadLevel(int32_t levelId, const std::optional<std::string>& prefix, int64_t levelType,
+                          const std::optional<std::string>& viewLods, const std::optional<std::string>& pinwheel,
+                          bool isMaster) {
+    LevelLoadProcessManager& loader = LevelLoadProcessManager::Instance();
+    if (!loader.onLoadFailed) {
+        loader.onLoadFailed = [this](int32_t id, const std::string& reason) {
+            if (lua_.onLoadFailCallback) lua_.onLoadFailCallback(id, reason);
+        };
+    }
+    LevelLoadParams params{levelId, prefix, levelType, LogicTime::LogicFrameRate, GameLogic::isNewMatch,
+                           viewLods, pinwheel, isMaster};
+    if (loader.IsNeedLoad(params)) loader.StartLoadProcess(params, false);
+    return loader.levelData() != nullptr && loader.LoadProcessCompleted();
+}
+
+void GameScene::playByLua(const nlohmann::json& paramTable) {
+    isInRecovery = false;
+    if (boolField(paramTable, "isRecovery")) {
+        isInRecovery = true;
+        checkRecoveryTag = false;
+        playByRecord();
+        return;
+    }
+    const int32_t levelId = intField(paramTable, "levelId");
+    const int32_t bonusLevel = intField(paramTable, "bonusLevel");
+    const auto prefix = stringField(paramTable, "levelDataGroupPrefix");
+    const int64_t levelType = int64Field(paramTable, "levelType");
+    const auto viewLods = stringField(paramTable, "viewLods");
+    const auto pinwheel = stringField(paramTable, "superPinwheelType");
+    useToolTag = false;
+    collectTargetTable = nullptr;
+    LogicTime::LogicFrameRate = intField(paramTable, "logicFps");
+    GameLogic::isNewMatch = boolField(paramTable, "planeLabel");
+    GameLogic::maxInfiniteStepLevel = intField(paramTable, "maxInfiniteStepLevel");
+
+    if (!loadLevel(levelId, prefix, levelType, viewLods, pinwheel, bonusLevel != 0)) return;
+    // The running level goes before its record is reset: the same record may serve both.
+    destroyRoots();
+    std::shared_ptr<::LevelData> record = LevelLoadProcessManager::Instance().levelDataShared();
+    record->Reset();
+    record->extraLevelId = 0;
+    record->levelDataType = prefix.value_or("");
+
+    std::vector<ToolVo> tools = ReadBoosters(paramTable);
+
+    GameLogicInitData data;
+    data.persistentDataPath = SysConfig::AppDir();
+    data.version = "";
+    data.recovery = false;
+    data.levelId = levelId;
+    data.bonusLevel = bonusLevel;
+    data.activitySymbol = stringField(paramTable, "activitySymbol").value_or("");
+    data.levelData = record.get();
+    data.levelDataType = prefix.value_or("");
+    data.superPinwheelType = pinwheel.value_or("");
+    data.tools = std::move(tools);
+    if (auto p = paramTable.find("patchConfig"); p != paramTable.end()) data.patchConfigs = *p;
+    data.startWithDoubleFiveItemTag = Prefs::GetBool("startWithDoubleFiveItem", false);
+    data.isSaveGameOperLog = true;
+    newGameLogic(data, std::move(record));
+}
+
+std::vector<ToolVo> GameScene::ReadBoosters(const nlohmann::json& paramTable) {
+    // A mapped tool becomes its props at their cells, step 0.
+    std::map<int32_t, std::vector<int32_t>> tool2tool;
+    std::map<int32_t, RowCol> toolPositions;
+    for (const nlohmann::json* e : entries(paramTable, "propConfigs")) {
+        const int32_t propId = intField(*e, "propId");
+        tool2tool[intField(*e, "toolTypeId")].push_back(propId);
+        RowCol pos(-1, -1);
+        if (auto p = e->find("position"); p != e->end() && p->is_object()) pos = RowCol(intField(*p, "row"), intField(*p, "col"));
+        toolPositions[propId] = pos;
+    }
+    std::vector<ToolVo> tools;
+    int32_t index = 0;
+    for (const nlohmann::json* e : entries(paramTable, "tools")) {
+        ++index;
+        const int32_t type = intField(*e, "type");
+        const bool unlimited = boolField(*e, "isUnlimited");
+        auto mapped = tool2tool.find(type);
+        if (mapped == tool2tool.end()) {
+            tools.push_back(ToolVo{type, RowCol(-1, -1), unlimited, intField(*e, "step"), index});
+            continue;
+        }
+        for (int32_t prop : mapped->second) {
+            auto pos = toolPositions.find(prop);
+            tools.push_back(ToolVo{prop, pos != toolPositions.end() ? pos->second : RowCol(-1, -1), unlimited, 0, index});
+        }
+    }
+    return tools;
+}
+
+void GameScene::preLoad_setCurLevelById(int32_t levelId, const std::string& prefix, int64_t levelType,
+                                        int32_t logicFps, bool isNewMatch, const std::string& viewLods,
+                                        const std::string& superPinwheelType, bool isMaster) {
+    LevelLoadProcessManager& loader = LevelLoadProcessManager::Instance();
+    LevelLoadParams current{levelId, prefix, levelType, LogicTime::LogicFrameRate, GameLogic::isNewMatch,
+                            viewLods, superPinwheelType, isMaster};
+    if (!loader.IsNeedLoad(current)) return;
+    LevelLoadParams params = current;
+    params.logicFps = logicFps;
+    params.isNewMatch = isNewMatch;
+    loader.StartLoadProcess(params, true);
+}
+
+void GameScene::play(const GameLogicInitData& initData) { newGameLogic(initData, nullptr); }
+
+void GameScene::newGameLogic(const GameLogicInitData& initData, std::shared_ptr<::LevelData> record) {
+    GameItemSelectView::Stop();
+    destroyRoots();
+    if (GameLogic::getIssueChange()) {
+        Match3LogBridge::Log("setIssue IssueChange");
+        if (ViewFactory != nullptr) ViewFactory->clearCache();
+        if (!initData.recovery) GameLogic::ResetIssueChange();
+    }
+    record_ = std::move(record);
+    const int32_t serial = ++levelSerial_;
+    logic_ = std::make_unique<GameLogic>(initData);
+    GameLogic::Instance = logic_.get();
+    logic_->gameEvents.GameLogicEnd += [serial] {
+        // Any thread: the release runs on the main thread, for this level only.
+        GameMessageView::PostMain([serial] {
+            if (GameScene::Instance != nullptr) GameScene::Instance->GameLogicEndRelease(serial);
+        });
+    };
+    view_ = std::make_unique<GameViewLogic>(logic_.get(), ViewFactory);
+    GameViewLogic::Instance = view_.get();
+    subscribeViewEvents();
+    if (!logic_->isRecoveryLogic && lua_.AddOrRemoveStep) lua_.AddOrRemoveStep();
+    forbiddenTouchCount = 0;
+    viewUsedCells.clear();
+    _framesAllGame = 0;
+    _allGameTime = 0;
+    _minFrame = 1000;
+    _maxFrame = 0;
+    fixedSteps = 0;
+    iterations = 0;
+    logic_->StartGameMessageMode();
+}
+
+void GameScene::subscribeViewEvents() {
+    GameViewEvents& e = view_->gameViewEvents;
+    e.TargetChange += [this](const OnTargetChangeStruct& n) { onTargetChange(n); };
+    e.TouchBoardOut += [this] { cancleTool(); };
+    e.Fail += [this] {
+        if (!lua_.onFailCallback) return;
+        if (isInRecovery) {
+            if (lua_.OnRecoveryAddFailCount) lua_.OnRecoveryAddFailCount();
+            return;
+        }
+        lua_.onFailCallback(view_ ? view_->gameViewData.leftStep : 0);
+    };
+    e.Success += [this] {
+        if (lua_.onSuccessCallback) lua_.onSuccessCallback();
+    };
+    e.PostSuccessStepToEffect += [this](RowCol pos) {
+        if (lua_.onPostSuccessStepToEffect) lua_.onPostSuccessStepToEffect({{"row", pos.row}, {"col", pos.col}});
+    };
+    e.PostSuccessEffectTrigger += [this](int32_t type, int32_t coin, RowCol pos) {
+        if (lua_.onPostSuccessEffectTrigger) {
+            lua_.onPostSuccessEffectTrigger({{"type", type}, {"row", pos.row}, {"col", pos.col}, {"coinValue", coin}});
+        }
+    };
+    e.PreSuccess += [this] {
+        if (lua_.onPrepareSuccess) lua_.onPrepareSuccess();
+        if (view_) view_->gameViewData.isSuccess = true;
+    };
+    e.SetLeftViewComplete += [this] {
+        if (lua_.onSetLeftViewComplete) lua_.onSetLeftViewComplete();
+    };
+    e.TargetComplete += [this] {
+        if (lua_.onTargetCompleteCallback) lua_.onTargetCompleteCallback();
+    };
+    e.OnBoosterChargerHandleTool += [this] {
+        if (lua_.OnBoosterChargerHandleTool) lua_.OnBoosterChargerHandleTool();
+    };
+    e.OnBoosterChargerChangeValue += [this](int32_t v) {
+        if (lua_.OnBoosterChargerChangeValue) lua_.OnBoosterChargerChangeValue(v);
+    };
+    e.onSwapItem += [this](std::string a, std::string b) {
+        if (lua_.onSwapItem) lua_.onSwapItem(a, b);
+    };
+    e.onAddRefreshNum += [this] {
+        if (lua_.onAddRefreshNum) lua_.onAddRefreshNum();
+    };
+    e.ConfirmUseProp += [this](int32_t prop) {
+        if (isInRecovery) return;
+        if (lua_.onConfirmUseProp) lua_.onConfirmUseProp(prop);
+        dispatch(3017);
+    };
+    e.UseProp += [this](int32_t prop) {
+        if (lua_.onUseProp) lua_.onUseProp(prop);
+    };
+    e.ToolChange += [this](int32_t tool, ToolUseState state) {
+        if (isInRecovery) return;
+        if (lua_.onToolChange) lua_.onToolChange(tool, static_cast<int32_t>(state));
+        if (state == ToolUseState::Use) dispatch(3016);
+    };
+    e.onStateEnter += [this](StateName s) {
+        if (lua_.onStateEnter) lua_.onStateEnter(static_cast<int32_t>(s));
+        if (s == StateName::SwapState) {
+            useToolTag = false;
+            checkRecoveryTag = true;
+        }
+    };
+    e.StepChange += [this](int32_t left, int32_t used) {
+        if (lua_.onStepChangeCallback) lua_.onStepChangeCallback(left, used);
+    };
+    e.OnInSwapAndCanTouch += [] { dispatch(3014); };
+    e.OnUseStep += [] { dispatch(3013); };
+}
+
+void GameScene::onTargetChange(const OnTargetChangeStruct& n) {
+    nlohmann::json t = {{"index", n.index},       {"id", n.id},
+                        {"needNum", n.needNum},   {"hasNum", n.hasNum},
+                        {"remainNum", n.remainNum}, {"isComplete", n.isComplete}};
+    if (n.isInverse) t["isInverse"] = true;
+    else if (n.hasPocketWatchNum) t["pocketWatchNum"] = n.pocketWatchNum;
+    // The flight to the goal icon belongs to the target view; its notice is kept at once.
+    if (!collectTargetTable.is_array()) collectTargetTable = nlohmann::json::array();
+    collectTargetTable.push_back(std::move(t));
+}
+
+// ---- stepping ----------------------------------------------------------------------------
+
+void GameScene::FixedUpdate() {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr || logic != logic_.get() || logic->GameIsEnd() || !logic->IsGameMessageStart) return;
+    ++fixedSteps;
+    const int32_t n = isInRecovery ? RecoveryIterations : 1;
+    for (int32_t i = 0; i < n && logic_; ++i) {
+        GameStatus::deltaTime = engine::Time::fixedDeltaTime();
+        const bool paused = logicPaused();
+        logic_->UpdateFrameByMainThread();
+        logic_->UpdateGameMessageMode(paused, GameStatus::deltaTime.load());
+        if (!paused && view_) view_->updateView();
+        if (isInRecovery) feedRecovery();
+        ++iterations;
+    }
+    if (isInRecovery) checkRecoveryOver();
+}
+
+void GameScene::Update() {
+    if (!logicStart) return;
+    if (!isInRecovery && !(isPointerOverUi && isPointerOverUi()) && !IsForbiddenTouch()) readTouches();
+    // The logic's own init flag belongs to its thread; the view has seen the
+    // state machine start once it replayed a state.
+    if (!logic_ || !view_ || view_->gameViewData.state == StateName::BaseState) return;
+    updateFrameStats(engine::Time::unscaledDeltaTime());
+    if (collectTargetTable.is_array() && !collectTargetTable.empty() && lua_.onTargetChangeCallback) {
+        lua_.onTargetChangeCallback(collectTargetTable);
+        collectTargetTable = nullptr;
+    }
+}
+
+void GameScene::updateFrameStats(float dt) {
+    if (dt >= 5.0f) {
+        lostFrame = false;
+        return;
+    }
+    if (lostFrame) {
+        lostFrame = false;
+        return;
+    }
+    ++_framesAllGame;
+    _allGameTime += dt;
+    ++_framesCount;
+    _framesTime += dt;
+    if (_framesTime >= calcInterval) {
+        const float rate = std::trunc(static_cast<float>(_framesCount) / _framesTime);
+        _minFrame = std::min(_minFrame, rate);
+        _maxFrame = std::max(_maxFrame, rate);
+        _framesCount = 0;
+        _framesTime = 0;
+    }
+}
+
+// ---- teardown -------------------------------------------------------------------------------
+
+void GameScene::destroy(bool isFast) {
+    collectTargetTable = nullptr;
+    _isFast = isFast;
+    if (logic_) logic_->CloseGameMessageMode();
+}
+
+void GameScene::GameLogicEndRelease(int32_t serial) {
+    // A release posted by a level that has been replaced since finds nothing of its own.
+    if (serial != levelSerial_ || !logic_) return;
+    destroyRoots();
+    if (!_isFast) {
+        PoolManager::ClearPoolAfterGameScene();
+        MainThreadPoolManager::ClearPoolAfterGameScene();
+    }
+}
+
+void GameScene::destroyRoots() {
+    if (view_) {
+        view_->destroy();
+        if (GameViewLogic::Instance == view_.get()) GameViewLogic::Instance = nullptr;
+        view_.reset();
+    }
+    if (logic_) {
+        logic_->destroy();
+        if (GameLogic::Instance == logic_.get()) GameLogic::Instance = nullptr;
+        logic_.reset();
+    }
+    record_.reset();
+}
+
+void GameScene::OnDestroy() {
+    destroy(false);
+    destroyRoots();
+    if (Instance == this) Instance = nullptr;
+}
+
+void GameScene::ViewClearAllByRate(int32_t rate) {
+    if (view_ && view_->ViewFactory != nullptr) view_->ViewFactory->clear(rate);
+}
+
+int32_t GameScene::GetMatchTimes() const {
+    if (!logic_ || !logic_->incentiveLogic) return -1;
+    return logic_->incentiveLogic->matchTime;
+}
+
+// ---- commands ------------------------------------------------------------------------------
+
+template <class T>
+void GameScene::post(const T& message) {
+    if (logic_ && logic_->ViewCenter) logic_->ViewCenter->AddMessage({message});
+}
+
+void GameScene::enSuccessForce() { post(EnSuccessForceStruct{}); }
+void GameScene::enFailForce() { post(EnFailForceStruct{}); }
+void GameScene::editStep(int32_t step) { post(EditStepStruct{step}); }
+void GameScene::addLeftStep(int32_t stepNum) { post(AddStepStruct{AddStepEnum::Normal, stepNum}); }
+
+void GameScene::guardedTool(UseToolType type) {
+    if (isInRecovery) return;
+    AddToolMsg(type);
+}
+
+void GameScene::AddToolMsg(UseToolType type) {
+    if (!logic_) return;
+    if (type == UseToolType::Cancle) {
+        useToolTag = false;
+    } else if (!useToolTag) {
+        useToolTag = true;
+    }
+    post(UseToolStruct{type});
+    GameItemSelectView::Stop();
+}
+
+bool GameScene::cancleTool() {
+    if (!logic_) return false;
+    AddToolMsg(UseToolType::Cancle);
+    return true;
+}
+
+bool GameScene::isCanUseTool() const {
+    if (currentTouchFingerId >= 0) return false;
+    if (!logic_ || !logic_->gameMode || !logic_->gameMode->toolLogic) return false;
+    return logic_->gameMode->toolLogic->isCanUseTool();
+}
+
+void GameScene::usePlusFive(const std::vector<int32_t>& tools, int32_t step, int32_t from) {
+    if (!logic_ || !logic_->gameMode) return;
+    PlusFiveStruct m{};
+    ToolType* slots[] = {&m.extraTools0, &m.extraTools1, &m.extraTools2, &m.extraTools3,
+                         &m.extraTools4, &m.extraTools5, &m.extraTools6, &m.extraTools7};
+    const size_t n = std::min<size_t>(tools.size(), PlusFiveStruct::MaxExtraTools);
+    for (size_t i = 0; i < n; ++i) *slots[i] = static_cast<ToolType>(tools[i]);
+    m.length = static_cast<int32_t>(n);
+    m.step = step;
+    m.from = from;
+    post(m);
+}
+
+void GameScene::addGuideValidCell(int32_t row, int32_t col) { post(AddGuideValidCellStruct{RowCol(row, col)}); }
+void GameScene::resetGuideValidCells() { post(ResetGuideValidCellsStruct{}); }
+void GameScene::pauseToolLogic(int32_t from) { post(ToolStatePauseStruct{1, from}); }
+void GameScene::resumeToolLogic(int32_t from) { post(ToolStatePauseStruct{2, from}); }
+void GameScene::pauseDoubleClickLogic() { post(DoubleClickPauseStruct{true}); }
+void GameScene::resumeDoubleClickLogic() { post(DoubleClickPauseStruct{false}); }
+
+// ---- queries --------------------------------------------------------------------------------
+
+int32_t GameScene::getLeftStep() const { return view_ ? view_->gameViewData.leftStep : 0; }
+int32_t GameScene::getUseStep() const { return view_ ? view_->gameViewData.useStep : 0; }
+bool GameScene::isSwapState() const { return view_ && view_->gameViewData.state == StateName::SwapState; }
+bool GameScene::isToolState() const { return view_ && view_->gameViewData.state == StateName::ToolState; }
+bool GameScene::IsSuccess() const { return view_ && view_->gameViewData.isSuccess; }
+
+std::string GameScene::GetViewCurrentState() const {
+    if (!view_) return "";
+    const auto i = static_cast<size_t>(view_->gameViewData.state);
+    return i < std::size(StateNames) ? StateNames[i] : std::to_string(i);
+}
+
+std::string GameScene::getRemainTargetString() const {
+    if (!view_) return "";
+    auto nums = view_->gameViewData.getCurTargetsNum();
+    if (!nums || nums->empty()) return "";
+    std::string out;
+    for (size_t i = 0; i < nums->size(); ++i) {
+        if (i > 0) out += ",";
+        out += std::to_string((*nums)[i]);
+    }
+    return out;
+}
+
+int32_t GameScene::getTargetRemainByIndex(int32_t index) const {
+    if (!logic_ || !view_) return 0;
+    const auto& targets = view_->gameViewData.targets;
+    if (index < 0 || index >= static_cast<int32_t>(targets.size())) return 0;
+    return targets[static_cast<size_t>(index)].remain();
+}
+
+std::optional<std::string> GameScene::getItemRowCol(const std::string& itemTypeName, bool all) const {
+    if (!logic_ || !view_) return std::nullopt;
+    const auto& grid = view_->gameViewData.GetGameCellTopItemTypes();
+    std::string out;
+    for (int32_t r = logic_->matchMinRow; r <= logic_->matchMaxRow; ++r) {
+        if (r < 0 || r >= static_cast<int32_t>(grid.size())) continue;
+        for (int32_t c = logic_->matchMinCol; c <= logic_->matchMaxCol; ++c) {
+            if (c < 0 || c >= static_cast<int32_t>(grid[r].size())) continue;
+            const char* name = ItemTypeName(grid[r][c]);
+            if (name == nullptr || itemTypeName != name) continue;
+            const std::string entry = std::to_string(r) + "," + std::to_string(c);
+            if (!all) return entry;
+            if (!out.empty()) out += ";";
+            out += entry;
+        }
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+engine::Vector3 GameScene::getPositionByRowCol(int32_t row, int32_t col) const {
+    if (!logic_) return {};
+    const Point p = logic_->getXY(row, col);
+    return {p.x, p.y, 0};
+}
+
+// ---- touches ------------------------------------------------------------------------------
+
+void GameScene::pauseTouchLogic() {
+    if (logic_) ++forbiddenTouchCount;
+}
+
+void GameScene::resumeTouchLogic() {
+    if (logic_) --forbiddenTouchCount;
+}
+
+bool GameScene::ViewForbidTouch() {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr) return true;
+    const GameViewLogic* view = GameViewLogic::Instance;
+    const bool toolInUse = view != nullptr && view->gameViewData.toolUseState == ToolUseState::Use;
+    return logic->HasViewUnFinished() && !toolInUse;
+}
+
+engine::Vector3 GameScene::boardPoint(engine::Vector3 screen, engine::GameObject* frame) const {
+    engine::Vector3 world = mainCamera != nullptr ? mainCamera->ScreenToWorldPoint({screen.x, screen.y, 0}) : screen;
+    return frame != nullptr ? frame->transform()->InverseTransformPoint(world) : world;
+}
+
+bool GameScene::isInTouchArea(engine::Vector2 p) const {
+    if (!logic_) return false;
+    const RowCol rc = logic_->getRowCol(p.x, p.y);
+    if (!logic_->isValidRowCol(rc.row, rc.col)) return false;
+    if (rc.row >= static_cast<int32_t>(viewUsedCells.size())) return false;
+    const auto& row = viewUsedCells[static_cast<size_t>(rc.row)];
+    return rc.col < static_cast<int32_t>(row.size()) && row[static_cast<size_t>(rc.col)];
+}
+
+void GameScene::onTouchBegin(engine::Vector3 screen) {
+    if (ViewForbidTouch()) return;
+    const engine::Vector3 local = boardPoint(screen, gameLayer);
+    post(OnTouchBeginStruct{Point(local.x, local.y)});
+}
+
+void GameScene::onTouchMoved(engine::Vector3 screen) {
+    if (ViewForbidTouch()) return;
+    const engine::Vector3 local = boardPoint(screen, gameLayer);
+    post(OnTouchMoveStruct{Point(local.x, local.y)});
+}
+
+void GameScene::onTouchEnded(engine::Vector3) {
+    if (ViewForbidTouch()) return;
+    post(OnTouchEndStruct{});
+}
+
+void GameScene::readTouches() {
+    const auto& touches = engine::Input::touches();
+    if (touches.empty()) {
+        currentTouchFingerId = -1;
+        return;
+    }
+    for (auto it = touches.rbegin(); it != touches.rend(); ++it) {
+        const engine::Touch& t = *it;
+        const engine::Vector3 screen{t.position.x, t.position.y, 0};
+        if (t.phase == engine::TouchPhase::Began && currentTouchFingerId < 0) {
+            const engine::Vector3 local = boardPoint(screen, gameLayerClone != nullptr ? gameLayerClone : gameLayer);
+            if (isInTouchArea({local.x, local.y})) {
+                currentTouchFingerId = t.fingerId;
+                onTouchBegin(screen);
+            } else if (view_) {
+                view_->gameViewEvents.TouchBoardOut();
+            }
+        } else if (t.fingerId == currentTouchFingerId && t.phase == engine::TouchPhase::Moved) {
+            onTouchMoved(screen);
+        } else if (t.fingerId == currentTouchFingerId && t.phase == engine::TouchPhase::Ended) {
+            onTouchEnded(screen);
+            currentTouchFingerId = -1;
+        }
+    }
+}
+
+// ---- replay -----------------------------------------------------------------------------------
+
+void GameScene::playByRecord() {
+    if (!recoveryRecord) {
+        Match3LogBridge::LogError("GameScene.playByRecord: no replay record");
+        isInRecovery = false;
+        return;
+    }
+    const GameOperLog rec = *recoveryRecord;
+    useToolTag = false;
+    collectTargetTable = nullptr;
+    LogicTime::LogicFrameRate = rec.logicFrameRate;
+    GameLogic::isNewMatch = rec.isNewMatch;
+    GameLogic::maxInfiniteStepLevel = rec.maxInfiniteStepLevel;
+    const std::optional<std::string> prefix = rec.levelDataGroupPrefix;
+    if (!loadLevel(rec.levelId, prefix, rec.levelType, rec.viewLods, rec.superPinwheelType, rec.bonusLevel != 0)) {
+        isInRecovery = false;
+        return;
+    }
+    destroyRoots();
+    std::shared_ptr<::LevelData> record = LevelLoadProcessManager::Instance().levelDataShared();
+    record->Reset();
+    record->extraLevelId = 0;
+    record->seed = rec.seed;
+    record->levelDataType = rec.levelDataGroupPrefix;
+    GameLogicInitData data;
+    data.persistentDataPath = SysConfig::AppDir();
+    data.recovery = true;
+    data.levelId = rec.levelId;
+    data.bonusLevel = rec.bonusLevel;
+    data.activitySymbol = rec.activitySymbol;
+    data.levelData = record.get();
+    data.levelDataType = rec.levelDataGroupPrefix;
+    data.superPinwheelType = rec.superPinwheelType;
+    data.startWithDoubleFiveItemTag = rec.startWithDoubleFiveItemTag;
+    data.isSaveGameOperLog = true;
+    recoveryStep_ = 0;
+    recoverySwapNum_ = -1;
+    checkNum_ = 0;
+    preLogicFrame_ = 0;
+    preFrames_ = 0;
+    recoveryOverAt_ = -1;
+    newGameLogic(data, std::move(record));
+    if (logic_) logic_->isRecoveryLogic = true;
+    if (rec.logs.empty()) RecoveryOver();
+}
+
+// Hands the next recorded move to the logic once the board waits for one.
+void GameScene::feedRecovery() {
+    if (!logic_ || !recoveryRecord || !view_) return;
+    const auto& steps = recoveryRecord->logs;
+    if (recoveryStep_ >= static_cast<int32_t>(steps.size())) return;
+    if (!logic_->isIdleInSwapState() || logic_->HasViewUnFinished()) return;
+    // One move per entry into the swap state: the last move's swap may still be running.
+    if (logic_->enterSwapNum == recoverySwapNum_) return;
+    if (logic_->gameMode && logic_->gameMode->usedSteps() != recoveryStep_) return;
+    const auto& s = steps[static_cast<size_t>(recoveryStep_)];
+    const RowCol first(s.row, s.col);
+    post(TestGameTouchCellsStruct{first, SwapTipLogic::GetCellBySwapTipDirection(first, static_cast<SwapTipDirection>(s.dir)), 2});
+    recoverySwapNum_ = logic_->enterSwapNum;
+    ++recoveryStep_;
+}
+
+// Ten idle checks in a row (the logic steps, its clock stands) end the replay, 0.3 s later.
+void GameScene::checkRecoveryOver() {
+    if (!isInRecovery || !logic_ || !checkRecoveryTag) return;
+    if (recoveryOverAt_ >= 0) {
+        if (engine::Time::time() >= recoveryOverAt_) RecoveryOver();
+        return;
+    }
+    if (checkNum_ == 0 && preLogicFrame_ == 0 && preFrames_ == 0) {
+        checkNum_ = 10;
+        preLogicFrame_ = logic_->Frame();
+        preFrames_ = logic_->frames;
+        return;
+    }
+    const bool allFed = recoveryRecord && recoveryStep_ >= static_cast<int32_t>(recoveryRecord->logs.size());
+    if (allFed && logic_->Frame() == preLogicFrame_ && preLogicFrame_ != 0 && logic_->frames != preFrames_) {
+        --checkNum_;
+    } else {
+        preLogicFrame_ = logic_->Frame();
+        checkNum_ = 10;
+    }
+    preFrames_ = logic_->frames;
+    if (checkNum_ < 1) recoveryOverAt_ = engine::Time::time() + 0.3f;
+}
+
+void GameScene::RecoveryOver() {
+    if (!isInRecovery) return;
+    isInRecovery = false;
+    if (lua_.OnRecoveryOver) lua_.OnRecoveryOver();
+    recoveryRecord.reset();
+    post(ToolStatePauseStruct{0, 0});
+}
+
+}  // namespace Core

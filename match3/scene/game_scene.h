@@ -1,0 +1,248 @@
+#pragma once
+// The scene component that hosts one match-3 level at a time. Lua starts a
+// level by its settings (playByLua) or a ready init record (play); the scene
+// loads what the level needs, creates the logic and the view root, steps both
+// at the engine's fixed rate, turns touches and Lua commands into
+// view-to-logic messages, reports the level through the Lua callbacks, and
+// tears the level down on the main thread once its logic ended.
+
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/component.h"
+#include "engine/vector.h"
+#include "match3/board/game_logic.h"
+#include "match3/core/game_oper_log.h"
+#include "match3/core/tool_vo.h"
+
+class LevelData;
+
+namespace engine {
+class Camera;
+class GameObject;
+}  // namespace engine
+
+namespace Core {
+
+class GameViewLogic;
+class IViewFactory;
+struct OnTargetChangeStruct;
+
+// The Lua side of the level: each callback receives the Lua object that
+// registered them (bound by the host); an unbound callback is skipped.
+struct GameSceneCallbacks {
+    std::function<void(int32_t leftStep, int32_t useStep)> onStepChangeCallback;
+    std::function<void(const nlohmann::json& targets)> onTargetChangeCallback;
+    std::function<void()> onSuccessCallback;
+    std::function<void(int32_t step)> onFailCallback;
+    std::function<void()> onPrepareSuccess;
+    std::function<void(const nlohmann::json& effectInfo)> onPostSuccessEffectTrigger;
+    std::function<void(const nlohmann::json& effectInfo)> onPostSuccessStepToEffect;
+    std::function<void(int32_t propId)> onUseProp;
+    std::function<void(int32_t propId)> onConfirmUseProp;
+    std::function<void(int32_t oldPropId, int32_t toolUseState)> onToolChange;
+    std::function<void(int32_t stateName)> onStateEnter;
+    std::function<void()> onTargetCompleteCallback;
+    std::function<void()> onSetLeftViewComplete;
+    std::function<void(const std::string& item1, const std::string& item2)> onSwapItem;
+    std::function<void()> onAddRefreshNum;
+    std::function<void()> onPostSuccessLogicOver;
+    std::function<void()> AddOrRemoveStep;
+    std::function<void()> LevelGuidingStateChange;
+    std::function<void(int32_t value, int32_t totalValue)> OnWinBProcessChange;
+    std::function<void(engine::GameObject* effectGo, bool isCollect, std::function<void()> callback)> OnWinBCollectAnim;
+    std::function<void(int32_t value)> OnBoosterChargerChangeValue;
+    std::function<void()> OnBoosterChargerHandleTool;
+    std::function<engine::Vector3()> GetBoosterChargerPosition;
+    std::function<void()> OnRecoveryOver;
+    std::function<void()> OnRecoveryAddFailCount;
+    // A level failed to load (level id, reason); the next start is accepted.
+    std::function<void(int32_t levelId, const std::string& reason)> onLoadFailCallback;
+};
+
+class GameScene : public engine::Component {
+public:
+    static inline GameScene* Instance = nullptr;
+    static constexpr float calcInterval = 0.25f;
+    static constexpr int32_t RecoveryIterations = 50;
+    static constexpr int32_t MouseFingerId = INT32_MAX;
+
+    GameScene();
+    ~GameScene() override;
+
+    // ---- scene objects (set from the scene) ----
+    engine::Camera* mainCamera = nullptr;
+    engine::Camera* backCamera = nullptr;
+    engine::Camera* frontCamera = nullptr;
+    engine::Camera* topCamera = nullptr;
+    engine::GameObject* gameLayer = nullptr;
+    engine::GameObject* gameLayerClone = nullptr;
+    IViewFactory* ViewFactory = nullptr;
+    // Whether the pointer is over a UI element (none: never).
+    std::function<bool()> isPointerOverUi;
+
+    // Binds the board layer: the factory's game layer and the unanimated copy.
+    void setGameLayer(engine::GameObject* layer);
+
+    // ---- Lua: levels ----
+    void addLuaCallbacks(GameSceneCallbacks callbacks);
+    void playByLua(const nlohmann::json& paramTable);
+    // The pre-level boosters of a settings table ("tools" mapped through "propConfigs").
+    static std::vector<ToolVo> ReadBoosters(const nlohmann::json& paramTable);
+    void preLoad_setCurLevelById(int32_t levelId, const std::string& prefix, int64_t levelType, int32_t logicFps,
+                                 bool isNewMatch, const std::string& viewLods, const std::string& superPinwheelType,
+                                 bool isMaster);
+    void preLoad_start() {}
+    void play(const GameLogicInitData& initData);
+    void startLogic() { logicStart = true; }
+    void endLogic() { logicStart = false; }
+    void pauseLogic() { _logicPaused = true; }
+    void resumeLogic() { _logicPaused = false; }
+    bool logicPaused() const { return _logicPaused || !logicStart; }
+    bool GetIsLogicPaused() const { return logicPaused(); }
+    void destroy(bool isFast);
+    void GameLogicEndRelease(int32_t serial);
+    bool IsGameLogicDestroyed() const { return GameLogic::Instance == nullptr; }
+    GameLogic* GetGameLogic() const { return logic_.get(); }
+    GameViewLogic* GetGameViewLogic() const { return view_.get(); }
+    ::LevelData* GetLevelData() const { return logic_ ? logic_->levelData : nullptr; }
+    void ViewClearAllByRate(int32_t rate);
+    float GetAvgFrame() const { return _allGameTime > 0 ? static_cast<float>(_framesAllGame) / _allGameTime : 0.0f; }
+    float GetMinFrame() const { return _minFrame; }
+    float GetMaxFrame() const { return _maxFrame; }
+    void ResetFrameInfo() {
+        _framesAllGame = 0;
+        _allGameTime = 0;
+    }
+    int32_t GetMatchTimes() const;
+
+    // ---- Lua: commands (each one view-to-logic message of its own) ----
+    void enSuccessForce();
+    void enFailForce();
+    void editStep(int32_t step);
+    void addLeftStep(int32_t stepNum);
+    void useHammer() { guardedTool(UseToolType::Hammer); }
+    void useRake() { guardedTool(UseToolType::Rake); }
+    void useGlove() { guardedTool(UseToolType::Glove); }
+    void useCleaner() { guardedTool(UseToolType::Cleaner); }
+    bool cancleTool();
+    void AddToolMsg(UseToolType type);
+    bool isCanUseTool() const;
+    void usePlusFive(const std::vector<int32_t>& tools, int32_t step, int32_t from);
+    void addGuideValidCell(int32_t row, int32_t col);
+    void resetGuideValidCells();
+    void pauseToolLogic(int32_t from);
+    void resumeToolLogic(int32_t from);
+    void pauseDoubleClickLogic();
+    void resumeDoubleClickLogic();
+
+    // ---- Lua: queries ----
+    int32_t getLeftStep() const;
+    int32_t getUseStep() const;
+    bool isSwapState() const;
+    bool isToolState() const;
+    bool IsSuccess() const;
+    std::string GetViewCurrentState() const;
+    std::string getRemainTargetString() const;
+    int32_t getTargetRemainByIndex(int32_t index) const;
+    int32_t getBombItemNum() const { return logic_ ? logic_->bombItemNum : 0; }
+    int32_t getBombNum() const { return logic_ ? logic_->bombNum : 0; }
+    int32_t getBombCombinationNum() const { return logic_ ? logic_->bombCombinationNum : 0; }
+    std::optional<std::string> getItemRowCol(const std::string& itemTypeName, bool all) const;
+    engine::Vector3 getPositionByRowCol(int32_t row, int32_t col) const;
+
+    // ---- touches ----
+    bool IsForbiddenTouch() const { return forbiddenTouch || forbiddenTouchCount > 0; }
+    void setTouchEnabled(bool enabled) { forbiddenTouch = !enabled; }
+    void pauseTouchLogic();
+    void resumeTouchLogic();
+    bool isFingerTouchBoard() const { return currentTouchFingerId >= 0; }
+    static bool ViewForbidTouch();
+    bool isInTouchArea(engine::Vector2 boardPoint) const;
+    void onTouchBegin(engine::Vector3 screen);
+    void onTouchMoved(engine::Vector3 screen);
+    void onTouchEnded(engine::Vector3 screen);
+
+    // ---- replay of an interrupted level ----
+    // The record the next replay starts from (RecoveryLevelUtils.OperLog).
+    std::optional<GameOperLog> recoveryRecord;
+    void playByRecord();
+    void RecoveryOver();
+    // Moves of the record handed to the logic so far.
+    int32_t recoveryStepsFed() const { return recoveryStep_; }
+
+    // ---- the engine's calls ----
+    void FixedUpdate() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override {
+        if (!paused) lostFrame = true;
+    }
+    void OnDestroy() override;
+
+    // ---- state ----
+    bool forbiddenTouch = true;
+    int32_t forbiddenTouchCount = 0;
+    bool isInRecovery = false;
+    bool checkRecoveryTag = false;
+    bool _isFast = false;
+    bool lostFrame = false;
+    int32_t _framesAllGame = 0;
+    float _allGameTime = 0;
+    int32_t _framesCount = 0;
+    float _framesTime = 0;
+    float _minFrame = 1000;
+    float _maxFrame = 0;
+    int32_t currentTouchFingerId = -1;
+    bool logicStart = false;
+    bool _logicPaused = false;
+    bool useToolTag = false;
+    engine::Vector3 leftViewPos{};
+    // Notices gathered during a frame (an array; null when none).
+    nlohmann::json collectTargetTable;
+    // The board's cells in use as the view last saw them (the swap state's
+    // cell snapshot); the touch area is tested against it, never the logic's cells.
+    std::vector<std::vector<bool>> viewUsedCells;
+    // Fixed steps run since the level was created, and logic iterations.
+    int64_t fixedSteps = 0;
+    int64_t iterations = 0;
+
+private:
+    void newGameLogic(const GameLogicInitData& initData, std::shared_ptr<::LevelData> record);
+    void destroyRoots();
+    void subscribeViewEvents();
+    bool loadLevel(int32_t levelId, const std::optional<std::string>& prefix, int64_t levelType,
+                   const std::optional<std::string>& viewLods, const std::optional<std::string>& pinwheel,
+                   bool isMaster);
+    void readTouches();
+    void updateFrameStats(float dt);
+    void guardedTool(UseToolType type);
+    void feedRecovery();
+    void checkRecoveryOver();
+    engine::Vector3 boardPoint(engine::Vector3 screen, engine::GameObject* frame) const;
+    template <class T>
+    void post(const T& message);
+    void onTargetChange(const OnTargetChangeStruct& notice);
+
+    GameSceneCallbacks lua_;
+    std::unique_ptr<GameLogic> logic_;
+    std::unique_ptr<GameViewLogic> view_;
+    std::shared_ptr<::LevelData> record_;
+    int32_t levelSerial_ = 0;
+    // Replay: the record's moves in order, the next to feed, the idle countdown.
+    int32_t recoveryStep_ = 0;
+    int32_t recoverySwapNum_ = -1;
+    int32_t checkNum_ = 0;
+    int32_t preLogicFrame_ = 0;
+    int32_t preFrames_ = 0;
+    float recoveryOverAt_ = -1;
+};
+
+}  // namespace Core

@@ -1,0 +1,42 @@
+#include "match3/scene/level_asset_loader.h"
+
+#include <mutex>
+
+namespace Core {
+
+namespace {
+// Configuration reads come from loader workers too.
+std::mutex g_mutex;
+LevelAssetLoader::Callbacks g_cb;
+
+LevelAssetLoader::Callbacks snapshot() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_cb;
+}
+}  // namespace
+
+void LevelAssetLoader::Install(Callbacks callbacks) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_cb = std::move(callbacks);
+}
+
+bool LevelAssetLoader::Has(const std::string& path) {
+    auto f = snapshot().has;
+    return f && f(path);
+}
+
+engine::GameObject* LevelAssetLoader::Instantiate(const std::string& path) {
+    auto f = snapshot().instantiate;
+    return f ? f(path) : nullptr;
+}
+
+void LevelAssetLoader::Release(const std::string& path) {
+    if (auto f = snapshot().release) f(path);
+}
+
+std::optional<std::vector<uint8_t>> LevelAssetLoader::LoadText(const std::string& path) {
+    auto f = snapshot().loadText;
+    return f ? f(path) : std::nullopt;
+}
+
+}  // namespace Core

@@ -1,0 +1,285 @@
+#include "match3/scene/level_load_process_manager.h"
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "engine/time.h"
+#include "match3/board/game_logic.h"
+#include "match3/board/hit_manager.h"
+#include "match3/bridge/ab_test_logic_bridge.h"
+#include "match3/bridge/game_logic_bridge.h"
+#include "match3/bridge/match3_config_bridge.h"
+#include "match3/bridge/match3_log_bridge.h"
+#include "match3/bridge/system_info_bridge.h"
+#include "match3/bridge/time_bridge.h"
+#include "match3/config/collection_income_config.h"
+#include "match3/config/view_data_config.h"
+#include "match3/level/level_data.h"
+#include "match3/level/level_data_error.h"
+#include "match3/scene/game_logic_call.h"
+#include "match3/scene/game_message_view.h"
+#include "match3/scene/game_res_manager.h"
+#include "match3/scene/level_asset_loader.h"
+#include "match3/view/engine_view_z_order.h"
+#include "runtime/core/thread_pool.h"
+#include "runtime/logging/zb_debug.h"
+#include "runtime/platform/platform_tool.h"
+#include "runtime/platform/sys_config.h"
+
+namespace Core {
+
+using Framework::Tasks::Task;
+using Framework::Tasks::TaskCompletionSource;
+
+namespace {
+
+std::unique_ptr<LevelLoadProcessManager>& instanceSlot() {
+    static std::unique_ptr<LevelLoadProcessManager> instance;
+    return instance;
+}
+
+// Work on a pool worker; the task carries its failure.
+Task<void> onWorker(std::function<void()> work) {
+    TaskCompletionSource<void> tcs;
+    Framework::Tasks::ThreadPool::Post([work = std::move(work), tcs] {
+        try {
+            work();
+            tcs.SetResult();
+        } catch (...) {
+            tcs.SetException(std::current_exception());
+        }
+    });
+    return tcs.Task();
+}
+
+// A reader that reports a bad table fails its step.
+void require(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(std::string(what) + " could not be read");
+}
+
+// Every task of the list has finished; the first failure is rethrown.
+void waitAll(const std::vector<Task<void>>& tasks) {
+    for (const auto& t : tasks) t.Wait();
+    for (const auto& t : tasks) t.Result();
+}
+
+// Each task awaited in turn (continuing on the calling thread's context).
+Task<void> awaitAll(std::vector<Task<void>> tasks) {
+    for (auto& t : tasks) co_await t;
+}
+
+}  // namespace
+
+const char* LevelLoadProcessTypeName(LevelLoadProcessType t) {
+    switch (t) {
+        case LevelLoadProcessType::None: return "None";
+        case LevelLoadProcessType::InProgress: return "InProgress";
+        case LevelLoadProcessType::Completed: return "Completed";
+        case LevelLoadProcessType::Failed: return "Failed";
+    }
+    return "None";
+}
+
+LevelLoadProcessManager& LevelLoadProcessManager::Instance() {
+    auto& slot = instanceSlot();
+    if (!slot) slot = std::make_unique<LevelLoadProcessManager>();
+    return *slot;
+}
+
+void LevelLoadProcessManager::ResetForTests() { instanceSlot().reset(); }
+
+std::optional<std::string> LevelLoadProcessManager::MiddleName(int64_t levelType) {
+    if (levelType == 7) return std::string("Extra");
+    if (levelType == 6) return std::string("BonusCoin");
+    return std::nullopt;
+}
+
+bool LevelLoadProcessManager::IsNeedLoad(const LevelLoadParams& params) const {
+    if (!last_ || !(*last_ == params)) return true;
+    return ViewDataConfig::IsNeedLoad();
+}
+
+void LevelLoadProcessManager::LoadProcessHurry() {
+    if (ViewDataConfig::IsNeedLoad()) ViewDataConfig::HurryStart();
+}
+
+void LevelLoadProcessManager::fail(int32_t levelId, const std::string& reason) {
+    loadCompletedType = LevelLoadProcessType::Failed;
+    levelData_.reset();
+    last_.reset();
+    Match3LogBridge::LogError("LevelLoadProcessManager: level " + std::to_string(levelId) + " failed to load: " + reason);
+    if (onLoadFailed) onLoadFailed(levelId, reason);
+}
+
+void LevelLoadProcessManager::StartLoadProcess(const LevelLoadParams& params, bool isAsync) {
+    if (ZBDebug::EnableLog.load()) {
+        Match3LogBridge::Log("LevelLoadProcessManager.StartLoadProcess levelId: " + std::to_string(params.levelId) +
+                             ", levelDataType: " + params.levelDataType.value_or("") +
+                             ", levelType: " + std::to_string(params.levelType) +
+                             ", loadCompletedType: " + LevelLoadProcessTypeName(loadCompletedType));
+    }
+    if (loadCompletedType == LevelLoadProcessType::InProgress) return;
+    loadCompletedType = LevelLoadProcessType::InProgress;
+    InitBridge();
+    LogicTime::LogicFrameRate = params.logicFps;
+    GameLogic::isNewMatch = params.isNewMatch;
+    task_ = loadRoutine(params, isAsync);
+}
+
+Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync) {
+    std::vector<Task<void>> all;
+    std::vector<Task<void>> firstWave;
+    std::unique_ptr<::LevelData> record;
+    bool readLevel = false;
+    std::exception_ptr failure;
+    try {
+        const std::string lods = p.viewLods.value_or("");
+        // a. Engine configuration.
+        if (GameLogic::IsGameConfigNeedLoad(p.logicFps, p.isNewMatch, lods)) {
+            GameLogic::LoadMatchGameCore();
+            auto t = onWorker([fps = p.logicFps, nm = p.isNewMatch, lods] {
+                require(GameLogic::InitGameConfig(fps, nm, lods), "MatchGameCore");
+            });
+            all.push_back(t);
+            firstWave.push_back(t);
+        }
+        // b. Hit tables, by the pinwheel variant.
+        if (HitManager::IsNeedLoad(p.superPinwheelType)) {
+            HitManager::LoadTable(p.superPinwheelType);
+            all.push_back(onWorker([] { require(HitManager::ReadTable(), "HitSystem tables"); }));
+        }
+        // c. Income tables.
+        if (CollectionIncomeConfig::IsNeedLoad()) {
+            CollectionIncomeConfig::LoadTable();
+            all.push_back(onWorker([] { require(CollectionIncomeConfig::ReadTable(), "HitSystem/Income"); }));
+        }
+        // d. View template tables.
+        GameResManager& res = GameResManager::Instance();
+        if (res.IsNeedLoad()) {
+            res.Init();
+            res.LoadTable();
+            auto t = onWorker([&res] { require(res.ReadTable(), "InLevelViewConfig/GameRes_Element"); });
+            all.push_back(t);
+            firstWave.push_back(t);
+        }
+        // g. View configuration tables (the per-view clip tables on the calling thread).
+        if (ViewDataConfig::IsNeedLoad()) {
+            ViewDataConfig::LoadTable();
+            auto read = onWorker([] { ViewDataConfig::ReadTable(); });
+            if (!isAsync) read.Wait();
+            co_await read;
+            if (isAsync) {
+                co_await ViewDataConfig::LoadItemTableAsync();
+            } else {
+                ViewDataConfig::LoadItemTable();
+            }
+            auto items = onWorker([] { ViewDataConfig::ReadItemTable(); });
+            if (!isAsync) items.Wait();
+            co_await items;
+            ViewDataConfig::LoadOver();
+        }
+        // h. Drawing orders.
+        if (EngineViewZOrder::IsNeedLoad()) {
+            EngineViewZOrder::LoadTable();
+            auto t = onWorker([] { EngineViewZOrder::ReadTable(); });
+            all.push_back(t);
+            firstWave.push_back(t);
+        }
+        // k. The level record, unless the same level was loaded last.
+        readLevel = !(last_ && last_->levelId == p.levelId && last_->levelDataType == p.levelDataType &&
+                      last_->levelType == p.levelType && levelData_);
+        if (readLevel) {
+            levelData_.reset();
+            ++levelFileReads;
+            auto bytes = Match3ConfigBridge::LoadLevelDataBytes(p.levelId, p.levelDataType.value_or(""),
+                                                                MiddleName(p.levelType));
+            if (!bytes) throw std::runtime_error("no level file for level " + std::to_string(p.levelId));
+            auto parse = onWorker([&record, b = std::move(*bytes), id = p.levelId] {
+                record = LevelData::Load(b, "level_" + std::to_string(id));
+            });
+            all.push_back(parse);
+            firstWave.push_back(parse);
+        }
+        if (isAsync) {
+            co_await awaitAll(firstWave);
+        } else {
+            waitAll(firstWave);
+        }
+        if (record) levelData_ = std::move(record);
+        if (isAsync) {
+            co_await awaitAll(all);
+        } else {
+            waitAll(all);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Workers still running write only their own tables; wait for them
+        // so that nothing outlives this routine's locals.
+        for (const auto& t : all) t.Wait();
+        std::string reason = "unknown failure";
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            reason = e.what();
+        } catch (...) {
+        }
+        fail(p.levelId, reason);
+        co_return;
+    }
+    last_ = p;
+    loadCompletedType = LevelLoadProcessType::Completed;
+}
+
+void LevelLoadProcessManager::InitBridge() {
+    if (bridgeInited) return;
+    bridgeInited = true;
+    TimeBridge::SetRealtimeSource([] { return engine::Time::realtimeSinceStartup(); });
+    TimeBridge::SetTimeSource([] { return engine::Time::time(); });
+    TimeBridge::SetFixedTimeSource([] { return engine::Time::fixedTime(); });
+    TimeBridge::SetTimeScaleAccess([] { return engine::Time::timeScale(); },
+                                   [](float v) { engine::Time::SetTimeScale(v); });
+    if (PlatformTool* tool = PlatformTool::Instance()) SystemInfoBridge::SetDeviceUniqueIdentifier(tool->getDeviceID());
+    Match3LogBridge::SetLog([](std::string_view m) { ZBDebug::Log(m); });
+    Match3LogBridge::SetLogWarning([](std::string_view m) { ZBDebug::LogWarning(m); });
+    Match3LogBridge::SetLogError([](std::string_view m) { ZBDebug::LogError(m); });
+    Match3LogBridge::SetLogException([](std::string_view m) { ZBDebug::LogException(m); });
+    Match3ConfigBridge::SetDataPath(SysConfig::dataPath());
+    Match3ConfigBridge::SetPersistentDataPath(SysConfig::persistentDataPath());
+    Match3ConfigBridge::SetExistEntryAddress([](std::string_view name) {
+        auto path = Match3ConfigBridge::ConfigAssetPath(name);
+        return path && LevelAssetLoader::Has(*path);
+    });
+    Match3ConfigBridge::SetReadConfig([](std::string_view name) -> std::optional<Match3ConfigBridge::Bytes> {
+        auto path = Match3ConfigBridge::ConfigAssetPath(name);
+        if (!path) {
+            Match3LogBridge::LogError("Match3ConfigBridge.ReadConfig: refused table name " + std::string(name));
+            return std::nullopt;
+        }
+        if (!LevelAssetLoader::Has(*path)) return std::nullopt;
+        return LevelAssetLoader::LoadText(*path);
+    });
+    GameLogicBridge::Callbacks cb;
+    cb.initPostMain = [] { GameMessageView::Instance()->Init(); };
+    cb.postMain = [](std::function<void()> action) { GameMessageView::PostMain(std::move(action)); };
+    cb.isTestGame = [] { return false; };
+    cb.isTestGamePlaying = [] { return false; };
+    cb.isRobotRecoveryMode = [this] { return hasRecoveryRobot && hasRecoveryRobot(); };
+    _leftStep.store(0);
+    cb.setLeftStep = [this](int32_t n) { _leftStep.store(n, std::memory_order_relaxed); };
+    cb.getLeftStep = [this] { return _leftStep.load(std::memory_order_relaxed); };
+    cb.viewConsumeProcessManagerInit = [](ViewMessageProcessMap& map) {
+        GameLogicCall::ViewConsumeProcessManagerInit(map);
+    };
+    cb.initAnimationCurve = [](int32_t col, int32_t row) { GameLogicCall::Instance().initAnimationCurve(col, row); };
+    cb.getAnimationCurveDelta1 = [](float t) { return GameLogicCall::Instance().GetDelta(t); };
+    cb.getAnimationCurveDelta2 = [](float c, float l) { return GameLogicCall::Instance().GetDelta(c, l); };
+    cb.triggerBoardShaken = [](int32_t) {};
+    cb.preparePhoneShaken = [](int32_t) {};
+    GameLogicBridge::Install(std::move(cb));
+}
+
+}  // namespace Core

@@ -1,0 +1,296 @@
+// A sample level started by its id through the level scene: loaded, played by
+// scripted touches through the view-to-logic messages to its end, with the
+// view objects checked against the board; load failures, the replay of a
+// recorded level and the end-of-level release.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "match3/board/game_cell.h"
+#include "match3/items/game_item.h"
+#include "match3/rules/swap_tip_logic.h"
+#include "match3/scene/game_scene.h"
+#include "match3/scene/testing/scene_content.h"
+#include "match3/scene/testing/scene_driver.h"
+#include "match3/view/game_view_logic.h"
+#include "match3/view/new_view_manager.h"
+#include "match3/view/view.h"
+#include "match3/states/game_mode.h"
+
+namespace Core {
+namespace {
+
+
+// The content is made (and every registry reset) before the scene exists.
+struct ContentHolder {
+    scene_testing::SceneContent content;
+};
+
+class LevelSceneTest : public ::testing::Test, protected ContentHolder, public scene_testing::SceneDriver {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(content.problems.empty());
+        GameLogic::RobotFast = true;
+    }
+    void TearDown() override {
+        GameLogic::RobotFast = false;
+        GameLogic::isThreadLogic = true;
+    }
+
+    // The worker posts the release as its last step.
+    static void waitForRelease() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (GameMessageView::Pending() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    }
+    // A frame may hold no fixed step; the queue drains in the next one that does.
+    void releaseRuns() {
+        for (int i = 0; i < 10 && !scene->IsGameLogicDestroyed(); ++i) frame();
+    }
+
+    // Once the view has caught up and the logic's worker has left: every
+    // piece on the board has its view, at its cell.
+    void expectViewsMatchBoard() {
+        GameLogic* logic = scene->GetGameLogic();
+        ASSERT_NE(logic, nullptr);
+        for (int i = 0; i < 2000 && !logic->ViewCenter->NoLogicFrameExec(); ++i) frame();
+        for (int i = 0; i < 120; ++i) frame();  // the last view actions run out
+        scene->destroy(false);
+        // The end event posts the release; posting it is the worker's last step.
+        waitForRelease();
+        ASSERT_EQ(GameMessageView::Pending(), 1u);
+        int pieces = 0;
+        for (int32_t r = 0; r < logic->rows; ++r) {
+            for (int32_t c = 0; c < logic->cols; ++c) {
+                GameCell* cell = logic->getCell(r, c);
+                GameItem* item = cell != nullptr ? cell->item() : nullptr;
+                if (item == nullptr) continue;
+                ++pieces;
+                View* view = NewViewManager::FindItemViewByHashCode(item->GetHashCode());
+                ASSERT_NE(view, nullptr) << "no view for the piece at " << r << "," << c;
+                EXPECT_EQ(view->rowCol(), RowCol(r, c));
+                const Point p = NewViewManager::CellPoint(r, c);
+                EXPECT_NEAR(view->x(), p.x, 1e-3f);
+                EXPECT_NEAR(view->y(), p.y, 1e-3f);
+                ASSERT_NE(view->getSceneObject(), nullptr);
+                EXPECT_TRUE(view->getSceneObject()->activeSelf());
+            }
+        }
+        EXPECT_GT(pieces, 40);
+        releaseRuns();
+        EXPECT_TRUE(scene->IsGameLogicDestroyed());
+        EXPECT_EQ(scene->GetGameViewLogic(), nullptr);
+    }
+
+};
+
+// The whole road on one thread: 20 moves, then the fail state, then every
+// piece's view at its cell, then the release.
+TEST_F(LevelSceneTest, SampleLevelPlaysByTouchesToItsEnd) {
+    GameLogic::isThreadLogic = false;
+    start(1);
+    ASSERT_NE(scene->GetGameLogic(), nullptr) << (events.loadFailures.empty() ? "" : events.loadFailures[0].second);
+    const int moves = playToEnd(40);
+    EXPECT_EQ(moves, 20);  // the level's moves ran out
+    EXPECT_EQ(events.fails, 1);
+    EXPECT_EQ(events.successes + events.prepares, 0);
+    EXPECT_EQ(ignoredDrags, 0);
+    EXPECT_GE(events.swapStates, moves);
+    expectViewsMatchBoard();
+}
+
+// The logic on its worker, the view on this thread: touches go to the logic
+// and its messages to the view through the bus; the end releases both roots
+// on the main thread once the worker has left.
+TEST_F(LevelSceneTest, ThreadedSampleLevelPlaysByTouches) {
+    GameLogic::isThreadLogic = true;
+    start(1);
+    ASSERT_NE(scene->GetGameLogic(), nullptr);
+    playToEnd(6);
+    waitForMove(4000);
+    // The board's views were made from the worker's messages.
+    EXPECT_GT(NewViewManager::ItemViewDic.size(), 40u);
+    scene->destroy(false);
+    waitForRelease();
+    releaseRuns();
+    EXPECT_TRUE(scene->IsGameLogicDestroyed());
+    EXPECT_EQ(scene->GetGameViewLogic(), nullptr);
+    EXPECT_EQ(NewViewManager::ItemViewDic.size(), 0u);
+}
+
+TEST_F(LevelSceneTest, ALoadFailureIsReportedAndARetryReadsAgain) {
+    GameLogic::isThreadLogic = false;
+    const auto file = content.levels[2];
+    content.levels.erase(2);
+    start(2);
+    EXPECT_EQ(scene->GetGameLogic(), nullptr);
+    ASSERT_EQ(events.loadFailures.size(), 1u);
+    EXPECT_EQ(events.loadFailures[0].first, 2);
+    EXPECT_TRUE(LevelLoadProcessManager::Instance().LoadProcessFailed());
+    EXPECT_FALSE(LevelLoadProcessManager::Instance().lastLoad().has_value());
+
+    // A table reader that throws fails the load the same way.
+    content.levels[2] = {1, 2, 3, 4};
+    start(2);
+    EXPECT_EQ(scene->GetGameLogic(), nullptr);
+    EXPECT_EQ(events.loadFailures.size(), 2u);
+
+    content.levels[2] = file;
+    const int reads = LevelLoadProcessManager::Instance().levelFileReads;
+    start(2);
+    ASSERT_NE(scene->GetGameLogic(), nullptr);
+    EXPECT_EQ(LevelLoadProcessManager::Instance().levelFileReads, reads + 1);
+    EXPECT_TRUE(LevelLoadProcessManager::Instance().LoadProcessCompleted());
+    // The same level again reads no file.
+    start(2);
+    EXPECT_EQ(LevelLoadProcessManager::Instance().levelFileReads, reads + 1);
+    EXPECT_EQ(events.loadFailures.size(), 2u);
+}
+
+TEST_F(LevelSceneTest, AReplacedLevelsReleaseLeavesTheNewLevel) {
+    GameLogic::isThreadLogic = false;
+    start(1);
+    GameLogic* first = scene->GetGameLogic();
+    ASSERT_NE(first, nullptr);
+    scene->destroy(false);  // posts the first level's release
+    ASSERT_EQ(GameMessageView::Pending(), 1u);
+    start(3);  // a new level before the release ran
+    GameLogic* second = scene->GetGameLogic();
+    ASSERT_NE(second, nullptr);
+    for (int i = 0; i < 10 && GameMessageView::Pending() > 0; ++i) frame();  // the first level's release runs
+    EXPECT_EQ(GameMessageView::Pending(), 0u);
+    EXPECT_EQ(scene->GetGameLogic(), second);
+    EXPECT_EQ(GameLogic::Instance, second);
+    EXPECT_NE(scene->GetGameViewLogic(), nullptr);
+}
+
+TEST_F(LevelSceneTest, PausedLevelStillTakesMessagesButTheViewStands) {
+    GameLogic::isThreadLogic = false;
+    start(1);
+    ASSERT_TRUE(waitForMove());
+    scene->pauseLogic();
+    EXPECT_TRUE(scene->logicPaused());
+    const float clock = scene->GetGameLogic()->ViewCenter->ViewProcesses()->ReplayClock();
+    const int64_t steps = scene->fixedSteps;
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_GT(scene->fixedSteps, steps);
+    EXPECT_EQ(scene->GetGameLogic()->ViewCenter->ViewProcesses()->ReplayClock(), clock);
+    scene->resumeLogic();
+    EXPECT_FALSE(scene->logicPaused());
+}
+
+TEST_F(LevelSceneTest, RecoveryReplaysFiftyIterationsPerFixedStep) {
+    GameLogic::isThreadLogic = false;
+    start(3);
+    ASSERT_NE(scene->GetGameLogic(), nullptr);
+    const int moves = playToEnd(3);
+    ASSERT_EQ(moves, 3);
+    GameOperLog record = scene->GetGameLogic()->operLog;
+    ASSERT_EQ(record.logs.size(), 3u);
+    record.levelId = 3;
+    record.levelDataGroupPrefix = "Main";
+
+    scene->recoveryRecord = record;
+    scene->playByLua({{"isRecovery", true}, {"levelId", 99}});
+    hookView();
+    ASSERT_TRUE(scene->isInRecovery);
+    ASSERT_NE(scene->GetGameLogic(), nullptr);
+    EXPECT_TRUE(scene->GetGameLogic()->isRecoveryLogic);
+    int64_t lastSteps = 0;
+    for (int i = 0; i < 2000 && scene->isInRecovery; ++i) {
+        const int64_t before = scene->iterations;
+        frame();
+        if (scene->isInRecovery && scene->fixedSteps > lastSteps) {
+            EXPECT_EQ((scene->iterations - before) % GameScene::RecoveryIterations, 0);
+        }
+        lastSteps = scene->fixedSteps;
+    }
+    EXPECT_FALSE(scene->isInRecovery);
+    EXPECT_EQ(events.recoveryOver, 1);
+    EXPECT_EQ(scene->recoveryStepsFed(), 3);
+    EXPECT_EQ(events.viewUseSteps, 3);
+    EXPECT_EQ(scene->GetGameLogic()->seed, record.seed);
+    // Back to one iteration per step.
+    const int64_t before = scene->iterations;
+    const int64_t stepsBefore = scene->fixedSteps;
+    frame();
+    EXPECT_EQ(scene->iterations - before, scene->fixedSteps - stepsBefore);
+}
+
+TEST_F(LevelSceneTest, TouchSwitchesAndTheDrivingFinger) {
+    GameLogic::isThreadLogic = false;
+    scene->pauseTouchLogic();  // no level yet: nothing changes
+    EXPECT_EQ(scene->forbiddenTouchCount, 0);
+    start(1);
+    ASSERT_TRUE(waitForMove());
+    scene->pauseTouchLogic();
+    scene->pauseTouchLogic();
+    scene->resumeTouchLogic();
+    EXPECT_TRUE(scene->IsForbiddenTouch());
+    scene->resumeTouchLogic();
+    EXPECT_FALSE(scene->IsForbiddenTouch());
+
+    int outs = 0;
+    scene->GetGameViewLogic()->gameViewEvents.TouchBoardOut += [&] { ++outs; };
+    const Point inside = NewViewManager::CellPoint(4, 4);
+    // A finger outside the board drives nothing; a second one on the board does.
+    frame({touch(3, Point(100.0f, 100.0f), engine::TouchPhase::Began)});
+    EXPECT_EQ(outs, 1);
+    EXPECT_FALSE(scene->isFingerTouchBoard());
+    frame({touch(3, Point(100.0f, 100.0f), engine::TouchPhase::Stationary),
+           touch(5, inside, engine::TouchPhase::Began)});
+    EXPECT_EQ(scene->currentTouchFingerId, 5);
+    // A cancelled touch sends no end; a frame without touches frees the finger.
+    frame({touch(5, inside, engine::TouchPhase::Canceled)});
+    EXPECT_EQ(scene->currentTouchFingerId, 5);
+    frame();
+    EXPECT_EQ(scene->currentTouchFingerId, -1);
+}
+
+TEST_F(LevelSceneTest, FrameStatisticsSkipLongAndResumedFrames) {
+    GameLogic::isThreadLogic = false;
+    start(1);
+    for (int i = 0; i < 30; ++i) frame();  // two sample windows of 0.25 s
+    EXPECT_GT(scene->_framesAllGame, 0);
+    EXPECT_GE(scene->GetMaxFrame(), 30.0f);
+    EXPECT_LE(scene->GetMinFrame(), 61.0f);
+    scene->ResetFrameInfo();
+    EXPECT_EQ(scene->_framesAllGame, 0);
+    EXPECT_GE(scene->GetMaxFrame(), 30.0f);  // the extremes stay
+    scene->OnApplicationPause(false);
+    frame();
+    EXPECT_EQ(scene->_framesAllGame, 0);
+    frame();
+    EXPECT_EQ(scene->_framesAllGame, 1);
+}
+
+TEST(GameSceneBoosters, AMappedToolBecomesItsPropsAndAnUnmappedOneStays) {
+    nlohmann::json p = {{"tools", {{{"type", 104}, {"step", 3}}, {{"type", 107}, {"step", 2}, {"isUnlimited", true}}}},
+                        {"propConfigs",
+                         {{{"propId", 105}, {"toolTypeId", 107}, {"position", {{"row", 2}, {"col", 3}}}},
+                          {{"propId", 106}, {"toolTypeId", 107}}}}};
+    const std::vector<ToolVo> tools = GameScene::ReadBoosters(p);
+    ASSERT_EQ(tools.size(), 3u);
+    EXPECT_EQ(tools[0].type, 104);
+    EXPECT_EQ(tools[0].rowCol, RowCol(-1, -1));
+    EXPECT_EQ(tools[0].step, 3);
+    EXPECT_EQ(tools[0].index, 1);
+    EXPECT_FALSE(tools[0].isUnlimited);
+    EXPECT_EQ(tools[1].type, 105);
+    EXPECT_EQ(tools[1].rowCol, RowCol(2, 3));
+    EXPECT_EQ(tools[1].step, 0);
+    EXPECT_EQ(tools[1].index, 2);
+    EXPECT_TRUE(tools[1].isUnlimited);
+    EXPECT_EQ(tools[2].type, 106);
+    EXPECT_EQ(tools[2].rowCol, RowCol(-1, -1));
+    // Missing tables read as none.
+    EXPECT_TRUE(GameScene::ReadBoosters(nlohmann::json::object()).empty());
+}
+
+}  // namespace
+}  // namespace Core

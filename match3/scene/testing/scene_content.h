@@ -1,0 +1,240 @@
+#pragma once
+// Test helpers (header only): the content a level needs behind the level
+// asset loader (configuration tables as text assets, view templates as plain
+// scene objects) and the sample level files, with every process-wide table
+// and registry reset around a test.
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "match3/board/game_logic.h"
+#include "match3/board/hit_manager.h"
+#include "match3/bridge/game_logic_bridge.h"
+#include "match3/bridge/match3_config_bridge.h"
+#include "match3/bridge/match3_log_bridge.h"
+#include "match3/config/collection_income_config.h"
+#include "match3/config/game_config.h"
+#include "match3/config/game_config_table_generated.h"
+#include "match3/config/hit_infos_table_generated.h"
+#include "match3/config/in_level_view_generated.h"
+#include "match3/config/income_table_generated.h"
+#include "match3/config/item_hit_datas_table_generated.h"
+#include "match3/config/match_game_core_config.h"
+#include "match3/config/ring_map_table_generated.h"
+#include "match3/config/five_five_ring_map_table_generated.h"
+#include "match3/config/un_income_table_generated.h"
+#include "match3/config/view_data_config.h"
+#include "match3/level/level_data_json.h"
+#include "match3/scene/game_message_view.h"
+#include "match3/scene/game_res_manager.h"
+#include "match3/scene/game_res_table_generated.h"
+#include "match3/scene/level_asset_loader.h"
+#include "match3/scene/level_guide_extras_manager.h"
+#include "match3/scene/level_load_process_manager.h"
+#include "match3/view/engine_view_z_order.h"
+#include "match3/view/new_view_manager.h"
+#include "runtime/pools/main_thread_pool_manager.h"
+
+namespace Core::scene_testing {
+
+template <class B>
+std::vector<uint8_t> finished(B& b) {
+    return std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
+}
+
+inline std::string SourceDir() {
+    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+    return dir != nullptr ? dir : ".";
+}
+
+inline std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Every item kind that has a name gets a view id of its own.
+inline const std::vector<ItemType>& NamedItemTypes() {
+    static const std::vector<ItemType> types = [] {
+        std::vector<ItemType> out;
+        for (int32_t v = 1; v < 100000; ++v)
+            if (ItemTypeName(static_cast<ItemType>(v)) != nullptr) out.push_back(static_cast<ItemType>(v));
+        return out;
+    }();
+    return types;
+}
+
+inline int32_t ViewIdOf(ItemType t) {
+    const auto& all = NamedItemTypes();
+    return 1000 + static_cast<int32_t>(std::find(all.begin(), all.end(), t) - all.begin());
+}
+
+class SceneContent {
+public:
+    static constexpr const char* Root = "Assets/ConfigAssetsData/Data/";
+
+    SceneContent() {
+        ResetAll();
+        buildTables();
+        for (int id : {1, 2, 3, 4}) {
+            std::vector<uint8_t> bytes;
+            std::string error;
+            const std::string json = ReadText(SourceDir() + "/assets/levels/level_" + std::to_string(id) + ".json");
+            if (!LevelDataJson::ToBinary(json, bytes, error, true)) problems.push_back(error);
+            levels[id] = std::move(bytes);
+        }
+        LevelAssetLoader::Install(LevelAssetLoader::Callbacks{
+            [this](const std::string& path) { return texts.count(path) != 0 || path.rfind("Prefabs/", 0) == 0; },
+            [this](const std::string& path) -> engine::GameObject* {
+                if (path.rfind("Prefabs/", 0) != 0) return nullptr;
+                ++instantiated;
+                return engine::GameObject::Create(path);
+            },
+            [this](const std::string&) { ++released; },
+            [this](const std::string& path) -> std::optional<std::vector<uint8_t>> {
+                auto it = texts.find(path);
+                if (it == texts.end()) return std::nullopt;
+                return it->second;
+            }});
+        Match3ConfigBridge::SetLoadLevelConfigBytes(
+            [this](int32_t level, std::string_view, const std::optional<std::string>&)
+                -> std::optional<Match3ConfigBridge::Bytes> {
+                auto it = levels.find(level);
+                if (it == levels.end()) return std::nullopt;
+                return it->second;
+            });
+    }
+    ~SceneContent() {
+        ResetAll();
+        LevelAssetLoader::Install({});
+        Match3ConfigBridge::SetLoadLevelConfigBytes(nullptr);
+    }
+    SceneContent(const SceneContent&) = delete;
+    SceneContent& operator=(const SceneContent&) = delete;
+
+    static void ResetAll() {
+        engine::FrameDriver::Reset();
+        GameMessageView::ClearForTests();
+        HitManager::ResetForTest();
+        CollectionIncomeConfig::ResetForTest();
+        MatchGameCoreConfig::ResetForTest();
+        GameConfig::ResetForTest();
+        ViewDataConfig::ResetForTests();
+        EngineViewZOrder::ResetForTests();
+        GameResManager::ResetForTests();
+        LevelLoadProcessManager::ResetForTests();
+        MainThreadPoolManager::ClearPoolAfterGameScene();
+        GameLogic::Instance = nullptr;
+        GameLogic::isThreadLogic = true;
+        GameLogicBridge::Reset();
+    }
+
+    void setTable(const std::string& name, std::vector<uint8_t> bytes) { texts[Root + name + ".bytes"] = std::move(bytes); }
+
+    std::map<std::string, std::vector<uint8_t>> texts;
+    std::map<int32_t, std::vector<uint8_t>> levels;
+    int instantiated = 0;
+    int released = 0;
+    // Sample levels that did not convert.
+    std::vector<std::string> problems;
+
+private:
+    void buildTables() {
+        {
+            flatbuffers::FlatBufferBuilder b;
+            std::vector<flatbuffers::Offset<::HitSystem::HitInfos>> rows;
+            for (int id : {1005, 1006, 1007, 2001, 2002, 2003, 2004, 2005, 2007, 2008, 2009, 3001, 3002, 3003, 3004,
+                           3005, 4001, 4002})
+                rows.push_back(::HitSystem::CreateHitInfos(b, id, 0, 0, 1, 0, false, 1));
+            b.Finish(::HitSystem::CreateHitInfosTable(b, b.CreateVector(rows)));
+            setTable("HitSystem/HitInfos", finished(b));
+        }
+        {
+            flatbuffers::FlatBufferBuilder b;
+            std::vector<flatbuffers::Offset<::HitSystem::ItemHitDatas>> rows;
+            for (int32_t type : {40001, 40002, 40003, 40004, 40005}) {
+                auto in = b.CreateVector(std::vector<int32_t>{1005});
+                rows.push_back(::HitSystem::CreateItemHitDatas(b, type, 4, 1, true, true, 0, false, 0, 0, 0, in));
+            }
+            b.Finish(::HitSystem::CreateItemHitDatasTable(b, b.CreateVector(rows)));
+            setTable("HitSystem/ItemHitDatas", finished(b));
+        }
+        {
+            flatbuffers::FlatBufferBuilder b;
+            std::vector<flatbuffers::Offset<::HitSystem::Income>> rows{::HitSystem::CreateIncome(
+                b, 1, b.CreateString("Bomb"), b.CreateVector(std::vector<int64_t>{1, 1, 1}))};
+            b.Finish(::HitSystem::CreateIncomeTable(b, b.CreateVector(rows)));
+            setTable("HitSystem/Income", finished(b));
+            flatbuffers::FlatBufferBuilder u;
+            u.Finish(::HitSystem::CreateUnIncomeTable(u));
+            setTable("HitSystem/UnIncome", finished(u));
+        }
+        for (auto name : MatchGameCoreConfig::TableNames) {
+            flatbuffers::FlatBufferBuilder b;
+            std::vector<flatbuffers::Offset<MatchGameCore::Ring>> rings{
+                MatchGameCore::CreateRing(b, 1, b.CreateVector(std::vector<int16_t>{2}))};
+            auto r = b.CreateVector(rings);
+            std::vector<flatbuffers::Offset<MatchGameCore::KeyFrame>> frames{MatchGameCore::CreateKeyFrame(b, 8)};
+            auto f = b.CreateVector(frames);
+            b.Finish(MatchGameCore::CreateRingMapTable(b, r, r, f));
+            setTable("MatchGameCore/" + std::string(name), finished(b));
+        }
+        {
+            flatbuffers::FlatBufferBuilder b;
+            b.Finish(MatchGameCore::FiveFiveRingMapTableBuilder(b).Finish());
+            setTable("MatchGameCore/FiveFiveRingMap", finished(b));
+        }
+        {
+            flatbuffers::FlatBufferBuilder b;
+            MatchGameCore::GameConfigTableBuilder t(b);
+            const auto& d = GameConfig::DefaultFallActionFrames;
+            t.add_FallActionFrames1(d[0]);
+            t.add_FallActionFrames2(d[1]);
+            t.add_FallActionFrames3(d[2]);
+            t.add_FallActionFrames4(d[3]);
+            t.add_FallActionFrames5(d[4]);
+            t.add_FallActionFrames6(d[5]);
+            t.add_FallActionFrames7(d[6]);
+            t.add_FallActionFrames8(d[7]);
+            t.add_FallActionFrames9(d[8]);
+            b.Finish(t.Finish());
+            setTable("MatchGameCore/GameConfig", finished(b));
+        }
+        {
+            flatbuffers::FlatBufferBuilder b;
+            std::vector<flatbuffers::Offset<InLevelView::InLevelItem>> rows;
+            int32_t id = 1000;
+            for (ItemType t : NamedItemTypes())
+                rows.push_back(InLevelView::CreateInLevelItem(b, static_cast<int32_t>(t), 100, id++, b.CreateString("")));
+            b.Finish(InLevelView::CreateInLevelItemTable(b, b.CreateVector(rows)));
+            setTable("InLevelView/InLevelItem", finished(b));
+            flatbuffers::FlatBufferBuilder e;
+            std::vector<flatbuffers::Offset<InLevelView::InLevelEffect>> none;
+            e.Finish(InLevelView::CreateInLevelEffectTable(e, e.CreateVector(none)));
+            setTable("InLevelView/InLevelEffect", finished(e));
+        }
+        {
+            flatbuffers::FlatBufferBuilder b;
+            std::vector<flatbuffers::Offset<GameResConfig::GameRes>> rows;
+            int32_t id = 1000;
+            for (ItemType t : NamedItemTypes()) {
+                const std::string path = std::string("Prefabs/") + ItemTypeName(t) + ".prefab";
+                rows.push_back(GameResConfig::CreateGameRes(b, id++, b.CreateString(ItemTypeName(t)),
+                                                            b.CreateString(path), b.CreateString(""), false));
+            }
+            b.Finish(GameResConfig::CreateGameResTable(b, b.CreateVector(rows)));
+            setTable("InLevelViewConfig/GameRes_Element", finished(b));
+        }
+    }
+};
+
+}  // namespace Core::scene_testing

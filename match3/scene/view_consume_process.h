@@ -1,0 +1,97 @@
+#pragma once
+// The base of the logic-to-view consumers: one map per served record type
+// from a key to a copy of the record. GetResult copies the record out of its
+// pool slot (the slot is reused once the frame is handed back) and keeps it
+// under a fresh key; ProcessMessage plays the copy kept under the key and
+// forgets it. Types are tried in the order they are listed.
+
+#include <cstdint>
+#include <memory>
+#include <tuple>
+#include <unordered_map>
+
+#include "match3/bus/consumer.h"
+#include "match3/bus/message_pool_manager.h"
+#include "match3/bus/view_consume_process_manager.h"
+#include "match3/core/hash_code_generator.h"
+
+namespace Core {
+
+template <class Derived, class... Ts>
+class ViewConsumeProcess : public IMessageProcess {
+public:
+    int32_t GetResult(MessagePoolObjectHandle* handle, const MessageLocation& location) override {
+        int32_t key = 0;
+        if (handle != nullptr) ((key == 0 && take<Ts>(*handle, location, key)), ...);
+        return key;
+    }
+
+    void ProcessMessage(IConsumeProcess* consumeProcess, int32_t produceFrame, int32_t key) override {
+        bool done = false;
+        ((done = done || play<Ts>(consumeProcess, produceFrame, key)), ...);
+    }
+
+    // Copies still waiting to be played.
+    size_t HeldCount() const {
+        size_t n = 0;
+        std::apply([&n](const auto&... maps) { ((n += maps.size()), ...); }, maps_);
+        return n;
+    }
+
+private:
+    template <class T>
+    bool take(MessagePoolObjectHandle& handle, const MessageLocation& location, int32_t& key) {
+        T record{};
+        if (!handle.Get(location, record)) return false;
+        key = GUIDGenerator::GenGUID();
+        std::get<std::unordered_map<int32_t, T>>(maps_).insert_or_assign(key, record);
+        return true;
+    }
+
+    template <class T>
+    bool play(IConsumeProcess* consumeProcess, int32_t produceFrame, int32_t key) {
+        auto& map = std::get<std::unordered_map<int32_t, T>>(maps_);
+        auto it = map.find(key);
+        if (it == map.end()) return false;
+        const T record = it->second;
+        map.erase(it);
+        static_cast<Derived*>(this)->Play(consumeProcess, produceFrame, record);
+        return true;
+    }
+
+    std::tuple<std::unordered_map<int32_t, Ts>...> maps_;
+};
+
+// The share data record of a played message: found only when the message is
+// played by the view's consume process and the store holds a record of type
+// D under the id. A record found is released once the guard goes away.
+template <class D>
+class ShareDataUse {
+public:
+    ShareDataUse(IConsumeProcess* consumeProcess, uint32_t instanceId, bool releaseOtherType = true) {
+        auto* manager = dynamic_cast<ViewConsumeProcessManager*>(consumeProcess);
+        consumer_ = manager != nullptr ? manager->GetConsumer() : nullptr;
+        if (consumer_ == nullptr) return;
+        std::shared_ptr<IShareData> any = consumer_->GetReadOnly(instanceId);
+        if (!any) return;
+        data_ = std::dynamic_pointer_cast<D>(any);
+        if (data_ || releaseOtherType) id_ = instanceId;
+    }
+    ~ShareDataUse() {
+        if (consumer_ != nullptr && id_ != 0) consumer_->AddRequestRelease(id_);
+    }
+    ShareDataUse(const ShareDataUse&) = delete;
+    ShareDataUse& operator=(const ShareDataUse&) = delete;
+
+    // Shared, so that delayed view work may keep it past the release.
+    const std::shared_ptr<D>& get() const { return data_; }
+    explicit operator bool() const { return data_ != nullptr; }
+    const D* operator->() const { return data_.get(); }
+
+private:
+    Consumer* consumer_ = nullptr;
+    uint32_t id_ = 0;
+    std::shared_ptr<D> data_;
+};
+
+}  // namespace Core

@@ -1,0 +1,207 @@
+#include "services/lua/game_scene_bindings.h"
+
+#include <lua.hpp>
+
+#include <string>
+
+#include "match3/scene/game_scene.h"
+#include "services/lua/binding/lua_binding.h"
+
+namespace Services {
+
+namespace {
+
+constexpr int MaxDepth = 16;
+
+nlohmann::json valueAt(lua_State* L, int idx, int depth);
+
+nlohmann::json tableAt(lua_State* L, int idx, int depth) {
+    idx = lua_absindex(L, idx);
+    if (depth >= MaxDepth) return nullptr;
+    const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, idx));
+    // A sequence with nothing beside it reads as an array.
+    lua_Integer count = 0;
+    lua_pushnil(L);
+    while (lua_next(L, idx) != 0) {
+        ++count;
+        lua_pop(L, 1);
+    }
+    if (n > 0 && count == n) {
+        nlohmann::json out = nlohmann::json::array();
+        for (lua_Integer i = 1; i <= n; ++i) {
+            lua_rawgeti(L, idx, i);
+            out.push_back(valueAt(L, -1, depth + 1));
+            lua_pop(L, 1);
+        }
+        return out;
+    }
+    nlohmann::json out = nlohmann::json::object();
+    lua_pushnil(L);
+    while (lua_next(L, idx) != 0) {
+        std::string key;
+        if (lua_type(L, -2) == LUA_TSTRING) {
+            key = lua_tostring(L, -2);
+        } else if (lua_isinteger(L, -2)) {
+            key = std::to_string(lua_tointeger(L, -2));
+        }
+        if (!key.empty()) {
+            nlohmann::json v = valueAt(L, -1, depth + 1);
+            if (!v.is_null()) out[key] = std::move(v);
+        }
+        lua_pop(L, 1);
+    }
+    return out;
+}
+
+nlohmann::json valueAt(lua_State* L, int idx, int depth) {
+    switch (lua_type(L, idx)) {
+        case LUA_TBOOLEAN: return lua_toboolean(L, idx) != 0;
+        case LUA_TNUMBER:
+            if (lua_isinteger(L, idx)) return static_cast<int64_t>(lua_tointeger(L, idx));
+            return lua_tonumber(L, idx);
+        case LUA_TSTRING: return std::string(lua_tostring(L, idx));
+        case LUA_TTABLE: return tableAt(L, idx, depth);
+        default: return nullptr;
+    }
+}
+
+Lua::LuaTable jsonToLua(lua_State* L, const nlohmann::json& j);
+
+void pushJson(lua_State* L, const nlohmann::json& j) {
+    if (j.is_boolean()) {
+        lua_pushboolean(L, j.get<bool>() ? 1 : 0);
+    } else if (j.is_number_integer()) {
+        lua_pushinteger(L, j.get<int64_t>());
+    } else if (j.is_number()) {
+        lua_pushnumber(L, j.get<double>());
+    } else if (j.is_string()) {
+        lua_pushstring(L, j.get<std::string>().c_str());
+    } else if (j.is_array()) {
+        lua_createtable(L, static_cast<int>(j.size()), 0);
+        lua_Integer i = 1;
+        for (const auto& v : j) {
+            pushJson(L, v);
+            lua_rawseti(L, -2, i++);
+        }
+    } else if (j.is_object()) {
+        lua_createtable(L, 0, static_cast<int>(j.size()));
+        for (const auto& [k, v] : j.items()) {
+            pushJson(L, v);
+            lua_setfield(L, -2, k.c_str());
+        }
+    } else {
+        lua_pushnil(L);
+    }
+}
+
+Lua::LuaTable jsonToLua(lua_State* L, const nlohmann::json& j) {
+    pushJson(L, j);
+    Lua::LuaTable t(L, -1);
+    lua_pop(L, 1);
+    return t;
+}
+
+// Each callback of the table, called with the table first.
+Core::GameSceneCallbacks bindCallbacks(const Lua::LuaTable& self) {
+    Core::GameSceneCallbacks cb;
+    auto fn = [&self](const char* name) { return self.TryGet<Lua::LuaFunction>(name); };
+    lua_State* L = self.HostState();
+    if (auto f = fn("onStepChangeCallback")) cb.onStepChangeCallback = [self, f = *f](int32_t l, int32_t u) { f.Call(self, l, u); };
+    if (auto f = fn("onTargetChangeCallback")) {
+        cb.onTargetChangeCallback = [self, f = *f, L](const nlohmann::json& t) { f.Call(self, jsonToLua(L, t)); };
+    }
+    if (auto f = fn("onSuccessCallback")) cb.onSuccessCallback = [self, f = *f] { f.Call(self); };
+    if (auto f = fn("onFailCallback")) cb.onFailCallback = [self, f = *f](int32_t step) { f.Call(self, step); };
+    if (auto f = fn("onPrepareSuccess")) cb.onPrepareSuccess = [self, f = *f] { f.Call(self); };
+    if (auto f = fn("onPostSuccessEffectTrigger")) {
+        cb.onPostSuccessEffectTrigger = [self, f = *f, L](const nlohmann::json& t) { f.Call(self, jsonToLua(L, t)); };
+    }
+    if (auto f = fn("onPostSuccessStepToEffect")) {
+        cb.onPostSuccessStepToEffect = [self, f = *f, L](const nlohmann::json& t) { f.Call(self, jsonToLua(L, t)); };
+    }
+    if (auto f = fn("onUseProp")) cb.onUseProp = [self, f = *f](int32_t p) { f.Call(self, p); };
+    if (auto f = fn("onConfirmUseProp")) cb.onConfirmUseProp = [self, f = *f](int32_t p) { f.Call(self, p); };
+    if (auto f = fn("onToolChange")) cb.onToolChange = [self, f = *f](int32_t a, int32_t b) { f.Call(self, a, b); };
+    if (auto f = fn("onStateEnter")) cb.onStateEnter = [self, f = *f](int32_t s) { f.Call(self, s); };
+    if (auto f = fn("onTargetCompleteCallback")) cb.onTargetCompleteCallback = [self, f = *f] { f.Call(self); };
+    if (auto f = fn("onSetLeftViewComplete")) cb.onSetLeftViewComplete = [self, f = *f] { f.Call(self); };
+    if (auto f = fn("onSwapItem")) {
+        cb.onSwapItem = [self, f = *f](const std::string& a, const std::string& b) { f.Call(self, a, b); };
+    }
+    if (auto f = fn("onAddRefreshNum")) cb.onAddRefreshNum = [self, f = *f] { f.Call(self); };
+    if (auto f = fn("onPostSuccessLogicOver")) cb.onPostSuccessLogicOver = [self, f = *f] { f.Call(self); };
+    if (auto f = fn("AddOrRemoveStep")) cb.AddOrRemoveStep = [self, f = *f] { f.Call(self); };
+    if (auto f = fn("LevelGuidingStateChange")) cb.LevelGuidingStateChange = [self, f = *f] { f.Call(self); };
+    if (auto f = fn("OnWinBProcessChange")) {
+        cb.OnWinBProcessChange = [self, f = *f](int32_t v, int32_t t) { f.Call(self, v, t); };
+    }
+    if (auto f = fn("OnBoosterChargerChangeValue")) {
+        cb.OnBoosterChargerChangeValue = [self, f = *f](int32_t v) { f.Call(self, v); };
+    }
+    if (auto f = fn("OnBoosterChargerHandleTool")) cb.OnBoosterChargerHandleTool = [self, f = *f] { f.Call(self); };
+    if (auto f = fn("OnRecoveryOver")) cb.OnRecoveryOver = [self, f = *f] { f.Call(self); };
+    if (auto f = fn("OnRecoveryAddFailCount")) cb.OnRecoveryAddFailCount = [self, f = *f] { f.Call(self); };
+    if (auto f = fn("onLoadFailCallback")) {
+        cb.onLoadFailCallback = [self, f = *f](int32_t id, const std::string& why) { f.Call(self, id, why); };
+    }
+    return cb;
+}
+
+}  // namespace
+
+nlohmann::json LuaTableToJson(const Lua::LuaTable& table) {
+    if (!table.IsValid()) return nlohmann::json::object();
+    lua_State* L = table.HostState();
+    table.Push(L);
+    nlohmann::json out = lua_istable(L, -1) ? tableAt(L, -1, 0) : nlohmann::json::object();
+    lua_pop(L, 1);
+    return out;
+}
+
+}  // namespace Services
+
+void InstallGameSceneBindings(Lua::Env& env) {
+    using Core::GameScene;
+    Lua::Class<GameScene>(env, "GameScene")
+        .StaticProperty("Instance", [] { return GameScene::Instance; })
+        .Method("addLuaCallbacks",
+                [](GameScene* s, Lua::LuaTable t) { s->addLuaCallbacks(Services::bindCallbacks(t)); })
+        .Method("playByLua", [](GameScene* s, Lua::LuaTable t) { s->playByLua(Services::LuaTableToJson(t)); })
+        .Method("preLoad_setCurLevelById", &GameScene::preLoad_setCurLevelById)
+        .Method("startLogic", &GameScene::startLogic)
+        .Method("endLogic", &GameScene::endLogic)
+        .Method("pauseLogic", &GameScene::pauseLogic)
+        .Method("resumeLogic", &GameScene::resumeLogic)
+        .Method("logicPaused", &GameScene::logicPaused)
+        .Method("destroy", &GameScene::destroy)
+        .Method("IsGameLogicDestroyed", &GameScene::IsGameLogicDestroyed)
+        .Method("setTouchEnabled", &GameScene::setTouchEnabled)
+        .Method("pauseTouchLogic", &GameScene::pauseTouchLogic)
+        .Method("resumeTouchLogic", &GameScene::resumeTouchLogic)
+        .Method("enSuccessForce", &GameScene::enSuccessForce)
+        .Method("enFailForce", &GameScene::enFailForce)
+        .Method("editStep", &GameScene::editStep)
+        .Method("addLeftStep", &GameScene::addLeftStep)
+        .Method("useHammer", &GameScene::useHammer)
+        .Method("useRake", &GameScene::useRake)
+        .Method("useGlove", &GameScene::useGlove)
+        .Method("useCleaner", &GameScene::useCleaner)
+        .Method("cancleTool", &GameScene::cancleTool)
+        .Method("isCanUseTool", &GameScene::isCanUseTool)
+        .Method("getLeftStep", &GameScene::getLeftStep)
+        .Method("getUseStep", &GameScene::getUseStep)
+        .Method("isSwapState", &GameScene::isSwapState)
+        .Method("IsSuccess", &GameScene::IsSuccess)
+        .Method("GetViewCurrentState", &GameScene::GetViewCurrentState)
+        .Method("getRemainTargetString", &GameScene::getRemainTargetString)
+        .Method("GetMatchTimes", &GameScene::GetMatchTimes)
+        .Method("GetAvgFrame", &GameScene::GetAvgFrame)
+        .Method("GetMinFrame", &GameScene::GetMinFrame)
+        .Method("GetMaxFrame", &GameScene::GetMaxFrame)
+        .Method("ResetFrameInfo", &GameScene::ResetFrameInfo)
+        .Property("isInRecovery", [](GameScene* s) { return s->isInRecovery; },
+                  [](GameScene* s, bool v) { s->isInRecovery = v; })
+        .Property("useToolTag", [](GameScene* s) { return s->useToolTag; },
+                  [](GameScene* s, bool v) { s->useToolTag = v; })
+        .Property("IsForbiddenTouch", [](GameScene* s) { return s->IsForbiddenTouch(); });
+}
