@@ -1,5 +1,7 @@
 #include "match3/bridge/game_logic_bridge.h"
 
+#include <atomic>
+
 #include <chrono>
 #include <mutex>
 
@@ -105,5 +107,13 @@ std::vector<patchConfig> GameLogicBridge::TransPatchConfig(const nlohmann::json&
     }
     return out;
 }
+
+namespace {
+// Written by the logic thread, read by the host's screens.
+std::atomic<int32_t> g_leftStep{0};
+}  // namespace
+
+int32_t GameLogicBridge::GetLeftStep() { return g_leftStep.load(std::memory_order_acquire); }
+void GameLogicBridge::SetLeftStep(int32_t value) { g_leftStep.store(value, std::memory_order_release); }
 
 }  // namespace Core

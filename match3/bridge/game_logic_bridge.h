@@ -44,6 +44,10 @@ public:
     static void ViewConsumeProcessManagerInit(ViewMessageProcessMap& map);
     static void SetIsTestGame(bool value);
 
+    // The host's count of moves left; the logic reads and writes it through here.
+    static int32_t GetLeftStep();
+    static void SetLeftStep(int32_t value);
+
     // A seed from the host's clock, for draws that need no replay.
     static uint32_t ClockSeed();
     static void SetClockSeedSource(std::function<uint32_t()> source);

@@ -28,6 +28,16 @@ public:
         std::vector<int32_t> tools;
         int32_t source = 0;
     };
+    // One booster or tool operation: kind, cells, the swap-state entry count and its own value
+    // (start-booster index and step, pause source and whether paused).
+    struct ToolEntry {
+        int32_t kind = 0;  // 0 start booster, 1 tool used, 2 tool put down, 3 pause
+        int32_t tool = 0;
+        std::vector<RowCol> cells;
+        int32_t enterSwapNum = 0;
+        int32_t value = 0;
+        bool flag = false;
+    };
     using Writer = std::function<void(const GameOperLog&)>;
 
     bool saveTag = true;
@@ -61,6 +71,25 @@ public:
         failBacks.push_back({stepNum, std::move(tools), source});
         needSave = true;
     }
+    void onAddTool(int32_t type, int32_t row, int32_t col, int32_t index, bool isUnlimited, int32_t stepNum) {
+        toolOps.push_back({0, type, {RowCol(row, col)}, index, stepNum, isUnlimited});
+        needSave = true;
+    }
+    void onUseTool(const std::vector<RowCol>& cells, int32_t toolCode, int32_t enterSwapNum) {
+        toolOps.push_back({1, toolCode, cells, enterSwapNum, 0, false});
+        needSave = true;
+    }
+    // A tool put down; logged with its code plus 100.
+    void OnCancelTool(int32_t toolCode, int32_t enterSwapNum) {
+        toolOps.push_back({2, toolCode + 100, {}, enterSwapNum, 0, false});
+        needSave = true;
+    }
+    void onPauseToolState(int32_t enterSwapNum, int32_t from, bool paused) {
+        toolOps.push_back({3, 0, {}, enterSwapNum, from, paused});
+        needSave = true;
+    }
+    std::vector<ToolEntry> toolOps;
+
     // Writes the record when saving is on and it changed since the last save.
     void Save() {
         if (!needSave) return;

@@ -32,6 +32,8 @@ private:
 class ProduceNewBalloonContext {
 public:
     int32_t remainNum = 0;
+    // The balloon goal is met: no more are produced.
+    bool produceCloseTag = false;
     void RemoveNum(int32_t n) { remainNum -= n; }
 };
 

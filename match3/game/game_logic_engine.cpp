@@ -218,6 +218,7 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
 
     auto own = [this](auto* s) {
         ownedStates_.emplace_back(s);
+        fsm.registerState(s);
         return s;
     };
     fallMatchState = own(new FallMatchState());
@@ -244,6 +245,8 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
     swapTipSource = [this] { return swapTipLogic->getSwapTips(); };
     hasSwapTipSource = [this] { return swapTipLogic->hasSwapTip(); };
     levelInit = [this] { init(); };
+    addStableHandleByItemType = [this](ItemType type) { stableState->addStableHandleByItemType(type); };
+    destroyGenCoin = [this](GameItem* item) { postSuccessState->DestroyGenCoin(item); };
     logicMessageProcesses = [](LogicConsumeProcessManager& manager) { RegisterLogicConsumeProcesses(manager); };
     matchRectListener = [this](int32_t minR, int32_t maxR, int32_t minC, int32_t maxC) {
         swapTipLogic->setMatchRect(minR, maxR, minC, maxC);

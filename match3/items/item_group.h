@@ -84,6 +84,9 @@ public:
 class IWaterItemGroup : public ItemGroup {
 public:
     virtual void HideOneWaterWave(int32_t row, int32_t col) = 0;
+    // Between moves the waves come back; the water cells counted.
+    virtual void refreshAllWaterWave() {}
+    virtual int32_t GetWaterNum() { return 0; }
 };
 
 class IJamItemGroup : public ItemGroup {
