@@ -258,5 +258,66 @@ TEST(MoveStateMachine, SuccessAddsEventItemsOnlyWithMovesLeft) {
     }
 }
 
+// An every-time handler whose items act for a given number of runs.
+class ActingHandler final : public StableHandler {
+public:
+    explicit ActingHandler(int acts) : StableHandler(6, StableHandlerRunType::EveryTime), acts_(acts) {}
+    std::string name() const override { return "ActingHandler"; }
+    bool run() override {
+        ++runs;
+        return acts_-- > 0;
+    }
+    int runs = 0;
+
+private:
+    int acts_;
+};
+
+TEST(StablePhase, AHandlerWhoseItemsActBringsTheStateBackUntilTheyStop) {
+    StateLevel level;
+    GameLogic& l = level.L();
+    auto owned = std::make_unique<ActingHandler>(2);
+    ActingHandler* handler = owned.get();
+    l.stableState->addStableHandle(std::move(owned));
+    l.stableState->addStableHandle(std::make_unique<ActingHandler>(5));  // same name: ignored
+    EXPECT_EQ(l.stableState->stableHandlers.size(), 2u);  // with the board's own
+    int visits = 0;
+    l.gameEvents.onStateEnter.add([&](BaseState* s) { visits += s == l.stableState ? 1 : 0; });
+    level.enter(l.fallMatchState);
+    for (int i = 0; i < 40 && l.fsm.currentState() != l.refreshState; ++i) level.step();
+    EXPECT_EQ(l.fsm.currentState(), l.refreshState);
+    EXPECT_EQ(handler->runs, 3);
+    EXPECT_EQ(visits, 3);
+    // A one-time handler registered during play lets every handler run again.
+    l.stableState->addStableHandle(std::make_unique<OnceHandler>());
+    EXPECT_TRUE(std::none_of(l.stableState->hasRunMap.begin(), l.stableState->hasRunMap.end(), [](bool b) { return b; }));
+    // After a tool only the rising handlers keep their turn.
+    l.stableState->refreshHandlerOnToolState();
+    EXPECT_TRUE(l.stableState->needEnter());
+}
+
+TEST(BonusTime, WithNoMovesLeftTheEndFollowsThirtyFramesAfterTheBoardSettles) {
+    StateLevel level;
+    GameLogic& l = level.L();
+    level.mode().stepMode.setLeftStep(0);
+    level.enter(l.postSuccessState);
+    const int64_t seed = l.randomizer.seed();
+    l.postSuccessState->startBonusLogic();
+    EXPECT_EQ(l.hurryTag(), 1);
+    int steps = 0;
+    while (!level.mode().isPostSuccessOver && steps < 100) {
+        level.step();
+        ++steps;
+    }
+    EXPECT_TRUE(level.mode().isPostSuccessOver);
+    EXPECT_EQ(l.hurryTag(), 2);
+    EXPECT_NE(l.randomizer.seed(), seed);  // both shuffles drew
+    // 1 frame to the first phase (2 passes), a settled step that turns nothing, one more, then 30 frames.
+    EXPECT_GE(steps, 32);
+    EXPECT_LE(steps, 40);
+    EXPECT_EQ(PostSuccessState::CalcCoinNum(ItemType::Bomb), 1);
+    EXPECT_EQ(PostSuccessState::CalcCoinNum(ItemType::Color), 0);
+}
+
 }  // namespace
 }  // namespace Core
