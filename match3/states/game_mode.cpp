@@ -451,7 +451,8 @@ void GameMode::Release() {
     for (auto& unhook : unhooks_) unhook();
     unhooks_.clear();
     toolLogic.reset();
-    level_ = level_ != nullptr ? level_ : nullptr;
+    // The level's hits no longer reach the charger that goes with the tool state.
+    if (level_ != nullptr && toolState && toolState->battlePassToolLogic) level_->battlePassToolLogic = nullptr;
 }
 
 }  // namespace Core

@@ -101,8 +101,18 @@ TEST(MoveStatesThreaded, MainRoadReachesTheViewInLogicTimeOrder) {
     }
     tickUntil([&] { return rests.load() >= 2; });
     ASSERT_GE(rests.load(), 2);
-    // Let the view replay what the logic has produced up to its rest.
-    for (int i = 0; i < 200; ++i) logic->UpdateGameMessageMode(false, 1.0f / 60.0f);
+    // The view replays what the logic produced up to its second rest: the swap state left, entered again.
+    auto code = [](const std::string& line) {
+        return std::stoi(line.substr(line.find(':') + 1, line.find('@') - line.find(':') - 1));
+    };
+    tickUntil([&] {
+        bool left = false;
+        for (const std::string& line : seen) {
+            if (code(line) == 92) left = true;
+            if (left && code(line) == 90) return true;
+        }
+        return false;
+    });
     logic->CloseGameMessageMode();
     while (!ended) std::this_thread::yield();
     const int32_t used = logic->gameMode->getUseStep();
@@ -115,16 +125,15 @@ TEST(MoveStatesThreaded, MainRoadReachesTheViewInLogicTimeOrder) {
     // Logic times never go back, and the road runs swap, fall-and-match, refresh, swap.
     std::vector<int32_t> times, codes;
     for (const std::string& line : seen) {
-        const auto colon = line.find(':'), at = line.find('@');
-        codes.push_back(std::stoi(line.substr(colon + 1, at - colon - 1)));
-        times.push_back(std::stoi(line.substr(at + 1)));
+        codes.push_back(code(line));
+        times.push_back(std::stoi(line.substr(line.find('@') + 1)));
     }
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
     const std::vector<int32_t> road = {90, 92, 20, 50, 90};
     auto it = codes.begin();
     for (int32_t code : road) {
         it = std::find(it, codes.end(), code);
-        ASSERT_NE(it, codes.end()) << "missing " << code;
+        ASSERT_NE(it, codes.end()) << "missing " << code << " in " << ::testing::PrintToString(seen);
         ++it;
     }
 }

@@ -34,9 +34,7 @@ bool IsFixed(const ToolVo& v) { return v.type == T(ToolType::PlusFive) || v.rowC
 }  // namespace
 
 ToolState::ToolState() : BaseState(StateName::ToolState) {}
-ToolState::~ToolState() {
-    if (level != nullptr && battlePassToolLogic) level->battlePassToolLogic = nullptr;
-}
+ToolState::~ToolState() = default;
 
 std::string ToolState::GetPauseFromStr() const {
     std::string out;
