@@ -29,6 +29,37 @@ namespace {
 
 constexpr float kTurn = 0.3333f;
 int32_t T(ToolType t) { return static_cast<int32_t>(t); }
+std::string ToolTypeName(ToolType t) {
+    switch (t) {
+        case ToolType::None: return "None";
+        case ToolType::PlusFive: return "PlusFive";
+        case ToolType::Line: return "Line";
+        case ToolType::Row: return "Row";
+        case ToolType::Column: return "Column";
+        case ToolType::Four: return "Four";
+        case ToolType::Bomb: return "Bomb";
+        case ToolType::Five: return "Five";
+        case ToolType::SuperBoosterEffect: return "SuperBoosterEffect";
+        case ToolType::LineActivity: return "LineActivity";
+        case ToolType::RowActivity: return "RowActivity";
+        case ToolType::ColumnActivity: return "ColumnActivity";
+        case ToolType::FourActivity: return "FourActivity";
+        case ToolType::BombActivity: return "BombActivity";
+        case ToolType::FiveActivity: return "FiveActivity";
+        case ToolType::StepActivity: return "StepActivity";
+        case ToolType::First: return "First";
+        case ToolType::Second: return "Second";
+        case ToolType::Third: return "Third";
+        case ToolType::Hammer: return "Hammer";
+        case ToolType::Rake: return "Rake";
+        case ToolType::Glove: return "Glove";
+        case ToolType::Cleaner: return "Cleaner";
+        case ToolType::SuperFive: return "SuperFive";
+        case ToolType::SuperBooster: return "SuperBooster";
+    }
+    return std::to_string(static_cast<int32_t>(t));
+}
+
 bool IsFixed(const ToolVo& v) { return v.type == T(ToolType::PlusFive) || v.rowCol.row + v.rowCol.col >= 0; }
 
 }  // namespace
@@ -385,8 +416,7 @@ bool ToolState::handleTool(const ToolVo& tool) {
         case ToolType::Column: handleToolsString += "Line,"; break;
         case ToolType::Four: handleToolsString += "Firecracker,"; break;
         case ToolType::Five: handleToolsString += "Pinwheel,"; break;
-        case ToolType::Bomb: handleToolsString += "Bomb,"; break;
-        default: handleToolsString += std::to_string(tool.type) + ","; break;
+        default: handleToolsString += ToolTypeName(type) + ","; break;
     }
     return placed;
 }

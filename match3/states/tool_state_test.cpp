@@ -20,7 +20,7 @@ namespace {
 using testing::TakeMessages;
 
 struct ToolLevel : testing::RulesLevel {
-    ToolLevel() : RulesLevel({"1121", "2332", "3223", "1414"}) {
+    explicit ToolLevel(const std::vector<std::string>& rows = {"1121", "2332", "3223", "1414"}) : RulesLevel(rows) {
         L().gameMode->stepMode.setLeftStep(10);
         L().gameMode->targetMode.currTargets = {Target{1, 99, 0}};
         TakeMessages<int>(L());
@@ -202,6 +202,39 @@ TEST(InLevelTools, PickingAnotherToolPutsTheFirstDownAndTheHammerHitsAfterItsDel
     EXPECT_EQ(l.fsm.currentState(), l.fallMatchState);
     EXPECT_GE(steps, 57);  // 900 ms
     EXPECT_EQ(tool.currToolType, ToolType::None);
+}
+
+TEST(InLevelTools, TheCleanerWithOnePieceSucceedsInPlaceAndWithoutAnyArrangementIsKept) {
+    {
+        ToolLevel level({"1##", "###"});
+        GameLogic& l = level.L();
+        level.enter(l.swapState);
+        l.beginProducerFrame(0, 0);
+        l.gameMode->toolLogic->useCleaner();
+        l.fsm.touchCells({RowCol(0, 0)});
+        l.endProducerFrame();
+        const auto changes = TakeMessages<ToolChangeStruct>(l);
+        ASSERT_FALSE(changes.empty());
+        EXPECT_EQ(changes.back().toolUseState, ToolUseState::Finish);
+        EXPECT_EQ(l.fsm.currentState(), l.fallMatchState);
+        EXPECT_EQ(level.piece(0, 0)->itemType, ItemType::Color);
+    }
+    {
+        // Two colours, one piece each, far apart: no arrangement gives a move or a match.
+        ToolLevel level({"1#2", "###"});
+        GameLogic& l = level.L();
+        const int32_t before = level.piece(0, 0)->GetHashCode();
+        level.enter(l.swapState);
+        l.beginProducerFrame(0, 0);
+        l.gameMode->toolLogic->useCleaner();
+        l.gameMode->toolState->ExecCleaner();
+        l.endProducerFrame();
+        const auto changes = TakeMessages<ToolChangeStruct>(l);
+        ASSERT_FALSE(changes.empty());
+        EXPECT_EQ(changes.back().toolUseState, ToolUseState::Cancel);
+        EXPECT_EQ(l.fsm.currentState(), l.swapState);
+        EXPECT_EQ(level.piece(0, 0)->GetHashCode(), before);
+    }
 }
 
 }  // namespace
