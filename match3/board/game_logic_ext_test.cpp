@@ -57,13 +57,13 @@ TEST(BoardScans, CollectAndProduceByGoals) {
     testing::RulesHitTables tables;
     testing::RunningLevel running(record.get());
     GameLogic& l = *running.logic;
-    l.gameMode->targets = {Target{1, 2, 0}};
+    l.gameMode->targetMode.currTargets = {Target{1, 2, 0}};
     GameItem* cage = running.cell(0, 0)->item();
     ASSERT_EQ(cage->itemType, ItemType::Cage);
     EXPECT_TRUE(GameLogicExt::isNeedCollectItem(&l, cage));  // through the red piece it holds
     EXPECT_FALSE(GameLogicExt::isNeedCollectItem(&l, running.cell(0, 1)->item()));
     EXPECT_TRUE(GameLogicExt::IsCanProduce(&l, 14));
-    l.gameMode->targets[0].hasNum = 2;
+    l.gameMode->targetMode.currTargets[0].hasNum = 2;
     EXPECT_FALSE(GameLogicExt::isNeedCollectItem(&l, cage));
     // Every goal met: only random and fixed colours may still drop.
     EXPECT_FALSE(GameLogicExt::IsCanProduce(&l, 14));
@@ -90,7 +90,7 @@ TEST(ProducerRules, AProducerDropsByItsGroupsRulesAndStampsItsPieces) {
     testing::RulesHitTables tables;
     testing::RunningLevel running(record.get());
     GameLogic& l = *running.logic;
-    l.gameMode->targets = {Target{1, 50, 0}};
+    l.gameMode->targetMode.currTargets = {Target{1, 50, 0}};
     auto* producer = static_cast<UpDownProduceMapItem*>(running.cell(0, 0)->getItemByType(ItemType::ProduceMap));
     ASSERT_NE(producer, nullptr);
     ASSERT_NE(producer->getProduceLogic(), nullptr);

@@ -37,6 +37,9 @@ public:
     // A tool in hand holds the swap state still.
     virtual bool toolHoldsSwap() const = 0;
 
+    // Start boosters wait and the tool state may hand them out (told with every state entry).
+    virtual bool isNeedEnterToolState() const { return false; }
+
     // What items report to the goals; the mode overrides what it keeps.
     // Moves a pocket watch gives.
     virtual void pocketWatchAddStep(int32_t steps) { (void)steps; }

@@ -206,7 +206,7 @@ TEST_F(ViewBridgeTest, CollectionsToolsAndKeyFrames) {
     ViewBridge::WinningStreakCRewardViewCommandPlay(tools, 3);
     auto frames = KeyFrameDataConfig::GetSwapLightItemAni();
     ViewBridge::KeyFramesPlay(12, frames);
-    logic->fsm.setCurrentState(logic->successState);
+    logic->fsm.setCurrentState(logic->postSuccessState);  // bonus time
     ViewBridge::ActivityItemCollectViewCommand(1, 1, ColorType::Color1, ItemType::Color, 1, false);
     Close();
     std::vector<int32_t> curtainLevels;

@@ -1,5 +1,7 @@
 #include "match3/bridge/game_logic_bridge.h"
 
+#include <atomic>
+
 #include <chrono>
 #include <mutex>
 
@@ -88,15 +90,6 @@ bool GameLogicBridge::PostMain(std::function<void()> action) {
     return true;
 }
 
-void GameLogicBridge::SetLeftStep(int32_t num) {
-    auto cb = snapshot().setLeftStep;
-    if (cb) cb(num);
-}
-
-int32_t GameLogicBridge::GetLeftStep() {
-    auto cb = snapshot().getLeftStep;
-    return cb ? cb() : 0;
-}
 
 void GameLogicBridge::SetIsTestGame(bool value) {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -131,6 +124,22 @@ std::vector<patchConfig> GameLogicBridge::TransPatchConfig(const nlohmann::json&
         out.push_back(p);
     }
     return out;
+}
+
+namespace {
+// Written by the logic thread, read by the host's screens.
+std::atomic<int32_t> g_leftStep{0};
+}  // namespace
+
+void GameLogicBridge::SetLeftStep(int32_t value) {
+    g_leftStep.store(value, std::memory_order_release);
+    auto cb = snapshot().setLeftStep;
+    if (cb) cb(value);
+}
+
+int32_t GameLogicBridge::GetLeftStep() {
+    auto cb = snapshot().getLeftStep;
+    return cb ? cb() : g_leftStep.load(std::memory_order_acquire);
 }
 
 }  // namespace Core

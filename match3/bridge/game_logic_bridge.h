@@ -56,6 +56,8 @@ public:
     static bool IsRobotRecoveryMode();
     // Without a host queue the action is dropped (and reported as dropped).
     static bool PostMain(std::function<void()> action);
+    // The host's count of moves left; the logic reads and writes it through
+    // here. Without a host the bridge keeps it itself.
     static void SetLeftStep(int32_t num);
     static int32_t GetLeftStep();
 

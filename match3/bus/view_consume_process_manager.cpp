@@ -83,7 +83,11 @@ void ViewConsumeProcessManager::Update(bool isPause, float fixedDeltaTime) {
 
 void ViewConsumeProcessManager::CacheProgress(ViewMsgCacheList& list, bool isForceExec) {
     while (!list.empty()) {
-        if (!isForceExec && !(static_cast<float>(list.front().produceFrame) / 1000.0f < _viewChaseProduceTimeTime))
+        // A record waits until the clock has passed its logic time; once the
+        // clock has caught up with a logic that stands still (waiting for the
+        // player), records of that very time play too, or they would wait for ever.
+        if (!isForceExec && !(static_cast<float>(list.front().produceFrame) / 1000.0f < _viewChaseProduceTimeTime) &&
+            !(NoLogicFrameExec() && list.front().produceFrame <= logicTime()))
             return;
         ViewMsgCache* entry = list.take_front();
         for (size_t i = 0; i < entry->guids.size(); ++i) {

@@ -45,14 +45,30 @@ struct ViewSide {
 
 TEST(ViewReplayClock, FramesWaitUntilTheClockHasPassedTheirLogicTime) {
     ViewSide v;
-    v.removeAt(0, 1);
-    v.tick();  // consumed and cached; the logic is at 0, so the clock stays at 0
-    EXPECT_EQ(v.clock(), 0.0f);
+    v.level.logicTime = 16;
+    v.removeAt(32, 1);
+    v.tick();  // consumed and cached; the logic is at 16, behind the record
     EXPECT_TRUE(v.log.empty());
     EXPECT_EQ(v.remove->kept(), 1);
-    v.level.logicTime = 16;
+    v.level.logicTime = 48;
+    v.tick();
+    v.tick();
+    v.tick();
+    EXPECT_EQ(v.log, (Log{"remove:1@32"}));
+}
+
+// The logic waits for the player with its time standing: what it sent at that
+// very time plays once the clock has caught up, instead of waiting for ever.
+TEST(ViewReplayClock, RecordsOfAStandingLogicTimePlayOnceTheClockCatchesUp) {
+    ViewSide v;
+    v.removeAt(0, 1);
     v.tick();
     EXPECT_EQ(v.log, (Log{"remove:1@0"}));
+    v.level.logicTime = 32;
+    for (int i = 0; i < 5; ++i) v.tick();
+    v.removeAt(32, 2);
+    v.tick();
+    EXPECT_EQ(v.log.back(), "remove:2@32");
 }
 
 TEST(ViewReplayClock, OneFixedStepPerTickAndSeveralEntriesPerStep) {

@@ -12,6 +12,17 @@ BaseState::BaseState(StateName name) : stateName(name) {}
 
 BaseState::~BaseState() { ReleaseAllActions(); }
 
+void BaseState::enter() {
+    _stateType = 0;
+    if (announceHook != nullptr) announceHook(this, true);
+    _stateType = 1;
+}
+
+void BaseState::leave() {
+    _stateType = 2;
+    if (announceHook != nullptr) announceHook(this, false);
+}
+
 void BaseState::ReleaseAllActions() {
     for (auto* list : {&actions_, &lateAdditions_}) {
         for (auto& a : *list) {

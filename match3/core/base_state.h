@@ -53,7 +53,7 @@ public:
     GameAction* repeat(float seconds, std::function<void()> callback, const HashObject* o = nullptr);
 
     // Once per logic frame of the state.
-    void updateAction();
+    virtual void updateAction();
     // Empties the end callbacks of an action not yet destroyed, then stops it.
     void StopAction(GameAction* action);
     void StopAllActions();
@@ -64,9 +64,16 @@ public:
 
     virtual void setMatchRect(int32_t minRow, int32_t maxRow, int32_t minCol, int32_t maxCol);
 
-    // Entered and left through the state machine.
-    virtual void enter() {}
-    virtual void leave() {}
+    // Entered and left through the state machine. The base forms announce the
+    // change (messages to the view, the level's enter and leave events) through
+    // the hooks the board installs; a state that overrides them calls them.
+    virtual void enter();
+    virtual void leave();
+    // 0 inside enter, 1 after it, 2 inside and after leave.
+    int32_t _stateType = 1;
+    using AnnounceHook = void (*)(BaseState* state, bool entering);
+    static inline AnnounceHook announceHook = nullptr;
+    int32_t actionCount() const { return static_cast<int32_t>(actions_.size()); }
     // Once per logic frame while current, after the action update.
     virtual void updateLogic() {}
     // Timed actions pending.

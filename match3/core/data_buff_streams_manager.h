@@ -1,9 +1,12 @@
 #pragma once
-// The stable-phase queue: items that act between moves. Board set-up resets
-// it and clears its game-start flag; the stable phase sets the flag again.
+// The stable-phase queue: items and item groups that act once per move, run
+// priority index by priority index, each index waiting until every item it
+// started has finished. Board set-up resets it and clears its game-start flag.
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <vector>
 
 namespace Core {
@@ -27,32 +30,48 @@ public:
 class DataBuffStreamsManager {
 public:
     static DataBuffStreamsManager& Instance();
-    // A new empty queue, hooked to the running level's states.
+    // A new empty queue for the level being set up.
     void Init();
     // While false the queue skips its items that act only once.
     bool isGameStartOneTime = true;
     int initCount = 0;
-    // One frame of the between-moves queue.
-    void Update() { ++updateCount; }
-    // Unhooks the queue from the level.
-    void OnDestry() {
-        isGameStartOneTime = true;
-        stableItems_.clear();
-    }
+    // One logic frame, after the state machine's step.
+    void Update();
+    // The level is torn down: nothing of it is kept for the next one.
+    void OnDestry();
     int updateCount = 0;
 
-    // Queued once; the queue refers to its actors, it does not own them.
-    void AddIStableBuff(IStableItem* item) {
-        if (item != nullptr && std::find(stableItems_.begin(), stableItems_.end(), item) == stableItems_.end())
-            stableItems_.push_back(item);
-    }
-    void RemoveIStableItem(IStableItem* item) {
-        stableItems_.erase(std::remove(stableItems_.begin(), stableItems_.end(), item), stableItems_.end());
-    }
+    // Queued once under its index; the queue refers to its actors, it does not own them.
+    void AddIStableBuff(IStableItem* item);
+    void RemoveIStableItem(IStableItem* item);
     const std::vector<IStableItem*>& stableItems() const { return stableItems_; }
 
+    // The stable state was entered: the first index starts.
+    void OnStableStateEnter();
+    // The stable state's handler pass has ended in this visit.
+    void CallbackOldStableEnd() { oldStableEnd = true; }
+    void QueueRunIStableBuff(int32_t index);
+    void AllQueueRunIStableEnd();
+    void ResetStableState();
+    void RefreshStable(bool oneTime);
+    bool CanExeStableEffect();
+
+    StableExeState m_StableExeState() const { return stableExeState; }
+    void set_m_StableExeState(StableExeState s) { stableExeState = s; }
+
+    // Told when every index of the visit has finished.
+    std::function<void()> onAllEnd;
+
+    std::map<int32_t, std::vector<IStableItem*>> IstableItemList;
+    std::vector<int32_t> IStableIiemIndex;
+    std::vector<IStableItem*> m_StableExeList;
+    StableExeState stableExeState = StableExeState::ESESNull;
+    int32_t Index = 0;
+    bool IsEnterEnd = false;
+    bool oldStableEnd = false;
+
 private:
-    std::vector<IStableItem*> stableItems_;
+    std::vector<IStableItem*> stableItems_;  // registration order, for the whole-queue calls
 };
 
 }  // namespace Core

@@ -225,6 +225,7 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
 
     auto own = [this](auto* s) {
         ownedStates_.emplace_back(s);
+        fsm.registerState(s);
         return s;
     };
     fallMatchState = own(new FallMatchState());
@@ -261,6 +262,8 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
         return std::pair<int32_t, int64_t>(levelMode != nullptr ? levelMode->usedSteps() : 0, randomizer.seed());
     };
     operLog.writer = [this](const GameOperLog& log) { return RecoveryLevelUtils::Save(persistentDataPath, log); };
+    addStableHandleByItemType = [this](ItemType type) { stableState->addStableHandleByItemType(type); };
+    destroyGenCoin = [this](GameItem* item) { postSuccessState->DestroyGenCoin(item); };
     logicMessageProcesses = [](LogicConsumeProcessManager& manager) { RegisterLogicConsumeProcesses(manager); };
     matchRectListener = [this](int32_t minR, int32_t maxR, int32_t minC, int32_t maxC) {
         swapTipLogic->setMatchRect(minR, maxR, minC, maxC);

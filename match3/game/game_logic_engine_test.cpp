@@ -67,14 +67,17 @@ protected:
 
 TEST_F(GameLogicEngineTest, FirstFrameInitsAndLogicTimeRunsOnlyWhileTheStateNeedsTime) {
     GameLogic logic(data());
+    logic.gameMode->toolState->resetToolLogic();  // the host has shown the level
     EXPECT_EQ(logic.fsm.currentState(), nullptr);
     logic.UpdateFrame();  // init: the machine did not exist when time would be added
     EXPECT_TRUE(logic.isInit);
-    EXPECT_EQ(logic.fsm.currentState(), logic.initState);
+    // The init state is entered and left within the first frame.
+    EXPECT_TRUE(logic.initState->isInited);
+    EXPECT_EQ(logic.fsm.currentState(), logic.fallMatchState);
     EXPECT_EQ(logic.Frame(), 0);
     logic.UpdateFrame();
     logic.UpdateFrame();
-    EXPECT_EQ(logic.Frame(), 32);  // the init state needs time
+    EXPECT_EQ(logic.Frame(), 32);  // the fall-and-match state needs time
 
     logic.fsm.setCurrentState(logic.swapState);
     drainFrames<InSwapStateAndCanTouchViewConsumeStruct>(logic);
@@ -247,6 +250,7 @@ TEST(GameLogicThreaded, StartsOnAWorkerAndClosesCleanly) {
         GameLogicInitData d;
         d.levelData = record.get();
         auto logic = std::make_unique<GameLogic>(d, std::make_shared<YieldClock>());
+        logic->gameMode->toolState->resetToolLogic();  // the host has shown the level
         std::atomic<bool> ended{false};
         std::atomic<bool> waitsForPlayer{false};
         std::thread::id endThread;

@@ -75,6 +75,7 @@ RunResult Play(const std::string& levelName, int32_t seed, int moves) {
     RunResult out;
     {
         GameLogic logic(data);
+        logic.gameMode->toolState->resetToolLogic();  // the host has shown the level
         bool idle = false;
         logic.gameEvents.InSwapAndCanTouch += [&] { idle = true; };
         for (int move = 0; move <= moves; ++move) {

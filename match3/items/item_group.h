@@ -125,6 +125,9 @@ public:
     virtual void AddItemToViewGroup(Item*) {}
     virtual void AddItemToNoWaveViewGroup(Item*) {}
     virtual void refreshAllWaterItems() {}
+    // Between moves the waves come back; the water cells counted.
+    virtual void refreshAllWaterWave() {}
+    virtual int32_t GetWaterNum() { return 0; }
 };
 
 class IJamItemGroup : public ItemGroup {

@@ -78,6 +78,8 @@ std::unique_ptr<LevelData> Level(int32_t seed, const std::vector<Placed>& kinds)
             for (int32_t c = p.col; c < p.col + p.width; ++c) d->item[r][c] = 0;
     for (const Placed& p : kinds) d->item[p.row][p.col] = p.dataId;
     d->originalItem = d->item;
+    // A goal out of reach keeps the level playing for every scripted move.
+    d->targets = {LevelData::IdNumItem{1, 9999}};
     testing::BoardExtras extras;
     for (int32_t c = 0; c < 12; ++c)
         if (d->item[0][c] == 1) extras.producers.emplace_back(0, c);
@@ -197,6 +199,7 @@ RunResult Play(int32_t seed, int moves, const std::vector<Placed>& kinds = kKind
     std::map<const Item*, std::weak_ptr<Item>> seen;
     {
         GameLogic logic(data);
+        logic.gameMode->toolState->resetToolLogic();  // the host has shown the level
         auto note = [&](Item* item) {
             if (item != nullptr && OurKind(item->itemType) && !item->isClone) seen.emplace(item, item->self());
         };

@@ -44,7 +44,7 @@ std::shared_ptr<GameItem> Make(ItemLevel&, ItemType type, int32_t dataId, DataId
 }
 
 void MovesLeft(ItemLevel& level, int32_t left) {
-    level.L().gameMode->stepMode.steps = 20;
+    level.L().gameMode->stepMode.setLeftStep(left);
     level.L().gameMode->stepMode.useStepNum = 20 - left;
     level.goals.movesLeft = left;  // the board reads the moves through the mode it was given
 }

@@ -13,6 +13,7 @@
 #include "match3/items/collect_items.h"
 #include "match3/items/map_items.h"
 #include "match3/items/special_items.h"
+#include "match3/states/game_states.h"
 #include "match3/testing/item_fixture.h"
 
 namespace Core {
@@ -135,7 +136,8 @@ TEST(Producer, DifficultyDropsComeFromTheBackAndAZeroYieldsNothing) {
 
 TEST(Producer, BonusTimeTakesTheBonusPoolAndCountsNothing) {
     ProducerLevel p(RedRules);
-    p.level.enterState(p.level.L().successState);
+    // Bonus time is the post-success state.
+    p.level.enterState(p.level.L().postSuccessState);
     ProduceLogic::ResetSuccessStatePools();
     for (int i = 0; i < 3; ++i) ASSERT_NE(p.produce(), nullptr);
     EXPECT_EQ(p.producer()->getHasProduceNum(), 0);

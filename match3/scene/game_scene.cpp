@@ -245,6 +245,9 @@ void GameScene::newGameLogic(const GameLogicInitData& initData, std::shared_ptr<
     fixedSteps = 0;
     iterations = 0;
     logic_->StartGameMessageMode();
+    // The board shows at once (there is no entrance animation here), so the
+    // tool state's start pause is lifted as the entrance's end would.
+    resumeToolLogic(0);
 }
 
 void GameScene::subscribeViewEvents() {

@@ -104,10 +104,10 @@ TEST(InLevelTools, ChoosingAnotherToolReplacesTheOneInHand) {
     level.enter(l.swapState);
     tools.useRake();
     EXPECT_EQ(l.fsm.currentState(), &tool);
-    EXPECT_EQ(tool.currToolType, 1005);
+    EXPECT_EQ(tool.currToolType, ToolType::Rake);
     tools.useHammer();
     EXPECT_TRUE(tool.isToolUse);
-    EXPECT_EQ(tool.currToolType, 1004);
+    EXPECT_EQ(tool.currToolType, ToolType::Hammer);
 }
 
 TEST(InLevelTools, ContinueAddsMovesOnceAndTheOtherTools) {
@@ -115,23 +115,26 @@ TEST(InLevelTools, ContinueAddsMovesOnceAndTheOtherTools) {
     GameLogic& l = level.L();
     ToolLogic& tools = *l.gameMode->toolLogic;
     ToolState& tool = *l.gameMode->toolState;
-    const int32_t steps = l.gameMode->stepMode.steps;
+    const int32_t steps = l.gameMode->stepMode.leftStep();
     l.gameMode->isGameOver = true;
     tools.plusFive(3, {1, 1004}, 5);
-    EXPECT_EQ(l.gameMode->stepMode.steps, steps + 5);
+    EXPECT_EQ(l.gameMode->stepMode.leftStep(), steps + 5);
     EXPECT_FALSE(l.gameMode->isGameOver);
     EXPECT_EQ(l.fsm.currentState(), &tool);
     ASSERT_EQ(l.operLog.failBacks.size(), 1u);
     EXPECT_EQ(l.operLog.failBacks[0].value1, 5);
     EXPECT_EQ(l.operLog.failBacks[0].value3, 3);
-    // The tool state's entry takes the waiting hammer (the boosters' placement is its own).
-    EXPECT_TRUE(tool.pendingTools.empty());
+    // The continue's moves and the bought hammer wait for the hand-out.
+    ASSERT_EQ(tool.toolList.size(), 2u);
+    EXPECT_EQ(tool.toolList[0].type, 1);
+    EXPECT_EQ(tool.toolList[1].type, 1004);
 }
 
 TEST(InLevelTools, AWaitingBoosterBringsTheToolStateOneFrameAfterTheSwapState) {
     EndStateLevel level;
     GameLogic& l = level.L();
     ToolState& tool = *l.gameMode->toolState;
+    tool.resetToolLogic();  // the host lifted the start pause
     tool.addTool(1004);
     level.enter(l.swapState);
     EXPECT_EQ(l.fsm.currentState(), l.swapState);

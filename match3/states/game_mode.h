@@ -1,27 +1,93 @@
 #pragma once
-// The level's mode: its move count and booster state. Goals, targets and the
-// rest of the move rules come with the move state machine; this holds what the
-// level engine reads.
+// The rules of one level attempt: the move limit (StepMode), the goals
+// (TargetMode), the win-or-lose decision when the board settles, and the
+// booster and bonus-time states with the logics that hook into state changes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "match3/board/level_mode.h"
+#include "match3/core/color_type.h"
 #include "match3/core/level_event.h"
-#include "match3/states/game_states.h"
 #include "match3/core/tool_vo.h"
+#include "match3/states/game_states.h"
 
 namespace Core {
 
 class GameLogic;
+class GameItem;
 class Item;
+class MapItem;
 class ToolLogic;
+class GameMode;
 
-struct StepMode {
-    int32_t steps = 0;       // moves the level gives
-    int32_t useStepNum = 0;  // moves used so far
-    int32_t leftStep() const { return steps - useStepNum; }
+class IGameMode {
+public:
+    virtual ~IGameMode() = default;
+    virtual bool isSuccess() const = 0;
+    virtual bool isFail() const = 0;
+    virtual void completeTargetForce() = 0;
+};
+
+class StepMode : public IGameMode {
+public:
+    StepMode(GameMode* mode, int32_t steps, bool infinite);
+    GameMode* gameMode;
+    bool infiniteStep = false;
+    int32_t useStepNum = 0;
+    std::function<void()> onComplete;
+
+    // Kept by the host.
+    int32_t leftStep() const;
+    void setLeftStep(int32_t value);
+    void useStep();
+    void addStep(int32_t num);
+    void adsAddStep(int32_t num) { addStep(num); }
+    void AddBonusStep(int32_t num) { addStep(num); }
+    void pocketWatchAddStep(int32_t num);
+    void editStep(int32_t step);
+    void clear() { editStep(0); }
+    void checkStep() const;
+    void checkComplete();
+    bool isSuccess() const override;
+    bool isFail() const override;
+    void completeTargetForce() override;
+};
+
+class TargetMode : public IGameMode {
+public:
+    TargetMode(GameMode* mode, std::vector<Target> targets);
+    GameMode* gameMode;
+    std::vector<Target> currTargets;
+    std::function<void()> onComplete;
+
+    bool birdCageHasClosed = false, toasterHasClosed = false, fireflyCanHasClosed = false,
+         cookieJarHasClosed = false, NewBalloonHasClosed = false, ovenHasClosed = false,
+         colorBottleMakerHasClosed = false;
+    std::vector<ColorType> StrawberryHasClosed;
+    // Clouds about to appear that must not raise their goal; this level's own.
+    int32_t cloudNeedSub = 0;
+
+    void collectIfNeed(GameItem* item, bool isCleanerCollect, int32_t durTime);
+    void collectIfNeed(MapItem* mapItem, bool isCleanerCollect);
+    void inverseCollectIfNeed(Item* item);
+    void checkComplete();
+    bool isSuccess() const override;
+    bool isFail() const override { return false; }
+    void completeTargetForce() override;
+    bool isCollectTarget(int32_t id) const { return getTargetIndex(id) >= 0; }
+    int32_t getTargetIndex(int32_t id) const;
+    float getTargetIndexPositionY(int32_t id) const;
+    int32_t getBonusCoinNum() const;
+    // The maker checks run when the fall-and-match state is left.
+    void checkMakersOnLeave();
+
+private:
+    void closeAfterCollect(const Target& target);
+    void forEachMatchCell(const std::function<void(GameCell*)>& fn) const;
+    bool isBonusCoinLevel() const;
 };
 
 class GameMode : public ILevelMode {
@@ -34,28 +100,57 @@ public:
     // Drops the mode's event handlers; the level's tear-down calls it.
     void Release();
 
+    GameLogic* level() const { return level_; }
     StepMode stepMode;
-    std::unique_ptr<ToolState> toolState = std::make_unique<ToolState>();
-    PostSuccessState* postSuccessState = nullptr;
+    TargetMode targetMode;
     std::vector<ToolVo> tools;
+    std::unique_ptr<ToolLogic> toolLogic;
+    std::unique_ptr<ToolState> toolState;
+    PostSuccessState* postSuccessState = nullptr;
     int32_t failCount = 0;
+    int32_t leftStepCoinNum = 0;
     bool isGameOver = false;
-    // The level's goals, from the record.
-    std::vector<Target> targets;
-    const std::vector<Target>& getCurrTargets() const override { return targets; }
-    // Every goal is met.
+    bool isPostSuccessOver = false;
+    bool isBonusCoinLevel = false;
+
     bool isSuccess() const override;
-    // The item, or the item it holds, counts toward a current goal.
+    bool isFail() const;
+    void beforeRefreshStateLogic();
+    void checkComplete();
+    void completeAllTargetForce();
+    int32_t getLeftStep() const { return stepMode.leftStep(); }
+    int32_t getUseStep() const { return stepMode.useStepNum; }
+    std::vector<int32_t> getCurTargetsNum() const;
+    int32_t getCurrentTargetHasNum() const;
+    void stepChange(int32_t leftStep, int32_t useStep);
+    void targetChange(int32_t index, const Target& target, Item* item, bool isInverse, bool isCleanerCollect,
+                      int32_t durTime);
+    void collectItemIfNeed(Item* item);
+    void inverseCollectItemIfNeed(Item* item);
+    void collectGameItemByCleaner(GameItem* gameItem, int32_t durTime);
+
+    // ILevelMode: what the board reads.
+    const std::vector<Target>& getCurrTargets() const override { return targetMode.currTargets; }
     bool isTargetItem(const Item* item) const override;
     int32_t usedSteps() const override { return stepMode.useStepNum; }
     int32_t leftSteps() const override { return stepMode.leftStep(); }
     bool toolHoldsSwap() const override { return toolState && toolState->startPauseTag; }
-    std::unique_ptr<ToolLogic> toolLogic;
+    bool isNeedEnterToolState() const override { return toolState && toolState->isNeedEnterToolState(); }
+    void pocketWatchAddStep(int32_t steps) override { stepMode.pocketWatchAddStep(steps); }
+    void targetChange(int32_t targetIndex, const Target& target, Item* item) override {
+        targetChange(targetIndex, target, item, false, false, 0);
+    }
+    void setAllOvenClose() override { targetMode.ovenHasClosed = true; }
+    void cloudNeedSubAdd() override { ++targetMode.cloudNeedSub; }
 
 private:
     GameLogic* level_;
-    LevelEvent<>::Token useStepToken_ = 0;
-    LevelEvent<>::Token refreshToken_ = 0;
+    std::vector<std::function<void()>> unhooks_;
+    template <class E, class F>
+    void listen(E& event, F&& fn) {
+        const int32_t token = event.add(std::forward<F>(fn));
+        unhooks_.emplace_back([&event, token] { event.remove(token); });
+    }
 };
 
 }  // namespace Core

@@ -1,19 +1,33 @@
 #pragma once
-// The move states that own the board's timed actions, and the machine that
-// says which one is current. Their move rules (swap, fall-and-match, stable
-// phase, refresh, success, fail, tools) build on these shells.
+// The level's move states: from the first fall through swaps, the stable
+// phase, refreshes and boosters to success or failure. The machine that says
+// which one is current is the board's StateMachine.
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "match3/board/state_machine.h"
+#include "match3/bus/message_structs.h"
 #include "match3/core/base_state.h"
+#include "match3/core/hit_property.h"
+#include "match3/core/item_type.h"
+#include "match3/core/tool_vo.h"
 
 namespace Core {
 
 class GameCell;
 class GameItem;
+class GameLogic;
+class GameMode;
 class SelectCellLogic;
 class SwapTouchLogic;
+class StableHandler;
+
+using StateFun = std::function<void()>;
 
 // The states that wait for the player add logic time only while they or the
 // level's logic runner have timed actions.
@@ -26,11 +40,8 @@ public:
 class InitState : public BaseState {
 public:
     InitState() : BaseState(StateName::InitState) {}
-    // The first board settles in the fall-and-match state.
     void updateLogic() override;
-
-private:
-    int32_t framesSeen_ = 0;
+    bool isInited = false;
 };
 
 class FallMatchState : public BaseState {
@@ -39,34 +50,73 @@ public:
     // A fall step; while any timed action runs nothing more; else a match
     // scan, and with no action and no match the move settles.
     void updateLogic() override;
+    void leave() override;
     void updateFall();
     bool updateMatch();
+    bool hasFallAction() const;
 };
 
 class RunActionState : public BaseState {
 public:
     RunActionState() : BaseState(StateName::RunActionState) {}
-    // Back to the fall-and-match state once its moves have ended.
+    // Hands next over and switches here; a second one before the first ran throws.
+    void toRunAction(StateFun next);
+    // Steps the list; once it is empty the stored next state follows.
+    void updateAction() override;
+    StateFun toNextStateFunc;
     void updateLogic() override;
 };
 
 class RefreshState : public BaseState {
 public:
     RefreshState() : BaseState(StateName::RefreshState) {}
+    void enter() override;
     // With no move left: the reshuffle, or the fail state when none is found.
     void updateLogic() override;
+    bool needAni = false;
+    bool hasSwapTip = false;
 };
 
+// The between-moves phase: stable handlers by run index, then the queue of
+// once-per-move items (DataBuffStreamsManager).
 class StableState : public BaseState {
 public:
-    StableState() : BaseState(StateName::StableState) {}
+    StableState();
+    ~StableState() override;
+    void enter() override;
+    void updateLogic() override;
+    // Registers the handler kind the item type needs, once.
+    void addStableHandleByItemType(ItemType type);
+    void addStableHandle(std::unique_ptr<StableHandler> handler);
+    void initHasRunMap();
+    bool needEnter();
+    void runStableHandle();
+    // Leaving the swap state: every handler and the queue may act again.
+    void refreshHandler();
+    // After a tool: every handler but the rising ones may act again.
+    void refreshHandlerOnToolState();
+    void setCanToFallMatch(bool value) { canToFallMatch = value; }
+
+    int32_t stableIndex = 0;
+    std::vector<std::unique_ptr<StableHandler>> stableHandlers;
+    std::vector<bool> hasRunMap;
+    std::vector<std::string> stableHandlersStringList;
+    bool canToFallMatch = false;
+    bool runStableHandleEnd = false;
+
+private:
+    int32_t useStepToken_ = 0;
 };
 
 class SwapState : public WaitingState {
 public:
     SwapState();
     ~SwapState() override;
-    bool canTouch() const override { return true; }
+    bool canTouch() const override;
+    // Tap-to-fire is suspended while the count is above 0.
+    void pauseDoubleClickLogic();
+    void resumeDoubleClickLogic();
+    int32_t isPauseDoubleClickLogicCount = 0;
     // Counts the level's swap-state entries, starts the move's cascade count
     // and sends the move list to the view.
     void enter() override;
@@ -93,54 +143,144 @@ public:
 
     // Frames between a swap request and the swap itself.
     static constexpr int32_t SwapDelayFrames = 8;
+
+private:
+    static void sendTopItemTypes(GameLogic* level);
+    static void sendGuideItem(GameLogic* level);
 };
 
 class SuccessState : public WaitingState {
 public:
     SuccessState() : WaitingState(StateName::SuccessState) {}
+    void enter() override;
 };
 
 class FailState : public WaitingState {
 public:
     FailState() : WaitingState(StateName::FailState) {}
+    void enter() override;
 };
 
-class PostSuccessState : public WaitingState {
+// Bonus time: moves left become specials, which are fired; each earns a coin.
+class PostSuccessState : public BaseState {
 public:
-    PostSuccessState() : WaitingState(StateName::PostSuccessState) {}
+    PostSuccessState() : BaseState(StateName::PostSuccessState) {}
+    void enter() override;
+    void updateLogic() override;
+    bool hasAction() const override;
+    bool isNeedAddTime() const override;
+    // The host has shown the success.
+    void startBonusLogic();
+    void DestroyGenCoin(GameItem* gameItem);
+    static int32_t CalcCoinNum(ItemType itemType);
+
+    StateFun updateLogicAction;
+    bool execed_destroyAllEffectItems = false;
+    bool execed_skipTargetFinishView = false;
+    bool execed_genStepEffectItems = false;
+    bool execed_destroyFiveItems = false;
+
+private:
+    bool settledStep();
+    void skipTargetFinishView();
+    void genStepEffectItems();
+    void genEffectItemLogic();
+    void destroyFiveItems();
+    void destroyAllEffectItems();
+    void hitAllEffectItem();
+    void endBonus();
+    std::vector<GameCell*> hittableEffectCells() const;
 };
 
-// The booster state: while it waits in its start pause the board is not idle.
+class BattlePassToolLogic;
+
+// Boosters outside a swap: start boosters placed on plain pieces, the
+// continue's moves, the super pinwheel, the counted pause and the in-level tools.
 class ToolState : public BaseState {
 public:
-    ToolState() : BaseState(StateName::ToolState) {}
-    bool startPauseTag = false;
-    bool isToolUse = false;
+    ToolState();
+    ~ToolState() override;
+    // The level's booster charger, when the booster was taken.
+    std::unique_ptr<BattlePassToolLogic> battlePassToolLogic;
+    // The level and mode the state serves; set by the game mode.
+    GameLogic* level = nullptr;
+    GameMode* gameMode = nullptr;
+
+    std::vector<ToolVo> toolList;
+    std::vector<ToolVo> activityToolList;
+    std::vector<GameCell*> canGenEffectCells;
+    bool isLocked = false;
     bool needEnterFallMatchState = false;
-    int32_t currToolType = 0;
+    std::string handleToolsString;
+    std::map<ItemType, std::vector<ItemType>> toolControlDic{{ItemType::Five, {ItemType::Five}}};
+    bool needChangeSuperFive = false;
+    bool startPauseTag = true;
+    int32_t isPauseToolLogicCount = 1;
+    std::vector<int32_t> pauseFrom{0};
+    ToolType currToolType = ToolType::None;
+    bool isToolUse = false;
+    static constexpr const char* jewelryStreakEvent = "JewelryStreakEvent";
 
-    // A booster waiting to be placed: kind, cell and moves.
-    struct PendingTool {
-        int32_t type = 0;
-        int32_t row = -1;
-        int32_t col = -1;
-        int32_t step = 0;
-    };
-    std::vector<PendingTool> pendingTools;
-    bool pauseToolLogic = false;
-    bool superPinwheelChanged = false;
+    bool isPauseToolLogic() const { return isPauseToolLogicCount > 0; }
+    int32_t IsPauseToolLogicCount() const { return isPauseToolLogicCount; }
+    std::string GetPauseFromStr() const;
+    const std::vector<ToolVo>& ToolList() const { return toolList; }
+    const std::vector<ToolVo>& ActivityToolList() const { return activityToolList; }
 
-    bool canTouch() const override { return true; }
-    // Selects a tool, or cancels it when chosen again (back to the swap state).
-    void useTool(int32_t toolType);
-    void cancleTool();
-    void addTool(int32_t type, int32_t row, int32_t col, int32_t step);
-    void addTool(int32_t type) { addTool(type, -1, -1, 0); }
-    bool isNeedEnterToolState() const { return !pauseToolLogic && !pendingTools.empty(); }
+    // Start boosters.
+    void addTool(int32_t type, RowCol rowCol, int32_t step);
+    void addTool(int32_t type) { addTool(type, RowCol{-1, -1}, 5); }
+    void plusFive(int32_t step);
+    void addSuperBoosterTool();
+    void sortTool();
+    bool isNeedEnterToolState();
+    bool isExistValidItem();
+    std::vector<GameCell*> getCanGenEffectCells() const;
     void changeToSuperPinwheel();
-    void enter() override;
-    // Back to the swap state when no tool is in hand.
+    std::string getHandleToolsString() const;
+    static bool isActivityTool(int32_t type) { return type >= 201 && type <= 207; }
+    static int32_t GetItemTypeByToolType(int32_t type);
+
+    // Counted pause of guides and the host.
+    void pauseToolLogic(int32_t from);
+    void resumeToolLogic(int32_t from);
+    void resetToolLogic();
+
+    // In-level tools.
+    void useTool(ToolType type);
+    void cancleTool();
+    void ExecCleaner();
+    bool canTouch() const override;
+    void touchCells(const std::vector<RowCol>& rowCols) override;
+
     void updateLogic() override;
+    bool isNeedAddTime() const override;
+
+    // The reward level after the win-streak prefix; a malformed one gives 0.
+    static int32_t ParseRewardLevel(const std::string& symbol);
+
+private:
+    void setToolPosition();
+    void shuffleToolPosition(std::vector<ToolVo>& list);
+    void ShuffleCanGenEffectCells();
+    bool checkToolPosition(const std::vector<ToolVo>& list) const;
+    float handOutTool();
+    float handOutActivityJewelryStreakEventTool(float delaySeconds, int32_t rewardLevel);
+    bool handleTool(const ToolVo& tool);
+    bool genEffect(GameCell* cell, int32_t type);
+    std::shared_ptr<GameItem> genEffectItem(int32_t type, int32_t row, int32_t col);
+    void EffectReplaceItem(GameItem* oldItem, const std::shared_ptr<GameItem>& special);
+    void removeCandidate(GameCell* cell);
+
+    void logCancel();
+    void hammerHit(RowCol rc);
+    void hammerHitItem(GameCell* cell);
+    bool acceptsHit(RowCol rc, int32_t hitInfo, HitSource source) const;
+    void rakeHit(RowCol rc, bool column);
+    void execCleaner();
+    bool RefreshShuffle();
+    bool GetRefreshShuffleResult(std::vector<std::pair<GameCell*, std::shared_ptr<GameItem>>>& result);
+    static int32_t toolCode(ToolType type);
 };
 
 }  // namespace Core

@@ -10,6 +10,7 @@
 #include "match3/bus/message_structs.h"
 #include "match3/rules/swap_tip_logic.h"
 #include "match3/states/game_mode.h"
+#include "match3/states/game_states.h"
 #include "match3/states/screen_touch_logic.h"
 #include "match3/states/tool_logic.h"
 
@@ -67,8 +68,7 @@ class UseToolViewConsumeProcess final : public LogicRecordProcess<UseToolStruct>
             case UseToolType::Glove: mode->toolLogic->useGlove(); break;
             case UseToolType::Cleaner: mode->toolLogic->useCleaner(); break;
             case UseToolType::Cancle: mode->toolState->cancleTool(); break;
-            // Executing the selected cleaner comes with the tool state's cleaner.
-            case UseToolType::TipUseBtn: break;
+            case UseToolType::TipUseBtn: mode->toolState->ExecCleaner(); break;
             default: break;
         }
     }
@@ -122,6 +122,68 @@ class ResetGuideValidCellsViewConsumeProcess final : public LogicRecordProcess<R
     }
 };
 
+class PostSuccessViewConsumeProcess final : public LogicRecordProcess<PostSuccessStruct> {
+    const char* Name() const override { return "PostSuccessViewConsumeProcess"; }
+    void Act(GameLogic& level, const PostSuccessStruct&) override {
+        if (level.postSuccessState != nullptr) level.postSuccessState->startBonusLogic();
+    }
+};
+
+class ToolStatePauseViewConsumeProcess final : public LogicRecordProcess<ToolStatePauseStruct> {
+    const char* Name() const override { return "ToolStatePauseViewConsumeProcess"; }
+    void Act(GameLogic& level, const ToolStatePauseStruct& m) override {
+        GameMode* mode = level.gameMode.get();
+        if (mode == nullptr || !mode->toolState) return;
+        if (m.value == 1) mode->toolState->pauseToolLogic(m.from);
+        else if (m.value == 2) mode->toolState->resumeToolLogic(m.from);
+        else mode->toolState->resetToolLogic();
+    }
+};
+
+class DoubleClickPauseViewConsumeProcess final : public LogicRecordProcess<DoubleClickPauseStruct> {
+    const char* Name() const override { return "DoubleClickPauseViewConsumeProcess"; }
+    void Act(GameLogic& level, const DoubleClickPauseStruct& m) override {
+        if (level.swapState == nullptr) return;
+        if (m.isPause) level.swapState->pauseDoubleClickLogic();
+        else level.swapState->resumeDoubleClickLogic();
+    }
+};
+
+class AddStepViewConsumeProcess final : public LogicRecordProcess<AddStepStruct> {
+    const char* Name() const override { return "AddStepViewConsumeProcess"; }
+    void Act(GameLogic& level, const AddStepStruct& m) override {
+        if (GameMode* mode = level.gameMode.get()) mode->stepMode.addStep(m.stepNum);
+    }
+};
+
+class EditStepViewConsumeProcess final : public LogicRecordProcess<EditStepStruct> {
+    const char* Name() const override { return "EditStepViewConsumeProcess"; }
+    void Act(GameLogic& level, const EditStepStruct& m) override {
+        if (GameMode* mode = level.gameMode.get(); mode != nullptr && level.fsm.canTouch()) mode->stepMode.editStep(m.step);
+    }
+};
+
+class EnFailForceViewConsumeProcess final : public LogicRecordProcess<EnFailForceStruct> {
+    const char* Name() const override { return "EnFailForceViewConsumeProcess"; }
+    void Act(GameLogic& level, const EnFailForceStruct&) override {
+        GameMode* mode = level.gameMode.get();
+        if (mode == nullptr || !level.fsm.canTouch()) return;
+        mode->stepMode.editStep(0);
+        level.fsm.toFail();
+    }
+};
+
+class EnSuccessForceViewConsumeProcess final : public LogicRecordProcess<EnSuccessForceStruct> {
+    const char* Name() const override { return "EnSuccessForceViewConsumeProcess"; }
+    void Act(GameLogic& level, const EnSuccessForceStruct&) override {
+        GameMode* mode = level.gameMode.get();
+        if (mode == nullptr || !level.fsm.canTouch()) return;
+        mode->completeAllTargetForce();
+        level.ProducerAddMessage(OnSetLeftViewCompleteStruct{});
+        level.fsm.toFallMatch();
+    }
+};
+
 }  // namespace
 
 void RegisterLogicConsumeProcesses(LogicConsumeProcessManager& manager) {
@@ -135,6 +197,13 @@ void RegisterLogicConsumeProcesses(LogicConsumeProcessManager& manager) {
     manager.Register<TestGameTouchCellEndStruct>(std::make_unique<TestGameTouchCellEndViewConsumeProcess>());
     manager.Register<AddGuideValidCellStruct>(std::make_unique<AddGuideValidCellViewConsumeProcess>());
     manager.Register<ResetGuideValidCellsStruct>(std::make_unique<ResetGuideValidCellsViewConsumeProcess>());
+    manager.Register<PostSuccessStruct>(std::make_unique<PostSuccessViewConsumeProcess>());
+    manager.Register<ToolStatePauseStruct>(std::make_unique<ToolStatePauseViewConsumeProcess>());
+    manager.Register<DoubleClickPauseStruct>(std::make_unique<DoubleClickPauseViewConsumeProcess>());
+    manager.Register<AddStepStruct>(std::make_unique<AddStepViewConsumeProcess>());
+    manager.Register<EditStepStruct>(std::make_unique<EditStepViewConsumeProcess>());
+    manager.Register<EnFailForceStruct>(std::make_unique<EnFailForceViewConsumeProcess>());
+    manager.Register<EnSuccessForceStruct>(std::make_unique<EnSuccessForceViewConsumeProcess>());
 }
 
 }  // namespace Core

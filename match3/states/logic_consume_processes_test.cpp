@@ -27,10 +27,11 @@ struct ViewToLogic {
 TEST(LogicConsumeProcesses, EveryHandlerOfTheLevelIsRegistered) {
     ViewToLogic t;
     const auto& map = t.view().LogicProcesses()->ProcessMap();
-    EXPECT_EQ(map.Count(), 10);
+    EXPECT_EQ(map.Count(), 17);
     EXPECT_NE(map.Find<OnTouchBeginStruct>(), nullptr);
     EXPECT_NE(map.Find<ResetGuideValidCellsStruct>(), nullptr);
-    EXPECT_EQ(map.Find<EditStepStruct>(), nullptr);  // the move rules' own operation is not built yet
+    EXPECT_NE(map.Find<EditStepStruct>(), nullptr);
+    EXPECT_NE(map.Find<PostSuccessStruct>(), nullptr);
 }
 
 TEST(LogicConsumeProcesses, GuideCellsArriveOneViewFramePerLogicFrameInCallOrder) {

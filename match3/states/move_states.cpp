@@ -2,6 +2,7 @@
 // settling in the fall-and-match state, the reshuffle, the swap state's
 // touches, swaps and hints, and the booster state's tool choice.
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "match3/bus/message_structs.h"
@@ -20,6 +21,14 @@
 #include "match3/board/view_bridge.h"
 #include "match3/states/game_mode.h"
 #include "match3/states/game_states.h"
+#include "match3/board/fall_action.h"
+#include "match3/board/game_logic_ext.h"
+#include "match3/bridge/game_logic_bridge.h"
+#include "match3/core/data_buff_streams_manager.h"
+#include "match3/core/incentive_logic.h"
+#include "match3/core/match3_exception.h"
+#include "match3/items/item.h"
+#include "match3/states/stable_state.h"
 
 namespace Core {
 
@@ -35,15 +44,37 @@ bool AreNeighbours(const GameCell* a, const GameCell* b) {
 
 // ---- InitState, RunActionState ----
 
+bool WaitingState::isNeedAddTime() const {
+    if (hasAction()) return true;
+    GameLogic* level = Level();
+    return level != nullptr && level->logicRunner.hasAction();
+}
+
 void InitState::updateLogic() {
-    // The set-up frame belongs to the view creating the board; play starts after it.
-    if (++framesSeen_ < 2) return;
-    if (GameLogic* level = Level()) level->fsm.setCurrentState(level->fallMatchState);
+    isInited = true;
+    if (GameLogic* level = Level()) level->fsm.toFallMatch();
+}
+
+void RunActionState::toRunAction(StateFun next) {
+    if (toNextStateFunc) throw Match3Exception("this.toNextStateFunc!=null");
+    toNextStateFunc = std::move(next);
+    if (GameLogic* level = Level()) level->fsm.setCurrentState(this);
+}
+
+void RunActionState::updateAction() {
+    BaseState::updateAction();
+    if (!hasPendingAction() && toNextStateFunc) {
+        StateFun next = std::move(toNextStateFunc);
+        toNextStateFunc = nullptr;
+        next();
+    }
 }
 
 void RunActionState::updateLogic() {
-    if (hasPendingAction()) return;
-    if (GameLogic* level = Level()) level->fsm.setCurrentState(level->fallMatchState);
+    // A visit without a next state (entered directly) ends once its moves are done.
+    if (!toNextStateFunc && !hasPendingAction()) {
+        if (GameLogic* level = Level()) level->fsm.toFallMatch();
+    }
 }
 
 // ---- FallMatchState ----
@@ -74,37 +105,83 @@ void FallMatchState::updateLogic() {
     if (level == nullptr) return;
     updateFall();
     if (hasPendingAction()) return;
-    if (updateMatch() || hasPendingAction()) return;
+    updateMatch();
+    if (hasPendingAction()) return;
     // Nothing falls or matches any more.
+    if (level->stableState != nullptr && level->stableState->needEnter()) {
+        level->fsm.toStable();
+        return;
+    }
     if (level->gameEvents.beforeRefreshStateLogic.isSet()) {
         level->gameEvents.beforeRefreshStateLogic();
     } else {
-        level->fsm.setCurrentState(level->refreshState);
+        level->fsm.toRefresh();
     }
+}
+
+void FallMatchState::leave() {
+    if (GameLogic* level = Level(); level != nullptr && level->gameMode) level->gameMode->targetMode.checkMakersOnLeave();
+    BaseState::leave();
+}
+
+bool FallMatchState::hasFallAction() const {
+    for (const auto& a : actions())
+        if (dynamic_cast<const FallAction*>(a.get()) != nullptr) return true;
+    return false;
 }
 
 // ---- RefreshState ----
 
+void RefreshState::enter() {
+    BaseState::enter();
+    if (GameLogic* level = Level(); level != nullptr && level->incentiveLogic) level->incentiveLogic->resetMatchTime();
+}
+
 void RefreshState::updateLogic() {
     GameLogic* level = Level();
     if (level == nullptr) return;
-    // The move has settled: fresh pieces are ordinary from now on.
-    for (int32_t row = 0; row < level->rows; ++row)
-        for (int32_t col = 0; col < level->cols; ++col) level->setCellProducedIndexZero(row, col);
-    if (level->swapTipLogic->hasSwapTip()) {
-        level->fsm.setCurrentState(level->swapState);
-        return;
-    }
-    level->ProducerAddMessage(OnAddRefreshNumStruct{});
-    bool needAni = false;
-    if (!level->refreshLogic->refresh(needAni)) {
-        level->fsm.setCurrentState(level->failState);
-    } else if (needAni) {
-        level->refreshLogic->runRefreshActions();
-        level->fsm.setCurrentState(level->runActionState);
+    hasSwapTip = level->swapTipLogic->hasSwapTip();
+    if (hasSwapTip) {
+        level->fsm.toSwap();
     } else {
-        level->fsm.setCurrentState(level->fallMatchState);
+        level->ProducerAddMessage(OnAddRefreshNumStruct{});
+        needAni = false;
+        if (!level->refreshLogic->refresh(needAni)) {
+            level->fsm.toFail();
+        } else if (needAni) {
+            level->refreshLogic->runRefreshActions();
+            level->runActionState->toRunAction([level] { level->fsm.toFallMatch(); });
+        } else {
+            level->fsm.toFallMatch();
+        }
     }
+    // The move has settled: fresh pieces are ordinary from now on.
+    const auto& r = level->fallLogicRect;
+    for (int32_t row = r[0]; row <= r[1]; ++row)
+        for (int32_t col = r[2]; col <= r[3]; ++col) level->setCellProducedIndexZero(row, col);
+}
+
+// ---- SuccessState, FailState ----
+
+void SuccessState::enter() {
+    GameLogic* level = Level();
+    if (level != nullptr && level->gameMode) {
+        GameMode* mode = level->gameMode.get();
+        if (mode->getLeftStep() > 0 && level->levelEliminate) level->levelEliminate->addActivityItemNumAfterSuccess();
+        mode->isGameOver = true;
+        if (level->stepEliminate) level->stepEliminate->addToList(mode->getUseStep());
+    }
+    BaseState::enter();
+}
+
+void FailState::enter() {
+    GameLogic* level = Level();
+    if (level != nullptr && level->gameMode) {
+        GameMode* mode = level->gameMode.get();
+        mode->isGameOver = true;
+        if (level->stepEliminate) level->stepEliminate->addToList(mode->getUseStep());
+    }
+    BaseState::enter();
 }
 
 // ---- SwapState ----
@@ -118,11 +195,29 @@ SwapState::~SwapState() = default;
 
 void SwapState::enter() {
     GameLogic* level = Level();
-    if (level == nullptr) return;
+    if (level == nullptr) {
+        BaseState::enter();
+        return;
+    }
+    ++level->enterSwapNum;
     // The board at rest, for the view's picture of it between moves.
     CellDataUtility::ProduceCellMsg();
-    ++level->enterSwapNum;
+    sendTopItemTypes(level);
+    sendGuideItem(level);
+    BaseState::enter();
+    if (level->incentiveLogic) level->incentiveLogic->resetMatchTime();
     level->matchLogic->initMatchTimes();
+    if (level->gameMode) {
+        if (level->stepEliminate) {
+            level->stepEliminate->addToList(level->gameMode->getUseStep());
+            level->stepEliminate->setRemainTarget(level->gameMode->getCurTargetsNum());
+        }
+    }
+    for (GameCell* cell : level->hasDestroyedItemCells)
+        if (cell != nullptr) cell->isGameItemDestroy = false;
+    level->hasDestroyedItemCells.clear();
+    // One-time queue items prepare for the next move.
+    DataBuffStreamsManager::Instance().RefreshStable(true);
     auto tips = std::make_shared<SetSwapTipsShareData>();
     tips->swapTips = level->swapTipLogic->getSwapTips();
     for (SwapTip& tip : tips->swapTips) tip.HashCodeProgress(level);
@@ -133,6 +228,56 @@ void SwapState::enter() {
 
 void SwapState::leave() {
     if (selectCellLogic) selectCellLogic->removeSelectCell();
+    BaseState::leave();
+    swapCell1 = nullptr;
+    swapCell2 = nullptr;
+    if (GameLogic* level = Level(); level != nullptr && level->stableState != nullptr) level->stableState->refreshHandler();
+}
+
+bool SwapState::canTouch() const {
+    if (hasAction()) return false;
+    GameLogic* level = Level();
+    if (level != nullptr && level->logicRunner.hasAction() && !GameLogicBridge::IsTestGame()) return false;
+    return true;
+}
+
+void SwapState::pauseDoubleClickLogic() { ++isPauseDoubleClickLogicCount; }
+
+void SwapState::resumeDoubleClickLogic() {
+    // An unmatched resume must not leave the count negative, or the next pause would not hold.
+    if (isPauseDoubleClickLogicCount > 0) --isPauseDoubleClickLogicCount;
+}
+
+void SwapState::sendTopItemTypes(GameLogic* level) {
+    auto data = std::make_shared<SetGameCellTopItemTypesViewShareData>();
+    data->itemTypes.resize(static_cast<std::size_t>(std::max(level->rows, 0)));
+    for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row) {
+        if (row < 0 || row >= level->rows) continue;
+        std::vector<ItemType> line(static_cast<std::size_t>(level->cols), static_cast<ItemType>(0));
+        for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col) {
+            if (col < 0 || col >= level->cols) continue;
+            GameCell* cell = level->getCell(row, col);
+            Item* top = cell != nullptr ? cell->getTopItem() : nullptr;
+            line[static_cast<std::size_t>(col)] = top != nullptr ? top->itemType : static_cast<ItemType>(-1);
+        }
+        data->itemTypes[static_cast<std::size_t>(row)] = std::move(line);
+    }
+    SetGameCellTopItemTypesViewConsumeStruct message;
+    message.shareDataInstanceId = level->ProducerAddShareData(data);
+    level->ProducerAddMessage(message);
+}
+
+void SwapState::sendGuideItem(GameLogic* level) {
+    SwapStateGuideItemStruct guide;
+    if (level->isSuperPinwheel) {
+        for (GameCell* cell : GameLogicExt::getCellsByType(level, static_cast<int32_t>(ItemType::Five), false)) {
+            if (cell->item() != nullptr && cell->item()->isOnTopInCellHasHitData()) {
+                guide.guideInfo3 = GuideInfoStruct{static_cast<GuideType>(3), cell->row, cell->col};
+                break;
+            }
+        }
+    }
+    level->ProducerAddMessage(guide);
 }
 
 void SwapState::touchCells(const std::vector<RowCol>& rowCols) {
@@ -190,6 +335,7 @@ void SwapState::handlePossibleMatch(GameCell* cell1, GameCell* cell2) {
 
 void SwapState::handleDoubleClick(GameCell* cell) {
     GameLogic* level = Level();
+    if (isPauseDoubleClickLogicCount >= 1) return;
     ++level->matchLogic->matchTimes;
     swapCell1 = cell;
     swapCell2 = cell;
@@ -251,53 +397,6 @@ void SwapState::moveToBoundary(GameCell* cell, int32_t row, int32_t col) {
     else side = row > cell->row ? 3 : 4;
     ViewBridge::GameItemMoveToBoundaryViewActionPlay(cell->item()->GetHashCode(), static_cast<MoveDirection>(side));
     ViewBridge::PlayCommandSoundEffect(200154);
-}
-
-// ---- ToolState ----
-
-void ToolState::useTool(int32_t toolType) {
-    GameLogic* level = Level();
-    if (isToolUse && currToolType == toolType) {
-        isToolUse = false;
-        currToolType = 0;
-        level->fsm.setCurrentState(level->swapState);
-        return;
-    }
-    isToolUse = true;
-    currToolType = toolType;
-    if (level->fsm.currentState() != this) level->fsm.setCurrentState(this);
-}
-
-void ToolState::cancleTool() {
-    GameLogic* level = Level();
-    if (level == nullptr || level->IsGuideIsOn() || !isToolUse) return;
-    isToolUse = false;
-    currToolType = 0;
-}
-
-void ToolState::addTool(int32_t type, int32_t row, int32_t col, int32_t step) {
-    GameLogic* level = Level();
-    if (type == 1) {
-        // The continue's moves.
-        if (level != nullptr && level->gameMode != nullptr) level->gameMode->stepMode.steps += step;
-        return;
-    }
-    pendingTools.push_back(PendingTool{type, row, col, step});
-}
-
-void ToolState::changeToSuperPinwheel() {
-    // Acts once per level; the colour bombs' upgrade arrives with the specials.
-    superPinwheelChanged = true;
-}
-
-void ToolState::enter() {
-    // Boosters are placed by the booster rules; without them nothing waits.
-    pendingTools.clear();
-}
-
-void ToolState::updateLogic() {
-    GameLogic* level = Level();
-    if (level != nullptr && !isToolUse && !hasPendingAction()) level->fsm.setCurrentState(level->swapState);
 }
 
 }  // namespace Core

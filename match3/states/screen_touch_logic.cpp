@@ -23,7 +23,7 @@ std::optional<RowCol> ScreenTouchLogic::DragDirection(float dx, float dy) {
 bool ScreenTouchLogic::cleanerInHand() const {
     if (!level_->fsm.isToolState() || level_->gameMode == nullptr) return false;
     const ToolState& tool = *level_->gameMode->toolState;
-    return tool.isToolUse && tool.currToolType == 1007;
+    return tool.isToolUse && tool.currToolType == ToolType::Cleaner;
 }
 
 void ScreenTouchLogic::onTouchBegin(float x, float y) {

@@ -25,13 +25,13 @@ bool ToolLogic::isCanUseTool() const {
 void ToolLogic::take(ToolType type) {
     ToolState* tool = gameMode->toolState.get();
     tool->cancleTool();
-    tool->useTool(static_cast<int32_t>(type));
+    tool->useTool(type);
 }
 
 void ToolLogic::plusFive(int32_t from, const std::vector<int32_t>& extraTools, int32_t step) {
     level_->operLog.onFailBack(step, &extraTools, from);
     ToolState* tool = gameMode->toolState.get();
-    tool->addTool(static_cast<int32_t>(ToolType::PlusFive), -1, -1, step);
+    tool->addTool(static_cast<int32_t>(ToolType::PlusFive), RowCol{-1, -1}, step);
     for (int32_t kind : extraTools) {
         if (kind != static_cast<int32_t>(ToolType::PlusFive)) tool->addTool(kind);
     }
@@ -41,6 +41,7 @@ void ToolLogic::plusFive(int32_t from, const std::vector<int32_t>& extraTools, i
 
 void ToolLogic::OnSwapStateEnter(BaseState* state) {
     ToolState* tool = gameMode->toolState.get();
+    if (tool == nullptr) return;
     if (state != nullptr && state == level_->swapState && tool->isNeedEnterToolState()) {
         GameLogic* level = level_;
         level_->swapState->delay(GameLogic::OriFrameToTime(1), [level, tool]() { level->fsm.setCurrentState(tool); });

@@ -56,14 +56,14 @@ TEST_F(ViewSide, EventsAreSafeWithoutListenersAndAfterClearing) {
 TEST_F(ViewSide, TheMirrorStartsFromTheLogicAndAnswersWithoutASnapshot) {
     logic->gameMode = MakeLevelPart<GameMode>(logic.get(), std::vector<ToolVo>{});
     logic->levelMode = logic->gameMode.get();
-    logic->gameMode->stepMode.steps = 20;
+    logic->gameMode->stepMode.setLeftStep(17);
     logic->gameMode->stepMode.useStepNum = 3;
-    logic->gameMode->targets = {Target{40001, 10, 4}, Target{49, 0, 6}};
+    logic->gameMode->targetMode.currTargets = {Target{40001, 10, 4}, Target{49, 0, 6}};
     GameViewLogic side(logic.get(), &factory);
     EXPECT_EQ(side.gameViewData.GetLeftStep(), 17);
     EXPECT_EQ(side.gameViewData.GetUseStep(), 3);
     EXPECT_EQ(side.gameViewData.getCurTargetsNum(), (std::vector<int32_t>{6, 6}));
-    logic->gameMode->targets[0].hasNum = 9;  // a copy: the logic's later state does not show
+    logic->gameMode->targetMode.currTargets[0].hasNum = 9;  // a copy: the logic's later state does not show
     EXPECT_EQ(side.gameViewData.targets[0].hasNum, 4);
     EXPECT_EQ(side.GetItemCount(ItemType::Color), 0);
     side.itemCounts = std::unordered_map<ItemType, int32_t>{{ItemType::Color, 12}};

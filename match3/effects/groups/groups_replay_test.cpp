@@ -81,6 +81,7 @@ Replay Play(int32_t seed, int moves) {
     Replay out;
     {
         GameLogic logic(data);
+        logic.gameMode->toolState->resetToolLogic();  // the host has shown the level
         testing::FakeIncomes incomes(logic);
         bool idle = false;
         logic.gameEvents.InSwapAndCanTouch += [&] { idle = true; };

@@ -115,7 +115,9 @@ public:
                 dragSwapNum = -1;
             }
             // A new entry into the swap state, not the one the last drag was made in.
+            // The board also said it takes a touch (after the tool state's checks).
             if (scene->isSwapState() && v->gameViewData.enterSwapNum != dragSwapNum && !GameScene::ViewForbidTouch() &&
+                events.canTouchSignals != dragSignals &&
                 v->gameViewData.swapTips &&
                 !v->gameViewData.swapTips->empty() && scene->GetGameLogic()->ViewCenter->NoLogicFrameExec()) {
                 return true;

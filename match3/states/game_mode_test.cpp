@@ -1,0 +1,156 @@
+// The game mode: moves kept by the host, goals counted and announced, and the
+// decision of a settled board per kind of level.
+
+#include <gtest/gtest.h>
+
+#include "match3/bridge/game_logic_bridge.h"
+#include "match3/bridge/match3_log_bridge.h"
+#include "match3/states/game_mode.h"
+#include "match3/states/game_states.h"
+#include "match3/testing/rules_fixture.h"
+
+namespace Core {
+namespace {
+
+using testing::TakeMessages;
+
+struct ModeLevel : testing::RulesLevel {
+    ModeLevel() : RulesLevel({"1121", "2332", "3223"}) { TakeMessages<int>(L()); }
+    GameMode& mode() { return *L().gameMode; }
+    void open() { L().beginProducerFrame(0, time); }
+    void close() { L().endProducerFrame(); }
+};
+
+struct Outcome {
+    const char* name;
+    bool bonusCoinLevel;
+    std::vector<Target> targets;
+    int32_t leftStep;
+    StateName to;
+};
+
+class SettledBoardDecision : public ::testing::TestWithParam<Outcome> {};
+
+TEST_P(SettledBoardDecision, WonLostOrPlayable) {
+    const Outcome& o = GetParam();
+    ModeLevel level;
+    GameMode& m = level.mode();
+    m.isBonusCoinLevel = o.bonusCoinLevel;
+    m.targetMode.currTargets = o.targets;
+    m.stepMode.setLeftStep(o.leftStep);
+    level.open();
+    level.L().fsm.setCurrentState(level.L().fallMatchState);
+    m.beforeRefreshStateLogic();
+    level.close();
+    EXPECT_EQ(level.L().fsm.currentState()->stateName, o.to);
+}
+
+const Outcome kOutcomes[] = {
+    // Normal levels: every goal met wins, also on the last move; no moves left without that loses.
+    {"NormalGoalsMet", false, {{1, 5, 5}, {19, 2, 2}}, 4, StateName::SuccessState},
+    {"NormalGoalsMetOnLastMove", false, {{1, 5, 5}}, 0, StateName::SuccessState},
+    {"NormalNoGoalsIsWon", false, {}, 3, StateName::SuccessState},
+    {"NormalGoalsOpenMovesLeft", false, {{1, 5, 4}}, 1, StateName::RefreshState},
+    {"NormalGoalsOpenNoMoves", false, {{1, 5, 4}}, 0, StateName::FailState},
+    {"NormalBonusCoinGoalNeverWins", false, {{1, 5, 5}, {49, 0, 30}}, 2, StateName::RefreshState},
+    {"NormalBonusCoinGoalLosesWithoutMoves", false, {{49, 0, 30}}, 0, StateName::FailState},
+    // Bonus-coin levels: won when the moves are gone, never lost.
+    {"CoinMovesLeft", true, {{49, 0, 3}}, 2, StateName::RefreshState},
+    {"CoinNoMovesLeft", true, {{49, 0, 3}}, 0, StateName::SuccessState},
+    {"CoinOpenGoalNoMoves", true, {{1, 5, 0}}, 0, StateName::SuccessState},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SettledBoardDecision, ::testing::ValuesIn(kOutcomes),
+                         [](const ::testing::TestParamInfo<Outcome>& info) { return std::string(info.param.name); });
+
+TEST(GameMode, MovesGoToTheHostAndAreAnnounced) {
+    ModeLevel level;
+    GameMode& m = level.mode();
+    m.stepMode.setLeftStep(5);
+    level.open();
+    m.stepMode.useStep();
+    EXPECT_EQ(GameLogicBridge::GetLeftStep(), 4);
+    EXPECT_EQ(m.getUseStep(), 1);
+    // Unlimited moves: counted and told, the host's count stays.
+    m.stepMode.infiniteStep = true;
+    m.stepMode.useStep();
+    m.stepMode.infiniteStep = false;
+    EXPECT_EQ(GameLogicBridge::GetLeftStep(), 4);
+    EXPECT_EQ(m.getUseStep(), 2);
+    // A negative count is logged and kept.
+    std::string logged;
+    Match3LogBridge::SetLogError([&](std::string_view s) { logged = std::string(s); });
+    m.stepMode.editStep(-1);
+    EXPECT_EQ(logged, "");  // editing does not check
+    m.stepMode.addStep(0);
+    Match3LogBridge::SetLogError(nullptr);
+    EXPECT_EQ(logged, "error:  leftStep < 0");
+    level.close();
+    EXPECT_EQ(m.getLeftStep(), -1);
+    const auto steps = TakeMessages<StepChangeStruct>(level.L());
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_EQ(steps[0].leftStep, 4);
+    EXPECT_EQ(steps[0].useStep, 1);
+    EXPECT_EQ(steps[1].leftStep, 4);
+    EXPECT_EQ(steps[1].useStep, 2);
+}
+
+TEST(GameMode, PocketWatchMovesShowHalfASecondLater) {
+    ModeLevel level;
+    GameMode& m = level.mode();
+    m.stepMode.setLeftStep(5);
+    level.open();
+    m.pocketWatchAddStep(3);
+    level.close();
+    EXPECT_EQ(GameLogicBridge::GetLeftStep(), 8);
+    EXPECT_TRUE(TakeMessages<StepChangeStruct>(level.L()).empty());
+    int passes = 0;
+    std::vector<StepChangeStruct> told;
+    while (told.empty() && passes < 60) {
+        level.open();
+        level.L().fallMatchState->updateAction();
+        level.close();
+        told = TakeMessages<StepChangeStruct>(level.L());
+        ++passes;
+    }
+    EXPECT_EQ(passes, 32);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].leftStep, 8);
+}
+
+TEST(GameMode, GoalsCountOnceAnnounceOnceAndCloudsAreKeptPerLevel) {
+    ModeLevel level;
+    GameMode& m = level.mode();
+    m.targetMode.currTargets = {Target{1, 2, 0}};
+    GameItem* piece = level.piece(0, 0);  // colour 1
+    level.open();
+    m.collectItemIfNeed(piece);
+    m.collectItemIfNeed(piece);
+    m.collectItemIfNeed(piece);  // complete: refused
+    level.close();
+    EXPECT_EQ(m.targetMode.currTargets[0].hasNum, 2);
+    const testing::MessageTrace trace(level.L());
+    EXPECT_EQ(trace.Count<OnTargetChangeStruct>(), 2);
+    EXPECT_EQ(trace.Count<OnTargetCompleteStruct>(), 1);
+    // An item created for a complete goal does not raise it.
+    m.inverseCollectItemIfNeed(piece);
+    EXPECT_EQ(m.targetMode.currTargets[0].needNum, 2);
+    // Clouds to skip belong to this level only.
+    m.cloudNeedSubAdd();
+    EXPECT_EQ(m.targetMode.cloudNeedSub, 1);
+    ModeLevel other;
+    EXPECT_EQ(other.mode().targetMode.cloudNeedSub, 0);
+}
+
+TEST(GameMode, TargetIconOffsetsAndRemainingCounts) {
+    ModeLevel level;
+    GameMode& m = level.mode();
+    m.targetMode.currTargets = {Target{1, 5, 2}, Target{19, 3, 0}, Target{49, 0, 7}};
+    EXPECT_FLOAT_EQ(m.targetMode.getTargetIndexPositionY(49), 0.575f);
+    EXPECT_FLOAT_EQ(m.targetMode.getTargetIndexPositionY(77), 0.0f);
+    EXPECT_EQ(m.getCurTargetsNum(), (std::vector<int32_t>{3, 3, 7}));
+    EXPECT_EQ(m.targetMode.getBonusCoinNum(), 7);
+}
+
+}  // namespace
+}  // namespace Core
