@@ -21,7 +21,9 @@ foreach(line IN LISTS out)
     set(member ${CMAKE_MATCH_1})
     set(type ${CMAKE_MATCH_2})
     set(symbol ${CMAKE_MATCH_3})
-    if(type MATCHES "^[TtW]$")
+    # The sanitizers' own module constructors are not code of the file: a file
+    # of compile-time checks holds nothing else.
+    if(type MATCHES "^[TtW]$" AND NOT symbol MATCHES "^(asan|sancov)\\.module_(ctor|dtor)")
       list(APPEND code ${member})
     elseif(symbol STREQUAL "__sanitizer_cov_8bit_counters_init")
       list(APPEND counted ${member})
