@@ -92,6 +92,33 @@ void ColorRun::burst(const std::shared_ptr<ColorRun>& self) {
     Delay(Frames(20), [self] { self->release(); });
 }
 
+void ColorRun::finishAfter(const std::shared_ptr<ColorRun>& self, float marksTime) {
+    Delay(marksTime + Frames(20), [self] { DestroyFiveView(self->item); });
+    Delay(marksTime + Frames(25) + self->AfterFiveSelectItemDelayTime, [self] { self->burst(self); });
+}
+
+void ColorRun::markAndBurst(const std::shared_ptr<ColorRun>& self, std::vector<RowCol> targets) {
+    Delay(self->EffectSwapDelayTime, [self, targets = std::move(targets)] {
+        const float S = self->FiveSelectDelayTime;
+        for (size_t i = 0; i < targets.size(); ++i) {
+            const RowCol at = targets[i];
+            Delay(static_cast<float>(i) * S, [self, at] { self->mark(at, 0, ColorType::None); });
+        }
+        finishAfter(self, static_cast<float>(targets.size()) * S + self->FiveAdditionSpinningTime);
+    });
+}
+
+void DestroyFiveView(const Clone& copy) {
+    if (auto* five = dynamic_cast<FiveItem*>(copy.get())) five->DestroyView();
+}
+
+void GivePaperView(const Clone& copy) {
+    if (!GameLogic::IsOpenPaperAirPlaneEvent()) return;
+    if (auto* five = dynamic_cast<FiveItem*>(copy.get()))
+        five->fiveActivityEffectHashCode = ViewBridge::CreatePaperEffectView(EngineViewId::Effect_ActivityPaperAirplane1,
+                                                                             copy->row(), copy->col(), copy->guid);
+}
+
 void ColorRun::hit() {
     GameLogic* logic = Level();
     if (logic == nullptr) return;

@@ -62,6 +62,10 @@ struct ColorRun {
     void mark(const RowCol& at, float lineDelay, ColorType markColor);
     // The burst after the marks; it schedules the hit and the release.
     void burst(const std::shared_ptr<ColorRun>& self);
+    // After the marks (marksTime: their delays and the spin), the bomb's view goes and the burst follows.
+    static void finishAfter(const std::shared_ptr<ColorRun>& self, float marksTime);
+    // Marks the targets one by one once the swap delay is over, then finishes.
+    static void markAndBurst(const std::shared_ptr<ColorRun>& self, std::vector<RowCol> targets);
     void hit();
     void release();
 };
@@ -69,5 +73,8 @@ struct ColorRun {
 // Sets the piece's pulse at a mark: the piece under an ice ball, cage or iron chain, else the item.
 void PulseSelected(GameItem* item, ItemState state);
 bool IsCover(const Item* item);
+// The colour bomb's own view and, while the paper-plane event runs, its plane view.
+void DestroyFiveView(const Effects::Clone& copy);
+void GivePaperView(const Effects::Clone& copy);
 
 }  // namespace Core

@@ -42,17 +42,6 @@ bool PinwheelTakesOver(const Clone& copy) {
     return five != nullptr && five->isSuperPinwheel() && SuperPinwheelLogic::isCanDoubleClick();
 }
 
-void GivePaperView(const Clone& copy) {
-    if (!GameLogic::IsOpenPaperAirPlaneEvent()) return;
-    if (auto* five = dynamic_cast<FiveItem*>(copy.get()))
-        five->fiveActivityEffectHashCode = ViewBridge::CreatePaperEffectView(EngineViewId::Effect_ActivityPaperAirplane1,
-                                                                             copy->row(), copy->col(), copy->guid);
-}
-
-void DestroyViewOf(const Clone& copy) {
-    if (auto* five = dynamic_cast<FiveItem*>(copy.get())) five->DestroyView();
-}
-
 }  // namespace
 
 void FiveLogic::ResetSwapCells() {
@@ -201,17 +190,7 @@ void FiveLogic::exec(const Clone& copy, std::vector<GameCell*> cells, HitSource)
     std::vector<RowCol> targets;
     targets.reserve(cells.size());
     for (GameCell* cell : cells) targets.push_back(cell->getRowCol());
-    Delay(run->EffectSwapDelayTime, [run, targets] {
-        const float S = run->FiveSelectDelayTime;
-        for (size_t i = 0; i < targets.size(); ++i) {
-            const RowCol at = targets[i];
-            Delay(static_cast<float>(i) * S, [run, at] { run->mark(at, 0, ColorType::None); });
-        }
-        const float n = static_cast<float>(targets.size());
-        Delay(n * S + run->FiveAdditionSpinningTime + Frames(20), [run] { DestroyViewOf(run->item); });
-        Delay(n * S + run->FiveAdditionSpinningTime + Frames(25) + run->AfterFiveSelectItemDelayTime,
-              [run] { run->burst(run); });
-    });
+    ColorRun::markAndBurst(run, std::move(targets));
 }
 
 namespace {
@@ -248,10 +227,8 @@ void FindStep(const std::shared_ptr<FindRun>& f) {
         f->finished = true;
         ViewBridge::ActivityItemCollectViewCommand(run.fiveCell.row, run.fiveCell.col, run.color, ItemType::Color,
                                                    static_cast<int32_t>(run.colorCells.size()), false);
-        const float wait = static_cast<float>(f->newCellCount) * run.FiveSelectDelayTime + run.FiveAdditionSpinningTime;
-        auto r = f->run;
-        Delay(wait + Frames(20), [r] { DestroyViewOf(r->item); });
-        Delay(wait + Frames(25) + run.AfterFiveSelectItemDelayTime, [r] { r->burst(r); });
+        ColorRun::finishAfter(f->run, static_cast<float>(f->newCellCount) * run.FiveSelectDelayTime +
+                                          run.FiveAdditionSpinningTime);
         if (f->findSelectedCellAction != nullptr) f->findSelectedCellAction->setDestroyed();
         f->findSelectedCellAction = nullptr;
         return;

@@ -44,17 +44,6 @@ std::string PaperCode(const Clone& five) {
     return f != nullptr ? f->fiveActivityEffectHashCode : std::string();
 }
 
-void GivePaperView(const Clone& copy) {
-    if (!GameLogic::IsOpenPaperAirPlaneEvent()) return;
-    if (auto* five = dynamic_cast<FiveItem*>(copy.get()))
-        five->fiveActivityEffectHashCode = ViewBridge::CreatePaperEffectView(EngineViewId::Effect_ActivityPaperAirplane1,
-                                                                             copy->row(), copy->col(), copy->guid);
-}
-
-void DestroyViewOf(const Clone& copy) {
-    if (auto* five = dynamic_cast<FiveItem*>(copy.get())) five->DestroyView();
-}
-
 // One cell of a set-off step: pulses, hooks and hit 2002.
 void SetOffCell(GameCell* cell, FiveLogicExt& ext) {
     GameItem* item = cell->item();
@@ -177,7 +166,7 @@ void FiveOtherLogic::execWithEffect(const Clone& fiveItem, GameItem* otherItem, 
     Delay(E, [=] {
         genAllEffectItem(targets, fiveItemCell, partner.live(), fiveItem);
         const float n = static_cast<float>(targets.size());
-        Delay(n * S + spin, [fiveItem] { DestroyViewOf(fiveItem); });
+        Delay(n * S + spin, [fiveItem] { DestroyFiveView(fiveItem); });
         Delay(n * S + spin + gen + after, [=] {
             if (partner.type == ItemType::Bomb && GameLogic::isNewMatch)
                 hitAllBombItem(targets, fiveItemCell, fiveItem, partner.live());

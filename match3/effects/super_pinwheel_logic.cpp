@@ -28,10 +28,6 @@ ColorType FirstColor(const std::vector<GameCell*>& cells) {
     return cells.empty() || cells.front()->item() == nullptr ? ColorType::None : cells.front()->item()->color();
 }
 
-void DestroyViewOf(const Clone& copy) {
-    if (auto* five = dynamic_cast<FiveItem*>(copy.get())) five->DestroyView();
-}
-
 std::shared_ptr<ColorRun> NewRun(const Clone& item) {
     auto run = std::make_shared<ColorRun>();
     run->item = item;
@@ -126,17 +122,7 @@ void SuperPinwheelLogic::exec(const Clone& item, std::vector<GameCell*> cells1, 
     logic->TryAddHitByFiveNum(static_cast<int32_t>(cells2.size()));
     std::vector<RowCol> targets = Positions(cells1);
     for (const RowCol& at : Positions(cells2)) targets.push_back(at);
-    Delay(run->EffectSwapDelayTime, [run, targets] {
-        const float S = run->FiveSelectDelayTime;
-        for (size_t i = 0; i < targets.size(); ++i) {
-            const RowCol at = targets[i];
-            Delay(static_cast<float>(i) * S, [run, at] { run->mark(at, 0, ColorType::None); });
-        }
-        const float n = static_cast<float>(targets.size());
-        Delay(n * S + run->FiveAdditionSpinningTime + Frames(20), [run] { DestroyViewOf(run->item); });
-        Delay(n * S + run->FiveAdditionSpinningTime + Frames(25) + run->AfterFiveSelectItemDelayTime,
-              [run] { run->burst(run); });
-    });
+    ColorRun::markAndBurst(run, std::move(targets));
 }
 
 namespace {
@@ -185,10 +171,8 @@ void PinwheelFindStep(const std::shared_ptr<PinwheelFind>& f) {
         ViewBridge::ActivityItemCollectViewCommand(run.fiveCell.row, run.fiveCell.col, ColorType::None,
                                                    ItemType::Color, static_cast<int32_t>(run.colorCells.size()),
                                                    false);
-        const float wait = static_cast<float>(f->newCellCount) * run.FiveSelectDelayTime + run.FiveAdditionSpinningTime;
-        auto r = f->run;
-        Delay(wait + Frames(20), [r] { DestroyViewOf(r->item); });
-        Delay(wait + Frames(25) + run.AfterFiveSelectItemDelayTime, [r] { r->burst(r); });
+        ColorRun::finishAfter(f->run, static_cast<float>(f->newCellCount) * run.FiveSelectDelayTime +
+                                          run.FiveAdditionSpinningTime);
         if (f->findSelectedCellAction != nullptr) f->findSelectedCellAction->setDestroyed();
         f->findSelectedCellAction = nullptr;
         return;
@@ -267,7 +251,7 @@ void SuperPinwheelLogic::execWithEffect(const Clone& fiveItem, GameItem* otherIt
     Delay(E, [=] {
         FiveOtherLogic::genAllEffectItem(targets, fiveCell, partner(), fiveItemClone);
         const float n = static_cast<float>(targets.size());
-        Delay(n * S + spin, [fiveItem] { DestroyViewOf(fiveItem); });
+        Delay(n * S + spin, [fiveItem] { DestroyFiveView(fiveItem); });
         Delay(n * S + spin + gen + after, [=] {
             if (partnerType == ItemType::Bomb) {
                 if (GameLogic::isNewMatch)
