@@ -8,10 +8,6 @@
 
 namespace Core {
 
-namespace {
-bool IsZero(float seconds) { return std::fabs(seconds) < BaseViewAction::MinDurationTime; }
-}  // namespace
-
 void FileViewAtPoint(View* view, float x, float y) {
     GameLogic* logic = GameLogic::Instance;
     if (view == nullptr || logic == nullptr || view->getSceneObject() == nullptr) return;
@@ -43,189 +39,98 @@ TESSILY_VIEW_TWEEN_POOL_DEF(ScaleToY)
 TESSILY_VIEW_TWEEN_POOL_DEF(ScaleTo)
 #undef TESSILY_VIEW_TWEEN_POOL_DEF
 
-// ---- moves ------------------------------------------------------------------------------
+namespace {
 
-void MoveByX::init(float seconds, BaseState* s, View* v, float value) {
-    ViewAction::init(seconds, s, v);
-    deltaValue = value;
-    NewViewManager::RemoveViewInCell(view);
+bool IsZero(float seconds) { return std::fabs(seconds) < BaseViewAction::MinDurationTime; }
+
+// One property of a view, read and written through the view's own accessors.
+template <float (View::*Get)() const, void (View::*Set)(float)>
+struct Prop {
+    static float get(const View* v) { return (v->*Get)(); }
+    static void set(View* v, float value) { (v->*Set)(value); }
+};
+using PropX = Prop<&View::x, &View::setX>;
+using PropY = Prop<&View::y, &View::setY>;
+using PropOpacity = Prop<&View::opacity, &View::setOpacity>;
+using PropRotation = Prop<&View::rotation, &View::setRotation>;
+using PropScaleX = Prop<&View::scaleX, &View::setScaleX>;
+using PropScaleY = Prop<&View::scaleY, &View::setScaleY>;
+
+// Relative: the change of eased progress is added each step.
+template <class P, class A>
+void InitBy(A& a, float seconds, BaseState* s, View* v, float value, bool leavesCell) {
+    a.ViewAction::init(seconds, s, v);
+    a.deltaValue = value;
+    if (leavesCell) NewViewManager::RemoveViewInCell(a.view);
     if (IsZero(seconds)) {
-        if (view != nullptr) view->setX(view->x() + value);
-        isEnd = true;
+        if (a.view != nullptr) P::set(a.view, P::get(a.view) + value);
+        a.isEnd = true;
     }
 }
 
-void MoveByX::stepLogic(float p, float lp) {
-    if (view != nullptr) view->setX(view->x() + (deltaValue * p - deltaValue * lp));
+template <class P, class A>
+void StepBy(A& a, float p, float lp) {
+    if (a.view != nullptr) P::set(a.view, P::get(a.view) + (a.deltaValue * p - a.deltaValue * lp));
 }
 
-void MoveByX::stepLogicEnd() {
+// Absolute: the start is read at the first step.
+template <class P, class A>
+void InitTo(A& a, float seconds, BaseState* s, View* v, float value, bool leavesCell) {
+    a.ViewAction::init(seconds, s, v);
+    a.toValue = value;
+    if (leavesCell) NewViewManager::RemoveViewInCell(a.view);
+    if (IsZero(seconds)) {
+        if (a.view != nullptr) P::set(a.view, value);
+        a.isEnd = true;
+    }
+}
+
+template <class P, class A>
+void StartTo(A& a) {
+    if (a.view == nullptr) return;
+    a.startValue = P::get(a.view);
+    a.deltaValue = a.toValue - a.startValue;
+}
+
+template <class P, class A>
+void StepTo(A& a, float p) {
+    if (a.view != nullptr) P::set(a.view, a.startValue + a.deltaValue * p);
+}
+
+void FileAtEnd(View* view) {
     if (view != nullptr) FileViewAtPoint(view, view->x(), view->y());
 }
 
-void MoveToX::init(float seconds, BaseState* s, View* v, float value) {
-    ViewAction::init(seconds, s, v);
-    toValue = value;
-    NewViewManager::RemoveViewInCell(view);
-    if (IsZero(seconds)) {
-        if (view != nullptr) view->setX(value);
-        isEnd = true;
-    }
-}
+}  // namespace
 
-void MoveToX::stepLogicStart() {
-    if (view == nullptr) return;
-    startValue = view->x();
-    deltaValue = toValue - startValue;
-}
+#define TESSILY_BY_TWEEN(Class, P, leavesCell)                                \
+    void Class::init(float seconds, BaseState* s, View* v, float value) {      \
+        InitBy<P>(*this, seconds, s, v, value, leavesCell);                    \
+    }                                                                          \
+    void Class::stepLogic(float p, float lp) { StepBy<P>(*this, p, lp); }
+#define TESSILY_TO_TWEEN(Class, P, leavesCell)                                \
+    void Class::init(float seconds, BaseState* s, View* v, float value) {      \
+        InitTo<P>(*this, seconds, s, v, value, leavesCell);                    \
+    }                                                                          \
+    void Class::stepLogicStart() { StartTo<P>(*this); }                        \
+    void Class::stepLogic(float p, float) { StepTo<P>(*this, p); }
 
-void MoveToX::stepLogic(float p, float) {
-    if (view != nullptr) view->setX(startValue + deltaValue * p);
-}
+// Moves take the view out of its cell and file it at their end.
+TESSILY_BY_TWEEN(MoveByX, PropX, true)
+TESSILY_TO_TWEEN(MoveToX, PropX, true)
+TESSILY_BY_TWEEN(MoveByY, PropY, true)
+TESSILY_TO_TWEEN(MoveToY, PropY, true)
+void MoveByX::stepLogicEnd() { FileAtEnd(view); }
+void MoveByY::stepLogicEnd() { FileAtEnd(view); }
 
-void MoveByY::init(float seconds, BaseState* s, View* v, float value) {
-    ViewAction::init(seconds, s, v);
-    deltaValue = value;
-    NewViewManager::RemoveViewInCell(view);
-    if (IsZero(seconds)) {
-        if (view != nullptr) view->setY(view->y() + value);
-        isEnd = true;
-    }
-}
-
-void MoveByY::stepLogic(float p, float lp) {
-    if (view != nullptr) view->setY(view->y() + (deltaValue * p - deltaValue * lp));
-}
-
-void MoveByY::stepLogicEnd() {
-    if (view != nullptr) FileViewAtPoint(view, view->x(), view->y());
-}
-
-void MoveToY::init(float seconds, BaseState* s, View* v, float value) {
-    ViewAction::init(seconds, s, v);
-    toValue = value;
-    NewViewManager::RemoveViewInCell(view);
-    if (IsZero(seconds)) {
-        if (view != nullptr) view->setY(value);
-        isEnd = true;
-    }
-}
-
-void MoveToY::stepLogicStart() {
-    if (view == nullptr) return;
-    startValue = view->y();
-    deltaValue = toValue - startValue;
-}
-
-void MoveToY::stepLogic(float p, float) {
-    if (view != nullptr) view->setY(startValue + deltaValue * p);
-}
-
-// ---- opacity and rotation ------------------------------------------------------------------
-
-void OpacityBy::init(float seconds, BaseState* s, View* v, float value) {
-    ViewAction::init(seconds, s, v);
-    deltaValue = value;
-    if (IsZero(seconds)) {
-        if (view != nullptr) view->setOpacity(view->opacity() + value);
-        isEnd = true;
-    }
-}
-
-void OpacityBy::stepLogic(float p, float lp) {
-    if (view != nullptr) view->setOpacity(view->opacity() + (deltaValue * p - deltaValue * lp));
-}
-
-void OpacityTo::init(float seconds, BaseState* s, View* v, float value) {
-    ViewAction::init(seconds, s, v);
-    toValue = value;
-    if (IsZero(seconds)) {
-        if (view != nullptr) view->setOpacity(value);
-        isEnd = true;
-    }
-}
-
-void OpacityTo::stepLogicStart() {
-    if (view == nullptr) return;
-    startValue = view->opacity();
-    deltaValue = toValue - startValue;
-}
-
-void OpacityTo::stepLogic(float p, float) {
-    if (view != nullptr) view->setOpacity(startValue + deltaValue * p);
-}
-
-void RotationBy::init(float seconds, BaseState* s, View* v, float value) {
-    ViewAction::init(seconds, s, v);
-    deltaValue = value;
-    if (IsZero(seconds)) {
-        if (view != nullptr) view->setRotation(view->rotation() + value);
-        isEnd = true;
-    }
-}
-
-void RotationBy::stepLogic(float p, float lp) {
-    if (view != nullptr) view->setRotation(view->rotation() + (deltaValue * p - deltaValue * lp));
-}
-
-void RotationTo::init(float seconds, BaseState* s, View* v, float value) {
-    ViewAction::init(seconds, s, v);
-    toValue = value;
-    if (IsZero(seconds)) {
-        if (view != nullptr) view->setRotation(value);
-        isEnd = true;
-    }
-}
-
-void RotationTo::stepLogicStart() {
-    if (view == nullptr) return;
-    startValue = view->rotation();
-    deltaValue = toValue - startValue;
-}
-
-void RotationTo::stepLogic(float p, float) {
-    if (view != nullptr) view->setRotation(startValue + deltaValue * p);
-}
-
-// ---- scales ------------------------------------------------------------------------------------
-
-void ScaleToX::init(float seconds, BaseState* s, View* v, float value) {
-    ViewAction::init(seconds, s, v);
-    toValue = value;
-    if (IsZero(seconds)) {
-        if (view != nullptr) view->setScaleX(value);
-        isEnd = true;
-    }
-}
-
-void ScaleToX::stepLogicStart() {
-    if (view == nullptr) return;
-    startValue = view->scaleX();
-    deltaValue = toValue - startValue;
-}
-
-void ScaleToX::stepLogic(float p, float) {
-    if (view != nullptr) view->setScaleX(startValue + deltaValue * p);
-}
-
-void ScaleToY::init(float seconds, BaseState* s, View* v, float value) {
-    ViewAction::init(seconds, s, v);
-    toValue = value;
-    if (IsZero(seconds)) {
-        if (view != nullptr) view->setScaleY(value);
-        isEnd = true;
-    }
-}
-
-void ScaleToY::stepLogicStart() {
-    if (view == nullptr) return;
-    startValue = view->scaleY();
-    deltaValue = toValue - startValue;
-}
-
-void ScaleToY::stepLogic(float p, float) {
-    if (view != nullptr) view->setScaleY(startValue + deltaValue * p);
-}
+TESSILY_BY_TWEEN(OpacityBy, PropOpacity, false)
+TESSILY_TO_TWEEN(OpacityTo, PropOpacity, false)
+TESSILY_BY_TWEEN(RotationBy, PropRotation, false)
+TESSILY_TO_TWEEN(RotationTo, PropRotation, false)
+TESSILY_TO_TWEEN(ScaleToX, PropScaleX, false)
+TESSILY_TO_TWEEN(ScaleToY, PropScaleY, false)
+#undef TESSILY_BY_TWEEN
+#undef TESSILY_TO_TWEEN
 
 void ScaleTo::init(float seconds, BaseState* s, View* v, float value) {
     ViewAction::init(seconds, s, v);
