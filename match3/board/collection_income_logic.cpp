@@ -117,6 +117,12 @@ std::vector<RowCol>& CollectionIncomeLogic::Positions(int depth) {
 void CollectionIncomeLogic::Tick() {
     if (lastFrames == level_->fixframes) return;
     lastFrames = level_->fixframes;
+    waterNum_ = WaterNum();
+    computing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{computing_};
     onceIncome.clear();
     calculatedUnderHash.clear();
     cellsData.incomeSort.clear();
@@ -392,9 +398,14 @@ bool CollectionIncomeLogic::HasWaterGoal() const {
     return false;
 }
 
+std::optional<int32_t> CollectionIncomeLogic::WaterNum() const {
+    if (computing_) return waterNum_;
+    if (!CellDataUtility::waterGroupWaterNum) return std::nullopt;
+    return CellDataUtility::waterGroupWaterNum();
+}
+
 bool CollectionIncomeLogic::HasWater() const {
-    if (!CellDataUtility::waterGroupWaterNum) return false;
-    const auto num = CellDataUtility::waterGroupWaterNum();
+    const auto num = WaterNum();
     return num.has_value() && *num > 0;
 }
 
@@ -416,8 +427,7 @@ bool CollectionIncomeLogic::IsCanAddWater(Item* item) {
 bool CollectionIncomeLogic::IsDiscardItem(Item* item) const {
     if (HitManager::getItemHitData(item->itemType, item->itemStage()) == nullptr) return true;
     if (dynamic_cast<WaterMapItem*>(item) != nullptr) {
-        if (!CellDataUtility::waterGroupWaterNum) return true;
-        const auto num = CellDataUtility::waterGroupWaterNum();
+        const auto num = WaterNum();
         return !num.has_value() || *num < 1;
     }
     return dynamic_cast<IBackgroundItem*>(item) != nullptr || item->itemType == ItemType::CatLineMap;

@@ -8,6 +8,7 @@
 // and set is kept and refilled.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -118,6 +119,8 @@ private:
     int32_t GetTargetSubIncome(int32_t rank);
     bool HasWaterGoal() const;
     bool HasWater() const;
+    // The water group's count: read once per computation, since it cannot change within one.
+    std::optional<int32_t> WaterNum() const;
     bool AllGoalsComplete() const;
     void AddOne(Item* item, GameCell* cell, int64_t v, int64_t vc);
     void SubOne(Item* item, GameCell* cell, int64_t v, int64_t vc);
@@ -127,6 +130,8 @@ private:
     GameCell* CellAt(RowCol pos) const;
 
     GameLogic* level_;
+    bool computing_ = false;
+    std::optional<int32_t> waterNum_;
     // Per board cell (row * cols + col): whether the answer is cached, and the answer.
     std::vector<std::pair<bool, Item*>> topCache;
     std::vector<std::pair<bool, Item*>> bottomCache;
