@@ -44,61 +44,57 @@ std::string IntList(const std::vector<int32_t>& v) {
 
 // ---- writing ------------------------------------------------------------------
 
-void PutBase(Json& j, const BaseRobotCmd& c) {
-    j["step"] = c.step;
-    j["seed"] = c.seed;
+// Each command kind's keys in file order, for writing and reading alike.
+template <class V, class C>
+void Fields(V& v, C& c) {
+    using T = std::remove_const_t<C>;
+    v("step", c.step);
+    v("seed", c.seed);
+    if constexpr (std::is_same_v<T, RobotPlayerCmd>) {
+        v("row", c.row);
+        v("col", c.col);
+        v("dir", c.dir);
+        v("tool", c.tool);
+        v("inSwapNum", c.inSwapNum);
+    } else if constexpr (std::is_same_v<T, RobotAddToolCmd>) {
+        v("toolType", c.toolType);
+        v("addStep", c.addStep);
+        v("index", c.index);
+        v("isUnlimited", c.isUnlimited);
+        v("row", c.row);
+        v("col", c.col);
+    } else if constexpr (std::is_same_v<T, RobotFailBackCmd>) {
+        v("value1", c.value1);
+        v("value2", c.value2);
+        v("value3", c.value3);
+    } else if constexpr (std::is_same_v<T, RobotDDACmd>) {
+        v("ddaType", c.ddaType);
+        v("inSwapNum", c.inSwapNum);
+        v("values", c.values);
+    } else if constexpr (std::is_same_v<T, RobotAddStepCmd>) {
+        v("value1", c.value1);
+        v("value2", c.value2);
+    } else {
+        static_assert(std::is_same_v<T, RobotPauseToolStateCmd>);
+        v("inSwapNum", c.inSwapNum);
+        v("from", c.from);
+        v("value", c.value);
+    }
 }
 
-Json ToJ(const RobotPlayerCmd& c) {
+struct Writer {
+    Json& j;
+    template <class T>
+    void operator()(const char* key, const T& value) {
+        j[key] = value;
+    }
+};
+
+template <class C>
+Json ToJ(const C& c) {
     Json j;
-    PutBase(j, c);
-    j["row"] = c.row;
-    j["col"] = c.col;
-    j["dir"] = c.dir;
-    j["tool"] = c.tool;
-    j["inSwapNum"] = c.inSwapNum;
-    return j;
-}
-Json ToJ(const RobotAddToolCmd& c) {
-    Json j;
-    PutBase(j, c);
-    j["toolType"] = c.toolType;
-    j["addStep"] = c.addStep;
-    j["index"] = c.index;
-    j["isUnlimited"] = c.isUnlimited;
-    j["row"] = c.row;
-    j["col"] = c.col;
-    return j;
-}
-Json ToJ(const RobotFailBackCmd& c) {
-    Json j;
-    PutBase(j, c);
-    j["value1"] = c.value1;
-    j["value2"] = c.value2;
-    j["value3"] = c.value3;
-    return j;
-}
-Json ToJ(const RobotDDACmd& c) {
-    Json j;
-    PutBase(j, c);
-    j["ddaType"] = c.ddaType;
-    j["inSwapNum"] = c.inSwapNum;
-    j["values"] = c.values;
-    return j;
-}
-Json ToJ(const RobotAddStepCmd& c) {
-    Json j;
-    PutBase(j, c);
-    j["value1"] = c.value1;
-    j["value2"] = c.value2;
-    return j;
-}
-Json ToJ(const RobotPauseToolStateCmd& c) {
-    Json j;
-    PutBase(j, c);
-    j["inSwapNum"] = c.inSwapNum;
-    j["from"] = c.from;
-    j["value"] = c.value;
+    Writer w{j};
+    Fields(w, c);
     return j;
 }
 
@@ -120,6 +116,10 @@ struct Reader {
         auto it = j.find(key);
         if (it == j.end()) return;
         ok = ok && Read(*it, out);
+    }
+    template <class T>
+    void operator()(const char* key, T& out) {
+        Get(key, out);
     }
 
     static bool Read(const Json& v, bool& out) {
@@ -167,49 +167,12 @@ struct Reader {
             if (!e.is_object()) return false;
             C c;
             Reader in{e};
-            in.Get("step", c.step);
-            in.Get("seed", c.seed);
             Fields(in, c);
             if (!in.ok) return false;
             r.push_back(std::move(c));
         }
         out = std::move(r);
         return true;
-    }
-
-    static void Fields(Reader& in, RobotPlayerCmd& c) {
-        in.Get("row", c.row);
-        in.Get("col", c.col);
-        in.Get("dir", c.dir);
-        in.Get("tool", c.tool);
-        in.Get("inSwapNum", c.inSwapNum);
-    }
-    static void Fields(Reader& in, RobotAddToolCmd& c) {
-        in.Get("toolType", c.toolType);
-        in.Get("addStep", c.addStep);
-        in.Get("index", c.index);
-        in.Get("isUnlimited", c.isUnlimited);
-        in.Get("row", c.row);
-        in.Get("col", c.col);
-    }
-    static void Fields(Reader& in, RobotFailBackCmd& c) {
-        in.Get("value1", c.value1);
-        in.Get("value2", c.value2);
-        in.Get("value3", c.value3);
-    }
-    static void Fields(Reader& in, RobotDDACmd& c) {
-        in.Get("ddaType", c.ddaType);
-        in.Get("inSwapNum", c.inSwapNum);
-        in.Get("values", c.values);
-    }
-    static void Fields(Reader& in, RobotAddStepCmd& c) {
-        in.Get("value1", c.value1);
-        in.Get("value2", c.value2);
-    }
-    static void Fields(Reader& in, RobotPauseToolStateCmd& c) {
-        in.Get("inSwapNum", c.inSwapNum);
-        in.Get("from", c.from);
-        in.Get("value", c.value);
     }
 };
 
