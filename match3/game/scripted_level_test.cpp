@@ -86,18 +86,7 @@ RunResult Play(const std::string& levelName, int32_t seed, int moves) {
             }
             if (!idle || move == moves) break;
             // The best-ranked move of the list, dragged from its cell toward its target.
-            auto tips = logic.swapTipLogic->getSwapTips();
-            std::stable_sort(tips.begin(), tips.end(), SwapTip::Before);
-            if (tips.empty()) break;
-            const SwapTip tip = tips.front();
-            const RowCol to = tip.genCell ? *tip.genCell : SwapTipLogic::GetCellBySwapTipDirection(tip.cell, tip.direction);
-            const Point a = logic.getXY(tip.cell.row, tip.cell.col);
-            const Point b = logic.getXY(to.row, to.col);
-            logic.PostToLogic([&logic, a, b] {
-                logic.screenTouchLogic->onTouchBegin(a.x, a.y);
-                logic.screenTouchLogic->onTouchMoved(b.x, b.y);
-                logic.screenTouchLogic->onTouchEnded();
-            });
+            if (!testing::DragBestTip(logic)) break;
         }
         out.movesUsed = logic.gameMode->stepMode.useStepNum;
         out.board = testing::BoardRows(logic);

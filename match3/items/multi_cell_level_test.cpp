@@ -229,19 +229,7 @@ RunResult Play(int32_t seed, int moves, const std::vector<Placed>& kinds = kKind
             if (std::getenv("LEVEL_DUMP"))
                 for (const auto& l : testing::BoardRows(logic)) std::printf("%s\n", l.c_str());
             if (!idle || move == moves) break;
-            auto tips = logic.swapTipLogic->getSwapTips();
-            std::stable_sort(tips.begin(), tips.end(), SwapTip::Before);
-            if (tips.empty()) break;
-            const SwapTip tip = tips.front();
-            const RowCol to =
-                tip.genCell ? *tip.genCell : SwapTipLogic::GetCellBySwapTipDirection(tip.cell, tip.direction);
-            const Point a = logic.getXY(tip.cell.row, tip.cell.col);
-            const Point b = logic.getXY(to.row, to.col);
-            logic.PostToLogic([&logic, a, b] {
-                logic.screenTouchLogic->onTouchBegin(a.x, a.y);
-                logic.screenTouchLogic->onTouchMoved(b.x, b.y);
-                logic.screenTouchLogic->onTouchEnded();
-            });
+            if (!testing::DragBestTip(logic)) break;
         }
         out.movesUsed = logic.gameMode->stepMode.useStepNum;
         out.board = testing::BoardRows(logic);

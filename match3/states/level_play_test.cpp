@@ -38,18 +38,6 @@ std::unique_ptr<LevelData> SampleLevel(const std::string& name, int32_t seed, in
     return record;
 }
 
-// The best-ranked move as the two board points a drag goes through.
-bool BestMove(GameLogic& logic, Point& a, Point& b) {
-    auto tips = logic.swapTipLogic->getSwapTips();
-    std::stable_sort(tips.begin(), tips.end(), SwapTip::Before);
-    if (tips.empty()) return false;
-    const SwapTip& tip = tips.front();
-    const RowCol to = tip.genCell ? *tip.genCell : SwapTipLogic::GetCellBySwapTipDirection(tip.cell, tip.direction);
-    a = logic.getXY(tip.cell.row, tip.cell.col);
-    b = logic.getXY(to.row, to.col);
-    return true;
-}
-
 struct YieldClock : ILogicClock {
     void sleepMs(int32_t) override { std::this_thread::yield(); }
 };
@@ -77,7 +65,7 @@ TEST(MoveStatesThreaded, MainRoadReachesTheViewInLogicTimeOrder) {
     bool hasMove = false;
     logic->gameEvents.InSwapAndCanTouch += [&] {
         std::lock_guard<std::mutex> lock(moveLock);
-        hasMove = BestMove(*logic, from, to);
+        hasMove = testing::BestTipPoints(*logic, from, to);
         ++rests;
     };
     std::atomic<bool> ended{false};
@@ -199,7 +187,7 @@ PlayResult Play(const std::string& name, int32_t seed, int32_t steps, int32_t ne
             if (idle) {
                 idle = false;
                 Point a, b;
-                if (!BestMove(logic, a, b)) break;
+                if (!testing::BestTipPoints(logic, a, b)) break;
                 logic.PostToLogic([&logic, a, b] {
                     logic.screenTouchLogic->onTouchBegin(a.x, a.y);
                     logic.screenTouchLogic->onTouchMoved(b.x, b.y);

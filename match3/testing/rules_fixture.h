@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "match3/board/hit_manager.h"
 #include "match3/rules/match_logic.h"
 #include "match3/states/game_states.h"
+#include "match3/states/screen_touch_logic.h"
+#include "match3/rules/swap_tip_logic.h"
 #include "match3/testing/board_fixture.h"
 
 namespace Core::testing {
@@ -176,5 +179,30 @@ struct RulesLevel {
     RulesHitTables tables;
     RunningLevel level;
 };
+
+// The best-ranked move of the hint list as the two board points a drag goes
+// through; false when the board has no move.
+inline bool BestTipPoints(GameLogic& logic, Point& a, Point& b) {
+    auto tips = logic.swapTipLogic->getSwapTips();
+    std::stable_sort(tips.begin(), tips.end(), SwapTip::Before);
+    if (tips.empty()) return false;
+    const SwapTip& tip = tips.front();
+    const RowCol to = tip.genCell ? *tip.genCell : SwapTipLogic::GetCellBySwapTipDirection(tip.cell, tip.direction);
+    a = logic.getXY(tip.cell.row, tip.cell.col);
+    b = logic.getXY(to.row, to.col);
+    return true;
+}
+
+// Drags the best-ranked move from its cell toward its target, as a player's touch.
+inline bool DragBestTip(GameLogic& logic) {
+    Point a, b;
+    if (!BestTipPoints(logic, a, b)) return false;
+    logic.PostToLogic([&logic, a, b] {
+        logic.screenTouchLogic->onTouchBegin(a.x, a.y);
+        logic.screenTouchLogic->onTouchMoved(b.x, b.y);
+        logic.screenTouchLogic->onTouchEnded();
+    });
+    return true;
+}
 
 }  // namespace Core::testing
