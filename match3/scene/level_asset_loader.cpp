@@ -39,4 +39,9 @@ std::optional<std::vector<uint8_t>> LevelAssetLoader::LoadText(const std::string
     return f ? f(path) : std::nullopt;
 }
 
+engine::GameObject* LevelAssetLoader::Template(const std::string& path) {
+    auto f = snapshot().loadTemplate;
+    return f ? f(path) : nullptr;
+}
+
 }  // namespace Core
