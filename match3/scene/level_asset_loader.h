@@ -26,10 +26,10 @@ public:
         std::function<void(const std::string& path)> release;
         // The bytes of a text asset; nothing when the path is no text asset.
         std::function<std::optional<std::vector<uint8_t>>(const std::string& path)> loadText;
-        // The path's template itself (the loader keeps it); null when it is no template.
-        std::function<engine::GameObject*(const std::string& path)> loadTemplate;
     };
     static void Install(Callbacks callbacks);
+    // The path's template itself (the loader keeps it); null when it is no template.
+    static void InstallTemplates(std::function<engine::GameObject*(const std::string& path)> loadTemplate);
     static bool Has(const std::string& path);
     static engine::GameObject* Instantiate(const std::string& path);
     static void Release(const std::string& path);

@@ -46,10 +46,15 @@ void takeMinimums(const PreLoadDataElement& e, PreLoadCountMap& minLoadCount) {
             if (const int32_t m = minimumOf(e, id); m >= 1) minLoadCount.set(id, m);
 }
 
+// Random colour pieces (data id 1) count as Color where the table says so.
 template <class Table>
 void addMapped(PreLoadManagerGameRes::PreLoadDataItem& item, const Table& table, int32_t dataId, int32_t count,
-               const char* message) {
+               const char* message, bool oneIsColor = false) {
     if (dataId < 1) return;
+    if (dataId == 1 && oneIsColor) {
+        item.Add(ItemType::Color, count);
+        return;
+    }
     if (const ItemType* type = table.find(dataId)) {
         item.Add(*type, count);
         return;
@@ -106,7 +111,7 @@ void PreLoadManagerGameRes::PreLoadDataItem::Add(ItemType type, int32_t count) {
 }
 
 void PreLoadManagerGameRes::PreLoadDataItem::AddGameItemType(int32_t dataId, int32_t count) {
-    addMapped(*this, DataIdMaps::ItemDataIdMap(), dataId, count, "addGameItemType  ");
+    addMapped(*this, DataIdMaps::ItemDataIdMap(), dataId, count, "addGameItemType  ", true);
 }
 
 void PreLoadManagerGameRes::PreLoadDataItem::AddStackItemType(int32_t dataId, int32_t count) {
@@ -118,7 +123,7 @@ void PreLoadManagerGameRes::PreLoadDataItem::AddCanCageStackItemType(int32_t dat
 }
 
 void PreLoadManagerGameRes::PreLoadDataItem::AddProduceItemType(int32_t dataId, int32_t count) {
-    addMapped(*this, DataIdMaps::ProduceItemDataIdMap(), dataId, count, "ProduceItemDataIdMap  ");
+    addMapped(*this, DataIdMaps::ProduceItemDataIdMap(), dataId, count, "ProduceItemDataIdMap  ", true);
 }
 
 void PreLoadManagerGameRes::PreLoadDataItem::AddBorderItemType(int32_t dataId, int32_t count) {

@@ -73,11 +73,11 @@ protected:
                 return go;
             },
             [this](const std::string& p) { ++released[p]; },
-            {},
-            [this](const std::string& p) -> GameObject* {
-                auto it = templates.find(p);
-                return it == templates.end() ? nullptr : it->second;
-            }});
+            {}});
+        LevelAssetLoader::InstallTemplates([this](const std::string& p) -> GameObject* {
+            auto it = templates.find(p);
+            return it == templates.end() ? nullptr : it->second;
+        });
         uiLayer40 = GameObject::Create("Layer40");
         SceneUiLayers::getLayer = [this](int32_t layer) -> engine::Transform* {
             return layer == 40 ? uiLayer40->transform() : nullptr;
@@ -90,6 +90,7 @@ protected:
         GameTargetResManager::ResetForTests();
         SceneUiLayers::getLayer = nullptr;
         LevelAssetLoader::Install({});
+        LevelAssetLoader::InstallTemplates(nullptr);
         Match3ConfigBridge::SetReadConfig(nullptr);
         IssueRegistry::ResetForTest();
         engine::FrameDriver::Reset();
@@ -111,9 +112,9 @@ TEST_F(TargetResTest, PathsFollowTheLastIssueThatHasATargetTable) {
     };
     const Case cases[] = {
         {{}, 1, "Prefabs/Target/Red.prefab"},
-        {{"901110009", "901110002"}, 1, "Prefabs/Target/RedD9.prefab"},  // 02 has no target table
-        {{"901110009", "901110002"}, 12, "Prefabs/Target/Dig.prefab"},   // not in D9: the default
-        {{"901110009", "901110001"}, 1, "Prefabs/Target/RedD.prefab"},
+        {{"901110009", "123456"}, 1, "Prefabs/Target/RedD9.prefab"},  // 123456 has no target table
+        {{"901110009", "123456"}, 12, "Prefabs/Target/Dig.prefab"},   // not in D9: the default
+        {{"123456", "901110001"}, 1, "Prefabs/Target/RedD.prefab"},
         {{"901110002"}, 1, "Prefabs/Target/Red.prefab"},
         {{}, 99, ""},
     };
