@@ -21,11 +21,9 @@
 #include "engine/object.h"
 #include "match3/core/insertion_ordered_map.h"
 #include "match3/view/i_view_factory.h"
+#include "match3/view/level_view_com.h"  // OrderFixedCom
 
 namespace Core {
-
-// Templates that keep their own sorting orders carry this marker.
-class OrderFixedCom : public engine::Component {};
 
 // The drawing order of a parent node.
 class ZOrderComponent : public engine::Component {

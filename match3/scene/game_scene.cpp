@@ -9,14 +9,19 @@
 #include "engine/input.h"
 #include "engine/time.h"
 #include "engine/transform.h"
+#include "engine/tween_shortcuts.h"
+#include "engine/ui_graphics.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/bus/message_structs.h"
 #include "match3/core/game_status.h"
 #include "match3/core/incentive_logic.h"
 #include "match3/level/level_data.h"
 #include "match3/rules/swap_tip_logic.h"
+#include "match3/scene/collect_target_manager.h"
 #include "match3/scene/game_message_view.h"
 #include "match3/scene/game_res_manager.h"
+#include "match3/scene/game_target_res_manager.h"
+#include "match3/scene/pre_load_manager_game_res.h"
 #include "match3/scene/level_load_process_manager.h"
 #include "match3/states/game_mode.h"
 #include "match3/states/tool_logic.h"
@@ -72,6 +77,11 @@ std::vector<const nlohmann::json*> entries(const nlohmann::json& t, const char* 
     return out;
 }
 
+// Goal kinds whose flight shows a kind-specific number.
+constexpr int32_t kWindMillTarget = 33;
+constexpr int32_t kPocketWatchTarget = 44;
+constexpr int32_t kNewBalloonTarget = 66;
+
 void dispatch(uint32_t id) {
     if (auto* bus = Event::EventManager::Instance()) bus->DispatchEvent(id);
 }
@@ -81,9 +91,15 @@ void dispatch(uint32_t id) {
 GameScene::GameScene() {
     Instance = this;
     ViewFactory = &GameResManager::Instance();
+    PreLoadManagerGameRes::Instance().Init(ViewFactory);
+    // The pools the planned level uses survive the end-of-level trims.
+    GameResManager::Instance().isInCurLevelData = [](EngineViewId id) {
+        return PreLoadManagerGameRes::Instance().IsInCurLevelData(static_cast<int32_t>(id));
+    };
 }
 
 GameScene::~GameScene() {
+    if (boardTween_) boardTween_->Kill(false);  // its end would reach a scene that is gone
     destroyRoots();
     if (Instance == this) Instance = nullptr;
 }
@@ -216,10 +232,12 @@ void GameScene::play(const GameLogicInitData& initData) { newGameLogic(initData,
 
 void GameScene::newGameLogic(const GameLogicInitData& initData, std::shared_ptr<::LevelData> record) {
     GameItemSelectView::Stop();
+    PreLoadManagerGameRes::Instance().preLoad_stop();
     destroyRoots();
     if (GameLogic::getIssueChange()) {
         Match3LogBridge::Log("setIssue IssueChange");
         if (ViewFactory != nullptr) ViewFactory->clearCache();
+        if (auto* targets = GameTargetResManager::Existing()) targets->clearCache();
         if (!initData.recovery) GameLogic::ResetIssueChange();
     }
     record_ = std::move(record);
@@ -323,14 +341,127 @@ void GameScene::subscribeViewEvents() {
 }
 
 void GameScene::onTargetChange(const OnTargetChangeStruct& n) {
-    nlohmann::json t = {{"index", n.index},       {"id", n.id},
-                        {"needNum", n.needNum},   {"hasNum", n.hasNum},
-                        {"remainNum", n.remainNum}, {"isComplete", n.isComplete}};
-    if (n.isInverse) t["isInverse"] = true;
-    else if (n.hasPocketWatchNum) t["pocketWatchNum"] = n.pocketWatchNum;
-    // The flight to the goal icon belongs to the target view; its notice is kept at once.
-    if (!collectTargetTable.is_array()) collectTargetTable = nlohmann::json::array();
-    collectTargetTable.push_back(std::move(t));
+    auto append = [this](nlohmann::json t) {
+        if (!collectTargetTable.is_array()) collectTargetTable = nlohmann::json::array();
+        collectTargetTable.push_back(std::move(t));
+    };
+    if (n.isInverse) {
+        append({{"isInverse", true},      {"index", n.index},         {"id", n.id},
+                {"needNum", n.needNum},   {"hasNum", n.hasNum},       {"remainNum", n.remainNum},
+                {"isComplete", n.isComplete}});
+        return;
+    }
+    CollectObstacleStruct c;
+    c.id = n.id;
+    c.index = n.index;
+    if (n.id == kWindMillTarget && n.hasWindMillLevel) c.level = n.windMillLevel;
+    if (n.id == kNewBalloonTarget && n.hasColorId) c.level = n.colorId;
+    if (n.id == kPocketWatchTarget && n.hasPocketWatchNum) c.level = n.pocketWatchNum;
+    const engine::Vector3 local{n.x, n.y, n.z};
+    c.startPos = gameLayer != nullptr ? gameLayer->transform()->TransformPoint(local) : local;
+    nlohmann::json t = {{"index", n.index},         {"id", n.id},         {"needNum", n.needNum},
+                        {"hasNum", n.hasNum},       {"remainNum", n.remainNum}, {"isComplete", n.isComplete}};
+    if (n.hasPocketWatchNum) t["pocketWatchNum"] = n.pocketWatchNum;
+    // The notice reaches Lua once the item has arrived (at once in a replay); the
+    // scene may be gone by then.
+    const int32_t serial = levelSerial_;
+    CollectTargetManager::Instance().collectTarget(isInRecovery, c, [this, serial, t = std::move(t), append] {
+        if (GameScene::Instance != this || serial != levelSerial_) return;
+        append(t);
+    });
+}
+
+// ---- board entrance, background and capture --------------------------------------------------
+
+void GameScene::setBackGround(std::shared_ptr<const engine::Sprite> texture) {
+    for (engine::Image* image : {backGround, frontBackGround})
+        if (image != nullptr) image->sprite = texture;
+}
+
+void GameScene::SetCanCapture(bool can) {
+    canCapture = can;
+    if (onSetCanCapture) onSetCanCapture(can);
+}
+
+void GameScene::HideBackGround() {
+    if (backGround != nullptr) backGround->SetEnabled(false);
+    SetCanCapture(true);
+}
+
+namespace {
+
+// The y of the screen's origin corner in the board layer's frame.
+float screenOriginY(engine::Camera* camera, engine::GameObject* layer) {
+    if (camera == nullptr || layer == nullptr) return 0;
+    const engine::Vector3 world = camera->ScreenToWorldPoint({0, 0, 0});
+    return layer->transform()->InverseTransformPoint(world).y;
+}
+
+engine::TweenPtr worldY(engine::GameObject* obj, float y, float seconds, engine::Ease ease) {
+    engine::ObjectRef<engine::GameObject> ref(obj);
+    auto t = engine::Tweening::To<float>(
+        [ref] { return ref ? ref->transform()->position().y : 0.0f; },
+        [ref](float v) {
+            if (!ref) return;
+            engine::Vector3 p = ref->transform()->position();
+            p.y = v;
+            ref->transform()->SetPosition(p);
+        },
+        y, seconds);
+    t->SetEase(ease);
+    return t;
+}
+
+}  // namespace
+
+void GameScene::fadeFrontBackGround() {
+    forbiddenTouch = true;
+    if (frontBackGround != nullptr) frontBackGround->gameObject()->SetActive(false);
+    if (gameLayer == nullptr) return;
+    const float a = screenOriginY(mainCamera, gameLayer);
+    engine::Vector3 local = gameLayer->transform()->localPosition();
+    local.y += std::fabs(a) + 4;
+    gameLayer->transform()->SetLocalPosition(local);
+    // In game time, so that the real duration stays the same at any game speed; a replay is instant.
+    const float s = isInRecovery ? 0.0f : engine::Time::timeScale();
+    if (boardTween_) boardTween_->Kill(false);
+    auto seq = engine::Tweening::NewSequence();
+    seq->Append(worldY(gameLayer, -0.2f, 0.2f * s, engine::Ease::OutSine));
+    seq->Append(worldY(gameLayer, 0.0f, 0.15f * s, engine::Ease::InOutSine));
+    seq->OnComplete([this] {
+        SetCanCapture(true);
+        dispatch(3015);
+        resumeToolLogic(0);
+        setTouchEnabled(true);
+    });
+    boardTween_ = seq;
+    // A replay does not wait for the next frame.
+    if (s == 0.0f) seq->Complete();
+}
+
+void GameScene::removeBoard() {
+    SetCanCapture(false);
+    if (gameLayer == nullptr) return;
+    const float a = screenOriginY(mainCamera, gameLayer);
+    engine::Vector3 local = gameLayer->transform()->localPosition();
+    local.y = std::fabs(a);
+    gameLayer->transform()->SetLocalPosition(local);
+    if (boardTween_) boardTween_->Kill(false);
+    boardTween_ = worldY(gameLayer, 10.0f, 0.15f * engine::Time::timeScale(), engine::Ease::OutSine);
+}
+
+void GameScene::maskFadeIn() {
+    if (blackMask == nullptr) return;
+    blackMask->gameObject()->SetActive(true);
+    engine::DOFade(blackMask, 80.0f / 255.0f, 0.5f);
+}
+
+void GameScene::maskFadeOut() {
+    if (blackMask == nullptr) return;
+    engine::ObjectRef<engine::GameObject> mask(blackMask->gameObject());
+    engine::DOFade(blackMask, 0.0f, 0.5f)->OnComplete([mask] {
+        if (mask) mask->SetActive(false);
+    });
 }
 
 // ---- stepping ----------------------------------------------------------------------------
@@ -408,6 +539,7 @@ void GameScene::GameLogicEndRelease(int32_t serial) {
 void GameScene::destroyRoots() {
     if (view_) {
         view_->destroy();
+        if (auto* targets = GameTargetResManager::Existing()) targets->Clear();
         if (GameViewLogic::Instance == view_.get()) GameViewLogic::Instance = nullptr;
         view_.reset();
     }
@@ -429,9 +561,17 @@ void GameScene::ViewClearAllByRate(int32_t rate) {
     if (view_ && view_->ViewFactory != nullptr) view_->ViewFactory->clear(rate);
 }
 
+int32_t GameScene::getBestMatch() const {
+    return logic_ && logic_->incentiveLogic ? logic_->incentiveLogic->bestMatch.load(std::memory_order_relaxed) : 0;
+}
+
+int32_t GameScene::getComboStep() const {
+    return logic_ && logic_->incentiveLogic ? logic_->incentiveLogic->comboStep.load(std::memory_order_relaxed) : 0;
+}
+
 int32_t GameScene::GetMatchTimes() const {
     if (!logic_ || !logic_->incentiveLogic) return -1;
-    return logic_->incentiveLogic->matchTime;
+    return logic_->incentiveLogic->matchTimes.load(std::memory_order_relaxed);
 }
 
 // ---- commands ------------------------------------------------------------------------------

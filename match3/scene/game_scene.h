@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/component.h"
+#include "engine/tween.h"
 #include "engine/vector.h"
 #include "match3/board/game_logic.h"
 #include "match3/core/game_oper_log.h"
@@ -28,6 +29,8 @@ class LevelData;
 namespace engine {
 class Camera;
 class GameObject;
+class Image;
+class Sprite;
 }  // namespace engine
 
 namespace Core {
@@ -156,8 +159,32 @@ public:
     int32_t getBombItemNum() const { return logic_ ? logic_->bombItemNum : 0; }
     int32_t getBombNum() const { return logic_ ? logic_->bombNum : 0; }
     int32_t getBombCombinationNum() const { return logic_ ? logic_->bombCombinationNum : 0; }
+    int32_t getBestMatch() const;
+    int32_t getComboStep() const;
     std::optional<std::string> getItemRowCol(const std::string& itemTypeName, bool all) const;
     engine::Vector3 getPositionByRowCol(int32_t row, int32_t col) const;
+
+    // ---- board entrance, background and capture ----
+    engine::Image* backGround = nullptr;
+    engine::Image* frontBackGround = nullptr;
+    engine::Image* blackMask = nullptr;
+    // Arms or disarms the board camera's capture (the camera-capture component installs it).
+    std::function<void(bool)> onSetCanCapture;
+    // Frees the captured texture.
+    std::function<void()> onReleaseCapture;
+    bool canCapture = false;
+    void setBackGround(std::shared_ptr<const engine::Sprite> texture);
+    // The board flies in; at its end the level opens to touches, tools and guides.
+    void fadeFrontBackGround();
+    void HideBackGround();
+    void removeBoard();
+    void maskFadeIn();
+    void maskFadeOut();
+    void CaptureGameCamera() {
+        if (onReleaseCapture) onReleaseCapture();
+    }
+    void SetCanCapture(bool can);
+    bool isBoardEntering() const { return boardTween_ != nullptr && boardTween_->IsActive(); }
 
     // ---- touches ----
     bool IsForbiddenTouch() const { return forbiddenTouch || forbiddenTouchCount > 0; }
@@ -231,6 +258,7 @@ private:
     void post(const T& message);
     void onTargetChange(const OnTargetChangeStruct& notice);
 
+    engine::TweenPtr boardTween_;
     GameSceneCallbacks lua_;
     std::unique_ptr<GameLogic> logic_;
     std::unique_ptr<GameViewLogic> view_;

@@ -8,6 +8,7 @@ namespace {
 // Configuration reads come from loader workers too.
 std::mutex g_mutex;
 LevelAssetLoader::Callbacks g_cb;
+std::function<engine::GameObject*(const std::string&)> g_templates;
 
 LevelAssetLoader::Callbacks snapshot() {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -37,6 +38,20 @@ void LevelAssetLoader::Release(const std::string& path) {
 std::optional<std::vector<uint8_t>> LevelAssetLoader::LoadText(const std::string& path) {
     auto f = snapshot().loadText;
     return f ? f(path) : std::nullopt;
+}
+
+void LevelAssetLoader::InstallTemplates(std::function<engine::GameObject*(const std::string&)> loadTemplate) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_templates = std::move(loadTemplate);
+}
+
+engine::GameObject* LevelAssetLoader::Template(const std::string& path) {
+    std::function<engine::GameObject*(const std::string&)> f;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        f = g_templates;
+    }
+    return f ? f(path) : nullptr;
 }
 
 }  // namespace Core

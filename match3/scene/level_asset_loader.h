@@ -28,10 +28,13 @@ public:
         std::function<std::optional<std::vector<uint8_t>>(const std::string& path)> loadText;
     };
     static void Install(Callbacks callbacks);
+    // The path's template itself (the loader keeps it); null when it is no template.
+    static void InstallTemplates(std::function<engine::GameObject*(const std::string& path)> loadTemplate);
     static bool Has(const std::string& path);
     static engine::GameObject* Instantiate(const std::string& path);
     static void Release(const std::string& path);
     static std::optional<std::vector<uint8_t>> LoadText(const std::string& path);
+    static engine::GameObject* Template(const std::string& path);
 };
 
 }  // namespace Core

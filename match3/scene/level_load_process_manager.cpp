@@ -21,6 +21,8 @@
 #include "match3/scene/game_logic_call.h"
 #include "match3/scene/game_message_view.h"
 #include "match3/scene/game_res_manager.h"
+#include "match3/scene/game_target_res_manager.h"
+#include "match3/scene/pre_load_manager_game_res.h"
 #include "match3/scene/level_asset_loader.h"
 #include "match3/view/engine_view_z_order.h"
 #include "runtime/core/thread_pool.h"
@@ -164,6 +166,13 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
             all.push_back(t);
             firstWave.push_back(t);
         }
+        // e. Target template tables: the instance reads them when it is created.
+        if (GameTargetResManager& targets = GameTargetResManager::Instance(); targets.IsNeedLoad()) {
+            targets.Init();
+            targets.LoadTable();
+            auto t = onWorker([&targets] { targets.ReadTable(); });
+            all.push_back(t);
+        }
         // g. View configuration tables (the per-view clip tables on the calling thread).
         if (ViewDataConfig::IsNeedLoad()) {
             ViewDataConfig::LoadTable();
@@ -184,6 +193,14 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
         if (EngineViewZOrder::IsNeedLoad()) {
             EngineViewZOrder::LoadTable();
             auto t = onWorker([] { EngineViewZOrder::ReadTable(); });
+            all.push_back(t);
+            firstWave.push_back(t);
+        }
+        // i. Preload configuration.
+        PreLoadManagerGameRes::Instance().InitLoadSceneObject();
+        if (PreLoadManagerGameRes& preload = PreLoadManagerGameRes::Instance(); preload.IsNeedLoad()) {
+            preload.LoadConfig();
+            auto t = onWorker([&preload] { preload.InitConfig(); });
             all.push_back(t);
             firstWave.push_back(t);
         }
@@ -208,6 +225,11 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
             waitAll(firstWave);
         }
         if (record) levelData_ = std::move(record);
+        if (!isNotStartPreLoad) {
+            PreLoadManagerGameRes& preload = PreLoadManagerGameRes::Instance();
+            preload.setLevelData(levelData_.get());
+            preload.preLoad_start();
+        }
         if (isAsync) {
             co_await awaitAll(all);
         } else {

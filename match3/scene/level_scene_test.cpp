@@ -105,21 +105,18 @@ TEST_F(LevelSceneTest, SampleLevelPlaysByTouchesToItsEnd) {
 }
 
 // The logic on its worker, the view on this thread: touches go to the logic
-// and its messages to the view through the bus; the end releases both roots
-// on the main thread once the worker has left.
-TEST_F(LevelSceneTest, ThreadedSampleLevelPlaysByTouches) {
+// and its messages to the view through the bus, the level plays to its end,
+// and the end releases both roots on the main thread once the worker has left.
+TEST_F(LevelSceneTest, ThreadedSampleLevelPlaysByTouchesToItsEnd) {
     GameLogic::isThreadLogic = true;
     start(1);
     ASSERT_NE(scene->GetGameLogic(), nullptr);
-    playToEnd(6);
-    waitForMove(4000);
-    // The board's views were made from the worker's messages.
-    EXPECT_GT(NewViewManager::ItemViewDic.size(), 40u);
-    scene->destroy(false);
-    waitForRelease();
-    releaseRuns();
-    EXPECT_TRUE(scene->IsGameLogicDestroyed());
-    EXPECT_EQ(scene->GetGameViewLogic(), nullptr);
+    const int moves = playToEnd(40);
+    EXPECT_EQ(moves, 20);
+    EXPECT_EQ(events.fails, 1);
+    EXPECT_EQ(events.successes + events.prepares, 0);
+    EXPECT_EQ(ignoredDrags, 0);
+    expectViewsMatchBoard();
     EXPECT_EQ(NewViewManager::ItemViewDic.size(), 0u);
 }
 

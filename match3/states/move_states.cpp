@@ -112,6 +112,7 @@ void FallMatchState::updateLogic() {
         level->fsm.toStable();
         return;
     }
+    if (level->incentiveLogic) level->incentiveLogic->run(level->gameMode && level->gameMode->isSuccess());
     if (level->gameEvents.beforeRefreshStateLogic.isSet()) {
         level->gameEvents.beforeRefreshStateLogic();
     } else {

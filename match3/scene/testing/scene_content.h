@@ -33,9 +33,12 @@
 #include "match3/config/un_income_table_generated.h"
 #include "match3/config/view_data_config.h"
 #include "match3/level/level_data_json.h"
+#include "match3/scene/collect_target_manager.h"
 #include "match3/scene/game_message_view.h"
 #include "match3/scene/game_res_manager.h"
 #include "match3/scene/game_res_table_generated.h"
+#include "match3/scene/game_target_res_manager.h"
+#include "match3/scene/pre_load_manager_game_res.h"
 #include "match3/scene/level_asset_loader.h"
 #include "match3/scene/level_guide_extras_manager.h"
 #include "match3/scene/level_load_process_manager.h"
@@ -131,6 +134,9 @@ public:
         ViewDataConfig::ResetForTests();
         EngineViewZOrder::ResetForTests();
         GameResManager::ResetForTests();
+        CollectTargetManager::ResetForTests();
+        GameTargetResManager::ResetForTests();
+        PreLoadManagerGameRes::ResetForTests();
         LevelLoadProcessManager::ResetForTests();
         MainThreadPoolManager::ClearPoolAfterGameScene();
         GameLogic::Instance = nullptr;

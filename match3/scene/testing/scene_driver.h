@@ -4,6 +4,8 @@
 // hint the view holds, until the level ends.
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/object.h"
+#include "match3/bus/message_center.h"
+#include "match3/bus/message_manager.h"
 #include "match3/rules/swap_tip_logic.h"
 #include "match3/scene/game_message_view.h"
 #include "match3/scene/game_scene.h"
@@ -103,14 +107,45 @@ public:
         hookView();
     }
 
+    // Whether the logic has taken every frame the view sent it. With the logic
+    // on its worker, engine frames run in virtual time far ahead of it: a wait
+    // counts only frames after the worker has caught up with the view's sends.
+    bool viewSendsTaken() const {
+        GameLogic* logic = scene->GetGameLogic();
+        if (logic == nullptr || !logic->ViewCenter) return true;
+        MessageCenter* toLogic = logic->ViewCenter->View2LogicCenter();
+        MessageManager* m = toLogic != nullptr ? toLogic->GetMessageManager() : nullptr;
+        return m == nullptr || (m->ProduceCount() == 0 && m->RequestCount() != m->SwapCount());
+    }
+    bool caughtUp() const {
+        if (!GameLogic::isThreadLogic) return true;
+        GameLogic* logic = scene->GetGameLogic();
+        return viewSendsTaken() && (logic == nullptr || !logic->ViewCenter || logic->ViewCenter->NoLogicFrameExec());
+    }
+    // One frame; with a worker the frame first lets it take what the view sent
+    // (up to a bound of real time).
+    void pacedFrame() {
+        if (GameLogic::isThreadLogic) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+            while (!viewSendsTaken() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        }
+        frame();
+    }
+    // A drag counts as ignored only once the worker had time to answer it.
+    bool answerTimeOver() const {
+        return !GameLogic::isThreadLogic || std::chrono::steady_clock::now() - dragTime > std::chrono::seconds(2);
+    }
+
     // Frames until the view shows the board waiting for a move (false when
     // the level ended first or the wait ran out).
     bool waitForMove(int limit = 20000) {
+        int waited = 0;
         for (int i = 0; i < limit; ++i) {
             GameViewLogic* v = scene->GetGameViewLogic();
             if (events.ended() || v == nullptr) return false;
             // A drag the board ignored: the same swap state waits on.
-            if (i > 0 && i % retryFrames == 0 && v->gameViewData.enterSwapNum == dragSwapNum) {
+            if (caughtUp() && ++waited % retryFrames == 0 && v->gameViewData.enterSwapNum == dragSwapNum &&
+                answerTimeOver()) {
                 ++ignoredDrags;
                 dragSwapNum = -1;
             }
@@ -122,15 +157,16 @@ public:
                 !v->gameViewData.swapTips->empty() && scene->GetGameLogic()->ViewCenter->NoLogicFrameExec()) {
                 return true;
             }
-            frame();
+            pacedFrame();
         }
         return false;
     }
 
     // The best-ranked hint, dragged from its cell to its target.
     void dragBestHint(int finger) {
-        for (int i = 0; i < settleFrames; ++i) frame();
+        for (int i = 0; i < settleFrames; ++i) pacedFrame();
         dragSwapNum = scene->GetGameViewLogic()->gameViewData.enterSwapNum;
+        dragTime = std::chrono::steady_clock::now();
         dragSignals = events.canTouchSignals;
         auto tips = *scene->GetGameViewLogic()->gameViewData.swapTips;
         std::stable_sort(tips.begin(), tips.end(), SwapTip::Before);
@@ -150,7 +186,7 @@ public:
         int drags = 0;
         while (events.viewUseSteps < maxMoves && waitForMove()) dragBestHint(drags++ % 2);
         if (events.viewUseSteps < maxMoves) {
-            for (int i = 0; i < 20000 && !events.ended(); ++i) frame();
+            for (int i = 0; i < 20000 && !events.ended(); ++i) pacedFrame();
         }
         return events.viewUseSteps;
     }
@@ -160,6 +196,7 @@ public:
     GameScene* scene = nullptr;
     Events events;
     int32_t dragSwapNum = -1;
+    std::chrono::steady_clock::time_point dragTime{};
     int dragSignals = 0;
     int settleFrames = 0;
     int retryFrames = 120;

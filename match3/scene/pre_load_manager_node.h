@@ -1,0 +1,31 @@
+#pragma once
+// The scene's preload node: hosts the view preload run, which works off the
+// preload queues a few items per frame (Update). One per application.
+
+#include <cstdint>
+
+#include "engine/component.h"
+
+namespace Core {
+
+class PreLoadManagerNode : public engine::Component {
+public:
+    static constexpr int32_t ItemsPerFrame = 4;
+
+    // The node, created (and kept across scenes) on first use.
+    static PreLoadManagerNode* Instance();
+
+    // (Re)starts the run over the current plan.
+    void preLoad_start();
+    // Drops the first-priority queue; the run goes on.
+    void preLoad_stop();
+    bool running() const { return running_; }
+
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    bool running_ = false;
+};
+
+}  // namespace Core

@@ -1,0 +1,201 @@
+// The level preload plan: level records turned into view, target and sound
+// counts, the minimum counts, and the work items that make the copies.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "match3/bridge/match3_log_bridge.h"
+#include "match3/core/data_ids.h"
+#include "match3/level/level_data.h"
+#include "match3/scene/pre_load_manager_game_res.h"
+#include "match3/view/i_view_factory.h"
+
+namespace Core {
+namespace {
+
+using Plan = PreLoadManagerGameRes;
+
+int32_t countOf(const PreLoadCountMap& m, int32_t id) {
+    const int32_t* c = m.find(id);
+    return c != nullptr ? *c : -1;
+}
+
+int32_t itemsOf(const Plan::PreLoadDataItem& item, ItemType t) {
+    const int32_t* c = item.items.find(t);
+    return c != nullptr ? *c : 0;
+}
+
+// A factory that makes nothing but counts what it was asked.
+class NullFactory : public IViewFactory {
+public:
+    void setGameLayer(engine::GameObject*) override {}
+    engine::GameObject* gameLayer() const override { return nullptr; }
+    engine::GameObject* getParentNodeByZorder(int32_t) override { return nullptr; }
+    engine::GameObject* getView(EngineViewId, int32_t) override { return nullptr; }
+    engine::GameObject* createView(EngineViewId, int32_t) override {
+        ++creates;
+        return nullptr;
+    }
+    bool hasView(EngineViewId, int32_t) override { return false; }
+    int32_t getViewCount(EngineViewId, int32_t) override { return 0; }
+    void recycle(engine::GameObject*, int32_t) override {}
+    void setZOrder(engine::GameObject*, int32_t) override {}
+    int32_t getZOrder(engine::GameObject*) override { return 0; }
+    void clear() override {}
+    void clear(int32_t) override {}
+    void clearCache() override {}
+    int creates = 0;
+};
+
+class PreLoadPlanTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Plan::ResetForTests();
+        Match3LogBridge::SetLogError([this](std::string_view m) { errors.emplace_back(m); });
+        Match3LogBridge::SetLogWarning([](std::string_view) {});
+        plan = &Plan::Instance();
+        plan->_configData = std::make_unique<PreLoadConfigData>();
+    }
+    void TearDown() override {
+        Plan::ResetForTests();
+        Match3LogBridge::SetLogError(nullptr);
+        Match3LogBridge::SetLogWarning(nullptr);
+    }
+    void element(int32_t id, std::vector<int32_t> views, std::vector<int32_t> effects,
+                 std::vector<int32_t> minIds = {}, std::vector<int32_t> mins = {}) {
+        PreLoadElement e;
+        e.Id = id;
+        e.ViewIds = std::move(views);
+        e.EffectViewIds = std::move(effects);
+        e.MinLoadCountIds = std::move(minIds);
+        e.MinLoadCount = std::move(mins);
+        plan->_configData->ItemsViews.set(id, std::move(e));
+    }
+    void plan1(LevelData& level) {
+        plan->InitConfig();
+        plan->Init(&factory);
+        level.levelId = ++levelIds;
+        plan->setLevelData(&level);
+    }
+    Plan* plan = nullptr;
+    NullFactory factory;
+    std::vector<std::string> errors;
+    int levelIds = 100;
+};
+
+TEST_F(PreLoadPlanTest, PortalsAndTargetsOfALevel) {
+    LevelData level;
+    level.portal.resize(2);
+    level.targets = {{7, 10}, {8, 1}, {9, 6}};
+    plan1(level);
+    EXPECT_EQ(itemsOf(*plan->_first, ItemType::EnterPortalMap), 2);
+    EXPECT_EQ(itemsOf(*plan->_first, ItemType::ExitPortalMap), 2);
+    // The walk of the targets stops at the first number below 2.
+    EXPECT_EQ(countOf(plan->_load_target, 7), 5);
+    EXPECT_EQ(countOf(plan->_load_target, 9), -1);
+    EXPECT_TRUE(plan->IsTargetInCurLevelData(7));
+    EXPECT_FALSE(plan->IsTargetInCurLevelData(9));
+    plan->setLevelData(nullptr);
+    EXPECT_FALSE(plan->IsTargetInCurLevelData(7));
+}
+
+TEST_F(PreLoadPlanTest, EffectCountsAreTakenViewCountsAdded) {
+    element(40002, {501}, {601});
+    element(40003, {501}, {601});
+    LevelData level;
+    plan1(level);
+    plan->_first->Add(ItemType(40002), 3);
+    plan->_first->Add(ItemType(40003), 7);
+    PreLoadCountMap views, effects, mins;
+    std::vector<int32_t> audio;
+    plan->_first->Items2ViewQueue(views, effects, audio, mins);
+    EXPECT_EQ(countOf(effects, 601), 7);
+    EXPECT_EQ(countOf(views, 501), 10);
+}
+
+TEST_F(PreLoadPlanTest, MinimumsRaiseTheCountsThatFallShort) {
+    struct Case {
+        int32_t first;   // -1: absent
+        int32_t second;  // -1: absent
+        int32_t min;
+        int32_t wantFirst;
+        int32_t wantSecond;
+    };
+    const Case cases[] = {
+        {1, 0, 4, 4, 0},   // nothing in the second list: the first takes the minimum
+        {1, 2, 4, 1, 3},   // the second list makes up the rest
+        {1, -1, 4, 4, -1}, {5, -1, 4, 5, -1}, {2, 2, 4, 2, 2}, {-1, -1, 3, 3, -1},
+    };
+    for (const Case& c : cases) {
+        PreLoadCountMap load1, load2, mins;
+        if (c.first >= 0) load1.set(1, c.first);
+        if (c.second >= 0) load2.set(1, c.second);
+        mins.set(1, c.min);
+        Plan::ChangeLoadCount(mins, load1, load2);
+        EXPECT_EQ(countOf(load1, 1), c.wantFirst) << c.first << "/" << c.second;
+        EXPECT_EQ(countOf(load2, 1), c.wantSecond) << c.first << "/" << c.second;
+    }
+}
+
+TEST_F(PreLoadPlanTest, DataIdsBecomeItemTypesOrAreLogged) {
+    LevelData level;
+    plan1(level);
+    Plan::PreLoadDataItem& item = *plan->_first;
+    item.Clear();
+    item.AddGameItemType(1);
+    item.AddGameItemType(0);
+    item.AddGameItemType(-3);
+    EXPECT_EQ(itemsOf(item, ItemType::Color), 1);
+    EXPECT_EQ(item.items.size(), 1u);
+    EXPECT_TRUE(errors.empty());
+    item.AddGameItemType(ItemDataId::Max + 7);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "addGameItemType  " + std::to_string(ItemDataId::Max + 7));
+}
+
+TEST_F(PreLoadPlanTest, CommonNeedsFiveEachAndTheirMinimums) {
+    plan->_configData->CommandItems = {900, 901};  // 901 has no element
+    element(900, {11}, {12}, {11, 12}, {0, 9});
+    PreLoadElement common;
+    common.ViewIds = {11, 13};
+    common.AudioIds = {70, 70};
+    plan->_configData->CommandsView = common;
+    LevelData level;
+    plan1(level);
+    EXPECT_EQ(countOf(plan->_commonItem->_commonViewIdList_1, 11), 10);
+    EXPECT_EQ(countOf(plan->_commonItem->_commonViewIdList_1, 13), 5);
+    EXPECT_EQ(countOf(plan->_commonItem->_commonViewIdList_2, 12), 5);
+    EXPECT_EQ(countOf(plan->_commonItem->_minLoadCount, 11), -1);  // a minimum of 0 sets none
+    EXPECT_EQ(plan->_commonItem->Audio(), std::vector<int32_t>{70});
+    // The plan: common counts, then the minimum raised the effect view's count.
+    EXPECT_EQ(countOf(plan->_load_1, 11), 10);
+    EXPECT_EQ(countOf(plan->_load_2, 12), 9);
+    EXPECT_TRUE(plan->IsInCurLevelData(13));
+    EXPECT_FALSE(plan->IsInCurLevelData(14));
+}
+
+TEST_F(PreLoadPlanTest, AViewThatCannotBeMadeEndsAfterItsAttempts) {
+    PreLoadInstantiateItemData item(5, 0, 3, &factory);
+    int loads = 0;
+    while (!item.isLoadEnd() && loads < 10) {
+        item.Load();
+        ++loads;
+    }
+    EXPECT_EQ(loads, 3);
+    EXPECT_EQ(factory.creates, 3);
+    EXPECT_EQ(item.GetNeedLoadCount(), 3);
+    PreLoadInstantiateAudioData audio(70, 0, 1, &factory);
+    std::vector<int32_t> played;
+    Plan::preloadAudioResSync = [&](int32_t id) { played.push_back(id); };
+    EXPECT_FALSE(audio.isLoadEnd());
+    audio.Load();
+    EXPECT_TRUE(audio.isLoadEnd());
+    EXPECT_EQ(played, std::vector<int32_t>{70});
+}
+
+}  // namespace
+}  // namespace Core

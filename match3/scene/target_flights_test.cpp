@@ -1,0 +1,319 @@
+// Target objects (their template tables, pools and end-of-level trim) and the
+// flights of collected goal items to the goal panel.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <flatbuffers/flatbuffers.h>
+
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/renderer.h"
+#include "engine/transform.h"
+#include "engine/tween.h"
+#include "match3/bridge/match3_config_bridge.h"
+#include "match3/bridge/match3_log_bridge.h"
+#include "match3/core/issue_registry.h"
+#include "match3/scene/collect_target_manager.h"
+#include "match3/scene/game_res_table_generated.h"
+#include "match3/scene/game_target_res_manager.h"
+#include "match3/scene/level_asset_loader.h"
+#include "match3/scene/ui_layers.h"
+
+namespace Core {
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+struct Row {
+    int32_t id;
+    const char* path;
+    bool showCollect;
+};
+
+std::vector<uint8_t> Table(const std::vector<Row>& rows) {
+    flatbuffers::FlatBufferBuilder b;
+    std::vector<flatbuffers::Offset<GameResConfig::GameRes>> out;
+    for (const Row& r : rows)
+        out.push_back(GameResConfig::CreateGameRes(b, r.id, b.CreateString(""), b.CreateString(r.path),
+                                                   b.CreateString(""), r.showCollect));
+    b.Finish(GameResConfig::CreateGameResTable(b, b.CreateVector(out)));
+    return {b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()};
+}
+
+class TargetResTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FrameDriver::Reset();
+        IssueRegistry::ResetForTest();
+        tables["InLevelViewConfig/GameRes_Target"] =
+            Table({{1, "Prefabs/Target/Red.prefab", true},
+                   {11, "Prefabs/Target/Toy.prefab", false},
+                   {12, "Prefabs/Target/Dig.prefab", true},
+                   {44, "Prefabs/Target/Watch.prefab", true},
+                   {50, "Prefabs/Target/Missing.prefab", true}});
+        tables["InLevelViewConfig/GameRes_Target_WinningD9"] = Table({{1, "Prefabs/Target/RedD9.prefab", true}});
+        tables["InLevelViewConfig/GameRes_Target_WinningD"] = Table({{1, "Prefabs/Target/RedD.prefab", true}});
+        Match3ConfigBridge::SetReadConfig([this](std::string_view name) -> std::optional<std::vector<uint8_t>> {
+            auto it = tables.find(std::string(name));
+            if (it == tables.end()) return std::nullopt;
+            return it->second;
+        });
+        LevelAssetLoader::Install(LevelAssetLoader::Callbacks{
+            [](const std::string& p) { return p.rfind("Prefabs/", 0) == 0 && p.find("Missing") == std::string::npos; },
+            [this](const std::string& p) {
+                ++made;
+                GameObject* go = GameObject::Create(p);
+                GameObject::Create("icon")->transform()->SetParent(go->transform(), false);
+                return go;
+            },
+            [this](const std::string& p) { ++released[p]; },
+            {}});
+        LevelAssetLoader::InstallTemplates([this](const std::string& p) -> GameObject* {
+            auto it = templates.find(p);
+            return it == templates.end() ? nullptr : it->second;
+        });
+        uiLayer40 = GameObject::Create("Layer40");
+        SceneUiLayers::getLayer = [this](int32_t layer) -> engine::Transform* {
+            return layer == 40 ? uiLayer40->transform() : nullptr;
+        };
+        res = &GameTargetResManager::Instance();
+    }
+    void TearDown() override {
+        engine::Tweening::KillAll();
+        CollectTargetManager::ResetForTests();
+        GameTargetResManager::ResetForTests();
+        SceneUiLayers::getLayer = nullptr;
+        LevelAssetLoader::Install({});
+        LevelAssetLoader::InstallTemplates(nullptr);
+        Match3ConfigBridge::SetReadConfig(nullptr);
+        IssueRegistry::ResetForTest();
+        engine::FrameDriver::Reset();
+    }
+
+    std::map<std::string, std::vector<uint8_t>> tables;
+    std::map<std::string, GameObject*> templates;
+    std::map<std::string, int> released;
+    GameObject* uiLayer40 = nullptr;
+    GameTargetResManager* res = nullptr;
+    int made = 0;
+};
+
+TEST_F(TargetResTest, PathsFollowTheLastIssueThatHasATargetTable) {
+    struct Case {
+        std::vector<const char*> issues;
+        int32_t id;
+        const char* path;
+    };
+    const Case cases[] = {
+        {{}, 1, "Prefabs/Target/Red.prefab"},
+        {{"901110009", "123456"}, 1, "Prefabs/Target/RedD9.prefab"},  // 123456 has no target table
+        {{"901110009", "123456"}, 12, "Prefabs/Target/Dig.prefab"},   // not in D9: the default
+        {{"123456", "901110001"}, 1, "Prefabs/Target/RedD.prefab"},
+        {{"901110002"}, 1, "Prefabs/Target/Red.prefab"},
+        {{}, 99, ""},
+    };
+    for (const Case& c : cases) {
+        IssueRegistry::ResetForTest();
+        for (const char* i : c.issues) IssueRegistry::setIssue(i, true);
+        std::string name;
+        EXPECT_EQ(res->GetPath(c.id, name), c.path) << c.id;
+    }
+    std::string name;
+    res->GetPath(12, name);
+    EXPECT_EQ(name, "Dig");
+}
+
+TEST_F(TargetResTest, CreateTargetOnlyForTargetsThatShowTheirCollection) {
+    EXPECT_EQ(res->CreateTarget(11), nullptr);
+    EXPECT_NE(res->CreateOriTarget(11), nullptr);
+    GameObject* dig = res->CreateTarget(12);
+    ASSERT_NE(dig, nullptr);
+    EXPECT_EQ(dig->name(), "Dig");
+    // Unknown ids and paths the loader lacks give nothing; the miss is remembered.
+    EXPECT_EQ(res->CreateTarget(99), nullptr);
+    EXPECT_EQ(res->getTargetGo(50), nullptr);
+    EXPECT_FALSE(res->id2AssetRequest.at("Prefabs/Target/Missing.prefab").has_value());
+}
+
+TEST_F(TargetResTest, RecycledObjectsWaitInactiveUnderTheHolderAndComeBackOldestFirst) {
+    GameObject* a = res->getTargetGo(12);
+    GameObject* b = res->getTargetGo(12);
+    res->RecycleTargetGo(12, a);
+    res->RecycleTargetGo(12, b);
+    ASSERT_NE(GameTargetResManager::cacheRoot(), nullptr);
+    EXPECT_EQ(GameTargetResManager::cacheRoot()->name(), "targetRootCache");
+    EXPECT_EQ(GameTargetResManager::cacheRoot()->transform()->parent(), uiLayer40->transform());
+    EXPECT_EQ(a->transform()->parent(), GameTargetResManager::cacheRoot()->transform());
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_EQ(res->GetCount(12), 2);
+    EXPECT_EQ(res->getTargetGo(12), a);
+    EXPECT_TRUE(a->activeSelf());
+    EXPECT_EQ(res->GetCount(12), 1);
+    EXPECT_EQ(made, 2);
+}
+
+TEST_F(TargetResTest, ClearKeepsTheNextLevelsPoolsAndReleasesOncePerDestroyedCopy) {
+    for (int32_t id : {1, 12}) {
+        GameObject* x = res->getTargetGo(id);
+        GameObject* y = res->getTargetGo(id);
+        res->RecycleTargetGo(id, x);
+        res->RecycleTargetGo(id, y);
+    }
+    res->isTargetInCurLevelData = [](int32_t id) { return id == 1; };
+    res->Clear();
+    EXPECT_EQ(res->GetCount(1), 2);
+    EXPECT_EQ(res->GetCount(12), 0);
+    EXPECT_EQ(released["Prefabs/Target/Dig.prefab"], 2);
+    EXPECT_EQ(released.count("Prefabs/Target/Red.prefab"), 0u);
+    // A later copy loads the template again.
+    EXPECT_NE(res->getTargetGo(12), nullptr);
+    EXPECT_EQ(res->id2AssetRequest.at("Prefabs/Target/Dig.prefab")->refs, 1);
+}
+
+TEST_F(TargetResTest, IconIsTheSpriteOfTheLastNodeNamedTarget) {
+    GameObject* templ = GameObject::Create("Red");
+    auto addTarget = [](GameObject* parent, const char* sprite) {
+        GameObject* t = GameObject::Create("target");
+        t->transform()->SetParent(parent->transform(), false);
+        t->AddComponent<engine::SpriteRenderer>()->sprite = std::make_shared<engine::Sprite>(sprite);
+        return t;
+    };
+    addTarget(templ, "first");
+    GameObject* mid = GameObject::Create("mid");
+    mid->transform()->SetParent(templ->transform(), false);
+    addTarget(mid, "last");
+    templates["Prefabs/Target/Red.prefab"] = templ;
+    auto icon = res->getTargetIcon(1);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->name(), "last");
+    templates["Prefabs/Target/Dig.prefab"] = GameObject::Create("Dig");
+    EXPECT_EQ(res->getTargetIcon(12), nullptr);
+}
+
+// ---- flights ------------------------------------------------------------------------------------
+
+class CollectFlightTest : public TargetResTest {
+protected:
+    void SetUp() override {
+        TargetResTest::SetUp();
+        for (int i = 0; i < 3; ++i) {
+            GameObject* icon = GameObject::Create("goal" + std::to_string(i));
+            icon->transform()->SetPosition({3, 4 + static_cast<float>(i), 0});
+            panel.targetsGo.push_back(icon);
+        }
+        panel.stepTextGo = GameObject::Create("steps");
+        panel.stepTextGo->transform()->SetPosition({-2, 6, 0});
+        m = &CollectTargetManager::Instance();
+        m->initData(panel);
+        CollectTargetManager::playSoundEffect = [this](int32_t id) { sounds.push_back(id); };
+    }
+    void Run(float seconds) {
+        for (float t = 0; t < seconds; t += 1.0f / 60) engine::Tweening::Update(1.0f / 60);
+    }
+    CollectObstacleStruct Flight(int32_t id, int32_t index, Vector3 start) {
+        CollectObstacleStruct c;
+        c.id = id;
+        c.index = index;
+        c.startPos = start;
+        return c;
+    }
+    CollectTargetManager::LeftView panel;
+    CollectTargetManager* m = nullptr;
+    std::vector<int32_t> sounds;
+};
+
+TEST_F(CollectFlightTest, ARecoveryRunsTheCallbackAtOnce) {
+    int called = 0;
+    m->collectTarget(true, Flight(1, 0, {0, 0, 0}), [&] { ++called; });
+    EXPECT_EQ(called, 1);
+    EXPECT_FALSE(m->IsOnCollect());
+    EXPECT_EQ(made, 0);
+}
+
+TEST_F(CollectFlightTest, NoFlightWithoutAStyleAnObjectOrAGoalIcon) {
+    struct Case {
+        int32_t id;
+        int32_t index;
+    };
+    // 99: no style; 50: no template; 1 at slot 7: no such goal icon.
+    for (Case c : {Case{99, 0}, Case{50, 0}, Case{1, 7}}) {
+        int called = 0;
+        m->collectTarget(false, Flight(c.id, c.index, {0, 0, 0}), [&] { ++called; });
+        EXPECT_EQ(called, 1) << c.id;
+        EXPECT_FALSE(m->IsOnCollect());
+    }
+    EXPECT_EQ(res->GetCount(1), 1);  // the object taken for the missing slot went back
+}
+
+TEST_F(CollectFlightTest, ColourPathAndFlightTime) {
+    const auto path = m->getBazierPath({0, 0, 0}, {3, 4, 0}, 0);
+    ASSERT_EQ(path.size(), 41u);
+    EXPECT_EQ(path[0], path[1]);
+    const Vector3 control = m->getMidPos({0, 0, 0}, {3, 4, 0});
+    EXPECT_FLOAT_EQ(control.x, 3.0f);   // max(1.5, limit 3)
+    EXPECT_FLOAT_EQ(control.y, 1.6f);   // 0.32 * 4 below the limit
+    const Vector3 last = CollectTargetManager::getSecondBezierPos(39.0f / 40, {0, 0, 0}, control, {3, 4, 0});
+    EXPECT_FLOAT_EQ(path.back().x, last.x);
+    EXPECT_FLOAT_EQ(path.back().y, last.y);
+
+    int called = 0;
+    m->collectTarget(false, Flight(1, 0, {0, 0, 0}), [&] { ++called; });
+    EXPECT_TRUE(m->IsOnCollect());
+    ASSERT_EQ(m->flyingCount(1), 1u);
+    const float t = std::sqrt(last.x * last.x + last.y * last.y) / 20 + 0.35f;
+    Run(t - 0.05f);
+    EXPECT_EQ(called, 0);
+    Run(0.1f);
+    EXPECT_EQ(called, 1);
+    EXPECT_FALSE(m->IsOnCollect());
+    EXPECT_EQ(sounds, std::vector<int32_t>{0});
+    EXPECT_EQ(res->GetCount(1), 1);  // back in its pool
+}
+
+TEST_F(CollectFlightTest, DigWaitsAtTheStartThenShrinksAndFollowsAPathAboveIt) {
+    int called = 0;
+    m->collectTarget(false, Flight(12, 1, {1, 1, 0}), [&] { ++called; });
+    GameObject* go = m->effectRoot->transform()->GetChild(0)->gameObject();
+    Run(0.25f);
+    EXPECT_EQ(go->transform()->position(), (Vector3{1, 1, 0}));
+    EXPECT_FLOAT_EQ(go->transform()->localScale().x, 1.0f);
+    Run(0.1f);
+    EXPECT_NEAR(go->transform()->localScale().x, 0.7072636f, 1e-6);
+    Run(0.05f);
+    EXPECT_NEAR(go->transform()->position().y, 1.2f, 0.05f);
+    Run(2.0f);
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(sounds, std::vector<int32_t>{200053});
+}
+
+TEST_F(CollectFlightTest, APocketWatchFliesToTheMoveCounter) {
+    m->collectTarget(false, Flight(44, 0, {0, 0, 0}), nullptr);
+    GameObject* go = m->effectRoot->transform()->GetChild(0)->gameObject();
+    Vector3 at{};
+    CollectTargetManager::playSoundEffect = [&](int32_t) { at = go->transform()->position(); };
+    Run(3.0f);
+    EXPECT_NEAR(at.x, -2.0f, 0.3f);
+    EXPECT_NEAR(at.y, 6.0f, 0.3f);
+}
+
+TEST_F(CollectFlightTest, DestroyStopsFlightsWithoutTheirCallbacks) {
+    int called = 0;
+    m->collectTarget(false, Flight(1, 0, {0, 0, 0}), [&] { ++called; });
+    m->collectTarget(false, Flight(12, 1, {0, 0, 0}), [&] { ++called; });
+    Run(0.1f);
+    m->destroy();
+    EXPECT_FALSE(m->IsOnCollect());
+    EXPECT_FALSE(m->IsInited());
+    Run(3.0f);
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(res->GetCount(1) + res->GetCount(12), 2);
+}
+
+}  // namespace
+}  // namespace Core
