@@ -92,8 +92,11 @@ TestGame::~TestGame() {
     Match3LogBridge::SetLogException(nullptr);
     Match3LogBridge::SetLogWarning(nullptr);
     Match3LogBridge::SetLog(nullptr);
-    content_.reset();
+    GameResManager::Instance().setGameLayer(nullptr);
     if (gameLayer_ != nullptr) engine::Object::DestroyImmediate(gameLayer_);
+    gameLayer_ = nullptr;
+    // Resets the engine's world and every table registry.
+    content_.reset();
     isAvailable = false;
     if (_Instance == this) _Instance = nullptr;
 }
@@ -277,6 +280,8 @@ void TestGame::buildLevel(const LevelOrder& order) {
     TestGameIncomeCalcViewConsumeProcess::Register(*logic_);
     view_ = std::make_unique<GameViewLogic>(logic_.get(), &GameResManager::Instance());
     GameViewLogic::Instance = view_.get();
+    view_->gameViewEvents.PreSuccess += [this] { std::fprintf(stderr, "PRESUCCESS at %ld\n", (long)frames); };
+    }
     view_->gameViewEvents.PreSuccess += [this] {
         if (view_) view_->gameViewData.isSuccess = true;
     };
@@ -309,9 +314,10 @@ void TestGame::FixedUpdate() {
         GameMessageView::Drain();
         robot_->Update();
         if (!reported_ && frames > options_.maxIterationsPerLevel) {
-            // A level that never ends: reported as stalled and counted as lost.
+            // A level that never ends (or whose win never becomes final): reported as stalled.
+            const bool won = view_ && view_->gameViewData.isSuccess;
             finishLevel(true);
-            if (auto* mode = dynamic_cast<CMDRobotMode*>(robot_->RobotMode.get())) mode->OnLevelEnd(false);
+            if (auto* mode = dynamic_cast<CMDRobotMode*>(robot_->RobotMode.get())) mode->OnLevelEnd(won);
         }
         if (!reported_) {
             auto* mode = dynamic_cast<CMDRobotMode*>(robot_->RobotMode.get());

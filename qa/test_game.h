@@ -89,7 +89,7 @@ public:
         // Logic iterations per fixed step (logic, bus, view, main-thread queue, robot each).
         int32_t iterationsPerStep = 1;
         // Iterations after which a level that has not ended is given up as stalled.
-        int64_t maxIterationsPerLevel = 400000;
+        int64_t maxIterationsPerLevel = 60000;
     };
 
     static inline TestGame* _Instance = nullptr;

@@ -6,6 +6,7 @@
 #include "match3/board/game_logic.h"
 #include "match3/bridge/game_logic_bridge.h"
 #include "match3/bridge/match3_log_bridge.h"
+#include "match3/bus/game_message_view_center.h"
 #include "match3/bus/message_structs.h"
 #include "qa/income_calc.h"
 #include "qa/robot_op.h"
@@ -38,11 +39,16 @@ void TestGameIncomeCalcViewConsumeProcess::Seed(uint32_t seed) {
 }
 
 void TestGameIncomeCalcViewConsumeProcess::Register(GameLogic& logic) {
+    // The level's own handlers are in place once its message centre exists; a
+    // centre made again later registers them through the level, so both ways are covered.
     auto previous = logic.logicMessageProcesses;
     logic.logicMessageProcesses = [previous](LogicConsumeProcessManager& manager) {
         if (previous) previous(manager);
         manager.Register<TestGameIncomeCalcStruct>(std::make_unique<TestGameIncomeCalcViewConsumeProcess>());
     };
+    if (logic.ViewCenter && logic.ViewCenter->LogicProcesses() != nullptr)
+        logic.ViewCenter->LogicProcesses()->Register<TestGameIncomeCalcStruct>(
+            std::make_unique<TestGameIncomeCalcViewConsumeProcess>());
 }
 
 void TestGameIncomeCalcViewConsumeProcess::ProcessMessage(IConsumeProcess*, MessagePoolObjectHandle* handle,

@@ -26,7 +26,7 @@ public:
     static void SetCallBack(CallBack callBack);
     // The random player's generator (logic side); the host seeds it per level.
     static void Seed(uint32_t seed);
-    // Adds the handler to the level's view-to-logic handlers (before its message flow starts).
+    // Adds the handler to the level's view-to-logic handlers.
     static void Register(GameLogic& logic);
 
     void ProcessMessage(IConsumeProcess* consumeProcess, MessagePoolObjectHandle* handle,

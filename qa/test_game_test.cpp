@@ -20,19 +20,19 @@ std::string LevelsDir() {
     return std::string(dir != nullptr ? dir : ".") + "/assets/levels";
 }
 
-struct Run {
+struct PlayRun {
     std::vector<std::string> lines;
     std::string error;
     int64_t requested = 0, answered = 0;
 };
 
-Run Play(const std::string& order, ITestGameAssert* check = nullptr, std::string levels = LevelsDir()) {
+PlayRun Play(const std::string& order, ITestGameAssert* check = nullptr, std::string levels = LevelsDir()) {
     TestGame::Options options;
     options.levelsDir = std::move(levels);
     options.iterationsPerStep = 50;
     TestGame game(options);
     if (check != nullptr) game.AddAssert(check);
-    Run run;
+    PlayRun run;
     game.onLevelResult = [&run](const LevelResult& r) { run.lines.push_back(r.ToJson().dump()); };
     game.StartRobotTest(order);
     game.turnOrOffRobotTest();
@@ -49,7 +49,7 @@ nlohmann::json Parse(const std::string& line) { return nlohmann::json::parse(lin
 TEST(TestGameRobotPlay, SmartAndRandomPlayLevelsToTheirEnd) {
     for (const char* order : {"local -level 1;2 -ai 1 -seed 7", "local -level 1;2 -ai 0 -seed 7"}) {
         SCOPED_TRACE(order);
-        const Run run = Play(order);
+        const PlayRun run = Play(order);
         EXPECT_EQ(run.error, "");
         ASSERT_EQ(run.lines.size(), 2u);
         for (size_t i = 0; i < run.lines.size(); ++i) {
@@ -75,12 +75,12 @@ TEST(TestGameRobotPlay, SmartAndRandomPlayLevelsToTheirEnd) {
 
 TEST(TestGameRobotPlay, TheSameOrderGivesTheSameReport) {
     const std::string order = "local -level 3;4 -ai 0 -seed 11 -toolrate 0.2";
-    const Run a = Play(order);
-    const Run b = Play(order);
+    const PlayRun a = Play(order);
+    const PlayRun b = Play(order);
     ASSERT_EQ(a.lines.size(), 2u);
     EXPECT_EQ(a.lines, b.lines);
     // Another seed plays another game.
-    const Run c = Play("local -level 3;4 -ai 0 -seed 12 -toolrate 0.2");
+    const PlayRun c = Play("local -level 3;4 -ai 0 -seed 12 -toolrate 0.2");
     EXPECT_NE(a.lines, c.lines);
 }
 
@@ -94,7 +94,7 @@ TEST(TestGameRobotPlay, CheckersAreCalledAndTheirFailuresReported) {
         }
         void LevelEnd(TestGame&) override { ++ends; }
     } check;
-    const Run run = Play("local -level 1 -seed 3 -repeat 2", &check);
+    const PlayRun run = Play("local -level 1 -seed 3 -repeat 2", &check);
     ASSERT_EQ(run.lines.size(), 2u);
     EXPECT_EQ(check.levels, 2);
     EXPECT_EQ(check.ends, 2);
@@ -105,7 +105,7 @@ TEST(TestGameRobotPlay, CheckersAreCalledAndTheirFailuresReported) {
 }
 
 TEST(TestGameRobotPlay, AMissingLevelStopsTheRunAfterTheLevelsPlayed) {
-    const Run run = Play("local -level 4;6 -seed 5");
+    const PlayRun run = Play("local -level 4;6 -seed 5");
     ASSERT_EQ(run.lines.size(), 1u);
     EXPECT_EQ(Parse(run.lines[0])["level"], 4);
     EXPECT_NE(run.error.find("level_5.json"), std::string::npos) << run.error;
