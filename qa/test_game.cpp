@@ -280,8 +280,6 @@ void TestGame::buildLevel(const LevelOrder& order) {
     TestGameIncomeCalcViewConsumeProcess::Register(*logic_);
     view_ = std::make_unique<GameViewLogic>(logic_.get(), &GameResManager::Instance());
     GameViewLogic::Instance = view_.get();
-    view_->gameViewEvents.PreSuccess += [this] { std::fprintf(stderr, "PRESUCCESS at %ld\n", (long)frames); };
-    }
     view_->gameViewEvents.PreSuccess += [this] {
         if (view_) view_->gameViewData.isSuccess = true;
     };
