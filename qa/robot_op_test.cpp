@@ -132,7 +132,9 @@ TEST_F(LiveBoard, TheSmartChoiceIsTheBestScoredHint) {
     }
     // A move that makes a colour bomb carries the flat bonus.
     for (const SwapTip& t : tips) {
-        if (t.matchType == MatchType::EffectFive) EXPECT_GE(IncomeCalc::SwapItemIncome(t), 10000000LL * 4);
+        if (t.matchType == MatchType::EffectFive) {
+            EXPECT_GE(IncomeCalc::SwapItemIncome(t), 10000000LL * 4);
+        }
     }
 }
 
