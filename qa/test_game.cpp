@@ -126,6 +126,8 @@ void TestGame::addLog(LogMessage::Type type, std::string_view text) {
 }
 
 std::optional<std::vector<uint8_t>> TestGame::levelBytes(int32_t level) {
+    // A level file is converted once per run.
+    if (auto it = levelCache_.find(level); it != levelCache_.end()) return it->second;
     const std::string path = options_.levelsDir + "/level_" + std::to_string(level) + ".json";
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -140,6 +142,7 @@ std::optional<std::vector<uint8_t>> TestGame::levelBytes(int32_t level) {
         loadFailure_ = "level file " + path + " does not convert: " + why;
         return std::nullopt;
     }
+    levelCache_[level] = bytes;
     return bytes;
 }
 

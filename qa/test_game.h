@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -161,6 +162,7 @@ private:
     std::unique_ptr<GameViewLogic> view_;
     std::shared_ptr<::LevelData> record_;
     std::optional<LevelOrder> pendingOrder_;
+    std::map<int32_t, std::vector<uint8_t>> levelCache_;
     std::vector<ITestGameAssert*> asserts_;
     std::vector<std::string> levelFailures_;
     std::vector<LogMessage> _messages;
