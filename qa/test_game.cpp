@@ -203,7 +203,7 @@ void TestGame::finishLevel(bool stalled) {
     r.stepLimit = stepLimit_;
     if (logic_) {
         if (GameMode* mode = logic_->gameMode.get()) {
-            r.stepsUsed = mode->stepMode.useStepNum;
+            r.stepsUsed = winSteps_.value_or(mode->stepMode.useStepNum);
             for (const Target& t : mode->getCurrTargets()) r.goals.push_back({t.id, t.needNum, t.hasNum});
         }
     }
@@ -283,8 +283,11 @@ void TestGame::buildLevel(const LevelOrder& order) {
     TestGameIncomeCalcViewConsumeProcess::Register(*logic_);
     view_ = std::make_unique<GameViewLogic>(logic_.get(), &GameResManager::Instance());
     GameViewLogic::Instance = view_.get();
+    winSteps_.reset();
     view_->gameViewEvents.PreSuccess += [this] {
         if (view_) view_->gameViewData.isSuccess = true;
+        // The moves used at the win: the bonus then turns the moves left into specials.
+        if (logic_ && logic_->gameMode && !winSteps_) winSteps_ = logic_->gameMode->stepMode.useStepNum;
     };
     logic_->StartGameMessageMode();
     logic_->ViewCenter->AddMessage({ToolStatePauseStruct{2, 0}});

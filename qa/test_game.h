@@ -75,7 +75,7 @@ struct LevelResult {
     std::string player;
     bool success = false;
     bool stalled = false;  // the level did not end within the step limit
-    int32_t stepsUsed = 0;
+    int32_t stepsUsed = 0;  // at the win for a won level (the bonus uses the rest)
     int32_t stepLimit = 0;
     std::vector<LevelGoalResult> goals;
     std::vector<std::string> assertFailures;
@@ -172,6 +172,7 @@ private:
     int32_t plays_ = 0;
     int64_t levelSeed_ = 0;
     int32_t stepLimit_ = 0;
+    std::optional<int32_t> winSteps_;
     bool reported_ = true;
     bool runReported_ = false;
 };

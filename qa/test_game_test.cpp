@@ -73,6 +73,16 @@ TEST(TestGameRobotPlay, SmartAndRandomPlayLevelsToTheirEnd) {
     }
 }
 
+// More moves than the goal needs: the win is reported with the moves used to reach it.
+TEST(TestGameRobotPlay, AWonLevelIsReportedWon) {
+    const PlayRun run = Play("local -level 1 -step 80 -seed 3");
+    ASSERT_EQ(run.lines.size(), 1u);
+    const nlohmann::json j = Parse(run.lines[0]);
+    EXPECT_TRUE(j["success"]) << run.lines[0];
+    EXPECT_LT(j["stepsUsed"].get<int>(), 80);
+    EXPECT_EQ(j["goals"][0]["reached"], j["goals"][0]["need"]);
+}
+
 TEST(TestGameRobotPlay, TheSameOrderGivesTheSameReport) {
     const std::string order = "local -level 3;4 -ai 0 -seed 11 -toolrate 0.2";
     const PlayRun a = Play(order);
