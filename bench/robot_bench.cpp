@@ -1,0 +1,81 @@
+// The robot through the headless test scene: levels played per second on one
+// core by the random player over the sample levels (the view and the bus run,
+// nothing waits for a clock), and the cost per move of the smart player's
+// choice beside the random player's.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "match3/board/game_logic.h"
+#include "qa/income_calc.h"
+#include "qa/robot_op.h"
+#include "qa/test_game.h"
+
+namespace {
+
+using namespace Core::QA;
+
+std::string LevelsDir() {
+    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+    return std::string(dir != nullptr ? dir : ".") + "/assets/levels";
+}
+
+// The sample levels 1 to 4, once each per iteration.
+void BM_RobotLevels(benchmark::State& state) {
+    const bool smart = state.range(0) != 0;
+    int64_t levels = 0, moves = 0, iterations = 0;
+    int32_t seed = 1;
+    for (auto _ : state) {
+        TestGame::Options options;
+        options.levelsDir = LevelsDir();
+        options.iterationsPerStep = 50;
+        TestGame game(options);
+        game.StartRobotTest("local -level 1;4 -seed " + std::to_string(seed++) + (smart ? " -ai 1" : " -ai 0"));
+        game.turnOrOffRobotTest();
+        if (!game.RunToEnd()) {
+            state.SkipWithError(game.error().c_str());
+            break;
+        }
+        levels += static_cast<int64_t>(game.results.size());
+        moves += game.testGameRobot()->movesAnswered;
+        iterations += game.totalFrames;
+    }
+    state.counters["levels/s"] = benchmark::Counter(static_cast<double>(levels), benchmark::Counter::kIsRate);
+    state.counters["moves/s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+    state.counters["s/move"] = benchmark::Counter(static_cast<double>(moves),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["logic frames/move"] =
+        benchmark::Counter(moves > 0 ? static_cast<double>(iterations) / static_cast<double>(moves) : 0);
+}
+BENCHMARK(BM_RobotLevels)->ArgName("smart")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One move choice on a level's first board, which waits for a move: the
+// smart player's scoring of every hint beside the random player's draw.
+void BM_MoveChoice(benchmark::State& state) {
+    const bool smart = state.range(0) != 0;
+    TestGame::Options options;
+    options.levelsDir = LevelsDir();
+    TestGame game(options);
+    game.StartRobotTest("local -level " + std::to_string(state.range(1)) + " -seed 1");  // the robot stays off
+    Core::GameLogic* logic = nullptr;
+    for (int i = 0; i < 20000 && logic == nullptr; ++i) {
+        game.FixedUpdate();
+        Core::GameLogic* l = game.GetGameLogic();
+        if (l != nullptr && l->fsm.stateName == Core::StateName::SwapState && l->fsm.canTouch()) logic = l;
+    }
+    if (logic == nullptr) {
+        state.SkipWithError("the level never waited for a move");
+        return;
+    }
+    RobotRandom random(1);
+    for (auto _ : state) {
+        if (smart) benchmark::DoNotOptimize(IncomeCalc::CalcSwap(*logic));
+        else benchmark::DoNotOptimize(RobotOp::RandomRobotCmd(*logic, random, 0));
+    }
+}
+BENCHMARK(BM_MoveChoice)->ArgNames({"smart", "level"})->ArgsProduct({{0, 1}, {1, 3}})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

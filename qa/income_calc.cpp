@@ -1,0 +1,388 @@
+#include "qa/income_calc.h"
+
+#include <algorithm>
+
+#include "match3/board/collection_income_logic.h"
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic.h"
+#include "match3/effects/five_logic.h"
+#include "match3/items/game_item.h"
+#include "match3/items/special_items.h"
+#include "match3/rules/swap_tip_logic.h"
+#include "match3/states/game_mode.h"
+#include "qa/robot_op.h"
+
+namespace Core::QA {
+
+namespace {
+
+using OpType = IncomeCalc::OpType;
+using OpDate = IncomeCalc::OpDate;
+
+constexpr int32_t kSpecialMask = 62;
+constexpr Income kQuarter = 4;  // one whole income unit in quarters
+
+int32_t bits(OpType t) { return static_cast<int32_t>(t); }
+
+OpDate base_;
+
+bool contains(const std::vector<RowCol>& v, RowCol p) { return std::find(v.begin(), v.end(), p) != v.end(); }
+
+void square(std::vector<RowCol>& r, RowCol pos, int32_t n) {
+    for (int32_t dr = -n; dr <= n; ++dr) {
+        for (int32_t dc = -n; dc <= n; ++dc) {
+            if ((dr == -n || dr == n) && (dc == -n || dc == n)) continue;
+            r.emplace_back(pos.row + dr, pos.col + dc);
+        }
+    }
+}
+
+void dirLine(std::vector<RowCol>& r, RowCol pos, int32_t dr, int32_t dc) {
+    RowCol p(pos.row + dr, pos.col + dc);
+    while (IncomeCalc::IsInBoard(p) && !contains(r, p)) {
+        r.push_back(p);
+        p = RowCol(p.row + dr, p.col + dc);
+    }
+}
+
+void line(std::vector<RowCol>& r, RowCol pos, bool isRow) {
+    r.push_back(pos);
+    if (isRow) {
+        dirLine(r, pos, 0, 1);
+        dirLine(r, pos, 0, -1);
+    } else {
+        dirLine(r, pos, -1, 0);
+        dirLine(r, pos, 1, 0);
+    }
+}
+
+void lineLine(std::vector<RowCol>& r, RowCol pos) {
+    r.push_back(pos);
+    dirLine(r, pos, 0, 1);
+    dirLine(r, pos, 0, -1);
+    dirLine(r, pos, -1, 0);
+    dirLine(r, pos, 1, 0);
+}
+
+void treeLine(std::vector<RowCol>& r, RowCol pos) {
+    GameLogic* logic = IncomeCalc::_logic;
+    auto add = [&r](RowCol p) {
+        if (IncomeCalc::IsInBoard(p) && !contains(r, p)) r.push_back(p);
+    };
+    for (int32_t row = pos.row - 1; row <= pos.row + 1; ++row)
+        for (int32_t c = 0; c <= logic->matchMaxCol; ++c) add(RowCol(row, c));
+    for (int32_t col = pos.col - 1; col <= pos.col + 1; ++col)
+        for (int32_t rr = 0; rr <= logic->matchMaxRow; ++rr) add(RowCol(rr, col));
+}
+
+void matchRange(std::vector<RowCol>& r, const std::vector<RowCol>& matched) {
+    for (RowCol m : matched) {
+        for (RowCol n : {RowCol(m.row - 1, m.col), RowCol(m.row, m.col - 1), RowCol(m.row, m.col + 1),
+                         RowCol(m.row + 1, m.col)}) {
+            if (!contains(matched, n) && !contains(r, n)) r.push_back(n);
+        }
+    }
+}
+
+void five(std::vector<RowCol>& r, ColorType color) {
+    if (color == ColorType::None) {
+        const std::vector<GameCell*> max = FiveLogic::getMaxCells();
+        if (max.empty() || max.front()->item() == nullptr) return;
+        color = max.front()->item()->color();
+        if (color == ColorType::None) return;
+    }
+    const std::vector<GameCell*> cells = color == ColorType::ColorButterFly
+                                             ? FiveLogic::getCellsByType(ItemType::Butterfly)
+                                             : FiveLogic::getCellsByColor(color, true);
+    for (GameCell* c : cells) r.emplace_back(c->row, c->col);
+}
+
+OpDate special(OpType type, RowCol pos) {
+    OpDate op;
+    op.oriType = type;
+    op.oriPos = pos;
+    return op;
+}
+
+}  // namespace
+
+bool IncomeCalc::IsInBoard(RowCol pos) {
+    return pos.row >= 0 && pos.col >= 0 && pos.row <= _logic->matchMaxRow && pos.col <= _logic->matchMaxCol;
+}
+
+IncomeCalc::OpType IncomeCalc::GetOpTypeByItem(const Item* item) {
+    if (item == nullptr) return OpType::None;
+    switch (item->itemType) {
+        case ItemType::Four: return OpType::Four;
+        case ItemType::Line: {
+            const auto* l = dynamic_cast<const LineItem*>(item);
+            return l != nullptr && l->lineType() == LineType::Column ? OpType::ColLine : OpType::RowLine;
+        }
+        case ItemType::Bomb: return OpType::Bomb;
+        case ItemType::Five: return OpType::Five;
+        case ItemType::Butterfly: return OpType::ButterFly;
+        default: return OpType::Match;
+    }
+}
+
+IncomeCalc::OpType IncomeCalc::GetOpType(const SwapTip& h) {
+    GameCell* a = _logic->getCell(h.cell);
+    const RowCol pos = SwapTipLogic::GetCellBySwapTipDirection(h.cell, h.direction);
+    GameCell* b = pos == h.cell ? nullptr : _logic->getCell(pos);
+    const int32_t p = bits(GetOpTypeByItem(a != nullptr ? a->item() : nullptr));
+    const int32_t q = bits(GetOpTypeByItem(b != nullptr ? b->item() : nullptr));
+    if ((p & kSpecialMask) != 0 || (q & kSpecialMask) != 0) {
+        if (p == q) return static_cast<OpType>(p | bits(OpType::Double));
+        return static_cast<OpType>((p | q) & ~(bits(OpType::Match) | bits(OpType::ButterFly)));
+    }
+    if (p == bits(OpType::Match) || q == bits(OpType::Match) || p == bits(OpType::ButterFly) ||
+        q == bits(OpType::ButterFly))
+        return OpType::Match;
+    return OpType::None;
+}
+
+std::optional<IncomeCalc::OpDate> IncomeCalc::ItemToOp(const Item* item) {
+    const auto* g = dynamic_cast<const GameItem*>(item);
+    if (g == nullptr || !g->isEffect() || g->itemType == ItemType::Five) return std::nullopt;
+    OpDate op;
+    op.oriPos = RowCol(g->row(), g->col());
+    op.oriType = GetOpTypeByItem(g);
+    op.colorType = g->color();
+    op.itemType = g->itemType;
+    return op;
+}
+
+void IncomeCalc::AddOpDate(const OpDate& self, std::optional<OpDate> op) {
+    if (!op || op->oriPos == self.oriPos) return;
+    for (const OpDate& o : impact)
+        if (o.oriPos == op->oriPos) return;
+    impact.push_back(std::move(*op));
+}
+
+IncomeCalc::OpDate IncomeCalc::SwapToBaseOp(const SwapTip& h) {
+    impact.clear();
+    GameCell* cell = _logic->getCell(h.cell);
+    const Item* p = cell != nullptr ? cell->item() : nullptr;
+    OpDate base;
+    base.oriType = GetOpType(h);
+    base.oriPos = SwapTipLogic::GetCellBySwapTipDirection(h.cell, h.direction);
+    if (p != nullptr) {
+        base.colorType = p->color();
+        base.itemType = p->itemType;
+    }
+    if (base.oriType == OpType::Match) {
+        base.matchCell = h.cells;
+        base.matchCell.push_back(base.oriPos);
+    }
+    return base;
+}
+
+void IncomeCalc::buildRange(OpDate& op, std::vector<RowCol>& r, bool& collect) {
+    const OpDate self = op;  // the chain may grow (and move) while the range is built
+    collect = true;
+    switch (self.oriType) {
+        case OpType::Match:
+        case OpType::FiveMatch: matchRange(r, self.matchCell); collect = false; break;
+        case OpType::Four: square(r, self.oriPos, 1); break;
+        case OpType::Bomb:
+        case OpType::FourDouble: square(r, self.oriPos, 2); break;
+        case OpType::BombDouble: square(r, self.oriPos, 3); break;
+        case OpType::RowLine: line(r, self.oriPos, true); break;
+        case OpType::ColLine: line(r, self.oriPos, false); break;
+        case OpType::FourRowLine:
+        case OpType::FourColLine:
+        case OpType::RowLineDouble:
+        case OpType::ColLineDouble: lineLine(r, self.oriPos); break;
+        case OpType::FourBomb:
+        case OpType::LineRowBomb:
+        case OpType::LineColBomb: treeLine(r, self.oriPos); break;
+        case OpType::Five:
+        case OpType::FiveButterFly: five(r, self.colorType); collect = false; break;
+        case OpType::FiveFour:
+        case OpType::FiveBomb:
+        case OpType::FiveRowLine:
+        case OpType::FiveColLine: {
+            five(r, ColorType::None);
+            collect = false;
+            for (RowCol c : r) {
+                OpType made = OpType::Four;
+                if (self.oriType == OpType::FiveBomb) made = OpType::Bomb;
+                if (self.oriType == OpType::FiveRowLine || self.oriType == OpType::FiveColLine)
+                    made = _logic->systemRandomizer.rand(0, 1) == 1 ? OpType::RowLine : OpType::ColLine;
+                if (IsInBoard(c)) AddOpDate(self, special(made, c));
+            }
+            break;
+        }
+        case OpType::FiveDouble:
+            for (int32_t row = 0; row <= _logic->matchMaxRow; ++row)
+                for (int32_t col = 0; col <= _logic->matchMaxCol; ++col) r.emplace_back(row, col);
+            break;
+        default: break;
+    }
+    if (!collect) return;
+    for (RowCol c : r) {
+        GameCell* cell = _logic->getCell(c);
+        if (cell != nullptr) AddOpDate(self, ItemToOp(cell->item()));
+    }
+}
+
+void IncomeCalc::OpDateCalcHandler(size_t index) {
+    // index 0 is the base, i >= 1 the chain's entry i - 1.
+    auto at = [](size_t i) -> OpDate& { return i == 0 ? base_ : impact[i - 1]; };
+    size_t i = index;
+    for (;;) {
+        std::vector<RowCol> r;
+        bool collect = false;
+        buildRange(at(i), r, collect);
+        OpDate& op = at(i);
+        op.hitRange.insert(op.hitRange.end(), r.begin(), r.end());
+        OpDateIncomeHandler(op);
+        size_t next = 0;
+        for (size_t k = 0; k < impact.size(); ++k) {
+            if (!impact[k].isCalc) {
+                impact[k].isCalc = true;
+                next = k + 1;
+                break;
+            }
+        }
+        if (next == 0) return;
+        i = next;
+    }
+}
+
+HitProperty IncomeCalc::GetHitPropertyByOpType(const OpDate& op) {
+    HitSource source = HitSource::None;
+    ColorType color = ColorType::None;
+    switch (op.oriType) {
+        case OpType::Match: source = HitSource::Match; color = op.colorType; break;
+        case OpType::Four: source = HitSource::Four; break;
+        case OpType::Bomb:
+        case OpType::FourBomb:
+        case OpType::LineRowBomb:
+        case OpType::LineColBomb:
+        case OpType::FourDouble:
+        case OpType::BombDouble: source = HitSource::Bomb; break;
+        case OpType::RowLine:
+        case OpType::FourRowLine:
+        case OpType::ColLine:
+        case OpType::FourColLine:
+        case OpType::RowLineDouble:
+        case OpType::ColLineDouble: source = HitSource::Line; break;
+        case OpType::Five:
+        case OpType::FiveFour:
+        case OpType::FiveBomb:
+        case OpType::FiveRowLine:
+        case OpType::FiveColLine:
+        case OpType::FiveButterFly: source = HitSource::Five; color = op.colorType; break;
+        case OpType::ButterFly: source = HitSource::Butterfly; break;
+        case OpType::FiveDouble: source = HitSource::FiveFive; break;
+        default: break;
+    }
+    return HitProperty(source, color, HitSource::None, -1);
+}
+
+Income IncomeCalc::cellIncome(RowCol pos) {
+    GameCell* cell = _logic->getCell(pos);
+    if (cell == nullptr || !_logic->collectionIncomeLogic) return 0;
+    return _logic->collectionIncomeLogic->GetCellIncome(cell) * kQuarter;
+}
+
+Income IncomeCalc::waterIncome(RowCol pos) {
+    GameCell* cell = _logic->getCell(pos);
+    if (cell == nullptr || !_logic->collectionIncomeLogic) return 0;
+    CellIncome* record = _logic->collectionIncomeLogic->GetCellIncomeByCell(cell);
+    if (record == nullptr) return 0;
+    return (record->GetIncomeByItemType(ItemType::WaterMap).income +
+            record->GetIncomeByItemType(ItemType::Nymphaea).income) *
+           kQuarter;
+}
+
+bool IncomeCalc::hasWater(RowCol pos) {
+    GameCell* cell = _logic->getCell(pos);
+    return cell != nullptr && cell->getItemByType(ItemType::WaterMap) != nullptr;
+}
+
+void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
+    bool water = false;
+    for (RowCol c : op.hitRange) water = water || hasWater(c);
+    const HitProperty hp = GetHitPropertyByOpType(op);
+    if (hp.hitSource == HitSource::None) return;
+    const bool mustHit = op.oriType == OpType::FiveMatch;
+    std::vector<RowCol> seen;
+    Income sum = 0;
+    for (RowCol c : op.hitRange) {
+        if (contains(seen, c)) continue;
+        seen.push_back(c);
+        GameCell* cell = _logic->getCell(c);
+        if (cell == nullptr) continue;
+        bool canHit = mustHit;
+        if (!canHit) {
+            Item* top = cell->getTopItemHasHitData();
+            if (top != nullptr)
+                canHit = top->canHit(hp, hp.hitSource == HitSource::Match ? 1006 : 2003, false);
+        }
+        if (canHit) sum += cellIncome(c) - (water ? 0 : waterIncome(c));
+    }
+    if (op.oriType == OpType::ButterFly) sum += 100000 * kQuarter * static_cast<Income>(op.matchCell.size());
+    if (op.oriType == OpType::FiveButterFly) sum += 100000 * kQuarter * static_cast<Income>(op.hitRange.size());
+    op.income = sum;
+}
+
+Income IncomeCalc::SwapItemIncome(const SwapTip& h) {
+    base_ = SwapToBaseOp(h);
+    bool water = hasWater(h.cell) || (h.genCell && hasWater(*h.genCell));
+    for (RowCol c : h.cells) water = water || hasWater(c);
+    OpDateCalcHandler(0);
+    Income a = 0;
+    if (base_.oriType == OpType::Match) {
+        a = cellIncome(h.cell) - (water ? 0 : waterIncome(h.cell));
+        for (RowCol c : h.cells) a += cellIncome(c) - (water ? 0 : waterIncome(c));
+    }
+    Income total = a + base_.income;
+    const bool special = h.matchType == MatchType::EffectFour || h.matchType == MatchType::EffectLine ||
+                         h.matchType == MatchType::EffectBomb || h.matchType == MatchType::EffectFive;
+    for (const OpDate& op : impact) total += special && op.oriType != OpType::Match ? op.income / 4 : op.income;
+    if (h.matchType == MatchType::EffectFive) total += 10000000 * kQuarter;
+    return total;
+}
+
+Income IncomeCalc::SwapItemDistanceIncome(const SwapTip& h) {
+    Income sum = 0;
+    for (int32_t r = h.cell.row - 2; r <= h.cell.row + 2; ++r)
+        for (int32_t c = h.cell.col - 2; c <= h.cell.col + 2; ++c) sum += cellIncome(RowCol(r, c));
+    return sum;
+}
+
+std::optional<RobotPlayerCmd> IncomeCalc::CalcSwap(GameLogic& logic) {
+    _logic = &logic;
+    if (!logic.swapTipLogic) return std::nullopt;
+    const std::vector<SwapTip> tips = logic.swapTipLogic->getSwapTips();
+    if (tips.empty()) return std::nullopt;
+    if (logic.collectionIncomeLogic) logic.collectionIncomeLogic->Tick();
+    std::vector<Income> score;
+    score.reserve(tips.size());
+    for (const SwapTip& t : tips) score.push_back(SwapItemIncome(t));
+    auto bestOf = [&](auto accept) {
+        std::optional<size_t> best;
+        for (size_t i = 0; i < tips.size(); ++i)
+            if (accept(i) && (!best || score[i] > score[*best])) best = i;
+        return best;
+    };
+    size_t best = *bestOf([](size_t) { return true; });
+    if (score[best] < 10000 * kQuarter) {
+        for (size_t i = 0; i < tips.size(); ++i) score[i] = SwapItemDistanceIncome(tips[i]);
+        best = *bestOf([](size_t) { return true; });
+        auto plain = bestOf([&](size_t i) {
+            GameCell* cell = logic.getCell(tips[i].cell);
+            const auto* g = cell != nullptr ? cell->item() : nullptr;
+            return score[i] > 10000 * kQuarter || g == nullptr || !g->isEffect();
+        });
+        if (plain) best = *plain;
+    }
+    impact.clear();
+    GameMode* mode = logic.gameMode.get();
+    return RobotOp::SwapTipToRobotPlayerCmd(mode != nullptr ? mode->stepMode.useStepNum : 0, logic.randomizer.seed(),
+                                            logic.frames, tips[best], 0);
+}
+
+}  // namespace Core::QA

@@ -1,0 +1,227 @@
+#include "qa/robot_op.h"
+
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic.h"
+#include "match3/bus/game_message_view_center.h"
+#include "match3/bus/message_structs.h"
+#include "match3/items/game_item.h"
+#include "match3/rules/swap_tip_logic.h"
+#include "match3/states/game_mode.h"
+
+namespace Core::QA {
+
+namespace {
+
+template <class T>
+void send(GameLogic& logic, std::initializer_list<T> messages) {
+    if (logic.ViewCenter) logic.ViewCenter->AddMessage(messages);
+}
+
+void tap(GameLogic& logic, RowCol cell) {
+    send(logic, {TestGameTouchCellStartStruct{cell}});
+    send(logic, {TestGameTouchCellEndStruct{cell}});
+    send(logic, {TestGameTouchCellsStruct{cell, RowCol(0, 0), 1}});
+}
+
+int32_t usedSteps(GameLogic& logic) {
+    GameMode* mode = logic.gameMode.get();
+    return mode != nullptr ? mode->stepMode.useStepNum : 0;
+}
+
+bool usedCell(GameCell* cell) { return cell != nullptr && cell->isUsed(); }
+
+// A cell drawn inside the rectangle: row first, both bounds included.
+GameCell* drawCell(GameLogic& logic, RobotRandom& random, int32_t inset) {
+    const int32_t row = random.Range(logic.matchMinRow + inset, logic.matchMaxRow - inset);
+    const int32_t col = random.Range(logic.matchMinCol + inset, logic.matchMaxCol - inset);
+    return logic.getCell(row, col);
+}
+
+template <class Test>
+std::optional<RowCol> search(GameLogic& logic, RobotRandom& random, Test test) {
+    while (++RobotOp::findCount <= RobotOp::findCountMax) {
+        GameCell* cell = drawCell(logic, random, 0);
+        if (usedCell(cell) && test(cell)) return RowCol(cell->row, cell->col);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<RobotPlayerCmd> RobotOp::RandomRobotCmd(GameLogic& logic, RobotRandom& random, float toolRate) {
+    if (!logic.swapTipLogic) return std::nullopt;
+    logic.swapTipLogic->resetDesignativeTip();
+    const std::vector<SwapTip> tips = logic.swapTipLogic->getSwapTips();
+    if (tips.empty()) return std::nullopt;
+    const SwapTip& tip = tips[static_cast<size_t>(random.Below(static_cast<int32_t>(tips.size())))];
+    int32_t tool = 0;
+    if (toolRate > 0 && random.Unit() < toolRate) tool = random.Range(1, 4);
+    return SwapTipToRobotPlayerCmd(usedSteps(logic), logic.randomizer.seed(), logic.frames, tip, tool);
+}
+
+RobotPlayerCmd RobotOp::SwapTipToRobotPlayerCmd(int32_t step, int64_t seed, int32_t, const SwapTip& swapTip,
+                                                int32_t tool) {
+    RobotPlayerCmd cmd;
+    cmd.step = step;
+    cmd.seed = seed;
+    cmd.row = swapTip.cell.row;
+    cmd.col = swapTip.cell.col;
+    cmd.dir = static_cast<int32_t>(swapTip.direction);
+    cmd.tool = tool;
+    cmd.inSwapNum = -1;
+    return cmd;
+}
+
+void RobotOp::ExecRobotCmd(GameLogic* logic, std::optional<RobotPlayerCmd> cmd, RobotRandom& random) {
+    if (!cmd || logic == nullptr) return;
+    TryComplementToolCmd(*logic, *cmd, random);
+    DealCmd(logic, *cmd);
+}
+
+bool RobotOp::TryComplementToolCmd(GameLogic& logic, RobotPlayerCmd& cmd, RobotRandom& random) {
+    std::optional<RowCol> target;
+    switch (cmd.tool) {
+        case 1: findCount = 0; target = GetHammerPos(logic, random); break;
+        case 2: findCount = 0; target = GetRakePos(logic, random); break;
+        case 4: findCount = 0; target = GetCleanerPos(logic, random); break;
+        case 3: {
+            findCount = 0;
+            if (auto glove = GetGlovePos(logic, random)) {
+                cmd.row = glove->first.row;
+                cmd.col = glove->first.col;
+                cmd.dir = static_cast<int32_t>(glove->second);
+            }
+            return true;
+        }
+        default: return false;
+    }
+    if (target) {
+        cmd.row = target->row;
+        cmd.col = target->col;
+        cmd.dir = static_cast<int32_t>(SwapTipDirection::Click);
+    }
+    return true;
+}
+
+void RobotOp::DealCmd(GameLogic* logic, const RobotCmd& cmd) {
+    if (logic == nullptr) return;
+    std::visit(
+        [logic](const auto& c) {
+            using T = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<T, RobotPlayerCmd>) {
+                if (c.tool < 1) DealSwapCmd(*logic, c);
+                else DealToolCmd(*logic, c);
+            } else if constexpr (std::is_same_v<T, RobotDDACmd>) {
+                DealDDACmd(*logic, c);
+            } else if constexpr (std::is_same_v<T, RobotAddStepCmd>) {
+                DealAddStepCmd(*logic, c);
+            } else if constexpr (std::is_same_v<T, RobotFailBackCmd>) {
+                DealFailBackCmd(*logic, c);
+            } else {
+                DealPauseToolStateCmd(*logic, c);
+            }
+        },
+        cmd);
+}
+
+void RobotOp::DealSwapCmd(GameLogic& logic, const RobotPlayerCmd& cmd) {
+    const RowCol cell(cmd.row, cmd.col);
+    RowCol other = cell;
+    switch (cmd.dir) {
+        case 1: other = RowCol(cmd.row, cmd.col - 1); break;
+        case 2: other = RowCol(cmd.row - 1, cmd.col); break;
+        case 3: other = RowCol(cmd.row, cmd.col + 1); break;
+        case 4: other = RowCol(cmd.row + 1, cmd.col); break;
+        case 5:
+            tap(logic, cell);
+            tap(logic, cell);
+            return;
+        default: return;
+    }
+    send(logic, {TestGameTouchCellsStruct{cell, other, 2}});
+}
+
+void RobotOp::DealToolCmd(GameLogic& logic, const RobotPlayerCmd& cmd) {
+    const int32_t k = cmd.tool % 100;
+    const bool takeBack = cmd.tool >= 101;
+    if (k >= 1 && k <= 3) {
+        const UseToolType type = k == 1 ? UseToolType::Hammer : k == 2 ? UseToolType::Rake : UseToolType::Glove;
+        send(logic, {UseToolStruct{type}});
+        if (takeBack) send(logic, {UseToolStruct{UseToolType::Cancle}});
+        else tap(logic, RowCol(cmd.row, cmd.col));
+    } else if (k == 4) {
+        send(logic, {UseToolStruct{UseToolType::Cleaner}, UseToolStruct{takeBack ? UseToolType::Cancle : UseToolType::TipUseBtn}});
+    }
+}
+
+// The difficulty records are not part of the core yet: no kind has one, so
+// nothing is sent.
+void RobotOp::DealDDACmd(GameLogic&, const RobotDDACmd&) {}
+
+void RobotOp::DealAddStepCmd(GameLogic& logic, const RobotAddStepCmd& cmd) {
+    send(logic, {AddStepStruct{static_cast<AddStepEnum>(cmd.value1), cmd.value2}});
+}
+
+void RobotOp::DealFailBackCmd(GameLogic& logic, const RobotFailBackCmd& cmd) {
+    PlusFiveStruct m;
+    int32_t n = 0;
+    for (int32_t t : cmd.value2) {
+        if (n >= PlusFiveStruct::MaxExtraTools) break;
+        m.SetExtraTools(n++, static_cast<ToolType>(t));
+    }
+    m.length = n;
+    m.step = cmd.value1;
+    m.from = 0;
+    send(logic, {m});
+}
+
+void RobotOp::DealPauseToolStateCmd(GameLogic& logic, const RobotPauseToolStateCmd& cmd) {
+    send(logic, {ToolStatePauseStruct{cmd.value, cmd.from}});
+}
+
+std::optional<RowCol> RobotOp::GetHammerPos(GameLogic& logic, RobotRandom& random) {
+    return search(logic, random, [](GameCell* c) { return !c->isEmpty() && c->itemCanHit() && !c->isHidden(); });
+}
+
+std::optional<RowCol> RobotOp::GetRakePos(GameLogic& logic, RobotRandom& random) {
+    return search(logic, random, [](GameCell* c) { return !c->isHidden(); });
+}
+
+std::optional<RowCol> RobotOp::GetCleanerPos(GameLogic& logic, RobotRandom& random) {
+    return search(logic, random, [](GameCell* c) {
+        return !c->isEmpty() && c->item()->itemType == ItemType::Color && !CoveredCheck(c);
+    });
+}
+
+std::optional<std::pair<RowCol, SwapTipDirection>> RobotOp::GetGlovePos(GameLogic& logic, RobotRandom& random) {
+    while (++findCount <= findCountMax) {
+        GameCell* cell = drawCell(logic, random, 1);
+        if (!usedCell(cell) || cell->isEmpty() || CoveredCheck(cell)) continue;
+        tempCach.clear();
+        const struct {
+            int32_t dr, dc;
+            SwapTipDirection dir;
+        } around[] = {{-1, 0, SwapTipDirection::Top},
+                      {1, 0, SwapTipDirection::Bottom},
+                      {0, -1, SwapTipDirection::Left},
+                      {0, 1, SwapTipDirection::Right}};
+        for (const auto& a : around) {
+            GameCell* n = logic.getCell(cell->row + a.dr, cell->col + a.dc);
+            if (!usedCell(n) || n->isEmpty() || CoveredCheck(n)) continue;
+            if (logic.getBorder(cell->row, cell->col, n->row, n->col) != nullptr) continue;
+            tempCach.push_back(a.dir);
+        }
+        if (tempCach.empty()) continue;
+        const SwapTipDirection dir = tempCach[static_cast<size_t>(random.Below(static_cast<int32_t>(tempCach.size())))];
+        return std::make_pair(RowCol(cell->row, cell->col), dir);
+    }
+    return std::nullopt;
+}
+
+bool RobotOp::CoveredCheck(GameCell* cell) {
+    if (cell == nullptr) return false;
+    if (cell->isHasCoverGameItem() || cell->isHidden()) return true;
+    return !cell->isEmpty() && cell->item()->isForbidSwap();
+}
+
+}  // namespace Core::QA

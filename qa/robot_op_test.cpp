@@ -1,0 +1,142 @@
+// Robot commands and the move evaluator on a live board that waits for a
+// move: random commands and their boosters, booster targets, and the smart
+// player's choice among hints.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic.h"
+#include "match3/items/game_item.h"
+#include "match3/rules/swap_tip_logic.h"
+#include "qa/income_calc.h"
+#include "qa/robot_op.h"
+#include "qa/test_game.h"
+
+namespace Core::QA {
+namespace {
+
+class LiveBoard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestGame::Options options;
+        const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+        options.levelsDir = std::string(dir != nullptr ? dir : ".") + "/assets/levels";
+        game = std::make_unique<TestGame>(options);
+        game->StartRobotTest("local -level 3 -seed 5");  // the robot stays off: the board waits
+        for (int i = 0; i < 20000 && logic == nullptr; ++i) {
+            game->FixedUpdate();
+            GameLogic* l = game->GetGameLogic();
+            if (l != nullptr && l->fsm.stateName == StateName::SwapState && l->fsm.canTouch()) logic = l;
+        }
+        ASSERT_NE(logic, nullptr);
+    }
+    void TearDown() override { game.reset(); }
+
+    std::unique_ptr<TestGame> game;
+    GameLogic* logic = nullptr;
+};
+
+TEST_F(LiveBoard, RandomCommandsAreHintsWithBoostersByTheirRate) {
+    const std::vector<SwapTip> tips = logic->swapTipLogic->getSwapTips();
+    ASSERT_FALSE(tips.empty());
+    RobotRandom random(9);
+    int withTool = 0;
+    std::vector<int> perTool(5, 0);
+    const int n = 4000;
+    for (int i = 0; i < n; ++i) {
+        const auto cmd = RobotOp::RandomRobotCmd(*logic, random, 0.25f);
+        ASSERT_TRUE(cmd.has_value());
+        const bool isHint = std::any_of(tips.begin(), tips.end(), [&](const SwapTip& t) {
+            return t.cell == RowCol(cmd->row, cmd->col) && static_cast<int32_t>(t.direction) == cmd->dir;
+        });
+        ASSERT_TRUE(isHint);
+        EXPECT_EQ(cmd->inSwapNum, -1);
+        ASSERT_GE(cmd->tool, 0);
+        ASSERT_LE(cmd->tool, 4);
+        if (cmd->tool > 0) {
+            ++withTool;
+            ++perTool[static_cast<size_t>(cmd->tool)];
+        }
+    }
+    EXPECT_NEAR(withTool, n / 4, n / 20);
+    for (int t = 1; t <= 4; ++t) EXPECT_NEAR(perTool[static_cast<size_t>(t)], withTool / 4, withTool / 8);
+    // The same seed gives the same commands.
+    RobotRandom a(3), b(3);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(RobotOp::RandomRobotCmd(*logic, a, 0.5f)->ToString(), RobotOp::RandomRobotCmd(*logic, b, 0.5f)->ToString());
+}
+
+TEST_F(LiveBoard, BoosterTargetsMeetTheirConditions) {
+    RobotRandom random(4);
+    for (int i = 0; i < 200; ++i) {
+        RobotOp::findCount = 0;
+        const auto glove = RobotOp::GetGlovePos(*logic, random);
+        ASSERT_TRUE(glove.has_value());
+        const RowCol c = glove->first;
+        EXPECT_GT(c.row, logic->matchMinRow);
+        EXPECT_LT(c.row, logic->matchMaxRow);
+        EXPECT_GT(c.col, logic->matchMinCol);
+        EXPECT_LT(c.col, logic->matchMaxCol);
+        const RowCol n = SwapTipLogic::GetCellBySwapTipDirection(c, glove->second);
+        GameCell* other = logic->getCell(n);
+        ASSERT_NE(other, nullptr);
+        EXPECT_TRUE(other->isUsed() && !other->isEmpty() && !RobotOp::CoveredCheck(other));
+        EXPECT_EQ(logic->getBorder(c.row, c.col, n.row, n.col), nullptr);
+
+        RobotOp::findCount = 0;
+        const auto hammer = RobotOp::GetHammerPos(*logic, random);
+        ASSERT_TRUE(hammer.has_value());
+        GameCell* h = logic->getCell(*hammer);
+        EXPECT_TRUE(h->isUsed() && !h->isEmpty() && h->itemCanHit() && !h->isHidden());
+
+        RobotOp::findCount = 0;
+        const auto cleaner = RobotOp::GetCleanerPos(*logic, random);
+        ASSERT_TRUE(cleaner.has_value());
+        EXPECT_EQ(logic->getCell(*cleaner)->item()->itemType, ItemType::Color);
+    }
+    // A completed booster command taps its target; a swap command is left alone.
+    RobotPlayerCmd cmd;
+    cmd.tool = 1;
+    EXPECT_TRUE(RobotOp::TryComplementToolCmd(*logic, cmd, random));
+    EXPECT_EQ(cmd.dir, 5);
+    RobotPlayerCmd swap;
+    swap.tool = 101;
+    EXPECT_FALSE(RobotOp::TryComplementToolCmd(*logic, swap, random));
+    EXPECT_EQ(swap.dir, 0);
+}
+
+TEST_F(LiveBoard, TheSmartChoiceIsTheBestScoredHint) {
+    const std::vector<SwapTip> tips = logic->swapTipLogic->getSwapTips();
+    ASSERT_FALSE(tips.empty());
+    const auto cmd = IncomeCalc::CalcSwap(*logic);
+    ASSERT_TRUE(cmd.has_value());
+    EXPECT_EQ(cmd->tool, 0);
+    const bool isHint = std::any_of(tips.begin(), tips.end(), [&](const SwapTip& t) {
+        return t.cell == RowCol(cmd->row, cmd->col) && static_cast<int32_t>(t.direction) == cmd->dir;
+    });
+    EXPECT_TRUE(isHint);
+    // Among equal scores the earliest hint whose moved piece is no special wins.
+    bool flat = true;
+    for (const SwapTip& t : tips) {
+        if (t.matchType == MatchType::EffectFive) flat = false;
+        flat = flat && IncomeCalc::SwapItemIncome(t) == IncomeCalc::SwapItemIncome(tips.front()) &&
+               IncomeCalc::SwapItemDistanceIncome(t) == IncomeCalc::SwapItemDistanceIncome(tips.front());
+    }
+    if (flat && IncomeCalc::SwapItemIncome(tips.front()) < 40000) {
+        size_t first = 0;
+        while (first + 1 < tips.size() && logic->getCell(tips[first].cell)->item()->isEffect()) ++first;
+        EXPECT_EQ(RowCol(cmd->row, cmd->col), tips[first].cell);
+    }
+    // A move that makes a colour bomb carries the flat bonus.
+    for (const SwapTip& t : tips) {
+        if (t.matchType == MatchType::EffectFive) {
+            EXPECT_GE(IncomeCalc::SwapItemIncome(t), 10000000LL * 4);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Core::QA

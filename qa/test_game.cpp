@@ -1,0 +1,358 @@
+#include "qa/test_game.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "engine/time.h"
+#include "match3/board/game_logic.h"
+#include "match3/bridge/game_logic_bridge.h"
+#include "match3/bridge/match3_config_bridge.h"
+#include "match3/bridge/match3_log_bridge.h"
+#include "match3/bridge/test_game_assert_bridge.h"
+#include "match3/bus/game_message_view_center.h"
+#include "match3/bus/message_structs.h"
+#include "match3/core/game_status.h"
+#include "match3/core/logic_time.h"
+#include "match3/level/level_data.h"
+#include "match3/level/level_data_json.h"
+#include "match3/scene/game_message_view.h"
+#include "match3/scene/game_res_manager.h"
+#include "match3/scene/level_load_process_manager.h"
+#include "match3/scene/testing/scene_content.h"
+#include "match3/states/game_mode.h"
+#include "match3/view/game_view_logic.h"
+#include "qa/cmd_robot_mode.h"
+#include "qa/robot_random.h"
+#include "qa/test_game_income_calc_view_consume_process.h"
+#include "runtime/platform/sys_config.h"
+#include "runtime/pools/main_thread_pool_manager.h"
+#include "runtime/pools/pool_manager.h"
+
+namespace Core::QA {
+
+namespace {
+
+constexpr const char* kGroupPrefix = "Main";
+
+int32_t intOf(const LevelOrder& order, const char* key, int32_t fallback) {
+    auto it = order.find(key);
+    if (it == order.end() || !it->is_number()) return fallback;
+    return it->get<int32_t>();
+}
+
+}  // namespace
+
+nlohmann::ordered_json LevelResult::ToJson() const {
+    nlohmann::ordered_json j;
+    j["play"] = play;
+    j["level"] = level;
+    j["seed"] = seed;
+    j["player"] = player;
+    j["success"] = success;
+    if (stalled) j["stalled"] = true;
+    j["stepsUsed"] = stepsUsed;
+    j["stepLimit"] = stepLimit;
+    nlohmann::ordered_json g = nlohmann::ordered_json::array();
+    for (const LevelGoalResult& goal : goals) g.push_back({{"id", goal.id}, {"need", goal.need}, {"reached", goal.reached}});
+    j["goals"] = std::move(g);
+    j["assertFailures"] = assertFailures;
+    return j;
+}
+
+TestGame::TestGame() : TestGame(Options{}) {}
+
+TestGame::TestGame(Options options) : options_(std::move(options)) {
+    _Instance = this;
+    // The content stand-in: configuration tables and view templates; level files are read here.
+    content_ = std::make_unique<scene_testing::SceneContent>();
+    Match3ConfigBridge::SetLoadLevelConfigBytes(
+        [this](int32_t level, std::string_view, const std::optional<std::string>&) { return levelBytes(level); });
+    GameLogic::isThreadLogic = false;
+    gameLayer_ = engine::GameObject::Create("gameLayer");
+    GameResManager::Instance().setGameLayer(gameLayer_);
+    isAvailable = true;
+    robot_ = std::make_unique<TestGameRobot>();
+    robot_->SetChangeLevel([this](const LevelOrder& order) { ChangeLevel(order); });
+    robot_->SetChangeABTest([this](int32_t id, const std::string& group) { SetAbTest(id, group); });
+    robot_->SetDetailsCallBack([this] { return GetCollectLogicSpendTimeDetails(); });
+    // No script host here: the robot may act at once.
+    robot_->SetLuaOk();
+    installBridges();
+}
+
+TestGame::~TestGame() {
+    destroyRoots();
+    robot_.reset();
+    TestGameAssertBridge::Install({});
+    GameLogicBridge::SetClockSeedSource(nullptr);
+    Match3LogBridge::SetLogError(nullptr);
+    Match3LogBridge::SetLogException(nullptr);
+    Match3LogBridge::SetLogWarning(nullptr);
+    Match3LogBridge::SetLog(nullptr);
+    GameResManager::Instance().setGameLayer(nullptr);
+    if (gameLayer_ != nullptr) engine::Object::DestroyImmediate(gameLayer_);
+    gameLayer_ = nullptr;
+    // Resets the engine's world and every table registry.
+    content_.reset();
+    isAvailable = false;
+    if (_Instance == this) _Instance = nullptr;
+}
+
+void TestGame::installBridges() {
+    TestGameAssertBridge::Callbacks cb;
+    cb.assertStepView = [this](GameLogic* logic) {
+        const size_t before = levelFailures_.size();
+        for (ITestGameAssert* a : std::vector<ITestGameAssert*>(asserts_)) a->AssertStepView(*this, logic);
+        return levelFailures_.size() == before;
+    };
+    cb.assertUpdate = [this](GameLogic* logic) {
+        const size_t before = levelFailures_.size();
+        for (ITestGameAssert* a : std::vector<ITestGameAssert*>(asserts_)) a->AssertUpdate(*this, logic);
+        return levelFailures_.size() == before;
+    };
+    cb.isTestGameAssertAvailable = [] { return isAvailable; };
+    TestGameAssertBridge::Install(std::move(cb));
+}
+
+void TestGame::addLog(LogMessage::Type type, std::string_view text) {
+    std::lock_guard<std::mutex> lock(messagesMutex_);
+    LogMessage m;
+    m.message = std::string(text);
+    m.type = type;
+    _messages.push_back(std::move(m));
+}
+
+std::optional<std::vector<uint8_t>> TestGame::levelBytes(int32_t level) {
+    // A level file is converted once per run.
+    if (auto it = levelCache_.find(level); it != levelCache_.end()) return it->second;
+    const std::string path = options_.levelsDir + "/level_" + std::to_string(level) + ".json";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        loadFailure_ = "level file not found: " + path;
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!LevelDataJson::ToBinary(text.str(), bytes, why, true)) {
+        loadFailure_ = "level file " + path + " does not convert: " + why;
+        return std::nullopt;
+    }
+    levelCache_[level] = bytes;
+    return bytes;
+}
+
+void TestGame::StartRobotTest(const std::string& order) { robot_->SetTestUrl(order); }
+
+void TestGame::turnOrOffRobotTest() { robot_->turnOnOrOff(); }
+
+bool TestGame::RunOver() const {
+    if (!error_.empty()) return true;
+    auto* mode = dynamic_cast<const CMDRobotMode*>(robot_->RobotMode.get());
+    return mode != nullptr && mode->finished && mode->queue.empty() && !pendingOrder_ && reported_;
+}
+
+void TestGame::ChangeLevel(const LevelOrder& order) {
+    // Without "level" (and no replay) nothing happens.
+    if (!order.contains("level")) return;
+    pendingOrder_ = order;
+}
+
+void TestGame::SetAbTest(int32_t id, const std::string& group) {
+    addLog(LogMessage::Type::Log, "SetABTest " + std::to_string(id) + " " + group);
+}
+
+int32_t TestGame::getLeftStep() const { return view_ ? view_->gameViewData.leftStep : 0; }
+int32_t TestGame::getUseStep() const { return view_ ? view_->gameViewData.useStep : 0; }
+
+void TestGame::destroyRoots() {
+    if (robot_) robot_->LevelReleased();
+    if (logic_) logic_->CloseGameMessageMode();
+    if (view_) {
+        view_->destroy();
+        if (GameViewLogic::Instance == view_.get()) GameViewLogic::Instance = nullptr;
+        view_.reset();
+    }
+    if (logic_) {
+        logic_->destroy();
+        if (GameLogic::Instance == logic_.get()) GameLogic::Instance = nullptr;
+        logic_.reset();
+    }
+    record_.reset();
+}
+
+void TestGame::GameLogicEndRelease() { destroyRoots(); }
+
+void TestGame::finishLevel(bool stalled) {
+    if (reported_) return;
+    reported_ = true;
+    for (ITestGameAssert* a : std::vector<ITestGameAssert*>(asserts_)) a->LevelEnd(*this);
+    LevelResult r;
+    r.play = plays_;
+    r.level = levelId;
+    r.seed = levelSeed_;
+    r.player = robot_->robotPlayerMode == RobotPlayerModel::Smart ? "smart"
+               : robot_->robotPlayerMode == RobotPlayerModel::Random ? "random"
+                                                                     : "recovery";
+    r.success = view_ && view_->gameViewData.isSuccess;
+    r.stalled = stalled;
+    r.stepLimit = stepLimit_;
+    if (logic_) {
+        if (GameMode* mode = logic_->gameMode.get()) {
+            r.stepsUsed = winSteps_.value_or(mode->stepMode.useStepNum);
+            for (const Target& t : mode->getCurrTargets()) r.goals.push_back({t.id, t.needNum, t.hasNum});
+        }
+    }
+    r.assertFailures = std::move(levelFailures_);
+    levelFailures_.clear();
+    results.push_back(r);
+    if (onLevelResult) onLevelResult(results.back());
+}
+
+void TestGame::buildLevel(const LevelOrder& order) {
+    finishLevel(false);
+    destroyRoots();
+    levelId = intOf(order, "level", -1);
+    if (levelId < 0) {
+        error_ = "no level given: the order needs \"-level N\" (this host has no editor level)";
+        return;
+    }
+    // The robot's and the core's free generators follow the order's seed and the play count.
+    const int32_t orderSeed = intOf(order, "seed", -1);
+    ++plays_;
+    const uint64_t runSeed = static_cast<uint64_t>(orderSeed > 0 ? orderSeed : 0);
+    robot_->_randomSeed = RobotRandom::Mix(runSeed, static_cast<uint64_t>(plays_) * 3 + 0);
+    TestGameIncomeCalcViewConsumeProcess::Seed(RobotRandom::Mix(runSeed, static_cast<uint64_t>(plays_) * 3 + 1));
+    const uint32_t coreSeed = RobotRandom::Mix(runSeed, static_cast<uint64_t>(plays_) * 3 + 2);
+    GameLogicBridge::SetClockSeedSource([coreSeed] { return coreSeed; });
+
+    LogicTime::LogicFrameRate = 1;
+    GameLogic::isNewMatch = false;
+    loadFailure_.clear();
+    LevelLoadProcessManager& loader = LevelLoadProcessManager::Instance();
+    LevelLoadParams params{levelId, std::string(kGroupPrefix), 0, LogicTime::LogicFrameRate, GameLogic::isNewMatch,
+                           std::string(), std::string(), false};
+    if (loader.IsNeedLoad(params)) loader.StartLoadProcess(params, false);
+    // The loader wires the core's log to the host's; this scene keeps the lines itself.
+    Match3LogBridge::SetLog([this](std::string_view m) { addLog(LogMessage::Type::Log, m); });
+    Match3LogBridge::SetLogWarning([this](std::string_view m) { addLog(LogMessage::Type::Warning, m); });
+    Match3LogBridge::SetLogError([this](std::string_view m) {
+        addLog(LogMessage::Type::Error, m);
+        if (m.find(TestGameAssertBridge::NeedSendLogFlag) != std::string_view::npos) ReportAssertFailure(std::string(m));
+    });
+    Match3LogBridge::SetLogException([this](std::string_view m) { addLog(LogMessage::Type::Exception, m); });
+    if (loader.levelData() == nullptr || !loader.LoadProcessCompleted() || !loadFailure_.empty()) {
+        error_ = !loadFailure_.empty() ? loadFailure_ : "level " + std::to_string(levelId) + " could not be loaded";
+        return;
+    }
+    record_ = loader.levelDataShared();
+    record_->Reset();
+    record_->extraLevelId = 0;
+    record_->levelDataType = kGroupPrefix;
+    if (orderSeed > 0) record_->seed = orderSeed;
+    if (const int32_t step = intOf(order, "step", -1); step != -1) record_->steps = step;
+    levelSeed_ = record_->seed;
+    stepLimit_ = record_->steps;
+
+    GameLogicInitData data;
+    data.persistentDataPath = SysConfig::AppDir();
+    data.levelId = levelId;
+    data.levelData = record_.get();
+    data.levelDataType = kGroupPrefix;
+    data.isSaveGameOperLog = false;
+    if (auto tools = order.find("toolJson"); tools != order.end() && tools->is_object()) {
+        for (const auto& [type, count] : tools->items()) {
+            int32_t t = 0, n = 0;
+            try {
+                t = std::stoi(type);
+                n = count.is_number() ? count.get<int32_t>() : count.is_string() ? std::stoi(count.get<std::string>()) : 0;
+            } catch (const std::exception&) {
+                continue;
+            }
+            for (int32_t i = 0; i < n; ++i) data.tools.push_back(ToolVo{t, RowCol(-1, -1), false, 0, 0});
+        }
+    }
+
+    frames = 0;
+    logic_ = std::make_unique<GameLogic>(data);
+    GameLogic::Instance = logic_.get();
+    TestGameIncomeCalcViewConsumeProcess::Register(*logic_);
+    view_ = std::make_unique<GameViewLogic>(logic_.get(), &GameResManager::Instance());
+    GameViewLogic::Instance = view_.get();
+    winSteps_.reset();
+    view_->gameViewEvents.PreSuccess += [this] {
+        if (view_) view_->gameViewData.isSuccess = true;
+        // The moves used at the win: the bonus then turns the moves left into specials.
+        if (logic_ && logic_->gameMode && !winSteps_) winSteps_ = logic_->gameMode->stepMode.useStepNum;
+    };
+    logic_->StartGameMessageMode();
+    logic_->ViewCenter->AddMessage({ToolStatePauseStruct{2, 0}});
+    reported_ = false;
+    for (ITestGameAssert* a : std::vector<ITestGameAssert*>(asserts_)) a->NewLevel(*this);
+    robot_->SetGameLogic(view_.get());
+}
+
+void TestGame::FixedUpdate() {
+    if (!error_.empty()) return;
+    for (int32_t i = 0; i < options_.iterationsPerStep && error_.empty(); ++i) {
+        if (pendingOrder_) {
+            LevelOrder order = std::move(*pendingOrder_);
+            pendingOrder_.reset();
+            buildLevel(order);
+            if (!error_.empty()) return;
+        }
+        GameLogic* logic = logic_.get();
+        if (logic != nullptr && !logic->GameIsEnd() && logic->IsGameMessageStart) {
+            GameStatus::deltaTime = engine::Time::fixedDeltaTime();
+            logic->UpdateFrameByMainThread();
+            logic->UpdateGameMessageMode(false, GameStatus::deltaTime.load());
+            if (view_) view_->updateView();
+            ++frames;
+            ++totalFrames;
+            TestGameAssertBridge::AssertUpdate(logic);
+        }
+        GameMessageView::Drain();
+        robot_->Update();
+        if (!reported_ && frames > options_.maxIterationsPerLevel) {
+            // A level that never ends (or whose win never becomes final): reported as stalled.
+            const bool won = view_ && view_->gameViewData.isSuccess;
+            finishLevel(true);
+            if (auto* mode = dynamic_cast<CMDRobotMode*>(robot_->RobotMode.get())) mode->OnLevelEnd(won);
+        }
+        if (!reported_) {
+            auto* mode = dynamic_cast<CMDRobotMode*>(robot_->RobotMode.get());
+            if (mode != nullptr && mode->finished && mode->queue.empty() && !pendingOrder_) finishLevel(false);
+        }
+    }
+}
+
+bool TestGame::RunToEnd(int64_t maxSteps) {
+    for (int64_t s = 0; s < maxSteps && !RunOver(); ++s) FixedUpdate();
+    return error_.empty();
+}
+
+void TestGame::AddAssert(ITestGameAssert* check) {
+    if (check != nullptr && std::find(asserts_.begin(), asserts_.end(), check) == asserts_.end()) asserts_.push_back(check);
+}
+
+void TestGame::RemoveAssert(ITestGameAssert* check) {
+    asserts_.erase(std::remove(asserts_.begin(), asserts_.end(), check), asserts_.end());
+}
+
+void TestGame::ReportAssertFailure(const std::string& text) {
+    levelFailures_.push_back(text);
+    addLog(LogMessage::Type::Error, text);
+}
+
+nlohmann::ordered_json TestGame::GetCollectLogicSpendTimeDetails() const {
+    nlohmann::ordered_json j;
+    j["frames"] = totalFrames;
+    j["levels"] = results.size();
+    return j;
+}
+
+}  // namespace Core::QA

@@ -1,0 +1,180 @@
+#pragma once
+// The headless test scene: hosts the match-3 core in place of the level
+// scene. It builds and tears down one level at a time from a level order,
+// steps the logic, the bus and the view in fixed steps with nothing waiting
+// for a clock, serves the robot through its host callbacks, keeps the run's
+// log lines and reports each level played (JSON) with the assertion
+// failures its checkers reported.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "match3/core/base_state.h"
+#include "qa/test_game_robot.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace Core {
+class GameLogic;
+class GameViewLogic;
+class LevelData;
+}  // namespace Core
+class LevelData;
+
+namespace Core::scene_testing {
+class SceneContent;
+}
+
+namespace Core::QA {
+
+class TestGame;
+
+// A checker of the running level (board assertions). Checkers only read the
+// board; a failure goes to ReportAssertFailure and into the level's report.
+class ITestGameAssert {
+public:
+    virtual ~ITestGameAssert() = default;
+    // A level was built (its logic and view root exist).
+    virtual void NewLevel(TestGame&) {}
+    // Each fixed-step iteration, after the view update.
+    virtual void AssertUpdate(TestGame&, GameLogic*) {}
+    // Just before each robot move, while the board waits for it.
+    virtual void AssertStepView(TestGame&, GameLogic*) {}
+    // The level ended; its report is being written.
+    virtual void LevelEnd(TestGame&) {}
+};
+
+struct LogMessage {
+    enum class Type : int32_t { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+    std::string message;
+    std::vector<std::string> stackTrace;
+    Type type = Type::Log;
+};
+
+struct LevelGoalResult {
+    int32_t id = 0;
+    int32_t need = 0;
+    int32_t reached = 0;
+};
+
+// What one level played came to; nothing in it depends on a clock.
+struct LevelResult {
+    int32_t play = 0;  // 1 for the run's first level
+    int32_t level = 0;
+    int64_t seed = 0;  // the level seed played
+    std::string player;
+    bool success = false;
+    bool stalled = false;  // the level did not end within the step limit
+    int32_t stepsUsed = 0;  // at the win for a won level (the bonus uses the rest)
+    int32_t stepLimit = 0;
+    std::vector<LevelGoalResult> goals;
+    std::vector<std::string> assertFailures;
+    nlohmann::ordered_json ToJson() const;
+};
+
+class TestGame {
+public:
+    struct Options {
+        // Folder of the level files "level_N.json".
+        std::string levelsDir = "assets/levels";
+        // Logic iterations per fixed step (logic, bus, view, main-thread queue, robot each).
+        int32_t iterationsPerStep = 1;
+        // Iterations after which a level that has not ended is given up as stalled.
+        int64_t maxIterationsPerLevel = 60000;
+    };
+
+    static inline TestGame* _Instance = nullptr;
+    static inline bool isAvailable = false;
+    static TestGame* Instance() { return _Instance; }
+    static bool IsAvailable() { return isAvailable; }
+
+    TestGame();
+    explicit TestGame(Options options);
+    ~TestGame();
+    TestGame(const TestGame&) = delete;
+    TestGame& operator=(const TestGame&) = delete;
+
+    // ---- the robot ----
+    TestGameRobot* testGameRobot() { return robot_.get(); }
+    bool robotStart() const { return robot_ && robot_->isOn(); }
+    // Hands the robot its order (chooses its mode; the first level order waits for the next step).
+    void StartRobotTest(const std::string& order);
+    void turnOrOffRobotTest();
+    // The robot's run is over and its last level has been reported.
+    bool RunOver() const;
+
+    // ---- levels ----
+    // Starts the level an order describes (at the next fixed step).
+    void ChangeLevel(const LevelOrder& order);
+    void SetAbTest(int32_t id, const std::string& group);
+    int32_t LevelId() const { return levelId; }
+    GameLogic* GetGameLogic() const { return logic_.get(); }
+    GameViewLogic* GetGameViewLogic() const { return view_.get(); }
+    int32_t getLeftStep() const;
+    int32_t getUseStep() const;
+    bool IsGameLogicDestroyed() const { return logic_ == nullptr; }
+    void GameLogicEndRelease();
+
+    // ---- stepping ----
+    void FixedUpdate();
+    // Fixed steps until the run is over, an error stops it or maxSteps ran; false on an error.
+    bool RunToEnd(int64_t maxSteps = INT64_MAX);
+
+    // ---- checks and reports ----
+    void AddAssert(ITestGameAssert* check);
+    void RemoveAssert(ITestGameAssert* check);
+    void ReportAssertFailure(const std::string& text);
+    // Called with each level's report as it is made (and kept in results).
+    std::function<void(const LevelResult&)> onLevelResult;
+    std::vector<LevelResult> results;
+    // An error that stopped the run (a level that could not be loaded), empty when none.
+    const std::string& error() const { return error_; }
+    const std::vector<LogMessage>& messages() const { return _messages; }
+    nlohmann::ordered_json GetCollectLogicSpendTimeDetails() const;
+
+    int32_t levelId = 0;
+    int64_t frames = 0;       // iterations since the level began
+    int64_t totalFrames = 0;  // iterations of the run
+
+private:
+    void buildLevel(const LevelOrder& order);
+    void finishLevel(bool stalled);
+    void destroyRoots();
+    std::optional<std::vector<uint8_t>> levelBytes(int32_t level);
+    void addLog(LogMessage::Type type, std::string_view text);
+    void installBridges();
+
+    Options options_;
+    std::unique_ptr<scene_testing::SceneContent> content_;
+    engine::GameObject* gameLayer_ = nullptr;
+    std::unique_ptr<TestGameRobot> robot_;
+    std::unique_ptr<GameLogic> logic_;
+    std::unique_ptr<GameViewLogic> view_;
+    std::shared_ptr<::LevelData> record_;
+    std::optional<LevelOrder> pendingOrder_;
+    std::map<int32_t, std::vector<uint8_t>> levelCache_;
+    std::vector<ITestGameAssert*> asserts_;
+    std::vector<std::string> levelFailures_;
+    std::vector<LogMessage> _messages;
+    mutable std::mutex messagesMutex_;
+    std::string error_;
+    std::string loadFailure_;
+    int32_t plays_ = 0;
+    int64_t levelSeed_ = 0;
+    int32_t stepLimit_ = 0;
+    std::optional<int32_t> winSteps_;
+    bool reported_ = true;
+    bool runReported_ = false;
+};
+
+}  // namespace Core::QA

@@ -1,0 +1,124 @@
+#pragma once
+// The robot that plays a match-3 level by itself. Each time the level waits
+// for a move and accepts touches, the robot asks the logic for a move (a
+// view-to-logic message); the logic answers with a command on the main thread
+// and the robot sends it as simulated touches. What is chosen, where level
+// orders come from and what a level's end does is up to its mode.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "match3/core/base_state.h"
+#include "match3/core/game_oper_log.h"
+#include "qa/robot_random.h"
+
+namespace Core {
+class GameLogic;
+class GameViewLogic;
+}  // namespace Core
+
+namespace Core::QA {
+
+enum class RobotPlayerModel : int32_t { Random = 0, Smart = 1, Recovery = 2 };
+
+// The string-keyed level settings a mode hands to the host ("level", "step",
+// "timeScale", "ddaOpen", "toolJson", "stepsToolJson", "seed", "ddaTest", "Recovery").
+using LevelOrder = nlohmann::ordered_json;
+using LuaDelegate = std::function<void(const std::string&)>;
+using DetailsCallBack = std::function<nlohmann::ordered_json()>;
+using TriggerTip = std::function<void()>;
+
+class TestGameRobot;
+
+class IRobotMode {
+public:
+    virtual ~IRobotMode() = default;
+    virtual TestGameRobot* robot() const = 0;
+    virtual void setRobot(TestGameRobot* robot) = 0;
+    virtual void SetOrder(const std::string& order) = 0;
+    virtual void RunTestLevelTask() = 0;
+    virtual void OnEnterState(StateName state) = 0;
+    virtual void OnSwapFail() = 0;
+    virtual void OnInSwapAndCanTouch() = 0;
+    virtual void Update() = 0;
+    virtual bool IsReceiveMatch3Editor() = 0;
+};
+
+class TestGameRobot {
+public:
+    TestGameRobot();
+    ~TestGameRobot();
+    TestGameRobot(const TestGameRobot&) = delete;
+    TestGameRobot& operator=(const TestGameRobot&) = delete;
+
+    std::string _msg;
+    bool _luaOk = false;
+    std::unique_ptr<IRobotMode> RobotMode;
+    RobotPlayerModel robotPlayerMode = RobotPlayerModel::Random;
+    bool onOrOff = false;
+    GameViewLogic* _logic = nullptr;
+    // Drives the booster target search; reseeded from _randomSeed at each bind.
+    RobotRandom _random;
+    std::function<void(const LevelOrder&)> _changeLevelAction;
+    std::function<void(int32_t, const std::string&)> _onChangeABTest;
+    std::function<void(bool)> _checkTextureSame;
+    std::function<void(bool)> _checkGameLogicSame;
+    DetailsCallBack _detailsCallBack;
+    std::deque<RobotAddToolCmd> curToolCmds;
+    std::deque<RobotFailBackCmd> curFailBacks;
+    std::deque<RobotDDACmd> curDdaCmds;
+    std::deque<RobotAddStepCmd> curAddStepCmds;
+    std::deque<RobotPlayerCmd> curPlayerCmds;
+    std::deque<RobotPauseToolStateCmd> curPauseToolCmds;
+    float toolRate = 0;
+    LuaDelegate OnLevelEnd;
+    LuaDelegate ErrorLog;
+    // The seed of _random at the next bind (the host sets it from the order's seed).
+    uint32_t _randomSeed = 1;
+
+    // Chooses and starts a mode from an order.
+    void SetTestUrl(const std::string& msg);
+    void SetLuaOk() { _luaOk = true; }
+    void SetGameLogic(GameViewLogic* gameViewLogic);
+    void GameLogicInited();
+    void Update();
+    void Destroy();
+    void OnEnterState(StateName state);
+    void OnSwapFail();
+    void OnInSwapAndCanTouch();
+    // Requests one move; the trigger runs on the answer, just before the touches.
+    void InSwapAndCanTouch(TriggerTip trigger);
+    void turnOnOrOff();
+    bool isOn() const { return onOrOff; }
+    void DoClick() {}
+    bool IsReceiveMatch3Editor() const;
+    void ChangeLevel(const LevelOrder& order);
+    void SetChangeLevel(std::function<void(const LevelOrder&)> action) { _changeLevelAction = std::move(action); }
+    void SetChangeABTest(std::function<void(int32_t, const std::string&)> action) { _onChangeABTest = std::move(action); }
+    void SetTextureCheck(std::function<void(bool)> action) { _checkTextureSame = std::move(action); }
+    void SetGameLogicCheck(std::function<void(bool)> action) { _checkGameLogicSame = std::move(action); }
+    void SetDetailsCallBack(DetailsCallBack action) { _detailsCallBack = std::move(action); }
+
+    // The host is about to destroy the bound level: handlers off, unbound.
+    void LevelReleased();
+    // The running level's logic of the bound view root, or none.
+    GameLogic* boundLogic() const;
+    // Answers received and commands sent (a null answer sends nothing).
+    int64_t movesRequested = 0;
+    int64_t movesAnswered = 0;
+
+private:
+    void unbind();
+    void execInSwapAndCanTouch();
+    // ExecInSwapAndCanTouch waits for the swap state: tested on each update.
+    bool waitingForSwapState_ = false;
+    int32_t stateToken_ = 0, canTouchToken_ = 0, swapFailToken_ = 0;
+};
+
+}  // namespace Core::QA

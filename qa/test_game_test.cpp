@@ -1,0 +1,126 @@
+// Levels played headless through the test scene by the robot: to their end
+// by the smart and the random player, the same order twice to the same
+// report, checkers hooked in, and a missing level file stopping the run with
+// the earlier levels reported.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "match3/board/game_logic.h"
+#include "qa/test_game.h"
+
+namespace Core::QA {
+namespace {
+
+std::string LevelsDir() {
+    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+    return std::string(dir != nullptr ? dir : ".") + "/assets/levels";
+}
+
+struct PlayRun {
+    std::vector<std::string> lines;
+    std::string error;
+    int64_t requested = 0, answered = 0;
+};
+
+PlayRun Play(const std::string& order, ITestGameAssert* check = nullptr, std::string levels = LevelsDir()) {
+    TestGame::Options options;
+    options.levelsDir = std::move(levels);
+    options.iterationsPerStep = 50;
+    TestGame game(options);
+    if (check != nullptr) game.AddAssert(check);
+    PlayRun run;
+    game.onLevelResult = [&run](const LevelResult& r) { run.lines.push_back(r.ToJson().dump()); };
+    game.StartRobotTest(order);
+    game.turnOrOffRobotTest();
+    game.RunToEnd(2000000);
+    EXPECT_TRUE(game.RunOver());
+    run.error = game.error();
+    run.requested = game.testGameRobot()->movesRequested;
+    run.answered = game.testGameRobot()->movesAnswered;
+    return run;
+}
+
+nlohmann::json Parse(const std::string& line) { return nlohmann::json::parse(line); }
+
+TEST(TestGameRobotPlay, SmartAndRandomPlayLevelsToTheirEnd) {
+    for (const char* order : {"local -level 1;2 -ai 1 -seed 7", "local -level 1;2 -ai 0 -seed 7"}) {
+        SCOPED_TRACE(order);
+        const PlayRun run = Play(order);
+        EXPECT_EQ(run.error, "");
+        ASSERT_EQ(run.lines.size(), 2u);
+        for (size_t i = 0; i < run.lines.size(); ++i) {
+            const nlohmann::json j = Parse(run.lines[i]);
+            EXPECT_EQ(j["level"], static_cast<int>(i) + 1);
+            EXPECT_EQ(j["seed"], 7);
+            EXPECT_FALSE(j.contains("stalled")) << run.lines[i];
+            EXPECT_TRUE(j["assertFailures"].empty());
+            const int used = j["stepsUsed"], limit = j["stepLimit"];
+            EXPECT_GT(used, 0);
+            EXPECT_LE(used, limit);
+            // A lost level used every move; a won one reached every goal.
+            bool reached = true;
+            for (const auto& g : j["goals"]) reached = reached && g["reached"] >= g["need"];
+            if (j["success"]) EXPECT_TRUE(reached) << run.lines[i];
+            else EXPECT_EQ(used, limit) << run.lines[i];
+        }
+        // Every move request was answered (a refused one gets no answer and is asked again).
+        EXPECT_GT(run.answered, 0);
+        EXPECT_LE(run.answered, run.requested);
+    }
+}
+
+// More moves than the goal needs: the win is reported with the moves used to reach it.
+TEST(TestGameRobotPlay, AWonLevelIsReportedWon) {
+    const PlayRun run = Play("local -level 1 -step 80 -seed 3");
+    ASSERT_EQ(run.lines.size(), 1u);
+    const nlohmann::json j = Parse(run.lines[0]);
+    EXPECT_TRUE(j["success"]) << run.lines[0];
+    EXPECT_LT(j["stepsUsed"].get<int>(), 80);
+    EXPECT_EQ(j["goals"][0]["reached"], j["goals"][0]["need"]);
+}
+
+TEST(TestGameRobotPlay, TheSameOrderGivesTheSameReport) {
+    const std::string order = "local -level 3;4 -ai 0 -seed 11 -toolrate 0.2";
+    const PlayRun a = Play(order);
+    const PlayRun b = Play(order);
+    ASSERT_EQ(a.lines.size(), 2u);
+    EXPECT_EQ(a.lines, b.lines);
+    // Another seed plays another game.
+    const PlayRun c = Play("local -level 3;4 -ai 0 -seed 12 -toolrate 0.2");
+    EXPECT_NE(a.lines, c.lines);
+}
+
+TEST(TestGameRobotPlay, CheckersAreCalledAndTheirFailuresReported) {
+    struct Counting : ITestGameAssert {
+        int levels = 0, updates = 0, moves = 0, ends = 0;
+        void NewLevel(TestGame&) override { ++levels; }
+        void AssertUpdate(TestGame&, GameLogic* logic) override { updates += logic != nullptr; }
+        void AssertStepView(TestGame& game, GameLogic*) override {
+            if (moves++ == 2) game.ReportAssertFailure("third move checked");
+        }
+        void LevelEnd(TestGame&) override { ++ends; }
+    } check;
+    const PlayRun run = Play("local -level 1 -seed 3 -repeat 2", &check);
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_EQ(check.levels, 2);
+    EXPECT_EQ(check.ends, 2);
+    EXPECT_GT(check.updates, 100);
+    EXPECT_EQ(check.moves, run.answered);
+    EXPECT_EQ(Parse(run.lines[0])["assertFailures"], nlohmann::json::array({"third move checked"}));
+    EXPECT_TRUE(Parse(run.lines[1])["assertFailures"].empty());
+}
+
+TEST(TestGameRobotPlay, AMissingLevelStopsTheRunAfterTheLevelsPlayed) {
+    const PlayRun run = Play("local -level 4;6 -seed 5");
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(Parse(run.lines[0])["level"], 4);
+    EXPECT_NE(run.error.find("level_5.json"), std::string::npos) << run.error;
+    EXPECT_EQ(Play("local -level 1", nullptr, "/nonexistent").lines.size(), 0u);
+}
+
+}  // namespace
+}  // namespace Core::QA

@@ -1,0 +1,144 @@
+// The robot as a program: plays match-3 levels headless from a command-line
+// order and writes one JSON line per level played to standard output.
+// Usage: tessily-robot [--levels DIR] "local -level 1;12 -ai 1 -seed 7 -repeat 2"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "qa/cmd_robot_mode.h"
+#include "qa/test_game.h"
+
+using Core::QA::CMDRobotMode;
+using Core::QA::LevelResult;
+using Core::QA::TestGame;
+
+namespace {
+
+constexpr const char* kHelp =
+    R"(usage: tessily-robot [--levels DIR] "ORDER"
+       tessily-robot --help
+
+Plays match-3 levels headless (logic, bus, view and robot input, nothing
+waiting for a clock) and writes one JSON line per level played to standard
+output: play, level, seed, player, success, stepsUsed, stepLimit, goals (id,
+need, reached) and assertFailures. The same order gives the same lines.
+Progress and a summary go to standard error.
+
+ORDER is "local" followed by options, each "-key value" (any letter case;
+values hold no blank and no "-"):
+  -level A      play level A              -level A;B   play levels A to B
+  -repeat N     play the level or range N times (default 1)
+  -ai 1         the smart player; any other value the random player (default)
+  -seed S       level seed S (above 0) for every level; also seeds the robot
+  -step N       give each level N moves
+  -toolrate R   the random player's chance per move to use a booster (0 to 1)
+  -props JSON   start boosters, e.g. {"1":2} (tool type to count)
+  -speed F, -ddaopen B, -ddatest B, -activity ID;ID, -abtest ID:V;ID:V
+                accepted and passed to the level (B is true or false)
+Example: tessily-robot "local -level 1;4 -ai 1 -seed 7 -repeat 2"
+
+--levels DIR  the folder of the level files level_N.json (default assets/levels)
+
+Exit status: 0 when every level was played, 1 when a level could not be
+loaded (the levels played before keep their lines), 2 for a bad order.
+)";
+
+// The order as the command line must give it; empty when it is fine.
+std::string CheckOrder(const std::string& order) {
+    std::string lower;
+    for (char c : order) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.find("local") == std::string::npos || lower.find('-') == std::string::npos)
+        return "the order must start with \"local\" and give options as -key value";
+    bool hasLevel = false;
+    for (const auto& [key, value] : CMDRobotMode::ParseOptions(order)) {
+        if (!CMDRobotMode::IsValidOption(key, value)) return "bad option -" + key + " " + value;
+        hasLevel = hasLevel || key == "level";
+    }
+    CMDRobotMode probe;
+    probe.SetOrder(order);
+    if (!hasLevel) return "no level given: use -level N or -level A;B";
+    if (probe._nowLevel < 1) return "levels are numbered from 1";
+    if (probe._toolRate < 0 || probe._toolRate > 1) return "-toolrate must lie between 0 and 1";
+    return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string levels = "assets/levels";
+    std::string order;
+    bool haveOrder = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kHelp;
+            return 0;
+        }
+        if (a == "--levels" && i + 1 < argc) {
+            levels = argv[++i];
+        } else if (!haveOrder) {
+            order = a;
+            haveOrder = true;
+        } else {
+            std::cerr << "tessily-robot: one order only (quote it); see --help\n";
+            return 2;
+        }
+    }
+    if (!haveOrder) {
+        std::cerr << "tessily-robot: no order given; see --help\n";
+        return 2;
+    }
+    if (const std::string why = CheckOrder(order); !why.empty()) {
+        std::cerr << "tessily-robot: bad order \"" << order << "\": " << why << "\n";
+        return 2;
+    }
+
+    // Standard output carries the JSON lines only: anything else written there goes to standard error.
+    std::fflush(stdout);
+    const int jsonFd = dup(STDOUT_FILENO);
+    FILE* json = jsonFd >= 0 ? fdopen(jsonFd, "w") : nullptr;
+    if (json == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::cerr << "tessily-robot: cannot set up standard output\n";
+        return 1;
+    }
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    const auto started = std::chrono::steady_clock::now();
+    int exitCode = 0;
+    size_t played = 0, won = 0, failures = 0;
+    {
+        TestGame::Options options;
+        options.levelsDir = levels;
+        options.iterationsPerStep = 50;
+        TestGame game(options);
+        game.onLevelResult = [&](const LevelResult& r) {
+            const std::string line = r.ToJson().dump();
+            std::fprintf(json, "%s\n", line.c_str());
+            std::fflush(json);
+            ++played;
+            won += r.success ? 1 : 0;
+            failures += r.assertFailures.size();
+            if (terminal) {
+                std::fprintf(stderr, "level %d (play %d, %s): %s in %d of %d moves%s\n", r.level, r.play,
+                             r.player.c_str(), r.stalled ? "stalled" : r.success ? "won" : "lost", r.stepsUsed,
+                             r.stepLimit, r.assertFailures.empty() ? "" : ", assertion failures");
+            }
+        };
+        game.StartRobotTest(order);
+        game.turnOrOffRobotTest();
+        if (!game.RunToEnd()) {
+            std::fprintf(stderr, "tessily-robot: %s\n", game.error().c_str());
+            exitCode = 1;
+        }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(stderr, "played %zu levels (%zu won, %zu assertion failures) in %.2f s: %.1f levels/s\n", played,
+                 won, failures, seconds, seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
+    std::fclose(json);
+    return exitCode;
+}
