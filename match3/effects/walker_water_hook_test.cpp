@@ -36,12 +36,7 @@ TEST(WalkerWaterHook, ACropperWatersEveryCellAfterTheFirstWetOneItMeets) {
             record.corlor = 1;
             d.CropperItemDatas->push_back(record);
         });
-        if (wet >= 0)
-            level.inFrame([&] {
-                auto water = WaterMapItem::getItem(0, wet);
-                water->hasCreateView = true;
-                level.cell(0, wet)->addItem(water.get());
-            });
+        if (wet >= 0) level.cell(0, wet)->getItemByType<WaterMapItem>(ItemType::WaterMap)->hasCreateView = true;
         auto* cropper = level.place(std::static_pointer_cast<CropperItem>(DataIdMaps::newByDataId(
                                         ItemType::Cropper, 111, DataIdSource::Init, 0, 0)),
                                     0, 0);

@@ -95,10 +95,16 @@ void HaystackItem::spread() {
 
 template <class Self, ItemType Type, int32_t Size, int32_t IdBase>
 void DelayedViewSpreaderItem<Self, Type, Size, IdBase>::execDestroyView(HitProperty hitProperty) {
+    const float delay = GameLogic::GetCustomData(Type, "DelayRemoveTime");
+    // A pause of 0 ms runs at once: no lock, or its release would recycle the item before its destroy does.
+    if (std::nearbyint(delay * 1000.0f) <= 0.0f) {
+        GameItem::execDestroyView(hitProperty);
+        return;
+    }
     auto keep = std::static_pointer_cast<Self>(this->self());
     // Out of the pool until its view is gone.
     this->recycleLockAdd();
-    SplitPlacement::OnFallMatchState(GameLogic::GetCustomData(Type, "DelayRemoveTime"), [keep, hitProperty] {
+    SplitPlacement::OnFallMatchState(delay, [keep, hitProperty] {
         keep->GameItem::execDestroyView(hitProperty);
         keep->recycleLockSub();
     });

@@ -78,9 +78,9 @@ TEST(GrassAndWater, AGrassSpreaderHoldsItsCellsThroughItsPauseAndReachesTheCorne
     ItemLevel level(rows);
     level.L().matchMinRow = level.L().matchMinCol = 0;
     level.L().matchMaxRow = level.L().matchMaxCol = 8;
+    level.place(GrassSpreaderItem::getItem(3, 3, 1), 3, 3);
     auto& pool = GrassSpreaderItem::ObjectPool();
     const int32_t idle = pool.Count();
-    level.place(GrassSpreaderItem::getItem(3, 3, 1), 3, 3);
 
     level.hit(kHit, 4, 4);
     EXPECT_EQ(level.cell(3, 3)->getItemByType(ItemType::GrassSpreader), nullptr);
@@ -99,14 +99,15 @@ TEST(GrassAndWater, AGrassSpreaderHoldsItsCellsThroughItsPauseAndReachesTheCorne
     }
     EXPECT_FALSE(level.cell(3, 3)->isForbidFall());
     ASSERT_EQ(reached.size(), 4u);
+    auto when = [&](int32_t r, int32_t c) { return reached[std::pair{r, c}]; };
     // Own cells at the end of the pause; others 5 frames per step from the centre.
-    EXPECT_NEAR(reached[{4, 6}] - reached[{4, 4}], 10, 1);
-    EXPECT_NEAR(reached[{0, 0}] - reached[{4, 4}], 40, 2);
-    EXPECT_EQ(reached[{0, 0}], reached[{8, 8}]);
+    EXPECT_NEAR(when(4, 6) - when(4, 4), 10, 1);
+    EXPECT_NEAR(when(0, 0) - when(4, 4), 40, 2);
+    EXPECT_EQ(when(0, 0), when(8, 8));
     EXPECT_EQ(pool.Count(), idle + 1);  // its view went after the pause, and the item with it
 }
 
-TEST(GrassAndWater, AWaterBombWatersItsCellsThenTheRingAndShowsAnEffectOnlyWhereACellChanged) {
+TEST(GrassAndWater, AWaterBombWatersItsCellsThenTheRingAndShowsAnEffectOnlyWhereACellChanges) {
     HitTables tables;
     tables.hit(kHit);
     tables.hit(kWater);
@@ -118,8 +119,8 @@ TEST(GrassAndWater, AWaterBombWatersItsCellsThenTheRingAndShowsAnEffectOnlyWhere
     ItemLevel level({"####", "####", "####", "####"});
     auto* bomb = level.place(WaterBombItem::getItem(1, 1, 1), 1, 1);
     const int32_t hash = bomb->GetHashCode();
-    // A dry water floor beside it turns wet.
-    level.inFrame([&] { level.cell(0, 1)->addItem(WaterMapItem::getItem(0, 1).get()); });
+    // Every cell's water floor is dry but this one's: only its hit changes nothing.
+    level.cell(0, 1)->getItemByType<WaterMapItem>(ItemType::WaterMap)->hasCreateView = true;
     level.drain();
     HitRecorder recorder(&level.time);
 
@@ -127,15 +128,17 @@ TEST(GrassAndWater, AWaterBombWatersItsCellsThenTheRingAndShowsAnEffectOnlyWhere
     EXPECT_TRUE(level.cell(1, 1)->isForbidFall());
     level.frames(40);
     EXPECT_FALSE(level.cell(1, 1)->isForbidFall());
-    EXPECT_TRUE(level.cell(0, 1)->isWater());
+    for (int32_t r = 0; r < 4; ++r)
+        for (int32_t c = 0; c < 4; ++c) EXPECT_TRUE(level.cell(r, c)->isWater());
 
     std::map<std::pair<int32_t, int32_t>, int32_t> at;
     for (auto [r, c, t] : recorder.cells(kWater)) at[{r, c}] = t;
     ASSERT_EQ(at.size(), 16u);
-    EXPECT_EQ(at[{1, 1}], at[{2, 2}]);
-    EXPECT_LT(at[{1, 1}], at[{0, 1}]);
-    EXPECT_LT(at[{0, 1}], at[{0, 0}]);
-    EXPECT_LT(at[{0, 0}], at[{3, 3}]);
+    auto when = [&](int32_t r, int32_t c) { return at[std::pair{r, c}]; };
+    EXPECT_EQ(when(1, 1), when(2, 2));
+    EXPECT_LT(when(1, 1), when(0, 1));
+    EXPECT_LT(when(0, 1), when(0, 0));
+    EXPECT_LT(when(0, 0), when(3, 3));
 
     std::vector<std::string> keys;
     GameLogic& logic = level.L();
@@ -145,7 +148,9 @@ TEST(GrassAndWater, AWaterBombWatersItsCellsThenTheRingAndShowsAnEffectOnlyWhere
         EXPECT_EQ(m.effectId, 8);  // 7.5 to the even neighbour
         if (auto share = ReadShareData<CreateEffectViewShareData>(logic, m.shareDataInstanceId)) keys.push_back(share->hashKey);
     });
-    EXPECT_EQ(keys, (std::vector<std::string>{std::to_string(hash) + "_8_0_1"}));
+    EXPECT_EQ(keys.size(), 15u);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), std::to_string(hash) + "_8_3_3"), keys.end());
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), std::to_string(hash) + "_8_0_1"), keys.end());
 }
 
 }  // namespace

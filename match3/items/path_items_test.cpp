@@ -100,15 +100,13 @@ TEST(PathItems, AMachineToolWithNowhereToPutItsCoinCountsItAtOnceAndLeavesNoItem
     auto* piping = dynamic_cast<MachineToolPipingItem*>(tool->subItem());
     ASSERT_NE(piping, nullptr);
     EXPECT_FALSE(tool->hasChildItem());
-    auto& coins = CoinItem::ObjectPool();
-    const int32_t idleCoins = coins.Count();
 
     t.level->hit(kCalc, 0, 0);  // level 0: the path is cut to the tool's own cell
     EXPECT_EQ(t.level->cell(0, 1)->getItemByType(ItemType::MachineTool), nullptr);
     EXPECT_EQ(piping->secondCustomData(), 0);  // the tool's Play reached the piping
     t.level->frames(7);                        // "HitTime": goods, and with one cell left the tool goes
     EXPECT_EQ(t.coinsCounted, 1);
-    EXPECT_EQ(coins.Count(), idleCoins);
+    EXPECT_EQ(t.level->L().GetItemCount(ItemType::Coin), 0);
     EXPECT_EQ(t.level->cell(0, 0)->getItemByType(ItemType::MachineTool), nullptr);
     EXPECT_EQ(t.level->cell(0, 0)->item(), nullptr);
 }
