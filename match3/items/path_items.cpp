@@ -52,33 +52,39 @@ Dir PathItems::MapDirection(int32_t direction) {
     }
 }
 
-void PathItems::InstallMakers() {
-    GroupMemberMakers::hardBlanket = [](RowCol at, int32_t direction, int32_t level) -> std::shared_ptr<Item> {
-        return HardBlanketItem::GetItem(at.row, at.col, direction, level);
-    };
-    GroupMemberMakers::rainbowTube = [](ItemType type, RowCol at, int32_t direction, int32_t level,
-                                        ColorType color) -> std::shared_ptr<Item> {
-        if (type == ItemType::RainbowTube) return RainbowTubeItem::GetItem(at.row, at.col, direction, level, color);
-        if (type == ItemType::RainbowTubePipe)
-            return RainbowTubePipeItem::GetItem(at.row, at.col, direction, level, color);
-        return nullptr;
-    };
-    GroupMemberMakers::iceCrusher = [](RowCol at) -> std::shared_ptr<Item> {
-        return IceCrusherItem::GetItem(at.row, at.col, 1);
-    };
-    GroupMemberMakers::icicle = [](RowCol at, int32_t arm, RowCol previous, RowCol next,
-                                   bool isStart) -> std::shared_ptr<Item> {
-        auto icicle = IcicleItem::GetItem(at.row, at.col, 1);
-        icicle->Index = arm;
-        icicle->setPreAndNextPath(previous, next, isStart);
-        return icicle;
-    };
-    CoverKinds::SetMaker(ItemType::MachineTool, [](const CoverSpec& s) -> std::shared_ptr<Item> {
-        return MachineToolItem::GetItem(s.row, s.col, s.direction, s.level);
-    });
-    CoverKinds::SetMaker(ItemType::MachineToolPiping, [](const CoverSpec& s) -> std::shared_ptr<Item> {
-        return MachineToolPipingItem::GetItem(s.row, s.col, s.direction, s.level);
-    });
+void PathItems::InstallMakers(bool replace) {
+    if (replace || !GroupMemberMakers::hardBlanket)
+        GroupMemberMakers::hardBlanket = [](RowCol at, int32_t direction, int32_t level) -> std::shared_ptr<Item> {
+            return HardBlanketItem::GetItem(at.row, at.col, direction, level);
+        };
+    if (replace || !GroupMemberMakers::rainbowTube)
+        GroupMemberMakers::rainbowTube = [](ItemType type, RowCol at, int32_t direction, int32_t level,
+                                            ColorType color) -> std::shared_ptr<Item> {
+            if (type == ItemType::RainbowTube) return RainbowTubeItem::GetItem(at.row, at.col, direction, level, color);
+            if (type == ItemType::RainbowTubePipe)
+                return RainbowTubePipeItem::GetItem(at.row, at.col, direction, level, color);
+            return nullptr;
+        };
+    if (replace || !GroupMemberMakers::iceCrusher)
+        GroupMemberMakers::iceCrusher = [](RowCol at) -> std::shared_ptr<Item> {
+            return IceCrusherItem::GetItem(at.row, at.col, 1);
+        };
+    if (replace || !GroupMemberMakers::icicle)
+        GroupMemberMakers::icicle = [](RowCol at, int32_t arm, RowCol previous, RowCol next,
+                                       bool isStart) -> std::shared_ptr<Item> {
+            auto icicle = IcicleItem::GetItem(at.row, at.col, 1);
+            icicle->Index = arm;
+            icicle->setPreAndNextPath(previous, next, isStart);
+            return icicle;
+        };
+    if (replace || !CoverKinds::HasMaker(ItemType::MachineTool))
+        CoverKinds::SetMaker(ItemType::MachineTool, [](const CoverSpec& s) -> std::shared_ptr<Item> {
+            return MachineToolItem::GetItem(s.row, s.col, s.direction, s.level);
+        });
+    if (replace || !CoverKinds::HasMaker(ItemType::MachineToolPiping))
+        CoverKinds::SetMaker(ItemType::MachineToolPiping, [](const CoverSpec& s) -> std::shared_ptr<Item> {
+            return MachineToolPipingItem::GetItem(s.row, s.col, s.direction, s.level);
+        });
 }
 
 // ---- hard blanket -------------------------------------------------------------------------------

@@ -22,8 +22,9 @@ namespace Core {
 namespace PathItems {
 // Up 1, down 2, left 3, right 4 to Top, Bottom, Left, Right; None for any other value.
 Dir MapDirection(int32_t direction);
-// The group makers of these kinds (the factory installs them once).
-void InstallMakers();
+// The group makers of these kinds. The factory installs them where no other
+// maker is in place (a test's stand-ins stay); replace puts them in regardless.
+void InstallMakers(bool replace = false);
 }  // namespace PathItems
 
 // What every member shares: fixed, kept on the board at level 0 (its group destroys it).
@@ -214,6 +215,7 @@ protected:
 class RainbowTubeItem : public RainbowTubeMember<RainbowTubeItem, ItemType::RainbowTube>, public IRainbowTubeHead {
 public:
     bool _isLast = false;
+    bool IsLineItem() const override { return true; }
     void RainbowTubeItemOnHit(bool isLast) override;
     void GetViewData() override;
     void reuse() override;

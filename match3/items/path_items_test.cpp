@@ -22,7 +22,7 @@ constexpr int32_t kHit = 1005, kCalc = 2100, kWater = 3004;
 
 // The real members for one test (other tests install stand-ins).
 struct RealMembers {
-    RealMembers() { PathItems::InstallMakers(); }
+    RealMembers() { PathItems::InstallMakers(true); }
 };
 
 template <class T>
@@ -159,6 +159,7 @@ TEST(PathItems, ARainbowTubeTakesOnlyItsColourOrStrongHitsAndOnePipePerHitId) {
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->rainbowColor, ColorType::Color4);
     EXPECT_EQ(head->_dir, Dir::Bottom);
+    EXPECT_TRUE(head->IsLineItem());
     EXPECT_TRUE(At<RainbowTubePipeItem>(*t.level, 3, 0, ItemType::RainbowTubePipe)->_isEnd);
     ASSERT_EQ(t.pipes(), 3);
 
