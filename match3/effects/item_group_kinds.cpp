@@ -5,6 +5,7 @@
 #include "match3/effects/item_group_manager.h"
 #include "match3/effects/groups/board_unit_group_kinds.h"
 #include "match3/effects/water_and_nymphaea_group.h"
+#include "match3/effects/water_logic_ext_handlers.h"
 
 namespace Core {
 
@@ -29,6 +30,7 @@ void RegisterItemGroupKinds() {
         if (water == nullptr) return std::nullopt;
         return water->GetWaterNum();
     };
+    InstallWalkerWaterHook();
 }
 
 }  // namespace Core

@@ -6,6 +6,7 @@
 #include "match3/core/item_hit_data.h"
 #include "match3/effects/water_and_nymphaea_group.h"
 #include "match3/items/game_item.h"
+#include "match3/items/walker_water_hook.h"
 
 namespace Core {
 
@@ -120,6 +121,25 @@ void WaterSwapLogicExtHandler::SwapItemAfter(GameCell* cell1, GameCell* cell2) {
         wet(cell2);
     }
     if (cell2->isWater() && !cell1->isEmpty()) wet(cell1);
+}
+
+namespace {
+class WalkerWaterHookHandler final : public IWalkerWaterHook {
+public:
+    WalkerWaterHookHandler() {
+        ForceHitExtParam force;
+        handler_.SetExtraParams(&force);
+    }
+    void SwapItem(Item* item1, Item* item2) override { handler_.SwapItem(item1, item2); }
+    void BeforeHitCell(GameCell* cell) override { handler_.BeforeHitCell(cell); }
+
+private:
+    WaterHalfLineLogicExtHandler handler_;
+};
+}  // namespace
+
+void InstallWalkerWaterHook() {
+    WalkerWaterHook::SetMaker([] { return std::make_unique<WalkerWaterHookHandler>(); });
 }
 
 }  // namespace Core

@@ -125,4 +125,7 @@ public:
 // The water group's wet count, 0 when the level has no water group.
 int32_t LevelWaterNum();
 
+// Walkers (the cropper) carry water with a half-line handler that always uses the forced water hit.
+void InstallWalkerWaterHook();
+
 }  // namespace Core

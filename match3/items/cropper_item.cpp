@@ -23,6 +23,7 @@ float SegmentDuration() { return GameLogic::OriFrameToTime(CropperItem::segmentD
 std::shared_ptr<Item> CropperItem::newByDataId(int32_t id, DataIdSource, GameLogic*, int32_t row, int32_t col) {
     auto item = ObjectPool().getItem();
     item->dataId = id;
+    item->_waterHalfLineLogicExtHandler = WalkerWaterHook::Make();
     item->PooledItem::init(row, col, 1, false);
     item->forbidMatch = true;
     return item;
@@ -30,6 +31,7 @@ std::shared_ptr<Item> CropperItem::newByDataId(int32_t id, DataIdSource, GameLog
 
 void CropperItem::initCopy(CropperItem& copy) const {
     copy.PooledItem::init(row(), col(), level(), true);
+    copy._waterHalfLineLogicExtHandler = WalkerWaterHook::Make();
     copy.forbidMatch = true;
     copy._liftValue = _liftValue;
     copy._dir = _dir;
@@ -112,6 +114,10 @@ void CropperItem::StartMove() {
     Index = isVertical() ? row() : col();
     setItemStage(ItemStage::TriggerStage);
     setItemStage(ItemStage::None);
+    if (_waterHalfLineLogicExtHandler != nullptr) {
+        _waterHalfLineLogicExtHandler->SwapItem(this, nullptr);
+        _waterHalfLineLogicExtHandler->BeforeHitCell(getCell());
+    }
     HitManager::execHitInfo(3001, getRowCol(), kDrive);
     auto keep = std::static_pointer_cast<CropperItem>(self());
     recycleLockAdd();  // out of the pool until the drive is over
@@ -154,6 +160,7 @@ void CropperItem::OnHitGameCell() {
     const RowCol at = isVertical() ? RowCol(Index, col()) : RowCol(row(), Index);
     GameCell* cell = logic->getCell(at.row, at.col);
     if (cell == nullptr) return;
+    if (_waterHalfLineLogicExtHandler != nullptr) _waterHalfLineLogicExtHandler->BeforeHitCell(cell);
     const AroundDir side = GameLogic::GetDirByCells(getRowCol(), at);
     HitManager::execHitInfoToBorder(3002, at, kDrive, static_cast<int32_t>(side));
     HitManager::execHitInfo(3002, at, kDrive);

@@ -12,6 +12,7 @@
 #include "match3/items/income_interfaces.h"
 #include "match3/items/pooled_item.h"
 #include "match3/items/spreader_items.h"
+#include "match3/items/walker_water_hook.h"
 
 namespace Core {
 
@@ -33,6 +34,8 @@ public:
                                              int32_t col);
     void initCopy(CropperItem& copy) const;
 
+    // Made at creation; null when the level has no water hook installed.
+    std::unique_ptr<IWalkerWaterHook> _waterHalfLineLogicExtHandler;
     float _liftValue = StartLiftValue;
     AroundDir _dir = AroundDir::None;
     int32_t dataId = 0;

@@ -24,4 +24,6 @@ std::shared_ptr<Item> CoverKinds::Make(const CoverSpec& spec) {
     return it != Makers().end() ? it->second(spec) : nullptr;
 }
 
+bool CoverKinds::HasMaker(ItemType type) { return Makers().count(ToInt(type)) != 0; }
+
 }  // namespace Core

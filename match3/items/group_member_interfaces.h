@@ -33,6 +33,7 @@ using Maker = std::function<std::shared_ptr<Item>(const CoverSpec&)>;
 // A cover kind installs its maker; without one its group lays nothing.
 void SetMaker(ItemType type, Maker maker);
 std::shared_ptr<Item> Make(const CoverSpec& spec);
+bool HasMaker(ItemType type);
 }  // namespace CoverKinds
 
 // A machine tool: it shows its count (its piping too) and makes the goods of one retraction step.

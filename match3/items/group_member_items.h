@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "match3/core/color_type.h"
 #include "match3/core/dir_utility.h"
@@ -50,6 +51,8 @@ public:
     // After the hit has set the blanket's level.
     virtual void onHit(HitProperty hitProperty) = 0;
     virtual int32_t CalculateLevel(RowCol cell) = 0;
+    // The cells the blanket still covers, from its first cell.
+    virtual const std::vector<RowCol>& paths() const = 0;
 };
 
 // A dog: it shows its direction from the cells before, at and after it.
@@ -147,6 +150,29 @@ struct GroupMemberMakers {
     static inline CatLineMaker catLine;
     static inline DogLineMaker dogLine;
     static inline HardBlanketMaker hardBlanket;
+};
+
+// What an ice crusher and its icicles ask of their group.
+class IIceCrusherItemGroup : public ItemGroup {
+public:
+    // Progress and, per arm, its side and whether it has icicles.
+    virtual void IceCrusherInitView() = 0;
+    virtual void IceCrusherOnHit(HitProperty hitProperty) = 0;
+    virtual void IcicleOnHit(HitProperty hitProperty, int32_t arm) = 0;
+    // Where a walker's hit reached the arm.
+    virtual void setCatHitRowCol(RowCol cell, int32_t arm) = 0;
+    virtual int32_t CalculateLevel(RowCol cell, int32_t arm) const = 0;
+};
+
+// What a machine tool and its piping ask of their group.
+class IMachineToolItemGroup : public ItemGroup {
+public:
+    // The cells the tool still covers, from its first cell.
+    virtual const std::vector<RowCol>& Paths() const = 0;
+    virtual int32_t CalculateLevel(RowCol cell) const = 0;
+    // After every hit on the tool (its level already set from the hit cell).
+    virtual void onHit() = 0;
+    virtual void initPipingItemView() = 0;
 };
 
 }  // namespace Core

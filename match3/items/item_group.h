@@ -250,4 +250,21 @@ public:
     virtual ItemGroup* EnsureItemGroup(EItemGroup kind) = 0;
 };
 
+class GameCell;
+
+// The plane group's 3 x 3 aiming, as the furnace's rockets use it.
+class IPlaneFlyItemGroup : public ItemGroup {
+public:
+    // Brings the cell scores up to date.
+    virtual void TickIncomes() = 0;
+    // The centre of the best-scoring 3 x 3 area that is not one of forbid; null when there is none.
+    virtual GameCell* AimCouple3x3(const IFlyHitItem* flyer, int64_t& income, const std::vector<RowCol>* forbid) = 0;
+    // Marks (or unmarks) the 3 x 3 around the flyer's target as about to be hit; cells keeps the marked ones.
+    virtual void PossiblyHitChange3x3(IFlyHitItem* flyer, std::vector<GameCell*>* cells, bool isAdd) = 0;
+    // Strikes the 3 x 3 around the flyer's target under one hit guid, unmarking it first.
+    virtual void StrikeArea3x3(IFlyHitItem* flyer, std::vector<GameCell*>* cells) = 0;
+    // Forgets the multi-cell items counted by this launch.
+    virtual void ClearLaunchCounts() = 0;
+};
+
 }  // namespace Core

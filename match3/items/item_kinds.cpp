@@ -14,12 +14,14 @@
 #include "match3/items/lamp_items.h"
 #include "match3/items/maker_items.h"
 #include "match3/items/multi_part_items.h"
+#include "match3/items/path_items.h"
 #include "match3/items/release_box_items.h"
 #include "match3/items/repaint_items.h"
 #include "match3/items/shooting_box_items.h"
 #include "match3/items/spawner_items.h"
 #include "match3/items/spreader_items.h"
 #include "match3/items/fly_items.h"
+#include "match3/items/grass_water_items.h"
 #include "match3/items/simple_items.h"
 #include "match3/items/special_items.h"
 #include "match3/items/stack_items.h"
@@ -145,6 +147,11 @@ void RegisterBuiltInItemKinds() {
     DataIdMaps::RegisterKind(ItemType::Dog, &WithLogic<&DogItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::DogBall, &WithLogic<&DogBallItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::Magnet, &WithLogic<&MagnetItem::newByDataId>);
+    PathItems::InstallMakers();
+    DataIdMaps::RegisterKind(ItemType::Haystack, &WithLogic<&HaystackItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::GrassSpreader, &WithLogic<&GrassSpreaderItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::WaterBomb, &WithLogic<&WaterBombItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Furnace, &WithLogic<&FurnaceItem::newByDataId>);
 }
 
 }  // namespace Core

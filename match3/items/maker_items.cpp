@@ -4,9 +4,12 @@
 #include "match3/board/game_logic.h"
 #include "match3/board/level_mode.h"
 #include "match3/board/view_bridge.h"
+#include "match3/bridge/match3_log_bridge.h"
 #include "match3/core/base_state.h"
 #include "match3/items/bottle_items.h"
 #include "match3/items/color_item.h"
+#include "match3/items/fly_items.h"
+#include "match3/items/item_group.h"
 #include "match3/items/split_placement.h"
 #include "match3/level/level_data.h"
 
@@ -197,6 +200,80 @@ void ColorBottleMakerItem::reuse() {
     flyItems.clear();
     closeTag = isInFly = false;
     MultiCellItem::reuse();
+}
+
+// ---- furnace ------------------------------------------------------------------------------------
+
+std::shared_ptr<Item> FurnaceItem::newByDataId(int32_t, DataIdSource, GameLogic*, int32_t row, int32_t col) {
+    return getItem(row, col, MaxLevel);
+}
+
+std::shared_ptr<FurnaceItem> FurnaceItem::getItem(int32_t row, int32_t col, int32_t level) {
+    auto item = ObjectPool().getItem();
+    item->init(row, col, level, false);
+    item->setItemStage(ItemStage::ClosedStage);
+    return item;
+}
+
+void FurnaceItem::init(int32_t row, int32_t col, int32_t level, bool isCloneItem) {
+    initAt(row, col, 2, 2, level, isCloneItem);
+}
+
+void FurnaceItem::initCopy(FurnaceItem& copy) const { copy.init(row(), col(), level(), true); }
+
+void FurnaceItem::execItemLogic(HitProperty hitProperty) {
+    setItemStage(ItemStage::DefaultStage);
+    GameItem::execItemLogic(hitProperty);
+    if (level() != 0) return;
+    auto keep = std::static_pointer_cast<FurnaceItem>(self());
+    const float delay = GameLogic::OriFrameToTime(4) + GameLogic::GetCustomData(ItemType::Furnace, "FurnaceDelay");
+    SplitPlacement::OnFallMatchState(delay, [keep, hitProperty] {
+        if (!keep->containStatus(GameItemStatus::Destroy)) keep->RunDestroy(hitProperty, true, true);
+    });
+}
+
+void FurnaceItem::execDestroy(HitProperty hitProperty) {
+    clearOtherCells();
+    Fire();
+    GameItem::execDestroy(hitProperty);
+}
+
+void FurnaceItem::Fire() {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr) return;
+    auto* aim = logic->itemGroups != nullptr ? dynamic_cast<IPlaneFlyItemGroup*>(logic->itemGroups->GetCurDicItemGroup(
+                                                   EItemGroup::EIGPlaneFlyItemGroup, 0))
+                                             : nullptr;
+    if (aim == nullptr) {
+        Match3LogBridge::LogError("Furnace at " + std::to_string(row()) + "," + std::to_string(col()) +
+                                  ": no plane group to aim its rockets; none fired");
+        return;
+    }
+    aim->TickIncomes();
+    // The three rockets aim at three different centres.
+    std::vector<RowCol> forbidden;
+    const float flight = GameLogic::GetCustomData(ItemType::FurnaceRocket, "FurnaceRocketCircleTime");
+    for (int32_t i = 0; i < 3; ++i) {
+        std::shared_ptr<FurnaceRocketItem> rocket = FurnaceRocketItem::getItem(row(), col());
+        int64_t income = 0;
+        GameCell* target = aim->AimCouple3x3(rocket.get(), income, &forbidden);
+        ViewBridge::CreateItemView(rocket.get());
+        rocket->setHitCell(target);
+        rocket->initView();
+        aim->PossiblyHitChange3x3(rocket.get(), &rocket->addHitGameCell, true);
+        if (target != nullptr) forbidden.push_back(target->getRowCol());
+        SplitPlacement::OnFallMatchState(flight, [rocket] {
+            GameLogic* at = GameLogic::Instance;
+            auto* group = at != nullptr && at->itemGroups != nullptr
+                              ? dynamic_cast<IPlaneFlyItemGroup*>(
+                                    at->itemGroups->GetCurDicItemGroup(EItemGroup::EIGPlaneFlyItemGroup, 0))
+                              : nullptr;
+            if (group != nullptr) group->StrikeArea3x3(rocket.get(), &rocket->addHitGameCell);
+            rocket->SetCurItemStatus(GameItemStatus::Destroy);
+            rocket->destroyView(HitProperty());
+        });
+    }
+    aim->ClearLaunchCounts();
 }
 
 }  // namespace Core

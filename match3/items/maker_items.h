@@ -53,4 +53,23 @@ private:
     static bool GoalCovered();
 };
 
+// The furnace: a fixed two-by-two blocker, closed until its first hit; when
+// its five levels are gone it fires three rockets, each at a different 3 x 3
+// area chosen by the cell scores, and leaves the board.
+class FurnaceItem : public FixedMultiCellItem<FurnaceItem, ItemType::Furnace> {
+public:
+    static constexpr int32_t MaxLevel = 5;
+    static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
+                                             int32_t col);
+    static std::shared_ptr<FurnaceItem> getItem(int32_t row, int32_t col, int32_t level);
+    void init(int32_t row, int32_t col, int32_t level, bool isClone);
+    void initCopy(FurnaceItem& copy) const;
+
+    // It destroys itself after its last level, never its cell.
+    bool IsUseUniversalDestroy() const override { return false; }
+    void execItemLogic(HitProperty hitProperty) override;
+    void execDestroy(HitProperty hitProperty) override;
+    void Fire();
+};
+
 }  // namespace Core

@@ -70,6 +70,14 @@ const std::vector<Placed> kOtherKinds = {
     {7, 4, 184, 1, 1},   // magnet
 };
 
+// The spreading kinds and the furnace on a third board.
+const std::vector<Placed> kSpreadingKinds = {
+    {0, 0, 321, 2, 2},  // haystack
+    {0, 4, 374, 3, 3},  // grass spreader
+    {4, 0, 396, 2, 2},  // water bomb
+    {4, 8, 306, 2, 2},  // furnace
+};
+
 std::unique_ptr<LevelData> Level(int32_t seed, const std::vector<Placed>& kinds) {
     std::vector<std::string> rows(9, std::string(12, '.'));
     auto d = testing::MakeLevel(rows, seed);
@@ -132,7 +140,8 @@ struct Tables : testing::RulesHitTables {
                            ItemType::ToyMaker, ItemType::CandleGiftBox, ItemType::CandleBox,
                            ItemType::DistributionBox, ItemType::ColorBottleMaker, ItemType::Cropper,
                            ItemType::Nymphaea, ItemType::Cat, ItemType::CatBall, ItemType::Dog, ItemType::DogBall,
-                           ItemType::Magnet})
+                           ItemType::Magnet, ItemType::Haystack, ItemType::GrassSpreader, ItemType::WaterBomb,
+                           ItemType::Furnace})
             for (ItemStage s : {ItemStage::DefaultStage, ItemStage::ClosedStage})
                 HitManager::SetItemHitData(t, s, row);
         HitInfo beside;
@@ -154,6 +163,7 @@ bool OurKind(ItemType t) {
         case ItemType::DistributionBox: case ItemType::ColorBottleMaker: case ItemType::Cropper:
         case ItemType::Nymphaea: case ItemType::Cat: case ItemType::CatBall: case ItemType::Dog:
         case ItemType::DogBall: case ItemType::Magnet:
+        case ItemType::Haystack: case ItemType::GrassSpreader: case ItemType::WaterBomb: case ItemType::Furnace:
             return true;
         default: return false;
     }
@@ -278,6 +288,18 @@ TEST(MultiCellLevel, TheReleasingAndWalkingKindsPlayTheSameTwiceAndLeaveNothingB
     const RunResult first = Play(7272, 10, kOtherKinds);
     const RunResult second = Play(7272, 10, kOtherKinds);
     EXPECT_GT(first.movesUsed, 0);
+    EXPECT_GT(first.hitsOnKinds + first.kindsDestroyed, 0);
+    ASSERT_EQ(first.trace.size(), second.trace.size());
+    for (std::size_t i = 0; i < first.trace.size(); ++i) ASSERT_EQ(first.trace[i], second.trace[i]) << "frame " << i;
+    EXPECT_EQ(first.board, second.board);
+    EXPECT_EQ(first.stray, 0);
+    EXPECT_EQ(first.lockedOnBoard, 0);
+    EXPECT_EQ(first.leftAfterSweep, 0);
+}
+
+TEST(MultiCellLevel, TheSpreadingKindsAndTheFurnacePlayTheSameTwiceAndLeaveNothingBehind) {
+    const RunResult first = Play(3131, 10, kSpreadingKinds);
+    const RunResult second = Play(3131, 10, kSpreadingKinds);
     EXPECT_GT(first.hitsOnKinds + first.kindsDestroyed, 0);
     ASSERT_EQ(first.trace.size(), second.trace.size());
     for (std::size_t i = 0; i < first.trace.size(); ++i) ASSERT_EQ(first.trace[i], second.trace[i]) << "frame " << i;

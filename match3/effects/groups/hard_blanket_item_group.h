@@ -21,7 +21,7 @@ public:
     void onHit(HitProperty hitProperty) override;
     int32_t CalculateLevel(RowCol cell) override;
 
-    const std::vector<RowCol>& paths() const { return paths_; }
+    const std::vector<RowCol>& paths() const override { return paths_; }
     Item* blanket() const { return m_MapItem; }
     int32_t originLength = 0;
     int32_t direction = 2;

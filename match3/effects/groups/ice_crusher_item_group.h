@@ -13,20 +13,20 @@
 
 namespace Core {
 
-class IceCrusherItemGroup : public ItemGroup {
+class IceCrusherItemGroup : public IIceCrusherItemGroup {
 public:
     static constexpr Dir m_index2Dir[4] = {Dir::Top, Dir::Right, Dir::Bottom, Dir::Left};
 
     void Init(const ItemGroupInitData& data) override;
     void OnDead() override { _isDead = true; }
 
-    void IceCrusherInitView();
+    void IceCrusherInitView() override;
     void SetIceCrusherProgress();
-    void IceCrusherOnHit(HitProperty hitProperty);
-    void IcicleOnHit(HitProperty hitProperty, int32_t arm);
-    void setCatHitRowCol(RowCol cell, int32_t arm);
+    void IceCrusherOnHit(HitProperty hitProperty) override;
+    void IcicleOnHit(HitProperty hitProperty, int32_t arm) override;
+    void setCatHitRowCol(RowCol cell, int32_t arm) override;
     const std::vector<RowCol>* GetPath(int32_t arm) const;
-    int32_t CalculateLevel(RowCol cell, int32_t arm) const;
+    int32_t CalculateLevel(RowCol cell, int32_t arm) const override;
 
     bool isDead() const { return _isDead; }
     Item* crusher() const { return iceCrusherItem; }

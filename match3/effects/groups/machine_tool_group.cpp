@@ -70,6 +70,10 @@ void MachineToolGroup::onHit() {
     Release();
 }
 
+void MachineToolGroup::initPipingItemView() {
+    if (m_machineToolPiping != nullptr) m_machineToolPiping->initView();
+}
+
 void MachineToolGroup::Release() {
     GameLogic* logic = GameLogic::Instance;
     if (m_playing || m_isDead || logic == nullptr || m_aniPaths.size() <= m_paths.size()) return;

@@ -7,22 +7,24 @@
 #include <memory>
 #include <vector>
 
-#include "match3/items/item_group.h"
+#include "match3/items/group_member_items.h"
 
 namespace Core {
 
 class GameItem;
 
-class MachineToolGroup : public ItemGroup {
+class MachineToolGroup : public IMachineToolItemGroup {
 public:
     void Init(const ItemGroupInitData& data) override;
     void initPathItems(const std::vector<RowCol>& cells) override;
-    const std::vector<RowCol>& Paths() const { return m_paths; }
+    const std::vector<RowCol>& Paths() const override { return m_paths; }
     const std::vector<RowCol>& AniPaths() const { return m_aniPaths; }
     // Index of the cell's last place on the path, minus 1, at least 0.
-    int32_t CalculateLevel(RowCol cell) const;
+    int32_t CalculateLevel(RowCol cell) const override;
     // After every hit on the tool (its level already set from the hit cell).
-    void onHit();
+    void onHit() override;
+    // The piping's view, after the tool's.
+    void initPipingItemView() override;
     void Release();
     void Play(int32_t count);
     void DestroyMachineTool(int32_t len);

@@ -30,8 +30,22 @@ public:
     static int32_t GetCellPossiblyHitItem(const GameCell* cell);
 };
 
-class PlaneFlyItemGroup : public ItemGroup {
+class PlaneFlyItemGroup : public IPlaneFlyItemGroup {
 public:
+    void TickIncomes() override {
+        if (ICellIncomes* incomes = CellIncomes::Get()) incomes->Tick();
+    }
+    GameCell* AimCouple3x3(const IFlyHitItem* flyer, int64_t& income, const std::vector<RowCol>* forbid) override {
+        return FindHitCellCouple3x3(flyer, income, forbid);
+    }
+    void PossiblyHitChange3x3(IFlyHitItem* flyer, std::vector<GameCell*>* cells, bool isAdd) override {
+        FourFlyPossiblyHitChange3x3(AreaFlyer{flyer, cells}, isAdd);
+    }
+    void StrikeArea3x3(IFlyHitItem* flyer, std::vector<GameCell*>* cells) override {
+        Hit3x3(AreaFlyer{flyer, cells});
+    }
+    void ClearLaunchCounts() override { ClearBombLarge(); }
+
     // An area flyer and the cells on which it placed reservations.
     struct AreaFlyer {
         IFlyHitItem* flyer = nullptr;
