@@ -133,7 +133,21 @@ bool MatchAssertStep::Assert(GameLogic* logic) {
         readerLogic_ = logic;
     }
     reader_->setMatchRect(logic->matchMinRow, logic->matchMaxRow, logic->matchMinCol, logic->matchMaxCol);
-    if (!reader_->hasMatch()) return true;
+    // The centres the board's match pass tries, found by the same shape test
+    // on a reader of our own; nothing is resolved or marked.
+    bool found = false;
+    for (int32_t row = logic->matchMinRow; row <= logic->matchMaxRow && !found; ++row) {
+        for (int32_t col = logic->matchMinCol; col <= logic->matchMaxCol && !found; ++col) {
+            GameCell* cell = logic->getCell(row, col);
+            if (cell == nullptr || cell->isHidden() || cell->forbidMatch > 0) continue;
+            GameItem* item = cell->item();
+            if (item == nullptr || !item->isStatus(GameItemStatus::HalfStable) || !item->hasColor() ||
+                item->forbidMatch || !item->canHit(HitProperty(), static_cast<const HitInfo*>(nullptr), false))
+                continue;
+            found = reader_->checkPossibleMatch(row, col, item->color(), NoMatchDirection::None, nullptr).has_value();
+        }
+    }
+    if (!found) return true;
     TestGameAssert::Fail("\n" + Flag() + "[AssertMatch]  Has Match In SwapState");
     return false;
 }
