@@ -131,6 +131,27 @@ TEST_F(BoardAssertTest, AnOpenMatchFailsAfterThreeCallsAndStaysOnTheBoard) {
     EXPECT_TRUE(level.logic->matchLogic->matchs.empty());
 }
 
+TEST_F(BoardAssertTest, ASnailNotHitThatStaysBelowItsTopLevelFailsWhenCallsArePaired) {
+    auto d = testing::MakeLevel({"12312", "23123", "31231", "12312"});
+    d->item[1][1] = 176;
+    testing::RunningLevel level(d.get());
+    Item* snail = level.cell(1, 1)->item();
+    ASSERT_NE(snail, nullptr);
+    ASSERT_EQ(snail->itemType, ItemType::Snail);
+    snail->setLevel(1);
+    SnailItemAssertStep step;
+    EXPECT_TRUE(step.Assert(level.logic.get()));   // first of a pair: nothing to compare
+    EXPECT_FALSE(step.Assert(level.logic.get()));  // not hit, still at level 1
+    EXPECT_TRUE(AnyFailureHas("The snail is not hit, but the level is the same as the previous level. pos : 1,1 level 1"));
+    TestGameAssert::ClearFailures();
+    EXPECT_TRUE(step.Assert(level.logic.get()));
+    snail->setLevel(2);  // grown back between the calls of a pair
+    EXPECT_TRUE(step.Assert(level.logic.get()));
+    EXPECT_TRUE(step.Assert(level.logic.get()));
+    EXPECT_TRUE(step.Assert(level.logic.get()));  // at its top level it may stand still
+    EXPECT_TRUE(TestGameAssert::Failures().empty());
+}
+
 TEST_F(BoardAssertTest, ATimeLimitIsReportedOnceAfterItRunsOutAndReArmingRestartsIt) {
     auto t = std::chrono::system_clock::time_point(1000s);
     TestGameAssert::now = [&t] { return t; };
