@@ -45,7 +45,7 @@ TEST_F(GameSceneLuaTest, LuaStartsALevelByItsIdAndHearsItsEvents) {
         }
         local scene = CS.GameScene.Instance
         scene:addLuaCallbacks(cb)
-        scene:playByLua({ levelId = 9, logicFps = 1 })
+        scene:playByLua({ levelId = 999, logicFps = 1 })
         missingStarted = not scene:IsGameLogicDestroyed()
         scene:playByLua({ levelId = 1, logicFps = 1, levelDataGroupPrefix = "Main",
                           tools = { { type = 104, step = 2 } } })

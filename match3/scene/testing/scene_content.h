@@ -58,6 +58,8 @@ inline std::string SourceDir() {
     return dir != nullptr ? dir : ".";
 }
 
+inline std::string LevelPath(int id) { return SourceDir() + "/assets/levels/level_" + std::to_string(id) + ".json"; }
+
 inline std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -88,10 +90,11 @@ public:
     SceneContent() {
         ResetAll();
         buildTables();
-        for (int id : {1, 2, 3, 4}) {
+        // Every sample level, numbered from 1 without gaps.
+        for (int id = 1; std::ifstream(LevelPath(id)).good(); ++id) {
             std::vector<uint8_t> bytes;
             std::string error;
-            const std::string json = ReadText(SourceDir() + "/assets/levels/level_" + std::to_string(id) + ".json");
+            const std::string json = ReadText(LevelPath(id));
             if (!LevelDataJson::ToBinary(json, bytes, error, true)) problems.push_back(error);
             levels[id] = std::move(bytes);
         }
@@ -145,6 +148,34 @@ public:
     }
 
     void setTable(const std::string& name, std::vector<uint8_t> bytes) { texts[Root + name + ".bytes"] = std::move(bytes); }
+
+    // Every other named kind, at each stage, takes every hit of the hit table,
+    // so the pieces of every kind in the sample levels can be cleared.
+    void hitEveryKind() {
+        flatbuffers::FlatBufferBuilder b;
+        std::vector<flatbuffers::Offset<::HitSystem::ItemHitDatas>> rows;
+        for (int32_t type : {40001, 40002, 40003, 40004, 40005}) {
+            auto in = b.CreateVector(std::vector<int32_t>{1005});
+            rows.push_back(::HitSystem::CreateItemHitDatas(b, type, 4, 1, true, true, 0, false, 0, 0, 0, in));
+        }
+        const std::vector<int32_t> all{1005, 1006, 1007, 2001, 2002, 2003, 2004, 2005, 2007, 2008, 2009,
+                                       3001, 3002, 3003, 3004, 3005, 4001, 4002};
+        for (ItemType t : NamedItemTypes()) {
+            const int32_t type = static_cast<int32_t>(t);
+            if (type >= 40001 && type <= 40005) continue;
+            // Water turns wet and a glass cover opens on a hit; walkers and
+            // magnets are moved, not worn down: none of them loses a level.
+            const bool subLevel = t != ItemType::WaterMap && t != ItemType::GlassCoverMap && t != ItemType::Cat &&
+                                  t != ItemType::Magnet;
+            for (int32_t stage : {1, 2, 3}) {
+                auto in = b.CreateVector(all);
+                rows.push_back(
+                    ::HitSystem::CreateItemHitDatas(b, type, 4, stage, true, subLevel, 0, false, 0, 0, 0, in));
+            }
+        }
+        b.Finish(::HitSystem::CreateItemHitDatasTable(b, b.CreateVector(rows)));
+        setTable("HitSystem/ItemHitDatas", finished(b));
+    }
 
     std::map<std::string, std::vector<uint8_t>> texts;
     std::map<int32_t, std::vector<uint8_t>> levels;

@@ -1,0 +1,389 @@
+#include "qa/board_assert.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "engine/game_object.h"
+#include "match3/board/game_border_cell.h"
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic.h"
+#include "match3/core/base_state.h"
+#include "match3/items/bottle_items.h"
+#include "match3/items/game_item.h"
+#include "match3/items/item.h"
+#include "match3/rules/match_logic.h"
+#include "match3/states/game_states.h"
+#include "match3/view/new_view_manager.h"
+#include "match3/view/view.h"
+#include "runtime/logging/debug.h"
+
+namespace Core {
+
+namespace {
+
+std::mutex g_failMutex;
+std::vector<std::string> g_failures;
+
+std::string Flag() { return std::string(TestGameAssert::NeedSendLogFlag); }
+
+std::string TypeText(const Item* item) { return item != nullptr ? std::to_string(ToInt(item->itemType)) : ""; }
+
+bool IsOneByOne(const Item* item) { return item != nullptr && item->width == 1 && item->height == 1; }
+
+// Cells of the board array, skipping the missing ones.
+template <class F>
+void ForEachCell(GameLogic* logic, F&& f) {
+    for (auto& line : logic->gameCells)
+        for (GameCell* cell : line)
+            if (cell != nullptr) f(cell);
+}
+
+// The first calls after a new level see a board still being dealt.
+constexpr int32_t SkippedCalls = 3;
+
+}  // namespace
+
+// ---- logic checks ------------------------------------------------------------
+
+bool HashAssertStep::Assert(GameLogic* logic) {
+    HashCache.clear();
+    if (logic == nullptr) return true;
+    for (int32_t row = logic->matchMinRow; row <= logic->matchMaxRow; ++row) {
+        for (int32_t col = logic->matchMinCol; col <= logic->matchMaxCol; ++col) {
+            GameCell* cell = logic->getCell(row, col);
+            if (cell == nullptr) continue;
+            GameItem* item = cell->item();
+            if (!IsOneByOne(item)) continue;
+            switch (item->itemType) {
+                case ItemType::HardBlanket:
+                case ItemType::Bookcase:
+                case ItemType::MachineTool:
+                case ItemType::RainbowTube:
+                    continue;
+                default:
+                    break;
+            }
+            if (!HashCache.insert(item->GetHashCode()).second) {
+                TestGameAssert::Fail("\n" + Flag() + "[AssertHash]  Hash POS IS ERROR  row " + std::to_string(row) +
+                                     " col " + std::to_string(col) + " itemType " + TypeText(item));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ItemStateAssertStep::Assert(GameLogic* logic) {
+    if (logic == nullptr) return true;
+    BaseState* state = logic->getCurrentState();
+    bool ok = true;
+    std::string message;
+    ForEachCell(logic, [&](GameCell* cell) {
+        if (!ok || !cell->isUsed()) return;
+        itemStore.clear();
+        cell->getAllItemList(itemStore);
+        bool cellOk = true;
+        for (Item* item : itemStore) {
+            if (item == nullptr || item->AssertState(logic, state, message)) continue;
+            TestGameAssert::Fail("\n" + Flag() + "[AssertItemState] row " + std::to_string(item->row()) + " col " +
+                                 std::to_string(item->col()) + message);
+            cellOk = false;
+        }
+        itemStore.clear();
+        ok = cellOk;
+    });
+    return ok;
+}
+
+bool LockAssertStep::Assert(GameLogic* logic) {
+    if (logic == nullptr) return true;
+    for (auto& line : logic->gameCells) {
+        for (GameCell* cell : line) {
+            if (cell == nullptr || !cell->isUsed()) continue;
+            GameItem* item = cell->item();
+            const bool itemLocked = item != nullptr && matchItemTypes.count(item->itemType) != 0 && item->forbidMatch;
+            if (cell->forbidFall == 0 && cell->forbidMatch == 0 && !itemLocked) continue;
+            if (cell->isHasCoverGameItem() || cell->isHidden()) continue;
+            // These hold their cell on purpose.
+            if (item != nullptr && (item->itemType == ItemType::Jam || item->itemType == ItemType::Jelly ||
+                                    item->itemType == ItemType::Cage || item->itemType == ItemType::IronChain))
+                continue;
+            if (cell->containItemType(ItemType::Cage) || cell->containItemType(ItemType::IronChain)) continue;
+            TestGameAssert::Fail("\n" + Flag() + "[AssertLock] row " + std::to_string(cell->row) + " col " +
+                                 std::to_string(cell->col) + " itemType " + TypeText(item) + " forbidFall " +
+                                 std::to_string(cell->forbidFall) + " " + "forbidMatch " +
+                                 std::to_string(cell->forbidMatch));
+            return false;
+        }
+    }
+    return true;
+}
+
+MatchAssertStep::MatchAssertStep() = default;
+MatchAssertStep::~MatchAssertStep() = default;
+
+bool MatchAssertStep::Assert(GameLogic* logic) {
+    if (isFirst < SkippedCalls) {
+        ++isFirst;
+        return true;
+    }
+    if (logic == nullptr) return true;
+    if (!reader_ || readerLogic_ != logic) {
+        reader_ = std::make_unique<MatchLogic>(logic);
+        readerLogic_ = logic;
+    }
+    reader_->setMatchRect(logic->matchMinRow, logic->matchMaxRow, logic->matchMinCol, logic->matchMaxCol);
+    // The centres the board's match pass tries, found by the same shape test
+    // on a reader of our own; nothing is resolved or marked.
+    bool found = false;
+    for (int32_t row = logic->matchMinRow; row <= logic->matchMaxRow && !found; ++row) {
+        for (int32_t col = logic->matchMinCol; col <= logic->matchMaxCol && !found; ++col) {
+            GameCell* cell = logic->getCell(row, col);
+            if (cell == nullptr || cell->isHidden() || cell->forbidMatch > 0) continue;
+            GameItem* item = cell->item();
+            if (item == nullptr || !item->isStatus(GameItemStatus::HalfStable) || !item->hasColor() ||
+                item->forbidMatch || !item->canHit(HitProperty(), static_cast<const HitInfo*>(nullptr), false))
+                continue;
+            found = reader_->checkPossibleMatch(row, col, item->color(), NoMatchDirection::None, nullptr).has_value();
+        }
+    }
+    if (!found) return true;
+    TestGameAssert::Fail("\n" + Flag() + "[AssertMatch]  Has Match In SwapState");
+    return false;
+}
+
+// ---- view checks -------------------------------------------------------------
+
+bool ItemPosAssertStep::Assert(GameLogic* logic) {
+    if (isFirst < SkippedCalls) {
+        ++isFirst;
+        return true;
+    }
+    if (logic == nullptr || logic->refreshState == nullptr || logic->gameCells.empty()) return true;
+    if (logic->refreshState->hasAction()) return true;
+    for (auto& line : logic->gameCells) {
+        for (GameCell* cell : line) {
+            if (cell == nullptr || !cell->isUsed()) continue;
+            GameItem* item = cell->item();
+            if (!IsOneByOne(item)) continue;
+            switch (item->itemType) {
+                case ItemType::WaterMap:
+                case ItemType::Jam:
+                case ItemType::Cat:
+                case ItemType::Toy:
+                case ItemType::HardBlanket:
+                case ItemType::RoseConveyor:
+                case ItemType::FurnaceRocket:
+                case ItemType::MachineTool:
+                case ItemType::RainbowTube:
+                    continue;
+                default:
+                    break;
+            }
+            const std::string where = "  row " + std::to_string(cell->row) + " col " + std::to_string(cell->col) +
+                                      " itemType " + TypeText(item);
+            View* view = NewViewManager::FindItemViewByHashCode(item->GetHashCode());
+            if (view == nullptr) {
+                TestGameAssert::Fail("\n" + Flag() + "[AssertItemPos]  VIEW IS NULL" + where);
+                return false;
+            }
+            engine::GameObject* go = view->getSceneObject();
+            if (go == nullptr) {
+                TestGameAssert::Fail("\n" + Flag() + "[AssertItemPos]  VIEW GAME OBJECT IS NULL" + where);
+                return false;
+            }
+            if (!go->activeSelf()) continue;
+            const engine::Vector3 local = go->transform()->localPosition();
+            const Point p = logic->getXY(cell->row, cell->col);
+            if (std::fabs(local.x - p.x) >= 0.4f || std::fabs(local.y - p.y) >= 0.4f) {
+                TestGameAssert::Fail("\n" + Flag() + "[AssertItemPos]  VIEW POS IS ERROR" + where + " localPosition (" +
+                                     std::to_string(local.x) + ", " + std::to_string(local.y) + ", " +
+                                     std::to_string(local.z) + ")");
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ViewAssetStep::Assert(GameLogic* logic) {
+    if (isFirst < SkippedCalls) {
+        ++isFirst;
+        return true;
+    }
+    GameLogic* level = GameLogic::Instance != nullptr ? GameLogic::Instance : logic;
+    std::unordered_set<int32_t> alive;
+    if (level != nullptr) {
+        for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row) {
+            for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col) {
+                GameCell* cell = level->getCell(row, col);
+                if (cell == nullptr) continue;
+                for (Item* item : cell->getAllItemList())
+                    if (item != nullptr) alive.insert(item->GetHashCode());
+            }
+        }
+        for (auto* borders : {&level->gameHorBorderCells, &level->gameVerBorderCells, &level->gameLinkBorderCells})
+            for (auto& line : *borders)
+                for (GameBorderCell* b : line)
+                    if (b != nullptr && b->borderItem() != nullptr) alive.insert(b->borderItem()->GetHashCode());
+    }
+    std::string names;
+    bool counted = false;
+    for (int32_t hash : NewViewManager::GetItemViewDicKey()) {
+        if (TestGameAssert::ignoreAssertViewHash.count(hash) != 0 || alive.count(hash) != 0) continue;
+        // An orphan is tolerated the first time (a view may still be leaving).
+        if (TestGameAssert::lastViewHash.insert(hash).second) continue;
+        counted = true;
+        View* view = NewViewManager::FindItemViewByHashCode(hash);
+        engine::GameObject* go = view != nullptr ? view->getSceneObject() : nullptr;
+        names += "  " + (go != nullptr ? go->name() : std::to_string(hash));
+    }
+    if (!counted) return true;
+    TestGameAssert::Fail("\n" + Flag() + "[AssertView]  GameItemToViewMap IS ERROR  Games Name " + names);
+    return false;
+}
+
+// ---- snails ------------------------------------------------------------------
+
+bool SnailItemAssertStep::Assert(GameLogic* logic) {
+    Data snapshot;
+    if (logic != nullptr) {
+        ForEachCell(logic, [&](GameCell* cell) {
+            for (Item* item : cell->getAllItemList()) {
+                auto* snail = dynamic_cast<SnailItem*>(item);
+                if (snail == nullptr) continue;
+                snapshot[snail->GetHashCode()] =
+                    SnailData{snail->level(), snail->OnHit, snail->GetHashCode(), snail->getRowCol()};
+            }
+        });
+    }
+    datasCached.push(std::move(snapshot));
+    if (datasCached.size() < 2) return true;
+    Data newer = std::move(datasCached.top());
+    datasCached.pop();
+    Data older = std::move(datasCached.top());
+    datasCached.pop();
+    bool ok = true;
+    for (const auto& [hash, now] : newer) {
+        auto it = older.find(hash);
+        if (now.isHit || it == older.end()) continue;
+        // A snail not hit climbs back toward its top level after each move.
+        if (it->second.level < SnailItem::MaxLevel && now.level == it->second.level) {
+            TestGameAssert::Fail(Flag() + " The snail is not hit, but the level is the same as the previous level. pos : " +
+                                 std::to_string(now.pos.row) + "," + std::to_string(now.pos.col) + " level " +
+                                 std::to_string(now.level));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// ---- the lists and the hooks ---------------------------------------------------
+
+void TestGameAssert::NewLevel() {
+    std::vector<std::unique_ptr<IAssertStep>> logicList;
+    logicList.push_back(std::make_unique<HashAssertStep>());
+    logicList.push_back(std::make_unique<ItemStateAssertStep>());
+    logicList.push_back(std::make_unique<LockAssertStep>());
+    logicList.push_back(std::make_unique<MatchAssertStep>());
+    std::vector<std::unique_ptr<IAssertStep>> viewList;
+    viewList.push_back(std::make_unique<ItemPosAssertStep>());
+    viewList.push_back(std::make_unique<ViewAssetStep>());
+    assertStepListLogic = std::move(logicList);
+    assertStepListView = std::move(viewList);
+}
+
+bool TestGameAssert::RunList(std::optional<std::vector<std::unique_ptr<IAssertStep>>>& list, GameLogic* logic) {
+    if (!list) return true;
+    for (auto& step : *list)
+        if (!step->Assert(logic)) return false;
+    return true;
+}
+
+bool TestGameAssert::AssertStepLogic(GameLogic* logic) { return RunList(assertStepListLogic, logic); }
+
+bool TestGameAssert::AssertStepView(GameLogic* logic) { return RunList(assertStepListView, logic); }
+
+bool TestGameAssert::AssertUpdate(GameLogic*) {
+    _deleteKey.clear();
+    const auto current = now();
+    for (const auto& [key, data] : _assertTimeData)
+        if (data.time + std::chrono::duration_cast<std::chrono::system_clock::duration>(data.interval) < current)
+            _deleteKey.push_back(key);
+    for (const std::string& key : _deleteKey) {
+        Fail("\n" + Flag() + "[AssertTime] Key " + key);
+        _assertTimeData.erase(key);
+    }
+    return true;
+}
+
+void TestGameAssert::AssertTimeInterval(const std::string& key, std::chrono::nanoseconds interval) {
+    _assertTimeData[key] = AssertTimeData{interval, now()};
+}
+
+void TestGameAssert::AssertRemoveTimeInterval(const std::string& key, std::chrono::nanoseconds) {
+    _assertTimeData.erase(key);
+}
+
+void TestGameAssert::AddIgnoreAssertViewHash(int32_t hash) {
+    if (isAvailable && isAvailable()) ignoreAssertViewHash.insert(hash);
+}
+
+void TestGameAssert::RemoveIgnoreAssertViewHash(int32_t hash) {
+    if (isAvailable && isAvailable()) ignoreAssertViewHash.erase(hash);
+}
+
+TestGameAssertBridge::Callbacks TestGameAssert::BridgeCallbacks(std::function<bool()> available) {
+    isAvailable = available;
+    TestGameAssertBridge::Callbacks cb;
+    cb.addIgnoreAssertViewHash = [](int32_t hash) { AddIgnoreAssertViewHash(hash); };
+    cb.removeIgnoreAssertViewHash = [](int32_t hash) { RemoveIgnoreAssertViewHash(hash); };
+    cb.assertStep = [](GameLogic* logic) { return AssertStepLogic(logic); };
+    cb.assertStepView = [](GameLogic* logic) { return AssertStepView(logic); };
+    cb.assertUpdate = [](GameLogic* logic) { return AssertUpdate(logic); };
+    cb.assertTimeInterval = [](const std::string& key, std::chrono::nanoseconds interval) {
+        AssertTimeInterval(key, interval);
+    };
+    cb.assertRemoveTimeInterval = [](const std::string& key, std::chrono::nanoseconds interval) {
+        AssertRemoveTimeInterval(key, interval);
+    };
+    cb.assertNewLevel = [] { NewLevel(); };
+    cb.isTestGameAssertAvailable = [available] { return available && available(); };
+    return cb;
+}
+
+void TestGameAssert::Install(std::function<bool()> available) {
+    TestGameAssertBridge::Install(BridgeCallbacks(std::move(available)));
+}
+
+void TestGameAssert::Fail(const std::string& line) {
+    Debug::LogError(line);
+    std::lock_guard<std::mutex> lock(g_failMutex);
+    g_failures.push_back(line);
+}
+
+std::vector<std::string> TestGameAssert::Failures() {
+    std::lock_guard<std::mutex> lock(g_failMutex);
+    return g_failures;
+}
+
+void TestGameAssert::ClearFailures() {
+    std::lock_guard<std::mutex> lock(g_failMutex);
+    g_failures.clear();
+}
+
+void TestGameAssert::ResetForTests() {
+    assertStepListLogic.reset();
+    assertStepListView.reset();
+    ignoreAssertViewHash.clear();
+    lastViewHash.clear();
+    _assertTimeData.clear();
+    _deleteKey.clear();
+    HashAssertStep::HashCache.clear();
+    SnailItemAssertStep::datasCached = {};
+    isAvailable = nullptr;
+    now = [] { return std::chrono::system_clock::now(); };
+    ClearFailures();
+}
+
+}  // namespace Core
