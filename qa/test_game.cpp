@@ -24,6 +24,7 @@
 #include "match3/scene/testing/scene_content.h"
 #include "match3/states/game_mode.h"
 #include "match3/view/game_view_logic.h"
+#include "qa/board_assert.h"
 #include "qa/cmd_robot_mode.h"
 #include "qa/robot_random.h"
 #include "qa/test_game_income_calc_view_consume_process.h"
@@ -68,6 +69,7 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     _Instance = this;
     // The content stand-in: configuration tables and view templates; level files are read here.
     content_ = std::make_unique<scene_testing::SceneContent>();
+    content_->hitEveryKind();
     Match3ConfigBridge::SetLoadLevelConfigBytes(
         [this](int32_t level, std::string_view, const std::optional<std::string>&) { return levelBytes(level); });
     GameLogic::isThreadLogic = false;
@@ -102,19 +104,36 @@ TestGame::~TestGame() {
 }
 
 void TestGame::installBridges() {
-    TestGameAssertBridge::Callbacks cb;
+    // The board assertions run at every wait for a move and every iteration;
+    // their failure lines join the level's report.
+    TestGameAssert::ResetForTests();
+    TestGameAssertBridge::Callbacks cb = TestGameAssert::BridgeCallbacks([] { return isAvailable; });
+    cb.assertNewLevel = [] { TestGameAssert::NewLevel(); };
     cb.assertStepView = [this](GameLogic* logic) {
         const size_t before = levelFailures_.size();
+        TestGameAssert::AssertStepLogic(logic);
+        TestGameAssert::AssertStepView(logic);
+        takeBoardFailures();
         for (ITestGameAssert* a : std::vector<ITestGameAssert*>(asserts_)) a->AssertStepView(*this, logic);
         return levelFailures_.size() == before;
     };
     cb.assertUpdate = [this](GameLogic* logic) {
         const size_t before = levelFailures_.size();
+        TestGameAssert::AssertUpdate(logic);
+        takeBoardFailures();
         for (ITestGameAssert* a : std::vector<ITestGameAssert*>(asserts_)) a->AssertUpdate(*this, logic);
         return levelFailures_.size() == before;
     };
     cb.isTestGameAssertAvailable = [] { return isAvailable; };
     TestGameAssertBridge::Install(std::move(cb));
+}
+
+void TestGame::takeBoardFailures() {
+    std::vector<std::string> lines = TestGameAssert::Failures();
+    if (lines.empty()) return;
+    TestGameAssert::ClearFailures();
+    // Already in the error log (with the send flag): kept for the report only.
+    for (std::string& line : lines) levelFailures_.push_back(std::move(line));
 }
 
 void TestGame::addLog(LogMessage::Type type, std::string_view text) {

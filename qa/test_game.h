@@ -164,6 +164,7 @@ private:
     std::optional<LevelOrder> pendingOrder_;
     std::map<int32_t, std::vector<uint8_t>> levelCache_;
     std::vector<ITestGameAssert*> asserts_;
+    void takeBoardFailures();
     std::vector<std::string> levelFailures_;
     std::vector<LogMessage> _messages;
     mutable std::mutex messagesMutex_;
