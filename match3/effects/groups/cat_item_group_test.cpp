@@ -122,9 +122,10 @@ TEST(CatGroup, ACatWalkingOutOfWaterCarriesForcedWaterHitsIntoTheCellsItEnters) 
         tables.apply();
         CatLevel t;
         HitRecorder recorder(&t.level.time);
-        std::shared_ptr<WaterMapItem> water = WaterMapItem::getItem(0, 0);
+        // Every board cell carries a water item; a wet one shows its view.
+        auto* water = dynamic_cast<WaterMapItem*>(t.level.cell(0, 0)->getItemByType(ItemType::WaterMap));
+        ASSERT_NE(water, nullptr);
         water->hasCreateView = wet;
-        t.level.inFrame([&] { t.level.cell(0, 0)->addItem(water.get()); });
         ASSERT_NE(t.group.waterHook(), nullptr);
         t.hit();
         t.hit();
@@ -137,7 +138,6 @@ TEST(CatGroup, ACatWalkingOutOfWaterCarriesForcedWaterHitsIntoTheCellsItEnters) 
             EXPECT_EQ(wetted, (std::vector<RowCol>{{0, 1}, {0, 2}}));
         else
             EXPECT_TRUE(wetted.empty());
-        t.level.inFrame([&] { t.level.cell(0, 0)->removeItem(water.get(), false); });
     }
 }
 
