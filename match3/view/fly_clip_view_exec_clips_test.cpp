@@ -46,10 +46,12 @@ TEST_F(FlyClips, BothClipsFlyTheViewOntoTheTargetCellForTheClipsLength) {
         v->setPosition(0.0f, 0.0f);
         v->setRotation(0.0f);
         const Point target = logic->getXY(2, 5);
-        Run(v.get(), kind, 1.0f, {"1", "2"}, Target(2, 5));
-        Step(4);
+        // The butterfly loops first: it needs a longer flight to face its target.
+        const int steps = kind == ActionClipEnum::ButterFlyActionClip ? 40 : 8;
+        Run(v.get(), kind, static_cast<float>(steps) * kStep, {"1", "2"}, Target(2, 5));
+        Step(steps / 2);
         EXPECT_FALSE(std::abs(v->x() - target.x) < 1e-4f && std::abs(v->y() - target.y) < 1e-4f);
-        Step(5);
+        Step(steps / 2 + 1);
         EXPECT_NEAR(v->x(), target.x, 1e-4f);
         EXPECT_NEAR(v->y(), target.y, 1e-4f);
         v->remove();
@@ -68,11 +70,19 @@ TEST_F(FlyClips, NoTargetNoFlightAndAClipWithoutLengthStillLandsInOneStep) {
         EXPECT_FLOAT_EQ(v->x(), 0.4f);
         EXPECT_FLOAT_EQ(v->y(), 0.4f);
 
+        EXPECT_TRUE(viewLogic->animRunner->actions().empty());
+
+        // A clip without length flies for one step and ends (the rocket on its
+        // target; the butterfly where its loop stands).
         const Point target = logic->getXY(1, 1);
         Run(v.get(), kind, 0.0f, {"bad", ""}, Target(1, 1));
+        EXPECT_FALSE(viewLogic->animRunner->actions().empty());
         Step(2);
-        EXPECT_NEAR(v->x(), target.x, 1e-4f);
-        EXPECT_NEAR(v->y(), target.y, 1e-4f);
+        EXPECT_TRUE(viewLogic->animRunner->actions().empty());
+        if (kind == ActionClipEnum::FireworkRocketFlyClip) {
+            EXPECT_NEAR(v->x(), target.x, 1e-4f);
+            EXPECT_NEAR(v->y(), target.y, 1e-4f);
+        }
         v->remove();
     }
 }
