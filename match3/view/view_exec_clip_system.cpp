@@ -9,6 +9,7 @@
 #include "match3/config/action_clip_table_cache.h"
 #include "match3/core/view_databases.h"
 #include "match3/view/dir_path_view_com.h"
+#include "match3/view/fly_clip_view_exec_clips.h"
 #include "match3/view/init_view_com.h"
 #include "match3/view/view.h"
 #include "match3/view/view_clip_action.h"
@@ -185,6 +186,8 @@ std::unordered_map<int32_t, std::unique_ptr<IViewExecClip>>& ViewExecClipSystem:
         Put<TriggerInitDirClipViewExecClip>(*m, ActionClipEnum::TriggerInitDirClip);
         Put<TriggerInitConveyorDirClipViewExecClip>(*m, ActionClipEnum::TriggerInitConveyorDirClip);
         Put<TriggerSetSubItemViewClipViewExecClip>(*m, ActionClipEnum::TriggerSetSubItemViewClip);
+        Put<ButterFlyActionClipViewExecClip>(*m, ActionClipEnum::ButterFlyActionClip);
+        Put<FireworkRocketFlyClipViewExecClip>(*m, ActionClipEnum::FireworkRocketFlyClip);
         return m;
     }();
     return *map;

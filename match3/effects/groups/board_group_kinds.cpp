@@ -12,6 +12,7 @@
 #include "match3/effects/groups/machine_tool_group.h"
 #include "match3/effects/groups/map_item_groups.h"
 #include "match3/effects/groups/plane_fly_item_group.h"
+#include "match3/effects/groups/rose_conveyor_item_group.h"
 #include "match3/effects/item_group_manager.h"
 
 namespace Core {
@@ -38,6 +39,7 @@ void RegisterBoardGroupKinds() {
     Register<MachineToolGroup>(EItemGroup::EIGMachineToolGroup);
     Register<MatItemGroup>(EItemGroup::EIGMatGroup);
     Register<GlassCoverGroup>(EItemGroup::EIGGlassCoverGroup);
+    Register<RoseConveyorItemGroup>(EItemGroup::EIGRoseConveyor);
 }
 
 }  // namespace Core

@@ -39,6 +39,8 @@ void RegisterBoardUnitGroupKinds() {
     Register<RainbowTubeItemGroup>(EItemGroup::EIGRainbowTubeGroup);
     Register<PotStandItemGroup>(EItemGroup::EIGPotStandGroup);
     Register<PowerLinkItemGroup>(EItemGroup::EIGPowerLinkGroup);
+    Register<BookCaseItemGroup>(EItemGroup::EIBookCase);
+    Register<CupBoardItemGroup>(EItemGroup::EIGCupBoard);
 }
 
 }  // namespace Core

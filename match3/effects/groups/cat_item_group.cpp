@@ -25,6 +25,8 @@ void CatItemGroup::initPathItems(const std::vector<RowCol>& cells) {
         if (first->item()->itemType == ItemType::Cat) _catItem = first->item();
     }
     SetCat(0);
+    _waterHalfLineLogicExtHandler = std::make_unique<WaterHalfLineLogicExtHandler>();
+    _waterHalfLineLogicExtHandler->SetExtraParams(&waterParam_);
     const std::size_t n = path.size();
     if (GameCell* last = groups::CellAt(logic_, path.back()); last != nullptr && last->item() != nullptr && n > 1 &&
                                                                last->item()->itemType == ItemType::CatBall) {
@@ -101,7 +103,10 @@ void CatItemGroup::SetCatBallGrow(RowCol cell) {
 
 void CatItemGroup::StableEffect() {
     m_StableExeState = StableExeState::ESESExeEnd;
-    if (thisRoundHittedNum > 0) MoveStep();
+    if (thisRoundHittedNum <= 0) return;
+    // A new water effect for this walk.
+    if (_waterHalfLineLogicExtHandler != nullptr) _waterHalfLineLogicExtHandler->SwapItem(_catItem, nullptr);
+    MoveStep();
 }
 
 void CatItemGroup::MoveStep() {
@@ -132,6 +137,7 @@ void CatItemGroup::MoveStep() {
         isMoving = false;
         return;
     }
+    if (_waterHalfLineLogicExtHandler != nullptr) _waterHalfLineLogicExtHandler->BeforeHitCell(next);
     SetCat(currentPathIndex);
     groups::Pulse(_catItem, ItemState::OnFly);
     currentPathIndex += 1;

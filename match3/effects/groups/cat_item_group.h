@@ -3,11 +3,13 @@
 // during a move earns a step; each step hits the cells and border it crosses
 // and swaps the cat with the piece ahead; the step onto the ball ends both.
 
+#include <memory>
 #include <vector>
 
 #include "match3/core/data_buff_streams_manager.h"
 #include "match3/core/dir_utility.h"
 #include "match3/effects/groups/group_support.h"
+#include "match3/effects/water_logic_ext_handlers.h"
 #include "match3/items/group_member_items.h"
 
 namespace Core {
@@ -30,6 +32,8 @@ public:
     Item* catItem() const { return _catItem; }
     const std::vector<RowCol>& Path() const { return path; }
     const std::vector<Item*>& PathMapList() const { return pathMapList; }
+    // Turns the cat's hits on water cells into forced water hits.
+    WaterHalfLineLogicExtHandler* waterHook() const { return _waterHalfLineLogicExtHandler.get(); }
 
     bool IsDead() override { return isDead; }
     void StableEffect() override;
@@ -57,6 +61,8 @@ private:
     Item* _catItem = nullptr;
     std::vector<RowCol> path;
     std::vector<Item*> pathMapList;
+    ForceHitExtParam waterParam_;
+    std::unique_ptr<WaterHalfLineLogicExtHandler> _waterHalfLineLogicExtHandler;
 };
 
 }  // namespace Core

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "match3/items/map_items.h"
 #include "match3/testing/group_fixture.h"
+#include "match3/testing/hit_recorder.h"
 
 namespace Core {
 namespace {
@@ -110,6 +112,33 @@ TEST(CatGroup, AStepIntoACellOffTheBoardIsSpentWithoutMoving) {
     EXPECT_FALSE(t.group.isMoving);
     EXPECT_EQ(t.group.thisRoundHittedNum, 0);
     EXPECT_EQ(t.group.currentPathIndex, 1);
+}
+
+TEST(CatGroup, ACatWalkingOutOfWaterCarriesForcedWaterHitsIntoTheCellsItEnters) {
+    for (bool wet : {true, false}) {
+        SCOPED_TRACE(wet);
+        HitTables tables;
+        tables.hit(3006);
+        tables.apply();
+        CatLevel t;
+        HitRecorder recorder(&t.level.time);
+        // Every board cell carries a water item; a wet one shows its view.
+        auto* water = dynamic_cast<WaterMapItem*>(t.level.cell(0, 0)->getItemByType(ItemType::WaterMap));
+        ASSERT_NE(water, nullptr);
+        water->hasCreateView = wet;
+        ASSERT_NE(t.group.waterHook(), nullptr);
+        t.hit();
+        t.hit();
+        t.stable();
+        t.level.frames(13 + 9 + 7 + 1);  // into the second step
+        std::vector<RowCol> wetted;
+        for (const RecordedHit& h : recorder.hits)
+            if (h.id == 3006) wetted.emplace_back(h.row, h.col);
+        if (wet)
+            EXPECT_EQ(wetted, (std::vector<RowCol>{{0, 1}, {0, 2}}));
+        else
+            EXPECT_TRUE(wetted.empty());
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// A level with fields, a candy cane and butterflies played twice through the
+// A level with fields, a candy cane, butterflies and a rose conveyor played twice through the
 // frame loop by the same scripted moves: the groups act the same way, so the
 // message trace and the board come out the same.
 
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "match3/effects/groups/field_item_group.h"
+#include "match3/effects/groups/rose_conveyor_item_group.h"
+#include "match3/items/multi_part_items.h"
 #include "match3/effects/groups/testing/fake_cell_incomes.h"
 #include "match3/effects/item_group_manager.h"
 #include "match3/level/level_test_fixture.h"
@@ -28,6 +30,9 @@ struct Replay {
     int32_t carrots = 0;
     int32_t fieldGroups = 0;
     int32_t caneGroups = 0;
+    int32_t roseGroups = 0;
+    // Where the belt's first rose stood after each move.
+    std::vector<RowCol> firstRose;
 };
 
 std::unique_ptr<LevelData> GroupLevel(int32_t seed) {
@@ -51,6 +56,14 @@ std::unique_ptr<LevelData> GroupLevel(int32_t seed) {
     }
     record->itemDataDic[ToInt(ItemType::CandyCane)].push_back(std::move(cane));
     for (int32_t c = record->minCol + 1; c <= record->maxCol - 1; c += 3) record->item[record->minRow + 3][c] = 33;
+    // An open rose belt of three along the bottom row.
+    auto roses = std::make_unique<itemData>();
+    roses->path = std::vector<RowCol>{};
+    for (int32_t c = record->minCol; c < record->minCol + 3; ++c) {
+        record->item[record->maxRow][c] = 294;
+        roses->path->push_back(RowCol(record->maxRow, c));
+    }
+    record->itemDataDic[ToInt(ItemType::RoseConveyor)].push_back(std::move(roses));
     return record;
 }
 
@@ -95,7 +108,12 @@ Replay Play(int32_t seed, int moves) {
                 ItemGroupManager& groups = ItemGroupManager::GetInstance();
                 if (const auto* list = groups.GetItemGroupByGroupType(EItemGroup::EIField)) out.fieldGroups = static_cast<int32_t>(list->size());
                 if (const auto* list = groups.GetItemGroupByGroupType(EItemGroup::EIGCandyCane)) out.caneGroups = static_cast<int32_t>(list->size());
+                if (const auto* list = groups.GetItemGroupByGroupType(EItemGroup::EIGRoseConveyor)) out.roseGroups = static_cast<int32_t>(list->size());
             }
+            if (auto* belt = dynamic_cast<RoseConveyorItemGroup*>(
+                    ItemGroupManager::GetInstance().GetCurDicItemGroup(EItemGroup::EIGRoseConveyor, 0));
+                belt != nullptr && !belt->getOriGroupItem().empty())
+                out.firstRose.push_back(belt->getOriGroupItem().front()->getRowCol());
             if (!idle || move == moves) break;
             if (!testing::DragBestTip(logic)) break;
         }
@@ -114,6 +132,12 @@ TEST(GroupsReplay, ALevelWithSeveralGroupsReplaysToTheSameTrace) {
     const Replay second = Play(5150, 5);
     EXPECT_EQ(first.fieldGroups, 1);
     EXPECT_EQ(first.caneGroups, 1);
+    EXPECT_EQ(first.roseGroups, 1);
+    // The belt advanced once after every move, its first rose stepping along the row and round.
+    ASSERT_EQ(first.firstRose.size(), 6u);
+    for (size_t m = 1; m < first.firstRose.size(); ++m)
+        EXPECT_EQ(first.firstRose[m].col - first.firstRose[0].col, static_cast<int32_t>(m % 3)) << m;
+    EXPECT_EQ(first.firstRose, second.firstRose);
     EXPECT_EQ(first.movesUsed, 5);
     // At most one carrot a move.
     EXPECT_LE(first.carrots, first.movesUsed);

@@ -57,7 +57,9 @@ int32_t HardBlanketItemGroup::CalculateLevel(RowCol cell) {
 }
 
 void HardBlanketItemGroup::forbidSubPathCell(RowCol) {
-    // The water group's refresh of its items is not reachable from here yet.
+    if (logic_ == nullptr || logic_->itemGroups == nullptr) return;
+    if (auto* water = dynamic_cast<IWaterItemGroup*>(logic_->itemGroups->GetCurDicItemGroup(EItemGroup::WaterMap, 0)))
+        water->refreshAllWaterItems();
 }
 
 }  // namespace Core

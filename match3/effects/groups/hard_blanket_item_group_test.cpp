@@ -83,5 +83,21 @@ TEST(HardBlanketGroup, LevelOfACellCountsFromTheFirstCell) {
     EXPECT_EQ(t.blanket(0)->CalculateLevel({4, 4}), 0);
 }
 
+TEST(HardBlanketGroup, EveryFreedCellRefreshesTheLevelsWater) {
+    struct FakeWater : IWaterItemGroup {
+        int refreshes = 0;
+        void HideOneWaterWave(int32_t, int32_t) override {}
+        void refreshAllWaterItems() override { ++refreshes; }
+    } water;
+    BlanketLevel t;
+    t.level->groups.byKind[EItemGroup::WaterMap] = {&water};
+    t.level->L().itemGroups = &t.level->groups;
+    t.hitCell(0, {0, 3});  // frees three cells
+    EXPECT_EQ(water.refreshes, 3);
+    t.hitCell(0, {0, 1});  // frees two, and the first cell as the blanket flies off
+    EXPECT_EQ(water.refreshes, 6);
+    t.level->L().itemGroups = &ItemGroupManager::GetInstance();
+}
+
 }  // namespace
 }  // namespace Core

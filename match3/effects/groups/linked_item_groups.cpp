@@ -6,6 +6,7 @@
 #include "match3/items/chain_items.h"
 #include "match3/items/game_item.h"
 #include "match3/items/lamp_items.h"
+#include "match3/items/multi_part_items.h"
 
 namespace Core {
 
@@ -173,6 +174,92 @@ void PowerLinkItemGroup::initPathItems(const std::vector<RowCol>& cells) {
             link->addPowerLinkGroup(static_cast<uint8_t>(indexID));
         }
     }
+}
+
+}  // namespace Core
+
+namespace Core {
+
+// ---- book cases -------------------------------------------------------------------
+
+void BookCaseItemGroup::Init(const ItemGroupInitData& data) {
+    const itemData* record = data.record;
+    if (record == nullptr || !record->path.has_value() || record->path->empty()) return;
+    pathData = record;
+    bookCaseList.clear();
+    bookCaseOriList.clear();
+    initPathItems(*record->path);
+}
+
+void BookCaseItemGroup::initPathItems(const std::vector<RowCol>& cells) {
+    GameLogic* logic = GameLogic::Instance;
+    for (RowCol at : cells) {
+        GameCell* cell = groups::CellAt(logic, at);
+        auto* part = cell != nullptr ? dynamic_cast<BookCaseItem*>(cell->item()) : nullptr;
+        if (part == nullptr) continue;
+        part->initItemDir(cells);
+        bookCaseList.push_back(part);
+        bookCaseOriList.push_back(part);
+        part->groupId = indexID;
+    }
+}
+
+void BookCaseItemGroup::onBookCaseHit(BookCaseItem* part) {
+    if (part == nullptr || part->level() != 0) return;
+    auto it = std::find(bookCaseList.begin(), bookCaseList.end(), part);
+    if (it != bookCaseList.end()) bookCaseList.erase(it);
+}
+
+int32_t BookCaseItemGroup::getGroupLevel() const {
+    int32_t sum = 0;
+    for (const BookCaseItem* part : bookCaseList) sum += part->level();
+    return sum;
+}
+
+// ---- cupboards --------------------------------------------------------------------
+
+void CupBoardItemGroup::Init(const ItemGroupInitData& data) {
+    if (data.cupBoards == nullptr) return;
+    cupBoardDic.clear();
+    cupBoardAliveDic.clear();
+    int32_t number = 1;
+    for (const LevelData::BasePathItemData& record : *data.cupBoards) setGroupIndex(number++, record.path);
+}
+
+void CupBoardItemGroup::setGroupIndex(int32_t number, const std::vector<RowCol>& cells) {
+    GameLogic* logic = GameLogic::Instance;
+    for (RowCol at : cells) {
+        GameCell* cell = groups::CellAt(logic, at);
+        auto* part = cell != nullptr ? dynamic_cast<CupBoardItem*>(cell->item()) : nullptr;
+        if (part == nullptr) continue;
+        if (static_cast<int32_t>(cupBoardDic.size()) < number && cupBoardDic.find(number) == cupBoardDic.end()) {
+            cupBoardDic[number];
+            cupBoardAliveDic[number];
+        }
+        if (part->groupIndex != 0) continue;
+        auto all = cupBoardDic.find(number);
+        if (all == cupBoardDic.end()) continue;
+        all->second.push_back(part);
+        cupBoardAliveDic[number].push_back(part);
+        part->groupIndex = number;
+    }
+}
+
+const std::vector<CupBoardItem*>* CupBoardItemGroup::getGroupItems(int32_t number) const {
+    auto it = cupBoardDic.find(number);
+    return it == cupBoardDic.end() ? nullptr : &it->second;
+}
+
+const std::vector<CupBoardItem*>* CupBoardItemGroup::getAliveItems(int32_t number) const {
+    auto it = cupBoardAliveDic.find(number);
+    return it == cupBoardAliveDic.end() ? nullptr : &it->second;
+}
+
+void CupBoardItemGroup::OnCupBoardItemHit(int32_t number, CupBoardItem* part) {
+    auto it = cupBoardAliveDic.find(number);
+    if (it == cupBoardAliveDic.end()) return;
+    auto at = std::find(it->second.begin(), it->second.end(), part);
+    if (at != it->second.end()) it->second.erase(at);
 }
 
 }  // namespace Core

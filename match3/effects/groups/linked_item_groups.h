@@ -1,7 +1,8 @@
 #pragma once
 // Groups whose members take the hits and ask the group about the unit: street
 // lamps that go out together once all are lit, the coloured lamps of a chain,
-// the mailer floor cells, and the wall pieces of button and power-link chains.
+// the mailer floor cells, the wall pieces of button and power-link chains, and
+// the parts of book cases and cupboards.
 
 #include <map>
 #include <vector>
@@ -12,6 +13,8 @@
 
 namespace Core {
 
+class BookCaseItem;
+class CupBoardItem;
 class StreetLampItem;
 
 class StreetLampGroup : public ItemGroup {
@@ -75,6 +78,39 @@ public:
     void Init(const ItemGroupInitData& data) override;
     void initPathItems(const std::vector<RowCol>& cells) override;
     std::vector<RowCol> path;
+};
+
+// A book case: its parts decide when the case goes; the group keeps the lists.
+class BookCaseItemGroup : public IBookCaseItemGroup {
+public:
+    void Init(const ItemGroupInitData& data) override;
+    void initPathItems(const std::vector<RowCol>& cells) override;
+    void onBookCaseHit(BookCaseItem* part) override;
+    int32_t getGroupLevel() const;
+    const std::vector<BookCaseItem*>& getGroupItem() const { return bookCaseList; }
+    const std::vector<BookCaseItem*>& getOriGroupItem() const { return bookCaseOriList; }
+    const std::vector<BookCaseItem*>& fullList() const override { return bookCaseOriList; }
+    const std::vector<BookCaseItem*>& liveList() const override { return bookCaseList; }
+
+private:
+    std::vector<BookCaseItem*> bookCaseList;
+    std::vector<BookCaseItem*> bookCaseOriList;
+};
+
+// Every cupboard of the level by its 1-based number; a part listed by two
+// records belongs to the first.
+class CupBoardItemGroup : public ICupBoardItemGroup {
+public:
+    void Init(const ItemGroupInitData& data) override;
+    void setGroupIndex(int32_t number, const std::vector<RowCol>& cells);
+    const std::vector<CupBoardItem*>* getGroupItems(int32_t number) const override;
+    const std::vector<CupBoardItem*>* getGroupAliveItems(int32_t number) const { return getAliveItems(number); }
+    const std::vector<CupBoardItem*>* getAliveItems(int32_t number) const override;
+    void OnCupBoardItemHit(int32_t number, CupBoardItem* part) override;
+
+private:
+    std::map<int32_t, std::vector<CupBoardItem*>> cupBoardDic;
+    std::map<int32_t, std::vector<CupBoardItem*>> cupBoardAliveDic;
 };
 
 }  // namespace Core

@@ -5,6 +5,7 @@
 #include "match3/config/game_config.h"
 #include "match3/items/chain_items.h"
 #include "match3/items/lamp_items.h"
+#include "match3/items/multi_part_items.h"
 #include "match3/testing/group_fixture.h"
 
 namespace Core {
@@ -105,6 +106,85 @@ TEST(ButtonsItemGroup, WallsTakeTheirMaskAndListTheirChains) {
     EXPECT_EQ(shared->addIndexGroup, (std::vector<uint8_t>{0, 1}));
     EXPECT_EQ(BombWallItem::getBombWallItem(0, 0)->addIndexGroup, (std::vector<uint8_t>{0}));
     EXPECT_EQ(second.path, *b.path);
+}
+
+constexpr int32_t kPartHit = 1005;
+
+// Parts of book cases (data ids 282 to 285: levels 1 to 4) and cupboards (161)
+// on a small board, with a hit every part takes.
+struct PartLevel {
+    PartLevel(const std::vector<std::pair<RowCol, int32_t>>& parts, const std::function<void(LevelData&)>& records) {
+        tables.hit(kPartHit);
+        tables.row(ItemType::Bookcase, {kPartHit});
+        tables.row(ItemType::CupBoard, {kPartHit});
+        tables.apply();
+        level = std::make_unique<GroupLevel>(std::vector<std::string>{"1212", "2121", "1212"}, [&](LevelData& d) {
+            for (const auto& [at, id] : parts) d.item[at.row][at.col] = id;
+            records(d);
+        });
+    }
+    ItemType typeAt(int32_t r, int32_t c) {
+        GameItem* g = level->piece(r, c);
+        return g != nullptr ? g->itemType : ItemType::None;
+    }
+    HitTables tables;
+    std::unique_ptr<GroupLevel> level;
+};
+
+TEST(BookCaseGroup, EachRecordKeepsItsPartsAndTheCaseGoesWhenTheLastLivePartIsSpent) {
+    PartLevel t({{{0, 0}, 282}, {{0, 1}, 283}, {{0, 2}, 282}, {{2, 0}, 282}}, [](LevelData& d) {
+        AddRecord(d, ItemType::Bookcase, {{0, 0}, {0, 1}, {0, 2}});
+        AddRecord(d, ItemType::Bookcase, {{2, 0}});
+        AddRecord(d, ItemType::Bookcase, {});  // no path: an idle group
+    });
+    auto* first = t.level->group<BookCaseItemGroup>(EItemGroup::EIBookCase, 0);
+    auto* second = t.level->group<BookCaseItemGroup>(EItemGroup::EIBookCase, 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(first->getOriGroupItem().size(), 3u);
+    EXPECT_EQ(first->getGroupLevel(), 4);
+    EXPECT_EQ(second->getOriGroupItem().front()->groupId, 1);
+    const BookCaseItem* middle = first->getOriGroupItem()[1];
+    EXPECT_EQ(middle->groupId, 0);
+    EXPECT_EQ(middle->aroundDirs, static_cast<AroundDir>(static_cast<int32_t>(AroundDir::Left) |
+                                                         static_cast<int32_t>(AroundDir::Right)));
+
+    t.level->hit(kPartHit, 0, 0);
+    t.level->hit(kPartHit, 0, 2);
+    // Spent parts leave the live list but stay on the board while one part lives.
+    EXPECT_EQ(first->getGroupItem().size(), 1u);
+    EXPECT_EQ(t.typeAt(0, 0), ItemType::Bookcase);
+    t.level->hit(kPartHit, 0, 1);
+    EXPECT_EQ(t.typeAt(0, 1), ItemType::Bookcase);
+    t.level->hit(kPartHit, 0, 1);
+    for (int32_t c = 0; c < 3; ++c) EXPECT_NE(t.typeAt(0, c), ItemType::Bookcase) << c;
+    // The other case is untouched.
+    EXPECT_EQ(t.typeAt(2, 0), ItemType::Bookcase);
+}
+
+TEST(CupBoardGroup, APartListedByTwoRecordsBelongsToTheFirstAndEachCupboardGoesOnItsOwn) {
+    PartLevel t({{{0, 0}, 161}, {{0, 1}, 161}, {{1, 1}, 161}}, [](LevelData& d) {
+        LevelData::BasePathItemData a, b;
+        a.path = {{0, 0}, {0, 1}};
+        b.path = {{0, 1}, {1, 1}};
+        d.cupBoards = {a, b};
+    });
+    auto* group = t.level->group<CupBoardItemGroup>(EItemGroup::EIGCupBoard, 0);
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->getGroupItems(1), nullptr);
+    ASSERT_NE(group->getGroupItems(2), nullptr);
+    EXPECT_EQ(group->getGroupItems(1)->size(), 2u);
+    EXPECT_EQ(group->getGroupItems(2)->size(), 1u);
+    EXPECT_EQ(group->getGroupItems(3), nullptr);
+    EXPECT_EQ(static_cast<CupBoardItem*>(t.level->piece(0, 1))->groupIndex, 1);
+
+    t.level->hit(kPartHit, 0, 0);
+    EXPECT_EQ(group->getGroupAliveItems(1)->size(), 1u);
+    EXPECT_EQ(t.typeAt(0, 0), ItemType::CupBoard);
+    t.level->hit(kPartHit, 0, 1);
+    EXPECT_NE(t.typeAt(0, 0), ItemType::CupBoard);
+    EXPECT_NE(t.typeAt(0, 1), ItemType::CupBoard);
+    EXPECT_EQ(t.typeAt(1, 1), ItemType::CupBoard);
 }
 
 }  // namespace

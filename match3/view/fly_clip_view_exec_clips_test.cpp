@@ -1,0 +1,104 @@
+// The clips that start the flying pieces' flights on the view.
+
+#include "match3/view/fly_clip_view_exec_clips.h"
+
+#include <gtest/gtest.h>
+
+#include "match3/bridge/testing/table_fixture.h"
+#include "match3/config/view_config_table_cache.h"
+#include "match3/core/view_databases.h"
+#include "match3/view/mesh_renderer_alpha_support.h"
+#include "match3/view/testing/view_fixture.h"
+
+namespace Core {
+namespace {
+
+using view_testing::ViewTest;
+
+class FlyClips : public ViewTest {
+protected:
+    static std::unique_ptr<ViewConfigTableCache> Clip(ActionClipEnum kind, float last, std::vector<std::string> params) {
+        using namespace LevelDataViewConfig;
+        flatbuffers::FlatBufferBuilder b;
+        auto c = CreateActionClipTable(b, static_cast<int32_t>(kind), 0, last, b.CreateVectorOfStrings({}),
+                                       b.CreateVectorOfStrings(params));
+        auto track = CreateActionTrackTable(b, b.CreateVector(std::vector{c}));
+        b.Finish(CreateViewConfigTable(
+            b, 0, b.CreateVector(std::vector{CreateActionGroupTable(b, b.CreateVector(std::vector{track}))})));
+        return std::make_unique<ViewConfigTableCache>(test_support::finished(b));
+    }
+    void Run(View* v, ActionClipEnum kind, float last, std::vector<std::string> params, const ViewDatabases& d) {
+        auto table = Clip(kind, last, std::move(params));
+        ViewExecClipSystem::Exec(v, table->Groups(0).Tracks(0).Clips(0), d);
+    }
+    static ViewDatabases Target(int32_t row, int32_t col) {
+        ViewDatabases d;
+        d.AddValue(ViewDatabasesKey::TargetRow, row);
+        d.AddValue(ViewDatabasesKey::TargetCol, col);
+        return d;
+    }
+};
+
+TEST_F(FlyClips, BothClipsFlyTheViewOntoTheTargetCellForTheClipsLength) {
+    for (ActionClipEnum kind : {ActionClipEnum::ButterFlyActionClip, ActionClipEnum::FireworkRocketFlyClip}) {
+        SCOPED_TRACE(static_cast<int32_t>(kind));
+        auto v = Bound();
+        v->setPosition(0.0f, 0.0f);
+        v->setRotation(0.0f);
+        const Point target = logic->getXY(2, 5);
+        // The butterfly loops first: it needs a longer flight to face its target.
+        const int steps = kind == ActionClipEnum::ButterFlyActionClip ? 40 : 8;
+        Run(v.get(), kind, static_cast<float>(steps) * kStep, {"1", "2"}, Target(2, 5));
+        Step(steps / 2);
+        EXPECT_FALSE(std::abs(v->x() - target.x) < 1e-4f && std::abs(v->y() - target.y) < 1e-4f);
+        Step(steps / 2 + 1);
+        EXPECT_NEAR(v->x(), target.x, 1e-4f);
+        EXPECT_NEAR(v->y(), target.y, 1e-4f);
+        v->remove();
+    }
+}
+
+TEST_F(FlyClips, NoTargetNoFlightAndAClipWithoutLengthStillLandsInOneStep) {
+    for (ActionClipEnum kind : {ActionClipEnum::ButterFlyActionClip, ActionClipEnum::FireworkRocketFlyClip}) {
+        SCOPED_TRACE(static_cast<int32_t>(kind));
+        auto v = Bound();
+        v->setPosition(0.4f, 0.4f);
+        ViewDatabases onlyRow;
+        onlyRow.AddValue(ViewDatabasesKey::TargetRow, 3);
+        Run(v.get(), kind, 1.0f, {}, onlyRow);
+        Step(10);
+        EXPECT_FLOAT_EQ(v->x(), 0.4f);
+        EXPECT_FLOAT_EQ(v->y(), 0.4f);
+
+        EXPECT_TRUE(viewLogic->animRunner->actions().empty());
+
+        // A clip without length flies for one step and ends (the rocket on its
+        // target; the butterfly where its loop stands).
+        const Point target = logic->getXY(1, 1);
+        Run(v.get(), kind, 0.0f, {"bad", ""}, Target(1, 1));
+        EXPECT_FALSE(viewLogic->animRunner->actions().empty());
+        Step(2);
+        EXPECT_TRUE(viewLogic->animRunner->actions().empty());
+        if (kind == ActionClipEnum::FireworkRocketFlyClip) {
+            EXPECT_NEAR(v->x(), target.x, 1e-4f);
+            EXPECT_NEAR(v->y(), target.y, 1e-4f);
+        }
+        v->remove();
+    }
+}
+
+TEST_F(FlyClips, TheRocketEasesThroughTheCurveOnItsNode) {
+    auto v = Bound();
+    v->setPosition(0.0f, 0.0f);
+    // A curve that holds the rocket at its start until the very end.
+    auto* curve = v->getSceneObject()->AddComponent<AnimationCurveCom>();
+    curve->curve = engine::AnimationCurve::Constant(0.0f, 1.0f, 0.0f);
+    Run(v.get(), ActionClipEnum::FireworkRocketFlyClip, 1.0f, {"1", "1"}, Target(2, 5));
+    Step(9);
+    const Point target = logic->getXY(2, 5);
+    EXPECT_GT(std::abs(v->x() - target.x) + std::abs(v->y() - target.y), 0.1f);
+    v->remove();
+}
+
+}  // namespace
+}  // namespace Core
