@@ -12,6 +12,7 @@
 #include "match3/items/delayed_burst_items.h"
 #include "match3/items/distribution_box_item.h"
 #include "match3/items/lamp_items.h"
+#include "match3/items/map_items.h"
 #include "match3/items/maker_items.h"
 #include "match3/items/multi_part_items.h"
 #include "match3/items/release_box_items.h"
@@ -145,6 +146,8 @@ void RegisterBuiltInItemKinds() {
     DataIdMaps::RegisterKind(ItemType::Dog, &WithLogic<&DogItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::DogBall, &WithLogic<&DogBallItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::Magnet, &WithLogic<&MagnetItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Jam, &WithLogic<&JamItem::newByDataId>);
+    InstallCoverMakers();
 }
 
 }  // namespace Core
