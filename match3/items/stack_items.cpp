@@ -497,11 +497,6 @@ std::shared_ptr<Item> JamItem::clone() {
     return copy;
 }
 
-void JamItem::destroy() {
-    if (ItemGroup* group = m_itemGroup()) group->ItemNoticeGroup(this, StableExeState::ESESExeEnd);
-    StackItem::destroy();
-}
-
 void JamItem::LevelSubIncome(int32_t& levelFactor, std::string& entryName) const {
     levelFactor = 3 - level();
     entryName = "Jam_Decay";

@@ -145,8 +145,6 @@ public:
     void GetViewData() override;
     // Copies the base data, not the held item.
     std::shared_ptr<Item> clone() override;
-    // Leaves its group, whose list must not keep a jam that went back to the pool.
-    void destroy() override;
     void LevelSubIncome(int32_t& levelFactor, std::string& entryName) const override;
     void GenCover();
     void ClearCover();
