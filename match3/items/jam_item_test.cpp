@@ -42,7 +42,7 @@ ItemLevel JamLevel(const std::vector<std::string>& rows, const std::vector<int32
 }
 
 TEST(JamItem, LayoutIdsAndRecordsGiveLevelAndSpecial) {
-    ItemLevel level = JamLevel({"1234567"}, {32, 117, 116, 97, 97, 97, 97},
+    ItemLevel level = JamLevel({"1234512"}, {32, 117, 116, 97, 97, 97, 97},
                                {{3, {8, 0}}, {4, {33, 0}}, {5, {5, 0}}, {6, {11, 116}}});
     struct Case {
         int32_t col, level;

@@ -172,6 +172,7 @@ TEST(CurtainCover, CoversItsRectangleAndOpensWhenItsGoalIsCollected) {
     auto* second = level.cell(1, 1)->getItemByType<CurtainMapItem>(ItemType::CurtainMap);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
+    std::shared_ptr<Item> keep = first->self();
     EXPECT_EQ(first->whole, (std::vector<RowCol>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
     EXPECT_EQ(level.cell(1, 0)->getItemByType(ItemType::CurtainMap), first);
     EXPECT_EQ(level.cell(1, 1)->forbidFall, 2) << "both curtains hold the shared cell; the second alone is in it";
@@ -203,6 +204,7 @@ TEST(CurtainCover, AFinishedCollectionFliesTheCurtainOffAfterItsDelay) {
     ItemLevel level = CurtainLevel();
     auto* second = level.cell(1, 1)->getItemByType<CurtainMapItem>(ItemType::CurtainMap);
     ASSERT_NE(second, nullptr);
+    std::shared_ptr<Item> keep = second->self();
     std::shared_ptr<Item> four = FourItem::getItem(0, 0, false, false);
     std::shared_ptr<Item> line = LineItem::getItem(LineType::Row, 0, 0, false, false);
     EXPECT_TRUE(second->isEffectTarget(four.get()));
