@@ -10,6 +10,10 @@ std::map<int32_t, CoverKinds::Maker>& Makers() {
     static auto* m = new std::map<int32_t, CoverKinds::Maker>();
     return *m;
 }
+std::map<int32_t, CoverKinds::Maker>& DefaultMakers() {
+    static auto* m = new std::map<int32_t, CoverKinds::Maker>();
+    return *m;
+}
 }  // namespace
 
 void CoverKinds::SetMaker(ItemType type, Maker maker) {
@@ -19,11 +23,18 @@ void CoverKinds::SetMaker(ItemType type, Maker maker) {
         Makers().erase(ToInt(type));
 }
 
-std::shared_ptr<Item> CoverKinds::Make(const CoverSpec& spec) {
-    auto it = Makers().find(ToInt(spec.type));
-    return it != Makers().end() ? it->second(spec) : nullptr;
+void CoverKinds::SetDefaultMaker(ItemType type, Maker maker) {
+    if (maker)
+        DefaultMakers()[ToInt(type)] = std::move(maker);
+    else
+        DefaultMakers().erase(ToInt(type));
 }
 
-bool CoverKinds::HasMaker(ItemType type) { return Makers().count(ToInt(type)) != 0; }
+std::shared_ptr<Item> CoverKinds::Make(const CoverSpec& spec) {
+    auto it = Makers().find(ToInt(spec.type));
+    if (it != Makers().end()) return it->second(spec);
+    auto fallback = DefaultMakers().find(ToInt(spec.type));
+    return fallback != DefaultMakers().end() ? fallback->second(spec) : nullptr;
+}
 
 }  // namespace Core

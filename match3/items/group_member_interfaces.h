@@ -33,7 +33,8 @@ using Maker = std::function<std::shared_ptr<Item>(const CoverSpec&)>;
 // A cover kind installs its maker; without one its group lays nothing.
 void SetMaker(ItemType type, Maker maker);
 std::shared_ptr<Item> Make(const CoverSpec& spec);
-bool HasMaker(ItemType type);
+// The kind's own maker, used whenever no maker is set for the type.
+void SetDefaultMaker(ItemType type, Maker maker);
 }  // namespace CoverKinds
 
 // A machine tool: it shows its count (its piping too) and makes the goods of one retraction step.

@@ -235,6 +235,14 @@ public:
     virtual const std::vector<RowCol>& path() const = 0;
 };
 
+// A reel's path, head first, released from its far end as the reel is hit.
+class IReelItemGroup : public ItemGroup {
+public:
+    virtual const std::vector<RowCol>& GetPaths() const = 0;
+    // Frees the path from its end down to index level; the freed cells, last path cell first.
+    virtual std::vector<RowCol> releasePath(Item* reel, int32_t level) = 0;
+};
+
 // The running level's groups, as the items ask for them.
 class IItemGroups {
 public:

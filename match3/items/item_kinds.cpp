@@ -12,6 +12,7 @@
 #include "match3/items/delayed_burst_items.h"
 #include "match3/items/distribution_box_item.h"
 #include "match3/items/lamp_items.h"
+#include "match3/items/map_items.h"
 #include "match3/items/maker_items.h"
 #include "match3/items/multi_part_items.h"
 #include "match3/items/path_items.h"
@@ -152,6 +153,8 @@ void RegisterBuiltInItemKinds() {
     DataIdMaps::RegisterKind(ItemType::GrassSpreader, &WithLogic<&GrassSpreaderItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::WaterBomb, &WithLogic<&WaterBombItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::Furnace, &WithLogic<&FurnaceItem::newByDataId>);
+    DataIdMaps::RegisterKind(ItemType::Jam, &WithLogic<&JamItem::newByDataId>);
+    InstallCoverMakers();
 }
 
 }  // namespace Core

@@ -1,12 +1,15 @@
 #include "match3/items/map_items.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 #include "match3/board/around_dir_utility.h"
 
 #include "match3/items/color_item.h"
 #include "match3/items/collect_items.h"
 #include "match3/board/color_manager.h"
+#include "match3/board/data_id_maps.h"
 #include "match3/core/dir_utility.h"
 #include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
@@ -662,13 +665,6 @@ std::shared_ptr<ExitShaftMapItem> ExitShaftMapItem::getItem(int32_t row, int32_t
     return item;
 }
 
-std::shared_ptr<CurtainMapItem> CurtainMapItem::getItem(int32_t row, int32_t col,
-                                                        const LevelData::CurtainItemData* record) {
-    auto item = Make<CurtainMapItem>(row, col, 1, ItemType::CurtainMap);
-    item->record = record;
-    return item;
-}
-
 std::shared_ptr<ProduceNewBalloonMapItem> ProduceNewBalloonMapItem::getItem(int32_t groupId, GameLogic* logic,
                                                                             int32_t row, int32_t col) {
     if (logic == nullptr || logic->levelData == nullptr) return nullptr;
@@ -866,6 +862,420 @@ void ResetMapItemClassState() {
     HiddenBoardMapItem::lastFrames = HiddenBoardMapItem::lastFramesWhole = -1;
     HiddenBoardMapItem::framCacheList.clear();
     HiddenBoardMapItem::whole.clear();
+}
+
+}  // namespace Core
+
+namespace Core {
+
+namespace {
+template <class T>
+std::shared_ptr<T> MakeCover(int32_t row, int32_t col, int32_t level, ItemType type) {
+    auto item = std::make_shared<T>();
+    item->MapItem::init(row, col, level, type);
+    return item;
+}
+
+bool IsLineHit(HitSource source) { return source == HitSource::Line || source == HitSource::SwapLine; }
+
+// Frames a freed mat line stays closed to hits, falls and matches.
+constexpr int32_t kMatLineHitForbidFrames = 35;
+constexpr int32_t kMatForbidFrames = 10;
+
+void AfterOnFallMatch(float seconds, std::function<void()> fn) {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic != nullptr && logic->fallMatchRunner != nullptr)
+        logic->fallMatchRunner->delay(seconds, std::move(fn));
+    else
+        fn();
+}
+}  // namespace
+
+// ---- mat ----------------------------------------------------------------------------------------------
+
+std::shared_ptr<MatMapItem> MatMapItem::getItem(int32_t row, int32_t col, int32_t width, int32_t height,
+                                                Dir direction, int32_t level) {
+    auto item = MakeCover<MatMapItem>(row, col, level, ItemType::Mat);
+    item->init(row, col, width, height, direction, level);
+    return item;
+}
+
+void MatMapItem::init(int32_t row, int32_t col, int32_t width, int32_t height, Dir dir, int32_t level) {
+    direction = dir;
+    destroyEffectRange.clear();
+    switch (dir) {
+        case Dir::Top:
+            rowToRemove = row - height + 1;
+            for (int32_t i = 0; i < width; ++i) destroyEffectRange.emplace_back(row, col - i);
+            break;
+        case Dir::Bottom:
+            rowToRemove = row + height - 1;
+            for (int32_t i = 0; i < width; ++i) destroyEffectRange.emplace_back(row, col + i);
+            break;
+        case Dir::Left:
+            colToRemove = col - width + 1;
+            for (int32_t i = 0; i < height; ++i) destroyEffectRange.emplace_back(row - i, col);
+            break;
+        case Dir::Right:
+            colToRemove = col + width - 1;
+            for (int32_t i = 0; i < height; ++i) destroyEffectRange.emplace_back(row + i, col);
+            break;
+        default: break;
+    }
+    matWidth = width;
+    matHeigth = height;
+    setLevel(level);
+}
+
+void MatMapItem::GetViewData() {
+    MapItem::GetViewData();
+    const bool sideways = direction == Dir::Left || direction == Dir::Right;
+    viewDatabases.AddValue(ViewDatabasesKey::MatWidth, sideways ? matHeigth : matWidth);
+    viewDatabases.AddValue(ViewDatabasesKey::MatHeight, sideways ? matWidth : matHeigth);
+    viewDatabases.AddValue(ViewDatabasesKey::LargeItemWidth, matWidth);
+    viewDatabases.AddValue(ViewDatabasesKey::LargeItemHeight, matHeigth);
+    viewDatabases.AddValue(ViewDatabasesKey::EffectRange, destroyEffectRange);
+    viewDatabases.AddValue(ViewDatabasesKey::ItemRangeCellList, wholeCellPos_);
+    viewDatabases.AddValue(ViewDatabasesKey::MatDir, direction);
+    if (GameLogic* logic = GameLogic::Instance) {
+        const Point at = logic->getXY(row(), col());
+        viewDatabases.AddValue(ViewDatabasesKey::MatX, at.x);
+        viewDatabases.AddValue(ViewDatabasesKey::MatY, at.y);
+    }
+}
+
+void MatMapItem::initView() {
+    if (initedView) return;
+    initedView = true;
+    MapItem::initView();
+}
+
+void MatMapItem::hitMat(HitProperty hitProperty) {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr) return;
+    const bool byRow = direction == Dir::Top || direction == Dir::Bottom;
+    if (!byRow && direction != Dir::Left && direction != Dir::Right) return;
+    const int32_t line = byRow ? rowToRemove : colToRemove;
+    std::vector<GameCell*> removed;
+    std::vector<RowCol> cut;
+    for (RowCol rc : wholeCellPos_)
+        if ((byRow ? rc.row : rc.col) == line) cut.push_back(rc);
+    for (RowCol rc : cut)
+        if (GameCell* cell = logic->getCell(rc)) removeMat(cell, removed, hitProperty);
+    switch (direction) {
+        case Dir::Top: ++rowToRemove; break;
+        case Dir::Bottom: --rowToRemove; break;
+        case Dir::Left: ++colToRemove; break;
+        default: --colToRemove; break;
+    }
+    for (GameCell* cell : removed) {
+        if (GameItem* piece = cell->item()) piece->initReleaseView();
+        // Every freed cell leaves the list, so that no later cut releases it twice.
+        const RowCol rc(cell->row, cell->col);
+        wholeCellPos_.erase(std::remove(wholeCellPos_.begin(), wholeCellPos_.end(), rc), wholeCellPos_.end());
+    }
+}
+
+void MatMapItem::removeMat(GameCell* cell, std::vector<GameCell*>& removed, HitProperty hitProperty) {
+    cell->forbidSub();
+    const int32_t frames = IsLineHit(hitProperty.hitSource) ? kMatLineHitForbidFrames : kMatForbidFrames;
+    cell->temporaryForbidHit(frames);
+    cell->temporaryForbidFall(GameLogic::OriFrameToTime(frames));
+    cell->temporaryForbidMatch(GameLogic::OriFrameToTime(frames));
+    if (cell->row == row() && cell->col == col()) return;
+    cell->removeItem(this, true);
+    removed.push_back(cell);
+}
+
+int32_t MatMapItem::CalculateLevel(RowCol cell) {
+    int32_t d = -1;
+    if (direction == Dir::Top || direction == Dir::Bottom) d = std::abs(cell.row - row());
+    if (direction == Dir::Left || direction == Dir::Right) d = std::abs(cell.col - col());
+    for (int32_t i = level() - d - 1; i > 0; --i) hitMat(HitProperty(HitSource::None, ColorType::None, HitSource::None, -1));
+    return d;
+}
+
+void MatMapItem::execItemLogic(HitProperty hitProperty) {
+    hitMat(hitProperty);
+    MapItem::execItemLogic(hitProperty);
+}
+
+void MatMapItem::execDestroy(HitProperty hitProperty) {
+    // A hit that took more levels than it cut lines leaves lines behind: they go with the mat.
+    const bool byRow = direction == Dir::Top || direction == Dir::Bottom;
+    const int32_t lines = byRow ? matHeigth : matWidth;
+    auto anchorLineLeft = [&] {
+        const int32_t line = byRow ? rowToRemove : colToRemove;
+        const int32_t anchorLine = byRow ? row() : col();
+        return direction == Dir::Top || direction == Dir::Left ? line <= anchorLine : line >= anchorLine;
+    };
+    if (direction != Dir::None)
+        for (int32_t i = 0; i < lines && anchorLineLeft(); ++i) hitMat(hitProperty);
+    MapItem::execDestroy(hitProperty);
+    GameLogic* logic = GameLogic::Instance;
+    GameCell* anchor = logic != nullptr ? logic->getCell(row(), col()) : nullptr;
+    if (anchor != nullptr && anchor->item() != nullptr) anchor->item()->initReleaseView();
+}
+
+void MatMapItem::GetWholeAddIncomeCells(std::vector<RowCol>& cells) {
+    cells.insert(cells.end(), wholeCellPos_.begin(), wholeCellPos_.end());
+}
+
+void MatMapItem::GetSelfWholeCells(std::vector<RowCol>& cells) { GetWholeAddIncomeCells(cells); }
+
+// ---- reel ---------------------------------------------------------------------------------------------
+
+std::shared_ptr<ReelMapItem> ReelMapItem::getItem(int32_t row, int32_t col, Dir direction, int32_t level) {
+    auto item = MakeCover<ReelMapItem>(row, col, level, ItemType::ReelMap);
+    item->direction = direction;
+    return item;
+}
+
+IReelItemGroup* ReelMapItem::currentGroup() const { return dynamic_cast<IReelItemGroup*>(m_itemGroup()); }
+
+void ReelMapItem::InitGroup(ItemGroup* group) {
+    MapItem::InitGroup(group);
+    if (IReelItemGroup* reel = currentGroup()) viewDatabases.AddValue(ViewDatabasesKey::ItemRangeCellList, reel->GetPaths());
+}
+
+void ReelMapItem::initView() {
+    if (currentGroup() != nullptr) MapItem::initView();
+}
+
+void ReelMapItem::GetViewData() {
+    GameCell* cell = getCell();
+    viewDatabases.itemHashCode = GetHashCode();
+    viewDatabases.row = row();
+    viewDatabases.col = col();
+    viewDatabases.itemType = itemType;
+    viewDatabases.isTopItem = cell != nullptr && cell->getTopItem() == this;
+    viewDatabases.AddValue(ViewDatabasesKey::Color, color());
+    viewDatabases.AddValue(ViewDatabasesKey::Dir, direction);
+}
+
+int32_t ReelMapItem::CalculateLevel(RowCol cell) {
+    IReelItemGroup* group = currentGroup();
+    if (group == nullptr) return 0;
+    const std::vector<RowCol>& path = group->GetPaths();
+    auto at = std::find(path.begin(), path.end(), cell);
+    return at == path.end() ? 0 : static_cast<int32_t>(at - path.begin());
+}
+
+void ReelMapItem::execItemLogic(HitProperty hitProperty) {
+    if (IReelItemGroup* group = currentGroup())
+        viewDatabases.AddValue(ViewDatabasesKey::ItemRangeCellList, group->releasePath(this, level()));
+    MapItem::execItemLogic(hitProperty);
+}
+
+void ReelMapItem::GetWholeAddIncomeCells(std::vector<RowCol>& cells) {
+    if (IReelItemGroup* group = currentGroup())
+        cells.insert(cells.end(), group->GetPaths().begin(), group->GetPaths().end());
+}
+
+void ReelMapItem::GetSelfWholeCells(std::vector<RowCol>& cells) { GetWholeAddIncomeCells(cells); }
+
+void ReelMapItem::GetNeedAverageLevelData(RowCol pos, int32_t& index, int32_t& count) {
+    index = 0;
+    count = 0;
+    IReelItemGroup* group = currentGroup();
+    if (group == nullptr) return;
+    const std::vector<RowCol>& path = group->GetPaths();
+    auto at = std::find(path.begin(), path.end(), pos);
+    index = at == path.end() ? 0 : static_cast<int32_t>(at - path.begin()) + 1;
+    count = static_cast<int32_t>(path.size());
+}
+
+// ---- curtain ------------------------------------------------------------------------------------------
+
+std::shared_ptr<CurtainMapItem> CurtainMapItem::getItem(int32_t row, int32_t col,
+                                                        const LevelData::CurtainItemData* record) {
+    auto item = MakeCover<CurtainMapItem>(row, col, 1, ItemType::CurtainMap);
+    item->record = record;
+    item->startRowCol = RowCol(row, col);
+    item->endRowCol = item->startRowCol;
+    if (record != nullptr) {
+        item->index = record->id;
+        if (record->target.has_value()) item->target = Target{record->target->id, record->target->num, 0};
+        item->startRowCol = RowCol(record->row, record->col);
+        item->endRowCol = record->path.has_value() && !record->path->empty() ? record->path->back() : item->startRowCol;
+    }
+    return item;
+}
+
+void CurtainMapItem::initData() {
+    if (inited) return;
+    inited = true;
+    GameLogic* logic = GameLogic::Instance;
+    if (logic != nullptr) {
+        const int32_t r0 = std::min(startRowCol.row, endRowCol.row), r1 = std::max(startRowCol.row, endRowCol.row);
+        const int32_t c0 = std::min(startRowCol.col, endRowCol.col), c1 = std::max(startRowCol.col, endRowCol.col);
+        for (int32_t r = r0; r <= r1; ++r)
+            for (int32_t c = c0; c <= c1; ++c) {
+                GameCell* cell = logic->getCell(r, c);
+                if (cell == nullptr) continue;
+                whole.emplace_back(r, c);
+                cell->forbidAdd();
+                if (!cell->containItemType(ItemType::CurtainMap)) cell->addItem(this);
+            }
+        setFirstCustomData(r1 - r0 + 1);
+    }
+    MapItem::initData();
+}
+
+void CurtainMapItem::initView() {
+    if (initedView) return;
+    initedView = true;
+    MapItem::initView();
+}
+
+void CurtainMapItem::GetViewData() {
+    MapItem::GetViewData();
+    viewDatabases.AddValue(ViewDatabasesKey::LargeItemWidth, std::abs(endRowCol.col - startRowCol.col) + 1);
+    viewDatabases.AddValue(ViewDatabasesKey::LargeItemHeight, std::abs(endRowCol.row - startRowCol.row) + 1);
+    viewDatabases.AddValue(ViewDatabasesKey::ItemCollectTargetId, target.id);
+    viewDatabases.AddValue(ViewDatabasesKey::ItemCollectTargetNum, std::max(target.needNum - target.hasNum, 0));
+    viewDatabases.AddValue(ViewDatabasesKey::ItemRangeCellList, whole);
+}
+
+void CurtainMapItem::runHitAction() {
+    setLevel(std::max(target.needNum - target.hasNum, 0));
+    pulse(ItemState::OnHit);
+}
+
+void CurtainMapItem::execItemLogic(HitProperty hitProperty) {
+    if (hitProperty.hitSource == HitSource::Hammer) {
+        // The hammer counts one item of the curtain's goal.
+        setCollectedNum(collectedNum() + 1);
+        runHitAction();
+    }
+    if (level() < 1) collectFinish = true;
+    MapItem::execItemLogic(hitProperty);
+}
+
+void CurtainMapItem::CollectFinish() {
+    if (collectFinishStarted_) return;
+    collectFinishStarted_ = true;
+    collectFinish = true;
+    std::shared_ptr<Item> keep = self();
+    AfterOnFallMatch(GameLogic::GetCustomData(ItemType::CurtainMap, "CollectDelayTime"), [keep] {
+        auto* curtain = static_cast<CurtainMapItem*>(keep.get());
+        if (curtain->isStatus(GameItemStatus::Destroy)) return;
+        curtain->pulse(ItemState::OnFly);
+        curtain->RunDestroy(HitProperty(HitSource::None, ColorType::None, HitSource::None, -1), true, false);
+    });
+}
+
+void CurtainMapItem::execDestroy(HitProperty hitProperty) {
+    if (destroyStarted_) return;
+    destroyStarted_ = true;
+    if (ItemGroup* group = m_itemGroup()) group->ItemNoticeGroup(this, StableExeState::ESESNull);
+    target.hasNum = target.needNum;
+    setThirdlyCustomData(0);
+    setThirdlyCustomData(1);
+    setThirdlyCustomData(0);
+    GameLogic* logic = GameLogic::Instance;
+    if (logic != nullptr)
+        for (RowCol rc : whole) {
+            GameCell* cell = logic->getCell(rc);
+            if (cell == nullptr) continue;
+            Item* held = cell->getItemByType(ItemType::CurtainMap);
+            // A cell under two curtains holds the first only.
+            if (held != nullptr && held->GetHashCode() == GetHashCode()) cell->removeItem(this, true);
+            if (GameItem* piece = cell->item()) {
+                piece->initReleaseView();
+                if (GameItem* sub = piece->subItem()) sub->SetOnCover();
+            }
+        }
+    destroyDelayTime = GameLogic::GetCustomData(ItemType::CurtainMap, "DestroyDelayTime");
+    auto keep = std::static_pointer_cast<CurtainMapItem>(self());
+    AfterOnFallMatch(destroyDelayTime, [keep, hitProperty] {
+        if (GameLogic* l = GameLogic::Instance)
+            for (RowCol rc : keep->whole)
+                if (GameCell* cell = l->getCell(rc)) cell->forbidSub();
+        keep->MapItem::execDestroy(hitProperty);
+    });
+}
+
+void CurtainMapItem::execDestroyView(HitProperty) {
+    pulse(ItemState::OnDestroy);
+    const int32_t hash = GetHashCode();
+    AfterOnFallMatch(GameLogic::GetCustomData(ItemType::CurtainMap, "EndAniTime"),
+                     [hash] { ViewBridge::RemoveItemView(hash); });
+}
+
+bool CurtainMapItem::isEffectTarget(const Item* item) const {
+    if (item == nullptr) return false;
+    switch (target.id) {
+        case 108:
+        case 109: return item->itemType == ItemType::Line;
+        case 110: return item->itemType == ItemType::Four;
+        case 111: return item->itemType == ItemType::Bomb;
+        case 112: return item->itemType == ItemType::Five;
+        case 133: return item->itemType == ItemType::Butterfly;
+        case 329: return item->itemType == ItemType::Shell;
+        default: return false;
+    }
+}
+
+Point CurtainMapItem::GetCenterPoint() const {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr) return Point();
+    const Point a = logic->getXY(startRowCol.row, startRowCol.col);
+    const Point b = logic->getXY(endRowCol.row, endRowCol.col);
+    return Point((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f);
+}
+
+bool CurtainMapItem::CellIsHasTarget(const std::vector<ItemType>& types, GameCell* cell) const {
+    if (cell == nullptr) return false;
+    for (ItemType type : types) {
+        Item* held = cell->getItemByType(type);
+        if (held == nullptr) continue;
+        if (type == ItemType::Color && target.id >= 1 && target.id <= 6 &&
+            held->color() != static_cast<ColorType>(target.id))
+            continue;
+        return true;
+    }
+    return false;
+}
+
+void CurtainMapItem::GetSelfWholeCells(std::vector<RowCol>& cells) { cells.insert(cells.end(), whole.begin(), whole.end()); }
+
+void CurtainMapItem::GetWholeAddIncomeCells(std::vector<RowCol>& cells) {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr) return;
+    if (lastFrames == logic->fixframes) {
+        cells.insert(cells.end(), framCacheList.begin(), framCacheList.end());
+        return;
+    }
+    lastFrames = logic->fixframes;
+    framCacheList.clear();
+    std::vector<ItemType> types;
+    DataIdMaps::GetTargetItemType(target.id, types);
+    for (int32_t r = logic->matchMinRow; r <= logic->matchMaxRow; ++r)
+        for (int32_t c = logic->matchMinCol; c <= logic->matchMaxCol; ++c) {
+            if (!logic->isUsed(r, c) || std::find(cells.begin(), cells.end(), RowCol(r, c)) != cells.end()) continue;
+            if (CellIsHasTarget(types, logic->getCell(r, c))) cells.emplace_back(r, c);
+        }
+    framCacheList = cells;
+}
+
+// ---- cover makers -------------------------------------------------------------------------------------
+
+void InstallCoverMakers() {
+    CoverKinds::SetDefaultMaker(ItemType::GlassCoverMap, [](const CoverSpec& s) -> std::shared_ptr<Item> {
+        // The first piece of a rectangle is its top-left cell: the break finds the rectangle by it.
+        if (!GlassCoverMapItem::glassCoverGroupStartEndRowCol.count(s.groupIndex))
+            GlassCoverMapItem::glassCoverGroupStartEndRowCol[s.groupIndex] = {
+                RowCol(s.row, s.col), RowCol(s.row + s.height - 1, s.col + s.width - 1)};
+        GlassCoverMapItem::glassCoverGroupIndex = std::max(GlassCoverMapItem::glassCoverGroupIndex, s.groupIndex + 1);
+        return GlassCoverMapItem::getItem(s.row, s.col, s.level, s.groupIndex, s.sweep, s.width, s.height);
+    });
+    CoverKinds::SetDefaultMaker(ItemType::Mat, [](const CoverSpec& s) -> std::shared_ptr<Item> {
+        return MatMapItem::getItem(s.row, s.col, s.width, s.height, static_cast<Dir>(s.direction), s.level);
+    });
+    CoverKinds::SetDefaultMaker(ItemType::ReelMap, [](const CoverSpec& s) -> std::shared_ptr<Item> {
+        return ReelMapItem::getItem(s.row, s.col, static_cast<Dir>(s.direction), s.level);
+    });
 }
 
 }  // namespace Core

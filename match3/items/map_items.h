@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "match3/items/game_item.h"
+#include "match3/items/group_member_interfaces.h"
 #include "match3/items/income_interfaces.h"
 #include "match3/items/up_down_produce_map_item.h"
+#include "match3/board/level_mode.h"
 #include "match3/level/level_data.h"
 #include "match3/core/color_type.h"
 #include "match3/core/data_ids.h"
@@ -20,6 +22,7 @@
 namespace Core {
 
 class GameCell;
+class IReelItemGroup;
 class ItemGroup;
 class GameLogic;
 
@@ -251,7 +254,11 @@ public:
 // One piece of a glass cover: a rectangle of pieces of level 5 that breaks as
 // a whole when one piece is worn through. The rectangles of the running level
 // are kept class-wide by group index.
-class GlassCoverMapItem : public MapItem, public ILevelSubIncome, public IWholeIncome, public ISelfWholeIncome {
+class GlassCoverMapItem : public MapItem,
+                          public ILevelSubIncome,
+                          public IWholeIncome,
+                          public ISelfWholeIncome,
+                          public IGlassCoverPiece {
 public:
     static std::shared_ptr<GlassCoverMapItem> getItem(int32_t row, int32_t col, int32_t level, int32_t groupIndex,
                                                       bool sweep, int32_t width, int32_t height);
@@ -264,6 +271,7 @@ public:
     void LevelSubIncome(int32_t& levelFactor, std::string& entryName) const override;
     void GetWholeAddIncomeCells(std::vector<RowCol>& cells) override;
     void GetSelfWholeCells(std::vector<RowCol>& cells) override;
+    void setInnerCells(std::shared_ptr<const std::vector<RowCol>> cells) override { notEdgeRowCol = std::move(cells); }
 
     // Lays the pieces of the rectangle from first (top-left) to last, locks
     // its cells and returns the rectangle's group index; -1 for no cells.
@@ -279,18 +287,115 @@ public:
     bool _shouldCreatSweepEffect = false;
     int32_t _width = 0;
     int32_t _height = 0;
-    std::shared_ptr<std::vector<RowCol>> notEdgeRowCol;
+    std::shared_ptr<const std::vector<RowCol>> notEdgeRowCol;
 };
 
 // Class-wide state of the map item kinds, reset when a level's board is set up.
 void ResetMapItemClassState();
 
-// The curtain cover of its anchor cell.
-class CurtainMapItem : public MapItem {
+// One mat over a rectangle, anchored at the end opposite its direction; it is
+// cut back one line (row or column) at a time from the side its direction names.
+class MatMapItem : public MapItem, public IMatItem, public IWholeIncome, public ISelfWholeIncome {
+public:
+    static std::shared_ptr<MatMapItem> getItem(int32_t row, int32_t col, int32_t width, int32_t height, Dir direction,
+                                               int32_t level);
+    void init(int32_t row, int32_t col, int32_t width, int32_t height, Dir direction, int32_t level);
+    std::vector<RowCol>& wholeCellPos() override { return wholeCellPos_; }
+    void GetViewData() override;
+    void initView() override;
+    // Runs the line cuts of the lines beyond the hit cell's distance d from the anchor; d becomes the level.
+    int32_t CalculateLevel(RowCol cell) override;
+    void execItemLogic(HitProperty hitProperty) override;
+    void execDestroy(HitProperty hitProperty) override;
+    // Removes the line on the side the direction names.
+    void hitMat(HitProperty hitProperty);
+    void removeMat(GameCell* cell, std::vector<GameCell*>& removed, HitProperty hitProperty);
+    void GetWholeAddIncomeCells(std::vector<RowCol>& cells) override;
+    void GetSelfWholeCells(std::vector<RowCol>& cells) override;
+
+    Dir direction = Dir::None;
+    std::vector<RowCol> destroyEffectRange;
+    int32_t matWidth = 0;
+    int32_t matHeigth = 0;
+    bool initedView = false;
+    int32_t rowToRemove = 0;
+    int32_t colToRemove = 0;
+
+private:
+    // The cells still covered (wholeCellPos).
+    std::vector<RowCol> wholeCellPos_;
+};
+
+// One reel along its group's path, anchored at the path's first cell; a hit
+// releases the path from its far end down to the hit cell.
+class ReelMapItem : public MapItem,
+                    public IWholeIncome,
+                    public ISelfWholeIncome,
+                    public INeedAverageLevel {
+public:
+    static std::shared_ptr<ReelMapItem> getItem(int32_t row, int32_t col, Dir direction, int32_t level);
+    IReelItemGroup* currentGroup() const;
+    bool IsLineItem() const override { return true; }
+    void GetViewData() override;
+    void initView() override;
+    void InitGroup(ItemGroup* group) override;
+    // The index of the cell on the path; 0 off it.
+    int32_t CalculateLevel(RowCol cell) override;
+    void execItemLogic(HitProperty hitProperty) override;
+    void GetWholeAddIncomeCells(std::vector<RowCol>& cells) override;
+    void GetSelfWholeCells(std::vector<RowCol>& cells) override;
+    void GetNeedAverageLevelData(RowCol pos, int32_t& index, int32_t& count) override;
+
+    Dir direction = Dir::None;
+};
+
+// The curtain over a rectangle: it opens when its own goal is collected.
+class CurtainMapItem : public MapItem, public ICurtainItem, public IWholeIncome, public ISelfWholeIncome {
 public:
     static std::shared_ptr<CurtainMapItem> getItem(int32_t row, int32_t col, const LevelData::CurtainItemData* record);
+    void GetViewData() override;
+    void initView() override;
+    // Once: locks every cell of the rectangle and registers the curtain where no curtain lies yet.
+    void initData() override;
+    void execItemLogic(HitProperty hitProperty) override;
+    void execDestroy(HitProperty hitProperty) override;
+    void execDestroyView(HitProperty hitProperty) override;
+    void GetWholeAddIncomeCells(std::vector<RowCol>& cells) override;
+    void GetSelfWholeCells(std::vector<RowCol>& cells) override;
+    Point GetCenterPoint() const;
+    // The cell holds an item of one of the types (a plain piece of the target's colour for ids 1 to 6).
+    bool CellIsHasTarget(const std::vector<ItemType>& types, GameCell* cell) const;
+
+    // ICurtainItem
+    int32_t curtainIndex() const override { return index; }
+    int32_t curtainTargetId() const override { return target.id; }
+    int32_t collectedNum() const override { return target.hasNum; }
+    void setCollectedNum(int32_t value) override { target.hasNum = value; }
+    int32_t needNum() const override { return target.needNum; }
+    bool isEffectTarget(const Item* item) const override;
+    void runHitAction() override;
+    void CollectFinish() override;
+
     const LevelData::CurtainItemData* record = nullptr;
+    bool collectFinish = false;
+    int32_t index = 0;
+    Target target;
+    RowCol startRowCol{};
+    RowCol endRowCol{};
+    bool initedView = false;
+    int32_t lastFrames = -1;
+    std::vector<RowCol> framCacheList;
+    std::vector<RowCol> whole;
+    bool inited = false;
+    float destroyDelayTime = 0.0f;
+
+private:
+    bool collectFinishStarted_ = false;
+    bool destroyStarted_ = false;
 };
+
+// The makers through which the cover groups lay glass pieces, mats and reels.
+void InstallCoverMakers();
 
 // The balloon producer of a cell: between moves it turns the plain piece of
 // its cell into a new balloon, within the limits of its group's rule.

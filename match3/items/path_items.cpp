@@ -77,14 +77,14 @@ void PathItems::InstallMakers(bool replace) {
             icicle->setPreAndNextPath(previous, next, isStart);
             return icicle;
         };
-    if (replace || !CoverKinds::HasMaker(ItemType::MachineTool))
-        CoverKinds::SetMaker(ItemType::MachineTool, [](const CoverSpec& s) -> std::shared_ptr<Item> {
-            return MachineToolItem::GetItem(s.row, s.col, s.direction, s.level);
-        });
-    if (replace || !CoverKinds::HasMaker(ItemType::MachineToolPiping))
-        CoverKinds::SetMaker(ItemType::MachineToolPiping, [](const CoverSpec& s) -> std::shared_ptr<Item> {
-            return MachineToolPipingItem::GetItem(s.row, s.col, s.direction, s.level);
-        });
+    // A maker a test set stays in front of the defaults.
+    auto install = replace ? &CoverKinds::SetMaker : &CoverKinds::SetDefaultMaker;
+    install(ItemType::MachineTool, [](const CoverSpec& s) -> std::shared_ptr<Item> {
+        return MachineToolItem::GetItem(s.row, s.col, s.direction, s.level);
+    });
+    install(ItemType::MachineToolPiping, [](const CoverSpec& s) -> std::shared_ptr<Item> {
+        return MachineToolPipingItem::GetItem(s.row, s.col, s.direction, s.level);
+    });
 }
 
 // ---- hard blanket -------------------------------------------------------------------------------

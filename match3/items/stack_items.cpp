@@ -9,7 +9,10 @@
 #include "match3/board/game_cell.h"
 #include "match3/board/hit_manager.h"
 #include "match3/board/view_bridge.h"
+#include "match3/items/fly_items.h"
+#include "match3/items/item_group.h"
 #include "match3/items/special_items.h"
+#include "match3/level/level_data.h"
 
 namespace Core {
 
@@ -25,6 +28,7 @@ TESSILY_ITEM_POOL(PotItem)
 TESSILY_ITEM_POOL(MysteryBagItem)
 TESSILY_ITEM_POOL(FishTankItem)
 TESSILY_ITEM_POOL(IronChainItem)
+TESSILY_ITEM_POOL(JamItem)
 #undef TESSILY_ITEM_POOL
 
 namespace {
@@ -366,6 +370,136 @@ void IronChainItem::GetViewData() {
     viewDatabases.AddValue(ViewDatabasesKey::PreDir, preDir);
     viewDatabases.AddValue(ViewDatabasesKey::PreLevel, preLevel);
     StackItem::GetViewData();
+}
+
+// ---- jam ----------------------------------------------------------------------------------------------
+
+namespace {
+constexpr int32_t kJamWithEffect = 97;
+constexpr int32_t kRichJam = 116;
+constexpr auto kJamCoverEffect = static_cast<EngineViewId>(139);
+
+const LevelData::JamWithEffect* JamWithEffectAt(int32_t row, int32_t col) {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr || logic->levelData == nullptr) return nullptr;
+    return logic->levelData->getJamWithEffectData(row, col);
+}
+
+bool IsLivingJam(int32_t row, int32_t col, int32_t minLevel) {
+    GameCell* cell = GameLogic::Instance->getCell(row, col);
+    GameItem* g = cell != nullptr ? cell->item() : nullptr;
+    return g != nullptr && g->itemType == ItemType::Jam && g->level() >= minLevel &&
+           !g->isStatus(GameItemStatus::Destroy);
+}
+}  // namespace
+
+std::shared_ptr<Item> JamItem::newByDataId(int32_t dataId, DataIdSource, GameLogic*, int32_t row, int32_t col) {
+    if (dataId == kRichJam) return GetItem(row, col, 2, false);
+    if (dataId != kJamWithEffect) return GetItem(row, col, 1, false);
+    const LevelData::JamWithEffect* record = JamWithEffectAt(row, col);
+    if (record != nullptr && record->jamLevel == kRichJam) return GetItem(row, col, 2, false);
+    auto jam = GetItem(row, col, 1, false);
+    if (record != nullptr)
+        if (std::shared_ptr<GameItem> special = createExtendItem(record->type, row, col)) jam->setSubItem(special.get());
+    return jam;
+}
+
+std::shared_ptr<JamItem> JamItem::GetItem(int32_t row, int32_t col, int32_t level, bool isClone) {
+    auto jam = ObjectPool().getItem();
+    jam->coverHashCode.clear();
+    jam->GameItem::init(row, col, 1, 1, level, ItemType::Jam, isClone);
+    GameLogic* logic = GameLogic::Instance;
+    if (!isClone && logic != nullptr && logic->itemGroups != nullptr)
+        if (ItemGroup* group = logic->itemGroups->GetCurDicItemGroup(EItemGroup::EIGJam, 0)) {
+            group->AddItemToGroup(jam.get());
+            jam->InitGroup(group);
+        }
+    return jam;
+}
+
+std::shared_ptr<GameItem> JamItem::createExtendItem(int32_t type, int32_t row, int32_t col) {
+    switch (type) {
+        case 0:
+        case 11: return BombItem::getItem(row, col, false, false);
+        case 8: return LineItem::getItem(LineType::Row, row, col, false, false);
+        case 9: return LineItem::getItem(LineType::Column, row, col, false, false);
+        case 10: return FourItem::getItem(row, col, false, false);
+        case 12: return FiveItem::getItem(row, col, false, false);
+        case 33: return ButterflyItem::GetItem(row, col, false);
+        default: return nullptr;
+    }
+}
+
+void JamItem::setSubItem(GameItem* item) {
+    if (item == nullptr) {
+        setSubItem_(nullptr);
+        return;
+    }
+    if (hasChildItem()) return;
+    StackItem::setSubItem(item);
+    if (item->itemType == ItemType::Butterfly) item->SetCurItemStatus(GameItemStatus::HalfStable);
+}
+
+void JamItem::GenCover() {
+    ClearCover();
+    coverHashCode = std::to_string(GetHashCode()) + "_" + std::to_string(row()) + "_" + std::to_string(col());
+    ViewBridge::CreateEffectViewByHashKey(kJamCoverEffect, row(), col(), coverHashCode);
+}
+
+void JamItem::ClearCover() {
+    if (!coverHashCode.empty()) ViewBridge::RemoveEffectViewByHashKey(coverHashCode);
+}
+
+void JamItem::initView() {
+    if (level() == 1 && hasChildItem()) GenCover();
+    StackItem::initView();
+}
+
+void JamItem::execItemLogic(HitProperty hitProperty) {
+    if (level() == 1 && !hasChildItem()) {
+        const LevelData::JamWithEffect* record = JamWithEffectAt(row(), col());
+        std::shared_ptr<GameItem> special = record != nullptr ? createExtendItem(record->type, row(), col()) : nullptr;
+        GameCell* cell = getCell();
+        if (special != nullptr && cell != nullptr) {
+            cell->addInStackItem(special.get());
+            ViewBridge::CreateItemView(special.get());
+            special->initView();
+            GenCover();
+        }
+    }
+    if (level() == 1) pulse(ItemState::OnRefresh);
+    StackItem::execItemLogic(hitProperty);
+}
+
+void JamItem::execDestroy(HitProperty hitProperty) {
+    GameItem* sub = subItem();
+    if (sub != nullptr && sub->itemType == ItemType::Butterfly) delayReleasedHalfStable();
+    StackItem::execDestroy(hitProperty);
+}
+
+void JamItem::execDestroyView(HitProperty hitProperty) {
+    ClearCover();
+    StackItem::execDestroyView(hitProperty);
+}
+
+void JamItem::GetViewData() {
+    const int32_t r = row(), c = col();
+    viewDatabases.AddValue(ViewDatabasesKey::AroundUsedCells,
+                           AroundDirUtility::GetAround(r, c, [](int32_t nr, int32_t nc) { return IsLivingJam(nr, nc, 2); }));
+    viewDatabases.AddValue(ViewDatabasesKey::BoardSideDir,
+                           AroundDirUtility::GetAround(r, c, [](int32_t nr, int32_t nc) { return IsLivingJam(nr, nc, 1); }));
+    StackItem::GetViewData();
+}
+
+std::shared_ptr<Item> JamItem::clone() {
+    auto copy = GetItem(row(), col(), level(), true);
+    GameItem::CopyData(this, copy.get());
+    return copy;
+}
+
+void JamItem::LevelSubIncome(int32_t& levelFactor, std::string& entryName) const {
+    levelFactor = 3 - level();
+    entryName = "Jam_Decay";
 }
 
 }  // namespace Core

@@ -3,9 +3,11 @@
 // the board set-up and the view bridge name.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "match3/items/game_item.h"
+#include "match3/items/income_interfaces.h"
 #include "match3/items/milk_box_item.h"
 #include "match3/core/data_ids.h"
 
@@ -120,6 +122,33 @@ public:
 
 private:
     int32_t _dir = 0;
+};
+
+// Jam in the game-item layer (level 1) or rich jam (level 2); it may carry a
+// special, shown under a cover effect once the jam is down to level 1.
+class JamItem : public StackItem, public ILevelSubIncome {
+public:
+    static ItemPool<JamItem>& ObjectPool();
+    // Ids 116 give level 2; 97 reads the cell's jam-with-effect record; others level 1.
+    static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
+                                             int32_t col);
+    // A jam that is not a clone joins the level's first jam group, when there is one.
+    static std::shared_ptr<JamItem> GetItem(int32_t row, int32_t col, int32_t level, bool isClone);
+    // The special of a jam-with-effect type; null for a type that names none.
+    static std::shared_ptr<GameItem> createExtendItem(int32_t type, int32_t row, int32_t col);
+    // Never fails: keeps the held item when there is one; null clears it.
+    void setSubItem(GameItem* item) override;
+    void initView() override;
+    void execItemLogic(HitProperty hitProperty) override;
+    void execDestroy(HitProperty hitProperty) override;
+    void execDestroyView(HitProperty hitProperty) override;
+    void GetViewData() override;
+    // Copies the base data, not the held item.
+    std::shared_ptr<Item> clone() override;
+    void LevelSubIncome(int32_t& levelFactor, std::string& entryName) const override;
+    void GenCover();
+    void ClearCover();
+    std::string coverHashCode;
 };
 
 }  // namespace Core
