@@ -161,21 +161,35 @@ TEST(DDALatch, AnOpenColourGoalHoldsAdjustmentsOffUntilItIsMet) {
 TEST(DDASequenceDrop, ShapesFitTheLongestGroupAndADropQueuesOneColourOnEachRow) {
     testing::BoardExtras extras;
     extras.producers = {{0, 0}, {0, 1}, {0, 2}};
-    DDALevel level(extras);
+    auto record = testing::MakeRulesLevel({"1121", "2332", "3223", "2332"}, 12345, extras);
+    // Only colour id 3 can come from all three producers.
+    const std::vector<std::vector<LevelData::IdNumItem>> weights = {
+        {{2, 1}, {3, 1}, {4, 1}}, {{2, 1}, {3, 1}, {4, 0}}, {{2, 0}, {3, 1}, {4, 1}}};
+    for (size_t i = 0; i < record->produce.size(); ++i) {
+        record->produce[i].colorChances = {1};
+        record->produce[i].mainDropWeights = weights[i];
+    }
+    testing::RunningLevel level(record.get());
+    GameLogic& l = *level.logic;
+    DDAManager::Instance().ddaOpen = true;
     SequenceDropData answer;
     answer.open = true;
     answer.step = 3;
     answer.weights = {1, 1, 1};  // a short list: the last family weighs 0
-    level.apply(5, answer);
-    EXPECT_EQ(level.L().operLog.dda.back().values, (std::vector<int32_t>{1, 3, 1, 1, 1, 0}));
+    l.beginProducerFrame(0, 0);
+    DDAManager::Instance().OnDDATrigger(5, answer);
+    l.endProducerFrame();
+    DDAManager::Instance().ddaOpen = false;
+    EXPECT_EQ(l.operLog.dda.back().values, (std::vector<int32_t>{1, 3, 1, 1, 1, 0}));
     ASSERT_EQ(C::linkProduceCells.size(), 3u);  // columns 0..2, 1..2 and 2
     EXPECT_EQ(C::linkProduceCells[0].size(), 3u);
+    EXPECT_EQ(C::linkProduceCellSameDropColor[0], std::vector<int32_t>{3});
+    EXPECT_EQ(C::linkProduceCellSameDropColor[1], (std::vector<int32_t>{3}));
+    EXPECT_EQ(C::linkProduceCellSameDropColor[2], (std::vector<int32_t>{3, 4}));
     EXPECT_EQ(C::ddaDropsDic[0].size(), 4u);   // the square, four times
     EXPECT_EQ(C::ddaDropsDic[1].size(), 2u);   // 1 x 4 only
     EXPECT_EQ(C::ddaDropsDic[2].size(), 12u);  // every L and T
     EXPECT_EQ(C::ddaDropsDic[3].size(), 2u);   // 1 x 5 only
-    const std::vector<int32_t> common = C::linkProduceCellSameDropColor[0];
-    ASSERT_FALSE(common.empty());
 
     auto queued = [&] {
         std::vector<std::vector<int32_t>> out;
@@ -183,10 +197,10 @@ TEST(DDASequenceDrop, ShapesFitTheLongestGroupAndADropQueuesOneColourOnEachRow) 
             out.push_back(level.cell(0, col)->getItemByType<UpDownProduceMapItem>(ItemType::ProduceMap)->ddaDropList);
         return out;
     };
-    level.mode().stepMode.useStepNum = 2;
+    l.gameMode->stepMode.useStepNum = 2;
     C::DDAStartDrop();
     for (const auto& q : queued()) EXPECT_TRUE(q.empty());  // not on the interval
-    level.mode().stepMode.useStepNum = 3;
+    l.gameMode->stepMode.useStepNum = 3;
     C::DDAStartDrop();
     const auto first = queued();
     std::set<int32_t> colours;
@@ -198,9 +212,12 @@ TEST(DDASequenceDrop, ShapesFitTheLongestGroupAndADropQueuesOneColourOnEachRow) 
         }
     EXPECT_GE(cells, 4u);
     ASSERT_EQ(colours.size(), 1u);
-    EXPECT_NE(std::find(common.begin(), common.end(), *colours.begin()), common.end());
+    EXPECT_TRUE(*colours.begin() == 3 || *colours.begin() == 4);
     C::DDAStartDrop();  // the same move again: no second drop
     EXPECT_EQ(queued(), first);
+    l.destroy();
+    EXPECT_TRUE(C::linkProduceCells.empty());
+    GameLogic::Instance = nullptr;
 }
 
 TEST(DDAProgress, MeanOfTheGoalsWithTheDefaultMeasure) {

@@ -171,6 +171,7 @@ TEST(GameMode, BottleMakersCloseOnLeavingFallAndMatchOnceTheBottlesCoverTheGoal)
         for (int32_t i = 0; i < c.bottles; ++i) {
             GameCell* at = level.cell(3, i);
             GameItem* old = at->item();
+            std::shared_ptr<Item> keep = old->self();
             at->removeItem(old, false);
             old->SetCurItemStatus(GameItemStatus::Destroy, true);
             old->destroy();

@@ -61,6 +61,9 @@ struct Attempt {
 // commands of `resume` are fed first, each at its recorded moment.
 Attempt Play(const std::string& base, int32_t stopAt, const GameOperLog* resume) {
     testing::RulesHitTables tables;
+    // The scene sweeps the logic pools after every level.
+    PoolManager::ClearPoolAfterGameScene();
+    DataIdMaps::EnsureBuilt();
     GameLogic::isThreadLogic = false;
     auto record = Sample();
     GameLogicInitData data;
