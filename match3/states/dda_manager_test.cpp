@@ -11,6 +11,7 @@
 #include <set>
 
 #include "match3/board/dda_produce_context.h"
+#include "match3/bridge/game_logic_bridge.h"
 #include "match3/bus/game_message_view_center.h"
 #include "match3/bus/message_structs.h"
 #include "match3/items/up_down_produce_map_item.h"
@@ -132,6 +133,47 @@ TEST(DDABus, AnAnswerFromTheViewSideIsAppliedByTheNextLogicFrameAndReleased) {
     ASSERT_EQ(level.L().operLog.dda.size(), 1u);
     EXPECT_EQ(level.L().operLog.dda[0].inSwapNum, 1);
     EXPECT_TRUE(watch.expired());
+}
+
+TEST(DDABus, ScriptAnswersAreDroppedWhileTheRecoveryRobotReplays) {
+    DDALevel level;
+    level.mode().stepMode.setLeftStep(5);
+    GameLogicBridge::Callbacks cb;
+    cb.isRobotRecoveryMode = [] { return true; };
+    GameLogicBridge::Install(cb);
+    auto add = std::make_shared<AddStepData>();
+    add->addStep = 2;
+    DDABridge::Instance().OnDDATrigger(2, add);
+    GameLogicBridge::Reset();
+    for (int i = 0; i < 3; ++i) {
+        level.L().beginProducerFrame(0, level.time);
+        level.L().updateConsumer();
+        level.L().endProducerFrame();
+    }
+    EXPECT_EQ(level.mode().getLeftStep(), 5);
+    EXPECT_TRUE(level.L().operLog.dda.empty());
+}
+
+TEST(DDAHook, EnteringFallAndMatchChecksProductionOnceAMoveIsUsed) {
+    DDALevel level;
+    level.mode().targetMode.currTargets = {};
+    RemoveWeightData answer;
+    answer.open = true;
+    answer.num = 2;
+    level.apply(3, answer);
+    auto enterFallMatch = [&] {
+        level.L().beginProducerFrame(0, level.time);
+        level.L().fsm.setCurrentState(level.L().fallMatchState);
+        level.L().fsm.setCurrentState(level.L().swapState);
+        level.L().endProducerFrame();
+    };
+    enterFallMatch();
+    EXPECT_FALSE(C::ddaRemoveWeight);  // no move used yet
+    level.mode().stepMode.useStepNum = 1;
+    enterFallMatch();
+    EXPECT_TRUE(C::ddaRemoveWeight);
+    EXPECT_EQ(C::removeNum, 2);
+    EXPECT_TRUE(C::ddaWeightCanTrigger);
 }
 
 TEST(DDALatch, AnOpenColourGoalHoldsAdjustmentsOffUntilItIsMet) {
