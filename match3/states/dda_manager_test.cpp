@@ -28,10 +28,14 @@ using C = DDAProduceContext;
 struct DDALevel : testing::RulesLevel {
     explicit DDALevel(const testing::BoardExtras& extras = {})
         : RulesLevel({"1121", "2332", "3223", "2332"}, 12345, extras) {
+        C::Reset();  // what an earlier level left
         DDAManager::Instance().ddaOpen = true;
         DDAManager::Instance().SetDDAOpenLog(false);
     }
-    ~DDALevel() { DDAManager::Instance().ddaOpen = false; }
+    ~DDALevel() {
+        DDAManager::Instance().ddaOpen = false;
+        DDAManager::Instance().ResetDDA();  // as the level's tear-down does
+    }
     GameMode& mode() { return *L().gameMode; }
     void apply(int32_t kind, const DDAData& record) {
         L().beginProducerFrame(0, time);

@@ -100,6 +100,7 @@ TEST_F(DDACallTest, AScriptsAnswerReachesTheRunningLevel) {
         level.L().UpdateGameMessageMode(false, 1.0f / 60.0f);
     }
     Core::DDAManager::Instance().ddaOpen = false;
+    Core::DDAManager::Instance().ResetDDA();
     EXPECT_EQ(level.L().gameMode->getLeftStep(), 8);
     ASSERT_EQ(level.L().operLog.dda.size(), 1u);
     EXPECT_EQ(level.L().operLog.dda[0].values, (std::vector<int32_t>{3}));
