@@ -199,9 +199,10 @@ public:
         GameLogic* level = GameLogic::Instance;
         Consumer* consumer = level != nullptr ? level->consumer() : nullptr;
         if (consumer == nullptr) return;
-        auto data = std::dynamic_pointer_cast<DDAData>(consumer->GetReadOnly(record.shareDataInstanceId));
-        if (data == nullptr) return;
-        DDAManager::Instance().OnDDATrigger(record.ddaType, *data);
+        std::shared_ptr<IShareData> shared = consumer->GetReadOnly(record.shareDataInstanceId);
+        if (shared == nullptr) return;
+        // Data of another kind is ignored, but still given back.
+        if (auto data = std::dynamic_pointer_cast<DDAData>(shared)) DDAManager::Instance().OnDDATrigger(record.ddaType, *data);
         consumer->AddRequestRelease(record.shareDataInstanceId);
     }
 };
