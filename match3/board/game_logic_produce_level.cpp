@@ -2,6 +2,7 @@
 
 #include "match3/items/game_item.h"
 #include "match3/board/data_id_maps.h"
+#include "match3/board/dda_produce_context.h"
 #include "match3/board/game_cell.h"
 #include "match3/config/game_config.h"
 #include "match3/board/game_logic.h"
@@ -83,16 +84,18 @@ int32_t GameLogicProduceLevel::completeTargetsCountingType(const ItemRef& item) 
     return n;
 }
 
-std::optional<DropWeights> GameLogicProduceLevel::ddaChangeWeights(const DropWeights&, const DropWeights&, int32_t,
-                                                                   int32_t) {
-    return std::nullopt;
+std::optional<DropWeights> GameLogicProduceLevel::ddaChangeWeights(const DropWeights& initial,
+                                                                   const DropWeights& working, int32_t row,
+                                                                   int32_t col) {
+    return DDAProduceContext::GetChangeWeights(initial, working, row, col);
 }
 
-std::optional<DropWeights> GameLogicProduceLevel::ddaRemoveWeightsByStep(const DropWeights&, int32_t, int32_t) {
-    return std::nullopt;
+std::optional<DropWeights> GameLogicProduceLevel::ddaRemoveWeightsByStep(const DropWeights& initial, int32_t row,
+                                                                         int32_t col) {
+    return DDAProduceContext::GetRemoveWeightsByStep(initial, row, col);
 }
 
-bool GameLogicProduceLevel::isTriggerDdaWeightChange() { return false; }
+bool GameLogicProduceLevel::isTriggerDdaWeightChange() { return DDAProduceContext::isTriggerDdaWeightChange(); }
 
 float GameLogicProduceLevel::configReduceRate() { return GameConfig::ReduceRate; }
 

@@ -95,8 +95,7 @@ void GameLogic::init() {
     initGameData();
     startFSM();
     collectionIncomeLogic = std::make_unique<CollectionIncomeLogic>(this);
-    const int32_t targetCount = levelData != nullptr ? static_cast<int32_t>(levelData->targets.size()) : 0;
-    DDAManager::Instance().InitDDAProgress(targetCount);
+    DDAManager::Instance().InitDDAProgress();
 }
 
 void GameLogic::initLevelData() {

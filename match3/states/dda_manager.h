@@ -1,30 +1,54 @@
 #pragma once
-// The difficulty manager's hold on the running level. The adjustments
-// themselves come with the difficulty rules; the level engine only hands the
-// level over, starts its progress and resets it.
+// The logic side of the difficulty adjustment: applies the scripts' answers
+// to the running level, records them for replays, runs the per-move
+// production check and keeps the per-goal progress the scripts read.
 
+#include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <memory>
+
+#include "match3/core/insertion_ordered_map.h"
+#include "match3/states/dda_target_progress.h"
 
 namespace Core {
 
+class DDAData;
 class GameLogic;
 
 class DDAManager {
 public:
     static DDAManager& Instance();
 
+    // Called by the level's constructor: production is checked at every
+    // entry of fall-and-match once a move is used.
     void SetLogic(GameLogic* level);
-    // One progress tracker per current target of the level.
-    void InitDDAProgress(int32_t targetCount);
+    // Asks the scripts (main thread).
+    void CheckDDA(int32_t kind);
+    // Applies an answer (logic side); kinds 2 to 7, only while open.
+    void OnDDATrigger(int32_t kind, const DDAData& record);
+    void SetDDAOpenLog(bool open);
+    void DDAProduceCheck();
+
+    // One tracker per current goal of the level.
+    void InitDDAProgress();
+    void SetLogicInited() { InitDDAProgress(); }
+    void DDACollectProgress(int32_t targetId, int32_t count);
+    // Mean progress of the current goals, 0 to 1.
+    float GetDDATargetsProgress();
     void ResetDDA();
 
-    GameLogic* logic() const { return logic_; }
-    int32_t trackerCount() const { return trackers_; }
+    GameLogic* logic() const { return _logic; }
+    int32_t trackerCount() const { return static_cast<int32_t>(_ddaTargetProgresses.size()); }
+
+    bool ddaOpenLog = false;
+    // Off until the level scene first opens it; the scene and the QA scene
+    // switch it from the main thread.
+    std::atomic<bool> ddaOpen{false};
 
 private:
-    GameLogic* logic_ = nullptr;
-    int32_t trackers_ = 0;
+    GameLogic* _logic = nullptr;
+    int32_t stateEnterToken_ = 0;
+    InsertionOrderedMap<int32_t, std::unique_ptr<IDDATargetProgress>> _ddaTargetProgresses;
 };
 
 }  // namespace Core

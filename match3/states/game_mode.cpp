@@ -11,11 +11,13 @@
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/items/collect_items.h"
 #include "match3/items/game_item.h"
+#include "match3/items/maker_items.h"
 #include "match3/items/repaint_items.h"
 #include "match3/items/simple_items.h"
 #include "match3/items/spawner_items.h"
 #include "match3/items/spreader_items.h"
 #include "match3/level/level_data.h"
+#include "match3/states/dda_manager.h"
 #include "match3/states/tool_logic.h"
 
 namespace Core {
@@ -294,11 +296,21 @@ void TargetMode::checkMakersOnLeave() {
             });
         }
     }
-    // Colour-bottle makers close themselves on the board; the flag keeps the check to once.
     for (const Target& t : currTargets) {
-        if (t.id == kColorBottle && !colorBottleMakerHasClosed &&
-            level->GetItemCount(ItemType::ColorBottle) >= t.needNum - t.hasNum)
-            colorBottleMakerHasClosed = true;
+        if (t.id != kColorBottle || colorBottleMakerHasClosed ||
+            level->GetItemCount(ItemType::ColorBottle) < t.needNum - t.hasNum)
+            continue;
+        colorBottleMakerHasClosed = true;
+        forEachMatchCell([](GameCell* cell) {
+            for (Item* it = cell->item(); it != nullptr;) {
+                if (auto* maker = dynamic_cast<ColorBottleMakerItem*>(it)) {
+                    maker->SetOver();
+                    break;
+                }
+                GameItem* g = it->asGameItem();
+                it = g != nullptr ? g->subItem() : nullptr;
+            }
+        });
     }
 }
 
@@ -453,6 +465,10 @@ void GameMode::Release() {
     toolLogic.reset();
     // The level's hits no longer reach the charger that goes with the tool state.
     if (level_ != nullptr && toolState && toolState->battlePassToolLogic) level_->battlePassToolLogic = nullptr;
+}
+
+void GameMode::DDACollectProgress(int32_t kind, int32_t amount) {
+    DDAManager::Instance().DDACollectProgress(kind, amount);
 }
 
 }  // namespace Core

@@ -142,6 +142,7 @@ public:
     }
     void setAllOvenClose() override { targetMode.ovenHasClosed = true; }
     void cloudNeedSubAdd() override { ++targetMode.cloudNeedSub; }
+    void DDACollectProgress(int32_t kind, int32_t amount) override;
 
 private:
     GameLogic* level_;

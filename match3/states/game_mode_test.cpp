@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "match3/bridge/game_logic_bridge.h"
+#include "match3/board/data_id_maps.h"
 #include "match3/bridge/match3_log_bridge.h"
+#include "match3/items/bottle_items.h"
+#include "match3/items/maker_items.h"
 #include "match3/states/game_mode.h"
 #include "match3/states/game_states.h"
 #include "match3/testing/rules_fixture.h"
@@ -150,6 +153,39 @@ TEST(GameMode, TargetIconOffsetsAndRemainingCounts) {
     EXPECT_FLOAT_EQ(m.targetMode.getTargetIndexPositionY(77), 0.0f);
     EXPECT_EQ(m.getCurTargetsNum(), (std::vector<int32_t>{3, 3, 7}));
     EXPECT_EQ(m.targetMode.getBonusCoinNum(), 7);
+}
+
+TEST(GameMode, BottleMakersCloseOnLeavingFallAndMatchOnceTheBottlesCoverTheGoal) {
+    struct Case {
+        int32_t bottles;
+        bool closed;
+    };
+    for (const Case c : {Case{1, false}, Case{2, true}}) {
+        testing::RulesLevel level({"##12", "##21", "1212", "2121"});
+        GameLogic& l = level.L();
+        l.beginProducerFrame(0, 0);
+        auto made = std::static_pointer_cast<ColorBottleMakerItem>(
+            DataIdMaps::newByDataId(ItemType::ColorBottleMaker, 365, DataIdSource::Init, 0, 0));
+        level.cell(0, 0)->addItem(made.get());
+        made->initData();
+        for (int32_t i = 0; i < c.bottles; ++i) {
+            GameCell* at = level.cell(3, i);
+            GameItem* old = at->item();
+            std::shared_ptr<Item> keep = old->self();
+            at->removeItem(old, false);
+            old->SetCurItemStatus(GameItemStatus::Destroy, true);
+            old->destroy();
+            auto bottle = ColorBottleItem::GetItem(171, DataIdSource::Init, 3, i);
+            at->addItem(bottle.get());
+            bottle->initData();
+        }
+        l.gameMode->targetMode.currTargets = {Target{ColorBottleMakerItem::BottleGoal, 3, 1}};
+        l.gameMode->targetMode.checkMakersOnLeave();
+        l.gameMode->targetMode.checkMakersOnLeave();
+        l.endProducerFrame();
+        EXPECT_EQ(l.gameMode->targetMode.colorBottleMakerHasClosed, c.closed) << c.bottles;
+        EXPECT_EQ(made->closeTag, c.closed) << c.bottles;
+    }
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include "match3/board/game_logic.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/bus/logic_consume_process_manager.h"
+#include "match3/bus/consumer.h"
 #include "match3/bus/message_structs.h"
 #include "match3/rules/swap_tip_logic.h"
+#include "match3/states/dda_data.h"
+#include "match3/states/dda_manager.h"
 #include "match3/states/game_mode.h"
 #include "match3/states/game_states.h"
 #include "match3/states/screen_touch_logic.h"
@@ -184,6 +187,26 @@ class EnSuccessForceViewConsumeProcess final : public LogicRecordProcess<EnSucce
     }
 };
 
+// The difficulty answer travels as share data; released once applied.
+class DDAViewConsumeProcess final : public ILogicMessageProcess {
+public:
+    void ProcessMessage(IConsumeProcess*, MessagePoolObjectHandle* handle, const MessageLocation& location) override {
+        DDADataStruct record;
+        if (handle == nullptr || !handle->Get(location, record)) {
+            Match3LogBridge::LogError("DDAViewConsumeProcess can't find result");
+            return;
+        }
+        GameLogic* level = GameLogic::Instance;
+        Consumer* consumer = level != nullptr ? level->consumer() : nullptr;
+        if (consumer == nullptr) return;
+        std::shared_ptr<IShareData> shared = consumer->GetReadOnly(record.shareDataInstanceId);
+        if (shared == nullptr) return;
+        // Data of another kind is ignored, but still given back.
+        if (auto data = std::dynamic_pointer_cast<DDAData>(shared)) DDAManager::Instance().OnDDATrigger(record.ddaType, *data);
+        consumer->AddRequestRelease(record.shareDataInstanceId);
+    }
+};
+
 }  // namespace
 
 void RegisterLogicConsumeProcesses(LogicConsumeProcessManager& manager) {
@@ -204,6 +227,7 @@ void RegisterLogicConsumeProcesses(LogicConsumeProcessManager& manager) {
     manager.Register<EditStepStruct>(std::make_unique<EditStepViewConsumeProcess>());
     manager.Register<EnFailForceStruct>(std::make_unique<EnFailForceViewConsumeProcess>());
     manager.Register<EnSuccessForceStruct>(std::make_unique<EnSuccessForceViewConsumeProcess>());
+    manager.Register<DDADataStruct>(std::make_unique<DDAViewConsumeProcess>());
 }
 
 }  // namespace Core

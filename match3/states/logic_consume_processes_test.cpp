@@ -27,7 +27,8 @@ struct ViewToLogic {
 TEST(LogicConsumeProcesses, EveryHandlerOfTheLevelIsRegistered) {
     ViewToLogic t;
     const auto& map = t.view().LogicProcesses()->ProcessMap();
-    EXPECT_EQ(map.Count(), 17);
+    EXPECT_EQ(map.Count(), 18);
+    EXPECT_NE(map.Find<DDADataStruct>(), nullptr);
     EXPECT_NE(map.Find<OnTouchBeginStruct>(), nullptr);
     EXPECT_NE(map.Find<ResetGuideValidCellsStruct>(), nullptr);
     EXPECT_NE(map.Find<EditStepStruct>(), nullptr);

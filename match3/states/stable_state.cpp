@@ -4,12 +4,20 @@
 #include "match3/states/stable_state.h"
 
 #include <algorithm>
+#include <set>
 
+#include "match3/board/fall_action.h"
+#include "match3/board/game_border_cell.h"
 #include "match3/board/game_cell.h"
+#include "match3/board/hit_manager.h"
 #include "match3/board/game_logic.h"
 #include "match3/board/view_bridge.h"
 #include "match3/core/data_buff_streams_manager.h"
+#include "match3/core/insertion_ordered_map.h"
+#include "match3/items/collect_items.h"
 #include "match3/items/color_item.h"
+#include "match3/items/map_items.h"
+#include "match3/rules/swap_tip_logic.h"
 #include "match3/items/game_item.h"
 #include "match3/items/simple_items.h"
 #include "match3/items/item_group.h"
@@ -203,6 +211,311 @@ public:
     }
 };
 
+// ---- rising balloons and owls -------------------------------------------------
+
+bool IsUsable(const GameCell* cell) {
+    return cell != nullptr && cell->isUsed() && !cell->isEmpty() && !cell->isForbidFall() && !cell->isHidden() &&
+           !cell->item()->isForbidSwap();
+}
+
+bool IsBalloonCell(const GameCell* cell) { return IsUsable(cell) && dynamic_cast<NewBalloonItem*>(cell->item()) != nullptr; }
+
+// Through a portal exit the cell above is the portal's entry.
+GameCell* Above(GameLogic* level, GameCell* cell) {
+    if (cell == nullptr) return nullptr;
+    if (cell->isTransmitExit()) {
+        TransmitMapItem* portal = cell->GetTransmitMapItem(false);
+        return portal != nullptr ? level->getCell(portal->connectRowCol) : nullptr;
+    }
+    return cell->topCell;
+}
+
+GameCell* Below(GameLogic* level, GameCell* cell) {
+    if (cell == nullptr) return nullptr;
+    if (cell->isTransmitEnter()) {
+        TransmitMapItem* portal = cell->GetTransmitMapItem(true);
+        return portal != nullptr ? level->getCell(portal->connectRowCol) : nullptr;
+    }
+    return level->getCell(cell->row + 1, cell->col);
+}
+
+// No cell at or above `from` is part of the board.
+bool ReachedTop(GameCell* from) {
+    for (GameCell* c = from; c != nullptr; c = c->topCell)
+        if (c->isUsed()) return false;
+    return true;
+}
+
+bool BorderAbove(const GameCell* cell) { return cell->topBorderCell != nullptr && cell->topBorderCell->borderItem() != nullptr; }
+
+bool Destroyed(const Item* item) { return item == nullptr || HasAnyFlag(item->GetCurItemStatus(), GameItemStatus::Destroy); }
+
+int32_t SubHash(GameItem* item) { return item->hasChildItem() && item->subItem() != nullptr ? item->subItem()->GetHashCode() : 0; }
+
+std::shared_ptr<GameItem> Keep(GameItem* item) { return std::static_pointer_cast<GameItem>(item->self()); }
+
+// The item moves into the target cell, in place of what stands there.
+void Land(const std::shared_ptr<GameItem>& item, GameCell* target, bool protect) {
+    item->setRow(target->row);
+    item->setCol(target->col);
+    target->removeGameItem(protect);
+    target->addItem(item.get());
+}
+
+// One rising item: up from `cell` into `target`, on the stable state.
+void RiseOne(GameLogic* level, GameCell* cell, GameCell* target, float moveTime, bool protect) {
+    GameItem* raw = cell->item();
+    BaseState* stable = level->stableState;
+    std::shared_ptr<GameItem> item = Keep(raw);
+    if (cell->isTransmitExit()) {
+        item->fallActionFrames = moveTime;
+        if (item->hasChildItem() && item->subItem() != nullptr) item->subItem()->fallActionFrames = moveTime;
+        item->setFirstCustomData(1);
+        stable->addAction(TransmitFallJustViewAction::getAction(stable, cell, target, raw, false));
+        stable->delay(moveTime, [item, target, protect] {
+            item->setFirstCustomData(2);
+            ViewBridge::NewFallShakeViewActionPlay(item->GetHashCode(), -1.0f);
+            Land(item, target, protect);
+        });
+        return;
+    }
+    item->setFirstCustomData(1);
+    ViewBridge::PassOneCellUpActionPlay(item->GetHashCode(), SubHash(raw), cell->getRowCol(), target->getRowCol(), moveTime);
+    item->SetCurItemStatus(GameItemStatus::HalfStable);
+    if (GameItem* there = target->item()) there->SetCurItemStatus(GameItemStatus::HalfStable);
+    stable->delay(moveTime, [item, target, protect] {
+        item->setFirstCustomData(2);
+        Land(item, target, protect);
+    });
+}
+
+// The item above drops into `toCell`, its view first put at `from`.
+void DropInto(GameLogic* level, const std::shared_ptr<GameItem>& top, GameCell* from, GameCell* toCell, float moveTime,
+              bool protect) {
+    BaseState* stable = level->stableState;
+    ViewBridge::SetViewRowColPlay(top->GetHashCode(), SubHash(top.get()), from->getRowCol());
+    if (toCell->isTransmitExit()) {
+        if (!from->isTransmitEnter()) return;
+        stable->addAction(TransmitFallJustViewAction::getAction(stable, from, toCell, top.get(), true));
+        stable->delay(moveTime, [top, toCell, protect] {
+            ViewBridge::NewFallShakeViewActionPlay(top->GetHashCode(), -1.0f);
+            top->setRow(toCell->row);
+            top->setCol(toCell->col);
+            top->SetCurItemStatus(GameItemStatus::HalfStable);
+            toCell->removeGameItem(protect);
+            toCell->addItem(top.get());
+        });
+        return;
+    }
+    ViewBridge::PassOneCellDownActionPlay(top->GetHashCode(), SubHash(top.get()), from->getRowCol(), toCell->getRowCol(),
+                                          moveTime);
+    top->SetCurItemStatus(GameItemStatus::HalfStable);
+    stable->delay(moveTime, [top, toCell, protect] {
+        Land(top, toCell, protect);
+        top->onFallEnd();
+    });
+}
+
+int32_t UsedSteps(GameLogic* level) { return level->levelMode != nullptr ? level->levelMode->usedSteps() : 0; }
+
+class NewBalloonUpStableHandler final : public StableHandler {
+public:
+    NewBalloonUpStableHandler() : StableHandler(5, StableHandlerRunType::OneTime) {}
+    std::string name() const override { return "NewBalloonUpStableHandler"; }
+    bool onToolStateNeedRun() const override { return false; }
+
+    bool run() override {
+        GameLogic* level = Level();
+        if (level == nullptr) return false;
+        if (isInUp) return true;
+        const int32_t used = UsedSteps(level);
+        if (preStep >= used) return false;
+        group(level);
+        for (auto& [n, balloons] : newBalloonGroups) {
+            GameCell* cell1 = level->getCell(balloons.front()->row(), balloons.front()->col());
+            MoveItems(level, cell1, Above(level, cell1), balloons);
+        }
+        float wait = 0.0f;
+        if (!newBalloonGroups.empty()) {
+            wait = GameLogic::GetCustomData(ItemType::NewBalloon, "MoveTime");
+            isInUp = true;
+            level->fsm.currentState()->delay(wait, [this] { isInUp = false; });
+        }
+        produce(level, used, wait);
+        preStep = used;
+        return isInUp;
+    }
+
+    int32_t preStep = 0;
+    bool isInUp = false;
+    InsertionOrderedMap<int32_t, std::vector<GameItem*>> newBalloonGroups;
+    std::vector<GameCell*> produceNewBalloonMaps;
+
+private:
+    void group(GameLogic* level) {
+        newBalloonGroups.clear();
+        std::set<const GameCell*> visited;
+        int32_t n = 0;
+        for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col)
+            for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row) {
+                GameCell* cell = level->getCell(row, col);
+                if (cell == nullptr || visited.count(cell) != 0) continue;
+                visited.insert(cell);
+                GameCell* cur = cell;
+                while (IsBalloonCell(cur) && IsBalloonCell(Above(level, cur)) && visited.count(Above(level, cur)) == 0) {
+                    cur = Above(level, cur);
+                    visited.insert(cur);
+                }
+                for (int guard = 0; IsBalloonCell(cur) && guard <= level->rows * level->cols; ++guard) {
+                    visited.insert(cur);
+                    std::vector<GameItem*>* chain = newBalloonGroups.find(n);
+                    if (chain == nullptr) chain = &newBalloonGroups.set(n, {});
+                    chain->push_back(cur->item());
+                    GameCell* next = Below(level, cur);
+                    if (next == nullptr || visited.count(next) != 0) break;
+                    cur = next;
+                }
+                ++n;
+            }
+    }
+
+    static bool CanUp(GameCell* cell1, GameCell* cell2) {
+        if (ReachedTop(cell2)) {
+            Item* top = cell1->getTopItem();
+            const bool covered = top != nullptr && ItemLayer(top->itemType) == 7;
+            if (!covered)
+                if (auto* balloon = dynamic_cast<NewBalloonItem*>(cell1->getItemByType(ItemType::NewBalloon))) balloon->MoveOut();
+            return false;
+        }
+        return IsUsable(cell2) && !BorderAbove(cell1);
+    }
+
+    static void MoveItems(GameLogic* level, GameCell* cell1, GameCell* cell2, const std::vector<GameItem*>& balloons) {
+        if (cell1 == nullptr || !CanUp(cell1, cell2)) return;
+        const float moveTime = GameLogic::GetCustomData(balloons.front()->itemType, "MoveTime");
+        std::shared_ptr<GameItem> top = Keep(cell2->item());
+        GameCell* target = cell2;
+        std::vector<GameCell*> cells;
+        for (GameItem* balloon : balloons) {
+            GameCell* cell = level->getCell(balloon->row(), balloon->col());
+            cells.push_back(cell);
+            if (cell != nullptr && !cell->isEmpty() && !Destroyed(cell->item())) RiseOne(level, cell, target, moveTime, false);
+            target = cell;
+        }
+        if (Destroyed(top.get()) || cells.back() == nullptr) return;
+        GameCell* from = cells.size() > 1 ? cells[cells.size() - 2] : cell2;
+        if (from != nullptr) DropInto(level, top, from, cells.back(), moveTime, false);
+    }
+
+    void produce(GameLogic* level, int32_t used, float wait) {
+        ProduceNewBalloonContext& context = level->produceNewBalloonContext;
+        if (context.produceCloseTag) return;
+        context.SetStep(used);
+        if (!mapsBuilt_) {
+            mapsBuilt_ = true;
+            for (int32_t row = 0; row < level->rows; ++row)
+                for (int32_t col = 0; col < level->cols; ++col)
+                    if (GameCell* cell = level->getCell(row, col);
+                        cell != nullptr && cell->isUsed() && cell->getItemByType(ItemType::NewBalloonMap) != nullptr)
+                        produceNewBalloonMaps.push_back(cell);
+        }
+        if (produceNewBalloonMaps.empty()) return;
+        level->fsm.currentState()->delay(wait, [this, level] {
+            level->shuffle(produceNewBalloonMaps, "NewBallStable");
+            for (GameCell* cell : produceNewBalloonMaps) {
+                if (level->produceNewBalloonContext.produceCloseTag) break;
+                auto* producer = dynamic_cast<ProduceNewBalloonMapItem*>(cell->getItemByType(ItemType::NewBalloonMap));
+                if (producer == nullptr) continue;
+                producer->onStableHandler();
+                Pulse(producer);
+            }
+        });
+    }
+
+    bool mapsBuilt_ = false;
+};
+
+class OwlUpStableHandler final : public StableHandler {
+public:
+    OwlUpStableHandler() : StableHandler(7, StableHandlerRunType::OneTime) {}
+    std::string name() const override { return "OwlUpStableHandler"; }
+    bool onToolStateNeedRun() const override { return false; }
+
+    bool run() override {
+        GameLogic* level = Level();
+        if (level == nullptr) return false;
+        if (isInUp) return true;
+        const int32_t used = UsedSteps(level);
+        if (preStep >= used) return false;
+        if (!level->swapTipLogic || level->swapTipLogic->getSwapTips().size() < 2) {
+            preStep = used;
+            return false;
+        }
+        for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col)
+            for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row) {
+                GameCell* cell = level->getCell(row, col);
+                if (!IsUsable(cell)) continue;
+                auto* owl = dynamic_cast<OwlItem*>(cell->item());
+                if (owl == nullptr || !owl->onStableHandler()) continue;
+                if (CanUp(cell, Above(level, cell))) owlItems.push_back(owl);
+            }
+        for (OwlItem* owl : owlItems) {
+            GameCell* cell1 = level->getCell(owl->row(), owl->col());
+            MoveItem(level, cell1, Above(level, cell1), owl);
+        }
+        if (!owlItems.empty()) {
+            isInUp = true;
+            level->fsm.currentState()->delay(GameLogic::GetCustomData(ItemType::Owl, "MoveTime"), [this] { isInUp = false; });
+        }
+        owlItems.clear();
+        preStep = used;
+        return isInUp;
+    }
+
+    int32_t preStep = 0;
+    bool isInUp = false;
+    std::vector<OwlItem*> owlItems;
+
+private:
+    static bool CanUp(GameCell* cell1, GameCell* cell2) {
+        if (ReachedTop(cell2)) {
+            HitManager::execHitInfo(1005, cell1->getRowCol(), HitProperty(HitSource::MoveOut, ColorType::None, HitSource::None, -1));
+            return false;
+        }
+        if (!IsUsable(cell2) || BorderAbove(cell1)) return false;
+        return dynamic_cast<OwlItem*>(cell2->item()) == nullptr;
+    }
+
+    static void MoveItem(GameLogic* level, GameCell* cell1, GameCell* cell2, OwlItem* owl) {
+        if (cell1 == nullptr || cell2 == nullptr || cell2->item() == nullptr) return;
+        const float moveTime = GameLogic::GetCustomData(owl->itemType, "MoveTime");
+        std::shared_ptr<GameItem> top = Keep(cell2->item());
+        if (!cell1->isEmpty() && !Destroyed(cell1->item())) RiseOne(level, cell1, cell2, moveTime, true);
+        ViewBridge::SetViewRowColPlay(top->GetHashCode(), SubHash(top.get()), cell2->getRowCol());
+        BaseState* stable = level->stableState;
+        if (cell1->isTransmitExit()) {
+            if (!cell2->isTransmitEnter()) return;
+            stable->addAction(TransmitFallJustViewAction::getAction(stable, cell2, cell1, top.get(), true));
+            stable->delay(moveTime, [top, cell1] {
+                ViewBridge::NewFallShakeViewActionPlay(top->GetHashCode(), -1.0f);
+                top->setRow(cell1->row);
+                top->setCol(cell1->col);
+                top->SetCurItemStatus(GameItemStatus::HalfStable);
+                cell1->removeGameItem(true);
+                cell1->addItem(top.get());
+            });
+            return;
+        }
+        ViewBridge::PassOneCellDownActionPlay(top->GetHashCode(), SubHash(top.get()), top->getRowCol(),
+                                              cell1->getRowCol(), moveTime);
+        top->SetCurItemStatus(GameItemStatus::HalfStable);
+        stable->delay(moveTime, [top, cell1] {
+            Land(top, cell1, true);
+            top->onFallEnd();
+        });
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<StableHandler> MakeStableHandler(ItemType type) {
@@ -221,6 +534,9 @@ std::unique_ptr<StableHandler> MakeStableHandler(ItemType type) {
         case ItemType::ShootingBox:
         case ItemType::LightBox:
         case ItemType::Lamp: return std::make_unique<GameItemUseStepStableHandler>(type, 10);
+        case ItemType::NewBalloonMap:
+        case ItemType::NewBalloon: return std::make_unique<NewBalloonUpStableHandler>();
+        case ItemType::Owl: return std::make_unique<OwlUpStableHandler>();
         default: return nullptr;
     }
 }

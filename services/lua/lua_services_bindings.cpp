@@ -3,6 +3,7 @@
 #include "services/files/file_manager.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/bundle_res_manager.h"
+#include "services/lua/dda_call.h"
 #include "services/lua/game_scene_bindings.h"
 #include "services/lua/lua_manager.h"
 
@@ -111,4 +112,5 @@ void InstallServicesBindings(Lua::Env& env) {
     BindFiles(env);
     BindBundles(env);
     InstallGameSceneBindings(env);
+    Services::InstallDDACallBindings(env);
 }

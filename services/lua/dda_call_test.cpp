@@ -1,0 +1,110 @@
+// The difficulty questions and answers through real Lua scripts: the core's
+// question reaches the scripts' CheckDDA, their answers become the records of
+// each kind, an unknown kind is an error to the script, and an answer reaches
+// a running level's logic over the bus.
+
+#include "services/lua/dda_call.h"
+
+#include <gtest/gtest.h>
+
+#include "match3/board/dda_produce_context.h"
+#include "match3/states/dda_bridge.h"
+#include "match3/states/dda_data.h"
+#include "match3/states/dda_manager.h"
+#include "match3/states/game_mode.h"
+#include "match3/testing/rules_fixture.h"
+#include "services/lua/testing/lua_host_fixture.h"
+
+namespace Services {
+namespace {
+
+class DDACallTest : public testing::LuaHostTest {
+protected:
+    void SetUp() override {
+        LuaHostTest::SetUp();
+        DDACall::Instance().Reset();
+        boot->PutScript("BootingUp.Lua.BootingUpPipeline", "asked = {}");
+        host().BootingUpInit();
+    }
+    void TearDown() override {
+        DDACall::Instance().Reset();
+        LuaHostTest::TearDown();
+    }
+    Lua::LuaValue Eval(const std::string& expr) { return host().doString("return " + expr)[0]; }
+};
+
+TEST_F(DDACallTest, TheCoresQuestionReachesTheScriptsWithTheirTable) {
+    Core::DDABridge::Instance().CheckDDA(3);  // no callback table yet: dropped
+    host().doString(R"(
+        dda = { name = "dda", CheckDDA = function(self, kind) asked[#asked + 1] = self.name .. kind end }
+        CS.DDACall.Instance:SetLuaCallback(dda)
+    )");
+    Core::DDABridge::Instance().CheckDDA(3);
+    Core::DDAManager::Instance().CheckDDA(5);
+    EXPECT_EQ(Eval("#asked").AsInteger(), 2);
+    EXPECT_EQ(Eval("asked[1]").AsString(), "dda3");
+    EXPECT_EQ(Eval("asked[2]").AsString(), "dda5");
+    host().doString("CS.DDACall.Instance:SetLuaCallback({})");
+    Core::DDABridge::Instance().CheckDDA(3);  // a table without CheckDDA: dropped
+    EXPECT_EQ(Eval("#asked").AsInteger(), 2);
+}
+
+TEST_F(DDACallTest, AnswersBecomeTheRecordsOfTheirKind) {
+    auto seq = std::dynamic_pointer_cast<Core::SequenceDropData>(
+        DDACall::TransDDAData(5, Eval("{ open = true, step = 3, weights = { 5, 0, 2, 1 } }")));
+    ASSERT_NE(seq, nullptr);
+    EXPECT_TRUE(seq->open);
+    EXPECT_EQ(seq->step, 3);
+    EXPECT_EQ(seq->weights, (std::vector<int32_t>{5, 0, 2, 1}));
+    auto closed = std::dynamic_pointer_cast<Core::SequenceDropData>(
+        DDACall::TransDDAData(5, Eval("{ open = false, step = 3, weights = { 5 } }")));
+    ASSERT_NE(closed, nullptr);
+    EXPECT_EQ(closed->step, 0);  // read only when open
+    EXPECT_TRUE(closed->weights.empty());
+    auto remove = std::dynamic_pointer_cast<Core::RemoveWeightData>(DDACall::TransDDAData(4, Eval("{ open = true, num = 2, step = 4 }")));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->num, 2);
+    EXPECT_EQ(remove->step, 4);
+    auto weights = std::dynamic_pointer_cast<Core::ChangeWeightData>(
+        DDACall::TransDDAData(7, Eval("{ open = true, reducerate3 = 30, reducerate4 = 25, reduceTimes = -1 }")));
+    ASSERT_NE(weights, nullptr);
+    EXPECT_EQ(weights->reducerate4, 25);
+    EXPECT_EQ(weights->reduceTimes, -1);
+    auto pre = std::dynamic_pointer_cast<Core::PreEffectsData>(DDACall::TransDDAData(6, Eval("{ 3, 1, 2 }")));
+    ASSERT_NE(pre, nullptr);
+    EXPECT_EQ(pre->data, (std::vector<int32_t>{3, 1, 2}));
+    auto add = std::dynamic_pointer_cast<Core::AddStepData>(DDACall::TransDDAData(2, Eval("5")));
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->addStep, 5);
+    EXPECT_EQ(DDACall::TransDDAData(9, Eval("1")), nullptr);
+}
+
+TEST_F(DDACallTest, AnUnknownKindIsAnErrorToTheScript) {
+    host().doString("ok, err = pcall(function() CS.DDACall.Instance:OnDDATrigger(9, 1) end)");
+    EXPECT_FALSE(Eval("ok").AsBool());
+}
+
+TEST_F(DDACallTest, AScriptsAnswerReachesTheRunningLevel) {
+    Core::testing::RulesLevel level({"1121", "2332", "3223"});
+    Core::DDAManager::Instance().ddaOpen = true;
+    level.L().gameMode->stepMode.setLeftStep(5);
+    host().doString(R"(
+        dda = { CheckDDA = function(self, kind) if kind == 2 then CS.DDACall.Instance:OnDDATrigger(2, 3) end end }
+        CS.DDACall.Instance:SetLuaCallback(dda)
+    )");
+    Core::DDAManager::Instance().CheckDDA(2);
+    for (int i = 0; i < 3; ++i) {
+        level.L().beginProducerFrame(0, level.time);
+        level.L().updateConsumer();
+        level.L().endProducerFrame();
+        level.L().UpdateGameMessageMode(false, 1.0f / 60.0f);
+    }
+    Core::DDAManager::Instance().ddaOpen = false;
+    Core::DDAManager::Instance().ResetDDA();
+    EXPECT_EQ(level.L().gameMode->getLeftStep(), 8);
+    ASSERT_EQ(level.L().operLog.dda.size(), 1u);
+    EXPECT_EQ(level.L().operLog.dda[0].values, (std::vector<int32_t>{3}));
+}
+
+}  // namespace
+}  // namespace Services
