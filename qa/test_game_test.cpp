@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "match3/board/game_logic.h"
 #include "qa/test_game.h"
@@ -115,10 +118,17 @@ TEST(TestGameRobotPlay, CheckersAreCalledAndTheirFailuresReported) {
 }
 
 TEST(TestGameRobotPlay, AMissingLevelStopsTheRunAfterTheLevelsPlayed) {
-    const PlayRun run = Play("local -level 4;6 -seed 5");
+    // A folder with levels 1 and 2 only.
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tessily_robot_levels_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const char* name : {"level_1.json", "level_2.json"})
+        fs::copy_file(fs::path(LevelsDir()) / name, dir / name, fs::copy_options::overwrite_existing);
+    const PlayRun run = Play("local -level 2;4 -seed 5", nullptr, dir.string());
+    fs::remove_all(dir);
     ASSERT_EQ(run.lines.size(), 1u);
-    EXPECT_EQ(Parse(run.lines[0])["level"], 4);
-    EXPECT_NE(run.error.find("level_5.json"), std::string::npos) << run.error;
+    EXPECT_EQ(Parse(run.lines[0])["level"], 2);
+    EXPECT_NE(run.error.find("level_3.json"), std::string::npos) << run.error;
     EXPECT_EQ(Play("local -level 1", nullptr, "/nonexistent").lines.size(), 0u);
 }
 

@@ -154,12 +154,14 @@ public:
     void hitEveryKind() {
         flatbuffers::FlatBufferBuilder b;
         std::vector<flatbuffers::Offset<::HitSystem::ItemHitDatas>> rows;
-        for (int32_t type : {40001, 40002, 40003, 40004, 40005}) {
-            auto in = b.CreateVector(std::vector<int32_t>{1005});
-            rows.push_back(::HitSystem::CreateItemHitDatas(b, type, 4, 1, true, true, 0, false, 0, 0, 0, in));
-        }
         const std::vector<int32_t> all{1005, 1006, 1007, 2001, 2002, 2003, 2004, 2005, 2007, 2008, 2009,
                                        3001, 3002, 3003, 3004, 3005, 4001, 4002};
+        // Pieces and specials are cleared by every hit: by matches, by the
+        // specials' blasts and by the bonus after a win.
+        for (int32_t type : {40001, 40002, 40003, 40004, 40005}) {
+            auto in = b.CreateVector(all);
+            rows.push_back(::HitSystem::CreateItemHitDatas(b, type, 4, 1, true, true, 0, false, 0, 0, 0, in));
+        }
         for (ItemType t : NamedItemTypes()) {
             const int32_t type = static_cast<int32_t>(t);
             if (type >= 40001 && type <= 40005) continue;
