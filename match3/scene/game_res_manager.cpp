@@ -8,7 +8,7 @@
 #include "match3/bridge/match3_config_bridge.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/core/issue_registry.h"
-#include "match3/scene/game_res_table_generated.h"
+#include "match3/config/game_res_table_generated.h"
 #include "match3/scene/level_asset_loader.h"
 #include "match3/view/engine_view_z_order.h"
 #include "match3/view/init_view_com.h"
@@ -69,11 +69,11 @@ bool Id2Prefab::ReadTable() {
     const std::vector<uint8_t> data = std::move(*bytes);
     bytes.reset();
     flatbuffers::Verifier verifier(data.data(), data.size());
-    if (!GameResConfig::VerifyGameResTableBuffer(verifier)) {
+    if (!InLevelViewConfig::VerifyGameResTableBuffer(verifier)) {
         Match3LogBridge::LogError("GameResManager: malformed table " + name);
         return false;
     }
-    const auto* rows = GameResConfig::GetGameResTable(data.data())->Data();
+    const auto* rows = InLevelViewConfig::GetGameResTable(data.data())->Data();
     if (rows == nullptr) return true;
     dic.reserve(rows->size());
     for (const auto* row : *rows) {

@@ -21,7 +21,7 @@
 #include "match3/scene/game_logic_call.h"
 #include "match3/scene/game_message_view.h"
 #include "match3/scene/game_res_manager.h"
-#include "match3/scene/game_res_table_generated.h"
+#include "match3/config/game_res_table_generated.h"
 #include "match3/scene/level_asset_loader.h"
 #include "match3/scene/level_guide_extras_manager.h"
 #include "match3/scene/level_load_process_manager.h"
@@ -154,15 +154,15 @@ protected:
     void SetUp() override {
         GameResManager::ResetForTests();
         flatbuffers::FlatBufferBuilder b;
-        std::vector<flatbuffers::Offset<GameResConfig::GameRes>> rows;
+        std::vector<flatbuffers::Offset<InLevelViewConfig::GameRes>> rows;
         auto row = [&](int id, const char* path) {
-            rows.push_back(GameResConfig::CreateGameRes(b, id, b.CreateString("k"), b.CreateString(path),
+            rows.push_back(InLevelViewConfig::CreateGameRes(b, id, b.CreateString("k"), b.CreateString(path),
                                                         b.CreateString(""), false));
         };
         row(1, "Prefabs/Item/Color.prefab");
         row(2, "../../etc/passwd");
         row(3, "Prefabs/Item/Bomb.prefab");
-        b.Finish(GameResConfig::CreateGameResTable(b, b.CreateVector(rows)));
+        b.Finish(InLevelViewConfig::CreateGameResTable(b, b.CreateVector(rows)));
         table.assign(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
         Match3ConfigBridge::SetReadConfig([this](std::string_view name) -> std::optional<std::vector<uint8_t>> {
             if (name == "InLevelViewConfig/GameRes_Element") return table;

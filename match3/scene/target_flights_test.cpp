@@ -19,7 +19,7 @@
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/core/issue_registry.h"
 #include "match3/scene/collect_target_manager.h"
-#include "match3/scene/game_res_table_generated.h"
+#include "match3/config/game_res_table_generated.h"
 #include "match3/scene/game_target_res_manager.h"
 #include "match3/scene/level_asset_loader.h"
 #include "match3/scene/ui_layers.h"
@@ -38,11 +38,11 @@ struct Row {
 
 std::vector<uint8_t> Table(const std::vector<Row>& rows) {
     flatbuffers::FlatBufferBuilder b;
-    std::vector<flatbuffers::Offset<GameResConfig::GameRes>> out;
+    std::vector<flatbuffers::Offset<InLevelViewConfig::GameRes>> out;
     for (const Row& r : rows)
-        out.push_back(GameResConfig::CreateGameRes(b, r.id, b.CreateString(""), b.CreateString(r.path),
+        out.push_back(InLevelViewConfig::CreateGameRes(b, r.id, b.CreateString(""), b.CreateString(r.path),
                                                    b.CreateString(""), r.showCollect));
-    b.Finish(GameResConfig::CreateGameResTable(b, b.CreateVector(out)));
+    b.Finish(InLevelViewConfig::CreateGameResTable(b, b.CreateVector(out)));
     return {b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()};
 }
 

@@ -36,7 +36,7 @@
 #include "match3/scene/collect_target_manager.h"
 #include "match3/scene/game_message_view.h"
 #include "match3/scene/game_res_manager.h"
-#include "match3/scene/game_res_table_generated.h"
+#include "match3/config/game_res_table_generated.h"
 #include "match3/scene/game_target_res_manager.h"
 #include "match3/scene/pre_load_manager_game_res.h"
 #include "match3/scene/level_asset_loader.h"
@@ -263,14 +263,14 @@ private:
         }
         {
             flatbuffers::FlatBufferBuilder b;
-            std::vector<flatbuffers::Offset<GameResConfig::GameRes>> rows;
+            std::vector<flatbuffers::Offset<InLevelViewConfig::GameRes>> rows;
             int32_t id = 1000;
             for (ItemType t : NamedItemTypes()) {
                 const std::string path = std::string("Prefabs/") + ItemTypeName(t) + ".prefab";
-                rows.push_back(GameResConfig::CreateGameRes(b, id++, b.CreateString(ItemTypeName(t)),
+                rows.push_back(InLevelViewConfig::CreateGameRes(b, id++, b.CreateString(ItemTypeName(t)),
                                                             b.CreateString(path), b.CreateString(""), false));
             }
-            b.Finish(GameResConfig::CreateGameResTable(b, b.CreateVector(rows)));
+            b.Finish(InLevelViewConfig::CreateGameResTable(b, b.CreateVector(rows)));
             setTable("InLevelViewConfig/GameRes_Element", finished(b));
         }
     }

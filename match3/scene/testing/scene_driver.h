@@ -140,7 +140,14 @@ public:
     // the level ended first or the wait ran out).
     bool waitForMove(int limit = 20000) {
         int waited = 0;
+        // With a worker, frames count toward the limit only once it caught up
+        // and had time to answer the last drag (a loaded machine may starve
+        // it), within a bound of real time.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         for (int i = 0; i < limit; ++i) {
+            if (GameLogic::isThreadLogic && (!caughtUp() || (dragSwapNum != -1 && !answerTimeOver())) &&
+                std::chrono::steady_clock::now() < giveUp)
+                --i;
             GameViewLogic* v = scene->GetGameViewLogic();
             if (events.ended() || v == nullptr) return false;
             // A drag the board ignored: the same swap state waits on.
