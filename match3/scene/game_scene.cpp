@@ -586,6 +586,15 @@ void GameScene::enFailForce() { post(EnFailForceStruct{}); }
 void GameScene::editStep(int32_t step) { post(EditStepStruct{step}); }
 void GameScene::addLeftStep(int32_t stepNum) { post(AddStepStruct{AddStepEnum::Normal, stepNum}); }
 
+bool GameScene::canForce() const { return logic_ && logic_->gameMode && logic_->canTouch(); }
+
+void GameScene::addADStep(int32_t stepNum) { post(AddStepStruct{AddStepEnum::AD, stepNum}); }
+void GameScene::AddBonusLeftStep(int32_t stepNum) { post(AddStepStruct{AddStepEnum::Bouns, stepNum}); }
+
+void GameScene::startBonusLogic() {
+    if (logic_ && logic_->gameMode) post(PostSuccessStruct{});
+}
+
 void GameScene::guardedTool(UseToolType type) {
     if (isInRecovery) return;
     AddToolMsg(type);
@@ -862,5 +871,77 @@ void GameScene::RecoveryOver() {
     recoveryRecord.reset();
     post(ToolStatePauseStruct{0, 0});
 }
+
+// ---- the scripts' statistics ------------------------------------------------------------------
+
+bool GameScene::isNeedEnterToolState() const {
+    return logic_ && logic_->gameMode && logic_->gameMode->isNeedEnterToolState();
+}
+
+int32_t GameScene::getBonusCoinNum() const {
+    return logic_ && logic_->gameMode ? logic_->gameMode->targetMode.getBonusCoinNum() : 0;
+}
+
+bool GameScene::getInfiniteStep() const { return logic_ && logic_->gameMode && logic_->gameMode->stepMode.infiniteStep; }
+
+std::string GameScene::getHandleToolsTypeString() const {
+    if (!logic_ || !logic_->gameMode || !logic_->gameMode->toolState) return "";
+    return logic_->gameMode->toolState->getHandleToolsString();
+}
+
+int32_t GameScene::getLeftStepCoinNum() const {
+    return logic_ && logic_->gameMode ? logic_->gameMode->leftStepCoinNum : 0;
+}
+
+std::optional<std::map<int32_t, int32_t>> GameScene::getLevelEliminateEffectNum() const {
+    if (!logic_ || !logic_->levelEliminate) return std::nullopt;
+    return logic_->levelEliminate->getLevelEliminateEffectNum();
+}
+
+std::optional<std::map<int32_t, int32_t>> GameScene::getLevelEliminateColorDic() const {
+    if (!logic_ || !logic_->levelEliminate) return std::nullopt;
+    return logic_->levelEliminate->GetDestroyedColorItemDic();
+}
+
+#define TESSILY_LEVEL_STAT(Type, Name, none) \
+    Type GameScene::Name() const { return logic_ && logic_->levelEliminate ? logic_->levelEliminate->Name() : none; }
+TESSILY_LEVEL_STAT(std::string, getLevelEliminateActiveNum, "")
+TESSILY_LEVEL_STAT(std::string, getLevelEliminatePassiveNum, "")
+TESSILY_LEVEL_STAT(std::string, getBFNum, "")
+TESSILY_LEVEL_STAT(int32_t, getCollectActivityItem, 0)
+TESSILY_LEVEL_STAT(int32_t, getBFNumInt, 0)
+TESSILY_LEVEL_STAT(int32_t, getUsedEffectItem, 0)
+TESSILY_LEVEL_STAT(int32_t, getRemainActivityItemNum, 0)
+#undef TESSILY_LEVEL_STAT
+
+#define TESSILY_STEP_STAT(Name) \
+    std::string GameScene::Name() const { return logic_ && logic_->stepEliminate ? logic_->stepEliminate->Name() : ""; }
+TESSILY_STEP_STAT(getStepEliminateElement)
+TESSILY_STEP_STAT(getStepEliminateTarget)
+TESSILY_STEP_STAT(getStepRemainTarget)
+TESSILY_STEP_STAT(getStepMakePowerUp)
+TESSILY_STEP_STAT(getStepBomb)
+TESSILY_STEP_STAT(getStepTime)
+#undef TESSILY_STEP_STAT
+
+namespace {
+
+std::optional<std::string> guideText(const GameViewLogic* v, GuideType type) {
+    if (v == nullptr) return std::nullopt;
+    auto it = v->gameViewData.guideList.find(type);
+    if (it == v->gameViewData.guideList.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace
+
+std::optional<std::string> GameScene::getPatchItemRowCol(int32_t patchNum) const {
+    const GuideType type = patchNum == 1   ? GuideType::CumulativeD4PatchGuide1
+                           : patchNum == 3 ? GuideType::CumulativeD4PatchGuide2
+                                           : GuideType::None;
+    return guideText(view_.get(), type);
+}
+
+std::optional<std::string> GameScene::getSuperFiveItemRowCol() const { return guideText(view_.get(), GuideType::SuperFive); }
 
 }  // namespace Core

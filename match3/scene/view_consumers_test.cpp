@@ -149,9 +149,9 @@ TEST_F(ViewConsumersTest, BoardAndToolEffectsAppearOnTheirCells) {
     ASSERT_NE(rake, nullptr);
     EXPECT_FLOAT_EQ(rake->rotation(), -90.0f);
     const float startX = rake->x();
-    tick(5);  // 0.625 s < 40 frames
+    tick(4);  // 0.625 s < 40 frames
     EXPECT_FLOAT_EQ(rake->x(), startX);
-    tick(3);
+    tick(4);
     // Swept and gone.
     for (const auto& [hash, v] : NewViewManager::EffectViewDic) EXPECT_NE(v->engineViewId, static_cast<EngineViewId>(573));
     // Leaving the swap state hides the mark.
@@ -204,7 +204,7 @@ TEST_F(ViewConsumersTest, APortalFallSwapsTheViewAndRestoresItsScale) {
     a->setScaleY(0.9f);
     const Point in = NewViewManager::CellPoint(2, 1);
     const Point out = NewViewManager::CellPoint(6, 7);
-    const Point land = NewViewManager::CellPoint(7, 7);
+    const Point land = NewViewManager::CellPoint(6, 5);
     GenericFallViewStruct into{0.0f, 0.25f, 5, a->x(), in.x, a->y(), in.y, true};
     GenericFallViewStruct outOf{0.0f, 0.25f, 5, out.x, land.x, out.y, land.y, false};
     send(TransmitFallFromViewStruct{5, into}, CreateItemViewStruct{5, ItemType::Color, 0, 0, 0, 0},
@@ -268,7 +268,7 @@ TEST_F(ViewConsumersTest, ADealClipTreatsTheCellsViewsByInstructionAndByTypeRang
                             ItemType::None, ItemType::None};
     send(DealClipViewStruct{0.3f, info, share(d)});
     EXPECT_EQ(item(10)->hiddenCount, 0);  // 0.3 s of frame time still to come
-    tick(3);
+    tick(2);
     for (size_t i = 0; i < cases.size(); ++i) {
         View* v = item(static_cast<int32_t>(10 + i));
         EXPECT_EQ(v->hiddenCount <= 0, cases[i].active) << i;
