@@ -242,6 +242,11 @@ public:
     std::optional<GameOperLog> recoveryRecord;
     void playByRecord();
     void RecoveryOver();
+    // The replay check: the board's item counts before (pre) and after a
+    // replay, in "data/levelAutom/" under the persistent data folder; after
+    // the replay the two are compared.
+    bool SaveItemCount(bool pre);
+    bool ComparerSaveData();
     // Moves of the record handed to the logic so far.
     int32_t recoveryStepsFed() const { return recoveryStep_; }
 
