@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/application.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"

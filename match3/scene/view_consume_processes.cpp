@@ -393,7 +393,7 @@ void PaperAirPlaneFiveAddNumConsumeProcess::Play(IConsumeProcess* cp, int32_t, c
     if (!share) return;
     View* view = NewViewManager::FindEffectViewByHashKey(share->hashKey);
     if (view == nullptr) return;
-    if (view->hiddenCount > 0) view->setActive(true);
+    if (view->hiddenCount < 0) view->setActive(true);
     if (engine::GameObject* go = view->getSceneObject()) {
         for (engine::Text* t : go->GetComponentsInChildren<engine::Text>(true)) t->text = "+" + std::to_string(m.num);
     }
