@@ -272,7 +272,9 @@ void CollectViews::FlightCollect(const FlightCollectViewStruct& m) {
         list->pushData(KeyFrameType::MoveToX, 0.0f, duration, end.x);
         list->pushData(KeyFrameType::MoveToY, 0.0f, duration, end.y);
         // The flying copy has no piece behind it any more: it goes when it lands.
-        RunViewKeyFrames(view, std::move(list), [hashCode] { NewViewManager::RemoveItemViewByHashCode(hashCode, true); });
+        RunViewKeyFrames(view, std::move(list), [view, hashCode] {
+            if (NewViewManager::FindItemViewByHashCode(hashCode) == view) NewViewManager::RemoveItemViewByHashCode(hashCode, true);
+        });
     };
     if (m.statDelay > 0.0f)
         r->delay(m.statDelay, fly, view);

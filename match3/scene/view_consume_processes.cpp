@@ -4,6 +4,7 @@
 
 #include "match3/board/game_logic.h"
 #include "match3/bridge/match3_log_bridge.h"
+#include "match3/config/key_frame_data_config.h"
 #include "match3/config/view_data_config.h"
 #include "match3/scene/game_scene.h"
 #include "match3/scene/scene_view_actions.h"
@@ -106,8 +107,16 @@ void GenericRefreshViewConsumeProcess::Play(IConsumeProcess*, int32_t, const Gen
 void ProduceFallViewConsumeProcess::Play(IConsumeProcess*, int32_t, const ProduceFallViewStruct& m) {
     View* view = NewViewManager::FindItemViewByHashCode(m.genericFallViewStruct.hashCode);
     if (view == nullptr) return;
-    view->setScaleX(m.endScale);
-    view->setScaleY(m.endScale);
+    // Grows and fades in to its scale while it falls.
+    view->setOpacity(0.0f);
+    view->setScaleX(0.0f);
+    view->setScaleY(0.0f);
+    if (RunViewKeyFrames(view, KeyFrameDataConfig::GetGameItemFadeInAni(m.durationTime, m.endScale, m.endScale,
+                                                                      m.isToHiddenMap)) == nullptr) {
+        view->setOpacity(1.0f);
+        view->setScaleX(m.endScale);
+        view->setScaleY(m.endScale);
+    }
     if (m.isToHiddenMap) view->setActive(false);
     GenericFallViewAction::Run(m.genericFallViewStruct, view);
 }

@@ -159,6 +159,18 @@ TEST_F(ViewConsumersTest, BoardAndToolEffectsAppearOnTheirCells) {
     EXPECT_LT(GameItemSelectView::selectView->hiddenCount, 0);
 }
 
+TEST_F(ViewConsumersTest, AFlyingCopyStartsAtItsCellWaitsFliesAndGoesWhenItLands) {
+    send(CreateItemViewStruct{9, ItemType::Color, 0, 0, 0, 0},
+         FlightCollectViewStruct{9, 3, 4, 0.25f, Vector3f{5.0f, 6.0f, 0.0f}, 0.25f});
+    View* flying = item(9);
+    ASSERT_NE(flying, nullptr);
+    EXPECT_FLOAT_EQ(flying->x(), NewViewManager::CellPoint(3, 4).x);
+    tick();
+    EXPECT_FLOAT_EQ(flying->x(), NewViewManager::CellPoint(3, 4).x);  // still waiting
+    tick(4);
+    EXPECT_EQ(item(9), nullptr);
+}
+
 // ---- moves: shake, key frames, portal, forming -----------------------------------------------
 
 TEST_F(ViewConsumersTest, LandingShakeAndStraightKeyFrameMoves) {
