@@ -16,19 +16,6 @@ void addRows(ViewMessageProcessMap& map) {
     (map.Add<Rows>(std::make_unique<P>()), ...);
 }
 
-// The rows whose view work is not played by the level scene yet.
-using CollectViewConsumeProcess =
-    ForgetViewConsumeProcess<FlightCollectViewStruct, CloudCollectViewStruct, DogBallCollectViewStruct,
-                             CurtainCollectViewStruct, ActivityItemCollectViewStruct>;
-using ToolsEffectItemViewConsumeProcess =
-    ForgetViewConsumeProcess<RakeEffectItemViewStruct, ScissorEffectItemViewStruct, HammerEffectItemViewStruct,
-                             BasketEffectItemViewStruct>;
-using CreateEffectViewConsumeProcess =
-    ForgetViewConsumeProcess<CreateEffectViewStruct, CreateEffectViewSimpleStruct, CreatePaperEffectViewStruct>;
-using GenEffectViewConsumeProcess = ForgetViewConsumeProcess<MatchItemPlayViewStruct, ShowComposeEffectViewStruct>;
-using TransmitFallViewConsumeProcess = ForgetViewConsumeProcess<TransmitFallFromViewStruct, TransmitFallToViewStruct>;
-using JamViewConsumeProcess = ForgetViewConsumeProcess<JamItemExtendStruct, RichJamItemExtendStruct>;
-
 }  // namespace
 
 GameLogicCall& GameLogicCall::Instance() {
@@ -45,8 +32,8 @@ void GameLogicCall::ViewConsumeProcessManagerInit(ViewMessageProcessMap& map) {
     addRows<GenericFallViewConsumeProcess, GenericFallViewStruct>(map);
     addRows<GenericRefreshViewConsumeProcess, GenericRefreshViewStruct>(map);
     addRows<ProduceFallViewConsumeProcess, ProduceFallViewStruct>(map);
-    addRows<ForgetViewConsumeProcess<FallShakeViewStruct>, FallShakeViewStruct>(map);
-    addRows<ForgetViewConsumeProcess<ItemMoveToBoundaryViewStruct>, ItemMoveToBoundaryViewStruct>(map);
+    addRows<FallShakeViewConsumeProcess, FallShakeViewStruct>(map);
+    addRows<ItemMoveToBoundaryViewConsumeProcess, ItemMoveToBoundaryViewStruct>(map);
     addRows<PlaySoundEffectConsumeProcess, PlaySoundEffectViewStruct>(map);
     addRows<CreateEffectViewConsumeProcess, CreateEffectViewStruct, CreateEffectViewSimpleStruct,
             CreatePaperEffectViewStruct>(map);
@@ -60,35 +47,35 @@ void GameLogicCall::ViewConsumeProcessManagerInit(ViewMessageProcessMap& map) {
     addRows<StateChangeViewConsumeProcess, StateChangeStruct>(map);
     addRows<ToolChangeViewConsumeProcess, ToolChangeStruct>(map);
     addRows<GameEventViewConsumeProcess, ConfirmUsePropStruct, UsePropStruct>(map);
-    addRows<ForgetViewConsumeProcess<ItemSelectViewPlayStruct>, ItemSelectViewPlayStruct>(map);
+    addRows<ItemSelectViewConsumeProcess, ItemSelectViewPlayStruct>(map);
     addRows<GameEventViewConsumeProcess, OnAddRefreshNumStruct, OnBoosterChargerChangeValueStruct,
             OnBoosterChargerHandleToolStruct, OnFailStruct, OnPostSuccessEffectTriggerStruct,
             OnPostSuccessStepToEffectStruct, OnPreSuccessStruct, OnSetLeftViewCompleteStruct, OnSuccessStruct,
             OnSwapItemStruct, OnTargetChangeStruct, OnTargetCompleteStruct, OnTouchBoardOutStruct>(map);
-    addRows<ForgetViewConsumeProcess<RefreshViewStruct>, RefreshViewStruct>(map);
-    addRows<ForgetViewConsumeProcess<PaperAirPlaneFiveAddNumStruct>, PaperAirPlaneFiveAddNumStruct>(map);
+    addRows<RefreshViewConsumeProcess, RefreshViewStruct>(map);
+    addRows<PaperAirPlaneFiveAddNumConsumeProcess, PaperAirPlaneFiveAddNumStruct>(map);
     addRows<ToolsEffectItemViewConsumeProcess, RakeEffectItemViewStruct, ScissorEffectItemViewStruct,
             HammerEffectItemViewStruct, BasketEffectItemViewStruct>(map);
     addRows<GameEventViewConsumeProcess, StartWitchDoubleFiveStruct>(map);
-    addRows<ForgetViewConsumeProcess<WinningStreakCRewardViewStruct>, WinningStreakCRewardViewStruct>(map);
+    addRows<ActivityEffectViewConsumeProcess, WinningStreakCRewardViewStruct>(map);
     addRows<TransmitFallViewConsumeProcess, TransmitFallFromViewStruct, TransmitFallToViewStruct>(map);
     addRows<GenEffectViewConsumeProcess, MatchItemPlayViewStruct, ShowComposeEffectViewStruct>(map);
-    addRows<ForgetViewConsumeProcess<KeyFrameDataStruct>, KeyFrameDataStruct>(map);
-    addRows<ForgetViewConsumeProcess<SetViewFallAniForceIsOneStruct>, SetViewFallAniForceIsOneStruct>(map);
-    addRows<ForgetViewConsumeProcess<DealClipViewStruct>, DealClipViewStruct>(map);
-    addRows<ForgetViewConsumeProcess<HiddenBoardShowMapStruct>, HiddenBoardShowMapStruct>(map);
+    addRows<KeyFrameDataViewConsumeProcess, KeyFrameDataStruct>(map);
+    addRows<SetViewFallAniForceIsOneViewConsumeProcess, SetViewFallAniForceIsOneStruct>(map);
+    addRows<DealClipViewConsumeProcess, DealClipViewStruct>(map);
+    addRows<HiddenBoardShowMapViewConsumeProcess, HiddenBoardShowMapStruct>(map);
     addRows<ForTipOnSwapStateEnterViewConsumeProcess, ForTipOnSwapStateEnterStruct>(map);
     addRows<SetSwapTipsViewConsumeProcess, SetSwapTipsStruct>(map);
     addRows<SwapItemsViewConsumeProcess, SwapItemsActionStruct>(map);
-    addRows<ForgetViewConsumeProcess<SwapStateGuideItemStruct>, SwapStateGuideItemStruct>(map);
+    addRows<SwapStateGuideItemConsumeProcess, SwapStateGuideItemStruct>(map);
     addRows<SetGameCellTopItemTypesViewConsumeProcess, SetGameCellTopItemTypesViewConsumeStruct>(map);
     addRows<GameEventViewConsumeProcess, InSwapStateAndCanTouchViewConsumeStruct>(map);
-    addRows<ForgetViewConsumeProcess<ConveyorMoveEndItemViewStruct>, ConveyorMoveEndItemViewStruct>(map);
+    addRows<ConveyorMoveEndItemViewConsumeProcess, ConveyorMoveEndItemViewStruct>(map);
     addRows<MoveViewConsumeProcess, MoveViewStruct>(map);
     addRows<GameEventViewConsumeProcess, OnUseStepViewConsumeStruct>(map);
     addRows<InSwapCellMsgViewConsumeProcess, InSwapCellMsgViewConsumeStruct>(map);
     addRows<ForgetViewConsumeProcess<NoneViewConsumeStruct>, NoneViewConsumeStruct>(map);
-    addRows<ForgetViewConsumeProcess<KeyFrameRawDataStruct>, KeyFrameRawDataStruct>(map);
+    addRows<KeyFrameRawDataViewConsumeProcess, KeyFrameRawDataStruct>(map);
     addRows<GameEventViewConsumeProcess, SwapFailStruct>(map);
 }
 

@@ -1,9 +1,16 @@
 #include "match3/scene/game_scene.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cmath>
 #include <map>
 
+#include "engine/application.h"
+#include "engine/atomic_file_writer.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -28,6 +35,7 @@
 #include "match3/view/game_item_select_view.h"
 #include "match3/view/game_view_logic.h"
 #include "runtime/core/event_manager.h"
+#include "runtime/logging/zb_debug.h"
 #include "runtime/platform/prefs.h"
 #include "runtime/pools/main_thread_pool_manager.h"
 #include "runtime/pools/pool_manager.h"
@@ -586,6 +594,15 @@ void GameScene::enFailForce() { post(EnFailForceStruct{}); }
 void GameScene::editStep(int32_t step) { post(EditStepStruct{step}); }
 void GameScene::addLeftStep(int32_t stepNum) { post(AddStepStruct{AddStepEnum::Normal, stepNum}); }
 
+bool GameScene::canForce() const { return logic_ && logic_->gameMode && logic_->canTouch(); }
+
+void GameScene::addADStep(int32_t stepNum) { post(AddStepStruct{AddStepEnum::AD, stepNum}); }
+void GameScene::AddBonusLeftStep(int32_t stepNum) { post(AddStepStruct{AddStepEnum::Bouns, stepNum}); }
+
+void GameScene::startBonusLogic() {
+    if (logic_ && logic_->gameMode) post(PostSuccessStruct{});
+}
+
 void GameScene::guardedTool(UseToolType type) {
     if (isInRecovery) return;
     AddToolMsg(type);
@@ -861,6 +878,148 @@ void GameScene::RecoveryOver() {
     if (lua_.OnRecoveryOver) lua_.OnRecoveryOver();
     recoveryRecord.reset();
     post(ToolStatePauseStruct{0, 0});
+}
+
+// ---- the scripts' statistics ------------------------------------------------------------------
+
+bool GameScene::isNeedEnterToolState() const {
+    return logic_ && logic_->gameMode && logic_->gameMode->isNeedEnterToolState();
+}
+
+int32_t GameScene::getBonusCoinNum() const {
+    return logic_ && logic_->gameMode ? logic_->gameMode->targetMode.getBonusCoinNum() : 0;
+}
+
+bool GameScene::getInfiniteStep() const { return logic_ && logic_->gameMode && logic_->gameMode->stepMode.infiniteStep; }
+
+std::string GameScene::getHandleToolsTypeString() const {
+    if (!logic_ || !logic_->gameMode || !logic_->gameMode->toolState) return "";
+    return logic_->gameMode->toolState->getHandleToolsString();
+}
+
+int32_t GameScene::getLeftStepCoinNum() const {
+    return logic_ && logic_->gameMode ? logic_->gameMode->leftStepCoinNum : 0;
+}
+
+std::optional<std::map<int32_t, int32_t>> GameScene::getLevelEliminateEffectNum() const {
+    if (!logic_ || !logic_->levelEliminate) return std::nullopt;
+    return logic_->levelEliminate->getLevelEliminateEffectNum();
+}
+
+std::optional<std::map<int32_t, int32_t>> GameScene::getLevelEliminateColorDic() const {
+    if (!logic_ || !logic_->levelEliminate) return std::nullopt;
+    return logic_->levelEliminate->GetDestroyedColorItemDic();
+}
+
+#define TESSILY_LEVEL_STAT(Type, Name, none) \
+    Type GameScene::Name() const { return logic_ && logic_->levelEliminate ? logic_->levelEliminate->Name() : none; }
+TESSILY_LEVEL_STAT(std::string, getLevelEliminateActiveNum, "")
+TESSILY_LEVEL_STAT(std::string, getLevelEliminatePassiveNum, "")
+TESSILY_LEVEL_STAT(std::string, getBFNum, "")
+TESSILY_LEVEL_STAT(int32_t, getCollectActivityItem, 0)
+TESSILY_LEVEL_STAT(int32_t, getBFNumInt, 0)
+TESSILY_LEVEL_STAT(int32_t, getUsedEffectItem, 0)
+TESSILY_LEVEL_STAT(int32_t, getRemainActivityItemNum, 0)
+#undef TESSILY_LEVEL_STAT
+
+#define TESSILY_STEP_STAT(Name) \
+    std::string GameScene::Name() const { return logic_ && logic_->stepEliminate ? logic_->stepEliminate->Name() : ""; }
+TESSILY_STEP_STAT(getStepEliminateElement)
+TESSILY_STEP_STAT(getStepEliminateTarget)
+TESSILY_STEP_STAT(getStepRemainTarget)
+TESSILY_STEP_STAT(getStepMakePowerUp)
+TESSILY_STEP_STAT(getStepBomb)
+TESSILY_STEP_STAT(getStepTime)
+#undef TESSILY_STEP_STAT
+
+namespace {
+
+std::optional<std::string> guideText(const GameViewLogic* v, GuideType type) {
+    if (v == nullptr) return std::nullopt;
+    auto it = v->gameViewData.guideList.find(type);
+    if (it == v->gameViewData.guideList.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace
+
+std::optional<std::string> GameScene::getPatchItemRowCol(int32_t patchNum) const {
+    const GuideType type = patchNum == 1   ? GuideType::CumulativeD4PatchGuide1
+                           : patchNum == 3 ? GuideType::CumulativeD4PatchGuide2
+                                           : GuideType::None;
+    return guideText(view_.get(), type);
+}
+
+std::optional<std::string> GameScene::getSuperFiveItemRowCol() const { return guideText(view_.get(), GuideType::SuperFive); }
+
+// ---- the replay check files ----------------------------------------------------------------
+
+namespace {
+
+std::filesystem::path autoFolder() { return std::filesystem::path(engine::Application::persistentDataPath()) / "data" / "levelAutom"; }
+
+std::optional<nlohmann::json> readCounts(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    return j;
+}
+
+}  // namespace
+
+bool GameScene::SaveItemCount(bool pre) {
+    nlohmann::json counts = nlohmann::json::object();
+    if (logic_) {
+        for (const auto& [type, items] : logic_->ItemLists()) {
+            if (items.empty()) continue;
+            const char* name = ItemTypeName(static_cast<ItemType>(type));
+            counts[name != nullptr ? std::string(name) : std::to_string(type)] = items.size();
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(autoFolder(), ec);
+    const std::filesystem::path file = autoFolder() / (pre ? "LevelData_pre.json" : "LevelData_after.json");
+    std::string error;
+    if (!engine::AtomicFileWriter::WriteFile(file.string(), counts.dump(), &error))
+        Match3LogBridge::LogError("写入棋盘数据失败:" + file.string() + " " + error);
+    return pre ? true : ComparerSaveData();
+}
+
+bool GameScene::ComparerSaveData() {
+    const std::optional<nlohmann::json> before = readCounts(autoFolder() / "LevelData_pre.json");
+    const std::optional<nlohmann::json> after = readCounts(autoFolder() / "LevelData_after.json");
+    bool same = before && after && before->size() == after->size();
+    if (same) {
+        for (const auto& [name, count] : before->items()) {
+            const std::string text = "当前棋盘类型:" + name + "；棋盘个数为：" + count.dump();
+            auto it = after->find(name);
+            if (it != after->end() && *it == count) {
+                ZBDebug::Log(text);
+            } else {
+                Match3LogBridge::LogError("不一致了：" + text);
+                same = false;
+            }
+        }
+    }
+    if (same) {
+        ZBDebug::Log("此次棋盘恢复正常！！");
+        return true;
+    }
+    Match3LogBridge::LogError("此次棋盘恢复有问题，请检查！！");
+    // Keep the record that replayed wrongly, named by the local time.
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &local);
+    std::error_code ec;
+    const std::filesystem::path root(engine::Application::persistentDataPath());
+    std::filesystem::copy_file(root / "data" / "levelRecord" / "record.txt", autoFolder() / (std::string(stamp) + ".txt"),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    return false;
 }
 
 }  // namespace Core

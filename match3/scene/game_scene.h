@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -163,6 +164,44 @@ public:
     int32_t getComboStep() const;
     std::optional<std::string> getItemRowCol(const std::string& itemTypeName, bool all) const;
     engine::Vector3 getPositionByRowCol(int32_t row, int32_t col) const;
+    // The rest of the commands and the statistics the scripts read.
+    bool canForce() const;
+    void editorWBTotalEnergy(int32_t) {}
+    void addADStep(int32_t stepNum);
+    void AddBonusLeftStep(int32_t stepNum);
+    void startBonusLogic();
+    void forceUseHammer() { AddToolMsg(UseToolType::Hammer); }
+    void forceUseRake() { AddToolMsg(UseToolType::Rake); }
+    void forceUseGlove() { AddToolMsg(UseToolType::Glove); }
+    void forceUseCleaner() { AddToolMsg(UseToolType::Cleaner); }
+    void tipUseBtn() { guardedTool(UseToolType::TipUseBtn); }
+    bool isNeedEnterToolState() const;
+    int32_t getBonusCoinNum() const;
+    bool getInfiniteStep() const;
+    std::string getHandleToolsTypeString() const;
+    int32_t getLeftStepCoinNum() const;
+    std::optional<std::map<int32_t, int32_t>> getLevelEliminateEffectNum() const;
+    std::optional<std::map<int32_t, int32_t>> getLevelEliminateColorDic() const;
+    std::string getLevelEliminateActiveNum() const;
+    std::string getLevelEliminatePassiveNum() const;
+    std::string getBFNum() const;
+    int32_t getCollectActivityItem() const;
+    int32_t getBFNumInt() const;
+    int32_t getUsedEffectItem() const;
+    int32_t getRemainActivityItemNum() const;
+    std::string getStepEliminateElement() const;
+    std::string getStepEliminateTarget() const;
+    std::string getStepRemainTarget() const;
+    std::string getStepMakePowerUp() const;
+    std::string getStepBomb() const;
+    std::string getStepTime() const;
+    bool getIsSuperPinwheel() const { return logic_ && logic_->isSuperPinwheel; }
+    bool getStartWithDoubleFiveItem() const { return logic_ && logic_->startWithDoubleFiveItem; }
+    int32_t getFiveExecWithFiveNum() const { return logic_ ? logic_->fiveExecWithFiveNum : 0; }
+    int32_t GetHitByFiveNum() const { return logic_ ? logic_->hitByFiveNum : 0; }
+    // The guide cell texts of the last swap state ("row,col"); none when absent.
+    std::optional<std::string> getPatchItemRowCol(int32_t patchNum) const;
+    std::optional<std::string> getSuperFiveItemRowCol() const;
 
     // ---- board entrance, background and capture ----
     engine::Image* backGround = nullptr;
@@ -203,6 +242,11 @@ public:
     std::optional<GameOperLog> recoveryRecord;
     void playByRecord();
     void RecoveryOver();
+    // The replay check: the board's item counts before (pre) and after a
+    // replay, in "data/levelAutom/" under the persistent data folder; after
+    // the replay the two are compared.
+    bool SaveItemCount(bool pre);
+    bool ComparerSaveData();
     // Moves of the record handed to the logic so far.
     int32_t recoveryStepsFed() const { return recoveryStep_; }
 

@@ -4,15 +4,32 @@
 
 #include "match3/board/game_logic.h"
 #include "match3/bridge/match3_log_bridge.h"
+#include "match3/config/key_frame_data_config.h"
 #include "match3/config/view_data_config.h"
 #include "match3/scene/game_scene.h"
+#include "match3/scene/scene_view_actions.h"
+#include "match3/scene/view_controller.h"
 #include "match3/view/engine_view_z_order.h"
 #include "match3/view/fall_view_action.h"
 #include "match3/view/game_item_select_view.h"
 #include "match3/view/game_view_logic.h"
 #include "match3/view/new_view_manager.h"
 #include "match3/view/view.h"
+#include "match3/core/game_status.h"
+#include "match3/view/opacity_support_com.h"
+#include "match3/view/view_clip_action.h"
+#include "engine/animation.h"
+#include "engine/animator.h"
+#include "engine/game_object.h"
+#include "engine/particle_system.h"
+#include "engine/skeleton_animation.h"
+#include "engine/tween.h"
+#include "engine/ui_graphics.h"
 #include "runtime/platform/prefs.h"
+
+#include <cstdlib>
+#include <locale>
+#include <sstream>
 
 namespace Core {
 
@@ -54,19 +71,7 @@ void placeView(int32_t hashCode, RowCol rc) {
 // ---- creation and removal ------------------------------------------------------
 
 void CreateItemViewConsumeProcess::Play(IConsumeProcess*, int32_t, const CreateItemViewStruct& m) {
-    if (NewViewManager::FindItemViewByHashCode(m.hashCode) != nullptr) return;
-    std::shared_ptr<View> view = NewViewManager::CreateItemViewByItem(m.hashCode, m.itemType, true);
-    if (!view) {
-        Match3LogBridge::LogError("执行GetItemView失败,item不存在 item.GetHashCode():" + std::to_string(m.hashCode) +
-                                  " item.itemType:" + typeText(m.itemType));
-        return;
-    }
-    const int32_t h = m.height > 0 ? m.height : 1;
-    const int32_t w = m.width > 0 ? m.width : 1;
-    const Point a = NewViewManager::CellPoint(m.row, m.col);
-    const Point b = NewViewManager::CellPoint(m.row + h - 1, m.col + w - 1);
-    view->setPosition((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
-    view->setRowCol(RowCol(m.row, m.col));
+    ViewController::CreateItemView(m.hashCode, m.itemType, m.row, m.col, m.height, m.width);
 }
 
 void RemoveViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const RemoveItemViewStruct& m) {
@@ -86,9 +91,7 @@ void RemoveViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const RemoveEf
 }
 
 void DestroyItemViewConsumeProcess::Play(IConsumeProcess*, int32_t, const DestroyItemViewStruct& m) {
-    // The destroy key frames belong to the view's animation tables; without
-    // them the view goes at once.
-    NewViewManager::RemoveItemViewByHashCode(m.hashCode, true);
+    ViewController::DestroyItemView(m.hashCode, m.itemType, m.hitSource);
 }
 
 // ---- falls, moves and swaps ----------------------------------------------------
@@ -104,8 +107,16 @@ void GenericRefreshViewConsumeProcess::Play(IConsumeProcess*, int32_t, const Gen
 void ProduceFallViewConsumeProcess::Play(IConsumeProcess*, int32_t, const ProduceFallViewStruct& m) {
     View* view = NewViewManager::FindItemViewByHashCode(m.genericFallViewStruct.hashCode);
     if (view == nullptr) return;
-    view->setScaleX(m.endScale);
-    view->setScaleY(m.endScale);
+    // Grows and fades in to its scale while it falls.
+    view->setOpacity(0.0f);
+    view->setScaleX(0.0f);
+    view->setScaleY(0.0f);
+    if (RunViewKeyFrames(view, KeyFrameDataConfig::GetGameItemFadeInAni(m.durationTime, m.endScale, m.endScale,
+                                                                      m.isToHiddenMap)) == nullptr) {
+        view->setOpacity(1.0f);
+        view->setScaleX(m.endScale);
+        view->setScaleY(m.endScale);
+    }
     if (m.isToHiddenMap) view->setActive(false);
     GenericFallViewAction::Run(m.genericFallViewStruct, view);
 }
@@ -318,6 +329,308 @@ void InSwapCellMsgViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const I
         for (size_t r = 0; r < share->cells.size(); ++r) {
             for (const CellData& cell : share->cells[r]) scene->viewUsedCells[r].push_back(cell.isUsed);
         }
+    }
+}
+
+// ---- effects ---------------------------------------------------------------------------------
+
+void CreateEffectViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const CreateEffectViewStruct& m) {
+    ShareDataUse<CreateEffectViewShareData> share(cp, m.shareDataInstanceId, false);
+    if (!share) return;
+    std::shared_ptr<CreateEffectViewShareData> record = share.get();
+    ViewClipAction::GetAction(m.delayTime, [m, record] {
+        static const ViewDatabases none;
+        const ViewDatabases& data = record->userData != nullptr ? *record->userData : none;
+        int32_t lod = 0;
+        std::shared_ptr<View> effect;
+        float playTime = 0.0f;
+        if (m.byHashKey) {
+            effect = ViewController::GetEffectViewByHashKey(m.effectId, record->hashKey, data.row, data.col, lod);
+            if (effect == nullptr) return;
+            playTime = ViewController::OnTriggerEffectByHashKey(m.effectId, lod, record->hashKey, record->dataArray, data);
+        } else {
+            const int32_t hashCode = NewViewManager::GetEffectNewHashCode();
+            effect = ViewController::GetEffectView(m.effectId, hashCode, data.row, data.col, lod);
+            if (effect == nullptr) return;
+            playTime = ViewController::OnTriggerEffect(m.effectId, lod, hashCode, record->dataArray, data);
+        }
+        View* view = effect.get();
+        if (NewViewManager::Owner(view) == nullptr || (NewViewManager::EffectView2HashDic.count(view) == 0 &&
+                                                       NewViewManager::EffectView2HashKey.find(view) == nullptr)) {
+            // Its hash or key was taken: nobody else would ever remove it.
+            view->remove();
+            return;
+        }
+        // A negative playing time (a clip without end) leaves the removal to the logic.
+        if (playTime < 0.0f) return;
+        ViewClipAction::GetAction(playTime, view, false, [view] { NewViewManager::RemoveEffectView(view); });
+    });
+}
+
+void CreateEffectViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const CreateEffectViewSimpleStruct& m) {
+    ShareDataUse<CreateEffectViewSimpleShareData> share(cp, m.shareDataInstanceId);
+    if (!share) return;
+    int32_t lod = 0;
+    std::shared_ptr<View> view = NewViewManager::CreateEffectViewByHashKey(m.effectId, m.row, m.col, share->hashKey, lod);
+    if (view != nullptr && NewViewManager::EffectView2HashKey.find(view.get()) == nullptr) view->remove();
+}
+
+void CreateEffectViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const CreatePaperEffectViewStruct& m) {
+    ShareDataUse<CreatePaperEffectViewShareData> share(cp, m.shareDataInstanceId);
+    if (!share) return;
+    int32_t lod = 0;
+    std::shared_ptr<View> view = NewViewManager::CreateEffectViewByHashKey(m.effectId, m.row, m.col, share->hashKey, lod);
+    if (view == nullptr) return;
+    if (NewViewManager::EffectView2HashKey.find(view.get()) == nullptr) {
+        view->remove();
+        return;
+    }
+    if (engine::GameObject* go = view->getSceneObject()) {
+        for (engine::Animator* a : go->GetComponentsInChildren<engine::Animator>(true)) a->Play("Ani_PaperAirPlaneCollect1");
+        for (engine::Text* t : go->GetComponentsInChildren<engine::Text>(true)) t->text = "";
+    }
+    // Shown by the counter message; it sits one row above its cell.
+    const Point p = NewViewManager::CellPoint(m.row - 1, m.col);
+    view->setPosition(p.x, p.y);
+    view->setScaleX(1.0f);
+    view->setScaleY(1.0f);
+    view->setActive(false);
+}
+
+void PaperAirPlaneFiveAddNumConsumeProcess::Play(IConsumeProcess* cp, int32_t, const PaperAirPlaneFiveAddNumStruct& m) {
+    ShareDataUse<PaperAirPlaneFiveAddNumShareData> share(cp, m.shareDataInstanceId);
+    if (!share) return;
+    View* view = NewViewManager::FindEffectViewByHashKey(share->hashKey);
+    if (view == nullptr) return;
+    if (view->hiddenCount < 0) view->setActive(true);
+    if (engine::GameObject* go = view->getSceneObject()) {
+        for (engine::Text* t : go->GetComponentsInChildren<engine::Text>(true)) t->text = "+" + std::to_string(m.num);
+    }
+}
+
+void CollectViewConsumeProcess::Play(IConsumeProcess*, int32_t, const FlightCollectViewStruct& m) {
+    CollectViews::FlightCollect(m);
+}
+
+void CollectViewConsumeProcess::Play(IConsumeProcess*, int32_t, const DogBallCollectViewStruct& m) {
+    CollectViews::DogBallCollect(m.hashCode);
+}
+
+void ItemSelectViewConsumeProcess::Play(IConsumeProcess*, int32_t, const ItemSelectViewPlayStruct& m) {
+    GameItemSelectView::Play(m.row, m.col);
+}
+
+void RefreshViewConsumeProcess::Play(IConsumeProcess*, int32_t, const RefreshViewStruct&) { RefreshView::Play(); }
+
+void ToolsEffectItemViewConsumeProcess::Play(IConsumeProcess*, int32_t, const RakeEffectItemViewStruct& m) {
+    ToolEffectViews::PlaySweep(ToolEffectViews::RakeId, m.oriRow, m.oriCol, m.endRow, m.endCol, m.needRotate);
+}
+
+void ToolsEffectItemViewConsumeProcess::Play(IConsumeProcess*, int32_t, const ScissorEffectItemViewStruct& m) {
+    ToolEffectViews::PlaySweep(ToolEffectViews::ScissorId, m.oriRow, m.oriCol, m.endRow, m.endCol, m.needRotate);
+}
+
+void ToolsEffectItemViewConsumeProcess::Play(IConsumeProcess*, int32_t, const HammerEffectItemViewStruct& m) {
+    ToolEffectViews::PlayOnCell(ToolEffectViews::ShovelId, m.row, m.col, false);
+}
+
+void ToolsEffectItemViewConsumeProcess::Play(IConsumeProcess*, int32_t, const BasketEffectItemViewStruct& m) {
+    ToolEffectViews::PlayOnCell(ToolEffectViews::BasketId, m.row, m.col, true);
+}
+
+void ActivityEffectViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const WinningStreakCRewardViewStruct& m) {
+    ShareDataUse<WinningStreakCRewardViewShareData> share(cp, m.shareDataInstanceId, false);
+}
+
+void GenEffectViewConsumeProcess::Play(IConsumeProcess*, int32_t, const MatchItemPlayViewStruct& m) {
+    GenEffectView::PlayMatchItemAction(m.hashCode, m.effectGenCellX, m.effectGenCellY, m.cellX, m.cellY);
+}
+
+void GenEffectViewConsumeProcess::Play(IConsumeProcess*, int32_t, const ShowComposeEffectViewStruct& m) {
+    GenEffectView::ShowComposeEffectView(m.hashCode, m.row, m.col);
+}
+
+// ---- key frames ------------------------------------------------------------------------------
+
+void KeyFrameDataViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const KeyFrameDataStruct& m) {
+    ShareDataUse<KeyFrameDataShareData> share(cp, m.shareDataInstanceId);
+    if (!share || share->keyFrameData == nullptr) return;
+    View* view = NewViewManager::FindItemViewByHashCode(m.hashCode);
+    if (view == nullptr) return;
+    // The record is read-only and its frames are the logic's: the action gets
+    // its own main-thread copies, which it may sort and recycle.
+    auto list = OneKeyFrameDataList::GetItem();
+    for (const auto& f : *share->keyFrameData) {
+        if (f == nullptr) continue;
+        list->pushData(f->type, f->t, f->dur, f->v);
+    }
+    RunViewKeyFrames(view, std::move(list));
+}
+
+void KeyFrameRawDataViewConsumeProcess::Play(IConsumeProcess*, int32_t, const KeyFrameRawDataStruct& m) {
+    View* view = NewViewManager::FindItemViewByHashCode(m.hashCode);
+    if (view == nullptr) return;
+    RunViewKeyFrames(view, StraightMoveFrames(m.position, m.endPos, m.duration, GameStatus::deltaTime.load()));
+}
+
+// ---- the other views of a cell ---------------------------------------------------------------
+
+namespace {
+
+float readDecimal(const std::string& text) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    float v = 0.0f;
+    in >> v;
+    return in.fail() ? 0.0f : v;
+}
+
+bool yes(const std::vector<std::string>& v, size_t i) { return v.size() > i && v[i] == "1"; }
+
+}  // namespace
+
+void DealClipViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const DealClipViewStruct& m) {
+    ShareDataUse<DealClipViewShareData> share(cp, m.shareDataInstanceId);
+    if (!share) return;
+    AddDealViewAction(m.startTime, share->containTypeHashCodeArray, share->containTypeValueArray,
+                      share->otherHashCodeArray, share->otherItemTypeArray, m.dealClipInfoStruct);
+}
+
+void DealClipViewConsumeProcess::AddDealViewAction(
+    float startTime, std::shared_ptr<const std::vector<int32_t>> containTypeHashCodeArray,
+    std::shared_ptr<const std::vector<std::vector<std::string>>> containTypeValueArray,
+    std::shared_ptr<const std::vector<int32_t>> otherHashCodeArray,
+    std::shared_ptr<const std::vector<ItemType>> otherItemTypeArray, const DealClipInfoStruct& info) {
+    ViewClipAction::GetAction(startTime, [=] {
+        if (containTypeHashCodeArray != nullptr && containTypeValueArray != nullptr) {
+            const auto& hashes = *containTypeHashCodeArray;
+            for (size_t i = 0; i < hashes.size() && i < containTypeValueArray->size(); ++i) {
+                View* view = NewViewManager::FindItemViewByHashCode(hashes[i]);
+                const std::vector<std::string>& v = (*containTypeValueArray)[i];
+                // Entries 1 to 3 are always written; a shorter array is skipped.
+                if (view == nullptr || v.size() < 4) continue;
+                if (!yes(v, 6)) view->setActive(v[1] == "1");
+                if (yes(v, 5)) StopAni(hashes[i]);
+                view->setScaleX(readDecimal(v[2]));
+                view->setScaleY(readDecimal(v[3]));
+            }
+        }
+        if (otherHashCodeArray != nullptr && otherItemTypeArray != nullptr) {
+            const auto& hashes = *otherHashCodeArray;
+            for (size_t i = 0; i < hashes.size() && i < otherItemTypeArray->size(); ++i) {
+                View* view = NewViewManager::FindItemViewByHashCode(hashes[i]);
+                if (view == nullptr) continue;
+                const ItemType t = (*otherItemTypeArray)[i];
+                if (info.startItemType_1 <= t && t <= info.endItemType_1) view->setActive(info.isActiveAll);
+                if (info.isRevertScale && info.startItemType_2 <= t && t <= info.endItemType_2) {
+                    view->setScaleX(1.0f);
+                    view->setScaleY(1.0f);
+                }
+                if (info.isAllStopAni && info.startItemType_3 <= t && t <= info.endItemType_3) StopAni(hashes[i]);
+            }
+        }
+        ViewController::CaptureGameCamera();
+    });
+}
+
+void DealClipViewConsumeProcess::StopAni(int32_t hashCode) {
+    View* view = NewViewManager::FindItemViewByHashCode(hashCode);
+    if (view == nullptr) return;
+    // The clips running for the view are its clip actions.
+    ViewClipActionManager::StopActionByView(view);
+    engine::GameObject* go = view->getSceneObject();
+    if (go == nullptr) return;
+    view->StopPlayLineOrNoFirstTimeClip = true;
+    ViewClipAction::GetAction(0.02f, view, [view] { view->StopPlayLineOrNoFirstTimeClip = false; });
+    for (engine::Animator* a : go->GetComponentsInChildren<engine::Animator>()) {
+        a->Rebind();
+        a->SetEnabled(false);
+    }
+    for (engine::Animation* a : go->GetComponentsInChildren<engine::Animation>()) a->Stop();
+    for (engine::ParticleSystem* p : go->GetComponentsInChildren<engine::ParticleSystem>()) p->Stop(false);
+    for (engine::SkeletonAnimation* s : go->GetComponentsInChildren<engine::SkeletonAnimation>()) {
+        s->AnimationState().timeScale = 0.0f;
+    }
+}
+
+// ---- moves -----------------------------------------------------------------------------------
+
+void FallShakeViewConsumeProcess::Play(IConsumeProcess*, int32_t, const FallShakeViewStruct& m) {
+    NewFallShakeViewAction::Play(m.hashCode, m.scale);
+}
+
+void ItemMoveToBoundaryViewConsumeProcess::Play(IConsumeProcess*, int32_t, const ItemMoveToBoundaryViewStruct& m) {
+    GameItemMoveToBoundaryViewAction::Play(m.hashCode, m.direction);
+}
+
+void JamViewConsumeProcess::Play(IConsumeProcess*, int32_t, const JamItemExtendStruct& m) {
+    JamItemExtendView::Play(m.toRow, m.toCol, m.dir);
+}
+
+void JamViewConsumeProcess::Play(IConsumeProcess*, int32_t, const RichJamItemExtendStruct& m) {
+    JamItemExtendView::PlayRich(m.toRow, m.toCol, m.dir, m.dstDir);
+}
+
+void TransmitFallViewConsumeProcess::Play(IConsumeProcess*, int32_t, const TransmitFallFromViewStruct& m) {
+    TransmitFall::PlayFallFrom(m.hashCode, m.fallFromViewStruct);
+}
+
+void TransmitFallViewConsumeProcess::Play(IConsumeProcess*, int32_t, const TransmitFallToViewStruct& m) {
+    TransmitFall::PlayFallTo(m.hashCode, m.itemType, m.isOriUseOneScale, m.fallToViewStruct, m.isToHiddenMap);
+}
+
+void ConveyorMoveEndItemViewConsumeProcess::Play(IConsumeProcess*, int32_t, const ConveyorMoveEndItemViewStruct& m) {
+    ConveyorMoveEndItemView::Play(m.oldHashCode, m.newHashCode, m.fromCellXy, m.fromCellEndXy, m.toCellStartXy,
+                                  m.toCellXy, m.duration);
+}
+
+void SetViewFallAniForceIsOneViewConsumeProcess::Play(IConsumeProcess*, int32_t,
+                                                      const SetViewFallAniForceIsOneStruct& m) {
+    if (View* view = NewViewManager::FindItemViewByHashCode(m.hashCode)) view->isFallShakeForceIsOne = true;
+}
+
+// ---- hidden board and guide cells ------------------------------------------------------------
+
+void HiddenBoardShowMapViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const HiddenBoardShowMapStruct& m) {
+    ShareDataUse<HiddenBoardShowShareData> share(cp, m.shareDataInstanceId);
+    if (!share) return;
+    HiddenBoardShowMapExec(m.startTime, m.isShowGradually, share->infos);
+}
+
+void HiddenBoardShowMapViewConsumeProcess::HiddenBoardShowMapExec(
+    float startTime, bool isShowGradually, std::shared_ptr<const std::vector<HiddenBoardShowMapItemInfoStruct>> infos) {
+    ViewClipAction::GetAction(startTime, [isShowGradually, infos] {
+        if (!isShowGradually || infos == nullptr) return;
+        auto reveal = [](int32_t hash) {
+            View* view = NewViewManager::FindItemViewByHashCode(hash);
+            if (view != nullptr && view->hiddenCount <= 0) changeOpacity(view);
+        };
+        for (const HiddenBoardShowMapItemInfoStruct& info : *infos) {
+            reveal(info.itemHashCode);
+            if (info.subItemHashCode != -1) reveal(info.subItemHashCode);
+        }
+    });
+}
+
+void HiddenBoardShowMapViewConsumeProcess::changeOpacity(View* view) {
+    engine::GameObject* go = view != nullptr ? view->getSceneObject() : nullptr;
+    if (go == nullptr) return;
+    OpacitySupportCom* com = go->GetComponent<OpacitySupportCom>();
+    if (com == nullptr) com = go->AddComponent<OpacitySupportCom>();
+    engine::ObjectRef<OpacitySupportCom> ref(com);
+    engine::Tweening::To<float>([ref](float v) {
+        if (OpacitySupportCom* c = ref.get()) c->opacity(v);
+    }, 0.0f, 1.0f, FadeSeconds);
+}
+
+void SwapStateGuideItemConsumeProcess::Play(IConsumeProcess*, int32_t, const SwapStateGuideItemStruct& m) {
+    GameViewLogic* v = viewLogic();
+    if (v == nullptr) return;
+    auto& guides = v->gameViewData.guideList;
+    guides.clear();
+    for (const GuideInfoStruct& g : {m.guideInfo1, m.guideInfo2, m.guideInfo3}) {
+        if (g.guideType == GuideType::None) continue;
+        guides[g.guideType] = std::to_string(g.row) + "," + std::to_string(g.col);
     }
 }
 

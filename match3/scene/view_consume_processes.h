@@ -1,12 +1,14 @@
 #pragma once
 // The logic-to-view consumers of the level scene, one class per row family of
-// the message table. Rows whose view work (effects, clips, key frames, item
-// collections, tool effects) the level scene does not play yet are served by
-// ForgetViewConsumeProcess: the copy is kept and forgotten in order and the
-// share data record, if any, is released.
+// the message table. Rows whose view work the level scene does not play are
+// served by ForgetViewConsumeProcess: the copy is kept and forgotten in order
+// and the share data record, if any, is released.
 
 #include <concepts>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "match3/bus/message_share_data.h"
 #include "match3/bus/message_structs.h"
@@ -176,6 +178,150 @@ class InSwapCellMsgViewConsumeProcess
     : public ViewConsumeProcess<InSwapCellMsgViewConsumeProcess, InSwapCellMsgViewConsumeStruct> {
 public:
     void Play(IConsumeProcess* cp, int32_t, const InSwapCellMsgViewConsumeStruct& m);
+};
+
+// ---- effects, tools, collections and key frames -----------------------------------
+
+class CreateEffectViewConsumeProcess
+    : public ViewConsumeProcess<CreateEffectViewConsumeProcess, CreateEffectViewStruct, CreateEffectViewSimpleStruct,
+                                CreatePaperEffectViewStruct> {
+public:
+    void Play(IConsumeProcess* cp, int32_t, const CreateEffectViewStruct& m);
+    void Play(IConsumeProcess* cp, int32_t, const CreateEffectViewSimpleStruct& m);
+    void Play(IConsumeProcess* cp, int32_t, const CreatePaperEffectViewStruct& m);
+};
+
+// The cloud, curtain and activity collections are not drawn by the level
+// scene: their copies are only forgotten.
+class CollectViewConsumeProcess
+    : public ViewConsumeProcess<CollectViewConsumeProcess, FlightCollectViewStruct, CloudCollectViewStruct,
+                                DogBallCollectViewStruct, CurtainCollectViewStruct, ActivityItemCollectViewStruct> {
+public:
+    void Play(IConsumeProcess*, int32_t, const FlightCollectViewStruct& m);
+    void Play(IConsumeProcess*, int32_t, const CloudCollectViewStruct&) {}
+    void Play(IConsumeProcess*, int32_t, const DogBallCollectViewStruct& m);
+    void Play(IConsumeProcess*, int32_t, const CurtainCollectViewStruct&) {}
+    void Play(IConsumeProcess*, int32_t, const ActivityItemCollectViewStruct&) {}
+};
+
+class ItemSelectViewConsumeProcess : public ViewConsumeProcess<ItemSelectViewConsumeProcess, ItemSelectViewPlayStruct> {
+public:
+    void Play(IConsumeProcess*, int32_t, const ItemSelectViewPlayStruct& m);
+};
+
+class RefreshViewConsumeProcess : public ViewConsumeProcess<RefreshViewConsumeProcess, RefreshViewStruct> {
+public:
+    void Play(IConsumeProcess*, int32_t, const RefreshViewStruct&);
+};
+
+class PaperAirPlaneFiveAddNumConsumeProcess
+    : public ViewConsumeProcess<PaperAirPlaneFiveAddNumConsumeProcess, PaperAirPlaneFiveAddNumStruct> {
+public:
+    void Play(IConsumeProcess* cp, int32_t, const PaperAirPlaneFiveAddNumStruct& m);
+};
+
+class ToolsEffectItemViewConsumeProcess
+    : public ViewConsumeProcess<ToolsEffectItemViewConsumeProcess, RakeEffectItemViewStruct,
+                                ScissorEffectItemViewStruct, HammerEffectItemViewStruct, BasketEffectItemViewStruct> {
+public:
+    void Play(IConsumeProcess*, int32_t, const RakeEffectItemViewStruct& m);
+    void Play(IConsumeProcess*, int32_t, const ScissorEffectItemViewStruct& m);
+    void Play(IConsumeProcess*, int32_t, const HammerEffectItemViewStruct& m);
+    void Play(IConsumeProcess*, int32_t, const BasketEffectItemViewStruct& m);
+};
+
+// The reward display lives in the user interface, which the headless scene
+// does not have: the record is released when it is of its type.
+class ActivityEffectViewConsumeProcess
+    : public ViewConsumeProcess<ActivityEffectViewConsumeProcess, WinningStreakCRewardViewStruct> {
+public:
+    void Play(IConsumeProcess* cp, int32_t, const WinningStreakCRewardViewStruct& m);
+};
+
+class GenEffectViewConsumeProcess
+    : public ViewConsumeProcess<GenEffectViewConsumeProcess, MatchItemPlayViewStruct, ShowComposeEffectViewStruct> {
+public:
+    void Play(IConsumeProcess*, int32_t, const MatchItemPlayViewStruct& m);
+    void Play(IConsumeProcess*, int32_t, const ShowComposeEffectViewStruct& m);
+};
+
+class KeyFrameDataViewConsumeProcess : public ViewConsumeProcess<KeyFrameDataViewConsumeProcess, KeyFrameDataStruct> {
+public:
+    void Play(IConsumeProcess* cp, int32_t, const KeyFrameDataStruct& m);
+};
+
+class KeyFrameRawDataViewConsumeProcess
+    : public ViewConsumeProcess<KeyFrameRawDataViewConsumeProcess, KeyFrameRawDataStruct> {
+public:
+    void Play(IConsumeProcess*, int32_t, const KeyFrameRawDataStruct& m);
+};
+
+class DealClipViewConsumeProcess : public ViewConsumeProcess<DealClipViewConsumeProcess, DealClipViewStruct> {
+public:
+    void Play(IConsumeProcess* cp, int32_t, const DealClipViewStruct& m);
+    static void AddDealViewAction(float startTime, std::shared_ptr<const std::vector<int32_t>> containTypeHashCodeArray,
+                                  std::shared_ptr<const std::vector<std::vector<std::string>>> containTypeValueArray,
+                                  std::shared_ptr<const std::vector<int32_t>> otherHashCodeArray,
+                                  std::shared_ptr<const std::vector<ItemType>> otherItemTypeArray,
+                                  const DealClipInfoStruct& info);
+    static void StopAni(int32_t hashCode);
+};
+
+// ---- moves ---------------------------------------------------------------------------
+
+class FallShakeViewConsumeProcess : public ViewConsumeProcess<FallShakeViewConsumeProcess, FallShakeViewStruct> {
+public:
+    void Play(IConsumeProcess*, int32_t, const FallShakeViewStruct& m);
+};
+
+class ItemMoveToBoundaryViewConsumeProcess
+    : public ViewConsumeProcess<ItemMoveToBoundaryViewConsumeProcess, ItemMoveToBoundaryViewStruct> {
+public:
+    void Play(IConsumeProcess*, int32_t, const ItemMoveToBoundaryViewStruct& m);
+};
+
+class JamViewConsumeProcess
+    : public ViewConsumeProcess<JamViewConsumeProcess, JamItemExtendStruct, RichJamItemExtendStruct> {
+public:
+    void Play(IConsumeProcess*, int32_t, const JamItemExtendStruct& m);
+    void Play(IConsumeProcess*, int32_t, const RichJamItemExtendStruct& m);
+};
+
+class TransmitFallViewConsumeProcess
+    : public ViewConsumeProcess<TransmitFallViewConsumeProcess, TransmitFallFromViewStruct, TransmitFallToViewStruct> {
+public:
+    void Play(IConsumeProcess*, int32_t, const TransmitFallFromViewStruct& m);
+    void Play(IConsumeProcess*, int32_t, const TransmitFallToViewStruct& m);
+};
+
+class ConveyorMoveEndItemViewConsumeProcess
+    : public ViewConsumeProcess<ConveyorMoveEndItemViewConsumeProcess, ConveyorMoveEndItemViewStruct> {
+public:
+    void Play(IConsumeProcess*, int32_t, const ConveyorMoveEndItemViewStruct& m);
+};
+
+class SetViewFallAniForceIsOneViewConsumeProcess
+    : public ViewConsumeProcess<SetViewFallAniForceIsOneViewConsumeProcess, SetViewFallAniForceIsOneStruct> {
+public:
+    void Play(IConsumeProcess*, int32_t, const SetViewFallAniForceIsOneStruct& m);
+};
+
+// ---- hidden board and guide cells ------------------------------------------------------
+
+class HiddenBoardShowMapViewConsumeProcess
+    : public ViewConsumeProcess<HiddenBoardShowMapViewConsumeProcess, HiddenBoardShowMapStruct> {
+public:
+    static constexpr float FadeSeconds = 0.25f;
+    void Play(IConsumeProcess* cp, int32_t, const HiddenBoardShowMapStruct& m);
+    static void HiddenBoardShowMapExec(float startTime, bool isShowGradually,
+                                       std::shared_ptr<const std::vector<HiddenBoardShowMapItemInfoStruct>> infos);
+    static void changeOpacity(View* view);
+};
+
+class SwapStateGuideItemConsumeProcess
+    : public ViewConsumeProcess<SwapStateGuideItemConsumeProcess, SwapStateGuideItemStruct> {
+public:
+    void Play(IConsumeProcess*, int32_t, const SwapStateGuideItemStruct& m);
 };
 
 }  // namespace Core

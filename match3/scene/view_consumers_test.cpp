@@ -1,0 +1,322 @@
+// The logic-to-view consumers as the view plays them: records go through a
+// level's bus into the full message table, and the test reads what the view
+// objects did.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/animator.h"
+#include "engine/game_object.h"
+#include "engine/transform.h"
+#include "engine/tween.h"
+#include "engine/ui_graphics.h"
+#include "match3/bus/game_message_view_center.h"
+#include "match3/bus/message_share_data.h"
+#include "match3/bus/testing/test_message_level.h"
+#include "match3/config/key_frame_data_config.h"
+#include "match3/scene/game_logic_call.h"
+#include "match3/scene/scene_view_actions.h"
+#include "match3/scene/view_consume_processes.h"
+#include "match3/view/game_item_select_view.h"
+#include "match3/view/opacity_support_com.h"
+#include "match3/view/testing/view_fixture.h"
+
+namespace Core {
+namespace {
+
+using view_testing::Row;
+
+constexpr int32_t ColorView = 1;
+
+class ViewConsumersTest : public view_testing::ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        LoadTables({{static_cast<int32_t>(ItemType::Color), ColorView, 5, ""}},
+                   {{700, 700, 3, ""}, {701, 701, 3, ""}});
+        NewViewManager::InitViewCells();
+        center.Init(level);
+        GameLogicCall::ViewConsumeProcessManagerInit(center.ViewProcesses()->ProcessMap());
+    }
+    void TearDown() override {
+        NewViewManager::DestroyAllView();
+        GameItemSelectView::Clear();
+        ViewClipActionManager::Clear();
+        ViewTest::TearDown();
+    }
+    uint32_t share(std::shared_ptr<IShareData> d) { return level.producer->AddShareData(std::move(d)); }
+    // One logic frame of records of any types, then one bus tick and one view step.
+    template <class... T>
+    void send(const T&... records) {
+        level.logicTime = time;
+        level.producer->BeginProduceFrame(0, time);
+        (level.producer->AddMessage(records), ...);
+        level.producer->EndProduceFrame();
+        time += 16;
+        tick();
+    }
+    void tick(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            center.Update(false, kStep);
+            Step();
+        }
+    }
+    View* item(int32_t hash) { return NewViewManager::FindItemViewByHashCode(hash); }
+    View* makeItem(int32_t hash, int32_t row, int32_t col) {
+        send(CreateItemViewStruct{hash, ItemType::Color, row, col, 1, 1});
+        return item(hash);
+    }
+    int requested(int32_t viewId) const {
+        int n = 0;
+        for (const auto& r : factory.requests) n += r.first == viewId ? 1 : 0;
+        return n;
+    }
+
+    testing::TestMessageLevel level;
+    GameMessageViewCenter center;
+    int32_t time = 0;
+};
+
+// ---- effect creation and the paper-airplane counter ---------------------------------------
+
+TEST_F(ViewConsumersTest, EffectsAreCreatedAfterTheirDelayAndGoWhenTheirClipsHavePlayed) {
+    struct Case {
+        float delay;
+        int stepsBeforeCreated;
+    };
+    for (const Case c : {Case{0.005f, 0}, Case{0.5f, 4}}) {
+        factory.requests.clear();
+        auto d = std::make_shared<CreateEffectViewShareData>();
+        d->userData = std::make_unique<ViewDatabases>();
+        d->userData->row = 2;
+        d->userData->col = 3;
+        send(CreateEffectViewStruct{false, 700, c.delay, share(d)});
+        if (c.stepsBeforeCreated > 0) {
+            EXPECT_EQ(requested(700), 0) << c.delay;
+            tick(c.stepsBeforeCreated);
+        }
+        // No clips configured: made and removed in one step.
+        EXPECT_EQ(requested(700), 1) << c.delay;
+        EXPECT_TRUE(NewViewManager::EffectViewDic.empty()) << c.delay;
+    }
+}
+
+TEST_F(ViewConsumersTest, KeyedEffectsAreFoundByTheirKeyAndTheCounterShowsItsNumber) {
+    auto simple = std::make_shared<CreateEffectViewSimpleShareData>();
+    simple->hashKey = "k1";
+    auto paper = std::make_shared<CreatePaperEffectViewShareData>();
+    paper->hashKey = "p1";
+    factory.templates[701] = [](engine::GameObject* go) {
+        engine::GameObject* label = engine::GameObject::Create("label");
+        label->transform()->SetParent(go->transform(), false);
+        label->AddComponent<engine::Text>();
+    };
+    send(CreateEffectViewSimpleStruct{static_cast<EngineViewId>(700), 1, 1, share(simple)},
+         CreatePaperEffectViewStruct{static_cast<EngineViewId>(701), 4, 5, share(paper)});
+    ASSERT_NE(NewViewManager::FindEffectViewByHashKey("k1"), nullptr);
+    View* counter = NewViewManager::FindEffectViewByHashKey("p1");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_LT(counter->hiddenCount, 0);
+    EXPECT_FLOAT_EQ(counter->y(), NewViewManager::CellPoint(3, 5).y);
+
+    auto add = std::make_shared<PaperAirPlaneFiveAddNumShareData>();
+    add->hashKey = "p1";
+    auto removal = std::make_shared<RemoveEffectViewByHashKeyData>();
+    removal->hashKey = "k1";
+    send(PaperAirPlaneFiveAddNumStruct{3, share(add)}, RemoveEffectViewByHashKeyStruct{share(removal)});
+    EXPECT_EQ(counter->hiddenCount, 0);
+    EXPECT_EQ(counter->getSceneObject()->GetComponentInChildren<engine::Text>(true)->text, "+3");
+    EXPECT_EQ(NewViewManager::FindEffectViewByHashKey("k1"), nullptr);
+}
+
+// ---- select mark, refresh, tools ---------------------------------------------------------
+
+TEST_F(ViewConsumersTest, BoardAndToolEffectsAppearOnTheirCells) {
+    send(ItemSelectViewPlayStruct{3, 4}, RefreshViewStruct{}, HammerEffectItemViewStruct{5, 6},
+         RakeEffectItemViewStruct{2, 0, 2, 4, true});
+    ASSERT_NE(GameItemSelectView::selectView, nullptr);
+    EXPECT_FLOAT_EQ(GameItemSelectView::selectView->x(), NewViewManager::CellPoint(3, 4).x);
+    EXPECT_EQ(requested(GameItemSelectView::SelectViewId), 1);
+    EXPECT_EQ(requested(68), 1);
+    EXPECT_EQ(requested(571), 1);
+    // The rake waits 40 frames, then sweeps 3 frames a cell along its row.
+    View* rake = nullptr;
+    for (const auto& [hash, v] : NewViewManager::EffectViewDic)
+        if (v->engineViewId == static_cast<EngineViewId>(573)) rake = v.get();
+    ASSERT_NE(rake, nullptr);
+    EXPECT_FLOAT_EQ(rake->rotation(), -90.0f);
+    const float startX = rake->x();
+    tick(4);  // 0.625 s < 40 frames
+    EXPECT_FLOAT_EQ(rake->x(), startX);
+    tick(4);
+    // Swept and gone.
+    for (const auto& [hash, v] : NewViewManager::EffectViewDic) EXPECT_NE(v->engineViewId, static_cast<EngineViewId>(573));
+    // Leaving the swap state hides the mark.
+    send(StateChangeStruct{StateName::SwapState, StateType::Leave, false, 0});
+    EXPECT_LT(GameItemSelectView::selectView->hiddenCount, 0);
+}
+
+TEST_F(ViewConsumersTest, AFlyingCopyStartsAtItsCellWaitsFliesAndGoesWhenItLands) {
+    send(CreateItemViewStruct{9, ItemType::Color, 0, 0, 0, 0},
+         FlightCollectViewStruct{9, 3, 4, 0.25f, Vector3f{5.0f, 6.0f, 0.0f}, 0.25f});
+    View* flying = item(9);
+    ASSERT_NE(flying, nullptr);
+    EXPECT_FLOAT_EQ(flying->x(), NewViewManager::CellPoint(3, 4).x);
+    tick();
+    EXPECT_FLOAT_EQ(flying->x(), NewViewManager::CellPoint(3, 4).x);  // still waiting
+    tick(4);
+    EXPECT_EQ(item(9), nullptr);
+}
+
+// ---- moves: shake, key frames, portal, forming -----------------------------------------------
+
+TEST_F(ViewConsumersTest, LandingShakeAndStraightKeyFrameMoves) {
+    View* a = makeItem(1, 2, 2);
+    View* b = makeItem(2, 4, 4);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const Point from = NewViewManager::CellPoint(4, 4);
+    const Point to{from.x + 1.6f, from.y - 0.8f};
+    send(FallShakeViewStruct{1, -1.0f}, KeyFrameRawDataStruct{2, 0.02f, 4, to, from});
+    EXPECT_EQ(a->isFallShakeAni, 1);
+    tick(6);  // the shake lasts 40 frames
+    EXPECT_EQ(a->isFallShakeAni, 0);
+    EXPECT_FLOAT_EQ(a->scaleX(), a->oriScaleX());
+    EXPECT_NEAR(b->x(), to.x, 1e-4f);
+    EXPECT_NEAR(b->y(), to.y, 1e-4f);
+
+    // Duration 0: nothing moves; a shake at a given scale settles there.
+    send(KeyFrameRawDataStruct{2, 0.02f, 0, from, to}, FallShakeViewStruct{1, 0.7f});
+    tick(6);
+    EXPECT_NEAR(b->x(), to.x, 1e-4f);
+    EXPECT_NEAR(a->scaleX(), 0.7f, 1e-4f);
+}
+
+TEST_F(ViewConsumersTest, KeyFramesOfARecordPlayOnCopiesAndLeaveTheRecordAsItWas) {
+    View* a = makeItem(1, 2, 2);
+    ASSERT_NE(a, nullptr);
+    auto d = std::make_shared<KeyFrameDataShareData>();
+    d->keyFrameData = std::make_shared<KeyFrameArray>();
+    auto f = std::make_shared<OneKeyFrameData>();
+    f->SetDurationData(0.0f, 0.25f, KeyFrameType::ScaleTo, 2.0f, false);
+    d->keyFrameData->push_back(f);
+    send(KeyFrameDataStruct{1, share(d)}, KeyFrameDataStruct{99, 0});
+    tick(2);
+    EXPECT_NEAR(a->scaleX(), 2.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(f->total, -1.0f);  // not filled in by the view
+}
+
+TEST_F(ViewConsumersTest, APortalFallSwapsTheViewAndRestoresItsScale) {
+    View* a = makeItem(5, 1, 1);
+    ASSERT_NE(a, nullptr);
+    a->setScaleX(0.9f);
+    a->setScaleY(0.9f);
+    const Point in = NewViewManager::CellPoint(2, 1);
+    const Point out = NewViewManager::CellPoint(6, 7);
+    const Point land = NewViewManager::CellPoint(6, 5);
+    GenericFallViewStruct into{0.0f, 0.25f, 5, a->x(), in.x, a->y(), in.y, true};
+    GenericFallViewStruct outOf{0.0f, 0.25f, 5, out.x, land.x, out.y, land.y, false};
+    send(TransmitFallFromViewStruct{5, into}, CreateItemViewStruct{5, ItemType::Color, 0, 0, 0, 0},
+         TransmitFallToViewStruct{5, ItemType::Color, false, outOf, false});
+    View* b = item(5);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(NewViewManager::DelayRemoveView.contains(a));
+    tick(4);
+    EXPECT_FALSE(NewViewManager::DelayRemoveView.contains(a));
+    EXPECT_NEAR(b->x(), land.x, 1e-4f);
+    EXPECT_NEAR(b->y(), land.y, 1e-4f);
+    EXPECT_NEAR(b->scaleX(), 0.9f, 1e-4f);
+}
+
+TEST_F(ViewConsumersTest, MatchedPiecesMoveOntoTheNewSpecialWhichGrowsIn) {
+    View* piece = makeItem(1, 3, 2);
+    View* special = makeItem(2, 3, 3);
+    ASSERT_NE(piece, nullptr);
+    ASSERT_NE(special, nullptr);
+    const Point p = NewViewManager::CellPoint(3, 2);
+    const Point s = NewViewManager::CellPoint(3, 3);
+    const int32_t order = special->zOrder();
+    send(MatchItemPlayViewStruct{1, s.x, s.y, p.x, p.y}, ShowComposeEffectViewStruct{2, 3, 3});
+    EXPECT_EQ(requested(GenEffectView::ComposeEffectId), 1);
+    EXPECT_EQ(special->zOrder(), 1000);
+    tick(4);
+    EXPECT_NEAR(piece->x(), s.x, 1e-4f);
+    EXPECT_NEAR(special->scaleX(), 1.0f, 1e-4f);
+    EXPECT_EQ(special->zOrder(), order);
+}
+
+// ---- the other views of a cell, the hidden board, the guide cells -----------------------------
+
+TEST_F(ViewConsumersTest, ADealClipTreatsTheCellsViewsByInstructionAndByTypeRange) {
+    struct Case {
+        std::vector<std::string> values;
+        bool active;
+        float sx, sy;
+    };
+    const std::vector<Case> cases{{{"", "0", "1.2", "0.8"}, false, 1.2f, 0.8f},
+                                  {{"", "1", "1", "1", "", "1"}, true, 1.0f, 1.0f},
+                                  {{"", "0", "1", "1", "", "", "1"}, true, 1.0f, 1.0f}};
+    int32_t hash = 10;
+    auto d = std::make_shared<DealClipViewShareData>();
+    auto hashes = std::make_shared<std::vector<int32_t>>();
+    auto values = std::make_shared<std::vector<std::vector<std::string>>>();
+    for (const Case& c : cases) {
+        ASSERT_NE(makeItem(hash, 1, hash - 10), nullptr);
+        hashes->push_back(hash++);
+        values->push_back(c.values);
+    }
+    View* other = makeItem(20, 2, 0);
+    other->setScaleX(0.5f);
+    d->containTypeHashCodeArray = hashes;
+    d->containTypeValueArray = values;
+    d->otherHashCodeArray = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{20, 21});
+    d->otherItemTypeArray = std::make_shared<std::vector<ItemType>>(std::vector<ItemType>{ItemType::Color, ItemType::Color});
+    DealClipInfoStruct info{false, true, false, ItemType::Color, ItemType::Color, ItemType::Color, ItemType::Color,
+                            ItemType::None, ItemType::None};
+    send(DealClipViewStruct{0.3f, info, share(d)});
+    EXPECT_EQ(item(10)->hiddenCount, 0);  // 0.3 s of frame time still to come
+    tick(2);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        View* v = item(static_cast<int32_t>(10 + i));
+        EXPECT_EQ(v->hiddenCount >= 0, cases[i].active) << i;
+        EXPECT_FLOAT_EQ(v->scaleX(), cases[i].sx) << i;
+        EXPECT_FLOAT_EQ(v->scaleY(), cases[i].sy) << i;
+    }
+    EXPECT_TRUE(item(11)->StopPlayLineOrNoFirstTimeClip);  // for 0.02 s
+    tick();
+    EXPECT_FALSE(item(11)->StopPlayLineOrNoFirstTimeClip);
+    EXPECT_LT(other->hiddenCount, 0);
+    EXPECT_FLOAT_EQ(other->scaleX(), 1.0f);
+}
+
+TEST_F(ViewConsumersTest, HiddenCellsFadeInOnlyWhenShownGraduallyAndUncovered) {
+    View* open = makeItem(1, 1, 1);
+    View* sub = makeItem(2, 1, 1);
+    View* covered = makeItem(3, 1, 2);
+    View* quiet = makeItem(4, 1, 3);
+    covered->setActive(true);  // shown twice: another hidden area still covers it
+    auto gradual = std::make_shared<HiddenBoardShowShareData>();
+    gradual->infos = std::make_shared<std::vector<HiddenBoardShowMapItemInfoStruct>>(
+        std::vector<HiddenBoardShowMapItemInfoStruct>{{1, 2}, {3, -1}});
+    auto plain = std::make_shared<HiddenBoardShowShareData>();
+    plain->infos = std::make_shared<std::vector<HiddenBoardShowMapItemInfoStruct>>(
+        std::vector<HiddenBoardShowMapItemInfoStruct>{{4, -1}});
+    send(HiddenBoardShowMapStruct{0.0f, true, share(gradual)}, HiddenBoardShowMapStruct{0.0f, false, share(plain)});
+    for (View* v : {open, sub}) EXPECT_NE(v->getSceneObject()->GetComponent<OpacitySupportCom>(), nullptr);
+    for (View* v : {covered, quiet}) EXPECT_EQ(v->getSceneObject()->GetComponent<OpacitySupportCom>(), nullptr);
+}
+
+TEST_F(ViewConsumersTest, GuideCellsReplaceThePreviousOnes) {
+    send(SwapStateGuideItemStruct{{}, {}, {GuideType::SuperFive, 3, 4}});
+    ASSERT_EQ(viewLogic->gameViewData.guideList.size(), 1u);
+    EXPECT_EQ(viewLogic->gameViewData.guideList.at(GuideType::SuperFive), "3,4");
+    send(SwapStateGuideItemStruct{});
+    EXPECT_TRUE(viewLogic->gameViewData.guideList.empty());
+}
+
+}  // namespace
+}  // namespace Core
