@@ -401,5 +401,34 @@ TEST(CurtainGroup, CreditsEachItemToTheFirstIncompleteCurtainByIndex) {
     EXPECT_EQ(dead, 1);
 }
 
+TEST(CurtainGroup, AFinishedCurtainOutlivesItsCellsAndIsSkipped) {
+    ItemLevel level({"2222", "2222"});
+    auto c = std::make_shared<TestCurtain>();
+    c->init(1, 0, 1, ItemType::CurtainMap);
+    c->index = 1;
+    c->target = 2;
+    c->needed = 1;
+    std::weak_ptr<TestCurtain> watch = c;
+    AddMap(level, c, 1, 0);
+    std::vector<std::unique_ptr<itemData>> records;
+    records.push_back(std::make_unique<itemData>());
+    records.back()->row = 1;
+    records.back()->col = 0;
+    ItemGroupInitData data;
+    data.records = &records;
+    CurtainItemGroup group;
+    level.inFrame([&] { group.Init(data); });
+    level.inFrame([&] { level.L().gameEvents.onItemDestroy(level.piece(0, 0)); });
+    ASSERT_EQ(c->finished, 1);
+    // The opened curtain leaves its cell; only the group still holds it.
+    level.inFrame([&] { level.cell(1, 0)->removeItem(c.get(), false); });
+    c.reset();
+    ASSERT_FALSE(watch.expired());
+    level.inFrame([&] { level.L().gameEvents.onItemDestroy(level.piece(0, 1)); });
+    const auto* kept = static_cast<const TestCurtain*>(group.getCurtainList()[0]);
+    EXPECT_EQ(kept->collected, 1);
+    EXPECT_EQ(kept->finished, 1);
+}
+
 }  // namespace
 }  // namespace Core

@@ -50,6 +50,7 @@ void CurtainItemGroup::addCurtain(Item* item) {
     auto* curtain = dynamic_cast<ICurtainItem*>(item);
     if (curtain == nullptr) return;
     item->InitGroup(this);
+    curtainOwners_.push_back(item->self());
     m_curtain.push_back(curtain);
     curtainTargetIds.push_back(curtain->curtainTargetId());
     std::stable_sort(m_curtain.begin(), m_curtain.end(),

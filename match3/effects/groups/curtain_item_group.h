@@ -4,6 +4,7 @@
 // it matches and that is not complete; the last credit opens the curtain.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "match3/items/item_group.h"
@@ -32,6 +33,9 @@ private:
     void collectMapItem(Item* item, ICurtainItem* curtain);
 
     std::vector<ICurtainItem*> m_curtain;
+    // A finished curtain stays listed (its goal is complete, so it is skipped);
+    // the group keeps it alive after its cells have let go of it.
+    std::vector<std::shared_ptr<Item>> curtainOwners_;
     std::vector<int32_t> curtainTargetIds;
 };
 
