@@ -26,7 +26,6 @@ using ToolsEffectItemViewConsumeProcess =
 using CreateEffectViewConsumeProcess =
     ForgetViewConsumeProcess<CreateEffectViewStruct, CreateEffectViewSimpleStruct, CreatePaperEffectViewStruct>;
 using GenEffectViewConsumeProcess = ForgetViewConsumeProcess<MatchItemPlayViewStruct, ShowComposeEffectViewStruct>;
-using TransmitFallViewConsumeProcess = ForgetViewConsumeProcess<TransmitFallFromViewStruct, TransmitFallToViewStruct>;
 using JamViewConsumeProcess = ForgetViewConsumeProcess<JamItemExtendStruct, RichJamItemExtendStruct>;
 
 }  // namespace

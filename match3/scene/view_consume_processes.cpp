@@ -110,6 +110,25 @@ void ProduceFallViewConsumeProcess::Play(IConsumeProcess*, int32_t, const Produc
     GenericFallViewAction::Run(m.genericFallViewStruct, view);
 }
 
+void TransmitFallViewConsumeProcess::Play(IConsumeProcess*, int32_t, const TransmitFallFromViewStruct& m) {
+    // The same hash gets its exit view at once, so the entrance view cannot
+    // stay registered under it while it falls in.
+    NewViewManager::RemoveItemViewByHashCode(m.hashCode, true);
+}
+
+void TransmitFallViewConsumeProcess::Play(IConsumeProcess*, int32_t, const TransmitFallToViewStruct& m) {
+    View* view = NewViewManager::FindItemViewByHashCode(m.hashCode);
+    if (view == nullptr) return;
+    const GenericFallViewStruct& f = m.fallToViewStruct;
+    if (m.isOriUseOneScale) {
+        view->setScaleX(1.0f);
+        view->setScaleY(1.0f);
+    }
+    view->setPosition(f.startX, f.startY);
+    if (m.isToHiddenMap) view->setActive(false);
+    GenericFallViewAction::Run(f, view);
+}
+
 void PlaySoundEffectConsumeProcess::Play(IConsumeProcess*, int32_t, const PlaySoundEffectViewStruct& m) {
     if (GameViewLogic* v = viewLogic()) v->playCommandSoundEffect(m.audioId);
 }

@@ -67,6 +67,15 @@ public:
     void Play(IConsumeProcess*, int32_t, const ProduceFallViewStruct& m);
 };
 
+// A piece through a portal or shaft: the entrance's view goes, the piece's
+// new view falls out of the exit onto its cell.
+class TransmitFallViewConsumeProcess
+    : public ViewConsumeProcess<TransmitFallViewConsumeProcess, TransmitFallFromViewStruct, TransmitFallToViewStruct> {
+public:
+    void Play(IConsumeProcess*, int32_t, const TransmitFallFromViewStruct& m);
+    void Play(IConsumeProcess*, int32_t, const TransmitFallToViewStruct& m);
+};
+
 class PlaySoundEffectConsumeProcess
     : public ViewConsumeProcess<PlaySoundEffectConsumeProcess, PlaySoundEffectViewStruct> {
 public:
