@@ -121,8 +121,8 @@ void GenericRefreshViewAction::stepLogic(float p, float) {
 }
 
 void GenericRefreshViewAction::stepLogicEnd() {
+    // The entry stays: an older, longer move must not take the view back.
     if (view == nullptr || !isLatest()) return;
-    LatestMove.erase(view);
     view->setPosition(endX, endY);
     FileViewAtPoint(view, endX, endY);
 }
