@@ -83,10 +83,6 @@ public:
     std::mt19937 rng;
 };
 
-// The view does not yet move a piece that passed a portal or a shaft: it stays
-// at the entrance (level 4 holds a portal, level 9 a shaft), so only the logic
-// checks run there.
-bool ViewLagsTransport(int levelId) { return levelId == 4 || levelId == 9; }
 Outcome Play(int levelId, uint32_t seed) {
     Outcome out;
     scene_testing::SceneContent content;
@@ -114,7 +110,7 @@ Outcome Play(int levelId, uint32_t seed) {
             while (drags < limit && player.waitForMove()) {
                 TestGameAssertBridge::AssertUpdate(logic);
                 TestGameAssertBridge::AssertStep(logic);
-                if (!ViewLagsTransport(levelId)) TestGameAssertBridge::AssertStepViewCall(logic);
+                TestGameAssertBridge::AssertStepViewCall(logic);
                 out.trace.push_back(player.dragRandomHint(drags++ % 2));
             }
             for (int i = 0; i < 20000 && !player.events.ended(); ++i) player.frame();
