@@ -151,6 +151,15 @@ public:
 
     // Every other named kind, at each stage, takes every hit of the hit table,
     // so the pieces of every kind in the sample levels can be cleared.
+    static bool IsBoardFixture(ItemType t) {
+        switch (t) {
+            case ItemType::NormalMap: case ItemType::ProduceMap: case ItemType::NewBalloonMap:
+            case ItemType::EnterShaftMap: case ItemType::ExitShaftMap: case ItemType::FallCollectMap:
+            case ItemType::EnterPortalMap: case ItemType::ExitPortalMap: return true;
+            default: return false;
+        }
+    }
+
     void hitEveryKind() {
         flatbuffers::FlatBufferBuilder b;
         std::vector<flatbuffers::Offset<::HitSystem::ItemHitDatas>> rows;
@@ -165,6 +174,9 @@ public:
         for (ItemType t : NamedItemTypes()) {
             const int32_t type = static_cast<int32_t>(t);
             if (type >= 40001 && type <= 40005) continue;
+            // The board's fixtures (its ground, producers, shafts, portals,
+            // fall exits) take no hit: a blast must not stop a column's drop.
+            if (IsBoardFixture(t)) continue;
             // Water turns wet and a glass cover opens on a hit; walkers and
             // magnets are moved, not worn down: none of them loses a level.
             const bool subLevel = t != ItemType::WaterMap && t != ItemType::GlassCoverMap && t != ItemType::Cat &&
