@@ -86,6 +86,10 @@ inline int32_t ViewIdOf(ItemType t) {
 class SceneContent {
 public:
     static constexpr const char* Root = "Assets/ConfigAssetsData/Data/";
+    // The effect id a missing custom value reads as, and its template's view id
+    // (below the item views' ids).
+    static constexpr int32_t UnconfiguredEffectId = 0;
+    static constexpr int32_t EffectViewId = 999;
 
     SceneContent() {
         ResetAll();
@@ -268,9 +272,13 @@ private:
                 rows.push_back(InLevelView::CreateInLevelItem(b, static_cast<int32_t>(t), 100, id++, b.CreateString("")));
             b.Finish(InLevelView::CreateInLevelItemTable(b, b.CreateVector(rows)));
             setTable("InLevelView/InLevelItem", finished(b));
+            // The item views carry no custom values, so every effect id the
+            // logic reads from them is 0: one plain template without clips
+            // stands for them all (made and gone in the same step).
             flatbuffers::FlatBufferBuilder e;
-            std::vector<flatbuffers::Offset<InLevelView::InLevelEffect>> none;
-            e.Finish(InLevelView::CreateInLevelEffectTable(e, e.CreateVector(none)));
+            std::vector<flatbuffers::Offset<InLevelView::InLevelEffect>> effects = {
+                InLevelView::CreateInLevelEffect(e, UnconfiguredEffectId, 100, EffectViewId, e.CreateString(""))};
+            e.Finish(InLevelView::CreateInLevelEffectTable(e, e.CreateVector(effects)));
             setTable("InLevelView/InLevelEffect", finished(e));
         }
         {
@@ -282,6 +290,9 @@ private:
                 rows.push_back(InLevelViewConfig::CreateGameRes(b, id++, b.CreateString(ItemTypeName(t)),
                                                             b.CreateString(path), b.CreateString(""), false));
             }
+            rows.push_back(InLevelViewConfig::CreateGameRes(b, EffectViewId, b.CreateString("Effect"),
+                                                        b.CreateString("Prefabs/Effect.prefab"), b.CreateString(""),
+                                                        false));
             b.Finish(InLevelViewConfig::CreateGameResTable(b, b.CreateVector(rows)));
             setTable("InLevelViewConfig/GameRes_Element", finished(b));
         }
