@@ -1,8 +1,6 @@
 #include "match3/view/fall_view_action.h"
 
 #include <cmath>
-#include <cstdint>
-#include <unordered_map>
 
 #include "match3/bridge/game_logic_bridge.h"
 #include "match3/view/anim_runner.h"
@@ -14,12 +12,6 @@
 namespace Core {
 
 namespace {
-// The newest refresh move of each view (main thread only): a view handed a
-// new move, or put on a cell, while an older one still runs would otherwise
-// end off its cell by what the older move had left to go.
-std::unordered_map<const View*, uint64_t> LatestMove;
-uint64_t LatestMoveSerial = 0;
-
 AnimRunner* LevelRunner() {
     GameViewLogic* v = GameViewLogic::Instance;
     return v != nullptr ? v->animRunner.get() : nullptr;
@@ -90,14 +82,7 @@ std::shared_ptr<GenericRefreshViewAction> GenericRefreshViewAction::GetAction(fl
     a->deltaY = endY - startY;
     a->endX = endX;
     a->endY = endY;
-    a->serial = ++LatestMoveSerial;
-    if (view != nullptr) LatestMove[view] = a->serial;
     return a;
-}
-
-bool GenericRefreshViewAction::isLatest() const {
-    auto it = LatestMove.find(view);
-    return it == LatestMove.end() || it->second == serial;
 }
 
 GameAction* GenericRefreshViewAction::Run(float seconds, int32_t hashCode, float startX, float endX, float startY,
@@ -112,19 +97,12 @@ GameAction* GenericRefreshViewAction::Run(float seconds, View* view, float start
     return runner->addAction(GetAction(seconds, runner, view, startX, endX, startY, endY), {}, view);
 }
 
-// Placed on its line each step rather than nudged, so a superseded move
-// leaves nothing behind.
-void GenericRefreshViewAction::stepLogic(float p, float) {
-    if (view == nullptr || !isLatest()) return;
-    view->setX(endX - deltaX + deltaX * p);
-    view->setY(endY - deltaY + deltaY * p);
+void GenericRefreshViewAction::stepLogic(float p, float lp) {
+    if (view == nullptr) return;
+    view->setX(view->x() + (deltaX * p - deltaX * lp));
+    view->setY(view->y() + (deltaY * p - deltaY * lp));
 }
 
-void GenericRefreshViewAction::stepLogicEnd() {
-    // The entry stays: an older, longer move must not take the view back.
-    if (view == nullptr || !isLatest()) return;
-    view->setPosition(endX, endY);
-    FileViewAtPoint(view, endX, endY);
-}
+void GenericRefreshViewAction::stepLogicEnd() { FileViewAtPoint(view, endX, endY); }
 
 }  // namespace Core

@@ -52,14 +52,9 @@ public:
     static GameAction* Run(float seconds, View* view, float startX, float endX, float startY, float endY);
 
     float deltaX = 0, deltaY = 0, endX = 0, endY = 0;
-    // Which start this is; only a view's latest move moves it.
-    uint64_t serial = 0;
     void stepLogic(float p, float lp) override;
     void stepLogicEnd() override;
     const char* TypeName() const override { return "GenericRefreshViewAction"; }
-
-private:
-    bool isLatest() const;
 };
 
 }  // namespace Core

@@ -196,25 +196,6 @@ TEST_F(ViewActions, FallSegmentsFollowTheCurveOnlyForOneCellDropsAndRightSlides)
     GameLogicBridge::Reset();
 }
 
-// A piece passed down two cells in one frame (re-placed between the moves)
-// ends on the second move's cell, not a cell further down.
-TEST_F(ViewActions, ASecondRefreshMoveOfAViewSupersedesTheFirst) {
-    auto v = Bound();
-    NewViewManager::AddItemView(42, v);
-    v->setPosition(0.8f, -0.8f);
-    ASSERT_NE(GenericRefreshViewAction::Run(0.25f, 42, 0.8f, 0.8f, -0.8f, -1.6f), nullptr);
-    v->setPosition(0.8f, -1.6f);
-    ASSERT_NE(GenericRefreshViewAction::Run(0.25f, 42, 0.8f, 0.8f, -1.6f, -2.4f), nullptr);
-    Step(1);
-    EXPECT_NEAR(v->y(), -2.0f, 1e-5f);  // halfway along the second move only
-    Step(3);
-    EXPECT_TRUE(runner()->actions().empty());
-    EXPECT_NEAR(v->x(), 0.8f, 1e-5f);
-    EXPECT_NEAR(v->y(), -2.4f, 1e-5f);
-    EXPECT_EQ(v->rowCol(), logic->getRowCol(0.8f, -2.4f));
-    NewViewManager::RemoveItemViewByHashCode(42, true);
-}
-
 TEST_F(ViewActions, RemovingAViewDuringItsFallDropsTheFallAndItsRemoval) {
     auto v = Bound();
     NewViewManager::AddItemView(7, v);
