@@ -205,7 +205,7 @@ void BombLogic::execHitWindMill(int32_t row, int32_t col, const HitProperty& pro
         const float delay = static_cast<float>(ring) * delayTimePerRing;
         longest = std::max(longest, delay);
         const std::vector<RowCol>* list = &offsets;
-        Delay(delay + delayHitTime, [row, col, prop, hitGuid, list, four] {
+        Delay(delay + delayHitTime, [row, col, prop, hitGuid, list] {
             GameLogic* level = Level();
             if (level == nullptr) return;
             for (const RowCol& off : *list) {

@@ -17,16 +17,16 @@ public:
     void Init(const ItemGroupInitData& data) override;
     void initPathItems(const std::vector<RowCol>& cells) override;
     void AddItemToGroup(Item* item) override;
-    void AddItemToViewGroup(Item* item);
-    void AddItemToNoWaveViewGroup(Item* item);
+    void AddItemToViewGroup(Item* item) override;
+    void AddItemToNoWaveViewGroup(Item* item) override;
 
     // The number of wet waters.
-    int32_t GetWaterNum() const { return static_cast<int32_t>(m_Viewlist.size()); }
+    int32_t GetWaterNum() const override { return static_cast<int32_t>(m_Viewlist.size()); }
     // Every wet water refreshes its view and hits the water lilies on and around it.
-    void refreshAllWaterItems();
+    void refreshAllWaterItems() override;
     void HideOneWaterWave(int32_t row, int32_t col) override;
     // Between moves: waves come back to wet cells holding a piece again.
-    void refreshAllWaterWave();
+    void refreshAllWaterWave() override;
     static int32_t getMaPlayState(int32_t direction);
 
     std::vector<WaterMapItem*> m_list;

@@ -127,7 +127,7 @@ public:
     virtual void refreshAllWaterItems() {}
     // Between moves the waves come back; the water cells counted.
     virtual void refreshAllWaterWave() {}
-    virtual int32_t GetWaterNum() { return 0; }
+    virtual int32_t GetWaterNum() const { return 0; }
 };
 
 class IJamItemGroup : public ItemGroup {

@@ -285,8 +285,10 @@ void PreLoadManagerGameRes::LevelDataProgress() {
         first.Add(ItemType::IceCrusher, 1);
         for (const auto& segment : crusher.path) first.Add(ItemType::Icicle, static_cast<int32_t>(segment.size()));
     }
-    for (const auto& [typeId, entries] : level.itemDataDic) {
-        const ItemType type = static_cast<ItemType>(typeId);
+    for (const auto& kv : level.itemDataDic) {
+        // Named, not a structured binding: the lambda below uses it (clang 14 cannot capture bindings).
+        const auto& entries = kv.second;
+        const ItemType type = static_cast<ItemType>(kv.first);
         auto pathLength = [](const std::unique_ptr<itemData>& e) {
             return e && e->path ? static_cast<int32_t>(e->path->size()) : 0;
         };
@@ -385,8 +387,8 @@ bool PreLoadManagerGameRes::IsTargetInCurLevelData(int32_t targetId) const {
 
 void PreLoadManagerGameRes::BuildQueues() {
     if (_load_1.empty() || _load_2.empty()) return;
-    const std::vector<int32_t>& lods = GameConfig::LodLevels;
-    auto gap = [&lods](size_t i) -> int32_t {
+    auto gap = [](size_t i) -> int32_t {
+        const std::vector<int32_t>& lods = GameConfig::LodLevels;
         if (i == 0) return lods.empty() ? 1 : 4 * lods[0];
         if (i >= lods.size()) return 1;
         return 4 * (lods[i] - lods[i - 1]);

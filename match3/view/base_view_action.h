@@ -56,6 +56,7 @@ public:
     float progress() const override;
     void calcTime() override;
     void step() override;
+    using GameAction::stepLogic;
     // Eased progress now and at the previous step.
     virtual void stepLogic(float progress, float lastProgress) {
         (void)progress;

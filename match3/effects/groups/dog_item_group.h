@@ -69,8 +69,6 @@ private:
     std::vector<RowCol> path;
     std::vector<Item*> pathMapList;
     std::vector<RowCol> pathMapCells;
-    int32_t destroyToken_ = 0;
-    bool listening_ = false;
     std::shared_ptr<bool> alive_;
 };
 
