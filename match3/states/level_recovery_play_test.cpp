@@ -22,6 +22,7 @@
 #include "match3/states/recovery_level_utils.h"
 #include "match3/states/screen_touch_logic.h"
 #include "match3/testing/board_fixture.h"
+#include "match3/testing/recovery_fixture.h"
 #include "match3/testing/rules_fixture.h"
 
 namespace Core {
@@ -120,24 +121,9 @@ Attempt Play(const std::string& base, int32_t stopAt, const GameOperLog* resume)
     return out;
 }
 
-class LevelRecoveryPlay : public ::testing::Test {
+class LevelRecoveryPlay : public testing::RecoveryScratchTest {
 protected:
-    void SetUp() override {
-        base = engine::testing::ScratchDir("recovery_play_").string();
-        fs::remove_all(base);
-        fs::create_directories(base);
-        engine::PlayerPrefs::SetFolder(base + "/prefs");
-        engine::PlayerPrefs::Reload();
-        RecoveryLevelUtils::ResetForTests();
-        RecoveryLevelUtils::setSaveTag(true);
-    }
-    void TearDown() override {
-        RecoveryLevelUtils::ResetForTests();
-        engine::PlayerPrefs::SetFolder("");
-        engine::PlayerPrefs::Reload();
-        fs::remove_all(base);
-    }
-    std::string base;
+    LevelRecoveryPlay() : RecoveryScratchTest("recovery_play_") {}
 };
 
 TEST_F(LevelRecoveryPlay, ALevelInterruptedAfter20MovesResumesToAnIdenticalLogString) {

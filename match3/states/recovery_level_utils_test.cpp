@@ -13,29 +13,16 @@
 #include "engine/file_reader.h"
 #include "engine/player_prefs.h"
 #include "engine/testing/scratch_dir.h"
+#include "match3/testing/recovery_fixture.h"
 
 namespace Core {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RecoveryTest : public ::testing::Test {
+class RecoveryTest : public testing::RecoveryScratchTest {
 protected:
-    void SetUp() override {
-        base = engine::testing::ScratchDir("recovery_").string();
-        fs::remove_all(base);
-        fs::create_directories(base);
-        engine::PlayerPrefs::SetFolder(base + "/prefs");
-        engine::PlayerPrefs::Reload();
-        RecoveryLevelUtils::ResetForTests();
-        RecoveryLevelUtils::setSaveTag(true);
-    }
-    void TearDown() override {
-        RecoveryLevelUtils::ResetForTests();
-        engine::PlayerPrefs::SetFolder("");
-        engine::PlayerPrefs::Reload();
-        fs::remove_all(base);
-    }
+    RecoveryTest() : RecoveryScratchTest("recovery_") {}
     static GameOperLog Record(int32_t levelId, int32_t moves) {
         GameOperLog log;
         log.version = "1.2.3";
@@ -48,7 +35,6 @@ protected:
         engine::FileReader::ReadAll(RecoveryLevelUtils::RecordPath(base), bytes);
         return bytes;
     }
-    std::string base;
 };
 
 TEST_F(RecoveryTest, ASavedRecordIsFoundOnlyForItsVersionLevelAndBonusLevel) {
