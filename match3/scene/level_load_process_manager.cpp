@@ -27,6 +27,7 @@
 #include "match3/view/engine_view_z_order.h"
 #include "runtime/core/thread_pool.h"
 #include "runtime/logging/zb_debug.h"
+#include "runtime/platform/ab_test_logic.h"
 #include "runtime/platform/platform_tool.h"
 #include "runtime/platform/sys_config.h"
 
@@ -284,6 +285,22 @@ void LevelLoadProcessManager::InitBridge() {
         if (!LevelAssetLoader::Has(*path)) return std::nullopt;
         return LevelAssetLoader::LoadText(*path);
     });
+    // The A/B test service answers nothing while its scripts are missing; it is
+    // looked up per call, so a service replaced later is the one asked.
+    ABTestLogicBridge::Callbacks ab;
+    ab.getTestContentDataType = [](int32_t index) {
+        AbTestLogic* s = AbTestLogic::GetInstance();
+        return s != nullptr ? s->GetTestContentDataType(index).value_or("") : std::string();
+    };
+    ab.getTestContentGroupPrefix = [](int32_t index) {
+        AbTestLogic* s = AbTestLogic::GetInstance();
+        return s != nullptr ? s->GetTestContentGroupPrefix(index).value_or("") : std::string();
+    };
+    ab.getLevelDataGroupPrefix = [] {
+        AbTestLogic* s = AbTestLogic::GetInstance();
+        return s != nullptr ? s->GetLevelDataGroupPrefix().value_or("") : std::string();
+    };
+    ABTestLogicBridge::Install(std::move(ab));
     GameLogicBridge::Callbacks cb;
     cb.initPostMain = [] { GameMessageView::Instance()->Init(); };
     cb.postMain = [](std::function<void()> action) { GameMessageView::PostMain(std::move(action)); };
