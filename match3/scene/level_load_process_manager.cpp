@@ -267,6 +267,8 @@ void LevelLoadProcessManager::InitBridge() {
                                    [](float v) { engine::Time::SetTimeScale(v); });
     if (PlatformTool* tool = PlatformTool::Instance()) SystemInfoBridge::SetDeviceUniqueIdentifier(tool->getDeviceID());
     Match3LogBridge::SetLog([](std::string_view m) { ZBDebug::Log(m); });
+    // The host's log prints only while its switch is on.
+    Match3LogBridge::SetLogNoConditional([](std::string_view m) { ZBDebug::Log(m); });
     Match3LogBridge::SetLogWarning([](std::string_view m) { ZBDebug::LogWarning(m); });
     Match3LogBridge::SetLogError([](std::string_view m) { ZBDebug::LogError(m); });
     Match3LogBridge::SetLogException([](std::string_view m) { ZBDebug::LogException(m); });
