@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <unordered_set>
 
 #include "engine/component.h"
 #include "engine/game_object.h"
@@ -261,6 +262,41 @@ void Tweening::KillAll(bool complete) {
         r.active.clear();
         r.pending.clear();
     }
+}
+
+namespace {
+// Kills the live top-level tweens whose target passes the test.
+template <class Match>
+size_t KillMatching(const Match& match, bool complete) {
+    Registry& r = Reg();
+    // Kill callbacks may start tweens: walk a copy.
+    std::vector<TweenPtr> hit;
+    for (auto* list : {&r.active, &r.pending})
+        for (auto& t : *list)
+            if (t->IsActive() && !t->InSequence() && t->Target() != nullptr && match(t->Target())) hit.push_back(t);
+    for (auto& t : hit) t->Kill(complete);
+    return hit.size();
+}
+
+void CollectTargets(const GameObject* go, bool includeInactive, std::unordered_set<const void*>& out) {
+    if (go == nullptr || (!includeInactive && !go->activeSelf())) return;
+    out.insert(go);
+    out.insert(go->transform());
+    for (Component* c : go->GetAllComponents()) out.insert(c);
+    for (Transform* child : go->transform()->children()) CollectTargets(child->gameObject(), includeInactive, out);
+}
+}  // namespace
+
+size_t Tweening::Kill(const void* target, bool complete) {
+    if (target == nullptr) return 0;
+    return KillMatching([target](const void* t) { return t == target; }, complete);
+}
+
+size_t Tweening::KillTargetsOf(const GameObject* go, bool includeInactive, bool complete) {
+    std::unordered_set<const void*> targets;
+    CollectTargets(go, includeInactive, targets);
+    if (targets.empty()) return 0;
+    return KillMatching([&targets](const void* t) { return targets.count(t) != 0; }, complete);
 }
 
 }  // namespace engine

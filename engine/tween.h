@@ -21,6 +21,7 @@
 
 namespace engine {
 
+class GameObject;
 class Tween;
 class Sequence;
 using TweenPtr = std::shared_ptr<Tween>;
@@ -61,6 +62,14 @@ public:
         if (cb) onKill_.push_back(std::move(cb));
         return *this;
     }
+
+    // The object the tween animates (the shortcuts set it), so that
+    // Tweening::Kill can stop every tween of one object.
+    Tween& SetTarget(const void* target) {
+        target_ = target;
+        return *this;
+    }
+    const void* Target() const { return target_; }
 
     // Stops the tween; with complete it first jumps to the end and runs the
     // completion callbacks.
@@ -107,6 +116,7 @@ protected:
     bool killed_ = false;
     bool ignoreTimeScale_ = false;
     bool inSequence_ = false;
+    const void* target_ = nullptr;
     std::vector<std::function<void()>> onComplete_;
     std::vector<std::function<void()>> onUpdate_;
     std::vector<std::function<void()>> onKill_;
@@ -220,6 +230,12 @@ public:
     // Tweens alive at top level (not counting those inside sequences).
     static size_t ActiveCount();
     static void KillAll(bool complete = false);
+    // Kills the live top-level tweens whose target is target (a tween inside
+    // a sequence goes with its sequence); returns how many.
+    static size_t Kill(const void* target, bool complete = false);
+    // The same for every target on the object and below it: the objects, their
+    // transforms and components (inactive objects only with includeInactive).
+    static size_t KillTargetsOf(const GameObject* go, bool includeInactive = false, bool complete = false);
 
     static void Register(const TweenPtr& t);
 };

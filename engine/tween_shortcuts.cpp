@@ -48,8 +48,9 @@ private:
     bool alive_ = true;
 };
 
-TweenPtr Make(float duration, std::function<bool()> startup, std::function<void(float)> apply) {
+TweenPtr Make(const void* target, float duration, std::function<bool()> startup, std::function<void(float)> apply) {
     auto t = std::make_shared<ProgressTween>(duration, std::move(startup), std::move(apply));
+    t->SetTarget(target);
     Tweening::Register(t);
     return t;
 }
@@ -66,7 +67,7 @@ TweenPtr VectorTo(Transform* target, Vector3 endValue, float duration, Get get, 
     auto ref = RefOf(target);
     auto start = std::make_shared<Vector3>();
     return Make(
-        duration,
+        target, duration,
         [ref, target, start, get] {
             if (!ref) return false;
             *start = (target->*get)();
@@ -90,7 +91,7 @@ TweenPtr Rotate(Transform* target, Vector3 endValue, float duration, RotateMode 
         else t->SetRotation(q);
     };
     return Make(
-        duration,
+        target, duration,
         [ref, target, st, get] {
             if (!ref) return false;
             st->startQ = get(target);
@@ -132,18 +133,20 @@ TweenPtr DOMove(Transform* target, Vector3 endValue, float duration) {
 std::shared_ptr<PathTweener> DOPath(Transform* target, std::vector<Vector3> waypoints, float duration, PathType type,
                                     PathMode mode, int resolution) {
     auto ref = RefOf(target);
-    return TweenPathTo([ref, target] { return ref ? target->position() : Vector3::zero(); },
-                       [ref, target](Vector3 p) {
-                           if (ref) target->SetPosition(p);
-                       },
-                       std::move(waypoints), duration, type, resolution, mode);
+    auto t = TweenPathTo([ref, target] { return ref ? target->position() : Vector3::zero(); },
+                         [ref, target](Vector3 p) {
+                             if (ref) target->SetPosition(p);
+                         },
+                         std::move(waypoints), duration, type, resolution, mode);
+    if (t) t->SetTarget(target);
+    return t;
 }
 
 TweenPtr DOColor(Graphic* target, Color endValue, float duration) {
     auto ref = RefOf(target);
     auto start = std::make_shared<Color>();
     return Make(
-        duration,
+        target, duration,
         [ref, target, start] {
             if (!ref) return false;
             *start = target->color;
@@ -164,7 +167,7 @@ TweenPtr DOColor(SpriteRenderer* target, Color endValue, float duration) {
     auto ref = RefOf(target);
     auto start = std::make_shared<Color>();
     return Make(
-        duration,
+        target, duration,
         [ref, target, start] {
             if (!ref) return false;
             *start = target->color;
@@ -179,7 +182,7 @@ TweenPtr DOFade(CanvasGroup* target, float endAlpha, float duration) {
     auto ref = RefOf(target);
     auto start = std::make_shared<float>();
     return Make(
-        duration,
+        target, duration,
         [ref, target, start] {
             if (!ref) return false;
             *start = target->alpha;

@@ -1,7 +1,8 @@
 #pragma once
 // Tweens of scene objects: local scale, rotation in the library's rotation
 // modes, world position along a path, and user-interface colours. A tween
-// whose target has been removed stops changing anything.
+// whose target has been removed stops changing anything. Each tween's target
+// is the object it animates (Tweening::Kill stops them by target).
 
 #include <memory>
 #include <vector>

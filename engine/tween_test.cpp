@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_object.h"
 #include "engine/log_console.h"
+#include "engine/renderer.h"
+#include "engine/testing/engine_fixture.h"
+#include "engine/transform.h"
 #include "engine/tween_path.h"
+#include "engine/tween_shortcuts.h"
 
 namespace {
 
@@ -202,6 +207,60 @@ TEST_F(TweenTest, PathTweenMovesAtConstantSpeedFromTheCurrentPosition) {
     EXPECT_NEAR(curve.PointAt(0.5f).y, 1.0f, 1e-3f);
     EXPECT_EQ(curve.PointAt(1), Vector3(2, 0, 0));
     EXPECT_GT(curve.Length(), 2.0f * std::sqrt(2.0f) - 0.01f);
+}
+
+class TweenTargetTest : public engine::testing::EngineTest {
+protected:
+    void TearDown() override {
+        Tweening::KillAll();
+        Tweening::Update(0);
+        engine::testing::EngineTest::TearDown();
+    }
+};
+
+// Killing by target stops the shortcuts of that object only, where they
+// stand, without completion; a tween inside a sequence goes with its sequence.
+TEST_F(TweenTargetTest, KillByTargetStopsOnlyThatObjectsTweens) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    int completed = 0;
+    DOScale(a->transform(), {3, 3, 3}, 1.0f)->SetEase(Ease::Linear).OnComplete([&] { ++completed; });
+    DOMove(a->transform(), {4, 0, 0}, 1.0f)->SetEase(Ease::Linear);
+    DOScale(b->transform(), {3, 3, 3}, 1.0f)->SetEase(Ease::Linear);
+    auto seq = Tweening::NewSequence();
+    seq->Append(DOMove(b->transform(), {8, 0, 0}, 1.0f));
+    Tweening::Update(0.5f);
+    EXPECT_EQ(Tweening::Kill(a->transform()), 2u);
+    EXPECT_EQ(Tweening::Kill(b->transform()), 1u);  // the sequence's child stays
+    Tweening::Update(0.5f);
+    EXPECT_FLOAT_EQ(a->transform()->localScale().x, 2.0f);
+    EXPECT_FLOAT_EQ(a->transform()->position().x, 2.0f);
+    EXPECT_FLOAT_EQ(b->transform()->localScale().x, 2.0f);
+    EXPECT_FLOAT_EQ(b->transform()->position().x, 8.0f);
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(Tweening::Kill(nullptr), 0u);
+}
+
+// Every target on an object and below it, inactive objects only when asked.
+TEST_F(TweenTargetTest, KillTargetsOfAnObjectReachesItsChildrenAndComponents) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* child = GameObject::Create("child");
+    GameObject* hidden = GameObject::Create("hidden");
+    GameObject* other = GameObject::Create("other");
+    child->transform()->SetParent(root->transform(), false);
+    hidden->transform()->SetParent(child->transform(), false);
+    hidden->SetActive(false);
+    auto* sprite = child->AddComponent<SpriteRenderer>();
+    DOScale(root->transform(), {2, 2, 2}, 1.0f);
+    DOColor(sprite, Color{1, 0, 0, 1}, 1.0f);
+    auto onHidden = DOScale(hidden->transform(), {2, 2, 2}, 1.0f);
+    auto onOther = DOScale(other->transform(), {2, 2, 2}, 1.0f);
+    EXPECT_EQ(Tweening::KillTargetsOf(root), 2u);  // pending tweens count too
+    EXPECT_TRUE(onHidden->IsActive());
+    EXPECT_EQ(Tweening::KillTargetsOf(root, true), 1u);
+    EXPECT_FALSE(onHidden->IsActive());
+    EXPECT_TRUE(onOther->IsActive());
+    EXPECT_EQ(Tweening::KillTargetsOf(nullptr), 0u);
 }
 
 }  // namespace

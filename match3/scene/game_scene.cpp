@@ -1022,4 +1022,8 @@ bool GameScene::ComparerSaveData() {
     return false;
 }
 
+void GameScene::SetPreFrameLoadCount(int32_t count) { PreLoadManagerGameRes::Instance().Save(count); }
+
+void GameScene::StartTestPreItem() { PreLoadManagerGameRes::Instance().StartTestPreItem(); }
+
 }  // namespace Core

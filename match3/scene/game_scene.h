@@ -223,6 +223,9 @@ public:
         if (onReleaseCapture) onReleaseCapture();
     }
     void SetCanCapture(bool can);
+    // The preload's per-frame budget (kept as it is) and its timing test.
+    static void SetPreFrameLoadCount(int32_t count);
+    static void StartTestPreItem();
     bool isBoardEntering() const { return boardTween_ != nullptr && boardTween_->IsActive(); }
 
     // ---- touches ----

@@ -27,6 +27,7 @@
 #include "match3/view/engine_view_z_order.h"
 #include "runtime/core/thread_pool.h"
 #include "runtime/logging/zb_debug.h"
+#include "runtime/platform/ab_test_logic.h"
 #include "runtime/platform/platform_tool.h"
 #include "runtime/platform/sys_config.h"
 
@@ -266,6 +267,8 @@ void LevelLoadProcessManager::InitBridge() {
                                    [](float v) { engine::Time::SetTimeScale(v); });
     if (PlatformTool* tool = PlatformTool::Instance()) SystemInfoBridge::SetDeviceUniqueIdentifier(tool->getDeviceID());
     Match3LogBridge::SetLog([](std::string_view m) { ZBDebug::Log(m); });
+    // The host's log prints only while its switch is on.
+    Match3LogBridge::SetLogNoConditional([](std::string_view m) { ZBDebug::Log(m); });
     Match3LogBridge::SetLogWarning([](std::string_view m) { ZBDebug::LogWarning(m); });
     Match3LogBridge::SetLogError([](std::string_view m) { ZBDebug::LogError(m); });
     Match3LogBridge::SetLogException([](std::string_view m) { ZBDebug::LogException(m); });
@@ -284,6 +287,22 @@ void LevelLoadProcessManager::InitBridge() {
         if (!LevelAssetLoader::Has(*path)) return std::nullopt;
         return LevelAssetLoader::LoadText(*path);
     });
+    // The A/B test service answers nothing while its scripts are missing; it is
+    // looked up per call, so a service replaced later is the one asked.
+    ABTestLogicBridge::Callbacks ab;
+    ab.getTestContentDataType = [](int32_t index) {
+        AbTestLogic* s = AbTestLogic::GetInstance();
+        return s != nullptr ? s->GetTestContentDataType(index).value_or("") : std::string();
+    };
+    ab.getTestContentGroupPrefix = [](int32_t index) {
+        AbTestLogic* s = AbTestLogic::GetInstance();
+        return s != nullptr ? s->GetTestContentGroupPrefix(index).value_or("") : std::string();
+    };
+    ab.getLevelDataGroupPrefix = [] {
+        AbTestLogic* s = AbTestLogic::GetInstance();
+        return s != nullptr ? s->GetLevelDataGroupPrefix().value_or("") : std::string();
+    };
+    ABTestLogicBridge::Install(std::move(ab));
     GameLogicBridge::Callbacks cb;
     cb.initPostMain = [] { GameMessageView::Instance()->Init(); };
     cb.postMain = [](std::function<void()> action) { GameMessageView::PostMain(std::move(action)); };

@@ -1,8 +1,14 @@
 #include "match3/scene/pre_load_manager_game_res.h"
 
 #include <algorithm>
+#include <chrono>
+#include <charconv>
+#include <cmath>
 #include <string>
 
+#include "engine/atomic_file_writer.h"
+#include "engine/game_object.h"
+#include "engine/time.h"
 #include "match3/board/data_id_maps.h"
 #include "match3/bridge/match3_config_bridge.h"
 #include "match3/bridge/match3_log_bridge.h"
@@ -12,6 +18,7 @@
 #include "match3/scene/game_target_res_manager.h"
 #include "match3/scene/pre_load_manager_node.h"
 #include "match3/view/i_view_factory.h"
+#include "runtime/platform/sys_config.h"
 
 namespace Core {
 
@@ -411,10 +418,15 @@ void PreLoadManagerGameRes::BuildQueues() {
     _load_2.clear();
     _load_target.clear();
     _loadAudio.clear();
+    _totalLoadCount = static_cast<float>(RemainingNeed());
+    _costTime = 0;
+    runStart_ = engine::Time::realtimeSinceStartup();
 }
 
 void PreLoadManagerGameRes::InitLoadSceneObject() {
-    if (loadNode == nullptr) loadNode = PreLoadManagerNode::Instance();
+    if (loadNode != nullptr) return;
+    loadNode = PreLoadManagerNode::Instance();
+    ReleaseDebugInfoMgr::AddReleaseDebugInfo(this);
 }
 
 void PreLoadManagerGameRes::preLoad_start() {
@@ -426,6 +438,7 @@ void PreLoadManagerGameRes::preLoad_start() {
 void PreLoadManagerGameRes::preLoad_stop() { ClearFirstQueue(); }
 
 bool PreLoadManagerGameRes::Work(int32_t budget) {
+    _costTime = engine::Time::realtimeSinceStartup() - runStart_;
     for (int32_t i = 0; i < budget; ++i) {
         auto& queue = !_preLoadQueue_1.empty() ? _preLoadQueue_1 : _preLoadQueue_2;
         if (queue.empty()) return false;
@@ -434,6 +447,94 @@ bool PreLoadManagerGameRes::Work(int32_t budget) {
         if (item.isLoadEnd()) queue.pop_front();
     }
     return !_preLoadQueue_1.empty() || !_preLoadQueue_2.empty();
+}
+
+int32_t PreLoadManagerGameRes::RemainingNeed() const {
+    int32_t n = 0;
+    for (const auto* queue : {&_preLoadQueue_1, &_preLoadQueue_2})
+        for (const auto& item : *queue) n += item->GetNeedLoadCount();
+    return n;
+}
+
+void PreLoadManagerGameRes::OnGui() {
+    const float cost = std::trunc(_costTime * 100.0f) / 100.0f;
+    char costText[32];
+    auto end = std::to_chars(costText, costText + sizeof costText, cost).ptr;
+    char totalText[32];
+    auto totalEnd = std::to_chars(totalText, totalText + sizeof totalText, _totalLoadCount).ptr;
+    debugText = "总个数:" + std::string(totalText, totalEnd) + " 花费时间:" + std::string(costText, end) +
+                "  预加载剩余个数:" + std::to_string(RemainingNeed());
+}
+
+// ---- the timing test -------------------------------------------------------------------------
+
+std::string PreLoadKV::AddEmpty(std::string text, size_t length) {
+    if (text.size() < length) text.append(length - text.size(), ' ');
+    return text;
+}
+
+std::string PreLoadKV::ToString() const {
+    char ms[32];
+    auto end = std::to_chars(ms, ms + sizeof ms, static_cast<float>(costTime) / 10000.0f).ptr;
+    return AddEmpty("id:" + std::to_string(id), 15) + " " + AddEmpty("name:" + name, 50) + " " +
+           AddEmpty("costTime:" + std::to_string(costTime) + " (tick)", 30) + "  " + std::string(ms, end) + " (ms)";
+}
+
+std::string PreLoadManagerGameRes::cacheFilePath_B() {
+    return SysConfig::persistentDataPath() + "/PreLoadManagerCacheLoadTest.txt";
+}
+
+void PreLoadManagerGameRes::StartTestPreItem() {
+    RestData();
+    testIds_.clear();
+    testRecords_.clear();
+    testNext_ = 0;
+    std::set<int32_t> seen;
+    auto addViewIds = [&](const PreLoadElement& e) {
+        for (const auto* list : {&e.ViewIds, &e.EffectViewIds})
+            for (int32_t id : *list)
+                if (seen.insert(id).second) testIds_.push_back(id);
+    };
+    if (_configData) {
+        if (_configData->CommandsView) addViewIds(*_configData->CommandsView);
+        for (const auto& [id, e] : _configData->ItemsViews) addViewIds(e);
+    }
+    _totalLoadCount = static_cast<float>(testIds_.size());
+    loadNode = PreLoadManagerNode::Instance();
+    loadNode->StartTestPreItem();
+}
+
+bool PreLoadManagerGameRes::TestPreLoadStep() {
+    if (testNext_ < testIds_.size()) {
+        const int32_t id = testIds_[testNext_++];
+        const auto start = std::chrono::steady_clock::now();
+        engine::GameObject* go =
+            _viewFactory != nullptr ? _viewFactory->createView(static_cast<EngineViewId>(id), 0) : nullptr;
+        const auto ticks = std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(
+                               std::chrono::steady_clock::now() - start)
+                               .count();
+        if (go != nullptr) {
+            std::string name = go->name();
+            if (auto at = name.find(" (Clone)"); at != std::string::npos) name.erase(at, 8);
+            _viewFactory->recycle(go, 0);
+            testRecords_.push_back({id, std::move(name), ticks});
+        }
+        _totalLoadCount -= 1;
+        return true;
+    }
+    // Dearest first; equal costs keep the order they were made in.
+    std::stable_sort(testRecords_.begin(), testRecords_.end(),
+                     [](const PreLoadKV& a, const PreLoadKV& b) { return a.costTime > b.costTime; });
+    std::string text;
+    for (const PreLoadKV& kv : testRecords_) text += kv.ToString() + "\n";
+    std::string error;
+    if (!engine::AtomicFileWriter::WriteFile(cacheFilePath_B(), text, &error)) {
+        Match3LogBridge::LogError("PreLoadManagerGameRes: the timing test could not write " + cacheFilePath_B() +
+                                  ": " + error);
+    }
+    testIds_.clear();
+    testNext_ = 0;
+    return false;
 }
 
 }  // namespace Core

@@ -12,12 +12,14 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "match3/config/pre_load_config_data.h"
 #include "match3/core/engine_view_id.h"
 #include "match3/core/insertion_ordered_map.h"
 #include "match3/core/item_type.h"
+#include "runtime/core/release_debug_info_mgr.h"
 
 class LevelData;
 
@@ -71,7 +73,19 @@ public:
     bool isLoad = false;
 };
 
-class PreLoadManagerGameRes {
+// One line of the preload timing test: a view id, its object's name and what making it cost.
+struct PreLoadKV {
+    int32_t id = 0;
+    std::string name;
+    int64_t costTime = 0;  // 100 ns ticks
+
+    // "id:5           name:Piece ...  costTime:1234 (tick) ...  0.1234 (ms)"
+    std::string ToString() const;
+    // Spaces appended up to length; a text of that length or longer stays as it is.
+    static std::string AddEmpty(std::string text, size_t length);
+};
+
+class PreLoadManagerGameRes : public IReleaseDebugInfoMsg {
 public:
     // The item types of one part of a level and their numbers.
     class PreLoadDataItem {
@@ -144,6 +158,25 @@ public:
     void InitLoadSceneObject();
     void preLoad_start();
     void preLoad_stop();
+    // The per-frame budget stays as it is; the call is kept for the scene.
+    void Save(int32_t) {}
+    // Timing test: forgets the plan, then makes one copy of every view and effect view the
+    // configuration names, one per frame on the preload node, and writes what each cost,
+    // dearest first, to cacheFilePath_B().
+    void StartTestPreItem();
+    // One frame of the timing test; false once it has written its file.
+    bool TestPreLoadStep();
+    static std::string cacheFilePath_B();
+    // Copies both queues still need.
+    int32_t RemainingNeed() const;
+
+    // The release debug panel.
+    bool IsEnabled() const override { return isEnabled; }
+    void OnGui() override;
+    int32_t Width() const override { return 550; }
+    int32_t Height() const override { return 40; }
+    float Rate() const override { return rate; }
+    void SetRate(float value) override { rate = value; }
 
     // The sound service (installed by the host): preload one sound; keep or drop the level's sounds.
     static inline std::function<void(int32_t)> preloadAudioResSync;
@@ -170,6 +203,20 @@ public:
     int32_t _levelId = 0;
     IViewFactory* _viewFactory = nullptr;
     PreLoadManagerNode* loadNode = nullptr;
+    // Seconds since the current run started, and the copies it needed at the start
+    // (counting down in the timing test).
+    float _costTime = 0;
+    float _totalLoadCount = 0;
+    bool isEnabled = true;
+    float rate = 1.0f;
+    // What the panel showed last (there is no screen).
+    std::string debugText;
+
+private:
+    float runStart_ = 0;
+    std::vector<int32_t> testIds_;
+    size_t testNext_ = 0;
+    std::vector<PreLoadKV> testRecords_;
 };
 
 }  // namespace Core

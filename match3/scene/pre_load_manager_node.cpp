@@ -25,19 +25,30 @@ PreLoadManagerNode* PreLoadManagerNode::Instance() {
 }
 
 void PreLoadManagerNode::preLoad_start() {
+    testing_ = false;
     running_ = true;
     PreLoadManagerGameRes::Instance().BuildQueues();
 }
 
 void PreLoadManagerNode::preLoad_stop() { PreLoadManagerGameRes::Instance().ClearFirstQueue(); }
 
+void PreLoadManagerNode::StartTestPreItem() {
+    running_ = false;
+    testing_ = true;
+}
+
 void PreLoadManagerNode::Update() {
+    if (testing_) {
+        testing_ = PreLoadManagerGameRes::Instance().TestPreLoadStep();
+        return;
+    }
     if (running_) running_ = PreLoadManagerGameRes::Instance().Work(ItemsPerFrame);
 }
 
 void PreLoadManagerNode::OnDestroy() {
     if (running_) preLoad_stop();
     running_ = false;
+    testing_ = false;
 }
 
 }  // namespace Core

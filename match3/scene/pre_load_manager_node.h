@@ -20,12 +20,16 @@ public:
     // Drops the first-priority queue; the run goes on.
     void preLoad_stop();
     bool running() const { return running_; }
+    // Runs the plan's timing test instead, one view per frame.
+    void StartTestPreItem();
+    bool testing() const { return testing_; }
 
     void Update() override;
     void OnDestroy() override;
 
 private:
     bool running_ = false;
+    bool testing_ = false;
 };
 
 }  // namespace Core

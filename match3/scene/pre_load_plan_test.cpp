@@ -3,14 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/application.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/core/data_ids.h"
 #include "match3/level/level_data.h"
+#include "match3/scene/pre_load_manager_node.h"
 #include "match3/scene/pre_load_manager_game_res.h"
 #include "match3/view/i_view_factory.h"
 
@@ -195,6 +201,70 @@ TEST_F(PreLoadPlanTest, AViewThatCannotBeMadeEndsAfterItsAttempts) {
     audio.Load();
     EXPECT_TRUE(audio.isLoadEnd());
     EXPECT_EQ(played, std::vector<int32_t>{70});
+}
+
+// A factory that makes a named object for every id but 4 and counts what comes back.
+class MakingFactory : public NullFactory {
+public:
+    engine::GameObject* createView(EngineViewId id, int32_t lod) override {
+        NullFactory::createView(id, lod);
+        if (static_cast<int32_t>(id) == 4) return nullptr;
+        return engine::GameObject::Create("view" + std::to_string(static_cast<int32_t>(id)) + " (Clone)");
+    }
+    void recycle(engine::GameObject* go, int32_t) override {
+        ++recycled;
+        engine::Object::Destroy(go);
+    }
+    int recycled = 0;
+};
+
+// The timing test forgets the plan, makes one copy of each configured view
+// and effect view (each id once), one per frame, and writes a line per copy.
+TEST_F(PreLoadPlanTest, TheTimingTestMakesEachConfiguredViewOnceAndWritesItsCosts) {
+    const auto folder = std::filesystem::temp_directory_path() / ("preload_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    engine::Application::SetPersistentDataPath(folder.string());
+    PreLoadElement common;
+    common.ViewIds = {1, 2};
+    common.EffectViewIds = {3};
+    plan->_configData->CommandsView = common;
+    element(40001, {2, 4}, {5});
+    MakingFactory making;
+    plan->InitConfig();
+    plan->Init(&making);
+    plan->_load_1.set(9, 1);
+    plan->StartTestPreItem();
+    EXPECT_TRUE(plan->_load_1.empty());
+    EXPECT_FLOAT_EQ(plan->_totalLoadCount, 5.0f);  // 1, 2, 3, 4, 5
+    PreLoadManagerNode* node = PreLoadManagerNode::Instance();
+    ASSERT_TRUE(node->testing());
+    engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_EQ(making.creates, 1);  // one per frame
+    for (int i = 0; i < 10 && node->testing(); ++i) engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_FALSE(node->testing());
+    EXPECT_EQ(making.creates, 5);
+    EXPECT_EQ(making.recycled, 4);
+    EXPECT_FLOAT_EQ(plan->_totalLoadCount, 0.0f);
+    std::ifstream in(Plan::cacheFilePath_B());
+    ASSERT_TRUE(in.good());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u);  // id 4 made nothing
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.rfind("id:", 0), 0u) << line;
+        EXPECT_EQ(line.find("(Clone)"), std::string::npos) << line;
+        EXPECT_NE(line.find(" (ms)"), std::string::npos) << line;
+    }
+    std::filesystem::remove_all(folder);
+    engine::FrameDriver::Reset();
+}
+
+TEST(PreLoadKVTest, TheLinePadsItsPartsAndGivesMilliseconds) {
+    const PreLoadKV kv{12, "Piece", 25000};
+    EXPECT_EQ(kv.ToString(), PreLoadKV::AddEmpty("id:12", 15) + " " + PreLoadKV::AddEmpty("name:Piece", 50) + " " +
+                                 PreLoadKV::AddEmpty("costTime:25000 (tick)", 30) + "  2.5 (ms)");
+    EXPECT_EQ(PreLoadKV::AddEmpty("abc", 5), "abc  ");
+    EXPECT_EQ(PreLoadKV::AddEmpty("abcdef", 5), "abcdef");
 }
 
 }  // namespace

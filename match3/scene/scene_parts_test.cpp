@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "engine/game_object.h"
+#include "engine/log_console.h"
 #include "engine/renderer.h"
 #include "engine/transform.h"
+#include "match3/bridge/ab_test_logic_bridge.h"
 #include "match3/bridge/game_logic_bridge.h"
 #include "match3/bridge/match3_config_bridge.h"
 #include "match3/bridge/match3_log_bridge.h"
@@ -400,6 +402,32 @@ TEST(HostBridgesThreaded, TheLeftStepSlotIsSharedSafely) {
     EXPECT_LE(last, 999);
     LevelLoadProcessManager::ResetForTests();
     GameLogicBridge::Reset();
+}
+
+// Once wired, the core's unconditional log line reaches the host's log, which
+// prints it only while its switch is on.
+TEST(HostBridgesTest, TheWiredLogReachesTheHostWhileItsSwitchIsOn) {
+    LevelLoadProcessManager::ResetForTests();
+    LevelLoadProcessManager::Instance().InitBridge();
+    const bool was = ZBDebug::EnableLog.load();
+    {
+        engine::ScopedLogCapture capture;
+        ZBDebug::EnableLog = true;
+        Match3LogBridge::LogNoConditional("handler failed: one");
+        ZBDebug::EnableLog = false;
+        Match3LogBridge::LogNoConditional("handler failed: two");
+        EXPECT_TRUE(capture.Contains("handler failed: one"));
+        EXPECT_FALSE(capture.Contains("handler failed: two"));
+    }
+    ZBDebug::EnableLog = was;
+    LevelLoadProcessManager::ResetForTests();
+    GameLogicBridge::Reset();
+    ABTestLogicBridge::Install({});
+    Match3LogBridge::SetLog(nullptr);
+    Match3LogBridge::SetLogNoConditional(nullptr);
+    Match3LogBridge::SetLogWarning(nullptr);
+    Match3LogBridge::SetLogError(nullptr);
+    Match3LogBridge::SetLogException(nullptr);
 }
 
 // ---- the load process ------------------------------------------------------------------------------

@@ -551,6 +551,8 @@ void DealClipViewConsumeProcess::StopAni(int32_t hashCode) {
     for (engine::SkeletonAnimation* s : go->GetComponentsInChildren<engine::SkeletonAnimation>()) {
         s->AnimationState().timeScale = 0.0f;
     }
+    // Engine tweens on the object or the active objects below it stop where they stand.
+    engine::Tweening::KillTargetsOf(go);
 }
 
 // ---- moves -----------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "engine/game_object.h"
 #include "engine/transform.h"
 #include "engine/tween.h"
+#include "engine/tween_shortcuts.h"
 #include "engine/ui_graphics.h"
 #include "match3/bus/game_message_view_center.h"
 #include "match3/bus/message_share_data.h"
@@ -291,6 +292,28 @@ TEST_F(ViewConsumersTest, ADealClipTreatsTheCellsViewsByInstructionAndByTypeRang
     EXPECT_FALSE(item(11)->StopPlayLineOrNoFirstTimeClip);
     EXPECT_LT(other->hiddenCount, 0);
     EXPECT_FLOAT_EQ(other->scaleX(), 1.0f);
+}
+
+// Stopping an item's animations ends its clip actions and the engine tweens
+// on its object tree, and leaves another item's alone.
+TEST_F(ViewConsumersTest, StopAniEndsTheItemsClipActionsAndTweens) {
+    View* v = makeItem(30, 1, 1);
+    View* w = makeItem(31, 1, 2);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(v->getSceneObject(), nullptr);
+    ASSERT_NE(w->getSceneObject(), nullptr);
+    bool clipRan = false;
+    ViewClipAction::GetAction(0.5f, v, [&] { clipRan = true; });
+    engine::TweenPtr own = engine::DOScale(v->getSceneObject()->transform(), {2, 2, 2}, 1.0f);
+    engine::TweenPtr others = engine::DOScale(w->getSceneObject()->transform(), {2, 2, 2}, 1.0f);
+    DealClipViewConsumeProcess::StopAni(30);
+    EXPECT_FALSE(own->IsActive());
+    EXPECT_TRUE(others->IsActive());
+    tick(40);
+    EXPECT_FALSE(clipRan);
+    DealClipViewConsumeProcess::StopAni(999);  // no such view: nothing to stop
+    others->Kill();
 }
 
 TEST_F(ViewConsumersTest, HiddenCellsFadeInOnlyWhenShownGraduallyAndUncovered) {
