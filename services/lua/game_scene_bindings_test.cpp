@@ -209,21 +209,26 @@ TEST_F(GameSceneLuaTest, AFailDuringAReplayCountsForTheReplayOnly) {
 
 TEST_F(GameSceneLuaTest, TheScriptsSkipTheBonusViewAndHearWhenItsLogicEnds) {
     host().doString(R"(
-        over, successes = 0, 0
+        over, prepared = 0, 0
         cb = {
-            onSuccessCallback = function(self) successes = successes + 1 end,
+            onPrepareSuccess = function(self) prepared = prepared + 1 end,
             onPostSuccessLogicOver = function(self) over = over + 1 end,
         }
     )");
     startFromLua();
     ASSERT_TRUE(driver->waitForMove());
     host().doString("CS.GameScene.Instance:enSuccessForce()");
-    ASSERT_TRUE(framesUntil("successes == 1"));
-    EXPECT_TRUE(luaTrue("over == 0"));
+    ASSERT_TRUE(framesUntil("prepared == 1"));
+    EXPECT_TRUE(luaTrue("CS.GameScene.Instance:IsSuccess()"));
+    // The bonus waits for the scripts; the wait ends with it, not before.
     host().doString("CS.GameScene.Instance:skipPostSuccessViewStep()");
-    EXPECT_TRUE(framesUntil("over == 1"));
+    for (int i = 0; i < 30; ++i) driver->pacedFrame();
+    EXPECT_TRUE(luaTrue("over == 0"));
+    host().doString("CS.GameScene.Instance:startBonusLogic()");
+    EXPECT_TRUE(framesUntil("over == 1", 20000));
     for (int i = 0; i < 10; ++i) driver->pacedFrame();
     EXPECT_TRUE(luaTrue("over == 1"));
+    EXPECT_FALSE(driver->scene->isWaitingPostSuccess());
 }
 
 TEST_F(GameSceneLuaTest, TheTestSceneStartsTheLuaLevelSceneWhenAsked) {
