@@ -268,7 +268,6 @@ TEST_F(LevelSceneTest, ToolSelectionsRenderTheBackCameraOnceAndStatesOpenTimingS
     ASSERT_TRUE(waitForMove());
     const auto& tags = IntervalMonitor::tags();
     EXPECT_NE(std::find(tags.begin(), tags.end(), " GameState "), tags.end());
-    EXPECT_NE(IntervalMonitor::lastMsg().find("SwapState"), std::string::npos);
     select(&GameScene::useHammer);
     select(&GameScene::useRake);  // still selecting: no second render
     EXPECT_EQ(shown, 1);

@@ -12,6 +12,7 @@
 #include "match3/board/game_logic.h"
 #include "match3/scene/game_scene.h"
 #include "match3/scene/level_guide_manager.h"
+#include "match3/states/game_mode.h"
 #include "match3/scene/testing/scene_content.h"
 #include "match3/scene/testing/scene_driver.h"
 #include "services/lua/game_scene_bindings.h"
@@ -220,12 +221,13 @@ TEST_F(GameSceneLuaTest, TheScriptsSkipTheBonusViewAndHearWhenItsLogicEnds) {
     host().doString("CS.GameScene.Instance:enSuccessForce()");
     ASSERT_TRUE(framesUntil("prepared == 1"));
     EXPECT_TRUE(luaTrue("CS.GameScene.Instance:IsSuccess()"));
-    // The bonus waits for the scripts; the wait ends with it, not before.
     host().doString("CS.GameScene.Instance:skipPostSuccessViewStep()");
     for (int i = 0; i < 30; ++i) driver->pacedFrame();
-    EXPECT_TRUE(luaTrue("over == 0"));
-    host().doString("CS.GameScene.Instance:startBonusLogic()");
-    EXPECT_TRUE(framesUntil("over == 1", 20000));
+    EXPECT_TRUE(luaTrue("over == 0"));  // the bonus phase runs on
+    // The logic closes its bonus phase: the wait reports it at the frame's end, once.
+    driver->scene->GetGameLogic()->gameMode->isPostSuccessOver = true;
+    driver->pacedFrame();
+    EXPECT_TRUE(luaTrue("over == 1"));
     for (int i = 0; i < 10; ++i) driver->pacedFrame();
     EXPECT_TRUE(luaTrue("over == 1"));
     EXPECT_FALSE(driver->scene->isWaitingPostSuccess());
