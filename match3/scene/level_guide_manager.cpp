@@ -1,10 +1,17 @@
 #include "match3/scene/level_guide_manager.h"
 
+#include <utility>
+
 namespace Core {
 
 LevelGuideManager& LevelGuideManager::Instance() {
     static LevelGuideManager instance;
     return instance;
+}
+
+void LevelGuideManager::ReadLevelGuideCatalogProgress(std::vector<LevelGuideCatalogRow> catalogs, bool changeAb) {
+    levelGuideCatalogs = std::move(catalogs);
+    LevelGuideExtrasManager::Instance().Init(levelGuideCatalogs, changeAb);
 }
 
 void LevelGuideManager::LoadLevelGuideData(int32_t levelId, bool isMaster) {

@@ -26,6 +26,8 @@ public:
     // The finished extra-guide record of the Lua side; none: extras are not checked.
     ILuaLevelGuideRecord* luaLevelGuideManager = nullptr;
 
+    // The guide catalogs as read (changeAb: an A/B variant replaced them); the extras list follows.
+    void ReadLevelGuideCatalogProgress(std::vector<LevelGuideCatalogRow> catalogs, bool changeAb);
     // Records the level whose guides the next entry arms.
     void LoadLevelGuideData(int32_t levelId, bool isMaster);
     int32_t levelId() const { return m_levelId; }

@@ -322,8 +322,8 @@ TEST(LevelGuideExtrasTest, FirstCheckFinishesPassedLevelsAndTheLevelsOwnGuideWin
 }
 
 TEST(LevelGuideManagerTest, EnteringALevelFinishesItsExtraGuideAndTicksArmOnlyWhenFree) {
-    LevelGuideExtrasManager::Instance().Init(Catalog(), true);
     LevelGuideManager& guides = LevelGuideManager::Instance();
+    guides.ReadLevelGuideCatalogProgress(Catalog(), true);
     FakeRecord record;
     guides.luaLevelGuideManager = &record;
     guides.LoadLevelGuideData(12, false);
@@ -344,7 +344,7 @@ TEST(LevelGuideManagerTest, EnteringALevelFinishesItsExtraGuideAndTicksArmOnlyWh
     EXPECT_FALSE(guides.isInGameScene());
     EXPECT_EQ(guides.canCancel, 0);
     guides.luaLevelGuideManager = nullptr;
-    LevelGuideExtrasManager::Instance().Init({}, true);
+    guides.ReadLevelGuideCatalogProgress({}, true);
 }
 
 // ---- bridges -------------------------------------------------------------------------------------
