@@ -10,6 +10,7 @@
 #include "engine/tween.h"
 #include "engine/ui_graphics.h"
 #include "match3/scene/game_scene.h"
+#include "match3/scene/level_guide_manager.h"
 #include "runtime/core/event_manager.h"
 
 namespace Core {
@@ -24,10 +25,18 @@ protected:
         layer = engine::GameObject::Create("gameLayer");
         scene->gameLayer = layer;
         scene->onSetCanCapture = [this](bool on) { captures.push_back(on); };
+        LevelGuideManager::Instance().ExitGameScene();
+        GameScene::processStreamWatch = [this](int32_t stream, int32_t moment, const std::vector<std::string>& texts) {
+            watched.emplace_back(stream, moment);
+            EXPECT_TRUE(texts.empty());
+            return true;
+        };
         if (auto* bus = Event::EventManager::Instance())
             observer = bus->RegisterObserver(3015, [this](Event::GameEvent&) { ++entered; });
     }
     void TearDown() override {
+        GameScene::processStreamWatch = nullptr;
+        LevelGuideManager::Instance().ExitGameScene();
         if (auto* bus = Event::EventManager::Instance()) bus->UnRegisterObserver(observer);
         engine::Tweening::KillAll();
         engine::Time::SetTimeScale(1.0f);
@@ -43,6 +52,7 @@ protected:
     engine::GameObject* layer = nullptr;
     GameScene* scene = nullptr;
     std::vector<bool> captures;
+    std::vector<std::pair<int32_t, int32_t>> watched;
     int entered = 0;
     uint32_t observer = 0;
 };
@@ -56,6 +66,10 @@ TEST_F(BoardEntranceTest, AReplayEntersAtOnce) {
     if (Event::EventManager::Instance() != nullptr) {
         EXPECT_EQ(entered, 1);
     }
+    // The loading stopwatch's board moment, and the level's guides armed.
+    EXPECT_EQ(watched, (std::vector<std::pair<int32_t, int32_t>>{{3, 10899}}));
+    EXPECT_TRUE(LevelGuideManager::Instance().isInGameScene());
+    EXPECT_TRUE(LevelGuideManager::Instance().triggersArmed());
 }
 
 TEST_F(BoardEntranceTest, TheEntranceTakesItsRealTimeAtAnyGameSpeed) {
@@ -80,6 +94,8 @@ TEST_F(BoardEntranceTest, RemovingTheBoardStopsTheEntrance) {
     frames(40);
     EXPECT_TRUE(scene->IsForbiddenTouch());  // the entrance's end never ran
     EXPECT_EQ(captures, std::vector<bool>{false});
+    EXPECT_TRUE(watched.empty());
+    EXPECT_FALSE(LevelGuideManager::Instance().isInGameScene());
     EXPECT_NEAR(y(), 10.0f, 1e-4f);
 }
 
@@ -95,6 +111,17 @@ TEST_F(BoardEntranceTest, TheMaskFadesWhenThereIsOne) {
     scene->maskFadeOut();
     frames(40);
     EXPECT_FALSE(mask->gameObject()->activeSelf());
+}
+
+TEST_F(BoardEntranceTest, TheBackGroundGoesAtTheEndOfTheFrame) {
+    auto* bg = engine::GameObject::Create("bg")->AddComponent<engine::Image>();
+    scene->backGround = bg;
+    scene->HideBackGround();
+    EXPECT_TRUE(bg->enabled());
+    EXPECT_TRUE(captures.empty());
+    frames(1);
+    EXPECT_FALSE(bg->enabled());
+    EXPECT_EQ(captures, std::vector<bool>{true});
 }
 
 }  // namespace

@@ -18,8 +18,11 @@
 #include "engine/transform.h"
 #include "engine/tween_shortcuts.h"
 #include "engine/ui_graphics.h"
+#include "match3/board/game_cell.h"
+#include "match3/board/game_logic_ext.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/bus/message_structs.h"
+#include "match3/core/data_buff_streams_manager.h"
 #include "match3/core/game_status.h"
 #include "match3/core/incentive_logic.h"
 #include "match3/level/level_data.h"
@@ -28,13 +31,17 @@
 #include "match3/scene/game_message_view.h"
 #include "match3/scene/game_res_manager.h"
 #include "match3/scene/game_target_res_manager.h"
+#include "match3/items/game_item.h"
+#include "match3/scene/level_guide_manager.h"
 #include "match3/scene/pre_load_manager_game_res.h"
 #include "match3/scene/level_load_process_manager.h"
+#include "match3/states/dda_manager.h"
 #include "match3/states/game_mode.h"
 #include "match3/states/tool_logic.h"
 #include "match3/view/game_item_select_view.h"
 #include "match3/view/game_view_logic.h"
 #include "runtime/core/event_manager.h"
+#include "runtime/core/interval_monitor.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/prefs.h"
 #include "runtime/pools/main_thread_pool_manager.h"
@@ -94,7 +101,30 @@ void dispatch(uint32_t id) {
     if (auto* bus = Event::EventManager::Instance()) bus->DispatchEvent(id);
 }
 
+const char* stateName(StateName s) {
+    const auto i = static_cast<size_t>(s);
+    return i < std::size(StateNames) ? StateNames[i] : "";
+}
+
 }  // namespace
+
+const std::vector<std::string>& GameSceneConst::swapNames() {
+    static const std::vector<std::string> names = {
+        Swap_MatchFour,   Swap_MatchLine,   Swap_MatchBomb,   Swap_MatchFive,    Swap_UseFour,
+        Swap_UseLine,     Swap_UseBomb,     Swap_UseFive,     Swap_UseFourFour,  Swap_UseLineLine,
+        Swap_UseBombBomb, Swap_UseBombLine, Swap_UseFiveColor, Swap_UseFiveEffect, Swap_UseFiveFive};
+    return names;
+}
+
+const std::vector<std::string>& GameSceneConst::swapMatch() {
+    static const std::vector<std::string> names(swapNames().begin(), swapNames().begin() + 4);
+    return names;
+}
+
+const std::vector<std::string>& GameSceneConst::swapUseDoubleEffect() {
+    static const std::vector<std::string> names(swapNames().begin() + 8, swapNames().end());
+    return names;
+}
 
 GameScene::GameScene() {
     Instance = this;
@@ -108,6 +138,7 @@ GameScene::GameScene() {
 
 GameScene::~GameScene() {
     if (boardTween_) boardTween_->Kill(false);  // its end would reach a scene that is gone
+    ClearGuideEvent();
     destroyRoots();
     if (Instance == this) Instance = nullptr;
 }
@@ -124,6 +155,8 @@ void GameScene::setGameLayer(engine::GameObject* layer) {
 
 void GameScene::addLuaCallbacks(GameSceneCallbacks callbacks) {
     lua_ = std::move(callbacks);
+    // The scene's object goes to the root of the scene.
+    if (gameObject() != nullptr) gameObject()->transform()->SetParent(nullptr, true);
     LevelLoadProcessManager::Instance().onLoadFailed = [this](int32_t levelId, const std::string& reason) {
         if (lua_.onLoadFailCallback) lua_.onLoadFailCallback(levelId, reason);
     };
@@ -249,6 +282,8 @@ void GameScene::newGameLogic(const GameLogicInitData& initData, std::shared_ptr<
         if (!initData.recovery) GameLogic::ResetIssueChange();
     }
     record_ = std::move(record);
+    waitPostSuccess_ = false;
+    LevelGuideManager::Instance().LoadLevelGuideData(initData.levelId, initData.bonusLevel != 0);
     const int32_t serial = ++levelSerial_;
     logic_ = std::make_unique<GameLogic>(initData);
     GameLogic::Instance = logic_.get();
@@ -281,14 +316,16 @@ void GameScene::subscribeViewEvents() {
     e.TargetChange += [this](const OnTargetChangeStruct& n) { onTargetChange(n); };
     e.TouchBoardOut += [this] { cancleTool(); };
     e.Fail += [this] {
+        IntervalMonitor::Begin(" GameFail ");
         if (!lua_.onFailCallback) return;
-        if (isInRecovery) {
+        if (robotPresent()) {
             if (lua_.OnRecoveryAddFailCount) lua_.OnRecoveryAddFailCount();
             return;
         }
         lua_.onFailCallback(view_ ? view_->gameViewData.leftStep : 0);
     };
     e.Success += [this] {
+        IntervalMonitor::Begin(" GameSuccess ");
         if (lua_.onSuccessCallback) lua_.onSuccessCallback();
     };
     e.PostSuccessStepToEffect += [this](RowCol pos) {
@@ -300,6 +337,7 @@ void GameScene::subscribeViewEvents() {
         }
     };
     e.PreSuccess += [this] {
+        IntervalMonitor::Begin(" GamePrepareSuccess ");
         if (lua_.onPrepareSuccess) lua_.onPrepareSuccess();
         if (view_) view_->gameViewData.isSuccess = true;
     };
@@ -307,6 +345,7 @@ void GameScene::subscribeViewEvents() {
         if (lua_.onSetLeftViewComplete) lua_.onSetLeftViewComplete();
     };
     e.TargetComplete += [this] {
+        IntervalMonitor::Begin(" GameTargetComplete ");
         if (lua_.onTargetCompleteCallback) lua_.onTargetCompleteCallback();
     };
     e.OnBoosterChargerHandleTool += [this] {
@@ -335,17 +374,104 @@ void GameScene::subscribeViewEvents() {
         if (state == ToolUseState::Use) dispatch(3016);
     };
     e.onStateEnter += [this](StateName s) {
+        IntervalMonitor::Begin(" GameState ", stateName(s));
         if (lua_.onStateEnter) lua_.onStateEnter(static_cast<int32_t>(s));
         if (s == StateName::SwapState) {
             useToolTag = false;
             checkRecoveryTag = true;
+            DDAManager::Instance().CheckDDA(3);
         }
     };
+    e.onStateLeave += [](StateName s) { IntervalMonitor::End(" GameState ", stateName(s)); };
     e.StepChange += [this](int32_t left, int32_t used) {
         if (lua_.onStepChangeCallback) lua_.onStepChangeCallback(left, used);
     };
     e.OnInSwapAndCanTouch += [] { dispatch(3014); };
     e.OnUseStep += [] { dispatch(3013); };
+}
+
+nlohmann::json GameScene::getWorldPosByIdByOnTargetChangeStruct(engine::GameObject* layer,
+                                                               const OnTargetChangeStruct& d) {
+    nlohmann::json t = {{"index", d.index},   {"id", d.id},           {"needNum", d.needNum},
+                                {"hasNum", d.hasNum}, {"remainNum", d.remainNum}, {"isComplete", d.isComplete}};
+    if (d.hasDirection) t["direction"] = d.direction;
+    if (d.hasWindMillLevel) t["windMillLevel"] = d.windMillLevel;
+    if (d.hasSkinName) t["skinName"] = "0" + std::to_string(d.skinName);
+    if (d.hasStreetLamp) t["streetLamp"] = d.streetLamp;
+    if (d.hasPocketWatchNum) t["pocketWatchNum"] = d.pocketWatchNum;
+    if (d.hasColorId) t["colorId"] = d.colorId;
+    const engine::Vector3 local{d.x, d.y, d.z};
+    const engine::Vector3 world = layer != nullptr ? layer->transform()->TransformPoint(local) : local;
+    t["x"] = world.x;
+    t["y"] = world.y;
+    t["z"] = world.z;
+    t["key"] = d.key;
+    return t;
+}
+
+void GameScene::OnWinBProcessChange(int32_t value) {
+    const ::LevelData* data = GetLevelData();
+    if (lua_.OnWinBProcessChange) lua_.OnWinBProcessChange(value, data != nullptr ? data->wBTotalEnergy : 0);
+}
+
+void GameScene::OnWinBCollectAnimation(engine::GameObject* effectGo, bool isCollect, std::function<void()> callback) {
+    if (lua_.OnWinBCollectAnim) lua_.OnWinBCollectAnim(effectGo, isCollect, std::move(callback));
+}
+
+engine::Vector3 GameScene::GetBoosterChargerPosition() {
+    if (!lua_.GetBoosterChargerPosition) {
+        Match3LogBridge::LogError("GameScene.GetBoosterChargerPosition: no Lua callback bound");
+        return {};
+    }
+    return lua_.GetBoosterChargerPosition();
+}
+
+void GameScene::skipPostSuccessViewStep() {
+    if (logic_ && logic_->ViewCenter) logic_->ViewCenter->SetViewStopExec();
+    waitPostSuccess_ = true;
+    checkPostSuccessOver();
+}
+
+void GameScene::checkPostSuccessOver() {
+    if (!waitPostSuccess_) return;
+    if (!logic_ || !logic_->gameMode) {
+        // The level went before its bonus ended: nothing left to wait for.
+        waitPostSuccess_ = false;
+        return;
+    }
+    if (!logic_->gameMode->isPostSuccessOver.load()) return;
+    waitPostSuccess_ = false;
+    if (lua_.onPostSuccessLogicOver) lua_.onPostSuccessLogicOver();
+}
+
+// ---- guides ---------------------------------------------------------------------------------
+
+void GameScene::InitGuideEvent() {
+    ClearGuideEvent();
+    LevelGuideManager& guides = LevelGuideManager::Instance();
+    guideEnterHandle_ = guides.OnLevelGuideEnterGuide.Add([this] { OnLevelGuideEnterGuide(); });
+    guideUnqualifiedHandle_ = guides.OnLevelGuideUnqualifiedGuide.Add([this] { OnLevelGuideUnqualifiedGuide(); });
+}
+
+void GameScene::ClearGuideEvent() {
+    LevelGuideManager& guides = LevelGuideManager::Instance();
+    if (guideEnterHandle_ != 0) guides.OnLevelGuideEnterGuide.Remove(guideEnterHandle_);
+    if (guideUnqualifiedHandle_ != 0) guides.OnLevelGuideUnqualifiedGuide.Remove(guideUnqualifiedHandle_);
+    guideEnterHandle_ = 0;
+    guideUnqualifiedHandle_ = 0;
+}
+
+void GameScene::GuideProgress() {
+    InitGuideEvent();
+    LevelGuideManager::Instance().EnterGameScene();
+    LevelGuideManager::Instance().Tick();
+}
+
+void GameScene::OnLevelGuideEnterGuide() { pauseToolLogic(2); }
+
+void GameScene::OnLevelGuideUnqualifiedGuide() {
+    resumeToolLogic(2);
+    if (lua_.LevelGuidingStateChange) lua_.LevelGuidingStateChange();
 }
 
 void GameScene::onTargetChange(const OnTargetChangeStruct& n) {
@@ -391,9 +517,19 @@ void GameScene::SetCanCapture(bool can) {
     if (onSetCanCapture) onSetCanCapture(can);
 }
 
-void GameScene::HideBackGround() {
-    if (backGround != nullptr) backGround->SetEnabled(false);
-    SetCanCapture(true);
+void GameScene::HideBackGround() { hideBackGroundPending_ = true; }
+
+void GameScene::LateUpdate() {
+    if (backCameraFrame_) {
+        backCameraFrame_ = false;
+        if (backCamera != nullptr) backCamera->gameObject()->SetActive(false);
+    }
+    if (hideBackGroundPending_) {
+        hideBackGroundPending_ = false;
+        if (backGround != nullptr) backGround->SetEnabled(false);
+        SetCanCapture(true);
+    }
+    checkPostSuccessOver();
 }
 
 namespace {
@@ -438,6 +574,8 @@ void GameScene::fadeFrontBackGround() {
     seq->Append(worldY(gameLayer, 0.0f, 0.15f * s, engine::Ease::InOutSine));
     seq->OnComplete([this] {
         SetCanCapture(true);
+        if (processStreamWatch) processStreamWatch(3, 10899, {});
+        GuideProgress();
         dispatch(3015);
         resumeToolLogic(0);
         setTouchEnabled(true);
@@ -542,6 +680,8 @@ void GameScene::GameLogicEndRelease(int32_t serial) {
         PoolManager::ClearPoolAfterGameScene();
         MainThreadPoolManager::ClearPoolAfterGameScene();
     }
+    ClearGuideEvent();
+    LevelGuideManager::Instance().ExitGameScene();
 }
 
 void GameScene::destroyRoots() {
@@ -560,6 +700,7 @@ void GameScene::destroyRoots() {
 }
 
 void GameScene::OnDestroy() {
+    ClearGuideEvent();
     destroy(false);
     destroyRoots();
     if (Instance == this) Instance = nullptr;
@@ -592,12 +733,19 @@ void GameScene::post(const T& message) {
 void GameScene::enSuccessForce() { post(EnSuccessForceStruct{}); }
 void GameScene::enFailForce() { post(EnFailForceStruct{}); }
 void GameScene::editStep(int32_t step) { post(EditStepStruct{step}); }
-void GameScene::addLeftStep(int32_t stepNum) { post(AddStepStruct{AddStepEnum::Normal, stepNum}); }
+void GameScene::addLeftStep(int32_t stepNum) {
+    if (!robotPresent()) post(AddStepStruct{AddStepEnum::Normal, stepNum});
+}
 
 bool GameScene::canForce() const { return logic_ && logic_->gameMode && logic_->canTouch(); }
 
-void GameScene::addADStep(int32_t stepNum) { post(AddStepStruct{AddStepEnum::AD, stepNum}); }
-void GameScene::AddBonusLeftStep(int32_t stepNum) { post(AddStepStruct{AddStepEnum::Bouns, stepNum}); }
+void GameScene::addADStep(int32_t stepNum) {
+    if (!robotPresent()) post(AddStepStruct{AddStepEnum::AD, stepNum});
+}
+
+void GameScene::AddBonusLeftStep(int32_t stepNum) {
+    if (!robotPresent()) post(AddStepStruct{AddStepEnum::Bouns, stepNum});
+}
 
 void GameScene::startBonusLogic() {
     if (logic_ && logic_->gameMode) post(PostSuccessStruct{});
@@ -613,14 +761,20 @@ void GameScene::AddToolMsg(UseToolType type) {
     if (type == UseToolType::Cancle) {
         useToolTag = false;
     } else if (!useToolTag) {
+        // The back camera renders one frame of the board for the tool screen.
         useToolTag = true;
+        if (backCamera != nullptr) {
+            backCamera->gameObject()->SetActive(true);
+            backCameraFrame_ = true;
+        }
     }
     post(UseToolStruct{type});
     GameItemSelectView::Stop();
 }
 
 bool GameScene::cancleTool() {
-    if (!logic_) return false;
+    // A guide that teaches the tool keeps it selected.
+    if (LevelGuideManager::Instance().canCancel == 1) return false;
     AddToolMsg(UseToolType::Cancle);
     return true;
 }
@@ -650,6 +804,22 @@ void GameScene::pauseToolLogic(int32_t from) { post(ToolStatePauseStruct{1, from
 void GameScene::resumeToolLogic(int32_t from) { post(ToolStatePauseStruct{2, from}); }
 void GameScene::pauseDoubleClickLogic() { post(DoubleClickPauseStruct{true}); }
 void GameScene::resumeDoubleClickLogic() { post(DoubleClickPauseStruct{false}); }
+
+void GameScene::showSwapTipImmediately() {
+    if (view_ && view_->showSwapTipLogic) view_->showSwapTipLogic->showSwapTipImmediately();
+}
+
+void GameScene::pauseSwapTip() {
+    if (view_ && view_->showSwapTipLogic) view_->showSwapTipLogic->pauseSwapTip();
+}
+
+void GameScene::resumeSwapTip() {
+    if (view_ && view_->showSwapTipLogic) view_->showSwapTipLogic->resumeSwapTip();
+}
+
+void GameScene::setLeftViewIconPosition(engine::Vector3 screenPoint) {
+    leftViewPos = frontCamera != nullptr ? frontCamera->ScreenToWorldPoint(screenPoint) : screenPoint;
+}
 
 // ---- queries --------------------------------------------------------------------------------
 
@@ -709,6 +879,47 @@ engine::Vector3 GameScene::getPositionByRowCol(int32_t row, int32_t col) const {
     const Point p = logic_->getXY(row, col);
     return {p.x, p.y, 0};
 }
+
+engine::Vector3 GameScene::getWorldPositionByRowCol(engine::GameObject* layer, const GameLogic* logic, int32_t row,
+                                                   int32_t col) {
+    if (logic == nullptr || layer == nullptr) return {};
+    const Point p = logic->getXY(row, col);
+    return layer->transform()->TransformPoint({p.x, p.y, 0});
+}
+
+engine::Vector3 GameScene::getWorldPositionByRowCol(int32_t row, int32_t col) const {
+    return getWorldPositionByRowCol(gameLayerClone, logic_.get(), row, col);
+}
+
+engine::Vector3 GameScene::getScreenPositionByRowCol(engine::GameObject* layer, const engine::Camera* camera,
+                                                    const GameLogic* logic, int32_t row, int32_t col) {
+    if (logic == nullptr || camera == nullptr) return {};
+    return camera->WorldToViewportPoint(getWorldPositionByRowCol(layer, logic, row, col));
+}
+
+engine::Vector3 GameScene::getScreenPositionByRowCol(int32_t row, int32_t col) const {
+    return getScreenPositionByRowCol(gameLayerClone, mainCamera, logic_.get(), row, col);
+}
+
+int32_t GameScene::getEffectItemNum() const {
+    if (!logic_) return 0;
+    return static_cast<int32_t>(GameLogicExt::getCellsByEffect(logic_.get()).size());
+}
+
+std::string GameScene::getBonusCoinsGuideData() const {
+    if (!logic_) return "";
+    std::string out;
+    for (GameCell* cell : GameLogicExt::getCellsByType(logic_.get(), static_cast<int32_t>(ItemType::BonusCoin), false)) {
+        if (cell == nullptr) continue;
+        const GameItem* item = cell->item();
+        if (item == nullptr || !item->isOnTopInCellHasHitData()) continue;
+        if (!out.empty()) out += ";";
+        out += std::to_string(cell->getRowCol().row) + "," + std::to_string(cell->getRowCol().col);
+    }
+    return out;
+}
+
+DataBuffStreamsManager& GameScene::GetDataBuffStreamsManager() { return DataBuffStreamsManager::Instance(); }
 
 // ---- touches ------------------------------------------------------------------------------
 

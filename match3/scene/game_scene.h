@@ -36,6 +36,11 @@ class Sprite;
 
 namespace Core {
 
+namespace QA {
+class TestGameRobot;
+}
+
+class DataBuffStreamsManager;
 class GameViewLogic;
 class IViewFactory;
 struct OnTargetChangeStruct;
@@ -72,6 +77,28 @@ struct GameSceneCallbacks {
     std::function<void(int32_t levelId, const std::string& reason)> onLoadFailCallback;
 };
 
+// The swap kinds by name; the scripts read them.
+struct GameSceneConst {
+    static constexpr const char* Swap_MatchFour = "Swap_MatchFour";
+    static constexpr const char* Swap_MatchLine = "Swap_MatchLine";
+    static constexpr const char* Swap_MatchBomb = "Swap_MatchBomb";
+    static constexpr const char* Swap_MatchFive = "Swap_MatchFive";
+    static constexpr const char* Swap_UseFour = "Swap_UseFour";
+    static constexpr const char* Swap_UseLine = "Swap_UseLine";
+    static constexpr const char* Swap_UseBomb = "Swap_UseBomb";
+    static constexpr const char* Swap_UseFive = "Swap_UseFive";
+    static constexpr const char* Swap_UseFourFour = "Swap_UseFourFour";
+    static constexpr const char* Swap_UseLineLine = "Swap_UseLineLine";
+    static constexpr const char* Swap_UseBombBomb = "Swap_UseBombBomb";
+    static constexpr const char* Swap_UseBombLine = "Swap_UseBombLine";
+    static constexpr const char* Swap_UseFiveColor = "Swap_UseFiveColor";
+    static constexpr const char* Swap_UseFiveEffect = "Swap_UseFiveEffect";
+    static constexpr const char* Swap_UseFiveFive = "Swap_UseFiveFive";
+    static const std::vector<std::string>& swapNames();
+    static const std::vector<std::string>& swapMatch();
+    static const std::vector<std::string>& swapUseDoubleEffect();
+};
+
 class GameScene : public engine::Component {
 public:
     static inline GameScene* Instance = nullptr;
@@ -92,6 +119,14 @@ public:
     IViewFactory* ViewFactory = nullptr;
     // Whether the pointer is over a UI element (none: never).
     std::function<bool()> isPointerOverUi;
+    // The auto-play robot while a recorded level is replayed (the QA layer sets it).
+    QA::TestGameRobot* testGameRobot = nullptr;
+    bool hasRobot() const { return testGameRobot != nullptr; }
+    // A replay plays by a robot of its own.
+    bool robotPresent() const { return testGameRobot != nullptr || isInRecovery; }
+    // Records a moment on a loading stopwatch stream (stream, moment id, texts);
+    // false when no stopwatch runs. The app services install it.
+    static inline std::function<bool(int32_t, int32_t, const std::vector<std::string>&)> processStreamWatch;
 
     // Binds the board layer: the factory's game layer and the unanimated copy.
     void setGameLayer(engine::GameObject* layer);
@@ -128,6 +163,23 @@ public:
     }
     int32_t GetMatchTimes() const;
 
+    // ---- Lua: view events and guides ----
+    // A target table with the world point of the notice's cell through the layer.
+    static nlohmann::json getWorldPosByIdByOnTargetChangeStruct(engine::GameObject* layer,
+                                                                const OnTargetChangeStruct& data);
+    void OnWinBProcessChange(int32_t value);
+    void OnWinBCollectAnimation(engine::GameObject* effectGo, bool isCollect, std::function<void()> callback);
+    engine::Vector3 GetBoosterChargerPosition();
+    // Stops the view work and reports "onPostSuccessLogicOver" once the
+    // logic's post-success phase is over (checked at once, then every frame's end).
+    void skipPostSuccessViewStep();
+    bool isWaitingPostSuccess() const { return waitPostSuccess_; }
+    void InitGuideEvent();
+    void ClearGuideEvent();
+    void GuideProgress();
+    void OnLevelGuideEnterGuide();
+    void OnLevelGuideUnqualifiedGuide();
+
     // ---- Lua: commands (each one view-to-logic message of its own) ----
     void enSuccessForce();
     void enFailForce();
@@ -147,6 +199,10 @@ public:
     void resumeToolLogic(int32_t from);
     void pauseDoubleClickLogic();
     void resumeDoubleClickLogic();
+    void showSwapTipImmediately();
+    void pauseSwapTip();
+    void resumeSwapTip();
+    void setLeftViewIconPosition(engine::Vector3 screenPoint);
 
     // ---- Lua: queries ----
     int32_t getLeftStep() const;
@@ -164,6 +220,17 @@ public:
     int32_t getComboStep() const;
     std::optional<std::string> getItemRowCol(const std::string& itemTypeName, bool all) const;
     engine::Vector3 getPositionByRowCol(int32_t row, int32_t col) const;
+    engine::Vector3 getWorldPositionByRowCol(int32_t row, int32_t col) const;
+    static engine::Vector3 getWorldPositionByRowCol(engine::GameObject* layer, const GameLogic* logic, int32_t row,
+                                                    int32_t col);
+    // Viewport coordinates (0 to 1 across the screen).
+    engine::Vector3 getScreenPositionByRowCol(int32_t row, int32_t col) const;
+    static engine::Vector3 getScreenPositionByRowCol(engine::GameObject* layer, const engine::Camera* camera,
+                                                     const GameLogic* logic, int32_t row, int32_t col);
+    int32_t getEffectItemNum() const;
+    // The bonus coin cells as "row,col;row,col"; empty when none.
+    std::string getBonusCoinsGuideData() const;
+    static DataBuffStreamsManager& GetDataBuffStreamsManager();
     // The rest of the commands and the statistics the scripts read.
     bool canForce() const;
     void editorWBTotalEnergy(int32_t) {}
@@ -226,6 +293,7 @@ public:
     // The preload's per-frame budget (kept as it is) and its timing test.
     static void SetPreFrameLoadCount(int32_t count);
     static void StartTestPreItem();
+    void EngineThreadDetectSendMsg(const std::string&) {}
     bool isBoardEntering() const { return boardTween_ != nullptr && boardTween_->IsActive(); }
 
     // ---- touches ----
@@ -256,6 +324,9 @@ public:
     // ---- the engine's calls ----
     void FixedUpdate() override;
     void Update() override;
+    // The end of the frame: the one-frame back camera render, the background
+    // switch and the post-success wait.
+    void LateUpdate() override;
     void OnApplicationPause(bool paused) override {
         if (!paused) lostFrame = true;
     }
@@ -305,7 +376,14 @@ private:
     void post(const T& message);
     void onTargetChange(const OnTargetChangeStruct& notice);
 
+    void checkPostSuccessOver();
+
     engine::TweenPtr boardTween_;
+    bool backCameraFrame_ = false;
+    bool hideBackGroundPending_ = false;
+    bool waitPostSuccess_ = false;
+    int guideEnterHandle_ = 0;
+    int guideUnqualifiedHandle_ = 0;
     GameSceneCallbacks lua_;
     std::unique_ptr<GameLogic> logic_;
     std::unique_ptr<GameViewLogic> view_;

@@ -25,6 +25,11 @@ std::vector<std::string> split(const std::string& text, char sep) {
 
 }  // namespace
 
+LevelGuideExtrasManager& LevelGuideExtrasManager::Instance() {
+    static LevelGuideExtrasManager instance;
+    return instance;
+}
+
 std::optional<ItemType> LevelGuideExtrasManager::ParseItemType(const std::string& name) {
     static const std::map<std::string, ItemType> byName = [] {
         std::map<std::string, ItemType> m;

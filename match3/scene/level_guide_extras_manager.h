@@ -41,6 +41,8 @@ public:
 
 class LevelGuideExtrasManager {
 public:
+    static LevelGuideExtrasManager& Instance();
+
     // Builds the list from the catalogs (emptied first when the A/B set changed).
     void Init(const std::vector<LevelGuideCatalogRow>& catalogs, bool changeAb);
     // The extra guides for the level; nothing when the list is empty or the

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/camera.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -22,6 +23,7 @@
 #include "match3/view/new_view_manager.h"
 #include "match3/view/view.h"
 #include "match3/states/game_mode.h"
+#include "runtime/core/interval_monitor.h"
 
 namespace Core {
 namespace {
@@ -247,6 +249,42 @@ TEST_F(LevelSceneTest, TouchSwitchesAndTheDrivingFinger) {
     EXPECT_EQ(scene->currentTouchFingerId, 5);
     frame();
     EXPECT_EQ(scene->currentTouchFingerId, -1);
+}
+
+TEST_F(LevelSceneTest, ToolSelectionsRenderTheBackCameraOnceAndStatesOpenTimingSections) {
+    GameLogic::isThreadLogic = false;
+    IntervalMonitor::Reset();
+    engine::GameObject* camGo = engine::GameObject::Create("BackCamera");
+    scene->backCamera = camGo->AddComponent<engine::Camera>();
+    camGo->SetActive(false);
+    int shown = 0;
+    auto select = [&](void (GameScene::*tool)()) {
+        (scene->*tool)();
+        shown += camGo->activeSelf();
+        frame();
+        EXPECT_FALSE(camGo->activeSelf());  // one frame only
+    };
+    start(1);
+    ASSERT_TRUE(waitForMove());
+    const auto& tags = IntervalMonitor::tags();
+    EXPECT_NE(std::find(tags.begin(), tags.end(), " GameState "), tags.end());
+    select(&GameScene::useHammer);
+    select(&GameScene::useRake);  // still selecting: no second render
+    EXPECT_EQ(shown, 1);
+    scene->cancleTool();
+    select(&GameScene::forceUseGlove);
+    EXPECT_EQ(shown, 2);
+    // A replay ignores the guarded tools but not the forced ones.
+    scene->cancleTool();
+    scene->isInRecovery = true;
+    scene->useCleaner();
+    EXPECT_FALSE(scene->useToolTag);
+    scene->forceUseCleaner();
+    EXPECT_TRUE(scene->useToolTag);
+    scene->isInRecovery = false;
+    scene->backCamera = nullptr;
+    engine::Object::DestroyImmediate(camGo);
+    IntervalMonitor::Reset();
 }
 
 TEST_F(LevelSceneTest, FrameStatisticsSkipLongAndResumedFrames) {

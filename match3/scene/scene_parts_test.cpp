@@ -26,6 +26,7 @@
 #include "match3/config/game_res_table_generated.h"
 #include "match3/scene/level_asset_loader.h"
 #include "match3/scene/level_guide_extras_manager.h"
+#include "match3/scene/level_guide_manager.h"
 #include "match3/scene/level_load_process_manager.h"
 #include "match3/scene/res_releaser.h"
 #include "match3/scene/view_consume_processes.h"
@@ -320,6 +321,32 @@ TEST(LevelGuideExtrasTest, FirstCheckFinishesPassedLevelsAndTheLevelsOwnGuideWin
     ASSERT_EQ(record.onceSaved.size(), 1u);
     EXPECT_EQ(record.onceSaved[0], "Color;second");  // only the first of the two
     EXPECT_EQ(m.list().size(), 2u);
+}
+
+TEST(LevelGuideManagerTest, EnteringALevelFinishesItsExtraGuideAndTicksArmOnlyWhenFree) {
+    LevelGuideManager& guides = LevelGuideManager::Instance();
+    guides.ReadLevelGuideCatalogProgress(Catalog(), true);
+    FakeRecord record;
+    guides.luaLevelGuideManager = &record;
+    guides.LoadLevelGuideData(12, false);
+    guides.Pause();
+    guides.EnterGameScene();
+    EXPECT_EQ(record.onceSaved, std::vector<std::string>{"Cake,Jam;cake"});
+    guides.Tick();
+    EXPECT_FALSE(guides.triggersArmed());  // paused
+    guides.Resume();
+    guides.EnterGuide();
+    guides.Tick();
+    EXPECT_FALSE(guides.triggersArmed());  // a guide runs
+    guides.UnqualifiedGuide();
+    guides.Tick();
+    EXPECT_TRUE(guides.triggersArmed());
+    guides.canCancel = 1;
+    guides.ExitGameScene();
+    EXPECT_FALSE(guides.isInGameScene());
+    EXPECT_EQ(guides.canCancel, 0);
+    guides.luaLevelGuideManager = nullptr;
+    guides.ReadLevelGuideCatalogProgress({}, true);
 }
 
 // ---- bridges -------------------------------------------------------------------------------------

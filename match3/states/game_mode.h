@@ -3,6 +3,7 @@
 // (TargetMode), the win-or-lose decision when the board settles, and the
 // booster and bonus-time states with the logics that hook into state changes.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -110,7 +111,7 @@ public:
     int32_t failCount = 0;
     int32_t leftStepCoinNum = 0;
     bool isGameOver = false;
-    bool isPostSuccessOver = false;
+    std::atomic<bool> isPostSuccessOver{false};  // read by the scene on the main thread
     bool isBonusCoinLevel = false;
 
     bool isSuccess() const override;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/game_object.h"
+#include "match3/bus/message_structs.h"
 #include "match3/scene/game_scene.h"
 #include "services/lua/binding/lua_binding.h"
 
@@ -101,6 +103,46 @@ Lua::LuaTable jsonToLua(lua_State* L, const nlohmann::json& j) {
     return t;
 }
 
+std::shared_ptr<engine::Vector3> boxed(engine::Vector3 v) { return std::make_shared<engine::Vector3>(v); }
+
+// A notice as Lua gives it: a table with the notice's field names.
+Core::OnTargetChangeStruct noticeFrom(const Lua::LuaTable& t) {
+    Core::OnTargetChangeStruct n;
+    auto i = [&t](const char* k) { return static_cast<int32_t>(t.TryGet<int64_t>(std::string(k)).value_or(0)); };
+    auto b = [&t](const char* k) { return t.TryGet<bool>(std::string(k)).value_or(false); };
+    auto f = [&t](const char* k) { return static_cast<float>(t.TryGet<double>(std::string(k)).value_or(0.0)); };
+    n.id = i("id");
+    n.index = i("index");
+    n.needNum = i("needNum");
+    n.hasNum = i("hasNum");
+    n.remainNum = i("remainNum");
+    n.isComplete = b("isComplete");
+    n.hasDirection = b("hasDirection");
+    n.direction = i("direction");
+    n.hasWindMillLevel = b("hasWindMillLevel");
+    n.windMillLevel = i("windMillLevel");
+    n.hasSkinName = b("hasSkinName");
+    n.skinName = i("skinName");
+    n.hasStreetLamp = b("hasStreetLamp");
+    n.streetLamp = i("streetLamp");
+    n.hasPocketWatchNum = b("hasPocketWatchNum");
+    n.pocketWatchNum = i("pocketWatchNum");
+    n.hasColorId = b("hasColorId");
+    n.colorId = i("colorId");
+    n.x = f("x");
+    n.y = f("y");
+    n.z = f("z");
+    n.key = i("key");
+    n.isInverse = b("isInverse");
+    return n;
+}
+
+// A table with x, y and z read as a vector (missing parts 0).
+std::shared_ptr<engine::Vector3> vectorFromTable(const Lua::LuaTable& t) {
+    auto c = [&t](const char* k) { return static_cast<float>(t.TryGet<double>(std::string(k)).value_or(0.0)); };
+    return boxed({c("x"), c("y"), c("z")});
+}
+
 // Each callback of the table, called with the table first.
 Core::GameSceneCallbacks bindCallbacks(const Lua::LuaTable& self) {
     Core::GameSceneCallbacks cb;
@@ -135,6 +177,17 @@ Core::GameSceneCallbacks bindCallbacks(const Lua::LuaTable& self) {
     if (auto f = fn("OnWinBProcessChange")) {
         cb.OnWinBProcessChange = [self, f = *f](int32_t v, int32_t t) { f.Call(self, v, t); };
     }
+    if (auto f = fn("OnWinBCollectAnim")) {
+        cb.OnWinBCollectAnim = [self, f = *f](engine::GameObject* go, bool isCollect, std::function<void()> done) {
+            f.Call(self, go, isCollect, std::move(done));
+        };
+    }
+    if (auto f = fn("GetBoosterChargerPosition")) {
+        cb.GetBoosterChargerPosition = [self, f = *f]() -> engine::Vector3 {
+            const auto v = f.Call<std::shared_ptr<engine::Vector3>>(self);
+            return v ? *v : engine::Vector3{};
+        };
+    }
     if (auto f = fn("OnBoosterChargerChangeValue")) {
         cb.OnBoosterChargerChangeValue = [self, f = *f](int32_t v) { f.Call(self, v); };
     }
@@ -162,6 +215,24 @@ nlohmann::json LuaTableToJson(const Lua::LuaTable& table) {
 
 void InstallGameSceneBindings(Lua::Env& env) {
     using Core::GameScene;
+    using Services::boxed;
+    using Vec = std::shared_ptr<engine::Vector3>;
+    lua_State* L = env.L();
+    // Vectors travel as CS.Vector3 objects; a table with x, y and z passes for one.
+    Lua::RegisterInterface<engine::Vector3>(&Services::vectorFromTable);
+    Lua::Class<engine::Vector3>(env, "Vector3")
+        .Static("new", [](float x, float y, float z) { return boxed({x, y, z}); })
+        .Property("x", [](engine::Vector3* v) { return v->x; }, [](engine::Vector3* v, float x) { v->x = x; })
+        .Property("y", [](engine::Vector3* v) { return v->y; }, [](engine::Vector3* v, float y) { v->y = y; })
+        .Property("z", [](engine::Vector3* v) { return v->z; }, [](engine::Vector3* v, float z) { v->z = z; });
+    Lua::Class<engine::GameObject>(env, "GameObject").Property("name", [](engine::GameObject* g) { return g->name(); });
+    auto toLua = [L](const nlohmann::json& j) { return Services::jsonToLua(L, j); };
+    auto countsToLua = [toLua](const std::optional<std::map<int32_t, int32_t>>& m) -> Lua::LuaTable {
+        if (!m) return Lua::LuaTable();
+        nlohmann::json j = nlohmann::json::object();
+        for (const auto& [k, v] : *m) j[std::to_string(k)] = v;
+        return toLua(j);
+    };
     Lua::Class<GameScene>(env, "GameScene")
         .StaticProperty("Instance", [] { return GameScene::Instance; })
         .Method("addLuaCallbacks",
@@ -203,5 +274,110 @@ void InstallGameSceneBindings(Lua::Env& env) {
                   [](GameScene* s, bool v) { s->isInRecovery = v; })
         .Property("useToolTag", [](GameScene* s) { return s->useToolTag; },
                   [](GameScene* s, bool v) { s->useToolTag = v; })
-        .Property("IsForbiddenTouch", [](GameScene* s) { return s->IsForbiddenTouch(); });
+        .Property("IsForbiddenTouch", [](GameScene* s) { return s->IsForbiddenTouch(); })
+        .Property("checkRecoveryTag", [](GameScene* s) { return s->checkRecoveryTag; },
+                  [](GameScene* s, bool v) { s->checkRecoveryTag = v; })
+        .Property("leftViewPos", [](GameScene* s) { return boxed(s->leftViewPos); },
+                  [](GameScene* s, Vec v) { s->leftViewPos = v ? *v : engine::Vector3{}; })
+        // commands
+        .Method("canForce", &GameScene::canForce)
+        .Method("editorWBTotalEnergy", &GameScene::editorWBTotalEnergy)
+        .Method("addADStep", &GameScene::addADStep)
+        .Method("AddBonusLeftStep", &GameScene::AddBonusLeftStep)
+        .Method("startBonusLogic", &GameScene::startBonusLogic)
+        .Method("forceUseHammer", &GameScene::forceUseHammer)
+        .Method("forceUseRake", &GameScene::forceUseRake)
+        .Method("forceUseGlove", &GameScene::forceUseGlove)
+        .Method("forceUseCleaner", &GameScene::forceUseCleaner)
+        .Method("tipUseBtn", &GameScene::tipUseBtn)
+        .Method("usePlusFive",
+                [](GameScene* s, Lua::LuaTable tools, int32_t step, int32_t from) {
+                    // The table's values in the order the table lists them.
+                    std::vector<int32_t> types;
+                    const nlohmann::json j = Services::LuaTableToJson(tools);
+                    for (const auto& v : j) {
+                        if (v.is_number_integer()) types.push_back(v.get<int32_t>());
+                    }
+                    s->usePlusFive(types, step, from);
+                })
+        .Method("addGuideValidCell", &GameScene::addGuideValidCell)
+        .Method("resetGuideValidCells", &GameScene::resetGuideValidCells)
+        .Method("pauseToolLogic", &GameScene::pauseToolLogic)
+        .Method("resumeToolLogic", &GameScene::resumeToolLogic)
+        .Method("pauseDoubleClickLogic", &GameScene::pauseDoubleClickLogic)
+        .Method("resumeDoubleClickLogic", &GameScene::resumeDoubleClickLogic)
+        .Method("showSwapTipImmediately", &GameScene::showSwapTipImmediately)
+        .Method("pauseSwapTip", &GameScene::pauseSwapTip)
+        .Method("resumeSwapTip", &GameScene::resumeSwapTip)
+        .Method("setLeftViewIconPosition", [](GameScene* s, Vec v) { s->setLeftViewIconPosition(v ? *v : engine::Vector3{}); })
+        .Method("skipPostSuccessViewStep", &GameScene::skipPostSuccessViewStep)
+        .Method("OnWinBProcessChange", &GameScene::OnWinBProcessChange)
+        .Method("OnWinBCollectAnimation",
+                [](GameScene* s, engine::GameObject* go, bool isCollect, std::function<void()> done) {
+                    s->OnWinBCollectAnimation(go, isCollect, std::move(done));
+                })
+        .Method("GetBoosterChargerPosition", [](GameScene* s) { return boxed(s->GetBoosterChargerPosition()); })
+        .Method("InitGuideEvent", &GameScene::InitGuideEvent)
+        .Method("ClearGuideEvent", &GameScene::ClearGuideEvent)
+        .Method("GuideProgress", &GameScene::GuideProgress)
+        .Method("OnLevelGuideEnterGuide", &GameScene::OnLevelGuideEnterGuide)
+        .Method("OnLevelGuideUnqualifiedGuide", &GameScene::OnLevelGuideUnqualifiedGuide)
+        .Method("fadeFrontBackGround", &GameScene::fadeFrontBackGround)
+        .Method("HideBackGround", &GameScene::HideBackGround)
+        .Method("removeBoard", &GameScene::removeBoard)
+        .Method("maskFadeIn", &GameScene::maskFadeIn)
+        .Method("maskFadeOut", &GameScene::maskFadeOut)
+        .Method("CaptureGameCamera", &GameScene::CaptureGameCamera)
+        .Method("SetCanCapture", &GameScene::SetCanCapture)
+        .Method("EngineThreadDetectSendMsg", &GameScene::EngineThreadDetectSendMsg)
+        // queries
+        .Method("isToolState", &GameScene::isToolState)
+        .Method("isNeedEnterToolState", &GameScene::isNeedEnterToolState)
+        .Method("getTargetRemainByIndex", &GameScene::getTargetRemainByIndex)
+        .Method("getBonusCoinNum", &GameScene::getBonusCoinNum)
+        .Method("getInfiniteStep", &GameScene::getInfiniteStep)
+        .Method("getHandleToolsTypeString", &GameScene::getHandleToolsTypeString)
+        .Method("getLeftStepCoinNum", &GameScene::getLeftStepCoinNum)
+        .Method("getBombItemNum", &GameScene::getBombItemNum)
+        .Method("getBombNum", &GameScene::getBombNum)
+        .Method("getBombCombinationNum", &GameScene::getBombCombinationNum)
+        .Method("getLevelEliminateEffectNum",
+                [countsToLua](GameScene* s) { return countsToLua(s->getLevelEliminateEffectNum()); })
+        .Method("getLevelEliminateColorDic",
+                [countsToLua](GameScene* s) { return countsToLua(s->getLevelEliminateColorDic()); })
+        .Method("getLevelEliminateActiveNum", &GameScene::getLevelEliminateActiveNum)
+        .Method("getLevelEliminatePassiveNum", &GameScene::getLevelEliminatePassiveNum)
+        .Method("getBFNum", &GameScene::getBFNum)
+        .Method("getCollectActivityItem", &GameScene::getCollectActivityItem)
+        .Method("getBFNumInt", &GameScene::getBFNumInt)
+        .Method("getUsedEffectItem", &GameScene::getUsedEffectItem)
+        .Method("getRemainActivityItemNum", &GameScene::getRemainActivityItemNum)
+        .Method("getStepEliminateElement", &GameScene::getStepEliminateElement)
+        .Method("getStepEliminateTarget", &GameScene::getStepEliminateTarget)
+        .Method("getStepRemainTarget", &GameScene::getStepRemainTarget)
+        .Method("getStepMakePowerUp", &GameScene::getStepMakePowerUp)
+        .Method("getStepBomb", &GameScene::getStepBomb)
+        .Method("getStepTime", &GameScene::getStepTime)
+        .Method("getBestMatch", &GameScene::getBestMatch)
+        .Method("getComboStep", &GameScene::getComboStep)
+        .Method("getEffectItemNum", &GameScene::getEffectItemNum)
+        .Method("getIsSuperPinwheel", &GameScene::getIsSuperPinwheel)
+        .Method("getStartWithDoubleFiveItem", &GameScene::getStartWithDoubleFiveItem)
+        .Method("getFiveExecWithFiveNum", &GameScene::getFiveExecWithFiveNum)
+        .Method("GetHitByFiveNum", &GameScene::GetHitByFiveNum)
+        .Method("getPatchItemRowCol", &GameScene::getPatchItemRowCol)
+        .Method("getSuperFiveItemRowCol", &GameScene::getSuperFiveItemRowCol)
+        .Method("getItemRowCol", &GameScene::getItemRowCol)
+        .Method("getBonusCoinsGuideData", &GameScene::getBonusCoinsGuideData)
+        .Method("getPositionByRowCol", [](GameScene* s, int32_t r, int32_t c) { return boxed(s->getPositionByRowCol(r, c)); })
+        .Method("getWorldPositionByRowCol",
+                [](GameScene* s, int32_t r, int32_t c) { return boxed(s->getWorldPositionByRowCol(r, c)); })
+        .Method("getScreenPositionByRowCol",
+                [](GameScene* s, int32_t r, int32_t c) { return boxed(s->getScreenPositionByRowCol(r, c)); })
+        .Static("getWorldPosByIdByOnTargetChangeStruct",
+                [toLua](Lua::LuaTable notice) {
+                    GameScene* s = GameScene::Instance;
+                    return toLua(GameScene::getWorldPosByIdByOnTargetChangeStruct(
+                        s != nullptr ? s->gameLayer : nullptr, Services::noticeFrom(notice)));
+                });
 }

@@ -4,11 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/camera.h"
 #include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "engine/transform.h"
+#include "match3/board/game_logic.h"
 #include "match3/scene/game_scene.h"
+#include "match3/scene/level_guide_manager.h"
+#include "match3/states/game_mode.h"
 #include "match3/scene/testing/scene_content.h"
 #include "match3/scene/testing/scene_driver.h"
 #include "services/lua/game_scene_bindings.h"
+#include "services/lua/test_game_scene.h"
 #include "services/lua/testing/lua_host_fixture.h"
 
 namespace Services {
@@ -25,6 +33,7 @@ protected:
         host().BootingUpInit();
     }
     void TearDown() override {
+        Core::LevelGuideManager::Instance().ExitGameScene();
         driver.reset();
         content.reset();
         Core::GameLogic::RobotFast = false;
@@ -33,6 +42,29 @@ protected:
     }
     std::unique_ptr<Core::scene_testing::SceneContent> content;
     std::unique_ptr<Core::scene_testing::SceneDriver> driver;
+
+    // Level 1 started from Lua with the callback table cb (a global).
+    void startFromLua() {
+        driver = std::make_unique<Core::scene_testing::SceneDriver>();
+        host().doString(R"(
+            local scene = CS.GameScene.Instance
+            scene:addLuaCallbacks(cb)
+            scene:playByLua({ levelId = 1, logicFps = 1, levelDataGroupPrefix = "Main" })
+            scene:startLogic()
+            scene:setTouchEnabled(true)
+        )");
+        ASSERT_NE(driver->scene->GetGameLogic(), nullptr);
+        driver->hookView();
+    }
+    bool luaTrue(const std::string& expr) { return host().doString("return " + expr)[0].AsBool(); }
+    // Frames until the Lua expression holds.
+    bool framesUntil(const std::string& expr, int limit = 3000) {
+        for (int i = 0; i < limit; ++i) {
+            if (luaTrue(expr)) return true;
+            driver->pacedFrame();
+        }
+        return luaTrue(expr);
+    }
 };
 
 TEST_F(GameSceneLuaTest, LuaStartsALevelByItsIdAndHearsItsEvents) {
@@ -73,6 +105,150 @@ TEST_F(GameSceneLuaTest, SettingsTablesBecomeJson) {
     EXPECT_EQ(j["name"], "x");
     ASSERT_TRUE(j["tools"].is_array());
     EXPECT_EQ(j["tools"][1]["type"], 2);
+}
+
+TEST_F(GameSceneLuaTest, CommandsQueriesAndGuideHooksFromLua) {
+    host().doString(R"(
+        calls = { guide = 0 }
+        cb = {
+            LevelGuidingStateChange = function(self) calls.guide = calls.guide + 1 end,
+            OnWinBProcessChange = function(self, v, total) calls.winB = { v, total } end,
+            GetBoosterChargerPosition = function(self) return { x = 1, y = 2.5, z = -3 } end,
+        }
+    )");
+    startFromLua();
+    ASSERT_TRUE(driver->waitForMove());
+    Core::GameScene& scene = *driver->scene;
+    // Extra moves: a replay's robot plays the recorded level, so its requests are dropped.
+    host().doString(R"(
+        local s = CS.GameScene.Instance
+        left0 = s:getLeftStep()
+        s.isInRecovery = true
+        s:addLeftStep(4)
+        s:addADStep(4)
+        s:AddBonusLeftStep(4)
+        s.isInRecovery = false
+        s:addLeftStep(3)
+    )");
+    ASSERT_TRUE(framesUntil("CS.GameScene.Instance:getLeftStep() ~= left0"));
+    for (int i = 0; i < 30; ++i) driver->pacedFrame();
+    EXPECT_EQ(host().doString("return CS.GameScene.Instance:getLeftStep() - left0")[0].AsInteger(), 3);
+
+    // Positions: the board point, the world point through the unanimated layer, viewport coordinates.
+    scene.gameLayerClone->transform()->SetPosition({10, 0, 0});
+    engine::GameObject* camGo = engine::GameObject::Create("MainCamera");
+    scene.mainCamera = camGo->AddComponent<engine::Camera>();
+    host().doString(R"(
+        local s = CS.GameScene.Instance
+        local p, w, v = s:getPositionByRowCol(4, 5), s:getWorldPositionByRowCol(4, 5), s:getScreenPositionByRowCol(4, 5)
+        pos = { p.x, p.y, w.x, w.y, v.x, v.y }
+        bonus = s:getBonusCoinsGuideData()
+        effects = s:getEffectItemNum()
+        local b = s:GetBoosterChargerPosition()
+        charger = { b.x, b.y, b.z }
+        s:OnWinBProcessChange(7)
+        local t = CS.GameScene.getWorldPosByIdByOnTargetChangeStruct(
+            { id = 33, index = 1, hasSkinName = true, skinName = 7, hasWindMillLevel = false, windMillLevel = 3, x = 1, y = 2 })
+        target = { t.skinName, t.windMillLevel, t.x, t.y }
+    )");
+    const Core::Point p = scene.GetGameLogic()->getXY(4, 5);
+    auto num = [this](const std::string& e) { return host().doString("return " + e)[0].AsNumber(); };
+    EXPECT_FLOAT_EQ(num("pos[1]"), p.x);
+    EXPECT_FLOAT_EQ(num("pos[2]"), p.y);
+    EXPECT_FLOAT_EQ(num("pos[3]"), p.x + 10);
+    EXPECT_FLOAT_EQ(num("pos[4]"), p.y);
+    const engine::Vector3 viewport = scene.mainCamera->WorldToViewportPoint({p.x + 10, p.y, 0});
+    EXPECT_FLOAT_EQ(num("pos[5]"), viewport.x);
+    EXPECT_FLOAT_EQ(num("pos[6]"), viewport.y);
+    EXPECT_EQ(host().doString("return bonus")[0].AsString(), "");  // level 1 holds no bonus coins
+    EXPECT_EQ(host().doString("return effects")[0].AsInteger(), 0);
+    EXPECT_TRUE(luaTrue("charger[1] == 1 and charger[2] == 2.5 and charger[3] == -3"));
+    EXPECT_TRUE(luaTrue("calls.winB[1] == 7 and calls.winB[2] == 400"));
+    EXPECT_TRUE(luaTrue("target[1] == '07' and target[2] == nil and target[3] == 1 and target[4] == 2"));
+
+    // Guides: the cancel lock, and the guide events reaching Lua only while subscribed.
+    Core::LevelGuideManager& guides = Core::LevelGuideManager::Instance();
+    host().doString("CS.GameScene.Instance:useHammer()");
+    guides.canCancel = 1;
+    EXPECT_FALSE(luaTrue("CS.GameScene.Instance:cancleTool()"));
+    EXPECT_TRUE(scene.useToolTag);
+    guides.canCancel = 0;
+    EXPECT_TRUE(luaTrue("CS.GameScene.Instance:cancleTool()"));
+    EXPECT_FALSE(scene.useToolTag);
+    guides.UnqualifiedGuide();
+    EXPECT_TRUE(luaTrue("calls.guide == 0"));
+    host().doString("CS.GameScene.Instance:GuideProgress()");
+    EXPECT_TRUE(guides.isInGameScene());
+    guides.UnqualifiedGuide();
+    EXPECT_TRUE(luaTrue("calls.guide == 1"));
+    host().doString("CS.GameScene.Instance:ClearGuideEvent()");
+    guides.UnqualifiedGuide();
+    EXPECT_TRUE(luaTrue("calls.guide == 1"));
+    engine::Object::DestroyImmediate(camGo);
+    scene.mainCamera = nullptr;
+}
+
+TEST_F(GameSceneLuaTest, AFailDuringAReplayCountsForTheReplayOnly) {
+    host().doString(R"(
+        fails, replayFails = 0, 0
+        cb = {
+            onFailCallback = function(self, step) fails = fails + 1 end,
+            OnRecoveryAddFailCount = function(self) replayFails = replayFails + 1 end,
+        }
+    )");
+    startFromLua();
+    ASSERT_TRUE(driver->waitForMove());
+    host().doString(R"(
+        local s = CS.GameScene.Instance
+        s.isInRecovery = true
+        s.checkRecoveryTag = false
+        s:enFailForce()
+    )");
+    EXPECT_TRUE(framesUntil("replayFails == 1"));
+    EXPECT_TRUE(luaTrue("fails == 0"));
+}
+
+TEST_F(GameSceneLuaTest, TheScriptsSkipTheBonusViewAndHearWhenItsLogicEnds) {
+    host().doString(R"(
+        over, prepared = 0, 0
+        cb = {
+            onPrepareSuccess = function(self) prepared = prepared + 1 end,
+            onPostSuccessLogicOver = function(self) over = over + 1 end,
+        }
+    )");
+    startFromLua();
+    ASSERT_TRUE(driver->waitForMove());
+    host().doString("CS.GameScene.Instance:enSuccessForce()");
+    ASSERT_TRUE(framesUntil("prepared == 1"));
+    EXPECT_TRUE(luaTrue("CS.GameScene.Instance:IsSuccess()"));
+    host().doString("CS.GameScene.Instance:skipPostSuccessViewStep()");
+    for (int i = 0; i < 30; ++i) driver->pacedFrame();
+    EXPECT_TRUE(luaTrue("over == 0"));  // the bonus phase runs on
+    // The logic closes its bonus phase: the wait reports it at the frame's end, once.
+    driver->scene->GetGameLogic()->gameMode->isPostSuccessOver = true;
+    driver->pacedFrame();
+    EXPECT_TRUE(luaTrue("over == 1"));
+    for (int i = 0; i < 10; ++i) driver->pacedFrame();
+    EXPECT_TRUE(luaTrue("over == 1"));
+    EXPECT_FALSE(driver->scene->isWaitingPostSuccess());
+}
+
+TEST_F(GameSceneLuaTest, TheTestSceneStartsTheLuaLevelSceneWhenAsked) {
+    merged->PutScript("Game.Lua.GameScene", R"(
+        local M = {}
+        M.__index = M
+        function M.new() return setmetatable({}, M) end
+        function M:LoadAsync() loads = (loads or 0) + 1 end
+        return M
+    )");
+    engine::GameObject* off = engine::GameObject::Create("TestGameSceneOff");
+    off->AddComponent<TestGameScene>();
+    engine::GameObject* on = engine::GameObject::Create("TestGameScene");
+    on->AddComponent<TestGameScene>()->enterGame = true;
+    engine::FrameDriver::RunFrame(1.0f / 60);
+    EXPECT_EQ(host().doString("return loads")[0].AsInteger(), 1);
+    engine::Object::DestroyImmediate(off);
+    engine::Object::DestroyImmediate(on);
 }
 
 }  // namespace

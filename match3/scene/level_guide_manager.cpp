@@ -1,0 +1,51 @@
+#include "match3/scene/level_guide_manager.h"
+
+#include <utility>
+
+namespace Core {
+
+LevelGuideManager& LevelGuideManager::Instance() {
+    static LevelGuideManager instance;
+    return instance;
+}
+
+void LevelGuideManager::ReadLevelGuideCatalogProgress(std::vector<LevelGuideCatalogRow> catalogs, bool changeAb) {
+    levelGuideCatalogs = std::move(catalogs);
+    LevelGuideExtrasManager::Instance().Init(levelGuideCatalogs, changeAb);
+}
+
+void LevelGuideManager::LoadLevelGuideData(int32_t levelId, bool isMaster) {
+    m_levelId = levelId;
+    m_isMaster = isMaster;
+}
+
+void LevelGuideManager::EnterGameScene() {
+    m_inGameScene = true;
+    if (luaLevelGuideManager != nullptr)
+        LevelGuideExtrasManager::Instance().EnterGameCheck(m_levelId, *luaLevelGuideManager);
+}
+
+void LevelGuideManager::Tick() {
+    if (m_paused || m_guiding || !m_inGameScene) return;
+    m_triggersArmed = true;
+}
+
+void LevelGuideManager::ExitGameScene() {
+    m_inGameScene = false;
+    m_guiding = false;
+    m_paused = false;
+    m_triggersArmed = false;
+    canCancel = 0;
+}
+
+void LevelGuideManager::EnterGuide() {
+    m_guiding = true;
+    OnLevelGuideEnterGuide.Invoke();
+}
+
+void LevelGuideManager::UnqualifiedGuide() {
+    m_guiding = false;
+    OnLevelGuideUnqualifiedGuide.Invoke();
+}
+
+}  // namespace Core

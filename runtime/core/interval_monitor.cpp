@@ -1,0 +1,60 @@
+#include "runtime/core/interval_monitor.h"
+
+#include <algorithm>
+
+namespace {
+
+struct State {
+    std::vector<std::string> tags;
+    std::string lastMsg;
+    std::function<void(const std::string&)> sink;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void post(const std::optional<std::string>& text) {
+    if (!text || text->empty()) return;
+    State& s = state();
+    s.lastMsg = *text;
+    if (s.sink) s.sink(*text);
+}
+
+}  // namespace
+
+std::optional<std::string> IntervalMonitor::GetTagString(const std::string& tag, const std::string& extend,
+                                                         bool endTag) {
+    const State& s = state();
+    if (s.tags.empty()) return std::nullopt;
+    std::string out = endTag ? "End:" : "Start:";
+    out += tag;
+    out += extend;
+    out += '@';
+    for (const std::string& t : s.tags) out += t;
+    return out;
+}
+
+void IntervalMonitor::Begin(const std::string& tag, const std::string& extend) {
+    // The text names the stages open before this one.
+    post(GetTagString(tag, extend, false));
+    state().tags.push_back(tag);
+}
+
+void IntervalMonitor::End(const std::string& tag, const std::string& extend) {
+    std::vector<std::string>& tags = state().tags;
+    auto first = std::find(tags.begin(), tags.end(), tag);
+    if (first == tags.end()) return;
+    tags.erase(std::remove(first, tags.end(), tag), tags.end());
+    post(GetTagString(tag, extend, true));
+}
+
+const std::vector<std::string>& IntervalMonitor::tags() { return state().tags; }
+const std::string& IntervalMonitor::lastMsg() { return state().lastMsg; }
+void IntervalMonitor::SetMsgSink(std::function<void(const std::string&)> sink) { state().sink = std::move(sink); }
+
+void IntervalMonitor::Reset() {
+    state().tags.clear();
+    state().lastMsg.clear();
+}
