@@ -60,7 +60,8 @@ struct Cut {
     int32_t leftStep = 0;
 };
 
-// Plays an order until `moves` are used and the board waits for the next one; that is where the app dies.
+// Plays an order until `moves` are used and the board waits for the next one (or the
+// level is lost); that is where the app dies.
 Cut PlayAndCut(const std::string& order, int32_t moves) {
     // One iteration per step: the rest between two moves is caught.
     TestGame game(Options(1));
@@ -70,8 +71,10 @@ Cut PlayAndCut(const std::string& order, int32_t moves) {
         game.FixedUpdate();
         GameLogic* logic = game.GetGameLogic();
         GameViewLogic* view = game.GetGameViewLogic();
-        if (logic == nullptr || view == nullptr || view->gameViewData.state != StateName::SwapState) continue;
-        if (logic->gameMode->stepMode.useStepNum < moves || !logic->isIdleInSwapState()) continue;
+        if (logic == nullptr || view == nullptr || logic->gameMode->stepMode.useStepNum < moves) continue;
+        // At rest between two moves, or shown lost.
+        const StateName state = view->gameViewData.state;
+        if (state != StateName::FailState && (state != StateName::SwapState || !logic->isIdleInSwapState())) continue;
         return {logic->operLog.ToJson(), Board(*logic), logic->gameMode->getLeftStep()};
     }
     ADD_FAILURE() << "the level never reached " << moves << " moves";
@@ -181,6 +184,30 @@ TEST_F(RecoveryReplay, LevelStartAndSwapEntryCommandsApplyWhereTheyAreDue) {
     // The moves were added before the first move, so the level had them all along.
     EXPECT_EQ(replay.leftStep, cut.leftStep + 5);
     EXPECT_EQ(again.logs.size(), log.logs.size());
+}
+
+// A continue bought at the fail: applied a frame after the fail is shown, the
+// level goes on with the moves bought, and two continues logged at the same
+// move count take one fail each.
+TEST_F(RecoveryReplay, AContinueAtTheFailIsBoughtAgain) {
+    const Cut cut = PlayAndCut("local -level 1 -ai 0 -seed 9 -step 3", 3);
+    GameOperLog log;
+    ASSERT_TRUE(log.FromJson(cut.record));
+    ASSERT_EQ(log.logs.size(), 3u);
+    RobotFailBackCmd back;
+    back.step = 3;
+    back.value1 = 5;
+    log.failBacks = {back, back};
+    const Replay replay = PlayRecord(log.ToJson());
+    ASSERT_EQ(replay.results.size(), 1u);
+    GameOperLog again;
+    ASSERT_TRUE(again.FromJson(replay.record));
+    // Only the first: the level did not fail again at 3 moves used.
+    ASSERT_EQ(again.failBacks.size(), 1u);
+    EXPECT_EQ(again.failBacks[0].step, 3);
+    EXPECT_EQ(again.failBacks[0].value1, 5);
+    EXPECT_EQ(replay.leftStep, 5);
+    EXPECT_FALSE(replay.queuesEmpty);
 }
 
 TEST_F(RecoveryReplay, ReplaysFastForwardAtFiftyIterationsPerStep) {
