@@ -228,7 +228,7 @@ void TestGame::destroyRoots() {
         logic_.reset();
     }
     record_.reset();
-    if (replayLevel_) DDAManager::Instance().ddaOpen = false;
+    if (replayLevel_) DDAManager::Instance().ddaOpen = ddaOpenBefore_;
     replayLevel_ = false;
 }
 
@@ -365,7 +365,8 @@ void TestGame::buildLevel(const LevelOrder& order) {
     TestGameIncomeCalcViewConsumeProcess::Register(*logic_);
     replayLevel_ = rec != nullptr;
     restFrames_ = 0;
-    if (replayLevel_) DDAManager::Instance().ddaOpen = true;
+    // Recorded difficulty answers apply only while the switch is on.
+    if (replayLevel_) ddaOpenBefore_ = DDAManager::Instance().ddaOpen.exchange(true);
     // The level-start difficulty answers of the record, by kind, around the view's creation.
     const auto startDDA = [this](std::initializer_list<int32_t> kinds) {
         for (int32_t kind : kinds) {

@@ -171,6 +171,7 @@ private:
     bool levelAtRest() const;
     bool replayLevel_ = false;
     int32_t restFrames_ = 0;
+    bool ddaOpenBefore_ = false;
     std::vector<std::string> levelFailures_;
     std::vector<LogMessage> _messages;
     mutable std::mutex messagesMutex_;
