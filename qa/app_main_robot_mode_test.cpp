@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
 #include "engine/log_console.h"
+#include "engine/object.h"
 #include "match3/board/game_logic.h"
 #include "match3/view/game_view_logic.h"
 #include "qa/app_main_robot_mode.h"
 #include "qa/test_game.h"
+#include "qa/test_game_robot_behaviour.h"
 
 namespace Core::QA {
 namespace {
@@ -114,6 +118,24 @@ TEST(AppMainRobot, ErrorsLoggedMeanwhileReachTheScripts) {
     engine::LogConsole::SetEcho(true);
     host.game.FixedUpdate();
     EXPECT_EQ(errors.size(), 2u);
+}
+
+// The scripts' robot on its component: the engine's frames drive it.
+TEST(AppMainRobot, TheComponentUpdatesItsRobotEachFrame) {
+    Host host;
+    engine::GameObject* holder = engine::GameObject::Create("robot");
+    auto* behaviour = holder->AddComponent<TestGameRobotBehaviour>();
+    TestGameRobot& robot = *behaviour->robot;
+    std::string told;
+    robot.OnLevelEnd = [&told](const std::string& s) { told = s; };
+    OrderInApp(robot, R"({"step": 2})");
+    for (int i = 0; i < 100000 && told.empty(); ++i) {
+        host.game.FixedUpdate();
+        engine::FrameDriver::RunFrame(1.0f / 60);
+    }
+    EXPECT_EQ(told, "False");
+    EXPECT_EQ(host.view().useStep, 2);
+    engine::Object::DestroyImmediate(holder);
 }
 
 TEST(QARobot, PlaysTheOpenLevelUntilItEnds) {
