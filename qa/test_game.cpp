@@ -284,7 +284,8 @@ void TestGame::buildLevel(const LevelOrder& order) {
     GameLogicBridge::SetClockSeedSource([coreSeed] { return coreSeed; });
 
     const std::string prefix = rec ? rec->levelDataGroupPrefix : std::string(kGroupPrefix);
-    LogicTime::LogicFrameRate = rec ? rec->logicFrameRate : 1;
+    // A record without a frame rate plays at this scene's own.
+    LogicTime::LogicFrameRate = rec && rec->logicFrameRate > 0 ? rec->logicFrameRate : 1;
     GameLogic::isNewMatch = rec ? rec->isNewMatch : false;
     if (rec) {
         GameLogic::maxInfiniteStepLevel = rec->maxInfiniteStepLevel;
