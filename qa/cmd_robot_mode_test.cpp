@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "qa/app_main_robot_mode.h"
 #include "qa/cmd_robot_mode.h"
 #include "qa/test_game.h"
 #include "qa/test_game_robot.h"
@@ -127,11 +128,12 @@ TEST_F(CmdOrder, ModeChoice) {
         r.SetTestUrl(c.order);
         EXPECT_EQ(dynamic_cast<CMDRobotMode*>(r.RobotMode.get()) != nullptr, c.cmd);
     }
-    // Outside the test scene the order starts no command-line run.
+    // Outside the test scene the order starts no command-line run: the in-app mode takes it.
     TestGame::isAvailable = false;
     TestGameRobot outside;
     outside.SetTestUrl("local -level 1");
-    EXPECT_EQ(outside.RobotMode, nullptr);
+    EXPECT_EQ(dynamic_cast<CMDRobotMode*>(outside.RobotMode.get()), nullptr);
+    EXPECT_NE(dynamic_cast<AppMainRobotMode*>(outside.RobotMode.get()), nullptr);
 }
 
 // Level ends reach the mode only while the robot is on.

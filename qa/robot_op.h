@@ -3,6 +3,7 @@
 // view-to-logic messages (each send is one frame of its own). It also makes
 // the random player's command and gives a booster command its target cell.
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -14,6 +15,7 @@
 #include "qa/robot_random.h"
 
 namespace Core {
+class DDAData;
 class GameCell;
 class GameLogic;
 }  // namespace Core
@@ -41,6 +43,8 @@ public:
     static void DealSwapCmd(GameLogic& logic, const RobotPlayerCmd& cmd);
     static void DealToolCmd(GameLogic& logic, const RobotPlayerCmd& cmd);
     static void DealDDACmd(GameLogic& logic, const RobotDDACmd& cmd);
+    // The difficulty answer a command records, or none for a kind without one.
+    static std::shared_ptr<DDAData> TransDDAData(const RobotDDACmd& cmd);
     static void DealAddStepCmd(GameLogic& logic, const RobotAddStepCmd& cmd);
     static void DealFailBackCmd(GameLogic& logic, const RobotFailBackCmd& cmd);
     static void DealPauseToolStateCmd(GameLogic& logic, const RobotPauseToolStateCmd& cmd);

@@ -18,14 +18,18 @@
 #include "match3/core/logic_time.h"
 #include "match3/level/level_data.h"
 #include "match3/level/level_data_json.h"
+#include "match3/scene/game_scene.h"
 #include "match3/scene/game_message_view.h"
 #include "match3/scene/game_res_manager.h"
 #include "match3/scene/level_load_process_manager.h"
 #include "match3/scene/testing/scene_content.h"
+#include "match3/states/dda_manager.h"
 #include "match3/states/game_mode.h"
+#include "match3/states/recovery_level_utils.h"
 #include "match3/view/game_view_logic.h"
 #include "qa/board_assert.h"
 #include "qa/cmd_robot_mode.h"
+#include "qa/recovery_robot_mode.h"
 #include "qa/robot_random.h"
 #include "qa/test_game_income_calc_view_consume_process.h"
 #include "runtime/platform/sys_config.h"
@@ -83,11 +87,14 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     // No script host here: the robot may act at once.
     robot_->SetLuaOk();
     installBridges();
+    // Script answers to difficulty checks are dropped while a replay drives the level.
+    LevelLoadProcessManager::Instance().hasRecoveryRobot = [this] { return replayRunning(); };
 }
 
 TestGame::~TestGame() {
     destroyRoots();
     robot_.reset();
+    LevelLoadProcessManager::Instance().hasRecoveryRobot = nullptr;
     TestGameAssertBridge::Install({});
     GameLogicBridge::SetClockSeedSource(nullptr);
     Match3LogBridge::SetLogError(nullptr);
@@ -169,15 +176,34 @@ void TestGame::StartRobotTest(const std::string& order) { robot_->SetTestUrl(ord
 
 void TestGame::turnOrOffRobotTest() { robot_->turnOnOrOff(); }
 
+bool TestGame::replayRunning() const {
+    auto* mode = dynamic_cast<const RecoveryRobotMode*>(robot_ ? robot_->RobotMode.get() : nullptr);
+    return mode != nullptr && !mode->ended;
+}
+
+bool TestGame::replayOver() const {
+    auto* mode = dynamic_cast<const RecoveryRobotMode*>(robot_->RobotMode.get());
+    return mode != nullptr && mode->ended && !pendingOrder_;
+}
+
+bool TestGame::levelAtRest() const {
+    if (!logic_ || logic_->GameIsEnd()) return true;
+    const StateName state = view_ ? view_->gameViewData.state : StateName::BaseState;
+    if (state == StateName::FailState || state == StateName::SuccessState || state == StateName::PostSuccessState)
+        return true;
+    return state == StateName::SwapState && logic_->isIdleInSwapState();
+}
+
 bool TestGame::RunOver() const {
     if (!error_.empty()) return true;
+    if (replayOver()) return reported_;
     auto* mode = dynamic_cast<const CMDRobotMode*>(robot_->RobotMode.get());
     return mode != nullptr && mode->finished && mode->queue.empty() && !pendingOrder_ && reported_;
 }
 
 void TestGame::ChangeLevel(const LevelOrder& order) {
-    // Without "level" (and no replay) nothing happens.
-    if (!order.contains("level")) return;
+    // Without "level" and without "Recovery" nothing happens.
+    if (!order.contains("level") && !order.contains("Recovery")) return;
     pendingOrder_ = order;
 }
 
@@ -202,6 +228,8 @@ void TestGame::destroyRoots() {
         logic_.reset();
     }
     record_.reset();
+    if (replayLevel_) DDAManager::Instance().ddaOpen = ddaOpenBefore_;
+    replayLevel_ = false;
 }
 
 void TestGame::GameLogicEndRelease() { destroyRoots(); }
@@ -235,13 +263,19 @@ void TestGame::finishLevel(bool stalled) {
 void TestGame::buildLevel(const LevelOrder& order) {
     finishLevel(false);
     destroyRoots();
-    levelId = intOf(order, "level", -1);
+    // The replay form rebuilds the level of the loaded record with the record's settings.
+    const std::shared_ptr<const GameOperLog> rec = order.contains("Recovery") ? RecoveryLevelUtils::OperLog() : nullptr;
+    if (order.contains("Recovery") && rec == nullptr) {
+        error_ = "no replay record to play (the record text is not a level record)";
+        return;
+    }
+    levelId = rec ? rec->levelId : intOf(order, "level", -1);
     if (levelId < 0) {
         error_ = "no level given: the order needs \"-level N\" (this host has no editor level)";
         return;
     }
     // The robot's and the core's free generators follow the order's seed and the play count.
-    const int32_t orderSeed = intOf(order, "seed", -1);
+    const int32_t orderSeed = rec ? -1 : intOf(order, "seed", -1);
     ++plays_;
     const uint64_t runSeed = static_cast<uint64_t>(orderSeed > 0 ? orderSeed : 0);
     robot_->_randomSeed = RobotRandom::Mix(runSeed, static_cast<uint64_t>(plays_) * 3 + 0);
@@ -249,12 +283,28 @@ void TestGame::buildLevel(const LevelOrder& order) {
     const uint32_t coreSeed = RobotRandom::Mix(runSeed, static_cast<uint64_t>(plays_) * 3 + 2);
     GameLogicBridge::SetClockSeedSource([coreSeed] { return coreSeed; });
 
-    LogicTime::LogicFrameRate = 1;
-    GameLogic::isNewMatch = false;
+    const std::string prefix = rec ? rec->levelDataGroupPrefix : std::string(kGroupPrefix);
+    // A record without a frame rate plays at this scene's own.
+    LogicTime::LogicFrameRate = rec && rec->logicFrameRate > 0 ? rec->logicFrameRate : 1;
+    GameLogic::isNewMatch = rec ? rec->isNewMatch : false;
+    if (rec) {
+        GameLogic::maxInfiniteStepLevel = rec->maxInfiniteStepLevel;
+        // The issue list the attempt was played with, exactly.
+        for (int32_t id : GameLogic::getIssue())
+            if (std::find(rec->issueList.begin(), rec->issueList.end(), id) == rec->issueList.end())
+                GameLogic::setIssue(std::to_string(id), false);
+        for (int32_t id : rec->issueList) GameLogic::setIssue(std::to_string(id), true);
+    }
     loadFailure_.clear();
     LevelLoadProcessManager& loader = LevelLoadProcessManager::Instance();
-    LevelLoadParams params{levelId, std::string(kGroupPrefix), 0, LogicTime::LogicFrameRate, GameLogic::isNewMatch,
-                           std::string(), std::string(), false};
+    LevelLoadParams params{levelId,
+                           prefix,
+                           rec ? rec->levelType : 0,
+                           LogicTime::LogicFrameRate,
+                           GameLogic::isNewMatch,
+                           rec ? rec->viewLods : std::string(),
+                           rec ? rec->superPinwheelType : std::string(),
+                           rec && rec->bonusLevel != 0};
     if (loader.IsNeedLoad(params)) loader.StartLoadProcess(params, false);
     // The loader wires the core's log to the host's; this scene keeps the lines itself.
     Match3LogBridge::SetLog([this](std::string_view m) { addLog(LogMessage::Type::Log, m); });
@@ -271,9 +321,14 @@ void TestGame::buildLevel(const LevelOrder& order) {
     record_ = loader.levelDataShared();
     record_->Reset();
     record_->extraLevelId = 0;
-    record_->levelDataType = kGroupPrefix;
+    record_->levelDataType = prefix;
     if (orderSeed > 0) record_->seed = orderSeed;
-    if (const int32_t step = intOf(order, "step", -1); step != -1) record_->steps = step;
+    if (const int32_t step = intOf(order, "step", -1); !rec && step != -1) record_->steps = step;
+    if (rec) {
+        record_->seed = rec->seed;
+        // This scene may have given the attempt another move count: the record has it.
+        if (rec->step > 0) record_->steps = rec->step;
+    }
     levelSeed_ = record_->seed;
     stepLimit_ = record_->steps;
 
@@ -281,9 +336,18 @@ void TestGame::buildLevel(const LevelOrder& order) {
     data.persistentDataPath = SysConfig::AppDir();
     data.levelId = levelId;
     data.levelData = record_.get();
-    data.levelDataType = kGroupPrefix;
+    data.levelDataType = prefix;
     data.isSaveGameOperLog = false;
-    if (auto tools = order.find("toolJson"); tools != order.end() && tools->is_object()) {
+    if (rec) {
+        data.recovery = true;
+        data.bonusLevel = rec->bonusLevel;
+        data.startWithDoubleFiveItemTag = rec->startWithDoubleFiveItemTag;
+        data.activitySymbol = rec->activitySymbol;
+        data.superPinwheelType = rec->superPinwheelType;
+        // The start boosters are part of the build; the robot never applies them.
+        for (const RobotAddToolCmd& t : rec->tools)
+            if (t.step == 0) data.tools.push_back(ToolVo{t.toolType, RowCol(t.row, t.col), t.isUnlimited, t.addStep, t.index});
+    } else if (auto tools = order.find("toolJson"); tools != order.end() && tools->is_object()) {
         for (const auto& [type, count] : tools->items()) {
             int32_t t = 0, n = 0;
             try {
@@ -300,8 +364,22 @@ void TestGame::buildLevel(const LevelOrder& order) {
     logic_ = std::make_unique<GameLogic>(data);
     GameLogic::Instance = logic_.get();
     TestGameIncomeCalcViewConsumeProcess::Register(*logic_);
+    replayLevel_ = rec != nullptr;
+    restFrames_ = 0;
+    // Recorded difficulty answers apply only while the switch is on.
+    if (replayLevel_) ddaOpenBefore_ = DDAManager::Instance().ddaOpen.exchange(true);
+    // The level-start difficulty answers of the record, by kind, around the view's creation.
+    const auto startDDA = [this](std::initializer_list<int32_t> kinds) {
+        for (int32_t kind : kinds) {
+            DDAManager::Instance().CheckDDA(kind);
+            robot_->CheckDDA(logic_.get(), 0, kind);
+        }
+    };
+    startDDA({1, 2, 6});
     view_ = std::make_unique<GameViewLogic>(logic_.get(), &GameResManager::Instance());
     GameViewLogic::Instance = view_.get();
+    startDDA({4, 5, 7});
+    robot_->StartAddStepCmd(logic_.get());
     winSteps_.reset();
     view_->gameViewEvents.PreSuccess += [this] {
         if (view_) view_->gameViewData.isSuccess = true;
@@ -317,7 +395,10 @@ void TestGame::buildLevel(const LevelOrder& order) {
 
 void TestGame::FixedUpdate() {
     if (!error_.empty()) return;
-    for (int32_t i = 0; i < options_.iterationsPerStep && error_.empty(); ++i) {
+    // A replay fast-forwards like the level scene's resume.
+    const int32_t iterations =
+        replayRunning() ? std::max(options_.iterationsPerStep, GameScene::RecoveryIterations) : options_.iterationsPerStep;
+    for (int32_t i = 0; i < iterations && error_.empty(); ++i) {
         if (pendingOrder_) {
             LevelOrder order = std::move(*pendingOrder_);
             pendingOrder_.reset();
@@ -341,10 +422,19 @@ void TestGame::FixedUpdate() {
             const bool won = view_ && view_->gameViewData.isSuccess;
             finishLevel(true);
             if (auto* mode = dynamic_cast<CMDRobotMode*>(robot_->RobotMode.get())) mode->OnLevelEnd(won);
+            // A replay whose record never comes up again (the level took another course).
+            if (auto* mode = dynamic_cast<RecoveryRobotMode*>(robot_->RobotMode.get())) mode->OnLevelEnd(won);
         }
         if (!reported_) {
             auto* mode = dynamic_cast<CMDRobotMode*>(robot_->RobotMode.get());
             if (mode != nullptr && mode->finished && mode->queue.empty() && !pendingOrder_) finishLevel(false);
+            // The record is used up: reported once the last move has played out and the
+            // level waits for the player (or has ended), where the attempt was cut off.
+            // Ten resting iterations in a row: the last commands sent have been taken.
+            if (replayOver()) {
+                restFrames_ = levelAtRest() ? restFrames_ + 1 : 0;
+                if (restFrames_ >= 10) finishLevel(false);
+            }
         }
     }
 }

@@ -165,6 +165,13 @@ private:
     std::map<int32_t, std::vector<uint8_t>> levelCache_;
     std::vector<ITestGameAssert*> asserts_;
     void takeBoardFailures();
+    // The replay robot's run is over (or none runs).
+    bool replayOver() const;
+    bool replayRunning() const;
+    bool levelAtRest() const;
+    bool replayLevel_ = false;
+    int32_t restFrames_ = 0;
+    bool ddaOpenBefore_ = false;
     std::vector<std::string> levelFailures_;
     std::vector<LogMessage> _messages;
     mutable std::mutex messagesMutex_;

@@ -7,10 +7,16 @@
 #include "match3/bus/game_message_view_center.h"
 #include "match3/bus/message_structs.h"
 #include "match3/view/game_view_logic.h"
+#include "match3/states/recovery_level_utils.h"
+#include "match3/scene/game_message_view.h"
+#include "match3/view/show_swap_tip_logic.h"
+#include "qa/app_main_robot_mode.h"
 #include "qa/cmd_robot_mode.h"
+#include "qa/recovery_robot_mode.h"
 #include "qa/robot_op.h"
 #include "qa/test_game.h"
 #include "qa/test_game_income_calc_view_consume_process.h"
+#include "runtime/platform/sys_config.h"
 
 namespace Core::QA {
 
@@ -21,11 +27,32 @@ std::string lower(std::string s) {
     return s;
 }
 
+void eraseAll(std::string& s, const std::string& word) {
+    for (size_t at = s.find(word); at != std::string::npos; at = s.find(word, at)) s.erase(at, word.size());
+}
+
+// One pass: every queued command whose counters are due is applied, in queue
+// order, and leaves the queue; the others stay.
+template <class Cmd, class Due>
+void applyDue(std::deque<Cmd>& queue, GameLogic* logic, Due due) {
+    for (auto it = queue.begin(); it != queue.end();) {
+        if (!due(*it)) {
+            ++it;
+            continue;
+        }
+        const Cmd cmd = *it;
+        it = queue.erase(it);
+        RobotOp::DealCmd(logic, cmd);
+    }
+}
+
 }  // namespace
 
 TestGameRobot::TestGameRobot() = default;
 
 TestGameRobot::~TestGameRobot() {
+    if (currentQATestGameRobot == this) currentQATestGameRobot = nullptr;
+    CloseQARobotNew();
     unbind();
     TestGameIncomeCalcViewConsumeProcess::SetCallBack(nullptr);
 }
@@ -42,8 +69,20 @@ void TestGameRobot::SetTestUrl(const std::string& msg) {
         const std::string l = lower(msg);
         if (!msg.empty() && l.find("local") != std::string::npos && l.find('-') != std::string::npos) {
             RobotMode = std::make_unique<CMDRobotMode>();
+        } else if (l.find("recovery") != std::string::npos) {
+            // What remains is the record's JSON text; a text that does not read leaves no record loaded.
+            std::string json = msg;
+            eraseAll(json, "Recovery ");
+            eraseAll(json, "recovery ");
+            RecoveryLevelUtils::TestRecovery(SysConfig::AppDir(), json);
+            RecoveryLevelUtils::setSaveTag(true);
+            RobotMode = std::make_unique<RecoveryRobotMode>();
         }
-        // Replay, the test server and the settings panel are not part of this host.
+        // The test server and the settings panel are not part of this host.
+    } else if (msg == "Recovery") {
+        RobotMode = std::make_unique<RecoveryRobotMode>();
+    } else {
+        RobotMode = std::make_unique<AppMainRobotMode>();
     }
     if (!RobotMode) return;
     RobotMode->setRobot(this);
@@ -77,6 +116,8 @@ void TestGameRobot::GameLogicInited() {
     stateToken_ = e.onStateEnter.add([this](StateName s) { OnEnterState(s); });
     canTouchToken_ = e.OnInSwapAndCanTouch.add([this] { OnInSwapAndCanTouch(); });
     swapFailToken_ = e.onSwapFail.add([this] { OnSwapFail(); });
+    // A level that already waits for a move gets its first one.
+    if (dynamic_cast<AppMainRobotMode*>(RobotMode.get()) != nullptr) e.OnInSwapAndCanTouch();
 }
 
 void TestGameRobot::Update() {
@@ -136,7 +177,142 @@ void TestGameRobot::InSwapAndCanTouch(TriggerTip trigger) {
     logic->ViewCenter->AddMessage({TestGameIncomeCalcStruct{robotPlayerMode == RobotPlayerModel::Random, toolRate}});
 }
 
-void TestGameRobot::turnOnOrOff() { onOrOff = !onOrOff; }
+void TestGameRobot::turnOnOrOff() {
+    onOrOff = !onOrOff;
+    // Turned on while the level waits for a move: what is due there is replayed at once.
+    if (onOrOff && _logic != nullptr && _logic->gameViewData.state == StateName::SwapState) SwapStateEnter(nullptr);
+}
+
+bool TestGameRobot::StartQARobot(bool isRandom) {
+    if (GameLogic::Instance == nullptr) return false;
+    CloseQARobot();
+    auto* robot = new TestGameRobot();
+    robot->turnOnOrOff();
+    currentQATestGameRobot = robot;
+    robot->SetQAGameLogic(GameViewLogic::Instance, isRandom);
+    return true;
+}
+
+bool TestGameRobot::CloseQARobot() {
+    TestGameRobot* robot = currentQATestGameRobot;
+    if (robot == nullptr) return false;
+    robot->CloseQARobotNew();
+    currentQATestGameRobot = nullptr;
+    // Closed from inside its own handlers too: it goes at the next main-thread drain.
+    GameMessageView::PostMain([robot] { delete robot; });
+    return true;
+}
+
+bool TestGameRobot::CloseQARobotNew() {
+    // Only while that level still runs: a level torn down took its events along.
+    if (qaLogic_ != nullptr && qaLogic_ == GameViewLogic::Instance) {
+        qaLogic_->gameViewEvents.onStateEnter.remove(qaStateToken_);
+        qaLogic_->gameViewEvents.OnInSwapAndCanTouch.remove(qaCanTouchToken_);
+    }
+    qaLogic_ = nullptr;
+    qaStateToken_ = qaCanTouchToken_ = 0;
+    if (currentQATestGameRobot == this) currentQATestGameRobot = nullptr;
+    return true;
+}
+
+void TestGameRobot::SetQAGameLogic(GameViewLogic* gameViewLogic, bool isRandom) {
+    _logic = gameViewLogic;
+    if (_logic == nullptr) return;
+    qaLogic_ = _logic;
+    qaStateToken_ = _logic->gameViewEvents.onStateEnter.add([this](StateName s) { OnQAEnterState(s); });
+    // Moves are asked for when the level accepts touches: at the swap-state entry the logic still refuses them.
+    qaCanTouchToken_ = _logic->gameViewEvents.OnInSwapAndCanTouch.add([this] {
+        if (currentQATestGameRobot == this) QARunStep();
+    });
+    ShowSwapTipLogic::isNeedShowSwapTip = false;
+    _random.Seed(_randomSeed);
+    robotPlayerMode = isRandom ? RobotPlayerModel::Random : RobotPlayerModel::Smart;
+    if (_logic->gameViewData.state == StateName::SwapState) QARunStep();
+}
+
+void TestGameRobot::QARunStep() {
+    GameLogic* logic = boundLogic();
+    if (logic == nullptr || !logic->ViewCenter) return;
+    GameViewLogic* bound = _logic;
+    TestGameIncomeCalcViewConsumeProcess::SetCallBack([this, bound](std::optional<RobotPlayerCmd> cmd) {
+        if (_logic != bound) return;
+        RobotOp::ExecRobotCmd(boundLogic(), std::move(cmd), _random);
+    });
+    logic->ViewCenter->AddMessage({TestGameIncomeCalcStruct{robotPlayerMode == RobotPlayerModel::Random, 0.0f}});
+}
+
+void TestGameRobot::OnQAEnterState(StateName state) {
+    switch (state) {
+        case StateName::FailState:
+        case StateName::PostSuccessState:
+        case StateName::SuccessState: CloseQARobot(); break;
+        default: break;
+    }
+}
+
+void TestGameRobot::CheckDDA(GameViewLogic* gameViewLogic, int32_t ddaType) {
+    if (!replaying() || gameViewLogic == nullptr) return;
+    const int32_t swapNum = gameViewLogic->gameViewData.enterSwapNum;
+    const int32_t used = gameViewLogic->gameViewData.useStep;
+    applyDue(curDdaCmds, gameViewLogic->gameLogic, [&](const RobotDDACmd& c) {
+        return c.inSwapNum == swapNum && c.step == used && c.ddaType == ddaType;
+    });
+}
+
+void TestGameRobot::CheckDDA(GameLogic* gameLogic, int32_t useStep, int32_t ddaType) {
+    if (!replaying() || gameLogic == nullptr) return;
+    const int32_t swapNum = gameLogic->enterSwapNum;
+    applyDue(curDdaCmds, gameLogic, [&](const RobotDDACmd& c) {
+        return c.inSwapNum == swapNum && c.step == useStep && c.ddaType == ddaType;
+    });
+}
+
+void TestGameRobot::ExecDDACmd(GameViewLogic* gameViewLogic) { CheckDDA(gameViewLogic, 3); }
+
+void TestGameRobot::StartAddStepCmd(GameLogic* gameLogic) {
+    if (!replaying() || gameLogic == nullptr) return;
+    applyDue(curAddStepCmds, gameLogic, [](const RobotAddStepCmd&) { return true; });
+}
+
+void TestGameRobot::ExecPauseToolStateCmd(GameViewLogic* gameViewLogic) {
+    if (!replaying() || gameViewLogic == nullptr || gameViewLogic->gameLogic == nullptr) return;
+    GameLogic* logic = gameViewLogic->gameLogic;
+    const int32_t swapNum = logic->enterSwapNum;
+    const int32_t used = gameViewLogic->gameViewData.useStep;
+    applyDue(curPauseToolCmds, logic,
+             [&](const RobotPauseToolStateCmd& c) { return c.inSwapNum == swapNum && c.step == used; });
+}
+
+void TestGameRobot::ExecPlayerCmd(GameViewLogic* gameViewLogic) {
+    if (!replaying() || gameViewLogic == nullptr || gameViewLogic->gameLogic == nullptr) return;
+    GameLogic* logic = gameViewLogic->gameLogic;
+    const int32_t swapNum = logic->enterSwapNum;
+    const int32_t used = gameViewLogic->gameViewData.useStep;
+    applyDue(curPlayerCmds, logic, [&](const RobotPlayerCmd& c) { return c.inSwapNum == swapNum && c.step == used; });
+}
+
+void TestGameRobot::SwapStateEnter(TriggerTip trigger) {
+    if (!replaying() || _logic == nullptr) return;
+    if (!curDdaCmds.empty()) ExecDDACmd(_logic);
+    if (!curPauseToolCmds.empty()) ExecPauseToolStateCmd(_logic);
+    if (!curPlayerCmds.empty()) ExecPlayerCmd(_logic);
+    if (trigger) trigger();
+}
+
+void TestGameRobot::FailStateEnter(TriggerTip trigger) {
+    if (!replaying() || _logic == nullptr) return;
+    const int32_t used = _logic->gameViewData.useStep;
+    // One continue per fail: a second one logged at the same count waits for the next fail.
+    auto it = std::find_if(curFailBacks.begin(), curFailBacks.end(),
+                           [used](const RobotFailBackCmd& c) { return c.step == used; });
+    if (it != curFailBacks.end()) {
+        const RobotFailBackCmd cmd = *it;
+        curFailBacks.erase(it);
+        RobotOp::DealCmd(boundLogic(), cmd);
+        for (int32_t kind : {4, 5, 7}) CheckDDA(_logic, kind);
+    }
+    if (trigger) trigger();
+}
 
 bool TestGameRobot::IsReceiveMatch3Editor() const { return RobotMode && RobotMode->IsReceiveMatch3Editor(); }
 

@@ -105,6 +105,29 @@ public:
     void SetGameLogicCheck(std::function<void(bool)> action) { _checkGameLogicSame = std::move(action); }
     void SetDetailsCallBack(DetailsCallBack action) { _detailsCallBack = std::move(action); }
 
+    // ---- replay of a level record (each acts only while on, scripts ready, replay player) ----
+    // A difficulty pass of one kind at the view's counters.
+    void CheckDDA(GameViewLogic* gameViewLogic, int32_t ddaType);
+    // A difficulty pass of one kind at the logic's swap-entry count (level start).
+    void CheckDDA(GameLogic* gameLogic, int32_t useStep, int32_t ddaType);
+    void ExecDDACmd(GameViewLogic* gameViewLogic);
+    // Every recorded move addition at once (level start).
+    void StartAddStepCmd(GameLogic* gameLogic);
+    void ExecPauseToolStateCmd(GameViewLogic* gameViewLogic);
+    void ExecPlayerCmd(GameViewLogic* gameViewLogic);
+    void SwapStateEnter(TriggerTip trigger);
+    void FailStateEnter(TriggerTip trigger);
+
+    // ---- the in-app QA robot: plays the open level until it ends ----
+    static inline TestGameRobot* currentQATestGameRobot = nullptr;
+    // False without a running level; closes a QA robot that runs.
+    static bool StartQARobot(bool isRandom);
+    static bool CloseQARobot();
+    bool CloseQARobotNew();
+    void SetQAGameLogic(GameViewLogic* gameViewLogic, bool isRandom);
+    void QARunStep();
+    void OnQAEnterState(StateName state);
+
     // The host is about to destroy the bound level: handlers off, unbound.
     void LevelReleased();
     // The running level's logic of the bound view root, or none.
@@ -114,11 +137,14 @@ public:
     int64_t movesAnswered = 0;
 
 private:
+    bool replaying() const { return onOrOff && _luaOk && robotPlayerMode == RobotPlayerModel::Recovery; }
     void unbind();
     void execInSwapAndCanTouch();
     // ExecInSwapAndCanTouch waits for the swap state: tested on each update.
     bool waitingForSwapState_ = false;
     int32_t stateToken_ = 0, canTouchToken_ = 0, swapFailToken_ = 0;
+    GameViewLogic* qaLogic_ = nullptr;
+    int32_t qaStateToken_ = 0, qaCanTouchToken_ = 0;
 };
 
 }  // namespace Core::QA

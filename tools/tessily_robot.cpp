@@ -1,15 +1,19 @@
 // The robot as a program: plays match-3 levels headless from a command-line
 // order and writes one JSON line per level played to standard output.
 // Usage: tessily-robot [--levels DIR] "local -level 1;12 -ai 1 -seed 7 -repeat 2"
+//        tessily-robot [--levels DIR] --replay RECORD.json
 
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "match3/core/game_oper_log.h"
 #include "qa/cmd_robot_mode.h"
 #include "qa/test_game.h"
 
@@ -21,6 +25,7 @@ namespace {
 
 constexpr const char* kHelp =
     R"(usage: tessily-robot [--levels DIR] "ORDER"
+       tessily-robot [--levels DIR] --replay RECORD
        tessily-robot --help
 
 Plays match-3 levels headless (logic, bus, view and robot input, nothing
@@ -42,18 +47,39 @@ values hold no blank and no "-"):
                 accepted and passed to the level (B is true or false)
 Example: tessily-robot "local -level 1;4 -ai 1 -seed 7 -repeat 2"
 
+A replay order is "Recovery " followed by a level record's JSON text (the
+record an interrupted level leaves, as the app's log export writes it). The
+record's level is rebuilt with its seed and settings and every recorded
+command is applied again where it was logged, 50 logic iterations per step;
+one JSON line (player "recovery") reports where the record ends.
+--replay RECORD  the same, with the record's JSON text read from a file
+
 --levels DIR  the folder of the level files level_N.json (default assets/levels)
 
 Exit status: 0 when every level was played, 1 when a level could not be
 loaded (the levels played before keep their lines), 2 for a bad order.
 )";
 
+// The record text of a replay order ("Recovery " and "recovery " dropped, as the robot reads it).
+std::string RecordText(std::string order) {
+    for (const char* word : {"Recovery ", "recovery "})
+        for (size_t at = order.find(word); at != std::string::npos; at = order.find(word, at))
+            order.erase(at, std::char_traits<char>::length(word));
+    return order;
+}
+
 // The order as the command line must give it; empty when it is fine.
 std::string CheckOrder(const std::string& order) {
     std::string lower;
     for (char c : order) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower.find("local") == std::string::npos || lower.find('-') == std::string::npos)
-        return "the order must start with \"local\" and give options as -key value";
+    const bool local = lower.find("local") != std::string::npos && lower.find('-') != std::string::npos;
+    if (!local && lower.find("recovery") != std::string::npos) {
+        Core::GameOperLog record;
+        if (!record.FromJson(RecordText(order))) return "the replay record is not a level record's JSON text";
+        if (record.levelId < 1) return "the replay record names no level";
+        return "";
+    }
+    if (!local) return "the order must start with \"local\" and give options as -key value";
     bool hasLevel = false;
     for (const auto& [key, value] : CMDRobotMode::ParseOptions(order)) {
         if (!CMDRobotMode::IsValidOption(key, value)) return "bad option -" + key + " " + value;
@@ -81,6 +107,16 @@ int main(int argc, char** argv) {
         }
         if (a == "--levels" && i + 1 < argc) {
             levels = argv[++i];
+        } else if (a == "--replay" && i + 1 < argc && !haveOrder) {
+            std::ifstream in(argv[++i], std::ios::binary);
+            if (!in) {
+                std::cerr << "tessily-robot: cannot read the record file " << argv[i] << "\n";
+                return 2;
+            }
+            std::stringstream text;
+            text << in.rdbuf();
+            order = "Recovery " + text.str();
+            haveOrder = true;
         } else if (!haveOrder) {
             order = a;
             haveOrder = true;
@@ -94,7 +130,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (const std::string why = CheckOrder(order); !why.empty()) {
-        std::cerr << "tessily-robot: bad order \"" << order << "\": " << why << "\n";
+        // A replay order is a whole record: its head is enough to say which.
+        std::cerr << "tessily-robot: bad order \"" << order.substr(0, 80) << (order.size() > 80 ? "..." : "")
+                  << "\": " << why << "\n";
         return 2;
     }
 
@@ -122,14 +160,18 @@ int main(int argc, char** argv) {
             ++played;
             won += r.success ? 1 : 0;
             failures += r.assertFailures.size();
-            if (terminal) {
+            if (terminal && r.player == "recovery") {
+                std::fprintf(stderr, "level %d replayed to move %d of %d%s%s\n", r.level, r.stepsUsed, r.stepLimit,
+                             r.stalled ? " (stalled)" : "", r.assertFailures.empty() ? "" : ", assertion failures");
+            } else if (terminal) {
                 std::fprintf(stderr, "level %d (play %d, %s): %s in %d of %d moves%s\n", r.level, r.play,
                              r.player.c_str(), r.stalled ? "stalled" : r.success ? "won" : "lost", r.stepsUsed,
                              r.stepLimit, r.assertFailures.empty() ? "" : ", assertion failures");
             }
         };
         game.StartRobotTest(order);
-        game.turnOrOffRobotTest();
+        // The replay mode turns the robot on itself.
+        if (!game.robotStart()) game.turnOrOffRobotTest();
         if (!game.RunToEnd()) {
             std::fprintf(stderr, "tessily-robot: %s\n", game.error().c_str());
             exitCode = 1;

@@ -1,0 +1,164 @@
+// The robots the scripts start in the normal app: the in-app mode plays the
+// open level to its move budget or end and passes logged errors on; the QA
+// robot plays until the level ends. The test scene only hosts the level here
+// (its own robot stays off).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/log_console.h"
+#include "engine/object.h"
+#include "match3/board/game_logic.h"
+#include "match3/view/game_view_logic.h"
+#include "qa/app_main_robot_mode.h"
+#include "qa/test_game.h"
+#include "qa/test_game_robot_behaviour.h"
+
+namespace Core::QA {
+namespace {
+
+std::string LevelsDir() {
+    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+    return std::string(dir != nullptr ? dir : ".") + "/assets/levels";
+}
+
+// A test scene holding one level that nobody plays.
+struct Host {
+    Host() : game(Opts()) {
+        game.StartRobotTest("local -level 1 -seed 7");
+        for (int i = 0; i < 100 && game.GetGameViewLogic() == nullptr; ++i) game.FixedUpdate();
+    }
+    static TestGame::Options Opts() {
+        TestGame::Options o;
+        o.levelsDir = LevelsDir();
+        o.iterationsPerStep = 1;
+        return o;
+    }
+    GameViewData& view() { return game.GetGameViewLogic()->gameViewData; }
+    bool ended() {
+        const StateName s = view().state;
+        return s == StateName::FailState || s == StateName::SuccessState || s == StateName::PostSuccessState;
+    }
+    TestGame game;
+};
+
+// As the app would order it: outside the test scene.
+void OrderInApp(TestGameRobot& robot, const std::string& order) {
+    TestGame::isAvailable = false;
+    robot.SetTestUrl(order);
+    TestGame::isAvailable = true;
+}
+
+TEST(AppMainRobot, PlaysTheOpenLevelToItsMoveBudget) {
+    struct Case {
+        const char* order;
+        int32_t moves;  // -1: until the level ends
+        RobotPlayerModel player;
+    } cases[] = {
+        {R"({"step": 5, "ai": 1})", 5, RobotPlayerModel::Smart},
+        {R"({"step": "3", "tool": "0"})", 3, RobotPlayerModel::Random},
+        // Not an order: the defaults, which end at the first wait for a move.
+        {"play please", 0, RobotPlayerModel::Random},
+        {R"({"step": -5, "ai": 1})", -1, RobotPlayerModel::Smart},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        Host host;
+        ASSERT_NE(host.game.GetGameViewLogic(), nullptr);
+        TestGameRobot robot;
+        std::vector<std::string> told;
+        robot.OnLevelEnd = [&told](const std::string& s) { told.push_back(s); };
+        OrderInApp(robot, c.order);
+        ASSERT_NE(dynamic_cast<AppMainRobotMode*>(robot.RobotMode.get()), nullptr);
+        EXPECT_TRUE(robot.isOn());
+        EXPECT_EQ(robot.robotPlayerMode, c.player);
+        for (int i = 0; i < 200000 && told.empty(); ++i) {
+            host.game.FixedUpdate();
+            robot.Update();
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_FALSE(robot.isOn());
+        EXPECT_EQ(robot._logic, nullptr);
+        if (c.moves >= 0) {
+            EXPECT_EQ(told[0], "False");
+            EXPECT_EQ(host.view().useStep, c.moves);
+        } else {
+            EXPECT_TRUE(host.ended());
+            EXPECT_EQ(told[0], host.view().isSuccess ? "True" : "False");
+        }
+    }
+}
+
+TEST(AppMainRobot, ErrorsLoggedMeanwhileReachTheScripts) {
+    Host host;
+    TestGameRobot robot;
+    std::vector<std::string> errors;
+    robot.ErrorLog = [&errors](const std::string& s) {
+        errors.push_back(s);
+        throw std::runtime_error("the script failed");  // swallowed
+    };
+    OrderInApp(robot, R"({"step": 1})");
+    engine::LogConsole::SetEcho(false);
+    engine::LogConsole::Write(engine::LogType::Warning, "only a warning");
+    engine::LogConsole::Write(engine::LogType::Error, "board broke");
+    engine::LogConsole::Write(engine::LogType::Log, "a plain line");
+    engine::LogConsole::Write(engine::LogType::Exception, "thrown");
+    engine::LogConsole::SetEcho(true);
+    host.game.FixedUpdate();
+    EXPECT_EQ(errors, (std::vector<std::string>{"board broke\n", "thrown\n"}));
+    // A mode that is gone hears nothing more.
+    robot.RobotMode.reset();
+    engine::LogConsole::SetEcho(false);
+    engine::LogConsole::Write(engine::LogType::Error, "after");
+    engine::LogConsole::SetEcho(true);
+    host.game.FixedUpdate();
+    EXPECT_EQ(errors.size(), 2u);
+}
+
+// The scripts' robot on its component: the engine's frames drive it.
+TEST(AppMainRobot, TheComponentUpdatesItsRobotEachFrame) {
+    Host host;
+    engine::GameObject* holder = engine::GameObject::Create("robot");
+    auto* behaviour = holder->AddComponent<TestGameRobotBehaviour>();
+    TestGameRobot& robot = *behaviour->robot;
+    std::string told;
+    robot.OnLevelEnd = [&told](const std::string& s) { told = s; };
+    OrderInApp(robot, R"({"step": 2})");
+    for (int i = 0; i < 100000 && told.empty(); ++i) {
+        host.game.FixedUpdate();
+        engine::FrameDriver::RunFrame(1.0f / 60);
+    }
+    EXPECT_EQ(told, "False");
+    EXPECT_EQ(host.view().useStep, 2);
+    engine::Object::DestroyImmediate(holder);
+}
+
+TEST(QARobot, PlaysTheOpenLevelUntilItEnds) {
+    {
+        // No level runs.
+        TestGameRobot::CloseQARobot();
+        ASSERT_EQ(GameLogic::Instance, nullptr);
+        EXPECT_FALSE(TestGameRobot::StartQARobot(true));
+    }
+    Host host;
+    ASSERT_TRUE(TestGameRobot::StartQARobot(true));
+    TestGameRobot* first = TestGameRobot::currentQATestGameRobot;
+    ASSERT_NE(first, nullptr);
+    // A second start closes the first robot.
+    ASSERT_TRUE(TestGameRobot::StartQARobot(false));
+    EXPECT_NE(TestGameRobot::currentQATestGameRobot, nullptr);
+    EXPECT_EQ(TestGameRobot::currentQATestGameRobot->robotPlayerMode, RobotPlayerModel::Smart);
+    for (int i = 0; i < 200000 && TestGameRobot::currentQATestGameRobot != nullptr; ++i) host.game.FixedUpdate();
+    EXPECT_EQ(TestGameRobot::currentQATestGameRobot, nullptr);
+    EXPECT_TRUE(host.ended()) << static_cast<int>(host.view().state) << " " << host.view().useStep;
+    EXPECT_GT(host.view().useStep, 0);
+    EXPECT_FALSE(TestGameRobot::CloseQARobot());
+}
+
+}  // namespace
+}  // namespace Core::QA
