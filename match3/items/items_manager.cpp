@@ -1,6 +1,5 @@
 #include "match3/items/items_manager.h"
 
-#include <algorithm>
 #include <string>
 
 #include "match3/items/game_item.h"
@@ -185,10 +184,10 @@ void ItemsManager::onHit(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hi
         const int32_t rating = data != nullptr ? data->downRating : 0;
         bound = ToInt(found->itemType);
         HitResult result = found->subLevel(hitGuid, hitInfo, hitProperty, getRowCol());
-        // Its own hit reaction may have taken it off the board already (a street
-        // lamp whose group removes the lit lamps at once): it goes only once.
-        const bool stillHere = std::find(itemsSortList_.begin(), itemsSortList_.end(), found) != itemsSortList_.end();
-        if (result == HitResult::Destroyed && stillHere) {
+        // Its own hit reaction may have destroyed it already (a street lamp whose
+        // group removes the lit lamps at once): it goes only once.
+        const bool destroyedMeanwhile = found->containStatus(GameItemStatus::Destroy);
+        if (result == HitResult::Destroyed && !destroyedMeanwhile) {
             found->DestroyedByHitGuid(hitGuid);
             found->RunDestroy(hitProperty, true, true);
         }
