@@ -109,7 +109,8 @@ void LinkedChainItem<Self, Type>::execDestroy(HitProperty hitProperty) {
         keep->linkNum = -1;
     });
     GameItem::execDestroy(hitProperty);
-    checkColForbidEnd();
+    // With no step delay the fuse step has already run and cleared the number.
+    checkColForbidEnd(number);
 }
 
 template <class Self, ItemType Type>
@@ -142,17 +143,17 @@ void LinkedChainItem<Self, Type>::addForbidFall() {
 }
 
 template <class Self, ItemType Type>
-void LinkedChainItem<Self, Type>::checkColForbidEnd() {
+void LinkedChainItem<Self, Type>::checkColForbidEnd(int32_t number) {
     GameLogic* logic = GameLogic::Instance;
     // A piece of no chain holds nothing, and unmarked cells carry -1.
-    if (logic == nullptr || linkNum == -1) return;
+    if (logic == nullptr || number == -1) return;
     for (int32_t r = logic->minRow; r <= logic->maxRow; ++r) {
         Self* piece = getChainItem(r, this->col());
-        if (piece != nullptr && piece != this && piece->linkNum == linkNum) return;
+        if (piece != nullptr && piece != this && piece->linkNum == number) return;
     }
     for (int32_t r = logic->minRow; r <= logic->maxRow; ++r) {
         GameCell* cell = logic->getCell(r, this->col());
-        if (cell == nullptr || Self::Mark(cell) != linkNum) continue;
+        if (cell == nullptr || Self::Mark(cell) != number) continue;
         cell->forbidSub();
         Self::Mark(cell) = -1;
     }

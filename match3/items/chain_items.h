@@ -49,7 +49,8 @@ public:
     // Hits the touching pieces of the number with 3005 (each under a fresh hit id).
     static void noticeGroupExplode(int32_t row, int32_t col, int32_t number);
     void addForbidFall();
-    void checkColForbidEnd();
+    // Releases the column this chain number holds once no piece of it is left there.
+    void checkColForbidEnd(int32_t number);
     void reuse() override;
 };
 

@@ -98,6 +98,27 @@ TEST(LinkedChains, ABurningChainHoldsItsColumnUntilItsLastPieceThereIsGone) {
     }
 }
 
+TEST(LinkedChains, WithNoStepDelayTheWholeFuseRunsAtOnceAndLeavesNoCellHeld) {
+    // The fuse step then runs inside the dying piece's destruction and clears
+    // its number before the piece releases its column.
+    testing::ViewParams params;
+    params.set(ItemType::PowerLink, {{"DelayRunDestroy", 0.0f}});
+    HitTables tables;
+    ChainTables<PowerLinkItem>(tables, ItemType::PowerLink);
+    ItemLevel level({"##", "##"});
+    Link<PowerLinkItem>(level, 0, 0, 2);
+    Link<PowerLinkItem>(level, 1, 0, 2);  // below it, the same column
+    Link<PowerLinkItem>(level, 1, 1, 2);  // beside that one
+    level.hit(kHit, 0, 0);
+    for (int32_t r = 0; r < 2; ++r)
+        for (int32_t c = 0; c < 2; ++c) {
+            EXPECT_FALSE(Alive(level, r, c)) << r << "," << c;
+            EXPECT_EQ(level.cell(r, c)->forbidFall, 0) << r << "," << c;
+            EXPECT_EQ(level.cell(r, c)->forbidMatch, 0) << r << "," << c;
+            EXPECT_EQ(level.cell(r, c)->powerLinkMarkId, -1) << r << "," << c;
+        }
+}
+
 TEST(LinkedChains, APieceOfNoChainDiesAloneAndHoldsNothing) {
     HitTables tables;
     ChainTables<BombWallItem>(tables, ItemType::Buttons);

@@ -184,7 +184,10 @@ void ItemsManager::onHit(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hi
         const int32_t rating = data != nullptr ? data->downRating : 0;
         bound = ToInt(found->itemType);
         HitResult result = found->subLevel(hitGuid, hitInfo, hitProperty, getRowCol());
-        if (result == HitResult::Destroyed) {
+        // Its own hit reaction may have destroyed it already (a street lamp whose
+        // group removes the lit lamps at once): it goes only once.
+        const bool destroyedMeanwhile = found->containStatus(GameItemStatus::Destroy);
+        if (result == HitResult::Destroyed && !destroyedMeanwhile) {
             found->DestroyedByHitGuid(hitGuid);
             found->RunDestroy(hitProperty, true, true);
         }

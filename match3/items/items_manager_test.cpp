@@ -201,6 +201,39 @@ TEST_F(Registry, ACoverDestroyedByAHitShieldsThePieceItReleasesFromTheSameHit) {
     }
 }
 
+// A piece whose own hit reaction takes it off the board, as a street lamp's
+// group does with the lit lamps when its delay is 0.
+class SelfRemovingPiece : public GameItem {
+public:
+    int destroyed = 0;
+    void execItemLogic(HitProperty hitProperty) override {
+        RunDestroy(hitProperty, false, true);
+        GameItem::execItemLogic(hitProperty);
+    }
+    void execDestroy(HitProperty hitProperty) override {
+        ++destroyed;
+        GameItem::execDestroy(hitProperty);
+    }
+};
+
+TEST_F(Registry, AnItemItsOwnHitTookOffTheBoardIsNotDestroyedAgain) {
+    testing::HitTables tables;
+    tables.hit(3);
+    tables.row(ItemType::StreetLamp, {3});
+    tables.apply();
+    auto lamp = std::make_shared<SelfRemovingPiece>();
+    lamp->GameItem::init(0, 0, 1, 1, 1, ItemType::StreetLamp, false);
+    cell->addItem(lamp.get());
+    std::vector<std::string> errors;
+    Match3LogBridge::SetLogErrorCallback([&](std::string_view m) { errors.emplace_back(m); });
+    cell->onHit(70, HitManager::getHitInfo(3), HitProperty{});
+    Match3LogBridge::SetLogErrorCallback(nullptr);
+    EXPECT_EQ(lamp->level(), 0);
+    EXPECT_EQ(lamp->destroyed, 1);
+    EXPECT_EQ(cell->item(), nullptr);
+    EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 TEST_F(Registry, TheItemLeftOnTopIsToldAndTakesTheDestructionProtectionOfTheOneThatLeft) {
     testing::HitTables tables;
     tables.row(ItemType::Cage, {3}).destructionProtection = 12;

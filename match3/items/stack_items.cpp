@@ -170,8 +170,12 @@ void IceBallItem::execDestroyView(HitProperty hitProperty) {
         return;
     }
     auto keep = std::static_pointer_cast<IceBallItem>(self());
-    logic->fallMatchRunner->delay(GameLogic::OriFrameToTime(1),
-                                  [keep, hitProperty] { keep->StackItem::execDestroyView(hitProperty); });
+    // Out of its pool until then: a ball made from it meanwhile would lose its own view.
+    recycleLockAdd();
+    logic->fallMatchRunner->delay(GameLogic::OriFrameToTime(1), [keep, hitProperty] {
+        keep->StackItem::execDestroyView(hitProperty);
+        keep->recycleLockSub();
+    });
 }
 
 // ---- cage ---------------------------------------------------------------------------------------------
@@ -215,7 +219,11 @@ void PotItem::execDestroyView(HitProperty hitProperty) {
         return;
     }
     auto keep = std::static_pointer_cast<PotItem>(self());
-    logic->fallMatchRunner->delay(wait, [keep, hitProperty] { keep->StackItem::execDestroyView(hitProperty); });
+    recycleLockAdd();  // as the ice ball's
+    logic->fallMatchRunner->delay(wait, [keep, hitProperty] {
+        keep->StackItem::execDestroyView(hitProperty);
+        keep->recycleLockSub();
+    });
 }
 
 std::shared_ptr<Item> MysteryBagItem::newByDataId(int32_t dataId, DataIdSource, GameLogic*, int32_t row,

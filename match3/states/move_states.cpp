@@ -105,13 +105,16 @@ void FallMatchState::updateLogic() {
     if (level == nullptr) return;
     updateFall();
     if (hasPendingAction()) return;
-    updateMatch();
+    const bool matched = updateMatch();
     if (hasPendingAction()) return;
     // Nothing falls or matches any more.
     if (level->stableState != nullptr && level->stableState->needEnter()) {
         level->fsm.toStable();
         return;
     }
+    // A match whose timings are all 0 leaves no action behind, only the cells it
+    // emptied: they get their fall step before the board counts as settled.
+    if (matched) return;
     if (level->incentiveLogic) level->incentiveLogic->run(level->gameMode && level->gameMode->isSuccess());
     if (level->gameEvents.beforeRefreshStateLogic.isSet()) {
         level->gameEvents.beforeRefreshStateLogic();

@@ -233,6 +233,24 @@ TEST(MoveStateMachine, ActionTimingAndStopping) {
     EXPECT_EQ(inner, 1);
 }
 
+TEST(MoveStateMachine, AMatchThatLeavesNoActionStillGetsItsFallStep) {
+    // The tuning times are 0, so the match schedules nothing: only the cells it
+    // emptied show that the board has not settled.
+    testing::RulesHitTables tables;
+    StateLevel level({"3", "1", "1", "1"});
+    GameLogic& l = level.L();
+    for (int32_t r = 0; r < 4; ++r) l.getCell(r, 0)->item()->SetCurItemStatus(GameItemStatus::HalfStable, false);
+    level.enter(l.fallMatchState);
+    level.step();
+    EXPECT_EQ(l.getCell(3, 0)->item(), nullptr);  // matched
+    EXPECT_EQ(level.current(), StateName::FallMatchState);
+    for (int i = 0; i < 100 && level.current() == StateName::FallMatchState; ++i) level.step();
+    GameItem* landed = l.getCell(3, 0)->item();
+    ASSERT_NE(landed, nullptr);
+    EXPECT_EQ(landed->color(), ColorType::Color3);
+    for (int32_t r = 0; r < 3; ++r) EXPECT_EQ(l.getCell(r, 0)->item(), nullptr) << r;
+}
+
 TEST(MoveStateMachine, RefreshResetsTheProductionIndexOfTheWholeFallRectangle) {
     StateLevel level;
     GameLogic& l = level.L();

@@ -173,8 +173,10 @@ TEST(MachineToolGroup, ACutToolRetractsOneShownCellPerStepAndGoesWithItsHead) {
     auto* tool = dynamic_cast<TestTool*>(group.tool());
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->level(), 4);
-    EXPECT_EQ(level.cell(0, 0)->forbidFall, 0);
-    for (int32_t c = 1; c < 5; ++c) EXPECT_EQ(level.cell(0, c)->forbidFall, 1);
+    // The cells it lies on hold it; only a cut cell waiting for the shown
+    // tool to leave it is closed (an occupied cell closed too was a stuck cell
+    // to the board's lock check).
+    for (int32_t c = 0; c < 5; ++c) EXPECT_EQ(level.cell(0, c)->forbidFall, 0);
     EXPECT_EQ(group.CalculateLevel(RowCol(0, 3)), 2);
     EXPECT_EQ(group.CalculateLevel(RowCol(3, 3)), 0);
     // A hit on the cell of index 3 leaves cells 0 to 2.
@@ -188,7 +190,9 @@ TEST(MachineToolGroup, ACutToolRetractsOneShownCellPerStepAndGoesWithItsHead) {
     EXPECT_EQ(group.AniPaths().size(), 4u);
     EXPECT_EQ(level.cell(0, 4)->forbidFall, 0);
     EXPECT_EQ(level.cell(0, 3)->forbidFall, 1);
+    EXPECT_EQ(level.cell(0, 2)->forbidFall, 0);
     level.frames(8);
+    EXPECT_EQ(level.cell(0, 3)->forbidFall, 0);
     EXPECT_EQ(group.AniPaths().size(), 3u);
     EXPECT_EQ(tool->goods, (std::vector<int32_t>{4, 3}));
     EXPECT_FALSE(group.isDead());
@@ -200,6 +204,7 @@ TEST(MachineToolGroup, ACutToolRetractsOneShownCellPerStepAndGoesWithItsHead) {
     level.frames(20);
     EXPECT_EQ(tool->goods, (std::vector<int32_t>{4, 3, 2, 1}));
     EXPECT_TRUE(group.isDead());
+    for (int32_t c = 0; c < 5; ++c) EXPECT_EQ(level.cell(0, c)->forbidFall, 0);
     EXPECT_TRUE(tool->containStatus(GameItemStatus::Destroy));
     EXPECT_EQ(tool->shown, (std::vector<int32_t>{3, 2, 1, 0}));
 }

@@ -38,7 +38,8 @@ void MachineToolGroup::initPathItems(const std::vector<RowCol>& cells) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
         GameCell* cell = logic->getCell(cells[i]);
         if (cell == nullptr) continue;
-        if (i > 0) cell->forbidFallAdd();
+        // The tool itself keeps pieces out of the cells it lies on; a cell is
+        // closed to falls only from its cut until the shown tool leaves it.
         cell->addItem(m_machineTool.get());
     }
     spec.type = ItemType::MachineToolPiping;
@@ -64,7 +65,10 @@ void MachineToolGroup::onHit() {
     while (static_cast<int32_t>(m_paths.size()) > std::max(keep, 1)) {
         const RowCol cut = m_paths.back();
         m_paths.pop_back();
-        if (GameCell* cell = logic->getCell(cut)) cell->removeItem(m_machineTool.get(), true);
+        if (GameCell* cell = logic->getCell(cut)) {
+            cell->removeItem(m_machineTool.get(), true);
+            cell->forbidFallAdd();
+        }
     }
     if (m_machineToolPiping != nullptr) m_machineToolPiping->setLevel(m_machineToolPiping->level() - 1);
     Release();
