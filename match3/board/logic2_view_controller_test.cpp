@@ -181,7 +181,12 @@ TEST_F(DataChangeClips, TheEffectOfAnItemThatLeftTheBoardDoesNotRun) {
     itemClips({{{-1}, {{ActionClipEnum::TriggerEffectClip, 0.1f, {"5"}}}}});
     change();
     level.drain();
-    level.inFrame([&] { piece->destroy(); });
+    const std::shared_ptr<Item> keep = piece->self();
+    level.inFrame([&] {
+        level.cell(0, 0)->removeItem(piece, false);
+        piece->SetCurItemStatus(GameItemStatus::Destroy, true);
+        piece->destroy();
+    });
     level.frames(10);
     EXPECT_TRUE(drain().deals.empty());
 }
