@@ -7,7 +7,8 @@
 #include "match3/items/stack_items.h"
 #include "match3/config/game_config.h"
 #include "match3/board/move_game_item_action.h"
-#include "match3/board/logic2_view_controller.h"
+#include "match3/bus/message_share_data.h"
+#include "match3/testing/base_data_clips.h"
 #include "match3/testing/board_fixture.h"
 
 namespace Core {
@@ -139,6 +140,7 @@ TEST_F(FallTest, AFallFromOutsideTheBoardPulsesNothingButADiagonalOneStillRunsHo
     off->addItem(cloud.get());
     cloud->initView();
     off->addItem(ColorItem::GetItem(0, 0, ColorType::Color1, DataIdSource::Init, false).get());
+    testing::BaseDataClips clips;
     TakeMessages<OnItemBaseDataExecClipStruct>(logic);
     InFrame(logic, [&] { logic.fallMatchState->addAction(UpFallAction::getAction(logic.fallMatchState, 1, 0)); });
     EXPECT_EQ(hook->exits, 0);
@@ -155,6 +157,7 @@ TEST_F(FallTest, AFallOutOfACloudCellPulsesItsFirstCustomDataToOne) {
     GameLogic& logic = *level.logic;
     Item* cloud = level.cell(0, 0)->getItemByType(ItemType::CloudMap);
     ASSERT_NE(cloud, nullptr);
+    testing::BaseDataClips clips({5});
     TakeMessages<OnItemBaseDataExecClipStruct>(logic);
     InFrame(logic, [&] { logic.fallMatchState->addAction(UpFallAction::getAction(logic.fallMatchState, 1, 0)); });
     std::vector<int32_t> firsts;
@@ -162,9 +165,10 @@ TEST_F(FallTest, AFallOutOfACloudCellPulsesItsFirstCustomDataToOne) {
         testing::LogicToView(logic), [&](const FrameMessage&, const MessageLocation& loc, MessagePoolObjectHandle& h) {
             OnItemBaseDataExecClipStruct m;
             if (!h.Get(loc, m) || m.hashCode != cloud->GetHashCode()) return;
-            auto data = testing::ReadShareData<ItemBaseDataShareData>(logic, m.shareDataInstanceId);
-            ASSERT_TRUE(data);
-            firsts.push_back(data->values[5]);
+            auto data = testing::ReadShareData<OnItemBaseDataExecClipShareData>(logic, m.shareDataInstanceId);
+            testing::BaseDataClips::Values values{};
+            ASSERT_TRUE(data && testing::BaseDataClips::Decode(*data, values));
+            firsts.push_back(values[5]);
         });
     EXPECT_EQ(frames, 1);
     EXPECT_EQ(firsts, (std::vector<int32_t>{1, -1}));

@@ -4,7 +4,7 @@
 
 #include "match3/rules/swap_tip_logic.h"
 #include "match3/bridge/match3_log_bridge.h"
-#include "match3/board/logic2_view_controller.h"
+#include "match3/bus/message_share_data.h"
 #include "match3/core/hash_code_generator.h"
 #include "match3/items/color_item.h"
 #include "match3/testing/board_fixture.h"
@@ -56,8 +56,8 @@ TEST(GameLogic, MessagesNeedAnOpenFrameAndShareDataCountsUp) {
     GameLogic logic;
     MessageManager& view = testing::LogicToView(logic);
     logic.ProducerAddMessage(RemoveItemViewStruct{1});
-    EXPECT_EQ(logic.ProducerAddShareData(std::make_shared<ItemBaseDataShareData>()), 0u);
-    EXPECT_EQ(logic.ProducerAddShareData(std::make_shared<ItemBaseDataShareData>()), 1u);
+    EXPECT_EQ(logic.ProducerAddShareData(std::make_shared<OnItemBaseDataExecClipShareData>()), 0u);
+    EXPECT_EQ(logic.ProducerAddShareData(std::make_shared<OnItemBaseDataExecClipShareData>()), 1u);
     logic.RunLogicFrame();  // a frame without messages is not handed to the view
     EXPECT_FALSE(view.ConsumeReady());
     EXPECT_EQ(view.ProduceCount(), 0);

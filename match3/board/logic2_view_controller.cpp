@@ -1,22 +1,97 @@
 #include "match3/board/logic2_view_controller.h"
 
 #include <memory>
+#include <stdexcept>
 
-#include "match3/bus/message_structs.h"
-#include "match3/items/item.h"
 #include "match3/board/game_logic.h"
+#include "match3/board/logic_view_exec_clip_system.h"
+#include "match3/board/view_bridge.h"
+#include "match3/bridge/match3_log_bridge.h"
+#include "match3/bus/message_share_data.h"
+#include "match3/bus/message_structs.h"
+#include "match3/config/action_clip_table_cache.h"
+#include "match3/config/view_data_config.h"
+#include "match3/core/view_databases.h"
+#include "match3/items/item.h"
 
 namespace Core {
 
-void Logic2ViewController::OnItemBaseDataChange(Item* item, const std::array<int32_t, 8>& values, ViewDatabases&) {
+namespace {
+
+// Runs every clip of the group in track order; true when one of them has no
+// logic-side handler, so that the view must replay the group.
+bool runGroup(Item* item, const ActionGroupTableCache& group, const std::vector<int32_t>& data,
+              ViewDatabases& viewData) {
+    bool needsView = false;
+    for (int32_t t = 0; t < group.TracksLength(); ++t) {
+        const ActionTrackTableCache& track = group.Tracks(t);
+        for (int32_t c = 0; c < track.ClipsLength(); ++c) {
+            const ActionClipTableCache& clip = track.Clips(c);
+            Logic2ViewController::ExecClip(item, clip, data, viewData);
+            if (!ViewBridge::IsLogicExecClip(clip)) needsView = true;
+        }
+    }
+    return needsView;
+}
+
+}  // namespace
+
+void Logic2ViewController::OnItemBaseDataChange(Item* item, const std::array<int32_t, 8>& values,
+                                                ViewDatabases& viewData) {
     GameLogic* logic = GameLogic::Instance;
-    if (logic == nullptr || logic->producer() == nullptr || !logic->producer()->IsFrameOpen()) return;
-    auto record = std::make_shared<ItemBaseDataShareData>();
-    record->values = values;
+    if (item == nullptr || logic == nullptr) return;
+    // The lookup may rewrite the state key, so it gets a scratch copy.
+    thread_local std::vector<int32_t> keys;
+    keys.assign(values.begin(), values.end());
+    const ActionGroupTableCache* group = nullptr;
+    if (!ViewDataConfig::TryGetViewTracks(item->itemType, 0, keys, group) || group == nullptr) return;
+    // The clips see the vector as the item gave it; the lookup's rewrite is its own.
+    const std::vector<int32_t> data(values.begin(), values.end());
+    if (!runGroup(item, *group, data, viewData)) return;
+    // Outside a frame the message would be dropped and its record never released.
+    if (logic->producer() == nullptr || !logic->producer()->IsFrameOpen()) return;
+    auto record = std::make_shared<OnItemBaseDataExecClipShareData>();
+    record->userData = viewData.Clone();
+    record->actionGroupTable = group;
     OnItemBaseDataExecClipStruct m;
     m.hashCode = item->GetHashCode();
-    m.shareDataInstanceId = logic->ProducerAddShareData(record);
+    m.shareDataInstanceId = logic->ProducerAddShareData(std::move(record));
     logic->ProducerAddMessage(m);
+}
+
+void Logic2ViewController::ExecClip(Item* item, const ActionClipTableCache& clip, const std::vector<int32_t>& data,
+                                    ViewDatabases& viewData) {
+    if (clip.ActionClipEnum() == static_cast<int32_t>(ActionClipEnum::TriggerEffectClip)) {
+        TriggerEffect(item, clip, data, viewData);
+        return;
+    }
+    LogicViewExecClipSystem::ExecLogic(item, clip, &viewData);
+}
+
+void Logic2ViewController::TriggerEffect(Item* item, const ActionClipTableCache& clip,
+                                         const std::vector<int32_t>& data, ViewDatabases& viewData) {
+    GameLogic* logic = GameLogic::Instance;
+    if (logic == nullptr) return;
+    int32_t effectId = 0;
+    try {
+        if (clip.NodesLength() < 1) throw std::invalid_argument("no node");
+        effectId = ParseClipInt(clip.Nodes(0));
+    } catch (const std::exception& e) {
+        Match3LogBridge::LogError("trigger-effect clip of item type " + std::to_string(ToInt(item->itemType)) +
+                                  " names no effect id: " + e.what());
+        return;
+    }
+    // The caller's vector is reused; the effect sees the values of this change.
+    ViewDatabases* store = &viewData;
+    auto run = [item, store, effectId, copy = data]() mutable {
+        const ActionGroupTableCache* group = nullptr;
+        std::vector<int32_t> keys = copy;
+        if (!ViewDataConfig::TryGetEffectViewTracks(effectId, 0, keys, group) || group == nullptr) return;
+        // Nothing of an effect group goes to the view.
+        (void)runGroup(item, *group, copy, *store);
+    };
+    // Tied to the item, so that the effect dies with it.
+    logic->logicRunner.delay(clip.StartTime(), std::move(run), item);
 }
 
 }  // namespace Core

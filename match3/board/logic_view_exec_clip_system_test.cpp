@@ -7,6 +7,7 @@
 #include "match3/config/key_frame_data_config.h"
 #include "match3/config/view_config_table_cache.h"
 #include "match3/items/special_items.h"
+#include "match3/testing/base_data_clips.h"
 #include "match3/testing/board_fixture.h"
 
 namespace Core {
@@ -190,6 +191,7 @@ TEST_F(LogicClipTest, LineWavesRunOutFromTheStartCellWithTheirPositionsAndSideKe
 }
 
 TEST_F(LogicClipTest, RefreshAroundACornerTouchesOnlyCellsInUse) {
+    testing::BaseDataClips clips;
     MessageTrace drain(*level.logic);
     for (int32_t r = 0; r < 5; ++r)
         for (int32_t c = 0; c < 3; ++c) level.cell(r, c)->item()->SetItemBaseDataNeedChange(true);

@@ -36,9 +36,10 @@ Seen Drain(EffectBoard& b) {
             return;
         }
         OnItemBaseDataExecClipStruct base;
+        testing::BaseDataClips::Values values{};
         if (h.Get(loc, base))
-            if (auto share = testing::ReadShareData<ItemBaseDataShareData>(logic, base.shareDataInstanceId))
-                seen.states.push_back(share->values[testing::kState]);
+            if (auto share = testing::ReadShareData<OnItemBaseDataExecClipShareData>(logic, base.shareDataInstanceId))
+                if (testing::BaseDataClips::Decode(*share, values)) seen.states.push_back(values[testing::kState]);
     });
     return seen;
 }
@@ -52,6 +53,7 @@ struct Run {
                                       {"FiveEffectTriggerDelayTime", 0.016f}});
         b.L().itemEffects = &SpecialEffects::Instance();
         b.L().isSuperPinwheel = pinwheel;
+        b.level.watchBaseData({testing::kState});
         b.drain();
     }
     FiveItem* five(int32_t r, int32_t c) { return b.level.place(FiveItem::getItem(r, c, false, false), r, c); }

@@ -213,6 +213,7 @@ TEST(ColorPalette, ReplaysEveryLevelItLostAndHandsItselfToItsGroup) {
                   ->level(),
               8);
     auto* palette = Put<ColorPaletteItem>(level, ItemType::ColorPalette, 312);  // level 3
+    level.watchBaseData();
     level.drain();
     Hit(level, kCat, HitSource::Match);
     std::vector<int32_t> levels;

@@ -79,6 +79,7 @@ TEST(Covers, AnIronNetHitShowsNoPulse) {
     CoverTables tables;
     ItemLevel level({"1"}, [](LevelData& d) { d.cloud.push_back(LevelData::RowColIdItem{6, 0, 0}); });
     Item* net = level.cell(0, 0)->getItemByType(ItemType::IronNetwork);
+    level.watchBaseData();
     level.drain();
     level.hit(kHit, 0, 0);
     const auto snapshots = level.baseData(net->GetHashCode());

@@ -29,6 +29,7 @@ std::shared_ptr<ColorItem> Piece(ColorType color = ColorType::Color1) {
 
 TEST(ItemBase, ViewValuesReachTheViewOnlyOnRealChangesOnceItsViewIsSetUp) {
     ItemLevel level({"#"});
+    level.watchBaseData();
     auto piece = Piece();
     const int32_t hash = piece->GetHashCode();
     level.inFrame([&] { piece->setLevel(4); });
@@ -55,6 +56,7 @@ TEST(ItemBase, AHitShowsAsAnOnHitPulseAndAnEffectOnlySwapHitOnASpecialDoesNot) {
         piece->initView();
         bomb->initView();
     });
+    level.watchBaseData();
     level.drain();
     level.inFrame([&] { piece->execItemLogic(kMatch); });
     auto pulse = level.baseData(piece->GetHashCode());

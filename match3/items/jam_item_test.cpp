@@ -79,6 +79,7 @@ TEST(JamItem, ARichJamShowsItsSpecialUnderACoverOnlyOnceHitToLevelOne) {
     JamItem* jam = Jam(level, 0, 0);
     ASSERT_NE(jam, nullptr);
     EXPECT_EQ(jam->subItem(), nullptr);
+    level.watchBaseData();
     level.drain();
     level.hit(kHit, 0, 0);
     EXPECT_EQ(jam->level(), 1);

@@ -258,6 +258,7 @@ TEST(Transmit, APieceCrossesInItsFallTimeAndTheEntryPlaysTheTrigger) {
         SCOPED_TRACE(portal);
         TransmitLevel t(portal, 3);
         GameItem* piece = t.level.piece(1, 0);
+        t.level.watchBaseData({kStage});
         t.level.drain();
         t.fallStep();
         ASSERT_EQ(t.level.piece(0, 1), piece);
@@ -281,6 +282,7 @@ TEST(Transmit, APieceCrossesInItsFallTimeAndTheEntryPlaysTheTrigger) {
 TEST(Transmit, IntoAHiddenExitTheEntryStaysStill) {
     TransmitLevel t(true);
     t.level.cell(0, 1)->setIsHidden(true);
+    t.level.watchBaseData();
     t.level.drain();
     t.fallStep();
     ASSERT_FALSE(t.level.cell(0, 1)->isEmpty());

@@ -281,6 +281,7 @@ TEST(TwoCellBoxes, ATreeHoleRegrowsAtEverySecondCallUnlessItWasHit) {
     EXPECT_FALSE(hole->onStableHandler());
     EXPECT_EQ(hole->level(), 3);
     // Full: no growth and no recover pulse.
+    level.watchBaseData();
     level.drain();
     level.inFrame([&] {
         EXPECT_FALSE(hole->onStableHandler());

@@ -107,6 +107,7 @@ TEST(SpecialPieces, ASwapWithASpecialShowsTheCombinationSource) {
     auto rocket = LineItem::getItem(LineType::Column, 0, 0, false, false);
     auto bomb = BombItem::getItem(0, 1, false, false);
     level.inFrame([&] { rocket->initView(); });
+    level.watchBaseData();
     level.drain();
     rocket->swapWithItem = bomb.get();
     level.inFrame([&] { rocket->execItemLogic(From(HitSource::Swap)); });

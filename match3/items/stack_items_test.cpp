@@ -111,6 +111,7 @@ TEST(StackItems, AnIceBallBrokenInOneBlowStillShowsTheCrack) {
     EXPECT_EQ(ball->color(), ColorType::None) << "a level-2 ball hides its piece's colour";
     EXPECT_FALSE(ball->isForbidFall());
     const int32_t hash = ball->GetHashCode();
+    level.watchBaseData();
     level.drain();
     level.hit(kHit, 0, 0);
     std::vector<std::pair<int32_t, int32_t>> seen;  // level, state

@@ -133,6 +133,7 @@ TEST(Walkers, AMagnetHandsItsHitsToItsGroupAndItsLineCannotBeHit) {
     level.inFrame([&] { level.cell(0, 1)->addItem(line.get()); });
     line->setMagnet(left, nullptr);
     EXPECT_FALSE(line->canHitByHitProperty(HitProperty(), kHit));
+    level.watchBaseData();
     level.drain();
     level.hit(kHit, 0, 0);
     EXPECT_EQ(group.pulls, std::vector<bool>{true});

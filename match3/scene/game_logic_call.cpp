@@ -24,9 +24,8 @@ GameLogicCall& GameLogicCall::Instance() {
 }
 
 void GameLogicCall::ViewConsumeProcessManagerInit(ViewMessageProcessMap& map) {
-    using F = ForgetViewConsumeProcess<OnItemBaseDataExecClipStruct>;
     addRows<CreateItemViewConsumeProcess, CreateItemViewStruct>(map);
-    addRows<F, OnItemBaseDataExecClipStruct>(map);
+    addRows<OnItemBaseDataExecClipConsumeProcess, OnItemBaseDataExecClipStruct>(map);
     addRows<RemoveViewConsumeProcess, RemoveItemViewStruct, RemoveEffectViewStruct, RemoveEffectViewByHashKeyStruct>(map);
     addRows<DestroyItemViewConsumeProcess, DestroyItemViewStruct>(map);
     addRows<GenericFallViewConsumeProcess, GenericFallViewStruct>(map);

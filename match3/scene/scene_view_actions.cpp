@@ -7,6 +7,8 @@
 #include "engine/game_object.h"
 #include "engine/layer_mask.h"
 #include "match3/config/key_frame_data_config.h"
+#include "engine/transform.h"
+#include "match3/scene/ui_layers.h"
 #include "match3/view/effect_view_action.h"
 #include "match3/view/fall_view_action.h"
 #include "match3/view/game_view_logic.h"
@@ -287,6 +289,30 @@ void CollectViews::DogBallCollect(int32_t hashCode) {
     engine::GameObject* go = view != nullptr ? view->getSceneObject() : nullptr;
     if (go == nullptr) return;
     for (engine::Animator* a : go->GetComponentsInChildren<engine::Animator>()) a->Play("TrainTrack_Collect");
+}
+
+void CollectViews::CloudCollect(int32_t row, int32_t col, float endPosY) {
+    View* effect = kept(effectOnCell(CloudsHitId, row, col));
+    if (effect == nullptr) return;
+    const char* clip = endPosY < NewViewManager::CellPoint(row, col).y ? "effect_Cloudshit_collectDown"
+                                                                         : "effect_Cloudshit_collectUp";
+    // A pooled effect comes back with its players stopped.
+    effect->RePlay();
+    if (engine::GameObject* go = effect->getSceneObject())
+        for (engine::Animator* a : go->GetComponentsInChildren<engine::Animator>()) a->Play(clip);
+    RemoveEffectWhenDone(effect);
+}
+
+View* WinningStreakCRewardView::Play(const std::vector<ToolVo>& toolList, int32_t rewardLevel) {
+    if (toolList.empty()) return nullptr;
+    View* effect = kept(effectOnCell(RewardViewIdBase + rewardLevel, 0, 0));
+    if (effect == nullptr) return nullptr;
+    if (engine::Transform* layer = SceneUiLayers::GetLayer(UiLayer); layer != nullptr && effect->transform() != nullptr) {
+        effect->transform()->SetParent(layer, false);
+        effect->transform()->SetLocalPosition({0.0f, 0.0f, 0.0f});
+    }
+    if (GameViewLogic* v = GameViewLogic::Instance) v->playCommandSoundEffect(RewardSoundId);
+    return effect;
 }
 
 std::shared_ptr<OneKeyFrameDataList> StraightMoveFrames(Point from, Point to, int32_t steps, float stepSeconds) {

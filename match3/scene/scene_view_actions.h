@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "match3/bus/message_structs.h"
 #include "match3/config/one_key_frame_data.h"
 #include "match3/core/game_action.h"
+#include "match3/core/tool_vo.h"
 
 namespace Core {
 
@@ -86,6 +88,19 @@ class CollectViews {
 public:
     static void FlightCollect(const FlightCollectViewStruct& m);
     static void DogBallCollect(int32_t hashCode);
+    // The cloud-hit effect on the cell, playing down when endPosY lies below the cell, else up.
+    static constexpr int32_t CloudsHitId = 356;
+    static void CloudCollect(int32_t row, int32_t col, float endPosY);
+};
+
+// The winning-streak reward: its effect under the user interface's layer with
+// its sound. The effect's tool display and what follows belong to the user
+// interface, which the headless scene does not have.
+class WinningStreakCRewardView {
+public:
+    static constexpr int32_t RewardViewIdBase = 403, UiLayer = 36, RewardSoundId = 200555;
+    // Nothing for an empty list; the effect made, else null.
+    static View* Play(const std::vector<ToolVo>& toolList, int32_t rewardLevel);
 };
 
 // The straight move of a key-frame raw record: n equal steps of the fixed step.

@@ -408,8 +408,20 @@ void PaperAirPlaneFiveAddNumConsumeProcess::Play(IConsumeProcess* cp, int32_t, c
     }
 }
 
+void OnItemBaseDataExecClipConsumeProcess::Play(IConsumeProcess* cp, int32_t, const OnItemBaseDataExecClipStruct& m) {
+    ShareDataUse<OnItemBaseDataExecClipShareData> share(cp, m.shareDataInstanceId);
+    if (!share || share->actionGroupTable == nullptr || share->userData == nullptr) return;
+    // The record stays read-only: the view's clips get a copy of their own.
+    const std::unique_ptr<ViewDatabases> data = share->userData->Clone();
+    ViewController::ExecClip(m.hashCode, share->actionGroupTable, *data);
+}
+
 void CollectViewConsumeProcess::Play(IConsumeProcess*, int32_t, const FlightCollectViewStruct& m) {
     CollectViews::FlightCollect(m);
+}
+
+void CollectViewConsumeProcess::Play(IConsumeProcess*, int32_t, const CloudCollectViewStruct& m) {
+    CollectViews::CloudCollect(m.row, m.col, m.endPosY);
 }
 
 void CollectViewConsumeProcess::Play(IConsumeProcess*, int32_t, const DogBallCollectViewStruct& m) {
@@ -440,6 +452,7 @@ void ToolsEffectItemViewConsumeProcess::Play(IConsumeProcess*, int32_t, const Ba
 
 void ActivityEffectViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const WinningStreakCRewardViewStruct& m) {
     ShareDataUse<WinningStreakCRewardViewShareData> share(cp, m.shareDataInstanceId, false);
+    if (share) WinningStreakCRewardView::Play(share->toolList, m.rewardLevel);
 }
 
 void GenEffectViewConsumeProcess::Play(IConsumeProcess*, int32_t, const MatchItemPlayViewStruct& m) {

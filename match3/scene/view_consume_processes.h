@@ -30,6 +30,14 @@ public:
     }
 };
 
+// Replays on the item's view the clip group of its data change, logic clips
+// included, each run with its own copy of the item's view data.
+class OnItemBaseDataExecClipConsumeProcess
+    : public ViewConsumeProcess<OnItemBaseDataExecClipConsumeProcess, OnItemBaseDataExecClipStruct> {
+public:
+    void Play(IConsumeProcess* cp, int32_t, const OnItemBaseDataExecClipStruct& m);
+};
+
 class CreateItemViewConsumeProcess : public ViewConsumeProcess<CreateItemViewConsumeProcess, CreateItemViewStruct> {
 public:
     void Play(IConsumeProcess*, int32_t, const CreateItemViewStruct& m);
@@ -191,14 +199,14 @@ public:
     void Play(IConsumeProcess* cp, int32_t, const CreatePaperEffectViewStruct& m);
 };
 
-// The cloud, curtain and activity collections are not drawn by the level
-// scene: their copies are only forgotten.
+// The curtain and activity collections are not drawn by the level scene:
+// their copies are only forgotten.
 class CollectViewConsumeProcess
     : public ViewConsumeProcess<CollectViewConsumeProcess, FlightCollectViewStruct, CloudCollectViewStruct,
                                 DogBallCollectViewStruct, CurtainCollectViewStruct, ActivityItemCollectViewStruct> {
 public:
     void Play(IConsumeProcess*, int32_t, const FlightCollectViewStruct& m);
-    void Play(IConsumeProcess*, int32_t, const CloudCollectViewStruct&) {}
+    void Play(IConsumeProcess*, int32_t, const CloudCollectViewStruct& m);
     void Play(IConsumeProcess*, int32_t, const DogBallCollectViewStruct& m);
     void Play(IConsumeProcess*, int32_t, const CurtainCollectViewStruct&) {}
     void Play(IConsumeProcess*, int32_t, const ActivityItemCollectViewStruct&) {}
@@ -230,8 +238,7 @@ public:
     void Play(IConsumeProcess*, int32_t, const BasketEffectItemViewStruct& m);
 };
 
-// The reward display lives in the user interface, which the headless scene
-// does not have: the record is released when it is of its type.
+// The record is released only when it is of its type.
 class ActivityEffectViewConsumeProcess
     : public ViewConsumeProcess<ActivityEffectViewConsumeProcess, WinningStreakCRewardViewStruct> {
 public:

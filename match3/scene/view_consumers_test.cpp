@@ -20,9 +20,13 @@
 #include "match3/config/key_frame_data_config.h"
 #include "match3/scene/game_logic_call.h"
 #include "match3/scene/scene_view_actions.h"
+#include "match3/scene/ui_layers.h"
 #include "match3/scene/view_consume_processes.h"
 #include "match3/view/game_item_select_view.h"
 #include "match3/view/opacity_support_com.h"
+#include "match3/view/view_exec_clip_system.h"
+#include "match3/config/level_data_view_config_generated.h"
+#include "match3/config/view_config_table_cache.h"
 #include "match3/view/testing/view_fixture.h"
 
 namespace Core {
@@ -172,6 +176,60 @@ TEST_F(ViewConsumersTest, AFlyingCopyStartsAtItsCellWaitsFliesAndGoesWhenItLands
     EXPECT_EQ(item(9), nullptr);
 }
 
+TEST_F(ViewConsumersTest, ACloudHitPlaysDownOrUpAfterWhereItsGoalLiesAndGoesWhenPlayed) {
+    factory.templates[356] = [](engine::GameObject* go) {
+        auto* a = go->AddComponent<engine::Animator>();
+        a->AddState("idle", 0.1f);
+        a->AddState("effect_Cloudshit_collectDown", 0.25f);
+        a->AddState("effect_Cloudshit_collectUp", 0.25f);
+    };
+    const float cellY = NewViewManager::CellPoint(4, 4).y;
+    for (const auto& [endY, clip] : {std::pair{cellY - 1.0f, "effect_Cloudshit_collectDown"},
+                                     std::pair{cellY + 1.0f, "effect_Cloudshit_collectUp"}}) {
+        SCOPED_TRACE(clip);
+        send(CloudCollectViewStruct{4, 4, endY});
+        View* cloud = nullptr;
+        for (const auto& [hash, v] : NewViewManager::EffectViewDic)
+            if (v->engineViewId == static_cast<EngineViewId>(356)) cloud = v.get();
+        ASSERT_NE(cloud, nullptr);
+        EXPECT_FLOAT_EQ(cloud->x(), NewViewManager::CellPoint(4, 4).x);
+        auto* a = cloud->getSceneObject()->GetComponent<engine::Animator>();
+        EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName(clip));
+        for (int i = 0; i < 4; ++i) {
+            engine::FrameDriver::RunFrame(kStep);
+            tick();
+        }
+        for (const auto& [hash, v] : NewViewManager::EffectViewDic)
+            EXPECT_NE(v->engineViewId, static_cast<EngineViewId>(356));
+    }
+}
+
+TEST_F(ViewConsumersTest, AWinningStreakRewardWithToolsShowsItsLevelsEffectOnTheUiLayerWithItsSound) {
+    engine::GameObject* layer = engine::GameObject::Create("layer36");
+    SceneUiLayers::getLayer = [layer](int32_t n) { return n == 36 ? layer->transform() : nullptr; };
+    std::vector<int32_t> sounds;
+    GameViewLogic::host.playSound = [&sounds](int32_t id, bool) { sounds.push_back(id); };
+    auto empty = std::make_shared<WinningStreakCRewardViewShareData>();
+    auto tools = std::make_shared<WinningStreakCRewardViewShareData>();
+    tools->toolList = {ToolVo{1}, ToolVo{2}};
+    send(WinningStreakCRewardViewStruct{1, share(empty)}, WinningStreakCRewardViewStruct{2, share(tools)},
+         WinningStreakCRewardViewStruct{3, share(std::make_shared<KeyFrameDataShareData>())});
+    EXPECT_EQ(requested(404), 0);
+    EXPECT_EQ(requested(406), 0);
+    ASSERT_EQ(requested(405), 1);
+    View* reward = nullptr;
+    for (const auto& [hash, v] : NewViewManager::EffectViewDic)
+        if (v->engineViewId == static_cast<EngineViewId>(405)) reward = v.get();
+    ASSERT_NE(reward, nullptr);
+    EXPECT_EQ(reward->transform()->parent(), layer->transform());
+    EXPECT_FLOAT_EQ(reward->transform()->localPosition().x, 0.0f);
+    EXPECT_EQ(sounds, std::vector<int32_t>{200555});
+    GameViewLogic::host.playSound = nullptr;
+    SceneUiLayers::getLayer = nullptr;
+    NewViewManager::DestroyAllView();
+    engine::Object::Destroy(layer);
+}
+
 // ---- moves: shake, key frames, portal, forming -----------------------------------------------
 
 TEST_F(ViewConsumersTest, LandingShakeAndStraightKeyFrameMoves) {
@@ -248,6 +306,62 @@ TEST_F(ViewConsumersTest, MatchedPiecesMoveOntoTheNewSpecialWhichGrowsIn) {
     EXPECT_NEAR(piece->x(), s.x, 1e-4f);
     EXPECT_NEAR(special->scaleX(), 1.0f, 1e-4f);
     EXPECT_EQ(special->zOrder(), order);
+}
+
+// ---- an item's data-change clips ------------------------------------------------------------
+
+// Writes down every run of the clip kind it serves: the view's hash, the row
+// of the view data and where that data lives.
+struct RecordingClip : IViewExecClip {
+    struct Played {
+        int32_t hash;
+        int32_t row;
+        const ViewDatabases* data;
+    };
+    static inline std::vector<Played>* runs = nullptr;
+    void Run(View* view, const ActionClipTableCache&, const ViewDatabases& data) override {
+        if (runs != nullptr) runs->push_back({view->GetHashCode(), data.row, &data});
+    }
+};
+
+TEST_F(ViewConsumersTest, ADataChangeReplaysItsWholeGroupOnTheItemViewWithItsOwnCopyOfTheViewData) {
+    std::vector<RecordingClip::Played> runs;
+    RecordingClip::runs = &runs;
+    ViewExecClipSystem::Add(ActionClipEnum::DelayClip, std::make_unique<RecordingClip>());
+    using namespace LevelDataViewConfig;
+    flatbuffers::FlatBufferBuilder b;
+    auto clip = [&](ActionClipEnum kind) { return CreateActionClipTable(b, static_cast<int32_t>(kind), 0, 0); };
+    // A logic clip between two view clips: the view skips it.
+    auto track = CreateActionTrackTable(
+        b, b.CreateVector(std::vector{clip(ActionClipEnum::DelayClip), clip(ActionClipEnum::DealOtherViewInCellClip),
+                                      clip(ActionClipEnum::DelayClip)}));
+    b.Finish(CreateViewConfigTable(b, 0, b.CreateVector(std::vector{CreateActionGroupTable(b, b.CreateVector(std::vector{track}))})));
+    ViewConfigTableCache table(test_support::finished(b));
+
+    View* piece = makeItem(1, 2, 3);
+    ASSERT_NE(piece, nullptr);
+    auto record = [&] {
+        auto d = std::make_shared<OnItemBaseDataExecClipShareData>();
+        d->userData = std::make_unique<ViewDatabases>();
+        d->userData->row = 7;
+        d->actionGroupTable = &table.Groups(0);
+        return d;
+    };
+    auto d = record();
+    const uint32_t id = share(d);
+    // A missing view and a record of another type play nothing.
+    const uint32_t other = share(std::make_shared<KeyFrameDataShareData>());
+    send(OnItemBaseDataExecClipStruct{99, share(record())}, OnItemBaseDataExecClipStruct{1, other},
+         OnItemBaseDataExecClipStruct{1, id});
+    tick(2);
+    ASSERT_EQ(runs.size(), 2u);
+    for (const auto& r : runs) {
+        EXPECT_EQ(r.hash, piece->GetHashCode());
+        EXPECT_EQ(r.row, 7);
+        EXPECT_NE(r.data, d->userData.get());
+    }
+    EXPECT_EQ(d->userData->row, 7);
+    RecordingClip::runs = nullptr;
 }
 
 // ---- the other views of a cell, the hidden board, the guide cells -----------------------------

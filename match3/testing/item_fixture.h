@@ -19,7 +19,6 @@
 #include "match3/board/hit_manager.h"
 #include "match3/board/level_mode.h"
 #include "match3/bus/message_structs.h"
-#include "match3/board/logic2_view_controller.h"
 #include "match3/bus/message_share_data.h"
 #include "match3/config/view_data_config.h"
 #include "match3/items/game_item.h"
@@ -27,6 +26,7 @@
 #include "match3/items/item_group.h"
 #include "match3/config/level_data_view_config_generated.h"
 #include "match3/states/game_states.h"
+#include "match3/testing/base_data_clips.h"
 #include "match3/testing/board_fixture.h"
 
 namespace Core::testing {
@@ -232,24 +232,35 @@ struct ItemLevel {
     void enterState(BaseState* state) {
         inFrame([&] { L().fsm.setCurrentState(state); });
     }
-    // The eight base values of every snapshot the view received for the hash code (drains the frames).
+    // From here on every base-data change of an item reaches the view as a
+    // data-change record that names the watched values (base_data_clips.h);
+    // after the view parameters of the test, which it keeps.
+    void watchBaseData(std::vector<int> positions = {0, 1, 4}) {
+        clips = std::make_unique<BaseDataClips>(std::move(positions));
+    }
+    // The base values of every data-change record the view received for the
+    // hash code (drains the frames); needs watchBaseData.
     std::vector<std::array<int32_t, 8>> baseData(int32_t hashCode) {
         std::vector<std::array<int32_t, 8>> out;
+        if (!clips) ADD_FAILURE() << "baseData needs watchBaseData";
         GameLogic& logic = L();
         DrainChannel(LogicToView(logic), [&](const FrameMessage&, const MessageLocation& loc, MessagePoolObjectHandle& h) {
             OnItemBaseDataExecClipStruct m;
             if (!h.Get(loc, m) || m.hashCode != hashCode) return;
-            if (auto share = ReadShareData<ItemBaseDataShareData>(logic, m.shareDataInstanceId)) out.push_back(share->values);
+            auto share = ReadShareData<OnItemBaseDataExecClipShareData>(logic, m.shareDataInstanceId);
+            BaseDataClips::Values values{};
+            if (share && BaseDataClips::Decode(*share, values)) out.push_back(values);
         });
         return out;
     }
-    void drain() { (void)baseData(0); }
+    void drain() { DrainChannel(LogicToView(L()), [](const FrameMessage&, const MessageLocation&, MessagePoolObjectHandle&) {}); }
 
     int32_t time = 0;
     Goals goals;
     Groups groups;
     std::unique_ptr<LevelData> record;
     std::unique_ptr<RunningLevel> level;
+    std::unique_ptr<BaseDataClips> clips;
 };
 
 // Base value positions.

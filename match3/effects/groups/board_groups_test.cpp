@@ -150,6 +150,7 @@ TEST(JamGroup, KeepsItsJamsAndRedrawsOnlyTheJamsAroundANewOneInsideTheBoard) {
     EXPECT_EQ(corner->m_itemGroup(), &group);
     group.AddItemToGroup(corner);
     EXPECT_EQ(group.items().size(), 2u);
+    level.watchBaseData();
     level.drain();
     level.inFrame([&] { group.refreshAroundItems(0, 0); });
     EXPECT_EQ(level.baseData(corner->GetHashCode()).size(), 2u);
@@ -250,6 +251,7 @@ TEST(MapItemGroups, ANetGoingRedrawsEveryOtherNetAndBlanketsJoinOnlyDuringPlay) 
     level.inFrame([&] { group.Init(With(record)); });
     ASSERT_EQ(group.nets().size(), 3u);
     for (Item* net : nets) net->SetItemBaseDataNeedChange(true);
+    level.watchBaseData();
     level.drain();
     level.inFrame([&] { group.ItemNoticeGroup(nets[0], StableExeState::ESESExeEnd); });
     EXPECT_EQ(group.nets().size(), 2u);
