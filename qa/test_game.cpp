@@ -26,6 +26,7 @@
 #include "match3/view/game_view_logic.h"
 #include "qa/board_assert.h"
 #include "qa/cmd_robot_mode.h"
+#include "qa/robot_income_tables.h"
 #include "qa/robot_random.h"
 #include "qa/test_game_income_calc_view_consume_process.h"
 #include "runtime/platform/sys_config.h"
@@ -70,6 +71,9 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     // The content stand-in: configuration tables and view templates; level files are read here.
     content_ = std::make_unique<scene_testing::SceneContent>();
     content_->hitEveryKind();
+    // Incomes in the game's scale, which the smart player and the flying specials aim by.
+    content_->setTable("HitSystem/Income", RobotIncomeTables::Income());
+    content_->setTable("HitSystem/UnIncome", RobotIncomeTables::UnIncome());
     Match3ConfigBridge::SetLoadLevelConfigBytes(
         [this](int32_t level, std::string_view, const std::optional<std::string>&) { return levelBytes(level); });
     GameLogic::isThreadLogic = false;
