@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <string>
 
 #include "match3/board/game_logic.h"
@@ -21,9 +22,21 @@ std::string LevelsDir() {
     return std::string(dir != nullptr ? dir : ".") + "/assets/levels";
 }
 
-// The sample levels 1 to 4, once each per iteration.
+// The sample levels level_1 ... level_N (up to the first gap).
+int SampleLevelCount() {
+    int n = 0;
+    while (std::ifstream(LevelsDir() + "/level_" + std::to_string(n + 1) + ".json").good()) ++n;
+    return n;
+}
+
+// Every sample level once per iteration.
 void BM_RobotLevels(benchmark::State& state) {
     const bool smart = state.range(0) != 0;
+    const int count = SampleLevelCount();
+    if (count == 0) {
+        state.SkipWithError("no sample levels");
+        return;
+    }
     int64_t levels = 0, moves = 0, iterations = 0;
     int32_t seed = 1;
     for (auto _ : state) {
@@ -31,7 +44,8 @@ void BM_RobotLevels(benchmark::State& state) {
         options.levelsDir = LevelsDir();
         options.iterationsPerStep = 50;
         TestGame game(options);
-        game.StartRobotTest("local -level 1;4 -seed " + std::to_string(seed++) + (smart ? " -ai 1" : " -ai 0"));
+        game.StartRobotTest("local -level 1;" + std::to_string(count) + " -seed " + std::to_string(seed++) +
+                            (smart ? " -ai 1" : " -ai 0"));
         game.turnOrOffRobotTest();
         if (!game.RunToEnd()) {
             state.SkipWithError(game.error().c_str());
@@ -48,7 +62,8 @@ void BM_RobotLevels(benchmark::State& state) {
     state.counters["logic frames/move"] =
         benchmark::Counter(moves > 0 ? static_cast<double>(iterations) / static_cast<double>(moves) : 0);
 }
-BENCHMARK(BM_RobotLevels)->ArgName("smart")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Rates per CPU second of the one thread: the machine's other work does not count.
+BENCHMARK(BM_RobotLevels)->ArgName("smart")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One move choice on a level's first board, which waits for a move: the
 // smart player's scoring of every hint beside the random player's draw.

@@ -1,6 +1,7 @@
 #include "qa/test_game.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -30,6 +31,7 @@
 #include "qa/board_assert.h"
 #include "qa/cmd_robot_mode.h"
 #include "qa/recovery_robot_mode.h"
+#include "qa/robot_income_tables.h"
 #include "qa/robot_random.h"
 #include "qa/test_game_income_calc_view_consume_process.h"
 #include "runtime/platform/sys_config.h"
@@ -74,6 +76,14 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     // The content stand-in: configuration tables and view templates; level files are read here.
     content_ = std::make_unique<scene_testing::SceneContent>();
     content_->hitEveryKind();
+    // The content has converted the sample levels already: from the same folder they are not converted again.
+    std::error_code same;
+    if (std::filesystem::equivalent(options_.levelsDir, scene_testing::SourceDir() + "/assets/levels", same))
+        for (const auto& [id, bytes] : content_->levels)
+            if (!bytes.empty()) levelCache_[id] = bytes;
+    // Incomes in the game's scale, which the smart player and the flying specials aim by.
+    content_->setTable("HitSystem/Income", RobotIncomeTables::Income());
+    content_->setTable("HitSystem/UnIncome", RobotIncomeTables::UnIncome());
     Match3ConfigBridge::SetLoadLevelConfigBytes(
         [this](int32_t level, std::string_view, const std::optional<std::string>&) { return levelBytes(level); });
     GameLogic::isThreadLogic = false;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
     }
     const bool terminal = isatty(STDERR_FILENO) != 0;
     const auto started = std::chrono::steady_clock::now();
+    const std::clock_t startedCpu = std::clock();
     int exitCode = 0;
     size_t played = 0, won = 0, failures = 0;
     {
@@ -179,8 +181,13 @@ int main(int argc, char** argv) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::fprintf(stderr, "played %zu levels (%zu won, %zu assertion failures) in %.2f s: %.1f levels/s\n", played,
-                 won, failures, seconds, seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
+    // CPU time beside the clock's: on a busy machine the clock's rate says little about the program.
+    const double cpu = static_cast<double>(std::clock() - startedCpu) / CLOCKS_PER_SEC;
+    std::fprintf(stderr,
+                 "played %zu levels (%zu won, %zu assertion failures) in %.2f s: %.1f levels/s (%.2f s CPU: %.1f "
+                 "levels/s)\n",
+                 played, won, failures, seconds, seconds > 0 ? static_cast<double>(played) / seconds : 0.0, cpu,
+                 cpu > 0 ? static_cast<double>(played) / cpu : 0.0);
     std::fclose(json);
     return exitCode;
 }

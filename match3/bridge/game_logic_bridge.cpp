@@ -14,9 +14,11 @@ std::mutex g_mutex;
 GameLogicBridge::Callbacks g_cb;
 std::function<uint32_t()> g_clockSeed;
 
-GameLogicBridge::Callbacks snapshot() {
+// One callback, copied under the lock (copying the whole set on every call cost more than most callbacks do).
+template <class F>
+F pick(F GameLogicBridge::Callbacks::*field) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    return g_cb;
+    return g_cb.*field;
 }
 
 int32_t intField(const nlohmann::json& entry, const char* key) {
@@ -34,57 +36,57 @@ void GameLogicBridge::Install(Callbacks callbacks) {
 void GameLogicBridge::Reset() { Install({}); }
 
 float GameLogicBridge::getAnimationCurveDelta2(float current, float last) {
-    auto cb = snapshot().getAnimationCurveDelta2;
+    auto cb = pick(&GameLogicBridge::Callbacks::getAnimationCurveDelta2);
     return cb ? cb(current, last) : 0.0f;
 }
 
 float GameLogicBridge::getAnimationCurveDelta1(float time) {
-    auto cb = snapshot().getAnimationCurveDelta1;
+    auto cb = pick(&GameLogicBridge::Callbacks::getAnimationCurveDelta1);
     return cb ? cb(time) : 0.0f;
 }
 
 void GameLogicBridge::initAnimationCurve(int32_t a, int32_t b) {
-    auto cb = snapshot().initAnimationCurve;
+    auto cb = pick(&GameLogicBridge::Callbacks::initAnimationCurve);
     if (cb) cb(a, b);
 }
 
 void GameLogicBridge::triggerBoardShaken(int32_t strength) {
-    auto cb = snapshot().triggerBoardShaken;
+    auto cb = pick(&GameLogicBridge::Callbacks::triggerBoardShaken);
     if (cb) cb(strength);
 }
 
 void GameLogicBridge::preparePhoneShaken(int32_t strength) {
-    auto cb = snapshot().preparePhoneShaken;
+    auto cb = pick(&GameLogicBridge::Callbacks::preparePhoneShaken);
     if (cb) cb(strength);
 }
 
 bool GameLogicBridge::IsTestGame() {
-    auto cb = snapshot().isTestGame;
+    auto cb = pick(&GameLogicBridge::Callbacks::isTestGame);
     return cb ? cb() : false;
 }
 
 void GameLogicBridge::InitPostMain() {
-    auto cb = snapshot().initPostMain;
+    auto cb = pick(&GameLogicBridge::Callbacks::initPostMain);
     if (cb) cb();
 }
 
 void GameLogicBridge::ViewConsumeProcessManagerInit(ViewMessageProcessMap& map) {
-    auto cb = snapshot().viewConsumeProcessManagerInit;
+    auto cb = pick(&GameLogicBridge::Callbacks::viewConsumeProcessManagerInit);
     if (cb) cb(map);
 }
 
 bool GameLogicBridge::TestGamePlaying() {
-    auto cb = snapshot().isTestGamePlaying;
+    auto cb = pick(&GameLogicBridge::Callbacks::isTestGamePlaying);
     return cb ? cb() : false;
 }
 
 bool GameLogicBridge::IsRobotRecoveryMode() {
-    auto cb = snapshot().isRobotRecoveryMode;
+    auto cb = pick(&GameLogicBridge::Callbacks::isRobotRecoveryMode);
     return cb ? cb() : false;
 }
 
 bool GameLogicBridge::PostMain(std::function<void()> action) {
-    auto cb = snapshot().postMain;
+    auto cb = pick(&GameLogicBridge::Callbacks::postMain);
     if (!cb) return false;
     cb(std::move(action));
     return true;
@@ -133,12 +135,12 @@ std::atomic<int32_t> g_leftStep{0};
 
 void GameLogicBridge::SetLeftStep(int32_t value) {
     g_leftStep.store(value, std::memory_order_release);
-    auto cb = snapshot().setLeftStep;
+    auto cb = pick(&GameLogicBridge::Callbacks::setLeftStep);
     if (cb) cb(value);
 }
 
 int32_t GameLogicBridge::GetLeftStep() {
-    auto cb = snapshot().getLeftStep;
+    auto cb = pick(&GameLogicBridge::Callbacks::getLeftStep);
     return cb ? cb() : g_leftStep.load(std::memory_order_acquire);
 }
 

@@ -8,9 +8,11 @@ namespace {
 std::mutex g_mutex;
 TestGameAssertBridge::Callbacks g_cb;
 
-TestGameAssertBridge::Callbacks snapshot() {
+// One callback, copied under the lock (copying the whole set on every call cost more than most callbacks do).
+template <class F>
+F pick(F TestGameAssertBridge::Callbacks::*field) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    return g_cb;
+    return g_cb.*field;
 }
 }  // namespace
 
@@ -25,46 +27,46 @@ void TestGameAssertBridge::SetAddIgnoreAssertViewHash(std::function<void(int32_t
 }
 
 void TestGameAssertBridge::AddIgnoreAssertViewHash(int32_t hash) {
-    if (auto cb = snapshot().addIgnoreAssertViewHash) cb(hash);
+    if (auto cb = pick(&TestGameAssertBridge::Callbacks::addIgnoreAssertViewHash)) cb(hash);
 }
 
 void TestGameAssertBridge::RemoveIgnoreAssertViewHash(int32_t hash) {
-    if (auto cb = snapshot().removeIgnoreAssertViewHash) cb(hash);
+    if (auto cb = pick(&TestGameAssertBridge::Callbacks::removeIgnoreAssertViewHash)) cb(hash);
 }
 
 bool TestGameAssertBridge::AssertStep(GameLogic* logic) {
-    auto cb = snapshot().assertStep;
+    auto cb = pick(&TestGameAssertBridge::Callbacks::assertStep);
     return cb ? cb(logic) : true;
 }
 
 bool TestGameAssertBridge::AssertStepViewCall(GameLogic* logic) {
-    auto cb = snapshot().assertStepView;
+    auto cb = pick(&TestGameAssertBridge::Callbacks::assertStepView);
     return cb ? cb(logic) : true;
 }
 
 void TestGameAssertBridge::AssertUpdate(GameLogic* logic) {
-    if (auto cb = snapshot().assertUpdate) cb(logic);
+    if (auto cb = pick(&TestGameAssertBridge::Callbacks::assertUpdate)) cb(logic);
 }
 
 void TestGameAssertBridge::AssertTimeInterval(const std::string& name, std::chrono::nanoseconds interval) {
-    if (auto cb = snapshot().assertTimeInterval) cb(name, interval);
+    if (auto cb = pick(&TestGameAssertBridge::Callbacks::assertTimeInterval)) cb(name, interval);
 }
 
 void TestGameAssertBridge::AssertRemoveTimeInterval(const std::string& name) {
-    if (auto cb = snapshot().assertRemoveTimeInterval) cb(name, std::chrono::nanoseconds::zero());
+    if (auto cb = pick(&TestGameAssertBridge::Callbacks::assertRemoveTimeInterval)) cb(name, std::chrono::nanoseconds::zero());
 }
 
 void TestGameAssertBridge::NewLevel() {
-    if (auto cb = snapshot().assertNewLevel) cb();
+    if (auto cb = pick(&TestGameAssertBridge::Callbacks::assertNewLevel)) cb();
 }
 
 bool TestGameAssertBridge::IsAvailable() {
-    auto cb = snapshot().isTestGameAssertAvailable;
+    auto cb = pick(&TestGameAssertBridge::Callbacks::isTestGameAssertAvailable);
     return cb ? cb() : false;
 }
 
 int32_t TestGameAssertBridge::GetMainThreadId() {
-    auto cb = snapshot().getMainThreadId;
+    auto cb = pick(&TestGameAssertBridge::Callbacks::getMainThreadId);
     return cb ? cb() : 0;
 }
 

@@ -24,8 +24,10 @@ bool ItemsManager::HasHitData(const Item* item) {
 bool ItemsManager::isAnchoredHere(const Item* item) const { return item->row() == row && item->col() == col; }
 
 Item* ItemsManager::getItem(ItemType itemType) const {
-    for (Item* it : itemsSortList_)
-        if (it->itemType == itemType) return it;
+    // The kinds sit beside the list, so a lookup (the falls ask every cell
+    // whether it is used, many times a frame) reads no item.
+    for (std::size_t i = 0; i < sortTypes_.size(); ++i)
+        if (sortTypes_[i] == itemType) return itemsSortList_[i];
     return nullptr;
 }
 
@@ -37,6 +39,7 @@ void ItemsManager::OnItemIn(Item* item) {
             break;
         }
     itemsSortList_.insert(itemsSortList_.begin() + static_cast<std::ptrdiff_t>(index), item);
+    sortTypes_.insert(sortTypes_.begin() + static_cast<std::ptrdiff_t>(index), item->itemType);
     owners_.push_back(item->self());
     if (index == 0) ViewBridge::SetViewAniEnable(item->GetHashCode(), true);
 }
@@ -47,6 +50,7 @@ int32_t ItemsManager::OnItemOut(Item* item) {
         Item* it = itemsSortList_[i];
         if (it->GetHashCode() == item->GetHashCode() && it->itemType == item->itemType) {
             itemsSortList_.erase(itemsSortList_.begin() + static_cast<std::ptrdiff_t>(i));
+            sortTypes_.erase(sortTypes_.begin() + static_cast<std::ptrdiff_t>(i));
             for (std::size_t k = 0; k < owners_.size(); ++k)
                 if (owners_[k].get() == it) {
                     owners_[k] = std::move(owners_.back());

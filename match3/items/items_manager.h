@@ -66,6 +66,7 @@ private:
     bool isAnchoredHere(const Item* item) const;
 
     std::vector<Item*> itemsSortList_;
+    std::vector<ItemType> sortTypes_;  // itemsSortList_'s kinds, index for index
     // The registry holds its items, as the board does while they are in play.
     std::vector<std::shared_ptr<Item>> owners_;
     GameItem* selfGameItem_ = nullptr;
