@@ -6,6 +6,7 @@
 #include "match3/bus/message_structs.h"
 #include "match3/items/game_item.h"
 #include "match3/rules/swap_tip_logic.h"
+#include "match3/states/dda_data.h"
 #include "match3/states/game_mode.h"
 
 namespace Core::QA {
@@ -154,9 +155,68 @@ void RobotOp::DealToolCmd(GameLogic& logic, const RobotPlayerCmd& cmd) {
     }
 }
 
-// The difficulty records are not part of the core yet: no kind has one, so
-// nothing is sent.
-void RobotOp::DealDDACmd(GameLogic&, const RobotDDACmd&) {}
+void RobotOp::DealDDACmd(GameLogic& logic, const RobotDDACmd& cmd) {
+    std::shared_ptr<DDAData> record = TransDDAData(cmd);
+    if (record == nullptr || !logic.ViewCenter) return;
+    record->enterSwapNum = cmd.inSwapNum;
+    const uint32_t id = logic.ViewCenter->AddShareMessage(record);
+    send(logic, {DDADataStruct{cmd.ddaType, id}});
+}
+
+std::shared_ptr<DDAData> RobotOp::TransDDAData(const RobotDDACmd& cmd) {
+    const std::vector<int32_t>& v = cmd.values;
+    // A short list reads its missing values as 0.
+    auto at = [&v](size_t i) { return i < v.size() ? v[i] : 0; };
+    switch (cmd.ddaType) {
+        case 1: {
+            auto d = std::make_shared<ChangeSeedData>();
+            d->seed = at(0);
+            return d;
+        }
+        case 2: {
+            auto d = std::make_shared<AddStepData>();
+            d->addStep = at(0);
+            return d;
+        }
+        case 3: {
+            auto d = std::make_shared<RemoveWeightData>();
+            d->open = at(0) == 1;
+            d->num = at(1);
+            return d;
+        }
+        case 4: {
+            // Recorded as open, step, num (the difficulty manager's order).
+            auto d = std::make_shared<RemoveWeightData>();
+            d->open = at(0) == 1;
+            d->step = at(1);
+            d->num = at(2);
+            return d;
+        }
+        case 5: {
+            auto d = std::make_shared<SequenceDropData>();
+            d->open = at(0) == 1;
+            if (d->open) {
+                d->step = at(1);
+                if (v.size() > 2) d->weights.assign(v.begin() + 2, v.end());
+            }
+            return d;
+        }
+        case 6: {
+            auto d = std::make_shared<PreEffectsData>();
+            d->data = v;
+            return d;
+        }
+        case 7: {
+            auto d = std::make_shared<ChangeWeightData>();
+            d->open = at(0) == 1;
+            d->reducerate3 = at(1);
+            d->reducerate4 = at(2);
+            d->reduceTimes = at(3);
+            return d;
+        }
+        default: return nullptr;
+    }
+}
 
 void RobotOp::DealAddStepCmd(GameLogic& logic, const RobotAddStepCmd& cmd) {
     send(logic, {AddStepStruct{static_cast<AddStepEnum>(cmd.value1), cmd.value2}});

@@ -3,6 +3,7 @@
 // view-to-logic messages (each send is one frame of its own). It also makes
 // the random player's command and gives a booster command its target cell.
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -14,6 +15,7 @@
 #include "qa/robot_random.h"
 
 namespace Core {
+class DDAData;
 class GameCell;
 class GameLogic;
 }  // namespace Core
@@ -44,6 +46,8 @@ public:
     static void DealAddStepCmd(GameLogic& logic, const RobotAddStepCmd& cmd);
     static void DealFailBackCmd(GameLogic& logic, const RobotFailBackCmd& cmd);
     static void DealPauseToolStateCmd(GameLogic& logic, const RobotPauseToolStateCmd& cmd);
+    // The difficulty record of a recorded command, or none for a kind without one.
+    static std::shared_ptr<DDAData> TransDDAData(const RobotDDACmd& cmd);
 
     static std::optional<RowCol> GetHammerPos(GameLogic& logic, RobotRandom& random);
     static std::optional<RowCol> GetRakePos(GameLogic& logic, RobotRandom& random);
