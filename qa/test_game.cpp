@@ -279,7 +279,8 @@ void TestGame::buildLevel(const LevelOrder& order) {
         return;
     }
     // The difficulty switch follows the order.
-    DDAManager::Instance().ddaOpen = order.value("ddaTest", false);
+    const auto ddaTest = order.find("ddaTest");
+    DDAManager::Instance().ddaOpen = ddaTest != order.end() && ddaTest->is_boolean() && ddaTest->get<bool>();
     if (lua_) lua_->SetSaveDDAData(DDAManager::Instance().ddaOpen.load());
     // The robot's and the core's free generators follow the order's seed and the play count.
     const int32_t orderSeed = intOf(order, "seed", -1);
@@ -404,7 +405,9 @@ void TestGame::buildLevel(const LevelOrder& order) {
 
 void TestGame::FixedUpdate() {
     if (!error_.empty()) return;
-    if (lua_ && !lua_->hooked() && lua_->TryHookUp()) {
+    if (lua_ && !lua_->hooked()) {
+        // No level runs before the scripts' table exists.
+        if (!lua_->TryHookUp()) return;
         lua_->Init();
         robot_->SetLuaOk();
     }
