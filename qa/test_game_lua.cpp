@@ -1,6 +1,7 @@
 #include "qa/test_game_lua.h"
 
 #include "runtime/logging/debug.h"
+#include "services/lua/binding/lua_binding.h"
 
 namespace Core::QA {
 

@@ -10,7 +10,7 @@
 #include "match3/board/game_logic.h"
 #include "qa/test_game.h"
 #include "qa/test_game_lua.h"
-#include "services/lua/binding/lua_env.h"
+#include "services/lua/binding/lua_binding.h"
 
 namespace Core::QA {
 namespace {

@@ -87,7 +87,9 @@ TEST_F(WaitingLevel, ATouchSwipeOverAHintIsAMoveAndThePanelFollows) {
     const std::vector<Target>& goals = logic->gameMode->getCurrTargets();
     for (size_t i = 0; i < GameModeInfo::Slots; ++i) {
         EXPECT_EQ(game->gameModeInfo.targets[i].shown, i < goals.size()) << i;
-        if (i < goals.size()) EXPECT_EQ(game->gameModeInfo.targets[i].icon, goals[i].id);
+        if (i < goals.size()) {
+            EXPECT_EQ(game->gameModeInfo.targets[i].icon, goals[i].id);
+        }
     }
     game->gameModeInfo.refreshTargetNum(logic);
     EXPECT_EQ(game->gameModeInfo.targets[0].text, std::to_string(goals[0].remain()));
