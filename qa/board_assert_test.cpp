@@ -336,6 +336,10 @@ TEST_F(ViewAssertTest, AnItemAtLevelZeroInTheSwapStateFailsItsStateCheck) {
 // to make (none pooled) is reported, in the test scene with the robot off.
 TEST_F(ViewAssertTest, AViewMadeWhileTheLevelStartsIsReportedUntilTheBoardWaits) {
     bool robotOn = false;
+    // Forgets the level's view before the fixture destroys it, also after a failed assertion.
+    struct Forget {
+        ~Forget() { InLevelPreLoadAssert::ResetForTests(); }
+    } forget;
     InLevelPreLoadAssert::isTestScene = [] { return true; };
     InLevelPreLoadAssert::isRobotOn = [&robotOn] { return robotOn; };
     GameResManager& factory = GameResManager::Instance();
@@ -366,7 +370,6 @@ TEST_F(ViewAssertTest, AViewMadeWhileTheLevelStartsIsReportedUntilTheBoardWaits)
     EXPECT_EQ(InLevelPreLoadAssert::m_logicCache, nullptr);
     EXPECT_FALSE(takeUntilMade());
     for (engine::GameObject* go : taken) factory.recycle(go, 0);
-    InLevelPreLoadAssert::ResetForTests();
 }
 
 }  // namespace

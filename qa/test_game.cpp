@@ -376,6 +376,9 @@ void TestGame::buildLevel(const LevelOrder& order) {
     view_ = std::make_unique<GameViewLogic>(logic_.get(), &GameResManager::Instance());
     GameViewLogic::Instance = view_.get();
     InLevelPreLoadAssert::AddEvent(view_.get());
+    view_->gameViewEvents.TargetChange += [this](const OnTargetChangeStruct& change) {
+        if (lua_) lua_->OnTargetChange(change);
+    };
     view_->gameViewEvents.onStateEnter += [this](StateName state) {
         if (lua_) lua_->onStateEnter(state);
         if (state == StateName::SwapState) DDAManager::Instance().CheckDDA(3);
@@ -432,6 +435,7 @@ void TestGame::FixedUpdate() {
             countStepTime(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count());
             gameTime += GameStatus::deltaTime.load();
             updateDebugUIInfo();
+            if (lua_ && lua_->hasWaitingRows()) lua_->FlushTargetRows();
             ++frames;
             ++totalFrames;
             TestGameAssertBridge::AssertUpdate(logic);

@@ -63,6 +63,31 @@ void TestGameLua::SetSaveDDAData(bool flag) { callEntry(setSaveDDAData_, flag); 
 
 void TestGameLua::UpdateCollect(bool flag) { callEntry(updateCollect_, flag); }
 
+void TestGameLua::OnTargetChange(const OnTargetChangeStruct& change) {
+    if (!hooked()) return;
+    if (!collectTargetTable.IsValid()) collectTargetTable = env_.NewTable();
+    Lua::LuaTable row = env_.NewTable();
+    if (change.isInverse) row.Set(std::string("isInverse"), true);
+    row.Set(std::string("index"), static_cast<int64_t>(change.index));
+    row.Set(std::string("id"), static_cast<int64_t>(change.id));
+    row.Set(std::string("needNum"), static_cast<int64_t>(change.needNum));
+    row.Set(std::string("hasNum"), static_cast<int64_t>(change.hasNum));
+    row.Set(std::string("remainNum"), static_cast<int64_t>(change.remainNum));
+    row.Set(std::string("isComplete"), change.isComplete);
+    if (!change.isInverse && change.hasPocketWatchNum)
+        row.Set(std::string("pocketWatchNum"), static_cast<int64_t>(change.pocketWatchNum));
+    collectTargetTable.Set(collectTargetTable.Length() + 1, row);
+}
+
+void TestGameLua::FlushTargetRows() {
+    if (!hooked() || !collectTargetTable.IsValid()) return;
+    const std::optional<Lua::LuaFunction> callback = Entry(luaCallbackTable, "onTargetChangeCallback");
+    if (!callback) return;
+    Lua::LuaTable rows = std::move(collectTargetTable);
+    collectTargetTable = Lua::LuaTable();
+    callEntry(callback, rows);
+}
+
 Lua::LuaTable TestGameLua::levelConfig() {
     if (!levelConfig_.IsValid()) levelConfig_ = luaCallbackTable.CallMethod<Lua::LuaTable>("GetLevelConfig");
     return levelConfig_;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "match3/bus/message_structs.h"
 #include "match3/core/base_state.h"
 #include "services/lua/binding/lua_env.h"
 
@@ -38,6 +39,13 @@ public:
     void SetABTest(int32_t id, const std::string& group);
     void SetSaveDDAData(bool flag);
     void UpdateCollect(bool flag);
+    // A goal changed: its row waits (this host flies nothing, so a collected
+    // item's row is ready at once) until the scripts have
+    // "onTargetChangeCallback"; FlushTargetRows hands the waiting rows over
+    // in one call.
+    void OnTargetChange(const OnTargetChangeStruct& change);
+    void FlushTargetRows();
+    bool hasWaitingRows() const { return collectTargetTable.IsValid(); }
 
     // The level configuration object ("GetLevelConfig"): its maximum level
     // (also written back as "releaseMaxLevel"), the plane label, and the
@@ -48,6 +56,7 @@ public:
     LevelConfig getMainLevelConfigById(int32_t level);
 
     Lua::LuaTable luaCallbackTable;
+    Lua::LuaTable collectTargetTable;
 
 private:
     // Calls entry(table, args...) when the entry is a function.

@@ -32,6 +32,9 @@ TestGameScene = {
         note("LevelStart " .. id .. " goals " .. n .. " texts " .. #texts)
     end,
     onStateEnter = function(self, state) if state == 9 then swaps = (swaps or 0) + 1 end end,
+    onTargetChangeCallback = function(self, rows)
+        for _, r in ipairs(rows) do rowCount = (rowCount or 0) + 1; lastRow = r end
+    end,
     SetSaveDDAData = function(self, on) note("SetSaveDDAData " .. tostring(on)) end,
     Destroy = function(self) note("Destroy") end,
     GetLevelConfig = function(self)
@@ -73,6 +76,12 @@ TEST(TestGameLuaSide, TheRobotWaitsForTheTableAndTheEntriesAreCalled) {
     for (int64_t i = 1; i <= calls.Length(); ++i) got.push_back(calls.Get<std::string>(i));
     EXPECT_EQ(got, (std::vector<std::string>{"Init", "SetSaveDDAData false", "LevelStart 101 goals 1 texts 4", "Destroy"}));
     EXPECT_GT(env.Global().Get<int64_t>(std::string("swaps")), 0);
+    // Goal rows reached the scripts with the goal's counts.
+    EXPECT_GT(env.Global().Get<int64_t>(std::string("rowCount")), 0);
+    Lua::LuaTable row = env.Global().Get<Lua::LuaTable>(std::string("lastRow"));
+    EXPECT_EQ(row.Get<int64_t>(std::string("id")), 1);
+    EXPECT_EQ(row.Get<int64_t>(std::string("needNum")), 25);
+    EXPECT_EQ(row.Get<int64_t>(std::string("hasNum")) + row.Get<int64_t>(std::string("remainNum")), 25);
 }
 
 }  // namespace
