@@ -13,6 +13,7 @@
 #include "match3/items/item.h"
 #include "match3/rules/match_logic.h"
 #include "match3/states/game_states.h"
+#include "match3/view/mesh_renderer_alpha_support.h"
 #include "match3/view/new_view_manager.h"
 #include "match3/view/view.h"
 #include "runtime/logging/debug.h"
@@ -241,6 +242,40 @@ bool ViewAssetStep::Assert(GameLogic* logic) {
     if (!counted) return true;
     TestGameAssert::Fail("\n" + Flag() + "[AssertView]  GameItemToViewMap IS ERROR  Games Name " + names);
     return false;
+}
+
+// ---- butterflies -------------------------------------------------------------
+
+bool ButterflyAssertStep::Assert(GameLogic*) {
+    std::vector<engine::Vector3> jams, butterflies;
+    for (AniFixedRateCom* com : engine::FindObjectsOfType<AniFixedRateCom>()) {
+        if (!com->isActiveAndEnabled()) continue;
+        const std::string& name = com->gameObject()->name();
+        if (name.find("effect_jam_01") != std::string::npos) jams.push_back(com->transform()->position());
+        else if (name.find("Butterfly") != std::string::npos) butterflies.push_back(com->transform()->position());
+    }
+    // Distances on the board's plane.
+    auto near = [](const engine::Vector3& a, const engine::Vector3& b) {
+        return std::hypot(a.x - b.x, a.y - b.y) <= Near;
+    };
+    auto anyNear = [&near](const std::vector<engine::Vector3>& list, const engine::Vector3& p) {
+        for (const engine::Vector3& q : list)
+            if (near(q, p)) return true;
+        return false;
+    };
+    // A butterfly under a jam effect is not free to match.
+    std::vector<engine::Vector3> free;
+    for (const engine::Vector3& b : butterflies)
+        if (!anyNear(jams, b)) free.push_back(b);
+    for (const engine::Vector3& b : free) {
+        const engine::Vector3 up{b.x, b.y + Spacing, b.z}, down{b.x, b.y - Spacing, b.z};
+        const engine::Vector3 left{b.x - Spacing, b.y, b.z}, right{b.x + Spacing, b.y, b.z};
+        if ((anyNear(free, up) && anyNear(free, down)) || (anyNear(free, left) && anyNear(free, right))) {
+            TestGameAssert::Fail("\n" + Flag() + "[AssertButterfly]  Has Match In SwapState");
+            return false;
+        }
+    }
+    return true;
 }
 
 // ---- snails ------------------------------------------------------------------

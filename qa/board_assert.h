@@ -89,6 +89,15 @@ public:
     int32_t isFirst = 0;
 };
 
+// No three butterflies stand in a line on the view (their animations are
+// read, the board is not). It is in neither list.
+class ButterflyAssertStep : public IAssertStep {
+public:
+    bool Assert(GameLogic* logic) override;
+    static constexpr float Near = 0.1f;
+    static constexpr float Spacing = 0.8f;
+};
+
 // Snails that were not hit must not stand still at their lowest level; the
 // step compares snapshots in pairs. It is in neither list.
 class SnailItemAssertStep : public IAssertStep {

@@ -10,6 +10,7 @@
 
 #include "engine/game_object.h"
 #include "engine/log_console.h"
+#include "engine/object.h"
 #include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
 #include "match3/items/game_item.h"
@@ -17,9 +18,13 @@
 #include "match3/scene/testing/scene_driver.h"
 #include "match3/testing/board_fixture.h"
 #include "match3/testing/rules_fixture.h"
+#include "match3/scene/game_res_manager.h"
+#include "match3/view/game_view_logic.h"
+#include "match3/view/mesh_renderer_alpha_support.h"
 #include "match3/view/new_view_manager.h"
 #include "match3/view/view.h"
 #include "qa/board_assert.h"
+#include "qa/in_level_pre_load_assert.h"
 
 namespace Core {
 namespace {
@@ -198,6 +203,46 @@ TEST_F(BoardAssertTest, TheBridgeCarriesTheOperations) {
     EXPECT_TRUE(TestGameAssert::_assertTimeData.empty());
 }
 
+// Butterfly animations on the view: three in a line fail, unless one is held by
+// a jam effect or its animation is off.
+TEST_F(BoardAssertTest, ThreeFreeButterfliesInALineFail) {
+    struct Obj {
+        const char* name;
+        float x, y;
+        bool enabled = true;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Obj> objs;
+        bool pass;
+    };
+    const std::vector<Case> cases = {
+        {"column", {{"Butterfly_a", 0, 0}, {"Butterfly_b", 0, 0.8f}, {"Butterfly_c", 0.05f, -0.8f}}, false},
+        {"row", {{"Butterfly_a", 1, 1}, {"Butterfly_b", 1.8f, 1}, {"Butterfly_c", 0.2f, 1}}, false},
+        {"corner", {{"Butterfly_a", 0, 0}, {"Butterfly_b", 0, 0.8f}, {"Butterfly_c", 0.8f, 0}}, true},
+        {"too far", {{"Butterfly_a", 0, 0}, {"Butterfly_b", 0, 0.8f}, {"Butterfly_c", 0, -0.95f}}, true},
+        {"jammed",
+         {{"Butterfly_a", 0, 0}, {"Butterfly_b", 0, 0.8f}, {"Butterfly_c", 0, -0.8f}, {"effect_jam_01(Clone)", 0, 0.85f}},
+         true},
+        {"off", {{"Butterfly_a", 0, 0}, {"Butterfly_b", 0, 0.8f}, {"Butterfly_c", 0, -0.8f, false}}, true},
+        {"others", {{"Butterfly_a", 0, 0}, {"Piece_b", 0, 0.8f}, {"Butterfly_c", 0, -0.8f}}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<engine::GameObject*> made;
+        for (const Obj& o : c.objs) {
+            engine::GameObject* go = engine::GameObject::Create(o.name);
+            go->transform()->SetPosition({o.x, o.y, 3});
+            go->AddComponent<AniFixedRateCom>()->SetEnabled(o.enabled);
+            made.push_back(go);
+        }
+        ButterflyAssertStep step;
+        EXPECT_EQ(step.Assert(nullptr), c.pass) << c.what;
+        EXPECT_EQ(AnyFailureHas("\n[@##NeedSend##@][AssertButterfly]  Has Match In SwapState"), !c.pass) << c.what;
+        TestGameAssert::ClearFailures();
+        for (engine::GameObject* go : made) engine::Object::DestroyImmediate(go);
+    }
+}
+
 // ---- the view checks, over a sample level waiting for its first move ----------
 
 struct ContentHolder {
@@ -285,6 +330,46 @@ TEST_F(ViewAssertTest, AnItemAtLevelZeroInTheSwapStateFailsItsStateCheck) {
     EXPECT_TRUE(AnyFailureHas("\n[@##NeedSend##@][AssertItemState] row 5 col 5[AssertLevel] type"));
     piece->setLevel(level);
     EXPECT_TRUE(TestGameAssert::AssertStepLogic(logic));
+}
+
+// From the level's start to its first wait for input, a view the factory has
+// to make (none pooled) is reported, in the test scene with the robot off.
+TEST_F(ViewAssertTest, AViewMadeWhileTheLevelStartsIsReportedUntilTheBoardWaits) {
+    bool robotOn = false;
+    // Forgets the level's view before the fixture destroys it, also after a failed assertion.
+    struct Forget {
+        ~Forget() { InLevelPreLoadAssert::ResetForTests(); }
+    } forget;
+    InLevelPreLoadAssert::isTestScene = [] { return true; };
+    InLevelPreLoadAssert::isRobotOn = [&robotOn] { return robotOn; };
+    GameResManager& factory = GameResManager::Instance();
+    const EngineViewId id = factory.getViewId(pieceView(4, 4)->getSceneObject());
+    ASSERT_NE(id, EngineViewId::None);
+    std::vector<engine::GameObject*> taken;
+    // Takes copies until the factory has to make one; true when it reported it.
+    auto takeUntilMade = [&] {
+        const size_t before = TestGameAssert::Failures().size();
+        const int32_t pooled = factory.getViewCount(id, 0);
+        for (int32_t i = 0; i <= pooled; ++i) taken.push_back(factory.getView(id, 0));
+        return TestGameAssert::Failures().size() > before;
+    };
+    EXPECT_FALSE(InLevelPreLoadAssert::IsCheck());
+    EXPECT_FALSE(takeUntilMade());
+    InLevelPreLoadAssert::AddEvent(GameViewLogic::Instance);
+    EXPECT_TRUE(InLevelPreLoadAssert::IsCheck());
+    EXPECT_TRUE(takeUntilMade());
+    EXPECT_TRUE(AnyFailureHas("\n[@##NeedSend##@][AssertPreLoad]  Has Load  id:"));
+    EXPECT_TRUE(AnyFailureHas(" lod:0 prefabName "));
+    TestGameAssert::ClearFailures();
+    robotOn = true;
+    EXPECT_FALSE(takeUntilMade());
+    robotOn = false;
+    // The first wait for input ends the check and its subscription.
+    GameViewLogic::Instance->gameViewEvents.OnInSwapAndCanTouch();
+    EXPECT_FALSE(InLevelPreLoadAssert::IsCheck());
+    EXPECT_EQ(InLevelPreLoadAssert::m_logicCache, nullptr);
+    EXPECT_FALSE(takeUntilMade());
+    for (engine::GameObject* go : taken) factory.recycle(go, 0);
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include "match3/board/game_logic.h"
 #include "match3/items/game_item.h"
 #include "match3/rules/swap_tip_logic.h"
+#include "match3/states/dda_data.h"
+#include "match3/states/dda_manager.h"
+#include "match3/states/game_mode.h"
 #include "qa/income_calc.h"
 #include "qa/robot_op.h"
 #include "qa/test_game.h"
@@ -136,6 +139,65 @@ TEST_F(LiveBoard, TheSmartChoiceIsTheBestScoredHint) {
             EXPECT_GE(IncomeCalc::SwapItemIncome(t), 10000000LL * 4);
         }
     }
+}
+
+// A recorded difficulty command reaches the logic as the scripts' answer did:
+// the logic applies it and records the same values again, so a replay of a
+// replayed level stays the same.
+TEST_F(LiveBoard, DifficultyCommandsReachTheLogicAndRecordTheSameValues) {
+    struct OpenForTheTest {
+        bool was = DDAManager::Instance().ddaOpen.exchange(true);
+        ~OpenForTheTest() { DDAManager::Instance().ddaOpen = was; }
+    } open;
+    const int32_t leftBefore = logic->gameMode->stepMode.leftStep();
+    const std::vector<std::pair<int32_t, std::vector<int32_t>>> cases = {
+        {2, {3}},
+        {3, {1, 2}},
+        {4, {1, 5, 2}},  // open, step, num
+        {5, {1, 4, 10, 20, 30, 40}},
+        {6, {7, 8}},
+        {7, {0, 30, 40, 2}},
+    };
+    for (const auto& [kind, values] : cases) {
+        RobotDDACmd cmd;
+        cmd.ddaType = kind;
+        cmd.inSwapNum = 4;
+        cmd.values = values;
+        const size_t before = logic->operLog.dda.size();
+        RobotOp::DealCmd(logic, cmd);
+        for (int i = 0; i < 20 && logic->operLog.dda.size() == before; ++i) game->FixedUpdate();
+        ASSERT_EQ(logic->operLog.dda.size(), before + 1) << "kind " << kind;
+        const RobotDDACmd& recorded = logic->operLog.dda.back();
+        EXPECT_EQ(recorded.ddaType, kind);
+        EXPECT_EQ(recorded.inSwapNum, 4);
+        EXPECT_EQ(recorded.values, values) << "kind " << kind;
+    }
+    EXPECT_EQ(logic->gameMode->stepMode.leftStep(), leftBefore + 3);
+    EXPECT_EQ(logic->preEffects, (std::vector<int32_t>{7, 8}));
+
+    // Kind 1 is carried but never applied; an unknown kind has no record.
+    RobotDDACmd seed;
+    seed.ddaType = 1;
+    seed.values = {99};
+    auto record = std::dynamic_pointer_cast<ChangeSeedData>(RobotOp::TransDDAData(seed));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->seed, 99);
+    seed.ddaType = 8;
+    EXPECT_EQ(RobotOp::TransDDAData(seed), nullptr);
+    // A closed sequence drop reads nothing past its switch; a short list reads 0.
+    RobotDDACmd closed;
+    closed.ddaType = 5;
+    closed.values = {0, 4, 1};
+    auto drop = std::dynamic_pointer_cast<SequenceDropData>(RobotOp::TransDDAData(closed));
+    ASSERT_NE(drop, nullptr);
+    EXPECT_FALSE(drop->open);
+    EXPECT_TRUE(drop->weights.empty());
+    closed.ddaType = 7;
+    closed.values = {1};
+    auto weight = std::dynamic_pointer_cast<ChangeWeightData>(RobotOp::TransDDAData(closed));
+    ASSERT_NE(weight, nullptr);
+    EXPECT_TRUE(weight->open);
+    EXPECT_EQ(weight->reduceTimes, 0);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "qa/test_game.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/game_object.h"
+#include "engine/log_console.h"
 #include "engine/object.h"
 #include "engine/time.h"
 #include "match3/board/game_logic.h"
@@ -23,6 +25,7 @@
 #include "match3/scene/game_message_view.h"
 #include "match3/scene/game_res_manager.h"
 #include "match3/scene/level_load_process_manager.h"
+#include "match3/scene/pre_load_manager_game_res.h"
 #include "match3/scene/testing/scene_content.h"
 #include "match3/states/dda_manager.h"
 #include "match3/states/game_mode.h"
@@ -30,13 +33,16 @@
 #include "match3/view/game_view_logic.h"
 #include "qa/board_assert.h"
 #include "qa/cmd_robot_mode.h"
+#include "qa/in_level_pre_load_assert.h"
 #include "qa/recovery_robot_mode.h"
 #include "qa/robot_income_tables.h"
+#include "qa/test_game_lua.h"
 #include "qa/robot_random.h"
 #include "qa/test_game_income_calc_view_consume_process.h"
 #include "runtime/platform/sys_config.h"
 #include "runtime/pools/main_thread_pool_manager.h"
 #include "runtime/pools/pool_manager.h"
+#include "services/lua/dda_call.h"
 
 namespace Core::QA {
 
@@ -94,15 +100,32 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     robot_->SetChangeLevel([this](const LevelOrder& order) { ChangeLevel(order); });
     robot_->SetChangeABTest([this](int32_t id, const std::string& group) { SetAbTest(id, group); });
     robot_->SetDetailsCallBack([this] { return GetCollectLogicSpendTimeDetails(); });
+    robot_->SetGameLogicCheck([this](bool reset) { CheckGameLogicSame(reset); });
     // No script host here: the robot may act at once.
     robot_->SetLuaOk();
     installBridges();
     // Script answers to difficulty checks are dropped while a replay drives the level.
     LevelLoadProcessManager::Instance().hasRecoveryRobot = [this] { return replayRunning(); };
+    // Every engine log line of the run, from any thread.
+    logSink_ = engine::LogConsole::AddSink([this](engine::LogType type, std::string_view m) {
+        addLog(static_cast<LogMessage::Type>(static_cast<int>(type)), m);
+    });
+    InLevelPreLoadAssert::isTestScene = [] { return isAvailable; };
+    InLevelPreLoadAssert::isRobotOn = [this] { return robotStart(); };
 }
 
 TestGame::~TestGame() {
     destroyRoots();
+    if (lua_) {
+        lua_->Destroy();
+        lua_.reset();
+        Services::DDACall::Instance().isQASceneStarted = false;
+    }
+    engine::LogConsole::RemoveSink(logSink_);
+    InLevelPreLoadAssert::ResetForTests();
+    GameResManager::Instance().onViewMadeInGet = nullptr;
+    LevelLoadProcessManager::Instance().isNotStartPreLoad = false;
+    DDAManager::Instance().ddaOpen = false;
     robot_.reset();
     LevelLoadProcessManager::Instance().hasRecoveryRobot = nullptr;
     TestGameAssertBridge::Install({});
@@ -219,6 +242,13 @@ void TestGame::ChangeLevel(const LevelOrder& order) {
 
 void TestGame::SetAbTest(int32_t id, const std::string& group) {
     addLog(LogMessage::Type::Log, "SetABTest " + std::to_string(id) + " " + group);
+    if (lua_) lua_->SetABTest(id, group);
+}
+
+void TestGame::AttachLua(Lua::Env& env) {
+    lua_ = std::make_unique<TestGameLua>(env);
+    robot_->_luaOk = false;
+    Services::DDACall::Instance().isQASceneStarted = true;
 }
 
 int32_t TestGame::getLeftStep() const { return view_ ? view_->gameViewData.leftStep : 0; }
@@ -228,6 +258,7 @@ void TestGame::destroyRoots() {
     if (robot_) robot_->LevelReleased();
     if (logic_) logic_->CloseGameMessageMode();
     if (view_) {
+        if (InLevelPreLoadAssert::m_logicCache == view_.get()) InLevelPreLoadAssert::InSwapAndCanTouch();
         view_->destroy();
         if (GameViewLogic::Instance == view_.get()) GameViewLogic::Instance = nullptr;
         view_.reset();
@@ -280,10 +311,20 @@ void TestGame::buildLevel(const LevelOrder& order) {
         return;
     }
     levelId = rec ? rec->levelId : intOf(order, "level", -1);
-    if (levelId < 0) {
-        error_ = "no level given: the order needs \"-level N\" (this host has no editor level)";
+    std::shared_ptr<::LevelData> editorRecord;
+#ifdef TESSILY_EDITOR_INPUT
+    // A negative level replays the last editor level as it came; one just received is reset.
+    if (!rec && (levelId < 0 || editorLevelPending_)) editorRecord = editorLevelRecord(editorLevelPending_);
+    editorLevelPending_ = false;
+#endif
+    if (levelId < 0 && editorRecord == nullptr) {
+        error_ = "no level given: the order needs \"-level N\" (a negative level needs a level from the editor)";
         return;
     }
+    // The difficulty switch follows the order.
+    const auto ddaTest = order.find("ddaTest");
+    DDAManager::Instance().ddaOpen = ddaTest != order.end() && ddaTest->is_boolean() && ddaTest->get<bool>();
+    if (lua_) lua_->SetSaveDDAData(DDAManager::Instance().ddaOpen.load());
     // The robot's and the core's free generators follow the order's seed and the play count.
     const int32_t orderSeed = rec ? -1 : intOf(order, "seed", -1);
     ++plays_;
@@ -307,15 +348,32 @@ void TestGame::buildLevel(const LevelOrder& order) {
     }
     loadFailure_.clear();
     LevelLoadProcessManager& loader = LevelLoadProcessManager::Instance();
-    LevelLoadParams params{levelId,
+    // The preload is worked here, all at once, before the level starts.
+    loader.isNotStartPreLoad = true;
+    // The scripts' level configuration names the level file of a level number.
+    int32_t fileId = levelId;
+    int64_t levelType = rec ? rec->levelType : 0;
+    if (lua_ && lua_->hooked() && !editorRecord && !rec) {
+        try {
+            GameLogic::isNewMatch = lua_->getLevelConfigPlaneLabel();
+            const TestGameLua::LevelConfig c = lua_->getMainLevelConfigById(levelId);
+            fileId = c.levelId;
+            levelType = c.levelType;
+        } catch (const std::exception& e) {
+            error_ = std::string("the scripts' level configuration failed: ") + e.what();
+            return;
+        }
+    }
+    // An editor level needs the tables of a first level loaded.
+    LevelLoadParams params{editorRecord ? 1 : fileId,
                            prefix,
-                           rec ? rec->levelType : 0,
+                           levelType,
                            LogicTime::LogicFrameRate,
                            GameLogic::isNewMatch,
                            rec ? rec->viewLods : std::string(),
                            rec ? rec->superPinwheelType : std::string(),
                            rec && rec->bonusLevel != 0};
-    if (loader.IsNeedLoad(params)) loader.StartLoadProcess(params, false);
+    if (editorRecord ? !loader.lastLoad().has_value() : loader.IsNeedLoad(params)) loader.StartLoadProcess(params, false);
     // The loader wires the core's log to the host's; this scene keeps the lines itself.
     Match3LogBridge::SetLog([this](std::string_view m) { addLog(LogMessage::Type::Log, m); });
     Match3LogBridge::SetLogWarning([this](std::string_view m) { addLog(LogMessage::Type::Warning, m); });
@@ -328,8 +386,8 @@ void TestGame::buildLevel(const LevelOrder& order) {
         error_ = !loadFailure_.empty() ? loadFailure_ : "level " + std::to_string(levelId) + " could not be loaded";
         return;
     }
-    record_ = loader.levelDataShared();
-    record_->Reset();
+    record_ = editorRecord != nullptr ? editorRecord : loader.levelDataShared();
+    if (editorRecord == nullptr) record_->Reset();
     record_->extraLevelId = 0;
     record_->levelDataType = prefix;
     if (orderSeed > 0) record_->seed = orderSeed;
@@ -341,6 +399,19 @@ void TestGame::buildLevel(const LevelOrder& order) {
     }
     levelSeed_ = record_->seed;
     stepLimit_ = record_->steps;
+    {
+        std::lock_guard<std::mutex> lock(messagesMutex_);
+        _messages.clear();
+    }
+    gameTime = 0;
+    PreLoadManagerGameRes& preload = PreLoadManagerGameRes::Instance();
+    preload.Init(&GameResManager::Instance());
+    preload.setLevelData(record_.get());
+    startMemory = MemoryReport();
+    spendTimeCollect = nlohmann::ordered_json::object();
+    preload.BuildQueues();
+    while (preload.Work(1000)) {
+    }
 
     GameLogicInitData data;
     data.persistentDataPath = SysConfig::AppDir();
@@ -388,6 +459,14 @@ void TestGame::buildLevel(const LevelOrder& order) {
     startDDA({1, 2, 6});
     view_ = std::make_unique<GameViewLogic>(logic_.get(), &GameResManager::Instance());
     GameViewLogic::Instance = view_.get();
+    InLevelPreLoadAssert::AddEvent(view_.get());
+    view_->gameViewEvents.TargetChange += [this](const OnTargetChangeStruct& change) {
+        if (lua_) lua_->OnTargetChange(change);
+    };
+    view_->gameViewEvents.onStateEnter += [this](StateName state) {
+        if (lua_) lua_->onStateEnter(state);
+        if (state == StateName::SwapState) DDAManager::Instance().CheckDDA(3);
+    };
     startDDA({4, 5, 7});
     robot_->StartAddStepCmd(logic_.get());
     winSteps_.reset();
@@ -400,11 +479,26 @@ void TestGame::buildLevel(const LevelOrder& order) {
     logic_->ViewCenter->AddMessage({ToolStatePauseStruct{2, 0}});
     reported_ = false;
     for (ITestGameAssert* a : std::vector<ITestGameAssert*>(asserts_)) a->NewLevel(*this);
+    if (lua_) {
+        std::vector<std::pair<int32_t, int32_t>> goals;
+        if (logic_->gameMode)
+            for (const Target& t : logic_->gameMode->getCurrTargets()) goals.emplace_back(t.id, t.needNum);
+        std::vector<std::string> texts;
+        for (const GameModeInfo::Slot& slot : gameModeInfo.targets) texts.push_back(slot.text);
+        lua_->LevelStart(levelId, goals, texts);
+    }
     robot_->SetGameLogic(view_.get());
+    gameModeInfo.levelStart(logic_.get(), true);
 }
 
 void TestGame::FixedUpdate() {
     if (!error_.empty()) return;
+    if (lua_ && !lua_->hooked()) {
+        // No level runs before the scripts' table exists.
+        if (!lua_->TryHookUp()) return;
+        lua_->Init();
+        robot_->SetLuaOk();
+    }
     // A replay fast-forwards like the level scene's resume.
     const int32_t iterations =
         replayRunning() ? std::max(options_.iterationsPerStep, GameScene::RecoveryIterations) : options_.iterationsPerStep;
@@ -415,12 +509,21 @@ void TestGame::FixedUpdate() {
             buildLevel(order);
             if (!error_.empty()) return;
         }
+#ifdef TESSILY_EDITOR_INPUT
+        playWaitingEditorLevel();
+        if (!error_.empty()) return;
+#endif
         GameLogic* logic = logic_.get();
         if (logic != nullptr && !logic->GameIsEnd() && logic->IsGameMessageStart) {
             GameStatus::deltaTime = engine::Time::fixedDeltaTime();
             logic->UpdateFrameByMainThread();
+            const auto started = std::chrono::steady_clock::now();
             logic->UpdateGameMessageMode(false, GameStatus::deltaTime.load());
             if (view_) view_->updateView();
+            countStepTime(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count());
+            gameTime += GameStatus::deltaTime.load();
+            updateDebugUIInfo();
+            if (lua_ && lua_->hasWaitingRows()) lua_->FlushTargetRows();
             ++frames;
             ++totalFrames;
             TestGameAssertBridge::AssertUpdate(logic);
@@ -465,13 +568,6 @@ void TestGame::RemoveAssert(ITestGameAssert* check) {
 void TestGame::ReportAssertFailure(const std::string& text) {
     levelFailures_.push_back(text);
     addLog(LogMessage::Type::Error, text);
-}
-
-nlohmann::ordered_json TestGame::GetCollectLogicSpendTimeDetails() const {
-    nlohmann::ordered_json j;
-    j["frames"] = totalFrames;
-    j["levels"] = results.size();
-    return j;
 }
 
 }  // namespace Core::QA

@@ -18,10 +18,16 @@
 #include <nlohmann/json.hpp>
 
 #include "match3/core/base_state.h"
+#include "match3/core/row_col.h"
+#include "qa/game_mode_info.h"
 #include "qa/test_game_robot.h"
 
 namespace engine {
 class GameObject;
+}
+
+namespace Lua {
+class Env;
 }
 
 namespace Core {
@@ -38,6 +44,7 @@ class SceneContent;
 namespace Core::QA {
 
 class TestGame;
+class TestGameLua;
 
 // A checker of the running level (board assertions). Checkers only read the
 // board; a failure goes to ReportAssertFailure and into the level's report.
@@ -146,6 +153,62 @@ public:
     int64_t frames = 0;       // iterations since the level began
     int64_t totalFrames = 0;  // iterations of the run
 
+    // ---- the Lua side ----
+    // Looks for the scripts' table "TestGameScene" in this machine at every
+    // step until it exists; the robot waits for it. Without it the robot may
+    // act at once and nothing is called.
+    void AttachLua(Lua::Env& env);
+    TestGameLua* lua() const { return lua_.get(); }
+
+    // ---- input, over the view-to-logic channel ----
+    // A touch at a point of the board layer (the board's own coordinates);
+    // nothing is sent while the level scene forbids touches.
+    void TouchBegin(Point boardPoint);
+    void TouchMove(Point boardPoint);
+    void TouchEnd();
+    // The tool buttons: the boosters only while a tool may be used now.
+    void useHammer();
+    void useRake();
+    void useGlove();
+    void useCleaner();
+    void usePlusFive();
+
+#ifdef TESSILY_EDITOR_INPUT
+    // ---- levels from the level editor (never in release builds) ----
+    // The editor's "editor_message": {"type": "Editor.Play", "data": <level file in Base64>}.
+    // Ignored while the robot runs a mode that takes editor levels itself;
+    // the level is played at the next fixed step. False for a message that
+    // cannot be read.
+    bool OnEditorMessage(const std::string& message);
+    // The last level received (a level order with a negative "level" plays it again).
+    std::vector<uint8_t> customlevelDataStr;
+    std::vector<uint8_t> socketlevelDataStr;
+#endif
+
+    // ---- checks for the robot ----
+    // Compares the level's replay record with the one of the last call (not
+    // after a reset); a difference is logged as an error.
+    void CheckGameLogicSame(bool reset);
+    std::string preGameOperLog;
+
+    // ---- logs and statistics ----
+    // A log line as written to the log file (indented JSON, the type by name).
+    static std::string LogMessageText(const LogMessage& message);
+    // The process's memory figures in megabytes.
+    static std::string MemoryReport();
+    // Writes the collected log lines with a summary to
+    // "<persistent data>/Logs/<local time>.txt", drops them and saves the
+    // level's replay record; answers the log file's path, empty on failure.
+    std::string OnSaveLog();
+    float GetAvgFrame() const { return gameTime > 0 ? static_cast<float>(frames) / gameTime : 0.0f; }
+    // Fixed steps by their time (message delivery and view), 5 ms buckets.
+    nlohmann::ordered_json spendTimeCollect = nlohmann::ordered_json::object();
+    std::string startMemory;
+    float gameTime = 0;  // seconds of level time since the level began
+    // The goal panel.
+    GameModeInfo gameModeInfo;
+    void updateDebugUIInfo();
+
 private:
     void buildLevel(const LevelOrder& order);
     void finishLevel(bool stalled);
@@ -153,6 +216,14 @@ private:
     std::optional<std::vector<uint8_t>> levelBytes(int32_t level);
     void addLog(LogMessage::Type type, std::string_view text);
     void installBridges();
+    void countStepTime(int64_t nanoseconds);
+#ifdef TESSILY_EDITOR_INPUT
+    // The record of the editor bytes waiting or kept, none when they do not read.
+    std::shared_ptr<::LevelData> editorLevelRecord(bool reset);
+    void playWaitingEditorLevel();
+    bool editorLevelPending_ = false;
+    bool editorReset_ = false;
+#endif
 
     Options options_;
     std::unique_ptr<scene_testing::SceneContent> content_;
@@ -183,6 +254,8 @@ private:
     std::optional<int32_t> winSteps_;
     bool reported_ = true;
     bool runReported_ = false;
+    int logSink_ = 0;
+    std::unique_ptr<TestGameLua> lua_;
 };
 
 }  // namespace Core::QA

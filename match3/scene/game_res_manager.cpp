@@ -280,7 +280,9 @@ engine::GameObject* GameResManager::getView(EngineViewId id, int32_t lod) {
         obj->SetActive(true);
         return obj;
     }
-    return createView(id, lod);
+    engine::GameObject* made = createView(id, lod);
+    if (made != nullptr && onViewMadeInGet) onViewMadeInGet(id, lod, name);
+    return made;
 }
 
 int32_t GameResManager::getViewCount(EngineViewId id, int32_t lod) {

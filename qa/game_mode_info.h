@@ -1,0 +1,34 @@
+#pragma once
+// The test scene's goal panel as data: the current state's name, the moves
+// left and up to four goal slots (shown, goal id for the icon, remaining count).
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace Core {
+class GameLogic;
+}
+
+namespace Core::QA {
+
+class GameModeInfo {
+public:
+    static constexpr int32_t Slots = 4;
+    struct Slot {
+        bool shown = false;
+        int32_t icon = 0;  // the goal id whose icon the slot shows
+        std::string text;
+    };
+
+    std::string stateText;
+    std::string stepText;
+    std::array<Slot, Slots> targets;
+
+    void levelStart(GameLogic* logic, bool setIcons);
+    void updateTargetSprite(GameLogic* logic, bool setIcons);
+    void refreshTargetNum(GameLogic* logic);
+    void refreshStep(GameLogic* logic);
+};
+
+}  // namespace Core::QA

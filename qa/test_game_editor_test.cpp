@@ -1,0 +1,78 @@
+// Levels from the level editor: the message's level is played at the next
+// step, a negative level plays it again, and a message that cannot be read
+// plays nothing.
+
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "match3/board/game_logic.h"
+#include "match3/level/level_data.h"
+#include "match3/level/level_data_json.h"
+#include "qa/test_game.h"
+
+namespace Core::QA {
+namespace {
+
+std::string LevelsDir() {
+    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+    return std::string(dir != nullptr ? dir : ".") + "/assets/levels";
+}
+
+// Level 2's file with another move count, as the editor would send it.
+std::string EditorMessage(int32_t steps) {
+    std::ifstream in(LevelsDir() + "/level_2.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json level = nlohmann::json::parse(text.str());
+    level["Steps"] = steps;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    EXPECT_TRUE(LevelDataJson::ToBinary(level.dump(), bytes, why)) << why;
+    std::string b64(4 * ((bytes.size() + 2) / 3), '\0');
+    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(b64.data()), bytes.data(), static_cast<int>(bytes.size()));
+    return nlohmann::json{{"type", "Editor.Play"}, {"data", b64}}.dump();
+}
+
+TEST(TestGameEditor, AnEditorLevelIsPlayedAndANegativeLevelPlaysItAgain) {
+    TestGame::Options options;
+    options.levelsDir = LevelsDir();
+    TestGame game(options);
+    game.ChangeLevel({{"level", 1}, {"seed", 3}});
+    for (int i = 0; i < 5; ++i) game.FixedUpdate();
+    ASSERT_NE(game.GetGameLogic(), nullptr);
+    EXPECT_EQ(game.GetGameLogic()->levelData->steps, 20);
+
+    for (const std::string bad : {"not json", R"({"type":"Editor.Play","data":"@@@"})"}) {
+        EXPECT_FALSE(game.OnEditorMessage(bad)) << bad;
+        game.FixedUpdate();
+        EXPECT_EQ(game.GetGameLogic()->levelData->steps, 20) << bad;
+    }
+    // Another message type is not a level.
+    EXPECT_TRUE(game.OnEditorMessage(R"({"type":"Editor.Other","data":""})"));
+
+    ASSERT_TRUE(game.OnEditorMessage(EditorMessage(33)));
+    game.FixedUpdate();
+    ASSERT_NE(game.GetGameLogic(), nullptr);
+    EXPECT_EQ(game.GetGameLogic()->levelData->steps, 33);
+    EXPECT_EQ(game.GetGameLogic()->levelData->levelId, 2);
+    EXPECT_EQ(game.LevelId(), 1);  // the level number stays the scene's
+    for (int i = 0; i < 50; ++i) game.FixedUpdate();
+
+    game.ChangeLevel({{"level", 1}});
+    game.FixedUpdate();
+    EXPECT_EQ(game.GetGameLogic()->levelData->steps, 20);
+    game.ChangeLevel({{"level", -1}});
+    game.FixedUpdate();
+    ASSERT_NE(game.GetGameLogic(), nullptr);
+    EXPECT_EQ(game.GetGameLogic()->levelData->steps, 33);
+    EXPECT_EQ(game.error(), "");
+}
+
+}  // namespace
+}  // namespace Core::QA
