@@ -193,6 +193,25 @@ TEST(StackItems, APotBlocksFallsThroughItsCellLongerAfterAMatch) {
     }
 }
 
+TEST(StackItems, ABrokenIceBallOrPotStaysOutOfItsPoolUntilItsDelayedViewStepHasRun) {
+    // Otherwise the next one taken from the pool is the same object, and the
+    // old step removes the new one's view.
+    for (int32_t id : {8, 20}) {
+        SCOPED_TRACE(id);
+        StackTables tables;
+        ItemLevel level = StackLevel({"2"}, id);
+        std::shared_ptr<Item> old = level.piece(0, 0)->self();
+        level.hit(kHit, 0, 0);
+        ASSERT_TRUE(old->containStatus(GameItemStatus::Destroy));
+        std::shared_ptr<Item> made =
+            DataIdMaps::newByDataId(old->itemType, id, DataIdSource::Init, 0, 0, BorderDirection::Horizontal);
+        ASSERT_NE(made, nullptr);
+        EXPECT_NE(made.get(), old.get());
+        level.frames(6);
+        EXPECT_EQ(static_cast<GameItem*>(old.get())->GetValue("recycleLock"), 0);
+    }
+}
+
 TEST(StackItems, AFishStaysWhenEveryNeighbourTankIsFull) {
     StackTables tables;
     ItemLevel level({"###", "###", "###"}, [](LevelData& d) {
