@@ -108,6 +108,20 @@ TEST(DogGroup, ATreatEarnsAStepAndTheStepSwapsTheDogWithThePieceAhead) {
     EXPECT_EQ(t.groups[0].currentPathIndex, 1);
 }
 
+// Earned steps wait while the dog is off its cell (blown away, say): the
+// group would only refuse the walk, so it must not keep the board in its
+// stable phase for ever.
+TEST(DogGroup, StepsWaitWhileTheDogIsOffItsCell) {
+    DogLevel t;
+    t.treat();
+    EXPECT_TRUE(t.groups[0].CanExeStableEffect());
+    std::shared_ptr<Item> dog = t.dog0->self();
+    t.level.inFrame([&] { t.level.cell(0, 0)->removeItem(t.dog0, false); });
+    EXPECT_FALSE(t.groups[0].CanExeStableEffect());
+    t.level.inFrame([&] { t.level.cell(0, 0)->addItem(t.dog0); });
+    EXPECT_TRUE(t.groups[0].CanExeStableEffect());
+}
+
 TEST(DogGroup, ADogTakesOneTreatMoreThanItsLineThenTheRestGoToTheNextAndTheLastStepEndsIt) {
     DogLevel t;
     for (int i = 0; i < 5; ++i) t.treat();
