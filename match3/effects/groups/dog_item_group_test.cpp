@@ -23,6 +23,8 @@ struct FakeDogLine : MapItem {
 // Dogs walk row 0 from (0,0) to the ball at (0,4) and row 2 from (2,0) to
 // the ball at (2,3); the pieces between stand on the dog lines.
 struct DogLevel {
+    // The built-in maker comes back afterwards, for the tests that run next.
+    GroupMemberMakers::DogLineMaker builtIn = GroupMemberMakers::dogLine;
     DogLevel()
         : level({"#123#", "21212", "#34#1", "12121"}, [](LevelData& d) {
               d.dogs.push_back({1, 0, 0, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}});
@@ -53,7 +55,7 @@ struct DogLevel {
     }
     ~DogLevel() {
         for (auto& g : groups) g.OnDestroy();
-        GroupMemberMakers::dogLine = nullptr;
+        GroupMemberMakers::dogLine = builtIn;
     }
     void treat() {
         level.inFrame([&] {
