@@ -304,6 +304,21 @@ TEST_F(FallTest, AConveyorMoveOfThirtyFramesTakesTwoStepsAndItsMaskCloneLivesHal
         ++steps;
     }
     EXPECT_EQ(steps, 32);
+    // Then the clone's view goes, and the piece's own view, slid out past the
+    // belt's end, is put on the piece's cell: no view is left over.
+    std::vector<int32_t> removed;
+    std::vector<SetViewRowColStruct> placed;
+    testing::DrainChannel(testing::LogicToView(logic),
+                 [&](const FrameMessage&, const MessageLocation& loc, MessagePoolObjectHandle& h) {
+                     RemoveItemViewStruct r;
+                     if (h.Get(loc, r)) removed.push_back(r.hashCode);
+                     SetViewRowColStruct s;
+                     if (h.Get(loc, s)) placed.push_back(s);
+                 });
+    EXPECT_EQ(removed, std::vector<int32_t>{ends[0].newHashCode});
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].fallItemHashCode, piece->GetHashCode());
+    EXPECT_EQ(placed[0].rowCol, RowCol(0, 1));
 }
 
 TEST_F(FallTest, ReshuffleGlidesPlaceThePieceAtTheirEnd) {

@@ -62,7 +62,20 @@ std::shared_ptr<MoveGameItemAction> MoveGameItemAction::getAction(BaseState* sta
                                                 Point(p.fromCell->x, p.fromCell->y), p.fromCellEndXy,
                                                 p.toCellStartXy, Point(p.toCell->x, p.toCell->y), p.duration);
             Item* raw = clone.get();
-            state->delay(GameLogic::FrameToTime(p.duration), [clone] { clone->destroy(); }, raw);
+            // The clone's view stood in for the item entering at the start; at
+            // the end it goes and the item's own view, slid out past the end,
+            // takes its place.
+            std::shared_ptr<GameItem> moved = a->fallItem;
+            GameCell* to = p.toCell;
+            state->delay(
+                GameLogic::FrameToTime(p.duration),
+                [clone, moved, to] {
+                    ViewBridge::RemoveItemView(clone->GetHashCode());
+                    clone->destroy();
+                    if (moved != nullptr && !moved->containStatus(GameItemStatus::Destroy) && to->item() == moved.get())
+                        ViewBridge::SetViewRowColPlay(moved->GetHashCode(), 0, to->getRowCol());
+                },
+                raw);
         }
     } else {
         ViewBridge::KeyFramesRawDataPlay(item->GetHashCode(), GameStatus::deltaTime, p.duration,

@@ -149,6 +149,14 @@ void RegisterBuiltInItemKinds() {
     DataIdMaps::RegisterKind(ItemType::DogBall, &WithLogic<&DogBallItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::Magnet, &WithLogic<&MagnetItem::newByDataId>);
     PathItems::InstallMakers();
+    // The dog group lays its path's floor through this maker; without it a
+    // dog path has no line cells and the dog can neither move nor be hit.
+    if (!GroupMemberMakers::dogLine)
+        GroupMemberMakers::dogLine = [](RowCol at, RowCol previous, RowCol next, bool isStart) -> std::shared_ptr<Item> {
+            auto line = DogLineMapItem::getItem(at.row, at.col);
+            line->setPreAndNextPath(previous, next, isStart);
+            return line;
+        };
     DataIdMaps::RegisterKind(ItemType::Haystack, &WithLogic<&HaystackItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::GrassSpreader, &WithLogic<&GrassSpreaderItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::WaterBomb, &WithLogic<&WaterBombItem::newByDataId>);

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "match3/board/data_id_maps.h"
+#include "match3/items/group_member_items.h"
 #include "match3/items/item_group.h"
+#include "match3/items/map_items.h"
 #include "match3/items/walker_items.h"
 #include "match3/testing/item_fixture.h"
 
@@ -106,6 +108,24 @@ TEST(Walkers, ADogBallTakesTreatsOnlyWhileItsGroupHasRoom) {
     EXPECT_EQ(group.counted, 1);
     dog->setPreAndNextPath(RowCol(1, 0), RowCol(0, 0), RowCol(0, 1));
     EXPECT_EQ(dog->dir, DirUtility::GetCombineDir(Dir::Top, Dir::Right));
+}
+
+// The dog group lays its path's floor through the built-in maker: a line
+// cell knows its neighbours on the path and whether it is an end.
+TEST(Walkers, TheBuiltInKindsMakeTheDogPathsLineCells) {
+    ItemLevel level({"###"});
+    Put<DogItem>(level, ItemType::Dog, 191, 0, 0);  // the kinds are registered
+    ASSERT_TRUE(GroupMemberMakers::dogLine);
+    for (bool isStart : {true, false}) {
+        std::shared_ptr<Item> made = GroupMemberMakers::dogLine(RowCol(0, 1), RowCol(0, 0), RowCol(0, 2), isStart);
+        auto* line = dynamic_cast<DogLineMapItem*>(made.get());
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->itemType, ItemType::DogLine);
+        EXPECT_EQ(line->getRowCol(), RowCol(0, 1));
+        EXPECT_EQ(line->prePathRowCol, RowCol(0, 0));
+        EXPECT_EQ(line->nextPathRowCol, RowCol(0, 2));
+        EXPECT_EQ(line->start, isStart);
+    }
 }
 
 struct Magnets : IMagnetGroup {

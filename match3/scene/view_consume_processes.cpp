@@ -62,7 +62,7 @@ void placeView(int32_t hashCode, RowCol rc) {
     View* view = NewViewManager::FindItemViewByHashCode(hashCode);
     if (view == nullptr) return;
     const Point p = NewViewManager::CellPoint(rc.row, rc.col);
-    view->setPosition(p.x, p.y);
+    FallViewAction::PlaceView(view, p.x, p.y);
     view->setRowCol(rc);
 }
 

@@ -1,6 +1,8 @@
 #include "match3/view/fall_view_action.h"
 
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include "match3/bridge/game_logic_bridge.h"
 #include "match3/view/anim_runner.h"
@@ -12,11 +14,36 @@
 namespace Core {
 
 namespace {
+// How often each view was put on a cell (main thread only; a pooled view
+// keeps its count, which only ever grows).
+std::unordered_map<const View*, uint32_t>& Placements() {
+    static auto* m = new std::unordered_map<const View*, uint32_t>();
+    return *m;
+}
+
+uint32_t PlacementsOf(const View* view) {
+    auto it = Placements().find(view);
+    return it == Placements().end() ? 0 : it->second;
+}
+
 AnimRunner* LevelRunner() {
     GameViewLogic* v = GameViewLogic::Instance;
     return v != nullptr ? v->animRunner.get() : nullptr;
 }
 }  // namespace
+
+void FallViewAction::PlaceView(View* view, float x, float y) {
+    if (view == nullptr) return;
+    ++Placements()[view];
+    view->setPosition(x, y);
+}
+
+void FallViewAction::initMove(float seconds, BaseState* state, View* target) {
+    ViewAction::init(seconds, state, target);
+    placementAtStart_ = PlacementsOf(target);
+}
+
+bool FallViewAction::moving() const { return view != nullptr && PlacementsOf(view) == placementAtStart_; }
 
 MainThreadActionPool<GenericFallViewAction>& GenericFallViewAction::ObjectPool() {
     static auto* p = new MainThreadActionPool<GenericFallViewAction>();
@@ -27,7 +54,7 @@ std::shared_ptr<GenericFallViewAction> GenericFallViewAction::GetAction(float to
                                                                         View* view, float startX, float endX,
                                                                         float startY, float endY) {
     auto a = ObjectPool().getItem();
-    a->ViewAction::init(seconds, state, view);
+    a->initMove(seconds, state, view);
     a->deltaX = endX - startX;
     a->deltaY = endY - startY;
     a->endX = endX;
@@ -53,7 +80,7 @@ GameAction* GenericFallViewAction::Run(float total, float seconds, View* view, f
 }
 
 void GenericFallViewAction::stepLogic(float p, float lp) {
-    if (view == nullptr) return;
+    if (!moving()) return;
     const float fallen = GameLogicBridge::getAnimationCurveDelta1(totalDuration + durationTime * p) -
                          GameLogicBridge::getAnimationCurveDelta1(totalDuration + durationTime * lp);
     if (std::fabs(deltaX - 0.8f) < 0.1f)
@@ -66,7 +93,9 @@ void GenericFallViewAction::stepLogic(float p, float lp) {
         view->setY(view->y() + (deltaY * p - deltaY * lp));
 }
 
-void GenericFallViewAction::stepLogicEnd() { FileViewAtPoint(view, endX, endY); }
+void GenericFallViewAction::stepLogicEnd() {
+    if (moving()) FileViewAtPoint(view, endX, endY);
+}
 
 MainThreadActionPool<GenericRefreshViewAction>& GenericRefreshViewAction::ObjectPool() {
     static auto* p = new MainThreadActionPool<GenericRefreshViewAction>();
@@ -77,7 +106,7 @@ std::shared_ptr<GenericRefreshViewAction> GenericRefreshViewAction::GetAction(fl
                                                                               View* view, float startX, float endX,
                                                                               float startY, float endY) {
     auto a = ObjectPool().getItem();
-    a->ViewAction::init(seconds, state, view);
+    a->initMove(seconds, state, view);
     a->deltaX = endX - startX;
     a->deltaY = endY - startY;
     a->endX = endX;
@@ -98,11 +127,13 @@ GameAction* GenericRefreshViewAction::Run(float seconds, View* view, float start
 }
 
 void GenericRefreshViewAction::stepLogic(float p, float lp) {
-    if (view == nullptr) return;
+    if (!moving()) return;
     view->setX(view->x() + (deltaX * p - deltaX * lp));
     view->setY(view->y() + (deltaY * p - deltaY * lp));
 }
 
-void GenericRefreshViewAction::stepLogicEnd() { FileViewAtPoint(view, endX, endY); }
+void GenericRefreshViewAction::stepLogicEnd() {
+    if (moving()) FileViewAtPoint(view, endX, endY);
+}
 
 }  // namespace Core

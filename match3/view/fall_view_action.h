@@ -10,9 +10,23 @@
 
 namespace Core {
 
+// Falls and refresh moves step by their change, so they add up with the
+// view's other actions. Putting a view on a cell ends the moves it was still
+// making: their rest would carry it off that cell (a piece dropped twice in
+// one frame, re-placed between the drops, would end a cell too low).
 class FallViewAction : public ViewAction {
 public:
     const char* TypeName() const override { return "FallViewAction"; }
+    // Puts the view on the point as its place now; its running moves stop there.
+    static void PlaceView(View* view, float x, float y);
+
+protected:
+    void initMove(float seconds, BaseState* state, View* target);
+    // Not placed anew since the move began.
+    bool moving() const;
+
+private:
+    uint32_t placementAtStart_ = 0;
 };
 
 class GenericFallViewAction : public FallViewAction {

@@ -196,6 +196,34 @@ TEST_F(ViewActions, FallSegmentsFollowTheCurveOnlyForOneCellDropsAndRightSlides)
     GameLogicBridge::Reset();
 }
 
+// A piece handed two drops in one frame and put on the middle cell between
+// them (as two rises on one move hand it) ends on the second drop's cell; a
+// slide running beside the moves still adds its own change. (Two-cell drops:
+// a fall's one-cell drop follows the curve.)
+TEST_F(ViewActions, PuttingAViewOnACellEndsItsEarlierMovesButNotItsOtherActions) {
+    for (bool fall : {false, true}) {
+        auto v = Bound();
+        NewViewManager::AddItemView(42, v);
+        auto move = [&](float fromY, float toY) {
+            return fall ? GenericFallViewAction::Run(0.0f, 0.25f, 42, 0.8f, 0.8f, fromY, toY, false)
+                        : GenericRefreshViewAction::Run(0.25f, 42, 0.8f, 0.8f, fromY, toY);
+        };
+        FallViewAction::PlaceView(v.get(), 0.8f, -0.8f);
+        ASSERT_NE(move(-0.8f, -2.4f), nullptr);
+        Add(MoveByX::GetAction(0.5f, runner(), v.get(), 0.4f));
+        FallViewAction::PlaceView(v.get(), 0.8f, -2.4f);
+        ASSERT_NE(move(-2.4f, -4.0f), nullptr);
+        Step(2);
+        EXPECT_NEAR(v->y(), -4.0f, 1e-5f) << fall;
+        EXPECT_EQ(v->rowCol(), logic->getRowCol(0.8f, -4.0f)) << fall;
+        Step(4);
+        EXPECT_TRUE(runner()->actions().empty()) << fall;
+        EXPECT_NEAR(v->x(), 1.2f, 1e-5f) << fall;
+        EXPECT_NEAR(v->y(), -4.0f, 1e-5f) << fall;
+        NewViewManager::RemoveItemViewByHashCode(42, true);
+    }
+}
+
 TEST_F(ViewActions, RemovingAViewDuringItsFallDropsTheFallAndItsRemoval) {
     auto v = Bound();
     NewViewManager::AddItemView(7, v);

@@ -49,7 +49,11 @@ public:
     bool isOneTime() override { return false; }
     void RefreshStatus() override { m_StableExeState = StableExeState::ESESNull; }
     StableExeState CurExecuteState() override { return m_StableExeState; }
-    bool CanExeStableEffect() override { return hitCount >= 1 && m_StableExeState == StableExeState::ESESNull; }
+    // Only while a step can be walked: a finished walk or a dog off its cell
+    // would have the stable phase asked for again and again.
+    bool CanExeStableEffect() override {
+        return !isDestroy && hitCount >= 1 && dogStanding() && m_StableExeState == StableExeState::ESESNull;
+    }
 
 private:
     void SetDogDir();

@@ -23,6 +23,8 @@ struct FakeDogLine : MapItem {
 // Dogs walk row 0 from (0,0) to the ball at (0,4) and row 2 from (2,0) to
 // the ball at (2,3); the pieces between stand on the dog lines.
 struct DogLevel {
+    // The built-in maker comes back afterwards, for the tests that run next.
+    GroupMemberMakers::DogLineMaker builtIn = GroupMemberMakers::dogLine;
     DogLevel()
         : level({"#123#", "21212", "#34#1", "12121"}, [](LevelData& d) {
               d.dogs.push_back({1, 0, 0, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}});
@@ -53,7 +55,7 @@ struct DogLevel {
     }
     ~DogLevel() {
         for (auto& g : groups) g.OnDestroy();
-        GroupMemberMakers::dogLine = nullptr;
+        GroupMemberMakers::dogLine = builtIn;
     }
     void treat() {
         level.inFrame([&] {
@@ -106,6 +108,20 @@ TEST(DogGroup, ATreatEarnsAStepAndTheStepSwapsTheDogWithThePieceAhead) {
     EXPECT_FALSE(t.held(0, 1));
     EXPECT_FALSE(t.groups[0].isMoving);
     EXPECT_EQ(t.groups[0].currentPathIndex, 1);
+}
+
+// Earned steps wait while the dog is off its cell (blown away, say): the
+// group would only refuse the walk, so it must not keep the board in its
+// stable phase for ever.
+TEST(DogGroup, StepsWaitWhileTheDogIsOffItsCell) {
+    DogLevel t;
+    t.treat();
+    EXPECT_TRUE(t.groups[0].CanExeStableEffect());
+    std::shared_ptr<Item> dog = t.dog0->self();
+    t.level.inFrame([&] { t.level.cell(0, 0)->removeItem(t.dog0, false); });
+    EXPECT_FALSE(t.groups[0].CanExeStableEffect());
+    t.level.inFrame([&] { t.level.cell(0, 0)->addItem(t.dog0); });
+    EXPECT_TRUE(t.groups[0].CanExeStableEffect());
 }
 
 TEST(DogGroup, ADogTakesOneTreatMoreThanItsLineThenTheRestGoToTheNextAndTheLastStepEndsIt) {
