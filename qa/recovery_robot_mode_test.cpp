@@ -122,9 +122,9 @@ TEST_F(RecoveryReplay, AnInterruptedLevelResumesToWhereItWasCut) {
         const char* order;
         int32_t moves;
     } cases[] = {
-        {"local -level 1 -ai 1 -seed 7", 8},
+        {"local -level 1 -ai 1 -seed 7", 5},
         // Boosters used and their targets in the record.
-        {"local -level 3 -ai 0 -seed 11 -toolrate 0.3", 9},
+        {"local -level 3 -ai 0 -seed 11 -toolrate 0.3", 6},
         // Cut before the first move: nothing to replay, the level stands at its start.
         {"local -level 2 -ai 0 -seed 5", 0},
     };

@@ -48,8 +48,6 @@ public:
     static void DealAddStepCmd(GameLogic& logic, const RobotAddStepCmd& cmd);
     static void DealFailBackCmd(GameLogic& logic, const RobotFailBackCmd& cmd);
     static void DealPauseToolStateCmd(GameLogic& logic, const RobotPauseToolStateCmd& cmd);
-    // The difficulty record of a recorded command, or none for a kind without one.
-    static std::shared_ptr<DDAData> TransDDAData(const RobotDDACmd& cmd);
 
     static std::optional<RowCol> GetHammerPos(GameLogic& logic, RobotRandom& random);
     static std::optional<RowCol> GetRakePos(GameLogic& logic, RobotRandom& random);
