@@ -18,14 +18,12 @@
 #include "qa/app_main_robot_mode.h"
 #include "qa/test_game.h"
 #include "qa/test_game_robot_behaviour.h"
+#include "qa/testing/levels_dir.h"
 
 namespace Core::QA {
 namespace {
 
-std::string LevelsDir() {
-    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
-    return std::string(dir != nullptr ? dir : ".") + "/assets/levels";
-}
+std::string LevelsDir() { return testing::SampleLevelsDir(); }
 
 // A test scene holding one level that nobody plays.
 struct Host {

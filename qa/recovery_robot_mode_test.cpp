@@ -19,14 +19,12 @@
 #include "qa/cmd_robot_mode.h"
 #include "qa/recovery_robot_mode.h"
 #include "qa/test_game.h"
+#include "qa/testing/levels_dir.h"
 
 namespace Core::QA {
 namespace {
 
-std::string LevelsDir() {
-    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
-    return std::string(dir != nullptr ? dir : ".") + "/assets/levels";
-}
+std::string LevelsDir() { return testing::SampleLevelsDir(); }
 
 TestGame::Options Options(int32_t iterations = 50) {
     TestGame::Options o;

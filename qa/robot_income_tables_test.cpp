@@ -11,14 +11,14 @@
 #include "match3/items/game_item.h"
 #include "qa/robot_income_tables.h"
 #include "qa/test_game.h"
+#include "qa/testing/levels_dir.h"
 
 namespace Core::QA {
 namespace {
 
 TEST(RobotIncomeTables, CellsAreWorthWhatTheGoalsMakeThem) {
-    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
     TestGame::Options options;
-    options.levelsDir = std::string(dir != nullptr ? dir : ".") + "/assets/levels";
+    options.levelsDir = testing::SampleLevelsDir();
     TestGame game(options);
     // Level 1: plain pieces only, one goal of colour 1; the robot stays off.
     game.StartRobotTest("local -level 1 -seed 3");

@@ -17,6 +17,7 @@
 #include "qa/income_calc.h"
 #include "qa/robot_op.h"
 #include "qa/test_game.h"
+#include "qa/testing/levels_dir.h"
 
 namespace Core::QA {
 namespace {
@@ -25,8 +26,7 @@ class LiveBoard : public ::testing::Test {
 protected:
     void SetUp() override {
         TestGame::Options options;
-        const char* dir = std::getenv("TESSILY_SOURCE_DIR");
-        options.levelsDir = std::string(dir != nullptr ? dir : ".") + "/assets/levels";
+        options.levelsDir = testing::SampleLevelsDir();
         game = std::make_unique<TestGame>(options);
         game->StartRobotTest("local -level 3 -seed 5");  // the robot stays off: the board waits
         for (int i = 0; i < 20000 && logic == nullptr; ++i) {

@@ -15,14 +15,12 @@
 #include "match3/level/level_data.h"
 #include "match3/level/level_data_json.h"
 #include "qa/test_game.h"
+#include "qa/testing/levels_dir.h"
 
 namespace Core::QA {
 namespace {
 
-std::string LevelsDir() {
-    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
-    return std::string(dir != nullptr ? dir : ".") + "/assets/levels";
-}
+std::string LevelsDir() { return testing::SampleLevelsDir(); }
 
 // Level 2's file with another move count, as the editor would send it.
 std::string EditorMessage(int32_t steps) {

@@ -11,14 +11,12 @@
 #include "qa/test_game.h"
 #include "qa/test_game_lua.h"
 #include "services/lua/binding/lua_binding.h"
+#include "qa/testing/levels_dir.h"
 
 namespace Core::QA {
 namespace {
 
-std::string LevelsDir() {
-    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
-    return std::string(dir != nullptr ? dir : ".") + "/assets/levels";
-}
+std::string LevelsDir() { return testing::SampleLevelsDir(); }
 
 // Level numbers 101 and up play the level file 100 lower.
 constexpr const char* Scene = R"(

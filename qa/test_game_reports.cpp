@@ -119,15 +119,7 @@ std::string TestGame::MemoryReport() {
 }
 
 std::string TestGame::OnSaveLog() {
-    const std::string folder = engine::Application::persistentDataPath() + "/Logs";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char name[64];
-    std::strftime(name, sizeof name, "%Y-%m-%d-%H-%M-%S", &local);
-    const std::string path = folder + "/" + name + ".txt";
+    const std::string path = GameOperLogUtils::LogFilePath(engine::Application::persistentDataPath(), ".txt");
     std::vector<LogMessage> lines;
     {
         std::lock_guard<std::mutex> lock(messagesMutex_);

@@ -20,6 +20,7 @@
 #include "match3/states/game_mode.h"
 #include "qa/robot_op.h"
 #include "qa/test_game.h"
+#include "qa/testing/levels_dir.h"
 
 namespace Core::QA {
 namespace {
@@ -28,8 +29,7 @@ class WaitingLevel : public ::testing::Test {
 protected:
     void SetUp() override {
         TestGame::Options options;
-        const char* dir = std::getenv("TESSILY_SOURCE_DIR");
-        options.levelsDir = std::string(dir != nullptr ? dir : ".") + "/assets/levels";
+        options.levelsDir = testing::SampleLevelsDir();
         game = std::make_unique<TestGame>(options);
         start({{"level", 3}, {"seed", 5}});
     }

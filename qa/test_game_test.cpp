@@ -14,14 +14,12 @@
 
 #include "match3/board/game_logic.h"
 #include "qa/test_game.h"
+#include "qa/testing/levels_dir.h"
 
 namespace Core::QA {
 namespace {
 
-std::string LevelsDir() {
-    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
-    return std::string(dir != nullptr ? dir : ".") + "/assets/levels";
-}
+std::string LevelsDir() { return testing::SampleLevelsDir(); }
 
 struct PlayRun {
     std::vector<std::string> lines;

@@ -362,7 +362,7 @@ bool GameOperLog::FromJson(const std::string& text) {
     return true;
 }
 
-std::string GameOperLogUtils::SaveLog(const GameOperLog& log, const std::string& persistentDataPath) {
+std::string GameOperLogUtils::LogFilePath(const std::string& persistentDataPath, const std::string& suffix) {
     const std::string folder = persistentDataPath + "/Logs";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -371,7 +371,11 @@ std::string GameOperLogUtils::SaveLog(const GameOperLog& log, const std::string&
     localtime_r(&now, &local);
     char name[64];
     std::strftime(name, sizeof name, "%Y-%m-%d-%H-%M-%S", &local);
-    const std::string path = folder + "/" + name + ".inLevel.txt";
+    return folder + "/" + name + suffix;
+}
+
+std::string GameOperLogUtils::SaveLog(const GameOperLog& log, const std::string& persistentDataPath) {
+    const std::string path = LogFilePath(persistentDataPath, ".inLevel.txt");
     if (!engine::AtomicFileWriter::WriteFile(path, log.ToJson())) return {};
     return path;
 }

@@ -132,6 +132,8 @@ public:
     // Writes the text to "<persistent data>/Logs/<local time>.inLevel.txt";
     // answers the path, empty when it could not be written.
     static std::string SaveLog(const GameOperLog& log, const std::string& persistentDataPath);
+    // "<persistentDataPath>/Logs/<local time><suffix>", the folder made if missing.
+    static std::string LogFilePath(const std::string& persistentDataPath, const std::string& suffix);
 };
 
 }  // namespace Core

@@ -148,4 +148,14 @@ const char* ItemTypeName(ItemType t) {
     return nullptr;
 }
 
+const std::vector<ItemType>& NamedItemTypes() {
+    static const std::vector<ItemType> types = [] {
+        std::vector<ItemType> out;
+        for (int32_t v = 1; v < 100000; ++v)
+            if (ItemTypeName(static_cast<ItemType>(v)) != nullptr) out.push_back(static_cast<ItemType>(v));
+        return out;
+    }();
+    return types;
+}
+
 }  // namespace Core

@@ -3,6 +3,7 @@
 // base layers 2 and 3, game items 4, top game items 5, stack items 6, covers 7, borders 8.
 
 #include <cstdint>
+#include <vector>
 
 namespace Core {
 
@@ -154,6 +155,8 @@ constexpr int32_t ToInt(ItemType t) { return static_cast<int32_t>(t); }
 
 // The name of a known kind, or nullptr.
 const char* ItemTypeName(ItemType t);
+// Every kind that has a name, in value order.
+const std::vector<ItemType>& NamedItemTypes();
 
 }  // namespace Core
 

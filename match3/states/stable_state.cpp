@@ -318,36 +318,53 @@ void DropInto(GameLogic* level, const std::shared_ptr<GameItem>& top, GameCell* 
 
 int32_t UsedSteps(GameLogic* level) { return level->levelMode != nullptr ? level->levelMode->usedSteps() : 0; }
 
-class NewBalloonUpStableHandler final : public StableHandler {
+// Balloons and owls rise once per move, never before the first move, and
+// the board waits while they move.
+class RiseStableHandler : public StableHandler {
 public:
-    NewBalloonUpStableHandler() : StableHandler(5, StableHandlerRunType::OneTime) {}
-    std::string name() const override { return "NewBalloonUpStableHandler"; }
+    using StableHandler::StableHandler;
     bool onToolStateNeedRun() const override { return false; }
 
-    bool run() override {
+    bool run() final {
         GameLogic* level = Level();
         if (level == nullptr) return false;
         if (isInUp) return true;
         const int32_t used = UsedSteps(level);
         if (preStep >= used) return false;
-        group(level);
-        for (auto& [n, balloons] : newBalloonGroups) {
-            GameCell* cell1 = level->getCell(balloons.front()->row(), balloons.front()->col());
-            MoveItems(level, cell1, Above(level, cell1), balloons);
-        }
-        float wait = 0.0f;
-        if (!newBalloonGroups.empty()) {
-            wait = GameLogic::GetCustomData(ItemType::NewBalloon, "MoveTime");
+        // How long the risers move, or below 0 when none rose.
+        const float wait = rise(level);
+        if (wait >= 0.0f) {
             isInUp = true;
             level->fsm.currentState()->delay(wait, [this] { isInUp = false; });
         }
-        produce(level, used, wait);
+        afterRise(level, used, wait >= 0.0f ? wait : 0.0f);
         preStep = used;
         return isInUp;
     }
 
     int32_t preStep = 0;
     bool isInUp = false;
+
+protected:
+    virtual float rise(GameLogic* level) = 0;
+    virtual void afterRise(GameLogic*, int32_t, float) {}
+};
+
+class NewBalloonUpStableHandler final : public RiseStableHandler {
+public:
+    NewBalloonUpStableHandler() : RiseStableHandler(5, StableHandlerRunType::OneTime) {}
+    std::string name() const override { return "NewBalloonUpStableHandler"; }
+
+    float rise(GameLogic* level) override {
+        group(level);
+        for (auto& [n, balloons] : newBalloonGroups) {
+            GameCell* cell1 = level->getCell(balloons.front()->row(), balloons.front()->col());
+            MoveItems(level, cell1, Above(level, cell1), balloons);
+        }
+        return newBalloonGroups.empty() ? -1.0f : GameLogic::GetCustomData(ItemType::NewBalloon, "MoveTime");
+    }
+    void afterRise(GameLogic* level, int32_t used, float wait) override { produce(level, used, wait); }
+
     InsertionOrderedMap<int32_t, std::vector<GameItem*>> newBalloonGroups;
     std::vector<GameCell*> produceNewBalloonMaps;
 
@@ -435,22 +452,13 @@ private:
     bool mapsBuilt_ = false;
 };
 
-class OwlUpStableHandler final : public StableHandler {
+class OwlUpStableHandler final : public RiseStableHandler {
 public:
-    OwlUpStableHandler() : StableHandler(7, StableHandlerRunType::OneTime) {}
+    OwlUpStableHandler() : RiseStableHandler(7, StableHandlerRunType::OneTime) {}
     std::string name() const override { return "OwlUpStableHandler"; }
-    bool onToolStateNeedRun() const override { return false; }
 
-    bool run() override {
-        GameLogic* level = Level();
-        if (level == nullptr) return false;
-        if (isInUp) return true;
-        const int32_t used = UsedSteps(level);
-        if (preStep >= used) return false;
-        if (!level->swapTipLogic || level->swapTipLogic->getSwapTips().size() < 2) {
-            preStep = used;
-            return false;
-        }
+    float rise(GameLogic* level) override {
+        if (!level->swapTipLogic || level->swapTipLogic->getSwapTips().size() < 2) return -1.0f;
         for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col)
             for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row) {
                 GameCell* cell = level->getCell(row, col);
@@ -463,17 +471,11 @@ public:
             GameCell* cell1 = level->getCell(owl->row(), owl->col());
             MoveItem(level, cell1, Above(level, cell1), owl);
         }
-        if (!owlItems.empty()) {
-            isInUp = true;
-            level->fsm.currentState()->delay(GameLogic::GetCustomData(ItemType::Owl, "MoveTime"), [this] { isInUp = false; });
-        }
+        const bool rose = !owlItems.empty();
         owlItems.clear();
-        preStep = used;
-        return isInUp;
+        return rose ? GameLogic::GetCustomData(ItemType::Owl, "MoveTime") : -1.0f;
     }
 
-    int32_t preStep = 0;
-    bool isInUp = false;
     std::vector<OwlItem*> owlItems;
 
 private:

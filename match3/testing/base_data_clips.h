@@ -73,15 +73,7 @@ private:
         }
     }
 
-    static const std::vector<ItemType>& namedTypes() {
-        static const std::vector<ItemType> types = [] {
-            std::vector<ItemType> out;
-            for (int32_t v = 1; v < 100000; ++v)
-                if (ItemTypeName(static_cast<ItemType>(v)) != nullptr) out.push_back(static_cast<ItemType>(v));
-            return out;
-        }();
-        return types;
-    }
+    static const std::vector<ItemType>& namedTypes() { return NamedItemTypes(); }
 
     // Built once per set of positions and custom values and kept for the
     // run, so that records still held by a level never outlive their groups.

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/testing/scratch_dir.h"
+
 namespace {
 
 using Balance::LuaBalance;
@@ -83,7 +85,9 @@ TEST(LuaBalance, LineBreaksAndRoundTrips) {
 
 TEST(LuaBalance, BalanceFileRewritesTheFile) {
     namespace fs = std::filesystem;
-    fs::path p = fs::temp_directory_path() / "tessily_balance_test.lua";
+    const fs::path dir = engine::testing::ScratchDir("balance_");
+    fs::create_directories(dir);
+    fs::path p = dir / "balance_test.lua";
     std::ofstream(p, std::ios::binary) << "--@BalanceStart\nx = 1\n--@BalanceEnd";
     LuaBalance::luaTextPath = p.string();
     LuaBalance::BalanceLuaText();
@@ -92,9 +96,8 @@ TEST(LuaBalance, BalanceFileRewritesTheFile) {
     EXPECT_EQ(text, "--@BalanceStart\r\nx = 1" + kTag + "\r\n--@BalanceEnd");
     LuaBalance::luaTextPath.clear();
     EXPECT_THROW(LuaBalance::BalanceLuaText(), std::runtime_error);
-    EXPECT_THROW(LuaBalance::BalanceFile((fs::temp_directory_path() / "tessily_no_such.lua").string()),
-                 std::runtime_error);
-    fs::remove(p);
+    EXPECT_THROW(LuaBalance::BalanceFile((dir / "no_such.lua").string()), std::runtime_error);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/testing/scratch_dir.h"
+
 namespace {
 
 using Bytes = QMAes::Bytes;
@@ -77,7 +79,7 @@ TEST_F(CipherTest, FileUtilShapes) {
 
 TEST_F(CipherTest, ReNameFileReplacesTheTargetAndMovesOnlyWhenAsked) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "tessily_rename_test";
+    const fs::path dir = engine::testing::ScratchDir("rename_");
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "a.txt") << "source";

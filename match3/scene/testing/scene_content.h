@@ -68,15 +68,7 @@ inline std::string ReadText(const std::string& path) {
 }
 
 // Every item kind that has a name gets a view id of its own.
-inline const std::vector<ItemType>& NamedItemTypes() {
-    static const std::vector<ItemType> types = [] {
-        std::vector<ItemType> out;
-        for (int32_t v = 1; v < 100000; ++v)
-            if (ItemTypeName(static_cast<ItemType>(v)) != nullptr) out.push_back(static_cast<ItemType>(v));
-        return out;
-    }();
-    return types;
-}
+inline const std::vector<ItemType>& NamedItemTypes() { return Core::NamedItemTypes(); }
 
 inline int32_t ViewIdOf(ItemType t) {
     const auto& all = NamedItemTypes();
