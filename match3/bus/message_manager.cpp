@@ -19,6 +19,7 @@ bool MessageManager::ExeSwap() {
     ClearConsumeFrames();
     std::swap(_produceId, _consumeId);
     _shareDataManager.PublishRegistrations();
+    _unhanded.store(0, std::memory_order_release);
     _swapCount.store(requested, std::memory_order_release);
     return true;
 }
@@ -37,6 +38,7 @@ void MessageManager::Dispose() {
         for (FrameMessage* frame : list.frames) _frameObjectPool.Release(frame);
         list.frames.clear();
     }
+    _unhanded.store(0, std::memory_order_release);
     _poolManager.Dispose();
     if (_frameObjectPool.CountAll > 0) _frameObjectPool.Dispose();
     _shareDataManager.Dispose();

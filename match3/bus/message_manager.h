@@ -32,7 +32,10 @@ public:
     Message::ObjectPool<FrameMessage>& FrameObjectPool() { return _frameObjectPool; }
 
     // ---- producer thread ----
-    void AddProduceFrame(FrameMessage* frame) { _frames[_produceId].frames.push_back(frame); }
+    void AddProduceFrame(FrameMessage* frame) {
+        _frames[_produceId].frames.push_back(frame);
+        _unhanded.store(static_cast<int32_t>(_frames[_produceId].frames.size()), std::memory_order_release);
+    }
     int32_t ProduceCount() const { return static_cast<int32_t>(_frames[_produceId].frames.size()); }
     bool ExeSwap();
     void ClearConsumeFrames();
@@ -45,6 +48,8 @@ public:
     FrameMessage* GetConsumeFrame(int32_t index) const { return _frames[_consumeId].frames.at(static_cast<size_t>(index)); }
     int32_t GetConsumeFrameCount() const { return static_cast<int32_t>(_frames[_consumeId].frames.size()); }
 
+    // Any thread: closed frames the producer has not handed over yet.
+    int32_t UnhandedCount() const { return _unhanded.load(std::memory_order_acquire); }
     int32_t SwapCount() const { return _swapCount.load(std::memory_order_acquire); }
     int32_t RequestCount() const { return _requestCount.load(std::memory_order_acquire); }
 
@@ -63,6 +68,7 @@ private:
     Message::ObjectPool<FrameMessage> _frameObjectPool{16};
     std::array<FrameList, 2> _frames;
     alignas(kCacheLine) std::atomic<int32_t> _swapCount{-1};
+    std::atomic<int32_t> _unhanded{0};
     int32_t _produceId = 0;
     int32_t _consumeId = 1;
     bool _disposed = false;

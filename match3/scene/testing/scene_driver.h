@@ -117,10 +117,21 @@ public:
         MessageManager* m = toLogic != nullptr ? toLogic->GetMessageManager() : nullptr;
         return m == nullptr || (m->ProduceCount() == 0 && m->RequestCount() != m->SwapCount());
     }
+    // Whether the view has replayed every frame the logic closed: none is
+    // left on the logic's side of the hand-over, nor handed and unread. The
+    // logic's clock runs ahead of its frames until the worker hands them over.
+    bool logicSendsTaken() const {
+        GameLogic* logic = scene->GetGameLogic();
+        if (logic == nullptr || !logic->ViewCenter) return true;
+        MessageCenter* toView = logic->ViewCenter->Logic2ViewCenter();
+        MessageManager* m = toView != nullptr ? toView->GetMessageManager() : nullptr;
+        return m == nullptr || (m->UnhandedCount() == 0 && !m->ConsumeReady());
+    }
     bool caughtUp() const {
         if (!GameLogic::isThreadLogic) return true;
         GameLogic* logic = scene->GetGameLogic();
-        return viewSendsTaken() && (logic == nullptr || !logic->ViewCenter || logic->ViewCenter->NoLogicFrameExec());
+        return viewSendsTaken() && logicSendsTaken() &&
+               (logic == nullptr || !logic->ViewCenter || logic->ViewCenter->NoLogicFrameExec());
     }
     // One frame; with a worker the frame first lets it take what the view sent
     // (up to a bound of real time).
