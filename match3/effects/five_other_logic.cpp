@@ -63,6 +63,12 @@ bool WillSetOff(GameCell* cell) {
 
 }  // namespace
 
+void FiveTargetLocks::release(size_t i, GameCell* cell) {
+    if (!isHeld(i)) return;
+    held_[i] = false;
+    FiveOtherLogic::releaseCell(cell);
+}
+
 void FiveOtherLogic::releaseCell(GameCell* cell) {
     if (cell == nullptr) return;
     cell->isFiveItemSelected = false;
@@ -163,21 +169,22 @@ void FiveOtherLogic::execWithEffect(const Clone& fiveItem, GameItem* otherItem, 
         targets.push_back(cell->getRowCol());
     }
     Partner partner(otherItem);
+    auto locks = std::make_shared<FiveTargetLocks>(targets.size());
     Delay(E, [=] {
-        genAllEffectItem(targets, fiveItemCell, partner.live(), fiveItem);
+        genAllEffectItem(targets, fiveItemCell, partner.live(), fiveItem, locks);
         const float n = static_cast<float>(targets.size());
         Delay(n * S + spin, [fiveItem] { DestroyFiveView(fiveItem); });
         Delay(n * S + spin + gen + after, [=] {
             if (partner.type == ItemType::Bomb && GameLogic::isNewMatch)
-                hitAllBombItem(targets, fiveItemCell, fiveItem, partner.live());
+                hitAllBombItem(targets, fiveItemCell, fiveItem, partner.live(), locks);
             else
-                hitAllEffectItem(targets, fiveItemCell, fiveItem, partner.live());
+                hitAllEffectItem(targets, fiveItemCell, fiveItem, partner.live(), locks);
         });
     });
 }
 
 void FiveOtherLogic::genAllEffectItem(const std::vector<RowCol>& cells, RowCol fiveItemCell, GameItem* otherItem,
-                                      const Clone& fiveItemClone) {
+                                      const Clone& fiveItemClone, const FiveTargetLocksPtr& locks) {
     GameLogic* logic = Level();
     if (logic == nullptr || fiveItemClone == nullptr) return;
     const ItemType type = fiveItemClone->itemType;
@@ -198,7 +205,7 @@ void FiveOtherLogic::genAllEffectItem(const std::vector<RowCol>& cells, RowCol f
             if (cell == nullptr) return;
             GameItem* item = cell->item();
             if (item == nullptr || (!item->hasColor() && item->guid != partner.guid)) {
-                releaseCell(cell);
+                locks->release(i, cell);
                 cell->forbidFourFlyHitSub();
                 return;
             }
@@ -234,9 +241,7 @@ void FiveOtherLogic::genAllEffectItem(const std::vector<RowCol>& cells, RowCol f
                 c->forbidFourFlyHitSub();
                 GameItem* now = c->item();
                 if (now == nullptr) {
-                    c->isFiveItemSelected = false;
-                    c->forbidFallSub();
-                    c->forbidMatchSub();
+                    locks->release(i, c);
                     return;
                 }
                 if (now->guid == partner.guid) {
@@ -250,9 +255,7 @@ void FiveOtherLogic::genAllEffectItem(const std::vector<RowCol>& cells, RowCol f
                         Pulse(special.get(), ItemState::OnSelected);
                     }
                 } else if (!IsPotOrCover(now)) {
-                    c->isFiveItemSelected = false;
-                    c->forbidFallSub();
-                    c->forbidMatchSub();
+                    locks->release(i, c);
                 }
                 l->preparePhoneShaken(1);
             });
@@ -305,7 +308,8 @@ void StartSetOff(RowCol fiveItemCell, GameItem* otherItem, FiveLogicExt& ext) {
 }  // namespace
 
 void FiveOtherLogic::hitAllEffectItem(const std::vector<RowCol>& cells, RowCol fiveItemCell,
-                                      const Clone& fiveItemClone, GameItem* otherItem) {
+                                      const Clone& fiveItemClone, GameItem* otherItem,
+                                      const FiveTargetLocksPtr& locks) {
     auto ext = std::make_shared<FiveLogicExt>();
     StartSetOff(fiveItemCell, otherItem, *ext);
     const float D = Custom(fiveItemClone != nullptr ? fiveItemClone->itemType : ItemType::Five,
@@ -313,35 +317,37 @@ void FiveOtherLogic::hitAllEffectItem(const std::vector<RowCol>& cells, RowCol f
     for (size_t i = 0; i < cells.size(); ++i) {
         GameCell* cell = CellAt(cells[i].row, cells[i].col);
         if (!WillSetOff(cell)) {
-            releaseCell(cell);
+            locks->release(i, cell);
             continue;
         }
         const RowCol at = cells[i];
-        Delay(static_cast<float>(i) * D, [ext, at] {
+        Delay(static_cast<float>(i) * D, [ext, at, locks, i] {
             GameCell* c = CellAt(at.row, at.col);
             if (c == nullptr) return;
             if (!c->isEmpty()) SetOffCell(c, *ext);
-            releaseCell(c);
+            locks->release(i, c);
         });
     }
 }
 
 void FiveOtherLogic::hitAllEffectItemAtOneTime(const std::vector<RowCol>& cells, RowCol fiveItemCell,
-                                               const Clone&, GameItem* otherItem) {
+                                               const Clone&, GameItem* otherItem,
+                                               const FiveTargetLocksPtr& locks) {
     FiveLogicExt ext;
     StartSetOff(fiveItemCell, otherItem, ext);
-    for (const RowCol& at : cells) {
-        GameCell* cell = CellAt(at.row, at.col);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        GameCell* cell = CellAt(cells[i].row, cells[i].col);
         if (WillSetOff(cell)) SetOffCell(cell, ext);
-        releaseCell(cell);
+        locks->release(i, cell);
     }
 }
 
 void FiveOtherLogic::hitAllBombItem(const std::vector<RowCol>& cells, RowCol fiveItemCell, const Clone&,
-                                    GameItem* otherItem) {
+                                    GameItem* otherItem, const FiveTargetLocksPtr& locks) {
     FiveLogicExt ext;
     StartSetOff(fiveItemCell, otherItem, ext);
-    for (const RowCol& at : cells) {
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const RowCol& at = cells[i];
         GameCell* cell = CellAt(at.row, at.col);
         if (!WillSetOff(cell)) {
             const std::string type = cell != nullptr && cell->item() != nullptr
@@ -353,7 +359,7 @@ void FiveOtherLogic::hitAllBombItem(const std::vector<RowCol>& cells, RowCol fiv
         } else {
             SetOffCell(cell, ext);
         }
-        releaseCell(cell);
+        locks->release(i, cell);
     }
 }
 

@@ -447,5 +447,33 @@ INSTANTIATE_TEST_SUITE_P(Specials, SpecialTimelineTest, ::testing::ValuesIn(kCas
                              return n;
                          });
 
+// A target whose piece is gone before the colour bomb marks it drops out of the
+// run: its locks are let go then and not a second time at the set-off.
+TEST(FiveOtherLogicTest, TargetEmptiedBeforeMarkingReleasesItsLocksOnce) {
+    for (FiveItem* (*make)(EffectBoard&, int32_t, int32_t) : {Five, Pinwheel}) {
+        Tuning tuning;
+        EffectBoard b(kBoard, [](testing::HitTables& t) { t.row(ItemType::Color, {1005}); });
+        SetViewParams(b);
+        b.L().itemEffects = &SpecialEffects::Instance();
+        FiveItem* five = make(b, 2, 2);
+        GameItem* rocket = RowRocket(b, 2, 3);
+        b.now([&] {
+            FiveOtherLogic::exec(five, rocket);
+            GameCell* target = nullptr;
+            for (int32_t r = 0; r < b.L().rows && target == nullptr; ++r)
+                for (int32_t c = 0; c < b.L().cols && target == nullptr; ++c)
+                    if (b.cell(r, c)->isFiveItemSelected && b.cell(r, c)->item() != rocket) target = b.cell(r, c);
+            ASSERT_NE(target, nullptr);
+            GameItem* piece = target->item();
+            std::shared_ptr<Item> keep = piece->self();
+            target->removeItem(piece, false);
+            piece->SetCurItemStatus(GameItemStatus::Destroy, true);
+            piece->destroy();
+        });
+        b.run();
+        ExpectBalanced(b);
+    }
+}
+
 }  // namespace
 }  // namespace Core

@@ -248,18 +248,19 @@ void SuperPinwheelLogic::execWithEffect(const Clone& fiveItem, GameItem* otherIt
         GameItem* item = keep->asGameItem();
         return item != nullptr && item->guid == partnerGuid && !item->IsQueuedInPool() ? item : nullptr;
     };
+    auto locks = std::make_shared<FiveTargetLocks>(targets.size());
     Delay(E, [=] {
-        FiveOtherLogic::genAllEffectItem(targets, fiveCell, partner(), fiveItemClone);
+        FiveOtherLogic::genAllEffectItem(targets, fiveCell, partner(), fiveItemClone, locks);
         const float n = static_cast<float>(targets.size());
         Delay(n * S + spin, [fiveItem] { DestroyFiveView(fiveItem); });
         Delay(n * S + spin + gen + after, [=] {
             if (partnerType == ItemType::Bomb) {
                 if (GameLogic::isNewMatch)
-                    FiveOtherLogic::hitAllBombItem(targets, fiveCell, fiveItemClone, partner());
+                    FiveOtherLogic::hitAllBombItem(targets, fiveCell, fiveItemClone, partner(), locks);
                 else
-                    FiveOtherLogic::hitAllEffectItemAtOneTime(targets, fiveCell, fiveItemClone, partner());
+                    FiveOtherLogic::hitAllEffectItemAtOneTime(targets, fiveCell, fiveItemClone, partner(), locks);
             } else {
-                FiveOtherLogic::hitAllEffectItem(targets, fiveCell, fiveItemClone, partner());
+                FiveOtherLogic::hitAllEffectItem(targets, fiveCell, fiveItemClone, partner(), locks);
             }
             Hit(2009, fiveCell, HitProperty(HitSource::Five, ColorType::None, HitSource::None, -1),
                 HitManager::GenHashCode());
