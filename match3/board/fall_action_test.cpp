@@ -356,5 +356,31 @@ TEST_F(FallTest, ReshuffleGlidesPlaceThePieceAtTheirEnd) {
     EXPECT_EQ(level.cell(1, 0)->item(), c);
 }
 
+// A reshuffle glide lends its length to the piece's fall timing; once placed,
+// the piece's next fall starts from rest again (a zero-length glide left a
+// zero-length fall whose view never moved).
+TEST_F(FallTest, AReshuffleGlideLeavesThePieceReadyToFallFromRest) {
+    const float savedRefresh = GameConfig::RefreshItemDuration;
+    for (const float glide : {0.0f, 0.3f}) {
+        GameConfig::RefreshItemDuration = glide;
+        auto record = MakeLevel({"1#", "##"});
+        RunningLevel level(record.get());
+        GameLogic& logic = *level.logic;
+        GameItem* piece = level.cell(0, 0)->item();
+        std::shared_ptr<ToolRefreshItemGameAction> a;
+        InFrame(logic, [&] {
+            a = ToolRefreshItemGameAction::getAction(logic.fallMatchState, 0, 1, piece,
+                                                     GameLogic::TimeToMsTime(glide));
+        });
+        EXPECT_FLOAT_EQ(piece->fallActionFrames, glide);  // the view glides for this long
+        logic.fallMatchState->addAction(a);
+        RunToEnd(logic, logic.fallMatchState, a.get());
+        EXPECT_EQ(level.cell(0, 1)->item(), piece);
+        EXPECT_EQ(piece->fallActionFramesIndex, 0);
+        EXPECT_FLOAT_EQ(piece->fallActionFrames, GameConfig::FallActionFramesArray[0]) << glide;
+    }
+    GameConfig::RefreshItemDuration = savedRefresh;
+}
+
 }  // namespace
 }  // namespace Core

@@ -37,6 +37,9 @@ void PlaceAtDestination(int32_t row, int32_t col, GameItem* item, bool destructi
         placed->setCol(col);
     }
     HalfStableOnChain(item);
+    // The glide borrowed the fall timing for its own length; the piece's next
+    // fall starts from rest, not at that (possibly zero) length.
+    item->ResetFallFrames();
 }
 
 std::shared_ptr<GameItem> Hold(GameItem* item) {
