@@ -31,6 +31,14 @@ int32_t usedSteps(GameLogic& logic) {
 
 bool usedCell(GameCell* cell) { return cell != nullptr && cell->isUsed(); }
 
+// The test the tool state makes on a touched cell: a refused touch leaves the tool in
+// hand, and the robot, which only plays in the swap state, would never put it down.
+bool toolTakes(GameCell* cell, int32_t hitInfo, HitSystem::HitSource source) {
+    Item* top = cell->getTopItemHasHitData();
+    return top != nullptr &&
+           top->canHit(HitProperty(source, ColorType::None, HitSystem::HitSource::None, -1), hitInfo, false);
+}
+
 // A cell drawn inside the rectangle: row first, both bounds included.
 GameCell* drawCell(GameLogic& logic, RobotRandom& random, int32_t inset) {
     const int32_t row = random.Range(logic.matchMinRow + inset, logic.matchMaxRow - inset);
@@ -239,11 +247,13 @@ void RobotOp::DealPauseToolStateCmd(GameLogic& logic, const RobotPauseToolStateC
 }
 
 std::optional<RowCol> RobotOp::GetHammerPos(GameLogic& logic, RobotRandom& random) {
-    return search(logic, random, [](GameCell* c) { return !c->isEmpty() && c->itemCanHit() && !c->isHidden(); });
+    return search(logic, random, [](GameCell* c) {
+        return !c->isEmpty() && c->itemCanHit() && !c->isHidden() && toolTakes(c, 4001, HitSystem::HitSource::Hammer);
+    });
 }
 
 std::optional<RowCol> RobotOp::GetRakePos(GameLogic& logic, RobotRandom& random) {
-    return search(logic, random, [](GameCell* c) { return !c->isHidden(); });
+    return search(logic, random, [](GameCell* c) { return !c->isHidden() && toolTakes(c, 2002, HitSystem::HitSource::Line); });
 }
 
 std::optional<RowCol> RobotOp::GetCleanerPos(GameLogic& logic, RobotRandom& random) {
@@ -256,6 +266,7 @@ std::optional<std::pair<RowCol, SwapTipDirection>> RobotOp::GetGlovePos(GameLogi
     while (++findCount <= findCountMax) {
         GameCell* cell = drawCell(logic, random, 1);
         if (!usedCell(cell) || cell->isEmpty() || CoveredCheck(cell)) continue;
+        if (!toolTakes(cell, 2002, HitSystem::HitSource::Line)) continue;
         tempCach.clear();
         const struct {
             int32_t dr, dc;

@@ -111,6 +111,36 @@ TEST_F(LiveBoard, BoosterTargetsMeetTheirConditions) {
     EXPECT_EQ(swap.dir, 0);
 }
 
+// A tool touch on a cell that refuses its hit keeps the tool in hand, and the robot
+// (which only plays in the swap state) would wait for ever: targets must take the hit.
+TEST_F(LiveBoard, BoosterTargetsTakeTheToolsHit) {
+    // Every other piece rests at level 0, as a released owl does.
+    for (int32_t row = logic->matchMinRow; row <= logic->matchMaxRow; ++row)
+        for (int32_t col = logic->matchMinCol; col <= logic->matchMaxCol; ++col) {
+            GameCell* cell = logic->getCell(row, col);
+            if (cell != nullptr && !cell->isEmpty() && (row + col) % 2 == 0) cell->item()->setLevel(0);
+        }
+    const auto takes = [&](RowCol rc, int32_t hit, HitSource source) {
+        Item* top = logic->getCell(rc)->getTopItemHasHitData();
+        return top != nullptr && top->canHit(HitProperty(source, ColorType::None, HitSource::None, -1), hit, false);
+    };
+    RobotRandom random(6);
+    for (int i = 0; i < 100; ++i) {
+        RobotOp::findCount = 0;
+        const auto glove = RobotOp::GetGlovePos(*logic, random);
+        ASSERT_TRUE(glove.has_value());
+        EXPECT_TRUE(takes(glove->first, 2002, HitSource::Line));
+        RobotOp::findCount = 0;
+        const auto rake = RobotOp::GetRakePos(*logic, random);
+        ASSERT_TRUE(rake.has_value());
+        EXPECT_TRUE(takes(*rake, 2002, HitSource::Line));
+        RobotOp::findCount = 0;
+        const auto hammer = RobotOp::GetHammerPos(*logic, random);
+        ASSERT_TRUE(hammer.has_value());
+        EXPECT_TRUE(takes(*hammer, 4001, HitSource::Hammer));
+    }
+}
+
 TEST_F(LiveBoard, TheSmartChoiceIsTheBestScoredHint) {
     const std::vector<SwapTip> tips = logic->swapTipLogic->getSwapTips();
     ASSERT_FALSE(tips.empty());
