@@ -74,6 +74,13 @@ protected:
         send(CreateItemViewStruct{hash, ItemType::Color, row, col, 1, 1});
         return item(hash);
     }
+    // The last effect view of that id on the board, or null.
+    static View* effectView(int32_t viewId) {
+        View* found = nullptr;
+        for (const auto& [hash, v] : NewViewManager::EffectViewDic)
+            if (v->engineViewId == static_cast<EngineViewId>(viewId)) found = v.get();
+        return found;
+    }
     int requested(int32_t viewId) const {
         int n = 0;
         for (const auto& r : factory.requests) n += r.first == viewId ? 1 : 0;
@@ -148,9 +155,7 @@ TEST_F(ViewConsumersTest, BoardAndToolEffectsAppearOnTheirCells) {
     EXPECT_EQ(requested(68), 1);
     EXPECT_EQ(requested(571), 1);
     // The rake waits 40 frames, then sweeps 3 frames a cell along its row.
-    View* rake = nullptr;
-    for (const auto& [hash, v] : NewViewManager::EffectViewDic)
-        if (v->engineViewId == static_cast<EngineViewId>(573)) rake = v.get();
+    View* rake = effectView(573);
     ASSERT_NE(rake, nullptr);
     EXPECT_FLOAT_EQ(rake->rotation(), -90.0f);
     const float startX = rake->x();
@@ -158,7 +163,7 @@ TEST_F(ViewConsumersTest, BoardAndToolEffectsAppearOnTheirCells) {
     EXPECT_FLOAT_EQ(rake->x(), startX);
     tick(4);
     // Swept and gone.
-    for (const auto& [hash, v] : NewViewManager::EffectViewDic) EXPECT_NE(v->engineViewId, static_cast<EngineViewId>(573));
+    EXPECT_EQ(effectView(573), nullptr);
     // Leaving the swap state hides the mark.
     send(StateChangeStruct{StateName::SwapState, StateType::Leave, false, 0});
     EXPECT_LT(GameItemSelectView::selectView->hiddenCount, 0);
@@ -188,9 +193,7 @@ TEST_F(ViewConsumersTest, ACloudHitPlaysDownOrUpAfterWhereItsGoalLiesAndGoesWhen
                                      std::pair{cellY + 1.0f, "effect_Cloudshit_collectUp"}}) {
         SCOPED_TRACE(clip);
         send(CloudCollectViewStruct{4, 4, endY});
-        View* cloud = nullptr;
-        for (const auto& [hash, v] : NewViewManager::EffectViewDic)
-            if (v->engineViewId == static_cast<EngineViewId>(356)) cloud = v.get();
+        View* cloud = effectView(356);
         ASSERT_NE(cloud, nullptr);
         EXPECT_FLOAT_EQ(cloud->x(), NewViewManager::CellPoint(4, 4).x);
         auto* a = cloud->getSceneObject()->GetComponent<engine::Animator>();
@@ -199,8 +202,7 @@ TEST_F(ViewConsumersTest, ACloudHitPlaysDownOrUpAfterWhereItsGoalLiesAndGoesWhen
             engine::FrameDriver::RunFrame(kStep);
             tick();
         }
-        for (const auto& [hash, v] : NewViewManager::EffectViewDic)
-            EXPECT_NE(v->engineViewId, static_cast<EngineViewId>(356));
+        EXPECT_EQ(effectView(356), nullptr);
     }
 }
 
@@ -217,9 +219,7 @@ TEST_F(ViewConsumersTest, AWinningStreakRewardWithToolsShowsItsLevelsEffectOnThe
     EXPECT_EQ(requested(404), 0);
     EXPECT_EQ(requested(406), 0);
     ASSERT_EQ(requested(405), 1);
-    View* reward = nullptr;
-    for (const auto& [hash, v] : NewViewManager::EffectViewDic)
-        if (v->engineViewId == static_cast<EngineViewId>(405)) reward = v.get();
+    View* reward = effectView(405);
     ASSERT_NE(reward, nullptr);
     EXPECT_EQ(reward->transform()->parent(), layer->transform());
     EXPECT_FLOAT_EQ(reward->transform()->localPosition().x, 0.0f);
