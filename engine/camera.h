@@ -4,13 +4,18 @@
 // pixels with (0, 0) at the bottom left; viewport points run 0..1; z is the
 // distance in front of the camera along its forward axis.
 
+#include "engine/color.h"
 #include "engine/component.h"
 #include "engine/vector.h"
 
 namespace engine {
 
+enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+
 class Camera : public Component {
 public:
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color backgroundColor = Color(0.19f, 0.30f, 0.47f, 0.0f);
     bool orthographic = true;
     float orthographicSize = 5;  // half the view height in world units
     float fieldOfView = 60;      // vertical, degrees

@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "engine/file_reader.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
 
 namespace engine {
 namespace {
@@ -68,12 +70,29 @@ GameObject* Resources::Load(std::string_view name) {
         make = it->second.make;
     }
     GameObject* made = make ? make() : nullptr;
+    // The template itself never runs: it stays inactive, kept across scenes.
+    if (made) {
+        made->SetActive(false);
+        Object::DontDestroyOnLoad(made);
+    }
     std::lock_guard<std::mutex> lock(g_mutex);
     auto it = g_templates.find(name);
     if (it == g_templates.end()) return made;
     it->second.tried = true;
     it->second.made = made;
     return made;
+}
+
+GameObject* Resources::Instantiate(std::string_view name) {
+    if (!Load(name)) return nullptr;
+    std::function<GameObject*()> make;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        auto it = g_templates.find(name);
+        if (it == g_templates.end()) return nullptr;
+        make = it->second.make;
+    }
+    return make ? make() : nullptr;
 }
 
 void Resources::Reset() {

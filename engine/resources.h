@@ -20,9 +20,12 @@ public:
     // that leave the folder are refused.
     static std::optional<std::string> LoadText(std::string_view name);
 
-    // A template made on first load and kept (null from the maker: missing).
+    // Object templates are makers: Load keeps the first object made (null
+    // from the maker: missing), Instantiate makes a fresh tree with its
+    // references wired, as a copy of the template would have them.
     static void RegisterTemplate(std::string name, std::function<GameObject*()> make);
     static GameObject* Load(std::string_view name);
+    static GameObject* Instantiate(std::string_view name);
     // Forgets the root and the registered templates (tests).
     static void Reset();
 };

@@ -75,7 +75,7 @@ void GameEnvironment::SetUpEnvironments() {
     JsonResolverSetup::InstallDefault();
     ZBDebug::Log("AppMain - Json 设置解析器");
     Watch("Json Init");
-    if (engine::GameObject* root = engine::Resources::Load("Root")) engine::Instantiate(root, nullptr);
+    engine::Resources::Instantiate("Root");
     HTTPManager::IsThreaded = true;
     HTTPManager::ReceiveBufferSize = 1048576;
     Watch("GameEnvironment SetUpEnvironments");

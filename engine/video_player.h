@@ -1,0 +1,80 @@
+#pragma once
+// Headless video playback: a video player that plays a clip of a given length
+// on the virtual clock (frame -1 until it starts, then advancing with the
+// frame time times its speed, stopping at the end), the audio source of its
+// sound track, an audio listener, and a timeline director whose time the
+// owner drives.
+
+#include <functional>
+#include <string>
+
+#include "engine/component.h"
+
+namespace engine {
+
+struct VideoClip {
+    std::string name;
+    double length = 0;  // seconds
+    float frameRate = 30;
+};
+
+class VideoPlayer : public Component {
+public:
+    enum class AudioOutputMode { None = 0, AudioSource = 1, Direct = 2 };
+
+    std::shared_ptr<const VideoClip> clip;
+    float playbackSpeed = 1;
+    float targetCameraAlpha = 1;
+    AudioOutputMode audioOutputMode = AudioOutputMode::AudioSource;
+    // A clip that cannot be played reports here when Play is called.
+    bool failToPlay = false;
+    std::string failMessage = "cannot decode the clip";
+
+    std::function<void(VideoPlayer*)> started;
+    std::function<void(VideoPlayer*, const std::string&)> errorReceived;
+
+    void Play();
+    void Pause();
+    void Stop();
+    bool isPlaying() const { return playing_; }
+    bool isPaused() const { return paused_; }
+    long frame() const { return frame_; }
+    double time() const { return time_; }
+    void SetTime(double t) { time_ = t; }
+
+protected:
+    void Update() override;
+
+private:
+    bool playing_ = false;
+    bool paused_ = false;
+    long frame_ = -1;
+    double time_ = 0;
+};
+
+class AudioSource : public Component {
+public:
+    void Play() { playing_ = true; }
+    void Stop() { playing_ = false; }
+    bool isPlaying() const { return playing_; }
+    bool mute = false;
+
+private:
+    bool playing_ = false;
+};
+
+class AudioListener : public Component {};
+
+class PlayableDirector : public Component {
+public:
+    double duration = 0;
+    double time = 0;
+    void Play() { playing_ = true; }
+    void Stop() { playing_ = false; }
+    bool isPlaying() const { return playing_; }
+
+private:
+    bool playing_ = false;
+};
+
+}  // namespace engine

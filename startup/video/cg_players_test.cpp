@@ -1,0 +1,154 @@
+// The opening video's players and the once-per-installation controller,
+// driven frame by frame on the virtual clock.
+
+#include <gtest/gtest.h>
+
+#include "engine/camera.h"
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/resources.h"
+#include "engine/transform.h"
+#include "engine/ui_graphics.h"
+#include "engine/video_player.h"
+#include "runtime/core/engine_hook.h"
+#include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/singleton.h"
+#include "runtime/platform/prefs.h"
+#include "runtime/platform/sdk_mgr.h"
+#include "services/analytics/data_collect_manager.h"
+#include "startup/testing/startup_fixture.h"
+#include "startup/video/cg_players.h"
+
+namespace {
+
+using Global::Singleton;
+
+struct MainlandSdk : SDK::SDKBase {
+    SDK::SDKChannelType GetSDKChannelType() override { return SDK::SDKChannelType::Mainland; }
+};
+
+class VideoTest : public startup_testing::StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        Singleton::ResetForTests();
+        Global::EngineHook::Install();
+        Singleton::GetInstance<Global::MainThreadTaskManager>();
+        DataCollectManager::Init();
+        DataCollectManager::SetNativeSink(
+            [this](const std::string& name, const DataCollectManager::Record& r, const std::optional<std::string>&) {
+                events_.push_back(name + " " + r.dump());
+            });
+        engine::Resources::RegisterTemplate("CGPlayer", [this] { return MakePlayer(); });
+    }
+    void TearDown() override {
+        DataCollectManager::SetNativeSink(nullptr);
+        SDK::SDKMgr::Instance().SetSdk(std::make_shared<SDK::SDKDefault>());
+        Global::EngineHook::Uninstall();
+        Singleton::ResetForTests();
+        StartupTest::TearDown();
+    }
+    engine::GameObject* MakePlayer() {
+        auto* root = engine::GameObject::Create("CGPlayer");
+        auto* video = engine::GameObject::Create("Video");
+        video->transform()->SetParent(root->transform(), false);
+        auto* vp = video->AddComponent<engine::VideoPlayer>();
+        vp->clip = std::make_shared<engine::VideoClip>(engine::VideoClip{"cg", 1.0, 30});
+        auto* cam = engine::GameObject::Create("Camera");
+        cam->transform()->SetParent(root->transform(), false);
+        camera_ = cam->AddComponent<engine::Camera>();
+        auto* button = engine::GameObject::Create("Skip");
+        button->transform()->SetParent(root->transform(), false);
+        auto* flash = engine::GameObject::Create("Flash");
+        flash->transform()->SetParent(root->transform(), false);
+        auto* player = root->AddComponent<CGPlayerController>();
+        player->CGPlayer = video;
+        player->btnObj = button;
+        player->_camera = camera_;
+        player->_exitEffect = flash->AddComponent<engine::Image>();
+        return root;
+    }
+    void Seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine::FrameDriver::RunFrame(1.0f / 60);
+    }
+    std::vector<std::string> events_;
+    engine::Camera* camera_ = nullptr;
+};
+
+TEST_F(VideoTest, OpeningVideoOncePerInstallation) {
+    auto cg = Singleton::GetInstance<CgLoginController>();
+    std::vector<bool> told;
+    cg->Enter();
+    cg->Enter();  // the second call does nothing
+    ASSERT_TRUE(cg->Enable());
+    ASSERT_TRUE(cg->playerController());
+    cg->RegisterAndExecute([&](bool on) { told.push_back(on); });
+    EXPECT_EQ(camera_->clearFlags, engine::CameraClearFlags::SolidColor);
+    Seconds(1.5f);  // the video ends, the flash runs, the owner is told
+    EXPECT_FALSE(cg->Enable());
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Core::Prefs::GetInt(CgLoginController::PlayedKey), 1);
+    EXPECT_EQ(events_, (std::vector<std::string>{
+                           R"(cg {"action":"start"})", R"(ftue {"ftue_name":"ftue_CG_start"})",
+                           R"(ftue_device {"ftue_name":"ftue_CG_start"})", R"(cg {"action":"end"})",
+                           R"(ftue {"ftue_name":"ftue_CG_end"})", R"(ftue_device {"ftue_name":"ftue_CG_end"})"}));
+    cg->RegisterAndExecute([&](bool on) { told.push_back(on); });  // after the end: neither kept nor called
+    cg->Exit();
+    EXPECT_EQ(told.size(), 2u);
+    cg->Enter();  // played already
+    EXPECT_FALSE(cg->Enable());
+}
+
+TEST_F(VideoTest, MainlandSendsFtueEventsOnlyOnTheFirstRunAndSkipReportsEnd) {
+    SDK::SDKMgr::Instance().SetSdk(std::make_shared<MainlandSdk>());
+    Core::Prefs::SetInt("ftue_CG_start", 1);
+    auto cg = Singleton::GetInstance<CgLoginController>();
+    cg->Enter();
+    Seconds(0.1f);
+    cg->playerController()->SetSkipBtnState(true);
+    cg->playerController()->PressSkip();
+    Seconds(0.5f);
+    EXPECT_FALSE(cg->Enable());
+    EXPECT_EQ(events_, (std::vector<std::string>{R"(cg {"action":"start"})",
+                                                 R"(ftue {"ftue_name":"ftue_CG_end","ftue_result":"skip"})",
+                                                 R"(ftue_device {"ftue_name":"ftue_CG_skip"})"}));
+}
+
+TEST_F(VideoTest, TimelineSubtitlesAtDoubleSpeedAndAPlaybackErrorSkips) {
+    std::vector<std::string> tidy;
+    DataCollectManager::Instance()->SetSendTidyEvent(
+        [&](const std::string& name, const DataCollectManager::Record& r, bool, bool, const std::optional<std::string>&) {
+            tidy.push_back(name + " " + r.dump());
+        });
+    auto* go = engine::GameObject::Create("Canvas");
+    auto* sub = engine::GameObject::Create("Subtitle");
+    auto* vid = engine::GameObject::Create("Video");
+    auto* t = go->AddComponent<CGTimelineControl>();
+    t->subtitle = sub->AddComponent<engine::Text>();
+    t->videoPlayer = vid->AddComponent<engine::VideoPlayer>();
+    t->cg_type = "intro";
+    bool skipped = false;
+    t->setSkipCallBack([&] { skipped = true; });
+    Seconds(0.1f);
+    t->SpeedUpPlayVideo();
+    t->GetUILanguageID(7, 1.0);
+    Seconds(0.45f);
+    EXPECT_TRUE(t->subtitleShown());
+    Seconds(0.1f);  // 0.55 s at double speed counts 1.1 s
+    EXPECT_FALSE(t->subtitleShown());
+    t->GetUILanguageID(8, 1.0);  // a later subtitle shows too
+    EXPECT_TRUE(t->subtitleShown());
+
+    auto broken = std::make_shared<engine::VideoClip>(engine::VideoClip{"broken", 2.0, 30});
+    t->videoPlayer->failToPlay = true;
+    t->PlayVideoClip(broken);
+    t->videoPlayer->Play();
+    EXPECT_TRUE(skipped);
+    EXPECT_TRUE(t->isStop);
+    EXPECT_TRUE(log_.Contains("Video Player Error:"));
+    EXPECT_EQ(tidy.front(), R"(cg {"action":"start","cg_type":"intro"})");
+    EXPECT_EQ(tidy[2], R"(cg {"action":"speed","cg_type":"intro"})");
+    EXPECT_EQ(tidy.back(), R"(ftue {"ftue_name":"ftue_CG_skip"})");
+}
+
+}  // namespace
