@@ -1,113 +1,135 @@
-// Headless host: sets up the engine layer, hooks the runtime services onto it
-// and runs frames on the virtual clock with their log.
-// Usage: tessily_host [frames]   (1 to 1000000, default 300 frames at 60 per
-// second); any other argument is a usage error (exit status 2).
+// The start-up host: runs the game's entry headless with the packaged
+// configuration and the boot pipeline script under assets/startup, to the
+// first idle frame after the pipeline finished, printing the steps.
+// Usage: tessily_host [--assets DIR] [--data DIR] [frames]
+//   frames: the most frames to run (1 to 1000000, default 300, at 60 per second)
+//   --assets: the folder holding startup/ (default assets)
+//   --data: the application's data root (default the engine's)
+// Exit status 0 when the pipeline finished, 1 when it did not within the
+// frames, 2 for a usage error.
 
-#include <algorithm>
-#include <atomic>
 #include <charconv>
+#include <fstream>
 #include <iostream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 #include "engine/application.h"
+#include "engine/file_reader.h"
 #include "engine/frame_driver.h"
-#include "engine/time.h"
-#include "runtime/core/co_scheduler.h"
+#include "engine/game_object.h"
+#include "engine/resources.h"
 #include "runtime/core/engine_hook.h"
-#include "runtime/core/event_manager.h"
-#include "runtime/core/event_update_env.h"
 #include "runtime/core/frame_clock.h"
-#include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
-#include "runtime/core/time_manager.h"
-#include "runtime/core/timer_update_env.h"
 #include "runtime/logging/zb_debug.h"
+#include <openssl/rand.h>
 
-using namespace Global;
-using Core::Event::EventManager;
-using Core::Event::GameEventDef;
-using Core::Manager::TimeManager;
-using Framework::Tasks::CoScheduler;
-using Framework::Tasks::Routine;
+#include "services/files/qm_aes.h"
+#include "services/lua/lua_manager.h"
+#include "services/lua/lua_script_assets.h"
+#include "startup/boot/boot_content_hooks.h"
+#include "startup/boot/game_environment.h"
+#include "startup/boot/startup_lua_bindings.h"
 
 namespace {
 
 constexpr int kDefaultFrames = 300;
 constexpr int kMaxFrames = 1000000;
+constexpr const char* kPipeline = "BootingUp.Lua.BootingUpPipeline";
 
 int Usage() {
-    std::cerr << "usage: tessily_host [frames]   (frames: 1.." << kMaxFrames << ", default " << kDefaultFrames << ")\n";
+    std::cerr << "usage: tessily_host [--assets DIR] [--data DIR] [frames]   (frames: 1.." << kMaxFrames
+              << ", default " << kDefaultFrames << ")\n";
     return 2;
 }
 
-// The whole argument as a frame count in range, else none.
 bool ParseFrames(std::string_view text, int& frames) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, frames);
     return ec == std::errc() && ptr == end && frames >= 1 && frames <= kMaxFrames;
 }
 
-Routine Heartbeat(int beats) {
-    for (int i = 1; i <= beats; ++i) {
-        co_yield Framework::Tasks::WaitForSeconds{1.0f};
-        ZBDebug::Log("host", "frame routine beat {0} at frame {1}", {i, FrameClock::Current().frameCount()});
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     int frames = kDefaultFrames;
-    if (argc > 2 || (argc == 2 && !ParseFrames(argv[1], frames))) return Usage();
-    const float frameDelta = 1.0f / 60.0f;
+    std::string assets = "assets";
+    std::string data;
+    bool haveFrames = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if ((a == "--assets" || a == "--data") && i + 1 < argc) {
+            (a == "--assets" ? assets : data) = argv[++i];
+        } else if (!haveFrames && ParseFrames(a, frames)) {
+            haveFrames = true;
+        } else {
+            return Usage();
+        }
+    }
+
+    std::string pipeline;
+    const std::string pipelinePath = assets + "/startup/BootingUp/Lua/BootingUpPipeline.lua";
+    if (!engine::FileReader::ReadAll(pipelinePath, pipeline)) {
+        std::cerr << "tessily_host: cannot read " << pipelinePath << "\n";
+        return 1;
+    }
 
     engine::FrameDriver::Reset();
-    EngineHook::Install();
+    if (!data.empty()) engine::Application::SetDataRoot(data);
+    engine::Resources::SetRoot(assets + "/startup/Resources");
+    Global::EngineHook::Install();
     ZBDebug::Log("host", "tessily host started: {0} frames, platform {1}",
                  {frames, std::string(engine::ToString(engine::Application::platform()))});
 
-    // The environment's first services, in start-up order.
-    Singleton::GetInstance<TimerUpdateEnv>();
-    Singleton::GetInstance<EventUpdateEnv>();
-    Singleton::GetInstance<MainThreadTaskManager>();
-
-    int seconds = 0;
-    TimeManager::Instance()->repeater(1.0f, [&] { ZBDebug::Log("host", "timer second {0}", {++seconds}); });
-    EventManager::Instance()->RegisterObserver(GameEventDef::ApplicationPause, [](Core::Event::GameEvent&) {
-        ZBDebug::Log("host", "application pause event");
-    });
-    CoScheduler::Instance()->Async(Heartbeat(frames / 60));
-
-    // Workers hand their results to the main thread.
-    std::atomic<int> delivered{0};
-    std::vector<std::thread> workers;
-    for (int w = 0; w < 2; ++w) {
-        workers.emplace_back([w, &delivered] {
-            auto q = Singleton::GetInstance<MainThreadTaskManager>();
-            for (int i = 0; i < 3; ++i)
-                q->RunOnMainThread([w, i, &delivered] {
-                    ++delivered;
-                    ZBDebug::Log("host", "worker {0} result {1} on the main thread", {w, i});
-                });
-        });
+    // The boot script container: here one bundle the host packs itself from
+    // the script file, so without a configured key a key of this run serves.
+    if (!FileCipherKey::Get()) {
+        std::string key(FileCipherKey::Size, '\0');
+        RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), static_cast<int>(key.size()));
+        FileCipherKey::Set(key);
     }
-    for (auto& t : workers) t.join();
+    auto scripts = std::make_shared<ScriptBundleAssets>();
+    LuaManager::SetAssets(scripts);
+    LuaManager::AddBindingInstaller(InstallStartupBindings);
+    BootContentHooks hooks;
+    hooks.loadBootingUpLua = [scripts, pipeline]() {
+        auto bundle = std::make_shared<MemoryScriptBundle>();
+        bundle->PutScript(kPipeline, pipeline);
+        scripts->SetBootingUpBundle(bundle);
+        return Framework::Tasks::Task<bool>::FromResult(true);
+    };
+    BootContentHooks::Install(hooks);
 
+    // The first scene: the entry component and the start-up root it hands on.
+    engine::GameObject* uiRoot = engine::GameObject::Create("MainUIRoot");
+    engine::GameObject* entryObject = engine::GameObject::Create("GameEntry");
+    entryObject->AddComponent<GameEntry>()->mainUIRoot = uiRoot;
+
+    const float frameDelta = 1.0f / 60.0f;
+    bool finished = false;
     int ran = 0;
-    for (int f = 0; f < frames && !engine::FrameDriver::hasQuit(); ++f) {
-        if (f == frames / 2) engine::FrameDriver::SetApplicationPause(true);
-        if (f == frames / 2 + 1) engine::FrameDriver::SetApplicationPause(false);
-        if (engine::FrameDriver::RunFrame(frameDelta)) ++ran;
+    for (; ran < frames && !engine::FrameDriver::hasQuit(); ++ran) {
+        engine::FrameDriver::RunFrame(frameDelta);
+        auto* lua = LuaManager::Instance();
+        if (!finished && lua->lua) finished = lua->global().TryGet<bool>("BootFinished").value_or(false);
+        if (finished) {
+            // The first frame after the pipeline is the first idle one.
+            engine::FrameDriver::RunFrame(frameDelta);
+            ++ran;
+            break;
+        }
     }
-
-    ZBDebug::Log("host", "ran {0} frames ({1} s of game time), {2} worker results, {3} timer seconds",
-                 {ran, engine::Time::time(), delivered.load(), seconds});
+    std::cout.flush();
+    if (finished)
+        ZBDebug::Log("host", "tessily host idle at frame {0}", {ran});
+    else
+        ZBDebug::Log("host", "tessily host: the boot pipeline did not finish in {0} frames", {ran});
     engine::Application::Quit();
     engine::FrameDriver::RunFrame(frameDelta);
     ZBDebug::Log("host", "tessily host finished");
-    EngineHook::Uninstall();
-    return engine::Application::exitCode();
+    Global::EngineHook::Uninstall();
+    return finished ? engine::Application::exitCode() : 1;
 }

@@ -1,6 +1,8 @@
-// The host's frame count argument.
+// The start-up host: its arguments, and a boot to the first idle frame.
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "tools/tools_test_support.h"
 
@@ -8,25 +10,52 @@ namespace {
 
 using tools_test::RunProgram;
 
-TEST(TessilyHost, ABadFrameCountIsAUsageError) {
+std::string Assets() {
+    const char* src = std::getenv("TESSILY_SOURCE_DIR");
+    return std::string(src ? src : ".") + "/assets";
+}
+
+TEST(TessilyHost, ABadArgumentIsAUsageError) {
     tools_test::ScratchFolder scratch;
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {"abc"}, {"-5"}, {"0"}, {"12x"}, {""}, {" 7"}, {"+7"}, {"2147483648"}, {"99999999999999999999"},
-             {"1000001"}, {"10", "extra"}}) {
+             {"1000001"}, {"10", "extra"}, {"--assets"}, {"--frames", "3"}}) {
         tools_test::Run run = RunProgram(TESSILY_HOST_PATH, args, scratch.path());
         EXPECT_EQ(run.status, 2) << args[0];
-        EXPECT_NE(run.err.find("usage: tessily_host [frames]"), std::string::npos) << run.err;
-        EXPECT_EQ(run.out.find("tessily host started"), std::string::npos) << args[0];
+        EXPECT_NE(run.err.find("usage: tessily_host"), std::string::npos) << run.err;
+        EXPECT_EQ((run.out + run.err).find("tessily host started"), std::string::npos) << args[0];
     }
 }
 
-TEST(TessilyHost, RunsTheFramesItIsGiven) {
+TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
     tools_test::ScratchFolder scratch;
-    tools_test::Run run = RunProgram(TESSILY_HOST_PATH, {"61"}, scratch.path());
-    EXPECT_EQ(run.status, 0) << run.err;
+    tools_test::Run run =
+        RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data"}, scratch.path());
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
     const std::string log = run.out + run.err;
-    EXPECT_NE(log.find("tessily host started: 61 frames"), std::string::npos) << log;
-    EXPECT_NE(log.find("tessily host finished"), std::string::npos) << log;
+    // The script's steps, in order on standard output.
+    size_t last = 0;
+    for (const char* step : {"boot step InitAdjust", "boot step CoreHotFix", "boot step InitAccount",
+                             "boot step LoadProto done: true", "boot step LoadLua done: true",
+                             "boot finished: version 1.1.0.1, environment 1"}) {
+        size_t at = run.out.find(step, last);
+        EXPECT_NE(at, std::string::npos) << step << "\n" << run.out;
+        if (at != std::string::npos) last = at;
+    }
+    for (const char* line : {"tessily host started", "tessily host idle at frame", "tessily host finished"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    // The first start wrote the stored configuration.
+    tools_test::Run again =
+        RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data"}, scratch.path());
+    EXPECT_EQ(again.status, 0);
+    EXPECT_NE((again.out + again.err).find("AppConfig LoadAppExternalConfig"), std::string::npos);
+}
+
+TEST(TessilyHost, APipelineThatCannotFinishExitsWithOne) {
+    tools_test::ScratchFolder scratch;
+    tools_test::Run run = RunProgram(TESSILY_HOST_PATH, {"--assets", scratch.path(), "5"}, scratch.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot read"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "startup/boot/crc.h"
 
 #include <string>
+#include <zlib.h>
 #include <vector>
 
 namespace {
@@ -46,6 +47,76 @@ T Run(const Table& table, T seed, std::span<const uint8_t> bytes, size_t start, 
     return reg;
 }
 
+// The same register eight bytes at a time: slice k holds the effect of a
+// byte followed by k zero bytes, so the result equals the byte-wise update.
+template <class T, class Table>
+struct Slices {
+    std::array<Table, 8> t{};
+    explicit Slices(const Table& base) {
+        t[0] = base;
+        for (int k = 1; k < 8; ++k)
+            for (int i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ base[t[k - 1][i] & 0xFF];
+    }
+    static uint64_t Word(const uint8_t* p) {
+        uint64_t w = 0;
+        for (int b = 0; b < 8; ++b) w |= static_cast<uint64_t>(p[b]) << (8 * b);
+        return w;
+    }
+    T Step(T reg, uint64_t w) const {
+        const uint64_t x = w ^ static_cast<uint64_t>(reg);
+        return static_cast<T>(t[7][x & 0xFF] ^ t[6][(x >> 8) & 0xFF] ^ t[5][(x >> 16) & 0xFF] ^
+                              t[4][(x >> 24) & 0xFF] ^ t[3][(x >> 32) & 0xFF] ^ t[2][(x >> 40) & 0xFF] ^
+                              t[1][(x >> 48) & 0xFF] ^ t[0][x >> 56]);
+    }
+    T Run(T reg, const uint8_t* p, size_t n) const {
+        for (; n >= 8; p += 8, n -= 8) reg = Step(reg, Word(p));
+        for (; n; --n, ++p) reg = t[0][(reg ^ *p) & 0xFF] ^ (reg >> 8);
+        return reg;
+    }
+};
+        T r[kLanes] = {reg, 0, 0, 0};
+        for (size_t i = 0; i < lane; i += 8) {
+            r[0] = Step(r[0], Word(p + i));
+            r[1] = Step(r[1], Word(p + lane + i));
+            r[2] = Step(r[2], Word(p + 2 * lane + i));
+            r[3] = Step(r[3], Word(p + 3 * lane + i));
+        }
+        const auto shift = ZeroBytesOperator(polynomial, lane);
+        T joined = r[0];
+        for (size_t k = 1; k < kLanes; ++k) joined = Apply(shift, joined) ^ r[k];
+        return Run(joined, p + kLanes * lane, n - kLanes * lane);
+    }
+
+    using Matrix = std::array<T, sizeof(T) * 8>;
+    static T Apply(const Matrix& m, T v) {
+        T out = 0;
+        for (size_t i = 0; v; ++i, v >>= 1)
+            if (v & 1) out ^= m[i];
+        return out;
+    }
+    static Matrix Square(const Matrix& m) {
+        Matrix out{};
+        for (size_t i = 0; i < m.size(); ++i) out[i] = Apply(m, m[i]);
+        return out;
+    }
+    // The operator that moves a register past `bytes` zero bytes.
+    static Matrix ZeroBytesOperator(T polynomial, size_t bytes) {
+        Matrix bit{};  // one zero bit
+        bit[0] = polynomial;
+        for (size_t i = 1; i < bit.size(); ++i) bit[i] = T{1} << (i - 1);
+        Matrix power = Square(Square(Square(bit)));  // one zero byte
+        Matrix result{};
+        for (size_t i = 0; i < result.size(); ++i) result[i] = T{1} << i;
+        for (; bytes; bytes >>= 1, power = Square(power))
+            if (bytes & 1) {
+                Matrix next{};
+                for (size_t i = 0; i < result.size(); ++i) next[i] = Apply(power, result[i]);
+                result = next;
+            }
+        return result;
+    }
+};
+
 }  // namespace
 
 const CRC32::Table& CRC32::defaultTable() {
@@ -64,8 +135,18 @@ uint32_t CRC32::CalculateHash(const Table& table, uint32_t seed, std::span<const
 
 uint32_t CRC32::Compute(std::string_view text) { return Compute(AsciiBytes(text)); }
 uint32_t CRC32::Compute(std::span<const uint8_t> bytes) { return Compute(DefaultSeed, bytes); }
+// The zip polynomial is zlib's crc32, whose value is the complemented register.
 uint32_t CRC32::Compute(uint32_t seed, std::span<const uint8_t> bytes) {
-    return ~CalculateHash(defaultTable(), seed, bytes, 0, bytes.size());
+    uLong crc = ~seed & 0xFFFFFFFFu;
+    const uint8_t* p = bytes.data();
+    size_t n = bytes.size();
+    while (n > 0) {
+        const uInt chunk = n > (1u << 30) ? (1u << 30) : static_cast<uInt>(n);
+        crc = crc32(crc, p, chunk);
+        p += chunk;
+        n -= chunk;
+    }
+    return static_cast<uint32_t>(crc);
 }
 uint32_t CRC32::Compute(uint32_t polynomial, uint32_t seed, std::span<const uint8_t> bytes) {
     if (polynomial == DefaultPolynomial) return Compute(seed, bytes);
@@ -95,7 +176,8 @@ uint64_t CRC64::CalculateHash(const Table& table, uint64_t seed, std::span<const
 uint64_t CRC64::Compute(std::string_view text) { return Compute(AsciiBytes(text)); }
 uint64_t CRC64::Compute(std::span<const uint8_t> bytes) { return Compute(DefaultSeed, bytes); }
 uint64_t CRC64::Compute(uint64_t seed, std::span<const uint8_t> bytes) {
-    return ~CalculateHash(defaultTable(), seed, bytes, 0, bytes.size());
+    static const Slices<uint64_t, Table> slices(defaultTable());
+    return ~slices.Run(seed, bytes.data(), bytes.size());
 }
 uint64_t CRC64::Compute(uint64_t polynomial, uint64_t seed, std::span<const uint8_t> bytes) {
     if (polynomial == DefaultPolynomial) return Compute(seed, bytes);

@@ -46,3 +46,18 @@ TEST(Crc, TextCountsNonAsciiAsQuestionMarkAndSeedsAgree) {
 }
 
 }  // namespace
+
+namespace {
+// The eight-byte path must agree with the byte-wise register at every length.
+TEST(Crc, LargeInputsAgreeWithTheBytewiseRegister) {
+    std::vector<uint8_t> data(100003);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 131 + (i >> 7));
+    for (size_t n : {size_t{16384}, size_t{16391}, size_t{65536}, data.size()}) {
+        std::span<const uint8_t> s(data.data(), n);
+        auto t64 = CRC64::InitializeTable(CRC64::DefaultPolynomial);
+        EXPECT_EQ(CRC64::Compute(uint64_t{0x1234}, s), ~CRC64::CalculateHash(t64, 0x1234, s, 0, n)) << n;
+        auto t32 = CRC32::InitializeTable(CRC32::DefaultPolynomial);
+        EXPECT_EQ(CRC32::Compute(0x89ABCDEFu, s), ~CRC32::CalculateHash(t32, 0x89ABCDEFu, s, 0, n)) << n;
+    }
+}
+}  // namespace

@@ -1,0 +1,37 @@
+-- The headless host's boot pipeline: the start-up steps in order, each
+-- announced on standard output; the asynchronous ones chain through their
+-- task handles. Sets BootFinished when the last step is done.
+
+local B = CS.BootingUpCommon
+
+local function step(name, run)
+    print("boot step " .. name)
+    run()
+end
+
+step("InitAdjust", B.InitAdjust)
+step("ActiveLog", function() B.ActiveLog(CS.Config.IsLogOpen) end)
+step("CoreHotFix", B.CoreHotFix)
+step("InitBugly", B.InitBugly)
+step("InitAccount", B.InitAccount)
+step("InitUserId", B.InitUserId)
+step("FixedResolution", B.FixedResolution)
+step("UploadDetectMsg", B.UploadDetectMsg)
+
+local function async(name, start, next)
+    print("boot step " .. name)
+    start():ContinueWith(function(ok)
+        print("boot step " .. name .. " done: " .. tostring(ok))
+        next()
+    end)
+end
+
+async("Preload", B.Preload, function()
+    async("LoadProto", B.LoadProto, function()
+        async("LoadLua", B.LoadLua, function()
+            step("CloseMainUIRoot", B.CloseMainUIRoot)
+            print("boot finished: version " .. CS.Config.Version .. ", environment " .. CS.Config.RuntimeEnv)
+            BootFinished = true
+        end)
+    end)
+end)
