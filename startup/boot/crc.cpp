@@ -74,48 +74,6 @@ struct Slices {
         return reg;
     }
 };
-        T r[kLanes] = {reg, 0, 0, 0};
-        for (size_t i = 0; i < lane; i += 8) {
-            r[0] = Step(r[0], Word(p + i));
-            r[1] = Step(r[1], Word(p + lane + i));
-            r[2] = Step(r[2], Word(p + 2 * lane + i));
-            r[3] = Step(r[3], Word(p + 3 * lane + i));
-        }
-        const auto shift = ZeroBytesOperator(polynomial, lane);
-        T joined = r[0];
-        for (size_t k = 1; k < kLanes; ++k) joined = Apply(shift, joined) ^ r[k];
-        return Run(joined, p + kLanes * lane, n - kLanes * lane);
-    }
-
-    using Matrix = std::array<T, sizeof(T) * 8>;
-    static T Apply(const Matrix& m, T v) {
-        T out = 0;
-        for (size_t i = 0; v; ++i, v >>= 1)
-            if (v & 1) out ^= m[i];
-        return out;
-    }
-    static Matrix Square(const Matrix& m) {
-        Matrix out{};
-        for (size_t i = 0; i < m.size(); ++i) out[i] = Apply(m, m[i]);
-        return out;
-    }
-    // The operator that moves a register past `bytes` zero bytes.
-    static Matrix ZeroBytesOperator(T polynomial, size_t bytes) {
-        Matrix bit{};  // one zero bit
-        bit[0] = polynomial;
-        for (size_t i = 1; i < bit.size(); ++i) bit[i] = T{1} << (i - 1);
-        Matrix power = Square(Square(Square(bit)));  // one zero byte
-        Matrix result{};
-        for (size_t i = 0; i < result.size(); ++i) result[i] = T{1} << i;
-        for (; bytes; bytes >>= 1, power = Square(power))
-            if (bytes & 1) {
-                Matrix next{};
-                for (size_t i = 0; i < result.size(); ++i) next[i] = Apply(power, result[i]);
-                result = next;
-            }
-        return result;
-    }
-};
 
 }  // namespace
 
