@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <mutex>
-#include <vector>
 
 namespace QuorNetwork::Sockets {
 
@@ -29,17 +28,19 @@ void ProtoData::InstallRequestSources(RequestSources sources) {
 }
 
 std::string ProtoData::GetVersionForServer(std::string_view applicationVersion, bool includeResVersion) {
-    std::vector<std::string_view> parts;
+    // The parts after the first three dots; more than four parts leave the
+    // rest out.
+    std::string_view parts[4];
+    size_t count = 0;
     size_t start = 0;
-    for (;;) {
+    while (count < 4) {
         const size_t dot = applicationVersion.find('.', start);
-        parts.push_back(applicationVersion.substr(start, dot == std::string_view::npos ? std::string_view::npos
-                                                                                        : dot - start));
+        parts[count++] = applicationVersion.substr(start, dot == std::string_view::npos ? dot : dot - start);
         if (dot == std::string_view::npos) break;
         start = dot + 1;
     }
     std::string out;
-    if (parts.size() >= 4) {
+    if (count == 4) {
         out.append(parts[1]).append(".").append(parts[2]).append(".");
         out.append(includeResVersion ? parts[3] : kFixedResVersion);
     } else {

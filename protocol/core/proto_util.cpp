@@ -5,7 +5,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <atomic>
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/io/coded_stream.h>
@@ -19,8 +19,8 @@ namespace pb = google::protobuf;
 
 namespace {
 
-std::mutex g_limitsLock;
-ParseLimits g_limits;
+std::atomic<size_t> g_maxBytes{ParseLimits{}.maxBytes};
+std::atomic<int> g_maxDepth{ParseLimits{}.maxDepth};
 
 // Walks bytes the runtime refused, with the runtime's own reader, to say
 // which field broke and how. Runs only after a failed parse.
@@ -178,13 +178,13 @@ std::string Folded(std::string_view name) {
 }  // namespace
 
 ParseLimits ProtoUtil::DefaultLimits() {
-    std::lock_guard lock(g_limitsLock);
-    return g_limits;
+    return ParseLimits{.maxBytes = g_maxBytes.load(std::memory_order_relaxed),
+                       .maxDepth = g_maxDepth.load(std::memory_order_relaxed)};
 }
 
 void ProtoUtil::SetDefaultLimits(const ParseLimits& limits) {
-    std::lock_guard lock(g_limitsLock);
-    g_limits = limits;
+    g_maxBytes.store(limits.maxBytes, std::memory_order_relaxed);
+    g_maxDepth.store(limits.maxDepth, std::memory_order_relaxed);
 }
 
 bool ProtoUtil::ParseInto(pb::Message& fresh, std::string_view bytes, const ParseLimits& limits, std::string* error) {
@@ -197,7 +197,10 @@ bool ProtoUtil::ParseInto(pb::Message& fresh, std::string_view bytes, const Pars
         return false;
     }
     bool ok;
-    {
+    if (limits.maxDepth == pb::io::CodedInputStream::GetDefaultRecursionLimit()) {
+        // The flat parser, which nests as deep as the stream's default.
+        ok = fresh.ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size()));
+    } else {
         pb::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
         in.SetRecursionLimit(limits.maxDepth);
         ok = fresh.MergePartialFromCodedStream(&in) && in.ConsumedEntireMessage();
