@@ -48,6 +48,8 @@ public:
     static constexpr std::span<const CommandInfo> All();
     // The entry of a number, or null for a number outside the table.
     static constexpr const CommandInfo* Find(int32_t value);
+    // Its position in All(), or -1.
+    static constexpr int IndexOf(int32_t value);
     // The number that answers a request; none for a number that is not a
     // request of the table or has no answer.
     static constexpr std::optional<int32_t> ResponseOf(int32_t request);
@@ -576,21 +578,28 @@ inline constexpr std::array<CommandInfo, CommandTable::kCount> CommandTable::kCo
 
 constexpr std::span<const CommandInfo> CommandTable::All() { return kCommands; }
 
-constexpr const CommandInfo* CommandTable::Find(int32_t value) {
+constexpr int CommandTable::IndexOf(int32_t value) {
     auto it = std::lower_bound(kCommands.begin(), kCommands.end(), value,
                                [](const CommandInfo& c, int32_t v) { return c.value < v; });
-    return it != kCommands.end() && it->value == value ? &*it : nullptr;
+    return it != kCommands.end() && it->value == value ? static_cast<int>(it - kCommands.begin()) : -1;
+}
+
+constexpr const CommandInfo* CommandTable::Find(int32_t value) {
+    const int i = IndexOf(value);
+    return i < 0 ? nullptr : &kCommands[static_cast<size_t>(i)];
 }
 
 constexpr std::optional<int32_t> CommandTable::ResponseOf(int32_t request) {
-    const CommandInfo* c = Find(request);
-    if (c == nullptr || c->role != CommandRole::Request || c->partner == kNoPartner) return std::nullopt;
-    return c->partner;
+    const int i = IndexOf(request);
+    if (i < 0) return std::nullopt;
+    const CommandInfo& c = kCommands[static_cast<size_t>(i)];
+    if (c.role != CommandRole::Request || c.partner == kNoPartner) return std::nullopt;
+    return c.partner;
 }
 
 constexpr NativeUse CommandTable::NativeUseOf(int32_t value) {
-    const CommandInfo* c = Find(value);
-    return c != nullptr ? c->nativeUse : NativeUse::None;
+    const int i = IndexOf(value);
+    return i < 0 ? NativeUse::None : kCommands[static_cast<size_t>(i)].nativeUse;
 }
 
 }  // namespace Com::Orvane::Tessily::Protocol

@@ -8,6 +8,7 @@
 //   read a map in any order; Equal and Hash ignore it), and an entry's key
 //   and value are written even at their defaults (a missing one reads as
 //   its default, so peers agree);
+// - unknown fields are written back in the order they were read;
 // - a float holding -0.0 is written (its bits are not 0) and reads back -0.0;
 // - text that is not valid UTF-8 fails the parse instead of being patched.
 #include <cstddef>
