@@ -115,7 +115,7 @@ TEST_F(ProtoDataTest, TwoEncodesAreIndependent) {
     EXPECT_EQ(b.userid(), 0);
 }
 
-TEST_F(ProtoDataTest, EncodersOnSeveralThreadsWhileSourcesChange) {
+TEST_F(ProtoDataTest, ThreadedEncodersWhileSourcesChange) {
     storedUserId = 5;
     std::atomic<bool> bad{false};
     std::vector<std::thread> threads;

@@ -201,6 +201,7 @@ bool ProtoUtil::ParseInto(pb::Message& fresh, std::string_view bytes, const Pars
         // The flat parser, which nests as deep as the stream's default.
         ok = fresh.ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size()));
     } else {
+        fresh.Clear();
         pb::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
         in.SetRecursionLimit(limits.maxDepth);
         ok = fresh.MergePartialFromCodedStream(&in) && in.ConsumedEntireMessage();

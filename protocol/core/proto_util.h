@@ -35,7 +35,7 @@ public:
     static ParseLimits DefaultLimits();
     static void SetDefaultLimits(const ParseLimits& limits);
 
-    // Parses bytes into `fresh`, which must be empty. On failure returns
+    // Parses bytes into `fresh`, clearing it first. On failure returns
     // false and, when asked, an error naming the message, the field and the
     // fault; `fresh` is then left in an unspecified state, so callers parse
     // into a message nobody else sees (TryParse does).
