@@ -188,25 +188,19 @@ function(tessily_flatbuffers target)
 endfunction()
 
 # tessily_protobuf(<target> <proto files...>)
-# Compiles .proto files with protoc at build time into gen/<folder of the proto>/.
+# Compiles .proto files with protoc (CMake's protobuf_generate) at build time
+# into gen/<folder of the proto>/. Each file is compiled from its own folder,
+# so its descriptor carries its bare name ("core.proto"), as peers know it.
 function(tessily_protobuf target)
   find_package(Protobuf REQUIRED)
-  set(outs)
   foreach(proto IN LISTS ARGN)
     get_filename_component(abs ${proto} ABSOLUTE)
-    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
-    get_filename_component(reldir ${rel} DIRECTORY)
-    get_filename_component(stem ${abs} NAME_WE)
-    set(out_h ${PROJECT_BINARY_DIR}/gen/${reldir}/${stem}.pb.h)
-    set(out_cc ${PROJECT_BINARY_DIR}/gen/${reldir}/${stem}.pb.cc)
-    add_custom_command(
-      OUTPUT ${out_h} ${out_cc}
-      COMMAND ${Protobuf_PROTOC_EXECUTABLE} --cpp_out=${PROJECT_BINARY_DIR}/gen -I ${PROJECT_SOURCE_DIR} ${abs}
-      DEPENDS ${abs}
-      COMMENT "protoc ${rel}")
-    list(APPEND outs ${out_h} ${out_cc})
+    get_filename_component(dir ${abs} DIRECTORY)
+    file(RELATIVE_PATH reldir ${PROJECT_SOURCE_DIR} ${dir})
+    set(outdir ${PROJECT_BINARY_DIR}/gen/${reldir})
+    file(MAKE_DIRECTORY ${outdir})
+    protobuf_generate(TARGET ${target} LANGUAGE cpp APPEND_PATH PROTOS ${abs} PROTOC_OUT_DIR ${outdir})
   endforeach()
-  target_sources(${target} PRIVATE ${outs})
   target_link_libraries(${target} PUBLIC protobuf::libprotobuf)
 endfunction()
 

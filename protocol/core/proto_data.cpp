@@ -1,0 +1,86 @@
+#include "protocol/core/proto_data.h"
+
+#include <memory>
+#include <mutex>
+
+namespace QuorNetwork::Sockets {
+
+using Com::Orvane::Tessily::Protocol::OuterRequestPacket;
+using Com::Orvane::Tessily::Protocol::OuterResponsePacket;
+using Com::Orvane::Tessily::Protocol::TryParse;
+
+namespace {
+
+std::mutex g_sourcesLock;
+std::shared_ptr<const RequestSources> g_sources = std::make_shared<RequestSources>();
+
+std::shared_ptr<const RequestSources> Sources() {
+    std::lock_guard lock(g_sourcesLock);
+    return g_sources;
+}
+
+}  // namespace
+
+void ProtoData::InstallRequestSources(RequestSources sources) {
+    auto installed = std::make_shared<const RequestSources>(std::move(sources));
+    std::lock_guard lock(g_sourcesLock);
+    g_sources = std::move(installed);
+}
+
+std::string ProtoData::GetVersionForServer(std::string_view applicationVersion, bool includeResVersion) {
+    // The parts after the first three dots; more than four parts leave the
+    // rest out.
+    std::string_view parts[4];
+    size_t count = 0;
+    size_t start = 0;
+    while (count < 4) {
+        const size_t dot = applicationVersion.find('.', start);
+        parts[count++] = applicationVersion.substr(start, dot == std::string_view::npos ? dot : dot - start);
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    std::string out;
+    if (count == 4) {
+        out.append(parts[1]).append(".").append(parts[2]).append(".");
+        out.append(includeResVersion ? parts[3] : kFixedResVersion);
+    } else {
+        out.append("..").append(includeResVersion ? std::string_view() : kFixedResVersion);
+    }
+    return out;
+}
+
+OuterRequestPacket ProtoData::EncodeOuterRequestPacket(int32_t commonId, std::string_view serialized,
+                                                       uint32_t sequenceId, bool includeResVersion, bool isLogin) {
+    const std::shared_ptr<const RequestSources> sources = Sources();
+    OuterRequestPacket packet;
+    packet.set_command(commonId);
+    packet.set_serialized(serialized.data(), serialized.size());
+    packet.set_sequenceid(sequenceId);
+    packet.set_version(GetVersionForServer(
+        sources->applicationVersion ? sources->applicationVersion() : std::string(), includeResVersion));
+    int64_t userId = sources->loginUserId ? sources->loginUserId() : 0;
+    if (userId == 0 && !isLogin && sources->storedUserId) userId = sources->storedUserId();
+    packet.set_userid(userId);
+    if (sources->deviceId) packet.set_deviceid(sources->deviceId());
+    return packet;
+}
+
+OuterResponsePacket ProtoData::EncodeOuterResponsePacket(int32_t commonId, std::string_view serialized,
+                                                         uint32_t sequenceId) {
+    OuterResponsePacket packet;
+    packet.set_command(commonId);
+    packet.set_serialized(serialized.data(), serialized.size());
+    packet.set_sequenceid(sequenceId);
+    packet.set_statuscode(kUnsetResponseStatus);
+    return packet;
+}
+
+std::optional<OuterResponsePacket> ProtoData::DecodeOuterResponsePacket(std::string_view frame, std::string* error) {
+    return TryParse<OuterResponsePacket>(frame, error);
+}
+
+std::optional<OuterRequestPacket> ProtoData::DecodeOuterRequestPacket(std::string_view frame, std::string* error) {
+    return TryParse<OuterRequestPacket>(frame, error);
+}
+
+}  // namespace QuorNetwork::Sockets

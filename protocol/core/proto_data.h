@@ -1,0 +1,58 @@
+#pragma once
+// The envelope coders of the native side. Every request frame is one
+// OuterRequestPacket, every received frame one OuterResponsePacket.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "protocol/core/core.pb.h"
+#include "protocol/core/proto_util.h"
+
+namespace QuorNetwork::Sockets {
+
+// Where a request envelope takes what the caller does not give. The network
+// layer installs them; each may be called from any thread that encodes. An
+// absent source gives an empty text or 0.
+struct RequestSources {
+    // The four-part application version ("1.2.3.4").
+    std::function<std::string()> applicationVersion;
+    // The user id of the login data; 0 before a login succeeded.
+    std::function<int64_t()> loginUserId;
+    // The player's stored user id.
+    std::function<int64_t()> storedUserId;
+    // The platform's device id.
+    std::function<std::string()> deviceId;
+};
+
+class ProtoData {
+public:
+    static void InstallRequestSources(RequestSources sources);
+
+    // A new envelope for each call, so encoders on several threads share
+    // nothing. `userId` is the login's, else (unless `isLogin`) the stored one.
+    static Com::Orvane::Tessily::Protocol::OuterRequestPacket EncodeOuterRequestPacket(
+        int32_t commonId, std::string_view serialized, uint32_t sequenceId, bool includeResVersion, bool isLogin);
+
+    // A response envelope as a server would send it: status -100 until set.
+    static Com::Orvane::Tessily::Protocol::OuterResponsePacket EncodeOuterResponsePacket(int32_t commonId,
+                                                                                         std::string_view serialized,
+                                                                                         uint32_t sequenceId);
+
+    // A received frame as its envelope, or none when it does not parse.
+    static std::optional<Com::Orvane::Tessily::Protocol::OuterResponsePacket> DecodeOuterResponsePacket(
+        std::string_view frame, std::string* error = nullptr);
+    static std::optional<Com::Orvane::Tessily::Protocol::OuterRequestPacket> DecodeOuterRequestPacket(
+        std::string_view frame, std::string* error = nullptr);
+
+    // The version text of request envelopes: the second and third parts of
+    // the application version, then the fourth or the fixed "13000000". A
+    // version of fewer than four parts leaves both leading parts empty.
+    static std::string GetVersionForServer(std::string_view applicationVersion, bool includeResVersion);
+
+    static constexpr int32_t kUnsetResponseStatus = -100;
+    static constexpr std::string_view kFixedResVersion = "13000000";
+};
+
+}  // namespace QuorNetwork::Sockets

@@ -1,0 +1,296 @@
+#include "protocol/core/proto_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/unknown_field_set.h>
+#include <google/protobuf/wrappers.pb.h>
+
+#include "protocol/core/core.pb.h"
+
+namespace Com::Orvane::Tessily::Protocol {
+namespace {
+
+namespace pb = google::protobuf;
+
+std::string Bytes(std::initializer_list<int> b) {
+    std::string out;
+    for (int v : b) out.push_back(static_cast<char>(v));
+    return out;
+}
+
+std::string Repeat(int byte, int n) { return std::string(static_cast<size_t>(n), static_cast<char>(byte)); }
+
+std::string Hex(const std::string& s) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : s) {
+        std::snprintf(buf, sizeof buf, "%02X ", c);
+        out += buf;
+    }
+    return out;
+}
+
+using Maker = std::function<std::unique_ptr<pb::Message>()>;
+
+template <class T>
+Maker Make(std::function<void(T&)> fill = {}) {
+    return [fill] {
+        auto m = std::make_unique<T>();
+        if (fill) fill(*m);
+        return std::unique_ptr<pb::Message>(std::move(m));
+    };
+}
+
+pb::UnknownFieldSet* Unknown(pb::Message& m) { return m.GetReflection()->MutableUnknownFields(&m); }
+
+// Each row: the bytes as received, the message they stand for and the bytes
+// that message writes. A row whose received bytes are already canonical
+// leaves `written` empty.
+struct GoldenCase {
+    const char* name;
+    Maker expected;
+    std::string wire;
+    std::optional<std::string> written;
+};
+
+TEST(ProtoUtilTest, GoldenBytesReadAndWriteAsTheWireContractSays) {
+    using Path = pb::SourceCodeInfo::Location;  // a packed repeated int32 of the runtime
+    const std::vector<GoldenCase> cases = {
+        {"empty envelope", Make<OuterResponsePacket>(), "", {}},
+        {"message without fields", Make<TestRequest>(), "", {}},
+        {"unset sub-message", Make<NotifyWrapRequest>(), "", {}},
+        {"field 16 takes a two-byte tag", Make<TestRequest>([](auto& m) { Unknown(m)->AddVarint(16, 5); }),
+         Bytes({0x80, 0x01, 0x05}), {}},
+        {"negative int32 takes 10 bytes",
+         Make<OuterResponsePacket>([](auto& m) { m.set_statuscode(-1); }),
+         Bytes({0x28}) + Repeat(0xFF, 9) + Bytes({0x01}), {}},
+        {"largest uint32 and uint64",
+         Make<InnerRequestPacket>([](auto& m) {
+             m.set_sequenceid(4294967295u);
+             m.set_uniqueid(18446744073709551615ull);
+         }),
+         Bytes({0x20, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0x28}) + Repeat(0xFF, 9) + Bytes({0x01}), {}},
+        {"present empty sub-message", Make<NotifyWrapRequest>([](auto& m) { m.mutable_pack(); }),
+         Bytes({0x0A, 0x00}), {}},
+        {"bool 2 reads true and writes 1",
+         Make<InternalUpdatePlayerCacheRequest>([](auto& m) { m.set_updatetownshipguild(true); }),
+         Bytes({0x10, 0x02}), Bytes({0x10, 0x01})},
+        {"packed list", Make<Path>([](auto& m) { m.add_path(1), m.add_path(300); }),
+         Bytes({0x0A, 0x03, 0x01, 0xAC, 0x02}), {}},
+        {"unpacked list", Make<Path>([](auto& m) { m.add_path(1), m.add_path(300); }),
+         Bytes({0x08, 0x01, 0x08, 0xAC, 0x02}), Bytes({0x0A, 0x03, 0x01, 0xAC, 0x02})},
+        {"mixed list", Make<Path>([](auto& m) { m.add_path(1), m.add_path(300); }),
+         Bytes({0x08, 0x01, 0x0A, 0x02, 0xAC, 0x02}), Bytes({0x0A, 0x03, 0x01, 0xAC, 0x02})},
+        {"known number with a wrong wire type is kept after the known fields",
+         Make<OuterResponsePacket>([](auto& m) {
+             m.set_statuscode(5);
+             Unknown(m)->AddLengthDelimited(1, "");
+         }),
+         Bytes({0x0A, 0x00, 0x28, 0x05}), Bytes({0x28, 0x05, 0x0A, 0x00})},
+        {"a sub-message met twice is merged",
+         Make<NotifyWrapRequest>([](auto& m) {
+             m.mutable_pack()->set_command(5);
+             m.mutable_pack()->set_statuscode(3);
+         }),
+         Bytes({0x0A, 0x02, 0x08, 0x05, 0x0A, 0x02, 0x28, 0x03}), Bytes({0x0A, 0x04, 0x08, 0x05, 0x28, 0x03})},
+        {"a duplicate map key keeps the later value",
+         Make<TempFrontendData>([](auto& m) { (*m.mutable_commonfields())["k"] = "2"; }),
+         Bytes({0x0A, 0x06, 0x0A, 0x01, 'k', 0x12, 0x01, '1', 0x0A, 0x06, 0x0A, 0x01, 'k', 0x12, 0x01, '2'}),
+         Bytes({0x0A, 0x06, 0x0A, 0x01, 'k', 0x12, 0x01, '2'})},
+        // The runtime writes a map entry's key and value even at their defaults.
+        {"a map entry at its defaults reads from a zero length",
+         Make<TempFrontendData>([](auto& m) { (*m.mutable_accountfields())[""] = ""; }), Bytes({0x12, 0x00}),
+         Bytes({0x12, 0x04, 0x0A, 0x00, 0x12, 0x00})},
+    };
+    for (const GoldenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<pb::Message> expected = c.expected();
+        const std::string written = c.written.value_or(c.wire);
+        EXPECT_EQ(Hex(expected->SerializeAsString()), Hex(written));
+        EXPECT_EQ(expected->ByteSizeLong(), written.size());
+        std::unique_ptr<pb::Message> parsed(expected->New());
+        std::string error;
+        ASSERT_TRUE(ProtoUtil::ParseInto(*parsed, c.wire, ParseLimits{}, &error)) << error;
+        EXPECT_TRUE(ProtoUtil::Equal(*parsed, *expected)) << parsed->DebugString();
+        EXPECT_EQ(Hex(parsed->SerializeAsString()), Hex(written));
+    }
+}
+
+TEST(ProtoUtilTest, MergeAddsAndNeverResetsAField) {
+    OuterResponsePacket into;
+    into.set_statuscode(3);
+    into.set_nodeid("n");
+    OuterResponsePacket from;
+    from.set_command(7);
+    into.MergeFrom(from);
+    EXPECT_EQ(into.statuscode(), 3);
+    EXPECT_EQ(into.nodeid(), "n");
+    EXPECT_EQ(into.command(), 7);
+
+    NotifyWrapRequest wrap;
+    NotifyWrapRequest withPack;
+    withPack.mutable_pack();
+    wrap.MergeFrom(withPack);
+    EXPECT_TRUE(wrap.has_pack()) << "merging a present sub-message creates it";
+
+    TempFrontendData map;
+    (*map.mutable_commonfields())["a"] = "1";
+    TempFrontendData other;
+    (*other.mutable_commonfields())["a"] = "2";
+    (*other.mutable_commonfields())["b"] = "3";
+    map.MergeFrom(other);
+    EXPECT_EQ(map.commonfields().at("a"), "2");
+    EXPECT_EQ(map.commonfields().at("b"), "3");
+}
+
+TEST(ProtoUtilTest, EqualAndHashCompareValuesMapsInAnyOrderAndUnknownFields) {
+    TempFrontendData ab;
+    (*ab.mutable_commonfields())["a"] = "1";
+    (*ab.mutable_commonfields())["b"] = "2";
+    TempFrontendData ba;
+    (*ba.mutable_commonfields())["b"] = "2";
+    (*ba.mutable_commonfields())["a"] = "1";
+    EXPECT_TRUE(ProtoUtil::Equal(ab, ba));
+    EXPECT_EQ(ProtoUtil::Hash(ab), ProtoUtil::Hash(ba));
+    EXPECT_EQ(ProtoUtil::CanonicalBytes(ab), ProtoUtil::CanonicalBytes(ba));
+    (*ba.mutable_commonfields())["a"] = "x";
+    EXPECT_FALSE(ProtoUtil::Equal(ab, ba));
+
+    // Unknown fields count; two parses of the same bytes are equal.
+    const auto withUnknown = TryParse<TestRequest>(Bytes({0x08, 0x01}));
+    const auto again = TryParse<TestRequest>(Bytes({0x08, 0x01}));
+    ASSERT_TRUE(withUnknown && again);
+    EXPECT_FALSE(ProtoUtil::Equal(*withUnknown, TestRequest()));
+    EXPECT_TRUE(ProtoUtil::Equal(*withUnknown, *again));
+    EXPECT_EQ(ProtoUtil::Hash(*withUnknown), ProtoUtil::Hash(*again));
+
+    // Present-but-empty differs from absent; same bytes of two types differ.
+    NotifyWrapRequest present;
+    present.mutable_pack();
+    EXPECT_FALSE(ProtoUtil::Equal(present, NotifyWrapRequest()));
+    EXPECT_FALSE(ProtoUtil::Equal(TestRequest(), TestResponse()));
+    EXPECT_TRUE(ProtoUtil::Equal(TestRequest(), TestRequest()));
+}
+
+// The runtime writes a float by its bits: -0.0 goes on the wire and reads
+// back as -0.0, and equality follows the bits.
+TEST(ProtoUtilTest, FloatsFollowTheirBits) {
+    pb::FloatValue negativeZero;
+    negativeZero.set_value(-0.0f);
+    EXPECT_EQ(Hex(negativeZero.SerializeAsString()), Hex(Bytes({0x0D, 0x00, 0x00, 0x00, 0x80})));
+    const auto back = TryParse<pb::FloatValue>(negativeZero.SerializeAsString());
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(std::signbit(back->value()));
+    EXPECT_FALSE(ProtoUtil::Equal(negativeZero, pb::FloatValue()));
+
+    pb::FloatValue nan;
+    nan.set_value(std::nanf(""));
+    EXPECT_EQ(nan.SerializeAsString().size(), 5u);
+    pb::FloatValue nan2 = nan;
+    EXPECT_TRUE(ProtoUtil::Equal(nan, nan2));
+}
+
+struct MalformedCase {
+    const char* name;
+    const pb::Message* type;
+    std::string bytes;
+    ParseLimits limits;
+    const char* error;
+};
+
+TEST(ProtoUtilTest, MalformedInputFailsWithTheFieldNamedAndNothingHandedOut) {
+    const OuterResponsePacket& envelope = OuterResponsePacket::default_instance();
+    const std::string deep = Repeat(0x0B, 150) + Repeat(0x0C, 150);
+    const std::vector<MalformedCase> cases = {
+        {"truncated value", &envelope, Bytes({0x08}), {}, "OuterResponsePacket.command: truncated varint"},
+        {"truncated tag", &envelope, Bytes({0x28, 0x05, 0x80}), {}, "truncated or malformed tag at byte 2"},
+        {"11-byte varint", &envelope, Bytes({0x08}) + Repeat(0xFF, 10) + Bytes({0x01}), {},
+         "OuterResponsePacket.command: truncated varint, or one longer than 10 bytes"},
+        {"length past the end", &envelope, Bytes({0x12, 0x05, 'a'}), {},
+         "OuterResponsePacket.serialized: length 5 runs past the end of its input (1 bytes left)"},
+        {"oversized length", &envelope, Bytes({0x12, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}), {},
+         "OuterResponsePacket.serialized: length 4294967295 runs past the end"},
+        {"field 0", &envelope, Bytes({0x00, 0x01}), {}, "OuterResponsePacket: field number 0 at byte 0"},
+        {"wire type 6", &envelope, Bytes({0x0E}), {}, "OuterResponsePacket.command: wire type 6 is not valid"},
+        {"wire type 7", &envelope, Bytes({0x0F}), {}, "OuterResponsePacket.command: wire type 7 is not valid"},
+        {"end of a group never opened", &envelope, Bytes({0x0C}), {}, "end of a group that was not opened"},
+        {"group never closed", &envelope, Bytes({0x0B}), {}, "the group is not closed"},
+        {"text that is not UTF-8", &envelope, Bytes({0x22, 0x01, 0xFF}), {},
+         "OuterResponsePacket.nodeId: text is not valid UTF-8"},
+        {"deep nesting", &TestRequest::default_instance(), deep, {}, "nested deeper than 100"},
+        {"nesting limit on a sub-message", &NotifyWrapRequest::default_instance(), Bytes({0x0A, 0x00}),
+         ParseLimits{.maxBytes = 16, .maxDepth = 0}, "NotifyWrapRequest.pack: nested deeper than 0"},
+        {"more bytes than the limit", &envelope, Bytes({0x08, 0x01, 0x28, 0x02, 0x30}),
+         ParseLimits{.maxBytes = 4, .maxDepth = 100}, "OuterResponsePacket: 5 bytes exceed the limit of 4"},
+        {"a broken field inside a sub-message", &NotifyWrapRequest::default_instance(),
+         Bytes({0x0A, 0x03, 0x12, 0x05, 'a'}), {},
+         "NotifyWrapRequest.pack.serialized: length 5 runs past the end of its input (1 bytes left)"},
+    };
+    for (const MalformedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<pb::Message> fresh(c.type->New());
+        std::string error;
+        EXPECT_FALSE(ProtoUtil::ParseInto(*fresh, c.bytes, c.limits, &error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+
+    // The typed form hands out nothing, though fields before the fault read.
+    std::string error;
+    EXPECT_FALSE(TryParse<OuterResponsePacket>(Bytes({0x08, 0x07, 0x12, 0x05, 'a'}), &error));
+    EXPECT_FALSE(error.empty());
+    // Within the limits the same shapes parse.
+    const auto shallow = TryParse<TestRequest>(Repeat(0x0B, 50) + Repeat(0x0C, 50));
+    ASSERT_TRUE(shallow);
+    EXPECT_EQ(shallow->SerializeAsString(), Repeat(0x0B, 50) + Repeat(0x0C, 50));
+    EXPECT_TRUE(TryParse<OuterResponsePacket>(Bytes({0x08, 0x01, 0x28, 0x02}), ParseLimits{.maxBytes = 4}));
+}
+
+TEST(ProtoUtilTest, DefaultLimitsAreASetting) {
+    const ParseLimits saved = ProtoUtil::DefaultLimits();
+    EXPECT_EQ(saved.maxBytes, 1u << 20);
+    EXPECT_EQ(saved.maxDepth, 100);
+    ProtoUtil::SetDefaultLimits(ParseLimits{.maxBytes = 1, .maxDepth = 100});
+    EXPECT_FALSE(TryParse<OuterResponsePacket>(Bytes({0x08, 0x01})));
+    ProtoUtil::SetDefaultLimits(saved);
+    EXPECT_TRUE(TryParse<OuterResponsePacket>(Bytes({0x08, 0x01})));
+}
+
+TEST(ProtoUtilTest, TextFormIsJsonWithSecretsMasked) {
+    OuterRequestPacket request;
+    request.set_command(10000);
+    request.set_userid(7);
+    request.set_token("tok-secret");
+    request.set_deviceid("device-secret");
+    request.set_serialized("ab");
+    (*request.mutable_tempfrontenddata()->mutable_accountfields())["accessToken"] = "access-secret";
+    (*request.mutable_tempfrontenddata()->mutable_accountfields())["name"] = "shown";
+    const std::string text = ProtoUtil::ToString(request);
+    for (const char* part : {"\"command\":10000", "\"userId\":\"7\"", "\"token\":\"***\"", "\"deviceId\":\"***\"",
+                             "\"serialized\":\"YWI=\"", "\"accessToken\":\"***\"", "\"name\":\"shown\""}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+    }
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+    EXPECT_EQ(request.token(), "tok-secret") << "the message itself is left alone";
+
+    KickNotify kick;
+    kick.set_reason(3);
+    kick.set_targetdeviceid("other-secret");
+    EXPECT_EQ(ProtoUtil::ToString(kick), "{\"reason\":3,\"targetDeviceId\":\"***\"}");
+    EXPECT_EQ(ProtoUtil::ToString(TestRequest()), "{}");
+    // Unknown fields are not shown.
+    EXPECT_EQ(ProtoUtil::ToString(*TryParse<TestRequest>(Bytes({0x08, 0x01}))), "{}");
+
+    for (const char* name : {"google_aid", "googleAid", "openID", "pwd", "IDFA"}) {
+        EXPECT_TRUE(ProtoUtil::IsMaskedField(name)) << name;
+    }
+    for (const char* name : {"nodeId", "tokens", "userId"}) EXPECT_FALSE(ProtoUtil::IsMaskedField(name)) << name;
+}
+
+}  // namespace
+}  // namespace Com::Orvane::Tessily::Protocol
