@@ -1,0 +1,54 @@
+#pragma once
+// Test support: a table manager whose asset loader serves the files of a
+// scratch folder, each stored under the asset key of its table name.
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "engine/atomic_file_writer.h"
+
+namespace tables::testing {
+
+class TableFolder {
+public:
+    TableFolder() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "tessily-tables-XXXXXX").string();
+        root_ = mkdtemp(tmpl.data());
+        manager.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(root_));
+        manager.SetApplicationDataPath(root_ + "/app");
+    }
+    ~TableFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    TableFolder(const TableFolder&) = delete;
+    TableFolder& operator=(const TableFolder&) = delete;
+
+    // Stores bytes as the asset of a table name.
+    void Put(const std::string& tableName, const std::vector<uint8_t>& bytes) {
+        Write(root_ + "/" + config::FlatbufferObjManager::transKey(tableName), bytes);
+    }
+    // Stores bytes where the editor's local-file route reads the table.
+    void PutLocal(const std::string& tableName, const std::vector<uint8_t>& bytes) {
+        std::string path = root_ + "/app/ConfigAssetsData/Data/" + tableName;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        Write(path, bytes);
+    }
+    const std::string& root() const { return root_; }
+
+    config::FlatbufferObjManager manager;
+
+private:
+    static void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+        std::string error;
+        if (!engine::AtomicFileWriter::WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error))
+            throw std::runtime_error(error);
+    }
+    std::string root_;
+};
+
+}  // namespace tables::testing
