@@ -3,6 +3,7 @@
 #include "runtime/motion/fly_path_manager.h"
 #include "tables/fly_path_name_table_generated.h"
 #include "tables/table_accessor.h"
+#include "tables/table_check.h"
 #include "tables/table_open.h"
 
 namespace tables {
@@ -32,6 +33,11 @@ std::vector<std::string> FlyPathNames::Keys(config::FlatbufferObjManager& manage
 void InstallTableHooks(config::FlatbufferObjManager& manager) {
     config::FlatbufferObjManager* m = &manager;
     Core::FlyPathManager::SetFlyPathNameSource([m] { return FlyPathNames::Names(*m); });
+    // A refused table's log line names its first bad field.
+    config::BlobTableBase::SetFaultExplainer([](const std::type_info& type, std::span<const uint8_t> bytes) {
+        const TableRoot* root = TableRegistry::Find(type);
+        return root ? TableCheck::FindFault(*root, bytes) : std::string();
+    });
 }
 
 }  // namespace tables

@@ -21,7 +21,8 @@ public:
 };
 
 // Installs the table readers into the services that take them at run time
-// (the fly path preload). Called once at start-up.
+// (the fly path preload) and lets the table holders name the first bad field
+// of a refused file. Called once at start-up.
 void InstallTableHooks(config::FlatbufferObjManager& manager = config::FlatbufferObjManager::Instance());
 
 }  // namespace tables

@@ -38,7 +38,7 @@ std::span<const uint8_t> Schema() {
 }
 
 #define TABLE_ROOT_Q(ns, qual, type, file, schema) \
-    TableRoot { #type, qual "." #type, file, &VerifyTableRoot<ns::type>, &Schema<ns::schema> }
+    TableRoot { #type, qual "." #type, file, &VerifyTableRoot<ns::type>, &Schema<ns::schema>, &typeid(ns::type) }
 #define TABLE_ROOT(ns, type, file, schema) TABLE_ROOT_Q(ns, #ns, type, file, schema)
 
 }  // namespace
@@ -77,6 +77,13 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
 const TableRoot* TableRegistry::Find(std::string_view name) {
     for (const TableRoot& r : Roots()) {
         if (r.name == name || r.qualified == name) return &r;
+    }
+    return nullptr;
+}
+
+const TableRoot* TableRegistry::Find(const std::type_info& type) {
+    for (const TableRoot& r : Roots()) {
+        if (*r.type == type) return &r;
     }
     return nullptr;
 }

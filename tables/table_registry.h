@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include <flatbuffers/flatbuffers.h>
@@ -21,6 +22,7 @@ struct TableRoot {
     std::string_view file;       // "Farm/FMBuild.bytes"
     bool (*verify)(const uint8_t* data, size_t size);
     std::span<const uint8_t> (*schema)();
+    const std::type_info* type;  // the generated root type
 };
 
 // The verifier limits every table holder uses as well.
@@ -37,6 +39,7 @@ public:
     static const std::vector<TableRoot>& Roots();
     // By short or qualified name; null when unknown.
     static const TableRoot* Find(std::string_view name);
+    static const TableRoot* Find(const std::type_info& type);
 };
 
 }  // namespace tables
