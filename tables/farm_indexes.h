@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tables/farm_tables_generated.h"
+#include "tables/key_index.h"
 #include "tables/table_open.h"
 
 namespace tables {
@@ -36,9 +37,8 @@ public:
     // The row of a config object id, the default row for an id without one,
     // null only when the table did not open or has no rows.
     const Farm::FMBuild* GetAttributes(uint32_t configObjectId) const {
-        auto it = map_.find(configObjectId);
-        if (it != map_.end()) return rows_->Get(it->second);
-        return defaultRow_;
+        const uint32_t* row = map_.Find(configObjectId);
+        return row != nullptr ? rows_->Get(*row) : defaultRow_;
     }
     // The icon's asset address; nothing when absent, empty or refused (logged).
     std::optional<std::string> GetIconPathByObjectId(uint32_t configObjectId) const;
@@ -55,7 +55,7 @@ private:
     TableHolder<Farm::FMBuildTable> holder_;
     const flatbuffers::Vector<flatbuffers::Offset<Farm::FMBuild>>* rows_ = nullptr;
     const Farm::FMBuild* defaultRow_ = nullptr;
-    std::unordered_map<uint32_t, uint32_t> map_;
+    KeyIndex<uint32_t, uint32_t> map_;
 };
 
 enum class SupportSurfaceType : int32_t { OnlyGround = 0, OnlyWater = 1, Any = 2 };

@@ -12,10 +12,10 @@ bool SoundEffectMap::ParseAudioConfig() {
         return false;
     }
     const auto* data = holder_->table->Data();
-    map_.reserve(Length(data));
+    map_.Reserve(Length(data));
     for (uint32_t i = 0; i < Length(data); ++i) {
         const SoundEffectTables::SoundEffect* row = data->Get(i);
-        map_.try_emplace(row->Id(), row->AudioID());
+        map_.TryAdd(row->Id(), row->AudioID());
     }
     return true;
 }
@@ -25,17 +25,17 @@ bool AudioConfigMap::InitAudioConfig() {
     holder_ = OpenTable<AudioConfigTables::AudioConfigTable>(*manager_, kTableName);
     if (!holder_) return false;
     const auto* data = holder_->table->Data();
-    rows_.reserve(Length(data));
+    rows_.Reserve(Length(data));
     for (uint32_t i = 0; i < Length(data); ++i) {
         const AudioConfigTables::AudioConfig* row = data->Get(i);
-        rows_.try_emplace(row->AudioID(), row);
+        rows_.TryAdd(row->AudioID(), row);
     }
     return true;
 }
 
 const AudioConfigTables::AudioConfig* AudioConfigMap::Find(int32_t audioId) const {
-    auto it = rows_.find(audioId);
-    return it == rows_.end() ? nullptr : it->second;
+    auto* const* row = rows_.Find(audioId);
+    return row == nullptr ? nullptr : *row;
 }
 
 }  // namespace tables

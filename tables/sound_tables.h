@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "tables/audio_config_table_generated.h"
+#include "tables/key_index.h"
 #include "tables/sound_effect_table_generated.h"
 #include "tables/table_open.h"
 
@@ -30,15 +31,15 @@ public:
     // an id without a row plays as itself.
     int32_t getAudioId(int32_t id) {
         if (map_.empty()) ParseAudioConfig();
-        auto it = map_.find(id);
-        return it == map_.end() ? id : it->second;
+        const int32_t* audio = map_.Find(id);
+        return audio == nullptr ? id : *audio;
     }
     size_t Count() const { return map_.size(); }
 
 private:
     config::FlatbufferObjManager* manager_;
     TableHolder<SoundEffectTables::SoundEffectTable> holder_;
-    std::unordered_map<int32_t, int32_t> map_;
+    KeyIndex<int32_t, int32_t> map_;
 };
 
 enum class AudioType : int32_t { SFX = 0, BGM = 1, Ambient = 2 };
@@ -66,7 +67,7 @@ public:
 private:
     config::FlatbufferObjManager* manager_;
     TableHolder<AudioConfigTables::AudioConfigTable> holder_;
-    std::unordered_map<int32_t, const AudioConfigTables::AudioConfig*> rows_;
+    KeyIndex<int32_t, const AudioConfigTables::AudioConfig*> rows_;
 };
 
 }  // namespace tables
