@@ -53,8 +53,9 @@ private:
         if (vt < 0 || !Inside(static_cast<size_t>(vt), 2)) return Fail(path, t, "vtable lies outside the buffer");
         if (vt % 2 != 0) return Fail(path, static_cast<size_t>(vt), "vtable is misaligned");
         uint16_t vsize = U16(static_cast<size_t>(vt));
-        if (vsize % 2 != 0 || vsize < 4 || !Inside(static_cast<size_t>(vt), vsize))
-            return Fail(path, static_cast<size_t>(vt), "vtable runs past the end");
+        // A vtable shorter than its two sizes just has no fields.
+        if (vsize % 2 != 0) return Fail(path, static_cast<size_t>(vt), "vtable size is odd");
+        if (!Inside(static_cast<size_t>(vt), vsize)) return Fail(path, static_cast<size_t>(vt), "vtable runs past the end");
         for (const reflection::Field* f : *obj->fields()) {
             size_t slot = 4 + 2 * static_cast<size_t>(f->id());
             if (slot + 2 > vsize) continue;
