@@ -7,7 +7,13 @@
 
 namespace tables {
 
+using flatbuffers::soffset_t;
+using flatbuffers::uoffset_t;
+
 namespace {
+
+// The verifier's least buffer: a root offset, a table offset and a vtable's two sizes.
+constexpr size_t kMinTableBytes = FLATBUFFERS_MIN_BUFFER_SIZE;
 
 class SchemaWalk {
 public:
@@ -17,6 +23,8 @@ public:
     bool Root(const reflection::Object* root, std::string_view rootName) {
         rootName_ = rootName;
         if (size_ < 4) return Fail("", 0, "too short for a root offset (" + std::to_string(size_) + " bytes)");
+        if (size_ < kMinTableBytes)
+            return Fail("", 0, "too short for a table (" + std::to_string(size_) + " bytes)");
         uint32_t off = U32(0);
         return Table(root, off, "", 0);
     }
