@@ -14,18 +14,13 @@
 #include "tables/sound_tables.h"
 #include "tables/table_registry.h"
 #include "tables/table_samples.h"
+#include "tables/table_test_support.h"
 
 namespace {
 
 constexpr int32_t kRows = 10000;
 
-class MemoryLoader : public config::ITableAssetLoader {
-public:
-    explicit MemoryLoader(const std::vector<uint8_t>* b) : bytes(b) {}
-    std::optional<std::vector<uint8_t>> LoadTextAssetsSync(const std::string&) override { return *bytes; }
-    bool IsDownloaded(const std::string&) override { return true; }
-    const std::vector<uint8_t>* bytes;
-};
+using MemoryLoader = tables::testing::MemoryTableLoader;
 
 const std::vector<uint8_t>& Buildings() {
     static const std::vector<uint8_t> bytes = tables::samples::ManyFMBuilds(kRows);

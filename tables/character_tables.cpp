@@ -6,7 +6,7 @@ namespace tables {
 
 bool HandObjectIndex::InitHandObjectIdMap() {
     map_.clear();
-    if (!holder_) holder_ = OpenTable<HandObject::HandObjectConfigTable>(*manager_, kTableName);
+    if (!holder_) holder_ = KeptTable<HandObject::HandObjectConfigTable>::Open(*manager_, kTableName);
     if (!holder_) return false;
     const auto* data = holder_->table->Data();
     map_.reserve(Length(data));
@@ -38,7 +38,7 @@ std::optional<HandType> HandObjectIndex::Bone(const HandObject::HandObjectConfig
 
 void FurnitureTypeData::GetFurTypeBin(bool inEditor) {
     if (!types_.empty()) return;
-    auto holder = OpenTable<Furniture::FurnitureTypeTable>(*manager_, kTableName, !inEditor);
+    auto holder = KeptTable<Furniture::FurnitureTypeTable>::Open(*manager_, kTableName, !inEditor);
     if (!holder) return;
     const auto* data = holder->table->Data();
     types_.reserve(Length(data));
@@ -46,8 +46,6 @@ void FurnitureTypeData::GetFurTypeBin(bool inEditor) {
         const Furniture::FurnitureType* row = data->Get(i);
         types_.push_back({row->TypeID(), std::string(View(row->TypeName())), row->Bubble()});
     }
-    // Only copies are kept.
-    CloseTable(holder);
 }
 
 }  // namespace tables

@@ -25,9 +25,6 @@ public:
 
     explicit HandObjectIndex(config::FlatbufferObjManager& manager = config::FlatbufferObjManager::Instance())
         : manager_(&manager) {}
-    ~HandObjectIndex() { CloseTable(holder_); }
-    HandObjectIndex(const HandObjectIndex&) = delete;
-    HandObjectIndex& operator=(const HandObjectIndex&) = delete;
 
     // Opens the table and builds the id map, the first row of an id winning.
     bool InitHandObjectIdMap();
@@ -42,7 +39,7 @@ public:
 
 private:
     config::FlatbufferObjManager* manager_;
-    TableHolder<HandObject::HandObjectConfigTable> holder_;
+    KeptTable<HandObject::HandObjectConfigTable> holder_;
     std::unordered_map<int32_t, uint32_t> map_;
 };
 

@@ -8,7 +8,7 @@ namespace tables {
 
 bool FMBuildIndex::Init() {
     if (holder_) return true;
-    holder_ = OpenTable<Farm::FMBuildTable>(*manager_, kTableName);
+    holder_ = KeptTable<Farm::FMBuildTable>::Open(*manager_, kTableName);
     if (!holder_) return false;
     rows_ = holder_->table->Data();
     uint32_t n = Length(rows_);
@@ -77,7 +77,7 @@ SupportSurfaceType GetSupportSurfaceType(int32_t ground) {
 
 bool FmBuildRestrictionAttributesIndex::Init() {
     if (holder_) return true;
-    holder_ = OpenTable<Farm::FMBuildRestrictionAttributesTable>(*manager_, kTableName);
+    holder_ = KeptTable<Farm::FMBuildRestrictionAttributesTable>::Open(*manager_, kTableName);
     if (!holder_) return false;
     const auto* data = holder_->table->Data();
     map_.reserve(Length(data));
@@ -104,14 +104,13 @@ bool FmBuildRestrictionAttributesIndex::AllowsRoad(uint32_t configObjectId) cons
 
 bool FoundationIconIndex::Init() {
     if (loaded_) return true;
-    auto holder = OpenTable<Farm::FoundationIconTable>(*manager_, kTableName);
+    auto holder = KeptTable<Farm::FoundationIconTable>::Open(*manager_, kTableName);
     if (!holder) return false;
     const auto* data = holder->table->Data();
     for (uint32_t i = 0; i < Length(data); ++i) {
         const Farm::FoundationIcon* row = data->Get(i);
         paths_.try_emplace(row->IconID(), View(row->Path()));
     }
-    CloseTable(holder);
     loaded_ = true;
     return true;
 }
@@ -125,7 +124,7 @@ std::optional<std::string> FoundationIconIndex::GetPath(int32_t foundationIcon) 
 }
 
 bool ObjectSizeInfoIndex::Init() {
-    auto holder = OpenTable<Farm::IsoObjectSizeInfoTable>(*manager_, kTableName);
+    auto holder = KeptTable<Farm::IsoObjectSizeInfoTable>::Open(*manager_, kTableName);
     if (!holder) return false;
     map_.clear();
     const auto* data = holder->table->Data();
@@ -138,7 +137,6 @@ bool ObjectSizeInfoIndex::Init() {
         info.FlipType = static_cast<ObjectFlipType>(row->FlipType());
         map_.try_emplace(row->ObjectID(), info);
     }
-    CloseTable(holder);
     return true;
 }
 
@@ -148,7 +146,7 @@ ObjectSizeInfo ObjectSizeInfoIndex::Get(int64_t configObjectId) const {
 }
 
 bool WallpaperStyleIndex::Init() {
-    auto holder = OpenTable<Farm::WallpaperStyleTable>(*manager_, kTableName);
+    auto holder = KeptTable<Farm::WallpaperStyleTable>::Open(*manager_, kTableName);
     if (!holder) return false;
     assetNames_.clear();
     const auto* data = holder->table->Data();
@@ -159,7 +157,6 @@ bool WallpaperStyleIndex::Init() {
         if (!CheckAssetName(name, kTableName, std::to_string(row->WallpagerId()), "AssetName")) continue;
         assetNames_.emplace(row->WallpagerId(), name);
     }
-    CloseTable(holder);
     return true;
 }
 
@@ -170,9 +167,9 @@ std::optional<std::string> WallpaperStyleIndex::MaterialPath(int32_t wallpaperId
 }
 
 bool LockedZoneLinks::Init() {
-    auto zones = OpenTable<Farm::LFZInfoTable>(*manager_, kZoneTable);
-    auto links = OpenTable<Farm::ConnectionInfoTable>(*manager_, kConnectionTable);
-    auto limits = OpenTable<Farm::FZVersionLimitInfoTable>(*manager_, kVersionLimitTable);
+    auto zones = KeptTable<Farm::LFZInfoTable>::Open(*manager_, kZoneTable);
+    auto links = KeptTable<Farm::ConnectionInfoTable>::Open(*manager_, kConnectionTable);
+    auto limits = KeptTable<Farm::FZVersionLimitInfoTable>::Open(*manager_, kVersionLimitTable);
     bool ok = zones && links && limits;
     if (ok) {
         byPosition_.clear();
@@ -201,9 +198,6 @@ bool LockedZoneLinks::Init() {
         for (uint32_t i = 0; i < Length(l); ++i) limited_.insert(l->Get(i)->LinkID());
         initialized_ = true;
     }
-    CloseTable(zones);
-    CloseTable(links);
-    CloseTable(limits);
     return ok;
 }
 

@@ -29,9 +29,6 @@ public:
 
     explicit FMBuildIndex(config::FlatbufferObjManager& manager = config::FlatbufferObjManager::Instance())
         : manager_(&manager) {}
-    ~FMBuildIndex() { CloseTable(holder_); }
-    FMBuildIndex(const FMBuildIndex&) = delete;
-    FMBuildIndex& operator=(const FMBuildIndex&) = delete;
 
     bool Init();
     // The row of a config object id, the default row for an id without one,
@@ -52,7 +49,7 @@ public:
 
 private:
     config::FlatbufferObjManager* manager_;
-    TableHolder<Farm::FMBuildTable> holder_;
+    KeptTable<Farm::FMBuildTable> holder_;
     const flatbuffers::Vector<flatbuffers::Offset<Farm::FMBuild>>* rows_ = nullptr;
     const Farm::FMBuild* defaultRow_ = nullptr;
     KeyIndex<uint32_t, uint32_t> map_;
@@ -70,9 +67,6 @@ public:
 
     explicit FmBuildRestrictionAttributesIndex(config::FlatbufferObjManager& manager = config::FlatbufferObjManager::Instance())
         : manager_(&manager) {}
-    ~FmBuildRestrictionAttributesIndex() { CloseTable(holder_); }
-    FmBuildRestrictionAttributesIndex(const FmBuildRestrictionAttributesIndex&) = delete;
-    FmBuildRestrictionAttributesIndex& operator=(const FmBuildRestrictionAttributesIndex&) = delete;
 
     bool Init();
     const Farm::FMBuildRestrictionAttributes* Get(uint32_t configObjectId) const;
@@ -82,7 +76,7 @@ public:
 
 private:
     config::FlatbufferObjManager* manager_;
-    TableHolder<Farm::FMBuildRestrictionAttributesTable> holder_;
+    KeptTable<Farm::FMBuildRestrictionAttributesTable> holder_;
     std::unordered_map<uint32_t, const Farm::FMBuildRestrictionAttributes*> map_;
 };
 

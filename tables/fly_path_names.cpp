@@ -10,7 +10,7 @@ namespace tables {
 
 std::vector<std::string> FlyPathNames::Names(config::FlatbufferObjManager& manager) {
     std::vector<std::string> names;
-    auto holder = OpenTable<FlyPathNameDataTables::FlyPathNameDataTable>(manager, kTableName);
+    auto holder = KeptTable<FlyPathNameDataTables::FlyPathNameDataTable>::Open(manager, kTableName);
     if (!holder) return names;
     const auto* data = holder->table->Data();
     names.reserve(Length(data));
@@ -20,7 +20,6 @@ std::vector<std::string> FlyPathNames::Names(config::FlatbufferObjManager& manag
         if (!name.empty() && !CheckAssetName(name, kTableName, std::to_string(i), "FlyPathName")) continue;
         names.emplace_back(name);
     }
-    CloseTable(holder);
     return names;
 }
 

@@ -7,16 +7,12 @@ namespace tables {
 using FunctionUnlockTables::FunctionUnlock;
 
 bool FunctionUnlockData::LoadConfig(const std::string& tableName) {
-    auto fresh = OpenTable<FunctionUnlockTables::FunctionUnlockTable>(*manager_, tableName);
+    auto fresh = KeptTable<FunctionUnlockTables::FunctionUnlockTable>::Open(*manager_, tableName);
     if (!fresh) {
         LogTableWarning(std::string("FlatbufferObjManager.GetObject Warning: ") + kTableName);
         return false;
     }
-    if (fresh == holder_) {
-        // The same cached holder: one reference is enough.
-        fresh->Dispose();
-        return true;
-    }
+    if (fresh.get() == holder_.get()) return true;  // the same cached holder: one reference is enough
     std::unordered_map<std::string, const FunctionUnlock*> map;
     const auto* data = fresh->table->Data();
     map.reserve(Length(data));
@@ -28,7 +24,6 @@ bool FunctionUnlockData::LoadConfig(const std::string& tableName) {
         }
         map.try_emplace(row->FunctionName()->str(), row);
     }
-    CloseTable(holder_);
     holder_ = std::move(fresh);
     map_ = std::move(map);
     return true;

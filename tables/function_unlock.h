@@ -38,20 +38,17 @@ public:
 
     explicit FunctionUnlockData(config::FlatbufferObjManager& manager = config::FlatbufferObjManager::Instance())
         : manager_(&manager) {}
-    ~FunctionUnlockData() { CloseTable(holder_); }
-    FunctionUnlockData(const FunctionUnlockData&) = delete;
-    FunctionUnlockData& operator=(const FunctionUnlockData&) = delete;
 
     // Replaces the map from the table under that name; a repeated name keeps
     // its first row. No table: a warning, and the old map and holder stay.
     bool LoadConfig(const std::string& tableName);
-    bool Loaded() const { return holder_ != nullptr; }
+    bool Loaded() const { return static_cast<bool>(holder_); }
     const FunctionUnlockTables::FunctionUnlock* Find(const std::string& functionName) const;
     std::optional<FunctionUnlockItem> Item(const std::string& functionName) const;
 
 private:
     config::FlatbufferObjManager* manager_;
-    TableHolder<FunctionUnlockTables::FunctionUnlockTable> holder_;
+    KeptTable<FunctionUnlockTables::FunctionUnlockTable> holder_;
     std::unordered_map<std::string, const FunctionUnlockTables::FunctionUnlock*> map_;
 };
 

@@ -17,19 +17,12 @@
 #include "tables/fly_path_names.h"
 #include "tables/function_unlock.h"
 #include "tables/sound_tables.h"
+#include "tables/table_test_support.h"
 #include "tables/world_tables.h"
 
 namespace {
 
 using Manager = config::FlatbufferObjManager;
-
-class MemoryLoader : public config::ITableAssetLoader {
-public:
-    explicit MemoryLoader(std::vector<uint8_t> b) : bytes(std::move(b)) {}
-    std::optional<std::vector<uint8_t>> LoadTextAssetsSync(const std::string&) override { return bytes; }
-    bool IsDownloaded(const std::string&) override { return true; }
-    std::vector<uint8_t> bytes;
-};
 
 volatile int64_t g_sink;
 
@@ -162,8 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     int64_t live = engine::NativeMemory::GetStats().liveBlocks;
     {
+        const std::vector<uint8_t> bytes(data + 1, data + size);
         Manager m;
-        m.SetAssetLoader(std::make_shared<MemoryLoader>(std::vector<uint8_t>(data + 1, data + size)));
+        m.SetAssetLoader(std::make_shared<tables::testing::MemoryTableLoader>(&bytes));
         Run(data[0] % 14, m);
     }
     if (engine::NativeMemory::GetStats().liveBlocks != live) __builtin_trap();

@@ -6,7 +6,7 @@ namespace tables {
 
 bool SoundEffectMap::ParseAudioConfig() {
     map_.clear();
-    if (!holder_) holder_ = OpenTable<SoundEffectTables::SoundEffectTable>(*manager_, kTableName);
+    if (!holder_) holder_ = KeptTable<SoundEffectTables::SoundEffectTable>::Open(*manager_, kTableName);
     if (!holder_) {
         LogTableWarning(std::string("FlatbufferObjManager.GetObject Warning: ") + kTableName);
         return false;
@@ -22,7 +22,7 @@ bool SoundEffectMap::ParseAudioConfig() {
 
 bool AudioConfigMap::InitAudioConfig() {
     if (holder_) return true;
-    holder_ = OpenTable<AudioConfigTables::AudioConfigTable>(*manager_, kTableName);
+    holder_ = KeptTable<AudioConfigTables::AudioConfigTable>::Open(*manager_, kTableName);
     if (!holder_) return false;
     const auto* data = holder_->table->Data();
     rows_.Reserve(Length(data));

@@ -20,9 +20,6 @@ public:
 
     explicit SoundEffectMap(config::FlatbufferObjManager& manager = config::FlatbufferObjManager::Instance())
         : manager_(&manager) {}
-    ~SoundEffectMap() { CloseTable(holder_); }
-    SoundEffectMap(const SoundEffectMap&) = delete;
-    SoundEffectMap& operator=(const SoundEffectMap&) = delete;
 
     // Empties and refills the map, the first row of an id winning; false with
     // a warning when the table is missing (the map then stays empty).
@@ -38,7 +35,7 @@ public:
 
 private:
     config::FlatbufferObjManager* manager_;
-    TableHolder<SoundEffectTables::SoundEffectTable> holder_;
+    KeptTable<SoundEffectTables::SoundEffectTable> holder_;
     KeyIndex<int32_t, int32_t> map_;
 };
 
@@ -50,9 +47,6 @@ public:
 
     explicit AudioConfigMap(config::FlatbufferObjManager& manager = config::FlatbufferObjManager::Instance())
         : manager_(&manager) {}
-    ~AudioConfigMap() { CloseTable(holder_); }
-    AudioConfigMap(const AudioConfigMap&) = delete;
-    AudioConfigMap& operator=(const AudioConfigMap&) = delete;
 
     // Reads the table once; repeated ids keep their first row, silently.
     bool InitAudioConfig();
@@ -66,7 +60,7 @@ public:
 
 private:
     config::FlatbufferObjManager* manager_;
-    TableHolder<AudioConfigTables::AudioConfigTable> holder_;
+    KeptTable<AudioConfigTables::AudioConfigTable> holder_;
     KeyIndex<int32_t, const AudioConfigTables::AudioConfig*> rows_;
 };
 

@@ -35,4 +35,36 @@ void CloseTable(TableHolder<T>& holder) {
     holder.reset();
 }
 
+// One reference to an open table, given back when it goes.
+template <class T>
+class KeptTable {
+public:
+    KeptTable() = default;
+    explicit KeptTable(TableHolder<T> holder) : h_(std::move(holder)) {}
+    static KeptTable Open(config::FlatbufferObjManager& manager, const std::string& name, bool fromAssets = true,
+                          bool tryGet = false) {
+        return KeptTable(OpenTable<T>(manager, name, fromAssets, tryGet));
+    }
+    ~KeptTable() { reset(); }
+    KeptTable(const KeptTable&) = delete;
+    KeptTable& operator=(const KeptTable&) = delete;
+    KeptTable(KeptTable&& o) noexcept : h_(std::move(o.h_)) {}
+    KeptTable& operator=(KeptTable&& o) noexcept {
+        if (this != &o) {
+            reset();
+            h_ = std::move(o.h_);
+        }
+        return *this;
+    }
+
+    void reset() { CloseTable(h_); }
+    explicit operator bool() const { return h_ != nullptr; }
+    config::BlobTable<T>* operator->() const { return h_.get(); }
+    config::BlobTable<T>& operator*() const { return *h_; }
+    const config::BlobTable<T>* get() const { return h_.get(); }
+
+private:
+    TableHolder<T> h_;
+};
+
 }  // namespace tables

@@ -1,6 +1,7 @@
 #pragma once
 // Test support: a table manager whose asset loader serves the files of a
-// scratch folder, each stored under the asset key of its table name.
+// scratch folder, each stored under the asset key of its table name, and a
+// loader that serves bytes from memory.
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,18 @@
 #include "engine/atomic_file_writer.h"
 
 namespace tables::testing {
+
+// Serves the same bytes under every asset key (fuzz targets and benchmarks);
+// the bytes are borrowed and must outlive the loader.
+class MemoryTableLoader final : public config::ITableAssetLoader {
+public:
+    explicit MemoryTableLoader(const std::vector<uint8_t>* bytes) : bytes_(bytes) {}
+    std::optional<std::vector<uint8_t>> LoadTextAssetsSync(const std::string&) override { return *bytes_; }
+    bool IsDownloaded(const std::string&) override { return true; }
+
+private:
+    const std::vector<uint8_t>* bytes_;
+};
 
 class TableFolder {
 public:

@@ -9,7 +9,7 @@ namespace tables {
 
 bool CameraMapTable::Load(bool isPad) {
     rows_.clear();
-    auto holder = OpenTable<CameraData::camera_map_structTable>(*manager_, isPad ? kPadTableName : kTableName);
+    auto holder = KeptTable<CameraData::camera_map_structTable>::Open(*manager_, isPad ? kPadTableName : kTableName);
     if (!holder) return false;
     const auto* data = holder->table->Data();
     for (uint32_t i = 0; i < Length(data); ++i) {
@@ -32,7 +32,6 @@ bool CameraMapTable::Load(bool isPad) {
         s.InertiaScaleFactor = r->InertiaScaleFactor();
         rows_.emplace(r->MapID(), s);
     }
-    CloseTable(holder);
     return true;
 }
 
@@ -65,8 +64,8 @@ std::optional<std::string> Named(config::BlobTableBase& holder, const flatbuffer
 
 bool AreaConfigIndex::Load(const std::string& areaLocation, int32_t worldId, std::optional<int32_t> roomId) {
     const std::string table = areaLocation + ".bin";
-    auto holder = manager_->LoadNativeBinaryTableAsync<AreaConfigTables::AreaConfigTable>(table).get();
-    if (holder && (!holder->isVaild() || holder->table == nullptr)) CloseTable(holder);
+    KeptTable<AreaConfigTables::AreaConfigTable> holder(manager_->LoadNativeBinaryTableAsync<AreaConfigTables::AreaConfigTable>(table).get());
+    if (holder && (!holder->isVaild() || holder->table == nullptr)) holder.reset();
     if (!holder) return false;
     areas_.clear();
     bySlot_.clear();
@@ -107,8 +106,6 @@ bool AreaConfigIndex::Load(const std::string& areaLocation, int32_t worldId, std
         bySlot_.emplace(slot, areas_.size());
         areas_.push_back(std::move(a));
     }
-    // Only copies are kept.
-    CloseTable(holder);
     return true;
 }
 
