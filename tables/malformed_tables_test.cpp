@@ -75,19 +75,20 @@ TEST(MalformedTables, EveryReaderCountsADamagedFileAsMissingWithOneLineNamingIt)
     InstallTableHooks(Manager::Instance());  // the fault explainer
     const Fault faults[] = {Fault::Empty, Fault::ThreeBytes, Fault::Root, Fault::VTable, Fault::Vector, Fault::String};
     for (const Family& f : Families()) {
-        {
-            testing::TableFolder folder;
-            folder.Put(f.table, f.valid);
+        testing::TableFolder folder;
+        if (std::string(f.table) == LockedZoneLinks::kZoneTable) {
             folder.Put(LockedZoneLinks::kConnectionTable, samples::Connections({}));
             folder.Put(LockedZoneLinks::kVersionLimitTable, samples::VersionLimits({}));
-            ASSERT_TRUE(f.read(folder.manager)) << f.table << " should read when whole";
+        }
+        {
+            Manager whole;
+            whole.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(folder.root()));
+            folder.Put(f.table, f.valid);
+            ASSERT_TRUE(f.read(whole)) << f.table << " should read when whole";
         }
         for (Fault fault : faults) {
             if (fault == Fault::String && f.marker.empty()) continue;
-            testing::TableFolder folder;
             folder.Put(f.table, samples::Damage(f.valid, fault, f.marker));
-            folder.Put(LockedZoneLinks::kConnectionTable, samples::Connections({}));
-            folder.Put(LockedZoneLinks::kVersionLimitTable, samples::VersionLimits({}));
             engine::ScopedLogCapture log;
             EXPECT_FALSE(f.read(folder.manager)) << f.table << " fault " << static_cast<int>(fault);
             const std::string prefix = std::string("Load NativeBinaryAsset: ") + f.table + " failed, ";
