@@ -2,16 +2,6 @@
 
 #include "tables/area_config_table_generated.h"
 #include "tables/audio_config_table_generated.h"
-#include "tables/bfbs/area_config_table_bfbs_generated.h"
-#include "tables/bfbs/audio_config_table_bfbs_generated.h"
-#include "tables/bfbs/camera_map_table_bfbs_generated.h"
-#include "tables/bfbs/farm_tables_bfbs_generated.h"
-#include "tables/bfbs/fly_path_name_table_bfbs_generated.h"
-#include "tables/bfbs/function_unlock_table_bfbs_generated.h"
-#include "tables/bfbs/furniture_recovery_table_bfbs_generated.h"
-#include "tables/bfbs/furniture_table_bfbs_generated.h"
-#include "tables/bfbs/hand_object_table_bfbs_generated.h"
-#include "tables/bfbs/sound_effect_table_bfbs_generated.h"
 #include "tables/camera_map_table_generated.h"
 #include "tables/farm_tables_generated.h"
 #include "tables/fly_path_name_table_generated.h"
@@ -32,41 +22,98 @@ flatbuffers::Verifier::Options TableVerifierOptions() {
 
 namespace {
 
-template <class S>
-std::span<const uint8_t> Schema() {
-    return {S::data(), S::size()};
+// The binary schemas, one per schema file.
+std::span<const uint8_t> Schema_sound_effect_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/sound_effect_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_hand_object_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/hand_object_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_furniture_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/furniture_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_furniture_recovery_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/furniture_recovery_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_function_unlock_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/function_unlock_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_fly_path_name_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/fly_path_name_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_farm_tables() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/farm_tables.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_camera_map_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/camera_map_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_audio_config_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/audio_config_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_area_config_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/area_config_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
 }
 
 #define TABLE_ROOT_Q(ns, qual, type, file, schema) \
-    TableRoot { #type, qual "." #type, file, &VerifyTableRoot<ns::type>, &Schema<ns::schema>, &typeid(ns::type) }
+    TableRoot { #type, qual "." #type, file, &VerifyTableRoot<ns::type>, &Schema_##schema, &typeid(ns::type) }
 #define TABLE_ROOT(ns, type, file, schema) TABLE_ROOT_Q(ns, #ns, type, file, schema)
 
 }  // namespace
 
 const std::vector<TableRoot>& TableRegistry::Roots() {
     static const std::vector<TableRoot> roots = {
-        TABLE_ROOT(SoundEffectTables, SoundEffectTable, "SoundEffect/SoundEffect.bin", SoundEffectTableBinarySchema),
-        TABLE_ROOT(HandObject, HandObjectConfigTable, "HandObject/HandObjectConfig.bin", HandObjectConfigTableBinarySchema),
-        TABLE_ROOT(Furniture, FurnitureTypeTable, "Furniture/FurnitureType.bytes", FurnitureTypeTableBinarySchema),
-        TABLE_ROOT(Furniture, FurnitureExtendTable, "", FurnitureTypeTableBinarySchema),
-        TABLE_ROOT_Q(Furniture::Recovery, "Furniture.Recovery", FnDataRecoveryTable, "", FnDataRecoveryTableBinarySchema),
-        TABLE_ROOT(FunctionUnlockTables, FunctionUnlockTable, "FunctionUnlock/FunctionUnlock.bin", FunctionUnlockTableBinarySchema),
+        TABLE_ROOT(SoundEffectTables, SoundEffectTable, "SoundEffect/SoundEffect.bin", sound_effect_table),
+        TABLE_ROOT(HandObject, HandObjectConfigTable, "HandObject/HandObjectConfig.bin", hand_object_table),
+        TABLE_ROOT(Furniture, FurnitureTypeTable, "Furniture/FurnitureType.bytes", furniture_table),
+        TABLE_ROOT(Furniture, FurnitureExtendTable, "", furniture_table),
+        TABLE_ROOT_Q(Furniture::Recovery, "Furniture.Recovery", FnDataRecoveryTable, "", furniture_recovery_table),
+        TABLE_ROOT(FunctionUnlockTables, FunctionUnlockTable, "FunctionUnlock/FunctionUnlock.bin", function_unlock_table),
         TABLE_ROOT(FlyPathNameDataTables, FlyPathNameDataTable, "FlyPathNameData/FlyPathNameData.bin",
-                   FlyPathNameDataTableBinarySchema),
-        TABLE_ROOT(Farm, ConnectionInfoTable, "Farm/ConnectionInfo.bin", FMBuildTableBinarySchema),
-        TABLE_ROOT(Farm, FMBuildTable, "Farm/FMBuild.bytes", FMBuildTableBinarySchema),
-        TABLE_ROOT(Farm, FMBuildRestrictionAttributesTable, "Farm/FMBuildRestrictionAttributes.bytes", FMBuildTableBinarySchema),
-        TABLE_ROOT(Farm, FoundationIconTable, "Farm/FoundationIcon.bytes", FMBuildTableBinarySchema),
-        TABLE_ROOT(Farm, IsoObjectSizeInfoTable, "Farm/IsoObjectSizeInfo.bytes", FMBuildTableBinarySchema),
-        TABLE_ROOT(Farm, TerrainFloorTable, "", FMBuildTableBinarySchema),
-        TABLE_ROOT(Farm, TerrainRoadTable, "", FMBuildTableBinarySchema),
-        TABLE_ROOT(Farm, TerrainSurfaceTable, "", FMBuildTableBinarySchema),
-        TABLE_ROOT(Farm, WallpaperStyleTable, "Farm/WallpaperStyle.bytes", FMBuildTableBinarySchema),
-        TABLE_ROOT(Farm, LFZInfoTable, "Farm/LFZInfo.bin", FMBuildTableBinarySchema),
-        TABLE_ROOT(Farm, FZVersionLimitInfoTable, "Farm/FZVersionLimitInfo.bin", FMBuildTableBinarySchema),
-        TABLE_ROOT(CameraData, camera_map_structTable, "CameraData/camera_map.bin", camera_map_structTableBinarySchema),
-        TABLE_ROOT(AudioConfigTables, AudioConfigTable, "AudioConfig/AudioConfig.bin", AudioConfigTableBinarySchema),
-        TABLE_ROOT(AreaConfigTables, AreaConfigTable, "", AreaConfigTableBinarySchema),
+                   fly_path_name_table),
+        TABLE_ROOT(Farm, ConnectionInfoTable, "Farm/ConnectionInfo.bin", farm_tables),
+        TABLE_ROOT(Farm, FMBuildTable, "Farm/FMBuild.bytes", farm_tables),
+        TABLE_ROOT(Farm, FMBuildRestrictionAttributesTable, "Farm/FMBuildRestrictionAttributes.bytes", farm_tables),
+        TABLE_ROOT(Farm, FoundationIconTable, "Farm/FoundationIcon.bytes", farm_tables),
+        TABLE_ROOT(Farm, IsoObjectSizeInfoTable, "Farm/IsoObjectSizeInfo.bytes", farm_tables),
+        TABLE_ROOT(Farm, TerrainFloorTable, "", farm_tables),
+        TABLE_ROOT(Farm, TerrainRoadTable, "", farm_tables),
+        TABLE_ROOT(Farm, TerrainSurfaceTable, "", farm_tables),
+        TABLE_ROOT(Farm, WallpaperStyleTable, "Farm/WallpaperStyle.bytes", farm_tables),
+        TABLE_ROOT(Farm, LFZInfoTable, "Farm/LFZInfo.bin", farm_tables),
+        TABLE_ROOT(Farm, FZVersionLimitInfoTable, "Farm/FZVersionLimitInfo.bin", farm_tables),
+        TABLE_ROOT(CameraData, camera_map_structTable, "CameraData/camera_map.bin", camera_map_table),
+        TABLE_ROOT(AudioConfigTables, AudioConfigTable, "AudioConfig/AudioConfig.bin", audio_config_table),
+        TABLE_ROOT(AreaConfigTables, AreaConfigTable, "", area_config_table),
     };
     return roots;
 }
