@@ -10,15 +10,14 @@ bool FMBuildIndex::Init() {
     if (holder_) return true;
     holder_ = KeptTable<Farm::FMBuildTable>::Open(*manager_, kTableName);
     if (!holder_) return false;
-    rows_ = holder_->table->Data();
-    uint32_t n = Length(rows_);
+    const auto* rows = holder_->table->Data();
+    const uint32_t n = Length(rows);
     map_.Reserve(n);
-    if (n == 0) rows_ = nullptr;
     for (uint32_t i = 0; i < n; ++i) {
-        const Farm::FMBuild* row = rows_->Get(i);
+        const Farm::FMBuild* row = rows->Get(i);
         if (i == 0) defaultRow_ = row;
         auto id = static_cast<uint32_t>(row->ObjectID());
-        if (!map_.TryAdd(id, i))
+        if (!map_.TryAdd(id, row))
             engine::LogConsole::Write(engine::LogType::Error, std::string(kTableName) + ": ObjectID " + std::to_string(id) +
                                                                   " repeats in row " + std::to_string(i) + ", the first row is used");
     }

@@ -34,8 +34,8 @@ public:
     // The row of a config object id, the default row for an id without one,
     // null only when the table did not open or has no rows.
     const Farm::FMBuild* GetAttributes(uint32_t configObjectId) const {
-        const uint32_t* row = map_.Find(configObjectId);
-        return row != nullptr ? rows_->Get(*row) : defaultRow_;
+        const Farm::FMBuild* const* row = map_.Find(configObjectId);
+        return row != nullptr ? *row : defaultRow_;
     }
     // The icon's asset address; nothing when absent, empty or refused (logged).
     std::optional<std::string> GetIconPathByObjectId(uint32_t configObjectId) const;
@@ -50,9 +50,9 @@ public:
 private:
     config::FlatbufferObjManager* manager_;
     KeptTable<Farm::FMBuildTable> holder_;
-    const flatbuffers::Vector<flatbuffers::Offset<Farm::FMBuild>>* rows_ = nullptr;
     const Farm::FMBuild* defaultRow_ = nullptr;
-    KeyIndex<uint32_t, uint32_t> map_;
+    // Rows by config object id, read in place.
+    KeyIndex<uint32_t, const Farm::FMBuild*> map_;
 };
 
 enum class SupportSurfaceType : int32_t { OnlyGround = 0, OnlyWater = 1, Any = 2 };

@@ -1,5 +1,6 @@
 #include "tables/world_tables.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "runtime/pools/byte_builder.h"
