@@ -15,6 +15,15 @@ std::string DemangledTypeName(const char* mangled) {
     return out;
 }
 
+namespace {
+BlobTableBase::FaultExplainer& Explainer() {
+    static BlobTableBase::FaultExplainer explainer;
+    return explainer;
+}
+}  // namespace
+
+void BlobTableBase::SetFaultExplainer(FaultExplainer explainer) { Explainer() = std::move(explainer); }
+
 BlobTableBase::~BlobTableBase() { ReleaseBuffer(); }
 
 void BlobTableBase::ReleaseBuffer() {
@@ -26,7 +35,14 @@ void BlobTableBase::BindOrRelease() {
     try {
         // The root offset, read range-tested (fewer than 4 bytes fail here).
         (void)mBuffer->GetInt(0);
-        if (!BindRoot(mBuffer->Data(), mBuffer->Length())) throw TableBindError("table bytes failed verification as " + TypeName());
+        if (!BindRoot(mBuffer->Data(), mBuffer->Length())) {
+            std::string why = "table bytes failed verification as " + TypeName();
+            if (Explainer()) {
+                std::string fault = Explainer()(RootType(), {mBuffer->Data(), static_cast<size_t>(mBuffer->Length())});
+                if (!fault.empty()) why += ": " + fault;
+            }
+            throw TableBindError(why);
+        }
     } catch (...) {
         mBuffer->Dispose();
         mBuffer.reset();

@@ -13,6 +13,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 #include <flatbuffers/flatbuffers.h>
 
@@ -73,12 +74,18 @@ public:
 
     virtual std::string TypeName() const = 0;
 
+    // Names the first bad field of bytes the verifier refused (the table
+    // layer installs it over its schemas); empty when it cannot say.
+    using FaultExplainer = std::function<std::string(const std::type_info& root, std::span<const uint8_t> bytes)>;
+    static void SetFaultExplainer(FaultExplainer explainer);
+
     int32_t RefCount = 0;
 
 protected:
     // Verifies the bytes as a table of the holder's type and binds the root.
     virtual bool BindRoot(const uint8_t* data, int32_t length) = 0;
     virtual void UnbindRoot() = 0;
+    virtual const std::type_info& RootType() const = 0;
 
 private:
     void ReleaseBuffer();
@@ -114,6 +121,7 @@ protected:
         return true;
     }
     void UnbindRoot() override { table = nullptr; }
+    const std::type_info& RootType() const override { return typeid(T); }
 };
 
 }  // namespace config

@@ -131,7 +131,7 @@ FlatbufferObjManager::Holder<T> FlatbufferObjManager::GetTable(const std::string
         } catch (const std::exception& e) {
             // Damaged or foreign bytes: a clear error, nothing cached, nothing kept.
             std::string why = e.what();
-            if (why.empty()) why = "data too short for a root offset";
+            if (why.empty()) why = "data too short for a root offset of " + BlobTable<T>::StaticTypeName();
             ZBDebug::LogException("Load NativeBinaryAsset: " + tableName + " failed, " + why);
             return nullptr;
         }

@@ -17,6 +17,10 @@ std::function<engine::Camera*()>& CameraProvider() {
     static std::function<engine::Camera*()> provider;
     return provider;
 }
+std::function<std::vector<std::string>()>& NameSource() {
+    static std::function<std::vector<std::string>()> source;
+    return source;
+}
 void Warn(const std::string& name) {
     engine::LogConsole::Write(engine::LogType::Warning, "当前不存在对应的飞行曲线数据，请排查问题！" + name);
 }
@@ -24,6 +28,15 @@ void Warn(const std::string& name) {
 
 void FlyPathManager::SetUiCameraProvider(std::function<engine::Camera*()> provider) {
     CameraProvider() = std::move(provider);
+}
+
+void FlyPathManager::SetFlyPathNameSource(std::function<std::vector<std::string>()> source) {
+    NameSource() = std::move(source);
+}
+
+Task<void> FlyPathManager::PreLoadFlyPathData() {
+    std::vector<std::string> names = NameSource() ? NameSource()() : std::vector<std::string>();
+    for (std::string& name : names) co_await FlyPathControl::LoadFlyPathConfig(std::move(name));
 }
 
 void FlyPathManager::Init() {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/vector.h"
 #include "runtime/core/singleton_instance_base.h"
@@ -38,6 +39,11 @@ public:
     // flyPathName + "_" + the screen column (1..number) in which the position
     // is seen by the user-interface camera; the name alone without one.
     std::string GetHandleFlyPathName(int number, engine::Vector3 position, const std::string& flyPathName);
+
+    // Loads every fly path the name source lists, ahead of use; without a
+    // source (the table layer installs it) there is nothing to load.
+    Framework::Tasks::Task<void> PreLoadFlyPathData();
+    static void SetFlyPathNameSource(std::function<std::vector<std::string>()> source);
 
     // The user-interface camera (the UI manager installs it; none before).
     static void SetUiCameraProvider(std::function<engine::Camera*()> provider);

@@ -1,0 +1,78 @@
+#pragma once
+// The feature unlock service over "FunctionUnlock/FunctionUnlock.bin": rows by
+// feature name, and the level-and-task rule that says whether a feature is
+// open. The rows are read in place, so the holder stays open with them; a
+// failed reload keeps the map and holder it had.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "tables/function_unlock_table_generated.h"
+#include "tables/table_open.h"
+
+namespace tables {
+
+enum class FunctionUnlockType : int32_t { And = 1, Or = 2 };
+
+// One unlock row as the scripts see it (copies).
+struct FunctionUnlockItem {
+    std::string functionName;
+    int32_t type = 0;
+    std::vector<int32_t> levels;
+    int32_t levelsCount = 0;
+    int32_t task_id = 0;
+    std::vector<int32_t> popCDTime;
+    std::string ModuleName;
+    // Level entry j; 0 past the end.
+    int32_t levelsElement(int32_t j) const { return j >= 0 && j < levelsCount ? levels[static_cast<size_t>(j)] : 0; }
+};
+
+class FunctionUnlockData {
+public:
+    static constexpr const char* kTableName = "FunctionUnlock/FunctionUnlock.bin";
+
+    explicit FunctionUnlockData(config::FlatbufferObjManager& manager = config::FlatbufferObjManager::Instance())
+        : manager_(&manager) {}
+
+    // Replaces the map from the table under that name; a repeated name keeps
+    // its first row. No table: a warning, and the old map and holder stay.
+    bool LoadConfig(const std::string& tableName);
+    bool Loaded() const { return static_cast<bool>(holder_); }
+    const FunctionUnlockTables::FunctionUnlock* Find(const std::string& functionName) const;
+    std::optional<FunctionUnlockItem> Item(const std::string& functionName) const;
+
+private:
+    config::FlatbufferObjManager* manager_;
+    KeptTable<FunctionUnlockTables::FunctionUnlockTable> holder_;
+    std::unordered_map<std::string, const FunctionUnlockTables::FunctionUnlock*> map_;
+};
+
+class FunctionUnlockManager {
+public:
+    explicit FunctionUnlockManager(config::FlatbufferObjManager& manager = config::FlatbufferObjManager::Instance())
+        : data_(manager) {}
+
+    // The player's current level and whether a story task is completed.
+    void SetLevelProvider(std::function<int32_t()> currentLevel) { currentLevel_ = std::move(currentLevel); }
+    void SetTaskCompleted(std::function<bool(int32_t)> taskCompleted) { taskCompleted_ = std::move(taskCompleted); }
+
+    void LoadConfig(const std::string& tableName, const std::string& text = {});
+    bool CheckFunctionUnlock(const std::string& functionName);
+    // The first level entry plus 1; 0 for a feature without a row or levels.
+    int32_t GetUnlockLevel(const std::string& functionName) const;
+    const FunctionUnlockData& Data() const { return data_; }
+
+private:
+    FunctionUnlockData data_;
+    std::function<int32_t()> currentLevel_;
+    std::function<bool(int32_t)> taskCompleted_;
+    std::unordered_set<std::string> unlocked_;
+    std::unordered_set<std::string> reportedNoLevel_;
+};
+
+}  // namespace tables

@@ -1,0 +1,230 @@
+#include "tables/table_check.h"
+
+#include <cstring>
+
+#include <flatbuffers/idl.h>
+#include <flatbuffers/reflection.h>
+
+namespace tables {
+
+using flatbuffers::soffset_t;
+using flatbuffers::uoffset_t;
+
+namespace {
+
+// The verifier's least buffer: a root offset, a table offset and a vtable's two sizes.
+constexpr size_t kMinTableBytes = FLATBUFFERS_MIN_BUFFER_SIZE;
+
+class SchemaWalk {
+public:
+    SchemaWalk(const reflection::Schema* schema, const uint8_t* buf, size_t size) : schema_(schema), buf_(buf), size_(size) {}
+
+    // True when the walk found nothing wrong; fault() holds the first fault.
+    bool Root(const reflection::Object* root, std::string_view rootName) {
+        rootName_ = rootName;
+        if (size_ < 4) return Fail("", 0, "too short for a root offset (" + std::to_string(size_) + " bytes)");
+        if (size_ < kMinTableBytes)
+            return Fail("", 0, "too short for a table (" + std::to_string(size_) + " bytes)");
+        uint32_t off = U32(0);
+        return Table(root, off, "", 0);
+    }
+    const std::string& fault() const { return fault_; }
+
+private:
+    bool Fail(const std::string& path, size_t at, const std::string& what) {
+        fault_ = (path.empty() ? std::string(rootName_) : path) + ": " + what + " at " + std::to_string(at);
+        return false;
+    }
+    bool Inside(size_t pos, size_t len) const { return pos <= size_ && len <= size_ - pos; }
+    uint32_t U32(size_t p) const {
+        uint32_t v;
+        std::memcpy(&v, buf_ + p, 4);
+        return v;
+    }
+    uint16_t U16(size_t p) const {
+        uint16_t v;
+        std::memcpy(&v, buf_ + p, 2);
+        return v;
+    }
+    static std::string Join(const std::string& path, std::string_view field) {
+        return path.empty() ? std::string(field) : path + "." + std::string(field);
+    }
+
+    bool Table(const reflection::Object* obj, size_t t, const std::string& path, int depth) {
+        if (depth > 64) return Fail(path, t, "tables nest too deep");
+        if (++tables_ > 50000000) return Fail(path, t, "too many tables");
+        if (t % 4 != 0) return Fail(path, t, "table is misaligned");
+        if (!Inside(t, 4)) return Fail(path, t, "table runs past the end");
+        int32_t soff;
+        std::memcpy(&soff, buf_ + t, 4);
+        int64_t vt = static_cast<int64_t>(t) - soff;
+        if (vt < 0 || !Inside(static_cast<size_t>(vt), 2)) return Fail(path, t, "vtable lies outside the buffer");
+        if (vt % 2 != 0) return Fail(path, static_cast<size_t>(vt), "vtable is misaligned");
+        uint16_t vsize = U16(static_cast<size_t>(vt));
+        // A vtable shorter than its two sizes just has no fields.
+        if (vsize % 2 != 0) return Fail(path, static_cast<size_t>(vt), "vtable size is odd");
+        if (!Inside(static_cast<size_t>(vt), vsize)) return Fail(path, static_cast<size_t>(vt), "vtable runs past the end");
+        for (const reflection::Field* f : *obj->fields()) {
+            size_t slot = 4 + 2 * static_cast<size_t>(f->id());
+            if (slot + 2 > vsize) continue;
+            uint16_t entry = U16(static_cast<size_t>(vt) + slot);
+            if (entry == 0) continue;
+            if (!Field(f, t + entry, Join(path, f->name()->string_view()), depth)) return false;
+        }
+        return true;
+    }
+
+    // A reference at p to an object that starts with a 32-bit length.
+    bool Ref(size_t p, const std::string& path, const char* what, size_t& target) {
+        if (p % 4 != 0 || !Inside(p, 4)) return Fail(path, p, std::string(what) + " offset runs past the end");
+        uint64_t tgt = p + static_cast<uint64_t>(U32(p));
+        if (tgt % 4 != 0) return Fail(path, static_cast<size_t>(tgt), std::string(what) + " is misaligned");
+        if (tgt > size_ || !Inside(static_cast<size_t>(tgt), 4))
+            return Fail(path, static_cast<size_t>(tgt), std::string(what) + " runs past the end");
+        target = static_cast<size_t>(tgt);
+        return true;
+    }
+
+    bool String(size_t p, const std::string& path) {
+        size_t s;
+        if (!Ref(p, path, "string", s)) return false;
+        uint64_t n = U32(s);
+        if (n + 1 > size_ - s - 4) return Fail(path, s, "string runs past the end");
+        if (buf_[s + 4 + n] != 0) return Fail(path, s, "string lacks its terminating zero");
+        return true;
+    }
+
+    bool Field(const reflection::Field* f, size_t p, const std::string& path, int depth) {
+        const reflection::Type* type = f->type();
+        reflection::BaseType bt = type->base_type();
+        switch (bt) {
+            case reflection::String:
+                return String(p, path);
+            case reflection::Obj: {
+                const reflection::Object* o = schema_->objects()->Get(type->index());
+                if (o->is_struct()) {
+                    if (!Inside(p, static_cast<size_t>(o->bytesize()))) return Fail(path, p, "struct runs past the end");
+                    return true;
+                }
+                size_t t;
+                if (p % 4 != 0 || !Inside(p, 4)) return Fail(path, p, "table offset runs past the end");
+                t = p + U32(p);
+                return Table(o, t, path, depth + 1);
+            }
+            case reflection::Vector: {
+                size_t v;
+                if (!Ref(p, path, "vector", v)) return false;
+                uint64_t n = U32(v);
+                reflection::BaseType et = type->element();
+                uint64_t w = 4;
+                const reflection::Object* eo = nullptr;
+                if (et == reflection::Obj) {
+                    eo = schema_->objects()->Get(type->index());
+                    if (eo->is_struct()) w = static_cast<uint64_t>(eo->bytesize());
+                } else if (et != reflection::String) {
+                    w = flatbuffers::GetTypeSize(et);
+                }
+                if (n * w > size_ - v - 4) return Fail(path, v, "vector runs past the end");
+                size_t first = v + 4;
+                if (et == reflection::String) {
+                    for (uint64_t j = 0; j < n; ++j)
+                        if (!String(first + j * 4, path + "[" + std::to_string(j) + "]")) return false;
+                } else if (eo != nullptr && !eo->is_struct()) {
+                    for (uint64_t j = 0; j < n; ++j) {
+                        size_t e = first + j * 4;
+                        if (!Table(eo, e + U32(e), path + "[" + std::to_string(j) + "]", depth + 1)) return false;
+                    }
+                }
+                return true;
+            }
+            case reflection::Union:
+            case reflection::UType:
+            case reflection::None:
+                return true;
+            default: {
+                size_t w = flatbuffers::GetTypeSize(bt);
+                if (p % w != 0) return Fail(path, p, "field is misaligned");
+                if (!Inside(p, w)) return Fail(path, p, "field runs past the end");
+                return true;
+            }
+        }
+    }
+
+    const reflection::Schema* schema_;
+    const uint8_t* buf_;
+    size_t size_;
+    std::string_view rootName_;
+    std::string fault_;
+    size_t tables_ = 0;
+};
+
+const reflection::Object* FindObject(const reflection::Schema* schema, std::string_view qualified) {
+    for (const reflection::Object* o : *schema->objects())
+        if (o->name()->string_view() == qualified) return o;
+    return nullptr;
+}
+
+bool LoadParser(const TableRoot& root, flatbuffers::Parser& parser, std::string& error) {
+    std::span<const uint8_t> bfbs = root.schema();
+    if (!parser.Deserialize(bfbs.data(), bfbs.size()) || !parser.SetRootType(std::string(root.qualified).c_str())) {
+        error = "the binary schema of " + std::string(root.name) + " does not load";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string TableCheck::FindFault(const TableRoot& root, std::span<const uint8_t> bytes) {
+    std::span<const uint8_t> bfbs = root.schema();
+    const reflection::Schema* schema = reflection::GetSchema(bfbs.data());
+    const reflection::Object* obj = FindObject(schema, root.qualified);
+    if (obj == nullptr) return std::string(root.name) + ": not in its binary schema";
+    // Read from an aligned copy: positions are checked relative to the start.
+    std::vector<uint8_t> copy(bytes.begin(), bytes.end());
+    SchemaWalk walk(schema, copy.data(), copy.size());
+    if (walk.Root(obj, root.name)) return {};
+    return walk.fault();
+}
+
+std::string TableCheck::Check(const TableRoot& root, std::span<const uint8_t> bytes) {
+    std::vector<uint8_t> copy(bytes.begin(), bytes.end());
+    if (copy.size() >= 4 && root.verify(copy.data(), copy.size())) return {};
+    std::string fault = FindFault(root, bytes);
+    if (fault.empty()) fault = std::string(root.name) + ": the verifier refuses the bytes";
+    return fault;
+}
+
+bool TableCheck::ToJson(const TableRoot& root, std::span<const uint8_t> bytes, std::string& json, std::string& error) {
+    error = Check(root, bytes);
+    if (!error.empty()) return false;
+    flatbuffers::IDLOptions opts;
+    opts.strict_json = true;
+    opts.indent_step = 2;
+    flatbuffers::Parser parser(opts);
+    if (!LoadParser(root, parser, error)) return false;
+    std::vector<uint8_t> copy(bytes.begin(), bytes.end());
+    json.clear();
+    if (!flatbuffers::GenerateText(parser, copy.data(), &json)) {
+        error = std::string(root.name) + ": a string is not valid UTF-8";
+        return false;
+    }
+    return true;
+}
+
+bool TableCheck::FromJson(const TableRoot& root, std::string_view json, std::vector<uint8_t>& bytes, std::string& error) {
+    flatbuffers::IDLOptions opts;
+    opts.force_defaults = true;  // a field the JSON names stays present
+    flatbuffers::Parser parser(opts);
+    if (!LoadParser(root, parser, error)) return false;
+    std::string text(json);
+    if (!parser.Parse(text.c_str())) {
+        error = parser.error_;
+        return false;
+    }
+    bytes.assign(parser.builder_.GetBufferPointer(), parser.builder_.GetBufferPointer() + parser.builder_.GetSize());
+    error = Check(root, bytes);
+    return error.empty();
+}
+
+}  // namespace tables

@@ -1,0 +1,31 @@
+#pragma once
+// Checks, dumps and writes configuration tables by root name. The generated
+// verifier decides whether bytes are a table; for bytes it refuses, a walk of
+// the binary schema names the first bad field with its path, position and
+// fault ("Data[12].IconPath: string runs past the end at 4096"). JSON goes
+// through FlatBuffers' text generator and parser over the binary schema.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tables/table_registry.h"
+
+namespace tables {
+
+class TableCheck {
+public:
+    // Empty when the bytes are a table of the root; else the fault.
+    static std::string Check(const TableRoot& root, std::span<const uint8_t> bytes);
+    // The first bad field the schema walk finds; empty when it finds none.
+    static std::string FindFault(const TableRoot& root, std::span<const uint8_t> bytes);
+    // Checked bytes to JSON; false with the reason.
+    static bool ToJson(const TableRoot& root, std::span<const uint8_t> bytes, std::string& json, std::string& error);
+    // JSON to table bytes (every field the JSON names is written, absent
+    // ones stay absent); the result is checked. False with the reason.
+    static bool FromJson(const TableRoot& root, std::string_view json, std::vector<uint8_t>& bytes, std::string& error);
+};
+
+}  // namespace tables

@@ -1,0 +1,102 @@
+// Checking, dumping and writing tables by root name.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tables/table_check.h"
+#include "tables/table_samples.h"
+
+namespace tables {
+namespace {
+
+using samples::Damage;
+using samples::Fault;
+
+const TableRoot& Root(std::string_view name) {
+    const TableRoot* r = TableRegistry::Find(name);
+    if (r == nullptr) throw std::runtime_error("no root " + std::string(name));
+    return *r;
+}
+
+TEST(TableRegistry, EveryRootLoadsItsSchemaAndIsFoundByEitherName) {
+    for (const TableRoot& r : TableRegistry::Roots()) {
+        EXPECT_EQ(TableRegistry::Find(r.name), &r);
+        EXPECT_EQ(TableRegistry::Find(r.qualified), &r);
+        EXPECT_EQ(TableRegistry::Find(*r.type), &r);
+        // An empty table of every root passes its check.
+        std::vector<uint8_t> empty;
+        std::string error;
+        const std::string vector = r.name == "FnDataRecoveryTable" ? "FnSelectInfos" : "Data";
+        ASSERT_TRUE(TableCheck::FromJson(r, "{ \"" + vector + "\": [] }", empty, error)) << r.name << ": " << error;
+        EXPECT_EQ(TableCheck::Check(r, empty), "") << r.name;
+    }
+    EXPECT_EQ(TableRegistry::Find("NoSuchTable"), nullptr);
+}
+
+TEST(TableCheck, NamesTheFirstBadFieldWithItsPositionAndFault) {
+    const TableRoot& build = Root("FMBuildTable");
+    samples::Bytes good = samples::FMBuilds({{1, "5", "Icons/One", 1, 0}, {2, "17", "Icons/MARK", 1, 0}});
+    EXPECT_EQ(TableCheck::Check(build, good), "");
+    struct Case {
+        Fault fault;
+        std::string starts;
+    } cases[] = {
+        {Fault::Empty, "FMBuildTable: too short for a root offset (0 bytes) at 0"},
+        {Fault::ThreeBytes, "FMBuildTable: too short for a root offset (3 bytes) at 0"},
+        {Fault::Root, "FMBuildTable: table runs past the end at "},
+        {Fault::VTable, "FMBuildTable: vtable lies outside the buffer at "},
+        {Fault::Vector, "Data: vector runs past the end at "},
+        {Fault::String, "Data[1].IconPath: string runs past the end at "},
+    };
+    for (const Case& c : cases) {
+        std::string fault = TableCheck::Check(build, Damage(good, c.fault, "Icons/MARK"));
+        EXPECT_EQ(fault.substr(0, c.starts.size()), c.starts) << fault;
+    }
+    // A string without its terminating zero, and an element of a vector of strings.
+    samples::Bytes noZero = good;
+    const std::string mark = "Icons/MARK";
+    auto at = std::search(noZero.begin(), noZero.end(), mark.begin(), mark.end());
+    at[static_cast<std::ptrdiff_t>(mark.size())] = 'x';
+    EXPECT_NE(TableCheck::Check(build, noZero).find("Data[1].IconPath: string lacks its terminating zero"), std::string::npos);
+    samples::Bytes audio = samples::AudioConfigs({{1, std::vector<std::string>{"Base", "MARKMOD"}}});
+    EXPECT_NE(TableCheck::Check(Root("AudioConfigTable"), Damage(audio, Fault::String, "MARKMOD")).find("Data[0].Module[1]: string runs past the end"),
+              std::string::npos);
+    // Bytes of another root are no table of this one.
+    EXPECT_EQ(TableCheck::Check(Root("FlyPathNameDataTable"), samples::SoundEffects({{1000000, 2}})).rfind("Data[0].FlyPathName: string", 0), 0u);
+}
+
+TEST(TableCheck, AgreesWithTheVerifierOnAVtableWithoutFields) {
+    // Root at 4, whose vtable is the table's own zero offset: size 0, no fields.
+    const samples::Bytes bytes = {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const TableRoot& limits = Root("FZVersionLimitInfoTable");
+    ASSERT_TRUE(limits.verify(bytes.data(), bytes.size()));
+    EXPECT_EQ(TableCheck::FindFault(limits, bytes), "");
+    EXPECT_EQ(flatbuffers::GetRoot<Farm::FZVersionLimitInfoTable>(bytes.data())->Data(), nullptr);
+    EXPECT_EQ(TableCheck::Check(limits, samples::Bytes(bytes.begin(), bytes.begin() + 8)), "FZVersionLimitInfoTable: too short for a table (8 bytes) at 0");
+}
+
+TEST(TableCheck, JsonToBinaryToJsonIsStableAndKeepsAbsentApartFromEmpty) {
+    const TableRoot& unlock = Root("FunctionUnlockTable");
+    samples::Bytes bytes = samples::FunctionUnlocks({{"Team", 1, std::vector<int32_t>{5}, 0}, {"", 2, std::nullopt, 3}});
+    std::string json, again, error;
+    ASSERT_TRUE(TableCheck::ToJson(unlock, bytes, json, error)) << error;
+    EXPECT_NE(json.find("\"FunctionName\": \"\""), std::string::npos) << json;
+    std::vector<uint8_t> rebuilt;
+    ASSERT_TRUE(TableCheck::FromJson(unlock, json, rebuilt, error)) << error;
+    ASSERT_TRUE(TableCheck::ToJson(unlock, rebuilt, again, error)) << error;
+    EXPECT_EQ(json, again);
+    // The rebuilt table reads as the original: row 1 has no Level at all.
+    auto* t = flatbuffers::GetRoot<FunctionUnlockTables::FunctionUnlockTable>(rebuilt.data());
+    EXPECT_EQ(t->Data()->Get(1)->Level(), nullptr);
+    EXPECT_NE(t->Data()->Get(1)->FunctionName(), nullptr);
+    EXPECT_EQ(t->Data()->Get(1)->TaskId(), 3);
+
+    EXPECT_FALSE(TableCheck::FromJson(unlock, "{ \"Data\": [ { \"Level\": \"x\" } ] }", rebuilt, error));
+    EXPECT_NE(error, "");
+    EXPECT_FALSE(TableCheck::ToJson(unlock, Damage(bytes, Fault::Vector), json, error));
+    EXPECT_EQ(error.rfind("Data: vector runs past the end", 0), 0u) << error;
+}
+
+}  // namespace
+}  // namespace tables

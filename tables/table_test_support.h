@@ -1,0 +1,67 @@
+#pragma once
+// Test support: a table manager whose asset loader serves the files of a
+// scratch folder, each stored under the asset key of its table name, and a
+// loader that serves bytes from memory.
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "engine/atomic_file_writer.h"
+
+namespace tables::testing {
+
+// Serves the same bytes under every asset key (fuzz targets and benchmarks);
+// the bytes are borrowed and must outlive the loader.
+class MemoryTableLoader final : public config::ITableAssetLoader {
+public:
+    explicit MemoryTableLoader(const std::vector<uint8_t>* bytes) : bytes_(bytes) {}
+    std::optional<std::vector<uint8_t>> LoadTextAssetsSync(const std::string&) override { return *bytes_; }
+    bool IsDownloaded(const std::string&) override { return true; }
+
+private:
+    const std::vector<uint8_t>* bytes_;
+};
+
+class TableFolder {
+public:
+    TableFolder() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "tessily-tables-XXXXXX").string();
+        root_ = mkdtemp(tmpl.data());
+        manager.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(root_));
+        manager.SetApplicationDataPath(root_ + "/app");
+    }
+    ~TableFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    TableFolder(const TableFolder&) = delete;
+    TableFolder& operator=(const TableFolder&) = delete;
+
+    // Stores bytes as the asset of a table name.
+    void Put(const std::string& tableName, const std::vector<uint8_t>& bytes) {
+        Write(root_ + "/" + config::FlatbufferObjManager::transKey(tableName), bytes);
+    }
+    // Stores bytes where the editor's local-file route reads the table.
+    void PutLocal(const std::string& tableName, const std::vector<uint8_t>& bytes) {
+        std::string path = root_ + "/app/ConfigAssetsData/Data/" + tableName;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        Write(path, bytes);
+    }
+    const std::string& root() const { return root_; }
+
+    config::FlatbufferObjManager manager;
+
+private:
+    static void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+        std::string error;
+        if (!engine::AtomicFileWriter::WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error))
+            throw std::runtime_error(error);
+    }
+    std::string root_;
+};
+
+}  // namespace tables::testing

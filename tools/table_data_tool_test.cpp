@@ -1,0 +1,113 @@
+// The table tool: JSON round trips for every root, and checks that name the field.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "engine/atomic_file_writer.h"
+#include "tables/table_registry.h"
+#include "tables/table_samples.h"
+#include "tools/tools_test_support.h"
+
+namespace {
+
+using tools_test::RunProgram;
+namespace samples = tables::samples;
+
+tools_test::Run Tool(const std::vector<std::string>& args, const tools_test::ScratchFolder& scratch) {
+    return RunProgram(TABLE_DATA_TOOL_PATH, args, scratch.path());
+}
+
+void Write(const std::string& path, std::string_view data) { ASSERT_TRUE(engine::AtomicFileWriter::WriteFile(path, data)); }
+void Write(const std::string& path, const samples::Bytes& b) {
+    Write(path, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+}
+
+// A table of every root: bytes from the builders, or JSON where none builds it.
+std::map<std::string, samples::Bytes> SampleTables() {
+    using samples::BuildRow;
+    return {
+        {"SoundEffectTable", samples::SoundEffects({{1, 2}, {std::nullopt, 3}})},
+        {"HandObjectConfigTable", samples::HandObjects({{1, "Props/Cup", 1, 0.25f}, {2, std::nullopt, 0, std::nullopt}})},
+        {"FurnitureTypeTable", samples::FurnitureTypes({{1, "Sofa"}, {2, std::nullopt}})},
+        {"FnDataRecoveryTable", samples::FnDataRecoveries({{"Node", std::vector<int64_t>{10000000000001}}, {"Bare", std::nullopt}})},
+        {"FunctionUnlockTable", samples::FunctionUnlocks({{"Team", 1, std::vector<int32_t>{5}, 0}, {"", 2, std::nullopt, 9}})},
+        {"FlyPathNameDataTable", samples::FlyPathNames({"Coin", std::nullopt, ""})},
+        {"ConnectionInfoTable", samples::Connections({{1, 2}})},
+        {"FMBuildTable", samples::FMBuilds({BuildRow{1, "5,17", "Icons/A", 2, 1}, BuildRow{2, std::nullopt, std::nullopt, 0, 0}})},
+        {"FMBuildRestrictionAttributesTable", samples::Restrictions({{0, 2, true}})},
+        {"FoundationIconTable", samples::FoundationIcons({{1, "F/One"}, {2, std::nullopt}})},
+        {"IsoObjectSizeInfoTable", samples::SizeInfos({{5, true, std::vector<int32_t>{1, 2}, 2}, {6, false, std::nullopt, std::nullopt}})},
+        {"TerrainFloorTable", samples::TerrainFloors({{1, "Grass"}, {2, std::nullopt}})},
+        {"WallpaperStyleTable", samples::Wallpapers({{1, "Brick"}})},
+        {"LFZInfoTable", samples::Zones({{1, 3, 4}})},
+        {"FZVersionLimitInfoTable", samples::VersionLimits({7})},
+        {"camera_map_structTable", samples::CameraMaps({{1, std::vector<float>{0.5f, 1.5f}, 8.f}})},
+        {"AudioConfigTable", samples::AudioConfigs({{1, std::vector<std::string>{"Farm"}}, {2, std::nullopt}})},
+        {"AreaConfigTable", samples::AreaConfigs({{10101, "Fur/A", "Click", std::nullopt, true, std::vector<int32_t>{1},
+                                                   std::vector<int32_t>{2}, std::vector<int32_t>{3}}})},
+    };
+}
+const std::map<std::string, std::string> kJsonTables = {
+    {"FurnitureExtendTable", R"({ "Data": [ { "Id": "F1", "Type": "", "TaskID": 3, "Delete": "no" }, {} ] })"},
+    {"TerrainRoadTable", R"({ "Data": [ { "RoadID": 4000000000, "Name": "Stone", "IsDelete": true } ] })"},
+    {"TerrainSurfaceTable", R"({ "Data": [ { "SurfaceID": 1, "ObjectID": 2, "AssetPath": "S/1" } ] })"},
+};
+
+TEST(TableDataTool, JsonToBinaryToJsonIsStableForEveryRoot) {
+    tools_test::ScratchFolder scratch;
+    const std::string dir = scratch.path();
+    auto tables = SampleTables();
+    for (const tables::TableRoot& r : tables::TableRegistry::Roots()) {
+        const std::string name(r.name);
+        std::string json0 = dir + "/" + name + ".0.json";
+        if (auto it = tables.find(name); it != tables.end()) {
+            Write(dir + "/" + name + ".0.bin", it->second);
+            tools_test::Run dump = Tool({"json", name, dir + "/" + name + ".0.bin", json0}, scratch);
+            ASSERT_EQ(dump.status, 0) << name << ": " << dump.err;
+        } else {
+            auto j = kJsonTables.find(name);
+            ASSERT_NE(j, kJsonTables.end()) << "no sample table for " << name;
+            Write(json0, j->second);
+        }
+        ASSERT_EQ(Tool({"bin", name, json0, dir + "/" + name + ".1.bin"}, scratch).status, 0) << name;
+        ASSERT_EQ(Tool({"check", name, dir + "/" + name + ".1.bin"}, scratch).status, 0) << name;
+        tools_test::Run one = Tool({"json", name, dir + "/" + name + ".1.bin"}, scratch);
+        ASSERT_EQ(one.status, 0) << name << ": " << one.err;
+        Write(dir + "/" + name + ".1.json", one.out);
+        ASSERT_EQ(Tool({"bin", name, dir + "/" + name + ".1.json", dir + "/" + name + ".2.bin"}, scratch).status, 0) << name;
+        tools_test::Run two = Tool({"json", name, dir + "/" + name + ".2.bin"}, scratch);
+        EXPECT_EQ(two.out, one.out) << name;
+        EXPECT_EQ(tools_test::Slurp(dir + "/" + name + ".1.bin"), tools_test::Slurp(dir + "/" + name + ".2.bin")) << name;
+    }
+}
+
+TEST(TableDataTool, ACheckFailsNamingTheFieldAndUsageErrorsExitTwo) {
+    tools_test::ScratchFolder scratch;
+    const std::string dir = scratch.path();
+    samples::Bytes good = samples::FMBuilds({{1, "5", "Icons/One", 1, 0}, {2, "17", "Icons/MARK", 1, 0}});
+    Write(dir + "/bad.bin", samples::Damage(good, samples::Fault::String, "Icons/MARK"));
+    tools_test::Run check = Tool({"check", "FMBuildTable", dir + "/bad.bin"}, scratch);
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.err.rfind(dir + "/bad.bin: Data[1].IconPath: string runs past the end at ", 0), 0u) << check.err;
+    tools_test::Run json = Tool({"json", "Farm.FMBuildTable", dir + "/bad.bin", dir + "/out.json"}, scratch);
+    EXPECT_EQ(json.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/out.json"));
+
+    Write(dir + "/bad.json", std::string_view(R"({ "Data": [ { "ObjectID": "many" } ] })"));
+    tools_test::Run bin = Tool({"bin", "FMBuildTable", dir + "/bad.json", dir + "/out.bin"}, scratch);
+    EXPECT_EQ(bin.status, 1);
+    EXPECT_NE(bin.err, "");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/out.bin"));
+    EXPECT_EQ(Tool({"check", "FMBuildTable", dir + "/missing.bin"}, scratch).status, 1);
+
+    tools_test::Run roots = Tool({"roots"}, scratch);
+    EXPECT_EQ(roots.status, 0);
+    EXPECT_NE(roots.out.find("FMBuildTable\tFarm.FMBuildTable\tFarm/FMBuild.bytes\n"), std::string::npos);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"check"}, {"check", "FMBuildTable"}, {"check", "NoSuchRoot", dir + "/bad.bin"}, {"roots", "x"}, {"dump", "a", "b"}})
+        EXPECT_EQ(Tool(args, scratch).status, 2) << (args.empty() ? "" : args[0]);
+}
+
+}  // namespace
