@@ -1,5 +1,7 @@
 #include "protocol/core/proto_data.h"
 
+#include "runtime/core/config.h"
+
 #include <memory>
 #include <mutex>
 
@@ -28,25 +30,7 @@ void ProtoData::InstallRequestSources(RequestSources sources) {
 }
 
 std::string ProtoData::GetVersionForServer(std::string_view applicationVersion, bool includeResVersion) {
-    // The parts after the first three dots; more than four parts leave the
-    // rest out.
-    std::string_view parts[4];
-    size_t count = 0;
-    size_t start = 0;
-    while (count < 4) {
-        const size_t dot = applicationVersion.find('.', start);
-        parts[count++] = applicationVersion.substr(start, dot == std::string_view::npos ? dot : dot - start);
-        if (dot == std::string_view::npos) break;
-        start = dot + 1;
-    }
-    std::string out;
-    if (count == 4) {
-        out.append(parts[1]).append(".").append(parts[2]).append(".");
-        out.append(includeResVersion ? parts[3] : kFixedResVersion);
-    } else {
-        out.append("..").append(includeResVersion ? std::string_view() : kFixedResVersion);
-    }
-    return out;
+    return Config::ParseVersionForServer(std::string(applicationVersion), includeResVersion);
 }
 
 OuterRequestPacket ProtoData::EncodeOuterRequestPacket(int32_t commonId, std::string_view serialized,
