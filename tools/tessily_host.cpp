@@ -33,6 +33,7 @@
 #include "startup/boot/boot_content_hooks.h"
 #include "startup/boot/game_environment.h"
 #include "startup/boot/startup_lua_bindings.h"
+#include "tables/fly_path_names.h"
 
 namespace {
 
@@ -102,6 +103,9 @@ int main(int argc, char** argv) {
         return Framework::Tasks::Task<bool>::FromResult(true);
     };
     BootContentHooks::Install(hooks);
+
+    // The table readers join the services that take them.
+    tables::InstallTableHooks();
 
     // The first scene: the entry component and the start-up root it hands on.
     engine::GameObject* uiRoot = engine::GameObject::Create("MainUIRoot");
