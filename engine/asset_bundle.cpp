@@ -46,55 +46,6 @@ std::vector<std::shared_ptr<AssetBundle::Entry>>& Kept() {
 
 void LogError(const std::string& message) { LogConsole::Write(LogType::Error, message); }
 
-// minizip reads the archive through the engine stream.
-struct ZipSource {
-    Stream* stream = nullptr;
-    bool failed = false;
-};
-
-voidpf ZipOpen(voidpf opaque, const void*, int) { return opaque; }
-uLong ZipRead(voidpf, voidpf s, void* buf, uLong size) {
-    auto* src = static_cast<ZipSource*>(s);
-    uLong done = 0;
-    try {
-        std::span<uint8_t> out(static_cast<uint8_t*>(buf), size);
-        while (done < size) {
-            int32_t chunk = static_cast<int32_t>(std::min<uLong>(size - done, 1u << 30));
-            int32_t n = src->stream->Read(out, static_cast<int32_t>(done), chunk);
-            if (n <= 0) break;
-            done += static_cast<uLong>(n);
-        }
-    } catch (const std::exception&) {
-        src->failed = true;
-    }
-    return done;
-}
-uLong ZipWrite(voidpf, voidpf, const void*, uLong) { return 0; }
-ZPOS64_T ZipTell(voidpf, voidpf s) {
-    auto* src = static_cast<ZipSource*>(s);
-    try {
-        return static_cast<ZPOS64_T>(src->stream->Position());
-    } catch (const std::exception&) {
-        src->failed = true;
-        return static_cast<ZPOS64_T>(-1);
-    }
-}
-long ZipSeek(voidpf, voidpf s, ZPOS64_T offset, int origin) {
-    auto* src = static_cast<ZipSource*>(s);
-    SeekOrigin o = origin == ZLIB_FILEFUNC_SEEK_SET   ? SeekOrigin::Begin
-                   : origin == ZLIB_FILEFUNC_SEEK_CUR ? SeekOrigin::Current
-                                                      : SeekOrigin::End;
-    try {
-        src->stream->Seek(static_cast<int64_t>(offset), o);
-        return 0;
-    } catch (const std::exception&) {
-        src->failed = true;
-        return -1;
-    }
-}
-int ZipClose(voidpf, voidpf) { return 0; }
-int ZipError(voidpf, voidpf s) { return static_cast<ZipSource*>(s)->failed ? 1 : 0; }
-
 Vector3 ReadVector(const json& node, const char* key, Vector3 fallback) {
     auto it = node.find(key);
     if (it == node.end()) return fallback;
@@ -226,18 +177,8 @@ AssetBundlePtr AssetBundle::Open(std::shared_ptr<Stream> stream, const std::stri
     AssetBundlePtr bundle(new AssetBundle());
     bundle->source_ = source;
     bundle->stream_ = std::move(stream);
-    auto zipSource = std::make_shared<ZipSource>(ZipSource{bundle->stream_.get(), false});
-    bundle->zipSource_ = zipSource;
-    zlib_filefunc64_def io{};
-    io.zopen64_file = ZipOpen;
-    io.zread_file = ZipRead;
-    io.zwrite_file = ZipWrite;
-    io.ztell64_file = ZipTell;
-    io.zseek64_file = ZipSeek;
-    io.zclose_file = ZipClose;
-    io.zerror_file = ZipError;
-    io.opaque = zipSource.get();
-    bundle->zip_ = unzOpen2_64(source.c_str(), &io);
+    bundle->unzip_ = std::make_unique<StreamUnzip>(bundle->stream_.get());
+    bundle->zip_ = bundle->unzip_->handle();
     std::string error;
     if (!bundle->zip_) {
         LogError("Failed to read data for the AssetBundle '" + source + "': not a readable archive");
@@ -422,7 +363,7 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
             if (!current || current.get() == this) open.erase(it);
         }
     }
-    if (zip_) unzClose(zip_);
+    unzip_.reset();  // closes the archive
     zip_ = nullptr;
     if (stream_) stream_->Dispose();
     stream_.reset();

@@ -26,6 +26,7 @@
 
 #include "engine/object.h"
 #include "engine/stream.h"
+#include "engine/zip_stream.h"
 
 namespace engine {
 
@@ -144,8 +145,8 @@ private:
     std::string name_;
     std::string source_;
     std::shared_ptr<Stream> stream_;
-    std::shared_ptr<void> zipSource_;  // what minizip reads through, freed after the archive
-    void* zip_ = nullptr;              // unzFile
+    std::unique_ptr<StreamUnzip> unzip_;
+    void* zip_ = nullptr;  // unzip_'s archive while open
     std::vector<std::shared_ptr<Entry>> entries_;
 };
 
