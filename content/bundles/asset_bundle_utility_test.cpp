@@ -7,6 +7,7 @@
 
 #include "content/bundles/file_utility.h"
 #include "content/bundles/shipped_bundle_lists.h"
+#include "content/bundles/string_records.h"
 #include "content/runtime/md5_utility.h"
 #include "engine/android_java.h"
 #include "engine/application.h"
@@ -182,6 +183,21 @@ TEST_F(BundleUtilityTest, FolderHelpersAndTheSpaceCheck) {
     EXPECT_FALSE(FileUtility::File::CheckAvailableSpace(free * 1048576));
     JavaBridge::Reset();
     EXPECT_FALSE(FileUtility::File::CheckAvailableSpace(0));  // nothing reported: 0 MiB
+}
+
+TEST(StringRecords, FirstExactKeyWins) {
+    const std::vector<StringInt> ints{{R"(a\b)", 1}, {"a/b", 2}, {"A/B", 3}};
+    EXPECT_EQ(ints[0].m_key, "a/b");
+    int v = -1;
+    EXPECT_TRUE(StringInt::TryGetValue(ints, "a/b", v));
+    EXPECT_EQ(v, 1);
+    EXPECT_FALSE(StringInt::TryGetValue(ints, "a/c", v));
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(StringInt::GetValue(ints, "A/B"), 3);
+    const std::vector<StringListString> lists{{"k", {"x", "y"}}};
+    ASSERT_NE(StringListString::TryGetValue(lists, "k"), nullptr);
+    EXPECT_EQ(StringListString::TryGetValue(lists, "k")->size(), 2u);
+    EXPECT_EQ(StringListString::TryGetValue(lists, "K"), nullptr);
 }
 
 }  // namespace
