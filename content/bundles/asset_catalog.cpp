@@ -7,6 +7,19 @@ namespace AssetBundleMgr {
 
 namespace {
 void LogError(const std::string& message) { engine::LogConsole::Write(engine::LogType::Error, message); }
+
+// An asynchronous entry read; a failed read is logged and gives nothing.
+Framework::Tasks::Task<std::optional<BinaryBundle::Bytes>> ReadEntry(std::shared_ptr<BinaryBundle> bundle,
+                                                                     std::string name) {
+    std::optional<BinaryBundle::Bytes> bytes;
+    try {
+        auto read = bundle->LoadAssetAsync(name);
+        bytes = co_await read;
+    } catch (const std::exception& e) {
+        LogError("AssetCatalog - reading " + name + " failed: " + e.what());
+    }
+    co_return bytes;
+}
 }  // namespace
 
 AssetCatalog::~AssetCatalog() { Dispose(); }
@@ -38,11 +51,11 @@ Framework::Tasks::Task<void> AssetCatalog::InitializeAsync(std::string container
     _bundle = co_await open;
     _isValid = false;
     if (!_bundle || !_bundle->Contains(CatalogMappingName)) co_return;
-    auto mapping = _bundle->LoadAssetAsync(CatalogMappingName);
+    auto mapping = ReadEntry(_bundle, CatalogMappingName);
     std::optional<BinaryBundle::Bytes> mappingBytes = co_await mapping;
     if (!BuildAssetIndex(mappingBytes)) co_return;
     if (!_bundle->Contains(ImplicitBundleName)) co_return;
-    auto implicit = _bundle->LoadAssetAsync(ImplicitBundleName);
+    auto implicit = ReadEntry(_bundle, ImplicitBundleName);
     std::optional<BinaryBundle::Bytes> implicitBytes = co_await implicit;
     _isValid = BuildImplicitIndex(std::move(implicitBytes));
 }
@@ -153,7 +166,7 @@ Framework::Tasks::Task<const CatalogBundleInfo*> AssetCatalog::GetOrLoadBundleIn
     if (cancellation && cancellation->IsCancellationRequested()) co_return nullptr;
     if (auto it = _loadBundleInfoMap.find(bundleCRC); it != _loadBundleInfoMap.end()) co_return it->second->table;
     if (!_bundle) co_return nullptr;
-    auto read = _bundle->LoadAssetAsync(BundleKey(bundleCRC));
+    auto read = ReadEntry(_bundle, BundleKey(bundleCRC));
     std::optional<BinaryBundle::Bytes> bytes = co_await read;
     co_return Cache(bundleCRC, bytes);
 }
@@ -166,7 +179,7 @@ void AssetCatalog::TryLoadBundleInfoSync(uint32_t bundleCRC) {
 Framework::Tasks::Task<void> AssetCatalog::TryLoadBundleInfoAsync(uint32_t bundleCRC, const Cancellation* cancellation) {
     if ((cancellation && cancellation->IsCancellationRequested()) || _loadBundleInfoMap.count(bundleCRC) || !_bundle)
         co_return;
-    auto read = _bundle->LoadAssetAsync(BundleKey(bundleCRC));
+    auto read = ReadEntry(_bundle, BundleKey(bundleCRC));
     std::optional<BinaryBundle::Bytes> bytes = co_await read;
     Cache(bundleCRC, bytes);
 }

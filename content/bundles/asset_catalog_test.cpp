@@ -145,7 +145,12 @@ TEST_F(AssetCatalogTest, InitializesFromAFileAsynchronously) {
     c.InitializeAsync(path).Result();
     EXPECT_TRUE(c.IsValid());
     EXPECT_EQ(c.GetAllDependenciesReal("30"), (Names{"30", "77", "40"}));
+    // The file going away: asynchronous table reads give nothing, logged, and do not fault.
     std::filesystem::remove_all(dir);
+    EXPECT_EQ(c.GetOrLoadBundleInfoAsync(20, nullptr).Result(), nullptr);
+    EXPECT_TRUE(log_.Contains("AssetCatalog - reading 20 failed"));
+    c.TryLoadBundleInfoAsync(20, nullptr).Result();
+    EXPECT_FALSE(c.IsBundleInfoLoaded(20));
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ Framework::Tasks::Task<bool> BinaryBundle::InitAsync(std::string path) {
         std::string error;
     };
     auto parsed = std::make_shared<Parsed>();
+    const int32_t disposals = _disposals;
     // The reads and the parse run on the pool with a stream of their own.
     // (Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.)
     std::function<void()> work = [path, parsed] {
@@ -150,6 +151,7 @@ Framework::Tasks::Task<bool> BinaryBundle::InitAsync(std::string path) {
     auto read = Framework::Tasks::MultithreadAsyncOp::ExecuteTask(std::move(work));
     co_await read;
     if (!parsed->error.empty()) co_return Fail(parsed->error);
+    if (disposals != _disposals) co_return false;  // disposed while the header was read
     _fileCount = parsed->n;
     _fileLength = parsed->length;
     _fileHeadMap = std::move(parsed->table);
@@ -273,6 +275,7 @@ void BinaryBundle::ForeachSubAssets(const std::function<void(const std::string&,
 }
 
 void BinaryBundle::Dispose() {
+    ++_disposals;
     _bytes.reset();
     _fileHeadMap.reset();
     _fileStream.reset();

@@ -84,6 +84,7 @@ private:
     int64_t _fileLength = 0;
     int32_t _bodyStart = 0;
     int32_t _fileCount = 0;
+    int32_t _disposals = 0;  // an open that finishes after a Dispose is dropped
 };
 
 }  // namespace AssetBundleMgr
