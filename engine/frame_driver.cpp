@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/application.h"
+#include "engine/asset_bundle.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/world.h"
@@ -69,6 +70,7 @@ bool FrameDriver::RunFrame(float realDelta) {
     w.RunPass(detail::Pass::Update);
     w.RunStarts();
     w.RunPass(detail::Pass::Late);
+    AssetBundle::CompletePendingRequests();
     w.EndOfFrame();
 
     Input::EndFrame();

@@ -43,6 +43,19 @@ bool IsSafeZipEntryName(const std::string& name) {
     return true;
 }
 
+std::optional<std::string> ZipEntryTarget(const std::string& destCanonical, const std::string& name) {
+    if (!IsSafeZipEntryName(name)) return std::nullopt;
+    const bool isDir = name.back() == '/';
+    fs::path target = (fs::path(destCanonical) / fs::path(name)).lexically_normal();
+    std::error_code ec;
+    fs::path checkDir = isDir ? target : target.parent_path();
+    fs::path resolved = fs::weakly_canonical(checkDir, ec);
+    if (ec || !PathIsWithin(resolved.lexically_normal(), fs::path(destCanonical)) ||
+        !PathIsWithin(target, fs::path(destCanonical)))
+        return std::nullopt;
+    return target.string();
+}
+
 ZipUnpacker::ZipUnpacker(const std::string& zipFilePath, const std::string& destFolder) : m_destPath(destFolder) {
     m_total = 1;
     m_zipFile = unzOpen64(zipFilePath.c_str());
@@ -119,20 +132,14 @@ bool ZipUnpacker::UnpackCurrentEntry() {
     }
     if (name.empty()) return true;  // skipped, still counted
     std::replace(name.begin(), name.end(), '\\', '/');
-    if (!IsSafeZipEntryName(name)) {
+    std::optional<std::string> where = ZipEntryTarget(m_destCanonical, name);
+    if (!where) {
         Fail("refused zip entry outside the destination: " + name);
         return false;
     }
     const bool isDir = name.back() == '/';
-    fs::path target = (fs::path(m_destCanonical) / fs::path(name)).lexically_normal();
+    fs::path target = *where;
     std::error_code ec;
-    fs::path checkDir = isDir ? target : target.parent_path();
-    fs::path resolved = fs::weakly_canonical(checkDir, ec);
-    if (ec || !PathIsWithin(resolved.lexically_normal(), fs::path(m_destCanonical)) ||
-        !PathIsWithin(target, fs::path(m_destCanonical))) {
-        Fail("refused zip entry outside the destination: " + name);
-        return false;
-    }
     if (isDir) {
         fs::create_directories(target, ec);
         if (ec) {

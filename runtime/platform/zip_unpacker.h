@@ -49,4 +49,9 @@ private:
 // folder: not empty-rooted, no drive prefix, no "." or ".." segment games.
 bool IsSafeZipEntryName(const std::string& name);
 
+// Where an entry (name with "/", a trailing "/" for a folder) lands below a
+// canonical destination folder; nullopt when the name is unsafe or the path,
+// followed through links already on disk, leaves the folder.
+std::optional<std::string> ZipEntryTarget(const std::string& destCanonical, const std::string& name);
+
 }  // namespace Core

@@ -1,0 +1,40 @@
+#include "content/runtime/md5_utility.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "runtime/platform/md5.h"
+
+namespace AssetBundleMgr {
+
+namespace {
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+}  // namespace
+
+std::string Md5Utility::GetMd5FromString(std::string_view text) { return Lower(Core::MD5::FromString(text)); }
+
+std::string Md5Utility::GetMd5FromBytes(std::span<const uint8_t> bytes) {
+    return Lower(Core::MD5::FromBytes(std::as_bytes(bytes)));
+}
+
+std::optional<std::string> Md5Utility::GetMd5FromFile(const std::string& path) {
+    auto digest = Core::MD5::FromFile(path);
+    if (!digest) return std::nullopt;
+    return Lower(*digest);
+}
+
+std::string Md5Utility::GetMd5FromHash(std::span<const uint8_t> digest) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(digest.size() * 2);
+    for (uint8_t b : digest) {
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    }
+    return out;
+}
+
+}  // namespace AssetBundleMgr

@@ -1,0 +1,380 @@
+#include "engine/asset_bundle.h"
+
+#include <minizip/unzip.h>
+
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "engine/game_object.h"
+#include "engine/log_console.h"
+#include "engine/vector.h"
+
+namespace engine {
+
+using json = nlohmann::json;
+
+struct AssetBundle::Entry {
+    std::string name;
+    std::string kind;
+    std::string file;  // archive entry of a byte asset
+    json tree;         // a template's object tree
+    std::unique_ptr<Asset> asset;
+    ObjectRef<GameObject> object;
+};
+
+namespace {
+constexpr uint64_t kMaxEntryBytes = 256ull << 20;
+constexpr uint64_t kMaxListBytes = 16ull << 20;
+constexpr int kMaxTreeDepth = 64;
+
+// The names of the open bundles; a name opens once.
+std::map<std::string, std::weak_ptr<AssetBundle>>& OpenBundles() {
+    static std::map<std::string, std::weak_ptr<AssetBundle>> open;
+    return open;
+}
+std::vector<std::shared_ptr<AsyncOperation>>& Pending() {
+    static std::vector<std::shared_ptr<AsyncOperation>> pending;
+    return pending;
+}
+// Assets a bundle unloaded without destroying them stay alive here.
+std::vector<std::shared_ptr<AssetBundle::Entry>>& Kept() {
+    static std::vector<std::shared_ptr<AssetBundle::Entry>> kept;
+    return kept;
+}
+
+void LogError(const std::string& message) { LogConsole::Write(LogType::Error, message); }
+
+Vector3 ReadVector(const json& node, const char* key, Vector3 fallback) {
+    auto it = node.find(key);
+    if (it == node.end()) return fallback;
+    if (!it->is_array() || it->size() != 3) throw std::runtime_error(std::string("\"") + key + "\" is not 3 numbers");
+    return {it->at(0).get<float>(), it->at(1).get<float>(), it->at(2).get<float>()};
+}
+
+void CheckTree(const json& node, int depth) {
+    if (depth > kMaxTreeDepth) throw std::runtime_error("object tree deeper than 64");
+    if (!node.is_object() || !node.value("name", json()).is_string())
+        throw std::runtime_error("object tree node without a name");
+    ReadVector(node, "position", {});
+    ReadVector(node, "euler", {});
+    ReadVector(node, "scale", {});
+    if (node.contains("layer") && !node["layer"].is_number_integer()) throw std::runtime_error("layer not a number");
+    if (node.contains("tag") && !node["tag"].is_string()) throw std::runtime_error("tag not a text");
+    if (node.contains("active") && !node["active"].is_boolean()) throw std::runtime_error("active not a flag");
+    if (node.contains("children")) {
+        if (!node["children"].is_array()) throw std::runtime_error("children not a list");
+        for (const json& c : node["children"]) CheckTree(c, depth + 1);
+    }
+}
+
+GameObject* BuildTree(const json& node, Transform* parent) {
+    GameObject* go = GameObject::Create(node["name"].get<std::string>());
+    if (parent) go->transform()->SetParent(parent, false);
+    go->transform()->SetLocalPosition(ReadVector(node, "position", {}));
+    go->transform()->SetLocalEulerAngles(ReadVector(node, "euler", {}));
+    go->transform()->SetLocalScale(ReadVector(node, "scale", {1.0f, 1.0f, 1.0f}));
+    if (node.contains("tag")) go->SetTag(node["tag"].get<std::string>());
+    if (node.contains("layer")) go->SetLayer(node["layer"].get<int>());
+    if (node.contains("children"))
+        for (const json& c : node["children"]) BuildTree(c, go->transform());
+    if (!node.value("active", true)) go->SetActive(false);
+    return go;
+}
+}  // namespace
+
+void AsyncOperation::OnCompleted(std::function<void()> callback) {
+    if (!callback) return;
+    if (done_) {
+        callback();
+        return;
+    }
+    completed_.push_back(std::move(callback));
+}
+
+void AsyncOperation::Finish() {
+    done_ = true;
+    auto callbacks = std::move(completed_);
+    completed_.clear();
+    for (auto& c : callbacks) c();
+}
+
+void AssetBundleCreateRequest::Run() {
+    bundle_ = open_();
+    open_ = nullptr;
+}
+
+std::vector<Object*> AssetBundleRequest::allAssets() const {
+    std::vector<Object*> out;
+    for (const auto& a : assets_)
+        if (Object* o = a.get()) out.push_back(o);
+    return out;
+}
+
+void AssetBundleRequest::Run() {
+    for (Object* o : read_()) assets_.emplace_back(o);
+    read_ = nullptr;
+}
+
+AssetBundlePtr AssetBundle::LoadFromFile(const std::string& path) {
+    std::shared_ptr<Stream> stream;
+    try {
+        stream = std::make_shared<FileStream>(path, FileMode::Open, FileAccess::Read, FileShare::Read, 4096, false);
+    } catch (const std::exception& e) {
+        LogError("Unable to open archive file: " + path + " (" + e.what() + ")");
+        return nullptr;
+    }
+    return Open(std::move(stream), path);
+}
+
+AssetBundlePtr AssetBundle::LoadFromMemory(std::vector<uint8_t> bytes) {
+    return Open(std::make_shared<MemoryStream>(std::move(bytes)), "<memory>");
+}
+
+AssetBundlePtr AssetBundle::LoadFromStream(std::shared_ptr<Stream> stream) {
+    if (!stream) {
+        LogError("AssetBundle.LoadFromStream: no stream");
+        return nullptr;
+    }
+    return Open(std::move(stream), "<stream>");
+}
+
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::Queue(std::function<AssetBundlePtr()> open) {
+    auto request = std::shared_ptr<AssetBundleCreateRequest>(new AssetBundleCreateRequest());
+    request->open_ = std::move(open);
+    Pending().push_back(request);
+    return request;
+}
+
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
+    return Queue([path] { return LoadFromFile(path); });
+}
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(std::vector<uint8_t> bytes) {
+    return Queue([b = std::move(bytes)]() mutable { return LoadFromMemory(std::move(b)); });
+}
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromStreamAsync(std::shared_ptr<Stream> stream) {
+    return Queue([s = std::move(stream)] { return LoadFromStream(s); });
+}
+
+void AssetBundle::CompletePendingRequests() {
+    auto now = std::move(Pending());
+    Pending().clear();
+    for (auto& r : now) {
+        r->Run();
+        r->Finish();
+    }
+}
+
+std::vector<AssetBundlePtr> AssetBundle::GetAllLoadedAssetBundles() {
+    std::vector<AssetBundlePtr> out;
+    for (auto& [name, weak] : OpenBundles())
+        if (auto b = weak.lock()) out.push_back(std::move(b));
+    return out;
+}
+
+AssetBundlePtr AssetBundle::Open(std::shared_ptr<Stream> stream, const std::string& source) {
+    AssetBundlePtr bundle(new AssetBundle());
+    bundle->source_ = source;
+    bundle->stream_ = std::move(stream);
+    bundle->unzip_ = std::make_unique<StreamUnzip>(bundle->stream_.get());
+    bundle->zip_ = bundle->unzip_->handle();
+    std::string error;
+    if (!bundle->zip_) {
+        LogError("Failed to read data for the AssetBundle '" + source + "': not a readable archive");
+        return nullptr;
+    }
+    std::vector<uint8_t> listBytes;
+    if (!bundle->ReadEntry(kListEntry, listBytes, error)) {
+        LogError("Failed to read data for the AssetBundle '" + source + "': " + error);
+        bundle->Unload(true);
+        return nullptr;
+    }
+    try {
+        json list = json::parse(listBytes.begin(), listBytes.end());
+        if (!list.is_object() || !list.value("name", json()).is_string() || list["name"].get<std::string>().empty())
+            throw std::runtime_error("the list names no bundle");
+        if (!list.value("assets", json()).is_array()) throw std::runtime_error("the list has no assets");
+        bundle->name_ = list["name"].get<std::string>();
+        std::map<std::string, bool> seen;
+        for (const json& a : list["assets"]) {
+            if (!a.is_object() || !a.value("name", json()).is_string() || !a.value("kind", json()).is_string())
+                throw std::runtime_error("an asset without name or kind");
+            auto e = std::make_shared<Entry>();
+            e->name = a["name"].get<std::string>();
+            e->kind = a["kind"].get<std::string>();
+            if (e->name.empty() || e->kind.empty()) throw std::runtime_error("an asset without name or kind");
+            if (!seen.emplace(e->name, true).second) throw std::runtime_error("asset listed twice: " + e->name);
+            if (e->kind == kTemplateKind) {
+                if (!a.contains("tree")) throw std::runtime_error("template without a tree: " + e->name);
+                CheckTree(a["tree"], 0);
+                e->tree = a["tree"];
+            } else {
+                if (!a.value("file", json()).is_string()) throw std::runtime_error("asset without a file: " + e->name);
+                e->file = a["file"].get<std::string>();
+                if (unzLocateFile(bundle->zip_, e->file.c_str(), 1) != UNZ_OK)
+                    throw std::runtime_error("asset file missing from the archive: " + e->file);
+            }
+            bundle->entries_.push_back(std::move(e));
+        }
+    } catch (const std::exception& e) {
+        LogError("Failed to read data for the AssetBundle '" + source + "': " + e.what());
+        bundle->entries_.clear();
+        bundle->Unload(true);
+        return nullptr;
+    }
+    auto& open = OpenBundles();
+    auto it = open.find(bundle->name_);
+    if (it != open.end() && !it->second.expired()) {
+        LogError("The AssetBundle '" + source + "' can't be loaded because another AssetBundle with the same files (" +
+                 bundle->name_ + ") is already loaded.");
+        bundle->entries_.clear();
+        bundle->name_.clear();
+        bundle->Unload(true);
+        return nullptr;
+    }
+    open[bundle->name_] = bundle;
+    return bundle;
+}
+
+AssetBundle::~AssetBundle() { Unload(false); }
+
+bool AssetBundle::ReadEntry(const std::string& entry, std::vector<uint8_t>& out, std::string& error) {
+    out.clear();
+    if (!zip_) {
+        error = "bundle unloaded";
+        return false;
+    }
+    if (unzLocateFile(zip_, entry.c_str(), 1) != UNZ_OK) {
+        error = "no entry " + entry;
+        return false;
+    }
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        error = "unreadable entry " + entry;
+        return false;
+    }
+    uint64_t limit = entry == kListEntry ? kMaxListBytes : kMaxEntryBytes;
+    if (info.uncompressed_size > limit) {
+        error = "entry too large: " + entry;
+        return false;
+    }
+    if (unzOpenCurrentFile(zip_) != UNZ_OK) {
+        error = "cannot open entry " + entry;
+        return false;
+    }
+    out.resize(static_cast<size_t>(info.uncompressed_size));
+    size_t got = 0;
+    int n = 0;
+    while (got < out.size() && (n = unzReadCurrentFile(zip_, out.data() + got, static_cast<unsigned>(out.size() - got))) > 0)
+        got += static_cast<size_t>(n);
+    uint8_t extra = 0;
+    bool longer = n >= 0 && unzReadCurrentFile(zip_, &extra, 1) > 0;
+    int closed = unzCloseCurrentFile(zip_);
+    if (n < 0 || got != out.size() || longer || closed != UNZ_OK) {
+        error = "damaged entry " + entry;
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+bool AssetBundle::Contains(std::string_view assetName) const {
+    if (!zip_) return false;
+    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) { return e->name == assetName; });
+}
+
+std::vector<std::string> AssetBundle::GetAllAssetNames() const {
+    std::vector<std::string> names;
+    if (!zip_) return names;
+    for (const auto& e : entries_) names.push_back(e->name);
+    return names;
+}
+
+Object* AssetBundle::Materialize(Entry& e) {
+    if (e.kind == kTemplateKind) {
+        if (GameObject* go = e.object.get()) return go;
+        GameObject* root = BuildTree(e.tree, nullptr);
+        Object::DontDestroyOnLoad(root);
+        e.object = root;
+        return root;
+    }
+    if (e.asset) return e.asset.get();
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadEntry(e.file, bytes, error)) {
+        LogError("AssetBundle '" + name_ + "': cannot read asset " + e.name + ": " + error);
+        return nullptr;
+    }
+    e.asset = std::make_unique<Asset>(e.name, e.kind, std::move(bytes));
+    return e.asset.get();
+}
+
+Object* AssetBundle::LoadAsset(std::string_view assetName, std::string_view kind) {
+    if (!zip_) {
+        LogError("AssetBundle.LoadAsset: the bundle was unloaded (" + std::string(assetName) + ")");
+        return nullptr;
+    }
+    for (auto& e : entries_)
+        if (e->name == assetName && (kind.empty() || e->kind == kind)) return Materialize(*e);
+    LogError("AssetBundle '" + name_ + "' has no asset " + std::string(assetName) +
+             (kind.empty() ? std::string() : " of kind " + std::string(kind)));
+    return nullptr;
+}
+
+std::vector<Object*> AssetBundle::LoadAllAssets(std::string_view kind) {
+    std::vector<Object*> out;
+    if (!zip_) return out;
+    for (auto& e : entries_)
+        if (kind.empty() || e->kind == kind)
+            if (Object* o = Materialize(*e)) out.push_back(o);
+    return out;
+}
+
+std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string assetName, std::string kind) {
+    auto request = std::shared_ptr<AssetBundleRequest>(new AssetBundleRequest());
+    std::weak_ptr<AssetBundle> self = weak_from_this();
+    request->read_ = [self, assetName = std::move(assetName), kind = std::move(kind)]() -> std::vector<Object*> {
+        auto b = self.lock();
+        Object* o = b ? b->LoadAsset(assetName, kind) : nullptr;
+        return o ? std::vector<Object*>{o} : std::vector<Object*>{};
+    };
+    Pending().push_back(request);
+    return request;
+}
+
+std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAllAssetsAsync(std::string kind) {
+    auto request = std::shared_ptr<AssetBundleRequest>(new AssetBundleRequest());
+    std::weak_ptr<AssetBundle> self = weak_from_this();
+    request->read_ = [self, kind = std::move(kind)]() -> std::vector<Object*> {
+        auto b = self.lock();
+        return b ? b->LoadAllAssets(kind) : std::vector<Object*>{};
+    };
+    Pending().push_back(request);
+    return request;
+}
+
+void AssetBundle::Unload(bool unloadAllLoadedObjects) {
+    if (!name_.empty()) {
+        auto& open = OpenBundles();
+        auto it = open.find(name_);
+        if (it != open.end()) {
+            auto current = it->second.lock();
+            if (!current || current.get() == this) open.erase(it);
+        }
+    }
+    unzip_.reset();  // closes the archive
+    zip_ = nullptr;
+    if (stream_) stream_->Dispose();
+    stream_.reset();
+    for (auto& e : entries_) {
+        if (unloadAllLoadedObjects) {
+            if (GameObject* go = e->object.get()) Object::DestroyImmediate(go);
+        } else if (e->asset || e->object) {
+            Kept().push_back(e);
+        }
+    }
+    entries_.clear();
+}
+
+}  // namespace engine

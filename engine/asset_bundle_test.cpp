@@ -1,0 +1,174 @@
+#include "engine/asset_bundle.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/game_object.h"
+#include "engine/instantiate.h"
+#include "engine/testing/bundle_writer.h"
+#include "engine/testing/engine_fixture.h"
+#include "engine/testing/scratch_dir.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::testing::BundleWriter;
+
+BundleWriter SampleBundle(const std::string& name = "ui") {
+    BundleWriter w(name);
+    w.AddBytes("Assets/UI/title.txt", "text", "Tessily");
+    w.AddBytes("Assets/UI/bg.png", "texture", std::string("\x89PNG\0\1\2", 7));
+    w.AddTemplate("Assets/UI/panel.prefab",
+                  {{"name", "panel"},
+                   {"layer", 5},
+                   {"position", {1, 2, 3}},
+                   {"children", {{{"name", "button"}, {"tag", "Btn"}, {"active", false}}}}});
+    return w;
+}
+
+class AssetBundleTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir_ = engine::testing::ScratchDir("asset_bundle_");
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        for (auto& b : AssetBundle::GetAllLoadedAssetBundles()) b->Unload(true);
+        fs::remove_all(dir_);
+        EngineTest::TearDown();
+    }
+    // What a bundle holds, read through its operations.
+    static std::string Describe(AssetBundle& b) {
+        std::string out = b.name() + ":";
+        for (const auto& n : b.GetAllAssetNames()) out += n + ";";
+        auto* text = dynamic_cast<Asset*>(b.LoadAsset("Assets/UI/title.txt", "text"));
+        auto* png = dynamic_cast<Asset*>(b.LoadAsset("Assets/UI/bg.png"));
+        auto* panel = dynamic_cast<GameObject*>(b.LoadAsset("Assets/UI/panel.prefab", AssetBundle::kTemplateKind));
+        if (!text || !png || !panel) return out + "missing";
+        out += text->text() + ";" + std::to_string(png->bytes().size()) + ";" + panel->name() + "/" +
+               std::to_string(panel->layer()) + "/" + std::to_string(panel->transform()->childCount());
+        return out;
+    }
+    fs::path dir_;
+};
+
+TEST_F(AssetBundleTest, FileMemoryAndStreamGiveTheSameAssets) {
+    BundleWriter w = SampleBundle();
+    std::string path = (dir_ / "ui.bundle").string();
+    w.WriteFile(path);
+
+    std::vector<std::string> seen;
+    auto file = AssetBundle::LoadFromFile(path);
+    ASSERT_TRUE(file);
+    seen.push_back(Describe(*file));
+    file->Unload(true);
+    auto memory = AssetBundle::LoadFromMemory(w.Bytes());
+    ASSERT_TRUE(memory);
+    seen.push_back(Describe(*memory));
+    memory->Unload(true);
+    auto stream = AssetBundle::LoadFromStream(
+        std::make_shared<FileStream>(path, FileMode::Open, FileAccess::Read, FileShare::Read, 4096, false));
+    ASSERT_TRUE(stream);
+    seen.push_back(Describe(*stream));
+
+    EXPECT_EQ(seen[0], "ui:Assets/UI/title.txt;Assets/UI/bg.png;Assets/UI/panel.prefab;Tessily;7;panel/5/1");
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_EQ(seen[2], seen[0]);
+}
+
+TEST_F(AssetBundleTest, KindsTemplatesAndUnloading) {
+    auto b = AssetBundle::LoadFromMemory(SampleBundle().Bytes());
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->LoadAllAssets("text").size(), 1u);
+    EXPECT_EQ(b->LoadAllAssets().size(), 3u);
+    EXPECT_EQ(b->LoadAsset("Assets/UI/title.txt", "texture"), nullptr);  // wrong kind
+    EXPECT_TRUE(log_.Contains("has no asset Assets/UI/title.txt of kind texture"));
+    EXPECT_EQ(b->LoadAsset("Assets/UI/title.txt"), b->LoadAsset("Assets/UI/title.txt"));
+
+    auto* panel = dynamic_cast<GameObject*>(b->LoadAsset("Assets/UI/panel.prefab"));
+    ASSERT_NE(panel, nullptr);
+    GameObject* copy = Instantiate(panel, nullptr);
+    EXPECT_EQ(copy->transform()->localPosition().z, 3.0f);
+    GameObject* button = copy->transform()->GetChild(0)->gameObject();
+    EXPECT_EQ(button->tag(), "Btn");
+    EXPECT_FALSE(button->activeSelf());
+
+    // A second bundle of the same name does not open while the first is open.
+    EXPECT_EQ(AssetBundle::LoadFromMemory(SampleBundle().Bytes()), nullptr);
+    EXPECT_TRUE(log_.Contains("another AssetBundle with the same files (ui) is already loaded"));
+
+    ObjectRef<GameObject> templ(panel);
+    b->Unload(true);
+    EXPECT_FALSE(templ);        // the template went with the bundle
+    EXPECT_NE(copy, nullptr);   // copies are the scene's
+    EXPECT_EQ(b->LoadAsset("Assets/UI/title.txt"), nullptr);
+    EXPECT_FALSE(b->Contains("Assets/UI/title.txt"));
+    auto again = AssetBundle::LoadFromMemory(SampleBundle().Bytes());
+    ASSERT_TRUE(again);
+    auto* text = dynamic_cast<Asset*>(again->LoadAsset("Assets/UI/title.txt"));
+    again->Unload(false);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "Tessily");  // kept without its bundle
+}
+
+TEST_F(AssetBundleTest, RequestsCompleteInTheNextFrame) {
+    auto request = AssetBundle::LoadFromMemoryAsync(SampleBundle().Bytes());
+    int calls = 0;
+    request->OnCompleted([&] { ++calls; });
+    EXPECT_FALSE(request->isDone());
+    FrameDriver::RunFrame(0.016f);
+    ASSERT_TRUE(request->isDone());
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(request->assetBundle());
+    auto read = request->assetBundle()->LoadAssetAsync("Assets/UI/title.txt", "text");
+    auto all = request->assetBundle()->LoadAllAssetsAsync("texture");
+    EXPECT_EQ(read->asset(), nullptr);
+    FrameDriver::RunFrame(0.016f);
+    ASSERT_NE(read->asset(), nullptr);
+    EXPECT_EQ(dynamic_cast<Asset*>(read->asset())->text(), "Tessily");
+    EXPECT_EQ(all->allAssets().size(), 1u);
+}
+
+TEST_F(AssetBundleTest, DamagedArchivesGiveNoBundleAndAnError) {
+    std::vector<uint8_t> whole = SampleBundle().Bytes();
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases = {
+        {"truncated", std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(whole.size() - 30))},
+        {"half", std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2))},
+        {"empty", {}},
+        {"not json", BundleWriter("x").RawList("{nope").Bytes()},
+        {"no name", BundleWriter("x").RawList(R"({"assets":[]})").Bytes()},
+        {"twice", BundleWriter("x").AddBytes("a", "text", "1").AddBytes("a", "text", "2").Bytes()},
+        {"missing file", BundleWriter("x").RawList(R"({"name":"x","assets":[{"name":"a","kind":"text","file":"gone"}]})").Bytes()},
+        {"bad tree", BundleWriter("x").AddTemplate("t", {{"name", "t"}, {"position", {1, 2}}}).Bytes()},
+    };
+    for (auto& c : cases) {
+        log_.Clear();
+        EXPECT_EQ(AssetBundle::LoadFromMemory(c.bytes), nullptr) << c.what;
+        EXPECT_TRUE(log_.Contains("Failed to read data for the AssetBundle")) << c.what;
+    }
+    EXPECT_EQ(AssetBundle::LoadFromFile((dir_ / "none.bundle").string()), nullptr);
+    EXPECT_TRUE(AssetBundle::GetAllLoadedAssetBundles().empty());
+}
+
+TEST_F(AssetBundleTest, ACorruptedEntryFailsOnlyThatAsset) {
+    const std::string payload = "payload-of-the-asset";
+    std::vector<uint8_t> bytes = BundleWriter("c").Stored().AddBytes("a", "text", payload).Bytes();
+    auto at = std::search(bytes.begin(), bytes.end(), payload.begin(), payload.end());
+    ASSERT_NE(at, bytes.end());
+    at[3] ^= 0xFF;  // the entry's checksum no longer matches
+    auto b = AssetBundle::LoadFromMemory(bytes);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->LoadAsset("a"), nullptr);
+    EXPECT_TRUE(log_.Contains("cannot read asset a"));
+}
+
+}  // namespace
+}  // namespace engine
