@@ -1,5 +1,8 @@
 #include "qa/recovery_robot_mode.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "match3/bridge/test_game_assert_bridge.h"
 #include "match3/states/recovery_level_utils.h"
 #include "match3/view/game_view_logic.h"
@@ -17,7 +20,117 @@ void append(Queue& queue, const List& list) {
     queue.insert(queue.end(), list.begin(), list.end());
 }
 
+// Bounds of a record's values: far above what a level holds, low enough that
+// no sum or neighbour of them leaves 32 bits.
+constexpr int64_t kMaxLevelId = 1'000'000;
+constexpr int64_t kMaxMoves = 1'000'000;       // a level's moves, and moves used when a command was logged
+constexpr int64_t kMaxAddedMoves = 999;       // moves one continue, watch or difficulty answer adds
+constexpr int64_t kMaxCell = 99;              // a row or column (-1: no cell)
+constexpr int64_t kMaxCount = 1'000'000;      // swap entries, tool indices and the like
+constexpr size_t kMaxListLength = 100'000;
+
+class RangeCheck {
+public:
+    void check(const std::string& field, int64_t value, int64_t low, int64_t high) {
+        if (fault_ || (value >= low && value <= high)) return;
+        fault_ = "field " + field + " is " + std::to_string(value) + ", outside " + std::to_string(low) + " to " +
+                 std::to_string(high);
+    }
+    void length(const std::string& field, size_t n) {
+        if (!fault_ && n > kMaxListLength)
+            fault_ = "field " + field + " holds " + std::to_string(n) + " entries, more than " +
+                     std::to_string(kMaxListLength);
+    }
+    void cell(const std::string& at, int32_t row, int32_t col) {
+        check(at + ".row", row, -1, kMaxCell);
+        check(at + ".col", col, -1, kMaxCell);
+    }
+    void step(const std::string& at, int32_t step) { check(at + ".step", step, 0, kMaxMoves); }
+    std::string fault() const { return fault_.value_or(""); }
+
+private:
+    std::optional<std::string> fault_;
+};
+
+std::string at(const char* list, size_t i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
+
 }  // namespace
+
+std::string RecoveryRobotMode::RecordFault(const GameOperLog& r) {
+    RangeCheck c;
+    c.check("levelId", r.levelId, 1, kMaxLevelId);
+    c.check("step", r.step, 0, kMaxMoves);
+    c.check("bonusLevel", r.bonusLevel, 0, kMaxLevelId);
+    c.check("failCount", r.failCount, 0, kMaxCount);
+    c.check("logicFrameRate", r.logicFrameRate, 0, 1000);
+    c.check("maxInfiniteStepLevel", r.maxInfiniteStepLevel, -1, kMaxLevelId);
+    c.length("issueList", r.issueList.size());
+    c.length("logs", r.logs.size());
+    c.length("tools", r.tools.size());
+    c.length("failBacks", r.failBacks.size());
+    c.length("dda", r.dda.size());
+    c.length("addSteps", r.addSteps.size());
+    c.length("guidePauseTools", r.guidePauseTools.size());
+    // Every move the record adds, summed: the level's moves stay within 32 bits.
+    int64_t added = 0;
+    for (size_t i = 0; i < r.logs.size(); ++i) {
+        const RobotPlayerCmd& m = r.logs[i];
+        const std::string f = at("logs", i);
+        c.step(f, m.step);
+        c.cell(f, m.row, m.col);
+        c.check(f + ".dir", m.dir, 0, 5);
+        if (m.tool > 100) c.check(f + ".tool", m.tool, 101, 104);
+        else c.check(f + ".tool", m.tool, 0, 4);
+        c.check(f + ".inSwapNum", m.inSwapNum, 0, kMaxCount);
+    }
+    for (size_t i = 0; i < r.tools.size(); ++i) {
+        const RobotAddToolCmd& t = r.tools[i];
+        const std::string f = at("tools", i);
+        c.step(f, t.step);
+        c.cell(f, t.row, t.col);
+        c.check(f + ".toolType", t.toolType, 0, kMaxCount);
+        c.check(f + ".addStep", t.addStep, 0, kMaxAddedMoves);
+        c.check(f + ".index", t.index, 0, kMaxCount);
+        added += t.addStep;
+    }
+    for (size_t i = 0; i < r.failBacks.size(); ++i) {
+        const RobotFailBackCmd& b = r.failBacks[i];
+        const std::string f = at("failBacks", i);
+        c.step(f, b.step);
+        c.check(f + ".value1", b.value1, 0, kMaxAddedMoves);
+        c.length(f + ".value2", b.value2.size());
+        for (size_t k = 0; k < b.value2.size(); ++k) c.check(f + ".value2[" + std::to_string(k) + "]", b.value2[k], 0, kMaxCount);
+        added += b.value1;
+    }
+    for (size_t i = 0; i < r.dda.size(); ++i) {
+        const RobotDDACmd& d = r.dda[i];
+        const std::string f = at("dda", i);
+        c.step(f, d.step);
+        c.check(f + ".inSwapNum", d.inSwapNum, 0, kMaxCount);
+        c.length(f + ".values", d.values.size());
+        // Kind 2 adds moves; the other kinds carry seeds, switches and weights.
+        if (d.ddaType == 2 && !d.values.empty()) {
+            c.check(f + ".values[0]", d.values[0], 0, kMaxAddedMoves);
+            added += d.values[0];
+        }
+    }
+    for (size_t i = 0; i < r.addSteps.size(); ++i) {
+        const RobotAddStepCmd& a = r.addSteps[i];
+        const std::string f = at("addSteps", i);
+        c.step(f, a.step);
+        c.check(f + ".value1", a.value1, 0, 2);
+        c.check(f + ".value2", a.value2, 0, kMaxAddedMoves);
+        added += a.value2;
+    }
+    for (size_t i = 0; i < r.guidePauseTools.size(); ++i) {
+        const RobotPauseToolStateCmd& p = r.guidePauseTools[i];
+        const std::string f = at("guidePauseTools", i);
+        c.step(f, p.step);
+        c.check(f + ".inSwapNum", p.inSwapNum, 0, kMaxCount);
+    }
+    c.check("moves added in all", added, 0, kMaxMoves);
+    return c.fault();
+}
 
 void RecoveryRobotMode::SetOrder(const std::string& order) {
     isNeedChangeLevel = order.size() > kBareOrderLength;

@@ -68,6 +68,7 @@ nlohmann::ordered_json LevelResult::ToJson() const {
     if (stalled) j["stalled"] = true;
     j["stepsUsed"] = stepsUsed;
     j["stepLimit"] = stepLimit;
+    j["stepsAdded"] = stepsAdded;
     nlohmann::ordered_json g = nlohmann::ordered_json::array();
     for (const LevelGoalResult& goal : goals) g.push_back({{"id", goal.id}, {"need", goal.need}, {"reached", goal.reached}});
     j["goals"] = std::move(g);
@@ -275,6 +276,13 @@ void TestGame::destroyRoots() {
 
 void TestGame::GameLogicEndRelease() { destroyRoots(); }
 
+int32_t TestGame::addedSteps() const {
+    if (!logic_ || !logic_->gameMode) return 0;
+    const StepMode& steps = logic_->gameMode->stepMode;
+    const int64_t added = static_cast<int64_t>(steps.leftStep()) + steps.useStepNum - stepLimit_;
+    return static_cast<int32_t>(std::max<int64_t>(added, 0));
+}
+
 void TestGame::finishLevel(bool stalled) {
     if (reported_) return;
     reported_ = true;
@@ -292,6 +300,9 @@ void TestGame::finishLevel(bool stalled) {
     if (logic_) {
         if (GameMode* mode = logic_->gameMode.get()) {
             r.stepsUsed = winSteps_.value_or(mode->stepMode.useStepNum);
+            // Moves left and used beyond the start were added; the bonus after a win spends
+            // moves left, so a won level counts them at the win.
+            r.stepsAdded = winAdded_.value_or(addedSteps());
             for (const Target& t : mode->getCurrTargets()) r.goals.push_back({t.id, t.needNum, t.hasNum});
         }
     }
@@ -437,6 +448,8 @@ void TestGame::buildLevel(const LevelOrder& order) {
             } catch (const std::exception&) {
                 continue;
             }
+            // A count past the bound is a bad order (the program refuses it); here it hands out nothing.
+            if (n > CMDRobotMode::MaxToolCount) continue;
             for (int32_t i = 0; i < n; ++i) data.tools.push_back(ToolVo{t, RowCol(-1, -1), false, 0, 0});
         }
     }
@@ -470,10 +483,14 @@ void TestGame::buildLevel(const LevelOrder& order) {
     startDDA({4, 5, 7});
     robot_->StartAddStepCmd(logic_.get());
     winSteps_.reset();
+    winAdded_.reset();
     view_->gameViewEvents.PreSuccess += [this] {
         if (view_) view_->gameViewData.isSuccess = true;
         // The moves used at the win: the bonus then turns the moves left into specials.
-        if (logic_ && logic_->gameMode && !winSteps_) winSteps_ = logic_->gameMode->stepMode.useStepNum;
+        if (logic_ && logic_->gameMode && !winSteps_) {
+            winSteps_ = logic_->gameMode->stepMode.useStepNum;
+            winAdded_ = addedSteps();
+        }
     };
     logic_->StartGameMessageMode();
     logic_->ViewCenter->AddMessage({ToolStatePauseStruct{2, 0}});
@@ -531,9 +548,10 @@ void TestGame::FixedUpdate() {
         GameMessageView::Drain();
         robot_->Update();
         if (!reported_ && frames > options_.maxIterationsPerLevel) {
-            // A level that never ends (or whose win never becomes final): reported as stalled.
+            // A level that never ends: reported as stalled. A won level whose bonus is still
+            // spending its moves (a level given a million of them) is reported won, not stalled.
             const bool won = view_ && view_->gameViewData.isSuccess;
-            finishLevel(true);
+            finishLevel(!won);
             if (auto* mode = dynamic_cast<CMDRobotMode*>(robot_->RobotMode.get())) mode->OnLevelEnd(won);
             // A replay whose record never comes up again (the level took another course).
             if (auto* mode = dynamic_cast<RecoveryRobotMode*>(robot_->RobotMode.get())) mode->OnLevelEnd(won);
