@@ -91,6 +91,9 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     // Incomes in the game's scale, which the smart player and the flying specials aim by.
     content_->setTable("HitSystem/Income", RobotIncomeTables::Income());
     content_->setTable("HitSystem/UnIncome", RobotIncomeTables::UnIncome());
+    // Blast areas of the game's size, which the move evaluator counts on.
+    for (const auto& [name, radius] : {std::pair{"BombRingMap", 2}, {"BombBombRingMap", 3}, {"FourRingMap", 1}, {"FourFourRingMap", 2}})
+        content_->setTable(std::string("MatchGameCore/") + name, RobotIncomeTables::SquareRings(radius));
     Match3ConfigBridge::SetLoadLevelConfigBytes(
         [this](int32_t level, std::string_view, const std::optional<std::string>&) { return levelBytes(level); });
     GameLogic::isThreadLogic = false;
@@ -204,6 +207,38 @@ std::optional<std::vector<uint8_t>> TestGame::levelBytes(int32_t level) {
     }
     levelCache_[level] = bytes;
     return bytes;
+}
+
+bool TestGame::planeLabel(int32_t level) {
+    if (!levelConfig_) {
+        // The level configuration beside the level files: which levels play with the plane
+        // label (the new-match rules) on. Without the file every level has it off.
+        levelConfig_.emplace();
+        const std::string path = options_.levelsDir + "/settings.json";
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        std::stringstream text;
+        text << in.rdbuf();
+        const auto j = JsonDepthWithin(text.str()) ? nlohmann::json::parse(text.str(), nullptr, false)
+                                                   : nlohmann::json(nlohmann::json::value_t::discarded);
+        const auto levels = j.is_object() ? j.find("levels") : j.end();
+        if (levels == j.end() || !levels->is_object()) {
+            error_ = path + ": not a level configuration ({\"levels\": {\"N\": {\"planeLabel\": true}}})";
+            return false;
+        }
+        for (const auto& [id, entry] : levels->items()) {
+            const auto label = entry.is_object() ? entry.find("planeLabel") : entry.end();
+            if (label != entry.end() && label->is_boolean() && label->get<bool>()) {
+                try {
+                    levelConfig_->insert(std::stoi(id));
+                } catch (const std::exception&) {
+                    error_ = path + ": level \"" + id + "\" is not a level number";
+                    return false;
+                }
+            }
+        }
+    }
+    return levelConfig_->count(level) != 0;
 }
 
 void TestGame::StartRobotTest(const std::string& order) { robot_->SetTestUrl(order); }
@@ -348,7 +383,8 @@ void TestGame::buildLevel(const LevelOrder& order) {
     const std::string prefix = rec ? rec->levelDataGroupPrefix : std::string(kGroupPrefix);
     // A record without a frame rate plays at this scene's own.
     LogicTime::LogicFrameRate = rec && rec->logicFrameRate > 0 ? rec->logicFrameRate : 1;
-    GameLogic::isNewMatch = rec ? rec->isNewMatch : false;
+    GameLogic::isNewMatch = rec ? rec->isNewMatch : planeLabel(levelId);
+    if (!error_.empty()) return;
     if (rec) {
         GameLogic::maxInfiniteStepLevel = rec->maxInfiniteStepLevel;
         // The issue list the attempt was played with, exactly.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,9 @@ private:
     void finishLevel(bool stalled);
     void destroyRoots();
     std::optional<std::vector<uint8_t>> levelBytes(int32_t level);
+    // The level's plane label (the core's new-match rules) from "settings.json" of the levels folder.
+    bool planeLabel(int32_t level);
+    std::optional<std::set<int32_t>> levelConfig_;
     void addLog(LogMessage::Type type, std::string_view text);
     void installBridges();
     void countStepTime(int64_t nanoseconds);

@@ -7,12 +7,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "match3/board/game_logic.h"
+#include "match3/effects/four_logic.h"
 #include "qa/test_game.h"
 #include "qa/testing/levels_dir.h"
 
@@ -106,6 +109,27 @@ TEST(TestGameRobotPlay, TheLineSaysWhatHappened) {
     const nlohmann::json cut = Parse(Play("local -level 1 -seed 3 -step 1000000", nullptr, LevelsDir(), 50).lines.at(0));
     EXPECT_TRUE(cut.value("stalled", false)) << cut.dump();
     EXPECT_FALSE(cut["success"]);
+}
+
+// The level configuration beside the sample levels gives level 5 (specials side
+// by side) the plane label: the new-match rules run in a played level, its Fours
+// launch planes, and the board checks stay quiet; other levels play without it.
+TEST(TestGameRobotPlay, ThePlaneLabelOfTheLevelConfigurationReachesTheCore) {
+    struct NewMatchSeen : ITestGameAssert {
+        std::map<int32_t, std::set<bool>> byLevel;
+        size_t planes = 0;
+        void AssertUpdate(TestGame& game, GameLogic*) override {
+            byLevel[game.LevelId()].insert(GameLogic::isNewMatch);
+            planes = std::max(planes, PlaneFourLogic::launchedPlanes().size());
+        }
+    } seen;
+    const PlayRun run = Play("local -level 4;5 -ai 1 -seed 7", &seen);
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_EQ(seen.byLevel[4], std::set<bool>{false});
+    EXPECT_EQ(seen.byLevel[5], std::set<bool>{true});
+    EXPECT_GT(seen.planes, 0u);
+    for (const std::string& line : run.lines) EXPECT_TRUE(Parse(line)["assertFailures"].empty()) << line.substr(0, 300);
+    GameLogic::isNewMatch = false;
 }
 
 TEST(TestGameRobotPlay, TheSameOrderGivesTheSameReport) {
