@@ -65,47 +65,38 @@ std::string RecoveryRobotMode::RecordFault(const GameOperLog& r) {
     c.check("logicFrameRate", r.logicFrameRate, 0, 1000);
     c.check("maxInfiniteStepLevel", r.maxInfiniteStepLevel, -1, kMaxLevelId);
     c.length("issueList", r.issueList.size());
-    c.length("logs", r.logs.size());
-    c.length("tools", r.tools.size());
-    c.length("failBacks", r.failBacks.size());
-    c.length("dda", r.dda.size());
-    c.length("addSteps", r.addSteps.size());
-    c.length("guidePauseTools", r.guidePauseTools.size());
+    // Each command list: its length, then each command's move count and own fields.
+    const auto each = [&c](const char* name, const auto& list, const auto& fields) {
+        c.length(name, list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            const std::string f = at(name, i);
+            c.step(f, list[i].step);
+            fields(f, list[i]);
+        }
+    };
     // Every move the record adds, summed: the level's moves stay within 32 bits.
     int64_t added = 0;
-    for (size_t i = 0; i < r.logs.size(); ++i) {
-        const RobotPlayerCmd& m = r.logs[i];
-        const std::string f = at("logs", i);
-        c.step(f, m.step);
+    each("logs", r.logs, [&](const std::string& f, const RobotPlayerCmd& m) {
         c.cell(f, m.row, m.col);
         c.check(f + ".dir", m.dir, 0, 5);
         if (m.tool > 100) c.check(f + ".tool", m.tool, 101, 104);
         else c.check(f + ".tool", m.tool, 0, 4);
         c.check(f + ".inSwapNum", m.inSwapNum, 0, kMaxCount);
-    }
-    for (size_t i = 0; i < r.tools.size(); ++i) {
-        const RobotAddToolCmd& t = r.tools[i];
-        const std::string f = at("tools", i);
-        c.step(f, t.step);
+    });
+    each("tools", r.tools, [&](const std::string& f, const RobotAddToolCmd& t) {
         c.cell(f, t.row, t.col);
         c.check(f + ".toolType", t.toolType, 0, kMaxCount);
         c.check(f + ".addStep", t.addStep, 0, kMaxAddedMoves);
         c.check(f + ".index", t.index, 0, kMaxCount);
         added += t.addStep;
-    }
-    for (size_t i = 0; i < r.failBacks.size(); ++i) {
-        const RobotFailBackCmd& b = r.failBacks[i];
-        const std::string f = at("failBacks", i);
-        c.step(f, b.step);
+    });
+    each("failBacks", r.failBacks, [&](const std::string& f, const RobotFailBackCmd& b) {
         c.check(f + ".value1", b.value1, 0, kMaxAddedMoves);
         c.length(f + ".value2", b.value2.size());
         for (size_t k = 0; k < b.value2.size(); ++k) c.check(f + ".value2[" + std::to_string(k) + "]", b.value2[k], 0, kMaxCount);
         added += b.value1;
-    }
-    for (size_t i = 0; i < r.dda.size(); ++i) {
-        const RobotDDACmd& d = r.dda[i];
-        const std::string f = at("dda", i);
-        c.step(f, d.step);
+    });
+    each("dda", r.dda, [&](const std::string& f, const RobotDDACmd& d) {
         c.check(f + ".inSwapNum", d.inSwapNum, 0, kMaxCount);
         c.length(f + ".values", d.values.size());
         // Kind 2 adds moves; the other kinds carry seeds, switches and weights.
@@ -113,21 +104,15 @@ std::string RecoveryRobotMode::RecordFault(const GameOperLog& r) {
             c.check(f + ".values[0]", d.values[0], 0, kMaxAddedMoves);
             added += d.values[0];
         }
-    }
-    for (size_t i = 0; i < r.addSteps.size(); ++i) {
-        const RobotAddStepCmd& a = r.addSteps[i];
-        const std::string f = at("addSteps", i);
-        c.step(f, a.step);
+    });
+    each("addSteps", r.addSteps, [&](const std::string& f, const RobotAddStepCmd& a) {
         c.check(f + ".value1", a.value1, 0, 2);
         c.check(f + ".value2", a.value2, 0, kMaxAddedMoves);
         added += a.value2;
-    }
-    for (size_t i = 0; i < r.guidePauseTools.size(); ++i) {
-        const RobotPauseToolStateCmd& p = r.guidePauseTools[i];
-        const std::string f = at("guidePauseTools", i);
-        c.step(f, p.step);
+    });
+    each("guidePauseTools", r.guidePauseTools, [&](const std::string& f, const RobotPauseToolStateCmd& p) {
         c.check(f + ".inSwapNum", p.inSwapNum, 0, kMaxCount);
-    }
+    });
     c.check("moves added in all", added, 0, kMaxMoves);
     return c.fault();
 }
