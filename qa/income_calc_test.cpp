@@ -188,20 +188,24 @@ TEST_F(BestMove, ThePairEstimateIsTheAreaThePairStrikes) {
             if (IncomeCalc::IsInBoard(p) && logic->getCell(p) != nullptr) estimate.insert(p.row * 100 + p.col);
         IncomeCalc::impact.clear();
 
-        int32_t clock = 0;
-        Core::testing::HitRecorder recorder(&clock);
-        RobotPlayerCmd swap;
-        swap.row = pairTip->cell.row;
-        swap.col = pairTip->cell.col;
-        swap.dir = static_cast<int32_t>(pairTip->direction);
-        RobotOp::DealCmd(logic, swap);
-        for (int i = 0; i < 3000; ++i) {
-            game->FixedUpdate();
-            if (i > 10 && logic->fsm.stateName == StateName::SwapState && logic->fsm.canTouch()) break;
-        }
+        // The swap played until the board waits again; the cells its effect struck (the
+        // matches of the pieces that fall after it left out).
         std::set<int32_t> struck;
-        for (const auto& h : recorder.hits)
-            if (h.borderDir == 0 && h.source != HitSource::Match && h.row >= 0) struck.insert(h.row * 100 + h.col);
+        {
+            int32_t clock = 0;
+            Core::testing::HitRecorder recorder(&clock);
+            RobotPlayerCmd swap;
+            swap.row = pairTip->cell.row;
+            swap.col = pairTip->cell.col;
+            swap.dir = static_cast<int32_t>(pairTip->direction);
+            RobotOp::DealCmd(logic, swap);
+            for (int i = 0; i < 3000; ++i) {
+                game->FixedUpdate();
+                if (i > 10 && logic->fsm.stateName == StateName::SwapState && logic->fsm.canTouch()) break;
+            }
+            for (const auto& h : recorder.hits)
+                if (h.borderDir == 0 && h.source != HitSource::Match && h.row >= 0) struck.insert(h.row * 100 + h.col);
+        }
         if (c.exact) {
             EXPECT_EQ(estimate, struck);
         } else {
