@@ -95,8 +95,20 @@ protected:
     std::unique_ptr<TestGame> game;
 };
 
-// Colours 3 to 6 in a pattern that offers no move; 1s and 2s drawn on it make the moves.
+// Colours 3 to 6 in a pattern that offers no move; the cases draw 1s, 2s and
+// specials on it to make the moves.
+const std::vector<std::string> kNoMoves = {"345634563", "563456345", "345634563", "563456345", "345634563",
+                                           "563456345", "345634563", "563456345", "345634563"};
+
+std::vector<std::string> Drawn(const std::vector<std::pair<size_t, std::string>>& rows) {
+    std::vector<std::string> board = kNoMoves;
+    for (const auto& [row, text] : rows) board[row] = text;
+    return board;
+}
+
 TEST_F(BestMove, TheBoardSaysWhichMoveIsBest) {
+    // A match of three 1s, made by moving the 1 of (1, 2) up.
+    const std::pair<size_t, std::string> ones0{0, "113634563"}, ones1{1, "561456345"};
     struct Case {
         const char* name;
         std::vector<std::string> rows;
@@ -104,39 +116,12 @@ TEST_F(BestMove, TheBoardSaysWhichMoveIsBest) {
         Move best;
         size_t moves;  // hints on the board, so the choice is a real one
     } cases[] = {
-        {"the goal's colour over another",
-         {"113634563",  //
-          "561456345",  //
-          "345634563",  //
-          "563456345",  //
-          "345634563",  //
-          "563456345",  //
-          "345622563",  //
-          "563456245",  //
-          "345634563"},
-         1, Cells(RowCol(0, 2), RowCol(1, 2)), 2},
-        {"a colour bomb over a goal match",
-         {"113634563",  //
-          "561456345",  //
-          "345634563",  //
-          "563456345",  //
-          "345634563",  //
-          "563456345",  //
-          "322622563",  //
-          "563256345",  //
-          "345634563"},
-         1, Cells(RowCol(6, 3), RowCol(7, 3)), 2},
-        {"two bombs together over either alone",
-         {"113634563",  //
-          "561456345",  //
-          "345634563",  //
-          "563456345",  //
-          "3456bb563",  //
-          "563456345",  //
-          "345634563",  //
-          "563456345",  //
-          "345634563"},
-         3, Cells(RowCol(4, 4), RowCol(4, 5)), 3},
+        {"the goal's colour over another", Drawn({ones0, ones1, {6, "345622563"}, {7, "563456245"}}), 1,
+         Cells(RowCol(0, 2), RowCol(1, 2)), 2},
+        {"a colour bomb over a goal match", Drawn({ones0, ones1, {6, "322622563"}, {7, "563256345"}}), 1,
+         Cells(RowCol(6, 3), RowCol(7, 3)), 2},
+        {"two bombs together over either alone", Drawn({ones0, ones1, {4, "3456bb563"}}), 3,
+         Cells(RowCol(4, 4), RowCol(4, 5)), 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,11 +153,9 @@ TEST_F(BestMove, ThePairEstimateIsTheAreaThePairStrikes) {
         bool exact;
     } cases[] = {{"bb", true},  {"ff", true},  {"fb", true},  {"br", false}, {"bc", false},
                  {"rc", false}, {"rr", false}, {"fr", false}, {"cf", false}};
-    const std::vector<std::string> pattern = {"345634563", "563456345", "345634563", "563456345", "345634563",
-                                              "563456345", "345634563", "563456345", "345634563"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pair);
-        std::vector<std::string> rows = pattern;
+        std::vector<std::string> rows = kNoMoves;
         rows[4][4] = c.pair[0];
         rows[4][5] = c.pair[1];
         GameLogic* logic = Board(rows, 3);
