@@ -59,7 +59,9 @@ void AppMainRobotMode::SetOrder(const std::string& order) {
     _step = -1;
     _toolRate = 0;
     _ai = false;
-    const nlohmann::json j = nlohmann::json::parse(order, nullptr, false);
+    // Deeper text than an order ever holds is not parsed at all.
+    const nlohmann::json j =
+        JsonDepthWithin(order) ? nlohmann::json::parse(order, nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);
     if (j.is_object()) {
         // A value that is not a number ends the reading; what came before stays.
         [&] {

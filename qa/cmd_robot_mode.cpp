@@ -83,7 +83,8 @@ bool CMDRobotMode::IsValidOption(const std::string& key, const std::string& valu
     if (key == "speed" || key == "toolrate") return parseFloat(value, f);
     if (key == "ddaopen" || key == "ddatest") return parseBool(value, b);
     if (key == "ai") return true;
-    if (key == "props") return !nlohmann::ordered_json::parse(value, nullptr, false).is_discarded();
+    if (key == "props")
+        return JsonDepthWithin(value) && !nlohmann::ordered_json::parse(value, nullptr, false).is_discarded();
     if (key == "level") {
         const std::vector<std::string> ends = split(value, ';', false);
         int32_t a = 0, c = 0;
@@ -104,6 +105,85 @@ bool CMDRobotMode::IsValidOption(const std::string& key, const std::string& valu
     return false;
 }
 
+namespace {
+
+// Why a "props" value is not a tool map the level can hand out; empty when it is.
+std::string toolsFault(const std::string& value) {
+    const auto tools = nlohmann::ordered_json::parse(value, nullptr, false);
+    if (!tools.is_object()) return "-props must be a JSON object of tool type to count, e.g. {\"1\":2}";
+    if (tools.size() > CMDRobotMode::MaxToolKinds)
+        return "-props names more than " + std::to_string(CMDRobotMode::MaxToolKinds) + " tools";
+    for (const auto& [type, count] : tools.items()) {
+        int32_t t = 0, n = 0;
+        if (!parseInt(type, t) || t < 0) return "-props tool type \"" + type + "\" is not a tool number";
+        const bool number = count.is_number_integer() && parseInt(count.dump(), n);
+        const bool text = count.is_string() && parseInt(count.get<std::string>(), n);
+        if (!number && !text) return "-props count of tool " + type + " is not a whole number";
+        if (n < 0 || n > CMDRobotMode::MaxToolCount)
+            return "-props count of tool " + type + " must lie between 0 and " + std::to_string(CMDRobotMode::MaxToolCount);
+    }
+    return "";
+}
+
+std::string between(const std::string& key, int64_t low, int64_t high) {
+    return "-" + key + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+}
+
+}  // namespace
+
+std::string CMDRobotMode::OrderFault(const std::string& order) {
+    if (LeadingOrderWord(order) != OrderWord::Local || order.find('-') == std::string::npos)
+        return "the order must start with \"local\" and give options as -key value";
+    std::string text = trim(order);
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // The text the options do not take: anything beside "local" before the first option, a
+    // key without a value (a negative number splits so), a second word after a value.
+    const std::vector<std::string> pieces = split(text, '-', false);
+    if (split(pieces[0], ' ', true) != std::vector<std::string>{"local"})
+        return "unexpected text \"" + trim(pieces[0]) + "\" before the first option";
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        const std::vector<std::string> parts = split(pieces[i], ' ', true);
+        if (parts.empty()) return "a lone \"-\" (values hold no \"-\"; numbers are not negative)";
+        if (parts.size() == 1) return "-" + parts[0] + " has no value (values hold no \"-\"; numbers are not negative)";
+        if (parts.size() > 2) return "unexpected text \"" + parts[2] + "\" after -" + parts[0] + " " + parts[1];
+    }
+    bool hasLevel = false;
+    for (const auto& [key, value] : ParseOptions(order)) {
+        if (!IsValidOption(key, value))
+            return "bad option -" + key + " " + (value.size() > 40 ? value.substr(0, 40) + "..." : value);
+        int32_t n = 0;
+        float f = 0;
+        if (key == "level") {
+            hasLevel = true;
+            const std::vector<std::string> ends = split(value, ';', false);
+            int32_t a = 0, b = 0;
+            parseInt(ends[0], a);
+            b = a;
+            if (ends.size() == 2) parseInt(ends[1], b);
+            if (a < 1 || a > MaxLevel || b < 1 || b > MaxLevel) return "-level: levels are numbered from 1 to " + std::to_string(MaxLevel);
+            if (b < a) return "-level " + value + ": a range runs from its first level up to its last";
+        } else if (key == "seed") {
+            if (parseInt(value, n); n < 1) return "-seed must be above 0";
+        } else if (key == "repeat") {
+            if (parseInt(value, n); n < 1 || n > MaxRepeat) return between(key, 1, MaxRepeat);
+        } else if (key == "step") {
+            if (parseInt(value, n); n < 1 || n > MaxSteps) return between(key, 1, MaxSteps);
+        } else if (key == "toolrate") {
+            // NaN fails both comparisons.
+            if (parseFloat(value, f); !(f >= 0 && f <= 1)) return "-toolrate must lie between 0 and 1";
+        } else if (key == "speed") {
+            if (parseFloat(value, f); !(f > 0 && f <= 100)) return "-speed must lie above 0 and at most 100";
+        } else if (key == "ai") {
+            if (!parseInt(value, n) || n < 0) return "-ai must be 1 (the smart player) or another whole number (the random one)";
+        } else if (key == "props") {
+            if (std::string why = toolsFault(value); !why.empty()) return why;
+        }
+    }
+    if (!hasLevel) return "no level given: use -level N or -level A;B";
+    return "";
+}
+
 void CMDRobotMode::LocalCmdProgress(const std::string& order) {
     for (const auto& [key, value] : ParseOptions(order)) {
         if (key == "ai") {
@@ -117,6 +197,7 @@ void CMDRobotMode::LocalCmdProgress(const std::string& order) {
         } else if (key == "speed") {
             parseFloat(value, _timeScale);
         } else if (key == "props") {
+            if (!JsonDepthWithin(value)) continue;
             auto parsed = nlohmann::ordered_json::parse(value, nullptr, false);
             if (!parsed.is_discarded()) _toolJson = std::move(parsed);
         } else if (key == "toolrate") {
@@ -210,7 +291,8 @@ void CMDRobotMode::OnLevelEnd(bool isSuccess) {
     if (finished) return;
     if (!(_ddaTest && !isSuccess) && _nowLevel <= _endLevel) ++_nowLevel;
     if (_nowLevel > _endLevel) {
-        if (0 <= _startLevel && _startLevel < _endLevel) _nowLevel = _startLevel;
+        // A range of one level (5;5) starts again at that level, not past it.
+        if (0 <= _startLevel && _startLevel <= _endLevel) _nowLevel = _startLevel;
         --_repeat;
         if (_repeat < 1) {
             finished = true;

@@ -49,6 +49,16 @@ public:
     void LocalCmdProgress(const std::string& order);
     // Whether a known key's value parses (the mode itself skips one that does not); false for other keys.
     static bool IsValidOption(const std::string& key, const std::string& value);
+    // Why the order is not one the robot program plays, naming the option
+    // ("-seed must be above 0"); empty when every option is known, has one
+    // value and that value lies in its range.
+    static std::string OrderFault(const std::string& order);
+    // Bounds the orders are checked against.
+    static constexpr int32_t MaxLevel = 1'000'000;
+    static constexpr int32_t MaxRepeat = 100'000;
+    static constexpr int32_t MaxSteps = 1'000'000;
+    static constexpr int32_t MaxToolCount = 999;  // of one tool in "props"
+    static constexpr size_t MaxToolKinds = 64;
     // A-B issue ids switched on by "activity" (handed to each level's logic).
     std::vector<std::string> activityIssues;
 };

@@ -57,6 +57,8 @@ TEST_F(CmdOrder, LevelSequences) {
         {"local -level 7 -repeat 3", {false, true, false}, {7, 7, 7}},
         {"local -level 3;5 -repeat 2", {}, {3, 4, 5, 3, 4, 5}},
         {"local -level 5;3 -repeat 2", {}, {5, 5}},  // a range must not start below its end
+        {"local -level 5;5 -repeat 3", {}, {5, 5, 5}},  // a range of one level stays on it
+        {"local -level 20;20 -repeat 2", {false}, {20, 20}},
         {"local -ai 1", {}, {-1}},                   // the custom level, once
         {"local -level 3;4 -ddatest true", {false, false, true, true}, {3, 3, 3, 4}},
         {"local -level 3;4 -ddatest true -repeat 1", {true, false, true}, {3, 4, 4}},
@@ -111,6 +113,61 @@ TEST_F(CmdOrder, BadValuesAndOtherKeysAreIgnored) {
     EXPECT_FALSE(CMDRobotMode::IsValidOption("level", "3;5;7"));
 }
 
+// The robot program plays only orders whose every option is known, has one
+// value and lies in its range; the fault names the option.
+TEST(CmdOrderFault, EveryOptionIsCheckedAgainstItsRange) {
+    struct Case {
+        std::string order;
+        const char* says;  // empty: a good order
+    } cases[] = {
+        {"local -level 1;20 -ai 1 -seed 78 -repeat 2 -step 30 -toolrate 0.5 -props {\"1\":999,\"4\":\"2\"}", ""},
+        {"  LOCAL -Level 7 -speed 2.5 -ddaopen true -ddatest false -activity 3;4 -abtest 133:c", ""},
+        {"local -level 20;20", ""},
+        {"local -ai 1", "no level given"},
+        {"recovery -level 1", "must start with \"local\""},
+        {"x local -level 1", "must start with \"local\""},
+        {"local junk -level 1", "unexpected text \"local junk\""},
+        {"local -level 1 -ai 1 trailing", "unexpected text \"trailing\" after -ai 1"},
+        {"local -level 1 -seed", "-seed has no value"},
+        {"local -level 1 -seed -4", "-seed has no value"},
+        {"local -level 1 -seed 0", "-seed must be above 0"},
+        {"local -level 0", "-level: levels are numbered from 1"},
+        {"local -level 3;1", "-level 3;1: a range runs"},
+        {"local -level 3;5;7", "bad option -level 3;5;7"},
+        {"local -level 1 -repeat 0", "-repeat must be a whole number from 1"},
+        {"local -level 1 -step 1000001", "-step must be a whole number from 1 to 1000000"},
+        {"local -level 1 -toolrate nan", "-toolrate must lie between 0 and 1"},
+        {"local -level 1 -toolrate 1.5", "-toolrate must lie between 0 and 1"},
+        {"local -level 1 -speed inf", "-speed must lie above 0"},
+        {"local -level 1 -ai x", "-ai must be 1"},
+        {"local -level 1 -nosuch 4", "bad option -nosuch 4"},
+        {"local -level 1 -props {\"1\":1000}", "-props count of tool 1 must lie between 0 and 999"},
+        {"local -level 1 -props {\"1\":2147483647}", "-props count of tool 1"},
+        {"local -level 1 -props {\"1\":99999999999999999999}", "-props count of tool 1 is not a whole number"},
+        {"local -level 1 -props {\"x\":1}", "-props tool type \"x\""},
+        {"local -level 1 -props [1]", "-props must be a JSON object"},
+        {"local -level 1 -props " + std::string(60000, '[') + std::string(60000, ']'), "bad option -props [[["},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order.substr(0, 100));
+        const std::string why = CMDRobotMode::OrderFault(c.order);
+        if (*c.says == '\0') EXPECT_EQ(why, "");
+        else EXPECT_NE(why.find(c.says), std::string::npos) << why;
+        EXPECT_LT(why.size(), 200u);
+    }
+}
+
+// Deep JSON is refused before it is parsed, wherever it comes from: a -props
+// value nested 60,000 deep leaves the mode without tools rather than crashing it.
+TEST_F(CmdOrder, DeepPropsAreDroppedUnparsed) {
+    EXPECT_TRUE(JsonDepthWithin(R"({"a":[[1],{"b":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["}]})", 4));
+    EXPECT_FALSE(JsonDepthWithin("[[[[[]]]]]", 4));
+    robot.SetTestUrl("local -level 2 -props " + std::string(60000, '[') + std::string(60000, ']'));
+    robot.Update();
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_TRUE(orders[0]["toolJson"].is_null());
+}
+
 TEST_F(CmdOrder, AbTestEntriesWithAnIntegerIdReachTheHost) {
     robot.SetTestUrl("local -level 1 -abtest 133:c;x:d;134:e;135");
     EXPECT_EQ(abtests, (std::vector<std::pair<int32_t, std::string>>{{133, "c"}, {134, "e"}}));
@@ -121,7 +178,10 @@ TEST_F(CmdOrder, ModeChoice) {
         const char* order;
         bool cmd;
     } cases[] = {{"Local -level 1", true}, {"LOCAL-level 1", true}, {"local level 1", false}, {"", false},
-                 {"192.168.1.1", false}};
+                 {"192.168.1.1", false},
+                 // The leading word alone chooses: a record's text may say "local" anywhere.
+                 {"Recovery {\"levelId\":1,\"activitySymbol\":\"local -x\"}", false},
+                 {"the local -level 1", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
         TestGameRobot r;

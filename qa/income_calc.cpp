@@ -346,6 +346,8 @@ Income IncomeCalc::SwapItemIncome(const SwapTip& h) {
     return total;
 }
 
+const IncomeCalc::OpDate& IncomeCalc::LastBaseOp() { return base_; }
+
 Income IncomeCalc::SwapItemDistanceIncome(const SwapTip& h) {
     Income sum = 0;
     for (int32_t r = h.cell.row - 2; r <= h.cell.row + 2; ++r)

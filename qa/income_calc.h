@@ -64,6 +64,8 @@ public:
     static void OpDateIncomeHandler(OpDate& op);
     static HitProperty GetHitPropertyByOpType(const OpDate& op);
     static bool IsInBoard(RowCol pos);
+    // The base operation of the hint SwapItemIncome scored last, with its range.
+    static const OpDate& LastBaseOp();
 
 private:
     static void buildRange(OpDate& op, std::vector<RowCol>& range, bool& collect);

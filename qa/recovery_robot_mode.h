@@ -33,6 +33,10 @@ public:
     void OnFail();
     void OnLevelEnd(bool isSuccess);
 
+    // Why a record read from outside cannot be replayed: the first value out of
+    // its range, with the field named ("logs[3].row is ..."); empty when it is fine.
+    static std::string RecordFault(const GameOperLog& record);
+
 private:
     // Ends the run once every queue that counts is empty.
     void checkEnd();

@@ -240,6 +240,8 @@ TEST_F(RecoveryReplay, OrdersChooseTheirMode) {
         {"local -level 1 recovery", "cmd"},
         {"Recovery {}", "recovery"},
         {"recovery {}", "recovery"},
+        // Only the leading word counts: a record may hold "local" and "-" in its text.
+        {R"(Recovery {"levelId":1,"activitySymbol":"local -level 2"})", "recovery"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
@@ -257,6 +259,53 @@ TEST_F(RecoveryReplay, OrdersChooseTheirMode) {
     EXPECT_TRUE(mode->isNeedChangeLevel);
     mode->SetOrder("Recovery");
     EXPECT_FALSE(mode->isNeedChangeLevel);
+}
+
+// The record is the text after the leading word, unchanged: the word inside it stays.
+TEST_F(RecoveryReplay, TheRecordTextKeepsTheWordsItHolds) {
+    TestGame game(Options());
+    game.testGameRobot()->SetTestUrl(R"(  recovery   {"levelId":3,"activitySymbol":"Recovery recovery local -x"})");
+    const auto record = RecoveryLevelUtils::OperLog();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->levelId, 3);
+    EXPECT_EQ(record->activitySymbol, "Recovery recovery local -x");
+}
+
+// Values a record could only hold by tampering or damage are refused when it is
+// read, the field named, before any of them reaches a counter.
+TEST_F(RecoveryReplay, ARecordValueOutOfRangeIsRefusedByName) {
+    struct Case {
+        const char* json;
+        const char* field;  // empty: the record is fine
+    } cases[] = {
+        {R"({"levelId":1,"step":20,"logs":[{"step":3,"row":8,"col":11,"dir":4,"tool":0,"inSwapNum":3}],
+             "addSteps":[{"step":2,"value1":1,"value2":5}],"dda":[{"ddaType":1,"values":[2147483647]}]})", ""},
+        {R"({"levelId":0})", "levelId"},
+        {R"({"levelId":1,"step":-1})", "step"},
+        {R"({"levelId":1,"logs":[{"row":2147483647,"col":0,"dir":3}]})", "logs[0].row"},
+        {R"({"levelId":1,"logs":[{},{"row":1,"col":-2147483648,"dir":3}]})", "logs[1].col"},
+        {R"({"levelId":1,"logs":[{"dir":9}]})", "logs[0].dir"},
+        {R"({"levelId":1,"logs":[{"tool":99}]})", "logs[0].tool"},
+        {R"({"levelId":1,"addSteps":[{"value1":0,"value2":2147483647}]})", "addSteps[0].value2"},
+        {R"({"levelId":1,"dda":[{"ddaType":2,"values":[2147483647]}]})", "dda[0].values[0]"},
+        {R"({"levelId":1,"failBacks":[{"value1":2147483647}]})", "failBacks[0].value1"},
+        {R"({"levelId":1,"tools":[{"toolType":1,"addStep":1000}]})", "tools[0].addStep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        GameOperLog record;
+        ASSERT_TRUE(record.FromJson(c.json));
+        const std::string fault = RecoveryRobotMode::RecordFault(record);
+        if (*c.field == '\0') {
+            EXPECT_EQ(fault, "");
+        } else {
+            EXPECT_EQ(fault.rfind(std::string("field ") + c.field + " is ", 0), 0u) << fault;
+        }
+    }
+    // A refused record plays nothing: the level is never started.
+    const Replay replay = PlayRecord(R"({"levelId":1,"step":20,"logs":[{"row":2147483647,"col":0,"dir":3,"inSwapNum":1}]})");
+    EXPECT_TRUE(replay.results.empty());
+    EXPECT_NE(replay.error.find("replay record"), std::string::npos) << replay.error;
 }
 
 TEST_F(RecoveryReplay, AFailedSwapEndsTheReplayAtOnce) {

@@ -24,6 +24,11 @@ public:
     // Serialised tables, one row per named kind (the board's fixtures excepted).
     static std::vector<uint8_t> Income();
     static std::vector<uint8_t> UnIncome();
+    // A ring map ("MatchGameCore/<name>RingMap") whose waves fill the square of the
+    // given radius round the centre, one wave per step outwards, the square's four
+    // corners left out: the areas a bomb (2), two bombs (3), a Four (1) and two Fours
+    // (2) strike, as the move evaluator counts them.
+    static std::vector<uint8_t> SquareRings(int32_t radius);
 };
 
 }  // namespace Core::QA

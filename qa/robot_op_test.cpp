@@ -1,6 +1,5 @@
-// Robot commands and the move evaluator on a live board that waits for a
-// move: random commands and their boosters, booster targets, and the smart
-// player's choice among hints.
+// Robot commands on a live board that waits for a move: random commands and
+// their boosters, booster targets and recorded difficulty commands.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,6 @@
 #include "match3/states/dda_data.h"
 #include "match3/states/dda_manager.h"
 #include "match3/states/game_mode.h"
-#include "qa/income_calc.h"
 #include "qa/robot_op.h"
 #include "qa/test_game.h"
 #include "qa/testing/levels_dir.h"
@@ -138,36 +136,6 @@ TEST_F(LiveBoard, BoosterTargetsTakeTheToolsHit) {
         const auto hammer = RobotOp::GetHammerPos(*logic, random);
         ASSERT_TRUE(hammer.has_value());
         EXPECT_TRUE(takes(*hammer, 4001, HitSource::Hammer));
-    }
-}
-
-TEST_F(LiveBoard, TheSmartChoiceIsTheBestScoredHint) {
-    const std::vector<SwapTip> tips = logic->swapTipLogic->getSwapTips();
-    ASSERT_FALSE(tips.empty());
-    const auto cmd = IncomeCalc::CalcSwap(*logic);
-    ASSERT_TRUE(cmd.has_value());
-    EXPECT_EQ(cmd->tool, 0);
-    const bool isHint = std::any_of(tips.begin(), tips.end(), [&](const SwapTip& t) {
-        return t.cell == RowCol(cmd->row, cmd->col) && static_cast<int32_t>(t.direction) == cmd->dir;
-    });
-    EXPECT_TRUE(isHint);
-    // Among equal scores the earliest hint whose moved piece is no special wins.
-    bool flat = true;
-    for (const SwapTip& t : tips) {
-        if (t.matchType == MatchType::EffectFive) flat = false;
-        flat = flat && IncomeCalc::SwapItemIncome(t) == IncomeCalc::SwapItemIncome(tips.front()) &&
-               IncomeCalc::SwapItemDistanceIncome(t) == IncomeCalc::SwapItemDistanceIncome(tips.front());
-    }
-    if (flat && IncomeCalc::SwapItemIncome(tips.front()) < 40000) {
-        size_t first = 0;
-        while (first + 1 < tips.size() && logic->getCell(tips[first].cell)->item()->isEffect()) ++first;
-        EXPECT_EQ(RowCol(cmd->row, cmd->col), tips[first].cell);
-    }
-    // A move that makes a colour bomb carries the flat bonus.
-    for (const SwapTip& t : tips) {
-        if (t.matchType == MatchType::EffectFive) {
-            EXPECT_GE(IncomeCalc::SwapItemIncome(t), 10000000LL * 4);
-        }
     }
 }
 

@@ -68,6 +68,7 @@ nlohmann::ordered_json LevelResult::ToJson() const {
     if (stalled) j["stalled"] = true;
     j["stepsUsed"] = stepsUsed;
     j["stepLimit"] = stepLimit;
+    j["stepsAdded"] = stepsAdded;
     nlohmann::ordered_json g = nlohmann::ordered_json::array();
     for (const LevelGoalResult& goal : goals) g.push_back({{"id", goal.id}, {"need", goal.need}, {"reached", goal.reached}});
     j["goals"] = std::move(g);
@@ -90,6 +91,9 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     // Incomes in the game's scale, which the smart player and the flying specials aim by.
     content_->setTable("HitSystem/Income", RobotIncomeTables::Income());
     content_->setTable("HitSystem/UnIncome", RobotIncomeTables::UnIncome());
+    // Blast areas of the game's size, which the move evaluator counts on.
+    for (const auto& [name, radius] : {std::pair{"BombRingMap", 2}, {"BombBombRingMap", 3}, {"FourRingMap", 1}, {"FourFourRingMap", 2}})
+        content_->setTable(std::string("MatchGameCore/") + name, RobotIncomeTables::SquareRings(radius));
     Match3ConfigBridge::SetLoadLevelConfigBytes(
         [this](int32_t level, std::string_view, const std::optional<std::string>&) { return levelBytes(level); });
     GameLogic::isThreadLogic = false;
@@ -205,6 +209,38 @@ std::optional<std::vector<uint8_t>> TestGame::levelBytes(int32_t level) {
     return bytes;
 }
 
+bool TestGame::planeLabel(int32_t level) {
+    if (!levelConfig_) {
+        // The level configuration beside the level files: which levels play with the plane
+        // label (the new-match rules) on. Without the file every level has it off.
+        levelConfig_.emplace();
+        const std::string path = options_.levelsDir + "/settings.json";
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        std::stringstream text;
+        text << in.rdbuf();
+        const auto j = JsonDepthWithin(text.str()) ? nlohmann::json::parse(text.str(), nullptr, false)
+                                                   : nlohmann::json(nlohmann::json::value_t::discarded);
+        const auto levels = j.is_object() ? j.find("levels") : j.end();
+        if (levels == j.end() || !levels->is_object()) {
+            error_ = path + ": not a level configuration ({\"levels\": {\"N\": {\"planeLabel\": true}}})";
+            return false;
+        }
+        for (const auto& [id, entry] : levels->items()) {
+            const auto label = entry.is_object() ? entry.find("planeLabel") : entry.end();
+            if (label != entry.end() && label->is_boolean() && label->get<bool>()) {
+                try {
+                    levelConfig_->insert(std::stoi(id));
+                } catch (const std::exception&) {
+                    error_ = path + ": level \"" + id + "\" is not a level number";
+                    return false;
+                }
+            }
+        }
+    }
+    return levelConfig_->count(level) != 0;
+}
+
 void TestGame::StartRobotTest(const std::string& order) { robot_->SetTestUrl(order); }
 
 void TestGame::turnOrOffRobotTest() { robot_->turnOnOrOff(); }
@@ -275,6 +311,13 @@ void TestGame::destroyRoots() {
 
 void TestGame::GameLogicEndRelease() { destroyRoots(); }
 
+int32_t TestGame::addedSteps() const {
+    if (!logic_ || !logic_->gameMode) return 0;
+    const StepMode& steps = logic_->gameMode->stepMode;
+    const int64_t added = static_cast<int64_t>(steps.leftStep()) + steps.useStepNum - stepLimit_;
+    return static_cast<int32_t>(std::max<int64_t>(added, 0));
+}
+
 void TestGame::finishLevel(bool stalled) {
     if (reported_) return;
     reported_ = true;
@@ -292,6 +335,9 @@ void TestGame::finishLevel(bool stalled) {
     if (logic_) {
         if (GameMode* mode = logic_->gameMode.get()) {
             r.stepsUsed = winSteps_.value_or(mode->stepMode.useStepNum);
+            // Moves left and used beyond the start were added; the bonus after a win spends
+            // moves left, so a won level counts them at the win.
+            r.stepsAdded = winAdded_.value_or(addedSteps());
             for (const Target& t : mode->getCurrTargets()) r.goals.push_back({t.id, t.needNum, t.hasNum});
         }
     }
@@ -337,7 +383,8 @@ void TestGame::buildLevel(const LevelOrder& order) {
     const std::string prefix = rec ? rec->levelDataGroupPrefix : std::string(kGroupPrefix);
     // A record without a frame rate plays at this scene's own.
     LogicTime::LogicFrameRate = rec && rec->logicFrameRate > 0 ? rec->logicFrameRate : 1;
-    GameLogic::isNewMatch = rec ? rec->isNewMatch : false;
+    GameLogic::isNewMatch = rec ? rec->isNewMatch : planeLabel(levelId);
+    if (!error_.empty()) return;
     if (rec) {
         GameLogic::maxInfiniteStepLevel = rec->maxInfiniteStepLevel;
         // The issue list the attempt was played with, exactly.
@@ -437,6 +484,8 @@ void TestGame::buildLevel(const LevelOrder& order) {
             } catch (const std::exception&) {
                 continue;
             }
+            // A count past the bound is a bad order (the program refuses it); here it hands out nothing.
+            if (n > CMDRobotMode::MaxToolCount) continue;
             for (int32_t i = 0; i < n; ++i) data.tools.push_back(ToolVo{t, RowCol(-1, -1), false, 0, 0});
         }
     }
@@ -470,10 +519,14 @@ void TestGame::buildLevel(const LevelOrder& order) {
     startDDA({4, 5, 7});
     robot_->StartAddStepCmd(logic_.get());
     winSteps_.reset();
+    winAdded_.reset();
     view_->gameViewEvents.PreSuccess += [this] {
         if (view_) view_->gameViewData.isSuccess = true;
         // The moves used at the win: the bonus then turns the moves left into specials.
-        if (logic_ && logic_->gameMode && !winSteps_) winSteps_ = logic_->gameMode->stepMode.useStepNum;
+        if (logic_ && logic_->gameMode && !winSteps_) {
+            winSteps_ = logic_->gameMode->stepMode.useStepNum;
+            winAdded_ = addedSteps();
+        }
     };
     logic_->StartGameMessageMode();
     logic_->ViewCenter->AddMessage({ToolStatePauseStruct{2, 0}});
@@ -531,9 +584,10 @@ void TestGame::FixedUpdate() {
         GameMessageView::Drain();
         robot_->Update();
         if (!reported_ && frames > options_.maxIterationsPerLevel) {
-            // A level that never ends (or whose win never becomes final): reported as stalled.
+            // A level that never ends: reported as stalled. A won level whose bonus is still
+            // spending its moves (a level given a million of them) is reported won, not stalled.
             const bool won = view_ && view_->gameViewData.isSuccess;
-            finishLevel(true);
+            finishLevel(!won);
             if (auto* mode = dynamic_cast<CMDRobotMode*>(robot_->RobotMode.get())) mode->OnLevelEnd(won);
             // A replay whose record never comes up again (the level took another course).
             if (auto* mode = dynamic_cast<RecoveryRobotMode*>(robot_->RobotMode.get())) mode->OnLevelEnd(won);

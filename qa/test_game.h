@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,9 +82,10 @@ struct LevelResult {
     int64_t seed = 0;  // the level seed played
     std::string player;
     bool success = false;
-    bool stalled = false;  // the level did not end within the step limit
+    bool stalled = false;  // the level neither ended nor was won within the iteration limit
     int32_t stepsUsed = 0;  // at the win for a won level (the bonus uses the rest)
-    int32_t stepLimit = 0;
+    int32_t stepLimit = 0;  // the level's starting moves
+    int32_t stepsAdded = 0;  // moves added during play (watches, continues, difficulty answers), up to the win
     std::vector<LevelGoalResult> goals;
     std::vector<std::string> assertFailures;
     nlohmann::ordered_json ToJson() const;
@@ -214,6 +216,9 @@ private:
     void finishLevel(bool stalled);
     void destroyRoots();
     std::optional<std::vector<uint8_t>> levelBytes(int32_t level);
+    // The level's plane label (the core's new-match rules) from "settings.json" of the levels folder.
+    bool planeLabel(int32_t level);
+    std::optional<std::set<int32_t>> levelConfig_;
     void addLog(LogMessage::Type type, std::string_view text);
     void installBridges();
     void countStepTime(int64_t nanoseconds);
@@ -252,6 +257,9 @@ private:
     int64_t levelSeed_ = 0;
     int32_t stepLimit_ = 0;
     std::optional<int32_t> winSteps_;
+    std::optional<int32_t> winAdded_;
+    // Moves the running level holds beyond its start (left plus used, less the start).
+    int32_t addedSteps() const;
     bool reported_ = true;
     bool runReported_ = false;
     int logSink_ = 0;

@@ -29,7 +29,9 @@ std::optional<std::vector<uint8_t>> DecodeBase64(const std::string& text) {
 
 bool TestGame::OnEditorMessage(const std::string& message) {
     if (robotStart() && robot_->IsReceiveMatch3Editor()) return true;
-    const nlohmann::json j = nlohmann::json::parse(message, nullptr, false);
+    // Deeper text than a message ever holds is not parsed at all.
+    const nlohmann::json j = JsonDepthWithin(message) ? nlohmann::json::parse(message, nullptr, false)
+                                                      : nlohmann::json(nlohmann::json::value_t::discarded);
     if (!j.is_object()) {
         Match3LogBridge::LogError("editor message is not a JSON object");
         return false;

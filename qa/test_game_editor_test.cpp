@@ -46,10 +46,11 @@ TEST(TestGameEditor, AnEditorLevelIsPlayedAndANegativeLevelPlaysItAgain) {
     ASSERT_NE(game.GetGameLogic(), nullptr);
     EXPECT_EQ(game.GetGameLogic()->levelData->steps, 20);
 
-    for (const std::string bad : {"not json", R"({"type":"Editor.Play","data":"@@@"})"}) {
-        EXPECT_FALSE(game.OnEditorMessage(bad)) << bad;
+    for (const std::string bad : {std::string("not json"), std::string(R"({"type":"Editor.Play","data":"@@@"})"),
+                                  "{\"type\":" + std::string(60000, '[') + std::string(60000, ']') + "}"}) {
+        EXPECT_FALSE(game.OnEditorMessage(bad)) << bad.substr(0, 60);
         game.FixedUpdate();
-        EXPECT_EQ(game.GetGameLogic()->levelData->steps, 20) << bad;
+        EXPECT_EQ(game.GetGameLogic()->levelData->steps, 20) << bad.substr(0, 60);
     }
     // Another message type is not a level.
     EXPECT_TRUE(game.OnEditorMessage(R"({"type":"Editor.Other","data":""})"));

@@ -7,6 +7,7 @@
 #include "match3/bus/game_message_view_center.h"
 #include "match3/bus/message_structs.h"
 #include "match3/view/game_view_logic.h"
+#include "match3/bridge/match3_log_bridge.h"
 #include "match3/states/recovery_level_utils.h"
 #include "match3/scene/game_message_view.h"
 #include "match3/view/show_swap_tip_logic.h"
@@ -22,13 +23,19 @@ namespace Core::QA {
 
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
+size_t skipBlanks(std::string_view s, size_t at = 0) {
+    while (at < s.size() && std::isspace(static_cast<unsigned char>(s[at]))) ++at;
+    return at;
 }
 
-void eraseAll(std::string& s, const std::string& word) {
-    for (size_t at = s.find(word); at != std::string::npos; at = s.find(word, at)) s.erase(at, word.size());
+// The leading run of letters, lower-cased.
+std::string leadingWord(std::string_view s, size_t& end) {
+    size_t at = skipBlanks(s);
+    std::string word;
+    while (at < s.size() && std::isalpha(static_cast<unsigned char>(s[at])))
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(s[at++])));
+    end = at;
+    return word;
 }
 
 // One pass: every queued command whose counters are due is applied, in queue
@@ -48,6 +55,39 @@ void applyDue(std::deque<Cmd>& queue, GameLogic* logic, Due due) {
 
 }  // namespace
 
+bool JsonDepthWithin(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+OrderWord LeadingOrderWord(std::string_view order) {
+    size_t end = 0;
+    const std::string word = leadingWord(order, end);
+    if (word == "local") return OrderWord::Local;
+    if (word == "recovery") return OrderWord::Recovery;
+    return OrderWord::None;
+}
+
+std::string ReplayRecordText(std::string_view order) {
+    size_t end = 0;
+    leadingWord(order, end);
+    return std::string(order.substr(skipBlanks(order, end)));
+}
+
 TestGameRobot::TestGameRobot() = default;
 
 TestGameRobot::~TestGameRobot() {
@@ -66,15 +106,22 @@ void TestGameRobot::SetTestUrl(const std::string& msg) {
         curAddStepCmds.clear();
         curPlayerCmds.clear();
         curPauseToolCmds.clear();
-        const std::string l = lower(msg);
-        if (!msg.empty() && l.find("local") != std::string::npos && l.find('-') != std::string::npos) {
+        // The leading word alone chooses: a record's text may hold either word anywhere.
+        const OrderWord word = LeadingOrderWord(msg);
+        if (word == OrderWord::Local && msg.find('-') != std::string::npos) {
             RobotMode = std::make_unique<CMDRobotMode>();
-        } else if (l.find("recovery") != std::string::npos) {
-            // What remains is the record's JSON text; a text that does not read leaves no record loaded.
-            std::string json = msg;
-            eraseAll(json, "Recovery ");
-            eraseAll(json, "recovery ");
-            RecoveryLevelUtils::TestRecovery(SysConfig::AppDir(), json);
+        } else if (word == OrderWord::Recovery) {
+            // What follows the word is the record's JSON text; a text that does not read (or
+            // nests too deep to read safely) leaves no record loaded.
+            const std::string json = ReplayRecordText(msg);
+            RecoveryLevelUtils::TestRecovery(SysConfig::AppDir(), JsonDepthWithin(json) ? json : std::string());
+            // A record with a value out of range is not replayed: it would overflow the level's counters.
+            if (const auto record = RecoveryLevelUtils::OperLog(); record != nullptr) {
+                if (const std::string fault = RecoveryRobotMode::RecordFault(*record); !fault.empty()) {
+                    Match3LogBridge::LogError("replay record refused: " + fault);
+                    RecoveryLevelUtils::ClearOperLog();
+                }
+            }
             RecoveryLevelUtils::setSaveTag(true);
             RobotMode = std::make_unique<RecoveryRobotMode>();
         }

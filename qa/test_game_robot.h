@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,19 @@ using DetailsCallBack = std::function<nlohmann::ordered_json()>;
 using TriggerTip = std::function<void()>;
 
 class TestGameRobot;
+
+// Outside JSON nests no deeper than this (the robot's orders and records are
+// a few levels deep); deeper text is refused before it is parsed.
+constexpr int kMaxOrderJsonDepth = 16;
+// Whether every bracket of the JSON text (outside its strings) nests at most maxDepth deep.
+bool JsonDepthWithin(std::string_view text, int maxDepth = kMaxOrderJsonDepth);
+
+// The kind of an order, by its leading word only ("local" or "recovery", any
+// letter case, after leading blanks); the rest of the text never chooses it.
+enum class OrderWord { None, Local, Recovery };
+OrderWord LeadingOrderWord(std::string_view order);
+// The text after a replay order's leading word and the blanks after it: the record's JSON.
+std::string ReplayRecordText(std::string_view order);
 
 class IRobotMode {
 public:

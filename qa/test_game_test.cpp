@@ -7,12 +7,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "match3/board/game_logic.h"
+#include "match3/effects/four_logic.h"
 #include "qa/test_game.h"
 #include "qa/testing/levels_dir.h"
 
@@ -27,10 +30,12 @@ struct PlayRun {
     int64_t requested = 0, answered = 0;
 };
 
-PlayRun Play(const std::string& order, ITestGameAssert* check = nullptr, std::string levels = LevelsDir()) {
+PlayRun Play(const std::string& order, ITestGameAssert* check = nullptr, std::string levels = LevelsDir(),
+             int64_t maxIterationsPerLevel = TestGame::Options{}.maxIterationsPerLevel) {
     TestGame::Options options;
     options.levelsDir = std::move(levels);
     options.iterationsPerStep = 50;
+    options.maxIterationsPerLevel = maxIterationsPerLevel;
     TestGame game(options);
     if (check != nullptr) game.AddAssert(check);
     PlayRun run;
@@ -59,7 +64,7 @@ TEST(TestGameRobotPlay, SmartAndRandomPlayLevelsToTheirEnd) {
             EXPECT_EQ(j["seed"], 7);
             EXPECT_FALSE(j.contains("stalled")) << run.lines[i];
             EXPECT_TRUE(j["assertFailures"].empty());
-            const int used = j["stepsUsed"], limit = j["stepLimit"];
+            const int used = j["stepsUsed"], limit = j["stepLimit"].get<int>() + j["stepsAdded"].get<int>();
             EXPECT_GT(used, 0);
             EXPECT_LE(used, limit);
             // A lost level used every move; a won one reached every goal.
@@ -82,6 +87,49 @@ TEST(TestGameRobotPlay, AWonLevelIsReportedWon) {
     EXPECT_TRUE(j["success"]) << run.lines[0];
     EXPECT_LT(j["stepsUsed"].get<int>(), 80);
     EXPECT_EQ(j["goals"][0]["reached"], j["goals"][0]["need"]);
+}
+
+// The line reads true: moves a pocket watch adds are reported beside the
+// level's own, and a level won with moves to spare is won, not also stalled.
+TEST(TestGameRobotPlay, TheLineSaysWhatHappened) {
+    // Level 12's watches add moves: the smart player on seed 3 uses 29 of 26 + 3.
+    const nlohmann::json watched = Parse(Play("local -level 12 -ai 1 -seed 3").lines.at(0));
+    EXPECT_EQ(watched["stepLimit"], 26);
+    EXPECT_GT(watched["stepsAdded"].get<int>(), 0);
+    EXPECT_FALSE(watched["success"]) << watched.dump();
+    EXPECT_EQ(watched["stepsUsed"], watched["stepLimit"].get<int>() + watched["stepsAdded"].get<int>());
+    // A million moves: the end-of-level bonus outlasts any iteration limit, the level was won.
+    const PlayRun huge = Play("local -level 1 -seed 3 -step 1000000", nullptr, LevelsDir(), 3000);
+    ASSERT_EQ(huge.lines.size(), 1u);
+    const nlohmann::json won = Parse(huge.lines[0]);
+    EXPECT_TRUE(won["success"]) << huge.lines[0];
+    EXPECT_FALSE(won.contains("stalled")) << huge.lines[0];
+    EXPECT_EQ(won["stepsAdded"], 0);
+    // A level that can neither end nor be won within the limit is stalled and lost.
+    const nlohmann::json cut = Parse(Play("local -level 1 -seed 3 -step 1000000", nullptr, LevelsDir(), 50).lines.at(0));
+    EXPECT_TRUE(cut.value("stalled", false)) << cut.dump();
+    EXPECT_FALSE(cut["success"]);
+}
+
+// The level configuration beside the sample levels gives level 5 (specials side
+// by side) the plane label: the new-match rules run in a played level, its Fours
+// launch planes, and the board checks stay quiet; other levels play without it.
+TEST(TestGameRobotPlay, ThePlaneLabelOfTheLevelConfigurationReachesTheCore) {
+    struct NewMatchSeen : ITestGameAssert {
+        std::map<int32_t, std::set<bool>> byLevel;
+        size_t planes = 0;
+        void AssertUpdate(TestGame& game, GameLogic*) override {
+            byLevel[game.LevelId()].insert(GameLogic::isNewMatch);
+            planes = std::max(planes, PlaneFourLogic::launchedPlanes().size());
+        }
+    } seen;
+    const PlayRun run = Play("local -level 4;5 -ai 1 -seed 7", &seen);
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_EQ(seen.byLevel[4], std::set<bool>{false});
+    EXPECT_EQ(seen.byLevel[5], std::set<bool>{true});
+    EXPECT_GT(seen.planes, 0u);
+    for (const std::string& line : run.lines) EXPECT_TRUE(Parse(line)["assertFailures"].empty()) << line.substr(0, 300);
+    GameLogic::isNewMatch = false;
 }
 
 TEST(TestGameRobotPlay, TheSameOrderGivesTheSameReport) {

@@ -16,6 +16,7 @@
 
 #include "match3/core/game_oper_log.h"
 #include "qa/cmd_robot_mode.h"
+#include "qa/recovery_robot_mode.h"
 #include "qa/test_game.h"
 
 using Core::QA::CMDRobotMode;
@@ -31,28 +32,33 @@ constexpr const char* kHelp =
 
 Plays match-3 levels headless (logic, bus, view and robot input, nothing
 waiting for a clock) and writes one JSON line per level played to standard
-output: play, level, seed, player, success, stepsUsed, stepLimit, goals (id,
-need, reached) and assertFailures. The same order gives the same lines.
+output: play, level, seed, player, success, stalled (only when true: the
+level never ended), stepsUsed, stepLimit (the level's starting moves),
+stepsAdded (moves added during play, by pocket watches, continues or
+difficulty answers), goals (id, need, reached) and assertFailures. The same order gives the same lines.
 Progress and a summary go to standard error.
 
 ORDER is "local" followed by options, each "-key value" (any letter case;
-values hold no blank and no "-"):
-  -level A      play level A              -level A;B   play levels A to B
-  -repeat N     play the level or range N times (default 1)
+values hold no blank and no "-"; anything else is a bad order):
+  -level A      play level A              -level A;B   play levels A to B (A <= B)
+  -repeat N     play the level or range N times (1 to 100000, default 1)
   -ai 1         the smart player; any other value the random player (default)
   -seed S       level seed S (above 0) for every level; also seeds the robot
-  -step N       give each level N moves
+  -step N       give each level N moves (1 to 1000000)
   -toolrate R   the random player's chance per move to use a booster (0 to 1)
-  -props JSON   start boosters, e.g. {"1":2} (tool type to count)
-  -speed F, -ddaopen B, -ddatest B, -activity ID;ID, -abtest ID:V;ID:V
+  -props JSON   start boosters, e.g. {"1":2} (tool type to count, 0 to 999)
+  -speed F (above 0, at most 100), -ddaopen B, -ddatest B, -activity ID;ID,
+  -abtest ID:V;ID:V
                 accepted and passed to the level (B is true or false)
 Example: tessily-robot "local -level 1;4 -ai 1 -seed 7 -repeat 2"
 
-A replay order is "Recovery " followed by a level record's JSON text (the
+A replay order is the word "Recovery" followed by a level record's JSON text (the
 record an interrupted level leaves, as the app's log export writes it). The
 record's level is rebuilt with its seed and settings and every recorded
 command is applied again where it was logged, 50 logic iterations per step;
-one JSON line (player "recovery") reports where the record ends.
+one JSON line (player "recovery") reports where the record ends. A record
+nested deeper than 16 levels, or with a value out of its range (a cell off
+any board, more than 999 moves added at once), is a bad order.
 --replay RECORD  the same, with the record's JSON text read from a file
 
 --levels DIR  the folder of the level files level_N.json (default assets/levels)
@@ -61,37 +67,21 @@ Exit status: 0 when every level was played, 1 when a level could not be
 loaded (the levels played before keep their lines), 2 for a bad order.
 )";
 
-// The record text of a replay order ("Recovery " and "recovery " dropped, as the robot reads it).
-std::string RecordText(std::string order) {
-    for (const char* word : {"Recovery ", "recovery "})
-        for (size_t at = order.find(word); at != std::string::npos; at = order.find(word, at))
-            order.erase(at, std::char_traits<char>::length(word));
-    return order;
-}
-
 // The order as the command line must give it; empty when it is fine.
 std::string CheckOrder(const std::string& order) {
-    std::string lower;
-    for (char c : order) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const bool local = lower.find("local") != std::string::npos && lower.find('-') != std::string::npos;
-    if (!local && lower.find("recovery") != std::string::npos) {
+    // The leading word alone says which order it is: a record may hold "local" anywhere.
+    if (Core::QA::LeadingOrderWord(order) == Core::QA::OrderWord::Recovery) {
+        const std::string text = Core::QA::ReplayRecordText(order);
+        if (!Core::QA::JsonDepthWithin(text))
+            return "the replay record nests deeper than " + std::to_string(Core::QA::kMaxOrderJsonDepth) + " levels";
         Core::GameOperLog record;
-        if (!record.FromJson(RecordText(order))) return "the replay record is not a level record's JSON text";
+        if (!record.FromJson(text)) return "the replay record is not a level record's JSON text";
         if (record.levelId < 1) return "the replay record names no level";
+        if (const std::string fault = Core::QA::RecoveryRobotMode::RecordFault(record); !fault.empty())
+            return "the replay record's " + fault;
         return "";
     }
-    if (!local) return "the order must start with \"local\" and give options as -key value";
-    bool hasLevel = false;
-    for (const auto& [key, value] : CMDRobotMode::ParseOptions(order)) {
-        if (!CMDRobotMode::IsValidOption(key, value)) return "bad option -" + key + " " + value;
-        hasLevel = hasLevel || key == "level";
-    }
-    CMDRobotMode probe;
-    probe.SetOrder(order);
-    if (!hasLevel) return "no level given: use -level N or -level A;B";
-    if (probe._nowLevel < 1) return "levels are numbered from 1";
-    if (probe._toolRate < 0 || probe._toolRate > 1) return "-toolrate must lie between 0 and 1";
-    return "";
+    return CMDRobotMode::OrderFault(order);
 }
 
 }  // namespace

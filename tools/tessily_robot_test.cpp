@@ -1,10 +1,12 @@
-// The robot program's replay order: a level record given as a file or in the
-// order itself plays back to one report line; a record that does not read is
-// a usage error.
+// The robot program: a replay order (a level record given as a file or in the
+// order itself) plays back to one report line; a record that does not read,
+// and an order with any option out of its range, is a usage error; the board
+// checks stay quiet over the sample levels.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -56,6 +58,54 @@ TEST(TessilyRobotReplay, ABadRecordIsAUsageError) {
         EXPECT_EQ(run.status, 2) << c.says;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(TessilyRobotOrders, AnOptionOutOfRangeIsABadOrderNamingIt) {
+    tools_test::ScratchFolder scratch;
+    struct Case {
+        const char* order;
+        const char* says;
+    } cases[] = {
+        {R"(local -level 1 -props {"1":2147483647})", "-props count of tool 1"},
+        {"local -level 3;1", "-level 3;1"},
+        {"local -level 1 -seed 0", "-seed"},
+        {"local -level 1 -toolrate nan", "-toolrate"},
+        {"local -level 1 -repeat 0", "-repeat"},
+        {"local -level 1 -ai 1 and more", "unexpected text \"and\""},
+        {R"(Recovery {"levelId":1,"logs":[{"row":2147483647,"dir":3}]})", "logs[0].row"},
+    };
+    for (const Case& c : cases) {
+        const tools_test::Run run = RunProgram(TESSILY_ROBOT_PATH, {"--levels", Levels(), c.order}, scratch.path());
+        EXPECT_EQ(run.status, 2) << c.order;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    // 60,000 nested lists: refused, not a stack overflow.
+    const std::string deep = std::string(60000, '[') + std::string(60000, ']');
+    for (const std::string& order : {"local -level 1 -props " + deep, "Recovery " + deep}) {
+        const tools_test::Run run = RunProgram(TESSILY_ROBOT_PATH, {"--levels", Levels(), order}, scratch.path());
+        EXPECT_EQ(run.status, 2) << run.err.substr(0, 200);
+        EXPECT_LT(run.err.size(), 400u);
+    }
+}
+
+// The orders that once left a windmill at level 0 with a blade unlit, so the
+// board check saw it at every move of level 14.
+TEST(TessilyRobotOrders, TheWindmillLevelPlaysWithoutAssertionFailures) {
+    tools_test::ScratchFolder scratch;
+    for (const char* order : {"local -level 1;20 -ai 1 -seed 78", "local -level 14 -ai 1 -seed 80",
+                              "local -level 14 -ai 1 -seed 123"}) {
+        const tools_test::Run run = RunProgram(TESSILY_ROBOT_PATH, {"--levels", Levels(), order}, scratch.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::istringstream lines(run.out);
+        int played = 0;
+        for (std::string line; std::getline(lines, line); ++played) {
+            const nlohmann::json j = nlohmann::json::parse(line);
+            EXPECT_TRUE(j["assertFailures"].empty()) << order << ": " << line.substr(0, 300);
+            EXPECT_FALSE(j.contains("stalled")) << order << ": " << line.substr(0, 300);
+        }
+        EXPECT_GT(played, 0) << order;
     }
 }
 

@@ -349,6 +349,9 @@ void FiveOtherLogic::hitAllBombItem(const std::vector<RowCol>& cells, RowCol fiv
     for (size_t i = 0; i < cells.size(); ++i) {
         const RowCol& at = cells[i];
         GameCell* cell = CellAt(at.row, at.col);
+        // A target that dropped out of the run when it was marked (its piece was gone) is
+        // no fault: only a target still held that lost its special is reported.
+        if (!locks->isHeld(i)) continue;
         if (!WillSetOff(cell)) {
             const std::string type = cell != nullptr && cell->item() != nullptr
                                          ? std::to_string(ToInt(cell->item()->itemType))

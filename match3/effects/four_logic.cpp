@@ -1,6 +1,7 @@
 #include "match3/effects/four_logic.h"
 
 #include "match3/board/view_bridge.h"
+#include "match3/bridge/test_game_assert_bridge.h"
 #include "match3/config/effect_hit_position_config.h"
 #include "match3/config/game_config.h"
 #include "match3/effects/bomb_logic.h"
@@ -36,6 +37,13 @@ void FreshFourRing(GameLogic* logic, GameCell* endCell) {
     PlaneFourLogic::exec(logic, four, HitSource::Swap, false);
 }
 
+// A launched plane belongs to no cell, and nothing in the logic lands it: its view is
+// the view side's to fly, so the board checks leave it out.
+void Launch(PlaneFlyItem* plane) {
+    ViewBridge::CreateItemView(plane);
+    TestGameAssertBridge::AddIgnoreAssertViewHash(plane->GetHashCode());
+}
+
 }  // namespace
 
 void FourLogic::exec(GameItem* item, HitSource hitSource) {
@@ -67,7 +75,7 @@ std::vector<std::shared_ptr<PlaneFlyItem>>& PlaneFourLogic::launchedPlanes() {
 
 PlaneFlyItem* PlaneFourLogic::TriggerPlaneFly(int32_t row, int32_t col, int32_t direction) {
     std::shared_ptr<PlaneFlyItem> plane = PlaneFlyItem::GetItem(row, col, false);
-    ViewBridge::CreateItemView(plane.get());
+    Launch(plane.get());
     plane->hitTarget(nullptr, direction);
     launchedPlanes().push_back(plane);
     return plane.get();
@@ -75,7 +83,7 @@ PlaneFlyItem* PlaneFourLogic::TriggerPlaneFly(int32_t row, int32_t col, int32_t 
 
 PlaneFlyItem* PlaneFourLogic::TriggerPlaneFly(int32_t row, int32_t col, GameItem* carried) {
     std::shared_ptr<PlaneFlyItem> plane = PlaneFlyItem::GetItem(row, col, false);
-    ViewBridge::CreateItemView(plane.get());
+    Launch(plane.get());
     plane->hitTarget(carried != nullptr ? carried->clone() : nullptr, 0);
     launchedPlanes().push_back(plane);
     return plane.get();

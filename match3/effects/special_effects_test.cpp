@@ -8,12 +8,14 @@
 #include <tuple>
 #include <vector>
 
+#include "match3/bridge/match3_log_bridge.h"
 #include "match3/config/effect_hit_position_config.h"
 #include "match3/config/game_config.h"
 #include "match3/effects/bomb_logic.h"
 #include "match3/effects/five_logic.h"
 #include "match3/effects/five_other_logic.h"
 #include "match3/effects/four_logic.h"
+#include "match3/items/fly_items.h"
 #include "match3/effects/line_logic.h"
 #include "match3/effects/super_pinwheel_logic.h"
 #include "match3/items/special_items.h"
@@ -111,10 +113,28 @@ void ExpectBalanced(EffectBoard& b) {
         }
 }
 
+// A plane sent out: the cell it leaves, its direction and the type of the special it carries
+// (None for none), in launch order.
+using Planes = std::vector<std::tuple<int32_t, int32_t, int32_t, ItemType>>;
+
+Planes Launched() {
+    Planes out;
+    for (const auto& p : PlaneFourLogic::launchedPlanes())
+        out.emplace_back(p->row(), p->col(), p->dir, p->item != nullptr ? p->item->itemType : ItemType::None);
+    return out;
+}
+
+std::string Show(const Planes& planes) {
+    std::ostringstream s;
+    for (const auto& [r, c, dir, type] : planes) s << "{" << r << ", " << c << ", " << dir << ", " << ToInt(type) << "}, ";
+    return s.str();
+}
+
 struct Case {
     const char* name;
     std::function<void(EffectBoard&)> fire;
     Timeline expected;
+    Planes planes = {};  // every case without the plane rules sends none
 };
 
 class SpecialTimelineTest : public ::testing::TestWithParam<Case> {};
@@ -125,10 +145,14 @@ TEST_P(SpecialTimelineTest, HitsEachCellAtItsTime) {
     EffectBoard b(kBoard, [](testing::HitTables& t) { t.row(ItemType::Color, {1005}); });
     SetViewParams(b);
     b.L().itemEffects = &SpecialEffects::Instance();
+    PlaneFourLogic::launchedPlanes().clear();
     GetParam().fire(b);
     b.run();
     const Timeline got = CellHits(b);
     EXPECT_EQ(got, GetParam().expected) << Show(got);
+    const Planes planes = Launched();
+    EXPECT_EQ(planes, GetParam().planes) << Show(planes);
+    PlaneFourLogic::launchedPlanes().clear();
     ExpectBalanced(b);
 }
 
@@ -248,7 +272,9 @@ const std::vector<Case> kCases = {
          Plane(b);
          Pair(Bomb, Four, [](GameItem* a, GameItem* p) { BombFourLogic::exec(a, p); })(b);
      },
-     {{2002, 2, 2, 0}, {2002, 2, 1, 32}, {2002, 2, 3, 32}, {2002, 1, 2, 32}, {2002, 3, 2, 32}}},
+     {{2002, 2, 2, 0}, {2002, 2, 1, 32}, {2002, 2, 3, 32}, {2002, 1, 2, 32}, {2002, 3, 2, 32}},
+     // One plane from the swap's cell, carrying the bomb.
+     {{2, 2, 0, ItemType::Bomb}}},
     {"four",
      [](EffectBoard& b) {
          GameItem* f = Four(b, 2, 2);
@@ -261,7 +287,8 @@ const std::vector<Case> kCases = {
          GameItem* f = Four(b, 2, 2);
          b.now([&] { FourLogic::exec(f, HitSource::Swap); });
      },
-     {{2002, 2, 2, 0}, {2002, 2, 1, 32}, {2002, 2, 3, 32}, {2002, 1, 2, 32}, {2002, 3, 2, 32}}},
+     {{2002, 2, 2, 0}, {2002, 2, 1, 32}, {2002, 2, 3, 32}, {2002, 1, 2, 32}, {2002, 3, 2, 32}},
+     {{2, 2, 0, ItemType::None}}},
     {"four and four",
      Pair(Four, Four, [](GameItem* a, GameItem* p) { FourFourLogic::exec(a, p); }),
      {{2002, 2, 2, 48},
@@ -278,7 +305,9 @@ const std::vector<Case> kCases = {
          Plane(b);
          Pair(Four, Four, [](GameItem* a, GameItem* p) { FourFourLogic::exec(a, p); })(b);
      },
-     {{2002, 2, 2, 0}, {2002, 2, 1, 32}, {2002, 2, 3, 32}, {2002, 1, 2, 32}, {2002, 3, 2, 32}}},
+     {{2002, 2, 2, 0}, {2002, 2, 1, 32}, {2002, 2, 3, 32}, {2002, 1, 2, 32}, {2002, 3, 2, 32}},
+     // Two propellers: three planes from the swap's cell, straight on, then to either side.
+     {{2, 2, 0, ItemType::None}, {2, 2, -1, ItemType::None}, {2, 2, 1, ItemType::None}}},
     {"four and rocket",
      Pair(Four, RowRocket, [](GameItem* a, GameItem* p) { FourLineLogic::exec(a, p); }),
      {{2002, 2, 2, 64},
@@ -296,7 +325,8 @@ const std::vector<Case> kCases = {
          Plane(b);
          Pair(Four, RowRocket, [](GameItem* a, GameItem* p) { FourLineLogic::exec(a, p); })(b);
      },
-     {{2002, 2, 2, 0}, {2002, 2, 1, 32}, {2002, 2, 3, 32}, {2002, 1, 2, 32}, {2002, 3, 2, 32}}},
+     {{2002, 2, 2, 0}, {2002, 2, 1, 32}, {2002, 2, 3, 32}, {2002, 1, 2, 32}, {2002, 3, 2, 32}},
+     {{2, 2, 0, ItemType::Line}}},
     {"colour bomb swapped with colour 1",
      [](EffectBoard& b) {
          FiveItem* f = Five(b, 2, 2);
@@ -449,14 +479,26 @@ INSTANTIATE_TEST_SUITE_P(Specials, SpecialTimelineTest, ::testing::ValuesIn(kCas
 
 // A target whose piece is gone before the colour bomb marks it drops out of the
 // run: its locks are let go then and not a second time at the set-off.
+// Under the plane rules a bomb partner sets every target off in one step and reports a
+// target still held that lost its bomb; one that dropped out at marking is no fault.
 TEST(FiveOtherLogicTest, TargetEmptiedBeforeMarkingReleasesItsLocksOnce) {
-    for (FiveItem* (*make)(EffectBoard&, int32_t, int32_t) : {Five, Pinwheel}) {
+    struct Partner {
+        GameItem* (*make)(EffectBoard&, int32_t, int32_t);
+        bool planes;
+    };
+    std::vector<std::string> errors;
+    Match3LogBridge::SetLogError([&errors](std::string_view m) { errors.emplace_back(m); });
+    for (FiveItem* (*make)(EffectBoard&, int32_t, int32_t) : {Five, Pinwheel})
+    for (Partner partner : {Partner{RowRocket, false}, Partner{Bomb, false}, Partner{Bomb, true}}) {
+        SCOPED_TRACE(std::string(make == Five ? "colour bomb" : "pinwheel") + (partner.make == Bomb ? " and bomb" : " and rocket") +
+                     (partner.planes ? ", planes" : ""));
         Tuning tuning;
         EffectBoard b(kBoard, [](testing::HitTables& t) { t.row(ItemType::Color, {1005}); });
         SetViewParams(b);
         b.L().itemEffects = &SpecialEffects::Instance();
+        GameLogic::isNewMatch = partner.planes;
         FiveItem* five = make(b, 2, 2);
-        GameItem* rocket = RowRocket(b, 2, 3);
+        GameItem* rocket = partner.make(b, 2, 3);
         b.now([&] {
             FiveOtherLogic::exec(five, rocket);
             GameCell* target = nullptr;
@@ -472,7 +514,10 @@ TEST(FiveOtherLogicTest, TargetEmptiedBeforeMarkingReleasesItsLocksOnce) {
         });
         b.run();
         ExpectBalanced(b);
+        EXPECT_EQ(errors, std::vector<std::string>{});
+        errors.clear();
     }
+    Match3LogBridge::SetLogError(nullptr);
 }
 
 }  // namespace

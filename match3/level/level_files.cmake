@@ -14,7 +14,8 @@ add_custom_command(
 target_sources(tessily_match3_level PRIVATE ${level_schema_inc})
 
 find_program(FLATC flatc REQUIRED)
-file(GLOB level_jsons CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/levels/*.json)
+# Only the level files: the level configuration beside them is not a level.
+file(GLOB level_jsons CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/levels/level_*.json)
 set(level_out ${PROJECT_BINARY_DIR}/assets/levels)
 set(level_bins)
 foreach(json IN LISTS level_jsons)

@@ -16,7 +16,9 @@ namespace {
 std::vector<std::filesystem::path> SampleJsons() {
     std::vector<std::filesystem::path> files;
     for (const auto& e : std::filesystem::directory_iterator(SourceDir() + "/assets/levels")) {
-        if (e.path().extension() == ".json") files.push_back(e.path());
+        // The level files only: the level configuration beside them is not a level.
+        if (e.path().extension() == ".json" && e.path().filename().string().rfind("level_", 0) == 0)
+            files.push_back(e.path());
     }
     std::sort(files.begin(), files.end());
     return files;

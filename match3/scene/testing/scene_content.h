@@ -156,6 +156,16 @@ public:
         }
     }
 
+    // Kinds whose own hit logic sets their level: the hit table leaves it alone.
+    static bool KeepsOwnLevel(ItemType t) {
+        switch (t) {
+            case ItemType::WaterMap: case ItemType::GlassCoverMap: case ItemType::Cat: case ItemType::Magnet:
+            case ItemType::WindMill: case ItemType::LightBox: case ItemType::Lamp: case ItemType::PotStand:
+                return true;
+            default: return false;
+        }
+    }
+
     void hitEveryKind() {
         flatbuffers::FlatBufferBuilder b;
         std::vector<flatbuffers::Offset<::HitSystem::ItemHitDatas>> rows;
@@ -175,8 +185,11 @@ public:
             if (IsBoardFixture(t)) continue;
             // Water turns wet and a glass cover opens on a hit; walkers and
             // magnets are moved, not worn down: none of them loses a level.
-            const bool subLevel = t != ItemType::WaterMap && t != ItemType::GlassCoverMap && t != ItemType::Cat &&
-                                  t != ItemType::Magnet;
+            // Windmills, light boxes, lamps and pot stands count their own
+            // level as blades and lamps light up: a table step on top would
+            // take two levels a hit and leave a windmill at 0 with a blade
+            // unlit, never to spin away.
+            const bool subLevel = !KeepsOwnLevel(t);
             for (int32_t stage : {1, 2, 3}) {
                 auto in = b.CreateVector(all);
                 rows.push_back(
