@@ -26,7 +26,9 @@ set(library_code 0)
 foreach(line IN LISTS lines)
   if(line MATCHES "^COVERED_FUNC: hits: [0-9]+ edges: [0-9]+/[0-9]+ (.*) ([^ ]+):[0-9]+$")
     list(APPEND covered "${CMAKE_MATCH_1}")
-    set(file "${CMAKE_MATCH_2}")
+    # Sources built through ccache with a base folder are named relative to
+    # the build tree ("build/fuzz/../../lib/x.cpp"): compare normalised paths.
+    cmake_path(SET file NORMALIZE "${CMAKE_MATCH_2}")
     string(FIND "${file}" "${LIBDIR}/" at)
     if(at EQUAL 0 AND NOT file MATCHES "_fuzz\\.cpp$")
       math(EXPR library_code "${library_code} + 1")
