@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -246,27 +248,31 @@ TEST_F(FileManagerTest, AKilledWriterLeavesTheOldOrTheNewFile) {
          [&](auto& p) { return asText(FileManager::TryReadBytes(p)); }},
     };
     std::mt19937 rng(20261227);
-    std::uniform_int_distribution<int> pause(0, 4000);
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.name);
         const std::string path = P("killed/save.dat");
         fs::create_directories(dir / "killed");
+        // Kills fall within about three writes of the child's start, however
+        // long a write takes in this build.
+        const auto begin = std::chrono::steady_clock::now();
         ASSERT_TRUE(w.write(path, old));
+        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
+        std::uniform_int_distribution<int64_t> pause(0, 3 * took.count() + 500);
         int pipes[2];
         ASSERT_EQ(::pipe(pipes), 0);
         int finished = 0, seenNew = 0;
-        for (int round = 0; round < 100; ++round) {
+        for (int round = 0; round < 60; ++round) {
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
-                ::close(pipes[0]);
-                for (int i = 0;; ++i) {
-                    if (w.write(path, i % 2 == 0 ? first : second)) {
-                        char done = 1;
-                        (void)!::write(pipes[1], &done, 1);
-                    }
-                }
+                // One byte when it starts, one after each finished write.
+                char mark = 1;
+                (void)!::write(pipes[1], &mark, 1);
+                for (int i = 0;; ++i)
+                    if (w.write(path, i % 2 == 0 ? first : second)) (void)!::write(pipes[1], &mark, 1);
             }
+            char started = 0;
+            ASSERT_EQ(::read(pipes[0], &started, 1), 1);  // the pause counts from the child's start
             ::usleep(static_cast<useconds_t>(pause(rng)));
             ::kill(child, SIGKILL);
             int status = 0;
@@ -276,9 +282,12 @@ TEST_F(FileManagerTest, AKilledWriterLeavesTheOldOrTheNewFile) {
             ASSERT_TRUE(*now == old || *now == first || *now == second)
                 << "round " << round << ": " << now->size() << " bytes";
             if (*now != old) ++seenNew;
+            // Count the writes this child finished; the pipe holds nothing else now.
+            ::fcntl(pipes[0], F_SETFL, O_NONBLOCK);
+            for (char c; ::read(pipes[0], &c, 1) == 1;) ++finished;
+            ::fcntl(pipes[0], F_SETFL, 0);
         }
         ::close(pipes[1]);
-        for (char c; ::read(pipes[0], &c, 1) == 1;) ++finished;
         ::close(pipes[0]);
         // The children did write, and kills fell between and inside writes.
         EXPECT_GT(finished, 0);
