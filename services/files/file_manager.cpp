@@ -360,14 +360,13 @@ bool FileManager::IsFileExistOfShortPath(const std::string& relPath) {
 }
 
 bool FileManager::TryWriteBytes(const std::string& filename, const Bytes& content) {
-    std::string bak = TransformBakName(filename);
     try {
         Checked(filename);
-        // The backup is the temporary file: it is renamed over filename in one
-        // step once complete, and until then the old file stays whole.
-        engine::AtomicWriteOptions options;
-        options.tempPath = bak;
-        WriteAll(filename, content.data(), content.size(), options);
+        // The new bytes go to a temporary file renamed over filename in one
+        // step, so the old file stays whole until then. The ".bak" name is not
+        // used for it: TryReadBytes reads a ".bak" when filename is empty, and
+        // a write cut short must never be read.
+        WriteAll(filename, content.data(), content.size());
         return true;
     } catch (const std::exception& e) {
         ZBDebug::LogError("TryWriteBytes " + filename + e.what());

@@ -78,7 +78,7 @@ public:
     static std::optional<Bytes> ReadBytes(const std::string& path, bool decrypt);
     // A path relative to the local or the packaged streaming-assets folder.
     static bool IsFileExistOfShortPath(const std::string& relPath);
-    // Writes "<filename>.bak", then moves it over filename; the folder must exist.
+    // Replaces filename whole through a temporary file; the folder must exist.
     static bool TryWriteBytes(const std::string& filename, const Bytes& content);
     // filename, else its ".bak" copy when filename is missing, unreadable or empty.
     static std::optional<Bytes> TryReadBytes(const std::string& filename);

@@ -224,11 +224,12 @@ TEST_F(FileManagerTest, AKilledWriterLeavesTheOldOrTheNewFile) {
         for (size_t i = 0; i < v.size(); i += 97) v[i] = static_cast<char>('a' + i % 26);
         return v;
     };
-    const std::string old = version('o'), first = version('1'), second = version('2');
+    const std::string base = version('o'), first = version('1'), second = version('2');
     struct Writer {
         const char* name;
         std::function<bool(const std::string& path, const std::string& text)> write;
         std::function<std::optional<std::string>(const std::string& path)> read;
+        bool startsEmpty = false;  // the file is empty when the children start
     };
     auto asText = [](const std::optional<Bytes>& b) -> std::optional<std::string> {
         if (!b) return std::nullopt;
@@ -246,10 +247,15 @@ TEST_F(FileManagerTest, AKilledWriterLeavesTheOldOrTheNewFile) {
          [&](auto& p) { return asText(FileManager::ReadBytes(p, true)); }},
         {"TryWriteBytes", [](auto& p, auto& t) { return FileManager::TryWriteBytes(p, Bytes(t.begin(), t.end())); },
          [&](auto& p) { return asText(FileManager::TryReadBytes(p)); }},
+        // An empty file sends the reader to the ".bak" copy: a cut write must not be found there.
+        {"TryWriteBytes over an empty file",
+         [](auto& p, auto& t) { return FileManager::TryWriteBytes(p, Bytes(t.begin(), t.end())); },
+         [&](auto& p) { return std::optional<std::string>(asText(FileManager::TryReadBytes(p)).value_or("")); }, true},
     };
     std::mt19937 rng(20261227);
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.name);
+        const std::string old = w.startsEmpty ? std::string() : base;
         const std::string path = P("killed/save.dat");
         fs::create_directories(dir / "killed");
         // Kills fall within about three writes of the child's start, however
