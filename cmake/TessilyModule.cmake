@@ -1,4 +1,4 @@
-# tessily_module(<name> [DEPS targets...] [TEST_DEPS targets...])
+# tessily_module(<name> [DEPS targets...] [TEST_DEPS targets...] [SKIP_FUZZ files...])
 #
 # Builds every .cpp below the calling folder into the static library
 # tessily_<name>, except *_test.cpp (into the test program <name>_tests,
@@ -9,20 +9,21 @@
 #
 # A layered folder builds one library per layer with tessily_library.
 function(tessily_module name)
-  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS;SKIP_FUZZ" ${ARGN})
   tessily_library(tessily_${name} TESTS ${name}_tests DIRS ${CMAKE_CURRENT_SOURCE_DIR}
-                  DEPS ${M_DEPS} TEST_DEPS ${M_TEST_DEPS})
+                  DEPS ${M_DEPS} TEST_DEPS ${M_TEST_DEPS} SKIP_FUZZ ${M_SKIP_FUZZ})
 endfunction()
 
 # tessily_library(<lib> TESTS <program> DIRS <folders...> [DEPS targets...]
 #                 [TEST_DEPS targets...] [SKIP_TESTS files...] [EXTRA_TESTS files...]
+#                 [SKIP_FUZZ files...]
 #                 [LINK_CHECK])
 #
 # The library is built from the sources below DIRS. Its test program links the
 # library whole, so a call from it to a library it does not name fails to link;
 # with LINK_CHECK the program is built even when the library has no tests.
 function(tessily_library lib)
-  cmake_parse_arguments(M "LINK_CHECK" "TESTS" "DIRS;DEPS;TEST_DEPS;SKIP_TESTS;EXTRA_TESTS" ${ARGN})
+  cmake_parse_arguments(M "LINK_CHECK" "TESTS" "DIRS;DEPS;TEST_DEPS;SKIP_TESTS;EXTRA_TESTS;SKIP_FUZZ" ${ARGN})
   set(srcs)
   set(fbs)
   set(protos)
@@ -43,6 +44,9 @@ function(tessily_library lib)
     list(REMOVE_ITEM tests ${M_SKIP_TESTS})
   endif()
   list(APPEND tests ${M_EXTRA_TESTS})
+  if(M_SKIP_FUZZ)
+    list(REMOVE_ITEM fuzzers ${M_SKIP_FUZZ})
+  endif()
 
   add_library(${lib} STATIC ${srcs})
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/gen)

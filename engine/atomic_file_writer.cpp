@@ -1,6 +1,7 @@
 #include "engine/atomic_file_writer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +43,8 @@ AtomicFileWriter::AtomicFileWriter(std::string path, Options options)
     // Always a new file: a leftover could carry wider permissions, and a link
     // planted at the temporary path would send the bytes elsewhere.
     ::unlink(temp_.c_str());
+    struct stat st {};
+    if (options.keepMode && ::stat(path_.c_str(), &st) == 0) options.mode = st.st_mode & 07777;
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, options.mode);
     if (fd_ < 0) Fail("open", errno);
 }
@@ -114,6 +117,33 @@ bool AtomicFileWriter::WriteFile(const std::string& path, std::string_view data,
                                  Options options) {
     AtomicFileWriter w(path, std::move(options));
     bool done = w.Write(data) && w.Commit();
+    if (!done && error != nullptr) *error = w.error();
+    return done;
+}
+
+bool AtomicFileWriter::CopyFile(const std::string& from, const std::string& path, std::string* error,
+                                Options options) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        if (error != nullptr) *error = "open " + from + ": " + std::strerror(errno);
+        return false;
+    }
+    AtomicFileWriter w(path, std::move(options));
+    char buffer[64 * 1024];
+    std::string readError;
+    while (w.ok()) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) readError = "read " + from + ": " + std::strerror(errno);
+        if (n <= 0) break;
+        w.Write(buffer, static_cast<size_t>(n));
+    }
+    ::close(in);
+    if (!readError.empty()) {
+        if (error != nullptr) *error = readError;
+        return false;  // the writer's destructor removes the temporary file
+    }
+    bool done = w.Commit();
     if (!done && error != nullptr) *error = w.error();
     return done;
 }

@@ -18,6 +18,7 @@ namespace engine {
 struct AtomicWriteOptions {
     std::string tempPath;  // empty: "<path>.tmp"
     mode_t mode = 0644;    // of a new file (the umask applies)
+    bool keepMode = false; // an existing file's permission bits instead of mode
 };
 
 class AtomicFileWriter {
@@ -43,6 +44,9 @@ public:
     // The whole cycle for bytes at hand.
     static bool WriteFile(const std::string& path, std::string_view data, std::string* error = nullptr,
                           Options options = {});
+    // Replaces path with a copy of the file from, read in pieces.
+    static bool CopyFile(const std::string& from, const std::string& path, std::string* error = nullptr,
+                         Options options = {});
 
     // Test hook, called before every step of every writer: a non-zero errno
     // value makes that step fail with it. An empty hook removes it.

@@ -106,5 +106,34 @@ TEST_F(AtomicWrite, LeftoversAtTheTemporaryPathAreReplacedNotReused) {
     EXPECT_EQ(Read(path_), "secret");
 }
 
+TEST_F(AtomicWrite, CopiesAndKeptModes) {
+    // A replaced file keeps its own permission bits when asked (a user's script).
+    ASSERT_TRUE(AtomicFileWriter::WriteFile(path_, "v1"));
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::replace);
+    AtomicWriteOptions keep;
+    keep.keepMode = true;
+    ASSERT_TRUE(AtomicFileWriter::WriteFile(path_, "v2", nullptr, keep));
+    EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    // A copy larger than one read piece arrives whole; a failed one keeps the old file.
+    std::string big(200 * 1024 + 3, 'x');
+    for (size_t i = 0; i < big.size(); i += 4099) big[i] = static_cast<char>(i);
+    const std::string source = root_ + "/source";
+    ASSERT_TRUE(AtomicFileWriter::WriteFile(source, big));
+    ASSERT_TRUE(AtomicFileWriter::CopyFile(source, path_));
+    EXPECT_EQ(Read(path_), big);
+    {
+        ScopedWriteFault fault(Step::Write, ENOSPC);
+        std::string error;
+        EXPECT_FALSE(AtomicFileWriter::CopyFile(source, root_ + "/other", &error));
+        EXPECT_NE(error.find("No space left"), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(AtomicFileWriter::CopyFile(root_ + "/missing", path_, &error));
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+    EXPECT_EQ(Read(path_), big);
+    EXPECT_EQ(FolderEntries(root_), (std::set<std::string>{"data.bin", "source"}));
+}
+
 }  // namespace
 }  // namespace engine

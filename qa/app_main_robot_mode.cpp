@@ -1,6 +1,7 @@
 #include "qa/app_main_robot_mode.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <type_traits>
 
@@ -26,7 +27,7 @@ bool readNumber(const nlohmann::json& value, T& out) {
         // An integer written as 20.0 still counts.
         double d = 0;
         auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
-        if (ec != std::errc() || p != text.data() + text.size()) return false;
+        if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(d)) return false;
         if (d < static_cast<double>(std::numeric_limits<T>::min()) || d > static_cast<double>(std::numeric_limits<T>::max()) ||
             d != static_cast<double>(static_cast<T>(d)))
             return false;

@@ -52,6 +52,21 @@ void OrderInApp(TestGameRobot& robot, const std::string& order) {
     TestGame::isAvailable = true;
 }
 
+// A move budget that is not a whole number in range ends the reading there.
+TEST(AppMainRobot, OrderNumbersOutOfRangeStopTheReading) {
+    AppMainRobotMode mode;
+    for (const char* order : {R"({"step":"nan","ai":1})", R"({"step":"inf","ai":1})", R"({"step":1e300,"ai":1})",
+                              R"({"step":2.5,"ai":1})", R"({"step":"12x","ai":1})"}) {
+        mode.SetOrder(order);
+        EXPECT_EQ(mode._step, -1) << order;
+        EXPECT_FALSE(mode._ai) << order;
+    }
+    mode.SetOrder(R"({"step":"20.0","tool":0.5,"ai":1})");
+    EXPECT_EQ(mode._step, 20);
+    EXPECT_FLOAT_EQ(mode._toolRate, 0.5f);
+    EXPECT_TRUE(mode._ai);
+}
+
 TEST(AppMainRobot, PlaysTheOpenLevelToItsMoveBudget) {
     struct Case {
         const char* order;

@@ -25,9 +25,7 @@ void Revert(const std::string& path) {
         if (!in) throw std::runtime_error("cannot read " + path);
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!(out << Balance::LuaBalance::RevertBalanceText(text)) || !out.flush())
-        throw std::runtime_error("cannot write " + path);
+    Balance::ReplaceFileText(path, Balance::LuaBalance::RevertBalanceText(text));
 }
 
 }  // namespace

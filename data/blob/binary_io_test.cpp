@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/testing/file_faults.h"
 #include "engine/testing/scratch_dir.h"
 
 #include <cstring>
@@ -92,10 +93,25 @@ TEST_F(BinaryFiles, StreamWriterAndReaderThroughBounceBuffers) {
     EXPECT_THROW(r.ReadBytes(got, 1), BinaryIOError);
     EXPECT_THROW(StreamBinaryReader((dir_ / "missing").string()), BinaryIOError);
 
-    // A file writer truncates what was there.
+    // A writer replaces the file whole when disposed; dropped without it, or
+    // failing, it leaves the old file.
     {
         StreamBinaryWriter w(path, 16);
         w.WriteBytes("ab", 2);
+        EXPECT_EQ(std::filesystem::file_size(path), 10u);
+    }
+    EXPECT_EQ(std::filesystem::file_size(path), 10u);
+    {
+        engine::testing::ScopedWriteFault fault(engine::AtomicFileWriter::Step::Flush, ENOSPC);
+        StreamBinaryWriter w(path, 16);
+        w.WriteBytes("ab", 2);
+        EXPECT_THROW(w.Dispose(), BinaryIOError);
+    }
+    EXPECT_EQ(std::filesystem::file_size(path), 10u);
+    {
+        StreamBinaryWriter w(path, 16);
+        w.WriteBytes("ab", 2);
+        w.Dispose();
     }
     EXPECT_EQ(std::filesystem::file_size(path), 2u);
 }

@@ -13,13 +13,12 @@ StreamBinaryWriter::StreamBinaryWriter(const std::string& fileName, int32_t buff
     std::filesystem::path dir = std::filesystem::path(fileName).parent_path();
     std::error_code ec;
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-    _stream = std::fopen(fileName.c_str(), "wb");
-    if (_stream == nullptr) throw BinaryIOError("StreamBinaryWriter: cannot create " + fileName + ": " + std::strerror(errno));
+    _stream = std::make_unique<engine::AtomicFileWriter>(fileName);
+    if (!_stream->ok()) throw BinaryIOError("StreamBinaryWriter: cannot create " + fileName + ": " + _stream->error());
 }
 
-StreamBinaryWriter::~StreamBinaryWriter() {
-    if (_stream != nullptr) std::fclose(_stream);
-}
+// Without Dispose the temporary file goes and the old file stays.
+StreamBinaryWriter::~StreamBinaryWriter() = default;
 
 void StreamBinaryWriter::WriteBytes(const void* data, int32_t bytes) {
     if (_stream == nullptr) throw BinaryIOError("StreamBinaryWriter: closed");
@@ -27,28 +26,20 @@ void StreamBinaryWriter::WriteBytes(const void* data, int32_t bytes) {
     while (bytes > 0) {
         int32_t piece = std::min<int32_t>(bytes, static_cast<int32_t>(_buffer.size()));
         std::memcpy(_buffer.data(), src, static_cast<size_t>(piece));
-        if (std::fwrite(_buffer.data(), 1, static_cast<size_t>(piece), _stream) != static_cast<size_t>(piece))
-            throw BinaryIOError("StreamBinaryWriter: write failed " + _path);
+        if (!_stream->Write(_buffer.data(), static_cast<size_t>(piece)))
+            throw BinaryIOError("StreamBinaryWriter: write failed " + _path + ": " + _stream->error());
+        _written += piece;
         src += piece;
         bytes -= piece;
     }
 }
 
-int64_t StreamBinaryWriter::Length() const {
-    if (_stream == nullptr) return 0;
-    std::fflush(_stream);
-    std::error_code ec;
-    auto n = std::filesystem::file_size(_path, ec);
-    return ec ? 0 : static_cast<int64_t>(n);
-}
+int64_t StreamBinaryWriter::Length() const { return _stream == nullptr ? 0 : _written; }
 
 void StreamBinaryWriter::Dispose() {
     if (_stream == nullptr) return;
-    std::FILE* f = _stream;
-    _stream = nullptr;
-    bool ok = std::fflush(f) == 0;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) throw BinaryIOError("StreamBinaryWriter: closing failed " + _path);
+    std::unique_ptr<engine::AtomicFileWriter> w = std::move(_stream);
+    if (!w->Commit()) throw BinaryIOError("StreamBinaryWriter: closing failed " + _path + ": " + w->error());
 }
 
 void FixedSizeBufBinaryWriter::WriteBytes(const void* data, int32_t bytes) {

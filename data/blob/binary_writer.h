@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "data/native/native_containers.h"
+#include "engine/atomic_file_writer.h"
 
 namespace NativeUtility {
 
@@ -43,7 +45,9 @@ struct BinaryWriterExtensions {
     }
 };
 
-// Writes a file through a bounce buffer; creates the folder and truncates the file.
+// Writes a file through a bounce buffer; creates the folder. The file is
+// replaced whole by Dispose: until then (and when the writer is dropped
+// without it) the old file stays untouched.
 class StreamBinaryWriter final : public IBinaryWriter {
 public:
     StreamBinaryWriter(const std::string& fileName, int32_t bufferSize);
@@ -54,9 +58,10 @@ public:
     void Dispose() override;
 
 private:
-    std::FILE* _stream = nullptr;
+    std::unique_ptr<engine::AtomicFileWriter> _stream;
     std::vector<uint8_t> _buffer;
     std::string _path;
+    int64_t _written = 0;
 };
 
 // Writes into one array of a size fixed in advance.

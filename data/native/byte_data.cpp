@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/atomic_file_writer.h"
 #include "engine/log_console.h"
 
 namespace NativeUtility {
@@ -42,10 +43,9 @@ std::exception_ptr ByteData::Wirte(const std::string& path, const ByteData* data
     const auto* head = reinterpret_cast<const uint8_t*>(&header);
     const auto* body = static_cast<const uint8_t*>(data->dataBuffer);
 
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        return std::make_exception_ptr(std::system_error(errno, std::generic_category(), "ByteData.Wirte: cannot open " + path));
-    }
+    // The file is replaced whole once complete; a failure keeps the old one.
+    engine::AtomicFileWriter f(path);
+    if (!f.ok()) return std::make_exception_ptr(std::runtime_error("ByteData.Wirte: " + f.error()));
     int64_t chunk = bufferSize < 1 ? kDefaultWirteWrite : bufferSize;
     std::vector<uint8_t> staging(static_cast<size_t>(std::min(chunk, total)));
     std::exception_ptr error;
@@ -59,15 +59,13 @@ std::exception_ptr ByteData::Wirte(const std::string& path, const ByteData* data
         if (filled < piece) {
             std::memcpy(staging.data() + filled, body + (offset + filled - kHeaderSize), static_cast<size_t>(piece - filled));
         }
-        if (std::fwrite(staging.data(), 1, static_cast<size_t>(piece), f) != static_cast<size_t>(piece)) {
-            error = std::make_exception_ptr(std::system_error(errno, std::generic_category(), "ByteData.Wirte: write failed " + path));
+        if (!f.Write(staging.data(), static_cast<size_t>(piece))) {
+            error = std::make_exception_ptr(std::runtime_error("ByteData.Wirte: " + f.error()));
             break;
         }
         offset += piece;
     }
-    if (std::fclose(f) != 0 && !error) {
-        error = std::make_exception_ptr(std::system_error(errno, std::generic_category(), "ByteData.Wirte: close failed " + path));
-    }
+    if (!error && !f.Commit()) error = std::make_exception_ptr(std::runtime_error("ByteData.Wirte: " + f.error()));
     return error;
 }
 

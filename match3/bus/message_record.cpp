@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/atomic_file_writer.h"
 #include "match3/bridge/game_logic_bridge.h"
 #include "match3/bridge/match3_config_bridge.h"
 
@@ -31,12 +32,20 @@ std::string now() {
     return text;
 }
 
-void writeLines(const std::string& path, const std::vector<std::string>& lines, std::ios::openmode mode) {
-    std::ofstream out(path, mode);
+void appendLines(const std::string& path, const std::vector<std::string>& lines) {
+    std::ofstream out(path, std::ios::out | std::ios::app);
     if (!out) throw std::runtime_error("GameMessageLog: cannot open " + path);
     for (const std::string& line : lines) out << line << '\n';
     out.close();
     if (!out) throw std::runtime_error("GameMessageLog: cannot write " + path);
+}
+
+// A replaced log is written whole: a crash leaves the old one or the new one.
+void replaceLines(const std::string& path, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + '\n';
+    std::string error;
+    if (!engine::AtomicFileWriter::WriteFile(path, text, &error)) throw std::runtime_error("GameMessageLog: " + error);
 }
 }  // namespace
 
@@ -53,7 +62,7 @@ void MessageRecord::ClearMessage() {
         if (g_savePathTemp.empty()) g_savePathTemp = folder + "/data/GameMessageLog_temp.txt";
         path = g_savePath;
     }
-    if (!GameLogicBridge::IsTestGame()) writeLines(path, {}, std::ios::out | std::ios::trunc);
+    if (!GameLogicBridge::IsTestGame()) replaceLines(path, {});
 }
 
 bool MessageRecord::onRecordingThread() {
@@ -96,8 +105,8 @@ void MessageRecord::SaveMessage(bool wirteTemp) {
         taken->clear();
         return;
     }
-    if (!path.empty()) writeLines(path, *taken, std::ios::out | std::ios::app);
-    if (wirteTemp && !pathTemp.empty()) writeLines(pathTemp, *taken, std::ios::out | std::ios::trunc);
+    if (!path.empty()) appendLines(path, *taken);
+    if (wirteTemp && !pathTemp.empty()) replaceLines(pathTemp, *taken);
     taken->clear();
 }
 

@@ -1226,10 +1226,9 @@ bool GameScene::ComparerSaveData() {
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &local);
-    std::error_code ec;
     const std::filesystem::path root(engine::Application::persistentDataPath());
-    std::filesystem::copy_file(root / "data" / "levelRecord" / "record.txt", autoFolder() / (std::string(stamp) + ".txt"),
-                               std::filesystem::copy_options::overwrite_existing, ec);
+    engine::AtomicFileWriter::CopyFile((root / "data" / "levelRecord" / "record.txt").string(),
+                                       (autoFolder() / (std::string(stamp) + ".txt")).string());
     return false;
 }
 

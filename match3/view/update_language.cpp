@@ -1,5 +1,9 @@
 #include "match3/view/update_language.h"
 
+#include <charconv>
+#include <cstdint>
+#include <system_error>
+
 #include <nlohmann/json.hpp>
 
 #include "match3/bridge/match3_log_bridge.h"
@@ -47,21 +51,42 @@ std::string GuidMapping::ToJson() const {
     return j.dump();
 }
 
+namespace {
+// A 64-bit identifier: a whole decimal member name, or an integer value.
+bool Identifier(const std::string& text, int64_t& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+bool Identifier(const nlohmann::json& value, int64_t& out) {
+    if (value.is_number_unsigned()) {
+        if (value.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return false;
+    } else if (!value.is_number_integer()) {
+        return false;  // a fraction or another kind
+    }
+    out = value.get<int64_t>();
+    return true;
+}
+}  // namespace
+
 std::optional<GuidMapping> GuidMapping::FromJson(const std::string& text) {
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     GuidMapping out;
-    try {
-        if (auto it = j.find("guidToHierarchyPathMap"); it != j.end() && it->is_object()) {
-            out.guidToHierarchyPathMap.emplace();
-            for (const auto& [key, value] : it->items()) (*out.guidToHierarchyPathMap)[std::stoll(key)] = value.get<std::string>();
+    if (auto it = j.find("guidToHierarchyPathMap"); it != j.end() && it->is_object()) {
+        out.guidToHierarchyPathMap.emplace();
+        for (const auto& [key, value] : it->items()) {
+            int64_t id = 0;
+            if (!Identifier(key, id) || !value.is_string()) return std::nullopt;
+            (*out.guidToHierarchyPathMap)[id] = value.get<std::string>();
         }
-        if (auto it = j.find("pathToGuidMap"); it != j.end() && it->is_object()) {
-            out.pathToGuidMap.emplace();
-            for (const auto& [key, value] : it->items()) (*out.pathToGuidMap)[key] = value.get<int64_t>();
+    }
+    if (auto it = j.find("pathToGuidMap"); it != j.end() && it->is_object()) {
+        out.pathToGuidMap.emplace();
+        for (const auto& [key, value] : it->items()) {
+            int64_t id = 0;
+            if (!Identifier(value, id)) return std::nullopt;
+            (*out.pathToGuidMap)[key] = id;
         }
-    } catch (const std::exception&) {
-        return std::nullopt;  // a key that is not a number or a value of the wrong kind
     }
     return out;
 }

@@ -48,7 +48,14 @@ TEST_F(SmallRecords, GuidMappingJsonAndFlyPaths) {
     EXPECT_EQ(back->guidToHierarchyPathMap->at(9007199254740993LL), "a/b");
     EXPECT_EQ(back->pathToGuidMap->at("a/b"), 9007199254740993LL);
     EXPECT_FALSE(GuidMapping::FromJson("[1]").has_value());
-    EXPECT_FALSE(GuidMapping::FromJson(R"({"guidToHierarchyPathMap":{"x":"p"}})").has_value());
+    // Identifiers are whole 64-bit integers; anything else refuses the mapping.
+    for (const char* bad : {R"({"guidToHierarchyPathMap":{"x":"p"}})", R"({"guidToHierarchyPathMap":{"12abc":"p"}})",
+                            R"({"guidToHierarchyPathMap":{"99999999999999999999":"p"}})",
+                            R"({"guidToHierarchyPathMap":{"1":2}})", R"({"pathToGuidMap":{"p":1e300}})",
+                            R"({"pathToGuidMap":{"p":1.5}})", R"({"pathToGuidMap":{"p":18446744073709551615}})",
+                            R"({"pathToGuidMap":{"p":"7"}})"})
+        EXPECT_FALSE(GuidMapping::FromJson(bad).has_value()) << bad;
+    EXPECT_EQ(GuidMapping::FromJson(R"({"pathToGuidMap":{"p":-9223372036854775808}})")->pathToGuidMap->at("p"), INT64_MIN);
 
     FlyPathScriptableObject asset;
     asset.AddAddRange({});

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/atomic_file_writer.h"
 #include "runtime/core/exception.h"
 #include "runtime/core/io_tool.h"
 #include "runtime/logging/wall_clock.h"
@@ -400,11 +401,8 @@ void ZBDebug::LogToFile(std::string_view message, bool enableStack) {
 void ZBDebug::WriteLog(const std::string& outputPath, std::string_view msg) {
     if (outputPath.empty()) return;
     CreateFolderOf(outputPath);
-    std::ofstream out;
-    out.exceptions(std::ios::failbit | std::ios::badbit);
-    out.open(outputPath, std::ios::binary | std::ios::trunc);
-    out.write(msg.data(), static_cast<std::streamsize>(msg.size()));
-    out.close();
+    std::string error;
+    if (!engine::AtomicFileWriter::WriteFile(outputPath, msg, &error)) throw std::runtime_error(error);
 }
 
 // Log collection
@@ -467,10 +465,8 @@ void ZBDebug::GenerateLogReport(const std::string& outputPath) {
     if (outputPath.empty()) return;
     State& s = S();
     CreateFolderOf(outputPath);
-    fs::remove(outputPath);
-    std::ofstream out;
-    out.exceptions(std::ios::failbit | std::ios::badbit);
-    out.open(outputPath, std::ios::binary | std::ios::trunc);
+    // The report replaces the old one whole once it is complete.
+    std::string out;
     int total = 0, errors = 0, warnings = 0;
     for (size_t i = 0;; ++i) {
         AutoLog entry;
@@ -481,8 +477,7 @@ void ZBDebug::GenerateLogReport(const std::string& outputPath) {
         }
         ++total;
         if (entry.type == static_cast<int>(engine::LogType::Error)) {
-            std::string json = entry.ToJson();
-            out.write(json.data(), static_cast<std::streamsize>(json.size()));
+            out += entry.ToJson();
             ++errors;
         } else if (entry.type == static_cast<int>(engine::LogType::Warning)) {
             ++warnings;
@@ -497,8 +492,9 @@ void ZBDebug::GenerateLogReport(const std::string& outputPath) {
         summary = "\n" + StringFormat::Format("总计: {0}, 错误: {1}({2:F2}%), 警告: {3}({4:F2}%)",
                                               {total, errors, errPct, warnings, warnPct});
     }
-    out.write(summary.data(), static_cast<std::streamsize>(summary.size()));
-    out.close();
+    out += summary;
+    std::string error;
+    if (!engine::AtomicFileWriter::WriteFile(outputPath, out, &error)) throw std::runtime_error(error);
     std::lock_guard<std::mutex> lock(s.collectMutex);
     s.logs.clear();
 }

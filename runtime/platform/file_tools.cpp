@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
 #include "engine/log_console.h"
 
@@ -67,11 +68,10 @@ std::string ReadAllText(const std::string& path) {
 }
 
 void WriteAllText(const std::string& path, const std::string& text, bool withBom) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw fs::filesystem_error("cannot write", fs::path(path), std::make_error_code(std::errc::io_error));
-    if (withBom) out.write("\xEF\xBB\xBF", 3);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out) throw fs::filesystem_error("cannot write", fs::path(path), std::make_error_code(std::errc::io_error));
+    engine::AtomicFileWriter out(path);
+    if (!(withBom ? out.Write("\xEF\xBB\xBF", 3) : true) || !out.Write(text) || !out.Commit())
+        throw fs::filesystem_error("cannot write: " + out.error(), fs::path(path),
+                                   std::make_error_code(std::errc::io_error));
 }
 
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
@@ -239,7 +239,10 @@ void FileTools::CopyDirectory(const std::string& source, const std::string& dest
         std::string target = (fs::path(destination) / name).string();
         if (filter && filter(target)) continue;
         if (fs::exists(target) && !overwrite) continue;
-        fs::copy_file(f, target, fs::copy_options::overwrite_existing);
+        std::string error;
+        if (!engine::AtomicFileWriter::CopyFile(f.string(), target, &error))
+            throw fs::filesystem_error("cannot copy: " + error, f, fs::path(target),
+                                       std::make_error_code(std::errc::io_error));
     }
     if (recursive) {
         for (const auto& d : subfolders)

@@ -9,4 +9,8 @@ namespace Core {
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// code points above U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
 }  // namespace Core

@@ -5,6 +5,9 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "engine/atomic_file_writer.h"
+#include "runtime/platform/text_utf.h"
+
 namespace Balance {
 
 namespace {
@@ -37,41 +40,6 @@ std::string Rewrite(std::string_view txt, const std::function<std::string(std::s
     }
     if (!line.empty()) out += process(std::move(line));
     return out;
-}
-
-bool ValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t n = 0;
-        uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c >> 5) == 0x6) {
-            n = 1;
-            cp = c & 0x1F;
-        } else if ((c >> 4) == 0xE) {
-            n = 2;
-            cp = c & 0x0F;
-        } else if ((c >> 3) == 0x1E) {
-            n = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + n >= s.size()) return false;
-        for (size_t k = 1; k <= n; ++k) {
-            auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d >> 6) != 0x2) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += n + 1;
-    }
-    return true;
 }
 
 }  // namespace
@@ -119,7 +87,7 @@ std::string LuaBalance::BalanceText(std::string_view txt) {
 
 std::vector<uint8_t> LuaBalance::BalanceByte(std::string_view txt) {
     std::string out = BalanceText(txt);
-    if (!ValidUtf8(out)) throw std::invalid_argument("the text is not valid UTF-8");
+    if (!Core::IsValidUtf8(out)) throw std::invalid_argument("the text is not valid UTF-8");
     return std::vector<uint8_t>(out.begin(), out.end());
 }
 
@@ -130,9 +98,16 @@ void LuaBalance::BalanceFile(const std::string& path) {
         if (!in) throw std::runtime_error("cannot read " + path);
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::string out = BalanceText(text);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file || !(file << out) || !file.flush()) throw std::runtime_error("cannot write " + path);
+    ReplaceFileText(path, BalanceText(text));
+}
+
+void ReplaceFileText(const std::string& path, std::string_view text) {
+    // The user's own source: replaced whole, with its permissions, or not at all.
+    engine::AtomicWriteOptions options;
+    options.keepMode = true;
+    std::string error;
+    if (!engine::AtomicFileWriter::WriteFile(path, text, &error, options))
+        throw std::runtime_error("cannot write " + path + ": " + error);
 }
 
 void LuaBalance::BalanceLuaText() {

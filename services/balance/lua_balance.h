@@ -32,4 +32,8 @@ public:
     static std::string ProcessRevertLine(std::string line);
 };
 
+// Replaces a source file's text whole (a crash leaves the old or the new
+// text), keeping its permissions; throws std::runtime_error on failure.
+void ReplaceFileText(const std::string& path, std::string_view text);
+
 }  // namespace Balance

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/testing/file_faults.h"
 #include "engine/testing/scratch_dir.h"
 
 namespace {
@@ -97,6 +98,22 @@ TEST(LuaBalance, BalanceFileRewritesTheFile) {
     LuaBalance::luaTextPath.clear();
     EXPECT_THROW(LuaBalance::BalanceLuaText(), std::runtime_error);
     EXPECT_THROW(LuaBalance::BalanceFile((dir / "no_such.lua").string()), std::runtime_error);
+
+    // The user's own source: a failed write leaves it as it was, and a
+    // finished one keeps its permissions.
+    const std::string source = "--@BalanceStart\ny = 2\n--@BalanceEnd\n";
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << source;
+    fs::permissions(p, fs::perms::owner_all, fs::perm_options::replace);
+    for (auto step : {engine::AtomicFileWriter::Step::Write, engine::AtomicFileWriter::Step::Flush,
+                      engine::AtomicFileWriter::Step::Rename}) {
+        engine::testing::ScopedWriteFault fault(step, ENOSPC);
+        EXPECT_THROW(LuaBalance::BalanceFile(p.string()), std::runtime_error) << engine::testing::StepName(step);
+        std::ifstream again(p, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()), source);
+    }
+    LuaBalance::BalanceFile(p.string());
+    EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(engine::testing::FolderEntries(dir.string()), std::set<std::string>{"balance_test.lua"});
     fs::remove_all(dir);
 }
 

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "engine/application.h"
+#include "engine/atomic_file_writer.h"
 #include "engine/log_console.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/logging/debug.h"
@@ -64,26 +65,55 @@ FileManager::Bytes ReadAll(const std::string& path) {
     return out;
 }
 
-void WriteAll(const std::string& path, const uint8_t* data, size_t len, bool sync) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw std::runtime_error("cannot open " + path + " for writing: " + std::strerror(errno));
-    size_t done = 0;
-    while (done < len) {
-        ssize_t n = ::write(fd, data + done, len - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int e = errno;
-            ::close(fd);
-            throw std::runtime_error("cannot write " + path + ": " + std::strerror(e));
-        }
-        done += static_cast<size_t>(n);
+// Every replacement goes through a flushed temporary file renamed over the
+// target, so a crash or a failed write keeps the old file whole. One write at
+// a time: writers of the same path share its temporary file.
+std::mutex g_writeMutex;
+
+void WriteAll(const std::string& path, const uint8_t* data, size_t len, engine::AtomicWriteOptions options = {}) {
+    std::lock_guard<std::mutex> lock(g_writeMutex);
+    std::string error;
+    if (!engine::AtomicFileWriter::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), len), &error,
+                                             std::move(options)))
+        throw std::runtime_error(error);
+}
+
+// The folders a path may name: the engine's persistent, cache and
+// streaming-assets folders. Like module names, a path with a ".." part, a
+// NUL or a colon is refused whatever it names.
+bool Within(const fs::path& path, const fs::path& root) {
+    auto r = root.begin();
+    auto p = path.begin();
+    for (; r != root.end(); ++r, ++p) {
+        if (r->empty()) continue;  // the trailing "" of "a/b/"
+        if (p == path.end() || *p != *r) return false;
     }
-    if (sync && ::fsync(fd) != 0) {
-        int e = errno;
-        ::close(fd);
-        throw std::runtime_error("cannot flush " + path + ": " + std::strerror(e));
+    return true;
+}
+
+bool InRoots(std::string path) {
+    if (path.empty() || path.find('\0') != std::string::npos || path.find(':') != std::string::npos) return false;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    fs::path p(path);
+    if (!p.is_absolute()) return false;
+    for (const auto& part : p)
+        if (part == "..") return false;
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(p, ec);
+    if (ec) return false;
+    for (const std::string& root : {engine::Application::persistentDataPath(), engine::Application::temporaryCachePath(),
+                                    engine::Application::streamingAssetsPath()}) {
+        if (root.empty()) continue;
+        fs::path r = fs::weakly_canonical(fs::path(root), ec);
+        if (!ec && Within(real, r)) return true;
     }
-    if (::close(fd) != 0) throw std::runtime_error("cannot close " + path + ": " + std::strerror(errno));
+    return false;
+}
+
+// Throws for a path outside the roots (the operations whose errors reach the caller).
+const std::string& Checked(const std::string& path) {
+    if (!InRoots(path)) throw std::invalid_argument("FileManager: path outside the file roots: " + path);
+    return path;
 }
 
 // Plain reads: packaged assets through the activity, else the file system.
@@ -164,23 +194,32 @@ std::string FileManager::Combine(const std::string& path1, const std::string& pa
     return (fs::path(path1) / path2).string();
 }
 
+bool FileManager::IsPathAllowed(const std::string& path) { return InRoots(path); }
+
 bool FileManager::IsFileExist(const std::string& path, bool encrypt) {
+    if (!InRoots(path)) return false;
     if (encrypt && Exists(TransformName(path, true))) return true;
     return Exists(path);
 }
 
 void FileManager::CreateFile(const std::string& path, bool encrypt) {
-    std::string target = TransformName(path, encrypt);
+    std::string target = TransformName(Checked(path), encrypt);
     CreateFolderOf(target);
-    if (!Exists(target)) {
-        std::ofstream out(target, std::ios::binary);
-        if (!out) throw std::runtime_error("cannot create " + target);
+    // Made only when missing: an existing file is never truncated.
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        ::close(fd);
+    } else if (errno != EEXIST) {
+        throw std::runtime_error("cannot create " + target + ": " + std::strerror(errno));
     }
 }
 
-void FileManager::MoveFile(const std::string& oldName, const std::string& newName) { fs::rename(oldName, newName); }
+void FileManager::MoveFile(const std::string& oldName, const std::string& newName) {
+    fs::rename(Checked(oldName), Checked(newName));
+}
 
 void FileManager::DeleteFile(const std::string& path, bool encryptedFile) {
+    Checked(path);
     if (encryptedFile) {
         std::string enc = TransformName(path, true);
         if (Exists(enc)) fs::remove(enc);
@@ -189,13 +228,13 @@ void FileManager::DeleteFile(const std::string& path, bool encryptedFile) {
 }
 
 void FileManager::CreateDirectory(const std::string& dir) {
-    if (!Exists(dir)) fs::create_directories(dir);
+    if (!Exists(Checked(dir))) fs::create_directories(dir);
 }
 
 void FileManager::DeleteDirectory(const std::string& dir) { DeleteAllFileInDirectory(dir, true); }
 
 void FileManager::DeleteAllFileInDirectory(const std::string& dir, bool isDeleteDir) {
-    if (!fs::is_directory(dir)) return;
+    if (!fs::is_directory(Checked(dir))) return;
     for (const auto& entry : fs::directory_iterator(dir)) {
         if (entry.is_directory() && !entry.is_symlink()) {
             DeleteAllFileInDirectory(entry.path().string(), isDeleteDir);
@@ -211,7 +250,7 @@ void FileManager::DeleteAllFileInDirectory(const std::string& dir, bool isDelete
 
 std::vector<std::string> FileManager::GetFilesInDir(const std::string& dir) {
     std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(dir))
+    for (const auto& entry : fs::directory_iterator(Checked(dir)))
         if (entry.is_regular_file()) out.push_back(entry.path().string());
     std::sort(out.begin(), out.end());
     return out;
@@ -231,9 +270,9 @@ bool FileManager::WriteText(const std::string& path, const std::string& content,
 
 bool FileManager::WriteText(const std::string& path, const std::string& content, TextEncoding) {
     try {
-        std::string target = WritePath(path);
+        std::string target = Checked(WritePath(path));
         CreateFolderOf(target);
-        WriteAll(target, reinterpret_cast<const uint8_t*>(content.data()), content.size(), false);
+        WriteAll(target, reinterpret_cast<const uint8_t*>(content.data()), content.size());
         return true;
     } catch (const std::exception& e) {
         Debug::Log(e.what());
@@ -243,13 +282,13 @@ bool FileManager::WriteText(const std::string& path, const std::string& content,
 
 bool FileManager::WriteBytes(const std::string& path, const Bytes& bytes, size_t offset, size_t len) {
     try {
-        std::string target = WritePath(path);
+        std::string target = Checked(WritePath(path));
         CreateFolderOf(target);
         if (ZBDebug::EnableLog.load())
             ZBDebug::Log("WriteBytes path: " + target + ", length: " + std::to_string(len));
         if (offset > bytes.size() || len > bytes.size() - offset) throw std::out_of_range("WriteBytes range");
-        if (Exists(target)) fs::remove(target);
-        WriteAll(target, bytes.data() + offset, len, true);
+        // The old file stays until the new one is complete.
+        WriteAll(target, bytes.data() + offset, len);
         return true;
     } catch (const std::exception& e) {
         Debug::Log(e.what());
@@ -259,13 +298,13 @@ bool FileManager::WriteBytes(const std::string& path, const Bytes& bytes, size_t
 
 bool FileManager::WriteBytes(const std::string& path, const Bytes& bytes, bool encrypt) {
     try {
-        std::string target = WritePath(path);
+        std::string target = Checked(WritePath(path));
         CreateFolderOf(target);
         if (encrypt) {
             Bytes sealed = EncryptToBytes(bytes).value_or(Bytes{});
             return WriteBytes(TransformName(target, true), sealed, 0, sealed.size());
         }
-        WriteAll(target, bytes.data(), bytes.size(), false);
+        WriteAll(target, bytes.data(), bytes.size());
         return true;
     } catch (const std::exception& e) {
         Debug::Log(e.what());
@@ -274,6 +313,7 @@ bool FileManager::WriteBytes(const std::string& path, const Bytes& bytes, bool e
 }
 
 std::string FileManager::ReadText(const std::string& path, bool decrypt) {
+    Checked(path);
     if (decrypt) {
         std::string enc = TransformName(path, true);
         if (!Exists(enc)) return {};
@@ -291,6 +331,7 @@ std::string FileManager::ReadText(const std::string& path, bool decrypt) {
 
 std::optional<FileManager::Bytes> FileManager::ReadBytes(const std::string& path, bool decrypt) {
     try {
+        Checked(path);
         if (decrypt) {
             std::string enc = TransformName(path, true);
             if (!Exists(enc)) return std::nullopt;
@@ -311,17 +352,21 @@ bool FileManager::IsFileExistOfShortPath(const std::string& relPath) {
     auto build = [&](const std::string& root) {
         return relPath[0] == '/' ? root + relPath : (fs::path(root) / relPath).string();
     };
+    std::string local = build(Core::SysConfig::localStreamingAssetsPath());
+    if (!InRoots(local)) return false;
     std::error_code ec;
-    if (fs::is_regular_file(build(Core::SysConfig::localStreamingAssetsPath()), ec)) return true;
+    if (fs::is_regular_file(local, ec)) return true;
     return Core::EngineMainActivity::Instance()->existAsset(build(Core::SysConfig::originalStreamingAssetsPath()));
 }
 
 bool FileManager::TryWriteBytes(const std::string& filename, const Bytes& content) {
-    std::string bak = TransformBakName(filename);
     try {
-        WriteAll(bak, content.data(), content.size(), true);
-        // rename replaces filename in one step; until then the old file stays whole
-        fs::rename(bak, filename);
+        Checked(filename);
+        // The new bytes go to a temporary file renamed over filename in one
+        // step, so the old file stays whole until then. The ".bak" name is not
+        // used for it: TryReadBytes reads a ".bak" when filename is empty, and
+        // a write cut short must never be read.
+        WriteAll(filename, content.data(), content.size());
         return true;
     } catch (const std::exception& e) {
         ZBDebug::LogError("TryWriteBytes " + filename + e.what());
@@ -330,6 +375,10 @@ bool FileManager::TryWriteBytes(const std::string& filename, const Bytes& conten
 }
 
 std::optional<FileManager::Bytes> FileManager::TryReadBytes(const std::string& filename) {
+    if (!InRoots(filename)) {
+        ZBDebug::LogWarning("TryReadBytes " + filename + " is outside the file roots");
+        return std::nullopt;
+    }
     try {
         Bytes bytes = ReadAll(filename);
         if (!bytes.empty()) return bytes;
@@ -348,8 +397,8 @@ std::optional<FileManager::Bytes> FileManager::TryReadBytes(const std::string& f
 Task<bool> FileManager::WriteBytesAsync(const std::string& filePath, const Bytes& content) {
     return CoScheduler::RunTask([filePath, content]() {
         try {
-            CreateFolderOf(filePath);
-            WriteAll(filePath, content.data(), content.size(), false);
+            CreateFolderOf(Checked(filePath));
+            WriteAll(filePath, content.data(), content.size());
             return true;
         } catch (const std::exception& e) {
             ZBDebug::LogError("WriteBytesAsync " + filePath + e.what());
@@ -362,9 +411,9 @@ Task<bool> FileManager::WriteTextAsync(const std::string& filename, const std::s
     return CoScheduler::RunTask([filename, content, encrypted]() {
         std::string target = TransformName(filename, encrypted);
         try {
-            CreateFolderOf(target);
+            CreateFolderOf(Checked(target));
             Bytes bytes = encrypted ? EncryptBuffer(content) : Bytes(content.begin(), content.end());
-            WriteAll(target, bytes.data(), bytes.size(), false);
+            WriteAll(target, bytes.data(), bytes.size());
             return true;
         } catch (const std::exception& e) {
             ZBDebug::LogError("WriteTextAsync " + target + e.what());
@@ -376,7 +425,7 @@ Task<bool> FileManager::WriteTextAsync(const std::string& filename, const std::s
 Task<std::optional<FileManager::Bytes>> FileManager::ReadBytesAsync(const std::string& filename, bool decrypted) {
     return CoScheduler::RunTask([filename, decrypted]() -> std::optional<Bytes> {
         try {
-            std::string file = TransformName(filename, decrypted);
+            std::string file = TransformName(Checked(filename), decrypted);
             if (!Exists(file)) return std::nullopt;
             Bytes bytes = ReadAll(file);
             if (!decrypted || bytes.empty()) return bytes;
@@ -391,6 +440,7 @@ Task<std::optional<FileManager::Bytes>> FileManager::ReadBytesAsync(const std::s
 Task<std::optional<std::string>> FileManager::ReadTextAsync(const std::string& filename, bool decrypted) {
     return CoScheduler::RunTask([filename, decrypted]() -> std::optional<std::string> {
         try {
+            Checked(filename);
             if (decrypted) {
                 std::string file = TransformName(filename, true);
                 if (!Exists(file)) return std::nullopt;

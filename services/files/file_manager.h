@@ -12,6 +12,11 @@
 //  - Plain reads (ReadText, ReadBytes) of a path under the engine's
 //    streaming-assets folder, with "/" or "\" separators, are served from
 //    the packaged assets; other paths from the file system.
+//  - Every path must lie in the engine's persistent, cache or streaming-assets
+//    folder, with no ".." part, NUL or colon (the rule of module names); a
+//    path that leaves them is refused like a failure of the operation.
+// Every replacement of a file is atomic: the old file stays whole until the
+// new one is complete (a crash leaves one or the other).
 // Boolean operations answer false on failure and reading operations nothing
 // or the empty text, as listed; the errors of ReadText, MoveFile, CreateFile,
 // DeleteFile, CreateDirectory, DeleteAllFileInDirectory, GetFilesInDir and
@@ -48,6 +53,8 @@ public:
     static std::string TransformBakName(const std::string& filename);
     static std::string TransformOldName(const std::string& filename);
     static std::string Combine(const std::string& path1, const std::string& path2);
+    // Whether a path lies in the folders this manager may touch.
+    static bool IsPathAllowed(const std::string& path);
 
     // With encrypt, either form counts.
     static bool IsFileExist(const std::string& path, bool encrypt);
@@ -64,14 +71,14 @@ public:
 
     static bool WriteText(const std::string& path, const std::string& content, bool encrypt);
     static bool WriteText(const std::string& path, const std::string& content, TextEncoding encode);
-    // Deletes the old file first, writes len bytes from offset, flushes to the device.
+    // Replaces the file with len bytes from offset, flushed to the device.
     static bool WriteBytes(const std::string& path, const Bytes& bytes, size_t offset, size_t len);
     static bool WriteBytes(const std::string& path, const Bytes& bytes, bool encrypt);
     static std::string ReadText(const std::string& path, bool decrypt);
     static std::optional<Bytes> ReadBytes(const std::string& path, bool decrypt);
     // A path relative to the local or the packaged streaming-assets folder.
     static bool IsFileExistOfShortPath(const std::string& relPath);
-    // Writes "<filename>.bak", then moves it over filename.
+    // Replaces filename whole through a temporary file; the folder must exist.
     static bool TryWriteBytes(const std::string& filename, const Bytes& content);
     // filename, else its ".bak" copy when filename is missing, unreadable or empty.
     static std::optional<Bytes> TryReadBytes(const std::string& filename);

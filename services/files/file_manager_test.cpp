@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 
 #include "engine/android_java.h"
 #include "runtime/platform/testing/platform_fixture.h"
@@ -23,7 +31,7 @@ protected:
         PlatformTest::SetUp();
         FileManager::ResetForTests();
         FileCipherKey::Set("k3yForTestsOnly!");
-        dir = root / "files_under_test";
+        dir = fs::path(engine::Application::persistentDataPath()) / "files_under_test";
         fs::create_directories(dir);
     }
     void TearDown() override {
@@ -80,20 +88,57 @@ TEST_F(FileManagerTest, MissingAndEmptyEncryptedFiles) {
 
 TEST_F(FileManagerTest, DamagedOrForeignEncryptedFilesFailCleanly) {
     std::string path = P("secret");
-    ASSERT_TRUE(FileManager::WriteText(path, "the real text", true));
+    ASSERT_TRUE(FileManager::WriteText(path, "the real text of a saved file", true));
     std::string sealed = Slurp(path + ".enc");
-    sealed[sealed.size() - 3] ^= 1;
-    Put(path + ".enc", sealed);
+    ASSERT_EQ(sealed.size(), 32u);  // whole blocks, nothing added
+    Put(path + ".enc", sealed.substr(0, 31));  // cut: not whole blocks
     EXPECT_THROW(FileManager::ReadText(path, true), CipherError);  // ReadText passes errors on
     EXPECT_FALSE(FileManager::ReadBytes(path, true).has_value());
     EXPECT_FALSE(FileManager::ReadBytesAsync(path, true).Result().has_value());
     EXPECT_FALSE(FileManager::ReadTextAsync(path, true).Result().has_value());
     EXPECT_TRUE(log_.Contains("ReadAsync " + path));
 
-    ASSERT_TRUE(FileManager::WriteText(path, "the real text", true));
+    // Another key deciphers to bytes that are not text: text reads refuse them.
+    Put(path + ".enc", sealed);
     FileCipherKey::Set("someOtherKey9876");
     EXPECT_THROW(FileManager::ReadText(path, true), CipherError);
-    EXPECT_FALSE(FileManager::ReadBytes(path, true).has_value());
+    EXPECT_FALSE(FileManager::ReadTextAsync(path, true).Result().has_value());
+    FileCipherKey::Set("k3yForTestsOnly!");
+    EXPECT_EQ(FileManager::ReadText(path, true), "the real text of a saved file");
+}
+
+TEST_F(FileManagerTest, PathsThatLeaveTheRootsAreRefused) {
+    const fs::path outside = root / "outside";
+    fs::create_directories(outside);
+    Put(outside / "victim.txt", "keep");
+    const std::string victim = (outside / "victim.txt").string();
+    const std::string sneaky = P("../../outside/victim.txt");
+    for (const std::string& p : {victim, sneaky, std::string("../outside/victim.txt"), std::string("/etc/passwd"),
+                                 P("a:b"), P("x\\..\\..\\..\\outside\\victim.txt")}) {
+        SCOPED_TRACE(p);
+        EXPECT_FALSE(FileManager::IsPathAllowed(p));
+        EXPECT_FALSE(FileManager::WriteText(p, "lost", false));
+        EXPECT_FALSE(FileManager::WriteBytes(p, Bytes{1}, true));
+        EXPECT_FALSE(FileManager::TryWriteBytes(p, Bytes{1}));
+        EXPECT_FALSE(FileManager::WriteTextAsync(p, "lost", false).Result());
+        EXPECT_FALSE(FileManager::ReadBytes(p, false).has_value());
+        EXPECT_FALSE(FileManager::TryReadBytes(p).has_value());
+        EXPECT_FALSE(FileManager::IsFileExist(p, false));
+        EXPECT_THROW(FileManager::ReadText(p, false), std::invalid_argument);
+        EXPECT_THROW(FileManager::DeleteFile(p, true), std::invalid_argument);
+    }
+    EXPECT_THROW(FileManager::DeleteDirectory(outside.string()), std::invalid_argument);
+    EXPECT_FALSE(FileManager::IsFileExistOfShortPath("../../outside/victim.txt"));
+    EXPECT_EQ(Slurp(outside / "victim.txt"), "keep");
+    EXPECT_TRUE(fs::exists(outside));
+    // A link inside the roots does not lead out of them.
+    fs::create_directory_symlink(outside, dir / "link");
+    EXPECT_FALSE(FileManager::WriteText(P("link/victim.txt"), "lost", false));
+    EXPECT_EQ(Slurp(outside / "victim.txt"), "keep");
+    // The roots themselves: persistent data, cache and streaming assets.
+    EXPECT_TRUE(FileManager::IsPathAllowed(P("new/file.txt")));
+    EXPECT_TRUE(FileManager::IsPathAllowed(engine::Application::temporaryCachePath() + "/c.bin"));
+    EXPECT_TRUE(FileManager::IsPathAllowed(engine::Application::streamingAssetsPath() + "\\cfg\\app.json"));
 }
 
 TEST_F(FileManagerTest, ExistenceAndDeletionCoverBothForms) {
@@ -168,6 +213,93 @@ TEST_F(FileManagerTest, AsyncTextWritesKeepEveryUtf8Byte) {
     EXPECT_EQ(FileManager::ReadTextAsync(P("deep/u.txt"), true).Result(), text);
     ASSERT_TRUE(FileManager::WriteBytesAsync(P("deep/b.bin"), Bytes{1, 0, 2}).Result());
     EXPECT_EQ(FileManager::ReadBytesAsync(P("deep/b.bin"), false).Result(), (Bytes{1, 0, 2}));
+}
+
+// Each write Lua can call, run over and over by a child process that is
+// killed at random moments: what the file holds afterwards is always the old
+// content or one of the new ones, never empty or cut.
+TEST_F(FileManagerTest, AKilledWriterLeavesTheOldOrTheNewFile) {
+    auto version = [](char fill) {
+        std::string v(96 * 1024, fill);
+        for (size_t i = 0; i < v.size(); i += 97) v[i] = static_cast<char>('a' + i % 26);
+        return v;
+    };
+    const std::string base = version('o'), first = version('1'), second = version('2');
+    struct Writer {
+        const char* name;
+        std::function<bool(const std::string& path, const std::string& text)> write;
+        std::function<std::optional<std::string>(const std::string& path)> read;
+        bool startsEmpty = false;  // the file is empty when the children start
+    };
+    auto asText = [](const std::optional<Bytes>& b) -> std::optional<std::string> {
+        if (!b) return std::nullopt;
+        return std::string(b->begin(), b->end());
+    };
+    const std::vector<Writer> writers = {
+        {"WriteText plain", [](auto& p, auto& t) { return FileManager::WriteText(p, t, false); },
+         [](auto& p) { return std::optional<std::string>(FileManager::ReadText(p, false)); }},
+        {"WriteText encrypted", [](auto& p, auto& t) { return FileManager::WriteText(p, t, true); },
+         [](auto& p) { return std::optional<std::string>(FileManager::ReadText(p, true)); }},
+        {"WriteBytes plain", [](auto& p, auto& t) { return FileManager::WriteBytes(p, Bytes(t.begin(), t.end()), false); },
+         [&](auto& p) { return asText(FileManager::ReadBytes(p, false)); }},
+        {"WriteBytes encrypted",
+         [](auto& p, auto& t) { return FileManager::WriteBytes(p, Bytes(t.begin(), t.end()), true); },
+         [&](auto& p) { return asText(FileManager::ReadBytes(p, true)); }},
+        {"TryWriteBytes", [](auto& p, auto& t) { return FileManager::TryWriteBytes(p, Bytes(t.begin(), t.end())); },
+         [&](auto& p) { return asText(FileManager::TryReadBytes(p)); }},
+        // An empty file sends the reader to the ".bak" copy: a cut write must not be found there.
+        {"TryWriteBytes over an empty file",
+         [](auto& p, auto& t) { return FileManager::TryWriteBytes(p, Bytes(t.begin(), t.end())); },
+         [&](auto& p) { return std::optional<std::string>(asText(FileManager::TryReadBytes(p)).value_or("")); }, true},
+    };
+    std::mt19937 rng(20261227);
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        const std::string old = w.startsEmpty ? std::string() : base;
+        const std::string path = P("killed/save.dat");
+        fs::create_directories(dir / "killed");
+        // Kills fall within about three writes of the child's start, however
+        // long a write takes in this build.
+        const auto begin = std::chrono::steady_clock::now();
+        ASSERT_TRUE(w.write(path, old));
+        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
+        std::uniform_int_distribution<int64_t> pause(0, 3 * took.count() + 500);
+        int pipes[2];
+        ASSERT_EQ(::pipe(pipes), 0);
+        int finished = 0, seenNew = 0;
+        for (int round = 0; round < 60; ++round) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                // One byte when it starts, one after each finished write.
+                char mark = 1;
+                (void)!::write(pipes[1], &mark, 1);
+                for (int i = 0;; ++i)
+                    if (w.write(path, i % 2 == 0 ? first : second)) (void)!::write(pipes[1], &mark, 1);
+            }
+            char started = 0;
+            ASSERT_EQ(::read(pipes[0], &started, 1), 1);  // the pause counts from the child's start
+            ::usleep(static_cast<useconds_t>(pause(rng)));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            std::optional<std::string> now = w.read(path);
+            ASSERT_TRUE(now.has_value()) << "round " << round;
+            ASSERT_TRUE(*now == old || *now == first || *now == second)
+                << "round " << round << ": " << now->size() << " bytes";
+            if (*now != old) ++seenNew;
+            // Count the writes this child finished; the pipe holds nothing else now.
+            ::fcntl(pipes[0], F_SETFL, O_NONBLOCK);
+            for (char c; ::read(pipes[0], &c, 1) == 1;) ++finished;
+            ::fcntl(pipes[0], F_SETFL, 0);
+        }
+        ::close(pipes[1]);
+        ::close(pipes[0]);
+        // The children did write, and kills fell between and inside writes.
+        EXPECT_GT(finished, 0);
+        EXPECT_GT(seenNew, 0);
+        fs::remove_all(dir / "killed");
+    }
 }
 
 }  // namespace

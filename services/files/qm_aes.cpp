@@ -1,10 +1,11 @@
 #include "services/files/qm_aes.h"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <cstdlib>
 #include <filesystem>
+
+#include "runtime/platform/text_utf.h"
 
 namespace {
 
@@ -76,50 +77,57 @@ QMAes::Bytes QMAes::encrypt(std::string_view content) {
 
 QMAes::Bytes QMAes::encrypt(std::span<const uint8_t> input) {
     if (input.empty()) return {};
-    if (input.size() > static_cast<size_t>(INT32_MAX) - Overhead) throw CipherError("too large to encrypt");
+    const size_t padded = (input.size() + BlockSize - 1) / BlockSize * BlockSize;
+    if (padded > static_cast<size_t>(INT32_MAX)) throw CipherError("too large to encrypt");
     std::string key = Key();
-    Bytes out(NonceSize + input.size() + TagSize);
-    if (RAND_bytes(out.data(), NonceSize) != 1) throw CipherError("no random nonce");
+    Bytes out(input.begin(), input.end());
+    out.resize(padded, 0);  // zero padding to whole blocks
     std::lock_guard<std::mutex> lock(mutex_);
     EVP_CIPHER_CTX* c = ctx_->c.get();
     int len = 0, fin = 0;
-    if (!c || EVP_EncryptInit_ex(c, EVP_aes_128_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_SET_IVLEN, NonceSize, nullptr) != 1 ||
-        EVP_EncryptInit_ex(c, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.data()), out.data()) != 1 ||
-        EVP_EncryptUpdate(c, out.data() + NonceSize, &len, input.data(), static_cast<int>(input.size())) != 1 ||
-        EVP_EncryptFinal_ex(c, out.data() + NonceSize + len, &fin) != 1 ||
-        EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_GET_TAG, TagSize, out.data() + NonceSize + input.size()) != 1)
+    if (!c || EVP_EncryptInit_ex(c, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+                                 nullptr) != 1 ||
+        EVP_CIPHER_CTX_set_padding(c, 0) != 1 ||
+        EVP_EncryptUpdate(c, out.data(), &len, out.data(), static_cast<int>(padded)) != 1 ||
+        EVP_EncryptFinal_ex(c, out.data() + len, &fin) != 1 || static_cast<size_t>(len + fin) != padded)
         throw CipherError("encryption failed");
     return out;
 }
 
 QMAes::Bytes QMAes::decryptToBytes(std::span<const uint8_t> all) {
     if (all.empty()) return {};
-    if (all.size() < Overhead) throw CipherError("not an encrypted record (too short)");
+    if (all.size() % BlockSize != 0) throw CipherError("not encrypted data (not whole 16-byte blocks)");
     if (all.size() > static_cast<size_t>(INT32_MAX)) throw CipherError("too large to decrypt");
     std::string key = Key();
-    size_t n = all.size() - Overhead;
-    Bytes out(n);
-    std::lock_guard<std::mutex> lock(mutex_);
-    EVP_CIPHER_CTX* c = ctx_->c.get();
-    int len = 0, fin = 0;
-    unsigned char tag[TagSize];
-    std::copy(all.end() - TagSize, all.end(), tag);
-    if (!c || EVP_DecryptInit_ex(c, EVP_aes_128_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_SET_IVLEN, NonceSize, nullptr) != 1 ||
-        EVP_DecryptInit_ex(c, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.data()), all.data()) != 1 ||
-        EVP_DecryptUpdate(c, out.data(), &len, all.data() + NonceSize, static_cast<int>(n)) != 1 ||
-        EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_SET_TAG, TagSize, tag) != 1)
-        throw CipherError("decryption failed");
-    if (EVP_DecryptFinal_ex(c, out.data() + len, &fin) != 1)
-        throw CipherError("the encrypted data is damaged or was sealed with another key");
+    Bytes out(all.size());
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        EVP_CIPHER_CTX* c = ctx_->c.get();
+        int len = 0, fin = 0;
+        if (!c || EVP_DecryptInit_ex(c, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+                                     nullptr) != 1 ||
+            EVP_CIPHER_CTX_set_padding(c, 0) != 1 ||
+            EVP_DecryptUpdate(c, out.data(), &len, all.data(), static_cast<int>(all.size())) != 1 ||
+            EVP_DecryptFinal_ex(c, out.data() + len, &fin) != 1 || static_cast<size_t>(len + fin) != all.size())
+            throw CipherError("decryption failed");
+    }
+    // The padding: zero bytes at the end, looked for in the last block only.
+    const size_t n = out.size();
+    for (size_t p = n; p > n - BlockSize; --p) {
+        if (out[p - 1] != 0) {
+            out.resize(p);
+            break;
+        }
+    }
     return out;
 }
 
 std::optional<std::string> QMAes::decrypt(std::span<const uint8_t> all) {
     Bytes plain = decryptToBytes(all);
     if (plain.empty()) return std::nullopt;
-    return std::string(plain.begin(), plain.end());
+    std::string text(plain.begin(), plain.end());
+    if (!Core::IsValidUtf8(text)) throw CipherError("the decrypted data is not UTF-8 text (wrong key or damaged file)");
+    return text;
 }
 
 // --- FileUtil ---

@@ -2,11 +2,16 @@
 // The file cipher of every local file users must not read ("<name>.enc") and
 // of the Lua script entries in the merged script bundles.
 //
-// AES-128 in GCM: a sealed record is a random 12-byte nonce, the ciphertext
-// (as long as the plaintext) and a 16-byte tag. Opening checks the tag, so a
-// wrong key or a damaged record fails with CipherError instead of giving
-// garbage. The empty plaintext seals to nothing and nothing opens to the
-// empty plaintext.
+// AES-128 in ECB mode with zero padding, the format every stored file and
+// script bundle is in: the plaintext followed by zero bytes up to the next
+// multiple of 16 (none when it already is one), enciphered block by block;
+// no header, length or checksum. Deciphering strips the zero bytes at the end
+// of the last block (at most 15), so a plaintext that itself ends in zeros
+// inside its last block loses them. The empty plaintext enciphers to nothing.
+//
+// The format carries no integrity: a wrong key or damaged bytes decipher to
+// garbage. Callers that know the stored bytes' digest check it before
+// deciphering; a text read fails with CipherError unless it is UTF-8.
 //
 // The key is a setting (FileCipherKey), not part of the program: 16 bytes,
 // the same for everything that writes and reads these files and bundles.
@@ -43,9 +48,7 @@ public:
 class QMAes {
 public:
     using Bytes = std::vector<uint8_t>;
-    static constexpr size_t NonceSize = 12;
-    static constexpr size_t TagSize = 16;
-    static constexpr size_t Overhead = NonceSize + TagSize;
+    static constexpr size_t BlockSize = 16;
 
     // Uses the key setting current at each operation.
     QMAes();
@@ -60,13 +63,14 @@ public:
     static QMAes* Instance();
     void initialize() {}
 
-    // The sealed record of the text's UTF-8 bytes / of the bytes (empty for empty input).
+    // The ciphertext of the text's UTF-8 bytes / of the bytes (empty for empty input).
     Bytes encrypt(std::string_view content);
     Bytes encrypt(std::span<const uint8_t> inputBuffer);
-    // The plain bytes of a sealed record (empty for empty input); CipherError
-    // when the record is cut, damaged or sealed with another key.
+    // The plain bytes, zero padding stripped (empty for empty input);
+    // CipherError unless the input is whole blocks.
     Bytes decryptToBytes(std::span<const uint8_t> allBytes);
-    // The plain bytes as text; nothing when nothing remains.
+    // The plain bytes as text; nothing when nothing remains; CipherError when
+    // they are not UTF-8 (a wrong key or damaged bytes).
     std::optional<std::string> decrypt(std::span<const uint8_t> allBytes);
 
 private:

@@ -1,6 +1,7 @@
 #include "services/files/qm_aes.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,39 +19,79 @@ protected:
     void TearDown() override { FileCipherKey::Reset(); }
 };
 
-TEST_F(CipherTest, SealedRecordsKeepTheExactPlaintext) {
+// The stored format made with OpenSSL directly: zero padding to whole blocks,
+// AES-128-ECB, nothing else.
+Bytes EcbFixture(const std::string& key, const Bytes& plain) {
+    Bytes padded = plain;
+    padded.resize((plain.size() + 15) / 16 * 16, 0);
+    Bytes out(padded.size());
+    EVP_CIPHER_CTX* c = EVP_CIPHER_CTX_new();
+    int len = 0, fin = 0;
+    EVP_EncryptInit_ex(c, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char*>(key.data()), nullptr);
+    EVP_CIPHER_CTX_set_padding(c, 0);
+    EVP_EncryptUpdate(c, out.data(), &len, padded.data(), static_cast<int>(padded.size()));
+    EVP_EncryptFinal_ex(c, out.data() + len, &fin);
+    EVP_CIPHER_CTX_free(c);
+    return out;
+}
+
+Bytes Of(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+TEST_F(CipherTest, ReadsAndWritesTheStoredFormatByteForByte) {
     QMAes aes;
-    for (size_t n : {size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{(1u << 20) - 1}, size_t{(1u << 20) + 5}}) {
-        Bytes plain(n);
-        for (size_t i = 0; i < n; ++i) plain[i] = static_cast<uint8_t>(i * 7);
-        plain.back() = 0;  // trailing zero bytes survive
-        Bytes sealed = aes.encrypt(std::span<const uint8_t>(plain));
-        EXPECT_EQ(sealed.size(), n + QMAes::Overhead) << n;
-        EXPECT_EQ(aes.decryptToBytes(sealed), plain) << n;
+    struct Case {
+        Bytes plain;
+        size_t cipherSize;
+        Bytes opened;  // what deciphering gives back
+    };
+    Bytes z16(16, 0), tail(20, 'a');
+    tail[17] = tail[18] = tail[19] = 0;
+    Bytes last16Zero(32, 'b');
+    std::fill(last16Zero.begin() + 16, last16Zero.end(), 0);
+    Bytes eighteen(18, 'c');
+    eighteen[1] = 0;
+    const std::vector<Case> cases = {
+        {Of("x"), 16, Of("x")},
+        {Of(std::string(15, 'q')), 16, Of(std::string(15, 'q'))},
+        {Of(std::string(16, 'q')), 16, Of(std::string(16, 'q'))},  // a whole block gets no extra block
+        {Of(std::string(17, 'q')), 32, Of(std::string(17, 'q'))},
+        // Zeros of the plaintext's own last block are taken for padding...
+        {tail, 32, Bytes(tail.begin(), tail.begin() + 17)},
+        // ...but a last block of only zeros keeps its full length, and zeros
+        // before the last block stay.
+        {last16Zero, 32, last16Zero},
+        {z16, 16, z16},
+        {eighteen, 32, eighteen},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& k = cases[i];
+        Bytes stored = EcbFixture("k3yForTestsOnly!", k.plain);
+        ASSERT_EQ(stored.size(), k.cipherSize) << i;
+        EXPECT_EQ(aes.encrypt(std::span<const uint8_t>(k.plain)), stored) << i;
+        EXPECT_EQ(aes.decryptToBytes(stored), k.opened) << i;
     }
-    // Random nonces: the same text never seals to the same bytes.
-    EXPECT_NE(aes.encrypt("same"), aes.encrypt("same"));
-    EXPECT_EQ(aes.decrypt(aes.encrypt("text")), "text");
-    // The empty text seals to nothing, and nothing opens to nothing.
+    // Text above the 1 MiB working buffer takes the same format.
+    std::string big((1u << 20) + 5, 'm');
+    Bytes stored = EcbFixture("k3yForTestsOnly!", Of(big));
+    EXPECT_EQ(aes.encrypt(big), stored);
+    EXPECT_EQ(aes.decrypt(stored), big);
     EXPECT_TRUE(aes.encrypt(std::string_view()).empty());
     EXPECT_TRUE(aes.decryptToBytes({}).empty());
     EXPECT_FALSE(aes.decrypt({}).has_value());
 }
 
-TEST_F(CipherTest, WrongKeysAndDamagedRecordsFailInsteadOfGivingGarbage) {
+TEST_F(CipherTest, DataThatIsNotWholeBlocksOrNotTextFailsCleanly) {
     QMAes aes;
-    Bytes sealed = aes.encrypt("player progress");
-    QMAes other("anotherKey123456");
-    EXPECT_THROW(other.decryptToBytes(sealed), CipherError);
-    for (size_t at : {size_t{0}, QMAes::NonceSize + 2, sealed.size() - 1}) {  // nonce, body, tag
-        Bytes damaged = sealed;
-        damaged[at] ^= 0x40;
-        EXPECT_THROW(aes.decryptToBytes(damaged), CipherError) << at;
-    }
-    Bytes cut(sealed.begin(), sealed.end() - 1);
-    EXPECT_THROW(aes.decryptToBytes(cut), CipherError);
-    Bytes tiny(5, 1);
-    EXPECT_THROW(aes.decryptToBytes(tiny), CipherError);
+    for (size_t n : {size_t{1}, size_t{15}, size_t{17}, size_t{31}})
+        EXPECT_THROW(aes.decryptToBytes(Bytes(n, 7)), CipherError) << n;
+    // Nothing in the format tells a wrong key: a text read refuses what is not UTF-8.
+    Bytes stored = EcbFixture("anotherKey123456", Of("{\"level\":12,\"coins\":340}"));
+    EXPECT_THROW(aes.decrypt(stored), CipherError);
+    EXPECT_NO_THROW(aes.decryptToBytes(stored));  // bytes are the caller's to judge
+    EXPECT_EQ(QMAes("anotherKey123456").decrypt(stored), "{\"level\":12,\"coins\":340}");
+    Bytes badText = EcbFixture("k3yForTestsOnly!", Bytes{'a', 0xC3, 0x28, 'b'});
+    EXPECT_THROW(aes.decrypt(badText), CipherError);
+    EXPECT_EQ(aes.decrypt(EcbFixture("k3yForTestsOnly!", Of("h\xC3\xA9llo"))), "h\xC3\xA9llo");
 }
 
 TEST_F(CipherTest, TheKeyIsASetting) {
@@ -62,6 +103,7 @@ TEST_F(CipherTest, TheKeyIsASetting) {
     ::setenv(FileCipherKey::EnvironmentVariable, "fromTheEnvironmt", 1);
     Bytes sealed = aes.encrypt("x");
     EXPECT_EQ(QMAes("fromTheEnvironmt").decrypt(sealed), "x");
+    EXPECT_EQ(sealed, EcbFixture("fromTheEnvironmt", Bytes{'x'}));
     ::unsetenv(FileCipherKey::EnvironmentVariable);
 }
 

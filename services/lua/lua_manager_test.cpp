@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <thread>
 
 #include "runtime/core/task.h"
 #include "runtime/logging/zb_debug.h"
+#include "runtime/platform/md5.h"
 #include "services/lua/testing/lua_host_fixture.h"
 
 namespace {
@@ -124,7 +126,15 @@ TEST_F(LuaManagerTest, ScriptFaultsAreLoggedWithTheModuleAndReachTheErrorHandler
     Boot("handled = {} CS.LuaManager.Instance:RegisterLuaError(function(e) handled[#handled + 1] = e return e end)");
     boot->PutScript("Broken.Runtime", "local x = nil\nreturn x.field");
     boot->PutScript("Broken.Syntax", "return +");
-    boot->Put(ScriptBundleAssets::LuaPath("Broken.Sealed"), QMAes("someOtherKey9876").encrypt("return 1"));
+    LuaBytes cut = QMAes("k3yForTestsOnly!").encrypt("return 1");
+    cut.pop_back();  // not whole cipher blocks
+    boot->Put(ScriptBundleAssets::LuaPath("Broken.Sealed"), cut);
+    // Bytes made with another key decipher to garbage; the list's digest of
+    // the bytes it shipped catches a swapped or damaged entry first.
+    LuaBytes shipped = QMAes("k3yForTestsOnly!").encrypt("return 1");
+    const std::string digest = Core::MD5::FromBytes(std::as_bytes(std::span<const uint8_t>(shipped)));
+    boot->Put(ScriptBundleAssets::LuaPath("Broken.Swapped"), QMAes("someOtherKey9876").encrypt("return 1"), digest);
+    boot->Put(ScriptBundleAssets::LuaPath("Good.Listed"), shipped, digest);
     struct Case {
         const char* module;
         const char* fragment;
@@ -134,6 +144,7 @@ TEST_F(LuaManagerTest, ScriptFaultsAreLoggedWithTheModuleAndReachTheErrorHandler
         {"Broken.Syntax", "error loading module 'Broken.Syntax'"},
         {"Broken.Missing", "module 'Broken.Missing' not found"},
         {"Broken.Sealed", "module 'Broken.Sealed' cannot be read"},
+        {"Broken.Swapped", "does not match its digest"},
         {"../etc/passwd", "is refused"},
         {"/abs", "is refused"},
         {"a\\b", "is refused"},
@@ -153,6 +164,7 @@ TEST_F(LuaManagerTest, ScriptFaultsAreLoggedWithTheModuleAndReachTheErrorHandler
     EXPECT_TRUE(log_.Contains("Lua module not found: Broken.Missing"));
     EXPECT_TRUE(log_.Contains("Lua module Broken.Sealed cannot be read"));
     EXPECT_TRUE(log_.Contains("Lua module name refused: /abs"));
+    EXPECT_TRUE(host().doString("return require('Good.Listed') == 1")[0].AsBool());  // its digest matches
 
     // In the game stage a damaged entry is logged and the lookup goes on.
     host().GameInit("").Result();
@@ -353,8 +365,9 @@ TEST_F(LuaManagerTest, OtherSetUpsMakeTheirOwnMachine) {
 
 TEST_F(LuaManagerTest, ScriptsUseTheFileManager) {
     Boot();
-    std::string path = (root / "lua_saves" / "s.json").string();
-    auto r = host().doString("local F = CS.FileManager F.CreateDirectory('" + (root / "lua_saves").string() +
+    const std::filesystem::path saves = std::filesystem::path(engine::Application::persistentDataPath()) / "lua_saves";
+    std::string path = (saves / "s.json").string();
+    auto r = host().doString("local F = CS.FileManager F.CreateDirectory('" + saves.string() +
                              "') local ok = F.WriteText('" + path +
                              "', 'from lua', true) return ok, F.ReadText('" + path +
                              "', true), F.IsFileExist('" + path + "', true), F.ReadBytes('" + path + "', false)");

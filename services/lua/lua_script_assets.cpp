@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 #include "engine/application.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/engine_main_activity.h"
+#include "runtime/platform/md5.h"
 #include "services/files/qm_aes.h"
 #include "services/lua/lua_manager.h"
 
@@ -28,6 +30,12 @@ std::optional<LuaBytes> MemoryScriptBundle::Entry(const std::string& name) {
     return it->second;
 }
 
+std::optional<std::string> MemoryScriptBundle::EntryDigest(const std::string& name) {
+    auto it = digests_.find(name);
+    if (it == digests_.end()) return std::nullopt;
+    return it->second;
+}
+
 std::string ScriptBundleAssets::LuaPath(std::string fileName) {
     if (EndsWith(fileName, ".lua.txt"))
         fileName.resize(fileName.size() - 8);
@@ -41,10 +49,21 @@ std::string ScriptBundleAssets::LuaPath(std::string fileName) {
 
 std::optional<LuaBytes> ScriptBundleAssets::GetLuaFileData(const std::string& key) {
     std::optional<LuaBytes> stored;
-    if (boot_) stored = boot_->Entry(key);
-    for (size_t i = 0; !stored && i < bundles_.size(); ++i)
-        if (bundles_[i]) stored = bundles_[i]->Entry(key);
+    IScriptBundle* from = nullptr;
+    auto look = [&](const std::shared_ptr<IScriptBundle>& b) {
+        if (b && (stored = b->Entry(key))) from = b.get();
+    };
+    look(boot_);
+    for (size_t i = 0; !stored && i < bundles_.size(); ++i) look(bundles_[i]);
     if (!stored) return std::nullopt;
+    // The cipher's format carries no check of its own: the list's digest is it.
+    if (std::optional<std::string> digest = from->EntryDigest(key)) {
+        std::string actual = Core::MD5::FromBytes(std::as_bytes(std::span<const uint8_t>(*stored)));
+        if (!std::equal(actual.begin(), actual.end(), digest->begin(), digest->end(),
+                        [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) ==
+                                                    std::toupper(static_cast<unsigned char>(b)); }))
+            throw CipherError("script entry " + key + " does not match its digest");
+    }
     auto plain = FileUtil::DecryptToBytes(stored);
     if (plain && plain->empty()) ZBDebug::LogWarning("file: [" + key + "], 空文件");
     return plain;

@@ -38,18 +38,26 @@ class IScriptBundle {
 public:
     virtual ~IScriptBundle() = default;
     virtual std::optional<LuaBytes> Entry(const std::string& name) = 0;
+    // The MD5 of the entry's stored bytes (hexadecimal, any case) when the
+    // bundle's list carries one; it is checked before the entry is deciphered.
+    virtual std::optional<std::string> EntryDigest(const std::string&) { return std::nullopt; }
 };
 
 // A bundle held in memory (tools and tests).
 class MemoryScriptBundle final : public IScriptBundle {
 public:
-    void Put(std::string name, LuaBytes stored) { entries_[std::move(name)] = std::move(stored); }
+    void Put(std::string name, LuaBytes stored, std::optional<std::string> digest = std::nullopt) {
+        if (digest) digests_[name] = std::move(*digest);
+        entries_[std::move(name)] = std::move(stored);
+    }
     // Stores the source enciphered, under the key of the module name.
     void PutScript(const std::string& moduleName, const std::string& source);
     std::optional<LuaBytes> Entry(const std::string& name) override;
+    std::optional<std::string> EntryDigest(const std::string& name) override;
 
 private:
     std::unordered_map<std::string, LuaBytes> entries_;
+    std::unordered_map<std::string, std::string> digests_;
 };
 
 class ScriptBundleAssets final : public ILuaScriptAssets {
@@ -69,7 +77,8 @@ public:
 
     // The boot bundle's entry first, then the first merged bundle holding the
     // key; deciphered. An entry that deciphers to nothing is returned empty
-    // after a warning.
+    // after a warning. An entry whose digest the bundle knows and that does
+    // not match it throws CipherError before deciphering.
     std::optional<LuaBytes> GetLuaFileData(const std::string& key);
 
     std::optional<LuaBytes> LoadLuaScriptFile(const std::string& fileName) override;
