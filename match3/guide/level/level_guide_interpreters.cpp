@@ -153,7 +153,7 @@ void ActivityLevelGuideTriggerInterpreter::Invoke(const GuideText& data, const L
     const auto kind = ParseGuideType(parts[1]);
     if (!eventId || !kind) return;
     const std::string name = GuideTypeName(*kind);
-    std::shared_ptr<ILuaLevelGuideManager> lua = manager_.luaLevelGuideManager;
+    std::shared_ptr<ILuaLevelGuideManager> lua = manager_.LuaRecord();
     if (lua && lua->IsActivityGuideRecorded(name)) return;
     // Either way the guide is recorded, so it shows at most once per record.
     auto save = [lua, name] {
@@ -201,7 +201,7 @@ void ExtrasGuideSaveLevelGuideEventInterpreter::Invoke(const GuideText& data, co
     manager_.RemoveGuide(step.guideId);
     const std::string name = data.value_or("");
     LevelGuideExtrasManager::Instance().SaveGuideExtrasRecordOnce(name);
-    if (manager_.luaLevelGuideManager) manager_.luaLevelGuideManager->SaveGuideExtrasRecordOnce(name);
+    if (auto lua = manager_.LuaRecord()) lua->SaveGuideExtrasRecordOnce(name);
 }
 
 void ToolsCanCancelGuideEventInterpreter::Invoke(const GuideText& data, const LevelGuideConfig&) {

@@ -102,6 +102,14 @@ void LevelGuideRunner::InitSingleton() {
     }
 }
 
+std::shared_ptr<ILuaLevelGuideManager> LevelGuideRunner::LuaRecord() {
+    if (!luaLevelGuideManager) {
+        luaLevelGuideManager = GuideLuaSlots::LevelGuideManager();
+        if (luaLevelGuideManager) Face().luaLevelGuideManager = luaLevelGuideManager.get();
+    }
+    return luaLevelGuideManager;
+}
+
 std::shared_ptr<IGuideControlGroup> LevelGuideRunner::ControlGroup() {
     if (!m_controlGroup) m_controlGroup = GuideLuaSlots::ControlGroup();
     return m_controlGroup;
@@ -210,8 +218,8 @@ std::optional<std::future<void>> LevelGuideRunner::LoadLevelGuideData(int32_t le
                 }
             }
         }
-        if (luaLevelGuideManager) {
-            auto extras = LevelGuideExtrasManager::Instance().CheckGuide(levelNum, levelItemTypes, *luaLevelGuideManager);
+        if (auto record = LuaRecord()) {
+            auto extras = LevelGuideExtrasManager::Instance().CheckGuide(levelNum, levelItemTypes, *record);
             if (extras && ids.empty()) {
                 for (int32_t id : *extras) add(id);
             }
@@ -285,7 +293,7 @@ void LevelGuideRunner::SetEnterGuideCount(int32_t value) {
 
 void LevelGuideRunner::EnterGameScene() {
     for (const auto& [id, steps] : m_currentLevelGuideConfigs) m_guideConfigs[id] = steps;
-    if (luaLevelGuideManager) LevelGuideExtrasManager::Instance().EnterGameCheck(m_levelId, *luaLevelGuideManager);
+    if (auto record = LuaRecord()) LevelGuideExtrasManager::Instance().EnterGameCheck(m_levelId, *record);
 }
 
 void LevelGuideRunner::ExitGameScene() {

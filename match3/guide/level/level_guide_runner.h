@@ -100,6 +100,8 @@ public:
     bool m_GMIsPause = false;
 
     int32_t EnterGuideCount() const { return m_EnterGuideCount; }
+    // The scripts' record keeper, fetched when not held yet.
+    std::shared_ptr<ILuaLevelGuideManager> LuaRecord();
 
 private:
     struct GuideFileBytes {
