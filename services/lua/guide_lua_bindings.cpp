@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "match3/guide/guide_control_group.h"
+#include "match3/guide/home/guide_debugger.h"
+#include "match3/guide/home/guide_manager.h"
+#include "match3/guide/home/guide_utility.h"
 #include "match3/guide/level/level_guide_runner.h"
+#include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/lua_manager.h"
 
@@ -56,8 +60,47 @@ public:
     Lua::LuaTable self;
 };
 
+class LuaGuideEvent final : public Core::IGuideEvent {
+public:
+    explicit LuaGuideEvent(Lua::LuaTable t) : self(std::move(t)) {}
+    void OnMatchGuideStart(int32_t triggerId) override { self.CallMethod("OnMatchGuideStart", triggerId); }
+    void OnMatchGuideEnd(int32_t triggerId) override { self.CallMethod("OnMatchGuideEnd", triggerId); }
+    void OnGuideEnter(int32_t guideId, int32_t groupId, int32_t stage, int32_t type, bool force,
+                      int32_t trigger) override {
+        self.CallMethod("OnGuideEnter", guideId, groupId, stage, type, force, trigger);
+    }
+    void OnGuideExit(int32_t guideId, int32_t groupId, int32_t stage, int32_t type, bool force,
+                     int32_t trigger) override {
+        self.CallMethod("OnGuideExit", guideId, groupId, stage, type, force, trigger);
+    }
+    void Reset() override { self.CallMethod("Reset"); }
+    Lua::LuaTable self;
+};
+
+class LuaDataCollector final : public Core::IDataCollector {
+public:
+    explicit LuaDataCollector(Lua::LuaTable t) : self(std::move(t)) {}
+    // The scripts' collect returns five values: level, stars, skip, pass, extra level id.
+    Core::GuideProgress collect() override {
+        const auto fn = self.Get<Lua::LuaFunction>("collect");
+        const std::vector<Lua::LuaValue> r = fn.CallMulti(self);
+        auto at = [&r](size_t i) { return i < r.size() ? r[i] : Lua::LuaValue(); };
+        Core::GuideProgress p;
+        p.currentLevel = static_cast<int32_t>(at(0).AsInteger());
+        p.starCount = static_cast<int32_t>(at(1).AsInteger());
+        p.skip = at(2).AsBool();
+        p.pass = at(3).AsBool();
+        p.extraId = static_cast<int32_t>(at(4).AsInteger());
+        return p;
+    }
+    bool IsPass(int32_t guideId, int32_t groupId, int32_t stage) override {
+        return self.CallMethod<bool>("IsPass", guideId, groupId, stage);
+    }
+    Lua::LuaTable self;
+};
+
 template <class I>
-std::shared_ptr<I> Global(const char* name) {
+std::shared_ptr<I> LuaGlobal(const char* name) {
     LuaManager* lua = LuaManager::Instance();
     if (lua == nullptr) return nullptr;
     return lua->GetLuaTable(name).Cast<I>();
@@ -97,6 +140,51 @@ void BindLevelGuideManager(Lua::Env& env) {
         });
 }
 
+std::shared_ptr<Core::GuideManager> HomeGuide() { return Global::Singleton::GetInstance<Core::GuideManager>(); }
+
+void BindHomeGuide(Lua::Env& env) {
+    using Core::GuideManager;
+    Lua::Class<GuideManager>(env, "GuideManager")
+        .StaticProperty("Instance", [] { return HomeGuide(); })
+        .Method("Setup", &GuideManager::Setup)
+        .Method("SetCurGuideType", &GuideManager::SetCurGuideType)
+        .Method("ClearGuide", &GuideManager::ClearGuide)
+        .Method("Trigger", &GuideManager::Trigger)
+        // {guide id, its group's type}; both -1 when nothing would be picked.
+        .Method("TriggerImmediate",
+                [](GuideManager* m, int32_t triggerId) {
+                    int32_t type = -1;
+                    const int32_t id = m->TriggerImmediate(triggerId, type);
+                    return std::vector<int32_t>{id, type};
+                })
+        .Method("CanTrigger", &GuideManager::CanTrigger)
+        .Method("Exit", &GuideManager::Exit)
+        .Method("ExitExtraGuide", &GuideManager::ExitExtraGuide)
+        .Method("GetTriggerId", &GuideManager::GetTriggerId)
+        .Method("GetCurrentGuideId", &GuideManager::GetCurrentGuideId)
+        .Method("IsOn", &GuideManager::IsOn)
+        .Method("IsExited", &GuideManager::IsExited)
+        .Method("InForcedBlackMaskGuide", &GuideManager::InForcedBlackMaskGuide);
+    using Core::GuideDebugger;
+    Lua::Class<GuideDebugger>(env, "GuideDebugger")
+        .StaticProperty("Instance", [] { return &GuideDebugger::Instance(); })
+        .Method("SetActive", &GuideDebugger::SetActive)
+        .Method("GetActive", &GuideDebugger::GetActive)
+        .Method("BeginWrite", &GuideDebugger::BeginWrite)
+        .Method("Write", &GuideDebugger::Write)
+        .Method("WriteLine", &GuideDebugger::WriteLine)
+        .Method("EndWrite", &GuideDebugger::EndWrite);
+    using Core::GuideUtility;
+    Lua::Class<GuideUtility>(env, "GuideUtility")
+        .StaticProperty("GuideDataPath", [] { return GuideUtility::GuideDataPath(); })
+        .StaticProperty("GuideControlGroupPath", [] { return GuideUtility::GuideControlGroupPath(); })
+        .StaticProperty("LevelGuideDataPath", [] { return GuideUtility::LevelGuideDataPath(); })
+        .StaticProperty("LevelGuideControlGroupPath", [] { return GuideUtility::LevelGuideControlGroupPath(); })
+        .StaticProperty("GuideArchivePath", [] { return GuideUtility::GuideArchivePath(); })
+        .StaticProperty("LevelGuideArchivePath", [] { return GuideUtility::LevelGuideArchivePath(); })
+        .StaticProperty("GuideLogPath", [] { return GuideUtility::GuideLogPath(); });
+}
+
 }  // namespace
 
 void InstallGuideLuaBindings(Lua::Env& env) {
@@ -104,9 +192,15 @@ void InstallGuideLuaBindings(Lua::Env& env) {
         [](const Lua::LuaTable& t) { return std::make_shared<LuaGuideControlGroup>(t); });
     Lua::RegisterInterface<Core::ILuaLevelGuideManager>(
         [](const Lua::LuaTable& t) { return std::make_shared<LuaLevelGuideManager>(t); });
-    Core::GuideLuaSlots::controlGroup = [] { return Global<Core::IGuideControlGroup>("GuideControlGroup"); };
-    Core::GuideLuaSlots::levelGuideManager = [] { return Global<Core::ILuaLevelGuideManager>("LevelGuideManager"); };
+    Lua::RegisterInterface<Core::IGuideEvent>([](const Lua::LuaTable& t) { return std::make_shared<LuaGuideEvent>(t); });
+    Lua::RegisterInterface<Core::IDataCollector>(
+        [](const Lua::LuaTable& t) { return std::make_shared<LuaDataCollector>(t); });
+    Core::GuideLuaSlots::guideEvent = [] { return LuaGlobal<Core::IGuideEvent>("GuideManager"); };
+    Core::GuideLuaSlots::dataCollector = [] { return LuaGlobal<Core::IDataCollector>("DataCollector"); };
+    Core::GuideLuaSlots::controlGroup = [] { return LuaGlobal<Core::IGuideControlGroup>("GuideControlGroup"); };
+    Core::GuideLuaSlots::levelGuideManager = [] { return LuaGlobal<Core::ILuaLevelGuideManager>("LevelGuideManager"); };
     BindLevelGuideManager(env);
+    BindHomeGuide(env);
     Core::LevelGuideRunner::Install();
 }
 
