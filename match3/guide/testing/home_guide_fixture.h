@@ -51,6 +51,15 @@ struct GroupRow {
     std::string highlights;
 };
 
+inline GroupRow Group(int32_t type, int32_t force = 0, int32_t style = 0, std::string highlights = {}) {
+    GroupRow g;
+    g.type = type;
+    g.force = force;
+    g.style = style;
+    g.highlights = std::move(highlights);
+    return g;
+}
+
 inline std::vector<uint8_t> ControlGroupFile(const std::vector<GroupRow>& rows) {
     flatbuffers::FlatBufferBuilder b;
     std::vector<flatbuffers::Offset<GuideDataSchema::GuideControlGroup>> out;
