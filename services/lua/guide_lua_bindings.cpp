@@ -7,7 +7,11 @@
 #include "match3/guide/home/guide_debugger.h"
 #include "match3/guide/home/guide_manager.h"
 #include "match3/guide/home/guide_utility.h"
+#include "match3/guide/level/game_mask_tool.h"
+#include "match3/guide/level/level_complete_text_fly.h"
 #include "match3/guide/level/level_guide_runner.h"
+#include "match3/guide/masks/game_level_cell_guide_mask.h"
+#include "match3/guide/masks/guide_dialog_text_auto_adaptor.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/lua_manager.h"
@@ -185,6 +189,57 @@ void BindHomeGuide(Lua::Env& env) {
         .StaticProperty("GuideLogPath", [] { return GuideUtility::GuideLogPath(); });
 }
 
+void BindGuideScreens(Lua::Env& env) {
+    using Core::RenderGameLevelCellGuideMask;
+    Lua::Class<RenderGameLevelCellGuideMask>(env, "RenderGameLevelCellGuideMask")
+        // Entries {row = r, col = c}, in order.
+        .Method("DoRenderByLua",
+                [](RenderGameLevelCellGuideMask* r, Lua::LuaTable cells) {
+                    std::vector<std::pair<int32_t, int32_t>> list;
+                    const int64_t n = cells.IsValid() ? cells.Length() : 0;
+                    for (int64_t i = 1; i <= n; ++i) {
+                        auto cell = cells.TryGet<Lua::LuaTable>(i);
+                        if (!cell) continue;
+                        list.emplace_back(static_cast<int32_t>(cell->TryGet<int64_t>(std::string("row")).value_or(0)),
+                                          static_cast<int32_t>(cell->TryGet<int64_t>(std::string("col")).value_or(0)));
+                    }
+                    r->DoRender(list);
+                });
+    using Core::GameMaskTool;
+    Lua::Class<GameMaskTool>(env, "GameMaskTool")
+        .Static("CreateGameMaskAsync", [](engine::GameObject* go, bool fullBlack) { GameMaskTool::CreateGameMaskAsync(go, fullBlack); })
+        .Static("ChangeBtnGoIndex", [](engine::GameObject* go, int32_t propId) { GameMaskTool::ChangeBtnGoIndex(go, propId); })
+        .Static("Release", [](engine::GameObject* parent) { GameMaskTool::Release(parent); });
+    using Core::GuideDialogTextAutoAdaptor;
+    Lua::Class<GuideDialogTextAutoAdaptor>(env, "GuideDialogTextAutoAdaptor")
+        .Field("lines", &GuideDialogTextAutoAdaptor::lines)
+        .Field("textMinWidth", &GuideDialogTextAutoAdaptor::textMinWidth)
+        .Field("bgMinWidth", &GuideDialogTextAutoAdaptor::bgMinWidth)
+        .Field("parentMinWidth", &GuideDialogTextAutoAdaptor::parentMinWidth)
+        .Field("tryStep", &GuideDialogTextAutoAdaptor::tryStep)
+        .Method("updateWidth", &GuideDialogTextAutoAdaptor::updateWidth)
+        .Method("setArabicText", &GuideDialogTextAutoAdaptor::setArabicText);
+    using Core::LevelCompleteTextFlyController;
+    using Core::LevelCompleteTextFlyTool;
+    Lua::Class<LevelCompleteTextFlyTool>(env, "LevelCompleteTextFlyTool")
+        .Field("transitionDelay", &LevelCompleteTextFlyTool::transitionDelay)
+        .Field("interval", &LevelCompleteTextFlyTool::interval)
+        .Field("pathDelay", &LevelCompleteTextFlyTool::pathDelay)
+        .Field("isAttach", &LevelCompleteTextFlyTool::isAttach)
+        .Method("PlayTransitionEffect", &LevelCompleteTextFlyTool::PlayTransitionEffect)
+        .Method("PlayFlyAnimation",
+                [](LevelCompleteTextFlyTool* t, std::shared_ptr<engine::Vector3> d, std::function<void()> cb) {
+                    t->PlayFlyAnimation(d ? *d : engine::Vector3{}, std::move(cb));
+                });
+    Lua::Class<LevelCompleteTextFlyController>(env, "LevelCompleteTextFlyController")
+        .Method("PlayTransitionEffect", &LevelCompleteTextFlyController::PlayTransitionEffect)
+        .Method("PlayFlyAnimation",
+                [](LevelCompleteTextFlyController* c, std::shared_ptr<engine::Vector3> d, std::function<void()> cb) {
+                    c->PlayFlyAnimation(d ? *d : engine::Vector3{}, std::move(cb));
+                })
+        .Method("GetCoinEffectsLength", &LevelCompleteTextFlyController::GetCoinEffectsLength);
+}
+
 }  // namespace
 
 void InstallGuideLuaBindings(Lua::Env& env) {
@@ -201,6 +256,7 @@ void InstallGuideLuaBindings(Lua::Env& env) {
     Core::GuideLuaSlots::levelGuideManager = [] { return LuaGlobal<Core::ILuaLevelGuideManager>("LevelGuideManager"); };
     BindLevelGuideManager(env);
     BindHomeGuide(env);
+    BindGuideScreens(env);
     Core::LevelGuideRunner::Install();
 }
 

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/transform.h"
 #include "match3/guide/guide_control_group.h"
+#include "match3/guide/masks/game_level_cell_guide_mask.h"
 #include "match3/guide/level/level_guide_runner.h"
 #include "match3/guide/testing/level_guide_fixture.h"
 #include "match3/scene/level_asset_loader.h"
@@ -89,6 +93,22 @@ TEST_F(GuideLuaBindingsTest, TheRecordKeeperAnswersFromTheScripts) {
     EXPECT_EQ(record->GetActivityOpenedIds(), (std::vector<int32_t>{3, 5}));
     host().doString("LevelGuideManager = nil");
     EXPECT_FALSE(Core::GuideLuaSlots::LevelGuideManager());
+}
+
+TEST_F(GuideLuaBindingsTest, TheScriptsCellListBecomesTheMasksTiles) {
+    engine::FrameDriver::Reset();
+    engine::GameObject* screen = engine::GameObject::Create("screen");
+    engine::GameObject* stencil = engine::GameObject::Create("stencil");
+    auto* mask = screen->AddComponent<Core::GameLevelCellGuideMask>();
+    mask->maskStencilObject = stencil;
+    auto* render = screen->AddComponent<Core::RenderGameLevelCellGuideMask>();
+    render->guideMask = mask;
+    host().global().Set("render", render);
+    host().doString("render:DoRenderByLua({ { row = 3, col = 4 }, { row = 4, col = 4 } })");
+    ASSERT_EQ(stencil->transform()->childCount(), 2);
+    EXPECT_EQ(stencil->transform()->GetChild(0)->gameObject()->name(), "FilletedTop:3x4");
+    EXPECT_EQ(stencil->transform()->GetChild(1)->gameObject()->name(), "FilletedBottom:4x4");
+    engine::FrameDriver::Reset();
 }
 
 }  // namespace
