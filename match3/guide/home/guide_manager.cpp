@@ -7,6 +7,11 @@
 
 namespace Core {
 
+GuideManager::~GuideManager() {
+    // A registry torn down without OnDestroy leaves no handler behind.
+    if (_sceneLoadedHandle != 0) engine::SceneManager::sceneLoaded().Remove(_sceneLoadedHandle);
+}
+
 void GuideManager::Init() {
     _guides.reserve(2);
     _sceneLoadedHandle =

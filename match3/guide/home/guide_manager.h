@@ -14,6 +14,7 @@ namespace Core {
 
 class GuideManager final : public Global::SingletonInstanceBase {
 public:
+    ~GuideManager() override;
     void Init() override;
     void OnDestroy() override;
     bool IsInitialized() const override { return true; }
