@@ -50,6 +50,8 @@ protected:
     }
     void TearDown() override {
         Core::LevelGuideManager::Instance().ExitGameScene();
+        // The runner keeps its loaded guides from level to level: none are left for later tests.
+        Core::LevelGuideRunner::Instance().m_currentLevelGuideConfigs.clear();
         Core::LevelGuideRunner::Instance().m_controlGroup = nullptr;
         Core::LevelGuideRunner::Instance().luaLevelGuideManager = nullptr;
         Core::LevelGuideRunner::Uninstall();
