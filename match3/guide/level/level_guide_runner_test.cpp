@@ -154,6 +154,11 @@ TEST_F(LevelGuideRunnerTest, CasesOfOneLevel) {
              runner->LoadGuideIds({2}).get();
              runner->EnterGameScene();
              runner->Tick();
+             // A shown step is left to its own end trigger by a resume.
+             runner->Pause();
+             runner->Resume();
+             EXPECT_EQ(calls().back(), "enter 7 a -");
+             EXPECT_EQ(runner->m_LockGuide, 1);
              runner->Pause();
              Raise(GameEventDef::GameUseStep);
              Raise(GameEventDef::GameInSwapAndCanTouch);  // "b" is refused while paused
