@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (row == nullptr) continue;
                 const Core::LevelGuideConfig c = Core::LevelGuideConfig::FromRow(*row);
                 g_sink = Len(c.highlights) + Len(c.moves) + Len(c.text_position) + Len(c.data) + Len(c.trigger) +
-                         Len(c.endTrigger) + Len(c.startEvent) + Len(c.endEvent) +
-                         static_cast<size_t>(c.guideId + c.triggerType + c.showProgressBtn);
+                         Len(c.endTrigger) + Len(c.startEvent) + Len(c.endEvent) + static_cast<uint32_t>(c.guideId) +
+                         static_cast<uint32_t>(c.triggerType) + static_cast<uint32_t>(c.showProgressBtn);
             }
             GuideAccepted();
         }
@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (catalog->Data() != nullptr) {
             for (const LevelGuideData::LevelGuideCatalog* row : *catalog->Data()) {
                 if (row == nullptr) continue;
-                g_sink = static_cast<size_t>(row->Id() + row->GuideId() + row->Type()) +
-                         (row->Data() != nullptr ? row->Data()->size() : 0);
+                g_sink = static_cast<size_t>(static_cast<uint32_t>(row->Id())) + static_cast<uint32_t>(row->GuideId()) +
+                         static_cast<uint32_t>(row->Type()) + (row->Data() != nullptr ? row->Data()->size() : 0);
             }
             CatalogAccepted();
         }
