@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/player_prefs.h"
+#include "engine/testing/engine_fixture.h"
+#include "match3/guide/home/guide_debugger.h"
 #include "match3/guide/home/guide_utility.h"
+#include "runtime/core/config.h"
 #include "match3/guide/testing/home_guide_fixture.h"
 #include "runtime/core/singleton.h"
 
@@ -63,6 +67,46 @@ TEST(DataComparatorTest, AMissingDataVectorReadsAsNoRows) {
     const auto* row = flatbuffers::GetRoot<GuideDataSchema::GuideDataTable>(one.data())->data()->Get(0);
     EXPECT_EQ(row->group_id(), 0);
     EXPECT_EQ(row->level(), nullptr);
+}
+
+class DataComparatorTraceTest : public engine::testing::EngineTest {
+protected:
+    void TearDown() override {
+        engine::PlayerPrefs::DeleteKey(GuideDebugger::PrefKey);
+        Config::ResetIsLogOpen();
+        GuideDebugger::ResetForTests();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(DataComparatorTraceTest, AMalformedRangeFailsItsGuideWithATraceLine) {
+    Config::IsLogOpen(true);
+    GuideDebugger::ResetForTests();
+    GuideDebugger::Instance().SetActive(true);
+    guide_testing::GuideRow bad;
+    bad.level = "[1,5";
+    guide_testing::GuideRow good;
+    good.id = 1;
+    good.level = "[1,5]";
+    good.star = "(0,∞)";
+    const std::vector<uint8_t> file = guide_testing::GuideDataFile({bad, good});
+    const auto* rows = flatbuffers::GetRoot<GuideDataSchema::GuideDataTable>(file.data())->data();
+    DataComparator comparator(2);
+    comparator.currentLevel = 3;
+    comparator.starCount = 1;
+    GuideDebugger::Instance().BeginWrite("check");
+    bool skip = true;
+    EXPECT_FALSE(comparator.Compare(*rows->Get(0), skip));
+    EXPECT_FALSE(skip);
+    EXPECT_NE(GuideDebugger::Instance().LogContent.find("[1,5"), std::string::npos);
+    EXPECT_TRUE(comparator.Compare(*rows->Get(1), skip));
+    comparator.starCount = 0;
+    EXPECT_FALSE(comparator.Compare(*rows->Get(1), skip));
+    // Extra levels: level 12, extra 3 tests 11.3.
+    comparator.starCount = 1;
+    comparator.currentLevel = 12;
+    comparator.extraId = 3;
+    EXPECT_FALSE(comparator.Compare(*rows->Get(1), skip));
 }
 
 }  // namespace
