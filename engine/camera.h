@@ -4,8 +4,11 @@
 // pixels with (0, 0) at the bottom left; viewport points run 0..1; z is the
 // distance in front of the camera along its forward axis.
 
+#include <memory>
+
 #include "engine/color.h"
 #include "engine/component.h"
+#include "engine/renderer.h"
 #include "engine/vector.h"
 
 namespace engine {
@@ -23,6 +26,8 @@ public:
     // Pixel size of the target; 0 means the screen's.
     int targetWidth = 0;
     int targetHeight = 0;
+    // The render texture it draws into; none: the screen.
+    std::shared_ptr<Texture> targetTexture;
 
     // The first enabled camera on an active object tagged "MainCamera".
     static Camera* main();

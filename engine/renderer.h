@@ -52,8 +52,17 @@ public:
     void SetVector(std::string_view property, Vector4 value);
     Vector4 GetVector(std::string_view property) const;
     bool HasProperty(std::string_view property) const;
+    // Named textures; none for a name never set.
+    void SetTexture(std::string_view property, std::shared_ptr<Texture> value) {
+        textures_[std::string(property)] = std::move(value);
+    }
+    std::shared_ptr<Texture> GetTexture(std::string_view property) const {
+        auto it = textures_.find(property);
+        return it == textures_.end() ? nullptr : it->second;
+    }
 
 private:
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
     std::map<std::string, int, std::less<>> ints_;
     std::map<std::string, float, std::less<>> floats_;
     std::map<std::string, Color, std::less<>> colors_;
@@ -73,6 +82,7 @@ struct Bounds {
 struct Mesh {
     std::vector<Vector3> vertices;
     std::vector<int> triangles;
+    std::vector<Vector2> uv;  // one per vertex when set
     bool dynamic = false;   // changed often
     bool dontSave = false;  // not saved with the scene
     Bounds bounds;

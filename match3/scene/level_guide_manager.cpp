@@ -17,20 +17,40 @@ void LevelGuideManager::ReadLevelGuideCatalogProgress(std::vector<LevelGuideCata
 void LevelGuideManager::LoadLevelGuideData(int32_t levelId, bool isMaster) {
     m_levelId = levelId;
     m_isMaster = isMaster;
+    if (m_runner != nullptr) m_runner->LoadLevelGuideData(levelId, isMaster);
 }
 
 void LevelGuideManager::EnterGameScene() {
     m_inGameScene = true;
+    if (m_runner != nullptr) {
+        m_runner->EnterGameScene();
+        return;
+    }
     if (luaLevelGuideManager != nullptr)
         LevelGuideExtrasManager::Instance().EnterGameCheck(m_levelId, *luaLevelGuideManager);
 }
 
 void LevelGuideManager::Tick() {
+    if (m_runner != nullptr) {
+        m_runner->Tick();
+        return;
+    }
     if (m_paused || m_guiding || !m_inGameScene) return;
     m_triggersArmed = true;
 }
 
+void LevelGuideManager::Pause() {
+    m_paused = true;
+    if (m_runner != nullptr) m_runner->Pause();
+}
+
+void LevelGuideManager::Resume() {
+    m_paused = false;
+    if (m_runner != nullptr) m_runner->Resume();
+}
+
 void LevelGuideManager::ExitGameScene() {
+    if (m_runner != nullptr) m_runner->ExitGameScene();
     m_inGameScene = false;
     m_guiding = false;
     m_paused = false;

@@ -13,9 +13,26 @@
 
 namespace Core {
 
+// The guide layer's flow behind this face (pending guides, triggers, steps).
+class ILevelGuideRunner {
+public:
+    virtual ~ILevelGuideRunner() = default;
+    virtual void LoadLevelGuideData(int32_t levelId, bool isMaster) = 0;
+    virtual void EnterGameScene() = 0;
+    virtual void Tick() = 0;
+    virtual void Pause() = 0;
+    virtual void Resume() = 0;
+    virtual void ExitGameScene() = 0;
+    virtual bool IsGuiding() const = 0;
+};
+
 class LevelGuideManager {
 public:
     static LevelGuideManager& Instance();
+
+    // With a runner the face's operations are the runner's; null restores the face's own.
+    void SetRunner(ILevelGuideRunner* runner) { m_runner = runner; }
+    ILevelGuideRunner* runner() const { return m_runner; }
 
     engine::Event<> OnLevelGuideEnterGuide{"OnLevelGuideEnterGuide"};
     engine::Event<> OnLevelGuideUnqualifiedGuide{"OnLevelGuideUnqualifiedGuide"};
@@ -37,12 +54,12 @@ public:
     void EnterGameScene();
     // Unless paused or guiding, arms the pending guides' triggers.
     void Tick();
-    void Pause() { m_paused = true; }
-    void Resume() { m_paused = false; }
+    void Pause();
+    void Resume();
     // Ends the running guide, resets the guide state and drops the level's guides.
     void ExitGameScene();
 
-    bool IsGuiding() const { return m_guiding; }
+    bool IsGuiding() const { return m_runner != nullptr ? m_runner->IsGuiding() : m_guiding; }
     bool isInGameScene() const { return m_inGameScene; }
     bool triggersArmed() const { return m_triggersArmed; }
 
@@ -51,6 +68,7 @@ public:
     void UnqualifiedGuide();
 
 private:
+    ILevelGuideRunner* m_runner = nullptr;
     int32_t m_levelId = 0;
     bool m_isMaster = false;
     bool m_inGameScene = false;

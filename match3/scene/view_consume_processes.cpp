@@ -324,6 +324,7 @@ void InSwapCellMsgViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const I
     std::unordered_map<ItemType, int32_t> counts;
     for (const auto& [type, n] : share->itemCounts) counts[type] = n;
     v->itemCounts = std::move(counts);
+    v->cells = share->cells;
     if (GameScene* scene = GameScene::Instance) {
         scene->viewUsedCells.assign(share->cells.size(), {});
         for (size_t r = 0; r < share->cells.size(); ++r) {

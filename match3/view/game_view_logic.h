@@ -15,6 +15,7 @@
 
 #include "match3/board/level_mode.h"
 #include "match3/bus/message_structs.h"
+#include "match3/bus/cell_data.h"
 #include "match3/core/base_state.h"
 #include "match3/core/item_type.h"
 #include "match3/core/level_event.h"
@@ -119,6 +120,8 @@ public:
     GameLogic* gameLogic = nullptr;
     // The board snapshot of the last swap state: live item counts.
     std::optional<std::unordered_map<ItemType, int32_t>> itemCounts;
+    // The board snapshot of the last swap state: cells by row, then column.
+    std::vector<std::vector<CellData>> cells;
 
     // One fixed step of the view: every view action, then the clip actions.
     void updateView();

@@ -1,0 +1,117 @@
+// The guide's Lua boundary through real scripts: a step reaches the scripts'
+// presenter with absent texts as nil, the record keeper's answers come back,
+// and the scripts drive the in-level guide through CS.LevelGuideManager.
+
+#include "services/lua/guide_lua_bindings.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/transform.h"
+#include "match3/guide/guide_control_group.h"
+#include "match3/guide/masks/game_level_cell_guide_mask.h"
+#include "match3/guide/level/level_guide_runner.h"
+#include "match3/guide/testing/level_guide_fixture.h"
+#include "match3/scene/level_asset_loader.h"
+#include "services/lua/testing/lua_host_fixture.h"
+
+namespace Services {
+namespace {
+
+class GuideLuaBindingsTest : public testing::LuaHostTest {
+protected:
+    void SetUp() override {
+        LuaHostTest::SetUp();
+        boot->PutScript("BootingUp.Lua.BootingUpPipeline", R"(
+            GuideControlGroup = { calls = {} }
+            function GuideControlGroup:enterGuide(t, hl, moves, tp, textId, cid, force, style, data, delay, npc, btn)
+                self.calls[#self.calls + 1] = table.concat({"enter", t, tostring(hl), tostring(moves), tostring(tp),
+                    tostring(force), tostring(delay), btn}, " ")
+            end
+            function GuideControlGroup:exitGuide(t, hl, moves, tp, textId, cid, force, style, data, npc)
+                self.calls[#self.calls + 1] = "exit " .. t .. " " .. tostring(hl)
+            end
+            LevelGuideManager = { record = {}, shown = {} }
+            function LevelGuideManager:GetGuideExtrasRecord() return self.record end
+            function LevelGuideManager:SaveGuideExtrasRecord() end
+            function LevelGuideManager:SaveGuideExtrasRecordOnce(name) self.record[name] = true end
+            function LevelGuideManager:SaveActivityGuideRecord(kind) self.shown[kind] = true end
+            function LevelGuideManager:IsActivityGuideRecorded(kind) return self.shown[kind] == true end
+            function LevelGuideManager:GetActivityOpenedIds() return {3, 5} end
+        )");
+        host().BootingUpInit();
+        Core::LevelAssetLoader::Install({[this](const std::string& p) { return files.count(p) != 0; }, nullptr,
+                                         nullptr, [this](const std::string& p) -> std::optional<std::vector<uint8_t>> {
+                                             auto it = files.find(p);
+                                             if (it == files.end()) return std::nullopt;
+                                             return it->second;
+                                         }});
+    }
+    void TearDown() override {
+        Core::LevelGuideManager::Instance().ExitGameScene();
+        // The runner keeps its loaded guides from level to level: none are left for later tests.
+        Core::LevelGuideRunner::Instance().m_currentLevelGuideConfigs.clear();
+        Core::LevelGuideRunner::Instance().m_controlGroup = nullptr;
+        Core::LevelGuideRunner::Instance().luaLevelGuideManager = nullptr;
+        Core::LevelGuideRunner::Uninstall();
+        Core::LevelGuideManager::Instance().luaLevelGuideManager = nullptr;
+        Core::GuideLuaSlots::Reset();
+        Core::LevelAssetLoader::Install({});
+        LuaHostTest::TearDown();
+    }
+    Lua::LuaValue Eval(const std::string& expr) { return host().doString("return " + expr)[0]; }
+    std::map<std::string, std::vector<uint8_t>> files;
+};
+
+TEST_F(GuideLuaBindingsTest, StepsReachTheScriptsPresenter) {
+    Core::guide_testing::StepRow row;
+    row.guideId = 4;
+    row.highlights = "1,2";
+    row.textPosition = "auto";
+    row.force = 1;
+    files[Core::LevelGuideFile::GuideFileName(4)] = Core::guide_testing::GuideFile({row});
+    host().doString("CS.LevelGuideManager.Instance:LoadGuideIds({4}) CS.LevelGuideManager.Instance:EnterGameScene()");
+    host().doString("CS.LevelGuideManager.Instance:Tick()");
+    EXPECT_EQ(Eval("#GuideControlGroup.calls").AsInteger(), 2);
+    EXPECT_EQ(Eval("GuideControlGroup.calls[1]").AsString(), "enter 7 1,2 nil 4,4 true 0.0 0");
+    EXPECT_EQ(Eval("GuideControlGroup.calls[2]").AsString(), "exit 7 1,2");
+    EXPECT_FALSE(Eval("CS.LevelGuideManager.Instance:IsInGuiding()").AsBool());
+    host().doString("CS.LevelGuideManager.Instance:setToolsCanCancel(1)");
+    EXPECT_EQ(Core::LevelGuideManager::Instance().canCancel, 1);
+    Core::LevelGuideManager::Instance().canCancel = 0;
+}
+
+TEST_F(GuideLuaBindingsTest, TheRecordKeeperAnswersFromTheScripts) {
+    auto record = Core::GuideLuaSlots::LevelGuideManager();
+    ASSERT_TRUE(record);
+    EXPECT_FALSE(record->IsActivityGuideRecorded("SuperFive"));
+    record->SaveActivityGuideRecord("SuperFive");
+    EXPECT_TRUE(record->IsActivityGuideRecorded("SuperFive"));
+    EXPECT_FALSE(record->Contains("Jam;Pot"));
+    record->Set("Jam;Pot");
+    EXPECT_TRUE(record->Contains("Jam;Pot"));
+    EXPECT_TRUE(Eval("LevelGuideManager.record['Jam;Pot']").AsBool());
+    EXPECT_EQ(record->GetActivityOpenedIds(), (std::vector<int32_t>{3, 5}));
+    host().doString("LevelGuideManager = nil");
+    EXPECT_FALSE(Core::GuideLuaSlots::LevelGuideManager());
+}
+
+TEST_F(GuideLuaBindingsTest, TheScriptsCellListBecomesTheMasksTiles) {
+    engine::FrameDriver::Reset();
+    engine::GameObject* screen = engine::GameObject::Create("screen");
+    engine::GameObject* stencil = engine::GameObject::Create("stencil");
+    auto* mask = screen->AddComponent<Core::GameLevelCellGuideMask>();
+    mask->maskStencilObject = stencil;
+    auto* render = screen->AddComponent<Core::RenderGameLevelCellGuideMask>();
+    render->guideMask = mask;
+    host().global().Set("render", render);
+    host().doString("render:DoRenderByLua({ { row = 3, col = 4 }, { row = 4, col = 4 } })");
+    ASSERT_EQ(stencil->transform()->childCount(), 2);
+    EXPECT_EQ(stencil->transform()->GetChild(0)->gameObject()->name(), "FilletedTop:3x4");
+    EXPECT_EQ(stencil->transform()->GetChild(1)->gameObject()->name(), "FilletedBottom:4x4");
+    engine::FrameDriver::Reset();
+}
+
+}  // namespace
+}  // namespace Services
