@@ -550,7 +550,7 @@ void DealClipViewConsumeProcess::StopAni(int32_t hashCode) {
     View* view = NewViewManager::FindItemViewByHashCode(hashCode);
     if (view == nullptr) return;
     // The clips running for the view are its clip actions.
-    ViewClipActionManager::StopActionByView(view);
+    ViewClipActionManager::Instance().StopActionByView(view);
     engine::GameObject* go = view->getSceneObject();
     if (go == nullptr) return;
     view->StopPlayLineOrNoFirstTimeClip = true;

@@ -49,7 +49,7 @@ protected:
     void TearDown() override {
         NewViewManager::DestroyAllView();
         GameItemSelectView::Clear();
-        ViewClipActionManager::Clear();
+        ViewClipActionManager::Instance().Clear();
         ViewTest::TearDown();
     }
     uint32_t share(std::shared_ptr<IShareData> d) { return level.producer->AddShareData(std::move(d)); }
@@ -401,8 +401,8 @@ TEST_F(ViewConsumersTest, ADealClipTreatsTheCellsViewsByInstructionAndByTypeRang
         EXPECT_FLOAT_EQ(v->scaleX(), cases[i].sx) << i;
         EXPECT_FLOAT_EQ(v->scaleY(), cases[i].sy) << i;
     }
-    EXPECT_TRUE(item(11)->StopPlayLineOrNoFirstTimeClip);  // for 0.02 s
-    tick();
+    // The 0.02 s lift is made inside the view step's pass of clip actions and
+    // is due by its own first step, so it has already run.
     EXPECT_FALSE(item(11)->StopPlayLineOrNoFirstTimeClip);
     EXPECT_LT(other->hiddenCount, 0);
     EXPECT_FLOAT_EQ(other->scaleX(), 1.0f);

@@ -556,7 +556,7 @@ void NewViewManager::DestroyAllView() {
     HashKey2EffectView.clear();
     EffectView2HashKey.clear();
     ViewInfoDic.clear();
-    ViewClipActionManager::Clear();
+    ViewClipActionManager::Instance().Clear();
     GameItemSelectView::Clear();
 }
 

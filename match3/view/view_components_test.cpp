@@ -183,7 +183,7 @@ TEST_F(ItemViewComponents, DelayedClipsWaitForTheirStartAndGoWithTheView) {
     v->remove();
     Step(5);
     EXPECT_EQ(journal.lines.size(), 1u);
-    EXPECT_EQ(ViewClipActionManager::RunningCount(), 0u);
+    EXPECT_EQ(ViewClipActionManager::Instance().ActionCount(), 0u);
     // A view that skips timed clips ignores one with a start.
     auto w = WithNode();
     w->StopPlayLineOrNoFirstTimeClip = true;
