@@ -8,6 +8,7 @@
 #include "engine/time.h"
 #include "match3/board/game_logic.h"
 #include "match3/board/hit_manager.h"
+#include "match3/scene/clips/view_exec_clip_types.h"
 #include "match3/bridge/ab_test_logic_bridge.h"
 #include "match3/bridge/game_logic_bridge.h"
 #include "match3/bridge/match3_config_bridge.h"
@@ -260,6 +261,7 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
 void LevelLoadProcessManager::InitBridge() {
     if (bridgeInited) return;
     bridgeInited = true;
+    ViewExecClipTypes::Install();
     TimeBridge::SetRealtimeSource([] { return engine::Time::realtimeSinceStartup(); });
     TimeBridge::SetTimeSource([] { return engine::Time::time(); });
     TimeBridge::SetFixedTimeSource([] { return engine::Time::fixedTime(); });

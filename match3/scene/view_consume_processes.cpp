@@ -6,6 +6,7 @@
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/config/key_frame_data_config.h"
 #include "match3/config/view_data_config.h"
+#include "match3/scene/clips/trigger_stop_self_all_clip_view_exec_clip.h"
 #include "match3/scene/game_scene.h"
 #include "match3/scene/scene_view_actions.h"
 #include "match3/scene/view_controller.h"
@@ -547,10 +548,9 @@ void DealClipViewConsumeProcess::AddDealViewAction(
 }
 
 void DealClipViewConsumeProcess::StopAni(int32_t hashCode) {
+    TriggerStopSelfAllClipViewExecClip::StopAll(hashCode);
     View* view = NewViewManager::FindItemViewByHashCode(hashCode);
     if (view == nullptr) return;
-    // The clips running for the view are its clip actions.
-    ViewClipActionManager::Instance().StopActionByView(view);
     engine::GameObject* go = view->getSceneObject();
     if (go == nullptr) return;
     view->StopPlayLineOrNoFirstTimeClip = true;

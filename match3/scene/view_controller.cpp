@@ -8,6 +8,7 @@
 #include "match3/config/key_frame_data_config.h"
 #include "match3/config/view_data_config.h"
 #include "match3/core/view_databases.h"
+#include "match3/scene/clips/trigger_stop_self_all_clip_view_exec_clip.h"
 #include "match3/scene/game_scene.h"
 #include "match3/view/game_view_logic.h"
 #include "match3/view/key_frame_action.h"
@@ -52,7 +53,7 @@ float runTracks(View* view, const ActionGroupTableCache* group, const ViewDataba
     if (view == nullptr || group == nullptr) return 0.0f;
     for (int32_t t = 0; t < group->TracksLength(); ++t) {
         const ActionTrackTableCache& track = group->Tracks(t);
-        for (int32_t c = 0; c < track.ClipsLength(); ++c) ViewExecClipSystem::Exec(view, track.Clips(c), data);
+        for (int32_t c = 0; c < track.ClipsLength(); ++c) ViewExecClipSystem::Instance().Exec(view, track.Clips(c), data);
     }
     return ViewController::PlayTime(*group);
 }
@@ -153,6 +154,8 @@ float ViewController::OnTriggerEffectByHashKey(int32_t effectId, int32_t lod, co
 }
 
 void ViewController::ExecClip(int32_t hashCode, const ActionGroupTableCache* group, const ViewDatabases& userData) {
+    // A new data change ends the item's jumps still waiting.
+    TriggerStopSelfAllClipViewExecClip::StopActionWhereType(userData, ViewClipActionType::JumpViewClipAction);
     runTracks(NewViewManager::FindItemViewByHashCode(hashCode), group, userData);
 }
 

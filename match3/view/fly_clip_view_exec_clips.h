@@ -10,6 +10,7 @@ namespace Core {
 
 class ButterFlyActionClipViewExecClip : public IViewExecClip {
 public:
+    static constexpr ActionClipEnum viewType = ActionClipEnum::ButterFlyActionClip;
     void Run(View* view, const ActionClipTableCache& clip, const ViewDatabases& data) override;
 };
 
@@ -17,6 +18,7 @@ public:
 // rangeMax); the ease is the animation curve on the clip's node, if any.
 class FireworkRocketFlyClipViewExecClip : public IViewExecClip {
 public:
+    static constexpr ActionClipEnum viewType = ActionClipEnum::FireworkRocketFlyClip;
     void Run(View* view, const ActionClipTableCache& clip, const ViewDatabases& data) override;
 };
 

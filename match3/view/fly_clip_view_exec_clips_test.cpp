@@ -29,7 +29,11 @@ protected:
     }
     void Run(View* v, ActionClipEnum kind, float last, std::vector<std::string> params, const ViewDatabases& d) {
         auto table = Clip(kind, last, std::move(params));
-        ViewExecClipSystem::Exec(v, table->Groups(0).Tracks(0).Clips(0), d);
+        const ActionClipTableCache& clip = table->Groups(0).Tracks(0).Clips(0);
+        if (kind == ActionClipEnum::ButterFlyActionClip)
+            ButterFlyActionClipViewExecClip().Run(v, clip, d);
+        else
+            FireworkRocketFlyClipViewExecClip().Run(v, clip, d);
     }
     static ViewDatabases Target(int32_t row, int32_t col) {
         ViewDatabases d;
