@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "match3/scene/clips/node_anim_clip_view_exec_clips.h"
 #include "match3/scene/clips/trigger_stop_self_all_clip_view_exec_clip.h"
 #include "match3/scene/clips/view_com_init_clip_view_exec_clips.h"
 #include "match3/view/fly_clip_view_exec_clips.h"
@@ -11,6 +12,17 @@ namespace Core {
 // Every executor class, by the kind it declares. A kind named twice fails the
 // build (below) and, were it to get past that, the registry's start.
 #define TESSILY_VIEW_EXEC_CLIP_TYPES(X)        \
+    X(AnimationClipViewExecClip)               \
+    X(AnimatorClipViewExecClip)                \
+    X(ChangeActiveClipViewExecClip)            \
+    X(ParticleClipViewExecClip)                \
+    X(RandomToggleActiveClipViewExecClip)      \
+    X(SpineClipViewExecClip)                   \
+    X(SpineListPlayClipViewExecClip)           \
+    X(StopAnimationClipViewExecClip)           \
+    X(StopAnimatorClipViewExecClip)            \
+    X(StopSpineClipViewExecClip)               \
+    X(TriggerSpineClipViewExecClip)            \
     X(AroundClipViewExecClip)                  \
     X(ChangeColorClipViewExecClip)             \
     X(ChangeColorTypeViewExecClip)             \
