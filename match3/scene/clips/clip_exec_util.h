@@ -50,6 +50,13 @@ engine::Transform* Node(View* view, const std::string& name);
 template <class T>
 T* ComponentOn(engine::Transform* node);
 
+// Degrees from p toward q, -360 to 0: the angle of p - q, less 180. Equal
+// points give -180.
+float DirectionAngle(float px, float py, float qx, float qy);
+
+// The running level's board position of a cell, (0, 0) without a level.
+void CellXY(int32_t row, int32_t col, float& x, float& y);
+
 }  // namespace clips
 }  // namespace Core
 

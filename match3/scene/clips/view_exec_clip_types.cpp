@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "match3/scene/clips/node_anim_clip_view_exec_clips.h"
+#include "match3/scene/clips/transform_clip_view_exec_clips.h"
 #include "match3/scene/clips/trigger_stop_self_all_clip_view_exec_clip.h"
 #include "match3/scene/clips/view_com_init_clip_view_exec_clips.h"
 #include "match3/view/fly_clip_view_exec_clips.h"
@@ -23,6 +24,20 @@ namespace Core {
     X(StopAnimatorClipViewExecClip)            \
     X(StopSpineClipViewExecClip)               \
     X(TriggerSpineClipViewExecClip)            \
+    X(CaptureGameCameraClipViewExecClip)       \
+    X(ChangeSpriteClipViewExecClip)            \
+    X(ChangeViewLayerClipViewExecClip)         \
+    X(LightningShapeClipViewExecClip)          \
+    X(SetBombEffectClipViewExecClip)           \
+    X(SetOffSetViewExecClip)                   \
+    X(SetRotationClipViewExecClip)             \
+    X(SetScaleClipViewExecClip)                \
+    X(SetSpriteRectClipViewExecClip)           \
+    X(SetTransformClipViewExecClip)            \
+    X(SetViewCanCaptureClipViewExecClip)       \
+    X(TriggerSetColorClipViewExecClip)         \
+    X(TriggerSetLocalPositionClipViewExecClip) \
+    X(TriggerSetZOrderClipViewExecClip)        \
     X(AroundClipViewExecClip)                  \
     X(ChangeColorClipViewExecClip)             \
     X(ChangeColorTypeViewExecClip)             \

@@ -40,6 +40,13 @@ inline std::unique_ptr<ViewConfigTableCache> ClipTable(const std::vector<ClipSpe
     return std::make_unique<ViewConfigTableCache>(test_support::finished(b));
 }
 
+// A child object of the view's object, by name.
+inline engine::GameObject* Child(View* v, const std::string& name) {
+    auto* go = engine::GameObject::Create(name);
+    go->transform()->SetParent(v->getSceneObject()->transform());
+    return go;
+}
+
 class ClipTest : public view_testing::ViewTest {
 protected:
     void SetUp() override {
@@ -56,12 +63,7 @@ protected:
         tablesKept.push_back(ClipTable({c}));
         ViewExecClipSystem::Instance().Exec(v, tablesKept.back()->Groups(0).Tracks(0).Clips(0), d);
     }
-    // A child object of the view's object, by name.
-    static engine::GameObject* Child(View* v, const std::string& name) {
-        auto* go = engine::GameObject::Create(name);
-        go->transform()->SetParent(v->getSceneObject()->transform());
-        return go;
-    }
+    static engine::GameObject* Child(View* v, const std::string& name) { return clip_testing::Child(v, name); }
     std::vector<std::unique_ptr<ViewConfigTableCache>> tablesKept;
 };
 
