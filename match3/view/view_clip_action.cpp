@@ -27,7 +27,7 @@ ViewClipAction* ViewClipAction::GetAction(float delay, bool beStoppedNeedCallbac
     if (ZBDebug::EnableLog.load(std::memory_order_relaxed)) a->debugCreatedAt = m.debugTime;
     a->referenced = std::move(holder);
     a->callback = std::move(callback);
-    a->actionTime = 0;
+    a->ownTime_ = 0;
     a->isEnd = false;
     a->delayTime = delay;
     a->beStoppedNeedCallback = beStoppedNeedCallback;
@@ -59,18 +59,30 @@ ViewClipAction* ViewClipAction::GetAction(float delay, View* view, bool beStoppe
     return a;
 }
 
+float ViewClipAction::actionTime() const {
+    if (slot_ < 0) return ownTime_;
+    return ViewClipActionManager::Instance().actions_[static_cast<std::size_t>(slot_)].actionTime;
+}
+
 void ViewClipAction::Update(float deltaTime) {
-    actionTime += deltaTime;
-    if (isEnd) return;
-    if (delayTime > 0 && actionTime >= delayTime) {
-        ViewClipActionManager::Instance().AddRemoveAction(this);
-        // Ended before the callback runs: a stop from inside it must not call
-        // it again, and the callback may destroy and reuse this instance.
-        isEnd = true;
-        std::function<void()> cb = std::move(callback);
-        callback = nullptr;
-        if (cb) cb();
+    float t = 0;
+    if (slot_ >= 0) {
+        t = ViewClipActionManager::Instance().actions_[static_cast<std::size_t>(slot_)].actionTime += deltaTime;
+    } else {
+        t = ownTime_ += deltaTime;
     }
+    if (isEnd) return;
+    if (delayTime > 0 && t >= delayTime) fire();
+}
+
+void ViewClipAction::fire() {
+    ViewClipActionManager::Instance().AddRemoveAction(this);
+    // Ended before the callback runs: a stop from inside it must not call it
+    // again, and the callback may destroy and reuse this instance.
+    isEnd = true;
+    std::function<void()> cb = std::move(callback);
+    callback = nullptr;
+    if (cb) cb();
 }
 
 void ViewClipAction::Stop() {
@@ -102,7 +114,7 @@ void ViewClipAction::reuse() {
     if (it != map.end() && it->second == this) map.erase(it);
     referenced = nullptr;
     callback = nullptr;
-    actionTime = 0;
+    ownTime_ = 0;
     isEnd = false;
     delayTime = 0;
     beStoppedNeedCallback = false;
@@ -125,9 +137,9 @@ ViewClipActionManager& ViewClipActionManager::Instance() {
 }
 
 void ViewClipActionManager::AddAction(ViewClipAction* action) {
-    if (action == nullptr) return;
+    if (action == nullptr || action->slot_ >= 0) return;
     action->slot_ = static_cast<int32_t>(actions_.size());
-    actions_.push_back(action);
+    actions_.push_back(Slot{action->ownTime_, action->delayTime, action});
     ++liveCount_;
 }
 
@@ -147,7 +159,9 @@ void ViewClipActionManager::AddRemoveAction(ViewClipAction* action) {
 
 void ViewClipActionManager::removeFromActions(ViewClipAction* action) {
     if (action->slot_ < 0) return;
-    actions_[static_cast<std::size_t>(action->slot_)] = nullptr;
+    Slot& slot = actions_[static_cast<std::size_t>(action->slot_)];
+    action->ownTime_ = slot.actionTime;
+    slot.action = nullptr;
     action->slot_ = -1;
     ++holes_;
     --liveCount_;
@@ -157,10 +171,10 @@ void ViewClipActionManager::removeFromActions(ViewClipAction* action) {
 void ViewClipActionManager::compact() {
     if (holes_ == 0) return;
     std::size_t out = 0;
-    for (ViewClipAction* a : actions_) {
-        if (a == nullptr) continue;
-        a->slot_ = static_cast<int32_t>(out);
-        actions_[out++] = a;
+    for (const Slot& slot : actions_) {
+        if (slot.action == nullptr) continue;
+        slot.action->slot_ = static_cast<int32_t>(out);
+        actions_[out++] = slot;
     }
     actions_.resize(out);
     holes_ = 0;
@@ -234,10 +248,14 @@ void ViewClipActionManager::Update() {
     const float dt = GameStatus::deltaTime.load(std::memory_order_relaxed);
     debugTime += dt;
     ++passDepth_;
-    // Actions made during the pass are appended and stepped in the same pass.
+    // Actions made during the pass are appended and stepped in the same pass;
+    // the list may grow (and move) inside a callback, so it is indexed afresh.
+    // An action in the list has not ended: firing or stopping takes it out.
     for (std::size_t i = 0; i < actions_.size(); ++i) {
-        ViewClipAction* a = actions_[i];
-        if (a != nullptr) a->Update(dt);
+        Slot& slot = actions_[i];
+        const float t = slot.actionTime += dt;
+        if (slot.delayTime > 0 && t >= slot.delayTime && slot.action != nullptr && !slot.action->isEnd)
+            slot.action->fire();
     }
     --passDepth_;
     if (!removeActions_.empty()) clearRemoveActions();
@@ -246,13 +264,14 @@ void ViewClipActionManager::Update() {
 
 void ViewClipActionManager::Clear() {
     debugTime = 0;
-    std::vector<ViewClipAction*> live;
+    std::vector<Slot> live;
     live.swap(actions_);
     holes_ = 0;
     liveCount_ = 0;
     removeActions_.clear();
     viewAndAction_.clear();
-    for (ViewClipAction* a : live) {
+    for (const Slot& slot : live) {
+        ViewClipAction* a = slot.action;
         if (a == nullptr) continue;
         a->slot_ = -1;
         a->queued_ = false;

@@ -54,7 +54,7 @@ public:
     // The pool's handle on this instance while it is live; null once destroyed.
     std::shared_ptr<ViewClipAction> referenced;
     // Seconds since creation; keeps growing after the action has ended.
-    float actionTime = 0;
+    float actionTime() const;
     bool isEnd = false;
     bool beStoppedNeedCallback = false;
     float delayTime = 0;
@@ -75,8 +75,11 @@ public:
 
 private:
     friend class ViewClipActionManager;
-    // The manager's bookkeeping: index in its live list (-1 when not listed),
-    // queued for removal, and the view it is bound to.
+    // Runs the callback once the delay is reached (the time already added).
+    void fire();
+    // The manager's bookkeeping: index in its live list (-1 when not listed,
+    // when the time is kept here), queued for removal, and the bound view.
+    float ownTime_ = 0;
     int32_t slot_ = -1;
     bool queued_ = false;
     View* view_ = nullptr;
@@ -114,9 +117,15 @@ private:
     void compact();
     friend class ViewClipAction;
 
-    // Live actions in creation order; a removed one leaves a null slot until
-    // the list is compacted, so a pass by index never skips or repeats one.
-    std::vector<ViewClipAction*> actions_;
+    // Live actions in creation order, with their clocks beside them so that a
+    // step reads one flat list; a removed one leaves a null slot until the
+    // list is compacted, so a pass by index never skips or repeats one.
+    struct Slot {
+        float actionTime;
+        float delayTime;
+        ViewClipAction* action;
+    };
+    std::vector<Slot> actions_;
     std::size_t liveCount_ = 0;
     std::size_t holes_ = 0;
     int32_t passDepth_ = 0;
