@@ -1,9 +1,13 @@
 #include "match3/scene/clips/clip_exec_util.h"
 
+#include <cctype>
 #include <cmath>
+#include <exception>
+#include <stdexcept>
 
 #include "engine/game_object.h"
 #include "match3/board/game_logic.h"
+#include "match3/bridge/match3_log_bridge.h"
 #include "engine/log_console.h"
 #include "match3/view/view.h"
 #include "match3/view/view_clip_action.h"
@@ -12,8 +16,17 @@ namespace Core::clips {
 
 ViewClipAction* Schedule(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData, Bind bind,
                          Record record, std::function<void()> work) {
-    ViewClipAction* a = bind == Bind::View ? ViewClipAction::GetAction(clip.StartTime(), view, std::move(work))
-                                           : ViewClipAction::GetAction(clip.StartTime(), std::move(work));
+    const int32_t kind = clip.ActionClipEnum(), hash = userData.itemHashCode;
+    std::function<void()> guarded = [kind, hash, work = std::move(work)] {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            Match3LogBridge::LogError("view clip " + std::to_string(kind) + " of item " + std::to_string(hash) +
+                                      " skipped: " + e.what());
+        }
+    };
+    ViewClipAction* a = bind == Bind::View ? ViewClipAction::GetAction(clip.StartTime(), view, std::move(guarded))
+                                           : ViewClipAction::GetAction(clip.StartTime(), std::move(guarded));
     if (a != nullptr && record == Record::Yes)
         ViewExecClipSystem::Instance().AddViewClipActionCache(userData.itemHashCode, a->guid);
     return a;
@@ -27,6 +40,15 @@ engine::GameObject* SceneObject(View* view) { return view != nullptr ? view->get
 
 engine::Transform* Node(View* view, const std::string& name) {
     return ClipViewUtility::FindNode(SceneObject(view), name);
+}
+
+bool ParseClipBool(const std::string& s) {
+    std::string lower;
+    for (char c : s)
+        if (!std::isspace(static_cast<unsigned char>(c))) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "true") return true;
+    if (lower == "false") return false;
+    throw std::invalid_argument("not a flag: \"" + s + "\"");
 }
 
 float DirectionAngle(float px, float py, float qx, float qy) {

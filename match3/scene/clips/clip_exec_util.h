@@ -29,7 +29,9 @@ enum class Bind { View, None };
 enum class Record { Yes, No };
 
 // Runs the work at the clip's start time (at once within 0.01 s). Bound to a
-// null view, nothing at all happens. The action made, or null.
+// null view, nothing at all happens. The action made, or null. A malformed
+// string the work meets is logged with the clip kind and the item, and the
+// rest of that work is skipped.
 ViewClipAction* Schedule(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData, Bind bind,
                          Record record, std::function<void()> work);
 
@@ -37,6 +39,8 @@ ViewClipAction* Schedule(View* view, const ActionClipTableCache& clip, const Vie
 void LogViewNull(int32_t itemHashCode);
 
 inline bool IsFlag(const std::string& s) { return s == "1"; }
+// "True" or "False" in any letter case; anything else is an error.
+bool ParseClipBool(const std::string& s);
 // The i-th string when present, else false.
 inline bool ParamFlag(const ActionClipTableCache& clip, int32_t i) {
     return i < clip.ParamLength() && IsFlag(clip.Param(i));

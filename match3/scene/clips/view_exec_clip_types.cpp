@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "match3/scene/clips/effect_trigger_clip_view_exec_clips.h"
 #include "match3/scene/clips/node_anim_clip_view_exec_clips.h"
 #include "match3/scene/clips/transform_clip_view_exec_clips.h"
 #include "match3/scene/clips/trigger_stop_self_all_clip_view_exec_clip.h"
@@ -38,6 +39,15 @@ namespace Core {
     X(TriggerSetColorClipViewExecClip)         \
     X(TriggerSetLocalPositionClipViewExecClip) \
     X(TriggerSetZOrderClipViewExecClip)        \
+    X(JumpActionClipViewExecClip)              \
+    X(TriggerAreaEffectClipViewExecClip)       \
+    X(TriggerColorsElementClipViewExecClip)    \
+    X(TriggerEffectAttacheClipViewExecClip)    \
+    X(TriggerEffectClipViewExecClip)           \
+    X(TriggerFiveEffectClipViewExecClip)       \
+    X(TriggerFourAxleEffectClipViewExecClip)   \
+    X(TriggerLowEffectClipViewExecClip)        \
+    X(TriggerSoundClipViewExecClip)            \
     X(AroundClipViewExecClip)                  \
     X(ChangeColorClipViewExecClip)             \
     X(ChangeColorTypeViewExecClip)             \
