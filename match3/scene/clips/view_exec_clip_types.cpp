@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "match3/scene/clips/effect_trigger_clip_view_exec_clips.h"
+#include "match3/scene/clips/flight_clip_view_exec_clips.h"
 #include "match3/scene/clips/node_anim_clip_view_exec_clips.h"
 #include "match3/scene/clips/transform_clip_view_exec_clips.h"
 #include "match3/scene/clips/trigger_stop_self_all_clip_view_exec_clip.h"
@@ -48,6 +49,10 @@ namespace Core {
     X(TriggerFourAxleEffectClipViewExecClip)   \
     X(TriggerLowEffectClipViewExecClip)        \
     X(TriggerSoundClipViewExecClip)            \
+    X(CollectFlyClipViewExecClip)              \
+    X(KeyFrameClipViewExecClip)                \
+    X(MoveRowColClipViewExecClip)              \
+    X(SplitClipViewExecClip)                   \
     X(AroundClipViewExecClip)                  \
     X(ChangeColorClipViewExecClip)             \
     X(ChangeColorTypeViewExecClip)             \
