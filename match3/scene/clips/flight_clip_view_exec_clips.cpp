@@ -16,6 +16,9 @@
 #include "match3/scene/scene_view_actions.h"
 #include "match3/scene/view_controller.h"
 #include "match3/view/dir_path_view_com.h"
+#include "match3/view/fly_path_actions.h"
+#include "match3/view/game_view_logic.h"
+#include "match3/view/mesh_renderer_alpha_support.h"
 #include "match3/view/init_view_com.h"
 #include "match3/view/new_view_manager.h"
 #include "match3/view/view.h"
@@ -30,7 +33,19 @@ using K = ViewDatabasesKey;
 using V3 = engine::Vector3;
 
 namespace {
-constexpr int32_t FlightLayer = 13;
+constexpr int32_t FlightLayer = 13, RocketLayer = 12;
+
+// The running level's view runner, or null.
+AnimRunner* Runner() {
+    GameViewLogic* v = GameViewLogic::Instance;
+    return v != nullptr ? v->animRunner.get() : nullptr;
+}
+
+// A flight lasts at least one view step, so it always ends.
+float FlightTime(float duration) {
+    const float step = GameStatus::deltaTime.load(std::memory_order_relaxed);
+    return std::fmax(duration, step > 0 ? step : 1.0f / 60.0f);
+}
 
 // The board's mid control point of two points: above the higher one, over
 // the lower one moved half a unit toward the other.
@@ -267,6 +282,75 @@ void SplitClipViewExecClip::Run(View* view, const ActionClipTableCache& clip, co
             };
             if (RunViewKeyFrames(raw, list, finish) == nullptr) finish();
         }
+    });
+}
+
+void ButterFlyActionClipViewExecClip::Run(View* view, const ActionClipTableCache& clip,
+                                          const ViewDatabases& userData) {
+    int32_t row = 0, col = 0;
+    if (view == nullptr || !userData.TryGetValue(K::TargetRow, row) || !userData.TryGetValue(K::TargetCol, col)) return;
+    const float duration = clip.LastTime();
+    const std::string idText = clip.Nodes(0);
+    std::vector<int32_t> keys;
+    ConsecutiveDataList(clip, keys);
+    auto data = std::shared_ptr<const ViewDatabases>(userData.Clone());
+    const int32_t item = userData.itemHashCode;
+    Schedule(view, clip, userData, Bind::View, Record::Yes, [=] {
+        AnimRunner* r = Runner();
+        if (r == nullptr) return;
+        float ex = 0, ey = 0;
+        CellXY(row, col, ex, ey);
+        auto flight = ButterFlyAction::GetAction(FlightTime(duration), r, view, view->x(), view->y(), ex, ey);
+        if (GameAction* a = r->addAction(std::move(flight), {}, view))
+            ViewExecClipSystem::Instance().AddAnimRunnerCache(item, a->guid);
+        const int32_t effectId = ParseClipInt(idText);
+        if (effectId < 1) return;
+        int32_t hash = ViewController::GetEffectNewHashCode(), lod = 0;
+        std::shared_ptr<View> effect = ViewController::GetEffectView(effectId, hash, row, col, lod);
+        if (effect == nullptr) {
+            if (lod == 0) Match3LogBridge::LogError("特效未加载到 effect id " + std::to_string(effectId));
+            return;
+        }
+        ViewExecClipSystem::Instance().AddEffectCache(item, hash);
+        ViewController::OnTriggerEffect(effectId, lod, hash, keys, *data);
+        std::weak_ptr<View> weak = effect;
+        if (ViewClipAction* a = ViewClipAction::GetAction(duration, view, true, [weak] {
+                if (auto e = weak.lock(); e != nullptr && !e->isRemoved) NewViewManager::RemoveEffectView(e.get());
+            }))
+            ViewExecClipSystem::Instance().AddViewClipActionCache(item, a->guid);
+    });
+}
+
+void FireworkRocketFlyClipViewExecClip::Run(View* view, const ActionClipTableCache& clip,
+                                            const ViewDatabases& userData) {
+    if (view == nullptr) return;
+    NewViewManager::RemoveViewInCell(view);
+    view->canSetRowCol = false;
+    if (SceneObject(view) == nullptr) return;
+    SetFlightLayer(view, RocketLayer);
+    const float duration = clip.LastTime();
+    const float rangeMin = ParseClipFloat(clip.Nodes(0));
+    const float rangeMax = static_cast<float>(ParseClipInt(clip.Nodes(1)));
+    auto* curveCom = ComponentOn<AnimationCurveCom>(Node(view, clip.Nodes(2)));
+    int32_t row = 0, col = 0;
+    if (curveCom == nullptr || !userData.TryGetValue(K::TargetRow, row) || !userData.TryGetValue(K::TargetCol, col))
+        return;
+    engine::ObjectRef<AnimationCurveCom> curve(curveCom);
+    const int32_t item = userData.itemHashCode;
+    Schedule(view, clip, userData, Bind::View, Record::Yes, [=] {
+        AnimRunner* r = Runner();
+        AnimationCurveCom* c = curve.get();
+        if (r == nullptr || c == nullptr) return;
+        float ex = 0, ey = 0;
+        CellXY(row, col, ex, ey);
+        FireworkRocketFlyAction::Data d;
+        d.start = V3(view->x(), view->y(), 0.0f);
+        d.end = V3(ex, ey, 0.0f);
+        d.rangeMin = rangeMin;
+        d.rangeMax = rangeMax;
+        auto flight = FireworkRocketFlyAction::GetAction(&c->curve, FlightTime(duration), r, view, d);
+        if (GameAction* a = r->addAction(std::move(flight), {}, view))
+            ViewExecClipSystem::Instance().AddAnimRunnerCache(item, a->guid);
     });
 }
 

@@ -8,7 +8,6 @@
 #include "match3/scene/clips/transform_clip_view_exec_clips.h"
 #include "match3/scene/clips/trigger_stop_self_all_clip_view_exec_clip.h"
 #include "match3/scene/clips/view_com_init_clip_view_exec_clips.h"
-#include "match3/view/fly_clip_view_exec_clips.h"
 
 namespace Core {
 
