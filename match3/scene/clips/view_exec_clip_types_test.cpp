@@ -93,9 +93,6 @@ const std::map<int32_t, std::string>& ExpectedKinds() {
     return kinds;
 }
 
-// The kinds whose executors this tree does not have yet.
-bool Pending(const std::string& name);
-
 TEST(ViewExecClipTable, EveryKindIsServedAsConfigured) {
     std::map<int32_t, std::string> table;
     for (std::size_t i = 0; i < ViewExecClipTypes::Count(); ++i) {
@@ -106,7 +103,7 @@ TEST(ViewExecClipTable, EveryKindIsServedAsConfigured) {
         const auto k = static_cast<ActionClipEnum>(kind);
         EXPECT_EQ(LogicViewExecClipSystem::IsLogicExecClip(k), name == "logic") << kind;
         auto it = table.find(kind);
-        if (name.empty() || name == "logic" || Pending(name)) {
+        if (name.empty() || name == "logic") {
             EXPECT_EQ(it, table.end()) << kind;
         } else {
             ASSERT_NE(it, table.end()) << kind << " " << name;
@@ -114,6 +111,7 @@ TEST(ViewExecClipTable, EveryKindIsServedAsConfigured) {
         }
     }
     for (const auto& [kind, name] : table) EXPECT_TRUE(ExpectedKinds().count(kind)) << kind;
+    EXPECT_EQ(ViewExecClipTypes::Count(), 53u);
 }
 
 TEST(ViewExecClipTable, TwoExecutorsForOneKindFailTheStart) {
@@ -243,15 +241,6 @@ TEST_F(ViewExecClipRegistry, StopSelfAllClipRunsAtItsStart) {
     Step(10);
     EXPECT_FALSE(ran);
     v->remove();
-}
-
-bool Pending(const std::string& name) {
-    static const std::vector<std::string> built = [] {
-        std::vector<std::string> names;
-        for (std::size_t i = 0; i < ViewExecClipTypes::Count(); ++i) names.push_back(ViewExecClipTypes::Types()[i].name);
-        return names;
-    }();
-    return std::find(built.begin(), built.end(), name) == built.end();
 }
 
 }  // namespace
