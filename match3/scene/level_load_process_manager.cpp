@@ -24,6 +24,7 @@
 #include "match3/scene/game_res_manager.h"
 #include "match3/scene/game_target_res_manager.h"
 #include "match3/scene/pre_load_manager_game_res.h"
+#include "match3/scene/viewactions/swap_view_actions.h"
 #include "match3/scene/level_asset_loader.h"
 #include "match3/view/engine_view_z_order.h"
 #include "runtime/core/thread_pool.h"
@@ -262,6 +263,7 @@ void LevelLoadProcessManager::InitBridge() {
     if (bridgeInited) return;
     bridgeInited = true;
     ViewExecClipTypes::Install();
+    InstallSwapTipViews();
     TimeBridge::SetRealtimeSource([] { return engine::Time::realtimeSinceStartup(); });
     TimeBridge::SetTimeSource([] { return engine::Time::time(); });
     TimeBridge::SetFixedTimeSource([] { return engine::Time::fixedTime(); });
