@@ -32,9 +32,10 @@ AnimRunner* Runner() {
     return v != nullptr ? v->animRunner.get() : nullptr;
 }
 
-bool Stays(ItemType t) {
-    return t == ItemType::Cat || t == ItemType::Magnet || t == ItemType::Dog || t == ItemType::None;
-}
+// An empty cell has nothing to move. The cat, magnet and dog groups of this
+// tree send no move of their own when the logic swaps them, so their views
+// move with the swap like any piece.
+bool Stays(ItemType t) { return t == ItemType::None; }
 
 std::shared_ptr<OneKeyFrameDataList> SwapFrames(float dx, float dy) {
     auto list = OneKeyFrameDataList::GetItem();

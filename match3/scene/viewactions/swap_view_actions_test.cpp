@@ -43,12 +43,12 @@ protected:
     std::vector<int32_t> sounds;
 };
 
-TEST_F(SwapViews, SwappedPiecesTradeCellsInEightFramesAndStayersStay) {
+TEST_F(SwapViews, SwappedPiecesTradeCellsInEightFramesAndAnEmptyCellDoesNothing) {
     struct Case {
         ItemType second;
         bool firstMoves, secondMoves;
     };
-    const Case cases[] = {{ItemType::Color, true, true}, {ItemType::None, true, false}, {ItemType::Cat, true, false}};
+    const Case cases[] = {{ItemType::Color, true, true}, {ItemType::None, true, false}, {ItemType::Cat, true, true}};
     int32_t hash = 10;
     for (const Case& c : cases) {
         SwapItemInfoStruct a = Piece(++hash, ItemType::Color, 2, 2);
