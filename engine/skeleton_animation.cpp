@@ -43,7 +43,7 @@ SkeletonTrackEntry* SkeletonAnimation::SetAnimation(int track, std::string_view 
             state_.tracks_.resize(t + 1);
             state_.used_.resize(t + 1, false);
         }
-        state_.tracks_[t] = SkeletonTrackEntry{a.name, a.duration, 0, loop, false, 0};
+        state_.tracks_[t] = SkeletonTrackEntry{a.name, a.duration, 0, loop, false, 0, 0};
         state_.used_[t] = true;
         for (size_t i = 0; i < state_.Start.size(); ++i) state_.Start[i](state_.tracks_[t]);
         return &state_.tracks_[t];
@@ -58,7 +58,7 @@ SkeletonTrackEntry* SkeletonAnimation::SetEmptyAnimation(int track, float mixDur
         state_.tracks_.resize(t + 1);
         state_.used_.resize(t + 1, false);
     }
-    state_.tracks_[t] = SkeletonTrackEntry{std::string(), 0, 0, false, false, mixDuration};
+    state_.tracks_[t] = SkeletonTrackEntry{std::string(), 0, 0, false, false, mixDuration, 0};
     state_.used_[t] = true;
     return &state_.tracks_[t];
 }

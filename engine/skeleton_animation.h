@@ -19,6 +19,7 @@ struct SkeletonTrackEntry {
     bool loop = false;
     bool completed = false;  // a pass ended since the entry was set
     float mixDuration = 0;
+    float animationStart = 0;  // where in the animation the entry begins
 };
 
 class SkeletonAnimationState {
@@ -63,6 +64,22 @@ public:
     void SetSkin(std::string name) { skin_ = std::move(name); }
     const std::string& skin() const { return skin_; }
     int setupPoses() const { return setupPoses_; }
+    // The state applied to the skeleton, the update counters reset, a pose of
+    // an animation at a time, a zero-length update and a late update's render:
+    // recorded for tests.
+    void ApplyState() { ++applies_; }
+    int applies() const { return applies_; }
+    void ResetUpdateCounters() { ++counterResets_; }
+    int counterResets() const { return counterResets_; }
+    void PoseWith(std::string_view animation, float time) {
+        posedAnimation_ = std::string(animation);
+        posedTime_ = time;
+    }
+    const std::string& posedAnimation() const { return posedAnimation_; }
+    float posedTime() const { return posedTime_; }
+    void Render() { ++renders_; }
+    int renders() const { return renders_; }
+    float timeScale = 1;
     // The animation on track 0, empty when none.
     std::string currentAnimation() const;
 
@@ -77,6 +94,9 @@ private:
     std::vector<Entry> animations_;
     SkeletonAnimationState state_;
     int setupPoses_ = 0;
+    int applies_ = 0, counterResets_ = 0, renders_ = 0;
+    std::string posedAnimation_;
+    float posedTime_ = 0;
     std::string skin_;
     std::vector<std::string> skins_;
 };

@@ -456,9 +456,7 @@ void TestGame::buildLevel(const LevelOrder& order) {
     preload.setLevelData(record_.get());
     startMemory = MemoryReport();
     spendTimeCollect = nlohmann::ordered_json::object();
-    preload.BuildQueues();
-    while (preload.Work(1000)) {
-    }
+    preload.Test_LoadAll();
 
     GameLogicInitData data;
     data.persistentDataPath = SysConfig::AppDir();

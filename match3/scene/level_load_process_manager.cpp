@@ -8,6 +8,7 @@
 #include "engine/time.h"
 #include "match3/board/game_logic.h"
 #include "match3/board/hit_manager.h"
+#include "match3/scene/clips/view_exec_clip_types.h"
 #include "match3/bridge/ab_test_logic_bridge.h"
 #include "match3/bridge/game_logic_bridge.h"
 #include "match3/bridge/match3_config_bridge.h"
@@ -23,6 +24,7 @@
 #include "match3/scene/game_res_manager.h"
 #include "match3/scene/game_target_res_manager.h"
 #include "match3/scene/pre_load_manager_game_res.h"
+#include "match3/scene/viewactions/swap_view_actions.h"
 #include "match3/scene/level_asset_loader.h"
 #include "match3/view/engine_view_z_order.h"
 #include "runtime/core/thread_pool.h"
@@ -260,6 +262,8 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
 void LevelLoadProcessManager::InitBridge() {
     if (bridgeInited) return;
     bridgeInited = true;
+    ViewExecClipTypes::Install();
+    InstallSwapTipViews();
     TimeBridge::SetRealtimeSource([] { return engine::Time::realtimeSinceStartup(); });
     TimeBridge::SetTimeSource([] { return engine::Time::time(); });
     TimeBridge::SetFixedTimeSource([] { return engine::Time::fixedTime(); });

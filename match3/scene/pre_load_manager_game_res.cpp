@@ -18,6 +18,7 @@
 #include "match3/scene/game_target_res_manager.h"
 #include "match3/scene/pre_load_manager_node.h"
 #include "match3/view/i_view_factory.h"
+#include "runtime/logging/zb_debug.h"
 #include "runtime/platform/sys_config.h"
 
 namespace Core {
@@ -419,6 +420,7 @@ void PreLoadManagerGameRes::BuildQueues() {
     _load_target.clear();
     _loadAudio.clear();
     _totalLoadCount = static_cast<float>(RemainingNeed());
+    ZBDebug::Log("inLevelPreLoad 预加载开始,总共需要加载个数：" + std::to_string(RemainingNeed()));
     _costTime = 0;
     runStart_ = engine::Time::realtimeSinceStartup();
 }
@@ -447,6 +449,55 @@ bool PreLoadManagerGameRes::Work(int32_t budget) {
         if (item.isLoadEnd()) queue.pop_front();
     }
     return !_preLoadQueue_1.empty() || !_preLoadQueue_2.empty();
+}
+
+namespace {
+int64_t Ticks() {
+    if (PreLoadManagerGameRes::stopwatchTicks) return PreLoadManagerGameRes::stopwatchTicks();
+    using namespace std::chrono;
+    return duration_cast<duration<int64_t, std::ratio<1, 10000000>>>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+bool PreLoadManagerGameRes::WorkFrame() {
+    if (_preLoadQueue_1.empty() && _preLoadQueue_2.empty()) {
+        _costTime = engine::Time::realtimeSinceStartup() - runStart_;
+        ZBDebug::Log("inLevelPreLoad 预加载完成");
+        return false;
+    }
+    int64_t sum = 0;
+    int32_t count = 0;
+    while (true) {
+        _costTime = engine::Time::realtimeSinceStartup() - runStart_;
+        auto& queue = !_preLoadQueue_1.empty() ? _preLoadQueue_1 : _preLoadQueue_2;
+        if (queue.empty()) break;
+        const int64_t started = Ticks();
+        PreLoadInstantiateViewData& item = *queue.front();
+        item.Load();
+        if (item.isLoadEnd()) queue.pop_front();
+        sum += Ticks() - started;
+        ++count;
+        // Stop before one more attempt of average cost would pass the budget.
+        if (_preFrameTotalTime < sum + sum / count) {
+            _curFrameTotalLoadCount = count;
+            _curFrameTotalCostTime = sum;
+            break;
+        }
+    }
+    if (ZBDebug::EnableLog.load(std::memory_order_relaxed))
+        ZBDebug::Log("inLevelPreLoad 预加载,剩余需要加载个数：" + std::to_string(RemainingNeed()));
+    return true;
+}
+
+void PreLoadManagerGameRes::Test_LoadAll() {
+    BuildQueues();
+    for (auto* queue : {&_preLoadQueue_1, &_preLoadQueue_2}) {
+        while (!queue->empty()) {
+            PreLoadInstantiateViewData& item = *queue->front();
+            item.Load();
+            if (item.isLoadEnd()) queue->pop_front();
+        }
+    }
 }
 
 int32_t PreLoadManagerGameRes::RemainingNeed() const {

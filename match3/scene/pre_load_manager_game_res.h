@@ -153,6 +153,19 @@ public:
     void BuildQueues();
     // Works items, first queue before second, until the budget of items is spent; false once both are empty.
     bool Work(int32_t budget);
+    // One frame of the preload routine: items one attempt at a time until one
+    // more attempt of the frame's average cost would pass the frame's budget
+    // (at least one attempt); false once both queues are empty.
+    bool WorkFrame();
+    // The plan worked off at once, without budget (the test scene).
+    void Test_LoadAll();
+    // The budget of one frame in 100 ns stopwatch ticks (2 ms), and what the
+    // last frame that reached it did.
+    static constexpr int32_t _preFrameTotalTime = 20000;
+    static inline int32_t _curFrameTotalLoadCount = 0;
+    static inline int64_t _curFrameTotalCostTime = 0;
+    // The stopwatch, in 100 ns ticks; the steady clock unless a test sets one.
+    static inline std::function<int64_t()> stopwatchTicks;
     void ClearFirstQueue() { _preLoadQueue_1.clear(); }
     // Binds the scene's preload node (once) and (re)starts or trims the run on it.
     void InitLoadSceneObject();

@@ -42,7 +42,7 @@ void PreLoadManagerNode::Update() {
         testing_ = PreLoadManagerGameRes::Instance().TestPreLoadStep();
         return;
     }
-    if (running_) running_ = PreLoadManagerGameRes::Instance().Work(ItemsPerFrame);
+    if (running_) running_ = PreLoadManagerGameRes::Instance().WorkFrame();
 }
 
 void PreLoadManagerNode::OnDestroy() {

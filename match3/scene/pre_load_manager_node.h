@@ -10,8 +10,6 @@ namespace Core {
 
 class PreLoadManagerNode : public engine::Component {
 public:
-    static constexpr int32_t ItemsPerFrame = 4;
-
     // The node, created (and kept across scenes) on first use.
     static PreLoadManagerNode* Instance();
 

@@ -14,6 +14,7 @@
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "match3/bridge/match3_log_bridge.h"
+#include "match3/config/game_config.h"
 #include "match3/core/data_ids.h"
 #include "match3/level/level_data.h"
 #include "match3/scene/pre_load_manager_node.h"
@@ -201,6 +202,55 @@ TEST_F(PreLoadPlanTest, AViewThatCannotBeMadeEndsAfterItsAttempts) {
     audio.Load();
     EXPECT_TRUE(audio.isLoadEnd());
     EXPECT_EQ(played, std::vector<int32_t>{70});
+}
+
+// A factory whose every view has the lighter levels of detail too.
+class LodFactory : public NullFactory {
+public:
+    bool hasView(EngineViewId, int32_t) override { return true; }
+};
+
+TEST_F(PreLoadPlanTest, SecondQueueCountsAreCappedPerLevelOfDetail) {
+    const std::vector<int32_t> saved = GameConfig::LodLevels;
+    GameConfig::LodLevels = {3, 8, 12};
+    LodFactory lods;
+    plan->Init(&lods);
+    plan->_load_1.set(1, 2);
+    plan->_load_2.set(7, 30);
+    plan->_load_2.set(8, 0);
+    plan->BuildQueues();
+    std::vector<std::pair<int32_t, int32_t>> second;  // (lod, count)
+    for (const auto& item : plan->_preLoadQueue_2) second.emplace_back(item->lod, item->targetCount);
+    EXPECT_EQ(second, (std::vector<std::pair<int32_t, int32_t>>{{0, 12}, {1, 20}, {2, 16}, {0, 1}, {1, 1}, {2, 1}}));
+    ASSERT_EQ(plan->_preLoadQueue_1.size(), 1u);
+    EXPECT_EQ(plan->_preLoadQueue_1.front()->targetCount, 2);
+    EXPECT_TRUE(plan->_load_1.empty());
+    GameConfig::LodLevels = saved;
+}
+
+TEST_F(PreLoadPlanTest, AFrameStopsBeforeAnAverageAttemptWouldPassTwoMilliseconds) {
+    // Every attempt costs 0.5 ms (5000 ticks of 100 ns).
+    int64_t clock = 0;
+    Plan::stopwatchTicks = [&clock] { return clock += 5000; };
+    plan->Init(&factory);
+    plan->_load_1.set(5, 10);
+    plan->_load_2.set(6, 1);
+    plan->BuildQueues();
+    EXPECT_TRUE(plan->WorkFrame());
+    EXPECT_EQ(factory.creates, 4);
+    EXPECT_EQ(Plan::_curFrameTotalLoadCount, 4);
+    EXPECT_EQ(Plan::_curFrameTotalCostTime, 20000);
+    // The first queue is served first; a stop drops it and the second goes on.
+    plan->preLoad_stop();
+    EXPECT_TRUE(plan->WorkFrame());
+    EXPECT_EQ(factory.creates, 5);
+    EXPECT_FALSE(plan->WorkFrame());
+    // With nothing for the second queue there is no preload at all.
+    plan->_load_1.set(5, 10);
+    plan->BuildQueues();
+    EXPECT_FALSE(plan->WorkFrame());
+    EXPECT_EQ(factory.creates, 5);
+    Plan::stopwatchTicks = nullptr;
 }
 
 // A factory that makes a named object for every id but 4 and counts what comes back.

@@ -6,7 +6,9 @@
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/config/key_frame_data_config.h"
 #include "match3/config/view_data_config.h"
+#include "match3/scene/clips/trigger_stop_self_all_clip_view_exec_clip.h"
 #include "match3/scene/game_scene.h"
+#include "match3/scene/viewactions/swap_view_actions.h"
 #include "match3/scene/scene_view_actions.h"
 #include "match3/scene/view_controller.h"
 #include "match3/view/engine_view_z_order.h"
@@ -167,27 +169,10 @@ void SetViewConsumeProcess::Play(IConsumeProcess*, int32_t, const SetViewIsItemV
 }
 
 void SwapItemsViewConsumeProcess::Play(IConsumeProcess*, int32_t, const SwapItemsActionStruct& m) {
-    const SwapItemInfoStruct& a = m.item1;
-    const SwapItemInfoStruct& b = m.item2;
-    auto swapOne = [&](const SwapItemInfoStruct& from, const SwapItemInfoStruct& to) {
-        for (int32_t hash : {from.itemHashCode, from.subItemHashCode}) {
-            if (hash == -1 || hash == 0) continue;
-            if (!m.isFail) {
-                moveView(hash, from.cellX, from.cellY, to.cellX, to.cellY, SwapSeconds);
-                if (View* view = NewViewManager::FindItemViewByHashCode(hash)) view->setRowCol(to.rowCol);
-                continue;
-            }
-            // There and back: the second half starts where the first one ends.
-            moveView(hash, from.cellX, from.cellY, to.cellX, to.cellY, SwapSeconds);
-            if (GameViewLogic* v = viewLogic()) {
-                v->delay(SwapSeconds, [hash, from, to] {
-                    moveView(hash, to.cellX, to.cellY, from.cellX, from.cellY, SwapSeconds);
-                });
-            }
-        }
-    };
-    swapOne(a, b);
-    swapOne(b, a);
+    if (m.isFail)
+        SwapFailItemsViewAction::Play(m.item1, m.item2);
+    else
+        SwapItemsViewAction::Play(m.item1, m.item2);
 }
 
 void MoveViewConsumeProcess::Play(IConsumeProcess*, int32_t, const MoveViewStruct& m) {
@@ -548,10 +533,9 @@ void DealClipViewConsumeProcess::AddDealViewAction(
 }
 
 void DealClipViewConsumeProcess::StopAni(int32_t hashCode) {
+    TriggerStopSelfAllClipViewExecClip::StopAll(hashCode);
     View* view = NewViewManager::FindItemViewByHashCode(hashCode);
     if (view == nullptr) return;
-    // The clips running for the view are its clip actions.
-    ViewClipActionManager::StopActionByView(view);
     engine::GameObject* go = view->getSceneObject();
     if (go == nullptr) return;
     view->StopPlayLineOrNoFirstTimeClip = true;

@@ -18,6 +18,7 @@
 #include "match3/bus/message_share_data.h"
 #include "match3/bus/testing/test_message_level.h"
 #include "match3/config/key_frame_data_config.h"
+#include "match3/scene/clips/view_exec_clip_types.h"
 #include "match3/scene/game_logic_call.h"
 #include "match3/scene/scene_view_actions.h"
 #include "match3/scene/ui_layers.h"
@@ -40,6 +41,7 @@ class ViewConsumersTest : public view_testing::ViewTest {
 protected:
     void SetUp() override {
         ViewTest::SetUp();
+        ViewExecClipTypes::Install();
         LoadTables({{static_cast<int32_t>(ItemType::Color), ColorView, 5, ""}},
                    {{700, 700, 3, ""}, {701, 701, 3, ""}});
         NewViewManager::InitViewCells();
@@ -49,7 +51,7 @@ protected:
     void TearDown() override {
         NewViewManager::DestroyAllView();
         GameItemSelectView::Clear();
-        ViewClipActionManager::Clear();
+        ViewClipActionManager::Instance().Clear();
         ViewTest::TearDown();
     }
     uint32_t share(std::shared_ptr<IShareData> d) { return level.producer->AddShareData(std::move(d)); }
@@ -310,36 +312,38 @@ TEST_F(ViewConsumersTest, MatchedPiecesMoveOntoTheNewSpecialWhichGrowsIn) {
 
 // ---- an item's data-change clips ------------------------------------------------------------
 
-// Writes down every run of the clip kind it serves: the view's hash, the row
-// of the view data and where that data lives.
-struct RecordingClip : IViewExecClip {
+// Writes down every initialisation it gets: the object it sits on, the row of
+// the view data and where that data lives.
+struct RecordingInit : InitViewCom {
     struct Played {
-        int32_t hash;
+        engine::GameObject* go;
         int32_t row;
         const ViewDatabases* data;
     };
     static inline std::vector<Played>* runs = nullptr;
-    void Run(View* view, const ActionClipTableCache&, const ViewDatabases& data) override {
-        if (runs != nullptr) runs->push_back({view->GetHashCode(), data.row, &data});
+    void initView(const ViewDatabases& data) override {
+        if (runs != nullptr) runs->push_back({gameObject(), data.row, &data});
     }
 };
 
 TEST_F(ViewConsumersTest, ADataChangeReplaysItsWholeGroupOnTheItemViewWithItsOwnCopyOfTheViewData) {
-    std::vector<RecordingClip::Played> runs;
-    RecordingClip::runs = &runs;
-    ViewExecClipSystem::Add(ActionClipEnum::DelayClip, std::make_unique<RecordingClip>());
+    std::vector<RecordingInit::Played> runs;
+    RecordingInit::runs = &runs;
     using namespace LevelDataViewConfig;
     flatbuffers::FlatBufferBuilder b;
-    auto clip = [&](ActionClipEnum kind) { return CreateActionClipTable(b, static_cast<int32_t>(kind), 0, 0); };
+    auto clip = [&](ActionClipEnum kind) {
+        return CreateActionClipTable(b, static_cast<int32_t>(kind), 0, 0, 0, b.CreateVectorOfStrings({"0", "0"}));
+    };
     // A logic clip between two view clips: the view skips it.
     auto track = CreateActionTrackTable(
-        b, b.CreateVector(std::vector{clip(ActionClipEnum::DelayClip), clip(ActionClipEnum::DealOtherViewInCellClip),
-                                      clip(ActionClipEnum::DelayClip)}));
+        b, b.CreateVector(std::vector{clip(ActionClipEnum::InitComClip), clip(ActionClipEnum::DealOtherViewInCellClip),
+                                      clip(ActionClipEnum::InitComClip)}));
     b.Finish(CreateViewConfigTable(b, 0, b.CreateVector(std::vector{CreateActionGroupTable(b, b.CreateVector(std::vector{track}))})));
     ViewConfigTableCache table(test_support::finished(b));
 
     View* piece = makeItem(1, 2, 3);
     ASSERT_NE(piece, nullptr);
+    piece->getSceneObject()->AddComponent<RecordingInit>();
     auto record = [&] {
         auto d = std::make_shared<OnItemBaseDataExecClipShareData>();
         d->userData = std::make_unique<ViewDatabases>();
@@ -356,12 +360,12 @@ TEST_F(ViewConsumersTest, ADataChangeReplaysItsWholeGroupOnTheItemViewWithItsOwn
     tick(2);
     ASSERT_EQ(runs.size(), 2u);
     for (const auto& r : runs) {
-        EXPECT_EQ(r.hash, piece->GetHashCode());
+        EXPECT_EQ(r.go, piece->getSceneObject());
         EXPECT_EQ(r.row, 7);
         EXPECT_NE(r.data, d->userData.get());
     }
     EXPECT_EQ(d->userData->row, 7);
-    RecordingClip::runs = nullptr;
+    RecordingInit::runs = nullptr;
 }
 
 // ---- the other views of a cell, the hidden board, the guide cells -----------------------------
@@ -401,8 +405,8 @@ TEST_F(ViewConsumersTest, ADealClipTreatsTheCellsViewsByInstructionAndByTypeRang
         EXPECT_FLOAT_EQ(v->scaleX(), cases[i].sx) << i;
         EXPECT_FLOAT_EQ(v->scaleY(), cases[i].sy) << i;
     }
-    EXPECT_TRUE(item(11)->StopPlayLineOrNoFirstTimeClip);  // for 0.02 s
-    tick();
+    // The 0.02 s lift is made inside the view step's pass of clip actions and
+    // is due by its own first step, so it has already run.
     EXPECT_FALSE(item(11)->StopPlayLineOrNoFirstTimeClip);
     EXPECT_LT(other->hiddenCount, 0);
     EXPECT_FLOAT_EQ(other->scaleX(), 1.0f);
@@ -417,8 +421,10 @@ TEST_F(ViewConsumersTest, StopAniEndsTheItemsClipActionsAndTweens) {
     ASSERT_NE(w, nullptr);
     ASSERT_NE(v->getSceneObject(), nullptr);
     ASSERT_NE(w->getSceneObject(), nullptr);
-    bool clipRan = false;
-    ViewClipAction::GetAction(0.5f, v, [&] { clipRan = true; });
+    bool clipRan = false, otherRan = false;
+    // What the item's clips recorded stops; what they did not record stays.
+    ViewExecClipSystem::Instance().AddViewClipActionCache(30, ViewClipAction::GetAction(0.5f, v, [&] { clipRan = true; })->guid);
+    ViewClipAction::GetAction(0.5f, v, [&] { otherRan = true; });
     engine::TweenPtr own = engine::DOScale(v->getSceneObject()->transform(), {2, 2, 2}, 1.0f);
     engine::TweenPtr others = engine::DOScale(w->getSceneObject()->transform(), {2, 2, 2}, 1.0f);
     DealClipViewConsumeProcess::StopAni(30);
@@ -426,6 +432,7 @@ TEST_F(ViewConsumersTest, StopAniEndsTheItemsClipActionsAndTweens) {
     EXPECT_TRUE(others->IsActive());
     tick(40);
     EXPECT_FALSE(clipRan);
+    EXPECT_TRUE(otherRan);
     DealClipViewConsumeProcess::StopAni(999);  // no such view: nothing to stop
     others->Kill();
 }

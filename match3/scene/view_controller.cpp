@@ -8,6 +8,7 @@
 #include "match3/config/key_frame_data_config.h"
 #include "match3/config/view_data_config.h"
 #include "match3/core/view_databases.h"
+#include "match3/scene/clips/trigger_stop_self_all_clip_view_exec_clip.h"
 #include "match3/scene/game_scene.h"
 #include "match3/view/game_view_logic.h"
 #include "match3/view/key_frame_action.h"
@@ -48,22 +49,25 @@ void playThenRemove(const std::shared_ptr<View>& view, const std::shared_ptr<Key
                              raw);
 }
 
-float runTracks(View* view, const ActionGroupTableCache* group, const ViewDatabases& data) {
-    if (view == nullptr || group == nullptr) return 0.0f;
-    for (int32_t t = 0; t < group->TracksLength(); ++t) {
-        const ActionTrackTableCache& track = group->Tracks(t);
-        for (int32_t c = 0; c < track.ClipsLength(); ++c) ViewExecClipSystem::Exec(view, track.Clips(c), data);
+// Hands every clip over at once, in track and clip order; the executors wait
+// for the clips' start times.
+float runTracks(View* view, const ActionGroupTableCache& group, const ViewDatabases& data) {
+    for (int32_t t = 0; t < group.TracksLength(); ++t) {
+        const ActionTrackTableCache& track = group.Tracks(t);
+        for (int32_t c = 0; c < track.ClipsLength(); ++c) ViewController::ExecClip(view, track.Clips(c), data);
     }
-    return ViewController::PlayTime(*group);
+    return ViewController::PlayTime(group);
 }
 
-float trigger(View* view, int32_t effectId, int32_t lod, const std::vector<int32_t>& dataArray,
+template <class Find>
+float trigger(Find find, int32_t effectId, int32_t lod, const std::vector<int32_t>& dataArray,
               const ViewDatabases& userData) {
-    if (view == nullptr) return 0.0f;
     std::vector<int32_t> keys = dataArray;
     const ActionGroupTableCache* group = nullptr;
     if (!ViewDataConfig::TryGetEffectViewTracks(effectId, lod, keys, group) || group == nullptr) return 0.0f;
-    return runTracks(view, group, userData);
+    View* view = find();
+    if (view == nullptr) return 0.0f;
+    return runTracks(view, *group, userData);
 }
 
 void placeAt(View* view, int32_t row, int32_t col) {
@@ -77,11 +81,16 @@ void placeAt(View* view, int32_t row, int32_t col) {
 void ViewController::CreateItemView(int32_t hashCode, ItemType itemType, int32_t row, int32_t col, int32_t height,
                                     int32_t width) {
     if (NewViewManager::FindItemViewByHashCode(hashCode) != nullptr) return;
+    GetItemView(hashCode, itemType, row, col, height, width);
+}
+
+View* ViewController::GetItemView(int32_t hashCode, ItemType itemType, int32_t row, int32_t col, int32_t height,
+                                  int32_t width) {
     std::shared_ptr<View> view = NewViewManager::CreateItemViewByItem(hashCode, itemType, true);
     if (!view) {
         Match3LogBridge::LogError("执行GetItemView失败,item不存在 item.GetHashCode():" + std::to_string(hashCode) +
                                   " item.itemType:" + typeText(itemType));
-        return;
+        return nullptr;
     }
     const int32_t h = height > 0 ? height : 1;
     const int32_t w = width > 0 ? width : 1;
@@ -89,6 +98,8 @@ void ViewController::CreateItemView(int32_t hashCode, ItemType itemType, int32_t
     const Point b = NewViewManager::CellPoint(row + h - 1, col + w - 1);
     view->setPosition((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
     view->setRowCol(RowCol(row, col));
+    // The registry holds it; a hash already taken leaves it to this call alone.
+    return NewViewManager::FindItemViewByHashCode(hashCode) == view.get() ? view.get() : nullptr;
 }
 
 void ViewController::DestroyItemView(int32_t hashCode, ItemType itemType, HitSource source) {
@@ -115,6 +126,10 @@ void ViewController::RemoveItemView(int32_t hashCode) { NewViewManager::RemoveIt
 void ViewController::RemoveEffectItemViewByHashCode(int32_t hashCode) {
     NewViewManager::RemoveEffectViewByHashCode(hashCode);
 }
+
+void ViewController::RemoveEffectItemView(View* view) { NewViewManager::RemoveEffectView(view); }
+
+int32_t ViewController::GetEffectNewHashCode() { return NewViewManager::GetEffectNewHashCode(); }
 
 std::shared_ptr<View> ViewController::GetEffectView(int32_t effectType, int32_t hashCode, int32_t row, int32_t col,
                                                     int32_t& lod) {
@@ -144,20 +159,41 @@ std::shared_ptr<View> ViewController::GetEffectViewByHashKey(int32_t effectType,
 
 float ViewController::OnTriggerEffect(int32_t effectId, int32_t lod, int32_t hashCode,
                                       const std::vector<int32_t>& dataArray, const ViewDatabases& userData) {
-    return trigger(NewViewManager::FindEffectView(hashCode), effectId, lod, dataArray, userData);
+    return trigger([hashCode] { return NewViewManager::FindEffectView(hashCode); }, effectId, lod, dataArray, userData);
 }
 
 float ViewController::OnTriggerEffectByHashKey(int32_t effectId, int32_t lod, const std::string& hashKey,
                                                const std::vector<int32_t>& dataArray, const ViewDatabases& userData) {
-    return trigger(NewViewManager::FindEffectViewByHashKey(hashKey), effectId, lod, dataArray, userData);
+    return trigger([&hashKey] { return NewViewManager::FindEffectViewByHashKey(hashKey); }, effectId, lod, dataArray,
+                   userData);
+}
+
+void ViewController::OnItemBaseDataChange(ItemType itemType, int32_t hashCode, const std::vector<int32_t>& dataArray,
+                                          const ViewDatabases& userData) {
+    std::vector<int32_t> keys = dataArray;
+    const ActionGroupTableCache* group = nullptr;
+    if (ViewDataConfig::TryGetViewTracks(itemType, 0, keys, group) && group != nullptr)
+        ExecClip(hashCode, group, userData);
 }
 
 void ViewController::ExecClip(int32_t hashCode, const ActionGroupTableCache* group, const ViewDatabases& userData) {
-    runTracks(NewViewManager::FindItemViewByHashCode(hashCode), group, userData);
+    View* view = NewViewManager::FindItemViewByHashCode(hashCode);
+    // A new data change ends the item's jumps still waiting.
+    TriggerStopSelfAllClipViewExecClip::StopActionWhereType(userData, ViewClipActionType::JumpViewClipAction);
+    if (group != nullptr) runTracks(view, *group, userData);
+}
+
+void ViewController::ExecClip(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData) {
+    ViewExecClipSystem::Instance().Exec(view, clip, userData);
 }
 
 void ViewController::CaptureGameCamera() {
     if (GameScene* scene = GameScene::Instance) scene->CaptureGameCamera();
+}
+
+void ViewController::SetCanCapture(bool can) {
+    if (can) NewViewManager::SetCanCheckViewCell();
+    if (GameScene* scene = GameScene::Instance) scene->SetCanCapture(can);
 }
 
 float ViewController::PlayTime(const ActionGroupTableCache& group) {

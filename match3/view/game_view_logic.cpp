@@ -93,7 +93,7 @@ GameViewLogic::~GameViewLogic() {
 
 void GameViewLogic::updateView() {
     if (animRunner != nullptr) animRunner->updateAction();
-    ViewClipActionManager::Update();
+    ViewClipActionManager::Instance().Update();
 }
 
 void GameViewLogic::destroy() {

@@ -18,6 +18,7 @@
 #include "match3/view/quor_layer_mask.h"
 #include "match3/view/view.h"
 #include "match3/view/view_clip_action.h"
+#include "match3/view/view_exec_clip_system.h"
 #include "runtime/motion/engine_utility.h"
 
 namespace Core {
@@ -556,7 +557,8 @@ void NewViewManager::DestroyAllView() {
     HashKey2EffectView.clear();
     EffectView2HashKey.clear();
     ViewInfoDic.clear();
-    ViewClipActionManager::Clear();
+    ViewClipActionManager::Instance().Clear();
+    ViewExecClipSystem::Instance().Clear();
     GameItemSelectView::Clear();
 }
 

@@ -301,7 +301,7 @@ void View::remove() {
     isRemoved = true;
     RemoveAllChildren();
     RemoveFromParent();
-    ViewClipActionManager::StopActionByView(this);
+    ViewClipActionManager::Instance().StopActionByView(this);
     ActionMainThreadManager::UnlinkRelationObjByKey(guid);
     if (GameLogic* logic = GameLogic::Instance) logic->RequestUnlinkRelationObj(guid, this);
     if (engine::GameObject* go = gameObject_.get()) {

@@ -1,13 +1,15 @@
 #pragma once
-// The view's clip executors, one per view clip kind: each finds the clip's
-// node below the view's object and calls the item view component there with
-// values of the item's view data, at once or after the clip's start time (as
-// a clip action bound to the view). The logic clip kinds have no executor.
+// The registry of the view's clip executors: one executor per clip kind,
+// filled once from the scene's fixed table, and the per-item records of what
+// an item's clips started (effect views, clip actions, runner actions), which
+// the stop operations walk. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "match3/core/action_clip_enum.h"
 
@@ -22,23 +24,56 @@ class ActionClipTableCache;
 class View;
 class ViewDatabases;
 
+// One executor serves every clip of its kind; it keeps no state between calls.
+// A malformed string or a missing one throws out of Run; the registry logs it
+// and skips the rest of that clip.
 class IViewExecClip {
 public:
     virtual ~IViewExecClip() = default;
-    virtual void Run(View* view, const ActionClipTableCache& clip, const ViewDatabases& data) = 0;
+    virtual void Run(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData) = 0;
+};
+
+// What an item's clips started. A copy shares the lists; they only grow.
+struct ItemAniCacheData {
+    std::shared_ptr<std::vector<int32_t>> effectCache = std::make_shared<std::vector<int32_t>>();
+    std::shared_ptr<std::vector<int32_t>> viewClipActionCache = std::make_shared<std::vector<int32_t>>();
+    std::shared_ptr<std::vector<int32_t>> animRunnerCache = std::make_shared<std::vector<int32_t>>();
+};
+
+// One row of the executor table: the kind an executor class declares and its maker.
+struct ViewExecClipType {
+    ActionClipEnum viewType;
+    const char* name;
+    std::unique_ptr<IViewExecClip> (*make)();
 };
 
 class ViewExecClipSystem {
 public:
+    static ViewExecClipSystem& Instance();
+
+    // Builds the kind map from the table, once; later calls change nothing.
+    // Two rows of one kind are a programming error (std::logic_error).
+    void InitSingleton(const ViewExecClipType* types, std::size_t count);
+    bool IsInitialised() const { return initialised_; }
+
     // Nothing when the view skips timed clips (StopPlayLineOrNoFirstTimeClip)
-    // and this one has a start or a length, or when the kind has no executor.
-    static void Exec(View* view, const ActionClipTableCache& clip, const ViewDatabases& data);
-    // Installs an executor (the clip kinds of other components); replaces one of the same kind.
-    static void Add(ActionClipEnum kind, std::unique_ptr<IViewExecClip> executor);
-    static bool Has(ActionClipEnum kind);
+    // and the clip has a start or a length, or when the kind has no executor.
+    void Exec(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData);
+    IViewExecClip* Find(ActionClipEnum kind) const;
+
+    void AddViewClipActionCache(int32_t itemHashCode, int32_t guid);
+    void AddEffectCache(int32_t itemHashCode, int32_t effectHashCode);
+    void AddAnimRunnerCache(int32_t itemHashCode, int32_t actionId);
+    // The item's record, made (empty) when missing.
+    ItemAniCacheData GetItemAniCacheData(int32_t itemHashCode);
+    // Forgets every record (the level's views are gone).
+    void Clear();
 
 private:
-    static std::unordered_map<int32_t, std::unique_ptr<IViewExecClip>>& executors();
+    ViewExecClipSystem() = default;
+    bool initialised_ = false;
+    std::unordered_map<int32_t, std::unique_ptr<IViewExecClip>> typeEventMap_;
+    std::unordered_map<int32_t, ItemAniCacheData> ItemAniCacheDatas_;
 };
 
 class ClipViewUtility {

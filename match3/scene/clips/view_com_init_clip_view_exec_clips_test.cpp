@@ -8,6 +8,9 @@
 #include "match3/view/set_view_order_com.h"
 #include "match3/view/testing/view_fixture.h"
 #include "match3/view/view_exec_clip_system.h"
+#include "match3/scene/clips/view_exec_clip_types.h"
+#include "match3/view/iron_chain_view_com.h"
+#include "match3/view/view_clip_action.h"
 
 namespace Core {
 namespace {
@@ -74,8 +77,27 @@ public:
     Journal* j_;
 };
 
+class RecordingAxle : public FourAxleCom {
+public:
+    explicit RecordingAxle(Journal* j) : j_(j) {}
+    void SetLevel(int32_t l, int32_t d) override { j_->lines.push_back("level " + std::to_string(l) + " " + std::to_string(d)); }
+    void PlayClick(int32_t l, int32_t d) override { j_->lines.push_back("click " + std::to_string(l) + " " + std::to_string(d)); }
+    Journal* j_;
+};
+
+class RecordingInitCom : public InitViewCom {
+public:
+    explicit RecordingInitCom(Journal* j) : j_(j) {}
+    void initView(const ViewDatabases& d) override { j_->lines.push_back("init row " + std::to_string(d.row)); }
+    Journal* j_;
+};
+
 class ItemViewComponents : public ViewTest {
 protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        ViewExecClipTypes::Install();
+    }
     // A child "Node" under the view's object carries the components.
     std::shared_ptr<View> WithNode() {
         factory.templates[700] = [this](engine::GameObject* go) {
@@ -84,6 +106,8 @@ protected:
             node->AddComponent<RecordingAround>(&journal);
             node->AddComponent<RecordingColor>(&journal);
             node->AddComponent<RecordingSubItem>(&journal);
+            node->AddComponent<RecordingAxle>(&journal);
+            node->AddComponent<RecordingInitCom>(&journal);
         };
         return Bound(700);
     }
@@ -99,7 +123,7 @@ protected:
     }
     void Run(View* v, ActionClipEnum kind, float start, std::vector<std::string> params, const ViewDatabases& d) {
         auto table = Clip(kind, start, std::move(params));
-        ViewExecClipSystem::Exec(v, table->Groups(0).Tracks(0).Clips(0), d);
+        ViewExecClipSystem::Instance().Exec(v, table->Groups(0).Tracks(0).Clips(0), d);
     }
     Journal journal;
 };
@@ -159,7 +183,23 @@ TEST_F(ItemViewComponents, ClipPathsReadTheViewDataAndSkipWhatIsMissing) {
         {"sub item absent: -1", ActionClipEnum::TriggerSetSubItemViewClip, 0, {}, [](ViewDatabases&) {}, {"sub -1"}},
         {"a start within 0.01 s runs at once", ActionClipEnum::TriggerSetSubItemViewClip, 0.005f, {},
          [](ViewDatabases& d) { d.AddValue(K::SubItemType, 40001); }, {"sub 40001"}},
+        {"axle shows the previous state", ActionClipEnum::FourAxleComClip, 0, {"1", "1", "1"},
+         [](ViewDatabases& d) {
+             d.AddValue(K::Level, 3);
+             d.AddValue(K::Dir, 2);
+             d.AddValue(K::PreLevel, 1);
+             d.AddValue(K::PreDir, 4);
+         },
+         {"level 1 4", "click 1 4"}},
+        {"axle level only, missing values 0", ActionClipEnum::FourAxleComClip, 0, {"1", "0", "0"},
+         [](ViewDatabases& d) { d.AddValue(K::Level, 2); }, {"level 2 0"}},
+        {"init com shifts then initialises", ActionClipEnum::InitComClip, 0, {"0.4", "-0.4"},
+         [](ViewDatabases& d) { d.row = 5; }, {"init row 5"}},
+        {"a malformed shift is skipped", ActionClipEnum::InitComClip, 0, {"0,4", "0"}, [](ViewDatabases&) {}, {}},
+        {"too few flags is skipped", ActionClipEnum::ChangeColorClip, 0, {"1"},
+         [](ViewDatabases& d) { d.AddValue(K::Color, 3); }, {}},
     };
+    const float x = v->x(), y = v->y();
     for (const Case& c : cases) {
         journal.lines.clear();
         ViewDatabases d;
@@ -167,7 +207,27 @@ TEST_F(ItemViewComponents, ClipPathsReadTheViewDataAndSkipWhatIsMissing) {
         Run(v.get(), c.kind, c.start, c.params, d);
         EXPECT_EQ(journal.lines, c.calls) << c.name;
     }
+    EXPECT_FLOAT_EQ(v->x(), x + 0.4f);
+    EXPECT_FLOAT_EQ(v->y(), y - 0.4f);
+    // Each fault was logged once with the kind and the bad text.
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("view clip 35 of item"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("0,4"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("view clip 34"), std::string::npos) << errors[1];
     v->remove();
+}
+
+TEST_F(ItemViewComponents, AxleStateIsShownEvenAfterItsViewWentAndIsRecorded) {
+    auto v = WithNode();
+    ViewDatabases d;
+    d.itemHashCode = 77;
+    d.AddValue(ViewDatabasesKey::Level, 2);
+    Run(v.get(), ActionClipEnum::FourAxleComClip, 0.3f, {"1", "0", "0"}, d);
+    // Recorded, so the item's stop finds it; the object outlives the view in its pool.
+    EXPECT_EQ(ViewExecClipSystem::Instance().GetItemAniCacheData(77).viewClipActionCache->size(), 1u);
+    v->remove();
+    Step(3);
+    EXPECT_EQ(journal.lines, std::vector<std::string>{"level 2 0"});
 }
 
 TEST_F(ItemViewComponents, DelayedClipsWaitForTheirStartAndGoWithTheView) {
@@ -183,7 +243,7 @@ TEST_F(ItemViewComponents, DelayedClipsWaitForTheirStartAndGoWithTheView) {
     v->remove();
     Step(5);
     EXPECT_EQ(journal.lines.size(), 1u);
-    EXPECT_EQ(ViewClipActionManager::RunningCount(), 0u);
+    EXPECT_EQ(ViewClipActionManager::Instance().ActionCount(), 0u);
     // A view that skips timed clips ignores one with a start.
     auto w = WithNode();
     w->StopPlayLineOrNoFirstTimeClip = true;

@@ -1,0 +1,74 @@
+#pragma once
+// What the clip executors share: scheduling at the clip's start time (bound to
+// the view or not, recorded in the item's clip action list or not), node
+// lookup, the strict reading of clip strings and the null-view message.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/object.h"
+#include "match3/board/logic_view_exec_clip_system.h"
+#include "match3/config/action_clip_table_cache.h"
+#include "match3/core/view_databases.h"
+#include "match3/view/view_exec_clip_system.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace Core {
+
+class View;
+class ViewClipAction;
+
+namespace clips {
+
+enum class Bind { View, None };
+enum class Record { Yes, No };
+
+// Runs the work at the clip's start time (at once within 0.01 s). Bound to a
+// null view, nothing at all happens. The action made, or null. A malformed
+// string the work meets is logged with the clip kind and the item, and the
+// rest of that work is skipped.
+ViewClipAction* Schedule(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData, Bind bind,
+                         Record record, std::function<void()> work);
+
+// "view is null hashcode {0}" to the engine's error log.
+void LogViewNull(int32_t itemHashCode);
+
+inline bool IsFlag(const std::string& s) { return s == "1"; }
+// "True" or "False" in any letter case; anything else is an error.
+bool ParseClipBool(const std::string& s);
+// The i-th string when present, else false.
+inline bool ParamFlag(const ActionClipTableCache& clip, int32_t i) {
+    return i < clip.ParamLength() && IsFlag(clip.Param(i));
+}
+
+engine::GameObject* SceneObject(View* view);
+// The node found by name below the view's object (the object itself when none
+// matches); null when the view has no object.
+engine::Transform* Node(View* view, const std::string& name);
+
+template <class T>
+T* ComponentOn(engine::Transform* node);
+
+// Degrees from p toward q, -360 to 0: the angle of p - q, less 180. Equal
+// points give -180.
+float DirectionAngle(float px, float py, float qx, float qy);
+
+// The running level's board position of a cell, (0, 0) without a level.
+void CellXY(int32_t row, int32_t col, float& x, float& y);
+
+}  // namespace clips
+}  // namespace Core
+
+#include "engine/game_object.h"
+
+namespace Core::clips {
+template <class T>
+T* ComponentOn(engine::Transform* node) {
+    return node != nullptr ? node->gameObject()->GetComponent<T>() : nullptr;
+}
+}  // namespace Core::clips

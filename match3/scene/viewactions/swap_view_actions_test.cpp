@@ -1,0 +1,128 @@
+#include "match3/scene/viewactions/swap_view_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/renderer.h"
+#include "match3/core/game_status.h"
+#include "match3/scene/clips/view_exec_clip_types.h"
+#include "match3/scene/view_controller.h"
+#include "match3/view/glow_view_com.h"
+#include "match3/view/new_view_manager.h"
+#include "match3/view/testing/view_fixture.h"
+
+namespace Core {
+namespace {
+
+class SwapViews : public view_testing::ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        ViewExecClipTypes::Install();
+        LoadTables({{static_cast<int32_t>(ItemType::Color), 1, 5, ""}, {static_cast<int32_t>(ItemType::Cat), 2, 5, ""}},
+                   {{236, 236, 9, ""}});
+        NewViewManager::InitViewCells();
+        GameStatus::deltaTime.store(1.0f / 60.0f);
+        GameViewLogic::host.playSound = [this](int32_t id, bool) { sounds.push_back(id); };
+        InstallSwapTipViews();
+    }
+    void TearDown() override {
+        SwapTipView::StopPlay(0);
+        OtherSwapTipView::StopPlay(0);
+        ItemSwapTipLightView::StopPlay(0);
+        NewViewManager::DestroyAllView();
+        GameViewLogic::host = GameViewLogic::Host{};
+        ViewTest::TearDown();
+    }
+    SwapItemInfoStruct Piece(int32_t hash, ItemType type, int32_t row, int32_t col) {
+        if (type != ItemType::None) ViewController::CreateItemView(hash, type, row, col, 1, 1);
+        const Point p = logic->getXY(row, col);
+        return SwapItemInfoStruct{type, hash, p.x, p.y, -1, RowCol(row, col)};
+    }
+    std::vector<int32_t> sounds;
+};
+
+TEST_F(SwapViews, SwappedPiecesTradeCellsInEightFramesAndAnEmptyCellDoesNothing) {
+    struct Case {
+        ItemType second;
+        bool firstMoves, secondMoves;
+    };
+    const Case cases[] = {{ItemType::Color, true, true}, {ItemType::None, true, false}, {ItemType::Cat, true, true}};
+    int32_t hash = 10;
+    for (const Case& c : cases) {
+        SwapItemInfoStruct a = Piece(++hash, ItemType::Color, 2, 2);
+        SwapItemInfoStruct b = Piece(++hash, c.second, 2, 3);
+        SwapItemsViewAction::Play(a, b);
+        View* va = NewViewManager::FindItemViewByHashCode(a.itemHashCode);
+        View* vb = NewViewManager::FindItemViewByHashCode(b.itemHashCode);
+        EXPECT_EQ(va->rowCol(), RowCol(2, 3));  // at once, not at the end of the move
+        Step(8);
+        EXPECT_NEAR(va->x(), c.firstMoves ? b.cellX : a.cellX, 1e-4f);
+        if (vb != nullptr) {
+            EXPECT_NEAR(vb->x(), c.secondMoves ? a.cellX : b.cellX, 1e-4f);
+        }
+        EXPECT_NEAR(va->scaleX(), 1.0f, 1e-4f);
+        ViewController::RemoveItemView(a.itemHashCode);
+        ViewController::RemoveItemView(b.itemHashCode);
+    }
+}
+
+TEST_F(SwapViews, ARefusedSwapBouncesWithTheFirstOnTopGoingOutAndShowsItsMarker) {
+    EXPECT_EQ(SwapFailItemsViewAction::Direction({2, 2}, {2, 3}), 3);
+    EXPECT_EQ(SwapFailItemsViewAction::Direction({2, 3}, {2, 2}), 1);
+    EXPECT_EQ(SwapFailItemsViewAction::Direction({3, 2}, {2, 2}), 2);
+    EXPECT_EQ(SwapFailItemsViewAction::Direction({2, 2}, {3, 2}), 4);
+    SwapItemInfoStruct a = Piece(1, ItemType::Color, 2, 2);
+    SwapItemInfoStruct b = Piece(2, ItemType::Color, 2, 3);
+    View* va = NewViewManager::FindItemViewByHashCode(1);
+    View* vb = NewViewManager::FindItemViewByHashCode(2);
+    const int32_t order = va->zOrder();
+    SwapFailItemsViewAction::Play(a, b);
+    EXPECT_EQ(std::count_if(factory.requests.begin(), factory.requests.end(), [](const auto& k) { return k.first == 236; }),
+              1);
+    Step(4);
+    EXPECT_EQ(va->zOrder(), 1000);
+    EXPECT_NE(vb->zOrder(), 1000);
+    Step(6);
+    EXPECT_EQ(va->zOrder(), order);
+    EXPECT_EQ(vb->zOrder(), 1000);
+    Step(8);
+    EXPECT_NEAR(va->x(), a.cellX, 1e-4f);
+    EXPECT_NEAR(vb->x(), b.cellX, 1e-4f);
+    EXPECT_EQ(va->rowCol(), RowCol(2, 2));
+}
+
+TEST_F(SwapViews, HintsLoopUntilStoppedAndFinishTheirPass) {
+    SwapItemInfoStruct a = Piece(1, ItemType::Color, 2, 2);
+    Piece(2, ItemType::Color, 2, 3);
+    View* va = NewViewManager::FindItemViewByHashCode(1);
+    engine::GameObject* glowNode = engine::GameObject::Create("glow");
+    glowNode->transform()->SetParent(va->getSceneObject()->transform());
+    auto* glow = glowNode->AddComponent<GlowViewCom>();
+    glow->swapTipSpriteRender = engine::GameObject::Create("tip")->AddComponent<engine::SpriteRenderer>();
+    glow->swapTipSpriteRender->transform()->SetParent(glowNode->transform());
+    // A click hint only logs; the partner's wobble and the glow still play.
+    SwapTipView::Play(1, SwapTipDirection::Click);
+    EXPECT_TRUE(SwapTipView::_viewActions.empty());
+    SwapTipView::Play(1, SwapTipDirection::Right);
+    OtherSwapTipView::Play(2);
+    ItemSwapTipLightView::Play(1);
+    EXPECT_EQ(SwapTipView::_viewActions.size(), 1u);
+    EXPECT_EQ(OtherSwapTipView::_viewActions.size(), 1u);
+    ASSERT_EQ(ItemSwapTipLightView::_glows.size(), 1u);
+    Step(130);  // one pass of 120 frames has restarted: its sound
+    EXPECT_EQ(sounds, std::vector<int32_t>{SwapTipView::PassSoundId});
+    SwapTipView::StopPlay(0);
+    ItemSwapTipLightView::StopPlay(0);
+    EXPECT_TRUE(SwapTipView::_viewActions.empty());
+    // The glow's light stays with its action until that pass ends.
+    EXPECT_EQ(ItemSwapTipLightView::_glows.size(), 1u);
+    Step(120);
+    EXPECT_TRUE(ItemSwapTipLightView::_glows.empty());
+    EXPECT_EQ(sounds.size(), 1u);
+    EXPECT_NEAR(va->x(), a.cellX, 1e-4f);
+}
+
+}  // namespace
+}  // namespace Core
