@@ -139,6 +139,10 @@ public:
 
     // None: forgets the level (no pools are kept). The same level again changes nothing.
     std::optional<std::set<ItemType>> setLevelData(::LevelData* levelData);
+    // The item kinds of the level set last, when it is that level; none otherwise.
+    std::set<ItemType> LevelItemTypes(int32_t levelId) const {
+        return _levelData != nullptr && _levelId == levelId ? _curLevelHasItemType : std::set<ItemType>{};
+    }
     ::LevelData* CurLevelData() const { return _levelData; }
     void initLevelData();
     void RestData();

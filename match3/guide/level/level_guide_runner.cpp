@@ -1,5 +1,7 @@
 #include "match3/guide/level/level_guide_runner.h"
 
+#include "match3/scene/pre_load_manager_game_res.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -69,6 +71,9 @@ void LevelGuideRunner::Install() {
     Face().luaLevelGuideManager = r.luaLevelGuideManager.get();
     GuideBridge::SetIsGuideIsOn([] { return LevelGuideManager::Instance().IsGuiding(); });
     GameViewLogic::host.isInGuiding = [] { return LevelGuideManager::Instance().IsGuiding(); };
+    // The level's kinds as the preloader read them from the level being loaded.
+    if (!levelItemTypes)
+        levelItemTypes = [](int32_t levelId) { return PreLoadManagerGameRes::Instance().LevelItemTypes(levelId); };
 }
 
 void LevelGuideRunner::Uninstall() {
