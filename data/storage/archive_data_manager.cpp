@@ -380,7 +380,7 @@ Task<bool> ArchiveDataManager::RunInTransactionInternal(Callback action) {
 }
 
 Task<void> ArchiveDataManager::Enter(std::shared_ptr<SaveData> record) {
-    co_await _saveDataQueue->EnterQueue(std::move(record));
+    return _saveDataQueue->EnterQueue(std::move(record));
 }
 
 Task<void> ArchiveDataManager::RunInTransactionForClearSQLiteOldDataAsync(Callback action) {
