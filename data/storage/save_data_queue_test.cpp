@@ -1,11 +1,7 @@
 #include "data/storage/save_data_queue.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,9 +9,8 @@
 #include <thread>
 
 #include "data/storage/archive_data_manager.h"
+#include "data/storage/testing/child_process.h"
 #include "data/storage/testing/storage_fixture.h"
-
-extern char** environ;
 
 namespace ArchiveSQL {
 namespace {
@@ -201,23 +196,11 @@ TEST_F(SaveQueueTest, AKilledWriterLeavesWholeJobs) {
     std::mt19937 rng(7);
     int sawRows = 0;
     for (int round = 0; round < 12; ++round) {
-        const std::string env = "TESSILY_SAVE_FAULT_DIR=" + folder.string();
-        const std::string exe = fs::read_symlink("/proc/self/exe").string();
-        std::vector<std::string> args{exe, "--gtest_filter=SaveQueueTest.FaultWriterChild"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> envs{env};
-        for (char** e = environ; *e; ++e) envs.emplace_back(*e);
-        std::vector<char*> envp;
-        for (auto& e : envs) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+        const pid_t pid = storage::testing::SpawnSelfTest("SaveQueueTest.FaultWriterChild",
+                                                          "TESSILY_SAVE_FAULT_DIR=" + folder.string());
+        ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(60 + rng() % 200));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        storage::testing::KillAndReap(pid);
 
         const std::string db = (folder / "archiveData.ga").string();
         if (!fs::exists(db)) continue;
