@@ -19,7 +19,8 @@ Task<void> CloseConnectionInBackground(std::shared_ptr<SQLiteConnection> connect
         }
         detail::CompleteOnMainThread<bool>(main, tcs, true);
     });
-    co_await tcs.Task();
+    auto done = tcs.Task();
+    co_await done;
 }
 
 void DataAccessManager::OnDestroy() {
@@ -33,7 +34,8 @@ void DataAccessManager::CloseDataAccess(const std::string& path) {
 
 Task<void> DataAccessManager::CloseMarked(std::string path) {
     try {
-        co_await CloseDataAccessAsync(path);
+        auto close = CloseDataAccessAsync(path);
+        co_await close;
     } catch (...) {
     }
     _closingDbIds.erase(path);
@@ -44,7 +46,8 @@ Task<void> DataAccessManager::CloseDataAccessAsync(std::string path) {
     if (it == _accessObjects.end()) co_return;
     auto object = it->second;
     _accessObjects.erase(it);
-    co_await object->Dispose();
+    auto dispose = object->Dispose();
+    co_await dispose;
 }
 
 Task<void> DataAccessManager::WaitingDbClose(std::string path) {

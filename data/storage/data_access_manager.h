@@ -92,11 +92,13 @@ public:
     Framework::Tasks::Task<std::shared_ptr<DataAccessObject<PrimaryKeyType>>> OpenOrGetDataAccess(
         std::string path, typename ConnectionWithLockAdapter<PrimaryKeyType>::ExtendCreateTableCallback extend,
         typename ConnectionWithLockAdapter<PrimaryKeyType>::Handles handles) {
-        co_await WaitingDbClose(path);
+        auto waiting = WaitingDbClose(path);
+        co_await waiting;
         if (auto it = _accessObjects.find(path); it != _accessObjects.end())
             co_return std::dynamic_pointer_cast<DataAccessObject<PrimaryKeyType>>(it->second);
         auto object = std::make_shared<DataAccessObject<PrimaryKeyType>>();
-        co_await object->Init(path, std::move(extend), std::move(handles));
+        auto init = object->Init(path, std::move(extend), std::move(handles));
+        co_await init;
         // An open of the same path that finished first keeps its entry.
         if (auto it = _accessObjects.find(path); it != _accessObjects.end()) {
             CloseDataAccess(object);

@@ -58,12 +58,17 @@ public:
     Task<void> Init(std::shared_ptr<Adapter> connection) override {
         _connection = std::move(connection);
         _tableName = T::Descriptor().table();
-        co_await CheckTableExist();
+        auto check = CheckTableExist();
+        co_await check;
     }
 
     Task<void> CheckTableExist() {
-        const bool exists = co_await IsTableExist();
-        if (!exists) co_await CreateTableAsync();
+        auto asked = IsTableExist();
+        const bool exists = co_await asked;
+        if (!exists) {
+            auto create = CreateTableAsync();
+            co_await create;
+        }
     }
 
     // Asked on the calling thread.

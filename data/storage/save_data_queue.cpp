@@ -65,7 +65,8 @@ Task<void> SaveDataQueue::UpdateSaveQueue() {
         auto record = _queue.front();
         _queue.pop_front();
         try {
-            co_await record->ExeProcessFunc(_archiveDataManager);
+            auto run = record->ExeProcessFunc(_archiveDataManager);
+            co_await run;
         } catch (const std::exception& e) {
             Debug::LogError(std::string("SaveDataQueue job failed: ") + e.what());
         }
@@ -75,7 +76,8 @@ Task<void> SaveDataQueue::UpdateSaveQueue() {
 
 Task<void> SaveData::ExeProcessFunc(ArchiveDataManager& manager) {
     try {
-        co_await ProcessFunLib::Run(manager, *this);
+        auto work = ProcessFunLib::Run(manager, *this);
+        co_await work;
         if (_callback) _callback(_processResult);
     } catch (const std::exception& e) {
         // A throwing callback ends only its own job.
@@ -106,7 +108,8 @@ constexpr int32_t kTableModify = static_cast<int32_t>(ArchiveEnum::TableModify);
 
 // Runs the work in one transaction and keeps its outcome as the record's result.
 Task<void> Transact(ArchiveDataManager& manager, SaveData& record, std::function<void()> work) {
-    const bool ok = co_await manager.RunInTransactionInternal([&](bool) { work(); });
+    auto run = manager.RunInTransactionInternal([&](bool) { work(); });
+    const bool ok = co_await run;
     record.SetResult(ok);
 }
 }  // namespace

@@ -144,10 +144,12 @@ Task<void> EventTrackerMgr::Drain() {
         auto row = std::move(_queue.front());
         _queue.pop_front();
         try {
-            co_await CoScheduler::RunTask([this, tracker, row] {
+            // Named, not a temporary in the await: GCC 12 destroys such temporaries twice.
+            auto write = CoScheduler::RunTask([this, tracker, row] {
                 tracker->InsertData(row);
                 CheckMaxTrackerData();
             });
+            co_await write;
         } catch (const std::exception& e) {
             // A failed size check costs only this row's check; later events still go.
             Debug::LogError(std::string("EventTrackerMgr write failed: ") + e.what());

@@ -146,13 +146,10 @@ TEST_F(EventTrackerTest, ADamagedFileIsReplaced) {
     EXPECT_EQ(mgr->QueuedCount(), 0u);
 }
 
-TEST_F(EventTrackerTest, AFolderThatCannotHoldTheFileFailsStartUpVisibly) {
-    // A file where the database should be: the preparation fails twice.
-    fs::create_directories(DbFile());
-    mgr = Global::Singleton::GetInstance<EventTrackerMgr>();
-    Await(mgr->AwaitInit());
-    EXPECT_FALSE(mgr->IsInitialized());
-    EXPECT_TRUE(mgr->InitFailed());
+TEST_F(EventTrackerTest, AFileThatCannotBeOpenedReachesTheRequester) {
+    fs::create_directories(DbFile());  // a folder where the file should be
+    EXPECT_THROW(Global::Singleton::GetInstance<EventTrackerMgr>(), storage::SqliteException);
+    EXPECT_FALSE(Global::Singleton::IsCreateInstance<EventTrackerMgr>());
 }
 
 }  // namespace
