@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@
 #include "runtime/core/time_manager.h"
 #include "runtime/core/timer_update_env.h"
 #include "runtime/logging/zb_debug.h"
+#include "data/storage/archive_data_manager.h"
+#include "services/tracking/event_tracker_mgr.h"
+#include "services/tracking/local_databases.h"
 
 using namespace Global;
 using Core::Event::EventManager;
@@ -96,15 +100,43 @@ int main(int argc, char** argv) {
     }
     for (auto& t : workers) t.join();
 
+    // The local databases in the persistent folder: prepared in the background,
+    // then one save job and one tracking event.
+    auto databases = Tracking::AwaitLocalDatabases();
+    bool saved = false, databasesUsed = false;
+    auto useDatabases = [&] {
+        if (databasesUsed || !databases.IsCompleted()) return;
+        databasesUsed = true;
+        if (databases.Result()) {
+            auto save = Singleton::GetInstance<ArchiveSQL::ArchiveDataManager>();
+            auto row = std::make_shared<ArchiveSQL::LegacyData>();
+            row->archiveType = 1;
+            row->archiveData = {1, 2, 3};
+            save->RunInTransactionForUpdateDataAsync([&saved](bool ok) { saved = ok; }, {row}, {}, false);
+            Singleton::GetInstance<Tracking::EventTrackerMgr>()->AddNewRecordToSQL("{\"event\":\"host_start\"}", 0, 0,
+                                                                                   true, 1);
+        }
+        ZBDebug::Log("host", "local databases ready: {0}, save job committed: {1}",
+                     {databases.Result() ? std::string("yes") : std::string("no"),
+                      saved ? std::string("yes") : std::string("no")});
+    };
+
     int ran = 0;
     for (int f = 0; f < frames && !engine::FrameDriver::hasQuit(); ++f) {
         if (f == frames / 2) engine::FrameDriver::SetApplicationPause(true);
         if (f == frames / 2 + 1) engine::FrameDriver::SetApplicationPause(false);
         if (engine::FrameDriver::RunFrame(frameDelta)) ++ran;
+        useDatabases();
     }
 
     ZBDebug::Log("host", "ran {0} frames ({1} s of game time), {2} worker results, {3} timer seconds",
                  {ran, engine::Time::time(), delivered.load(), seconds});
+    // The background preparation takes wall-clock time; the virtual clock does not wait for it.
+    for (int i = 0; i < 5000 && !databasesUsed; ++i) {
+        engine::FrameDriver::RunFrame(frameDelta);
+        useDatabases();
+        if (!databasesUsed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     engine::Application::Quit();
     engine::FrameDriver::RunFrame(frameDelta);
     ZBDebug::Log("host", "tessily host finished");

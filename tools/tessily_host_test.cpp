@@ -27,6 +27,7 @@ TEST(TessilyHost, RunsTheFramesItIsGiven) {
     const std::string log = run.out + run.err;
     EXPECT_NE(log.find("tessily host started: 61 frames"), std::string::npos) << log;
     EXPECT_NE(log.find("tessily host finished"), std::string::npos) << log;
+    EXPECT_NE(log.find("local databases ready: yes, save job committed: yes"), std::string::npos) << log;
 }
 
 }  // namespace

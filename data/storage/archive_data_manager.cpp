@@ -83,6 +83,12 @@ void ArchiveDataManager::Init() {
     m_archiveController[ArchiveEnum::Identifier] = std::make_shared<IdentifierArchive>(m_connection);
     m_archiveController[ArchiveEnum::TableModify] = std::make_shared<TableModifyArchive>(m_connection);
     LogFunc([] { return std::string("Init RegisterController"); });
+    // The archive hooks ask this database whether an archive type is stored.
+    std::weak_ptr<ArchiveDataManager> weak = weak_from_this();
+    storage::ArchiveManager::Instance().archiveExistFunc = [weak](int32_t type) {
+        auto m = weak.lock();
+        return m && type > 0 && m->CheckIsArchiveExist(static_cast<int32_t>(ArchiveEnum::Legacy), type);
+    };
 
     auto self = weak_from_this().lock();
     Framework::Tasks::MultithreadAsyncOp::Execute([this, self] {
