@@ -141,19 +141,24 @@ Task<void> EventTrackerMgr::Drain() {
             _queue.clear();
             break;
         }
-        auto row = std::move(_queue.front());
-        _queue.pop_front();
-        try {
-            // Named, not a temporary in the await: GCC 12 destroys such temporaries twice.
-            auto write = CoScheduler::RunTask([this, tracker, row] {
-                tracker->InsertData(row);
-                CheckMaxTrackerData();
-            });
-            co_await write;
-        } catch (const std::exception& e) {
-            // A failed size check costs only this row's check; later events still go.
-            Debug::LogError(std::string("EventTrackerMgr write failed: ") + e.what());
-        }
+        // The rows waiting now go to the pool together and are written there
+        // one at a time, in order, each followed by the size check.
+        std::vector<std::shared_ptr<EventTrackingData>> batch(_queue.begin(), _queue.end());
+        _queue.clear();
+        // Named, not a temporary in the await: GCC 12 destroys such temporaries twice.
+        auto write = CoScheduler::RunTask([this, tracker, batch] {
+            for (const auto& row : batch) {
+                if (!ConnectionOpen()) return;
+                try {
+                    tracker->InsertData(row);
+                    CheckMaxTrackerData();
+                } catch (const std::exception& e) {
+                    // A failed size check costs only this row's check; later events still go.
+                    Debug::LogError(std::string("EventTrackerMgr size check failed: ") + e.what());
+                }
+            }
+        });
+        co_await write;
     }
     _draining = false;
 }

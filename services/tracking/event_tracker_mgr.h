@@ -1,8 +1,8 @@
 #pragma once
 // Keeps the analytics scripts' tracking events in "trackerData.ga" until they
 // are delivered. Events are queued on the main thread and written one at a
-// time, in arrival order, on pool threads, each followed by the size cap
-// check; the scripts read batches, count sends and acknowledgements and stamp
+// time, in arrival order, on pool threads (the rows waiting at each step go
+// over together), each followed by the size cap check; the scripts read batches, count sends and acknowledgements and stamp
 // the user identity into events recorded before it was known.
 
 #include <atomic>
