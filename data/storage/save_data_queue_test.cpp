@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -181,7 +182,9 @@ TEST_F(SaveQueueTest, FaultWriterChild) {
     ArchiveDataManager::DataDir(folder);
     m = Global::Singleton::GetInstance<ArchiveDataManager>();
     Await(m->AwaitInit());
+    const fs::path marker = fs::path(folder) / "started";
     for (int64_t n = 1;; ++n) {
+        if (n == 2) std::ofstream(marker) << "1";
         std::vector<ArchiveRow> rows, mods;
         for (uint32_t t = 1; t <= 8; ++t) {
             rows.push_back(Legacy(t, Blob(3000, static_cast<uint8_t>(n))));
@@ -199,8 +202,10 @@ TEST_F(SaveQueueTest, AKilledWriterLeavesWholeJobs) {
         const pid_t pid = storage::testing::SpawnSelfTest("SaveQueueTest.FaultWriterChild",
                                                           "TESSILY_SAVE_FAULT_DIR=" + folder.string());
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60 + rng() % 200));
+        ASSERT_TRUE(storage::testing::WaitForMarker(folder / "started"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 100));
         storage::testing::KillAndReap(pid);
+        fs::remove(folder / "started");
 
         const std::string db = (folder / "archiveData.ga").string();
         if (!fs::exists(db)) continue;

@@ -132,6 +132,28 @@ TEST_F(EventTrackerTest, SendBookkeepingAndTypedAccess) {
     EXPECT_FALSE(mgr->IsCannotOpen());
 }
 
+TEST_F(EventTrackerTest, PoolWritesAgainstMainThreadReads) {
+    Start();
+    auto tracker = mgr->trackerArchive();
+    std::vector<Framework::Tasks::Task<void>> deletes;
+    for (int i = 0; i < 60; ++i) {
+        mgr->AddNewRecordToSQL("{\"n\":" + std::to_string(i) + "}", 0, i, true, 100 + i % 3);
+        auto rows = mgr->GetRecordDataFromSQL(5);  // main thread, while the pool inserts
+        ASSERT_TRUE(rows);
+        if (i % 10 == 9 && !rows->empty()) deletes.push_back(tracker->DeleteTrackerDataByIds(std::to_string((*rows)[0]->id)));
+        auto async = mgr->GetRecordDataFromSQLAsync(3);
+        Pump();
+        if (i % 20 == 0) Await(async);
+    }
+    Drained();
+    EXPECT_TRUE(PumpUntil([&] {
+        for (auto& d : deletes)
+            if (!d.IsCompleted()) return false;
+        return true;
+    }));
+    EXPECT_EQ(tracker->GetTotalCount(), 60 - static_cast<int32_t>(deletes.size()));
+}
+
 TEST_F(EventTrackerTest, ADamagedFileIsReplaced) {
     fs::create_directories(fs::path(DbFile()).parent_path());
     std::ofstream(DbFile()) << std::string(4096, 'z');

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -166,7 +167,9 @@ TEST_F(TrackerControllerTest, RebuildChild) {
     const char* path = std::getenv("TESSILY_TRACKER_FAULT_DB");
     if (!path) GTEST_SKIP() << "runs only as the fault test's child";
     auto c = std::make_shared<SQLiteConnection>(path, SQLiteConnection::Options{false});
-    TrackerDataController(c).CheckTableChange();
+    TrackerDataController tracker(c);
+    std::ofstream(std::string(path) + ".started") << "1";
+    tracker.CheckTableChange();
     std::this_thread::sleep_for(std::chrono::seconds(10));
 }
 
@@ -181,7 +184,8 @@ TEST_F(TrackerControllerTest, AKilledRebuildLeavesOneWholeTable) {
         }
         const pid_t pid = storage::testing::SpawnSelfTest("TrackerControllerTest.RebuildChild", "TESSILY_TRACKER_FAULT_DB=" + db);
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 400));
+        ASSERT_TRUE(storage::testing::WaitForMarker(db + ".started"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 120));
         storage::testing::KillAndReap(pid);
         SQLiteConnection c(db);
         EXPECT_EQ(c.ScalarInt("SELECT COUNT(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
@@ -196,7 +200,9 @@ TEST_F(TrackerControllerTest, AKilledRebuildLeavesOneWholeTable) {
             EXPECT_EQ(n, 20000 - 20000 / 3);
         }
     }
-    EXPECT_GT(old + rebuilt, 0);
+    EXPECT_EQ(old + rebuilt, 10);
+    RecordProperty("old", old);
+    RecordProperty("rebuilt", rebuilt);
 }
 
 }  // namespace

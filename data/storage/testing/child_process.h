@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -29,6 +30,15 @@ inline pid_t SpawnSelfTest(const std::string& testName, const std::string& envEn
     pid_t pid = -1;
     if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
     return pid;
+}
+
+// Waits (up to about 20 s) for the child to create the marker file.
+inline bool WaitForMarker(const std::filesystem::path& marker) {
+    for (int i = 0; i < 20000; ++i) {
+        if (std::filesystem::exists(marker)) return true;
+        ::usleep(1000);
+    }
+    return false;
 }
 
 inline void KillAndReap(pid_t pid) {
