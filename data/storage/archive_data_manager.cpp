@@ -225,87 +225,66 @@ IArchiveBase* ArchiveDataManager::Table(int32_t number) {
     return it == m_archiveController.end() ? nullptr : it->second.get();
 }
 
+IArchiveBase* ArchiveDataManager::Table(int32_t number, const char* operation) {
+    IArchiveBase* t = Table(number);
+    if (!t) Debug::LogError(std::string(operation) + ", ArchiveEnum type not found ->" + ArchiveEnumName(number));
+    return t;
+}
+
 bool ArchiveDataManager::CheckIsArchiveExist(int32_t archiveTypeId, int64_t key) {
     if (!IsDBPass()) return false;
-    auto* t = Table(archiveTypeId);
-    if (!t) {
-        Debug::LogError("CheckIsArchiveExist, ArchiveEnum type not found ->" + ArchiveEnumName(archiveTypeId));
-        return false;
-    }
+    auto* t = Table(archiveTypeId, "CheckIsArchiveExist");
+    if (!t) return false;
     return t->CheckIsArchiveExistByKey(key);
 }
 
 ArchiveRow ArchiveDataManager::GetArchiveDataByTypeKey(int32_t archiveTypeId, int64_t longKey) {
-    auto* t = Table(archiveTypeId);
-    if (!t) {
-        Debug::LogError("GetArchiveDataByTypeKey, ArchiveEnum type not found ->" + ArchiveEnumName(archiveTypeId));
-        return nullptr;
-    }
+    auto* t = Table(archiveTypeId, "GetArchiveDataByTypeKey");
+    if (!t) return nullptr;
     return t->GetArchiveByKey(longKey);
 }
 
 void ArchiveDataManager::InsertArchiveData(int32_t archiveType, const ArchiveRow& row) {
-    auto* t = Table(archiveType);
-    if (!t) {
-        Debug::LogError("InsertArchiveData, ArchiveEnum type not found ->" + ArchiveEnumName(archiveType));
-        return;
-    }
+    auto* t = Table(archiveType, "InsertArchiveData");
+    if (!t) return;
     t->InsertArchiveData(row);
 }
 
 void ArchiveDataManager::InsertMultiArchiveData(int32_t archiveTypeId, const std::vector<ArchiveRow>& rows) {
-    if (!Table(archiveTypeId)) {
-        Debug::LogError("InsertMultiArchiveData, ArchiveEnum type not found ->" + ArchiveEnumName(archiveTypeId));
-        return;
-    }
+    if (!Table(archiveTypeId, "InsertMultiArchiveData")) return;
     for (const auto& r : rows) InsertArchiveData(archiveTypeId, r);
 }
 
 void ArchiveDataManager::UpdateArchiveData(int32_t archiveType, const ArchiveRow& row) {
     if (!IsDBPass()) return;
-    auto* t = Table(archiveType);
-    if (!t) {
-        Debug::LogError("UpdateArchiveData, ArchiveEnum type not found ->" + ArchiveEnumName(archiveType));
-        return;
-    }
+    auto* t = Table(archiveType, "UpdateArchiveData");
+    if (!t) return;
     t->UpdateArchiveData(row);
 }
 
 void ArchiveDataManager::UpdateMultiArchiveData(int32_t archiveTypeId, const std::vector<ArchiveRow>& rows) {
     if (!IsInitialized()) return;
-    auto* t = Table(archiveTypeId);
-    if (!t) {
-        Debug::LogError("UpdateMultiArchiveData, ArchiveEnum type not found ->" + ArchiveEnumName(archiveTypeId));
-        return;
-    }
+    auto* t = Table(archiveTypeId, "UpdateMultiArchiveData");
+    if (!t) return;
     for (const auto& r : rows) t->UpdateArchiveData(r);
 }
 
 ArchiveRow ArchiveDataManager::GetFirstArchiveDataByType(int32_t archiveTypeId) {
     if (!IsDBPass()) return nullptr;
-    auto* t = Table(archiveTypeId);
-    if (!t) {
-        Debug::LogError("GetFirstArchiveDataByType, ArchiveEnum type not found ->" + ArchiveEnumName(archiveTypeId));
-        return nullptr;
-    }
+    auto* t = Table(archiveTypeId, "GetFirstArchiveDataByType");
+    if (!t) return nullptr;
     return t->GetFirstArchiveData();
 }
 
 void ArchiveDataManager::DeleteArchiveData(int32_t archiveTypeId) {
-    auto* t = Table(archiveTypeId);
-    if (!t) {
-        Debug::LogError("DeleteArchiveData, ArchiveEnum type not found ->" + ArchiveEnumName(archiveTypeId));
-        return;
-    }
+    auto* t = Table(archiveTypeId, "DeleteArchiveData");
+    if (!t) return;
     t->DeleteArchiveAllData();
 }
 
 void ArchiveDataManager::ArchiveUpgrade(int32_t archiveType) {
-    auto* t = Table(archiveType);
-    if (!t) {
-        Debug::LogError("ArchiveUpgrade, ArchiveEnum type not found ->" + ArchiveEnumName(archiveType));
-        return;
-    }
+    auto* t = Table(archiveType, "ArchiveUpgrade");
+    if (!t) return;
     t->ArchiveUpgrade();
 }
 

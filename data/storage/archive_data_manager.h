@@ -118,6 +118,8 @@ private:
     void ArchiveCreateTable();
     void QuitDelete(bool alsoOld, const char* what);
     IArchiveBase* Table(int32_t number);
+    // Logs "<operation>, ArchiveEnum type not found ->" and the name when there is none.
+    IArchiveBase* Table(int32_t number, const char* operation);
     Framework::Tasks::Task<void> Enter(std::shared_ptr<SaveData> record);
 
     std::unique_ptr<SaveDataQueue> _saveDataQueue;

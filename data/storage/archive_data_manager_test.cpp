@@ -15,19 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using storage::Blob;
 
-std::shared_ptr<LegacyData> Legacy(uint32_t type, Blob bytes) {
-    auto r = std::make_shared<LegacyData>();
-    r->archiveType = type;
-    r->archiveData = std::move(bytes);
-    return r;
-}
-std::shared_ptr<TableModifyData> Modify(uint32_t type, int64_t cumulative, bool needSync) {
-    auto r = std::make_shared<TableModifyData>();
-    r->archiveType = type;
-    r->modifyCumulative = cumulative;
-    r->needSync = needSync;
-    return r;
-}
+using storage::testing::Legacy;
+using storage::testing::Modify;
 
 class SaveDatabaseTest : public storage::testing::StorageTest {
 protected:

@@ -19,19 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using storage::Blob;
 
-ArchiveRow Legacy(uint32_t type, Blob bytes) {
-    auto r = std::make_shared<LegacyData>();
-    r->archiveType = type;
-    r->archiveData = std::move(bytes);
-    return r;
-}
-ArchiveRow Modify(uint32_t type, int64_t cumulative) {
-    auto r = std::make_shared<TableModifyData>();
-    r->archiveType = type;
-    r->modifyCumulative = cumulative;
-    r->needSync = true;
-    return r;
-}
+using storage::testing::Legacy;
+using storage::testing::Modify;
 
 class SaveQueueTest : public storage::testing::StorageTest {
 protected:

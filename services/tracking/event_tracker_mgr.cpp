@@ -196,32 +196,26 @@ namespace {
 Task<void> Done() { co_return; }
 }  // namespace
 
-Task<void> EventTrackerMgr::AddRecordDataFromSQLSendCount(TrackingRows rows) {
+Task<void> EventTrackerMgr::AddToCount(TrackingRows rows, int32_t EventTrackingData::*counter) {
     if (!IsInitialized()) return Done();
     auto tracker = trackerArchive();
     auto self = weak_from_this().lock();
-    return CoScheduler::RunTask([this, self, tracker, rows] {
+    return CoScheduler::RunTask([this, self, tracker, rows, counter] {
         if (!ConnectionOpen()) return;
         for (const auto& r : rows) {
             if (!r) continue;
-            ++r->sendCount;
+            ++((*r).*counter);
             tracker->UpdateTrackerDataNoAdd(r);
         }
     });
 }
 
+Task<void> EventTrackerMgr::AddRecordDataFromSQLSendCount(TrackingRows rows) {
+    return AddToCount(std::move(rows), &EventTrackingData::sendCount);
+}
+
 Task<void> EventTrackerMgr::AddRecordDataFromSQLReceiveCount(TrackingRows rows) {
-    if (!IsInitialized()) return Done();
-    auto tracker = trackerArchive();
-    auto self = weak_from_this().lock();
-    return CoScheduler::RunTask([this, self, tracker, rows] {
-        if (!ConnectionOpen()) return;
-        for (const auto& r : rows) {
-            if (!r) continue;
-            ++r->receiveCount;
-            tracker->UpdateTrackerDataNoAdd(r);
-        }
-    });
+    return AddToCount(std::move(rows), &EventTrackingData::receiveCount);
 }
 
 Task<bool> EventTrackerMgr::UpdateNotCompleteData(std::string userId, std::string adid) {
@@ -272,29 +266,23 @@ Task<void> EventTrackerMgr::InsertTypeDataForSQL(int32_t controllerType, Collect
     return CoScheduler::RunTask([c, data] { c->InsertTrackerData(data); });
 }
 
-bool EventTrackerMgr::IsFull() {
+bool EventTrackerMgr::AnyFlag(std::atomic<bool> ICollectBase::*flag) {
     auto t = trackerArchive();
     auto c = trackerCommonController();
-    return t && c && (t->IsFull || c->IsFull);
+    return t && c && ((*t).*flag || (*c).*flag);
 }
-void EventTrackerMgr::SetFull() {
-    auto t = trackerArchive();
-    auto c = trackerCommonController();
-    if (!t || !c) return;
-    t->IsFull = false;
-    c->IsFull = false;
-}
-bool EventTrackerMgr::IsCannotOpen() {
-    auto t = trackerArchive();
-    auto c = trackerCommonController();
-    return t && c && (t->IsCannotOpen || c->IsCannotOpen);
-}
-void EventTrackerMgr::SetCannotOpen() {
+
+void EventTrackerMgr::ClearFlag(std::atomic<bool> ICollectBase::*flag) {
     auto t = trackerArchive();
     auto c = trackerCommonController();
     if (!t || !c) return;
-    t->IsCannotOpen = false;
-    c->IsCannotOpen = false;
+    (*t).*flag = false;
+    (*c).*flag = false;
 }
+
+bool EventTrackerMgr::IsFull() { return AnyFlag(&ICollectBase::IsFull); }
+void EventTrackerMgr::SetFull() { ClearFlag(&ICollectBase::IsFull); }
+bool EventTrackerMgr::IsCannotOpen() { return AnyFlag(&ICollectBase::IsCannotOpen); }
+void EventTrackerMgr::SetCannotOpen() { ClearFlag(&ICollectBase::IsCannotOpen); }
 
 }  // namespace Tracking

@@ -68,6 +68,10 @@ private:
     std::shared_ptr<storage::SQLiteConnection> OpenConnection();
     Framework::Tasks::Task<void> Drain();
     bool ConnectionOpen();
+    Framework::Tasks::Task<void> AddToCount(TrackingRows rows, int32_t EventTrackingData::*counter);
+    // Either controller's flag (false before both exist); clearing sets both false.
+    bool AnyFlag(std::atomic<bool> ICollectBase::*flag);
+    void ClearFlag(std::atomic<bool> ICollectBase::*flag);
 
     std::string _dbPath;
     std::mutex _stateMutex;  // the connection and the controllers, set on the pool

@@ -19,6 +19,21 @@
 
 namespace storage::testing {
 
+// Rows of the save database.
+inline std::shared_ptr<ArchiveSQL::LegacyData> Legacy(uint32_t type, Blob bytes) {
+    auto r = std::make_shared<ArchiveSQL::LegacyData>();
+    r->archiveType = type;
+    r->archiveData = std::move(bytes);
+    return r;
+}
+inline std::shared_ptr<ArchiveSQL::TableModifyData> Modify(uint32_t type, int64_t cumulative, bool needSync = true) {
+    auto r = std::make_shared<ArchiveSQL::TableModifyData>();
+    r->archiveType = type;
+    r->modifyCumulative = cumulative;
+    r->needSync = needSync;
+    return r;
+}
+
 class StorageTest : public Core::testing::PlatformTest {
 protected:
     void SetUp() override {
