@@ -27,6 +27,8 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^COVERED_FUNC: hits: [0-9]+ edges: [0-9]+/[0-9]+ (.*) ([^ ]+):[0-9]+$")
     list(APPEND covered "${CMAKE_MATCH_1}")
     set(file "${CMAKE_MATCH_2}")
+    # ccache's base_dir makes the recorded paths relative to the build tree.
+    cmake_path(NORMAL_PATH file)
     string(FIND "${file}" "${LIBDIR}/" at)
     if(at EQUAL 0 AND NOT file MATCHES "_fuzz\\.cpp$")
       math(EXPR library_code "${library_code} + 1")
