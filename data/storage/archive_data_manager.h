@@ -25,6 +25,17 @@
 
 namespace ArchiveSQL {
 
+// Exchange hooks of the save data with the server; the scripts carry out the
+// exchange, so these do nothing and nothing calls them.
+struct DataSynchronization {
+    static void ArchiveDataCheckRequest() {}
+    static void ArchiveDataCheckResponse() {}
+    static void ArchiveDataSyncRequest() {}
+    static void ArchiveDataSyncResponse() {}
+    static void ArchiveUpdateRequest() {}
+    static void ArchiveUpdateResponse() {}
+};
+
 class ArchiveDataManager final : public Global::SingletonInstanceBase,
                                  public std::enable_shared_from_this<ArchiveDataManager> {
 public:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/storage/data_access_manager.h"
+#include "data/storage/farm_scene_block_data.h"
 #include "data/storage/testing/storage_fixture.h"
 
 namespace storage {
@@ -114,6 +115,33 @@ TEST_F(HandleTest, PoolWritesAgainstMainThreadReads) {
     auto found = Await(h.FindDataAsync("39"));
     ASSERT_TRUE(found);
     EXPECT_EQ(found->score, 39);
+}
+
+TEST_F(HandleTest, FarmSceneBlocksRoundTripTheirObjects) {
+    auto conn = std::make_shared<ConnectionWithLockAdapter<uint32_t>>(Path("f.db"), nullptr,
+                                                                      ConnectionWithLockAdapter<uint32_t>::Handles{});
+    DBDataHandleAdapter<FarmSceneBlockSQLiteData, uint32_t> h;
+    Await(h.Init(conn));
+    FarmSceneBlockData block;
+    block.blockId = 3;
+    block.datas = {{1, 100}, {2, 4000000000u}};
+    block.Init();
+    FarmSceneBlockSQLiteData row;
+    row.key = 3;
+    row.datas = block.Bytes();
+    EXPECT_EQ(Await(h.InsertOrReplaceDataAsync(DbValue(3u), row)), 1);
+    FarmSceneBlockSQLiteData empty;
+    empty.key = 4;
+    Await(h.InsertOrReplaceDataAsync(DbValue(4u), empty));
+
+    auto back = Await(h.FindDataAsync(3));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->DataToSceneBlockObjects(), block.datas);
+    EXPECT_FALSE(Await(h.FindDataAsync(4))->DataToSceneBlockObjects());
+    for (Blob bad : {Blob{}, Blob{'S', 'B', 'O', '1', 2, 0, 0, 0, 1}, Blob{'X', 'B', 'O', '1', 0, 0, 0, 0}}) {
+        row.datas = bad;
+        EXPECT_THROW(row.DataToSceneBlockObjects(), std::invalid_argument);
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -112,6 +113,19 @@ struct ColumnTraits<Blob> {
     }
 };
 
+// An absent blob is stored as NULL.
+template <>
+struct ColumnTraits<std::optional<Blob>> {
+    static constexpr const char* decl = "blob";
+    static void Bind(sqlite3_stmt* s, int i, const std::optional<Blob>& v) {
+        if (v)
+            ColumnTraits<Blob>::Bind(s, i, *v);
+        else
+            sqlite3_bind_null(s, i);
+    }
+    static std::optional<Blob> Read(sqlite3_stmt* s, int i) { return ColumnTraits<Blob>::Read(s, i); }
+};
+
 enum ColumnFlags : unsigned {
     kNoFlags = 0,
     kPrimaryKey = 1,
@@ -143,7 +157,8 @@ ColumnDesc Column(const char* name, M T::*member, unsigned flags = kNoFlags) {
     c.read = [member](sqlite3_stmt* s, int i, void* row) {
         static_cast<T*>(row)->*member = ColumnTraits<M>::Read(s, i);
     };
-    c.get = [member](const void* row) { return DbValue(static_cast<const T*>(row)->*member); };
+    if constexpr (std::is_constructible_v<DbValue, M>)
+        c.get = [member](const void* row) { return DbValue(static_cast<const T*>(row)->*member); };
     if constexpr (std::is_integral_v<M>)
         c.setInteger = [member](void* row, int64_t v) { static_cast<T*>(row)->*member = static_cast<M>(v); };
     return c;
