@@ -343,9 +343,11 @@ bool ArchiveDataManager::IsInTransaction() const { return m_connection && m_conn
 
 Task<bool> ArchiveDataManager::RunInTransactionInternal(Callback action) {
     bool ok = false;
+    bool began = false;  // a refused begin leaves an open transaction of someone else alone
     try {
         if (!m_connection) throw storage::SqliteException(SQLITE_MISUSE, "save database has no connection");
         m_connection->BeginTransaction();
+        began = true;
         if (action) action(true);
         m_connection->Commit();
         ok = true;
@@ -354,7 +356,7 @@ Task<bool> ArchiveDataManager::RunInTransactionInternal(Callback action) {
     } catch (...) {
         ZBDebug::LogExceptionWithoutWriting("sqlite", "SQL -1:unknown failure ", nullptr, false);
     }
-    if (!ok && m_connection) {
+    if (!ok && began && m_connection) {
         try {
             m_connection->Rollback();
         } catch (const std::exception& e) {

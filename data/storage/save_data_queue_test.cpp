@@ -90,6 +90,16 @@ TEST_F(SaveQueueTest, AFailingJobLeavesNothingAndIsToldFalseOnce) {
     EXPECT_TRUE(ran);
     EXPECT_FALSE(direct.Result());
     EXPECT_FALSE(Has(0, 6));
+
+    // A runner started inside another's work fails alone and leaves the outer work standing.
+    bool innerOk = true;
+    auto outer = m->RunInTransactionInternal([&](bool) {
+        m->InsertArchiveData(0, Legacy(7, {7}));
+        innerOk = m->RunInTransactionInternal([](bool) {}).Result();
+    });
+    EXPECT_FALSE(innerOk);
+    EXPECT_TRUE(outer.Result());
+    EXPECT_TRUE(Has(0, 7));
 }
 
 TEST_F(SaveQueueTest, AClosedConnectionDropsJobsUnheard) {

@@ -166,6 +166,7 @@ TEST_F(EventTrackerTest, ADamagedFileIsReplaced) {
     mgr->OnDestroy();
     mgr->AddNewRecordToSQL("{}", 0, 2, true, 1);
     EXPECT_EQ(mgr->QueuedCount(), 0u);
+    EXPECT_FALSE(mgr->GetRecordDataFromSQL(5));
 }
 
 TEST_F(EventTrackerTest, AFileThatCannotBeOpenedReachesTheRequester) {

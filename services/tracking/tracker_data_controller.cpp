@@ -209,7 +209,7 @@ std::vector<std::shared_ptr<Row>> CollectController<Row>::Select(const std::stri
 
 template <class Row>
 std::optional<std::vector<std::shared_ptr<Row>>> CollectController<Row>::QueryTopTrackerData(int32_t count) {
-    if (!m_connection) return std::nullopt;
+    if (!m_connection || !m_connection->Open()) return std::nullopt;
     return Select("SELECT * FROM " + QuoteName(GetTableName()) + " Limit ?", {DbValue(count)});
 }
 
@@ -274,12 +274,12 @@ bool TrackerDataController::CheckIsArchiveExistByKey(const std::shared_ptr<Event
 }
 
 std::optional<TrackingRows> TrackerDataController::QueryIncompleteTrackerData() {
-    if (!m_connection) return std::nullopt;
+    if (!m_connection || !m_connection->Open()) return std::nullopt;
     return Select("SELECT * FROM " + kTable + " WHERE complete = 0", {});
 }
 
 std::optional<TrackingRows> TrackerDataController::QueryTopCompleteTrackerData(int32_t count, bool complete) {
-    if (!m_connection) return std::nullopt;
+    if (!m_connection || !m_connection->Open()) return std::nullopt;
     return Select("SELECT * FROM " + kTable + " WHERE complete = ? ORDER BY priority, id Limit 0,?",
                   {DbValue(complete), DbValue(count)});
 }

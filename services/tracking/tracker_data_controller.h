@@ -3,8 +3,8 @@
 // common table, each served by a controller. Every statement of a controller
 // runs under the one lock of its database file, so the connection can be
 // shared by the main thread and pool threads. Inserts and updates catch
-// their failures (setting IsFull / IsCannotOpen); other statements pass
-// SQLite's errors to the caller.
+// their failures (setting IsFull / IsCannotOpen); list reads answer nothing
+// on a closed connection; other statements pass SQLite's errors to the caller.
 
 #include <atomic>
 #include <cstdint>
