@@ -197,6 +197,7 @@ TEST_F(SaveDatabaseTest, FullDiskSetsTheFlagAndReportsFull) {
     EXPECT_FALSE(result);
     EXPECT_TRUE(m->IsFull);
     EXPECT_TRUE(log_.Contains("SQL -1:"));
+    EXPECT_TRUE(log_.Contains("(Full)"));
     EXPECT_FALSE(m->CheckIsArchiveExist(0, 1));
 }
 

@@ -158,6 +158,7 @@ TEST_F(TrackerControllerTest, AFullDiskSetsTheFlag) {
     EXPECT_FALSE(tracker->IsCannotOpen);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind("SQL -1:", 0), 0u);
+    EXPECT_NE(reports[0].find("(Full)"), std::string::npos);
     EXPECT_TRUE(log_.Contains("SQL -1:"));
     EXPECT_EQ(tracker->GetTotalCount(), 0);
 }
