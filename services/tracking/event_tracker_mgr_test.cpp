@@ -140,7 +140,10 @@ TEST_F(EventTrackerTest, PoolWritesAgainstMainThreadReads) {
         mgr->AddNewRecordToSQL("{\"n\":" + std::to_string(i) + "}", 0, i, true, 100 + i % 3);
         auto rows = mgr->GetRecordDataFromSQL(5);  // main thread, while the pool inserts
         ASSERT_TRUE(rows);
-        if (i % 10 == 9 && !rows->empty()) deletes.push_back(tracker->DeleteTrackerDataByIds(std::to_string((*rows)[0]->id)));
+        if (i % 10 == 9 && !rows->empty()) {
+            deletes.push_back(tracker->DeleteTrackerDataByIds(std::to_string((*rows)[0]->id)));
+            Await(deletes.back());  // the next delete must not pick the same row
+        }
         auto async = mgr->GetRecordDataFromSQLAsync(3);
         Pump();
         if (i % 20 == 0) Await(async);
