@@ -156,10 +156,10 @@ TEST_F(TrackerControllerTest, AFullDiskSetsTheFlag) {
     ZBDebug::SetupExceptionHandler(nullptr);
     EXPECT_TRUE(tracker->IsFull);
     EXPECT_FALSE(tracker->IsCannotOpen);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].rfind("SQL -1:", 0), 0u);
-    EXPECT_NE(reports[0].find("(Full)"), std::string::npos);
+    // The handler hears of a key once per 20 s; the error line is written every time.
+    EXPECT_LE(reports.size(), 1u);
     EXPECT_TRUE(log_.Contains("SQL -1:"));
+    EXPECT_TRUE(log_.Contains("(Full)"));
     EXPECT_EQ(tracker->GetTotalCount(), 0);
 }
 
