@@ -253,7 +253,8 @@ TrackerDataController::TrackerDataController(std::shared_ptr<SQLiteConnection> c
 
 Framework::Tasks::Task<int32_t> TrackerDataController::GetTotalCountAsync() {
     if (!m_connection) return Framework::Tasks::Task<int32_t>::FromResult(0);
-    return Framework::Tasks::CoScheduler::RunTask([this] { return GetTotalCount(); });
+    // The pool work keeps the controller alive.
+    return Framework::Tasks::CoScheduler::RunTask([this, self = weak_from_this().lock()] { return GetTotalCount(); });
 }
 
 void TrackerDataController::UpdateTrackerDataNoAdd(const CollectData& data) {
@@ -294,8 +295,14 @@ Framework::Tasks::Task<void> TrackerDataController::DeleteTrackerDataByIds(std::
         failed.SetException(std::current_exception());
         return failed.Task();
     }
-    return Framework::Tasks::CoScheduler::RunTask([this, parsed] {
-        if (!m_connection || !m_connection->Open() || parsed.empty()) return;
+    if (parsed.empty()) {
+        Framework::Tasks::TaskCompletionSource<void> none;
+        none.SetResult();
+        return none.Task();
+    }
+    // The pool work keeps the controller alive: the list form does not wait for it.
+    return Framework::Tasks::CoScheduler::RunTask([this, self = weak_from_this().lock(), parsed] {
+        if (!m_connection || !m_connection->Open()) return;
         std::lock_guard<std::recursive_mutex> g(*lock_);
         const bool own = !m_connection->IsTransaction();
         if (own) m_connection->BeginTransaction();

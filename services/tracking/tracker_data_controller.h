@@ -114,7 +114,8 @@ private:
     void ReportWriteFailure(const std::exception& e);
 };
 
-class TrackerDataController final : public CollectController<EventTrackingData> {
+class TrackerDataController final : public CollectController<EventTrackingData>,
+                                    public std::enable_shared_from_this<TrackerDataController> {
 public:
     explicit TrackerDataController(std::shared_ptr<storage::SQLiteConnection> connection);
 
