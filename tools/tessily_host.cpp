@@ -9,12 +9,14 @@
 // frames, 2 for a usage error.
 
 #include <charconv>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "engine/application.h"
 #include "engine/file_reader.h"
@@ -27,7 +29,10 @@
 #include "runtime/logging/zb_debug.h"
 #include <openssl/rand.h>
 
+#include "data/storage/archive_data_manager.h"
 #include "services/files/qm_aes.h"
+#include "services/tracking/event_tracker_mgr.h"
+#include "services/tracking/local_databases.h"
 #include "services/lua/lua_manager.h"
 #include "services/lua/lua_script_assets.h"
 #include "startup/boot/boot_content_hooks.h"
@@ -131,6 +136,38 @@ int main(int argc, char** argv) {
         ZBDebug::Log("host", "tessily host idle at frame {0}", {ran});
     else
         ZBDebug::Log("host", "tessily host: the boot pipeline did not finish in {0} frames", {ran});
+
+    // The local databases in the persistent folder: prepared in the background,
+    // then one save job and one tracking event. The preparation takes wall-clock
+    // time, which the virtual clock does not wait for.
+    if (finished) {
+        auto databases = Tracking::AwaitLocalDatabases();
+        bool saved = false, used = false;
+        for (int i = 0; i < 5000 && !used && !engine::FrameDriver::hasQuit(); ++i) {
+            engine::FrameDriver::RunFrame(frameDelta);
+            if (!databases.IsCompleted()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            used = true;
+            if (databases.Result()) {
+                auto save = Global::Singleton::GetInstance<ArchiveSQL::ArchiveDataManager>();
+                auto row = std::make_shared<ArchiveSQL::LegacyData>();
+                row->archiveType = 1;
+                row->archiveData = {1, 2, 3};
+                save->RunInTransactionForUpdateDataAsync([&saved](bool ok) { saved = ok; }, {row}, {}, false);
+                Global::Singleton::GetInstance<Tracking::EventTrackerMgr>()->AddNewRecordToSQL(
+                    "{\"event\":\"host_start\"}", 0, 0, true, 1);
+            }
+        }
+        for (int i = 0; i < 5000 && used && !saved && databases.Result(); ++i) {
+            engine::FrameDriver::RunFrame(frameDelta);
+            if (!saved) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ZBDebug::Log("host", "local databases ready: {0}, save job committed: {1}",
+                     {used && databases.Result() ? std::string("yes") : std::string("no"),
+                      saved ? std::string("yes") : std::string("no")});
+    }
     engine::Application::Quit();
     engine::FrameDriver::RunFrame(frameDelta);
     ZBDebug::Log("host", "tessily host finished");

@@ -42,7 +42,8 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
         EXPECT_NE(at, std::string::npos) << step << "\n" << run.out;
         if (at != std::string::npos) last = at;
     }
-    for (const char* line : {"tessily host started", "tessily host idle at frame", "tessily host finished"})
+    for (const char* line : {"tessily host started", "tessily host idle at frame",
+                             "local databases ready: yes, save job committed: yes", "tessily host finished"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     // The first start wrote the stored configuration.
     tools_test::Run again =

@@ -23,8 +23,6 @@ struct BootContentHooks {
     std::function<void()> requestDlcManager;
     // The folder of the code hot-patch files (AssetBundleUtility.HotPatchFilePath).
     std::function<std::string()> hotPatchFilePath;
-    // The account folder (AccountManager.InitAccount).
-    std::function<void(const std::string&)> initAccount;
     // The localised start-up text of an id (LanguageManager.getUpdateText).
     std::function<std::string(int)> getUpdateText;
 

@@ -16,12 +16,14 @@
 #include "runtime/core/config.h"
 #include "runtime/core/engine_thread_detect.h"
 #include "runtime/core/singleton.h"
+#include "runtime/logging/debug.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/platform_tool.h"
 #include "runtime/platform/sdk_mgr.h"
 #include "runtime/platform/sys_config.h"
 #include "runtime/platform/util.h"
 #include "services/analytics/bugly_manager.h"
+#include "services/files/account_manager.h"
 #include "services/analytics/data_collect_manager.h"
 #include "services/analytics/ua_data.h"
 #include "services/lua/bundle_res_manager.h"
@@ -211,8 +213,12 @@ std::string BootingUpCommon::GetAccountPathName() {
 }
 
 void BootingUpCommon::InitAccount() {
-    const BootContentHooks hooks = BootContentHooks::Current();
-    if (hooks.initAccount) hooks.initAccount(GetAccountPathName());
+    try {
+        AccountManager::InitAccount(GetAccountPathName());
+    } catch (const std::invalid_argument& e) {
+        // An unsafe account name leaves the default folder in force.
+        Debug::LogError(std::string("InitAccount: ") + e.what());
+    }
     Watch("AccountManager.InitAccount");
 }
 

@@ -12,6 +12,7 @@
 #include "runtime/platform/sdk_mgr.h"
 #include "runtime/platform/sys_config.h"
 #include "startup/boot/boot_content_hooks.h"
+#include "services/files/account_manager.h"
 #include "startup/boot/booting_up_common.h"
 #include "startup/testing/startup_fixture.h"
 
@@ -185,12 +186,10 @@ TEST_F(BootCommonTest, AccountNamesByEnvironmentAndMainRoot) {
         AppConfig::Instance();
         EXPECT_EQ(BootingUpCommon::GetAccountPathName(), c.name);
     }
-    std::string account;
-    BootContentHooks hooks;
-    hooks.initAccount = [&](const std::string& a) { account = a; };
-    BootContentHooks::Install(hooks);
     BootingUpCommon::InitAccount();
-    EXPECT_EQ(account, "default_account");
+    const std::string path = AccountManager::UserDataPath();
+    EXPECT_EQ(path.substr(path.size() - std::string("default_account").size()), "default_account") << path;
+    AccountManager::ResetForTests();
 
     engine::GameObject* root = engine::GameObject::Create("StartRoot");
     BootingUpCommon::SetMainUIRoot(root);

@@ -1,0 +1,114 @@
+#include "data/storage/data_access_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "data/storage/testing/storage_fixture.h"
+
+namespace storage {
+namespace {
+
+struct TextRow : IDBBaseData<std::string> {
+    std::string key;
+    std::string value;
+    static const RowDescriptor& Descriptor() {
+        static const RowDescriptor d("TextRow", {Column("key", &TextRow::key, kPrimaryKey), Column("value", &TextRow::value)});
+        return d;
+    }
+};
+struct NumberRow : IDBBaseData<uint32_t> {
+    uint32_t key = 0;
+    static const RowDescriptor& Descriptor() {
+        static const RowDescriptor d("NumberRow", {Column("key", &NumberRow::key, kPrimaryKey)});
+        return d;
+    }
+};
+
+using TextHandles = ConnectionWithLockAdapter<std::string>::Handles;
+
+class RegistryTest : public testing::StorageTest {
+protected:
+    void SetUp() override {
+        StorageTest::SetUp();
+        mgr = Global::Singleton::GetInstance<DataAccessManager>();
+    }
+    std::shared_ptr<DataAccessObject<std::string>> Open(const std::string& path) {
+        return Await(mgr->OpenOrGetDataAccess<std::string>(
+            path, nullptr, TextHandles{std::make_shared<DBDataHandleAdapter<TextRow, std::string>>()}));
+    }
+    std::shared_ptr<DataAccessManager> mgr;
+};
+
+TEST_F(RegistryTest, OnePathOneSharedObject) {
+    const auto path = Path("world/1/own.db");  // missing folders are made
+    auto first = Open(path);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->IsInitialized());
+    auto second = Open(path);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(mgr->GetDataAccess<std::string>(path), first);
+    ASSERT_TRUE(first->Get<TextRow>());
+    EXPECT_FALSE(first->Get<NumberRow>());
+
+    // Another key type at the same path yields nothing and leaves the database open.
+    auto other = Await(mgr->OpenOrGetDataAccess<uint32_t>(path, nullptr, {}));
+    EXPECT_FALSE(other);
+    EXPECT_FALSE(mgr->GetDataAccess<uint32_t>(path));
+    EXPECT_TRUE(first->connection()->Open());
+}
+
+TEST_F(RegistryTest, EmptyHandlesAndDuplicateRowTypes) {
+    auto empty = Await(mgr->OpenOrGetDataAccess<std::string>(Path("e.db"), nullptr, {}));
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->IsInitialized());
+    EXPECT_FALSE(empty->Get<TextRow>());
+    EXPECT_TRUE(empty->CloseAsync().IsCompleted());
+
+    auto twice = mgr->OpenOrGetDataAccess<std::string>(
+        Path("d.db"), nullptr,
+        TextHandles{std::make_shared<DBDataHandleAdapter<TextRow, std::string>>(),
+                    std::make_shared<DBDataHandleAdapter<TextRow, std::string>>()});
+    PumpUntil([&] { return twice.IsCompleted(); });
+    EXPECT_THROW(twice.Result(), std::invalid_argument);
+    EXPECT_FALSE(mgr->GetDataAccess<std::string>(Path("d.db")));
+}
+
+TEST_F(RegistryTest, ClosesAndReopens) {
+    const auto path = Path("c.db");
+    auto first = Open(path);
+    auto conn = first->connection();
+
+    auto close = mgr->CloseDataAccessAsync(path);
+    EXPECT_FALSE(mgr->GetDataAccess<std::string>(path));  // gone at once
+    Await(close);
+    EXPECT_FALSE(conn->Open());
+    // Its handles now read defaults.
+    EXPECT_FALSE(Await(first->Get<TextRow>()->FindDataAsync("x")));
+
+    // An open during a background close waits for it and makes a new object.
+    auto again = Open(path);
+    mgr->CloseDataAccess(path);
+    EXPECT_TRUE(mgr->IsClosing(path));
+    auto reopen = mgr->OpenOrGetDataAccess<std::string>(
+        path, nullptr, TextHandles{std::make_shared<DBDataHandleAdapter<TextRow, std::string>>()});
+    EXPECT_FALSE(reopen.IsCompleted());
+    auto third = Await(reopen);
+    EXPECT_FALSE(mgr->IsClosing(path));
+    ASSERT_TRUE(third);
+    EXPECT_NE(third, again);
+    EXPECT_FALSE(again->connection()->Open());
+
+    // Closing what is not open completes at once and marks nothing.
+    EXPECT_TRUE(mgr->CloseDataAccessAsync(Path("none.db")).IsCompleted());
+    mgr->CloseDataAccess(Path("none.db"));
+    EXPECT_FALSE(mgr->IsClosing(Path("none.db")));
+}
+
+TEST_F(RegistryTest, TearDownClosesEveryDatabase) {
+    auto a = Open(Path("a.db"));
+    auto b = Open(Path("b.db"));
+    mgr->OnDestroy();
+    EXPECT_TRUE(PumpUntil([&] { return !a->connection()->Open() && !b->connection()->Open(); }));
+}
+
+}  // namespace
+}  // namespace storage
