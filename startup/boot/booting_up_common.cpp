@@ -22,7 +22,7 @@
 #include "runtime/platform/sdk_mgr.h"
 #include "runtime/platform/sys_config.h"
 #include "runtime/platform/util.h"
-#include "services/analytics/bugly_manager.h"
+#include "services/files/user_data_path_manager.h"
 #include "services/files/account_manager.h"
 #include "services/analytics/data_collect_manager.h"
 #include "services/analytics/ua_data.h"
