@@ -5,15 +5,23 @@
 #include "engine/system_info.h"
 
 namespace {
-// -1: not written; 0 / 1: written.
-std::atomic<int> g_written{-1};
-std::mutex g_mutex;
-std::function<bool()> g_logSource;
-std::function<bool()> g_fastest;
-std::atomic<IConfigSource*> g_source{nullptr};
-std::shared_ptr<Config> g_default;
+// Never destroyed: the application configuration may remove itself as the
+// source while the process exits, after this file's statics would be gone.
+struct State {
+    // -1: not written; 0 / 1: written.
+    std::atomic<int> written{-1};
+    std::mutex mutex;
+    std::function<bool()> logSource;
+    std::function<bool()> fastest;
+    std::atomic<IConfigSource*> source{nullptr};
+    std::shared_ptr<Config> defaultConfig;
+};
+State& S() {
+    static State* s = new State;
+    return *s;
+}
 
-IConfigSource* Src() { return g_source.load(std::memory_order_acquire); }
+IConfigSource* Src() { return S().source.load(std::memory_order_acquire); }
 
 template <class T, class F>
 T Read(F f, T fallback = T{}) {
@@ -26,8 +34,8 @@ std::shared_ptr<Config> Config::Create() {
     auto c = std::make_shared<Config>();
     bool fastest = false;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        fastest = g_fastest && g_fastest();
+        std::lock_guard<std::mutex> lock(S().mutex);
+        fastest = S().fastest && S().fastest();
     }
     if (fastest) {
         c->_isGMOpen = true;
@@ -46,13 +54,13 @@ std::shared_ptr<Config> Config::Create() {
 
 std::shared_ptr<Config> Config::Default() {
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        if (g_default) return g_default;
+        std::lock_guard<std::mutex> lock(S().mutex);
+        if (S().defaultConfig) return S().defaultConfig;
     }
     auto made = Create();
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (!g_default) g_default = std::move(made);
-    return g_default;
+    std::lock_guard<std::mutex> lock(S().mutex);
+    if (!S().defaultConfig) S().defaultConfig = std::move(made);
+    return S().defaultConfig;
 }
 
 std::string Config::OriginVersion() {
@@ -65,19 +73,19 @@ std::string Config::Version() { return Read<std::string>([](IConfigSource& s) { 
 std::string Config::ResVersion() { return Read<std::string>([](IConfigSource& s) { return s.ResVersion(); }); }
 
 bool Config::IsLogOpen() {
-    int w = g_written.load(std::memory_order_relaxed);
+    int w = S().written.load(std::memory_order_relaxed);
     if (w >= 0) return w == 1;
     if (Src()) return Default()->_isLogOpen.load();
     std::function<bool()> source;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        source = g_logSource;
+        std::lock_guard<std::mutex> lock(S().mutex);
+        source = S().logSource;
     }
     return source ? source() : true;
 }
 
 void Config::IsLogOpen(bool open) {
-    g_written.store(open ? 1 : 0);
+    S().written.store(open ? 1 : 0);
     if (Src()) Default()->_isLogOpen = open;
 }
 
@@ -149,24 +157,24 @@ std::string Config::ParseVersionForServer(const std::string& appVersion, bool in
 }
 
 void Config::SetSource(IConfigSource* source) {
-    g_source.store(source, std::memory_order_release);
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_default.reset();
+    S().source.store(source, std::memory_order_release);
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().defaultConfig.reset();
 }
 
 void Config::SetFastestModeQuery(std::function<bool()> query) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_fastest = std::move(query);
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().fastest = std::move(query);
 }
 
 void Config::SetIsLogOpenSource(std::function<bool()> source) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_logSource = std::move(source);
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().logSource = std::move(source);
 }
 
 void Config::ResetIsLogOpen() {
-    g_written.store(-1);
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_logSource = nullptr;
-    g_default.reset();
+    S().written.store(-1);
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().logSource = nullptr;
+    S().defaultConfig.reset();
 }

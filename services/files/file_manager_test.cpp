@@ -263,11 +263,16 @@ TEST_F(FileManagerTest, AKilledWriterLeavesTheOldOrTheNewFile) {
         const auto begin = std::chrono::steady_clock::now();
         ASSERT_TRUE(w.write(path, old));
         const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
-        std::uniform_int_distribution<int64_t> pause(0, 3 * took.count() + 500);
+        // A loaded machine (sanitizer builds in parallel) can make the child's
+        // writes much slower than the parent's: while no write finishes, the
+        // pauses grow, so the kills still fall between and inside writes.
+        int64_t longest = 3 * took.count() + 500;
         int pipes[2];
         ASSERT_EQ(::pipe(pipes), 0);
         int finished = 0, seenNew = 0;
-        for (int round = 0; round < 60; ++round) {
+        for (int round = 0; round < 60 || ((finished == 0 || seenNew == 0) && round < 240); ++round) {
+            if (round > 0 && round % 20 == 0 && finished == 0) longest *= 2;
+            std::uniform_int_distribution<int64_t> pause(0, longest);
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0) {

@@ -17,8 +17,16 @@ using startup_json::Member;
 using startup_json::Read;
 
 namespace {
-std::mutex g_instanceMutex;
-std::unique_ptr<AppConfig> g_instance;
+// Never destroyed at exit: the configuration outlives every static that might
+// still read it while the process ends; tests reset it explicitly.
+struct Holder {
+    std::mutex mutex;
+    std::unique_ptr<AppConfig> instance;
+};
+Holder& H() {
+    static Holder* h = new Holder;
+    return *h;
+}
 
 std::string PersistentFile(const char* name) { return engine::Application::persistentDataPath() + "/" + name; }
 
@@ -88,14 +96,14 @@ AppConfigObject AppConfigObject::FromJsonText(const std::string& text) {
 }
 
 AppConfig& AppConfig::Instance() {
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
-    if (!g_instance) g_instance.reset(new AppConfig());
-    return *g_instance;
+    std::lock_guard<std::mutex> lock(H().mutex);
+    if (!H().instance) H().instance.reset(new AppConfig());
+    return *H().instance;
 }
 
 void AppConfig::ResetForTests() {
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
-    g_instance.reset();
+    std::lock_guard<std::mutex> lock(H().mutex);
+    H().instance.reset();
 }
 
 std::string AppConfig::KeyedAssetConfigPath() { return PersistentFile("KeyedAssets/config.json"); }

@@ -14,14 +14,21 @@ using startup_json::Member;
 using startup_json::Read;
 
 namespace {
-std::mutex g_sideMutex;
-std::function<VersionControlAppSide()> g_side;
+struct Side {
+    std::mutex mutex;
+    std::function<VersionControlAppSide()> side;
+};
+// Never destroyed: the configuration removes its side at any time, exit included.
+Side& G() {
+    static Side* s = new Side;
+    return *s;
+}
 
 VersionControlAppSide AppSide() {
     std::function<VersionControlAppSide()> side;
     {
-        std::lock_guard<std::mutex> lock(g_sideMutex);
-        side = g_side;
+        std::lock_guard<std::mutex> lock(G().mutex);
+        side = G().side;
     }
     return side ? side() : VersionControlAppSide{};
 }
@@ -137,8 +144,8 @@ VersionControl& VersionControl::Instance() {
 }
 
 void VersionControl::SetAppSide(std::function<VersionControlAppSide()> side) {
-    std::lock_guard<std::mutex> lock(g_sideMutex);
-    g_side = std::move(side);
+    std::lock_guard<std::mutex> lock(G().mutex);
+    G().side = std::move(side);
 }
 
 std::string VersionControl::ControlName() {
