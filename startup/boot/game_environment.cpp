@@ -6,6 +6,8 @@
 #include "engine/instantiate.h"
 #include "engine/object.h"
 #include "engine/resources.h"
+#include "match3/bridge/game_logic_bridge.h"
+#include "match3/bus/message_record.h"
 #include "net/bh_network_manager.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/core/engine_thread_detect.h"
@@ -62,6 +64,9 @@ void GameEnvironment::Init() {
 
 void GameEnvironment::SetUpEnvironments() {
     BH_NetworkManager::Instance();
+    // A stall record also keeps the bus log of that moment; the QA test game leaves the file alone.
+    Global::EngineThreadDetect::SetRecordSavedHook([] { Core::MessageRecord::SaveMessage(true); });
+    Global::EngineThreadDetect::SetTestGameCheck([] { return Core::GameLogicBridge::IsTestGame(); });
     Singleton::GetInstance<Global::EngineThreadDetect>();
     Singleton::GetInstance<Global::TimerUpdateEnv>();
     Singleton::GetInstance<Global::EventUpdateEnv>();
