@@ -51,6 +51,7 @@ void GameEnvironment::Init() {
     try {
         // Number formatting here never depends on the device's culture (the C
         // locale is the only one this process uses).
+        ProcessStreamWatchManager::InstallSceneHook();
         ProcessStreamWatchManager::Instance()->BeginStreamWatch(1);
         Watch("GameEnvironment Init");
         SetUpEnvironments();
