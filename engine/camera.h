@@ -4,6 +4,8 @@
 // pixels with (0, 0) at the bottom left; viewport points run 0..1; z is the
 // distance in front of the camera along its forward axis.
 
+#include <vector>
+
 #include "engine/color.h"
 #include "engine/component.h"
 #include "engine/vector.h"
@@ -24,8 +26,13 @@ public:
     int targetWidth = 0;
     int targetHeight = 0;
 
+    bool allowHDR = true;
+    bool allowMSAA = true;
+
     // The first enabled camera on an active object tagged "MainCamera".
     static Camera* main();
+    // Every camera on an active object of the loaded scenes, enabled or not.
+    static std::vector<Camera*> allCamerasInScenes();
 
     int pixelWidth() const;
     int pixelHeight() const;
