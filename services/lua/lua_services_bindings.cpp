@@ -4,6 +4,7 @@
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/bundle_res_manager.h"
 #include "services/lua/dda_call.h"
+#include "services/lua/diagnostics_bindings.h"
 #include "services/lua/game_scene_bindings.h"
 #include "services/lua/lua_manager.h"
 
@@ -113,4 +114,5 @@ void InstallServicesBindings(Lua::Env& env) {
     BindBundles(env);
     InstallGameSceneBindings(env);
     Services::InstallDDACallBindings(env);
+    InstallDiagnosticsBindings(env);
 }
