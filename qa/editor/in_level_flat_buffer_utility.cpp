@@ -47,7 +47,8 @@ std::string InLevelFlatBufferUtility::FlatcExePath() {
 
 std::string InLevelFlatBufferUtility::FlatcExe() { return "flatc"; }
 
-InLevelFlatBufferUtility::Result InLevelFlatBufferUtility::Run(const std::vector<std::string>& args) {
+InLevelFlatBufferUtility::Result InLevelFlatBufferUtility::Run(const std::vector<std::string>& args,
+                                                               const std::string& workDir) {
     Result r;
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0) return r;
@@ -62,7 +63,7 @@ InLevelFlatBufferUtility::Result InLevelFlatBufferUtility::Run(const std::vector
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
     std::error_code ec;
-    const std::string dir = FlatcExePath();
+    const std::string dir = workDir.empty() ? FlatcExePath() : workDir;
     const bool useDir = fs::is_directory(dir, ec);
     pid_t pid = fork();
     if (pid == 0) {
@@ -102,14 +103,16 @@ InLevelFlatBufferUtility::Result InLevelFlatBufferUtility::Run(const std::vector
     return r;
 }
 
-void InLevelFlatBufferUtility::GenCode(bool wait, const std::string& schema, const std::string& output,
-                                       const std::string& options, std::function<void()> callback) {
+namespace {
+
+void GenCodeIn(bool wait, const std::string& schema, const std::string& output, const std::string& options,
+               std::function<void()> callback, const std::string& workDir) {
     if (!fs::exists(schema)) return;
     std::vector<std::string> args{"-o", output};
     for (std::string& o : SplitOptions(options)) args.push_back(std::move(o));
     args.push_back(schema);
-    auto run = [args, callback = std::move(callback)] {
-        Result r = Run(args);
+    auto run = [args, workDir, callback = std::move(callback)] {
+        InLevelFlatBufferUtility::Result r = InLevelFlatBufferUtility::Run(args, workDir);
         if (!r.output.empty() || !r.errors.empty()) Log(r.output + r.errors);
         if (callback) callback();
     };
@@ -117,12 +120,24 @@ void InLevelFlatBufferUtility::GenCode(bool wait, const std::string& schema, con
     else Detach(run);
 }
 
+}  // namespace
+
+void InLevelFlatBufferUtility::GenCode(bool wait, const std::string& schema, const std::string& output,
+                                       const std::string& options, std::function<void()> callback) {
+    GenCodeIn(wait, schema, output, options, std::move(callback), {});
+}
+
 void InLevelFlatBufferUtility::GenCSCode(bool wait, const std::string& schema, const std::string& output) {
     GenCode(wait, schema, output, "-n", nullptr);
 }
 
 void InLevelFlatBufferUtility::GenLuaCode(bool wait, const std::string& schema, const std::string& output) {
-    GenCode(wait, schema, output, "--lua", [output] { LuaPostProcess(output); });
+    // This compiler writes Lua files below its working directory whatever -o
+    // says, so it runs in the output folder (with an absolute schema path).
+    std::error_code ec;
+    fs::create_directories(output, ec);
+    GenCodeIn(wait, fs::absolute(schema, ec).string(), fs::absolute(output, ec).string(), "--lua", [output] { LuaPostProcess(output); },
+              fs::absolute(output, ec).string());
 }
 
 void InLevelFlatBufferUtility::LuaPostProcess(const std::string& outputPath) {

@@ -21,8 +21,9 @@ public:
         std::string output;  // standard output
         std::string errors;  // standard error
     };
-    // Runs the compiler with these arguments and waits for it.
-    static Result Run(const std::vector<std::string>& args);
+    // Runs the compiler with these arguments and waits for it, in workDir
+    // (empty: the tool folder when it exists).
+    static Result Run(const std::vector<std::string>& args, const std::string& workDir = {});
 
     // options: compiler options separated by blanks.
     static void GenCode(bool wait, const std::string& schemaFilePath, const std::string& outputPath,
