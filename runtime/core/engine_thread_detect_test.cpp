@@ -191,7 +191,7 @@ TEST_F(EngineThreadDetectTest, RecordLineRoundTripsThroughTheReader) {
     EXPECT_EQ(EngineThreadDetect::RecordLine(5, 3.0f, "a").substr(0, 25), "5|Blocking TotalTime : 3|");
 }
 
-TEST_F(EngineThreadDetectTest, StageTextsComeFromTheMainThreadOnly) {
+TEST_F(EngineThreadDetectTest, ThreadedStageTextsComeFromTheMainThreadOnly) {
     ManualDetect d;
     d.Init();
     IntervalMonitor::Begin(IntervalMonitor::HomeSection);
@@ -255,7 +255,7 @@ TEST_F(EngineThreadDetectTest, FailedRecordWriteIsLoggedAndKeepsRecording) {
 
 // The real pool task against a main thread that keeps posting texts and
 // running frames (the thread sanitizer build checks the shared fields).
-TEST_F(EngineThreadDetectTest, PoolTaskRunsBesideTheMainThread) {
+TEST_F(EngineThreadDetectTest, ThreadedPoolTaskRunsBesideTheMainThread) {
     EngineThreadDetect d;
     std::atomic<int> sleeps{0};
     d.SetSleep([&](int) {

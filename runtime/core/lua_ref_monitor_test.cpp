@@ -44,7 +44,7 @@ TEST(LuaRefMonitorTest, DumpListsHeldReferencesInOrderWithTheirFirstTrace) {
     fs::remove_all(dir);
 }
 
-TEST(ProfilerTest, GroupFileSwitchesGroupsOnAndStacksArePerThread) {
+TEST(ProfilerTest, ThreadedStacksAndTheGroupFile) {
     Profiler::ResetForTests();
     fs::path dir = engine::testing::ScratchDir("tessily_profiler_");
     fs::create_directories(dir);

@@ -220,7 +220,7 @@ TEST_F(StopwatchTest, ShippedTableDescribesTheCoreStreamsAndMoments) {
 }
 
 // The save database records from a pool thread while the main thread records too.
-TEST_F(StopwatchTest, TwoThreadsRecordAtOnce) {
+TEST_F(StopwatchTest, ThreadedRecordsFromTwoThreadsAtOnce) {
     m.needLog(false);
     m.BeginStreamWatch(1);
     m.BeginStreamWatch(3);
