@@ -16,6 +16,7 @@
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/timer_update_env.h"
+#include "runtime/diagnostics/dynamic_frame.h"
 #include "runtime/logging/debug.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/analytics/data_collect_manager.h"
@@ -69,6 +70,13 @@ void GameEnvironment::SetUpEnvironments() {
     Global::EngineThreadDetect::SetRecordSavedHook([] { Core::MessageRecord::SaveMessage(true); });
     Global::EngineThreadDetect::SetTestGameCheck([] { return Core::GameLogicBridge::IsTestGame(); });
     Singleton::GetInstance<Global::EngineThreadDetect>();
+    Global::DynamicFrameHooks::Current().sendDynamicFrame = [](int32_t result, int32_t middle, const std::string& all) {
+        DataCollectManager::Record r = DataCollectManager::Record::object();
+        r["result_frame"] = result;
+        r["middle_frame"] = middle;
+        r["average_frame"] = all;
+        if (auto* dc = DataCollectManager::Instance()) dc->SafeSendEvent("dynamic_frame", r);
+    };
     Singleton::GetInstance<Global::TimerUpdateEnv>();
     Singleton::GetInstance<Global::EventUpdateEnv>();
     Singleton::GetInstance<AssetsUpdateEnv>();
