@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/mathf.h"
+#include "engine/scene_manager.h"
 #include "engine/screen.h"
 
 namespace engine {
@@ -13,6 +14,14 @@ Camera* Camera::main() {
         for (Camera* c : go->GetComponents<Camera>())
             if (c->isActiveAndEnabled()) return c;
     return nullptr;
+}
+
+std::vector<Camera*> Camera::allCamerasInScenes() {
+    std::vector<Camera*> out;
+    for (int i = 0; i < SceneManager::sceneCount(); ++i)
+        for (GameObject* root : SceneManager::GetSceneAt(i).GetRootGameObjects())
+            for (Camera* c : root->GetComponentsInChildren<Camera>(false)) out.push_back(c);
+    return out;
 }
 
 int Camera::pixelWidth() const { return targetWidth > 0 ? targetWidth : Screen::width(); }

@@ -5,6 +5,7 @@
 // distance in front of the camera along its forward axis.
 
 #include <memory>
+#include <vector>
 
 #include "engine/color.h"
 #include "engine/component.h"
@@ -29,8 +30,13 @@ public:
     // The render texture it draws into; none: the screen.
     std::shared_ptr<Texture> targetTexture;
 
+    bool allowHDR = true;
+    bool allowMSAA = true;
+
     // The first enabled camera on an active object tagged "MainCamera".
     static Camera* main();
+    // Every camera on an active object of the loaded scenes, enabled or not.
+    static std::vector<Camera*> allCamerasInScenes();
 
     int pixelWidth() const;
     int pixelHeight() const;

@@ -15,6 +15,14 @@ public:
         height_.store(h);
     }
 
+    // Full-screen mode and the orientations automatic rotation may choose.
+    static inline std::atomic<bool> fullScreen{true};
+    static inline std::atomic<bool> autoRotation{false};
+    static inline std::atomic<bool> autorotateToPortrait{true};
+    static inline std::atomic<bool> autorotateToPortraitUpsideDown{true};
+    static inline std::atomic<bool> autorotateToLandscapeLeft{true};
+    static inline std::atomic<bool> autorotateToLandscapeRight{true};
+
 private:
     static inline std::atomic<int> width_{1080};
     static inline std::atomic<int> height_{1920};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/timeline.h"
 
 namespace engine {
 
@@ -69,6 +70,8 @@ class PlayableDirector : public Component {
 public:
     double duration = 0;
     double time = 0;
+    std::shared_ptr<PlayableAsset> playableAsset;
+    DirectorUpdateMode timeUpdateMode = DirectorUpdateMode::GameTime;
     void Play() { playing_ = true; }
     void Stop() { playing_ = false; }
     bool isPlaying() const { return playing_; }

@@ -14,6 +14,7 @@ bool FunctionUnlockData::LoadConfig(const std::string& tableName) {
     }
     if (fresh.get() == holder_.get()) return true;  // the same cached holder: one reference is enough
     std::unordered_map<std::string, const FunctionUnlock*> map;
+    std::vector<std::string> names;
     const auto* data = fresh->table->Data();
     map.reserve(Length(data));
     for (uint32_t i = 0; i < Length(data); ++i) {
@@ -22,11 +23,17 @@ bool FunctionUnlockData::LoadConfig(const std::string& tableName) {
             LogTableWarning(tableName + ": row " + std::to_string(i) + " has no FunctionName, skipped");
             continue;
         }
-        map.try_emplace(row->FunctionName()->str(), row);
+        if (map.try_emplace(row->FunctionName()->str(), row).second) names.push_back(row->FunctionName()->str());
     }
     holder_ = std::move(fresh);
     map_ = std::move(map);
+    names_ = std::move(names);
     return true;
+}
+
+std::optional<std::vector<std::string>> FunctionUnlockData::GetFunctionUnlockNames() const {
+    if (!Loaded()) return std::nullopt;
+    return names_;
 }
 
 const FunctionUnlock* FunctionUnlockData::Find(const std::string& functionName) const {
@@ -84,6 +91,21 @@ bool FunctionUnlockManager::CheckFunctionUnlock(const std::string& functionName)
     }
     if (open && count == 1) unlocked_.insert(functionName);
     return open;
+}
+
+bool FunctionUnlockManager::CheckIsCurrentLevelDlc(int32_t curLevel) const {
+    auto names = data_.GetFunctionUnlockNames();
+    if (!names) return false;
+    for (const std::string& name : *names) {
+        const FunctionUnlock* row = data_.Find(name);
+        if (row == nullptr || Length(row->Level()) == 0) continue;
+        if (static_cast<int64_t>(curLevel) != int64_t{row->Level()->Get(0)} + 1) continue;
+        if (name == "ClearanceReward") return false;
+        std::string_view module = View(row->ModuleName());
+        if (module.empty()) return true;
+        if (moduleDownloaded_ && moduleDownloaded_(std::string(module))) return true;
+    }
+    return false;
 }
 
 int32_t FunctionUnlockManager::GetUnlockLevel(const std::string& functionName) const {

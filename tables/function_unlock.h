@@ -43,6 +43,9 @@ public:
     // its first row. No table: a warning, and the old map and holder stay.
     bool LoadConfig(const std::string& tableName);
     bool Loaded() const { return static_cast<bool>(holder_); }
+    bool IsLoaded() const { return Loaded(); }
+    // The feature names in table order; none before a load.
+    std::optional<std::vector<std::string>> GetFunctionUnlockNames() const;
     const FunctionUnlockTables::FunctionUnlock* Find(const std::string& functionName) const;
     std::optional<FunctionUnlockItem> Item(const std::string& functionName) const;
 
@@ -50,6 +53,7 @@ private:
     config::FlatbufferObjManager* manager_;
     KeptTable<FunctionUnlockTables::FunctionUnlockTable> holder_;
     std::unordered_map<std::string, const FunctionUnlockTables::FunctionUnlock*> map_;
+    std::vector<std::string> names_;
 };
 
 class FunctionUnlockManager {
@@ -65,12 +69,28 @@ public:
     bool CheckFunctionUnlock(const std::string& functionName);
     // The first level entry plus 1; 0 for a feature without a row or levels.
     int32_t GetUnlockLevel(const std::string& functionName) const;
+    std::optional<FunctionUnlockItem> GetUnlockItem(const std::string& functionName) const {
+        return data_.Item(functionName);
+    }
+    // Whether some downloadable feature opens at this level: the first row in
+    // table order whose first level + 1 is curLevel decides, unless
+    // "ClearanceReward" comes first (false). A row without a module counts;
+    // one with a module counts when its content is downloaded.
+    bool CheckIsCurrentLevelDlc(int32_t curLevel) const;
+    void ClearUnlockRecord() { unlocked_.clear(); }
+    // Whether the table is loaded; the name plays no part.
+    bool IsDataDownLoaded(const std::string& = {}) const { return data_.Loaded(); }
+    // Whether a content module's area is downloaded (the content manager installs it).
+    void SetModuleDownloaded(std::function<bool(const std::string&)> downloaded) {
+        moduleDownloaded_ = std::move(downloaded);
+    }
     const FunctionUnlockData& Data() const { return data_; }
 
 private:
     FunctionUnlockData data_;
     std::function<int32_t()> currentLevel_;
     std::function<bool(int32_t)> taskCompleted_;
+    std::function<bool(const std::string&)> moduleDownloaded_;
     std::unordered_set<std::string> unlocked_;
     std::unordered_set<std::string> reportedNoLevel_;
 };

@@ -80,6 +80,60 @@ TEST(FunctionUnlockManager, RemembersSingleLevelUnlocksOnlyAndOpensFeaturesWitho
     EXPECT_FALSE(m.CheckFunctionUnlock("Window"));  // several levels: not kept
 }
 
+TEST(FunctionUnlockManager, CurrentLevelDlcFollowsTableOrderUpToClearanceReward) {
+    using Rows = std::vector<UnlockRow>;
+    using Modules = std::vector<std::string>;
+    const std::vector<int32_t> ten{10};
+    struct Case {
+        const char* name;
+        Rows rows;
+        Modules modules;
+        int32_t level;
+        std::set<std::string> downloaded;
+        bool dlc;
+    } cases[] = {
+        {"no module first", {{"Team", 1, ten, 0}, {"ClearanceReward", 1, ten, 0}}, {"", ""}, 11, {}, true},
+        {"clearance first", {{"ClearanceReward", 1, ten, 0}, {"Team", 1, ten, 0}}, {"", ""}, 11, {}, false},
+        {"other level", {{"Team", 1, ten, 0}}, {""}, 10, {}, false},
+        {"module missing", {{"Team", 1, ten, 0}}, {"TeamPack"}, 11, {}, false},
+        {"module downloaded", {{"Team", 1, ten, 0}}, {"TeamPack"}, 11, {"TeamPack"}, true},
+        {"missing module passes on", {{"Team", 1, ten, 0}, {"Mail", 1, ten, 0}}, {"TeamPack", ""}, 11, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TableFolder folder;
+        folder.Put(FunctionUnlockData::kTableName, samples::FunctionUnlocks(c.rows, c.modules));
+        FunctionUnlockManager m(folder.manager);
+        EXPECT_FALSE(m.CheckIsCurrentLevelDlc(c.level));  // nothing loaded
+        EXPECT_FALSE(m.IsDataDownLoaded("Team"));
+        m.SetModuleDownloaded([&](const std::string& module) { return c.downloaded.count(module) != 0; });
+        m.LoadConfig(FunctionUnlockData::kTableName);
+        EXPECT_TRUE(m.IsDataDownLoaded());
+        EXPECT_EQ(m.CheckIsCurrentLevelDlc(c.level), c.dlc);
+    }
+}
+
+TEST(FunctionUnlockManager, ClearedRecordsAreCheckedAgainAndNamesKeepTableOrder) {
+    testing::TableFolder folder;
+    folder.Put(FunctionUnlockData::kTableName, samples::FunctionUnlocks({{"Zeta", 1, std::vector<int32_t>{10}, 0},
+                                                                         {"Alpha", 1, std::vector<int32_t>{2}, 0},
+                                                                         {"Zeta", 1, std::vector<int32_t>{1}, 0}}));
+    FunctionUnlockManager m(folder.manager);
+    EXPECT_FALSE(m.Data().GetFunctionUnlockNames().has_value());
+    Player p{11, {}};
+    Bind(m, p);
+    m.LoadConfig(FunctionUnlockData::kTableName);
+    EXPECT_EQ(*m.Data().GetFunctionUnlockNames(), (std::vector<std::string>{"Zeta", "Alpha"}));
+    EXPECT_TRUE(m.CheckFunctionUnlock("Zeta"));
+    p.level = 5;
+    EXPECT_TRUE(m.CheckFunctionUnlock("Zeta"));  // remembered
+    m.ClearUnlockRecord();
+    EXPECT_FALSE(m.CheckFunctionUnlock("Zeta"));
+    ASSERT_TRUE(m.GetUnlockItem("Alpha").has_value());
+    EXPECT_EQ(m.GetUnlockItem("Alpha")->levels, std::vector<int32_t>{2});
+    EXPECT_FALSE(m.GetUnlockItem("Nope").has_value());
+}
+
 TEST(FunctionUnlockData, FirstRowOfANameWinsAndRowsWithoutLevelsNeverUnlock) {
     testing::TableFolder folder;
     folder.Put(FunctionUnlockData::kTableName, samples::FunctionUnlocks({

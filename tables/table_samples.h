@@ -100,12 +100,13 @@ struct UnlockRow {
     OptList<int32_t> levels;
     int32_t taskId = 0;
 };
-inline Bytes FunctionUnlocks(const std::vector<UnlockRow>& rows) {
+// modules: each row's ModuleName; rows past its end get "M<row>".
+inline Bytes FunctionUnlocks(const std::vector<UnlockRow>& rows, const std::vector<std::string>& modules = {}) {
     return Rows<FunctionUnlockTables::FunctionUnlock>(rows.size(), [&](flatbuffers::FlatBufferBuilder& fbb, size_t i) {
         const UnlockRow& r = rows[i];
         return FunctionUnlockTables::CreateFunctionUnlock(fbb, Str(fbb, r.name), r.type, Vec(fbb, r.levels), r.taskId,
                                                           fbb.CreateVector(std::vector<int32_t>{30, 60}),
-                                                          fbb.CreateString("M" + std::to_string(i)));
+                                                          fbb.CreateString(i < modules.size() ? modules[i] : "M" + std::to_string(i)));
     });
 }
 

@@ -28,10 +28,12 @@ std::optional<std::string> IntervalMonitor::GetTagString(const std::string& tag,
                                                          bool endTag) {
     const State& s = state();
     if (s.tags.empty()) return std::nullopt;
-    std::string out = endTag ? "End:" : "Start:";
+    std::string out;
+    out.reserve(16);
+    out += endTag ? IntervalMonitor::EndStage : IntervalMonitor::StartStage;
     out += tag;
     out += extend;
-    out += '@';
+    out += IntervalMonitor::Separator;
     for (const std::string& t : s.tags) out += t;
     return out;
 }

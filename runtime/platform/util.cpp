@@ -20,6 +20,7 @@
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/platform_tool.h"
 #include "runtime/platform/sdk_mgr.h"
+#include "runtime/platform/sys_config.h"
 
 namespace fs = std::filesystem;
 
@@ -188,6 +189,11 @@ void Util::GotoShop() {
 }
 
 void Util::SetupThreadPool(int minThreads, int maxThreads) {
+    // Downloaded scripts reach this: a developer tool only.
+    if (!SysConfig::IsDebugMode()) {
+        engine::LogConsole::Write(engine::LogType::Warning, "SetupThreadPool refused outside debug mode");
+        return;
+    }
     std::lock_guard lock(g_mutex);
     g_maxThreads = maxThreads;
     g_minThreads = minThreads;
@@ -204,6 +210,10 @@ int Util::ThreadPoolMaxThreads() {
 }
 
 void Util::CreateHeavyAsyncTasks(int count, int sleepMilliseconds) {
+    if (!SysConfig::IsDebugMode()) {
+        engine::LogConsole::Write(engine::LogType::Warning, "CreateHeavyAsyncTasks refused outside debug mode");
+        return;
+    }
     for (int job = 1; job <= count; ++job) {
         Framework::Tasks::ThreadPool::Post([job, sleepMilliseconds] {
             std::ostringstream id;

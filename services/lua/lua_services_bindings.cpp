@@ -5,6 +5,7 @@
 #include "services/lua/bundle_res_manager.h"
 #include "services/lua/dda_call.h"
 #include "services/lua/guide_lua_bindings.h"
+#include "services/lua/diagnostics_bindings.h"
 #include "services/lua/game_scene_bindings.h"
 #include "services/lua/lua_manager.h"
 
@@ -115,4 +116,5 @@ void InstallServicesBindings(Lua::Env& env) {
     InstallGameSceneBindings(env);
     Services::InstallDDACallBindings(env);
     Services::InstallGuideLuaBindings(env);
+    InstallDiagnosticsBindings(env);
 }

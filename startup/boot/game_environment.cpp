@@ -6,6 +6,8 @@
 #include "engine/instantiate.h"
 #include "engine/object.h"
 #include "engine/resources.h"
+#include "match3/bridge/game_logic_bridge.h"
+#include "match3/bus/message_record.h"
 #include "net/bh_network_manager.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/core/engine_thread_detect.h"
@@ -14,6 +16,7 @@
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/timer_update_env.h"
+#include "runtime/diagnostics/dynamic_frame.h"
 #include "runtime/logging/debug.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/analytics/data_collect_manager.h"
@@ -49,6 +52,7 @@ void GameEnvironment::Init() {
     try {
         // Number formatting here never depends on the device's culture (the C
         // locale is the only one this process uses).
+        ProcessStreamWatchManager::InstallSceneHook();
         ProcessStreamWatchManager::Instance()->BeginStreamWatch(1);
         Watch("GameEnvironment Init");
         SetUpEnvironments();
@@ -62,7 +66,17 @@ void GameEnvironment::Init() {
 
 void GameEnvironment::SetUpEnvironments() {
     BH_NetworkManager::Instance();
+    // A stall record also keeps the bus log of that moment; the QA test game leaves the file alone.
+    Global::EngineThreadDetect::SetRecordSavedHook([] { Core::MessageRecord::SaveMessage(true); });
+    Global::EngineThreadDetect::SetTestGameCheck([] { return Core::GameLogicBridge::IsTestGame(); });
     Singleton::GetInstance<Global::EngineThreadDetect>();
+    Global::DynamicFrameHooks::Current().sendDynamicFrame = [](int32_t result, int32_t middle, const std::string& all) {
+        DataCollectManager::Record r = DataCollectManager::Record::object();
+        r["result_frame"] = result;
+        r["middle_frame"] = middle;
+        r["average_frame"] = all;
+        if (auto* dc = DataCollectManager::Instance()) dc->SafeSendEvent("dynamic_frame", r);
+    };
     Singleton::GetInstance<Global::TimerUpdateEnv>();
     Singleton::GetInstance<Global::EventUpdateEnv>();
     Singleton::GetInstance<AssetsUpdateEnv>();

@@ -50,6 +50,10 @@ protected:
         BootingUpCommon::ResetForTests();
         AssetsUpdateEnv::IsNeedUpdate = true;
         WritePackaged(startup_testing::kPackaged);
+        // The stopwatch descriptions the app ships with.
+        std::filesystem::copy_file(std::string(std::getenv("TESSILY_SOURCE_DIR") ? std::getenv("TESSILY_SOURCE_DIR") : ".") +
+                                       "/assets/startup/Resources/ProcessStreamWatch.bytes",
+                                   resources() / "ProcessStreamWatch.bytes");
     }
     void TearDown() override {
         BootContentHooks::Install({});

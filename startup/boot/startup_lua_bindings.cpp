@@ -3,6 +3,7 @@
 #include "services/lua/binding/lua_binding.h"
 #include "runtime/core/singleton.h"
 #include "startup/boot/booting_up_common.h"
+#include "startup/boot/function_unlock_bindings.h"
 #include "startup/boot/game_environment.h"
 #include "startup/config/app_config.h"
 #include "startup/config/version.h"
@@ -164,4 +165,5 @@ void BindConfig(Lua::Env& env) {
 void InstallStartupBindings(Lua::Env& env) {
     BindBoot(env);
     BindConfig(env);
+    InstallFunctionUnlockBindings(env);
 }

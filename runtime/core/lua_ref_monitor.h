@@ -1,0 +1,38 @@
+#pragma once
+// Lua registry references with the stack trace at which each was taken, and
+// a dump of them to a file. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <tsl/ordered_map.h>
+
+class LuaRefMonitor {
+public:
+    struct LuaRefInfo {
+        int32_t LuaRef = 0;
+        std::string StackTrace;
+    };
+
+    // Reference 0 is ignored; a reference already held keeps its first trace.
+    static void AddLuaRef(int32_t reference);
+    static void RemoveLuaRef(int32_t reference);
+    // "registry.<ref>\n<trace>\n" per entry, in the order they were added.
+    // Nothing is written before the first add.
+    static bool DumpLuaBase(const std::string& path);
+
+    // Where the traces come from (the Lua host installs its traceback).
+    static void SetStackTraceProvider(std::function<std::string()> provider);
+    static const tsl::ordered_map<int32_t, LuaRefInfo>* Records();
+    static void ResetForTests();
+};
+
+// Stand-ins kept for the scripts: they never report anything.
+class MemoryLeakDebug {
+public:
+    static bool IsValid() { return false; }
+    static void ProfilerBegin(const std::string&, const std::string&) {}
+    static void ProfilerEnd() {}
+};

@@ -1,0 +1,128 @@
+#include "runtime/diagnostics/timeline_helpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "runtime/logging/debug.h"
+
+namespace Global {
+
+namespace {
+
+// The first NPC clip of each NPC track, in track order.
+template <class F>
+void EachFirstNpc(const engine::TimelineAsset* ts, F&& f) {
+    if (!ts) return;
+    for (const auto& track : ts->rootTracks) {
+        if (!dynamic_cast<const NewNpcTrack*>(track.get())) continue;
+        for (const engine::TimelineClip& clip : track->clips) {
+            if (auto* npc = dynamic_cast<const NPCTimelineClip*>(clip.asset.get())) {
+                f(npc->data.npcName);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool TimelineAssetTest::GetNpc(const engine::PlayableDirector* pd, std::string& npc) {
+    npc.clear();
+    std::set<int32_t> seen;
+    if (pd) {
+        EachFirstNpc(dynamic_cast<const engine::TimelineAsset*>(pd->playableAsset.get()), [&](int32_t id) {
+            if (seen.insert(id).second) npc += std::to_string(id) + "|";
+        });
+    }
+    return !npc.empty();
+}
+
+bool TimelineAssetTest::GetNpc(const engine::TimelineAsset* ts, std::vector<int32_t>& npc) {
+    npc.clear();
+    EachFirstNpc(ts, [&](int32_t id) {
+        if (std::find(npc.begin(), npc.end(), id) == npc.end()) npc.push_back(id);
+    });
+    return !npc.empty();
+}
+
+void EditorTimeLimePause::Init(engine::PlayableDirector* director) {
+    playableDirector = director;
+    if (director) director->timeUpdateMode = engine::DirectorUpdateMode::Manual;
+}
+
+void EditorTimeLimePause::playDirector(engine::PlayableDirector*) {
+    Debug::Log("__________________________play");
+    isPlay = true;
+}
+
+void EditorTimeLimePause::StopDirector(engine::PlayableDirector* director) {
+    Debug::Log("__________________________Stop");
+    isPlay = false;
+    if (director) PlayTimeLine(director->playableAsset);
+}
+
+void EditorTimeLimePause::PlayTimeLine(const std::shared_ptr<engine::PlayableAsset>& asset) {
+    endTime.clear();
+    index = -1;
+    auto* timeline = dynamic_cast<const engine::TimelineAsset*>(asset.get());
+    if (!timeline) return;
+    struct Pausing {
+        const engine::TimelineClip* clip;
+        DialogClip* dialog;
+    };
+    std::vector<Pausing> clips;
+    for (const auto& track : timeline->outputs()) {
+        Debug::Log(track->name);
+        if (!dynamic_cast<const DialogTrack*>(track.get())) continue;
+        for (const engine::TimelineClip& clip : track->clips) {
+            auto* dialog = dynamic_cast<DialogClip*>(clip.asset.get());
+            if (dialog && dialog->template_ && dialog->template_->isEndPause) {
+                clips.push_back({&clip, dialog});
+                _pauseState = PauseState::EPSPlay;
+            }
+        }
+    }
+    // By end time; ends less than a second apart compare equal.
+    std::stable_sort(clips.begin(), clips.end(), [](const Pausing& a, const Pausing& b) {
+        return static_cast<int>(a.clip->end - b.clip->end) < 0;
+    });
+    for (const Pausing& p : clips) {
+        endTime.push_back(static_cast<float>(p.clip->end));
+        Debug::Log(p.clip->displayName);
+        p.dialog->template_->_pausedId = static_cast<int32_t>(endTime.size()) - 1;
+    }
+}
+
+void EditorTimeLimePause::setCurDialog(int32_t id) {
+    if (id >= 0) index = id;
+}
+
+void EditorTimeLimePause::setCurDialogEnd(int32_t id) {
+    if (id < 0) return;
+    _pauseState = PauseState::EPSPlay;
+    index = -1;
+}
+
+bool EditorTimeLimePause::TimeEqual(float currentTime, float timeBlock) {
+    return timeBlock - 0.1f < currentTime && currentTime < timeBlock + 0.1f;
+}
+
+void EditorTimeLimePause::UpdateScene() {
+    if (!playableDirector || _pauseState != PauseState::EPSPlay || playableDirector->time <= 1.0 || endTime.empty() ||
+        index < 0 || index >= static_cast<int32_t>(endTime.size()))
+        return;
+    if (TimeEqual(static_cast<float>(playableDirector->time), endTime[static_cast<size_t>(index)])) {
+        isPlay = false;
+        _pauseState = PauseState::EPSEnd;
+        index = -1;
+    }
+}
+
+TestEngineRect getRectByNo(int no, int screenWidth) {
+    const int col = no % 3, row = no / 3;
+    return {static_cast<float>(screenWidth) / 2 - 290 + 180.0f * static_cast<float>(col),
+            200 + 70.0f * static_cast<float>(row), 160, 60};
+}
+
+}  // namespace Global
