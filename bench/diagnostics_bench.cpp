@@ -12,17 +12,7 @@
 #include "runtime/core/interval_monitor.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
 
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "engine/testing/counting_new.h"
 
 namespace {
 
@@ -39,13 +29,14 @@ void BM_StopwatchMoment(benchmark::State& state) {
         m.Watch(1, 1002);
         m.ClearData(1, 1002);
     }
-    long before = g_allocs.load();
+    engine::testing::gCounting = true;
+    long before = engine::testing::gAllocations.load();
     for (auto _ : state) {
         ++now;
         m.Watch(1, 1002);
         m.ClearData(1, 1002);
     }
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocs.load() - before) /
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(engine::testing::gAllocations.load() - before) /
                                                   static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_StopwatchMoment);

@@ -1,5 +1,7 @@
 #include "services/stopwatch/process_stream_watch_manager.h"
 
+#include "services/files/account_manager.h"
+
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -274,7 +276,7 @@ std::string ProcessStreamWatchManager::GetWatchLog(int32_t streamId) {
 }
 
 std::string ProcessStreamWatchManager::RecordPath(int32_t streamId) const {
-    std::string folder = accountFolder_ ? accountFolder_() : FileManager::dataDir() + "/default_account";
+    std::string folder = accountFolder_ ? accountFolder_() : AccountManager::UserDataPath();
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

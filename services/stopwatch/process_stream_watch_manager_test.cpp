@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/application.h"
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,10 @@ protected:
         engine::LogConsole::SetEcho(false);
         dir = engine::testing::ScratchDir("tessily_psw_");
         fs::remove_all(dir);
+        // The file manager writes only inside the application's folders.
+        fs::create_directories(dir);
+        persistent_ = engine::Application::persistentDataPath();
+        engine::Application::SetPersistentDataPath(dir.string());
         m.ResetForTests();
         Table({{1, "Start", 0},
                {3, "Level {0}", 0},
@@ -42,8 +48,10 @@ protected:
     void TearDown() override {
         if (auto* dc = DataCollectManager::Instance()) dc->SetSendTidyEvent(nullptr);
         engine::PlayerPrefs::DeleteAll();
+        engine::Application::SetPersistentDataPath(persistent_);
         fs::remove_all(dir);
     }
+    std::string persistent_;
     void Table(std::vector<Row> rows) {
         std::string bytes = ProcessStreamWatchManager::BuildTable(rows);
         m.SetTableSource([bytes] { return std::optional<std::string>(bytes); });
@@ -116,9 +124,12 @@ TEST_F(StopwatchTest, WithoutDescriptionsEveryNumberRecordsAndNothingIsSaved) {
 TEST_F(StopwatchTest, EndWithSaveWritesTheRecordUnderTheAccountFolder) {
     m.BeginStreamWatch(1);
     m.Watch(1, 1001);
-    std::string path = m.RecordPath(1);
     m.EndStreamWatch(1, true);
     EXPECT_FALSE(m.IsRunning(1));
+    // The one record written (its name carries the second it was saved in).
+    std::string path;
+    for (const auto& e : fs::directory_iterator(dir / "ProcessStreamWatch")) path = e.path().string();
+    ASSERT_FALSE(path.empty());
     // psw_1_MM_dd_yyyy_HH_mm_ss
     std::string name = fs::path(path).filename().string();
     ASSERT_EQ(name.size(), std::string("psw_1_12_18_2026_09_34_26").size());
