@@ -1,0 +1,129 @@
+#pragma once
+// The bundle runtime's service: the asset catalog, one resource item per
+// bundle, where each bundle file lies (the version table), the cache of
+// dependency lists, request ids, and the once-a-second sweep that unloads
+// bundles nobody uses (at the second idle sweep, at most
+// PER_FRAME_UNLOAD_MAX items a sweep, newest load order first). It lives as
+// a component on a persistent scene object; the sweep follows the engine's
+// game clock. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tsl/ordered_map.h>
+#include <unordered_map>
+#include <vector>
+
+#include "content/bundles/asset_catalog.h"
+#include "content/bundles/resource_item.h"
+#include "content/bundles/resource_load_queue.h"
+#include "engine/component.h"
+
+namespace AssetBundleMgr {
+
+using ResourceVersionTable = std::unordered_map<std::string, RES_ITEM_DATA>;
+
+class LoadAssetMgr final : public engine::Component, public LifeToken {
+public:
+    using DownloadDLCDelegate = std::function<void(const std::vector<std::string>& names, std::function<void()> success,
+                                                   std::function<void(const std::string&)> failure)>;
+    using GetResourceVersionDelegete = std::function<ResourceVersionTable*()>;
+
+    class ResourceVersionTool {
+    public:
+        GetResourceVersionDelegete GetResourceVersionFunc;
+        RES_ITEM_DATA* GetResourceItemInfo(const std::string& bundleName);
+    };
+
+    struct AsyncHandler {
+        bool LoadingDone = false;
+        AssetHandle Result;
+        bool Finish = false;
+        void Dispose() {
+            LoadingDone = false;
+            AssetOperatorReference::Release(Result);
+            Finish = false;
+        }
+    };
+
+    static inline DownloadDLCDelegate DownloadDLCFunction;
+    static inline DownloadDLCDelegate DownloadAssetsFunction;
+    static inline bool AB_MODE = false;
+    static constexpr float LOOP_CHECK_CD = 1.0f;
+    static constexpr int PER_FRAME_UNLOAD_MAX = 1800;
+
+    // Creates and starts the service on first use (and again after the engine was reset).
+    static LoadAssetMgr* Instance();
+    static LoadAssetMgr* InstanceIfAlive();
+    void CheckABMode() { AB_MODE = true; }
+    void InitMgr(const std::string& catalogPath = "assetcatalog.bytes");
+    void InitAssetCatalog(const std::string& catalogPath = "assetcatalog.bytes");
+    // Uses an open catalog (owned from here on).
+    void InitAssetCatalog(std::unique_ptr<AssetCatalog> catalog);
+    AssetCatalog* Catalog() const { return m_assetCatalog.get(); }
+
+    void SetGetResourceVersionFunction(GetResourceVersionDelegete function);
+    RES_ITEM_DATA* GetResourceFullPath(const std::string& bundleName);
+    static std::string GetResourceFullPath(const std::string& hash, bool isPackage);
+    std::string GetResourceHashName(const std::string& bundleName, bool& isPackage);
+
+    ResourceItemPtr GetResourceItemByBundleName(const LifeRef* lifeRef, const std::string& bundleName, int resourceIndex);
+    ResourceItemPtr GetResourceItemByAssetName(const std::string& assetName);
+    ResourceItemPtr CreateResourceItem(const std::string& bundleName, int resourceIndex);
+    const std::vector<std::string>* GetDependBundleNames(const std::string& bundleName);
+    // The cached dependency list, computed on first use; empty for a name that is not a number.
+    const std::vector<std::string>& DependList(const std::string& bundleName);
+    ResourceItemListPtr GetDependBundleItem(const std::string& bundleName);
+    ResourceLoadQueuePtr GetDependsResourceLoadQueue(const LifeRef* lifeRef, const ResourceItemPtr& item);
+    void AddLifeRef(const LifeRef& lifeRef, const ResourceItemPtr& item);
+    void AddLifeRef(const LifeRef& lifeRef, const std::string& assetName);
+    int RequestIndex();
+    void UnloadBundleOnly(const std::string& bundleName, bool isForce);
+    void ImmediatelyUnload();
+    void ClearCache();
+    void LoopCheck();
+
+    // The asset-name to bundle-name cache the loads fill (the first mapping stays).
+    void RememberBundleName(const std::string& assetName, const std::string& bundleName) {
+        m_bundleNameCaches.emplace(assetName, bundleName);
+    }
+    const std::string* CachedBundleName(const std::string& assetName) const;
+
+    const tsl::ordered_map<std::string, ResourceItemPtr>& ResourceItems() const { return m_resourceItems; }
+    size_t PendingUnloadCount() const { return m_willUnloadItems.size(); }
+    void SetRequestSeedForTest(int seed) { m_requestSeedIndex = seed; }
+
+    // A download function that fetches each bundle's file by its hash from
+    // the content address into the download folder, for hosts (and tests)
+    // that have no update manager of their own.
+    static DownloadDLCDelegate ContentAddressDownload(std::string address, long connectTimeoutMs = 10'000,
+                                                      long timeoutMs = 120'000);
+
+    LoadAssetMgr();
+    ~LoadAssetMgr() override;
+
+protected:
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void OnStart();
+
+    int m_frameUnloadCount = 0;
+    ResourceVersionTool m_resourceTool;
+    std::unique_ptr<AssetCatalog> m_assetCatalog;
+    std::unordered_map<std::string, std::string> m_padBundlesCaches;
+    std::unordered_map<std::string, std::string> m_StreamingAssetsCaches;
+    std::unordered_map<std::string, std::string> m_bundleNameCaches;
+    std::unordered_map<std::string, std::vector<std::string>> m_bundlesManifestCache;
+    tsl::ordered_map<std::string, ResourceItemPtr> m_resourceItems;
+    std::vector<ResourceItemPtr> m_willUnloadItems;
+    bool m_unloadItemSorted = false;
+    int m_requestSeedIndex = 0;
+    double m_nextLoopCheck = 0;
+    bool m_started = false;
+    static inline engine::ObjectRef<LoadAssetMgr> m_instance;
+};
+
+}  // namespace AssetBundleMgr
