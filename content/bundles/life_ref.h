@@ -30,7 +30,9 @@ private:
 // A plain object that can stand as a life reference: it carries the token.
 class LifeToken {
 public:
-    LifeRef AsLifeRef() const { return LifeRef(this, token_); }
+    LifeRef AsLifeRef() const { return LifeRef(LifeIdentity(), token_); }
+    // The identity its life references carry.
+    const void* LifeIdentity() const { return this; }
     // Ends the object's standing as a life reference (as if it were reclaimed).
     void ExpireLifeToken() { token_ = std::make_shared<int>(0); }
 

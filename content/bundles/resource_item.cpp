@@ -129,7 +129,7 @@ void ResourceItem::AddSonLifeRef(const ResourceItemListPtr& dependBundleNames) {
 void ResourceItem::RemoveSonLifeRef(ResourceItemListPtr& dependBundleNames) {
     if (!dependBundleNames || m_dispose) return;
     for (auto& item : *dependBundleNames)
-        if (item) item->RemoveLifeRef(this);
+        if (item) item->RemoveLifeRef(LifeIdentity());
     ResourceItemListPool::Recover(std::move(dependBundleNames));
     dependBundleNames.reset();
 }

@@ -178,7 +178,7 @@ void ResourceLoadQueue::TriggerFinishedEvent() {
     OnQueueFinishedEvent.clear();
     if (m_autoRegisterLifeObj)
         for (auto& job : m_jobs)
-            if (job) job->RemoveLifeRef(this);
+            if (job) job->RemoveLifeRef(LifeIdentity());
     for (auto& c : callbacks) c(this);
 }
 

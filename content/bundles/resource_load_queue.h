@@ -46,8 +46,6 @@ public:
     const ResourceItemList& Jobs() const { return m_jobs; }
     int FreeSlots() const { return m_currentFreeParalle; }
     int LoadedCount() const { return m_loadedIndex; }
-    // For tests of the clamp: the slot count as some fault left it.
-    void CorruptFreeSlots(int value) { m_currentFreeParalle = value; }
 
 private:
     void LoadNextJob(int index, const std::string& assetName);
