@@ -7,6 +7,7 @@
 // a component on a persistent scene object; the sweep follows the engine's
 // game clock. Main thread only.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,8 @@
 #include "content/bundles/asset_catalog.h"
 #include "content/bundles/resource_item.h"
 #include "content/bundles/resource_load_queue.h"
+#include "content/loading/list_object.h"
+#include "runtime/core/task.h"
 #include "engine/component.h"
 
 namespace AssetBundleMgr {
@@ -36,16 +39,29 @@ public:
         RES_ITEM_DATA* GetResourceItemInfo(const std::string& bundleName);
     };
 
+    // The completion record of one awaitable load; waiters wait on Done().
     struct AsyncHandler {
-        bool LoadingDone = false;
+        std::atomic<bool> LoadingDone{false};
         AssetHandle Result;
         bool Finish = false;
-        void Dispose() {
-            LoadingDone = false;
-            AssetOperatorReference::Release(Result);
-            Finish = false;
+        Framework::Tasks::TaskCompletionSource<bool> done;
+        Framework::Tasks::Task<bool> Done() const { return done.Task(); }
+        void Complete(AssetHandle result) {
+            if (LoadingDone.exchange(true)) return;
+            Result = std::move(result);
+            done.TrySetResult(true);
         }
+        void OnReset4EnterObjectPool() {
+            LoadingDone = false;
+            Result = {};
+            Finish = false;
+            done = {};
+        }
+        void Dispose() { OnReset4EnterObjectPool(); }
     };
+    using AsyncHandlerPtr = std::shared_ptr<AsyncHandler>;
+    using SharedAssetHandle = std::shared_ptr<AssetHandle>;
+    using ListReferencePtr = std::shared_ptr<AssetOperatorListReference>;
 
     static inline DownloadDLCDelegate DownloadDLCFunction;
     static inline DownloadDLCDelegate DownloadAssetsFunction;
@@ -83,6 +99,35 @@ public:
     void ImmediatelyUnload();
     void ClearCache();
     void LoopCheck();
+
+    // Typed loads; kind "" takes any asset, "template" a scene object.
+    int LoadAsync(const LifeRef* lifeRef, const std::string& assetName, const std::string& kind,
+                  ResourceItem::RefCallback onLoadFinished, bool requestIns);
+    int LoadAsyncId(const LifeRef* lifeRef, const std::string& assetName, const std::string& kind,
+                    ResourceItem::IdCallback onLoadFinished, bool requestIns);
+    int LoadAsyncCallBack(const LifeRef* lifeRef, const std::string& assetName, const std::string& kind,
+                          ResourceItem::RefCallback onLoadFinished, bool requestIns);
+    int LoadSync(const LifeRef* lifeRef, const std::string& assetName, const std::string& kind,
+                 ResourceItem::RefCallback onLoadFinished, bool requestIns);
+    int LoadSyncId(const LifeRef* lifeRef, const std::string& assetName, const std::string& kind,
+                   ResourceItem::IdCallback onLoadFinished, bool requestIns);
+    void LoadArrayAsync(const LifeRef* lifeRef, const std::string& bundleName, const std::string& kind,
+                        ResourceItem::ArrayCallback onLoadFinished);
+    void LoadArraySync(const LifeRef* lifeRef, const std::string& bundleName, const std::string& kind,
+                       ResourceItem::ArrayCallback onLoadFinished);
+    // Returned at once; LoadingDone turns true (and Done() completes) when the load has answered.
+    AsyncHandlerPtr LoadAsset(const std::string& assetName, const std::string& kind = {});
+    Framework::Tasks::Task<SharedAssetHandle> LoadAssetAsync(std::string assetName, std::string kind = {},
+                                                             const Cancellation* cancellation = nullptr);
+    AssetHandle LoadAssetSync(const std::string& assetName, const std::string& kind = {});
+    Framework::Tasks::Task<ListReferencePtr> LoadAssetsAsync(std::vector<std::string> keys, bool includeDependent,
+                                                             const Cancellation* cancellation = nullptr);
+    ListReferencePtr LoadAssetsSync(const std::vector<std::string>& keys, bool includeDependent);
+    Framework::Tasks::Task<ListReferencePtr> LoadTimeLineAssetsAsync(std::string key, bool includeDependent,
+                                                                     const Cancellation* cancellation = nullptr);
+    // Outside bundle mode: nothing is loaded.
+    int AssetLoadEditorOnly(const LifeRef*, const std::string&, const ResourceItem::RefCallback&, bool, bool) { return 0; }
+    void AssetLoadArrayEditorOnly(const LifeRef*, const std::string&, const ResourceItem::ArrayCallback&) {}
 
     // The asset-name to bundle-name cache the loads fill (the first mapping stays).
     void RememberBundleName(const std::string& assetName, const std::string& bundleName) {
@@ -124,6 +169,27 @@ private:
     double m_nextLoopCheck = 0;
     bool m_started = false;
     static inline engine::ObjectRef<LoadAssetMgr> m_instance;
+
+    struct Front {
+        ResourceItemPtr item;
+        int requestId = 0;
+    };
+    Front LoadFront(const LifeRef* lifeRef, const std::string& assetName, bool hasCallback, const char* missingText,
+                    const std::string& notInCatalogText, const char* noItemText);
+    ResourceItemListPtr ReadDependencies(const LifeRef* lifeRef, const ResourceItemPtr& item);
+    std::string QueueLine(const ResourceLoadQueue& queue) const;
+    Framework::Tasks::Task<ListReferencePtr> LoadListAsync(std::vector<std::string> keys, bool includeDependent,
+                                                           const Cancellation* cancellation, bool timeline);
+    void RecordHandlers(AssetOperatorListReference& result, std::vector<AsyncHandlerPtr>& handlers);
+    static void Moment(const std::string& text) {
+        if (ResourceItem::AssetLoadMoment) ResourceItem::AssetLoadMoment(text);
+    }
+
+    ResetPool<AsyncHandler, AsyncHandlerPtr> _asyncHandlerPool{16};
+    ResetPool<ListObject<std::string>> _requestTempListPool{16};
+    ResetPool<HashSetObject<std::string>> _requestTempHashSetPool{16};
+    ResetPool<ListObject<AsyncHandlerPtr>> _requestAsyncHandlerPool{16};
+    ResetPool<ListObject<AssetHandle>> _requestObjectPool{16};
 };
 
 }  // namespace AssetBundleMgr

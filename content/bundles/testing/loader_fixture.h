@@ -22,6 +22,7 @@
 #include "engine/testing/bundle_writer.h"
 #include "engine/testing/scratch_dir.h"
 #include "engine/web_request.h"
+#include "runtime/core/task.h"
 
 namespace AssetBundleMgr::testing {
 
@@ -73,6 +74,8 @@ class LoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::FrameDriver::Reset();
+        previousContext_ = Framework::Tasks::SynchronizationContext::Current();
+        Framework::Tasks::SynchronizationContext::SetCurrent(&Framework::Tasks::MainThreadContext::Instance());
         root_ = engine::testing::ScratchDir("loader_");
         std::filesystem::remove_all(root_);
         engine::Application::SetDataRoot(root_.string());
@@ -96,6 +99,8 @@ protected:
         LoadAssetMgr::AB_MODE = false;
         AssetBundleUtility::AbEncyption = false;
         engine::FrameDriver::Reset();
+        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        Framework::Tasks::SynchronizationContext::SetCurrent(previousContext_);
         std::filesystem::remove_all(root_);
     }
 
@@ -127,11 +132,13 @@ protected:
         for (int i = 0; i < frames && !done(); ++i) {
             engine::WebRequest::WaitForCompletions(0.05);
             engine::FrameDriver::RunFrame(0.016f);
+            Framework::Tasks::MainThreadContext::Instance().RunPosted();
         }
         return done();
     }
     ResourceItemPtr Item(const std::string& name) { return mgr_->GetResourceItemByBundleName(nullptr, name, -1); }
 
+    Framework::Tasks::SynchronizationContext* previousContext_ = nullptr;
     std::filesystem::path root_;
     ResourceVersionTable table_;
     LoadAssetMgr* mgr_ = nullptr;
