@@ -74,7 +74,10 @@ void LoadAssetMgr::InitAssetCatalog(const std::string& catalogPath) {
     InitAssetCatalog(std::move(catalog));
 }
 
-void LoadAssetMgr::InitAssetCatalog(std::unique_ptr<AssetCatalog> catalog) { m_assetCatalog = std::move(catalog); }
+void LoadAssetMgr::InitAssetCatalog(std::unique_ptr<AssetCatalog> catalog) {
+    m_assetCatalog = std::move(catalog);
+    if (AB_MODE) PreLoadSharedAsset();
+}
 
 void LoadAssetMgr::SetGetResourceVersionFunction(GetResourceVersionDelegete function) {
     m_resourceTool.GetResourceVersionFunc = std::move(function);

@@ -129,6 +129,31 @@ public:
     int AssetLoadEditorOnly(const LifeRef*, const std::string&, const ResourceItem::RefCallback&, bool, bool) { return 0; }
     void AssetLoadArrayEditorOnly(const LifeRef*, const std::string&, const ResourceItem::ArrayCallback&) {}
 
+    // Sprite sheets, instances, preloads, shared shaders and whole-file reads.
+    using SheetCallback = ResourceItem::SheetCallback;
+    using BundleCallback = std::function<void(const engine::AssetBundlePtr&)>;
+    int LoadSpriteSheetSync(const LifeRef* lifeRef, const std::string& assetName, SheetCallback onReadFinished);
+    int LoadSpriteSheetAsync(const LifeRef* lifeRef, const std::string& assetName, SheetCallback onReadFinished);
+    // The waiting forms; they end with nothing when the load is refused.
+    AssetHandle LoadSpriteSheetSync(const std::string& assetName);
+    Framework::Tasks::Task<SharedAssetHandle> LoadSpriteSheetAsync(std::string assetName);
+    std::shared_ptr<InstacnceOperatorReference> InstantiateSync(const std::string& assetName);
+    Framework::Tasks::Task<std::shared_ptr<InstacnceOperatorReference>> InstantiateAsync(std::string assetName);
+    static engine::Object* GetTimelineFromTask(const AssetOperatorListReference* list, const std::string& key);
+    MaterialInstance* GetMaterialInstance(const std::string& assetName);
+    void PreLoadBundle(const LifeRef* lifeRef, const std::string& bundleName, BundleCallback onReadFinished, bool isSync,
+                       bool uptLifeRef);
+    void PreLoadSharedAsset();
+    engine::Object* FindShader(const std::string& shaderName);
+    static std::string SharedShaderBundleName();
+    // GET of a whole file through the engine's web request; null on any failure.
+    void StartLoadTextAsync(const std::string& path, std::function<void(const std::string*)> onFinished);
+    void StartLoadBytesAsync(const std::string& path, std::function<void(const std::vector<uint8_t>*)> onFinished);
+    static std::string GetEditorFullPath(const std::string&) { return {}; }
+    int AssetLoadSpriteSheetEditorOnly(const LifeRef*, const std::string&, const SheetCallback&, bool) { return 0; }
+    static inline long WebConnectTimeoutMs = 10'000;
+    static inline long WebTimeoutMs = 60'000;
+
     // The asset-name to bundle-name cache the loads fill (the first mapping stays).
     void RememberBundleName(const std::string& assetName, const std::string& bundleName) {
         m_bundleNameCaches.emplace(assetName, bundleName);
@@ -185,6 +210,7 @@ private:
         if (ResourceItem::AssetLoadMoment) ResourceItem::AssetLoadMoment(text);
     }
 
+    std::unordered_map<std::string, engine::ObjectRef<engine::Object>> m_shaderCache;
     ResetPool<AsyncHandler, AsyncHandlerPtr> _asyncHandlerPool{16};
     ResetPool<ListObject<std::string>> _requestTempListPool{16};
     ResetPool<HashSetObject<std::string>> _requestTempHashSetPool{16};
