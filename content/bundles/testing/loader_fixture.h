@@ -32,6 +32,7 @@ inline constexpr const char* kHero = "Assets/Hero.prefab";
 inline constexpr const char* kSheet = "Assets/Sheet.png";
 inline constexpr const char* kText = "Assets/Info.txt";
 inline constexpr const char* kDep = "Assets/Dep.txt";
+inline constexpr const char* kAtlas = "Assets/UI.spriteatlas";
 inline constexpr uint32_t kTexCrc = 201, kMatCrc = 202, kHeroCrc = 203, kSheetCrc = 204;
 
 inline BinaryBundleWriter LoaderCatalog() {
@@ -42,12 +43,14 @@ inline BinaryBundleWriter LoaderCatalog() {
                                           {kSheet, kSheetCrc, 10, 3},
                                           {kText, 205, 10, 4},
                                           {kDep, 301, 20, 0},
-                                          {"Assets/NoPath.txt", 206, 10, 99}}));
+                                          {"Assets/NoPath.txt", 206, 10, 99},
+                                          {kAtlas, 207, 10, 5}}));
     w.Add("10", BundleBytes({{{"assets/tex.png", {}},
                               {"assets/mat.mat", {}},
                               {"assets/hero.prefab", {}},
                               {"assets/sheet.png", {}},
-                              {"assets/info.txt", {}}},
+                              {"assets/info.txt", {}},
+                              {"assets/ui.spriteatlas", {}}},
                              {20}}));
     w.Add("20", BundleBytes({{{"assets/dep.txt", {}}}, {}}));
     return w;
@@ -60,7 +63,9 @@ inline engine::testing::BundleWriter Bundle10() {
         .AddTemplate("assets/hero.prefab", {{"name", "Hero"}})
         .AddBytes("assets/sheet.png#a", AssetKind::Sprite, "a")
         .AddBytes("assets/sheet.png#b", AssetKind::Sprite, "b")
-        .AddBytes("assets/info.txt", "text", "info");
+        .AddBytes("assets/info.txt", "text", "info")
+        .AddBytes("assets/ui.spriteatlas", AssetKind::SpriteAtlas, "atlas")
+        .AddBytes("assets/ui.spriteatlas#ok", AssetKind::Sprite, "ok");
     return b;
 }
 
