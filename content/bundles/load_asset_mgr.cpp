@@ -6,6 +6,7 @@
 #include "content/bundles/asset_bundle_utility.h"
 #include "content/runtime/md5_utility.h"
 #include "engine/game_object.h"
+#include "engine/log_console.h"
 #include "engine/time.h"
 #include "engine/web_request.h"
 #include "runtime/logging/zb_debug.h"
@@ -61,6 +62,10 @@ void LoadAssetMgr::OnDestroy() {
 }
 
 void LoadAssetMgr::InitMgr(const std::string& catalogPath) {
+    if (ZBDebug::EnableLog.load()) {  // the engine logger is on
+        _loaderRecorder = std::make_unique<AssetLoaderRecorder>();
+        _loaderRecorder->BeginRecord({"T_GazeboUnlockgazeboarea", "T_GazeboRemovethejunk1"});
+    }
     if (!AB_MODE) {
         m_bundlesManifestCache.clear();
         m_resourceItems.clear();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "content/bundles/asset_catalog.h"
+#include "content/bundles/asset_loader_recorder.h"
 #include "content/bundles/resource_item.h"
 #include "content/bundles/resource_load_queue.h"
 #include "content/loading/list_object.h"
@@ -161,6 +162,7 @@ public:
     const std::string* CachedBundleName(const std::string& assetName) const;
 
     const tsl::ordered_map<std::string, ResourceItemPtr>& ResourceItems() const { return m_resourceItems; }
+    AssetLoaderRecorder* LoaderRecorder() const { return _loaderRecorder.get(); }
     size_t PendingUnloadCount() const { return m_willUnloadItems.size(); }
     void SetRequestSeedForTest(int seed) { m_requestSeedIndex = seed; }
 
@@ -180,6 +182,7 @@ protected:
 private:
     void OnStart();
 
+    std::unique_ptr<AssetLoaderRecorder> _loaderRecorder;
     int m_frameUnloadCount = 0;
     ResourceVersionTool m_resourceTool;
     std::unique_ptr<AssetCatalog> m_assetCatalog;
@@ -206,6 +209,9 @@ private:
     Framework::Tasks::Task<ListReferencePtr> LoadListAsync(std::vector<std::string> keys, bool includeDependent,
                                                            const Cancellation* cancellation, bool timeline);
     void RecordHandlers(AssetOperatorListReference& result, std::vector<AsyncHandlerPtr>& handlers);
+    void Record(const std::string& name, bool isAsync, AssetLoaderRecorder::AssetType type, const char* label) {
+        if (_loaderRecorder) _loaderRecorder->Log(name, isAsync, type, m_assetCatalog.get(), label);
+    }
     static void Moment(const std::string& text) {
         if (ResourceItem::AssetLoadMoment) ResourceItem::AssetLoadMoment(text);
     }

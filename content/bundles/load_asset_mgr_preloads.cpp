@@ -20,6 +20,7 @@ bool IsOpen(const ResourceItem& item) {
 }  // namespace
 
 int LoadAssetMgr::LoadSpriteSheetSync(const LifeRef* lifeRef, const std::string& assetName, SheetCallback onReadFinished) {
+    Record(assetName, false, AssetLoaderRecorder::AssetType::SpriteSheet, "LoadSpriteSheetSync");
     Front f = LoadFront(lifeRef, assetName, static_cast<bool>(onReadFinished),
                         "LoadSpriteSheetSync, dependentTool or assetName or onReadFinished must not be nil, assetName = ",
                         "LoadSpriteSheetSync assetName = " + assetName + ", bundleName must not be nil",
@@ -44,6 +45,7 @@ int LoadAssetMgr::LoadSpriteSheetSync(const LifeRef* lifeRef, const std::string&
 }
 
 int LoadAssetMgr::LoadSpriteSheetAsync(const LifeRef* lifeRef, const std::string& assetName, SheetCallback onReadFinished) {
+    Record(assetName, true, AssetLoaderRecorder::AssetType::SpriteSheet, "LoadSpriteSheetAsync<T>");
     Front f = LoadFront(lifeRef, assetName, static_cast<bool>(onReadFinished),
                         "LoadSpriteSheetAsync, dependentTool or assetName or onReadFinished must not be nil，assetName = ",
                         "LoadSpriteSheetAsync assetName = " + assetName + ",bundleName must not be nil",

@@ -100,8 +100,7 @@ TEST_F(ResourceItemTest, CachedAssetsAtCountZeroAreDisposedAndSheetsKeepTheirTex
     auto item = Open10();
     AssetHandle tex = ReadTex(item);
     ASSERT_TRUE(tex.valid());
-    auto* texAsset = tex.Result();
-    ASSERT_NE(texAsset, nullptr);
+    ASSERT_NE(tex.Result(), nullptr);
     EXPECT_EQ(tex->RefCount(), 1);
     EXPECT_TRUE(item->Check());
 
@@ -126,9 +125,9 @@ TEST_F(ResourceItemTest, CachedAssetsAtCountZeroAreDisposedAndSheetsKeepTheirTex
         EXPECT_EQ(s->GetSprite("zz"), nullptr);
         sheetRef = std::move(h);
     }, 7), 7);
-    EXPECT_TRUE(item->OnReleaseAsset(kSheetCrc + 1000, texAsset));
     // The hook answers for a texture under the sheet's CRC: kept while the sheet is referenced.
     engine::Asset fakeTex("t", AssetKind::Texture, {});
+    EXPECT_TRUE(item->OnReleaseAsset(kSheetCrc + 1000, &fakeTex));
     EXPECT_FALSE(item->OnReleaseAsset(kSheetCrc, &fakeTex));
     // A second caller gets the stored sheet and the count rises again.
     AssetHandle second;

@@ -58,6 +58,7 @@ std::string LoadAssetMgr::QueueLine(const ResourceLoadQueue& queue) const {
 
 int LoadAssetMgr::LoadAsync(const LifeRef* lifeRef, const std::string& assetName, const std::string& kind,
                             ResourceItem::RefCallback onLoadFinished, bool requestIns) {
+    Record(assetName, true, AssetLoaderRecorder::AssetType::Unknown, "LoadAsync<T>");
     Front f = LoadFront(lifeRef, assetName, static_cast<bool>(onLoadFinished),
                         "LoadAsync, dependentTool or assetName or onReadFinished must not be nil，assetName = ",
                         "LoadAsync assetName = " + assetName + ", bundleName must not be nil", "LoadAsync bundleName = ");
@@ -82,6 +83,7 @@ int LoadAssetMgr::LoadAsync(const LifeRef* lifeRef, const std::string& assetName
 
 int LoadAssetMgr::LoadAsyncId(const LifeRef* lifeRef, const std::string& assetName, const std::string& kind,
                               ResourceItem::IdCallback onLoadFinished, bool requestIns) {
+    Record(assetName, true, AssetLoaderRecorder::AssetType::Unknown, "LoadAsync<T>");
     Front f = LoadFront(lifeRef, assetName, static_cast<bool>(onLoadFinished),
                         "LoadAsync, dependentTool or assetName or onReadFinished must not be nil，assetName = ",
                         "LoadAsync assetName = " + assetName + ", bundleName must not be nil", "LoadAsync bundleName = ");
@@ -107,6 +109,7 @@ int LoadAssetMgr::LoadAsyncId(const LifeRef* lifeRef, const std::string& assetNa
 
 int LoadAssetMgr::LoadAsyncCallBack(const LifeRef* lifeRef, const std::string& assetName, const std::string& kind,
                                     ResourceItem::RefCallback onLoadFinished, bool requestIns) {
+    Record(assetName, true, AssetLoaderRecorder::AssetType::Unknown, "LoadAsyncCallBack<T>");
     Front f = LoadFront(lifeRef, assetName, static_cast<bool>(onLoadFinished),
                         "LoadAsync, dependentTool or assetName or onReadFinished must not be nil，assetName = ",
                         "LoadAsync assetName = " + assetName + ", assetFullName = " + assetName +
@@ -133,6 +136,7 @@ int LoadAssetMgr::LoadAsyncCallBack(const LifeRef* lifeRef, const std::string& a
 
 int LoadAssetMgr::LoadSync(const LifeRef* lifeRef, const std::string& assetName, const std::string& kind,
                            ResourceItem::RefCallback onLoadFinished, bool requestIns) {
+    Record(assetName, false, AssetLoaderRecorder::AssetType::Unknown, "LoadSync<T>");
     Front f = LoadFront(lifeRef, assetName, static_cast<bool>(onLoadFinished),
                         "LoadSync, dependentTool or assetName or onReadFinished must not be nil, assetName = ",
                         "LoadSync assetName = " + assetName + ", bundleName must not be nil", "LoadSync bundleName = ");
@@ -151,6 +155,7 @@ int LoadAssetMgr::LoadSync(const LifeRef* lifeRef, const std::string& assetName,
 
 int LoadAssetMgr::LoadSyncId(const LifeRef* lifeRef, const std::string& assetName, const std::string& kind,
                              ResourceItem::IdCallback onLoadFinished, bool requestIns) {
+    Record(assetName, false, AssetLoaderRecorder::AssetType::Unknown, "LoadSync<T>");
     Front f = LoadFront(lifeRef, assetName, static_cast<bool>(onLoadFinished),
                         "LoadSync, dependentTool or assetName or onReadFinished must not be nil, assetName = ",
                         "LoadSync assetName = " + assetName + ", bundleName must not be nil", "LoadSync bundleName = ");
@@ -170,6 +175,7 @@ int LoadAssetMgr::LoadSyncId(const LifeRef* lifeRef, const std::string& assetNam
 
 void LoadAssetMgr::LoadArrayAsync(const LifeRef* lifeRef, const std::string& bundleName, const std::string& kind,
                                   ResourceItem::ArrayCallback onLoadFinished) {
+    Record(bundleName, true, AssetLoaderRecorder::AssetType::Unknown, "LoadArrayAsync<T>");
     if (!m_assetCatalog || bundleName.empty() || !onLoadFinished) {
         ZBDebug::LogError("LoadArrayAsync, dependentTool or assetName or onReadFinished must not be nil");
         return;
@@ -195,6 +201,7 @@ void LoadAssetMgr::LoadArrayAsync(const LifeRef* lifeRef, const std::string& bun
 
 void LoadAssetMgr::LoadArraySync(const LifeRef* lifeRef, const std::string& bundleName, const std::string& kind,
                                  ResourceItem::ArrayCallback onLoadFinished) {
+    Record(bundleName, false, AssetLoaderRecorder::AssetType::Bundle, "LoadArraySync<T>");
     if (!m_assetCatalog || bundleName.empty() || !onLoadFinished) {
         ZBDebug::LogError("LoadArraySync, dependentTool or bundleName or onReadFinished must not be nil");
         return;

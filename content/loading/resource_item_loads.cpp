@@ -166,7 +166,7 @@ void ResourceItem::LoadAsync(const std::string& assetName, const std::string& ki
         ResItemCacheObj* cached = self->CachedAsset(crc);
         if (cached && cached->BundleRequest()) {
             FrameRoutines::NextFrame([finish, deps]() mutable {
-                if (*finish) (*finish)(std::move(deps));
+                if (auto step = *finish) step(std::move(deps));  // a copy: the step clears *finish
             });
             return;
         }
@@ -178,7 +178,8 @@ void ResourceItem::LoadAsync(const std::string& assetName, const std::string& ki
         self->Answer(cached, requestIns, kind, cb);
     };
     if (CachedAsset(crc)) {
-        (*finish)(std::move(dependBundleNames));
+        auto step = *finish;
+        step(std::move(dependBundleNames));
         return;
     }
     auto path = m_assetCatalog->GetAssetPathByCatalogItem(entry);
@@ -194,7 +195,7 @@ void ResourceItem::LoadAsync(const std::string& assetName, const std::string& ki
     cached->OperatorReference()->IncrementReferenceCount();  // held while the read is in flight
     request->OnCompleted([self, crc, finish, deps = std::move(dependBundleNames)]() mutable {
         if (ResItemCacheObj* c = self->CachedAsset(crc)) c->OperatorReference()->DecrementReferenceCount();
-        if (*finish) (*finish)(std::move(deps));
+        if (auto step = *finish) step(std::move(deps));
     });
 }
 

@@ -10,6 +10,7 @@
 #include "content/formats/binary_bundle.h"
 #include "engine/game_object.h"
 #include "services/lua/binding/lua_binding.h"
+#include "services/stopwatch/process_stream_watch_manager.h"
 #include "startup/boot/boot_content_hooks.h"
 
 namespace {
@@ -118,6 +119,10 @@ void InstallAssetLoaderBindings(Lua::Env& env) {
 
 void InstallAssetLoaderStart(BootContentHooks& hooks) {
     hooks.startAssetLoader = [] {
+        // Load moments go to the loading stopwatch (stream 1, moment 1008).
+        AssetBundleMgr::ResourceItem::AssetLoadMoment = [](const std::string& text) {
+            if (auto* watch = ProcessStreamWatchManager::Instance()) watch->Watch(1, 1008, {text});
+        };
         auto* mgr = AssetBundleMgr::LoadAssetMgr::Instance();
         mgr->CheckABMode();
         mgr->InitMgr();
