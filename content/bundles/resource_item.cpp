@@ -595,8 +595,8 @@ int ResourceItem::LoadSpriteSheetSync(const std::string& assetName, const SheetC
         if (onReadFinished) onReadFinished(nullptr, {});
         return 0;
     }
-    if (m_dispose) return 0;
-    if (!m_bundle) {
+    // A discarded item answers with nothing: every load is answered once.
+    if (m_dispose || !m_bundle) {
         if (onReadFinished) onReadFinished(nullptr, {});
         return 0;
     }
@@ -632,6 +632,7 @@ void ResourceItem::LoadSpriteSheetAsync(const std::string& assetName, SheetCallb
         return;
     }
     if (m_dispose) {
+        if (onReadFinished) onReadFinished(nullptr, {});
         ReturnDependencies(dependBundleNames);
         return;
     }
@@ -653,7 +654,8 @@ void ResourceItem::LoadSpriteSheetAsync(const std::string& assetName, SheetCallb
         EndReading();
         RemoveSonLifeRef(deps);
         ReturnDependencies(deps);
-        if (SpriteSheet* sheet = CachedSpriteSheet(crc))
+        SpriteSheet* sheet = m_dispose ? nullptr : CachedSpriteSheet(crc);
+        if (sheet)
             onReadFinished(sheet, sheet->OperatorReference()->Acquire());
         else
             onReadFinished(nullptr, {});
@@ -671,8 +673,7 @@ void ResourceItem::LoadSpriteSheetAsync(const std::string& assetName, SheetCallb
     request->OnCompleted([self = shared_from_this(), request, crc, prefix = *path + "#", finish,
                           deps = std::move(dependBundleNames)]() mutable {
         if (self->m_dispose) {
-            self->ReturnDependencies(deps);
-            self->EndReading();
+            finish(std::move(deps));  // answers with nothing
             return;
         }
         std::vector<engine::Object*> picked;

@@ -223,19 +223,28 @@ TEST_F(ResourceItemTest, ReadsThatCannotAnswerGiveNothing) {
         const char* name;
         bool answered;
     };
-    // Unknown asset: answered with nothing; a known asset without a path ends quietly.
+    // Unknown asset, and a known asset without a path: answered with nothing.
     int nothing = 0;
     item->LoadSync("Assets/Unknown.png", "", [&](engine::Object* o, AssetHandle) { nothing += o == nullptr; }, 3, false);
     EXPECT_EQ(item->LoadSyncId({}, "Assets/NoPath.txt", "", [&](engine::Object* o, int id) {
         nothing += o == nullptr && id == 0;
     }, 3, false), 0);
     EXPECT_EQ(nothing, 2);
-    // A disposed item never calls back.
+    // A discarded item answers every read once, with nothing, also one that was under way.
+    int nothingAfter = 0;
+    auto none = [&](engine::Object* o, AssetHandle h) { nothingAfter += o == nullptr && !h.valid(); };
+    item->LoadAsyncCallBack(kMat, AssetKind::Material, none, false, nullptr);
+    item->LoadAsync(kTex, AssetKind::Texture, none, false, nullptr);
+    item->LoadSpriteSheetAsync(kSheet, [&](SpriteSheet* s, AssetHandle) { nothingAfter += s == nullptr; }, 1, nullptr);
     item->Dispose();
-    bool called = false;
-    EXPECT_EQ(item->LoadSync(kTex, "", [&](engine::Object*, AssetHandle) { called = true; }, 3, false), 0);
-    item->LoadAsync(kTex, "", [&](engine::Object*, AssetHandle) { called = true; }, false, nullptr);
-    EXPECT_FALSE(called);
+    EXPECT_EQ(item->LoadSync(kTex, "", none, 3, false), 0);
+    item->LoadAsync(kTex, "", none, false, nullptr);
+    item->LoadArraySync("", [&](const std::vector<engine::Object*>* all) { nothingAfter += all == nullptr; });
+    item->LoadSyncId({}, kTex, "", [&](engine::Object* o, int id) { nothingAfter += o == nullptr && id == 0; }, 3, false);
+    EXPECT_EQ(nothingAfter, 4);
+    ASSERT_TRUE(RunUntil([&] { return nothingAfter == 7; }));
+    RunUntil([] { return false; }, 3);
+    EXPECT_EQ(nothingAfter, 7);
 }
 
 TEST_F(ResourceItemTest, RequestIdReadsMakeTheInstanceTheLifeReference) {

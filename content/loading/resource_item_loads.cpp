@@ -85,8 +85,8 @@ int ResourceItem::LoadSync(const std::string& assetName, const std::string& kind
         if (onLoadFinished) onLoadFinished(nullptr, {});
         return 0;
     }
-    if (m_dispose) return 0;
-    if (!m_bundle) {
+    // A discarded item answers with nothing: every load is answered once.
+    if (m_dispose || !m_bundle) {
         if (onLoadFinished) onLoadFinished(nullptr, {});
         return 0;
     }
@@ -129,11 +129,7 @@ void ResourceItem::LoadAsync(const std::string& assetName, const std::string& ki
         ReturnDependencies(dependBundleNames);
         return;
     }
-    if (m_dispose) {
-        ReturnDependencies(dependBundleNames);
-        return;
-    }
-    if (!m_bundle) {
+    if (m_dispose || !m_bundle) {
         if (onLoadFinished) onLoadFinished(nullptr, {});
         ReturnDependencies(dependBundleNames);
         return;
@@ -160,7 +156,9 @@ void ResourceItem::LoadAsync(const std::string& assetName, const std::string& ki
         if (self->m_dispose) {
             self->ReturnDependencies(deps);
             self->EndReading();
+            auto cb = std::move(onLoadFinished);
             *finish = nullptr;
+            cb(nullptr, {});
             return;
         }
         ResItemCacheObj* cached = self->CachedAsset(crc);
@@ -184,9 +182,11 @@ void ResourceItem::LoadAsync(const std::string& assetName, const std::string& ki
     }
     auto path = m_assetCatalog->GetAssetPathByCatalogItem(entry);
     if (!path) {
+        RemoveSonLifeRef(dependBundleNames);
         ReturnDependencies(dependBundleNames);
         EndReading();
         *finish = nullptr;
+        onLoadFinished(nullptr, {});
         return;
     }
     ResItemCacheObj* cached = NewCacheEntry(crc);
@@ -209,7 +209,9 @@ void ResourceItem::LoadAsyncCallBack(const std::string& assetName, const std::st
         return;
     }
     if (m_dispose || !m_bundle || !onLoadFinished || assetName.empty()) {
-        if (!m_dispose) {
+        if (m_dispose) {
+            if (onLoadFinished) onLoadFinished(nullptr, {});
+        } else {
             if (!m_bundle) {
                 if (onLoadFinished) onLoadFinished(nullptr, {});
             } else if (!onLoadFinished) {
@@ -234,6 +236,7 @@ void ResourceItem::LoadAsyncCallBack(const std::string& assetName, const std::st
         if (!path) {
             ReturnDependencies(dependBundleNames);
             EndReading();
+            onLoadFinished(nullptr, {});
             return;
         }
         cached = NewCacheEntry(crc);
@@ -249,6 +252,7 @@ void ResourceItem::LoadAsyncCallBack(const std::string& assetName, const std::st
         if (self->m_dispose) {
             self->ReturnDependencies(deps);
             self->EndReading();
+            onLoadFinished(nullptr, {});
             return;
         }
         self->EndReading();
@@ -270,8 +274,7 @@ int ResourceItem::LoadSyncId(const LifeRef& lifeRef, const std::string& assetNam
         if (onLoadFinished) onLoadFinished(nullptr, 0);
         return 0;
     }
-    if (m_dispose) return 0;
-    if (!m_bundle) {
+    if (m_dispose || !m_bundle) {
         if (onLoadFinished) onLoadFinished(nullptr, 0);
         return 0;
     }
@@ -317,7 +320,7 @@ void ResourceItem::LoadAsyncId(const LifeRef& lifeRef, const std::string& assetN
         return;
     }
     if (m_dispose || !m_bundle || !onLoadFinished) {
-        if (!m_dispose && !m_bundle && onLoadFinished) onLoadFinished(nullptr, 0);
+        if ((m_dispose || !m_bundle) && onLoadFinished) onLoadFinished(nullptr, 0);
         if (!m_dispose && m_bundle && !onLoadFinished) Warn("Load<T> onLoadFinished is must.");
         ReturnDependencies(dependBundleNames);
         return;
@@ -356,8 +359,10 @@ void ResourceItem::LoadAsyncId(const LifeRef& lifeRef, const std::string& assetN
     auto path = m_assetCatalog->GetAssetPathByCatalogItem(entry);
     ++m_readingCount;
     if (!path) {
+        RemoveSonLifeRef(dependBundleNames);
         ReturnDependencies(dependBundleNames);
         EndReading();
+        onLoadFinished(nullptr, 0);
         return;
     }
     auto request = LoadAssetAsync(*path, kind);
@@ -365,6 +370,7 @@ void ResourceItem::LoadAsyncId(const LifeRef& lifeRef, const std::string& assetN
         if (self->m_dispose) {
             self->ReturnDependencies(deps);
             self->EndReading();
+            onLoadFinished(nullptr, 0);
             return;
         }
         self->EndReading();
@@ -380,8 +386,7 @@ void ResourceItem::LoadAsyncId(const LifeRef& lifeRef, const std::string& assetN
 }
 
 void ResourceItem::LoadArraySync(const std::string& kind, const ArrayCallback& onLoadFinished) {
-    if (m_dispose) return;
-    if (!m_bundle) {
+    if (m_dispose || !m_bundle) {
         if (onLoadFinished) onLoadFinished(nullptr);
         return;
     }
@@ -396,13 +401,9 @@ void ResourceItem::LoadArraySync(const std::string& kind, const ArrayCallback& o
 
 void ResourceItem::LoadArrayAsync(const std::string& kind, ArrayCallback onLoadFinished,
                                   ResourceItemListPtr dependBundleNames) {
-    if (m_dispose) {
-        ReturnDependencies(dependBundleNames);
-        return;
-    }
-    if (!m_bundle || !onLoadFinished) {
-        if (!m_bundle && onLoadFinished) onLoadFinished(nullptr);
-        if (m_bundle) Warn("ReadArray<T> onLoadFinished is must.");
+    if (m_dispose || !m_bundle || !onLoadFinished) {
+        if ((m_dispose || !m_bundle) && onLoadFinished) onLoadFinished(nullptr);
+        if (m_bundle && !m_dispose && !onLoadFinished) Warn("ReadArray<T> onLoadFinished is must.");
         ReturnDependencies(dependBundleNames);
         return;
     }
@@ -414,6 +415,7 @@ void ResourceItem::LoadArrayAsync(const std::string& kind, ArrayCallback onLoadF
         if (self->m_dispose) {
             self->ReturnDependencies(deps);
             self->EndReading();
+            onLoadFinished(nullptr);
             return;
         }
         self->RemoveSonLifeRef(deps);
