@@ -354,6 +354,26 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAllAssetsAsync(std::string 
     return request;
 }
 
+bool AssetBundle::UnloadAsset(Object* asset) {
+    if (!asset) return false;
+    auto drop = [asset](const std::shared_ptr<Entry>& e) {
+        if (!e->asset || e->asset.get() != asset) return false;
+        e->asset.reset();
+        return true;
+    };
+    for (auto& [name, weak] : OpenBundles())
+        if (auto b = weak.lock())
+            for (auto& e : b->entries_)
+                if (drop(e)) return true;
+    auto& kept = Kept();
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (drop(*it)) {
+            if (!(*it)->object) kept.erase(it);
+            return true;
+        }
+    return false;
+}
+
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     if (!name_.empty()) {
         auto& open = OpenBundles();

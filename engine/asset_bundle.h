@@ -107,6 +107,9 @@ public:
     static std::shared_ptr<AssetBundleCreateRequest> LoadFromMemoryAsync(std::vector<uint8_t> bytes);
     static std::shared_ptr<AssetBundleCreateRequest> LoadFromStreamAsync(std::shared_ptr<Stream> stream);
     static std::vector<AssetBundlePtr> GetAllLoadedAssetBundles();
+    // Frees one asset that is not a scene object (an open bundle reads it
+    // again on the next load); false when no bundle holds it.
+    static bool UnloadAsset(Object* asset);
 
     // Completes the requests made before the call (the frame driver's end of frame).
     static void CompletePendingRequests();

@@ -7,6 +7,7 @@
 #include "engine/asset_bundle.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
+#include "engine/web_request.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -71,6 +72,7 @@ bool FrameDriver::RunFrame(float realDelta) {
     w.RunStarts();
     w.RunPass(detail::Pass::Late);
     AssetBundle::CompletePendingRequests();
+    WebRequest::DeliverCompleted();
     w.EndOfFrame();
 
     Input::EndFrame();

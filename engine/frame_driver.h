@@ -6,7 +6,8 @@
 //   2. fixed steps: while the fixed clock lags game time by a whole
 //      fixedDeltaTime, pending Starts then FixedUpdate of every component
 //   3. pending Starts, then Update
-//   4. pending Starts, then LateUpdate; asset bundle requests completed
+//   4. pending Starts, then LateUpdate; asset bundle requests completed,
+//      finished web requests delivered
 //   5. end of frame: destroyed objects removed (OnDisable, OnDestroy),
 //      scene loads asked for during the frame, then a requested quit
 //   6. this frame's key edges and touches cleared

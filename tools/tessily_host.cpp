@@ -37,6 +37,7 @@
 #include "services/lua/lua_script_assets.h"
 #include "startup/boot/boot_content_hooks.h"
 #include "startup/boot/game_environment.h"
+#include "startup/boot/asset_loader_bindings.h"
 #include "startup/boot/startup_lua_bindings.h"
 #include "tables/fly_path_names.h"
 
@@ -100,7 +101,9 @@ int main(int argc, char** argv) {
     auto scripts = std::make_shared<ScriptBundleAssets>();
     LuaManager::SetAssets(scripts);
     LuaManager::AddBindingInstaller(InstallStartupBindings);
+    LuaManager::AddBindingInstaller(InstallAssetLoaderBindings);
     BootContentHooks hooks;
+    InstallAssetLoaderStart(hooks);
     hooks.loadBootingUpLua = [scripts, pipeline]() {
         auto bundle = std::make_shared<MemoryScriptBundle>();
         bundle->PutScript(kPipeline, pipeline);

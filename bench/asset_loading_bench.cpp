@@ -1,0 +1,117 @@
+// The bundle runtime's hot paths: a read of an asset already cached in its
+// open bundle (against a bare hash-map lookup), and the once-a-second sweep
+// over 5,000 items (against walking a plain vector of their states).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unordered_map>
+
+#include "content/bundles/asset_bundle_utility.h"
+#include "content/bundles/load_asset_mgr.h"
+#include "content/bundles/testing/catalog_fixture.h"
+#include "content/runtime/md5_utility.h"
+#include "engine/application.h"
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/log_console.h"
+#include "engine/testing/bundle_writer.h"
+#include "engine/testing/counting_new.h"
+
+namespace {
+
+using namespace AssetBundleMgr;
+
+struct Loader {
+    std::filesystem::path root = std::filesystem::temp_directory_path() / ("asset_loading_bench_" + std::to_string(::getpid()));
+    ResourceVersionTable table;
+    LoadAssetMgr* mgr = nullptr;
+
+    Loader() {
+        engine::LogConsole::SetEcho(false);
+        engine::FrameDriver::Reset();
+        engine::Application::SetDataRoot(root.string());
+        AssetBundleUtility::ResetPaths();
+        std::filesystem::create_directories(AssetBundleUtility::LocalAssetBundlePath());
+        mgr = LoadAssetMgr::Instance();
+        testing::BinaryBundleWriter w;
+        w.Add("CatalogMapping", testing::MappingBytes({{"Assets/Tex.png", 201, 10, 0}}));
+        w.Add("10", testing::BundleBytes({{{"assets/tex.png", {}}}, {}}));
+        auto catalog = std::make_unique<AssetCatalog>();
+        catalog->Initialize(BinaryBundle::Load(std::make_shared<const BinaryBundle::Bytes>(w.Bytes())));
+        mgr->InitAssetCatalog(std::move(catalog));
+        mgr->CheckABMode();
+        mgr->SetGetResourceVersionFunction([this] { return &table; });
+    }
+    ~Loader() {
+        engine::FrameDriver::Reset();
+        std::filesystem::remove_all(root);
+    }
+    void AddBundle10() {
+        engine::testing::BundleWriter b("10");
+        b.AddBytes("assets/tex.png", AssetKind::Texture, "tex");
+        auto bytes = b.Bytes();
+        const std::string hash = Md5Utility::GetMd5FromBytes(bytes);
+        b.WriteFile(AssetBundleUtility::LocalAssetBundlePath() + "/" + hash);
+        table["10"] = {"10", hash, "", 0, false, 0, RES_PATH_TYPE::Persist};
+    }
+};
+
+void BM_CachedLoadHit(benchmark::State& state) {
+    Loader loader;
+    loader.AddBundle10();
+    auto item = loader.mgr->GetResourceItemByBundleName(nullptr, "10", -1);
+    item->LoadItemSync(nullptr);
+    const std::string name = "Assets/Tex.png";
+    const ResourceItem::RefCallback release = [](engine::Object* asset, AssetHandle h) {
+        benchmark::DoNotOptimize(asset);
+        AssetOperatorReference::Release(h);
+    };
+    item->LoadSync(name, AssetKind::Texture, release, 1, false);  // the first read fills the cache
+    engine::testing::gAllocations = 0;
+    engine::testing::gCounting = true;
+    for (auto _ : state) benchmark::DoNotOptimize(item->LoadSync(name, AssetKind::Texture, release, 1, false));
+    engine::testing::gCounting = false;
+    state.counters["allocs/hit"] = static_cast<double>(engine::testing::gAllocations.load()) /
+                                   static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CachedLoadHit);
+
+void BM_BareHashMapLookup(benchmark::State& state) {
+    std::unordered_map<std::string, int> map{{"Assets/Tex.png", 201}};
+    const std::string name = "Assets/Tex.png";
+    for (auto _ : state) benchmark::DoNotOptimize(map.find(name));
+}
+BENCHMARK(BM_BareHashMapLookup);
+
+void BM_SweepOver5000Items(benchmark::State& state) {
+    Loader loader;
+    auto* holder = engine::GameObject::Create("holder");
+    for (int i = 0; i < 5000; ++i) {
+        const std::string name = std::to_string(1000 + i);
+        loader.table[name] = {name, "h" + name, "", 0, false, 0, RES_PATH_TYPE::Persist};
+        auto item = loader.mgr->GetResourceItemByBundleName(nullptr, name, -1);
+        item->State = RES_ITEM_STATE::LOADED;
+        item->AddLifeRef(holder);  // in use: every sweep checks them all
+    }
+    engine::testing::gAllocations = 0;
+    engine::testing::gCounting = true;
+    for (auto _ : state) loader.mgr->LoopCheck();
+    engine::testing::gCounting = false;
+    state.counters["allocs/sweep"] = static_cast<double>(engine::testing::gAllocations.load()) /
+                                     static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SweepOver5000Items);
+
+void BM_PlainStateVectorWalk(benchmark::State& state) {
+    std::vector<RES_ITEM_STATE> states(5000, RES_ITEM_STATE::LOADED);
+    for (auto _ : state) {
+        int idle = 0;
+        for (auto s : states) idle += s == RES_ITEM_STATE::WILL_UNLOAD;
+        benchmark::DoNotOptimize(idle);
+    }
+}
+BENCHMARK(BM_PlainStateVectorWalk);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,201 @@
+#include "engine/web_request.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+#include "engine/atomic_file_writer.h"
+
+namespace engine {
+
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t inFlight = 0;
+    std::deque<std::shared_ptr<WebRequest>> finished;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Sink {
+    std::vector<uint8_t>* memory = nullptr;
+    std::optional<AtomicFileWriter> file;
+    const std::atomic<bool>* abort = nullptr;
+    bool writeFailed = false;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<Sink*>(user);
+    const size_t n = size * count;
+    if (sink->abort->load()) return 0;
+    if (sink->file) {
+        if (!sink->file->Write(data, n)) {
+            sink->writeFailed = true;
+            return 0;
+        }
+    } else {
+        sink->memory->insert(sink->memory->end(), data, data + n);
+    }
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+}  // namespace
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
+    return std::shared_ptr<WebRequest>(new WebRequest(std::move(url), {}));
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetToFile(std::string url, std::string path) {
+    return std::shared_ptr<WebRequest>(new WebRequest(std::move(url), std::move(path)));
+}
+
+WebRequest::~WebRequest() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void WebRequest::SetTimeouts(long connectTimeoutMs, long timeoutMs) {
+    if (sent_) return;
+    connectTimeoutMs_ = connectTimeoutMs > 0 ? connectTimeoutMs : kDefaultConnectTimeoutMs;
+    timeoutMs_ = timeoutMs > 0 ? timeoutMs : kDefaultTimeoutMs;
+}
+
+void WebRequest::Send() {
+    if (sent_.exchange(true)) return;
+    GlobalInit();
+    {
+        std::lock_guard lock(registry().mutex);
+        ++registry().inFlight;
+    }
+    // The worker holds the request alive until its completion is delivered.
+    worker_ = std::thread([self = shared_from_this()] {
+        self->Transfer();
+        auto& r = registry();
+        std::lock_guard lock(r.mutex);
+        r.finished.push_back(self);
+        r.changed.notify_all();
+    });
+}
+
+void WebRequest::Transfer() {
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        result_ = Result::ConnectionError;
+        error_ = "cannot create a transfer";
+        return;
+    }
+    Sink sink;
+    sink.memory = &body_;
+    sink.abort = &abort_;
+    if (!path_.empty()) {
+        sink.file.emplace(path_);
+        if (!sink.file->ok()) {
+            result_ = Result::DataProcessingError;
+            error_ = "cannot write " + path_ + ": " + sink.file->error();
+            sink.file.reset();
+            curl_easy_cleanup(curl);
+            return;
+        }
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs_);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort_);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status_);
+    curl_easy_cleanup(curl);
+
+    if (code != CURLE_OK) {
+        result_ = sink.writeFailed ? Result::DataProcessingError : Result::ConnectionError;
+        if (sink.writeFailed)
+            error_ = "cannot write " + path_ + ": " + sink.file->error();
+        else if (abort_)
+            error_ = "aborted";
+        else
+            error_ = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+    } else if (status_ < 200 || status_ > 299) {
+        result_ = Result::ProtocolError;
+        error_ = "HTTP/1.1 " + std::to_string(status_);
+    } else if (sink.file && !sink.file->Commit()) {
+        result_ = Result::DataProcessingError;
+        error_ = "cannot write " + path_ + ": " + sink.file->error();
+    } else {
+        result_ = Result::Success;
+    }
+    if (result_ != Result::Success) body_.clear();
+    sink.file.reset();  // an uncommitted temporary file goes with it
+}
+
+void WebRequest::OnCompleted(std::function<void(WebRequest&)> callback) {
+    if (!callback) return;
+    if (delivered_) {
+        callback(*this);
+        return;
+    }
+    completed_.push_back(std::move(callback));
+}
+
+void WebRequest::Deliver() {
+    if (worker_.joinable()) worker_.join();
+    delivered_ = true;
+    auto callbacks = std::move(completed_);
+    completed_.clear();
+    for (auto& c : callbacks) c(*this);
+}
+
+void WebRequest::DeliverCompleted() {
+    auto& r = registry();
+    std::deque<std::shared_ptr<WebRequest>> ready;
+    {
+        std::lock_guard lock(r.mutex);
+        ready.swap(r.finished);
+        r.inFlight -= ready.size();
+    }
+    for (auto& request : ready) request->Deliver();
+}
+
+bool WebRequest::WaitForCompletions(double timeoutSeconds) {
+    auto& r = registry();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    for (;;) {
+        DeliverCompleted();
+        std::unique_lock lock(r.mutex);
+        if (r.inFlight == 0) return true;
+        if (!r.changed.wait_until(lock, deadline, [&] { return !r.finished.empty(); })) return false;
+    }
+}
+
+size_t WebRequest::InFlightCount() {
+    std::lock_guard lock(registry().mutex);
+    return registry().inFlight;
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+// The engine's web request for whole files, on libcurl. A GET runs on a
+// worker thread and fills memory or a file; its completion callbacks run on
+// the main thread, at the end of the frame (the frame driver calls
+// DeliverCompleted) or inside WaitForCompletions. A request counts as
+// succeeded only for a 2xx status with the whole body: a refused connection,
+// a time-out, a body cut short or a failed file write is an error with its
+// text, and a file target then keeps nothing (it is written through a
+// temporary file and renamed into place only when complete).
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class WebRequest : public std::enable_shared_from_this<WebRequest> {
+public:
+    enum class Result { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
+
+    static constexpr long kDefaultConnectTimeoutMs = 10'000;
+    static constexpr long kDefaultTimeoutMs = 120'000;
+
+    // A GET of the whole body into memory.
+    static std::shared_ptr<WebRequest> Get(std::string url);
+    // A GET whose body replaces the file at path once it is complete.
+    static std::shared_ptr<WebRequest> GetToFile(std::string url, std::string path);
+
+    ~WebRequest();
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    // Before Send; 0 or less keeps the default.
+    void SetTimeouts(long connectTimeoutMs, long timeoutMs);
+    // Starts the transfer (once); the callbacks run on the main thread.
+    void Send();
+    // Runs once the request is done (at once when it was delivered already).
+    void OnCompleted(std::function<void(WebRequest&)> callback);
+    // Asks a running transfer to stop; it ends as a connection error.
+    void Abort() { abort_ = true; }
+
+    const std::string& url() const { return url_; }
+    // True once the completion was delivered on the main thread.
+    bool isDone() const { return delivered_; }
+    Result result() const { return result_; }
+    bool succeeded() const { return result_ == Result::Success; }
+    long responseCode() const { return status_; }
+    const std::string& error() const { return error_; }
+    // The body (memory requests only).
+    const std::vector<uint8_t>& data() const { return body_; }
+    const std::string& filePath() const { return path_; }
+
+    // Main thread: delivers the requests whose transfer has ended.
+    static void DeliverCompleted();
+    // Main thread: delivers completions until no request is in flight or
+    // the time has passed; true when none is left in flight.
+    static bool WaitForCompletions(double timeoutSeconds);
+    static size_t InFlightCount();
+
+private:
+    WebRequest(std::string url, std::string path) : url_(std::move(url)), path_(std::move(path)) {}
+    void Transfer();
+    void Deliver();
+
+    std::string url_;
+    std::string path_;
+    long connectTimeoutMs_ = kDefaultConnectTimeoutMs;
+    long timeoutMs_ = kDefaultTimeoutMs;
+    std::atomic<bool> abort_{false};
+    std::atomic<bool> sent_{false};
+    bool delivered_ = false;
+    Result result_ = Result::InProgress;
+    long status_ = 0;
+    std::string error_;
+    std::vector<uint8_t> body_;
+    std::thread worker_;
+    std::vector<std::function<void(WebRequest&)>> completed_;
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#include "startup/boot/asset_loader_bindings.h"
+
+#include <gtest/gtest.h>
+
+#include "content/bundles/testing/loader_fixture.h"
+#include "engine/game_object.h"
+#include "services/lua/binding/lua_binding.h"
+#include "startup/boot/boot_content_hooks.h"
+
+namespace {
+
+using namespace AssetBundleMgr::testing;
+using AssetBundleMgr::LoadAssetMgr;
+
+class AssetLoaderLuaTest : public LoaderTest {
+protected:
+    void SetUp() override {
+        LoaderTest::SetUp();
+        AddBoth();
+        Lua::Class<engine::GameObject>(env_, "GameObject").Property("name", [](engine::GameObject* g) { return g->name(); });
+        InstallAssetLoaderBindings(env_);
+    }
+    Lua::Env env_;
+};
+
+TEST_F(AssetLoaderLuaTest, LuaCallsTheFrontForReal) {
+    env_.DoString(R"(
+        local L = CS.AssetBundleLoader
+        got = {}
+        id = L.LoadPrefabSync(nil, "Assets/Hero.prefab", function(go, i) got.prefab = go.name; got.id = i end, true)
+        L.LoadAtlasSync(nil, "Assets/UI.spriteatlas", "ok", function(s, i) got.sprite = s.name end)
+        L.LoadAtlasSync(nil, "Assets/UI.spriteatlas", "nope", function(s, i) got.missing = i end)
+        L.LoadBundle(nil, "10", function(name) got.bundle = name end, true)
+        got.refused = L.LoadStreamingBytesSync("../../etc/passwd", "") == nil
+        L.LoadPrefabAsync(nil, "Assets/Hero.prefab", function(go, i) got.async = go.name end, false)
+    )");
+    auto got = env_.Global().Get<Lua::LuaTable>("got");
+    EXPECT_EQ(got.Get<std::string>("prefab"), "Hero");
+    EXPECT_EQ(got.Get<int>("id"), env_.Global().Get<int>("id"));
+    EXPECT_EQ(got.Get<std::string>("sprite"), "assets/ui.spriteatlas#ok");
+    EXPECT_EQ(got.Get<int>("missing"), -1);
+    EXPECT_EQ(got.Get<std::string>("bundle"), "10");
+    EXPECT_TRUE(got.Get<bool>("refused"));
+    ASSERT_TRUE(RunUntil([&] { return got.TryGet<std::string>("async").has_value(); }));
+    EXPECT_EQ(got.Get<std::string>("async"), "Hero");  // the template itself, as its tree names it
+}
+
+TEST_F(AssetLoaderLuaTest, TheStartHookTurnsBundleModeOn) {
+    LoadAssetMgr::AB_MODE = false;
+    BootContentHooks hooks;
+    InstallAssetLoaderStart(hooks);
+    ASSERT_TRUE(hooks.startAssetLoader);
+    hooks.startAssetLoader();
+    EXPECT_TRUE(LoadAssetMgr::AB_MODE);
+    EXPECT_NE(LoadAssetMgr::Instance()->Catalog(), nullptr);
+}
+
+}  // namespace
