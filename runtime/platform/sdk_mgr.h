@@ -17,6 +17,8 @@ public:
     virtual SDKChannelType GetSDKChannelType() = 0;
     bool IsMainlandChannel() { return GetSDKChannelType() == SDKChannelType::Mainland; }
     virtual int GetChannelID() { return -1; }
+    // The attribution app token; no facade of this build uses it.
+    virtual void InitAppToken(const std::string&) {}
     virtual std::string GetChannelName() { return {}; }
     // The platform device id unless the channel knows its own.
     virtual std::string GetChannelDeviceID();

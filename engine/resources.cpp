@@ -1,0 +1,85 @@
+#include "engine/resources.h"
+
+#include <map>
+#include <mutex>
+
+#include "engine/file_reader.h"
+
+namespace engine {
+namespace {
+struct Template {
+    std::function<GameObject*()> make;
+    GameObject* made = nullptr;
+    bool tried = false;
+};
+std::mutex g_mutex;
+std::string g_root;
+std::map<std::string, Template, std::less<>> g_templates;
+
+bool SafeName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        std::string_view part = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part == ".." || part == "." || part.empty()) return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+}  // namespace
+
+void Resources::SetRoot(std::string folder) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_root = std::move(folder);
+}
+
+std::string Resources::root() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_root;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view name) {
+    if (!SafeName(name)) return std::nullopt;
+    const std::string base = root();
+    if (base.empty()) return std::nullopt;
+    for (const char* ext : {".json", ".txt", ".bytes"}) {
+        std::string text;
+        if (FileReader::ReadAll(base + "/" + std::string(name) + ext, text)) return text;
+    }
+    return std::nullopt;
+}
+
+void Resources::RegisterTemplate(std::string name, std::function<GameObject*()> make) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_templates[std::move(name)] = Template{std::move(make)};
+}
+
+GameObject* Resources::Load(std::string_view name) {
+    std::function<GameObject*()> make;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        auto it = g_templates.find(name);
+        if (it == g_templates.end()) return nullptr;
+        if (it->second.tried) return it->second.made;
+        make = it->second.make;
+    }
+    GameObject* made = make ? make() : nullptr;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_templates.find(name);
+    if (it == g_templates.end()) return made;
+    it->second.tried = true;
+    it->second.made = made;
+    return made;
+}
+
+void Resources::Reset() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_root.clear();
+    g_templates.clear();
+}
+
+}  // namespace engine

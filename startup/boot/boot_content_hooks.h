@@ -1,0 +1,34 @@
+#pragma once
+// What start-up needs of the content side (the bundle loader, the script and
+// descriptor containers, the module manager, the asset package). The content
+// layer installs these; until it does, the loads report false and the rest
+// does nothing, so start-up still runs to the Lua host.
+
+#include <functional>
+#include <string>
+
+#include "runtime/core/task.h"
+
+struct BootContentHooks {
+    // LoadAssetMgr.Instance with CheckABMode.
+    std::function<void()> startAssetLoader;
+    // LuaResManager.LoadBootingUpLua / LoadLua, ProtoResManager.LoadBinaryProtoMergeFile.
+    std::function<Framework::Tasks::Task<bool>()> loadBootingUpLua;
+    std::function<Framework::Tasks::Task<bool>()> loadLua;
+    std::function<Framework::Tasks::Task<bool>()> loadBinaryProtoMergeFile;
+    // The asset package's simulation mode and whether it reports content as updatable.
+    std::function<bool()> isSimulationMode;
+    std::function<bool()> isContentUpdatable;
+    // The content-module manager (AbDlcManager), requested by the version-update controller.
+    std::function<void()> requestDlcManager;
+    // The folder of the code hot-patch files (AssetBundleUtility.HotPatchFilePath).
+    std::function<std::string()> hotPatchFilePath;
+    // The account folder (AccountManager.InitAccount).
+    std::function<void(const std::string&)> initAccount;
+    // The localised start-up text of an id (LanguageManager.getUpdateText).
+    std::function<std::string(int)> getUpdateText;
+
+    static void Install(BootContentHooks hooks);
+    static BootContentHooks Current();
+    static Framework::Tasks::Task<bool> Run(const std::function<Framework::Tasks::Task<bool>()>& load);
+};

@@ -1,0 +1,48 @@
+// Check values of the two reflected CRCs and of the helper's MSB-first
+// CRC-32 and swapped CRC-16.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "startup/boot/crc.h"
+#include "startup/config/crc_helper.h"
+
+namespace {
+
+std::vector<uint8_t> B(const std::string& s) { return {s.begin(), s.end()}; }
+
+TEST(Crc, CheckValues) {
+    EXPECT_EQ(CRC32::Compute(std::string_view("abc")), 0x352441C2u);
+    EXPECT_EQ(CRC32::Compute(std::string_view("")), 0u);
+    EXPECT_EQ(CRC32::Compute(std::string_view("123456789")), 0xCBF43926u);
+    EXPECT_EQ(CRC64::Compute(std::string_view("abc")), 0xA776C44FFFFFFFFFull);
+    EXPECT_EQ(CRC64::Compute(std::string_view("123456789")), 0xB95A56C775A41001ull);
+    EXPECT_EQ(CRC64::Compute(std::string_view("")), 0xFFFFFFFFFFFFFFFFull);
+
+    EXPECT_EQ(CrcHelper::GetCRC32(std::string_view("123456789")), 0x0376E6E7u);
+    EXPECT_EQ(CrcHelper::GetCRC32(std::string_view("abc")), 0x9B73448Cu);
+    EXPECT_EQ(CrcHelper::GetCRC32(std::string_view("")), 0xFFFFFFFFu);
+    EXPECT_EQ(CrcHelper::GetCRC16(std::string_view("123456789")), 0x374B);
+    EXPECT_EQ(CrcHelper::GetCRC16(std::string_view("abc")), 0x4957);
+    EXPECT_EQ(CrcHelper::GetCRC16(std::string_view("")), 0xFFFF);
+}
+
+TEST(Crc, TextCountsNonAsciiAsQuestionMarkAndSeedsAgree) {
+    EXPECT_EQ(CRC32::Compute(std::string_view("a\xC3\xA9z")), CRC32::Compute(B("a?z")));
+    EXPECT_EQ(CRC64::Compute(std::string_view("\xE4\xB8\xAD\xF0\x9F\x98\x80")), CRC64::Compute(B("??")));
+    EXPECT_EQ(CRC32::Compute(std::string_view("hello")), CRC32::Compute(B("hello")));
+    EXPECT_EQ(CRC32::Compute(0xFFFFFFFFu, B("hello")), CRC32::Compute(B("hello")));
+    EXPECT_EQ(CRC64::Compute(uint64_t{0}, B("hello")), CRC64::Compute(B("hello")));
+    // Another polynomial builds its own table: CRC-32C of "123456789".
+    EXPECT_EQ(CRC32::Compute(0x82F63B78u, 0xFFFFFFFFu, B("123456789")), 0xE3069283u);
+    auto be = CRC32::UInt32ToBigEndianBytes(0x352441C2u);
+    EXPECT_EQ(std::vector<uint8_t>(be.begin(), be.end()), (std::vector<uint8_t>{0x35, 0x24, 0x41, 0xC2}));
+    // CalculateHash over a range leaves the complement to Compute.
+    auto bytes = B("xxabcxx");
+    EXPECT_EQ(~CRC32::CalculateHash(CRC32::InitializeTable(CRC32::DefaultPolynomial), 0xFFFFFFFFu, bytes, 2, 5),
+              0x352441C2u);
+}
+
+}  // namespace

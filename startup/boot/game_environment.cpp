@@ -1,0 +1,127 @@
+#include "startup/boot/game_environment.h"
+
+#include <mutex>
+
+#include "engine/game_object.h"
+#include "engine/instantiate.h"
+#include "engine/object.h"
+#include "engine/resources.h"
+#include "net/bh_network_manager.h"
+#include "runtime/core/co_scheduler.h"
+#include "runtime/core/engine_thread_detect.h"
+#include "runtime/core/event_update_env.h"
+#include "runtime/core/interval_monitor.h"
+#include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/singleton.h"
+#include "runtime/core/timer_update_env.h"
+#include "runtime/logging/debug.h"
+#include "runtime/logging/zb_debug.h"
+#include "services/analytics/data_collect_manager.h"
+#include "services/lua/lua_manager.h"
+#include "services/stopwatch/process_stream_watch_manager.h"
+#include "startup/boot/boot_content_hooks.h"
+#include "startup/boot/booting_up_common.h"
+#include "startup/config/path_def.h"
+
+using Global::Singleton;
+
+namespace {
+void Watch(const std::string& text) { ProcessStreamWatchManager::Instance()->Watch(1, 1008, {text}); }
+
+std::mutex g_resolverMutex;
+std::vector<std::string> g_resolverChain;
+}  // namespace
+
+VersionUpdateController::VersionUpdateController() {
+    const BootContentHooks hooks = BootContentHooks::Current();
+    if (hooks.requestDlcManager) hooks.requestDlcManager();
+}
+
+void VersionUpdateController::Update() { ++updates_; }
+
+void GameEntry::Start() {
+    engine::Object::DontDestroyOnLoad(gameObject());
+    BootingUpCommon::SetMainUIRoot(mainUIRoot);
+    Singleton::GetInstance<GameEnvironment>();
+}
+
+void GameEnvironment::Init() {
+    try {
+        // Number formatting here never depends on the device's culture (the C
+        // locale is the only one this process uses).
+        ProcessStreamWatchManager::Instance()->BeginStreamWatch(1);
+        Watch("GameEnvironment Init");
+        SetUpEnvironments();
+        IntervalMonitor::Begin(" BootingUp ");
+        _IsUMPInit = true;
+        SetupLua();
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("GameEnvironment Exception:") + e.what());
+    }
+}
+
+void GameEnvironment::SetUpEnvironments() {
+    BH_NetworkManager::Instance();
+    Singleton::GetInstance<Global::EngineThreadDetect>();
+    Singleton::GetInstance<Global::TimerUpdateEnv>();
+    Singleton::GetInstance<Global::EventUpdateEnv>();
+    Singleton::GetInstance<AssetsUpdateEnv>();
+    Singleton::GetInstance<Global::MainThreadTaskManager>();
+    const BootContentHooks hooks = BootContentHooks::Current();
+    if (hooks.startAssetLoader) hooks.startAssetLoader();
+    DataCollectManager::Init();
+    HTTPManager::MaxConnectionIdleTimeSeconds = 60;
+    PathDef::Init();
+    JsonResolverSetup::InstallDefault();
+    ZBDebug::Log("AppMain - Json 设置解析器");
+    Watch("Json Init");
+    if (engine::GameObject* root = engine::Resources::Load("Root")) engine::Instantiate(root, nullptr);
+    HTTPManager::IsThreaded = true;
+    HTTPManager::ReceiveBufferSize = 1048576;
+    Watch("GameEnvironment SetUpEnvironments");
+}
+
+void GameEnvironment::SetupLua() { setupLuaTask = SetupLuaAsync(); }
+
+Framework::Tasks::Task<void> GameEnvironment::SetupLuaAsync() {
+    try {
+        co_await BootContentHooks::Run(BootContentHooks::Current().loadBootingUpLua);
+        Watch("GameEnvironment SetupLua");
+        while (!_IsUMPInit) co_await Framework::Tasks::CoScheduler::YieldTask();
+        _isInitialized = true;
+        LuaManager::Instance()->BootingUpInit();
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("GameEnvironment SetupLua: ") + e.what());
+        throw;
+    }
+}
+
+std::string GameEnvironment::GetStackTrack() { return "GameEnvironment"; }
+
+void AssetsUpdateEnv::Init() {
+    _versionUpdateController = std::make_unique<VersionUpdateController>();
+    _isInitialized = true;
+}
+
+void AssetsUpdateEnv::Update() {
+    const BootContentHooks hooks = BootContentHooks::Current();
+    if (IsNeedUpdate && hooks.isContentUpdatable && hooks.isContentUpdatable() && _versionUpdateController)
+        _versionUpdateController->Update();
+}
+
+void AutomationUpdateEnv::Init() {
+    _isInitialized = true;
+    StartAutomation();
+}
+
+void AutomationUpdateEnv::StartAutomation() { ZBDebug::Log("AppMain - 初始化自动化功能"); }
+
+void JsonResolverSetup::InstallDefault() {
+    std::lock_guard<std::mutex> lock(g_resolverMutex);
+    g_resolverChain = {"GeneratedResolver", "BuiltinResolver", "EnumResolver", "EngineTypeResolver"};
+}
+
+std::vector<std::string> JsonResolverSetup::DefaultChain() {
+    std::lock_guard<std::mutex> lock(g_resolverMutex);
+    return g_resolverChain;
+}
