@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform_facts.h"
+#include "net/testing/fake_web_socket.h"
 #include "net/testing/net_fixture.h"
 #include "protocol/core/proto_data.h"
 #include "services/analytics/data_collect_manager.h"
@@ -12,53 +13,6 @@ namespace {
 
 using namespace AOT::Network::BHWebSocket;
 using Sockets::ProtoData;
-
-// A socket the test drives by hand: its notices are raised on the calling thread.
-class FakeSocket final : public IWebSocket {
-public:
-    explicit FakeSocket(std::string url) : url_(std::move(url)) {}
-    std::string TAG() const override { return "BH_NetworkManager"; }
-    bool IsConnected() const override { return state == WebSocketState::Open; }
-    std::string IPAddress() const override { return url_; }
-    void ConnectAsync() override { ++connects; }
-    void CloseAsync() override {
-        ++closes;
-        if (state == WebSocketState::Open || state == WebSocketState::Connecting) state = WebSocketState::Closing;
-    }
-    void SendAsync(std::vector<uint8_t> d) override { sent.push_back(std::move(d)); }
-    void SendAsync(const std::string&) override {}
-    void ResetCallBack() override {}
-    std::string Address() const override { return url_; }
-    WebSocketState ReadyState() const override { return state; }
-    void Abort() override {
-        ++aborts;
-        RaiseClose(1006);
-    }
-
-    void RaiseOpen() {
-        state = WebSocketState::Open;
-        OnOpen.Raise(this, OpenEventArgs{});
-    }
-    void RaiseClose(uint16_t code = 1000) {
-        state = WebSocketState::Closed;
-        OnClose.Raise(this, CloseEventArgs(code, "closed"));
-    }
-    void RaiseError() {
-        state = WebSocketState::Closed;
-        OnError.Raise(this, ErrorEventArgs("broken"));
-    }
-    void RaiseFrame(int32_t command, uint32_t seq, const std::string& payload) {
-        std::string b = ProtoData::EncodeOuterResponsePacket(command, payload, seq).SerializeAsString();
-        OnMessage.Raise(this, MessageEventArgs(Opcode::Binary, std::vector<uint8_t>(b.begin(), b.end())));
-    }
-
-    WebSocketState state = WebSocketState::Connecting;
-    int connects = 0, closes = 0, aborts = 0;
-    std::vector<std::vector<uint8_t>> sent;
-
-private:
-    std::string url_;
-};
 
 class ManagerTest : public NetTest {
 protected:
@@ -72,23 +26,13 @@ protected:
             });
     }
     void TearDown() override {
-        for (auto& f : fakes)
-            if (f->state != WebSocketState::Closed) f->RaiseClose();
         NetTest::TearDown();
         DataCollectManager::Instance()->SetSendTidyEvent(nullptr);
-    }
-    void UseFakes() {
-        BH_NetworkManager::SetSocketFactory([this](const std::string& url) {
-            auto s = std::make_shared<FakeSocket>(url);
-            fakes.push_back(s);
-            return s;
-        });
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
     std::vector<std::string> records;
-    std::vector<std::shared_ptr<FakeSocket>> fakes;
 };
 
 TEST_F(ManagerTest, ConnectStartsAtOnceAndOpenRestartsTheSequenceIds) {
@@ -213,7 +157,7 @@ TEST_F(ManagerTest, SendingWithoutAConnectionReportsDisconnected) {
     EXPECT_EQ(records.back(), "connectFailed|wss://a.test:443/");
     fakes[0]->RaiseOpen();
     m->SendByteMessage("abc");
-    EXPECT_EQ(fakes[0]->sent.size(), 1u);
+    EXPECT_EQ(fakes[0]->Sent().size(), 1u);
     EXPECT_EQ(EventValues<std::string>(14).size(), 2u);
 }
 
@@ -233,14 +177,15 @@ TEST_F(ManagerTest, ReachabilityAndTimersFollowTheFrames) {
     m->Connect("wss://a.test/");
     fakes[0]->RaiseOpen();
     Frames(3);
-    EXPECT_TRUE(fakes[0]->sent.empty());  // not logged in, not enabled
+    EXPECT_TRUE(fakes[0]->Sent().empty());  // not logged in, not enabled
     m->EnableUpdateNetTimes();
     Frame();
-    ASSERT_EQ(fakes[0]->sent.size(), 2u);  // heartbeat, then time sync, in the same frame
+    ASSERT_EQ(fakes[0]->Sent().size(), 2u);  // heartbeat, then time sync, in the same frame
+    auto sent = fakes[0]->Sent();
     auto first = ProtoData::DecodeOuterRequestPacket(
-        std::string_view(reinterpret_cast<const char*>(fakes[0]->sent[0].data()), fakes[0]->sent[0].size()));
+        std::string_view(reinterpret_cast<const char*>(sent[0].data()), sent[0].size()));
     auto second = ProtoData::DecodeOuterRequestPacket(
-        std::string_view(reinterpret_cast<const char*>(fakes[0]->sent[1].data()), fakes[0]->sent[1].size()));
+        std::string_view(reinterpret_cast<const char*>(sent[1].data()), sent[1].size()));
     EXPECT_EQ(first->command(), 10000);
     EXPECT_EQ(first->sequenceid(), 1u);
     EXPECT_EQ(second->command(), 10002);

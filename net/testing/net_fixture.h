@@ -20,6 +20,7 @@
 #include "engine/testing/scratch_dir.h"
 #include "net/bh_network_manager.h"
 #include "net/event_dispatch.h"
+#include "net/testing/fake_web_socket.h"
 #include "net/testing/loopback_game_server.h"
 #include "net/testing/test_certificate.h"
 #include "net/transport/bh_web_socket.h"
@@ -56,6 +57,8 @@ protected:
                 id, [this](Core::Event::GameEvent& e) { gameEvents.emplace_back(e.ID(), e.Data().at(0)); }));
     }
     void TearDown() override {
+        for (auto& f : fakes)
+            if (f->state != WebSocketState::Closed) f->RaiseClose();
         for (uint32_t o : observers) Core::Event::EventManager::Instance()->UnRegisterObserver(o);
         Core::Event::EventManager::Instance()->update();
         if (BH_NetworkManager::HasInstance()) {
@@ -71,6 +74,15 @@ protected:
         Global::Singleton::ResetForTests();
         EngineTest::TearDown();
         std::filesystem::remove_all(dir);
+    }
+
+    // The manager's sockets become fakes the test drives.
+    void UseFakes() {
+        BH_NetworkManager::SetSocketFactory([this](const std::string& url) {
+            auto s = std::make_shared<FakeSocket>(url);
+            fakes.push_back(s);
+            return s;
+        });
     }
 
     std::unique_ptr<LoopbackGameServer> Server(bool tls = true) {
@@ -111,6 +123,7 @@ protected:
     AOT::Network::BHWebSocket::WebSocketSettings settings;
     std::vector<uint32_t> observers;
     std::vector<std::pair<uint32_t, std::any>> gameEvents;
+    std::vector<std::shared_ptr<FakeSocket>> fakes;
 };
 
 }  // namespace QuorNetwork::testing
