@@ -114,11 +114,8 @@ void NetDelayTestManager::SetSocketFactory(SocketFactory factory) {
 }
 
 NetDelayTestManager::NetDelayTestManager() {
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        _getIsOpen = g_get;
-        _setIsOpen = g_set;
-    }
+    _getIsOpen = g_get;  // Instance holds g_mutex
+    _setIsOpen = g_set;
     EventDispatch::Instance().AddEvent(
         EventConst::EVENT_HEARTBEAT_RESPONSE,
         EventHandler::Make<NetObject>(this, "OnReceivePing", [this](NetObject o) { OnReceivePing(o); }));
