@@ -188,18 +188,24 @@ void BH_NetworkManager::OnOpen(IWebSocket* sender) {
     EnqueueGameEventMessageInSubThread(kConnectResult, true);
 }
 
-void BH_NetworkManager::OnReceived(IWebSocket* sender, const MessageEventArgs& e) {
-    if (!IsCurrent(sender)) return;
-    const auto& raw = e.RawData();
-    std::string_view frame(reinterpret_cast<const char*>(raw.data()), raw.size());
+std::optional<OuterResponsePacket> BH_NetworkManager::PrepareReceived(std::string_view frame) {
     std::string error;
     auto packet = Sockets::ProtoData::DecodeOuterResponsePacket(frame, &error);
     if (!packet) {
-        Debug::LogError("[BH_NetworkManager] dropped a frame of " + std::to_string(raw.size()) +
+        // Length only: the bytes may carry anything.
+        Debug::LogError("[BH_NetworkManager] dropped a frame of " + std::to_string(frame.size()) +
                         " bytes that is not an envelope: " + error);
-        return;
+        return std::nullopt;
     }
     if (!BHDispatchMessage::IsNativeCommand(packet->command())) packet->set_serialized(frame.data(), frame.size());
+    return packet;
+}
+
+void BH_NetworkManager::OnReceived(IWebSocket* sender, const MessageEventArgs& e) {
+    if (!IsCurrent(sender)) return;
+    const auto& raw = e.RawData();
+    auto packet = PrepareReceived(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
+    if (!packet) return;
     if (packet->command() == static_cast<int32_t>(EventConst::EVENT_DelayTest_RESPONSE)) {
         EventDispatch::Instance().TriggerEvent(EventConst::EVENT_DelayTest_RESPONSE, *packet, false);
         return;

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,10 @@ public:
     void Update() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
+
+    // A received frame as the envelope its consumers see (the whole frame as
+    // payload unless the command is native only), or none, logged.
+    static std::optional<OuterResponsePacket> PrepareReceived(std::string_view frame);
 
     size_t WaitingConnects() const { return waiting_.size(); }
     std::shared_ptr<IWebSocket> CurrentSocket() const { return _webSocket.load(); }

@@ -14,7 +14,7 @@ namespace {
 using namespace AOT::Network::BHWebSocket;
 using Sockets::ProtoData;
 
-class ManagerTest : public NetTest {
+class ThreadedManagerTest : public NetTest {
 protected:
     void SetUp() override {
         NetTest::SetUp();
@@ -35,7 +35,7 @@ protected:
     std::vector<std::string> records;
 };
 
-TEST_F(ManagerTest, ConnectStartsAtOnceAndOpenRestartsTheSequenceIds) {
+TEST_F(ThreadedManagerTest, ConnectStartsAtOnceAndOpenRestartsTheSequenceIds) {
     UseFakes();
     auto* m = BH_NetworkManager::Instance();
     EXPECT_EQ(m->gameObject()->name(), "BH_NetworkManager");
@@ -68,7 +68,7 @@ TEST_F(ManagerTest, ConnectStartsAtOnceAndOpenRestartsTheSequenceIds) {
     EXPECT_EQ(m->GetSequenceId(), 1u);
 }
 
-TEST_F(ManagerTest, KickIsTakenOnlyFromTheFirstCloseAndOnlyForACloseNotice) {
+TEST_F(ThreadedManagerTest, KickIsTakenOnlyFromTheFirstCloseAndOnlyForACloseNotice) {
     UseFakes();
     auto* m = BH_NetworkManager::Instance();
     struct Case {
@@ -92,7 +92,7 @@ TEST_F(ManagerTest, KickIsTakenOnlyFromTheFirstCloseAndOnlyForACloseNotice) {
     }
 }
 
-TEST_F(ManagerTest, RacingConnectsWaitForTheOldSocketInTurn) {
+TEST_F(ThreadedManagerTest, RacingConnectsWaitForTheOldSocketInTurn) {
     UseFakes();
     auto* m = BH_NetworkManager::Instance();
     m->Connect("wss://a.test/");
@@ -129,7 +129,7 @@ TEST_F(ManagerTest, RacingConnectsWaitForTheOldSocketInTurn) {
     EXPECT_EQ(m->WaitingConnects(), 0u);
 }
 
-TEST_F(ManagerTest, AnOldSocketThatNeverEndsIsAbortedAfterTheWaitLimit) {
+TEST_F(ThreadedManagerTest, AnOldSocketThatNeverEndsIsAbortedAfterTheWaitLimit) {
     UseFakes();
     auto* m = BH_NetworkManager::Instance();
     m->Connect("wss://a.test/");
@@ -146,7 +146,7 @@ TEST_F(ManagerTest, AnOldSocketThatNeverEndsIsAbortedAfterTheWaitLimit) {
     BH_NetworkManager::OldSocketWaitMs = 12000;
 }
 
-TEST_F(ManagerTest, SendingWithoutAConnectionReportsDisconnected) {
+TEST_F(ThreadedManagerTest, SendingWithoutAConnectionReportsDisconnected) {
     UseFakes();
     auto* m = BH_NetworkManager::Instance();
     m->SendByteMessage("abc");
@@ -161,7 +161,7 @@ TEST_F(ManagerTest, SendingWithoutAConnectionReportsDisconnected) {
     EXPECT_EQ(EventValues<std::string>(14).size(), 2u);
 }
 
-TEST_F(ManagerTest, ReachabilityAndTimersFollowTheFrames) {
+TEST_F(ThreadedManagerTest, ReachabilityAndTimersFollowTheFrames) {
     UseFakes();
     engine::PlatformFacts::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     auto* m = BH_NetworkManager::Instance();
@@ -192,7 +192,7 @@ TEST_F(ManagerTest, ReachabilityAndTimersFollowTheFrames) {
     EXPECT_EQ(second->sequenceid(), 2u);
 }
 
-TEST_F(ManagerTest, ServerDropThenReconnectStartsCleanOverVerifiedTls) {
+TEST_F(ThreadedManagerTest, ServerDropThenReconnectStartsCleanOverVerifiedTls) {
     auto server = Server();
     auto* m = BH_NetworkManager::Instance();
     std::vector<std::pair<uint32_t, std::string>> lua;
@@ -240,7 +240,7 @@ TEST_F(ManagerTest, ServerDropThenReconnectStartsCleanOverVerifiedTls) {
     EXPECT_EQ(log, (std::vector<std::string>{"1:30000#1", "1:30000#2", "1:30000#3", "2:30000#1", "2:30000#2"}));
 }
 
-TEST_F(ManagerTest, GarbageIsDroppedAndTheConnectionStays) {
+TEST_F(ThreadedManagerTest, GarbageIsDroppedAndTheConnectionStays) {
     auto server = Server();
     ServerFaults garbage;
     garbage.garbageFirst = true;

@@ -105,7 +105,7 @@ TEST_F(EventDispatchTest, RaiseRunsOverASnapshotAndStopsAtAThrowingHandler) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(EventDispatchTest, SocketThreadRaisesWhileTheMainThreadRegisters) {
+TEST_F(EventDispatchTest, ThreadedRaiseFromTheSocketThreadWhileTheMainThreadRegisters) {
     std::atomic<int> seen{0};
     std::atomic<bool> stop{false};
     std::thread raiser([&] {

@@ -12,7 +12,7 @@ using Com::Orvane::Tessily::Protocol::HeartbeatResponse;
 using Com::Orvane::Tessily::Protocol::TimeSynRequest;
 using Com::Orvane::Tessily::Protocol::TimeSynResponse;
 
-class TimersTest : public NetTest {
+class ThreadedTimersTest : public NetTest {
 protected:
     void SetUp() override {
         NetTest::SetUp();
@@ -29,7 +29,7 @@ protected:
     BH_NetworkManager* m = nullptr;
 };
 
-TEST_F(TimersTest, FirstUpdateSendsBothAndALongStepSendsOneHeartbeat) {
+TEST_F(ThreadedTimersTest, FirstUpdateSendsBothAndALongStepSendsOneHeartbeat) {
     Frame();
     m->EnableUpdateNetTimes();
     Frame();
@@ -54,7 +54,7 @@ TEST_F(TimersTest, FirstUpdateSendsBothAndALongStepSendsOneHeartbeat) {
     EXPECT_EQ(SentCommands(socket()).size(), 5u);
 }
 
-TEST_F(TimersTest, TimeSyncRecordsHalfTheRoundTripOnTheEstimate) {
+TEST_F(ThreadedTimersTest, TimeSyncRecordsHalfTheRoundTripOnTheEstimate) {
     int64_t unix = 1'700'000'000'000;
     NetClock::SetUnixClock([&] { return unix; });
     auto& t = m->Time();
@@ -92,7 +92,7 @@ TEST_F(TimersTest, TimeSyncRecordsHalfTheRoundTripOnTheEstimate) {
     EXPECT_EQ(t.GetCurrentServerTimeSec(), 1);
 }
 
-TEST_F(TimersTest, HeartbeatAnswersFillTheConfigurationAndRaiseEvent12) {
+TEST_F(ThreadedTimersTest, HeartbeatAnswersFillTheConfigurationAndRaiseEvent12) {
     auto answer = [&](std::vector<std::pair<std::string, std::string>> kv, int32_t status) {
         HeartbeatResponse r;
         for (auto& [k, v] : kv) {

@@ -39,7 +39,7 @@ TEST(DelayTimeTest, IntervalsAndMedians) {
     }
 }
 
-class DelayTest : public NetTest {
+class ThreadedDelayTest : public NetTest {
 protected:
     void SetUp() override {
         NetTest::SetUp();
@@ -104,7 +104,7 @@ protected:
     std::vector<std::shared_ptr<FakeSocket>> testSockets;
 };
 
-TEST_F(DelayTest, TheFlagGatesTheTestAndFollowsTheServerConfiguration) {
+TEST_F(ThreadedDelayTest, TheFlagGatesTheTestAndFollowsTheServerConfiguration) {
     for (const char* flag : {"0", "", "1"}) {
         NetDelayTestManager::ResetForTests();
         luaFlag = flag;
@@ -138,7 +138,7 @@ TEST_F(DelayTest, TheFlagGatesTheTestAndFollowsTheServerConfiguration) {
     EXPECT_FALSE(d.CheckIsOpen());
 }
 
-TEST_F(DelayTest, ASilentTestNodeReports9999AfterTheTimeLimit) {
+TEST_F(ThreadedDelayTest, ASilentTestNodeReports9999AfterTheTimeLimit) {
     auto& d = NetDelayTestManager::Instance();
     d.StartDelayConnection();
     d.StartDelayConnection();  // still connecting: ignored
@@ -159,7 +159,7 @@ TEST_F(DelayTest, ASilentTestNodeReports9999AfterTheTimeLimit) {
     EXPECT_EQ(test.closes, 1);
 }
 
-TEST_F(DelayTest, AllAnswersEndTheTestAtTheNextTickAndLateAnswersAreIgnored) {
+TEST_F(ThreadedDelayTest, AllAnswersEndTheTestAtTheNextTickAndLateAnswersAreIgnored) {
     auto& d = NetDelayTestManager::Instance();
     d.StartDelayConnection();
     auto& test = *testSockets[0];
@@ -185,7 +185,7 @@ TEST_F(DelayTest, AllAnswersEndTheTestAtTheNextTickAndLateAnswersAreIgnored) {
     EXPECT_LE(d.ReceiveCount(false) - before, 1);
 }
 
-TEST_F(DelayTest, PingProbeReportsMinusOneWithoutNetworkOrAnswer) {
+TEST_F(ThreadedDelayTest, PingProbeReportsMinusOneWithoutNetworkOrAnswer) {
     engine::PlatformFacts::SetInternetReachability(engine::NetworkReachability::NotReachable);
     auto* ping = Ping::NetworkPing::Instance();
     EXPECT_EQ(ping->gameObject()->name(), "NetworkPing");

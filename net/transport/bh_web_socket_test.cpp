@@ -57,9 +57,9 @@ OuterResponsePacket Parse(const std::vector<uint8_t>& m) {
     return p.value_or(OuterResponsePacket{});
 }
 
-using WebSocketTest = NetTest;
+using ThreadedWebSocketTest = NetTest;
 
-TEST_F(WebSocketTest, VerifiedTlsRoundTripThenCloseWithNormalCode) {
+TEST_F(ThreadedWebSocketTest, VerifiedTlsRoundTripThenCloseWithNormalCode) {
     auto server = Server();
     for (const std::string host : {"localhost", "127.0.0.1"}) {
         auto ws = std::make_shared<BHWebSocket>(server->Url(host));
@@ -90,7 +90,7 @@ TEST_F(WebSocketTest, VerifiedTlsRoundTripThenCloseWithNormalCode) {
     EXPECT_EQ(server->Log().size(), 2u);
 }
 
-TEST_F(WebSocketTest, UntrustedCertificateAndWrongHostAreRefusedBeforeAnythingIsSent) {
+TEST_F(ThreadedWebSocketTest, UntrustedCertificateAndWrongHostAreRefusedBeforeAnythingIsSent) {
     // A server whose certificate is not in the CA file, and one whose
     // certificate names another host.
     auto stranger = TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
@@ -127,7 +127,7 @@ TEST_F(WebSocketTest, UntrustedCertificateAndWrongHostAreRefusedBeforeAnythingIs
     }
 }
 
-TEST_F(WebSocketTest, PlainAddressesNeedTheSettingAndBadAddressesThrow) {
+TEST_F(ThreadedWebSocketTest, PlainAddressesNeedTheSettingAndBadAddressesThrow) {
     EXPECT_THROW(BHWebSocket("ws://127.0.0.1:1/"), std::invalid_argument);
     for (const char* bad : {"", "http://x/", "wss://", "wss://h:0/", "wss://h:99999/", "wss://h:12a/", "wss://a b/"})
         EXPECT_THROW(BHWebSocket(std::string(bad)), std::invalid_argument) << bad;
@@ -144,7 +144,7 @@ TEST_F(WebSocketTest, PlainAddressesNeedTheSettingAndBadAddressesThrow) {
     EXPECT_EQ(ws->TAG(), "BH_NetworkManager");
 }
 
-TEST_F(WebSocketTest, AddressesPrintWithoutUserInfoOrQuery) {
+TEST_F(ThreadedWebSocketTest, AddressesPrintWithoutUserInfoOrQuery) {
     struct Case {
         const char* in;
         const char* out;
@@ -157,7 +157,7 @@ TEST_F(WebSocketTest, AddressesPrintWithoutUserInfoOrQuery) {
         EXPECT_EQ(PrintableAddress(c.in), c.out) << c.in;
 }
 
-TEST_F(WebSocketTest, SlowPartialAndFragmentedAnswersArriveWholeOnce) {
+TEST_F(ThreadedWebSocketTest, SlowPartialAndFragmentedAnswersArriveWholeOnce) {
     auto server = Server();
     struct Case {
         const char* name;
@@ -184,7 +184,7 @@ TEST_F(WebSocketTest, SlowPartialAndFragmentedAnswersArriveWholeOnce) {
     }
 }
 
-TEST_F(WebSocketTest, OversizedFramesCloseWith1009AndSilenceEndsTheConnection) {
+TEST_F(ThreadedWebSocketTest, OversizedFramesCloseWith1009AndSilenceEndsTheConnection) {
     auto server = Server();
     struct Case {
         const char* name;
@@ -224,7 +224,7 @@ TEST_F(WebSocketTest, OversizedFramesCloseWith1009AndSilenceEndsTheConnection) {
     }
 }
 
-TEST_F(WebSocketTest, ServerCloseCodeAndDropReachTheOwner) {
+TEST_F(ThreadedWebSocketTest, ServerCloseCodeAndDropReachTheOwner) {
     auto server = Server();
     ServerFaults close;
     close.closeCode = 4000;
@@ -255,7 +255,7 @@ TEST_F(WebSocketTest, ServerCloseCodeAndDropReachTheOwner) {
     EXPECT_FALSE(ws2->IsConnected());
 }
 
-TEST_F(WebSocketTest, ResetCallBackAndAbortStopEvents) {
+TEST_F(ThreadedWebSocketTest, ResetCallBackAndAbortStopEvents) {
     auto server = Server();
     auto ws = std::make_shared<BHWebSocket>(server->Url());
     Probe p;
