@@ -4,6 +4,7 @@
 
 #include "net/event_dispatch.h"
 #include "net/net_clock.h"
+#include "net/network_lua_bindings.h"
 #include "protocol/core/proto_data.h"
 #include "runtime/logging/debug.h"
 
@@ -45,6 +46,7 @@ BH_NetworkManager::~BH_NetworkManager() {
 }
 
 void BH_NetworkManager::OnAwake() {
+    EnsureNetworkBindings();
     _loginProcess = std::make_unique<QuorNetwork::LoginProcess>();
     ping_ = std::make_unique<Sockets::NetworkPing>();
     time_ = std::make_unique<Sockets::NetworkTime>();
