@@ -33,7 +33,8 @@ using Sockets::ProtoData;
 namespace {
 std::mutex g_mutex;
 NetDelayTestManager* g_instance = nullptr;
-std::vector<NetDelayTestManager*> g_retired;  // workers may still hold them
+// Replaced managers stay reachable: a worker may still hold one.
+std::vector<NetDelayTestManager*>* const g_retired = new std::vector<NetDelayTestManager*>();
 std::string g_testUrl = "wss://127.0.0.1:51001/";
 std::function<std::string()> g_get;
 std::function<void(const std::string&)> g_set;
@@ -88,7 +89,7 @@ void NetDelayTestManager::ResetForTests() {
         EventConst::EVENT_HEARTBEAT_RESPONSE,
         EventHandler::Make<NetObject>(old, "OnReceivePing", [](NetObject) {}));
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_retired.push_back(old);
+    g_retired->push_back(old);
 }
 
 void NetDelayTestManager::SetRequestTestUrl(std::string url) {
