@@ -2,7 +2,9 @@
 
 #include <sstream>
 
+#include "engine/application.h"
 #include "net/event_dispatch.h"
+#include "runtime/platform/platform_tool.h"
 #include "net/net_clock.h"
 #include "net/network_lua_bindings.h"
 #include "protocol/core/proto_data.h"
@@ -42,12 +44,25 @@ void BH_NetworkManager::SetProxyServerChanger(std::function<void(const std::stri
 BH_NetworkManager::BH_NetworkManager() = default;
 
 BH_NetworkManager::~BH_NetworkManager() {
+    // Detaching waits for a notice still being raised on the socket thread;
+    // the socket that ended last may still be queueing its end notices.
     if (auto s = _webSocket.exchange(nullptr)) s->ResetCallBack();
+    if (auto s = endedSocket_.exchange(nullptr)) s->ResetCallBack();
 }
 
 void BH_NetworkManager::OnAwake() {
     EnsureNetworkBindings();
-    _loginProcess = std::make_unique<QuorNetwork::LoginProcess>();
+    _loginProcess = std::make_shared<QuorNetwork::LoginProcess>();
+    // What request envelopes carry; any thread may encode, so the device id
+    // is read once here and the login's user id through the shared state.
+    Sockets::RequestSources sources;
+    sources.applicationVersion = [version = engine::Application::version()] { return version; };
+    sources.loginUserId = [login = std::weak_ptr<QuorNetwork::LoginProcess>(_loginProcess)] {
+        auto l = login.lock();
+        return l ? l->userId() : int64_t(0);
+    };
+    sources.deviceId = [id = Core::PlatformTool::Instance()->getDeviceID()] { return id; };
+    Sockets::ProtoData::InstallRequestSources(std::move(sources));
     ping_ = std::make_unique<Sockets::NetworkPing>();
     time_ = std::make_unique<Sockets::NetworkTime>();
     _netTimers = {ping_.get(), time_.get()};
@@ -175,7 +190,7 @@ void BH_NetworkManager::OnCloseConnect(const std::shared_ptr<IWebSocket>& socket
     _enableUpdateNetTimer = false;
     if (_loginProcess) _loginProcess->loginState(LOGIN_STATE::LOGIN_READY);
     auto expected = socket;
-    if (socket) _webSocket.compare_exchange_strong(expected, nullptr);
+    if (socket && _webSocket.compare_exchange_strong(expected, nullptr)) endedSocket_.store(socket);
 }
 
 void BH_NetworkManager::OnOpen(IWebSocket* sender) {
@@ -339,6 +354,7 @@ void BH_NetworkManager::OnDestroy() {
         s->CloseAsync();
         s->ResetCallBack();
     }
+    if (auto s = endedSocket_.exchange(nullptr)) s->ResetCallBack();
 }
 
 }  // namespace QuorNetwork

@@ -148,6 +148,7 @@ private:
     std::atomic<float> _connectTimeout{60};
     std::atomic<int32_t> _msgIndex{0};
     std::atomic<std::shared_ptr<IWebSocket>> _webSocket;
+    std::atomic<std::shared_ptr<IWebSocket>> endedSocket_;  // detached at destruction
     std::atomic<CloseType> _closeReason{CloseType::None};
     std::atomic<bool> _requestClosing{false};
     MultithreadingMsgCenter<OuterResponsePacket> _responsePacketCenter{"OuterResponsePacket"};
@@ -160,7 +161,7 @@ private:
     std::unique_ptr<Sockets::NetworkPing> ping_;
     std::unique_ptr<Sockets::NetworkTime> time_;
     NetStateChecker _netStateChecker;
-    std::unique_ptr<QuorNetwork::LoginProcess> _loginProcess;
+    std::shared_ptr<QuorNetwork::LoginProcess> _loginProcess;
     std::vector<Waiting> waiting_;
     mutable std::mutex printUrlMutex_;
 };

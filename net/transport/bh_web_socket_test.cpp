@@ -24,8 +24,15 @@ struct Probe {
     std::vector<std::vector<uint8_t>> messages;
     std::vector<CloseEventArgs> closes;
     std::vector<std::string> errors;
+    std::shared_ptr<IWebSocket> watched;
 
-    void Watch(IWebSocket& s) {
+    // Keeps the socket; detaching it at the end waits for a raise in progress.
+    ~Probe() {
+        if (watched) watched->ResetCallBack();
+    }
+    void Watch(const std::shared_ptr<IWebSocket>& socket) {
+        watched = socket;
+        IWebSocket& s = *socket;
         s.OnOpen.Add([this](IWebSocket*, const OpenEventArgs&) { Note([&] { ++opens; }); });
         s.OnMessage.Add([this](IWebSocket*, const MessageEventArgs& e) { Note([&] { messages.push_back(e.RawData()); }); });
         s.OnClose.Add([this](IWebSocket*, const CloseEventArgs& e) { Note([&] { closes.push_back(e); }); });
@@ -62,9 +69,9 @@ using ThreadedWebSocketTest = NetTest;
 TEST_F(ThreadedWebSocketTest, VerifiedTlsRoundTripThenCloseWithNormalCode) {
     auto server = Server();
     for (const std::string host : {"localhost", "127.0.0.1"}) {
-        auto ws = std::make_shared<BHWebSocket>(server->Url(host));
         Probe p;
-        p.Watch(*ws);
+        auto ws = std::make_shared<BHWebSocket>(server->Url(host));
+        p.Watch(ws);
         EXPECT_EQ(ws->ReadyState(), WebSocketState::Connecting);
         ws->ConnectAsync();
         ASSERT_TRUE(p.Wait([&] { return p.opens == 1 || p.Ended(); })) << host;
@@ -112,9 +119,9 @@ TEST_F(ThreadedWebSocketTest, UntrustedCertificateAndWrongHostAreRefusedBeforeAn
             s.caFile = (dir / "other.pem").string();
             std::ofstream(s.caFile) << c.served.certPem;
         }
-        auto ws = std::make_shared<BHWebSocket>(server.Url("localhost"), s);
         Probe p;
-        p.Watch(*ws);
+        auto ws = std::make_shared<BHWebSocket>(server.Url("localhost"), s);
+        p.Watch(ws);
         ws->ConnectAsync();
         ws->SendAsync(Request(10000, 1));
         ASSERT_TRUE(p.Wait([&] { return p.Ended() || p.opens; })) << c.name;
@@ -134,9 +141,9 @@ TEST_F(ThreadedWebSocketTest, PlainAddressesNeedTheSettingAndBadAddressesThrow) 
     auto s = settings;
     s.allowInsecure = true;
     auto server = Server(false);
-    auto ws = std::make_shared<BHWebSocket>(server->Url("127.0.0.1"), s);
     Probe p;
-    p.Watch(*ws);
+    auto ws = std::make_shared<BHWebSocket>(server->Url("127.0.0.1"), s);
+    p.Watch(ws);
     ws->ConnectAsync();
     ASSERT_TRUE(p.Wait([&] { return p.opens == 1; }));
     EXPECT_EQ(ws->IPAddress(), server->Url("127.0.0.1"));
@@ -169,9 +176,9 @@ TEST_F(ThreadedWebSocketTest, SlowPartialAndFragmentedAnswersArriveWholeOnce) {
     fragments.fragmentSize = 3;
     for (const Case& c : {Case{"byte at a time", bytes}, Case{"fragments", fragments}}) {
         server->SetFaults(c.f);
-        auto ws = std::make_shared<BHWebSocket>(server->Url());
         Probe p;
-        p.Watch(*ws);
+        auto ws = std::make_shared<BHWebSocket>(server->Url());
+        p.Watch(ws);
         ws->ConnectAsync();
         ASSERT_TRUE(p.Wait([&] { return p.opens == 1; })) << c.name;
         ws->SendAsync(Request(30000, 1, std::string(40, 'a')));
@@ -204,9 +211,9 @@ TEST_F(ThreadedWebSocketTest, OversizedFramesCloseWith1009AndSilenceEndsTheConne
                           Case{"real message", big, true, 1009, "larger than"},
                           Case{"silence", silent, false, 0, "silence limit"}}) {
         server->SetFaults(c.f);
-        auto ws = std::make_shared<BHWebSocket>(server->Url(), s);
         Probe p;
-        p.Watch(*ws);
+        auto ws = std::make_shared<BHWebSocket>(server->Url(), s);
+        p.Watch(ws);
         ws->ConnectAsync();
         ASSERT_TRUE(p.Wait([&] { return p.opens == 1; })) << c.name;
         ws->SendAsync(Request(30000, 1, "x"));
@@ -229,9 +236,9 @@ TEST_F(ThreadedWebSocketTest, ServerCloseCodeAndDropReachTheOwner) {
     ServerFaults close;
     close.closeCode = 4000;
     server->SetFaults(close);
-    auto ws = std::make_shared<BHWebSocket>(server->Url());
     Probe p;
-    p.Watch(*ws);
+    auto ws = std::make_shared<BHWebSocket>(server->Url());
+    p.Watch(ws);
     ws->ConnectAsync();
     ASSERT_TRUE(p.Wait([&] { return p.opens == 1; }));
     ws->SendAsync(Request(30000, 1));
@@ -244,9 +251,9 @@ TEST_F(ThreadedWebSocketTest, ServerCloseCodeAndDropReachTheOwner) {
     ServerFaults drop;
     drop.dropAfterFrames = 1;
     server->SetFaults(drop);
-    auto ws2 = std::make_shared<BHWebSocket>(server->Url());
     Probe p2;
-    p2.Watch(*ws2);
+    auto ws2 = std::make_shared<BHWebSocket>(server->Url());
+    p2.Watch(ws2);
     ws2->ConnectAsync();
     ASSERT_TRUE(p2.Wait([&] { return p2.opens == 1; }));
     ws2->SendAsync(Request(30000, 1));
@@ -257,9 +264,9 @@ TEST_F(ThreadedWebSocketTest, ServerCloseCodeAndDropReachTheOwner) {
 
 TEST_F(ThreadedWebSocketTest, ResetCallBackAndAbortStopEvents) {
     auto server = Server();
-    auto ws = std::make_shared<BHWebSocket>(server->Url());
     Probe p;
-    p.Watch(*ws);
+    auto ws = std::make_shared<BHWebSocket>(server->Url());
+    p.Watch(ws);
     ws->ConnectAsync();
     ASSERT_TRUE(p.Wait([&] { return p.opens == 1; }));
     ws->ResetCallBack();
@@ -271,9 +278,9 @@ TEST_F(ThreadedWebSocketTest, ResetCallBackAndAbortStopEvents) {
     ServerFaults silent;
     silent.silent = true;
     server->SetFaults(silent);
-    auto ws2 = std::make_shared<BHWebSocket>(server->Url());
     Probe p2;
-    p2.Watch(*ws2);
+    auto ws2 = std::make_shared<BHWebSocket>(server->Url());
+    p2.Watch(ws2);
     ws2->ConnectAsync();
     ASSERT_TRUE(p2.Wait([&] { return p2.opens == 1; }));
     ws2->SendAsync(Request(30000, 1));
