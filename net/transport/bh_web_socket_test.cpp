@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "net/testing/net_fixture.h"
+#include "net/transport/converter.h"
 #include "protocol/core/proto_data.h"
 
 namespace QuorNetwork::testing {
@@ -307,6 +308,17 @@ TEST(WebSocketRecords, CloseCodesAndMessageConversions) {
     MessageEventArgs fromBytes(Opcode::Binary, std::vector<uint8_t>{0x61, 0x62, 0x63});
     EXPECT_EQ(fromBytes.Data(), "abc");
     EXPECT_TRUE(fromBytes.IsBinary());
+}
+
+TEST(ConverterTest, SwapsReverseTheBytesAndLittleEndianKeepsTheValue) {
+    using Sockets::Converter;
+    EXPECT_EQ(Converter::swapByteOrder(uint16_t{0x1234}), 0x3412);
+    EXPECT_EQ(Converter::swapByteOrder(uint32_t{0x12345678}), 0x78563412u);
+    EXPECT_EQ(Converter::swapByteOrder(int32_t{1}), int32_t(0x01000000));
+    EXPECT_EQ(Converter::GetBigEndian(int64_t{1}), int64_t(1) << 56);
+    EXPECT_EQ(Converter::GetLittleEndian(int64_t{-5}), -5);
+    EXPECT_EQ(Converter::swapByteOrder(Converter::swapByteOrder(1.5)), 1.5);
+    EXPECT_NE(Converter::swapByteOrder(1.5), 1.5);
 }
 
 }  // namespace
