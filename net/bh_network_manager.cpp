@@ -1,49 +1,360 @@
 #include "net/bh_network_manager.h"
 
-#include <mutex>
-#include <optional>
+#include <sstream>
 
-#include "engine/game_object.h"
-#include "engine/object.h"
-#include "runtime/core/config.h"
+#include "engine/application.h"
+#include "net/event_dispatch.h"
+#include "runtime/platform/platform_tool.h"
+#include "net/net_clock.h"
+#include "net/network_lua_bindings.h"
+#include "protocol/core/proto_data.h"
 #include "runtime/logging/debug.h"
-#include "runtime/platform/prefs.h"
+
+namespace QuorNetwork {
+
+using AOT::Network::BHWebSocket::BHWebSocket;
+using AOT::Network::BHWebSocket::CloseEventArgs;
+using AOT::Network::BHWebSocket::ErrorEventArgs;
+using AOT::Network::BHWebSocket::MessageEventArgs;
+using AOT::Network::BHWebSocket::WebSocketState;
+using AOT::Network::BHWebSocket::WebSocketStateName;
 
 namespace {
-std::mutex g_mutex;
-BH_NetworkManager* g_manager = nullptr;
-std::optional<std::string> g_helpUserId;
+std::mutex g_hooksMutex;
+BH_NetworkManager::SocketFactory g_factory;
+std::function<void(const std::string&)> g_proxyChanger;
+
+std::string Num(float v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
 }  // namespace
 
-BH_NetworkManager* BH_NetworkManager::Instance() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (!g_manager) {
-        g_manager = new BH_NetworkManager();
-        g_manager->object_ = engine::GameObject::Create(ObjectName);
-        engine::Object::DontDestroyOnLoad(g_manager->object_);
+void BH_NetworkManager::SetSocketFactory(SocketFactory factory) {
+    std::lock_guard<std::mutex> lock(g_hooksMutex);
+    g_factory = std::move(factory);
+}
+
+void BH_NetworkManager::SetProxyServerChanger(std::function<void(const std::string&)> changer) {
+    std::lock_guard<std::mutex> lock(g_hooksMutex);
+    g_proxyChanger = std::move(changer);
+}
+
+BH_NetworkManager::BH_NetworkManager() = default;
+
+BH_NetworkManager::~BH_NetworkManager() {
+    // Detaching waits for a notice still being raised on the socket thread;
+    // the socket that ended last may still be queueing its end notices.
+    if (auto s = _webSocket.exchange(nullptr)) s->ResetCallBack();
+    if (auto s = endedSocket_.exchange(nullptr)) s->ResetCallBack();
+}
+
+void BH_NetworkManager::OnAwake() {
+    EnsureNetworkBindings();
+    _loginProcess = std::make_shared<QuorNetwork::LoginProcess>();
+    // What request envelopes carry; any thread may encode, so the device id
+    // is read once here and the login's user id through the shared state.
+    Sockets::RequestSources sources;
+    sources.applicationVersion = [version = engine::Application::version()] { return version; };
+    sources.loginUserId = [login = std::weak_ptr<QuorNetwork::LoginProcess>(_loginProcess)] {
+        auto l = login.lock();
+        return l ? l->userId() : int64_t(0);
+    };
+    sources.deviceId = [id = Core::PlatformTool::Instance()->getDeviceID()] { return id; };
+    Sockets::ProtoData::InstallRequestSources(std::move(sources));
+    ping_ = std::make_unique<Sockets::NetworkPing>();
+    time_ = std::make_unique<Sockets::NetworkTime>();
+    _netTimers = {ping_.get(), time_.get()};
+    for (auto* t : _netTimers) t->Init();
+}
+
+std::string BH_NetworkManager::GetCurIpAddress() const {
+    std::lock_guard<std::mutex> lock(printUrlMutex_);
+    return _printUrl;
+}
+
+std::string BH_NetworkManager::StateName(const std::shared_ptr<IWebSocket>& s) const {
+    return WebSocketStateName(s ? s->ReadyState() : WebSocketState::Closed);
+}
+
+std::string BH_NetworkManager::Timeouts() const {
+    return "connectTimeout:" + Num(_connectTimeout) + " requestTimeout:" + Num(_requestTimeout);
+}
+
+bool BH_NetworkManager::IsCurrent(IWebSocket* sender) const {
+    auto cur = _webSocket.load();
+    return cur && cur.get() == sender;
+}
+
+bool BH_NetworkManager::IsConnected() const {
+    auto s = _webSocket.load();
+    return s && s->IsConnected();
+}
+
+void BH_NetworkManager::Connect(const std::string& url) {
+    _requestUrl = url;
+    if (auto s = _webSocket.load()) s->CloseAsync();
+    waiting_.push_back(Waiting{NetClock::MonotonicMs(), false});
+    if (!_webSocket.load()) {
+        waiting_.pop_back();
+        StartConnect();
     }
-    return g_manager;
 }
 
-void BH_NetworkManager::ResetForTests() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    delete g_manager;
-    g_manager = nullptr;
+void BH_NetworkManager::GmConnectSocket() {
+    if (!DebugMembersEnabled) return;
+    Connect(_requestUrl);
 }
 
-std::string HelpClass::ReadHelpUserId() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_helpUserId) return *g_helpUserId;
+void BH_NetworkManager::GmCloseSocket() {
+    if (!DebugMembersEnabled) return;
+    if (_webSocket.load()) Close(false);
+}
+
+void BH_NetworkManager::GmChangeProxyServer(const std::string& proxyServer) {
+    if (!DebugMembersEnabled) return;
+    std::function<void(const std::string&)> changer;
+    {
+        std::lock_guard<std::mutex> lock(g_hooksMutex);
+        changer = g_proxyChanger;
+    }
+    if (changer) changer(proxyServer);
+    else Debug::LogError("BH_NetworkManager GmChangeProxyServer: no configuration to change");
+}
+
+void BH_NetworkManager::EnableNetLog() {
+    if (DebugMembersEnabled) HTTPManager::LogLevel = HTTPManager::Loglevels::All;
+}
+
+void BH_NetworkManager::DisableNetLog() {
+    if (DebugMembersEnabled) HTTPManager::LogLevel = HTTPManager::Loglevels::None;
+}
+
+void BH_NetworkManager::StartNetTimes() {
+    _netTime = NetClock::MonotonicMs();
+    for (auto* t : _netTimers) t->Reset();
+}
+
+void BH_NetworkManager::StartConnect() {
+    _responsePacketCenter.Clear();
+    _dataCollectCenter.Clear();
+    StartNetTimes();
+    std::string printUrl = AOT::Network::BHWebSocket::PrintableAddress(_requestUrl);
+    {
+        std::lock_guard<std::mutex> lock(printUrlMutex_);
+        _printUrl = printUrl;
+    }
+    _closeReason = CloseType::None;
+    _requestClosing = false;
+    std::shared_ptr<IWebSocket> socket;
     try {
-        g_helpUserId = Core::Prefs::GetString("ZBUserID" + std::to_string(Config::RuntimeEnv()));
-    } catch (const std::exception& e) {
-        Debug::LogError(std::string("ReadHelpUserId : ") + e.what());
-        return g_helpUserId.value_or("");
+        SocketFactory factory;
+        {
+            std::lock_guard<std::mutex> lock(g_hooksMutex);
+            factory = g_factory;
+        }
+        socket = factory ? factory(_requestUrl) : std::make_shared<BHWebSocket>(_requestUrl);
+        _webSocket.store(socket);
+        socket->OnOpen.Add([this](IWebSocket* s, const auto&) { OnOpen(s); });
+        socket->OnMessage.Add([this](IWebSocket* s, const MessageEventArgs& e) { OnReceived(s, e); });
+        socket->OnClose.Add([this](IWebSocket* s, const CloseEventArgs& e) { OnClosed(s, e); });
+        socket->OnError.Add([this](IWebSocket* s, const ErrorEventArgs& e) { OnError(s, e); });
+        _dcDispatchMessage.DispatchDataCollectMessage(Sockets::ConnectActionType::ConnectStart, "", printUrl);
+        socket->ConnectAsync();
+    } catch (const std::exception& ex) {
+        Debug::LogError(std::string("BH_NetworkManager StartConnectAsync Exception:") + ex.what());
+        std::string text = "[BH_NetworkManager] StartConnectAsync Exception:" + printUrl + " State:" +
+                           StateName(socket) + "  " + Timeouts() + " " + "Exception:" + ex.what();
+        _dcDispatchMessage.DispatchDataCollectMessage(Sockets::ConnectActionType::ConnectFailed, text, printUrl);
+        Debug::Log(text);
+        if (socket) socket->CloseAsync();
+        OnCloseConnect(socket ? socket : _webSocket.load());
+        _webSocket.store(nullptr);
+        EnqueueGameEventMessageInSubThread(kDisconnected, std::string());
+        EnqueueGameEventMessageInSubThread(kConnectResult, false);
     }
-    return *g_helpUserId;
 }
 
-void HelpClass::ResetForTests() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_helpUserId.reset();
+void BH_NetworkManager::Close(bool reasonKick) {
+    auto s = _webSocket.load();
+    if (s) {
+        if (_requestClosing.exchange(true)) return;
+    }
+    if (reasonKick) _closeReason = CloseType::Kick;
+    if (s) s->CloseAsync();
 }
+
+void BH_NetworkManager::OnCloseConnect(const std::shared_ptr<IWebSocket>& socket) {
+    _requestClosing = false;
+    _enableUpdateNetTimer = false;
+    if (_loginProcess) _loginProcess->loginState(LOGIN_STATE::LOGIN_READY);
+    auto expected = socket;
+    if (socket && _webSocket.compare_exchange_strong(expected, nullptr)) endedSocket_.store(socket);
+}
+
+void BH_NetworkManager::OnOpen(IWebSocket* sender) {
+    if (!IsCurrent(sender)) return;
+    std::string url = GetCurIpAddress();
+    std::string text = "[BH_NetworkManager] OnOpen:" + url + " State:" + WebSocketStateName(sender->ReadyState()) +
+                       "  " + Timeouts();
+    Debug::Log(text);
+    _msgIndex.store(0);
+    EnqueueEventMessageInSubThread(static_cast<uint32_t>(DCDispatchMessage::NetEventType::ConnectSuccess));
+    EnqueueDCMessageInSubThread(Sockets::ConnectActionType::ConnectSuccess, text, url);
+    EnqueueGameEventMessageInSubThread(kConnectResult, true);
+}
+
+std::optional<OuterResponsePacket> BH_NetworkManager::PrepareReceived(std::string_view frame) {
+    std::string error;
+    auto packet = Sockets::ProtoData::DecodeOuterResponsePacket(frame, &error);
+    if (!packet) {
+        // Length only: the bytes may carry anything.
+        Debug::LogError("[BH_NetworkManager] dropped a frame of " + std::to_string(frame.size()) +
+                        " bytes that is not an envelope: " + error);
+        return std::nullopt;
+    }
+    if (!BHDispatchMessage::IsNativeCommand(packet->command())) packet->set_serialized(frame.data(), frame.size());
+    return packet;
+}
+
+void BH_NetworkManager::OnReceived(IWebSocket* sender, const MessageEventArgs& e) {
+    if (!IsCurrent(sender)) return;
+    const auto& raw = e.RawData();
+    auto packet = PrepareReceived(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
+    if (!packet) return;
+    if (packet->command() == static_cast<int32_t>(EventConst::EVENT_DelayTest_RESPONSE)) {
+        EventDispatch::Instance().TriggerEvent(EventConst::EVENT_DelayTest_RESPONSE, *packet, false);
+        return;
+    }
+    _responsePacketCenter.EnqueueMessageInSubThread(std::move(*packet));
+}
+
+void BH_NetworkManager::OnClosed(IWebSocket* sender, const CloseEventArgs& e) {
+    auto socket = _webSocket.load();
+    if (!socket || socket.get() != sender) return;
+    std::string url = GetCurIpAddress();
+    std::string text = "[BH_NetworkManager] OnClosed:" + url + " State:" + StateName(socket) + "  " + Timeouts() +
+                       " Code:" + std::to_string(e.Code) + " Msg:" + e.Reason.value_or("");
+    Debug::Log(text);
+    bool kick = _closeReason.load() == CloseType::Kick;
+    OnCloseConnect(socket);
+    EnqueueDCMessageInSubThread(Sockets::ConnectActionType::ConnectFailed, text, url);
+    EnqueueGameEventMessageInSubThread(kDisconnected, std::string(kick ? "kick" : ""));
+    EnqueueGameEventMessageInSubThread(kConnectResult, false);
+}
+
+void BH_NetworkManager::OnError(IWebSocket* sender, const ErrorEventArgs& e) {
+    auto socket = _webSocket.load();
+    if (!socket || socket.get() != sender) return;
+    std::string url = GetCurIpAddress();
+    std::string text = "[BH_NetworkManager] OnError " + url + " State:" + StateName(socket) + " " + Timeouts() +
+                       " Error:" + e.Message + " ";
+    Debug::LogError(text);
+    OnCloseConnect(socket);
+    EnqueueDCMessageInSubThread(Sockets::ConnectActionType::ConnectFailed, text, url);
+    EnqueueGameEventMessageInSubThread(kDisconnected, std::string());
+    EnqueueGameEventMessageInSubThread(kConnectResult, false);
+}
+
+void BH_NetworkManager::SendProtoBufMessage(const google::protobuf::Message& message) {
+    SendByteMessage(message.SerializeAsString());
+}
+
+void BH_NetworkManager::SendByteMessage(const std::string& buffer) {
+    auto s = _webSocket.load();
+    if (s && s->IsConnected()) {
+        s->SendAsync(std::vector<uint8_t>(buffer.begin(), buffer.end()));
+        return;
+    }
+    std::string text = std::string("BH_NetworkManager 发消息检测失败，触发重连, IsConnected:False");
+    Debug::Log(text);
+    _dcDispatchMessage.DispatchGameEventCollectMessage(kDisconnected, std::string());
+    _dcDispatchMessage.DispatchDataCollectMessage(Sockets::ConnectActionType::ConnectFailed, text,
+                                                  s ? GetCurIpAddress() : std::string("webSocket nil"));
+}
+
+void BH_NetworkManager::SendProtoBufMessageNetDelayTest(const google::protobuf::Message& message) {
+    auto s = _webSocket.load();
+    if (!s || !s->IsConnected()) {
+        Debug::Log("BH_NetworkManager 发消息检测失败， 未连接");
+        return;
+    }
+    std::string bytes = message.SerializeAsString();
+    s->SendAsync(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+void BH_NetworkManager::EnqueueDCMessageInSubThread(const std::string& action, const std::string& param,
+                                                    const std::string& url) {
+    NetDataCollectMessage m;
+    m.type = NetDataCollectMessage::DataType::DataCollect;
+    m.action = action;
+    m.param = param;
+    m.url = url;
+    _dataCollectCenter.EnqueueMessageInSubThread(std::move(m));
+}
+
+void BH_NetworkManager::EnqueueEventMessageInSubThread(uint32_t eventId) {
+    NetDataCollectMessage m;
+    m.type = NetDataCollectMessage::DataType::Event;
+    m.eventId = eventId;
+    _dataCollectCenter.EnqueueMessageInSubThread(std::move(m));
+}
+
+void BH_NetworkManager::EnqueueGameEventMessageInSubThread(uint32_t eventId, std::any value) {
+    NetDataCollectMessage m;
+    m.type = NetDataCollectMessage::DataType::GameEvent;
+    m.eventId = eventId;
+    m.value = std::move(value);
+    _dataCollectCenter.EnqueueMessageInSubThread(std::move(m));
+}
+
+void BH_NetworkManager::Update() {
+    // Waiting connects look again once per frame; the first to find no
+    // socket makes the next one. An old socket that does not end in time is
+    // aborted, which reports its end.
+    for (size_t i = 0; i < waiting_.size();) {
+        auto s = _webSocket.load();
+        if (!s) {
+            waiting_.erase(waiting_.begin() + long(i));
+            StartConnect();
+            continue;
+        }
+        Waiting& w = waiting_[i];
+        if (!w.aborted && NetClock::MonotonicMs() - w.since >= OldSocketWaitMs.load()) {
+            Debug::LogError("[BH_NetworkManager] the old connection did not end in time; aborting it");
+            w.aborted = true;
+            s->Abort();
+        }
+        ++i;
+    }
+    _responsePacketCenter.DequeueMessageInMainThread(
+        [this](OuterResponsePacket& p) { _bhDispatchMessage.DispatchNetworkMessage(p); });
+    _dataCollectCenter.DequeueMessageInMainThread(
+        [this](NetDataCollectMessage& m) { _dcDispatchMessage.DispatchNetworkMessage(m); });
+    UpdateNetTimes();
+}
+
+void BH_NetworkManager::UpdateNetTimes() {
+    int64_t now = NetClock::MonotonicMs();
+    int64_t delta = now - _netTime;
+    _netTime = now;
+    _netStateChecker.Update(delta);
+    if (_enableUpdateNetTimer && IsConnected())
+        for (auto* t : _netTimers) t->Update(delta);
+}
+
+void BH_NetworkManager::OnApplicationPause(bool paused) {
+    Debug::Log(paused ? "BH_NetworkManager 进入后台！" : "BH_NetworkManager 退出后台！");
+    EventDispatch::Instance().TriggerEvent(EventConst::SWITCH_TOBACKGROUND_RESPONSE, paused);
+}
+
+void BH_NetworkManager::OnDestroy() {
+    if (auto s = _webSocket.exchange(nullptr)) {
+        s->CloseAsync();
+        s->ResetCallBack();
+    }
+    if (auto s = endedSocket_.exchange(nullptr)) s->ResetCallBack();
+}
+
+}  // namespace QuorNetwork

@@ -67,4 +67,35 @@ std::optional<OuterRequestPacket> ProtoData::DecodeOuterRequestPacket(std::strin
     return TryParse<OuterRequestPacket>(frame, error);
 }
 
+const std::string& ProtoData::EncodeHeartbeatRequest() {
+    static const Com::Orvane::Tessily::Protocol::HeartbeatRequest heartbeatRequest;
+    static const std::string hertRequestBytes = heartbeatRequest.SerializeAsString();
+    return hertRequestBytes;
+}
+
+std::optional<Com::Orvane::Tessily::Protocol::HeartbeatResponse> ProtoData::DecodeHeartbeatResponse(
+    std::string_view serialized) {
+    return TryParse<Com::Orvane::Tessily::Protocol::HeartbeatResponse>(serialized);
+}
+
+std::string ProtoData::EncodeTimeSyncRequest(int64_t time) {
+    static Com::Orvane::Tessily::Protocol::TimeSynRequest timeSyncRequest;
+    timeSyncRequest.set_clientunixmilli(time);
+    return timeSyncRequest.SerializeAsString();
+}
+
+std::optional<Com::Orvane::Tessily::Protocol::TimeSynResponse> ProtoData::DecodeTimeSyncResponse(
+    std::string_view serialized) {
+    return TryParse<Com::Orvane::Tessily::Protocol::TimeSynResponse>(serialized);
+}
+
+const std::string& ProtoData::EncodeDelayTestRequest() {
+    static const std::string bytes = Com::Orvane::Tessily::Protocol::TestRequest().SerializeAsString();
+    return bytes;
+}
+
+std::optional<Com::Orvane::Tessily::Protocol::TestResponse> ProtoData::DecodeDelayTestResponse(std::string_view raw) {
+    return TryParse<Com::Orvane::Tessily::Protocol::TestResponse>(raw);
+}
+
 }  // namespace QuorNetwork::Sockets

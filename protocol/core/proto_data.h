@@ -51,6 +51,18 @@ public:
     // version of fewer than four parts leaves both leading parts empty.
     static std::string GetVersionForServer(std::string_view applicationVersion, bool includeResVersion);
 
+    // The heartbeat, time-sync and latency-test coders. The heartbeat and
+    // time-sync requests are main-thread objects; the test request never
+    // changes, so its bytes may be taken from any thread.
+    static const std::string& EncodeHeartbeatRequest();
+    static std::optional<Com::Orvane::Tessily::Protocol::HeartbeatResponse> DecodeHeartbeatResponse(
+        std::string_view serialized);
+    static std::string EncodeTimeSyncRequest(int64_t time);
+    static std::optional<Com::Orvane::Tessily::Protocol::TimeSynResponse> DecodeTimeSyncResponse(
+        std::string_view serialized);
+    static const std::string& EncodeDelayTestRequest();
+    static std::optional<Com::Orvane::Tessily::Protocol::TestResponse> DecodeDelayTestResponse(std::string_view raw);
+
     static constexpr int32_t kUnsetResponseStatus = -100;
     static constexpr std::string_view kFixedResVersion = "13000000";
 };

@@ -158,6 +158,19 @@ void DataCollectManager::SendTidyEvent(const std::string& eventName, const Recor
     if (tidy) tidy(eventName, eventCustomRecord, ignoreUserId, needLevelField, std::nullopt);
 }
 
+void DataCollectManager::CollectNetworkData(const std::string& actionStr, const std::string& paramStr,
+                                            const std::string& serverUrl) {
+    Record r = Record::object();
+    r["action"] = actionStr;
+    if (!paramStr.empty()) r["param"] = paramStr;
+    r["addressable"] = serverUrl;
+    SendCommonEvent("network", r, false);
+}
+
+void DataCollectManager::SendCommonEvent(const std::string& eventName, const Record& fields, bool withAccount) {
+    SendTidyEvent(eventName, fields, !withAccount, false);
+}
+
 void DataCollectManager::SetUserid(const std::string& id) {
     bool send = false;
     {

@@ -50,6 +50,11 @@ public:
     void SendFtueDataCollect(const std::string& ftueEvent, const std::string& ftueResult);
     void SendTidyEvent(const std::string& eventName, const Record& eventCustomRecord, bool ignoreUserId,
                        bool needLevelField);
+    // The common event "network": "action", "param" (when not empty) and
+    // "addressable", through the scripts' sender; nothing without one.
+    void CollectNetworkData(const std::string& actionStr, const std::string& paramStr, const std::string& serverUrl);
+    // Through the scripts' sender; `withAccount` asks for the account fields.
+    void SendCommonEvent(const std::string& eventName, const Record& fields, bool withAccount);
     void SetUserid(const std::string& id);
     std::string UserId() const;
 

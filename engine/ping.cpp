@@ -1,0 +1,25 @@
+#include "engine/ping.h"
+
+#include <mutex>
+
+namespace engine {
+namespace {
+std::mutex g_mutex;
+Ping::Responder g_responder;
+}  // namespace
+
+void Ping::SetResponder(Responder responder) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_responder = std::move(responder);
+}
+
+Ping::Ping(std::string address) : address_(std::move(address)) {
+    Responder r;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        r = g_responder;
+    }
+    if (r) time_ = r(address_);
+}
+
+}  // namespace engine

@@ -1,0 +1,261 @@
+#include "net/bh_network_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/platform_facts.h"
+#include "net/testing/fake_web_socket.h"
+#include "net/testing/net_fixture.h"
+#include "protocol/core/proto_data.h"
+#include "services/analytics/data_collect_manager.h"
+
+namespace QuorNetwork::testing {
+namespace {
+
+using namespace AOT::Network::BHWebSocket;
+using Sockets::ProtoData;
+
+class ThreadedManagerTest : public NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        DataCollectManager::Init();
+        DataCollectManager::Instance()->SetSendTidyEvent(
+            [this](const std::string& name, const DataCollectManager::Record& r, bool, bool, const auto&) {
+                if (name == "network")
+                    records.push_back(r["action"].get<std::string>() + "|" + r["addressable"].get<std::string>());
+            });
+    }
+    void TearDown() override {
+        NetTest::TearDown();
+        DataCollectManager::Instance()->SetSendTidyEvent(nullptr);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    std::vector<std::string> records;
+};
+
+TEST_F(ThreadedManagerTest, ConnectStartsAtOnceAndOpenRestartsTheSequenceIds) {
+    UseFakes();
+    auto* m = BH_NetworkManager::Instance();
+    EXPECT_EQ(m->gameObject()->name(), "BH_NetworkManager");
+    EXPECT_EQ(m->GetValidTime(), 0);
+    m->Init([] { return 1234; });
+    EXPECT_EQ(m->GetValidTime(), 1234);
+
+    m->Connect("wss://user:pw@gw.test:9/ws?token=secret");
+    ASSERT_EQ(fakes.size(), 1u);
+    EXPECT_EQ(fakes[0]->connects, 1);
+    EXPECT_EQ(records, (std::vector<std::string>{"connectStart|wss://gw.test:9/ws"}));
+    EXPECT_EQ(m->GetCurIpAddress(), "wss://gw.test:9/ws");
+
+    fakes[0]->RaiseOpen();
+    EXPECT_EQ(m->GetSequenceId(), 1u);
+    EXPECT_EQ(m->GetSequenceId(), 2u);
+    Frames(2);
+    EXPECT_EQ(EventValues<bool>(13), (std::vector<bool>{true}));
+    EXPECT_EQ(records.back(), "connectSuccess|wss://gw.test:9/ws");
+
+    fakes[0]->RaiseClose();
+    Frames(2);
+    EXPECT_EQ(EventValues<std::string>(14), (std::vector<std::string>{""}));
+    EXPECT_EQ(EventValues<bool>(13), (std::vector<bool>{true, false}));
+    EXPECT_EQ(m->LoginProcess().loginState(), LOGIN_STATE::LOGIN_READY);
+    EXPECT_EQ(m->GetCurIpAddress(), "wss://gw.test:9/ws");  // kept until the next connect
+
+    m->Connect("wss://gw.test:9/ws");
+    fakes[1]->RaiseOpen();
+    EXPECT_EQ(m->GetSequenceId(), 1u);
+}
+
+TEST_F(ThreadedManagerTest, KickIsTakenOnlyFromTheFirstCloseAndOnlyForACloseNotice) {
+    UseFakes();
+    auto* m = BH_NetworkManager::Instance();
+    struct Case {
+        bool first, second;
+        bool endWithError;
+        std::string disconnected;
+    };
+    for (const Case& c : {Case{true, false, false, "kick"}, Case{false, true, false, ""},
+                          Case{true, false, true, ""}}) {
+        gameEvents.clear();
+        m->Connect("wss://gw.test/");
+        auto s = fakes.back();
+        s->RaiseOpen();
+        m->Close(c.first);
+        m->Close(c.second);
+        EXPECT_EQ(s->closes, 1);
+        if (c.endWithError) s->RaiseError();
+        else s->RaiseClose();
+        Frames(2);
+        EXPECT_EQ(EventValues<std::string>(14), (std::vector<std::string>{c.disconnected}));
+    }
+}
+
+TEST_F(ThreadedManagerTest, RacingConnectsWaitForTheOldSocketInTurn) {
+    UseFakes();
+    auto* m = BH_NetworkManager::Instance();
+    m->Connect("wss://a.test/");
+    fakes[0]->RaiseOpen();
+    fakes[0]->RaiseFrame(30001, 1, "old");  // unread when the old socket ends
+    m->Connect("wss://b.test/");
+    m->Connect("wss://c.test/");
+    EXPECT_EQ(fakes[0]->closes, 2);
+    EXPECT_EQ(m->WaitingConnects(), 2u);
+    Frames(3);
+    EXPECT_EQ(fakes.size(), 1u);
+
+    std::vector<std::string> lua;
+    m->BHDispatch().SendDataCallBack.Add(
+        [&](int32_t, uint32_t seq, const OuterResponsePacket&) { lua.push_back(std::to_string(seq)); });
+    fakes[0]->RaiseClose();
+    Frame();
+    ASSERT_EQ(fakes.size(), 2u);
+    EXPECT_EQ(m->WaitingConnects(), 1u);
+    EXPECT_EQ(fakes[1]->Address(), "wss://c.test/");
+
+    // A late frame of the replaced socket reaches nobody.
+    fakes[0]->RaiseFrame(30001, 1, "late");
+    fakes[1]->RaiseOpen();
+    Frames(3);
+    EXPECT_TRUE(lua.empty());
+    // The old connection's close notices were still queued when the new
+    // socket was made, so they were dropped: two opens, no close.
+    EXPECT_EQ(EventValues<bool>(13), (std::vector<bool>{true, true}));
+
+    fakes[1]->RaiseClose();
+    Frame();
+    ASSERT_EQ(fakes.size(), 3u);
+    EXPECT_EQ(m->WaitingConnects(), 0u);
+}
+
+TEST_F(ThreadedManagerTest, AnOldSocketThatNeverEndsIsAbortedAfterTheWaitLimit) {
+    UseFakes();
+    auto* m = BH_NetworkManager::Instance();
+    m->Connect("wss://a.test/");
+    fakes[0]->RaiseOpen();
+    BH_NetworkManager::OldSocketWaitMs = 500;
+    // The fake stays closing: only the abort ends it.
+    m->Connect("wss://b.test/");
+    Frames(20);
+    EXPECT_EQ(fakes[0]->aborts, 0);
+    Frames(20);
+    EXPECT_EQ(fakes[0]->aborts, 1);
+    Frame();
+    EXPECT_EQ(fakes.size(), 2u);
+    BH_NetworkManager::OldSocketWaitMs = 12000;
+}
+
+TEST_F(ThreadedManagerTest, SendingWithoutAConnectionReportsDisconnected) {
+    UseFakes();
+    auto* m = BH_NetworkManager::Instance();
+    m->SendByteMessage("abc");
+    EXPECT_EQ(EventValues<std::string>(14), (std::vector<std::string>{""}));
+    EXPECT_EQ(records, (std::vector<std::string>{"connectFailed|webSocket nil"}));
+    m->Connect("wss://a.test/");
+    m->SendByteMessage("abc");  // connecting: not sent
+    EXPECT_EQ(records.back(), "connectFailed|wss://a.test:443/");
+    fakes[0]->RaiseOpen();
+    m->SendByteMessage("abc");
+    EXPECT_EQ(fakes[0]->Sent().size(), 1u);
+    EXPECT_EQ(EventValues<std::string>(14).size(), 2u);
+}
+
+TEST_F(ThreadedManagerTest, ReachabilityAndTimersFollowTheFrames) {
+    UseFakes();
+    engine::PlatformFacts::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    auto* m = BH_NetworkManager::Instance();
+    EXPECT_EQ(m->CheckNet(), "none");
+    Frame();
+    EXPECT_EQ(m->CheckNet(), "wifi");
+    engine::PlatformFacts::SetInternetReachability(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
+    Frame(1.0f);
+    EXPECT_EQ(m->CheckNet(), "wifi");
+    Frame(2.0f);
+    EXPECT_EQ(m->CheckNet(), "Cellular Data");
+
+    m->Connect("wss://a.test/");
+    fakes[0]->RaiseOpen();
+    Frames(3);
+    EXPECT_TRUE(fakes[0]->Sent().empty());  // not logged in, not enabled
+    m->EnableUpdateNetTimes();
+    Frame();
+    ASSERT_EQ(fakes[0]->Sent().size(), 2u);  // heartbeat, then time sync, in the same frame
+    auto sent = fakes[0]->Sent();
+    auto first = ProtoData::DecodeOuterRequestPacket(
+        std::string_view(reinterpret_cast<const char*>(sent[0].data()), sent[0].size()));
+    auto second = ProtoData::DecodeOuterRequestPacket(
+        std::string_view(reinterpret_cast<const char*>(sent[1].data()), sent[1].size()));
+    EXPECT_EQ(first->command(), 10000);
+    EXPECT_EQ(first->sequenceid(), 1u);
+    EXPECT_EQ(second->command(), 10002);
+    EXPECT_EQ(second->sequenceid(), 2u);
+}
+
+TEST_F(ThreadedManagerTest, ServerDropThenReconnectStartsCleanOverVerifiedTls) {
+    auto server = Server();
+    auto* m = BH_NetworkManager::Instance();
+    std::vector<std::pair<uint32_t, std::string>> lua;
+    m->BHDispatch().SendDataCallBack.Add([&](int32_t, uint32_t seq, const OuterResponsePacket& p) {
+        auto inner = ProtoData::DecodeOuterResponsePacket(p.serialized());  // the whole frame
+        lua.emplace_back(seq, inner ? inner->serialized() : "?");
+    });
+    auto send = [&](const std::string& payload) {
+        m->SendProtoBufMessage(ProtoData::EncodeOuterRequestPacket(30000, payload, m->GetSequenceId(), false, false));
+    };
+    ServerFaults drop;
+    drop.dropAfterFrames = 3;
+    server->SetFaults(drop);
+
+    m->Connect(server->Url());
+    ASSERT_TRUE(PumpUntil([&] { return EventValues<bool>(13).size() == 1; }));
+    ASSERT_TRUE(EventValues<bool>(13)[0]);
+    send("old1");
+    send("old2");
+    send("old3");  // the server drops the connection on this one
+    ASSERT_TRUE(PumpUntil([&] { return EventValues<bool>(13).size() == 2; }));
+    EXPECT_FALSE(m->IsConnected());
+    EXPECT_EQ(m->CurrentSocket(), nullptr);
+    EXPECT_EQ(EventValues<std::string>(14), (std::vector<std::string>{""}));
+    send("lost");
+    send("lost");
+    EXPECT_EQ(EventValues<std::string>(14).size(), 3u);  // every send while down
+
+    server->SetFaults({});
+    const size_t luaBefore = lua.size();
+    m->Connect(server->Url());
+    ASSERT_TRUE(PumpUntil([&] { return EventValues<bool>(13).size() == 3; }));
+    send("new1");
+    send("new2");
+    ASSERT_TRUE(PumpUntil([&] { return lua.size() == luaBefore + 2; }));
+    Frames(3);
+    EXPECT_EQ(lua.size(), luaBefore + 2);
+    EXPECT_EQ(lua[luaBefore], (std::pair<uint32_t, std::string>{1, "new1"}));
+    EXPECT_EQ(lua[luaBefore + 1], (std::pair<uint32_t, std::string>{2, "new2"}));
+    for (const auto& [seq, payload] : lua) EXPECT_NE(payload, "old3");
+
+    std::vector<std::string> log;
+    for (const auto& e : server->Log())
+        log.push_back(std::to_string(e.connection) + ":" + std::to_string(e.command) + "#" + std::to_string(e.sequenceId));
+    EXPECT_EQ(log, (std::vector<std::string>{"1:30000#1", "1:30000#2", "1:30000#3", "2:30000#1", "2:30000#2"}));
+}
+
+TEST_F(ThreadedManagerTest, GarbageIsDroppedAndTheConnectionStays) {
+    auto server = Server();
+    ServerFaults garbage;
+    garbage.garbageFirst = true;
+    server->SetFaults(garbage);
+    auto* m = BH_NetworkManager::Instance();
+    std::vector<uint32_t> lua;
+    m->BHDispatch().SendDataCallBack.Add(
+        [&](int32_t, uint32_t seq, const OuterResponsePacket&) { lua.push_back(seq); });
+    m->Connect(server->Url());
+    ASSERT_TRUE(PumpUntil([&] { return m->IsConnected(); }));
+    m->SendProtoBufMessage(ProtoData::EncodeOuterRequestPacket(30000, "", m->GetSequenceId(), false, false));
+    ASSERT_TRUE(PumpUntil([&] { return lua.size() == 1; }));
+    EXPECT_TRUE(m->IsConnected());
+    EXPECT_TRUE(log_.Contains("[BH_NetworkManager] dropped a frame of 21 bytes"));
+}
+
+}  // namespace
+}  // namespace QuorNetwork::testing

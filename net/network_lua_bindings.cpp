@@ -1,0 +1,94 @@
+#include "net/network_lua_bindings.h"
+
+#include "net/bh_network_manager.h"
+#include "net/delay/net_delay_test_manager.h"
+#include "services/lua/binding/lua_binding.h"
+#include "services/lua/lua_manager.h"
+
+namespace QuorNetwork {
+
+namespace {
+using M = BH_NetworkManager;
+
+// The batch data types of custom syncs, as Lua reads them.
+struct CustomSyncBatchDataType {
+    static constexpr int FurnitureSelect = 1;
+    static constexpr int BranchRoomTask = 2;
+};
+}  // namespace
+
+void EnsureNetworkBindings() {
+    static const int handle = LuaManager::AddBindingInstaller(InstallNetworkBindings);
+    (void)handle;
+}
+
+void InstallNetworkBindings(Lua::Env& env) {
+    Lua::Class<M>(env, "BH_NetworkManager")
+        .Static("Instance", [] { return M::Instance(); })
+        .Static("EnableNetLog", [] { M::EnableNetLog(); })
+        .Static("DisableNetLog", [] { M::DisableNetLog(); })
+        .Method("Init",
+                [](M* m, Lua::LuaTable t) {
+                    auto f = t.IsValid() ? t.TryGet<Lua::LuaFunction>("GetValidTime") : std::nullopt;
+                    if (f && f->IsValid()) m->Init(f->Cast<int32_t()>());
+                    else m->Init(nullptr);
+                })
+        .Method("GetValidTime", [](M* m) { return m->GetValidTime(); })
+        .Method("Connect", [](M* m, const std::string& url) { m->Connect(url); })
+        .Method("Close", [](M* m, std::optional<bool> kick) { m->Close(kick.value_or(false)); })
+        .Method("IsConnected", [](M* m) { return m->IsConnected(); })
+        .Method("GetSequenceId", [](M* m) { return m->GetSequenceId(); })
+        .Method("SendByteMessage",
+                [](M* m, const Lua::Bytes& b) { m->SendByteMessage(std::string(b.begin(), b.end())); })
+        .Method("CheckNet", [](M* m) { return m->CheckNet(); })
+        .Method("CacheNetReachability", [](M* m) { return m->CacheNetReachability(); })
+        .Method("EnableUpdateNetTimes", [](M* m) { m->EnableUpdateNetTimes(); })
+        .Method("DisableUpdateNetTimes", [](M* m) { m->DisableUpdateNetTimes(); })
+        .Method("SetConnectTimeout", [](M* m, float t) { m->SetConnectTimeout(t); })
+        .Method("SetRequestTimeout", [](M* m, float t) { m->SetRequestTimeout(t); })
+        .Method("GetCurIpAddress", [](M* m) { return m->GetCurIpAddress(); })
+        .Method("GetNetworkData", [](M* m, const std::string& p) { return m->GetNetworkData(p); })
+        .Method("GmCloseSocket", [](M* m) { m->GmCloseSocket(); })
+        .Method("GmConnectSocket", [](M* m) { m->GmConnectSocket(); })
+        .Method("GmChangeProxyServer", [](M* m, const std::string& p) { m->GmChangeProxyServer(p); })
+        .Method("BHDispatch", [](M* m) { return &m->BHDispatch(); })
+        .Method("LoginState", [](M* m) { return static_cast<int>(m->LoginProcess().loginState()); })
+        .Method("LoginUserId", [](M* m) { return m->LoginProcess().userId(); });
+
+    // Lua receives each envelope as (command, sequence id, whole frame).
+    Lua::Class<BHDispatchMessage>(env, "BHDispatchMessage")
+        .Method("AddSendDataCallBack",
+                [](BHDispatchMessage* d, std::function<void(int32_t, uint32_t, Lua::Bytes)> f) {
+                    return static_cast<double>(d->SendDataCallBack.Add(
+                        [f](int32_t c, uint32_t seq, const OuterResponsePacket& p) {
+                            f(c, seq, Lua::Bytes(p.serialized().begin(), p.serialized().end()));
+                        }));
+                })
+        .Method("RemoveSendDataCallBack",
+                [](BHDispatchMessage* d, double token) { d->SendDataCallBack.Remove(uint64_t(token)); })
+        .Method("AddSendExitDataCallBack",
+                [](BHDispatchMessage* d, std::function<void(std::vector<Lua::Bytes>, int32_t)> f) {
+                    return static_cast<double>(d->SendExitDataCallBack.Add(
+                        [f](const std::vector<OuterResponsePacket>& ps, int32_t n) {
+                            std::vector<Lua::Bytes> frames;
+                            for (const auto& p : ps) frames.emplace_back(p.serialized().begin(), p.serialized().end());
+                            f(std::move(frames), n);
+                        }));
+                })
+        .Method("PushTeamMassage", [](BHDispatchMessage* d) { d->PushTeamMassage(); });
+
+    Lua::Class<NetDelayTestManager>(env, "NetDelayTestManager")
+        .Static("Instance", [] { return &NetDelayTestManager::Instance(); })
+        .Method("CheckIsOpen", [](NetDelayTestManager* d) { return d->CheckIsOpen(); })
+        .Method("GetIsOpenFlag", [](NetDelayTestManager* d) { return d->GetIsOpenFlag(); })
+        .Method("SetIsOpenFlag", [](NetDelayTestManager* d) { d->SetIsOpenFlag(); })
+        .Method("StartDelayConnection", [](NetDelayTestManager* d) { d->StartDelayConnection(); })
+        .Method("CancelProcess", [](NetDelayTestManager* d) { d->CancelProcess(); })
+        .Method("OnDestroy", [](NetDelayTestManager* d) { d->OnDestroy(); });
+
+    Lua::Class<CustomSyncBatchDataType>(env, "CustomSyncBatchDataType")
+        .StaticProperty("FurnitureSelect", [] { return CustomSyncBatchDataType::FurnitureSelect; })
+        .StaticProperty("BranchRoomTask", [] { return CustomSyncBatchDataType::BranchRoomTask; });
+}
+
+}  // namespace QuorNetwork

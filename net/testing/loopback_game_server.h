@@ -1,0 +1,95 @@
+#pragma once
+// A game server for the tests on 127.0.0.1 (port 0): Beast WebSocket over
+// TLS (a run-time self-signed certificate) or plain, one envelope per binary
+// frame. It answers heartbeats (10000), time syncs (10002), latency probes
+// (33010), the logins (11010, 12001) and echoes any other request as
+// command + 1. Every request is logged with its connection, command and
+// sequence id. Scripted faults: drop after N frames, byte-at-a-time or
+// fragmented answers, garbage, an oversized frame length, silence, a close
+// code.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "protocol/core/core.pb.h"
+
+namespace QuorNetwork::testing {
+
+struct ServerFaults {
+    int dropAfterFrames = -1;    // abrupt TCP drop once this many requests arrived (per connection)
+    bool byteAtATime = false;    // each answer as one-byte fragments
+    size_t fragmentSize = 0;     // each answer as fragments of this many bytes
+    int fragmentDelayMs = 0;     // pause between fragments
+    bool garbageFirst = false;   // a frame that is no envelope before each answer
+    bool oversizedAfterFirst = false;  // after the first answer, a frame header announcing 2^40 bytes
+    size_t bigAnswerBytes = 0;   // pad echoed answers to this size (a real oversized message)
+    bool silent = false;         // stop reading and answering: no pongs either
+    uint16_t closeCode = 0;      // close with this code after the first answer
+    int answerDelayMs = 0;       // pause before each answer
+};
+
+class LoopbackGameServer {
+public:
+    struct Options {
+        bool tls = true;
+        std::string certPem, keyPem;
+        bool deflate = true;
+    };
+    struct Logged {
+        int connection = 0;
+        int32_t command = 0;
+        uint32_t sequenceId = 0;
+    };
+
+    explicit LoopbackGameServer(Options options);
+    ~LoopbackGameServer();
+
+    uint16_t Port() const { return port_; }
+    std::string Url(const std::string& host = "localhost") const;
+
+    void SetFaults(const ServerFaults& f);
+    void SetHeartbeatConfigs(std::vector<std::pair<std::string, std::string>> configs);
+    void SetServerUnixMilli(int64_t ms);
+    // Sends a push to every open connection.
+    void Push(const Com::Orvane::Tessily::Protocol::OuterResponsePacket& packet);
+    // Closes every open connection with the close code (0: abrupt TCP drop).
+    void DropAll(uint16_t closeCode = 0);
+
+    std::vector<Logged> Log() const;
+    int Connections() const { return connections_; }
+    int Upgrades() const { return upgrades_; }
+    // Waits (real time) until the log holds `n` entries.
+    bool WaitForLog(size_t n, int timeoutMs = 5000) const;
+
+private:
+    struct Conn;
+    void AcceptLoop();
+    template <class Ws>
+    void Serve(std::shared_ptr<Conn> conn, Ws& ws);
+    std::string Answer(const Com::Orvane::Tessily::Protocol::OuterRequestPacket& req, const ServerFaults& f);
+
+    Options options_;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    uint16_t port_ = 0;
+    std::thread acceptThread_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> connections_{0};
+    std::atomic<int> upgrades_{0};
+    mutable std::mutex mutex_;
+    mutable std::condition_variable logChanged_;
+    std::vector<Logged> log_;
+    ServerFaults faults_;
+    std::vector<std::pair<std::string, std::string>> configs_;
+    int64_t serverUnixMilli_ = 0;
+    std::vector<std::shared_ptr<Conn>> conns_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace QuorNetwork::testing
