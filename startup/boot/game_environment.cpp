@@ -24,6 +24,7 @@
 #include "services/stopwatch/process_stream_watch_manager.h"
 #include "startup/boot/boot_content_hooks.h"
 #include "startup/boot/booting_up_common.h"
+#include "startup/config/app_config.h"
 #include "startup/config/path_def.h"
 
 using Global::Singleton;
@@ -66,6 +67,9 @@ void GameEnvironment::Init() {
 
 void GameEnvironment::SetUpEnvironments() {
     BH_NetworkManager::Instance();
+    // The network layer's GM proxy switch saves through the application configuration.
+    BH_NetworkManager::SetProxyServerChanger(
+        [](const std::string& address) { AppConfig::Instance().ChangeProxyServerUrl(address); });
     // A stall record also keeps the bus log of that moment; the QA test game leaves the file alone.
     Global::EngineThreadDetect::SetRecordSavedHook([] { Core::MessageRecord::SaveMessage(true); });
     Global::EngineThreadDetect::SetTestGameCheck([] { return Core::GameLogicBridge::IsTestGame(); });
