@@ -215,9 +215,10 @@ std::string BootingUpCommon::GetAccountPathName() {
 void BootingUpCommon::InitAccount() {
     try {
         AccountManager::InitAccount(GetAccountPathName());
-    } catch (const std::invalid_argument& e) {
-        // An unsafe account name leaves the default folder in force.
-        Debug::LogError(std::string("InitAccount: ") + e.what());
+    } catch (const std::invalid_argument&) {
+        // An unsafe account name leaves the default folder in force. The name
+        // may be the device id, so it is not logged.
+        Debug::LogError("InitAccount: the account name is not a plain folder name; the default account stays");
     }
     Watch("AccountManager.InitAccount");
 }
