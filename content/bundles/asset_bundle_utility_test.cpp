@@ -28,19 +28,9 @@ std::string Hex(const std::vector<uint8_t>& b) {
     return out;
 }
 
-class BundleUtilityTest : public ::testing::Test {
+class BundleUtilityTest : public engine::testing::ScratchFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = engine::testing::ScratchDir("bundle_utility_");
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    void Put(const fs::path& rel, const std::string& text) {
-        fs::create_directories((dir_ / rel).parent_path());
-        std::ofstream(dir_ / rel, std::ios::binary) << text;
-    }
-    fs::path dir_;
+    BundleUtilityTest() : ScratchFolderTest("bundle_utility_") {}
     engine::ScopedLogCapture log_;
 };
 

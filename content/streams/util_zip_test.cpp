@@ -57,19 +57,9 @@ std::map<std::string, std::string> ReadTree(const fs::path& root) {
     return out;
 }
 
-class ZipTest : public ::testing::Test {
+class ZipTest : public engine::testing::ScratchFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = engine::testing::ScratchDir("zip_");
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    void Put(const fs::path& rel, const std::string& text) {
-        fs::create_directories((dir_ / rel).parent_path());
-        std::ofstream(dir_ / rel, std::ios::binary) << text;
-    }
-    fs::path dir_;
+    ZipTest() : ScratchFolderTest("zip_") {}
     engine::ScopedLogCapture log_;
 };
 

@@ -15,25 +15,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FileHelperTest : public ::testing::Test {
+class FileHelperTest : public engine::testing::ScratchFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = engine::testing::ScratchDir("tessily_filehelper_");
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    FileHelperTest() : ScratchFolderTest("tessily_filehelper_") {}
     std::string P(const std::string& rel) const { return (dir_ / rel).string(); }
-    void Put(const std::string& rel, const std::string& text) {
-        fs::create_directories(fs::path(P(rel)).parent_path());
-        std::ofstream(P(rel)) << text;
-    }
     std::string Get(const std::string& rel) const {
         std::string t;
         engine::FileReader::ReadAll(P(rel), t);
         return t;
     }
-    fs::path dir_;
 };
 
 TEST_F(FileHelperTest, FolderOperationsReportInsteadOfThrowing) {
