@@ -434,7 +434,10 @@ private:
             return End(EndKind::Close, 1009, "message larger than " + std::to_string(settings_.maxMessageSize) + " bytes");
         if (closeRequested_ && (ec == asio::error::operation_aborted || ec == beast::error::timeout))
             return End(EndKind::Close, 1000, "Bye!");
-        if (ec == beast::error::timeout) {
+        // Beast's idle limit ends a pending read with a timeout, or, when the
+        // limit closes the TLS stream under the read, with an aborted read:
+        // nothing of ours cancels a read without ending the socket first.
+        if (ec == beast::error::timeout || (ec == asio::error::operation_aborted && std::string(step) == "read")) {
             std::string what = std::string(step) == "read" ? "no frame received within the silence limit"
                                                             : std::string(step) + " timed out";
             return End(EndKind::Error, 0, what);
