@@ -48,10 +48,11 @@ void SQLiteConnection::Close() {
     if (!db_) return;
     for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
     statements_.clear();
-    open_.store(false);
     transactionDepth_ = 0;
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    // Closed only once SQLite has let go of the file and its WAL companions.
+    open_.store(false);
 }
 
 void SQLiteConnection::RequireOpen() const {
