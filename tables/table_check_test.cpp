@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "tables/table_check.h"
+#include "tables/table_json_samples.h"
 #include "tables/table_samples.h"
 
 namespace tables {
@@ -27,7 +28,14 @@ TEST(TableRegistry, EveryRootLoadsItsSchemaAndIsFoundByEitherName) {
         // An empty table of every root passes its check.
         std::vector<uint8_t> empty;
         std::string error;
-        const std::string vector = r.name == "FnDataRecoveryTable" ? "FnSelectInfos" : "Data";
+        // The root's vector of rows: its vector column in the lowest slot.
+        std::string vector;
+        uint16_t slot = UINT16_MAX;
+        for (const reflection::Field* f : *samples::SchemaObject(samples::SchemaOf(r), r.qualified)->fields())
+            if (f->type()->base_type() == reflection::BaseType::Vector && f->id() < slot) {
+                slot = f->id();
+                vector = f->name()->str();
+            }
         ASSERT_TRUE(TableCheck::FromJson(r, "{ \"" + vector + "\": [] }", empty, error)) << r.name << ": " << error;
         EXPECT_EQ(TableCheck::Check(r, empty), "") << r.name;
     }

@@ -1,14 +1,20 @@
 #include "tables/table_registry.h"
 
+#include "tables/activity_merge_event_table_generated.h"
 #include "tables/area_config_table_generated.h"
 #include "tables/audio_config_table_generated.h"
 #include "tables/camera_map_table_generated.h"
+#include "tables/elements_config_table_generated.h"
 #include "tables/farm_tables_generated.h"
 #include "tables/fly_path_name_table_generated.h"
 #include "tables/function_unlock_table_generated.h"
 #include "tables/furniture_recovery_table_generated.h"
 #include "tables/furniture_table_generated.h"
+#include "tables/game_config_rings_generated.h"
+#include "tables/gift_pack_table_generated.h"
 #include "tables/hand_object_table_generated.h"
+#include "tables/merge_game_table_generated.h"
+#include "tables/shop_data_table_generated.h"
 #include "tables/sound_effect_table_generated.h"
 
 namespace tables {
@@ -83,6 +89,42 @@ std::span<const uint8_t> Schema_area_config_table() {
     };
     return {bytes, sizeof bytes};
 }
+std::span<const uint8_t> Schema_shop_data_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/shop_data_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_gift_pack_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/gift_pack_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_elements_config_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/elements_config_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_activity_merge_event_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/activity_merge_event_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_merge_game_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/merge_game_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_game_config_rings() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/game_config_rings.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
 
 #define TABLE_ROOT_Q(ns, qual, type, file, schema) \
     TableRoot { #type, qual "." #type, file, &VerifyTableRoot<ns::type>, &Schema_##schema, &typeid(ns::type) }
@@ -114,6 +156,55 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
         TABLE_ROOT(CameraData, camera_map_structTable, "CameraData/camera_map.bin", camera_map_table),
         TABLE_ROOT(AudioConfigTables, AudioConfigTable, "AudioConfig/AudioConfig.bin", audio_config_table),
         TABLE_ROOT(AreaConfigTables, AreaConfigTable, "", area_config_table),
+        // Read by the scripts alone: no native reader names their files.
+        TABLE_ROOT(ShopData, shop_itemTable, "", shop_data_table),
+        TABLE_ROOT(ShopData, shop_item_T0Table, "", shop_data_table),
+        TABLE_ROOT(ShopData, shop_item_T1Table, "", shop_data_table),
+        TABLE_ROOT(ShopData, special_itemTable, "", shop_data_table),
+        TABLE_ROOT(ShopData, shop_listTable, "", shop_data_table),
+        TABLE_ROOT(ShopData, shop_list_T0Table, "", shop_data_table),
+        TABLE_ROOT(ShopData, shop_list_T1Table, "", shop_data_table),
+        TABLE_ROOT(ShopData, shop_list_T2Table, "", shop_data_table),
+        TABLE_ROOT(ShopData, shop_displayTable, "", shop_data_table),
+        TABLE_ROOT(ShopData, Shop_LabelTable, "", shop_data_table),
+        TABLE_ROOT(ShopData, shopRankTable, "", shop_data_table),
+        TABLE_ROOT(ShopData, shopStageTable, "", shop_data_table),
+        TABLE_ROOT(ShopData, shopproductIDTable, "", shop_data_table),
+        TABLE_ROOT(ShopData, item_issuedTable, "", shop_data_table),
+        TABLE_ROOT(GiftPackTables, GiftPack_T1Table, "", gift_pack_table),
+        TABLE_ROOT(GiftPackTables, GiftPackTable, "", gift_pack_table),
+        TABLE_ROOT(GiftPackTables, GiftPack_T0Table, "", gift_pack_table),
+        TABLE_ROOT(GiftPackTables, GiftPack_T2Table, "", gift_pack_table),
+        TABLE_ROOT(GiftPackTables, GiftPackStageTable, "", gift_pack_table),
+        TABLE_ROOT(GiftPackTables, GiftProductTable, "", gift_pack_table),
+        TABLE_ROOT(GiftPackTables, GiftPackRankTable, "", gift_pack_table),
+        TABLE_ROOT(GiftPackTables, GiftPackCountryTable, "", gift_pack_table),
+        TABLE_ROOT(GiftPackTables, CollectTable, "", gift_pack_table),
+        TABLE_ROOT(ElementsConfigTables, ElementsConfigTable, "", elements_config_table),
+        TABLE_ROOT(ElementsConfigTables, commonResTable, "", elements_config_table),
+        TABLE_ROOT(ElementsConfigTables, commonAudioResTable, "", elements_config_table),
+        TABLE_ROOT(ElementsConfigTables, gameItemsTable, "", elements_config_table),
+        TABLE_ROOT(ElementsConfigTables, gameItemsAudioTable, "", elements_config_table),
+        TABLE_ROOT(ElementsConfigTables, mapItemsTable, "", elements_config_table),
+        TABLE_ROOT(ElementsConfigTables, borderItemsTable, "", elements_config_table),
+        TABLE_ROOT(ActivityMergeEvent, MergeItemDataTable, "", activity_merge_event_table),
+        TABLE_ROOT(ActivityMergeEvent, MergeUpgradeDataTable, "", activity_merge_event_table),
+        TABLE_ROOT(ActivityMergeEvent, IconTable, "", activity_merge_event_table),
+        TABLE_ROOT(ActivityMergeEvent, Icon_2Table, "", activity_merge_event_table),
+        TABLE_ROOT(ActivityMergeEvent, MergeBuyEnergyTable, "", activity_merge_event_table),
+        TABLE_ROOT(ActivityMergeEvent, MergeOrder1Table, "", activity_merge_event_table),
+        TABLE_ROOT(ActivityMergeEvent, MergeOrder2Table, "", activity_merge_event_table),
+        TABLE_ROOT(ActivityMergeEvent, MergePuzzleTable, "", activity_merge_event_table),
+        TABLE_ROOT(ActivityMergeEvent, MergeRewardTable, "", activity_merge_event_table),
+        TABLE_ROOT(ActivityMergeEvent, MergeShopByCoinTable, "", activity_merge_event_table),
+        TABLE_ROOT(ActivityMergeEvent, MergeShopByCoinRefreshTable, "", activity_merge_event_table),
+        TABLE_ROOT(ActivityMergeEvent, MergeShopByPurchaseTable, "", activity_merge_event_table),
+        TABLE_ROOT(ActivityMergeEvent, MultilanguageTable, "", activity_merge_event_table),
+        TABLE_ROOT(GameConfig, IntArrayRing, "", game_config_rings),
+        TABLE_ROOT(GameConfig, RowColRing, "", game_config_rings),
+        TABLE_ROOT(GameConfig, KeyFrameDataList, "", game_config_rings),
+        // A raw asset per level, not a loader table.
+        TABLE_ROOT(MergeGame, MergeGridMap, "", merge_game_table),
     };
     return roots;
 }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/atomic_file_writer.h"
+#include "tables/table_json_samples.h"
 #include "tables/table_registry.h"
 #include "tables/table_samples.h"
 #include "tools/tools_test_support.h"
@@ -67,9 +68,9 @@ TEST(TableDataTool, JsonToBinaryToJsonIsStableForEveryRoot) {
             tools_test::Run dump = Tool({"json", name, dir + "/" + name + ".0.bin", json0}, scratch);
             ASSERT_EQ(dump.status, 0) << name << ": " << dump.err;
         } else {
+            // Roots without a hand-made sample get every column set.
             auto j = kJsonTables.find(name);
-            ASSERT_NE(j, kJsonTables.end()) << "no sample table for " << name;
-            Write(json0, j->second);
+            Write(json0, j != kJsonTables.end() ? j->second : tables::samples::EveryColumnJson(r));
         }
         ASSERT_EQ(Tool({"bin", name, json0, dir + "/" + name + ".1.bin"}, scratch).status, 0) << name;
         ASSERT_EQ(Tool({"check", name, dir + "/" + name + ".1.bin"}, scratch).status, 0) << name;

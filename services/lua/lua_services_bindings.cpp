@@ -8,6 +8,7 @@
 #include "services/lua/diagnostics_bindings.h"
 #include "services/lua/game_scene_bindings.h"
 #include "services/lua/lua_manager.h"
+#include "services/lua/table_manager_bindings.h"
 
 namespace {
 
@@ -117,4 +118,5 @@ void InstallServicesBindings(Lua::Env& env) {
     Services::InstallDDACallBindings(env);
     Services::InstallGuideLuaBindings(env);
     InstallDiagnosticsBindings(env);
+    InstallTableManagerBindings(env);
 }
