@@ -6,12 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <map>
 #include <random>
 #include <unordered_map>
 
 #include "engine/log_console.h"
 #include "tables/merge_tables.h"
+#include "tables/table_test_support.h"
 
 namespace {
 
@@ -57,18 +57,6 @@ std::vector<uint8_t> UpgradeBytes() {
     return Finish(fbb);
 }
 
-// Serves each table's bytes under its asset key.
-class KeyedLoader final : public config::ITableAssetLoader {
-public:
-    std::map<std::string, std::vector<uint8_t>> files;
-    std::optional<std::vector<uint8_t>> LoadTextAssetsSync(const std::string& key) override {
-        auto it = files.find(key);
-        if (it == files.end()) return std::nullopt;
-        return it->second;
-    }
-    bool IsDownloaded(const std::string&) override { return true; }
-};
-
 struct Fixture {
     config::FlatbufferObjManager manager;
     // References that keep the tables cached, so each build measures the lookups alone.
@@ -76,9 +64,9 @@ struct Fixture {
     tables::KeptTable<MergeUpgradeDataTable> upgrades;
     Fixture() {
         engine::LogConsole::SetEcho(false);
-        auto loader = std::make_shared<KeyedLoader>();
-        loader->files[config::FlatbufferObjManager::transKey(tables::MergeTables::ItemTableName(1))] = ItemBytes();
-        loader->files[config::FlatbufferObjManager::transKey(tables::MergeTables::UpgradeTableName(1))] = UpgradeBytes();
+        auto loader = std::make_shared<tables::testing::KeyedTableLoader>();
+        loader->Put(config::FlatbufferObjManager::transKey(tables::MergeTables::ItemTableName(1)), ItemBytes());
+        loader->Put(config::FlatbufferObjManager::transKey(tables::MergeTables::UpgradeTableName(1)), UpgradeBytes());
         manager.SetAssetLoader(loader);
         items = tables::KeptTable<MergeItemDataTable>::Open(manager, tables::MergeTables::ItemTableName(1));
         upgrades = tables::KeptTable<MergeUpgradeDataTable>::Open(manager, tables::MergeTables::UpgradeTableName(1));

@@ -1,5 +1,7 @@
 #include "tables/table_check.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstring>
 
 #include <flatbuffers/idl.h>
@@ -195,7 +197,75 @@ std::string TableCheck::Check(const TableRoot& root, std::span<const uint8_t> by
     return fault;
 }
 
+namespace {
+
+using ojson = nlohmann::ordered_json;
+
+// Roots whose byte vectors carry whole nested buffers: a section pack's
+// sections, and a section's attachment record (picked by its type). The dump
+// shows them as nested objects and the writer turns them back into bytes.
+bool HasNestedBuffers(const TableRoot& root) {
+    return root.qualified == "SectionCfg.SectionInfoPack" || root.qualified == "SectionCfg.SectionInfo";
+}
+
+const TableRoot* RecordRoot(int64_t attachmentType) {
+    static const char* const records[] = {nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          "SectionCfg.EffectRenderData",
+                                          "SectionCfg.SequenceSpineAnimationData",
+                                          "SectionCfg.SpineBaseData",
+                                          "SectionCfg.SpineAnimtorBaseData",
+                                          "SectionCfg.SliceCircleMaskAnimationData",
+                                          "SectionCfg.SliceCircleMaskNoiseAnimationData",
+                                          "SectionCfg.SliceSquareMaskNoiseAnimationData",
+                                          "SectionCfg.BlackMaskAnimationData",
+                                          "SectionCfg.SequenceAnimationData"};
+    if (attachmentType < 0 || attachmentType >= static_cast<int64_t>(std::size(records))) return nullptr;
+    const char* name = records[attachmentType];
+    return name == nullptr ? nullptr : TableRegistry::Find(name);
+}
+
+// Calls f(field, nested root) for every byte vector of j holding a nested buffer.
+template <class F>
+void ForNestedFields(const TableRoot& root, ojson& j, F f) {
+    if (!j.is_object()) return;
+    if (root.qualified == "SectionCfg.SectionInfoPack") {
+        const TableRoot* section = TableRegistry::Find("SectionCfg.SectionInfo");
+        if (auto it = j.find("Assets"); it != j.end() && it->is_array())
+            for (ojson& asset : *it)
+                if (auto b = asset.find("Bytes"); b != asset.end()) f(*b, *section);
+    } else if (root.qualified == "SectionCfg.SectionInfo") {
+        const ojson::const_iterator type = j.find("AttachmentType");
+        const TableRoot* record = RecordRoot(type != j.end() && type->is_number_integer() ? type->get<int64_t>() : 0);
+        if (auto b = j.find("Bytes"); b != j.end() && record != nullptr) f(*b, *record);
+    }
+}
+
+}  // namespace
+
 bool TableCheck::ToJson(const TableRoot& root, std::span<const uint8_t> bytes, std::string& json, std::string& error) {
+    if (!ToFlatJson(root, bytes, json, error)) return false;
+    if (!HasNestedBuffers(root)) return true;
+    ojson j = ojson::parse(json, nullptr, false);
+    if (j.is_discarded()) return true;
+    ForNestedFields(root, j, [](ojson& field, const TableRoot& nested) {
+        if (!field.is_array()) return;
+        std::vector<uint8_t> inner;
+        for (const ojson& b : field) {
+            if (!b.is_number_unsigned() || b.get<uint64_t>() > 255) return;
+            inner.push_back(static_cast<uint8_t>(b.get<uint64_t>()));
+        }
+        std::string sub, subError;
+        // Bytes that are no buffer of the nested root stay a byte list.
+        if (ToJson(nested, inner, sub, subError)) field = ojson::parse(sub);
+    });
+    json = j.dump(2) + "\n";
+    return true;
+}
+
+bool TableCheck::ToFlatJson(const TableRoot& root, std::span<const uint8_t> bytes, std::string& json, std::string& error) {
     error = Check(root, bytes);
     if (!error.empty()) return false;
     flatbuffers::IDLOptions opts;
@@ -213,6 +283,28 @@ bool TableCheck::ToJson(const TableRoot& root, std::span<const uint8_t> bytes, s
 }
 
 bool TableCheck::FromJson(const TableRoot& root, std::string_view json, std::vector<uint8_t>& bytes, std::string& error) {
+    if (HasNestedBuffers(root)) {
+        ojson j = ojson::parse(json, nullptr, false);
+        if (!j.is_discarded()) {
+            bool ok = true;
+            ForNestedFields(root, j, [&](ojson& field, const TableRoot& nested) {
+                if (!ok || !field.is_object()) return;
+                std::vector<uint8_t> inner;
+                if (!FromJson(nested, field.dump(), inner, error)) {
+                    ok = false;
+                    return;
+                }
+                field = inner;
+            });
+            if (!ok) return false;
+            return FromFlatJson(root, j.dump(), bytes, error);
+        }
+    }
+    return FromFlatJson(root, json, bytes, error);
+}
+
+bool TableCheck::FromFlatJson(const TableRoot& root, std::string_view json, std::vector<uint8_t>& bytes,
+                              std::string& error) {
     flatbuffers::IDLOptions opts;
     opts.force_defaults = true;  // a field the JSON names stays present
     flatbuffers::Parser parser(opts);

@@ -26,6 +26,12 @@ public:
     // JSON to table bytes (every field the JSON names is written, absent
     // ones stay absent); the result is checked. False with the reason.
     static bool FromJson(const TableRoot& root, std::string_view json, std::vector<uint8_t>& bytes, std::string& error);
+    // Section packs and sections show their nested buffers as nested objects
+    // (a byte vector that is no buffer of its type stays a list of bytes);
+    // these two forms keep every byte vector a list.
+    static bool ToFlatJson(const TableRoot& root, std::span<const uint8_t> bytes, std::string& json, std::string& error);
+    static bool FromFlatJson(const TableRoot& root, std::string_view json, std::vector<uint8_t>& bytes,
+                             std::string& error);
 };
 
 }  // namespace tables

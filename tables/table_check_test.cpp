@@ -36,7 +36,8 @@ TEST(TableRegistry, EveryRootLoadsItsSchemaAndIsFoundByEitherName) {
                 slot = f->id();
                 vector = f->name()->str();
             }
-        ASSERT_TRUE(TableCheck::FromJson(r, "{ \"" + vector + "\": [] }", empty, error)) << r.name << ": " << error;
+        const std::string json = vector.empty() ? "{}" : "{ \"" + vector + "\": [] }";
+        ASSERT_TRUE(TableCheck::FromJson(r, json, empty, error)) << r.name << ": " << error;
         EXPECT_EQ(TableCheck::Check(r, empty), "") << r.name;
     }
     EXPECT_EQ(TableRegistry::Find("NoSuchTable"), nullptr);

@@ -4,16 +4,20 @@
 #include "tables/area_config_table_generated.h"
 #include "tables/audio_config_table_generated.h"
 #include "tables/camera_map_table_generated.h"
+#include "tables/cover_config_table_generated.h"
 #include "tables/elements_config_table_generated.h"
 #include "tables/farm_tables_generated.h"
+#include "tables/fid_config_table_generated.h"
 #include "tables/fly_path_name_table_generated.h"
 #include "tables/function_unlock_table_generated.h"
 #include "tables/furniture_recovery_table_generated.h"
+#include "tables/furniture_rg_table_generated.h"
 #include "tables/furniture_table_generated.h"
 #include "tables/game_config_rings_generated.h"
 #include "tables/gift_pack_table_generated.h"
 #include "tables/hand_object_table_generated.h"
 #include "tables/merge_game_table_generated.h"
+#include "tables/section_cfg_table_generated.h"
 #include "tables/shop_data_table_generated.h"
 #include "tables/sound_effect_table_generated.h"
 
@@ -125,6 +129,30 @@ std::span<const uint8_t> Schema_game_config_rings() {
     };
     return {bytes, sizeof bytes};
 }
+std::span<const uint8_t> Schema_section_cfg_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/section_cfg_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_fid_config_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/fid_config_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_furniture_rg_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/furniture_rg_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_cover_config_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/cover_config_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
 
 #define TABLE_ROOT_Q(ns, qual, type, file, schema) \
     TableRoot { #type, qual "." #type, file, &VerifyTableRoot<ns::type>, &Schema_##schema, &typeid(ns::type) }
@@ -156,6 +184,27 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
         TABLE_ROOT(CameraData, camera_map_structTable, "CameraData/camera_map.bin", camera_map_table),
         TABLE_ROOT(AudioConfigTables, AudioConfigTable, "AudioConfig/AudioConfig.bin", audio_config_table),
         TABLE_ROOT(AreaConfigTables, AreaConfigTable, "", area_config_table),
+        // Story-world section packs: raw assets, a section and its record nested as whole buffers.
+        TABLE_ROOT(SectionCfg, SectionInfoPack, "", section_cfg_table),
+        TABLE_ROOT(SectionCfg, SectionInfo, "", section_cfg_table),
+        TABLE_ROOT(SectionCfg, EffectRenderData, "", section_cfg_table),
+        TABLE_ROOT(SectionCfg, SequenceSpineAnimationData, "", section_cfg_table),
+        TABLE_ROOT(SectionCfg, SpineBaseData, "", section_cfg_table),
+        TABLE_ROOT(SectionCfg, SpineAnimtorBaseData, "", section_cfg_table),
+        TABLE_ROOT(SectionCfg, SliceCircleMaskAnimationData, "", section_cfg_table),
+        TABLE_ROOT(SectionCfg, SliceCircleMaskNoiseAnimationData, "", section_cfg_table),
+        TABLE_ROOT(SectionCfg, SliceSquareMaskNoiseAnimationData, "", section_cfg_table),
+        TABLE_ROOT(SectionCfg, BlackMaskAnimationData, "", section_cfg_table),
+        TABLE_ROOT(SectionCfg, SequenceAnimationData, "", section_cfg_table),
+        // Per-area furniture id tables, named by the area's configuration row.
+        TABLE_ROOT(FIDConfig, RunTimeFIDSet, "", fid_config_table),
+        TABLE_ROOT(FIDConfig, RuntimeFidPair, "", fid_config_table),
+        TABLE_ROOT(FIDConfig, RunTimeFnInfo, "", fid_config_table),
+        TABLE_ROOT(FIDConfig, FurnitureID_AreaColorAllTable, "FIDConfig/FurnitureID_AreaColorAll.bin", fid_config_table),
+        TABLE_ROOT(FIDConfig, FurnitureID_AreaColorTable, "", fid_config_table),
+        TABLE_ROOT(FIDConfig, AreaColorResTable, "", fid_config_table),
+        TABLE_ROOT(FurnitureRG, AreaRenderGrid, "", furniture_rg_table),
+        TABLE_ROOT(CoverConfig, FIDToCoversListBlob, "", cover_config_table),
         // Read by the scripts alone: no native reader names their files.
         TABLE_ROOT(ShopData, shop_itemTable, "", shop_data_table),
         TABLE_ROOT(ShopData, shop_item_T0Table, "", shop_data_table),

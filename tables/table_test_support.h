@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,21 @@ public:
 
 private:
     const std::vector<uint8_t>* bytes_;
+};
+
+// Serves bytes by asset key or path, as stored with Put.
+class KeyedTableLoader final : public config::ITableAssetLoader {
+public:
+    void Put(const std::string& key, std::vector<uint8_t> bytes) { files_[key] = std::move(bytes); }
+    std::optional<std::vector<uint8_t>> LoadTextAssetsSync(const std::string& key) override {
+        auto it = files_.find(key);
+        if (it == files_.end()) return std::nullopt;
+        return it->second;
+    }
+    bool IsDownloaded(const std::string& key) override { return files_.count(key) != 0; }
+
+private:
+    std::map<std::string, std::vector<uint8_t>> files_;
 };
 
 class TableFolder {

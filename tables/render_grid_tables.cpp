@@ -1,0 +1,96 @@
+#include "tables/render_grid_tables.h"
+
+#include <cmath>
+
+#include "tables/table_accessor.h"
+
+namespace tables {
+
+using namespace FurnitureRG;
+
+GridCell RenderGridTables::GetGridCoords(float x, float y, float step) {
+    // rint rounds halves to the even neighbour in the default rounding mode.
+    return {static_cast<int32_t>(std::rint(x / step)), static_cast<int32_t>(std::rint(y / step))};
+}
+
+bool RenderGridTables::LoadTable(config::FlatbufferObjManager& manager, int32_t areaId, const std::string& name) {
+    const size_t slot = static_cast<size_t>(((areaId % 100) + 100) % 100);
+    if (slot >= areas_.size()) areas_.resize(slot + 1);
+    auto table = KeptTable<AreaRenderGrid>::Open(manager, name);
+    if (!table) return false;
+    const float step = table->table->GridStep();
+    if (!std::isfinite(step) || step <= 0.0f) {
+        LogTableWarning(name + ": grid step " + std::to_string(step) + " is not a positive number; the table is not used");
+        return false;
+    }
+    if (gridStep_ < 0.0f) {
+        gridStep_ = step;
+    } else if (step != gridStep_) {
+        LogTableWarning("The area grid step is inconsistent!!!!! first gird step:" + std::to_string(gridStep_) + "," +
+                        name + " grid step:" + std::to_string(step));
+    }
+    const auto* infos = table->table->GridInfos();
+    entries_.Reserve(entries_.size() + Length(infos) + 125);
+    for (uint32_t i = 0; i < Length(infos); ++i) entries_.TryAdd(infos->Get(i)->Fid(), Entry{static_cast<int32_t>(slot), i});
+    areas_[slot].table = std::move(table);
+    areas_[slot].name = name;
+    return true;
+}
+
+RenderGridTables::Found RenderGridTables::GetFRGInfo(int64_t fid) const {
+    const Entry* e = entries_.Find(fid);
+    if (e == nullptr) return {};
+    const Area& area = areas_[static_cast<size_t>(e->area)];
+    if (!area.table) return {};
+    return {area.table->table->GridInfos()->Get(e->index), e->area};
+}
+
+bool RenderGridTables::FRGInView(int64_t fid, const GridRect& view) const {
+    const FRGInfo* info = GetFRGInfo(fid).info;
+    if (info == nullptr || info->MinMax() == nullptr || gridStep_ <= 0.0f) return false;
+    const float4* r = info->MinMax();
+    const GridCell lo = GetGridCoords(r->X(), r->Y(), gridStep_);
+    const GridCell hi = GetGridCoords(r->Z(), r->W(), gridStep_);
+    return lo.x <= view.max.x && hi.x >= view.min.x && lo.y <= view.max.y && hi.y >= view.min.y;
+}
+
+std::vector<GridCell> RenderGridTables::GetGridCoords(int64_t fid) const {
+    std::vector<GridCell> cells;
+    Found found = GetFRGInfo(fid);
+    if (found.info == nullptr) return cells;
+    const auto* coords = areas_[static_cast<size_t>(found.area)].table->table->Coords();
+    const auto* indexes = found.info->GridCoords();
+    for (uint32_t k = 0; k < Length(indexes); ++k) {
+        const int32_t i = indexes->Get(k);
+        if (i < 0 || static_cast<uint32_t>(i) >= Length(coords)) continue;
+        const Int2* c = coords->Get(static_cast<uint32_t>(i));
+        cells.push_back({c->X(), c->Y()});
+    }
+    return cells;
+}
+
+bool FidToCoversTable::Load(config::FlatbufferObjManager& manager, const std::string& name) {
+    Dispose();
+    if (name.empty()) return false;
+    table_ = KeptTable<CoverConfig::FIDToCoversListBlob>::Open(manager, name);
+    if (!table_) return false;
+    const auto* list = table_->table->FIDToCoversList();
+    index_.Reserve(Length(list));
+    for (uint32_t i = 0; i < Length(list); ++i) index_.TryAdd(list->Get(i)->FID(), i);
+    return true;
+}
+
+void FidToCoversTable::Dispose() {
+    table_.reset();
+    index_.clear();
+}
+
+std::span<const int64_t> FidToCoversTable::GetCovers(int64_t fid) const {
+    const uint32_t* i = index_.Find(fid);
+    if (i == nullptr) return {};
+    const auto* covers = table_->table->FIDToCoversList()->Get(*i)->Covers();
+    if (covers == nullptr) return {};
+    return {covers->data(), covers->size()};
+}
+
+}  // namespace tables
