@@ -20,6 +20,11 @@ engine::Vector2 SliceSquareMaskDirection(float rotationAngle) {
     return engine::Vector2(std::cos(radians), std::sin(radians));
 }
 
+engine::Vector2 SliceSquareMaskStart(const SliceSquareMaskNoiseAnimationData* record) {
+    if (record == nullptr) return {};
+    return engine::Vector2(At(record->StartPos(), 0), At(record->StartPos(), 1));
+}
+
 engine::Vector3 Float3Tool::ToVector3(const Float3* v) {
     return v == nullptr ? engine::Vector3() : engine::Vector3(v->X(), v->Y(), v->Z());
 }

@@ -42,6 +42,9 @@ enum class AttachmentType : int32_t {
 // degrees: (cos(angle - 90), sin(angle - 90)).
 engine::Vector2 SliceSquareMaskDirection(float rotationAngle);
 
+// A square mask's start point: StartPos elements 0 and 1, a missing one read as 0.
+engine::Vector2 SliceSquareMaskStart(const SectionCfg::SliceSquareMaskNoiseAnimationData* record);
+
 struct Float3Tool {
     static engine::Vector3 ToVector3(const SectionCfg::Float3* v);
     static engine::Vector3 ToRotate(const SectionCfg::Float3* v);

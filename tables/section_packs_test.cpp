@@ -94,6 +94,11 @@ TEST_F(SectionPacksTest, SectionsReportTheirTypesDurationAndAssets) {
     const auto* at = reinterpret_cast<const uint8_t*>(record);
     EXPECT_TRUE(at > square->bytes.data() && at < square->bytes.data() + square->bytes.size());
     EXPECT_EQ(record->RotationAngle(), 90.0f);
+    EXPECT_EQ(SliceSquareMaskStart(record).y, 2.0f);
+    StoryBytes oneStart = samples::SquareMaskRecord(0, {5}, "M");
+    const auto* one = flatbuffers::GetRoot<SectionCfg::SliceSquareMaskNoiseAnimationData>(oneStart.data());
+    EXPECT_EQ(SliceSquareMaskStart(one).x, 5.0f);
+    EXPECT_EQ(SliceSquareMaskStart(one).y, 0.0f);  // a StartPos shorter than 2 reads 0
     EXPECT_EQ(square->AssetList().back(), "Mat/Mask");
     EXPECT_EQ(packs.GetSection(cases[5].key)->AssetList().back(), "Assets/AX/VUI/AN_01/Fade Out.anim");
     // A section without Bytes gives no record of any type.
