@@ -101,25 +101,13 @@ void DataCollectManager::SetClock(std::function<Clock::time_point()> now) {
     g_now = std::move(now);
 }
 
-void DataCollectManager::SetSendTidyEvent(SendTidyEventFun f) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    _sendTidyEvent = std::move(f);
-}
+void DataCollectManager::SetSendTidyEvent(SendTidyEventFun f) { Store(_sendTidyEvent, std::move(f)); }
 
-void DataCollectManager::SetSendCommonEvent(SendCommonEventFun f) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    _sendCommonEvent = std::move(f);
-}
+void DataCollectManager::SetSendCommonEvent(SendCommonEventFun f) { Store(_sendCommonEvent, std::move(f)); }
 
-void DataCollectManager::SetSendFtueEvent(SendFtueEventFun f) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    _sendFtueEvent = std::move(f);
-}
+void DataCollectManager::SetSendFtueEvent(SendFtueEventFun f) { Store(_sendFtueEvent, std::move(f)); }
 
-void DataCollectManager::SetGetCommonData(DataCollectGetCommonDataFunc f) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    _getCommonData = std::move(f);
-}
+void DataCollectManager::SetGetCommonData(DataCollectGetCommonDataFunc f) { Store(_getCommonData, std::move(f)); }
 
 bool DataCollectManager::PassErrorLimiter() {
     const auto now = Now();
@@ -151,11 +139,7 @@ void DataCollectManager::SafeSendEvent(const std::string& eventName, const Recor
 
 void DataCollectManager::SendOnMainThread(const std::string& eventName, const Record& record, bool ignoreUserId,
                                           bool needLevelField, const std::optional<std::string>& eventTime) {
-    SendTidyEventFun tidy;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        tidy = _sendTidyEvent;
-    }
+    const SendTidyEventFun tidy = Load(_sendTidyEvent);
     if (tidy) {
         tidy(eventName, record, ignoreUserId, needLevelField, eventTime);
         return;
@@ -213,6 +197,25 @@ void DataCollectManager::SendDataCollect(const std::string& eventName, const Rec
     }
 }
 
+// The device's own facts do not change while the platform tool lives: read
+// them once per tool instead of once per event.
+const DataCollectManager::PlatformFields& DataCollectManager::Platform() {
+    auto* tool = Core::PlatformTool::Instance();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (_platformOf != tool) {
+        _platform.deviceId = Lower(tool->getDeviceID());
+        _platform.androidId = Lower(tool->getAndroidId());
+        _platform.googleAid = Lower(tool->getGoogleId());
+        _platform.language = tool->getLanguage();
+        _platform.deviceModel = tool->getDeviceModel();
+        _platform.osType = Lower(tool->getOSName());
+        _platform.osVersion = Lower(tool->getOSVersion());
+        _platform.packageName = tool->getPackageName();
+        _platformOf = tool;
+    }
+    return _platform;
+}
+
 engine::WebRequest::Headers DataCollectManager::BuildHeaders(const std::string& eventName) {
     return {{"Content-Type", "application/json; charset=UTF-8"},
             {"key", "quor-log"},
@@ -222,24 +225,28 @@ engine::WebRequest::Headers DataCollectManager::BuildHeaders(const std::string& 
 
 std::string DataCollectManager::BuildBody(const std::string& eventName, const Record& eventCustomRecord,
                                           const std::optional<std::string>& eventTime) {
-    auto* platform = Core::PlatformTool::Instance();
+    const PlatformFields& platform = Platform();
     auto& sdk = SDK::SDKMgr::Instance().GetCurSdk();
     const bool mainland = Core::Util::IsMainlandChannel();
     Record body = Record::object();
-    body["event_type"] = eventName;
+    // The fixed members have distinct names: append them without a search.
+    auto& members = static_cast<std::vector<Record::object_t::value_type>&>(body.get_ref<Record::object_t&>());
+    members.reserve(24 + eventCustomRecord.size());
+    auto put = [&members](const char* key, Record value) { members.emplace_back(key, std::move(value)); };
+    put("event_type", eventName);
     if (eventTime && !eventTime->empty()) {
-        body["event_time"] = *eventTime;
+        put("event_time", *eventTime);
     } else {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        body["event_time"] = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+        put("event_time", std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
     }
-    body["game_id"] = mainland ? "10018" : "10001";
-    body["app_version"] = Config::Version();
-    body["device_id"] = Lower(platform->getDeviceID());
-    body["android_id"] = Lower(platform->getAndroidId());
-    body["google_aid"] = Lower(platform->getGoogleId());
-    body["language"] = platform->getLanguage();
-    body["device_model"] = platform->getDeviceModel();
+    put("game_id", mainland ? "10018" : "10001");
+    put("app_version", Config::Version());
+    put("device_id", platform.deviceId);
+    put("android_id", platform.androidId);
+    put("google_aid", platform.googleAid);
+    put("language", platform.language);
+    put("device_model", platform.deviceModel);
     std::string userId;
     int32_t index = 0;
     {
@@ -247,23 +254,23 @@ std::string DataCollectManager::BuildBody(const std::string& eventName, const Re
         userId = _userId;
         index = _dataIndex++;
     }
-    body["csRecordKey"] = std::to_string(index);
-    body["os_type"] = Lower(platform->getOSName());
-    body["os_version"] = Lower(platform->getOSVersion());
-    body["adid"] = sdk.GetAdID(0);
-    body["package_name"] = platform->getPackageName();
-    body["channel_code"] = sdk.GetChannelID();
-    body["channel_name"] = sdk.GetChannelName();
+    put("csRecordKey", std::to_string(index));
+    put("os_type", platform.osType);
+    put("os_version", platform.osVersion);
+    put("adid", sdk.GetAdID(0));
+    put("package_name", platform.packageName);
+    put("channel_code", sdk.GetChannelID());
+    put("channel_name", sdk.GetChannelName());
     if (mainland) {
-        body["reli_device_id"] = sdk.GetChannelDeviceID();
-        body["fingerprint_id"] = std::to_string(ArchiveSQL::ArchiveUtility::GetDeviceFingerprint());
-        body["oaid"] = sdk.GetOAID();
+        put("reli_device_id", sdk.GetChannelDeviceID());
+        put("fingerprint_id", std::to_string(ArchiveSQL::ArchiveUtility::GetDeviceFingerprint()));
+        put("oaid", sdk.GetOAID());
     }
-    if (!userId.empty()) body["user_id"] = userId;
+    if (!userId.empty()) put("user_id", userId);
     if (eventCustomRecord.is_object()) {
         for (const auto& [key, value] : eventCustomRecord.items()) {
             if (body.contains(key)) throw std::runtime_error("the field \"" + key + "\" is already in the body");
-            body[key] = value;
+            members.emplace_back(key, value);
         }
     }
     return body.dump();
@@ -352,11 +359,7 @@ void DataCollectManager::SendFtueDataCollect(const std::string& ftueEvent, const
 
 void DataCollectManager::SendTidyEvent(const std::string& eventName, const Record& eventCustomRecord,
                                        bool ignoreUserId, bool needLevelField) {
-    SendTidyEventFun tidy;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        tidy = _sendTidyEvent;
-    }
+    const SendTidyEventFun tidy = Load(_sendTidyEvent);
     if (tidy) tidy(eventName, eventCustomRecord, ignoreUserId, needLevelField, std::nullopt);
 }
 
@@ -368,30 +371,18 @@ void DataCollectManager::SendCommonEvent(const std::string& eventName, const Rec
 void DataCollectManager::SendCommonEvent(const std::string& eventName, const Record& eventCustomRecord,
                                          bool needAccountFields, const Record* commonFields,
                                          const Record* accountFields) {
-    SendCommonEventFun common;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        common = _sendCommonEvent;
-    }
+    const SendCommonEventFun common = Load(_sendCommonEvent);
     if (common) common(eventName, eventCustomRecord, needAccountFields, commonFields, accountFields);
 }
 
 void DataCollectManager::SendFtueEvent(const std::string& ftueName, bool ignoreUserId, bool needLevelField) {
-    SendFtueEventFun ftue;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ftue = _sendFtueEvent;
-    }
+    const SendFtueEventFun ftue = Load(_sendFtueEvent);
     if (ftue) ftue(ftueName, ignoreUserId, needLevelField);
 }
 
 std::string DataCollectManager::GetCommonData(bool needAccountFields, const Record* customFields,
                                               const Record* commonFields, const Record* accountFields) {
-    DataCollectGetCommonDataFunc get;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        get = _getCommonData;
-    }
+    const DataCollectGetCommonDataFunc get = Load(_getCommonData);
     return get ? get(needAccountFields, customFields, commonFields, accountFields) : std::string();
 }
 

@@ -122,8 +122,26 @@ private:
                           const std::optional<std::string>& eventTime);
     void Post(const std::string& url, std::string body, engine::WebRequest::Headers headers, size_t serverCount);
     void OnPostCompleted(engine::WebRequest& request, size_t serverCount);
+    // The script callbacks are read and replaced under the instance's lock.
+    template <class F>
+    F Load(const F& slot) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return slot;
+    }
+    template <class F>
+    void Store(F& slot, F f) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        slot = std::move(f);
+    }
     static void ErrorReport(std::string_view msg, const std::vector<std::pair<std::string, std::string>>* dict,
                             bool writeLocal);
+
+    struct PlatformFields {
+        std::string deviceId, androidId, googleAid, language, deviceModel, osType, osVersion, packageName;
+    };
+    const PlatformFields& Platform();
+    PlatformFields _platform;
+    const void* _platformOf = nullptr;
 
     std::thread::id _mainThreadId;
     mutable std::mutex mutex_;

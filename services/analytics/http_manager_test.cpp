@@ -137,6 +137,7 @@ TEST_F(HttpManagerTest, AFailingCallbackLosesNoLaterCompletion) {
             if clientData == "boom" and not self.failed then self.failed = true; error("script fault") end
             inner(self, clientData, status, response)
         end
+        Sink.http = CS.HttpManager.New(Sink)  -- the function is taken when the manager is made
         Sink.http:SendHttpGzipRequest(BASE .. "log", "boom", "a")
     )");
     ASSERT_TRUE(engine::WebRequest::WaitForCompletions(10));
