@@ -11,6 +11,11 @@ CrashReportAgent::State& CrashReportAgent::S() {
     return s;
 }
 
+void CrashReportAgent::SetUserId(const std::string& userId) {
+    std::lock_guard<std::mutex> g(M());
+    S().userId = userId;
+}
+
 void CrashReportAgent::ConfigDefault(const std::string& channel, const std::string& version, const std::string& userId,
                                      int delay) {
     std::lock_guard<std::mutex> g(M());

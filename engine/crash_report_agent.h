@@ -24,6 +24,7 @@ public:
                               int delay);
     static void InitWithAppId(const std::string& appId);
     static void EnableExceptionHandler();
+    static void SetUserId(const std::string& userId);
     static void AddSceneData(const std::string& key, const std::string& value);
     static State Recorded();
     static void Reset();

@@ -67,6 +67,33 @@ std::shared_ptr<WebRequest> WebRequest::GetToFile(std::string url, std::string p
     return std::shared_ptr<WebRequest>(new WebRequest(std::move(url), std::move(path)));
 }
 
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::vector<uint8_t> body, Headers headers) {
+    auto r = std::shared_ptr<WebRequest>(new WebRequest(std::move(url), {}));
+    r->post_ = true;
+    r->requestBody_ = std::move(body);
+    r->headers_ = std::move(headers);
+    return r;
+}
+
+bool WebRequest::IsSecureOrLoopback(const std::string& url) {
+    CURLU* h = curl_url();
+    if (!h) return false;
+    bool ok = false;
+    if (curl_url_set(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        if (curl_url_get(h, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(h, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+            const std::string s = scheme, n = host;
+            ok = s == "https" || (s == "http" && (n == "127.0.0.1" || n == "localhost" || n == "[::1]"));
+        }
+        curl_free(scheme);
+        curl_free(host);
+    }
+    curl_url_cleanup(h);
+    return ok;
+}
+
 WebRequest::~WebRequest() {
     if (worker_.joinable()) worker_.join();
 }
@@ -118,7 +145,7 @@ void WebRequest::Transfer() {
     curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects_ ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -129,9 +156,29 @@ void WebRequest::Transfer() {
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort_);
+    curl_slist* headerList = nullptr;
+    if (post_) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, requestBody_.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size()));
+        for (const auto& [name, value] : headers_)
+            headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+        // No "Expect: 100-continue" round trip before the body.
+        headerList = curl_slist_append(headerList, "Expect:");
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+    }
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status_);
+    curl_off_t connectTime = 0;
+    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectTime);
     curl_easy_cleanup(curl);
+    curl_slist_free_all(headerList);
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        failure_ = connectTime == 0 ? Failure::ConnectTimeout : Failure::Timeout;
+    else if (code != CURLE_OK && abort_)
+        failure_ = Failure::Aborted;
+    else if (code != CURLE_OK && !sink.writeFailed)
+        failure_ = Failure::Other;
 
     if (code != CURLE_OK) {
         result_ = sink.writeFailed ? Result::DataProcessingError : Result::ConnectionError;
@@ -150,7 +197,7 @@ void WebRequest::Transfer() {
     } else {
         result_ = Result::Success;
     }
-    if (result_ != Result::Success) body_.clear();
+    if (result_ != Result::Success && !(post_ && result_ == Result::ProtocolError)) body_.clear();
     sink.file.reset();  // an uncommitted temporary file goes with it
 }
 

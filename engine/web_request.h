@@ -7,6 +7,11 @@
 // a time-out, a body cut short or a failed file write is an error with its
 // text, and a file target then keeps nothing (it is written through a
 // temporary file and renamed into place only when complete).
+//
+// A POST sends a body with its headers in the given order; its answer's body
+// is kept whatever the status, so a caller can read an error page. Redirects
+// are followed unless switched off; libcurl's peer and host verification are
+// always on.
 
 #include <atomic>
 #include <cstdint>
@@ -22,6 +27,9 @@ namespace engine {
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
 public:
     enum class Result { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
+    // Why a transfer ended without an answer (None when the server answered).
+    enum class Failure { None, ConnectTimeout, Timeout, Aborted, Other };
+    using Headers = std::vector<std::pair<std::string, std::string>>;
 
     static constexpr long kDefaultConnectTimeoutMs = 10'000;
     static constexpr long kDefaultTimeoutMs = 120'000;
@@ -30,6 +38,10 @@ public:
     static std::shared_ptr<WebRequest> Get(std::string url);
     // A GET whose body replaces the file at path once it is complete.
     static std::shared_ptr<WebRequest> GetToFile(std::string url, std::string path);
+    // A POST of body with the headers in this order; the answer goes to memory.
+    static std::shared_ptr<WebRequest> Post(std::string url, std::vector<uint8_t> body, Headers headers);
+    // True for an https address, or an http one on the loopback host.
+    static bool IsSecureOrLoopback(const std::string& url);
 
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
@@ -37,6 +49,10 @@ public:
 
     // Before Send; 0 or less keeps the default.
     void SetTimeouts(long connectTimeoutMs, long timeoutMs);
+    // Before Send; on by default.
+    void SetFollowRedirects(bool follow) {
+        if (!sent_) followRedirects_ = follow;
+    }
     // Starts the transfer (once); the callbacks run on the main thread.
     void Send();
     // Runs once the request is done (at once when it was delivered already).
@@ -50,6 +66,11 @@ public:
     Result result() const { return result_; }
     bool succeeded() const { return result_ == Result::Success; }
     long responseCode() const { return status_; }
+    // True when the server answered with a status (whatever it was).
+    bool answered() const { return failure_ == Failure::None && status_ != 0; }
+    Failure failure() const { return failure_; }
+    const Headers& headers() const { return headers_; }
+    const std::vector<uint8_t>& requestBody() const { return requestBody_; }
     const std::string& error() const { return error_; }
     // The body (memory requests only).
     const std::vector<uint8_t>& data() const { return body_; }
@@ -69,6 +90,11 @@ private:
 
     std::string url_;
     std::string path_;
+    bool post_ = false;
+    bool followRedirects_ = true;
+    Headers headers_;
+    std::vector<uint8_t> requestBody_;
+    Failure failure_ = Failure::None;
     long connectTimeoutMs_ = kDefaultConnectTimeoutMs;
     long timeoutMs_ = kDefaultTimeoutMs;
     std::atomic<bool> abort_{false};

@@ -99,6 +99,54 @@ TEST(WebRequest, TimeOutAndRefusedConnection) {
     EXPECT_EQ(refused->result(), WebRequest::Result::ConnectionError);
 }
 
+TEST(WebRequest, PostSendsHeadersInOrderAndKeepsAnErrorAnswer) {
+    HttpServer server;
+    server.Serve("/in", {500, "nope"});
+    const std::string body = "{\"a\":1}";
+    auto post = WebRequest::Post(server.base() + "in", {body.begin(), body.end()},
+                                 {{"Content-Type", "application/json"}, {"key", "k"}, {"event_type", "e"}});
+    post->SetFollowRedirects(false);
+    post->Send();
+    ASSERT_TRUE(WebRequest::WaitForCompletions(10));
+    EXPECT_TRUE(post->answered());
+    EXPECT_EQ(post->responseCode(), 500);
+    EXPECT_EQ(std::string(post->data().begin(), post->data().end()), "nope");
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, body);
+    std::vector<std::string> mine;
+    for (const auto& [name, value] : requests[0].headers)
+        if (name == "Content-Type" || name == "key" || name == "event_type") mine.push_back(name + "=" + value);
+    EXPECT_EQ(mine, (std::vector<std::string>{"Content-Type=application/json", "key=k", "event_type=e"}));
+}
+
+TEST(WebRequest, ConnectAndRequestTimeOutsAreTold) {
+    testing::NeverAcceptingServer silent;
+    HttpServer server;
+    server.Serve("/stall", {200, "x", HttpServer::Fault::Stall});
+    auto connect = WebRequest::Post(silent.base() + "x", {}, {});
+    connect->SetTimeouts(200, 400);
+    connect->Send();
+    auto whole = WebRequest::Post(server.base() + "stall", {}, {});
+    whole->SetTimeouts(200, 300);
+    whole->Send();
+    ASSERT_TRUE(WebRequest::WaitForCompletions(10));
+    EXPECT_EQ(connect->failure(), WebRequest::Failure::ConnectTimeout) << connect->error();
+    EXPECT_EQ(whole->failure(), WebRequest::Failure::Timeout) << whole->error();
+    EXPECT_FALSE(connect->answered());
+    EXPECT_FALSE(whole->answered());
+}
+
+TEST(WebRequest, OnlyHttpsOrLoopbackCountsAsSecure) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://collect.example/x", true}, {"http://127.0.0.1:80/x", true}, {"http://localhost/x", true},
+        {"http://collect.example/x", false}, {"ftp://127.0.0.1/x", false},   {"not a url", false},
+        {"http://127.0.0.1.evil.example/", false},
+    };
+    for (const auto& [url, secure] : cases) EXPECT_EQ(WebRequest::IsSecureOrLoopback(url), secure) << url;
+}
+
 TEST(WebRequest, CompletionArrivesAtTheEndOfAFrame) {
     FrameDriver::Reset();
     HttpServer server;

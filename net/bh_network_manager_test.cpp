@@ -19,15 +19,15 @@ protected:
     void SetUp() override {
         NetTest::SetUp();
         DataCollectManager::Init();
-        DataCollectManager::Instance()->SetSendTidyEvent(
-            [this](const std::string& name, const DataCollectManager::Record& r, bool, bool, const auto&) {
+        DataCollectManager::Instance()->SetSendCommonEvent(
+            [this](const std::string& name, const DataCollectManager::Record& r, bool, const auto*, const auto*) {
                 if (name == "network")
                     records.push_back(r["action"].get<std::string>() + "|" + r["addressable"].get<std::string>());
             });
     }
     void TearDown() override {
         NetTest::TearDown();
-        DataCollectManager::Instance()->SetSendTidyEvent(nullptr);
+        DataCollectManager::Instance()->SetSendCommonEvent(nullptr);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();

@@ -31,6 +31,8 @@
 
 #include "data/storage/archive_data_manager.h"
 #include "services/files/qm_aes.h"
+#include "runtime/platform/sdk_mgr.h"
+#include "services/analytics/data_collect_manager.h"
 #include "services/tracking/event_tracker_mgr.h"
 #include "services/tracking/local_databases.h"
 #include "services/lua/lua_manager.h"
@@ -111,6 +113,11 @@ int main(int argc, char** argv) {
         return Framework::Tasks::Task<bool>::FromResult(true);
     };
     BootContentHooks::Install(hooks);
+
+    // Analytics stay on this machine: without a collection server the events
+    // are appended to a JSON-lines file, and the SDK facade keeps its reports.
+    DataCollectManager::SetRecordingFile(engine::Application::persistentDataPath() + "/analytics_events.jsonl");
+    SDK::SDKMgr::Instance().SetSdk(std::make_shared<SDK::SDKRecorder>());
 
     // The table readers join the services that take them.
     tables::InstallTableHooks();

@@ -3,6 +3,7 @@
 // routes from memory, one connection at a time on its own thread, and can
 // misbehave on purpose: a body cut short (the length promises more than is
 // sent), a connection closed before any answer, or an answer held back.
+// Every request is recorded with its header lines in order and its body.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -17,6 +18,8 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace engine::testing {
 
@@ -27,6 +30,18 @@ public:
         int status = 200;
         std::string body;
         Fault fault = Fault::None;
+    };
+
+    struct Request {
+        std::string method;
+        std::string path;
+        std::vector<std::pair<std::string, std::string>> headers;  // in the order sent
+        std::string body;
+        std::string Header(const std::string& name) const {
+            for (const auto& [n, v] : headers)
+                if (n == name) return v;
+            return {};
+        }
     };
 
     HttpServer() {
@@ -61,6 +76,10 @@ public:
         std::lock_guard lock(mutex_);
         return hits_[path];
     }
+    std::vector<Request> requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
 
 private:
     void Loop() {
@@ -85,10 +104,36 @@ private:
         }
         const size_t start = request.find(' ') + 1;
         std::string path = request.substr(start, request.find(' ', start) - start);
+        Request rec;
+        rec.method = request.substr(0, start - 1);
+        rec.path = path;
+        const size_t headEnd = request.find("\r\n\r\n");
+        size_t length = 0;
+        for (size_t at = request.find("\r\n") + 2; at < headEnd;) {
+            const size_t end = request.find("\r\n", at);
+            const std::string line = request.substr(at, end - at);
+            const size_t colon = line.find(':');
+            if (colon != std::string::npos) {
+                std::string value = line.substr(colon + 1);
+                while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+                rec.headers.emplace_back(line.substr(0, colon), value);
+                if (rec.headers.back().first == "Content-Length") length = std::stoul(value);
+            }
+            at = end + 2;
+        }
+        rec.body = request.substr(headEnd + 4);
+        while (rec.body.size() < length) {
+            pollfd p{c, POLLIN, 0};
+            if (::poll(&p, 1, 2000) <= 0) break;
+            ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            rec.body.append(buf, static_cast<size_t>(n));
+        }
         Route route{404, "not found", Fault::None};
         {
             std::lock_guard lock(mutex_);
             ++hits_[path];
+            requests_.push_back(rec);
             if (auto it = routes_.find(path); it != routes_.end()) route = it->second;
         }
         if (route.fault == Fault::CloseBeforeAnswer) return;
@@ -119,6 +164,43 @@ private:
     std::mutex mutex_;
     std::map<std::string, Route> routes_;
     std::map<std::string, int> hits_;
+    std::vector<Request> requests_;
+};
+
+// A listening socket whose queue is full and which never accepts: a connect
+// to it hangs until the client's connect time-out.
+class NeverAcceptingServer {
+public:
+    NeverAcceptingServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 0) != 0)
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        // Fill the accept queue so that later handshakes go unanswered.
+        for (int i = 0; i < 4; ++i) {
+            int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            fillers_.push_back(c);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ~NeverAcceptingServer() {
+        for (int c : fillers_) ::close(c);
+        ::close(fd_);
+    }
+    NeverAcceptingServer(const NeverAcceptingServer&) = delete;
+    NeverAcceptingServer& operator=(const NeverAcceptingServer&) = delete;
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::vector<int> fillers_;
 };
 
 }  // namespace engine::testing

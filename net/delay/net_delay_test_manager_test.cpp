@@ -45,8 +45,8 @@ protected:
         NetTest::SetUp();
         NetDelayTestManager::ResetForTests();
         DataCollectManager::Init();
-        DataCollectManager::Instance()->SetSendTidyEvent(
-            [this](const std::string& name, const DataCollectManager::Record& r, bool, bool, const auto&) {
+        DataCollectManager::Instance()->SetSendCommonEvent(
+            [this](const std::string& name, const DataCollectManager::Record& r, bool, const auto*, const auto*) {
                 if (name == "conn_test") reports.push_back(r);
             });
         NetDelayTestManager::SetIsOpenBridge([this] { return luaFlag; },
@@ -72,7 +72,7 @@ protected:
         NetDelayTestManager::SetSocketFactory(nullptr);
         NetDelayTestManager::SetIsOpenBridge(nullptr, nullptr);
         NetDelayTestManager::SendIntervalMs = 3000;
-        DataCollectManager::Instance()->SetSendTidyEvent(nullptr);
+        DataCollectManager::Instance()->SetSendCommonEvent(nullptr);
         NetTest::TearDown();
     }
     // One second of the finishing timer (frames are capped at a third of a second).

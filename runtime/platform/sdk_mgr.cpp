@@ -2,12 +2,72 @@
 
 #include "engine/application.h"
 #include "runtime/platform/platform_tool.h"
+#include "runtime/platform/ua_data.h"
 
 namespace SDK {
 
 std::string SDKBase::GetChannelDeviceID() { return Core::PlatformTool::Instance()->getDeviceID(); }
 
 void SDKBase::Exit() { engine::Application::Quit(); }
+
+namespace {
+std::string Joined(const std::vector<std::string>& keys, const std::vector<ParamValue>& parameters) {
+    std::string out;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0) out += ",";
+        out += keys[i] + "=" + (i < parameters.size() ? SDKRecorder::Text(parameters[i]) : std::string());
+    }
+    return out;
+}
+}  // namespace
+
+std::string SDKRecorder::Text(const ParamValue& v) {
+    if (const auto* s = std::get_if<std::string>(&v)) return *s;
+    std::string t = std::to_string(std::get<float>(v));
+    while (t.size() > 1 && t.back() == '0') t.pop_back();
+    if (!t.empty() && t.back() == '.') t.pop_back();
+    return t;
+}
+
+void SDKRecorder::Keep(std::string line) {
+    std::lock_guard lock(mutex_);
+    calls_.push_back(std::move(line));
+}
+
+std::string SDKRecorder::GetAdID(int32_t) { return {}; }
+void SDKRecorder::InitDataCollector(const UAData& data) { Keep("InitDataCollector " + data.channelName()); }
+void SDKRecorder::DataCollectorActivation() { Keep("DataCollectorActivation"); }
+void SDKRecorder::TraceEvent(const std::string& name, const std::vector<std::string>& keys,
+                             const std::vector<ParamValue>& parameters) {
+    Keep("TraceEvent " + name + " " + Joined(keys, parameters));
+}
+void SDKRecorder::TraceEvent(int32_t sdkID, const std::string& name, const std::vector<std::string>& keys,
+                             const std::vector<ParamValue>& parameters) {
+    Keep("TraceEvent[" + std::to_string(sdkID) + "] " + name + " " + Joined(keys, parameters));
+}
+void SDKRecorder::LogPurchase(int32_t loginSDKType, float price, const std::string& currency,
+                              const std::optional<ParamMap>& parameters) {
+    std::vector<std::string> keys;
+    std::vector<ParamValue> values;
+    if (parameters)
+        for (const auto& [k, v] : *parameters) {
+            keys.push_back(k);
+            values.push_back(v);
+        }
+    Keep("LogPurchase[" + std::to_string(loginSDKType) + "] " + Text(price) + " " + currency + " " +
+         Joined(keys, values));
+}
+void SDKRecorder::SetUserUniqueID(int32_t sdkID, const std::string& userID) {
+    Keep("SetUserUniqueID[" + std::to_string(sdkID) + "] " + userID);
+}
+std::vector<std::string> SDKRecorder::Calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+}
+void SDKRecorder::Clear() {
+    std::lock_guard lock(mutex_);
+    calls_.clear();
+}
 
 SDKMgr& SDKMgr::Instance() {
     static SDKMgr mgr;

@@ -1,14 +1,38 @@
 #include "services/analytics/data_collect_manager.h"
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <stdexcept>
+
+#include "data/storage/archive_data.h"
+#include "runtime/core/config.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
+#include "runtime/platform/platform_tool.h"
+#include "runtime/platform/sdk_mgr.h"
+#include "runtime/platform/util.h"
 
 namespace {
 std::mutex g_mutex;
 std::shared_ptr<DataCollectManager> g_instance;
 DataCollectManager::NativeSink g_sink;
+std::string g_recordingFile;
 std::function<DataCollectManager::Clock::time_point()> g_now;
+long g_connectMs = DataCollectManager::CONNECT_TIMEOUT_MS;
+long g_processMs = DataCollectManager::PROCESS_TIMEOUT_MS;
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+template <class T>
+T Locked(const T& value) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return value;
+}
 
 DataCollectManager::Clock::time_point Now() {
     std::function<DataCollectManager::Clock::time_point()> now;
@@ -20,7 +44,30 @@ DataCollectManager::Clock::time_point Now() {
 }
 }  // namespace
 
-DataCollectManager::DataCollectManager() : _mainThreadId(std::this_thread::get_id()), _lastErrorTime(Now()) {}
+DataCollectManager::DataCollectManager() : _mainThreadId(std::this_thread::get_id()), _lastErrorTime(Now()) {
+    // Reported exceptions become "error_dump" events of whichever instance is current.
+    ZBDebug::SetupExceptionHandler(&DataCollectManager::ErrorReport);
+}
+
+void DataCollectManager::ErrorReport(std::string_view msg, const std::vector<std::pair<std::string, std::string>>* dict,
+                                     bool writeLocal) {
+    DataCollectManager* self = Instance();
+    if (self == nullptr) return;
+    Record r = Record::object();
+    r["msg"] = std::string(msg);
+    r["dump_type"] = "1";
+    if (dict != nullptr) {
+        Record d = Record::object();
+        for (const auto& [k, v] : *dict) d[k] = v;
+        r["error_params"] = d.dump();
+    }
+    if (!writeLocal) {
+        self->SendDataCollect(ERROR_DUMP, r);
+        return;
+    }
+    if (self->UserId().empty()) self->SendDataCollect(ERROR_DUMP, r);
+    self->SafeSendEvent(ERROR_DUMP, r, false, true, std::nullopt);
+}
 
 void DataCollectManager::Init() {
     auto made = std::make_shared<DataCollectManager>();
@@ -38,15 +85,29 @@ void DataCollectManager::SetNativeSink(NativeSink sink) {
     g_sink = std::move(sink);
 }
 
+void DataCollectManager::SetRecordingFile(std::string path) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_recordingFile = std::move(path);
+}
+
+void DataCollectManager::SetTimeouts(long connectMs, long processMs) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_connectMs = connectMs > 0 ? connectMs : CONNECT_TIMEOUT_MS;
+    g_processMs = processMs > 0 ? processMs : PROCESS_TIMEOUT_MS;
+}
+
 void DataCollectManager::SetClock(std::function<Clock::time_point()> now) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_now = std::move(now);
 }
 
-void DataCollectManager::SetSendTidyEvent(SendTidyEventFun f) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    _sendTidyEvent = std::move(f);
-}
+void DataCollectManager::SetSendTidyEvent(SendTidyEventFun f) { Store(_sendTidyEvent, std::move(f)); }
+
+void DataCollectManager::SetSendCommonEvent(SendCommonEventFun f) { Store(_sendCommonEvent, std::move(f)); }
+
+void DataCollectManager::SetSendFtueEvent(SendFtueEventFun f) { Store(_sendFtueEvent, std::move(f)); }
+
+void DataCollectManager::SetGetCommonData(DataCollectGetCommonDataFunc f) { Store(_getCommonData, std::move(f)); }
 
 bool DataCollectManager::PassErrorLimiter() {
     const auto now = Now();
@@ -71,18 +132,14 @@ void DataCollectManager::SafeSendEvent(const std::string& eventName, const Recor
         return;
     }
     Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->RunOnMainThread(
-        [this, eventName, eventCustomRecord, ignoreUserId, needLevelField, eventTime] {
-            SendOnMainThread(eventName, eventCustomRecord, ignoreUserId, needLevelField, eventTime);
+        [self = shared_from_this(), eventName, eventCustomRecord, ignoreUserId, needLevelField, eventTime] {
+            self->SendOnMainThread(eventName, eventCustomRecord, ignoreUserId, needLevelField, eventTime);
         });
 }
 
 void DataCollectManager::SendOnMainThread(const std::string& eventName, const Record& record, bool ignoreUserId,
                                           bool needLevelField, const std::optional<std::string>& eventTime) {
-    SendTidyEventFun tidy;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        tidy = _sendTidyEvent;
-    }
+    const SendTidyEventFun tidy = Load(_sendTidyEvent);
     if (tidy) {
         tidy(eventName, record, ignoreUserId, needLevelField, eventTime);
         return;
@@ -102,19 +159,171 @@ void DataCollectManager::SendDataCollect(const std::string& eventName, const Rec
                                          const std::optional<std::string>& eventTime) {
     if (std::this_thread::get_id() != _mainThreadId) {
         Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->RunOnMainThread(
-            [this, eventName, eventCustomRecord, eventTime] { SendDataCollect(eventName, eventCustomRecord, eventTime); });
+            [self = shared_from_this(), eventName, eventCustomRecord, eventTime] {
+                self->SendDataCollect(eventName, eventCustomRecord, eventTime);
+            });
         return;
     }
-    NativeSink sink;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        sink = g_sink;
-    }
     try {
-        if (sink) sink(eventName, eventCustomRecord, eventTime);
+        if (NativeSink sink = Locked(g_sink)) {
+            sink(eventName, eventCustomRecord, eventTime);
+            return;
+        }
+        const std::vector<std::string> servers = Config::DataCollectServer();
+        if (servers.empty()) {
+            const std::string file = Locked(g_recordingFile);
+            if (file.empty()) throw std::runtime_error("no collection server is configured");
+            const std::string body = BuildBody(eventName, eventCustomRecord, eventTime);
+            std::lock_guard<std::mutex> lock(g_mutex);
+            std::ofstream out(file, std::ios::binary | std::ios::app);
+            out << body << '\n';
+            out.flush();
+            if (!out) throw std::runtime_error("cannot append to the recording file");
+            return;
+        }
+        int32_t idx = _urlIdx.load();
+        if (idx >= static_cast<int32_t>(servers.size())) {
+            idx = static_cast<int32_t>(servers.size()) - 1;
+            _urlIdx = idx;
+        }
+        const std::string& url = servers[static_cast<size_t>(idx)];
+        // Events carry device ids: nothing but TLS, or this machine, receives them.
+        if (!engine::WebRequest::IsSecureOrLoopback(url))
+            throw std::runtime_error("collection server " + std::to_string(idx) + " is not an https address");
+        std::string body = BuildBody(eventName, eventCustomRecord, eventTime);
+        Post(url, std::move(body), BuildHeaders(eventName), servers.size());
     } catch (const std::exception& e) {
         ZBDebug::LogError(std::string("DataCollectManager:SendDataCollect  ") + e.what());
     }
+}
+
+// The device's own facts do not change while the platform tool lives: read
+// them once per tool instead of once per event.
+const DataCollectManager::PlatformFields& DataCollectManager::Platform() {
+    auto* tool = Core::PlatformTool::Instance();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (_platformOf != tool) {
+        _platform.deviceId = Lower(tool->getDeviceID());
+        _platform.androidId = Lower(tool->getAndroidId());
+        _platform.googleAid = Lower(tool->getGoogleId());
+        _platform.language = tool->getLanguage();
+        _platform.deviceModel = tool->getDeviceModel();
+        _platform.osType = Lower(tool->getOSName());
+        _platform.osVersion = Lower(tool->getOSVersion());
+        _platform.packageName = tool->getPackageName();
+        _platformOf = tool;
+    }
+    return _platform;
+}
+
+engine::WebRequest::Headers DataCollectManager::BuildHeaders(const std::string& eventName) {
+    return {{"Content-Type", "application/json; charset=UTF-8"},
+            {"key", "quor-log"},
+            {"RetransmissionCount", std::to_string(kRetransmissions)},
+            {"event_type", eventName}};
+}
+
+std::string DataCollectManager::BuildBody(const std::string& eventName, const Record& eventCustomRecord,
+                                          const std::optional<std::string>& eventTime) {
+    const PlatformFields& platform = Platform();
+    auto& sdk = SDK::SDKMgr::Instance().GetCurSdk();
+    const bool mainland = Core::Util::IsMainlandChannel();
+    Record body = Record::object();
+    // The fixed members have distinct names: append them without a search.
+    auto& members = static_cast<std::vector<Record::object_t::value_type>&>(body.get_ref<Record::object_t&>());
+    members.reserve(24 + eventCustomRecord.size());
+    auto put = [&members](const char* key, Record value) { members.emplace_back(key, std::move(value)); };
+    put("event_type", eventName);
+    if (eventTime && !eventTime->empty()) {
+        put("event_time", *eventTime);
+    } else {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        put("event_time", std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
+    }
+    put("game_id", mainland ? "10018" : "10001");
+    put("app_version", Config::Version());
+    put("device_id", platform.deviceId);
+    put("android_id", platform.androidId);
+    put("google_aid", platform.googleAid);
+    put("language", platform.language);
+    put("device_model", platform.deviceModel);
+    std::string userId;
+    int32_t index = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        userId = _userId;
+        index = _dataIndex++;
+    }
+    put("csRecordKey", std::to_string(index));
+    put("os_type", platform.osType);
+    put("os_version", platform.osVersion);
+    put("adid", sdk.GetAdID(0));
+    put("package_name", platform.packageName);
+    put("channel_code", sdk.GetChannelID());
+    put("channel_name", sdk.GetChannelName());
+    if (mainland) {
+        put("reli_device_id", sdk.GetChannelDeviceID());
+        put("fingerprint_id", std::to_string(ArchiveSQL::ArchiveUtility::GetDeviceFingerprint()));
+        put("oaid", sdk.GetOAID());
+    }
+    if (!userId.empty()) put("user_id", userId);
+    if (eventCustomRecord.is_object()) {
+        for (const auto& [key, value] : eventCustomRecord.items()) {
+            if (body.contains(key)) throw std::runtime_error("the field \"" + key + "\" is already in the body");
+            members.emplace_back(key, value);
+        }
+    }
+    return body.dump();
+}
+
+void DataCollectManager::Post(const std::string& url, std::string body, engine::WebRequest::Headers headers,
+                              size_t serverCount) {
+    auto request = engine::WebRequest::Post(url, std::vector<uint8_t>(body.begin(), body.end()), std::move(headers));
+    long connectMs = 0, processMs = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        connectMs = g_connectMs;
+        processMs = g_processMs;
+    }
+    request->SetTimeouts(connectMs, processMs);
+    request->SetFollowRedirects(false);
+    std::weak_ptr<DataCollectManager> weak = weak_from_this();
+    request->OnCompleted([weak, serverCount](engine::WebRequest& r) {
+        if (auto self = weak.lock()) self->OnPostCompleted(r, serverCount);
+    });
+    request->Send();
+}
+
+void DataCollectManager::OnPostCompleted(engine::WebRequest& request, size_t serverCount) {
+    engine::WebRequest::Headers headers = request.headers();
+    auto find = [&headers](const char* name) -> std::string* {
+        for (auto& [n, v] : headers)
+            if (n == name) return &v;
+        return nullptr;
+    };
+    if (request.answered()) {
+        if (const std::string* type = find("event_type"); type != nullptr && *type == UserOnline)
+            CSHaveSendUserOnline = true;
+        return;
+    }
+    std::string* count = find("RetransmissionCount");
+    int n = 0;
+    try {
+        n = count != nullptr ? std::stoi(*count) : 0;
+    } catch (const std::exception&) {
+        n = 0;
+    }
+    if (n >= 1) {
+        *count = std::to_string(n - 1);
+        const auto& body = request.requestBody();
+        Post(request.url(), std::string(body.begin(), body.end()), std::move(headers), serverCount);
+        return;
+    }
+    // Given up: later events try the next collection server.
+    int32_t next = _urlIdx.load() + 1;
+    if (serverCount == 0 || next >= static_cast<int32_t>(serverCount)) next = 0;
+    _urlIdx = next;
+    ZBDebug::Log("打点url切换 idx:" + std::to_string(next));
 }
 
 void DataCollectManager::SendFtueDeviceDataCollect(const std::string& ftueEvent) {
@@ -150,25 +359,53 @@ void DataCollectManager::SendFtueDataCollect(const std::string& ftueEvent, const
 
 void DataCollectManager::SendTidyEvent(const std::string& eventName, const Record& eventCustomRecord,
                                        bool ignoreUserId, bool needLevelField) {
-    SendTidyEventFun tidy;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        tidy = _sendTidyEvent;
-    }
+    const SendTidyEventFun tidy = Load(_sendTidyEvent);
     if (tidy) tidy(eventName, eventCustomRecord, ignoreUserId, needLevelField, std::nullopt);
 }
 
-void DataCollectManager::CollectNetworkData(const std::string& actionStr, const std::string& paramStr,
-                                            const std::string& serverUrl) {
-    Record r = Record::object();
-    r["action"] = actionStr;
-    if (!paramStr.empty()) r["param"] = paramStr;
-    r["addressable"] = serverUrl;
-    SendCommonEvent("network", r, false);
+void DataCollectManager::SendCommonEvent(const std::string& eventName, const Record& eventCustomRecord,
+                                         bool needAccountFields) {
+    SendCommonEvent(eventName, eventCustomRecord, needAccountFields, nullptr, nullptr);
 }
 
-void DataCollectManager::SendCommonEvent(const std::string& eventName, const Record& fields, bool withAccount) {
-    SendTidyEvent(eventName, fields, !withAccount, false);
+void DataCollectManager::SendCommonEvent(const std::string& eventName, const Record& eventCustomRecord,
+                                         bool needAccountFields, const Record* commonFields,
+                                         const Record* accountFields) {
+    const SendCommonEventFun common = Load(_sendCommonEvent);
+    if (common) common(eventName, eventCustomRecord, needAccountFields, commonFields, accountFields);
+}
+
+void DataCollectManager::SendFtueEvent(const std::string& ftueName, bool ignoreUserId, bool needLevelField) {
+    const SendFtueEventFun ftue = Load(_sendFtueEvent);
+    if (ftue) ftue(ftueName, ignoreUserId, needLevelField);
+}
+
+std::string DataCollectManager::GetCommonData(bool needAccountFields, const Record* customFields,
+                                              const Record* commonFields, const Record* accountFields) {
+    const DataCollectGetCommonDataFunc get = Load(_getCommonData);
+    return get ? get(needAccountFields, customFields, commonFields, accountFields) : std::string();
+}
+
+// The network events reuse one record; a sender that keeps it must copy it.
+void DataCollectManager::CollectNetworkData(const std::string& actionStr, const std::string& paramStr,
+                                            const std::string& serverUrl) {
+    networkCustomDic = Record::object();
+    networkCustomDic["action"] = actionStr;
+    if (!paramStr.empty()) networkCustomDic["param"] = paramStr;
+    networkCustomDic["addressable"] = serverUrl;
+    SendCommonEvent("network", networkCustomDic, true, &networkCommonFields, nullptr);
+}
+
+void DataCollectManager::CollectDomainNameParseData(const std::string& errorMsg, int32_t connectionErrorType) {
+    networkCustomDic = Record::object();
+    networkCustomDic["action"] = "ProxyParseFailed";
+    networkCustomDic["error_msg"] = errorMsg;
+    networkCustomDic["error_type"] = std::to_string(connectionErrorType);
+    SendCommonEvent("domainname_parse", networkCustomDic, true, &networkCommonFields, nullptr);
+}
+
+void DataCollectManager::SendNetworkEvent(const std::string& eventName, const Record& eventCustomRecord) {
+    SendCommonEvent(eventName, eventCustomRecord, true, &networkCommonFields, nullptr);
 }
 
 void DataCollectManager::SetUserid(const std::string& id) {

@@ -1,5 +1,7 @@
 #include "services/lua/lua_services_bindings.h"
 
+#include "services/analytics/analytics_bindings.h"
+#include "services/device/device_bindings.h"
 #include "services/files/file_manager.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/bundle_res_manager.h"
@@ -119,4 +121,6 @@ void InstallServicesBindings(Lua::Env& env) {
     Services::InstallGuideLuaBindings(env);
     InstallDiagnosticsBindings(env);
     InstallTableManagerBindings(env);
+    InstallAnalyticsBindings(env);
+    InstallDeviceBindings(env);
 }

@@ -25,7 +25,7 @@
 #include "services/files/user_data_path_manager.h"
 #include "services/files/account_manager.h"
 #include "services/analytics/data_collect_manager.h"
-#include "services/analytics/ua_data.h"
+#include "runtime/platform/ua_data.h"
 #include "services/lua/bundle_res_manager.h"
 #include "services/lua/lua_manager.h"
 #include "services/stopwatch/process_stream_watch_manager.h"

@@ -1,0 +1,95 @@
+#include "services/analytics/analytics_bindings.h"
+
+#include "services/analytics/data_collect_manager.h"
+#include "services/analytics/http_manager.h"
+#include "services/analytics/ua_data_collect_manager.h"
+#include "services/analytics/user_data_manager.h"
+#include "services/lua/binding/lua_binding.h"
+
+namespace {
+
+// An ad record from Lua: "Revenue" keeps its number kind (a float stays a double).
+nlohmann::json AdInfo(const Lua::LuaTable& t) {
+    nlohmann::json j = nlohmann::json::object();
+    if (!t.IsValid()) return j;
+    if (auto v = t.TryGet<Lua::LuaValue>(std::string("Revenue")); v && !v->IsNil()) {
+        if (v->type() == Lua::LuaType::Number) j["Revenue"] = v->AsNumber();
+        else if (v->type() == Lua::LuaType::Integer) j["Revenue"] = v->AsInteger();
+        else j["Revenue"] = v->AsString();
+    }
+    if (auto n = t.TryGet<Lua::LuaValue>(std::string("NetworkName")); n && n->type() == Lua::LuaType::String)
+        j["NetworkName"] = n->AsString();
+    return j;
+}
+
+}  // namespace
+
+void InstallAnalyticsBindings(Lua::Env& env) {
+    Lua::Class<DataCollectManager>(env, "DataCollectManager")
+        .StaticProperty("Instance", [] { return DataCollectManager::Instance(); })
+        .Method("SafeSendMessage", [](DataCollectManager* d, const std::string& name, const std::string& msg) {
+            d->SafeSendMessage(name, msg);
+        })
+        .Method("SendFtueDataCollect",
+                [](DataCollectManager* d, const std::string& e, std::optional<std::string> r) {
+                    if (r) d->SendFtueDataCollect(e, *r);
+                    else d->SendFtueDataCollect(e);
+                })
+        .Method("SendFtueDeviceDataCollect",
+                [](DataCollectManager* d, const std::string& e, std::optional<std::string> r) {
+                    d->SendFtueDeviceDataCollect(e, r);
+                })
+        .Method("SetUserid", &DataCollectManager::SetUserid)
+        .Property("CSHaveSendUserOnline", [](DataCollectManager* d) { return d->CSHaveSendUserOnline.load(); },
+                  [](DataCollectManager* d, bool v) { d->CSHaveSendUserOnline = v; });
+
+    Lua::Class<UADataCollectManager>(env, "UADataCollectManager")
+        .StaticProperty("Instance", [] { return &UADataCollectManager::Instance(); })
+        .Method("initialize", &UADataCollectManager::initialize)
+        .Method("IsEnableLogPurchase", &UADataCollectManager::IsEnableLogPurchase)
+        .Method("SetEnableLogPurchase", &UADataCollectManager::SetEnableLogPurchase)
+        .Method("LogAdjustEvent", &UADataCollectManager::LogAdjustEvent)
+        .Method("Activation", &UADataCollectManager::Activation)
+        .Method("RoleLogin", &UADataCollectManager::RoleLogin)
+        .Method("RoleCreate", &UADataCollectManager::RoleCreate)
+        .Method("TutorialComplete", &UADataCollectManager::TutorialComplete)
+        .Method("BindComplete", &UADataCollectManager::BindComplete)
+        .Method("PurchaseIntention", &UADataCollectManager::PurchaseIntention)
+        .Method("OnAddFive", &UADataCollectManager::OnAddFive)
+        .Method("OnIntoBranch", &UADataCollectManager::OnIntoBranch)
+        .Method("OnFollowSns", &UADataCollectManager::OnFollowSns)
+        .Method("OnLevel", &UADataCollectManager::OnLevel)
+        .Method("onAdImpression", &UADataCollectManager::onAdImpression)
+        .Method("onAdTotalImpression", &UADataCollectManager::onAdTotalImpression)
+        .Method("onLevelStart", &UADataCollectManager::onLevelStart)
+        .Method("OnChapterUnlock", &UADataCollectManager::OnChapterUnlock)
+        .Method("LogAdTotalImpressionToAdjust", &UADataCollectManager::LogAdTotalImpressionToAdjust)
+        .Method("OnCoinUse", &UADataCollectManager::OnCoinUse)
+        .Method("OnAdImpressionRevenue",
+                [](UADataCollectManager* m, Lua::LuaTable t) { m->OnAdImpressionRevenue(AdInfo(t)); })
+        .Method("PurchaseFirst", &UADataCollectManager::PurchaseFirst)
+        .Method("Purchase", &UADataCollectManager::Purchase)
+        .Method("FB_Purchase", [](UADataCollectManager* m, float price, const std::string& currency) {
+            m->FB_Purchase(price, currency);
+        })
+        .Method("AdjustCreateLogin", &UADataCollectManager::AdjustCreateLogin)
+        .Method("AdjustLoadConfig", &UADataCollectManager::AdjustLoadConfig)
+        .Method("AdjustLoadLocals", &UADataCollectManager::AdjustLoadLocals)
+        .Method("AdjustCheckSyncData", &UADataCollectManager::AdjustCheckSyncData)
+        .Method("AdjustAutoStartGame", &UADataCollectManager::AdjustAutoStartGame)
+        .Method("GetAdUnit", &UADataCollectManager::GetAdUnit);
+
+    Lua::Class<UserDataManager>(env, "UserDataManager")
+        .StaticProperty("Instance", [] { return &UserDataManager::Instance(); })
+        .Method("SetPlayerName", &UserDataManager::SetPlayerName)
+        .Method("GetUserName", [](UserDataManager* u, std::optional<bool> mail) { return u->GetUserName(mail.value_or(false)); })
+        .Method("SetUserName", [](UserDataManager* u, std::optional<std::string> n) { u->SetUserName(std::move(n)); })
+        .Method("GetUserID", &UserDataManager::GetUserID)
+        .Method("SetUserID", &UserDataManager::SetUserID)
+        .Method("GetUserPassword", [](UserDataManager* u) { return u->GetUserPassword(); })
+        .Method("SetUserPassword", &UserDataManager::SetUserPassword)
+        .Property("BoardName", [](UserDataManager* u) { return u->boardName; },
+                  [](UserDataManager* u, std::string v) { u->boardName = std::move(v); });
+
+    InstallHttpManagerBindings(env);
+}
