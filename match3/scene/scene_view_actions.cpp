@@ -1,5 +1,7 @@
 #include "match3/scene/scene_view_actions.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -190,7 +192,8 @@ void ToolEffectViews::PlaySweep(int32_t viewId, int32_t oriRow, int32_t oriCol, 
     view->RePlay();
     const Point end = NewViewManager::CellPoint(endRow, endCol);
     const bool sameRow = oriRow == endRow;
-    const int32_t cells = sameRow ? std::abs(endCol - oriCol) : std::abs(endRow - oriRow);
+    // 3 frames a cell from start to end; an end before the start sweeps nothing.
+    const int32_t cells = std::max(0, (endRow + endCol) - (oriRow + oriCol));
     auto list = OneKeyFrameDataList::GetItem();
     list->pushData(sameRow ? KeyFrameType::MoveToX : KeyFrameType::MoveToY, 40, 3 * cells, sameRow ? end.x : end.y);
     if (RunViewKeyFrames(view, std::move(list), [view] { NewViewManager::RemoveEffectView(view); }) == nullptr)
