@@ -364,7 +364,9 @@ TEST_F(ViewConsumersTest, APortalFallSwapsTheViewAndRestoresItsScale) {
     EXPECT_FALSE(NewViewManager::DelayRemoveView.contains(a));
     EXPECT_NEAR(b->x(), land.x, 1e-4f);
     EXPECT_NEAR(b->y(), land.y, 1e-4f);
+    // A plain piece arrives with the newer swell, whatever scale it had.
     EXPECT_NEAR(b->scaleX(), 0.9f, 1e-4f);
+    EXPECT_NEAR(b->scaleY(), 1.1f, 1e-4f);
 }
 
 TEST_F(ViewConsumersTest, MatchedPiecesMoveOntoTheNewSpecialWhichGrowsIn) {
