@@ -9,6 +9,7 @@
 
 #include "engine/game_object.h"
 #include "engine/log_console.h"
+#include "engine/object_tree.h"
 #include "engine/vector.h"
 
 namespace engine {
@@ -27,7 +28,6 @@ struct AssetBundle::Entry {
 namespace {
 constexpr uint64_t kMaxEntryBytes = 256ull << 20;
 constexpr uint64_t kMaxListBytes = 16ull << 20;
-constexpr int kMaxTreeDepth = 64;
 
 // The names of the open bundles; a name opens once.
 std::map<std::string, std::weak_ptr<AssetBundle>>& OpenBundles() {
@@ -46,42 +46,6 @@ std::vector<std::shared_ptr<AssetBundle::Entry>>& Kept() {
 
 void LogError(const std::string& message) { LogConsole::Write(LogType::Error, message); }
 
-Vector3 ReadVector(const json& node, const char* key, Vector3 fallback) {
-    auto it = node.find(key);
-    if (it == node.end()) return fallback;
-    if (!it->is_array() || it->size() != 3) throw std::runtime_error(std::string("\"") + key + "\" is not 3 numbers");
-    return {it->at(0).get<float>(), it->at(1).get<float>(), it->at(2).get<float>()};
-}
-
-void CheckTree(const json& node, int depth) {
-    if (depth > kMaxTreeDepth) throw std::runtime_error("object tree deeper than 64");
-    if (!node.is_object() || !node.value("name", json()).is_string())
-        throw std::runtime_error("object tree node without a name");
-    ReadVector(node, "position", {});
-    ReadVector(node, "euler", {});
-    ReadVector(node, "scale", {});
-    if (node.contains("layer") && !node["layer"].is_number_integer()) throw std::runtime_error("layer not a number");
-    if (node.contains("tag") && !node["tag"].is_string()) throw std::runtime_error("tag not a text");
-    if (node.contains("active") && !node["active"].is_boolean()) throw std::runtime_error("active not a flag");
-    if (node.contains("children")) {
-        if (!node["children"].is_array()) throw std::runtime_error("children not a list");
-        for (const json& c : node["children"]) CheckTree(c, depth + 1);
-    }
-}
-
-GameObject* BuildTree(const json& node, Transform* parent) {
-    GameObject* go = GameObject::Create(node["name"].get<std::string>());
-    if (parent) go->transform()->SetParent(parent, false);
-    go->transform()->SetLocalPosition(ReadVector(node, "position", {}));
-    go->transform()->SetLocalEulerAngles(ReadVector(node, "euler", {}));
-    go->transform()->SetLocalScale(ReadVector(node, "scale", {1.0f, 1.0f, 1.0f}));
-    if (node.contains("tag")) go->SetTag(node["tag"].get<std::string>());
-    if (node.contains("layer")) go->SetLayer(node["layer"].get<int>());
-    if (node.contains("children"))
-        for (const json& c : node["children"]) BuildTree(c, go->transform());
-    if (!node.value("active", true)) go->SetActive(false);
-    return go;
-}
 }  // namespace
 
 void AsyncOperation::OnCompleted(std::function<void()> callback) {
@@ -207,7 +171,7 @@ AssetBundlePtr AssetBundle::Open(std::shared_ptr<Stream> stream, const std::stri
             if (!seen.emplace(e->name, true).second) throw std::runtime_error("asset listed twice: " + e->name);
             if (e->kind == kTemplateKind) {
                 if (!a.contains("tree")) throw std::runtime_error("template without a tree: " + e->name);
-                CheckTree(a["tree"], 0);
+                CheckObjectTree(a["tree"]);
                 e->tree = a["tree"];
             } else {
                 if (!a.value("file", json()).is_string()) throw std::runtime_error("asset without a file: " + e->name);
@@ -294,7 +258,7 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
 Object* AssetBundle::Materialize(Entry& e) {
     if (e.kind == kTemplateKind) {
         if (GameObject* go = e.object.get()) return go;
-        GameObject* root = BuildTree(e.tree, nullptr);
+        GameObject* root = BuildObjectTree(e.tree, nullptr);
         Object::DontDestroyOnLoad(root);
         e.object = root;
         return root;

@@ -6,9 +6,9 @@
 //    "assets": [{"name": "Assets/a.txt", "kind": "text", "file": "<entry>"},
 //               {"name": "Assets/b.prefab", "kind": "template", "tree": {...}}]}
 //
-// A template's tree is the scene object Instantiate copies: "name", "tag",
-// "layer", "active", "position", "euler", "scale" and "children" (each of the
-// same form). Every other kind is bytes from the named archive entry.
+// A template's tree is the scene object Instantiate copies, in the form of
+// engine/object_tree.h (components named by their registered kind). Every
+// other kind is bytes from the named archive entry.
 //
 // A bundle opens from a file, from bytes in memory or from a caller's stream,
 // at once or as a request that the frame driver completes at the end of the

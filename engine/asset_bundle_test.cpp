@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "engine/instantiate.h"
 #include "engine/testing/bundle_writer.h"
@@ -168,6 +169,40 @@ TEST_F(AssetBundleTest, ACorruptedEntryFailsOnlyThatAsset) {
     ASSERT_TRUE(b);
     EXPECT_EQ(b->LoadAsset("a"), nullptr);
     EXPECT_TRUE(log_.Contains("cannot read asset a"));
+}
+
+// A component listed by kind in a template: it cannot copy itself, so copies get a new one of its kind.
+struct ListedCom : Component {
+    int value = 0;
+};
+
+TEST_F(AssetBundleTest, TemplatesCarryTheirListedComponentsIntoCopies) {
+    ComponentRegistry::Register<ListedCom>("ListedCom");
+    BundleWriter w("views");
+    w.AddTemplate("Prefabs/a.prefab", {{"name", "a"},
+                                       {"components", {"ListedCom"}},
+                                       {"children", {{{"name", "b"}, {"components", {"ListedCom"}}}}}});
+    w.AddTemplate("Prefabs/bad.prefab", {{"name", "bad"}, {"components", {"NoSuchCom"}}});
+    auto bad = AssetBundle::LoadFromMemory(w.Bytes());
+    EXPECT_EQ(bad, nullptr) << "an unknown kind makes the list unreadable";
+
+    BundleWriter good("views");
+    good.AddTemplate("Prefabs/a.prefab", {{"name", "a"},
+                                          {"components", {"ListedCom"}},
+                                          {"children", {{{"name", "b"}, {"components", {"ListedCom"}}}}}});
+    auto b = AssetBundle::LoadFromMemory(good.Bytes());
+    ASSERT_NE(b, nullptr);
+    auto* original = dynamic_cast<GameObject*>(b->LoadAsset("Prefabs/a.prefab", AssetBundle::kTemplateKind));
+    ASSERT_NE(original, nullptr);
+    ASSERT_NE(original->GetComponent<ListedCom>(), nullptr);
+    original->GetComponent<ListedCom>()->value = 5;
+    GameObject* copy = Instantiate(original, nullptr);
+    ASSERT_NE(copy->GetComponent<ListedCom>(), nullptr);
+    EXPECT_NE(copy->GetComponent<ListedCom>(), original->GetComponent<ListedCom>());
+    EXPECT_EQ(copy->GetComponent<ListedCom>()->value, 0) << "a new component, not a copy";
+    ASSERT_EQ(copy->transform()->childCount(), 1);
+    EXPECT_NE(copy->transform()->GetChild(0)->gameObject()->GetComponent<ListedCom>(), nullptr);
+    EXPECT_EQ(ComponentRegistry::KindOf(*copy->GetComponent<ListedCom>()), "ListedCom");
 }
 
 }  // namespace

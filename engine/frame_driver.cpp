@@ -37,6 +37,12 @@ void FrameDriver::Reset() {
     Application::quitting().Clear();
 }
 
+void FrameDriver::RunPendingStarts() {
+    detail::World& w = detail::World::Get();
+    if (w.inFrame) return;
+    w.RunStarts();
+}
+
 bool FrameDriver::RunFrame(float realDelta) {
     World& w = World::Get();
     if (w.quitDone || w.inFrame) return false;

@@ -47,6 +47,10 @@ public:
     static int RunFrames(int count, float realDeltaSeconds);
     // Real time passing without a frame (e.g. while paused).
     static void AdvanceRealtime(float seconds);
+    // Starts the components still waiting for their first pass, as every
+    // pass of a frame does first: for hosts that step their own loop and run
+    // no frames. Not from inside a frame.
+    static void RunPendingStarts();
 
     static bool inFrame();
     static const FrameStats& lastFrame();

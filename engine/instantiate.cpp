@@ -1,5 +1,8 @@
 #include "engine/instantiate.h"
 
+#include <string>
+
+#include "engine/component_registry.h"
 #include "engine/game_object.h"
 
 namespace engine {
@@ -15,8 +18,12 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
     copy->transform()->SetLocalPosition(from->localPosition());
     copy->transform()->SetLocalRotation(from->localRotation());
     copy->transform()->SetLocalScale(from->localScale());
-    for (Component* c : original->GetAllComponents())
-        if (auto clone = c->CloneComponent()) copy->AddComponent(std::move(clone));
+    for (Component* c : original->GetAllComponents()) {
+        if (auto clone = c->CloneComponent())
+            copy->AddComponent(std::move(clone));
+        else if (std::string kind = ComponentRegistry::KindOf(*c); !kind.empty())
+            ComponentRegistry::Add(copy, kind);  // content-listed: a new one of its kind
+    }
     for (Transform* child : from->children()) Instantiate(child->gameObject(), copy->transform());
     copy->SetActive(original->activeSelf());
     return copy;

@@ -1,6 +1,8 @@
 #pragma once
 // Copies of scene objects: name, tag, layer, active flag, local transform,
-// children and the components that can copy themselves (CloneComponent).
+// children and the components that can copy themselves (CloneComponent);
+// a component of a registered kind that cannot is replaced by a new one of
+// its kind (engine/component_registry.h).
 
 namespace engine {
 

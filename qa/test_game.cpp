@@ -26,6 +26,9 @@
 #include "match3/scene/game_res_manager.h"
 #include "match3/scene/level_load_process_manager.h"
 #include "match3/scene/pre_load_manager_game_res.h"
+#include "content/bundles/item_views_bundle.h"
+#include "engine/frame_driver.h"
+#include "match3/scene/level_asset_loader.h"
 #include "match3/scene/testing/scene_content.h"
 #include "match3/states/dda_manager.h"
 #include "match3/states/game_mode.h"
@@ -96,6 +99,7 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
         content_->setTable(std::string("MatchGameCore/") + name, RobotIncomeTables::SquareRings(radius));
     Match3ConfigBridge::SetLoadLevelConfigBytes(
         [this](int32_t level, std::string_view, const std::optional<std::string>&) { return levelBytes(level); });
+    if (!options_.viewBundleDir.empty()) installViewBundle();
     GameLogic::isThreadLogic = false;
     gameLayer_ = engine::GameObject::Create("gameLayer");
     GameResManager::Instance().setGameLayer(gameLayer_);
@@ -141,11 +145,30 @@ TestGame::~TestGame() {
     GameResManager::Instance().setGameLayer(nullptr);
     if (gameLayer_ != nullptr) engine::Object::DestroyImmediate(gameLayer_);
     gameLayer_ = nullptr;
+    viewBundle_.reset();
     // Resets the engine's world and every table registry.
     content_.reset();
     isAvailable = false;
     if (_Instance == this) _Instance = nullptr;
 }
+
+void TestGame::installViewBundle() {
+    viewBundle_ = std::make_unique<AssetBundleMgr::ItemViewsBundle>();
+    if (!viewBundle_->Open(options_.viewBundleDir, viewBundleError_)) {
+        viewBundle_.reset();
+        return;
+    }
+    // The bundle's templates come through the asset loader; the content keeps the rest.
+    LevelAssetLoader::Callbacks cb = content_->loaderCallbacks();
+    cb.has = [this, has = cb.has](const std::string& path) { return viewBundle_->Holds(path) || has(path); };
+    cb.instantiate = [this, make = cb.instantiate](const std::string& path) -> engine::GameObject* {
+        if (viewBundle_->Holds(path)) return viewBundle_->Instantiate(path);
+        return make(path);
+    };
+    LevelAssetLoader::Install(std::move(cb));
+}
+
+int TestGame::viewBundleInstances() const { return viewBundle_ ? viewBundle_->instantiated() : 0; }
 
 void TestGame::installBridges() {
     // The board assertions run at every wait for a move and every iteration;
@@ -580,6 +603,8 @@ void TestGame::FixedUpdate() {
             TestGameAssertBridge::AssertUpdate(logic);
         }
         GameMessageView::Drain();
+        // No engine frames run here: view components made this iteration start now.
+        engine::FrameDriver::RunPendingStarts();
         robot_->Update();
         if (!reported_ && frames > options_.maxIterationsPerLevel) {
             // A level that never ends: reported as stalled. A won level whose bonus is still

@@ -38,6 +38,10 @@ class LevelData;
 }  // namespace Core
 class LevelData;
 
+namespace AssetBundleMgr {
+class ItemViewsBundle;
+}
+
 namespace Core::scene_testing {
 class SceneContent;
 }
@@ -100,6 +104,10 @@ public:
         int32_t iterationsPerStep = 1;
         // Iterations after which a level that has not ended is given up as stalled.
         int64_t maxIterationsPerLevel = 60000;
+        // Folder of the item view bundle that tools/view_bundle_tool builds;
+        // the views it holds are instantiated through the asset loader from
+        // it. Empty: every view template comes from the content stand-in.
+        std::string viewBundleDir;
     };
 
     static inline TestGame* _Instance = nullptr;
@@ -109,6 +117,10 @@ public:
 
     TestGame();
     explicit TestGame(Options options);
+    // Why the view bundle of the options did not open; empty when it did or none was asked for.
+    const std::string& viewBundleError() const { return viewBundleError_; }
+    // Views made from the view bundle so far.
+    int viewBundleInstances() const;
     ~TestGame();
     TestGame(const TestGame&) = delete;
     TestGame& operator=(const TestGame&) = delete;
@@ -221,6 +233,7 @@ private:
     std::optional<std::set<int32_t>> levelConfig_;
     void addLog(LogMessage::Type type, std::string_view text);
     void installBridges();
+    void installViewBundle();
     void countStepTime(int64_t nanoseconds);
 #ifdef TESSILY_EDITOR_INPUT
     // The record of the editor bytes waiting or kept, none when they do not read.
@@ -232,6 +245,8 @@ private:
 
     Options options_;
     std::unique_ptr<scene_testing::SceneContent> content_;
+    std::unique_ptr<AssetBundleMgr::ItemViewsBundle> viewBundle_;
+    std::string viewBundleError_;
     engine::GameObject* gameLayer_ = nullptr;
     std::unique_ptr<TestGameRobot> robot_;
     std::unique_ptr<GameLogic> logic_;

@@ -62,6 +62,8 @@ any board, more than 999 moves added at once), is a bad order.
 --replay RECORD  the same, with the record's JSON text read from a file
 
 --levels DIR  the folder of the level files level_N.json (default assets/levels)
+--views DIR   the folder of the item view bundle built by view_bundle_tool
+              (default: the build's assets/views); the level views load from it
 
 Exit status: 0 when every level was played, 1 when a level could not be
 loaded (the levels played before keep their lines), 2 for a bad order.
@@ -88,6 +90,7 @@ std::string CheckOrder(const std::string& order) {
 
 int main(int argc, char** argv) {
     std::string levels = "assets/levels";
+    std::string views = TESSILY_ITEM_VIEWS_DIR;
     std::string order;
     bool haveOrder = false;
     for (int i = 1; i < argc; ++i) {
@@ -98,6 +101,8 @@ int main(int argc, char** argv) {
         }
         if (a == "--levels" && i + 1 < argc) {
             levels = argv[++i];
+        } else if (a == "--views" && i + 1 < argc) {
+            views = argv[++i];
         } else if (a == "--replay" && i + 1 < argc && !haveOrder) {
             std::ifstream in(argv[++i], std::ios::binary);
             if (!in) {
@@ -144,7 +149,12 @@ int main(int argc, char** argv) {
         TestGame::Options options;
         options.levelsDir = levels;
         options.iterationsPerStep = 50;
+        options.viewBundleDir = views;
         TestGame game(options);
+        if (!game.viewBundleError().empty()) {
+            std::cerr << "tessily-robot: the item view bundle: " << game.viewBundleError() << "\n";
+            return 1;
+        }
         game.onLevelResult = [&](const LevelResult& r) {
             const std::string line = r.ToJson().dump();
             std::fprintf(json, "%s\n", line.c_str());

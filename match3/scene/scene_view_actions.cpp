@@ -1,5 +1,7 @@
 #include "match3/scene/scene_view_actions.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -8,7 +10,9 @@
 #include "engine/layer_mask.h"
 #include "match3/config/key_frame_data_config.h"
 #include "engine/transform.h"
+#include "match3/items/stack_items.h"
 #include "match3/scene/ui_layers.h"
+#include "match3/scene/viewactions/fall_view_actions.h"
 #include "match3/view/effect_view_action.h"
 #include "match3/view/fall_view_action.h"
 #include "match3/view/game_view_logic.h"
@@ -110,8 +114,8 @@ void TransmitFall::PlayFallFrom(int32_t hashCode, const GenericFallViewStruct& f
                      });
 }
 
-void TransmitFall::PlayFallTo(int32_t hashCode, ItemType, bool isOriUseOneScale, const GenericFallViewStruct& fall,
-                              bool isToHiddenMap) {
+void TransmitFall::PlayFallTo(int32_t hashCode, ItemType itemType, bool isOriUseOneScale,
+                              const GenericFallViewStruct& fall, bool isToHiddenMap) {
     View* view = NewViewManager::FindItemViewByHashCode(hashCode);
     const ViewInfo info = NewViewManager::GetViewInfoByHashCode(hashCode);
     NewViewManager::RemoveViewInfo(hashCode);
@@ -119,13 +123,17 @@ void TransmitFall::PlayFallTo(int32_t hashCode, ItemType, bool isOriUseOneScale,
     view->setOriScaleX(info.oriScaleX);
     view->setOriScaleY(info.oriScaleY);
     view->setPosition(fall.startX, fall.startY);
-    const float sx = isOriUseOneScale ? 1.0f : info.scaleX;
-    const float sy = isOriUseOneScale ? 1.0f : info.scaleY;
-    view->setScaleX(0.0f);
-    view->setScaleY(0.0f);
+    // A kind shown at one scale (inside an ice ball) takes that scale, others what they had.
+    const float sx = isOriUseOneScale ? IceBallItem::GetScale(itemType) : info.scaleX;
+    const float sy = isOriUseOneScale ? IceBallItem::GetScale(itemType) : info.scaleY;
     GenericFallViewAction::Run(fall.totalDuration, fall.durationTime, view, fall.startX, fall.endX, fall.startY,
                                fall.endY, fall.needRemoveView);
-    RunViewKeyFrames(view, KeyFrameDataConfig::GetGameItemFadeInAni(fall.durationTime, sx, sy, isToHiddenMap));
+    view->setOpacity(0.0f);
+    view->setScaleX(0.0f);
+    view->setScaleY(0.0f);
+    const bool older = isOriUseOneScale || ProduceFallItemMoveViewAction::UsesOlderFadeIn(itemType);
+    RunViewKeyFrames(view, older ? KeyFrameDataConfig::GetGameItemFadeInAni(fall.durationTime, sx, sy, isToHiddenMap)
+                                 : KeyFrameDataConfig::NewGetGameItemFadeInAni(fall.durationTime, sx, sy, isToHiddenMap));
     if (isToHiddenMap) view->setActive(false);
 }
 
@@ -190,7 +198,8 @@ void ToolEffectViews::PlaySweep(int32_t viewId, int32_t oriRow, int32_t oriCol, 
     view->RePlay();
     const Point end = NewViewManager::CellPoint(endRow, endCol);
     const bool sameRow = oriRow == endRow;
-    const int32_t cells = sameRow ? std::abs(endCol - oriCol) : std::abs(endRow - oriRow);
+    // 3 frames a cell from start to end; an end before the start sweeps nothing.
+    const int32_t cells = std::max(0, (endRow + endCol) - (oriRow + oriCol));
     auto list = OneKeyFrameDataList::GetItem();
     list->pushData(sameRow ? KeyFrameType::MoveToX : KeyFrameType::MoveToY, 40, 3 * cells, sameRow ? end.x : end.y);
     if (RunViewKeyFrames(view, std::move(list), [view] { NewViewManager::RemoveEffectView(view); }) == nullptr)

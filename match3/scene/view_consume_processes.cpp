@@ -10,6 +10,7 @@
 #include "match3/scene/game_scene.h"
 #include "match3/scene/viewactions/swap_view_actions.h"
 #include "match3/scene/scene_view_actions.h"
+#include "match3/scene/viewactions/fall_view_actions.h"
 #include "match3/scene/view_controller.h"
 #include "match3/view/engine_view_z_order.h"
 #include "match3/view/fall_view_action.h"
@@ -54,11 +55,6 @@ std::string typeText(ItemType t) {
 
 // Eight logic frames of a swap, in view seconds.
 constexpr float SwapSeconds = 8.0f / 60.0f;
-
-void moveView(int32_t hashCode, float fromX, float fromY, float toX, float toY, float seconds) {
-    if (NewViewManager::FindItemViewByHashCode(hashCode) == nullptr) return;
-    GenericRefreshViewAction::Run(seconds, hashCode, fromX, toX, fromY, toY);
-}
 
 void placeView(int32_t hashCode, RowCol rc) {
     View* view = NewViewManager::FindItemViewByHashCode(hashCode);
@@ -107,20 +103,8 @@ void GenericRefreshViewConsumeProcess::Play(IConsumeProcess*, int32_t, const Gen
 }
 
 void ProduceFallViewConsumeProcess::Play(IConsumeProcess*, int32_t, const ProduceFallViewStruct& m) {
-    View* view = NewViewManager::FindItemViewByHashCode(m.genericFallViewStruct.hashCode);
-    if (view == nullptr) return;
-    // Grows and fades in to its scale while it falls.
-    view->setOpacity(0.0f);
-    view->setScaleX(0.0f);
-    view->setScaleY(0.0f);
-    if (RunViewKeyFrames(view, KeyFrameDataConfig::GetGameItemFadeInAni(m.durationTime, m.endScale, m.endScale,
-                                                                      m.isToHiddenMap)) == nullptr) {
-        view->setOpacity(1.0f);
-        view->setScaleX(m.endScale);
-        view->setScaleY(m.endScale);
-    }
-    if (m.isToHiddenMap) view->setActive(false);
-    GenericFallViewAction::Run(m.genericFallViewStruct, view);
+    ProduceFallItemMoveViewAction::Play(m.itemType, m.durationTime, m.endScale, m.isToHiddenMap,
+                                        m.genericFallViewStruct);
 }
 
 void PlaySoundEffectConsumeProcess::Play(IConsumeProcess*, int32_t, const PlaySoundEffectViewStruct& m) {
@@ -128,13 +112,13 @@ void PlaySoundEffectConsumeProcess::Play(IConsumeProcess*, int32_t, const PlaySo
 }
 
 void PassOneCellViewConsumeProcess::Play(IConsumeProcess*, int32_t, const PassOneCellViewStruct& m) {
-    const Point from = NewViewManager::CellPoint(m.fromRowCol.row, m.fromRowCol.col);
-    const Point to = NewViewManager::CellPoint(m.toRowCol.row, m.toRowCol.col);
-    for (int32_t hash : {m.fallItemHashCode, m.subFallItemHashCode}) {
-        if (hash == 0) continue;
-        if (View* view = NewViewManager::FindItemViewByHashCode(hash)) view->setRowCol(m.toRowCol);
-        moveView(hash, from.x, from.y, to.x, to.y, m.dur);
-    }
+    if (m.isUp)
+        PassOneCellUp::Play(m.fallItemHashCode, m.subFallItemHashCode, m.fromRowCol, m.toRowCol, m.dur);
+    else
+        PassOneCellDown::Play(m.fallItemHashCode, m.subFallItemHashCode, m.fromRowCol, m.toRowCol, m.dur);
+    // The view cells follow the pieces, as the board checks expect.
+    for (int32_t hash : {m.fallItemHashCode, m.subFallItemHashCode})
+        if (View* view = hash != 0 ? NewViewManager::FindItemViewByHashCode(hash) : nullptr) view->setRowCol(m.toRowCol);
 }
 
 void SetViewConsumeProcess::Play(IConsumeProcess*, int32_t, const SetViewRowColStruct& m) {
@@ -429,7 +413,8 @@ void ToolsEffectItemViewConsumeProcess::Play(IConsumeProcess*, int32_t, const Sc
 }
 
 void ToolsEffectItemViewConsumeProcess::Play(IConsumeProcess*, int32_t, const HammerEffectItemViewStruct& m) {
-    ToolEffectViews::PlayOnCell(ToolEffectViews::ShovelId, m.row, m.col, false);
+    // Removed once played, like the other tool effects.
+    ToolEffectViews::PlayOnCell(ToolEffectViews::ShovelId, m.row, m.col, true);
 }
 
 void ToolsEffectItemViewConsumeProcess::Play(IConsumeProcess*, int32_t, const BasketEffectItemViewStruct& m) {

@@ -171,6 +171,80 @@ TEST_F(ViewConsumersTest, BoardAndToolEffectsAppearOnTheirCells) {
     EXPECT_LT(GameItemSelectView::selectView->hiddenCount, 0);
 }
 
+TEST_F(ViewConsumersTest, TheHammerHitGoesOncePlayedAndAReversedSweepHasNoLength) {
+    // The hammer's effect is removed after its play, like the basket's.
+    send(HammerEffectItemViewStruct{5, 6}, BasketEffectItemViewStruct{1, 1});
+    EXPECT_EQ(requested(571), 1);
+    tick();
+    EXPECT_EQ(effectView(571), nullptr);
+    EXPECT_EQ(effectView(574), nullptr);
+    // Scissors from column 6 back to column 1: nothing to sweep, gone once its 40 frames have waited.
+    send(ScissorEffectItemViewStruct{2, 6, 2, 1, false});
+    View* scissor = effectView(572);
+    ASSERT_NE(scissor, nullptr);
+    const float startX = scissor->x();
+    tick(4);  // 0.625 s < 40 frames
+    ASSERT_NE(effectView(572), nullptr);
+    EXPECT_FLOAT_EQ(scissor->x(), startX);
+    tick(2);  // 0.875 s: a 15-frame sweep would still run
+    EXPECT_EQ(effectView(572), nullptr);
+}
+
+TEST_F(ViewConsumersTest, APassUpOvershootsItsCellBySettlingBackAndAPassDownCarriesItsSubPiece) {
+    View* up = makeItem(11, 5, 3);
+    ASSERT_NE(up, nullptr);
+    const Point from = NewViewManager::CellPoint(5, 3), to = NewViewManager::CellPoint(4, 3);
+    send(PassOneCellViewStruct{11, 0, RowCol{5, 3}, RowCol{4, 3}, 0.6f, true});
+    EXPECT_EQ(up->rowCol(), (RowCol{4, 3}));
+    tick(3);  // 0.5 s: the 30-frame push of 1.3 cells has (nearly) run
+    EXPECT_GT(up->y() - from.y, (to.y - from.y) * 1.1f) << "past the target cell";
+    tick(6);  // 1.25 s > 66 frames: settled
+    EXPECT_NEAR(up->y(), to.y, 1e-4f);
+    EXPECT_NEAR(up->scaleX(), 1.0f, 1e-4f);
+    EXPECT_NEAR(up->scaleY(), 1.0f, 1e-4f);
+
+    View* down = makeItem(21, 1, 1);
+    View* sub = makeItem(22, 1, 1);
+    ASSERT_NE(down, nullptr);
+    ASSERT_NE(sub, nullptr);
+    const Point end = NewViewManager::CellPoint(2, 1);
+    send(PassOneCellViewStruct{21, 22, RowCol{1, 1}, RowCol{2, 1}, 0.4f, false});
+    tick(3);
+    for (View* v : {down, sub}) {
+        EXPECT_NEAR(v->x(), end.x, 1e-4f);
+        EXPECT_NEAR(v->y(), end.y, 1e-4f);
+        EXPECT_EQ(v->rowCol(), (RowCol{2, 1}));
+    }
+    EXPECT_NEAR(down->scaleX(), 1.0f, 1e-4f);
+}
+
+TEST_F(ViewConsumersTest, ProducedEggsGrowToTheirScaleAndOtherPiecesToTheNewerSwell) {
+    // The message's kind picks the fade-in.
+    View* egg = makeItem(31, 0, 2);
+    View* piece = makeItem(32, 0, 3);
+    ASSERT_NE(egg, nullptr);
+    ASSERT_NE(piece, nullptr);
+    auto fall = [](int32_t hash, int32_t col) {
+        const Point p = NewViewManager::CellPoint(0, col);
+        GenericFallViewStruct f;
+        f.totalDuration = 0.25f;
+        f.durationTime = 0.25f;
+        f.hashCode = hash;
+        f.startX = f.endX = p.x;
+        f.startY = p.y + 0.8f;
+        f.endY = p.y;
+        return f;
+    };
+    send(ProduceFallViewStruct{ItemType::Egg, 0.25f, 0.7f, false, fall(31, 2)},
+         ProduceFallViewStruct{ItemType::Color, 0.25f, 0.7f, false, fall(32, 3)});
+    tick(3);
+    EXPECT_NEAR(egg->scaleX(), 0.7f, 1e-4f);
+    EXPECT_NEAR(egg->scaleY(), 0.7f, 1e-4f);
+    EXPECT_NEAR(piece->scaleX(), 0.9f, 1e-4f);
+    EXPECT_NEAR(piece->scaleY(), 1.1f, 1e-4f);
+    EXPECT_NEAR(egg->opacity(), 1.0f, 1e-4f);
+}
+
 TEST_F(ViewConsumersTest, AFlyingCopyStartsAtItsCellWaitsFliesAndGoesWhenItLands) {
     send(CreateItemViewStruct{9, ItemType::Color, 0, 0, 0, 0},
          FlightCollectViewStruct{9, 3, 4, 0.25f, Vector3f{5.0f, 6.0f, 0.0f}, 0.25f});
@@ -290,7 +364,9 @@ TEST_F(ViewConsumersTest, APortalFallSwapsTheViewAndRestoresItsScale) {
     EXPECT_FALSE(NewViewManager::DelayRemoveView.contains(a));
     EXPECT_NEAR(b->x(), land.x, 1e-4f);
     EXPECT_NEAR(b->y(), land.y, 1e-4f);
+    // A plain piece arrives with the newer swell, whatever scale it had.
     EXPECT_NEAR(b->scaleX(), 0.9f, 1e-4f);
+    EXPECT_NEAR(b->scaleY(), 1.1f, 1e-4f);
 }
 
 TEST_F(ViewConsumersTest, MatchedPiecesMoveOntoTheNewSpecialWhichGrowsIn) {

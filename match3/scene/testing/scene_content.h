@@ -1,8 +1,9 @@
 #pragma once
 // Test helpers (header only): the content a level needs behind the level
-// asset loader (configuration tables as text assets, view templates as plain
-// scene objects) and the sample level files, with every process-wide table
-// and registry reset around a test.
+// asset loader (configuration tables as text assets, view templates built
+// from assets/views/item_views.json, plain scene objects for the kinds it does
+// not list) and the sample level files, with every process-wide table and
+// registry reset around a test.
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/object_tree.h"
 #include "match3/board/game_logic.h"
 #include "match3/board/hit_manager.h"
 #include "match3/bridge/game_logic_bridge.h"
@@ -25,6 +27,7 @@
 #include "match3/config/game_config_table_generated.h"
 #include "match3/config/hit_infos_table_generated.h"
 #include "match3/config/in_level_view_generated.h"
+#include "match3/config/level_data_view_config_generated.h"
 #include "match3/config/income_table_generated.h"
 #include "match3/config/item_hit_datas_table_generated.h"
 #include "match3/config/match_game_core_config.h"
@@ -44,6 +47,8 @@
 #include "match3/scene/level_load_process_manager.h"
 #include "match3/view/engine_view_z_order.h"
 #include "match3/view/new_view_manager.h"
+#include "match3/view/view_com_kinds.h"
+#include "match3/scene/item_view_templates.h"
 #include "runtime/pools/main_thread_pool_manager.h"
 
 namespace Core::scene_testing {
@@ -57,6 +62,8 @@ inline std::string SourceDir() {
     const char* dir = std::getenv("TESSILY_SOURCE_DIR");
     return dir != nullptr ? dir : ".";
 }
+
+inline std::string ItemViewsPath() { return SourceDir() + "/assets/views/item_views.json"; }
 
 inline std::string LevelPath(int id) { return SourceDir() + "/assets/levels/level_" + std::to_string(id) + ".json"; }
 
@@ -85,6 +92,7 @@ public:
 
     SceneContent() {
         ResetAll();
+        loadItemViews();
         buildTables();
         // Every sample level, numbered from 1 without gaps.
         for (int id = 1; std::ifstream(LevelPath(id)).good(); ++id) {
@@ -94,19 +102,7 @@ public:
             if (!LevelDataJson::ToBinary(json, bytes, error, true)) problems.push_back(error);
             levels[id] = std::move(bytes);
         }
-        LevelAssetLoader::Install(LevelAssetLoader::Callbacks{
-            [this](const std::string& path) { return texts.count(path) != 0 || path.rfind("Prefabs/", 0) == 0; },
-            [this](const std::string& path) -> engine::GameObject* {
-                if (path.rfind("Prefabs/", 0) != 0) return nullptr;
-                ++instantiated;
-                return engine::GameObject::Create(path);
-            },
-            [this](const std::string&) { ++released; },
-            [this](const std::string& path) -> std::optional<std::vector<uint8_t>> {
-                auto it = texts.find(path);
-                if (it == texts.end()) return std::nullopt;
-                return it->second;
-            }});
+        LevelAssetLoader::Install(loaderCallbacks());
         Match3ConfigBridge::SetLoadLevelConfigBytes(
             [this](int32_t level, std::string_view, const std::optional<std::string>&)
                 -> std::optional<Match3ConfigBridge::Bytes> {
@@ -122,6 +118,25 @@ public:
     }
     SceneContent(const SceneContent&) = delete;
     SceneContent& operator=(const SceneContent&) = delete;
+
+    // What the content installs behind the level asset loader.
+    LevelAssetLoader::Callbacks loaderCallbacks() {
+        return LevelAssetLoader::Callbacks{
+            [this](const std::string& path) { return texts.count(path) != 0 || path.rfind("Prefabs/", 0) == 0; },
+            [this](const std::string& path) -> engine::GameObject* {
+                if (path.rfind("Prefabs/", 0) != 0) return nullptr;
+                ++instantiated;
+                if (auto it = views.templates.find(path); it != views.templates.end())
+                    return engine::BuildObjectTree(it->second, nullptr);
+                return engine::GameObject::Create(path);
+            },
+            [this](const std::string&) { ++released; },
+            [this](const std::string& path) -> std::optional<std::vector<uint8_t>> {
+                auto it = texts.find(path);
+                if (it == texts.end()) return std::nullopt;
+                return it->second;
+            }};
+    }
 
     static void ResetAll() {
         engine::FrameDriver::Reset();
@@ -202,12 +217,24 @@ public:
 
     std::map<std::string, std::vector<uint8_t>> texts;
     std::map<int32_t, std::vector<uint8_t>> levels;
+    // The item view templates and clip tables of the template file.
+    ItemViewTemplates views;
     int instantiated = 0;
     int released = 0;
     // Sample levels that did not convert.
     std::vector<std::string> problems;
 
 private:
+    void loadItemViews() {
+        RegisterViewComKinds();
+        std::string error;
+        if (!ItemViewTemplates::Read(ReadText(ItemViewsPath()), views, error)) {
+            problems.push_back(ItemViewsPath() + ": " + error);
+            return;
+        }
+        for (auto& [name, bytes] : views.clipTables) texts[Root + std::string("InLevelViewConfig/") + name + ".bytes"] = bytes;
+    }
+
     void buildTables() {
         {
             flatbuffers::FlatBufferBuilder b;
@@ -273,8 +300,11 @@ private:
             flatbuffers::FlatBufferBuilder b;
             std::vector<flatbuffers::Offset<InLevelView::InLevelItem>> rows;
             int32_t id = 1000;
-            for (ItemType t : NamedItemTypes())
-                rows.push_back(InLevelView::CreateInLevelItem(b, static_cast<int32_t>(t), 100, id++, b.CreateString("")));
+            for (ItemType t : NamedItemTypes()) {
+                auto it = views.viewNames.find(t);
+                const std::string view = it != views.viewNames.end() ? it->second : std::string();
+                rows.push_back(InLevelView::CreateInLevelItem(b, static_cast<int32_t>(t), 100, id++, b.CreateString(view)));
+            }
             b.Finish(InLevelView::CreateInLevelItemTable(b, b.CreateVector(rows)));
             setTable("InLevelView/InLevelItem", finished(b));
             // The item views carry no custom values, so every effect id the

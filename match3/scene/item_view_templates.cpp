@@ -1,0 +1,91 @@
+#include "match3/scene/item_view_templates.h"
+
+#include <stdexcept>
+
+#include "engine/object_tree.h"
+#include "match3/config/level_data_view_config_generated.h"
+
+namespace Core {
+
+using json = nlohmann::json;
+
+namespace {
+
+ItemType ItemByName(const std::string& name) {
+    for (ItemType t : NamedItemTypes())
+        if (name == ItemTypeName(t)) return t;
+    throw std::runtime_error("unknown item kind \"" + name + "\"");
+}
+
+std::vector<std::string> Strings(const json& clip, const char* key) {
+    std::vector<std::string> out;
+    if (!clip.contains(key)) return out;
+    if (!clip[key].is_array()) throw std::runtime_error(std::string("clip \"") + key + "\" not a list");
+    for (const json& v : clip[key]) {
+        if (!v.is_string()) throw std::runtime_error(std::string("clip \"") + key + "\" holds a non-text");
+        out.push_back(v.get<std::string>());
+    }
+    return out;
+}
+
+float Number(const json& clip, const char* key) {
+    if (!clip.contains(key)) return 0.0f;
+    if (!clip[key].is_number()) throw std::runtime_error(std::string("clip \"") + key + "\" not a number");
+    return clip[key].get<float>();
+}
+
+// One key matching every data change, selecting the one group of one track.
+std::vector<uint8_t> ClipTable(const json& clips) {
+    namespace V = LevelDataViewConfig;
+    flatbuffers::FlatBufferBuilder b;
+    std::vector<flatbuffers::Offset<V::ActionClipTable>> rows;
+    for (const json& c : clips) {
+        if (!c.is_object() || !c.contains("kind") || !c["kind"].is_number_integer())
+            throw std::runtime_error("clip without a kind");
+        const auto nodes = Strings(c, "nodes");
+        const auto params = Strings(c, "params");
+        rows.push_back(V::CreateActionClipTable(b, c["kind"].get<int32_t>(), Number(c, "start"), Number(c, "length"),
+                                                b.CreateVectorOfStrings(nodes), b.CreateVectorOfStrings(params)));
+    }
+    auto track = V::CreateActionTrackTable(b, b.CreateVector(rows));
+    auto group = V::CreateActionGroupTable(b, b.CreateVector(std::vector{track}));
+    auto key = V::CreateActionKey(b, b.CreateVector(std::vector<int32_t>{-1}));
+    b.Finish(V::CreateViewConfigTable(b, b.CreateVector(std::vector{key}), b.CreateVector(std::vector{group})));
+    return std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
+}
+
+}  // namespace
+
+std::string ItemViewTemplates::TemplatePath(ItemType t) { return std::string("Prefabs/") + ItemTypeName(t) + ".prefab"; }
+std::string ItemViewTemplates::ViewName(ItemType t) { return std::string(ItemTypeName(t)) + "View"; }
+
+bool ItemViewTemplates::Read(const std::string& text, ItemViewTemplates& out, std::string& error) {
+    ItemViewTemplates read;
+    try {
+        const json doc = json::parse(text, [](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxDepth) throw std::runtime_error("nested deeper than 16");
+            return true;
+        });
+        if (!doc.is_object() || !doc.contains("views") || !doc["views"].is_array())
+            throw std::runtime_error("no \"views\" list");
+        for (const json& v : doc["views"]) {
+            if (!v.is_object() || !v.value("item", json()).is_string()) throw std::runtime_error("view without an item");
+            const ItemType t = ItemByName(v["item"].get<std::string>());
+            if (read.viewNames.count(t) != 0) throw std::runtime_error("item kind listed twice: " + v["item"].get<std::string>());
+            if (!v.contains("template")) throw std::runtime_error("view without a template: " + v["item"].get<std::string>());
+            engine::CheckObjectTree(v["template"]);
+            read.templates[TemplatePath(t)] = v["template"];
+            read.viewNames[t] = ViewName(t);
+            const json clips = v.value("clips", json::array());
+            if (!clips.is_array()) throw std::runtime_error("clips not a list");
+            read.clipTables[ViewName(t)] = ClipTable(clips);
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    out = std::move(read);
+    return true;
+}
+
+}  // namespace Core

@@ -1,0 +1,44 @@
+#pragma once
+// The item view templates of a content file: per item kind the template's
+// object tree (engine/object_tree.h, components by registered kind) and the
+// clips its view runs at every data change of the item, as one clip table:
+//
+//   {"views": [{"item": "WindMill",
+//               "template": {"name": "WindMill", "components": ["WindMillInitViewCom"]},
+//               "clips": [{"kind": 35, "start": 0, "length": 0, "nodes": [""], "params": ["0", "0"]}]}]}
+//
+// A kind's template is filed under "Prefabs/<item>.prefab" and its clip table
+// under "InLevelViewConfig/<item>View" (the view name its in-level row
+// carries). The component kinds must be registered before reading.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "match3/core/item_type.h"
+
+namespace Core {
+
+class ItemViewTemplates {
+public:
+    static constexpr int kMaxDepth = 16;
+
+    // Template trees by template path.
+    std::map<std::string, nlohmann::json> templates;
+    // Clip table bytes by table name below "InLevelViewConfig/".
+    std::map<std::string, std::vector<uint8_t>> clipTables;
+    // The view name of each listed kind.
+    std::map<ItemType, std::string> viewNames;
+
+    static std::string TemplatePath(ItemType t);
+    static std::string ViewName(ItemType t);
+
+    // False with the reason (and nothing filled) for text that is no such
+    // file: bad JSON, an unknown item or component kind, a kind listed twice,
+    // a clip without a kind.
+    static bool Read(const std::string& text, ItemViewTemplates& out, std::string& error);
+};
+
+}  // namespace Core
