@@ -30,6 +30,7 @@
 #include <openssl/rand.h>
 
 #include "data/storage/archive_data_manager.h"
+#include "services/files/archive_file_hooks.h"
 #include "services/files/qm_aes.h"
 #include "services/tracking/event_tracker_mgr.h"
 #include "services/tracking/local_databases.h"
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
 
     // The table readers join the services that take them.
     tables::InstallTableHooks();
+    // Player archives reach the disk through the file manager.
+    FileHooks::InstallArchiveFileAccess();
 
     // The first scene: the entry component and the start-up root it hands on.
     engine::GameObject* uiRoot = engine::GameObject::Create("MainUIRoot");

@@ -1,6 +1,7 @@
 #include "services/lua/lua_services_bindings.h"
 
 #include "services/files/file_manager.h"
+#include "services/lua/archive_bindings.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/bundle_res_manager.h"
 #include "services/lua/dda_call.h"
@@ -117,4 +118,5 @@ void InstallServicesBindings(Lua::Env& env) {
     Services::InstallDDACallBindings(env);
     Services::InstallGuideLuaBindings(env);
     InstallDiagnosticsBindings(env);
+    InstallArchiveBindings(env);
 }
