@@ -105,6 +105,18 @@ void BM_ArchiveLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ArchiveLoad);
 
+// The same bytes again into the table that holds them (Lua hands content back).
+void BM_ArchiveReload(benchmark::State& state) {
+    auto bytes = BareBuild(PlainObjects());
+    storage::PlayerArchiveTable t(false);
+    t.TryUpdateArchive(bytes);
+    for (auto _ : state) {
+        if (!t.TryUpdateArchive(bytes)) state.SkipWithError("not loaded");
+        benchmark::DoNotOptimize(t.Count());
+    }
+}
+BENCHMARK(BM_ArchiveReload);
+
 // Scans every id of every object through the pointer readers.
 void BM_ArchivePointerReads(benchmark::State& state) {
     storage::PlayerArchiveTable t(false);

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <map>
 
-#include "data/blob/blob_builder.h"
 #include "data/storage/archive_manager.h"
+#include "data/storage/testing/int_array2_content.h"
 #include "data/storage/user_data_folder.h"
 #include "engine/testing/scratch_dir.h"
 
@@ -15,16 +15,7 @@ namespace {
 
 constexpr int32_t kVersion = 100100001;
 
-std::vector<uint8_t> MakeContent(int32_t version, const std::vector<int32_t>& des, const std::vector<int32_t>& data) {
-    NativeUtility::BlobBuilder b(engine::Allocator::Temp);
-    auto& root = b.ConstructRoot<IntArray2Data>();
-    b.Construct(root.Des, std::span<const int32_t>(des));
-    b.Construct(root.Data, std::span<const int32_t>(data));
-    auto blob = b.CreateBlobAssetReference<IntArray2Data>(engine::Allocator::Persistent);
-    auto bytes = blob.GetBytes(version);
-    blob.Dispose();
-    return bytes;
-}
+using testing::IntArray2Content;
 
 // The scripts' store: content by full path, each candidate checked.
 class IntDataTest : public ::testing::Test {
@@ -180,7 +171,7 @@ TEST_F(IntDataTest, VersionRule) {
         IntArray2DataManager mm;
         mm.Init();
         std::string local = std::string("/v_") + std::to_string(c.version) + ".bin";
-        store[Full(local)] = MakeContent(c.version, {1}, {5, 6});
+        store[Full(local)] = IntArray2Content(c.version, {1}, {5, 6});
         int32_t h = mm.CreateOrGetDataHandle(1, local, true);
         mm.ResetCapacity(h, 1, 4, false);
         EXPECT_EQ(mm.GetDataValue(h, 1), c.expect) << c.name;
@@ -188,7 +179,7 @@ TEST_F(IntDataTest, VersionRule) {
         mm.ClearAllData();
     }
     // Damaged content: the data set starts empty and a read failure is reported.
-    auto bad = MakeContent(kVersion, {1}, {5, 6});
+    auto bad = IntArray2Content(kVersion, {1}, {5, 6});
     bad[bad.size() - 1] ^= 0x5A;
     store[Full("/bad.bin")] = bad;
     int32_t h = m.CreateOrGetDataHandle(1, "/bad.bin", true);

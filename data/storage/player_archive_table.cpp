@@ -100,42 +100,34 @@ bool PlayerArchiveTable::Initialize(const std::string& path) {
 
 bool PlayerArchiveTable::TryUpdateArchive(const Bytes* bytes) {
     if (bytes == nullptr || bytes->empty()) return false;
-    UnsafeList<PlayerArchiveObject> scratch{engine::Allocator::Persistent};
-    auto freeScratch = [&scratch] {
-        for (int32_t i = 0; i < scratch.Length(); ++i) scratch[i].Dispose();
-        scratch.Dispose();
-    };
     try {
+        // The whole buffer is checked before the table changes: a refused
+        // buffer leaves every object as it was.
         flatbuffers::Verifier verifier(bytes->data(), bytes->size());
         if (!fb::VerifyArchiveTableBuffer(verifier)) throw std::runtime_error("the buffer is not a valid archive");
-        const fb::ArchiveTable* root = fb::GetArchiveTable(bytes->data());
-        const auto* data = root->Data();
+        const auto* data = fb::GetArchiveTable(bytes->data())->Data();
         int32_t count = data ? static_cast<int32_t>(data->size()) : 0;
         if (count > MaxPosition.load() + 1) throw std::runtime_error("position " + std::to_string(count - 1) + " is beyond the limit");
-        scratch.Reserve(count);
         for (int32_t p = 0; p < count; ++p) {
             const fb::ArchiveObject* o = data->Get(static_cast<flatbuffers::uoffset_t>(p));
             if (!o->S() || !o->B() || !o->N() || !o->I() || !o->F())
                 throw std::runtime_error("object " + std::to_string(p) + " lacks a value array");
-            scratch.Add(PlayerArchiveObject{});
-            PlayerArchiveObject& fresh = scratch[p];
-            CopyVector(o->S(), fresh._s);
-            CopyBools(o->B(), fresh._b);
-            CopyVector(o->N(), fresh._n);
-            CopyVector(o->I(), fresh._i);
-            CopyVector(o->F(), fresh._f);
         }
-        // Every object was read: only now does the table change.
+        // Read in place: arrays keep their capacity, so a reload allocates
+        // only where an array grows.
         EnsureIndex(count - 1, "TryUpdateArchive");
         for (int32_t p = 0; p < count; ++p) {
-            _obj[p].Dispose();
-            _obj[p] = scratch[p];
+            const fb::ArchiveObject* o = data->Get(static_cast<flatbuffers::uoffset_t>(p));
+            PlayerArchiveObject& into = _obj[p];
+            CopyVector(o->S(), into._s);
+            CopyBools(o->B(), into._b);
+            CopyVector(o->N(), into._n);
+            CopyVector(o->I(), into._i);
+            CopyVector(o->F(), into._f);
         }
-        scratch.Dispose();
         loadFailed_ = false;
         return true;
     } catch (const std::exception& e) {
-        freeScratch();
         ZBDebug::LogException(std::string("PlayerArchiveTable - TryUpdateArchive: ") + e.what(), nullptr, true);
         return false;
     }

@@ -2,19 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <random>
 
 #include "data/storage/archive_file_access.h"
 #include "data/storage/player_archive.h"
 #include "runtime/platform/testing/platform_fixture.h"
 #include "services/files/file_manager.h"
+#include "services/files/testing/killed_writer.h"
 
 namespace {
 
@@ -96,46 +92,25 @@ TEST_F(ArchiveFilesTest, AKilledSaverLeavesTheOldOrTheNewArchive) {
         t.Dispose();
     }
     const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
-    int64_t longest = 3 * took.count() + 500;
-    std::mt19937 rng(40);
-    int pipes[2];
-    ASSERT_EQ(::pipe(pipes), 0);
-    int finished = 0, seenNew = 0;
-    for (int round = 0; round < 60 || ((finished == 0 || seenNew == 0) && round < 240); ++round) {
-        if (round > 0 && round % 20 == 0 && finished == 0) longest *= 2;
-        std::uniform_int_distribution<int64_t> pause(0, longest);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            char mark = 1;
-            (void)!::write(pipes[1], &mark, 1);
-            auto t = PlayerArchive::Open(path, storage::ArchiveLabel::None, false);
-            for (int32_t g = 1;; ++g) {
-                Fill(*t, g);
-                PlayerArchive::ApplyChange(path);
-                (void)!::write(pipes[1], &mark, 1);
-            }
-        }
-        char started = 0;
-        ASSERT_EQ(::read(pipes[0], &started, 1), 1);
-        ::usleep(static_cast<useconds_t>(pause(rng)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        PlayerArchiveTable t(false);
-        ASSERT_TRUE(t.Initialize(path)) << "round " << round;
-        int32_t g = GenerationOf(t);
-        ASSERT_GE(g, 0) << "round " << round;
-        if (g > 0) ++seenNew;
-        t.IsDisposed(true);  // the reader never writes
-        ::fcntl(pipes[0], F_SETFL, O_NONBLOCK);
-        for (char c; ::read(pipes[0], &c, 1) == 1;) ++finished;
-        ::fcntl(pipes[0], F_SETFL, 0);
-    }
-    ::close(pipes[0]);
-    ::close(pipes[1]);
-    EXPECT_GT(finished, 0);
-    EXPECT_GT(seenNew, 0);
+    std::shared_ptr<PlayerArchiveTable> writer;
+    auto counts = files::testing::RunKilledWriter(
+        [&](int i) {
+            if (!writer) writer = PlayerArchive::Open(path, storage::ArchiveLabel::None, false);
+            Fill(*writer, i + 1);
+            PlayerArchive::ApplyChange(path);
+            return true;
+        },
+        [&](int) {
+            PlayerArchiveTable t(false);
+            bool loaded = t.Initialize(path);
+            int32_t g = GenerationOf(t);
+            t.IsDisposed(true);  // the reader never writes
+            if (!loaded || g < 0) return files::testing::Left::Bad;
+            return g == 0 ? files::testing::Left::Old : files::testing::Left::New;
+        },
+        took.count(), 40);
+    EXPECT_GT(counts.finished, 0);
+    EXPECT_GT(counts.seenNew, 0);
 }
 
 }  // namespace
