@@ -15,6 +15,14 @@ std::string FurnitureSelectedDataOperator::LocalPath(int32_t worldId, int32_t ar
     return buf;
 }
 
+void ReloadDataFile(storage::IntArray2DataManager& data, int32_t handle, int32_t dataCapacity, bool needSaveData) {
+    // Clearing the count would leave those changes out of the next save.
+    int32_t unsaved = data.ChangeCounter(handle);
+    data.ResetCapacity(handle, 1, dataCapacity, needSaveData);
+    if (!needSaveData)
+        for (int32_t i = 0; i < unsaved; ++i) data.RecordVersion(handle, true);
+}
+
 FurnitureSelectedDataOperator::FurnitureSelectedDataOperator(FurnitureSelectedDataManager& owner, int32_t worldId, int32_t areaId,
                                                              int64_t fnBase, storage::IntArray2DataManager& data)
     : _owner(owner), _worldId(worldId), _areaId(areaId), _fnBase(fnBase), _intArray2DataManager(data) {
@@ -22,12 +30,7 @@ FurnitureSelectedDataOperator::FurnitureSelectedDataOperator(FurnitureSelectedDa
 }
 
 void FurnitureSelectedDataOperator::Init(int32_t worldAreaId, int32_t fnTotalCount, bool needSaveData) {
-    // A world load keeps the count of choices not saved yet: clearing it
-    // would leave them out of the next save.
-    int32_t unsaved = _intArray2DataManager.ChangeCounter(DataHandleIndex);
-    _intArray2DataManager.ResetCapacity(DataHandleIndex, 1, fnTotalCount, needSaveData);
-    if (!needSaveData)
-        for (int32_t i = 0; i < unsaved; ++i) _intArray2DataManager.RecordVersion(DataHandleIndex, true);
+    ReloadDataFile(_intArray2DataManager, DataHandleIndex, fnTotalCount, needSaveData);
     if (_intArray2DataManager.GetDesValue(DataHandleIndex, 0) != worldAreaId)
         _intArray2DataManager.SetDesValue(DataHandleIndex, 0, worldAreaId);
     for (int32_t n = 0; n < fnTotalCount; ++n) {

@@ -49,6 +49,10 @@ public:
 
 class FurnitureSelectedDataManager;
 
+// ResetCapacity of a data file at a world load: the capacities grow as asked,
+// and changes not saved yet stay pending even with needSaveData false.
+void ReloadDataFile(storage::IntArray2DataManager& data, int32_t handle, int32_t dataCapacity, bool needSaveData);
+
 class FurnitureSelectedDataOperator {
 public:
     static constexpr const char* LocalPathPrefix = "/furniture/fs_w";
