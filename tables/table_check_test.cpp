@@ -27,7 +27,7 @@ TEST(TableRegistry, EveryRootLoadsItsSchemaAndIsFoundByEitherName) {
         // An empty table of every root passes its check.
         std::vector<uint8_t> empty;
         std::string error;
-        const std::string vector = r.name == "FnDataRecoveryTable" ? "FnSelectInfos" : "Data";
+        const std::string vector = r.name == "FnDataRecoveryTable" ? "FnSelectInfos" : r.name == "RunTimeFnInfo" ? "FnGroupInfos" : "Data";
         ASSERT_TRUE(TableCheck::FromJson(r, "{ \"" + vector + "\": [] }", empty, error)) << r.name << ": " << error;
         EXPECT_EQ(TableCheck::Check(r, empty), "") << r.name;
     }

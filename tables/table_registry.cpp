@@ -6,6 +6,7 @@
 #include "tables/farm_tables_generated.h"
 #include "tables/fly_path_name_table_generated.h"
 #include "tables/function_unlock_table_generated.h"
+#include "tables/fid_config_table_generated.h"
 #include "tables/gift_furniture_table_generated.h"
 #include "tables/furniture_recovery_table_generated.h"
 #include "tables/furniture_table_generated.h"
@@ -51,6 +52,12 @@ std::span<const uint8_t> Schema_furniture_recovery_table() {
 std::span<const uint8_t> Schema_function_unlock_table() {
     static const uint8_t bytes[] = {
 #include "tables/bfbs/function_unlock_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_fid_config_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/fid_config_table.bfbs.inc"
     };
     return {bytes, sizeof bytes};
 }
@@ -111,6 +118,7 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
         TABLE_ROOT(Gift, IsolateFurnitureSlotTable, "Gift/IsolateFurnitureSlot.bin", gift_furniture_table),
         TABLE_ROOT(Gift, SoloFurnitureDLCTable, "Gift/SoloFurnitureDLC.bin", gift_furniture_table),
         TABLE_ROOT(Gift, GiftFurnitureStructTable, "", gift_furniture_table),
+        TABLE_ROOT(FIDConfig, RunTimeFnInfo, "", fid_config_table),
         TABLE_ROOT(FlyPathNameDataTables, FlyPathNameDataTable, "FlyPathNameData/FlyPathNameData.bin",
                    fly_path_name_table),
         TABLE_ROOT(Farm, ConnectionInfoTable, "Farm/ConnectionInfo.bin", farm_tables),

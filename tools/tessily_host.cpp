@@ -40,6 +40,7 @@
 #include "startup/boot/game_environment.h"
 #include "startup/boot/asset_loader_bindings.h"
 #include "startup/boot/startup_lua_bindings.h"
+#include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "tables/fly_path_names.h"
 
 namespace {
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     LuaManager::SetAssets(scripts);
     LuaManager::AddBindingInstaller(InstallStartupBindings);
     LuaManager::AddBindingInstaller(InstallAssetLoaderBindings);
+    LuaManager::AddBindingInstaller(storyworld::InstallGiftFurnitureBindings);
     BootContentHooks hooks;
     InstallAssetLoaderStart(hooks);
     hooks.loadBootingUpLua = [scripts, pipeline]() {

@@ -94,6 +94,13 @@ public:
         const IsometricAreaTable* t = AreaTable(static_cast<int32_t>(fid / 1000000000LL % 100));
         return t ? t->GetFidInfo(fid) : std::nullopt;
     }
+    // Copies the state digit (part 1) or the area-state digit (part 0) of a state value into the control post.
+    static void RefreshControlPost(int64_t stateValue, int32_t part, int32_t& x, int32_t& y) {
+        if (part == 1)
+            y = static_cast<int32_t>(stateValue % 10);
+        else
+            x = static_cast<int32_t>(stateValue / 10 % 10);
+    }
     // fid when both control values are negative; else the control fid when listed, else fid with state 00.
     static int64_t CalControlFid(int64_t fid, int32_t x, int32_t y, const IsometricAreaTable& table) {
         if (x < 0 && y < 0) return fid;

@@ -55,6 +55,7 @@ struct GiftWorldContext {
     IFurnitureWorld* world = nullptr;
     FurnitureSelectedDataManager* selection = nullptr;
     FurnitureSlotMutexExtend* slotMutex = nullptr;
+    const SoloFurnitureDLCExtend* solo = nullptr;
 };
 
 class GiftFurnitureManager final : public Global::SingletonInstanceBase, public IGiftAcquisitions, public IFurnitureSelectionHooks {
