@@ -7,6 +7,7 @@
 #include "data/storage/user_data_folder.h"
 #include "engine/log_console.h"
 #include "runtime/core/singleton.h"
+#include "storyworld/testing/config_tables.h"
 #include "storyworld/testing/memory_world.h"
 #include "tables/table_check.h"
 #include "tables/table_registry.h"
@@ -59,12 +60,7 @@ protected:
         Global::Singleton::ResetForTests();
     }
     void Put(const char* root, const char* name, const std::string& rows) {
-        std::vector<uint8_t> bytes;
-        std::string error;
-        std::string vec = std::string(root) == "RunTimeFnInfo" ? "FnGroupInfos" : "Data";
-        ASSERT_TRUE(tables::TableCheck::FromJson(*tables::TableRegistry::Find(root), "{ \"" + vec + "\": [" + rows + "] }", bytes, error))
-            << error;
-        folder.Put(name, bytes);
+        testing::PutTable(folder, root, name, rows, std::string(root) == "RunTimeFnInfo" ? "FnGroupInfos" : "Data");
     }
     std::vector<Int3> Offered(bool taskOnly, int32_t previewGift, bool all, std::vector<int32_t>* giftIds = nullptr) {
         std::vector<Int3> out;

@@ -7,6 +7,7 @@
 #include "data/storage/int_array2_data_manager.h"
 #include "data/storage/user_data_folder.h"
 #include "runtime/core/singleton.h"
+#include "storyworld/testing/config_tables.h"
 #include "storyworld/testing/memory_world.h"
 #include "tables/table_check.h"
 #include "tables/table_registry.h"
@@ -37,12 +38,7 @@ protected:
         Global::Singleton::GetInstance<storage::IntArray2DataManager>()->ClearAllData();
         Global::Singleton::ResetForTests();
     }
-    void Put(const char* root, const char* name, const std::string& rows) {
-        std::vector<uint8_t> bytes;
-        std::string error;
-        ASSERT_TRUE(tables::TableCheck::FromJson(*tables::TableRegistry::Find(root), "{ \"Data\": [" + rows + "] }", bytes, error)) << error;
-        folder.Put(name, bytes);
-    }
+    void Put(const char* root, const char* name, const std::string& rows) { testing::PutTable(folder, root, name, rows); }
     int64_t Node(int32_t area, int32_t node) const { return world.Fid(area, node, 0); }
     // Main slot (4, 0); mutex slots (4, 1) and (5, 0).
     void StartWithRule() {

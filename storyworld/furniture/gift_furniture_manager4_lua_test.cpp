@@ -8,6 +8,7 @@
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
 #include "storyworld/furniture/gift_furniture_manager.h"
+#include "storyworld/testing/config_tables.h"
 #include "tables/table_check.h"
 #include "tables/table_registry.h"
 #include "tables/table_test_support.h"
@@ -20,12 +21,7 @@ TEST(GiftFurnitureBridge, GuardsAndForwards) {
     Global::Singleton::ResetForTests();
     storage::UserDataFolder::Set("/acct");
     tables::testing::TableFolder folder;
-    auto put = [&](const char* root, const char* name, const std::string& rows) {
-        std::vector<uint8_t> bytes;
-        std::string error;
-        ASSERT_TRUE(tables::TableCheck::FromJson(*tables::TableRegistry::Find(root), "{ \"Data\": [" + rows + "] }", bytes, error)) << error;
-        folder.Put(name, bytes);
-    };
+    auto put = [&](const char* root, const char* name, const std::string& rows) { testing::PutTable(folder, root, name, rows); };
     put("FurnitureUpgradeTable", GiftFurnitureManager::GiftFurnitureUpgradeTableName, "");
     put("GiftFurnitureTable", GiftFurnitureManager::GiftFurnitureTableName,
         "{ \"FurnitureGiftID\": 25, \"FurnitureIDs\": [10104100100200, 10104100200300], \"ThreeInOnePreview\": 1, \"Area\": 10104, "

@@ -9,6 +9,7 @@
 #include "runtime/core/singleton.h"
 #include "services/lua/archive_bindings.h"
 #include "services/lua/binding/lua_binding.h"
+#include "storyworld/testing/config_tables.h"
 #include "storyworld/testing/memory_world.h"
 #include "tables/table_check.h"
 #include "tables/table_registry.h"
@@ -59,12 +60,7 @@ protected:
         GiftFurnitureManager::currentWorld = {};
         Global::Singleton::ResetForTests();
     }
-    void Put(const char* root, const char* name, const std::string& rows) {
-        std::vector<uint8_t> bytes;
-        std::string error;
-        ASSERT_TRUE(tables::TableCheck::FromJson(*tables::TableRegistry::Find(root), "{ \"Data\": [" + rows + "] }", bytes, error)) << error;
-        folder.Put(name, bytes);
-    }
+    void Put(const char* root, const char* name, const std::string& rows) { testing::PutTable(folder, root, name, rows); }
     std::string F(int32_t area, int32_t node, int32_t style) const { return std::to_string(world.Fid(area, node, style)); }
     static std::string Gift(int32_t id, std::vector<std::string> fids, std::string groups = "[]", std::string levels = "[]") {
         std::string list;

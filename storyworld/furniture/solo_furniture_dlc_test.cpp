@@ -9,6 +9,7 @@
 #include "data/storage/user_data_folder.h"
 #include "engine/log_console.h"
 #include "runtime/core/singleton.h"
+#include "storyworld/testing/config_tables.h"
 #include "storyworld/testing/memory_world.h"
 #include "tables/table_check.h"
 #include "tables/table_registry.h"
@@ -44,12 +45,7 @@ protected:
     }
     // The table as the configuration tool chain writes it, from JSON.
     void PutTable(const std::string& rows) {
-        std::vector<uint8_t> bytes;
-        std::string error;
-        ASSERT_TRUE(tables::TableCheck::FromJson(*tables::TableRegistry::Find("SoloFurnitureDLCTable"), "{ \"Data\": [" + rows + "] }",
-                                                 bytes, error))
-            << error;
-        folder.Put(SoloFurnitureDLCData::SoloFurnitureDlcName, bytes);
+        testing::PutTable(folder, "SoloFurnitureDLCTable", SoloFurnitureDLCData::SoloFurnitureDlcName, rows);
     }
     std::string Row(int64_t fid, int32_t module) {
         return "{ \"MainKey\": " + std::to_string(fid) + ", \"DlcID\": " + std::to_string(module) + " }";
