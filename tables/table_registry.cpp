@@ -10,6 +10,7 @@
 #include "tables/fid_config_table_generated.h"
 #include "tables/fly_path_name_table_generated.h"
 #include "tables/function_unlock_table_generated.h"
+#include "tables/gift_furniture_table_generated.h"
 #include "tables/furniture_recovery_table_generated.h"
 #include "tables/furniture_rg_table_generated.h"
 #include "tables/furniture_table_generated.h"
@@ -60,6 +61,18 @@ std::span<const uint8_t> Schema_furniture_recovery_table() {
 std::span<const uint8_t> Schema_function_unlock_table() {
     static const uint8_t bytes[] = {
 #include "tables/bfbs/function_unlock_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_fid_config_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/fid_config_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_gift_furniture_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/gift_furniture_table.bfbs.inc"
     };
     return {bytes, sizeof bytes};
 }
@@ -135,12 +148,6 @@ std::span<const uint8_t> Schema_section_cfg_table() {
     };
     return {bytes, sizeof bytes};
 }
-std::span<const uint8_t> Schema_fid_config_table() {
-    static const uint8_t bytes[] = {
-#include "tables/bfbs/fid_config_table.bfbs.inc"
-    };
-    return {bytes, sizeof bytes};
-}
 std::span<const uint8_t> Schema_furniture_rg_table() {
     static const uint8_t bytes[] = {
 #include "tables/bfbs/furniture_rg_table.bfbs.inc"
@@ -168,6 +175,12 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
         TABLE_ROOT(Furniture, FurnitureExtendTable, "", furniture_table),
         TABLE_ROOT_Q(Furniture::Recovery, "Furniture.Recovery", FnDataRecoveryTable, "", furniture_recovery_table),
         TABLE_ROOT(FunctionUnlockTables, FunctionUnlockTable, "FunctionUnlock/FunctionUnlock.bin", function_unlock_table),
+        TABLE_ROOT(Gift, GiftFurnitureTable, "Gift/GiftFurniture.bin", gift_furniture_table),
+        TABLE_ROOT(Gift, FurnitureUpgradeTable, "Gift/FurnitureUpgrade.bin", gift_furniture_table),
+        TABLE_ROOT(Gift, FurnitureSlotMutexTable, "Gift/FurnitureSlotMutex.bin", gift_furniture_table),
+        TABLE_ROOT(Gift, IsolateFurnitureSlotTable, "Gift/IsolateFurnitureSlot.bin", gift_furniture_table),
+        TABLE_ROOT(Gift, SoloFurnitureDLCTable, "Gift/SoloFurnitureDLC.bin", gift_furniture_table),
+        TABLE_ROOT(Gift, GiftFurnitureStructTable, "", gift_furniture_table),
         TABLE_ROOT(FlyPathNameDataTables, FlyPathNameDataTable, "FlyPathNameData/FlyPathNameData.bin",
                    fly_path_name_table),
         TABLE_ROOT(Farm, ConnectionInfoTable, "Farm/ConnectionInfo.bin", farm_tables),

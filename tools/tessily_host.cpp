@@ -30,6 +30,7 @@
 #include <openssl/rand.h>
 
 #include "data/storage/archive_data_manager.h"
+#include "services/files/archive_file_hooks.h"
 #include "services/files/qm_aes.h"
 #include "runtime/platform/sdk_mgr.h"
 #include "services/analytics/data_collect_manager.h"
@@ -41,6 +42,7 @@
 #include "startup/boot/game_environment.h"
 #include "startup/boot/asset_loader_bindings.h"
 #include "startup/boot/startup_lua_bindings.h"
+#include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "tables/fly_path_names.h"
 
 namespace {
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
     LuaManager::SetAssets(scripts);
     LuaManager::AddBindingInstaller(InstallStartupBindings);
     LuaManager::AddBindingInstaller(InstallAssetLoaderBindings);
+    LuaManager::AddBindingInstaller(storyworld::InstallGiftFurnitureBindings);
     BootContentHooks hooks;
     InstallAssetLoaderStart(hooks);
     hooks.loadBootingUpLua = [scripts, pipeline]() {
@@ -121,6 +124,8 @@ int main(int argc, char** argv) {
 
     // The table readers join the services that take them.
     tables::InstallTableHooks();
+    // Player archives reach the disk through the file manager.
+    FileHooks::InstallArchiveFileAccess();
 
     // The first scene: the entry component and the start-up root it hands on.
     engine::GameObject* uiRoot = engine::GameObject::Create("MainUIRoot");

@@ -15,6 +15,7 @@
 #include "data/storage/archive_manager.h"
 #include "data/storage/furniture_selected_data_handle.h"
 #include "data/storage/int_array2_data_handle.h"
+#include "data/storage/testing/int_array2_content.h"
 #include "data/storage/user_data_folder.h"
 #include "engine/log_console.h"
 #include "engine/testing/file_faults.h"
@@ -37,14 +38,7 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
 
 // A versioned IntArray2Data file with the given arrays.
 std::vector<uint8_t> MakeFile(int32_t version, const std::vector<int32_t>& des, const std::vector<int32_t>& data) {
-    BlobBuilder b(engine::Allocator::Temp);
-    auto& root = b.ConstructRoot<IntArray2Data>();
-    b.Construct(root.Des, std::span<const int32_t>(des));
-    b.Construct(root.Data, std::span<const int32_t>(data));
-    auto blob = b.CreateBlobAssetReference<IntArray2Data>(engine::Allocator::Persistent);
-    auto bytes = blob.GetBytes(version);
-    blob.Dispose();
-    return bytes;
+    return storage::testing::IntArray2Content(version, des, data);
 }
 
 void Rehash(std::vector<uint8_t>& file) {

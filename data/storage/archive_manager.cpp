@@ -1,10 +1,18 @@
 #include "data/storage/archive_manager.h"
 
+#include "runtime/core/exception.h"
+#include "runtime/logging/zb_debug.h"
+
 namespace storage {
 
 ArchiveManager& ArchiveManager::Instance() {
     static ArchiveManager instance;
     return instance;
+}
+
+void ArchiveManager::LogFunc(const std::function<std::string()>& text) {
+    if (!text || !EnableLog.load() || !ZBDebug::EnableLog.load()) return;
+    ZBDebug::Log("cl-log-Archive " + text() + "\nstack: " + Global::CurrentStackTrace());
 }
 
 int ArchiveManager::AddByteContentHandler(GetByteContentDelegate handler) {

@@ -3,8 +3,8 @@
 // install the path-to-archive-type function, content handlers that supply an
 // archive's bytes, and the read-fail callback. The core asks it whether stored
 // content exists, fetches content through it and reports read failures to it.
-// Only what the native data files need is here; the save database behind
-// IsArchiveFileExit is reached through archiveExistFunc until it exists.
+// The save database behind IsArchiveFileExit is reached through
+// archiveExistFunc, which the save database service installs when it starts.
 
 #include <atomic>
 #include <cstdint>
@@ -28,6 +28,9 @@ public:
     static ArchiveManager& Instance();
 
     static inline std::atomic<bool> EnableLog{false};
+    // Builds and logs the text (with the call stack) only while EnableLog and
+    // the logger's own switch are both on.
+    static void LogFunc(const std::function<std::string()>& text);
 
     // Installed by the scripts; a type of 0 or less means no archive type.
     std::function<int32_t(const std::string& path)> getArchiveTypeByPathFunc;

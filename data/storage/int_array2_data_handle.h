@@ -26,6 +26,8 @@ public:
     ~IntArray2DataHandle() override = default;
 
     int32_t TypeId() const { return mTypeId; }
+    // The full path once computed, else empty.
+    const std::string& SavePath() const { return mPath; }
     int32_t DesCapacity() const { return mDesCapacity; }
     // std::invalid_argument below 1.
     void DesCapacity(int32_t value);

@@ -15,6 +15,7 @@
 
 #include "engine/android_java.h"
 #include "runtime/platform/testing/platform_fixture.h"
+#include "services/files/testing/killed_writer.h"
 
 namespace {
 
@@ -252,57 +253,25 @@ TEST_F(FileManagerTest, AKilledWriterLeavesTheOldOrTheNewFile) {
          [](auto& p, auto& t) { return FileManager::TryWriteBytes(p, Bytes(t.begin(), t.end())); },
          [&](auto& p) { return std::optional<std::string>(asText(FileManager::TryReadBytes(p)).value_or("")); }, true},
     };
-    std::mt19937 rng(20261227);
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.name);
         const std::string old = w.startsEmpty ? std::string() : base;
         const std::string path = P("killed/save.dat");
         fs::create_directories(dir / "killed");
-        // Kills fall within about three writes of the child's start, however
-        // long a write takes in this build.
         const auto begin = std::chrono::steady_clock::now();
         ASSERT_TRUE(w.write(path, old));
         const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
-        // A loaded machine (sanitizer builds in parallel) can make the child's
-        // writes much slower than the parent's: while no write finishes, the
-        // pauses grow, so the kills still fall between and inside writes.
-        int64_t longest = 3 * took.count() + 500;
-        int pipes[2];
-        ASSERT_EQ(::pipe(pipes), 0);
-        int finished = 0, seenNew = 0;
-        for (int round = 0; round < 60 || ((finished == 0 || seenNew == 0) && round < 240); ++round) {
-            if (round > 0 && round % 20 == 0 && finished == 0) longest *= 2;
-            std::uniform_int_distribution<int64_t> pause(0, longest);
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                // One byte when it starts, one after each finished write.
-                char mark = 1;
-                (void)!::write(pipes[1], &mark, 1);
-                for (int i = 0;; ++i)
-                    if (w.write(path, i % 2 == 0 ? first : second)) (void)!::write(pipes[1], &mark, 1);
-            }
-            char started = 0;
-            ASSERT_EQ(::read(pipes[0], &started, 1), 1);  // the pause counts from the child's start
-            ::usleep(static_cast<useconds_t>(pause(rng)));
-            ::kill(child, SIGKILL);
-            int status = 0;
-            ::waitpid(child, &status, 0);
-            std::optional<std::string> now = w.read(path);
-            ASSERT_TRUE(now.has_value()) << "round " << round;
-            ASSERT_TRUE(*now == old || *now == first || *now == second)
-                << "round " << round << ": " << now->size() << " bytes";
-            if (*now != old) ++seenNew;
-            // Count the writes this child finished; the pipe holds nothing else now.
-            ::fcntl(pipes[0], F_SETFL, O_NONBLOCK);
-            for (char c; ::read(pipes[0], &c, 1) == 1;) ++finished;
-            ::fcntl(pipes[0], F_SETFL, 0);
-        }
-        ::close(pipes[1]);
-        ::close(pipes[0]);
+        auto counts = files::testing::RunKilledWriter(
+            [&](int i) { return w.write(path, i % 2 == 0 ? first : second); },
+            [&](int) {
+                std::optional<std::string> now = w.read(path);
+                if (!now || (*now != old && *now != first && *now != second)) return files::testing::Left::Bad;
+                return *now == old ? files::testing::Left::Old : files::testing::Left::New;
+            },
+            took.count(), 20261227);
         // The children did write, and kills fell between and inside writes.
-        EXPECT_GT(finished, 0);
-        EXPECT_GT(seenNew, 0);
+        EXPECT_GT(counts.finished, 0);
+        EXPECT_GT(counts.seenNew, 0);
         fs::remove_all(dir / "killed");
     }
 }

@@ -3,6 +3,7 @@
 #include "services/analytics/analytics_bindings.h"
 #include "services/device/device_bindings.h"
 #include "services/files/file_manager.h"
+#include "services/lua/archive_bindings.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/bundle_res_manager.h"
 #include "services/lua/dda_call.h"
@@ -123,4 +124,5 @@ void InstallServicesBindings(Lua::Env& env) {
     InstallTableManagerBindings(env);
     InstallAnalyticsBindings(env);
     InstallDeviceBindings(env);
+    InstallArchiveBindings(env);
 }

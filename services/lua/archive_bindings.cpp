@@ -1,0 +1,196 @@
+#include "services/lua/archive_bindings.h"
+
+#include "data/storage/archive.h"
+#include "data/storage/archive_manager.h"
+#include "data/storage/int_array2_data_manager.h"
+#include "data/storage/player_archive.h"
+#include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_binding.h"
+
+namespace {
+
+using storage::ArchiveManager;
+using storage::PlayerArchive;
+using storage::PlayerArchiveTable;
+using Bytes = std::vector<uint8_t>;
+using OptBytes = std::optional<Bytes>;
+// A script's content handler: (path, decrypt, check) -> bytes or nil; check
+// loads a candidate into the caller and answers whether it was valid.
+using LuaContentHandler = std::function<OptBytes(std::string, bool, std::function<bool(Bytes)>)>;
+
+void BindArchiveManager(Lua::Env& env) {
+    using M = ArchiveManager;
+    Lua::Class<M>(env, "ArchiveManager")
+        .StaticProperty("Instance", [] { return &M::Instance(); })
+        .StaticProperty("EnableLog", [] { return M::EnableLog.load(); }, [](bool on) { M::EnableLog = on; })
+        .Static("LogFunc", [](std::function<std::string()> f) { M::LogFunc(f); })
+        .Property("getArchiveTypeByPathFunc", [](M* m) { return m->getArchiveTypeByPathFunc; },
+                  [](M* m, std::function<int32_t(const std::string&)> f) { m->getArchiveTypeByPathFunc = std::move(f); })
+        .Property("readArchiveFailCall", [](M* m) { return m->readArchiveFailCall; },
+                  [](M* m, std::function<void()> f) { m->readArchiveFailCall = std::move(f); })
+        .Method("AddByteContentHandler",
+                [](M* m, LuaContentHandler h) {
+                    if (!h) return 0;
+                    return m->AddByteContentHandler([h](const std::string& path, bool decrypt, const storage::ByteCheckFunc* check) {
+                        std::function<bool(Bytes)> luaCheck;
+                        if (check) {
+                            storage::ByteCheckFunc copy = *check;
+                            luaCheck = [copy](Bytes b) { return copy(&b); };
+                        }
+                        return h(path, decrypt, luaCheck);
+                    });
+                })
+        .Method("RemoveByteContentHandler", [](M* m, int handle) { m->RemoveByteContentHandler(handle); })
+        .Method("GetArchiveData", [](M* m, const std::string& p, bool decrypt) { return m->GetArchiveData(p, decrypt, nullptr); })
+        .Method("IsArchiveFileExit", [](M* m, const std::string& p, bool decrypt) { return m->IsArchiveFileExit(p, decrypt); })
+        .Method("CallReadFail", [](M* m) { m->CallReadFail(); })
+        .Method("IsHaveFailRecord", [](M* m) { return m->IsHaveFailRecord(); })
+        .Method("ResetFailRecord", [](M* m) { m->ResetFailRecord(); });
+}
+
+void BindPlayerArchive(Lua::Env& env) {
+    using T = PlayerArchiveTable;
+    Lua::Class<T>(env, "PlayerArchiveTable")
+        .Property("Count", [](T* t) { return t->Count(); })
+        .Property("Key", [](T* t) { return t->Key(); })
+        .Property("IsTransaction", [](T* t) { return t->IsTransaction(); })
+        .Property("IsDisposed", [](T* t) { return t->IsDisposed(); })
+        .Method("GetPath", [](T* t) { return t->GetPath(); })
+        .Method("GetData", [](T* t) { return t->GetData(); })
+        .Method("SerializeArchive", [](T* t) { return t->SerializeArchive(); })
+        .Method("TryUpdateArchive", [](T* t, OptBytes b) { return t->TryUpdateArchive(b ? &*b : nullptr); })
+        .Method("SaveArchive", [](T* t) { t->SaveArchive(); })
+        .Method("Contains", [](T* t, int32_t i) { return t->Contains(i); })
+        .Method("Clear", [](T* t) { t->Clear(); })
+        .Method("ClearString", [](T* t, int32_t i) { t->ClearString(i); })
+        .Method("ToString", [](T* t) { return t->ToString(); })
+        .Method("GetString", [](T* t, int32_t i) { return t->GetString(i); })
+        .Method("SetString", [](T* t, int32_t i, const std::string& s) { t->SetString(i, s); })
+        .Method("GetByte", [](T* t, int32_t i) { return t->GetByte(i); })
+        .Method("SetByte", [](T* t, int32_t i, Bytes v) { t->SetByte(i, &v); })
+        .Method("GetBool", [](T* t, int32_t i) { return t->GetBool(i); })
+        .Method("SetBool", [](T* t, int32_t i, std::vector<bool> v) { t->SetBool(i, &v); })
+        .Method("GetInt", [](T* t, int32_t i) { return t->GetInt(i); })
+        .Method("SetInt", [](T* t, int32_t i, std::vector<int32_t> v) { t->SetInt(i, &v); })
+        .Method("GetLong", [](T* t, int32_t i) { return t->GetLong(i); })
+        .Method("SetLong", [](T* t, int32_t i, std::vector<int64_t> v) { t->SetLong(i, &v); })
+        .Method("GetFloat", [](T* t, int32_t i) { return t->GetFloat(i); })
+        .Method("SetFloat", [](T* t, int32_t i, std::vector<float> v) { t->SetFloat(i, &v); })
+        .Method("SetIntValue", [](T* t, int32_t i, int32_t key, int32_t v) { t->Set<int32_t>(i, key, v); })
+        .Method("AddInt", [](T* t, int32_t i, int32_t v) { t->Add<int32_t>(i, v); })
+        .Method("ContainsInt", [](T* t, int32_t i, int32_t v) { return t->Contains<int32_t>(i, v); })
+        .Method("RemoveInt", [](T* t, int32_t i, int32_t v) { t->Remove<int32_t>(i, v); });
+    Lua::Class<PlayerArchive>(env, "PlayerArchive")
+        .Static("HasArchive", [](const std::string& k) { return PlayerArchive::HasArchive(k); })
+        .Static("Exists", [](const std::string& k) { return PlayerArchive::Exists(k); })
+        .Static("Open", [](const std::string& k, int32_t label, bool tx) { return PlayerArchive::Open(k, label, tx); })
+        .Static("ApplyChange", [](const std::string& k) { PlayerArchive::ApplyChange(k); })
+        .Static("Close", [](const std::string& k) { PlayerArchive::Close(k); })
+        .Static("CloseByLabel", [](int32_t label) { PlayerArchive::CloseByLabel(label); })
+        .Static("Dispose", [] { PlayerArchive::Dispose(); })
+        .Static("AddOnOpen", [](std::function<void(std::string)> f) { return PlayerArchive::OnOpen.Add([f](const std::string& k) { f(k); }); })
+        .Static("AddOnChange", [](std::function<void(std::string)> f) { return PlayerArchive::OnChange.Add([f](const std::string& k) { f(k); }); })
+        .Static("AddOnClose", [](std::function<void(std::string)> f) { return PlayerArchive::OnClose.Add([f](const std::string& k) { f(k); }); })
+        .Static("RemoveOnOpen", [](int h) { PlayerArchive::OnOpen.Remove(h); })
+        .Static("RemoveOnChange", [](int h) { PlayerArchive::OnChange.Remove(h); })
+        .Static("RemoveOnClose", [](int h) { PlayerArchive::OnClose.Remove(h); });
+}
+
+void BindIntArray2Data(Lua::Env& env) {
+    using S = storage::FurnitureSaveStruct;
+    using M = storage::IntArray2DataManager;
+    Lua::Class<S>(env, "FurnitureSaveStruct")
+        .Field("path", &S::path)
+        .Field("content", &S::content)
+        .Field("encrypt", &S::encrypt)
+        .Field("isBinary", &S::isBinary)
+        .Field("index", &S::index)
+        .Field("stateCount", &S::stateCount);
+    Lua::Class<M>(env, "IntArray2DataManager")
+        .StaticProperty("Instance", [] { return Global::Singleton::GetInstance<M>(); })
+        .Property("IsInitialized", [](M* m) { return m->IsInitialized(); })
+        .Property("versionChangeCount", [](M* m) { return m->versionChangeCount; })
+        .Property("onDataSaving", [](M* m) { return m->onDataSaving; },
+                  [](M* m, std::function<void(int32_t, const std::string&)> f) { m->onDataSaving = std::move(f); })
+        .Method("IsValidHandle", [](M* m, int32_t i) { return m->IsValidHandle(i); })
+        .Method("GetDesValue", [](M* m, int32_t i, int32_t k) { return m->GetDesValue(i, k); })
+        .Method("GetDataValue", [](M* m, int32_t i, int32_t k) { return m->GetDataValue(i, k); })
+        .Method("GetChangeCount", [](M* m) { return m->GetChangeCount(); })
+        .Method("GetNeedSaveDataList",
+                [](M* m) {
+                    std::vector<std::shared_ptr<S>> out;
+                    for (auto& s : m->GetNeedSaveDataList()) out.push_back(std::make_shared<S>(std::move(s)));
+                    return out;
+                })
+        .Method("OnSaveSuccess", [](M* m, int32_t i, int32_t count) { m->OnSaveSuccess(i, count); })
+        .Method("SetFailStateChange", [](M* m) { m->SetFailStateChange(); })
+        .Method("ClearAllData", [](M* m) { m->ClearAllData(); })
+        .Method("GMJumpTaskChange", [](M* m, std::optional<int32_t> a, std::optional<int32_t> b) {
+            if (a && b)
+                m->GMJumpTaskChange(*a, *b);
+            else
+                m->GMJumpTaskChange();
+        });
+}
+
+template <class A>
+Lua::Class<A> BindArchiveBase(Lua::Env& env, const char* name) {
+    Lua::Class<A> c(env, name);
+    c.StaticProperty("Instance", [] { return Global::Singleton::GetInstance<A>(); })
+        .Property("ChangeCount", [](A* a) { return a->ChangeCount; }, [](A* a, int32_t v) { a->ChangeCount = v; })
+        .Property("LoadedArchive", [](A* a) { return a->LoadedArchive(); })
+        .Method("Initialize", [](A* a, const std::string& p, bool tx) { a->Initialize(p, tx); })
+        .Method("LoadArchive", [](A* a) { a->LoadArchive(); })
+        .Method("SaveArchive", [](A* a) { a->SaveArchive(); })
+        .Method("GetData", [](A* a) { return a->GetData(); })
+        .Method("GetArchiveBytes", [](A* a) { return a->GetArchiveBytes(); })
+        .Method("GetBytes", [](A* a) { return a->GetBytes(); })
+        .Method("TryUpdateArchive", [](A* a, OptBytes b) { return a->TryUpdateArchive(b ? &*b : nullptr); })
+        .Method("GetPath", [](A* a) { return a->GetPath(); })
+        .Method("HasArchive", [](A* a) { return a->HasArchive(); })
+        .Method("ClearArchive", [](A* a) { a->ClearArchive(); })
+        .Method("ResetArchive", [](A* a) { a->ResetArchive(); });
+    return c;
+}
+
+void BindUserArchives(Lua::Env& env) {
+    using U = storage::UserInfoArchive;
+    BindArchiveBase<U>(env, "UserInfoArchive")
+        .StaticProperty("isSfxClose", [] { return U::isSfxClose.load(); }, [](bool v) { U::isSfxClose = v; })
+        .StaticProperty("isBGMClose", [] { return U::isBGMClose.load(); }, [](bool v) { U::isBGMClose = v; })
+        .Method("IsSfxClose", [](U* u) { return u->IsSfxClose(); })
+        .Method("IsBGMClose", [](U* u) { return u->IsBGMClose(); })
+        .Method("SetAudioData", [](U* u, bool s, bool b) { u->SetAudioData(s, b); })
+        .Method("SetSfx", [](U* u, bool v) { u->SetSfx(v); })
+        .Method("SetBgm", [](U* u, bool v) { u->SetBgm(v); })
+        .Method("SetPayData", [](U* u, bool v) { u->SetPayData(v); })
+        .Method("IsPay", [](U* u) { return u->IsPay(); })
+        .Method("SetQuestionnaireData", [](U* u, const std::string& t) { u->SetQuestionnaireData(t); })
+        .Method("GetQuestionnaireData", [](U* u) { return u->GetQuestionnaireData(); })
+        .Method("SetShakeClose", [](U* u, bool v) { u->SetShakeClose(v); })
+        .Method("IsShakeClose", [](U* u) { return u->IsShakeClose(); });
+    using B = storage::ABTestArchive;
+    BindArchiveBase<B>(env, "ABTestArchive")
+        .Method("GetTestGroup", [](B* b, int32_t c) { return b->GetTestGroup(c); })
+        .Method("GetTestId", [](B* b, int32_t c) { return b->GetTestId(c); })
+        .Method("SetTestContentData",
+                [](B* b, int32_t c, const std::string& g) { b->SetTestContentData(c, g); },
+                [](B* b, int32_t c, int64_t id, const std::string& g) { b->SetTestContentData(c, id, g); })
+        .Method("SetJoinAbTestFlag", [](B* b, int32_t c, bool v) { b->SetJoinAbTestFlag(c, v); })
+        .Method("IsJoinAbTest", [](B* b, int32_t c) { return b->IsJoinAbTest(c); })
+        .Method("ClearGroupName", [](B* b, int32_t c) { b->ClearGroupName(c); });
+    using C = storage::CharacterDataManager;
+    Lua::Class<C>(env, "CharacterDataManager")
+        .StaticProperty("Instance", [] { return Global::Singleton::GetInstance<C>(); })
+        .Method("SetAvatarId", [](C* c, int32_t n, int32_t a) { c->SetAvatarId(n, a); })
+        .Method("GetAvatarId", [](C* c, int32_t n) { return c->GetAvatarId(n); });
+}
+
+}  // namespace
+
+void InstallArchiveBindings(Lua::Env& env) {
+    BindArchiveManager(env);
+    BindPlayerArchive(env);
+    BindIntArray2Data(env);
+    BindUserArchives(env);
+}

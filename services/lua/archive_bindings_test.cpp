@@ -1,0 +1,117 @@
+// The scripts keep archives and integer data files: a store in Lua takes the
+// bytes the core hands out and gives them back through the content handler.
+
+#include "services/lua/archive_bindings.h"
+
+#include <gtest/gtest.h>
+
+#include "data/storage/archive_manager.h"
+#include "data/storage/int_array2_data_manager.h"
+#include "data/storage/player_archive.h"
+#include "data/storage/user_data_folder.h"
+#include "engine/log_console.h"
+#include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_binding.h"
+
+namespace {
+
+class ArchiveBindingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::LogConsole::SetEcho(false);
+        Global::Singleton::ResetForTests();
+        storage::UserDataFolder::Set("/acct");
+        storage::ArchiveManager::Instance().ResetFailRecord();
+        InstallArchiveBindings(env);
+        // The scripts' store: bytes by path, offered to the check when asked.
+        auto r = env.DoString(R"(
+            Store = {}
+            local am = CS.ArchiveManager.Instance
+            am.getArchiveTypeByPathFunc = function(p) if Store[p] then return 1 else return 0 end end
+            HandlerId = am:AddByteContentHandler(function(path, decrypt, check)
+                local b = Store[path]
+                if b and check then check(b) end
+                return b
+            end)
+        )");
+        (void)r;
+        storage::ArchiveManager::Instance().archiveExistFunc = [](int32_t t) { return t == 1; };
+    }
+    void TearDown() override {
+        storage::PlayerArchive::Dispose();
+        auto& am = storage::ArchiveManager::Instance();
+        am.RemoveAllByteContentHandlers();
+        am.getArchiveTypeByPathFunc = nullptr;
+        am.archiveExistFunc = nullptr;
+        Global::Singleton::ResetForTests();
+    }
+    Lua::Env env;
+};
+
+TEST_F(ArchiveBindingsTest, SaveCycleKeepsChangesMadeAfterTheListWasTaken) {
+    auto data = Global::Singleton::GetInstance<storage::IntArray2DataManager>();
+    int32_t h = data->CreateOrGetDataHandle(11, "/furniture/gift_furniture.bin", false);
+    data->ResetCapacity(h, 1, 50, false);
+    data->TryAddDataValue(h, 25);
+    auto r = env.DoString(R"(
+        local m = CS.IntArray2DataManager.Instance
+        local n = m:GetChangeCount()
+        List = m:GetNeedSaveDataList()
+        return n, #List, List[1].path, List[1].isBinary, List[1].encrypt
+    )");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].AsInteger(), 1);
+    EXPECT_EQ(r[1].AsInteger(), 1);
+    EXPECT_EQ(r[2].AsString(), "/acct/furniture/gift_furniture.bin");
+    EXPECT_TRUE(r[3].AsBool());
+    EXPECT_FALSE(r[4].AsBool());
+
+    data->TryAddDataValue(h, 26);  // after the list was taken
+    r = env.DoString(R"(
+        local m = CS.IntArray2DataManager.Instance
+        for _, s in ipairs(List) do Store[s.path] = s.content; m:OnSaveSuccess(s.index, s.stateCount) end
+        local left = m:GetChangeCount()
+        for _, s in ipairs(m:GetNeedSaveDataList()) do Store[s.path] = s.content; m:OnSaveSuccess(s.index, s.stateCount) end
+        return left, m:GetChangeCount()
+    )");
+    EXPECT_EQ(r[0].AsInteger(), 1);
+    EXPECT_EQ(r[1].AsInteger(), 0);
+
+    data->ClearAllData();
+    h = data->CreateOrGetDataHandle(11, "/furniture/gift_furniture.bin", false);
+    data->ResetCapacity(h, 1, 50, false);
+    EXPECT_EQ(data->GetDataValue(h, 0), 25);
+    EXPECT_EQ(data->GetDataValue(h, 1), 26);
+}
+
+TEST_F(ArchiveBindingsTest, TransactionArchiveThroughTheScripts) {
+    auto r = env.DoString(R"(
+        local t = CS.PlayerArchive.Open("/acct/task.bin", 3, true)
+        t:SetInt(0, {4, 5, 6})
+        t:SetString(1, "chapter")
+        local closed = {}
+        CS.PlayerArchive.AddOnClose(function(k) closed[#closed + 1] = k end)
+        Store["/acct/task.bin"] = t:SerializeArchive()
+        CS.PlayerArchive.CloseByLabel(3)
+        local again = CS.PlayerArchive.Open("/acct/task.bin", 0, true)
+        local ids = again:GetInt(0)
+        return #ids, ids[3], again:GetString(1), #closed, CS.ArchiveManager.Instance:IsHaveFailRecord()
+    )");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].AsInteger(), 3);
+    EXPECT_EQ(r[1].AsInteger(), 6);
+    EXPECT_EQ(r[2].AsString(), "chapter");
+    EXPECT_EQ(r[3].AsInteger(), 1);
+    EXPECT_FALSE(r[4].AsBool());
+
+    // Damaged bytes from the store: the candidate is refused, a read failure reported.
+    r = env.DoString(R"(
+        Store["/acct/bad.bin"] = "\1\2\3\4\5\6\7\8"
+        local t = CS.PlayerArchive.Open("/acct/bad.bin", 0, true)
+        return t.Count, CS.ArchiveManager.Instance:IsHaveFailRecord()
+    )");
+    EXPECT_EQ(r[0].AsInteger(), 0);
+    EXPECT_TRUE(r[1].AsBool());
+}
+
+}  // namespace
