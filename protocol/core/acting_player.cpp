@@ -24,8 +24,13 @@ struct Entry {
 #define P "Com.Orvane.Tessily.Protocol."
 // Sorted by type name.
 constexpr Entry kEntries[] = {
+    {P "AckFinishNewBonusRequest", {"userId"}},
+    {P "CatDogAckFinishRequest", {"userId"}},
+    {P "CatDogMatchingRequest", {"userId"}},
     {P "ChangeTeamMemberTitleRequest", {"opUserId"}},
+    {P "DelNewBonusRequest", {"userId"}},
     {P "FetchTeamAnnouncementRewardRequest", {"playerId"}},
+    {P "JoinNewBonusActivityRequest", {"userId"}},
     {P "NewPullGuildRankARequest", {"userId"}},
     {P "NewPullGuildRankAStateRequest", {"userId"}},
     {P "NewPullTeamWinsBoxRewardRequest", {"userId"}},
@@ -33,6 +38,25 @@ constexpr Entry kEntries[] = {
     {P "NewPullTeamWinsRankRewardRequest", {"userId"}},
     {P "NewPushGuildRankARequest", {"userId"}},
     {P "NewPushTeamWinsScoreRequest", {"userId"}},
+    {P "PaperAirplaneAckFinishRequest", {"userId"}},
+    {P "PaperAirplaneMatchingRequest", {"userId"}},
+    {P "PullCatDogRankRequest", {"userId"}},
+    {P "PullNewBonusActivityRankRequest", {"userId"}},
+    {P "PullPaperAirplaneRankRequest", {"userId"}},
+    {P "PullRubberBoatRankRequest", {"userId"}},
+    {P "PullSkySailingRankRequest", {"userId"}},
+    {P "PullWeeklyContestRequest", {"userId"}},
+    {P "PushCatDogScoreRequest", {"userId"}},
+    {P "PushNewBonusActivityScoreRequest", {"userId"}},
+    {P "PushPaperAirplaneScoreRequest", {"userId"}},
+    {P "PushRubberBoatScoreRequest", {"userId"}},
+    {P "PushSkySailingScoreRequest", {"userId"}},
+    {P "PushWeeklyContestRequest", {"userId"}},
+    {P "RubberBoatAckFinishRequest", {"userId"}},
+    {P "RubberBoatMatchingRequest", {"userId"}},
+    {P "SkySailingAckFinishRequest", {"userId"}},
+    {P "SkySailingMatchingRequest", {"userId"}},
+    {P "WeeklyContestAckFinishRequest", {"userId"}},
 };
 #undef P
 

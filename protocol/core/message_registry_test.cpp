@@ -36,11 +36,12 @@ TEST(MessageRegistryTest, EveryEntryNamesItsCommandsAndRealMessages) {
             continue;
         }
         ASSERT_NE(pb::DescriptorPool::generated_pool()->FindMessageTypeByName(std::string(e.response)), nullptr);
-        EXPECT_EQ(MessageRegistry::CommandOf(e.response), e.ResponseCommand());
+        // A message under two commands (the home loads) names the first.
+        EXPECT_EQ(MessageRegistry::TypeOf(MessageRegistry::CommandOf(e.response).value_or(-1)), e.response);
         EXPECT_EQ(MessageRegistry::Find(e.command), &e);
         ASSERT_NE(pb::DescriptorPool::generated_pool()->FindMessageTypeByName(std::string(e.request)), nullptr);
         EXPECT_EQ(MessageRegistry::TypeOf(e.command), e.request);
-        EXPECT_EQ(MessageRegistry::CommandOf(e.request), e.command);
+        EXPECT_EQ(MessageRegistry::TypeOf(MessageRegistry::CommandOf(e.request).value_or(-1)), e.request);
         const CommandInfo* request = CommandTable::Find(e.command);
         ASSERT_NE(request, nullptr);
         EXPECT_EQ(request->role, CommandRole::Request);

@@ -13,5 +13,6 @@ std::vector<GoldenCase> PlayerDataMessagesUserDataPropertiesAndLegacyRecordsCase
 std::vector<GoldenCase> PlayerDataMessagesStoreMailQuestionnaireAndConfigFilesCases();
 std::vector<GoldenCase> PlayerDataMessagesCommonMessagesGiftsAndCodesCases();
 std::vector<GoldenCase> TeamMessagesGoldenBytesCases();
+std::vector<GoldenCase> ActivityMessagesGoldenBytesCases();
 
 }  // namespace Com::Orvane::Tessily::Protocol::testing
