@@ -4,10 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
-#include <vector>
 
+#include "bench/copy_floor.h"
 #include "protocol/core/core.pb.h"
 #include "protocol/core/proto_util.h"
 
@@ -28,8 +27,14 @@ std::string Payload() {
 
 void BM_HomeLoadParseAndWrite(benchmark::State& state) {
     const std::string bytes = Payload();
+    // 64 blocks of 16 KiB are just over the default 1 MiB frame limit.
+    const P::ParseLimits limits{.maxBytes = 4u << 20};
+    if (!P::TryParse<P::HomeLoadDataResponse>(bytes, limits)) {
+        state.SkipWithError("the payload does not parse");
+        return;
+    }
     for (auto _ : state) {
-        auto parsed = P::TryParse<P::HomeLoadDataResponse>(bytes);
+        auto parsed = P::TryParse<P::HomeLoadDataResponse>(bytes, limits);
         std::string again = parsed->SerializeAsString();
         benchmark::DoNotOptimize(again.data());
     }
@@ -37,18 +42,7 @@ void BM_HomeLoadParseAndWrite(benchmark::State& state) {
 }
 
 // The floor: the same bytes copied in and out.
-void BM_CopySameBytes(benchmark::State& state) {
-    const std::string source = Payload();
-    std::vector<char> out(source.size());
-    for (auto _ : state) {
-        std::string there(source.size(), '\0');
-        std::memcpy(there.data(), source.data(), source.size());
-        std::memcpy(out.data(), there.data(), there.size());
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(source.size()));
-}
+void BM_CopySameBytes(benchmark::State& state) { CopySameBytes(state, Payload()); }
 
 }  // namespace
 

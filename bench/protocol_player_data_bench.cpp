@@ -4,10 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
-#include <vector>
 
+#include "bench/copy_floor.h"
 #include "protocol/core/core.pb.h"
 #include "protocol/core/proto_util.h"
 
@@ -43,18 +42,7 @@ void BM_PullAllDataWriteAndParse(benchmark::State& state) {
 }
 
 // The floor: the same bytes copied out and back.
-void BM_CopySameBytes(benchmark::State& state) {
-    const std::string source = Reply().SerializeAsString();
-    std::vector<char> out(source.size());
-    for (auto _ : state) {
-        std::string there(source.size(), '\0');
-        std::memcpy(there.data(), source.data(), source.size());
-        std::memcpy(out.data(), there.data(), there.size());
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(source.size()));
-}
+void BM_CopySameBytes(benchmark::State& state) { CopySameBytes(state, Reply().SerializeAsString()); }
 
 }  // namespace
 

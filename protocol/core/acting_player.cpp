@@ -52,6 +52,7 @@ constexpr Entry kEntries[] = {
     {P "PushRubberBoatScoreRequest", {"userId"}},
     {P "PushSkySailingScoreRequest", {"userId"}},
     {P "PushWeeklyContestRequest", {"userId"}},
+    {P "RemoveUserAccountRequest", {"deleteUserId"}},
     {P "RubberBoatAckFinishRequest", {"userId"}},
     {P "RubberBoatMatchingRequest", {"userId"}},
     {P "SkySailingAckFinishRequest", {"userId"}},

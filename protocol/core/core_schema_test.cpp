@@ -86,7 +86,7 @@ TEST(CoreSchemaTest, TheWrittenDescriptorSetReadsTheGoldenBytesAlike) {
                        PlayerDataMessagesUserDataPropertiesAndLegacyRecordsCases,
                        PlayerDataMessagesStoreMailQuestionnaireAndConfigFilesCases,
                        PlayerDataMessagesCommonMessagesGiftsAndCodesCases, TeamMessagesGoldenBytesCases,
-                       ActivityMessagesGoldenBytesCases}) {
+                       ActivityMessagesGoldenBytesCases, LoginMessagesGoldenBytesCases}) {
         for (GoldenCase& c : table()) all.push_back(std::move(c));
     }
     ASSERT_GT(all.size(), 50u);

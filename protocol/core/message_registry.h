@@ -4,9 +4,9 @@
 // the number plus one), and for every server push its number with the message
 // it carries. Commands whose payload has no message class, and messages that
 // travel under no command, have no entry. Sorted by number.
-#include <algorithm>
-#include <iterator>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -29,21 +29,37 @@ public:
     // The exchange a command belongs to, as its request, its answer or its
     // push; null for a number without an entry.
     static constexpr const MessageExchange* Find(int32_t command) {
+        const int i = IndexOf(command);
+        return i < 0 ? nullptr : &kExchanges[i];
+    }
+
+    // Its position in All(), or -1. Positions rather than pointers keep the
+    // lookups constant under the sanitizers too.
+    static constexpr int IndexOf(int32_t command) {
         for (int32_t n : {command, command - 1}) {
-            const auto* it = std::lower_bound(std::begin(kExchanges), std::end(kExchanges), n,
-                                              [](const MessageExchange& e, int32_t v) { return e.command < v; });
-            if (it == std::end(kExchanges) || it->command != n) continue;
-            if (it->IsPush() ? n == command : true) return &*it;
+            size_t lo = 0;
+            size_t hi = std::size(kExchanges);
+            while (lo < hi) {
+                const size_t mid = lo + (hi - lo) / 2;
+                if (kExchanges[mid].command < n) {
+                    lo = mid + 1;
+                } else {
+                    hi = mid;
+                }
+            }
+            if (lo == std::size(kExchanges) || kExchanges[lo].command != n) continue;
+            if (kExchanges[lo].IsPush() ? n == command : true) return static_cast<int>(lo);
         }
-        return nullptr;
+        return -1;
     }
 
     // The full name of the message carried under a command; empty when none.
     static constexpr std::string_view TypeOf(int32_t command) {
-        const MessageExchange* e = Find(command);
-        if (e == nullptr) return {};
-        if (e->IsPush()) return e->response;
-        return e->command == command ? e->request : e->response;
+        const int i = IndexOf(command);
+        if (i < 0) return {};
+        const MessageExchange& e = kExchanges[i];
+        if (e.IsPush()) return e.response;
+        return e.command == command ? e.request : e.response;
     }
 
     // The command a message travels under, by its full name; none for a
@@ -76,7 +92,16 @@ private:
         {2012, "", "", true},
         {2014, "", "", true},
         {2015, "", "", true},
+        {2017, "", "core.FetchOfflineOrderV3Response", true},
+        {11000, P "LoginDevRequest", P "LoginDevResponse"},
+        {11002, P "LogoutSdkRequest", P "LogoutSdkResponse"},
+        {11004, P "LoginSdkRequest", P "LoginSdkResponse"},
+        {11010, P "LoginDevV2Request", P "LoginDevV2Response"},
+        {11012, P "BindSdkV2Request", P "BindSdkV2Response"},
+        {11014, P "BindSdkV2AckRequest", P "BindSdkV2AckResponse"},
+        {11016, P "SpecailSDkQueryRequest", P "SpecailSDkQueryResponse"},
         {11100, P "PushAllDataRequest", P "PushAllDataResponse"},
+        {12001, "core.LoginDevCnRequest", "core.LoginDevCnResponse"},
         {20000, P "CreateTeamRequest", P "CreateTeamResponse"},
         {20002, P "ApplyToJoinTeamRequest", P "ApplyToJoinTeamResponse"},
         {20004, P "AcceptJoinTeamApplicationRequest", P "AcceptJoinTeamApplicationResponse"},
@@ -101,9 +126,11 @@ private:
         {20409, P "FetchTeamPackRequest", P "FetchTeamPackResponse"},
         {20411, P "ChangeTeamMemberTitleRequest", P "ChangeTeamMemberTitleResponse"},
         {21000, P "RefuseJoinApplicationRequest", P "RefuseJoinApplicationResponse"},
+        {30000, P "LoginRequest", P "LoginResponse"},
         {30002, P "PullAllDataRequest", P "PullAllDataResponse"},
         {30004, P "PushUserDataRequest", P "PushUserDataResponse"},
         {30006, P "PushGameDataRequest", P "PushGameDataResponse"},
+        {30008, P "BindSdkRequest", P "BindSdkResponse"},
         {30010, P "DailyRewardRequest", P "DailyRewardResponse"},
         {30014, P "QueryABTestRequest", P "QueryABTestResponse"},
         {30018, P "QueryPaymentRequest", P "QueryPaymentResponse"},
@@ -135,6 +162,7 @@ private:
         {30103, P "FetchTeamWinsRankRewardRequest", P "FetchTeamWinsRankRewardResponse"},
         {30105, P "FetchTeamWinsBoxRewardRequest", P "FetchTeamWinsBoxRewardResponse"},
         {30107, P "PushTeamWinsScoreRequest", P "PushTeamWinsScoreResponse"},
+        {30109, P "RemoveUserAccountRequest", P "RemoveUserAccountResponse"},
         {30111, P "BatchPushGameDataRequest", P "BatchPushGameDataResponse"},
         {30121, P "GetTeamABConfigFilesRequest", P "GetTeamABConfigFilesResponse"},
         {30123, P "FetchTeamWinsJoinInfoRequest", P "FetchTeamWinsJoinInfoResponse"},
@@ -173,6 +201,7 @@ private:
         {31014, P "PullPaperAirplaneRankRequest", P "PullPaperAirplaneRankResponse"},
         {31016, P "PaperAirplaneAckFinishRequest", P "PaperAirplaneAckFinishResponse"},
         {32000, P "PushUserAvatarRequest", P "PushUserAvatarResponse"},
+        {32002, "core.FetchOfflineOrderV3Request", "core.FetchOfflineOrderV3Response"},
         {32101, P "NewPullTeamWinsInfosRequest", P "NewPullTeamWinsInfosResponse"},
         {32103, P "NewPullTeamWinsRankRewardRequest", P "NewPullTeamWinsRankRewardResponse"},
         {32105, P "NewPullTeamWinsBoxRewardRequest", P "NewPullTeamWinsBoxRewardResponse"},
@@ -182,6 +211,7 @@ private:
         {33000, P "GetClientConfigFilesRequest", P "GetClientConfigFilesResponse"},
         {37002, P "HomeLoadDataRequest", P "HomeLoadDataResponse"},
         {37014, P "HomeLoadDataRequest", P "HomeLoadDataResponse"},
+        {37100, P "DeleteStateCancelRequest", P "DeleteStateCancelResponse"},
         {40010, P "UploadQuestionnaireEventRequest", P "UploadQuestionnaireEventResponse"},
         {40020, P "PullSingleGameDataRequest", P "PullSingleGameDataResponse"},
         {40022, P "PullSingleGameDataV1Request", P "PullSingleGameDataV1Response"},

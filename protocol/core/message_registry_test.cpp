@@ -32,7 +32,11 @@ TEST(MessageRegistryTest, EveryEntryNamesItsCommandsAndRealMessages) {
         if (e.IsPush()) {
             // A push whose payload has no class of this schema is listed bare.
             EXPECT_TRUE(answer->unasked);
-            EXPECT_EQ(answer->role, CommandRole::Other);
+            if (e.response.empty()) {
+                EXPECT_EQ(answer->role, CommandRole::Other);
+            } else {
+                ASSERT_NE(pb::DescriptorPool::generated_pool()->FindMessageTypeByName(std::string(e.response)), nullptr);
+            }
             continue;
         }
         ASSERT_NE(pb::DescriptorPool::generated_pool()->FindMessageTypeByName(std::string(e.response)), nullptr);
@@ -60,6 +64,7 @@ TEST(MessageRegistryTest, PairingsNotMadeByName) {
         std::string_view request;
         std::string_view response;
     } cases[] = {
+        {11014, "CommandBindSdkAckV2Request", "BindSdkV2AckRequest", "BindSdkV2AckResponse"},
         {30300, "CommandPullNewAbTestRequest", "PullAbTestRequest", "PullAbTestResponse"},
         {30302, "CommandPushNewAbTestRequest", "PushAbTestRequest", "PushAbTestResponse"},
         {30610, "CommandPullLevelControlRequest", "GetLevelControlRequest", "GetLevelControlResponse"},
@@ -87,7 +92,8 @@ TEST(MessageRegistryTest, MessagesWithoutACommandHaveNoEntry) {
           "NewStoreListRequest", "NewStoreListResponse", "AfterThirdPayUpdateUserInfoRequest",
           "AfterThirdPayUpdateUserInfoResponse", "GmQuestionnaire", "NewABTestConfig", "ConfigFile", "CommonMessage",
           "BuildData", "SendHistoryData", "BaseData", "SendPlayerStrengthRequest", "SendPlayerStrengthResponse",
-          "MailResponse.MailSourceData", "InnerRequestPacket"}) {
+          "MailResponse.MailSourceData", "InnerRequestPacket", "InternalDelUserRequest", "InternalDelUserResponse",
+          "DeletePlayerActorRequest"}) {
         SCOPED_TRACE(name);
         ASSERT_NE(pb::DescriptorPool::generated_pool()->FindMessageTypeByName(Full(name)), nullptr);
         EXPECT_FALSE(MessageRegistry::CommandOf(Full(name)));

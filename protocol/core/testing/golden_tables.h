@@ -14,5 +14,6 @@ std::vector<GoldenCase> PlayerDataMessagesStoreMailQuestionnaireAndConfigFilesCa
 std::vector<GoldenCase> PlayerDataMessagesCommonMessagesGiftsAndCodesCases();
 std::vector<GoldenCase> TeamMessagesGoldenBytesCases();
 std::vector<GoldenCase> ActivityMessagesGoldenBytesCases();
+std::vector<GoldenCase> LoginMessagesGoldenBytesCases();
 
 }  // namespace Com::Orvane::Tessily::Protocol::testing
