@@ -7,6 +7,7 @@
 #include "runtime/platform/platform_tool.h"
 #include "net/net_clock.h"
 #include "net/network_lua_bindings.h"
+#include "protocol/core/acting_player.h"
 #include "protocol/core/proto_data.h"
 #include "runtime/logging/debug.h"
 
@@ -264,7 +265,14 @@ void BH_NetworkManager::SendProtoBufMessage(const google::protobuf::Message& mes
 void BH_NetworkManager::SendByteMessage(const std::string& buffer) {
     auto s = _webSocket.load();
     if (s && s->IsConnected()) {
-        s->SendAsync(std::vector<uint8_t>(buffer.begin(), buffer.end()));
+        // The scripts build the requests; the acting player is the logged-in one.
+        const auto stamped = Com::Orvane::Tessily::Protocol::ActingPlayer::StampFrame(
+            buffer, Sockets::ProtoData::LoginUserId());
+        if (!stamped) {
+            Debug::Log("BH_NetworkManager: a request whose payload does not parse is not sent");
+            return;
+        }
+        s->SendAsync(std::vector<uint8_t>(stamped->begin(), stamped->end()));
         return;
     }
     std::string text = std::string("BH_NetworkManager 发消息检测失败，触发重连, IsConnected:False");

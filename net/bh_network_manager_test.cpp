@@ -5,7 +5,9 @@
 #include "engine/platform_facts.h"
 #include "net/testing/fake_web_socket.h"
 #include "net/testing/net_fixture.h"
+#include "protocol/core/core.pb.h"
 #include "protocol/core/proto_data.h"
+#include "protocol/core/proto_util.h"
 #include "services/analytics/data_collect_manager.h"
 
 namespace QuorNetwork::testing {
@@ -255,6 +257,44 @@ TEST_F(ThreadedManagerTest, GarbageIsDroppedAndTheConnectionStays) {
     ASSERT_TRUE(PumpUntil([&] { return lua.size() == 1; }));
     EXPECT_TRUE(m->IsConnected());
     EXPECT_TRUE(log_.Contains("[BH_NetworkManager] dropped a frame of 21 bytes"));
+}
+
+TEST_F(ThreadedManagerTest, TeamFeedPushReachesTheScriptsOnlyWhenAskedForWhileALevelRuns) {
+    auto server = Server();
+    auto* m = BH_NetworkManager::Instance();
+    bool levelRunning = true;
+    BHDispatchMessage::SetLevelRunningProbe([&] { return levelRunning; });
+    std::vector<int32_t> lua;
+    std::vector<std::string> released;
+    m->BHDispatch().SendDataCallBack.Add([&](int32_t command, uint32_t, const OuterResponsePacket&) { lua.push_back(command); });
+    m->BHDispatch().SendExitDataCallBack.Add([&](const std::vector<OuterResponsePacket>& held, int32_t n) {
+        for (const auto& p : held) {
+            auto frame = ProtoData::DecodeOuterResponsePacket(p.serialized());  // the whole frame
+            auto feed = frame ? Com::Orvane::Tessily::Protocol::TryParse<
+                                    Com::Orvane::Tessily::Protocol::FetchMessageListResponse>(frame->serialized())
+                              : std::nullopt;
+            released.push_back(std::to_string(n) + ":" + (feed && feed->chatmessages_size() == 1
+                                                               ? feed->chatmessages(0).content()
+                                                               : std::string("?")));
+        }
+    });
+    m->Connect(server->Url());
+    ASSERT_TRUE(PumpUntil([&] { return m->IsConnected(); }));
+
+    Com::Orvane::Tessily::Protocol::FetchMessageListResponse feed;
+    feed.add_chatmessages()->set_content("hello");
+    server->Push(ProtoData::EncodeOuterResponsePacket(2010, feed.SerializeAsString(), 0));
+    server->Push(ProtoData::EncodeOuterResponsePacket(2008, "", 0));
+    ASSERT_TRUE(PumpUntil([&] { return lua.size() == 1; }));
+    Frames(3);
+    EXPECT_EQ(lua, (std::vector<int32_t>{2008})) << "the feed push waits while the level runs";
+    EXPECT_EQ(m->BHDispatch().HeldTeamCount(), 1u);
+    EXPECT_TRUE(released.empty());
+
+    m->BHDispatch().PushTeamMassage();
+    EXPECT_EQ(released, (std::vector<std::string>{"1:hello"}));
+    EXPECT_EQ(lua.size(), 1u);
+    BHDispatchMessage::SetLevelRunningProbe(nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "net/bh_network_manager.h"
 #include "net/delay/net_delay_test_manager.h"
+#include "net/pb/lua_protobuf.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/lua_manager.h"
 
@@ -20,6 +21,7 @@ struct CustomSyncBatchDataType {
 void EnsureNetworkBindings() {
     static const int handle = LuaManager::AddBindingInstaller(InstallNetworkBindings);
     (void)handle;
+    LuaProtobuf::Install();
 }
 
 void InstallNetworkBindings(Lua::Env& env) {

@@ -23,6 +23,11 @@ std::shared_ptr<const RequestSources> Sources() {
 
 }  // namespace
 
+int64_t ProtoData::LoginUserId() {
+    const std::shared_ptr<const RequestSources> sources = Sources();
+    return sources->loginUserId ? sources->loginUserId() : 0;
+}
+
 void ProtoData::InstallRequestSources(RequestSources sources) {
     auto installed = std::make_shared<const RequestSources>(std::move(sources));
     std::lock_guard lock(g_sourcesLock);

@@ -29,6 +29,8 @@ struct RequestSources {
 class ProtoData {
 public:
     static void InstallRequestSources(RequestSources sources);
+    // The logged-in user id of the installed sources; 0 before a login.
+    static int64_t LoginUserId();
 
     // A new envelope for each call, so encoders on several threads share
     // nothing. `userId` is the login's, else (unless `isLogin`) the stored one.

@@ -124,6 +124,11 @@ private:
     std::string fault_;
 };
 
+std::string Folded(std::string_view name);
+
+// Maps whose keys are themselves secrets.
+bool IsSecretKeyedMap(std::string_view fieldName) { return Folded(fieldName) == "ordersackstatuscode"; }
+
 // Hides the listed secrets of a message and of every message inside it.
 void Mask(pb::Message& m) {
     const pb::Reflection* r = m.GetReflection();
@@ -132,13 +137,16 @@ void Mask(pb::Message& m) {
     const std::string mask(ProtoUtil::kMask);
     for (const pb::FieldDescriptor* f : fields) {
         if (f->is_map()) {
-            // A text map keyed by a secret's name hides that value.
+            // A text map keyed by a secret's name hides that value; a map
+            // keyed by secrets (order ids) hides its keys, numbered.
             const pb::Descriptor* entry = f->message_type();
             const pb::FieldDescriptor* key = entry->map_key();
             const pb::FieldDescriptor* value = entry->map_value();
+            const bool secretKeys = key->type() == pb::FieldDescriptor::TYPE_STRING && IsSecretKeyedMap(f->name());
             for (int i = 0; i < r->FieldSize(m, f); ++i) {
                 pb::Message* e = r->MutableRepeatedMessage(&m, f, i);
                 const pb::Reflection* er = e->GetReflection();
+                if (secretKeys) er->SetString(e, key, mask + std::to_string(i + 1));
                 if (value->type() == pb::FieldDescriptor::TYPE_MESSAGE) {
                     Mask(*er->MutableMessage(e, value));
                 } else if (key->type() == pb::FieldDescriptor::TYPE_STRING &&
@@ -237,9 +245,11 @@ size_t ProtoUtil::Hash(const pb::Message& m) {
 }
 
 bool ProtoUtil::IsMaskedField(std::string_view fieldName) {
-    static constexpr std::array<std::string_view, 13> kSecrets = {
+    static constexpr std::array<std::string_view, 19> kSecrets = {
         "token", "pwd", "password", "accesstoken", "openid", "deviceid", "targetdeviceid",
         "idfa", "idfv", "googleaid", "androidid", "adjustid", "sdkaccount",
+        // payment order ids
+        "order", "orderid", "ordersid", "payorderid", "cporderid", "orderidacklist",
     };
     const std::string folded = Folded(fieldName);
     for (std::string_view s : kSecrets) {

@@ -12,52 +12,12 @@
 #include <google/protobuf/wrappers.pb.h>
 
 #include "protocol/core/core.pb.h"
+#include "protocol/core/testing/wire_golden.h"
 
 namespace Com::Orvane::Tessily::Protocol {
 namespace {
 
-namespace pb = google::protobuf;
-
-std::string Bytes(std::initializer_list<int> b) {
-    std::string out;
-    for (int v : b) out.push_back(static_cast<char>(v));
-    return out;
-}
-
-std::string Repeat(int byte, int n) { return std::string(static_cast<size_t>(n), static_cast<char>(byte)); }
-
-std::string Hex(const std::string& s) {
-    std::string out;
-    char buf[4];
-    for (unsigned char c : s) {
-        std::snprintf(buf, sizeof buf, "%02X ", c);
-        out += buf;
-    }
-    return out;
-}
-
-using Maker = std::function<std::unique_ptr<pb::Message>()>;
-
-template <class T>
-Maker Make(std::function<void(T&)> fill = {}) {
-    return [fill] {
-        auto m = std::make_unique<T>();
-        if (fill) fill(*m);
-        return std::unique_ptr<pb::Message>(std::move(m));
-    };
-}
-
-pb::UnknownFieldSet* Unknown(pb::Message& m) { return m.GetReflection()->MutableUnknownFields(&m); }
-
-// Each row: the bytes as received, the message they stand for and the bytes
-// that message writes. A row whose received bytes are already canonical
-// leaves `written` empty.
-struct GoldenCase {
-    const char* name;
-    Maker expected;
-    std::string wire;
-    std::optional<std::string> written;
-};
+using namespace testing;
 
 TEST(ProtoUtilTest, GoldenBytesReadAndWriteAsTheWireContractSays) {
     using Path = pb::SourceCodeInfo::Location;  // a packed repeated int32 of the runtime
@@ -108,18 +68,7 @@ TEST(ProtoUtilTest, GoldenBytesReadAndWriteAsTheWireContractSays) {
          Make<TempFrontendData>([](auto& m) { (*m.mutable_accountfields())[""] = ""; }), Bytes({0x12, 0x00}),
          Bytes({0x12, 0x04, 0x0A, 0x00, 0x12, 0x00})},
     };
-    for (const GoldenCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::unique_ptr<pb::Message> expected = c.expected();
-        const std::string written = c.written.value_or(c.wire);
-        EXPECT_EQ(Hex(expected->SerializeAsString()), Hex(written));
-        EXPECT_EQ(expected->ByteSizeLong(), written.size());
-        std::unique_ptr<pb::Message> parsed(expected->New());
-        std::string error;
-        ASSERT_TRUE(ProtoUtil::ParseInto(*parsed, c.wire, ParseLimits{}, &error)) << error;
-        EXPECT_TRUE(ProtoUtil::Equal(*parsed, *expected)) << parsed->DebugString();
-        EXPECT_EQ(Hex(parsed->SerializeAsString()), Hex(written));
-    }
+    ExpectGolden(cases);
 }
 
 TEST(ProtoUtilTest, MergeAddsAndNeverResetsAField) {

@@ -1,0 +1,52 @@
+// The pull-all reply at its largest: 200 game-data records of 16 KiB written
+// and parsed back, beside copying the same number of bytes in the same run.
+// Writing and parsing should stay within 2x of the copy.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/copy_floor.h"
+#include "protocol/core/core.pb.h"
+#include "protocol/core/proto_util.h"
+
+namespace {
+
+namespace P = Com::Orvane::Tessily::Protocol;
+
+constexpr int kRecords = 200;
+constexpr size_t kRecordBytes = 16 * 1024;
+
+P::PullAllDataResponse Reply() {
+    P::PullAllDataResponse m;
+    m.mutable_userdata()->set_userid(123456789);
+    for (int i = 0; i < kRecords; ++i) {
+        P::GameDatum* d = m.add_newgamedata();
+        d->set_datatype(2);
+        d->set_type(i);
+        d->set_changecount(i * 3);
+        d->set_datacontent(std::string(kRecordBytes, static_cast<char>('a' + i % 26)));
+    }
+    return m;
+}
+
+void BM_PullAllDataWriteAndParse(benchmark::State& state) {
+    const P::PullAllDataResponse reply = Reply();
+    const P::ParseLimits limits{.maxBytes = 8u << 20};
+    for (auto _ : state) {
+        const std::string bytes = reply.SerializeAsString();
+        auto back = P::TryParse<P::PullAllDataResponse>(bytes, limits);
+        benchmark::DoNotOptimize(back);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(reply.ByteSizeLong()));
+}
+
+// The floor: the same bytes copied out and back.
+void BM_CopySameBytes(benchmark::State& state) { CopySameBytes(state, Reply().SerializeAsString()); }
+
+}  // namespace
+
+BENCHMARK(BM_PullAllDataWriteAndParse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
