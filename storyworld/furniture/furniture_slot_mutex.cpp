@@ -1,5 +1,7 @@
 #include "storyworld/furniture/furniture_slot_mutex.h"
 
+#include "tables/gift_tables.h"
+
 #include "runtime/logging/zb_debug.h"
 
 namespace storyworld {
@@ -229,29 +231,17 @@ void IsolateFurnitureSlot::Init(int32_t worldId, IFurnitureWorld& scene, Furnitu
     for (const auto* row : *data) {
         FidStruct d = IsometricSceneUtility::ParseFidToStruct(row->FN());
         if (d.WorldId != worldId) continue;
-        const auto* styles = row->FStyles();
-        const auto* styleGifts = row->FStyleGiftIDs();
-        const auto* replace = row->ReplaceGiftID();
-        size_t ls = styles ? styles->size() : 0, lg = styleGifts ? styleGifts->size() : 0, lr = replace ? replace->size() : 0;
-        if (ls == lg && lg == lr) {
-            auto* op = selection.GetOperator(d.AreaId);
-            int64_t base = op ? op->GetSelectedBase(d.FNodeId) : -1;
-            for (size_t j = 0; j < ls; ++j) {
-                int32_t g = replace->Get(static_cast<flatbuffers::uoffset_t>(j));
-                if (g < 1) continue;
-                if (!gifts.IsAcquired(g)) {
-                    if (row->DefaultAcquired() >= 1) {
-                        gifts.Acquired(g);
-                    } else {
-                        int32_t s = styleGifts->Get(static_cast<flatbuffers::uoffset_t>(j));
-                        if (s < 1) continue;
-                        if (gifts.IsAcquired(s)) gifts.Acquired(g);
-                    }
-                }
-                if (base == styles->Get(static_cast<flatbuffers::uoffset_t>(j)) / 100 * 100) gifts.ForceSelectFs4Gift(g);
-            }
-            selection.ForceApply(row->FN());
+        auto* op = selection.GetOperator(d.AreaId);
+        const int64_t base = op ? op->GetSelectedBase(d.FNodeId) : -1;
+        const tables::IsolateSlotWalk walk =
+            tables::WalkIsolateSlot(row, base, [&](int32_t gift) { return gifts.IsAcquired(gift); });
+        for (const tables::IsolateSlotStep& step : walk.steps) {
+            if (step.kind == tables::IsolateSlotStep::Kind::Acquire)
+                gifts.Acquired(step.giftId);
+            else
+                gifts.ForceSelectFs4Gift(step.giftId);
         }
+        if (walk.applyStyle) selection.ForceApply(row->FN());
     }
     for (const auto* row : *data) {
         FidStruct d = IsometricSceneUtility::ParseFidToStruct(row->FN());
