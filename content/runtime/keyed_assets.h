@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <tsl/ordered_map.h>
@@ -54,6 +55,43 @@ public:
     static Settings& ContentSettings();
     static bool HasModule(const std::string& moduleName);
     static ModuleData GetModule(const std::string& moduleName);
+
+    // Data files of a root folder: the download cache (persistent data /
+    // root [/ channel] / path) when asked and present, else the packaged copy
+    // (build data path [/ channel] / path).
+    enum class LoadDataFrom : int32_t { Root = 0, Version = 1, Channel = 2 };
+    enum LoadDataSource : int32_t { None = 0, Origin = 1, Cached = 2, NoCustom = 4 };
+    static std::string BuildDataPath(bool noCustom = false);
+    static inline std::string CustomBuildDataPath;
+    static inline std::string BuildFolderName = "KeyedAssetsData";
+    static std::string GetCachePath(LoadDataFrom from, const std::string& rootFolder, const std::string& localPath);
+    static std::string GetOriginPath(LoadDataFrom from, const std::string& localPath, bool noCustom = false);
+    static std::optional<Bytes> LoadBytes(const std::string& rootFolder, LoadDataFrom from, const std::string& localPath,
+                                          int32_t source);
+    static TaskResultOf<std::string> TryLoadText(const std::string& rootFolder, LoadDataFrom from,
+                                                 const std::string& localPath, int32_t source);
+
+    // "modules.json": {"modules": [{"moduleName", "catalogName", "inInstallPack",
+    // "assetPaths", "dependencies": [indexes]}]}. Names that would leave
+    // their folder and indexes out of range are refused, naming the record.
+    static std::optional<std::vector<ModuleData>> ParseModuleSet(std::span<const uint8_t> bytes, std::string& error);
+    // Every module with all the modules it needs, directly or not; nothing,
+    // with the reason, for a repeated module name.
+    static std::optional<tsl::ordered_map<std::string, ModuleData>> GenerateRuntimeModules(
+        std::vector<ModuleData> set, const std::string& version, std::string& error);
+    static void ExpandModule(const ModuleData& module, tsl::ordered_map<std::string, ModuleData>& set);
+    // Reads the root folder's module list (its first-pack name) and installs
+    // the table for the main root folder.
+    static TaskResultOf<tsl::ordered_map<std::string, ModuleData>> TryLoadModules(const std::string& rootFolder,
+                                                                                 const std::string& version);
+    static std::string GetPathWithMd5(const std::string& rootFolder, const std::string& catalogName,
+                                      const std::string& localPath);
+
+    // Where a location's file lives; cached per internal id (failed mappings
+    // are not cached).
+    static tsl::ordered_map<std::string, std::string>& CatalogToRootFolder();
+    static LocationToBundle MapLocation(const std::string& internalId);
+    static void ClearLocationCache();
 };
 
 }  // namespace AssetBundleMgr
