@@ -6,6 +6,8 @@ namespace AssetBundleMgr {
 
 void LoadingQueueBlock::Reset(int32_t index) {
     _index = index;
+    // A block that is entirely free has every slot cleared and every index on its stack.
+    if (_freeLength == Size) return;
     _freeLength = Size;
     // Popped from the end: slot 0 first.
     for (int32_t i = 0; i < Size; ++i) _free[static_cast<size_t>(i)] = Size - 1 - i;
@@ -30,7 +32,7 @@ std::unique_ptr<LoadingQueueBlock> LoadingQueueBlockFactory::Get(int32_t index) 
 
 template <class OnCancel>
 void LoadingQueueBlockFactory::Recover(std::unique_ptr<LoadingQueueBlock> block, OnCancel onCancel) {
-    for (int32_t i = 0; i < LoadingQueueBlock::Size; ++i) {
+    for (int32_t i = 0; block->FreeLength() < LoadingQueueBlock::Size && i < LoadingQueueBlock::Size; ++i) {
         LoadingQueueObject& o = (*block)[i];
         if (o._operator == nullptr) continue;
         onCancel(o);

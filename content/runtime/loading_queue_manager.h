@@ -65,7 +65,10 @@ struct LoadingQueueObject {
 class LoadingQueueBlock {
 public:
     static constexpr int32_t Size = 512;
-    explicit LoadingQueueBlock(int32_t index) { Reset(index); }
+    explicit LoadingQueueBlock(int32_t index) {
+        _freeLength = 0;  // forces the full reset
+        Reset(index);
+    }
     void Reset(int32_t index);
     int32_t index() const { return _index; }
     int32_t FreeLength() const { return _freeLength; }
