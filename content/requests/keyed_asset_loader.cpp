@@ -12,6 +12,11 @@
 
 namespace AssetBundleMgr {
 
+xAssetRefBundleAnalyzer& KeyedAssetLoader::bundleAnalyzer() {
+    static xAssetRefBundleAnalyzer analyzer;
+    return analyzer;
+}
+
 std::string KeyedAssetLoader::KeyToPath(const std::string& key) {
     std::string path = AssetKeyManager::Instance()->GetPath(key);
     return path.empty() ? key : path;
@@ -48,13 +53,16 @@ engine::AssetRequestPtr KeyedAssetLoader::LoadPathAsync(const std::string& key, 
         if (callback) callback(nullptr, nullptr);
         return nullptr;
     }
+    bundleAnalyzer().AddAsset(key);
     auto request = engine::AssetPackage::LoadAssetAsync(key, kind);
     if (!request) {
+        bundleAnalyzer().RemoveAsset(key);
         if (callback) callback(nullptr, nullptr);
         return nullptr;
     }
     std::weak_ptr<engine::AssetRequest> weak = request;
     request->OnCompleted([key, weak, callback = std::move(callback)](engine::AssetRequest& r) {
+        bundleAnalyzer().RemoveAsset(key);
         if (!r.succeeded()) Debug::LogError("KeyedAssetLoader.LoadAssetAsync " + key + " failed: " + r.error());
         if (callback) callback(r.asset(), weak.lock());
     });
@@ -104,9 +112,12 @@ Framework::Tasks::Task<std::optional<KeyedAssetLoader::Bytes>> KeyedAssetLoader:
 
 Framework::Tasks::Task<std::optional<KeyedAssetLoader::Bytes>> KeyedAssetLoader::LoadBytesAsync(std::string key) {
     if (key.empty()) co_return std::nullopt;
-    auto request = engine::AssetPackage::LoadRawFileAsync(KeyToPath(key));
+    const std::string path = KeyToPath(key);
+    auto request = engine::AssetPackage::LoadRawFileAsync(path);
     if (!request) co_return std::nullopt;
+    bundleAnalyzer().AddAsset(path);
     while (!request->isDone()) co_await Framework::Tasks::CoScheduler::YieldTask();
+    bundleAnalyzer().RemoveAsset(path);
     std::optional<Bytes> bytes;
     if (request->succeeded())
         bytes = request->bytes();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/loading/x_asset_ref_bundle_analyzer.h"
 #include "content/runtime/contained_path.h"
 #include "engine/asset_package.h"
 #include "runtime/core/task.h"
@@ -20,6 +21,9 @@ class KeyedAssetLoader {
 public:
     using Bytes = std::vector<uint8_t>;
     using Callback = std::function<void(engine::Object* asset, const engine::AssetRequestPtr& request)>;
+
+    // The loads in progress per bundle (for on-demand download reports).
+    static xAssetRefBundleAnalyzer& bundleAnalyzer();
 
     // Set while the content test loader runs.
     static inline bool TestIsLoadingAsset = false;
