@@ -138,7 +138,14 @@ TEST_F(KeysAndPacks, HandlesLoadByKeyAndEmptyKeysTouchNothing) {
     EXPECT_EQ(request->refCount(), 0);
 
     const size_t bundlesBefore = engine::AssetBundle::GetAllLoadedAssetBundles().size();
+    const size_t idle = AssetRequestHandle::HandlePool().CountInactive();
     EXPECT_EQ(AssetRequestHandle::Load(""), nullptr);
+    EXPECT_EQ(AssetRequestHandle::HandlePool().CountInactive(), idle);  // the handle went back
+    // A key the table does not know is loaded as a path.
+    auto* byPath = AssetRequestHandle::Load("Assets/UI/B.txt");
+    ASSERT_NE(byPath, nullptr);
+    EXPECT_TRUE(byPath->Request()->succeeded());
+    AssetRequestHandle::Release(byPath);
     EXPECT_EQ(KeyedAssetLoader::LoadAssetAsync(""), nullptr);
     auto* empty = AssetRequestPack::Load(std::string());
     EXPECT_EQ(empty->Length(), 0);
