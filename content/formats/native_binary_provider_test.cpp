@@ -19,18 +19,29 @@ protected:
     NativeBinaries() : ScratchFolderTest("native_binary_") {}
     void SetUp() override {
         ScratchFolderTest::SetUp();
+        previousRoot_ = engine::Application::dataRoot();
         engine::Application::SetDataRoot(dir_.string());
         NativeBinaryProvider::AutoDownload = false;
         NativeBinaryProvider::Download = nullptr;
     }
     void TearDown() override {
         NativeBinaryProvider::Download = nullptr;
+        // The cache folder is the process's first persistent folder: this test's root below it goes.
+        std::error_code ec;
+        std::filesystem::remove_all(IOTool::GetCachedPath({root_}), ec);
+        engine::Application::SetDataRoot(previousRoot_);
         ScratchFolderTest::TearDown();
     }
+    void PutCached(const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(CachePath()).parent_path());
+        std::ofstream(CachePath(), std::ios::binary) << text;
+    }
+    const std::string root_ =
+        std::string("KeyedAssets_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::shared_ptr<NativeBinaryRequest> Request(int64_t size, const std::string& url = {}) {
         auto r = std::make_shared<NativeBinaryRequest>();
         r->internalId = "id/tables.bin";
-        r->location.rootFolder = "KeyedAssets";
+        r->location.rootFolder = root_;
         r->location.originPath = (dir_ / "origin").string();
         r->location.localPath = "android/default/tables.bin";
         r->location.url = url;
@@ -49,8 +60,9 @@ protected:
             p.Update();
         }
     }
-    std::string CachePath() const { return IOTool::GetCachedPath({"KeyedAssets", "android/default/tables.bin"}); }
+    std::string CachePath() const { return IOTool::GetCachedPath({root_, "android/default/tables.bin"}); }
 
+    std::string previousRoot_;
     engine::ScopedLogCapture log_;
     bool done = false, success = false;
     std::string error;
@@ -59,7 +71,7 @@ protected:
 TEST_F(NativeBinaries, FilesGoIntoAlignedBlocksFromTheRightCopy) {
     engine::NativeMemoryCheck check;
     Put("origin/android/default/tables.bin", "packaged!");
-    Put(std::filesystem::relative(CachePath(), dir_).string(), "cached!!!");
+    PutCached("cached!!!");
     NativeBinaryProvider provider;
     {
         // No address: the cached copy is ignored.
@@ -95,7 +107,7 @@ TEST_F(NativeBinaries, FailuresNameThePath) {
     NativeBinaryProvider provider;
     provider.Provide(Request(0));
     EXPECT_TRUE(done && !success);
-    EXPECT_TRUE(error.starts_with("Load NativeBinary: id/tables.bin failed! KeyedAssets")) << error;
+    EXPECT_TRUE(error.starts_with("Load NativeBinary: id/tables.bin failed! " + root_)) << error;
     done = false;
     provider.Provide(Request(9, "http://cdn"));
     EXPECT_TRUE(done && !success);
@@ -120,7 +132,7 @@ TEST_F(NativeBinaries, AnOnDemandDownloadReadsTheDownloadedCopy) {
     EXPECT_EQ(asked, "M1");
     provider.Update();
     EXPECT_EQ(provider.LoadingCount(), 1u);  // still tracked while downloading
-    Put(std::filesystem::relative(CachePath(), dir_).string(), "new!");
+    PutCached("new!");
     finish();
     Run(provider);
     ASSERT_TRUE(done && success) << error;

@@ -91,16 +91,20 @@ TEST_F(KeysAndPacks, AnUnfinishedPackGoesBackOnlyOnceItsRequestsAreDone) {
     auto* pack = AssetRequestPack::LoadAsync({"a", "b"});
     auto a = pack->Get("a", false);
     AssetRequestPack* held = pack;
+    const size_t idle = AssetRequestPack::PackPool().CountInactive();
     AssetRequestPack::Release(pack);
     EXPECT_EQ(pack, nullptr);
     EXPECT_EQ(AssetRequestPack::PendingReleaseCount(), 1u);
     EXPECT_EQ(a->refCount(), 1);  // nothing released while loading
+    EXPECT_EQ(AssetRequestPack::PackPool().CountInactive(), idle);
     ASSERT_TRUE(FramesUntil([&] { return AssetRequestPack::PendingReleaseCount() == 0; }));
     EXPECT_EQ(a->refCount(), 0);
-    EXPECT_EQ(AssetRequestPack::PackPool().Get(), held);  // reused, emptied
+    EXPECT_EQ(AssetRequestPack::PackPool().CountInactive(), idle + 1);  // back in the pool, emptied
     EXPECT_EQ(held->Length(), 0);
-    EXPECT_TRUE(held->IsDone() && held->IsSuccess() && held->Task().IsCompleted());
-    AssetRequestPack::PackPool().Release(held);
+    EXPECT_TRUE(held->IsDone() && held->IsSuccess());
+    auto* fresh = AssetRequestPack::Load(std::vector<std::string>{});
+    EXPECT_TRUE(fresh->Task().IsCompleted());
+    AssetRequestPack::Release(fresh);
 }
 
 TEST_F(KeysAndPacks, ASetAnswersFromTheFirstPackThatKnowsTheKey) {

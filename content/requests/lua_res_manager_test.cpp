@@ -29,6 +29,9 @@ class ScriptBundles : public testing::RequestsTest {
 protected:
     void SetUp() override {
         RequestsTest::SetUp();
+        // The managers are process-wide: every test starts from fresh ones.
+        *LuaResManager::Instance() = LuaResManager();
+        *ProtoResManager::Instance() = ProtoResManager();
         FileCipherKey::Set("k3yForTestsOnly!");
         boot_ = Container({{"bootingup/lua/main", Enciphered("return 'boot'")}, {"common/x", Enciphered("return 'bootx'")}});
         main_ = Container({{"common/x", Enciphered("return 'mainx'")}, {"game/y", Enciphered("return 'y'")}});
@@ -36,6 +39,7 @@ protected:
     }
     void TearDown() override {
         LuaResManager::Instance()->ReleaseBinaryBundle();
+        *LuaResManager::Instance() = LuaResManager();
         *ProtoResManager::Instance() = ProtoResManager();
         FileCipherKey::Reset();
         RequestsTest::TearDown();

@@ -125,10 +125,16 @@ protected:
     BundleInfosFiles() : ScratchFolderTest("bundle_infos_") {}
     void SetUp() override {
         ScratchFolderTest::SetUp();
+        previousRoot_ = engine::Application::dataRoot();
         engine::Application::SetDataRoot(dir_.string());
         KeyedAssets::ContentSettings() = {};
         AbCaching::Default().Clear();
     }
+    void TearDown() override {
+        engine::Application::SetDataRoot(previousRoot_);
+        ScratchFolderTest::TearDown();
+    }
+    std::string previousRoot_;
     void Write(bool remote, const json& doc) {
         const std::string base = remote ? engine::Application::persistentDataPath() : engine::Application::streamingAssetsPath();
         std::filesystem::create_directories(base + "/KeyedAssets");

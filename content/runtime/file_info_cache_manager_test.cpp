@@ -17,6 +17,7 @@ protected:
     FileCache() : ScratchFolderTest("file_cache_") {}
     void SetUp() override {
         ScratchFolderTest::SetUp();
+        previousRoot_ = engine::Application::dataRoot();
         engine::Application::SetDataRoot(dir_.string());
         engine::testing::PackageWriter w;
         w.AddRaw("Assets/a.bin", "abc");
@@ -29,9 +30,11 @@ protected:
         engine::AssetPackage::Shutdown();
         StatisticsLogger::EnableLog = false;
         StatisticsLogger::SetWatcher(nullptr);
+        engine::Application::SetDataRoot(previousRoot_);
         ScratchFolderTest::TearDown();
     }
     std::string md5_;
+    std::string previousRoot_;
 };
 
 TEST_F(FileCache, CachedStatesAnswerAndUncachedBundlesAreNotLookedFor) {

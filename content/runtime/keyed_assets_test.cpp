@@ -69,6 +69,7 @@ protected:
     KeyedAssetFiles() : ScratchFolderTest("keyed_assets_") {}
     void SetUp() override {
         ScratchFolderTest::SetUp();
+        previousRoot_ = engine::Application::dataRoot();
         engine::Application::SetDataRoot(dir_.string());
         KeyedAssets::ContentSettings() = {};
         KeyedAssets::ContentSettings().Channel = "android";
@@ -79,6 +80,7 @@ protected:
     void TearDown() override {
         KeyedAssets::ClearLocationCache();
         AbCaching::Default().Clear();
+        engine::Application::SetDataRoot(previousRoot_);
         ScratchFolderTest::TearDown();
     }
     static void WriteFile(const std::string& path, const std::string& text) {
@@ -104,6 +106,7 @@ protected:
         infos->catalogs.push_back({"", {first}});
         ASSERT_TRUE(KeyedAssets::SetBundleInfos(AbProfile::GetRootFolder(), infos));
     }
+    std::string previousRoot_;
     engine::ScopedLogCapture log_;
 };
 

@@ -45,6 +45,7 @@ protected:
         engine::FrameDriver::Reset();
         previous_ = Framework::Tasks::SynchronizationContext::Current();
         Framework::Tasks::SynchronizationContext::SetCurrent(&Framework::Tasks::MainThreadContext::Instance());
+        previousRoot_ = engine::Application::dataRoot();
         root_ = engine::testing::ScratchDir("requests_");
         std::filesystem::remove_all(root_);
         engine::Application::SetDataRoot(root_.string());
@@ -62,6 +63,8 @@ protected:
         Framework::Tasks::MainThreadContext::Instance().RunPosted();
         Framework::Tasks::SynchronizationContext::SetCurrent(previous_);
         Core::SysConfig::ResetCacheForTests();
+        engine::Application::SetDataRoot(previousRoot_);
+        AssetBundleUtility::ResetPaths();  // no folder of this test stays cached
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
@@ -93,6 +96,7 @@ protected:
     engine::ScopedLogCapture log_;
     engine::testing::PackageWriter package;
     std::filesystem::path root_;
+    std::string previousRoot_;
     Framework::Tasks::SynchronizationContext* previous_ = nullptr;
 };
 
