@@ -21,6 +21,8 @@ struct AnimationState {
 
 class Animation : public Component {
 public:
+    // Whether the default clip plays when the object starts (authored data).
+    bool playAutomatically = true;
     void AddClip(std::string name, float length, bool loop = false);
     // Null for an unknown name.
     AnimationState* GetState(std::string_view name);

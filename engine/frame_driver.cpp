@@ -5,6 +5,7 @@
 
 #include "engine/application.h"
 #include "engine/asset_bundle.h"
+#include "engine/asset_package.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/web_request.h"
@@ -78,6 +79,7 @@ bool FrameDriver::RunFrame(float realDelta) {
     w.RunStarts();
     w.RunPass(detail::Pass::Late);
     AssetBundle::CompletePendingRequests();
+    AssetPackage::CompletePendingRequests();
     WebRequest::DeliverCompleted();
     w.EndOfFrame();
 

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <thread>
 
+#include "content/requests/lua_res_manager.h"
 #include "engine/application.h"
 #include "engine/file_reader.h"
 #include "engine/frame_driver.h"
@@ -115,6 +116,9 @@ int main(int argc, char** argv) {
         scripts->SetBootingUpBundle(bundle);
         return Framework::Tasks::Task<bool>::FromResult(true);
     };
+    // The main script containers (opened only in debug runs) and their release on quit.
+    hooks.loadLua = [] { return AssetBundleMgr::LuaResManager::Instance()->LoadLua(); };
+    Global::Singleton::SetLuaBundleRelease([] { AssetBundleMgr::LuaResManager::Instance()->ReleaseBinaryBundle(); });
     BootContentHooks::Install(hooks);
 
     // Analytics stay on this machine: without a collection server the events

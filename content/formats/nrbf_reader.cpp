@@ -55,10 +55,17 @@ struct ClassMeta {
     std::vector<uint8_t> types;
 };
 
-bool IsKnownClass(std::string_view name) {
+bool IsBundleInfoClass(std::string_view name) {
     return name == "BinaryBundleInfo" || name == "BinaryBundleFile" || name == "BinaryBundleFile[]" ||
            name.starts_with("System.Collections.Generic.List`1[[BinaryBundleFile");
 }
+
+bool IsRelationInfoClass(std::string_view name) {
+    return name == "RelationInfo" || name == "RelationFile" || name == "RelationFile[]" ||
+           name.starts_with("System.Collections.Generic.List`1[[RelationFile");
+}
+
+using ClassAllowList = bool (*)(std::string_view);
 
 // "FileName" also as an auto-property's backing field "<FileName>k__BackingField".
 std::string_view PlainMember(std::string_view m) {
@@ -68,9 +75,11 @@ std::string_view PlainMember(std::string_view m) {
 
 class Reader {
 public:
-    Reader(std::span<const uint8_t> data, const NrbfLimits& limits) : data_(data), limits_(limits) {}
+    Reader(std::span<const uint8_t> data, const NrbfLimits& limits, ClassAllowList allowed)
+        : data_(data), limits_(limits), allowed_(allowed) {}
 
-    std::vector<NrbfBundleFile> Run() {
+    // Reads every record up to the end; the root is then in objects_.
+    void Run() {
         if (U8() != SerializedStreamHeader) throw NrbfError("no serialization header");
         rootId_ = I32();
         I32();  // header id
@@ -86,7 +95,6 @@ public:
             }
             ReadRecord(kind, 0);
         }
-        return Interpret();
     }
 
 private:
@@ -140,7 +148,7 @@ private:
                 int32_t id = I32();
                 ClassMeta meta;
                 meta.name = Text();
-                if (!IsKnownClass(meta.name)) throw NrbfError("class not of the header: " + meta.name);
+                if (!allowed_(meta.name)) throw NrbfError("class not allowed here: " + meta.name);
                 int32_t n = I32();
                 if (n < 0 || n > limits_.maxMembers) throw NrbfError("bad member count");
                 for (int32_t i = 0; i < n; ++i) meta.members.push_back(Text());
@@ -192,7 +200,7 @@ private:
                 int32_t length = I32();
                 uint8_t type = U8();
                 if (type == Class) {
-                    if (!IsKnownClass(Text())) throw NrbfError("array of a class not of the header");
+                    if (!allowed_(Text())) throw NrbfError("array of a class not allowed here");
                     I32();
                 } else if (type == SystemClass) {
                     Text();
@@ -265,19 +273,40 @@ private:
         throw NrbfError("expected an Int32");
     }
 
-    std::vector<NrbfBundleFile> Interpret() {
+public:
+    std::vector<NrbfBundleFile> BundleFiles();
+    NrbfRelationInfo Relations();
+
+private:
+    std::shared_ptr<ClassValue> Root(std::string_view prefix) {
         auto root = objects_.find(rootId_);
         if (root == objects_.end()) throw NrbfError("no root object");
-        auto info = AsClass(root->second, "BinaryBundleInfo");
-        auto list = AsClass(Member(*info, "SerializedBundleFiles"), "System.Collections.Generic.List`1");
+        return AsClass(root->second, prefix);
+    }
+    // The live items of a generic list (its _size of its _items).
+    std::vector<const Value*> ListItems(const Value& listValue) {
+        auto list = AsClass(listValue, "System.Collections.Generic.List`1");
         int32_t size = Int(Member(*list, "_size"));
         auto* items = std::get_if<std::shared_ptr<std::vector<Value>>>(&Resolve(Member(*list, "_items")).v);
         if (!items) throw NrbfError("list without its items");
         if (size < 0 || size > static_cast<int32_t>((*items)->size())) throw NrbfError("list count past its items");
+        std::vector<const Value*> out;
+        for (int32_t i = 0; i < size; ++i) out.push_back(&(**items)[static_cast<size_t>(i)]);
+        return out;
+    }
+    // A text member; null stands for the empty text when allowed.
+    std::string Text(const ClassValue& c, std::string_view name, bool nullIsEmpty) {
+        const Value& v = Resolve(Member(c, name));
+        if (auto* s = std::get_if<std::string>(&v.v)) return *s;
+        if (nullIsEmpty && std::holds_alternative<NullValue>(v.v)) return {};
+        throw NrbfError(c.name + "." + std::string(name) + " is not a text");
+    }
+
+    std::vector<NrbfBundleFile> BundleFilesImpl() {
+        auto info = Root("BinaryBundleInfo");
         std::vector<NrbfBundleFile> files;
-        files.reserve(static_cast<size_t>(size));
-        for (int32_t i = 0; i < size; ++i) {
-            auto file = AsClass((**items)[static_cast<size_t>(i)], "BinaryBundleFile");
+        for (const Value* item : ListItems(Member(*info, "SerializedBundleFiles"))) {
+            auto file = AsClass(*item, "BinaryBundleFile");
             const Value& name = Resolve(Member(*file, "FileName"));
             auto* s = std::get_if<std::string>(&name.v);
             if (!s) throw NrbfError("file without a name");
@@ -286,8 +315,20 @@ private:
         return files;
     }
 
+    NrbfRelationInfo RelationsImpl() {
+        auto info = Root("RelationInfo");
+        NrbfRelationInfo out;
+        for (const Value* item : ListItems(Member(*info, "RelationFiles"))) {
+            auto file = AsClass(*item, "RelationFile");
+            out.RelationFiles.push_back({Text(*file, "keyedAssetName", true), Text(*file, "relationFile", true),
+                                         Text(*file, "relationPath", true)});
+        }
+        return out;
+    }
+
     std::span<const uint8_t> data_;
     const NrbfLimits& limits_;
+    ClassAllowList allowed_;
     size_t pos_ = 0;
     int records_ = 0;
     int32_t rootId_ = 0;
@@ -295,10 +336,21 @@ private:
     std::map<int32_t, ClassMeta> metas_;
 };
 
+std::vector<NrbfBundleFile> Reader::BundleFiles() { return BundleFilesImpl(); }
+NrbfRelationInfo Reader::Relations() { return RelationsImpl(); }
+
 }  // namespace
 
 std::vector<NrbfBundleFile> ReadBinaryBundleInfo(std::span<const uint8_t> header, const NrbfLimits& limits) {
-    return Reader(header, limits).Run();
+    Reader reader(header, limits, IsBundleInfoClass);
+    reader.Run();
+    return reader.BundleFiles();
+}
+
+NrbfRelationInfo ReadRelationInfo(std::span<const uint8_t> bytes, const NrbfLimits& limits) {
+    Reader reader(bytes, limits, IsRelationInfoClass);
+    reader.Run();
+    return reader.Relations();
 }
 
 }  // namespace AssetBundleMgr

@@ -1,0 +1,78 @@
+// The loading queue's steady state (queue a batch, start it, finish it)
+// against the same flow over a std::deque; the queue should not allocate.
+#include <benchmark/benchmark.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "content/runtime/loading_queue_manager.h"
+#include "engine/testing/counting_new.h"
+
+namespace {
+
+using namespace AssetBundleMgr;
+
+struct Op final : ILoadingOperator {
+    void Provide(const ProvideHandlePtr&) override { ++provided; }
+    void Cancel(const ProvideHandlePtr&) override {}
+    LoadingState State() const override { return LoadingState::FINISH; }
+    long provided = 0;
+};
+
+constexpr int kBatch = 8;
+
+void BM_LoadingQueueSteadyState(benchmark::State& state) {
+    LoadingQueueManager mgr(kBatch);
+    Op op;
+    std::vector<ProvideHandlePtr> handles;
+    for (int i = 0; i < kBatch; ++i) {
+        handles.push_back(std::make_shared<ProvideHandle>());
+        handles.back()->hash = i;
+    }
+    auto round = [&] {
+        for (const auto& h : handles) mgr.ReqLoadingOperation(h, &op, InsertMode::TAIL, LoadingSyncMode::ASYNC);
+        mgr.EarlyUpdate();
+        mgr.PostLateUpdate();  // starts the batch
+        mgr.EarlyUpdate();
+        mgr.PostLateUpdate();  // sees it finished
+    };
+    for (int i = 0; i < 4; ++i) round();  // blocks and maps at their working size
+    engine::testing::gAllocations = 0;
+    engine::testing::gCounting = true;
+    for (auto _ : state) round();
+    engine::testing::gCounting = false;
+    state.counters["allocs_per_round"] =
+        benchmark::Counter(static_cast<double>(engine::testing::gAllocations.load()) / static_cast<double>(state.iterations()));
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_LoadingQueueSteadyState);
+
+void BM_DequeSteadyState(benchmark::State& state) {
+    std::deque<std::pair<ProvideHandlePtr, ILoadingOperator*>> waiting;
+    std::vector<ILoadingOperator*> workings;
+    Op op;
+    std::vector<ProvideHandlePtr> handles;
+    for (int i = 0; i < kBatch; ++i) handles.push_back(std::make_shared<ProvideHandle>());
+    engine::testing::gAllocations = 0;
+    engine::testing::gCounting = true;
+    for (auto _ : state) {
+        for (const auto& h : handles) waiting.emplace_back(h, &op);
+        for (int i = 0; i < kBatch && !waiting.empty(); ++i) {
+            waiting.front().second->Provide(waiting.front().first);
+            workings.push_back(waiting.front().second);
+            waiting.pop_front();
+        }
+        workings.clear();
+        benchmark::DoNotOptimize(waiting);
+    }
+    engine::testing::gCounting = false;
+    state.counters["allocs_per_round"] =
+        benchmark::Counter(static_cast<double>(engine::testing::gAllocations.load()) / static_cast<double>(state.iterations()));
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_DequeSteadyState);
+
+}  // namespace
+
+BENCHMARK_MAIN();

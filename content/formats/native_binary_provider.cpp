@@ -1,0 +1,186 @@
+#include "content/formats/native_binary_provider.h"
+
+#include <climits>
+#include <filesystem>
+
+#include "content/runtime/ab_download_options.h"
+#include "content/runtime/io_tool.h"
+#include "content/runtime/keyed_assets.h"
+#include "runtime/logging/debug.h"
+
+namespace AssetBundleMgr {
+
+NativeBinary NativeBinary::Create(int64_t size, engine::Allocator allocator) {
+    NativeBinary b;
+    b.size = size;
+    b.allocator = allocator;
+    b.buffer = static_cast<uint8_t*>(engine::NativeMemory::Malloc(size, Alignment, allocator));
+    return b;
+}
+
+void NativeBinary::Dispose() {
+    if (buffer) engine::NativeMemory::Free(buffer, allocator);
+    buffer = nullptr;
+    size = 0;
+}
+
+std::string NativeBinaryAsset::Describe() const {
+    const LocationToBundle& l = m_Request->location;
+    return "Load NativeBinary: " + m_Path + " failed! " + l.rootFolder + ", " + l.module.catalogName + ", " +
+           l.module.moduleName + ", " + l.originPath + ", " + l.localPath + ", " + l.module.version + ", " + l.url;
+}
+
+void NativeBinaryAsset::Finish(bool success, const std::string& error) {
+    m_IsLoading = false;
+    if (m_Request && m_Request->complete) m_Request->complete(success, error);
+}
+
+void NativeBinaryAsset::Fail(const std::string& error) {
+    Dispose();
+    Finish(false, error);
+}
+
+bool NativeBinaryAsset::Start(std::shared_ptr<NativeBinaryRequest> request) {
+    Dispose();
+    m_Request = std::move(request);
+    m_Path = m_Request->internalId;
+    const LocationToBundle& l = m_Request->location;
+    // The table layer takes blocks of up to 2 GiB.
+    if (!m_Request->options || m_Request->options->Size < 1 || m_Request->options->Size > INT32_MAX) {
+        Fail(Describe());
+        return false;
+    }
+    std::error_code ec;
+    // The cached copy counts only for content with an address.
+    const std::string cached = IOTool::GetCachedPath({l.rootFolder, l.localPath});
+    if (!l.url.empty() && std::filesystem::is_regular_file(cached, ec)) {
+        BeginRead(cached);
+        return true;
+    }
+    const std::string packaged = CombinePath({l.originPath, l.localPath});
+    if (std::filesystem::is_regular_file(packaged, ec)) {
+        BeginRead(packaged);
+        return true;
+    }
+    if (!l.url.empty()) {
+        auto options = AbDownloadOptions::Create(l.rootFolder, l.channel, l.url, l.module, l.bundleInfo, false);
+        if (!NativeBinaryProvider::AutoDownload || !NativeBinaryProvider::Download) {
+            Fail("Download NativeBinary: " + m_Path +
+                 " failed, the auto download function is turned off, check if it has been downloaded before load: " +
+                 (options ? options->ToString() : std::string()));
+            return false;
+        }
+        KeyedAssets::ReportException("Not downloaded NativeBinary: " + m_Path);
+        m_IsDownloading = true;
+        std::weak_ptr<NativeBinaryAsset> weak = weak_from_this();
+        NativeBinaryProvider::Download(
+            l.module.moduleName,
+            [weak, cached] {
+                auto self = weak.lock();
+                if (!self || !self->m_IsDownloading) return;  // released meanwhile
+                self->m_IsDownloading = false;
+                self->BeginRead(cached);  // the downloaded copy, not the packaged one
+            },
+            [weak](const std::string& error) {
+                auto self = weak.lock();
+                if (!self || !self->m_IsDownloading) return;
+                self->m_IsDownloading = false;
+                self->Fail("Download NativeBinary: " + self->m_Path + " failed! " + error);
+            });
+        return true;
+    }
+    Fail(Describe());
+    return false;
+}
+
+void NativeBinaryAsset::BeginRead(const std::string& file) {
+    m_IsValid = true;
+    m_IsLoading = true;
+    if (m_Request->options->isBundle) {
+        _bundle = BinaryBundle::Load(file);
+        EndRead();
+        return;
+    }
+    try {
+        m_Binary = NativeBinary::Create(m_Request->options->Size, engine::Allocator::Persistent);
+    } catch (const std::exception&) {
+        m_IsValid = false;
+        EndRead();
+        return;
+    }
+    engine::ReadCommand cmd{m_Binary.buffer, 0, m_Binary.size};
+    m_ReadHandle = engine::AsyncReadManager::Read(file, &cmd, 1);
+}
+
+void NativeBinaryAsset::Update() {
+    if (!m_IsLoading || IsBundle()) return;
+    if (m_ReadHandle.IsValid() && !m_ReadHandle.GetJobHandle().IsCompleted()) return;
+    EndRead();
+}
+
+void NativeBinaryAsset::EndRead() {
+    bool ok = m_IsValid;
+    if (m_Request->options->isBundle) {
+        ok = ok && _bundle != nullptr;
+    } else {
+        // A file shorter than its listed size would leave part of the block unread.
+        ok = ok && m_ReadHandle.IsValid() && m_ReadHandle.Status() == engine::ReadStatus::Complete &&
+             m_ReadHandle.GetBytesRead() == m_Binary.size;
+        if (m_ReadHandle.IsValid()) m_ReadHandle.Dispose();
+    }
+    std::string error;
+    if (!ok) {
+        m_Binary.Dispose();
+        _bundle.reset();
+        m_IsValid = false;
+        error = "Read NativeBinary: " + m_Path + " failed";
+    }
+    Finish(ok, error);
+}
+
+void NativeBinaryAsset::Dispose() {
+    if (m_ReadHandle.IsValid()) {
+        m_ReadHandle.GetJobHandle().Complete();
+        m_ReadHandle.Dispose();
+    }
+    m_Binary.Dispose();
+    if (_bundle) _bundle->Dispose();
+    _bundle.reset();
+    m_IsValid = m_IsLoading = m_IsDownloading = false;
+}
+
+config::NativeBinary NativeBinaryAsset::GetNativeBinary() const {
+    if (!m_IsValid || !m_Binary.buffer) return {};
+    return {static_cast<int32_t>(m_Binary.size), m_Binary.buffer, m_Binary.allocator};
+}
+
+std::shared_ptr<NativeBinaryAsset> NativeBinaryProvider::Provide(std::shared_ptr<NativeBinaryRequest> request) {
+    auto asset = std::make_shared<NativeBinaryAsset>();
+    if (asset->Start(std::move(request)) && (asset->IsLoading() || asset->IsDownloading()))
+        m_LoadingAssets.push_back(asset);
+    return asset;
+}
+
+void NativeBinaryProvider::Update() {
+    for (size_t i = 0; i < m_LoadingAssets.size();) {
+        auto& a = m_LoadingAssets[i];
+        // A download in progress stays too: its read starts once the file is there.
+        if (a && ((a->IsValid() && a->IsLoading()) || a->IsDownloading())) {
+            a->Update();
+            ++i;
+            continue;
+        }
+        if (a) a->Update();
+        m_LoadingAssets.erase(m_LoadingAssets.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void NativeBinaryProvider::Release(const std::shared_ptr<NativeBinaryAsset>& asset) {
+    if (!asset) {
+        Debug::LogWarning("Releasing null native binary from location.  This is an indication that the native binary failed to load.");
+        return;
+    }
+    asset->Dispose();
+}
+
+}  // namespace AssetBundleMgr

@@ -1,0 +1,114 @@
+#pragma once
+// Asset reference components: the materials, textures, sprites, animation
+// clips and skeleton data a scene object's renderers and animations use,
+// each named by an asset key, as recorded when the object was authored. In
+// this system a reference's load and release do nothing: the components
+// prepare their tables and start the authored default animation.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/animation.h"
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/renderer.h"
+#include "engine/skeleton_animation.h"
+
+namespace AssetBundleMgr {
+
+class IAssetReference {
+public:
+    virtual ~IAssetReference() = default;
+    virtual void Load() {}
+    virtual void Unload() {}
+};
+
+class AtomicAssetReference : public engine::Component {
+public:
+    virtual std::vector<IAssetReference*> AssetReferences() = 0;
+    void Awake() override {}
+    virtual void LoadAssets();
+    void OnDestroy() override;
+};
+
+struct AnimationReference final : IAssetReference {
+    engine::ObjectRef<engine::Animation> animation;
+    std::string mainAnimKey;
+    std::vector<std::string> animClipKey;
+    std::string _playAnimName;
+    const std::string& PlayAnimName() const { return _playAnimName; }
+};
+
+class AnimationAssetReference final : public AtomicAssetReference {
+public:
+    std::vector<AnimationReference> references;
+    std::vector<IAssetReference*> AssetReferences() override;
+    void Start() override;
+};
+
+struct MaterialReference {
+    std::string matKey;
+    std::vector<std::string> texturePropertyNames;
+    std::vector<std::string> texKeys;
+};
+
+struct SpriteReference {
+    std::string atlasTextureKey;
+    std::string spriteName;
+};
+
+struct RenderReference final : IAssetReference {
+    engine::ObjectRef<engine::Renderer> renderer;
+    std::vector<std::optional<MaterialReference>> matReferences;  // nullopt: no material in that slot
+    std::optional<SpriteReference> spriteReference;
+};
+
+struct RenderReferenceRuntime final : IAssetReference {
+    engine::ObjectRef<engine::Renderer> renderer;
+    std::vector<int32_t> matReferenceIndexes;
+    int32_t spriteRefercenceIndex = -1;
+    const std::vector<MaterialReference>* _matRefLib = nullptr;
+    const std::vector<SpriteReference>* _spriteRefLib = nullptr;
+    void Init(const std::vector<MaterialReference>* materials, const std::vector<SpriteReference>* sprites) {
+        _matRefLib = materials;
+        _spriteRefLib = sprites;
+    }
+    static constexpr const char* SpriteShaderName = "UI/Default";
+};
+
+class RenderAssetReference final : public AtomicAssetReference {
+public:
+    std::vector<RenderReferenceRuntime> references;
+    std::vector<MaterialReference> _matRefLib;
+    std::vector<SpriteReference> _spriteRefLib;
+    std::vector<std::string> matKeyList;
+    std::vector<std::string> spriteKeyList;
+
+    void SetReferences(const std::vector<RenderReference>& authored);
+    std::vector<IAssetReference*> AssetReferences() override;
+    void LoadAssets() override;
+
+private:
+    int32_t AddMaterial(const MaterialReference& material);
+    int32_t AddSprite(const SpriteReference& sprite);
+};
+
+struct SpineReference final : IAssetReference {
+    engine::ObjectRef<engine::SkeletonAnimation> renderer;
+    std::string defaultAnimation;
+    std::string skeletonDataKey;
+};
+
+class SpineAssetReference final : public AtomicAssetReference {
+public:
+    std::vector<SpineReference> references;
+    std::vector<IAssetReference*> AssetReferences() override;
+};
+
+// An attachment's order: the first skeleton component, then every render and
+// animation component, in component order.
+void LoadAttachmentAssets(const std::vector<AtomicAssetReference*>& components);
+
+}  // namespace AssetBundleMgr

@@ -1,0 +1,40 @@
+#pragma once
+// The installed bundle-info documents per root folder and the host's answer
+// to whether a module's current version is on the device. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <tsl/ordered_map.h>
+#include <vector>
+
+#include "content/runtime/bundle_infos.h"
+
+namespace AssetBundleMgr {
+
+class AbCaching {
+public:
+    static AbCaching& Default();
+
+    // Installed by the host: whether the module's current version is downloaded.
+    std::function<bool(const std::string& moduleName)> CustomVersionCachedFunc;
+    std::function<std::string()> GetLocalPathFunc;
+
+    void SetBundleInfos(const std::string& rootFolder, std::shared_ptr<BundleInfos> infos);
+    // Empty root: the main root folder.
+    std::shared_ptr<BundleInfos> GetBundleInfos(const std::string& rootFolder) const;
+    bool TryGetModule(const std::string& rootFolder, const std::string& moduleName, std::vector<BundleInfo>& bundles) const;
+    bool TryGetBundle(const std::string& rootFolder, const std::string& path, BundleInfo& bundle) const;
+    std::vector<CatalogPart> GetCatalogParts(const std::string& rootFolder, const std::string& catalogName) const;
+
+    // A record without URL is local content and counts as cached.
+    bool IsVersionCached(const LocationToBundle& location) const;
+    bool IsVersionCached(const std::string& rootFolder, const ModuleData& module, bool defaultValue) const;
+    bool IsAssetInLocal(const std::string& moduleName) const;
+    void Clear() { _bundleInfos.clear(); }
+
+private:
+    tsl::ordered_map<std::string, std::shared_ptr<BundleInfos>> _bundleInfos;
+};
+
+}  // namespace AssetBundleMgr

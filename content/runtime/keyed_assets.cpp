@@ -1,0 +1,432 @@
+#include "content/runtime/keyed_assets.h"
+
+#include <filesystem>
+
+#include "content/runtime/ab_caching.h"
+#include "content/runtime/ab_profile.h"
+#include "content/runtime/contained_path.h"
+#include "engine/application.h"
+#include "engine/asset_package.h"
+#include "engine/file_reader.h"
+#include <nlohmann/json.hpp>
+#include "runtime/logging/debug.h"
+
+namespace AssetBundleMgr {
+
+namespace {
+KeyedAssets::ExceptionHandler g_handler;
+
+}  // namespace
+
+bool KeyedAssets::LocateRaw(const std::string& key, std::string& path, std::string& error, bool needSize) {
+    if (key.empty()) {
+        error = "key can't be empty";
+        return false;
+    }
+    auto file = engine::AssetPackage::RawFile(key);
+    if (!file) {
+        error = engine::AssetPackage::ContainsAsset(key)
+                    ? "Load " + key + " failed, invalid type: " + engine::AssetPackage::BundleOf(key)
+                    : "Unable to find assets by " + key;
+        return false;
+    }
+    if (needSize && file->size < 1) {
+        error = "Load " + key + " failed, invalid type: size " + std::to_string(file->size);
+        return false;
+    }
+    Debug::Log("KeyedAssets - TryLoadNativeBinary: " + key);
+    path = engine::AssetPackage::LocalPath(*file);
+    if (path.empty()) {
+        error = "Load " + key + " failed! not on the device, md5 " + file->md5;
+        return false;
+    }
+    return true;
+}
+
+void KeyedAssets::SetExceptionHandler(ExceptionHandler handler) { g_handler = std::move(handler); }
+
+void KeyedAssets::ReportException(const std::string& message) {
+    if (g_handler)
+        g_handler(message);
+    else
+        Debug::LogError(message);
+}
+
+bool KeyedAssets::TryLoadNativeBinary(const std::string& key, Bytes& bytes, std::string& error) {
+    bytes.clear();
+    error.clear();
+    std::string path;
+    if (!LocateRaw(key, path, error)) return false;
+    auto r = engine::FileReader::ReadAll(path, bytes);
+    if (!r || bytes.empty()) {
+        if (!r) ReportException("Load " + path + " failed, error: " + r.reason);
+        bytes.clear();
+        error = "Read " + key + " failed";
+        return false;
+    }
+    return true;
+}
+
+bool KeyedAssets::TryLoadBinaryBundle(const std::string& key, std::shared_ptr<BinaryBundle>& bundle,
+                                      std::string& error) {
+    bundle.reset();
+    error.clear();
+    std::string path;
+    if (!LocateRaw(key, path, error)) return false;
+    bundle = BinaryBundle::Load(path);
+    if (!bundle) {
+        error = "Read " + key + " failed";
+        return false;
+    }
+    return true;
+}
+
+
+KeyedAssets::Settings& KeyedAssets::ContentSettings() {
+    static Settings settings;
+    return settings;
+}
+
+TaskResultOf<std::shared_ptr<BundleInfos>> KeyedAssets::LoadBundleInfos(std::span<const uint8_t> bytes, bool remote) {
+    std::string error;
+    auto infos = BundleInfos::Parse(bytes, error);
+    if (!infos) return {nullptr, error};
+    infos->isRemote = remote;
+    return {std::make_shared<BundleInfos>(std::move(*infos)), {}};
+}
+
+TaskResultOf<std::shared_ptr<BundleInfos>> KeyedAssets::LoadBundleInfos(const std::string& rootFolder, bool remote) {
+    if (!IsContainedRelativePath(rootFolder)) return {nullptr, "Load BundleInfos.json failed, bad root folder " + rootFolder};
+    const std::string base = remote ? engine::Application::persistentDataPath() : engine::Application::streamingAssetsPath();
+    const std::string path = base + "/" + rootFolder + "/" + AbProfile::BundleInfos;
+    Bytes bytes;
+    auto r = engine::FileReader::ReadAll(path, bytes);
+    if (!r) return {nullptr, std::string("Load ") + AbProfile::BundleInfos + " failed, " + (remote ? "Remote" : "Local")};
+    return LoadBundleInfos(bytes, remote);
+}
+
+TaskResultOf<std::shared_ptr<BundleInfos>> KeyedAssets::LoadBundleInfos(const std::string& rootFolder) {
+    auto downloaded = LoadBundleInfos(rootFolder, true);
+    Debug::Log("KeyedAssets LoadBundleInfos isRemote true");
+    auto packaged = LoadBundleInfos(rootFolder, false);
+    Debug::Log("KeyedAssets LoadBundleInfos isRemote false");
+    if (downloaded.Succeeded() && packaged.Succeeded()) {
+        auto newer = AbProfile::TryCompareVersion(downloaded.Result->version, packaged.Result->version);
+        return newer && *newer >= 1 ? downloaded : packaged;
+    }
+    if (downloaded.Succeeded()) return downloaded;
+    if (packaged.Succeeded()) return packaged;
+    return {nullptr, "Load bundle infos failed!"};
+}
+
+bool KeyedAssets::SetBundleInfos(const std::string& rootFolder, std::shared_ptr<BundleInfos> infos, std::string* error) {
+    std::string why;
+    if (!infos || !infos->Initialize(why)) {
+        if (!infos) why = "no document";
+        Debug::LogError("KeyedAsset bundleInfos Initialize failed: " + why);
+        if (error) *error = why;
+        return false;
+    }
+    Debug::Log("KeyedAsset bundleInfos Initialize");
+    if (rootFolder == AbProfile::GetRootFolder()) {
+        auto& s = ContentSettings();
+        s.Channel = infos->channel;
+        s.ResVersion = infos->version;
+        s.Catalogs.clear();
+        for (const auto& c : infos->catalogs) s.Catalogs.push_back(c.catalogName);
+        if (s.Catalogs.empty()) s.Catalogs.push_back(AbProfile::MainCatalogName);
+        s.MainCatalog = s.Catalogs.front();
+        Debug::Log("KeyedAsset SetValuesByBundleInfos");
+    }
+    AbCaching::Default().SetBundleInfos(rootFolder, std::move(infos));
+    Debug::Log("KeyedAsset SetBundleInfos");
+    return true;
+}
+
+bool KeyedAssets::HasModule(const std::string& moduleName) { return ContentSettings().Modules.count(moduleName) != 0; }
+
+ModuleData KeyedAssets::GetModule(const std::string& moduleName) {
+    auto it = ContentSettings().Modules.find(moduleName);
+    if (it != ContentSettings().Modules.end()) return it->second;
+    ModuleData unknown;
+    unknown.moduleName = moduleName;
+    unknown.inInstallPack = true;
+    return unknown;
+}
+
+}  // namespace AssetBundleMgr
+
+namespace AssetBundleMgr {
+
+namespace {
+std::string Join(std::initializer_list<std::string_view> parts) { return CombinePath(parts); }
+}  // namespace
+
+std::string KeyedAssets::BuildDataPath(bool noCustom) {
+    if (!noCustom && !CustomBuildDataPath.empty()) return CustomBuildDataPath;
+    return engine::Application::streamingAssetsPath() + "/" + BuildFolderName;
+}
+
+std::string KeyedAssets::GetCachePath(LoadDataFrom from, const std::string& rootFolder, const std::string& localPath) {
+    const std::string base = engine::Application::persistentDataPath() + "/" + rootFolder;
+    if (from == LoadDataFrom::Channel) return Join({base, ContentSettings().Channel, localPath});
+    return Join({base, localPath});
+}
+
+std::string KeyedAssets::GetOriginPath(LoadDataFrom from, const std::string& localPath, bool noCustom) {
+    if (from == LoadDataFrom::Channel) return Join({BuildDataPath(noCustom), ContentSettings().Channel, localPath});
+    return Join({BuildDataPath(noCustom), localPath});
+}
+
+std::optional<KeyedAssets::Bytes> KeyedAssets::LoadBytes(const std::string& rootFolder, LoadDataFrom from,
+                                                         const std::string& localPath, int32_t source) {
+    if (!IsContainedRelativePath(localPath) || !IsContainedRelativePath(rootFolder)) {
+        ReportException("Load " + localPath + " failed, error: the path leaves its folder");
+        return std::nullopt;
+    }
+    std::error_code ec;
+    std::string path;
+    const std::string cached = GetCachePath(from, rootFolder, localPath);
+    const std::string origin = GetOriginPath(from, localPath, (source & NoCustom) != 0);
+    if ((source & Cached) && std::filesystem::is_regular_file(cached, ec))
+        path = cached;
+    else if ((source & Origin) && std::filesystem::is_regular_file(origin, ec))
+        path = origin;
+    else
+        return std::nullopt;
+    Bytes bytes;
+    auto r = engine::FileReader::ReadAll(path, bytes);
+    if (!r) {
+        ReportException("Load " + path + " failed, error: " + r.reason);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+TaskResultOf<std::string> KeyedAssets::TryLoadText(const std::string& rootFolder, LoadDataFrom from,
+                                                   const std::string& localPath, int32_t source) {
+    auto bytes = LoadBytes(rootFolder, from, localPath, source);
+    if (!bytes) return {{}, "Load " + localPath + " failed, " + std::to_string(source)};
+    if (bytes->empty()) return {{}, "Try to convert content can't be empty!"};
+    return {std::string(bytes->begin(), bytes->end()), {}};
+}
+
+std::optional<std::vector<ModuleData>> KeyedAssets::ParseModuleSet(std::span<const uint8_t> bytes, std::string& error) {
+    if (bytes.empty()) {
+        error = "Try to convert content can't be empty!";
+        return std::nullopt;
+    }
+    try {
+        auto doc = nlohmann::json::parse(bytes.begin(), bytes.end());
+        if (!doc.is_object() || !doc.contains("modules") || !doc["modules"].is_array())
+            throw std::runtime_error("no \"modules\" list");
+        std::vector<ModuleData> set;
+        const auto& list = doc["modules"];
+        for (size_t i = 0; i < list.size(); ++i) {
+            const auto& m = list[i];
+            const std::string where = "module " + std::to_string(i);
+            if (!m.is_object()) throw std::runtime_error(where + " is not an object");
+            ModuleData data;
+            auto text = [&](const char* key) -> std::string {
+                if (!m.contains(key) || m[key].is_null()) return {};
+                if (!m[key].is_string()) throw std::runtime_error(where + ": \"" + key + "\" is not a text");
+                return m[key].get<std::string>();
+            };
+            data.moduleName = text("moduleName");
+            data.catalogName = text("catalogName");
+            if (!IsContainedRelativePath(data.moduleName) || data.moduleName.find('/') != std::string::npos)
+                throw std::runtime_error(where + ": module name \"" + data.moduleName + "\" is not a plain name");
+            if (!data.catalogName.empty() && !IsContainedRelativePath(data.catalogName))
+                throw std::runtime_error(where + ": catalog \"" + data.catalogName + "\" leaves its folder");
+            if (m.contains("inInstallPack")) {
+                if (!m["inInstallPack"].is_boolean()) throw std::runtime_error(where + ": \"inInstallPack\" is not a flag");
+                data.inInstallPack = m["inInstallPack"].get<bool>();
+            }
+            if (m.contains("assetPaths") && !m["assetPaths"].is_null()) {
+                if (!m["assetPaths"].is_array()) throw std::runtime_error(where + ": \"assetPaths\" is not a list");
+                for (const auto& p : m["assetPaths"]) {
+                    if (!p.is_string()) throw std::runtime_error(where + ": an asset path is not a text");
+                    data.assetPaths.push_back(p.get<std::string>());
+                }
+            }
+            if (m.contains("dependencies") && !m["dependencies"].is_null()) {
+                if (!m["dependencies"].is_array()) throw std::runtime_error(where + ": \"dependencies\" is not a list");
+                for (const auto& d : m["dependencies"]) {
+                    if (!d.is_number_integer() || d.get<int64_t>() < 0 || d.get<int64_t>() >= int64_t(list.size()))
+                        throw std::runtime_error(where + " (" + data.moduleName + "): a dependency is no index of the list");
+                    data.dependencies.push_back(d.get<int32_t>());
+                }
+            }
+            set.push_back(std::move(data));
+        }
+        return set;
+    } catch (const std::exception& e) {
+        error = std::string("modules.json: ") + e.what();
+        return std::nullopt;
+    }
+}
+
+void KeyedAssets::ExpandModule(const ModuleData& module, tsl::ordered_map<std::string, ModuleData>& set) {
+    // Depth first without recursion, so a long chain cannot exhaust the stack.
+    std::vector<std::pair<const ModuleData*, size_t>> stack{{&module, 0}};
+    while (!stack.empty()) {
+        auto& [m, next] = stack.back();
+        if (next >= m->modules.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const ModuleData& child = m->modules[next++];
+        if (set.count(child.moduleName)) continue;
+        ModuleData flat = child;
+        flat.modules.clear();
+        set.emplace(child.moduleName, std::move(flat));
+        stack.emplace_back(&child, 0);
+    }
+}
+
+std::optional<tsl::ordered_map<std::string, ModuleData>> KeyedAssets::GenerateRuntimeModules(
+    std::vector<ModuleData> set, const std::string& version, std::string& error) {
+    tsl::ordered_map<std::string, size_t> byName;
+    for (size_t i = 0; i < set.size(); ++i) {
+        set[i].version = version;
+        set[i].modules.clear();
+        if (!byName.emplace(set[i].moduleName, i).second) {
+            error = "modules.json: module " + set[i].moduleName + " is listed twice";
+            return std::nullopt;
+        }
+    }
+    // Direct dependencies as flat records (no nested lists), so a cycle is only indexes.
+    std::vector<std::vector<size_t>> direct(set.size());
+    for (size_t i = 0; i < set.size(); ++i)
+        for (int32_t d : set[i].dependencies)
+            if (d >= 0 && static_cast<size_t>(d) < set.size()) direct[i].push_back(static_cast<size_t>(d));
+    tsl::ordered_map<std::string, ModuleData> table;
+    for (size_t i = 0; i < set.size(); ++i) {
+        std::vector<bool> seen(set.size(), false);
+        std::vector<std::pair<size_t, size_t>> stack{{i, 0}};
+        std::vector<size_t> order;
+        while (!stack.empty()) {
+            auto& [m, next] = stack.back();
+            if (next >= direct[m].size()) {
+                stack.pop_back();
+                continue;
+            }
+            const size_t child = direct[m][next++];
+            if (seen[child]) continue;
+            seen[child] = true;
+            order.push_back(child);
+            stack.emplace_back(child, 0);
+        }
+        ModuleData record = set[i];
+        for (size_t c : order) {
+            ModuleData flat = set[c];
+            flat.modules.clear();
+            record.modules.push_back(std::move(flat));
+        }
+        table.emplace(record.moduleName, std::move(record));
+    }
+    return table;
+}
+
+std::string KeyedAssets::GetPathWithMd5(const std::string& rootFolder, const std::string& catalogName,
+                                        const std::string& localPath) {
+    auto infos = AbCaching::Default().GetBundleInfos(rootFolder);
+    if (!infos) {
+        Debug::LogError("KeyedAssets - GetPathWithMd5: " + localPath + " failed, bundleInfos is null!");
+        return localPath;
+    }
+    std::string key = catalogName.empty() ? localPath : catalogName + "/" + localPath;
+    for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto path = infos->GetPathWithMd5(key);
+    if (!path) {
+        Debug::LogError("KeyedAssets - GetPathWithMd5: " + key + " failed!");
+        return localPath;
+    }
+    return *path;
+}
+
+TaskResultOf<tsl::ordered_map<std::string, ModuleData>> KeyedAssets::TryLoadModules(const std::string& rootFolder,
+                                                                                   const std::string& version) {
+    const std::string file = GetPathWithMd5(rootFolder, "", "modules.json");
+    auto text = TryLoadText(rootFolder, LoadDataFrom::Channel, file, Origin | Cached);
+    if (!text.Succeeded()) return {{}, text.Error};
+    std::string error;
+    auto set = ParseModuleSet(std::span(reinterpret_cast<const uint8_t*>(text.Result.data()), text.Result.size()), error);
+    if (!set) return {{}, error};
+    auto table = GenerateRuntimeModules(std::move(*set), version, error);
+    if (!table) return {{}, error};
+    if (rootFolder == AbProfile::GetRootFolder()) ContentSettings().Modules = *table;
+    return {std::move(*table), {}};
+}
+
+namespace {
+tsl::ordered_map<std::string, LocationToBundle>& LocationCache() {
+    static tsl::ordered_map<std::string, LocationToBundle> cache;
+    return cache;
+}
+}  // namespace
+
+tsl::ordered_map<std::string, std::string>& KeyedAssets::CatalogToRootFolder() {
+    static tsl::ordered_map<std::string, std::string> map;
+    return map;
+}
+
+void KeyedAssets::ClearLocationCache() { LocationCache().clear(); }
+
+LocationToBundle KeyedAssets::MapLocation(const std::string& id) {
+    if (auto it = LocationCache().find(id); it != LocationCache().end()) return it->second;
+    LocationToBundle record;
+    record.originPath = BuildDataPath();
+    record.channel = ContentSettings().Channel;
+    const std::string dataPath = BuildDataPath();
+    if (id.starts_with("pad:")) {
+        const std::string rest = id.substr(4);
+        const size_t underscore = rest.find('_');
+        record.catalogName = rest.substr(0, underscore);
+        const std::string file = underscore == std::string::npos ? std::string() : rest.substr(underscore + 1);
+        record.localPath = Join({record.channel, record.catalogName, file});
+    } else if (id.starts_with(dataPath + "/")) {
+        const std::string relative = id.substr(dataPath.size() + 1);
+        size_t start = record.channel.size() + 1;
+        if (relative.size() >= 1 && relative.size() - 1 < start) start = relative.size() - 1;
+        const size_t slash = relative.find('/', start);
+        const std::string args = id + ", " + record.originPath + ", " + relative + ", " + std::to_string(start) + ", ";
+        if (slash == std::string::npos) {
+            Debug::LogError("KeyedAssets - LocationToBundle: get channel failed! " + args);
+            return {};
+        }
+        record.catalogName = relative.substr(start, slash - start);
+        if (record.catalogName.empty()) {
+            Debug::LogError("KeyedAssets - LocationToBundle: get catalogName failed! " + args);
+            return {};
+        }
+        record.localPath = relative;
+    } else {
+        record.originPath.clear();
+        record.localPath = id;
+    }
+    if (auto it = CatalogToRootFolder().find(record.catalogName); it != CatalogToRootFolder().end())
+        record.rootFolder = it->second;
+    auto infos = AbCaching::Default().GetBundleInfos(record.rootFolder);
+    BundleInfo bundle;
+    if (infos && infos->TryGetBundle(record.localPath, bundle)) {
+        record.bundleInfo = bundle;
+        auto& settings = ContentSettings();
+        auto module = settings.Modules.find(bundle.module);
+        if (infos->version == settings.ResVersion && module != settings.Modules.end()) {
+            record.module = module->second;
+        } else {
+            record.module.inInstallPack = true;
+            record.module.catalogName = bundle.catalog;
+            record.module.moduleName = bundle.module;
+            record.module.version = infos->version;
+        }
+    } else {
+        Debug::LogWarning("KeyedAssets - LocationToBundle: get bundleInfos failed! " + id + ", " + record.originPath +
+                          ", " + record.localPath + ", " + record.url);
+    }
+    LocationCache().emplace(id, record);
+    return record;
+}
+
+}  // namespace AssetBundleMgr

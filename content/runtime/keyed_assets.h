@@ -1,0 +1,97 @@
+#pragma once
+// The keyed-asset system's content operations: native binary files by key
+// (the asset package's raw files; the downloaded copy first, else the
+// packaged one), the bundle-info documents and the module table. Failures
+// are error texts naming the key or file; nothing throws. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <tsl/ordered_map.h>
+#include <vector>
+
+#include "content/formats/binary_bundle.h"
+#include "content/runtime/task_result.h"
+#include "content/runtime/bundle_infos.h"
+
+namespace AssetBundleMgr {
+
+class KeyedAssets {
+public:
+    using Bytes = std::vector<uint8_t>;
+
+    static bool TryLoadNativeBinary(const std::string& key, Bytes& bytes, std::string& error);
+    static bool TryLoadBinaryBundle(const std::string& key, std::shared_ptr<BinaryBundle>& bundle, std::string& error);
+    // The local file of a key's raw file; needSize refuses a listed size below 1.
+    static bool LocateRaw(const std::string& key, std::string& path, std::string& error, bool needSize = true);
+
+    // The exception handler (an error line unless replaced).
+    using ExceptionHandler = std::function<void(const std::string& message)>;
+    static void SetExceptionHandler(ExceptionHandler handler);
+    static void ReportException(const std::string& message);
+
+    // The document of a root folder: the downloaded copy (persistent data
+    // folder / root / "BundleInfos.json") when remote, else the packaged one
+    // (streaming assets / root / "BundleInfos.json").
+    static TaskResultOf<std::shared_ptr<BundleInfos>> LoadBundleInfos(const std::string& rootFolder, bool remote);
+    // The newer of the two copies (the packaged one when equal or when a
+    // version cannot be compared).
+    static TaskResultOf<std::shared_ptr<BundleInfos>> LoadBundleInfos(const std::string& rootFolder);
+    static TaskResultOf<std::shared_ptr<BundleInfos>> LoadBundleInfos(std::span<const uint8_t> bytes, bool remote);
+    // Initialises and installs a document; false, with the reason, when it does not initialise.
+    static bool SetBundleInfos(const std::string& rootFolder, std::shared_ptr<BundleInfos> infos, std::string* error = nullptr);
+
+    // The content settings a document fills.
+    struct Settings {
+        std::string Channel;
+        std::string ResVersion;
+        std::string MainCatalog;
+        std::vector<std::string> Catalogs;
+        tsl::ordered_map<std::string, ModuleData> Modules;
+    };
+    static Settings& ContentSettings();
+    static bool HasModule(const std::string& moduleName);
+    static ModuleData GetModule(const std::string& moduleName);
+
+    // Data files of a root folder: the download cache (persistent data /
+    // root [/ channel] / path) when asked and present, else the packaged copy
+    // (build data path [/ channel] / path).
+    enum class LoadDataFrom : int32_t { Root = 0, Version = 1, Channel = 2 };
+    enum LoadDataSource : int32_t { None = 0, Origin = 1, Cached = 2, NoCustom = 4 };
+    static std::string BuildDataPath(bool noCustom = false);
+    static inline std::string CustomBuildDataPath;
+    static inline std::string BuildFolderName = "KeyedAssetsData";
+    static std::string GetCachePath(LoadDataFrom from, const std::string& rootFolder, const std::string& localPath);
+    static std::string GetOriginPath(LoadDataFrom from, const std::string& localPath, bool noCustom = false);
+    static std::optional<Bytes> LoadBytes(const std::string& rootFolder, LoadDataFrom from, const std::string& localPath,
+                                          int32_t source);
+    static TaskResultOf<std::string> TryLoadText(const std::string& rootFolder, LoadDataFrom from,
+                                                 const std::string& localPath, int32_t source);
+
+    // "modules.json": {"modules": [{"moduleName", "catalogName", "inInstallPack",
+    // "assetPaths", "dependencies": [indexes]}]}. Names that would leave
+    // their folder and indexes out of range are refused, naming the record.
+    static std::optional<std::vector<ModuleData>> ParseModuleSet(std::span<const uint8_t> bytes, std::string& error);
+    // Every module with all the modules it needs, directly or not; nothing,
+    // with the reason, for a repeated module name.
+    static std::optional<tsl::ordered_map<std::string, ModuleData>> GenerateRuntimeModules(
+        std::vector<ModuleData> set, const std::string& version, std::string& error);
+    static void ExpandModule(const ModuleData& module, tsl::ordered_map<std::string, ModuleData>& set);
+    // Reads the root folder's module list (its first-pack name) and installs
+    // the table for the main root folder.
+    static TaskResultOf<tsl::ordered_map<std::string, ModuleData>> TryLoadModules(const std::string& rootFolder,
+                                                                                 const std::string& version);
+    static std::string GetPathWithMd5(const std::string& rootFolder, const std::string& catalogName,
+                                      const std::string& localPath);
+
+    // Where a location's file lives; cached per internal id (failed mappings
+    // are not cached).
+    static tsl::ordered_map<std::string, std::string>& CatalogToRootFolder();
+    static LocationToBundle MapLocation(const std::string& internalId);
+    static void ClearLocationCache();
+};
+
+}  // namespace AssetBundleMgr

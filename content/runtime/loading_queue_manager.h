@@ -1,0 +1,183 @@
+#pragma once
+// The loading queue of the keyed-asset providers: synchronous requests are
+// served at once; asynchronous ones wait in a priority list and start in
+// batches, a new batch only in an update that began with no started work.
+// A frame with synchronous loads holds the asynchronous queue for that frame
+// and the two after it. Waiting requests live in 512-slot blocks linked into
+// one intrusive list, so queueing allocates nothing in the steady state.
+// Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <tsl/ordered_map.h>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace AssetBundleMgr {
+
+enum class InsertMode : int32_t { TAIL = 0, HEAD = 1 };
+enum class LoadingSyncMode : int32_t { NIL = 0, ASYNC = 1, SYNC = 2 };
+enum class LoadingState : int32_t { NIL = 0, FINISH = 1, CANCEL = 2 };
+
+// What the queue needs of a provider request.
+struct ProvideHandle {
+    int32_t hash = 0;
+    InsertMode insertMode = InsertMode::TAIL;
+    LoadingSyncMode syncMode = LoadingSyncMode::ASYNC;
+    std::string internalId;
+    bool isDone = false;
+    std::vector<std::shared_ptr<ProvideHandle>> dependencies;
+};
+using ProvideHandlePtr = std::shared_ptr<ProvideHandle>;
+
+class ILoadingOperator {
+public:
+    virtual ~ILoadingOperator() = default;
+    virtual void Provide(const ProvideHandlePtr& handle) = 0;
+    virtual void Cancel(const ProvideHandlePtr& handle) = 0;
+    virtual LoadingState State() const = 0;
+};
+
+struct LoadingQueueLocation {
+    int32_t Hash = 0;
+    int32_t BlockIndex = -1;
+    int32_t Index = -1;
+    static constexpr LoadingQueueLocation Invalid() { return {0, -1, -1}; }
+    bool valid() const { return BlockIndex >= 0; }
+    bool operator==(const LoadingQueueLocation&) const = default;
+};
+
+struct LoadingQueueObject {
+    ProvideHandlePtr handle;
+    ILoadingOperator* _operator = nullptr;
+    LoadingQueueLocation _nextLocation = LoadingQueueLocation::Invalid();
+    LoadingQueueLocation _preLocation = LoadingQueueLocation::Invalid();
+    LoadingQueueLocation _selfLocation = LoadingQueueLocation::Invalid();
+    void Dispose() {
+        handle.reset();
+        _operator = nullptr;
+        _nextLocation = _preLocation = _selfLocation = LoadingQueueLocation::Invalid();
+    }
+};
+
+class LoadingQueueBlock {
+public:
+    static constexpr int32_t Size = 512;
+    explicit LoadingQueueBlock(int32_t index) {
+        _freeLength = 0;  // forces the full reset
+        Reset(index);
+    }
+    void Reset(int32_t index);
+    int32_t index() const { return _index; }
+    int32_t FreeLength() const { return _freeLength; }
+    int32_t AllocatedLength() const { return Size - _freeLength; }
+    int32_t Alloc();
+    void Free(int32_t slot);
+    LoadingQueueObject& operator[](int32_t slot) { return _objects[static_cast<size_t>(slot)]; }
+
+private:
+    std::vector<LoadingQueueObject> _objects = std::vector<LoadingQueueObject>(Size);
+    std::vector<int32_t> _free = std::vector<int32_t>(Size);
+    int32_t _freeLength = 0;
+    int32_t _index = 0;
+};
+
+class LoadingQueueBlockFactory {
+public:
+    static constexpr int CacheLimitCount = 5;
+    static constexpr int ReleaseMinTime = 10;
+    std::unique_ptr<LoadingQueueBlock> Get(int32_t index);
+    template <class OnCancel>
+    void Recover(std::unique_ptr<LoadingQueueBlock> block, OnCancel onCancel);
+    size_t CachedCount() const { return _freeBlocks.size(); }
+
+private:
+    std::vector<std::unique_ptr<LoadingQueueBlock>> _freeBlocks;
+    std::vector<int> _freeTimes;
+};
+
+class LoadingAsyncQueue {
+public:
+    explicit LoadingAsyncQueue(int32_t batchCount) : _batchCount(batchCount < 1 ? 1 : batchCount) {
+        _queueMap.reserve(1024);
+        _workings.reserve(64);
+    }
+    void Request(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode);
+    void Update();
+    void AdjustPriority(int32_t hash, InsertMode mode);
+    void Cancel(int32_t hash);
+    void LoadingNow(const ProvideHandlePtr& handle, bool sync);
+    void SetTmpBatchCount(int32_t n) { _tmpBatchCount = n; }
+
+    size_t WaitingCount() const { return _queueMap.size(); }
+    size_t WorkingCount() const { return _workings.size(); }
+    size_t BlockCount() const { return _blocks.size(); }
+    size_t CachedBlockCount() const { return _factory.CachedCount(); }
+
+private:
+    LoadingQueueObject& At(const LoadingQueueLocation& l) { return (*_blocks[static_cast<size_t>(l.BlockIndex)])[l.Index]; }
+    void Link(const LoadingQueueLocation& l, InsertMode mode);
+    void Unlink(const LoadingQueueLocation& l);
+    // Runs the slot's Provide, frees the slot and gives the operator.
+    ILoadingOperator* Pop(const LoadingQueueLocation& l);
+
+    // Flat storage: after its reserve, entering and leaving allocates nothing.
+    using QueueMap = tsl::ordered_map<int32_t, LoadingQueueLocation, std::hash<int32_t>, std::equal_to<int32_t>,
+                                      std::allocator<std::pair<int32_t, LoadingQueueLocation>>,
+                                      std::vector<std::pair<int32_t, LoadingQueueLocation>>>;
+    QueueMap _queueMap;
+    LoadingQueueLocation _beginNode = LoadingQueueLocation::Invalid();
+    LoadingQueueLocation _endNode = LoadingQueueLocation::Invalid();
+    std::vector<std::unique_ptr<LoadingQueueBlock>> _blocks;
+    LoadingQueueBlockFactory _factory;
+    std::vector<ILoadingOperator*> _workings;
+    std::unordered_map<int32_t, bool> _loadingNowCacheMap;
+    int32_t _batchCount = 1;
+    int32_t _tmpBatchCount = -1;
+};
+
+class LoadingSyncQueue {
+public:
+    void Request(const ProvideHandlePtr& handle, ILoadingOperator* op) {
+        op->Provide(handle);
+        ++_workCount;
+    }
+    void BeginFrame() { _workCount = 0; }
+    // True while the asynchronous queue has to wait.
+    bool Update();
+
+private:
+    int32_t _workCount = 0;
+    int32_t _needWaitingTime = 0;
+};
+
+class LoadingQueueManager {
+public:
+    explicit LoadingQueueManager(int32_t asyncBatchCount);
+    ~LoadingQueueManager();
+    static LoadingQueueManager* instance;
+
+    void ReqLoadingOperation(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode, LoadingSyncMode sync);
+    void AdjustPriority(int32_t hash, InsertMode mode, LoadingSyncMode sync);
+    void CancelLoadingQueueObject(int32_t hash, LoadingSyncMode sync);
+    void LoadingNowInAsyncQueue(const ProvideHandlePtr& handle, bool sync);
+    void PauseAsyncRequestProcess(bool pause) { _pauseAsyncQueueUpdate = pause; }
+    void ProcessedNodeEnd(bool oneFrame);
+    static std::unordered_set<int32_t>& ProcessedNodeMap();
+
+    // The frame steps: early in the frame and after the late update.
+    void EarlyUpdate() { _syncQueue.BeginFrame(); }
+    void PostLateUpdate();
+
+    LoadingAsyncQueue& asyncQueue() { return _asyncQueue; }
+    void Dispose();
+
+private:
+    LoadingAsyncQueue _asyncQueue;
+    LoadingSyncQueue _syncQueue;
+    bool _pauseAsyncQueueUpdate = false;
+};
+
+}  // namespace AssetBundleMgr

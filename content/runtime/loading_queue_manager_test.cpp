@@ -1,0 +1,139 @@
+#include "content/runtime/loading_queue_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace AssetBundleMgr {
+namespace {
+
+struct Op final : ILoadingOperator {
+    explicit Op(std::vector<int>* journal) : journal(journal) {}
+    void Provide(const ProvideHandlePtr& h) override {
+        provided = true;
+        journal->push_back(h->hash);
+    }
+    void Cancel(const ProvideHandlePtr&) override { cancelled = true; }
+    LoadingState State() const override { return finished ? LoadingState::FINISH : LoadingState::NIL; }
+    std::vector<int>* journal;
+    bool provided = false, cancelled = false, finished = false;
+};
+
+class LoadingQueue : public ::testing::Test {
+protected:
+    ProvideHandlePtr Handle(int hash) {
+        auto h = std::make_shared<ProvideHandle>();
+        h->hash = hash;
+        h->internalId = "id" + std::to_string(hash);
+        return h;
+    }
+    Op* Queue(int hash, InsertMode mode = InsertMode::TAIL, LoadingSyncMode sync = LoadingSyncMode::ASYNC) {
+        ops.push_back(std::make_unique<Op>(&journal));
+        handles.push_back(Handle(hash));
+        mgr.ReqLoadingOperation(handles.back(), ops.back().get(), mode, sync);
+        return ops.back().get();
+    }
+    void Frame() {
+        mgr.EarlyUpdate();
+        mgr.PostLateUpdate();
+    }
+    void FinishAll() {
+        for (auto& o : ops)
+            if (o->provided) o->finished = true;
+    }
+
+    LoadingQueueManager mgr{8};
+    std::vector<std::unique_ptr<Op>> ops;
+    std::vector<ProvideHandlePtr> handles;
+    std::vector<int> journal;
+};
+
+TEST_F(LoadingQueue, TwentyRequestsStartInBatchesOfEightAfterTheLastBatchFinished) {
+    for (int i = 0; i < 20; ++i) Queue(i);
+    Frame();
+    EXPECT_EQ(journal.size(), 8u);
+    Frame();
+    EXPECT_EQ(journal.size(), 8u);  // still working
+    FinishAll();
+    Frame();  // removes the finished work; the update began with work, so nothing starts
+    EXPECT_EQ(journal.size(), 8u);
+    Frame();
+    EXPECT_EQ(journal.size(), 16u);
+    FinishAll();
+    Frame();
+    Frame();
+    EXPECT_EQ(journal.size(), 20u);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(journal[static_cast<size_t>(i)], i);
+}
+
+TEST_F(LoadingQueue, ASyncLoadHoldsTheAsyncQueueForItsFrameAndTwoMore) {
+    Queue(1);
+    mgr.EarlyUpdate();
+    Queue(2, InsertMode::TAIL, LoadingSyncMode::SYNC);
+    EXPECT_EQ(journal, (std::vector<int>{2}));  // served at once
+    mgr.PostLateUpdate();
+    Frame();
+    Frame();
+    EXPECT_EQ(journal, (std::vector<int>{2}));
+    Frame();
+    EXPECT_EQ(journal, (std::vector<int>{2, 1}));
+}
+
+TEST_F(LoadingQueue, HeadCancelAndLoadNow) {
+    Op* a = Queue(1);
+    Queue(2);
+    Queue(3, InsertMode::HEAD);
+    mgr.AdjustPriority(2, InsertMode::HEAD, LoadingSyncMode::ASYNC);
+    mgr.CancelLoadingQueueObject(1, LoadingSyncMode::ASYNC);
+    EXPECT_TRUE(a->cancelled);
+    EXPECT_FALSE(a->provided);
+    mgr.CancelLoadingQueueObject(99, LoadingSyncMode::ASYNC);  // unknown: ignored
+
+    // Pulled forward: served at once with its dependency, never enters the work list.
+    auto dep = Handle(7);
+    auto top = Handle(8);
+    top->dependencies.push_back(dep);
+    Op depOp(&journal), topOp(&journal);
+    mgr.ReqLoadingOperation(dep, &depOp, InsertMode::TAIL, LoadingSyncMode::ASYNC);
+    mgr.LoadingNowInAsyncQueue(top, true);  // top is not queued yet: remembered
+    EXPECT_EQ(journal, (std::vector<int>{7}));
+    mgr.ReqLoadingOperation(top, &topOp, InsertMode::TAIL, LoadingSyncMode::ASYNC);
+    EXPECT_EQ(journal, (std::vector<int>{7, 8}));
+    EXPECT_EQ(top->syncMode, LoadingSyncMode::SYNC);
+
+    Frame();
+    EXPECT_EQ(journal, (std::vector<int>{7, 8, 2, 3}));
+    // A started request is not cancelled by the queue.
+    mgr.CancelLoadingQueueObject(2, LoadingSyncMode::ASYNC);
+    EXPECT_FALSE(ops[1]->cancelled);
+    EXPECT_EQ(mgr.asyncQueue().WorkingCount(), 2u);
+}
+
+TEST_F(LoadingQueue, The513thRequestOpensASecondBlockAndEmptyBlocksGoBack) {
+    LoadingQueueManager big(600);
+    std::vector<std::unique_ptr<Op>> mine;
+    std::vector<ProvideHandlePtr> hs;
+    for (int i = 0; i < 513; ++i) {
+        mine.push_back(std::make_unique<Op>(&journal));
+        hs.push_back(Handle(i));
+        big.ReqLoadingOperation(hs.back(), mine.back().get(), InsertMode::TAIL, LoadingSyncMode::ASYNC);
+        EXPECT_EQ(big.asyncQueue().BlockCount(), i < 512 ? 1u : 2u);
+    }
+    big.EarlyUpdate();
+    big.PostLateUpdate();
+    EXPECT_EQ(journal.size(), 513u);
+    EXPECT_EQ(big.asyncQueue().BlockCount(), 0u);
+    EXPECT_EQ(big.asyncQueue().CachedBlockCount(), 2u);
+    // Reused: a new request takes a cached block.
+    for (auto& o : mine) o->finished = true;
+    big.EarlyUpdate();
+    big.PostLateUpdate();
+    Op extra(&journal);
+    big.ReqLoadingOperation(Handle(1000), &extra, InsertMode::TAIL, LoadingSyncMode::ASYNC);
+    EXPECT_EQ(big.asyncQueue().BlockCount(), 1u);
+    EXPECT_EQ(big.asyncQueue().CachedBlockCount(), 1u);
+}
+
+}  // namespace
+}  // namespace AssetBundleMgr

@@ -1,0 +1,498 @@
+#include "engine/asset_package.h"
+
+#include <openssl/evp.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <unordered_set>
+
+#include "engine/atomic_file_writer.h"
+#include "engine/file_reader.h"
+#include "engine/log_console.h"
+#include "engine/web_request.h"
+
+namespace engine {
+
+// An open bundle and the bundles it needs; closed when the last holder goes.
+struct OpenPackageBundle {
+    std::string name;
+    AssetBundlePtr bundle;
+    std::vector<std::shared_ptr<OpenPackageBundle>> dependencies;
+    std::unordered_map<Object*, int> assetUses;
+    ~OpenPackageBundle() {
+        if (bundle && !bundle->isUnloaded()) bundle->Unload(true);
+    }
+};
+
+namespace {
+
+struct State {
+    bool initialized = false;
+    std::string error;
+    std::string packaged;
+    std::string download;
+    std::string version;
+    std::vector<std::string> versions;
+    std::unordered_map<std::string, PackageFile> bundles;
+    std::unordered_map<std::string, std::vector<std::string>> dependencies;
+    std::unordered_map<std::string, std::string> assets;  // asset path -> bundle
+    std::unordered_map<std::string, PackageFile> rawFiles;
+    std::unordered_map<std::string, std::weak_ptr<OpenPackageBundle>> open;
+    std::vector<AssetRequestPtr> pendingRaw;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+bool IsMd5Name(const std::string& s) {
+    if (s.size() != 32) return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+std::string Md5Hex(const std::vector<uint8_t>& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < len; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+PackageFile ReadFileRecord(const nlohmann::json& j, const char* nameKey, bool raw, const std::string& where) {
+    if (!j.is_object() || !j.contains(nameKey) || !j[nameKey].is_string() || !j.contains("md5") ||
+        !j["md5"].is_string())
+        throw std::runtime_error(where + ": needs \"" + nameKey + "\" and \"md5\"");
+    PackageFile f;
+    f.name = j[nameKey].get<std::string>();
+    f.md5 = j["md5"].get<std::string>();
+    f.raw = raw;
+    if (!IsMd5Name(f.md5)) throw std::runtime_error(where + " \"" + f.name + "\": md5 is not 32 lower-case hex digits");
+    if (j.contains("size")) {
+        if (!j["size"].is_number_integer() || j["size"].get<int64_t>() < 0)
+            throw std::runtime_error(where + " \"" + f.name + "\": size is not a count of bytes");
+        f.size = j["size"].get<int64_t>();
+    }
+    return f;
+}
+
+bool ReadManifest(const std::string& folder, State& next) {
+    std::string text;
+    auto r = FileReader::ReadAll(folder + "/" + AssetPackage::kManifestName, text);
+    if (!r) {
+        next.error = std::string(AssetPackage::kManifestName) + " in " + folder + ": " + r.reason;
+        return false;
+    }
+    try {
+        auto j = nlohmann::json::parse(text);
+        if (!j.is_object()) throw std::runtime_error("not an object");
+        if (j.contains("version") && j["version"].is_string()) next.version = j["version"].get<std::string>();
+        for (const auto& b : j.value("bundles", nlohmann::json::array())) {
+            PackageFile f = ReadFileRecord(b, "name", false, "bundle");
+            std::vector<std::string> deps;
+            if (b.contains("dependencies")) {
+                for (const auto& d : b["dependencies"]) {
+                    if (!d.is_string()) throw std::runtime_error("bundle \"" + f.name + "\": a dependency is not a name");
+                    deps.push_back(d.get<std::string>());
+                }
+            }
+            if (!next.bundles.emplace(f.name, f).second)
+                throw std::runtime_error("bundle \"" + f.name + "\" is listed twice");
+            next.dependencies[f.name] = std::move(deps);
+        }
+        for (const auto& a : j.value("assets", nlohmann::json::array())) {
+            if (!a.is_object() || !a.contains("path") || !a["path"].is_string() || !a.contains("bundle") ||
+                !a["bundle"].is_string())
+                throw std::runtime_error("asset: needs \"path\" and \"bundle\"");
+            const std::string bundle = a["bundle"].get<std::string>();
+            if (!next.bundles.count(bundle))
+                throw std::runtime_error("asset \"" + a["path"].get<std::string>() + "\": unknown bundle " + bundle);
+            next.assets[a["path"].get<std::string>()] = bundle;
+        }
+        for (const auto& [name, deps] : next.dependencies)
+            for (const auto& d : deps)
+                if (!next.bundles.count(d))
+                    throw std::runtime_error("bundle \"" + name + "\": unknown dependency " + d);
+        for (const auto& raw : j.value("rawFiles", nlohmann::json::array())) {
+            PackageFile f = ReadFileRecord(raw, "path", true, "raw file");
+            next.rawFiles[f.name] = f;
+        }
+    } catch (const std::exception& e) {
+        next.error = std::string(AssetPackage::kManifestName) + " in " + folder + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<OpenPackageBundle> OpenBundle(const std::string& name, std::string& error, int depth = 0) {
+    State& s = S();
+    if (auto it = s.open.find(name); it != s.open.end())
+        if (auto held = it->second.lock()) return held;
+    if (depth > 64) {
+        error = "dependencies of " + name + " run too deep";
+        return nullptr;
+    }
+    auto file = s.bundles.find(name);
+    if (file == s.bundles.end()) {
+        error = "unknown bundle " + name;
+        return nullptr;
+    }
+    auto open = std::make_shared<OpenPackageBundle>();
+    open->name = name;
+    for (const auto& d : s.dependencies[name]) {
+        if (d == name) continue;
+        auto dep = OpenBundle(d, error, depth + 1);
+        if (!dep) return nullptr;
+        open->dependencies.push_back(std::move(dep));
+    }
+    const std::string path = AssetPackage::LocalPath(file->second);
+    if (path.empty()) {
+        error = "bundle " + name + " is not downloaded";
+        return nullptr;
+    }
+    open->bundle = AssetBundle::LoadFromFile(path);
+    if (!open->bundle) {
+        error = "bundle " + name + " cannot be opened";
+        return nullptr;
+    }
+    s.open[name] = open;
+    return open;
+}
+
+}  // namespace
+
+void AssetRequest::Finish(Result result, std::string error) {
+    result_ = result;
+    error_ = std::move(error);
+    done_ = true;
+    auto callbacks = std::move(completed_);
+    for (auto& c : callbacks) c(*this);
+}
+
+void AssetRequest::OnCompleted(std::function<void(AssetRequest&)> callback) {
+    if (done_)
+        callback(*this);
+    else
+        completed_.push_back(std::move(callback));
+}
+
+void AssetRequest::Free() {
+    if (bundle_ && asset_) {
+        auto it = bundle_->assetUses.find(asset_);
+        if (it != bundle_->assetUses.end() && --it->second <= 0) {
+            bundle_->assetUses.erase(it);
+            if (dynamic_cast<Asset*>(asset_) != nullptr) AssetBundle::UnloadAsset(asset_);
+        }
+    }
+    asset_ = nullptr;
+    bundle_.reset();
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+}
+
+void AssetRequest::Release() {
+    if (refCount_ <= 0) return;
+    if (--refCount_ == 0) Free();
+}
+
+void DownloadBatch::OnCompleted(std::function<void(DownloadBatch&)> callback) {
+    if (done_)
+        callback(*this);
+    else
+        completed_.push_back(std::move(callback));
+}
+
+void DownloadBatch::Check() {
+    if (pending_ > 0 || done_) return;
+    done_ = true;
+    auto callbacks = std::move(completed_);
+    for (auto& c : callbacks) c(*this);
+}
+
+bool AssetPackage::Initialize(std::string packagedFolder, std::string downloadFolder) {
+    State next;
+    next.packaged = std::move(packagedFolder);
+    next.download = std::move(downloadFolder);
+    std::string downloadError;
+    bool ok = ReadManifest(next.download, next);
+    if (!ok) {
+        downloadError = next.error;
+        State packaged;
+        packaged.packaged = next.packaged;
+        packaged.download = next.download;
+        ok = ReadManifest(next.packaged, packaged);
+        next = std::move(packaged);
+        if (!ok) next.error = downloadError + "; " + next.error;
+    }
+    std::string list;
+    for (const auto& folder : {next.download, next.packaged}) {
+        if (FileReader::ReadAll(folder + "/" + kVersionListName, list)) {
+            std::istringstream in(list);
+            for (std::string line; std::getline(in, line);) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (!line.empty()) next.versions.push_back(line);
+            }
+            break;
+        }
+    }
+    next.initialized = ok;
+    S() = std::move(next);
+    if (!ok) LogConsole::Write(LogType::Error, "AssetPackage: " + S().error);
+    return ok;
+}
+
+void AssetPackage::Shutdown() { S() = State{}; }
+bool AssetPackage::isInitialized() { return S().initialized; }
+const std::string& AssetPackage::lastError() { return S().error; }
+const std::string& AssetPackage::version() { return S().version; }
+const std::vector<std::string>& AssetPackage::versions() { return S().versions; }
+const std::string& AssetPackage::packagedFolder() { return S().packaged; }
+const std::string& AssetPackage::downloadFolder() { return S().download; }
+
+bool AssetPackage::ContainsAsset(const std::string& path) { return S().assets.count(path) != 0; }
+bool AssetPackage::ContainsRawFile(const std::string& path) { return S().rawFiles.count(path) != 0; }
+
+std::string AssetPackage::BundleOf(const std::string& assetPath) {
+    auto it = S().assets.find(assetPath);
+    return it == S().assets.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> AssetPackage::BundleWithDependencies(const std::string& bundle) {
+    std::vector<std::string> out;
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> todo{bundle};
+    while (!todo.empty()) {
+        std::string b = std::move(todo.back());
+        todo.pop_back();
+        if (!S().bundles.count(b) || !seen.insert(b).second) continue;
+        out.push_back(b);
+        const auto& deps = S().dependencies[b];
+        for (auto it = deps.rbegin(); it != deps.rend(); ++it) todo.push_back(*it);
+    }
+    return out;
+}
+
+std::optional<PackageFile> AssetPackage::Bundle(const std::string& name) {
+    auto it = S().bundles.find(name);
+    if (it == S().bundles.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<PackageFile> AssetPackage::RawFile(const std::string& path) {
+    auto it = S().rawFiles.find(path);
+    if (it == S().rawFiles.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string AssetPackage::LocalPath(const PackageFile& file) {
+    std::error_code ec;
+    for (const auto& folder : {S().download, S().packaged}) {
+        if (folder.empty()) continue;
+        std::string p = folder + "/" + file.md5;
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    return {};
+}
+
+bool AssetPackage::IsDownloadedFile(const PackageFile& file) { return !LocalPath(file).empty(); }
+
+namespace {
+// The files a path needs, each once, in order.
+std::vector<PackageFile> FilesOf(const std::string& path) {
+    std::vector<PackageFile> out;
+    if (auto raw = AssetPackage::RawFile(path)) {
+        out.push_back(*raw);
+        return out;
+    }
+    const std::string bundle = AssetPackage::BundleOf(path);
+    if (bundle.empty()) return out;
+    for (const auto& b : AssetPackage::BundleWithDependencies(bundle)) out.push_back(*AssetPackage::Bundle(b));
+    return out;
+}
+}  // namespace
+
+bool AssetPackage::IsDownloaded(const std::string& path) {
+    auto files = FilesOf(path);
+    if (files.empty()) return false;
+    for (const auto& f : files)
+        if (!IsDownloadedFile(f)) return false;
+    return true;
+}
+
+int64_t AssetPackage::GetDownloadSize(const std::vector<std::string>& paths) {
+    std::unordered_set<std::string> seen;
+    int64_t total = 0;
+    for (const auto& p : paths)
+        for (const auto& f : FilesOf(p))
+            if (seen.insert(f.md5).second && !IsDownloadedFile(f)) total += f.size;
+    return total;
+}
+
+AssetRequestPtr AssetPackage::LoadAsset(const std::string& path, const std::string& kind) {
+    if (!S().initialized) return nullptr;
+    const std::string bundle = BundleOf(path);
+    auto request = std::make_shared<AssetRequest>(path, false);
+    if (bundle.empty()) {
+        request->Finish(AssetRequest::Result::Failed, "no bundle holds " + path);
+        return request;
+    }
+    std::string error;
+    auto open = OpenBundle(bundle, error);
+    Object* asset = open ? open->bundle->LoadAsset(path, kind) : nullptr;
+    if (!asset) {
+        if (error.empty()) error = "bundle " + bundle + " cannot read " + path;
+        request->Finish(AssetRequest::Result::Failed, error);
+        return request;
+    }
+    ++open->assetUses[asset];
+    request->asset_ = asset;
+    request->bundle_ = std::move(open);
+    request->Finish(AssetRequest::Result::Success, {});
+    return request;
+}
+
+AssetRequestPtr AssetPackage::LoadAssetAsync(const std::string& path, const std::string& kind) {
+    if (!S().initialized) return nullptr;
+    const std::string bundle = BundleOf(path);
+    auto request = std::make_shared<AssetRequest>(path, false);
+    if (bundle.empty()) {
+        request->Finish(AssetRequest::Result::Failed, "no bundle holds " + path);
+        return request;
+    }
+    std::string error;
+    auto open = OpenBundle(bundle, error);
+    if (!open) {
+        request->Finish(AssetRequest::Result::Failed, error);
+        return request;
+    }
+    request->bundle_ = open;
+    auto read = open->bundle->LoadAssetAsync(path, kind);
+    std::weak_ptr<AssetRequest> weak = request;
+    read->OnCompleted([weak, read, path] {
+        auto r = weak.lock();
+        if (!r) return;
+        if (r->refCount_ <= 0) {  // released while loading
+            r->bundle_.reset();
+            r->Finish(AssetRequest::Result::Cancelled, "released before it was loaded");
+            return;
+        }
+        if (read->asset() == nullptr) {
+            r->bundle_.reset();
+            r->Finish(AssetRequest::Result::Failed, "cannot read " + path);
+            return;
+        }
+        r->asset_ = read->asset();
+        ++r->bundle_->assetUses[r->asset_];
+        r->Finish(AssetRequest::Result::Success, {});
+    });
+    return request;
+}
+
+namespace {
+void ReadRaw(const std::string& path, std::vector<uint8_t>& bytes, AssetRequest::Result& result, std::string& error) {
+    auto file = AssetPackage::RawFile(path);
+    result = AssetRequest::Result::Failed;
+    if (!file) {
+        error = "no raw file " + path;
+        return;
+    }
+    const std::string local = AssetPackage::LocalPath(*file);
+    if (local.empty()) {
+        error = "raw file " + path + " is not downloaded";
+        return;
+    }
+    auto r = FileReader::ReadAll(local, bytes);
+    if (!r) {
+        error = "Read " + local + " failed: " + r.reason;
+        return;
+    }
+    result = AssetRequest::Result::Success;
+}
+}  // namespace
+
+AssetRequestPtr AssetPackage::LoadRawFile(const std::string& path) {
+    if (!S().initialized) return nullptr;
+    auto request = std::make_shared<AssetRequest>(path, true);
+    AssetRequest::Result result;
+    std::string error;
+    ReadRaw(path, request->bytes_, result, error);
+    request->Finish(result, std::move(error));
+    return request;
+}
+
+AssetRequestPtr AssetPackage::LoadRawFileAsync(const std::string& path) {
+    if (!S().initialized) return nullptr;
+    auto request = std::make_shared<AssetRequest>(path, true);
+    S().pendingRaw.push_back(request);
+    return request;
+}
+
+void AssetPackage::CompletePendingRequests() {
+    auto pending = std::move(S().pendingRaw);
+    S().pendingRaw.clear();
+    for (auto& request : pending) {
+        if (request->refCount_ <= 0) {
+            request->Finish(AssetRequest::Result::Cancelled, "released before it was loaded");
+            continue;
+        }
+        AssetRequest::Result result;
+        std::string error;
+        ReadRaw(request->path_, request->bytes_, result, error);
+        request->Finish(result, std::move(error));
+    }
+}
+
+std::shared_ptr<DownloadBatch> AssetPackage::Download(const std::vector<std::string>& paths,
+                                                      const std::string& baseUrl) {
+    auto batch = std::make_shared<DownloadBatch>();
+    std::unordered_set<std::string> seen;
+    std::vector<PackageFile> todo;
+    for (const auto& p : paths) {
+        auto files = FilesOf(p);
+        if (files.empty()) batch->failed_.emplace_back(p, "not in the manifest");
+        for (auto& f : files)
+            if (seen.insert(f.md5).second && !IsDownloadedFile(f)) todo.push_back(std::move(f));
+    }
+    const std::string folder = S().download;
+    std::error_code ec;
+    if (!todo.empty()) std::filesystem::create_directories(folder, ec);
+    batch->pending_ = static_cast<int>(todo.size());
+    for (const auto& f : todo) batch->total_ += f.size;
+    for (const auto& f : todo) {
+        auto web = WebRequest::Get(baseUrl + f.md5);
+        web->OnCompleted([batch, f, folder](WebRequest& w) {
+            --batch->pending_;
+            std::string why;
+            if (!w.succeeded())
+                why = w.error().empty() ? "status " + std::to_string(w.responseCode()) : w.error();
+            else if (f.size > 0 && static_cast<int64_t>(w.data().size()) != f.size)
+                why = "size " + std::to_string(w.data().size()) + " is not " + std::to_string(f.size);
+            else if (Md5Hex(w.data()) != f.md5)
+                why = "MD5 does not match";
+            else if (!AtomicFileWriter::WriteFile(
+                         folder + "/" + f.md5,
+                         std::string_view(reinterpret_cast<const char*>(w.data().data()), w.data().size()), &why))
+                why = "cannot store: " + why;
+            if (why.empty())
+                batch->downloaded_ += static_cast<int64_t>(w.data().size());
+            else {
+                LogConsole::Write(LogType::Error, "AssetPackage download " + f.name + ": " + why);
+                batch->failed_.emplace_back(f.name, why);
+            }
+            batch->Check();
+        });
+        web->Send();
+    }
+    batch->Check();
+    return batch;
+}
+
+}  // namespace engine

@@ -1,0 +1,137 @@
+#include "engine/asset_package.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/frame_driver.h"
+#include "engine/log_console.h"
+#include "engine/testing/http_server.h"
+#include "engine/testing/package_writer.h"
+#include "engine/testing/scratch_dir.h"
+#include "engine/web_request.h"
+
+namespace engine {
+namespace {
+
+using testing::HttpServer;
+using testing::PackageWriter;
+
+class AssetPackageTest : public testing::ScratchFolderTest {
+protected:
+    AssetPackageTest() : ScratchFolderTest("asset_package_") {}
+    void SetUp() override {
+        ScratchFolderTest::SetUp();
+        FrameDriver::Reset();
+        w_.Version("1.2.0")
+            .AddBundle("common", {{"Assets/Common.txt", "common"}})
+            .AddBundle("ui", {{"Assets/UI/A.txt", "a"}, {"Assets/UI/B.txt", "b"}}, {"common"})
+            .AddRaw("Assets/Bin/Keys.bin", "keys");
+    }
+    void TearDown() override {
+        AssetPackage::Shutdown();
+        FrameDriver::Reset();
+        ScratchFolderTest::TearDown();
+    }
+    std::string packaged() const { return (dir_ / "packaged").string(); }
+    std::string download() const { return (dir_ / "download").string(); }
+
+    ScopedLogCapture log_;
+    PackageWriter w_;
+};
+
+TEST_F(AssetPackageTest, LoadsCountReferencesAndCloseBundlesAtTheLastRelease) {
+    w_.Write(dir_ / "packaged", {}, {"1.0.0", "1.2.0"});
+    ASSERT_TRUE(AssetPackage::Initialize(packaged(), download()));
+    EXPECT_EQ(AssetPackage::version(), "1.2.0");
+    EXPECT_EQ(AssetPackage::versions(), (std::vector<std::string>{"1.0.0", "1.2.0"}));
+    EXPECT_EQ(AssetPackage::BundleWithDependencies("ui"), (std::vector<std::string>{"ui", "common"}));
+
+    auto a = AssetPackage::LoadAsset("Assets/UI/A.txt");
+    ASSERT_TRUE(a && a->isDone() && a->succeeded()) << (a ? a->error() : "");
+    EXPECT_EQ(dynamic_cast<Asset*>(a->asset())->text(), "a");
+    auto b = AssetPackage::LoadAssetAsync("Assets/UI/B.txt");
+    EXPECT_FALSE(b->isDone());
+    FrameDriver::RunFrame(0.016f);
+    ASSERT_TRUE(b->succeeded());
+    EXPECT_EQ(AssetBundle::GetAllLoadedAssetBundles().size(), 2u);
+
+    a->Retain();
+    a->Release();
+    EXPECT_NE(a->asset(), nullptr);
+    a->Release();
+    EXPECT_EQ(a->asset(), nullptr);
+    EXPECT_EQ(AssetBundle::GetAllLoadedAssetBundles().size(), 2u);  // b still holds both
+    b->Release();
+    EXPECT_TRUE(AssetBundle::GetAllLoadedAssetBundles().empty());
+
+    auto raw = AssetPackage::LoadRawFileAsync("Assets/Bin/Keys.bin");
+    EXPECT_FALSE(raw->isDone());
+    FrameDriver::RunFrame(0.016f);
+    EXPECT_EQ(std::string(raw->bytes().begin(), raw->bytes().end()), "keys");
+
+    for (const char* missing : {"Assets/None.txt"}) {
+        auto r = AssetPackage::LoadAsset(missing);
+        EXPECT_TRUE(r->isDone());
+        EXPECT_EQ(r->result(), AssetRequest::Result::Failed);
+        EXPECT_FALSE(AssetPackage::LoadRawFile(missing)->succeeded());
+    }
+}
+
+TEST_F(AssetPackageTest, ManifestsThatNameFilesBadlyAreRefused) {
+    const std::pair<const char*, nlohmann::json> cases[] = {
+        {"md5 is not", {{"bundles", {{{"name", "x"}, {"md5", "../../etc/passwd"}}}}}},
+        {"unknown dependency", {{"bundles", {{{"name", "x"}, {"md5", std::string(32, 'a')}, {"dependencies", {"y"}}}}}}},
+        {"unknown bundle", {{"assets", {{{"path", "Assets/A"}, {"bundle", "none"}}}}}},
+        {"listed twice", {{"bundles", {{{"name", "x"}, {"md5", std::string(32, 'a')}}, {{"name", "x"}, {"md5", std::string(32, 'b')}}}}}},
+    };
+    for (const auto& [why, manifest] : cases) {
+        std::filesystem::create_directories(dir_ / "packaged");
+        std::ofstream(dir_ / "packaged" / "manifest.json") << manifest.dump();
+        EXPECT_FALSE(AssetPackage::Initialize(packaged(), download())) << why;
+        EXPECT_NE(AssetPackage::lastError().find(why), std::string::npos) << AssetPackage::lastError();
+        EXPECT_EQ(AssetPackage::LoadAsset("Assets/A"), nullptr);
+    }
+}
+
+TEST_F(AssetPackageTest, DownloadsKeepOnlyWholeFilesWithTheirMd5) {
+    // Only the manifest on the device: everything must come from the server.
+    w_.Write(dir_ / "packaged", {"common", "ui", "Assets/Bin/Keys.bin"});
+    ASSERT_TRUE(AssetPackage::Initialize(packaged(), download()));
+    EXPECT_FALSE(AssetPackage::IsDownloaded("Assets/UI/A.txt"));
+    const int64_t all = static_cast<int64_t>(w_.file("common").bytes.size() + w_.file("ui").bytes.size());
+    EXPECT_EQ(AssetPackage::GetDownloadSize({"Assets/UI/A.txt", "Assets/UI/B.txt"}), all);
+
+    HttpServer server;
+    server.Serve("/" + w_.file("common").md5, {200, w_.file("common").bytes});
+    // The ui bundle arrives cut, the raw file arrives changed.
+    server.Serve("/" + w_.file("ui").md5, {200, w_.file("ui").bytes, HttpServer::Fault::CutBody});
+    server.Serve("/" + w_.file("Assets/Bin/Keys.bin").md5, {200, "KEYS"});
+    auto batch = AssetPackage::Download({"Assets/UI/A.txt", "Assets/Bin/Keys.bin"}, server.base());
+    while (!batch->isDone()) {
+        WebRequest::WaitForCompletions(2.0);
+        FrameDriver::RunFrame(0.016f);
+    }
+    EXPECT_FALSE(batch->succeeded());
+    ASSERT_EQ(batch->failed().size(), 2u);
+    EXPECT_TRUE(AssetPackage::IsDownloaded("Assets/Common.txt"));
+    EXPECT_FALSE(AssetPackage::IsDownloaded("Assets/UI/A.txt"));
+    EXPECT_FALSE(AssetPackage::IsDownloaded("Assets/Bin/Keys.bin"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "download" / w_.file("ui").md5));
+    EXPECT_FALSE(AssetPackage::LoadAsset("Assets/UI/A.txt")->succeeded());
+
+    // Served whole, the batch completes and the asset loads from the download folder.
+    server.Serve("/" + w_.file("ui").md5, {200, w_.file("ui").bytes});
+    batch = AssetPackage::Download({"Assets/UI/A.txt"}, server.base());
+    while (!batch->isDone()) {
+        WebRequest::WaitForCompletions(2.0);
+        FrameDriver::RunFrame(0.016f);
+    }
+    EXPECT_TRUE(batch->succeeded());
+    EXPECT_FLOAT_EQ(batch->progress(), 1.0f);
+    EXPECT_EQ(server.hits("/" + w_.file("common").md5), 1);  // not fetched again
+    EXPECT_TRUE(AssetPackage::LoadAsset("Assets/UI/A.txt")->succeeded());
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+// Test support: writes an asset package's content folder (bundle and raw
+// files named by their MD5, the manifest, the version list), and gives each
+// file's bytes and MD5 so a test can serve them for a download.
+
+#include <openssl/evp.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/testing/bundle_writer.h"
+
+namespace engine::testing {
+
+inline std::string Md5Of(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < len; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+class PackageWriter {
+public:
+    struct File {
+        std::string md5;
+        std::string bytes;
+    };
+
+    // A bundle of text assets {path, text}; dependencies by bundle name.
+    PackageWriter& AddBundle(const std::string& name, const std::vector<std::pair<std::string, std::string>>& texts,
+                             const std::vector<std::string>& dependencies = {}) {
+        BundleWriter b(name);
+        for (const auto& [path, text] : texts) b.AddBytes(path, "text", text);
+        auto raw = b.Bytes();
+        std::string bytes(raw.begin(), raw.end());
+        const std::string md5 = Md5Of(bytes);
+        manifest_["bundles"].push_back({{"name", name}, {"md5", md5}, {"size", bytes.size()}, {"dependencies", dependencies}});
+        for (const auto& [path, text] : texts) manifest_["assets"].push_back({{"path", path}, {"bundle", name}});
+        files_[name] = {md5, std::move(bytes)};
+        return *this;
+    }
+    PackageWriter& AddRaw(const std::string& path, std::string bytes) {
+        const std::string md5 = Md5Of(bytes);
+        manifest_["rawFiles"].push_back({{"path", path}, {"md5", md5}, {"size", bytes.size()}});
+        files_[path] = {md5, std::move(bytes)};
+        return *this;
+    }
+    PackageWriter& Version(std::string v) {
+        manifest_["version"] = std::move(v);
+        return *this;
+    }
+    nlohmann::json& manifest() { return manifest_; }
+    const File& file(const std::string& name) const { return files_.at(name); }
+
+    // The manifest and, unless listed in `leaveOut`, every file.
+    void Write(const std::filesystem::path& folder, const std::vector<std::string>& leaveOut = {},
+               const std::vector<std::string>& versions = {}) const {
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "manifest.json") << manifest_.dump();
+        for (const auto& [name, f] : files_) {
+            if (std::find(leaveOut.begin(), leaveOut.end(), name) != leaveOut.end()) continue;
+            std::ofstream(folder / f.md5, std::ios::binary) << f.bytes;
+        }
+        if (!versions.empty()) {
+            std::ofstream out(folder / "versions.txt");
+            for (const auto& v : versions) out << v << "\n";
+        }
+    }
+
+private:
+    nlohmann::json manifest_ = {{"bundles", nlohmann::json::array()},
+                                {"assets", nlohmann::json::array()},
+                                {"rawFiles", nlohmann::json::array()}};
+    std::map<std::string, File> files_;
+};
+
+}  // namespace engine::testing
