@@ -66,6 +66,11 @@ WordsFilterTool::WordsFilterTool() { patten(kDefaultPatten); }
 
 void WordsFilterTool::ResetForTests() {
     worldHash_.store(nullptr, std::memory_order_release);
+    {
+        // No parse runs and no reader holds a set while a test resets the tool.
+        std::lock_guard<std::mutex> lock(ownedMutex_);
+        owned_.clear();
+    }
     fileUnusable_ = false;
     hasBuilder_ = false;
     Library.reset();

@@ -72,7 +72,7 @@ public:
     // The word hash of UTF-16 units; skipAmpersands leaves out U+0026 and U+FF06.
     static int32_t WordHash(const std::u16string& units, bool skipAmpersands = false);
 
-    // A fresh tool state (tests).
+    // A fresh tool state (tests and fuzzing; no parse may be running).
     void ResetForTests();
 
 private:
