@@ -38,6 +38,7 @@
 #include "startup/boot/boot_content_hooks.h"
 #include "startup/boot/game_environment.h"
 #include "startup/boot/asset_loader_bindings.h"
+#include "ui/localisation/language_manager.h"
 #include "startup/boot/startup_lua_bindings.h"
 #include "tables/fly_path_names.h"
 
@@ -109,6 +110,14 @@ int main(int argc, char** argv) {
         bundle->PutScript(kPipeline, pipeline);
         scripts->SetBootingUpBundle(bundle);
         return Framework::Tasks::Task<bool>::FromResult(true);
+    };
+    // Languages: the built-in start-up texts of the stored or device language,
+    // and the word filter started by the channel configuration step.
+    Localisation::InstallLocalisationHooks();
+    hooks.getUpdateText = [](int id) {
+        auto languages = Global::Singleton::GetInstance<Localisation::LanguageManager>();
+        if (!languages->updateLanguage()) languages->CreateUpdateLangConfig();
+        return languages->getUpdateText(id).value_or("");
     };
     BootContentHooks::Install(hooks);
 
