@@ -144,10 +144,13 @@ Framework::Tasks::Task<void> WordsFilterTool::preloadLib() {
     bool idle = false;
     if (!parsing_.compare_exchange_strong(idle, true)) co_return;
     auto data = std::make_shared<std::vector<uint8_t>>(std::move(*bytes));
-    co_await Framework::Tasks::CoScheduler::RunTask([this, data] {
+    // The worker's task is made before the wait: no temporary of the await
+    // expression has to outlive the suspension.
+    Framework::Tasks::Task<void> parse = Framework::Tasks::CoScheduler::RunTask([this, data] {
         if (!worldHash()) Publish(*data, "FilterWord/FilterWord.bin");
         parsing_ = false;
     });
+    co_await parse;
 }
 
 std::string WordsFilterTool::SensitiveWordsReplace(const std::string& text, char16_t replaceStr) {
