@@ -128,15 +128,26 @@ Task<bool> LanguageFontModule::PreloadFontAsset(int32_t font) {
     auto keep = shared_from_this();
     auto row = _fontIds.find(font);
     if (row == _fontIds.end() || !Downloaded(row->second.ModuleId)) co_return false;
-    const LanguageFontRow r = row->second;
+    Task<bool> load = Load(font, row->second.Fontid, false, false, false);
+    co_return co_await load;
+}
+
+Task<bool> LanguageFontModule::Load(int32_t font, std::string name, bool async, bool makeCurrent, bool cnModule) {
+    auto keep = shared_from_this();
     auto pending = std::make_shared<Pending>();
     std::weak_ptr<LanguageFontModule> self = weak_from_this();
     ++_fontLoadRequests;
-    Services().loadFontSync(r.Fontid, [self, pending, font, name = r.Fontid](std::shared_ptr<engine::Font> asset) {
+    auto done = [self, pending, font, name, makeCurrent, cnModule](std::shared_ptr<engine::Font> asset) {
         pending->done = true;
-        if (auto m = self.lock()) m->Completed(font, name, asset, false, false);
-    });
-    co_return co_await WaitFor(pending, r.Fontid);
+        if (auto m = self.lock()) m->Completed(font, name, asset, makeCurrent, cnModule);
+    };
+    auto& services = Services();
+    if (async)
+        services.loadFontAsync(name, done);
+    else
+        services.loadFontSync(name, done);
+    Task<bool> wait = WaitFor(pending, name);
+    co_return co_await wait;
 }
 
 Task<void> LanguageFontModule::LoadFontAsync(int32_t font, std::string key) {
@@ -148,14 +159,8 @@ Task<void> LanguageFontModule::LoadFontAsync(int32_t font, std::string key) {
         co_return;
     }
     if (_fontAssets.count(font)) co_return;
-    auto pending = std::make_shared<Pending>();
-    std::weak_ptr<LanguageFontModule> self = weak_from_this();
-    ++_fontLoadRequests;
-    Services().loadFontAsync(key, [self, pending, font, key](std::shared_ptr<engine::Font> asset) {
-        pending->done = true;
-        if (auto m = self.lock()) m->Completed(font, key, asset, true, false);
-    });
-    co_await WaitFor(pending, key);
+    Task<bool> load = Load(font, key, true, true, false);
+    co_await load;
 }
 
 void LanguageFontModule::SetFont(int32_t font, engine::Text* text) {
@@ -232,15 +237,8 @@ Task<void> LanguageFontCNModule::SetLanguageAsync(Language) {
 
 Task<bool> LanguageFontCNModule::PreloadFontAsset(int32_t) {
     auto keep = shared_from_this();
-    auto pending = std::make_shared<Pending>();
-    std::weak_ptr<LanguageFontModule> self = weak_from_this();
-    const int32_t id = currentFontId;
-    ++_fontLoadRequests;
-    Services().loadFontSync(FontAssetPath, [self, pending, id](std::shared_ptr<engine::Font> asset) {
-        pending->done = true;
-        if (auto m = self.lock()) static_cast<LanguageFontCNModule*>(m.get())->Completed(id, FontAssetPath, asset, false, true);
-    });
-    co_await WaitFor(pending, FontAssetPath);
+    Task<bool> load = Load(currentFontId, FontAssetPath, false, false, true);
+    co_await load;
     co_return true;
 }
 
@@ -250,15 +248,8 @@ Task<void> LanguageFontCNModule::LoadFontAsync(int32_t font, std::string key) {
         co_await LanguageFontModule::LoadFontAsync(font, std::move(key));
         co_return;
     }
-    auto pending = std::make_shared<Pending>();
-    std::weak_ptr<LanguageFontModule> self = weak_from_this();
-    const int32_t id = currentFontId;
-    ++_fontLoadRequests;
-    Services().loadFontAsync(FontAssetPath, [self, pending, id](std::shared_ptr<engine::Font> asset) {
-        pending->done = true;
-        if (auto m = self.lock()) static_cast<LanguageFontCNModule*>(m.get())->Completed(id, FontAssetPath, asset, true, true);
-    });
-    co_await WaitFor(pending, FontAssetPath);
+    Task<bool> load = Load(currentFontId, FontAssetPath, true, true, true);
+    co_await load;
 }
 
 void LanguageFontCNModule::SetFont(int32_t, engine::Text* text) { LanguageFontModule::SetFont(currentFontId, text); }

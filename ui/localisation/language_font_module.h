@@ -67,6 +67,8 @@ protected:
     // Waits in 1 ms steps until the load has reported, up to the time limit;
     // false, with an error naming the font, when the limit passed first.
     static Framework::Tasks::Task<bool> WaitFor(std::shared_ptr<Pending> pending, std::string fontName);
+    // Asks for the asset `name` as font `font` (asynchronously or not) and waits for it within the time limit.
+    Framework::Tasks::Task<bool> Load(int32_t font, std::string name, bool async, bool makeCurrent, bool cnModule);
     // The completion of a load of font `font` (asset `name`): stores it unless
     // present and raises FontLoaded; makes it current when asked.
     void Completed(int32_t font, const std::string& name, const FontPtr& asset, bool makeCurrent, bool cnModule);
