@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/color.h"
+#include "engine/font.h"
 #include "engine/component.h"
 #include "engine/vector.h"
 
@@ -36,6 +37,8 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 class Text : public Graphic {
 public:
     std::string text;
+    // The font drawing it; none keeps the built-in one.
+    std::shared_ptr<const Font> font;
     int fontSize = 14;
     float lineSpacing = 1;
     TextAnchor alignment = TextAnchor::UpperLeft;

@@ -42,6 +42,7 @@
 #include "startup/boot/boot_content_hooks.h"
 #include "startup/boot/game_environment.h"
 #include "startup/boot/asset_loader_bindings.h"
+#include "ui/localisation/language_manager.h"
 #include "startup/boot/startup_lua_bindings.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "tables/fly_path_names.h"
@@ -119,6 +120,14 @@ int main(int argc, char** argv) {
     // The main script containers (opened only in debug runs) and their release on quit.
     hooks.loadLua = [] { return AssetBundleMgr::LuaResManager::Instance()->LoadLua(); };
     Global::Singleton::SetLuaBundleRelease([] { AssetBundleMgr::LuaResManager::Instance()->ReleaseBinaryBundle(); });
+    // Languages: the built-in start-up texts of the stored or device language,
+    // and the word filter started by the channel configuration step.
+    Localisation::InstallLocalisationHooks();
+    hooks.getUpdateText = [](int id) {
+        auto languages = Global::Singleton::GetInstance<Localisation::LanguageManager>();
+        if (!languages->updateLanguage()) languages->CreateUpdateLangConfig();
+        return languages->getUpdateText(id).value_or("");
+    };
     BootContentHooks::Install(hooks);
 
     // Analytics stay on this machine: without a collection server the events

@@ -12,27 +12,26 @@ namespace Core {
 
 namespace {
 
-std::string NameOf(Language l) {
-    switch (l) {
-        case Language::EN: return "EN";
-        case Language::SC: return "SC";
-    }
-    return std::to_string(static_cast<int32_t>(l));
+std::string NameOf(int32_t l) {
+    if (UpdateLanguage::LanguageName) return UpdateLanguage::LanguageName(l);
+    if (l == UpdateLanguage::EN) return "EN";
+    if (l == UpdateLanguage::SC) return "SC";
+    return std::to_string(l);
 }
 
-bool Load(Language l, UpdateLanguage::TextMap& out) {
+bool Load(int32_t l, UpdateLanguage::TextMap& out) {
     out.clear();
     return UpdateLanguage::TryLoadConfig ? UpdateLanguage::TryLoadConfig(l, out) : false;
 }
 
 }  // namespace
 
-UpdateLanguage::TextMap UpdateLanguage::getUpdateLanguage(Language language) {
+UpdateLanguage::TextMap UpdateLanguage::getUpdateLanguage(int32_t type) {
     TextMap texts;
-    if (Load(language, texts)) return texts;
-    Match3LogBridge::LogError("Load LanguagePreload Error,LanType = " + NameOf(language));
+    if (Load(type, texts)) return texts;
+    Match3LogBridge::LogError("Load LanguagePreload Error,LanType = " + NameOf(type));
     const bool mainland = IsMainlandChannel ? IsMainlandChannel() : false;
-    Load(mainland ? Language::SC : Language::EN, texts);
+    Load(mainland ? SC : EN, texts);
     return texts;
 }
 

@@ -44,17 +44,20 @@ struct FlyPathScriptableObject {
     }
 };
 
-// The languages of the start-up texts; other values travel as their number.
-enum class Language : int32_t { EN = 3, SC = 4 };
-
+// The start-up texts by language number (EN 3, SC 4; the localisation owns
+// the full list and installs the hooks below).
 class UpdateLanguage {
 public:
     using TextMap = std::map<int32_t, std::string>;
+    static constexpr int32_t EN = 3;
+    static constexpr int32_t SC = 4;
     // The language preload manager's load: false when the table is missing; the map is always handed back.
-    static inline std::function<bool(Language, TextMap&)> TryLoadConfig;
+    static inline std::function<bool(int32_t, TextMap&)> TryLoadConfig;
     static inline std::function<bool()> IsMainlandChannel;
+    // The language's name for the error line; the number without it.
+    static inline std::function<std::string(int32_t)> LanguageName;
 
-    static TextMap getUpdateLanguage(Language language);
+    static TextMap getUpdateLanguage(int32_t type);
 };
 
 }  // namespace Core

@@ -14,24 +14,25 @@ protected:
     void TearDown() override {
         UpdateLanguage::TryLoadConfig = nullptr;
         UpdateLanguage::IsMainlandChannel = nullptr;
+        UpdateLanguage::LanguageName = nullptr;
         ComponentTest::TearDown();
     }
     std::vector<int32_t> loads;
 };
 
 TEST_F(SmallRecords, StartUpTextsFallBackByChannel) {
-    UpdateLanguage::TryLoadConfig = [this](Language l, UpdateLanguage::TextMap& out) {
-        loads.push_back(static_cast<int32_t>(l));
-        if (l == Language::EN) out[1] = "update";
-        return l == Language::EN;
+    UpdateLanguage::TryLoadConfig = [this](int32_t l, UpdateLanguage::TextMap& out) {
+        loads.push_back(l);
+        if (l == UpdateLanguage::EN) out[1] = "update";
+        return l == UpdateLanguage::EN;
     };
-    EXPECT_EQ(UpdateLanguage::getUpdateLanguage(Language::EN).at(1), "update");
+    EXPECT_EQ(UpdateLanguage::getUpdateLanguage(UpdateLanguage::EN).at(1), "update");
     EXPECT_TRUE(errors.empty());
-    const auto texts = UpdateLanguage::getUpdateLanguage(static_cast<Language>(7));
+    const auto texts = UpdateLanguage::getUpdateLanguage(7);
     EXPECT_EQ(errors, std::vector<std::string>{"Load LanguagePreload Error,LanType = 7"});
     EXPECT_EQ(texts.at(1), "update");
     UpdateLanguage::IsMainlandChannel = [] { return true; };
-    EXPECT_TRUE(UpdateLanguage::getUpdateLanguage(Language::SC).empty());  // the fallback is missing as well
+    EXPECT_TRUE(UpdateLanguage::getUpdateLanguage(UpdateLanguage::SC).empty());  // the fallback is missing as well
     EXPECT_EQ(loads, (std::vector<int32_t>{3, 7, 3, 4, 4}));
 }
 

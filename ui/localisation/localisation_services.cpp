@@ -1,0 +1,79 @@
+#include "ui/localisation/localisation_services.h"
+
+#include <random>
+
+#include "content/bundles/asset_bundle_loader.h"
+#include "engine/resources.h"
+#include "runtime/core/co_scheduler.h"
+#include "runtime/platform/sdk_mgr.h"
+#include "runtime/platform/sys_config.h"
+#include "runtime/platform/util.h"
+#include "services/files/file_manager.h"
+#include "services/stopwatch/process_stream_watch_manager.h"
+#include "startup/config/app_config.h"
+
+namespace Localisation {
+
+namespace {
+
+Framework::Tasks::Task<LocalisationServices::AreaTable> LoadAreaTable(std::string name) {
+    // The asset load completes in a later frame, as a bundle read does.
+    co_await Framework::Tasks::CoScheduler::YieldTask();
+    auto future = config::FlatbufferObjManager::Instance().LoadNativeBinaryTableAsync<::Language::Area::LanguageByAreaDataTable>(name);
+    co_return future.get();
+}
+
+void LoadFontBytes(const std::string& name, const LocalisationServices::FontCallback& done) {
+    std::optional<std::vector<uint8_t>> bytes = AssetBundleMgr::AssetBundleLoader::LoadAllBytesAsync(name);
+    std::shared_ptr<engine::Font> font;
+    if (bytes) font = engine::Font::FromBytes(name, *bytes);
+    if (done) done(font);
+}
+
+}  // namespace
+
+LocalisationServices LocalisationServices::Defaults() {
+    LocalisationServices s;
+    s.isMainlandChannel = [] { return Core::Util::IsMainlandChannel(); };
+    s.sdkIsMainlandChannel = [] { return SDK::SDKMgr::Instance().IsMainlandChannel(); };
+    s.sdkChannelId = [] { return SDK::SDKMgr::Instance().GetCurSdk().GetChannelID(); };
+    // The default module ships with the application; other modules need the content manager.
+    s.isAreaDownloaded = [](int32_t id) { return id == 0; };
+    s.watch = [](const std::string& text) {
+        if (auto* m = ProcessStreamWatchManager::Instance()) m->Watch(1, 1008, {text});
+    };
+    s.isBranchRoom = [] { return false; };
+    s.userName = [](bool) { return std::string("Player"); };
+    s.dogName = [] { return std::string(); };
+    s.catName = [] { return std::string(); };
+    s.appConfigInited = [] { return AppConfig::Instance().IsInited; };
+    s.tables = []() -> config::FlatbufferObjManager& { return config::FlatbufferObjManager::Instance(); };
+    s.loadAreaTableAsync = [](const std::string& name) { return LoadAreaTable(name); };
+    s.loadFontSync = LoadFontBytes;
+    s.loadFontAsync = [](const std::string& name, FontCallback done) {
+        Framework::Tasks::MainThreadContext::Instance().Post([name, done] { LoadFontBytes(name, done); });
+    };
+    s.loadBuiltinResource = [](const std::string& name) -> std::optional<std::vector<uint8_t>> {
+        std::optional<std::string> text = engine::Resources::LoadText(name);
+        if (!text) return std::nullopt;
+        return std::vector<uint8_t>(text->begin(), text->end());
+    };
+    s.loadWordFile = [] { return AssetBundleMgr::AssetBundleLoader::LoadStreamingBytesSync("FilterWord.bin", "FilterWord"); };
+    s.loadPackagedWordFile = [] {
+        return FileManager::ReadBytes(Core::SysConfig::AppStreamingAssetsPath() + "/FilterWord/FilterWord.bin", false);
+    };
+    s.random = [](int32_t count) {
+        static std::mt19937 gen{std::random_device{}()};
+        return count <= 0 ? 0 : std::uniform_int_distribution<int32_t>(0, count - 1)(gen);
+    };
+    return s;
+}
+
+LocalisationServices& Services() {
+    static LocalisationServices services = LocalisationServices::Defaults();
+    return services;
+}
+
+void ResetServices() { Services() = LocalisationServices::Defaults(); }
+
+}  // namespace Localisation
