@@ -1,5 +1,7 @@
 #include "ui/localisation/language_manager.h"
 
+#include "services/analytics/language_manager.h"
+
 #include <any>
 #include <cctype>
 #include <filesystem>
@@ -72,6 +74,8 @@ void LanguageManager::Init() {
         language = Language::EN;
         SaveLanguageArchive();
     }
+    // The services below ui (player names) read the language from their own record.
+    ::LanguageManager::currentLanguage = static_cast<int32_t>(language);
     if (mainland)
         _fontModule = std::make_shared<LanguageFontCNModule>();
     else
@@ -190,6 +194,7 @@ Task<void> LanguageManager::SetLanguageAsync(int32_t value) {
 Task<void> LanguageManager::SetLanguageAsync(Language lang) {
     auto keep = weak_from_this().lock();
     Mark(" SetLanguageAsync:" + LanguageName(lang) + " start");
+    ::LanguageManager::currentLanguage = static_cast<int32_t>(lang);
     ChapterModule = std::make_shared<LanguageModule>("Language/Chapter", lang, LanguageAddress::Id, true);
     UIModule = std::make_shared<LanguageModule>("Language/UI", lang, LanguageAddress::Key, true);
     NPCModule = std::make_shared<LanguageModule>("Language/Character", lang, LanguageAddress::Key, true);
