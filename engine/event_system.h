@@ -141,6 +141,9 @@ public:
 // event system's threshold, drag and end drag. Needs an EventSystem.
 class TouchInputModule : public Component {
 public:
+    // After the behaviours' Update: what a touch does is seen by them in the
+    // next frame, a whole frame after the previous one.
+    int executionOrder() const override { return 1000; }
     // Processes the current touches (Update does this every frame).
     void Process();
 
