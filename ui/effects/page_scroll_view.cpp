@@ -256,7 +256,7 @@ void WhitenImages(GameObject* go) {
 }  // namespace
 
 void PageScrollView::CreatePoints(int n) {
-    engine::Transform* parent = pointParent.get();
+    engine::Transform* parent = pointParent ? pointParent->transform() : nullptr;
     GameObject* image = pointImage.get();
     if (!parent || !image) return;
     const int shown = n == 1 ? 0 : n;

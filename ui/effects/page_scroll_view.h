@@ -62,7 +62,8 @@ public:
     float cellWidth = 0;
     float padding = 10;
     float animTime = 3;
-    engine::ObjectRef<engine::Transform> pointParent;
+    // The object whose transform parents the dots.
+    engine::ObjectRef<engine::GameObject> pointParent;
     engine::ObjectRef<engine::GameObject> pointImage;
     bool isCanReverseLoop = false;
     Bounds viewBoundsAtStart{};
