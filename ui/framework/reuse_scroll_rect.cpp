@@ -241,12 +241,38 @@ bool ReuseScrollRect::Recycle(GameObject* cell, bool catchUp, Vector2& pos) {
     return false;
 }
 
-void ReuseScrollRect::CatchUp(GameObject* cell, int passes) {
+// The repeated tests of catch-up recycling in closed form: the content's
+// offset does not change between them, so the number of whole periods the
+// cell moves is the least of the passes, the periods that bring it back
+// into the view and the periods the content's extent allows.
+void ReuseScrollRect::CatchUp(GameObject* cell, int passes, float o, float extent) {
     RectTransform* rt = RT(cell);
     if (!rt) return;
     Vector2 pos = rt->anchoredPosition;
-    for (int i = 0; i < std::max(1, passes); ++i)
-        if (!Recycle(cell, true, pos)) break;
+    const int maxSteps = std::max(1, passes);
+    auto steps = [maxSteps](float toView, float toEdge, float period) {
+        const float n1 = std::ceil(toView / period);
+        const float n2 = std::ceil(toEdge / period) - 1;
+        const float n = std::fmin(static_cast<float>(maxSteps), std::fmin(n1, n2));
+        return n > 0 ? n : 0.0f;
+    };
+    if (Horizontal()) {
+        const float period = static_cast<float>(col + 1) * cellWidth;
+        const float v = o + pos.x;
+        const float right = cellWidth / 2 + static_cast<float>(col) * cellWidth;
+        if (v < -cellWidth / 2)
+            pos.x += period * steps(-cellWidth / 2 - v, extent - pos.x, period);
+        else if (v > right)
+            pos.x -= period * steps(v - right, pos.x, period);
+    } else {
+        const float period = static_cast<float>(row + 1) * cellHeight;
+        const float v = o + pos.y;
+        if (v > cellHeight / 2)
+            pos.y -= period * steps(v - cellHeight / 2, pos.y + extent, period);
+        else if (v < cellHeight / 2 - period)
+            pos.y += period * steps(cellHeight / 2 - period - v, -pos.y, period);
+        if (auto* item = cell->GetComponent<ReuseScrollItem>()) item->setIsTop(o + pos.y + 2 * cellHeight > 0);
+    }
     rt->SetAnchoredPosition(pos);
     UpdateCell(cell);
 }
@@ -331,7 +357,9 @@ void ReuseScrollRect::SnapTo(Vector2 target, float duration) {
         content->SetAnchoredPosition(pos);
         const float move = Movement(prev, pos);
         const int passes = viewSize > 0 ? static_cast<int>(std::ceil(move / viewSize)) : 1;
-        for (auto& ref : cellList) CatchUp(ref.get(), passes);
+        const float o = Horizontal() ? content->offsetMin().x : content->offsetMax().y;
+        const float extent = Horizontal() ? content->size().x : content->size().y;
+        for (auto& ref : cellList) CatchUp(ref.get(), passes, o, extent);
         if (snapping_.t >= 1) break;
     }
     _transfer = false;

@@ -104,7 +104,8 @@ private:
     void UpdateCell(engine::GameObject* cell);
     // Returns whether the cell moved; catchUp drops the extra conditions.
     bool Recycle(engine::GameObject* cell, bool catchUp, engine::Vector2& pos);
-    void CatchUp(engine::GameObject* cell, int passes);
+    // o: the content's offset along the axis (left or top); extent: its size.
+    void CatchUp(engine::GameObject* cell, int passes, float o, float extent);
     void AutoSnapCheck();
     void SnapTo(engine::Vector2 target, float duration);
     void SnapStep(float dt);
