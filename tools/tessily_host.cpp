@@ -27,6 +27,7 @@
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
+#include "ui/framework/ui_lua_bindings.h"
 #include <openssl/rand.h>
 
 #include "data/storage/archive_data_manager.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     LuaManager::SetAssets(scripts);
     LuaManager::AddBindingInstaller(InstallStartupBindings);
     LuaManager::AddBindingInstaller(InstallAssetLoaderBindings);
+    UI::RegisterUIBindingInstaller();
     BootContentHooks hooks;
     InstallAssetLoaderStart(hooks);
     hooks.loadBootingUpLua = [scripts, pipeline]() {

@@ -105,7 +105,7 @@ public:
     }
     LoadRequestPtr LoadRawFileAsync(const std::string& path) override {
         auto r = Request("raw:" + path);
-        pending.push_back([this, r] { Finish(r); });
+        pending.push_back([r] { Finish(r); });
         return r;
     }
 
