@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     LuaManager::SetAssets(scripts);
     LuaManager::AddBindingInstaller(InstallStartupBindings);
     LuaManager::AddBindingInstaller(InstallAssetLoaderBindings);
-    UI::RegisterUIBindingInstaller();
+    ui::RegisterUIBindingInstaller();
     BootContentHooks hooks;
     InstallAssetLoaderStart(hooks);
     hooks.loadBootingUpLua = [scripts, pipeline]() {

@@ -9,7 +9,7 @@
 
 using Framework::Tasks::CoScheduler;
 
-namespace UI {
+namespace ui {
 
 namespace {
 
@@ -40,12 +40,12 @@ void RegisterAtlasInterface() {
     });
 }
 
-}  // namespace UI
+}  // namespace ui
 
 void AtlasManager::Init() {
-    UI::RegisterAtlasInterface();
+    ui::RegisterAtlasInterface();
     _atlasManager = nullptr;
-    Lua::LuaTable g = UI::LuaGlobals();
+    Lua::LuaTable g = ui::LuaGlobals();
     if (g.IsValid())
         if (auto t = g.TryGet<Lua::LuaTable>(std::string("AtlasManager")); t && t->IsValid()) {
             t->SetLabel("AtlasManager");
@@ -54,14 +54,14 @@ void AtlasManager::Init() {
     _isInitialized = true;
 }
 
-Framework::Tasks::Task<UI::SpritePtr> AtlasManager::LoadSpriteByIDAsync(int32_t atlasId, std::string spriteName,
+Framework::Tasks::Task<ui::SpritePtr> AtlasManager::LoadSpriteByIDAsync(int32_t atlasId, std::string spriteName,
                                                                         RequestCallback callback) {
     const std::string atlas = _atlasManager ? _atlasManager->GetAtlasName(atlasId) : std::string();
-    auto state = std::make_shared<std::pair<bool, UI::SpritePtr>>(false, nullptr);
-    UI::IUIAssetLoader* loader = UI::UIHooks::assets();
-    UI::LoadRequestPtr req;
+    auto state = std::make_shared<std::pair<bool, ui::SpritePtr>>(false, nullptr);
+    ui::IUIAssetLoader* loader = ui::UIHooks::assets();
+    ui::LoadRequestPtr req;
     if (loader)
-        req = loader->LoadAtlasSpriteAsync(atlas, spriteName, [state](UI::SpritePtr s, UI::LoadRequestPtr) {
+        req = loader->LoadAtlasSpriteAsync(atlas, spriteName, [state](ui::SpritePtr s, ui::LoadRequestPtr) {
             state->second = std::move(s);
             state->first = true;
         });
@@ -72,22 +72,22 @@ Framework::Tasks::Task<UI::SpritePtr> AtlasManager::LoadSpriteByIDAsync(int32_t 
     co_return state->second;
 }
 
-UI::SpritePtr AtlasManager::LoadSpriteByID(int32_t atlasId, const std::string& spriteName, UI::LoadRequestPtr& request) {
+ui::SpritePtr AtlasManager::LoadSpriteByID(int32_t atlasId, const std::string& spriteName, ui::LoadRequestPtr& request) {
     request = nullptr;
     const std::string atlas = _atlasManager ? _atlasManager->GetAtlasName(atlasId) : std::string();
     if (atlas.empty()) return nullptr;
-    UI::IUIAssetLoader* loader = UI::UIHooks::assets();
+    ui::IUIAssetLoader* loader = ui::UIHooks::assets();
     if (!loader) return nullptr;
-    UI::AtlasPtr loaded;
-    request = loader->LoadAtlasAsync(atlas, [&loaded](UI::AtlasPtr a, UI::LoadRequestPtr) { loaded = std::move(a); });
+    ui::AtlasPtr loaded;
+    request = loader->LoadAtlasAsync(atlas, [&loaded](ui::AtlasPtr a, ui::LoadRequestPtr) { loaded = std::move(a); });
     // Headless the wait ends with the request: a load still running gives none.
     if (!request || !request->isDone() || !loaded) return nullptr;
     return loaded->GetSprite(spriteName);
 }
 
-UI::SpritePtr AtlasManager::LoadSpriteByID(int32_t atlasId, const std::string& spriteName, RequestCallback callback) {
+ui::SpritePtr AtlasManager::LoadSpriteByID(int32_t atlasId, const std::string& spriteName, RequestCallback callback) {
     if (!_atlasManager) return nullptr;
-    return _atlasManager->LoadSpriteByID(atlasId, spriteName, [callback](UI::SpritePtr, UI::LoadRequestPtr r) {
+    return _atlasManager->LoadSpriteByID(atlasId, spriteName, [callback](ui::SpritePtr, ui::LoadRequestPtr r) {
         if (callback) callback(std::move(r));
     });
 }
@@ -96,18 +96,18 @@ bool AtlasManager::IsCached(int32_t atlasId, const std::string& spriteName) {
     return _atlasManager && _atlasManager->IsCached(atlasId, spriteName);
 }
 
-UI::AtlasPtr UIAtlasReference::GetSpriteAtlas(const std::string& atlasName) const {
+ui::AtlasPtr UIAtlasReference::GetSpriteAtlas(const std::string& atlasName) const {
     for (const auto& a : spriteAtlasList)
         if (a && a->name() == atlasName) return a;
     return nullptr;
 }
 
-UI::SpritePtr UIAtlasReference::GetSprite(const std::string& atlasName, const std::string& spriteName) const {
-    UI::AtlasPtr a = GetSpriteAtlas(atlasName);
+ui::SpritePtr UIAtlasReference::GetSprite(const std::string& atlasName, const std::string& spriteName) const {
+    ui::AtlasPtr a = GetSpriteAtlas(atlasName);
     return a ? a->GetSprite(spriteName) : nullptr;
 }
 
-UI::SpritePtr UISpriteData::GetSprite(std::string& path) const {
+ui::SpritePtr UISpriteData::GetSprite(std::string& path) const {
     path.clear();
     return spriteAtlas ? spriteAtlas->GetSprite(spriteName) : nullptr;
 }
@@ -118,24 +118,24 @@ bool UIPrefabUtility::InEditMode(const engine::Transform* t) {
 
 bool UIPrefabUtility::HasSprite(const engine::Image*) { return false; }  // nothing is registered while running
 
-UI::SpritePtr UIPrefabUtility::GetSprite(const std::string& spritePath, bool) {
+ui::SpritePtr UIPrefabUtility::GetSprite(const std::string& spritePath, bool) {
     auto it = _sprites.find(spritePath);
     std::string path;
     return it == _sprites.end() ? nullptr : it->second.GetSprite(path);
 }
 
-std::vector<UI::AtlasPtr> UIPrefabUtility::TryGetAtlas(const UI::SpritePtr& sprite) {
+std::vector<ui::AtlasPtr> UIPrefabUtility::TryGetAtlas(const ui::SpritePtr& sprite) {
     if (!sprite) return {};
     auto it = _spriteAtlas.find(sprite->name());
-    return it == _spriteAtlas.end() ? std::vector<UI::AtlasPtr>{} : it->second;
+    return it == _spriteAtlas.end() ? std::vector<ui::AtlasPtr>{} : it->second;
 }
 
-UI::AtlasPtr UIPrefabUtility::TryGetAtlas(const std::string& path) {
+ui::AtlasPtr UIPrefabUtility::TryGetAtlas(const std::string& path) {
     auto it = _pathToAtlas.find(path);
     return it == _pathToAtlas.end() ? nullptr : it->second;
 }
 
-bool UIPrefabUtility::TryGetAtlas(const std::string& spritePath, UI::AtlasPtr& atlas, UI::SpritePtr& sprite,
+bool UIPrefabUtility::TryGetAtlas(const std::string& spritePath, ui::AtlasPtr& atlas, ui::SpritePtr& sprite,
                                   std::string& path) {
     atlas = nullptr;
     sprite = nullptr;
@@ -152,15 +152,15 @@ bool UIPrefabUtility::TryGetAtlas(const std::string& spritePath, UI::AtlasPtr& a
     return false;
 }
 
-bool UIPrefabUtility::HasMultiAtlas(const UI::SpritePtr& sprite) { return TryGetAtlas(sprite).size() > 1; }
+bool UIPrefabUtility::HasMultiAtlas(const ui::SpritePtr& sprite) { return TryGetAtlas(sprite).size() > 1; }
 
-std::optional<std::vector<UI::AtlasPtr>> UIPrefabUtility::LoadUIAtlas(bool force) {
+std::optional<std::vector<ui::AtlasPtr>> UIPrefabUtility::LoadUIAtlas(bool force) {
     if (_isUIAtlasLoaded && !force) return std::nullopt;
     _isUIAtlasLoaded = true;
-    return std::vector<UI::AtlasPtr>{};
+    return std::vector<ui::AtlasPtr>{};
 }
 
-void UIPrefabUtility::UnloadAtlas(const std::vector<UI::AtlasPtr>* atlases) {
+void UIPrefabUtility::UnloadAtlas(const std::vector<ui::AtlasPtr>* atlases) {
     if (!atlases) return;
     for (const auto& a : *atlases)
         for (auto it = _pathToAtlas.begin(); it != _pathToAtlas.end();)

@@ -24,14 +24,14 @@ class Texture;
 class Transform;
 }  // namespace engine
 
-using RequestCallback = std::function<void(std::shared_ptr<UI::ILoadRequest>)>;
+using RequestCallback = std::function<void(std::shared_ptr<ui::ILoadRequest>)>;
 
 // Implemented by the Lua global "AtlasManager".
 class IAtlasManager {
 public:
     virtual ~IAtlasManager() = default;
     virtual std::string GetAtlasName(int32_t atlasId) = 0;
-    virtual UI::SpritePtr LoadSpriteByID(int32_t atlasId, const std::string& spriteName, UI::SpriteDone callback) = 0;
+    virtual ui::SpritePtr LoadSpriteByID(int32_t atlasId, const std::string& spriteName, ui::SpriteDone callback) = 0;
     virtual bool IsCached(int32_t atlasId, const std::string& spriteName) = 0;
 };
 
@@ -41,12 +41,12 @@ public:
     bool IsInitialized() const override { return _isInitialized; }
     void OnDestroy() override {}
 
-    Framework::Tasks::Task<UI::SpritePtr> LoadSpriteByIDAsync(int32_t atlasId, std::string spriteName,
+    Framework::Tasks::Task<ui::SpritePtr> LoadSpriteByIDAsync(int32_t atlasId, std::string spriteName,
                                                               RequestCallback callback);
     // Hands out the atlas load request; none for an atlas the Lua side does
     // not name, or one that has not loaded.
-    UI::SpritePtr LoadSpriteByID(int32_t atlasId, const std::string& spriteName, UI::LoadRequestPtr& request);
-    UI::SpritePtr LoadSpriteByID(int32_t atlasId, const std::string& spriteName, RequestCallback callback);
+    ui::SpritePtr LoadSpriteByID(int32_t atlasId, const std::string& spriteName, ui::LoadRequestPtr& request);
+    ui::SpritePtr LoadSpriteByID(int32_t atlasId, const std::string& spriteName, RequestCallback callback);
     bool IsCached(int32_t atlasId, const std::string& spriteName);
 
 private:
@@ -56,10 +56,10 @@ private:
 
 class UIAtlasReference : public engine::Component {
 public:
-    std::vector<UI::AtlasPtr> spriteAtlasList;
+    std::vector<ui::AtlasPtr> spriteAtlasList;
     // The first atlas of that name, or none.
-    UI::AtlasPtr GetSpriteAtlas(const std::string& atlasName) const;
-    UI::SpritePtr GetSprite(const std::string& atlasName, const std::string& spriteName) const;
+    ui::AtlasPtr GetSpriteAtlas(const std::string& atlasName) const;
+    ui::SpritePtr GetSprite(const std::string& atlasName, const std::string& spriteName) const;
 };
 
 // --- template-editing aids ---
@@ -67,9 +67,9 @@ public:
 enum class UIPrefabMode : int32_t { None = 0, BeginEdit = 1, Edit = 2, EndEdit = 3 };
 
 struct UISpriteData {
-    UI::AtlasPtr spriteAtlas;
+    ui::AtlasPtr spriteAtlas;
     std::string spriteName;
-    UI::SpritePtr GetSprite(std::string& path) const;
+    ui::SpritePtr GetSprite(std::string& path) const;
 };
 
 struct UIPrefabData {
@@ -93,16 +93,16 @@ public:
     static bool InEditMode(const engine::Transform* t);
     static bool IsEditing(const engine::GameObject* go) { return go && go == editing_; }
     static bool HasSprite(const engine::Image* image);
-    static UI::SpritePtr GetSprite(const std::string& spritePath, bool force = false);
-    static std::vector<UI::AtlasPtr> TryGetAtlas(const UI::SpritePtr& sprite);
-    static UI::AtlasPtr TryGetAtlas(const std::string& path);
-    static bool TryGetAtlas(const std::string& spritePath, UI::AtlasPtr& atlas, UI::SpritePtr& sprite, std::string& path);
-    static bool HasMultiAtlas(const UI::SpritePtr& sprite);
-    static const std::map<std::string, std::vector<UI::AtlasPtr>>& GetSpriteAtlas() { return _spriteAtlas; }
+    static ui::SpritePtr GetSprite(const std::string& spritePath, bool force = false);
+    static std::vector<ui::AtlasPtr> TryGetAtlas(const ui::SpritePtr& sprite);
+    static ui::AtlasPtr TryGetAtlas(const std::string& path);
+    static bool TryGetAtlas(const std::string& spritePath, ui::AtlasPtr& atlas, ui::SpritePtr& sprite, std::string& path);
+    static bool HasMultiAtlas(const ui::SpritePtr& sprite);
+    static const std::map<std::string, std::vector<ui::AtlasPtr>>& GetSpriteAtlas() { return _spriteAtlas; }
     // None when already loaded and not forced; else an empty set.
-    static std::optional<std::vector<UI::AtlasPtr>> LoadUIAtlas(bool force);
-    static void UnloadAtlas(const std::vector<UI::AtlasPtr>* atlases);
-    static std::vector<UI::AtlasPtr> PackAtlases() { return {}; }
+    static std::optional<std::vector<ui::AtlasPtr>> LoadUIAtlas(bool force);
+    static void UnloadAtlas(const std::vector<ui::AtlasPtr>* atlases);
+    static std::vector<ui::AtlasPtr> PackAtlases() { return {}; }
     static void SortAtlas() {}
     static void ClearAtlasCache() {}
     static void OpenAndForce() {}
@@ -116,11 +116,11 @@ public:
 private:
     static inline engine::GameObject* editing_ = nullptr;
     static inline bool _isUIAtlasLoaded = false;
-    static inline std::map<std::string, std::vector<UI::AtlasPtr>> _spriteAtlas;
+    static inline std::map<std::string, std::vector<ui::AtlasPtr>> _spriteAtlas;
     static inline std::map<std::string, UISpriteData> _sprites;
-    static inline std::map<std::string, UI::AtlasPtr> _pathToAtlas;
+    static inline std::map<std::string, ui::AtlasPtr> _pathToAtlas;
 };
 
-namespace UI {
+namespace ui {
 void RegisterAtlasInterface();
 }

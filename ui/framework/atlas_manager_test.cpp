@@ -19,9 +19,9 @@ protected:
         Global::Singleton::ResetForTests();
         LuaManager::ResetForTests();
         LuaManager::Instance()->lua = std::make_unique<Lua::Env>();
-        UI::InstallUIBindings(*LuaManager::Instance()->lua);
-        assets = std::make_shared<UI::testing::MemoryUIAssets>();
-        UI::UIHooks::SetAssetLoader(assets);
+        ui::InstallUIBindings(*LuaManager::Instance()->lua);
+        assets = std::make_shared<ui::testing::MemoryUIAssets>();
+        ui::UIHooks::SetAssetLoader(assets);
         auto atlas = std::make_shared<engine::SpriteAtlas>("CommonAtlas");
         atlas->Add(std::make_shared<engine::Sprite>("coin"));
         assets->atlases["CommonAtlas"] = atlas;
@@ -33,19 +33,19 @@ protected:
         )");
     }
     void TearDown() override {
-        UI::UIHooks::Reset();
+        ui::UIHooks::Reset();
         UIPrefabUtility::ResetForTests();
         Global::Singleton::ResetForTests();
         LuaManager::ResetForTests();
         EngineTest::TearDown();
     }
-    std::shared_ptr<UI::testing::MemoryUIAssets> assets;
+    std::shared_ptr<ui::testing::MemoryUIAssets> assets;
 };
 
 TEST_F(AtlasManagerTest, SpritesByAtlasIdThroughTheLuaCatalogue) {
     auto m = Global::Singleton::GetInstance<AtlasManager>();
     ASSERT_TRUE(m->IsInitialized());
-    UI::LoadRequestPtr req;
+    ui::LoadRequestPtr req;
     auto coin = m->LoadSpriteByID(1, "coin", req);
     ASSERT_NE(coin, nullptr);
     EXPECT_EQ(coin->name(), "coin");
@@ -55,7 +55,7 @@ TEST_F(AtlasManagerTest, SpritesByAtlasIdThroughTheLuaCatalogue) {
     EXPECT_TRUE(m->IsCached(1, "coin"));
     EXPECT_FALSE(m->IsCached(1, "gem"));
     int callbacks = 0;
-    EXPECT_EQ(m->LoadSpriteByID(1, "coin", [&](std::shared_ptr<UI::ILoadRequest>) { ++callbacks; }), nullptr);
+    EXPECT_EQ(m->LoadSpriteByID(1, "coin", [&](std::shared_ptr<ui::ILoadRequest>) { ++callbacks; }), nullptr);
     EXPECT_EQ(callbacks, 1);
 }
 

@@ -1,6 +1,6 @@
 #include "ui/framework/ui_hooks.h"
 
-namespace UI {
+namespace ui {
 
 namespace {
 std::shared_ptr<IUIAssetLoader>& Loader() {
@@ -31,4 +31,4 @@ void UIHooks::Reset() {
     World().reset();
 }
 
-}  // namespace UI
+}  // namespace ui

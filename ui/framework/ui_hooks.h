@@ -17,7 +17,7 @@ class Sprite;
 class SpriteAtlas;
 }  // namespace engine
 
-namespace UI {
+namespace ui {
 
 // A request of the content loaders; Release lets the loader drop what only
 // the request held. Results follow the asset package: 1 is success.
@@ -91,4 +91,4 @@ struct UIHooks {
     static void Reset();
 };
 
-}  // namespace UI
+}  // namespace ui

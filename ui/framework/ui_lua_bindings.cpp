@@ -26,7 +26,7 @@
 #include "ui/framework/zb_ui_custom_component.h"
 #include "ui/framework/zb_view.h"
 
-namespace UI {
+namespace ui {
 
 namespace {
 
@@ -412,4 +412,4 @@ void RegisterUIBindingInstaller() {
     (void)handle;
 }
 
-}  // namespace UI
+}  // namespace ui

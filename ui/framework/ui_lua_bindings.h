@@ -7,8 +7,8 @@ namespace Lua {
 class Env;
 }
 
-namespace UI {
+namespace ui {
 void InstallUIBindings(Lua::Env& env);
 // Makes every Lua machine created from now on get the bindings (once).
 void RegisterUIBindingInstaller();
-}  // namespace UI
+}  // namespace ui

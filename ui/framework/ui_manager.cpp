@@ -13,7 +13,7 @@
 using Framework::Tasks::CoScheduler;
 using Framework::Tasks::Task;
 
-namespace UI {
+namespace ui {
 
 Lua::LuaTable LuaGlobals() {
     LuaManager* m = LuaManager::Instance();
@@ -68,13 +68,13 @@ void RegisterUIInterfaces() {
     });
 }
 
-}  // namespace UI
+}  // namespace ui
 
 namespace {
 
 template <class I>
 std::shared_ptr<I> GlobalAs(const char* name) {
-    Lua::LuaTable g = UI::LuaGlobals();
+    Lua::LuaTable g = ui::LuaGlobals();
     if (!g.IsValid()) return nullptr;
     auto t = g.TryGet<Lua::LuaTable>(std::string(name));
     if (!t || !t->IsValid()) return nullptr;
@@ -85,7 +85,7 @@ std::shared_ptr<I> GlobalAs(const char* name) {
 }  // namespace
 
 void UIManager::Init() {
-    UI::RegisterUIInterfaces();
+    ui::RegisterUIInterfaces();
     _uiManager = GlobalAs<IUIManager>("UIManagerCSWrapper");
     _uiUtility = GlobalAs<IUIUtility>("UIUtility");
     LoadIdMap();
@@ -100,8 +100,8 @@ void UIManager::LoadIdMap() {
     _idMapTable.reset();
     const std::string path = UIComponentIDMapPath;
     std::vector<uint8_t> bytes;
-    UI::IUIAssetLoader* loader = UI::UIHooks::assets();
-    UI::LoadRequestPtr req = loader ? loader->LoadRawFileSync(path, bytes) : nullptr;
+    ui::IUIAssetLoader* loader = ui::UIHooks::assets();
+    ui::LoadRequestPtr req = loader ? loader->LoadRawFileSync(path, bytes) : nullptr;
     if (!req) {
         Debug::LogError("Init ZBUIComponentIDMap.bin " + path + " Failed:rawAssetRequest == null");
         return;
@@ -187,26 +187,26 @@ std::string UIManager::GetSpriteResPath(int32_t resType, const std::string& spri
     return out;
 }
 
-UI::LoadRequestPtr UIManager::LoadSpriteAsync(int32_t resType, const std::string& spriteName,
-                                              std::function<void(UI::SpritePtr)> callback) {
+ui::LoadRequestPtr UIManager::LoadSpriteAsync(int32_t resType, const std::string& spriteName,
+                                              std::function<void(ui::SpritePtr)> callback) {
     const std::string path = GetSpriteResPath(resType, spriteName);
-    UI::IUIAssetLoader* loader = UI::UIHooks::assets();
+    ui::IUIAssetLoader* loader = ui::UIHooks::assets();
     if (path.empty() || !loader || !loader->IsKnownAsset(path)) {
         if (callback) callback(nullptr);
         return nullptr;
     }
-    return loader->LoadSpriteAsync(path, [callback = std::move(callback)](UI::SpritePtr s, UI::LoadRequestPtr) {
+    return loader->LoadSpriteAsync(path, [callback = std::move(callback)](ui::SpritePtr s, ui::LoadRequestPtr) {
         if (callback) callback(std::move(s));
     });
 }
 
-UI::SpritePtr UIManager::LoadSpriteSync(int32_t resType, const std::string& spriteName, UI::LoadRequestPtr& request) {
+ui::SpritePtr UIManager::LoadSpriteSync(int32_t resType, const std::string& spriteName, ui::LoadRequestPtr& request) {
     request = nullptr;
     const std::string path = GetSpriteResPath(resType, spriteName);
-    UI::IUIAssetLoader* loader = UI::UIHooks::assets();
+    ui::IUIAssetLoader* loader = ui::UIHooks::assets();
     if (path.empty() || !loader || !loader->IsKnownAsset(path)) return nullptr;
-    UI::SpritePtr out;
-    request = loader->LoadSpriteSync(path, [&out](UI::SpritePtr s, UI::LoadRequestPtr) { out = std::move(s); });
+    ui::SpritePtr out;
+    request = loader->LoadSpriteSync(path, [&out](ui::SpritePtr s, ui::LoadRequestPtr) { out = std::move(s); });
     return out;
 }
 
@@ -219,7 +219,7 @@ void UIManager::SetMyOutlineColor(engine::GameObject* go, engine::Color color) {
 
 Task<bool> UIManagerPreload::Preload() {
     ZBDebug::Log("UIManager Preload Start");
-    UI::IUIAssetLoader* loader = UI::UIHooks::assets();
+    ui::IUIAssetLoader* loader = ui::UIHooks::assets();
     _uiComponentReq = loader ? loader->LoadRawFileAsync(UIManager::UIComponentIDMapPath) : nullptr;
     while (_uiComponentReq && !_uiComponentReq->isDone()) {
         co_await CoScheduler::YieldTask();

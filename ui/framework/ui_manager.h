@@ -67,10 +67,10 @@ public:
     // Loads the id map file asynchronously, giving up the frame until done.
     static Framework::Tasks::Task<bool> Preload();
     static void Dispose();
-    static UI::LoadRequestPtr request() { return _uiComponentReq; }
+    static ui::LoadRequestPtr request() { return _uiComponentReq; }
 
 private:
-    static inline UI::LoadRequestPtr _uiComponentReq;
+    static inline ui::LoadRequestPtr _uiComponentReq;
 };
 
 class UIManager : public Global::SingletonInstanceBase {
@@ -99,10 +99,10 @@ public:
 
     std::string GetSpriteResPath(int32_t resType, const std::string& spriteName) const;
     // The callback always runs: with none at once for an unknown path.
-    UI::LoadRequestPtr LoadSpriteAsync(int32_t resType, const std::string& spriteName,
-                                       std::function<void(UI::SpritePtr)> callback);
+    ui::LoadRequestPtr LoadSpriteAsync(int32_t resType, const std::string& spriteName,
+                                       std::function<void(ui::SpritePtr)> callback);
     // The caller owns the handed-out request and releases it.
-    UI::SpritePtr LoadSpriteSync(int32_t resType, const std::string& spriteName, UI::LoadRequestPtr& request);
+    ui::SpritePtr LoadSpriteSync(int32_t resType, const std::string& spriteName, ui::LoadRequestPtr& request);
     void SetMyOutlineColor(engine::GameObject* go, engine::Color color);
 
     bool idMapLoaded() const { return _idMapTable && _idMapTable->isVaild(); }
@@ -118,9 +118,9 @@ private:
     std::map<int32_t, std::string> _spritePathMap;
 };
 
-namespace UI {
+namespace ui {
 // The Lua global table, or an empty handle when no Lua machine runs.
 Lua::LuaTable LuaGlobals();
 // Adapters from Lua tables to the UI's interfaces (done once per process).
 void RegisterUIInterfaces();
-}  // namespace UI
+}  // namespace ui

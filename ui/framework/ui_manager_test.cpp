@@ -34,13 +34,13 @@ protected:
         Global::Singleton::ResetForTests();
         LuaManager::ResetForTests();
         LuaManager::Instance()->lua = std::make_unique<Lua::Env>();
-        UI::InstallUIBindings(*LuaManager::Instance()->lua);
-        assets = std::make_shared<UI::testing::MemoryUIAssets>();
-        UI::UIHooks::SetAssetLoader(assets);
-        UI::UIHooks::SetSoundPlayer([this](int32_t id) { sounds.push_back(id); });
+        ui::InstallUIBindings(*LuaManager::Instance()->lua);
+        assets = std::make_shared<ui::testing::MemoryUIAssets>();
+        ui::UIHooks::SetAssetLoader(assets);
+        ui::UIHooks::SetSoundPlayer([this](int32_t id) { sounds.push_back(id); });
     }
     void TearDown() override {
-        UI::UIHooks::Reset();
+        ui::UIHooks::Reset();
         Global::Singleton::ResetForTests();
         LuaManager::ResetForTests();
         UITest::TearDown();
@@ -53,7 +53,7 @@ protected:
     }
     Lua::LuaTable Table(const std::string& name) { return lua().Global().Get<Lua::LuaTable>(name); }
 
-    std::shared_ptr<UI::testing::MemoryUIAssets> assets;
+    std::shared_ptr<ui::testing::MemoryUIAssets> assets;
     std::vector<int32_t> sounds;
 };
 
@@ -157,16 +157,16 @@ TEST_F(UIManagerTest, SpritesByKindAndName) {
     EXPECT_EQ(m->GetSpriteResPath(6, "close"), "");
     EXPECT_EQ(m->GetSpriteResPath(8, ""), "");
     int calls = 0;
-    UI::SpritePtr got = std::make_shared<engine::Sprite>("x");
-    EXPECT_EQ(m->LoadSpriteAsync(4, "close", [&](UI::SpritePtr s) { ++calls, got = s; }), nullptr);
+    ui::SpritePtr got = std::make_shared<engine::Sprite>("x");
+    EXPECT_EQ(m->LoadSpriteAsync(4, "close", [&](ui::SpritePtr s) { ++calls, got = s; }), nullptr);
     EXPECT_EQ(calls, 1) << "an unlisted path answers at once";
     EXPECT_EQ(got, nullptr);
     assets->AddSprite(dialog);
-    EXPECT_NE(m->LoadSpriteAsync(4, "close", [&](UI::SpritePtr s) { ++calls, got = s; }), nullptr);
+    EXPECT_NE(m->LoadSpriteAsync(4, "close", [&](ui::SpritePtr s) { ++calls, got = s; }), nullptr);
     EXPECT_EQ(calls, 1);
     assets->Flush();
     EXPECT_EQ(got->name(), dialog);
-    UI::LoadRequestPtr req;
+    ui::LoadRequestPtr req;
     EXPECT_EQ(m->LoadSpriteSync(4, "close", req)->name(), dialog);
     EXPECT_NE(req, nullptr);
     EXPECT_EQ(m->LoadSpriteSync(8, "close", req), nullptr);
@@ -215,9 +215,9 @@ TEST_F(UIManagerTest, ViewOutletsAreBoundIntoTheScreenTable) {
     EXPECT_FALSE(view->OutletInfos[0].Object);
 }
 
-class Npcs : public UI::IUIStoryWorld, public UI::INpcControllerManager {
+class Npcs : public ui::IUIStoryWorld, public ui::INpcControllerManager {
 public:
-    UI::INpcControllerManager* NpcControllerManager() override { return hasManager ? this : nullptr; }
+    ui::INpcControllerManager* NpcControllerManager() override { return hasManager ? this : nullptr; }
     void DisappearAllNpc(float s) override { calls.push_back("hide" + std::to_string(static_cast<int>(s * 10))); }
     void AppearAllNpc(float s) override { calls.push_back("show" + std::to_string(static_cast<int>(s * 10))); }
     bool hasManager = true;
@@ -226,7 +226,7 @@ public:
 
 TEST_F(UIManagerTest, OpenAndCloseSoundsAndCharacters) {
     auto npcs = std::make_shared<Npcs>();
-    UI::UIHooks::SetStoryWorld(npcs);
+    ui::UIHooks::SetStoryWorld(npcs);
     engine::GameObject* screen = AddUI(canvas, "Screen", {0, 0}, {800, 600});
     auto* view = screen->AddComponent<ZBView>();
     view->openViewAudioID = 3;
@@ -239,7 +239,7 @@ TEST_F(UIManagerTest, OpenAndCloseSoundsAndCharacters) {
     EXPECT_EQ(npcs->calls, (std::vector<std::string>{"hide2", "show2"}));
     EXPECT_EQ(sounds, (std::vector<int32_t>{3, 4}));
     // No story world: the flag still pairs the calls.
-    UI::UIHooks::SetStoryWorld(nullptr);
+    ui::UIHooks::SetStoryWorld(nullptr);
     ui->Open(true, true);
     EXPECT_TRUE(ui->isNpcHide());
     ui->Close(true, false, false);

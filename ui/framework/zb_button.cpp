@@ -92,7 +92,7 @@ void ZBButton::onClick(Action handler) {
             }
         if (handler) handler();
         if (ZBButton* b = self.get())
-            if (b->clickButtonAudioID != 0) UI::UIHooks::PlaySoundEffect(b->clickButtonAudioID);
+            if (b->clickButtonAudioID != 0) ui::UIHooks::PlaySoundEffect(b->clickButtonAudioID);
     });
 }
 

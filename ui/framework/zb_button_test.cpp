@@ -21,10 +21,10 @@ class ZBWidgetTest : public engine::testing::UITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
-        UI::UIHooks::SetSoundPlayer([this](int32_t id) { order.push_back("sound" + std::to_string(id)); });
+        ui::UIHooks::SetSoundPlayer([this](int32_t id) { order.push_back("sound" + std::to_string(id)); });
     }
     void TearDown() override {
-        UI::UIHooks::Reset();
+        ui::UIHooks::Reset();
         UITest::TearDown();
     }
     ZBButton* AddButton(const std::string& name, Vector2 pos) {

@@ -24,8 +24,8 @@ volatile size_t g_sink;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static auto assets = [] {
         engine::LogConsole::SetEcho(false);
-        auto a = std::make_shared<UI::testing::MemoryUIAssets>();
-        UI::UIHooks::SetAssetLoader(a);
+        auto a = std::make_shared<ui::testing::MemoryUIAssets>();
+        ui::UIHooks::SetAssetLoader(a);
         return a;
     }();
     assets->raw[UIManager::UIComponentIDMapPath] = std::vector<uint8_t>(data, data + size);

@@ -34,10 +34,10 @@ std::unique_ptr<engine::Component> ZBUIComponentPlaceholder::CloneComponent() co
 ZBUIComponentPathLoader::ZBUIComponentPathLoader(ZBUICustomComponent* root, ZBUIComponentPath path)
     : _rootCom(root), _comPath(std::move(path)) {}
 
-UI::PrefabDone ZBUIComponentPathLoader::Completion(Done callback) {
+ui::PrefabDone ZBUIComponentPathLoader::Completion(Done callback) {
     // The loader may be gone when a late load completes: that counts as disposed.
     std::weak_ptr<ZBUIComponentPathLoader> self = weak_from_this();
-    return [self, callback = std::move(callback)](engine::GameObject* instance, UI::LoadRequestPtr) {
+    return [self, callback = std::move(callback)](engine::GameObject* instance, ui::LoadRequestPtr) {
         // Nothing is cached into a disposed loader or a destroyed root.
         if (auto l = self.lock(); l && !l->_isDestroyed && instance)
             if (ZBUICustomComponent* root = l->_rootCom.get()) root->AddLoaderCache(l->_comPath.comResPath, instance);
@@ -45,14 +45,14 @@ UI::PrefabDone ZBUIComponentPathLoader::Completion(Done callback) {
     };
 }
 
-UI::LoadRequestPtr ZBUIComponentPathLoader::LoadAsync(Done callback) {
-    UI::IUIAssetLoader* loader = UI::UIHooks::assets();
+ui::LoadRequestPtr ZBUIComponentPathLoader::LoadAsync(Done callback) {
+    ui::IUIAssetLoader* loader = ui::UIHooks::assets();
     if (!loader) return nullptr;
     return loader->LoadPrefabAsync(_comPath.comResPath, true, Completion(std::move(callback)));
 }
 
-UI::LoadRequestPtr ZBUIComponentPathLoader::LoadSync(Done callback) {
-    UI::IUIAssetLoader* loader = UI::UIHooks::assets();
+ui::LoadRequestPtr ZBUIComponentPathLoader::LoadSync(Done callback) {
+    ui::IUIAssetLoader* loader = ui::UIHooks::assets();
     if (!loader) return nullptr;
     return loader->LoadPrefabSync(_comPath.comResPath, true, Completion(std::move(callback)));
 }
@@ -70,7 +70,7 @@ void ZBUICustomComponent::Awake() { _baseUIComs = GetComponent<ZBUIViewBase>(); 
 void ZBUICustomComponent::Init(const Lua::LuaTable& luaObject) {
     bindedLuaCom = luaObject;
     if (!_baseUIComs) _baseUIComs = GetComponent<ZBUIViewBase>();
-    if (ZBUIViewBase* v = _baseUIComs.get()) UI::BindOutlets(*v, luaObject);
+    if (ZBUIViewBase* v = _baseUIComs.get()) ui::BindOutlets(*v, luaObject);
     _toLoadInfoMap.clear();
 }
 
@@ -274,12 +274,12 @@ void ZBUIDisplayInfo::SetDisplayInfo(engine::GameObject* go, const ZBUIDisplayIn
 }
 
 void ZBUIDisplayInfoLoader::Start() {
-    UI::IUIAssetLoader* loader = UI::UIHooks::assets();
+    ui::IUIAssetLoader* loader = ui::UIHooks::assets();
     if (!loader) return;
     engine::ObjectRef<ZBUIDisplayPlaceholder> root = _root;
     const std::string guid = _displayInfo.resGUID;
     _loadRequest = loader->LoadPrefabAsync(_displayInfo.resPath, true,
-                                           [root, guid](engine::GameObject* instance, UI::LoadRequestPtr req) {
+                                           [root, guid](engine::GameObject* instance, ui::LoadRequestPtr req) {
                                                ZBUIDisplayPlaceholder* p = root.get();
                                                if (!p) {
                                                    if (req) req->Release();

@@ -56,13 +56,13 @@ class ZBUIComponentPathLoader : public std::enable_shared_from_this<ZBUIComponen
 public:
     ZBUIComponentPathLoader(ZBUICustomComponent* root, ZBUIComponentPath path);
     using Done = std::function<void(engine::GameObject*)>;
-    UI::LoadRequestPtr LoadAsync(Done callback);
-    UI::LoadRequestPtr LoadSync(Done callback);
+    ui::LoadRequestPtr LoadAsync(Done callback);
+    ui::LoadRequestPtr LoadSync(Done callback);
     void Dispose();
     const ZBUIComponentPath& comPath() const { return _comPath; }
 
 private:
-    UI::PrefabDone Completion(Done callback);
+    ui::PrefabDone Completion(Done callback);
     bool _isDestroyed = false;
     engine::ObjectRef<ZBUICustomComponent> _rootCom;
     ZBUIComponentPath _comPath;
@@ -141,7 +141,7 @@ public:
 private:
     engine::ObjectRef<ZBUIDisplayPlaceholder> _root;
     ZBUIDisplayInfo _displayInfo;
-    UI::LoadRequestPtr _loadRequest;
+    ui::LoadRequestPtr _loadRequest;
     bool _disposed = false;
 };
 

@@ -14,11 +14,11 @@ class CompositeTest : public engine::testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        assets = std::make_shared<UI::testing::MemoryUIAssets>();
-        UI::UIHooks::SetAssetLoader(assets);
+        assets = std::make_shared<ui::testing::MemoryUIAssets>();
+        ui::UIHooks::SetAssetLoader(assets);
     }
     void TearDown() override {
-        UI::UIHooks::Reset();
+        ui::UIHooks::Reset();
         EngineTest::TearDown();
     }
     static ZBUIComponentPath Path(const std::string& id) { return {id, "", "Assets/UI/" + id + ".prefab"}; }
@@ -41,7 +41,7 @@ protected:
         for (const auto& r : l) out.emplace_back(r->resLoader->comPath().comResPath, r->count);
         return out;
     }
-    std::shared_ptr<UI::testing::MemoryUIAssets> assets;
+    std::shared_ptr<ui::testing::MemoryUIAssets> assets;
 };
 
 TEST_F(CompositeTest, CombinePlacesCachedInstancesAndReportsTheRestOnce) {

@@ -33,9 +33,9 @@ engine::Animator* ZBView::animator() {
     return animator_.get();
 }
 
-void ZBView::PlayOpenSound() { UI::UIHooks::PlaySoundEffect(openViewAudioID); }
+void ZBView::PlayOpenSound() { ui::UIHooks::PlaySoundEffect(openViewAudioID); }
 
-void ZBView::PlayCloseSound() { UI::UIHooks::PlaySoundEffect(closeViewAudioID); }
+void ZBView::PlayCloseSound() { ui::UIHooks::PlaySoundEffect(closeViewAudioID); }
 
 void ZBView::playAnim(const std::string& anim, std::function<void()> action) {
     engine::Animator* a = animator();
@@ -100,7 +100,7 @@ ZBButton* ZBButtonList::Get(int index) const {
     return items[static_cast<size_t>(index)].get();
 }
 
-namespace UI {
+namespace ui {
 
 namespace {
 std::vector<WidgetClasses::Pusher>& Pushers() {
@@ -136,7 +136,7 @@ void BindOutlets(const ZBUIViewBase& view, const Lua::LuaTable& table) {
     }
 }
 
-}  // namespace UI
+}  // namespace ui
 
 // --- UIView ---
 
@@ -144,7 +144,7 @@ void UIView::Awake() { _view = GetComponent<ZBView>(); }
 
 void UIView::Init(const Lua::LuaTable& screen) {
     if (!_view) _view = GetComponent<ZBView>();
-    if (ZBView* v = _view.get()) UI::BindOutlets(*v, screen);
+    if (ZBView* v = _view.get()) ui::BindOutlets(*v, screen);
 }
 
 void UIView::ReleaseOutletInfos() {
@@ -163,8 +163,8 @@ void UIView::PlayCloseSound() {
 void UIView::Open(bool mute, bool isHideNpc) {
     if (!mute) PlayOpenSound();
     if (isHideNpc && !_isNpcHide) {
-        if (UI::IUIStoryWorld* w = UI::UIHooks::storyWorld())
-            if (UI::INpcControllerManager* npcs = w->NpcControllerManager()) npcs->DisappearAllNpc(0.2f);
+        if (ui::IUIStoryWorld* w = ui::UIHooks::storyWorld())
+            if (ui::INpcControllerManager* npcs = w->NpcControllerManager()) npcs->DisappearAllNpc(0.2f);
         _isNpcHide = true;
     }
 }
@@ -172,8 +172,8 @@ void UIView::Open(bool mute, bool isHideNpc) {
 void UIView::Close(bool mute, bool isHideNpc, bool killed) {
     if (!mute && !killed) PlayCloseSound();
     if (isHideNpc && _isNpcHide) {
-        if (UI::IUIStoryWorld* w = UI::UIHooks::storyWorld())
-            if (UI::INpcControllerManager* npcs = w->NpcControllerManager()) npcs->AppearAllNpc(0.2f);
+        if (ui::IUIStoryWorld* w = ui::UIHooks::storyWorld())
+            if (ui::INpcControllerManager* npcs = w->NpcControllerManager()) npcs->AppearAllNpc(0.2f);
         _isNpcHide = false;
     }
 }

@@ -87,7 +87,7 @@ public:
     ZBButton* Get(int index) const;
 };
 
-namespace UI {
+namespace ui {
 // Puts the view's outlets into the table (UIView.Init's rule): a widget
 // under its name (nil for an empty outlet), a button group as a
 // ZBButtonList, other groups skipped; a later name overwrites an earlier one.
@@ -108,7 +108,7 @@ struct WidgetClasses {
     static void Add(Pusher p);
     static void Push(lua_State* L, ZBUIComponentBase* w);
 };
-}  // namespace UI
+}  // namespace ui
 
 // A widget as a Lua value (its most derived bound class; nil when gone).
 struct WidgetRef {
@@ -118,7 +118,7 @@ struct WidgetRef {
 namespace Lua {
 template <>
 struct Stack<WidgetRef> {
-    static void Push(lua_State* L, const WidgetRef& w) { UI::WidgetClasses::Push(L, w.widget); }
+    static void Push(lua_State* L, const WidgetRef& w) { ui::WidgetClasses::Push(L, w.widget); }
     static bool Is(lua_State* L, int idx) { return Stack<ZBUIComponentBase*>::Is(L, idx); }
     static WidgetRef Get(lua_State* L, int idx) { return {Stack<ZBUIComponentBase*>::Get(L, idx)}; }
 };

@@ -17,7 +17,7 @@
 #include "engine/sprite_atlas.h"
 #include "ui/framework/ui_hooks.h"
 
-namespace UI::testing {
+namespace ui::testing {
 
 class MemoryRequest final : public ILoadRequest {
 public:
@@ -153,4 +153,4 @@ private:
     }
 };
 
-}  // namespace UI::testing
+}  // namespace ui::testing
