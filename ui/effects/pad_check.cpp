@@ -44,6 +44,8 @@ bool PadCheck::CheckTheCurrentDevice() {
 }
 
 float PadCheck::getMaskOffset() {
+    // Before a tablet camera stored its size there is nothing to divide by.
+    if (_orthographicSize == 0) return 0;
     const float w = static_cast<float>(engine::Screen::width());
     const float h = static_cast<float>(engine::Screen::height());
     return (h * 4.0f / 3.0f) / w * (5.0f / _orthographicSize);

@@ -18,6 +18,7 @@ class PadCheck {
 public:
     static void Initialize();
     static bool CheckTheCurrentDevice();
+    // 0 until an orthographic size was stored.
     static float getMaskOffset();
     static void SetOrthographicSize(float size) { _orthographicSize = size; }
     // 13.34 / aspect * 0.5.

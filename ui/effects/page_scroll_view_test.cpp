@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/testing/ui_fixture.h"
+#include "ui/effects/pad_check.h"
 
 namespace {
 
@@ -66,6 +67,22 @@ TEST_F(PageScrollViewTest, SlotsGapsAndDots) {
         engine::Object::Destroy(v->gameObject());
         Frame();
     }
+}
+
+TEST_F(PageScrollViewTest, AZeroPageWidthMakesNoPages) {
+    GameObject* go = AddUI(canvas, "pages", {0, 0}, {400, 300});
+    auto* v = go->AddComponent<PageScrollView>();
+    int asked = 0;
+    v->getCellViewDelegate = [&](int) {
+        ++asked;
+        return nullptr;
+    };
+    v->pageCount = 3;
+    v->Reload();
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(v->cells.empty());
+    EXPECT_TRUE(log_.Contains("the page width is zero"));
+    EXPECT_EQ(PadCheck::getMaskOffset(), 0) << "no size stored yet";
 }
 
 TEST_F(PageScrollViewTest, FlicksSnapOnePageSlowShortDragsDoNot) {
