@@ -27,9 +27,11 @@ class AndroidJavaProxy;
 using JavaObjectPtr = std::shared_ptr<AndroidJavaObject>;
 using JavaProxyPtr = std::shared_ptr<AndroidJavaProxy>;
 using JavaBytes = std::vector<uint8_t>;
+// An int[] answer.
+using JavaInts = std::vector<int32_t>;
 
 using JavaValue = std::variant<std::monostate, bool, int8_t, int32_t, uint32_t, int64_t, float, double, std::string,
-                               JavaBytes, JavaObjectPtr, JavaProxyPtr>;
+                               JavaBytes, JavaObjectPtr, JavaProxyPtr, JavaInts>;
 
 class AndroidJavaException : public std::runtime_error {
 public:
@@ -129,6 +131,7 @@ public:
         else if constexpr (std::is_same_v<D, std::optional<std::string>>) {
             return v ? JavaValue(*v) : JavaValue(std::monostate{});
         } else if constexpr (std::is_same_v<D, JavaBytes>) return JavaValue(v);
+        else if constexpr (std::is_same_v<D, JavaInts>) return JavaValue(v);
         else if constexpr (std::is_convertible_v<D, JavaObjectPtr>) return JavaValue(JavaObjectPtr(v));
         else if constexpr (std::is_convertible_v<D, JavaProxyPtr>) return JavaValue(JavaProxyPtr(v));
         else static_assert(sizeof(D) == 0, "type cannot cross the Android bridge");
@@ -201,6 +204,9 @@ R FromJava(const JavaValue& v) {
     } else if constexpr (std::is_same_v<R, std::optional<JavaBytes>>) {
         if (auto* b = std::get_if<JavaBytes>(&v)) return *b;
         return std::nullopt;
+    } else if constexpr (std::is_same_v<R, JavaInts>) {
+        if (auto* a = std::get_if<JavaInts>(&v)) return *a;
+        return {};
     } else if constexpr (std::is_same_v<R, JavaObjectPtr>) {
         if (auto* o = std::get_if<JavaObjectPtr>(&v)) return *o;
         return nullptr;

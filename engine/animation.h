@@ -33,6 +33,11 @@ public:
     bool Play(std::string_view name);
     // The default (first) clip; false without clips.
     bool Play();
+    // Headless a cross-fade plays the clip at once; false for an unknown clip.
+    bool CrossFade(std::string_view name, float fadeLength = 0.3f) {
+        (void)fadeLength;
+        return Play(name);
+    }
     void Stop();
 
 protected:

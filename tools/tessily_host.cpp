@@ -28,6 +28,7 @@
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
+#include "ui/framework/ui_lua_bindings.h"
 #include <openssl/rand.h>
 
 #include "data/storage/archive_data_manager.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     LuaManager::AddBindingInstaller(InstallStartupBindings);
     LuaManager::AddBindingInstaller(InstallAssetLoaderBindings);
     LuaManager::AddBindingInstaller(storyworld::InstallGiftFurnitureBindings);
+    ui::RegisterUIBindingInstaller();
     BootContentHooks hooks;
     InstallAssetLoaderStart(hooks);
     hooks.loadBootingUpLua = [scripts, pipeline]() {

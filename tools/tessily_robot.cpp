@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui_tree_dump.h"
 #include "match3/core/game_oper_log.h"
 #include "qa/cmd_robot_mode.h"
 #include "qa/recovery_robot_mode.h"
@@ -64,6 +65,9 @@ any board, more than 999 moves added at once), is a bad order.
 --levels DIR  the folder of the level files level_N.json (default assets/levels)
 --views DIR   the folder of the item view bundle built by view_bundle_tool
               (default: the build's assets/views); the level views load from it
+--ui-tree     after the last level, one more line {"uiTree": [...]}: every
+              canvas of the scene as the UI tree dump (names, active flags,
+              screen rectangles, widget kinds, texts, sprites, listener counts)
 
 Exit status: 0 when every level was played, 1 when a level could not be
 loaded (the levels played before keep their lines), 2 for a bad order.
@@ -93,13 +97,16 @@ int main(int argc, char** argv) {
     std::string views = TESSILY_ITEM_VIEWS_DIR;
     std::string order;
     bool haveOrder = false;
+    bool uiTree = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             std::cout << kHelp;
             return 0;
         }
-        if (a == "--levels" && i + 1 < argc) {
+        if (a == "--ui-tree") {
+            uiTree = true;
+        } else if (a == "--levels" && i + 1 < argc) {
             levels = argv[++i];
         } else if (a == "--views" && i + 1 < argc) {
             views = argv[++i];
@@ -177,6 +184,10 @@ int main(int argc, char** argv) {
         if (!game.RunToEnd()) {
             std::fprintf(stderr, "tessily-robot: %s\n", game.error().c_str());
             exitCode = 1;
+        }
+        if (uiTree) {
+            const std::string line = nlohmann::json{{"uiTree", engine::DumpAllCanvases()}}.dump();
+            std::fprintf(json, "%s\n", line.c_str());
         }
     }
     const double seconds =

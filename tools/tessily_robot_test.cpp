@@ -42,6 +42,21 @@ TEST(TessilyRobotReplay, ARecordPlaysBackToOneLine) {
     EXPECT_EQ(inOrder.out, fromFile.out);
 }
 
+TEST(TessilyRobotReplay, TheUiTreeFlagAddsOneLastLine) {
+    tools_test::ScratchFolder scratch;
+    const tools_test::Run r = RunProgram(
+        TESSILY_ROBOT_PATH, {"--levels", Levels(), "--ui-tree", std::string("Recovery ") + kRecord}, scratch.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string first, last;
+    std::getline(lines, first);
+    std::getline(lines, last);
+    EXPECT_EQ(nlohmann::json::parse(first)["player"], "recovery");
+    const nlohmann::json tree = nlohmann::json::parse(last);
+    ASSERT_TRUE(tree.contains("uiTree"));
+    EXPECT_TRUE(tree["uiTree"].is_array());
+}
+
 TEST(TessilyRobotReplay, ABadRecordIsAUsageError) {
     tools_test::ScratchFolder scratch;
     const std::string bad = scratch.Put("bad.json", "[1, 2]");

@@ -1,0 +1,32 @@
+#pragma once
+// A sprite atlas asset: a named set of sprites packed together.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/renderer.h"
+
+namespace engine {
+
+class SpriteAtlas {
+public:
+    explicit SpriteAtlas(std::string name) : name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+    void Add(std::shared_ptr<const Sprite> sprite) {
+        if (sprite) sprites_[sprite->name()] = std::move(sprite);
+    }
+    // Null for a name it does not hold.
+    std::shared_ptr<const Sprite> GetSprite(const std::string& name) const {
+        auto it = sprites_.find(name);
+        return it == sprites_.end() ? nullptr : it->second;
+    }
+    int spriteCount() const { return static_cast<int>(sprites_.size()); }
+
+private:
+    std::string name_;
+    std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
+};
+
+}  // namespace engine

@@ -1,0 +1,415 @@
+#include "ui/framework/ui_lua_bindings.h"
+
+#include <map>
+#include <vector>
+
+#include "engine/animation.h"
+#include "engine/animator.h"
+#include "engine/button.h"
+#include "engine/camera.h"
+#include "engine/event_trigger.h"
+#include "engine/game_object.h"
+#include "engine/renderer.h"
+#include "engine/sprite_atlas.h"
+#include "engine/transform.h"
+#include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_binding.h"
+#include "services/lua/lua_manager.h"
+#include "ui/effects/pad_check.h"
+#include "ui/effects/page_scroll_view.h"
+#include "ui/framework/atlas_manager.h"
+#include "ui/framework/reuse_scroll_rect.h"
+#include "ui/framework/screen_safe_area.h"
+#include "ui/framework/ui_manager.h"
+#include "ui/framework/ui_view.h"
+#include "ui/framework/zb_button.h"
+#include "ui/framework/zb_ui_custom_component.h"
+#include "ui/framework/zb_view.h"
+
+namespace ui {
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+using Fn = std::function<void()>;
+
+std::vector<float> V3(Vector3 v) { return {v.x, v.y, v.z}; }
+Vector3 ToV3(const std::vector<float>& v) {
+    return {v.size() > 0 ? v[0] : 0, v.size() > 1 ? v[1] : 0, v.size() > 2 ? v[2] : 0};
+}
+std::vector<float> V2(Vector2 v) { return {v.x, v.y}; }
+Vector2 ToV2(const std::vector<float>& v) { return {v.size() > 0 ? v[0] : 0, v.size() > 1 ? v[1] : 0}; }
+std::vector<float> R4(engine::Rect r) { return {r.x, r.y, r.width, r.height}; }
+
+std::shared_ptr<UIManager> Manager() { return Global::Singleton::GetInstance<UIManager>(); }
+
+// The result of UIManager.LoadSpriteSync for Lua: the sprite and the request
+// the caller owns.
+struct SpriteLoad {
+    SpritePtr sprite;
+    LoadRequestPtr request;
+};
+
+template <class T>
+void WidgetBase(Lua::Class<T>& c) {
+    c.Method("show", [](T* w) { w->show(); })
+        .Method("hide", [](T* w) { w->hide(); })
+        .Method("setPos", [](T* w, float x, float y, float z) { w->setPos(x, y, z); })
+        .Method("setScale", [](T* w, float x, float y, float z) { w->setScale(x, y, z); })
+        .Method("setRotation", [](T* w, float x, float y, float z) { w->setRotation(x, y, z); })
+        .Method("setSize", [](T* w, float x, float y) { w->setSize(x, y); })
+        .Method("ClearAllListener", [](T* w) { w->ClearAllListener(); })
+        .Property("gameObject", [](T* w) { return w->gameObject(); })
+        .Property("transform", [](T* w) { return w->transform(); })
+        .Property(
+            "dotweenAnims", [](T* w) { return w->dotweenAnims; },
+            [](T* w, std::vector<std::shared_ptr<dotweenAnim>> v) { w->dotweenAnims = std::move(v); });
+}
+
+}  // namespace
+
+void InstallUIBindings(Lua::Env& env) {
+    RegisterUIInterfaces();
+    RegisterAtlasInterface();
+
+    // --- engine types the UI hands over ---
+    Lua::Class<engine::GameObject>(env, "GameObject")
+        .Property("name", [](engine::GameObject* g) { return g->name(); })
+        .Property("transform", [](engine::GameObject* g) { return g->transform(); })
+        .Method("SetActive", [](engine::GameObject* g, bool a) { g->SetActive(a); });
+    Lua::Class<engine::Transform>(env, "Transform")
+        .Property("gameObject", [](engine::Transform* t) { return t->gameObject(); })
+        .Method("Find", [](engine::Transform* t, std::string p) { return t->Find(p); });
+    Lua::Class<engine::Camera>(env, "Camera");
+    Lua::Class<engine::Animator>(env, "Animator");
+    Lua::Class<engine::Animation>(env, "Animation");
+    Lua::Class<engine::EventTrigger>(env, "EventTrigger");
+    Lua::Class<engine::Material>(env, "Material").Property("name", [](engine::Material* m) { return m->name; });
+    Lua::Class<engine::Sprite>(env, "Sprite").Property("name", [](engine::Sprite* s) { return s->name(); });
+    Lua::Class<engine::SpriteAtlas>(env, "SpriteAtlas")
+        .Property("name", [](engine::SpriteAtlas* a) { return a->name(); })
+        .Method("GetSprite", [](engine::SpriteAtlas* a, std::string n) {
+            return std::const_pointer_cast<engine::Sprite>(a->GetSprite(n));
+        });
+    Lua::Class<ILoadRequest>(env, "LoadRequest")
+        .Method("Release", [](ILoadRequest* r) { r->Release(); })
+        .Property("isDone", [](ILoadRequest* r) { return r->isDone(); });
+
+    // --- UI manager ---
+    Lua::Class<SpriteLoad>(env, "UISpriteLoad")
+        .Property("sprite", [](SpriteLoad* s) { return std::const_pointer_cast<engine::Sprite>(s->sprite); })
+        .Property("request", [](SpriteLoad* s) { return s->request; });
+    Lua::Class<UIManager>(env, "UIManager")
+        .StaticProperty("Instance", [] { return Manager(); })
+        .Method("Init", &UIManager::Init)
+        .Method("IsInitialized", &UIManager::IsInitialized)
+        .Method("GetLayer", &UIManager::GetLayer)
+        .Method("GetUiCamera", &UIManager::GetUiCamera)
+        .Method("IsViewCreate", &UIManager::IsViewCreate)
+        .Method("IsViewOpen", &UIManager::IsViewOpen)
+        .Method("IsViewClose", &UIManager::IsViewClose)
+        .Method("IsMaskOn", &UIManager::IsMaskOn)
+        .Method("IsCurrentWindowDirty", &UIManager::IsCurrentWindowDirty)
+        .Method("GetComponentID", &UIManager::GetComponentID)
+        .Method("BindComponent", &UIManager::BindComponent)
+        .Method("UnbindComponent", &UIManager::UnbindComponent)
+        .Method("GetComponentLuaClass", &UIManager::GetComponentLuaClass)
+        .Method("GetSpriteResPath", &UIManager::GetSpriteResPath)
+        .Method("LoadSpriteAsync",
+                [](UIManager* m, int32_t type, std::string name, std::function<void(std::shared_ptr<engine::Sprite>)> cb) {
+                    return m->LoadSpriteAsync(type, name, [cb](SpritePtr s) {
+                        if (cb) cb(std::const_pointer_cast<engine::Sprite>(s));
+                    });
+                })
+        .Method("LoadSpriteSync",
+                [](UIManager* m, int32_t type, std::string name) {
+                    auto out = std::make_shared<SpriteLoad>();
+                    out->sprite = m->LoadSpriteSync(type, name, out->request);
+                    return out;
+                })
+        .Method("SetMyOutlineColor", [](UIManager* m, engine::GameObject* go, float r, float g, float b, float a) {
+            m->SetMyOutlineColor(go, engine::Color(r, g, b, a));
+        });
+
+    // --- widgets ---
+    Lua::Class<dotweenAnim>(env, "dotweenAnim")
+        .Static("new", [] { return std::make_shared<dotweenAnim>(); })
+        .Field("isClose", &dotweenAnim::isClose)
+        .Field("playEvent", &dotweenAnim::playEvent)
+        .Field("animType", &dotweenAnim::animType)
+        .Field("ease", &dotweenAnim::ease)
+        .Field("time", &dotweenAnim::time)
+        .Property("btn", [](dotweenAnim* a) { return a->btn.get(); }, [](dotweenAnim* a, ZBButton* b) { a->btn = b; })
+        .Property("btnLoop", [](dotweenAnim* a) { return a->btnLoop.get(); },
+                  [](dotweenAnim* a, ZBButton* b) { a->btnLoop = b; })
+#define UI_V3(f) .Property(#f, [](dotweenAnim* a) { return V3(a->f); }, [](dotweenAnim* a, std::vector<float> v) { a->f = ToV3(v); })
+        UI_V3(vector3Now) UI_V3(vector3Next) UI_V3(vector3ScaleNow) UI_V3(vector3ScaleNext) UI_V3(vector3RotationNow)
+            UI_V3(vector3RotationNext);
+#undef UI_V3
+    Lua::Class<viewAnim>(env, "viewAnim").Field("playEvent", &viewAnim::playEvent).Field("anim", &viewAnim::anim);
+
+    Lua::Class<ZBUIComponentBase> base(env, "ZBUIComponentBase");
+    WidgetBase(base);
+    auto widget = [&env]<class T>(const char* name) {
+        Lua::Class<T> c(env, name);
+        c.template Base<ZBUIComponentBase>();
+        WidgetClasses::Register<T>();
+        return c;
+    };
+    widget.operator()<ZBCommonComponent>("ZBCommonComponent");
+    widget.operator()<ZBScrollbar>("ZBScrollbar");
+    widget.operator()<ZBSlider>("ZBSlider");
+    widget.operator()<ZBUIComponentGroup>("ZBUIComponentGroup")
+        .Field("ZBUIType", &ZBUIComponentGroup::zbUIType);
+    widget.operator()<ZBUIViewBase>("ZBUIViewBase");
+    widget.operator()<ZBView>("ZBView")
+        .Field("openViewAudioID", &ZBView::openViewAudioID)
+        .Field("closeViewAudioID", &ZBView::closeViewAudioID)
+        .Method("PlayOpenSound", &ZBView::PlayOpenSound)
+        .Method("PlayCloseSound", &ZBView::PlayCloseSound)
+        .Method("playAnim", [](ZBView* v, std::string anim, Fn action) { v->playAnim(anim, std::move(action)); })
+        .Method("CopyAllNodePath", &ZBView::CopyAllNodePath);
+    widget.operator()<ZBButton>("ZBButton")
+        .Property("text", [](ZBButton* b) { return b->text(); }, [](ZBButton* b, std::string t) { b->setText(t); })
+        .Property("enabled", [](ZBButton* b) { return b->button()->enabled(); },
+                  [](ZBButton* b, bool v) { b->setEnabled(v); })
+        .Property("interactable", [](ZBButton* b) { return b->button()->interactable; },
+                  [](ZBButton* b, bool v) { b->setInteractable(v); })
+        .Property("enabledGray", [](ZBButton*) -> bool { return false; }, [](ZBButton* b, bool v) { b->setEnabledGray(v); })
+        .Property("onlyEnabledGray", [](ZBButton*) -> bool { return false; },
+                  [](ZBButton* b, bool v) { b->setOnlyEnabledGray(v); })
+        .Property("onClick", [](ZBButton*) -> Fn { return Fn(); }, [](ZBButton* b, Fn f) { b->onClick(std::move(f)); })
+        .Property("onPointerDown", [](ZBButton*) -> Fn { return Fn(); },
+                  [](ZBButton* b, Fn f) { b->onPointerDown(std::move(f)); })
+        .Property("onPointerUp", [](ZBButton*) -> Fn { return Fn(); }, [](ZBButton* b, Fn f) { b->onPointerUp(std::move(f)); })
+        .Method("removeAllClickListener", &ZBButton::removeAllClickListener)
+        .Method("removeAllTriggerListener", &ZBButton::removeAllTriggerListener)
+        .Method("OnPointerDown", [](ZBButton* b) { engine::PointerEventData e; b->OnPointerDown(e); })
+        .Method("OnPointerUp", [](ZBButton* b) { engine::PointerEventData e; b->OnPointerUp(e); })
+        .Method("OnPointerExit", [](ZBButton* b) { engine::PointerEventData e; b->OnPointerExit(e); })
+        .Method("OnPointerEnter", [](ZBButton* b) { engine::PointerEventData e; b->OnPointerEnter(e); })
+        .Method("RestLongPressState", &ZBButton::RestLongPressState)
+        .Property("trigger", [](ZBButton* b) { return b->trigger(); })
+        .Property("animator", [](ZBButton* b) { return b->animator(); })
+        .Property("animation", [](ZBButton* b) { return b->animation(); })
+        .Field("grayMaterial", &ZBButton::grayMaterial)
+        .Field("isPress", &ZBButton::isPress)
+        .Field("isNeedEventTrigger", &ZBButton::isNeedEventTrigger)
+        .Field("clickButtonAudioID", &ZBButton::clickButtonAudioID)
+        .Field("onPlayDotweenCallBack", &ZBButton::onPlayDotweenCallBack)
+        .Field("pressedAnimation", &ZBButton::pressedAnimation)
+        .Field("normalAnimation", &ZBButton::normalAnimation)
+        .Field("MonopolyLongState", &ZBButton::MonopolyLongState)
+        .Field("MonopolyReleaseLongState", &ZBButton::MonopolyReleaseLongState)
+        .Field("isTriggeredMPLongPress", &ZBButton::isTriggeredMPLongPress)
+        .Field("isMPButton", &ZBButton::isMPButton)
+        .Field("LongPressClick", &ZBButton::LongPressClick)
+        .Field("PointerUp", &ZBButton::PointerUp)
+        .Field("LongPressClickTimer", &ZBButton::LongPressClickTimer)
+        .Field("LongPressGap", &ZBButton::LongPressGap);
+    Lua::Class<ZBButtonList>(env, "ZBButtonList")
+        .Property("Count", [](ZBButtonList* l) { return l->Count(); })
+        .Method("get_Item", [](ZBButtonList* l, int i) { return l->Get(i); });
+
+    // --- views ---
+    Lua::Class<UIView>(env, "UIView")
+        .Method("Init", &UIView::Init)
+        .Method("ReleaseOutletInfos", &UIView::ReleaseOutletInfos)
+        .Method("Open", &UIView::Open)
+        .Method("Close", &UIView::Close)
+        .Method("PlayOpenSound", &UIView::PlayOpenSound)
+        .Method("PlayCloseSound", &UIView::PlayCloseSound);
+
+    // --- composites ---
+    Lua::Class<ZBUIComponentPath>(env, "ZBUIComponentPath")
+        .Static("new", [] { return std::make_shared<ZBUIComponentPath>(); })
+        .Field("comGUID", &ZBUIComponentPath::comGUID)
+        .Field("comVarGUID", &ZBUIComponentPath::comVarGUID)
+        .Field("comResPath", &ZBUIComponentPath::comResPath);
+    Lua::Class<SubComponentInfo>(env, "SubComponentInfo")
+        .Property("comPath", [](SubComponentInfo* s) { return std::make_shared<ZBUIComponentPath>(s->comPath); })
+        .Field("count", &SubComponentInfo::count);
+    Lua::Class<ZBUIComponentPathLoader>(env, "ZBUIComponentPathLoader")
+        .Method("LoadAsync", [](ZBUIComponentPathLoader* l, std::function<void(engine::GameObject*)> cb) {
+            return l->LoadAsync(std::move(cb));
+        })
+        .Method("LoadSync", [](ZBUIComponentPathLoader* l, std::function<void(engine::GameObject*)> cb) {
+            return l->LoadSync(std::move(cb));
+        })
+        .Method("Dispose", &ZBUIComponentPathLoader::Dispose)
+        .Property("comPath", [](ZBUIComponentPathLoader* l) { return std::make_shared<ZBUIComponentPath>(l->comPath()); });
+    Lua::Class<ZBUIComponentPathLoaderInfo>(env, "ZBUIComponentPathLoaderInfo")
+        .Field("comLuaClass", &ZBUIComponentPathLoaderInfo::comLuaClass)
+        .Field("resLoader", &ZBUIComponentPathLoaderInfo::resLoader)
+        .Field("count", &ZBUIComponentPathLoaderInfo::count)
+        .Property("comGO", [](ZBUIComponentPathLoaderInfo* i) {
+            std::vector<engine::GameObject*> out;
+            for (const auto& g : i->comGO) out.push_back(g.get());
+            return out;
+        });
+    Lua::Class<ZBUICustomComponent>(env, "ZBUICustomComponent")
+        .Method("Init", &ZBUICustomComponent::Init)
+        .Method("BindSubComs", &ZBUICustomComponent::BindSubComs)
+        .Method("GetPlaceholderCountByName", &ZBUICustomComponent::GetPlaceholderCountByName)
+        .Method("AddComponentPath",
+                [](ZBUICustomComponent* c, std::shared_ptr<ZBUIComponentPath> p, int32_t n) {
+                    if (p) c->AddComponentPath(*p, n);
+                })
+        .Method("GetSubComponentInfo", &ZBUICustomComponent::GetSubComponentInfo)
+        .Method("AddLoaderCache", &ZBUICustomComponent::AddLoaderCache)
+        .Method("GetLuaClass", &ZBUICustomComponent::GetLuaClass)
+        .Method("RequestRecovery", &ZBUICustomComponent::RequestRecovery)
+        .Method("RequestInstanceRecovery", &ZBUICustomComponent::RequestInstanceRecovery)
+        .Method("Combine", &ZBUICustomComponent::Combine)
+        .Field("comGUID", &ZBUICustomComponent::comGUID)
+        .Field("comModuleName", &ZBUICustomComponent::comModuleName)
+        .Field("comName", &ZBUICustomComponent::comName)
+        .Field("bindedLuaCom", &ZBUICustomComponent::bindedLuaCom)
+        .Field("allSubComInfoList", &ZBUICustomComponent::allSubComInfoList)
+        .Property("comPlaceholderList", [](ZBUICustomComponent* c) {
+            std::vector<ZBUIComponentPlaceholder*> out;
+            for (const auto& p : c->comPlaceholderList) out.push_back(p.get());
+            return out;
+        });
+    Lua::Class<ZBUIComponentPlaceholder>(env, "ZBUIComponentPlaceholder")
+        .Field("nodeName", &ZBUIComponentPlaceholder::nodeName)
+        .Property("comPath", [](ZBUIComponentPlaceholder* p) { return std::make_shared<ZBUIComponentPath>(p->comPath); });
+    Lua::Class<ZBUIDisplayPlaceholder>(env, "ZBUIDisplayPlaceholder")
+        .Method("Show", &ZBUIDisplayPlaceholder::Show)
+        .Method("Hide", &ZBUIDisplayPlaceholder::Hide)
+        .Method("IsVisible", &ZBUIDisplayPlaceholder::IsVisible)
+        .Method("Load", &ZBUIDisplayPlaceholder::Load)
+        .Method("Combine", &ZBUIDisplayPlaceholder::Combine)
+        .Method("Unload", &ZBUIDisplayPlaceholder::Unload)
+        .Method("AddLoaderCache", &ZBUIDisplayPlaceholder::AddLoaderCache);
+
+    // --- sprites and atlases ---
+    Lua::Class<AtlasManager>(env, "AtlasManager")
+        .StaticProperty("Instance", [] { return Global::Singleton::GetInstance<AtlasManager>(); })
+        .Method("Init", &AtlasManager::Init)
+        .Method("IsInitialized", &AtlasManager::IsInitialized)
+        .Method("LoadSpriteByID",
+                [](AtlasManager* m, int32_t id, std::string sprite, std::function<void(std::shared_ptr<ILoadRequest>)> cb) {
+                    return std::const_pointer_cast<engine::Sprite>(m->LoadSpriteByID(id, sprite, std::move(cb)));
+                })
+        .Method("IsCached", &AtlasManager::IsCached);
+    Lua::Class<UIAtlasReference>(env, "UIAtlasReference")
+        .Method("GetSpriteAtlas",
+                [](UIAtlasReference* r, std::string n) { return std::const_pointer_cast<engine::SpriteAtlas>(r->GetSpriteAtlas(n)); })
+        .Method("GetSprite", [](UIAtlasReference* r, std::string a, std::string s) {
+            return std::const_pointer_cast<engine::Sprite>(r->GetSprite(a, s));
+        });
+
+    // --- safe area and adaptation ---
+    Lua::Class<IScreenSafeArea>(env, "IScreenSafeArea")
+        .Method("Init", &IScreenSafeArea::Init)
+        .Method("GetSafeArea", [](IScreenSafeArea* s) { return R4(s->GetSafeArea()); })
+        .Method("Dispose", &IScreenSafeArea::Dispose);
+    Lua::Class<ScreenSafeArea>(env, "ScreenSafeArea").StaticProperty("sInstance", [] { return ScreenSafeArea::sInstance(); });
+    Lua::Class<UIScreenOrientation>(env, "UIScreenOrientation")
+        .StaticProperty("sInstance", [] { return UIScreenOrientation::sInstance(); })
+        .Property("CurrentOrientation", [](UIScreenOrientation* o) { return static_cast<int>(o->CurrentOrientation()); })
+        .Property("width", [](UIScreenOrientation* o) { return o->width(); })
+        .Property("height", [](UIScreenOrientation* o) { return o->height(); })
+        .Method("ChangeOrientation",
+                [](UIScreenOrientation* o, int next, std::function<void(int, int)> done) {
+                    o->ChangeOrientation(static_cast<engine::ScreenOrientation>(next),
+                                         [done](engine::ScreenOrientation a, engine::ScreenOrientation b) {
+                                             if (done) done(static_cast<int>(a), static_cast<int>(b));
+                                         });
+                })
+        .Method("Init", &UIScreenOrientation::Init)
+        .Method("Dispose", &UIScreenOrientation::Dispose);
+    Lua::Class<UISafeZera>(env, "UISafeZera")
+        .StaticProperty("sInstance", [] { return UISafeZera::sInstance(); })
+        .Method("Init", &UISafeZera::Init)
+        .Property("SafeArea", [](UISafeZera* z) { return R4(z->SafeArea()); })
+        .Method("Dispose", &UISafeZera::Dispose);
+    Lua::Class<UIAdpatition>(env, "UIAdpatition")
+        .Static("new", [] { return std::make_shared<UIAdpatition>(); })
+        .Method("Init", &UIAdpatition::Init)
+        .Property("targetWidth", [](UIAdpatition* a) { return a->targetWidth(); },
+                  [](UIAdpatition* a, int v) { a->setTargetWidth(v); })
+        .Property("targetHeight", [](UIAdpatition* a) { return a->targetHeight(); },
+                  [](UIAdpatition* a, int v) { a->setTargetHeight(v); })
+        .Method("Dispose", &UIAdpatition::Dispose);
+
+    // --- scroll views ---
+    Lua::Class<ReuseScrollItem>(env, "ReuseScrollItem")
+        .Property("x", [](ReuseScrollItem* i) { return i->x(); })
+        .Property("y", [](ReuseScrollItem* i) { return i->y(); })
+        .Property("index", [](ReuseScrollItem* i) { return i->index(); })
+        .Property("objIndex", [](ReuseScrollItem* i) { return i->objIndex(); })
+        .Property("isTop", [](ReuseScrollItem* i) { return i->isTop(); }, [](ReuseScrollItem* i, bool v) { i->setIsTop(v); })
+        .Method("UpdatePos", &ReuseScrollItem::UpdatePos)
+        .Method("SetObjIndex", &ReuseScrollItem::SetObjIndex);
+    Lua::Class<ReuseScrollRect>(env, "ReuseScrollRect")
+        .Method("Init", &ReuseScrollRect::Init)
+        .Method("SetItem", &ReuseScrollRect::SetItem)
+        .Method("SetCellCount", &ReuseScrollRect::SetCellCount)
+        .Method("ResetContent", &ReuseScrollRect::ResetContent)
+        .Method("ClearCells", &ReuseScrollRect::ClearCells)
+        .Method("RefreshAllCells", &ReuseScrollRect::RefreshAllCells)
+        .Method("AddCellListener", [](ReuseScrollRect* s, Lua::LuaFunction f) {
+            return s->AddCellListener([f](ReuseScrollItem* item) { f.Call(item); });
+        })
+        .Method("RemoveCellListener", &ReuseScrollRect::RemoveCellListener)
+        .Method("Snap", &ReuseScrollRect::Snap)
+        .Method("StopSnapping", &ReuseScrollRect::StopSnapping)
+        .Property("m_Item", [](ReuseScrollRect* s) { return s->item(); }, [](ReuseScrollRect* s, engine::GameObject* g) { s->SetItem(g); })
+        .Property("Padding", [](ReuseScrollRect* s) { return V2(s->m_Padding); },
+                  [](ReuseScrollRect* s, std::vector<float> v) { s->m_Padding = ToV2(v); })
+        .Property("RightPadding", [](ReuseScrollRect* s) { return V2(s->m_RightPadding); },
+                  [](ReuseScrollRect* s, std::vector<float> v) { s->m_RightPadding = ToV2(v); })
+        .Property("Spacing", [](ReuseScrollRect* s) { return V2(s->m_Spacing); },
+                  [](ReuseScrollRect* s, std::vector<float> v) { s->m_Spacing = ToV2(v); })
+        .Property("CellWidth", [](ReuseScrollRect* s) { return s->CellWidth(); })
+        .Property("CellHeight", [](ReuseScrollRect* s) { return s->CellHeight(); })
+        .Field("m_AutoLocate", &ReuseScrollRect::m_AutoLocate)
+        .Field("m_DoLoacteTime", &ReuseScrollRect::m_DoLoacteTime)
+        .Field("onBeginDrag", &ReuseScrollRect::onBeginDrag)
+        .Field("onDrag", &ReuseScrollRect::onDrag)
+        .Field("onEndDrag", &ReuseScrollRect::onEndDrag)
+        .Field("onPointerDown", &ReuseScrollRect::onPointerDown)
+        .Field("onPointerUp", &ReuseScrollRect::onPointerUp);
+    Lua::Class<PageScrollView>(env, "PageScrollView")
+        .Method("Reload", &PageScrollView::Reload)
+        .Method("Clear", &PageScrollView::Clear)
+        .Method("GotoIndex", &PageScrollView::GotoIndex)
+        .Method("TweenPosition", &PageScrollView::TweenPosition)
+        .Method("LightPoint", &PageScrollView::LightPoint)
+        .Method("MoveComplete", &PageScrollView::MoveComplete)
+        .Field("getCellViewDelegate", &PageScrollView::getCellViewDelegate)
+        .Field("pageIndexChangedDelegate", &PageScrollView::pageIndexChangedDelegate)
+        .Field("gap", &PageScrollView::gap)
+        .Field("velocityTh", &PageScrollView::velocityTh)
+        .Field("duration", &PageScrollView::duration)
+        .Field("cellHeight", &PageScrollView::cellHeight)
+        .Field("cellWidth", &PageScrollView::cellWidth)
+        .Field("padding", &PageScrollView::padding)
+        .Field("animTime", &PageScrollView::animTime)
+        .Field("isCanReverseLoop", &PageScrollView::isCanReverseLoop)
+        .Property("PageCount", [](PageScrollView* p) { return p->pageCount; }, [](PageScrollView* p, int v) { p->pageCount = v; })
+        .Property("Loop", [](PageScrollView* p) { return p->loop; }, [](PageScrollView* p, bool v) { p->loop = v; })
+        .Property("OnePageMode", [](PageScrollView* p) { return p->onePageMode; },
+                  [](PageScrollView* p, bool v) { p->onePageMode = v; })
+        .Property("PageIndex", [](PageScrollView* p) { return p->pageIndex; })
+        .Property("IsDraging", [](PageScrollView* p) { return p->isDraging; })
+        .Property("CanAutoMove", [](PageScrollView* p) { return p->CanAutoMove(); });
+
+    // --- tablet adapters ---
+    Lua::Class<PadCheck>(env, "PadCheck")
+        .Static("Initialize", [] { PadCheck::Initialize(); })
+        .Static("CheckTheCurrentDevice", [] { return PadCheck::CheckTheCurrentDevice(); })
+        .Static("getMaskOffset", [] { return PadCheck::getMaskOffset(); })
+        .Static("SetOrthographicSize", [](float s) { PadCheck::SetOrthographicSize(s); });
+    Lua::Class<CanvasRatio>(env, "CanvasRatio").Method("AdaptCanvasScale", &CanvasRatio::AdaptCanvasScale);
+}
+
+void RegisterUIBindingInstaller() {
+    static const int handle = LuaManager::AddBindingInstaller([](Lua::Env& env) { InstallUIBindings(env); });
+    (void)handle;
+}
+
+}  // namespace ui
