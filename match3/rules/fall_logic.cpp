@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "match3/core/class_cast.h"
 #include "match3/items/game_item.h"
 #include "match3/core/item_type.h"
 #include "match3/level/level_data.h"
@@ -21,7 +22,7 @@ constexpr GameItemStatus kCanFallStatus = GameItemStatus::Stable_HalfStable_Fall
 
 bool HasWall(const GameBorderCell* slot) { return slot != nullptr && slot->borderItem() != nullptr; }
 
-IAreaItem* AreaOf(Item* item) { return item == nullptr ? nullptr : dynamic_cast<IAreaItem*>(item); }
+IAreaItem* AreaOf(Item* item) { return ClassCast<IAreaItem>(item); }
 
 }  // namespace
 
