@@ -58,7 +58,9 @@ TEST(ClassCast, GivesWhatDynamicCastGives) {
         for (const auto& o : objects) {
             Face* expected = dynamic_cast<Face*>(o.get());
             ASSERT_EQ(ClassCast<Face>(o.get()), expected) << typeid(*o).name() << " round " << round;
-            if (expected != nullptr) EXPECT_EQ(ClassCast<Face>(o.get())->f, 2);
+            if (expected != nullptr) {
+                EXPECT_EQ(ClassCast<Face>(o.get())->f, 2);
+            }
         }
 }
 
