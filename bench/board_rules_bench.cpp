@@ -140,21 +140,35 @@ struct Board {
     int32_t time = 0;
 };
 
-void BM_CascadingBoardFrames(benchmark::State& state) {
-    InstallHitTables();
-    GameLogic::isThreadLogic = false;
-    auto record = FullBoard(4242, {1, 1, 1, 1, 1, 0, 0}, true);
-    GameLogicInitData data;
-    data.levelData = record.get();
-    auto logic = std::make_unique<GameLogic>(data);
-    int32_t row = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
+// The states of a level that still plays; success, failure and the bonus
+// phase are not.
+bool InPlay(StateName s) {
+    return s == StateName::InitState || s == StateName::FallMatchState || s == StateName::StableState ||
+           s == StateName::SwapState || s == StateName::RefreshState || s == StateName::RunActionState;
+}
+
+// A full board that keeps cascading: a goal out of reach and moves to spare
+// keep the level in play, and each time it waits for a move one row is painted
+// into one colour, so that the frames time falls, matches and producers.
+class CascadingLevel {
+public:
+    CascadingLevel() : record(FullBoard(4242, {1, 1, 1, 1, 1, 0, 0}, true)) {
+        record->targets = {LevelData::IdNumItem{1, 1 << 30}};
+        record->steps = record->originalSteps = 1 << 20;
+        GameLogicInitData data;
+        data.levelData = record.get();
+        logic = std::make_unique<GameLogic>(data);
+    }
+    ~CascadingLevel() {
+        logic->destroy();
+        logic.reset();
+        GameLogic::Instance = nullptr;
+    }
+    // One logic frame and the view's turn; false once the level has left play.
+    bool frame() {
         logic->UpdateFrame();
         logic->UpdateGameMessageMode(false, 1.0f / 60.0f);
-        ++frames;
         if (logic->fsm.isSwapState()) {
-            // The board waits for the player: paint a row into one colour so it cascades again.
             for (int32_t c = 0; c < kCols; ++c) {
                 GameItem* p = logic->getCell(row, c)->item();
                 if (p != nullptr && p->itemType == ItemType::Color) {
@@ -163,14 +177,55 @@ void BM_CascadingBoardFrames(benchmark::State& state) {
                 }
             }
             row = (row + 4) % kRows;
+            ++repaints;
             logic->fsm.setCurrentState(logic->fallMatchState);
         }
+        if (logic->fsm.stateName == StateName::FallMatchState) ++fallMatchFrames;
+        return InPlay(logic->fsm.stateName);
     }
-    state.SetItemsProcessed(frames);
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    logic->destroy();
-    logic.reset();
-    GameLogic::Instance = nullptr;
+    std::string stateText() const { return std::to_string(static_cast<int32_t>(logic->fsm.stateName)); }
+
+    std::unique_ptr<LevelData> record;
+    std::unique_ptr<GameLogic> logic;
+    int32_t row = 0;
+    int64_t repaints = 0;
+    int64_t fallMatchFrames = 0;
+};
+
+void BM_CascadingBoardFrames(benchmark::State& state) {
+    InstallHitTables();
+    GameLogic::isThreadLogic = false;
+    {
+        CascadingLevel level;
+        // Set-up: the level must reach play, cascade and stay in play.
+        for (int i = 0; i < 3000; ++i)
+            if (!level.frame()) {
+                state.SkipWithError(("the level left play in set-up, state " + level.stateText()).c_str());
+                break;
+            }
+        if (!state.error_occurred() && (level.repaints < 10 || level.fallMatchFrames < 1500))
+            state.SkipWithError("the board does not cascade in set-up");
+        const int64_t repaintsBefore = level.repaints, fallBefore = level.fallMatchFrames;
+        int64_t frames = 0;
+        engine::testing::gAllocations = 0;
+        engine::testing::gCounting = true;
+        for (auto _ : state) {
+            if (!level.frame()) {
+                engine::testing::gCounting = false;
+                state.SkipWithError(("the level left play, state " + level.stateText()).c_str());
+                break;
+            }
+            ++frames;
+        }
+        engine::testing::gCounting = false;
+        state.SetItemsProcessed(frames);
+        state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+        state.counters["allocs_per_frame"] = benchmark::Counter(
+            static_cast<double>(engine::testing::gAllocations.load()) / static_cast<double>(std::max<int64_t>(frames, 1)));
+        state.counters["repaints"] = benchmark::Counter(static_cast<double>(level.repaints - repaintsBefore));
+        state.counters["fall_match_share"] = benchmark::Counter(
+            static_cast<double>(level.fallMatchFrames - fallBefore) / static_cast<double>(std::max<int64_t>(frames, 1)));
+    }
     GameLogic::isThreadLogic = true;
 }
 BENCHMARK(BM_CascadingBoardFrames);

@@ -1,13 +1,15 @@
 // The robot through the headless test scene: levels played per second on one
-// core by the random player over the sample levels (the view and the bus run,
-// nothing waits for a clock), and the cost per move of the smart player's
-// choice beside the random player's.
+// core by the random and the smart player over the sample levels (the view
+// and the bus run, nothing waits for a clock), with CPU, logic frames and
+// allocations per move (the game's set-up counted in), and the cost per move
+// of the smart player's choice beside the random player's.
 
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <string>
 
+#include "engine/testing/counting_new.h"
 #include "match3/board/game_logic.h"
 #include "qa/income_calc.h"
 #include "qa/robot_op.h"
@@ -39,6 +41,8 @@ void BM_RobotLevels(benchmark::State& state) {
     }
     int64_t levels = 0, moves = 0, iterations = 0;
     int32_t seed = 1;
+    engine::testing::gAllocations = 0;
+    engine::testing::gCounting = true;
     for (auto _ : state) {
         TestGame::Options options;
         options.levelsDir = LevelsDir();
@@ -55,10 +59,13 @@ void BM_RobotLevels(benchmark::State& state) {
         moves += game.testGameRobot()->movesAnswered;
         iterations += game.totalFrames;
     }
+    engine::testing::gCounting = false;
     state.counters["levels/s"] = benchmark::Counter(static_cast<double>(levels), benchmark::Counter::kIsRate);
     state.counters["moves/s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
     state.counters["s/move"] = benchmark::Counter(static_cast<double>(moves),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/move"] = benchmark::Counter(
+        moves > 0 ? static_cast<double>(engine::testing::gAllocations.load()) / static_cast<double>(moves) : 0);
     state.counters["logic frames/move"] =
         benchmark::Counter(moves > 0 ? static_cast<double>(iterations) / static_cast<double>(moves) : 0);
 }

@@ -358,7 +358,8 @@ Income IncomeCalc::SwapItemDistanceIncome(const SwapTip& h) {
 std::optional<RobotPlayerCmd> IncomeCalc::CalcSwap(GameLogic& logic) {
     _logic = &logic;
     if (!logic.swapTipLogic) return std::nullopt;
-    const std::vector<SwapTip> tips = logic.swapTipLogic->getSwapTips();
+    std::vector<SwapTip> fresh;
+    const std::vector<SwapTip>& tips = RobotOp::TipsOfThisMove(logic, fresh);
     if (tips.empty()) return std::nullopt;
     if (logic.collectionIncomeLogic) logic.collectionIncomeLogic->Tick();
     std::vector<Income> score;

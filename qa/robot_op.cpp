@@ -8,6 +8,7 @@
 #include "match3/rules/swap_tip_logic.h"
 #include "match3/states/dda_data.h"
 #include "match3/states/game_mode.h"
+#include "match3/states/game_states.h"
 
 namespace Core::QA {
 
@@ -57,10 +58,21 @@ std::optional<RowCol> search(GameLogic& logic, RobotRandom& random, Test test) {
 
 }  // namespace
 
+const std::vector<SwapTip>& RobotOp::TipsOfThisMove(GameLogic& logic, std::vector<SwapTip>& fresh) {
+    // The list stands while the level waits in the state that made it and no
+    // designated move narrows the hints.
+    if (logic.swapState != nullptr && logic.fsm.currentState() == logic.swapState &&
+        logic.swapTipLogic->designativeTip.empty())
+        if (const std::vector<SwapTip>* own = logic.swapState->tipsOfThisMove()) return *own;
+    fresh = logic.swapTipLogic->getSwapTips();
+    return fresh;
+}
+
 std::optional<RobotPlayerCmd> RobotOp::RandomRobotCmd(GameLogic& logic, RobotRandom& random, float toolRate) {
     if (!logic.swapTipLogic) return std::nullopt;
     logic.swapTipLogic->resetDesignativeTip();
-    const std::vector<SwapTip> tips = logic.swapTipLogic->getSwapTips();
+    std::vector<SwapTip> fresh;
+    const std::vector<SwapTip>& tips = TipsOfThisMove(logic, fresh);
     if (tips.empty()) return std::nullopt;
     const SwapTip& tip = tips[static_cast<size_t>(random.Below(static_cast<int32_t>(tips.size())))];
     int32_t tool = 0;

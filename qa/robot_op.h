@@ -33,6 +33,9 @@ public:
 
     // Logic side: a uniformly drawn hint, with a booster by toolRate; none without hints.
     static std::optional<RobotPlayerCmd> RandomRobotCmd(GameLogic& logic, RobotRandom& random, float toolRate);
+    // The move list of the board waiting for this move: the swap state's own
+    // while it stands, else a fresh one kept in fresh.
+    static const std::vector<SwapTip>& TipsOfThisMove(GameLogic& logic, std::vector<SwapTip>& fresh);
     static RobotPlayerCmd SwapTipToRobotPlayerCmd(int32_t step, int64_t seed, int32_t frame, const SwapTip& swapTip,
                                                   int32_t tool);
     // Main thread: completes a booster's target, then applies the command.

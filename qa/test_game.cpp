@@ -224,7 +224,7 @@ std::optional<std::vector<uint8_t>> TestGame::levelBytes(int32_t level) {
     text << in.rdbuf();
     std::vector<uint8_t> bytes;
     std::string why;
-    if (!LevelDataJson::ToBinary(text.str(), bytes, why, true)) {
+    if (!scene_testing::ConvertLevelJsonOnce(text.str(), bytes, why)) {
         loadFailure_ = "level file " + path + " does not convert: " + why;
         return std::nullopt;
     }

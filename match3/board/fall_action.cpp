@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "match3/core/class_cast.h"
 #include "match3/items/game_item.h"
 #include "match3/items/map_items.h"
 #include "match3/items/stack_items.h"
@@ -35,7 +36,7 @@ void SetStatusOnSubChain(GameItem* item, GameItemStatus status) {
     if (item != nullptr && item->hasChildItem()) SetStatusOnChain(item->subItem(), status);
 }
 
-IAreaItem* AreaOf(GameItem* item) { return dynamic_cast<IAreaItem*>(item); }
+IAreaItem* AreaOf(GameItem* item) { return ClassCast<IAreaItem>(item); }
 
 void TakeOverFallFrames(GameItem* from, GameItem* to) {
     to->fallActionFrames = from->fallActionFrames;
@@ -109,8 +110,8 @@ void FallAction::cellToCellFall(GameCell* source, GameCell* receiving, bool hook
             }
     }
     if (sourceUsed || !hooksOnlyOnUsedSource) {
-        auto* sourceHook = dynamic_cast<IItemFallLogic*>(source->getTopItem());
-        auto* receivingHook = dynamic_cast<IItemFallLogic*>(receiving->getTopItem());
+        auto* sourceHook = ClassCast<IItemFallLogic>(source->getTopItem());
+        auto* receivingHook = ClassCast<IItemFallLogic>(receiving->getTopItem());
         GameItem* sub = item->hasChildItem() ? item->subItem() : nullptr;
         if (sourceHook != nullptr && receivingHook == nullptr) {
             sourceHook->Exit(item);

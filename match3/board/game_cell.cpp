@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "match3/core/class_cast.h"
 #include "match3/items/game_item.h"
 #include "match3/items/map_items.h"
 #include "match3/items/stack_items.h"
@@ -81,7 +82,7 @@ bool GameCell::isHasCoverGameItem() const {
     Item* top = getTopItem();
     return top != nullptr && ToInt(top->itemType) > 70000;
 }
-bool GameCell::isHasFallLogicInTop() const { return dynamic_cast<IItemFallLogic*>(getTopItem()) != nullptr; }
+bool GameCell::isHasFallLogicInTop() const { return ClassCast<IItemFallLogic>(getTopItem()) != nullptr; }
 bool GameCell::isFishTank() const { return isUsed() && dynamic_cast<FishTankItem*>(item()) != nullptr; }
 bool GameCell::IsGroundMapItemNoGrass() const {
     return containItemType(ItemType::Field) || containItemType(ItemType::PicnicBlanket) ||

@@ -121,10 +121,12 @@ Point GameLogic::getXY(int32_t row, int32_t col) const {
 }
 
 GameCell* GameLogic::getCell(int32_t row, int32_t col) const {
-    if (!isValidRowCol(row, col)) return nullptr;
-    if (static_cast<std::size_t>(row) >= gameCells.size() || static_cast<std::size_t>(col) >= gameCells[row].size())
+    // One unsigned compare per bound covers the negative side too.
+    if (static_cast<uint32_t>(row) >= static_cast<uint32_t>(rows) || static_cast<uint32_t>(col) >= static_cast<uint32_t>(cols) ||
+        static_cast<std::size_t>(row) >= gameCells.size())
         return nullptr;
-    return gameCells[row][col];
+    const std::vector<GameCell*>& line = gameCells[static_cast<std::size_t>(row)];
+    return static_cast<std::size_t>(col) < line.size() ? line[static_cast<std::size_t>(col)] : nullptr;
 }
 
 bool GameLogic::isUsed(int32_t row, int32_t col) const {

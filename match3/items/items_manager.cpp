@@ -25,7 +25,13 @@ bool ItemsManager::isAnchoredHere(const Item* item) const { return item->row() =
 
 Item* ItemsManager::getItem(ItemType itemType) const {
     // The kinds sit beside the list, so a lookup (the falls ask every cell
-    // whether it is used, many times a frame) reads no item.
+    // whether it is used, many times a frame) reads no item. The map, the
+    // lowest kind and held once, sits at the end: it is looked for from there.
+    if (itemType == ItemType::NormalMap) {
+        for (std::size_t i = sortTypes_.size(); i-- > 0;)
+            if (sortTypes_[i] == itemType) return itemsSortList_[i];
+        return nullptr;
+    }
     for (std::size_t i = 0; i < sortTypes_.size(); ++i)
         if (sortTypes_[i] == itemType) return itemsSortList_[i];
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "match3/core/class_cast.h"
 #include "match3/items/game_item.h"
 #include "match3/core/item_type.h"
 #include "match3/level/level_data.h"
@@ -21,7 +22,7 @@ constexpr GameItemStatus kCanFallStatus = GameItemStatus::Stable_HalfStable_Fall
 
 bool HasWall(const GameBorderCell* slot) { return slot != nullptr && slot->borderItem() != nullptr; }
 
-IAreaItem* AreaOf(Item* item) { return item == nullptr ? nullptr : dynamic_cast<IAreaItem*>(item); }
+IAreaItem* AreaOf(Item* item) { return ClassCast<IAreaItem>(item); }
 
 }  // namespace
 
@@ -57,7 +58,14 @@ bool FallLogic::isRowColUsed(int32_t row, int32_t col) const {
 }
 
 bool FallLogic::isCelllUsed(const GameCell* cell) const {
-    return cell != nullptr && isRowColUsed(cell->row, cell->col);
+    if (cell == nullptr) return false;
+    if (!inStep_) return isRowColUsed(cell->row, cell->col);
+    const size_t i = indexOf(cell);
+    const int known = usedCache.find(i, step_);
+    if (known >= 0) return known == 1;
+    const bool used = isRowColUsed(cell->row, cell->col);
+    usedCache.store(i, step_, used);
+    return used;
 }
 
 size_t FallLogic::indexOf(const GameCell* cell) const {
@@ -71,9 +79,10 @@ void FallLogic::initCache() {
     fallPathUpCache.resize(cells);
     fallPathLeftUpCache.resize(cells);
     fallPathRightUpCache.resize(cells);
+    usedCache.resize(cells);
     if (++step_ == 0) {
         // The stamp wrapped: forget every answer for real.
-        for (PathCache* c : {&fallPathCache, &fallPathUpCache, &fallPathLeftUpCache, &fallPathRightUpCache}) {
+        for (PathCache* c : {&fallPathCache, &fallPathUpCache, &fallPathLeftUpCache, &fallPathRightUpCache, &usedCache}) {
             c->stamp.assign(c->stamp.size(), 0);
         }
         step_ = 1;
@@ -83,6 +92,12 @@ void FallLogic::initCache() {
 
 void FallLogic::handleFall() {
     initCache();
+    // The used answers hold for this step only, also when a rule throws out of it.
+    struct InStep {
+        bool& flag;
+        explicit InStep(bool& f) : flag(f) { flag = true; }
+        ~InStep() { flag = false; }
+    } inStep(inStep_);
     for (int32_t row = fallMaxRow; row >= fallMinRow; --row) {
         for (int32_t col = fallMinCol; col <= fallMaxCol; ++col) {
             GameCell* cell = cellAt(row, col);

@@ -99,7 +99,13 @@ bool SwapTipLogic::rowColCanSwap(int32_t row, int32_t col) const {
 }
 
 GameItem* SwapTipLogic::movablePiece(int32_t row, int32_t col) const {
-    return isEmptyOrBlock(row, col) ? nullptr : cellAt(row, col)->item();
+    // isEmptyOrBlock with the one cell look-up kept.
+    if (!inRect(row, col)) return nullptr;
+    const GameCell* cell = cellAt(row, col);
+    if (cell == nullptr || cell->isEmpty() || !cell->isUsed() || cell->isHidden()) return nullptr;
+    GameItem* piece = cell->item();
+    if (piece->isForbidSwap() || CoverOnTop(cell)) return nullptr;
+    return piece;
 }
 
 bool SwapTipLogic::hasWallBetween(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const {
@@ -176,6 +182,7 @@ bool SwapTipLogic::hasSwapTip() {
 std::vector<SwapTip> SwapTipLogic::getSwapTips() {
     matchLogic->needDelayMatch.clear();
     std::vector<SwapTip> tips;
+    if (designativeTip.empty()) tips.reserve(64);  // a full board offers dozens: no regrowth
     if (!designativeTip.empty()) {
         const RowCol a = designativeTip[0];
         const RowCol b = designativeTip.size() > 1 ? designativeTip[1] : designativeTip[0];

@@ -15,6 +15,7 @@
 #include "match3/core/base_state.h"
 #include "match3/core/hit_property.h"
 #include "match3/core/item_type.h"
+#include "match3/core/swap_tip.h"
 #include "match3/core/tool_vo.h"
 
 namespace Core {
@@ -133,6 +134,11 @@ public:
     void swapFail(GameCell* cell1, GameCell* cell2);
     void swapFailByBorder() {}
     void moveToBoundary(GameCell* cell, int32_t row, int32_t col);
+
+    // The move list made on entering, for a player that chooses within this
+    // move; null once the state is left, or when a designated move narrowed it.
+    const std::vector<SwapTip>* tipsOfThisMove() const { return tipsOfThisMove_.get(); }
+    std::shared_ptr<const std::vector<SwapTip>> tipsOfThisMove_;
 
     // Allows the next failed swap to be played; set at creation.
     bool canSwap = true;

@@ -223,14 +223,18 @@ void SwapState::enter() {
     // One-time queue items prepare for the next move.
     DataBuffStreamsManager::Instance().RefreshStable(true);
     auto tips = std::make_shared<SetSwapTipsShareData>();
+    const bool designated = !level->swapTipLogic->designativeTip.empty();
     tips->swapTips = level->swapTipLogic->getSwapTips();
     for (SwapTip& tip : tips->swapTips) tip.HashCodeProgress(level);
+    tipsOfThisMove_.reset();
+    if (!designated) tipsOfThisMove_ = std::shared_ptr<const std::vector<SwapTip>>(tips, &tips->swapTips);
     SetSwapTipsStruct message;
     message.shareDataInstanceId = level->ProducerAddShareData(tips);
     level->ProducerAddMessage(message);
 }
 
 void SwapState::leave() {
+    tipsOfThisMove_.reset();
     if (selectCellLogic) selectCellLogic->removeSelectCell();
     BaseState::leave();
     swapCell1 = nullptr;

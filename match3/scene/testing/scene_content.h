@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -82,6 +83,25 @@ inline int32_t ViewIdOf(ItemType t) {
     return 1000 + static_cast<int32_t>(std::find(all.begin(), all.end(), t) - all.begin());
 }
 
+// A level file's JSON as a level file, converted once per text for the whole
+// process: the schema parse of a conversion costs more than playing the level,
+// and a robot benchmark makes one test game after another from the same files.
+inline bool ConvertLevelJsonOnce(const std::string& json, std::vector<uint8_t>& out, std::string& error) {
+    static std::mutex guard;
+    static auto* done = new std::map<std::string, std::vector<uint8_t>>();
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        if (auto it = done->find(json); it != done->end()) {
+            out = it->second;
+            return true;
+        }
+    }
+    if (!LevelDataJson::ToBinary(json, out, error, true)) return false;
+    std::lock_guard<std::mutex> lock(guard);
+    if (done->size() < 512) done->emplace(json, out);
+    return true;
+}
+
 class SceneContent {
 public:
     static constexpr const char* Root = "Assets/ConfigAssetsData/Data/";
@@ -99,7 +119,7 @@ public:
             std::vector<uint8_t> bytes;
             std::string error;
             const std::string json = ReadText(LevelPath(id));
-            if (!LevelDataJson::ToBinary(json, bytes, error, true)) problems.push_back(error);
+            if (!ConvertLevelJsonOnce(json, bytes, error)) problems.push_back(error);
             levels[id] = std::move(bytes);
         }
         LevelAssetLoader::Install(loaderCallbacks());
