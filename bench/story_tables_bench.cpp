@@ -26,12 +26,12 @@ struct FidFiles {
     std::vector<std::pair<int64_t, int32_t>> pairs;
     FidFiles() {
         engine::LogConsole::SetEcho(false);
-        std::vector<tables::samples::FidSpec> specs;
+        std::vector<tables::samples::FidSample> samples;
         for (int32_t i = 0; i < kFids; ++i) {
-            specs.push_back({FidAt(i), "Home/A02/F", 1});
+            samples.push_back({FidAt(i), "Home/A02/F", 1});
             pairs.push_back({FidAt(i), i});
         }
-        folder.Put("Set_c", tables::samples::FidSet(specs, 1000));
+        folder.Put("Set_c", tables::samples::FidSet(samples, 1000));
         folder.Put("Set_p", tables::samples::FidPairs(pairs));
     }
 };

@@ -16,7 +16,7 @@
 namespace tables {
 namespace {
 
-using samples::SectionSpec;
+using samples::SectionSample;
 using samples::StoryBytes;
 
 constexpr const char* kKey = "10102104200100_section.bytes";
@@ -65,7 +65,7 @@ TEST(SectionGeometry, ScaleIsUniformAndTheSquareMaskMovesAcrossItsAngle) {
 TEST_F(SectionPacksTest, SectionsReportTheirTypesDurationAndAssets) {
     struct Case {
         const char* key;
-        SectionSpec spec;
+        SectionSample sample;
         std::optional<float> duration;
         size_t assets;  // entries of the asset list
     } cases[] = {
@@ -78,7 +78,7 @@ TEST_F(SectionPacksTest, SectionsReportTheirTypesDurationAndAssets) {
         {"10102100000006_section.bytes", {11, std::nullopt}, std::nullopt, 2},  // a type whose record is missing
     };
     std::vector<std::pair<std::string, StoryBytes>> sections;
-    for (const Case& c : cases) sections.push_back({c.key, samples::Section(c.spec)});
+    for (const Case& c : cases) sections.push_back({c.key, samples::Section(c.sample)});
     Packs(samples::Pack(sections));
     for (const Case& c : cases) {
         const SectionData* s = packs.GetSection(c.key);

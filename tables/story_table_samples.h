@@ -45,7 +45,7 @@ inline StoryBytes EffectRecord() {
     return Done(fbb);
 }
 
-struct SectionSpec {
+struct SectionSample {
     int32_t type = 0;
     std::optional<StoryBytes> record;  // the attachment record's whole buffer
     std::vector<std::string> prefabs = {"Chair", "Lamp"};
@@ -53,10 +53,10 @@ struct SectionSpec {
     const char* module = "Garden";
 };
 
-inline StoryBytes Section(const SectionSpec& spec) {
+inline StoryBytes Section(const SectionSample& sample) {
     flatbuffers::FlatBufferBuilder fbb;
     std::vector<flatbuffers::Offset<SectionCfg::AtomicPrefabInfo>> placements;
-    for (int32_t index : spec.pathIndexes) {
+    for (int32_t index : sample.pathIndexes) {
         auto pos = SectionCfg::CreateFloat3(fbb, 1, 2, 3);
         auto rot = SectionCfg::CreateFloat3(fbb, 0, 90, 0);
         auto scale = SectionCfg::CreateFloat3(fbb, 2, 3, 4);
@@ -64,9 +64,9 @@ inline StoryBytes Section(const SectionSpec& spec) {
         placements.push_back(SectionCfg::CreateAtomicPrefabInfoDirect(fbb, pos, rot, scale, index, 0, &orders));
     }
     std::vector<flatbuffers::Offset<flatbuffers::String>> prefabs;
-    for (const std::string& p : spec.prefabs) prefabs.push_back(fbb.CreateString(p));
-    fbb.Finish(SectionCfg::CreateSectionInfoDirect(fbb, 3, spec.type, spec.record ? &*spec.record : nullptr, &placements,
-                                                   &prefabs, 0, spec.module));
+    for (const std::string& p : sample.prefabs) prefabs.push_back(fbb.CreateString(p));
+    fbb.Finish(SectionCfg::CreateSectionInfoDirect(fbb, 3, sample.type, sample.record ? &*sample.record : nullptr, &placements,
+                                                   &prefabs, 0, sample.module));
     return Done(fbb);
 }
 
@@ -85,16 +85,16 @@ inline StoryBytes Pack(const std::vector<std::pair<std::string, StoryBytes>>& se
     return Done(fbb);
 }
 
-struct FidSpec {
+struct FidSample {
     int64_t fid;
     const char* pathBase = nullptr;
     int32_t clickType = 0;
     std::vector<float> camera = {};
 };
 
-// The set file of world 1, area 2: one per-fid entry per spec, in order;
+// The set file of world 1, area 2: one per-fid entry per sample, in order;
 // shortVectors drops the last camera pose to make the vectors unequal.
-inline StoryBytes FidSet(const std::vector<FidSpec>& fids, int32_t fnCount = 4,
+inline StoryBytes FidSet(const std::vector<FidSample>& fids, int32_t fnCount = 4,
                          const std::vector<std::pair<int64_t, std::vector<int64_t>>>& navObs = {},
                          bool shortVectors = false) {
     flatbuffers::FlatBufferBuilder fbb;
@@ -102,7 +102,7 @@ inline StoryBytes FidSet(const std::vector<FidSpec>& fids, int32_t fnCount = 4,
     std::vector<flatbuffers::Offset<FIDConfig::FIDPathBase>> paths;
     std::vector<flatbuffers::Offset<FIDConfig::FidClickType>> clicks;
     std::vector<flatbuffers::Offset<FIDConfig::FidCameraPos>> cameras;
-    for (const FidSpec& f : fids) {
+    for (const FidSample& f : fids) {
         set.push_back(FIDConfig::CreateFIDStruct(fbb, fid::WorldOf(f.fid), fid::AreaOf(f.fid), fid::NodeOf(f.fid),
                                                  fid::ValueOf(f.fid), fid::TypeOf(f.fid)));
         paths.push_back(FIDConfig::CreateFIDPathBaseDirect(fbb, f.pathBase));

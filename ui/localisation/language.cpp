@@ -116,14 +116,14 @@ std::string Fixed(double v, int decimals, bool group) {
 
 }  // namespace
 
-std::string FormatArg::Format(std::string_view spec, int alignment) const {
+std::string FormatArg::Format(std::string_view fmt, int alignment) const {
     std::string out;
-    const char kind = spec.empty() ? 'G' : static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
+    const char kind = fmt.empty() ? 'G' : static_cast<char>(std::toupper(static_cast<unsigned char>(fmt[0])));
     std::optional<int> precision;
-    if (spec.size() > 1) {
+    if (fmt.size() > 1) {
         int p = 0;
-        auto [end, ec] = std::from_chars(spec.data() + 1, spec.data() + spec.size(), p);
-        if (ec == std::errc() && end == spec.data() + spec.size()) precision = p;
+        auto [end, ec] = std::from_chars(fmt.data() + 1, fmt.data() + fmt.size(), p);
+        if (ec == std::errc() && end == fmt.data() + fmt.size()) precision = p;
     }
     switch (kind_) {
         case Kind::Text: out = text_; break;
@@ -139,7 +139,7 @@ std::string FormatArg::Format(std::string_view spec, int alignment) const {
                 out = Fixed(static_cast<double>(integer_), precision.value_or(2), false);
             } else if (kind == 'X') {
                 char buf[32];
-                std::snprintf(buf, sizeof buf, std::isupper(static_cast<unsigned char>(spec[0])) ? "%llX" : "%llx",
+                std::snprintf(buf, sizeof buf, std::isupper(static_cast<unsigned char>(fmt[0])) ? "%llX" : "%llx",
                               static_cast<unsigned long long>(integer_));
                 out = buf;
                 if (precision && static_cast<int>(out.size()) < *precision)
@@ -197,9 +197,9 @@ std::optional<std::string> FormatComposite(std::string_view f, const FormatArgs&
         const size_t close = f.find('}', i + 1);
         if (close == std::string_view::npos) return fail("an unclosed '{' at " + std::to_string(i));
         std::string_view item = f.substr(i + 1, close - i - 1);
-        std::string_view spec;
+        std::string_view fmt;
         if (size_t colon = item.find(':'); colon != std::string_view::npos) {
-            spec = item.substr(colon + 1);
+            fmt = item.substr(colon + 1);
             item = item.substr(0, colon);
         }
         int alignment = 0;
@@ -216,7 +216,7 @@ std::optional<std::string> FormatComposite(std::string_view f, const FormatArgs&
             return fail("a bad index at " + std::to_string(i));
         if (static_cast<size_t>(index) >= args.size())
             return fail("index " + std::to_string(index) + " past the " + std::to_string(args.size()) + " arguments");
-        out += args[static_cast<size_t>(index)].Format(spec, alignment);
+        out += args[static_cast<size_t>(index)].Format(fmt, alignment);
         i = close;
     }
     return out;

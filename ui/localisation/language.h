@@ -71,7 +71,7 @@ public:
     FormatArg(std::string v) : kind_(Kind::Text), text_(std::move(v)) {}
     FormatArg(const char* v) : kind_(Kind::Text), text_(v ? v : "") {}
     // The argument with its format part ("D3", "N0", "F2", "X") and alignment applied.
-    std::string Format(std::string_view spec, int alignment) const;
+    std::string Format(std::string_view fmt, int alignment) const;
 
 private:
     enum class Kind { Integer, Real, Text };
@@ -82,7 +82,7 @@ private:
 };
 using FormatArgs = std::vector<FormatArg>;
 
-// Fills "{n}", "{n:spec}", "{n,align}" and "{{" / "}}" from args. Nothing,
+// Fills "{n}", "{n:fmt}", "{n,align}" and "{{" / "}}" from args. Nothing,
 // with the reason, for an index past the arguments or a malformed item. The
 // text is never handed to a printf-style routine.
 std::optional<std::string> FormatComposite(std::string_view format, const FormatArgs& args, std::string* error = nullptr);
