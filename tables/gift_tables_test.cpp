@@ -45,7 +45,7 @@ TEST(IsolateSlotWalk, AcquiresReplacementsAndSelectsTheChosenStyle) {
         {"a replacement below 1 is skipped", {{s1, s2}, {5, 5}, {0, 12}}, {5}, s1, {{Kind::Acquire, 12}}, true},
         {"the chosen style ignores state digits", {{s1, s2}, {0, 0}, {11, 12}}, {12}, s2 / 100 * 100,
          {{Kind::SelectGiftStyle, 12}}, true},
-        {"an unacquired style without gift still selects", {{s1}, {0}, {11}}, {}, s1, {{Kind::SelectGiftStyle, 11}}, true},
+        {"no style gift and an unacquired replacement skip the position", {{s1}, {0}, {11}}, {}, s1, {}, true},
         {"a gift acquired earlier in the walk counts", {{s1, s2}, {5, 11}, {11, 12}}, {5}, -1,
          {{Kind::Acquire, 11}, {Kind::Acquire, 12}}, true},
         {"unequal vectors: only the lock", {{s1, s2}, {0}, {11, 12}, 1}, {}, s1, {}, false},
