@@ -293,7 +293,16 @@ int Encode(lua_State* L) {
         err = FillMessage(L, 2, *m, 0);
         if (err.empty()) bytes = m->SerializeAsString();
     }
-    if (!err.empty()) return luaL_error(L, "%s", err.c_str());
+    if (!err.empty()) {
+        // lua_error jumps past this frame: the reason moves onto the Lua stack
+        // and the native strings are freed first.
+        luaL_where(L, 1);
+        lua_pushstring(L, err.c_str());
+        lua_concat(L, 2);
+        std::string().swap(err);
+        std::string().swap(bytes);
+        return lua_error(L);
+    }
     lua_pushlstring(L, bytes.data(), bytes.size());
     return 1;
 }

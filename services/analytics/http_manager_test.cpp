@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/testing/engine_fixture.h"
 #include "engine/testing/http_server.h"
 
@@ -117,9 +119,12 @@ TEST_F(HttpManagerTest, PostsGzipAndHandsAnswersToLuaInOrder) {
             EXPECT_EQ(order, (std::vector<std::string>{"Content-Type", "clientData", "key"}));
         EXPECT_EQ(r.Header("Content-Type"), "application/gzip; charset=UTF-8");
     }
-    const auto& second = requests[0].Header("clientData") == "second" ? requests[0] : requests[1];
-    EXPECT_EQ(second.Header("key"), "other-key");
-    EXPECT_EQ(Text(HttpManager::Decompress(Bytes(second.body))), "world");
+    // The requests arrive in the order the server accepts them.
+    auto second = std::find_if(requests.begin(), requests.end(),
+                               [](const auto& r) { return r.Header("clientData") == "second"; });
+    ASSERT_NE(second, requests.end());
+    EXPECT_EQ(second->Header("key"), "other-key");
+    EXPECT_EQ(Text(HttpManager::Decompress(Bytes(second->body))), "world");
 }
 
 TEST_F(HttpManagerTest, APostFromInsideACallbackArrivesOnTheNextUpdate) {

@@ -15,9 +15,6 @@
 
 namespace {
 
-AndroidMessageManagerBehaviour* g_behaviour = nullptr;
-
-
 // Runs the step on the main thread: at once there, else queued.
 void OnMainThread(std::function<void()> step) {
     Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->RunOnMainThread(std::move(step));
@@ -53,19 +50,18 @@ engine::android::JavaObjectPtr EnginePlayerActivity() {
 }
 
 AndroidMessageManagerBehaviour* AndroidMessageManagerBehaviour::Instance() {
-    if (g_behaviour != nullptr && !g_behaviour->destroyRequested()) return g_behaviour;
+    // Found through its object each time: an engine reset destroys objects
+    // without a word to the holders of raw pointers.
     engine::GameObject* go = engine::GameObject::Find(kObjectName);
     if (go == nullptr) {
         go = engine::GameObject::Create(kObjectName);
         engine::Object::DontDestroyOnLoad(go);
     }
-    g_behaviour = go->AddComponent<AndroidMessageManagerBehaviour>();
-    return g_behaviour;
+    if (auto* b = go->GetComponent<AndroidMessageManagerBehaviour>(); b != nullptr && !b->destroyRequested()) return b;
+    return go->AddComponent<AndroidMessageManagerBehaviour>();
 }
 
-void AndroidMessageManagerBehaviour::OnDestroy() {
-    if (g_behaviour == this) g_behaviour = nullptr;
-}
+void AndroidMessageManagerBehaviour::OnDestroy() {}
 
 AndroidMessageManager& AndroidMessageManager::Instance() {
     static AndroidMessageManager instance;
