@@ -55,16 +55,7 @@ bool IsMd5Name(const std::string& s) {
 }
 
 std::string Md5Hex(const std::vector<uint8_t>& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < len; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
+    return AssetPackage::Md5Hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 PackageFile ReadFileRecord(const nlohmann::json& j, const char* nameKey, bool raw, const std::string& where) {
@@ -334,6 +325,19 @@ int64_t AssetPackage::GetDownloadSize(const std::vector<std::string>& paths) {
         for (const auto& f : FilesOf(p))
             if (seen.insert(f.md5).second && !IsDownloadedFile(f)) total += f.size;
     return total;
+}
+
+std::string AssetPackage::Md5Hex(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < len; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
 }
 
 AssetRequestPtr AssetPackage::LoadAsset(const std::string& path, const std::string& kind) {

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +111,9 @@ private:
 
 class AssetPackage {
 public:
+    // The lower-case hex MD5 that names a package file.
+    static std::string Md5Hex(std::string_view bytes);
+
     static constexpr const char* kManifestName = "manifest.json";
     static constexpr const char* kVersionListName = "versions.txt";
 

@@ -3,8 +3,6 @@
 // files named by their MD5, the manifest, the version list), and gives each
 // file's bytes and MD5 so a test can serve them for a download.
 
-#include <openssl/evp.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,22 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/asset_package.h"
 #include "engine/testing/bundle_writer.h"
 
 namespace engine::testing {
 
-inline std::string Md5Of(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < len; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
-}
+inline std::string Md5Of(const std::string& bytes) { return AssetPackage::Md5Hex(bytes); }
 
 class PackageWriter {
 public:
