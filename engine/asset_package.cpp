@@ -54,9 +54,6 @@ bool IsMd5Name(const std::string& s) {
     return true;
 }
 
-std::string Md5Hex(const std::vector<uint8_t>& bytes) {
-    return AssetPackage::Md5Hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
 
 PackageFile ReadFileRecord(const nlohmann::json& j, const char* nameKey, bool raw, const std::string& where) {
     if (!j.is_object() || !j.contains(nameKey) || !j[nameKey].is_string() || !j.contains("md5") ||
@@ -479,7 +476,7 @@ std::shared_ptr<DownloadBatch> AssetPackage::Download(const std::vector<std::str
                 why = w.error().empty() ? "status " + std::to_string(w.responseCode()) : w.error();
             else if (f.size > 0 && static_cast<int64_t>(w.data().size()) != f.size)
                 why = "size " + std::to_string(w.data().size()) + " is not " + std::to_string(f.size);
-            else if (Md5Hex(w.data()) != f.md5)
+            else if (Md5Hex(std::string_view(reinterpret_cast<const char*>(w.data().data()), w.data().size())) != f.md5)
                 why = "MD5 does not match";
             else if (!AtomicFileWriter::WriteFile(
                          folder + "/" + f.md5,
