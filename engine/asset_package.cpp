@@ -305,6 +305,16 @@ std::vector<PackageFile> FilesOf(const std::string& path) {
     for (const auto& b : AssetPackage::BundleWithDependencies(bundle)) out.push_back(*AssetPackage::Bundle(b));
     return out;
 }
+
+// The open bundle that holds a path (and its dependencies); null with the reason.
+std::shared_ptr<OpenPackageBundle> OpenBundleOf(const std::string& path, std::string& error) {
+    const std::string bundle = AssetPackage::BundleOf(path);
+    if (bundle.empty()) {
+        error = "no bundle holds " + path;
+        return nullptr;
+    }
+    return OpenBundle(bundle, error);
+}
 }  // namespace
 
 bool AssetPackage::IsDownloaded(const std::string& path) {
@@ -339,17 +349,12 @@ std::string AssetPackage::Md5Hex(std::string_view bytes) {
 
 AssetRequestPtr AssetPackage::LoadAsset(const std::string& path, const std::string& kind) {
     if (!S().initialized) return nullptr;
-    const std::string bundle = BundleOf(path);
     auto request = std::make_shared<AssetRequest>(path, false);
-    if (bundle.empty()) {
-        request->Finish(AssetRequest::Result::Failed, "no bundle holds " + path);
-        return request;
-    }
     std::string error;
-    auto open = OpenBundle(bundle, error);
+    auto open = OpenBundleOf(path, error);
     Object* asset = open ? open->bundle->LoadAsset(path, kind) : nullptr;
     if (!asset) {
-        if (error.empty()) error = "bundle " + bundle + " cannot read " + path;
+        if (error.empty()) error = "bundle " + BundleOf(path) + " cannot read " + path;
         request->Finish(AssetRequest::Result::Failed, error);
         return request;
     }
@@ -362,14 +367,9 @@ AssetRequestPtr AssetPackage::LoadAsset(const std::string& path, const std::stri
 
 AssetRequestPtr AssetPackage::LoadAssetAsync(const std::string& path, const std::string& kind) {
     if (!S().initialized) return nullptr;
-    const std::string bundle = BundleOf(path);
     auto request = std::make_shared<AssetRequest>(path, false);
-    if (bundle.empty()) {
-        request->Finish(AssetRequest::Result::Failed, "no bundle holds " + path);
-        return request;
-    }
     std::string error;
-    auto open = OpenBundle(bundle, error);
+    auto open = OpenBundleOf(path, error);
     if (!open) {
         request->Finish(AssetRequest::Result::Failed, error);
         return request;

@@ -86,7 +86,7 @@ TEST_F(NativeBinaries, FilesGoIntoAlignedBlocksFromTheRightCopy) {
     }
     {
         done = false;
-        auto asset = provider.Provide(Request(9, "http://cdn"));
+        auto asset = provider.Provide(Request(9, "http://127.0.0.1:9/cdn"));
         Run(provider);
         ASSERT_TRUE(success) << error;
         auto block = asset->GetNativeBinary();
@@ -109,7 +109,7 @@ TEST_F(NativeBinaries, FailuresNameThePath) {
     EXPECT_TRUE(done && !success);
     EXPECT_TRUE(error.starts_with("Load NativeBinary: id/tables.bin failed! " + root_)) << error;
     done = false;
-    provider.Provide(Request(9, "http://cdn"));
+    provider.Provide(Request(9, "http://127.0.0.1:9/cdn"));
     EXPECT_TRUE(done && !success);
     EXPECT_NE(error.find("the auto download function is turned off"), std::string::npos) << error;
     EXPECT_EQ(provider.LoadingCount(), 0u);
@@ -127,7 +127,7 @@ TEST_F(NativeBinaries, AnOnDemandDownloadReadsTheDownloadedCopy) {
         finish = std::move(ok);
     };
     NativeBinaryProvider provider;
-    auto asset = provider.Provide(Request(4, "http://cdn"));
+    auto asset = provider.Provide(Request(4, "http://127.0.0.1:9/cdn"));
     EXPECT_TRUE(asset->IsDownloading());
     EXPECT_EQ(asked, "M1");
     provider.Update();

@@ -17,10 +17,10 @@ TEST(AbDownloadOptions, StoresUnderTheRootFolderAndRefusesEscapingPaths) {
     BundleInfo bundle;
     bundle.catalog = "default";
     bundle.fileInfo.relativePath = "m1/a.bundle";
-    auto o = AbDownloadOptions::Create("KeyedAssets", "android", "http://cdn/x", module, bundle, true);
+    auto o = AbDownloadOptions::Create("KeyedAssets", "android", "http://127.0.0.1:9/cdn/x", module, bundle, true);
     ASSERT_TRUE(o);
     EXPECT_EQ(o->localPath, "android/default/m1/a.bundle");
-    EXPECT_EQ(o->url, "http://cdn/x/android/default/m1/a.bundle");
+    EXPECT_EQ(o->url, "http://127.0.0.1:9/cdn/x/android/default/m1/a.bundle");
     EXPECT_EQ(o->dstPath, IOTool::GetCachedPath({"KeyedAssets", "android/default/m1/a.bundle"}));
     EXPECT_EQ(o->ToString(), "Root: KeyedAssets, Catalog: default, Module: M1, Download: " + o->url +
                                  ", DstPath: " + o->dstPath + ", Version: 2.0");
@@ -28,7 +28,7 @@ TEST(AbDownloadOptions, StoresUnderTheRootFolderAndRefusesEscapingPaths) {
     for (const char* rel : {"../../x", "/etc/x", "a\\b"}) {
         bundle.fileInfo.relativePath = rel;
         std::string error;
-        EXPECT_FALSE(AbDownloadOptions::Create("KeyedAssets", "android", "http://cdn/x", module, bundle, true, &error))
+        EXPECT_FALSE(AbDownloadOptions::Create("KeyedAssets", "android", "http://127.0.0.1:9/cdn/x", module, bundle, true, &error))
             << rel;
         EXPECT_NE(error.find("module M1"), std::string::npos);
     }
