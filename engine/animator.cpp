@@ -9,7 +9,7 @@ void Animator::AddState(std::string_view name, float length, int layer, bool loo
     if (layer < 0) return;
     if (layers_.size() <= static_cast<size_t>(layer)) layers_.resize(static_cast<size_t>(layer) + 1);
     Layer& l = layers_[static_cast<size_t>(layer)];
-    l.states.push_back({StringToHash(name), std::string(name), length, loop});
+    l.states.push_back({StringToHash(name), std::string(name), length, loop, {}});
     if (l.current < 0) l.current = 0;
 }
 
@@ -26,8 +26,7 @@ void Animator::Play(int32_t stateNameHash, int layer, float normalizedTime) {
         Layer& l = layers_[li];
         for (size_t si = 0; si < l.states.size(); ++si) {
             if (l.states[si].hash == stateNameHash) {
-                l.current = static_cast<int>(si);
-                l.normalizedTime = normalizedTime;
+                Switch(li, static_cast<int>(si), normalizedTime);
                 return;
             }
         }
@@ -35,10 +34,45 @@ void Animator::Play(int32_t stateNameHash, int layer, float normalizedTime) {
     LogConsole::Write(LogType::Warning, "Animator.GotoState: State could not be found");
 }
 
+bool Animator::AddBehaviour(std::string_view stateName, std::shared_ptr<StateMachineBehaviour> behaviour, int layer) {
+    if (!behaviour || layer < 0 || static_cast<size_t>(layer) >= layers_.size()) return false;
+    const int32_t hash = StringToHash(stateName);
+    for (auto& s : layers_[static_cast<size_t>(layer)].states) {
+        if (s.hash == hash) {
+            s.behaviours.push_back(std::move(behaviour));
+            return true;
+        }
+    }
+    return false;
+}
+
+void Animator::Switch(size_t layerIndex, int state, float normalizedTime) {
+    Layer& l = layers_[layerIndex];
+    const int layer = static_cast<int>(layerIndex);
+    if (l.current >= 0 && l.entered) {
+        const AnimatorStateInfo left = InfoOf(l);
+        // A copy: a behaviour may add another while it is told.
+        auto behaviours = l.states[static_cast<size_t>(l.current)].behaviours;
+        for (auto& b : behaviours) b->OnStateExit(*this, left, layer);
+    }
+    l.current = state;
+    l.normalizedTime = normalizedTime;
+    l.entered = false;
+    if (l.current < 0 || !isActiveAndEnabled()) return;
+    l.entered = true;
+    const AnimatorStateInfo entered = InfoOf(l);
+    auto behaviours = l.states[static_cast<size_t>(l.current)].behaviours;
+    for (auto& b : behaviours) b->OnStateEnter(*this, entered, layer);
+}
+
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     AnimatorStateInfo info;
     if (layer < 0 || static_cast<size_t>(layer) >= layers_.size()) return info;
-    const Layer& l = layers_[static_cast<size_t>(layer)];
+    return InfoOf(layers_[static_cast<size_t>(layer)]);
+}
+
+AnimatorStateInfo Animator::InfoOf(const Layer& l) const {
+    AnimatorStateInfo info;
     if (l.current < 0) return info;
     const State& s = l.states[static_cast<size_t>(l.current)];
     info.shortNameHash = s.hash;
@@ -49,16 +83,17 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 }
 
 void Animator::Rebind() {
-    for (Layer& l : layers_) {
-        l.current = l.states.empty() ? -1 : 0;
-        l.normalizedTime = 0;
-    }
+    for (size_t li = 0; li < layers_.size(); ++li) Switch(li, layers_[li].states.empty() ? -1 : 0, 0);
     ++rebinds_;
 }
 
 void Animator::Update() {
     float dt = Time::deltaTime() * speed;
-    for (Layer& l : layers_) {
+    for (size_t li = 0; li < layers_.size(); ++li) {
+        Layer& l = layers_[li];
+        if (l.current < 0) continue;
+        // The default state is entered on the first frame the animator runs.
+        if (!l.entered) Switch(li, l.current, l.normalizedTime);
         if (l.current < 0) continue;
         const State& s = l.states[static_cast<size_t>(l.current)];
         l.normalizedTime += s.length > 0 ? dt / s.length : 1.0f;

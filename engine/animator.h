@@ -5,6 +5,7 @@
 // content code (AddState) since there are no controller files here.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,17 @@ struct AnimatorStateInfo {
     float length = 0;  // seconds of one pass
     bool loop = false;
     bool IsName(std::string_view name) const { return AnimatorStringToHash(name) == shortNameHash; }
+};
+
+class Animator;
+
+// Script attached to an animator state: told when its state becomes the
+// layer's current one and when it stops being so.
+class StateMachineBehaviour {
+public:
+    virtual ~StateMachineBehaviour() = default;
+    virtual void OnStateEnter(Animator&, const AnimatorStateInfo&, int /*layerIndex*/) {}
+    virtual void OnStateExit(Animator&, const AnimatorStateInfo&, int /*layerIndex*/) {}
 };
 
 class Animator : public Component {
@@ -42,6 +54,8 @@ public:
     // Every layer back to its default state at time 0 (counted for tests).
     void Rebind();
     int rebinds() const { return rebinds_; }
+    // Attaches a behaviour to a declared state; false when the layer has no such state.
+    bool AddBehaviour(std::string_view stateName, std::shared_ptr<StateMachineBehaviour> behaviour, int layer = 0);
     // Triggers of the controller graph; recorded in order (there is no graph here).
     void SetTrigger(std::string_view name) { triggers_.emplace_back(name); }
     const std::vector<std::string>& triggers() const { return triggers_; }
@@ -55,12 +69,18 @@ private:
         std::string name;
         float length;
         bool loop;
+        std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours;
     };
     struct Layer {
         std::vector<State> states;
         int current = -1;
         float normalizedTime = 0;
+        bool entered = false;  // the current state's behaviours were told it was entered
     };
+    AnimatorStateInfo InfoOf(const Layer& l) const;
+    // Moves a layer to another state, telling the old state's behaviours it
+    // was left and the new one's it was entered.
+    void Switch(size_t layerIndex, int state, float normalizedTime);
     std::vector<Layer> layers_;
     int rebinds_ = 0;
     std::vector<std::string> triggers_;

@@ -119,10 +119,4 @@ void EditorTimeLimePause::UpdateScene() {
     }
 }
 
-TestEngineRect getRectByNo(int no, int screenWidth) {
-    const int col = no % 3, row = no / 3;
-    return {static_cast<float>(screenWidth) / 2 - 290 + 180.0f * static_cast<float>(col),
-            200 + 70.0f * static_cast<float>(row), 160, 60};
-}
-
 }  // namespace Global

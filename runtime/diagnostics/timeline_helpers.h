@@ -13,6 +13,7 @@
 
 #include "engine/timeline.h"
 #include "engine/video_player.h"
+#include "runtime/diagnostics/test_engine.h"
 
 namespace Global {
 
@@ -102,10 +103,5 @@ public:
     }
 };
 
-// The SDK test screen's button grid: 160 x 60 in three columns.
-struct TestEngineRect {
-    float x, y, width, height;
-};
-TestEngineRect getRectByNo(int no, int screenWidth);
 
 }  // namespace Global
