@@ -88,6 +88,15 @@ function(tessily_library lib)
     add_executable(${name} ${tests})
     target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>" ${M_DEPS} ${M_TEST_DEPS}
                           GTest::gtest GTest::gmock GTest::gtest_main)
+    # Programs holding tests named Threaded also run under ThreadSanitizer,
+    # which builds only them (target threaded_tests).
+    foreach(t IN LISTS tests)
+      file(STRINGS ${t} threaded REGEX "Threaded" LIMIT_COUNT 1)
+      if(threaded)
+        set_property(GLOBAL APPEND PROPERTY TESSILY_THREADED_PROGRAMS ${name})
+        break()
+      endif()
+    endforeach()
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
       DISCOVERY_TIMEOUT 60
