@@ -57,6 +57,23 @@ TEST_F(Lifecycle, InactiveObjectWaitsForActivationAndDisabledComponentForEnablin
     EXPECT_THAT(journal_, ElementsAre("a.Awake", "a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"));
 }
 
+// Start scans skip work when nothing changed; a component freed from a dying
+// parent between two scans must still start on the second.
+TEST_F(Lifecycle, ComponentMovedAwayFromDyingParentStartsOnTheNextScan) {
+    GameObject* parent = GameObject::Create("p");
+    GameObject* go = GameObject::Create("a");
+    go->transform()->SetParent(parent->transform());
+    go->AddComponent<Recorder>(&journal_, "a");
+    journal_.clear();
+    Object::Destroy(parent);
+    FrameDriver::RunPendingStarts();
+    EXPECT_THAT(journal_, IsEmpty());
+    FrameDriver::RunPendingStarts();
+    go->transform()->SetParent(nullptr);
+    FrameDriver::RunPendingStarts();
+    EXPECT_THAT(journal_, ElementsAre("a.Start"));
+}
+
 TEST_F(Lifecycle, HierarchyActivationRunsParentsFirstAndAwakeOnce) {
     GameObject* parent = GameObject::Create("p");
     GameObject* child = GameObject::Create("c");

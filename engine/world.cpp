@@ -73,6 +73,7 @@ void World::Reset() {
     behaviours_.clear();
     added_.clear();
     behavioursDirty_ = false;
+    startsPending_ = true;
     destroyQueue_.clear();
     sceneOps_.clear();
     owned_.clear();
@@ -332,6 +333,7 @@ bool World::Reparent(Transform* t, Transform* parent) {
         RemoveRoot(go);
     }
     t->parent_ = parent;
+    startsPending_ = true;
     if (parent)
         parent->children_.push_back(t);
     else
@@ -377,6 +379,7 @@ void World::ActivateComponent(Component* c) {
     GameObject* go = c->gameObject_;
     if (c->enabled_ && !c->enableDelivered_ && go->activeInHierarchy_) {
         c->enableDelivered_ = true;
+        startsPending_ = true;
         Call(c, "OnEnable", [&] { c->OnEnable(); });
     }
 }
@@ -509,6 +512,7 @@ void World::MergeAdded() {
     for (Component* c : added_)
         if (c) behaviours_.push_back(c);
     added_.clear();
+    startsPending_ = true;
     std::sort(behaviours_.begin(), behaviours_.end(), [](const Component* a, const Component* b) {
         if (a->order_ != b->order_) return a->order_ < b->order_;
         return a->seq_ < b->seq_;
@@ -525,6 +529,10 @@ bool World::Blocked(const Component* c) const {
 
 void World::RunStarts() {
     MergeAdded();
+    // A blocked component turns startable only through one of the changes
+    // that set the flag; without one, the scan would start nothing.
+    if (!startsPending_) return;
+    startsPending_ = false;
     for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
         Component* c = behaviours_[i];
         if (!c || c->started_ || Blocked(c)) continue;

@@ -125,6 +125,9 @@ private:
     std::vector<Component*> behaviours_;  // sorted by (order, seq); null = removed
     std::vector<Component*> added_;       // joins behaviours_ before the next pass
     bool behavioursDirty_ = false;
+    // A component may have turned startable since the last scan for starts:
+    // one joined, was enabled or moved to another parent.
+    bool startsPending_ = true;
     std::vector<ObjectRef<Object>> destroyQueue_;
     unsigned long long nextSeq_ = 1;
 };

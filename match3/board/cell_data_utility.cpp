@@ -57,6 +57,7 @@ CellData CellDataUtility::GameCellToCellData(const GameCell* cell) {
     data.row = cell->row;
     data.col = cell->col;
     data.itemData = ItemToItemData(cell->item());
+    data.itemDatas.reserve(cell->getAllItemList().size());
     for (const Item* item : cell->getAllItemList())
         if (WaterCheck(item)) data.itemDatas.push_back(ItemToItemData(item));
     data.leftBorder = ItemToItemData(cell->GetBorderItemByDir(static_cast<int32_t>(AroundDir::Left)));

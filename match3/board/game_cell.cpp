@@ -27,8 +27,6 @@ void GameCell::setIsHidden(bool value) {
     for (Item* it : copy) it->RefreshIsHidden(value);
 }
 
-bool GameCell::isUsed() const { return items.containType(ItemType::NormalMap); }
-
 std::vector<int32_t> GameCell::mapHashCodes() const { return items.getMapHashCodes(); }
 
 void GameCell::removeItem(Item* item, bool isDestructionProtection) {

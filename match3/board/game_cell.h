@@ -65,7 +65,7 @@ public:
     // Items, forwarded to the registry.
     GameItem* item() const { return items.getGameItem(); }
     bool isEmpty() const { return item() == nullptr; }
-    bool isUsed() const;
+    bool isUsed() const { return items.getMapItem() != nullptr; }
     Item* getItemByType(ItemType itemType) const { return items.getItem(itemType); }
     // The item of the type as a given class; another class is an invalid cast.
     template <class T>

@@ -49,6 +49,7 @@ void GameLogic::initGeometry(int32_t r, int32_t c, int32_t seed, int32_t usedMin
                              int32_t usedMinCol, int32_t usedMaxCol) {
     rows = r;
     cols = c;
+    updateCellLimits();
     if (seed < 1) {
         std::mt19937 clock(static_cast<uint32_t>(GameLogicBridge::ClockSeed()));
         seed = std::uniform_int_distribution<int32_t>(0, 2147483645)(clock);
@@ -109,6 +110,10 @@ void GameLogic::buildLinkBorderCells() {
 void GameLogic::buildGameCells() {
     BuildGrid(cellStorage_, gameCells, rows, cols,
               [](int32_t r, int32_t c) { return std::make_unique<GameCell>(r, c); });
+    cellArray_.clear();
+    cellArrayCols_ = gameCells.empty() ? 0 : gameCells.front().size();
+    for (const auto& line : gameCells) cellArray_.insert(cellArray_.end(), line.begin(), line.end());
+    updateCellLimits();
 }
 
 Point GameLogic::getAbsoluteXY(int32_t row, int32_t col) const {
@@ -120,13 +125,12 @@ Point GameLogic::getXY(int32_t row, int32_t col) const {
     return Point(p.x + offsetXY.x, p.y + offsetXY.y);
 }
 
-GameCell* GameLogic::getCell(int32_t row, int32_t col) const {
-    // One unsigned compare per bound covers the negative side too.
-    if (static_cast<uint32_t>(row) >= static_cast<uint32_t>(rows) || static_cast<uint32_t>(col) >= static_cast<uint32_t>(cols) ||
-        static_cast<std::size_t>(row) >= gameCells.size())
-        return nullptr;
-    const std::vector<GameCell*>& line = gameCells[static_cast<std::size_t>(row)];
-    return static_cast<std::size_t>(col) < line.size() ? line[static_cast<std::size_t>(col)] : nullptr;
+void GameLogic::updateCellLimits() {
+    const std::size_t gridRows = cellArrayCols_ == 0 ? 0 : cellArray_.size() / cellArrayCols_;
+    cellRowLimit_ = static_cast<uint32_t>(std::min<std::size_t>(gridRows, static_cast<std::size_t>(std::max(rows, 0))));
+    cellColLimit_ = gridRows == 0 ? 0
+                                  : static_cast<uint32_t>(std::min<std::size_t>(cellArrayCols_,
+                                                                                 static_cast<std::size_t>(std::max(cols, 0))));
 }
 
 bool GameLogic::isUsed(int32_t row, int32_t col) const {
@@ -429,6 +433,9 @@ void GameLogic::releaseBoard() {
     for (auto& s : ownedStates_) s->ReleaseAllActions();
     // Cells and slots hold the board's items; dropping them drops the items.
     gameCells.clear();
+    cellArray_.clear();
+    cellArrayCols_ = 0;
+    updateCellLimits();
     gameHorBorderCells.clear();
     gameVerBorderCells.clear();
     gameLinkBorderCells.clear();

@@ -262,7 +262,11 @@ public:
     // The cell centre, also for positions outside the board.
     Point getXY(int32_t row, int32_t col) const;
     bool isValidRowCol(int32_t row, int32_t col) const { return row >= 0 && row < rows && col >= 0 && col < cols; }
-    GameCell* getCell(int32_t row, int32_t col) const;
+    // Null off the board or before the cells are built; one unsigned compare per bound.
+    GameCell* getCell(int32_t row, int32_t col) const {
+        if (static_cast<uint32_t>(row) >= cellRowLimit_ || static_cast<uint32_t>(col) >= cellColLimit_) return nullptr;
+        return cellArray_[static_cast<std::size_t>(row) * cellArrayCols_ + static_cast<std::size_t>(col)];
+    }
     GameCell* getCell(RowCol rc) const { return getCell(rc.row, rc.col); }
     bool isUsed(int32_t row, int32_t col) const;
     bool inMatchRect(int32_t row, int32_t col) const {
@@ -546,6 +550,12 @@ private:
     Consumer* _consumer = nullptr;
     std::vector<std::unique_ptr<BaseState>> ownedStates_;
     std::vector<std::unique_ptr<GameCell>> cellStorage_;
+    // gameCells row after row in one array, for getCell; the limits are the
+    // smaller of the board size and the built grid.
+    std::vector<GameCell*> cellArray_;
+    std::size_t cellArrayCols_ = 0;
+    uint32_t cellRowLimit_ = 0, cellColLimit_ = 0;
+    void updateCellLimits();
     std::vector<std::unique_ptr<GameBorderCell>> slotStorage_;
     InsertionOrderedMap<int32_t, std::vector<Item*>> itemCounts;
     std::atomic<std::thread::id> logicThread_;

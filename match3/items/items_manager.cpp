@@ -23,15 +23,8 @@ bool ItemsManager::HasHitData(const Item* item) {
 
 bool ItemsManager::isAnchoredHere(const Item* item) const { return item->row() == row && item->col() == col; }
 
-Item* ItemsManager::getItem(ItemType itemType) const {
-    // The kinds sit beside the list, so a lookup (the falls ask every cell
-    // whether it is used, many times a frame) reads no item. The map, the
-    // lowest kind and held once, sits at the end: it is looked for from there.
-    if (itemType == ItemType::NormalMap) {
-        for (std::size_t i = sortTypes_.size(); i-- > 0;)
-            if (sortTypes_[i] == itemType) return itemsSortList_[i];
-        return nullptr;
-    }
+Item* ItemsManager::getItemOfKind(ItemType itemType) const {
+    // The kinds sit beside the list, so a lookup reads no item.
     for (std::size_t i = 0; i < sortTypes_.size(); ++i)
         if (sortTypes_[i] == itemType) return itemsSortList_[i];
     return nullptr;
@@ -46,6 +39,7 @@ void ItemsManager::OnItemIn(Item* item) {
         }
     itemsSortList_.insert(itemsSortList_.begin() + static_cast<std::ptrdiff_t>(index), item);
     sortTypes_.insert(sortTypes_.begin() + static_cast<std::ptrdiff_t>(index), item->itemType);
+    if (item->itemType == ItemType::NormalMap) mapItem_ = item;  // a map sorts last
     owners_.push_back(item->self());
     if (index == 0) ViewBridge::SetViewAniEnable(item->GetHashCode(), true);
 }
@@ -57,6 +51,14 @@ int32_t ItemsManager::OnItemOut(Item* item) {
         if (it->GetHashCode() == item->GetHashCode() && it->itemType == item->itemType) {
             itemsSortList_.erase(itemsSortList_.begin() + static_cast<std::ptrdiff_t>(i));
             sortTypes_.erase(sortTypes_.begin() + static_cast<std::ptrdiff_t>(i));
+            if (it == mapItem_) {
+                mapItem_ = nullptr;
+                for (std::size_t k = sortTypes_.size(); k-- > 0;)
+                    if (sortTypes_[k] == ItemType::NormalMap) {
+                        mapItem_ = itemsSortList_[k];
+                        break;
+                    }
+            }
             for (std::size_t k = 0; k < owners_.size(); ++k)
                 if (owners_[k].get() == it) {
                     owners_[k] = std::move(owners_.back());

@@ -37,7 +37,11 @@ public:
     Item* getNextItem(ItemType itemType) const;
     Item* getNextItemHasHitData(ItemType itemType) const;
     GameItem* getGameItem() const { return selfGameItem_; }
-    Item* getItem(ItemType itemType) const;
+    Item* getItem(ItemType itemType) const {
+        // The map is asked for most (every cell, many times a frame): it is kept aside.
+        return itemType == ItemType::NormalMap ? mapItem_ : getItemOfKind(itemType);
+    }
+    Item* getMapItem() const { return mapItem_; }
     bool containType(ItemType itemType) const { return getItem(itemType) != nullptr; }
     Item* getItemByFunc(const std::function<bool(Item*)>& predicate) const;
 
@@ -64,12 +68,15 @@ private:
     void OnItemIn(Item* item);
     int32_t OnItemOut(Item* item);
     bool isAnchoredHere(const Item* item) const;
+    Item* getItemOfKind(ItemType itemType) const;
 
     std::vector<Item*> itemsSortList_;
     std::vector<ItemType> sortTypes_;  // itemsSortList_'s kinds, index for index
     // The registry holds its items, as the board does while they are in play.
     std::vector<std::shared_ptr<Item>> owners_;
     GameItem* selfGameItem_ = nullptr;
+    // The entry of the list whose kind is the map (at most one), or null.
+    Item* mapItem_ = nullptr;
 };
 
 }  // namespace Core

@@ -124,6 +124,9 @@ std::optional<MatchInfo> MatchLogic::checkPossibleMatch(int32_t row, int32_t col
 
     MatchInfo info;
     info.matchType = config.type;
+    // One allocation for the whole shape.
+    info.cells.reserve(static_cast<size_t>(config.lt + config.rt + config.lb + config.rb + config.l + config.r +
+                                           config.t + config.b));
     if (config.lt) info.cells.push_back(lt);
     if (config.rt) info.cells.push_back(rt);
     if (config.lb) info.cells.push_back(lb);

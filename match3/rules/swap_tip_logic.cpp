@@ -56,6 +56,7 @@ int32_t SwapTip::GameItemOrSubItem(GameLogic* level, RowCol rowCol) {
 void SwapTip::HashCodeProgress(GameLogic* level) {
     cellHashCode = GameItemOrSubItem(level, cell);
     cellsHashCode.clear();
+    cellsHashCode.reserve(cells.size());
     for (const RowCol& rc : cells) cellsHashCode.push_back(GameItemOrSubItem(level, rc));
 }
 

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <type_traits>
 
 #include "runtime/pools/i_reusable.h"
@@ -49,7 +50,10 @@ public:
         }
         std::shared_ptr<IReusable> o = queue_.pop_front();
         PoolAccess::SetQueued(*o, false);
-        return std::dynamic_pointer_cast<T>(o);
+        // Nearly always the pool's own type: that needs no cast search.
+        const IReusable& object = *o;
+        if (typeid(object) == typeid(T)) return std::static_pointer_cast<T>(std::move(o));
+        return std::dynamic_pointer_cast<T>(std::move(o));
     }
 
     void recycle(std::shared_ptr<IReusable> o) override {
