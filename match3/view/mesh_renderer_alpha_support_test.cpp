@@ -58,7 +58,7 @@ TEST(Outline, EightPassesAroundOneGlyph) {
     EXPECT_FLOAT_EQ(verts[53].position.x, 0.0f);
     EXPECT_FLOAT_EQ(verts[53].color.a, 1.0f);
     EXPECT_FLOAT_EQ(verts[0].color.a, 0.5f);
-    outline.active = false;
+    outline.SetEnabled(false);
     outline.ModifyVertices(verts);
     EXPECT_EQ(verts.size(), 54u);
 }

@@ -23,6 +23,8 @@
 #include "ui/framework/ui_manager.h"
 #include "ui/framework/ui_view.h"
 #include "ui/framework/zb_button.h"
+#include "ui/framework/zb_scroll_view.h"
+#include "ui/framework/zb_text.h"
 #include "ui/framework/zb_ui_custom_component.h"
 #include "ui/framework/zb_view.h"
 
@@ -170,6 +172,38 @@ void InstallUIBindings(Lua::Env& env) {
         .Method("PlayCloseSound", &ZBView::PlayCloseSound)
         .Method("playAnim", [](ZBView* v, std::string anim, Fn action) { v->playAnim(anim, std::move(action)); })
         .Method("CopyAllNodePath", &ZBView::CopyAllNodePath);
+    widget.operator()<ZBText>("ZBText")
+        .Method("SetText", [](ZBText* t) { t->SetText(); })
+        .Method("UpdateFont", [](ZBText* t) { t->UpdateFont(); })
+        .Method("SetTextFromID", [](ZBText* t, int id, std::vector<std::string> args) { t->SetTextFromID(id, args); })
+        .Method("SetTextWithEllipsis", [](ZBText* t, std::string s, float w) { t->SetTextWithEllipsis(s, w); })
+        .Property("text", [](ZBText* t) { return t->text(); }, [](ZBText* t, std::string s) { t->text(s); })
+        .Property("textFromID", [](ZBText*) { return 0; }, [](ZBText* t, int id) { t->textFromID(id); })
+        .Property("tableText", [](ZBText*) { return std::string(); }, [](ZBText*, std::string) {})
+        .Property("fontSize", [](ZBText* t) { return t->fontSize(); }, [](ZBText* t, int v) { t->fontSize(v); })
+        .Property("useFontSizeLevel", [](ZBText* t) { return t->useFontSizeLevel(); },
+                  [](ZBText* t, bool v) { t->useFontSizeLevel(v); })
+        .Property("fontSizeLevel", [](ZBText* t) { return t->fontSizeLevel(); }, [](ZBText* t, int v) { t->fontSizeLevel(v); })
+        .Property("GetZBTextAtt", [](ZBText* t) { return static_cast<int>(t->GetZBTextAtt()); })
+        .Field("index", &ZBText::index)
+        .Field("value", &ZBText::value)
+        .Field("textID", &ZBText::textID);
+    widget.operator()<ZBItem>("ZBItem")
+        .Method("destroy", &ZBItem::destroy)
+        .Method("callLua", [](ZBItem* i, Lua::LuaTable t) { i->callLua(t); })
+        .Method("setOutlet", &ZBItem::setOutlet);
+    widget.operator()<ZBPanel>("ZBPanel").Method("callLua", [](ZBPanel* p, Lua::LuaTable t) { p->callLua(t); });
+    widget.operator()<ZBScrollView>("ZBScrollView")
+        .Method("clear", &ZBScrollView::clear)
+        .Method("generateItem", [](ZBScrollView* v, Lua::LuaTable t, int i, int n) { v->generateItem(t, i, n); })
+        .Method("UpdateContentRect", &ZBScrollView::UpdateContentRect)
+        .Method("removeItem", &ZBScrollView::removeItem)
+        .Property("count", [](ZBScrollView* v) { return v->count(); })
+        .Field("itemLua", &ZBScrollView::itemLua)
+        .Field("height", &ZBScrollView::height)
+        .Field("width", &ZBScrollView::width)
+        .Field("heightPad", &ZBScrollView::heightPad)
+        .Field("widthPad", &ZBScrollView::widthPad);
     widget.operator()<ZBButton>("ZBButton")
         .Property("text", [](ZBButton* b) { return b->text(); }, [](ZBButton* b, std::string t) { b->setText(t); })
         .Property("enabled", [](ZBButton* b) { return b->button()->enabled(); },
