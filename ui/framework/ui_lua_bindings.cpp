@@ -23,6 +23,7 @@
 #include "ui/framework/ui_manager.h"
 #include "ui/framework/ui_view.h"
 #include "ui/framework/zb_button.h"
+#include "ui/framework/zb_input_field.h"
 #include "ui/framework/zb_scroll_view.h"
 #include "ui/framework/zb_text.h"
 #include "ui/framework/zb_ui_custom_component.h"
@@ -188,6 +189,45 @@ void InstallUIBindings(Lua::Env& env) {
         .Field("index", &ZBText::index)
         .Field("value", &ZBText::value)
         .Field("textID", &ZBText::textID);
+    using TextFn = std::function<void(std::string)>;
+    widget.operator()<ZBInputField>("ZBInputField")
+        .Property("text", [](ZBInputField* f) { return f->text(); }, [](ZBInputField* f, std::string s) { f->text(s); })
+        .Property("onEndEdit", [](ZBInputField*) { return TextFn(); },
+                  [](ZBInputField* f, TextFn h) { f->onEndEdit([h](const std::string& s) { h(s); }); })
+        .Property("onValueChanged", [](ZBInputField*) { return TextFn(); },
+                  [](ZBInputField* f, TextFn h) { f->onValueChanged([h](const std::string& s) { h(s); }); })
+        .Property("onSubmit", [](ZBInputField*) { return TextFn(); }, [](ZBInputField*, TextFn) {})
+        .Method("ClearAllListener", [](ZBInputField* f) { f->ClearAllListener(); })
+        .Method("OnPointerClick", [](ZBInputField* f) { f->OnPointerClick(); })
+        .Field("onValidate", &ZBInputField::onValidate)
+        .Field("onEnter", &ZBInputField::onEnter);
+    widget.operator()<ZBDropDown>("ZBDropDown")
+        .Method("addOptionData", &ZBDropDown::addOptionData)
+        .Method("addOptionDataList", [](ZBDropDown* d, Lua::LuaTable t) { d->addOptionDataList(t); })
+        .Method("clear", &ZBDropDown::clear)
+        .Property("value", [](ZBDropDown* d) { return d->value(); }, [](ZBDropDown* d, int v) { d->value(v); })
+        .Property("itemText", [](ZBDropDown* d) { return d->itemText(); })
+        .Property("captionText", [](ZBDropDown* d) { return d->captionText(); })
+        .Property("onValueChanged", [](ZBDropDown*) { return std::function<void(int)>(); },
+                  [](ZBDropDown* d, std::function<void(int)> h) { d->onValueChanged(std::move(h)); })
+        .Method("ClearAllListener", [](ZBDropDown* d) { d->ClearAllListener(); });
+    widget.operator()<ZBToggle>("ZBToggle")
+        .Property("isOn", [](ZBToggle* t) { return t->isOn(); }, [](ZBToggle* t, bool v) { t->isOn(v); })
+        .Property("onValueChanged", [](ZBToggle*) { return std::function<void(bool)>(); },
+                  [](ZBToggle* t, std::function<void(bool)> h) { t->onValueChanged(std::move(h)); })
+        .Method("ClearAllListener", [](ZBToggle* t) { t->ClearAllListener(); });
+    widget.operator()<ZBImage>("ZBImage")
+        .Property("fillAmount", [](ZBImage* i) { return i->fillAmountValue(); }, [](ZBImage* i, float v) { i->fillAmount(v); })
+        .Property("width", [](ZBImage* i) { return i->width(); }, [](ZBImage* i, float v) { i->width(v); })
+        .Property("height", [](ZBImage* i) { return i->height(); }, [](ZBImage* i, float v) { i->height(v); })
+        .Property("enabled", [](ZBImage* i) { return i->enabled(); }, [](ZBImage* i, bool v) { i->enabled(v); })
+        .Property("enabledGray", [](ZBImage*) { return false; }, [](ZBImage* i, bool v) { i->enabledGray(v); });
+    widget.operator()<ZBDrag>("ZBDrag")
+        .Field("smooth", &ZBDrag::smooth)
+        .Field("onBeginDrag", &ZBDrag::onBeginDrag)
+        .Field("onDrag", &ZBDrag::onDrag)
+        .Field("onEndDrag", &ZBDrag::onEndDrag)
+        .Method("OnPointerUp", &ZBDrag::OnPointerUp);
     widget.operator()<ZBItem>("ZBItem")
         .Method("destroy", &ZBItem::destroy)
         .Method("callLua", [](ZBItem* i, Lua::LuaTable t) { i->callLua(t); })
