@@ -11,7 +11,10 @@
 #include "engine/screen.h"
 #include "engine/ui_controls.h"
 #include "match3/view/mesh_renderer_alpha_support.h"
+#include "engine/renderer.h"
 #include "ui/effects/fade_text.h"
+#include "ui/effects/sprite_dictionary_generated.h"
+#include "ui/effects/text_pro.h"
 #include "ui/framework/arabic_line_fixer.h"
 #include "ui/framework/zb_input_field.h"
 #include "ui/localisation/words_filter_tool.h"
@@ -354,6 +357,63 @@ TEST_F(ZBTextTest, FadeTextWaitsThenFadesTextShadowAndOutline) {
     EXPECT_LT(lt->color.a, 1.0f);  // fading, with no shadow or outline to reach
     Step(30);
     EXPECT_FLOAT_EQ(lt->color.a, 1.0f);
+}
+
+TEST_F(ZBTextTest, InlineSpritesBecomeQuadsAndImages) {
+    auto* go = engine::GameObject::Create("Pro");
+    objects.push_back(go);
+    go->AddComponent<engine::RectTransform>()->sizeDelta = {400, 200};
+    auto* pro = go->AddComponent<TextPro>();
+    pro->fontSize = 60;
+    auto* quad = go->AddComponent<TextProQuad>();
+    auto sprite = [](const char* n, float w, float h) { return SizedSprite{std::make_shared<engine::Sprite>(n), {w, h}}; };
+    quad->spriteDict.serializationKeys = {"coin", "wide", "tall", "none", "icon1"};
+    quad->spriteDict.serializationValues = {sprite("coin", 64, 64), sprite("wide", 1000, 200), sprite("tall", 200, 1000),
+                                            sprite("none", 0, 0), sprite("icon1", 32, 32)};
+    quad->SetTextProText("Buy [coin] now [missing] or [none]");
+    EXPECT_EQ(pro->text, "Buy <quad material=1 size=0064 width=1.000 /> now [missing] or [none]");
+    ASSERT_EQ(pro->spriteInfoList().size(), 1u);
+    EXPECT_EQ(pro->spriteInfoList()[0].size, (engine::Vector2{64, 64}));
+    // The placeholder collapses and the image sits on it.
+    const auto& v = pro->vertices();
+    const auto& q = pro->cachedTextGenerator().quads();
+    ASSERT_EQ(q.size(), 1u);
+    const size_t a = static_cast<size_t>(q[0].vertexStart);
+    EXPECT_EQ(v[a].position, v[a + 3].position);
+    engine::GameObject* img = go->transform()->children()[0]->gameObject();
+    EXPECT_EQ(img->name(), "Image-coin");
+    EXPECT_FLOAT_EQ(img->transform()->localPosition().x, v[a + 3].position.x + 32);
+
+    pro->fontSize = 30;
+    quad->SetTextProText("[coin , big]");  // the part before the comma names it
+    EXPECT_EQ(pro->text, "<quad material=1 size=0032 width=1.000 />");
+    EXPECT_EQ(SpriteExtensions::GetRatioSizeByMax(sprite("w", 1000, 200), 400, 500, 1), (engine::Vector2{400, 80}));
+    EXPECT_EQ(SpriteExtensions::GetRatioSizeByMax(sprite("t", 200, 1000), 400, 500, 1), (engine::Vector2{100, 500}));
+
+    quad->SetTextProText("no tags");
+    EXPECT_FALSE(img->activeSelf());  // a text with fewer images deactivates the rest
+    Switch(15);
+    quad->SetTextProText("x [icon1] y]");
+    // Every closing bracket gets "icon1" before it, so a tag naming "icon1" stays one.
+    EXPECT_EQ(quad->OriginalText, "x [icon1] yicon1]");
+    EXPECT_EQ(pro->spriteInfoList().size(), 1u);
+}
+
+TEST(SpriteDictionary, BadEntriesAreRefusedByName) {
+    flatbuffers::FlatBufferBuilder b;
+    std::vector<flatbuffers::Offset<SpriteDict::SpriteEntry>> e{
+        SpriteDict::CreateSpriteEntryDirect(b, "coin", "ui_coin", 64, 64), SpriteDict::CreateSpriteEntryDirect(b, nullptr, "x", 1, 1)};
+    b.Finish(SpriteDict::CreateSpriteDictionary(b, b.CreateVector(e)));
+    SerializationSpriteDict d;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(d.Load("Dict_Shop", std::span(b.GetBufferPointer(), b.GetSize()), &errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Dict_Shop"), std::string::npos);
+    SizedSprite s;
+    ASSERT_TRUE(d.TryGetValue("coin", s));
+    EXPECT_EQ(s.sprite->name(), "ui_coin");
+    const std::vector<uint8_t> junk{1, 2, 3};
+    EXPECT_FALSE(d.Load("Dict_Shop", junk));
 }
 
 TEST(ArabicLineFixer, RebreaksAndBalancesTags) {
