@@ -17,8 +17,10 @@
 #include "engine/ui_graphics.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/singleton.h"
+#include "runtime/logging/zb_debug.h"
 #include "ui/framework/zb_text.h"
 #include "ui/localisation/language_manager.h"
+#include "ui/localisation/localisation_services.h"
 
 namespace {
 
@@ -57,9 +59,14 @@ BENCHMARK(BM_SumAdvances200);
 struct Widgets {
     Widgets(bool zb) {
         engine::LogConsole::SetEcho(false);
+        ZBDebug::EnableLog = false;  // release builds do not log
         const auto root = std::filesystem::temp_directory_path() / "tessily_texts_bench";
         std::filesystem::create_directories(root);
         engine::Application::SetDataRoot(root.string());
+        auto& services = Localisation::Services();
+        services.isMainlandChannel = [] { return false; };
+        services.sdkIsMainlandChannel = [] { return false; };
+        services.appConfigInited = [] { return false; };
         for (int i = 0; i < 500; ++i) {
             auto* go = engine::GameObject::Create("Label");
             go->AddComponent<engine::RectTransform>()->sizeDelta = {300, 40};
@@ -80,18 +87,25 @@ struct Widgets {
     std::vector<engine::Text*> texts;
 };
 
+// Each refreshed text is drawn again, as after any text change.
 void BM_RefreshZBText500(benchmark::State& state) {
     Widgets w(true);
-    for (auto _ : state) Core::Event::EventManager::Instance()->DispatchEvent(ZBText::UITextLanguage);
+    for (auto _ : state) {
+        Core::Event::EventManager::Instance()->DispatchEvent(ZBText::UITextLanguage);
+        for (engine::Text* t : w.texts) benchmark::DoNotOptimize(t->vertices().size());
+    }
 }
 BENCHMARK(BM_RefreshZBText500);
 
-// The floor: 500 plain texts set.
+// The floor: 500 plain texts set and drawn.
 void BM_SetPlainText500(benchmark::State& state) {
     Widgets w(false);
     const std::string text = "a text of the table";
     for (auto _ : state)
-        for (engine::Text* t : w.texts) t->SetText(text);
+        for (engine::Text* t : w.texts) {
+            t->SetText(text);
+            benchmark::DoNotOptimize(t->vertices().size());
+        }
 }
 BENCHMARK(BM_SetPlainText500);
 

@@ -89,10 +89,15 @@ void ZBText::UpdateFont() {
     engine::Text* t = _text();
     auto m = Manager();
     if (!t || !m) return;
+    std::shared_ptr<const engine::Font> font = t->font;
     if (m->CurrentFontId() != 0)
-        t->font = m->CurrentFont();
+        font = m->CurrentFont();
     else if (_font)
-        t->font = _font;
+        font = _font;
+    if (font != t->font) {
+        t->font = font;
+        t->SetAllDirty();
+    }
 }
 
 void ZBText::UpdateFont(engine::GameObject* go) {
@@ -109,7 +114,10 @@ void ZBText::SetText() {
     UpdateFont();
     if (_useFontSizeLevel) {
         int32_t size = 0;
-        if (m->GetFontSize(_fontSizeLevel, L, size)) t->fontSize = size;
+        if (m->GetFontSize(_fontSizeLevel, L, size) && size != t->fontSize) {
+            t->fontSize = size;
+            t->SetAllDirty();
+        }
     }
     if (_useTextID && textID != 0) {
         if (!HasAtt(curZBTextAtt, ZBTextAtt::FixedFont)) m->SetFont(m->getUIFontId(textID), t);
@@ -134,8 +142,10 @@ void ZBText::SetText() {
     }
     if (ZBDebug::EnableLog) {
         const engine::Vector2 size = rectTransform_ ? rectTransform_->size() : engine::Vector2{};
-        ZBDebug::Log("ZBText size - preferredSize: " + std::to_string(t->preferredWidth()) + "-" +
-                     std::to_string(t->preferredHeight()) + " rect: " + std::to_string(size.x) + "-" + std::to_string(size.y));
+        std::string line = "ZBText size - preferredSize: ";
+        line.append(std::to_string(t->preferredWidth())).append("-").append(std::to_string(t->preferredHeight()));
+        line.append(" rect: ").append(std::to_string(size.x)).append("-").append(std::to_string(size.y));
+        ZBDebug::Log(line);
     }
 }
 
@@ -183,7 +193,11 @@ void ZBText::SetTextFromID(int id, const std::vector<std::string>& args) {
     engine::Text* t = _text();
     if (!t || !m) return;
     std::string s = m->getUIText(id);
-    for (size_t i = 0; i < args.size(); ++i) s = Localisation::ReplaceAll(std::move(s), "{" + std::to_string(i) + "}", args[i]);
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string holder = "{";
+        holder.append(std::to_string(i)).push_back('}');
+        s = Localisation::ReplaceAll(std::move(s), holder, args[i]);
+    }
     t->SetText(s);
 }
 
