@@ -252,6 +252,10 @@ TEST_F(ZBTextTest, InputFieldTypingValidationAndListeners) {
     EXPECT_EQ(persistent, std::vector<std::string>{""});
     EXPECT_EQ(field->onValueChanged.runtimeCount(), 0u);
     EXPECT_EQ(input->languageObserver(), 0u);
+    // Destroying runs the clearing again (it finds the field anew), while the listener's record lives.
+    objects.erase(std::find(objects.begin(), objects.end(), go));
+    engine::Object::DestroyImmediate(go);
+    EXPECT_EQ(persistent, (std::vector<std::string>{"", ""}));
 }
 
 TEST_F(ZBTextTest, ArabicInputShowsShapedReversedText) {
