@@ -8,10 +8,6 @@ namespace {
 
 using engine::RichTextTag;
 
-struct Piece {
-    std::u16string text;  // a word or a blank, tags included
-};
-
 // The closing text of an opening tag ("<color=red>" -> "</color>").
 std::u16string Closer(const std::u16string& open) {
     size_t end = open.find_first_of(u"=>");
