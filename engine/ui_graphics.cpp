@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/game_object.h"
 #include "engine/transform.h"
 #include "engine/ui_mesh_support.h"
 
@@ -10,47 +11,150 @@ namespace engine {
 
 namespace {
 
-// Code points of UTF-8 text, with whether each is a blank.
-std::vector<bool> Blanks(const std::string& text) {
-    std::vector<bool> out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if ((c & 0xC0) == 0x80) continue;
-        out.push_back(c == ' ' || c == '\t');
-    }
-    return out;
+int CodePointCount(const std::string& text) {
+    int n = 0;
+    for (char ch : text)
+        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++n;
+    return n;
 }
 
 }  // namespace
 
-int Text::Length() const { return static_cast<int>(Blanks(text).size()); }
+void Graphic::SetVerticesDirty() {
+    verticesDirty_ = true;
+    for (size_t i = 0; i < callbacks_.size(); ++i)
+        if (!callbacks_[i].layout) callbacks_[i].fn();
+}
 
-float Text::preferredWidth() const { return static_cast<float>(Length()) * static_cast<float>(fontSize) * 0.5f; }
+void Graphic::SetLayoutDirty() {
+    for (size_t i = 0; i < callbacks_.size(); ++i)
+        if (callbacks_[i].layout) callbacks_[i].fn();
+}
+
+int Graphic::RegisterDirtyVerticesCallback(std::function<void()> callback) {
+    callbacks_.push_back({++nextCallback_, false, std::move(callback)});
+    return nextCallback_;
+}
+
+int Graphic::RegisterDirtyLayoutCallback(std::function<void()> callback) {
+    callbacks_.push_back({++nextCallback_, true, std::move(callback)});
+    return nextCallback_;
+}
+
+void Graphic::UnregisterDirtyCallback(int id) {
+    std::erase_if(callbacks_, [id](const Callback& c) { return c.id == id; });
+}
+
+void Graphic::OnPopulateMesh(VertexHelper& vh) { vh.Clear(); }
+
+void Graphic::Rebuild() {
+    VertexHelper vh;
+    OnPopulateMesh(vh);
+    if (gameObject())
+        for (auto* effect : gameObject()->GetComponents<BaseMeshEffect>())
+            if (effect->IsActive()) effect->ModifyMesh(vh);
+    built_ = vh.vertices();
+    verticesDirty_ = false;
+}
+
+const std::vector<UIVertex>& Graphic::vertices() {
+    if (verticesDirty_) Rebuild();
+    return built_;
+}
+
+bool BaseMeshEffect::IsActive() const { return gameObject() ? isActiveAndEnabled() : enabled(); }
+
+void BaseMeshEffect::OnEnable() {
+    if (auto* g = GetComponent<Graphic>()) g->SetVerticesDirty();
+}
+
+void BaseMeshEffect::OnDisable() {
+    if (auto* g = GetComponent<Graphic>()) g->SetVerticesDirty();
+}
+
+void Shadow::ApplyShadow(std::vector<UIVertex>& verts, size_t start, size_t end, float x, float y) const {
+    // The block becomes the shadow; a fresh copy of it goes to the end, so the glyphs stay on top.
+    for (size_t i = start; i < end; ++i) {
+        verts.push_back(verts[i]);
+        UIVertex& v = verts[i];
+        v.position.x += x;
+        v.position.y += y;
+        Color c = effectColor;
+        if (useGraphicAlpha) c.a = c.a * v.color.a;
+        v.color = c;
+    }
+}
+
+void Shadow::ModifyMesh(VertexHelper& vh) {
+    if (!IsActive()) return;
+    std::vector<UIVertex> stream;
+    vh.GetUIVertexStream(stream);
+    ApplyShadow(stream, 0, stream.size(), effectDistance.x, effectDistance.y);
+    vh.Clear();
+    vh.AddUIVertexTriangleStream(stream);
+}
+
+void Text::SetText(const std::string& value) {
+    text = value;
+    SetAllDirty();
+}
+
+int Text::Length() const { return CodePointCount(text); }
+
+Vector2 Text::Extents() const {
+    if (const auto* rt = GetComponent<RectTransform>()) return rt->size();
+    return {};
+}
+
+TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
+    TextGenerationSettings s;
+    s.font = font;
+    s.fontSize = fontSize;
+    s.lineSpacing = lineSpacing;
+    s.richText = supportRichText;
+    s.textAnchor = alignment;
+    s.horizontalOverflow = horizontalOverflow;
+    s.verticalOverflow = verticalOverflow;
+    s.generationExtents = extents;
+    if (const auto* rt = GetComponent<RectTransform>()) s.pivot = rt->pivot;
+    s.color = color;
+    return s;
+}
+
+float Text::preferredWidth() const {
+    TextGenerator g;
+    return g.GetPreferredWidth(TextToDraw(), GetGenerationSettings({}));
+}
+
+float Text::preferredHeight() const {
+    TextGenerator g;
+    return g.GetPreferredHeight(TextToDraw(), GetGenerationSettings({Extents().x, 0}));
+}
 
 int Text::VisibleCharacters(float width, float height) const {
-    const std::vector<bool> blanks = Blanks(text);
-    const float advance = static_cast<float>(fontSize) * 0.5f;
-    const float lineHeight = static_cast<float>(fontSize) * lineSpacing;
-    if (advance <= 0 || lineHeight <= 0) return 0;
-    const int perLine = static_cast<int>(std::floor(width / advance));
-    const int lines = static_cast<int>(std::floor(height / lineHeight));
-    if (perLine <= 0 || lines <= 0) return 0;
-    const int n = static_cast<int>(blanks.size());
-    int start = 0;
-    for (int line = 0; line < lines && start < n; ++line) {
-        int end = start + perLine;
-        if (end >= n) return n;
-        // Break after the last blank of the line when there is one.
-        int cut = end;
-        for (int i = end; i > start; --i) {
-            if (blanks[static_cast<size_t>(i - 1)]) {
-                cut = i;
-                break;
-            }
-        }
-        start = cut;
+    TextGenerator g;
+    TextGenerationSettings s = GetGenerationSettings({width, height});
+    s.verticalOverflow = VerticalWrapMode::Truncate;
+    if (width <= 0 || height <= 0) return 0;
+    g.Populate(TextToDraw(), s);
+    return g.characterCountVisible();
+}
+
+const TextGenerator& Text::cachedTextGenerator() {
+    generator_.Populate(TextToDraw(), GetGenerationSettings(Extents()));
+    return generator_;
+}
+
+const std::vector<UILineInfo>& Text::lines() { return cachedTextGenerator().lines(); }
+
+void Text::OnPopulateMesh(VertexHelper& vh) {
+    vh.Clear();
+    const TextGenerator& g = cachedTextGenerator();
+    const auto& v = g.verts();
+    for (size_t i = 0; i + 3 < v.size(); i += 4) {
+        const UIVertex quad[4] = {v[i], v[i + 1], v[i + 2], v[i + 3]};
+        vh.AddUIVertexQuad(quad);
     }
-    return start < n ? start : n;
 }
 
 }  // namespace engine
@@ -242,6 +346,10 @@ std::unique_ptr<Component> Text::CloneComponent() const {
     c->fontSize = fontSize;
     c->lineSpacing = lineSpacing;
     c->alignment = alignment;
+    c->font = font;
+    c->supportRichText = supportRichText;
+    c->horizontalOverflow = horizontalOverflow;
+    c->verticalOverflow = verticalOverflow;
     c->SetEnabled(enabled());
     return c;
 }

@@ -2,26 +2,89 @@
 // Drawn user-interface elements, headless: what the game reads and writes of
 // them (colour, text, group alpha, rectangle size). Nothing is drawn.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/color.h"
 #include "engine/font.h"
 #include "engine/component.h"
+#include "engine/text_generator.h"
+#include "engine/ui_mesh_support.h"
 #include "engine/vector.h"
 
 namespace engine {
+
+class VertexHelper;
 
 class Graphic : public Component {
 public:
     Color color = Color::white();
     // Whether it catches touches (GraphicRaycaster).
     bool raycastTarget = true;
+
+    // The vertex stream: marking runs the callbacks at once (the layout ones
+    // also for a layout mark); the next read of vertices() rebuilds.
+    virtual void SetVerticesDirty();
+    virtual void SetLayoutDirty();
+    void SetAllDirty() {
+        SetLayoutDirty();
+        SetVerticesDirty();
+    }
+    int RegisterDirtyVerticesCallback(std::function<void()> callback);
+    int RegisterDirtyLayoutCallback(std::function<void()> callback);
+    void UnregisterDirtyCallback(int id);
+    // Builds the vertices: the graphic's own, then every enabled mesh effect
+    // on the object, in component order.
+    void Rebuild();
+    // The built vertices (four per quad), rebuilt first when marked dirty.
+    const std::vector<UIVertex>& vertices();
+    bool verticesDirty() const { return verticesDirty_; }
+
+protected:
+    virtual void OnPopulateMesh(VertexHelper& vh);
+
+private:
+    struct Callback {
+        int id;
+        bool layout;
+        std::function<void()> fn;
+    };
+    std::vector<Callback> callbacks_;
+    int nextCallback_ = 0;
+    bool verticesDirty_ = true;
+    std::vector<UIVertex> built_;
+};
+
+// Reworks the vertices of the graphic on its object after they are built.
+class BaseMeshEffect : public Component {
+public:
+    virtual void ModifyMesh(VertexHelper& vh) = 0;
+    // Enabled and, on an object, active in the hierarchy.
+    bool IsActive() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// Draws a copy of the vertices behind them, moved and tinted.
+class Shadow : public BaseMeshEffect {
+public:
+    Color effectColor{0, 0, 0, 0.5f};
+    Vector2 effectDistance{1, -1};
+    bool useGraphicAlpha = true;
+    void ModifyMesh(VertexHelper& vh) override;
+    // Over a triangle stream: appends the copy of [start, end) moved by (x, y) in the effect colour.
+    void ApplyShadow(std::vector<UIVertex>& verts, size_t start, size_t end, float x, float y) const;
 };
 
 class Sprite;
 
 class Material;
+
+class Texture;
 
 class Image : public Graphic {
 public:
@@ -30,11 +93,15 @@ public:
     std::shared_ptr<Material> material;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+// A graphic showing a texture as it is.
+class RawImage : public Graphic {
+public:
+    std::shared_ptr<const Texture> texture;
+};
 
-// Text laid out headless: every character (code point) advances half the font
-// size, lines break at blanks where they can (else inside a word) and are
-// the font size times the line spacing high.
+// Text laid out by the TextGenerator over its font (a text without a font
+// lays out with the headless default: half the font size per character),
+// inside its rectangle (an object without one: no width limit).
 class Text : public Graphic {
 public:
     std::unique_ptr<Component> CloneComponent() const override;
@@ -44,13 +111,34 @@ public:
     int fontSize = 14;
     float lineSpacing = 1;
     TextAnchor alignment = TextAnchor::UpperLeft;
+    bool supportRichText = true;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
 
+    // Assigns and marks layout and vertices dirty (a plain write of `text` marks nothing).
+    virtual void SetText(const std::string& value);
     // The width of the text on one line.
     float preferredWidth() const;
-    // How many characters show in a box of that size.
+    // Its height wrapped to the rectangle's width.
+    float preferredHeight() const;
+    // How many characters (UTF-16 units) show in a box of that size.
     int VisibleCharacters(float width, float height) const;
     // Characters (code points) of the text.
     int Length() const;
+    TextGenerationSettings GetGenerationSettings(Vector2 extents) const;
+    // Laid out for the rectangle, as last built or measured.
+    const TextGenerator& cachedTextGenerator();
+    // The current lines (laid out again for the current text and rectangle).
+    const std::vector<UILineInfo>& lines();
+
+protected:
+    void OnPopulateMesh(VertexHelper& vh) override;
+    // The text drawn; overrides draw another one in its place.
+    virtual const std::string& TextToDraw() const { return text; }
+    Vector2 Extents() const;
+
+private:
+    TextGenerator generator_;
 };
 
 // The graphic of the skeletal-animation runtime inside the user interface.

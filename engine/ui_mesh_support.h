@@ -33,6 +33,21 @@ public:
         for (const UIVertex& v : quad) vertices_.push_back(v);
         for (int i : {0, 1, 2, 2, 3, 0}) indices_.push_back(start + i);
     }
+    // The triangle list: one vertex per index.
+    void GetUIVertexStream(std::vector<UIVertex>& stream) const {
+        stream.clear();
+        for (int i : indices_) stream.push_back(vertices_[static_cast<size_t>(i)]);
+    }
+    // Replaces everything by a triangle list.
+    void AddUIVertexTriangleStream(const std::vector<UIVertex>& stream) {
+        for (const UIVertex& v : stream) {
+            indices_.push_back(static_cast<int>(vertices_.size()));
+            vertices_.push_back(v);
+        }
+    }
+    void PopulateUIVertex(UIVertex& v, int i) const { v = vertices_[static_cast<size_t>(i)]; }
+    void SetUIVertex(const UIVertex& v, int i) { vertices_[static_cast<size_t>(i)] = v; }
+    std::vector<UIVertex>& mutableVertices() { return vertices_; }
     int currentVertCount() const { return static_cast<int>(vertices_.size()); }
     int currentIndexCount() const { return static_cast<int>(indices_.size()); }
     const std::vector<UIVertex>& vertices() const { return vertices_; }

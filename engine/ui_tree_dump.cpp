@@ -10,6 +10,7 @@
 #include "engine/game_object.h"
 #include "engine/renderer.h"
 #include "engine/scroll_rect.h"
+#include "engine/text_generator.h"
 #include "engine/ui_graphics.h"
 
 namespace engine {
@@ -42,6 +43,11 @@ nlohmann::json DumpUITree(const GameObject* root) {
         } else if (const auto* t = dynamic_cast<const Text*>(c)) {
             AddKind(node, "Text");
             node["text"] = t->text;
+            // The line count as laid out in its rectangle.
+            const auto* rt = root->GetComponent<RectTransform>();
+            TextGenerator g;
+            g.Populate(t->text, t->GetGenerationSettings(rt ? rt->size() : Vector2{}));
+            node["lineCount"] = g.lineCount();
         } else if (const auto* i = dynamic_cast<const Image*>(c)) {
             AddKind(node, "Image");
             node["sprite"] = i->sprite ? nlohmann::json(i->sprite->name()) : nlohmann::json(nullptr);

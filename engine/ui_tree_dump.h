@@ -3,7 +3,7 @@
 // to assert against. Each node: "name", "active" (its own flag), "rect"
 // (screen pixels [x, y, width, height], rounded to 0.01) when it has a
 // RectTransform, "kinds" (the widget kinds of its components, in component
-// order), "text", "sprite", "listeners" (counts by event name) where they
+// order), "text" with its "lineCount", "sprite", "listeners" (counts by event name) where they
 // apply, and "children" in order. Keys are sorted, so equal trees dump to
 // equal text.
 

@@ -6,9 +6,11 @@
 // owner drives.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/component.h"
+#include "engine/renderer.h"
 #include "engine/timeline.h"
 
 namespace engine {
@@ -42,6 +44,8 @@ public:
     long frame() const { return frame_; }
     double time() const { return time_; }
     void SetTime(double t) { time_ = t; }
+    // The picture it renders into: none until the first frame is decoded.
+    std::shared_ptr<const Texture> texture() const { return frame_ >= 0 ? texture_ : nullptr; }
 
 protected:
     void Update() override;
@@ -51,6 +55,7 @@ private:
     bool paused_ = false;
     long frame_ = -1;
     double time_ = 0;
+    std::shared_ptr<const Texture> texture_ = std::make_shared<Texture>("VideoTexture");
 };
 
 class AudioSource : public Component {

@@ -38,21 +38,19 @@ void BubbleItemCom::setOrderInLayer(int32_t value) {
         if (r->enabled()) r->sortingOrder += value;
 }
 
-void ModifiedShadow::ApplyShadow(std::vector<UIVertex>& verts, size_t start, size_t end, float x, float y) {
-    // The block becomes the shadow; a fresh copy of it goes to the end, so the glyphs stay on top.
-    for (size_t i = start; i < end; ++i) {
-        verts.push_back(verts[i]);
-        UIVertex& v = verts[i];
-        v.position.x += x;
-        v.position.y += y;
-        engine::Color c = effectColor;
-        if (useGraphicAlpha) c.a = c.a * v.color.a;
-        v.color = c;
-    }
+void ModifiedShadow::ModifyMesh(engine::VertexHelper& vh) {
+    if (!IsActive()) return;
+    // One list per thread, kept between meshes.
+    thread_local std::vector<UIVertex> pool;
+    vh.GetUIVertexStream(pool);
+    ModifyVertices(pool);
+    vh.Clear();
+    vh.AddUIVertexTriangleStream(pool);
+    pool.clear();
 }
 
 void MyOutline::ModifyVertices(std::vector<UIVertex>& verts) {
-    if (!active) return;
+    if (!IsActive()) return;
     // The half counts are meant to lie in 1..maxHalfSampleCount; outside it the step would divide by zero.
     const int32_t hx = std::clamp(m_halfSampleCountX, 1, maxHalfSampleCount);
     const int32_t hy = std::clamp(m_halfSampleCountY, 1, maxHalfSampleCount);

@@ -8,6 +8,8 @@
 
 #include "engine/animation_curve.h"
 #include "engine/color.h"
+#include "engine/ui_graphics.h"
+#include "engine/ui_mesh_support.h"
 #include "engine/vector.h"
 #include "match3/view/init_view_com.h"
 #include "match3/view/view_com_util.h"
@@ -68,24 +70,14 @@ public:
     std::string font;
 };
 
-// One vertex of user-interface text.
-struct UIVertex {
-    engine::Vector3 position{};
-    engine::Color color{};
-};
+using UIVertex = engine::UIVertex;
 
-// The toolkit's shadow: one pass copies a block of vertices, moved and tinted.
-class ModifiedShadow {
+// The base of mesh effects that rework a UI graphic's vertices as one
+// triangle stream (pooled): the mesh is rebuilt from what ModifyVertices leaves.
+class ModifiedShadow : public engine::Shadow {
 public:
-    virtual ~ModifiedShadow() = default;
+    void ModifyMesh(engine::VertexHelper& vh) override;
     virtual void ModifyVertices(std::vector<UIVertex>& verts) { (void)verts; }
-    // Appends the copy of [start, end) moved by (x, y) in the effect colour.
-    void ApplyShadow(std::vector<UIVertex>& verts, size_t start, size_t end, float x, float y);
-
-    bool active = true;
-    engine::Color effectColor{0, 0, 0, 0.5f};
-    engine::Vector2 effectDistance{1, -1};
-    bool useGraphicAlpha = true;
 };
 
 class MyOutline : public ModifiedShadow {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui_graphics.h"
+
 #include <set>
 
 #include "match3/view/testing/component_fixture.h"
@@ -58,9 +60,22 @@ TEST(Outline, EightPassesAroundOneGlyph) {
     EXPECT_FLOAT_EQ(verts[53].position.x, 0.0f);
     EXPECT_FLOAT_EQ(verts[53].color.a, 1.0f);
     EXPECT_FLOAT_EQ(verts[0].color.a, 0.5f);
-    outline.active = false;
+    outline.SetEnabled(false);
     outline.ModifyVertices(verts);
     EXPECT_EQ(verts.size(), 54u);
+}
+
+TEST(Outline, RunsInTheTextsVertexStream) {
+    auto* go = engine::GameObject::Create("Label");
+    auto* text = go->AddComponent<engine::Text>();
+    text->SetText("ab");
+    EXPECT_EQ(text->vertices().size(), 8u);
+    auto* outline = go->AddComponent<MyOutline>();
+    // Two quads as a triangle stream (12), drawn eight times around and once on top.
+    EXPECT_EQ(text->vertices().size(), 12u * 9u);
+    outline->SetEnabled(false);
+    EXPECT_EQ(text->vertices().size(), 8u);
+    engine::Object::DestroyImmediate(go);
 }
 
 }  // namespace

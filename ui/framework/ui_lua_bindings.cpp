@@ -23,6 +23,9 @@
 #include "ui/framework/ui_manager.h"
 #include "ui/framework/ui_view.h"
 #include "ui/framework/zb_button.h"
+#include "ui/framework/zb_input_field.h"
+#include "ui/framework/zb_scroll_view.h"
+#include "ui/framework/zb_text.h"
 #include "ui/framework/zb_ui_custom_component.h"
 #include "ui/framework/zb_view.h"
 
@@ -170,6 +173,77 @@ void InstallUIBindings(Lua::Env& env) {
         .Method("PlayCloseSound", &ZBView::PlayCloseSound)
         .Method("playAnim", [](ZBView* v, std::string anim, Fn action) { v->playAnim(anim, std::move(action)); })
         .Method("CopyAllNodePath", &ZBView::CopyAllNodePath);
+    widget.operator()<ZBText>("ZBText")
+        .Method("SetText", [](ZBText* t) { t->SetText(); })
+        .Method("UpdateFont", [](ZBText* t) { t->UpdateFont(); })
+        .Method("SetTextFromID", [](ZBText* t, int id, std::vector<std::string> args) { t->SetTextFromID(id, args); })
+        .Method("SetTextWithEllipsis", [](ZBText* t, std::string s, float w) { t->SetTextWithEllipsis(s, w); })
+        .Property("text", [](ZBText* t) { return t->text(); }, [](ZBText* t, std::string s) { t->text(s); })
+        .Property("textFromID", [](ZBText*) { return 0; }, [](ZBText* t, int id) { t->textFromID(id); })
+        .Property("tableText", [](ZBText*) { return std::string(); }, [](ZBText*, std::string) {})
+        .Property("fontSize", [](ZBText* t) { return t->fontSize(); }, [](ZBText* t, int v) { t->fontSize(v); })
+        .Property("useFontSizeLevel", [](ZBText* t) { return t->useFontSizeLevel(); },
+                  [](ZBText* t, bool v) { t->useFontSizeLevel(v); })
+        .Property("fontSizeLevel", [](ZBText* t) { return t->fontSizeLevel(); }, [](ZBText* t, int v) { t->fontSizeLevel(v); })
+        .Property("GetZBTextAtt", [](ZBText* t) { return static_cast<int>(t->GetZBTextAtt()); })
+        .Field("index", &ZBText::index)
+        .Field("value", &ZBText::value)
+        .Field("textID", &ZBText::textID);
+    using TextFn = std::function<void(std::string)>;
+    widget.operator()<ZBInputField>("ZBInputField")
+        .Property("text", [](ZBInputField* f) { return f->text(); }, [](ZBInputField* f, std::string s) { f->text(s); })
+        .Property("onEndEdit", [](ZBInputField*) { return TextFn(); },
+                  [](ZBInputField* f, TextFn h) { f->onEndEdit([h](const std::string& s) { h(s); }); })
+        .Property("onValueChanged", [](ZBInputField*) { return TextFn(); },
+                  [](ZBInputField* f, TextFn h) { f->onValueChanged([h](const std::string& s) { h(s); }); })
+        .Property("onSubmit", [](ZBInputField*) { return TextFn(); }, [](ZBInputField*, TextFn) {})
+        .Method("ClearAllListener", [](ZBInputField* f) { f->ClearAllListener(); })
+        .Method("OnPointerClick", [](ZBInputField* f) { f->OnPointerClick(); })
+        .Field("onValidate", &ZBInputField::onValidate)
+        .Field("onEnter", &ZBInputField::onEnter);
+    widget.operator()<ZBDropDown>("ZBDropDown")
+        .Method("addOptionData", &ZBDropDown::addOptionData)
+        .Method("addOptionDataList", [](ZBDropDown* d, Lua::LuaTable t) { d->addOptionDataList(t); })
+        .Method("clear", &ZBDropDown::clear)
+        .Property("value", [](ZBDropDown* d) { return d->value(); }, [](ZBDropDown* d, int v) { d->value(v); })
+        .Property("itemText", [](ZBDropDown* d) { return d->itemText(); })
+        .Property("captionText", [](ZBDropDown* d) { return d->captionText(); })
+        .Property("onValueChanged", [](ZBDropDown*) { return std::function<void(int)>(); },
+                  [](ZBDropDown* d, std::function<void(int)> h) { d->onValueChanged(std::move(h)); })
+        .Method("ClearAllListener", [](ZBDropDown* d) { d->ClearAllListener(); });
+    widget.operator()<ZBToggle>("ZBToggle")
+        .Property("isOn", [](ZBToggle* t) { return t->isOn(); }, [](ZBToggle* t, bool v) { t->isOn(v); })
+        .Property("onValueChanged", [](ZBToggle*) { return std::function<void(bool)>(); },
+                  [](ZBToggle* t, std::function<void(bool)> h) { t->onValueChanged(std::move(h)); })
+        .Method("ClearAllListener", [](ZBToggle* t) { t->ClearAllListener(); });
+    widget.operator()<ZBImage>("ZBImage")
+        .Property("fillAmount", [](ZBImage* i) { return i->fillAmountValue(); }, [](ZBImage* i, float v) { i->fillAmount(v); })
+        .Property("width", [](ZBImage* i) { return i->width(); }, [](ZBImage* i, float v) { i->width(v); })
+        .Property("height", [](ZBImage* i) { return i->height(); }, [](ZBImage* i, float v) { i->height(v); })
+        .Property("enabled", [](ZBImage* i) { return i->enabled(); }, [](ZBImage* i, bool v) { i->enabled(v); })
+        .Property("enabledGray", [](ZBImage*) { return false; }, [](ZBImage* i, bool v) { i->enabledGray(v); });
+    widget.operator()<ZBDrag>("ZBDrag")
+        .Field("smooth", &ZBDrag::smooth)
+        .Field("onBeginDrag", &ZBDrag::onBeginDrag)
+        .Field("onDrag", &ZBDrag::onDrag)
+        .Field("onEndDrag", &ZBDrag::onEndDrag)
+        .Method("OnPointerUp", &ZBDrag::OnPointerUp);
+    widget.operator()<ZBItem>("ZBItem")
+        .Method("destroy", &ZBItem::destroy)
+        .Method("callLua", [](ZBItem* i, Lua::LuaTable t) { i->callLua(t); })
+        .Method("setOutlet", &ZBItem::setOutlet);
+    widget.operator()<ZBPanel>("ZBPanel").Method("callLua", [](ZBPanel* p, Lua::LuaTable t) { p->callLua(t); });
+    widget.operator()<ZBScrollView>("ZBScrollView")
+        .Method("clear", &ZBScrollView::clear)
+        .Method("generateItem", [](ZBScrollView* v, Lua::LuaTable t, int i, int n) { v->generateItem(t, i, n); })
+        .Method("UpdateContentRect", &ZBScrollView::UpdateContentRect)
+        .Method("removeItem", &ZBScrollView::removeItem)
+        .Property("count", [](ZBScrollView* v) { return v->count(); })
+        .Field("itemLua", &ZBScrollView::itemLua)
+        .Field("height", &ZBScrollView::height)
+        .Field("width", &ZBScrollView::width)
+        .Field("heightPad", &ZBScrollView::heightPad)
+        .Field("widthPad", &ZBScrollView::widthPad);
     widget.operator()<ZBButton>("ZBButton")
         .Property("text", [](ZBButton* b) { return b->text(); }, [](ZBButton* b, std::string t) { b->setText(t); })
         .Property("enabled", [](ZBButton* b) { return b->button()->enabled(); },

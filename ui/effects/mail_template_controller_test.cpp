@@ -1,0 +1,62 @@
+#include "ui/effects/mail_template_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <flatbuffers/flatbuffers.h>
+
+#include "ui/effects/mail_template_generated.h"
+
+namespace {
+
+std::vector<uint8_t> Template(bool badRecord) {
+    flatbuffers::FlatBufferBuilder b;
+    auto items = [&](std::vector<std::pair<int, const char*>> rows) {
+        std::vector<flatbuffers::Offset<Mail::MailEntry>> v;
+        for (auto [lang, msg] : rows) v.push_back(Mail::CreateMailEntry(b, lang, msg ? b.CreateString(msg) : 0));
+        return b.CreateVector(v);
+    };
+    const uint32_t hello = MailTemplateController::GetCRC32("mail_hello");
+    auto t1 = Mail::CreateMailRecord(b, hello, hello, items({{3, "Hello"}, {15, "مرحبا"}}));
+    auto t2 = Mail::CreateMailRecord(b, 7, 7, badRecord ? items({{3, nullptr}}) : items({{3, "Seven"}}));
+    auto c1 = Mail::CreateMailRecord(b, hello, hello, items({{4, "ni hao"}}));
+    auto sign = Mail::CreateMailRecord(b, 0, 0, items({{3, "The team"}}));
+    auto titles = b.CreateVector(std::vector{t1, t2});
+    auto contents = b.CreateVector(std::vector{c1});
+    b.Finish(Mail::CreateMailTemplate(b, sign, titles, contents));
+    return {b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()};
+}
+
+TEST(MailTemplate, LookupsAndFallbacks) {
+    MailTemplateController c;
+    ASSERT_TRUE(c.Load(Template(false)));
+    const uint32_t hello = MailTemplateController::GetCRC32("mail_hello");
+    EXPECT_EQ(MailTemplateController::GetCRC32(""), 0u);
+    EXPECT_EQ(c.GetTitle(hello, 15, false), "مرحبا");
+    EXPECT_EQ(c.GetTitle(hello, 8, false), std::nullopt);
+    EXPECT_EQ(c.GetTitle(hello, 8, true), "Hello");
+    EXPECT_EQ(c.GetContent(hello, 4, false), "ni hao");
+    EXPECT_EQ(c.GetSign(3), "The team");
+    EXPECT_TRUE(c.Exist(7));
+    EXPECT_FALSE(c.Exist(8));
+}
+
+TEST(MailTemplate, BadRecordsAndBuffersAreRefused) {
+    MailTemplateController c;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(c.Load(Template(true), &errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("MailTemplate"), std::string::npos);
+    EXPECT_FALSE(c.Exist(7));  // the bad record is gone, the rest shows
+    EXPECT_TRUE(c.Exist(MailTemplateController::GetCRC32("mail_hello")));
+
+    std::vector<uint8_t> cut = Template(false);
+    cut.resize(cut.size() / 2);
+    MailTemplateController d;
+    errors.clear();
+    EXPECT_FALSE(d.Load(cut, &errors));
+    EXPECT_FALSE(d.loaded());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("MailTemplate"), std::string::npos);
+}
+
+}  // namespace
