@@ -37,7 +37,7 @@ struct HttpDownloader::Shared {
             ZBDebug::LogError("[HttpDownLoader:OnDataDownloaded Exception:" + writeError + "]");
             return false;
         }
-        md5.Update(data, size);
+        if (!expectedMd5.empty()) md5.Update(data, size);
         written += static_cast<int64_t>(size);
         return true;
     }
@@ -137,7 +137,7 @@ void HttpDownloader::Finish(engine::WebRequest& request) {
             options.tempPath = s.temp;
             s.file.emplace(s.path, options);
         }
-        const std::string md5 = s.md5.Finish();
+        const std::string md5 = s.expectedMd5.empty() ? std::string() : s.md5.Finish();
         if (s.expectedSize > 0 && s.written != s.expectedSize) {
             state = 4;
             exception = "size " + std::to_string(s.written) + " differs from " + std::to_string(s.expectedSize);
