@@ -86,8 +86,10 @@ TEST_F(PatchesTest, AtMostFourAtOnceAndTagsRemoved) {
 TEST_F(PatchesTest, BadBytesRestartAfterTheCoolDownAndRefetch) {
     auto good = Row("good bytes");
     auto bad = Row("expected bytes", {200, "other bytes"});
-    d_.Download({good, bad}, 4);
-    EXPECT_TRUE(RunUntil([&] { return completed_.size() == 1; }));
+    d_.Download({good, bad}, 1);  // one at a time: the good file is complete first
+    const std::string badPath = "/c/" + AppConfig::Instance().AppVer() + "/5/" + bad->resHash;
+    auto& updater = UpdateManager::GetInstance().bundleUpdate();
+    EXPECT_TRUE(RunUntil([&] { return completed_.size() == 1 && server_.hits(badPath) == 1 && updater.runningCount() == 0; }));
     const double failedAt = clock_.realtimeSinceStartup();
     EXPECT_FALSE(fs::exists(patches() / bad->resHash)) << "unverified bytes never land under the name";
     EXPECT_TRUE(fs::exists(patches() / (bad->resHash + ".dfft")));
