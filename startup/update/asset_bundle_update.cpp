@@ -108,16 +108,6 @@ void AssetBundleUpdate::Clear() {
 }
 
 namespace {
-std::vector<std::string> Lines(const std::string& text, char at) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (;;) {
-        const size_t next = text.find(at, from);
-        parts.push_back(text.substr(from, next == std::string::npos ? std::string::npos : next - from));
-        if (next == std::string::npos) return parts;
-        from = next + 1;
-    }
-}
 std::string Trim(const std::string& s) {
     const size_t b = s.find_first_not_of(" \t\r\n\v\f");
     if (b == std::string::npos) return {};
@@ -129,8 +119,8 @@ bool AssetBundleUpdate::ResolvePatchesList(const std::string& bytes, std::vector
                                            std::string& error) {
     list.clear();
     error.clear();
-    for (const auto& line : Lines(bytes, '\n')) {
-        const auto f = Lines(line, '\t');
+    for (const auto& line : SplitText(bytes, '\n')) {
+        const auto f = SplitText(line, '\t');
         if (f.size() != 4) continue;
         std::string size = Trim(f[3]);
         const bool digits = !size.empty() && size.size() <= 10 &&
@@ -152,7 +142,7 @@ bool AssetBundleUpdate::ResolveVersionList(const std::string& bytes, std::vector
                                            std::string& error) {
     list.clear();
     error.clear();
-    for (const auto& line : Lines(bytes, '\n')) {
+    for (const auto& line : SplitText(bytes, '\n')) {
         std::string t = Trim(line);
         if (!t.empty()) list.push_back(std::move(t));
     }

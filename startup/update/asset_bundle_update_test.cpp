@@ -86,7 +86,7 @@ TEST_F(BundleUpdateTest, DroppedConnectionLeavesTheTargetAndTheRetryCompletes) {
     auto u = Updater();
     auto r = Fetch(u, hash, static_cast<int64_t>(body.size()));
     EXPECT_NE(r.error, "");
-    EXPECT_FALSE(fs::exists(target)) << "a download starts afresh and keeps nothing partial";
+    EXPECT_EQ(update_testing::ReadAll(target), "previous") << "the final path stays untouched";
     EXPECT_FALSE(fs::exists(fs::path(target.string() + ".tmp")));
     server_.Serve("/c/sub/" + hash, {200, body});
     r = Fetch(u, hash, static_cast<int64_t>(body.size()));

@@ -55,8 +55,9 @@ HttpDownloader::HttpDownloader(std::string url, std::string fileName, std::strin
     shared_->temp = tempPath();
     shared_->expectedSize = remoteFileSize_;
     shared_->owner = this;
+    // The body starts from an empty temporary file; the target keeps what it
+    // holds until a verified body replaces it.
     std::error_code ec;
-    std::filesystem::remove(filePath_, ec);
     std::filesystem::remove(tempPath(), ec);
 }
 

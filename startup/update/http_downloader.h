@@ -5,8 +5,8 @@
 // computed; the target is replaced only when the transfer finished with a 2xx
 // answer and the size (and the MD5, when one is expected) match. Anything
 // else removes the temporary file and ends as a failure, so the target never
-// holds a partial or unverified body. The target is deleted at construction:
-// every download starts afresh.
+// holds a partial or unverified body and keeps its old bytes until then.
+// Every download starts afresh from an empty temporary file.
 //
 // The completion callback runs on the main thread (the frame's delivery of
 // finished requests), with the error text ("" on success) and the request's

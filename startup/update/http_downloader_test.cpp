@@ -69,9 +69,11 @@ TEST_F(DownloaderTest, ReplacesTheTargetOnlyWithAVerifiedBody) {
     server_.Serve("/f", {200, body});
     const fs::path target = root_ / "f.bin";
     std::ofstream(target) << "old bytes";
+    std::ofstream(target.string() + ".tmp") << "stale partial";
     {
         HttpDownloader d(server_.base() + "f", "f", target.string(), 0);
-        EXPECT_FALSE(fs::exists(target)) << "an existing target is deleted at once";
+        EXPECT_FALSE(fs::exists(d.tempPath())) << "a download starts from an empty file";
+        EXPECT_EQ(ReadAll(target), "old bytes") << "the target stands until a verified body replaces it";
         d.SetExpectedMd5(Md5OfBytes(body));
         auto o = Run(d);
         EXPECT_EQ(o.state, 3);
@@ -92,7 +94,7 @@ TEST_F(DownloaderTest, ReplacesTheTargetOnlyWithAVerifiedBody) {
         auto o = Run(d);
         EXPECT_EQ(o.state, 4) << c.size;
         EXPECT_NE(o.error.find("download error: Error! url:" + server_.base() + "f Exception: "), std::string::npos);
-        EXPECT_FALSE(fs::exists(target));
+        EXPECT_EQ(ReadAll(target), body) << "a failed download leaves the target as it was";
         EXPECT_FALSE(fs::exists(d.tempPath()));
     }
 }

@@ -1,16 +1,17 @@
 #include "startup/update/res_item_data.h"
 
-std::vector<std::string> RES_ITEM_DATA::ParseResGroupList(const std::string& text) {
+std::vector<std::string> SplitText(const std::string& text, char at) {
     std::vector<std::string> parts;
-    size_t at = 0;
+    size_t from = 0;
     for (;;) {
-        const size_t bar = text.find('|', at);
-        parts.push_back(text.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
-        if (bar == std::string::npos) break;
-        at = bar + 1;
+        const size_t next = text.find(at, from);
+        parts.push_back(text.substr(from, next == std::string::npos ? std::string::npos : next - from));
+        if (next == std::string::npos) return parts;
+        from = next + 1;
     }
-    return parts;
 }
+
+std::vector<std::string> RES_ITEM_DATA::ParseResGroupList(const std::string& text) { return SplitText(text, '|'); }
 
 bool IsContainedRelativePath(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||

@@ -36,6 +36,9 @@ using NameTable = tsl::ordered_map<std::string, ResItemPtr>;
 using HashTable = tsl::ordered_map<std::string, ResItemPtr>;
 using GroupTable = tsl::ordered_map<std::string, std::vector<std::string>>;
 
+// The text's parts split at one character, empty parts kept.
+std::vector<std::string> SplitText(const std::string& text, char at);
+
 // True when name is a relative path that stays inside its root: not empty,
 // not rooted, no ".." part, no backslash or NUL.
 bool IsContainedRelativePath(const std::string& name);

@@ -25,17 +25,6 @@ std::unique_ptr<UpdateManager>& Slot() {
     return instance;
 }
 
-std::vector<std::string> Split(const std::string& text, char at) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (;;) {
-        const size_t next = text.find(at, from);
-        parts.push_back(text.substr(from, next == std::string::npos ? std::string::npos : next - from));
-        if (next == std::string::npos) return parts;
-        from = next + 1;
-    }
-}
-
 std::string PlatformName() { return AssetBundleMgr::AssetBundleUtility::GetPlatformName().value_or(""); }
 
 std::string JoinPart(const std::string& base, const char* part) {
@@ -55,6 +44,8 @@ UpdateManager& UpdateManager::GetInstance() {
     if (!slot) slot.reset(new UpdateManager());
     return *slot;
 }
+
+UpdateManager* UpdateManager::InstanceIfAlive() { return Slot().get(); }
 
 void UpdateManager::ResetForTests() { Slot().reset(); }
 
@@ -132,12 +123,12 @@ bool UpdateManager::ResolveDecryptedVersionData(const std::string& text, std::st
     clean.reserve(text.size());
     for (char c : text)
         if (c != '\r') clean += c;
-    const auto lines = Split(clean, '\n');
+    const auto lines = SplitText(clean, '\n');
     if (lines.size() < 2) return fail("the version text has fewer than two lines");
     versionID = lines[0];
     csPatchName = lines[1];
     for (size_t i = 0; i < lines.size(); ++i) {
-        const auto fields = Split(lines[i], '\t');
+        const auto fields = SplitText(lines[i], '\t');
         if (fields.size() < 4) continue;
         const std::string where = "line " + std::to_string(i + 1) + " (" + fields[0] + ")";
         auto row = std::make_shared<RES_ITEM_DATA>();
@@ -306,7 +297,7 @@ bool UpdateManager::IsNewResVer() {
 }
 
 std::string UpdateManager::SplitVersion(const std::string& version, int length) {
-    const auto parts = Split(version, '.');
+    const auto parts = SplitText(version, '.');
     std::string out;
     for (int i = 0; i < length; ++i) {
         if (i) out += ".";

@@ -67,6 +67,8 @@ public:
     static constexpr long kHttpsTimeoutMs = 30'000;
 
     static UpdateManager& GetInstance();
+    // The instance when one was created, else null (the frame tick).
+    static UpdateManager* InstanceIfAlive();
     static void ResetForTests();
     ~UpdateManager();
 
