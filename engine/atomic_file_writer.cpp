@@ -83,8 +83,20 @@ bool AtomicFileWriter::Write(const void* data, size_t size) {
     return true;
 }
 
+bool AtomicFileWriter::Preallocate(uint64_t size) {
+    if (!ok()) return false;
+    if (int e = Injected(Step::Write, path_)) return Fail("write", e);
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return Fail("write", errno);
+    preallocated_ = true;
+    return true;
+}
+
 bool AtomicFileWriter::Commit() {
     if (!ok()) return false;
+    if (preallocated_) {
+        const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+        if (end < 0 || ::ftruncate(fd_, end) != 0) return Fail("write", errno);
+    }
     if (int e = Injected(Step::Flush, path_)) return Fail("flush", e);
     if (::fsync(fd_) != 0) return Fail("flush", errno);
     int fd = fd_;

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ public:
 
     bool Write(const void* data, size_t size);
     bool Write(std::string_view data) { return Write(data.data(), data.size()); }
+    // Grows the temporary file to size at once (writes still start at its
+    // beginning); Commit cuts it back to the bytes written.
+    bool Preallocate(uint64_t size);
     // Flushes, closes and renames the temporary file over the file.
     bool Commit();
 
@@ -61,6 +65,7 @@ private:
     std::string temp_;
     int fd_ = -1;
     bool committed_ = false;
+    bool preallocated_ = false;
     std::string error_;
 };
 

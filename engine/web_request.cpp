@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -32,7 +34,10 @@ void GlobalInit() {
 }
 
 struct Sink {
+    CURL* curl = nullptr;
+    const WebRequest::DataHandler* stream = nullptr;
     std::vector<uint8_t>* memory = nullptr;
+    WebRequest::Headers headers;
     std::optional<AtomicFileWriter> file;
     const std::atomic<bool>* abort = nullptr;
     bool writeFailed = false;
@@ -42,7 +47,14 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<Sink*>(user);
     const size_t n = size * count;
     if (sink->abort->load()) return 0;
-    if (sink->file) {
+    if (sink->stream) {
+        long status = 0;
+        curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
+        if (!(*sink->stream)(data, n, status, sink->headers)) {
+            sink->writeFailed = true;
+            return 0;
+        }
+    } else if (sink->file) {
         if (!sink->file->Write(data, n)) {
             sink->writeFailed = true;
             return 0;
@@ -53,8 +65,32 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<Sink*>(user);
+    const size_t n = size * count;
+    std::string line(data, n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.rfind("HTTP/", 0) == 0) {
+        sink->headers.clear();  // a new answer (after a redirect or a 100)
+    } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
+        size_t at = colon + 1;
+        while (at < line.size() && line[at] == ' ') ++at;
+        sink->headers.emplace_back(line.substr(0, colon), line.substr(at));
+    }
+    return n;
+}
+
+struct ProgressState {
+    const std::atomic<bool>* abort;
+    std::atomic<int64_t>* received;
+    std::atomic<int64_t>* expected;
+};
+
+int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
+    auto* p = static_cast<ProgressState*>(user);
+    p->received->store(dlnow);
+    p->expected->store(dltotal);
+    return p->abort->load() ? 1 : 0;
 }
 
 }  // namespace
@@ -65,6 +101,21 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
 
 std::shared_ptr<WebRequest> WebRequest::GetToFile(std::string url, std::string path) {
     return std::shared_ptr<WebRequest>(new WebRequest(std::move(url), std::move(path)));
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetStreamed(std::string url, Headers requestHeaders, DataHandler onData) {
+    auto r = std::shared_ptr<WebRequest>(new WebRequest(std::move(url), {}));
+    r->headers_ = std::move(requestHeaders);
+    r->onData_ = std::move(onData);
+    return r;
+}
+
+std::string WebRequest::ResponseHeader(const std::string& name) const {
+    for (const auto& [n, v] : responseHeaders_)
+        if (n.size() == name.size() &&
+            std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+            return v;
+    return {};
 }
 
 std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::vector<uint8_t> body, Headers headers) {
@@ -129,6 +180,8 @@ void WebRequest::Transfer() {
         return;
     }
     Sink sink;
+    sink.curl = curl;
+    sink.stream = onData_ ? &onData_ : nullptr;
     sink.memory = &body_;
     sink.abort = &abort_;
     if (!path_.empty()) {
@@ -155,8 +208,16 @@ void WebRequest::Transfer() {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort_);
+    ProgressState progress{&abort_, &received_, &expected_};
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
     curl_slist* headerList = nullptr;
+    if (!post_ && !headers_.empty()) {
+        for (const auto& [name, value] : headers_)
+            headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+    }
     if (post_) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, requestBody_.data());
@@ -171,6 +232,7 @@ void WebRequest::Transfer() {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status_);
     curl_off_t connectTime = 0;
     curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectTime);
+    responseHeaders_ = std::move(sink.headers);
     curl_easy_cleanup(curl);
     curl_slist_free_all(headerList);
     if (code == CURLE_OPERATION_TIMEDOUT)
@@ -182,7 +244,9 @@ void WebRequest::Transfer() {
 
     if (code != CURLE_OK) {
         result_ = sink.writeFailed ? Result::DataProcessingError : Result::ConnectionError;
-        if (sink.writeFailed)
+        if (sink.writeFailed && sink.stream)
+            error_ = "the body handler refused the data";
+        else if (sink.writeFailed)
             error_ = "cannot write " + path_ + ": " + sink.file->error();
         else if (abort_)
             error_ = "aborted";

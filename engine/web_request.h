@@ -12,6 +12,11 @@
 // is kept whatever the status, so a caller can read an error page. Redirects
 // are followed unless switched off; libcurl's peer and host verification are
 // always on.
+//
+// A streamed GET hands the body, fragment by fragment, to a handler on the
+// transfer's thread together with the answer's status; the handler keeps the
+// bytes where it wants (nothing is held in memory). The bytes received and
+// announced so far are readable from any thread while it runs.
 
 #include <atomic>
 #include <cstdint>
@@ -30,6 +35,11 @@ public:
     // Why a transfer ended without an answer (None when the server answered).
     enum class Failure { None, ConnectTimeout, Timeout, Aborted, Other };
     using Headers = std::vector<std::pair<std::string, std::string>>;
+    // Transfer thread: one body fragment of an answer with this status and
+    // header lines; false stops the transfer (it ends as a data-processing
+    // error).
+    using DataHandler =
+        std::function<bool(const char* data, size_t size, long status, const Headers& responseHeaders)>;
 
     static constexpr long kDefaultConnectTimeoutMs = 10'000;
     static constexpr long kDefaultTimeoutMs = 120'000;
@@ -38,6 +48,8 @@ public:
     static std::shared_ptr<WebRequest> Get(std::string url);
     // A GET whose body replaces the file at path once it is complete.
     static std::shared_ptr<WebRequest> GetToFile(std::string url, std::string path);
+    // A GET with these request headers whose body goes to onData.
+    static std::shared_ptr<WebRequest> GetStreamed(std::string url, Headers requestHeaders, DataHandler onData);
     // A POST of body with the headers in this order; the answer goes to memory.
     static std::shared_ptr<WebRequest> Post(std::string url, std::vector<uint8_t> body, Headers headers);
     // True for an https address, or an http one on the loopback host.
@@ -75,6 +87,13 @@ public:
     // The body (memory requests only).
     const std::vector<uint8_t>& data() const { return body_; }
     const std::string& filePath() const { return path_; }
+    // The last answer's header lines (once done); a lookup ignores case.
+    const Headers& responseHeaders() const { return responseHeaders_; }
+    std::string ResponseHeader(const std::string& name) const;
+    // Any thread: body bytes received so far and the length the answer
+    // announced (0 while unknown).
+    int64_t receivedBytes() const { return received_.load(); }
+    int64_t expectedBytes() const { return expected_.load(); }
 
     // Main thread: delivers the requests whose transfer has ended.
     static void DeliverCompleted();
@@ -106,6 +125,10 @@ private:
     std::vector<uint8_t> body_;
     std::thread worker_;
     std::vector<std::function<void(WebRequest&)>> completed_;
+    DataHandler onData_;
+    Headers responseHeaders_;
+    std::atomic<int64_t> received_{0};
+    std::atomic<int64_t> expected_{0};
 };
 
 }  // namespace engine

@@ -3,6 +3,11 @@
 // routes from memory, one connection at a time on its own thread, and can
 // misbehave on purpose: a body cut short (the length promises more than is
 // sent), a connection closed before any answer, or an answer held back.
+// A route can also stop after a number of body bytes (closing, or stalling
+// until the server stops or Release is called) and can answer a "Range:
+// bytes=N-" request with 206 and Content-Range (routes ignore Range unless
+// told). By default connections are answered one at a time; SetConcurrent
+// answers each on its own thread.
 // Every request is recorded with its header lines in order and its body.
 
 #include <arpa/inet.h>
@@ -25,11 +30,13 @@ namespace engine::testing {
 
 class HttpServer {
 public:
-    enum class Fault { None, CutBody, CloseBeforeAnswer, Stall };
+    enum class Fault { None, CutBody, CloseBeforeAnswer, Stall, CloseAfter, StallAfter };
     struct Route {
         int status = 200;
         std::string body;
         Fault fault = Fault::None;
+        size_t after = 0;     // body bytes sent before CloseAfter / StallAfter
+        bool ranges = false;  // answer "Range: bytes=N-" with 206
     };
 
     struct Request {
@@ -62,8 +69,13 @@ public:
     ~HttpServer() {
         stop_ = true;
         thread_.join();
+        for (auto& t : workers_) t.join();
         ::close(fd_);
     }
+    // Before the first request.
+    void SetConcurrent(bool concurrent) { concurrent_ = concurrent; }
+    // Lets stalled answers end (their connection closes).
+    void Release() { released_ = true; }
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
@@ -88,6 +100,13 @@ private:
             if (::poll(&p, 1, 20) <= 0) continue;
             int c = ::accept(fd_, nullptr, nullptr);
             if (c < 0) continue;
+            if (concurrent_) {
+                workers_.emplace_back([this, c] {
+                    Answer(c);
+                    ::close(c);
+                });
+                continue;
+            }
             Answer(c);
             ::close(c);
         }
@@ -138,15 +157,37 @@ private:
         }
         if (route.fault == Fault::CloseBeforeAnswer) return;
         if (route.fault == Fault::Stall) {
-            while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Hold();
             return;
         }
         std::string body = route.body;
+        int status = route.status;
+        std::string extra;
+        const std::string range = rec.Header("Range");
+        if (route.ranges && range.rfind("bytes=", 0) == 0 && status == 200) {
+            const size_t from = std::stoul(range.substr(6));
+            if (from < body.size()) {
+                extra = "Content-Range: bytes " + std::to_string(from) + "-" + std::to_string(body.size() - 1) + "/" +
+                        std::to_string(body.size()) + "\r\n";
+                body = body.substr(from);
+                status = 206;
+            } else {
+                status = 416;
+                body.clear();
+            }
+        }
         const size_t promised = body.size() + (route.fault == Fault::CutBody ? 1000 : 0);
         if (route.fault == Fault::CutBody) body.resize(body.size() / 2);
-        std::string head = "HTTP/1.1 " + std::to_string(route.status) + " X\r\nContent-Length: " +
-                           std::to_string(promised) + "\r\nConnection: close\r\n\r\n";
-        Send(c, head + body);
+        const bool stopsEarly = route.fault == Fault::CloseAfter || route.fault == Fault::StallAfter;
+        if (stopsEarly && route.after < body.size()) body.resize(route.after);
+        std::string head = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " +
+                           std::to_string(promised) + "\r\n" + extra + "Connection: close\r\n\r\n";
+        Send(c, head);
+        Send(c, body);
+        if (route.fault == Fault::StallAfter) Hold();
+    }
+    void Hold() {
+        while (!stop_ && !released_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     static void Send(int c, const std::string& bytes) {
         size_t off = 0;
@@ -160,7 +201,10 @@ private:
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> released_{false};
+    bool concurrent_ = false;
     std::thread thread_;
+    std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::map<std::string, Route> routes_;
     std::map<std::string, int> hits_;

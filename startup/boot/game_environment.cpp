@@ -10,6 +10,7 @@
 #include "match3/bus/message_record.h"
 #include "net/bh_network_manager.h"
 #include "runtime/core/co_scheduler.h"
+#include "startup/update/update_manager.h"
 #include "runtime/core/engine_thread_detect.h"
 #include "runtime/core/event_update_env.h"
 #include "runtime/core/interval_monitor.h"
@@ -125,6 +126,8 @@ void AssetsUpdateEnv::Update() {
     const BootContentHooks hooks = BootContentHooks::Current();
     if (IsNeedUpdate && hooks.isContentUpdatable && hooks.isContentUpdatable() && _versionUpdateController)
         _versionUpdateController->Update();
+    // The update manager's download routines advance once per frame.
+    if (UpdateManager* manager = UpdateManager::InstanceIfAlive()) manager->Update();
 }
 
 void AutomationUpdateEnv::Init() {

@@ -1,0 +1,68 @@
+#pragma once
+// Test support for the update path: a loopback content server, a scratch
+// download folder, a manual frame clock and a routine runner whose frames
+// also deliver finished web requests (the update manager's runner).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "engine/testing/http_server.h"
+#include "engine/web_request.h"
+#include "runtime/core/coroutine_runner.h"
+#include "runtime/core/frame_clock.h"
+#include "startup/testing/startup_fixture.h"
+#include "startup/update/update_manager.h"
+
+namespace update_testing {
+
+inline std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class UpdateTest : public startup_testing::StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        UpdateManager::ResetForTests();
+        WritePackaged(startup_testing::kPackaged);
+        std::filesystem::create_directories(patches());
+        server_.SetConcurrent(true);
+    }
+    void TearDown() override {
+        UpdateManager::GetInstance().Runner().StopAllCoroutines();
+        engine::WebRequest::WaitForCompletions(10);
+        UpdateManager::ResetForTests();
+        StartupTest::TearDown();
+    }
+    std::filesystem::path patches() const { return persistent() / "Patches"; }
+
+    // One frame of dt seconds: finished requests are delivered, the clock
+    // moves and the routines take their step.
+    void Frame(float dt = 0.02f) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        engine::WebRequest::DeliverCompleted();
+        clock_.Advance(dt);
+        UpdateManager::GetInstance().Update();
+    }
+    // Frames until done() or the frame budget is spent; true when done.
+    bool RunUntil(const std::function<bool()>& done, int frames = 3000, float dt = 0.02f) {
+        for (int i = 0; i < frames; ++i) {
+            if (done()) return true;
+            Frame(dt);
+        }
+        return done();
+    }
+
+    engine::testing::HttpServer server_;
+    Global::ManualFrameClock clock_;
+    Global::ScopedFrameClock useClock_{clock_};
+    Framework::Tasks::CoroutineRunner& runner() { return UpdateManager::GetInstance().Runner(); }
+};
+
+}  // namespace update_testing

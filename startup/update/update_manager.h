@@ -1,0 +1,189 @@
+#pragma once
+// The client's picture of content versions: the version tables read from
+// version files (local, current server, next server), each row's download
+// state, the module groups, the rotation of content-server and
+// version-control addresses and the gray-release decision. One instance per
+// run (GetInstance); main thread only.
+//
+// Version text: "\r" removed, split at "\n"; line 1 the version id, line 2
+// the hot-patch name; every line with at least four TAB-separated fields is
+// a row (name, hash, size, "|"-separated groups). A row's hash must be 32
+// hex digits and its name a relative path inside the download folder; a row
+// that is neither fails the read, naming the row.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "runtime/core/coroutine_runner.h"
+#include "runtime/core/enumerator.h"
+#include "startup/update/download_lists.h"
+#include "startup/update/net_reconnect_sim_anneal.h"
+#include "startup/update/res_item_data.h"
+
+enum class ResourceCheckResult : int32_t { ApkUpdate = 0, ResourceUpdate = 1, ResourceFull = 2 };
+enum class UpdateTime : int32_t { UpdateConfig = 1, UpdatePatches = 2, UpdateNextVersionRes = 4 };
+enum class UpdateOperation : int32_t { None = 0, HotFix = 2, Repair = 4, FromServer = 8 };
+enum class VersionUpdate : int32_t { None = 0, Update = 1, ForceUpdate = 2, Fix = 3 };
+
+struct HotUpdateError {
+    static constexpr const char* DownloadError = "load error";
+    static constexpr const char* DownloadVersionFileError = "version file not download yet!";
+    static constexpr const char* FixResourceTimeout = "fix timeout!";
+    static constexpr const char* FixResource = "fix res!";
+    static constexpr const char* FixFirstPackBasicResource = "fix first pack basicres!";
+};
+
+struct UpdateOptions {
+    std::string StreamingAssetBundlePath;
+    std::string LocalAssetBundlePath;
+    bool isAbMode = true;
+    std::string Version;
+    std::string platform;
+};
+
+class AssetBundleUpdate;
+namespace AssetBundleMgr {
+class ShippedBundleLists;
+}
+
+struct ServerJson {
+    int32_t resVer = 0;
+    int32_t nextResVer = 0;
+    std::string appVer;
+    std::string appRange;
+    std::string download;
+};
+
+class UpdateManager {
+public:
+    static constexpr const char* DownloadFinishFileTag = ".dfft";
+    static constexpr int MaxGrayReleaseGroupsCount = 10000;
+    static constexpr const char* GrayReleaseVersion = "GrayReleaseVersion";
+    static constexpr const char* GrayReleaseGroupId = "GrayReleaseGroupId";
+    static constexpr long kHttpsConnectTimeoutMs = 10'000;
+    static constexpr long kHttpsTimeoutMs = 30'000;
+
+    static UpdateManager& GetInstance();
+    // The instance when one was created, else null (the frame tick).
+    static UpdateManager* InstanceIfAlive();
+    static void ResetForTests();
+    ~UpdateManager();
+
+    // The routines the manager hosts; Update is its frame tick (main thread).
+    Framework::Tasks::CoroutineRunner& Runner() { return runner_; }
+    void Update() { runner_.Update(); }
+    // The bundle file updater, created from the options with the current
+    // content address as its base on first use.
+    AssetBundleUpdate& bundleUpdate();
+
+    // Reads the local version file (the downloaded-content folder, else the
+    // built-in text) into the local tables; false with error on a failure.
+    bool Init(const UpdateOptions& options, std::string* error = nullptr);
+    const UpdateOptions& options() const { return options_; }
+
+    // The version text reader (all but text are outputs; tables are cleared).
+    static bool ResolveDecryptedVersionData(const std::string& text, std::string& dlcDepListName,
+                                            std::shared_ptr<NameTable>& assetBundleInfos,
+                                            std::shared_ptr<GroupTable>& dlcInfos, std::string& csPatchName,
+                                            std::string& versionID, std::string& error);
+
+    NameTable& GetCurrentVersion();
+    HashTable& GetCurrentHashVersion();
+    NameTable& GetNextVersion();
+    HashTable& GetNextHashVersion();
+    GroupTable& GetCurrentDLC();
+    GroupTable& GetNextDlc();
+    void ResolveResourceVersion();
+
+    // Replace the server tables (the flows that read version files).
+    void SetServerVersion(std::shared_ptr<NameTable> rows, std::shared_ptr<GroupTable> groups);
+    void SetNextServerVersion(std::shared_ptr<NameTable> rows, std::shared_ptr<GroupTable> groups);
+
+    void SetServerVersionState(const std::string& resName, ResState resState, bool repair, bool force);
+    void SetServerVersionHashState(const std::string& resHash, ResState resState, bool repair, bool force);
+    void SetDLCState(const std::string& dlc, ResState resState, bool isRepair);
+    void ResetState();
+
+    static bool IsNewResVer();
+    static std::string SplitVersion(const std::string& version, int length);
+    static std::string VersionFileName(int32_t resVer) { return "Version" + std::to_string(resVer) + ".txt"; }
+
+    std::string GetResAddress();
+    void ChangeResAddress();
+    std::string GetVersionUrl();
+    void ChangeVersionUrl() { ++_curVersionUrlIndex; }
+    bool InGray(float& grayRelease, int& groupId);
+    // Tests and tools: where the random group id comes from.
+    void SetGroupIdSource(std::function<int()> source) { groupIdSource_ = std::move(source); }
+    // Called with the new address whenever ChangeResAddress moves on.
+    void SetResAddressChanged(std::function<void(const std::string&)> hook) { resAddressChanged_ = std::move(hook); }
+
+    // One GET (or form POST with userData) with time-outs; success gets the
+    // body, a network error or non-2xx status the error and the status.
+    Framework::Tasks::Routine OnConnectHttps(std::string connectURL, std::string userData,
+                                             std::function<void(const std::string&)> successCallback,
+                                             std::function<void(const std::string&, long)> errorCallback);
+
+    // Download checkout: which rows must be fetched (download_checkout.cpp).
+    struct FileEntry {
+        std::string fullPath;
+        int64_t length = 0;
+    };
+    using FileTable = tsl::ordered_map<std::string, FileEntry>;
+    // Lists the folder; files of unfinished downloads go, with their tags.
+    static FileTable GetAssetBundleFiles(const std::string& abFilePath);
+    void UpdateServerVersionState();
+    void UpdateServerVersionState(NameTable& serverVersion, const FileTable& persistentFiles);
+    const std::optional<std::vector<ResItemPtr>>& CheckoutFileFull(NameTable& serverVersion,
+                                                                  const NameTable* nextServerVersion,
+                                                                  FileTable& persistentFiles);
+    const std::optional<std::vector<ResItemPtr>>& CheckoutFileDownloadState(NameTable& serverVersion,
+                                                                           const NameTable* nextServerVersion);
+    void RefreshResourceState();
+    const std::optional<std::vector<ResItemPtr>>* PatchesDownloadList() const;
+    const std::optional<std::vector<ResItemPtr>>* NextDownloadList() const;
+    AssetBundleDownloadList* GetCurrentDownloadList() { return m_currentVersionDownloadList.get(); }
+    AssetBundleDownloadList* GetNextDownloadList() { return m_nextVersionDownloadList.get(); }
+    std::string ResourceNameToFullPath(const std::string& resName, const std::string& resHash, bool isPackage) const;
+    bool IsFileExistPackage(const RES_ITEM_DATA& resData) const;
+    bool IsFileExistExternal(const RES_ITEM_DATA& resData) const;
+    // The bundle lists shipped with the application (none: nothing shipped).
+    void SetShippedBundles(const AssetBundleMgr::ShippedBundleLists* shipped) { shipped_ = shipped; }
+
+    NetReconnectSimAnneal& simAnneal() { return _simAnneal; }
+    ServerJson* serverJson = nullptr;
+    std::string serverAppVersion() const { return serverJson ? serverJson->appVer : ""; }
+
+    std::string DLCDepListName, NextDLCDepListName;
+    std::string HotPatchFileName, NextHotPatchFileName;
+    ResourceCheckResult m_resourceState = ResourceCheckResult::ResourceFull;
+    UpdateTime m_updateTime = UpdateTime::UpdateConfig;
+
+    std::shared_ptr<NameTable> LocalVersion, ServerVersion, NextServerVersion, ResourceVersion;
+    std::shared_ptr<HashTable> LocalHashVersion, ServerHashVersion, NextServerHashVersion;
+    std::shared_ptr<GroupTable> LocalDLC, ServerDLC, NextServerDLC;
+
+private:
+    UpdateManager() = default;
+    static std::shared_ptr<HashTable> HashOf(const NameTable& names);
+    void ApplyState(RES_ITEM_DATA& row, ResState resState, bool repair, bool force);
+
+    UpdateOptions options_;
+    Framework::Tasks::CoroutineRunner runner_;
+    std::unique_ptr<AssetBundleUpdate> bundleUpdate_;
+    std::unique_ptr<AssetBundleDownloadList> m_currentVersionDownloadList, m_nextVersionDownloadList;
+    const AssetBundleMgr::ShippedBundleLists* shipped_ = nullptr;
+    void Refresh(RES_ITEM_DATA& row, bool isPackage, RES_PATH_TYPE where) const;
+    NetReconnectSimAnneal _simAnneal;
+    int _curResAddressIndex = 0;
+    int _curVersionUrlIndex = 0;
+    std::optional<bool> _inGray;
+    int _resNextVer = 0;
+    int _groupId = 0;
+    std::string _appVer;
+    std::function<int()> groupIdSource_;
+    std::function<void(const std::string&)> resAddressChanged_;
+};
