@@ -10,6 +10,9 @@
 #include "match3/scene/game_scene.h"
 #include "match3/scene/viewactions/swap_view_actions.h"
 #include "match3/scene/scene_view_actions.h"
+#include "match3/scene/viewactions/collect_view_actions.h"
+#include "match3/scene/viewactions/compose_view_actions.h"
+#include "match3/scene/viewactions/effect_view_actions.h"
 #include "match3/scene/viewactions/fall_view_actions.h"
 #include "match3/scene/view_controller.h"
 #include "match3/view/engine_view_z_order.h"
@@ -42,12 +45,6 @@ GameViewLogic* viewLogic() { return GameViewLogic::Instance; }
 
 bool isViewProcess(IConsumeProcess* cp) { return dynamic_cast<ViewConsumeProcessManager*>(cp) != nullptr; }
 
-// The drawing order of the item type's own view id (0 for a type without a view).
-int32_t defaultZOrder(ItemType t) {
-    const auto* config = ViewDataConfig::ItemViewConfigDic.find(t);
-    return config != nullptr ? EngineViewZOrder::getZOrder((*config)->viewId) : 0;
-}
-
 std::string typeText(ItemType t) {
     const char* name = ItemTypeName(t);
     return name != nullptr ? std::string(name) : std::to_string(static_cast<int32_t>(t));
@@ -55,14 +52,6 @@ std::string typeText(ItemType t) {
 
 // Eight logic frames of a swap, in view seconds.
 constexpr float SwapSeconds = 8.0f / 60.0f;
-
-void placeView(int32_t hashCode, RowCol rc) {
-    View* view = NewViewManager::FindItemViewByHashCode(hashCode);
-    if (view == nullptr) return;
-    const Point p = NewViewManager::CellPoint(rc.row, rc.col);
-    FallViewAction::PlaceView(view, p.x, p.y);
-    view->setRowCol(rc);
-}
 
 }  // namespace
 
@@ -122,8 +111,10 @@ void PassOneCellViewConsumeProcess::Play(IConsumeProcess*, int32_t, const PassOn
 }
 
 void SetViewConsumeProcess::Play(IConsumeProcess*, int32_t, const SetViewRowColStruct& m) {
-    placeView(m.fallItemHashCode, m.rowCol);
-    if (m.subFallItemHashCode != 0) placeView(m.subFallItemHashCode, m.rowCol);
+    SetViewRowCol::Play(m.fallItemHashCode, m.subFallItemHashCode, m.rowCol);
+    // The view cells follow the pieces, as the board checks expect.
+    for (int32_t hash : {m.fallItemHashCode, m.subFallItemHashCode})
+        if (View* view = hash != 0 ? NewViewManager::FindItemViewByHashCode(hash) : nullptr) view->setRowCol(m.rowCol);
 }
 
 void SetViewConsumeProcess::Play(IConsumeProcess*, int32_t, const SetViewAniEnableStruct& m) {
@@ -131,21 +122,11 @@ void SetViewConsumeProcess::Play(IConsumeProcess*, int32_t, const SetViewAniEnab
 }
 
 void SetViewConsumeProcess::Play(IConsumeProcess*, int32_t, const SetViewActiveStruct& m) {
-    if (View* view = NewViewManager::FindItemViewByHashCode(m.hashCode)) {
-        view->setOpacity(1.0f);
-        view->setActive(true);
-    }
+    SetViewActive::Play(m.hashCode);
 }
 
 void SetViewConsumeProcess::Play(IConsumeProcess*, int32_t, const SetItemZOrderViewStruct& m) {
-    if (View* view = NewViewManager::FindItemViewByHashCode(m.hashCode)) {
-        view->setZOrder(m.z != 0 ? m.z : defaultZOrder(m.itemType));
-    }
-    if (m.z == 0 && static_cast<int32_t>(m.subItemType) != -1) {
-        if (View* sub = NewViewManager::FindItemViewByHashCode(m.subItemHashCode)) {
-            sub->setZOrder(defaultZOrder(m.subItemType));
-        }
-    }
+    SetItemZOrderView::Play(m.hashCode, m.itemType, m.subItemHashCode, m.subItemType, m.z);
 }
 
 void SetViewConsumeProcess::Play(IConsumeProcess*, int32_t, const SetViewIsItemViewStruct& m) {
@@ -347,35 +328,12 @@ void CreateEffectViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const Cr
 
 void CreateEffectViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const CreatePaperEffectViewStruct& m) {
     ShareDataUse<CreatePaperEffectViewShareData> share(cp, m.shareDataInstanceId);
-    if (!share) return;
-    int32_t lod = 0;
-    std::shared_ptr<View> view = NewViewManager::CreateEffectViewByHashKey(m.effectId, m.row, m.col, share->hashKey, lod);
-    if (view == nullptr) return;
-    if (NewViewManager::EffectView2HashKey.find(view.get()) == nullptr) {
-        view->remove();
-        return;
-    }
-    if (engine::GameObject* go = view->getSceneObject()) {
-        for (engine::Animator* a : go->GetComponentsInChildren<engine::Animator>(true)) a->Play("Ani_PaperAirPlaneCollect1");
-        for (engine::Text* t : go->GetComponentsInChildren<engine::Text>(true)) t->text = "";
-    }
-    // Shown by the counter message; it sits one row above its cell.
-    const Point p = NewViewManager::CellPoint(m.row - 1, m.col);
-    view->setPosition(p.x, p.y);
-    view->setScaleX(1.0f);
-    view->setScaleY(1.0f);
-    view->setActive(false);
+    if (share) CreatePaperEffectView::Play(m.effectId, m.row, m.col, share->hashKey);
 }
 
 void PaperAirPlaneFiveAddNumConsumeProcess::Play(IConsumeProcess* cp, int32_t, const PaperAirPlaneFiveAddNumStruct& m) {
     ShareDataUse<PaperAirPlaneFiveAddNumShareData> share(cp, m.shareDataInstanceId);
-    if (!share) return;
-    View* view = NewViewManager::FindEffectViewByHashKey(share->hashKey);
-    if (view == nullptr) return;
-    if (view->hiddenCount < 0) view->setActive(true);
-    if (engine::GameObject* go = view->getSceneObject()) {
-        for (engine::Text* t : go->GetComponentsInChildren<engine::Text>(true)) t->text = "+" + std::to_string(m.num);
-    }
+    if (share) PaperAirPlane_Five_EffectItemView::Play(m.num, share->hashKey);
 }
 
 void OnItemBaseDataExecClipConsumeProcess::Play(IConsumeProcess* cp, int32_t, const OnItemBaseDataExecClipStruct& m) {
@@ -387,15 +345,25 @@ void OnItemBaseDataExecClipConsumeProcess::Play(IConsumeProcess* cp, int32_t, co
 }
 
 void CollectViewConsumeProcess::Play(IConsumeProcess*, int32_t, const FlightCollectViewStruct& m) {
-    CollectViews::FlightCollect(m);
+    FlightCollectViewAction::Play(m.hashCode, m.row, m.col, m.duration, engine::Vector3{m.vector.x, m.vector.y, m.vector.z},
+                                  m.statDelay);
 }
 
 void CollectViewConsumeProcess::Play(IConsumeProcess*, int32_t, const CloudCollectViewStruct& m) {
-    CollectViews::CloudCollect(m.row, m.col, m.endPosY);
+    CloudItemCollectView::Play(m.row, m.col, m.endPosY);
 }
 
 void CollectViewConsumeProcess::Play(IConsumeProcess*, int32_t, const DogBallCollectViewStruct& m) {
-    CollectViews::DogBallCollect(m.hashCode);
+    DogBallCollectView::Play(m.hashCode);
+}
+
+void CollectViewConsumeProcess::Play(IConsumeProcess*, int32_t, const CurtainCollectViewStruct& m) {
+    CurtainCollect::Play(m.hashCode, m.row, m.col, m.itemType, m.level);
+}
+
+void CollectViewConsumeProcess::Play(IConsumeProcess*, int32_t, const ActivityItemCollectViewStruct& m) {
+    CommonEffectViewAction::ActivityItemCollectViewCommand(m.row, m.col, m.color, m.itemType, m.num, m.isSuccessState,
+                                                           m.isStepTrans);
 }
 
 void ItemSelectViewConsumeProcess::Play(IConsumeProcess*, int32_t, const ItemSelectViewPlayStruct& m) {
@@ -405,20 +373,19 @@ void ItemSelectViewConsumeProcess::Play(IConsumeProcess*, int32_t, const ItemSel
 void RefreshViewConsumeProcess::Play(IConsumeProcess*, int32_t, const RefreshViewStruct&) { RefreshView::Play(); }
 
 void ToolsEffectItemViewConsumeProcess::Play(IConsumeProcess*, int32_t, const RakeEffectItemViewStruct& m) {
-    ToolEffectViews::PlaySweep(ToolEffectViews::RakeId, m.oriRow, m.oriCol, m.endRow, m.endCol, m.needRotate);
+    RakeB_EffectItemView::Play(m.oriRow, m.oriCol, m.endRow, m.endCol, m.needRotate);
 }
 
 void ToolsEffectItemViewConsumeProcess::Play(IConsumeProcess*, int32_t, const ScissorEffectItemViewStruct& m) {
-    ToolEffectViews::PlaySweep(ToolEffectViews::ScissorId, m.oriRow, m.oriCol, m.endRow, m.endCol, m.needRotate);
+    ScissorEffectItemView::Play(m.oriRow, m.oriCol, m.endRow, m.endCol, m.needRotate);
 }
 
 void ToolsEffectItemViewConsumeProcess::Play(IConsumeProcess*, int32_t, const HammerEffectItemViewStruct& m) {
-    // Removed once played, like the other tool effects.
-    ToolEffectViews::PlayOnCell(ToolEffectViews::ShovelId, m.row, m.col, true);
+    HammerB_HitedEffectItemView::Play(m.row, m.col);
 }
 
 void ToolsEffectItemViewConsumeProcess::Play(IConsumeProcess*, int32_t, const BasketEffectItemViewStruct& m) {
-    ToolEffectViews::PlayOnCell(ToolEffectViews::BasketId, m.row, m.col, true);
+    BasketEffectItemView::Play(m.row, m.col);
 }
 
 void ActivityEffectViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const WinningStreakCRewardViewStruct& m) {
@@ -553,7 +520,7 @@ void JamViewConsumeProcess::Play(IConsumeProcess*, int32_t, const JamItemExtendS
 }
 
 void JamViewConsumeProcess::Play(IConsumeProcess*, int32_t, const RichJamItemExtendStruct& m) {
-    JamItemExtendView::PlayRich(m.toRow, m.toCol, m.dir, m.dstDir);
+    RichJamItemExtendView::Play(m.toRow, m.toCol, m.dir, m.dstDir);
 }
 
 void TransmitFallViewConsumeProcess::Play(IConsumeProcess*, int32_t, const TransmitFallFromViewStruct& m) {

@@ -208,8 +208,8 @@ public:
     void Play(IConsumeProcess*, int32_t, const FlightCollectViewStruct& m);
     void Play(IConsumeProcess*, int32_t, const CloudCollectViewStruct& m);
     void Play(IConsumeProcess*, int32_t, const DogBallCollectViewStruct& m);
-    void Play(IConsumeProcess*, int32_t, const CurtainCollectViewStruct&) {}
-    void Play(IConsumeProcess*, int32_t, const ActivityItemCollectViewStruct&) {}
+    void Play(IConsumeProcess*, int32_t, const CurtainCollectViewStruct& m);
+    void Play(IConsumeProcess*, int32_t, const ActivityItemCollectViewStruct& m);
 };
 
 class ItemSelectViewConsumeProcess : public ViewConsumeProcess<ItemSelectViewConsumeProcess, ItemSelectViewPlayStruct> {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation.h"
 #include "engine/animator.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
@@ -20,7 +21,12 @@
 #include "match3/config/key_frame_data_config.h"
 #include "match3/scene/clips/view_exec_clip_types.h"
 #include "match3/scene/game_logic_call.h"
+#include "match3/core/game_status.h"
+#include "match3/core/issue_registry.h"
 #include "match3/scene/scene_view_actions.h"
+#include "match3/scene/viewactions/collect_view_actions.h"
+#include "match3/scene/viewactions/compose_view_actions.h"
+#include "match3/view/level_view_com.h"
 #include "match3/scene/ui_layers.h"
 #include "match3/scene/view_consume_processes.h"
 #include "match3/view/game_item_select_view.h"
@@ -287,6 +293,8 @@ TEST_F(ViewConsumersTest, AWinningStreakRewardWithToolsShowsItsLevelsEffectOnThe
     SceneUiLayers::getLayer = [layer](int32_t n) { return n == 36 ? layer->transform() : nullptr; };
     std::vector<int32_t> sounds;
     GameViewLogic::host.playSound = [&sounds](int32_t id, bool) { sounds.push_back(id); };
+    // Played out once its animation has ended.
+    factory.templates[405] = [](engine::GameObject* go) { go->AddComponent<engine::Animator>()->AddState("show", 5.0f); };
     auto empty = std::make_shared<WinningStreakCRewardViewShareData>();
     auto tools = std::make_shared<WinningStreakCRewardViewShareData>();
     tools->toolList = {ToolVo{1}, ToolVo{2}};
@@ -536,6 +544,244 @@ TEST_F(ViewConsumersTest, GuideCellsReplaceThePreviousOnes) {
     EXPECT_EQ(viewLogic->gameViewData.guideList.at(GuideType::SuperFive), "3,4");
     send(SwapStateGuideItemStruct{});
     EXPECT_TRUE(viewLogic->gameViewData.guideList.empty());
+}
+
+// ---- conveyor, drawing order, landing twice, portal without exit ----------------------------
+
+TEST_F(ViewConsumersTest, AConveyorWrapMovesInItsStepsThenStandsAtTheNextBeltWhileTheCopyGoes) {
+    View* old = makeItem(41, 4, 9);
+    View* copy = makeItem(42, 4, 0);
+    ASSERT_NE(old, nullptr);
+    ASSERT_NE(copy, nullptr);
+    const Point from = NewViewManager::CellPoint(4, 9), fromEnd{from.x + 0.9f, from.y};
+    const Point to = NewViewManager::CellPoint(4, 0), toStart{to.x - 0.9f, to.y};
+    // Three steps of the view's step length, reaching a third, two thirds and the end.
+    auto frames = StraightMoveFrames(from, fromEnd, 3, GameStatus::deltaTime.load());
+    std::vector<float> xs;
+    for (const auto& f : frames->frames()) {
+        if (f->type != KeyFrameType::MoveToX) continue;
+        EXPECT_FLOAT_EQ(f->t, kStep * static_cast<float>(xs.size()));
+        EXPECT_FLOAT_EQ(f->dur, kStep);
+        xs.push_back(f->v);
+    }
+    ASSERT_EQ(xs.size(), 3u);
+    EXPECT_NEAR(xs[0], from.x + 0.3f, 1e-5f);
+    EXPECT_NEAR(xs[1], from.x + 0.6f, 1e-5f);
+    EXPECT_NEAR(xs[2], fromEnd.x, 1e-5f);
+    frames->destroy();
+
+    send(ConveyorMoveEndItemViewStruct{41, 42, from, fromEnd, toStart, to, 3});
+    ASSERT_NE(item(42), nullptr) << "the copy slides in first";
+    EXPECT_GT(copy->x(), toStart.x);
+    tick(2);
+    // Ended: the piece stands at the start of the next belt and the copy is gone.
+    EXPECT_NEAR(old->x(), to.x, 1e-4f);
+    EXPECT_NEAR(old->y(), to.y, 1e-4f);
+    EXPECT_EQ(item(42), nullptr);
+}
+
+TEST_F(ViewConsumersTest, ReorderingWithZeroRestoresBothConfiguredOrdersAndWithZOnlyTheMainPiece) {
+    View* main = makeItem(51, 1, 1);
+    View* sub = makeItem(52, 1, 1);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(sub, nullptr);
+    const int32_t configured = SetItemZOrderView::ConfiguredZOrder(ItemType::Color);
+    struct Case {
+        int32_t z;
+        ItemType subType;
+        int32_t mainOrder, subOrder;
+    };
+    for (const Case c : {Case{0, ItemType::Color, configured, configured}, Case{7, ItemType::Color, 7, 99},
+                         Case{0, static_cast<ItemType>(-1), configured, 99}}) {
+        SCOPED_TRACE(c.z);
+        main->setZOrder(99);
+        sub->setZOrder(99);
+        send(SetItemZOrderViewStruct{51, ItemType::Color, 52, c.subType, c.z});
+        EXPECT_EQ(main->zOrder(), c.mainOrder);
+        EXPECT_EQ(sub->zOrder(), c.subOrder);
+    }
+}
+
+TEST_F(ViewConsumersTest, ASecondLandingCountsTwiceAndAPortalWithoutExitKeepsTheScalesForALaterArrival) {
+    View* a = makeItem(61, 2, 2);
+    ASSERT_NE(a, nullptr);
+    send(FallShakeViewStruct{61, 0.0f}, FallShakeViewStruct{61, 0.0f});
+    EXPECT_EQ(a->isFallShakeAni, 2);
+    tick(6);
+    EXPECT_EQ(a->isFallShakeAni, 0);
+
+    a->setScaleX(0.8f);
+    a->setScaleY(0.8f);
+    GenericFallViewStruct fall{0.0f, 0.25f, 61, a->x(), a->x(), a->y(), a->y() - 0.8f, false};
+    send(TransmitFallFromViewStruct{61, fall}, TransmitFallToViewStruct{61, ItemType::Color, false, fall, false});
+    EXPECT_FLOAT_EQ(NewViewManager::GetViewInfoByHashCode(61).scaleX, 0.8f);
+    send(CreateItemViewStruct{61, ItemType::Color, 3, 2, 0, 0},
+         TransmitFallToViewStruct{61, ItemType::Color, false, fall, false});
+    EXPECT_FLOAT_EQ(NewViewManager::GetViewInfoByHashCode(61).scaleX, 0.0f);
+    tick(4);
+    // The leaving view shrank to nothing before it went.
+    EXPECT_FALSE(NewViewManager::DelayRemoveView.contains(a));
+}
+
+TEST_F(ViewConsumersTest, TheNewSpecialGrowsFromNothingOnTheTopLayerAndMayChangeCells) {
+    View* special = makeItem(71, 3, 3);
+    ASSERT_NE(special, nullptr);
+    send(ShowComposeEffectViewStruct{71, 3, 3}, ShowComposeEffectViewStruct{72, 3, 4});
+    // No piece, no effect.
+    EXPECT_EQ(requested(GenEffectView::ComposeEffectId), 1);
+    EXPECT_TRUE(special->canSetRowCol);
+    EXPECT_EQ(special->zOrder(), 1000);
+    EXPECT_EQ(special->getSceneObject()->layer(), QuorLayerMask::GameTop);
+}
+
+// ---- flights, rewards and counters --------------------------------------------------------------
+
+TEST_F(ViewConsumersTest, AFlightPathHasTenEqualSegmentsASwellAndAFadeAtItsEnd) {
+    auto list = FlightCollectViewAction::Frames({0.0f, 0.0f, 0.0f}, {3.0f, 4.0f, 0.0f}, 0.6f);
+    int moves = 0;
+    for (const auto& f : list->frames()) {
+        switch (f->type) {
+            case KeyFrameType::MoveToX:
+                EXPECT_NEAR(f->t, 0.06f * static_cast<float>(moves), 1e-5f);
+                EXPECT_NEAR(f->dur, 0.06f, 1e-6f);
+                ++moves;
+                break;
+            case KeyFrameType::ScaleToX:
+                if (f->v > 1.0f) {
+                    EXPECT_NEAR(f->t + f->dur, 0.45f, 1e-6f);
+                }
+                break;
+            case KeyFrameType::OpacityTo:
+                EXPECT_NEAR(f->t, 0.5f, 1e-6f);
+                break;
+            default:
+                break;
+        }
+    }
+    EXPECT_EQ(moves, 10);
+
+    // No delay: the copy is in front at once.
+    send(CreateItemViewStruct{8, ItemType::Color, 0, 0, 0, 0},
+         FlightCollectViewStruct{8, 3, 4, 0.6f, Vector3f{3.0f, 4.0f, 0.0f}, 0.0f});
+    ASSERT_NE(item(8), nullptr);
+    EXPECT_EQ(item(8)->zOrder(), 1000);
+    EXPECT_TRUE(item(8)->canSetRowCol);
+    tick(5);
+    EXPECT_EQ(item(8), nullptr);
+}
+
+TEST_F(ViewConsumersTest, EventCountersFollowTheIssueTableAndTheSoundChosenBefore) {
+    factory.templates[395] = [](engine::GameObject* go) {
+        engine::GameObject* parent = go;
+        for (const char* name : {"Ani", "Icon", "Text"}) {
+            engine::GameObject* child = engine::GameObject::Create(name);
+            child->transform()->SetParent(parent->transform(), false);
+            parent = child;
+        }
+        parent->AddComponent<engine::Text>();
+        parent->AddComponent<engine::Animation>()->AddClip("show", 1.0f);
+    };
+    std::vector<int32_t> sounds;
+    GameViewLogic::host.playSound = [&sounds](int32_t id, bool) { sounds.push_back(id); };
+    struct Case {
+        std::vector<int32_t> issues;
+        ColorType color;
+        ItemType type;
+        int32_t num;
+        bool success, stepTrans;
+        int shown;
+        std::vector<int32_t> sounds;
+    };
+    const Case cases[] = {
+        {{901110001, 901110005}, ColorType::Color1, ItemType::Color, 3, true, true, 2, {200532, 200532}},
+        {{901110005, 901110001}, ColorType::Color1, ItemType::Color, 3, true, true, 2, {200532}},
+        {{901110007, 901110009}, ColorType::Color6, ItemType::Color, 2, false, false, 1, {200745}},
+        {{901110009}, ColorType::Color4, ItemType::Color, 2, false, false, 1, {}},
+        {{901110001, 901110005}, ColorType::Color6, ItemType::Bomb, 1, false, false, 1, {}},
+        {{901110001}, ColorType::Color6, ItemType::Color, 0, false, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.issues.front());
+        factory.requests.clear();
+        sounds.clear();
+        // The registry keeps one issue of an event; the table reads any list.
+        CommonEffectViewAction::ActivityItemCollectViewCommand(2, 2, c.color, c.type, c.num, c.success, c.stepTrans,
+                                                               c.issues);
+        tick();
+        EXPECT_EQ(requested(CommonEffectViewAction::ActivityItemId), c.shown);
+        EXPECT_EQ(sounds, c.sounds);
+        if (View* counter = effectView(CommonEffectViewAction::ActivityItemId)) {
+            EXPECT_EQ(counter->transform()->Find("Ani/Icon/Text")->gameObject()->GetComponent<engine::Text>()->text,
+                      "+" + std::to_string(c.num));
+        }
+        NewViewManager::DestroyAllView();
+    }
+    // Through the bus, with the registry's issue.
+    IssueRegistry::ResetForTest();
+    IssueRegistry::setIssue("901110007", true);
+    factory.requests.clear();
+    sounds.clear();
+    send(ActivityItemCollectViewStruct{2, 2, ColorType::Color6, ItemType::Color, 1, false, false});
+    EXPECT_EQ(requested(CommonEffectViewAction::ActivityItemId), 1);
+    EXPECT_EQ(sounds, std::vector<int32_t>{200745});
+    IssueRegistry::ResetForTest();
+    GameViewLogic::host.playSound = nullptr;
+}
+
+TEST_F(ViewConsumersTest, WinningStreakIconsFlyAfterTheBannerAndExtraMovesAreAddedWhenTheirIconLands) {
+    factory.templates[405] = [](engine::GameObject* go) {
+        go->AddComponent<engine::Animator>()->AddState("show", 5.0f);
+        auto* com = go->AddComponent<WinningToolRewardViewCom>();
+        for (int i = 0; i < 3; ++i) {
+            engine::GameObject* slot = engine::GameObject::Create("slot");
+            slot->transform()->SetParent(go->transform(), false);
+            slot->transform()->SetLocalPosition({static_cast<float>(i), 0.0f, 0.0f});
+            com->rewardGos.push_back(slot);
+        }
+    };
+    std::vector<std::string> chunks;
+    GameViewLogic::host.doString = [&chunks](const std::string& chunk) { chunks.push_back(chunk); };
+    auto tools = std::make_shared<WinningStreakCRewardViewShareData>();
+    tools->toolList = {ToolVo{1, RowCol{2, 2}}, ToolVo{2, RowCol{3, 3}},
+                       ToolVo{WinningStreakCRewardView::StepActivity, RowCol{0, 0}, false, 4}};
+    send(WinningStreakCRewardViewStruct{2, share(tools)});
+    ASSERT_NE(effectView(405), nullptr);
+    tick(9);  // 1.25 s
+    EXPECT_EQ(requested(WinningStreakCRewardView::RewardIconId), 0);
+    tick();
+    EXPECT_EQ(requested(WinningStreakCRewardView::RewardIconId), 3);
+    EXPECT_TRUE(chunks.empty()) << "added only when the icon lands";
+    tick(2);
+    EXPECT_EQ(chunks, std::vector<std::string>{WinningStreakCRewardView::AddStepChunk(4)});
+    EXPECT_EQ(effectView(WinningStreakCRewardView::RewardIconId), nullptr);
+    EXPECT_NE(chunks.front().find("addLeftStep(4)"), std::string::npos);
+    GameViewLogic::host.doString = nullptr;
+}
+
+TEST_F(ViewConsumersTest, ACurtainWhoseViewIsGoneSendsItsEffectToTheOriginWithoutASprite) {
+    EXPECT_EQ(CurtainCollect::GetTargetSprite(nullptr), nullptr);
+    EXPECT_EQ(CurtainCollect::GetTargetGoPosition(nullptr), (engine::Vector3{0.0f, 0.0f, 0.0f}));
+    send(CurtainCollectViewStruct{999, 2, 2, ItemType::Coin, 0});
+    EXPECT_EQ(requested(CurtainCollect::CurtainCollectId), 1);
+    tick(2);
+    EXPECT_EQ(effectView(CurtainCollect::CurtainCollectId), nullptr);
+}
+
+TEST_F(ViewConsumersTest, ANamedAnimationPrefersTheLegacyPlayerOverTheAnimator) {
+    factory.templates[701] = [](engine::GameObject* go) {
+        auto* animator = go->AddComponent<engine::Animator>();
+        animator->AddState("idle", 1.0f);
+        animator->AddState("TrainTrack_Collect", 1.0f);
+        engine::GameObject* child = engine::GameObject::Create("ani");
+        child->transform()->SetParent(go->transform(), false);
+        child->AddComponent<engine::Animation>()->AddClip("TrainTrack_Collect", 1.0f);
+    };
+    View* effect = KeptEffectOnCell(701, 1, 1);
+    ASSERT_NE(effect, nullptr);
+    ViewActionTools::PlayAni(effect, "TrainTrack_Collect");
+    engine::GameObject* go = effect->getSceneObject();
+    EXPECT_TRUE(go->GetComponentInChildren<engine::Animation>(true)->isPlaying());
+    EXPECT_FALSE(go->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).IsName("TrainTrack_Collect"));
 }
 
 }  // namespace

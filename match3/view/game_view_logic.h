@@ -104,6 +104,8 @@ public:
         std::function<void(int32_t audioId, bool loop)> playSound;
         std::function<void(int32_t hashCode, SwapTipDirection direction)> swapTipPlay;
         std::function<void(int32_t hashCode)> swapTipStop, otherSwapTipPlay, otherSwapTipStop, lightPlay, lightStop;
+        // Runs a chunk on the script host.
+        std::function<void(const std::string& chunk)> doString;
     };
     static inline Host host;
 

@@ -6,6 +6,7 @@
 #include <exception>
 #include <mutex>
 
+#include "match3/view/game_view_logic.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/logging/string_format.h"
@@ -137,6 +138,7 @@ void LuaManager::DropMachine() {
     getUserLevel = nullptr;
     getUserBonusLevel = nullptr;
     luaImportScripts = nullptr;
+    Core::GameViewLogic::host.doString = nullptr;
     lua.reset();
 }
 
@@ -154,6 +156,16 @@ void LuaManager::SetUpMachine() {
     if (s.pbSlice) lua->AddPreload("pb.slice", s.pbSlice);
     if (s.pbBuffer) lua->AddPreload("pb.buffer", s.pbBuffer);
     InstallLoader(lua->L());
+    // The level view's chunks (extra moves of a reward) run on this machine.
+    Core::GameViewLogic::host.doString = [](const std::string& chunk) {
+        LuaManager* m = Instance();
+        if (!m->lua) return;
+        try {
+            m->doString(chunk);
+        } catch (const Lua::LuaException&) {
+            // logged, and seen by the scripts' error handler, already
+        }
+    };
 }
 
 void LuaManager::RunChunk(const std::string& chunk) { lua->DoString(chunk, "chunk"); }

@@ -5,6 +5,8 @@
 #include <span>
 #include <thread>
 
+#include "match3/scene/viewactions/collect_view_actions.h"
+#include "match3/view/game_view_logic.h"
 #include "runtime/core/task.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/md5.h"
@@ -288,6 +290,24 @@ TEST_F(LuaManagerTest, ShakesReachTheCurrentGameSceneOnly) {
     host().preparePhoneShakenExec(6);
     host().triggerBoardShakenExec(7);
     EXPECT_EQ(prepared, 6);
+}
+
+TEST_F(LuaManagerTest, ARewardsExtraMovesReachTheGameScenesLevelSceneThroughTheMachine) {
+    Boot(
+        "scene = { gameScene = { added = 0, addLeftStep = function(self, n) self.added = self.added + n end } } "
+        "SceneManager = { game = false, "
+        "  IsGameScene = function(self) return self.game end, "
+        "  GetCurScene = function(self) return scene end }");
+    auto& run = Core::GameViewLogic::host.doString;
+    ASSERT_TRUE(run);
+    run(Core::WinningStreakCRewardView::AddStepChunk(4));  // not a game scene
+    host().doString("SceneManager.game = true");
+    run(Core::WinningStreakCRewardView::AddStepChunk(5));
+    EXPECT_EQ(host().doString("return scene.gameScene.added")[0].AsInteger(), 5);
+    host().doString("scene.gameScene = nil");
+    run(Core::WinningStreakCRewardView::AddStepChunk(6));  // no level scene: nothing, no error
+    host().ResetForTests();
+    EXPECT_FALSE(Core::GameViewLogic::host.doString);
 }
 
 TEST_F(LuaManagerTest, LogFuncBuildsItsMessageOnlyWhenItWillBeLogged) {

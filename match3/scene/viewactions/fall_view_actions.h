@@ -1,7 +1,8 @@
 #pragma once
-// A piece slipping past one cell: down (a short push with a swell) or up (an
-// overshoot of 30 % that settles back), with the piece it carries following
-// without easing. Timings scale with the move's length in 24ths. Main thread.
+// Pieces entering, landing, bumping a border, slipping past one cell, being
+// re-placed, passing a portal and wrapping round a conveyor. Each takes its
+// views by the logic item's hash and runs key frames on the level's view
+// runner; a missing view ends it silently. Main thread only.
 
 #include <cstdint>
 
@@ -33,6 +34,44 @@ class PassOneCellUp {
 public:
     static void Play(int32_t fallItemHashCode, int32_t subFallItemHashCode, RowCol fromRowCol, RowCol toRowCol,
                      float dur);
+};
+
+// A landing squashes and stretches the piece; with scale above 0 it peaks at
+// scale + 0.1 and settles at scale, else it settles at the view's base scales.
+// The view's isFallShakeAni counts the landings running on it.
+class NewFallShakeViewAction {
+public:
+    static void Play(int32_t hashCode, float scale);
+};
+
+class GameItemMoveToBoundaryViewAction {
+public:
+    static void Play(int32_t hashCode, MoveDirection direction);
+};
+
+// Puts the views where the cell is; their cells are left to the caller.
+class SetViewRowCol {
+public:
+    static void Play(int32_t fallItemHashCode, int32_t subFallItemHashCode, RowCol rowCol);
+};
+
+// A portal: the leaving view gives up its hash (a new view takes it at the
+// exit) and shrinks away while it falls; the arriving view grows in with the
+// scales the leaving one had.
+class TransmitFall {
+public:
+    static void PlayFallFrom(int32_t hashCode, const GenericFallViewStruct& fallFromViewStruct);
+    static void PlayFallTo(int32_t hashCode, ItemType itemType, bool isOriUseOneScale,
+                           const GenericFallViewStruct& fallToViewStruct, bool isToHiddenMap);
+};
+
+// A piece leaving the end of a belt moves off it and stands at the start of
+// the next one; a copy under the new hash slides in there and then goes.
+// duration counts view steps of the current step length.
+class ConveyorMoveEndItemView {
+public:
+    static void Play(int32_t oldHashCode, int32_t newHashCode, Point fromCellXy, Point fromCellEndXy,
+                     Point toCellStartXy, Point toCellXy, int32_t duration);
 };
 
 }  // namespace Core
