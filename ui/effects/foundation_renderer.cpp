@@ -50,6 +50,7 @@ void FoundationRenderer::InitMesh(std::shared_ptr<engine::Material> plate, std::
 void FoundationRenderer::Init(engine::Transform* root, IFoundationTables* tables) {
     _meshes.clear();
     _iconMats.clear();
+    _iconByConfig.clear();
     _layer = root != nullptr ? root->gameObject()->layer() : 0;
     _sceneWorldManager = tables;
 }
@@ -109,7 +110,7 @@ std::shared_ptr<engine::Mesh> FoundationRenderer::CreateMesh(std::pair<int, int>
     std::vector<MeshModifier::UnitInfo> units = CreateUnits(size.first, size.second);
     auto mesh = std::make_shared<engine::Mesh>();
     if (_meshModifier != nullptr && _foundationMesh) _meshModifier->GenerateAndModifyMesh(units, *mesh, *_foundationMesh, false);
-    _meshes[size] = mesh;
+    _meshes[SizeKey(size)] = mesh;
     return mesh;
 }
 
@@ -142,16 +143,27 @@ std::shared_ptr<engine::Material> FoundationRenderer::GetIconMat(uint64_t object
     return GetMaterial(*icon);
 }
 
+const engine::Material* FoundationRenderer::IconMaterialFor(uint64_t objectId) {
+    const uint32_t config = Core::Utility::UnpackObjectIdToConfigObjectId(objectId);
+    auto it = _iconByConfig.find(config);
+    if (it != _iconByConfig.end()) return it->second;
+    std::optional<int32_t> icon = _sceneWorldManager != nullptr ? _sceneWorldManager->FoundationIconOf(config) : std::nullopt;
+    if (!icon) return _material.get();
+    const engine::Material* m = GetMaterial(*icon).get();
+    _iconByConfig.emplace(config, m);
+    return m;
+}
+
 void FoundationRenderer::DrawFoundation(const InstanceObjectGroup& group) {
     for (InstanceObject* o : group.GetInstanceObjFoundation()) {
         if (o == nullptr || !o->_foundation || !o->_isDisplay) continue;
         const std::pair<int, int> size{o->box[2] - o->box[0], o->box[3] - o->box[1]};
-        auto it = _meshes.find(size);
+        auto it = _meshes.find(SizeKey(size));
         const engine::Mesh* plate = it != _meshes.end() ? it->second.get() : CreateMesh(size).get();
         engine::GameObject* home = o->_isoObject.get();
         const Vector3 pos = home != nullptr ? home->transform()->position() : o->_prePos;
         engine::Graphics::DrawMesh(_iconMesh.get(), GetIconPos(size, pos), engine::Quaternion::identity(),
-                                   GetIconMat(o->objectId).get(), _layer);
+                                   IconMaterialFor(o->objectId), _layer);
         engine::Graphics::DrawMesh(plate, pos + Vector3{0, 0, 0.05f}, engine::Quaternion::identity(), _material.get(), _layer);
     }
 }
@@ -159,6 +171,7 @@ void FoundationRenderer::DrawFoundation(const InstanceObjectGroup& group) {
 void FoundationRenderer::Dispose() {
     _meshes.clear();
     _iconMats.clear();
+    _iconByConfig.clear();
     _material = nullptr;
     _iconMaterial = nullptr;
     _foundationMesh = nullptr;

@@ -38,7 +38,8 @@ public:
 
 class FoundationRenderer {
 public:
-    std::map<std::pair<int, int>, std::shared_ptr<engine::Mesh>> _meshes;
+    // Plate meshes by footprint size (x in the high half of the key).
+    std::unordered_map<uint64_t, std::shared_ptr<engine::Mesh>> _meshes;
     std::unordered_map<int, std::shared_ptr<engine::Material>> _iconMats;
     std::shared_ptr<engine::Material> _material;
     std::shared_ptr<engine::Material> _iconMaterial;
@@ -64,4 +65,13 @@ public:
     static std::vector<MeshModifier::UnitInfo> CreateUnits(int sx, int sy);
     static std::shared_ptr<engine::Mesh> CreateRectMesh();
     void Dispose();
+
+private:
+    static uint64_t SizeKey(std::pair<int, int> s) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(s.first)) << 32) | static_cast<uint32_t>(s.second);
+    }
+    // GetIconMat without the reference counting; the answers of a loaded
+    // build table are kept per configuration id (rows never change).
+    const engine::Material* IconMaterialFor(uint64_t objectId);
+    std::unordered_map<uint32_t, const engine::Material*> _iconByConfig;
 };

@@ -15,16 +15,24 @@ void SetError(std::string* error, std::string what) {
     if (error != nullptr) *error = std::move(what);
 }
 std::string Str(const flatbuffers::String* s) { return s != nullptr ? s->str() : std::string(); }
+
+// The root of a whole buffer of schema Root with its file identifier, else none.
+template <class Root>
+const Root* VerifiedRoot(const std::vector<uint8_t>& bytes, const char* identifier, const char* what, std::string* error) {
+    flatbuffers::Verifier verifier(bytes.data(), bytes.size());
+    if (bytes.size() < 8 || !flatbuffers::BufferHasIdentifier(bytes.data(), identifier) ||
+        !verifier.VerifyBuffer<Root>(identifier)) {
+        SetError(error, std::string("not a ") + what);
+        return nullptr;
+    }
+    return flatbuffers::GetRoot<Root>(bytes.data());
+}
 }  // namespace
 
 std::optional<ParticleAtlases> ParticleAtlases::Read(const std::vector<uint8_t>& bytes, std::string* error) {
-    flatbuffers::Verifier verifier(bytes.data(), bytes.size());
-    if (bytes.size() < 8 || !effects::fb::ParticleAtlasListBufferHasIdentifier(bytes.data()) ||
-        !effects::fb::VerifyParticleAtlasListBuffer(verifier)) {
-        SetError(error, "not a particle atlas list");
-        return std::nullopt;
-    }
-    const auto* root = effects::fb::GetParticleAtlasList(bytes.data());
+    const auto* root = VerifiedRoot<effects::fb::ParticleAtlasList>(bytes, effects::fb::ParticleAtlasListIdentifier(),
+                                                                    "particle atlas list", error);
+    if (root == nullptr) return std::nullopt;
     ParticleAtlases out;
     if (root->atlases() == nullptr) return out;
     for (const auto* a : *root->atlases()) {
@@ -51,13 +59,9 @@ std::optional<ParticleAtlases> ParticleAtlases::Read(const std::vector<uint8_t>&
 }
 
 std::optional<std::vector<NoiseSliceData>> ReadNoiseSlices(const std::vector<uint8_t>& bytes, std::string* error) {
-    flatbuffers::Verifier verifier(bytes.data(), bytes.size());
-    if (bytes.size() < 8 || !effects::fb::NoiseSliceListBufferHasIdentifier(bytes.data()) ||
-        !effects::fb::VerifyNoiseSliceListBuffer(verifier)) {
-        SetError(error, "not a noise slice list");
-        return std::nullopt;
-    }
-    const auto* root = effects::fb::GetNoiseSliceList(bytes.data());
+    const auto* root = VerifiedRoot<effects::fb::NoiseSliceList>(bytes, effects::fb::NoiseSliceListIdentifier(),
+                                                                 "noise slice list", error);
+    if (root == nullptr) return std::nullopt;
     std::vector<NoiseSliceData> out;
     if (root->slices() == nullptr) return out;
     for (const auto* s : *root->slices()) {
