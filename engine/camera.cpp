@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "engine/game_object.h"
+#include "engine/graphics.h"
 #include "engine/mathf.h"
+#include "engine/render_texture.h"
 #include "engine/scene_manager.h"
 #include "engine/screen.h"
 
@@ -22,6 +24,62 @@ std::vector<Camera*> Camera::allCamerasInScenes() {
         for (GameObject* root : SceneManager::GetSceneAt(i).GetRootGameObjects())
             for (Camera* c : root->GetComponentsInChildren<Camera>(false)) out.push_back(c);
     return out;
+}
+
+void CameraHooks::OnRenderImage(RenderTexture* source, RenderTexture* destination) {
+    Graphics::Blit(source, destination);
+}
+
+void Camera::Render() { RenderCamera(*this); }
+
+namespace {
+std::vector<std::pair<int, std::function<void(Camera&)>>>& PostRenderListeners() {
+    static std::vector<std::pair<int, std::function<void(Camera&)>>> l;
+    return l;
+}
+int nextListener = 0;
+}  // namespace
+
+int Camera::AddPostRenderListener(std::function<void(Camera&)> listener) {
+    PostRenderListeners().emplace_back(++nextListener, std::move(listener));
+    return nextListener;
+}
+
+void Camera::RemovePostRenderListener(int id) {
+    std::erase_if(PostRenderListeners(), [id](const auto& p) { return p.first == id; });
+}
+
+void Camera::NotifyPostRender(Camera& camera) {
+    auto copy = PostRenderListeners();
+    for (auto& [id, fn] : copy)
+        if (fn) fn(camera);
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+    Matrix4x4 p;
+    const float n = nearClipPlane, f = farClipPlane, a = aspect();
+    if (orthographic) {
+        const float t = orthographicSize, r = orthographicSize * a;
+        p.m[0][0] = r != 0 ? 1 / r : 0;
+        p.m[1][1] = t != 0 ? 1 / t : 0;
+        p.m[2][2] = -2 / (f - n);
+        p.m[2][3] = -(f + n) / (f - n);
+    } else {
+        const float c = 1 / std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+        p.m[0][0] = c / a;
+        p.m[1][1] = c;
+        p.m[2][2] = -(f + n) / (f - n);
+        p.m[2][3] = -2 * f * n / (f - n);
+        p.m[3][2] = -1;
+        p.m[3][3] = 0;
+    }
+    return p;
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    Matrix4x4 flip;
+    flip.m[2][2] = -1;
+    return flip * transform()->worldToLocalMatrix();
 }
 
 int Camera::pixelWidth() const { return targetWidth > 0 ? targetWidth : Screen::width(); }

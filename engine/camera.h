@@ -4,7 +4,9 @@
 // pixels with (0, 0) at the bottom left; viewport points run 0..1; z is the
 // distance in front of the camera along its forward axis.
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/color.h"
@@ -16,6 +18,24 @@ namespace engine {
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
+class RenderTexture;
+class Camera;
+
+// Render callbacks of the components on a camera's object (enabled ones),
+// run by RenderCamera: OnPreCull and OnPreRender before it draws; with
+// HasRenderImage, OnRenderImage in component order, each getting the
+// previous one's image and the last one the camera's target; then
+// OnPostRender with the target active.
+class CameraHooks {
+public:
+    virtual ~CameraHooks() = default;
+    virtual void OnPreCull() {}
+    virtual void OnPreRender() {}
+    virtual void OnPostRender() {}
+    virtual bool HasRenderImage() const { return false; }
+    virtual void OnRenderImage(RenderTexture* source, RenderTexture* destination);
+};
+
 class Camera : public Component {
 public:
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
@@ -24,6 +44,9 @@ public:
     float orthographicSize = 5;  // half the view height in world units
     float fieldOfView = 60;      // vertical, degrees
     float farClipPlane = 1000;   // distance of the far plane
+    float nearClipPlane = 0.3f;
+    float depth = 0;             // lower renders first
+    int cullingMask = -1;        // layers drawn
     // Pixel size of the target; 0 means the screen's.
     int targetWidth = 0;
     int targetHeight = 0;
@@ -37,6 +60,30 @@ public:
     static Camera* main();
     // Every camera on an active object of the loaded scenes, enabled or not.
     static std::vector<Camera*> allCamerasInScenes();
+
+    // Every later render draws with this shader (tag: which sub-shader).
+    void SetReplacementShader(std::shared_ptr<Shader> shader, std::string tag) {
+        replacementShader = std::move(shader);
+        replacementTag = std::move(tag);
+    }
+    void ResetReplacementShader() {
+        replacementShader = nullptr;
+        replacementTag.clear();
+    }
+    std::shared_ptr<Shader> replacementShader;
+    std::string replacementTag;
+    // Renders at once into its target (engine::RenderCamera).
+    void Render();
+
+    // Listeners told after any camera rendered; the id removes one.
+    static int AddPostRenderListener(std::function<void(Camera&)> listener);
+    static void RemovePostRenderListener(int id);
+    static void NotifyPostRender(Camera& camera);
+
+    // Projection (OpenGL convention) and world-to-camera (camera looks down
+    // its -z in camera space) matrices.
+    Matrix4x4 projectionMatrix() const;
+    Matrix4x4 worldToCameraMatrix() const;
 
     int pixelWidth() const;
     int pixelHeight() const;

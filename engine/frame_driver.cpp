@@ -6,6 +6,8 @@
 #include "engine/application.h"
 #include "engine/asset_bundle.h"
 #include "engine/asset_package.h"
+#include "engine/graphics.h"
+#include "engine/render_texture.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/web_request.h"
@@ -36,6 +38,9 @@ void FrameDriver::Reset() {
     Application::focusChanged().Clear();
     Application::pauseChanged().Clear();
     Application::quitting().Clear();
+    RenderTexture::ResetPool();
+    Graphics::ClearRecords();
+    Shader::ResetGlobals();
 }
 
 void FrameDriver::RunPendingStarts() {

@@ -5,6 +5,17 @@
 
 namespace engine {
 
+std::string_view ToString(ParticleSystemGradientMode mode) {
+    switch (mode) {
+        case ParticleSystemGradientMode::Color: return "Color";
+        case ParticleSystemGradientMode::Gradient: return "Gradient";
+        case ParticleSystemGradientMode::TwoColors: return "TwoColors";
+        case ParticleSystemGradientMode::TwoGradients: return "TwoGradients";
+        case ParticleSystemGradientMode::RandomColor: return "RandomColor";
+    }
+    return "Unknown";
+}
+
 void ParticleSystem::Play(bool withChildren) {
     if (withChildren) {
         for (ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) p->Play(false);

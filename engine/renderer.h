@@ -1,10 +1,13 @@
 #pragma once
 // Renderers, headless: what the game reads and writes of them (sorting order
-// and layer, enabled flag, sprite, colour, material properties). Nothing is
-// drawn; tests read the recorded values.
+// and layer, enabled flag, sprite, colour, material properties). Cameras
+// "draw" them into RGBA8 pixels (see engine/graphics.h); tests read the
+// recorded values and calls.
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,22 +28,99 @@ private:
     std::string name_;
 };
 
-// A texture asset, known by its name.
+// One RGBA8 pixel.
+struct Color32 {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    constexpr bool operator==(const Color32&) const = default;
+    static Color32 From(Color c);
+    Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+};
+
+// A texture asset, known by its name; RGBA8 pixels, rows from the bottom,
+// when it has a size (render targets and readable textures).
 class Texture {
 public:
-    explicit Texture(std::string name) : name_(std::move(name)) {}
+    explicit Texture(std::string name, int width = 0, int height = 0) : name_(std::move(name)) {
+        Resize(width, height);
+    }
     const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Keeps nothing of the old pixels: all clear (0, 0, 0, 0).
+    void Resize(int width, int height);
+    // Clear for a point outside.
+    Color32 GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color32 c);
+    void Fill(Color32 c);
+    // Nearest-pixel copy of the whole of from, scaled to this size.
+    void CopyFrom(const Texture& from);
+    std::vector<uint8_t>& pixels() { return pixels_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
 
 private:
     std::string name_;
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+// A shader, known by its name; a device may not support one.
+class Shader {
+public:
+    explicit Shader(std::string name) : name(std::move(name)) {}
+    std::string name;
+    bool isSupported = true;
+    // The shader of that name (one object per name); none for an empty name.
+    static std::shared_ptr<Shader> Find(std::string_view name);
+
+    // Property names as ints, 1, 2, ... in order of first use.
+    static int PropertyToID(std::string_view property);
+    static const std::string& IdToName(int id);
+
+    // Values every shader may read, by name.
+    static void SetGlobalTexture(std::string_view property, std::shared_ptr<Texture> value);
+    static std::shared_ptr<Texture> GetGlobalTexture(std::string_view property);
+    static void SetGlobalFloat(std::string_view property, float value);
+    static float GetGlobalFloat(std::string_view property);
+    static void SetGlobalVector(std::string_view property, Vector4 value);
+    static Vector4 GetGlobalVector(std::string_view property);
+    static void SetGlobalColor(std::string_view property, Color value);
+    static Color GetGlobalColor(std::string_view property);
+    static void SetGlobalMatrix(std::string_view property, const Matrix4x4& value);
+    static Matrix4x4 GetGlobalMatrix(std::string_view property);
+    static bool HasGlobal(std::string_view property);
+    // Forgets the global values and the shaders found (tests).
+    static void ResetGlobals();
 };
 
 // A material with its property bag: named ints, floats and colours.
 class Material {
 public:
     explicit Material(std::string name = "Default-Material") : name(std::move(name)) {}
+    // A material on that shader, named after it.
+    explicit Material(std::shared_ptr<Shader> shader)
+        : name(shader ? shader->name : "Default-Material"), shader(std::move(shader)) {}
     std::string name;
     std::shared_ptr<const Texture> mainTexture;
+    std::shared_ptr<Shader> shader;
+    int renderQueue = 2000;
+    bool dontSave = false;  // not saved with the scene
+    bool hidden = false;    // not shown in the editor's hierarchy
+
+    void EnableKeyword(std::string_view k) { keywords_.emplace(k); }
+    void DisableKeyword(std::string_view k) { keywords_.erase(std::string(k)); }
+    bool IsKeywordEnabled(std::string_view k) const { return keywords_.count(std::string(k)) != 0; }
+    void SetTextureScale(std::string_view property, Vector2 v) { SetVector(std::string(property) + "_ST.scale", {v.x, v.y, 0, 0}); }
+    void SetTextureOffset(std::string_view property, Vector2 v) { SetVector(std::string(property) + "_ST.offset", {v.x, v.y, 0, 0}); }
+    Vector2 GetTextureScale(std::string_view property) const;
+    Vector2 GetTextureOffset(std::string_view property) const;
+    // The pass the next immediate draw uses (GL); records it.
+    bool SetPass(int pass);
+    // By property id (Shader::PropertyToID).
+    void SetFloat(int id, float value) { SetFloat(Shader::IdToName(id), value); }
+    void SetInt(int id, int value) { SetInt(Shader::IdToName(id), value); }
+    void SetTexture(int id, std::shared_ptr<Texture> value) { SetTexture(Shader::IdToName(id), std::move(value)); }
+    float GetFloat(int id) const { return GetFloat(Shader::IdToName(id)); }
 
     void SetInt(std::string_view property, int value) { ints_[std::string(property)] = value; }
     // 0 for a property never set.
@@ -67,6 +147,13 @@ private:
     std::map<std::string, float, std::less<>> floats_;
     std::map<std::string, Color, std::less<>> colors_;
     std::map<std::string, Vector4, std::less<>> vectors_;
+    std::set<std::string> keywords_;
+};
+
+// Per-renderer overrides of material values.
+class MaterialPropertyBlock : public Material {
+public:
+    MaterialPropertyBlock() : Material("PropertyBlock") {}
 };
 
 // An axis-aligned box: centre and half sizes.
@@ -97,7 +184,12 @@ public:
     std::string sortingLayerName = "Default";
     // The renderer's own materials; a renderer made without one gets one on first use.
     std::vector<std::shared_ptr<Material>> materials;
+    // The renderer's own material: a shared one is copied on first use.
     Material* material();
+    // The first material as it stands, shared with others or not.
+    std::shared_ptr<Material> sharedMaterial() const { return materials.empty() ? nullptr : materials.front(); }
+    void SetSharedMaterial(std::shared_ptr<Material> m);
+    bool materialIsShared() const { return sharedFirst_; }
     // Per-renderer overrides of material values, read and written whole.
     void GetPropertyBlock(Material& out) const { out = propertyBlock_; }
     void SetPropertyBlock(const Material& block) {
@@ -112,6 +204,7 @@ protected:
 
 private:
     Material propertyBlock_{"PropertyBlock"};
+    bool sharedFirst_ = false;
 };
 
 // How a sprite renderer meets sprite masks.

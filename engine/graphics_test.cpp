@@ -1,0 +1,159 @@
+#include "engine/graphics.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/camera.h"
+#include "engine/jpeg.h"
+#include "engine/render_texture.h"
+#include "engine/screen.h"
+#include "engine/testing/engine_fixture.h"
+#include "engine/transform.h"
+
+namespace engine {
+namespace {
+
+class RenderRecorder : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Screen::SetResolution(40, 20);
+    }
+    void TearDown() override {
+        Screen::SetResolution(1080, 1920);
+        EngineTest::TearDown();
+    }
+    Camera* MakeCamera(const char* name, Color clear) {
+        auto* c = GameObject::Create(name)->AddComponent<Camera>();
+        c->clearFlags = CameraClearFlags::SolidColor;
+        c->backgroundColor = clear;
+        c->orthographicSize = 1;  // 4 x 2 world units over 40 x 20 pixels
+        c->transform()->SetPosition({0, 0, -10});
+        return c;
+    }
+};
+
+// Records the callbacks and inverts red in its image step.
+class Effect : public Component, public CameraHooks {
+public:
+    std::vector<std::string>* journal = nullptr;
+    void OnPreCull() override { journal->push_back("PreCull"); }
+    void OnPreRender() override { journal->push_back("PreRender"); }
+    void OnPostRender() override { journal->push_back("PostRender"); }
+    bool HasRenderImage() const override { return true; }
+    void OnRenderImage(RenderTexture* s, RenderTexture* d) override {
+        journal->push_back("RenderImage");
+        Graphics::Blit(s, d);
+        for (int y = 0; y < d->height; ++y)
+            for (int x = 0; x < d->width; ++x) {
+                Color32 c = d->colorBuffer->GetPixel(x, y);
+                c.r = static_cast<uint8_t>(255 - c.r);
+                d->colorBuffer->SetPixel(x, y, c);
+            }
+    }
+};
+
+TEST_F(RenderRecorder, CameraDrawsClearAndSpriteColoursThroughItsImageStepIntoItsTarget) {
+    Camera* cam = MakeCamera("cam", {0, 0, 1, 1});
+    auto* fx = cam->gameObject()->AddComponent<Effect>();
+    fx->journal = &journal_;
+    auto* sprite = GameObject::Create("s")->AddComponent<SpriteRenderer>();
+    sprite->color = {1, 0, 0, 1};
+    sprite->bounds = {{1, 0, 0}, {1, 1, 0}};  // right half of the view
+    RenderTexture* target = RenderTexture::GetTemporary(40, 20);
+    cam->targetTexture = target->colorBuffer;
+    cam->Render();
+    EXPECT_EQ(journal_, (testing::Journal{"PreCull", "PreRender", "RenderImage", "PostRender"}));
+    // Left: clear blue, red inverted to 255; right: the sprite's red inverted to 0.
+    EXPECT_EQ(target->colorBuffer->GetPixel(5, 10), (Color32{255, 0, 255, 255}));
+    EXPECT_EQ(target->colorBuffer->GetPixel(35, 10), (Color32{0, 0, 0, 255}));
+    ASSERT_EQ(Graphics::blits().size(), 1u);
+    EXPECT_EQ(Graphics::blits()[0].destination, target);
+    RenderTexture::ReleaseTemporary(target);
+    EXPECT_EQ(RenderTexture::temporaryLiveCount(), 0);
+
+    // A camera that culls the sprite's layer shows only its clear colour.
+    sprite->gameObject()->SetLayer(5);
+    fx->SetEnabled(false);
+    cam->cullingMask = ~(1 << 5);
+    cam->targetTexture = nullptr;
+    cam->Render();
+    EXPECT_EQ(RenderTexture::screen()->colorBuffer->GetPixel(35, 10), (Color32{0, 0, 255, 255}));
+}
+
+TEST_F(RenderRecorder, PoolReusesGivenBackTargetsAndCountsTheTakenOnes) {
+    RenderTexture* a = RenderTexture::GetTemporary(8, 8);
+    RenderTexture* b = RenderTexture::GetTemporary(8, 8);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(RenderTexture::temporaryLiveCount(), 2);
+    RenderTexture::ReleaseTemporary(a);
+    RenderTexture::ReleaseTemporary(nullptr);
+    EXPECT_EQ(RenderTexture::GetTemporary(8, 8), a);
+    EXPECT_NE(RenderTexture::GetTemporary(8, 8, 0, "R8"), a);
+    EXPECT_EQ(RenderTexture::temporaryLiveCount(), 3);
+}
+
+TEST_F(RenderRecorder, BlitsKeepTheMaterialValuesOfTheirTimeAndGlobalsAreByName) {
+    RenderTexture* a = RenderTexture::GetTemporary(4, 4);
+    RenderTexture* b = RenderTexture::GetTemporary(2, 2);
+    a->colorBuffer->Fill({10, 20, 30, 40});
+    Material m(Shader::Find("Blur"));
+    m.SetFloat("_BlurSize", 1);
+    Graphics::Blit(a, b, &m, 0);
+    m.SetFloat("_BlurSize", 1.6f);
+    Graphics::Blit(b, a, &m, 1);
+    ASSERT_EQ(Graphics::blits().size(), 2u);
+    EXPECT_FLOAT_EQ(Graphics::blits()[0].material->GetFloat("_BlurSize"), 1);
+    EXPECT_FLOAT_EQ(Graphics::blits()[1].material->GetFloat("_BlurSize"), 1.6f);
+    EXPECT_EQ(Graphics::blits()[1].pass, 1);
+    EXPECT_EQ(b->colorBuffer->GetPixel(1, 1), (Color32{10, 20, 30, 40}));
+    EXPECT_EQ(Shader::Find("Blur"), m.shader);
+    EXPECT_EQ(Shader::Find(""), nullptr);
+    EXPECT_EQ(Shader::IdToName(Shader::PropertyToID("_MainTex1")), "_MainTex1");
+    Shader::SetGlobalTexture("_MyGrabTexture", a->colorBuffer);
+    EXPECT_EQ(Shader::GetGlobalTexture("_MyGrabTexture"), a->colorBuffer);
+}
+
+TEST_F(RenderRecorder, SharedMaterialIsCopiedOnFirstOwnUse) {
+    auto shared = std::make_shared<Material>("atlas");
+    auto* r = GameObject::Create("r")->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(shared);
+    EXPECT_EQ(r->sharedMaterial(), shared);
+    r->material()->SetFloat("_StartTime", 2);
+    EXPECT_NE(r->sharedMaterial(), shared);
+    EXPECT_FALSE(shared->HasProperty("_StartTime"));
+    EXPECT_EQ(r->material(), r->sharedMaterial().get());
+}
+
+TEST_F(RenderRecorder, GrabbedRectangleEncodesToAJpegOfItsSizeAndColours) {
+    Camera* cam = MakeCamera("cam", {0, 1, 0, 1});
+    cam->Render();
+    Texture2D tex(16, 8, "RGB24");
+    RenderTexture::active = nullptr;
+    tex.ReadPixels({4, 4, 16, 8}, 0, 0);
+    std::vector<uint8_t> jpg = tex.EncodeToJPG();
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(DecodeJpeg(jpg, w, h, rgb));
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 8);
+    EXPECT_LT(rgb[0], 10);
+    EXPECT_GT(rgb[1], 245);
+    std::vector<uint8_t> cut(jpg.begin(), jpg.begin() + static_cast<long>(jpg.size() / 2));
+    EXPECT_FALSE(DecodeJpeg(cut, w, h, rgb));
+}
+
+TEST_F(RenderRecorder, LinesPairTheirVerticesInTheColourSet) {
+    Material m("line");
+    m.SetPass(0);
+    GL::Begin(GL::LINES);
+    GL::Color({1, 0, 0, 1});
+    GL::Vertex3(0, 0, 1);
+    GL::Vertex3(1, 1, 1);
+    GL::End();
+    ASSERT_EQ(GL::lines().size(), 1u);
+    EXPECT_EQ(GL::lines()[0].to.x, 1);
+    EXPECT_EQ(GL::lines()[0].material, &m);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,178 @@
+#include "ui/effects/foundation_renderer.h"
+
+#include <algorithm>
+
+#include "engine/game_object.h"
+#include "engine/graphics.h"
+#include "engine/transform.h"
+
+using engine::Vector2;
+using engine::Vector3;
+
+void MeshModifier::GenerateAndModifyMesh(const std::vector<UnitInfo>& units, engine::Mesh& output,
+                                         const engine::Mesh& templ, bool /*withColors*/) {
+    output.vertices.clear();
+    output.triangles.clear();
+    output.uv.clear();
+    const size_t n = templ.vertices.size();
+    output.vertices.reserve(units.size() * n);
+    output.uv.reserve(units.size() * n);
+    output.triangles.reserve(units.size() * templ.triangles.size());
+    for (const UnitInfo& u : units) {
+        const int base = static_cast<int>(output.vertices.size());
+        const engine::Quaternion q = u.rotate;
+        // The rotation matrix of q as it stands (all zero reads as none).
+        const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+        const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z, wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+        for (size_t i = 0; i < n; ++i) {
+            const Vector3 v = templ.vertices[i];
+            const Vector3 s{v.x * u.scale.x, v.y * u.scale.y, v.z * u.scale.z};
+            const Vector3 r{(1 - 2 * (yy + zz)) * s.x + 2 * (xy - wz) * s.y + 2 * (xz + wy) * s.z,
+                            2 * (xy + wz) * s.x + (1 - 2 * (xx + zz)) * s.y + 2 * (yz - wx) * s.z,
+                            2 * (xz - wy) * s.x + 2 * (yz + wx) * s.y + (1 - 2 * (xx + yy)) * s.z};
+            output.vertices.push_back(r + u.position);
+            const Vector2 t = i < templ.uv.size() ? templ.uv[i] : Vector2{};
+            output.uv.push_back({u.uvMin.x + t.x * (u.uvMax.x - u.uvMin.x), u.uvMin.y + t.y * (u.uvMax.y - u.uvMin.y)});
+        }
+        for (int t : templ.triangles) output.triangles.push_back(base + t);
+    }
+    output.RecalculateBounds();
+}
+
+void FoundationRenderer::InitMesh(std::shared_ptr<engine::Material> plate, std::shared_ptr<engine::Material> icon,
+                                  std::shared_ptr<engine::Mesh> unit) {
+    _material = std::move(plate);
+    _iconMaterial = std::move(icon);
+    _foundationMesh = std::move(unit);
+    _iconMesh = CreateRectMesh();
+}
+
+void FoundationRenderer::Init(engine::Transform* root, IFoundationTables* tables) {
+    _meshes.clear();
+    _iconMats.clear();
+    _iconByConfig.clear();
+    _layer = root != nullptr ? root->gameObject()->layer() : 0;
+    _sceneWorldManager = tables;
+}
+
+std::shared_ptr<engine::Mesh> FoundationRenderer::CreateRectMesh() {
+    auto m = std::make_shared<engine::Mesh>();
+    m->vertices = {{0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}};
+    m->uv = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
+    m->triangles = {0, 3, 1, 0, 2, 3};
+    m->RecalculateBounds();
+    return m;
+}
+
+Vector3 FoundationRenderer::GetIconPos(std::pair<int, int> size, Vector3 position) {
+    const float a = static_cast<float>(size.first - 1) * 0.5f, b = static_cast<float>(size.second - 1) * 0.5f;
+    return position + Vector3{a - b + 0.2f, 0.5f * (a + b) + 0.8f, 0};
+}
+
+std::vector<MeshModifier::UnitInfo> FoundationRenderer::CreateUnits(int sx, int sy) {
+    constexpr float t = 1.0f / 3, T = 2.0f / 3;
+    const float fx = static_cast<float>(sx), fy = static_cast<float>(sy);
+    std::vector<MeshModifier::UnitInfo> units;
+    units.reserve(static_cast<size_t>(std::max(sx * sy + 3 * sx + 3 * sy - 3, 0)));
+    auto add = [&](float i, float j, float scale, Vector2 lo, Vector2 hi) {
+        MeshModifier::UnitInfo u;
+        u.position = GetSubMeshPos(i, j);
+        u.scale = {scale, scale, scale};
+        u.uvMin = lo;
+        u.uvMax = hi;
+        units.push_back(u);
+    };
+    add(0, 0, 0.5f, {0, T}, {t, 1});
+    add(0, fy - 0.5f, 0.5f, {T, T}, {1, 1});
+    add(fx - 0.5f, 0, 0.5f, {0, 0}, {t, t});
+    add(fx - 0.5f, fy - 0.5f, 0.5f, {T, 0}, {1, t});
+    if (sy >= 2)
+        for (int i = 1; i <= sy - 1; ++i)
+            for (int h = 1; h >= 0; --h) {
+                const float u = static_cast<float>(i) - 0.5f * static_cast<float>(h);
+                add(0, u, 0.5f, {t, T}, {T, 1});
+                add(fx - 0.5f, u, 0.5f, {t, 0}, {T, t});
+            }
+    if (sx >= 2)
+        for (int i = 1; i <= sx - 1; ++i)
+            for (int h = 1; h >= 0; --h) {
+                const float w = static_cast<float>(i) - 0.5f * static_cast<float>(h);
+                add(w, 0, 0.5f, {0, t}, {t, T});
+                add(w, fy - 0.5f, 0.5f, {T, t}, {1, T});
+            }
+    for (int i = 0; i <= sx - 2; ++i)
+        for (int j = 0; j <= sy - 2; ++j)
+            add(static_cast<float>(i) + 0.5f, static_cast<float>(j) + 0.5f, 1, {t, t}, {T, T});
+    return units;
+}
+
+std::shared_ptr<engine::Mesh> FoundationRenderer::CreateMesh(std::pair<int, int> size) {
+    std::vector<MeshModifier::UnitInfo> units = CreateUnits(size.first, size.second);
+    auto mesh = std::make_shared<engine::Mesh>();
+    if (_meshModifier != nullptr && _foundationMesh) _meshModifier->GenerateAndModifyMesh(units, *mesh, *_foundationMesh, false);
+    _meshes[SizeKey(size)] = mesh;
+    return mesh;
+}
+
+std::shared_ptr<engine::Material> FoundationRenderer::LoadIconMat(int id) {
+    std::optional<std::string> path = _sceneWorldManager != nullptr ? _sceneWorldManager->IconPath(id) : std::nullopt;
+    if (path && !path->empty()) {
+        if (std::optional<std::shared_ptr<engine::Texture>> tex = _sceneWorldManager->LoadTexture(*path)) {
+            auto m = std::make_shared<engine::Material>(_iconMaterial ? _iconMaterial->shader : nullptr);
+            m->mainTexture = *tex;
+            m->renderQueue = (_material ? _material->renderQueue : 2000) + 100;
+            m->SetFloat("_BlinkIntensity", 0);
+            _iconMats[id] = m;
+            return m;
+        }
+    }
+    _iconMats[id] = _iconMaterial;
+    return _iconMaterial;
+}
+
+std::shared_ptr<engine::Material> FoundationRenderer::GetMaterial(int id) {
+    if (id == 0) id = 1;
+    auto it = _iconMats.find(id);
+    return it != _iconMats.end() ? it->second : LoadIconMat(id);
+}
+
+std::shared_ptr<engine::Material> FoundationRenderer::GetIconMat(uint64_t objectId) {
+    const uint32_t config = Core::Utility::UnpackObjectIdToConfigObjectId(objectId);
+    std::optional<int32_t> icon = _sceneWorldManager != nullptr ? _sceneWorldManager->FoundationIconOf(config) : std::nullopt;
+    if (!icon) return _material;
+    return GetMaterial(*icon);
+}
+
+const engine::Material* FoundationRenderer::IconMaterialFor(uint64_t objectId) {
+    const uint32_t config = Core::Utility::UnpackObjectIdToConfigObjectId(objectId);
+    auto it = _iconByConfig.find(config);
+    if (it != _iconByConfig.end()) return it->second;
+    std::optional<int32_t> icon = _sceneWorldManager != nullptr ? _sceneWorldManager->FoundationIconOf(config) : std::nullopt;
+    if (!icon) return _material.get();
+    const engine::Material* m = GetMaterial(*icon).get();
+    _iconByConfig.emplace(config, m);
+    return m;
+}
+
+void FoundationRenderer::DrawFoundation(const InstanceObjectGroup& group) {
+    for (InstanceObject* o : group.GetInstanceObjFoundation()) {
+        if (o == nullptr || !o->_foundation || !o->_isDisplay) continue;
+        const std::pair<int, int> size{o->box[2] - o->box[0], o->box[3] - o->box[1]};
+        auto it = _meshes.find(SizeKey(size));
+        const engine::Mesh* plate = it != _meshes.end() ? it->second.get() : CreateMesh(size).get();
+        engine::GameObject* home = o->_isoObject.get();
+        const Vector3 pos = home != nullptr ? home->transform()->position() : o->_prePos;
+        engine::Graphics::DrawMesh(_iconMesh.get(), GetIconPos(size, pos), engine::Quaternion::identity(),
+                                   IconMaterialFor(o->objectId), _layer);
+        engine::Graphics::DrawMesh(plate, pos + Vector3{0, 0, 0.05f}, engine::Quaternion::identity(), _material.get(), _layer);
+    }
+}
+
+void FoundationRenderer::Dispose() {
+    _meshes.clear();
+    _iconMats.clear();
+    _iconByConfig.clear();
+    _material = nullptr;
+    _iconMaterial = nullptr;
+    _foundationMesh = nullptr;
+}
