@@ -1,5 +1,7 @@
 #include "engine/frame_driver.h"
 
+#include "engine/audio.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,6 +38,7 @@ void FrameDriver::Reset() {
     Application::focusChanged().Clear();
     Application::pauseChanged().Clear();
     Application::quitting().Clear();
+    AudioRecorder::Clear();
 }
 
 void FrameDriver::RunPendingStarts() {
