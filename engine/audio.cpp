@@ -183,7 +183,12 @@ std::vector<AudioSource*>& AudioRecorder::Sources() {
 
 const std::vector<AudioRecorder::Event>& AudioRecorder::Events() { return EventList(); }
 
-void AudioRecorder::Add(Event e) { EventList().push_back(std::move(e)); }
+void AudioRecorder::Add(Event e) {
+    auto& events = EventList();
+    // A long run keeps the latest events only.
+    if (events.size() >= kMaxEvents) events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(kMaxEvents / 2));
+    events.push_back(std::move(e));
+}
 
 void AudioRecorder::Clear() { EventList().clear(); }
 

@@ -142,6 +142,9 @@ public:
         bool loop = false;
     };
 
+    static constexpr size_t kMaxEvents = 4096;
+
+    // The latest events, oldest first (at most kMaxEvents).
     static const std::vector<Event>& Events();
     // Every live source that plays, in the order the sources were made.
     static std::vector<Playing> NowPlaying();

@@ -200,6 +200,7 @@ void AudioLoader::Stop(bool immediately) {
         return;
     }
     if (_stopTween) _stopTween->Kill();
+    if (_fadeTween) _fadeTween->Kill();  // a fade-in would work against the stop
     _stopTween = Fade(0, 1, [this] { AudioSourceCom->Stop(); });
 }
 
