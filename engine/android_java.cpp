@@ -182,6 +182,7 @@ std::string JavaText(const JavaValue& v) {
             else if constexpr (std::is_same_v<X, std::string>) return x;
             else if constexpr (std::is_same_v<X, JavaBytes>) return "bytes[" + std::to_string(x.size()) + "]";
             else if constexpr (std::is_same_v<X, JavaInts>) return "ints[" + std::to_string(x.size()) + "]";
+            else if constexpr (std::is_same_v<X, JavaStrings>) return "strings[" + std::to_string(x.size()) + "]";
             else if constexpr (std::is_same_v<X, JavaObjectPtr>) return x ? "object:" + x->className() : "null";
             else return x ? "proxy:" + x->interfaceName() : "null";
         },

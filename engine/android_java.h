@@ -29,9 +29,11 @@ using JavaProxyPtr = std::shared_ptr<AndroidJavaProxy>;
 using JavaBytes = std::vector<uint8_t>;
 // An int[] answer.
 using JavaInts = std::vector<int32_t>;
+// A String[] argument.
+using JavaStrings = std::vector<std::string>;
 
 using JavaValue = std::variant<std::monostate, bool, int8_t, int32_t, uint32_t, int64_t, float, double, std::string,
-                               JavaBytes, JavaObjectPtr, JavaProxyPtr, JavaInts>;
+                               JavaBytes, JavaObjectPtr, JavaProxyPtr, JavaInts, JavaStrings>;
 
 class AndroidJavaException : public std::runtime_error {
 public:
@@ -132,6 +134,7 @@ public:
             return v ? JavaValue(*v) : JavaValue(std::monostate{});
         } else if constexpr (std::is_same_v<D, JavaBytes>) return JavaValue(v);
         else if constexpr (std::is_same_v<D, JavaInts>) return JavaValue(v);
+        else if constexpr (std::is_same_v<D, JavaStrings>) return JavaValue(v);
         else if constexpr (std::is_convertible_v<D, JavaObjectPtr>) return JavaValue(JavaObjectPtr(v));
         else if constexpr (std::is_convertible_v<D, JavaProxyPtr>) return JavaValue(JavaProxyPtr(v));
         else static_assert(sizeof(D) == 0, "type cannot cross the Android bridge");
@@ -206,6 +209,9 @@ R FromJava(const JavaValue& v) {
         return std::nullopt;
     } else if constexpr (std::is_same_v<R, JavaInts>) {
         if (auto* a = std::get_if<JavaInts>(&v)) return *a;
+        return {};
+    } else if constexpr (std::is_same_v<R, JavaStrings>) {
+        if (auto* a = std::get_if<JavaStrings>(&v)) return *a;
         return {};
     } else if constexpr (std::is_same_v<R, JavaObjectPtr>) {
         if (auto* o = std::get_if<JavaObjectPtr>(&v)) return *o;

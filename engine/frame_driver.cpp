@@ -1,5 +1,7 @@
 #include "engine/frame_driver.h"
 
+#include "engine/audio.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,6 +43,7 @@ void FrameDriver::Reset() {
     RenderTexture::ResetPool();
     Graphics::ClearRecords();
     Shader::ResetGlobals();
+    AudioRecorder::Clear();
 }
 
 void FrameDriver::RunPendingStarts() {

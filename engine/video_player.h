@@ -1,14 +1,15 @@
 #pragma once
 // Headless video playback: a video player that plays a clip of a given length
 // on the virtual clock (frame -1 until it starts, then advancing with the
-// frame time times its speed, stopping at the end), the audio source of its
-// sound track, an audio listener, and a timeline director whose time the
+// frame time times its speed, stopping at the end; its sound track plays on
+// an engine/audio.h source), and a timeline director whose time the
 // owner drives.
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/audio.h"
 #include "engine/component.h"
 #include "engine/renderer.h"
 #include "engine/timeline.h"
@@ -57,19 +58,6 @@ private:
     double time_ = 0;
     std::shared_ptr<const Texture> texture_ = std::make_shared<Texture>("VideoTexture");
 };
-
-class AudioSource : public Component {
-public:
-    void Play() { playing_ = true; }
-    void Stop() { playing_ = false; }
-    bool isPlaying() const { return playing_; }
-    bool mute = false;
-
-private:
-    bool playing_ = false;
-};
-
-class AudioListener : public Component {};
 
 class PlayableDirector : public Component {
 public:

@@ -36,6 +36,12 @@
 #include "services/files/qm_aes.h"
 #include "runtime/platform/sdk_mgr.h"
 #include "services/analytics/data_collect_manager.h"
+#include "services/audio/audio_clip_cache.h"
+#include "services/audio/audio_hooks.h"
+#include "services/audio/audio_manager.h"
+#include "content/requests/keyed_asset_loader.h"
+#include "startup/video/cg_players.h"
+#include "ui/framework/ui_hooks.h"
 #include "services/tracking/event_tracker_mgr.h"
 #include "services/tracking/local_databases.h"
 #include "services/lua/lua_manager.h"
@@ -136,6 +142,18 @@ int main(int argc, char** argv) {
     // are appended to a JSON-lines file, and the SDK facade keeps its reports.
     DataCollectManager::SetRecordingFile(engine::Application::persistentDataPath() + "/analytics_events.jsonl");
     SDK::SDKMgr::Instance().SetSdk(std::make_shared<SDK::SDKRecorder>());
+
+    // Sounds: clips by asset key, the level and widget sounds through the
+    // facade, and one audio listener (the start video's own goes off).
+    AudioClipCache::SetClipLoader([](const std::string& key) {
+        return AssetBundleMgr::KeyedAssetLoader::LoadAssetAsync(key, engine::AudioClip::kAssetKind);
+    });
+    AudioManagerBehaviour::SetOnCreated([] {
+        if (Global::Singleton::IsCreateInstance<CgLoginController>())
+            Global::Singleton::GetInstance<CgLoginController>()->SwitchAudioListen();
+    });
+    InstallAudioHooks();
+    ui::UIHooks::SetSoundPlayer([](int32_t id) { AudioManager::Instance().playSoundEffect(id); });
 
     // The table readers join the services that take them.
     tables::InstallTableHooks();

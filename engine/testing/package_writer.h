@@ -8,6 +8,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/asset_package.h"
@@ -34,6 +35,19 @@ public:
         const std::string md5 = Md5Of(bytes);
         manifest_["bundles"].push_back({{"name", name}, {"md5", md5}, {"size", bytes.size()}, {"dependencies", dependencies}});
         for (const auto& [path, text] : texts) manifest_["assets"].push_back({{"path", path}, {"bundle", name}});
+        files_[name] = {md5, std::move(bytes)};
+        return *this;
+    }
+    // A bundle of assets of any kind {path, kind, bytes}.
+    PackageWriter& AddBundle(const std::string& name,
+                             const std::vector<std::tuple<std::string, std::string, std::string>>& assets) {
+        BundleWriter b(name);
+        for (const auto& [path, kind, bytes] : assets) b.AddBytes(path, kind, bytes);
+        auto raw = b.Bytes();
+        std::string bytes(raw.begin(), raw.end());
+        const std::string md5 = Md5Of(bytes);
+        manifest_["bundles"].push_back({{"name", name}, {"md5", md5}, {"size", bytes.size()}, {"dependencies", nlohmann::json::array()}});
+        for (const auto& a : assets) manifest_["assets"].push_back({{"path", std::get<0>(a)}, {"bundle", name}});
         files_[name] = {md5, std::move(bytes)};
         return *this;
     }

@@ -1,6 +1,7 @@
 #include "services/device/device_bindings.h"
 
 #include "services/device/android_message_manager.h"
+#include "services/device/background_download_manager.h"
 #include "services/device/device_info_manager.h"
 #include "services/device/notification_manager.h"
 #include "services/lua/binding/lua_binding.h"
@@ -21,6 +22,22 @@ void InstallDeviceBindings(Lua::Env& env) {
                     m->getAndroidNotificationState(f.IsValid() ? f.Cast<void(bool)>() : std::function<void(bool)>());
                 })
         .Method("openAndroidNotificationSetting", &AndroidMessageManager::openAndroidNotificationSetting);
+    using B = BackgroundDownloadManager;
+    Lua::Class<BackgroundDownloadManager>(env, "BackgroundDownloadManager")
+        .StaticProperty("Instance", [] { return &B::Instance(); })
+        .Property("EnableBackgroundDownload", [](B* b) { return b->EnableBackgroundDownload; },
+                  [](B* b, bool on) { b->EnableBackgroundDownload = on; })
+        .Method("GetBackgroundDownloadOpen", &B::GetBackgroundDownloadOpen)
+        .Method("ResetBackgroundDownload", &B::ResetBackgroundDownload)
+        .Method("ClearDownloads", &B::ClearDownloads)
+        .Method("InitDownload", &B::InitDownload)
+        .Method("StarDownload", &B::StarDownload)
+        .Method("BackgroundDownloadByDLC",
+                [](B* b, const std::vector<std::string>& dlc, Lua::LuaFunction f) {
+                    b->BackgroundDownloadByDLC(
+                        dlc, f.IsValid() ? f.Cast<void(std::string)>() : std::function<void(std::string)>(), nullptr);
+                })
+        .Method("UpdateProgress", &B::UpdateProgress);
     Lua::Class<NotificationManager>(env, "NotificationManager")
         .StaticProperty("Instance", [] { return &NotificationManager::Instance(); })
         .Method("SendNotification", &NotificationManager::SendNotification)

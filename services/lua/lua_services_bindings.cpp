@@ -1,6 +1,7 @@
 #include "services/lua/lua_services_bindings.h"
 
 #include "services/analytics/analytics_bindings.h"
+#include "services/audio/audio_bindings.h"
 #include "services/device/device_bindings.h"
 #include "services/files/file_manager.h"
 #include "services/lua/archive_bindings.h"
@@ -124,5 +125,6 @@ void InstallServicesBindings(Lua::Env& env) {
     InstallTableManagerBindings(env);
     InstallAnalyticsBindings(env);
     InstallDeviceBindings(env);
+    InstallAudioBindings(env);
     InstallArchiveBindings(env);
 }

@@ -30,6 +30,7 @@ async("Preload", B.Preload, function()
     async("LoadProto", B.LoadProto, function()
         async("LoadLua", B.LoadLua, function()
             step("CloseMainUIRoot", B.CloseMainUIRoot)
+            step("InitAudio", function() CS.AudioManager.Instance:Init() end)
             print("boot finished: version " .. CS.Config.Version .. ", environment " .. CS.Config.RuntimeEnv)
             BootFinished = true
         end)
