@@ -135,6 +135,17 @@ void LoginProcess::OnLoginRequest() {
 }
 
 template <class Response>
+void LoginProcess::ReadResponse(const NetObject& obj, std::optional<Response> (*decode)(std::string_view),
+                                bool deviceLogin) {
+    _loginState = LOGIN_STATE::LOGIN_RESPONSE;
+    const auto* packet = obj.As<OuterResponsePacket>();
+    if (!packet) return;
+    auto response = decode(packet->serialized());
+    if (!response) return;
+    TakeResponse(*packet, *response, deviceLogin);
+}
+
+template <class Response>
 void LoginProcess::TakeResponse(const OuterResponsePacket& packet, const Response& response, bool deviceLogin) {
     if (Accepted(packet.statuscode())) {
         if (!Accepted(response.statuscode())) return;
@@ -150,14 +161,7 @@ void LoginProcess::TakeResponse(const OuterResponsePacket& packet, const Respons
     if (auto* m = Manager()) m->DCDispatch().DispatchGameEventCollectMessage(11, std::any(response));
 }
 
-void LoginProcess::OnloginResponse(const NetObject& obj) {
-    _loginState = LOGIN_STATE::LOGIN_RESPONSE;
-    const auto* packet = obj.As<OuterResponsePacket>();
-    if (!packet) return;
-    auto response = DecodeLoginResponse(packet->serialized());
-    if (!response) return;
-    TakeResponse(*packet, *response, true);
-}
+void LoginProcess::OnloginResponse(const NetObject& obj) { ReadResponse(obj, &DecodeLoginResponse, true); }
 
 void LoginProcess::OnLoginComplete() {
     _loginState = LOGIN_STATE::LOGIN_END;
@@ -190,13 +194,6 @@ void MainlandLoginProcess::OnLoginRequest() {
     SendLoginRequest(static_cast<int32_t>(EventConst::EVENT_LOGIN_CN_REQUEST), EncodeLoginRequest());
 }
 
-void MainlandLoginProcess::OnloginResponse(const NetObject& obj) {
-    _loginState = LOGIN_STATE::LOGIN_RESPONSE;
-    const auto* packet = obj.As<OuterResponsePacket>();
-    if (!packet) return;
-    auto response = DecodeLoginResponse(packet->serialized());
-    if (!response) return;
-    TakeResponse(*packet, *response, false);
-}
+void MainlandLoginProcess::OnloginResponse(const NetObject& obj) { ReadResponse(obj, &DecodeLoginResponse, false); }
 
 }  // namespace QuorNetwork

@@ -90,6 +90,9 @@ protected:
 
     // Sends one login request under the command, as step 3 to 5 of a login.
     void SendLoginRequest(int32_t command, const std::string& payload);
+    // Reading an answer: the state, the decode, then TakeResponse.
+    template <class Response>
+    void ReadResponse(const NetObject& obj, std::optional<Response> (*decode)(std::string_view), bool deviceLogin);
     // The common part of reading an answer: the record, 10006 and event 11.
     template <class Response>
     void TakeResponse(const Com::Orvane::Tessily::Protocol::OuterResponsePacket& packet, const Response& response,

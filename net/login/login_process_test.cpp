@@ -15,6 +15,7 @@ namespace {
 using Com::Orvane::Tessily::Protocol::LoginDevV2Request;
 using Com::Orvane::Tessily::Protocol::LoginDevV2Response;
 using Com::Orvane::Tessily::Protocol::OuterRequestPacket;
+using Com::Orvane::Tessily::Protocol::OuterResponsePacket;
 using Sockets::ProtoData;
 
 std::string Body(int32_t status, int64_t userId, bool merge = false) {
@@ -204,6 +205,38 @@ TEST_F(LoginTest, MainlandLoginCarriesTheChannelAccountAndNeverLogsItsToken) {
     EXPECT_EQ(login.userId(), 9);
     EXPECT_FALSE(login.HasRegisteredFromStore(static_cast<int32_t>(GoStoreTypes::Merge)));
     for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find("tok-SECRET-1"), std::string::npos) << line.text;
+}
+
+TEST_F(LoginTest, ThreadedServerRemovesOnlyTheAccountOfTheConnectionsLogin) {
+    auto server = Server();
+    auto* m = BH_NetworkManager::Instance();
+    std::vector<int32_t> statuses;
+    m->BHDispatch().SendDataCallBack.Add([&](int32_t c, uint32_t, const OuterResponsePacket& p) {
+        if (c != 30110) return;
+        auto inner = ProtoData::DecodeOuterResponsePacket(p.serialized());  // the whole frame
+        statuses.push_back(inner ? inner->statuscode() : -100);
+    });
+    m->Connect(server->Url());
+    ASSERT_TRUE(PumpUntil([&] { return m->LoginProcess().IsLoginSuccess(); }));
+    auto remove = [&](int64_t id) {
+        Com::Orvane::Tessily::Protocol::RemoveUserAccountRequest r;
+        r.set_deleteuserid(id);
+        m->SendProtoBufMessage(
+            ProtoData::EncodeOuterRequestPacket(30109, r.SerializeAsString(), m->GetSequenceId(), false, false));
+    };
+    // The client names its own login whatever it is asked to name.
+    remove(LoopbackGameServer::kDefaultUserId + 1);
+    ASSERT_TRUE(PumpUntil([&] { return statuses.size() == 1; }));
+    // A connection whose login was refused removes nothing, although the
+    // client still names the user of its earlier login.
+    m->Close();
+    ASSERT_TRUE(PumpUntil([&] { return !m->CurrentSocket(); }));
+    server->SetLoginAnswer(11010, {1, ""});
+    m->Connect(server->Url());
+    ASSERT_TRUE(PumpUntil([&] { return m->LoginProcess().LoginState() == LOGIN_STATE::LOGIN_RESPONSE; }));
+    remove(LoopbackGameServer::kDefaultUserId);
+    ASSERT_TRUE(PumpUntil([&] { return statuses.size() == 2; }));
+    EXPECT_EQ(statuses, (std::vector<int32_t>{0, 1}));
 }
 
 TEST(LoginProcessRecord, StoreFlagsAndResetKeepTheRecord) {

@@ -417,23 +417,18 @@ void ZBVendorSDK::ShowRewardedAd(Callback successCallback, Callback failCallback
     vendorAdsSDK->ShowRewardedAd(nullptr, nullptr, placement);
 }
 
-void ZBVendorSDK::OnAdSuccess(const std::string& infos) {
-    Debug("OnAdSuccess " + infos);
-    auto cb = std::move(curAdSuccessCallback);
+void ZBVendorSDK::TakeAdOutcome(bool success, const std::string& text) {
+    Debug((success ? "OnAdSuccess " : "OnAdFail ") + text);
+    auto cb = success ? std::move(curAdSuccessCallback) : std::move(curAdFailCallback);
     curAdSuccessCallback = nullptr;
     curAdFailCallback = nullptr;
     curPlacement.clear();
     if (cb) cb();
 }
 
-void ZBVendorSDK::OnAdFail(const std::string& message) {
-    Debug("OnAdFail " + message);
-    auto cb = std::move(curAdFailCallback);
-    curAdSuccessCallback = nullptr;
-    curAdFailCallback = nullptr;
-    curPlacement.clear();
-    if (cb) cb();
-}
+void ZBVendorSDK::OnAdSuccess(const std::string& infos) { TakeAdOutcome(true, infos); }
+
+void ZBVendorSDK::OnAdFail(const std::string& message) { TakeAdOutcome(false, message); }
 
 void ZBVendorSDK::TraceEvent(int32_t sdkID, const std::string& name, const std::vector<std::string>& keys,
                              const std::vector<ParamValue>& parameters) {

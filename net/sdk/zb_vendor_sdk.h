@@ -149,6 +149,8 @@ private:
     void OnSwitchAccountSuccess(const VendorUser& user);
     void OnLogoutSuccess();
     void LogoutReport();
+    // Calls the stored callback of the outcome and forgets the ad's three fields.
+    void TakeAdOutcome(bool success, const std::string& text);
     void Observe(uint32_t id, std::function<void(Core::Event::GameEvent&)> fn);
     std::string CachedText(std::string& field, const char* key, const std::function<std::string()>& ask);
     void Debug(const std::string& line) const;
