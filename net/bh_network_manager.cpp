@@ -1,5 +1,7 @@
 #include "net/bh_network_manager.h"
 
+#include "runtime/platform/sdk_mgr.h"
+
 #include <sstream>
 
 #include "engine/application.h"
@@ -53,7 +55,10 @@ BH_NetworkManager::~BH_NetworkManager() {
 
 void BH_NetworkManager::OnAwake() {
     EnsureNetworkBindings();
-    _loginProcess = std::make_shared<QuorNetwork::LoginProcess>();
+    // The active SDK's login; asked once, so a later SDK keeps this one.
+    InstallLoginProcessMaker();
+    _loginProcess = SDK::SDKMgr::Instance().GetCurSdk().GetLoginProcess();
+    if (!_loginProcess) _loginProcess = QuorNetwork::LoginProcess::Create();
     // What request envelopes carry; any thread may encode, so the device id
     // is read once here and the login's user id through the shared state.
     Sockets::RequestSources sources;
@@ -189,7 +194,7 @@ void BH_NetworkManager::Close(bool reasonKick) {
 void BH_NetworkManager::OnCloseConnect(const std::shared_ptr<IWebSocket>& socket) {
     _requestClosing = false;
     _enableUpdateNetTimer = false;
-    if (_loginProcess) _loginProcess->loginState(LOGIN_STATE::LOGIN_READY);
+    if (_loginProcess) _loginProcess->ResetLoginData();
     auto expected = socket;
     if (socket && _webSocket.compare_exchange_strong(expected, nullptr)) endedSocket_.store(socket);
 }

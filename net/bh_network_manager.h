@@ -21,9 +21,9 @@
 
 #include "net/bh_dispatch_message.h"
 #include "net/dc_dispatch_message.h"
-#include "net/help_class.h"
+#include "net/login/help_class.h"
 #include "net/http_manager.h"
-#include "net/login_process.h"
+#include "net/login/login_process.h"
 #include "net/multithreading_msg_center.h"
 #include "net/net_timers.h"
 #include "net/transport/bh_web_socket.h"

@@ -62,7 +62,7 @@ TEST_F(ThreadedManagerTest, ConnectStartsAtOnceAndOpenRestartsTheSequenceIds) {
     Frames(2);
     EXPECT_EQ(EventValues<std::string>(14), (std::vector<std::string>{""}));
     EXPECT_EQ(EventValues<bool>(13), (std::vector<bool>{true, false}));
-    EXPECT_EQ(m->LoginProcess().loginState(), LOGIN_STATE::LOGIN_READY);
+    EXPECT_EQ(m->LoginProcess().LoginState(), LOGIN_STATE::LOGIN_READY);
     EXPECT_EQ(m->GetCurIpAddress(), "wss://gw.test:9/ws");  // kept until the next connect
 
     m->Connect("wss://gw.test:9/ws");
@@ -90,7 +90,8 @@ TEST_F(ThreadedManagerTest, KickIsTakenOnlyFromTheFirstCloseAndOnlyForACloseNoti
         if (c.endWithError) s->RaiseError();
         else s->RaiseClose();
         Frames(2);
-        EXPECT_EQ(EventValues<std::string>(14), (std::vector<std::string>{c.disconnected}));
+        // The open's login request finds the socket closing and reports it first.
+        EXPECT_EQ(EventValues<std::string>(14), (std::vector<std::string>{"", c.disconnected}));
     }
 }
 
@@ -179,19 +180,19 @@ TEST_F(ThreadedManagerTest, ReachabilityAndTimersFollowTheFrames) {
     m->Connect("wss://a.test/");
     fakes[0]->RaiseOpen();
     Frames(3);
-    EXPECT_TRUE(fakes[0]->Sent().empty());  // not logged in, not enabled
+    EXPECT_EQ(SentCommands(*fakes[0]), (std::vector<int32_t>{11010}));  // the login only: not enabled
     m->EnableUpdateNetTimes();
     Frame();
-    ASSERT_EQ(fakes[0]->Sent().size(), 2u);  // heartbeat, then time sync, in the same frame
+    ASSERT_EQ(fakes[0]->Sent().size(), 3u);  // heartbeat, then time sync, in the same frame
     auto sent = fakes[0]->Sent();
     auto first = ProtoData::DecodeOuterRequestPacket(
-        std::string_view(reinterpret_cast<const char*>(sent[0].data()), sent[0].size()));
-    auto second = ProtoData::DecodeOuterRequestPacket(
         std::string_view(reinterpret_cast<const char*>(sent[1].data()), sent[1].size()));
+    auto second = ProtoData::DecodeOuterRequestPacket(
+        std::string_view(reinterpret_cast<const char*>(sent[2].data()), sent[2].size()));
     EXPECT_EQ(first->command(), 10000);
-    EXPECT_EQ(first->sequenceid(), 1u);
+    EXPECT_EQ(first->sequenceid(), 2u);
     EXPECT_EQ(second->command(), 10002);
-    EXPECT_EQ(second->sequenceid(), 2u);
+    EXPECT_EQ(second->sequenceid(), 3u);
 }
 
 TEST_F(ThreadedManagerTest, ServerDropThenReconnectStartsCleanOverVerifiedTls) {
@@ -205,8 +206,10 @@ TEST_F(ThreadedManagerTest, ServerDropThenReconnectStartsCleanOverVerifiedTls) {
     auto send = [&](const std::string& payload) {
         m->SendProtoBufMessage(ProtoData::EncodeOuterRequestPacket(30000, payload, m->GetSequenceId(), false, false));
     };
+    // A refused login keeps the timers off, so the log holds only what is sent here.
+    server->SetLoginAnswer(11010, {1, ""});
     ServerFaults drop;
-    drop.dropAfterFrames = 3;
+    drop.dropAfterFrames = 4;
     server->SetFaults(drop);
 
     m->Connect(server->Url());
@@ -232,14 +235,15 @@ TEST_F(ThreadedManagerTest, ServerDropThenReconnectStartsCleanOverVerifiedTls) {
     ASSERT_TRUE(PumpUntil([&] { return lua.size() == luaBefore + 2; }));
     Frames(3);
     EXPECT_EQ(lua.size(), luaBefore + 2);
-    EXPECT_EQ(lua[luaBefore], (std::pair<uint32_t, std::string>{1, "new1"}));
-    EXPECT_EQ(lua[luaBefore + 1], (std::pair<uint32_t, std::string>{2, "new2"}));
+    EXPECT_EQ(lua[luaBefore], (std::pair<uint32_t, std::string>{2, "new1"}));
+    EXPECT_EQ(lua[luaBefore + 1], (std::pair<uint32_t, std::string>{3, "new2"}));
     for (const auto& [seq, payload] : lua) EXPECT_NE(payload, "old3");
 
     std::vector<std::string> log;
     for (const auto& e : server->Log())
         log.push_back(std::to_string(e.connection) + ":" + std::to_string(e.command) + "#" + std::to_string(e.sequenceId));
-    EXPECT_EQ(log, (std::vector<std::string>{"1:30000#1", "1:30000#2", "1:30000#3", "2:30000#1", "2:30000#2"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"1:11010#1", "1:30000#2", "1:30000#3", "1:30000#4", "2:11010#1",
+                                             "2:30000#2", "2:30000#3"}));
 }
 
 TEST_F(ThreadedManagerTest, GarbageIsDroppedAndTheConnectionStays) {

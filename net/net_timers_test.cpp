@@ -20,6 +20,9 @@ protected:
         m = BH_NetworkManager::Instance();
         m->Connect("wss://gw.test/");
         fakes[0]->RaiseOpen();
+        // The open sends the login request; the timers are what these tests watch.
+        PumpUntil([&] { return !fakes[0]->Sent().empty(); });
+        fakes[0]->ClearSent();
     }
     void TearDown() override {
         NetClock::SetUnixClock(nullptr);

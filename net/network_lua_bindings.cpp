@@ -2,7 +2,9 @@
 
 #include "net/bh_network_manager.h"
 #include "net/delay/net_delay_test_manager.h"
+#include "net/login/help_class.h"
 #include "net/pb/lua_protobuf.h"
+#include "net/sdk/sdk_lua_bindings.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/lua_manager.h"
 
@@ -22,6 +24,7 @@ void EnsureNetworkBindings() {
     static const int handle = LuaManager::AddBindingInstaller(InstallNetworkBindings);
     (void)handle;
     LuaProtobuf::Install();
+    SDK::EnsureSdkBindings();
 }
 
 void InstallNetworkBindings(Lua::Env& env) {
@@ -54,8 +57,48 @@ void InstallNetworkBindings(Lua::Env& env) {
         .Method("GmConnectSocket", [](M* m) { m->GmConnectSocket(); })
         .Method("GmChangeProxyServer", [](M* m, const std::string& p) { m->GmChangeProxyServer(p); })
         .Method("BHDispatch", [](M* m) { return &m->BHDispatch(); })
-        .Method("LoginState", [](M* m) { return static_cast<int>(m->LoginProcess().loginState()); })
-        .Method("LoginUserId", [](M* m) { return m->LoginProcess().userId(); });
+        .Method("LoginState", [](M* m) { return static_cast<int>(m->LoginProcess().LoginState()); })
+        .Method("LoginUserId", [](M* m) { return m->LoginProcess().userId(); })
+        .Method("LoginProcess", [](M* m) { return &m->LoginProcess(); });
+
+    using H = ::HelpClass;
+    Lua::Class<H>(env, "HelpClass")
+        .Static("ChineseWordPattern", [] { return H::ChineseWordPattern; })
+        .Static("IDCordPattern", [] { return H::IDCordPattern; })
+        .Static("PhoneNumberPattern", [] { return H::PhoneNumberPattern; })
+        .Static("IsRegexMatch", [](std::optional<std::string> s, std::string p) { return H::IsRegexMatch(s, p); })
+        .Static("GetTimeMilliseconds", [] { return H::GetTimeMilliseconds(); })
+        .Static("StringToHash", [](std::string a) { return H::StringToHash(a); })
+        .Static("PathRemoveEnds", [](std::string p, std::string e) { return H::PathRemoveEnds(p, e); })
+        .Static("GetLocalDataPaths", [](std::optional<std::string> d) { return H::GetLocalDataPaths(d); })
+        .Static("StringReplace", [](std::optional<std::string> c, std::string o, std::string n) {
+            return H::StringReplace(c, o, n);
+        })
+        .Static("ReadHelpUserId", [] { return H::ReadHelpUserId(); })
+        .Static("WriteHelpUserId", [](int64_t id) { H::WriteHelpUserId(id); })
+        .Static("FileInfoMove", [](std::optional<std::string> a, std::optional<std::string> b) { H::FileInfoMove(a, b); })
+        .Static("SequenceCompareBytes", [](std::optional<std::string> x, std::optional<std::string> y) {
+            return H::SequenceCompareBytes(x, y);
+        })
+        .Static("IsMaxLong", [](int64_t n) { return H::IsMaxLong(n); })
+        .Static("ArrayToString", [](std::vector<int32_t> a) { return H::ArrayToString(a); })
+        .Static("StringToBytes", [](std::optional<std::string> c) { return H::StringToBytes(c); })
+        .Static("ByteToString", [](std::optional<std::string> b) { return H::ByteToString(b); })
+        .Static("IsAutoTest", [] { return H::IsAutoTest(); });
+
+    using L = QuorNetwork::LoginProcess;
+    Lua::Class<L>(env, "LoginProcess")
+        .Method("LoginState", [](L* l) { return static_cast<int>(l->LoginState()); })
+        .Method("userId", [](L* l) { return l->userId(); })
+        .Method("IsLoginSuccess", [](L* l) { return l->IsLoginSuccess(); })
+        .Method("HasLogined", [](L* l) { return l->HasLogined(); })
+        .Method("ResetLoginData", [](L* l) { l->ResetLoginData(); })
+        .Method("RefreshLoginData", [](L* l, int64_t id) { l->RefreshLoginData(id); })
+        .Method("IsFunctionSwitchUnlock", [](L* l, int32_t f) { return l->IsFunctionSwitchUnlock(f); })
+        .Method("ClickGoStore", [](L* l, int32_t t) { l->ClickGoStore(t); })
+        .Method("HasClickGoStore", [](L* l, int32_t t) { return l->HasClickGoStore(t); })
+        .Method("SetRegisteredFromStore", [](L* l, int32_t t, bool r) { l->SetRegisteredFromStore(t, r); })
+        .Method("HasRegisteredFromStore", [](L* l, int32_t t) { return l->HasRegisteredFromStore(t); });
 
     // Lua receives each envelope as (command, sequence id, whole frame).
     Lua::Class<BHDispatchMessage>(env, "BHDispatchMessage")

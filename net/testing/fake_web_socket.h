@@ -34,6 +34,10 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return sent_;
     }
+    void ClearSent() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sent_.clear();
+    }
     void SendAsync(const std::string&) override {}
     void ResetCallBack() override {}
     std::string Address() const override { return url_; }

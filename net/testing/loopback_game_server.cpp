@@ -10,6 +10,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "protocol/core/proto_data.h"
 
@@ -36,6 +37,7 @@ struct LoopbackGameServer::Conn {
     std::function<void(const std::string&)> send;  // under writeMutex
     std::function<void(uint16_t)> close;          // under writeMutex
     std::atomic<bool> done{false};
+    std::atomic<int64_t> loginUserId{0};  // the accepted login's user, 0 before
 };
 
 LoopbackGameServer::LoopbackGameServer(Options options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
@@ -153,9 +155,45 @@ void LoopbackGameServer::AcceptLoop() {
     }
 }
 
-std::string LoopbackGameServer::Answer(const OuterRequestPacket& req, const ServerFaults& f) {
+void LoopbackGameServer::SetLoginAnswer(int32_t command, LoginAnswer answer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& [c, a] : loginAnswers_)
+        if (c == command) {
+            a = std::move(answer);
+            return;
+        }
+    loginAnswers_.emplace_back(command, std::move(answer));
+}
+
+std::string LoopbackGameServer::LoginBody(Conn& conn, int32_t command, int32_t& envelopeStatus) {
+    std::optional<LoginAnswer> scripted;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& [c, a] : loginAnswers_)
+            if (c == command) scripted = a;
+    }
+    std::string body;
+    if (scripted) {
+        envelopeStatus = scripted->envelopeStatus;
+        body = scripted->body;
+    } else {
+        envelopeStatus = 0;
+        LoginDevV2Response r;
+        r.set_userid(kDefaultUserId);
+        body = r.SerializeAsString();
+    }
+    // Both login answers carry the status in field 1 and the user id in field 2.
+    LoginDevV2Response seen;
+    if ((envelopeStatus == 0 || envelopeStatus == 4) && seen.ParseFromString(body) &&
+        (seen.statuscode() == 0 || seen.statuscode() == 4))
+        conn.loginUserId = seen.userid();
+    return body;
+}
+
+std::string LoopbackGameServer::Answer(Conn& conn, const OuterRequestPacket& req, const ServerFaults& f) {
     std::string payload;
     int32_t command = req.command() + 1;
+    int32_t status = 0;
     switch (req.command()) {
         case 10000: {
             HeartbeatResponse r;
@@ -181,16 +219,28 @@ std::string LoopbackGameServer::Answer(const OuterRequestPacket& req, const Serv
             payload = r.SerializeAsString();
             break;
         }
-        case 33010:
+        case 33010: break;
         case 11010:
-        case 12001: break;
+        case 12001: payload = LoginBody(conn, req.command(), status); break;
+        case 30109: {
+            // Identity comes from the connection's login, never from the envelope.
+            RemoveUserAccountRequest q;
+            RemoveUserAccountResponse r;
+            const int64_t own = conn.loginUserId.load();
+            if (!q.ParseFromString(req.serialized()) || own == 0 || q.deleteuserid() != own) {
+                r.set_statuscode(RemoveUserAccountResponse::ParameterInvalid);
+                status = 1;
+            }
+            payload = r.SerializeAsString();
+            break;
+        }
         default:
             payload = req.serialized();
             if (f.bigAnswerBytes > payload.size()) payload.resize(f.bigAnswerBytes, 'x');
             break;
     }
     auto resp = ProtoData::EncodeOuterResponsePacket(command, payload, req.sequenceid());
-    resp.set_statuscode(0);
+    resp.set_statuscode(status);
     return resp.SerializeAsString();
 }
 
@@ -235,7 +285,7 @@ void LoopbackGameServer::Serve(std::shared_ptr<Conn> conn, Ws& w) {
         if (!req) continue;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            log_.push_back({conn->id, req->command(), req->sequenceid()});
+            log_.push_back({conn->id, req->command(), req->sequenceid(), req->serialized()});
         }
         logChanged_.notify_all();
         ++frames;
@@ -248,7 +298,7 @@ void LoopbackGameServer::Serve(std::shared_ptr<Conn> conn, Ws& w) {
             break;
         }
         if (f.answerDelayMs) std::this_thread::sleep_for(std::chrono::milliseconds(f.answerDelayMs));
-        std::string answer = Answer(*req, f);
+        std::string answer = Answer(*conn, *req, f);
         std::lock_guard<std::mutex> lk(conn->writeMutex);
         if (f.garbageFirst) {
             static const char garbage[] = "\xff\xff\xff\xff\x0f not an envelope";

@@ -2,8 +2,10 @@
 // A game server for the tests on 127.0.0.1 (port 0): Beast WebSocket over
 // TLS (a run-time self-signed certificate) or plain, one envelope per binary
 // frame. It answers heartbeats (10000), time syncs (10002), latency probes
-// (33010), the logins (11010, 12001) and echoes any other request as
-// command + 1. Every request is logged with its connection, command and
+// (33010), the logins (11010, 12001; scripted envelope status and body,
+// by default an accepted login of user 10001) and echoes any other request
+// as command + 1. A connection's identity is its accepted login: an account
+// removal (30109) naming any other user is refused. Every request is logged with its connection, command and
 // sequence id. Scripted faults: drop after N frames, byte-at-a-time or
 // fragmented answers, garbage, an oversized frame length, silence, a close
 // code.
@@ -45,7 +47,14 @@ public:
         int connection = 0;
         int32_t command = 0;
         uint32_t sequenceId = 0;
+        std::string serialized;
     };
+    // The answer to a login command: its envelope status and payload.
+    struct LoginAnswer {
+        int32_t envelopeStatus = 0;
+        std::string body;
+    };
+    static constexpr int64_t kDefaultUserId = 10001;
 
     explicit LoopbackGameServer(Options options);
     ~LoopbackGameServer();
@@ -56,6 +65,8 @@ public:
     void SetFaults(const ServerFaults& f);
     void SetHeartbeatConfigs(std::vector<std::pair<std::string, std::string>> configs);
     void SetServerUnixMilli(int64_t ms);
+    // Scripts the answer to login command 11010 or 12001.
+    void SetLoginAnswer(int32_t command, LoginAnswer answer);
     // Sends a push to every open connection.
     void Push(const Com::Orvane::Tessily::Protocol::OuterResponsePacket& packet);
     // Closes every open connection with the close code (0: abrupt TCP drop).
@@ -72,7 +83,9 @@ private:
     void AcceptLoop();
     template <class Ws>
     void Serve(std::shared_ptr<Conn> conn, Ws& ws);
-    std::string Answer(const Com::Orvane::Tessily::Protocol::OuterRequestPacket& req, const ServerFaults& f);
+    std::string Answer(Conn& conn, const Com::Orvane::Tessily::Protocol::OuterRequestPacket& req,
+                       const ServerFaults& f);
+    std::string LoginBody(Conn& conn, int32_t command, int32_t& envelopeStatus);
 
     Options options_;
     struct Impl;
@@ -88,6 +101,7 @@ private:
     ServerFaults faults_;
     std::vector<std::pair<std::string, std::string>> configs_;
     int64_t serverUnixMilli_ = 0;
+    std::vector<std::pair<int32_t, LoginAnswer>> loginAnswers_;
     std::vector<std::shared_ptr<Conn>> conns_;
     std::vector<std::thread> threads_;
 };

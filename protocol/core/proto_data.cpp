@@ -1,6 +1,9 @@
 #include "protocol/core/proto_data.h"
 
 #include "runtime/core/config.h"
+#include "runtime/platform/app_store_manager.h"
+#include "runtime/platform/platform_tool.h"
+#include "runtime/platform/sdk_mgr.h"
 
 #include <memory>
 #include <mutex>
@@ -81,6 +84,22 @@ const std::string& ProtoData::EncodeHeartbeatRequest() {
 std::optional<Com::Orvane::Tessily::Protocol::HeartbeatResponse> ProtoData::DecodeHeartbeatResponse(
     std::string_view serialized) {
     return TryParse<Com::Orvane::Tessily::Protocol::HeartbeatResponse>(serialized);
+}
+
+std::string ProtoData::EncodeLoginRequest() {
+    static Com::Orvane::Tessily::Protocol::LoginDevV2Request loginRequest;
+    auto* platform = Core::PlatformTool::Instance();
+    loginRequest.set_channel(platform->getChannelName());
+    loginRequest.set_os(platform->getOSName());
+    loginRequest.set_accountid(SDK::SDKMgr::Instance().GetCurSdk().GetSpecialSdkAllId());
+    loginRequest.set_traceid(SDK::AppAttributionManager::Instance().GetDeviceID());
+    loginRequest.clear_pwd();
+    return loginRequest.SerializeAsString();
+}
+
+std::optional<Com::Orvane::Tessily::Protocol::LoginDevV2Response> ProtoData::DecodeLoginResponse(
+    std::string_view serialized) {
+    return TryParse<Com::Orvane::Tessily::Protocol::LoginDevV2Response>(serialized);
 }
 
 std::string ProtoData::EncodeTimeSyncRequest(int64_t time) {

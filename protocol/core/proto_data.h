@@ -63,6 +63,13 @@ public:
     static std::optional<Com::Orvane::Tessily::Protocol::TimeSynResponse> DecodeTimeSyncResponse(
         std::string_view serialized);
     static const std::string& EncodeDelayTestRequest();
+
+    // The device login (11010): channel and OS of the platform, the SDK's
+    // special account id and the attribution device id; the password stays
+    // empty. Main thread: one shared request is refilled.
+    static std::string EncodeLoginRequest();
+    static std::optional<Com::Orvane::Tessily::Protocol::LoginDevV2Response> DecodeLoginResponse(
+        std::string_view serialized);
     static std::optional<Com::Orvane::Tessily::Protocol::TestResponse> DecodeDelayTestResponse(std::string_view raw);
 
     static constexpr int32_t kUnsetResponseStatus = -100;

@@ -1,5 +1,7 @@
 #include "runtime/platform/md5.h"
 
+#include <cctype>
+
 #include <openssl/evp.h>
 
 #include <filesystem>
@@ -58,6 +60,22 @@ std::optional<std::string> MD5::FromFile(const std::string& path) {
     if (read.missing) return std::nullopt;
     if (!read) throw std::runtime_error("MD5: cannot read " + path + ": " + read.reason);
     return Finish(ctx.get());
+}
+
+}  // namespace Core
+
+namespace Core {
+
+std::string MD5::AsciiShortName(std::string_view text) {
+    std::string ascii;
+    for (unsigned char c : text) {
+        if (c < 0x80) ascii += static_cast<char>(c);
+        else if (c >= 0xF0) ascii += "??";
+        else if (c >= 0xC0) ascii += '?';
+    }
+    std::string hex = FromString(ascii).substr(0, 30);
+    for (char& c : hex) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return hex;
 }
 
 }  // namespace Core

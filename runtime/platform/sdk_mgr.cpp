@@ -9,6 +9,46 @@ namespace SDK {
 std::string SDKBase::GetChannelDeviceID() { return Core::PlatformTool::Instance()->getDeviceID(); }
 
 void SDKBase::Exit() { engine::Application::Quit(); }
+void SDKBase::ExitGame() { engine::Application::Quit(); }
+
+namespace {
+std::mutex g_makerMutex;
+SDKBase::LoginProcessMaker g_loginProcessMaker;
+}  // namespace
+
+namespace {
+std::function<SDKBase::CurrentPlayer()> g_playerSource;
+}  // namespace
+
+void SDKBase::SetCurrentPlayerSource(std::function<CurrentPlayer()> source) {
+    std::lock_guard lock(g_makerMutex);
+    g_playerSource = std::move(source);
+}
+
+SDKBase::CurrentPlayer SDKBase::Player() {
+    std::function<CurrentPlayer()> source;
+    {
+        std::lock_guard lock(g_makerMutex);
+        source = g_playerSource;
+    }
+    return source ? source() : CurrentPlayer{};
+}
+
+void SDKBase::SetLoginProcessMaker(LoginProcessMaker maker) {
+    std::lock_guard lock(g_makerMutex);
+    g_loginProcessMaker = std::move(maker);
+}
+
+std::shared_ptr<QuorNetwork::LoginProcess> SDKBase::GetLoginProcess() {
+    std::lock_guard lock(g_makerMutex);
+    return g_loginProcessMaker ? g_loginProcessMaker() : nullptr;
+}
+
+Friends SDKBase::RequestFriends(int, GetFriendType) {
+    std::promise<std::optional<std::vector<SdkUser>>> done;
+    done.set_value(std::nullopt);
+    return done.get_future().share();
+}
 
 namespace {
 std::string Joined(const std::vector<std::string>& keys, const std::vector<ParamValue>& parameters) {

@@ -6,9 +6,10 @@
 
 #include "engine/crash_report_agent.h"
 #include "services/analytics/language_manager.h"
-#include "services/analytics/sdk_user.h"
+#include "runtime/platform/md5.h"
+#include "runtime/platform/sdk_user.h"
 #include "services/analytics/testing/analytics_fixture.h"
-#include "services/analytics/zb_order_info.h"
+#include "runtime/platform/zb_order_info.h"
 
 namespace {
 
@@ -58,11 +59,11 @@ TEST(SdkUser, IconNames) {
     const std::string social = SdkUser::GetIconName("http://pic/1", 1, "open-1");
     const std::string other = SdkUser::GetIconName("http://pic/1", 3, "open-1");
     EXPECT_NE(social, other);
-    EXPECT_EQ(social, HelpClass::StringToHash("open-1"));
+    EXPECT_EQ(social, Core::MD5::AsciiShortName("open-1"));
     // MD5("abc") = 900150983cd24fb0d6963f7d28e17f72, the last byte left out.
-    EXPECT_EQ(HelpClass::StringToHash("abc"), "900150983cd24fb0d6963f7d28e17f");
+    EXPECT_EQ(Core::MD5::AsciiShortName("abc"), "900150983cd24fb0d6963f7d28e17f");
     SdkUser u("id", "Name", 3, "http://pic/2", true, "m@x");
-    EXPECT_EQ(u.iconName, HelpClass::StringToHash("http://pic/2"));
+    EXPECT_EQ(u.iconName, Core::MD5::AsciiShortName("http://pic/2"));
     EXPECT_TRUE(u.isGameFriend);
 }
 

@@ -5,13 +5,6 @@
 #include <cstdint>
 #include <string>
 
-class HelpClass {
-public:
-    // MD5 of the text's bytes as lower-case hexadecimal, first 15 of the 16
-    // digest bytes (30 digits).
-    static std::string StringToHash(const std::string& text);
-};
-
 class SdkUser {
 public:
     std::string openId;
