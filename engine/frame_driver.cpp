@@ -6,6 +6,7 @@
 #include "engine/application.h"
 #include "engine/asset_bundle.h"
 #include "engine/asset_package.h"
+#include "engine/player_loop.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/web_request.h"
@@ -62,6 +63,7 @@ bool FrameDriver::RunFrame(float realDelta) {
     Time::deltaTime_ = std::min(realDelta, Time::maximumDeltaTime_) * Time::timeScale_;
     Time::time_ += Time::deltaTime_;
     Input::BeginFrame();
+    PlayerLoop::Run(PlayerLoop::Point::EarlyUpdate);
 
     Time::fixedAccumulator_ += Time::deltaTime_;
     while (Time::fixedAccumulator_ + kFixedStepSlack >= Time::fixedDeltaTime_) {
@@ -78,6 +80,7 @@ bool FrameDriver::RunFrame(float realDelta) {
     w.RunPass(detail::Pass::Update);
     w.RunStarts();
     w.RunPass(detail::Pass::Late);
+    PlayerLoop::Run(PlayerLoop::Point::PostLateUpdate);
     AssetBundle::CompletePendingRequests();
     AssetPackage::CompletePendingRequests();
     WebRequest::DeliverCompleted();
