@@ -31,6 +31,7 @@ void FrameDriver::Reset() {
     w.Reset();
     Time::ResetClock();
     Input::Reset();
+    SceneManager::DropAsyncLoads();
     SceneManager::sceneLoaded().Clear();
     SceneManager::sceneUnloaded().Clear();
     SceneManager::activeSceneChanged().Clear();
@@ -89,6 +90,7 @@ bool FrameDriver::RunFrame(float realDelta) {
     Input::EndFrame();
     w.stats.frame = Time::frameCount_;
     w.inFrame = false;
+    SceneManager::AdvanceAsyncLoads();
     return true;
 }
 

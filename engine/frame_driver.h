@@ -12,7 +12,7 @@
 //      finished web requests delivered
 //   5. end of frame: destroyed objects removed (OnDisable, OnDestroy),
 //      scene loads asked for during the frame, then a requested quit
-//   6. this frame's key edges and touches cleared
+//   6. this frame's key edges and touches cleared; asynchronous scene loads advanced
 //
 // While the application is paused no frame runs; real time still passes.
 // Focus, pause and quit notifications go to every enabled component of an

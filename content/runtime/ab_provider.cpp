@@ -5,6 +5,7 @@
 #include "content/runtime/ab_caching.h"
 #include "content/runtime/io_tool.h"
 #include "content/runtime/keyed_assets.h"
+#include "engine/player_loop.h"
 #include "runtime/logging/debug.h"
 
 namespace AssetBundleMgr {
@@ -388,6 +389,128 @@ const std::string& AbAssetProvider::ProviderId() const {
 
 void AbAssetProvider::Provide(const ProvideHandlePtr& handle) {
     ProvideThroughQueue(handle, std::make_shared<AbAssetOperation>());
+}
+
+// ---- AbSceneProvider ----
+
+namespace {
+
+class SceneLoad final : public std::enable_shared_from_this<SceneLoad> {
+public:
+    engine::ResourceManager* manager = nullptr;
+    engine::ProvideHandlePtr handle;
+    std::vector<engine::ProvideHandlePtr> group;
+    std::shared_ptr<engine::SceneLoadOperation> request;
+    engine::PlayerLoop::Subscription updates;
+    engine::LoadSceneMode mode = engine::LoadSceneMode::Additive;
+    bool activateOnLoad = true;
+    int priority = 0;
+
+    bool GroupDone() const {
+        for (const auto& h : group)
+            if (!h->isDone) return false;
+        return true;
+    }
+    float Progress() const {
+        float groupProgress = 0;
+        if (GroupDone()) {
+            groupProgress = 1;
+        } else if (!group.empty()) {
+            for (const auto& h : group) groupProgress += h->PercentComplete();
+            groupProgress /= float(group.size());
+        }
+        return 0.1f * (request ? request->progress() : 0.0f) + 0.9f * groupProgress;
+    }
+    void Run() {
+        if (!handle || !GroupDone() || handle->isDone) return;
+        bool fromBundle = false;
+        for (const auto& h : group)
+            if (const auto* r = std::any_cast<AbResourcePtr>(&h->result()); r && *r && (*r)->GetAssetBundle())
+                fromBundle = true;
+        if (!fromBundle) {
+            Finish(false, "Unable to load dependent bundle from location " + LocationText(handle));
+            return;
+        }
+        request = engine::SceneManager::LoadSceneAsync(manager->TransformInternalId(*handle->location), mode);
+        request->allowSceneActivation = activateOnLoad;
+        request->priority = priority;
+        if (CheckDone()) return;
+        std::weak_ptr<SceneLoad> weak = weak_from_this();
+        updates = engine::PlayerLoop::Add(engine::PlayerLoop::Point::PostLateUpdate, [weak] {
+            if (auto self = weak.lock()) self->CheckDone();
+        });
+        request->OnCompleted([weak] {
+            if (auto self = weak.lock()) self->CheckDone();
+        });
+    }
+    bool CheckDone() {
+        if (!handle) return true;
+        if (!request) return false;
+        const bool held = !request->allowSceneActivation && request->progress() == 0.9f;
+        if (!request->isDone() && !held) return false;
+        updates.Reset();
+        if (request->isDone() && !request->succeeded())
+            Finish(false, "Unable to load scene from location " + LocationText(handle));
+        else
+            Finish(true, {});
+        return true;
+    }
+    void Finish(bool ok, const std::string& error) {
+        auto h = std::move(handle);  // the handle owns this load, not the other way round
+        h->Complete(ok ? std::any(request ? request->sceneHandle() : 0) : std::any(), ok, error);
+    }
+};
+
+}  // namespace
+
+engine::ProvideHandlePtr AbSceneProvider::ProvideScene(engine::ResourceManager& manager,
+                                                       const engine::ResourceLocationPtr& location,
+                                                       engine::LoadSceneMode loadMode, bool activateOnLoad, int priority) {
+    auto handle = std::make_shared<engine::ProvideHandle>();
+    handle->manager = &manager;
+    handle->location = location;
+    handle->internalId = location ? "Scene(" + manager.TransformInternalId(*location) + ")" : "Invalid";
+    if (!location) {
+        handle->Complete({}, false, "ProvideScene: no location");
+        return handle;
+    }
+    auto load = std::make_shared<SceneLoad>();
+    load->manager = &manager;
+    load->handle = handle;
+    load->mode = loadMode;
+    load->activateOnLoad = activateOnLoad;
+    load->priority = priority;
+    handle->operation = load;
+    std::weak_ptr<SceneLoad> weak = load;
+    handle->progressCallback = [weak] {
+        auto self = weak.lock();
+        return self ? self->Progress() : 0.0f;
+    };
+    for (const auto& dep : location->Dependencies) load->group.push_back(manager.ProvideResource(dep));
+    handle->dependencies = load->group;
+    for (const auto& dep : load->group)
+        dep->OnCompleted([weak](engine::ProvideHandle&) {
+            if (auto self = weak.lock()) self->Run();
+        });
+    load->Run();
+    return handle;
+}
+
+engine::ProvideHandlePtr AbSceneProvider::ReleaseScene(engine::ResourceManager& manager,
+                                                       const engine::ProvideHandlePtr& scene) {
+    auto unload = std::make_shared<engine::ProvideHandle>();
+    unload->manager = &manager;
+    if (scene) {
+        if (const auto* id = std::any_cast<int>(&scene->result()); id && scene->succeeded()) {
+            engine::Scene loaded(*id);
+            if (loaded.isLoaded()) engine::SceneManager::UnloadScene(loaded);
+        }
+        for (const auto& dep : scene->dependencies) manager.Release(dep);
+        scene->dependencies.clear();
+        scene->operation.reset();
+    }
+    unload->Complete({}, true, {});
+    return unload;
 }
 
 }  // namespace AssetBundleMgr

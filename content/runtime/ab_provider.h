@@ -18,6 +18,7 @@
 #include "content/runtime/loading_queue_manager.h"
 #include "engine/asset_bundle.h"
 #include "engine/resource_manager.h"
+#include "engine/scene_manager.h"
 
 namespace AssetBundleMgr {
 
@@ -84,6 +85,17 @@ public:
     const std::string& ProviderId() const override;
     void Provide(const ProvideHandlePtr& handle) override;
     void Release(const engine::ResourceLocationPtr&, const std::any&) override {}
+};
+
+// Scenes from bundles: the location's dependencies open first, then the
+// engine loads the scene (the transformed internal id). The handle's result
+// is the scene's handle (int). With activation held the load completes when
+// the engine's progress reaches exactly 0.9.
+class AbSceneProvider {
+public:
+    engine::ProvideHandlePtr ProvideScene(engine::ResourceManager& manager, const engine::ResourceLocationPtr& location,
+                                          engine::LoadSceneMode loadMode, bool activateOnLoad, int priority);
+    engine::ProvideHandlePtr ReleaseScene(engine::ResourceManager& manager, const engine::ProvideHandlePtr& scene);
 };
 
 // Serves a request through the loading queue when it has a sync mode and a queue exists.

@@ -71,6 +71,8 @@ protected:
                       {{"key", "bundleGone"}, {"internalId", "{BuildDataPath}/android/default/m1/gone.bundle"}, {"provider", "AbProvider"}},
                       {{"key", "a.txt"}, {"internalId", "Assets/a.txt"}, {"provider", "AbAssetProvider"}, {"dependencies", {"bundleA"}}},
                       {{"key", "icons"}, {"internalId", "Assets/icons"}, {"provider", "AbAssetProvider"}, {"dependencies", {"bundleA"}}},
+                      {{"key", "level"}, {"internalId", "Assets/Scenes/Level"}, {"provider", "AbSceneProvider"}, {"dependencies", {"bundleA"}}},
+                      {{"key", "lonely"}, {"internalId", "Assets/Scenes/Level"}, {"provider", "AbSceneProvider"}, {"dependencies", {"a.txt"}}},
                       {{"key", "r.txt"}, {"internalId", "Assets/r.txt"}, {"provider", "AbAssetProvider"}, {"dependencies", {"bundleR"}}}}}})
                   .dump());
         WriteBundle("a", KeyedAssets::BuildDataPath() + "/android/default/m1/a.bundle");
@@ -225,6 +227,42 @@ TEST_F(KeyedStart, AFirstPackThatDoesNotLoadFailsTheStart) {
     Write(CatalogPath(), R"({"locatorId":"home","locations":[{"key":"a"}]})");
     auto broken = KeyedAssets::StartAsync(false, false).Result();
     EXPECT_NE(broken.Error.find("\"key\", \"internalId\" and \"provider\" must be texts"), std::string::npos) << broken.Error;
+}
+
+TEST_F(KeyedStart, ScenesLoadOnceTheirBundlesAreOpen) {
+    ASSERT_TRUE(KeyedAssets::Start(false, false).Succeeded());
+    engine::SceneManager::RegisterScene("Assets/Scenes/Level", [](engine::Scene) {});
+    auto& rm = engine::ResourceManager::Instance();
+    AbSceneProvider scenes;
+    auto frames = [&](const engine::ProvideHandlePtr& h) {
+        for (int i = 0; i < 10 && !h->isDone; ++i) engine::FrameDriver::RunFrame(0.02f);
+    };
+
+    // Activation held: done at 0.9, the scene not loaded yet.
+    auto held = scenes.ProvideScene(rm, rm.Locate("level"), engine::LoadSceneMode::Additive, false, 0);
+    EXPECT_FALSE(held->isDone);
+    frames(held);
+    ASSERT_TRUE(held->succeeded()) << held->error();
+    EXPECT_FLOAT_EQ(held->progressCallback(), 0.1f * 0.9f + 0.9f);
+    EXPECT_FALSE(engine::SceneManager::GetSceneByName("Assets/Scenes/Level").isLoaded());
+    scenes.ReleaseScene(rm, held);
+
+    auto active = scenes.ProvideScene(rm, rm.Locate("level"), engine::LoadSceneMode::Additive, true, 0);
+    frames(active);
+    ASSERT_TRUE(active->succeeded()) << active->error();
+    engine::Scene loaded(std::any_cast<int>(active->result()));
+    EXPECT_TRUE(loaded.isLoaded());
+    EXPECT_EQ(loaded.name(), "Assets/Scenes/Level");
+    EXPECT_TRUE(scenes.ReleaseScene(rm, active)->succeeded());
+    EXPECT_FALSE(loaded.isLoaded());
+    EXPECT_EQ(AbCaching::Default().OpenBundleCount(), 0u);
+
+    // A dependency that is no bundle: the scene cannot load.
+    auto lonely = scenes.ProvideScene(rm, rm.Locate("lonely"), engine::LoadSceneMode::Additive, true, 0);
+    frames(lonely);
+    EXPECT_FALSE(lonely->succeeded());
+    EXPECT_NE(lonely->error().find("Unable to load dependent bundle from location"), std::string::npos);
+    scenes.ReleaseScene(rm, lonely);
 }
 
 TEST_F(KeyedStart, PackagedContentInsideTheApplicationPackageIsReadThroughItsReader) {
