@@ -307,6 +307,33 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string asse
     return request;
 }
 
+std::vector<AssetBundle::NamedAsset> AssetBundle::LoadAssetWithSubAssets(std::string_view assetName,
+                                                                         std::string_view kind) {
+    std::vector<NamedAsset> out;
+    if (!zip_) return out;
+    for (auto& e : entries_) {
+        const bool named = e->name == assetName || (e->name.size() > assetName.size() + 1 &&
+                                                    e->name.compare(0, assetName.size(), assetName) == 0 &&
+                                                    e->name[assetName.size()] == '/');
+        if (named && (kind.empty() || e->kind == kind))
+            if (Object* o = Materialize(*e)) out.push_back({e->name, o});
+    }
+    return out;
+}
+
+std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetWithSubAssetsAsync(std::string assetName, std::string kind) {
+    auto request = std::shared_ptr<AssetBundleRequest>(new AssetBundleRequest());
+    std::weak_ptr<AssetBundle> self = weak_from_this();
+    request->read_ = [self, assetName = std::move(assetName), kind = std::move(kind)]() -> std::vector<Object*> {
+        std::vector<Object*> out;
+        if (auto b = self.lock())
+            for (const auto& a : b->LoadAssetWithSubAssets(assetName, kind)) out.push_back(a.asset);
+        return out;
+    };
+    Pending().push_back(request);
+    return request;
+}
+
 std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAllAssetsAsync(std::string kind) {
     auto request = std::shared_ptr<AssetBundleRequest>(new AssetBundleRequest());
     std::weak_ptr<AssetBundle> self = weak_from_this();

@@ -129,6 +129,14 @@ public:
     // Every asset of the kind (any kind when empty), in list order.
     std::vector<Object*> LoadAllAssets(std::string_view kind = {});
     std::shared_ptr<AssetBundleRequest> LoadAssetAsync(std::string assetName, std::string kind = {});
+    // The asset and its sub-assets (the entries named "<asset>/<sub>"), of
+    // the kind when one is given, in list order; empty when there are none.
+    struct NamedAsset {
+        std::string name;
+        Object* asset = nullptr;
+    };
+    std::vector<NamedAsset> LoadAssetWithSubAssets(std::string_view assetName, std::string_view kind = {});
+    std::shared_ptr<AssetBundleRequest> LoadAssetWithSubAssetsAsync(std::string assetName, std::string kind = {});
     std::shared_ptr<AssetBundleRequest> LoadAllAssetsAsync(std::string kind = {});
 
     // Closes the archive and lets the name open again; with

@@ -315,6 +315,9 @@ std::shared_ptr<OpenPackageBundle> OpenBundleOf(const std::string& path, std::st
     }
     return OpenBundle(bundle, error);
 }
+void ReportBundleError(const std::string& path, const AssetRequest& request) {
+    if (AssetPackage::onBundleError && !AssetPackage::BundleOf(path).empty()) AssetPackage::onBundleError(request);
+}
 }  // namespace
 
 bool AssetPackage::IsDownloaded(const std::string& path) {
@@ -356,6 +359,7 @@ AssetRequestPtr AssetPackage::LoadAsset(const std::string& path, const std::stri
     if (!asset) {
         if (error.empty()) error = "bundle " + BundleOf(path) + " cannot read " + path;
         request->Finish(AssetRequest::Result::Failed, error);
+        if (!open) ReportBundleError(path, *request);
         return request;
     }
     ++open->assetUses[asset];
@@ -372,6 +376,7 @@ AssetRequestPtr AssetPackage::LoadAssetAsync(const std::string& path, const std:
     auto open = OpenBundleOf(path, error);
     if (!open) {
         request->Finish(AssetRequest::Result::Failed, error);
+        ReportBundleError(path, *request);
         return request;
     }
     request->bundle_ = open;

@@ -158,6 +158,9 @@ public:
     // Fetches the missing files of these paths from baseUrl + md5.
     static std::shared_ptr<DownloadBatch> Download(const std::vector<std::string>& paths, const std::string& baseUrl);
 
+    // Runs for an asset load whose bundle exists but does not open.
+    static inline std::function<void(const AssetRequest&)> onBundleError;
+
     // The frame driver's end of frame: completes raw-file requests.
     static void CompletePendingRequests();
 };

@@ -9,6 +9,7 @@
 #include "engine/asset_bundle.h"
 #include "engine/asset_package.h"
 #include "engine/graphics.h"
+#include "engine/player_loop.h"
 #include "engine/render_texture.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
@@ -34,6 +35,7 @@ void FrameDriver::Reset() {
     w.Reset();
     Time::ResetClock();
     Input::Reset();
+    SceneManager::DropAsyncLoads();
     SceneManager::sceneLoaded().Clear();
     SceneManager::sceneUnloaded().Clear();
     SceneManager::activeSceneChanged().Clear();
@@ -70,6 +72,7 @@ bool FrameDriver::RunFrame(float realDelta) {
     Time::deltaTime_ = std::min(realDelta, Time::maximumDeltaTime_) * Time::timeScale_;
     Time::time_ += Time::deltaTime_;
     Input::BeginFrame();
+    PlayerLoop::Run(PlayerLoop::Point::EarlyUpdate);
 
     Time::fixedAccumulator_ += Time::deltaTime_;
     while (Time::fixedAccumulator_ + kFixedStepSlack >= Time::fixedDeltaTime_) {
@@ -86,6 +89,7 @@ bool FrameDriver::RunFrame(float realDelta) {
     w.RunPass(detail::Pass::Update);
     w.RunStarts();
     w.RunPass(detail::Pass::Late);
+    PlayerLoop::Run(PlayerLoop::Point::PostLateUpdate);
     AssetBundle::CompletePendingRequests();
     AssetPackage::CompletePendingRequests();
     WebRequest::DeliverCompleted();
@@ -94,6 +98,7 @@ bool FrameDriver::RunFrame(float realDelta) {
     Input::EndFrame();
     w.stats.frame = Time::frameCount_;
     w.inFrame = false;
+    SceneManager::AdvanceAsyncLoads();
     return true;
 }
 

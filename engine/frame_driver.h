@@ -2,15 +2,17 @@
 // Runs engine frames on the virtual clock. The host (or a test) calls
 // RunFrame with the real time that passed; one frame is, in order:
 //
-//   1. clock: frameCount, deltas, time (see Time); queued input applied
+//   1. clock: frameCount, deltas, time (see Time); queued input applied;
+//      the player loop's early systems
 //   2. fixed steps: while the fixed clock lags game time by a whole
 //      fixedDeltaTime, pending Starts then FixedUpdate of every component
 //   3. pending Starts, then Update
-//   4. pending Starts, then LateUpdate; asset bundle requests completed,
+//   4. pending Starts, then LateUpdate; the player loop's post-late
+//      systems; asset bundle requests completed,
 //      finished web requests delivered
 //   5. end of frame: destroyed objects removed (OnDisable, OnDestroy),
 //      scene loads asked for during the frame, then a requested quit
-//   6. this frame's key edges and touches cleared
+//   6. this frame's key edges and touches cleared; asynchronous scene loads advanced
 //
 // While the application is paused no frame runs; real time still passes.
 // Focus, pause and quit notifications go to every enabled component of an

@@ -34,6 +34,53 @@ bool SceneManager::IsSceneRegistered(std::string_view name) { return World::Get(
 
 bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) { return World::Get().LoadScene(name, mode); }
 
+namespace {
+std::vector<std::shared_ptr<SceneLoadOperation>>& PendingSceneLoads() {
+    static std::vector<std::shared_ptr<SceneLoadOperation>> pending;
+    return pending;
+}
+}  // namespace
+
+void SceneLoadOperation::OnCompleted(std::function<void()> callback) {
+    if (!callback) return;
+    if (done_)
+        callback();
+    else
+        completed_.push_back(std::move(callback));
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string name, LoadSceneMode mode) {
+    auto op = std::make_shared<SceneLoadOperation>();
+    op->name_ = std::move(name);
+    op->mode_ = static_cast<int>(mode);
+    PendingSceneLoads().push_back(op);
+    return op;
+}
+
+void SceneManager::AdvanceAsyncLoads() {
+    auto pending = std::move(PendingSceneLoads());
+    PendingSceneLoads().clear();
+    std::vector<std::shared_ptr<SceneLoadOperation>> waiting;
+    for (auto& op : pending) {
+        if (op->progress_ < 0.9f || !op->allowSceneActivation) {
+            op->progress_ = 0.9f;
+            waiting.push_back(op);
+            continue;
+        }
+        op->succeeded_ = LoadScene(op->name_, static_cast<LoadSceneMode>(op->mode_));
+        op->scene_ = op->succeeded_ ? GetSceneAt(sceneCount() - 1).handle() : 0;
+        op->progress_ = 1.0f;
+        op->done_ = true;
+        auto callbacks = std::move(op->completed_);
+        for (auto& cb : callbacks) cb();
+    }
+    // Loads asked for by the callbacks wait for the next frame.
+    waiting.insert(waiting.end(), PendingSceneLoads().begin(), PendingSceneLoads().end());
+    PendingSceneLoads() = std::move(waiting);
+}
+
+void SceneManager::DropAsyncLoads() { PendingSceneLoads().clear(); }
+
 bool SceneManager::UnloadScene(Scene scene) { return World::Get().UnloadScene(scene.handle()); }
 
 Scene SceneManager::CreateScene(std::string name) { return World::Get().CreateScene(std::move(name)); }

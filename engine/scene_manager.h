@@ -10,6 +10,7 @@
 // asked for between frames, at once.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,8 +45,38 @@ private:
     int handle_ = 0;
 };
 
+// A scene load that the frame driver advances after each frame: the first
+// frame brings it to 0.9, where it waits while activation is held; the
+// next frame with activation allowed loads the scene (progress 1, done).
+class SceneLoadOperation {
+public:
+    bool allowSceneActivation = true;
+    int priority = 0;
+    bool isDone() const { return done_; }
+    float progress() const { return progress_; }
+    // The scene it loaded (invalid until done, and when the name is unknown).
+    int sceneHandle() const { return scene_; }
+    bool succeeded() const { return succeeded_; }
+    void OnCompleted(std::function<void()> callback);
+
+private:
+    friend class SceneManager;
+    std::string name_;
+    int mode_ = 0;
+    bool done_ = false;
+    bool succeeded_ = false;
+    float progress_ = 0.0f;
+    int scene_ = 0;
+    std::vector<std::function<void()>> completed_;
+};
+
 class SceneManager {
 public:
+    static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string name, LoadSceneMode mode);
+    // The frame driver's call after each frame, and its reset's.
+    static void AdvanceAsyncLoads();
+    static void DropAsyncLoads();
+
     using Builder = std::function<void(Scene scene)>;
 
     // Makes a scene loadable by name; the builder creates its objects (they

@@ -18,7 +18,12 @@
 #include <string_view>
 #include <thread>
 
+#include "content/bundles/asset_bundle_utility.h"
+#include "content/loading/bundle_asset_loader.h"
 #include "content/requests/lua_res_manager.h"
+#include "content/runtime/ab_profile.h"
+#include "content/runtime/keyed_assets.h"
+#include "engine/asset_package.h"
 #include "engine/application.h"
 #include "engine/file_reader.h"
 #include "engine/frame_driver.h"
@@ -74,6 +79,29 @@ bool ParseFrames(std::string_view text, int& frames) {
 
 }  // namespace
 
+namespace {
+
+// The packaged content folder and the downloaded one; content that is not
+// there leaves the loads by key failing with their own errors.
+void StartContentPackage() {
+    using namespace AssetBundleMgr;
+    if (engine::AssetPackage::Initialize(AssetBundleUtility::StreamingAssetBundlePath(),
+                                         AssetBundleUtility::LocalAssetBundlePath())) {
+        BundleAssetLoader::InstallPackageHooks();
+        ZBDebug::Log("host", "content package ready: version {0}", {engine::AssetPackage::version()});
+    } else {
+        ZBDebug::Log("host", "content package: none ({0})", {engine::AssetPackage::lastError()});
+    }
+    if (!KeyedAssets::LoadBundleInfos(AbProfile::GetRootFolder()).Succeeded()) {
+        ZBDebug::Log("host", "keyed assets: no bundle infos in {0}", {AbProfile::GetRootFolder()});
+        return;
+    }
+    auto started = KeyedAssets::Start(false, false);
+    ZBDebug::Log("host", "keyed assets: {0}", {started.Succeeded() ? std::string("started") : started.Error});
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     int frames = kDefaultFrames;
     std::string assets = "assets";
@@ -119,6 +147,11 @@ int main(int argc, char** argv) {
     ui::RegisterUIBindingInstaller();
     BootContentHooks hooks;
     InstallAssetLoaderStart(hooks);
+    // The asset package and the keyed-asset system start with the bundle loader.
+    hooks.startAssetLoader = [start = hooks.startAssetLoader] {
+        if (start) start();
+        StartContentPackage();
+    };
     hooks.loadBootingUpLua = [scripts, pipeline]() {
         auto bundle = std::make_shared<MemoryScriptBundle>();
         bundle->PutScript(kPipeline, pipeline);
@@ -218,6 +251,8 @@ int main(int argc, char** argv) {
     }
     engine::Application::Quit();
     engine::FrameDriver::RunFrame(frameDelta);
+    AssetBundleMgr::KeyedAssets::Stop();
+    engine::AssetPackage::Shutdown();
     ZBDebug::Log("host", "tessily host finished");
     Global::EngineHook::Uninstall();
     return finished ? engine::Application::exitCode() : 1;

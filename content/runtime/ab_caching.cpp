@@ -1,6 +1,7 @@
 #include "content/runtime/ab_caching.h"
 
 #include "content/runtime/ab_profile.h"
+#include "content/runtime/io_tool.h"
 #include "runtime/logging/debug.h"
 
 namespace AssetBundleMgr {
@@ -51,6 +52,52 @@ bool AbCaching::IsVersionCached(const std::string&, const ModuleData& module, bo
 
 bool AbCaching::IsAssetInLocal(const std::string& moduleName) const {
     return CustomVersionCachedFunc && CustomVersionCachedFunc(moduleName);
+}
+
+engine::AssetBundlePtr AbCaching::GetAssetBundle(int32_t id) const {
+    auto it = _openBundles.find(id);
+    return it == _openBundles.end() || it->second->isUnloaded() ? nullptr : it->second;
+}
+
+void AbCaching::RegisterAssetBundle(int32_t id, engine::AssetBundlePtr bundle) {
+    if (bundle) _openBundles[id] = std::move(bundle);
+}
+
+engine::AssetBundlePtr AbCaching::LoadAssetBundle(int32_t id, const std::string& path) {
+    if (auto open = GetAssetBundle(id)) return open;
+    engine::AssetBundlePtr bundle;
+    if (IOTool::IsJarPath(path)) {
+        if (auto bytes = IOTool::ReadJarPath(path)) bundle = engine::AssetBundle::LoadFromMemory(std::move(*bytes));
+    } else {
+        bundle = engine::AssetBundle::LoadFromFile(path);
+    }
+    RegisterAssetBundle(id, bundle);
+    return bundle;
+}
+
+std::shared_ptr<engine::AssetBundleCreateRequest> AbCaching::LoadAssetBundleAsync(int32_t id, const std::string& path) {
+    std::shared_ptr<engine::AssetBundleCreateRequest> request;
+    if (IOTool::IsJarPath(path)) {
+        auto bytes = IOTool::ReadJarPath(path);
+        if (!bytes) return nullptr;
+        request = engine::AssetBundle::LoadFromMemoryAsync(std::move(*bytes));
+    } else {
+        request = engine::AssetBundle::LoadFromFileAsync(path);
+    }
+    if (!request) return nullptr;
+    std::weak_ptr<engine::AssetBundleCreateRequest> weak = request;
+    request->OnCompleted([this, id, weak] {
+        if (auto r = weak.lock(); r && r->assetBundle() && !GetAssetBundle(id)) RegisterAssetBundle(id, r->assetBundle());
+    });
+    return request;
+}
+
+void AbCaching::UnloadAssetBundle(int32_t id, bool unloadAllLoadedObjects) {
+    auto it = _openBundles.find(id);
+    if (it == _openBundles.end()) return;
+    auto bundle = std::move(it->second);
+    _openBundles.erase(it);
+    if (!bundle->isUnloaded()) bundle->Unload(unloadAllLoadedObjects);
 }
 
 }  // namespace AssetBundleMgr

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/runtime/bundle_infos.h"
+#include "engine/asset_bundle.h"
 
 namespace AssetBundleMgr {
 
@@ -33,7 +34,18 @@ public:
     bool IsAssetInLocal(const std::string& moduleName) const;
     void Clear() { _bundleInfos.clear(); }
 
+    // Open bundles by location id: a registered bundle is shared, else the
+    // file is opened and registered (nothing when it does not open).
+    engine::AssetBundlePtr LoadAssetBundle(int32_t id, const std::string& path);
+    // Null when the open cannot start; the bundle registers once it is open.
+    std::shared_ptr<engine::AssetBundleCreateRequest> LoadAssetBundleAsync(int32_t id, const std::string& path);
+    engine::AssetBundlePtr GetAssetBundle(int32_t id) const;
+    void RegisterAssetBundle(int32_t id, engine::AssetBundlePtr bundle);
+    void UnloadAssetBundle(int32_t id, bool unloadAllLoadedObjects);
+    size_t OpenBundleCount() const { return _openBundles.size(); }
+
 private:
+    tsl::ordered_map<int32_t, engine::AssetBundlePtr> _openBundles;
     tsl::ordered_map<std::string, std::shared_ptr<BundleInfos>> _bundleInfos;
 };
 

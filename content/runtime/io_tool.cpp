@@ -302,4 +302,16 @@ std::optional<std::vector<uint8_t>> IOTool::GetAssetData(const std::string& path
     }
 }
 
+bool IOTool::IsJarPath(const std::string& path) {
+    return engine::Application::platform() == engine::RuntimePlatform::Android && path.starts_with("jar:");
+}
+
+std::optional<std::vector<uint8_t>> IOTool::ReadJarPath(const std::string& path) {
+    static constexpr std::string_view kAssets = "!/assets/";
+    if (!IsJarPath(path)) return std::nullopt;
+    const size_t at = path.find(kAssets);
+    if (at == std::string::npos) return std::nullopt;
+    return GetAssetData(path.substr(at + kAssets.size()));
+}
+
 }  // namespace AssetBundleMgr

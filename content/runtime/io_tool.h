@@ -84,6 +84,10 @@ public:
     // A file of the application package (path relative to its packaged
     // assets), through the activity's "getAssetData"; nullopt when it gives none.
     static std::optional<std::vector<uint8_t>> GetAssetData(const std::string& path);
+    // A packaged path inside the Android application package ("jar:...!/assets/<path>").
+    static bool IsJarPath(const std::string& path);
+    // Its bytes through the package reader; nothing for another path or a missing asset.
+    static std::optional<std::vector<uint8_t>> ReadJarPath(const std::string& path);
 };
 
 }  // namespace AssetBundleMgr

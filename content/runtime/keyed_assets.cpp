@@ -4,7 +4,12 @@
 
 #include "content/runtime/ab_caching.h"
 #include "content/runtime/ab_profile.h"
+#include "content/formats/native_binary_provider.h"
+#include "content/runtime/ab_provider.h"
 #include "content/runtime/contained_path.h"
+#include "content/runtime/io_tool.h"
+#include "content/runtime/loading_queue_manager.h"
+#include "engine/resource_manager.h"
 #include "engine/application.h"
 #include "engine/asset_package.h"
 #include "engine/file_reader.h"
@@ -65,6 +70,15 @@ bool KeyedAssets::TryLoadNativeBinary(const std::string& key, Bytes& bytes, std:
         return false;
     }
     return true;
+}
+
+Framework::Tasks::Task<TaskResultOf<KeyedAssets::Bytes>> KeyedAssets::LoadNativeBinaryAssetAsync(std::string name) {
+    if (name.empty()) co_return TaskResultOf<Bytes>({}, "Load NativeBinaryAsset failed, address can't be empty");
+    Bytes bytes;
+    std::string error;
+    if (!TryLoadNativeBinary(name, bytes, error))
+        co_return TaskResultOf<Bytes>({}, "Load NativeBinaryAsset: " + name + " " + error);
+    co_return TaskResultOf<Bytes>(std::move(bytes), {});
 }
 
 bool KeyedAssets::TryLoadBinaryBundle(const std::string& key, std::shared_ptr<BinaryBundle>& bundle,
@@ -192,6 +206,8 @@ std::optional<KeyedAssets::Bytes> KeyedAssets::LoadBytes(const std::string& root
         path = cached;
     else if ((source & Origin) && std::filesystem::is_regular_file(origin, ec))
         path = origin;
+    else if ((source & Origin) && IOTool::IsJarPath(origin))
+        return IOTool::ReadJarPath(origin);
     else
         return std::nullopt;
     Bytes bytes;
@@ -385,12 +401,19 @@ LocationToBundle KeyedAssets::MapLocation(const std::string& id) {
         record.catalogName = rest.substr(0, underscore);
         const std::string file = underscore == std::string::npos ? std::string() : rest.substr(underscore + 1);
         record.localPath = Join({record.channel, record.catalogName, file});
-    } else if (id.starts_with(dataPath + "/")) {
-        const std::string relative = id.substr(dataPath.size() + 1);
+    } else if (engine::ResourceManager::Instance().IsRemotePath(id) || id.starts_with(dataPath + "/")) {
+        std::string relative;
+        if (engine::ResourceManager::Instance().IsRemotePath(id)) {
+            record.url = RemotePlaceholderUrl;
+            relative = engine::ResourceManager::Instance().ReplaceDownloadPath(id, "");
+        } else {
+            relative = id.substr(dataPath.size() + 1);
+        }
         size_t start = record.channel.size() + 1;
         if (relative.size() >= 1 && relative.size() - 1 < start) start = relative.size() - 1;
         const size_t slash = relative.find('/', start);
-        const std::string args = id + ", " + record.originPath + ", " + relative + ", " + std::to_string(start) + ", ";
+        const std::string args =
+            id + ", " + record.originPath + ", " + relative + ", " + std::to_string(start) + ", " + record.url;
         if (slash == std::string::npos) {
             Debug::LogError("KeyedAssets - LocationToBundle: get channel failed! " + args);
             return {};
@@ -427,6 +450,227 @@ LocationToBundle KeyedAssets::MapLocation(const std::string& id) {
     }
     LocationCache().emplace(id, record);
     return record;
+}
+
+// ---- catalogs and the first pack ----
+
+tsl::ordered_map<std::string, std::string>& KeyedAssets::CatalogToLocatorId() {
+    static tsl::ordered_map<std::string, std::string> map;
+    return map;
+}
+
+tsl::ordered_map<std::string, std::string>& KeyedAssets::LocatorIdToCatalog() {
+    static tsl::ordered_map<std::string, std::string> map;
+    return map;
+}
+
+tsl::ordered_map<std::string, std::string>& KeyedAssets::KeyToCatalog() {
+    static tsl::ordered_map<std::string, std::string> map;
+    return map;
+}
+
+void KeyedAssets::ClearCatalogs() {
+    auto& manager = engine::ResourceManager::Instance();
+    for (const auto& [key, locator] : CatalogToLocatorId()) manager.RemoveResourceLocator(locator);
+    CatalogToLocatorId().clear();
+    LocatorIdToCatalog().clear();
+    CatalogToRootFolder().clear();
+    KeyToCatalog().clear();
+}
+
+std::vector<std::string> KeyedAssets::GetPartKeysInCatalog(const std::string& rootFolder, const std::string& catalogName) {
+    std::vector<std::string> keys;
+    for (const auto& part : AbCaching::Default().GetCatalogParts(rootFolder, catalogName)) keys.push_back(part.key);
+    return keys;
+}
+
+namespace {
+
+// Catalog internal ids name packaged files under "{BuildDataPath}".
+std::string ExpandInternalId(const std::string& id) {
+    static constexpr std::string_view kPlaceholder = "{BuildDataPath}";
+    if (id.starts_with(kPlaceholder)) return KeyedAssets::BuildDataPath() + id.substr(kPlaceholder.size());
+    return id;
+}
+
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+TaskResult KeyedAssets::LoadCatalogs(const std::string& rootFolder, const std::vector<std::string>& partKeys) {
+    auto& manager = engine::ResourceManager::Instance();
+    struct Loaded {
+        std::string key;
+        std::string catalog;
+        std::shared_ptr<engine::ResourceLocator> locator;
+    };
+    std::vector<Loaded> loaded;
+    std::string failure;
+    for (const auto& key : partKeys) {
+        const size_t slash = key.find('/');
+        if (slash == std::string::npos) {
+            if (failure.empty()) failure = "Load " + key + " failed!";
+            continue;
+        }
+        if (auto it = CatalogToLocatorId().find(key);
+            it != CatalogToLocatorId().end() && manager.HasResourceLocator(it->second))
+            continue;
+        const std::string catalog = key.substr(0, slash);
+        const std::string file = key.substr(slash + 1);
+        const std::string local = catalog + "/" + file;
+        if (!IsContainedRelativePath(local)) {
+            if (failure.empty()) failure = "Load " + key + " failed! the path leaves its folder";
+            continue;
+        }
+        const std::string cached = GetCachePath(LoadDataFrom::Channel, manager.TransformRootFolder(rootFolder), local);
+        const std::string packaged = GetOriginPath(LoadDataFrom::Channel, local);
+        std::string path;
+        if (IsFile(cached))
+            path = cached;
+        else if (IsFile(packaged) || IOTool::IsJarPath(packaged))
+            path = packaged;
+        if (path.empty()) {
+            if (failure.empty()) failure = "Load " + key + " failed! " + cached + ", " + packaged;
+            continue;
+        }
+        Debug::Log("KeyedAssets - LoadContentCatalogAsync: " + rootFolder + ", " + path);
+        Bytes bytes;
+        std::string error;
+        if (IOTool::IsJarPath(path)) {
+            auto packagedBytes = IOTool::ReadJarPath(path);
+            if (packagedBytes)
+                bytes = std::move(*packagedBytes);
+            else
+                error = "not in the application package";
+        } else if (auto read = engine::FileReader::ReadAll(path, bytes); !read) {
+            error = read.reason;
+        }
+        auto locator = error.empty() ? engine::ResourceLocator::FromCatalog(bytes, error, ExpandInternalId) : nullptr;
+        if (!locator) {
+            if (failure.empty()) failure = "Load " + path + " failed! " + error;
+            continue;
+        }
+        loaded.push_back({key, catalog, std::move(locator)});
+    }
+    if (!failure.empty()) return TaskResult("Load catalogs failed: " + failure);
+    for (auto& part : loaded) {
+        const std::string id = part.locator->LocatorId();
+        CatalogToLocatorId()[part.key] = id;
+        LocatorIdToCatalog()[id] = part.key;
+        auto& roots = CatalogToRootFolder();
+        if (auto it = roots.find(part.catalog); it != roots.end() && it->second != rootFolder)
+            Debug::LogWarning("KeyedAssets - " + part.catalog + " can't load from " + rootFolder + " and " + it->second +
+                              " separately!");
+        roots[part.catalog] = rootFolder;
+        for (const auto& k : part.locator->Keys()) KeyToCatalog()[k] = part.key;
+        manager.AddResourceLocator(part.locator);  // a locator of the same id is replaced
+    }
+    return {};
+}
+
+Framework::Tasks::Task<TaskResult> KeyedAssets::LoadCatalogsAsync(std::string rootFolder, std::vector<std::string> partKeys) {
+    return Framework::Tasks::Task<TaskResult>::FromResult(LoadCatalogs(rootFolder, partKeys));
+}
+
+namespace {
+
+std::string RootVersion(const std::string& rootFolder) {
+    auto infos = AbCaching::Default().GetBundleInfos(rootFolder);
+    return infos ? infos->version : std::string();
+}
+
+}  // namespace
+
+Framework::Tasks::Task<TaskResult> KeyedAssets::LoadMainCatalogAndModules(std::string rootFolder) {
+    ClearCatalogs();
+    const std::string version = RootVersion(rootFolder);
+    auto modules = TryLoadModules(rootFolder, version);
+    auto catalogs = LoadCatalogs(rootFolder, GetPartKeysInCatalog(rootFolder, ContentSettings().MainCatalog));
+    if (modules.Succeeded() && catalogs.Succeeded()) co_return TaskResult();
+    co_return TaskResult("Load main catalog or modules failed: " + modules.Error + ", " + catalogs.Error);
+}
+
+TaskResult KeyedAssets::TryLoadMainCatalogAndModules(const std::string& rootFolder) {
+    ClearCatalogs();
+    auto modules = TryLoadModules(rootFolder, RootVersion(rootFolder));
+    if (!modules.Succeeded()) {
+        ContentSettings().Modules.clear();
+        return TaskResult(modules.Error);
+    }
+    ContentSettings().Modules = modules.Result;
+    // Started without waiting: a failed catalog shows in the provider's errors.
+    auto catalogs = LoadCatalogs(rootFolder, GetPartKeysInCatalog(rootFolder, ContentSettings().MainCatalog));
+    if (!catalogs.Succeeded()) ReportException(catalogs.Error);
+    return {};
+}
+
+Framework::Tasks::Task<TaskResult> KeyedAssets::LoadFirstPackAsync(std::string rootFolder) {
+    co_return co_await LoadMainCatalogAndModules(std::move(rootFolder));
+}
+
+namespace {
+
+std::unique_ptr<LoadingQueueManager>& Queues() {
+    static std::unique_ptr<LoadingQueueManager> queues;
+    return queues;
+}
+
+constexpr int32_t kAsyncBatchCount = 8;
+
+void PrepareStart(bool autoDownload, bool debugMode) {
+    auto& manager = engine::ResourceManager::Instance();
+    manager.AutoDownload = autoDownload;
+    manager.DebugMode = debugMode;
+    NativeBinaryProvider::AutoDownload = autoDownload;
+    if (!Queues()) Queues() = std::make_unique<LoadingQueueManager>(kAsyncBatchCount);
+    manager.ExceptionHandler = [](const engine::ProvideHandlePtr&, const std::string& message) {
+        KeyedAssets::ReportException(message);
+    };
+    AbCaching::Default().GetLocalPathFunc = [] { return KeyedAssets::BuildDataPath(); };
+    manager.AddProvider(std::make_shared<AbProvider>());
+    manager.AddProvider(std::make_shared<AbAssetProvider>());
+    IOTool::CleanTrash();
+    // The root document gives the first pack's version and file names.
+    const std::string root = AbProfile::GetRootFolder();
+    if (!AbCaching::Default().GetBundleInfos(root)) {
+        auto infos = KeyedAssets::LoadBundleInfos(root);
+        if (infos.Succeeded()) KeyedAssets::SetBundleInfos(root, infos.Result);
+    }
+}
+
+TaskResult FinishStart(const TaskResult& firstPack) {
+    if (!firstPack.Succeeded()) return TaskResult("Load FirstPack failed: " + firstPack.Error);
+    auto& manager = engine::ResourceManager::Instance();
+    auto init = manager.InitializeAsync();
+    const bool ok = init->succeeded();
+    manager.Release(init);
+    if (!ok) return TaskResult("Initialize failed");
+    manager.ResourceProvided.push_back([](const engine::ProvideHandlePtr& handle) {
+        if (!handle->succeeded()) KeyedAssets::ReportException(handle->error());
+    });
+    return {};
+}
+
+}  // namespace
+
+Framework::Tasks::Task<TaskResult> KeyedAssets::StartAsync(bool autoDownload, bool debugMode) {
+    PrepareStart(autoDownload, debugMode);
+    auto firstPack = co_await LoadFirstPackAsync(AbProfile::GetRootFolder());
+    co_return FinishStart(firstPack);
+}
+
+TaskResult KeyedAssets::Start(bool autoDownload, bool debugMode) {
+    PrepareStart(autoDownload, debugMode);
+    return FinishStart(TryLoadFirstPack(AbProfile::GetRootFolder()));
+}
+
+void KeyedAssets::Stop() {
+    Queues().reset();
+    ClearCatalogs();
+    engine::ResourceManager::Instance().Reset();
 }
 
 }  // namespace AssetBundleMgr

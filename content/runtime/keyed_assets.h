@@ -11,11 +11,14 @@
 #include <span>
 #include <string>
 #include <tsl/ordered_map.h>
+#include <type_traits>
 #include <vector>
 
 #include "content/formats/binary_bundle.h"
+#include "content/formats/nrbf_reader.h"
 #include "content/runtime/task_result.h"
 #include "content/runtime/bundle_infos.h"
+#include "runtime/core/task.h"
 
 namespace AssetBundleMgr {
 
@@ -24,6 +27,12 @@ public:
     using Bytes = std::vector<uint8_t>;
 
     static bool TryLoadNativeBinary(const std::string& key, Bytes& bytes, std::string& error);
+    // A key's native binary as bytes; an empty key or a failed load is a failed result naming it.
+    static Framework::Tasks::Task<TaskResultOf<Bytes>> LoadNativeBinaryAssetAsync(std::string name);
+    // A key's native binary read as one serialized object; only the
+    // allow-listed classes of the reader are taken, anything else fails.
+    template <class T>
+    static Framework::Tasks::Task<TaskResultOf<T>> LoadNativeBinaryAssetAsync(std::string name);
     static bool TryLoadBinaryBundle(const std::string& key, std::shared_ptr<BinaryBundle>& bundle, std::string& error);
     // The local file of a key's raw file; needSize refuses a listed size below 1.
     static bool LocateRaw(const std::string& key, std::string& path, std::string& error, bool needSize = true);
@@ -92,6 +101,44 @@ public:
     static tsl::ordered_map<std::string, std::string>& CatalogToRootFolder();
     static LocationToBundle MapLocation(const std::string& internalId);
     static void ClearLocationCache();
+    // The address given to remote locations (the provider downloads through the host, not from it).
+    static constexpr const char* RemotePlaceholderUrl = "http://127.0.0.1/";
+
+    // Catalog parts, "<catalog>/<part file>", loaded into resource locators.
+    static tsl::ordered_map<std::string, std::string>& CatalogToLocatorId();
+    static tsl::ordered_map<std::string, std::string>& LocatorIdToCatalog();
+    // Location key -> the part key that holds it.
+    static tsl::ordered_map<std::string, std::string>& KeyToCatalog();
+    static void ClearCatalogs();
+    static std::vector<std::string> GetPartKeysInCatalog(const std::string& rootFolder, const std::string& catalogName);
+    static TaskResult LoadCatalogs(const std::string& rootFolder, const std::vector<std::string>& partKeys);
+    static Framework::Tasks::Task<TaskResult> LoadCatalogsAsync(std::string rootFolder, std::vector<std::string> partKeys);
+
+    // The first pack of a root folder: its module table and main catalog.
+    static TaskResult TryLoadMainCatalogAndModules(const std::string& rootFolder);
+    static Framework::Tasks::Task<TaskResult> LoadMainCatalogAndModules(std::string rootFolder);
+    static TaskResult TryLoadFirstPack(const std::string& rootFolder) { return TryLoadMainCatalogAndModules(rootFolder); }
+    static Framework::Tasks::Task<TaskResult> LoadFirstPackAsync(std::string rootFolder);
+
+    // Starts the keyed-asset system: the resource manager's switches, hooks
+    // and providers, the loading queues, the trash emptied, the first pack
+    // of the main root folder, then the manager's own initialisation.
+    static Framework::Tasks::Task<TaskResult> StartAsync(bool autoDownload, bool debugMode);
+    static TaskResult Start(bool autoDownload, bool debugMode);
+    // Undoes Start: the queues, the providers and the hooks.
+    static void Stop();
 };
+
+template <class T>
+Framework::Tasks::Task<TaskResultOf<T>> KeyedAssets::LoadNativeBinaryAssetAsync(std::string name) {
+    static_assert(std::is_same_v<T, NrbfRelationInfo>, "no serialized class of this type is read");
+    auto bytes = co_await LoadNativeBinaryAssetAsync(name);
+    if (!bytes.Succeeded()) co_return TaskResultOf<T>({}, bytes.Error);
+    try {
+        co_return TaskResultOf<T>(ReadRelationInfo(bytes.Result), {});
+    } catch (const NrbfError& e) {
+        co_return TaskResultOf<T>({}, "Load NativeBinaryAsset: " + name + " " + e.what());
+    }
+}
 
 }  // namespace AssetBundleMgr

@@ -217,11 +217,15 @@ LoadingQueueManager* LoadingQueueManager::instance = nullptr;
 
 LoadingQueueManager::LoadingQueueManager(int32_t asyncBatchCount) : _asyncQueue(asyncBatchCount < 1 ? 1 : asyncBatchCount) {
     instance = this;
+    _earlyUpdate = engine::PlayerLoop::Add(engine::PlayerLoop::Point::EarlyUpdate, [this] { EarlyUpdate(); });
+    _postLateUpdate = engine::PlayerLoop::Add(engine::PlayerLoop::Point::PostLateUpdate, [this] { PostLateUpdate(); });
 }
 
 LoadingQueueManager::~LoadingQueueManager() { Dispose(); }
 
 void LoadingQueueManager::Dispose() {
+    _earlyUpdate.Reset();
+    _postLateUpdate.Reset();
     if (instance == this) instance = nullptr;
 }
 

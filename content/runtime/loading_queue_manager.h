@@ -15,22 +15,18 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/player_loop.h"
+#include "engine/resource_manager.h"
+
 namespace AssetBundleMgr {
 
-enum class InsertMode : int32_t { TAIL = 0, HEAD = 1 };
-enum class LoadingSyncMode : int32_t { NIL = 0, ASYNC = 1, SYNC = 2 };
+using engine::InsertMode;
+using engine::LoadingSyncMode;
 enum class LoadingState : int32_t { NIL = 0, FINISH = 1, CANCEL = 2 };
 
-// What the queue needs of a provider request.
-struct ProvideHandle {
-    int32_t hash = 0;
-    InsertMode insertMode = InsertMode::TAIL;
-    LoadingSyncMode syncMode = LoadingSyncMode::ASYNC;
-    std::string internalId;
-    bool isDone = false;
-    std::vector<std::shared_ptr<ProvideHandle>> dependencies;
-};
-using ProvideHandlePtr = std::shared_ptr<ProvideHandle>;
+// A provider request of the resource manager.
+using engine::ProvideHandle;
+using engine::ProvideHandlePtr;
 
 class ILoadingOperator {
 public:
@@ -177,6 +173,8 @@ public:
 private:
     LoadingAsyncQueue _asyncQueue;
     LoadingSyncQueue _syncQueue;
+    engine::PlayerLoop::Subscription _earlyUpdate;
+    engine::PlayerLoop::Subscription _postLateUpdate;
     bool _pauseAsyncQueueUpdate = false;
 };
 

@@ -22,30 +22,6 @@ namespace AssetBundleMgr {
 
 namespace {
 
-// The archive is built in memory and then replaces the output file whole.
-struct MemoryZip {
-    std::vector<uint8_t> data;
-    uint64_t pos = 0;
-};
-voidpf MemOpen(voidpf opaque, const void*, int) { return opaque; }
-uLong MemRead(voidpf, voidpf, void*, uLong) { return 0; }
-uLong MemWrite(voidpf, voidpf s, const void* buf, uLong size) {
-    auto* m = static_cast<MemoryZip*>(s);
-    if (m->pos + size > m->data.size()) m->data.resize(static_cast<size_t>(m->pos + size));
-    std::memcpy(m->data.data() + m->pos, buf, size);
-    m->pos += size;
-    return size;
-}
-ZPOS64_T MemTell(voidpf, voidpf s) { return static_cast<MemoryZip*>(s)->pos; }
-long MemSeek(voidpf, voidpf s, ZPOS64_T offset, int origin) {
-    auto* m = static_cast<MemoryZip*>(s);
-    uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? m->pos : m->data.size();
-    m->pos = base + offset;
-    return 0;
-}
-int MemClose(voidpf, voidpf) { return 0; }
-int MemError(voidpf, voidpf) { return 0; }
-
 struct Background {
     std::mutex mutex;
     std::condition_variable idle;
@@ -92,17 +68,8 @@ bool UtilZip::ZipFolder(const std::string& folderIn, const std::string& outputIn
         engine::LogConsole::Write(engine::LogType::Error, "UtilZip.ZipFolder: no folder " + folder);
         return false;
     }
-    MemoryZip memory;
-    zlib_filefunc64_def io{};
-    io.zopen64_file = MemOpen;
-    io.zread_file = MemRead;
-    io.zwrite_file = MemWrite;
-    io.ztell64_file = MemTell;
-    io.zseek64_file = MemSeek;
-    io.zclose_file = MemClose;
-    io.zerror_file = MemError;
-    io.opaque = &memory;
-    zipFile zf = zipOpen2_64(output.c_str(), APPEND_STATUS_CREATE, nullptr, &io);
+    detail::MemoryZip memory;
+    zipFile zf = static_cast<zipFile>(detail::OpenMemoryZip(memory));
     bool ok = zf != nullptr;
     int finished = 0;
     std::vector<char> buffer(64 * 1024);

@@ -4,8 +4,10 @@
 // refuses the whole archive before any folder is made. Files are written
 // through AtomicFileWriter, so an entry that fails leaves an old file whole.
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace AssetBundleMgr::detail {
 
@@ -17,6 +19,14 @@ struct ExtractOptions {
     std::function<void(const std::string& error)> onEntryError;
     std::function<void(float percent)> onProgress;  // of the entry being written
 };
+
+// An archive written into memory, so that it can replace its file whole.
+struct MemoryZip {
+    std::vector<uint8_t> data;
+    uint64_t pos = 0;
+};
+// A minizip zipFile writing into the memory (null when it cannot open).
+void* OpenMemoryZip(MemoryZip& memory);
 
 // Number of entries, or -1 when the archive cannot be read.
 long long CountEntries(void* unzFile);

@@ -1,0 +1,70 @@
+#pragma once
+// The load-by-key adapter of the asset package: a key becomes its package
+// path (the key itself when the key table has none), the package's load
+// runs, and every outcome is checked and logged in one place. Asset loads
+// hand the caller the asset with the package's request, which the caller
+// releases; text and byte reads release their requests themselves. Nothing
+// throws: a failed load gives nothing. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/formats/binary_bundle.h"
+#include "content/loading/x_asset_ref_bundle_analyzer.h"
+#include "engine/asset_package.h"
+#include "runtime/core/task.h"
+
+namespace AssetBundleMgr {
+
+class BundleAssetLoader {
+public:
+    using Bytes = std::vector<uint8_t>;
+    using Callback = std::function<void(engine::Object* asset, const engine::AssetRequestPtr& request)>;
+    static constexpr const char* ErrorHandleKey = "assetLoader";
+    static constexpr bool UseLoaderRecoder = false;
+
+    // The folder of downloaded bundle files (persistent data / "Bundles" unless replaced).
+    static std::string LocalAssetBundlePath();
+    static void SetLocalAssetBundlePath(std::string path);
+    static xAssetRefBundleAnalyzer& bundleAnalyzer();
+    static inline bool TestIsLoadingAsset = false;
+
+    static std::string KeyToPath(const std::string& key);
+    // True when the load failed; a raw file of length 0 counts as failed and
+    // is logged always, other failures only while logging is on.
+    static bool CheckAndLogError(const engine::AssetRequestPtr& request, bool raw, const std::string& key,
+                                 const std::string& path, const std::string& label);
+
+    static engine::AssetRequestPtr LoadAssetAsync(const std::string& key, const std::string& kind, Callback callback);
+    static engine::AssetRequestPtr LoadAssetSync(const std::string& key, const std::string& kind,
+                                                 const Callback& callback);
+    // Scene object templates: with requestIns the callback gets an instance named as the template.
+    static engine::AssetRequestPtr LoadPrefabAsync(const std::string& key, Callback callback, bool requestIns);
+    static engine::AssetRequestPtr LoadPrefabSync(const std::string& key, const Callback& callback, bool requestIns);
+
+    static std::string LoadTextSync(const std::string& key);
+    static std::optional<Bytes> LoadTextAssetsSync(const std::string& key);
+    static std::optional<Bytes> LoadBytesSync(const std::string& key);
+    static Framework::Tasks::Task<std::optional<Bytes>> LoadBytesAsync(std::string key);
+    static std::shared_ptr<BinaryBundle> LoadMergeBytesSync(const std::string& key);
+    // The downloaded bundle folder's file first, else the packaged file under subFolder.
+    static Framework::Tasks::Task<std::optional<Bytes>> LoadStreamingBytesSync(const std::string& fileName,
+                                                                               const std::string& subFolder,
+                                                                               int64_t offset = 0, bool autoLoad = false);
+    static Framework::Tasks::Task<std::string> LoadStreamingStrSync(const std::string& fileName,
+                                                                    const std::string& subFolder);
+    static bool IsAssetExist(const std::string& key);
+
+    // The package's hooks: a bundle that did not open, and a bundle fetched on demand.
+    static void OnBundleError(const engine::AssetRequest& request);
+    static void OnAssetPassiveDownload(const engine::PackageFile& bundle, const std::string& downloadPath,
+                                       const std::string& url);
+    // Attaches OnBundleError to the package.
+    static void InstallPackageHooks();
+};
+
+}  // namespace AssetBundleMgr

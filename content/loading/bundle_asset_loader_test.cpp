@@ -1,0 +1,128 @@
+#include "content/loading/bundle_asset_loader.h"
+
+#include <gtest/gtest.h>
+
+#include "content/formats/testing/relation_info_writer.h"
+#include "content/requests/testing/requests_fixture.h"
+#include "content/runtime/keyed_assets.h"
+#include "runtime/logging/zb_debug.h"
+
+namespace AssetBundleMgr {
+namespace {
+
+class Adapter : public testing::RequestsTest {
+protected:
+    void SetUp() override {
+        RequestsTest::SetUp();
+        BundleAssetLoader::SetLocalAssetBundlePath(download());
+        package.AddBundle("texts", {{"Assets/T/a.txt", "alpha"}}).AddBundle("lost", {{"Assets/L/b.txt", "b"}});
+        package.AddRaw("Assets/R/empty.bin", "").AddRaw("Assets/R/full.bin", "xyz");
+    }
+    void TearDown() override {
+        ZBDebug::EnableLog = true;
+        engine::AssetPackage::onBundleError = nullptr;
+        BundleAssetLoader::SetLocalAssetBundlePath({});
+        RequestsTest::TearDown();
+    }
+    static size_t OpenBundles() { return engine::AssetBundle::GetAllLoadedAssetBundles().size(); }
+};
+
+TEST_F(Adapter, RawFilesOfLengthZeroFailAndAreLoggedEvenWithLoggingOff) {
+    Open();
+    ZBDebug::EnableLog = false;
+    EXPECT_FALSE(BundleAssetLoader::LoadBytesSync("Assets/R/empty.bin"));
+    EXPECT_TRUE(log_.Contains("LoadBytesSync Assets/R/empty.bin:Assets/R/empty.bin Failed:Success,,rawAssetRequest.length == 0"));
+    // Other failures stay quiet while logging is off, and log once it is on.
+    log_.Clear();
+    EXPECT_FALSE(BundleAssetLoader::LoadBytesSync("Assets/R/none.bin"));
+    EXPECT_FALSE(log_.Contains("Failed"));
+    ZBDebug::EnableLog = true;
+    EXPECT_FALSE(BundleAssetLoader::LoadBytesSync("Assets/R/none.bin"));
+    EXPECT_TRUE(log_.Contains("LoadBytesSync Assets/R/none.bin:Assets/R/none.bin Failed:Failed,"));
+    EXPECT_EQ(BundleAssetLoader::LoadBytesSync("Assets/R/full.bin").value_or(BundleAssetLoader::Bytes{}),
+              (BundleAssetLoader::Bytes{'x', 'y', 'z'}));
+    // An empty key never reaches the package.
+    bool called = false;
+    EXPECT_FALSE(BundleAssetLoader::LoadAssetSync("", "", [&](engine::Object* a, const engine::AssetRequestPtr& r) {
+        called = a == nullptr && r == nullptr;
+    }));
+    EXPECT_TRUE(called);
+}
+
+TEST_F(Adapter, TextReadsReleaseTheirRequests) {
+    Open();
+    EXPECT_EQ(BundleAssetLoader::LoadTextSync("Assets/T/a.txt"), "alpha");
+    EXPECT_EQ(OpenBundles(), 0u);
+    EXPECT_EQ(BundleAssetLoader::LoadTextSync("Assets/T/missing.txt"), "");
+    EXPECT_EQ(OpenBundles(), 0u);
+    auto bytes = BundleAssetLoader::LoadTextAssetsSync("Assets/T/a.txt");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "alpha");
+    EXPECT_EQ(OpenBundles(), 0u);
+
+    // The asynchronous load hands its request to the caller, who releases it.
+    engine::AssetRequestPtr held;
+    std::string text;
+    auto returned = BundleAssetLoader::LoadAssetAsync("Assets/T/a.txt", "text",
+                                                      [&](engine::Object* a, const engine::AssetRequestPtr& r) {
+                                                          held = r;
+                                                          if (auto* t = dynamic_cast<engine::Asset*>(a)) text = t->text();
+                                                      });
+    ASSERT_TRUE(FramesUntil([&] { return held != nullptr; }));
+    EXPECT_EQ(held, returned);
+    EXPECT_EQ(text, "alpha");
+    returned.reset();
+    EXPECT_EQ(OpenBundles(), 1u);
+    held->Release();
+    EXPECT_EQ(OpenBundles(), 0u);
+}
+
+TEST_F(Adapter, StreamingReadsPreferTheDownloadFolder) {
+    Open();
+    auto write = [](const std::filesystem::path& p, const std::string& text) {
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    };
+    write(std::filesystem::path(engine::Application::streamingAssetsPath()) / "cfg/sub/f.txt", "packaged");
+    EXPECT_EQ(BundleAssetLoader::LoadStreamingStrSync("f.txt", "cfg\\sub").Result(), "packaged");
+    write(std::filesystem::path(download()) / "f.txt", "downloaded");
+    EXPECT_EQ(BundleAssetLoader::LoadStreamingStrSync("f.txt", "cfg\\sub").Result(), "downloaded");
+    EXPECT_FALSE(BundleAssetLoader::LoadStreamingBytesSync("../f.txt", "cfg").Result());
+    EXPECT_EQ(BundleAssetLoader::LoadStreamingStrSync("none.txt", "cfg").Result(), "");
+}
+
+TEST_F(Adapter, ABundleThatDoesNotOpenIsReportedThroughThePackageHook) {
+    Open({"lost"});
+    BundleAssetLoader::InstallPackageHooks();
+    auto request = BundleAssetLoader::LoadAssetSync("Assets/L/b.txt", "", nullptr);
+    ASSERT_TRUE(request);
+    EXPECT_FALSE(request->succeeded());
+    EXPECT_TRUE(log_.Contains("XAssetLoadError:"));
+    request->Release();
+    // A path no bundle holds is a plain failed load, not a bundle error.
+    log_.Clear();
+    auto none = BundleAssetLoader::LoadAssetSync("Assets/none.txt", "", nullptr);
+    EXPECT_FALSE(log_.Contains("XAssetLoadError:"));
+    if (none) none->Release();
+}
+
+TEST_F(Adapter, TypedNativeBinariesReadOnlyAllowListedClasses) {
+    auto bytes = [](const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); };
+    package.AddRaw("Assets/N/rel.bytes", bytes(testing::RelationInfoBytes({{"k", "f", "p"}})));
+    package.AddRaw("Assets/N/other.bytes", bytes(testing::RelationInfoBytes({{"k", "f", "p"}}, "System.Diagnostics.Process")));
+    Open();
+    auto good = KeyedAssets::LoadNativeBinaryAssetAsync<NrbfRelationInfo>("Assets/N/rel.bytes").Result();
+    ASSERT_TRUE(good.Succeeded()) << good.Error;
+    ASSERT_EQ(good.Result.RelationFiles.size(), 1u);
+    EXPECT_EQ(good.Result.RelationFiles[0].relationPath, "p");
+
+    auto other = KeyedAssets::LoadNativeBinaryAssetAsync<NrbfRelationInfo>("Assets/N/other.bytes").Result();
+    EXPECT_FALSE(other.Succeeded());
+    EXPECT_NE(other.Error.find("Load NativeBinaryAsset: Assets/N/other.bytes"), std::string::npos) << other.Error;
+    EXPECT_EQ(KeyedAssets::LoadNativeBinaryAssetAsync("").Result().Error,
+              "Load NativeBinaryAsset failed, address can't be empty");
+    EXPECT_FALSE(KeyedAssets::LoadNativeBinaryAssetAsync("Assets/N/none.bytes").Result().Succeeded());
+}
+
+}  // namespace
+}  // namespace AssetBundleMgr

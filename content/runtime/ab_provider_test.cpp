@@ -1,0 +1,295 @@
+#include "content/runtime/ab_provider.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "content/runtime/ab_caching.h"
+#include "content/runtime/ab_profile.h"
+#include "content/runtime/io_tool.h"
+#include "content/runtime/keyed_assets.h"
+#include "engine/android_java.h"
+#include "engine/application.h"
+#include "engine/frame_driver.h"
+#include "engine/log_console.h"
+#include "engine/testing/bundle_writer.h"
+#include "engine/testing/scratch_dir.h"
+
+namespace AssetBundleMgr {
+namespace {
+
+using nlohmann::json;
+const std::string kMd5A(32, 'a');
+const std::string kMd5C(32, 'c');
+
+json Bundle(const std::string& rel) { return {{"fileInfo", {{"size", 10}, {"relativePath", rel}, {"md5", "m"}}}}; }
+
+// A root folder with a module list, one catalog part and one bundle of the
+// module M1, packaged under the build data path.
+class KeyedStart : public engine::testing::ScratchFolderTest {
+protected:
+    KeyedStart() : ScratchFolderTest("keyed_start_") {}
+    void SetUp() override {
+        ScratchFolderTest::SetUp();
+        engine::FrameDriver::Reset();
+        previousRoot_ = engine::Application::dataRoot();
+        engine::Application::SetDataRoot(dir_.string());
+        IOTool::Initialize(engine::Application::persistentDataPath());
+        KeyedAssets::Stop();
+        KeyedAssets::ContentSettings() = {};
+        KeyedAssets::ContentSettings().Channel = "android";
+        KeyedAssets::ContentSettings().MainCatalog = "default";
+        KeyedAssets::ClearLocationCache();
+        AbCaching::Default().Clear();
+        root_ = AbProfile::GetRootFolder();
+
+        const json doc = {{"channel", "android"},
+                          {"version", "1.0"},
+                          {"catalogs",
+                           {{{"catalogName", ""},
+                             {"modules", {{{"moduleName", "FirstPack"}, {"bundles", {Bundle("modules_" + kMd5C + ".json")}}}}}},
+                            {{"catalogName", "default"},
+                             {"modules",
+                              {{{"moduleName", "FirstPack"}, {"bundles", {Bundle("catalog_home_" + kMd5A + ".json")}}},
+                               {{"moduleName", "M1"}, {"bundles", {Bundle("m1/a.bundle"), Bundle("m1/r.bundle")}}}}}}}}};
+        const std::string text = doc.dump();
+        auto infos = KeyedAssets::LoadBundleInfos(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), false);
+        ASSERT_TRUE(infos.Succeeded()) << infos.Error;
+        ASSERT_TRUE(KeyedAssets::SetBundleInfos(root_, infos.Result));
+
+        Write(KeyedAssets::GetOriginPath(KeyedAssets::LoadDataFrom::Channel, "modules_" + kMd5C + ".json"),
+              json({{"modules", {{{"moduleName", "M1"}, {"catalogName", "default"}}}}}).dump());
+        const std::string remote = "https://content.test/android/default/m1/r.bundle";
+        Write(CatalogPath(),
+              json({{"locatorId", "home"},
+                    {"locations",
+                     {{{"key", "bundleA"}, {"internalId", "{BuildDataPath}/android/default/m1/a.bundle"}, {"provider", "AbProvider"}},
+                      {{"key", "bundleR"}, {"internalId", remote}, {"provider", "AbProvider"}},
+                      {{"key", "bundleGone"}, {"internalId", "{BuildDataPath}/android/default/m1/gone.bundle"}, {"provider", "AbProvider"}},
+                      {{"key", "a.txt"}, {"internalId", "Assets/a.txt"}, {"provider", "AbAssetProvider"}, {"dependencies", {"bundleA"}}},
+                      {{"key", "icons"}, {"internalId", "Assets/icons"}, {"provider", "AbAssetProvider"}, {"dependencies", {"bundleA"}}},
+                      {{"key", "level"}, {"internalId", "Assets/Scenes/Level"}, {"provider", "AbSceneProvider"}, {"dependencies", {"bundleA"}}},
+                      {{"key", "lonely"}, {"internalId", "Assets/Scenes/Level"}, {"provider", "AbSceneProvider"}, {"dependencies", {"a.txt"}}},
+                      {{"key", "r.txt"}, {"internalId", "Assets/r.txt"}, {"provider", "AbAssetProvider"}, {"dependencies", {"bundleR"}}}}}})
+                  .dump());
+        WriteBundle("a", KeyedAssets::BuildDataPath() + "/android/default/m1/a.bundle");
+    }
+    void TearDown() override {
+        KeyedAssets::CustomBuildDataPath.clear();
+        engine::android::JavaBridge::Reset();
+        KeyedAssets::Stop();
+        KeyedAssets::ClearLocationCache();
+        AbCaching::Default().Clear();
+        engine::FrameDriver::Reset();
+        engine::Application::SetDataRoot(previousRoot_);
+        ScratchFolderTest::TearDown();
+    }
+    static void WriteBundle(const std::string& name, const std::string& path) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        BundleFile(name).WriteFile(path);
+    }
+    static engine::testing::BundleWriter BundleFile(const std::string& name) {
+        engine::testing::BundleWriter b(name);
+        b.AddBytes("Assets/a.txt", "text", "alpha");
+        b.AddBytes("Assets/r.txt", "text", "from " + name);
+        b.AddBytes("Assets/icons/x", "sprite", "X");
+        b.AddBytes("Assets/icons/y", "sprite", "Y");
+        b.AddBytes("Assets/icons/z", "text", "Z");
+        return b;
+    }
+    static std::string CatalogPath() {
+        return KeyedAssets::GetOriginPath(KeyedAssets::LoadDataFrom::Channel, "default/catalog_home_" + kMd5A + ".json");
+    }
+    static void Write(const std::string& path, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    engine::ProvideHandlePtr Provide(const std::string& key, const std::string& type = {},
+                                     engine::LoadingSyncMode sync = engine::LoadingSyncMode::SYNC) {
+        auto& rm = engine::ResourceManager::Instance();
+        return rm.ProvideResource(rm.Locate(key), type, sync);
+    }
+    static std::string Text(const engine::ProvideHandlePtr& h) {
+        auto* asset = dynamic_cast<engine::Asset*>(std::any_cast<engine::Object*>(h->result()));
+        return asset ? asset->text() : std::string();
+    }
+    std::string previousRoot_;
+    std::string root_;
+    engine::ScopedLogCapture log_;
+};
+
+TEST_F(KeyedStart, StartLoadsTheFirstPackAndAssetsLoadThroughTheirBundles) {
+    auto started = KeyedAssets::StartAsync(false, false);
+    ASSERT_TRUE(started.IsCompleted());
+    ASSERT_TRUE(started.Result().Succeeded()) << started.Result().Error;
+    EXPECT_TRUE(KeyedAssets::HasModule("M1"));
+    EXPECT_EQ(KeyedAssets::CatalogToLocatorId().at("default/catalog_home_" + kMd5A + ".json"), "home");
+    EXPECT_EQ(KeyedAssets::CatalogToRootFolder().at("default"), root_);
+
+    auto text = Provide("a.txt");
+    ASSERT_TRUE(text->succeeded()) << text->error();
+    EXPECT_EQ(Text(text), "alpha");
+    EXPECT_EQ(AbCaching::Default().OpenBundleCount(), 1u);
+
+    // Sub-assets: one by name, all of a kind, and a name that is not there.
+    auto& rm = engine::ResourceManager::Instance();
+    auto sub = rm.ProvideResource([&] {
+        auto l = std::make_shared<engine::ResourceLocation>(*rm.Locate("icons"));
+        l->InternalId = "Assets/icons[y]";
+        return l;
+    }(), "sprite", engine::LoadingSyncMode::SYNC);
+    ASSERT_TRUE(sub->succeeded()) << sub->error();
+    EXPECT_EQ(Text(sub), "Y");
+    auto all = Provide("icons", "sprite[]");
+    ASSERT_TRUE(all->succeeded()) << all->error();
+    EXPECT_EQ(std::any_cast<std::vector<engine::Object*>>(all->result()).size(), 2u);
+    auto missing = rm.ProvideResource([&] {
+        auto l = std::make_shared<engine::ResourceLocation>(*rm.Locate("icons"));
+        l->InternalId = "Assets/icons[z]";
+        return l;
+    }(), "sprite", engine::LoadingSyncMode::SYNC);
+    EXPECT_FALSE(missing->succeeded());
+    EXPECT_NE(missing->error().find("Unable to load asset of type sprite from location Assets/icons[z]."),
+              std::string::npos);
+
+    for (const auto& h : {text, sub, all, missing}) rm.Release(h);
+    EXPECT_EQ(AbCaching::Default().OpenBundleCount(), 0u);  // the last user closed the bundle
+}
+
+TEST_F(KeyedStart, AsynchronousRequestsWaitInTheQueueUntilFramesRun) {
+    ASSERT_TRUE(KeyedAssets::Start(false, false).Succeeded());
+    ASSERT_NE(LoadingQueueManager::instance, nullptr);
+    auto text = Provide("a.txt", {}, engine::LoadingSyncMode::ASYNC);
+    EXPECT_FALSE(text->isDone);
+    for (int i = 0; i < 6 && !text->isDone; ++i) engine::FrameDriver::RunFrame(0.02f);
+    ASSERT_TRUE(text->succeeded()) << text->error();
+    EXPECT_EQ(Text(text), "alpha");
+    engine::ResourceManager::Instance().Release(text);
+}
+
+TEST_F(KeyedStart, BundlesNotOnTheDeviceFailOrDownloadTheirModule) {
+    engine::ResourceManager::Instance().DownloadPrefix = "https://content.test/";
+    ASSERT_TRUE(KeyedAssets::Start(false, false).Succeeded());
+    auto& rm = engine::ResourceManager::Instance();
+
+    auto gone = Provide("bundleGone");
+    EXPECT_FALSE(gone->succeeded());
+    EXPECT_NE(gone->error().find("Load: " + KeyedAssets::BuildDataPath() + "/android/default/m1/gone.bundle failed! " +
+                                 root_ + ", "),
+              std::string::npos)
+        << gone->error();
+
+    auto off = Provide("r.txt");
+    EXPECT_FALSE(off->succeeded());
+    EXPECT_NE(off->error().find("the auto download function is turned off"), std::string::npos) << off->error();
+    rm.Release(off);
+    rm.Release(gone);
+
+    // With downloads on, the host's download lands in the cache and that copy opens.
+    rm.AutoDownload = true;
+    std::vector<std::string> asked;
+    bool fail = true;
+    rm.Download = [&](const std::string& module, std::function<void()> done, std::function<void(const std::string&)> failed) {
+        asked.push_back(module);
+        if (fail) return failed("no network");
+        WriteBundle("downloaded", IOTool::GetCachedPath({root_, "android/default/m1/r.bundle"}));
+        done();
+    };
+    auto failed = Provide("r.txt");
+    EXPECT_FALSE(failed->succeeded());
+    EXPECT_NE(failed->error().find("Download: https://content.test/android/default/m1/r.bundle failed! no network"),
+              std::string::npos)
+        << failed->error();
+    rm.Release(failed);
+    fail = false;
+    auto fetched = Provide("r.txt");
+    ASSERT_TRUE(fetched->succeeded()) << fetched->error();
+    EXPECT_EQ(Text(fetched), "from downloaded");
+    EXPECT_EQ(asked, (std::vector<std::string>{"M1", "M1"}));
+    EXPECT_TRUE(log_.Contains("Not downloaded: https://content.test/android/default/m1/r.bundle"));
+    rm.Release(fetched);
+}
+
+TEST_F(KeyedStart, AFirstPackThatDoesNotLoadFailsTheStart) {
+    std::filesystem::remove(CatalogPath());
+    auto started = KeyedAssets::StartAsync(false, false);
+    ASSERT_TRUE(started.IsCompleted());
+    const std::string error = started.Result().Error;
+    EXPECT_NE(error.find("Load FirstPack failed: Load main catalog or modules failed: , Load catalogs failed: Load "
+                         "default/catalog_home_" + kMd5A + ".json failed! "),
+              std::string::npos)
+        << error;
+    KeyedAssets::Stop();
+
+    Write(CatalogPath(), R"({"locatorId":"home","locations":[{"key":"a"}]})");
+    auto broken = KeyedAssets::StartAsync(false, false).Result();
+    EXPECT_NE(broken.Error.find("\"key\", \"internalId\" and \"provider\" must be texts"), std::string::npos) << broken.Error;
+}
+
+TEST_F(KeyedStart, ScenesLoadOnceTheirBundlesAreOpen) {
+    ASSERT_TRUE(KeyedAssets::Start(false, false).Succeeded());
+    engine::SceneManager::RegisterScene("Assets/Scenes/Level", [](engine::Scene) {});
+    auto& rm = engine::ResourceManager::Instance();
+    AbSceneProvider scenes;
+    auto frames = [&](const engine::ProvideHandlePtr& h) {
+        for (int i = 0; i < 10 && !h->isDone; ++i) engine::FrameDriver::RunFrame(0.02f);
+    };
+
+    // Activation held: done at 0.9, the scene not loaded yet.
+    auto held = scenes.ProvideScene(rm, rm.Locate("level"), engine::LoadSceneMode::Additive, false, 0);
+    EXPECT_FALSE(held->isDone);
+    frames(held);
+    ASSERT_TRUE(held->succeeded()) << held->error();
+    EXPECT_FLOAT_EQ(held->progressCallback(), 0.1f * 0.9f + 0.9f);
+    EXPECT_FALSE(engine::SceneManager::GetSceneByName("Assets/Scenes/Level").isLoaded());
+    scenes.ReleaseScene(rm, held);
+
+    auto active = scenes.ProvideScene(rm, rm.Locate("level"), engine::LoadSceneMode::Additive, true, 0);
+    frames(active);
+    ASSERT_TRUE(active->succeeded()) << active->error();
+    engine::Scene loaded(std::any_cast<int>(active->result()));
+    EXPECT_TRUE(loaded.isLoaded());
+    EXPECT_EQ(loaded.name(), "Assets/Scenes/Level");
+    EXPECT_TRUE(scenes.ReleaseScene(rm, active)->succeeded());
+    EXPECT_FALSE(loaded.isLoaded());
+    EXPECT_EQ(AbCaching::Default().OpenBundleCount(), 0u);
+
+    // A dependency that is no bundle: the scene cannot load.
+    auto lonely = scenes.ProvideScene(rm, rm.Locate("lonely"), engine::LoadSceneMode::Additive, true, 0);
+    frames(lonely);
+    EXPECT_FALSE(lonely->succeeded());
+    EXPECT_NE(lonely->error().find("Unable to load dependent bundle from location"), std::string::npos);
+    scenes.ReleaseScene(rm, lonely);
+}
+
+TEST_F(KeyedStart, PackagedContentInsideTheApplicationPackageIsReadThroughItsReader) {
+    // Move the packaged files into the "application package" the Java side serves.
+    namespace fs = std::filesystem;
+    const fs::path folder = KeyedAssets::BuildDataPath();
+    std::map<std::string, engine::android::JavaBytes> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) {
+            std::ifstream in(e.path(), std::ios::binary);
+            files["Data/" + fs::relative(e.path(), folder).generic_string()] =
+                engine::android::JavaBytes(std::istreambuf_iterator<char>(in), {});
+        }
+    fs::remove_all(folder);
+    engine::android::JavaBridge::Script(engine::android::JavaBridge::kActivityClass, "getAssetData",
+                                        [files](const engine::android::JavaCall& c) {
+                                            auto it = files.find(engine::android::JavaText(c.args[0]));
+                                            return it == files.end() ? engine::android::JavaValue{}
+                                                                     : engine::android::JavaValue(it->second);
+                                        });
+    KeyedAssets::CustomBuildDataPath = "jar:file:///base.apk!/assets/Data";
+    ASSERT_TRUE(KeyedAssets::Start(false, false).Succeeded());
+    auto text = Provide("a.txt");
+    ASSERT_TRUE(text->succeeded()) << text->error();
+    EXPECT_EQ(Text(text), "alpha");
+    engine::ResourceManager::Instance().Release(text);
+}
+
+}  // namespace
+}  // namespace AssetBundleMgr
