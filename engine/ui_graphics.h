@@ -93,10 +93,11 @@ public:
     std::shared_ptr<Material> material;
 };
 
-// A graphic showing a texture as it is.
+// A graphic showing a texture as it is (no sprite).
 class RawImage : public Graphic {
 public:
     std::shared_ptr<const Texture> texture;
+    std::shared_ptr<Material> material;
 };
 
 // Text laid out by the TextGenerator over its font (a text without a font

@@ -12,7 +12,10 @@
 #include "engine/log_console.h"
 #include "engine/screen.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/camera.h"
+#include "engine/renderer.h"
 #include "runtime/diagnostics/on_state_enter_exit_behaviour.h"
+#include "runtime/diagnostics/perf_test_ui.h"
 
 namespace Global {
 namespace {
@@ -109,6 +112,53 @@ TEST_F(TestSceneComponents, LoaderReportsAwakeAndValidate) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].text.find("OnAwake"), std::string::npos);
     EXPECT_NE(lines[1].text.find("OnValidate"), std::string::npos);
+}
+
+TEST_F(TestSceneComponents, PerfScreenTogglesTheCameraAndChecksTheMaskInOrder) {
+    const auto platform = engine::Application::platform();
+    engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+    auto* camObject = engine::GameObject::Create("Main Camera");
+    camObject->SetTag("MainCamera");
+    auto* cam = camObject->AddComponent<engine::Camera>();
+    auto* ui = engine::GameObject::Create("perf")->AddComponent<PerfTestUI>();
+    engine::FrameDriver::RunFrame(0.02f);
+    ASSERT_EQ(ui->mainCamera, cam);
+    ASSERT_EQ(ui->OnGUI().size(), 2u);
+    EXPECT_EQ(ui->OnGUI()[1].rect.y, 500);
+    EXPECT_TRUE(ui->Press(PerfTestUI::CameraButton));
+    EXPECT_FALSE(cam->enabled());
+    ui->Press(PerfTestUI::CameraButton);
+    EXPECT_TRUE(cam->enabled());
+    EXPECT_FALSE(ui->Press("other"));
+
+    // Each failed check names itself, the first one only.
+    auto errorAfterPress = [&] {
+        engine::ScopedLogCapture capture;
+        ui->Press(PerfTestUI::MaskButton);
+        std::string errors;
+        for (const auto& l : capture.Lines())
+            if (l.type == engine::LogType::Error) errors += l.text + "\n";
+        return errors;
+    };
+    EXPECT_NE(errorAfterPress().find("not found"), std::string::npos);
+    auto* mask = engine::GameObject::Create(PerfTestUI::MaskObject);
+    auto* child = engine::GameObject::Create("mesh");
+    child->transform()->SetParent(mask->transform());
+    auto* r = child->AddComponent<engine::MeshRenderer>();
+    r->materials.push_back(std::make_shared<engine::Material>());
+    EXPECT_NE(errorAfterPress().find("shader"), std::string::npos);
+    r->materials[0]->shader = engine::Shader::Find("Unlit/Color");
+    auto* filter = child->AddComponent<engine::MeshFilter>();
+    filter->mesh = std::make_shared<engine::Mesh>();
+    EXPECT_NE(errorAfterPress().find("vertices"), std::string::npos);
+    filter->mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    EXPECT_EQ(errorAfterPress(), "");
+    EXPECT_TRUE(PerfTestUI::CheckMask());
+
+    engine::Application::SetPlatform(engine::RuntimePlatform::WindowsEditor);
+    EXPECT_TRUE(ui->OnGUI().empty());
+    EXPECT_FALSE(ui->Press(PerfTestUI::CameraButton));
+    engine::Application::SetPlatform(platform);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
-#include "engine/raw_image.h"
+#include "engine/ui_graphics.h"
 #include "engine/time.h"
 
 void BackgroundBlurController::WriteAlpha() {

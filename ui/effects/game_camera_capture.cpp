@@ -5,7 +5,7 @@
 
 #include "engine/game_object.h"
 #include "engine/graphics.h"
-#include "engine/raw_image.h"
+#include "engine/ui_graphics.h"
 #include "engine/render_texture.h"
 #include "engine/screen.h"
 #include "engine/system_info.h"

@@ -4,7 +4,7 @@
 
 #include "engine/graphics.h"
 #include "engine/jpeg.h"
-#include "engine/raw_image.h"
+#include "engine/ui_graphics.h"
 #include "engine/render_texture.h"
 #include "engine/application.h"
 #include "engine/screen.h"
