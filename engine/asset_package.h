@@ -39,6 +39,16 @@ struct OpenPackageBundle;
 class AssetRequest {
 public:
     enum class Result { Default = 0, Success = 1, Failed = 2, Cancelled = 3 };
+    // The result's name as the load errors print it.
+    static const char* ResultName(Result r) {
+        switch (r) {
+            case Result::Default: return "Default";
+            case Result::Success: return "Success";
+            case Result::Failed: return "Failed";
+            case Result::Cancelled: return "Cancelled";
+        }
+        return "Default";
+    }
 
     bool isDone() const { return done_; }
     Result result() const { return result_; }

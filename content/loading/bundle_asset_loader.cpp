@@ -18,16 +18,6 @@
 namespace AssetBundleMgr {
 namespace {
 
-const char* ResultName(engine::AssetRequest::Result r) {
-    switch (r) {
-        case engine::AssetRequest::Result::Default: return "Default";
-        case engine::AssetRequest::Result::Success: return "Success";
-        case engine::AssetRequest::Result::Failed: return "Failed";
-        case engine::AssetRequest::Result::Cancelled: return "Cancelled";
-    }
-    return "Default";
-}
-
 void LogEmptyKey(const char* what, const std::string& key) {
     if (ZBDebug::EnableLog.load()) Debug::LogError(std::string(what) + key + " ");
 }
@@ -90,7 +80,7 @@ bool BundleAssetLoader::CheckAndLogError(const engine::AssetRequestPtr& request,
                                          const std::string& path, const std::string& label) {
     if (request && request->result() == engine::AssetRequest::Result::Success) {
         if (raw && request->bytes().empty()) {
-            Debug::LogError(label + " " + key + ":" + path + " Failed:" + ResultName(request->result()) + "," +
+            Debug::LogError(label + " " + key + ":" + path + " Failed:" + engine::AssetRequest::ResultName(request->result()) + "," +
                             request->error() + ",rawAssetRequest.length == 0");
             return true;
         }
@@ -101,10 +91,10 @@ bool BundleAssetLoader::CheckAndLogError(const engine::AssetRequestPtr& request,
         Debug::LogError(label + " " + key + ":" + path + " Failed:" + (raw ? "RawAssetRequest" : "AssetRequest") +
                         " == null");
     } else if (raw) {
-        Debug::LogError(label + " " + key + ":" + path + " Failed:" + ResultName(request->result()) + "," +
+        Debug::LogError(label + " " + key + ":" + path + " Failed:" + engine::AssetRequest::ResultName(request->result()) + "," +
                         request->error() + ",length=" + std::to_string(request->bytes().size()) + ",offset=0");
     } else {
-        Debug::LogError(label + " " + key + ":" + path + " Failed:" + ResultName(request->result()) + "," +
+        Debug::LogError(label + " " + key + ":" + path + " Failed:" + engine::AssetRequest::ResultName(request->result()) + "," +
                         request->error());
     }
     return true;

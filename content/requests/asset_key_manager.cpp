@@ -6,18 +6,6 @@
 
 namespace AssetBundleMgr {
 
-namespace {
-const char* ResultName(engine::AssetRequest::Result r) {
-    switch (r) {
-        case engine::AssetRequest::Result::Default: return "Default";
-        case engine::AssetRequest::Result::Success: return "Success";
-        case engine::AssetRequest::Result::Failed: return "Failed";
-        case engine::AssetRequest::Result::Cancelled: return "Cancelled";
-    }
-    return "Default";
-}
-}  // namespace
-
 std::shared_ptr<AssetKeyManager> AssetKeyManager::Instance() {
     return Global::Singleton::GetInstance<AssetKeyManager>();
 }
@@ -36,7 +24,7 @@ void AssetKeyManager::Setup() {
         return;
     }
     if (!request->succeeded()) {
-        Debug::LogError(std::string("Init AssetKeyManager ") + AssetKeyPath + " Failed:" + ResultName(request->result()) +
+        Debug::LogError(std::string("Init AssetKeyManager ") + AssetKeyPath + " Failed:" + engine::AssetRequest::ResultName(request->result()) +
                         "," + request->error());
         request->Release();
         return;
