@@ -211,6 +211,24 @@ const DataCollectManager::PlatformFields& DataCollectManager::Platform() {
         _platform.osType = Lower(tool->getOSName());
         _platform.osVersion = Lower(tool->getOSVersion());
         _platform.packageName = tool->getPackageName();
+        auto text = [](std::initializer_list<std::pair<const char*, const std::string*>> members) {
+            std::string out;
+            for (const auto& [key, value] : members) {
+                if (!out.empty()) out += ',';
+                out += '"';
+                out += key;
+                out += "\":";
+                out += Record(*value).dump();
+            }
+            return out;
+        };
+        _platform.deviceText = text({{"device_id", &_platform.deviceId},
+                                     {"android_id", &_platform.androidId},
+                                     {"google_aid", &_platform.googleAid},
+                                     {"language", &_platform.language},
+                                     {"device_model", &_platform.deviceModel}});
+        _platform.osText = text({{"os_type", &_platform.osType}, {"os_version", &_platform.osVersion}});
+        _platform.packageText = text({{"package_name", &_platform.packageName}});
         _platformOf = tool;
     }
     return _platform;
@@ -228,11 +246,29 @@ std::string DataCollectManager::BuildBody(const std::string& eventName, const Re
     const PlatformFields& platform = Platform();
     auto& sdk = SDK::SDKMgr::Instance().GetCurSdk();
     const bool mainland = Core::Util::IsMainlandChannel();
-    Record body = Record::object();
-    // The fixed members have distinct names: append them without a search.
-    auto& members = static_cast<std::vector<Record::object_t::value_type>&>(body.get_ref<Record::object_t&>());
-    members.reserve(24 + eventCustomRecord.size());
-    auto put = [&members](const char* key, Record value) { members.emplace_back(key, std::move(value)); };
+    // Written member by member as the whole object's dump would write it;
+    // the device runs come ready-made from the platform record.
+    std::string out;
+    out.reserve(512);
+    nlohmann::detail::serializer<Record> json(nlohmann::detail::output_adapter<char, std::string>(out), ' ');
+    std::vector<const char*> keys;
+    keys.reserve(24);
+    auto key = [&](const char* name) {
+        out += out.size() > 1 ? ",\"" : "\"";
+        out += name;
+        out += "\":";
+        keys.push_back(name);
+    };
+    auto put = [&](const char* name, const Record& value) {
+        key(name);
+        json.dump(value, false, false, 0);
+    };
+    auto text = [&](const std::string& run, std::initializer_list<const char*> names) {
+        out += ',';
+        out += run;
+        keys.insert(keys.end(), names);
+    };
+    out += '{';
     put("event_type", eventName);
     if (eventTime && !eventTime->empty()) {
         put("event_time", *eventTime);
@@ -242,11 +278,7 @@ std::string DataCollectManager::BuildBody(const std::string& eventName, const Re
     }
     put("game_id", mainland ? "10018" : "10001");
     put("app_version", Config::Version());
-    put("device_id", platform.deviceId);
-    put("android_id", platform.androidId);
-    put("google_aid", platform.googleAid);
-    put("language", platform.language);
-    put("device_model", platform.deviceModel);
+    text(platform.deviceText, {"device_id", "android_id", "google_aid", "language", "device_model"});
     std::string userId;
     int32_t index = 0;
     {
@@ -255,10 +287,9 @@ std::string DataCollectManager::BuildBody(const std::string& eventName, const Re
         index = _dataIndex++;
     }
     put("csRecordKey", std::to_string(index));
-    put("os_type", platform.osType);
-    put("os_version", platform.osVersion);
+    text(platform.osText, {"os_type", "os_version"});
     put("adid", sdk.GetAdID(0));
-    put("package_name", platform.packageName);
+    text(platform.packageText, {"package_name"});
     put("channel_code", sdk.GetChannelID());
     put("channel_name", sdk.GetChannelName());
     if (mainland) {
@@ -268,12 +299,17 @@ std::string DataCollectManager::BuildBody(const std::string& eventName, const Re
     }
     if (!userId.empty()) put("user_id", userId);
     if (eventCustomRecord.is_object()) {
-        for (const auto& [key, value] : eventCustomRecord.items()) {
-            if (body.contains(key)) throw std::runtime_error("the field \"" + key + "\" is already in the body");
-            members.emplace_back(key, value);
+        for (const auto& [name, value] : eventCustomRecord.items()) {
+            for (const char* k : keys)
+                if (name == k) throw std::runtime_error("the field \"" + name + "\" is already in the body");
+            out += ',';
+            json.dump(Record(name), false, false, 0);
+            out += ':';
+            json.dump(value, false, false, 0);
         }
     }
-    return body.dump();
+    out += '}';
+    return out;
 }
 
 void DataCollectManager::Post(const std::string& url, std::string body, engine::WebRequest::Headers headers,

@@ -138,6 +138,10 @@ private:
 
     struct PlatformFields {
         std::string deviceId, androidId, googleAid, language, deviceModel, osType, osVersion, packageName;
+        // The body's runs of device members as JSON text, made once per
+        // platform: from "device_id" to "device_model", the two OS members,
+        // and "package_name".
+        std::string deviceText, osText, packageText;
     };
     const PlatformFields& Platform();
     PlatformFields _platform;

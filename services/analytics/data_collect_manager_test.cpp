@@ -172,7 +172,8 @@ protected:
     }
     std::vector<std::string> Members(const std::string& body) {
         std::vector<std::string> out;
-        for (const auto& [k, v] : Record::parse(body).items()) out.push_back(k);
+        const Record parsed = Record::parse(body);  // kept: items() refers to it
+        for (const auto& [k, v] : parsed.items()) out.push_back(k);
         return out;
     }
     HttpServer server_;
@@ -228,6 +229,27 @@ TEST_F(NativePostTest, ADuplicateFieldIsNotSentAndIsLoggedWithoutItsValue) {
         EXPECT_FALSE(log_.Contains("secret-value"));
     }
     EXPECT_FALSE(log_.Contains("dev-abc"));  // no device id in the log
+}
+
+TEST_F(NativePostTest, TheBodyIsEscapedAsTheWholeObjectsDumpWouldBe) {
+    Record custom = Record::object();
+    custom["na\"me"] = "line\nbreak\t\x01";
+    custom["ключ"] = "é 𝄞";
+    custom["n"] = 1.5;
+    Record list = Record::array();
+    list.push_back(1);
+    list.push_back("two");
+    list.push_back(nullptr);
+    custom["list"] = list;
+    const std::string body = dc_->BuildBody("quote\"d\\", custom, std::string("17"));
+    // The canonical dump of what was written is what was written.
+    EXPECT_EQ(Record::parse(body).dump(), body);
+    EXPECT_EQ(Members(body).back(), "list");
+    EXPECT_NE(body.find(R"("event_type":"quote\"d\\")"), std::string::npos);
+    EXPECT_NE(body.find(R"("na\"me":"line\nbreak\t\u0001")"), std::string::npos);
+    Record bad = Record::object();
+    bad["k"] = std::string("\xff\xfe");
+    EXPECT_THROW(dc_->BuildBody("e", bad, std::string("17")), Record::type_error);
 }
 
 TEST_F(NativePostTest, FourFailedAttemptsMoveToTheNextServerAndWrap) {
