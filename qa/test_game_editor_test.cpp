@@ -46,7 +46,7 @@ TEST(TestGameEditor, AnEditorLevelIsPlayedAndANegativeLevelPlaysItAgain) {
     ASSERT_NE(game.GetGameLogic(), nullptr);
     EXPECT_EQ(game.GetGameLogic()->levelData->steps, 20);
 
-    for (const std::string bad : {std::string("not json"), std::string(R"({"type":"Editor.Play","data":"@@@"})"),
+    for (const std::string& bad : {std::string("not json"), std::string(R"({"type":"Editor.Play","data":"@@@"})"),
                                   "{\"type\":" + std::string(60000, '[') + std::string(60000, ']') + "}"}) {
         EXPECT_FALSE(game.OnEditorMessage(bad)) << bad.substr(0, 60);
         game.FixedUpdate();

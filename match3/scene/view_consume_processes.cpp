@@ -50,9 +50,6 @@ std::string typeText(ItemType t) {
     return name != nullptr ? std::string(name) : std::to_string(static_cast<int32_t>(t));
 }
 
-// Eight logic frames of a swap, in view seconds.
-constexpr float SwapSeconds = 8.0f / 60.0f;
-
 }  // namespace
 
 // ---- creation and removal ------------------------------------------------------

@@ -7,7 +7,7 @@
 
 namespace Core {
 
-void UICircleMask::OnPopulateMesh(engine::VertexHelper& vh) const {
+void UICircleMask::OnPopulateMesh(engine::VertexHelper& vh) {
     vh.Clear();
     const engine::RectTransform* rect = gameObject()->GetComponent<engine::RectTransform>();
     const float w = rect != nullptr ? rect->sizeDelta.x : 100.0f;

@@ -16,7 +16,7 @@ public:
     int32_t segments = 360;
 
     // The geometry, as the UI rebuilds it.
-    void OnPopulateMesh(engine::VertexHelper& vh) const;
+    void OnPopulateMesh(engine::VertexHelper& vh) override;
     // Keeps thickness within [0, half the width].
     void OnRectTransformDimensionsChange();
 };
