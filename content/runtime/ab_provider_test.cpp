@@ -62,7 +62,7 @@ protected:
 
         Write(KeyedAssets::GetOriginPath(KeyedAssets::LoadDataFrom::Channel, "modules_" + kMd5C + ".json"),
               json({{"modules", {{{"moduleName", "M1"}, {"catalogName", "default"}}}}}).dump());
-        const std::string remote = "https://content.test/android/default/m1/r.bundle";
+        const std::string remote = "https://127.0.0.1:9/android/default/m1/r.bundle";
         Write(CatalogPath(),
               json({{"locatorId", "home"},
                     {"locations",
@@ -171,7 +171,7 @@ TEST_F(KeyedStart, AsynchronousRequestsWaitInTheQueueUntilFramesRun) {
 }
 
 TEST_F(KeyedStart, BundlesNotOnTheDeviceFailOrDownloadTheirModule) {
-    engine::ResourceManager::Instance().DownloadPrefix = "https://content.test/";
+    engine::ResourceManager::Instance().DownloadPrefix = "https://127.0.0.1:9/";
     ASSERT_TRUE(KeyedAssets::Start(false, false).Succeeded());
     auto& rm = engine::ResourceManager::Instance();
 
@@ -200,7 +200,7 @@ TEST_F(KeyedStart, BundlesNotOnTheDeviceFailOrDownloadTheirModule) {
     };
     auto failed = Provide("r.txt");
     EXPECT_FALSE(failed->succeeded());
-    EXPECT_NE(failed->error().find("Download: https://content.test/android/default/m1/r.bundle failed! no network"),
+    EXPECT_NE(failed->error().find("Download: https://127.0.0.1:9/android/default/m1/r.bundle failed! no network"),
               std::string::npos)
         << failed->error();
     rm.Release(failed);
@@ -209,7 +209,7 @@ TEST_F(KeyedStart, BundlesNotOnTheDeviceFailOrDownloadTheirModule) {
     ASSERT_TRUE(fetched->succeeded()) << fetched->error();
     EXPECT_EQ(Text(fetched), "from downloaded");
     EXPECT_EQ(asked, (std::vector<std::string>{"M1", "M1"}));
-    EXPECT_TRUE(log_.Contains("Not downloaded: https://content.test/android/default/m1/r.bundle"));
+    EXPECT_TRUE(log_.Contains("Not downloaded: https://127.0.0.1:9/android/default/m1/r.bundle"));
     rm.Release(fetched);
 }
 
