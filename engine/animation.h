@@ -23,6 +23,8 @@ class Animation : public Component {
 public:
     // Whether the default clip plays when the object starts (authored data).
     bool playAutomatically = true;
+    // 0 always animates; any other mode lets the engine skip it while unseen.
+    int cullingType = 0;
     void AddClip(std::string name, float length, bool loop = false);
     // Null for an unknown name.
     AnimationState* GetState(std::string_view name);
@@ -39,12 +41,16 @@ public:
         return Play(name);
     }
     void Stop();
+    // Poses the object at the states' times (counted for tests).
+    void Sample() { ++samples_; }
+    int samples() const { return samples_; }
 
 protected:
     void Update() override;
 
 private:
     std::vector<AnimationState> states_;
+    int samples_ = 0;
 };
 
 }  // namespace engine

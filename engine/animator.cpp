@@ -87,8 +87,10 @@ void Animator::Rebind() {
     ++rebinds_;
 }
 
-void Animator::Update() {
-    float dt = Time::deltaTime() * speed;
+void Animator::Update() { Update(Time::deltaTime()); }
+
+void Animator::Update(float deltaTime) {
+    const float dt = deltaTime * speed;
     for (size_t li = 0; li < layers_.size(); ++li) {
         Layer& l = layers_[li];
         if (l.current < 0) continue;

@@ -51,6 +51,8 @@ public:
     // A default record for a layer that does not exist.
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
     float speed = 1;
+    // 0 always animates; 1 and 2 let the engine skip it while no renderer of it is seen.
+    int cullingMode = 0;
     // Every layer back to its default state at time 0 (counted for tests).
     void Rebind();
     int rebinds() const { return rebinds_; }
@@ -59,6 +61,8 @@ public:
     // Triggers of the controller graph; recorded in order (there is no graph here).
     void SetTrigger(std::string_view name) { triggers_.emplace_back(name); }
     const std::vector<std::string>& triggers() const { return triggers_; }
+    // A step of dt seconds (scaled by speed), as a frame makes with its delta.
+    void Update(float deltaTime);
 
 protected:
     void Update() override;

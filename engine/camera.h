@@ -21,6 +21,29 @@ enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4
 class RenderTexture;
 class Camera;
 
+// Where in a camera's render a command buffer runs.
+enum class CameraEvent { BeforeDepthTexture = 0, AfterDepthTexture = 1, BeforeForwardOpaque = 4, AfterEverything = 19 };
+
+// Recorded draw commands a camera runs at its event. Only clears act here.
+class CommandBuffer {
+public:
+    struct ClearCommand {
+        bool clearDepth = false;
+        bool clearColor = false;
+        Color backgroundColor{};
+    };
+    std::string name;
+    std::vector<ClearCommand> clears;
+    bool released = false;
+    void ClearRenderTarget(bool clearDepth, bool clearColor, Color backgroundColor) {
+        clears.push_back({clearDepth, clearColor, backgroundColor});
+    }
+    void Release() {
+        clears.clear();
+        released = true;
+    }
+};
+
 // Render callbacks of the components on a camera's object (enabled ones),
 // run by RenderCamera: OnPreCull and OnPreRender before it draws; with
 // HasRenderImage, OnRenderImage in component order, each getting the
@@ -75,6 +98,21 @@ public:
     // Renders at once into its target (engine::RenderCamera).
     void Render();
 
+    void AddCommandBuffer(CameraEvent evt, std::shared_ptr<CommandBuffer> buffer) {
+        if (buffer) commandBuffers_.push_back({evt, std::move(buffer)});
+    }
+    void RemoveCommandBuffer(CameraEvent evt, const std::shared_ptr<CommandBuffer>& buffer) {
+        std::erase_if(commandBuffers_, [&](const auto& e) { return e.first == evt && e.second == buffer; });
+    }
+    int commandBufferCount() const { return static_cast<int>(commandBuffers_.size()); }
+    // The buffers added at evt, in the order they were added.
+    std::vector<CommandBuffer*> GetCommandBuffers(CameraEvent evt) const {
+        std::vector<CommandBuffer*> out;
+        for (const auto& e : commandBuffers_)
+            if (e.first == evt) out.push_back(e.second.get());
+        return out;
+    }
+
     // Listeners told after any camera rendered; the id removes one.
     static int AddPostRenderListener(std::function<void(Camera&)> listener);
     static void RemovePostRenderListener(int id);
@@ -93,6 +131,9 @@ public:
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
     Vector3 WorldToScreenPoint(Vector3 world) const;
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
+
+private:
+    std::vector<std::pair<CameraEvent, std::shared_ptr<CommandBuffer>>> commandBuffers_;
 };
 
 }  // namespace engine

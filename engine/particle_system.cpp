@@ -1,5 +1,7 @@
 #include "engine/particle_system.h"
 
+#include <algorithm>
+
 #include "engine/game_object.h"
 #include "engine/time.h"
 
@@ -22,6 +24,7 @@ void ParticleSystem::Play(bool withChildren) {
         return;
     }
     playing_ = true;
+    paused_ = false;
     time_ = 0;
     ++plays_;
 }
@@ -32,16 +35,32 @@ void ParticleSystem::Stop(bool withChildren) {
         return;
     }
     playing_ = false;
+    paused_ = false;
 }
 
-void ParticleSystem::Update() {
-    if (!playing_) return;
-    time_ += Time::deltaTime();
+void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
+    if (withChildren) {
+        for (ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) p->Simulate(t, false, restart);
+        return;
+    }
+    time_ = (restart ? 0 : time_) + std::max(t, 0.0f);
+    Wrap();
+    playing_ = false;
+    paused_ = true;
+}
+
+void ParticleSystem::Wrap() {
     if (main.loop && main.duration > 0) {
         while (time_ >= main.duration) time_ -= main.duration;
     } else if (time_ > main.duration) {
         time_ = main.duration;
     }
+}
+
+void ParticleSystem::Update() {
+    if (!playing_) return;
+    time_ += Time::deltaTime();
+    Wrap();
 }
 
 }  // namespace engine

@@ -55,19 +55,24 @@ public:
     TextureSheetAnimationModule textureSheetAnimation;
 
     bool isPlaying() const { return playing_; }
-    bool isStopped() const { return !playing_; }
+    bool isPaused() const { return paused_; }
+    bool isStopped() const { return !playing_ && !paused_; }
     // Seconds played since the last Play.
     float time() const { return time_; }
     // With children, every particle system below the object too. Play starts from 0.
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true);
     int playCount() const { return plays_; }
+    // Fast-forwards to t seconds (from 0 with restart) and holds there paused.
+    void Simulate(float t, bool withChildren = true, bool restart = true);
 
 protected:
     void Update() override;
 
 private:
     bool playing_ = false;
+    bool paused_ = false;
+    void Wrap();
     int plays_ = 0;
     float time_ = 0;
 };

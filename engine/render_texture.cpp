@@ -8,6 +8,7 @@
 #include "engine/graphics.h"
 #include "engine/jpeg.h"
 #include "engine/log_console.h"
+#include "engine/png.h"
 #include "engine/scene_manager.h"
 #include "engine/screen.h"
 #include "engine/transform.h"
@@ -140,6 +141,24 @@ std::vector<uint8_t> Texture2D::EncodeToJPG(int quality) const {
     return out;
 }
 
+std::vector<uint8_t> Texture2D::EncodeToPNG() const {
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Color32 c = texture_.GetPixel(x, height - 1 - y);
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+        }
+    std::vector<uint8_t> out;
+    std::string error;
+    if (!EncodePng(rgba.data(), width, height, out, &error))
+        LogConsole::Write(LogType::Error, "EncodeToPNG failed: " + error);
+    return out;
+}
+
 namespace {
 std::vector<CameraHooks*> HooksOf(Camera& camera) {
     std::vector<CameraHooks*> out;
@@ -162,6 +181,9 @@ void Draw(Camera& camera, RenderTexture& into) {
     Texture& px = *into.colorBuffer;
     if (camera.clearFlags == CameraClearFlags::SolidColor || camera.clearFlags == CameraClearFlags::Skybox)
         px.Fill(Color32::From(camera.backgroundColor));
+    for (CommandBuffer* b : camera.GetCommandBuffers(CameraEvent::BeforeDepthTexture))
+        for (const CommandBuffer::ClearCommand& c : b->clears)
+            if (c.clearColor) px.Fill(Color32::From(c.backgroundColor));
     const float sx = into.width / static_cast<float>(std::max(camera.pixelWidth(), 1));
     const float sy = into.height / static_cast<float>(std::max(camera.pixelHeight(), 1));
     for (int i = 0; i < SceneManager::sceneCount(); ++i)

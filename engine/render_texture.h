@@ -79,6 +79,9 @@ public:
     // JPEG of the pixels (alpha dropped), top row first; empty with an error
     // logged when the encoder fails.
     std::vector<uint8_t> EncodeToJPG(int quality = 75) const;
+    // PNG of the RGBA pixels, top row first; empty with an error logged when
+    // the encoder fails.
+    std::vector<uint8_t> EncodeToPNG() const;
 
 private:
     Texture texture_;

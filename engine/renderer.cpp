@@ -1,10 +1,13 @@
 #include "engine/renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
 
+#include "engine/camera.h"
+#include "engine/game_object.h"
 #include "engine/graphics.h"
 
 namespace engine {
@@ -228,6 +231,40 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     else
         materials.front() = std::move(m);
     sharedFirst_ = true;
+}
+
+Material::InstanceId::InstanceId() {
+    static std::atomic<int> next{1};
+    value = next.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot) {
+    auto s = std::make_shared<Sprite>(texture ? texture->name() : std::string());
+    s->texture = std::move(texture);
+    s->rect = rect;
+    s->pivot = pivot;
+    return s;
+}
+
+bool Renderer::isVisible() const {
+    if (!isActiveAndEnabled()) return false;
+    const int layer = gameObject()->layer();
+    if (layer < 0 || layer > 31) return false;
+    const Vector3 lo = bounds.min(), hi = bounds.max();
+    for (Camera* cam : Camera::allCamerasInScenes()) {
+        if (!cam->isActiveAndEnabled() || (cam->cullingMask & (1 << layer)) == 0) continue;
+        float x0 = INFINITY, y0 = INFINITY, z0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY, z1 = -INFINITY;
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 v = cam->WorldToViewportPoint(
+                {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+            x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+            y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+            z0 = std::min(z0, v.z), z1 = std::max(z1, v.z);
+        }
+        if (x1 >= 0 && x0 <= 1 && y1 >= 0 && y0 <= 1 && z1 >= cam->nearClipPlane && z0 <= cam->farClipPlane)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace engine

@@ -19,10 +19,16 @@
 namespace engine {
 
 // An image asset, known by its name.
+class Texture;
 class Sprite {
 public:
     explicit Sprite(std::string name) : name_(std::move(name)) {}
     const std::string& name() const { return name_; }
+    // A sprite over a pixel rectangle of a texture; pivot in 0..1 of the rectangle.
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot);
+    std::shared_ptr<Texture> texture;  // none for a sprite known only by name
+    Rect rect{};
+    Vector2 pivot{};
 
 private:
     std::string name_;
@@ -97,6 +103,8 @@ public:
 class Material {
 public:
     explicit Material(std::string name = "Default-Material") : name(std::move(name)) {}
+    // Unique per material object: a copy gets a new one, an assignment keeps its own.
+    int GetInstanceID() const { return id_.value; }
     // A material on that shader, named after it.
     explicit Material(std::shared_ptr<Shader> shader)
         : name(shader ? shader->name : "Default-Material"), shader(std::move(shader)) {}
@@ -148,6 +156,12 @@ private:
     std::map<std::string, Color, std::less<>> colors_;
     std::map<std::string, Vector4, std::less<>> vectors_;
     std::set<std::string> keywords_;
+    struct InstanceId {
+        InstanceId();
+        InstanceId(const InstanceId&) : InstanceId() {}
+        InstanceId& operator=(const InstanceId&) { return *this; }
+        int value;
+    } id_;
 };
 
 // Per-renderer overrides of material values.
@@ -197,6 +211,9 @@ public:
         ++propertyBlockWrites;
     }
     int propertyBlockWrites = 0;
+    // Enabled on an active object and inside the view of an enabled camera
+    // whose culling mask holds its layer.
+    bool isVisible() const;
 
 protected:
     // The renderer's own values onto a copy (the materials copied, not shared).

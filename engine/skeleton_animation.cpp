@@ -74,8 +74,16 @@ std::string SkeletonAnimation::currentAnimation() const {
     return state_.tracks_[0].animation;
 }
 
-void SkeletonAnimation::Update() {
-    const float dt = Time::deltaTime() * state_.timeScale;
+void SkeletonAnimation::Initialize(bool overwrite) {
+    (void)overwrite;
+    state_.ClearTracks();
+    ++initializations_;
+}
+
+void SkeletonAnimation::Update() { Update(Time::deltaTime()); }
+
+void SkeletonAnimation::Update(float deltaTime) {
+    const float dt = deltaTime * state_.timeScale;
     for (size_t t = 0; t < state_.tracks_.size(); ++t) {
         if (!state_.used_[t]) continue;
         SkeletonTrackEntry& e = state_.tracks_[t];

@@ -83,6 +83,12 @@ public:
     // The animation on track 0, empty when none.
     std::string currentAnimation() const;
 
+    // A step of dt seconds (scaled by the state's time scale).
+    void Update(float deltaTime);
+    // Reloads the skeleton: the tracks are cleared (counted for tests).
+    void Initialize(bool overwrite);
+    int initializations() const { return initializations_; }
+
 protected:
     void Update() override;
 
@@ -94,6 +100,7 @@ private:
     std::vector<Entry> animations_;
     SkeletonAnimationState state_;
     int setupPoses_ = 0;
+    int initializations_ = 0;
     int applies_ = 0, counterResets_ = 0, renders_ = 0;
     std::string posedAnimation_;
     float posedTime_ = 0;

@@ -33,6 +33,7 @@
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
+#include "story/npc/ui_visible_check.h"
 #include "ui/framework/ui_lua_bindings.h"
 #include <openssl/rand.h>
 
@@ -192,6 +193,8 @@ int main(int argc, char** argv) {
     tables::InstallTableHooks();
     // Player archives reach the disk through the file manager.
     FileHooks::InstallArchiveFileAccess();
+    // The off-screen animation dump asks the UI camera's view.
+    UIVisibleCheck::InstallForSceneAnimationCheck();
 
     // The first scene: the entry component and the start-up root it hands on.
     engine::GameObject* uiRoot = engine::GameObject::Create("MainUIRoot");

@@ -7,6 +7,7 @@
 #include "engine/animator.h"
 #include "engine/game_object.h"
 #include "engine/particle_system.h"
+#include "engine/skeleton_animation.h"
 #include "match3/view/new_view_manager.h"
 
 namespace Core::Editor {
@@ -57,6 +58,7 @@ ActionLine::ActionLine(engine::GameObject* target_, const ActionClipKeyData& key
     if (target) {
         for (auto* a : target->GetComponentsInChildren<engine::Animation>(true)) a->Stop();
         for (auto* a : target->GetComponentsInChildren<engine::Animator>(true)) a->Rebind();
+        for (auto* s : target->GetComponentsInChildren<engine::SkeletonAnimation>(true)) s->Initialize(true);
         for (auto* p : target->GetComponentsInChildren<engine::ParticleSystem>(true)) p->Stop(false);
     }
     preTicks = ticks();
@@ -88,6 +90,22 @@ void ActionLine::Update() {
             }
         }
     }
+    // Outside play mode nothing steps the target: it is driven by hand.
+    if (!target) return;
+    for (auto* a : target->GetComponentsInChildren<engine::Animation>(true)) {
+        if (!a->isPlaying()) continue;
+        for (auto& s : a->states())
+            if (s.enabled) s.time += step;
+        a->Sample();
+    }
+    for (auto* a : target->GetComponentsInChildren<engine::Animator>(true))
+        if (a->isActiveAndEnabled()) a->Update(step);
+    for (auto* s : target->GetComponentsInChildren<engine::SkeletonAnimation>(true)) {
+        s->Update(step);
+        s->Render();
+    }
+    for (auto* p : target->GetComponentsInChildren<engine::ParticleSystem>(true))
+        if (!p->isStopped()) p->Simulate(p->time() + step, false, true);
 }
 
 void ComponentGameConfig::setValues() { NewViewManager::MaskEffect = MaskEffect; }

@@ -7,9 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/animation.h"
+#include "engine/animator.h"
 #include "engine/game_object.h"
 #include "engine/log_console.h"
 #include "engine/object.h"
+#include "engine/particle_system.h"
+#include "engine/skeleton_animation.h"
 #include "engine/testing/scratch_dir.h"
 #include "match3/view/new_view_manager.h"
 #include "qa/editor/action_line.h"
@@ -125,6 +129,55 @@ TEST(ActionLineTest, AdvancesByRealSecondsAndAnEndlessClipNeverEnds) {
     EXPECT_TRUE(none.empty());
     none.Update();
     EXPECT_EQ(none.time, 0);
+    engine::Object::DestroyImmediate(go);
+}
+
+TEST(ActionLineTest, DrivesTheTargetsAnimationsAndParticlesByTheStep) {
+    ActionData data;
+    data.keys = {{{4}, {}}};
+    ActionClipGroupData group;
+    ActionClipData clip;
+    clip.lastTime = 2;
+    group.tracks = {{{clip}}};
+    data.groups = {group};
+    auto* go = engine::GameObject::Create("preview");
+    auto* child = engine::GameObject::Create("fx");
+    child->transform()->SetParent(go->transform());
+    auto* legacy = go->AddComponent<engine::Animation>();
+    legacy->AddClip("spin", 10, true);
+    auto* animator = child->AddComponent<engine::Animator>();
+    animator->AddState("idle", 4);
+    auto* skeleton = child->AddComponent<engine::SkeletonAnimation>();
+    skeleton->AddAnimation("walk", 10);
+    auto* burst = child->AddComponent<engine::ParticleSystem>();
+    auto* idle = go->AddComponent<engine::ParticleSystem>();
+    burst->main.duration = 10;
+    burst->Play(false);
+    int64_t ticks = 0;
+    // The start trigger sets the target playing, as the preview's own triggers do.
+    ActionLine line(
+        go, ActionClipKeyData{{4}, {}}, data,
+        [&](engine::GameObject*, const ActionClipData&, const ActionData&) {
+            legacy->Play("spin");
+            skeleton->SetAnimation(0, "walk", true);
+            burst->Play(false);
+        },
+        nullptr, [&] { return ticks; });
+    EXPECT_EQ(skeleton->initializations(), 1);
+    EXPECT_TRUE(burst->isStopped()) << "the line starts from a stopped target";
+    for (int i = 0; i < 2; ++i) {
+        ticks += 5'000'000;  // half a second
+        line.Update();
+    }
+    EXPECT_FLOAT_EQ(legacy->GetState("spin")->time, 1.0f);
+    EXPECT_EQ(legacy->samples(), 2);
+    EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.25f);
+    EXPECT_FLOAT_EQ(skeleton->AnimationState().GetCurrent(0)->trackTime, 1.0f);
+    EXPECT_EQ(skeleton->renders(), 2);
+    EXPECT_FLOAT_EQ(burst->time(), 1.0f);
+    EXPECT_TRUE(burst->isPaused());
+    EXPECT_TRUE(idle->isStopped());
+    EXPECT_EQ(idle->time(), 0);
     engine::Object::DestroyImmediate(go);
 }
 

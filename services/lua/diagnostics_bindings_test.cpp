@@ -8,6 +8,7 @@
 
 #include "engine/log_console.h"
 #include "runtime/core/interval_monitor.h"
+#include "runtime/diagnostics/debug_tools.h"
 #include "services/gm/gm_behaviour.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
 
@@ -40,9 +41,16 @@ TEST(DiagnosticsBindings, ScriptsDriveTheMonitorStopwatchesAndGm) {
         local log = w:GetWatchLog(7)
         local gm = CS.GmBehaviour.Instance
         gm:setGameSpeed(4)
-        return text, log, gm:getTimeScale(), #gm:getAllArea(), CS.MemoryLeakDebug.IsValid()
+        local shot = CS.GetScreenShotImg.Instance
+        shot.fileName = "lua"
+        return text, log, gm:getTimeScale(), #gm:getAllArea(), CS.MemoryLeakDebug.IsValid(),
+               shot.fileName, shot:CaptureCameraUnSave(8, 8, nil) == nil, shot:GetUICaptureLayerMask()
     )");
-    ASSERT_EQ(r.size(), 5u);
+    ASSERT_EQ(r.size(), 8u);
+    EXPECT_EQ(r[5].AsString(), "lua");
+    EXPECT_TRUE(r[6].AsBool());
+    EXPECT_EQ(r[7].AsInteger(), Global::GetScreenShotImg::GetUICaptureLayerMask());
+    Global::GetScreenShotImg::Instance().fileName = "GrapScreen";
     EXPECT_EQ(r[0].AsString(), "End: GameState X@ Lobby  GameState ");
     EXPECT_EQ(r[1].AsString(), "7|Stream a\n70|Moment b c|0\n7|END");
     EXPECT_EQ(r[2].AsNumber(), 1.0);  // refused: not in debug mode
