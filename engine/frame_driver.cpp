@@ -11,6 +11,7 @@
 #include "engine/graphics.h"
 #include "engine/player_loop.h"
 #include "engine/render_texture.h"
+#include "engine/runtime_initialize.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/web_request.h"
@@ -62,6 +63,9 @@ bool FrameDriver::RunFrame(float realDelta) {
         Time::realtime_ += realDelta;
         return false;
     }
+    // A host that ran neither start-up point runs them before its first frame.
+    RuntimeInitialize::Run(RuntimeInitializeLoadType::BeforeSceneLoad);
+    RuntimeInitialize::Run(RuntimeInitializeLoadType::AfterSceneLoad);
     w.inFrame = true;
     w.stats = {};
 

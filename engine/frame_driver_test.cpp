@@ -6,6 +6,7 @@
 
 #include "engine/application.h"
 #include "engine/input.h"
+#include "engine/runtime_initialize.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/time.h"
 
@@ -197,6 +198,25 @@ TEST_F(Frames, ThrowingObserverDoesNotStopTheOthers) {
     FrameDriver::SetApplicationFocus(false);
     EXPECT_THAT(calls, ElementsAre(1, 2, 3));
     EXPECT_TRUE(log_.Contains("Exception in Application.focusChanged: observer failed"));
+}
+
+TEST_F(Frames, StartUpPointsRunOnceInOrderAndTheFirstFrameRunsThoseLeft) {
+    RuntimeInitialize::ResetForTests();
+    std::vector<std::string> ran;
+    RuntimeInitialize::Add(RuntimeInitializeLoadType::AfterSceneLoad, [&] { ran.push_back("after"); });
+    RuntimeInitialize::Add(RuntimeInitializeLoadType::BeforeSceneLoad, [&] {
+        ran.push_back("before 1");
+        RuntimeInitialize::Add(RuntimeInitializeLoadType::BeforeSceneLoad, [&] { ran.push_back("added while running"); });
+    });
+    RuntimeInitialize::Add(RuntimeInitializeLoadType::BeforeSceneLoad, [&] { ran.push_back("before 2"); });
+    RuntimeInitialize::Run(RuntimeInitializeLoadType::BeforeSceneLoad);
+    RuntimeInitialize::Run(RuntimeInitializeLoadType::BeforeSceneLoad);
+    EXPECT_EQ(ran, (std::vector<std::string>{"before 1", "before 2", "added while running"}));
+    RuntimeInitialize::Add(RuntimeInitializeLoadType::BeforeSceneLoad, [&] { ran.push_back("too late"); });
+    FrameDriver::RunFrame(0.02f);
+    FrameDriver::RunFrame(0.02f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"before 1", "before 2", "added while running", "after"}));
+    RuntimeInitialize::ResetForTests();
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The start-up host: runs the game's entry headless with the packaged
 // configuration and the boot pipeline script under assets/startup, to the
 // first idle frame after the pipeline finished, printing the steps.
-// Usage: tessily_host [--assets DIR] [--data DIR] [frames]
+// Usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [frames]
 //   frames: the most frames to run (1 to 1000000, default 300, at 60 per second)
 //   --assets: the folder holding startup/ (default assets)
 //   --data: the application's data root (default the engine's)
+//   --vendor-sdk: the mainland channel's SDK binding instead of the recording one
 // Exit status 0 when the pipeline finished, 1 when it did not within the
 // frames, 2 for a usage error.
 
@@ -29,6 +30,8 @@
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
+#include "engine/runtime_initialize.h"
+#include "net/sdk/zb_vendor_sdk.h"
 #include "runtime/core/engine_hook.h"
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
@@ -67,7 +70,7 @@ constexpr int kMaxFrames = 1000000;
 constexpr const char* kPipeline = "BootingUp.Lua.BootingUpPipeline";
 
 int Usage() {
-    std::cerr << "usage: tessily_host [--assets DIR] [--data DIR] [frames]   (frames: 1.." << kMaxFrames
+    std::cerr << "usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [frames]   (frames: 1.." << kMaxFrames
               << ", default " << kDefaultFrames << ")\n";
     return 2;
 }
@@ -108,10 +111,13 @@ int main(int argc, char** argv) {
     std::string assets = "assets";
     std::string data;
     bool haveFrames = false;
+    bool vendorSdk = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         if ((a == "--assets" || a == "--data") && i + 1 < argc) {
             (a == "--assets" ? assets : data) = argv[++i];
+        } else if (a == "--vendor-sdk") {
+            vendorSdk = true;
         } else if (!haveFrames && ParseFrames(a, frames)) {
             haveFrames = true;
         } else {
@@ -175,7 +181,11 @@ int main(int argc, char** argv) {
     // Analytics stay on this machine: without a collection server the events
     // are appended to a JSON-lines file, and the SDK facade keeps its reports.
     DataCollectManager::SetRecordingFile(engine::Application::persistentDataPath() + "/analytics_events.jsonl");
-    SDK::SDKMgr::Instance().SetSdk(std::make_shared<SDK::SDKRecorder>());
+    // The mainland binding installs itself before the first scene.
+    if (vendorSdk)
+        SDK::ZBVendorSDK::RegisterStartup();
+    else
+        SDK::SDKMgr::Instance().SetSdk(std::make_shared<SDK::SDKRecorder>());
 
     // Sounds: clips by asset key, the level and widget sounds through the
     // facade, and one audio listener (the start video's own goes off).
@@ -197,9 +207,11 @@ int main(int argc, char** argv) {
     UIVisibleCheck::InstallForSceneAnimationCheck();
 
     // The first scene: the entry component and the start-up root it hands on.
+    engine::RuntimeInitialize::Run(engine::RuntimeInitializeLoadType::BeforeSceneLoad);
     engine::GameObject* uiRoot = engine::GameObject::Create("MainUIRoot");
     engine::GameObject* entryObject = engine::GameObject::Create("GameEntry");
     entryObject->AddComponent<GameEntry>()->mainUIRoot = uiRoot;
+    engine::RuntimeInitialize::Run(engine::RuntimeInitializeLoadType::AfterSceneLoad);
 
     const float frameDelta = 1.0f / 60.0f;
     bool finished = false;

@@ -1,8 +1,10 @@
 #include "net/sdk/zb_vendor_sdk.h"
 
+#include "engine/runtime_initialize.h"
 #include <cmath>
 #include <mutex>
 
+#include "engine/runtime_initialize.h"
 #include "engine/system_info.h"
 #include "net/bh_network_manager.h"
 #include "net/login/login_process.h"
@@ -122,6 +124,10 @@ void ZBVendorSDK::SetUITextProvider(std::function<std::string(int32_t)> provider
 }
 
 void ZBVendorSDK::AddToManager() { SDKMgr::Instance().SetSdk(std::make_shared<ZBVendorSDK>()); }
+
+void ZBVendorSDK::RegisterStartup() {
+    engine::RuntimeInitialize::Add(engine::RuntimeInitializeLoadType::BeforeSceneLoad, &ZBVendorSDK::AddToManager);
+}
 
 ZBVendorSDK::ZBVendorSDK() = default;
 

@@ -67,6 +67,8 @@ public:
 
     // The engine's start-up hook: installs a new binding as the active SDK.
     static void AddToManager();
+    // Makes the engine run AddToManager before the first scene (hosts of the mainland channel).
+    static void RegisterStartup();
 
     ZBVendorSDK();
     ~ZBVendorSDK() override;

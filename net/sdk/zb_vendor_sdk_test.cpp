@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/android_java.h"
+#include "engine/frame_driver.h"
 #include "engine/platform_facts.h"
+#include "engine/runtime_initialize.h"
 #include "engine/system_info.h"
 #include "net/login/login_process.h"
 #include "net/sdk/vendor_plugin.h"
@@ -277,6 +279,23 @@ TEST_F(VendorSdkTest, AFullChannelLoginNeverLogsOrRecordsTheToken) {
     ASSERT_FALSE(log_.Lines().empty());
     for (const auto& line : log_.Lines()) EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
     for (const auto& r : records) EXPECT_EQ(r.find(secret), std::string::npos) << r;
+}
+
+TEST(VendorSdkStartup, TheEngineInstallsTheBindingBeforeTheFirstFrame) {
+    engine::FrameDriver::Reset();
+    engine::RuntimeInitialize::ResetForTests();
+    JavaBridge::Reset();
+    ZBVendorSDK::RegisterStartup();
+    EXPECT_NE(SDKMgr::Instance().GetSDKChannelType(), SDKChannelType::Mainland);
+    engine::FrameDriver::RunFrame(0.016f);
+    EXPECT_EQ(SDKMgr::Instance().GetSDKChannelType(), SDKChannelType::Mainland);
+    auto installed = SDKMgr::Instance().sdk;
+    engine::FrameDriver::RunFrame(0.016f);
+    EXPECT_EQ(SDKMgr::Instance().sdk, installed) << "once per run";
+    SDKMgr::Instance().SetSdk(std::make_shared<SDKDefault>());
+    engine::RuntimeInitialize::ResetForTests();
+    engine::FrameDriver::Reset();
+    JavaBridge::Reset();
 }
 
 }  // namespace
