@@ -19,10 +19,13 @@
 #include "engine/testing/scratch_dir.h"
 #include "engine/transform.h"
 #include "engine/ui_graphics.h"
+#include "engine/web_page.h"
+#include "runtime/core/config.h"
 #include "runtime/diagnostics/debug_tools.h"
 #include "runtime/diagnostics/grap_screen.h"
 #include "runtime/diagnostics/release_debug_info_mgr.h"
 #include "runtime/diagnostics/replace_materials_helper.h"
+#include "runtime/diagnostics/sample.h"
 #include "runtime/diagnostics/scene_animation_check.h"
 
 namespace Global {
@@ -234,6 +237,32 @@ TEST_F(InspectionTools, DebugOverlayStacksEnabledBoxesInColumnsAndAddingIsSwitch
     EXPECT_EQ(off->drawn, 0);
     EXPECT_EQ(b->drawn, 1);
     mgr->_msgs.clear();
+}
+
+TEST_F(InspectionTools, WebSampleGivesFieldsTheInputHandlerAndLogsKeysAndEdits) {
+    engine::ScopedLogCapture log;
+    Config::IsLogOpen(true);
+    auto* doc = engine::GameObject::Create("doc")->AddComponent<engine::UIDocument>();
+    doc->textFields = {std::make_shared<engine::TextField>("name"), std::make_shared<engine::TextField>("mail")};
+    auto* sample = doc->gameObject()->AddComponent<Sample>();
+    sample->uiDocument = doc;
+    engine::FrameDriver::RunFrame(0.016f);
+    EXPECT_TRUE(doc->textFields[0]->hasWebInputHandler);
+    EXPECT_TRUE(doc->textFields[1]->hasWebInputHandler);
+    engine::WebPage::keyDown().Invoke({"a", true, false, false});
+    engine::WebPage::keyUp().Invoke({"a", false, true, true});
+    doc->textFields[1]->SetValue("x@y");
+    doc->textFields[1]->EndEdit();
+    EXPECT_TRUE(log.Contains("Sample:OnKeyboardDown(a) shift(True) ctrl(False) alt(False)"));
+    EXPECT_TRUE(log.Contains("Sample:OnKeyboardUp(a) shift(False) ctrl(True) alt(True)"));
+    EXPECT_TRUE(log.Contains("Sample:OnValueChange[mail] (x@y)"));
+    EXPECT_TRUE(log.Contains("Sample:OnEndEdit[mail] (x@y)"));
+    sample->OnClickFullScreen();
+    EXPECT_TRUE(engine::WebPage::fullScreen());
+    engine::Object::DestroyImmediate(doc->gameObject());
+    EXPECT_EQ(engine::WebPage::keyDown().Count(), 0u);
+    engine::WebPage::Reset();
+    Config::ResetIsLogOpen();
 }
 
 }  // namespace
