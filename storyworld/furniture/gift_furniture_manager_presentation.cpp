@@ -57,7 +57,9 @@ void Dispatch(uint32_t id) { EventManager::Instance()->DispatchEvent(id); }
 
 GiftFurnitureManager::GiftFurnitureManager() : _displayAssetController(std::make_unique<GiftFurnitureDisplayAssetController>(*this)) {}
 
-GiftFurnitureManager::~GiftFurnitureManager() { ClearPresentation(); }
+// Nothing of the world or the scripts is called back from here: what still
+// refers to the manager checks its life token first.
+GiftFurnitureManager::~GiftFurnitureManager() = default;
 
 GiftFurnitureTimelineController& GiftFurnitureManager::TimelineController() {
     if (!_timelineController) _timelineController = std::make_unique<GiftFurnitureTimelineController>();

@@ -101,6 +101,7 @@ protected:
         TimelineManager::Destroy();
         ThreeInOneManager::Reset();
         LongTapFurnitureHelper::ActiveLongTapFurniture = true;
+        GiftFurnitureManager::RealCloseWaitFrameLimit = 300;
         RequestsTest::TearDown();
     }
     std::string F(int32_t area, int32_t node, int32_t style) const { return std::to_string(world.Fid(area, node, style)); }
@@ -192,7 +193,6 @@ TEST_F(GiftShowTest, ACancelledViewWaitsForTheRealCloseWithinAFrameLimit) {
     GiftFurnitureManager::RealCloseWaitFrameLimit = 5;
     view().Close(ThreeInOneFinishReason::Cancel);
     ASSERT_TRUE(FramesUntil([&] { return finished == 1; }));
-    GiftFurnitureManager::RealCloseWaitFrameLimit = 300;
     EXPECT_TRUE(log_.Contains("did not report its close"));
     EXPECT_TRUE(manager->IsIdleState);
     EXPECT_EQ(Chosen(1), 0);
