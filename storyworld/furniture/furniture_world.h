@@ -5,6 +5,7 @@
 // implements IFurnitureWorld; storyworld/testing holds an in-memory one.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -89,6 +90,14 @@ public:
     virtual void ForceSetFnProperty(int32_t area, int32_t slot, FnPropertyType type, int64_t value) = 0;
     virtual bool IsLockFn(int32_t area, int32_t slot) const = 0;
     virtual void SetFnPermission(int32_t area, int32_t slot, int32_t permission) = 0;
+    // Whether the area is open for tasks.
+    virtual bool IsUnlock4Task(int32_t areaId) const = 0;
+    // The version patches are queued under.
+    virtual int32_t CurVersion() const = 0;
+    // Raised with a patch version once the assets of queued patches have
+    // loaded; a listener may remove itself while it runs.
+    virtual int AddEndPatchLoadListener(std::function<void(int32_t)> listener) = 0;
+    virtual void RemoveEndPatchLoadListener(int id) = 0;
 
     // The record of a fid from its area's table (area = fid / 10^9 mod 100).
     std::optional<FidStruct> GetFidStruct(int64_t fid) const {

@@ -276,6 +276,7 @@ std::vector<int32_t> GiftFurnitureManager::GetNonTaskFurnitureList() const {
 }
 
 void GiftFurnitureManager::ClearAll() {
+    ClearPresentation();
     _giftFurnitureId2IndexMap.clear();
     _furnitureUpgradeId2IndexMap.clear();
     _furnitureId2UpgradeFurnitureGroupIndexMap.clear();

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/vector.h"
 #include "runtime/core/singleton_instance_base.h"
+#include "runtime/core/task.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
 #include "storyworld/furniture/furniture_slot_mutex.h"
 #include "tables/gift_furniture_table_generated.h"
@@ -20,6 +22,10 @@
 
 namespace storage {
 class IntArray2DataManager;
+}
+namespace engine {
+class BaseCameraController;
+class INpcControllerManager;
 }
 
 namespace storyworld {
@@ -56,6 +62,29 @@ struct GiftWorldContext {
     FurnitureSelectedDataManager* selection = nullptr;
     FurnitureSlotMutexExtend* slotMutex = nullptr;
     const SoloFurnitureDLCExtend* solo = nullptr;
+    // The camera controller of the world's behaviour object.
+    engine::BaseCameraController* camera = nullptr;
+    engine::INpcControllerManager* npcs = nullptr;
+    // Makes every character appear (the world's behaviour object).
+    std::function<void()> showAllNpc = nullptr;
+};
+
+class GiftFurnitureTimelineController;
+class GiftFurnitureDisplayAssetController;
+
+// The running group preview's settings.
+struct PreviewGroupData {
+    int32_t Version = 0;
+    engine::Vector2 PreviewCameraPos;
+    float PreviewCameraSize = 0;
+    int32_t ThreeInOneUnlockTipsId = 0;
+};
+
+// The style a slot had before a group preview, to put back.
+struct FidCache {
+    int32_t AreaId = 0;
+    int32_t FnIndex = 0;
+    int64_t Fid = 0;
 };
 
 class GiftFurnitureManager final : public Global::SingletonInstanceBase, public IGiftAcquisitions, public IFurnitureSelectionHooks {
@@ -91,17 +120,60 @@ public:
     static void ChangeFurnitureState(int64_t fid);
     std::vector<int32_t> GetNonTaskFurnitureList() const;
 
+    // The receive show and the previews.
+    Framework::Tasks::Task<bool> ReceiveShow(int32_t giftId, std::function<void()> onFinish);
+    bool Preview(int32_t giftId, int32_t previewType);
+    void PreviewOneFurnitureInGift(int32_t furnitureGiftId, int64_t fid, engine::Vector2 previewCameraPos, float previewCameraSize,
+                                   int32_t previewType, std::function<void()> onFinish, int32_t curSelectIndex, bool open4ReceiveShow);
+    void PreviewFurnitureGroupInGift(const Gift::GiftFurniture* row, engine::Vector2 previewCameraPos, float previewCameraSize,
+                                     std::function<void()> onFinish);
+    void RecoverPreview();
+    Framework::Tasks::Task<bool> PlayGiftTimeline(std::optional<std::string> giftBuildTimeLineMsg, std::function<void()> onFinish);
+    GiftFurnitureTimelineController& TimelineController();
+    GiftFurnitureDisplayAssetController* DisplayAssetController() { return _displayAssetController.get(); }
+
+    // Frames the receive show waits for the view's real close after a
+    // cancel before it goes on without it.
+    static inline int32_t RealCloseWaitFrameLimit = 300;
+
     void ResetAllData(bool clearData);
     void ResetDataButArchive();
     void ClearData();
     void ClearAll();
 
     bool IsIdleState = true;
+    bool _isRealClose = false;
     static inline GiftWorldContext currentWorld;
+
+    GiftFurnitureManager();
+    ~GiftFurnitureManager() override;
 
 private:
     void RefreshGiftFurnitureState(const Gift::GiftFurniture& row, int32_t i, bool isAcquired, bool enablePreview);
     void OnAcquireFurnitureUpgradeStateChange(const FurnitureUpgradeState& state);
+    // Every furniture id of the gift, then the current id of each upgrade group that has one.
+    std::vector<int64_t> ShownFurniture(const Gift::GiftFurniture& row, bool skipListed) const;
+    void OnFinishToChange(int32_t index, int32_t giftId);
+    Framework::Tasks::Task<void> _WheelShowImpl(int32_t index, int32_t giftId);
+    void EndWheelShow();
+    bool CantPreviewThreeInOne(int64_t fid, const std::function<void()>& onFinish);
+    static void ProcessPreviewFinish(const std::function<void()>& onFinish);
+    void PreviewLoadFinish(int32_t version);
+    void PreviewLoadFinishSub();
+    void ClearPresentation();
+
+    std::optional<std::vector<int64_t>> _wheelShowCache;
+    std::function<void()> _wheelShowOnFinish;
+    std::vector<std::string> _giftBuildTimeLineArray;
+    std::optional<std::vector<int64_t>> _previewFidCache;
+    std::optional<std::vector<FidCache>> _prePreviewFidCache;
+    PreviewGroupData _previewGroupData;
+    std::function<void()> _previewGroupOnFinish;
+    int _previewLoadListener = 0;
+    IFurnitureWorld* _previewLoadWorld = nullptr;
+    std::unique_ptr<GiftFurnitureTimelineController> _timelineController;
+    std::unique_ptr<GiftFurnitureDisplayAssetController> _displayAssetController;
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
 
     config::FlatbufferObjManager* _manager = nullptr;
     tables::KeptTable<Gift::GiftFurnitureTable> _giftFurnitureTable;

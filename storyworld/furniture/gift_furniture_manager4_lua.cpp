@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 
+#include "engine/asset_bundle.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
+#include "storyworld/furniture/gift_furniture_display_asset_controller.h"
 #include "storyworld/furniture/gift_furniture_manager.h"
+#include "storyworld/furniture/solo_furniture_dlc.h"
 
 namespace storyworld {
 
@@ -26,6 +29,15 @@ const Row* RowOf(Manager& m, int32_t giftId) { return m.GetGiftFurnitureTableDat
 
 struct GiftFurnitureManager4Lua {};
 
+using Icons = GiftFurnitureDisplayAssetController;
+using Sprite = Icons::Sprite;
+
+// The manager's icon loads when the manager exists and has them, else null.
+Icons* GuardedIcons() {
+    auto m = Guarded();
+    return m ? m->DisplayAssetController() : nullptr;
+}
+
 }  // namespace
 
 void InstallGiftFurnitureBindings(Lua::Env& env) {
@@ -45,7 +57,58 @@ void InstallGiftFurnitureBindings(Lua::Env& env) {
                        ? r->FurnitureIDs()->Get(static_cast<flatbuffers::uoffset_t>(j))
                        : 0;
         });
+    Lua::Class<engine::Asset>(env, "Asset")
+        .Property("name", [](engine::Asset* a) { return a->name(); })
+        .Property("kind", [](engine::Asset* a) { return a->kind(); });
     Lua::Class<GiftFurnitureManager4Lua>(env, "GiftFurnitureManager4Lua")
+        .Static("ThreeInOneViewRealClose", [](bool isRealClose) { Creating()->_isRealClose = isRealClose; })
+        .Static("AddRequestAssetGiftId", [](int32_t g) { if (Icons* i = GuardedIcons()) i->AddRequestAssetGiftId(g); })
+        .Static("BeginFurnitureGiftDisplay", [](std::function<void()> onFinish) { if (Icons* i = GuardedIcons()) i->LoadRequestAssetAsync(std::move(onFinish)); })
+        .Static("EndFurnitureGiftDisplay", [] { if (Icons* i = GuardedIcons()) i->Release(); })
+        .Static("GetGiftFurnitureIcon",
+                [](int32_t g) -> Sprite* {
+                    Icons* i = GuardedIcons();
+                    return i ? i->GetGiftFurnitureIcon(g) : nullptr;
+                },
+                [](int32_t g, std::function<void(Sprite*)> onFinish) {
+                    auto m = Guarded();
+                    if (!m) {
+                        if (onFinish) onFinish(nullptr);
+                        return;
+                    }
+                    if (Icons* i = m->DisplayAssetController()) i->GetGiftFurnitureIcon(g, std::move(onFinish));
+                })
+        .Static("GetFurnitureBigIcon",
+                [](int32_t g) -> std::optional<std::string> {
+                    auto m = Guarded();
+                    if (!m || !m->DisplayAssetController()) return std::nullopt;
+                    return Icons::GetFurnitureResFurniturePath(RowOf(*m, g));
+                })
+        .Static("GetCornerMarkModuleIsDownloaded",
+                [](int32_t g) {
+                    auto m = Guarded();
+                    const Row* r = m ? RowOf(*m, g) : nullptr;
+                    auto& modules = SoloFurnitureDLCExtend::DlcManager;
+                    return r && modules ? modules->IsAreaDownloaded(r->CornerMarkModule()) : false;
+                })
+        .Static("ReceiveShow",
+                [](int32_t g, std::function<void(bool)> onResultCallBack, std::function<void()> onFinish) {
+                    auto m = Guarded();
+                    if (!m) return;
+                    auto show = m->ReceiveShow(g, std::move(onFinish));
+                    show.OnCompleted([show, onResultCallBack] {
+                        if (onResultCallBack && !show.IsFaulted()) onResultCallBack(show.Result());
+                    });
+                })
+        // The show's result is known at once, so Lua gets it as the return value.
+        .Static("ReceiveShowAsync",
+                [](int32_t g, std::function<void()> onFinish) {
+                    auto m = Guarded();
+                    if (!m) return false;
+                    auto show = m->ReceiveShow(g, std::move(onFinish));
+                    return show.IsCompleted() && !show.IsFaulted() && show.Result();
+                })
+        .Static("Preview", [](int32_t g, int32_t previewType) { if (auto m = Guarded()) m->Preview(std::abs(g), previewType); })
         .Static("Acquired", [](int32_t g) { auto m = Guarded(); return m ? m->Acquired(g) : false; })
         .Static("IsAcquired", [](int32_t g) { auto m = Guarded(); return m ? m->IsAcquired(g) : false; })
         .Static("IsInitialized", [] { auto m = Guarded(); return m ? m->IsInitialized() : false; })

@@ -1,7 +1,7 @@
 #pragma once
 // GiftFurnitureManager4Lua: the gift furniture operations the Lua scripts
-// call, each guarded against a missing manager. Only the state side is here;
-// the receive show, previews and icons are not built yet.
+// call (state, tables, the receive show, previews and icons), each guarded
+// against a missing manager.
 
 namespace Lua {
 class Env;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "storyworld/furniture/furniture_world.h"
@@ -48,6 +49,10 @@ public:
         return type == FnPropertyType::Style ? n->style : n->state;
     }
     void ChangeFnProperty(const FnPatch& patch, bool mutualExclusion, bool preview) override {
+        if (curVersion != queuedVersion_) {
+            queue.clear();  // a newer version drops what an older one queued
+            queuedVersion_ = curVersion;
+        }
         queue.push_back({patch, mutualExclusion, preview});
         if (mutualExclusion && onMutex) onMutex(patch.NewValue, preview);
     }
@@ -62,11 +67,24 @@ public:
         if (Node* n = NodeAt(area, slot)) n->locked = permission == 1;
     }
 
-    // The scene's update: every queued patch reaches its node, in order.
+    bool IsUnlock4Task(int32_t areaId) const override { return openForTasks.count(areaId) > 0; }
+    int32_t CurVersion() const override { return curVersion; }
+    int AddEndPatchLoadListener(std::function<void(int32_t)> listener) override {
+        listeners_[++listenerId_] = std::move(listener);
+        return listenerId_;
+    }
+    void RemoveEndPatchLoadListener(int id) override { listeners_.erase(id); }
+    size_t EndPatchLoadListenerCount() const { return listeners_.size(); }
+
+    // The scene's update: every queued patch reaches its node, in order; then
+    // the end of the patch load is announced with the version.
     void ApplyPatches() {
         auto q = std::move(queue);
         queue.clear();
         for (auto& p : q) ForceSetFnProperty(p.patch.Area, p.patch.FnIndex, p.patch.Type, p.patch.NewValue);
+        auto ls = listeners_;
+        for (auto& [id, l] : ls)
+            if (listeners_.count(id)) l(curVersion);
     }
     int64_t StyleOf(int32_t area, int32_t slot) const { return GetFnProperty(area, slot, FnPropertyType::Style); }
 
@@ -78,6 +96,8 @@ public:
     std::vector<Queued> queue;
     // The slot rules the world runs for a patch with mutual exclusion on.
     std::function<void(int64_t fid, bool preview)> onMutex;
+    std::set<int32_t> openForTasks;
+    int32_t curVersion = 1;
 
 private:
     struct Area {
@@ -95,6 +115,9 @@ private:
 
     int32_t worldId_;
     std::vector<Area> areas_;
+    int32_t queuedVersion_ = 1;
+    std::map<int, std::function<void(int32_t)>> listeners_;
+    int listenerId_ = 0;
 };
 
 }  // namespace storyworld::testing

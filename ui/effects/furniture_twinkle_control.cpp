@@ -86,7 +86,12 @@ void FurnitureTwinkleControl::CloseFurnitureGroupTwinkle() {
     _twinkleGroup.clear();
 }
 
+FurnitureTwinkleControl::~FurnitureTwinkleControl() {
+    if (Installed == this) Installed = nullptr;
+}
+
 void FurnitureTwinkleControl::OnDestroy() {
+    if (Installed == this) Installed = nullptr;
     CloseFurnitureTwinkle();
     CloseFurnitureGroupTwinkle();
     if (listener_ != 0 && World != nullptr) World->RemoveEndPatchLoadListener(listener_);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/core/singleton_instance_base.h"
+#include "storyworld/furniture/furniture_highlights.h"
 #include "storyworld/furniture/furniture_world.h"
 
 // The blinking switch on one furniture object.
@@ -39,7 +40,8 @@ public:
     virtual void RemoveEndPatchLoadListener(int id) = 0;
 };
 
-class FurnitureTwinkleControl : public Global::SingletonInstanceBase {
+// Once created it is the highlights the gift previews use.
+class FurnitureTwinkleControl : public Global::SingletonInstanceBase, public storyworld::IFurnitureHighlights {
 public:
     // The running story world, or none (set by the story world when it loads).
     static inline ITwinkleStoryWorld* World = nullptr;
@@ -53,16 +55,17 @@ public:
     std::vector<int64_t> curNeedTwinkleFIds;
 
     FurnitureTwinkleControl() { _twinkleGroup.reserve(16); }
+    ~FurnitureTwinkleControl() override;
     bool IsInitialized() const override { return true; }
-    void Init() override {}
+    void Init() override { Installed = this; }
     void OnDestroy() override;
     void Update() override;
 
     void OpenFurnitureTwinkle(int64_t fnId);
-    void CloseFurnitureTwinkle();
-    void OpenFurnitureGroupTwinkle(std::span<const int64_t> fids);
+    void CloseFurnitureTwinkle() override;
+    void OpenFurnitureGroupTwinkle(std::span<const int64_t> fids) override;
     void OpenFurnitureGroupTwinkleAfterEndPatchLoadAsset(std::vector<int64_t> fids);
-    void CloseFurnitureGroupTwinkle();
+    void CloseFurnitureGroupTwinkle() override;
 
 private:
     void Refresh();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/testing/engine_fixture.h"
+#include "runtime/core/singleton.h"
 #include "ui/effects/testing/twinkle_world.h"
 
 namespace {
@@ -104,3 +105,12 @@ TEST_F(TwinkleTest, GroupSkipsFidsMissingFromTheTablesAndWaitsForThePatchLoad) {
 }
 
 }  // namespace
+
+TEST(TwinkleHighlights, TheRegistryControlIsTheGiftPreviewsHighlightsUntilItGoes) {
+    Global::Singleton::ResetForTests();
+    auto control = Global::Singleton::GetInstance<FurnitureTwinkleControl>();
+    EXPECT_EQ(storyworld::IFurnitureHighlights::Installed, control.get());
+    control->OnDestroy();
+    EXPECT_EQ(storyworld::IFurnitureHighlights::Installed, nullptr);
+    Global::Singleton::ResetForTests();
+}

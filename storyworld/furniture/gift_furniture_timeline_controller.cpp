@@ -1,0 +1,125 @@
+#include "storyworld/furniture/gift_furniture_timeline_controller.h"
+
+#include <cctype>
+
+#include "content/requests/asset_request_handle.h"
+#include "engine/base_camera_controller.h"
+#include "engine/game_object.h"
+#include "engine/npc_behavior_manager.h"
+#include "engine/timeline_manager.h"
+#include "engine/ui_graphics.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/input/home_touch_interactive.h"
+#include "runtime/logging/debug.h"
+#include "storyworld/furniture/gift_furniture_manager.h"
+
+namespace storyworld {
+
+namespace {
+
+using Core::TouchSystem::HomeTouchInteractive;
+
+engine::Image* MaskImage() {
+    engine::GameObject* go = engine::GameObject::Find("MaskModule");
+    return go ? go->GetComponent<engine::Image>() : nullptr;
+}
+
+void SetMaskCatchesTaps(bool on) {
+    if (engine::Image* img = MaskImage()) img->raycastTarget = on;
+}
+
+Framework::Tasks::Task<void> Prepare(engine::TimelineManager& tm, const engine::Object* asset) {
+    Framework::Tasks::TaskCompletionSource<void> tcs;
+    tm.PrepareAssetsAsync(asset, [tcs] { tcs.TrySetResult(); });
+    return tcs.Task();
+}
+
+}  // namespace
+
+GiftFurnitureTimelineController::~GiftFurnitureTimelineController() { ReleaseHandle(); }
+
+engine::TimelineManager& GiftFurnitureTimelineController::TimelineMgr() { return engine::TimelineManager::Create(); }
+
+void GiftFurnitureTimelineController::ReleaseHandle() { AssetBundleMgr::AssetRequestHandle::Release(_tlHandle); }
+
+Framework::Tasks::Task<bool> GiftFurnitureTimelineController::Play(std::string timelineAssetName, std::function<void()> onFinish) {
+    if (timelineAssetName.empty() || !std::isdigit(static_cast<unsigned char>(timelineAssetName[0]))) {
+        TimelineMgr().IsEmptyAssetName = true;
+        co_return false;
+    }
+    std::weak_ptr<int> life = _life;
+    ReleaseHandle();
+    _tlHandle = AssetBundleMgr::AssetRequestHandle::LoadAsync(timelineAssetName, engine::TimelineManager::AssetKind);
+    if (!_tlHandle) {
+        Debug::LogError("Gift build cut-scene \"" + timelineAssetName + "\" could not be loaded");
+        TimelineMgr().IsEmptyAssetName = true;
+        co_return false;
+    }
+    auto loaded = _tlHandle->Task();
+    co_await loaded;
+    if (life.expired()) co_return false;
+    engine::AssetRequestPtr request = _tlHandle ? _tlHandle->Request() : nullptr;
+    if (!request || !request->succeeded() || !request->asset()) {
+        Debug::LogError("Gift build cut-scene \"" + timelineAssetName + "\" could not be loaded" +
+                        (request ? ": " + request->error() : std::string()));
+        ReleaseHandle();
+        TimelineMgr().IsEmptyAssetName = true;
+        co_return false;
+    }
+    const engine::Object* asset = request->asset();
+    engine::TimelineManager& tm = TimelineMgr();
+    tm.PreviewTimelineType = timelineAssetName[0] == '2' ? 1 : 0;
+    auto prepared = Prepare(tm, asset);
+    co_await prepared;
+    if (life.expired()) co_return false;
+
+    if (engine::BaseCameraController::Root() && HomeTouchInteractive::Root()) {
+        engine::BaseCameraController::Root()->pauseCameraController();
+        HomeTouchInteractive::Root()->pauseTouchInteractive();
+    }
+    Core::Event::EventManager::Instance()->DispatchEvent(Core::Event::GameEventDef::HideInQueueUIAndHUD);
+    TimelineMgr().Play(asset, nullptr, [this, life, onFinish](engine::PlayableDirector*, bool realFinish, engine::TimelineManager::StopReason) {
+        if (!life.expired()) OnStop(realFinish, onFinish);
+    });
+    engine::INpcControllerManager* npcs = GiftFurnitureManager::currentWorld.npcs;
+    if (npcs) {
+        if (tm.timelineNpcs)
+            npcs->StopAllNpcs(*tm.timelineNpcs);
+        else
+            npcs->StopAllNpc();
+    }
+    co_return true;
+}
+
+void GiftFurnitureTimelineController::OnStop(bool realFinish, const std::function<void()>& onFinish) {
+    if (engine::BaseCameraController::Root() && HomeTouchInteractive::Root()) {
+        engine::BaseCameraController::Root()->resumeCameraController();
+        HomeTouchInteractive::Root()->resumeTouchInteractive();
+    }
+    SetMaskCatchesTaps(true);
+    _timelinePlaying = true;
+    // The cut-scene's NPC list, taken before onFinish may start another one.
+    std::optional<std::vector<int32_t>> npcs = TimelineMgr().timelineNpcs;
+    if (onFinish) onFinish();
+    engine::NPCBehaviorManager::pauseAI(false);
+    if (realFinish) {
+        if (npcs) {
+            for (int32_t id : *npcs)
+                if (engine::INpcController* c = engine::NPCBehaviorManager::getNPC(id)) c->NpcIdle();
+            engine::NPCBehaviorManager::pauseAI(false, *npcs);
+            if (GiftFurnitureManager::currentWorld.showAllNpc) GiftFurnitureManager::currentWorld.showAllNpc();
+        }
+        _timelinePlaying = false;
+        SetMaskCatchesTaps(false);
+        ReleaseHandle();
+    } else if (npcs) {
+        engine::NPCBehaviorManager::pauseAI(true, *npcs);
+    }
+}
+
+void GiftFurnitureTimelineController::Dispose() {
+    if (engine::TimelineManager* tm = engine::TimelineManager::Instance()) tm->Stop();
+    ReleaseHandle();
+}
+
+}  // namespace storyworld
