@@ -106,7 +106,7 @@ void ContentDownloadBatch::OnFinished(size_t i, const std::string& error) {
         waiting_.push_back(i);
     } else {
         requests_[i].result = PackageResult::Failed;
-        if (error_.empty()) error_ = error;
+        if (firstError_.empty()) firstError_ = error;
     }
     StartNext();
     if (running_.empty() && waiting_.empty()) Finish();
@@ -118,6 +118,9 @@ void ContentDownloadBatch::Finish() {
     const bool ok = std::all_of(requests_.begin(), requests_.end(),
                                 [](const FileRequest& r) { return r.result == PackageResult::Success; });
     if (result_ != PackageResult::Cancelled) result_ = ok ? PackageResult::Success : PackageResult::Failed;
+    // The error shows only once the batch is over, so a watcher never ends a
+    // batch whose other files are still being fetched.
+    if (!ok && error_.empty()) error_ = firstError_;
 }
 
 uint64_t ContentDownloadBatch::downloadedBytes() const {

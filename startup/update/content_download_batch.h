@@ -83,7 +83,7 @@ private:
     double lastTime_ = -1;
     bool sent_ = false, done_ = false;
     PackageResult result_ = PackageResult::Default;
-    std::string error_;
+    std::string error_, firstError_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
