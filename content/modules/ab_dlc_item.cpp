@@ -69,7 +69,17 @@ bool DownloadableStateSet::IsDownloaded(const Downloadable& d) {
         DlcTrace([&] { return "DownloadableStateSet IsDownloadedInternal with cache path: " + d.name() + " in cache"; });
         return it->second == DlcResState::Exist;
     }
-    const bool yes = d.IsDownloaded(true);
+    bool yes = true;
+    if (d.pack) {
+        // A pack is its bundles: their answers in this pass serve it too.
+        for (int b : d.manifest->BundlesOf(*d.pack))
+            if (!IsDownloaded({d.manifest, nullptr, &d.manifest->bundles[size_t(b)]})) {
+                yes = false;
+                break;
+            }
+    } else {
+        yes = d.IsDownloaded(true);
+    }
     _tempCacheDownloadedState[d.key()] = yes ? DlcResState::Exist : DlcResState::None;
     DlcTrace([&] { return "DownloadableStateSet IsDownloadedInternal with cache path: " + d.name() + " not in cache"; });
     return yes;
@@ -144,8 +154,9 @@ AbDlcResItem::AbDlcResItem(const DlcManifest& manifest, int bundleIndex, Downloa
 
 DlcResState AbDlcResItem::state() {
     if (_state == DlcResState::Downloaded || _state == DlcResState::Exist) return _state;
-    const bool packHere = assetPack && _downloadableStateSet->IsDownloaded({manifest_, assetPack, nullptr});
-    if (packHere || _downloadableStateSet->IsDownloaded({manifest_, nullptr, bundleAsset})) {
+    // The bundle's own test is the cheaper one, so it goes first.
+    if (_downloadableStateSet->IsDownloaded({manifest_, nullptr, bundleAsset}) ||
+        (assetPack && _downloadableStateSet->IsDownloaded({manifest_, assetPack, nullptr}))) {
         DlcTrace([&] {
             return "AbDlcResItem name: " + resName() + ", ChangeState oldState: " + std::to_string(int(_state)) +
                    ", newState: Exist";
@@ -205,7 +216,7 @@ AbDlcItemState AbDlcItem::state() {
 void AbDlcItem::UpdateDownloadState(EvalList* list, PackCache* packs, ResCache* res) {
     EvalList localList;
     if (!list) list = &localList;
-    if (std::find(list->begin(), list->end(), name_) != list->end()) return;
+    if (list->contains(name_)) return;
     list->push_back(name_);
     if (_state == AbDlcItemState::Downloaded) return;
     _isAnyItemExist = false;
@@ -264,6 +275,13 @@ AbDlcItem& AbDlcItem::AddAssetPackItem(const DlcManifest& manifest, const DlcAss
 
 void AbDlcItem::AddDepDLC(const std::string& name) {
     if (std::find(_depDLCs.begin(), _depDLCs.end(), name) == _depDLCs.end()) _depDLCs.push_back(name);
+}
+
+void AbDlcItem::AddDistinctDepDLCs(std::vector<std::string>::const_iterator first,
+                                   std::vector<std::string>::const_iterator last) {
+    _depDLCs.reserve(_depDLCs.size() + size_t(last - first));
+    for (; first != last; ++first)
+        if (*first != name_) _depDLCs.push_back(*first);
 }
 
 void AbDlcItem::RemoveDepDLC(const std::string& name) {

@@ -88,7 +88,23 @@ void DlcTrace(const std::function<std::string()>& text);
 
 using PackCache = std::unordered_map<const AbDlcAssetPackItem*, bool>;
 using ResCache = std::unordered_map<std::string, bool>;
-using EvalList = std::vector<std::string>;
+// The module names already evaluated in a pass, in the order met.
+class EvalList {
+public:
+    bool contains(const std::string& n) const { return seen_.count(n) != 0; }
+    void push_back(const std::string& n) {
+        if (seen_.insert(n).second) names_.push_back(n);
+    }
+    void clear() {
+        names_.clear();
+        seen_.clear();
+    }
+    const std::vector<std::string>& names() const { return names_; }
+
+private:
+    std::vector<std::string> names_;
+    std::unordered_set<std::string> seen_;
+};
 
 class AbDlcResItem {
 public:
@@ -166,6 +182,10 @@ public:
             for (auto* p : _assetPacks) f(*p);
     }
     void AddDepDLC(const std::string& name);
+    // Appends names known to be distinct and not yet listed (the manager's
+    // download order), without the per-name check.
+    void AddDistinctDepDLCs(std::vector<std::string>::const_iterator first,
+                            std::vector<std::string>::const_iterator last);
     void RemoveDepDLC(const std::string& name);
     int GetDepDLCCount() const { return static_cast<int>(_depDLCs.size()); }
     void ForEachDepDLC(const std::function<void(const std::string&)>& f) const {

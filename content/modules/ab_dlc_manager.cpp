@@ -126,6 +126,7 @@ void AbDlcManager::Dispose() {
     if (_downloadableStateSet) _downloadableStateSet->Destroy();
     _dicDlcDatas.clear();
     _sortedDLCs.clear();
+    sortedRows_.clear();
     _itemGroups.clear();
     _dlcItems.clear();
     _dlcPackItems.clear();
@@ -183,6 +184,7 @@ bool AbDlcManager::LoadDLCData(std::shared_ptr<const std::vector<uint8_t>> table
     tableBytes_ = std::move(table);
     const auto* root = flatbuffers::GetRoot<DLCDataTable>(tableBytes_->data());
     _sortedDLCs.clear();
+    sortedRows_.clear();
     _dicDlcDatas.clear();
     if (!root->Data()) return true;
     for (flatbuffers::uoffset_t i = 0; i < root->Data()->size(); ++i) {
@@ -192,7 +194,9 @@ bool AbDlcManager::LoadDLCData(std::shared_ptr<const std::vector<uint8_t>> table
         if (!FilteredDLC(name)) continue;
         if (_dicDlcDatas.count(name)) {
             ZBDebug::LogWarning("UpdateLogic - DLC: module " + name + " is listed twice; the later row is used");
-            _sortedDLCs.erase(std::remove(_sortedDLCs.begin(), _sortedDLCs.end(), name), _sortedDLCs.end());
+            auto at = std::find(_sortedDLCs.begin(), _sortedDLCs.end(), name);
+            sortedRows_.erase(sortedRows_.begin() + (at - _sortedDLCs.begin()));
+            _sortedDLCs.erase(at);
         }
         _dicDlcDatas[name] = Row{row, static_cast<int>(i)};
         AddSortedDLC(name);
@@ -202,19 +206,17 @@ bool AbDlcManager::LoadDLCData(std::shared_ptr<const std::vector<uint8_t>> table
 
 void AbDlcManager::AddSortedDLC(const std::string& name) {
     const Row& a = _dicDlcDatas.at(name);
-    auto compare = [&](const Row& x, const Row& y) {
+    auto first = [](const Row& x, const Row& y) {
         const int px = x.data->Priority(), py = y.data->Priority();
-        if (px >= 1 && (px < py || py == 0)) return -1;
-        if (py >= 1 && (px == 0 || py < px)) return 1;
-        return x.index < y.index ? -1 : x.index == y.index ? 0 : 1;
+        if (px >= 1 && (px < py || py == 0)) return true;
+        if (py >= 1 && (px == 0 || py < px)) return false;
+        return x.index < y.index;
     };
-    for (auto it = _sortedDLCs.begin(); it != _sortedDLCs.end(); ++it) {
-        if (compare(a, _dicDlcDatas.at(*it)) == -1) {
-            _sortedDLCs.insert(it, name);
-            return;
-        }
-    }
-    _sortedDLCs.push_back(name);
+    // Inserted before the first listed module it goes before.
+    size_t at = 0;
+    while (at < sortedRows_.size() && !first(a, sortedRows_[at])) ++at;
+    _sortedDLCs.insert(_sortedDLCs.begin() + long(at), name);
+    sortedRows_.insert(sortedRows_.begin() + long(at), a);
 }
 
 int32_t AbDlcManager::GetModuleId(const std::string& name) {
@@ -271,10 +273,8 @@ AbDlcItem* AbDlcManager::GetDLCItem(const std::string& name) {
     AbDlcItem* raw = item.get();
     _dlcItems[name] = std::move(item);
     for (const auto& [manifest, pack] : DlcVersions::Instance().AssetPacksOf(name)) raw->AddAssetPackItem(*manifest, *pack);
-    for (const auto& before : _sortedDLCs) {
-        if (before == name) break;
-        raw->AddDepDLC(before);
-    }
+    // Every module before this one in download order, itself excluded.
+    raw->AddDistinctDepDLCs(_sortedDLCs.begin(), std::find(_sortedDLCs.begin(), _sortedDLCs.end(), name));
     return raw;
 }
 

@@ -272,6 +272,7 @@ private:
     std::shared_ptr<const std::vector<uint8_t>> tableBytes_;
     tsl::ordered_map<std::string, Row> _dicDlcDatas;
     std::vector<std::string> _sortedDLCs;
+    std::vector<Row> sortedRows_;  // the rows of _sortedDLCs, in its order
     std::unordered_map<std::string, AbDlcItem*> _itemGroups;
     std::unordered_map<std::string, std::string> _filePathDLCMap, _filePathNameMap;
     std::shared_ptr<bool> _downloadCancel;

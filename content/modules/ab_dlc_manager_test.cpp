@@ -108,7 +108,7 @@ TEST_F(DlcManagerTest, ModulesNeedEveryModuleBeforeThemAndEvaluateOncePerPass) {
     EXPECT_EQ(x->depDLCs(), (std::vector<std::string>{"X", "Y"}));
     EvalList list;
     y->UpdateDownloadState(&list, nullptr, nullptr);
-    EXPECT_EQ(list, (std::vector<std::string>{"Y", "X"}));
+    EXPECT_EQ(list.names(), (std::vector<std::string>{"Y", "X"}));
     folder_->Download("x");
     EXPECT_TRUE(m.IsDLCDownloaded("Y"));
 }
