@@ -86,6 +86,11 @@ void AbDlcManager::SetDownloadEngine(std::shared_ptr<IDlcDownloadEngine> engine)
     Engine() = std::move(engine);
 }
 
+AbDlcHooks AbDlcManager::GetHooks() {
+    std::lock_guard g(HookLock());
+    return Hooks();
+}
+
 std::shared_ptr<IDlcDownloadEngine> AbDlcManager::DownloadEngine() {
     std::lock_guard g(HookLock());
     return Engine();

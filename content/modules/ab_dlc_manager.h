@@ -89,6 +89,11 @@ struct AbDlcHooks {
     // The shown world's id and its (area number, furniture module id) needs.
     std::function<int32_t()> currentWorldId;
     std::function<std::vector<std::pair<int32_t, int32_t>>()> furnitureNeeds;
+    // The status buttons' start-up: the shown world has finished switching,
+    // the application configuration is read, a view is open and complete.
+    std::function<bool()> worldSwitched;
+    std::function<bool()> appConfigInited;
+    std::function<bool(int32_t)> isViewOpen;
 };
 
 // Module ids encoded in names: "W" w "A" a, "W" w, "RE"/"GF"/"FS"/"GS" n, "AS" nnnn.
@@ -122,6 +127,7 @@ public:
     static void SetHooks(AbDlcHooks hooks);
     static void SetDownloadEngine(std::shared_ptr<IDlcDownloadEngine> engine);
     static std::shared_ptr<IDlcDownloadEngine> DownloadEngine();
+    static AbDlcHooks GetHooks();
     static void LogFunc(const std::function<std::string()>& text);
 
     // --- start-up ---
