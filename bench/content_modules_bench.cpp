@@ -29,7 +29,8 @@ struct Content {
         nlohmann::json m{{"bundles", nlohmann::json::array()}, {"assetPacks", nlohmann::json::array()}};
         std::vector<dlc_testing::ModuleRow> rows;
         for (int i = 0; i < kModules; ++i) {
-            const std::string name = "M" + std::to_string(i);
+            std::string name = "M";
+            name += std::to_string(i);
             nlohmann::json pack{{"name", name}, {"file", name + ".pack"}, {"locations", nlohmann::json::array()}};
             for (int j = 0; j < 2; ++j) {
                 const std::string bytes = name + "/" + std::to_string(j);
