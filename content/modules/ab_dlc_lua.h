@@ -12,3 +12,13 @@ namespace AssetBundleMgr {
 std::shared_ptr<IAbDlcDownload> MakeLuaAbDlcDownload(const Lua::LuaTable& table);
 
 }  // namespace AssetBundleMgr
+
+namespace AssetBundleMgr {
+
+// Offers the manager to Lua as CS.AbDlcManager (its Instance is the
+// registry's service) with the entry points the scripts call.
+void InstallAbDlcBindings(Lua::Env& env);
+// Adds the installer to every new Lua machine (once).
+void EnsureAbDlcBindings();
+
+}  // namespace AssetBundleMgr

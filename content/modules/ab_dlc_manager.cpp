@@ -5,6 +5,7 @@
 #include <future>
 #include <mutex>
 
+#include "content/modules/ab_dlc_lua.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
@@ -110,6 +111,7 @@ AbDlcManager::~AbDlcManager() {
 }
 
 void AbDlcManager::Init() {
+    EnsureAbDlcBindings();
     if (auto* bus = EventManager::Instance())
         sceneObserver_ = bus->RegisterObserver(GameEventDef::SceneDestroy,
                                                [this](GameEvent&) { ResetDownloadState(); });

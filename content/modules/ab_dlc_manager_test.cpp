@@ -9,6 +9,7 @@
 #include "content/modules/testing/dlc_fixture.h"
 #include "engine/testing/scratch_dir.h"
 #include "runtime/core/frame_clock.h"
+#include "runtime/core/singleton.h"
 
 namespace AssetBundleMgr {
 namespace {
@@ -263,6 +264,27 @@ TEST_F(DlcManagerTest, LuaSeesStateChangesAndPromptsTimeOut) {
         m.Update();
     }
     EXPECT_EQ(answers, (std::vector<int32_t>{2, 0}));  // no answer: declined
+}
+
+TEST_F(DlcManagerTest, LuaReachesTheRegistrysManager) {
+    folder_->Build();
+    Global::Singleton::ResetForTests();
+    auto m = Global::Singleton::GetInstance<AbDlcManager>();
+    ASSERT_TRUE(m->LoadDLCData(ModuleTable({{"W2A5"}})));
+    m->Initialize();
+    Lua::Env env;
+    InstallAbDlcBindings(env);
+    auto r = env.DoString(R"(
+        local m = CS.AbDlcManager.Instance
+        m:Download({10205}, false)
+        return m:GetModuleId("W2A5"), m.State, m.IsValid, #m:GetWaitQueue()
+    )");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].AsInteger(), 10205);
+    EXPECT_EQ(r[1].AsInteger(), int64_t(AbDlcState::None));
+    EXPECT_TRUE(r[2].AsBool());
+    EXPECT_EQ(r[3].AsInteger(), 0);  // a module without files is already complete
+    Global::Singleton::ResetForTests();
 }
 
 }  // namespace

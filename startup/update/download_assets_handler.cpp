@@ -48,6 +48,20 @@ std::vector<std::string> DownloadAssetsHandler::GetDownloadFailFileList(const Co
     return out;
 }
 
+bool DownloadAssetsHandler::EndBatch(const ProgressCb& progressCb, const ResultCb& resultCb,
+                                     const FailedFilesCb& failedFileListCallback) {
+    if (_downloadAsync->result() == PackageResult::Success) {
+        Report(*_downloadAsync, progressCb);
+        _isDownloading = false;
+        if (resultCb) resultCb("");
+        return true;
+    }
+    if (failedFileListCallback) failedFileListCallback(GetDownloadFailFileList(_downloadAsync.get()));
+    _downloadAsync->Cancel();
+    Report(*_downloadAsync, progressCb);
+    return false;
+}
+
 Routine DownloadAssetsHandler::DownLoadWithSourceCoroutine(std::string source, ProgressCb progressCb, ResultCb resultCb,
                                                            RetryCb retryCallback, FailedFilesCb failedFileListCallback,
                                                            std::vector<std::string> assetPaths) {
@@ -79,15 +93,7 @@ Routine DownloadAssetsHandler::DownLoadWithSourceCoroutine(std::string source, P
                 if (resultCb) resultCb(kStopped);
                 co_return;
             }
-            if (_downloadAsync->result() == PackageResult::Success) {
-                Report(*_downloadAsync, progressCb);
-                _isDownloading = false;
-                if (resultCb) resultCb("");
-                co_return;
-            }
-            if (failedFileListCallback) failedFileListCallback(GetDownloadFailFileList(_downloadAsync.get()));
-            _downloadAsync->Cancel();
-            Report(*_downloadAsync, progressCb);
+            if (EndBatch(progressCb, resultCb, failedFileListCallback)) co_return;
         }
         co_yield _simAnneal->WaitReconnect();
         ContentDownloadBatch::SwitchBaseAddress();
@@ -122,15 +128,7 @@ Routine DownloadAssetsHandler::ForceDownloadCoroutine(ProgressCb progressCb, Res
         _downloadAsync->Send();
         co_yield Downloading(_downloadAsync.get(), progressCb);
         if (!_isDownloading) co_return;
-        if (_downloadAsync->result() == PackageResult::Success) {
-            Report(*_downloadAsync, progressCb);
-            _isDownloading = false;
-            if (resultCb) resultCb("");
-            co_return;
-        }
-        if (failedFileListCallback) failedFileListCallback(GetDownloadFailFileList(_downloadAsync.get()));
-        _downloadAsync->Cancel();
-        Report(*_downloadAsync, progressCb);
+        if (EndBatch(progressCb, resultCb, failedFileListCallback)) co_return;
         co_yield _simAnneal->WaitReconnect();
         ContentDownloadBatch::SwitchBaseAddress();
         if (retryCallback) retryCallback();

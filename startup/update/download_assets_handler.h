@@ -66,6 +66,9 @@ private:
     Framework::Tasks::Routine Downloading(ContentDownloadBatch* batch, ProgressCb progressCb);
     Framework::Tasks::Routine OnDownloadMonitorTimer();
     void Report(const ContentDownloadBatch& b, const ProgressCb& cb) const;
+    // After a batch: true (and the result reported) when it succeeded; else
+    // the failed files are reported and the batch cancelled.
+    bool EndBatch(const ProgressCb& progressCb, const ResultCb& resultCb, const FailedFilesCb& failedFileListCallback);
     static void SendMessage(const std::string& event, const std::string& text);
 
     UpdateManager* _updateMgr;
