@@ -268,5 +268,20 @@ TEST_F(ModuleDownloadsTest, ManagerStopsForSpaceAndForAManualEnd) {
     server_.Release();
 }
 
+TEST_F(ModuleDownloadsTest, SingleAssetsAreQueuedByTheirExactName) {
+    auto& m = UpdateManager::GetInstance();
+    auto row = std::make_shared<RES_ITEM_DATA>();
+    row->resName = "Ui/Main";
+    row->resHash = std::string(32, 'a');
+    auto rows = std::make_shared<NameTable>();
+    (*rows)["Ui/Main"] = row;
+    m.SetServerVersion(rows, std::make_shared<GroupTable>());
+    UpdateManager::AddAssetToDownload("ui/main", nullptr, nullptr);  // another case: no row
+    UpdateManager::AddAssetToDownload("Missing", nullptr, nullptr);
+    EXPECT_TRUE(m.assetDownloadList().CollectAssetNamesToDownload().empty());
+    UpdateManager::AddAssetToDownload("Ui/Main", nullptr, nullptr);
+    EXPECT_EQ(m.assetDownloadList().CollectAssetNamesToDownload(), (std::vector<std::string>{"Ui/Main"}));
+}
+
 }  // namespace
 }  // namespace AssetBundleMgr

@@ -184,6 +184,11 @@ public:
                                   std::function<void(const std::vector<std::string>&)> failedFileList,
                                   const std::vector<DlcFileEntry>& assets);
     static void CheckDlcNeedDownload(const std::vector<std::string>& dlc, bool isRepair);
+    static void CheckAssetsNeedDownload(const std::vector<std::string>& assetNames, bool isRepair);
+    // Queues the current row of exactly that name; a name without a row is ignored.
+    static void AddAssetToDownload(const std::string& assetName, std::function<void()> onDownloadSuccess,
+                                   std::function<void(const std::string&)> onDownloadFailed);
+    AssetDownloadList& assetDownloadList() { return assetDownloadList_; }
     static bool GetDLCDownloaded(const std::string& dlc, bool checkFile = true);
     static bool GetDLCAnyDownloaded(const std::string& dlc, bool checkFile = true);
     static int64_t GetCurrentAllSize(const std::vector<std::string>& dlcs);
@@ -214,6 +219,7 @@ private:
     const AssetBundleMgr::ShippedBundleLists* shipped_ = nullptr;
     void Refresh(RES_ITEM_DATA& row, bool isPackage, RES_PATH_TYPE where) const;
     NetReconnectSimAnneal _simAnneal;
+    AssetDownloadList assetDownloadList_;
     int _curResAddressIndex = 0;
     int _curVersionUrlIndex = 0;
     std::optional<bool> _inGray;

@@ -83,6 +83,24 @@ void UpdateManager::CheckDlcNeedDownload(const std::vector<std::string>& dlc, bo
     if (ZBDebug::EnableLog) ZBDebug::Log(text);
 }
 
+void UpdateManager::CheckAssetsNeedDownload(const std::vector<std::string>& assetNames, bool isRepair) {
+    std::string text = "UpdateLogic - Download: 检查下列资源是否需要下载";
+    for (const auto& a : assetNames) {
+        text += "\n" + a;
+        GetInstance().SetServerVersionState(a, ResState::NeedDownload, isRepair, false);
+    }
+    if (ZBDebug::EnableLog) ZBDebug::Log(text);
+}
+
+void UpdateManager::AddAssetToDownload(const std::string& assetName, std::function<void()> onDownloadSuccess,
+                                       std::function<void(const std::string&)> onDownloadFailed) {
+    auto& m = GetInstance();
+    auto& names = m.GetCurrentVersion();
+    auto it = names.find(assetName);
+    if (it == names.end() || !it->second) return;
+    m.assetDownloadList_.AddAssetToDownload(it->second, std::move(onDownloadSuccess), std::move(onDownloadFailed));
+}
+
 bool UpdateManager::GetDLCDownloaded(const std::string& dlc, bool) {
     const auto& v = DlcVersions::Instance();
     if (!v.updatable()) return true;
