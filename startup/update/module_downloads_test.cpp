@@ -2,6 +2,7 @@
 
 #include "content/modules/ab_dlc_manager.h"
 #include "content/modules/testing/dlc_fixture.h"
+#include "engine/player_prefs.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "runtime/core/singleton.h"
@@ -266,6 +267,25 @@ TEST_F(ModuleDownloadsTest, ManagerStopsForSpaceAndForAManualEnd) {
     EXPECT_EQ(mgr_->State(), AbDlcState::None);  // the cancelled run does not come back
     EXPECT_FALSE(Present("big"));
     server_.Release();
+}
+
+TEST_F(ModuleDownloadsTest, FixResAsksForTheChecksumAndFlagsAMissingModule) {
+    folder_->Bundle("x", "x bytes");
+    folder_->Pack("W1A1", {"x"});
+    folder_->Build();
+    Serve("c", "x");
+    auto mgr = Global::Singleton::GetInstance<AbDlcManager>();
+    ASSERT_TRUE(mgr->LoadDLCData(dlc_testing::ModuleTable({{"W1A1"}})));
+    mgr->InitAreaDownloaded();
+    mgr->Initialize();
+    engine::PlayerPrefs::SetInt("RESOURCE_CHECKSUM_KEY", 0);
+    auto listener = UpdateManager::FixRes({"W1A1"});
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("RESOURCE_CHECKSUM_KEY", 0), 1);
+    EXPECT_TRUE(listener->downloadProgress.needFix);
+    ASSERT_TRUE(RunUntil([&] { return listener->downloadProgress.progress >= 1; }));
+    EXPECT_TRUE(Present("x"));
+    EXPECT_FALSE(UpdateManager::FixRes({"W1A1"})->downloadProgress.needFix);
+    Frames(0.2f);
 }
 
 TEST_F(ModuleDownloadsTest, SingleAssetsAreQueuedByTheirExactName) {
