@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include <string>
+
 #include "engine/component.h"
 #include "engine/vector.h"
 
@@ -16,6 +18,7 @@ class Canvas : public Component {
 public:
     int sortingOrder = 0;
     bool overrideSorting = false;
+    std::string sortingLayerName = "Default";
     // The factor of a canvas without a scaler.
     float scaleFactor = 1;
 

@@ -358,6 +358,7 @@ std::unique_ptr<Component> Canvas::CloneComponent() const {
     auto c = std::make_unique<Canvas>();
     c->sortingOrder = sortingOrder;
     c->overrideSorting = overrideSorting;
+    c->sortingLayerName = sortingLayerName;
     c->scaleFactor = scaleFactor;
     return c;
 }

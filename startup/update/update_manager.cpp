@@ -1,5 +1,7 @@
 #include "startup/update/update_manager.h"
 
+#include "startup/update/module_download_engine.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +69,8 @@ AssetBundleUpdate& UpdateManager::bundleUpdate() {
 
 bool UpdateManager::Init(const UpdateOptions& options, std::string* error) {
     options_ = options;
+    // The content module manager downloads through this manager from now on.
+    AssetBundleMgr::InstallModuleDownloads();
     if (options_.LocalAssetBundlePath.empty())
         options_.LocalAssetBundlePath = engine::Application::persistentDataPath() + "/Patches";
     bundleUpdate_.reset();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/core/coroutine_runner.h"
 #include "runtime/core/enumerator.h"
@@ -45,8 +46,12 @@ struct UpdateOptions {
 };
 
 class AssetBundleUpdate;
+class UpdateListener;
+struct DownloadProgress;
 namespace AssetBundleMgr {
 class ShippedBundleLists;
+class DlcVersions;
+class DownloadAssetsHandler;
 }
 
 struct ServerJson {
@@ -153,6 +158,42 @@ public:
     // The bundle lists shipped with the application (none: nothing shipped).
     void SetShippedBundles(const AssetBundleMgr::ShippedBundleLists* shipped) { shipped_ = shipped; }
 
+    // Module downloads (update_manager_modules.cpp): the files of content
+    // modules through one DownloadAssetsHandler per request, all sharing the
+    // manager's reconnect cool-down. The handler runs on the manager's runner.
+    using DlcProgressCb = std::function<void(uint64_t downloaded, uint64_t total, uint64_t speed)>;
+    using HandlerPtr = std::shared_ptr<AssetBundleMgr::DownloadAssetsHandler>;
+    struct DlcFileEntry {
+        std::string fileName, hash;
+        int64_t size = 0;
+    };
+    // Null versions: the package's current ones. Null for an empty list.
+    static HandlerPtr DownloadByDLC(const std::vector<std::string>& dlc, std::function<void()> onDlcDownloaded,
+                                    std::function<void(const std::string&)> onDownloadFailed,
+                                    std::shared_ptr<UpdateListener> listener, std::function<void()> onDlcDownloadRetry,
+                                    std::function<void(const std::vector<std::string>&)> onFailedFileList,
+                                    const AssetBundleMgr::DlcVersions* versions = nullptr,
+                                    DlcProgressCb progressCallback = {}, const std::string& source = {});
+    HandlerPtr DownLoadAsyncWithSource(const std::string& source, const AssetBundleMgr::DlcVersions* ver,
+                                       DlcProgressCb progressCb, std::function<void(const std::string&)> resultCb,
+                                       std::function<void()> retryCallback,
+                                       std::function<void(const std::vector<std::string>&)> failedFileList,
+                                       const std::vector<std::string>& assetPaths);
+    HandlerPtr ForceDownloadAsync(DlcProgressCb progressCb, std::function<void(const std::string&)> resultCb,
+                                  std::function<void()> retryCallback,
+                                  std::function<void(const std::vector<std::string>&)> failedFileList,
+                                  const std::vector<DlcFileEntry>& assets);
+    static void CheckDlcNeedDownload(const std::vector<std::string>& dlc, bool isRepair);
+    static void CheckAssetsNeedDownload(const std::vector<std::string>& assetNames, bool isRepair);
+    // Queues the current row of exactly that name; a name without a row is ignored.
+    static void AddAssetToDownload(const std::string& assetName, std::function<void()> onDownloadSuccess,
+                                   std::function<void(const std::string&)> onDownloadFailed);
+    AssetDownloadList& assetDownloadList() { return assetDownloadList_; }
+    static bool GetDLCDownloaded(const std::string& dlc, bool checkFile = true);
+    static bool GetDLCAnyDownloaded(const std::string& dlc, bool checkFile = true);
+    static int64_t GetCurrentAllSize(const std::vector<std::string>& dlcs);
+    static std::shared_ptr<UpdateListener> FixRes(const std::vector<std::string>& dlc, int operation = 0);
+
     NetReconnectSimAnneal& simAnneal() { return _simAnneal; }
     ServerJson* serverJson = nullptr;
     std::string serverAppVersion() const { return serverJson ? serverJson->appVer : ""; }
@@ -178,6 +219,7 @@ private:
     const AssetBundleMgr::ShippedBundleLists* shipped_ = nullptr;
     void Refresh(RES_ITEM_DATA& row, bool isPackage, RES_PATH_TYPE where) const;
     NetReconnectSimAnneal _simAnneal;
+    AssetDownloadList assetDownloadList_;
     int _curResAddressIndex = 0;
     int _curVersionUrlIndex = 0;
     std::optional<bool> _inGray;

@@ -1,0 +1,88 @@
+#include "content/modules/ab_dlc_lua.h"
+
+#include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_class.h"
+#include "services/lua/lua_manager.h"
+
+namespace AssetBundleMgr {
+
+namespace {
+
+class LuaAbDlcDownload final : public IAbDlcDownload {
+public:
+    explicit LuaAbDlcDownload(Lua::LuaTable t) : self(std::move(t)) {}
+    void OnStateChange(AbDlcState state) override { self.CallMethod("OnStateChange", static_cast<int32_t>(state)); }
+    void OnDownloadStart(const std::string& module, const std::string& address) override {
+        self.CallMethod("OnDownloadStart", module, address);
+    }
+    void OnDownloadFailFile(const std::string& module, const std::string& address,
+                            const std::vector<std::string>& files) override {
+        self.CallMethod("OnDownloadFailFile", module, address, files);
+    }
+    void OnDownloadComplete(const std::string& module, const std::string& address, int64_t bytes) override {
+        self.CallMethod("OnDownloadComplete", module, address, bytes);
+    }
+    void RequestInitiativeView(int32_t promptId, const std::string& text, bool keepPrevious) override {
+        self.CallMethod("RequestInitiativeView", promptId, text, keepPrevious);
+    }
+    int32_t ResponseInitiativeView() override { return self.CallMethod<int32_t>("ResponseInitiativeView"); }
+    Lua::LuaTable self;
+};
+
+}  // namespace
+
+std::shared_ptr<IAbDlcDownload> MakeLuaAbDlcDownload(const Lua::LuaTable& table) {
+    if (!table.IsValid()) return nullptr;
+    return std::make_shared<LuaAbDlcDownload>(table);
+}
+
+void InstallAbDlcBindings(Lua::Env& env) {
+    using M = AbDlcManager;
+    Lua::Class<M>(env, "AbDlcManager")
+        .StaticProperty("Instance", [] { return Global::Singleton::GetInstance<M>(); })
+        .Method("Setup", [](M* m) { m->Setup(); })
+        .Method("CheckForUpdate", &M::CheckForUpdate)
+        .Method("NeedUpdate", &M::NeedUpdate)
+        .Method("ClearCurrentLevelData", &M::ClearCurrentLevelData)
+        .Method("Download", [](M* m, std::vector<int32_t> ids, bool start) { m->Download(ids, start); })
+        .Method("DownloadByNames",
+                [](M* m, std::vector<std::string> names, bool start) { m->Download(names, start, false); })
+        .Method("TestDLCDownload", &M::TestDLCDownload)
+        .Method("NeedForceDownloadArea", &M::NeedForceDownloadArea)
+        .Method("StartDownload", &M::StartDownload)
+        .Method("Pause", &M::Pause)
+        .Method("Resume", &M::Resume)
+        .Method("EndDownload", [](M* m, bool manualEnd) { m->EndDownload(manualEnd); })
+        .Method("ResetDownloadState", &M::ResetDownloadState)
+        .Method("IsDownloaded", [](M* m, int32_t id) { return m->IsDownloaded(id); })
+        .Method("IsAreaDownloading", &M::IsAreaDownloading)
+        .Method("GetModuleId", &M::GetModuleId)
+        .Method("GetModuleName", &M::GetModuleName)
+        .Method("GetWaitQueue", &M::GetWaitQueue)
+        .Method("GetDownloadQueue", &M::GetDownloadQueue)
+        .Method("GetCompleteList", &M::GetCompleteList)
+        .Method("GetDLCNamesByLevel", &M::GetDLCNamesByLevel)
+        .Property("State", [](M* m) { return static_cast<int32_t>(m->State()); })
+        .Property("ForceUpdate", [](M* m) { return m->ForceUpdate(); })
+        .Property("IsValid", [](M* m) { return m->IsValid(); })
+        .Property("IsDownloading", [](M* m) { return m->IsDownloading(); })
+        .Property("DownloadProgress", [](M* m) { return static_cast<double>(m->DownloadProgress); })
+        .Property("DownloadBytes", [](M* m) { return m->DownloadBytes; })
+        .Property("DownloadedBytes", [](M* m) { return m->DownloadedBytes; })
+        .Property("RequiredSpace", [](M* m) { return m->RequiredSpace; })
+        .Property("Error", [](M* m) { return m->Error; })
+        .Property("IsEnable", [](M* m) { return m->IsEnable; }, [](M* m, bool on) { m->IsEnable = on; });
+}
+
+void EnsureAbDlcBindings() {
+    static const int handle = LuaManager::AddBindingInstaller(InstallAbDlcBindings);
+    (void)handle;
+}
+
+void AbDlcManager::Setup() {
+    LuaManager* lua = LuaManager::Instance();
+    if (!lua || !lua->lua) return;
+    _luaManager = MakeLuaAbDlcDownload(lua->GetLuaTable("AbDlcManager"));
+}
+
+}  // namespace AssetBundleMgr

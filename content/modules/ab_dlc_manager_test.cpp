@@ -1,0 +1,291 @@
+#include "content/modules/ab_dlc_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "content/modules/ab_dlc_lua.h"
+#include "services/lua/binding/lua_binding.h"
+#include "content/modules/testing/dlc_fixture.h"
+#include "engine/testing/scratch_dir.h"
+#include "runtime/core/frame_clock.h"
+#include "runtime/core/singleton.h"
+
+namespace AssetBundleMgr {
+namespace {
+
+using dlc_testing::ContentFolder;
+using dlc_testing::ModuleRow;
+using dlc_testing::ModuleTable;
+
+class DlcManagerTest : public engine::testing::ScratchFolderTest {
+protected:
+    DlcManagerTest() : ScratchFolderTest("dlc_mgr_") {}
+    void SetUp() override {
+        ScratchFolderTest::SetUp();
+        folder_ = std::make_unique<ContentFolder>(dir_);
+        DlcVersions::Instance().Clear();
+        AbDlcManager::SetHooks({});
+    }
+    void TearDown() override {
+        m_.reset();
+        DlcVersions::Instance().Clear();
+        AbDlcManager::SetHooks({});
+        ScratchFolderTest::TearDown();
+    }
+    AbDlcManager& Start(const std::vector<ModuleRow>& rows) {
+        m_ = std::make_unique<AbDlcManager>();
+        std::string error;
+        EXPECT_TRUE(m_->LoadDLCData(ModuleTable(rows), &error)) << error;
+        m_->InitFilePathDLCMap();
+        EXPECT_TRUE(m_->InitAreaDownloaded());
+        m_->Initialize();
+        return *m_;
+    }
+    std::unique_ptr<ContentFolder> folder_;
+    std::unique_ptr<AbDlcManager> m_;
+};
+
+TEST_F(DlcManagerTest, RecordsFollowTheFilesOnTheDevice) {
+    // W1A1 and W1A2 share a file; Empty has no pack at all.
+    folder_->Bundle("a", "aaaa");
+    folder_->Bundle("shared", "ssssss");
+    folder_->Bundle("b", "bb");
+    folder_->Pack("W1A1", {"a", "shared"});
+    folder_->Pack("W1A2", {"shared", "b"});
+    folder_->Build();
+    folder_->Download("a");
+    folder_->Download("shared");
+    auto& m = Start({{"W1A1"}, {"W1A2"}, {"Empty"}});
+
+    auto complete = m.GetCompleteList();
+    std::sort(complete.begin(), complete.end());
+    EXPECT_EQ(complete, (std::vector<std::string>{"Empty", "W1A1"}));
+    AbDlcItem* partly = m.GetModule("W1A2");
+    ASSERT_NE(partly, nullptr);
+    EXPECT_NE(partly->state(), AbDlcItemState::Downloaded);
+    EXPECT_TRUE(partly->isAnyItemExist());
+    EXPECT_EQ(partly->downloadedSize, 0);  // only complete packs count
+    std::vector<const AbDlcResItem*> files[2];
+    int i = 0;
+    for (const char* name : {"W1A1", "W1A2"})
+        m.GetModule(name)->ForEachAssetPackItem([&](AbDlcAssetPackItem& p) {
+            p.ForEachResItem([&](AbDlcResItem& f) { files[i].push_back(&f); });
+            ++i;
+        });
+    ASSERT_EQ(files[0].size(), 2u);
+    ASSERT_EQ(files[1].size(), 2u);
+    EXPECT_EQ(files[0][1], files[1][0]);  // one record for the shared file
+
+    // A file of the wrong size is not downloaded; the right bytes complete it.
+    ContentFolder::Write(folder_->download() / folder_->Md5("b"), "b");
+    EXPECT_FALSE(m.IsDLCDownloaded("W1A2"));
+    folder_->Download("b");
+    EXPECT_TRUE(m.IsDLCDownloaded("W1A2"));
+    EXPECT_EQ(partly->downloadedSize, 8);
+
+    // Files found once stay present.
+    std::filesystem::remove(folder_->download() / folder_->Md5("a"));
+    EXPECT_TRUE(m.IsDLCDownloaded("W1A1"));
+}
+
+TEST_F(DlcManagerTest, ModulesNeedEveryModuleBeforeThemAndEvaluateOncePerPass) {
+    folder_->Bundle("x", "x");
+    folder_->Bundle("y", "yy");
+    folder_->Pack("X", {"x"});
+    folder_->Pack("Y", {"y"});
+    folder_->Build();
+    folder_->Download("y");
+    auto& m = Start({{"X"}, {"Y"}});
+    AbDlcItem* y = m.GetModule("Y");
+    EXPECT_EQ(y->depDLCs(), (std::vector<std::string>{"Y", "X"}));
+    EXPECT_NE(y->state(), AbDlcItemState::Downloaded);  // X is missing
+    EXPECT_EQ(y->downloadedSize, 2);
+
+    // Two modules naming each other end their evaluation.
+    AbDlcItem* x = m.GetModule("X");
+    x->AddDepDLC("Y");
+    x->RemoveDepDLC("X");
+    EXPECT_EQ(x->depDLCs(), (std::vector<std::string>{"X", "Y"}));
+    EvalList list;
+    y->UpdateDownloadState(&list, nullptr, nullptr);
+    EXPECT_EQ(list.names(), (std::vector<std::string>{"Y", "X"}));
+    folder_->Download("x");
+    EXPECT_TRUE(m.IsDLCDownloaded("Y"));
+}
+
+TEST_F(DlcManagerTest, CatalogueOrderIdsAndLevelQueries) {
+    folder_->Build();
+    auto& m = Start({{"p0a", 0, 5, 0}, {"p3a", 3}, {"p1", 1, 5, 5}, {"p0b", 0}, {"p3b", 3}, {"W2A5"}, {"AS0146"},
+                     {"FS10"}, {"G1", 0, 0, 0, 7}, {"G2", 0, 0, 0, 7}, {"p0a", 0, 5, 0}});
+    EXPECT_EQ(std::vector<std::string>(m.sortedDLCs().begin(), m.sortedDLCs().begin() + 5),
+              (std::vector<std::string>{"p1", "p3a", "p3b", "p0b", "W2A5"}));
+    EXPECT_EQ(std::count(m.sortedDLCs().begin(), m.sortedDLCs().end(), "p0a"), 1);  // the repeated row once
+    EXPECT_EQ(m.GetModuleId("W2A5"), 10205);
+    EXPECT_EQ(m.GetModuleId("AS0146"), 90146);
+    EXPECT_EQ(m.GetModuleId("FS10"), 70010);
+    EXPECT_EQ(m.GetModuleId("G1"), 7);
+    const int32_t g2 = m.GetModuleId("G2");
+    EXPECT_NE(g2, 7);
+    std::set<int32_t> ids;
+    for (const auto& n : m.sortedDLCs()) EXPECT_TRUE(ids.insert(m.GetModuleId(n)).second) << n;
+    EXPECT_EQ(m.GetModuleName(10205), "W2A5");
+    EXPECT_EQ(m.GetModuleName(424242), "");
+
+    // Every module without files is complete; an id no module has is not.
+    EXPECT_TRUE(m.IsAreaDownloaded(2, 5));
+    EXPECT_FALSE(m.IsDownloaded(424242));
+    EXPECT_NE(m.GetModuleId("p1"), 0);  // group id 0 is no id
+    // Table order; the repeated row keeps its place and is ordered last.
+    EXPECT_EQ(m.GetDLCByLevel(5), (std::vector<int32_t>{m.GetModuleId("p0a"), m.GetModuleId("p1"), m.GetModuleId("p1")}));
+    EXPECT_EQ(m.GetDLCNamesByLevel(5), (std::vector<std::string>{"p0a", "p1", "p3a", "p3b", "p0b", "W2A5", "AS0146",
+                                                                 "FS10", "G1", "G2"}));
+    EXPECT_TRUE(m.GetDLCByLevel(4).empty());
+}
+
+TEST_F(DlcManagerTest, WithoutUpdatesEveryModuleIsPresentAndNoneIsKnown) {
+    folder_->Bundle("x", "x");
+    folder_->Pack("W1A1", {"x"});
+    folder_->Build();
+    DlcVersions::Instance().SetUpdatable(false);
+    auto& m = Start({{"W1A1"}});
+    EXPECT_EQ(m.GetModule("W1A1"), nullptr);
+    EXPECT_TRUE(m.IsDLCDownloaded("W1A1"));
+    EXPECT_TRUE(m.IsDownloaded(10101));
+    EXPECT_FALSE(m.AddToWaitQueue("W1A1", 0, false));
+}
+
+TEST_F(DlcManagerTest, UpdateChecksQueueByLevelAndRememberTheirLevel) {
+    folder_->Bundle("x", "x");
+    folder_->Bundle("y", "y");
+    folder_->Bundle("z", "z");
+    folder_->Pack("W1A1", {"x"});
+    folder_->Pack("W1A2", {"y"});
+    folder_->Pack("W1A3", {"z"});
+    folder_->Build();
+    AbDlcHooks hooks;
+    hooks.isTaskCompleted = [](int32_t) { return false; };
+    hooks.currentMainTaskId = [] { return 4; };
+    AbDlcManager::SetHooks(hooks);
+    // Level 0 with an open task never queues; level 30 does from 30 on.
+    auto& m = Start({{"W1A1", 0, 0, 0, 0, 99}, {"W1A2", 0, 30}, {"W1A3", 0, 30, 30}});
+    auto handler = std::make_shared<dlc_testing::RecordingHandler>();
+    m.Setup(handler);
+
+    EXPECT_FALSE(m.NeedUpdate(0));
+    EXPECT_TRUE(m.GetWaitQueue().empty());
+    EXPECT_TRUE(m.NeedUpdate(30));
+    EXPECT_EQ(m.GetWaitQueue(), (std::vector<std::string>{"W1A2", "W1A3"}));
+    EXPECT_TRUE(m.ForceUpdate());
+    EXPECT_EQ(handler->states.size(), 1u);  // the forced flag reached Lua once
+    EXPECT_TRUE(m.IsAreaDownloading(10102));
+
+    m.CheckForUpdate(30);
+    EXPECT_TRUE(m.IsDownloading());
+    m.EndDownload(true);
+    EXPECT_FALSE(m.IsDownloading());
+    EXPECT_TRUE(m.GetWaitQueue().empty());
+    m.NeedUpdate(30);
+    m.CheckForUpdate(30);  // same task and level: no run
+    EXPECT_FALSE(m.IsDownloading());
+    m.ClearCurrentLevelData();
+    m.CheckForUpdate(30);
+    EXPECT_TRUE(m.IsDownloading());
+    m.EndDownload(true);
+
+    // A complete module is not queued again.
+    folder_->Download("x");
+    ASSERT_TRUE(m.IsDLCDownloaded("W1A1"));
+    m.AddToCompleteList(10101);
+    m.Download(std::vector<std::string>{"W1A1", "nope"}, false, false);
+    EXPECT_TRUE(m.GetWaitQueue().empty());
+}
+
+TEST_F(DlcManagerTest, ForcedDownloadsPendingForAnArea) {
+    folder_->Build();
+    auto& m = Start({{"W1A1"}});
+    struct Case {
+        int32_t area;
+        std::vector<std::pair<int32_t, bool>> queued;
+        bool expected;
+    };
+    const Case cases[] = {
+        {10205, {{10207, true}}, true},  {10205, {{10301, true}}, true},  {10205, {{10203, true}}, false},
+        {10205, {{10207, false}}, false}, {205, {{10207, true}}, false},   {10205, {{90001, true}}, false},
+    };
+    for (const auto& c : cases) {
+        m.WaitQueue.clear();
+        for (const auto& [id, force] : c.queued) m.WaitQueue[id] = AbDlcData{force, "m", 0};
+        EXPECT_EQ(m.NeedForceDownloadArea(c.area), c.expected) << c.area << " " << c.queued[0].first;
+    }
+}
+
+TEST_F(DlcManagerTest, LuaSeesStateChangesAndPromptsTimeOut) {
+    folder_->Bundle("x", "x");
+    folder_->Pack("W1A1", {"x"});
+    folder_->Build();
+    auto& m = Start({{"W1A1", 0, 0, 1}});
+    Lua::Env env;
+    env.DoString(R"(
+        seen = {}
+        answer = 0
+        AbDlcManager = {}
+        function AbDlcManager:OnStateChange(s) seen[#seen + 1] = s end
+        function AbDlcManager:RequestInitiativeView(id, text, keep) prompt = id .. text end
+        function AbDlcManager:ResponseInitiativeView() return answer end
+    )");
+    m.Setup(MakeLuaAbDlcDownload(env.Global().Get<Lua::LuaTable>("AbDlcManager")));
+    AbDlcHooks hooks;
+    hooks.currentLevel = [] { return 1; };
+    AbDlcManager::SetHooks(hooks);
+    m.Download(std::vector<std::string>{"W1A1"}, false, false);  // forced at level 1
+    EXPECT_EQ(env.DoString("return #seen")[0].AsInteger(), 1);
+    EXPECT_EQ(env.DoString("return seen[1]")[0].AsInteger(), int64_t(AbDlcState::None));
+
+    Global::ManualFrameClock clock;
+    Global::ScopedFrameClock use(clock);
+    std::vector<int32_t> answers;
+    m.PopupInitiativeViewAsync(3, "space", false, [&](int32_t a) { answers.push_back(a); });
+    EXPECT_EQ(env.DoString("return prompt")[0].AsString(), "3space");
+    for (int i = 0; i < 5; ++i) {
+        clock.Advance(0.1f);
+        m.Update();
+    }
+    EXPECT_TRUE(answers.empty());
+    env.DoString("answer = 2");
+    clock.Advance(0.1f);
+    m.Update();
+    EXPECT_EQ(answers, (std::vector<int32_t>{2}));
+
+    env.DoString("answer = 0");
+    m.PopupInitiativeViewAsync(4, "", false, [&](int32_t a) { answers.push_back(a); });
+    for (int i = 0; i < 1300 && answers.size() < 2; ++i) {
+        clock.Advance(0.1f);
+        m.Update();
+    }
+    EXPECT_EQ(answers, (std::vector<int32_t>{2, 0}));  // no answer: declined
+}
+
+TEST_F(DlcManagerTest, LuaReachesTheRegistrysManager) {
+    folder_->Build();
+    Global::Singleton::ResetForTests();
+    auto m = Global::Singleton::GetInstance<AbDlcManager>();
+    ASSERT_TRUE(m->LoadDLCData(ModuleTable({{"W2A5"}})));
+    m->Initialize();
+    Lua::Env env;
+    InstallAbDlcBindings(env);
+    auto r = env.DoString(R"(
+        local m = CS.AbDlcManager.Instance
+        m:Download({10205}, false)
+        return m:GetModuleId("W2A5"), m.State, m.IsValid, #m:GetWaitQueue()
+    )");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].AsInteger(), 10205);
+    EXPECT_EQ(r[1].AsInteger(), int64_t(AbDlcState::None));
+    EXPECT_TRUE(r[2].AsBool());
+    EXPECT_EQ(r[3].AsInteger(), 0);  // a module without files is already complete
+    Global::Singleton::ResetForTests();
+}
+
+}  // namespace
+}  // namespace AssetBundleMgr

@@ -1,0 +1,235 @@
+#include "content/modules/dlc_recorder.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "content/modules/ab_dlc_item.h"
+#include "engine/atomic_file_writer.h"
+#include "engine/file_reader.h"
+#include "runtime/logging/zb_debug.h"
+
+namespace AssetBundleMgr {
+
+namespace {
+
+struct Shared {
+    std::mutex lock;  // the file path, the clock, the sink and the writes
+    std::string path;
+    std::function<int64_t()> clock;
+    uint64_t lastWritten = 0;
+    std::atomic<uint64_t> nextSave{0};
+};
+
+Shared& S() {
+    static Shared s;
+    return s;
+}
+
+std::string Join(const std::vector<std::string>& v) {
+    std::string out;
+    for (size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + v[i];
+    return out;
+}
+
+std::string EncodeBase64(const std::string& bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+std::optional<std::string> DecodeBase64(const std::string& text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    size_t pad = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool base = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+        if (c == '=') {
+            if (i + 2 < text.size()) return std::nullopt;
+            ++pad;
+        } else if (!base || pad) {
+            return std::nullopt;
+        }
+    }
+    std::string out(text.size() / 4 * 3, '\0');
+    if (text.empty()) return out;
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (n < 0 || static_cast<size_t>(n) < pad) return std::nullopt;
+    out.resize(static_cast<size_t>(n) - pad);
+    return out;
+}
+
+}  // namespace
+
+void DLCRecorder::Init(const std::string& persistentDataPath) {
+    std::lock_guard g(S().lock);
+    S().path = persistentDataPath + "/" + FileName;
+}
+
+const std::string& DLCRecorder::RecordFilePath() { return S().path; }
+
+void DLCRecorder::SetUtcClock(std::function<int64_t()> clock) {
+    std::lock_guard g(S().lock);
+    S().clock = std::move(clock);
+}
+
+int64_t DLCRecorder::GetCurrentTime() {
+    std::function<int64_t()> clock;
+    {
+        std::lock_guard g(S().lock);
+        clock = S().clock;
+    }
+    if (clock) return clock();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string DLCRecorder::ToJson() const {
+    nlohmann::ordered_json j;
+    j["lastUploadTime"] = lastUploadTime;
+    j["actions"] = nlohmann::ordered_json::array();
+    for (const auto& a : actions) {
+        nlohmann::ordered_json o;
+        o["actionType"] = static_cast<int32_t>(a.actionType);
+        o["timestamp"] = a.timestamp;
+        o["dlcs"] = a.dlcs;
+        o["addInfo"] = a.addInfo ? nlohmann::ordered_json(*a.addInfo) : nlohmann::ordered_json(nullptr);
+        j["actions"].push_back(std::move(o));
+    }
+    j["failResList"] = failResList;
+    return j.dump();
+}
+
+std::string DLCRecorder::ToFileText(const std::string& json) { return EncodeBase64(json); }
+
+std::optional<DLCRecorder> DLCRecorder::FromFileText(const std::string& text, std::string* error) {
+    auto fail = [&](const char* why) -> std::optional<DLCRecorder> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    auto json = DecodeBase64(text);
+    if (!json) return fail("not Base64");
+    nlohmann::json j = nlohmann::json::parse(*json, nullptr, false);
+    if (!j.is_object()) return fail("not a JSON object");
+    DLCRecorder r;
+    try {
+        if (j.contains("lastUploadTime")) r.lastUploadTime = j.at("lastUploadTime").get<int64_t>();
+        for (const auto& a : j.value("actions", nlohmann::json::array())) {
+            DLCRecorderAction out;
+            const int32_t type = a.at("actionType").get<int32_t>();
+            if (type < 0 || type > 3) return fail("an unknown action type");
+            out.actionType = static_cast<DLCRecorderActionType>(type);
+            out.timestamp = a.value("timestamp", int64_t{0});
+            if (a.contains("dlcs") && !a["dlcs"].is_null()) out.dlcs = a["dlcs"].get<std::vector<std::string>>();
+            if (a.contains("addInfo") && !a["addInfo"].is_null()) out.addInfo = a["addInfo"].get<std::string>();
+            r.actions.push_back(std::move(out));
+        }
+        if (j.contains("failResList") && !j["failResList"].is_null())
+            r.failResList = j["failResList"].get<std::vector<std::string>>();
+    } catch (const nlohmann::json::exception&) {
+        return fail("a member of the wrong type");
+    }
+    return r;
+}
+
+std::shared_ptr<DLCRecorder> DLCRecorder::Load() {
+    DlcTrace([] { return std::string("dlc record Load begin"); });
+    std::string path;
+    {
+        std::lock_guard g(S().lock);
+        path = S().path;
+    }
+    std::string text;
+    auto read = engine::FileReader::ReadAll(path, text);
+    if (!read) {
+        if (!read.missing) ZBDebug::LogError("dlc record cannot be read: " + read.reason);
+        DlcTrace([] { return std::string("dlc record Load end no exist file"); });
+        return std::make_shared<DLCRecorder>();
+    }
+    std::string error;
+    auto r = FromFileText(text, &error);
+    if (!r) {
+        ZBDebug::LogError("dlc record " + path + " is damaged (" + error + "); starting an empty record");
+        return std::make_shared<DLCRecorder>();
+    }
+    DlcTrace([] { return std::string("dlc record Load end"); });
+    return std::make_shared<DLCRecorder>(std::move(*r));
+}
+
+std::string DLCRecorder::Save(const DLCRecorder& record) {
+    DlcTrace([] { return std::string("dlc record save begin"); });
+    std::string json = record.ToJson();
+    const uint64_t number = ++S().nextSave;
+    const std::string text = EncodeBase64(json);
+    {
+        std::lock_guard g(S().lock);
+        if (number > S().lastWritten && !S().path.empty()) {
+            std::string error;
+            if (engine::AtomicFileWriter::WriteFile(S().path, text, &error))
+                S().lastWritten = number;
+            else
+                ZBDebug::LogError("dlc record save failed: " + error);
+        }
+    }
+    DlcTrace([] { return std::string("dlc record save end"); });
+    return json;
+}
+
+void DLCRecorder::AddAction(DLCRecorderActionType type, const std::vector<std::string>* dlcs,
+                            std::optional<std::string> addInfo) {
+    DlcTrace([&] {
+        return "dlc record AddAction actionType = " + std::to_string(int(type)) + ", dlcs = {" +
+               (dlcs ? Join(*dlcs) : std::string()) + "}, addInfo = " + addInfo.value_or("");
+    });
+    if (static_cast<int>(actions.size()) >= MaxActionCount) actions.erase(actions.begin());
+    actions.push_back({type, GetCurrentTime(), dlcs ? *dlcs : std::vector<std::string>{}, std::move(addInfo)});
+    if (type == DLCRecorderActionType::End || type == DLCRecorderActionType::Retry) Save(*this);
+}
+
+void DLCRecorder::AddFailResource(const std::string& name) {
+    DlcTrace([&] { return "dlc record AddFailResource res = " + name; });
+    if (std::find(failResList.begin(), failResList.end(), name) != failResList.end()) return;
+    if (static_cast<int>(failResList.size()) >= MaxFailCount) failResList.erase(failResList.begin());
+    failResList.push_back(name);
+    Save(*this);
+}
+
+void DLCRecorder::AddFailResourceList(const std::vector<std::string>& names) {
+    DlcTrace([&] { return "dlc record AddFailResourceList res = {" + Join(names) + "}"; });
+    for (const auto& n : names) {
+        if (std::find(failResList.begin(), failResList.end(), n) != failResList.end()) continue;
+        if (static_cast<int>(failResList.size()) >= MaxFailCount) failResList.erase(failResList.begin());
+        failResList.push_back(n);
+    }
+    Save(*this);
+}
+
+bool DLCRecorder::Upload(bool force) {
+    const int64_t now = GetCurrentTime();
+    DlcTrace([&] { return "dlc record upload begin " + std::to_string(now) + " " + (force ? "True" : "False"); });
+    if (!force && now - lastUploadTime <= DaySeconds - 1) {
+        DlcTrace([&] {
+            return "dlc record currentTime = " + std::to_string(now) + ", lastUploadTime = " +
+                   std::to_string(lastUploadTime) + ", not upload";
+        });
+        return false;
+    }
+    lastUploadTime = now - (now % DaySeconds);
+    if (!actions.empty() || !failResList.empty()) {
+        const std::string text = "currentTime = " + std::to_string(now) + ", record = " + ToJson();
+        DlcTrace([&] { return "dlc record " + text; });
+        ZBDebug::LogException("dlc record " + text, nullptr, true);
+        actions.clear();
+        failResList.clear();
+    }
+    Save(*this);
+    return true;
+}
+
+}  // namespace AssetBundleMgr

@@ -1,0 +1,159 @@
+#include "content/modules/dlc_versions.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/file_reader.h"
+
+namespace AssetBundleMgr {
+
+namespace {
+
+bool IsMd5Name(const std::string& s) {
+    if (s.size() != 32) return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<int> DlcManifest::BundlesOf(const DlcAssetPack& pack) const {
+    std::vector<int> out;
+    std::unordered_set<int> seen;
+    for (const auto& l : pack.locations)
+        if (BundleAt(l.id) && seen.insert(l.id).second) out.push_back(l.id);
+    for (int b : pack.bundles)
+        if (BundleAt(b) && seen.insert(b).second) out.push_back(b);
+    return out;
+}
+
+DlcVersions& DlcVersions::Instance() {
+    static DlcVersions v;
+    return v;
+}
+
+void DlcVersions::Clear() {
+    manifests_.clear();
+    updatable_ = true;
+}
+
+void DlcVersions::SetFolders(std::string packaged, std::string download) {
+    packaged_ = std::move(packaged);
+    download_ = std::move(download);
+}
+
+bool DlcVersions::Load(const std::string& packagedFolder, const std::string& downloadFolder, std::string* error) {
+    SetFolders(packagedFolder, downloadFolder);
+    std::string text;
+    for (const auto& folder : {downloadFolder, packagedFolder}) {
+        if (!folder.empty() && engine::FileReader::ReadAll(folder + "/manifest.json", text)) return Parse(text, error);
+    }
+    manifests_.clear();
+    if (error) *error = "no manifest.json in " + downloadFolder + " or " + packagedFolder;
+    return false;
+}
+
+bool DlcVersions::Parse(const std::string& json, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "manifest.json: " + why;
+        return false;
+    };
+    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+    if (!doc.is_object()) return fail("not a JSON object");
+    auto m = std::make_shared<DlcManifest>();
+    std::unordered_map<std::string, int> byName;
+    const auto& bundles = doc.value("bundles", nlohmann::json::array());
+    if (!bundles.is_array()) return fail("\"bundles\" is not an array");
+    for (const auto& b : bundles) {
+        if (!b.is_object() || !b.contains("name") || !b["name"].is_string()) return fail("a bundle without a name");
+        DlcBundle out;
+        out.name = b["name"].get<std::string>();
+        out.md5 = b.value("md5", std::string());
+        if (!IsMd5Name(out.md5)) return fail("bundle " + out.name + " has no 32-digit md5");
+        if (!b.contains("size") || !b["size"].is_number_integer() || b["size"].get<int64_t>() < 0)
+            return fail("bundle " + out.name + " has no size");
+        out.size = b["size"].get<int64_t>();
+        if (b.contains("pack")) {
+            if (!b["pack"].is_number_integer()) return fail("bundle " + out.name + " has a bad pack index");
+            out.packIndex = b["pack"].get<int>();
+        }
+        byName[out.name] = static_cast<int>(m->bundles.size());
+        m->bundles.push_back(std::move(out));
+    }
+    for (size_t i = 0; i < bundles.size(); ++i) {
+        const auto& deps = bundles[i].value("dependencies", nlohmann::json::array());
+        if (!deps.is_array()) return fail("bundle " + m->bundles[i].name + " has bad dependencies");
+        for (const auto& d : deps) {
+            auto it = d.is_string() ? byName.find(d.get<std::string>()) : byName.end();
+            if (it == byName.end()) return fail("bundle " + m->bundles[i].name + " needs an unknown bundle");
+            m->bundles[i].dependencies.push_back(it->second);
+        }
+    }
+    const auto& packs = doc.value("assetPacks", nlohmann::json::array());
+    if (!packs.is_array()) return fail("\"assetPacks\" is not an array");
+    auto index = [&](const nlohmann::json& v, const std::string& pack, int& out) {
+        if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() >= int64_t(m->bundles.size())) {
+            fail("asset pack " + pack + " names a bundle index outside the list");
+            return false;
+        }
+        out = v.get<int>();
+        return true;
+    };
+    for (const auto& p : packs) {
+        if (!p.is_object() || !p.contains("name") || !p["name"].is_string()) return fail("an asset pack without a name");
+        DlcAssetPack out;
+        out.name = p["name"].get<std::string>();
+        out.fileName = p.value("file", out.name);
+        for (const auto& l : p.value("locations", nlohmann::json::array())) {
+            DlcAssetLocation loc;
+            if (!l.is_object() || !index(l.value("id", nlohmann::json()), out.name, loc.id)) return false;
+            loc.size = l.value("size", int64_t{0});
+            loc.offset = l.value("offset", int64_t{0});
+            out.locations.push_back(loc);
+        }
+        for (const auto& b : p.value("bundles", nlohmann::json::array())) {
+            int i = 0;
+            if (!index(b, out.name, i)) return false;
+            out.bundles.push_back(i);
+        }
+        m->assetPacks.push_back(std::move(out));
+    }
+    for (const auto& b : m->bundles)
+        if (b.packIndex >= int(m->assetPacks.size())) return fail("bundle " + b.name + " names a pack outside the list");
+    manifests_.clear();
+    manifests_.push_back(std::move(m));
+    return true;
+}
+
+std::vector<std::pair<const DlcManifest*, const DlcAssetPack*>> DlcVersions::AssetPacksOf(const std::string& module) const {
+    std::vector<std::pair<const DlcManifest*, const DlcAssetPack*>> out;
+    for (const auto& m : manifests_)
+        for (const auto& p : m->assetPacks)
+            if (p.name == module) out.emplace_back(m.get(), &p);
+    return out;
+}
+
+std::string DlcVersions::DownloadPath(const std::string& fileName) const { return download_ + "/" + fileName; }
+
+bool DlcVersions::IsDownloaded(const DlcBundle& bundle, bool countShipped) const {
+    std::error_code ec;
+    for (const std::string* folder : {&download_, &packaged_}) {
+        if (folder == &packaged_ && !countShipped) break;
+        if (folder->empty()) continue;
+        const std::filesystem::path p = *folder + "/" + bundle.md5;
+        if (std::filesystem::is_regular_file(p, ec) && int64_t(std::filesystem::file_size(p, ec)) == bundle.size && !ec)
+            return true;
+    }
+    return false;
+}
+
+bool DlcVersions::IsDownloaded(const DlcManifest& manifest, const DlcAssetPack& pack, bool countShipped) const {
+    for (int b : manifest.BundlesOf(pack))
+        if (!IsDownloaded(manifest.bundles[static_cast<size_t>(b)], countShipped)) return false;
+    return true;
+}
+
+}  // namespace AssetBundleMgr

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include "content/modules/ab_dlc_manager.h"
+#include "content/modules/testing/dlc_fixture.h"
+#include "engine/player_prefs.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/game_event_def.h"
+#include "runtime/core/singleton.h"
+#include "startup/update/content_download_batch.h"
+#include "startup/update/download_assets_handler.h"
+#include "startup/update/module_download_engine.h"
+#include "startup/update/testing/update_fixture.h"
+#include "startup/update/update_listener.h"
+
+namespace AssetBundleMgr {
+namespace {
+
+using engine::testing::HttpServer;
+using Route = HttpServer::Route;
+
+class ModuleDownloadsTest : public update_testing::UpdateTest {
+protected:
+    void SetUp() override {
+        UpdateTest::SetUp();
+        Global::Singleton::ResetForTests();
+        Core::Event::EventManager::Instance(&bus_);
+        folder_ = std::make_unique<dlc_testing::ContentFolder>(persistent() / "content");
+        ContentDownloadBatch::SetBaseAddresses({server_.base() + "c", server_.base() + "d"});
+        DownloadAssetsHandler::onAnalytics = [this](const std::string& e, const std::string& t) {
+            analytics_.push_back(e + ":" + t);
+        };
+        AbDlcManager::SetHooks({});
+    }
+    void TearDown() override {
+        mgr_.reset();
+        Global::Singleton::ResetForTests();
+        UpdateTest::TearDown();
+        AbDlcManager::SetDownloadEngine(nullptr);
+        AbDlcManager::SetHooks({});
+        DownloadAssetsHandler::onAnalytics = nullptr;
+        ContentDownloadBatch::SetBaseAddresses({});
+        DlcVersions::Instance().Clear();
+        Core::Event::EventManager::Instance(nullptr);
+    }
+    // Serves every bundle under "c/<md5>" unless a route is given.
+    void Serve(const std::string& prefix, const std::string& bundle, Route route = {}) {
+        if (route.body.empty() && route.status == 200) route.body = folder_->Bytes(bundle);
+        server_.Serve("/" + prefix + "/" + folder_->Md5(bundle), route);
+    }
+    std::string SavePath(const std::string& bundle) {
+        return (folder_->download() / folder_->Md5(bundle)).string();
+    }
+    bool Present(const std::string& bundle) { return std::filesystem::exists(SavePath(bundle)); }
+    void Frames(float seconds, float dt = 0.1f) {
+        for (float t = 0; t < seconds - 1e-4f; t += dt) Step(dt);
+    }
+    void Step(float dt = 0.1f) {
+        Frame(dt);
+        if (mgr_) mgr_->Update();
+    }
+
+    Core::Event::EventManager bus_;
+    std::unique_ptr<dlc_testing::ContentFolder> folder_;
+    std::unique_ptr<AbDlcManager> mgr_;
+    std::vector<std::string> analytics_;
+};
+
+TEST_F(ModuleDownloadsTest, EmptyRequestsEndAtOnce) {
+    folder_->Build();
+    std::vector<std::string> seen;
+    auto h = UpdateManager::DownloadByDLC(
+        {}, [&] { seen.push_back("done"); }, nullptr, nullptr, nullptr, nullptr, nullptr,
+        [&](uint64_t a, uint64_t b, uint64_t c) { seen.push_back(std::to_string(a + b + c)); });
+    EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", "done"}));
+    std::string result = "unset";
+    UpdateManager::GetInstance().DownLoadAsyncWithSource("s", nullptr, nullptr, [&](const std::string& e) { result = e; },
+                                                         nullptr, nullptr, {"W1A1"});
+    EXPECT_EQ(result, "version is null");
+    auto forced = UpdateManager::GetInstance().ForceDownloadAsync(
+        [&](uint64_t a, uint64_t b, uint64_t c) { seen.push_back(std::to_string(a) + std::to_string(b) + std::to_string(c)); },
+        [&](const std::string& e) { result = e; }, nullptr, nullptr, {});
+    EXPECT_EQ(seen.back(), "110");
+    EXPECT_EQ(result, "");
+    EXPECT_FALSE(forced->IsDownloading());
+}
+
+TEST_F(ModuleDownloadsTest, FailedFilesAreReportedThenFetchedFromTheNextAddress) {
+    folder_->Bundle("good", "good bytes");
+    folder_->Bundle("bad", "the bytes the manifest promises");
+    folder_->Bundle("cut", std::string(4000, 'c'));
+    folder_->Pack("W1A1", {"good", "bad", "cut"});
+    folder_->Build();
+    Serve("c", "good");
+    Serve("c", "bad", {200, "other bytes of some kind"});  // wrong hash
+    Serve("c", "cut", {200, std::string(4000, 'c'), HttpServer::Fault::CloseAfter, 100});
+    Serve("d", "bad");
+    Serve("d", "cut");
+    DLCRecorder::Init(persistent().string());
+    auto mgr = Global::Singleton::GetInstance<AbDlcManager>();
+    mgr->UploadDLCRecord();
+    mgr->WaitForRecordLoad();
+
+    std::vector<std::vector<std::string>> failed;
+    int retries = 0;
+    std::string result = "unset";
+    auto listener = std::make_shared<UpdateListener>();
+    auto h = UpdateManager::DownloadByDLC(
+        {"W1A1"}, [&] { result = ""; }, [&](const std::string& e) { result = e; }, listener, [&] { ++retries; },
+        [&](const std::vector<std::string>& f) { failed.push_back(f); }, nullptr, {}, "HotUpdate");
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return !failed.empty(); }, 3000, 0.02f));
+    std::vector<std::string> sorted = failed[0];
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> expected{SavePath("bad"), SavePath("cut")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected);
+    EXPECT_TRUE(Present("good"));
+    EXPECT_FALSE(Present("bad"));  // never counted, never kept
+    EXPECT_FALSE(Present("cut"));
+    EXPECT_EQ(retries, 0);
+    // The shared cool-down: 6 s before the next attempt, at the next address.
+    Frames(5.8f);
+    EXPECT_EQ(retries, 0);
+    ASSERT_TRUE(RunUntil([&] { return result != "unset"; }, 3000, 0.02f));
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(retries, 1);
+    EXPECT_TRUE(Present("bad") && Present("cut"));
+    EXPECT_EQ(update_testing::ReadAll(SavePath("cut")), std::string(4000, 'c'));
+    EXPECT_FLOAT_EQ(listener->downloadProgress.progress, 1.0f);
+    EXPECT_EQ(analytics_.size(), 1u);  // the size report, once per run
+    ASSERT_FALSE(mgr->GetDLCRecorder()->actions.empty());
+    EXPECT_EQ(mgr->GetDLCRecorder()->actions.back().actionType, DLCRecorderActionType::Retry);
+    EXPECT_EQ(ContentDownloadBatch::CurrentBaseAddress(), server_.base() + "d");
+}
+
+TEST_F(ModuleDownloadsTest, StopGivesStopDuringTheBatchAndDuringTheCoolDown) {
+    folder_->Bundle("slow", std::string(5000, 's'));
+    folder_->Bundle("gone", "gone");
+    folder_->Pack("W1A1", {"slow"});
+    folder_->Pack("W1A2", {"gone"});
+    folder_->Build();
+    Serve("c", "slow", {200, std::string(5000, 's'), HttpServer::Fault::StallAfter, 10});
+    std::string a = "unset", b = "unset";
+    auto stalled = UpdateManager::DownloadByDLC({"W1A1"}, [&] { a = ""; }, [&](const std::string& e) { a = e; }, nullptr,
+                                                nullptr, nullptr);
+    Frames(0.5f);
+    stalled->Stop();
+    ASSERT_TRUE(RunUntil([&] { return a != "unset"; }));
+    EXPECT_EQ(a, "Stop");
+    server_.Release();
+
+    // "gone" is missing at both addresses: the run waits its cool-down.
+    std::vector<std::string> failed;
+    auto waiting = UpdateManager::DownloadByDLC({"W1A2"}, [&] { b = ""; }, [&](const std::string& e) { b = e; }, nullptr,
+                                                nullptr, [&](const std::vector<std::string>& f) { failed = f; });
+    ASSERT_TRUE(RunUntil([&] { return !failed.empty(); }));
+    waiting->Stop();
+    ASSERT_TRUE(RunUntil([&] { return b != "unset"; }, 1000, 0.05f));
+    EXPECT_EQ(b, "Stop");  // never "", so the module is not taken as downloaded
+    EXPECT_FALSE(Present("gone"));
+}
+
+TEST_F(ModuleDownloadsTest, ManagerRunsDownloadQueuedModulesThroughTheUpdateManager) {
+    folder_->Bundle("w1", "first area");
+    folder_->Bundle("w2", "second area");
+    folder_->Bundle("w3", "third area, cut once");
+    folder_->Pack("W1A1", {"w1"});
+    folder_->Pack("W1A2", {"w2"});
+    folder_->Pack("W1A3", {"w3"});
+    folder_->Build();
+    Serve("c", "w1");
+    Serve("c", "w2");
+    Serve("c", "w3", {200, "third area, cut once", HttpServer::Fault::CloseAfter, 5});
+    Serve("d", "w3");
+    InstallModuleDownloads();
+    AbDlcHooks hooks;
+    hooks.noNetwork = [] { return false; };
+    hooks.freeSpace = [] { return int64_t{1} << 30; };
+    AbDlcManager::SetHooks(hooks);
+    mgr_ = std::make_unique<AbDlcManager>();
+    ASSERT_TRUE(mgr_->LoadDLCData(dlc_testing::ModuleTable({{"W1A1"}, {"W1A2"}, {"W1A3"}})));
+    mgr_->InitFilePathDLCMap();
+    mgr_->InitAreaDownloaded();
+    mgr_->Initialize();
+    auto lua = std::make_shared<dlc_testing::RecordingHandler>();
+    mgr_->Setup(lua);
+    std::vector<int32_t> completed;
+    bus_.RegisterObserver(Core::Event::GameEventDef::DLCDownloadComplete, [&](Core::Event::GameEvent&) {
+        completed.push_back(1);
+    });
+
+    // W1A2 needs W1A1 before it; W1A3 is left for later.
+    ASSERT_TRUE(mgr_->AddToWaitQueue("W1A2", 0, false));
+    mgr_->StartDownload();
+    EXPECT_EQ(mgr_->State(), AbDlcState::Downloading);
+    Frames(0.4f);
+    EXPECT_EQ(server_.hits("/c/" + folder_->Md5("w1")), 0);  // the run starts after 0.5 s
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            mgr_->Update();
+            return !mgr_->IsDownloading();
+        },
+        3000, 0.05f));
+    EXPECT_EQ(mgr_->State(), AbDlcState::Success);
+    EXPECT_EQ(lua->starts, (std::vector<std::string>{"W1A2", "W1A1"}));
+    EXPECT_EQ(lua->completes.size(), 2u);
+    EXPECT_EQ(completed.size(), 2u);  // event 9 once per module
+    EXPECT_TRUE(mgr_->IsDownloaded(10101) && mgr_->IsDownloaded(10102));
+    EXPECT_FALSE(mgr_->IsDownloaded(10103));
+
+    // A cut file: its module is reported failed, then comes from the next address.
+    ASSERT_TRUE(mgr_->AddToWaitQueue("W1A3", 0, false));
+    mgr_->StartDownload();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            mgr_->Update();
+            return !mgr_->IsDownloading();
+        },
+        6000, 0.05f));
+    EXPECT_EQ(mgr_->State(), AbDlcState::Success);
+    EXPECT_EQ(lua->failModules, (std::vector<std::string>{"W1A3"}));
+    EXPECT_EQ(lua->failFiles[0], (std::vector<std::string>{"W1A3.pack"}));
+    EXPECT_TRUE(mgr_->IsDownloaded(10103));
+    EXPECT_EQ(completed.size(), 3u);
+}
+
+TEST_F(ModuleDownloadsTest, ManagerStopsForSpaceAndForAManualEnd) {
+    folder_->Bundle("big", std::string(3000, 'b'));
+    folder_->Pack("W1A1", {"big"});
+    folder_->Build();
+    Serve("c", "big", {200, std::string(3000, 'b'), HttpServer::Fault::StallAfter, 10});
+    InstallModuleDownloads();
+    int64_t free = 1000;
+    AbDlcHooks hooks;
+    hooks.noNetwork = [] { return false; };
+    hooks.freeSpace = [&free] { return free; };
+    AbDlcManager::SetHooks(hooks);
+    mgr_ = std::make_unique<AbDlcManager>();
+    ASSERT_TRUE(mgr_->LoadDLCData(dlc_testing::ModuleTable({{"W1A1"}})));
+    mgr_->InitAreaDownloaded();
+    mgr_->Initialize();
+
+    mgr_->AddToWaitQueue("W1A1", 0, false);
+    mgr_->StartDownload();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            mgr_->Update();
+            return !mgr_->IsDownloading();
+        },
+        200, 0.05f));
+    EXPECT_EQ(mgr_->State(), AbDlcState::NoSpace);
+    EXPECT_EQ(mgr_->RequiredSpace, 2000);  // this batch's own bytes
+
+    free = 1 << 20;
+    mgr_->AddToWaitQueue("W1A1", 0, false);
+    mgr_->StartDownload();
+    ASSERT_TRUE(RunUntil([&] {
+        mgr_->Update();
+        return server_.hits("/c/" + folder_->Md5("big")) > 0;
+    }));
+    Frames(0.3f);
+    mgr_->EndDownload(true);
+    EXPECT_FALSE(mgr_->IsDownloading());
+    EXPECT_EQ(mgr_->State(), AbDlcState::None);
+    Frames(1.0f);
+    EXPECT_EQ(mgr_->State(), AbDlcState::None);  // the cancelled run does not come back
+    EXPECT_FALSE(Present("big"));
+    server_.Release();
+}
+
+TEST_F(ModuleDownloadsTest, FixResAsksForTheChecksumAndFlagsAMissingModule) {
+    folder_->Bundle("x", "x bytes");
+    folder_->Pack("W1A1", {"x"});
+    folder_->Build();
+    Serve("c", "x");
+    auto mgr = Global::Singleton::GetInstance<AbDlcManager>();
+    ASSERT_TRUE(mgr->LoadDLCData(dlc_testing::ModuleTable({{"W1A1"}})));
+    mgr->InitAreaDownloaded();
+    mgr->Initialize();
+    engine::PlayerPrefs::SetInt("RESOURCE_CHECKSUM_KEY", 0);
+    auto listener = UpdateManager::FixRes({"W1A1"});
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("RESOURCE_CHECKSUM_KEY", 0), 1);
+    EXPECT_TRUE(listener->downloadProgress.needFix);
+    ASSERT_TRUE(RunUntil([&] { return listener->downloadProgress.progress >= 1; }));
+    EXPECT_TRUE(Present("x"));
+    EXPECT_FALSE(UpdateManager::FixRes({"W1A1"})->downloadProgress.needFix);
+    Frames(0.2f);
+}
+
+TEST_F(ModuleDownloadsTest, SingleAssetsAreQueuedByTheirExactName) {
+    auto& m = UpdateManager::GetInstance();
+    auto row = std::make_shared<RES_ITEM_DATA>();
+    row->resName = "Ui/Main";
+    row->resHash = std::string(32, 'a');
+    auto rows = std::make_shared<NameTable>();
+    (*rows)["Ui/Main"] = row;
+    m.SetServerVersion(rows, std::make_shared<GroupTable>());
+    UpdateManager::AddAssetToDownload("ui/main", nullptr, nullptr);  // another case: no row
+    UpdateManager::AddAssetToDownload("Missing", nullptr, nullptr);
+    EXPECT_TRUE(m.assetDownloadList().CollectAssetNamesToDownload().empty());
+    UpdateManager::AddAssetToDownload("Ui/Main", nullptr, nullptr);
+    EXPECT_EQ(m.assetDownloadList().CollectAssetNamesToDownload(), (std::vector<std::string>{"Ui/Main"}));
+}
+
+}  // namespace
+}  // namespace AssetBundleMgr
