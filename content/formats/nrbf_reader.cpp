@@ -208,12 +208,11 @@ private:
         auto obj = std::make_shared<ClassValue>();
         obj->name = meta.name;
         obj->members = meta.members;
+        obj->values.reserve(meta.types.size());
         for (uint8_t t : meta.types) {
-            if (t == Primitive)
-                obj->values.push_back({I32()});
-            else
-                obj->values.push_back(ReadRecord(U8(), depth + 1));
-            if (std::holds_alternative<NullRun>(obj->values.back().v)) throw NrbfError("null run as a member");
+            Value v = t == Primitive ? Value{I32()} : ReadRecord(U8(), depth + 1);
+            if (std::holds_alternative<NullRun>(v.v)) throw NrbfError("null run as a member");
+            obj->values.emplace_back(std::move(v));
         }
         Store(id, {obj});
         return {obj};
