@@ -40,6 +40,7 @@ struct State {
     std::unordered_map<std::string, PackageFile> rawFiles;
     std::unordered_map<std::string, std::weak_ptr<OpenPackageBundle>> open;
     std::vector<AssetRequestPtr> pendingRaw;
+    std::string passiveAddress;
 };
 
 State& S() {
@@ -232,12 +233,16 @@ bool AssetPackage::Initialize(std::string packagedFolder, std::string downloadFo
         }
     }
     next.initialized = ok;
+    next.passiveAddress = std::move(S().passiveAddress);
     S() = std::move(next);
     if (!ok) LogConsole::Write(LogType::Error, "AssetPackage: " + S().error);
     return ok;
 }
 
 void AssetPackage::Shutdown() { S() = State{}; }
+
+void AssetPackage::SetPassiveDownloadAddress(std::string baseUrl) { S().passiveAddress = std::move(baseUrl); }
+const std::string& AssetPackage::passiveDownloadAddress() { return S().passiveAddress; }
 bool AssetPackage::isInitialized() { return S().initialized; }
 const std::string& AssetPackage::lastError() { return S().error; }
 const std::string& AssetPackage::version() { return S().version; }
@@ -372,12 +377,40 @@ AssetRequestPtr AssetPackage::LoadAsset(const std::string& path, const std::stri
 AssetRequestPtr AssetPackage::LoadAssetAsync(const std::string& path, const std::string& kind) {
     if (!S().initialized) return nullptr;
     auto request = std::make_shared<AssetRequest>(path, false);
+    const std::string address = S().passiveAddress;
+    if (address.empty() || BundleOf(path).empty() || IsDownloaded(path)) {
+        ReadAssetAsync(request, path, kind);
+        return request;
+    }
+    // Fetched first; the load goes on once every file is whole on the device.
+    for (const auto& f : FilesOf(path))
+        if (!IsDownloadedFile(f) && onAssetPassiveDownload) onAssetPassiveDownload(f, S().download, address + f.md5);
+    auto batch = Download({path}, address);
+    std::weak_ptr<AssetRequest> weak = request;
+    batch->OnCompleted([weak, path, kind](DownloadBatch& b) {
+        auto r = weak.lock();
+        if (!r) return;
+        if (r->refCount_ <= 0) {
+            r->Finish(AssetRequest::Result::Cancelled, "released before it was loaded");
+        } else if (!b.succeeded()) {
+            std::string why;
+            for (const auto& [name, reason] : b.failed()) why += (why.empty() ? "" : "; ") + name + ": " + reason;
+            r->Finish(AssetRequest::Result::Failed, "download for " + path + " failed: " + why);
+            ReportBundleError(path, *r);
+        } else {
+            ReadAssetAsync(r, path, kind);
+        }
+    });
+    return request;
+}
+
+void AssetPackage::ReadAssetAsync(const AssetRequestPtr& request, const std::string& path, const std::string& kind) {
     std::string error;
     auto open = OpenBundleOf(path, error);
     if (!open) {
         request->Finish(AssetRequest::Result::Failed, error);
         ReportBundleError(path, *request);
-        return request;
+        return;
     }
     request->bundle_ = open;
     auto read = open->bundle->LoadAssetAsync(path, kind);
@@ -399,7 +432,6 @@ AssetRequestPtr AssetPackage::LoadAssetAsync(const std::string& path, const std:
         ++r->bundle_->assetUses[r->asset_];
         r->Finish(AssetRequest::Result::Success, {});
     });
-    return request;
 }
 
 namespace {

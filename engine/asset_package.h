@@ -171,8 +171,21 @@ public:
     // Runs for an asset load whose bundle exists but does not open.
     static inline std::function<void(const AssetRequest&)> onBundleError;
 
+    // On-demand downloads: with an address set, an asynchronous asset load
+    // whose bundles are not on the device fetches them first (as Download
+    // does) and reports each file it had to fetch through
+    // onAssetPassiveDownload (file, download folder, address of the file).
+    // Empty (the default): such loads fail. Shutdown clears it.
+    static void SetPassiveDownloadAddress(std::string baseUrl);
+    static const std::string& passiveDownloadAddress();
+    static inline std::function<void(const PackageFile&, const std::string& downloadPath, const std::string& url)>
+        onAssetPassiveDownload;
+
     // The frame driver's end of frame: completes raw-file requests.
     static void CompletePendingRequests();
+
+private:
+    static void ReadAssetAsync(const AssetRequestPtr& request, const std::string& path, const std::string& kind);
 };
 
 }  // namespace engine

@@ -133,5 +133,54 @@ TEST_F(AssetPackageTest, DownloadsKeepOnlyWholeFilesWithTheirMd5) {
     EXPECT_TRUE(AssetPackage::LoadAsset("Assets/UI/A.txt")->succeeded());
 }
 
+TEST_F(AssetPackageTest, AsyncLoadsFetchMissingBundlesOnDemandAndReportEachFile) {
+    w_.Write(dir_ / "packaged", {"common", "ui", "Assets/Bin/Keys.bin"});
+    ASSERT_TRUE(AssetPackage::Initialize(packaged(), download()));
+    std::vector<std::string> reported;
+    AssetPackage::onAssetPassiveDownload = [&](const PackageFile& f, const std::string& folder, const std::string& url) {
+        EXPECT_EQ(folder, download());
+        reported.push_back(f.name + " " + url);
+    };
+    int bundleErrors = 0;
+    AssetPackage::onBundleError = [&](const AssetRequest&) { ++bundleErrors; };
+    auto run = [](const AssetRequestPtr& r) {
+        for (int i = 0; i < 200 && !r->isDone(); ++i) {
+            WebRequest::WaitForCompletions(0.05);
+            FrameDriver::RunFrame(0.016f);
+        }
+    };
+
+    // Off: the load fails without fetching anything.
+    auto off = AssetPackage::LoadAssetAsync("Assets/UI/A.txt");
+    run(off);
+    EXPECT_FALSE(off->succeeded());
+    EXPECT_TRUE(reported.empty());
+
+    HttpServer server;
+    server.Serve("/" + w_.file("common").md5, {200, w_.file("common").bytes});
+    server.Serve("/" + w_.file("ui").md5, {200, w_.file("ui").bytes, HttpServer::Fault::CutBody});
+    AssetPackage::SetPassiveDownloadAddress(server.base());
+    bundleErrors = 0;
+    auto cut = AssetPackage::LoadAssetAsync("Assets/UI/A.txt");
+    run(cut);
+    EXPECT_EQ(cut->result(), AssetRequest::Result::Failed);
+    EXPECT_NE(cut->error().find("download for Assets/UI/A.txt failed: ui: "), std::string::npos) << cut->error();
+    EXPECT_EQ(bundleErrors, 1);
+    EXPECT_FALSE(AssetPackage::IsDownloaded("Assets/UI/A.txt"));  // the cut file is not kept
+    EXPECT_EQ(reported, (std::vector<std::string>{"ui " + server.base() + w_.file("ui").md5,
+                                                  "common " + server.base() + w_.file("common").md5}));
+
+    reported.clear();
+    server.Serve("/" + w_.file("ui").md5, {200, w_.file("ui").bytes});
+    auto whole = AssetPackage::LoadAssetAsync("Assets/UI/A.txt");
+    run(whole);
+    ASSERT_TRUE(whole->succeeded()) << whole->error();
+    EXPECT_EQ(dynamic_cast<Asset*>(whole->asset())->text(), "a");
+    EXPECT_EQ(reported, (std::vector<std::string>{"ui " + server.base() + w_.file("ui").md5}));  // common stayed
+    whole->Release();
+    AssetPackage::onAssetPassiveDownload = nullptr;
+    AssetPackage::onBundleError = nullptr;
+}
+
 }  // namespace
 }  // namespace engine

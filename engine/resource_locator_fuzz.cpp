@@ -2,8 +2,11 @@
 // Seeds reach: CatalogAccepted
 #include <cstddef>
 #include <cstdint>
+#include <any>
 #include <span>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/resource_manager.h"
 
@@ -16,9 +19,16 @@ volatile size_t g_keys;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
-    auto locator = engine::ResourceLocator::FromCatalog(std::span(data, size), error, [](const std::string& id) {
-        return id.starts_with("{BuildDataPath}") ? "/data" + id.substr(15) : id;
-    });
+    auto locator = engine::ResourceLocator::FromCatalog(
+        std::span(data, size), error,
+        [](const std::string& id) { return id.starts_with("{BuildDataPath}") ? "/data" + id.substr(15) : id; },
+        [](const std::string&, const std::string& json, std::string& why) -> std::any {
+            // A location's data reaches its reader as one JSON object.
+            auto doc = nlohmann::json::parse(json, nullptr, false);
+            if (doc.is_discarded() || !doc.is_object()) __builtin_trap();
+            if (doc.contains("refuse")) why = "refused";
+            return json;
+        });
     if (!locator) return 0;
     size_t keys = 0;
     for (const auto& key : locator->Keys()) {

@@ -74,7 +74,8 @@ std::vector<std::string> ResourceLocator::Keys() const {
 }
 
 std::shared_ptr<ResourceLocator> ResourceLocator::FromCatalog(std::span<const uint8_t> bytes, std::string& error,
-                                                              const std::function<std::string(const std::string&)>& expandId) {
+                                                              const std::function<std::string(const std::string&)>& expandId,
+                                                              const DataReader& readData) {
     auto doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         error = "catalog is no JSON object";
@@ -119,6 +120,20 @@ std::shared_ptr<ResourceLocator> ResourceLocator::FromCatalog(std::span<const ui
                     return nullptr;
                 }
                 deps.push_back(dep.get<std::string>());
+            }
+        }
+        if (auto d = entry.find("data"); d != entry.end()) {
+            if (!d->is_object()) {
+                error = "location " + location->PrimaryKey + ": \"data\" is no object";
+                return nullptr;
+            }
+            if (readData) {
+                std::string why;
+                location->Data = readData(location->ProviderId, d->dump(), why);
+                if (!why.empty()) {
+                    error = "location " + location->PrimaryKey + ": " + why;
+                    return nullptr;
+                }
             }
         }
         byKey.emplace(location->PrimaryKey, location);
@@ -301,6 +316,7 @@ void ResourceManager::Reset() {
     DownloadPrefix = "http://";
     AutoDownload = DebugMode = false;
     Download = nullptr;
+    Analysis = nullptr;
 }
 
 }  // namespace engine

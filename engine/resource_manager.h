@@ -11,7 +11,10 @@
 //
 //   {"locatorId": "<id>",
 //    "locations": [{"key": "...", "internalId": "...", "provider": "...",
-//                   "dependencies": ["<key>", ...]}]}
+//                   "dependencies": ["<key>", ...], "data": {...}}]}
+//
+// "data" is optional: the provider's own data of the location, which the
+// reader given to FromCatalog turns into the location's Data.
 //
 // Main thread only.
 
@@ -24,6 +27,8 @@
 #include <string>
 #include <tsl/ordered_map.h>
 #include <vector>
+
+#include "engine/analysis.h"
 
 namespace engine {
 
@@ -110,10 +115,15 @@ public:
     void Add(const std::string& key, ResourceLocationPtr location) { locations_[key].push_back(std::move(location)); }
     const std::vector<ResourceLocationPtr>* Locate(const std::string& key) const;
     std::vector<std::string> Keys() const;
-    // Nothing, with the reason, for bad JSON, a missing member or an unknown dependency.
+    // Reads a location's "data" object (as JSON text) for its provider; an
+    // empty error with no value leaves the location without data.
+    using DataReader = std::function<std::any(const std::string& providerId, const std::string& dataJson, std::string& error)>;
+    // Nothing, with the reason, for bad JSON, a missing member, an unknown
+    // dependency or data its reader refuses.
     // expandId, when given, rewrites each internal id (e.g. a folder placeholder).
     static std::shared_ptr<ResourceLocator> FromCatalog(std::span<const uint8_t> bytes, std::string& error,
-                                                        const std::function<std::string(const std::string&)>& expandId = {});
+                                                        const std::function<std::string(const std::string&)>& expandId = {},
+                                                        const DataReader& readData = {});
 
 private:
     std::string id_;
@@ -164,6 +174,12 @@ public:
     bool IsRemotePath(const std::string& id) const;
     std::string ReplaceDownloadPath(const std::string& id, const std::string& replacement) const;
     void ReportException(const ProvideHandlePtr& handle, const std::string& message) const;
+
+    // The analysis watcher (not owned); loading records go to stream 1, moment 1008.
+    IAnalysis* Analysis = nullptr;
+    void Watch(const std::string& text) const {
+        if (Analysis) Analysis->Watch(1, 1008, {text});
+    }
 
     // Drops handles, providers, locators, initialisers and hooks.
     void Reset();

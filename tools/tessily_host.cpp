@@ -9,8 +9,10 @@
 // Exit status 0 when the pipeline finished, 1 when it did not within the
 // frames, 2 for a usage error.
 
+#include <any>
 #include <charconv>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -30,8 +32,10 @@
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
+#include "engine/resource_manager.h"
 #include "engine/runtime_initialize.h"
 #include "net/sdk/zb_vendor_sdk.h"
+#include "services/stopwatch/process_stream_watch_manager.h"
 #include "runtime/core/engine_hook.h"
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
@@ -85,6 +89,9 @@ bool ParseFrames(std::string_view text, int& frames) {
 
 namespace {
 
+constexpr const char* kSampleKey = "Welcome";
+constexpr const char* kSamplePath = "Assets/Sample/Welcome.txt";
+
 // The packaged content folder and the downloaded one; content that is not
 // there leaves the loads by key failing with their own errors.
 void StartContentPackage() {
@@ -96,12 +103,28 @@ void StartContentPackage() {
     } else {
         ZBDebug::Log("host", "content package: none ({0})", {engine::AssetPackage::lastError()});
     }
-    if (!KeyedAssets::LoadBundleInfos(AbProfile::GetRootFolder()).Succeeded()) {
+    auto infos = KeyedAssets::LoadBundleInfos(AbProfile::GetRootFolder());
+    if (!infos.Succeeded() || !KeyedAssets::SetBundleInfos(AbProfile::GetRootFolder(), infos.Result)) {
         ZBDebug::Log("host", "keyed assets: no bundle infos in {0}", {AbProfile::GetRootFolder()});
         return;
     }
+    auto& resources = engine::ResourceManager::Instance();
+    resources.Analysis = ProcessStreamWatchManager::Instance();
     auto started = KeyedAssets::Start(false, false);
     ZBDebug::Log("host", "keyed assets: {0}", {started.Succeeded() ? std::string("started") : started.Error});
+    if (!started.Succeeded()) return;
+    // The sample content's welcome text, once by key and once by package path.
+    if (auto location = resources.Locate(kSampleKey)) {
+        auto text = resources.ProvideResource(location, "text", engine::LoadingSyncMode::SYNC);
+        const auto* asset = text->succeeded() ? std::any_cast<engine::Object*>(&text->result()) : nullptr;
+        const auto* loaded = asset ? dynamic_cast<engine::Asset*>(*asset) : nullptr;
+        ZBDebug::Log("host", "keyed asset {0}: {1}",
+                     {std::string(kSampleKey), loaded ? std::to_string(loaded->text().size()) + " bytes" : text->error()});
+        resources.Release(text);
+    }
+    if (engine::AssetPackage::ContainsAsset(kSamplePath))
+        ZBDebug::Log("host", "package asset {0}: {1} bytes",
+                     {std::string(kSamplePath), BundleAssetLoader::LoadTextSync(kSamplePath).size()});
 }
 
 }  // namespace
@@ -134,6 +157,11 @@ int main(int argc, char** argv) {
 
     engine::FrameDriver::Reset();
     if (!data.empty()) engine::Application::SetDataRoot(data);
+    // The sample content package (scripts/make_sample_content.py) stands for the application's streaming assets.
+    if (std::error_code ec; std::filesystem::is_directory(assets + "/streaming", ec)) {
+        engine::Application::SetStreamingAssetsPath(assets + "/streaming");
+        AssetBundleMgr::AssetBundleUtility::ResetPaths();
+    }
     engine::Resources::SetRoot(assets + "/startup/Resources");
     Global::EngineHook::Install();
     ZBDebug::Log("host", "tessily host started: {0} frames, platform {1}",

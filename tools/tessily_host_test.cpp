@@ -42,7 +42,11 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
         EXPECT_NE(at, std::string::npos) << step << "\n" << run.out;
         if (at != std::string::npos) last = at;
     }
-    for (const char* line : {"tessily host started", "content package", "keyed assets:", "tessily host idle at frame",
+    // The sample content package opens, and its welcome text loads by key and by package path.
+    for (const char* line : {"content package ready: version 1.0.0", "keyed assets: started",
+                             "keyed asset Welcome: 31 bytes", "package asset Assets/Sample/Welcome.txt: 31 bytes"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    for (const char* line : {"tessily host started", "tessily host idle at frame",
                              "local databases ready: yes, save job committed: yes", "tessily host finished"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     // The first start wrote the stored configuration.

@@ -1,5 +1,7 @@
 #include "content/formats/nrbf_reader.h"
 
+#include "content/formats/nrbf_records.h"
+
 #include <cstring>
 #include <map>
 #include <memory>
@@ -11,23 +13,7 @@ namespace AssetBundleMgr {
 
 namespace {
 
-enum Record : uint8_t {
-    SerializedStreamHeader = 0,
-    ClassWithId = 1,
-    SystemClassWithMembersAndTypes = 4,
-    ClassWithMembersAndTypes = 5,
-    BinaryObjectString = 6,
-    BinaryArray = 7,
-    MemberReference = 9,
-    ObjectNull = 10,
-    MessageEnd = 11,
-    BinaryLibrary = 12,
-    ObjectNullMultiple256 = 13,
-    ObjectNullMultiple = 14,
-    ArraySingleObject = 16,
-};
-enum BinaryType : uint8_t { Primitive = 0, String = 1, Object = 2, SystemClass = 3, Class = 4 };
-constexpr uint8_t kPrimitiveInt32 = 8;
+using namespace nrbf;
 
 struct Value;
 struct ClassValue {
@@ -222,12 +208,11 @@ private:
         auto obj = std::make_shared<ClassValue>();
         obj->name = meta.name;
         obj->members = meta.members;
+        obj->values.reserve(meta.types.size());
         for (uint8_t t : meta.types) {
-            if (t == Primitive)
-                obj->values.push_back({I32()});
-            else
-                obj->values.push_back(ReadRecord(U8(), depth + 1));
-            if (std::holds_alternative<NullRun>(obj->values.back().v)) throw NrbfError("null run as a member");
+            Value v = t == Primitive ? Value{I32()} : ReadRecord(U8(), depth + 1);
+            if (std::holds_alternative<NullRun>(v.v)) throw NrbfError("null run as a member");
+            obj->values.emplace_back(std::move(v));
         }
         Store(id, {obj});
         return {obj};

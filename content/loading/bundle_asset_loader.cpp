@@ -273,6 +273,10 @@ void BundleAssetLoader::OnAssetPassiveDownload(const engine::PackageFile& bundle
 
 void BundleAssetLoader::InstallPackageHooks() {
     engine::AssetPackage::onBundleError = [](const engine::AssetRequest& r) { OnBundleError(r); };
+    engine::AssetPackage::onAssetPassiveDownload = [](const engine::PackageFile& bundle, const std::string& downloadPath,
+                                                      const std::string& url) {
+        OnAssetPassiveDownload(bundle, downloadPath, url);
+    };
 }
 
 }  // namespace AssetBundleMgr

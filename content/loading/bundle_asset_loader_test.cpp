@@ -5,6 +5,9 @@
 #include "content/formats/testing/relation_info_writer.h"
 #include "content/requests/testing/requests_fixture.h"
 #include "content/runtime/keyed_assets.h"
+#include "engine/frame_driver.h"
+#include "engine/testing/http_server.h"
+#include "engine/web_request.h"
 #include "runtime/logging/zb_debug.h"
 
 namespace AssetBundleMgr {
@@ -21,6 +24,8 @@ protected:
     void TearDown() override {
         ZBDebug::EnableLog = true;
         engine::AssetPackage::onBundleError = nullptr;
+        engine::AssetPackage::onAssetPassiveDownload = nullptr;
+        engine::AssetPackage::SetPassiveDownloadAddress({});
         BundleAssetLoader::SetLocalAssetBundlePath({});
         RequestsTest::TearDown();
     }
@@ -104,6 +109,23 @@ TEST_F(Adapter, ABundleThatDoesNotOpenIsReportedThroughThePackageHook) {
     auto none = BundleAssetLoader::LoadAssetSync("Assets/none.txt", "", nullptr);
     EXPECT_FALSE(log_.Contains("XAssetLoadError:"));
     if (none) none->Release();
+
+    // Fetched on demand, the bundle is reported with its download folder and address.
+    engine::testing::HttpServer server;
+    const auto& lost = package.file("lost");
+    server.Serve("/" + lost.md5, {200, lost.bytes});
+    engine::AssetPackage::SetPassiveDownloadAddress(server.base());
+    log_.Clear();
+    auto fetched = engine::AssetPackage::LoadAssetAsync("Assets/L/b.txt");
+    for (int i = 0; i < 200 && !fetched->isDone(); ++i) {
+        engine::WebRequest::WaitForCompletions(0.05);
+        engine::FrameDriver::RunFrame(0.016f);
+    }
+    EXPECT_TRUE(fetched->succeeded()) << fetched->error();
+    EXPECT_TRUE(log_.Contains("DLC -- AssetPassiveDownload isRaw=False,name=lost,hash=" + lost.md5 + ",size=" +
+                              std::to_string(lost.bytes.size()) + ",downloadPath=" + download() +
+                              ",url=" + server.base() + lost.md5 + ",assets={"));
+    fetched->Release();
 }
 
 TEST_F(Adapter, TypedNativeBinariesReadOnlyAllowListedClasses) {

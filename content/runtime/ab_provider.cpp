@@ -1,6 +1,7 @@
 #include "content/runtime/ab_provider.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "content/runtime/ab_caching.h"
 #include "content/runtime/io_tool.h"
@@ -26,6 +27,35 @@ int64_t AbRequestOptions::ComputeSize(const engine::ResourceLocation& location, 
     return AbCaching::Default().IsVersionCached(KeyedAssets::MapLocation(location.InternalId)) ? 0 : BundleSize;
 }
 
+std::any AbRequestOptions::FromCatalogData(const std::string& providerId, const std::string& dataJson, std::string& error) {
+    if (providerId != AbProvider::Id) return {};
+    auto doc = nlohmann::json::parse(dataJson, nullptr, false);
+    auto name = doc.is_object() ? doc.find("BundleName") : doc.end();
+    auto size = doc.is_object() ? doc.find("BundleSize") : doc.end();
+    if (name == doc.end() || !name->is_string() || size == doc.end() || !size->is_number_integer() ||
+        size->get<int64_t>() < 0) {
+        error = "bundle data needs a text \"BundleName\" and a \"BundleSize\" of 0 or more";
+        return {};
+    }
+    auto options = std::make_shared<AbRequestOptions>();
+    options->BundleName = name->get<std::string>();
+    options->BundleSize = size->get<int64_t>();
+    return std::shared_ptr<const AbRequestOptions>(std::move(options));
+}
+
+void ProvideRecorder::Begin(const char* prefix, const ProvideHandlePtr& handle) {
+    prefix_ = prefix;
+    key_ = handle->location ? handle->location->PrimaryKey : handle->internalId;
+    mode_ = handle->syncMode;
+    manager_ = handle->manager ? handle->manager : &engine::ResourceManager::Instance();
+    Record("Start");
+}
+
+void ProvideRecorder::Record(const char* moment) const {
+    if (manager_ && manager_->Analysis)
+        manager_->Watch(std::string(prefix_) + moment + ":" + key_ + ",SyncMode = " + engine::ToString(mode_));
+}
+
 void ProvideThroughQueue(const ProvideHandlePtr& handle, const std::shared_ptr<ILoadingOperator>& op) {
     handle->operation = op;  // the queue holds the operator by pointer
     if (LoadingQueueManager::instance && handle->syncMode != LoadingSyncMode::NIL)
@@ -46,6 +76,7 @@ bool SplitSubObjectKey(const std::string& key, std::string& main, std::string& s
 // ---- AbResource ----
 
 void AbResource::Provide(const ProvideHandlePtr& handle) {
+    m_Recorder.Begin("[AB Load]AbProvider Provide ", handle);
     m_AssetBundle.reset();
     m_RequestOperation.reset();
     m_ProvideHandle = handle;
@@ -66,6 +97,8 @@ void AbResource::Provide(const ProvideHandlePtr& handle) {
         return self ? self->GetDownloadStatus() : engine::DownloadStatus{};
     };
     BeginOperation();
+    // Marks the request as started; LoadingFinish records its end again.
+    m_Recorder.Record("End");
 }
 
 void AbResource::BeginOperation() {
@@ -174,6 +207,9 @@ void AbResource::LocalAbLoadAsync(int32_t id, const std::string& path) {
         return;
     }
     m_RequestOperation = request;
+    // A bundle that had to be downloaded stays listed until someone takes it.
+    if (!m_BundleName.empty())
+        if (auto infos = AbCaching::Default().GetBundleInfos(m_LTB.rootFolder)) infos->AddBundleRequest(m_BundleName, request);
     std::weak_ptr<AbResource> weak = weak_from_this();
     request->OnCompleted([weak, path] {
         auto self = weak.lock();
@@ -201,8 +237,14 @@ engine::AssetBundlePtr AbResource::GetAssetBundle() {
         m_AssetBundle = m_RequestOperation->assetBundle();
         AbCaching::Default().RegisterAssetBundle(m_Id, m_AssetBundle);
     }
-    if (!m_BundleName.empty()) m_BundleName.clear();
+    ForgetBundleRequest();
     return m_AssetBundle;
+}
+
+void AbResource::ForgetBundleRequest() {
+    if (m_BundleName.empty()) return;
+    if (auto infos = AbCaching::Default().GetBundleInfos(m_LTB.rootFolder)) infos->RemoveBundleRequest(m_BundleName);
+    m_BundleName.clear();
 }
 
 void AbResource::Unload() {
@@ -210,13 +252,17 @@ void AbResource::Unload() {
         AbCaching::Default().UnloadAssetBundle(m_Id, true);
         m_AssetBundle.reset();
     }
+    // An open that nobody took must not stay listed either.
+    ForgetBundleRequest();
     m_RequestOperation.reset();
     m_Path.clear();
     m_LocalPath.clear();
-    m_BundleName.clear();
 }
 
-void AbResource::LoadingFinish() { _state = LoadingState::FINISH; }
+void AbResource::LoadingFinish() {
+    m_Recorder.Record("End");
+    _state = LoadingState::FINISH;
+}
 
 void AbResource::Cancel(const ProvideHandlePtr& handle) {
     _state = LoadingState::CANCEL;
@@ -270,6 +316,7 @@ namespace {
 class AbAssetOperation final : public ILoadingOperator, public std::enable_shared_from_this<AbAssetOperation> {
 public:
     void Provide(const ProvideHandlePtr& handle) override {
+        recorder_.Begin("[AB Load]AbAssetProvide Provide ", handle);
         m_ProvideHandle = handle;
         subObjectName.clear();
         m_RequestOperation.reset();
@@ -368,8 +415,12 @@ private:
                              "Unable to load asset of type " + (handle->type.empty() ? std::string("Object") : handle->type) +
                                  " from location " + LocationText(handle) + ".");
     }
-    void LoadingFinish() { _state = LoadingState::FINISH; }
+    void LoadingFinish() {
+        recorder_.Record("End");
+        _state = LoadingState::FINISH;
+    }
 
+    ProvideRecorder recorder_;
     ProvideHandlePtr m_ProvideHandle;
     std::shared_ptr<engine::AssetBundleRequest> m_RequestOperation;
     std::weak_ptr<engine::AssetBundle> bundle_;

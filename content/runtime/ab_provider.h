@@ -28,6 +28,23 @@ struct AbRequestOptions {
     int64_t BundleSize = 0;
     // 0 when the location's module version is on the device.
     int64_t ComputeSize(const engine::ResourceLocation& location, engine::ResourceManager& manager) const;
+    // A bundle location's catalog data: {"BundleName": "<text>", "BundleSize": <bytes, 0 or more>}.
+    // Other providers' data is not read (no value, no error).
+    static std::any FromCatalogData(const std::string& providerId, const std::string& dataJson, std::string& error);
+};
+
+// Records a provider's text on the resource manager's analysis watcher:
+// "<prefix>Start:" or "End:", the location's key and the request's sync mode.
+class ProvideRecorder {
+public:
+    void Begin(const char* prefix, const ProvideHandlePtr& handle);
+    void Record(const char* moment) const;
+
+private:
+    const char* prefix_ = "";
+    std::string key_;
+    LoadingSyncMode mode_ = LoadingSyncMode::NIL;
+    engine::ResourceManager* manager_ = nullptr;
 };
 
 class IAbResource {
@@ -54,6 +71,7 @@ private:
     void LocalAbLoadSync(int32_t id, const std::string& path);
     void LocalAbLoadAsync(int32_t id, const std::string& path);
     void LoadingFinish();
+    void ForgetBundleRequest();
     void Complete(bool succeeded, const std::string& error, bool withResult = true);
 
     int32_t m_Id = 0;
@@ -69,6 +87,7 @@ private:
     int64_t m_BytesToDownload = 0;
     LoadingState _state = LoadingState::NIL;
     bool m_Downloading = false;
+    ProvideRecorder m_Recorder;
 };
 
 class AbProvider final : public engine::IResourceProvider {

@@ -15,6 +15,8 @@
 #include "engine/application.h"
 #include "engine/frame_driver.h"
 #include "engine/log_console.h"
+#include "engine/sprite_atlas.h"
+#include "content/bundles/asset_operator_reference.h"
 #include "engine/testing/bundle_writer.h"
 #include "engine/testing/scratch_dir.h"
 
@@ -66,8 +68,11 @@ protected:
         Write(CatalogPath(),
               json({{"locatorId", "home"},
                     {"locations",
-                     {{{"key", "bundleA"}, {"internalId", "{BuildDataPath}/android/default/m1/a.bundle"}, {"provider", "AbProvider"}},
-                      {{"key", "bundleR"}, {"internalId", remote}, {"provider", "AbProvider"}},
+                     {{{"key", "bundleA"}, {"internalId", "{BuildDataPath}/android/default/m1/a.bundle"}, {"provider", "AbProvider"},
+                       {"data", {{"BundleName", "m1/a"}, {"BundleSize", 10}}}},
+                      {{"key", "bundleR"}, {"internalId", remote}, {"provider", "AbProvider"},
+                       {"data", {{"BundleName", "m1/r"}, {"BundleSize", 4096}}}},
+                      {{"key", "uiAtlas"}, {"internalId", "Assets/ui.spriteatlas"}, {"provider", "AbAssetProvider"}, {"dependencies", {"bundleA"}}},
                       {{"key", "bundleGone"}, {"internalId", "{BuildDataPath}/android/default/m1/gone.bundle"}, {"provider", "AbProvider"}},
                       {{"key", "a.txt"}, {"internalId", "Assets/a.txt"}, {"provider", "AbAssetProvider"}, {"dependencies", {"bundleA"}}},
                       {{"key", "icons"}, {"internalId", "Assets/icons"}, {"provider", "AbAssetProvider"}, {"dependencies", {"bundleA"}}},
@@ -98,6 +103,7 @@ protected:
         b.AddBytes("Assets/icons/x", "sprite", "X");
         b.AddBytes("Assets/icons/y", "sprite", "Y");
         b.AddBytes("Assets/icons/z", "text", "Z");
+        b.AddBytes("Assets/ui.spriteatlas", "spriteatlas", "atlas");
         return b;
     }
     static std::string CatalogPath() {
@@ -211,6 +217,113 @@ TEST_F(KeyedStart, BundlesNotOnTheDeviceFailOrDownloadTheirModule) {
     EXPECT_EQ(asked, (std::vector<std::string>{"M1", "M1"}));
     EXPECT_TRUE(log_.Contains("Not downloaded: https://127.0.0.1:9/android/default/m1/r.bundle"));
     rm.Release(fetched);
+}
+
+struct RecordingAnalysis : IAnalysis {
+    std::vector<std::string> texts;
+    bool Watch(int32_t stream, int32_t moment, std::vector<std::string> args) override {
+        EXPECT_EQ(stream, 1);
+        EXPECT_EQ(moment, 1008);
+        EXPECT_EQ(args.size(), 1u);
+        texts.insert(texts.end(), args.begin(), args.end());
+        return true;
+    }
+    std::string GetWatchString(int32_t, int32_t, std::vector<std::string>) override { return {}; }
+};
+
+TEST_F(KeyedStart, StartAndProvidersRecordOnTheAnalysisWatcher) {
+    RecordingAnalysis analysis;
+    auto& rm = engine::ResourceManager::Instance();
+    rm.Analysis = &analysis;
+    ASSERT_TRUE(KeyedAssets::Start(false, false).Succeeded());
+    auto text = Provide("a.txt");
+    ASSERT_TRUE(text->succeeded()) << text->error();
+    rm.Release(text);
+    const std::vector<std::string> expected = {
+        "RegisterDefaultAtlasRequested", "IOTool.CleanTrash", "LoadFirstPackAsync", "InitializeAsync",
+        "[AB Load]AbProvider Provide Start:bundleA,SyncMode = SYNC",
+        // once when the open finishes, once when Provide returns
+        "[AB Load]AbProvider Provide End:bundleA,SyncMode = SYNC", "[AB Load]AbProvider Provide End:bundleA,SyncMode = SYNC",
+        "[AB Load]AbAssetProvide Provide Start:a.txt,SyncMode = SYNC",
+        "[AB Load]AbAssetProvide Provide End:a.txt,SyncMode = SYNC"};
+    EXPECT_EQ(analysis.texts, expected);
+}
+
+TEST_F(KeyedStart, BundleDataFromTheCatalogSizesWhatIsLeftToDownload) {
+    engine::ResourceManager::Instance().DownloadPrefix = "https://127.0.0.1:9/";
+    ASSERT_TRUE(KeyedAssets::Start(false, false).Succeeded());
+    auto& rm = engine::ResourceManager::Instance();
+    auto local = Provide("bundleA");
+    ASSERT_TRUE(local->succeeded()) << local->error();
+    auto status = local->downloadStatusCallback();
+    EXPECT_EQ(status.TotalBytes, 0);  // packaged content counts as on the device
+    EXPECT_TRUE(status.IsDone);
+    auto remote = Provide("bundleR");
+    EXPECT_FALSE(remote->succeeded());
+    status = remote->downloadStatusCallback();
+    EXPECT_EQ(status.TotalBytes, 4096);
+    EXPECT_FALSE(status.IsDone);
+    rm.Release(local);
+    rm.Release(remote);
+
+    // Bundle data of the wrong shape refuses the catalog, naming the location.
+    for (const json& data : {json{{"BundleName", 3}, {"BundleSize", 1}}, json{{"BundleName", "x"}, {"BundleSize", -1}},
+                             json{{"BundleName", "x"}}, json("m1/x")}) {
+        Write(KeyedAssets::GetOriginPath(KeyedAssets::LoadDataFrom::Channel, "default/catalog_bad.json"),
+              json({{"locatorId", "bad"},
+                    {"locations", {{{"key", "odd"}, {"internalId", "x"}, {"provider", "AbProvider"}, {"data", data}}}}})
+                  .dump());
+        auto loaded = KeyedAssets::LoadCatalogs(root_, {"default/catalog_bad.json"});
+        EXPECT_FALSE(loaded.Succeeded()) << data.dump();
+        EXPECT_NE(loaded.Error.find("location odd"), std::string::npos) << loaded.Error;
+    }
+}
+
+TEST_F(KeyedStart, ADownloadedBundleIsListedAsOpeningUntilItsAssetTakesIt) {
+    engine::ResourceManager::Instance().DownloadPrefix = "https://127.0.0.1:9/";
+    ASSERT_TRUE(KeyedAssets::Start(true, false).Succeeded());
+    auto& rm = engine::ResourceManager::Instance();
+    rm.Download = [&](const std::string&, std::function<void()> done, std::function<void(const std::string&)>) {
+        WriteBundle("downloaded", IOTool::GetCachedPath({root_, "android/default/m1/r.bundle"}));
+        done();
+    };
+    auto infos = AbCaching::Default().GetBundleInfos(root_);
+    ASSERT_NE(infos, nullptr);
+    auto text = Provide("r.txt", {}, engine::LoadingSyncMode::ASYNC);
+    bool listed = false;
+    BundleInfos::BundleRequest pending;
+    for (int i = 0; i < 10 && !text->isDone; ++i) {
+        engine::FrameDriver::RunFrame(0.02f);
+        listed = listed || infos->TryGetBundleRequest("m1/r", pending);
+    }
+    ASSERT_TRUE(text->succeeded()) << text->error();
+    EXPECT_EQ(Text(text), "from downloaded");
+    EXPECT_TRUE(listed);
+    EXPECT_FALSE(infos->TryGetBundleRequest("m1/r", pending));
+    rm.Release(text);
+}
+
+TEST_F(KeyedStart, SpriteAtlasRequestsLoadTheAtlasByItsKeyUntilTheSystemStops) {
+    EXPECT_FALSE(engine::SpriteAtlasManager::HasAtlasRequestedHandler());
+    ASSERT_TRUE(KeyedAssets::Start(false, false).Succeeded());
+    std::vector<engine::Object*> delivered;
+    auto keep = [&](engine::Object* atlas) { delivered.push_back(atlas); };
+    ASSERT_TRUE(engine::SpriteAtlasManager::RequestAtlas("uiAtlas", keep));
+    ASSERT_TRUE(engine::SpriteAtlasManager::RequestAtlas("uiAtlas", keep));
+    for (int i = 0; i < 10 && delivered.size() < 2; ++i) engine::FrameDriver::RunFrame(0.02f);
+    ASSERT_EQ(delivered.size(), 2u);
+    ASSERT_NE(delivered[0], nullptr);
+    EXPECT_EQ(delivered[0], delivered[1]);  // one load per tag
+    EXPECT_EQ(AssetKind::Of(delivered[0]), AssetKind::SpriteAtlas);
+
+    ASSERT_TRUE(engine::SpriteAtlasManager::RequestAtlas("noSuchAtlas", keep));
+    ASSERT_EQ(delivered.size(), 3u);
+    EXPECT_EQ(delivered[2], nullptr);
+    EXPECT_TRUE(log_.Contains("noSuchAtlas"));
+
+    KeyedAssets::Stop();
+    EXPECT_FALSE(engine::SpriteAtlasManager::RequestAtlas("uiAtlas", keep));
+    EXPECT_EQ(AbCaching::Default().OpenBundleCount(), 0u);  // the atlas let its bundle go
 }
 
 TEST_F(KeyedStart, AFirstPackThatDoesNotLoadFailsTheStart) {

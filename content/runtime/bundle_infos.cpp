@@ -278,3 +278,26 @@ std::string BundleInfos::Compare(const BundleInfos& other) const {
 }
 
 }  // namespace AssetBundleMgr
+
+namespace AssetBundleMgr {
+
+void BundleInfos::AddBundleRequest(const std::string& name, BundleRequest request) {
+    _bundleRequests.insert_or_assign(name, std::move(request));
+}
+
+bool BundleInfos::TryGetBundleRequest(const std::string& name, BundleRequest& request) const {
+    auto it = _bundleRequests.find(name);
+    if (it == _bundleRequests.end()) return false;
+    request = it->second;
+    return true;
+}
+
+void BundleInfos::RemoveBundleRequest(const std::string& name) { _bundleRequests.erase(name); }
+
+Framework::Tasks::Task<void> BundleInfos::RetrieveAssetPackBatchAsync() const {
+    Framework::Tasks::TaskCompletionSource<void> done;
+    done.SetResult();
+    return done.Task();
+}
+
+}  // namespace AssetBundleMgr

@@ -7,11 +7,15 @@
 // the same path.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <tsl/ordered_map.h>
 #include <vector>
+
+#include "engine/asset_bundle.h"
+#include "runtime/core/task.h"
 
 namespace AssetBundleMgr {
 
@@ -97,6 +101,15 @@ public:
     std::string Compare(const BundleInfos& other) const;
     static std::string GetFileSize(int64_t size, int32_t width = 0);
 
+    // Bundles opening after an on-demand download, by bundle name.
+    using BundleRequest = std::shared_ptr<engine::AssetBundleCreateRequest>;
+    void AddBundleRequest(const std::string& name, BundleRequest request);
+    bool TryGetBundleRequest(const std::string& name, BundleRequest& request) const;
+    void RemoveBundleRequest(const std::string& name);
+
+    // Asset-pack delivery is off: nothing to retrieve, done at once.
+    Framework::Tasks::Task<void> RetrieveAssetPackBatchAsync() const;
+
 private:
     void UpdateCatalogs();
     std::vector<CatalogPart> _catalogParts;
@@ -104,6 +117,7 @@ private:
     tsl::ordered_map<std::string, BundleInfo> _pathToInfo;
     tsl::ordered_map<std::string, BundleInfo> _firstPacksInfo;
     std::optional<tsl::ordered_map<std::string, ModuleBundles>> _bundleModules;
+    tsl::ordered_map<std::string, BundleRequest> _bundleRequests;
 };
 
 // Path.Combine of the parts that are not empty.

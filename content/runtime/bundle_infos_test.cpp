@@ -97,6 +97,21 @@ TEST(BundleInfos, IndexesModulesPathsAndFirstPackKeys) {
     EXPECT_NE(report.find("剔除数量：1\t"), std::string::npos) << report;
 }
 
+TEST(BundleInfos, PendingBundleOpensAreKeptByNameAndAssetPacksNeedNothing) {
+    BundleInfos infos;
+    auto first = std::make_shared<engine::AssetBundleCreateRequest>();
+    auto second = std::make_shared<engine::AssetBundleCreateRequest>();
+    infos.AddBundleRequest("m1/a", first);
+    infos.AddBundleRequest("m1/a", second);  // the later open replaces the earlier
+    BundleInfos::BundleRequest found;
+    ASSERT_TRUE(infos.TryGetBundleRequest("m1/a", found));
+    EXPECT_EQ(found, second);
+    EXPECT_FALSE(infos.TryGetBundleRequest("m1/b", found));
+    infos.RemoveBundleRequest("m1/a");
+    EXPECT_FALSE(infos.TryGetBundleRequest("m1/a", found));
+    EXPECT_TRUE(infos.RetrieveAssetPackBatchAsync().IsCompleted());
+}
+
 TEST(BundleInfos, PathsThatLeaveTheirFolderAndDuplicatesAreRefused) {
     for (const char* rel : {"../x.bundle", "/etc/passwd", "a\\b.bundle", "a/../../b", ""}) {
         json doc = Document("1.0");

@@ -10,6 +10,8 @@
 #include "content/runtime/io_tool.h"
 #include "content/runtime/loading_queue_manager.h"
 #include "engine/resource_manager.h"
+#include "engine/sprite_atlas.h"
+#include "content/bundles/asset_operator_reference.h"
 #include "engine/application.h"
 #include "engine/asset_package.h"
 #include "engine/file_reader.h"
@@ -101,6 +103,16 @@ KeyedAssets::Settings& KeyedAssets::ContentSettings() {
     return settings;
 }
 
+namespace {
+
+// A start-up moment: logged, and recorded on the resource manager's analysis watcher.
+void Record(const std::string& text) {
+    Debug::Log(text);
+    engine::ResourceManager::Instance().Watch(text);
+}
+
+}  // namespace
+
 TaskResultOf<std::shared_ptr<BundleInfos>> KeyedAssets::LoadBundleInfos(std::span<const uint8_t> bytes, bool remote) {
     std::string error;
     auto infos = BundleInfos::Parse(bytes, error);
@@ -121,9 +133,9 @@ TaskResultOf<std::shared_ptr<BundleInfos>> KeyedAssets::LoadBundleInfos(const st
 
 TaskResultOf<std::shared_ptr<BundleInfos>> KeyedAssets::LoadBundleInfos(const std::string& rootFolder) {
     auto downloaded = LoadBundleInfos(rootFolder, true);
-    Debug::Log("KeyedAssets LoadBundleInfos isRemote true");
+    Record("KeyedAssets LoadBundleInfos isRemote true");
     auto packaged = LoadBundleInfos(rootFolder, false);
-    Debug::Log("KeyedAssets LoadBundleInfos isRemote false");
+    Record("KeyedAssets LoadBundleInfos isRemote false");
     if (downloaded.Succeeded() && packaged.Succeeded()) {
         auto newer = AbProfile::TryCompareVersion(downloaded.Result->version, packaged.Result->version);
         return newer && *newer >= 1 ? downloaded : packaged;
@@ -141,7 +153,7 @@ bool KeyedAssets::SetBundleInfos(const std::string& rootFolder, std::shared_ptr<
         if (error) *error = why;
         return false;
     }
-    Debug::Log("KeyedAsset bundleInfos Initialize");
+    Record("KeyedAsset bundleInfos Initialize");
     if (rootFolder == AbProfile::GetRootFolder()) {
         auto& s = ContentSettings();
         s.Channel = infos->channel;
@@ -150,10 +162,10 @@ bool KeyedAssets::SetBundleInfos(const std::string& rootFolder, std::shared_ptr<
         for (const auto& c : infos->catalogs) s.Catalogs.push_back(c.catalogName);
         if (s.Catalogs.empty()) s.Catalogs.push_back(AbProfile::MainCatalogName);
         s.MainCatalog = s.Catalogs.front();
-        Debug::Log("KeyedAsset SetValuesByBundleInfos");
+        Record("KeyedAsset SetValuesByBundleInfos");
     }
     AbCaching::Default().SetBundleInfos(rootFolder, std::move(infos));
-    Debug::Log("KeyedAsset SetBundleInfos");
+    Record("KeyedAsset SetBundleInfos");
     return true;
 }
 
@@ -548,7 +560,7 @@ TaskResult KeyedAssets::LoadCatalogs(const std::string& rootFolder, const std::v
         } else if (auto read = engine::FileReader::ReadAll(path, bytes); !read) {
             error = read.reason;
         }
-        auto locator = error.empty() ? engine::ResourceLocator::FromCatalog(bytes, error, ExpandInternalId) : nullptr;
+        auto locator = error.empty() ? engine::ResourceLocator::FromCatalog(bytes, error, ExpandInternalId, AbRequestOptions::FromCatalogData) : nullptr;
         if (!locator) {
             if (failure.empty()) failure = "Load " + path + " failed! " + error;
             continue;
@@ -620,6 +632,40 @@ std::unique_ptr<LoadingQueueManager>& Queues() {
 
 constexpr int32_t kAsyncBatchCount = 8;
 
+// Atlases asked for by tag stay loaded for the sprites bound to them, one
+// handle per tag, until the keyed-asset system stops.
+tsl::ordered_map<std::string, engine::ProvideHandlePtr>& AtlasHandles() {
+    static tsl::ordered_map<std::string, engine::ProvideHandlePtr> handles;
+    return handles;
+}
+
+void RequestDefaultAtlas(const std::string& tag, engine::SpriteAtlasManager::Deliver deliver) {
+    auto& manager = engine::ResourceManager::Instance();
+    engine::ProvideHandlePtr handle;
+    if (auto it = AtlasHandles().find(tag); it != AtlasHandles().end()) {
+        handle = it->second;
+    } else {
+        auto location = manager.Locate(tag);
+        if (!location) {
+            KeyedAssets::ReportException("Load sprite atlas " + tag + " failed: no location has this key");
+            deliver(nullptr);
+            return;
+        }
+        handle = manager.ProvideResource(location, AssetKind::SpriteAtlas, LoadingSyncMode::ASYNC);
+        AtlasHandles().insert({tag, handle});
+    }
+    handle->OnCompleted([deliver = std::move(deliver)](engine::ProvideHandle& h) {
+        const auto* atlas = h.succeeded() ? std::any_cast<engine::Object*>(&h.result()) : nullptr;
+        deliver(atlas ? *atlas : nullptr);
+    });
+}
+
+void ReleaseAtlases() {
+    auto handles = std::move(AtlasHandles());
+    AtlasHandles().clear();
+    for (auto& [tag, handle] : handles) engine::ResourceManager::Instance().Release(handle);
+}
+
 void PrepareStart(bool autoDownload, bool debugMode) {
     auto& manager = engine::ResourceManager::Instance();
     manager.AutoDownload = autoDownload;
@@ -632,7 +678,10 @@ void PrepareStart(bool autoDownload, bool debugMode) {
     AbCaching::Default().GetLocalPathFunc = [] { return KeyedAssets::BuildDataPath(); };
     manager.AddProvider(std::make_shared<AbProvider>());
     manager.AddProvider(std::make_shared<AbAssetProvider>());
+    engine::SpriteAtlasManager::SetAtlasRequested(RequestDefaultAtlas);
+    Record("RegisterDefaultAtlasRequested");
     IOTool::CleanTrash();
+    Record("IOTool.CleanTrash");
     // The root document gives the first pack's version and file names.
     const std::string root = AbProfile::GetRootFolder();
     if (!AbCaching::Default().GetBundleInfos(root)) {
@@ -642,11 +691,13 @@ void PrepareStart(bool autoDownload, bool debugMode) {
 }
 
 TaskResult FinishStart(const TaskResult& firstPack) {
+    Record("LoadFirstPackAsync");
     if (!firstPack.Succeeded()) return TaskResult("Load FirstPack failed: " + firstPack.Error);
     auto& manager = engine::ResourceManager::Instance();
     auto init = manager.InitializeAsync();
     const bool ok = init->succeeded();
     manager.Release(init);
+    Record("InitializeAsync");
     if (!ok) return TaskResult("Initialize failed");
     manager.ResourceProvided.push_back([](const engine::ProvideHandlePtr& handle) {
         if (!handle->succeeded()) KeyedAssets::ReportException(handle->error());
@@ -668,6 +719,8 @@ TaskResult KeyedAssets::Start(bool autoDownload, bool debugMode) {
 }
 
 void KeyedAssets::Stop() {
+    engine::SpriteAtlasManager::SetAtlasRequested(nullptr);
+    ReleaseAtlases();
     Queues().reset();
     ClearCatalogs();
     engine::ResourceManager::Instance().Reset();

@@ -19,15 +19,8 @@
 
 #include <tsl/ordered_map.h>
 
+#include "engine/analysis.h"
 #include "services/stopwatch/process_stream_watch_generated.h"
-
-// What other layers record through, without depending on the manager.
-class IAnalysis {
-public:
-    virtual ~IAnalysis() = default;
-    virtual bool Watch(int32_t streamId, int32_t momentId, std::vector<std::string> args = {}) = 0;
-    virtual std::string GetWatchString(int32_t streamId, int32_t momentId, std::vector<std::string> args = {}) = 0;
-};
 
 struct WatchMoment {
     int32_t id = 0;

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Writes the sample content package under assets/streaming/ (run from the top).
+
+The start-up host takes <assets>/streaming as the application's streaming
+assets: an asset package in Patches/ (manifest, version list and one bundle
+named by its MD5) and the keyed-asset documents of the root folder
+KeyedAssets (bundle infos, the module list and one catalog part, whose first
+pack files carry their MD5 in their names). The package's key table
+"AssetKeyMapping.bin" is compiled from JSON by flatc against
+content/formats/asset_key_mapping.fbs. The output depends only on this
+script and flatc: zip entries have a fixed time and no compression.
+"""
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import zipfile
+
+OUT = "assets/streaming"
+CHANNEL = "sample"
+CATALOG = "default"
+VERSION = "1.0.0"
+WELCOME = "Assets/Sample/Welcome.txt"
+WELCOME_TEXT = "Welcome to the sample content.\n"
+KEY_TABLE = "Assets/External/AssetBundleMgr/Scripts/Utility/AssetCatalog/Bin/AssetKeyMapping.bin"
+
+
+def md5(data):
+    return hashlib.md5(data).hexdigest()
+
+
+def bundle(name):
+    entries = [
+        ("assets.json", json.dumps({"name": name, "assets": [{"name": WELCOME, "kind": "text", "file": "data/0"}]},
+                                   separators=(",", ":")).encode()),
+        ("data/0", WELCOME_TEXT.encode()),
+    ]
+    path = os.path.join(OUT, "bundle.tmp")
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as z:
+        for entry, data in entries:
+            info = zipfile.ZipInfo(entry, date_time=(2026, 1, 1, 0, 0, 0))
+            info.external_attr = 0o644 << 16
+            z.writestr(info, data)
+    with open(path, "rb") as f:
+        data = f.read()
+    os.remove(path)
+    return data
+
+
+def key_table():
+    with tempfile.TemporaryDirectory() as tmp:
+        source = os.path.join(tmp, "AssetKeyMapping.json")
+        with open(source, "w") as f:
+            json.dump({"AssetKeys": ["Welcome"], "AssetPaths": [WELCOME]}, f)
+        subprocess.run(["flatc", "--no-warnings", "-b", "-o", tmp, "content/formats/asset_key_mapping.fbs", source], check=True)
+        with open(os.path.join(tmp, "AssetKeyMapping.bin"), "rb") as f:
+            return f.read()
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data if isinstance(data, bytes) else (data + "\n").encode())
+
+
+def doc(value):
+    return json.dumps(value, indent=2, ensure_ascii=False)
+
+
+def main():
+    shutil.rmtree(OUT, ignore_errors=True)
+    os.makedirs(OUT)
+    # The asset package: the bundle by its MD5 beside the manifest.
+    package = bundle("sample")
+    keys = key_table()
+    for data in (package, keys):
+        write(os.path.join(OUT, "Patches", md5(data)), data)
+    write(os.path.join(OUT, "Patches", "manifest.json"), doc({
+        "version": VERSION,
+        "bundles": [{"name": "sample", "md5": md5(package), "size": len(package), "dependencies": []}],
+        "assets": [{"path": WELCOME, "bundle": "sample"}],
+        "rawFiles": [{"path": KEY_TABLE, "md5": md5(keys), "size": len(keys)}],
+    }))
+    write(os.path.join(OUT, "Patches", "versions.txt"), VERSION)
+
+    # The keyed assets: one module in the main catalog, its bundle packaged.
+    data = os.path.join(OUT, "KeyedAssetsData", CHANNEL)
+    keyed = bundle("welcome")
+    write(os.path.join(data, CATALOG, "sample", "welcome.bundle"), keyed)
+    modules = doc({"modules": [{"moduleName": "Sample", "catalogName": CATALOG, "inInstallPack": True,
+                                "assetPaths": [WELCOME], "dependencies": []}]}).encode() + b"\n"
+    modules_name = "modules_" + md5(modules) + ".json"
+    write(os.path.join(data, modules_name), modules)
+    build_data = "{BuildDataPath}/" + CHANNEL + "/" + CATALOG
+    catalog = doc({"locatorId": "home", "locations": [
+        {"key": "SampleBundle", "internalId": build_data + "/sample/welcome.bundle", "provider": "AbProvider",
+         "data": {"BundleName": "sample/welcome", "BundleSize": len(keyed)}},
+        {"key": "Welcome", "internalId": WELCOME, "provider": "AbAssetProvider", "dependencies": ["SampleBundle"]},
+    ]}).encode() + b"\n"
+    catalog_name = "catalog_home_" + md5(catalog) + ".json"
+    write(os.path.join(data, CATALOG, catalog_name), catalog)
+
+    def file_info(relative, content):
+        return {"group": "", "fileInfo": {"size": len(content), "relativePath": relative, "absolutePath": "",
+                                          "md5": md5(content)}}
+    write(os.path.join(OUT, "KeyedAssets", "BundleInfos.json"), doc({
+        "channel": CHANNEL,
+        "version": VERSION,
+        "catalogs": [
+            {"catalogName": "", "modules": [{"moduleName": "FirstPack", "bundles": [file_info(modules_name, modules)]}]},
+            {"catalogName": CATALOG, "modules": [
+                {"moduleName": "FirstPack", "bundles": [file_info(catalog_name, catalog)]},
+                {"moduleName": "Sample", "bundles": [file_info("sample/welcome.bundle", keyed)]},
+            ]},
+        ],
+    }))
+
+
+if __name__ == "__main__":
+    main()
