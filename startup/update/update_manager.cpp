@@ -47,7 +47,15 @@ UpdateManager& UpdateManager::GetInstance() {
 
 UpdateManager* UpdateManager::InstanceIfAlive() { return Slot().get(); }
 
-void UpdateManager::ResetForTests() { Slot().reset(); }
+void UpdateManager::ResetForTests() {
+    Slot().reset();
+    UpdateQueue().clear();
+}
+
+void UpdateManager::Update() {
+    StartQueuedUpdate();
+    runner_.Update();
+}
 
 UpdateManager::~UpdateManager() {
     runner_.StopAllCoroutines();
@@ -66,6 +74,9 @@ AssetBundleUpdate& UpdateManager::bundleUpdate() {
 }
 
 bool UpdateManager::Init(const UpdateOptions& options, std::string* error) {
+    // A fixed registry: the discovery is a sort of a few entries, so it runs
+    // here rather than on a worker thread.
+    UpdateFlowsHotFix();
     options_ = options;
     if (options_.LocalAssetBundlePath.empty())
         options_.LocalAssetBundlePath = engine::Application::persistentDataPath() + "/Patches";
