@@ -75,8 +75,9 @@ void UpdateResourcesVersion::CarryOver(NameTable& fresh, const NameTable* old) c
         if (old && it != old->end() && it->second) {
             const RES_ITEM_DATA& was = *it->second;
             row->state = was.state;
-            // A file whose content changed is not the one on disk any more.
-            if (row->state == ResState::Exist && was.resHash != row->resHash) row->state = ResState::None;
+            // A file whose content changed is not the one on disk any more:
+            // it is fetched again.
+            if (row->state == ResState::Exist && was.resHash != row->resHash) row->state = ResState::NeedDownload;
             row->isRepair = was.isRepair;
             row->isPackage = was.isPackage;
             row->resPathType = was.resPathType;
