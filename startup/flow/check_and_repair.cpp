@@ -97,7 +97,10 @@ void CheckAndRepair::OnDownloadFileFinished(const std::string& fileName, int64_t
                                             const std::string& filePath) {
     std::string e = error;
     if (e.empty() && !AssetBundleUtility::CheckMd5(filePath)) e = "check md5 failed!";
+    std::error_code ec;
     if (e.empty()) {
+        // Checked, so no longer an unfinished download for the next listing.
+        fs::remove(filePath + UpdateManager::DownloadFinishFileTag, ec);
         gm->SetServerVersionHashState(fileName, ResState::Downloaded, false, false);
         return;
     }
@@ -107,7 +110,6 @@ void CheckAndRepair::OnDownloadFileFinished(const std::string& fileName, int64_t
                       ", DownloadUrl = " + gm->bundleUpdate().baseDownloadingURL() + config.AppVer() + "/" +
                       std::to_string(config.ResVer()) + "/" + fileName + ", FileSize = " + std::to_string(fileSize) +
                       ", FilePath = " + filePath);
-    std::error_code ec;
     if (fs::exists(filePath, ec) && !fs::remove(filePath, ec) && ec)
         ZBDebug::LogError("UpdateLogic - CheckAndRepair: " + ec.message());
     isError = true;

@@ -88,9 +88,10 @@ void PatchDownloadFlow::OnFileDownloadComplete(const std::string& error, const s
         return;
     }
     RemoveIfPresent(filePath, Prefix());
+    // The tables are keyed by name; the file id is the row's hash.
     auto* table = IsNext() ? gm->NextServerVersion.get() : gm->ServerVersion.get();
-    if (table)
-        if (auto it = table->find(fileID); it != table->end()) it->second->state = ResState::None;
+    if (table && resData)
+        if (auto it = table->find(resData->resName); it != table->end()) it.value()->state = ResState::None;
     isError = true;
     if (!IsNext() && l) l->OnDownloadFileFinishedUpdate(m_updateType, fileID + " = " + error, "", 0, 0, 0, 0);
 }
@@ -127,7 +128,7 @@ void PatchDownloadFlow::Stop() {
             ZBDebug::LogError(Prefix() + ec.message());
         }
         if (table)
-            if (auto it = table->find(row->resHash); it != table->end()) it->second->state = ResState::None;
+            if (auto it = table->find(row->resName); it != table->end()) it.value()->state = ResState::None;
     }
     mDownloadingDic->clear();
 }
@@ -269,6 +270,9 @@ void DownLoadCSPatch::OnDownloadNextFileFinished(const std::string& fileName, in
             e = "check signature failed!";
     }
     if (e.empty()) {
+        std::error_code ec;
+        for (const auto& name : {filePath, filePath + kSignatureSuffix})
+            fs::remove(name + UpdateManager::DownloadFinishFileTag, ec);
         if (auto* l = Listener()) l->DownloadCSSuccess(fileName);
         return;
     }
@@ -280,6 +284,8 @@ void DownLoadCSPatch::Fail(const std::string& fileName, const std::string& error
     RemoveIfPresent(folder + "/" + fileName, "UpdateLogic - DownLoadCSPatch: ");
     RemoveIfPresent(folder + "/" + fileName + kSignatureSuffix, "UpdateLogic - DownLoadCSPatch: ");
     RemoveIfPresent(filePath, "UpdateLogic - DownLoadCSPatch: ");
+    for (const auto& name : {fileName, fileName + kSignatureSuffix})
+        RemoveIfPresent(folder + "/" + name + UpdateManager::DownloadFinishFileTag, "UpdateLogic - DownLoadCSPatch: ");
     isError = true;
     if (auto* l = Listener()) {
         l->OnDownloadFileFinishedUpdate(m_updateType, fileName + " = " + error, "", 0, 0, 0, 0);
