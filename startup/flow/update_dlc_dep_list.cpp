@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "content/bundles/asset_bundle_utility.h"
 #include "engine/atomic_file_writer.h"
@@ -137,6 +138,7 @@ void UpdateDLCDepList::LoadDLCDepList(const std::string& depListPath, const Name
 void UpdateDLCDepList::ExpandText(const std::string& text, const NameTable& versionTable, GroupTable& moduleTable) {
     const auto lines = SplitText(text, '\n');
     m_dependencies.clear();
+    std::unordered_map<std::string, std::unordered_set<std::string>> held;
     SetDependenciesDic(lines);
     for (const auto& line : lines) {
         const std::string key = line.substr(0, line.find('\t'));
@@ -152,7 +154,10 @@ void UpdateDLCDepList::ExpandText(const std::string& text, const NameTable& vers
                 continue;
             }
             cycleLogged_.clear();
-            ExpandDependencies(key, key, it.value());
+            auto& list = it.value();
+            auto heldIt = held.find(module);
+            if (heldIt == held.end()) heldIt = held.emplace(module, std::unordered_set<std::string>(list.begin(), list.end())).first;
+            ExpandInto(key, key, list, heldIt->second);
         }
     }
 }
@@ -169,6 +174,12 @@ void UpdateDLCDepList::SetDependenciesDic(const std::vector<std::string>& lines)
 
 void UpdateDLCDepList::ExpandDependencies(const std::string& resHash, const std::string& checkHash,
                                           std::vector<std::string>& expandDeps) {
+    std::unordered_set<std::string> held(expandDeps.begin(), expandDeps.end());
+    ExpandInto(resHash, checkHash, expandDeps, held);
+}
+
+void UpdateDLCDepList::ExpandInto(const std::string& resHash, const std::string& checkHash,
+                                  std::vector<std::string>& expandDeps, std::unordered_set<std::string>& held) {
     // An explicit stack: a long chain must not exhaust the thread's stack.
     struct Frame {
         const std::vector<std::string>* deps;
@@ -185,7 +196,7 @@ void UpdateDLCDepList::ExpandDependencies(const std::string& resHash, const std:
             continue;
         }
         const std::string dep = (*top.deps)[top.next++];
-        if (std::find(expandDeps.begin(), expandDeps.end(), dep) != expandDeps.end()) continue;
+        if (!held.insert(dep).second) continue;
         expandDeps.push_back(dep);
         if (dep == top.key) continue;
         if (dep == checkHash) {

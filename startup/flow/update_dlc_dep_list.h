@@ -50,6 +50,9 @@ private:
     void OnListSuccess(const std::string& path, const std::string& text);
     void OnListFail(const std::string& path, const std::string& url, const std::string& error, long code);
     bool NameIsContained(const std::string& name);
+    // held mirrors expandDeps, so a long module list is searched in constant time.
+    void ExpandInto(const std::string& resHash, const std::string& checkHash, std::vector<std::string>& expandDeps,
+                    std::unordered_set<std::string>& held);
 
     std::string m_depListPath, m_nextDepListPath;
     std::string m_url, m_nextUrl;

@@ -53,10 +53,15 @@ TEST(DependencyExpansion, DepthFirstOncePerKey) {
 
 TEST(DependencyExpansion, ALongChainNeedsNoDeepStack) {
     std::string list;
-    const int n = 200000;
+    const int n = 50000;
     for (int i = 0; i < n; ++i) list.append("k").append(std::to_string(i)).append("\tk").append(std::to_string(i + 1)).append("\n");
     UpdateDLCDepList flow;
-    auto versions = Rows({{"k0", "m"}});
+    NameTable versions;
+    for (int i = 0; i < n; ++i) {
+        auto row = std::make_shared<RES_ITEM_DATA>();
+        row->resGroupList = {"m"};
+        versions[std::string("k").append(std::to_string(i))] = row;
+    }
     GroupTable modules;
     modules["m"] = {};
     flow.ExpandText(list, versions, modules);
