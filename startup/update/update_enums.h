@@ -1,6 +1,7 @@
 #pragma once
-// The enumerations of an update run, shared by the update manager, the flows
-// and the older update logic (one definition for all of them).
+// The enumerations of an update run, shared by the update manager, the flows,
+// the boot steps and the older update logic (one definition for all of them;
+// the repair code bits are UpdateRepairCode of startup/repair).
 
 #include <cstdint>
 
@@ -28,6 +29,35 @@ enum class RequestState : int32_t {
     RECONNECTION = 4,
 };
 enum class ResourceCheckResult : int32_t { ApkUpdate = 0, ResourceUpdate = 1, ResourceFull = 2 };
+
+// Outcome of an update or repair step; above 0 counts as success.
+enum class UpdateReturnCode : int32_t { None = 0, Success = 1, SuccessNotRun = 2, Cancel = -1, Failed = -2 };
+// Bits of the update offered to the player.
+enum class UpdateDetails : int32_t {
+    None = 0,
+    Connecting = 1,
+    Invalid = 2,
+    ConnectionFailed = 4,
+    ForceStoreUpdate = 8,
+    HintStoreUpdate = 16,
+    StoreUpdate = 32,
+    ForceHotUpdate = 64,
+    HotUpdate = 128,
+};
+constexpr UpdateDetails operator|(UpdateDetails a, UpdateDetails b) {
+    return static_cast<UpdateDetails>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
+}
+// "{0:G}" of a return code.
+constexpr const char* UpdateReturnCodeName(UpdateReturnCode code) {
+    switch (code) {
+        case UpdateReturnCode::None: return "None";
+        case UpdateReturnCode::Success: return "Success";
+        case UpdateReturnCode::SuccessNotRun: return "SuccessNotRun";
+        case UpdateReturnCode::Cancel: return "Cancel";
+        case UpdateReturnCode::Failed: return "Failed";
+    }
+    return "";
+}
 
 constexpr bool HasFlag(UpdateOperation value, UpdateOperation flag) {
     return (static_cast<int32_t>(value) & static_cast<int32_t>(flag)) != 0;
