@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "startup/config/version_control.h"
+#include "engine/web_request_ca.h"
+#include "net/testing/test_certificate.h"
 #include "startup/flow/testing/flow_fixture.h"
+#include "startup/flow/testing/tls_http_server.h"
 
 namespace {
 
@@ -73,6 +76,37 @@ TEST_F(AppVersionTest, DocumentIsAdoptedAndTheRecordStored) {
     ASSERT_TRUE(manager().serverJson);
     EXPECT_EQ(manager().serverJson->resVer, 5);
     EXPECT_EQ(manager().serverJson->appRange, "");
+}
+
+TEST_F(AppVersionTest, TheDocumentComesOverTlsFromAVerifiedPeerOnly) {
+    const auto cert = QuorNetwork::testing::TestCertificate::Make("127.0.0.1", {"localhost"}, {"127.0.0.1"});
+    flow_testing::TlsHttpServer tls(cert.certPem, cert.keyPem,
+                                    R"({"version":[{"appVer":"1.8","resources":[{"resVer":5}]}]})");
+    // The version address comes from the configuration: point it at the TLS server.
+    auto doc = AppConfig::Instance().Document();
+    doc.url->urls = {tls.base()};
+    ASSERT_TRUE(AppConfig::SaveToJson(doc));
+    AppConfig::ResetForTests();
+    const auto ca = persistent() / "test_ca.pem";
+    Write(ca, cert.certPem);
+    struct Case {
+        const char* what;
+        std::string caBundle;
+        bool ok;
+    } cases[] = {
+        {"a self-signed peer is refused by the system's authorities", "", false},
+        {"the test authority installed: accepted", ca.string(), true},
+    };
+    for (const auto& c : cases) {
+        engine::SetWebRequestCaBundle(c.caBundle);
+        manager().serverJson.reset();
+        GetAppVersion flow;
+        ASSERT_TRUE(RunFlow(flow, UpdateTime::UpdateConfig)) << c.what;
+        EXPECT_EQ(flow.IsError(), !c.ok) << c.what;
+        EXPECT_EQ(manager().serverJson != nullptr, c.ok) << c.what;
+    }
+    engine::SetWebRequestCaBundle("");
+    EXPECT_EQ(tls.served(), 1);  // the refused attempts never got an answer
 }
 
 TEST_F(AppVersionTest, CheckAppVersionOutcomes) {
