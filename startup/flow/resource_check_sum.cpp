@@ -89,7 +89,7 @@ std::shared_ptr<ResourceCheckSum::Md5Check> ResourceCheckSum::CheckMd5NewMul(std
     const auto slices = Slices(slots->infos.size(), taskNum);
     slots->nums.assign(slices.size(), 0);
     for (size_t k = 0; k < slices.size(); ++k) {
-        const auto [begin, end] = slices[k];
+        const size_t begin = slices[k].first, end = slices[k].second;
         check->tasks_.push_back(Framework::Tasks::MultithreadAsyncOp::ExecuteTask([slots, k, begin, end] {
             for (size_t i = begin; i < end; ++i) {
                 ++slots->nums[k];

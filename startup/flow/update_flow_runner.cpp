@@ -102,9 +102,9 @@ Routine UpdateManager::CheckUpdate(UpdateTime updateTime, std::function<void()> 
         auto flow = type->create();
         m_currentFlow = flow.get();
         guard.current = flow;
-        const bool known = std::any_of(m_flowsList.begin(), m_flowsList.end(), [&](const auto& f) {
-            return typeid(*f) == typeid(*flow);
-        });
+        const HotUpdateFlow& made = *flow;
+        const bool known = std::any_of(m_flowsList.begin(), m_flowsList.end(),
+                                       [&](const auto& f) { return typeid(*f) == typeid(made); });
         if (!known) m_flowsList.push_back(flow);
         flow->SetFlowState(this, updateTime, operation);
         ZBDebug::Log("UpdateLogic - Download: 更新流程 " + type->name + " 开始");
