@@ -1,4 +1,5 @@
 #include "engine/web_request.h"
+#include "engine/web_request_ca.h"
 
 #include <curl/curl.h>
 
@@ -15,6 +16,19 @@
 namespace engine {
 
 namespace {
+
+std::mutex& CaMutex() {
+    static std::mutex m;
+    return m;
+}
+std::string& CaPath() {
+    static std::string path;
+    return path;
+}
+std::string CaBundle() {
+    std::lock_guard lock(CaMutex());
+    return CaPath();
+}
 
 struct Registry {
     std::mutex mutex;
@@ -196,6 +210,9 @@ void WebRequest::Transfer() {
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const std::string ca = CaBundle(); !ca.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects_ ? 1L : 0L);
@@ -280,6 +297,11 @@ void WebRequest::Deliver() {
     auto callbacks = std::move(completed_);
     completed_.clear();
     for (auto& c : callbacks) c(*this);
+}
+
+void SetWebRequestCaBundle(std::string pemPath) {
+    std::lock_guard lock(CaMutex());
+    CaPath() = std::move(pemPath);
 }
 
 void WebRequest::DeliverCompleted() {

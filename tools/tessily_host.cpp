@@ -64,6 +64,7 @@
 #include "startup/boot/asset_loader_bindings.h"
 #include "ui/localisation/language_manager.h"
 #include "startup/boot/startup_lua_bindings.h"
+#include "startup/legacy/update_logic.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "tables/fly_path_names.h"
 
@@ -177,6 +178,7 @@ int main(int argc, char** argv) {
     auto scripts = std::make_shared<ScriptBundleAssets>();
     LuaManager::SetAssets(scripts);
     LuaManager::AddBindingInstaller(InstallStartupBindings);
+    LuaManager::AddBindingInstaller(InstallUpdateLogicBindings);
     LuaManager::AddBindingInstaller(InstallAssetLoaderBindings);
     LuaManager::AddBindingInstaller(storyworld::InstallGiftFurnitureBindings);
     ui::RegisterUIBindingInstaller();

@@ -2,7 +2,6 @@
 // account folder names and the start-up root.
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <filesystem>
 
@@ -14,36 +13,14 @@
 #include "startup/boot/boot_content_hooks.h"
 #include "services/files/account_manager.h"
 #include "startup/boot/booting_up_common.h"
+#include "startup/testing/patch_signer.h"
 #include "startup/testing/startup_fixture.h"
 
 namespace {
 
 using startup_testing::StartupTest;
 
-// A key pair made for the test; the tree holds no private key.
-struct TestSigner {
-    TestSigner() {
-        EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-        EVP_PKEY_keygen_init(ctx);
-        EVP_PKEY_keygen(ctx, &key);
-        EVP_PKEY_CTX_free(ctx);
-        size_t len = 32;
-        pub.resize(len);
-        EVP_PKEY_get_raw_public_key(key, pub.data(), &len);
-    }
-    ~TestSigner() { EVP_PKEY_free(key); }
-    std::vector<uint8_t> Sign(const std::vector<uint8_t>& data) const {
-        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-        EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key);
-        size_t len = 64;
-        std::vector<uint8_t> sig(len);
-        EVP_DigestSign(ctx, sig.data(), &len, data.data(), data.size());
-        EVP_MD_CTX_free(ctx);
-        return sig;
-    }
-    EVP_PKEY* key = nullptr;
-    std::vector<uint8_t> pub;
-};
+using startup_testing::TestSigner;
 
 std::vector<uint8_t> Records(const std::vector<std::string>& images) {
     std::vector<uint8_t> out;

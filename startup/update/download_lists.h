@@ -22,6 +22,11 @@ public:
     const std::optional<std::vector<ResItemPtr>>& AllResource() const { return m_allResource; }
     int64_t GetNeedDownloadSize() const { return needDownloadSize; }
     int64_t GetAllResourceSize() const { return allResourceSize; }
+    // The download steps: a finished file no longer counts; a finished batch empties the list.
+    void SubtractNeedDownloadSize(int64_t bytes) { needDownloadSize -= bytes; }
+    void ClearNeedDownloadList() {
+        if (m_needDownloadList) m_needDownloadList->clear();
+    }
 
 private:
     int64_t allResourceSize = 0;

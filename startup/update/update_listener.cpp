@@ -8,6 +8,8 @@
 #include "engine/application.h"
 #include "engine/platform_facts.h"
 #include "runtime/logging/zb_debug.h"
+#include "startup/config/app_config.h"
+#include "startup/config/version_control.h"
 #include "startup/update/asset_bundle_update.h"
 
 bool UpdateListener::CheckAvailableSpace(int64_t size) {
@@ -92,4 +94,39 @@ void UpdateListener::LoadServerVersionFailure(UpdateTime, int errorCode, std::fu
 void UpdateListener::CheckFileFail() {
     downloadProgress.needFix = true;
     ZBDebug::Log("UpdateLogic - Download: 校验文件出现错误");
+}
+
+void UpdateListener::OnDownloadedVersionControl() {
+    AppConfig::UpdateAppConfig(std::nullopt, false);
+    AppConfig::Instance().IsSyncVersionControl = true;
+}
+
+void UpdateListener::DownloadStart() { ZBDebug::Log("UpdateLogic - Download: 资源更新下载开始"); }
+void UpdateListener::DownloadDone() { ZBDebug::Log("UpdateLogic - Download: 资源更新下载完成"); }
+void UpdateListener::CheckAndRepair() { ZBDebug::Log("UpdateLogic - Download: 正在为您检查资源"); }
+
+void UpdateListener::Repairing(float progress) {
+    ZBDebug::Log("UpdateLogic - Download: update progress = " + std::to_string(progress));
+}
+
+void UpdateListener::ResourceState(ResourceCheckResult result) {
+    if (result == ResourceCheckResult::ResourceFull) ZBDebug::Log("UpdateLogic - Download: 版本完全匹配, 不需要更新^_^");
+}
+
+std::string UpdateListener::ProcessVersion() {
+    auto& config = AppConfig::Instance();
+    startup_json::Json record = startup_json::Json::object();
+    record["appVer"] = config.AppVer();
+    record["resVer"] = config.ResVer();
+    if (auto entry = VersionControl::Instance().GetVersionControl(config.AppVer(), config.NextResVer))
+        record["nextResVer"] = entry->resVer;
+    record["appRange"] = "";
+    record["download"] = "";
+    return record.dump();
+}
+
+void UpdateListener::ResourceCheckSumFinished() { ZBDebug::Log("UpdateLogic - Download: 整体资源校验完成"); }
+
+void UpdateListener::DownloadCSSuccess(const std::string& fileName) {
+    ZBDebug::Log("UpdateLogic - Download: 热更文件下载完成 " + fileName);
 }

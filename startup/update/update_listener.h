@@ -40,6 +40,22 @@ public:
     virtual void CheckAndRepairSuccess() = 0;
     virtual void LoadServerVersionFailure(UpdateTime, int errorCode, std::function<void()> ok) = 0;
     virtual void CheckFileFail() = 0;
+    // The events of the update flows.
+    virtual void CheckAppVersion() {}
+    virtual void NeedEntire(bool /*isMatched*/, std::function<void()> /*ok*/, std::function<void()> /*cancel*/) {}
+    virtual void OnDownloadedVersionControl() {}
+    virtual void OnDownloadResourceGroupFinished() {}
+    virtual void DownloadStart() {}
+    virtual void DownloadDone() {}
+    virtual void CheckAndRepair() {}
+    virtual void CheckAndRepairFinished() {}
+    virtual void CheckAndRepairFailure(UpdateTime, std::function<void()> /*ok*/) {}
+    virtual void Repairing(float /*progress*/) {}
+    virtual void ResourceState(ResourceCheckResult) {}
+    // The server version record as JSON text.
+    virtual std::string ProcessVersion() = 0;
+    virtual void ResourceCheckSumFinished() {}
+    virtual void DownloadCSSuccess(const std::string& /*fileName*/) {}
 };
 
 class UpdateListener : public IListener {
@@ -58,6 +74,15 @@ public:
     void CheckAndRepairSuccess() override { downloadProgress.progress = 1; }
     void LoadServerVersionFailure(UpdateTime, int errorCode, std::function<void()> ok) override;
     void CheckFileFail() override;
+    void OnDownloadedVersionControl() override;
+    void DownloadStart() override;
+    void DownloadDone() override;
+    void CheckAndRepair() override;
+    void Repairing(float progress) override;
+    void ResourceState(ResourceCheckResult result) override;
+    std::string ProcessVersion() override;
+    void ResourceCheckSumFinished() override;
+    void DownloadCSSuccess(const std::string& fileName) override;
 
     static std::string ErrorTypeText(int errorType);
 

@@ -49,7 +49,15 @@ UpdateManager& UpdateManager::GetInstance() {
 
 UpdateManager* UpdateManager::InstanceIfAlive() { return Slot().get(); }
 
-void UpdateManager::ResetForTests() { Slot().reset(); }
+void UpdateManager::ResetForTests() {
+    Slot().reset();
+    UpdateQueue().clear();
+}
+
+void UpdateManager::Update() {
+    StartQueuedUpdate();
+    runner_.Update();
+}
 
 UpdateManager::~UpdateManager() {
     runner_.StopAllCoroutines();
@@ -68,6 +76,9 @@ AssetBundleUpdate& UpdateManager::bundleUpdate() {
 }
 
 bool UpdateManager::Init(const UpdateOptions& options, std::string* error) {
+    // A fixed registry: the discovery is a sort of a few entries, so it runs
+    // here rather than on a worker thread.
+    UpdateFlowsHotFix();
     options_ = options;
     // The content module manager downloads through this manager from now on.
     AssetBundleMgr::InstallModuleDownloads();

@@ -12,6 +12,7 @@
 // that is neither fails the read, naming the row.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,10 +24,8 @@
 #include "startup/update/download_lists.h"
 #include "startup/update/net_reconnect_sim_anneal.h"
 #include "startup/update/res_item_data.h"
+#include "startup/update/update_enums.h"
 
-enum class ResourceCheckResult : int32_t { ApkUpdate = 0, ResourceUpdate = 1, ResourceFull = 2 };
-enum class UpdateTime : int32_t { UpdateConfig = 1, UpdatePatches = 2, UpdateNextVersionRes = 4 };
-enum class UpdateOperation : int32_t { None = 0, HotFix = 2, Repair = 4, FromServer = 8 };
 enum class VersionUpdate : int32_t { None = 0, Update = 1, ForceUpdate = 2, Fix = 3 };
 
 struct HotUpdateError {
@@ -48,6 +47,21 @@ struct UpdateOptions {
 class AssetBundleUpdate;
 class UpdateListener;
 struct DownloadProgress;
+class IListener;
+class HotUpdateFlow;
+struct FlowType;
+
+// One queued update request: the flow runner's arguments and the listener
+// the flows of that run report to.
+struct UpdateStruct {
+    UpdateTime updateTime = UpdateTime::UpdateConfig;
+    std::function<void()> onUpdateStart;
+    std::function<void(HotUpdateFlow&)> onUpdate;
+    std::function<void()> onUpdateComplete;
+    std::function<void(const std::string&)> onUpdateFailed;
+    std::shared_ptr<IListener> listener;
+    UpdateOperation operation = UpdateOperation::None;
+};
 namespace AssetBundleMgr {
 class ShippedBundleLists;
 class DlcVersions;
@@ -79,7 +93,8 @@ public:
 
     // The routines the manager hosts; Update is its frame tick (main thread).
     Framework::Tasks::CoroutineRunner& Runner() { return runner_; }
-    void Update() { runner_.Update(); }
+    // Also starts the next queued update request when no run is going on.
+    void Update();
     // The bundle file updater, created from the options with the current
     // content address as its base on first use.
     AssetBundleUpdate& bundleUpdate();
@@ -195,7 +210,43 @@ public:
     static std::shared_ptr<UpdateListener> FixRes(const std::vector<std::string>& dlc, int operation = 0);
 
     NetReconnectSimAnneal& simAnneal() { return _simAnneal; }
-    ServerJson* serverJson = nullptr;
+    std::shared_ptr<ServerJson> serverJson;
+
+    // The flow runner (startup/flow/update_flow_runner.cpp). The flow types
+    // come from a fixed registry, ordered by their place.
+    void UpdateFlowsHotFix();
+    const std::vector<const FlowType*>& Flows() const { return m_flows; }
+    // Other step types (tests), ordered by their places like the registry's.
+    void SetFlows(std::vector<const FlowType*> flows);
+    // Queues a request; Update runs queued requests one at a time, in order,
+    // each with its own listener.
+    static void CheckAndUpdate(UpdateTime updateType, std::shared_ptr<IListener> listener,
+                               std::function<void()> onUpdateStart, std::function<void(HotUpdateFlow&)> onUpdate,
+                               std::function<void()> onUpdateComplete,
+                               std::function<void(const std::string&)> onUpdateFailed, UpdateOperation operation);
+    static size_t QueuedUpdates();
+    // Runs the flows of one kind of update; every run ends in exactly one of
+    // onUpdateComplete and onUpdateFailed (a stopped run fails).
+    Framework::Tasks::Routine CheckUpdate(UpdateTime updateTime, std::function<void()> onUpdateStart,
+                                          std::function<void(HotUpdateFlow&)> onUpdate,
+                                          std::function<void()> onUpdateComplete,
+                                          std::function<void(const std::string&)> onUpdateFailed,
+                                          UpdateOperation operation);
+    bool IsFlowRunning() const { return flowRunning_; }
+    HotUpdateFlow* CurrentFlow() const { return m_currentFlow; }
+
+    std::shared_ptr<IListener> listener;
+    // The listener's answer; true without a listener.
+    bool CheckAvailableSpace(int64_t size);
+    void AddVersionReadyListener(std::function<void()> action) { m_readyListener = std::move(action); }
+    void CallVersionReady() {
+        if (m_readyListener) m_readyListener();
+    }
+    // Adopts the next version's configuration when the downloaded one differs.
+    void UpdateCurrentVersion();
+    static void DownloadVersionFileFinish();
+    int64_t m_downloadSize = 0;
+    double m_updaetStartTime = 0;
     std::string serverAppVersion() const { return serverJson ? serverJson->appVer : ""; }
 
     std::string DLCDepListName, NextDLCDepListName;
@@ -228,4 +279,12 @@ private:
     std::string _appVer;
     std::function<int()> groupIdSource_;
     std::function<void(const std::string&)> resAddressChanged_;
+    std::vector<const FlowType*> m_flows;
+    HotUpdateFlow* m_currentFlow = nullptr;
+    std::vector<std::shared_ptr<HotUpdateFlow>> m_flowsList;
+    std::function<void()> m_readyListener;
+    bool flowRunning_ = false;
+    static std::deque<UpdateStruct>& UpdateQueue();
+    void StartQueuedUpdate();
+    friend class FlowRunGuard;
 };
