@@ -168,20 +168,23 @@ public:
     bool frame() {
         logic->UpdateFrame();
         logic->UpdateGameMessageMode(false, 1.0f / 60.0f);
-        if (logic->fsm.isSwapState()) {
-            for (int32_t c = 0; c < kCols; ++c) {
-                GameItem* p = logic->getCell(row, c)->item();
-                if (p != nullptr && p->itemType == ItemType::Color) {
-                    p->setColor(ColorType::Color1);
-                    p->SetCurItemStatus(GameItemStatus::HalfStable, true);
-                }
-            }
-            row = (row + 4) % kRows;
-            ++repaints;
-            logic->fsm.setCurrentState(logic->fallMatchState);
-        }
+        repaintIfWaiting();
         if (logic->fsm.stateName == StateName::FallMatchState) ++fallMatchFrames;
         return InPlay(logic->fsm.stateName);
+    }
+    // Waiting for a move: one row into one colour, and the cascade again.
+    void repaintIfWaiting() {
+        if (!logic->fsm.isSwapState()) return;
+        for (int32_t c = 0; c < kCols; ++c) {
+            GameItem* p = logic->getCell(row, c)->item();
+            if (p != nullptr && p->itemType == ItemType::Color) {
+                p->setColor(ColorType::Color1);
+                p->SetCurItemStatus(GameItemStatus::HalfStable, true);
+            }
+        }
+        row = (row + 4) % kRows;
+        ++repaints;
+        logic->fsm.setCurrentState(logic->fallMatchState);
     }
     std::string stateText() const { return std::to_string(static_cast<int32_t>(logic->fsm.stateName)); }
 
@@ -229,6 +232,58 @@ void BM_CascadingBoardFrames(benchmark::State& state) {
     GameLogic::isThreadLogic = true;
 }
 BENCHMARK(BM_CascadingBoardFrames);
+
+// Where a steady cascading frame still allocates: the logic frame, the view's
+// turn, and the frames that enter the swap state (the move list and the board
+// picture the view gets between moves), each per frame after warm-up. This
+// level runs without the scene's view processes, so the view never hands the
+// move records back and each move builds them anew; the robot bench plays
+// with them.
+void BM_CascadingBoardAllocations(benchmark::State& state) {
+    InstallHitTables();
+    GameLogic::isThreadLogic = false;
+    {
+        CascadingLevel level;
+        for (int i = 0; i < 3000 && level.frame(); ++i) {
+        }
+        if (!InPlay(level.logic->fsm.stateName)) state.SkipWithError("the level left play in set-up");
+        long logicAllocs = 0, viewAllocs = 0, swapAllocs = 0;
+        int64_t frames = 0, swapFrames = 0;
+        for (auto _ : state) {
+            GameLogic& l = *level.logic;
+            const bool wasSwap = l.fsm.isSwapState();
+            engine::testing::gAllocations = 0;
+            engine::testing::gCounting = true;
+            l.UpdateFrame();
+            engine::testing::gCounting = false;
+            const long logic = engine::testing::gAllocations.exchange(0);
+            engine::testing::gCounting = true;
+            l.UpdateGameMessageMode(false, 1.0f / 60.0f);
+            engine::testing::gCounting = false;
+            viewAllocs += engine::testing::gAllocations.exchange(0);
+            if (!wasSwap && l.fsm.isSwapState()) {
+                swapAllocs += logic;
+                ++swapFrames;
+            } else {
+                logicAllocs += logic;
+            }
+            ++frames;
+            level.repaintIfWaiting();  // outside the counted parts
+            if (!InPlay(l.fsm.stateName)) {
+                state.SkipWithError(("the level left play, state " + level.stateText()).c_str());
+                break;
+            }
+        }
+        const double n = static_cast<double>(std::max<int64_t>(frames, 1));
+        state.counters["logic_allocs_per_frame"] = benchmark::Counter(static_cast<double>(logicAllocs) / n);
+        state.counters["view_allocs_per_frame"] = benchmark::Counter(static_cast<double>(viewAllocs) / n);
+        state.counters["swap_entry_allocs_per_frame"] = benchmark::Counter(static_cast<double>(swapAllocs) / n);
+        state.counters["allocs_per_swap_entry"] = benchmark::Counter(
+            static_cast<double>(swapAllocs) / static_cast<double>(std::max<int64_t>(swapFrames, 1)));
+    }
+    GameLogic::isThreadLogic = true;
+}
+BENCHMARK(BM_CascadingBoardAllocations);
 
 void BM_GetSwapTips(benchmark::State& state) {
     InstallHitTables();

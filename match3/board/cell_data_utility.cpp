@@ -10,30 +10,56 @@
 
 namespace Core {
 
+namespace {
+// Snapshots the view has let go of are filled again. Only with the view on
+// this thread: a count of one read here would not order the view thread's
+// last reads before the rewrite.
+std::shared_ptr<InSwapCellMsgShareData> SnapshotRecord() {
+    if (GameLogic::isThreadLogic.load(std::memory_order_acquire)) return std::make_shared<InSwapCellMsgShareData>();
+    static std::vector<std::shared_ptr<InSwapCellMsgShareData>> kept;
+    for (const auto& record : kept)
+        if (record.use_count() == 1) return record;
+    auto record = std::make_shared<InSwapCellMsgShareData>();
+    if (kept.size() < 4) kept.push_back(record);
+    return record;
+}
+}  // namespace
+
 void CellDataUtility::ProduceCellMsg() {
     GameLogic* level = GameLogic::Instance;
     if (level == nullptr) return;
+    std::shared_ptr<InSwapCellMsgShareData> data = SnapshotRecord();
+    FillInSwapCellMsgShareData(*data);
     InSwapCellMsgViewConsumeStruct message;
-    message.shareDataInstanceId = level->ProducerAddShareData(GetInSwapCellMsgShareData());
+    message.shareDataInstanceId = level->ProducerAddShareData(std::move(data));
     level->ProducerAddMessage(message);
 }
 
 std::shared_ptr<InSwapCellMsgShareData> CellDataUtility::GetInSwapCellMsgShareData() {
     auto data = std::make_shared<InSwapCellMsgShareData>();
+    FillInSwapCellMsgShareData(*data);
+    return data;
+}
+
+void CellDataUtility::FillInSwapCellMsgShareData(InSwapCellMsgShareData& data) {
+    data.itemCounts = {};
     GameLogic* level = GameLogic::Instance;
-    if (level == nullptr) return data;
-    data->cells.resize(static_cast<size_t>(level->rows));
+    if (level == nullptr) {
+        data.cells.clear();
+        return;
+    }
+    data.cells.resize(static_cast<size_t>(level->rows));
     for (int32_t r = 0; r < level->rows; ++r) {
-        data->cells[r].reserve(static_cast<size_t>(level->cols));
-        for (int32_t c = 0; c < level->cols; ++c) data->cells[r].push_back(GameCellToCellData(level->getCell(r, c)));
+        std::vector<CellData>& row = data.cells[static_cast<size_t>(r)];
+        row.resize(static_cast<size_t>(level->cols));
+        for (int32_t c = 0; c < level->cols; ++c) GameCellToCellData(level->getCell(r, c), row[static_cast<size_t>(c)]);
     }
     for (const auto& [type, items] : level->ItemLists())
-        if (!items.empty()) data->itemCounts.set(static_cast<ItemType>(type), static_cast<int32_t>(items.size()));
+        if (!items.empty()) data.itemCounts.set(static_cast<ItemType>(type), static_cast<int32_t>(items.size()));
     // Water maps count by the water group's visible cells, or not at all.
-    data->itemCounts.set(ItemType::WaterMap, 0);
+    data.itemCounts.set(ItemType::WaterMap, 0);
     if (waterGroupWaterNum)
-        if (std::optional<int32_t> n = waterGroupWaterNum()) data->itemCounts.set(ItemType::WaterMap, *n);
-    return data;
+        if (std::optional<int32_t> n = waterGroupWaterNum()) data.itemCounts.set(ItemType::WaterMap, *n);
 }
 
 ItemData CellDataUtility::ItemToItemData(const Item* item) {
@@ -50,7 +76,18 @@ bool CellDataUtility::WaterCheck(const Item* item) {
 
 CellData CellDataUtility::GameCellToCellData(const GameCell* cell) {
     CellData data;
-    if (cell == nullptr) return data;
+    GameCellToCellData(cell, data);
+    return data;
+}
+
+void CellDataUtility::GameCellToCellData(const GameCell* cell, CellData& out) {
+    std::vector<ItemData> items;
+    items.swap(out.itemDatas);
+    items.clear();
+    out = CellData{};
+    out.itemDatas.swap(items);
+    if (cell == nullptr) return;
+    CellData& data = out;
     data.isEmpty = cell->isEmpty();
     data.isUsed = cell->isUsed();
     data.isHidden = false;
@@ -65,7 +102,6 @@ CellData CellDataUtility::GameCellToCellData(const GameCell* cell) {
     data.topBorder = ItemToItemData(cell->GetBorderItemByDir(static_cast<int32_t>(AroundDir::Top)));
     data.bottomBorder = ItemToItemData(cell->GetBorderItemByDir(static_cast<int32_t>(AroundDir::Bottom)));
     data.Sort();
-    return data;
 }
 
 }  // namespace Core

@@ -21,7 +21,11 @@ public:
     // Builds, registers and sends a snapshot of the running level (a frame must be open).
     static void ProduceCellMsg();
     static std::shared_ptr<InSwapCellMsgShareData> GetInSwapCellMsgShareData();
+    // The same snapshot written over data, whose arrays keep their storage.
+    static void FillInSwapCellMsgShareData(InSwapCellMsgShareData& data);
     static CellData GameCellToCellData(const GameCell* cell);
+    // The same record written over out, whose item list keeps its storage.
+    static void GameCellToCellData(const GameCell* cell, CellData& out);
     static ItemData ItemToItemData(const Item* item);
     // A water map counts only once its view exists; every other item counts.
     static bool WaterCheck(const Item* item);

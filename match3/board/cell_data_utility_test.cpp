@@ -44,6 +44,20 @@ TEST(CellDataUtility, ACellListsWhatCountsHighestTypeFirst) {
     EXPECT_FALSE(outside.isUsed);
     EXPECT_EQ(outside.getTopItem(), ItemData{});
     EXPECT_EQ(outside.GetRowCol(), RowCol(1, 1));
+
+    // Written over the record of another cell, nothing of that cell stays.
+    const auto same = [](const CellData& a, const CellData& b) {
+        return a.itemDatas == b.itemDatas && a.leftBorder == b.leftBorder && a.topBorder == b.topBorder &&
+               a.rightBorder == b.rightBorder && a.bottomBorder == b.bottomBorder && a.isEmpty == b.isEmpty &&
+               a.isHidden == b.isHidden && a.isUsed == b.isUsed && a.row == b.row && a.col == b.col &&
+               a.itemData == b.itemData;
+    };
+    const CellData full = CellDataUtility::GameCellToCellData(level.cell(0, 0));
+    for (const GameCell* other : {level.cell(1, 1), level.cell(1, 0), static_cast<GameCell*>(nullptr)}) {
+        CellData reused = full;
+        CellDataUtility::GameCellToCellData(other, reused);
+        EXPECT_TRUE(same(reused, CellDataUtility::GameCellToCellData(other)));
+    }
     (void)logic;
 }
 

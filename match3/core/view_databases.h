@@ -110,6 +110,9 @@ public:
     void AddValue(ViewDatabasesKey key, std::vector<RowCol> value) { rowColArrayDatas_[key] = std::move(value); }
     void AddValue(ViewDatabasesKey key, std::vector<Point> value) { pointArrayDatas_[key] = std::move(value); }
     void AddValue(ViewDatabasesKey key, std::vector<ColorType> value) { colorArrayDatas_[key] = std::move(value); }
+    // A list of the one cell, written over the key's list in place so that a
+    // store refreshed every frame keeps its array.
+    void AddSingleRowCol(ViewDatabasesKey key, RowCol value) { rowColArrayDatas_[key].assign(1, value); }
     void AddValue(ViewDatabasesKey key, const std::vector<int32_t>* value) {
         if (value != nullptr) intArrayDatas_[key] = *value;
     }

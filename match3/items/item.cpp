@@ -115,7 +115,7 @@ void Item::GetViewData() {
     viewDatabases.itemType = itemType;
     viewDatabases.isTopItem = cell != nullptr && cell->getTopItem() == this;
     viewDatabases.AddValue(ViewDatabasesKey::Color, static_cast<int32_t>(color()));
-    viewDatabases.AddValue(ViewDatabasesKey::ItemRangeCellList, std::vector<RowCol>{getRowCol()});
+    viewDatabases.AddSingleRowCol(ViewDatabasesKey::ItemRangeCellList, getRowCol());
 }
 
 void Item::pulse(ItemState state) {

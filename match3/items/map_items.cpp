@@ -775,7 +775,7 @@ void GlassCoverMapItem::initView() {
     viewDatabases.AddValue(ViewDatabasesKey::GlassCoverWidth, _width);
     viewDatabases.AddValue(ViewDatabasesKey::GlassCoverHeight, _height);
     if (_shouldCreatSweepEffect) viewDatabases.AddValue(ViewDatabasesKey::GlassCoverShowSweep, 1);
-    viewDatabases.AddValue(ViewDatabasesKey::ItemRangeCellList, std::vector<RowCol>{getRowCol()});
+    viewDatabases.AddSingleRowCol(ViewDatabasesKey::ItemRangeCellList, getRowCol());
     MapItem::initView();
 }
 

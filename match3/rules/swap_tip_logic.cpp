@@ -181,15 +181,48 @@ bool SwapTipLogic::hasSwapTip() {
 }
 
 std::vector<SwapTip> SwapTipLogic::getSwapTips() {
-    matchLogic->needDelayMatch.clear();
     std::vector<SwapTip> tips;
-    if (designativeTip.empty()) tips.reserve(64);  // a full board offers dozens: no regrowth
+    getSwapTips(tips);
+    return tips;
+}
+
+namespace {
+// Hands out the list's entries in order, each emptied but with its arrays'
+// storage kept; entries past the last one handed out are dropped at the end.
+class TipWriter {
+public:
+    explicit TipWriter(std::vector<SwapTip>& list) : list_(list) {}
+    SwapTip& next(RowCol cell, SwapTipDirection direction, MatchType matchType) {
+        if (used_ == list_.size()) list_.emplace_back();
+        SwapTip& tip = list_[used_++];
+        tip.cell = cell;
+        tip.genCell.reset();
+        tip.cells.clear();
+        tip.direction = direction;
+        tip.matchType = matchType;
+        tip.cellHashCode = -1;
+        tip.cellsHashCode.clear();
+        return tip;
+    }
+    void finish() { list_.resize(used_); }
+
+private:
+    std::vector<SwapTip>& list_;
+    size_t used_ = 0;
+};
+}  // namespace
+
+void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out) {
+    matchLogic->needDelayMatch.clear();
+    TipWriter tips(out);
     if (!designativeTip.empty()) {
+        out.clear();
         const RowCol a = designativeTip[0];
         const RowCol b = designativeTip.size() > 1 ? designativeTip[1] : designativeTip[0];
-        if (auto tip = getSwapTipByRowCol(a, b)) tips.push_back(std::move(*tip));
-        return tips;
+        if (auto tip = getSwapTipByRowCol(a, b)) out.push_back(std::move(*tip));
+        return;
     }
+    out.reserve(64);  // a full board offers dozens: no regrowth
 
     struct Around {
         int32_t dr, dc;
@@ -207,25 +240,26 @@ std::vector<SwapTip> SwapTipLogic::getSwapTips() {
             const RowCol here(row, col);
             if (piece->itemType == ItemType::Five) {
                 if (!fiveCanAim) fiveCanAim = !FiveLogic::getMaxCells().empty();
-                if (fiveCanAim) tips.emplace_back(here, std::vector<RowCol>{}, SwapTipDirection::Click, MatchType::None);
+                if (fiveCanAim) tips.next(here, SwapTipDirection::Click, MatchType::None);
             } else if (piece->isEffect()) {
-                tips.emplace_back(here, std::vector<RowCol>{}, SwapTipDirection::Click, MatchType::None);
+                tips.next(here, SwapTipDirection::Click, MatchType::None);
             }
             for (const Around& a : kAround) {
                 GameItem* other = movablePiece(row + a.dr, col + a.dc);
                 if (other == nullptr || hasWallBetween(row, col, row + a.dr, col + a.dc)) continue;
                 if (!SwapLogic::CanSwap(piece, other)) continue;
-                tips.emplace_back(here, std::vector<RowCol>{RowCol(row + a.dr, col + a.dc)}, a.dir, MatchType::None);
+                tips.next(here, a.dir, MatchType::None).cells.emplace_back(row + a.dr, col + a.dc);
             }
         }
     }
     visitMatchMoves(false, [&tips](RowCol from, RowCol to, const MatchInfo& shape, SwapTipDirection dir) {
-        SwapTip tip(from, Positions(shape.cells), dir, shape.matchType);
+        SwapTip& tip = tips.next(from, dir, shape.matchType);
+        tip.cells.reserve(shape.cells.size());
+        for (const GameCell* c : shape.cells) tip.cells.emplace_back(c->row, c->col);
         tip.genCell = to;
-        tips.push_back(std::move(tip));
         return false;
     });
-    return tips;
+    tips.finish();
 }
 
 std::optional<SwapTip> SwapTipLogic::getSwapTipByRowCol(RowCol a, RowCol b) {

@@ -31,6 +31,8 @@ public:
     void setMatchRect(int32_t minRow, int32_t maxRow, int32_t minCol, int32_t maxCol);
     bool hasSwapTip();
     std::vector<SwapTip> getSwapTips();
+    // The same list written over out, whose entries keep their arrays' storage.
+    void getSwapTips(std::vector<SwapTip>& out);
     std::optional<SwapTip> getSwapTipByRowCol(RowCol a, RowCol b);
     void addDesignativeTipRowCol(int32_t row, int32_t col) { designativeTip.emplace_back(row, col); }
     void resetDesignativeTip() { designativeTip.clear(); }

@@ -170,6 +170,31 @@ TEST(SwapTipLogicBoards, HashCodesOfTheMovingPieces) {
     EXPECT_EQ(SwapTip::GameItemOrSubItem(&level.L(), {1, 2}), -1);
 }
 
+// A list filled again over an older one carries nothing of it: fewer tips,
+// tips of other kinds in the same places, hash codes of the old board.
+TEST(SwapTipLogicBoards, AListFilledAgainEqualsAFreshOne) {
+    std::vector<SwapTip> reused;
+    {
+        RulesLevel rich({"r.....", "11.1..", "..1...", "1#1..."});
+        rich.L().swapTipLogic->getSwapTips(reused);
+        for (SwapTip& t : reused) t.HashCodeProgress(&rich.L());
+        ASSERT_GE(reused.size(), 4u);
+    }
+    RulesLevel level({"......", "11#1..", "......"});
+    level.L().swapTipLogic->getSwapTips(reused);
+    const auto fresh = level.L().swapTipLogic->getSwapTips();
+    ASSERT_EQ(reused.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_EQ(reused[i].cell, fresh[i].cell) << i;
+        EXPECT_EQ(reused[i].genCell, fresh[i].genCell) << i;
+        EXPECT_EQ(reused[i].cells, fresh[i].cells) << i;
+        EXPECT_EQ(reused[i].direction, fresh[i].direction) << i;
+        EXPECT_EQ(reused[i].matchType, fresh[i].matchType) << i;
+        EXPECT_EQ(reused[i].cellHashCode, -1) << i;
+        EXPECT_TRUE(reused[i].cellsHashCode.empty()) << i;
+    }
+}
+
 TEST(SwapTipLogicBoards, AHintOnAPieceInAnIceBallAnimatesThePieceInside) {
     auto record = testing::MakeRulesLevel({"......", "11.1..", "......"}, 12345, {});
     record->stack[1][3] = StackDataId::IceBall1;

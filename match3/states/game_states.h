@@ -25,6 +25,7 @@ class GameItem;
 class GameLogic;
 class GameMode;
 class SelectCellLogic;
+class SetSwapTipsShareData;
 class SwapTouchLogic;
 class StableHandler;
 
@@ -139,6 +140,11 @@ public:
     // move; null once the state is left, or when a designated move narrowed it.
     const std::vector<SwapTip>* tipsOfThisMove() const { return tipsOfThisMove_.get(); }
     std::shared_ptr<const std::vector<SwapTip>> tipsOfThisMove_;
+    // Move-list records kept for the next moves: one the view has let go of is
+    // filled again, its tips' arrays reused.
+    std::vector<std::shared_ptr<SetSwapTipsShareData>> tipsRecords_;
+    static constexpr size_t kTipsRecords = 4;
+    std::shared_ptr<SetSwapTipsShareData> tipsRecord();
 
     // Allows the next failed swap to be played; set at creation.
     bool canSwap = true;

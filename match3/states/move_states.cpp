@@ -197,6 +197,17 @@ SwapState::SwapState() : WaitingState(StateName::SwapState) {
 
 SwapState::~SwapState() = default;
 
+std::shared_ptr<SetSwapTipsShareData> SwapState::tipsRecord() {
+    // Only with the view on this thread: a count of one read here would not
+    // order the view thread's last reads before the rewrite.
+    if (GameLogic::isThreadLogic.load(std::memory_order_acquire)) return std::make_shared<SetSwapTipsShareData>();
+    for (const auto& record : tipsRecords_)
+        if (record.use_count() == 1) return record;
+    auto record = std::make_shared<SetSwapTipsShareData>();
+    if (tipsRecords_.size() < kTipsRecords) tipsRecords_.push_back(record);
+    return record;
+}
+
 void SwapState::enter() {
     GameLogic* level = Level();
     if (level == nullptr) {
@@ -222,11 +233,11 @@ void SwapState::enter() {
     level->hasDestroyedItemCells.clear();
     // One-time queue items prepare for the next move.
     DataBuffStreamsManager::Instance().RefreshStable(true);
-    auto tips = std::make_shared<SetSwapTipsShareData>();
-    const bool designated = !level->swapTipLogic->designativeTip.empty();
-    tips->swapTips = level->swapTipLogic->getSwapTips();
-    for (SwapTip& tip : tips->swapTips) tip.HashCodeProgress(level);
     tipsOfThisMove_.reset();
+    std::shared_ptr<SetSwapTipsShareData> tips = tipsRecord();
+    const bool designated = !level->swapTipLogic->designativeTip.empty();
+    level->swapTipLogic->getSwapTips(tips->swapTips);
+    for (SwapTip& tip : tips->swapTips) tip.HashCodeProgress(level);
     if (!designated) tipsOfThisMove_ = std::shared_ptr<const std::vector<SwapTip>>(tips, &tips->swapTips);
     SetSwapTipsStruct message;
     message.shareDataInstanceId = level->ProducerAddShareData(tips);
