@@ -19,10 +19,17 @@
 namespace engine {
 
 // An image asset, known by its name.
+class Texture;
+
 class Sprite {
 public:
     explicit Sprite(std::string name) : name_(std::move(name)) {}
+    Sprite(std::string name, std::shared_ptr<const Texture> texture, Rect rect)
+        : texture(std::move(texture)), rect(rect), name_(std::move(name)) {}
     const std::string& name() const { return name_; }
+    // The texture it is cut from (none for a sprite known by name only) and its part of it, in pixels.
+    std::shared_ptr<const Texture> texture;
+    Rect rect{};
 
 private:
     std::string name_;

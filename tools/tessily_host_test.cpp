@@ -42,7 +42,9 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
         EXPECT_NE(at, std::string::npos) << step << "\n" << run.out;
         if (at != std::string::npos) last = at;
     }
-    for (const char* line : {"tessily host started", "content package", "keyed assets:", "tessily host idle at frame",
+    for (const char* line : {"tessily host started", "content package", "keyed assets:",
+                             "mail templates: 1 titles, 1 contents, signature The Tessily team", "sprite dictionary: 3 sprites",
+                             "tessily host idle at frame",
                              "local databases ready: yes, save job committed: yes", "tessily host finished"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     // The first start wrote the stored configuration.
