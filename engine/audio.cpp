@@ -8,6 +8,7 @@
 #include "engine/log_console.h"
 #include "engine/resources.h"
 #include "engine/time.h"
+#include "engine/transform.h"
 #include "engine/tween.h"
 
 namespace engine {
@@ -85,6 +86,19 @@ void AudioSource::Update() {
         return;
     }
     Stop();
+    if (oneShot_) Object::Destroy(gameObject());
+}
+
+AudioSource* AudioSource::PlayClipAtPoint(std::shared_ptr<const AudioClip> clip, Vector3 position) {
+    if (!clip) return nullptr;
+    GameObject* go = GameObject::Create("One shot audio");
+    go->transform()->SetPosition(position);
+    auto* source = go->AddComponent<AudioSource>();
+    source->clip = std::move(clip);
+    source->loop = false;
+    source->oneShot_ = true;
+    source->Play();
+    return source;
 }
 
 // --- mixer

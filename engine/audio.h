@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/vector.h"
 
 namespace engine {
 
@@ -63,6 +64,8 @@ public:
     // Keeps the position; UnPause goes on from it.
     void Pause();
     void UnPause();
+    // A new object "One shot audio" at the point plays the clip once and goes when it ends.
+    static AudioSource* PlayClipAtPoint(std::shared_ptr<const AudioClip> clip, Vector3 position);
     bool isPlaying() const { return playing_ && !paused_; }
     bool isPaused() const { return playing_ && paused_; }
 
@@ -75,6 +78,7 @@ private:
     float time_ = 0;
     bool playing_ = false;
     bool paused_ = false;
+    bool oneShot_ = false;
 };
 
 class AudioListener : public Component {};

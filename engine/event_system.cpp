@@ -42,6 +42,14 @@ bool InsideInclusive(const Rect& r, Vector2 p) {
     return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
 }
 
+// Every enabled touch filter on the object takes the point.
+bool FiltersPass(GameObject* go, Vector2 point) {
+    for (Component* c : go->GetAllComponents())
+        if (auto* f = dynamic_cast<ICanvasRaycastFilter*>(c); f && c->isActiveAndEnabled() && !f->IsRaycastLocationValid(point, nullptr))
+            return false;
+    return true;
+}
+
 // Depth first in drawing order; the hits come out bottom first.
 void CollectHits(GameObject* go, Vector2 point, std::vector<GameObject*>& hits) {
     if (!go->activeInHierarchy()) return;
@@ -50,7 +58,7 @@ void CollectHits(GameObject* go, Vector2 point, std::vector<GameObject*>& hits) 
     if (const auto* graphic = go->GetComponent<Graphic>())
         if (graphic->isActiveAndEnabled() && graphic->raycastTarget)
             if (const auto* rt = go->GetComponent<RectTransform>())
-                if (InsideInclusive(rt->ScreenRect(), point)) hits.push_back(go);
+                if (InsideInclusive(rt->ScreenRect(), point) && FiltersPass(go, point)) hits.push_back(go);
     for (Transform* c : go->transform()->children()) CollectHits(c->gameObject(), point, hits);
 }
 
@@ -65,6 +73,22 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
 int GraphicRaycaster::sortOrderPriority() const {
     const auto* c = GetComponent<Canvas>();
     return c ? c->sortingOrder : 0;
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    PointerEventData p;
+    p.pointerId = pointerId;
+    bool found = pointerId < 0;
+    if (pointerId < 0) p.position = Input::mousePosition();
+    for (const Touch& t : Input::touches())
+        if (pointerId >= 0 && t.fingerId == pointerId) {
+            p.position = t.position;
+            found = true;
+        }
+    if (!found) return false;
+    std::vector<RaycastResult> results;
+    RaycastAll(p, results);
+    return !results.empty();
 }
 
 // --- touch input ---

@@ -115,6 +115,9 @@ public:
     // Clears the list, then asks every active raycaster in search order
     // (higher sortOrderPriority first).
     void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& raycastResults) const;
+    // Whether the touch with that finger id (or, for -1, the mouse pointer)
+    // is over a UI object: what the raycasters find at its place this frame.
+    bool IsPointerOverGameObject(int pointerId = -1) const;
     // Pixels a pointer moves before a drag begins.
     int pixelDragThreshold = 10;
 };

@@ -141,4 +141,6 @@ void FrameDriver::SetTouches(std::vector<Touch> touches) {
     Input::touchesQueued_ = true;
 }
 
+void FrameDriver::SetMousePosition(Vector2 p) { Input::mousePosition_ = p; }
+
 }  // namespace engine

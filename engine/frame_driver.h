@@ -70,6 +70,7 @@ public:
     static void TapKey(KeyCode key);
     // The touch list of the next frame only.
     static void SetTouches(std::vector<Touch> touches);
+    static void SetMousePosition(Vector2 p);
 };
 
 }  // namespace engine

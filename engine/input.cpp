@@ -25,6 +25,7 @@ void Input::Reset() {
     touches_.clear();
     queuedTouches_.clear();
     touchesQueued_ = false;
+    mousePosition_ = {};
 }
 
 void Input::BeginFrame() {

@@ -29,6 +29,7 @@ enum class KeyCode : int {
     F1 = 282, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     RightShift = 303, LeftShift, RightControl, LeftControl, RightAlt, LeftAlt,
     Menu = 319,
+    Mouse0 = 323,  // the primary pointer button
 };
 
 enum class TouchPhase : int { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
@@ -54,6 +55,8 @@ public:
     // Throws std::out_of_range for a bad index.
     static const Touch& GetTouch(int index);
     static const std::vector<Touch>& touches() { return touches_; }
+    // Where the pointer without touches is (set by the frame driver).
+    static Vector2 mousePosition() { return mousePosition_; }
 
 private:
     friend class FrameDriver;
@@ -72,6 +75,7 @@ private:
     static inline std::vector<Touch> touches_;
     static inline std::vector<Touch> queuedTouches_;
     static inline bool touchesQueued_ = false;
+    static inline Vector2 mousePosition_{};
 };
 
 }  // namespace engine

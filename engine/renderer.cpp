@@ -238,7 +238,7 @@ Material::InstanceId::InstanceId() {
     value = next.fetch_add(1, std::memory_order_relaxed);
 }
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<const Texture> texture, Rect rect, Vector2 pivot) {
     auto s = std::make_shared<Sprite>(texture ? texture->name() : std::string());
     s->texture = std::move(texture);
     s->rect = rect;

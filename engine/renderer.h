@@ -23,12 +23,16 @@ class Texture;
 class Sprite {
 public:
     explicit Sprite(std::string name) : name_(std::move(name)) {}
+    Sprite(std::string name, std::shared_ptr<const Texture> texture, Rect rect)
+        : texture(std::move(texture)), rect(rect), name_(std::move(name)) {}
     const std::string& name() const { return name_; }
-    // A sprite over a pixel rectangle of a texture; pivot in 0..1 of the rectangle.
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot);
-    std::shared_ptr<Texture> texture;  // none for a sprite known only by name
+    // The texture it is cut from (none for a sprite known by name only) and its part of it, in pixels.
+    std::shared_ptr<const Texture> texture;
     Rect rect{};
+    // Where it is held, in 0..1 of the rectangle.
     Vector2 pivot{};
+    // A sprite over a pixel rectangle of a texture.
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<const Texture> texture, Rect rect, Vector2 pivot);
 
 private:
     std::string name_;

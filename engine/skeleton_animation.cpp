@@ -1,11 +1,14 @@
 #include "engine/skeleton_animation.h"
 
+#include <cmath>
+
 #include "engine/time.h"
 
 namespace engine {
 
 void SkeletonAnimationState::ClearListeners() {
     Complete.clear();
+    Event.clear();
     Start.clear();
     End.clear();
     ++clears_;
@@ -24,17 +27,27 @@ SkeletonTrackEntry* SkeletonAnimationState::GetCurrent(int track) {
     return &tracks_[static_cast<size_t>(track)];
 }
 
-void SkeletonAnimation::AddAnimation(std::string name, float duration) {
-    animations_.push_back({std::move(name), duration});
+void SkeletonPlayer::AddAnimation(std::string name, float duration) {
+    animations_.push_back({std::move(name), duration, {}});
 }
 
-bool SkeletonAnimation::HasAnimation(std::string_view name) const {
+bool SkeletonPlayer::HasAnimation(std::string_view name) const { return AnimationDuration(name) >= 0; }
+
+float SkeletonPlayer::AnimationDuration(std::string_view name) const {
     for (const auto& a : animations_)
-        if (a.name == name) return true;
-    return false;
+        if (a.name == name) return a.duration;
+    return -1;
 }
 
-SkeletonTrackEntry* SkeletonAnimation::SetAnimation(int track, std::string_view name, bool loop) {
+void SkeletonPlayer::AddEvent(std::string_view animation, SkeletonEvent e) {
+    for (auto& a : animations_)
+        if (a.name == animation) {
+            a.events.push_back(std::move(e));
+            return;
+        }
+}
+
+SkeletonTrackEntry* SkeletonPlayer::SetAnimation(int track, std::string_view name, bool loop) {
     if (track < 0) return nullptr;
     for (const auto& a : animations_) {
         if (a.name != name) continue;
@@ -51,7 +64,7 @@ SkeletonTrackEntry* SkeletonAnimation::SetAnimation(int track, std::string_view 
     return nullptr;
 }
 
-SkeletonTrackEntry* SkeletonAnimation::SetEmptyAnimation(int track, float mixDuration) {
+SkeletonTrackEntry* SkeletonPlayer::SetEmptyAnimation(int track, float mixDuration) {
     if (track < 0) return nullptr;
     const auto t = static_cast<size_t>(track);
     if (state_.tracks_.size() <= t) {
@@ -63,32 +76,55 @@ SkeletonTrackEntry* SkeletonAnimation::SetEmptyAnimation(int track, float mixDur
     return &state_.tracks_[t];
 }
 
-std::vector<std::string> SkeletonAnimation::animationNames() const {
+std::vector<std::string> SkeletonPlayer::animationNames() const {
     std::vector<std::string> out;
     for (const auto& a : animations_) out.push_back(a.name);
     return out;
 }
 
-std::string SkeletonAnimation::currentAnimation() const {
+std::string SkeletonPlayer::currentAnimation() const {
     if (state_.used_.empty() || !state_.used_[0]) return std::string();
     return state_.tracks_[0].animation;
 }
 
-void SkeletonAnimation::Initialize(bool overwrite) {
+void SkeletonPlayer::Initialize(bool overwrite) {
     (void)overwrite;
     state_.ClearTracks();
     ++initializations_;
 }
 
-void SkeletonAnimation::Update() { Update(Time::deltaTime()); }
+const std::vector<SkeletonEvent>* SkeletonPlayer::EventsOf(const std::string& animation) const {
+    for (const auto& a : animations_)
+        if (a.name == animation) return &a.events;
+    return nullptr;
+}
 
-void SkeletonAnimation::Update(float deltaTime) {
-    const float dt = deltaTime * state_.timeScale;
+void SkeletonPlayer::Advance(float delta) {
+    const float dt = delta * state_.timeScale;
     for (size_t t = 0; t < state_.tracks_.size(); ++t) {
         if (!state_.used_[t]) continue;
+        const float before = state_.tracks_[t].trackTime;
+        state_.tracks_[t].trackTime += dt;
+        const SkeletonTrackEntry now = state_.tracks_[t];
+        const bool passEnded = !now.loop && now.duration > 0 && before >= now.duration;
+        if (const auto* keyed = EventsOf(now.animation); keyed && dt > 0 && !passEnded) {
+            // From where it was to where it is now within the pass; a loop wraps.
+            const std::vector<SkeletonEvent> events = *keyed;
+            const float from = now.loop && now.duration > 0 ? std::fmod(before, now.duration) : before;
+            const float to = from + dt;
+            const bool wraps = now.loop && now.duration > 0;
+            SkeletonTrackEntry entry = now;
+            for (const SkeletonEvent& ev : events) {
+                const bool hit = (ev.time >= from && ev.time < to) ||
+                                 (wraps && ev.time + now.duration >= from && ev.time + now.duration < to);
+                if (!hit) continue;
+                // A listener may change the tracks or the listeners; walk a copy.
+                auto listeners = state_.Event;
+                for (auto& l : listeners) l(entry, ev);
+            }
+            if (!state_.used_[t]) continue;
+        }
         SkeletonTrackEntry& e = state_.tracks_[t];
-        const float before = e.trackTime;
-        e.trackTime += dt;
         if (e.duration <= 0 || e.trackTime < e.duration || (!e.loop && before >= e.duration)) continue;
         if (e.loop) e.trackTime -= e.duration;
         e.completed = true;
@@ -97,5 +133,7 @@ void SkeletonAnimation::Update(float deltaTime) {
         for (auto& l : listeners) l(e);
     }
 }
+
+void SkeletonAnimation::Update() { Advance(Time::deltaTime()); }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 // The skeletal-animation component, headless: named animations of the
 // skeleton's data, tracks that play one of them by time, the animation
-// state's listeners and the setup-pose calls, recorded for tests.
+// state's listeners (and the named events keyed in the animations) and the
+// setup-pose calls, recorded for tests. The UI graphic of the same runtime
+// (SkeletonGraphic, in ui_graphics.h) plays the same way.
 
 #include <functional>
 #include <string>
@@ -11,6 +13,15 @@
 #include "engine/component.h"
 
 namespace engine {
+
+// A named event keyed at a time of an animation.
+struct SkeletonEvent {
+    std::string name;
+    float time = 0;
+    int intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
+};
 
 struct SkeletonTrackEntry {
     std::string animation;
@@ -25,10 +36,13 @@ struct SkeletonTrackEntry {
 class SkeletonAnimationState {
 public:
     using Listener = std::function<void(SkeletonTrackEntry&)>;
+    using EventListener = std::function<void(SkeletonTrackEntry&, const SkeletonEvent&)>;
     // Run when a non-looping entry reaches its end (or a looping one ends a pass).
     std::vector<Listener> Complete;
     std::vector<Listener> Start;
     std::vector<Listener> End;
+    // Run when a track passes an event keyed in its animation.
+    std::vector<EventListener> Event;
     float timeScale = 1;
 
     void ClearListeners();
@@ -39,17 +53,23 @@ public:
     SkeletonTrackEntry* GetCurrent(int track);
 
 private:
-    friend class SkeletonAnimation;
+    friend class SkeletonPlayer;
     std::vector<SkeletonTrackEntry> tracks_;
     std::vector<bool> used_;
     int clears_ = 0;
 };
 
-class SkeletonAnimation : public Component {
+// What plays a skeleton: its data's animations and events, the tracks and the recorded calls.
+class SkeletonPlayer {
 public:
+    virtual ~SkeletonPlayer() = default;
     // The skeleton data's animations (there are no data files here).
     void AddAnimation(std::string name, float duration);
     bool HasAnimation(std::string_view name) const;
+    // The animation's length in seconds; negative when the data lacks it.
+    float AnimationDuration(std::string_view name) const;
+    // An event keyed in an animation of the data.
+    void AddEvent(std::string_view animation, SkeletonEvent e);
     // Null (and nothing set) for an animation the data lacks.
     SkeletonTrackEntry* SetAnimation(int track, std::string_view name, bool loop);
     // The empty animation (no name, no length) on a track.
@@ -83,19 +103,23 @@ public:
     // The animation on track 0, empty when none.
     std::string currentAnimation() const;
 
-    // A step of dt seconds (scaled by the state's time scale).
-    void Update(float deltaTime);
+    // A step of dt seconds (scaled by the state's time scale), as a frame makes.
+    void Update(float deltaTime) { Advance(deltaTime); }
     // Reloads the skeleton: the tracks are cleared (counted for tests).
     void Initialize(bool overwrite);
     int initializations() const { return initializations_; }
 
 protected:
-    void Update() override;
+    // Moves the tracks on by dt seconds (times the state's time scale): the
+    // events passed, then the completions.
+    void Advance(float dt);
 
 private:
+    const std::vector<SkeletonEvent>* EventsOf(const std::string& animation) const;
     struct Entry {
         std::string name;
         float duration;
+        std::vector<SkeletonEvent> events;
     };
     std::vector<Entry> animations_;
     SkeletonAnimationState state_;
@@ -106,6 +130,14 @@ private:
     float posedTime_ = 0;
     std::string skin_;
     std::vector<std::string> skins_;
+};
+
+class SkeletonAnimation : public Component, public SkeletonPlayer {
+public:
+    using SkeletonPlayer::Update;
+
+protected:
+    void Update() override;
 };
 
 }  // namespace engine

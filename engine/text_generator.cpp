@@ -211,6 +211,7 @@ bool TextGenerator::PopulateUtf16(const std::u16string& t, const TextGenerationS
     chars_.clear();
     lines_.clear();
     quads_.clear();
+    glyphs_.clear();
     visible_ = 0;
     const Font& font = s.font ? *s.font : *HeadlessDefaultFont();
     const float base = static_cast<float>(s.fontSize);
@@ -347,6 +348,7 @@ bool TextGenerator::PopulateUtf16(const std::u16string& t, const TextGenerationS
                     hi = baseline + m.ascent;
                     lo = baseline - m.descent;
                 }
+                glyphs_.push_back({i, baseline});
                 for (Vector2 p : {Vector2{x, hi}, Vector2{x + u.advance, hi}, Vector2{x + u.advance, lo}, Vector2{x, lo}}) {
                     UIVertex v;
                     v.position = {p.x, p.y, 0};

@@ -54,6 +54,12 @@ struct TextQuadInfo {
     int charIndex = 0;
 };
 
+// A drawn character: its unit in the text and the baseline of its line.
+struct TextGlyphInfo {
+    int charIndex = 0;
+    float baseline = 0;
+};
+
 // One rich-text tag found in a text, as UTF-16 positions.
 struct RichTextTag {
     enum class Kind { ColorOpen, ColorClose, SizeOpen, SizeClose, BoldOpen, BoldClose, ItalicOpen, ItalicClose, Quad };
@@ -80,6 +86,8 @@ public:
     const std::vector<UICharInfo>& characters() const { return chars_; }
     const std::vector<UILineInfo>& lines() const { return lines_; }
     const std::vector<TextQuadInfo>& quads() const { return quads_; }
+    // One per four vertices, in vertex order.
+    const std::vector<TextGlyphInfo>& glyphs() const { return glyphs_; }
     int characterCount() const { return static_cast<int>(chars_.size()); }
     int lineCount() const { return static_cast<int>(lines_.size()); }
     // Units up to the end of the last line that fits the extents.
@@ -94,6 +102,7 @@ private:
     std::vector<UICharInfo> chars_;
     std::vector<UILineInfo> lines_;
     std::vector<TextQuadInfo> quads_;
+    std::vector<TextGlyphInfo> glyphs_;
     int visible_ = 0;
 };
 

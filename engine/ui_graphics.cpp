@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/time.h"
 #include "engine/transform.h"
 #include "engine/ui_mesh_support.h"
 
@@ -92,6 +93,15 @@ void Shadow::ModifyMesh(VertexHelper& vh) {
     ApplyShadow(stream, 0, stream.size(), effectDistance.x, effectDistance.y);
     vh.Clear();
     vh.AddUIVertexTriangleStream(stream);
+}
+
+void SkeletonGraphic::Update() { UpdateBy(Time::deltaTime()); }
+
+Bounds SkeletonGraphic::meshBounds() const {
+    const auto* rt = GetComponent<RectTransform>();
+    if (!rt) return {};
+    const Rect r = rt->rect();
+    return {{r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0}, {r.width * 0.5f, r.height * 0.5f, 0}};
 }
 
 void Text::SetText(const std::string& value) {

@@ -9,6 +9,8 @@
 
 #include "engine/color.h"
 #include "engine/font.h"
+#include "engine/renderer.h"
+#include "engine/skeleton_animation.h"
 #include "engine/component.h"
 #include "engine/text_generator.h"
 #include "engine/ui_mesh_support.h"
@@ -142,8 +144,31 @@ private:
     TextGenerator generator_;
 };
 
-// The graphic of the skeletal-animation runtime inside the user interface.
-class SkeletonGraphic : public Graphic {};
+// The graphic of the skeletal-animation runtime inside the user interface:
+// plays like SkeletonAnimation, and starts with its starting animation.
+class SkeletonGraphic : public Graphic, public SkeletonPlayer {
+public:
+    std::string startingAnimation;
+    bool startingLoop = false;
+    // Bounds of the last mesh built (here: its rectangle, centred on it).
+    Bounds meshBounds() const;
+    // An update by dt seconds, and the late update that builds the mesh.
+    void UpdateBy(float dt) {
+        ++updates_;
+        Advance(dt);
+    }
+    void LateUpdateMesh() { Render(); }
+    int updates() const { return updates_; }
+
+protected:
+    void Start() override {
+        if (!startingAnimation.empty()) SetAnimation(0, startingAnimation, startingLoop);
+    }
+    void Update() override;
+
+private:
+    int updates_ = 0;
+};
 
 // Alpha applied to a whole subtree of user-interface elements.
 class CanvasGroup : public Component {

@@ -41,6 +41,8 @@
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "story/npc/ui_visible_check.h"
+#include "ui/effects/mail_template_controller.h"
+#include "ui/effects/text_pro.h"
 #include "ui/framework/ui_lua_bindings.h"
 #include <openssl/rand.h>
 
@@ -128,6 +130,21 @@ void StartContentPackage() {
                      {std::string(kSamplePath), BundleAssetLoader::LoadTextSync(kSamplePath).size()});
 }
 
+// The mail templates and the inline-sprite dictionary of the built-in
+// resources: verified on load, a refused record logged with its asset's name.
+void LoadTextAssets(MailTemplateController& mail, SerializationSpriteDict& sprites) {
+    std::vector<std::string> refused;
+    const bool mailLoaded = mail.EnsureLoaded(&refused);
+    const bool spritesLoaded = sprites.LoadResource("TextProSprites", &refused);
+    for (const std::string& e : refused) ZBDebug::LogError(e);
+    const auto& t = mail.data();
+    ZBDebug::Log("host", "mail templates: {0} titles, {1} contents, signature {2}",
+                 {mailLoaded ? std::to_string(t.TitleList.size()) : std::string("none"),
+                  std::to_string(t.ContentList.size()), mail.GetSign(3).value_or("none")});
+    ZBDebug::Log("host", "sprite dictionary: {0} sprites",
+                 {spritesLoaded ? std::to_string(sprites.serializationKeys.size()) : std::string("none")});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,6 +182,8 @@ int main(int argc, char** argv) {
     }
     engine::Resources::SetRoot(assets + "/startup/Resources");
     Global::EngineHook::Install();
+    MailTemplateController mailTemplates;
+    SerializationSpriteDict inlineSprites;
     ZBDebug::Log("host", "tessily host started: {0} frames, platform {1}",
                  {frames, std::string(engine::ToString(engine::Application::platform()))});
 
@@ -235,6 +254,8 @@ int main(int argc, char** argv) {
     FileHooks::InstallArchiveFileAccess();
     // The off-screen animation dump asks the UI camera's view.
     UIVisibleCheck::InstallForSceneAnimationCheck();
+
+    LoadTextAssets(mailTemplates, inlineSprites);
 
     // The first scene: the entry component and the start-up root it hands on.
     engine::RuntimeInitialize::Run(engine::RuntimeInitializeLoadType::BeforeSceneLoad);

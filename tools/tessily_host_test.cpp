@@ -46,7 +46,9 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
     for (const char* line : {"content package ready: version 1.0.0", "keyed assets: started",
                              "keyed asset Welcome: 31 bytes", "package asset Assets/Sample/Welcome.txt: 31 bytes"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
-    for (const char* line : {"tessily host started", "tessily host idle at frame",
+    for (const char* line : {"tessily host started",
+                             "mail templates: 1 titles, 1 contents, signature The Tessily team", "sprite dictionary: 3 sprites",
+                             "tessily host idle at frame",
                              "local databases ready: yes, save job committed: yes", "tessily host finished"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     // The first start wrote the stored configuration.

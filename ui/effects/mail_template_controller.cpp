@@ -69,11 +69,11 @@ bool MailTemplateController::Load(std::span<const uint8_t> bytes, std::vector<st
     return true;
 }
 
-bool MailTemplateController::EnsureLoaded() {
+bool MailTemplateController::EnsureLoaded(std::vector<std::string>* errors) {
     if (loaded_) return true;
     const std::optional<std::string> text = engine::Resources::LoadText(AssetName);
     if (!text) return false;
-    return Load(std::span(reinterpret_cast<const uint8_t*>(text->data()), text->size()));
+    return Load(std::span(reinterpret_cast<const uint8_t*>(text->data()), text->size()), errors);
 }
 
 std::optional<std::string> MailTemplateController::GetTitle(uint32_t crc, int language, bool fallbackToFirst) const {

@@ -36,7 +36,7 @@ public:
     // Refused records are listed in `errors`.
     bool Load(std::span<const uint8_t> bytes, std::vector<std::string>* errors = nullptr);
     // From the built-in resources, on first use.
-    bool EnsureLoaded();
+    bool EnsureLoaded(std::vector<std::string>* errors = nullptr);
     bool loaded() const { return loaded_; }
     const MailTemplate& data() const { return template_; }
 

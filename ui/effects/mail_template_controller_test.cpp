@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <flatbuffers/flatbuffers.h>
+
+#include "engine/renderer.h"
+#include "engine/resources.h"
+#include "ui/effects/text_pro.h"
 
 #include "ui/effects/mail_template_generated.h"
 
@@ -57,6 +63,34 @@ TEST(MailTemplate, BadRecordsAndBuffersAreRefused) {
     EXPECT_FALSE(d.loaded());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("MailTemplate"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The samples the host ships with the built-in resources load whole.
+TEST(MailTemplate, ShippedSamplesLoadWithNothingRefused) {
+    const char* src = std::getenv("TESSILY_SOURCE_DIR");
+    engine::Resources::SetRoot(std::string(src ? src : ".") + "/assets/startup/Resources");
+    MailTemplateController mail;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(mail.EnsureLoaded(&errors));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(mail.GetTitle(MailTemplateController::GetCRC32("MailWelcomeTitle"), 3, false).value_or(""), "Welcome");
+    EXPECT_TRUE(mail.Exist(MailTemplateController::GetCRC32("MailWelcomeContent")));
+    EXPECT_EQ(mail.GetSign(3).value_or(""), "The Tessily team");
+
+    SerializationSpriteDict sprites;
+    ASSERT_TRUE(sprites.LoadResource("TextProSprites", &errors));
+    EXPECT_TRUE(errors.empty());
+    SizedSprite coin;
+    ASSERT_TRUE(sprites.TryGetValue("coin", coin));
+    EXPECT_EQ(coin.size, (engine::Vector2{64, 64}));
+    EXPECT_FALSE(sprites.LoadResource("NoSuchDictionary", &errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("NoSuchDictionary"), std::string::npos);
+    engine::Resources::SetRoot("");
 }
 
 }  // namespace

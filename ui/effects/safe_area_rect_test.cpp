@@ -1,8 +1,12 @@
 #include "ui/effects/safe_area_rect.h"
 
+#include "ui/effects/check_click_in_gameobject.h"
+#include "ui/effects/comic_set.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/game_object.h"
+#include "engine/renderer.h"
 #include "engine/screen.h"
 #include "engine/testing/ui_fixture.h"
 #include "engine/ui_graphics.h"
@@ -91,6 +95,79 @@ TEST_F(LayoutTest, PresetsAndALockedToggle) {
     toggle->OnPointerClick(click);
     EXPECT_TRUE(toggle->isOn());
     EXPECT_FALSE(change->toggleOffImage->enabled());
+}
+
+TEST_F(LayoutTest, ComicPanelsKeepTheIllustrationsShapeAcrossTheParentsWidth) {
+    auto* root = AddUI(canvas, "Comic", {0, 0}, {800, 600}, false);
+    auto* comic = AddUI(root, "Set", {0, 0}, {10, 10}, false);
+    comic->SetActive(false);
+    auto* set = comic->AddComponent<ComicSet>();
+    set->oriIllustration = AddUI(comic, "Ori", {0, 0}, {10, 10})->GetComponent<engine::Image>();
+    auto texture = std::make_shared<engine::Texture>("page", 200, 100);
+    set->oriIllustration->sprite = std::make_shared<engine::Sprite>("page", texture, engine::Rect{0, 0, 200, 100});
+    auto* a = AddUI(comic, "A", {0, 0}, {300, 50}, false)->GetComponent<engine::RectTransform>();
+    auto* b = AddUI(comic, "B", {0, 0}, {120, 70}, false)->GetComponent<engine::RectTransform>();
+    set->setIllustrations = {a, b, nullptr};
+    comic->SetActive(true);
+    engine::FrameDriver::RunFrame(kDt);
+    // The component's parent is 800 wide and the picture 2 : 1.
+    EXPECT_EQ(a->size(), (Vector2{300, 400}));
+    EXPECT_EQ(b->size(), (Vector2{120, 400}));
+
+    // A picture with no size changes nothing.
+    auto* other = AddUI(root, "Other", {0, 0}, {10, 10}, false);
+    other->SetActive(false);
+    auto* flat = other->AddComponent<ComicSet>();
+    flat->oriIllustration = AddUI(other, "Ori", {0, 0}, {10, 10})->GetComponent<engine::Image>();
+    flat->oriIllustration->sprite =
+        std::make_shared<engine::Sprite>("none", std::make_shared<engine::Texture>("none", 0, 0), engine::Rect{});
+    flat->setIllustrations = {AddUI(other, "C", {0, 0}, {50, 60}, false)->GetComponent<engine::RectTransform>()};
+    other->SetActive(true);
+    engine::FrameDriver::RunFrame(kDt);
+    EXPECT_EQ(flat->setIllustrations[0]->size(), (Vector2{50, 60}));
+}
+
+TEST_F(LayoutTest, PopupClosesOnAPressOutsideUnlessAHandlerTakesIt) {
+    auto* popup = AddUI(canvas, "Popup", {0, 0}, {400, 400});
+    auto* check = popup->AddComponent<CheckClickInGameobject>();
+    int closed = 0;
+    check->OnCloseHandle = [&] { ++closed; };
+    const Vector2 inside{960, 540}, outside{20, 20};
+    // Touches hold for their frame only: ask from inside it, after the popup's check.
+    bool pressOverUI = false;
+    auto* probe = engine::GameObject::Create("Probe")->AddComponent<engine::testing::Recorder>(&journal_, "probe", 2000);
+    probe->onUpdate = [&] { pressOverUI = CheckClickInGameobject::GetTouchIsClickSceneObject(); };
+
+    // A press inside keeps it; the press is over a UI object.
+    touches.Down(0, inside);
+    Frame();
+    EXPECT_TRUE(popup->activeSelf());
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(pressOverUI);
+    touches.Up(0);
+    Frame();
+    EXPECT_FALSE(check->isEnterHandler());
+
+    // With a close handler only it runs: a press outside leaves the popup shown.
+    int handled = 0;
+    check->closeHandle = [&] { ++handled; };
+    touches.Down(0, outside);
+    Frame();
+    EXPECT_FALSE(pressOverUI);
+    EXPECT_TRUE(popup->activeSelf());
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(closed, 1);
+    touches.Up(0);
+    Frame();
+
+    // Without it a press outside hides the popup, and hiding resets the index.
+    check->closeHandle = nullptr;
+    check->ShowIndex(4);
+    touches.Down(0, outside);
+    Frame();
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(check->ShowIndex(), -1);
 }
 
 }  // namespace

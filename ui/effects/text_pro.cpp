@@ -7,6 +7,7 @@
 #include "engine/button.h"
 #include "engine/game_object.h"
 #include "engine/renderer.h"
+#include "engine/resources.h"
 #include "engine/transform.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/debug.h"
@@ -22,6 +23,15 @@ bool SerializationSpriteDict::TryGetValue(const std::string& key, SizedSprite& s
         }
     sprite = {};
     return false;
+}
+
+bool SerializationSpriteDict::LoadResource(const std::string& assetName, std::vector<std::string>* errors) {
+    const std::optional<std::string> text = engine::Resources::LoadText(assetName);
+    if (!text) {
+        if (errors) errors->push_back(assetName + ": missing");
+        return false;
+    }
+    return Load(assetName, std::span(reinterpret_cast<const uint8_t*>(text->data()), text->size()), errors);
 }
 
 bool SerializationSpriteDict::Load(const std::string& assetName, std::span<const uint8_t> bytes, std::vector<std::string>* errors) {
@@ -46,7 +56,10 @@ bool SerializationSpriteDict::Load(const std::string& assetName, std::span<const
             continue;
         }
         serializationKeys.push_back(e->key()->str());
-        serializationValues.push_back({std::make_shared<engine::Sprite>(e->sprite()->str()), {e->width(), e->height()}});
+        // The sprite keeps its rectangle too; no texture is known for it here.
+        const engine::Rect rect{0, 0, e->width(), e->height()};
+        serializationValues.push_back(
+            {std::make_shared<engine::Sprite>(e->sprite()->str(), nullptr, rect), {e->width(), e->height()}});
     }
     return true;
 }

@@ -40,6 +40,8 @@ public:
     // without a key or a sprite name are refused alone (an error naming the
     // asset each) and the rest kept.
     bool Load(const std::string& assetName, std::span<const uint8_t> bytes, std::vector<std::string>* errors = nullptr);
+    // The dictionary asset of that name from the built-in resources; false when missing or refused.
+    bool LoadResource(const std::string& assetName, std::vector<std::string>* errors = nullptr);
 };
 
 struct SpriteExtensions {

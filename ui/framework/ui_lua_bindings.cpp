@@ -15,6 +15,7 @@
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/lua_manager.h"
+#include "ui/effects/check_click_in_gameobject.h"
 #include "ui/effects/pad_check.h"
 #include "ui/effects/page_scroll_view.h"
 #include "ui/framework/atlas_manager.h"
@@ -201,6 +202,11 @@ void InstallUIBindings(Lua::Env& env) {
         .Method("OnPointerClick", [](ZBInputField* f) { f->OnPointerClick(); })
         .Field("onValidate", &ZBInputField::onValidate)
         .Field("onEnter", &ZBInputField::onEnter);
+    widget.operator()<ZBInputFieldMeshPro>("ZBInputFieldMeshPro")
+        .Property("onEndEdit", [](ZBInputFieldMeshPro*) { return TextFn(); },
+                  [](ZBInputFieldMeshPro* f, TextFn h) { f->onEndEdit([h](const std::string& s) { h(s); }); });
+    widget.operator()<ZBTextMeshPro>("ZBTextMeshPro")
+        .Property("TextId", [](ZBTextMeshPro* t) { return t->TextId(); }, [](ZBTextMeshPro* t, int id) { t->TextId(id); });
     widget.operator()<ZBDropDown>("ZBDropDown")
         .Method("addOptionData", &ZBDropDown::addOptionData)
         .Method("addOptionDataList", [](ZBDropDown* d, Lua::LuaTable t) { d->addOptionDataList(t); })
@@ -479,6 +485,14 @@ void InstallUIBindings(Lua::Env& env) {
         .Static("getMaskOffset", [] { return PadCheck::getMaskOffset(); })
         .Static("SetOrthographicSize", [](float s) { PadCheck::SetOrthographicSize(s); });
     Lua::Class<CanvasRatio>(env, "CanvasRatio").Method("AdaptCanvasScale", &CanvasRatio::AdaptCanvasScale);
+
+    // --- popups that close on a press outside ---
+    Lua::Class<CheckClickInGameobject>(env, "CheckClickInGameobject")
+        .Field("closeHandle", &CheckClickInGameobject::closeHandle)
+        .Field("OnCloseHandle", &CheckClickInGameobject::OnCloseHandle)
+        .Property("ShowIndex", [](CheckClickInGameobject* c) { return c->ShowIndex(); },
+                  [](CheckClickInGameobject* c, int v) { c->ShowIndex(v); })
+        .Static("GetTouchIsClickSceneObject", [] { return CheckClickInGameobject::GetTouchIsClickSceneObject(); });
 }
 
 void RegisterUIBindingInstaller() {

@@ -173,6 +173,56 @@ void ZBInputField::OnDestroyHook() {
     ClearAllListener();
 }
 
+// ZBInputFieldMeshPro
+
+void ZBInputFieldMeshPro::Awake() {
+    _inputField = GetComponent<engine::SdfInputField>();
+    ApplyLanguage();
+    auto* events = Core::Event::EventManager::Instance();
+    _changeFontHandles[0] = events->RegisterObserver(UITextLanguage, [this](Core::Event::GameEvent& e) { OnEvent(e.Data()); });
+    _changeFontHandles[1] = events->RegisterObserver(FontLoaded, [this](Core::Event::GameEvent& e) { OnEvent(e.Data()); });
+}
+
+void ZBInputFieldMeshPro::OnEvent(const std::vector<std::any>& data) {
+    if (!data.empty()) {
+        const int32_t* id = std::any_cast<int32_t>(&data.front());
+        if (!id || *id < 100) return;
+    }
+    ApplyLanguage();
+}
+
+void ZBInputFieldMeshPro::ApplyLanguage() {
+    engine::SdfText* text = _inputField ? _inputField->textComponent : nullptr;
+    if (!text) return;
+    auto* placeholder = dynamic_cast<engine::SdfText*>(_inputField->placeholder);
+    const bool ar = Arabic();
+    const auto from = ar ? engine::SdfHorizontalAlignment::Left : engine::SdfHorizontalAlignment::Right;
+    const auto to = ar ? engine::SdfHorizontalAlignment::Right : engine::SdfHorizontalAlignment::Left;
+    if (text->horizontalAlignment != from) return;
+    for (engine::SdfText* t : {text, placeholder}) {
+        if (!t) continue;
+        t->horizontalAlignment = to;
+        t->isRightToLeftText = ar;
+        t->havePropertiesChanged = true;
+        t->SetAllDirty();
+    }
+}
+
+void ZBInputFieldMeshPro::onEndEdit(std::function<void(const std::string&)> handler) {
+    if (!_inputField) _inputField = GetComponent<engine::SdfInputField>();
+    if (_inputField && handler) _inputField->onEndEdit.AddListener(std::move(handler));
+}
+
+void ZBInputFieldMeshPro::OnDestroyHook() {
+    auto* events = Core::Event::EventManager::Instance();
+    for (uint32_t& id : _changeFontHandles) {
+        if (id == 0) break;
+        events->UnRegisterObserver(id);
+        id = 0;
+    }
+    ZBUIComponentBase::OnDestroyHook();
+}
+
 // ZBDrag
 
 void ZBDrag::OnPointerDown(const engine::PointerEventData& e) {

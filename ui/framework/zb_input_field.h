@@ -4,14 +4,17 @@
 // Arabic, emoji stripped, enter handled), a draggable widget, a dropdown, a
 // toggle, a tooltip fitter and the readers of the skeletal runtime's JSON maps.
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/sdf_text.h"
 #include "engine/ui_controls.h"
 #include "engine/vector.h"
 #include "services/lua/binding/lua_env.h"
@@ -89,6 +92,28 @@ private:
     uint32_t _changeFontHandle = 0;
     int _enterCheck = 0;
     bool _shaping = false;
+};
+
+// A signed-distance-field input that aligns its text and placeholder to the
+// language's direction.
+class ZBInputFieldMeshPro : public ZBUIComponentBase {
+public:
+    static constexpr uint32_t UITextLanguage = 1100;
+    static constexpr uint32_t FontLoaded = 10;
+    void onEndEdit(std::function<void(const std::string&)> handler);
+    engine::SdfInputField* inputField() const { return _inputField; }
+    const uint32_t (&changeFontHandles() const)[2] { return _changeFontHandles; }
+    std::string UIKind() const override { return "ZBInputFieldMeshPro"; }
+
+protected:
+    void Awake() override;
+    void OnDestroyHook() override;
+
+private:
+    void ApplyLanguage();
+    void OnEvent(const std::vector<std::any>& data);
+    engine::SdfInputField* _inputField = nullptr;
+    uint32_t _changeFontHandles[2] = {0, 0};
 };
 
 class ZBDrag : public ZBUIComponentBase {

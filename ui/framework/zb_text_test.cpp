@@ -272,6 +272,61 @@ TEST_F(ZBTextTest, ArabicInputShowsShapedReversedText) {
     EXPECT_EQ(engine::Utf8ToUtf16(field->displayedText()), expected);
 }
 
+TEST_F(ZBTextTest, MeshProInputAlignsToTheLanguageOnItsEvents) {
+    Switch(15);
+    auto* go = engine::GameObject::Create("SdfInput");
+    objects.push_back(go);
+    go->SetActive(false);
+    auto* field = go->AddComponent<engine::SdfInputField>();
+    field->textComponent = engine::GameObject::Create("Text")->AddComponent<engine::SdfText>();
+    auto* placeholder = engine::GameObject::Create("Hint")->AddComponent<engine::SdfText>();
+    field->placeholder = placeholder;
+    objects.push_back(field->textComponent->gameObject());
+    objects.push_back(placeholder->gameObject());
+    auto* input = go->AddComponent<ZBInputFieldMeshPro>();
+    go->SetActive(true);
+    using A = engine::SdfHorizontalAlignment;
+    EXPECT_EQ(field->textComponent->horizontalAlignment, A::Right);
+    EXPECT_EQ(placeholder->horizontalAlignment, A::Right);
+    EXPECT_TRUE(field->textComponent->isRightToLeftText);
+    EXPECT_TRUE(placeholder->isRightToLeftText);
+
+    // The language change applies the rule again.
+    Switch(3);
+    EXPECT_EQ(field->textComponent->horizontalAlignment, A::Left);
+    EXPECT_FALSE(field->textComponent->isRightToLeftText);
+    auto* events = Core::Event::EventManager::Instance();
+    // A built-in font id (below 100) changes nothing; a downloaded one applies the rule.
+    field->textComponent->horizontalAlignment = A::Right;
+    placeholder->horizontalAlignment = A::Right;
+    placeholder->isRightToLeftText = true;
+    events->DispatchEvent(ZBInputFieldMeshPro::FontLoaded, int32_t{7});
+    EXPECT_EQ(field->textComponent->horizontalAlignment, A::Right);
+    events->DispatchEvent(ZBInputFieldMeshPro::FontLoaded, int32_t{120});
+    EXPECT_EQ(field->textComponent->horizontalAlignment, A::Left);
+    EXPECT_EQ(placeholder->horizontalAlignment, A::Left);
+    EXPECT_FALSE(placeholder->isRightToLeftText);
+    // Centred texts keep their alignment.
+    Switch(15);
+    field->textComponent->horizontalAlignment = A::Center;
+    events->DispatchEvent(ZBInputFieldMeshPro::UITextLanguage);
+    EXPECT_EQ(field->textComponent->horizontalAlignment, A::Center);
+
+    std::vector<std::string> ended;
+    input->onEndEdit([&](const std::string& s) { ended.push_back(s); });
+    field->SetText("done");
+    field->DeactivateInputField();
+    EXPECT_EQ(ended, (std::vector<std::string>{"done"}));
+    EXPECT_EQ(field->textComponent->text(), "done");
+
+    EXPECT_NE(input->changeFontHandles()[0], 0u);
+    EXPECT_NE(input->changeFontHandles()[1], 0u);
+    engine::Object::DestroyImmediate(input);
+    field->textComponent->horizontalAlignment = A::Left;
+    events->DispatchEvent(ZBInputFieldMeshPro::UITextLanguage);
+    EXPECT_EQ(field->textComponent->horizontalAlignment, A::Left);  // no longer observed
+}
+
 TEST_F(ZBTextTest, DropdownToggleTipsAndJson) {
     auto* go = engine::GameObject::Create("Drop");
     objects.push_back(go);
