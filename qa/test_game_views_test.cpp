@@ -16,9 +16,16 @@
 namespace Core::QA {
 namespace {
 
+// Kinds that only hold values other components read: they have no step of
+// their own to count.
+bool HoldsValuesOnly(const std::string& kind) {
+    return kind == "SpriteRenderer" || kind == "SpriteViewCom" || kind == "ColorsViewSlotCom";
+}
+
 // Every component kind the templates list.
 void ListedKinds(const nlohmann::json& node, std::set<std::string>& out) {
-    for (const auto& c : node.value("components", nlohmann::json::array())) out.insert(c.get<std::string>());
+    for (const auto& c : node.value("components", nlohmann::json::array()))
+        if (!HoldsValuesOnly(c.get<std::string>())) out.insert(c.get<std::string>());
     for (const auto& c : node.value("children", nlohmann::json::array())) ListedKinds(c, out);
 }
 

@@ -1,6 +1,8 @@
 #include "match3/view/view_com_kinds.h"
 
+#include "engine/component_fields.h"
 #include "engine/component_registry.h"
+#include "engine/renderer.h"
 #include "match3/view/all_dir_rotation_view_com.h"
 #include "match3/view/around_view_four_corner_com.h"
 #include "match3/view/builder_view_com.h"
@@ -25,7 +27,75 @@
 
 namespace Core {
 
+namespace {
+
+template <class T, class M>
+void Field(const char* kind, const char* name, M T::*member) {
+    engine::ComponentFields::Add(kind, name, member);
+}
+
+// The values content sets on the components' templates: sprites, the nodes
+// and renderers they drive, and the layouts they pick from.
+void RegisterViewComFields() {
+    Field("SpriteRenderer", "sprite", &engine::SpriteRenderer::sprite);
+    Field("SpriteViewCom", "sprites", &SpriteViewCom::sprites);
+    {
+        const char* k = "HiddenBoardViewCom";
+        Field(k, "left", &HiddenBoardViewCom::left);
+        Field(k, "right", &HiddenBoardViewCom::right);
+        Field(k, "top", &HiddenBoardViewCom::top);
+        Field(k, "bottom", &HiddenBoardViewCom::bottom);
+        Field(k, "left1", &HiddenBoardViewCom::left1);
+        Field(k, "right1", &HiddenBoardViewCom::right1);
+        Field(k, "top1", &HiddenBoardViewCom::top1);
+        Field(k, "bottom1", &HiddenBoardViewCom::bottom1);
+        Field(k, "leftTopCorner", &HiddenBoardViewCom::leftTopCorner);
+        Field(k, "rightTopCorner", &HiddenBoardViewCom::rightTopCorner);
+        Field(k, "leftBottomCorner", &HiddenBoardViewCom::leftBottomCorner);
+        Field(k, "rightBottomCorner", &HiddenBoardViewCom::rightBottomCorner);
+    }
+    Field("InitSpriteCom", "spriteGo", &InitSpriteCom::spriteGo);
+    Field("InitSpriteCom", "initSprite", &InitSpriteCom::initSprite);
+    {
+        const char* k = "BombBoxViewViewCom";
+        Field(k, "spriteRendererH1", &BombBoxViewViewCom::spriteRendererH1);
+        Field(k, "spriteRendererV1", &BombBoxViewViewCom::spriteRendererV1);
+        Field(k, "spriteRendererH2", &BombBoxViewViewCom::spriteRendererH2);
+        Field(k, "spriteRendererV2", &BombBoxViewViewCom::spriteRendererV2);
+        Field(k, "effectSprites", &BombBoxViewViewCom::effectSprites);
+    }
+    {
+        const char* k = "GlowViewCom";
+        Field(k, "glowSprite", &GlowViewCom::glowSprite);
+        Field(k, "glowSpriteRender", &GlowViewCom::glowSpriteRender);
+        Field(k, "swapTipSprite", &GlowViewCom::swapTipSprite);
+        Field(k, "swapTipSpriteRender", &GlowViewCom::swapTipSpriteRender);
+        Field(k, "glowSpriteImg", &GlowViewCom::glowSpriteImg);
+        Field(k, "swapTipSpriteImg", &GlowViewCom::swapTipSpriteImg);
+    }
+    Field("ColorsViewManagerCom", "colorsManager", &ColorsViewManagerCom::colorsManager);
+    Field("ColorsViewSlotCom", "slots", &ColorsViewSlotCom::slots);
+    Field("FridgeItemViewCom", "sprites", &FridgeItemViewCom::sprites);
+    Field("WindMillViewCom", "windMillGO", &WindMillViewCom::windMillGO);
+    Field("WindMillViewCom", "windMillBorderGO", &WindMillViewCom::windMillBorderGO);
+    {
+        const char* k = "CropperItemViewCom";
+        Field(k, "water", &CropperItemViewCom::water);
+        Field(k, "cropperBody", &CropperItemViewCom::cropperBody);
+        Field(k, "progress", &CropperItemViewCom::progress);
+        Field(k, "progress_units", &CropperItemViewCom::progress_units);
+        Field(k, "numSp", &CropperItemViewCom::numSp);
+    }
+}
+
+}  // namespace
+
 void RegisterViewComKinds() {
+    static const bool fields = (RegisterViewComFields(), true);
+    (void)fields;
+    engine::ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer");
+    engine::ComponentRegistry::Register<SpriteViewCom>("SpriteViewCom");
+    engine::ComponentRegistry::Register<ColorsViewSlotCom>("ColorsViewSlotCom");
     // The item view components content may list on a template, by class name.
     engine::ComponentRegistry::Register<BombBoxViewViewCom>("BombBoxViewViewCom");
     engine::ComponentRegistry::Register<BuilderViewCom>("BuilderViewCom");
