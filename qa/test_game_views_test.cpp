@@ -16,10 +16,13 @@
 namespace Core::QA {
 namespace {
 
-// Kinds that only hold values other components read: they have no step of
-// their own to count.
+// Engine parts and kinds that only hold values other components read: they
+// have no step of their own to count.
 bool HoldsValuesOnly(const std::string& kind) {
-    return kind == "SpriteRenderer" || kind == "SpriteViewCom" || kind == "ColorsViewSlotCom";
+    static const std::set<std::string> kinds = {"SpriteRenderer", "MeshRenderer", "ParticleSystem",
+                                                "ParticleSystemRenderer", "SkeletonAnimation", "SpriteViewCom",
+                                                "ColorsViewSlotCom"};
+    return kinds.count(kind) != 0;
 }
 
 // Every component kind the templates list.

@@ -2,7 +2,9 @@
 
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
+#include "engine/particle_system.h"
 #include "engine/renderer.h"
+#include "engine/skeleton_animation.h"
 #include "match3/view/all_dir_rotation_view_com.h"
 #include "match3/view/around_view_four_corner_com.h"
 #include "match3/view/builder_view_com.h"
@@ -20,10 +22,43 @@
 #include "match3/view/level_view_com.h"
 #include "match3/view/machine_tool_view_com.h"
 #include "match3/view/mesh_renderer_alpha_support.h"
+#include "match3/view/opacity_support_com.h"
 #include "match3/view/sprite_view_com.h"
 #include "match3/view/target_info_com.h"
 #include "match3/view/water_item_view_com.h"
 #include "match3/view/wind_mill_view_com.h"
+
+// Level entries of the level-change components: {"level": n, "nodes": [paths]}
+// and {"key": n, "sprite": name}.
+template <>
+struct engine::field_detail::Codec<Core::levelNodesStruct> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N& nodes, const S& sprites) {
+        if (!v.is_object() || !v.contains("level") || !v.contains("nodes")) Fail("not {\"level\", \"nodes\"}");
+        Codec<int32_t>::check(v["level"], nodes, sprites);
+        Codec<std::vector<GameObject*>>::check(v["nodes"], nodes, sprites);
+    }
+    static Core::levelNodesStruct read(const nlohmann::json& v, const FieldContext& ctx) {
+        return {v["level"].get<int32_t>(), Codec<std::vector<GameObject*>>::read(v["nodes"], ctx)};
+    }
+    static Core::levelNodesStruct copy(const Core::levelNodesStruct& v, const FieldContext& ctx) {
+        return {v.level, Codec<std::vector<GameObject*>>::copy(v.nodes, ctx)};
+    }
+};
+
+template <>
+struct engine::field_detail::Codec<Core::LevelSpriteDic> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N& nodes, const S& sprites) {
+        if (!v.is_object() || !v.contains("key") || !v.contains("sprite")) Fail("not {\"key\", \"sprite\"}");
+        Codec<int32_t>::check(v["key"], nodes, sprites);
+        Codec<SpriteRef>::check(v["sprite"], nodes, sprites);
+    }
+    static Core::LevelSpriteDic read(const nlohmann::json& v, const FieldContext& ctx) {
+        return {v["key"].get<int32_t>(), Codec<SpriteRef>::read(v["sprite"], ctx)};
+    }
+    static Core::LevelSpriteDic copy(const Core::LevelSpriteDic& v, const FieldContext&) { return v; }
+};
 
 namespace Core {
 
@@ -86,6 +121,30 @@ void RegisterViewComFields() {
         Field(k, "progress_units", &CropperItemViewCom::progress_units);
         Field(k, "numSp", &CropperItemViewCom::numSp);
     }
+    {
+        const char* k = "PowerLinkLightingCom";
+        Field(k, "topLighting", &PowerLinkLightingCom::topLighting);
+        Field(k, "bottomLighting", &PowerLinkLightingCom::bottomLighting);
+        Field(k, "leftLighting", &PowerLinkLightingCom::leftLighting);
+        Field(k, "rightLighting", &PowerLinkLightingCom::rightLighting);
+    }
+    {
+        const char* k = "BallonRopeViewCom";
+        Field(k, "gameLeftLine", &BallonRopeViewCom::gameLeftLine);
+        Field(k, "gameRightLine", &BallonRopeViewCom::gameRightLine);
+        Field(k, "gameTopLine", &BallonRopeViewCom::gameTopLine);
+        Field(k, "gameBottomLine", &BallonRopeViewCom::gameBottomLine);
+    }
+    Field("ChangeLevelNodeViewCom", "levelNodesList", &ChangeLevelNodeViewCom::levelNodesList);
+    Field("ChangeLevelSpriteViewCom", "changeNode", &ChangeLevelSpriteViewCom::changeNode);
+    Field("ChangeLevelSpriteViewCom", "spriteList", &ChangeLevelSpriteViewCom::spriteList);
+    {
+        const char* k = "CandleSplitInitViewCom";
+        Field(k, "show", &CandleSplitInitViewCom::show);
+        Field(k, "hide", &CandleSplitInitViewCom::hide);
+        Field(k, "spH", &CandleSplitInitViewCom::spH);
+        Field(k, "spV", &CandleSplitInitViewCom::spV);
+    }
 }
 
 }  // namespace
@@ -96,6 +155,11 @@ void RegisterViewComKinds() {
     engine::ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer");
     engine::ComponentRegistry::Register<SpriteViewCom>("SpriteViewCom");
     engine::ComponentRegistry::Register<ColorsViewSlotCom>("ColorsViewSlotCom");
+    engine::ComponentRegistry::Register<engine::MeshRenderer>("MeshRenderer");
+    engine::ComponentRegistry::Register<engine::ParticleSystem>("ParticleSystem");
+    engine::ComponentRegistry::Register<engine::ParticleSystemRenderer>("ParticleSystemRenderer");
+    engine::ComponentRegistry::Register<engine::SkeletonAnimation>("SkeletonAnimation");
+    engine::ComponentRegistry::Register<OpacitySupportCom>("OpacitySupportCom");
     // The item view components content may list on a template, by class name.
     engine::ComponentRegistry::Register<BombBoxViewViewCom>("BombBoxViewViewCom");
     engine::ComponentRegistry::Register<BuilderViewCom>("BuilderViewCom");
