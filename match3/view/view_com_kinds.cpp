@@ -145,6 +145,16 @@ void RegisterViewComFields() {
         Field(k, "spH", &CandleSplitInitViewCom::spH);
         Field(k, "spV", &CandleSplitInitViewCom::spV);
     }
+    {
+        const char* k = "TargetInfoCom";
+        Field(k, "numGo1", &TargetInfoCom::numGo1);
+        Field(k, "numGo2", &TargetInfoCom::numGo2);
+        Field(k, "numGo3", &TargetInfoCom::numGo3);
+        Field(k, "targetSpriteGo", &TargetInfoCom::targetSpriteGo);
+        Field(k, "targetNumSpriteList", &TargetInfoCom::targetNumSpriteList);
+        Field(k, "effectTargetSprite", &TargetInfoCom::effectTargetSprite);
+    }
+    Field("WaterProgressCom", "renderer", &WaterProgressCom::renderer);
 }
 
 }  // namespace
