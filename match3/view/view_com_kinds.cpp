@@ -155,6 +155,26 @@ void RegisterViewComFields() {
         Field(k, "effectTargetSprite", &TargetInfoCom::effectTargetSprite);
     }
     Field("WaterProgressCom", "renderer", &WaterProgressCom::renderer);
+    {
+        const char* k = "BombWallViewCom";
+        Field(k, "gameLeftNormal", &BombWallViewCom::gameLeftNormal);
+        Field(k, "gameLeftTopHalf", &BombWallViewCom::gameLeftTopHalf);
+        Field(k, "gameRightTopHalf", &BombWallViewCom::gameRightTopHalf);
+        Field(k, "gameTopRightHalf", &BombWallViewCom::gameTopRightHalf);
+        Field(k, "gameBottomLeftHalf", &BombWallViewCom::gameBottomLeftHalf);
+        Field(k, "gameOutSideLeftTopCorner", &BombWallViewCom::gameOutSideLeftTopCorner);
+        Field(k, "gameOutSideRightTopCorner", &BombWallViewCom::gameOutSideRightTopCorner);
+        Field(k, "gameOutSideLeftBottomCorner", &BombWallViewCom::gameOutSideLeftBottomCorner);
+        Field(k, "gameOutSideRightBottomCorner", &BombWallViewCom::gameOutSideRightBottomCorner);
+        Field(k, "gameInsideLeftTopCorner", &BombWallViewCom::gameInsideLeftTopCorner);
+        Field(k, "gameInsideRightTopCorner", &BombWallViewCom::gameInsideRightTopCorner);
+        Field(k, "gameInsideLeftBottomCorner", &BombWallViewCom::gameInsideLeftBottomCorner);
+        Field(k, "gameInsideRightBottomCorner", &BombWallViewCom::gameInsideRightBottomCorner);
+        Field(k, "gameHole1", &BombWallViewCom::gameHole1);
+        Field(k, "gameHole2", &BombWallViewCom::gameHole2);
+        Field(k, "gameHole3", &BombWallViewCom::gameHole3);
+        Field(k, "gameHole4", &BombWallViewCom::gameHole4);
+    }
 }
 
 }  // namespace
