@@ -156,6 +156,13 @@ void RegisterViewComFields() {
     }
     Field("WaterProgressCom", "renderer", &WaterProgressCom::renderer);
     {
+        const char* k = "ConveyorDirViewCom";
+        Field(k, "target", &ConveyorDirViewCom::target);
+        Field(k, "rotate", &ConveyorDirViewCom::rotate);
+        Field(k, "normal", &ConveyorDirViewCom::normal);
+        Field(k, "start_normal", &ConveyorDirViewCom::start_normal);
+    }
+    {
         const char* k = "BombWallViewCom";
         Field(k, "gameLeftNormal", &BombWallViewCom::gameLeftNormal);
         Field(k, "gameLeftTopHalf", &BombWallViewCom::gameLeftTopHalf);
