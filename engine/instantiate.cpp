@@ -51,7 +51,8 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
     FieldContext ctx;
     ctx.copies = &copies;
     for (const auto& [from, to] : remade)
-        for (const auto& [name, field] : ComponentFields::Of(ComponentRegistry::KindOf(*from))) field.copy(*from, *to, ctx);
+        for (const auto& [name, field] : ComponentFields::Of(ComponentRegistry::KindOf(*from)))
+            field.copy(*from, *to, ctx);
     // Inner nodes keep their own flags; the copy's root wakes them all.
     for (const auto& [orig, made] : copies)
         if (made != copy) made->SetActive(orig->activeSelf());

@@ -161,7 +161,10 @@ void ApplyFields(const Built& b, const FieldContext& ctx) {
     for (const auto& [kind, fields] : (*b.node)["fields"].items()) {
         Component* target = nullptr;
         for (Component* c : b.go->GetAllComponents())
-            if (ComponentRegistry::KindOf(*c) == kind) target = c;
+            if (ComponentRegistry::KindOf(*c) == kind) {
+                target = c;
+                break;
+            }
         if (!fields.is_object()) continue;
         for (const auto& [name, value] : fields.items()) {
             const ComponentField* f = ComponentFields::Find(kind, name);
@@ -171,7 +174,8 @@ void ApplyFields(const Built& b, const FieldContext& ctx) {
                 f->check(value, nodes, nullptr);
                 f->apply(*target, value, ctx);
             } catch (const std::runtime_error& e) {
-                LogConsole::Write(LogType::Error, "object tree node \"" + b.path + "\", field " + kind + "." + name + ": " + e.what());
+                LogConsole::Write(LogType::Error,
+                                  "object tree node \"" + b.path + "\", field " + kind + "." + name + ": " + e.what());
             }
         }
     }
