@@ -20,8 +20,7 @@ namespace {
 // have no step of their own to count.
 bool HoldsValuesOnly(const std::string& kind) {
     static const std::set<std::string> kinds = {"SpriteRenderer", "MeshRenderer", "ParticleSystem",
-                                                "ParticleSystemRenderer", "SkeletonAnimation", "SpriteViewCom",
-                                                "ColorsViewSlotCom"};
+                                                "ParticleSystemRenderer", "SkeletonAnimation", "SpriteViewCom"};
     return kinds.count(kind) != 0;
 }
 
