@@ -1,30 +1,61 @@
 #include "engine/instantiate.h"
 
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "engine/component_fields.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
 
 namespace engine {
 
-GameObject* Instantiate(const GameObject* original, Transform* parent) {
-    if (original == nullptr) return nullptr;
+namespace {
+
+using Copies = std::unordered_map<const GameObject*, GameObject*>;
+// A component made anew for its kind, with the original its fields come from.
+using Remade = std::vector<std::pair<const Component*, Component*>>;
+
+GameObject* Copy(const GameObject* original, Transform* parent, Copies& copies, Remade& remade) {
     GameObject* copy = GameObject::Create(original->name());
     copy->SetActive(false);  // components wake once the copy is complete
     copy->SetTag(original->tag());
     copy->SetLayer(original->layer());
     if (parent != nullptr) copy->transform()->SetParent(parent, false);
+    copies.emplace(original, copy);
     const Transform* from = original->transform();
     copy->transform()->SetLocalPosition(from->localPosition());
     copy->transform()->SetLocalRotation(from->localRotation());
     copy->transform()->SetLocalScale(from->localScale());
     for (Component* c : original->GetAllComponents()) {
-        if (auto clone = c->CloneComponent())
+        if (auto clone = c->CloneComponent()) {
             copy->AddComponent(std::move(clone));
-        else if (std::string kind = ComponentRegistry::KindOf(*c); !kind.empty())
-            ComponentRegistry::Add(copy, kind);  // content-listed: a new one of its kind
+        } else if (std::string kind = ComponentRegistry::KindOf(*c); !kind.empty()) {
+            // Content-listed: a new one of its kind, given the original's fields.
+            if (Component* made = ComponentRegistry::Add(copy, kind)) remade.emplace_back(c, made);
+        }
     }
-    for (Transform* child : from->children()) Instantiate(child->gameObject(), copy->transform());
+    for (Transform* child : from->children()) Copy(child->gameObject(), copy->transform(), copies, remade);
+    return copy;
+}
+
+}  // namespace
+
+GameObject* Instantiate(const GameObject* original, Transform* parent) {
+    if (original == nullptr) return nullptr;
+    Copies copies;
+    Remade remade;
+    GameObject* copy = Copy(original, parent, copies, remade);
+    // References into the original tree point at the copy's nodes.
+    FieldContext ctx;
+    ctx.copies = &copies;
+    for (const auto& [from, to] : remade)
+        for (const auto& [name, field] : ComponentFields::Of(ComponentRegistry::KindOf(*from)))
+            field.copy(*from, *to, ctx);
+    // Inner nodes keep their own flags; the copy's root wakes them all.
+    for (const auto& [orig, made] : copies)
+        if (made != copy) made->SetActive(orig->activeSelf());
     copy->SetActive(original->activeSelf());
     return copy;
 }

@@ -3,7 +3,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/component_fields.h"
 #include "engine/component_registry.h"
+#include "engine/log_console.h"
 #include "engine/game_object.h"
 #include "engine/vector.h"
 
@@ -50,7 +52,91 @@ void Check(const json& node, int depth) {
 
 void CheckObjectTree(const json& tree) { Check(tree, 0); }
 
-GameObject* BuildObjectTree(const json& node, Transform* parent) {
+namespace {
+
+std::string Join(const std::string& path, const std::string& name) { return path.empty() ? name : path + "/" + name; }
+
+// The node at a path of names below node ("" is node itself).
+const json* NodeAt(const json& node, std::string_view path) {
+    const json* at = &node;
+    while (!path.empty()) {
+        const size_t cut = path.find('/');
+        const std::string_view name = path.substr(0, cut);
+        const json* next = nullptr;
+        if (at->contains("children") && (*at)["children"].is_array())
+            for (const json& c : (*at)["children"])
+                if (c.is_object() && c.value("name", json()).is_string() && c["name"].get<std::string>() == name) {
+                    next = &c;
+                    break;
+                }
+        if (next == nullptr) return nullptr;
+        at = next;
+        path = cut == std::string_view::npos ? std::string_view() : path.substr(cut + 1);
+    }
+    return at;
+}
+
+bool Lists(const json& node, const std::string& kind) {
+    if (!node.contains("components") || !node["components"].is_array()) return false;
+    for (const json& c : node["components"])
+        if (c.is_string() && c.get<std::string>() == kind) return true;
+    return false;
+}
+
+// Drops the fields of one node that are wrong, each told to errors.
+void CheckFields(json& node, const json& root, const std::string& path, const SpriteKnown& sprites,
+                 std::vector<std::string>& errors) {
+    auto nodes = [&root](std::string_view p) { return NodeAt(root, p) != nullptr; };
+    if (node.contains("fields")) {
+        json& fields = node["fields"];
+        if (!fields.is_object()) {
+            errors.push_back("node \"" + path + "\": \"fields\" is not an object");
+            node.erase("fields");
+        } else {
+            for (auto kind = fields.begin(); kind != fields.end();) {
+                const std::string k = kind.key();
+                if (!Lists(node, k) || !kind->is_object()) {
+                    errors.push_back("node \"" + path + "\": fields of " + k +
+                                     (kind->is_object() ? ", which the node does not list" : " not an object"));
+                    kind = fields.erase(kind);
+                    continue;
+                }
+                for (auto f = kind->begin(); f != kind->end();) {
+                    const ComponentField* b = ComponentFields::Find(k, f.key());
+                    std::string why;
+                    if (b == nullptr) {
+                        why = "no such field";
+                    } else {
+                        try {
+                            b->check(*f, nodes, sprites);
+                        } catch (const std::runtime_error& e) {
+                            why = e.what();
+                        }
+                    }
+                    if (why.empty()) {
+                        ++f;
+                        continue;
+                    }
+                    errors.push_back("node \"" + path + "\", field " + k + "." + f.key() + ": " + why);
+                    f = kind->erase(f);
+                }
+                ++kind;
+            }
+        }
+    }
+    if (node.contains("children") && node["children"].is_array())
+        for (json& c : node["children"])
+            if (c.is_object() && c.value("name", json()).is_string())
+                CheckFields(c, root, Join(path, c["name"].get<std::string>()), sprites, errors);
+}
+
+struct Built {
+    GameObject* go;
+    const json* node;
+    std::string path;
+};
+
+GameObject* BuildNode(const json& node, Transform* parent, const std::string& path, std::vector<Built>& built) {
     GameObject* go = GameObject::Create(node["name"].get<std::string>());
     if (parent) go->transform()->SetParent(parent, false);
     go->transform()->SetLocalPosition(ReadVector(node, "position", {}));
@@ -58,13 +144,68 @@ GameObject* BuildObjectTree(const json& node, Transform* parent) {
     go->transform()->SetLocalScale(ReadVector(node, "scale", {1.0f, 1.0f, 1.0f}));
     if (node.contains("tag")) go->SetTag(node["tag"].get<std::string>());
     if (node.contains("layer")) go->SetLayer(node["layer"].get<int>());
+    built.push_back({go, &node, path});
     if (node.contains("children"))
-        for (const json& c : node["children"]) BuildObjectTree(c, go->transform());
+        for (const json& c : node["children"])
+            BuildNode(c, go->transform(), Join(path, c["name"].get<std::string>()), built);
     // Components join once the children are there, as a template's do.
     if (node.contains("components"))
         for (const json& c : node["components"]) ComponentRegistry::Add(go, c.get<std::string>());
     if (!node.value("active", true)) go->SetActive(false);
     return go;
+}
+
+void ApplyFields(const Built& b, const FieldContext& ctx) {
+    if (!b.node->contains("fields") || !(*b.node)["fields"].is_object()) return;
+    auto nodes = [&ctx](std::string_view p) { return ctx.node(p) != nullptr; };
+    for (const auto& [kind, fields] : (*b.node)["fields"].items()) {
+        Component* target = nullptr;
+        for (Component* c : b.go->GetAllComponents())
+            if (ComponentRegistry::KindOf(*c) == kind) {
+                target = c;
+                break;
+            }
+        if (!fields.is_object()) continue;
+        for (const auto& [name, value] : fields.items()) {
+            const ComponentField* f = ComponentFields::Find(kind, name);
+            try {
+                if (target == nullptr) throw std::runtime_error("the node has no such component");
+                if (f == nullptr) throw std::runtime_error("no such field");
+                f->check(value, nodes, nullptr);
+                f->apply(*target, value, ctx);
+            } catch (const std::runtime_error& e) {
+                LogConsole::Write(LogType::Error,
+                                  "object tree node \"" + b.path + "\", field " + kind + "." + name + ": " + e.what());
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void CheckTreeFields(json& tree, const SpriteKnown& sprites, std::vector<std::string>& errors) {
+    const json root = tree;
+    CheckFields(tree, root, "", sprites, errors);
+}
+
+GameObject* BuildObjectTree(const json& node, Transform* parent) {
+    std::vector<Built> built;
+    // The whole tree is made asleep, so that components wake with their
+    // fields set and the nodes they name in place.
+    GameObject* holder = GameObject::Create("");
+    holder->SetActive(false);
+    GameObject* root = BuildNode(node, holder->transform(), "", built);
+    FieldContext ctx;
+    ctx.node = [root](std::string_view path) -> GameObject* {
+        if (path.empty()) return root;
+        Transform* t = root->transform()->Find(path);
+        return t != nullptr ? t->gameObject() : nullptr;
+    };
+    ctx.sprite = [](std::string_view name) { return TreeSprites::Find(name); };
+    for (const Built& b : built) ApplyFields(b, ctx);
+    root->transform()->SetParent(parent, false);
+    Object::DestroyImmediate(holder);
+    return root;
 }
 
 }  // namespace engine

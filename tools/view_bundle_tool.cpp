@@ -10,7 +10,8 @@
 //   OUTDIR/item_views_bundle.json       {"bundle", "assets", "hash", "size", "catalog"}
 //
 // Every file is replaced atomically. Exit 0 when written, 1 for a template
-// file that does not read (the reason on standard error), 2 for bad usage.
+// file that does not read or has a bad field value (the reason on standard
+// error), 2 for bad usage.
 
 #include <zlib.h>
 
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
         std::cerr << "view_bundle_tool: " << argv[1] << ": " << error << "\n";
         return 1;
     }
+    // Content that is built must be whole: a dropped field fails the build.
+    for (const std::string& e : views.fieldErrors) std::cerr << "view_bundle_tool: " << argv[1] << ": " << e << "\n";
+    if (!views.fieldErrors.empty()) return 1;
 
     namespace T = AssetBundleMgr::testing;
     const uint32_t bundleCrc = Crc(AssetBundleMgr::ItemViewsBundle::kBundleName);

@@ -37,12 +37,6 @@ std::vector<ColorType> DefaultBlades(int32_t blades) {
     }
 }
 
-std::vector<int32_t> ColorInts(const std::vector<ColorType>& colors) {
-    std::vector<int32_t> out;
-    out.reserve(colors.size());
-    for (ColorType c : colors) out.push_back(static_cast<int32_t>(c));
-    return out;
-}
 }  // namespace
 
 // ---- windmill -----------------------------------------------------------------------------------
@@ -73,7 +67,8 @@ void WindMillItem::init(int32_t row, int32_t col, int32_t type, bool isCloneItem
     initAt(row, col, 2, 2, static_cast<int32_t>(windMillColors.size()), isCloneItem);
     std::vector<ColorType> blades;
     for (const WindMillColor& b : windMillColors) blades.push_back(b.color);
-    viewDatabases.AddValue(ViewDatabasesKey::Colors, ColorInts(blades));
+    // A colour list, where the colour slot clip reads it.
+    viewDatabases.AddValue(ViewDatabasesKey::Colors, blades);
 }
 
 void WindMillItem::initCopy(WindMillItem& copy) const {
@@ -238,7 +233,7 @@ void FridgeItem::init(int32_t row, int32_t col, int32_t level, bool isCloneItem)
     }
     initAt(row, col, 2, 2, level, isCloneItem);
     setSecondCustomData(level);
-    viewDatabases.AddValue(ViewDatabasesKey::Colors, ColorInts(fridgeItemColor.colors));
+    viewDatabases.AddValue(ViewDatabasesKey::Colors, fridgeItemColor.colors);
 }
 
 const std::vector<RowCol>& FridgeItem::covered() const { return *MultiCellItem::GetWholeCellPos(); }

@@ -63,6 +63,10 @@ TEST(WindMill, BladesTakeTheirDefaultsUnlessTheRecordNamesAColour) {
     auto* w = Put<WindMillItem>(level, ItemType::WindMill, 90);  // three blades
     EXPECT_EQ(Blades(*w), (std::vector<ColorType>{C::Color4, C::Color2, C::Color6}));
     EXPECT_EQ(w->level(), 3);
+    // The view's colour slots read the blades as a colour list.
+    const std::vector<ColorType>* shown = nullptr;
+    ASSERT_TRUE(w->viewDatabases.TryGetValue(ViewDatabasesKey::Colors, shown));
+    EXPECT_EQ(*shown, Blades(*w));
     EXPECT_FALSE(w->IsUseUniversalDestroy());
     // Without a record: no blades, level 0, and it spins away at the first stable phase.
     auto lone = std::static_pointer_cast<WindMillItem>(
@@ -141,6 +145,9 @@ TEST(Fridge, AHitOfASlotsColourEmptiesTheFirstSuchSlot) {
     auto* f = Put<FridgeItem>(level, ItemType::Fridge, 182);
     EXPECT_EQ(f->fridgeItemColor.colors, (std::vector<ColorType>{C::Color1, C::Color1, C::Color3}));
     EXPECT_EQ(f->level(), 3);
+    const std::vector<ColorType>* shown = nullptr;
+    ASSERT_TRUE(f->viewDatabases.TryGetValue(ViewDatabasesKey::Colors, shown));
+    EXPECT_EQ(*shown, f->fridgeItemColor.colors);
     EXPECT_EQ(f->GetWholeCellPos(), nullptr);
     int hits = 0;
     level.L().gameEvents.onItemHit += [&](Item*) { ++hits; };

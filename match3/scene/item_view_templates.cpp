@@ -1,6 +1,8 @@
 #include "match3/scene/item_view_templates.h"
 
+#include <set>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/object_tree.h"
 #include "match3/config/level_data_view_config_generated.h"
@@ -20,9 +22,9 @@ ItemType ItemByName(const std::string& name) {
 std::vector<std::string> Strings(const json& clip, const char* key) {
     std::vector<std::string> out;
     if (!clip.contains(key)) return out;
-    if (!clip[key].is_array()) throw std::runtime_error(std::string("clip \"") + key + "\" not a list");
+    if (!clip[key].is_array()) throw std::runtime_error(std::string("\"") + key + "\" not a list");
     for (const json& v : clip[key]) {
-        if (!v.is_string()) throw std::runtime_error(std::string("clip \"") + key + "\" holds a non-text");
+        if (!v.is_string()) throw std::runtime_error(std::string("\"") + key + "\" holds a non-text");
         out.push_back(v.get<std::string>());
     }
     return out;
@@ -68,13 +70,20 @@ bool ItemViewTemplates::Read(const std::string& text, ItemViewTemplates& out, st
         });
         if (!doc.is_object() || !doc.contains("views") || !doc["views"].is_array())
             throw std::runtime_error("no \"views\" list");
+        read.sprites = Strings(doc, "sprites");
+        std::set<std::string, std::less<>> known(read.sprites.begin(), read.sprites.end());
+        const engine::SpriteKnown sprites = [&known](std::string_view name) { return known.count(name) != 0; };
         for (const json& v : doc["views"]) {
             if (!v.is_object() || !v.value("item", json()).is_string()) throw std::runtime_error("view without an item");
             const ItemType t = ItemByName(v["item"].get<std::string>());
             if (read.viewNames.count(t) != 0) throw std::runtime_error("item kind listed twice: " + v["item"].get<std::string>());
             if (!v.contains("template")) throw std::runtime_error("view without a template: " + v["item"].get<std::string>());
             engine::CheckObjectTree(v["template"]);
-            read.templates[TemplatePath(t)] = v["template"];
+            json tree = v["template"];
+            std::vector<std::string> errors;
+            engine::CheckTreeFields(tree, sprites, errors);
+            for (const std::string& e : errors) read.fieldErrors.push_back("template " + TemplatePath(t) + ", " + e);
+            read.templates[TemplatePath(t)] = std::move(tree);
             read.viewNames[t] = ViewName(t);
             const json clips = v.value("clips", json::array());
             if (!clips.is_array()) throw std::runtime_error("clips not a list");

@@ -4,8 +4,10 @@
 // clips its view runs at every data change of the item, as one clip table:
 //
 //   {"views": [{"item": "WindMill",
-//               "template": {"name": "WindMill", "components": ["WindMillInitViewCom"]},
-//               "clips": [{"kind": 35, "start": 0, "length": 0, "nodes": [""], "params": ["0", "0"]}]}]}
+//               "template": {"name": "WindMill", "components": ["WindMillInitViewCom"],
+//                            "fields": {"WindMillInitViewCom": {"field": value}}},
+//               "clips": [{"kind": 35, "start": 0, "length": 0, "nodes": [""], "params": ["0", "0"]}]}],
+//    "sprites": ["bomb", ...]}
 //
 // A kind's template is filed under "Prefabs/<item>.prefab" and its clip table
 // under "InLevelViewConfig/<item>View" (the view name its in-level row
@@ -31,13 +33,19 @@ public:
     std::map<std::string, std::vector<uint8_t>> clipTables;
     // The view name of each listed kind.
     std::map<ItemType, std::string> viewNames;
+    // The sprites the fields may name ("sprites": [names]).
+    std::vector<std::string> sprites;
+    // Field values that were dropped, each naming its template, node and
+    // field; the rest of the file is read.
+    std::vector<std::string> fieldErrors;
 
     static std::string TemplatePath(ItemType t);
     static std::string ViewName(ItemType t);
 
     // False with the reason (and nothing filled) for text that is no such
     // file: bad JSON, an unknown item or component kind, a kind listed twice,
-    // a clip without a kind.
+    // a clip without a kind. A bad field value is not one of these: it goes
+    // to fieldErrors and the rest reads.
     static bool Read(const std::string& text, ItemViewTemplates& out, std::string& error);
 };
 

@@ -25,6 +25,7 @@ ColorsViewElementCom* ColorsViewSlotCom::InitSlotsByIndex(int32_t index) {
 }
 
 void ColorsViewSlotCom::SetColors(const std::vector<ColorType>& colors) {
+    ViewComUsage::Report("ColorsViewSlotCom");
     if (slots.empty()) return;
     for (size_t i = 0; i < slots.size(); ++i) {
         ColorsViewElementCom* mark = InitSlotsByIndex(static_cast<int32_t>(i));

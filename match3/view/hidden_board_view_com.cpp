@@ -215,6 +215,7 @@ void HiddenBoardViewCom::SetBottom(AroundDir open, AroundDir off) {
 #undef HB_NAMES
 
 void HiddenBoardInitCom::init() {
+    ViewComUsage::Report("HiddenBoardInitCom");
     if (auto* board = GetComponent<HiddenBoardViewCom>()) board->init();
 }
 

@@ -187,6 +187,7 @@ void InitActiveCom::SetSpRenderOrder(engine::GameObject* lastGo, engine::GameObj
 }
 
 void InitSpriteCom::init() {
+    ViewComUsage::Report("InitSpriteCom");
     if (auto* r = SpriteRendererOf(spriteGo)) r->sprite = initSprite;
 }
 

@@ -87,7 +87,7 @@ private:
 
 class GalssCoverSweepViewCom : public InitViewCom {
 public:
-    void initView(const ViewDatabases&) override {}
+    void initView(const ViewDatabases&) override { ViewComUsage::Report("GalssCoverSweepViewCom"); }
 };
 
 }  // namespace Core

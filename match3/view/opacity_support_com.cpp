@@ -4,10 +4,12 @@
 #include "engine/renderer.h"
 #include "engine/skeleton_animation.h"
 #include "match3/view/init_view_com.h"
+#include "match3/view/view_com_util.h"
 
 namespace Core {
 
 void OpacitySupportCom::opacity(float value) {
+    ViewComUsage::Report("OpacitySupportCom");
     if (!inited) {
         inited = true;
         for (auto* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) spriteRenderers.emplace_back(r);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/component_fields.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/object_tree.h"
@@ -133,6 +134,7 @@ public:
     }
     ~SceneContent() {
         ResetAll();
+        engine::TreeSprites::Install(nullptr);
         LevelAssetLoader::Install({});
         Match3ConfigBridge::SetLoadLevelConfigBytes(nullptr);
     }
@@ -239,6 +241,7 @@ public:
     std::map<int32_t, std::vector<uint8_t>> levels;
     // The item view templates and clip tables of the template file.
     ItemViewTemplates views;
+    std::map<std::string, engine::SpriteRef, std::less<>> sprites;
     int instantiated = 0;
     int released = 0;
     // Sample levels that did not convert.
@@ -252,6 +255,13 @@ private:
             problems.push_back(ItemViewsPath() + ": " + error);
             return;
         }
+        for (const std::string& e : views.fieldErrors) problems.push_back(ItemViewsPath() + ": " + e);
+        // The templates' sprites: one image asset per name the file gives.
+        for (const std::string& name : views.sprites) sprites[name] = std::make_shared<const engine::Sprite>(name);
+        engine::TreeSprites::Install([this](std::string_view name) -> engine::SpriteRef {
+            auto it = sprites.find(name);
+            return it == sprites.end() ? nullptr : it->second;
+        });
         for (auto& [name, bytes] : views.clipTables) texts[Root + std::string("InLevelViewConfig/") + name + ".bytes"] = bytes;
     }
 

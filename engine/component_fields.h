@@ -1,0 +1,272 @@
+#pragma once
+// Fields of registered component kinds that content may set on a template
+// node ("fields": {"Kind": {"field": value}}), and that engine::Instantiate
+// carries over to a copy of a component it had to make anew.
+//
+// The value's form follows the member's type:
+//   int / float / bool / text    a JSON number, flag or text
+//   Color                        [r, g, b] or [r, g, b, a], each 0..255
+//   Vector2 / Vector3            [x, y] / [x, y, z]
+//   sprite                       a sprite's name, looked up in the installed
+//                                sprite source when the tree is built
+//   GameObject*, Transform*,     a path of node names from the template's
+//   a component pointer          root ("" the root itself, "a/b" below it);
+//                                a component is the node's of that type
+//   std::vector of any of these  a list of such values
+// A reference into the template is pointed at the same node of a copy.
+// Registration is done at start-up on the main thread; lookups are main
+// thread only.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/color.h"
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/renderer.h"
+#include "engine/transform.h"
+#include "engine/vector.h"
+
+namespace engine {
+
+using SpriteRef = std::shared_ptr<const Sprite>;
+
+// What a field's value may name while a tree is built or copied.
+struct FieldContext {
+    // The node at a path from the template's root; null when there is none.
+    std::function<GameObject*(std::string_view path)> node;
+    // The sprite of a name; null when unknown.
+    std::function<SpriteRef(std::string_view name)> sprite;
+    // Original object to its copy (Instantiate); empty while building.
+    const std::unordered_map<const GameObject*, GameObject*>* copies = nullptr;
+
+    GameObject* Remap(GameObject* go) const;
+};
+
+struct ComponentField {
+    // Throws std::runtime_error saying what is wrong with a value's form;
+    // nodes(path) tells whether the template has a node at a path, sprites
+    // whether a sprite name is known (null: any name).
+    std::function<void(const nlohmann::json&, const std::function<bool(std::string_view)>& nodes,
+                       const std::function<bool(std::string_view)>& sprites)>
+        check;
+    // Sets a checked value; throws std::runtime_error for a name that does
+    // not resolve.
+    std::function<void(Component&, const nlohmann::json&, const FieldContext&)> apply;
+    // Copies the member from one component to another of the same kind.
+    std::function<void(const Component& from, Component& to, const FieldContext&)> copy;
+};
+
+// Sprites by name for the trees being built: content installs its own.
+class TreeSprites {
+public:
+    using Source = std::function<SpriteRef(std::string_view name)>;
+    static void Install(Source source);
+    static SpriteRef Find(std::string_view name);
+};
+
+class ComponentFields {
+public:
+    static void Register(const std::string& kind, const std::string& field, ComponentField binding);
+    // Null when the kind has no such field.
+    static const ComponentField* Find(std::string_view kind, std::string_view field);
+    // Every field of a kind, by name (empty for none).
+    static const std::map<std::string, ComponentField, std::less<>>& Of(std::string_view kind);
+
+    template <class T, class M>
+    static void Add(const std::string& kind, const std::string& field, M T::*member);
+};
+
+namespace field_detail {
+
+[[noreturn]] inline void Fail(const std::string& what) { throw std::runtime_error(what); }
+
+inline float Number(const nlohmann::json& v) {
+    if (!v.is_number()) Fail("not a number");
+    return v.get<float>();
+}
+
+template <class M, class = void>
+struct Codec;
+
+template <>
+struct Codec<int32_t> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N&, const S&) {
+        if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+            Fail("not a whole number");
+    }
+    static int32_t read(const nlohmann::json& v, const FieldContext&) { return v.get<int32_t>(); }
+    static int32_t copy(int32_t v, const FieldContext&) { return v; }
+};
+template <>
+struct Codec<float> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N&, const S&) {
+        Number(v);
+    }
+    static float read(const nlohmann::json& v, const FieldContext&) { return v.get<float>(); }
+    static float copy(float v, const FieldContext&) { return v; }
+};
+template <>
+struct Codec<bool> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N&, const S&) {
+        if (!v.is_boolean()) Fail("not a flag");
+    }
+    static bool read(const nlohmann::json& v, const FieldContext&) { return v.get<bool>(); }
+    static bool copy(bool v, const FieldContext&) { return v; }
+};
+template <>
+struct Codec<std::string> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N&, const S&) {
+        if (!v.is_string()) Fail("not a text");
+    }
+    static std::string read(const nlohmann::json& v, const FieldContext&) { return v.get<std::string>(); }
+    static std::string copy(const std::string& v, const FieldContext&) { return v; }
+};
+template <>
+struct Codec<Color> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N&, const S&) {
+        if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Fail("not a colour of 3 or 4 numbers");
+        for (const auto& c : v)
+            if (!c.is_number() || c.get<float>() < 0 || c.get<float>() > 255) Fail("colour value not within 0..255");
+    }
+    static Color read(const nlohmann::json& v, const FieldContext&) {
+        return {v[0].get<float>() / 255.0f, v[1].get<float>() / 255.0f, v[2].get<float>() / 255.0f,
+                v.size() == 4 ? v[3].get<float>() / 255.0f : 1.0f};
+    }
+    static Color copy(Color v, const FieldContext&) { return v; }
+};
+template <>
+struct Codec<Vector3> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N&, const S&) {
+        if (!v.is_array() || v.size() != 3) Fail("not 3 numbers");
+        for (const auto& c : v) Number(c);
+    }
+    static Vector3 read(const nlohmann::json& v, const FieldContext&) {
+        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    }
+    static Vector3 copy(Vector3 v, const FieldContext&) { return v; }
+};
+template <>
+struct Codec<Vector2> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N&, const S&) {
+        if (!v.is_array() || v.size() != 2) Fail("not 2 numbers");
+        for (const auto& c : v) Number(c);
+    }
+    static Vector2 read(const nlohmann::json& v, const FieldContext&) { return {v[0].get<float>(), v[1].get<float>()}; }
+    static Vector2 copy(Vector2 v, const FieldContext&) { return v; }
+};
+template <>
+struct Codec<SpriteRef> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N&, const S& sprites) {
+        if (!v.is_string()) Fail("not a sprite name");
+        if (sprites && !sprites(v.get<std::string>())) Fail("no sprite \"" + v.get<std::string>() + "\"");
+    }
+    static SpriteRef read(const nlohmann::json& v, const FieldContext& ctx) {
+        SpriteRef s = ctx.sprite ? ctx.sprite(v.get<std::string>()) : nullptr;
+        if (!s) Fail("no sprite \"" + v.get<std::string>() + "\"");
+        return s;
+    }
+    static SpriteRef copy(const SpriteRef& v, const FieldContext&) { return v; }
+};
+
+// A node, its transform or one of its components.
+template <class P>
+struct Codec<P*, std::enable_if_t<std::is_base_of_v<Object, P> || std::is_same_v<P, Transform>>> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N& nodes, const S&) {
+        if (!v.is_string()) Fail("not a node path");
+        if (!nodes(v.get<std::string>())) Fail("no node \"" + v.get<std::string>() + "\" in the template");
+    }
+    static P* of(GameObject* go) {
+        if (go == nullptr) return nullptr;
+        if constexpr (std::is_same_v<P, GameObject>)
+            return go;
+        else if constexpr (std::is_same_v<P, Transform>)
+            return go->transform();
+        else
+            return go->GetComponent<P>();
+    }
+    static GameObject* owner(P* p) {
+        if (p == nullptr) return nullptr;
+        if constexpr (std::is_same_v<P, GameObject>)
+            return p;
+        else
+            return p->gameObject();
+    }
+    static P* read(const nlohmann::json& v, const FieldContext& ctx) {
+        GameObject* go = ctx.node ? ctx.node(v.get<std::string>()) : nullptr;
+        if (go == nullptr) Fail("no node \"" + v.get<std::string>() + "\" in the template");
+        P* p = of(go);
+        if (p == nullptr) Fail("node \"" + v.get<std::string>() + "\" has no component of the field's type");
+        return p;
+    }
+    static P* copy(P* v, const FieldContext& ctx) {
+        GameObject* go = owner(v);
+        GameObject* to = ctx.Remap(go);
+        return to == go ? v : of(to);
+    }
+};
+
+template <class E>
+struct Codec<std::vector<E>> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N& nodes, const S& sprites) {
+        if (!v.is_array()) Fail("not a list");
+        for (size_t i = 0; i < v.size(); ++i) {
+            try {
+                Codec<E>::check(v[i], nodes, sprites);
+            } catch (const std::runtime_error& e) {
+                Fail("[" + std::to_string(i) + "] " + e.what());
+            }
+        }
+    }
+    static std::vector<E> read(const nlohmann::json& v, const FieldContext& ctx) {
+        std::vector<E> out;
+        for (const auto& e : v) out.push_back(Codec<E>::read(e, ctx));
+        return out;
+    }
+    static std::vector<E> copy(const std::vector<E>& v, const FieldContext& ctx) {
+        std::vector<E> out;
+        for (const auto& e : v) out.push_back(Codec<E>::copy(e, ctx));
+        return out;
+    }
+};
+
+}  // namespace field_detail
+
+template <class T, class M>
+void ComponentFields::Add(const std::string& kind, const std::string& field, M T::*member) {
+    using C = field_detail::Codec<std::remove_cv_t<M>>;
+    ComponentField b;
+    b.check = [](const nlohmann::json& v, const std::function<bool(std::string_view)>& nodes,
+                 const std::function<bool(std::string_view)>& sprites) { C::check(v, nodes, sprites); };
+    b.apply = [member](Component& c, const nlohmann::json& v, const FieldContext& ctx) {
+        if (auto* t = dynamic_cast<T*>(&c)) t->*member = C::read(v, ctx);
+    };
+    b.copy = [member](const Component& from, Component& to, const FieldContext& ctx) {
+        const auto* f = dynamic_cast<const T*>(&from);
+        auto* t = dynamic_cast<T*>(&to);
+        if (f != nullptr && t != nullptr) t->*member = C::copy(f->*member, ctx);
+    };
+    Register(kind, field, std::move(b));
+}
+
+}  // namespace engine
