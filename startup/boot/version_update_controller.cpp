@@ -1,0 +1,236 @@
+#include "startup/boot/version_update_controller.h"
+
+#include <ctime>
+#include <limits>
+
+#include "content/runtime/ab_profile.h"
+#include "engine/application.h"
+#include "engine/asset_package.h"
+#include "engine/time.h"
+#include "runtime/core/co_scheduler.h"
+#include "runtime/logging/debug.h"
+#include "runtime/logging/zb_debug.h"
+#include "runtime/platform/prefs.h"
+#include "services/analytics/data_collect_manager.h"
+#include "startup/boot/boot_content_hooks.h"
+#include "startup/boot/booting_up_resource_environment.h"
+#include "startup/config/app_config.h"
+
+namespace fs = std::filesystem;
+using Framework::Tasks::CoScheduler;
+using Framework::Tasks::Task;
+
+namespace {
+
+struct Settings {
+    std::optional<HotUpdateSource> source;
+    std::function<double()> now;
+    std::function<int32_t()> today;
+};
+
+Settings& S() {
+    static Settings s;
+    return s;
+}
+
+double Now() { return S().now ? S().now() : engine::Time::realtimeSinceStartupAsDouble(); }
+
+bool Newer(const std::string& a, const std::string& b) {
+    return AssetBundleMgr::AbProfile::TryCompareVersion(a, b).value_or(0) > 0;
+}
+
+}  // namespace
+
+void VersionUpdateController::SetHotUpdateSource(HotUpdateSource source) { S().source = std::move(source); }
+void VersionUpdateController::SetClock(std::function<double()> now) { S().now = std::move(now); }
+void VersionUpdateController::SetToday(std::function<int32_t()> today) { S().today = std::move(today); }
+
+int32_t VersionUpdateController::Today() {
+    if (S().today) return S().today();
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+VersionUpdateController::VersionUpdateController()
+    : _repairController(std::make_unique<RepairController>(3)),
+      _checkForUpdateTime(-std::numeric_limits<double>::infinity()) {
+    const BootContentHooks hooks = BootContentHooks::Current();
+    if (hooks.requestDlcManager) hooks.requestDlcManager();
+}
+
+VersionUpdateController::~VersionUpdateController() {
+    *_alive = false;
+    _hotUpdateController.reset();
+}
+
+void VersionUpdateController::ActiveUpdate(bool enable) {
+    needUpdate = enable;
+    if (enable) {
+        // The component joins the package once the package is up; a later call tries again.
+        if (!_hotUpdateController && engine::AssetPackage::isInitialized())
+            _hotUpdateController =
+                std::make_unique<HotUpdateController>(S().source ? *S().source : HotUpdateSource::Default());
+    } else {
+        StopUpdate();
+    }
+}
+
+void VersionUpdateController::StopUpdate() {
+    ZBDebug::Log("HotUpdate manual StopUpdate");
+    _isHotUpdating = false;
+    if (_hotUpdateController) _hotUpdateController->StopHotUpdate();
+}
+
+double VersionUpdateController::GetCheckForUpdateTime() const { return Now() - _checkForUpdateTime; }
+
+void VersionUpdateController::Update() {
+    ++_updates;
+    CheckDeleteResources();
+    DeleteResources();
+    const BootContentHooks hooks = BootContentHooks::Current();
+    const bool dlcReady = hooks.isDlcInitialized ? hooks.isDlcInitialized() : true;
+    if (needUpdate && GetCheckForUpdateTime() >= CheckForUpdateFrequency && dlcReady &&
+        !_repairController->IsRepairing() && !_isHotUpdating)
+        _check = CheckHotUpdate();
+}
+
+Task<void> VersionUpdateController::CheckHotUpdate() {
+    if (_isHotUpdating) co_return;
+    auto alive = _alive;
+    ZBDebug::Log("HotUpdate CheckHotUpdate begin");
+    if (auto* dc = DataCollectManager::Instance())
+        dc->SafeSendMessage("HotUpdate", "begin check hot update", false, true, std::nullopt);
+    _isHotUpdating = true;
+    auto finished = std::make_shared<bool>(false);
+    if (_hotUpdateController) {
+        _hotUpdateController->StartHotUpdate([finished](const std::string&) { *finished = true; });
+        // A refused or stopped check counts as finished.
+        while (*alive && !*finished && _hotUpdateController && _hotUpdateController->IsChecking())
+            co_await CoScheduler::YieldTask();
+    }
+    if (!*alive) co_return;
+    if (_isHotUpdating) {
+        _checkForUpdateTime = Now();
+        _isHotUpdating = false;
+    }
+    ZBDebug::Log("HotUpdate CheckHotUpdate end");
+    _hasProcessed = true;
+}
+
+int32_t VersionUpdateController::GetUpdateDetails() {
+    if (_hotUpdateController) {
+        _constraintVersion = _hotUpdateController->appGlobalConfig().constraintVersion;
+        _hintVersion = _hotUpdateController->appGlobalConfig().hintVersion;
+    } else {
+        _constraintVersion.clear();
+        _hintVersion.clear();
+    }
+    const std::string player = HotUpdateSource::PlayerAssetsVersion();
+    int32_t details = 0;
+    if (!_constraintVersion.empty() && Newer(_constraintVersion, player))
+        details = static_cast<int32_t>(UpdateDetails::ForceStoreUpdate);
+    else if (!_hintVersion.empty() && !_canceledStoreVersion.count(_hintVersion) && Newer(_hintVersion, player) &&
+             CanHintStoreUpdate())
+        details = static_cast<int32_t>(UpdateDetails::HintStoreUpdate);
+    if (_hotUpdateController && _hotUpdateController->IsHotUpdating())
+        details |= static_cast<int32_t>(UpdateDetails::HotUpdate);
+    return details;
+}
+
+void VersionUpdateController::CancelHintStoreUpdate() {
+    _canceledStoreVersion.insert(_hintVersion);
+    Core::Prefs::SetInt(LastHintStoreUpdateTime, Today());
+    Core::Prefs::Save();
+}
+
+bool VersionUpdateController::CanHintStoreUpdate() const {
+    return Today() > Core::Prefs::GetInt(LastHintStoreUpdateTime, 0);
+}
+
+std::unordered_set<std::string> VersionUpdateController::BuildKeepSet(bool& complete) {
+    std::unordered_set<std::string> keep;
+    complete = engine::AssetPackage::versionListComplete();
+    if (!complete) return keep;
+    keep.insert(engine::AssetPackage::kVersionListName);
+    keep.insert(engine::AssetPackage::kManifestName);
+    const std::string packaged = engine::AssetPackage::packagedFolder();
+    std::error_code ec;
+    for (const auto& f : engine::AssetPackage::Files()) {
+        // A file shipped with the application is read from there, not kept here.
+        if (!packaged.empty() && fs::is_regular_file(packaged + "/" + f.md5, ec)) continue;
+        keep.insert(f.md5);
+        keep.insert(f.md5 + ".txt");
+    }
+    return keep;
+}
+
+std::vector<fs::path> VersionUpdateController::ScanUnused(const std::string& folder,
+                                                          const std::unordered_set<std::string>& keep) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        if (!keep.count(it->path().filename().string())) out.push_back(it->path());
+    }
+    return out;
+}
+
+void VersionUpdateController::CheckDeleteResources() {
+    if (_isCheckedDeleteRes || !AppConfig::Instance().IsInited) return;
+    _isCheckedDeleteRes = true;
+    AppConfig& config = AppConfig::Instance();
+    Debug::Log(std::string("CheckDeleteResources IsOverwriteInstall :") + (config.IsOverwriteInstall() ? "True" : "False"));
+    if (!config.IsOverwriteInstall()) return;
+    _filesToDelete.clear();
+    _deleteNext = 0;
+    const std::string persistent = engine::Application::persistentDataPath();
+    std::error_code ec;
+    for (const char* name : {"assets", "Trash",
+                             BootingUpResourceEnvironment::DefaultRootFolder}) {
+        const fs::path folder = fs::path(persistent) / name;
+        if (!fs::is_directory(folder, ec)) continue;
+        bool any = false;
+        for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->is_regular_file(ec)) {
+                _filesToDelete.push_back(it->path());
+                any = true;
+            }
+        }
+        if (!any) fs::remove_all(folder, ec);
+    }
+    // Only a keep set built from the whole version list and manifest may decide what goes.
+    bool complete = false;
+    const auto keep = BuildKeepSet(complete);
+    const std::string download = engine::AssetPackage::downloadFolder();
+    if (!complete) {
+        ZBDebug::LogWarning("CheckDeleteResources: the version list or manifest is not complete, " + download +
+                            " is left alone");
+        return;
+    }
+    if (download.empty() || !fs::is_directory(download, ec)) return;
+    for (auto& p : ScanUnused(download, keep)) {
+        Debug::Log("Want Del File:" + p.string());
+        _filesToDelete.push_back(std::move(p));
+    }
+}
+
+void VersionUpdateController::DeleteResources() {
+    // A bounded share per frame, so a large clean-up does not stall one frame.
+    if (_deleteNext >= _filesToDelete.size()) {
+        if (!_filesToDelete.empty()) {
+            _filesToDelete.clear();
+            _deleteNext = 0;
+        }
+        return;
+    }
+    const size_t end = std::min(_filesToDelete.size(), _deleteNext + DeletesPerFrame);
+    std::error_code ec;
+    for (; _deleteNext < end; ++_deleteNext) {
+        const fs::path& p = _filesToDelete[_deleteNext];
+        if (!fs::exists(p, ec)) continue;
+        ZBDebug::Log("UpdateLogic - 删除文件 " + p.string());
+        if (!fs::remove(p, ec) && ec) ZBDebug::Log("UpdateLogic - 删除文件失败 " + ec.message());
+    }
+}
