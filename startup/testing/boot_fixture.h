@@ -72,8 +72,9 @@ protected:
         Global::Singleton::GetInstance<Global::TimerUpdateEnv>();
     }
     // One frame of dt seconds; finished requests arrive, due waits complete.
+    // Workers (transfers, file checks, the unzip job) get a little real time.
     void Frame(float dt = 1.0f / 60) {
-        if (engine::WebRequest::InFlightCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(engine::WebRequest::InFlightCount() > 0 ? 1000 : 200));
         engine::FrameDriver::RunFrame(dt);
         delays_.Tick();
     }
