@@ -98,8 +98,8 @@ BootingUpResourceSystem::BootingUpResourceSystem() {
     _environment = std::make_unique<BootingUpResourceEnvironment>();
 }
 
-std::unique_ptr<BootingUpResourceSystem> BootingUpResourceSystem::CreateInstance() {
-    return std::unique_ptr<BootingUpResourceSystem>(new BootingUpResourceSystem());
+std::shared_ptr<BootingUpResourceSystem> BootingUpResourceSystem::CreateInstance() {
+    return std::shared_ptr<BootingUpResourceSystem>(new BootingUpResourceSystem());
 }
 
 void BootingUpResourceSystem::ClearInstance(BootingUpResourceSystem* system) {

@@ -56,7 +56,7 @@ enum class DownloadHandlerKind { WebRequest, HttpClient };
 
 class BootingUpResourceSystem {
 public:
-    static std::unique_ptr<BootingUpResourceSystem> CreateInstance();
+    static std::shared_ptr<BootingUpResourceSystem> CreateInstance();
     static void ClearInstance(BootingUpResourceSystem* system);
     void Dispose();
 

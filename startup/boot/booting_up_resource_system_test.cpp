@@ -12,6 +12,7 @@
 #include "runtime/platform/prefs.h"
 #include "startup/boot/booting_up_resource_system.h"
 #include "startup/boot/game_environment.h"
+#include "startup/boot/startup_lua_bindings.h"
 #include "startup/config/app_config.h"
 #include "startup/config/path_def.h"
 #include "startup/repair/repair_controller.h"
@@ -43,7 +44,7 @@ protected:
         EXPECT_TRUE(RunUntil([&] { return task.IsCompleted(); }));
         return task.Result();
     }
-    std::unique_ptr<BootingUpResourceSystem> system_;
+    std::shared_ptr<BootingUpResourceSystem> system_;
 };
 
 TEST_F(BootStepsTest, OverwriteCheckOnFreshAndOverwrittenInstalls) {
@@ -206,6 +207,29 @@ TEST_F(BootStepsTest, BundleInfoRowsByFolderAndGroup) {
     EXPECT_EQ(table[""]["W1A1"].at(0).fileInfo.md5, "0123");
     EXPECT_EQ(table[""]["W1A1"].at(0).fileInfo.size, 7);
     EXPECT_EQ(table["Extra"]["W1A1"].at(0).fileInfo.relativePath, "fx_4567.bundle");
+}
+
+TEST_F(BootStepsTest, ThePipelineRunsTheStepsFromLua) {
+    Global::Singleton::GetInstance<AssetsUpdateEnv>();
+    Lua::Env env;
+    InstallStartupBindings(env);
+    env.DoString(R"(
+        sys = CS.BootingUpResourceSystem.CreateInstance()
+        step = sys:CheckOverwriteInstallAsyncInternal()
+        CS.RepairController.SetRepairCode(1, true)
+        CS.RepairController.SetRepairCode(8, true)
+    )");
+    ASSERT_TRUE(RunUntil([&] { return env.DoString("return step.IsCompleted").at(0).AsBool(); }));
+    auto r = env.DoString(R"(
+        local v = CS.VersionUpdateController.Instance()
+        return step.Result, CS.RepairController.GetRepairCode(), v ~= nil, sys.RepairController ~= nil
+    )");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_EQ(r[1].AsInteger(), 9);
+    EXPECT_TRUE(r[2].AsBool());
+    EXPECT_TRUE(r[3].AsBool());
+    EXPECT_TRUE(AppConfig::Instance().IsInited);
 }
 
 }  // namespace
