@@ -1,5 +1,6 @@
 #include "startup/boot/version_update_controller.h"
 
+#include <algorithm>
 #include <ctime>
 #include <limits>
 
@@ -149,8 +150,36 @@ bool VersionUpdateController::CanHintStoreUpdate() const {
     return Today() > Core::Prefs::GetInt(LastHintStoreUpdateTime, 0);
 }
 
-std::unordered_set<std::string> VersionUpdateController::BuildKeepSet(bool& complete) {
-    std::unordered_set<std::string> keep;
+void VersionUpdateController::KeepSet::Place(const std::string* name, size_t hash) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    while (slots_[i].name) i = (i + 1) & mask;
+    slots_[i] = {hash, name};
+}
+
+void VersionUpdateController::KeepSet::insert(std::string name) {
+    if (contains(name)) return;
+    if ((names_.size() + 1) * 2 > slots_.size()) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(16, old.size() * 2), Slot{});
+        for (const Slot& s : old)
+            if (s.name) Place(s.name, s.hash);
+    }
+    names_.push_back(std::move(name));
+    Place(&names_.back(), std::hash<std::string_view>{}(names_.back()));
+}
+
+bool VersionUpdateController::KeepSet::contains(std::string_view name) const {
+    if (slots_.empty()) return false;
+    const size_t hash = std::hash<std::string_view>{}(name);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask; slots_[i].name; i = (i + 1) & mask)
+        if (slots_[i].hash == hash && *slots_[i].name == name) return true;
+    return false;
+}
+
+VersionUpdateController::KeepSet VersionUpdateController::BuildKeepSet(bool& complete) {
+    KeepSet keep;
     complete = engine::AssetPackage::versionListComplete();
     if (!complete) return keep;
     keep.insert(engine::AssetPackage::kVersionListName);
@@ -166,13 +195,16 @@ std::unordered_set<std::string> VersionUpdateController::BuildKeepSet(bool& comp
     return keep;
 }
 
-std::vector<fs::path> VersionUpdateController::ScanUnused(const std::string& folder,
-                                                          const std::unordered_set<std::string>& keep) {
-    std::vector<fs::path> out;
+std::vector<std::string> VersionUpdateController::ScanUnused(const std::string& folder, const KeepSet& keep) {
+    std::vector<std::string> out;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
-        if (!keep.count(it->path().filename().string())) out.push_back(it->path());
+        const std::string& full = it->path().native();
+        const size_t slash = full.rfind('/');
+        const std::string_view name = slash == std::string::npos ? std::string_view(full)
+                                                                  : std::string_view(full).substr(slash + 1);
+        if (!keep.contains(name)) out.push_back(full);
     }
     return out;
 }
@@ -194,7 +226,7 @@ void VersionUpdateController::CheckDeleteResources() {
         bool any = false;
         for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             if (it->is_regular_file(ec)) {
-                _filesToDelete.push_back(it->path());
+                _filesToDelete.push_back(it->path().string());
                 any = true;
             }
         }
@@ -211,7 +243,7 @@ void VersionUpdateController::CheckDeleteResources() {
     }
     if (download.empty() || !fs::is_directory(download, ec)) return;
     for (auto& p : ScanUnused(download, keep)) {
-        Debug::Log("Want Del File:" + p.string());
+        Debug::Log("Want Del File:" + p);
         _filesToDelete.push_back(std::move(p));
     }
 }
@@ -228,9 +260,9 @@ void VersionUpdateController::DeleteResources() {
     const size_t end = std::min(_filesToDelete.size(), _deleteNext + DeletesPerFrame);
     std::error_code ec;
     for (; _deleteNext < end; ++_deleteNext) {
-        const fs::path& p = _filesToDelete[_deleteNext];
+        const std::string& p = _filesToDelete[_deleteNext];
         if (!fs::exists(p, ec)) continue;
-        ZBDebug::Log("UpdateLogic - 删除文件 " + p.string());
+        ZBDebug::Log("UpdateLogic - 删除文件 " + p);
         if (!fs::remove(p, ec) && ec) ZBDebug::Log("UpdateLogic - 删除文件失败 " + ec.message());
     }
 }

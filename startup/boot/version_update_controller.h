@@ -5,9 +5,11 @@
 // repair controller. AssetsUpdateEnv owns the one instance and ticks it.
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -22,6 +24,25 @@ public:
     static constexpr double CheckForUpdateFrequency = 300;
     // Deletions of old files per frame.
     static constexpr size_t DeletesPerFrame = 64;
+
+    // File names looked up by view, without building a text per entry: an
+    // open-addressing table over stable copies of the names.
+    class KeepSet {
+    public:
+        void insert(std::string name);
+        bool contains(std::string_view name) const;
+        size_t size() const { return names_.size(); }
+        bool empty() const { return names_.empty(); }
+
+    private:
+        struct Slot {
+            size_t hash = 0;
+            const std::string* name = nullptr;
+        };
+        void Place(const std::string* name, size_t hash);
+        std::deque<std::string> names_;  // stable storage for the slots
+        std::vector<Slot> slots_;        // a power of two, at most half full
+    };
 
     VersionUpdateController();
     ~VersionUpdateController();
@@ -47,7 +68,7 @@ public:
     bool needUpdate = false;
     // Frames ticked so far.
     int updates() const { return _updates; }
-    const std::vector<std::filesystem::path>& filesToDelete() const { return _filesToDelete; }
+    const std::vector<std::string>& filesToDelete() const { return _filesToDelete; }
 
     // The hot-update component's content side (tests and the host replace it
     // before ActiveUpdate creates the component).
@@ -62,10 +83,9 @@ public:
     // the version list, the manifest, and every file not shipped with the
     // application (with its ".txt" companion). Empty when the package's
     // version list or manifest is not complete.
-    static std::unordered_set<std::string> BuildKeepSet(bool& complete);
+    static KeepSet BuildKeepSet(bool& complete);
     // The files directly in folder whose names are not kept.
-    static std::vector<std::filesystem::path> ScanUnused(const std::string& folder,
-                                                         const std::unordered_set<std::string>& keep);
+    static std::vector<std::string> ScanUnused(const std::string& folder, const KeepSet& keep);
 
 private:
     Framework::Tasks::Task<void> CheckHotUpdate();
@@ -79,7 +99,7 @@ private:
     bool _hasProcessed = false;
     std::unique_ptr<HotUpdateController> _hotUpdateController;
     bool _isCheckedDeleteRes = false;
-    std::vector<std::filesystem::path> _filesToDelete;
+    std::vector<std::string> _filesToDelete;
     size_t _deleteNext = 0;
     int _updates = 0;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
