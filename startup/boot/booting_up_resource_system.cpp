@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "content/bundles/asset_bundle_utility.h"
@@ -12,6 +13,7 @@
 #include "data/storage/archive_data_manager.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "engine/application.h"
+#include "engine/atomic_file_writer.h"
 #include "engine/log_console.h"
 #include "engine/time.h"
 #include "runtime/core/co_scheduler.h"
@@ -337,13 +339,34 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     }
     ZBDebug::Log("HotUpdate 开始热更 currVersion = " + local + ", newVersion = " + doc->version);
     Watch("CheckHotUpdate ReloadAsync Start");
-    source.saveVersions(versions);
-    const bool reloaded = engine::AssetPackage::Initialize(engine::AssetPackage::packagedFolder(),
-                                                           engine::AssetPackage::downloadFolder());
-    ZBDebug::Log(Global::StringFormat::Format("HotUpdate Reload Result :{0} ,error : {1}", {reloaded ? "Success" : "Failed",
-                             reloaded ? "" : engine::AssetPackage::lastError()}));
-    Watch(Global::StringFormat::Format("CheckHotUpdate ReloadAsync End result: {0}, error: {1}", {reloaded ? "Success" : "Failed",
-                      reloaded ? "" : engine::AssetPackage::lastError()}));
+    // The new version's manifest sits beside its version list. It is stored
+    // before the list, so a run cut in between leaves a list that does not
+    // end with the manifest's version: incomplete, and fetched again.
+    const std::string manifestUrl = doc->versionsUrl.substr(0, doc->versionsUrl.rfind('/') + 1) +
+                                    engine::AssetPackage::kManifestName;
+    auto manifest = co_await HotUpdateController::Fetch(manifestUrl, nullptr);
+    std::string error;
+    if (!manifest || !manifest->succeeded()) {
+        error = "manifest " + manifestUrl + ": " + (manifest ? manifest->error() : std::string());
+    } else {
+        const std::string text(reinterpret_cast<const char*>(manifest->data().data()), manifest->data().size());
+        auto j = nlohmann::json::parse(text, nullptr, false);
+        if (!j.is_object() || j.value("version", std::string()) != versions.back())
+            error = "manifest " + manifestUrl + " is not the one of " + versions.back();
+        else if (!engine::AtomicFileWriter::WriteFile(
+                     engine::AssetPackage::downloadFolder() + "/" + engine::AssetPackage::kManifestName, text, &error))
+            error = "cannot store the manifest: " + error;
+    }
+    bool reloaded = false;
+    if (error.empty()) {
+        source.saveVersions(versions);
+        reloaded = engine::AssetPackage::Initialize(engine::AssetPackage::packagedFolder(),
+                                                    engine::AssetPackage::downloadFolder());
+        if (!reloaded) error = engine::AssetPackage::lastError();
+    }
+    const std::string result = reloaded ? "Success" : "Failed";
+    ZBDebug::Log(Global::StringFormat::Format("HotUpdate Reload Result :{0} ,error : {1}", {result, error}));
+    Watch(Global::StringFormat::Format("CheckHotUpdate ReloadAsync End result: {0}, error: {1}", {result, error}));
 }
 
 Task<bool> BootingUpResourceSystem::DownloadAssetPacks() {
