@@ -56,6 +56,7 @@
 #include "startup/boot/asset_loader_bindings.h"
 #include "ui/localisation/language_manager.h"
 #include "startup/boot/startup_lua_bindings.h"
+#include "startup/repair/assets_helper_plugin.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "tables/fly_path_names.h"
 
@@ -169,7 +170,11 @@ int main(int argc, char** argv) {
         if (!languages->updateLanguage()) languages->CreateUpdateLangConfig();
         return languages->getUpdateText(id).value_or("");
     };
+    // The periodic version check runs once the package is up.
+    hooks.isContentUpdatable = [] { return engine::AssetPackage::isInitialized(); };
     BootContentHooks::Install(hooks);
+    // The Android assets plug-in behind the packaged-content unpacking.
+    AssetsHelperPlugin::Install(engine::Application::streamingAssetsPath());
 
     // Analytics stay on this machine: without a collection server the events
     // are appended to a JSON-lines file, and the SDK facade keeps its reports.

@@ -177,7 +177,7 @@ Task<bool> BootingUpResourceSystem::CheckOverwriteInstallAsyncInternal() {
         const std::string unpack = PathDef::UNPACK_DATA_PATH();
         const std::string none;
         for (const std::string& folder :
-             {unpack, AssetBundleMgr::IOTool::GetCachedPath({BootingUpResourceConfig::UpdateRootPath})}) {
+             {unpack, persistent + "/" + BootingUpResourceConfig::UpdateRootPath}) {
             if (!Exists(folder) || AssetBundleMgr::IOTool::MoveToTrash(folder)) continue;
             const std::string title = "Delete " + folder + " failed";
             co_await BootingUpResourceEnvironment::ThrowExceptionThenQuitAsync(title, none);

@@ -160,7 +160,7 @@ TEST_F(UnzipTest, APluginErrorEndsInTheQuitPopupWithTheCounts) {
     EXPECT_NE(Core::Prefs::GetInt(UnzipStreamingAssets::IsUnpack, -1), 1);
 }
 
-TEST_F(UnzipTest, TheHeadlessPluginUnpacksAndRefusesEscapingEntries) {
+TEST_F(UnzipTest, ThreadedPluginUnpacksAndRefusesEscapingEntries) {
     AssetsHelperPlugin::Install((root_ / "streaming").string());
     WriteZip(root_ / "streaming" / "base.package", {{"Patches/a.bin", "alpha"}, {"b.txt", "beta"}});
     fs::create_directories(PathDef::UNPACK_DATA_PATH());

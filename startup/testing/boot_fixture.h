@@ -35,6 +35,8 @@ protected:
     void SetUp() override {
         StartupTest::SetUp();
         Global::Singleton::ResetForTests();
+        // A bus of the test's own; the process-wide one comes back afterwards.
+        previousBus_ = Core::Event::EventManager::Instance();
         bus_ = std::make_unique<Core::Event::EventManager>();
         Core::Event::EventManager::Instance(bus_.get());
         Global::EngineHook::Install();
@@ -57,7 +59,7 @@ protected:
         Global::EngineHook::Uninstall();
         Global::Singleton::ResetForTests();
         engine::android::JavaBridge::Reset();
-        Core::Event::EventManager::Instance(nullptr);
+        Core::Event::EventManager::Instance(previousBus_);
         bus_.reset();
         StartupTest::TearDown();
     }
@@ -120,6 +122,7 @@ protected:
     }
 
     std::unique_ptr<Core::Event::EventManager> bus_;
+    Core::Event::EventManager* previousBus_ = nullptr;
     Core::testing::VirtualDelays delays_;
     engine::testing::HttpServer server_;
 };
