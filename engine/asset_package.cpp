@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -490,21 +491,34 @@ void AssetPackage::CompletePendingRequests() {
 
 std::shared_ptr<DownloadBatch> AssetPackage::Download(const std::vector<std::string>& paths,
                                                       const std::string& baseUrl) {
-    auto batch = std::make_shared<DownloadBatch>();
     std::unordered_set<std::string> seen;
     std::vector<PackageFile> todo;
+    std::vector<std::pair<std::string, std::string>> unknown;
     for (const auto& p : paths) {
         auto files = FilesOf(p);
-        if (files.empty()) batch->failed_.emplace_back(p, "not in the manifest");
+        if (files.empty()) unknown.emplace_back(p, "not in the manifest");
         for (auto& f : files)
             if (seen.insert(f.md5).second && !IsDownloadedFile(f)) todo.push_back(std::move(f));
     }
+    auto batch = DownloadFiles(todo, baseUrl);
+    batch->failed_.insert(batch->failed_.begin(), unknown.begin(), unknown.end());
+    return batch;
+}
+
+std::shared_ptr<DownloadBatch> AssetPackage::DownloadFiles(const std::vector<PackageFile>& todo,
+                                                           const std::string& baseUrl) {
+    auto batch = std::make_shared<DownloadBatch>();
     const std::string folder = S().download;
     std::error_code ec;
     if (!todo.empty()) std::filesystem::create_directories(folder, ec);
     batch->pending_ = static_cast<int>(todo.size());
     for (const auto& f : todo) batch->total_ += f.size;
     for (const auto& f : todo) {
+        if (!IsMd5Name(f.md5)) {
+            --batch->pending_;
+            batch->failed_.emplace_back(f.name, "not named by an MD5");
+            continue;
+        }
         auto web = WebRequest::Get(baseUrl + f.md5);
         web->OnCompleted([batch, f, folder](WebRequest& w) {
             --batch->pending_;
@@ -531,6 +545,21 @@ std::shared_ptr<DownloadBatch> AssetPackage::Download(const std::vector<std::str
     }
     batch->Check();
     return batch;
+}
+
+std::vector<PackageFile> AssetPackage::Files() {
+    std::vector<PackageFile> out;
+    for (const auto& [name, f] : S().bundles) out.push_back(f);
+    for (const auto& [name, f] : S().rawFiles) out.push_back(f);
+    std::sort(out.begin(), out.end(), [](const PackageFile& a, const PackageFile& b) {
+        return a.raw != b.raw ? !a.raw : a.name < b.name;
+    });
+    return out;
+}
+
+bool AssetPackage::versionListComplete() {
+    const State& s = S();
+    return s.initialized && !s.versions.empty() && s.versions.back() == s.version;
 }
 
 }  // namespace engine

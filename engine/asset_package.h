@@ -167,6 +167,14 @@ public:
 
     // Fetches the missing files of these paths from baseUrl + md5.
     static std::shared_ptr<DownloadBatch> Download(const std::vector<std::string>& paths, const std::string& baseUrl);
+    // Fetches exactly these files into the download folder, present or not.
+    static std::shared_ptr<DownloadBatch> DownloadFiles(const std::vector<PackageFile>& files, const std::string& baseUrl);
+
+    // Every bundle and raw file of the manifest, by name.
+    static std::vector<PackageFile> Files();
+    // The version list was read and ends with the manifest's version: a list
+    // cut short, or one of another manifest, is not complete.
+    static bool versionListComplete();
 
     // Runs for an asset load whose bundle exists but does not open.
     static inline std::function<void(const AssetRequest&)> onBundleError;

@@ -140,6 +140,12 @@ std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::vector<uint8_
     return r;
 }
 
+std::shared_ptr<WebRequest> WebRequest::Head(std::string url) {
+    auto r = std::shared_ptr<WebRequest>(new WebRequest(std::move(url), {}));
+    r->head_ = true;
+    return r;
+}
+
 bool WebRequest::IsSecureOrLoopback(const std::string& url) {
     CURLU* h = curl_url();
     if (!h) return false;
@@ -235,6 +241,7 @@ void WebRequest::Transfer() {
             headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
     }
+    if (head_) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     if (post_) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, requestBody_.data());

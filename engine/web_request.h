@@ -52,6 +52,8 @@ public:
     static std::shared_ptr<WebRequest> GetStreamed(std::string url, Headers requestHeaders, DataHandler onData);
     // A POST of body with the headers in this order; the answer goes to memory.
     static std::shared_ptr<WebRequest> Post(std::string url, std::vector<uint8_t> body, Headers headers);
+    // The answer's status and headers without a body.
+    static std::shared_ptr<WebRequest> Head(std::string url);
     // True for an https address, or an http one on the loopback host.
     static bool IsSecureOrLoopback(const std::string& url);
 
@@ -110,6 +112,7 @@ private:
     std::string url_;
     std::string path_;
     bool post_ = false;
+    bool head_ = false;
     bool followRedirects_ = true;
     Headers headers_;
     std::vector<uint8_t> requestBody_;

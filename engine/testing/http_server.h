@@ -37,6 +37,7 @@ public:
         Fault fault = Fault::None;
         size_t after = 0;     // body bytes sent before CloseAfter / StallAfter
         bool ranges = false;  // answer "Range: bytes=N-" with 206
+        std::string headers{};  // extra header lines, each ending "\r\n"
     };
 
     struct Request {
@@ -162,7 +163,7 @@ private:
         }
         std::string body = route.body;
         int status = route.status;
-        std::string extra;
+        std::string extra = route.headers;
         const std::string range = rec.Header("Range");
         if (route.ranges && range.rfind("bytes=", 0) == 0 && status == 200) {
             const size_t from = std::stoul(range.substr(6));
@@ -183,7 +184,7 @@ private:
         std::string head = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " +
                            std::to_string(promised) + "\r\n" + extra + "Connection: close\r\n\r\n";
         Send(c, head);
-        Send(c, body);
+        if (rec.method != "HEAD") Send(c, body);
         if (route.fault == Fault::StallAfter) Hold();
     }
     void Hold() {

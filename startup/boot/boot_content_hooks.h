@@ -21,6 +21,13 @@ struct BootContentHooks {
     std::function<bool()> isContentUpdatable;
     // The content-module manager (AbDlcManager), requested by the version-update controller.
     std::function<void()> requestDlcManager;
+    // The content-module manager's flags (AbDlcManager Pause, Resume,
+    // Initialize, IsInitialized) and its table load (an error text, empty on success).
+    std::function<void()> pauseDlc;
+    std::function<void()> resumeDlc;
+    std::function<void()> initializeDlc;
+    std::function<bool()> isDlcInitialized;
+    std::function<Framework::Tasks::Task<std::string>()> loadDlcInfo;
     // The folder of the code hot-patch files (AssetBundleUtility.HotPatchFilePath).
     std::function<std::string()> hotPatchFilePath;
     // The localised start-up text of an id (LanguageManager.getUpdateText).

@@ -37,13 +37,6 @@ std::mutex g_resolverMutex;
 std::vector<std::string> g_resolverChain;
 }  // namespace
 
-VersionUpdateController::VersionUpdateController() {
-    const BootContentHooks hooks = BootContentHooks::Current();
-    if (hooks.requestDlcManager) hooks.requestDlcManager();
-}
-
-void VersionUpdateController::Update() { ++updates_; }
-
 void GameEntry::Start() {
     engine::Object::DontDestroyOnLoad(gameObject());
     BootingUpCommon::SetMainUIRoot(mainUIRoot);

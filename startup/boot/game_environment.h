@@ -16,22 +16,11 @@
 #include "engine/component.h"
 #include "runtime/core/singleton_instance_base.h"
 #include "runtime/core/task.h"
+#include "startup/boot/version_update_controller.h"
 
 namespace engine {
 class GameObject;
 }
-
-// Re-checks the content for updates; the hot-update check itself is driven
-// from here every 300 s by the update side.
-class VersionUpdateController {
-public:
-    VersionUpdateController();
-    void Update();
-    int updates() const { return updates_; }
-
-private:
-    int updates_ = 0;
-};
 
 class GameEntry : public engine::Component {
 public:

@@ -2,6 +2,7 @@
 
 #include "services/lua/binding/lua_binding.h"
 #include "runtime/core/singleton.h"
+#include "startup/boot/boot_resource_bindings.h"
 #include "startup/boot/booting_up_common.h"
 #include "startup/boot/function_unlock_bindings.h"
 #include "startup/boot/game_environment.h"
@@ -166,4 +167,5 @@ void InstallStartupBindings(Lua::Env& env) {
     BindBoot(env);
     BindConfig(env);
     InstallFunctionUnlockBindings(env);
+    InstallBootResourceBindings(env);
 }

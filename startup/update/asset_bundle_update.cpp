@@ -1,10 +1,14 @@
 #include "startup/update/asset_bundle_update.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
+#include "content/bundles/asset_bundle_utility.h"
+#include "engine/web_request.h"
 #include "runtime/logging/zb_debug.h"
 #include "startup/update/md5_file.h"
 
@@ -147,4 +151,69 @@ bool AssetBundleUpdate::ResolveVersionList(const std::string& bytes, std::vector
         if (!t.empty()) list.push_back(std::move(t));
     }
     return true;
+}
+
+void AssetBundleUpdate::SetDownloadAssetBundleInfos() {
+    m_dowloadAssetInfos = AssetBundleInfos{};
+    if (!m_serverAssetInfos) return;
+    if (!m_localAssetInfos) {
+        m_dowloadAssetInfos = *m_serverAssetInfos;
+        return;
+    }
+    for (const auto& [name, info] : *m_serverAssetInfos) {
+        auto local = m_localAssetInfos->find(name);
+        if (local == m_localAssetInfos->end() || local->second.MD5 != info.MD5) (*m_dowloadAssetInfos)[name] = info;
+    }
+    FilterDownloadAssetBundleInfos();
+}
+
+void AssetBundleUpdate::FilterDownloadAssetBundleInfos() {
+    if (!m_dowloadAssetInfos) return;
+    for (auto it = m_dowloadAssetInfos->begin(); it != m_dowloadAssetInfos->end();) {
+        // Only a digest names a file here; anything else could leave the folder.
+        bool present = false;
+        if (IsMd5Text(it->second.MD5)) {
+            const std::string path = m_options.LocalAssetBundlePath + "/" + it->second.MD5;
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(path, ec))
+                present = AssetBundleMgr::AssetBundleUtility::GetMD5HashFromFile(path).value_or("") == it->second.MD5;
+        }
+        it = present ? m_dowloadAssetInfos->erase(it) : std::next(it);
+    }
+}
+
+void AssetBundleUpdate::GetDownloadInfo(const AssetBundleInfos& infos, int32_t& count, float& size) {
+    count = static_cast<int32_t>(infos.size());
+    size = 0;
+    for (const auto& [name, info] : infos) size += static_cast<float>(info.Size);
+}
+
+Framework::Tasks::Routine AssetBundleUpdate::GetRemoteFileInfo(std::string fileName, OnGetRemoteFileInfo callback) {
+    auto request = engine::WebRequest::Head(m_baseDownloadingURL + fileName);
+    request->SetTimeouts(connectMs_, totalMs_);
+    request->Send();
+    while (!request->isDone()) co_yield nullptr;
+    const auto now = std::chrono::system_clock::now();
+    if (!callback) co_return;
+    if (!request->succeeded() || request->responseCode() < 200 || request->responseCode() >= 300) {
+        const std::string why =
+            request->error().empty() ? "HTTP status " + std::to_string(request->responseCode()) : request->error();
+        callback(fileName, "获取服务器文件信息失败:" + why, 0, now);
+        co_return;
+    }
+    const std::string length = request->ResponseHeader("Content-Length");
+    int64_t size = 0;
+    auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), size);
+    if (length.empty() || ec != std::errc() || end != length.data() + length.size()) {
+        callback(fileName, "无法获取文件长度", 0, now);
+        co_return;
+    }
+    const std::string modified = request->ResponseHeader("Last-Modified");
+    std::tm tm{};
+    const char* parsed = modified.empty() ? nullptr : strptime(modified.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &tm);
+    if (!parsed) {
+        callback(fileName, "无法获取文件最后修改时间", 0, now);
+        co_return;
+    }
+    callback(fileName, "", size, std::chrono::system_clock::from_time_t(timegm(&tm)));
 }

@@ -5,6 +5,7 @@
 // files are named by the MD5 of their bytes) must have that MD5, or the
 // download fails and nothing is kept under the name.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -55,6 +56,28 @@ public:
     // The non-empty lines, trimmed.
     static bool ResolveVersionList(const std::string& bytes, std::vector<std::string>& list, std::string& error);
     size_t runningCount() const { return m_currentRequests.size(); }
+
+    // Bundle lists of the older comparison path (nothing in the core fills them).
+    struct AssetBundleInfo {
+        std::string MD5;
+        int32_t Size = 0;
+        std::string Group;
+    };
+    using AssetBundleInfos = std::map<std::string, AssetBundleInfo>;
+    std::optional<AssetBundleInfos> m_localAssetInfos;
+    std::optional<AssetBundleInfos> m_serverAssetInfos;
+    std::optional<AssetBundleInfos> m_dowloadAssetInfos;
+    // The server entries missing locally or with another MD5, less those
+    // whose file in the local bundle folder already has the entry's MD5.
+    void SetDownloadAssetBundleInfos();
+    void FilterDownloadAssetBundleInfos();
+    static void GetDownloadInfo(const AssetBundleInfos& infos, int32_t& count, float& size);
+
+    // (file name, error text or "", size, last modification)
+    using OnGetRemoteFileInfo =
+        std::function<void(const std::string&, const std::string&, int64_t, std::chrono::system_clock::time_point)>;
+    // A HEAD request for the base address + file name.
+    Framework::Tasks::Routine GetRemoteFileInfo(std::string fileName, OnGetRemoteFileInfo callback);
 
     // Tests shorten the transfers' time-outs.
     void SetTimeoutsForTests(long connectMs, long totalMs) {

@@ -163,3 +163,65 @@ TEST(UpdateListenerProgress, ClampsAndMapsNaN) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BundleUpdateTest, DownloadSetKeepsChangedEntriesWhoseFileIsNotAlreadyRight) {
+    const std::string good = "already here";
+    const std::string goodMd5 = Md5OfBytes(good);
+    std::ofstream(patches() / goodMd5, std::ios::binary) << good;
+    const std::string stale = std::string(32, 'b');
+    std::ofstream(patches() / stale) << "not its digest";
+    auto u = Updater();
+    u.SetDownloadAssetBundleInfos();
+    EXPECT_TRUE(u.m_dowloadAssetInfos && u.m_dowloadAssetInfos->empty());  // no server list
+    u.m_serverAssetInfos = AssetBundleUpdate::AssetBundleInfos{
+        {"same", {std::string(32, 'c'), 5, ""}}, {"changed", {goodMd5, 7, ""}},
+        {"stale", {stale, 9, ""}},               {"new", {std::string(32, 'd'), 11, ""}},
+        {"escape", {"../../outside", 1, ""}}};
+    u.SetDownloadAssetBundleInfos();
+    EXPECT_EQ(u.m_dowloadAssetInfos->size(), 5u);  // no local list: the whole server list
+    u.m_localAssetInfos = AssetBundleUpdate::AssetBundleInfos{{"same", {std::string(32, 'c'), 5, ""}},
+                                                              {"changed", {std::string(32, 'e'), 7, ""}}};
+    u.SetDownloadAssetBundleInfos();
+    std::vector<std::string> names;
+    for (const auto& [name, info] : *u.m_dowloadAssetInfos) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"escape", "new", "stale"}));
+    int32_t count = 0;
+    float size = 0;
+    AssetBundleUpdate::GetDownloadInfo(*u.m_dowloadAssetInfos, count, size);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(size, 21.0f);
+}
+
+TEST_F(BundleUpdateTest, RemoteFileInfoNeedsLengthAndModificationTime) {
+    server_.Serve("/c/full", {200, "12345", HttpServer::Fault::None, 0, false, "Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\n"});
+    server_.Serve("/c/undated", {200, "12345"});
+    struct Case {
+        const char* file;
+        std::string error;
+        int64_t size;
+    };
+    for (const Case& c : {Case{"full", "", 5}, Case{"undated", "无法获取文件最后修改时间", 0},
+                          Case{"missing", "获取服务器文件信息失败:HTTP/1.1 404", 0}}) {
+        SCOPED_TRACE(c.file);
+        auto u = Updater();
+        std::optional<std::string> error;
+        int64_t size = -1;
+        std::chrono::system_clock::time_point when;
+        runner().StartCoroutine(u.GetRemoteFileInfo(
+            c.file, [&](const std::string&, const std::string& e, int64_t s, std::chrono::system_clock::time_point t) {
+                error = e;
+                size = s;
+                when = t;
+            }));
+        ASSERT_TRUE(RunUntil([&] { return error.has_value(); }));
+        EXPECT_EQ(*error, c.error);
+        EXPECT_EQ(size, c.size);
+        if (c.error.empty()) {
+            EXPECT_EQ(std::chrono::system_clock::to_time_t(when), 784111777);
+        }
+    }
+}
+
+}  // namespace

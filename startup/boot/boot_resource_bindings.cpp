@@ -1,0 +1,122 @@
+#include "startup/boot/boot_resource_bindings.h"
+
+#include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_binding.h"
+#include "startup/boot/booting_up_resource_system.h"
+#include "startup/boot/game_environment.h"
+#include "startup/boot/startup_lua_bindings.h"
+#include "startup/boot/version_update_controller.h"
+#include "startup/repair/repair_controller.h"
+#include "startup/repair/unzip_streaming_assets.h"
+
+namespace {
+
+using Framework::Tasks::Task;
+
+std::shared_ptr<BootTask> Wrap(Task<bool> t) { return std::make_shared<BootTask>(std::move(t)); }
+
+// A void step as a task that ends true.
+Task<bool> Done(Task<void> t) {
+    co_await t;
+    co_return true;
+}
+
+}  // namespace
+
+void InstallBootResourceBindings(Lua::Env& env) {
+    using S = BootingUpResourceSystem;
+    Lua::Class<S>(env, "BootingUpResourceSystem")
+        .Static("CreateInstance", [] { return S::CreateInstance(); })
+        .Static("ClearInstance", [](S* s) { S::ClearInstance(s); })
+        .Static("ForceDebugAnalysis", &S::ForceDebugAnalysis)
+        .Static("SetupDownloader", &S::SetupDownloader)
+        .Method("Dispose", &S::Dispose)
+        .Property("IsReady", [](S* s) { return s->IsReady(); })
+        .Property("RepairController", [](S* s) { return s->repairController(); })
+        .Method("IsFastestResourceSystemMode", [](S* s) { return Wrap(s->IsFastestResourceSystemMode()); })
+        .Method("InitResourcesEnvironment", [](S* s) { return Wrap(s->InitResourcesEnvironment()); })
+        .Method("CheckOverwriteInstallAsync", [](S* s) { return Wrap(s->CheckOverwriteInstallAsync()); })
+        .Method("CheckOverwriteInstallAsyncInternal", [](S* s) { return Wrap(s->CheckOverwriteInstallAsyncInternal()); })
+        .Method("InitUpdateManager", [](S* s) { return Wrap(s->InitUpdateManager()); })
+        .Method("LoadBundleInfos", [](S* s) { return Wrap(s->LoadBundleInfos()); })
+        .Method("UpdateServerVersionState", [](S* s) { return Wrap(s->UpdateServerVersionState()); })
+        .Method("PauseDlc", [](S* s) { return Wrap(s->PauseDlc()); })
+        .Method("RepairFirstPackBasicAssetsAsync", [](S* s) { return Wrap(s->RepairFirstPackBasicAssetsAsync()); })
+        .Method("RepairInvalidAssetsAsync",
+                [](S* s, float minProgress, float maxProgress) {
+                    return Wrap(s->RepairInvalidAssetsAsync(minProgress, maxProgress));
+                })
+        .Method("PreloadThaiFontAsync", [](S* s) { return Wrap(s->PreloadThaiFontAsync()); })
+        .Method("DlcLoadDomain", [](S* s) { return Wrap(s->DlcLoadDomain()); })
+        .Method("LoadGlobalConfig", [](S* s) { return Wrap(s->LoadGlobalConfig()); })
+        .Method("LoadDefaultModuleConfig", [](S* s) { return Wrap(s->LoadDefaultModuleConfig()); })
+        .Method("WaitSQLiteInit", [](S* s) { return Wrap(s->WaitSQLiteInit()); })
+        .Method("DlcInitialize", [](S* s) { return Wrap(s->DlcInitialize()); })
+        .Method("ActiveVersionUpdate", [](S* s) { return Wrap(s->ActiveVersionUpdate()); })
+        .Method("InitABMgr", [](S* s) { return Wrap(s->InitABMgr()); })
+        .Method("InitializeXAsset", [](S* s) { return Wrap(s->InitializeXAsset()); });
+
+    using R = RepairController;
+    Lua::Class<R>(env, "RepairController")
+        .Static("GetRepairCode", &R::GetRepairCode)
+        .Static("SetRepairCode", &R::SetRepairCode)
+        .Static("ResetRepairCode", &R::ResetRepairCode)
+        .Method("SetMaxRepairRetryCount", &R::SetMaxRepairRetryCount)
+        .Method("GetMaxRepairRetryCount", &R::GetMaxRepairRetryCount)
+        .Method("SetRepairProgress", &R::SetRepairProgress)
+        .Method("GetRepairProgress", &R::GetRepairProgress)
+        .Method("GetRepairReturnCode", [](R* r) { return static_cast<int32_t>(r->GetRepairReturnCode()); })
+        .Method("IsRepairDone", &R::IsRepairDone)
+        .Property("IsRepairing", [](R* r) { return r->IsRepairing(); })
+        .Method("RepairAssetsAsync", &R::RepairAssetsAsync)
+        .Method("RepairAssetsAsyncWithRetry",
+                [](R* r, float minProgress, float maxProgress) {
+                    return Wrap(Done(r->RepairAssetsAsyncWithRetry(minProgress, maxProgress)));
+                })
+        .Method("PopupRepairError", [](R* r) { return Wrap(Done(r->PopupRepairError())); })
+        .Method("PopupCantRepairError", [](R* r) { return Wrap(Done(r->PopupCantRepairError())); })
+        .Static("DownloadGamePackage", &R::DownloadGamePackage);
+
+    using H = HotUpdateController;
+    Lua::Class<H>(env, "HotUpdateController")
+        .Method("StartHotUpdate",
+                [](H* h, std::function<void(std::string)> result) {
+                    h->StartHotUpdate([result](const std::string& r) {
+                        if (result) result(r);
+                    });
+                })
+        .Method("StopHotUpdate", &H::StopHotUpdate)
+        .Method("IsHotUpdating", &H::IsHotUpdating)
+        .Method("DownloadedSize", &H::DownloadedSize)
+        .Method("TotalSize", &H::TotalSize)
+        .Method("Speed", &H::Speed)
+        .Property("hintVersion", [](H* h) { return h->appGlobalConfig().hintVersion; })
+        .Property("constraintVersion", [](H* h) { return h->appGlobalConfig().constraintVersion; })
+        .Property("updateVersion", [](H* h) { return h->updateInfo() ? h->updateInfo()->version : std::string(); });
+
+    using V = VersionUpdateController;
+    Lua::Class<V>(env, "VersionUpdateController")
+        .Static("Instance",
+                []() -> V* {
+                    auto env = Global::Singleton::GetInstance<AssetsUpdateEnv>();
+                    return env ? env->versionUpdateController() : nullptr;
+                })
+        .Method("ActiveUpdate", &V::ActiveUpdate)
+        .Method("StopUpdate", &V::StopUpdate)
+        .Method("GetHotUpdateReturnCode", [](V* v) { return static_cast<int32_t>(v->GetHotUpdateReturnCode()); })
+        .Method("GetUpdateDetails", &V::GetUpdateDetails)
+        .Method("GetCheckForUpdateTime", &V::GetCheckForUpdateTime)
+        .Method("CheckDeleteResources", &V::CheckDeleteResources)
+        .Method("DeleteResources", &V::DeleteResources)
+        .Method("CancelHintStoreUpdate", &V::CancelHintStoreUpdate)
+        .Property("RepairController", [](V* v) { return &v->repairController(); })
+        .Property("hotUpdateController", [](V* v) { return v->hotUpdateController(); })
+        .Property("isHotUpdating", [](V* v) { return v->isHotUpdating(); })
+        .Property("hasProcessed", [](V* v) { return v->hasProcessed(); });
+
+    using U = UnzipStreamingAssets;
+    Lua::Class<U>(env, "UnzipStreamingAssets")
+        .Static("Create", [](V* v) { return std::make_shared<U>(v); })
+        .Method("UnZipStreamingAssetsAsync",
+                [](U* u, float percent, float subPercent) { return Wrap(u->UnZipStreamingAssetsAsync(percent, subPercent)); });
+}

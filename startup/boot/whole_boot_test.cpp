@@ -1,0 +1,151 @@
+// A whole boot against the loopback content server: a fresh install starts
+// the package, fetches its first packs and moves onto a newer resource
+// version; the second start runs on that version and an overwrite install's
+// clean-up keeps exactly its files. A run killed in the middle of the move
+// leaves the old version whole and the next run completes it.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "engine/asset_package.h"
+#include "runtime/core/singleton.h"
+#include "startup/boot/booting_up_resource_system.h"
+#include "startup/boot/game_environment.h"
+#include "startup/config/app_config.h"
+#include "startup/testing/boot_fixture.h"
+#include "startup/update/update_manager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using AssetBundleMgr::AssetBundleUtility;
+
+class WholeBootTest : public boot_testing::BootTest {
+protected:
+    void SetUp() override {
+        BootTest::SetUp();
+        std::string text = startup_testing::kPackaged;
+        const std::string from = "http://127.0.0.1:1/c";
+        text.replace(text.find(from), from.size(), server_.base() + "c");
+        WritePackaged(text);
+        AppConfig::ResetForTests();
+        UpdateManager::ResetForTests();
+        AssetBundleUtility::StreamingAssetBundlePath() = packaged().string();
+        AssetBundleUtility::LocalAssetBundlePath() = downloads().string();
+        base_ = UpdateManager::GetInstance().GetResAddress();
+        if (base_.back() != '/') base_ += '/';
+        route_ = base_.substr(server_.base().size() - 1);
+
+        v1_.AddRaw("BasePack", "the base pack").AddRaw("Assets/Bin/Old.bin", "only in 1.2.5").Version("1.2.5");
+        v1_.Write(packaged(), {"BasePack"}, {"1.2.5"});
+        v2_.AddRaw("BasePack", "the base pack").AddRaw("W1A1", "the first area").Version("1.2.6");
+        for (const char* f : {"BasePack", "W1A1"}) server_.Serve(route_ + v2_.file(f).md5, {200, v2_.file(f).bytes});
+        server_.Serve(route_ + "UpdateInfo.json", {200, R"({"version":"1.2.6","grayRelease":1,"versions":"v126/versions.txt"})"});
+        server_.Serve(route_ + "v126/versions.txt", {200, "1.2.5\n1.2.6\n"});
+        server_.Serve(route_ + "v126/manifest.json", {200, v2_.manifest().dump()});
+    }
+    void TearDown() override {
+        AssetBundleUtility::ResetPaths();
+        UpdateManager::ResetForTests();
+        BootTest::TearDown();
+    }
+    template <class T>
+    T Await(Framework::Tasks::Task<T> task) {
+        EXPECT_TRUE(RunUntil([&] { return task.IsCompleted(); }));
+        return task.Result();
+    }
+    void Await(Framework::Tasks::Task<void> task) { EXPECT_TRUE(RunUntil([&] { return task.IsCompleted(); })); }
+    // A new process start: the package and the configuration are read again.
+    std::shared_ptr<BootingUpResourceSystem> Restart() {
+        engine::AssetPackage::Shutdown();
+        AppConfig::ResetForTests();
+        Global::Singleton::ResetForTests();
+        Global::Singleton::GetInstance<Global::TimerUpdateEnv>();
+        Global::Singleton::GetInstance<AssetsUpdateEnv>();
+        return BootingUpResourceSystem::CreateInstance();
+    }
+    std::string Stored(const char* name) {
+        std::ifstream in(downloads() / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    engine::testing::PackageWriter v1_, v2_;
+    std::string base_, route_;
+};
+
+TEST_F(WholeBootTest, FreshInstallThenASecondStartOnTheNewVersion) {
+    auto boot = Restart();
+    EXPECT_TRUE(Await(boot->CheckOverwriteInstallAsyncInternal()));
+    EXPECT_TRUE(Await(boot->InitializeXAsset()));
+    EXPECT_EQ(engine::AssetPackage::version(), "1.2.5");
+    EXPECT_TRUE(Await(BootingUpResourceSystem::DownloadAssetPacks()));
+    EXPECT_TRUE(fs::exists(downloads() / v1_.file("BasePack").md5));
+    Await(BootingUpResourceSystem::CheckHotUpdate());
+    EXPECT_EQ(engine::AssetPackage::version(), "1.2.6");
+    EXPECT_TRUE(engine::AssetPackage::versionListComplete());
+    EXPECT_EQ(Stored("versions.txt"), "1.2.5\n1.2.6\n");
+
+    // Second start: the downloaded version is the package's; its new pack arrives.
+    boot = Restart();
+    EXPECT_TRUE(Await(boot->InitializeXAsset()));
+    EXPECT_EQ(engine::AssetPackage::version(), "1.2.6");
+    EXPECT_TRUE(Await(BootingUpResourceSystem::DownloadAssetPacks()));
+    EXPECT_TRUE(fs::exists(downloads() / v2_.file("W1A1").md5));
+    // Nothing newer is published: the boot check leaves the package alone.
+    Await(BootingUpResourceSystem::CheckHotUpdate());
+    EXPECT_TRUE(log_.Contains("HotUpdate 不存在热更新新的资源版本"));
+
+    // Installed over an older build: the clean-up keeps exactly the version's files.
+    std::ofstream(downloads() / "stale.bundle") << "from an older build";
+    fs::create_directories(persistent() / "assets");
+    boot = Restart();
+    EXPECT_TRUE(Await(boot->InitializeXAsset()));
+    EXPECT_TRUE(AppConfig::Instance().IsOverwriteInstall());
+    auto env = Global::Singleton::GetInstance<AssetsUpdateEnv>();
+    for (int i = 0; i < 3; ++i) env->versionUpdateController()->Update();
+    EXPECT_FALSE(fs::exists(downloads() / "stale.bundle"));
+    for (const std::string& kept : {v2_.file("BasePack").md5, v2_.file("W1A1").md5, std::string("manifest.json"),
+                                    std::string("versions.txt")})
+        EXPECT_TRUE(fs::exists(downloads() / kept)) << kept;
+}
+
+TEST_F(WholeBootTest, ARunKilledDuringTheMoveLeavesTheOldVersionAndTheNextRunCompletesIt) {
+    auto boot = Restart();
+    EXPECT_TRUE(Await(boot->InitializeXAsset()));
+    EXPECT_TRUE(Await(BootingUpResourceSystem::DownloadAssetPacks()));
+    // The manifest stalls half way; the run is killed while it waits.
+    server_.Serve(route_ + "v126/manifest.json",
+                  {200, v2_.manifest().dump(), engine::testing::HttpServer::Fault::StallAfter, 10});
+    const int before = server_.hits(route_ + "v126/manifest.json");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto task = BootingUpResourceSystem::CheckHotUpdate();
+        for (int i = 0; i < 100000 && !task.IsCompleted(); ++i) Frame();
+        _exit(0);
+    }
+    for (int i = 0; i < 5000 && server_.hits(route_ + "v126/manifest.json") == before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    server_.Release();
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(fs::exists(downloads() / "manifest.json"));
+    EXPECT_FALSE(fs::exists(downloads() / "versions.txt"));
+
+    boot = Restart();
+    EXPECT_TRUE(Await(boot->InitializeXAsset()));
+    EXPECT_EQ(engine::AssetPackage::version(), "1.2.5");
+    server_.Serve(route_ + "v126/manifest.json", {200, v2_.manifest().dump()});
+    Await(BootingUpResourceSystem::CheckHotUpdate());
+    EXPECT_EQ(engine::AssetPackage::version(), "1.2.6");
+    EXPECT_TRUE(engine::AssetPackage::versionListComplete());
+}
+
+}  // namespace

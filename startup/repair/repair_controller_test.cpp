@@ -1,0 +1,179 @@
+// Content repair: the stored request bits, damaged files found, deleted and
+// fetched again from the loopback content server, the reports, and the retry
+// loop with its popups.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "runtime/platform/sys_config.h"
+#include "services/analytics/data_collect_manager.h"
+#include "startup/repair/repair_controller.h"
+#include "startup/testing/boot_fixture.h"
+
+namespace {
+
+using Core::Event::GameEventDef;
+namespace fs = std::filesystem;
+
+class RepairTest : public boot_testing::BootTest {
+protected:
+    void SetUp() override {
+        BootTest::SetUp();
+        DataCollectManager::Init();
+        DataCollectManager::SetNativeSink(
+            [this](const std::string& name, const DataCollectManager::Record& r, const std::optional<std::string>&) {
+                if (name == "RepairDetail") details_.push_back(r["event"].get<std::string>());
+            });
+        for (int i = 0; i < 7; ++i) writer_.AddRaw("Assets/Bin/F" + std::to_string(i) + ".bin", "file " + std::to_string(i));
+        writer_.Version("1.0.0");
+        writer_.Write(downloads(), {}, {"1.0.0"});
+        for (int i = 0; i < 7; ++i) {
+            const auto& f = writer_.file("Assets/Bin/F" + std::to_string(i) + ".bin");
+            server_.Serve("/" + f.md5, {200, f.bytes});
+        }
+        ASSERT_TRUE(StartPackage());
+        RepairController::SetForceDownload([this](const std::vector<engine::PackageFile>& files,
+                                                  RepairController::ProgressCallback progress,
+                                                  RepairController::ResultCallback result) {
+            ++downloads_;
+            if (failDownloads_ > 0) {
+                --failDownloads_;
+                result("server down");
+                return;
+            }
+            auto batch = engine::AssetPackage::DownloadFiles(files, server_.base());
+            batch->OnCompleted([progress, result](engine::DownloadBatch& b) {
+                progress(b.downloadedBytes(), b.totalBytes(), 0);
+                result(b.succeeded() ? "" : "failed");
+            });
+        });
+    }
+    void TearDown() override {
+        RepairController::SetForceDownload(nullptr);
+        DataCollectManager::SetNativeSink(nullptr);
+        BootTest::TearDown();
+    }
+    void Damage(int i) {
+        std::ofstream(downloads() / writer_.file("Assets/Bin/F" + std::to_string(i) + ".bin").md5) << "broken";
+    }
+    bool Intact(int i) {
+        const auto& f = writer_.file("Assets/Bin/F" + std::to_string(i) + ".bin");
+        std::ifstream in(downloads() / f.md5, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {}) == f.bytes;
+    }
+
+    engine::testing::PackageWriter writer_;
+    std::vector<std::string> details_;
+    int downloads_ = 0;
+    int failDownloads_ = 0;
+};
+
+TEST_F(RepairTest, RepairCodeBitsAndTheInterruptedLevelRecord) {
+    RepairController::SetRepairCode(12, true);
+    RepairController::SetRepairCode(4, false);
+    EXPECT_EQ(RepairController::GetRepairCode(), 8);
+    // Only a request of exactly LoginManual or GameManual drops the interrupted level.
+    const fs::path record = fs::path(Core::SysConfig::AppDir()) / "data/levelRecord/record.txt";
+    for (auto [code, cleared] : {std::pair{8, true}, {16, true}, {24, false}, {1, false}}) {
+        SCOPED_TRACE(code);
+        fs::create_directories(record.parent_path());
+        std::ofstream(record) << "record";
+        RepairController::ResetRepairCode();
+        RepairController::SetRepairCode(code, true);
+        RepairController repair;
+        repair.RepairAssetsAsync();
+        ASSERT_TRUE(RunUntil([&] { return repair.IsRepairDone(); }));
+        EXPECT_EQ(fs::exists(record), !cleared);
+        // The request is cleared when the attempt starts.
+        EXPECT_EQ(RepairController::GetRepairCode(), 0);
+    }
+}
+
+TEST_F(RepairTest, NothingDamagedIsSuccessNotRunWithoutReport) {
+    RepairController repair;
+    float progress = -1;
+    std::optional<std::string> result;
+    auto t = repair.DownloadAssetsWithUpdateManager([&](float p) { progress = p; },
+                                                    [&](const std::string& r) { result = r; });
+    ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(repair.GetRepairReturnCode(), UpdateReturnCode::SuccessNotRun);
+    EXPECT_EQ(progress, 1.0f);
+    EXPECT_EQ(*result, "");
+    EXPECT_TRUE(details_.empty());
+    EXPECT_EQ(downloads_, 0);
+}
+
+TEST_F(RepairTest, SevenDamagedFilesAreRefetchedAndReportedFiveAtATime) {
+    for (int i = 0; i < 7; ++i) Damage(i);
+    // A file below the download folder is never looked at.
+    fs::create_directories(downloads() / "sub");
+    std::ofstream(downloads() / "sub" / writer_.file("Assets/Bin/F0.bin").md5) << "elsewhere";
+    RepairController repair;
+    repair.RepairAssetsAsync();
+    ASSERT_TRUE(RunUntil([&] { return repair.IsRepairDone(); }));
+    EXPECT_EQ(repair.GetRepairReturnCode(), UpdateReturnCode::Success);
+    for (int i = 0; i < 7; ++i) EXPECT_TRUE(Intact(i)) << i;
+    ASSERT_EQ(details_.size(), 2u);
+    for (const auto& [text, tag] : {std::pair{details_[0], "[Repair Start] File "}, {details_[1], "[Repair End] File "}}) {
+        size_t lines = 0;
+        for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) ++lines;
+        EXPECT_EQ(lines, 5u) << text;
+        EXPECT_NE(text.find(std::string(tag) + "0/7"), std::string::npos);
+        EXPECT_NE(text.find(std::string(tag) + "4/7"), std::string::npos);
+        EXPECT_EQ(text.find(std::string(tag) + "5/7"), std::string::npos);
+    }
+    EXPECT_EQ(details_[1].rfind("repairReturn: Success  ", 0), 0u);
+    EXPECT_EQ(fs::file_size(downloads() / "sub" / writer_.file("Assets/Bin/F0.bin").md5), 9u);
+}
+
+TEST_F(RepairTest, RetryLoopAsksBetweenFailuresAndGivesUpAfterTheLimit) {
+    struct Case {
+        int limit;
+        int failures;
+        int retryPopups;
+        int giveUpPopups;  // the give-up popup sends the player to the full package and quits
+    };
+    for (const Case c : {Case{3, 1, 1, 0}, Case{3, 2, 2, 0}, Case{0, 1, 0, 1}, Case{1, 2, 1, 1}}) {
+        RestartEngine();
+        SCOPED_TRACE(c.limit * 10 + c.failures);
+        Damage(3);
+        failDownloads_ = c.failures;
+        int retry = 0, giveUp = 0;
+        auto bus = std::make_unique<Core::Event::EventManager>();
+        Core::Event::EventManager::Instance(bus.get());
+        AnswerWith(GameEventDef::BU_RS_RepairError, GameEventDef::BU_RS_RepairErrorResult, 1, &retry);
+        AnswerWith(GameEventDef::BU_RS_CantRepairError, GameEventDef::BU_RS_CantRepairErrorResult, 1, &giveUp);
+        auto percent = Record(GameEventDef::BU_UI_SetPercent);
+        RepairController repair(c.limit);
+        auto task = repair.RepairAssetsAsyncWithRetry(0.2f, 0.6f);
+        ASSERT_TRUE(RunUntil([&] { return task.IsCompleted() || engine::Application::isQuitting(); }, 3000, 0.05f));
+        EXPECT_EQ(retry, c.retryPopups);
+        EXPECT_EQ(giveUp, c.giveUpPopups);
+        EXPECT_EQ(engine::Application::isQuitting(), c.giveUpPopups > 0);
+        if (c.giveUpPopups == 0) {
+            EXPECT_TRUE(Intact(3));
+        }
+        float last = 0;
+        for (const auto& d : percent->seen) {
+            const float p = std::any_cast<float>(d.at(0));
+            EXPECT_GE(p, last);
+            EXPECT_LE(p, 0.6f);
+            last = p;
+        }
+        Core::Event::EventManager::Instance(bus_.get());
+    }
+}
+
+TEST_F(RepairTest, AnAttemptWhoseDownloadThrowsEndsFailed) {
+    Damage(1);
+    RepairController::SetForceDownload([](const std::vector<engine::PackageFile>&, RepairController::ProgressCallback,
+                                          RepairController::ResultCallback) { throw std::runtime_error("no handler"); });
+    RepairController repair;
+    repair.RepairAssetsAsync();
+    ASSERT_TRUE(RunUntil([&] { return repair.IsRepairDone(); }));
+    EXPECT_EQ(repair.GetRepairReturnCode(), UpdateReturnCode::Failed);
+    EXPECT_FALSE(repair.IsRepairing());
+}
+
+}  // namespace

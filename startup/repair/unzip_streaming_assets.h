@@ -1,0 +1,34 @@
+#pragma once
+// Unpacks the packaged content archive "base.package" once into the unpack
+// folder, after checking the free storage, through the Android unzip plug-in;
+// progress goes to the start-up screen (event 10011) and the stored flag
+// "IsUnpack" remembers a finished unpacking.
+
+#include <cstdint>
+#include <memory>
+
+#include "runtime/core/task.h"
+#include "runtime/platform/android_unzip.h"
+
+class VersionUpdateController;
+
+class UnzipStreamingAssets {
+public:
+    static constexpr const char* IsUnpack = "IsUnpack";
+
+    explicit UnzipStreamingAssets(VersionUpdateController* versionUpdateController)
+        : _versionUpdateController(versionUpdateController) {}
+
+    Framework::Tasks::Task<bool> UnZipStreamingAssetsAsync(float percent, float subPercent);
+    // 1 when there is room; otherwise the player's answer, or -2.
+    Framework::Tasks::Task<int> CheckStorageSpaceAsync(int64_t needSize, int factor);
+    Framework::Tasks::Task<bool> UnZip4AndroidAsync(float percent, float subPercent);
+    Framework::Tasks::Task<bool> UnZipFileAsync(float percent, float subPercent);
+
+    bool isUnzippedStreamingAssetsPack() const { return _isUnzippedStreamingAssetsPack; }
+
+private:
+    std::unique_ptr<Core::AndroidUnzip> _unzip;
+    VersionUpdateController* _versionUpdateController = nullptr;
+    bool _isUnzippedStreamingAssetsPack = false;
+};
