@@ -2,9 +2,6 @@
 
 #include "runtime/core/interval_monitor.h"
 #include "runtime/core/lua_ref_monitor.h"
-#include "runtime/diagnostics/debug_tools.h"
-#include "engine/camera.h"
-#include "engine/renderer.h"
 #include "services/gm/gm_behaviour.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
@@ -116,23 +113,6 @@ void BindGm(Lua::Env& env) {
         .Method("deleteUserData", [](G* g) { g->deleteUserData(); });
 }
 
-void BindScreenShot(Lua::Env& env) {
-    using S = Global::GetScreenShotImg;
-    Lua::Class<engine::Camera>(env, "Camera");
-    Lua::Class<engine::Sprite>(env, "Sprite").Property("name", [](engine::Sprite* s) { return s->name(); });
-    Lua::Class<S>(env, "GetScreenShotImg")
-        .StaticProperty("Instance", [] { return &S::Instance(); })
-        .Property("fileName", [](S* s) { return s->fileName; }, [](S* s, std::string n) { s->fileName = std::move(n); })
-        .Method("CaptureCameraUnSave",
-                [](S* s, int32_t w, int32_t h, engine::Camera* cam, std::optional<bool> bg, std::optional<bool> rgba,
-                   std::optional<int32_t> mask) {
-                    return s->CaptureCameraUnSave(w, h, cam, bg.value_or(false), rgba.value_or(false),
-                                                  mask.value_or(0));
-                })
-        .Method("GetUILayerMask", [](S*) { return S::GetUILayerMask(); })
-        .Method("GetUICaptureLayerMask", [](S*) { return S::GetUICaptureLayerMask(); });
-}
-
 void BindLeakDebug(Lua::Env& env) {
     Lua::Class<MemoryLeakDebug>(env, "MemoryLeakDebug")
         .Static("IsValid", [] { return MemoryLeakDebug::IsValid(); })
@@ -147,5 +127,5 @@ void InstallDiagnosticsBindings(Lua::Env& env) {
     BindStopwatch(env);
     BindGm(env);
     BindLeakDebug(env);
-    BindScreenShot(env);
+    InstallScreenShotBindings(env);
 }

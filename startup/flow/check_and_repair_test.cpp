@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 using flow_testing::FlowTest;
 
-class RepairTest : public FlowTest {
+class CheckAndRepairTest : public FlowTest {
 protected:
     void SetUp() override {
         FlowTest::SetUp();
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(RepairTest, NothingToRepairSucceedsInTheFirstPass) {
+TEST_F(CheckAndRepairTest, NothingToRepairSucceedsInTheFirstPass) {
     Current("a", "alpha", true);
     CheckAndRepair flow;
     ASSERT_TRUE(RunFlow(flow));
@@ -38,7 +38,7 @@ TEST_F(RepairTest, NothingToRepairSucceedsInTheFirstPass) {
     EXPECT_FALSE(listener_->Saw("StartRepair 1"));
 }
 
-TEST_F(RepairTest, MissingFilesAreFetchedAndChecked) {
+TEST_F(CheckAndRepairTest, MissingFilesAreFetchedAndChecked) {
     const auto a = Current("a", "alpha", false);
     const auto b = Current("b", "beta", false);
     CheckAndRepair flow;
@@ -50,7 +50,7 @@ TEST_F(RepairTest, MissingFilesAreFetchedAndChecked) {
     EXPECT_EQ(update_testing::ReadAll(patches() / b->resHash), "beta");
 }
 
-TEST_F(RepairTest, AFileThatNeverArrivesFailsTheStep) {
+TEST_F(CheckAndRepairTest, AFileThatNeverArrivesFailsTheStep) {
     const auto a = Current("a", "alpha", false);
     server_.Serve(ContentPath(5, a->resHash), {404, ""});
     CheckAndRepair flow;
@@ -60,7 +60,7 @@ TEST_F(RepairTest, AFileThatNeverArrivesFailsTheStep) {
     EXPECT_FALSE(fs::exists(patches() / a->resHash));
 }
 
-TEST_F(RepairTest, CleanupKeepsOnlyWhatAVersionNeeds) {
+TEST_F(CheckAndRepairTest, CleanupKeepsOnlyWhatAVersionNeeds) {
     const auto kept = Current("kept", "kept", true);
     const auto pending = Current("pending", "pending", true);
     pending->state = ResState::NeedDownload;  // its file is not trusted
@@ -84,7 +84,7 @@ TEST_F(RepairTest, CleanupKeepsOnlyWhatAVersionNeeds) {
     EXPECT_FALSE(fs::exists(patches() / "stale0123456789abcdef0123456789ab"));
 }
 
-TEST_F(RepairTest, CleanupDeletesNothingWhileANextDocumentIsPrepared) {
+TEST_F(CheckAndRepairTest, CleanupDeletesNothingWhileANextDocumentIsPrepared) {
     Write(patches() / "stale0123456789abcdef0123456789ab", "old");
     VersionControl::Instance().ProcessVersionControl(
         R"({"version":[{"appVer":"1.8","resources":[{"resVer":6}]}]})");

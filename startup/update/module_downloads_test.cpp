@@ -282,8 +282,7 @@ TEST_F(ModuleDownloadsTest, FixResAsksForTheChecksumAndFlagsAMissingModule) {
     auto listener = UpdateManager::FixRes({"W1A1"});
     EXPECT_EQ(engine::PlayerPrefs::GetInt("RESOURCE_CHECKSUM_KEY", 0), 1);
     EXPECT_TRUE(listener->downloadProgress.needFix);
-    ASSERT_TRUE(RunUntil([&] { return listener->downloadProgress.progress >= 1; }));
-    EXPECT_TRUE(Present("x"));
+    ASSERT_TRUE(RunUntil([&] { return Present("x") && listener->downloadProgress.progress >= 1; }));
     EXPECT_FALSE(UpdateManager::FixRes({"W1A1"})->downloadProgress.needFix);
     Frames(0.2f);
 }

@@ -28,7 +28,8 @@ UpdateManager::HandlerPtr UpdateManager::DownloadByDLC(
         auto& p = listener->downloadProgress;
         p.totalSize = int64_t(total);
         p.downloadSize = int64_t(downloaded);
-        p.progress = total == 0 ? 1.0f : float(downloaded) / float(total);
+        // Sizes still unknown (a total of 0) leave the progress as it was.
+        if (total > 0) p.progress = float(downloaded) / float(total);
         p.needDownloadSize = int64_t(total);
         p.downloadSpeed = int64_t(speed);
         if (progressCallback) progressCallback(downloaded, total, speed);
