@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/log_console.h"
 #include "tables/render_grid_tables.h"
 #include "tables/story_table_samples.h"
@@ -178,7 +180,15 @@ samples::StoryBytes Grid(float step, const std::vector<std::tuple<int64_t, std::
 }
 
 TEST_F(FidTablesTest, RenderGridsKeepTheFirstStepAndAreaAndTestViewsInclusively) {
-    const std::pair<float, int32_t> cells[] = {{1.0f, 0}, {3.0f, 2}, {1.2f, 1}, {-1.0f, 0}, {5.0f, 2}};
+    // Positions beyond the grid's range take its nearest end (they overflowed the conversion before).
+    const std::pair<float, int32_t> cells[] = {{1.0f, 0},
+                                               {3.0f, 2},
+                                               {1.2f, 1},
+                                               {-1.0f, 0},
+                                               {5.0f, 2},
+                                               {1e25f, std::numeric_limits<int32_t>::max()},
+                                               {-1e25f, std::numeric_limits<int32_t>::min()},
+                                               {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (auto [x, cell] : cells) EXPECT_EQ(RenderGridTables::GetGridCoords(x, x, 2.0f), (GridCell{cell, cell})) << x;
 
     folder.Put("RG_A2", Grid(2.0f, {{kChair, {0, 0, 4, 4}, {0, 1, 9, -1}}}, {{0, 0}, {1, 2}}));

@@ -1,6 +1,7 @@
 #include "tables/render_grid_tables.h"
 
 #include <cmath>
+#include <limits>
 
 #include "tables/table_accessor.h"
 
@@ -8,10 +9,19 @@ namespace tables {
 
 using namespace FurnitureRG;
 
-GridCell RenderGridTables::GetGridCoords(float x, float y, float step) {
-    // rint rounds halves to the even neighbour in the default rounding mode.
-    return {static_cast<int32_t>(std::rint(x / step)), static_cast<int32_t>(std::rint(y / step))};
+namespace {
+// rint rounds halves to the even neighbour in the default rounding mode; a
+// position beyond the grid's range takes its nearest end, and NaN gives 0.
+int32_t ToCell(float v) {
+    if (std::isnan(v)) return 0;
+    const double r = std::rint(static_cast<double>(v));
+    if (r <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    if (r >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(r);
 }
+}  // namespace
+
+GridCell RenderGridTables::GetGridCoords(float x, float y, float step) { return {ToCell(x / step), ToCell(y / step)}; }
 
 bool RenderGridTables::LoadTable(config::FlatbufferObjManager& manager, int32_t areaId, const std::string& name) {
     const size_t slot = static_cast<size_t>(((areaId % 100) + 100) % 100);
