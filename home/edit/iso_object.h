@@ -22,6 +22,7 @@
 namespace home {
 
 class IsoWorld;
+void RegisterIsoComponentKinds();
 
 // Which node a click asset of IsoObject::clickAssets follows.
 struct ClickTrackTransform {
@@ -80,6 +81,7 @@ protected:
 
 private:
     friend class IsoWorld;
+    friend void RegisterIsoComponentKinds();
 
     void UpdateQTBounds();
     // A changed parent may put the object under another world.

@@ -43,23 +43,13 @@ bool IsUnscaled(Vector3 s) {
 
 IsoWorld::IsoWorld() { RebuildMatrix(); }
 
-void IsoWorld::SetTileSize(float v) {
-    _tileSize = v;
-    RebuildMatrix();
-    FixAllTransforms();
-}
-void IsoWorld::SetTileRatio(float v) {
-    _tileRatio = v;
-    RebuildMatrix();
-    FixAllTransforms();
-}
-void IsoWorld::SetTileAngle(float v) {
-    _tileAngle = v;
-    RebuildMatrix();
-    FixAllTransforms();
-}
-void IsoWorld::SetTileHeight(float v) {
-    _tileHeight = v;
+void IsoWorld::SetTileSize(float v) { SetTile(_tileSize, v); }
+void IsoWorld::SetTileRatio(float v) { SetTile(_tileRatio, v); }
+void IsoWorld::SetTileAngle(float v) { SetTile(_tileAngle, v); }
+void IsoWorld::SetTileHeight(float v) { SetTile(_tileHeight, v); }
+
+void IsoWorld::SetTile(float& field, float v) {
+    field = v;
     RebuildMatrix();
     FixAllTransforms();
 }

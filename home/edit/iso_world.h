@@ -16,6 +16,7 @@
 namespace home {
 
 class IsoObject;
+void RegisterIsoComponentKinds();
 
 class IsoWorld : public engine::Component {
 public:
@@ -55,6 +56,8 @@ public:
     IsoWorld();
 
 protected:
+    // Authored tile settings are in place by now.
+    void Awake() override { RebuildMatrix(); }
     void OnEnable() override;
     void Start() override;
     void LateUpdate() override;
@@ -62,10 +65,12 @@ protected:
 
 private:
     friend class IsoObject;
+    friend void RegisterIsoComponentKinds();
 
     void AddIsoObject(IsoObject* obj);
     void RemoveIsoObject(IsoObject* obj);
     void MarkDirty(IsoObject* obj);
+    void SetTile(float& field, float v);
     void RebuildMatrix();
     void FixAllTransforms();
 

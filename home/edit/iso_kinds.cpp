@@ -1,0 +1,73 @@
+#include "home/edit/iso_kinds.h"
+
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
+#include "home/click/iso_object_click_asset_extend.h"
+#include "home/demo/terrain_demo_surface_depth_adjust.h"
+#include "home/edit/iso_object.h"
+#include "home/edit/iso_world.h"
+
+namespace home {
+
+void RegisterIsoComponentKinds() {
+    // Fields once; the lambda shares this function's access to the members.
+    static const bool fields = [] {
+        using engine::ComponentFields;
+        ComponentFields::Add("IsoWorld", "ManualUpdate", &IsoWorld::ManualUpdate);
+        ComponentFields::Add("IsoWorld", "startDepth", &IsoWorld::startDepth);
+        ComponentFields::Add("IsoWorld", "stepDepth", &IsoWorld::stepDepth);
+        ComponentFields::Add("IsoWorld", "_tileSize", &IsoWorld::_tileSize);
+        ComponentFields::Add("IsoWorld", "_tileRatio", &IsoWorld::_tileRatio);
+        ComponentFields::Add("IsoWorld", "_tileAngle", &IsoWorld::_tileAngle);
+        ComponentFields::Add("IsoWorld", "_tileHeight", &IsoWorld::_tileHeight);
+
+        ComponentFields::Add("IsoObject", "_size", &IsoObject::_size);
+        ComponentFields::Add("IsoObject", "_position", &IsoObject::_position);
+        ComponentFields::Add("IsoObject", "ignoreClick", &IsoObject::ignoreClick);
+        ComponentFields::Add("IsoObject", "ignoreValidBuildingCheck", &IsoObject::ignoreValidBuildingCheck);
+        ComponentFields::Add("IsoObject", "_flipX", &IsoObject::_flipX);
+        ComponentFields::Add("IsoObject", "forbidCheckScaledTransform", &IsoObject::forbidCheckScaledTransform);
+        ComponentFields::Add("IsoObject", "ClickAssetExtends", &IsoObject::ClickAssetExtends);
+
+        // Click assets come from the asset system, never from a tree's values;
+        // a copy shares the original's assets and tracks its own nodes.
+        auto copyOnly = [](std::function<void(const IsoObject&, IsoObject&, const engine::FieldContext&)> copy) {
+            engine::ComponentField f;
+            f.check = [](const nlohmann::json&, const std::function<bool(std::string_view)>&,
+                         const std::function<bool(std::string_view)>&) {
+                engine::field_detail::Fail("set from the object's click asset files, not from a value");
+            };
+            f.apply = [](engine::Component&, const nlohmann::json&, const engine::FieldContext&) {};
+            f.copy = [copy](const engine::Component& from, engine::Component& to, const engine::FieldContext& ctx) {
+                copy(static_cast<const IsoObject&>(from), static_cast<IsoObject&>(to), ctx);
+            };
+            return f;
+        };
+        ComponentFields::Register("IsoObject", "clickAssets",
+                                  copyOnly([](const IsoObject& from, IsoObject& to, const engine::FieldContext&) {
+                                      to.clickAssets = from.clickAssets;
+                                  }));
+        ComponentFields::Register(
+            "IsoObject", "ClickTrackTransforms",
+            copyOnly([](const IsoObject& from, IsoObject& to, const engine::FieldContext& ctx) {
+                to.ClickTrackTransforms.clear();
+                for (ClickTrackTransform t : from.ClickTrackTransforms) {
+                    if (t.transform)
+                        if (engine::GameObject* go = ctx.Remap(t.transform->gameObject())) t.transform = go->transform();
+                    to.ClickTrackTransforms.push_back(t);
+                }
+            }));
+
+        ComponentFields::Add("TerrainDemoSurfaceDepthAdjust", "_isoObject", &TerrainDemoSurfaceDepthAdjust::_isoObject);
+
+        return true;
+    }();
+    (void)fields;
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<IsoWorld>("IsoWorld");
+    ComponentRegistry::Register<IsoObject>("IsoObject");
+    ComponentRegistry::Register<IsoObjectClickAssetExtend>("IsoObjectClickAssetExtend");
+    ComponentRegistry::Register<TerrainDemoSurfaceDepthAdjust>("TerrainDemoSurfaceDepthAdjust");
+}
+
+}  // namespace home

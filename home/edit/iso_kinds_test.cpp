@@ -1,0 +1,80 @@
+// Iso components built from a content tree with their authored fields, and
+// copied by Instantiate with their click assets and tracked nodes.
+
+#include "home/edit/iso_kinds.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/instantiate.h"
+#include "engine/object_tree.h"
+#include "engine/testing/engine_fixture.h"
+#include "home/edit/iso_object.h"
+#include "home/edit/iso_world.h"
+
+namespace home {
+namespace {
+
+class IsoKindsTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        RegisterIsoComponentKinds();
+        RegisterIsoComponentKinds();
+    }
+};
+
+TEST_F(IsoKindsTest, TreeFieldsFeedTheProjectionAndCopiesKeepClickData) {
+    auto tree = nlohmann::json::parse(R"({
+        "name": "world", "components": ["IsoWorld"],
+        "fields": {"IsoWorld": {"_tileSize": 20, "_tileRatio": 0.5, "ManualUpdate": true}},
+        "children": [{
+            "name": "house", "components": ["IsoObject"],
+            "fields": {"IsoObject": {"_size": [2, 3, 1], "_position": [1, 0, 0], "ignoreClick": true, "_flipX": -1}},
+            "children": [{"name": "roof"}]
+        }]
+    })");
+    engine::CheckObjectTree(tree);
+    std::vector<std::string> errors;
+    engine::CheckTreeFields(tree, nullptr, errors);
+    EXPECT_TRUE(errors.empty());
+    engine::GameObject* root = engine::BuildObjectTree(tree, nullptr);
+    auto* world = root->GetComponent<IsoWorld>();
+    ASSERT_NE(world, nullptr);
+    EXPECT_TRUE(world->ManualUpdate);
+    engine::FrameDriver::RunFrame(0.02f);
+    auto* house = root->transform()->Find("house")->gameObject();
+    auto* iso = house->GetComponent<IsoObject>();
+    EXPECT_EQ(iso->isoWorld(), world);
+    EXPECT_NEAR(house->transform()->position().x, 20, 1e-3f);
+    EXPECT_NEAR(house->transform()->position().y, 10, 1e-3f);
+    EXPECT_EQ(iso->size(), (engine::Vector3{2, 3, 1}));
+    EXPECT_TRUE(iso->ignoreClick);
+
+    // Click assets cannot be set from a value.
+    auto bad = nlohmann::json::parse(R"({"name": "x", "components": ["IsoObject"],
+                                         "fields": {"IsoObject": {"clickAssets": []}}})");
+    errors.clear();
+    engine::CheckTreeFields(bad, nullptr, errors);
+    EXPECT_EQ(errors.size(), 1u);
+
+    auto asset = std::make_shared<CollisionClickAsset>();
+    iso->clickAssets = {asset};
+    iso->ClickTrackTransforms = {{0, house->transform()->Find("roof")}};
+    engine::GameObject* copy = engine::Instantiate(house, root->transform());
+    auto* copyIso = copy->GetComponent<IsoObject>();
+    ASSERT_NE(copyIso, nullptr);
+    EXPECT_EQ(copyIso->isoWorld(), world);
+    EXPECT_EQ(copyIso->FlipX(), -1);
+    EXPECT_EQ(copyIso->position(), (engine::Vector3{1, 0, 0}));
+    ASSERT_EQ(copyIso->clickAssets.size(), 1u);
+    EXPECT_EQ(copyIso->clickAssets[0], asset);
+    ASSERT_EQ(copyIso->ClickTrackTransforms.size(), 1u);
+    EXPECT_EQ(copyIso->ClickTrackTransforms[0].transform, copy->transform()->Find("roof"));
+}
+
+}  // namespace
+}  // namespace home
