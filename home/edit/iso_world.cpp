@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "engine/game_object.h"
-#include "home/edit/iso_object.h"
 #include "engine/log_console.h"
+#include "home/edit/iso_object.h"
 
 namespace home {
 
