@@ -97,6 +97,33 @@ TEST_F(DlcManagerTest, RecordsFollowTheFilesOnTheDevice) {
     EXPECT_TRUE(m.IsDLCDownloaded("W1A1"));
 }
 
+TEST(DlcVersionsRead, BadMembersAreRefusedNamingThemInsteadOfThrowing) {
+    const std::string md5(32, 'a');
+    const std::string bundle = R"({"name":"a","md5":")" + md5 + R"(","size":2})";
+    auto manifest = [&](const std::string& rest) { return R"({"bundles":[)" + bundle + "]" + rest + "}"; };
+    struct Case {
+        std::string text, error;
+    } cases[] = {
+        {manifest(R"(,"version":3)"), "\"version\" is not a text"},
+        {manifest(R"(,"assetPacks":[{"name":"P","locations":[{"id":0,"size":"big"}]}])"), "asset pack P has a location size"},
+        {manifest(R"(,"assetPacks":[{"name":"P","locations":[{"id":0,"offset":-1}]}])"), "asset pack P has a location size"},
+        {manifest(R"(,"assetPacks":[{"name":"P","locations":[3]}])"), "asset pack P has a location that is not an object"},
+        {manifest(R"(,"assetPacks":[{"name":"P","locations":{"id":0}}])"), "is not an array"},
+        {manifest(R"(,"assetPacks":[{"name":"P","file":7}])"), "asset pack P has a file that is not a text"},
+        {manifest(R"(,"assetPacks":[{"name":"P","bundles":[1]}])"), "asset pack P names a bundle index outside the list"},
+    };
+    DlcVersions v;
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(v.Parse(c.text, &error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " gave " << error;
+    }
+    ASSERT_TRUE(v.Parse(manifest(R"(,"version":"1.2.0","assetPacks":[{"name":"P","locations":[{"id":0,"size":2}]}])")));
+    EXPECT_EQ(v.manifests().front()->version, "1.2.0");
+    ASSERT_EQ(v.AssetPacks().size(), 1u);
+    EXPECT_EQ(v.AssetPacks()[0]->locations[0].size, 2);
+}
+
 TEST_F(DlcManagerTest, ModulesNeedEveryModuleBeforeThemAndEvaluateOncePerPass) {
     folder_->Bundle("x", "x");
     folder_->Bundle("y", "yy");
