@@ -7,8 +7,12 @@ named by its MD5) and the keyed-asset documents of the root folder
 KeyedAssets (bundle infos, the module list and one catalog part, whose first
 pack files carry their MD5 in their names). The package's key table
 "AssetKeyMapping.bin" is compiled from JSON by flatc against
-content/formats/asset_key_mapping.fbs. The output depends only on this
-script and flatc: zip entries have a fixed time and no compression.
+content/formats/asset_key_mapping.fbs. The content-module table
+"DLCData_DLCData.bytes" of the root folder (compiled against
+content/formats/dlc_data_table.fbs) lists one module, Sample, whose asset
+pack in the package's manifest holds the packaged bundle. The output depends
+only on this script and flatc: zip entries have a fixed time and no
+compression.
 """
 import hashlib
 import json
@@ -24,6 +28,7 @@ CATALOG = "default"
 VERSION = "1.0.0"
 WELCOME = "Assets/Sample/Welcome.txt"
 WELCOME_TEXT = "Welcome to the sample content.\n"
+MODULE = "Sample"
 KEY_TABLE = "Assets/External/AssetBundleMgr/Scripts/Utility/AssetCatalog/Bin/AssetKeyMapping.bin"
 
 
@@ -59,6 +64,16 @@ def key_table():
             return f.read()
 
 
+def module_table():
+    with tempfile.TemporaryDirectory() as tmp:
+        source = os.path.join(tmp, "DLCData.json")
+        with open(source, "w") as f:
+            json.dump({"Data": [{"ModuleName": MODULE, "Priority": 0, "IsInPackage": 1}]}, f)
+        subprocess.run(["flatc", "--no-warnings", "-b", "-o", tmp, "content/formats/dlc_data_table.fbs", source], check=True)
+        with open(os.path.join(tmp, "DLCData.bin"), "rb") as f:
+            return f.read()
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
@@ -79,10 +94,13 @@ def main():
         write(os.path.join(OUT, "Patches", md5(data)), data)
     write(os.path.join(OUT, "Patches", "manifest.json"), doc({
         "version": VERSION,
-        "bundles": [{"name": "sample", "md5": md5(package), "size": len(package), "dependencies": []}],
+        "bundles": [{"name": "sample", "md5": md5(package), "size": len(package), "dependencies": [], "pack": 0}],
         "assets": [{"path": WELCOME, "bundle": "sample"}],
         "rawFiles": [{"path": KEY_TABLE, "md5": md5(keys), "size": len(keys)}],
+        "assetPacks": [{"name": MODULE, "file": MODULE + ".pack",
+                        "locations": [{"id": 0, "size": len(package), "offset": 0}], "bundles": [0]}],
     }))
+    write(os.path.join(OUT, "DLCData_DLCData.bytes"), module_table())
     write(os.path.join(OUT, "Patches", "versions.txt"), VERSION)
 
     # The keyed assets: one module in the main catalog, its bundle packaged.

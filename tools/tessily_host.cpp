@@ -22,6 +22,8 @@
 #include <thread>
 
 #include "content/bundles/asset_bundle_utility.h"
+#include "content/modules/ab_dlc_manager.h"
+#include "content/modules/dlc_versions.h"
 #include "content/loading/bundle_asset_loader.h"
 #include "content/requests/lua_res_manager.h"
 #include "content/runtime/ab_profile.h"
@@ -98,6 +100,31 @@ constexpr const char* kSamplePath = "Assets/Sample/Welcome.txt";
 
 // The packaged content folder and the downloaded one; content that is not
 // there leaves the loads by key failing with their own errors.
+// The content-module manager's boot steps: the module catalogue from the
+// configuration tables, the asset packs from the package's manifest.
+void InstallContentModuleHooks(BootContentHooks& hooks) {
+    using AssetBundleMgr::AbDlcManager;
+    auto manager = [] { return Global::Singleton::GetInstance<AbDlcManager>(); };
+    hooks.requestDlcManager = [manager] { manager(); };
+    hooks.pauseDlc = [manager] { manager()->Pause(); };
+    hooks.resumeDlc = [manager] { manager()->Resume(); };
+    hooks.initializeDlc = [manager] { manager()->Initialize(); };
+    hooks.isDlcInitialized = [manager] { return manager()->IsInitialized(); };
+    // A catalogue that cannot be built throws, which fails the step.
+    hooks.loadDlcInfo = [manager] {
+        using AssetBundleMgr::AssetBundleUtility;
+        std::string error;
+        if (!AssetBundleMgr::DlcVersions::Instance().Load(AssetBundleUtility::StreamingAssetBundlePath(),
+                                                          AssetBundleUtility::LocalAssetBundlePath(), &error))
+            ZBDebug::Log("host", "content modules: no asset packs ({0})", {error});
+        auto m = manager();
+        std::string result = m->LoadDLCInfo(engine::Application::persistentDataPath());
+        ZBDebug::Log("host", "content modules: {0} in the catalogue, {1} complete",
+                     {std::to_string(m->sortedDLCs().size()), std::to_string(m->GetCompleteList().size())});
+        return Framework::Tasks::Task<std::string>::FromResult(std::move(result));
+    };
+}
+
 void StartContentPackage() {
     using namespace AssetBundleMgr;
     if (engine::AssetPackage::Initialize(AssetBundleUtility::StreamingAssetBundlePath(),
@@ -228,6 +255,7 @@ int main(int argc, char** argv) {
     };
     // The periodic version check runs once the package is up.
     hooks.isContentUpdatable = [] { return engine::AssetPackage::isInitialized(); };
+    InstallContentModuleHooks(hooks);
     BootContentHooks::Install(hooks);
     // The Android assets plug-in behind the packaged-content unpacking.
     AssetsHelperPlugin::Install(engine::Application::streamingAssetsPath());

@@ -37,6 +37,8 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
     size_t last = 0;
     for (const char* step : {"boot step InitAdjust", "boot step CoreHotFix", "boot step InitAccount",
                              "boot step LoadProto done: true", "boot step LoadLua done: true",
+                             "boot step PauseDlc done: true", "boot step DlcLoadDomain done: true",
+                             "boot step DlcInitialize done: true",
                              "boot finished: version 1.1.0.1, environment 1"}) {
         size_t at = run.out.find(step, last);
         EXPECT_NE(at, std::string::npos) << step << "\n" << run.out;
@@ -44,7 +46,8 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
     }
     // The sample content package opens, and its welcome text loads by key and by package path.
     for (const char* line : {"content package ready: version 1.0.0", "keyed assets: started",
-                             "keyed asset Welcome: 31 bytes", "package asset Assets/Sample/Welcome.txt: 31 bytes"})
+                             "keyed asset Welcome: 31 bytes", "package asset Assets/Sample/Welcome.txt: 31 bytes",
+                             "content modules: 1 in the catalogue, 1 complete"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     for (const char* line : {"tessily host started",
                              "mail templates: 1 titles, 1 contents, signature The Tessily team", "sprite dictionary: 3 sprites",

@@ -48,6 +48,8 @@ void InstallAbDlcBindings(Lua::Env& env) {
         .Method("DownloadByNames",
                 [](M* m, std::vector<std::string> names, bool start) { m->Download(names, start, false); })
         .Method("TestDLCDownload", &M::TestDLCDownload)
+        .Method("TestDLCLoad", [](M* m, std::string name) { m->TestDLCLoad(std::move(name)); })
+        .Method("loadTimeLineAsset", [](M* m, std::string name) { m->loadTimeLineAsset(std::move(name)); })
         .Method("NeedForceDownloadArea", &M::NeedForceDownloadArea)
         .Method("StartDownload", &M::StartDownload)
         .Method("Pause", &M::Pause)

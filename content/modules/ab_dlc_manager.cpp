@@ -4,8 +4,15 @@
 #include <cctype>
 #include <future>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "content/modules/ab_dlc_lua.h"
+#include "content/bundles/load_asset_mgr.h"
+#include "content/requests/asset_request_handle.h"
+#include "content/requests/keyed_asset_loader.h"
+#include "engine/file_reader.h"
+#include "engine/timeline_manager.h"
+#include "runtime/platform/sys_config.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
@@ -138,6 +145,7 @@ void AbDlcManager::Dispose() {
     _dlcItems.clear();
     _dlcPackItems.clear();
     _dlcResItems.clear();
+    _dlcResItemsByName.clear();
 }
 
 // --- start-up ---
@@ -295,8 +303,16 @@ AbDlcResItem* AbDlcManager::GetDLCAssetResItem(const DlcManifest& manifest, int 
     const DlcBundle* b = manifest.BundleAt(bundleIndex);
     if (!b) return nullptr;
     auto& slot = _dlcResItems[b];
-    if (!slot) slot = std::make_unique<AbDlcResItem>(manifest, bundleIndex, *_downloadableStateSet);
+    if (!slot) {
+        slot = std::make_unique<AbDlcResItem>(manifest, bundleIndex, *_downloadableStateSet);
+        _dlcResItemsByName.try_emplace(b->name, slot.get());
+    }
     return slot.get();
+}
+
+AbDlcResItem* AbDlcManager::GetDLCAssetResItem(const std::string& bundleName) const {
+    auto it = _dlcResItemsByName.find(bundleName);
+    return it == _dlcResItemsByName.end() ? nullptr : it->second;
 }
 
 void AbDlcManager::InitFilePathDLCMap() {
@@ -1069,6 +1085,68 @@ bool AbDlcManager::NeedForceDownloadArea(int32_t areaId) const {
         return false;
     };
     return scan(DownloadQueue) || scan(WaitQueue);
+}
+
+}  // namespace AssetBundleMgr
+
+// --- test loading ---
+
+namespace AssetBundleMgr {
+
+Framework::Tasks::Task<void> AbDlcManager::TestDLCLoad(std::string moduleName) {
+    ZBDebug::Log("TestDLC----开始加载资源！！" + moduleName);
+    KeyedAssetLoader::TestIsLoadingAsset = true;
+    std::string text;
+    const std::string file = Core::SysConfig::persistentDataPath() + kTestAssetData;
+    nlohmann::json doc;
+    if (engine::FileReader::ReadAll(file, text)) doc = nlohmann::json::parse(text, nullptr, false);
+    if (!doc.is_object()) ZBDebug::LogError("TestDLC---- " + file + " holds no JSON object");
+    const auto names = doc.is_object() ? doc.value(moduleName, nlohmann::json::array()) : nlohmann::json::array();
+    if (!names.is_array()) ZBDebug::LogError("TestDLC---- the entry of " + moduleName + " is not a list of names");
+    for (const auto& n : names.is_array() ? names : nlohmann::json::array()) {
+        if (!n.is_string()) continue;
+        const std::string name = n.get<std::string>();
+        const auto dot = name.find('.');
+        const std::string second = dot == std::string::npos ? std::string() : name.substr(dot + 1, name.find('.', dot + 1) - dot - 1);
+        if (second == kTemplateExtension)
+            _testPrefabNames.push_back(name);
+        else if (second == kTimelineExtension)
+            _testTimelineNames.push_back(name);
+        ZBDebug::Log("ttt");
+    }
+    for (const auto& name : _testPrefabNames) {
+        bool loaded = false;
+        try {
+            auto* loader = LoadAssetMgr::Instance();
+            loaded = loader && loader->InstantiateSync(name) != nullptr;
+        } catch (const std::exception&) {
+        }
+        if (!loaded) ZBDebug::LogError(kTestLoadError + name);
+    }
+    // A copy: a call made meanwhile may add names.
+    const std::vector<std::string> timelines = _testTimelineNames;
+    for (const auto& name : timelines) co_await loadTimeLineAsset(name);
+    KeyedAssetLoader::TestIsLoadingAsset = false;
+    ZBDebug::Log("TestDLC----加载资源结束！！" + moduleName);
+}
+
+Framework::Tasks::Task<void> AbDlcManager::loadTimeLineAsset(std::string name) {
+    AssetRequestHandle* handle = nullptr;
+    try {
+        handle = AssetRequestHandle::LoadAsync(name, engine::TimelineManager::AssetKind);
+        if (!handle) throw std::runtime_error("no request");
+        co_await handle->Task();
+        const engine::AssetRequestPtr& request = handle->Request();
+        if (!request || !request->asset()) throw std::runtime_error("not loaded");
+        auto* timelines = engine::TimelineManager::Instance();
+        if (!timelines) throw std::runtime_error("no timeline manager");
+        Framework::Tasks::TaskCompletionSource<bool> prepared;
+        timelines->PrepareAssetsAsync(request->asset(), [prepared] { prepared.TrySetResult(true); });
+        co_await prepared.Task();
+    } catch (const std::exception& e) {
+        ZBDebug::LogError(kTestLoadError + name + " (" + e.what() + ")");
+    }
+    if (handle) AssetRequestHandle::Release(handle);
 }
 
 }  // namespace AssetBundleMgr

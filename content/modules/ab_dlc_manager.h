@@ -28,6 +28,7 @@
 #include "content/modules/ab_dlc_item.h"
 #include "content/modules/dlc_recorder.h"
 #include "runtime/core/coroutine_runner.h"
+#include "runtime/core/task.h"
 #include "runtime/core/singleton_instance_base.h"
 
 namespace Lua {
@@ -154,6 +155,8 @@ public:
     AbDlcItem* GetDLCItem(const std::string& name);
     AbDlcAssetPackItem* GetDLCAssetPackItem(const DlcManifest& manifest, const DlcAssetPack& pack) override;
     AbDlcResItem* GetDLCAssetResItem(const DlcManifest& manifest, int bundleIndex) override;
+    // Only the cache: the first record made for a bundle of that name, or null.
+    AbDlcResItem* GetDLCAssetResItem(const std::string& bundleName) const;
     DownloadableStateSet& GetDownloadableStateSet() { return *_downloadableStateSet; }
     const std::vector<std::string>& sortedDLCs() const { return _sortedDLCs; }
     void InitFilePathDLCMap();
@@ -228,6 +231,17 @@ public:
     void Download(const std::vector<int32_t>& moduleIds, bool startDownload);
     void Download(const std::vector<std::string>& moduleNames, bool startDownload, bool testDlc);
     void TestDLCDownload(const std::string& name) { Download(std::vector<std::string>{name}, true, true); }
+    // Loads the template objects and timelines listed for the module in
+    // "<persistent data>/TestAssetData.json" ({"<module>": ["a.prefab", ...]}),
+    // logging each one that fails; the lists keep growing over calls.
+    Framework::Tasks::Task<void> TestDLCLoad(std::string moduleName);
+    Framework::Tasks::Task<void> loadTimeLineAsset(std::string name);
+    static constexpr const char* kTestAssetData = "/TestAssetData.json";
+    static constexpr const char* kTemplateExtension = "prefab";
+    static constexpr const char* kTimelineExtension = "playable";
+    static constexpr const char* kTestLoadError = "TestDLC----加载-当前资源出现问题！！请检查是加载还是资源问题！：";
+    const std::vector<std::string>& testPrefabNames() const { return _testPrefabNames; }
+    const std::vector<std::string>& testTimelineNames() const { return _testTimelineNames; }
     bool NeedForceDownloadArea(int32_t areaId) const;
 
     bool IsEnable = true;
@@ -288,7 +302,9 @@ private:
     std::unordered_map<std::string, std::unique_ptr<AbDlcItem>> _dlcItems;
     std::unordered_map<const void*, std::unique_ptr<AbDlcAssetPackItem>> _dlcPackItems;
     std::unordered_map<const void*, std::unique_ptr<AbDlcResItem>> _dlcResItems;
+    std::unordered_map<std::string, AbDlcResItem*> _dlcResItemsByName;
     std::unique_ptr<DownloadableStateSet> _downloadableStateSet;
+    std::vector<std::string> _testPrefabNames, _testTimelineNames;
     uint32_t sceneObserver_ = 0;
     Framework::Tasks::CoroutineRunner runner_;
 };

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "content/modules/ab_dlc_lua.h"
 #include "services/lua/binding/lua_binding.h"
 #include "content/modules/testing/dlc_fixture.h"
+#include "content/requests/keyed_asset_loader.h"
+#include "content/requests/testing/requests_fixture.h"
+#include "engine/timeline_manager.h"
 #include "engine/testing/scratch_dir.h"
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
@@ -76,6 +80,10 @@ TEST_F(DlcManagerTest, RecordsFollowTheFilesOnTheDevice) {
     ASSERT_EQ(files[0].size(), 2u);
     ASSERT_EQ(files[1].size(), 2u);
     EXPECT_EQ(files[0][1], files[1][0]);  // one record for the shared file
+    // By name only the cache answers: a bundle no pack reached has no record.
+    EXPECT_EQ(m.GetDLCAssetResItem("shared"), files[0][1]);
+    EXPECT_EQ(m.GetDLCAssetResItem("b"), files[1][1]);
+    EXPECT_EQ(m.GetDLCAssetResItem("missing"), nullptr);
 
     // A file of the wrong size is not downloaded; the right bytes complete it.
     ContentFolder::Write(folder_->download() / folder_->Md5("b"), "b");
@@ -87,6 +95,33 @@ TEST_F(DlcManagerTest, RecordsFollowTheFilesOnTheDevice) {
     // Files found once stay present.
     std::filesystem::remove(folder_->download() / folder_->Md5("a"));
     EXPECT_TRUE(m.IsDLCDownloaded("W1A1"));
+}
+
+TEST(DlcVersionsRead, BadMembersAreRefusedNamingThemInsteadOfThrowing) {
+    const std::string md5(32, 'a');
+    const std::string bundle = R"({"name":"a","md5":")" + md5 + R"(","size":2})";
+    auto manifest = [&](const std::string& rest) { return R"({"bundles":[)" + bundle + "]" + rest + "}"; };
+    struct Case {
+        std::string text, error;
+    } cases[] = {
+        {manifest(R"(,"version":3)"), "\"version\" is not a text"},
+        {manifest(R"(,"assetPacks":[{"name":"P","locations":[{"id":0,"size":"big"}]}])"), "asset pack P has a location size"},
+        {manifest(R"(,"assetPacks":[{"name":"P","locations":[{"id":0,"offset":-1}]}])"), "asset pack P has a location size"},
+        {manifest(R"(,"assetPacks":[{"name":"P","locations":[3]}])"), "asset pack P has a location that is not an object"},
+        {manifest(R"(,"assetPacks":[{"name":"P","locations":{"id":0}}])"), "is not an array"},
+        {manifest(R"(,"assetPacks":[{"name":"P","file":7}])"), "asset pack P has a file that is not a text"},
+        {manifest(R"(,"assetPacks":[{"name":"P","bundles":[1]}])"), "asset pack P names a bundle index outside the list"},
+    };
+    DlcVersions v;
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(v.Parse(c.text, &error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " gave " << error;
+    }
+    ASSERT_TRUE(v.Parse(manifest(R"(,"version":"1.2.0","assetPacks":[{"name":"P","locations":[{"id":0,"size":2}]}])")));
+    EXPECT_EQ(v.manifests().front()->version, "1.2.0");
+    ASSERT_EQ(v.AssetPacks().size(), 1u);
+    EXPECT_EQ(v.AssetPacks()[0]->locations[0].size, 2);
 }
 
 TEST_F(DlcManagerTest, ModulesNeedEveryModuleBeforeThemAndEvaluateOncePerPass) {
@@ -285,6 +320,44 @@ TEST_F(DlcManagerTest, LuaReachesTheRegistrysManager) {
     EXPECT_TRUE(r[2].AsBool());
     EXPECT_EQ(r[3].AsInteger(), 0);  // a module without files is already complete
     Global::Singleton::ResetForTests();
+}
+
+}  // namespace
+}  // namespace AssetBundleMgr
+
+namespace AssetBundleMgr {
+namespace {
+
+class DlcTestLoading : public testing::RequestsTest {};
+
+TEST_F(DlcTestLoading, ListedTimelinesArePreparedAndEveryFailureIsLogged) {
+    package.AddBundle("cuts", {{"Assets/Cut/Open.playable", engine::TimelineManager::AssetKind, R"({"npcs":[1]})"}});
+    Open();
+    engine::TimelineManager::Create();
+    std::filesystem::create_directories(Core::SysConfig::persistentDataPath());
+    std::ofstream(Core::SysConfig::persistentDataPath() + AbDlcManager::kTestAssetData)
+        << R"({"W1A1": ["Assets/Cut/Open.playable", "Assets/Cut/Gone.playable", "Assets/P/Tree.prefab", "Assets/T/a.txt"],
+              "W1A2": "not a list"})";
+    AbDlcManager m;
+    auto task = m.TestDLCLoad("W1A1");
+    EXPECT_TRUE(KeyedAssetLoader::TestIsLoadingAsset);
+    ASSERT_TRUE(FramesUntil([&] { return task.IsCompleted(); }));
+    EXPECT_FALSE(KeyedAssetLoader::TestIsLoadingAsset);
+    EXPECT_EQ(m.testTimelineNames(), (std::vector<std::string>{"Assets/Cut/Open.playable", "Assets/Cut/Gone.playable"}));
+    EXPECT_EQ(m.testPrefabNames(), (std::vector<std::string>{"Assets/P/Tree.prefab"}));
+    const std::string error = AbDlcManager::kTestLoadError;
+    EXPECT_TRUE(log_.Contains(error + "Assets/P/Tree.prefab"));  // no loader of template objects runs
+    EXPECT_TRUE(log_.Contains(error + "Assets/Cut/Gone.playable"));
+    EXPECT_FALSE(log_.Contains(error + "Assets/Cut/Open"));
+    EXPECT_TRUE(log_.Contains("TestDLC----加载资源结束！！W1A1"));
+
+    // The lists keep their names; an entry that is no list adds nothing.
+    auto again = m.TestDLCLoad("W1A1");
+    auto other = m.TestDLCLoad("W1A2");
+    ASSERT_TRUE(FramesUntil([&] { return again.IsCompleted() && other.IsCompleted(); }));
+    EXPECT_EQ(m.testTimelineNames().size(), 4u);
+    EXPECT_TRUE(log_.Contains("the entry of W1A2 is not a list of names"));
+    engine::TimelineManager::Destroy();
 }
 
 }  // namespace

@@ -102,19 +102,35 @@ bool DlcVersions::Parse(const std::string& json, std::string* error) {
         out = v.get<int>();
         return true;
     };
+    // An optional member that, when present, is a non-negative integer.
+    auto count = [](const nlohmann::json& o, const char* key, int64_t& out) {
+        if (!o.contains(key)) return true;
+        const auto& v = o[key];
+        if (!v.is_number_integer() || v.get<int64_t>() < 0) return false;
+        out = v.get<int64_t>();
+        return true;
+    };
+    if (doc.contains("version") && !doc["version"].is_string()) return fail("\"version\" is not a text");
+    m->version = doc.value("version", std::string());
     for (const auto& p : packs) {
         if (!p.is_object() || !p.contains("name") || !p["name"].is_string()) return fail("an asset pack without a name");
         DlcAssetPack out;
         out.name = p["name"].get<std::string>();
+        if (p.contains("file") && !p["file"].is_string()) return fail("asset pack " + out.name + " has a file that is not a text");
         out.fileName = p.value("file", out.name);
-        for (const auto& l : p.value("locations", nlohmann::json::array())) {
+        const auto& locations = p.value("locations", nlohmann::json::array());
+        const auto& packBundles = p.value("bundles", nlohmann::json::array());
+        if (!locations.is_array() || !packBundles.is_array())
+            return fail("asset pack " + out.name + " has a location or bundle list that is not an array");
+        for (const auto& l : locations) {
             DlcAssetLocation loc;
-            if (!l.is_object() || !index(l.value("id", nlohmann::json()), out.name, loc.id)) return false;
-            loc.size = l.value("size", int64_t{0});
-            loc.offset = l.value("offset", int64_t{0});
+            if (!l.is_object()) return fail("asset pack " + out.name + " has a location that is not an object");
+            if (!index(l.value("id", nlohmann::json()), out.name, loc.id)) return false;
+            if (!count(l, "size", loc.size) || !count(l, "offset", loc.offset))
+                return fail("asset pack " + out.name + " has a location size or offset that is not a count");
             out.locations.push_back(loc);
         }
-        for (const auto& b : p.value("bundles", nlohmann::json::array())) {
+        for (const auto& b : packBundles) {
             int i = 0;
             if (!index(b, out.name, i)) return false;
             out.bundles.push_back(i);
@@ -133,6 +149,13 @@ std::vector<std::pair<const DlcManifest*, const DlcAssetPack*>> DlcVersions::Ass
     for (const auto& m : manifests_)
         for (const auto& p : m->assetPacks)
             if (p.name == module) out.emplace_back(m.get(), &p);
+    return out;
+}
+
+std::vector<const DlcAssetPack*> DlcVersions::AssetPacks() const {
+    std::vector<const DlcAssetPack*> out;
+    for (const auto& m : manifests_)
+        for (const auto& p : m->assetPacks) out.push_back(&p);
     return out;
 }
 

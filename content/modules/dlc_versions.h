@@ -8,6 +8,7 @@
 // one):
 //
 //   "bundles":    [{"name": "w1a1", "md5": "<32 hex>", "size": 10, "dependencies": ["common"], "pack": 0}],
+//   "version":    "1.0.0",
 //   "assetPacks": [{"name": "W1A1", "file": "W1A1.pack", "locations": [{"id": 0, "size": 10, "offset": 0}],
 //                   "bundles": [0]}]
 //
@@ -49,6 +50,7 @@ struct DlcAssetPack {
 };
 
 struct DlcManifest {
+    std::string version;  // the manifest's "version", empty when it has none
     std::vector<DlcBundle> bundles;
     std::vector<DlcAssetPack> assetPacks;
     const DlcBundle* BundleAt(int index) const {
@@ -78,6 +80,8 @@ public:
     void SetUpdatable(bool on) { updatable_ = on; }
 
     const std::vector<std::shared_ptr<const DlcManifest>>& manifests() const { return manifests_; }
+    // Every asset pack of every loaded version, in order.
+    std::vector<const DlcAssetPack*> AssetPacks() const;
     // The asset packs of a module name in every loaded version, in order.
     std::vector<std::pair<const DlcManifest*, const DlcAssetPack*>> AssetPacksOf(const std::string& module) const;
 

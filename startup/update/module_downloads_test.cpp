@@ -6,6 +6,10 @@
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "runtime/core/singleton.h"
+#include "startup/boot/hot_update_controller.h"
+#include "startup/config/app_config.h"
+#include "startup/flow/hot_update_flow.h"
+#include "startup/testing/startup_fixture.h"
 #include "startup/update/content_download_batch.h"
 #include "startup/update/download_assets_handler.h"
 #include "startup/update/module_download_engine.h"
@@ -300,6 +304,142 @@ TEST_F(ModuleDownloadsTest, SingleAssetsAreQueuedByTheirExactName) {
     EXPECT_TRUE(m.assetDownloadList().CollectAssetNamesToDownload().empty());
     UpdateManager::AddAssetToDownload("Ui/Main", nullptr, nullptr);
     EXPECT_EQ(m.assetDownloadList().CollectAssetNamesToDownload(), (std::vector<std::string>{"Ui/Main"}));
+}
+
+// A run's step: sees what the request set up, may fail, and reports one
+// finished file to the run's listener.
+class AssetStep : public HotUpdateFlow {
+public:
+    static inline std::vector<std::string>* seen = nullptr;
+    static inline bool fail = false;
+    static inline std::string finishedFile;
+
+protected:
+    Framework::Tasks::Routine DoFlow() override {
+        const auto row = gm->GetCurrentVersion().at("Ui/Main");
+        seen->push_back(std::to_string(static_cast<int>(updateType())) + " " +
+                        std::to_string(static_cast<int>(row->state)) + " " +
+                        std::to_string(static_cast<int>(gm->m_resourceState)));
+        if (!finishedFile.empty()) Listener()->OnDownloadFileFinishedUpdate(updateType(), "", finishedFile, 1, 0, 0, 0);
+        co_yield nullptr;
+        isError = fail;
+    }
+};
+
+class AssetDownloadsTest : public ModuleDownloadsTest {
+protected:
+    void SetUp() override {
+        ModuleDownloadsTest::SetUp();
+        AssetStep::seen = &seen_;
+        AssetStep::fail = false;
+        AssetStep::finishedFile.clear();
+        type_ = {"AssetStep", HotUpdateAttribute(UpdateFlow::DownloadPatches, 7), [] { return std::make_shared<AssetStep>(); }};
+        UpdateManager::GetInstance().SetFlows({&type_});
+        row_ = std::make_shared<RES_ITEM_DATA>();
+        row_->resName = "Ui/Main";
+        row_->resHash = std::string(32, 'a');
+        auto rows = std::make_shared<NameTable>();
+        (*rows)["Ui/Main"] = row_;
+        UpdateManager::GetInstance().SetServerVersion(rows, std::make_shared<GroupTable>());
+    }
+    void TearDown() override {
+        AssetStep::seen = nullptr;
+        ModuleDownloadsTest::TearDown();
+    }
+    std::vector<std::string> seen_;
+    FlowType type_;
+    ResItemPtr row_;
+};
+
+TEST_F(AssetDownloadsTest, RequestsRunAsUpdatesOfTheirKindAndReportTheirOutcome) {
+    auto& m = UpdateManager::GetInstance();
+    int done = 0;
+    UpdateManager::DownloadByAssets({}, [&] { ++done; }, nullptr, UpdateOperation::HotFix);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(UpdateManager::QueuedUpdates(), 0u);
+
+    const std::string need = std::to_string(static_cast<int>(ResState::NeedDownload));
+    const std::string update = std::to_string(static_cast<int>(ResourceCheckResult::ResourceUpdate));
+    struct Case {
+        UpdateOperation operation;
+        bool fail;
+        std::string seen;
+    } cases[] = {
+        {UpdateOperation::HotFix | UpdateOperation::Repair, false, "4 " + need + " " + update},
+        {UpdateOperation::FromServer, true, "2 " + need + " " + update},
+    };
+    for (const auto& c : cases) {
+        seen_.clear();
+        row_->state = ResState::None;
+        m.m_resourceState = ResourceCheckResult::ResourceFull;
+        AssetStep::fail = c.fail;
+        auto listener = std::make_shared<UpdateListener>();
+        int completes = 0;
+        std::vector<std::string> failures;
+        UpdateManager::DownloadByAssets(
+            {"Ui/Main"}, [&] { ++completes; }, [&](const std::string& e) { failures.push_back(e); }, c.operation,
+            listener);
+        EXPECT_TRUE(seen_.empty());  // only a consumer of the queue runs it
+        ASSERT_TRUE(RunUntil([&] { return completes + int(failures.size()) > 0 && !m.IsFlowRunning(); }));
+        EXPECT_EQ(seen_, std::vector<std::string>{c.seen});
+        EXPECT_EQ(completes, c.fail ? 0 : 1);
+        ASSERT_EQ(failures.size(), c.fail ? 1u : 0u);
+        if (c.fail) {
+            EXPECT_EQ(listener->downloadProgress.error, failures[0]);
+        }
+    }
+}
+
+TEST_F(AssetDownloadsTest, QueuedSingleAssetsHearOfTheirFile) {
+    auto& m = UpdateManager::GetInstance();
+    int ok = 0;
+    UpdateManager::AddAssetToDownload("Ui/Main", [&] { ++ok; }, nullptr);
+    AssetStep::finishedFile = row_->resHash;
+    m.CheckAssetsToDownload();
+    EXPECT_EQ(UpdateManager::QueuedUpdates(), 1u);
+    m.CheckAssetsToDownload();  // the names are handed over once
+    ASSERT_TRUE(RunUntil([&] { return ok == 1 && UpdateManager::QueuedUpdates() == 0 && !m.IsFlowRunning(); }));
+    EXPECT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(m.assetDownloadList().pendingInfos(), 0u);
+}
+
+TEST_F(AssetDownloadsTest, HotUpdateCheckKeepsTheUpdateInformation) {
+    std::string text = startup_testing::kPackaged;
+    const std::string from = "http://127.0.0.1:1/c";
+    text.replace(text.find(from), from.size(), server_.base() + "c");
+    WritePackaged(text);
+    AppConfig::ResetForTests();
+    auto& m = UpdateManager::GetInstance();
+    const std::string route = m.GetResAddress().substr(server_.base().size() - 1) + "/UpdateInfo.json";
+    struct Case {
+        HttpServer::Route answer;
+        bool ok;
+    } cases[] = {{{404, "gone"}, false}, {{200, "not json"}, false}, {{200, R"({"version":"1.2.6"})"}, true}};
+    for (const auto& c : cases) {
+        server_.Serve(route, c.answer);
+        std::optional<bool> result;
+        std::string error;
+        m.CheckHotUpdateAsync([&](bool ok, const std::string& e) {
+            result = ok;
+            error = e;
+        });
+        ASSERT_TRUE(RunUntil([&] { return result.has_value(); })) << c.answer.body;
+        EXPECT_EQ(*result, c.ok) << c.answer.body;
+        EXPECT_EQ(error.empty(), c.ok) << c.answer.body;
+        EXPECT_EQ(m.updateInfo != nullptr, c.ok) << c.answer.body;
+    }
+    EXPECT_EQ(m.updateInfo->version, "1.2.6");
+}
+
+TEST_F(ModuleDownloadsTest, VersionFilesAreEveryAssetPackOfTheRecord) {
+    EXPECT_TRUE(UpdateManager::GetVersionFiles(nullptr).empty());
+    folder_->Bundle("a", "aa");
+    folder_->Pack("W1A1", {"a"});
+    folder_->Pack("W1A2", {"a"});
+    folder_->Build();
+    std::vector<std::string> names;
+    for (const auto* p : UpdateManager::GetVersionFiles(&DlcVersions::Instance())) names.push_back(p->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"W1A1", "W1A2"}));
 }
 
 }  // namespace

@@ -62,9 +62,11 @@ struct UpdateStruct {
     std::shared_ptr<IListener> listener;
     UpdateOperation operation = UpdateOperation::None;
 };
+struct PackageUpdateInfo;
 namespace AssetBundleMgr {
 class ShippedBundleLists;
 class DlcVersions;
+struct DlcAssetPack;
 class DownloadAssetsHandler;
 }
 
@@ -204,6 +206,22 @@ public:
     static void AddAssetToDownload(const std::string& assetName, std::function<void()> onDownloadSuccess,
                                    std::function<void(const std::string&)> onDownloadFailed);
     AssetDownloadList& assetDownloadList() { return assetDownloadList_; }
+    // Hands the queued single assets to DownloadByAssets unless a download of
+    // them runs; each finished file reaches the list.
+    void CheckAssetsToDownload();
+    // Queues an update request for the named rows (the next version's with
+    // the HotFix bit, else the patches); runs when queued requests run. An
+    // empty list is done at once.
+    static void DownloadByAssets(const std::vector<std::string>& assetNames, std::function<void()> onDlcDownloaded,
+                                 std::function<void(const std::string&)> onDownloadFailed, UpdateOperation operation,
+                                 std::shared_ptr<UpdateListener> listener = nullptr);
+    // The package's update information: kept in updateInfo on success; cb
+    // gets the outcome and the request's error text.
+    Framework::Tasks::Routine CheckHotUpdate(std::function<void(bool, const std::string&)> cb);
+    void CheckHotUpdateAsync(std::function<void(bool, const std::string&)> cb);
+    std::shared_ptr<const PackageUpdateInfo> updateInfo;
+    // Every asset pack of every version the record holds, in order; none without a record.
+    static std::vector<const AssetBundleMgr::DlcAssetPack*> GetVersionFiles(const AssetBundleMgr::DlcVersions* ver);
     static bool GetDLCDownloaded(const std::string& dlc, bool checkFile = true);
     static bool GetDLCAnyDownloaded(const std::string& dlc, bool checkFile = true);
     static int64_t GetCurrentAllSize(const std::vector<std::string>& dlcs);

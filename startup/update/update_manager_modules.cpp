@@ -3,6 +3,8 @@
 #include "content/modules/ab_dlc_manager.h"
 #include "content/modules/dlc_versions.h"
 #include "engine/player_prefs.h"
+#include "engine/web_request.h"
+#include "startup/boot/hot_update_controller.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "startup/update/download_assets_handler.h"
@@ -100,6 +102,70 @@ void UpdateManager::AddAssetToDownload(const std::string& assetName, std::functi
     auto it = names.find(assetName);
     if (it == names.end() || !it->second) return;
     m.assetDownloadList_.AddAssetToDownload(it->second, std::move(onDownloadSuccess), std::move(onDownloadFailed));
+}
+
+void UpdateManager::CheckAssetsToDownload() {
+    if (assetDownloadList_.IsDownloading()) return;
+    auto names = assetDownloadList_.CollectAssetNamesToDownload();
+    auto listener = std::make_shared<UpdateListener>();
+    listener->onFileDownloadComplete = [](const std::string& fileId, const std::string& error) {
+        GetInstance().assetDownloadList_.OnFileDownloadedComplete(fileId, error);
+    };
+    DownloadByAssets(names, nullptr, nullptr, UpdateOperation::FromServer, std::move(listener));
+}
+
+void UpdateManager::DownloadByAssets(const std::vector<std::string>& assetNames, std::function<void()> onDlcDownloaded,
+                                     std::function<void(const std::string&)> onDownloadFailed,
+                                     UpdateOperation operation, std::shared_ptr<UpdateListener> listener) {
+    if (assetNames.empty()) {
+        if (onDlcDownloaded) onDlcDownloaded();
+        return;
+    }
+    if (!listener) listener = std::make_shared<UpdateListener>();
+    const UpdateTime time =
+        HasFlag(operation, UpdateOperation::HotFix) ? UpdateTime::UpdateNextVersionRes : UpdateTime::UpdatePatches;
+    const bool repair = HasFlag(operation, UpdateOperation::Repair);
+    auto onStart = [assetNames, repair] {
+        CheckAssetsNeedDownload(assetNames, repair);
+        GetInstance().m_resourceState = ResourceCheckResult::ResourceUpdate;
+    };
+    // The request holds the listener; the failure only reaches it while it lives.
+    std::weak_ptr<UpdateListener> weak = listener;
+    auto onFailed = [weak, onDownloadFailed = std::move(onDownloadFailed)](const std::string& error) {
+        if (onDownloadFailed) onDownloadFailed(error);
+        if (auto l = weak.lock()) l->downloadProgress.error = error;
+    };
+    CheckAndUpdate(time, listener, std::move(onStart), nullptr, std::move(onDlcDownloaded), std::move(onFailed),
+                   operation);
+}
+
+Framework::Tasks::Routine UpdateManager::CheckHotUpdate(std::function<void(bool, const std::string&)> cb) {
+    const std::string url = HotUpdateSource::Default().updateInfoUrl();
+    auto request = engine::WebRequest::Get(url);
+    request->SetTimeouts(kHttpsConnectTimeoutMs, kHttpsTimeoutMs);
+    request->Send();
+    while (!request->isDone()) co_yield nullptr;
+    std::optional<PackageUpdateInfo> info;
+    std::string error = request->error();
+    if (request->succeeded()) {
+        info = HotUpdateController::ParseUpdateInfo(std::string(request->data().begin(), request->data().end()), url);
+        if (!info) error = "the update information at " + url + " does not read";
+    }
+    if (info) {
+        updateInfo = std::make_shared<const PackageUpdateInfo>(std::move(*info));
+        ZBDebug::Log("UpdateManager: 版本文件下载成功");
+    } else {
+        ZBDebug::Log("UpdateManager: 版本文件下载失败");
+    }
+    if (cb) cb(info.has_value(), error);
+}
+
+void UpdateManager::CheckHotUpdateAsync(std::function<void(bool, const std::string&)> cb) {
+    runner_.StartCoroutine(CheckHotUpdate(std::move(cb)));
+}
+
+std::vector<const AssetBundleMgr::DlcAssetPack*> UpdateManager::GetVersionFiles(const DlcVersions* ver) {
+    return ver ? ver->AssetPacks() : std::vector<const AssetBundleMgr::DlcAssetPack*>{};
 }
 
 bool UpdateManager::GetDLCDownloaded(const std::string& dlc, bool) {
