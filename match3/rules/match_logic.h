@@ -70,6 +70,9 @@ public:
     // The same as a flag, the shape going to out when given.
     bool checkPossibleMatch(int32_t row, int32_t col, ColorType color, NoMatchDirection noMatchDirection,
                             const ILogic* board, MatchInfo* out);
+    // The same shape held by this instance (valid until the next shape test), or null.
+    const MatchInfo* findPossibleMatch(int32_t row, int32_t col, ColorType color, NoMatchDirection noMatchDirection,
+                                       const ILogic* board = nullptr);
     // The type the piece of cell2 would make standing in cell1; None when none.
     MatchType simulateSwap(GameCell* cell1, GameCell* cell2);
 
@@ -118,7 +121,16 @@ private:
     std::vector<GameCell*> lCells_, rCells_, tCells_, bCells_;
     std::vector<MatchInfo> possibleMatchs_;
     std::vector<MatchInfo> localMatchs_;
-    std::unordered_set<GameCell*> involveMatchCells_;
+    // Cells a second shape was tested through in this scan (a handful).
+    std::vector<GameCell*> involveMatchCells_;
+    // The last shape found, and cell lists of emptied entries kept for reuse,
+    // so that a scan allocates nothing once these have grown.
+    MatchInfo shape_;
+    std::vector<std::vector<GameCell*>> spareCells_;
+    std::vector<MatchInfo> spareStart_;
+
+    void clearMatchs(std::vector<MatchInfo>& list);
+    MatchInfo& pushMatch(std::vector<MatchInfo>& list, const MatchInfo& from);
 };
 
 }  // namespace Core

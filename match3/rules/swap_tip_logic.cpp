@@ -121,12 +121,12 @@ bool SwapTipLogic::hasWallBetween(int32_t row1, int32_t col1, int32_t row2, int3
     return cell != nullptr && cell->topBorderCell != nullptr && cell->topBorderCell->borderItem() != nullptr;
 }
 
-std::optional<MatchInfo> SwapTipLogic::moveShape(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol) {
+const MatchInfo* SwapTipLogic::moveShape(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol) {
     GameItem* piece = movablePiece(fromRow, fromCol);
-    if (piece == nullptr || !rowColCanSwap(toRow, toCol)) return std::nullopt;
-    if (piece->color() == ColorType::None || piece->forbidMatch) return std::nullopt;
-    return matchLogic->checkPossibleMatch(toRow, toCol, piece->color(), FacingSide(fromRow, fromCol, toRow, toCol),
-                                          nullptr);
+    if (piece == nullptr || !rowColCanSwap(toRow, toCol)) return nullptr;
+    if (piece->color() == ColorType::None || piece->forbidMatch) return nullptr;
+    return matchLogic->findPossibleMatch(toRow, toCol, piece->color(), FacingSide(fromRow, fromCol, toRow, toCol),
+                                         nullptr);
 }
 
 // Calls visit (from, to, shape, direction) for every match move; stops when visit returns true.
@@ -138,18 +138,18 @@ bool SwapTipLogic::visitMatchMoves(bool bottomUp, Visit&& visit) {
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
             const bool here = movablePiece(row, col) != nullptr;
             if ((here || movablePiece(row, col + 1) != nullptr) && !hasWallBetween(row, col, row, col + 1)) {
-                if (auto s = moveShape(row, col, row, col + 1)) {
+                if (const MatchInfo* s = moveShape(row, col, row, col + 1)) {
                     if (visit(RowCol(row, col), RowCol(row, col + 1), *s, SwapTipDirection::Right)) return true;
                 }
-                if (auto s = moveShape(row, col + 1, row, col)) {
+                if (const MatchInfo* s = moveShape(row, col + 1, row, col)) {
                     if (visit(RowCol(row, col + 1), RowCol(row, col), *s, SwapTipDirection::Left)) return true;
                 }
             }
             if ((here || movablePiece(row + 1, col) != nullptr) && !hasWallBetween(row, col, row + 1, col)) {
-                if (auto s = moveShape(row, col, row + 1, col)) {
+                if (const MatchInfo* s = moveShape(row, col, row + 1, col)) {
                     if (visit(RowCol(row, col), RowCol(row + 1, col), *s, SwapTipDirection::Bottom)) return true;
                 }
-                if (auto s = moveShape(row + 1, col, row, col)) {
+                if (const MatchInfo* s = moveShape(row + 1, col, row, col)) {
                     if (visit(RowCol(row + 1, col), RowCol(row, col), *s, SwapTipDirection::Top)) return true;
                 }
             }
@@ -239,7 +239,7 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out) {
             if (piece == nullptr) continue;
             const RowCol here(row, col);
             if (piece->itemType == ItemType::Five) {
-                if (!fiveCanAim) fiveCanAim = !FiveLogic::getMaxCells().empty();
+                if (!fiveCanAim) fiveCanAim = FiveLogic::hasMaxCells();
                 if (fiveCanAim) tips.next(here, SwapTipDirection::Click, MatchType::None);
             } else if (piece->isEffect()) {
                 tips.next(here, SwapTipDirection::Click, MatchType::None);

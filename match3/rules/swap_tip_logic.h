@@ -55,8 +55,9 @@ private:
     bool inRect(int32_t row, int32_t col) const {
         return row >= matchMinRow && row <= matchMaxRow && col >= matchMinCol && col <= matchMaxCol;
     }
-    // The shape the piece at from makes when moved into to, when it may move there.
-    std::optional<MatchInfo> moveShape(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol);
+    // The shape the piece at from makes when moved into to, when it may move
+    // there (valid until the next shape test), else null.
+    const MatchInfo* moveShape(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol);
     template <class Visit>
     bool visitMatchMoves(bool bottomUp, Visit&& visit);
 
