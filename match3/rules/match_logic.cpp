@@ -50,6 +50,7 @@ MatchLogic::MatchLogic(GameLogic* gameLogic) : logic_(nullptr), gameLogic_(gameL
 MatchLogic::MatchLogic(const ILogic* logic, GameLogic* gameLogic) : logic_(logic), gameLogic_(gameLogic) {}
 
 void MatchLogic::setMatchRect(int32_t minRow, int32_t maxRow, int32_t minCol, int32_t maxCol) {
+    colorTableOn_ = false;  // its cells are those of the old rectangle
     matchMinRow = minRow;
     matchMaxRow = maxRow;
     matchMinCol = minCol;
@@ -63,7 +64,36 @@ GameCell* MatchLogic::cellAt(int32_t row, int32_t col, const ILogic* board) cons
     return level != nullptr ? level->getCell(row, col) : nullptr;
 }
 
+void MatchLogic::fillColorTable() {
+    colorTableOn_ = false;
+    colorTableWidth_ = std::max(matchMaxCol - matchMinCol + 1, 0);
+    const int32_t rows = std::max(matchMaxRow - matchMinRow + 1, 0);
+    colorTable_.assign(static_cast<size_t>(rows) * static_cast<size_t>(colorTableWidth_), ColorEntry{});
+    for (int32_t row = matchMinRow; row <= matchMaxRow; ++row)
+        for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
+            ColorEntry& e = colorTable_[static_cast<size_t>(row - matchMinRow) * static_cast<size_t>(colorTableWidth_) +
+                                        static_cast<size_t>(col - matchMinCol)];
+            GameCell* cell = cellAt(row, col, nullptr);
+            const GameItem* item = cell != nullptr && !cell->isEmpty() ? cell->item() : nullptr;
+            if (item == nullptr || item->color() == ColorType::None) continue;
+            // Asked for the piece's own colour, the test passes exactly when the cell can match at all.
+            e.cell = canMatchCellUncached(row, col, item->color(), nullptr);
+            e.color = item->color();
+        }
+    colorTableOn_ = true;
+}
+
 GameCell* MatchLogic::getCanMatchCell(int32_t row, int32_t col, ColorType color, const ILogic* board) {
+    if (colorTableOn_ && board == nullptr) {
+        if (color == ColorType::None || !inMatchRect(row, col)) return nullptr;
+        const ColorEntry& e = colorTable_[static_cast<size_t>(row - matchMinRow) * static_cast<size_t>(colorTableWidth_) +
+                                          static_cast<size_t>(col - matchMinCol)];
+        return e.color == color ? e.cell : nullptr;
+    }
+    return canMatchCellUncached(row, col, color, board);
+}
+
+GameCell* MatchLogic::canMatchCellUncached(int32_t row, int32_t col, ColorType color, const ILogic* board) {
     if (color == ColorType::None || !inMatchRect(row, col)) return nullptr;
     GameCell* cell = cellAt(row, col, board);
     if (cell == nullptr) return nullptr;
@@ -83,7 +113,7 @@ GameCell* MatchLogic::getCanMatchCell(int32_t row, int32_t col, ColorType color,
 
 const MatchInfo* MatchLogic::findPossibleMatch(int32_t row, int32_t col, ColorType color, NoMatchDirection noMatch,
                                                const ILogic* board) {
-    if (needDelayMatch.count(GameCell::GetCellKey(row, col)) != 0) return nullptr;
+    if (!needDelayMatch.empty() && needDelayMatch.count(GameCell::GetCellKey(row, col)) != 0) return nullptr;
     lCells_.clear();
     rCells_.clear();
     tCells_.clear();

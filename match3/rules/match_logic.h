@@ -63,6 +63,12 @@ public:
 
     // The cell when it can join a match of the colour, else null.
     GameCell* getCanMatchCell(int32_t row, int32_t col, ColorType color, const ILogic* board = nullptr);
+    // While the board stands still (the full move list): each cell of the
+    // match rectangle read once into a table that getCanMatchCell answers
+    // from, for this instance's own board reader.
+    void fillColorTable();
+    void dropColorTable() { colorTableOn_ = false; }
+
     // The best shape through the centre for the colour (the centre itself is
     // not examined), or none.
     std::optional<MatchInfo> checkPossibleMatch(int32_t row, int32_t col, ColorType color,
@@ -128,6 +134,16 @@ private:
     MatchInfo shape_;
     std::vector<std::vector<GameCell*>> spareCells_;
     std::vector<MatchInfo> spareStart_;
+
+    // A cell that passes every test of getCanMatchCell but the colour, and its colour.
+    struct ColorEntry {
+        GameCell* cell = nullptr;
+        ColorType color = ColorType::None;
+    };
+    std::vector<ColorEntry> colorTable_;
+    int32_t colorTableWidth_ = 0;
+    bool colorTableOn_ = false;
+    GameCell* canMatchCellUncached(int32_t row, int32_t col, ColorType color, const ILogic* board);
 
     void clearMatchs(std::vector<MatchInfo>& list);
     MatchInfo& pushMatch(std::vector<MatchInfo>& list, const MatchInfo& from);
