@@ -29,6 +29,9 @@
 #include "match3/rules/match_logic.h"
 #include "match3/rules/refresh_logic.h"
 #include "match3/rules/swap_tip_logic.h"
+#include "match3/bus/game_message_view_center.h"
+#include "match3/bus/view_consume_process_manager.h"
+#include "match3/scene/view_consume_processes.h"
 #include "match3/states/game_states.h"
 
 namespace {
@@ -158,6 +161,14 @@ public:
         GameLogicInitData data;
         data.levelData = record.get();
         logic = std::make_unique<GameLogic>(data);
+        // The scene's handlers of the move's records, which hand each record
+        // back once read, as in a played level (no view logic: nothing is drawn).
+        if (logic->ViewCenter != nullptr && logic->ViewCenter->ViewProcesses() != nullptr) {
+            ViewMessageProcessMap& map = logic->ViewCenter->ViewProcesses()->ProcessMap();
+            map.Add<SetSwapTipsStruct>(std::make_unique<SetSwapTipsViewConsumeProcess>());
+            map.Add<SetGameCellTopItemTypesViewConsumeStruct>(std::make_unique<SetGameCellTopItemTypesViewConsumeProcess>());
+            map.Add<InSwapCellMsgViewConsumeStruct>(std::make_unique<InSwapCellMsgViewConsumeProcess>());
+        }
     }
     ~CascadingLevel() {
         logic->destroy();
@@ -235,10 +246,9 @@ BENCHMARK(BM_CascadingBoardFrames);
 
 // Where a steady cascading frame still allocates: the logic frame, the view's
 // turn, and the frames that enter the swap state (the move list and the board
-// picture the view gets between moves), each per frame after warm-up. This
-// level runs without the scene's view processes, so the view never hands the
-// move records back and each move builds them anew; the robot bench plays
-// with them.
+// picture the view gets between moves), each per frame after warm-up. The
+// scene's handlers of the move's records hand them back, so a move fills the
+// records of an earlier one again.
 void BM_CascadingBoardAllocations(benchmark::State& state) {
     InstallHitTables();
     GameLogic::isThreadLogic = false;

@@ -2,6 +2,7 @@
 
 #include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
+#include "match3/board/reused_records.h"
 #include "match3/bus/message_structs.h"
 #include "match3/core/dir_utility.h"
 #include "match3/items/game_item.h"
@@ -10,25 +11,13 @@
 
 namespace Core {
 
-namespace {
-// Snapshots the view has let go of are filled again. Only with the view on
-// this thread: a count of one read here would not order the view thread's
-// last reads before the rewrite.
-std::shared_ptr<InSwapCellMsgShareData> SnapshotRecord() {
-    if (GameLogic::isThreadLogic.load(std::memory_order_acquire)) return std::make_shared<InSwapCellMsgShareData>();
-    static std::vector<std::shared_ptr<InSwapCellMsgShareData>> kept;
-    for (const auto& record : kept)
-        if (record.use_count() == 1) return record;
-    auto record = std::make_shared<InSwapCellMsgShareData>();
-    if (kept.size() < 4) kept.push_back(record);
-    return record;
-}
-}  // namespace
-
 void CellDataUtility::ProduceCellMsg() {
     GameLogic* level = GameLogic::Instance;
     if (level == nullptr) return;
-    std::shared_ptr<InSwapCellMsgShareData> data = SnapshotRecord();
+    // Snapshots the view has let go of are filled again.
+    static ReusedRecords<InSwapCellMsgShareData> records;
+    std::shared_ptr<InSwapCellMsgShareData> data =
+        records.take(!GameLogic::isThreadLogic.load(std::memory_order_acquire));
     FillInSwapCellMsgShareData(*data);
     InSwapCellMsgViewConsumeStruct message;
     message.shareDataInstanceId = level->ProducerAddShareData(std::move(data));

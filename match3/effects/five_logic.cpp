@@ -65,6 +65,12 @@ std::vector<GameCell*> FiveLogic::getMaxCells() {
     return byColor[best];
 }
 
+bool FiveLogic::hasMaxCells() {
+    bool any = false;
+    ScanMatchRect([&](GameCell* cell) { any = any || IsMaxCandidate(cell); });
+    return any;
+}
+
 std::vector<GameCell*> FiveLogic::getCellsByColor(ColorType color, bool isColorType) {
     std::vector<GameCell*> out;
     ScanMatchRect([&](GameCell* cell) {

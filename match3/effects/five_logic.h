@@ -30,6 +30,8 @@ public:
 
     // The cells of the colour with the most hittable pieces (ties to the lower colour).
     static std::vector<GameCell*> getMaxCells();
+    // Whether getMaxCells would find any, without building the lists.
+    static bool hasMaxCells();
     static std::vector<GameCell*> getCellsByColor(ColorType color, bool isColorType);
     static std::vector<GameCell*> getCellsByType(ItemType type);
     static bool HasButterCells();

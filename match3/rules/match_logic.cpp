@@ -50,6 +50,7 @@ MatchLogic::MatchLogic(GameLogic* gameLogic) : logic_(nullptr), gameLogic_(gameL
 MatchLogic::MatchLogic(const ILogic* logic, GameLogic* gameLogic) : logic_(logic), gameLogic_(gameLogic) {}
 
 void MatchLogic::setMatchRect(int32_t minRow, int32_t maxRow, int32_t minCol, int32_t maxCol) {
+    colorTableOn_ = false;  // its cells are those of the old rectangle
     matchMinRow = minRow;
     matchMaxRow = maxRow;
     matchMinCol = minCol;
@@ -63,7 +64,36 @@ GameCell* MatchLogic::cellAt(int32_t row, int32_t col, const ILogic* board) cons
     return level != nullptr ? level->getCell(row, col) : nullptr;
 }
 
+void MatchLogic::fillColorTable() {
+    colorTableOn_ = false;
+    colorTableWidth_ = std::max(matchMaxCol - matchMinCol + 1, 0);
+    const int32_t rows = std::max(matchMaxRow - matchMinRow + 1, 0);
+    colorTable_.assign(static_cast<size_t>(rows) * static_cast<size_t>(colorTableWidth_), ColorEntry{});
+    for (int32_t row = matchMinRow; row <= matchMaxRow; ++row)
+        for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
+            ColorEntry& e = colorTable_[static_cast<size_t>(row - matchMinRow) * static_cast<size_t>(colorTableWidth_) +
+                                        static_cast<size_t>(col - matchMinCol)];
+            GameCell* cell = cellAt(row, col, nullptr);
+            const GameItem* item = cell != nullptr && !cell->isEmpty() ? cell->item() : nullptr;
+            if (item == nullptr || item->color() == ColorType::None) continue;
+            // Asked for the piece's own colour, the test passes exactly when the cell can match at all.
+            e.cell = canMatchCellUncached(row, col, item->color(), nullptr);
+            e.color = item->color();
+        }
+    colorTableOn_ = true;
+}
+
 GameCell* MatchLogic::getCanMatchCell(int32_t row, int32_t col, ColorType color, const ILogic* board) {
+    if (colorTableOn_ && board == nullptr) {
+        if (color == ColorType::None || !inMatchRect(row, col)) return nullptr;
+        const ColorEntry& e = colorTable_[static_cast<size_t>(row - matchMinRow) * static_cast<size_t>(colorTableWidth_) +
+                                          static_cast<size_t>(col - matchMinCol)];
+        return e.color == color ? e.cell : nullptr;
+    }
+    return canMatchCellUncached(row, col, color, board);
+}
+
+GameCell* MatchLogic::canMatchCellUncached(int32_t row, int32_t col, ColorType color, const ILogic* board) {
     if (color == ColorType::None || !inMatchRect(row, col)) return nullptr;
     GameCell* cell = cellAt(row, col, board);
     if (cell == nullptr) return nullptr;
@@ -81,9 +111,9 @@ GameCell* MatchLogic::getCanMatchCell(int32_t row, int32_t col, ColorType color,
     return cell;
 }
 
-std::optional<MatchInfo> MatchLogic::checkPossibleMatch(int32_t row, int32_t col, ColorType color,
-                                                        NoMatchDirection noMatch, const ILogic* board) {
-    if (needDelayMatch.count(GameCell::GetCellKey(row, col)) != 0) return std::nullopt;
+const MatchInfo* MatchLogic::findPossibleMatch(int32_t row, int32_t col, ColorType color, NoMatchDirection noMatch,
+                                               const ILogic* board) {
+    if (!needDelayMatch.empty() && needDelayMatch.count(GameCell::GetCellKey(row, col)) != 0) return nullptr;
     lCells_.clear();
     rCells_.clear();
     tCells_.clear();
@@ -119,14 +149,13 @@ std::optional<MatchInfo> MatchLogic::checkPossibleMatch(int32_t row, int32_t col
     arms.lb = lb != nullptr;
     arms.rb = rb != nullptr;
     const int32_t index = MatchConfigs::FindFirstFit(arms);
-    if (index < 0) return std::nullopt;
+    if (index < 0) return nullptr;
     const MatchConfigType& config = NormalMatchConfigs()[static_cast<size_t>(index)];
 
-    MatchInfo info;
+    MatchInfo& info = shape_;
     info.matchType = config.type;
-    // One allocation for the whole shape.
-    info.cells.reserve(static_cast<size_t>(config.lt + config.rt + config.lb + config.rb + config.l + config.r +
-                                           config.t + config.b));
+    info.swapCell = nullptr;
+    info.cells.clear();
     if (config.lt) info.cells.push_back(lt);
     if (config.rt) info.cells.push_back(rt);
     if (config.lb) info.cells.push_back(lb);
@@ -138,14 +167,21 @@ std::optional<MatchInfo> MatchLogic::checkPossibleMatch(int32_t row, int32_t col
     for (GameCell* cell : info.cells) {
         if (IsStillFalling(cell->item())) needDelayMatch.insert(cell->key);
     }
-    return info;
+    return &info;
+}
+
+std::optional<MatchInfo> MatchLogic::checkPossibleMatch(int32_t row, int32_t col, ColorType color,
+                                                        NoMatchDirection noMatch, const ILogic* board) {
+    const MatchInfo* info = findPossibleMatch(row, col, color, noMatch, board);
+    if (info == nullptr) return std::nullopt;
+    return *info;
 }
 
 bool MatchLogic::checkPossibleMatch(int32_t row, int32_t col, ColorType color, NoMatchDirection noMatch,
                                     const ILogic* board, MatchInfo* out) {
-    auto info = checkPossibleMatch(row, col, color, noMatch, board);
-    if (!info) return false;
-    if (out != nullptr) *out = std::move(*info);
+    const MatchInfo* info = findPossibleMatch(row, col, color, noMatch, board);
+    if (info == nullptr) return false;
+    if (out != nullptr) *out = *info;
     return true;
 }
 
@@ -161,19 +197,53 @@ MatchType MatchLogic::simulateSwap(GameCell* cell1, GameCell* cell2) {
     } else {
         return MatchType::None;
     }
-    auto info = checkPossibleMatch(cell1->row, cell1->col, piece->color(), ignored, nullptr);
-    return info ? info->matchType : MatchType::None;
+    const MatchInfo* info = findPossibleMatch(cell1->row, cell1->col, piece->color(), ignored, nullptr);
+    return info != nullptr ? info->matchType : MatchType::None;
 }
+
+void MatchLogic::clearMatchs(std::vector<MatchInfo>& list) {
+    for (MatchInfo& info : list) {
+        info.cells.clear();
+        spareCells_.push_back(std::move(info.cells));
+    }
+    list.clear();
+}
+
+MatchInfo& MatchLogic::pushMatch(std::vector<MatchInfo>& list, const MatchInfo& from) {
+    MatchInfo& info = list.emplace_back();
+    if (!spareCells_.empty()) {
+        info.cells = std::move(spareCells_.back());
+        spareCells_.pop_back();
+    }
+    info.matchType = from.matchType;
+    info.swapCell = from.swapCell;
+    info.cells.assign(from.cells.begin(), from.cells.end());
+    return info;
+}
+
+namespace {
+// std::stable_sort's order without its buffer: the lists are short and
+// mostly in order already.
+void StableSortMatchs(std::vector<MatchInfo>& list) {
+    for (size_t i = 1; i < list.size(); ++i) {
+        if (!MatchInfo::Before(list[i], list[i - 1])) continue;
+        MatchInfo moving = std::move(list[i]);
+        size_t j = i;
+        for (; j > 0 && MatchInfo::Before(moving, list[j - 1]); --j) list[j] = std::move(list[j - 1]);
+        list[j] = std::move(moving);
+    }
+}
+}  // namespace
 
 bool MatchLogic::handleMatch(const std::vector<GameCell*>& swapCells) {
     needDelayMatch.clear();
-    matchs.clear();
+    clearMatchs(matchs);
     const bool hasSwap = swapCells.size() == 2;
 
     while (true) {
-        possibleMatchs_.clear();
+        clearMatchs(possibleMatchs_);
         involveMatchCells_.clear();
-        localMatchs_.clear();
+        clearMatchs(localMatchs_);
         for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
             for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
                 GameCell* cell = cellAt(row, col, nullptr);
@@ -188,33 +258,37 @@ bool MatchLogic::handleMatch(const std::vector<GameCell*>& swapCells) {
                     !item->canHit(HitProperty(), static_cast<const HitInfo*>(nullptr), false)) {
                     continue;
                 }
-                auto found = checkPossibleMatch(row, col, item->color(), NoMatchDirection::None, nullptr);
-                if (!found) continue;
-                MatchInfo info = std::move(*found);
+                const MatchInfo* found = findPossibleMatch(row, col, item->color(), NoMatchDirection::None, nullptr);
+                if (found == nullptr) continue;
                 const bool isSwapCenter = hasSwap && (cell == swapCells[0] || cell == swapCells[1]);
+                const size_t at = localMatchs_.size();
+                MatchInfo& info = pushMatch(localMatchs_, *found);
                 if (isSwapCenter) {
                     info.swapCell = cell;
                 } else {
                     info.cells.push_back(cell);
                 }
-                localMatchs_.push_back(info);
-
-                for (GameCell* c2 : info.cells) {
+                // By index: the shapes found below join the same list.
+                for (size_t k = 0; k < localMatchs_[at].cells.size(); ++k) {
+                    GameCell* c2 = localMatchs_[at].cells[k];
                     GameItem* p2 = c2->item();
                     if (p2 == nullptr || p2->isStatus(GameItemStatus::HalfStable)) continue;
-                    if (!involveMatchCells_.insert(c2).second) continue;
-                    auto second = checkPossibleMatch(c2->row, c2->col, p2->color(), NoMatchDirection::None, nullptr);
-                    if (!second) continue;
-                    second->cells.push_back(c2);
-                    if (isSwapCenter) second->swapCell = cell;
-                    localMatchs_.push_back(std::move(*second));
+                    if (std::find(involveMatchCells_.begin(), involveMatchCells_.end(), c2) != involveMatchCells_.end())
+                        continue;
+                    involveMatchCells_.push_back(c2);
+                    const MatchInfo* second =
+                        findPossibleMatch(c2->row, c2->col, p2->color(), NoMatchDirection::None, nullptr);
+                    if (second == nullptr) continue;
+                    MatchInfo& added = pushMatch(localMatchs_, *second);
+                    added.cells.push_back(c2);
+                    if (isSwapCenter) added.swapCell = cell;
                 }
-                std::stable_sort(localMatchs_.begin(), localMatchs_.end(), MatchInfo::Before);
-                possibleMatchs_.push_back(localMatchs_.front());
+                StableSortMatchs(localMatchs_);
+                pushMatch(possibleMatchs_, localMatchs_.front());
             }
         }
         if (possibleMatchs_.empty()) break;
-        std::stable_sort(possibleMatchs_.begin(), possibleMatchs_.end(), MatchInfo::Before);
+        StableSortMatchs(possibleMatchs_);
         bool restart = false;
         for (const MatchInfo& info : possibleMatchs_) {
             if (!isValidMatchInfo(info)) {
@@ -223,7 +297,7 @@ bool MatchLogic::handleMatch(const std::vector<GameCell*>& swapCells) {
                 break;
             }
             forbidMatch(info);
-            matchs.push_back(info);
+            pushMatch(matchs, info);
         }
         if (!restart) break;
     }
@@ -232,8 +306,12 @@ bool MatchLogic::handleMatch(const std::vector<GameCell*>& swapCells) {
     const int32_t accepted = static_cast<int32_t>(matchs.size());
     AddMatchTime(gameLogic_, accepted);
     // The match steps may schedule further scans; work on a copy.
-    const std::vector<MatchInfo> toStart = matchs;
+    std::vector<MatchInfo> toStart;
+    toStart.swap(spareStart_);
+    for (const MatchInfo& info : matchs) pushMatch(toStart, info);
     for (const MatchInfo& info : toStart) handleMatchCells(info.swapCell, info.cells, info.matchType);
+    clearMatchs(toStart);
+    if (spareStart_.capacity() < toStart.capacity()) spareStart_.swap(toStart);
     handleMatchSound();
     matchTimes += accepted;
     return true;
@@ -251,7 +329,8 @@ bool MatchLogic::hasMatch() {
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
             GameCell* cell = cellAt(row, col, nullptr);
             if (!canTestAsCentre(cell)) continue;
-            if (checkPossibleMatch(row, col, cell->item()->color(), NoMatchDirection::None, nullptr)) return true;
+            if (findPossibleMatch(row, col, cell->item()->color(), NoMatchDirection::None, nullptr) != nullptr)
+                return true;
         }
     }
     return false;

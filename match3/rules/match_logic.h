@@ -63,6 +63,12 @@ public:
 
     // The cell when it can join a match of the colour, else null.
     GameCell* getCanMatchCell(int32_t row, int32_t col, ColorType color, const ILogic* board = nullptr);
+    // While the board stands still (the full move list): each cell of the
+    // match rectangle read once into a table that getCanMatchCell answers
+    // from, for this instance's own board reader.
+    void fillColorTable();
+    void dropColorTable() { colorTableOn_ = false; }
+
     // The best shape through the centre for the colour (the centre itself is
     // not examined), or none.
     std::optional<MatchInfo> checkPossibleMatch(int32_t row, int32_t col, ColorType color,
@@ -70,6 +76,9 @@ public:
     // The same as a flag, the shape going to out when given.
     bool checkPossibleMatch(int32_t row, int32_t col, ColorType color, NoMatchDirection noMatchDirection,
                             const ILogic* board, MatchInfo* out);
+    // The same shape held by this instance (valid until the next shape test), or null.
+    const MatchInfo* findPossibleMatch(int32_t row, int32_t col, ColorType color, NoMatchDirection noMatchDirection,
+                                       const ILogic* board = nullptr);
     // The type the piece of cell2 would make standing in cell1; None when none.
     MatchType simulateSwap(GameCell* cell1, GameCell* cell2);
 
@@ -118,7 +127,26 @@ private:
     std::vector<GameCell*> lCells_, rCells_, tCells_, bCells_;
     std::vector<MatchInfo> possibleMatchs_;
     std::vector<MatchInfo> localMatchs_;
-    std::unordered_set<GameCell*> involveMatchCells_;
+    // Cells a second shape was tested through in this scan (a handful).
+    std::vector<GameCell*> involveMatchCells_;
+    // The last shape found, and cell lists of emptied entries kept for reuse,
+    // so that a scan allocates nothing once these have grown.
+    MatchInfo shape_;
+    std::vector<std::vector<GameCell*>> spareCells_;
+    std::vector<MatchInfo> spareStart_;
+
+    // A cell that passes every test of getCanMatchCell but the colour, and its colour.
+    struct ColorEntry {
+        GameCell* cell = nullptr;
+        ColorType color = ColorType::None;
+    };
+    std::vector<ColorEntry> colorTable_;
+    int32_t colorTableWidth_ = 0;
+    bool colorTableOn_ = false;
+    GameCell* canMatchCellUncached(int32_t row, int32_t col, ColorType color, const ILogic* board);
+
+    void clearMatchs(std::vector<MatchInfo>& list);
+    MatchInfo& pushMatch(std::vector<MatchInfo>& list, const MatchInfo& from);
 };
 
 }  // namespace Core

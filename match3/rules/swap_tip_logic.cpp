@@ -121,12 +121,26 @@ bool SwapTipLogic::hasWallBetween(int32_t row1, int32_t col1, int32_t row2, int3
     return cell != nullptr && cell->topBorderCell != nullptr && cell->topBorderCell->borderItem() != nullptr;
 }
 
-std::optional<MatchInfo> SwapTipLogic::moveShape(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol) {
-    GameItem* piece = movablePiece(fromRow, fromCol);
-    if (piece == nullptr || !rowColCanSwap(toRow, toCol)) return std::nullopt;
-    if (piece->color() == ColorType::None || piece->forbidMatch) return std::nullopt;
-    return matchLogic->checkPossibleMatch(toRow, toCol, piece->color(), FacingSide(fromRow, fromCol, toRow, toCol),
-                                          nullptr);
+void SwapTipLogic::fillTable() {
+    const int32_t rows = std::max(matchMaxRow - matchMinRow + 1, 0);
+    table_.width = std::max(matchMaxCol - matchMinCol + 1, 0);
+    const size_t n = static_cast<size_t>(rows) * static_cast<size_t>(table_.width);
+    table_.piece.resize(n);
+    table_.canSwapTo.resize(n);
+    for (int32_t row = matchMinRow; row <= matchMaxRow; ++row)
+        for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
+            const size_t i = table_.index(row, col, matchMinRow, matchMinCol);
+            table_.piece[i] = movablePiece(row, col);
+            table_.canSwapTo[i] = rowColCanSwap(row, col) ? 1 : 0;
+        }
+}
+
+const MatchInfo* SwapTipLogic::moveShape(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol) {
+    GameItem* piece = pieceAt(fromRow, fromCol);
+    if (piece == nullptr || !canSwapTo(toRow, toCol)) return nullptr;
+    if (piece->color() == ColorType::None || piece->forbidMatch) return nullptr;
+    return matchLogic->findPossibleMatch(toRow, toCol, piece->color(), FacingSide(fromRow, fromCol, toRow, toCol),
+                                         nullptr);
 }
 
 // Calls visit (from, to, shape, direction) for every match move; stops when visit returns true.
@@ -136,20 +150,20 @@ bool SwapTipLogic::visitMatchMoves(bool bottomUp, Visit&& visit) {
     const int32_t step = bottomUp ? -1 : 1;
     for (int32_t row = first; bottomUp ? row >= matchMinRow : row <= matchMaxRow; row += step) {
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
-            const bool here = movablePiece(row, col) != nullptr;
-            if ((here || movablePiece(row, col + 1) != nullptr) && !hasWallBetween(row, col, row, col + 1)) {
-                if (auto s = moveShape(row, col, row, col + 1)) {
+            const bool here = pieceAt(row, col) != nullptr;
+            if ((here || pieceAt(row, col + 1) != nullptr) && !hasWallBetween(row, col, row, col + 1)) {
+                if (const MatchInfo* s = moveShape(row, col, row, col + 1)) {
                     if (visit(RowCol(row, col), RowCol(row, col + 1), *s, SwapTipDirection::Right)) return true;
                 }
-                if (auto s = moveShape(row, col + 1, row, col)) {
+                if (const MatchInfo* s = moveShape(row, col + 1, row, col)) {
                     if (visit(RowCol(row, col + 1), RowCol(row, col), *s, SwapTipDirection::Left)) return true;
                 }
             }
-            if ((here || movablePiece(row + 1, col) != nullptr) && !hasWallBetween(row, col, row + 1, col)) {
-                if (auto s = moveShape(row, col, row + 1, col)) {
+            if ((here || pieceAt(row + 1, col) != nullptr) && !hasWallBetween(row, col, row + 1, col)) {
+                if (const MatchInfo* s = moveShape(row, col, row + 1, col)) {
                     if (visit(RowCol(row, col), RowCol(row + 1, col), *s, SwapTipDirection::Bottom)) return true;
                 }
-                if (auto s = moveShape(row + 1, col, row, col)) {
+                if (const MatchInfo* s = moveShape(row + 1, col, row, col)) {
                     if (visit(RowCol(row + 1, col), RowCol(row, col), *s, SwapTipDirection::Top)) return true;
                 }
             }
@@ -223,6 +237,17 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out) {
         return;
     }
     out.reserve(64);  // a full board offers dozens: no regrowth
+    // The board stands still while the list is built: each cell is read once.
+    fillTable();
+    matchLogic->fillColorTable();
+    struct TablesOn {
+        SwapTipLogic& self;
+        explicit TablesOn(SwapTipLogic& s) : self(s) { self.table_.on = true; }
+        ~TablesOn() {
+            self.table_.on = false;
+            self.matchLogic->dropColorTable();
+        }
+    } tablesOn(*this);
 
     struct Around {
         int32_t dr, dc;
@@ -235,17 +260,17 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out) {
     bool fiveCanAim = false;
     for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
-            GameItem* piece = movablePiece(row, col);
+            GameItem* piece = pieceAt(row, col);
             if (piece == nullptr) continue;
             const RowCol here(row, col);
             if (piece->itemType == ItemType::Five) {
-                if (!fiveCanAim) fiveCanAim = !FiveLogic::getMaxCells().empty();
+                if (!fiveCanAim) fiveCanAim = FiveLogic::hasMaxCells();
                 if (fiveCanAim) tips.next(here, SwapTipDirection::Click, MatchType::None);
             } else if (piece->isEffect()) {
                 tips.next(here, SwapTipDirection::Click, MatchType::None);
             }
             for (const Around& a : kAround) {
-                GameItem* other = movablePiece(row + a.dr, col + a.dc);
+                GameItem* other = pieceAt(row + a.dr, col + a.dc);
                 if (other == nullptr || hasWallBetween(row, col, row + a.dr, col + a.dc)) continue;
                 if (!SwapLogic::CanSwap(piece, other)) continue;
                 tips.next(here, a.dir, MatchType::None).cells.emplace_back(row + a.dr, col + a.dc);

@@ -55,10 +55,34 @@ private:
     bool inRect(int32_t row, int32_t col) const {
         return row >= matchMinRow && row <= matchMaxRow && col >= matchMinCol && col <= matchMaxCol;
     }
-    // The shape the piece at from makes when moved into to, when it may move there.
-    std::optional<MatchInfo> moveShape(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol);
+    // The shape the piece at from makes when moved into to, when it may move
+    // there (valid until the next shape test), else null.
+    const MatchInfo* moveShape(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol);
     template <class Visit>
     bool visitMatchMoves(bool bottomUp, Visit&& visit);
+    // movablePiece and rowColCanSwap, read from the table while one is built.
+    GameItem* pieceAt(int32_t row, int32_t col) const {
+        if (!table_.on) return movablePiece(row, col);
+        return inRect(row, col) ? table_.piece[table_.index(row, col, matchMinRow, matchMinCol)] : nullptr;
+    }
+    bool canSwapTo(int32_t row, int32_t col) const {
+        if (!table_.on) return rowColCanSwap(row, col);
+        return inRect(row, col) && table_.canSwapTo[table_.index(row, col, matchMinRow, matchMinCol)] != 0;
+    }
+    void fillTable();
+
+    // While the full list is built each cell is asked once; the board does
+    // not change meanwhile.
+    struct CellTable {
+        bool on = false;
+        int32_t width = 0;
+        std::vector<GameItem*> piece;
+        std::vector<uint8_t> canSwapTo;
+        size_t index(int32_t row, int32_t col, int32_t minRow, int32_t minCol) const {
+            return static_cast<size_t>(row - minRow) * static_cast<size_t>(width) + static_cast<size_t>(col - minCol);
+        }
+    };
+    CellTable table_;
 
     const ILogic* reader_;
     GameLogic* level_;

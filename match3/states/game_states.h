@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "match3/board/reused_records.h"
 #include "match3/board/state_machine.h"
 #include "match3/bus/message_structs.h"
 #include "match3/core/base_state.h"
@@ -142,9 +143,7 @@ public:
     std::shared_ptr<const std::vector<SwapTip>> tipsOfThisMove_;
     // Move-list records kept for the next moves: one the view has let go of is
     // filled again, its tips' arrays reused.
-    std::vector<std::shared_ptr<SetSwapTipsShareData>> tipsRecords_;
-    static constexpr size_t kTipsRecords = 4;
-    std::shared_ptr<SetSwapTipsShareData> tipsRecord();
+    ReusedRecords<SetSwapTipsShareData> tipsRecords_;
 
     // Allows the next failed swap to be played; set at creation.
     bool canSwap = true;

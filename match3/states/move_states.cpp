@@ -36,6 +36,9 @@ namespace {
 
 GameLogic* Level() { return GameLogic::Instance; }
 
+// Records reach the view on this thread (see ReusedRecords).
+bool ViewOnThisThread() { return !GameLogic::isThreadLogic.load(std::memory_order_acquire); }
+
 bool AreNeighbours(const GameCell* a, const GameCell* b) {
     return std::abs(a->row - b->row) + std::abs(a->col - b->col) == 1;
 }
@@ -197,17 +200,6 @@ SwapState::SwapState() : WaitingState(StateName::SwapState) {
 
 SwapState::~SwapState() = default;
 
-std::shared_ptr<SetSwapTipsShareData> SwapState::tipsRecord() {
-    // Only with the view on this thread: a count of one read here would not
-    // order the view thread's last reads before the rewrite.
-    if (GameLogic::isThreadLogic.load(std::memory_order_acquire)) return std::make_shared<SetSwapTipsShareData>();
-    for (const auto& record : tipsRecords_)
-        if (record.use_count() == 1) return record;
-    auto record = std::make_shared<SetSwapTipsShareData>();
-    if (tipsRecords_.size() < kTipsRecords) tipsRecords_.push_back(record);
-    return record;
-}
-
 void SwapState::enter() {
     GameLogic* level = Level();
     if (level == nullptr) {
@@ -234,7 +226,7 @@ void SwapState::enter() {
     // One-time queue items prepare for the next move.
     DataBuffStreamsManager::Instance().RefreshStable(true);
     tipsOfThisMove_.reset();
-    std::shared_ptr<SetSwapTipsShareData> tips = tipsRecord();
+    std::shared_ptr<SetSwapTipsShareData> tips = tipsRecords_.take(ViewOnThisThread());
     const bool designated = !level->swapTipLogic->designativeTip.empty();
     level->swapTipLogic->getSwapTips(tips->swapTips);
     for (SwapTip& tip : tips->swapTips) tip.HashCodeProgress(level);
@@ -268,18 +260,25 @@ void SwapState::resumeDoubleClickLogic() {
 }
 
 void SwapState::sendTopItemTypes(GameLogic* level) {
-    auto data = std::make_shared<SetGameCellTopItemTypesViewShareData>();
+    static ReusedRecords<SetGameCellTopItemTypesViewShareData> records;
+    std::shared_ptr<SetGameCellTopItemTypesViewShareData> data = records.take(ViewOnThisThread());
     data->itemTypes.resize(static_cast<std::size_t>(std::max(level->rows, 0)));
-    for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row) {
-        if (row < 0 || row >= level->rows) continue;
-        std::vector<ItemType> line(static_cast<std::size_t>(level->cols), static_cast<ItemType>(0));
+    for (int32_t row = 0; row < level->rows; ++row) {
+        auto& slot = data->itemTypes[static_cast<std::size_t>(row)];
+        // Rows outside the match rows have no line, also in a reused record.
+        if (row < level->matchMinRow || row > level->matchMaxRow) {
+            slot.reset();
+            continue;
+        }
+        if (!slot) slot.emplace();
+        std::vector<ItemType>& line = *slot;
+        line.assign(static_cast<std::size_t>(level->cols), static_cast<ItemType>(0));
         for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col) {
             if (col < 0 || col >= level->cols) continue;
             GameCell* cell = level->getCell(row, col);
             Item* top = cell != nullptr ? cell->getTopItem() : nullptr;
             line[static_cast<std::size_t>(col)] = top != nullptr ? top->itemType : static_cast<ItemType>(-1);
         }
-        data->itemTypes[static_cast<std::size_t>(row)] = std::move(line);
     }
     SetGameCellTopItemTypesViewConsumeStruct message;
     message.shareDataInstanceId = level->ProducerAddShareData(data);
