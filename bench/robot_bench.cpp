@@ -31,9 +31,24 @@ int SampleLevelCount() {
     return n;
 }
 
-// Every sample level once per iteration.
+// The build's item view bundle, or none.
+std::string ViewsDir() {
+#ifdef TESSILY_ITEM_VIEWS_DIR
+    return TESSILY_ITEM_VIEWS_DIR;
+#else
+    return {};
+#endif
+}
+
+// Every sample level once per iteration; with views, the level views load
+// from the item view bundle as in tessily-robot.
 void BM_RobotLevels(benchmark::State& state) {
     const bool smart = state.range(0) != 0;
+    const bool views = state.range(1) != 0;
+    if (views && ViewsDir().empty()) {
+        state.SkipWithError("no item view bundle in this build");
+        return;
+    }
     const int count = SampleLevelCount();
     if (count == 0) {
         state.SkipWithError("no sample levels");
@@ -47,7 +62,12 @@ void BM_RobotLevels(benchmark::State& state) {
         TestGame::Options options;
         options.levelsDir = LevelsDir();
         options.iterationsPerStep = 50;
+        if (views) options.viewBundleDir = ViewsDir();
         TestGame game(options);
+        if (!game.viewBundleError().empty()) {
+            state.SkipWithError(game.viewBundleError().c_str());
+            break;
+        }
         game.StartRobotTest("local -level 1;" + std::to_string(count) + " -seed " + std::to_string(seed++) +
                             (smart ? " -ai 1" : " -ai 0"));
         game.turnOrOffRobotTest();
@@ -70,7 +90,10 @@ void BM_RobotLevels(benchmark::State& state) {
         benchmark::Counter(moves > 0 ? static_cast<double>(iterations) / static_cast<double>(moves) : 0);
 }
 // Rates per CPU second of the one thread: the machine's other work does not count.
-BENCHMARK(BM_RobotLevels)->ArgName("smart")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RobotLevels)
+    ->ArgNames({"smart", "views"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // One move choice on a level's first board, which waits for a move: the
 // smart player's scoring of every hint beside the random player's draw.

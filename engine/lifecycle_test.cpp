@@ -198,6 +198,38 @@ TEST_F(Lifecycle, ExecutionOrderThenCreationOrder) {
     EXPECT_THAT(updates, ElementsAre("first.Update", "mid1.Update", "mid2.Update", "late.Update"));
 }
 
+// Components that join later, and one that waits disabled, run in the same
+// order as if the whole list had been sorted at once.
+TEST_F(Lifecycle, LaterComponentsJoinTheOrderAndWaitingOnesStartWhenEnabled) {
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<Recorder>(&journal_, "a10", 10);
+    go->AddComponent<Recorder>(&journal_, "a0", 0);
+    Frame();
+    go->AddComponent<Recorder>(&journal_, "b5", 5);
+    go->AddComponent<Recorder>(&journal_, "bm1", -1);
+    auto* waiting = go->AddComponent<Recorder>(&journal_, "c0", 0);
+    waiting->SetEnabled(false);
+    go->AddComponent<Recorder>(&journal_, "d0", 0);
+    auto pick = [&](const char* suffix) {
+        std::vector<std::string> out;
+        for (auto& j : journal_)
+            if (j.ends_with(suffix)) out.push_back(j);
+        journal_.clear();
+        return out;
+    };
+    journal_.clear();
+    Frame();
+    EXPECT_THAT(pick(".Start"), ElementsAre("bm1.Start", "d0.Start", "b5.Start"));
+    Frame();
+    EXPECT_THAT(pick(".Update"), ElementsAre("bm1.Update", "a0.Update", "d0.Update", "b5.Update", "a10.Update"));
+    waiting->SetEnabled(true);
+    Frame();
+    EXPECT_THAT(pick(".Start"), ElementsAre("c0.Start"));
+    Frame();
+    EXPECT_THAT(pick(".Update"),
+                ElementsAre("bm1.Update", "a0.Update", "c0.Update", "d0.Update", "b5.Update", "a10.Update"));
+}
+
 TEST_F(Lifecycle, ThrowingCallbacksAreLoggedAndTheFrameGoesOn) {
     GameObject* go = GameObject::Create("boom");
     auto* bad = go->AddComponent<Recorder>(&journal_, "bad");

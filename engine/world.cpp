@@ -72,6 +72,7 @@ void World::Reset() {
     }
     behaviours_.clear();
     added_.clear();
+    unstarted_.clear();
     behavioursDirty_ = false;
     startsPending_ = true;
     destroyQueue_.clear();
@@ -488,6 +489,8 @@ void World::ForgetComponents(const std::unordered_set<const Component*>& gone) {
         if (b && gone.count(b)) b = nullptr;
     for (auto& a : added_)
         if (a && gone.count(a)) a = nullptr;
+    for (auto& u : unstarted_)
+        if (u && gone.count(u)) u = nullptr;
     behavioursDirty_ = true;
 }
 
@@ -506,17 +509,36 @@ void World::FlushDestroyed() {
 
 // ---------------------------------------------------------------- frame
 
+bool World::RunsBefore(const Component* a, const Component* b) {
+    if (a->order_ != b->order_) return a->order_ < b->order_;
+    return a->seq_ < b->seq_;
+}
+
+namespace {
+// Both lists sorted by RunsBefore: joined in that order (keys are unique, so
+// this is the order a sort of the whole would give).
+template <class Before>
+void MergeSorted(std::vector<Component*>& into, const std::vector<Component*>& joining,
+                 std::vector<Component*>& scratch, Before before) {
+    if (joining.empty()) return;
+    scratch.resize(into.size() + joining.size());
+    std::merge(into.begin(), into.end(), joining.begin(), joining.end(), scratch.begin(), before);
+    into.swap(scratch);
+}
+}  // namespace
+
 void World::MergeAdded() {
     if (!behavioursDirty_) return;
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-    for (Component* c : added_)
-        if (c) behaviours_.push_back(c);
+    // Joined in the order they were added; sorting them alone and merging
+    // them in gives the order of a sort over the whole list.
+    added_.erase(std::remove(added_.begin(), added_.end(), nullptr), added_.end());
+    std::sort(added_.begin(), added_.end(), RunsBefore);
+    MergeSorted(behaviours_, added_, mergeScratch_, RunsBefore);
+    unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), nullptr), unstarted_.end());
+    MergeSorted(unstarted_, added_, mergeScratch_, RunsBefore);
     added_.clear();
     startsPending_ = true;
-    std::sort(behaviours_.begin(), behaviours_.end(), [](const Component* a, const Component* b) {
-        if (a->order_ != b->order_) return a->order_ < b->order_;
-        return a->seq_ < b->seq_;
-    });
     behavioursDirty_ = false;
 }
 
@@ -533,13 +555,18 @@ void World::RunStarts() {
     // that set the flag; without one, the scan would start nothing.
     if (!startsPending_) return;
     startsPending_ = false;
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Component* c = behaviours_[i];
+    // Only components never started are looked at, in the order of the
+    // whole list (the started ones would be passed over anyway).
+    for (size_t i = 0, n = unstarted_.size(); i < n && i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
         if (!c || c->started_ || Blocked(c)) continue;
         c->started_ = true;
         ++stats.starts;
         Call(c, "Start", [&] { c->Start(); });
     }
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
+                                    [](const Component* c) { return c == nullptr || c->started_; }),
+                     unstarted_.end());
 }
 
 void World::RunPass(Pass pass) {

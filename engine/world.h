@@ -107,6 +107,8 @@ private:
     void ForgetComponents(const std::unordered_set<const Component*>& gone);
     void FlushDestroyed();
     void MergeAdded();
+    // The pass order: execution order, then the order of joining.
+    static bool RunsBefore(const Component* a, const Component* b);
     bool Blocked(const Component* c) const;
     std::vector<ObjectRef<Component>> EnabledComponents();
 
@@ -124,6 +126,8 @@ private:
     std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> owned_;
     std::vector<Component*> behaviours_;  // sorted by (order, seq); null = removed
     std::vector<Component*> added_;       // joins behaviours_ before the next pass
+    std::vector<Component*> unstarted_;   // behaviours_ not started yet, in its order
+    std::vector<Component*> mergeScratch_;
     bool behavioursDirty_ = false;
     // A component may have turned startable since the last scan for starts:
     // one joined, was enabled or moved to another parent.

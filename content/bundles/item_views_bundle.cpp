@@ -82,6 +82,7 @@ void ItemViewsBundle::Close() {
     if (!open_) return;
     for (auto& c : copies_) InstacnceOperatorReference::DestroyOperatorReference(c);
     copies_.clear();
+    pruneAt_ = kFirstPrune;
     if (LoadAssetMgr* mgr = LoadAssetMgr::InstanceIfAlive()) mgr->SetGetResourceVersionFunction(nullptr);
     LoadAssetMgr::AB_MODE = previousMode_;
     AssetBundleUtility::StreamingAssetBundlePath() = previousStreaming_;
@@ -94,7 +95,12 @@ bool ItemViewsBundle::Holds(const std::string& path) const {
 
 engine::GameObject* ItemViewsBundle::Instantiate(const std::string& path) {
     if (!Holds(path)) return nullptr;
-    Prune();
+    // Swept when the list has doubled since the last sweep: a sweep on every
+    // copy made a level's copies cost quadratic time.
+    if (copies_.size() >= pruneAt_) {
+        Prune();
+        pruneAt_ = std::max<size_t>(kFirstPrune, 2 * copies_.size());
+    }
     std::shared_ptr<InstacnceOperatorReference> ref = LoadAssetMgr::Instance()->InstantiateSync(path);
     if (!ref) return nullptr;
     engine::GameObject* go = ref->Result();

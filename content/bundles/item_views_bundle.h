@@ -38,7 +38,8 @@ public:
     // A new copy of the path's template through the loader; null when the
     // bundle does not hold it or the read failed.
     engine::GameObject* Instantiate(const std::string& path);
-    // The references of copies that are gone are given back.
+    // The references of copies that are gone are given back (Instantiate
+    // sweeps each time the list of copies has doubled).
     void Prune();
     int instantiated() const { return instantiated_; }
 
@@ -49,6 +50,8 @@ private:
     ResourceVersionTable table_;
     std::vector<std::string> paths_;
     std::vector<std::shared_ptr<InstacnceOperatorReference>> copies_;
+    static constexpr size_t kFirstPrune = 64;
+    size_t pruneAt_ = kFirstPrune;
     int instantiated_ = 0;
 };
 

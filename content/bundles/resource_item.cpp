@@ -99,20 +99,47 @@ ResourceItem::~ResourceItem() {
 void ResourceItem::AddLifeRef(const LifeRef& lifeRef) {
     if (m_dispose) return;
     m_lifeRefs.push_back(lifeRef);
+    ++m_lifeRefIdentities[lifeRef.identity()];
     if (IsOpenState(State)) State = RES_ITEM_STATE::LOADED;
 }
 
-void ResourceItem::RemoveLifeRef(const void* obj) {
-    for (size_t i = m_lifeRefs.size(); i-- > 0;) {
-        if (!m_lifeRefs[i].alive()) {
-            m_lifeRefs.erase(m_lifeRefs.begin() + static_cast<std::ptrdiff_t>(i));
+template <class Drop>
+void ResourceItem::dropLifeRefs(size_t from, Drop drop) {
+    size_t kept = from;
+    for (size_t i = from; i < m_lifeRefs.size(); ++i) {
+        if (drop(i)) {
+            auto it = m_lifeRefIdentities.find(m_lifeRefs[i].identity());
+            if (it != m_lifeRefIdentities.end() && --it->second <= 0) m_lifeRefIdentities.erase(it);
             continue;
         }
-        if (m_lifeRefs[i].identity() == obj) {
-            m_lifeRefs.erase(m_lifeRefs.begin() + static_cast<std::ptrdiff_t>(i));
+        if (kept != i) m_lifeRefs[kept] = std::move(m_lifeRefs[i]);
+        ++kept;
+    }
+    m_lifeRefs.erase(m_lifeRefs.begin() + static_cast<std::ptrdiff_t>(kept), m_lifeRefs.end());
+}
+
+void ResourceItem::purgeDeadLifeRefs() {
+    dropLifeRefs(0, [this](size_t i) { return !m_lifeRefs[i].alive(); });
+    m_lifeRefPurgeAt = std::max<size_t>(64, 2 * m_lifeRefs.size());
+}
+
+void ResourceItem::RemoveLifeRef(const void* obj) {
+    // The most recent live reference of obj goes, and the dead ones after it.
+    // Without one, only the dead are swept, and only once the list has
+    // doubled since the last sweep: a holder that never registered (a load
+    // queue whose only bundle was its first) would otherwise walk every
+    // reference on each load.
+    if (m_lifeRefIdentities.find(obj) == m_lifeRefIdentities.end()) {
+        if (m_lifeRefs.size() >= m_lifeRefPurgeAt) purgeDeadLifeRefs();
+        return;
+    }
+    for (size_t i = m_lifeRefs.size(); i-- > 0;) {
+        if (m_lifeRefs[i].alive() && m_lifeRefs[i].identity() == obj) {
+            dropLifeRefs(i, [this, i](size_t j) { return j == i || !m_lifeRefs[j].alive(); });
             return;
         }
     }
+    if (m_lifeRefs.size() >= m_lifeRefPurgeAt) purgeDeadLifeRefs();
 }
 
 bool ResourceItem::IsNilRef() const {
@@ -184,8 +211,7 @@ bool ResourceItem::Check() {
     if (State == RES_ITEM_STATE::LOADING) return true;
     if (State == RES_ITEM_STATE::UNLOADED) return false;
     if (m_readingCount > 0) return true;
-    for (size_t i = m_lifeRefs.size(); i-- > 0;)
-        if (!m_lifeRefs[i].alive()) m_lifeRefs.erase(m_lifeRefs.begin() + static_cast<std::ptrdiff_t>(i));
+    purgeDeadLifeRefs();
 
     auto& spares = CrcListSpares();
     std::vector<uint32_t> list;
@@ -257,6 +283,7 @@ void ResourceItem::Clear() {
     m_stream.reset();
     State = RES_ITEM_STATE::UNLOADED;
     m_lifeRefs.clear();
+    m_lifeRefIdentities.clear();
 }
 
 void ResourceItem::MarkID() {

@@ -163,7 +163,17 @@ private:
     void EndReading();
 
     std::vector<FinishedCallback> OnLoadFinishedEvent;
+    // Drops the references from index from on that drop says go, keeping the order.
+    template <class Drop>
+    void dropLifeRefs(size_t from, Drop drop);
+    void purgeDeadLifeRefs();
+
     std::vector<LifeRef> m_lifeRefs;
+    // How many references each identity holds (live or not), so that a
+    // removal of an identity without any needs no search.
+    std::unordered_map<const void*, int> m_lifeRefIdentities;
+    // The dead are swept when the list reaches this size.
+    size_t m_lifeRefPurgeAt = 64;
     engine::ObjectRef<engine::Object> m_bundleMainAsset;
     int m_readingCount = 0;
     bool m_dispose = false;

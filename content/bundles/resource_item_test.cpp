@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "content/bundles/testing/loader_fixture.h"
 #include "engine/game_object.h"
@@ -94,6 +96,54 @@ TEST_F(ResourceItemTest, ChecksAndUnloadsFollowTheStateTable) {
     // LOADING is in use whatever its references, and so is an item being read.
     item->State = S::LOADING;
     EXPECT_TRUE(item->Check());
+}
+
+TEST_F(ResourceItemTest, RemovingALifeReferenceDropsTheDeadAfterItAndKeepsTheOrder) {
+    AddBoth();
+    auto item = Item("20");
+    item->LoadItemSync(nullptr);
+    // Tokens stand for the holders; a reset token is a holder that is gone.
+    std::vector<std::shared_ptr<int>> tokens;
+    auto add = [&](int id) {
+        tokens.push_back(std::make_shared<int>(id));
+        item->AddLifeRef(LifeRef(tokens.back().get(), tokens.back()));
+        return tokens.back().get();
+    };
+    const void* a = add(1);
+    add(2);
+    const void* b = add(3);
+    add(4);
+    add(5);
+    const void* c = add(6);
+    for (int dead : {1, 3, 4}) tokens[static_cast<size_t>(dead)].reset();
+    ASSERT_EQ(item->LifeRefCount(), 6u);
+    // b and the two dead after it go; the dead one before b stays.
+    item->RemoveLifeRef(b);
+    EXPECT_EQ(item->LifeRefCount(), 3u);
+    // No reference of b left: nothing is searched, the dead one waits for a sweep.
+    item->RemoveLifeRef(b);
+    EXPECT_EQ(item->LifeRefCount(), 3u);
+    // A check sweeps the dead; the live ones stay in order.
+    EXPECT_TRUE(item->Check());
+    EXPECT_EQ(item->LifeRefCount(), 2u);
+    item->RemoveLifeRef(c);
+    EXPECT_EQ(item->LifeRefCount(), 1u);
+    EXPECT_FALSE(item->IsNilRef());
+    item->RemoveLifeRef(a);
+    EXPECT_EQ(item->LifeRefCount(), 0u);
+    EXPECT_TRUE(item->IsNilRef());
+
+    // Removals of holders that never registered sweep the dead once the list
+    // has grown enough, so the dead never pile up without bound.
+    const void* keep = add(100);
+    for (int i = 0; i < 200; ++i) {
+        add(1000 + i);
+        tokens.back().reset();
+        item->RemoveLifeRef(&tokens);
+        EXPECT_LE(item->LifeRefCount(), 130u) << i;
+    }
+    item->RemoveLifeRef(keep);
+    EXPECT_TRUE(item->IsNilRef());
 }
 
 TEST_F(ResourceItemTest, CachedAssetsAtCountZeroAreDisposedAndSheetsKeepTheirTexture) {

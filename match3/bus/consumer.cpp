@@ -97,18 +97,13 @@ bool Consumer::delay() {
 void Consumer::processMessages() {
     const int32_t length = _curFrameMessage->Length();
     while (_curMsgIndex < length) {
-        if (_processStage == ProcessStage::Start) {
-            _processStage = ProcessStage::Wait;
-            const MessageLocation location = _curFrameMessage->GetMessage(_curMsgIndex);
-            guarded("StartProcess", [&] {
-                if (_consumeProcess != nullptr) _consumeProcess->ProcessMessage(_curFrameMessage, location);
-            });
-            _processStage = ProcessStage::Finish;
-        }
-        if (_processStage == ProcessStage::Finish) {
-            _processStage = ProcessStage::Start;
-            ++_curMsgIndex;
-        }
+        _processStage = ProcessStage::Wait;
+        const MessageLocation location = _curFrameMessage->GetMessage(_curMsgIndex);
+        guarded("StartProcess", [&] {
+            if (_consumeProcess != nullptr) _consumeProcess->ProcessMessage(_curFrameMessage, location);
+        });
+        _processStage = ProcessStage::Start;
+        ++_curMsgIndex;
     }
     _processState = ProcessState::PostProcess;
 }

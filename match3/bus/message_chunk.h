@@ -63,23 +63,32 @@ public:
     // Copies the record into a free slot. A full (or disposed) chunk stores
     // nothing and answers the invalid location.
     MessageLocation Set(const T& msg) {
-        if (_freeLength == 0 || !_objects) return MessageLocation{};
-        const int32_t index = GetFreeIndex();
+        // A disposed chunk has no free slot left.
+        const int32_t free = _freeLength;
+        if (free == 0) return MessageLocation{};
+        const int32_t index = _free[free - 1];
+        _freeLength = free - 1;
+        _inUse[index] = true;
+        // Read before the record's own stores, which may alias the chunk's fields.
+        const MessageLocation location{_archetypeIndex, _chunkIndex, index};
         // A record without fields carries only its kind.
         // Copied as a T, field by field as it was made (a byte copy of a record
         // just built would wait for the record's own stores).
         if constexpr (!std::is_empty_v<T>) ::new (static_cast<void*>(slot(index))) T(msg);
-        _inUse[index] = true;
-        return MessageLocation{_archetypeIndex, _chunkIndex, index};
+        return location;
     }
 
     // A copy of the slot's record, live or not: a freed slot still reads as
     // the freed record until it is handed out again.
     T Get(const MessageLocation& location) const {
-        checkIndex(location.Index);
         T out{};
-        if constexpr (!std::is_empty_v<T>) std::memcpy(static_cast<void*>(&out), slot(location.Index), sizeof(T));
+        Read(location, out);
         return out;
+    }
+    // The same copy written over out (left as it was when the slot is refused).
+    void Read(const MessageLocation& location, T& out) const {
+        checkIndex(location.Index);
+        if constexpr (!std::is_empty_v<T>) std::memcpy(static_cast<void*>(&out), slot(location.Index), sizeof(T));
     }
 
     // Gives the slot back; a slot outside the chunk or already free is refused.
@@ -89,6 +98,22 @@ public:
             outOfRange(location.Index, "is already free");
         _inUse[location.Index] = false;
         Recover(location.Index);
+    }
+
+    // Gives back count slots of this chunk in order, as Free one by one would.
+    void FreeRun(const MessageLocation* locations, int32_t count) {
+        int32_t length = _freeLength;
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t index = locations[i].Index;
+            checkIndex(index);
+            if (!_inUse[index]) [[unlikely]] {
+                _freeLength = length;
+                outOfRange(index, "is already free");
+            }
+            _inUse[index] = false;
+            _free[length++] = index;
+        }
+        _freeLength = length;
     }
 
     int32_t GetFreeIndex() {
@@ -107,6 +132,7 @@ public:
     void ResetReleaseTime() { _releaseTime = 0; }
 
     virtual void Dispose() {
+        _freeLength = 0;
         _objects.reset();
         _free.reset();
         _inUse.reset();

@@ -63,7 +63,7 @@ public:
             msg = ZeroRecord<T>();
             return false;
         }
-        msg = pool->Get(location);
+        pool->Read(location, msg);
         return true;
     }
 

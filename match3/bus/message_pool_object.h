@@ -64,6 +64,7 @@ public:
     }
 
     T Get(const MessageLocation& location) const { return chunkAt(location.ChunkIndex).Get(location); }
+    void Read(const MessageLocation& location, T& out) const { chunkAt(location.ChunkIndex).Read(location, out); }
 
     void Free(const MessageLocation& location) override {
         MessageChunk<T>& chunk = chunkAt(location.ChunkIndex);
@@ -74,8 +75,22 @@ public:
         }
     }
 
+    // Runs of one chunk are freed together.
     void FreeRun(const MessageLocation* locations, int32_t count) override {
-        for (int32_t i = 0; i < count; ++i) MessagePoolObject::Free(locations[i]);
+        int32_t start = 0;
+        while (start < count) {
+            const int32_t chunkIndex = locations[start].ChunkIndex;
+            int32_t end = start + 1;
+            while (end < count && locations[end].ChunkIndex == chunkIndex) ++end;
+            MessageChunk<T>& chunk = chunkAt(chunkIndex);
+            // Marked first: a chunk before _firstFree must be full, never the other way.
+            if (chunkIndex < _firstFree) {
+                _firstFree = chunkIndex;
+                _current = &chunk;
+            }
+            chunk.FreeRun(locations + start, end - start);
+            start = end;
+        }
     }
 
     void AutoReleaseUpdate() override {

@@ -2,11 +2,14 @@
 // curve, the message table and its consumers, the view object factory, the
 // guide extras and the host bridges.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "engine/game_object.h"
 #include "engine/log_console.h"
@@ -148,6 +151,30 @@ TEST(ViewMessageTableTest, ACopyIsKeptUnderItsKeyAndForgottenOncePlayed) {
     remove.ProcessMessage(nullptr, 0, key);
     EXPECT_EQ(remove.HeldCount(), 0u);
     remove.ProcessMessage(nullptr, 0, key);  // played already
+}
+
+// Copies kept after others were played take over the played ones' storage
+// and still play their own records, in whatever order they are asked for.
+struct KeepOrder : ViewConsumeProcess<KeepOrder, RemoveItemViewStruct> {
+    void Play(IConsumeProcess*, int32_t, const RemoveItemViewStruct& m) { played.push_back(m.hashCode); }
+    std::vector<int32_t> played;
+};
+
+TEST(ViewMessageTableTest, CopiesKeptAfterOthersWerePlayedPlayTheirOwnRecords) {
+    KeepOrder process;
+    std::vector<std::unique_ptr<OnePool<RemoveItemViewStruct>>> pools;
+    auto take = [&](int32_t hash) {
+        pools.push_back(std::make_unique<OnePool<RemoveItemViewStruct>>(RemoveItemViewStruct{hash}));
+        return process.GetResult(&pools.back()->handle, pools.back()->at);
+    };
+    const int32_t k1 = take(1), k2 = take(2), k3 = take(3);
+    process.ProcessMessage(nullptr, 0, k2);
+    process.ProcessMessage(nullptr, 0, k1);
+    const int32_t k4 = take(4), k5 = take(5);
+    EXPECT_EQ(process.HeldCount(), 3u);
+    for (int32_t k : {k5, k3, k4, k4, k1}) process.ProcessMessage(nullptr, 0, k);
+    EXPECT_THAT(process.played, ::testing::ElementsAre(2, 1, 5, 3, 4));
+    EXPECT_EQ(process.HeldCount(), 0u);
 }
 
 // ---- the view object factory ----------------------------------------------------------------

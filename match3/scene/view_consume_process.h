@@ -9,6 +9,7 @@
 #include <memory>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "match3/bus/consumer.h"
 #include "match3/bus/message_pool_manager.h"
@@ -44,22 +45,44 @@ private:
         T record{};
         if (!handle.Get(location, record)) return false;
         key = GUIDGenerator::GenGUID();
-        std::get<std::unordered_map<int32_t, T>>(maps_).insert_or_assign(key, record);
+        auto& map = std::get<Map<T>>(maps_);
+        auto& spare = std::get<Spares<T>>(spares_);
+        if (spare.empty()) {
+            map.insert_or_assign(key, record);
+            return true;
+        }
+        // A node of a record played earlier holds this one: no allocation.
+        typename Map<T>::node_type node = std::move(spare.back());
+        spare.pop_back();
+        node.key() = key;
+        node.mapped() = record;
+        auto placed = map.insert(std::move(node));
+        if (!placed.inserted) {
+            placed.position->second = record;
+            spare.push_back(std::move(placed.node));
+        }
         return true;
     }
 
     template <class T>
     bool play(IConsumeProcess* consumeProcess, int32_t produceFrame, int32_t key) {
-        auto& map = std::get<std::unordered_map<int32_t, T>>(maps_);
+        auto& map = std::get<Map<T>>(maps_);
         auto it = map.find(key);
         if (it == map.end()) return false;
         const T record = it->second;
-        map.erase(it);
+        std::get<Spares<T>>(spares_).push_back(map.extract(it));
         static_cast<Derived*>(this)->Play(consumeProcess, produceFrame, record);
         return true;
     }
 
-    std::tuple<std::unordered_map<int32_t, Ts>...> maps_;
+    template <class T>
+    using Map = std::unordered_map<int32_t, T>;
+    // Nodes of played records, kept for the next ones.
+    template <class T>
+    using Spares = std::vector<typename Map<T>::node_type>;
+
+    std::tuple<Map<Ts>...> maps_;
+    std::tuple<Spares<Ts>...> spares_;
 };
 
 // The share data record of a played message: found only when the message is
