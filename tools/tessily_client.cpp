@@ -43,6 +43,7 @@
 #include "engine/asset_package.h"
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
+#include "engine/web_request.h"
 #include "qa/test_game.h"
 #include "runtime/core/coroutine_runner.h"
 #include "startup/boot/booting_up_resource_system.h"
@@ -212,6 +213,8 @@ int main(int argc, char** argv) {
     AppConfig::Instance().SetCdns({content});
     auto check = BootingUpResourceSystem::CheckHotUpdate();
     if (!Await(check)) return Fail("the content update check did not end");
+    if (!engine::AssetPackage::isInitialized())
+        return Fail("the content package is not usable: " + engine::AssetPackage::lastError());
     std::vector<std::string> downloaded;
     for (const char* pack : BootingUpResourceSystem::FirstPacks)
         if (engine::AssetPackage::GetDownloadSize({pack}) > 0) downloaded.emplace_back(pack);
@@ -230,20 +233,21 @@ int main(int argc, char** argv) {
     host::CloseGameServer(gameServer.timeoutMs);
     if (!data.ok) return Fail(data.error);
     if (data.data.userdata().userid() != login.userId) return Fail("the player data is another user's");
-    summary["userId"] = login.userId;
-    ordered_json props = ordered_json::object();
-    for (const auto& [k, v] : data.data.properties()) props[std::to_string(k)] = v;
-    summary["playerData"] = {{"userId", data.data.userdata().userid()}, {"nick", data.data.userdata().nick()},
-                             {"properties", props}};
-    summary["loadedState"] = loaded ? loaded->ToJson() : ordered_json(nullptr);
     state.userId = login.userId;
     state.nick = data.data.userdata().nick();
-    state.properties.clear();
-    for (const auto& [k, v] : data.data.properties()) state.properties[k] = v;
+    state.properties = {data.data.properties().begin(), data.data.properties().end()};
+    summary["userId"] = login.userId;
+    const ordered_json received = state.ToJson();
+    summary["playerData"] = {{"userId", received["userId"]}, {"nick", received["nick"]},
+                             {"properties", received["properties"]}};
+    summary["loadedState"] = loaded ? loaded->ToJson() : ordered_json(nullptr);
     host.Shutdown();
 
     // The fault drill: the chosen save stops before its rename and waits to be killed.
     int saves = 0;
+    struct DropHook {
+        ~DropHook() { engine::AtomicFileWriter::SetFaultHook({}); }
+    } dropHook;  // before the locals the hook names go
     if (stopInSave > 0)
         engine::AtomicFileWriter::SetFaultHook([&](engine::AtomicFileWriter::Step step, const std::string& path) {
             if (step == engine::AtomicFileWriter::Step::Rename && path == statePath && saves + 1 == stopInSave) {
