@@ -1,87 +1,45 @@
 // The start-up host: runs the game's entry headless with the packaged
 // configuration and the boot pipeline script under assets/startup, to the
 // first idle frame after the pipeline finished, printing the steps.
-// Usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [frames]
+// Usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk]
+//                     [--game-server URL [--ca FILE]] [frames]
 //   frames: the most frames to run (1 to 1000000, default 300, at 60 per second)
 //   --assets: the folder holding startup/ (default assets)
 //   --data: the application's data root (default the engine's)
 //   --vendor-sdk: the mainland channel's SDK binding instead of the recording one
-// Exit status 0 when the pipeline finished, 1 when it did not within the
-// frames, 2 for a usage error.
+//   --game-server: after the boot, connect to this wss:// game server and log
+//     in through the login process (default: none, the run stays offline)
+//   --ca: extra trusted roots (PEM) for the game server's certificate
+// Exit status 0 when the pipeline finished (and the login, when asked, was
+// accepted), 1 when it did not, 2 for a usage error.
 
-#include <any>
 #include <charconv>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 
-#include "content/bundles/asset_bundle_utility.h"
-#include "content/modules/ab_dlc_manager.h"
-#include "content/modules/dlc_versions.h"
-#include "content/loading/bundle_asset_loader.h"
-#include "content/requests/lua_res_manager.h"
-#include "content/runtime/ab_profile.h"
-#include "content/runtime/keyed_assets.h"
-#include "engine/asset_package.h"
+#include "data/storage/archive_data_manager.h"
 #include "engine/application.h"
-#include "engine/file_reader.h"
 #include "engine/frame_driver.h"
-#include "engine/game_object.h"
-#include "engine/resources.h"
-#include "engine/resource_manager.h"
-#include "engine/runtime_initialize.h"
-#include "net/sdk/zb_vendor_sdk.h"
-#include "services/stopwatch/process_stream_watch_manager.h"
-#include "runtime/core/engine_hook.h"
-#include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
-#include "story/npc/ui_visible_check.h"
-#include "ui/effects/mail_template_controller.h"
-#include "ui/effects/text_pro.h"
-#include "ui/framework/ui_lua_bindings.h"
-#include <openssl/rand.h>
-
-#include "data/storage/archive_data_manager.h"
-#include "services/files/archive_file_hooks.h"
-#include "services/files/qm_aes.h"
-#include "runtime/platform/sdk_mgr.h"
-#include "services/analytics/data_collect_manager.h"
-#include "services/audio/audio_clip_cache.h"
-#include "services/audio/audio_hooks.h"
-#include "services/audio/audio_manager.h"
-#include "content/requests/keyed_asset_loader.h"
-#include "startup/video/cg_players.h"
-#include "ui/framework/ui_hooks.h"
 #include "services/tracking/event_tracker_mgr.h"
 #include "services/tracking/local_databases.h"
-#include "services/lua/lua_manager.h"
-#include "services/lua/lua_script_assets.h"
-#include "startup/boot/boot_content_hooks.h"
-#include "startup/boot/game_environment.h"
-#include "startup/boot/asset_loader_bindings.h"
-#include "ui/localisation/language_manager.h"
-#include "startup/boot/startup_lua_bindings.h"
-#include "startup/legacy/update_logic.h"
-#include "startup/repair/assets_helper_plugin.h"
-#include "storyworld/furniture/gift_furniture_manager4_lua.h"
-#include "tables/fly_path_names.h"
+#include "tools/game_server_session.h"
+#include "tools/host_boot.h"
 
 namespace {
 
 constexpr int kDefaultFrames = 300;
 constexpr int kMaxFrames = 1000000;
-constexpr const char* kPipeline = "BootingUp.Lua.BootingUpPipeline";
 
 int Usage() {
-    std::cerr << "usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [frames]   (frames: 1.." << kMaxFrames
-              << ", default " << kDefaultFrames << ")\n";
+    std::cerr << "usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--game-server URL [--ca FILE]] "
+                 "[frames]   (frames: 1.."
+              << kMaxFrames << ", default " << kDefaultFrames << ")\n";
     return 2;
 }
 
@@ -93,229 +51,45 @@ bool ParseFrames(std::string_view text, int& frames) {
 
 }  // namespace
 
-namespace {
-
-constexpr const char* kSampleKey = "Welcome";
-constexpr const char* kSamplePath = "Assets/Sample/Welcome.txt";
-
-// The packaged content folder and the downloaded one; content that is not
-// there leaves the loads by key failing with their own errors.
-// The content-module manager's boot steps: the module catalogue from the
-// configuration tables, the asset packs from the package's manifest.
-void InstallContentModuleHooks(BootContentHooks& hooks) {
-    using AssetBundleMgr::AbDlcManager;
-    auto manager = [] { return Global::Singleton::GetInstance<AbDlcManager>(); };
-    hooks.requestDlcManager = [manager] { manager(); };
-    hooks.pauseDlc = [manager] { manager()->Pause(); };
-    hooks.resumeDlc = [manager] { manager()->Resume(); };
-    hooks.initializeDlc = [manager] { manager()->Initialize(); };
-    hooks.isDlcInitialized = [manager] { return manager()->IsInitialized(); };
-    // A catalogue that cannot be built throws, which fails the step.
-    hooks.loadDlcInfo = [manager] {
-        using AssetBundleMgr::AssetBundleUtility;
-        std::string error;
-        if (!AssetBundleMgr::DlcVersions::Instance().Load(AssetBundleUtility::StreamingAssetBundlePath(),
-                                                          AssetBundleUtility::LocalAssetBundlePath(), &error))
-            ZBDebug::Log("host", "content modules: no asset packs ({0})", {error});
-        auto m = manager();
-        std::string result = m->LoadDLCInfo(engine::Application::persistentDataPath());
-        ZBDebug::Log("host", "content modules: {0} in the catalogue, {1} complete",
-                     {std::to_string(m->sortedDLCs().size()), std::to_string(m->GetCompleteList().size())});
-        return Framework::Tasks::Task<std::string>::FromResult(std::move(result));
-    };
-}
-
-void StartContentPackage() {
-    using namespace AssetBundleMgr;
-    if (engine::AssetPackage::Initialize(AssetBundleUtility::StreamingAssetBundlePath(),
-                                         AssetBundleUtility::LocalAssetBundlePath())) {
-        BundleAssetLoader::InstallPackageHooks();
-        ZBDebug::Log("host", "content package ready: version {0}", {engine::AssetPackage::version()});
-    } else {
-        ZBDebug::Log("host", "content package: none ({0})", {engine::AssetPackage::lastError()});
-    }
-    auto infos = KeyedAssets::LoadBundleInfos(AbProfile::GetRootFolder());
-    if (!infos.Succeeded() || !KeyedAssets::SetBundleInfos(AbProfile::GetRootFolder(), infos.Result)) {
-        ZBDebug::Log("host", "keyed assets: no bundle infos in {0}", {AbProfile::GetRootFolder()});
-        return;
-    }
-    auto& resources = engine::ResourceManager::Instance();
-    resources.Analysis = ProcessStreamWatchManager::Instance();
-    auto started = KeyedAssets::Start(false, false);
-    ZBDebug::Log("host", "keyed assets: {0}", {started.Succeeded() ? std::string("started") : started.Error});
-    if (!started.Succeeded()) return;
-    // The sample content's welcome text, once by key and once by package path.
-    if (auto location = resources.Locate(kSampleKey)) {
-        auto text = resources.ProvideResource(location, "text", engine::LoadingSyncMode::SYNC);
-        const auto* asset = text->succeeded() ? std::any_cast<engine::Object*>(&text->result()) : nullptr;
-        const auto* loaded = asset ? dynamic_cast<engine::Asset*>(*asset) : nullptr;
-        ZBDebug::Log("host", "keyed asset {0}: {1}",
-                     {std::string(kSampleKey), loaded ? std::to_string(loaded->text().size()) + " bytes" : text->error()});
-        resources.Release(text);
-    }
-    if (engine::AssetPackage::ContainsAsset(kSamplePath))
-        ZBDebug::Log("host", "package asset {0}: {1} bytes",
-                     {std::string(kSamplePath), BundleAssetLoader::LoadTextSync(kSamplePath).size()});
-}
-
-// The mail templates and the inline-sprite dictionary of the built-in
-// resources: verified on load, a refused record logged with its asset's name.
-void LoadTextAssets(MailTemplateController& mail, SerializationSpriteDict& sprites) {
-    std::vector<std::string> refused;
-    const bool mailLoaded = mail.EnsureLoaded(&refused);
-    const bool spritesLoaded = sprites.LoadResource("TextProSprites", &refused);
-    for (const std::string& e : refused) ZBDebug::LogError(e);
-    const auto& t = mail.data();
-    ZBDebug::Log("host", "mail templates: {0} titles, {1} contents, signature {2}",
-                 {mailLoaded ? std::to_string(t.TitleList.size()) : std::string("none"),
-                  std::to_string(t.ContentList.size()), mail.GetSign(3).value_or("none")});
-    ZBDebug::Log("host", "sprite dictionary: {0} sprites",
-                 {spritesLoaded ? std::to_string(sprites.serializationKeys.size()) : std::string("none")});
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     int frames = kDefaultFrames;
-    std::string assets = "assets";
-    std::string data;
+    host::BootOptions options;
+    host::GameServerOptions gameServer;
     bool haveFrames = false;
-    bool vendorSdk = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
-        if ((a == "--assets" || a == "--data") && i + 1 < argc) {
-            (a == "--assets" ? assets : data) = argv[++i];
+        std::string* value = a == "--assets"        ? &options.assets
+                             : a == "--data"        ? &options.data
+                             : a == "--game-server" ? &gameServer.url
+                             : a == "--ca"          ? &gameServer.caFile
+                                                    : nullptr;
+        if (value && i + 1 < argc) {
+            *value = argv[++i];
         } else if (a == "--vendor-sdk") {
-            vendorSdk = true;
+            options.vendorSdk = true;
         } else if (!haveFrames && ParseFrames(a, frames)) {
             haveFrames = true;
         } else {
             return Usage();
         }
     }
+    if (!gameServer.caFile.empty() && gameServer.url.empty()) return Usage();
 
-    std::string pipeline;
-    const std::string pipelinePath = assets + "/startup/BootingUp/Lua/BootingUpPipeline.lua";
-    if (!engine::FileReader::ReadAll(pipelinePath, pipeline)) {
-        std::cerr << "tessily_host: cannot read " << pipelinePath << "\n";
+    host::HostBoot boot;
+    if (std::string error; !boot.Start(options, error)) {
+        std::cerr << "tessily_host: " << error << "\n";
         return 1;
     }
-
-    engine::FrameDriver::Reset();
-    if (!data.empty()) engine::Application::SetDataRoot(data);
-    // The sample content package (scripts/make_sample_content.py) stands for the application's streaming assets.
-    if (std::error_code ec; std::filesystem::is_directory(assets + "/streaming", ec)) {
-        engine::Application::SetStreamingAssetsPath(assets + "/streaming");
-        AssetBundleMgr::AssetBundleUtility::ResetPaths();
-    }
-    engine::Resources::SetRoot(assets + "/startup/Resources");
-    Global::EngineHook::Install();
-    MailTemplateController mailTemplates;
-    SerializationSpriteDict inlineSprites;
-    ZBDebug::Log("host", "tessily host started: {0} frames, platform {1}",
-                 {frames, std::string(engine::ToString(engine::Application::platform()))});
-
-    // The boot script container: here one bundle the host packs itself from
-    // the script file, so without a configured key a key of this run serves.
-    if (!FileCipherKey::Get()) {
-        std::string key(FileCipherKey::Size, '\0');
-        RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), static_cast<int>(key.size()));
-        FileCipherKey::Set(key);
-    }
-    auto scripts = std::make_shared<ScriptBundleAssets>();
-    LuaManager::SetAssets(scripts);
-    LuaManager::AddBindingInstaller(InstallStartupBindings);
-    LuaManager::AddBindingInstaller(InstallUpdateLogicBindings);
-    LuaManager::AddBindingInstaller(InstallAssetLoaderBindings);
-    LuaManager::AddBindingInstaller(storyworld::InstallGiftFurnitureBindings);
-    ui::RegisterUIBindingInstaller();
-    BootContentHooks hooks;
-    InstallAssetLoaderStart(hooks);
-    // The asset package and the keyed-asset system start with the bundle loader.
-    hooks.startAssetLoader = [start = hooks.startAssetLoader] {
-        if (start) start();
-        StartContentPackage();
-    };
-    hooks.loadBootingUpLua = [scripts, pipeline]() {
-        auto bundle = std::make_shared<MemoryScriptBundle>();
-        bundle->PutScript(kPipeline, pipeline);
-        scripts->SetBootingUpBundle(bundle);
-        return Framework::Tasks::Task<bool>::FromResult(true);
-    };
-    // The main script containers (opened only in debug runs) and their release on quit.
-    hooks.loadLua = [] { return AssetBundleMgr::LuaResManager::Instance()->LoadLua(); };
-    Global::Singleton::SetLuaBundleRelease([] { AssetBundleMgr::LuaResManager::Instance()->ReleaseBinaryBundle(); });
-    // Languages: the built-in start-up texts of the stored or device language,
-    // and the word filter started by the channel configuration step.
-    Localisation::InstallLocalisationHooks();
-    hooks.getUpdateText = [](int id) {
-        auto languages = Global::Singleton::GetInstance<Localisation::LanguageManager>();
-        if (!languages->updateLanguage()) languages->CreateUpdateLangConfig();
-        return languages->getUpdateText(id).value_or("");
-    };
-    // The periodic version check runs once the package is up.
-    hooks.isContentUpdatable = [] { return engine::AssetPackage::isInitialized(); };
-    InstallContentModuleHooks(hooks);
-    BootContentHooks::Install(hooks);
-    // The Android assets plug-in behind the packaged-content unpacking.
-    AssetsHelperPlugin::Install(engine::Application::streamingAssetsPath());
-
-    // Analytics stay on this machine: without a collection server the events
-    // are appended to a JSON-lines file, and the SDK facade keeps its reports.
-    DataCollectManager::SetRecordingFile(engine::Application::persistentDataPath() + "/analytics_events.jsonl");
-    // The mainland binding installs itself before the first scene.
-    if (vendorSdk)
-        SDK::ZBVendorSDK::RegisterStartup();
-    else
-        SDK::SDKMgr::Instance().SetSdk(std::make_shared<SDK::SDKRecorder>());
-
-    // Sounds: clips by asset key, the level and widget sounds through the
-    // facade, and one audio listener (the start video's own goes off).
-    AudioClipCache::SetClipLoader([](const std::string& key) {
-        return AssetBundleMgr::KeyedAssetLoader::LoadAssetAsync(key, engine::AudioClip::kAssetKind);
-    });
-    AudioManagerBehaviour::SetOnCreated([] {
-        if (Global::Singleton::IsCreateInstance<CgLoginController>())
-            Global::Singleton::GetInstance<CgLoginController>()->SwitchAudioListen();
-    });
-    InstallAudioHooks();
-    ui::UIHooks::SetSoundPlayer([](int32_t id) { AudioManager::Instance().playSoundEffect(id); });
-
-    // The table readers join the services that take them.
-    tables::InstallTableHooks();
-    // Player archives reach the disk through the file manager.
-    FileHooks::InstallArchiveFileAccess();
-    // The off-screen animation dump asks the UI camera's view.
-    UIVisibleCheck::InstallForSceneAnimationCheck();
-
-    LoadTextAssets(mailTemplates, inlineSprites);
-
-    // The first scene: the entry component and the start-up root it hands on.
-    engine::RuntimeInitialize::Run(engine::RuntimeInitializeLoadType::BeforeSceneLoad);
-    engine::GameObject* uiRoot = engine::GameObject::Create("MainUIRoot");
-    engine::GameObject* entryObject = engine::GameObject::Create("GameEntry");
-    entryObject->AddComponent<GameEntry>()->mainUIRoot = uiRoot;
-    engine::RuntimeInitialize::Run(engine::RuntimeInitializeLoadType::AfterSceneLoad);
-
-    const float frameDelta = 1.0f / 60.0f;
-    bool finished = false;
     int ran = 0;
-    for (; ran < frames && !engine::FrameDriver::hasQuit(); ++ran) {
-        engine::FrameDriver::RunFrame(frameDelta);
-        auto* lua = LuaManager::Instance();
-        if (!finished && lua->lua) finished = lua->global().TryGet<bool>("BootFinished").value_or(false);
-        if (finished) {
-            // The first frame after the pipeline is the first idle one.
-            engine::FrameDriver::RunFrame(frameDelta);
-            ++ran;
-            break;
-        }
+    const bool finished = boot.RunPipeline(frames, ran);
+    const float frameDelta = 1.0f / 60.0f;
+    bool loggedIn = true;
+    if (finished && !gameServer.url.empty()) {
+        const host::LoginOutcome login = host::LogIn(gameServer);
+        loggedIn = login.ok;
+        if (!login.ok) std::cerr << "tessily_host: the login failed: " << login.error << "\n";
+        host::CloseGameServer(gameServer.timeoutMs);
     }
-    std::cout.flush();
-    if (finished)
-        ZBDebug::Log("host", "tessily host idle at frame {0}", {ran});
-    else
-        ZBDebug::Log("host", "tessily host: the boot pipeline did not finish in {0} frames", {ran});
 
     // The local databases in the persistent folder: prepared in the background,
     // then one save job and one tracking event. The preparation takes wall-clock
@@ -348,11 +122,7 @@ int main(int argc, char** argv) {
                      {used && databases.Result() ? std::string("yes") : std::string("no"),
                       saved ? std::string("yes") : std::string("no")});
     }
-    engine::Application::Quit();
-    engine::FrameDriver::RunFrame(frameDelta);
-    AssetBundleMgr::KeyedAssets::Stop();
-    engine::AssetPackage::Shutdown();
-    ZBDebug::Log("host", "tessily host finished");
-    Global::EngineHook::Uninstall();
-    return finished ? engine::Application::exitCode() : 1;
+    boot.Shutdown();
+    if (!finished || !loggedIn) return 1;
+    return engine::Application::exitCode();
 }

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "net/testing/loopback_game_server.h"
+#include "net/testing/test_certificate.h"
 #include "tools/tools_test_support.h"
 
 namespace {
@@ -19,7 +21,7 @@ TEST(TessilyHost, ABadArgumentIsAUsageError) {
     tools_test::ScratchFolder scratch;
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {"abc"}, {"-5"}, {"0"}, {"12x"}, {""}, {" 7"}, {"+7"}, {"2147483648"}, {"99999999999999999999"},
-             {"1000001"}, {"10", "extra"}, {"--assets"}, {"--frames", "3"}}) {
+             {"1000001"}, {"10", "extra"}, {"--assets"}, {"--frames", "3"}, {"--ca", "ca.pem"}}) {
         tools_test::Run run = RunProgram(TESSILY_HOST_PATH, args, scratch.path());
         EXPECT_EQ(run.status, 2) << args[0];
         EXPECT_NE(run.err.find("usage: tessily_host"), std::string::npos) << run.err;
@@ -59,6 +61,35 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
         RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data"}, scratch.path());
     EXPECT_EQ(again.status, 0);
     EXPECT_NE((again.out + again.err).find("AppConfig LoadAppExternalConfig"), std::string::npos);
+}
+
+TEST(TessilyHost, WithAGameServerTheBootLogsInThroughTheLoginProcess) {
+    tools_test::ScratchFolder scratch;
+    auto cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
+    const std::string ca = scratch.Put("ca.pem", cert.certPem);
+    QuorNetwork::testing::LoopbackGameServer::Options o;
+    o.certPem = cert.certPem;
+    o.keyPem = cert.keyPem;
+    QuorNetwork::testing::LoopbackGameServer server(o);
+    const std::vector<std::string> args = {"--assets", Assets(), "--data", scratch.path() + "/data",
+                                           "--game-server", server.Url(), "--ca", ca};
+    tools_test::Run run = RunProgram(TESSILY_HOST_PATH, args, scratch.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string log = run.out + run.err;
+    for (const char* line : {"tessily host idle at frame", "game server: logged in as user 10001", "tessily host finished"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    ASSERT_FALSE(server.Log().empty());
+    EXPECT_EQ(server.Log().front().command, 11010);
+
+    // A refused login fails the run; without the trusted root the connection fails.
+    server.SetLoginAnswer(11010, {6, {}});
+    run = RunProgram(TESSILY_HOST_PATH, args, scratch.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the login failed: the game server refused the login"), std::string::npos) << run.err;
+    run = RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data", "--game-server", server.Url()},
+                     scratch.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the login failed"), std::string::npos) << run.err;
 }
 
 TEST(TessilyHost, APipelineThatCannotFinishExitsWithOne) {

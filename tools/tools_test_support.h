@@ -2,6 +2,7 @@
 // Test support: runs a built program of this folder with arguments and keeps
 // its exit status and output.
 
+#include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -29,7 +30,9 @@ inline std::string Slurp(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline Run RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch) {
+// Starts the program with its standard output and error going to files in
+// `scratch`; the process id, or -1.
+inline pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch) {
     const std::string outPath = scratch + "/stdout", errPath = scratch + "/stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -39,18 +42,27 @@ inline Run RunProgram(const std::string& program, const std::vector<std::string>
     std::vector<char*> argv = {const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    Run run;
     pid_t pid = 0;
     int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return run;
+    return rc == 0 ? pid : -1;
+}
+
+// Waits for a spawned program; its exit status (-1 when it did not exit normally) and output.
+inline Run WaitProgram(pid_t pid, const std::string& scratch) {
+    Run run;
+    if (pid < 0) return run;
     int wstatus = 0;
     while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
-    run.out = Slurp(outPath);
-    run.err = Slurp(errPath);
+    run.out = Slurp(scratch + "/stdout");
+    run.err = Slurp(scratch + "/stderr");
     return run;
+}
+
+inline Run RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch) {
+    return WaitProgram(SpawnProgram(program, args, scratch), scratch);
 }
 
 // A fresh scratch folder per test, removed afterwards.

@@ -239,6 +239,45 @@ TEST_F(LoginTest, ThreadedServerRemovesOnlyTheAccountOfTheConnectionsLogin) {
     EXPECT_EQ(statuses, (std::vector<int32_t>{0, 1}));
 }
 
+TEST_F(LoginTest, ThreadedServerGivesPlayerDataOnlyToTheConnectionsLogin) {
+    auto server = Server();
+    Com::Orvane::Tessily::Protocol::PullAllDataResponse scripted;
+    scripted.mutable_userdata()->set_userid(77);  // the server keeps the connection's user
+    scripted.mutable_userdata()->set_nick("Robin");
+    (*scripted.mutable_properties())[1] = 250;
+    server->SetPlayerData(scripted);
+    auto* m = BH_NetworkManager::Instance();
+    std::vector<std::pair<int32_t, Com::Orvane::Tessily::Protocol::PullAllDataResponse>> answers;
+    m->BHDispatch().SendDataCallBack.Add([&](int32_t c, uint32_t, const OuterResponsePacket& p) {
+        if (c != 30003) return;
+        auto inner = ProtoData::DecodeOuterResponsePacket(p.serialized());  // the whole frame
+        Com::Orvane::Tessily::Protocol::PullAllDataResponse r;
+        if (inner && r.ParseFromString(inner->serialized())) answers.emplace_back(inner->statuscode(), r);
+    });
+    auto pull = [&] {
+        m->SendProtoBufMessage(ProtoData::EncodeOuterRequestPacket(30002, "", m->GetSequenceId(), false, false));
+    };
+    m->Connect(server->Url());
+    ASSERT_TRUE(PumpUntil([&] { return m->LoginProcess().IsLoginSuccess(); }));
+    pull();
+    ASSERT_TRUE(PumpUntil([&] { return answers.size() == 1; }));
+    EXPECT_EQ(answers[0].first, 0);
+    EXPECT_EQ(answers[0].second.userdata().userid(), LoopbackGameServer::kDefaultUserId);
+    EXPECT_EQ(answers[0].second.userdata().nick(), "Robin");
+    EXPECT_EQ(answers[0].second.properties().at(1), 250);
+    // A connection whose login was refused gets no data.
+    m->Close();
+    ASSERT_TRUE(PumpUntil([&] { return !m->CurrentSocket(); }));
+    server->SetLoginAnswer(11010, {1, ""});
+    m->Connect(server->Url());
+    ASSERT_TRUE(PumpUntil([&] { return m->LoginProcess().LoginState() == LOGIN_STATE::LOGIN_RESPONSE; }));
+    pull();
+    ASSERT_TRUE(PumpUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers[1].first, 1);
+    EXPECT_EQ(answers[1].second.statuscode(), Com::Orvane::Tessily::Protocol::PullAllDataResponse::TokenExpired);
+    EXPECT_FALSE(answers[1].second.has_userdata());
+}
+
 TEST(LoginProcessRecord, StoreFlagsAndResetKeepTheRecord) {
     auto p = LoginProcess::Create();
     p->RefreshLoginData(3);

@@ -165,6 +165,11 @@ void LoopbackGameServer::SetLoginAnswer(int32_t command, LoginAnswer answer) {
     loginAnswers_.emplace_back(command, std::move(answer));
 }
 
+void LoopbackGameServer::SetPlayerData(PullAllDataResponse data) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    playerData_ = std::move(data);
+}
+
 std::string LoopbackGameServer::LoginBody(Conn& conn, int32_t command, int32_t& envelopeStatus) {
     std::optional<LoginAnswer> scripted;
     {
@@ -222,6 +227,23 @@ std::string LoopbackGameServer::Answer(Conn& conn, const OuterRequestPacket& req
         case 33010: break;
         case 11010:
         case 12001: payload = LoginBody(conn, req.command(), status); break;
+        case 30002: {
+            // The data belongs to the connection's login; nothing before one.
+            PullAllDataResponse r;
+            const int64_t own = conn.loginUserId.load();
+            if (own == 0) {
+                r.set_statuscode(PullAllDataResponse::TokenExpired);
+                status = 1;
+            } else {
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    if (playerData_) r = *playerData_;
+                }
+                r.mutable_userdata()->set_userid(own);
+            }
+            payload = r.SerializeAsString();
+            break;
+        }
         case 30109: {
             // Identity comes from the connection's login, never from the envelope.
             RemoveUserAccountRequest q;

@@ -3,8 +3,9 @@
 // TLS (a run-time self-signed certificate) or plain, one envelope per binary
 // frame. It answers heartbeats (10000), time syncs (10002), latency probes
 // (33010), the logins (11010, 12001; scripted envelope status and body,
-// by default an accepted login of user 10001) and echoes any other request
-// as command + 1. A connection's identity is its accepted login: an account
+// by default an accepted login of user 10001), the player data pull (30002;
+// scripted player data for the connection's logged-in user, refused before a
+// login) and echoes any other request as command + 1. A connection's identity is its accepted login: an account
 // removal (30109) naming any other user is refused. Every request is logged with its connection, command and
 // sequence id. Scripted faults: drop after N frames, byte-at-a-time or
 // fragmented answers, garbage, an oversized frame length, silence, a close
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -67,6 +69,9 @@ public:
     void SetServerUnixMilli(int64_t ms);
     // Scripts the answer to login command 11010 or 12001.
     void SetLoginAnswer(int32_t command, LoginAnswer answer);
+    // Scripts the player data 30002 answers with; the user id is always the
+    // connection's logged-in user. Without a script: that user, status 0.
+    void SetPlayerData(Com::Orvane::Tessily::Protocol::PullAllDataResponse data);
     // Sends a push to every open connection.
     void Push(const Com::Orvane::Tessily::Protocol::OuterResponsePacket& packet);
     // Closes every open connection with the close code (0: abrupt TCP drop).
@@ -102,6 +107,7 @@ private:
     std::vector<std::pair<std::string, std::string>> configs_;
     int64_t serverUnixMilli_ = 0;
     std::vector<std::pair<int32_t, LoginAnswer>> loginAnswers_;
+    std::optional<Com::Orvane::Tessily::Protocol::PullAllDataResponse> playerData_;
     std::vector<std::shared_ptr<Conn>> conns_;
     std::vector<std::thread> threads_;
 };

@@ -351,8 +351,12 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     } else {
         const std::string text(reinterpret_cast<const char*>(manifest->data().data()), manifest->data().size());
         auto j = nlohmann::json::parse(text, nullptr, false);
+        std::error_code ec;
         if (!j.is_object() || j.value("version", std::string()) != versions.back())
             error = "manifest " + manifestUrl + " is not the one of " + versions.back();
+        // A fresh install has no download folder yet.
+        else if (std::filesystem::create_directories(engine::AssetPackage::downloadFolder(), ec); ec)
+            error = "cannot make the download folder: " + ec.message();
         else if (!engine::AtomicFileWriter::WriteFile(
                      engine::AssetPackage::downloadFolder() + "/" + engine::AssetPackage::kManifestName, text, &error))
             error = "cannot store the manifest: " + error;

@@ -77,6 +77,11 @@ public:
     std::string RequestUrl() const { return m_appConfigObject.requestUrl; }
     std::string ServerChannel() const { return m_appConfigObject.channel; }
     const std::optional<URLObject>& Url() const { return m_appConfigObject.url; }
+    // Content servers named at start (a headless client's argument) in place of the configured ones.
+    void SetCdns(std::vector<std::string> cdns) {
+        if (!m_appConfigObject.url) m_appConfigObject.url.emplace();
+        m_appConfigObject.url->cdns = std::move(cdns);
+    }
     std::string CsPatchName() const { return m_appConfigObject.csPatchName; }
     std::string SslCertificateServerName() override { return m_appConfigObject.sslCertificateServerName; }
     int32_t ConnectionType() override { return m_appConfigObject.connectionType; }

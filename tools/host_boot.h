@@ -1,0 +1,45 @@
+#pragma once
+// The headless boot the command-line hosts share: the game's entry with the
+// packaged configuration and the boot pipeline script under <assets>/startup,
+// the content package of <assets>/streaming, the script, sound, table and
+// archive hooks, and the frame loop to the first idle frame after the
+// pipeline finished.
+
+#include <memory>
+#include <string>
+
+namespace host {
+
+struct BootOptions {
+    std::string name = "tessily host";  // how the log lines name the program
+    std::string assets = "assets";       // the folder holding startup/ (and streaming/)
+    std::string data;                    // the application's data root; empty: the engine's
+    bool vendorSdk = false;              // the mainland channel's SDK binding instead of the recording one
+};
+
+class HostBoot {
+public:
+    HostBoot();
+    ~HostBoot();
+    HostBoot(const HostBoot&) = delete;
+    HostBoot& operator=(const HostBoot&) = delete;
+
+    // Everything up to the first scene; false with `error` when the pipeline
+    // script cannot be read (nothing is started then).
+    bool Start(const BootOptions& options, std::string& error);
+    // Runs at most `frames` frames until the pipeline finished, then the
+    // first idle one; `ran` is the count run. False when it did not finish.
+    bool RunPipeline(int frames, int& ran);
+    // One engine frame at 60 per second.
+    static void Frame();
+    // Quits the engine and stops the content package.
+    void Shutdown();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    std::string name_;
+    bool started_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,296 @@
+// The headless client: from a data folder (empty on a first start) to a
+// played level. It boots like the host, checks the content server for a
+// newer content version, downloads the content it lacks and verifies every
+// downloaded file, logs in to the game server, receives the player data,
+// plays a sample level with the robot and saves the player state.
+// Usage: tessily_client --data DIR --content URL --game-server URL --level N
+//                       [--ca FILE] [--assets DIR] [--levels DIR] [--views DIR]
+//                       [--plays N] [--stop-in-save K]
+//   --data: the application's data root (the player state lives under it)
+//   --content: the content server (its address as the configuration's cdns name it)
+//   --game-server: the wss:// game server
+//   --level: the level the robot plays
+//   --ca: extra trusted roots (PEM) for the game server's certificate
+//   --assets: the folder holding startup/ and streaming/ (default assets)
+//   --levels: the level files (default <assets>/levels)
+//   --views: the item view bundle (default the build's)
+//   --plays: play the level N times (1 to 1000, default 1), saving after each
+//   --stop-in-save: fault drill: the K-th save stops, after its new bytes are
+//     written and before they replace the old state, and waits to be killed
+// Standard output carries one JSON summary line; log lines and a line per
+// save ("tessily_client: saved " and the state's JSON) go to standard error.
+// Exit status 0 on success, 1 with a message on any failure, 2 for a usage
+// error.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "data/storage/archive_file_access.h"
+#include "data/storage/player_archive_table.h"
+#include "engine/application.h"
+#include "engine/asset_package.h"
+#include "engine/atomic_file_writer.h"
+#include "engine/file_reader.h"
+#include "engine/web_request.h"
+#include "qa/test_game.h"
+#include "runtime/core/coroutine_runner.h"
+#include "startup/boot/booting_up_resource_system.h"
+#include "startup/config/app_config.h"
+#include "tools/game_server_session.h"
+#include "tools/host_boot.h"
+
+namespace {
+
+using nlohmann::ordered_json;
+
+constexpr const char* kStateFile = "/Archive/player_state.archive";
+
+int Usage(const std::string& why) {
+    std::cerr << "tessily_client: " << why << "\n"
+              << "usage: tessily_client --data DIR --content URL --game-server URL --level N [--ca FILE] "
+                 "[--assets DIR] [--levels DIR] [--views DIR] [--plays N] [--stop-in-save K]\n";
+    return 2;
+}
+
+int Fail(const std::string& why) {
+    std::cerr << "tessily_client: " << why << "\n";
+    return 1;
+}
+
+bool ParseCount(std::string_view text, int low, int high, int& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && out >= low && out <= high;
+}
+
+// What the client keeps of the player between starts.
+struct PlayerState {
+    int64_t userId = 0;
+    std::string nick;
+    int32_t plays = 0, wins = 0, lastLevel = 0, lastSuccess = 0, lastStepsUsed = 0;
+    std::map<int32_t, int32_t> properties;
+
+    ordered_json ToJson() const {
+        ordered_json props = ordered_json::object();
+        for (const auto& [k, v] : properties) props[std::to_string(k)] = v;
+        return {{"userId", userId}, {"nick", nick},           {"plays", plays},
+                {"wins", wins},     {"lastLevel", lastLevel}, {"lastSuccess", lastSuccess != 0},
+                {"lastStepsUsed", lastStepsUsed}, {"properties", props}};
+    }
+};
+
+// The archive's objects: 0 the user (id, nick), 1 the play counters, 2 the
+// server's properties as key, value pairs.
+void Store(storage::PlayerArchiveTable& table, const PlayerState& s) {
+    std::vector<int64_t> user{s.userId};
+    table.SetLong(0, &user);
+    if (auto* o = table.GetObjectPtr(0)) o->SetString(s.nick);
+    std::vector<int32_t> counters{s.plays, s.wins, s.lastLevel, s.lastSuccess, s.lastStepsUsed};
+    table.SetInt(1, &counters);
+    std::vector<int32_t> props;
+    for (const auto& [k, v] : s.properties) props.insert(props.end(), {k, v});
+    table.SetInt(2, &props);
+}
+
+std::optional<PlayerState> Read(storage::PlayerArchiveTable& table) {
+    if (table.Count() < 3) return std::nullopt;
+    PlayerState s;
+    const auto user = table.GetLong(0);
+    const auto counters = table.GetInt(1);
+    const auto props = table.GetInt(2);
+    if (user.size() != 1 || counters.size() != 5 || props.size() % 2 != 0) return std::nullopt;
+    s.userId = user[0];
+    if (auto* o = table.GetObjectPtr(0)) s.nick = o->GetString();
+    s.plays = counters[0];
+    s.wins = counters[1];
+    s.lastLevel = counters[2];
+    s.lastSuccess = counters[3];
+    s.lastStepsUsed = counters[4];
+    for (size_t i = 0; i < props.size(); i += 2) s.properties[props[i]] = props[i + 1];
+    return s;
+}
+
+// Runs a boot step to its end.
+template <class T>
+bool Await(Framework::Tasks::Task<T>& task, int frames = 100000) {
+    for (int i = 0; i < frames && !task.IsCompleted(); ++i) {
+        host::HostBoot::Frame();
+        if (engine::WebRequest::InFlightCount() > 0) ::usleep(500);
+    }
+    return task.IsCompleted();
+}
+
+// Every file of the package in the download folder, checked against its MD5.
+bool VerifyDownloads(std::vector<std::string>& verified, std::string& error) {
+    const std::string folder = engine::AssetPackage::downloadFolder() + "/";
+    for (const auto& f : engine::AssetPackage::Files()) {
+        const std::string path = engine::AssetPackage::LocalPath(f);
+        if (path.rfind(folder, 0) != 0) continue;
+        std::string bytes;
+        if (!engine::FileReader::ReadAll(path, bytes)) {
+            error = "cannot read the downloaded " + f.name;
+            return false;
+        }
+        if (engine::AssetPackage::Md5Hex(bytes) != f.md5) {
+            error = "the downloaded " + f.name + " does not match its MD5";
+            return false;
+        }
+        verified.push_back(f.name);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    host::BootOptions boot;
+    boot.name = "tessily client";
+    host::GameServerOptions gameServer;
+    std::string content, levels, views = TESSILY_ITEM_VIEWS_DIR;
+    int level = 0, plays = 1, stopInSave = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (i + 1 >= argc) return Usage("no value for " + std::string(a));
+        const std::string_view v = argv[++i];
+        if (a == "--data") boot.data = v;
+        else if (a == "--assets") boot.assets = v;
+        else if (a == "--content") content = v;
+        else if (a == "--game-server") gameServer.url = v;
+        else if (a == "--ca") gameServer.caFile = v;
+        else if (a == "--levels") levels = v;
+        else if (a == "--views") views = v;
+        else if (a == "--level") {
+            if (!ParseCount(v, 1, 100000, level)) return Usage("bad level " + std::string(v));
+        } else if (a == "--plays") {
+            if (!ParseCount(v, 1, 1000, plays)) return Usage("bad play count " + std::string(v));
+        } else if (a == "--stop-in-save") {
+            if (!ParseCount(v, 1, 1000, stopInSave)) return Usage("bad save number " + std::string(v));
+        } else {
+            return Usage("unknown argument " + std::string(a));
+        }
+    }
+    if (boot.data.empty() || content.empty() || gameServer.url.empty() || level == 0)
+        return Usage("--data, --content, --game-server and --level are needed");
+    std::error_code ec;
+    boot.data = std::filesystem::absolute(boot.data, ec).string();
+    if (levels.empty()) levels = boot.assets + "/levels";
+
+    // Standard output carries the summary only: anything else written there goes to standard error.
+    std::fflush(stdout);
+    const int jsonFd = dup(STDOUT_FILENO);
+    FILE* json = jsonFd >= 0 ? fdopen(jsonFd, "w") : nullptr;
+    if (json == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return Fail("cannot set up standard output");
+
+    ordered_json summary;
+    std::string error;
+    host::HostBoot host;
+    if (!host.Start(boot, error)) return Fail(error);
+    int ran = 0;
+    if (!host.RunPipeline(100000, ran)) return Fail("the boot pipeline did not finish");
+
+    // The player state of the previous start, read before anything changes it.
+    const std::string statePath = engine::Application::persistentDataPath() + kStateFile;
+    storage::PlayerArchiveTable table(false);
+    const bool hadState = table.Initialize(statePath);
+    if (table.LoadFailed()) return Fail("the stored player state " + statePath + " cannot be read");
+    std::optional<PlayerState> loaded;
+    if (hadState && !(loaded = Read(table))) return Fail("the stored player state " + statePath + " is not one");
+    PlayerState state = loaded.value_or(PlayerState{});
+
+    // Content: the update check, then the first packs the package lacks, each checked.
+    AppConfig::Instance().SetCdns({content});
+    auto check = BootingUpResourceSystem::CheckHotUpdate();
+    if (!Await(check)) return Fail("the content update check did not end");
+    if (!engine::AssetPackage::isInitialized())
+        return Fail("the content package is not usable: " + engine::AssetPackage::lastError());
+    std::vector<std::string> downloaded;
+    for (const char* pack : BootingUpResourceSystem::FirstPacks)
+        if (engine::AssetPackage::GetDownloadSize({pack}) > 0) downloaded.emplace_back(pack);
+    auto packs = BootingUpResourceSystem::DownloadAssetPacks();
+    if (!Await(packs) || !packs.Result()) return Fail("the content download failed");
+    std::vector<std::string> verified;
+    if (!VerifyDownloads(verified, error)) return Fail(error);
+    summary["contentVersion"] = engine::AssetPackage::version();
+    summary["downloaded"] = downloaded;
+    summary["verified"] = verified;
+
+    // The game server: login, then the player data.
+    const host::LoginOutcome login = host::LogIn(gameServer);
+    if (!login.ok) return Fail("the login failed: " + login.error);
+    const host::PlayerDataOutcome data = host::PullPlayerData(gameServer.timeoutMs);
+    host::CloseGameServer(gameServer.timeoutMs);
+    if (!data.ok) return Fail(data.error);
+    if (data.data.userdata().userid() != login.userId) return Fail("the player data is another user's");
+    state.userId = login.userId;
+    state.nick = data.data.userdata().nick();
+    state.properties = {data.data.properties().begin(), data.data.properties().end()};
+    summary["userId"] = login.userId;
+    const ordered_json received = state.ToJson();
+    summary["playerData"] = {{"userId", received["userId"]}, {"nick", received["nick"]},
+                             {"properties", received["properties"]}};
+    summary["loadedState"] = loaded ? loaded->ToJson() : ordered_json(nullptr);
+    host.Shutdown();
+
+    // The fault drill: the chosen save stops before its rename and waits to be killed.
+    int saves = 0;
+    struct DropHook {
+        ~DropHook() { engine::AtomicFileWriter::SetFaultHook({}); }
+    } dropHook;  // before the locals the hook names go
+    if (stopInSave > 0)
+        engine::AtomicFileWriter::SetFaultHook([&](engine::AtomicFileWriter::Step step, const std::string& path) {
+            if (step == engine::AtomicFileWriter::Step::Rename && path == statePath && saves + 1 == stopInSave) {
+                std::cerr << "tessily_client: stopped in save " << stopInSave << std::endl;
+                for (;;) ::pause();
+            }
+            return 0;
+        });
+
+    // The level, played by the robot; the state is saved after each play.
+    Core::QA::TestGame::Options options;
+    options.levelsDir = levels;
+    options.iterationsPerStep = 50;
+    options.viewBundleDir = views;
+    std::optional<Core::QA::LevelResult> last;
+    {
+        Core::QA::TestGame game(options);
+        if (!game.viewBundleError().empty()) return Fail("the item view bundle: " + game.viewBundleError());
+        game.onLevelResult = [&](const Core::QA::LevelResult& r) {
+            last = r;
+            ++state.plays;
+            state.wins += r.success ? 1 : 0;
+            state.lastLevel = r.level;
+            state.lastSuccess = r.success ? 1 : 0;
+            state.lastStepsUsed = r.stepsUsed;
+            Store(table, state);
+            storage::ArchiveFileAccess::CreateDirectory(std::filesystem::path(statePath).parent_path().string());
+            if (!storage::ArchiveFileAccess::TryWriteBytes(statePath, table.SerializeArchive())) {
+                error = "cannot save the player state to " + statePath;
+                return;
+            }
+            ++saves;
+            std::cerr << "tessily_client: saved " << state.ToJson().dump() << std::endl;
+        };
+        game.StartRobotTest("local -level " + std::to_string(level) + " -ai 1 -seed 7 -repeat " + std::to_string(plays));
+        if (!game.robotStart()) game.turnOrOffRobotTest();
+        if (!game.RunToEnd()) return Fail("the level could not be played: " + game.error());
+    }
+    if (!error.empty()) return Fail(error);
+    if (!last || saves != plays) return Fail("the robot played no level");
+    summary["level"] = last->ToJson();
+    summary["savedState"] = state.ToJson();
+    std::fprintf(json, "%s\n", summary.dump().c_str());
+    std::fclose(json);
+    return 0;
+}
