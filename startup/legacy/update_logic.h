@@ -97,7 +97,6 @@ public:
     // Starts the repair of the installed and downloaded modules; returns at once.
     void RepairInvalidAssets(int32_t operation);
     bool IsRepairing() const { return _isRepairing; }
-    bool IsCheckingForUpdate() const { return _isCheckingForUpdate; }
 
 private:
     UpdateLogic() = default;
