@@ -58,8 +58,10 @@ protected:
         FlowTest::TearDown();
     }
     bool Run(const std::function<bool()>& done) {
+        // Awaiting steps resume through the main thread's posted work when a context is installed.
         return RunUntil([&] {
             delays_.Tick();
+            Framework::Tasks::MainThreadContext::Instance().RunPosted();
             return done();
         }, 3000, 0.1f);
     }
