@@ -49,6 +49,20 @@ State& S() {
     return s;
 }
 
+// Failed downloads by md5, with the address each came from, in failing order.
+struct FailedDownload {
+    PackageFile file;
+    std::string baseUrl;
+};
+std::vector<FailedDownload>& Failed() {
+    static std::vector<FailedDownload> failed;
+    return failed;
+}
+void ForgetFailed(const std::string& md5) {
+    auto& f = Failed();
+    f.erase(std::remove_if(f.begin(), f.end(), [&](const FailedDownload& d) { return d.file.md5 == md5; }), f.end());
+}
+
 bool IsMd5Name(const std::string& s) {
     if (s.size() != 32) return false;
     for (char c : s)
@@ -240,7 +254,10 @@ bool AssetPackage::Initialize(std::string packagedFolder, std::string downloadFo
     return ok;
 }
 
-void AssetPackage::Shutdown() { S() = State{}; }
+void AssetPackage::Shutdown() {
+    S() = State{};
+    Failed().clear();
+}
 
 void AssetPackage::SetPassiveDownloadAddress(std::string baseUrl) { S().passiveAddress = std::move(baseUrl); }
 const std::string& AssetPackage::passiveDownloadAddress() { return S().passiveAddress; }
@@ -513,38 +530,63 @@ std::shared_ptr<DownloadBatch> AssetPackage::DownloadFiles(const std::vector<Pac
     if (!todo.empty()) std::filesystem::create_directories(folder, ec);
     batch->pending_ = static_cast<int>(todo.size());
     for (const auto& f : todo) batch->total_ += f.size;
-    for (const auto& f : todo) {
-        if (!IsMd5Name(f.md5)) {
-            --batch->pending_;
-            batch->failed_.emplace_back(f.name, "not named by an MD5");
-            continue;
-        }
-        auto web = WebRequest::Get(baseUrl + f.md5);
-        web->OnCompleted([batch, f, folder](WebRequest& w) {
-            --batch->pending_;
-            std::string why;
-            if (!w.succeeded())
-                why = w.error().empty() ? "status " + std::to_string(w.responseCode()) : w.error();
-            else if (f.size > 0 && static_cast<int64_t>(w.data().size()) != f.size)
-                why = "size " + std::to_string(w.data().size()) + " is not " + std::to_string(f.size);
-            else if (Md5Hex(std::string_view(reinterpret_cast<const char*>(w.data().data()), w.data().size())) != f.md5)
-                why = "MD5 does not match";
-            else if (!AtomicFileWriter::WriteFile(
-                         folder + "/" + f.md5,
-                         std::string_view(reinterpret_cast<const char*>(w.data().data()), w.data().size()), &why))
-                why = "cannot store: " + why;
-            if (why.empty())
-                batch->downloaded_ += static_cast<int64_t>(w.data().size());
-            else {
-                LogConsole::Write(LogType::Error, "AssetPackage download " + f.name + ": " + why);
-                batch->failed_.emplace_back(f.name, why);
-            }
-            batch->Check();
-        });
-        web->Send();
-    }
+    for (const auto& f : todo) DownloadBatch::Fetch(batch, f, baseUrl, folder);
     batch->Check();
     return batch;
+}
+
+std::vector<PackageFile> AssetPackage::FailedDownloads() {
+    std::vector<PackageFile> out;
+    for (const auto& d : Failed()) out.push_back(d.file);
+    return out;
+}
+
+std::shared_ptr<DownloadBatch> AssetPackage::ReloadFailedDownloads() {
+    auto batch = std::make_shared<DownloadBatch>();
+    const std::vector<FailedDownload> todo = Failed();
+    const std::string folder = S().download;
+    std::error_code ec;
+    if (!todo.empty()) std::filesystem::create_directories(folder, ec);
+    batch->pending_ = static_cast<int>(todo.size());
+    for (const auto& d : todo) batch->total_ += d.file.size;
+    for (const auto& d : todo) DownloadBatch::Fetch(batch, d.file, d.baseUrl, folder);
+    batch->Check();
+    return batch;
+}
+
+void DownloadBatch::Fetch(const std::shared_ptr<DownloadBatch>& batch, const PackageFile& f, const std::string& baseUrl,
+                          const std::string& folder) {
+    if (!IsMd5Name(f.md5)) {
+        --batch->pending_;
+        batch->failed_.emplace_back(f.name, "not named by an MD5");
+        return;
+    }
+    auto web = WebRequest::Get(baseUrl + f.md5);
+    web->OnCompleted([batch, f, folder, baseUrl](WebRequest& w) {
+        --batch->pending_;
+        std::string why;
+        if (!w.succeeded())
+            why = w.error().empty() ? "status " + std::to_string(w.responseCode()) : w.error();
+        else if (f.size > 0 && static_cast<int64_t>(w.data().size()) != f.size)
+            why = "size " + std::to_string(w.data().size()) + " is not " + std::to_string(f.size);
+        else if (AssetPackage::Md5Hex(std::string_view(reinterpret_cast<const char*>(w.data().data()), w.data().size())) !=
+                 f.md5)
+            why = "MD5 does not match";
+        else if (!AtomicFileWriter::WriteFile(
+                     folder + "/" + f.md5,
+                     std::string_view(reinterpret_cast<const char*>(w.data().data()), w.data().size()), &why))
+            why = "cannot store: " + why;
+        ForgetFailed(f.md5);
+        if (why.empty()) {
+            batch->downloaded_ += static_cast<int64_t>(w.data().size());
+        } else {
+            LogConsole::Write(LogType::Error, "AssetPackage download " + f.name + ": " + why);
+            batch->failed_.emplace_back(f.name, why);
+            Failed().push_back({f, baseUrl});
+        }
+        batch->Check();
+    });
+    web->Send();
 }
 
 std::vector<PackageFile> AssetPackage::Files() {

@@ -111,6 +111,8 @@ public:
 private:
     friend class AssetPackage;
     void Check();
+    static void Fetch(const std::shared_ptr<DownloadBatch>& batch, const PackageFile& file, const std::string& baseUrl,
+                      const std::string& folder);
     bool done_ = false;
     int pending_ = 0;
     int64_t total_ = 0;
@@ -169,6 +171,10 @@ public:
     static std::shared_ptr<DownloadBatch> Download(const std::vector<std::string>& paths, const std::string& baseUrl);
     // Fetches exactly these files into the download folder, present or not.
     static std::shared_ptr<DownloadBatch> DownloadFiles(const std::vector<PackageFile>& files, const std::string& baseUrl);
+    // The files whose last download failed (until fetched or the package shuts down).
+    static std::vector<PackageFile> FailedDownloads();
+    // Fetches each of them again from the address it was asked from.
+    static std::shared_ptr<DownloadBatch> ReloadFailedDownloads();
 
     // Every bundle and raw file of the manifest, by name.
     static std::vector<PackageFile> Files();

@@ -59,6 +59,7 @@
 #include "ui/localisation/language_manager.h"
 #include "startup/boot/startup_lua_bindings.h"
 #include "startup/legacy/update_logic.h"
+#include "startup/boot/update_downloads.h"
 #include "startup/repair/assets_helper_plugin.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "tables/fly_path_names.h"
@@ -232,6 +233,7 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     BootContentHooks::Install(hooks);
     // The Android assets plug-in behind the packaged-content unpacking.
     AssetsHelperPlugin::Install(engine::Application::streamingAssetsPath());
+    UpdateDownloads::Install();
 
     // Analytics stay on this machine: without a collection server the events
     // are appended to a JSON-lines file, and the SDK facade keeps its reports.

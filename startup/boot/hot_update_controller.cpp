@@ -17,6 +17,10 @@
 #include "services/analytics/data_collect_manager.h"
 #include "startup/boot/booting_up_common.h"
 #include "startup/config/app_config.h"
+#include "content/modules/ab_dlc_manager.h"
+#include "runtime/core/singleton.h"
+#include "startup/update/download_assets_handler.h"
+#include "startup/update/update_listener.h"
 #include "startup/update/update_manager.h"
 
 using Framework::Tasks::CoScheduler;
@@ -68,7 +72,24 @@ HotUpdateSource HotUpdateSource::Default() {
     s.playerAssetsVersion = [] { return PlayerAssetsVersion(); };
     s.currentVersions = [] { return engine::AssetPackage::versions(); };
     s.updateInfoUrl = [] { return UpdateManager::GetInstance().GetResAddress() + "/UpdateInfo.json"; };
-    s.downloadedModules = [] { return std::vector<std::string>{}; };
+    s.downloadedModules = [] {
+        using AssetBundleMgr::AbDlcManager;
+        if (!Global::Singleton::IsCreateInstance<AbDlcManager>()) return std::vector<std::string>{};
+        return Global::Singleton::GetInstance<AbDlcManager>()->GetDownloadedDLCNames();
+    };
+    // The package's current module record: the fetched list names versions,
+    // not a record the handler could size files by.
+    s.downloadModules = [](const std::vector<std::string>& modules, const std::vector<std::string>&, Progress progress,
+                           std::function<void(const std::string&)> done) -> std::function<void()> {
+        auto handler = UpdateManager::DownloadByDLC(
+            modules, [done] { done(""); }, done, std::make_shared<UpdateListener>(), nullptr, nullptr, nullptr,
+            std::move(progress), "HotUpdate");
+        if (!handler) return nullptr;
+        std::weak_ptr<AssetBundleMgr::DownloadAssetsHandler> weak = handler;
+        return [weak] {
+            if (auto h = weak.lock()) h->Stop();
+        };
+    };
     s.saveVersions = [](const std::vector<std::string>& versions) {
         std::string text;
         for (const auto& v : versions) text += v + "\n";

@@ -163,7 +163,10 @@ Task<void> UpdateLogic::PreUpdate() {
         },
         UpdateOperation::HotFix);
     while (!*answered) co_await CoScheduler::DelayTask(static_cast<float>(ThreadFrequencyInMS));
+    _hotUpdateDue = false;
     AfterCheck(state->first, state->second);
+    if (_hotUpdateDue && !_isCheckingForUpdate) co_await HotUpdateAsync();
+    EnableDlcDownload();
     _checkForUpdateTime = Now();
     _isPreUpdate = false;
 }
@@ -182,9 +185,9 @@ void UpdateLogic::AfterCheck(bool ok, const std::string& error) {
     if (declined || upToDate) {
         _isHaveHotUpdate = config.DownloadedResVer() != 0;
     } else if (UpdateManager::GetInstance().InGray(gray, groupId)) {
-        // The module hot update itself belongs to the module downloads.
         _isHaveHotUpdate = true;
         _isHaveHotUpdateDone = false;
+        _hotUpdateDue = true;
     } else {
         if (_pipeline) {
             const std::vector<std::string> reason{
@@ -238,6 +241,7 @@ void InstallUpdateLogicBindings(Lua::Env& env) {
         .Method("GetRepairProgress", &U::GetRepairProgress)
         .Method("GetRepairReturnCode", [](U* u) { return static_cast<int32_t>(u->GetRepairReturnCode()); })
         .Method("IsRepairDone", &U::IsRepairDone)
+        .Method("RepairInvalidAssets", &U::RepairInvalidAssets)
         .Method("GetUpdateDetails", [](U* u) { return static_cast<int32_t>(u->GetUpdateDetails()); })
         .Method("GMDownloadRes", &U::GMDownloadRes)
         .Method("GMUpdateRes", &U::GMUpdateRes)

@@ -93,12 +93,28 @@ public:
     void CancelUpdateVersion(int32_t resVer) { _canceledUpdateVersion.insert(resVer); }
     UpdatePipeline* pipeline() const { return _pipeline.get(); }
 
+    // Module repair and the timed check's hot update (update_logic_modules.cpp).
+    // Starts the repair of the installed and downloaded modules; returns at once.
+    void RepairInvalidAssets(int32_t operation);
+    bool IsRepairing() const { return _isRepairing; }
+
 private:
     UpdateLogic() = default;
     static Clock::time_point Now();
     static int32_t Today();
     Framework::Tasks::Task<void> PreUpdate();
     void AfterCheck(bool ok, const std::string& error);
+
+    Framework::Tasks::Task<void> RepairInvalidAssetsAsync(std::vector<std::string> repairList, int32_t operation);
+    Framework::Tasks::Task<void> HotUpdateAsync();
+    Framework::Tasks::Task<void> HotUpdateInternalAsync(std::vector<std::string> updateList);
+    static void EnableDlcDownload();
+    // The distinct groups of a version's rows, kept when their module is in
+    // the install pack or downloaded; one log line each under the heading.
+    static std::vector<std::string> InstalledGroups(const std::string& heading, bool next);
+    Framework::Tasks::Task<void> RepairTask(int32_t operation);
+    std::optional<Framework::Tasks::Task<void>> _repairTask;
+    bool _hotUpdateDue = false;
 
     bool _isPreUpdate = false;
     bool _isCheckingForUpdate = false;

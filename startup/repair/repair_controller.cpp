@@ -192,6 +192,29 @@ Task<std::vector<engine::PackageFile>> RepairController::GetDownloadableList() {
     co_return damaged;
 }
 
+Task<void> RepairController::DownloadAssetsWithXAsset(std::function<void(float)> progressCallback,
+                                                      ResultCallback resultCallback) {
+    auto alive = _alive;
+    const bool hadFiles = !engine::AssetPackage::FailedDownloads().empty();
+    auto reload = engine::AssetPackage::ReloadFailedDownloads();
+    while (!reload->isDone()) {
+        if (progressCallback) progressCallback(reload->progress());
+        co_await CoScheduler::YieldTask();
+        if (!*alive) co_return;
+    }
+    if (!hadFiles) {
+        _repairReturnCode = UpdateReturnCode::SuccessNotRun;
+        if (progressCallback) progressCallback(1.0f);
+        if (resultCallback) resultCallback("");
+        co_return;
+    }
+    if (progressCallback) progressCallback(reload->progress());
+    std::string error;
+    for (const auto& [name, why] : reload->failed()) error += (error.empty() ? "" : "; ") + name + ": " + why;
+    _repairReturnCode = error.empty() ? UpdateReturnCode::Success : UpdateReturnCode::Failed;
+    if (resultCallback) resultCallback(error);
+}
+
 Task<void> RepairController::DownloadAssetsWithUpdateManager(std::function<void(float)> progressCallback,
                                                              ResultCallback resultCallback) {
     auto alive = _alive;

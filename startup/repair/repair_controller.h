@@ -53,6 +53,10 @@ public:
     Framework::Tasks::Task<std::vector<engine::PackageFile>> GetDownloadableList();
     Framework::Tasks::Task<void> DownloadAssetsWithUpdateManager(std::function<void(float)> progressCallback,
                                                                  ResultCallback resultCallback);
+    // The second strategy, which no repair path selects: the package fetches
+    // again every file whose earlier download failed.
+    Framework::Tasks::Task<void> DownloadAssetsWithXAsset(std::function<void(float)> progressCallback,
+                                                          ResultCallback resultCallback);
     Framework::Tasks::Task<void> PopupRepairError();
     Framework::Tasks::Task<void> PopupCantRepairError();
     // Opens the full-package address of the server description (when known) and quits.

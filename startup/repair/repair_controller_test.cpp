@@ -8,8 +8,12 @@
 
 #include "runtime/platform/sys_config.h"
 #include "services/analytics/data_collect_manager.h"
+#include "content/modules/dlc_versions.h"
+#include "startup/boot/update_downloads.h"
 #include "startup/repair/repair_controller.h"
 #include "startup/testing/boot_fixture.h"
+#include "startup/update/content_download_batch.h"
+#include "startup/update/update_manager.h"
 
 namespace {
 
@@ -174,6 +178,90 @@ TEST_F(RepairTest, AnAttemptWhoseDownloadThrowsEndsFailed) {
     ASSERT_TRUE(RunUntil([&] { return repair.IsRepairDone(); }));
     EXPECT_EQ(repair.GetRepairReturnCode(), UpdateReturnCode::Failed);
     EXPECT_FALSE(repair.IsRepairing());
+}
+
+TEST_F(RepairTest, PackageReloadsOnlyTheFilesWhoseDownloadFailed) {
+    RepairController repair;
+    std::vector<float> progress;
+    std::optional<std::string> result;
+    auto run = [&] {
+        progress.clear();
+        result.reset();
+        auto t = repair.DownloadAssetsWithXAsset([&](float p) { progress.push_back(p); },
+                                                 [&](const std::string& r) { result = r; });
+        return RunUntil([&] { return result.has_value(); });
+    };
+    ASSERT_TRUE(run());  // nothing ever failed
+    EXPECT_EQ(repair.GetRepairReturnCode(), UpdateReturnCode::SuccessNotRun);
+    EXPECT_EQ(progress.back(), 1.0f);
+    EXPECT_EQ(*result, "");
+
+    const auto& f0 = writer_.file("Assets/Bin/F0.bin");
+    const auto& f1 = writer_.file("Assets/Bin/F1.bin");
+    Damage(0);
+    // F1 comes whole; F0 comes damaged at first, then whole from the same address.
+    server_.Serve("/first/" + f0.md5, {200, "not the bytes"});
+    server_.Serve("/first/" + f1.md5, {200, f1.bytes});
+    auto batch = engine::AssetPackage::DownloadFiles({{"Assets/Bin/F0.bin", f0.md5, 0, true}, {"Assets/Bin/F1.bin", f1.md5, 0, true}},
+                                                     server_.base() + "first/");
+    ASSERT_TRUE(RunUntil([&] { return batch->isDone(); }));
+    ASSERT_EQ(engine::AssetPackage::FailedDownloads().size(), 1u);
+
+    ASSERT_TRUE(run());  // still damaged on the server
+    EXPECT_EQ(repair.GetRepairReturnCode(), UpdateReturnCode::Failed);
+    EXPECT_NE(result->find("Assets/Bin/F0.bin: MD5 does not match"), std::string::npos) << *result;
+    server_.Serve("/first/" + f0.md5, {200, f0.bytes});
+    ASSERT_TRUE(run());
+    EXPECT_EQ(repair.GetRepairReturnCode(), UpdateReturnCode::Success);
+    EXPECT_EQ(*result, "");
+    EXPECT_TRUE(Intact(0));
+    EXPECT_EQ(server_.hits("/first/" + f1.md5), 1);  // never asked again
+    EXPECT_TRUE(engine::AssetPackage::FailedDownloads().empty());
+}
+
+TEST_F(RepairTest, UpdateManagerFetchesTheDamagedFilesIntoThePackageFolder) {
+    UpdateManager::ResetForTests();
+    AssetBundleMgr::DlcVersions::Instance().Clear();
+    AssetBundleMgr::DlcVersions::Instance().SetFolders("", "");  // not loaded yet: the package's are taken
+    AssetBundleMgr::ContentDownloadBatch::SetBaseAddresses({server_.base() + "um"});
+    for (int i : {2, 5}) {
+        Damage(i);
+        const auto& f = writer_.file("Assets/Bin/F" + std::to_string(i) + ".bin");
+        server_.Serve("/um/" + f.md5, {200, f.bytes});
+    }
+    std::vector<std::string> results;
+    RepairController::SetForceDownload([&results](const std::vector<engine::PackageFile>& files,
+                                                  RepairController::ProgressCallback progress,
+                                                  RepairController::ResultCallback result) {
+        UpdateDownloads::Repair()(files, std::move(progress), [&results, result](const std::string& e) {
+            results.push_back(e);
+            result(e);
+        });
+    });
+    RepairController repair;
+    repair.RepairAssetsAsync();
+    ASSERT_TRUE(RunUntil([&] {
+        UpdateManager::GetInstance().Update();
+        return repair.IsRepairDone();
+    }));
+    EXPECT_EQ(results, std::vector<std::string>{""});
+    EXPECT_EQ(repair.GetRepairReturnCode(), UpdateReturnCode::Success);
+    EXPECT_TRUE(Intact(2));
+    EXPECT_TRUE(Intact(5));
+    EXPECT_EQ(downloads_, 0);  // the fixture's own download was replaced
+
+    // Module files saved elsewhere would not repair the package: refused, named.
+    AssetBundleMgr::DlcVersions::Instance().SetFolders("p", "elsewhere");
+    Damage(3);
+    repair.RepairAssetsAsync();
+    ASSERT_TRUE(RunUntil([&] { return repair.IsRepairDone(); }));
+    EXPECT_EQ(repair.GetRepairReturnCode(), UpdateReturnCode::Failed);
+    EXPECT_NE(results.back().find("elsewhere"), std::string::npos) << results.back();
+    AssetBundleMgr::DlcVersions::Instance().Clear();
+    AssetBundleMgr::DlcVersions::Instance().SetFolders("", "");
+    AssetBundleMgr::ContentDownloadBatch::SetBaseAddresses({});
+    UpdateManager::GetInstance().Runner().StopAllCoroutines();
+    UpdateManager::ResetForTests();
 }
 
 }  // namespace

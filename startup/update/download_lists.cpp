@@ -90,6 +90,28 @@ void AssetDownloadList::FailDownload(const std::string& error) {
             if (c.onDownloadFailed) c.onDownloadFailed(error);
 }
 
+void AssetDownloadList::FailDownloading(const std::vector<std::string>& names, const std::string& error) {
+    auto handed = [&](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end() &&
+               std::find(_downloadingList.begin(), _downloadingList.end(), name) != _downloadingList.end();
+    };
+    std::vector<AssetDownloadInfo> failed;
+    for (auto it = _infoList.begin(); it != _infoList.end();) {
+        if (!handed(it->assetName)) {
+            ++it;
+            continue;
+        }
+        failed.push_back(std::move(*it));
+        it = _infoList.erase(it);
+    }
+    for (const auto& info : failed) Erase(_downloadingList, info.assetName);
+    for (auto& info : failed)
+        for (auto& c : info.downloadCallbacks) {
+            _handleIDAssetNameMap.erase(c.handleID);
+            if (c.onDownloadFailed) c.onDownloadFailed(error);
+        }
+}
+
 void AssetDownloadList::Dispose() {
     _infoList.clear();
     _toDownloadList.clear();

@@ -56,6 +56,9 @@ public:
     // The file id is the row's hash.
     void OnFileDownloadedComplete(const std::string& fileId, const std::string& error);
     void FailDownload(const std::string& error);
+    // Fails the requests of these names handed to the downloader and not
+    // finished; other requests stay.
+    void FailDownloading(const std::vector<std::string>& names, const std::string& error);
     void Dispose();
 
     size_t pendingInfos() const { return _infoList.size(); }

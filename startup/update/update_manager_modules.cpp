@@ -204,7 +204,11 @@ std::shared_ptr<UpdateListener> UpdateManager::FixRes(const std::vector<std::str
         [weak] {
             if (auto l = weak.lock()) l->downloadProgress.progress = 1;
         },
-        nullptr, listener, nullptr, nullptr);
+        // A failed download ends the caller's wait on the record.
+        [weak](const std::string& error) {
+            if (auto l = weak.lock()) l->downloadProgress.error = error;
+        },
+        listener, nullptr, nullptr);
     if (Global::Singleton::IsCreateInstance<AssetBundleMgr::AbDlcManager>()) {
         auto mgr = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
         for (const auto& d : dlc) {
