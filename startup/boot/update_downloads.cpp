@@ -7,12 +7,6 @@
 #include "startup/update/update_listener.h"
 #include "startup/update/update_manager.h"
 
-namespace {
-
-constexpr const char* kNotDownloaded = "the update run ended without the file";
-
-}  // namespace
-
 BootDownloads UpdateDownloads::Boot() {
     BootDownloads d;
     d.downloadByDlc = [](const std::vector<std::string>& modules, BootDownloads::Success ok,
@@ -33,34 +27,7 @@ BootDownloads UpdateDownloads::Boot() {
     return d;
 }
 
-void UpdateDownloads::CheckAssetsToDownload() {
-    auto& list = UpdateManager::GetInstance().assetDownloadList();
-    if (list.IsDownloading()) return;
-    std::vector<std::string> names = list.CollectAssetNamesToDownload();
-    if (names.empty()) return;
-    auto listener = std::make_shared<UpdateListener>();
-    listener->onFileDownloadComplete = [](const std::string& fileID, const std::string& error) {
-        UpdateManager::GetInstance().assetDownloadList().OnFileDownloadedComplete(fileID, error);
-    };
-    UpdateManager::CheckAndUpdate(
-        UpdateTime::UpdatePatches, listener,
-        [names] {
-            UpdateManager::CheckAssetsNeedDownload(names, false);
-            UpdateManager::GetInstance().m_resourceState = ResourceCheckResult::ResourceUpdate;
-        },
-        nullptr,
-        [names] {
-            // Requests whose file this run did not bring fail instead of waiting
-            // forever; those that came in meanwhile get a run of their own.
-            UpdateManager::GetInstance().assetDownloadList().FailDownloading(names, kNotDownloaded);
-            CheckAssetsToDownload();
-        },
-        [names](const std::string& error) {
-            UpdateManager::GetInstance().assetDownloadList().FailDownloading(names, error);
-            CheckAssetsToDownload();
-        },
-        UpdateOperation::FromServer);
-}
+void UpdateDownloads::CheckAssetsToDownload() { UpdateManager::GetInstance().CheckAssetsToDownload(); }
 
 RepairController::ForceDownload UpdateDownloads::Repair() {
     return [](const std::vector<engine::PackageFile>& files, RepairController::ProgressCallback progress,

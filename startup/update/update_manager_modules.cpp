@@ -107,11 +107,22 @@ void UpdateManager::AddAssetToDownload(const std::string& assetName, std::functi
 void UpdateManager::CheckAssetsToDownload() {
     if (assetDownloadList_.IsDownloading()) return;
     auto names = assetDownloadList_.CollectAssetNamesToDownload();
+    if (names.empty()) return;
     auto listener = std::make_shared<UpdateListener>();
     listener->onFileDownloadComplete = [](const std::string& fileId, const std::string& error) {
         GetInstance().assetDownloadList_.OnFileDownloadedComplete(fileId, error);
     };
-    DownloadByAssets(names, nullptr, nullptr, UpdateOperation::FromServer, std::move(listener));
+    // Requests whose file the run did not bring fail instead of waiting
+    // forever; those that came in meanwhile get a run of their own.
+    auto done = [names] {
+        GetInstance().assetDownloadList_.FailDownloading(names, "the update run ended without the file");
+        GetInstance().CheckAssetsToDownload();
+    };
+    auto failed = [names](const std::string& error) {
+        GetInstance().assetDownloadList_.FailDownloading(names, error);
+        GetInstance().CheckAssetsToDownload();
+    };
+    DownloadByAssets(names, std::move(done), std::move(failed), UpdateOperation::FromServer, std::move(listener));
 }
 
 void UpdateManager::DownloadByAssets(const std::vector<std::string>& assetNames, std::function<void()> onDlcDownloaded,
