@@ -226,6 +226,15 @@ int main(int argc, char** argv) {
         if (!languages->updateLanguage()) languages->CreateUpdateLangConfig();
         return languages->getUpdateText(id).value_or("");
     };
+    hooks.getUIText = [](int id) {
+        return Global::Singleton::GetInstance<Localisation::LanguageManager>()->getUIText(id);
+    };
+    hooks.getChannelStoreName = [] {
+        return Global::Singleton::GetInstance<Localisation::LanguageManager>()->GetChannelStoreName();
+    };
+    hooks.getLanguage = [] {
+        return static_cast<int>(Global::Singleton::GetInstance<Localisation::LanguageManager>()->LanguageID());
+    };
     // The periodic version check runs once the package is up.
     hooks.isContentUpdatable = [] { return engine::AssetPackage::isInitialized(); };
     BootContentHooks::Install(hooks);

@@ -9,7 +9,7 @@
 
 #include "startup/legacy/update_view.h"
 
-class UpdateController final : public IUpdateController {
+class UpdateController : public IUpdateController {
 public:
     void setLog(const std::string&) override { logText.clear(); }
     void Pause() override { _isPaused = true; }

@@ -16,6 +16,7 @@
 #include "startup/repair/assets_helper_plugin.h"
 #include "startup/repair/unzip_streaming_assets.h"
 #include "startup/testing/boot_fixture.h"
+#include "startup/testing/unzip_fixture.h"
 
 namespace {
 
@@ -23,14 +24,7 @@ namespace fs = std::filesystem;
 using Core::Event::GameEventDef;
 using engine::android::JavaBridge;
 
-class FreeSpace : public Core::PlatformToolOther {
-public:
-    explicit FreeSpace(int64_t bytes) : bytes_(bytes) {}
-    int64_t getFreeStorageSpace() override { return bytes_; }
-
-private:
-    int64_t bytes_;
-};
+using unzip_testing::FreeSpace;
 
 void WriteZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
     ::zipFile zf = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
@@ -61,16 +55,8 @@ protected:
         BootTest::TearDown();
     }
     const std::string cls = Core::AndroidUnzip::kAssetsHelperClass;
-    // A plug-in that reports the counters the test sets.
     void ScriptPlugin(int* total, int* done, bool* complete, std::string* error) {
-        JavaBridge::ScriptValue(cls, "New", int32_t{1});
-        JavaBridge::Script(cls, "GetUnZipTotalFileCount", [total](const auto&) { return int32_t{*total}; });
-        JavaBridge::Script(cls, "GetUnZipCompleteFileCount", [done](const auto&) { return int32_t{*done}; });
-        JavaBridge::Script(cls, "GetUnZipCompleteFlag", [complete](const auto&) { return *complete; });
-        JavaBridge::Script(cls, "GetUnzipExceptionInfo", [error](const auto&) -> engine::android::JavaValue {
-            if (error->empty()) return {};
-            return *error;
-        });
+        unzip_testing::ScriptPlugin(total, done, complete, error);
     }
     float LastFraction(const std::shared_ptr<Recorder>& r) {
         return r->seen.empty() ? -1 : std::any_cast<float>(r->seen.back().at(2));
