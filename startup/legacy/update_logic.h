@@ -120,6 +120,8 @@ public:
     void SeedTips(uint32_t seed) { _random.seed(seed); }
     bool IsCanceledUpdateVersion(int32_t resVer) const { return _canceledUpdateVersion.count(resVer) > 0; }
 
+    // A localised start-up text by number (empty until the host provides them).
+    static std::string GetUpdateText(int32_t id);
     static constexpr int32_t FirstPackRepairOperation = 4;
     static constexpr const char* FirstPackGroup = "FirstPack";
     static constexpr int32_t TipTexts[4] = {391, 2258, 2465, 2470};

@@ -42,10 +42,7 @@ std::string Filled(const std::string& text, const std::string& arg) {
     }
 }
 
-std::string UpdateText(int32_t id) {
-    const auto hooks = BootContentHooks::Current();
-    return hooks.getUpdateText ? hooks.getUpdateText(id) : std::string();
-}
+std::string UpdateText(int32_t id) { return UpdateLogic::GetUpdateText(id); }
 
 std::string UpdateText(int32_t id, const std::string& arg) { return Filled(UpdateText(id), arg); }
 
@@ -69,6 +66,11 @@ void SendFtue(const std::string& event) {
 }  // namespace
 
 UpdateLogic::~UpdateLogic() { *_alive = false; }
+
+std::string UpdateLogic::GetUpdateText(int32_t id) {
+    const auto hooks = BootContentHooks::Current();
+    return hooks.getUpdateText ? hooks.getUpdateText(id) : std::string();
+}
 
 void UpdateLogic::AttachUpdateView(std::unique_ptr<UpdateView> view) { _view = std::move(view); }
 
