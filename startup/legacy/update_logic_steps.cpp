@@ -198,14 +198,17 @@ Task<int32_t> UpdateLogic::PopupAsync(int32_t id, std::string text) {
 }
 
 Task<void> UpdateLogic::PopupRepairError() {
+    const auto alive = _alive;
     co_await ConfirmAsync(UpdateText(3), UpdateText(2907), UpdateText(38), nullptr);
-    if (!_view) co_return;
+    if (!*alive || !_view) co_return;
     _view->controller->hideQueryView();
     _view->Reset();
 }
 
 Task<void> UpdateLogic::PopupCantRepairError() {
+    const auto alive = _alive;
     co_await ConfirmAsync(UpdateText(3), UpdateText(2908), UpdateText(38), nullptr);
+    if (!*alive) co_return;
     DownloadGamePackage();
 }
 
@@ -277,7 +280,9 @@ Task<int32_t> UpdateLogic::CheckStoreUpdateAsync() {
             "loading_type", force ? "force_store_update:" + _constraintVersion : "hint_store_update:" + _hintVersion};
         _pipeline->SendTidyEvent("loading", &fields);
     }
+    const auto alive = _alive;
     const int32_t answer = co_await PopupAsync(force ? 119 : 126, text);
+    if (!*alive) co_return 0;
     if (force) {
         ZBDebug::Log("UpdateLogic - 响应弹出强制商店更新弹窗: " + std::to_string(answer));
     } else {
@@ -345,7 +350,7 @@ Task<bool> UpdateLogic::UnZipStreamingAssetsAsync(int64_t needSize) {
 Task<bool> UpdateLogic::UnZip4AndroidAsync() {
     UpdateTips(5);
     const std::string folder = PathDef::UNPACK_DATA_PATH();
-    if (auto failed = UnzipStreamingAssets::RecreateUnpackFolder(folder)) {
+    if (const auto failed = UnzipStreamingAssets::RecreateUnpackFolder(folder)) {
         co_await ThrowExceptionThenQuitAsync(failed->first, failed->second);
         co_return false;
     }
@@ -359,8 +364,10 @@ Task<bool> UpdateLogic::UnZipFileAsync() {
         const int total = _unzip->total();
         const int done = _unzip->complete();
         if (auto error = _unzip->exceptionInfo(); error && !error->empty()) {
-            co_await ThrowExceptionThenQuitAsync("Unzip StreamingAssets pack failed",
-                                                 UnzipStreamingAssets::UnzipFailure(done, total, *error));
+            // Named: temporaries in a co_await expression do not outlive the wait with this compiler.
+            const std::string title = "Unzip StreamingAssets pack failed";
+            const std::string message = UnzipStreamingAssets::UnzipFailure(done, total, *error);
+            co_await ThrowExceptionThenQuitAsync(title, message);
             co_return false;
         }
         if (total >= 1 && _unzip->IsCompleted()) {

@@ -25,16 +25,6 @@ namespace {
 using Framework::Tasks::Task;
 using Framework::Tasks::TaskCompletionSource;
 
-// Free storage as set, and quitting counted instead of done.
-class TestPlatform : public unzip_testing::FreeSpace {
-public:
-    TestPlatform(int64_t free, int* exits) : FreeSpace(free), exits_(exits) {}
-    void Exit(float) override { ++*exits_; }
-
-private:
-    int* exits_;
-};
-
 // The real controller, with what the steps showed kept in order.
 class RecordingController : public UpdateController {
 public:
@@ -81,7 +71,7 @@ protected:
         });
         SetFree(int64_t{1} << 40);
     }
-    void SetFree(int64_t bytes) { Core::SetPlatformToolForTests(std::make_unique<TestPlatform>(bytes, &exits)); }
+    void SetFree(int64_t bytes) { Core::SetPlatformToolForTests(std::make_unique<unzip_testing::FreeSpace>(bytes, &exits)); }
     void TearDown() override {
         UpdateLogic::ResetForTests();
         Frames(2);

@@ -95,7 +95,7 @@ std::string UnzipStreamingAssets::UnzipFailure(int done, int total, const std::s
 
 Task<bool> UnzipStreamingAssets::UnZip4AndroidAsync(float percent, float subPercent) {
     const std::string folder = PathDef::UNPACK_DATA_PATH();
-    if (auto failed = RecreateUnpackFolder(folder)) {
+    if (const auto failed = RecreateUnpackFolder(folder)) {
         co_await BootingUpResourceEnvironment::ThrowExceptionThenQuitAsync(failed->first, failed->second);
         co_return false;
     }
@@ -117,8 +117,10 @@ Task<bool> UnzipStreamingAssets::UnZipFileAsync(float percent, float subPercent)
                                                 UnzipFraction(done, total));
         co_await CoScheduler::YieldTask();
         if (auto error = _unzip->exceptionInfo(); error && !error->empty()) {
-            co_await BootingUpResourceEnvironment::ThrowExceptionThenQuitAsync("Unzip StreamingAssets pack failed",
-                                                                              UnzipFailure(done, total, *error));
+            // Named: temporaries in a co_await expression do not outlive the wait with this compiler.
+            const std::string title = "Unzip StreamingAssets pack failed";
+            const std::string message = UnzipFailure(done, total, *error);
+            co_await BootingUpResourceEnvironment::ThrowExceptionThenQuitAsync(title, message);
             co_return false;
         }
     }

@@ -138,9 +138,15 @@ TEST_F(UnzipTest, APluginErrorEndsInTheQuitPopupWithTheCounts) {
                                                                 Core::Event::EventManager::Instance()->DispatchEvent(
                                                                     GameEventDef::BU_RS_ThrowExceptionThenQuitResult, 1);
                                                             });
+    int exits = 0;
+    Core::SetPlatformToolForTests(std::make_unique<FreeSpace>(int64_t{1} << 40, &exits));
     UnzipStreamingAssets unzip(nullptr);
     auto task = unzip.UnZipStreamingAssetsAsync(0.2f, 0.15f);
-    ASSERT_TRUE(RunUntil([&] { return !popups.empty(); }));
+    // The step ends before the test does: nothing resumes into a later one.
+    ASSERT_TRUE(RunUntil([&] { return task.IsCompleted(); }));
+    EXPECT_FALSE(task.Result());
+    EXPECT_EQ(exits, 1);
+    ASSERT_EQ(popups.size(), 1u);
     EXPECT_NE(popups[0].find("Unzip StreamingAssets pack failed"), std::string::npos);
     EXPECT_TRUE(log_.Contains("2:5/ndisk full"));
     EXPECT_NE(Core::Prefs::GetInt(UnzipStreamingAssets::IsUnpack, -1), 1);
@@ -171,9 +177,13 @@ TEST_F(UnzipTest, ThreadedPluginUnpacksAndRefusesEscapingEntries) {
                                                                 Core::Event::EventManager::Instance()->DispatchEvent(
                                                                     GameEventDef::BU_RS_ThrowExceptionThenQuitResult, 1);
                                                             });
+    int exits = 0;
+    Core::SetPlatformToolForTests(std::make_unique<FreeSpace>(int64_t{1} << 40, &exits));
     UnzipStreamingAssets unzip(nullptr);
     auto task = unzip.UnZipStreamingAssetsAsync(0.2f, 0.15f);
-    ASSERT_TRUE(RunUntil([&] { return !popups.empty(); }, 3000, 0.05f));
+    ASSERT_TRUE(RunUntil([&] { return task.IsCompleted(); }, 3000, 0.05f));
+    EXPECT_FALSE(task.Result());
+    EXPECT_EQ(popups.size(), 1u);
     EXPECT_TRUE(log_.Contains("../escape.txt"));
     EXPECT_FALSE(fs::exists(fs::path(PathDef::UNPACK_DATA_PATH()).parent_path() / "escape.txt"));
     EXPECT_FALSE(fs::exists(PathDef::UNPACK_DATA_PATH() + "/ok.txt"));

@@ -11,13 +11,21 @@
 
 namespace unzip_testing {
 
+// With exits given, quitting is counted there instead of done (the frames go on).
 class FreeSpace : public Core::PlatformToolOther {
 public:
-    explicit FreeSpace(int64_t bytes) : bytes_(bytes) {}
+    explicit FreeSpace(int64_t bytes, int* exits = nullptr) : bytes_(bytes), exits_(exits) {}
     int64_t getFreeStorageSpace() override { return bytes_; }
+    void Exit(float delay) override {
+        if (exits_)
+            ++*exits_;
+        else
+            PlatformToolOther::Exit(delay);
+    }
 
 private:
     int64_t bytes_;
+    int* exits_;
 };
 
 // A plug-in that reports the counters the test sets (an empty error is none).
