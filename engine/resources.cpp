@@ -6,6 +6,8 @@
 #include "engine/file_reader.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/png.h"
+#include "engine/renderer.h"
 
 namespace engine {
 namespace {
@@ -53,6 +55,24 @@ std::optional<std::string> Resources::LoadText(std::string_view name) {
         if (FileReader::ReadAll(base + "/" + std::string(name) + ext, text)) return text;
     }
     return std::nullopt;
+}
+
+std::shared_ptr<Texture> Resources::LoadTexture(std::string_view name) {
+    if (!SafeName(name)) return nullptr;
+    const std::string base = root();
+    if (base.empty()) return nullptr;
+    std::vector<uint8_t> bytes;
+    if (!FileReader::ReadAll(base + "/" + std::string(name) + ".png", bytes)) return nullptr;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    if (!DecodePng(bytes, width, height, rgba)) return nullptr;
+    auto texture = std::make_shared<Texture>(std::string(name), width, height);
+    // PNG rows run from the top, the texture's from the bottom.
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(row * (height - 1 - y)), row,
+                    texture->pixels().begin() + static_cast<std::ptrdiff_t>(row * y));
+    return texture;
 }
 
 void Resources::RegisterTemplate(std::string name, std::function<GameObject*()> make) {

@@ -4,6 +4,7 @@
 // .txt or .bytes), and object templates the host or a test registers.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 namespace engine {
 
 class GameObject;
+class Texture;
 
 class Resources {
 public:
@@ -19,6 +21,9 @@ public:
     // The text asset of that name, or none when missing or unreadable. Names
     // that leave the folder are refused.
     static std::optional<std::string> LoadText(std::string_view name);
+    // The image asset of that name (name + ".png"), named after it; none when
+    // missing, unreadable or not a PNG.
+    static std::shared_ptr<Texture> LoadTexture(std::string_view name);
 
     // Object templates are makers: Load keeps the first object made (null
     // from the maker: missing), Instantiate makes a fresh tree with its

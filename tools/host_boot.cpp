@@ -227,6 +227,15 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
         if (!languages->updateLanguage()) languages->CreateUpdateLangConfig();
         return languages->getUpdateText(id).value_or("");
     };
+    hooks.getUIText = [](int id) {
+        return Global::Singleton::GetInstance<Localisation::LanguageManager>()->getUIText(id);
+    };
+    hooks.getChannelStoreName = [] {
+        return Global::Singleton::GetInstance<Localisation::LanguageManager>()->GetChannelStoreName();
+    };
+    hooks.getLanguage = [] {
+        return static_cast<int>(Global::Singleton::GetInstance<Localisation::LanguageManager>()->LanguageID());
+    };
     // The periodic version check runs once the package is up.
     hooks.isContentUpdatable = [] { return engine::AssetPackage::isInitialized(); };
     InstallContentModuleHooks(hooks);

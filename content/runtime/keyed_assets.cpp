@@ -145,6 +145,22 @@ TaskResultOf<std::shared_ptr<BundleInfos>> KeyedAssets::LoadBundleInfos(const st
     return {nullptr, "Load bundle infos failed!"};
 }
 
+TaskResult KeyedAssets::LoadBundleInfos(const std::string& rootFolder, const BundleTable& table,
+                                        const std::string& channel, const std::string& version, bool remote) {
+    auto infos = std::make_shared<BundleInfos>();
+    infos->channel = channel;
+    infos->version = version;
+    infos->isRemote = remote;
+    for (const auto& [catalogName, modules] : table) {
+        CatalogBundles catalog{catalogName, {}};
+        for (const auto& [moduleName, bundles] : modules) catalog.modules.push_back({catalogName, moduleName, bundles});
+        infos->catalogs.push_back(std::move(catalog));
+    }
+    std::string error;
+    if (!SetBundleInfos(rootFolder, std::move(infos), &error)) return TaskResult(error.empty() ? "no document" : error);
+    return {};
+}
+
 bool KeyedAssets::SetBundleInfos(const std::string& rootFolder, std::shared_ptr<BundleInfos> infos, std::string* error) {
     std::string why;
     if (!infos || !infos->Initialize(why)) {

@@ -50,6 +50,11 @@ public:
     // version cannot be compared).
     static TaskResultOf<std::shared_ptr<BundleInfos>> LoadBundleInfos(const std::string& rootFolder);
     static TaskResultOf<std::shared_ptr<BundleInfos>> LoadBundleInfos(std::span<const uint8_t> bytes, bool remote);
+    // A document built from a table catalog -> module -> bundles, in the
+    // table's order, and installed (SetBundleInfos).
+    using BundleTable = tsl::ordered_map<std::string, tsl::ordered_map<std::string, std::vector<BundleInfo>>>;
+    static TaskResult LoadBundleInfos(const std::string& rootFolder, const BundleTable& table, const std::string& channel,
+                                      const std::string& version, bool remote);
     // Initialises and installs a document; false, with the reason, when it does not initialise.
     static bool SetBundleInfos(const std::string& rootFolder, std::shared_ptr<BundleInfos> infos, std::string* error = nullptr);
 

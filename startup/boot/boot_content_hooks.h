@@ -32,6 +32,12 @@ struct BootContentHooks {
     std::function<std::string()> hotPatchFilePath;
     // The localised start-up text of an id (LanguageManager.getUpdateText).
     std::function<std::string(int)> getUpdateText;
+    // The interface text of an id (LanguageManager.getUIText, its "{0}" left
+    // to the caller), the store's name (GetChannelStoreName) and the player's
+    // language number (the Language list's).
+    std::function<std::string(int)> getUIText;
+    std::function<std::string()> getChannelStoreName;
+    std::function<int()> getLanguage;
 
     static void Install(BootContentHooks hooks);
     static BootContentHooks Current();

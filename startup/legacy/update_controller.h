@@ -5,12 +5,21 @@
 // asset's; this holds what the update logic and the player can change.
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "engine/component.h"
+#include "engine/vector.h"
 #include "startup/legacy/update_view.h"
 
-class UpdateController final : public IUpdateController {
+namespace engine {
+class RectTransform;
+class Sprite;
+}  // namespace engine
+
+class UpdateController : public engine::Component, public IUpdateController {
 public:
+    std::unique_ptr<engine::Component> CloneComponent() const override { return std::make_unique<UpdateController>(); }
     void setLog(const std::string&) override { logText.clear(); }
     void Pause() override { _isPaused = true; }
     void Resume() override { _isPaused = false; }
@@ -48,6 +57,27 @@ public:
     void ClickDone();
     void ClickFailure();
     void ClickConfirm();
+    void ClickRepair();
+
+    // The screen's first frame: the logo, the repair button's handler, the loading row hidden.
+    void Start() override;
+    // When the screen goes: the repair button's handler is removed.
+    void OnDestroy() override { repairListening = false; }
+    // The built-in logo texture of a language number ("Logo/logoCN", ...).
+    static std::string LogoTextureName(int language, bool ios);
+    // The logo for the player's language, then the help-desk user id and the app version.
+    void SetLogo();
+    // Insets the screen's rectangle by the display cut-out (the screen asset may call it).
+    void SetNotch(engine::RectTransform* own);
+    // Offers to restart with a content repair (no network: says so).
+    void OnBtnRepairClicked();
+
+    std::shared_ptr<engine::Sprite> logoSprite;
+    bool logoShown = false;
+    engine::Vector2 logoSize{};
+    std::string versionText;
+    bool loadingShown = true;
+    bool repairListening = false;
 
     std::string logText, percent, userIdText, loadingText;
     float slider = 0, target = 0, current = 0;

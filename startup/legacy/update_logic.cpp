@@ -54,7 +54,10 @@ Task<void> UpdateLogic::InitAsync(std::function<void()>) {
     co_return;
 }
 
-void UpdateLogic::DestroyUpdateView() { _view.reset(); }
+void UpdateLogic::DestroyUpdateView() {
+    if (_view) _view->destroy();
+    _view.reset();
+}
 
 void UpdateLogic::HideViewProgress() {
     if (!_view) return;

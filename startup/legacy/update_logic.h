@@ -8,13 +8,17 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "content/runtime/keyed_assets.h"
 #include "content/runtime/task_result.h"
 #include "runtime/core/task.h"
+#include "runtime/platform/android_unzip.h"
 #include "startup/legacy/update_pipeline.h"
+#include "startup/update/res_item_data.h"
 #include "startup/update/update_enums.h"
 
 class UpdateView;
@@ -97,6 +101,83 @@ public:
     // Starts the repair of the installed and downloaded modules; returns at once.
     void RepairInvalidAssets(int32_t operation);
     bool IsRepairing() const { return _isRepairing; }
+    // --- start-up steps (update_logic_steps.cpp) ---
+    ~UpdateLogic();
+    // They call one another; the run's own start-up is the boot steps', so
+    // nothing starts them but their callers.
+    // The Lua side's popups by id; the answer comes to done (the content-module
+    // manager's initiative view unless replaced).
+    using PopupStarter = std::function<void(int32_t id, const std::string& text, std::function<void(int32_t)> done)>;
+    void SetPopupStarter(PopupStarter popup) { _popup = std::move(popup); }
+    // The module repair these steps drive: the whole repair for an operation,
+    // and the download of one repair list; each answers its return code and
+    // may report SetRepairProgress. Unset, they are the update manager's
+    // module repair (RepairTask and the repair-list download).
+    struct ModuleRepair {
+        std::function<Framework::Tasks::Task<UpdateReturnCode>(int32_t operation)> repairModules;
+        std::function<Framework::Tasks::Task<UpdateReturnCode>(std::vector<std::string> repairList, int32_t operation)>
+            download;
+    };
+    void SetModuleRepair(ModuleRepair repair) { _moduleRepair = std::move(repair); }
+    // The screen the steps drive; none unless attached.
+    void AttachUpdateView(std::unique_ptr<UpdateView> view);
+    UpdateView* view() const { return _view.get(); }
+    void SeedTips(uint32_t seed) { _random.seed(seed); }
+    bool IsCanceledUpdateVersion(int32_t resVer) const { return _canceledUpdateVersion.count(resVer) > 0; }
+
+    // A localised start-up text by number (empty until the host provides them).
+    static std::string GetUpdateText(int32_t id);
+    static constexpr int32_t FirstPackRepairOperation = 4;
+    static constexpr const char* FirstPackGroup = "FirstPack";
+    static constexpr int32_t TipTexts[4] = {391, 2258, 2465, 2470};
+    // True once the retried repair succeeded.
+    Framework::Tasks::Task<bool> RepairInvalidAssetsAsync(float minProgress, float maxProgress, int32_t operation);
+    Framework::Tasks::Task<bool> RepairFirstPackBasicAssetsAsync(float minProgress, float maxProgress);
+    Framework::Tasks::Task<void> RepairFirstPackBasicAssetsInternalAsync();
+    Framework::Tasks::Task<void> PopupRepairError();
+    Framework::Tasks::Task<void> PopupCantRepairError();
+    Framework::Tasks::Task<void> ThrowExceptionThenQuitAsync(const std::string& title, const std::string& msg);
+    // 1 when reachable; otherwise the negated popup answer, -1 / -2 from the dialog, or -2.
+    Framework::Tasks::Task<int32_t> CheckNetWorkAsync(bool isForceUpdate);
+    // 1 when there is room; otherwise as CheckNetWorkAsync.
+    Framework::Tasks::Task<int32_t> CheckStorageSpaceAsync(int64_t needSize, int32_t factor);
+    // The negated popup answer, or 0 when no store update is offered.
+    Framework::Tasks::Task<int32_t> CheckStoreUpdateAsync();
+    // A forced notice never ends.
+    Framework::Tasks::Task<void> NoticeUpdateAsync(bool forceUpdate);
+    Framework::Tasks::Task<bool> UnZipStreamingAssetsAsync(int64_t needSize);
+    Framework::Tasks::Task<bool> UnZip4AndroidAsync();
+    Framework::Tasks::Task<bool> UnZipFileAsync();
+    bool isUnzippedStreamingAssetsPack() const { return _isUnzippedStreamingAssetsPack; }
+    void UpdateTips(float interval);
+    // Bundle records by resource folder and group, installed in the keyed-asset system.
+    using BundleTable = AssetBundleMgr::KeyedAssets::BundleTable;
+    static BundleTable GroupBundleInfos(const NameTable& version);
+    static AssetBundleMgr::TaskResult LoadBundleInfos(const std::string& rootFolder, const NameTable& version,
+                                                      bool isRemote);
+    static std::string TransformRootFolder(const std::string& rootFolder);
+    static float Min01(float a, float b);
+
+private:
+    Framework::Tasks::Task<bool> RepairWithRetriesAsync(float minProgress, float maxProgress,
+                                                        std::function<void()> start);
+    Framework::Tasks::Task<void> RunModuleRepairAsync(int32_t operation);
+    // The Lua popup's answer (0 when nobody answers).
+    Framework::Tasks::Task<int32_t> PopupAsync(int32_t id, std::string text);
+    // The two-button dialog: -1 for done, -2 for failure (or without a screen).
+    Framework::Tasks::Task<int32_t> AskAsync(int32_t title, std::string body, int32_t done, int32_t failure);
+    Framework::Tasks::Task<void> ConfirmAsync(std::string title, std::string body, std::string button,
+                                              std::function<void()> onClick);
+    void DeclineNextResVersion();
+    PopupStarter _popup;
+    ModuleRepair _moduleRepair;
+    std::unique_ptr<Core::AndroidUnzip> _unzip;
+    bool _isUnzippedStreamingAssetsPack = false;
+    bool _forceStoreEventSent = false, _hintStoreEventSent = false;
+    std::optional<Clock::time_point> _lastTipsTime;
+    std::mt19937 _random{std::random_device{}()};
+    // Waiting steps end when the instance goes (tests replace it).
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
 private:
     UpdateLogic() = default;

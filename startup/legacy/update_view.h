@@ -65,13 +65,29 @@ public:
     void ReloadLoadingText(const std::string&) override {}
 };
 
+namespace engine {
+class GameObject;
+}
+
 class UpdateView {
 public:
+    static constexpr const char* UpdateRootAsset = "Update/UI/UpdateRoot";
+    static constexpr const char* UpdateViewPath = "Canvas/UpdateView";
+
     // A hidden view answers every call through the empty controller.
     explicit UpdateView(std::shared_ptr<IUpdateController> controller, bool hideUpdateView = false)
         : controller(hideUpdateView || !controller ? std::make_shared<UpdateControllerNil>() : std::move(controller)) {
         this->controller->changeText();
     }
+    // The screen from the built-in resources (the empty controller when hidden,
+    // or when the asset or its controller is missing).
+    static std::unique_ptr<UpdateView> onCreate(bool hideUpdateView);
+    UpdateView(const UpdateView&) = delete;
+    UpdateView& operator=(const UpdateView&) = delete;
+    // Destroys the instantiated screen, if any.
+    void destroy();
+    engine::GameObject* UpdateRoot = nullptr;
+    engine::GameObject* updateUI = nullptr;
     void setLog(const std::string& str) { controller->setLog(str); }
     void setSlider(float value) { controller->sliderValue(value < 0 ? 0 : (value > 1 ? 1 : value)); }
     void setPercent(float percent, float subPercent, float scale) {

@@ -67,25 +67,39 @@ Task<int> UnzipStreamingAssets::CheckStorageSpaceAsync(int64_t needSize, int fac
     co_return *answer;
 }
 
+std::optional<std::pair<std::string, std::string>> UnzipStreamingAssets::RecreateUnpackFolder(
+    const std::string& folder) {
+    std::optional<std::string> error;
+    if (FileHelper::IsDirectoryExist(folder) && !FileHelper::DeleteDirectory(folder, error))
+        return std::make_pair("Delete " + folder + " failed", error.value_or(""));
+    error.reset();
+    if (!FileHelper::CreateDirectory(folder, error))
+        return std::make_pair("Create " + folder + " failed", error.value_or(""));
+    return std::nullopt;
+}
+
+std::unique_ptr<Core::AndroidUnzip> UnzipStreamingAssets::StartUnzip(const std::string& folder) {
+    auto unzip = std::make_unique<Core::AndroidUnzip>(PathDef::zipFile, folder, PathDef::unZipKey(), PathDef::prefix,
+                                                      PathDef::key(), PathDef::xorPrefix);
+    unzip->start();
+    return unzip;
+}
+
+float UnzipStreamingAssets::UnzipFraction(int done, int total) {
+    return total < 1 ? 0.0f : std::clamp(static_cast<float>(done) / static_cast<float>(total), 0.0f, 0.99f);
+}
+
+std::string UnzipStreamingAssets::UnzipFailure(int done, int total, const std::string& error) {
+    return Global::StringFormat::Format("{0}:{1}/n{2}", {done, total, error});
+}
+
 Task<bool> UnzipStreamingAssets::UnZip4AndroidAsync(float percent, float subPercent) {
     const std::string folder = PathDef::UNPACK_DATA_PATH();
-    std::optional<std::string> error;
-    if (FileHelper::IsDirectoryExist(folder) && !FileHelper::DeleteDirectory(folder, error)) {
-        const std::string title = "Delete " + folder + " failed";
-        const std::string message = error.value_or("");
-        co_await BootingUpResourceEnvironment::ThrowExceptionThenQuitAsync(title, message);
+    if (const auto failed = RecreateUnpackFolder(folder)) {
+        co_await BootingUpResourceEnvironment::ThrowExceptionThenQuitAsync(failed->first, failed->second);
         co_return false;
     }
-    error.reset();
-    if (!FileHelper::CreateDirectory(folder, error)) {
-        const std::string title = "Create " + folder + " failed";
-        const std::string message = error.value_or("");
-        co_await BootingUpResourceEnvironment::ThrowExceptionThenQuitAsync(title, message);
-        co_return false;
-    }
-    _unzip = std::make_unique<Core::AndroidUnzip>(PathDef::zipFile, folder, PathDef::unZipKey(), PathDef::prefix,
-                                                  PathDef::key(), PathDef::xorPrefix);
-    _unzip->start();
+    _unzip = StartUnzip(folder);
     co_return co_await UnZipFileAsync(percent, subPercent);
 }
 
@@ -99,13 +113,13 @@ Task<bool> UnzipStreamingAssets::UnZipFileAsync(float percent, float subPercent)
             EventManager::Instance()->DispatchEvent(GameEventDef::BU_UI_SetPercent3Param, percent, subPercent, 1.0f);
             break;
         }
-        const float fraction =
-            total < 1 ? 0.0f : std::clamp(static_cast<float>(done) / static_cast<float>(total), 0.0f, 0.99f);
-        EventManager::Instance()->DispatchEvent(GameEventDef::BU_UI_SetPercent3Param, percent, subPercent, fraction);
+        EventManager::Instance()->DispatchEvent(GameEventDef::BU_UI_SetPercent3Param, percent, subPercent,
+                                                UnzipFraction(done, total));
         co_await CoScheduler::YieldTask();
         if (auto error = _unzip->exceptionInfo(); error && !error->empty()) {
+            // Named: temporaries in a co_await expression do not outlive the wait with this compiler.
             const std::string title = "Unzip StreamingAssets pack failed";
-            const std::string message = Global::StringFormat::Format("{0}:{1}/n{2}", {done, total, *error});
+            const std::string message = UnzipFailure(done, total, *error);
             co_await BootingUpResourceEnvironment::ThrowExceptionThenQuitAsync(title, message);
             co_return false;
         }

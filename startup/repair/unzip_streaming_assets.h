@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "runtime/core/task.h"
 #include "runtime/platform/android_unzip.h"
@@ -24,6 +27,16 @@ public:
     Framework::Tasks::Task<int> CheckStorageSpaceAsync(int64_t needSize, int factor);
     Framework::Tasks::Task<bool> UnZip4AndroidAsync(float percent, float subPercent);
     Framework::Tasks::Task<bool> UnZipFileAsync(float percent, float subPercent);
+
+    // Shared with the update logic's unpacking.
+    // Empties the unpack folder; on failure the quit dialog's title and text.
+    static std::optional<std::pair<std::string, std::string>> RecreateUnpackFolder(const std::string& folder);
+    // Starts the plug-in's job for "base.package" into the folder.
+    static std::unique_ptr<Core::AndroidUnzip> StartUnzip(const std::string& folder);
+    // The shown share of the job: done / total, at most 0.99, 0 while the total is unknown.
+    static float UnzipFraction(int done, int total);
+    // The quit dialog's text for a failed job.
+    static std::string UnzipFailure(int done, int total, const std::string& error);
 
     bool isUnzippedStreamingAssetsPack() const { return _isUnzippedStreamingAssetsPack; }
 

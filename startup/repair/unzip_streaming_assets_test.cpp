@@ -16,6 +16,7 @@
 #include "startup/repair/assets_helper_plugin.h"
 #include "startup/repair/unzip_streaming_assets.h"
 #include "startup/testing/boot_fixture.h"
+#include "startup/testing/unzip_fixture.h"
 
 namespace {
 
@@ -23,14 +24,7 @@ namespace fs = std::filesystem;
 using Core::Event::GameEventDef;
 using engine::android::JavaBridge;
 
-class FreeSpace : public Core::PlatformToolOther {
-public:
-    explicit FreeSpace(int64_t bytes) : bytes_(bytes) {}
-    int64_t getFreeStorageSpace() override { return bytes_; }
-
-private:
-    int64_t bytes_;
-};
+using unzip_testing::FreeSpace;
 
 void WriteZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
     ::zipFile zf = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
@@ -61,16 +55,8 @@ protected:
         BootTest::TearDown();
     }
     const std::string cls = Core::AndroidUnzip::kAssetsHelperClass;
-    // A plug-in that reports the counters the test sets.
     void ScriptPlugin(int* total, int* done, bool* complete, std::string* error) {
-        JavaBridge::ScriptValue(cls, "New", int32_t{1});
-        JavaBridge::Script(cls, "GetUnZipTotalFileCount", [total](const auto&) { return int32_t{*total}; });
-        JavaBridge::Script(cls, "GetUnZipCompleteFileCount", [done](const auto&) { return int32_t{*done}; });
-        JavaBridge::Script(cls, "GetUnZipCompleteFlag", [complete](const auto&) { return *complete; });
-        JavaBridge::Script(cls, "GetUnzipExceptionInfo", [error](const auto&) -> engine::android::JavaValue {
-            if (error->empty()) return {};
-            return *error;
-        });
+        unzip_testing::ScriptPlugin(total, done, complete, error);
     }
     float LastFraction(const std::shared_ptr<Recorder>& r) {
         return r->seen.empty() ? -1 : std::any_cast<float>(r->seen.back().at(2));
@@ -152,9 +138,15 @@ TEST_F(UnzipTest, APluginErrorEndsInTheQuitPopupWithTheCounts) {
                                                                 Core::Event::EventManager::Instance()->DispatchEvent(
                                                                     GameEventDef::BU_RS_ThrowExceptionThenQuitResult, 1);
                                                             });
+    int exits = 0;
+    Core::SetPlatformToolForTests(std::make_unique<FreeSpace>(int64_t{1} << 40, &exits));
     UnzipStreamingAssets unzip(nullptr);
     auto task = unzip.UnZipStreamingAssetsAsync(0.2f, 0.15f);
-    ASSERT_TRUE(RunUntil([&] { return !popups.empty(); }));
+    // The step ends before the test does: nothing resumes into a later one.
+    ASSERT_TRUE(RunUntil([&] { return task.IsCompleted(); }));
+    EXPECT_FALSE(task.Result());
+    EXPECT_EQ(exits, 1);
+    ASSERT_EQ(popups.size(), 1u);
     EXPECT_NE(popups[0].find("Unzip StreamingAssets pack failed"), std::string::npos);
     EXPECT_TRUE(log_.Contains("2:5/ndisk full"));
     EXPECT_NE(Core::Prefs::GetInt(UnzipStreamingAssets::IsUnpack, -1), 1);
@@ -185,9 +177,13 @@ TEST_F(UnzipTest, ThreadedPluginUnpacksAndRefusesEscapingEntries) {
                                                                 Core::Event::EventManager::Instance()->DispatchEvent(
                                                                     GameEventDef::BU_RS_ThrowExceptionThenQuitResult, 1);
                                                             });
+    int exits = 0;
+    Core::SetPlatformToolForTests(std::make_unique<FreeSpace>(int64_t{1} << 40, &exits));
     UnzipStreamingAssets unzip(nullptr);
     auto task = unzip.UnZipStreamingAssetsAsync(0.2f, 0.15f);
-    ASSERT_TRUE(RunUntil([&] { return !popups.empty(); }, 3000, 0.05f));
+    ASSERT_TRUE(RunUntil([&] { return task.IsCompleted(); }, 3000, 0.05f));
+    EXPECT_FALSE(task.Result());
+    EXPECT_EQ(popups.size(), 1u);
     EXPECT_TRUE(log_.Contains("../escape.txt"));
     EXPECT_FALSE(fs::exists(fs::path(PathDef::UNPACK_DATA_PATH()).parent_path() / "escape.txt"));
     EXPECT_FALSE(fs::exists(PathDef::UNPACK_DATA_PATH() + "/ok.txt"));
