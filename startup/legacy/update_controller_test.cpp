@@ -38,6 +38,7 @@ class UpdateControllerTest : public boot_testing::BootTest {
 protected:
     void SetUp() override {
         BootTest::SetUp();
+        platform_ = engine::Application::platform();
         UpdateLogic::ResetForTests();
         BootContentHooks hooks;
         hooks.getUpdateText = [](int id) { return "t" + std::to_string(id); };
@@ -48,7 +49,7 @@ protected:
     void TearDown() override {
         Core::SetPlatformToolForTests(nullptr);
         engine::PlatformFacts::Reset();
-        engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
+        engine::Application::SetPlatform(platform_);
         UpdateLogic::ResetForTests();
         BootTest::TearDown();
     }
@@ -65,6 +66,7 @@ protected:
     }
     int language = 3;
     int exits = 0;
+    engine::RuntimePlatform platform_ = engine::RuntimePlatform::Android;
 };
 
 TEST_F(UpdateControllerTest, LogoTexturePerLanguage) {
