@@ -98,10 +98,14 @@ public:
         std::shared_ptr<IShareData> any = consumer_->GetReadOnly(instanceId);
         if (!any) return;
         data_ = std::dynamic_pointer_cast<D>(any);
-        if (data_ || releaseOtherType) id_ = instanceId;
+        // Id 0 is a real id (the first record handed out), so holding is a flag.
+        if (data_ || releaseOtherType) {
+            id_ = instanceId;
+            held_ = true;
+        }
     }
     ~ShareDataUse() {
-        if (consumer_ != nullptr && id_ != 0) consumer_->AddRequestRelease(id_);
+        if (consumer_ != nullptr && held_) consumer_->AddRequestRelease(id_);
     }
     ShareDataUse(const ShareDataUse&) = delete;
     ShareDataUse& operator=(const ShareDataUse&) = delete;
@@ -114,6 +118,7 @@ public:
 private:
     Consumer* consumer_ = nullptr;
     uint32_t id_ = 0;
+    bool held_ = false;
     std::shared_ptr<D> data_;
 };
 

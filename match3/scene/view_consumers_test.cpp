@@ -352,6 +352,20 @@ TEST_F(ViewConsumersTest, KeyFramesOfARecordPlayOnCopiesAndLeaveTheRecordAsItWas
     EXPECT_FLOAT_EQ(f->total, -1.0f);  // not filled in by the view
 }
 
+TEST_F(ViewConsumersTest, TheFirstSharedRecordIsReleasedOnceItsProcessHasReadIt) {
+    ASSERT_NE(makeItem(1, 2, 2), nullptr);
+    auto d = std::make_shared<KeyFrameDataShareData>();
+    d->keyFrameData = std::make_shared<KeyFrameArray>();
+    std::weak_ptr<KeyFrameDataShareData> seen = d;
+    const uint32_t id = share(std::move(d));
+    ASSERT_EQ(id, 0u);  // the first id handed out
+    send(KeyFrameDataStruct{1, id});
+    // The release is handed back and forth: the view asks, the producer's next
+    // frames let it go, the view drops its readable copy.
+    for (int i = 0; i < 4; ++i) send();
+    EXPECT_TRUE(seen.expired());
+}
+
 TEST_F(ViewConsumersTest, APortalFallSwapsTheViewAndRestoresItsScale) {
     View* a = makeItem(5, 1, 1);
     ASSERT_NE(a, nullptr);

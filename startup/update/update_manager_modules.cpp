@@ -30,8 +30,11 @@ UpdateManager::HandlerPtr UpdateManager::DownloadByDLC(
         auto& p = listener->downloadProgress;
         p.totalSize = int64_t(total);
         p.downloadSize = int64_t(downloaded);
-        // Sizes still unknown (a total of 0) leave the progress as it was.
-        if (total > 0) p.progress = float(downloaded) / float(total);
+        // Sizes still unknown (a total of 0) leave the progress as it was. All
+        // bytes in is not done yet: the files are checked and moved into place
+        // after, and only the run's end writes 1, which the pollers wait for.
+        constexpr float kBelowDone = 0.99999994f;
+        if (total > 0) p.progress = std::min(float(downloaded) / float(total), kBelowDone);
         p.needDownloadSize = int64_t(total);
         p.downloadSpeed = int64_t(speed);
         if (progressCallback) progressCallback(downloaded, total, speed);

@@ -115,10 +115,12 @@ TEST_F(WordsFilterTest, ThreadedParseIsPublishedOnce) {
     Services().loadPackagedWordFile = [this] { return file; };
     auto parse = tool.preloadLib();
     // The main thread masks while the worker parses.
-    for (int i = 0; i < 2000 && !parse.IsCompleted(); ++i) {
+    // A busy machine may hold the worker back: wait up to ten seconds.
+    for (int i = 0; i < 10000 && !parse.IsCompleted(); ++i) {
         const std::string out = tool.SensitiveWordsReplace("xabcx", u'*');
         EXPECT_TRUE(out == "x***x" || out == "xabcx");
         Step();
+        if (!parse.IsCompleted()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(parse.IsCompleted());
     const auto* set = tool.worldHash();
