@@ -95,16 +95,18 @@ bool Consumer::delay() {
 }
 
 void Consumer::processMessages() {
-    const int32_t length = _curFrameMessage->Length();
-    while (_curMsgIndex < length) {
-        _processStage = ProcessStage::Wait;
-        const MessageLocation location = _curFrameMessage->GetMessage(_curMsgIndex);
-        guarded("StartProcess", [&] {
-            if (_consumeProcess != nullptr) _consumeProcess->ProcessMessage(_curFrameMessage, location);
-        });
-        _processStage = ProcessStage::Start;
-        ++_curMsgIndex;
+    // The frame's locations stay put while it is consumed: fetched once per frame, not per message.
+    FrameMessage* const frame = _curFrameMessage;
+    const MessageLocation* const messages = frame->Messages();
+    const int32_t length = frame->Length();
+    IConsumeProcess* const process = _consumeProcess;
+    _processStage = ProcessStage::Wait;
+    if (process != nullptr) {
+        for (int32_t i = _curMsgIndex; i < length; ++i)
+            guarded("StartProcess", [&] { process->ProcessMessage(frame, messages[i]); });
     }
+    _curMsgIndex = length;
+    _processStage = ProcessStage::Start;
     _processState = ProcessState::PostProcess;
 }
 

@@ -28,6 +28,9 @@ public:
     // out_of_range outside 0 .. Length() - 1.
     const MessageLocation& GetMessage(int32_t index) const { return _messages.at(static_cast<size_t>(index)); }
 
+    // The Length() locations in order; valid until the frame changes.
+    const MessageLocation* Messages() const { return _messages.data(); }
+
     int32_t Delay() const { return _delay; }
     int32_t ProduceFrame() const { return _produceFrame; }
     int32_t Length() const { return static_cast<int32_t>(_messages.size()); }

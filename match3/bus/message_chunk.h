@@ -102,10 +102,17 @@ public:
 
     // Gives back count slots of this chunk in order, as Free one by one would.
     void FreeRun(const MessageLocation* locations, int32_t count) {
+        if (count <= 0) return;
+        // A disposed chunk refuses the whole run; each slot is still range-checked.
+        if (!_objects) [[unlikely]]
+            outOfRange(locations[0].Index, "outside the chunk");
         int32_t length = _freeLength;
         for (int32_t i = 0; i < count; ++i) {
             const int32_t index = locations[i].Index;
-            checkIndex(index);
+            if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(kCapacity)) [[unlikely]] {
+                _freeLength = length;
+                outOfRange(index, "outside the chunk");
+            }
             if (!_inUse[index]) [[unlikely]] {
                 _freeLength = length;
                 outOfRange(index, "is already free");

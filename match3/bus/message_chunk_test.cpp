@@ -64,6 +64,19 @@ TEST(MessageChunk, SlotIndexesAreChecked) {
     EXPECT_EQ(chunk.FreeLength(), 170);
 }
 
+TEST(MessageChunk, ARefusedSlotInARunKeepsTheSlotsFreedBeforeIt) {
+    MessageChunk<CreateItemViewStruct> chunk(0, 0);
+    for (int32_t i = 0; i < 4; ++i) chunk.Set(Create(i));
+    const MessageLocation outside[] = {{0, 0, 0}, {0, 0, 1}, {0, 0, 170}};
+    EXPECT_THROW(chunk.FreeRun(outside, 3), std::out_of_range);
+    EXPECT_EQ(chunk.FreeLength(), 168);  // slots 0 and 1 are back on the free stack
+    EXPECT_EQ(chunk.Set(Create(7)).Index, 1);
+    EXPECT_EQ(chunk.Set(Create(8)).Index, 0);
+    const MessageLocation twice[] = {{0, 0, 2}, {0, 0, 2}};
+    EXPECT_THROW(chunk.FreeRun(twice, 2), std::out_of_range);
+    EXPECT_EQ(chunk.Set(Create(9)).Index, 2);
+}
+
 TEST(MessageChunk, CapacitiesFollowTheRecordSize) {
     MessageChunk<SwapFailStruct> empty(3, 0);
     EXPECT_EQ(empty.Capacity(), 4096);

@@ -152,7 +152,7 @@ private:
     MessageChunk<T>& chunkAt(int32_t index) const {
         if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(_chunks.size())) [[unlikely]]
             outOfRange(index);
-        return *_chunks[index];
+        return *_chunks.Unchecked(index);
     }
     [[noreturn, gnu::noinline, gnu::cold]] static void outOfRange(int32_t index) {
         throw std::out_of_range("chunk " + std::to_string(index) + " outside the pool");

@@ -32,6 +32,12 @@ public:
     // The entry at i; i must be below size().
     T& operator[](int32_t i) { return slot(i); }
     const T& operator[](int32_t i) const { return const_cast<StableList*>(this)->slot(i); }
+    // The same for an index the caller has already checked against size().
+    const T& Unchecked(int32_t i) const {
+        if (i < FirstSegment) return segments_[0][i];
+        const auto [seg, off] = locate(i);
+        return segments_[seg][off];
+    }
 
     void push_back(T value) {
         const int32_t n = size_.load(std::memory_order_relaxed);
