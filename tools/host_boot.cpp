@@ -49,6 +49,7 @@
 #include "content/requests/keyed_asset_loader.h"
 #include "startup/video/cg_players.h"
 #include "ui/framework/ui_hooks.h"
+#include "ui/framework/zb_text.h"
 #include "services/tracking/event_tracker_mgr.h"
 #include "services/tracking/local_databases.h"
 #include "services/lua/lua_manager.h"
@@ -58,6 +59,7 @@
 #include "startup/boot/asset_loader_bindings.h"
 #include "ui/localisation/language_manager.h"
 #include "startup/boot/startup_lua_bindings.h"
+#include "startup/legacy/update_controller.h"
 #include "startup/legacy/update_logic.h"
 #include "startup/boot/update_downloads.h"
 #include "startup/repair/assets_helper_plugin.h"
@@ -240,6 +242,13 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     hooks.isContentUpdatable = [] { return engine::AssetPackage::isInitialized(); };
     InstallContentModuleHooks(hooks);
     BootContentHooks::Install(hooks);
+    // The update screen's texts take the language's font and size again without a new text.
+    UpdateController::SetTextRefresher([](engine::Text* text) {
+        if (auto* widget = text->GetComponent<ZBText>()) {
+            widget->textID = 0;
+            widget->SetText();
+        }
+    });
     // The Android assets plug-in behind the packaged-content unpacking.
     AssetsHelperPlugin::Install(engine::Application::streamingAssetsPath());
     UpdateDownloads::Install();

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animator.h"
 #include "engine/application.h"
+#include "engine/audio.h"
+#include "engine/button.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
 #include "engine/renderer.h"
@@ -12,6 +15,7 @@
 #include "engine/ui_graphics.h"
 #include "net/login/help_class.h"
 #include "runtime/core/config.h"
+#include "runtime/core/progress_simulator.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/engine_main_activity.h"
@@ -24,6 +28,41 @@
 
 namespace {
 float Clamp01(float v) { return std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f); }
+
+std::function<void(engine::Text*)>& TextRefresher() {
+    static std::function<void(engine::Text*)> refresh;
+    return refresh;
+}
+
+void SetText(engine::Text* widget, const std::string& text) {
+    if (widget) widget->SetText(text);
+}
+
+void SetActive(engine::GameObject* go, bool active) {
+    if (go) go->SetActive(active);
+}
+
+// A button's label is the plain text of its child "Text".
+void SetLabel(engine::Button* button, const std::string& text) {
+    if (!button) return;
+    if (engine::Transform* child = button->transform()->Find("Text"))
+        SetText(child->gameObject()->GetComponent<engine::Text>(), text);
+}
+
+void SetButtonShown(engine::Button* button, bool shown) {
+    if (button) button->gameObject()->SetActive(shown);
+}
+
+// The animator of a panel sits on its child "ui".
+engine::Animator* PanelAnimator(engine::GameObject* panel) {
+    if (!panel) return nullptr;
+    engine::Transform* ui = panel->transform()->Find("ui");
+    return ui ? ui->gameObject()->GetComponent<engine::Animator>() : nullptr;
+}
+
+void PlayOpen(engine::Animator* animator) {
+    if (animator) animator->Play("CommonOpenUI");
+}
 
 // A dialog over the start video lets the player skip it.
 void ApplyVideoSkip() {
@@ -38,14 +77,26 @@ void UpdateController::showQueryView(const std::string& t, const std::string& d,
     ApplyVideoSkip();
     clearAllListener();
     titleShown = !t.empty();
+    SetActive(widgets.titleTextGo, titleShown);
     title = t;
+    if (titleShown) SetText(widgets.titleText, t);
     des = d;
-    queryShown = doneShown = failureShown = true;
+    SetText(widgets.desText, d);
+    doneShown = failureShown = true;
     confirmShown = false;
+    SetQueryShown(true);
+    SetButtonShown(widgets.doneButton, true);
+    SetButtonShown(widgets.failureButton, true);
+    SetButtonShown(widgets.confirmBtn, false);
     doneText = doneBtnText;
     failureText = failureBtnText;
+    SetLabel(widgets.doneButton, doneBtnText);
+    SetLabel(widgets.failureButton, failureBtnText);
     doneCallback_ = std::move(doneCallback);
     failureCallback_ = std::move(failureCallback);
+    Listen(widgets.doneButton, &UpdateController::AnswerDone);
+    Listen(widgets.failureButton, &UpdateController::AnswerFailure);
+    PlayOpen(_animator);
 }
 
 void UpdateController::showQueryView(const std::string& t, const std::string& d, const std::string& doneBtnText,
@@ -53,56 +104,167 @@ void UpdateController::showQueryView(const std::string& t, const std::string& d,
     ApplyVideoSkip();
     clearAllListener();
     titleShown = !t.empty();
+    SetActive(widgets.titleTextGo, titleShown);
     title = t;
+    if (titleShown) SetText(widgets.titleText, t);
     des = d;
-    queryShown = confirmShown = true;
+    SetText(widgets.desText, d);
+    confirmShown = true;
     doneShown = failureShown = false;
+    SetQueryShown(true);
+    SetButtonShown(widgets.doneButton, false);
+    SetButtonShown(widgets.failureButton, false);
+    SetButtonShown(widgets.confirmBtn, true);
     confirmText = doneBtnText;
+    SetLabel(widgets.confirmBtn, doneBtnText);
     confirmCallback_ = std::move(doneCallback);
+    Listen(widgets.confirmBtn, &UpdateController::AnswerConfirm);
+    PlayOpen(_animator);
+}
+
+void UpdateController::Listen(engine::Button* button, void (UpdateController::*click)()) {
+    if (!button) return;
+    button->onClick.AddListener([this, button, click] {
+        if (auto* audio = button->GetComponent<engine::AudioSource>()) audio->Play();
+        (this->*click)();
+    });
+}
+
+void UpdateController::Answer(const std::function<void()>& callback) {
+    // A copy: the answer may open the next dialog.
+    if (auto cb = callback) cb();
 }
 
 void UpdateController::clearAllListener() {
     // An old dialog's answers never run once another dialog is shown.
     doneCallback_ = failureCallback_ = confirmCallback_ = nullptr;
-    ForceSync();
+    for (engine::Button* button : {widgets.doneButton, widgets.failureButton, widgets.confirmBtn}) {
+        if (!button) continue;
+        button->onClick.RemoveAllListeners();
+        // Only the listeners set on the screen asset hear this one.
+        button->onClick.Invoke();
+    }
+    SyncProgress();
 }
 
-void UpdateController::StopProgress() { ForceSync(); }
+void UpdateController::StopProgress() {
+    if (!_progress) return;
+    _progress->ForceSync();
+    _progress->Clear();
+}
+
+void UpdateController::SyncProgress() {
+    if (_progress) _progress->ForceSync();
+}
+
+void UpdateController::SetQueryShown(bool shown) {
+    queryShown = shown;
+    SetActive(widgets.query, shown);
+}
+
+void UpdateController::hideQueryView() { SetQueryShown(false); }
+
+void UpdateController::SetRepairBtnShown(bool shown) {
+    repairBtnShown = shown;
+    SetActive(widgets.repairBtnGo, shown);
+}
+
+void UpdateController::setLog(const std::string&) {
+    logText.clear();
+    SetText(widgets.log, "");
+}
+
+void UpdateController::SetTextRefresher(std::function<void(engine::Text*)> refresh) {
+    TextRefresher() = std::move(refresh);
+}
+
+void UpdateController::changeText() {
+    ++textRefreshes;
+    const auto& refresh = TextRefresher();
+    if (!refresh) return;
+    for (engine::Text* text : _texts)
+        if (text) refresh(text);
+}
+
+void UpdateController::ShowSliderRows(bool shown) {
+    sliderShown = easerEnabled = shown;
+    if (widgets.sliderGo) {
+        widgets.sliderGo->SetActive(shown);
+        SetActive(widgets.percentGo, shown);
+    }
+    if (_progress) _progress->SetEnabled(shown);
+}
+
+void UpdateController::Reset() {
+    target = 0;
+    if (!_progress) return;
+    _progress->SetTarget(0);
+    _progress->SetCur(0);
+}
+
+void UpdateController::SetUserIdText(const std::string& userIdStr) {
+    userIdText = userIdStr.empty() ? userIdStr : "ID:" + userIdStr;
+    SetText(widgets.userIdText, userIdText);
+}
+
+void UpdateController::ReloadLoadingText(const std::string&) {
+    loadingText.clear();
+    if (widgets.LoadingGo) SetText(widgets.LoadingGo->GetComponent<engine::Text>(), "");
+}
+
+void UpdateController::Awake() {
+    _progress = GetComponent<Global::ProgressSimulator>();
+    if (_progress) _progress->OnProgressAction = [this](float value) { setPercent(value); };
+    engine::Text* texts[6] = {widgets.log,        widgets.desText,         widgets.titleText,
+                              widgets.repairText, widgets.repairTitleText, widgets.repairTipText};
+    std::copy(std::begin(texts), std::end(texts), std::begin(_texts));
+    _animator = PanelAnimator(widgets.query);
+    _repairUIAnim = PanelAnimator(widgets.repairGo);
+}
+
+void UpdateController::OnDestroy() {
+    repairListening = false;
+    if (widgets.btnRepair) widgets.btnRepair->onClick.RemoveAllListeners();
+}
 
 void UpdateController::showRepairView(const std::string& t, const std::string& d, const std::string& tip) {
     _showRepairView = true;
     repairTitleShown = !t.empty();
+    SetActive(widgets.repairTitleGo, repairTitleShown);
     repairTitle = t;
-    repairBtnShown = false;
+    if (repairTitleShown) SetText(widgets.repairTitleText, t);
+    SetRepairBtnShown(false);
     repairText = d;
     repairTip = tip;
+    SetText(widgets.repairText, d);
+    SetText(widgets.repairTipText, tip);
     repairViewShown = true;
+    SetActive(widgets.repairGo, true);
+    PlayOpen(_repairUIAnim);
 }
 
 void UpdateController::hideRepairView() {
     _showRepairView = false;
-    if (_showRepairBtn) repairBtnShown = true;
+    if (_showRepairBtn) SetRepairBtnShown(true);
     repairViewShown = false;
+    SetActive(widgets.repairGo, false);
     repairTip.clear();
+    SetText(widgets.repairTipText, "");
 }
 
 void UpdateController::showRepairBtn() {
     _showRepairBtn = true;
-    if (!_showRepairView) repairBtnShown = true;
+    if (!_showRepairView) SetRepairBtnShown(true);
 }
 
 void UpdateController::hideRepairBtn() {
     _showRepairBtn = false;
-    repairBtnShown = false;
+    SetRepairBtnShown(false);
 }
 
 void UpdateController::setPercent(float fPercent, float subPercent, float scale) {
     target = Clamp01(fPercent + subPercent * Clamp01(scale));
-}
-
-void UpdateController::ForceSync() {
-    current = target;
-    setPercent(current);
+    if (_progress) _progress->SetTarget(target);
 }
 
 void UpdateController::setPercent(float precent) {
@@ -110,24 +272,38 @@ void UpdateController::setPercent(float precent) {
     percentValue(std::to_string(static_cast<int>(std::lround(precent * 100))) + "%");
 }
 
+void UpdateController::percentValue(const std::string& value) {
+    percent = value;
+    SetText(widgets.percent, value);
+}
+
+// A player's click goes through the button when the screen has one, so its
+// sound plays; without one the answer runs directly.
 void UpdateController::ClickDone() {
-    if (auto cb = doneCallback_) cb();
+    if (widgets.doneButton) widgets.doneButton->onClick.Invoke();
+    else AnswerDone();
 }
 void UpdateController::ClickFailure() {
-    if (auto cb = failureCallback_) cb();
+    if (widgets.failureButton) widgets.failureButton->onClick.Invoke();
+    else AnswerFailure();
 }
 void UpdateController::ClickConfirm() {
-    if (auto cb = confirmCallback_) cb();
+    if (widgets.confirmBtn) widgets.confirmBtn->onClick.Invoke();
+    else AnswerConfirm();
 }
 
 void UpdateController::ClickRepair() {
-    if (repairBtnShown && repairListening) OnBtnRepairClicked();
+    if (!repairBtnShown) return;
+    if (widgets.btnRepair) widgets.btnRepair->onClick.Invoke();
+    else if (repairListening) OnBtnRepairClicked();
 }
 
 void UpdateController::Start() {
     SetLogo();
     repairListening = true;
+    if (widgets.btnRepair) widgets.btnRepair->onClick.AddListener([this] { OnBtnRepairClicked(); });
     loadingShown = false;
+    SetActive(widgets.LoadingGo, false);
 }
 
 std::string UpdateController::LogoTextureName(int language, bool ios) {
@@ -150,10 +326,18 @@ void UpdateController::SetLogo() {
         const auto w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
         logoSprite = engine::Sprite::Create(texture, engine::Rect(0, 0, w, h), engine::Vector2{0.5f, 0.5f});
         logoSize = {w, h};
-        logoShown = true;
+        // A logo root without an image leaves the logo hidden.
+        auto* image = widgets.LogoRootGo ? widgets.LogoRootGo->GetComponent<engine::Image>() : nullptr;
+        logoShown = !widgets.LogoRootGo || image;
+        if (image) {
+            image->sprite = logoSprite;
+            if (auto* rect = widgets.LogoRootGo->GetComponent<engine::RectTransform>()) rect->sizeDelta = logoSize;
+            widgets.LogoRootGo->SetActive(true);
+        }
     }
     SetUserIdText(HelpClass::ReadHelpUserId());
     versionText = Config::Version();
+    SetText(widgets.versionText, versionText);
 }
 
 void UpdateController::SetNotch(engine::RectTransform* own) {

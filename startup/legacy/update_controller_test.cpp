@@ -10,12 +10,16 @@
 #include <fstream>
 
 #include "engine/android_java.h"
+#include "engine/animator.h"
+#include "engine/audio.h"
+#include "engine/button.h"
 #include "engine/game_object.h"
 #include "engine/platform_facts.h"
 #include "engine/png.h"
 #include "engine/resources.h"
 #include "engine/renderer.h"
 #include "engine/ui_graphics.h"
+#include "runtime/core/progress_simulator.h"
 #include "runtime/platform/platform_tool.h"
 #include "startup/boot/boot_content_hooks.h"
 #include "startup/legacy/update_logic.h"
@@ -209,6 +213,203 @@ TEST_F(UpdateControllerTest, ViewLoadsTheScreenFromTheBuiltInResourcesAndDestroy
         none->controller->Pause();
         EXPECT_FALSE(none->controller->isPaused());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A screen object built inactive, so its widgets are set before it wakes.
+struct Screen {
+    engine::GameObject* go = engine::GameObject::Create("UpdateView");
+    Global::ProgressSimulator* easer = nullptr;
+    UpdateController* c = nullptr;
+    explicit Screen(bool withEaser) {
+        go->SetActive(false);
+        if (withEaser) easer = go->AddComponent<Global::ProgressSimulator>();
+        c = go->AddComponent<UpdateController>();
+    }
+    void Wake() { go->SetActive(true); }
+};
+
+engine::Text* TextObject(const std::string& name, engine::GameObject* parent = nullptr) {
+    auto* go = engine::GameObject::Create(name);
+    if (parent) go->transform()->SetParent(parent->transform());
+    return go->AddComponent<engine::Text>();
+}
+
+// A dialog button with its label, its own sound and one listener set on the asset.
+engine::Button* DialogButton(const std::string& name, int* assetClicks) {
+    auto* go = engine::GameObject::Create(name);
+    auto* button = go->AddComponent<engine::Button>();
+    go->AddComponent<engine::AudioSource>()->Stop();
+    TextObject("Text", go);
+    button->onClick.AddPersistentListener([assetClicks] { ++*assetClicks; });
+    return button;
+}
+
+std::string Label(engine::Button* b) {
+    return b->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>()->text;
+}
+
+TEST_F(UpdateControllerTest, EaserMovesTheShownProgressOverTime) {
+    Screen s(true);
+    s.easer->Close2TargetTime = 0.1f;
+    s.c->widgets.percent = TextObject("Percent");
+    s.Wake();
+
+    s.c->setPercent(0.2f, 0.15f, 2);  // scale clamped to 1
+    EXPECT_FLOAT_EQ(s.easer->targetValue(), 0.35f);
+    float last = 0;
+    Frames(3);
+    EXPECT_GT(s.c->slider, 0);
+    EXPECT_LT(s.c->slider, 0.35f);  // eased, not jumped
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+        EXPECT_GE(s.c->slider, last);
+        last = s.c->slider;
+    }
+    EXPECT_NEAR(s.c->slider, 0.35f, 0.001f);
+    EXPECT_EQ(s.c->widgets.percent->text, "35%");
+
+    // Hidden, the bar holds; Reset puts it back to 0 at once.
+    s.c->HideSlider();
+    s.c->setPercent(0.9f, 0, 0);
+    Frames(10);
+    EXPECT_NEAR(s.c->slider, 0.35f, 0.001f);
+    s.c->ShowSlider();
+    s.c->Reset();
+    EXPECT_FLOAT_EQ(s.c->slider, 0);
+    Frames(10);
+    EXPECT_FLOAT_EQ(s.c->slider, 0);
+
+    // Stopped: the bar jumps to the target and no later step reaches it.
+    s.c->setPercent(0.5f, 0, 0);
+    s.c->StopProgress();
+    EXPECT_FLOAT_EQ(s.c->slider, 0.5f);
+    s.c->setPercent(0.8f, 0, 0);
+    Frames(60);
+    EXPECT_FLOAT_EQ(s.c->slider, 0.5f);
+
+    // Without an easer the targets move nothing.
+    Screen bare(false);
+    bare.Wake();
+    bare.c->setPercent(0.5f, 0, 0);
+    bare.c->StopProgress();
+    Frames(10);
+    EXPECT_FLOAT_EQ(bare.c->slider, 0);
+}
+
+TEST_F(UpdateControllerTest, DialogsDriveTheirWidgetsSoundAndAnimator) {
+    int doneAsset = 0, failureAsset = 0, confirmAsset = 0;
+    Screen s(false);
+    auto& w = s.c->widgets;
+    w.query = engine::GameObject::Create("Query");
+    auto* anim = engine::GameObject::Create("ui")->AddComponent<engine::Animator>();
+    anim->transform()->SetParent(w.query->transform());
+    anim->AddState("Idle", 1);
+    anim->AddState("CommonOpenUI", 1);
+    w.titleTextGo = engine::GameObject::Create("Title");
+    w.titleText = TextObject("TitleText", w.titleTextGo);
+    w.desText = TextObject("Des");
+    w.doneButton = DialogButton("Done", &doneAsset);
+    w.failureButton = DialogButton("Failure", &failureAsset);
+    w.confirmBtn = DialogButton("Confirm", &confirmAsset);
+    s.Wake();
+
+    int oldDone = 0, newDone = 0;
+    s.c->showQueryView("", "body", "ok", "no", [&] { ++oldDone; }, nullptr);
+    // Opening clears and raises every button once: only the asset's listeners hear it.
+    EXPECT_EQ(std::tuple(doneAsset, failureAsset, confirmAsset), std::tuple(1, 1, 1));
+    EXPECT_EQ(oldDone, 0);
+    EXPECT_FALSE(w.titleTextGo->activeSelf());
+    EXPECT_EQ(w.desText->text, "body");
+    EXPECT_EQ(Label(w.doneButton), "ok");
+    EXPECT_EQ(Label(w.failureButton), "no");
+    EXPECT_TRUE(w.query->activeSelf());
+    EXPECT_FALSE(w.confirmBtn->gameObject()->activeSelf());
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("CommonOpenUI"));
+
+    s.c->ClickDone();
+    EXPECT_EQ(oldDone, 1);
+    EXPECT_TRUE(w.doneButton->GetComponent<engine::AudioSource>()->isPlaying());
+    s.c->ClickFailure();  // no failure answer given: only its sound
+
+    // A new dialog drops the old answers before it shows.
+    anim->Play("Idle");
+    s.c->showQueryView("Title", "second", "go", [&] { ++newDone; });
+    EXPECT_EQ(std::tuple(doneAsset, failureAsset, confirmAsset), std::tuple(3, 3, 2));
+    EXPECT_EQ(w.doneButton->onClick.runtimeCount(), 0u);
+    w.doneButton->onClick.Invoke();
+    EXPECT_EQ(oldDone, 1);
+    EXPECT_TRUE(w.titleTextGo->activeSelf());
+    EXPECT_EQ(w.titleText->text, "Title");
+    EXPECT_EQ(Label(w.confirmBtn), "go");
+    EXPECT_FALSE(w.doneButton->gameObject()->activeSelf());
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("CommonOpenUI"));
+    s.c->ClickConfirm();
+    EXPECT_EQ(newDone, 1);
+    EXPECT_TRUE(w.confirmBtn->GetComponent<engine::AudioSource>()->isPlaying());
+    s.c->hideQueryView();
+    EXPECT_FALSE(w.query->activeSelf());
+}
+
+TEST_F(UpdateControllerTest, RepairPanelAndLanguageRefreshGoOverTheTexts) {
+    Screen s(false);
+    auto& w = s.c->widgets;
+    w.log = TextObject("Log");
+    w.titleText = TextObject("Title");
+    w.repairGo = engine::GameObject::Create("Repair");
+    auto* anim = engine::GameObject::Create("ui")->AddComponent<engine::Animator>();
+    anim->transform()->SetParent(w.repairGo->transform());
+    anim->AddState("Idle", 1);
+    anim->AddState("CommonOpenUI", 1);
+    w.repairTitleGo = engine::GameObject::Create("RepairTitle");
+    w.repairText = TextObject("RepairText");
+    w.repairTipText = TextObject("RepairTip");
+    w.repairBtnGo = engine::GameObject::Create("RepairBtn");
+    s.Wake();
+
+    std::vector<std::string> refreshed;
+    UpdateController::SetTextRefresher([&](engine::Text* t) { refreshed.push_back(t->name()); });
+    s.c->changeText();
+    UpdateController::SetTextRefresher(nullptr);
+    // In the screen's order, the missing ones skipped.
+    EXPECT_EQ(refreshed, (std::vector<std::string>{"Log", "Title", "RepairText", "RepairTip"}));
+
+    w.log->SetText("old");
+    s.c->setLog("shown?");
+    EXPECT_EQ(w.log->text, "");
+
+    s.c->showRepairView("", "body", "tip");
+    EXPECT_FALSE(w.repairTitleGo->activeSelf());
+    EXPECT_EQ(w.repairText->text, "body");
+    EXPECT_EQ(w.repairTipText->text, "tip");
+    EXPECT_TRUE(w.repairGo->activeSelf());
+    EXPECT_FALSE(w.repairBtnGo->activeSelf());
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("CommonOpenUI"));
+    s.c->showRepairBtn();
+    EXPECT_FALSE(w.repairBtnGo->activeSelf());
+    s.c->hideRepairView();
+    EXPECT_TRUE(w.repairBtnGo->activeSelf());
+    EXPECT_FALSE(w.repairGo->activeSelf());
+    EXPECT_EQ(w.repairTipText->text, "");
+}
+
+TEST_F(UpdateControllerTest, RepairButtonClickReachesTheHandlerFromItsFirstFrame) {
+    int assetClicks = 0;
+    Screen s(false);
+    s.c->widgets.btnRepair = DialogButton("Repair", &assetClicks);
+    s.c->widgets.repairBtnGo = s.c->widgets.btnRepair->gameObject();
+    s.Wake();
+    s.c->widgets.btnRepair->onClick.Invoke();
+    EXPECT_FALSE(s.c->isPaused());  // no handler before the first frame
+    Frames(1);
+    s.c->widgets.btnRepair->onClick.Invoke();
+    EXPECT_TRUE(s.c->isPaused());
+    EXPECT_TRUE(s.c->queryShown);
+    engine::Object::Destroy(s.go);
+    Frames(1);
 }
 
 }  // namespace

@@ -156,6 +156,9 @@ public:
     static AssetBundleMgr::TaskResult LoadBundleInfos(const std::string& rootFolder, const NameTable& version,
                                                       bool isRemote);
     static std::string TransformRootFolder(const std::string& rootFolder);
+    // Logs a failed keyed-asset operation as an error (a success logs nothing);
+    // true when it logged.
+    static bool ExceptionHandler(const std::string& operation, const AssetBundleMgr::TaskResult& result);
     static float Min01(float a, float b);
 
 private:

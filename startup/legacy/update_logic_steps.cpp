@@ -419,15 +419,25 @@ UpdateLogic::BundleTable UpdateLogic::GroupBundleInfos(const NameTable& version)
 AssetBundleMgr::TaskResult UpdateLogic::LoadBundleInfos(const std::string& rootFolder, const NameTable& version,
                                                         bool isRemote) {
     BundleTable table;
+    AssetBundleMgr::TaskResult result;
     try {
         table = GroupBundleInfos(version);
     } catch (const std::invalid_argument& e) {
-        return AssetBundleMgr::TaskResult(e.what());
+        result = AssetBundleMgr::TaskResult(e.what());
     }
-    auto& config = AppConfig::Instance();
-    return AssetBundleMgr::KeyedAssets::LoadBundleInfos(rootFolder, table, config.Channel,
-                                                        config.AppVer() + "." + std::to_string(config.ResVer()),
-                                                        isRemote);
+    if (result.Succeeded()) {
+        auto& config = AppConfig::Instance();
+        result = AssetBundleMgr::KeyedAssets::LoadBundleInfos(
+            rootFolder, table, config.Channel, config.AppVer() + "." + std::to_string(config.ResVer()), isRemote);
+    }
+    ExceptionHandler("LoadBundleInfos " + rootFolder, result);
+    return result;
+}
+
+bool UpdateLogic::ExceptionHandler(const std::string& operation, const AssetBundleMgr::TaskResult& result) {
+    if (result.Succeeded()) return false;
+    ZBDebug::LogError("UpdateLogic - TaskResult: " + operation + ", Status: Failed, Message: " + result.Error);
+    return true;
 }
 
 std::string UpdateLogic::TransformRootFolder(const std::string& rootFolder) {

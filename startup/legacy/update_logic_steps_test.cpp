@@ -430,6 +430,9 @@ TEST_F(UpdateStepsTest, BundleRecordsByFolderAndGroup) {
     EXPECT_EQ(AssetBundleMgr::KeyedAssets::ContentSettings().Catalogs, (std::vector<std::string>{"ui", ""}));
     version["d"] = row("bad.name_x", 1, "ui", {"g1"});
     EXPECT_FALSE(UpdateLogic::LoadBundleInfos("Other", version, false).Succeeded());
+    // A refused load is logged as an error with the operation and its text.
+    EXPECT_TRUE(log_.Contains("UpdateLogic - TaskResult: LoadBundleInfos Other, Status: Failed, Message: "));
+    EXPECT_FALSE(UpdateLogic::ExceptionHandler("x", AssetBundleMgr::TaskResult()));
 
     EXPECT_EQ(UpdateLogic::TransformRootFolder("UpdateTemp"), AssetBundleMgr::AbProfile::GetRootFolder());
     EXPECT_EQ(UpdateLogic::TransformRootFolder("Other"), "Other");

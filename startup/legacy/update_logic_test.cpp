@@ -158,8 +158,7 @@ TEST(UpdateScreen, ControllerTargetsFlagsAndDialogs) {
         c.setPercent(k.f, k.sub, k.scale);
         EXPECT_FLOAT_EQ(c.target, k.target) << k.f << " " << k.sub << " " << k.scale;
     }
-    c.setPercent(0.5f, 0, 0);
-    c.ForceSync();
+    c.setPercent(0.5f);  // the easer's step
     EXPECT_EQ(c.percent, "50%");
 
     c.showRepairView("", "body", "tip");
