@@ -27,18 +27,22 @@ Task<bool> UnzipStreamingAssets::UnZipStreamingAssetsAsync(float percent, float 
         co_return true;
     }
     ZBDebug::Log("UpdateLogic - 解压StreamingAssets包开始");
+    const std::weak_ptr<bool> alive = _alive;
     Core::Prefs::SetInt(IsUnpack, 0);
     Core::Prefs::Save();
     while (true) {
         const int result = co_await CheckStorageSpaceAsync(needSize, 1);
+        if (alive.expired()) co_return false;
         if (result > 0) break;
         if (result == -2) {
             Core::PlatformTool::Instance()->Exit(0);
             co_return false;
         }
     }
-    _isUnzippedStreamingAssetsPack = co_await UnZip4AndroidAsync(percent, subPercent);
-    co_return _isUnzippedStreamingAssetsPack;
+    const bool unzipped = co_await UnZip4AndroidAsync(percent, subPercent);
+    if (alive.expired()) co_return false;
+    _isUnzippedStreamingAssetsPack = unzipped;
+    co_return unzipped;
 }
 
 Task<int> UnzipStreamingAssets::CheckStorageSpaceAsync(int64_t needSize, int factor) {
@@ -90,6 +94,7 @@ Task<bool> UnzipStreamingAssets::UnZip4AndroidAsync(float percent, float subPerc
 }
 
 Task<bool> UnzipStreamingAssets::UnZipFileAsync(float percent, float subPercent) {
+    const std::weak_ptr<bool> alive = _alive;
     while (true) {
         const int total = _unzip->total();
         const int done = _unzip->complete();
@@ -103,6 +108,7 @@ Task<bool> UnzipStreamingAssets::UnZipFileAsync(float percent, float subPercent)
             total < 1 ? 0.0f : std::clamp(static_cast<float>(done) / static_cast<float>(total), 0.0f, 0.99f);
         EventManager::Instance()->DispatchEvent(GameEventDef::BU_UI_SetPercent3Param, percent, subPercent, fraction);
         co_await CoScheduler::YieldTask();
+        if (alive.expired()) co_return false;
         if (auto error = _unzip->exceptionInfo(); error && !error->empty()) {
             const std::string title = "Unzip StreamingAssets pack failed";
             const std::string message = Global::StringFormat::Format("{0}:{1}/n{2}", {done, total, *error});
