@@ -27,6 +27,7 @@
 #include "net/multithreading_msg_center.h"
 #include "net/net_timers.h"
 #include "net/transport/bh_web_socket.h"
+#include "net/transport/shared_slot.h"
 #include "runtime/platform/mono_singleton.h"
 
 namespace QuorNetwork {
@@ -147,8 +148,8 @@ private:
     std::atomic<float> _requestTimeout{30};
     std::atomic<float> _connectTimeout{60};
     std::atomic<int32_t> _msgIndex{0};
-    std::atomic<std::shared_ptr<IWebSocket>> _webSocket;
-    std::atomic<std::shared_ptr<IWebSocket>> endedSocket_;  // detached at destruction
+    SharedSlot<IWebSocket> _webSocket;
+    SharedSlot<IWebSocket> endedSocket_;  // detached at destruction
     std::atomic<CloseType> _closeReason{CloseType::None};
     std::atomic<bool> _requestClosing{false};
     MultithreadingMsgCenter<OuterResponsePacket> _responsePacketCenter{"OuterResponsePacket"};

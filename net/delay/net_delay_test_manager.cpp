@@ -248,7 +248,20 @@ void NetDelayTestManager::StartDelayConnection() {
 void NetDelayTestManager::OnStart() {
     _isTesting = TestStatus::Start;
     _testId.fetch_add(1);
-    Framework::Tasks::MultithreadAsyncOp::Execute([this] { RoundLoop(); });
+    {
+        std::lock_guard<std::mutex> lock(loopMutex_);
+        ++runningLoops_;
+    }
+    Framework::Tasks::MultithreadAsyncOp::Execute([this] {
+        struct Ended {
+            NetDelayTestManager* m;
+            ~Ended() {
+                std::lock_guard<std::mutex> lock(m->loopMutex_);
+                if (--m->runningLoops_ == 0) m->loopEnded_.notify_all();
+            }
+        } ended{this};  // also when a send throws
+        RoundLoop();
+    });
 }
 
 void NetDelayTestManager::RoundLoop() {
@@ -396,6 +409,9 @@ void NetDelayTestManager::CancelProcess() {
     OnDestroy();
     _isTesting = TestStatus::None;
     Unsubscribe33011();
+    // A loop sees the status within one 5 ms step.
+    std::unique_lock<std::mutex> lock(loopMutex_);
+    loopEnded_.wait(lock, [this] { return runningLoops_ == 0; });
 }
 
 }  // namespace QuorNetwork

@@ -3,6 +3,7 @@
 // (33010) on each connection three seconds apart, each answer timed, and
 // the two medians reported as the analytics event "conn_test".
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 
 #include "net/event_dispatch.h"
 #include "net/transport/i_web_socket.h"
+#include "net/transport/shared_slot.h"
 
 namespace Core::Manager {
 class ICancel;
@@ -111,9 +113,14 @@ private:
     std::atomic<TestStatus> _isTesting{TestStatus::None};
     std::atomic<int> _testId{0};
     std::map<uint32_t, DelayTime> _localDelayTimes, _testDelayTimes;
-    std::atomic<std::shared_ptr<IWebSocket>> _testSocket;
+    SharedSlot<IWebSocket> _testSocket;
     bool subscribed33011_ = false;
     mutable std::mutex mutex_;
+    // Round loops started and not yet ended: a cancel waits for them, so no
+    // worker still sends or logs once the process is over.
+    std::mutex loopMutex_;
+    std::condition_variable loopEnded_;
+    int runningLoops_ = 0;
 };
 
 }  // namespace QuorNetwork

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "net/transport/shared_slot.h"
+
 namespace QuorNetwork {
 
 template <class... Args>
@@ -56,7 +58,7 @@ private:
             if (list_.compare_exchange_weak(cur, n)) return;
         }
     }
-    std::atomic<std::shared_ptr<const List>> list_{std::make_shared<const List>()};
+    SharedSlot<const List> list_{std::make_shared<const List>()};
     std::atomic<Token> nextToken_{1};
 };
 

@@ -164,11 +164,12 @@ TEST_F(GameEnvironmentTest, QuitFlowReportsWaitsForTheAnswerMarksRepairAndQuits)
             order.push_back("event " + name);
         });
     std::string shown;
-    EventManager::Instance()->RegisterObserver(GameEventDef::BU_RS_ThrowExceptionThenQuit,
-                                               [&](Core::Event::GameEvent& e) {
-                                                   shown = std::any_cast<std::string>(e.Data().at(0));
-                                                   order.push_back("popup");
-                                               });
+    // The bus is the process's own: the observer goes again at the end.
+    const uint32_t popup = EventManager::Instance()->RegisterObserver(GameEventDef::BU_RS_ThrowExceptionThenQuit,
+                                                                      [&](Core::Event::GameEvent& e) {
+                                                                          shown = std::any_cast<std::string>(e.Data().at(0));
+                                                                          order.push_back("popup");
+                                                                      });
     auto task = BootingUpResourceEnvironment::ThrowExceptionThenQuitAsync("Title", "Details");
     Frames(3);
     EXPECT_FALSE(engine::Application::isQuitting());
@@ -181,6 +182,7 @@ TEST_F(GameEnvironmentTest, QuitFlowReportsWaitsForTheAnswerMarksRepairAndQuits)
     EXPECT_EQ(order, (std::vector<std::string>{"event error_dump", "popup", "answer"}));
     EXPECT_TRUE(log_.Contains("UpdateLogic - Title\nDetails"));
     DataCollectManager::SetNativeSink(nullptr);
+    EventManager::Instance()->UnRegisterObserver(popup);
 }
 
 TEST(BootResourceEnvironment, TidyEventsAndNames) {

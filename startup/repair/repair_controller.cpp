@@ -280,10 +280,13 @@ Task<void> RepairController::RepairAssetsAsyncWithRetry(float minProgress, float
         if (!*alive) co_return;
         if (static_cast<int32_t>(_repairReturnCode) > 0) co_return;
         ++retries;
-        if (retries <= limit)
-            co_await PopupRepairError();
-        else
+        if (retries > limit) {
+            // The give-up popup sends the player to the full package and quits:
+            // no further attempt may rewrite files meanwhile.
             co_await PopupCantRepairError();
+            co_return;
+        }
+        co_await PopupRepairError();
         if (!*alive) co_return;
     }
 }

@@ -27,18 +27,22 @@ Task<bool> UnzipStreamingAssets::UnZipStreamingAssetsAsync(float percent, float 
         co_return true;
     }
     ZBDebug::Log("UpdateLogic - 解压StreamingAssets包开始");
+    const std::weak_ptr<bool> alive = _alive;
     Core::Prefs::SetInt(IsUnpack, 0);
     Core::Prefs::Save();
     while (true) {
         const int result = co_await CheckStorageSpaceAsync(needSize, 1);
+        if (alive.expired()) co_return false;
         if (result > 0) break;
         if (result == -2) {
             Core::PlatformTool::Instance()->Exit(0);
             co_return false;
         }
     }
-    _isUnzippedStreamingAssetsPack = co_await UnZip4AndroidAsync(percent, subPercent);
-    co_return _isUnzippedStreamingAssetsPack;
+    const bool unzipped = co_await UnZip4AndroidAsync(percent, subPercent);
+    if (alive.expired()) co_return false;
+    _isUnzippedStreamingAssetsPack = unzipped;
+    co_return unzipped;
 }
 
 Task<int> UnzipStreamingAssets::CheckStorageSpaceAsync(int64_t needSize, int factor) {
@@ -104,6 +108,7 @@ Task<bool> UnzipStreamingAssets::UnZip4AndroidAsync(float percent, float subPerc
 }
 
 Task<bool> UnzipStreamingAssets::UnZipFileAsync(float percent, float subPercent) {
+    const std::weak_ptr<bool> alive = _alive;
     while (true) {
         const int total = _unzip->total();
         const int done = _unzip->complete();
@@ -116,6 +121,7 @@ Task<bool> UnzipStreamingAssets::UnZipFileAsync(float percent, float subPercent)
         EventManager::Instance()->DispatchEvent(GameEventDef::BU_UI_SetPercent3Param, percent, subPercent,
                                                 UnzipFraction(done, total));
         co_await CoScheduler::YieldTask();
+        if (alive.expired()) co_return false;
         if (auto error = _unzip->exceptionInfo(); error && !error->empty()) {
             // Named: temporaries in a co_await expression do not outlive the wait with this compiler.
             const std::string title = "Unzip StreamingAssets pack failed";

@@ -41,6 +41,9 @@ public:
     bool isUnzippedStreamingAssetsPack() const { return _isUnzippedStreamingAssetsPack; }
 
 private:
+    // The steps resume after waits on the frame loop; one whose object is
+    // gone by then ends with false instead of touching it.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::unique_ptr<Core::AndroidUnzip> _unzip;
     VersionUpdateController* _versionUpdateController = nullptr;
     bool _isUnzippedStreamingAssetsPack = false;

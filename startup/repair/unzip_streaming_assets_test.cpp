@@ -152,6 +152,22 @@ TEST_F(UnzipTest, APluginErrorEndsInTheQuitPopupWithTheCounts) {
     EXPECT_NE(Core::Prefs::GetInt(UnzipStreamingAssets::IsUnpack, -1), 1);
 }
 
+TEST_F(UnzipTest, AnUnpackerDestroyedWhileWaitingEndsItsTaskWithoutTouchingIt) {
+    int total = 0, done = 0;
+    bool complete = false;
+    std::string error;
+    ScriptPlugin(&total, &done, &complete, &error);
+    auto unzip = std::make_unique<UnzipStreamingAssets>(nullptr);
+    auto task = unzip->UnZipStreamingAssetsAsync(0.2f, 0.15f);
+    Frames(3);
+    ASSERT_FALSE(task.IsCompleted());
+    unzip.reset();
+    error = "late";  // would be read through the destroyed unpacker
+    ASSERT_TRUE(RunUntil([&] { return task.IsCompleted(); }, 10));
+    EXPECT_FALSE(task.Result());
+    EXPECT_NE(Core::Prefs::GetInt(UnzipStreamingAssets::IsUnpack, -1), 1);
+}
+
 TEST_F(UnzipTest, ThreadedPluginUnpacksAndRefusesEscapingEntries) {
     AssetsHelperPlugin::Install((root_ / "streaming").string());
     WriteZip(root_ / "streaming" / "base.package", {{"Patches/a.bin", "alpha"}, {"b.txt", "beta"}});

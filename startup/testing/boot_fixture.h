@@ -26,6 +26,7 @@
 #include "runtime/core/timer_update_env.h"
 #include "runtime/motion/testing/runtime_frames.h"
 #include "startup/boot/boot_content_hooks.h"
+#include "startup/boot/hot_update_controller.h"
 #include "startup/testing/startup_fixture.h"
 
 namespace boot_testing {
@@ -47,6 +48,7 @@ protected:
         engine::AssetPackage::Shutdown();
         WritePackaged(startup_testing::kPackaged);
         Config::IsLogOpen(true);  // log lines are part of what the steps report
+        HotUpdateSource::PlayerAssetsVersionSetting().clear();  // the boot flow sets it process-wide
         server_.SetConcurrent(true);
     }
     void TearDown() override {

@@ -42,6 +42,8 @@ protected:
         engine::Resources::RegisterTemplate("CGPlayer", [this] { return MakePlayer(); });
     }
     void TearDown() override {
+        // The manager outlives the test: no handler may keep pointing into it.
+        if (auto* dc = DataCollectManager::Instance()) dc->SetSendTidyEvent(nullptr);
         DataCollectManager::SetNativeSink(nullptr);
         SDK::SDKMgr::Instance().SetSdk(std::make_shared<SDK::SDKDefault>());
         Global::EngineHook::Uninstall();
