@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "content/bundles/load_asset_mgr.h"
-#include "content/modules/testing/dlc_fixture.h"
 #include "startup/boot/hot_update_controller.h"
-#include "startup/flow/testing/flow_fixture.h"
-#include "startup/update/content_download_batch.h"
+#include "startup/flow/testing/module_flow_fixture.h"
 #include "startup/update/download_assets_handler.h"
 
 namespace {
@@ -18,17 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 using AssetBundleMgr::LoadAssetMgr;
 
-class UpdateDownloadsTest : public flow_testing::FlowTest {
+class UpdateDownloadsTest : public flow_testing::ModuleFlowTest {
 protected:
     void SetUp() override {
-        FlowTest::SetUp();
-        folder_ = std::make_unique<dlc_testing::ContentFolder>(persistent() / "content");
-        folder_->Bundle("a", "module bytes a");
-        folder_->Bundle("b", "module bytes b");
-        folder_->Pack("W1A1", {"a", "b"});
-        folder_->Build();
-        AssetBundleMgr::ContentDownloadBatch::SetBaseAddresses({server_.base() + "c"});
-        for (const char* b : {"a", "b"}) server_.Serve("/c/" + folder_->Md5(b), {200, folder_->Bytes(b)});
+        ModuleFlowTest::SetUp();
         BootingUpResourceSystem::ResetForTests();
         UpdateDownloads::Install();
         system_ = BootingUpResourceSystem::CreateInstance();
@@ -43,10 +34,7 @@ protected:
         LoadAssetMgr::DownloadAssetsFunction = nullptr;
         BootingUpResourceSystem::ResetForTests();
         RepairController::SetForceDownload(nullptr);
-        AssetBundleMgr::ContentDownloadBatch::SetBaseAddresses({});
-        AssetBundleMgr::DlcVersions::Instance().Clear();
-        AssetBundleMgr::DlcVersions::Instance().SetFolders("", "");
-        FlowTest::TearDown();
+        ModuleFlowTest::TearDown();
     }
     bool Present(const std::string& bundle) { return fs::exists(folder_->download() / folder_->Md5(bundle)); }
     // The steps of a run that fetch single files: the version tables' check-out, then the patches.
@@ -58,7 +46,6 @@ protected:
         manager().SetFlows(steps);
     }
 
-    std::unique_ptr<dlc_testing::ContentFolder> folder_;
     std::shared_ptr<BootingUpResourceSystem> system_;
 };
 

@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "content/modules/testing/dlc_fixture.h"
 #include "engine/player_prefs.h"
 #include "runtime/core/co_scheduler.h"
 #include "startup/config/app_config.h"
-#include "startup/flow/testing/flow_fixture.h"
+#include "startup/flow/testing/module_flow_fixture.h"
 #include "startup/legacy/update_logic.h"
-#include "startup/update/content_download_batch.h"
 
 namespace {
 
@@ -30,18 +28,11 @@ private:
     std::vector<std::function<void()>> due_;
 };
 
-class UpdateLogicModulesTest : public flow_testing::FlowTest {
+class UpdateLogicModulesTest : public flow_testing::ModuleFlowTest {
 protected:
     void SetUp() override {
-        FlowTest::SetUp();
+        ModuleFlowTest::SetUp();
         Framework::Tasks::CoScheduler::SetDelayScheduler(&delays_);
-        folder_ = std::make_unique<dlc_testing::ContentFolder>(persistent() / "content");
-        folder_->Bundle("a", "module bytes a");
-        folder_->Bundle("b", "module bytes b");
-        folder_->Pack("W1A1", {"a", "b"});
-        folder_->Build();
-        AssetBundleMgr::ContentDownloadBatch::SetBaseAddresses({server_.base() + "c"});
-        for (const char* b : {"a", "b"}) server_.Serve("/c/" + folder_->Md5(b), {200, folder_->Bytes(b)});
         UpdateLogic::ResetForTests();
         UpdateLogic::SetNowForTests([this] { return now_; });
         manager().ServerVersion = std::make_shared<NameTable>();
@@ -52,10 +43,7 @@ protected:
         UpdateLogic::SetNowForTests(nullptr);
         UpdateLogic::ResetForTests();
         Framework::Tasks::CoScheduler::SetDelayScheduler(nullptr);
-        AssetBundleMgr::ContentDownloadBatch::SetBaseAddresses({});
-        AssetBundleMgr::DlcVersions::Instance().Clear();
-        AssetBundleMgr::DlcVersions::Instance().SetFolders("", "");
-        FlowTest::TearDown();
+        ModuleFlowTest::TearDown();
     }
     bool Run(const std::function<bool()>& done) {
         // Awaiting steps resume through the main thread's posted work when a context is installed.
@@ -74,7 +62,6 @@ protected:
     int ModuleHits() { return server_.hits("/c/" + folder_->Md5("a")); }
 
     FrameDelays delays_;
-    std::unique_ptr<dlc_testing::ContentFolder> folder_;
     UpdateLogic::Clock::time_point now_ = UpdateLogic::Clock::time_point(std::chrono::hours(500000));
 };
 
