@@ -349,8 +349,9 @@ void World::RefreshActive(GameObject* go) {
     if (now == go->activeInHierarchy_) return;
     go->activeInHierarchy_ = now;
     ObjectRef<GameObject> self(go);
-    std::vector<ObjectRef<Component>> comps(go->components_.size());
-    for (size_t i = 0; i < comps.size(); ++i) comps[i] = go->components_[i].get();
+    ScratchLease<Component> compsLease(componentScratch_);
+    auto& comps = *compsLease;
+    for (auto& c : go->components_) comps.emplace_back(c.get());
     for (auto& ref : comps) {
         if (!self.get() || go->activeInHierarchy_ != now) return;  // a callback changed it again
         if (Component* c = ref.get()) {
@@ -361,7 +362,8 @@ void World::RefreshActive(GameObject* go) {
         }
     }
     if (!self.get() || go->activeInHierarchy_ != now) return;
-    std::vector<ObjectRef<GameObject>> kids;
+    ScratchLease<GameObject> kidsLease(objectScratch_);
+    auto& kids = *kidsLease;
     for (Transform* ch : go->transform_.children_) kids.emplace_back(ch->gameObject_);
     for (auto& ref : kids) {
         GameObject* k = ref.get();
