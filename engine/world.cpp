@@ -523,6 +523,11 @@ template <class Before>
 void MergeSorted(std::vector<Component*>& into, const std::vector<Component*>& joining,
                  std::vector<Component*>& scratch, Before before) {
     if (joining.empty()) return;
+    // Mostly the newcomers all run after the rest: the merge would only append them.
+    if (into.empty() || !before(joining.front(), into.back())) {
+        into.insert(into.end(), joining.begin(), joining.end());
+        return;
+    }
     scratch.resize(into.size() + joining.size());
     std::merge(into.begin(), into.end(), joining.begin(), joining.end(), scratch.begin(), before);
     into.swap(scratch);
@@ -535,10 +540,11 @@ void World::MergeAdded() {
     // Joined in the order they were added; sorting them alone and merging
     // them in gives the order of a sort over the whole list.
     added_.erase(std::remove(added_.begin(), added_.end(), nullptr), added_.end());
-    std::sort(added_.begin(), added_.end(), RunsBefore);
-    MergeSorted(behaviours_, added_, mergeScratch_, RunsBefore);
+    const auto before = [](const Component* a, const Component* b) { return RunsBefore(a, b); };
+    std::sort(added_.begin(), added_.end(), before);
+    MergeSorted(behaviours_, added_, mergeScratch_, before);
     unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), nullptr), unstarted_.end());
-    MergeSorted(unstarted_, added_, mergeScratch_, RunsBefore);
+    MergeSorted(unstarted_, added_, mergeScratch_, before);
     added_.clear();
     startsPending_ = true;
     behavioursDirty_ = false;
