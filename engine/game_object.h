@@ -3,10 +3,13 @@
 // The engine owns every object; code holds plain pointers that stay valid
 // until the object is removed (see Object::Destroy), or ObjectRef to test.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -16,6 +19,41 @@
 #include "engine/transform.h"
 
 namespace engine {
+
+namespace detail {
+// What dynamic_cast<T*> gives for the components of one dynamic type. The
+// component searches ask it of every component they pass, and the library's
+// cast walks the class hierarchy (comparing type names) each time; the answer
+// only depends on the dynamic type and on where the Component part sits in
+// the whole object, so it is kept per thread in a small table.
+struct ComponentCastMemo {
+    const std::type_info* type;
+    int32_t top;    // the Component part's offset inside the whole object
+    int32_t delta;  // the T part's offset from the Component part; kNotT when it has none
+};
+inline constexpr int32_t kNotT = INT32_MIN;
+inline constexpr unsigned kComponentCastMemoBits = 6;
+template <class T>
+inline thread_local ComponentCastMemo gComponentCastMemos[1u << kComponentCastMemoBits] = {};
+
+// dynamic_cast<T*>(c) for a component that is not null.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return c;
+    } else {
+        const std::type_info* type = &typeid(*c);
+        char* self = reinterpret_cast<char*>(c);
+        const auto top = static_cast<int32_t>(static_cast<const char*>(dynamic_cast<const void*>(c)) - self);
+        const uint64_t key = (reinterpret_cast<std::uintptr_t>(type) >> 3) + static_cast<uint32_t>(top);
+        ComponentCastMemo& m = gComponentCastMemos<T>[(key * 0x9E3779B97F4A7C15ull) >> (64 - kComponentCastMemoBits)];
+        if (m.type == type && m.top == top) return m.delta == kNotT ? nullptr : reinterpret_cast<T*>(self + m.delta);
+        T* t = dynamic_cast<T*>(c);
+        m = {type, top, t != nullptr ? static_cast<int32_t>(reinterpret_cast<char*>(t) - self) : kNotT};
+        return t;
+    }
+}
+}  // namespace detail
 
 class GameObject final : public Object {
 public:
@@ -74,29 +112,39 @@ public:
     T* GetComponent() const {
         for (auto& c : components_)
             if (!c->removing_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (T* t = detail::ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (!c->removing_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        ForEachOwnComponent<T>([&out](T* t) { out.push_back(t); });
         return out;
     }
     // This object and its descendants depth first; inactive ones only when
     // asked (this object itself is always searched).
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        auto all = GetComponentsInChildren<T>(includeInactive);
-        return all.empty() ? nullptr : all.front();
+        return FirstInChildren<T>(this, includeInactive, true);
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
-        CollectInChildren<T>(this, includeInactive, out, true);
+        GetComponentsInChildren<T>(includeInactive, out);
         return out;
+    }
+    // The same list into a buffer the caller keeps (cleared first).
+    template <class T>
+    void GetComponentsInChildren(bool includeInactive, std::vector<T*>& out) const {
+        out.clear();
+        ForEachComponentInChildren<T>(includeInactive, [&out](T* t) { out.push_back(t); });
+    }
+    // Calls f on each component GetComponentsInChildren would list, in its
+    // order, without building the list: f must not add, remove, activate or
+    // move objects or components in the searched tree.
+    template <class T, class F>
+    void ForEachComponentInChildren(bool includeInactive, F&& f) const {
+        VisitInChildren<T>(this, includeInactive, f, true);
     }
     // This object, then its ancestors.
     template <class T>
@@ -112,11 +160,25 @@ private:
     friend class Transform;
     explicit GameObject(std::string name);
 
-    template <class T>
-    static void CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out, bool top) {
+    template <class T, class F>
+    void ForEachOwnComponent(F&& f) const {
+        for (auto& c : components_)
+            if (!c->removing_)
+                if (T* t = detail::ComponentCast<T>(c.get())) f(t);
+    }
+    template <class T, class F>
+    static void VisitInChildren(const GameObject* go, bool includeInactive, F& f, bool top) {
         if (!top && !includeInactive && !go->activeInHierarchy_) return;
-        for (auto* c : go->GetComponents<T>()) out.push_back(c);
-        for (Transform* ch : go->transform_.children()) CollectInChildren<T>(ch->gameObject(), includeInactive, out, false);
+        go->ForEachOwnComponent<T>(f);
+        for (Transform* ch : go->transform_.children_) VisitInChildren<T>(ch->gameObject_, includeInactive, f, false);
+    }
+    template <class T>
+    static T* FirstInChildren(const GameObject* go, bool includeInactive, bool top) {
+        if (!top && !includeInactive && !go->activeInHierarchy_) return nullptr;
+        if (T* t = go->GetComponent<T>()) return t;
+        for (Transform* ch : go->transform_.children_)
+            if (T* t = FirstInChildren<T>(ch->gameObject_, includeInactive, false)) return t;
+        return nullptr;
     }
 
     std::string name_;

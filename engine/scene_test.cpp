@@ -1,5 +1,9 @@
 // Finding objects, layers and tags, scenes and persistent objects.
 
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
 #include "engine/layer_mask.h"
 #include "engine/scene_manager.h"
 #include "engine/testing/engine_fixture.h"
@@ -89,6 +93,85 @@ TEST_F(Scenes, TagsLayersAndComponentSearch) {
     EXPECT_THAT(a->GetComponentsInChildren<Recorder>(true), ElementsAre(rb, rc));
     EXPECT_THAT(FindObjectsOfType<Recorder>(), ElementsAre(rb));
     EXPECT_THAT(FindObjectsOfType<Recorder>(true), ElementsAre(rb, rc));
+}
+
+// Kinds the component searches must sort out exactly as dynamic_cast does:
+// a subclass, an interface mixed in second (its part sits away from the
+// Component part) or first (the Component part sits away from the whole
+// object), and enough plain types that the remembered casts collide.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+class Plain : public Component {};
+class SubPlain : public Plain {};
+class TaggedSecond : public Component, public Tagged {};
+class TaggedFirst : public Tagged, public Plain {};
+template <int N>
+class Numbered : public Component {};
+
+template <int... N>
+void AddNumbered(GameObject* go, std::integer_sequence<int, N...>) {
+    (go->AddComponent<Numbered<N>>(), ...);
+}
+
+// What the searches must give: every component below go, depth first, cast
+// by the language.
+template <class T>
+void Expected(GameObject* go, bool includeInactive, bool top, std::vector<T*>& out) {
+    if (!top && !includeInactive && !go->activeInHierarchy()) return;
+    for (Component* c : go->GetAllComponents())
+        if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+    for (Transform* ch : go->transform()->children()) Expected<T>(ch->gameObject(), includeInactive, false, out);
+}
+
+template <class T>
+void ExpectSearchesAgree(GameObject* root) {
+    for (bool inactive : {false, true}) {
+        std::vector<T*> expected;
+        Expected<T>(root, inactive, true, expected);
+        EXPECT_EQ(root->GetComponentsInChildren<T>(inactive), expected) << typeid(T).name() << " " << inactive;
+        EXPECT_EQ(root->GetComponentInChildren<T>(inactive), expected.empty() ? nullptr : expected.front());
+        std::vector<T*> visited{nullptr};  // the buffer form clears it first
+        root->GetComponentsInChildren<T>(inactive, visited);
+        EXPECT_EQ(visited, expected);
+    }
+    std::vector<T*> own;
+    for (Component* c : root->GetAllComponents())
+        if (T* t = dynamic_cast<T*>(c)) own.push_back(t);
+    EXPECT_EQ(root->GetComponents<T>(), own);
+    EXPECT_EQ(root->GetComponent<T>(), own.empty() ? nullptr : own.front());
+}
+
+TEST_F(Scenes, ComponentSearchesCastLikeTheLanguage) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = Child(a, "b");
+    GameObject* c = Child(b, "c");
+    GameObject* d = Child(a, "d");
+    AddNumbered(a, std::make_integer_sequence<int, 24>());
+    a->AddComponent<TaggedFirst>();
+    a->AddComponent<Plain>();
+    b->AddComponent<TaggedSecond>();
+    AddNumbered(b, std::make_integer_sequence<int, 8>());
+    b->AddComponent<SubPlain>();
+    c->AddComponent<TaggedFirst>();
+    c->AddComponent<TaggedSecond>();
+    d->AddComponent<Plain>();
+    c->SetActive(false);
+    auto* tagged = a->GetComponent<Tagged>();
+    ASSERT_NE(tagged, nullptr);
+    EXPECT_EQ(tagged->tag, 7);
+    EXPECT_EQ(tagged, static_cast<Tagged*>(a->GetComponent<TaggedFirst>()));
+    // Twice: the second round reads what the first remembered.
+    for (int round = 0; round < 2; ++round) {
+        ExpectSearchesAgree<Tagged>(a);
+        ExpectSearchesAgree<Plain>(a);
+        ExpectSearchesAgree<SubPlain>(a);
+        ExpectSearchesAgree<TaggedSecond>(a);
+        ExpectSearchesAgree<Numbered<3>>(a);
+        ExpectSearchesAgree<Component>(a);
+        ExpectSearchesAgree<Tagged>(c);
+    }
 }
 
 TEST_F(Scenes, SingleLoadKeepsOnlyPersistentRoots) {

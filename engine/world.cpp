@@ -349,8 +349,9 @@ void World::RefreshActive(GameObject* go) {
     if (now == go->activeInHierarchy_) return;
     go->activeInHierarchy_ = now;
     ObjectRef<GameObject> self(go);
-    std::vector<ObjectRef<Component>> comps(go->components_.size());
-    for (size_t i = 0; i < comps.size(); ++i) comps[i] = go->components_[i].get();
+    ScratchLease<Component> compsLease(componentScratch_);
+    auto& comps = *compsLease;
+    for (auto& c : go->components_) comps.emplace_back(c.get());
     for (auto& ref : comps) {
         if (!self.get() || go->activeInHierarchy_ != now) return;  // a callback changed it again
         if (Component* c = ref.get()) {
@@ -361,7 +362,8 @@ void World::RefreshActive(GameObject* go) {
         }
     }
     if (!self.get() || go->activeInHierarchy_ != now) return;
-    std::vector<ObjectRef<GameObject>> kids;
+    ScratchLease<GameObject> kidsLease(objectScratch_);
+    auto& kids = *kidsLease;
     for (Transform* ch : go->transform_.children_) kids.emplace_back(ch->gameObject_);
     for (auto& ref : kids) {
         GameObject* k = ref.get();
@@ -521,6 +523,11 @@ template <class Before>
 void MergeSorted(std::vector<Component*>& into, const std::vector<Component*>& joining,
                  std::vector<Component*>& scratch, Before before) {
     if (joining.empty()) return;
+    // Mostly the newcomers all run after the rest: the merge would only append them.
+    if (into.empty() || !before(joining.front(), into.back())) {
+        into.insert(into.end(), joining.begin(), joining.end());
+        return;
+    }
     scratch.resize(into.size() + joining.size());
     std::merge(into.begin(), into.end(), joining.begin(), joining.end(), scratch.begin(), before);
     into.swap(scratch);
@@ -533,10 +540,11 @@ void World::MergeAdded() {
     // Joined in the order they were added; sorting them alone and merging
     // them in gives the order of a sort over the whole list.
     added_.erase(std::remove(added_.begin(), added_.end(), nullptr), added_.end());
-    std::sort(added_.begin(), added_.end(), RunsBefore);
-    MergeSorted(behaviours_, added_, mergeScratch_, RunsBefore);
+    const auto before = [](const Component* a, const Component* b) { return RunsBefore(a, b); };
+    std::sort(added_.begin(), added_.end(), before);
+    MergeSorted(behaviours_, added_, mergeScratch_, before);
     unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), nullptr), unstarted_.end());
-    MergeSorted(unstarted_, added_, mergeScratch_, RunsBefore);
+    MergeSorted(unstarted_, added_, mergeScratch_, before);
     added_.clear();
     startsPending_ = true;
     behavioursDirty_ = false;

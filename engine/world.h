@@ -134,6 +134,35 @@ private:
     bool startsPending_ = true;
     std::vector<ObjectRef<Object>> destroyQueue_;
     unsigned long long nextSeq_ = 1;
+
+    // Lists of weak references that activation changes walk while callbacks
+    // run; one per nesting depth, kept so that a change allocates nothing.
+    template <class T>
+    struct ScratchStack {
+        std::vector<std::unique_ptr<std::vector<ObjectRef<T>>>> lists;
+        size_t depth = 0;
+    };
+    template <class T>
+    class ScratchLease {
+    public:
+        explicit ScratchLease(ScratchStack<T>& stack) : stack_(stack) {
+            if (stack_.depth == stack_.lists.size()) stack_.lists.push_back(std::make_unique<std::vector<ObjectRef<T>>>());
+            list_ = stack_.lists[stack_.depth++].get();
+        }
+        ~ScratchLease() {
+            list_->clear();
+            --stack_.depth;
+        }
+        ScratchLease(const ScratchLease&) = delete;
+        ScratchLease& operator=(const ScratchLease&) = delete;
+        std::vector<ObjectRef<T>>& operator*() const { return *list_; }
+
+    private:
+        ScratchStack<T>& stack_;
+        std::vector<ObjectRef<T>>* list_;
+    };
+    ScratchStack<Component> componentScratch_;
+    ScratchStack<GameObject> objectScratch_;
 };
 
 }  // namespace engine::detail

@@ -118,6 +118,7 @@ const std::map<int32_t, std::shared_ptr<KeyFrameArray>>& KeyFrameDataConfig::Gam
 
 std::shared_ptr<KeyFrameArray> KeyFrameDataConfig::GetNewGameItemShakeAnim(float oriScaleX, float oriScaleY) {
     auto a = std::make_shared<KeyFrameArray>();
+    a->reserve(8);
     a->push_back(Pooled(K::ScaleToX, 0, 6, 1.1f));
     a->push_back(Pooled(K::ScaleToY, 0, 6, 0.9f));
     a->push_back(Pooled(K::ScaleToX, 6, 16, 0.95f));
@@ -132,6 +133,7 @@ std::shared_ptr<KeyFrameArray> KeyFrameDataConfig::GetNewGameItemShakeAnim(float
 std::shared_ptr<KeyFrameArray> KeyFrameDataConfig::GetNewGameItemShakeAnimSetScale(float m, float oriScaleX,
                                                                                    float oriScaleY) {
     auto a = std::make_shared<KeyFrameArray>();
+    a->reserve(8);
     a->push_back(Pooled(K::ScaleToX, 0, 6, m));
     a->push_back(Pooled(K::ScaleToY, 0, 6, m - 0.2f));
     a->push_back(Pooled(K::ScaleToX, 6, 16, m - 0.15f));
@@ -175,6 +177,7 @@ namespace {
 std::shared_ptr<KeyFrameArray> FadeIn(float d, float x1, float y1, float x2, float y2, bool isToHiddenMap) {
     const float h = d * 0.5f;
     auto a = std::make_shared<KeyFrameArray>();
+    a->reserve(6);
     a->push_back(PooledSeconds(K::ScaleToX, 0.0f, h, x1));
     a->push_back(PooledSeconds(K::ScaleToY, 0.0f, h, y1));
     a->push_back(PooledSeconds(K::ScaleToX, h, h, x2));

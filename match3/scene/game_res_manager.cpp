@@ -42,7 +42,7 @@ std::string stripLod(const std::string& name, int32_t lod) {
 bool hasOrderFixed(engine::GameObject* obj) { return obj->GetComponent<OrderFixedCom>() != nullptr; }
 
 void shiftSortingOrders(engine::GameObject* obj, int32_t delta) {
-    for (engine::Renderer* r : obj->GetComponentsInChildren<engine::Renderer>(true)) r->sortingOrder += delta;
+    obj->ForEachComponentInChildren<engine::Renderer>(true, [delta](engine::Renderer* r) { r->sortingOrder += delta; });
 }
 
 int32_t parentZ(engine::GameObject* obj) {
@@ -304,10 +304,7 @@ void GameResManager::recycle(engine::GameObject* obj, int32_t lod) {
     }
     // A LOD copy carries its LOD template's name; the pool files it under the LOD 0 name.
     getObjectPool(id).Put(stripLod(obj->name(), lod), lod, obj);
-    for (RecycleCom* r : obj->GetComponentsInChildren<RecycleCom>(false)) {
-        r->Recycle();
-        break;
-    }
+    if (RecycleCom* r = obj->GetComponentInChildren<RecycleCom>(false)) r->Recycle();
     obj->SetActive(false);
 }
 

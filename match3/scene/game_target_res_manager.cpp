@@ -230,10 +230,7 @@ void GameTargetResManager::RecycleTargetGo(int32_t targetId, engine::GameObject*
     }
     getObjectPool(targetId).Put(obj->name(), obj);
     obj->transform()->SetParent(root->transform(), true);
-    for (RecycleCom* r : obj->GetComponentsInChildren<RecycleCom>(false)) {
-        r->Recycle();
-        break;
-    }
+    if (RecycleCom* r = obj->GetComponentInChildren<RecycleCom>(false)) r->Recycle();
     obj->SetActive(false);
 }
 

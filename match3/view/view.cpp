@@ -53,7 +53,7 @@ void OrderComponent::InitOrderComponent(engine::GameObject* go) {
     renderers.clear();
     com = nullptr;
     if (go == nullptr) return;
-    for (engine::Renderer* r : go->GetComponentsInChildren<engine::Renderer>(true)) renderers.emplace_back(r);
+    go->ForEachComponentInChildren<engine::Renderer>(true, [this](engine::Renderer* r) { renderers.emplace_back(r); });
     com = go->transform()->root()->gameObject()->GetComponent<SetViewOrderCom>();
 }
 
@@ -243,10 +243,11 @@ void View::RePlay() {
 void View::SetViewAni(bool enable) {
     engine::GameObject* go = gameObject_.get();
     if (go == nullptr) return;
-    for (engine::Animator* a : go->GetComponentsInChildren<engine::Animator>(true)) a->SetEnabled(enable);
-    for (engine::Animation* a : go->GetComponentsInChildren<engine::Animation>(true)) a->SetEnabled(enable);
-    for (engine::SkeletonAnimation* s : go->GetComponentsInChildren<engine::SkeletonAnimation>(true))
-        s->SetEnabled(enable);
+    // Switching these runs no callback of theirs, so the tree holds still while it is walked.
+    go->ForEachComponentInChildren<engine::Animator>(true, [enable](engine::Animator* a) { a->SetEnabled(enable); });
+    go->ForEachComponentInChildren<engine::Animation>(true, [enable](engine::Animation* a) { a->SetEnabled(enable); });
+    go->ForEachComponentInChildren<engine::SkeletonAnimation>(
+        true, [enable](engine::SkeletonAnimation* s) { s->SetEnabled(enable); });
 }
 
 void View::ChangeLayer(const std::string& layerName) {
@@ -305,8 +306,8 @@ void View::remove() {
     ActionMainThreadManager::UnlinkRelationObjByKey(guid);
     if (GameLogic* logic = GameLogic::Instance) logic->RequestUnlinkRelationObj(guid, this);
     if (engine::GameObject* go = gameObject_.get()) {
-        for (engine::SkeletonAnimation* s : go->GetComponentsInChildren<engine::SkeletonAnimation>(true))
-            s->AnimationState().ClearListeners();
+        go->ForEachComponentInChildren<engine::SkeletonAnimation>(
+            true, [](engine::SkeletonAnimation* s) { s->AnimationState().ClearListeners(); });
         ResetOrder();
         if (LayerMask != QuorLayerMask::NotInit && LayerMask != go->layer())
             Engine::Utility::ChangeLayer(go->transform(), LayerMask, true);

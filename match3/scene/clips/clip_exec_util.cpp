@@ -14,23 +14,21 @@
 
 namespace Core::clips {
 
-ViewClipAction* Schedule(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData, Bind bind,
-                         Record record, std::function<void()> work) {
-    const int32_t kind = clip.ActionClipEnum(), hash = userData.itemHashCode;
-    std::function<void()> guarded = [kind, hash, work = std::move(work)] {
-        try {
-            work();
-        } catch (const std::exception& e) {
-            Match3LogBridge::LogError("view clip " + std::to_string(kind) + " of item " + std::to_string(hash) +
-                                      " skipped: " + e.what());
-        }
-    };
+namespace detail {
+void LogSkippedClip(int32_t kind, int32_t itemHashCode, const char* what) {
+    Match3LogBridge::LogError("view clip " + std::to_string(kind) + " of item " + std::to_string(itemHashCode) +
+                              " skipped: " + what);
+}
+
+ViewClipAction* ScheduleGuarded(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData, Bind bind,
+                                Record record, std::function<void()> guarded) {
     ViewClipAction* a = bind == Bind::View ? ViewClipAction::GetAction(clip.StartTime(), view, std::move(guarded))
                                            : ViewClipAction::GetAction(clip.StartTime(), std::move(guarded));
     if (a != nullptr && record == Record::Yes)
         ViewExecClipSystem::Instance().AddViewClipActionCache(userData.itemHashCode, a->guid);
     return a;
 }
+}  // namespace detail
 
 void LogViewNull(int32_t itemHashCode) {
     engine::LogConsole::Write(engine::LogType::Error, "view is null hashcode " + std::to_string(itemHashCode));

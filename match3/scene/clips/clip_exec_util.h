@@ -4,8 +4,11 @@
 // lookup, the strict reading of clip strings and the null-view message.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "engine/object.h"
 #include "match3/board/logic_view_exec_clip_system.h"
@@ -32,8 +35,34 @@ enum class Record { Yes, No };
 // null view, nothing at all happens. The action made, or null. A malformed
 // string the work meets is logged with the clip kind and the item, and the
 // rest of that work is skipped.
+namespace detail {
+void LogSkippedClip(int32_t kind, int32_t itemHashCode, const char* what);
+// The work inside the guard, in one callable so that the action holds one
+// function object and not one wrapped in another.
+template <class F>
+struct GuardedClipWork {
+    int32_t kind;
+    int32_t itemHashCode;
+    F work;
+    void operator()() {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            LogSkippedClip(kind, itemHashCode, e.what());
+        }
+    }
+};
+ViewClipAction* ScheduleGuarded(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData, Bind bind,
+                                Record record, std::function<void()> guarded);
+}  // namespace detail
+
+template <class F>
 ViewClipAction* Schedule(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData, Bind bind,
-                         Record record, std::function<void()> work);
+                         Record record, F work) {
+    return detail::ScheduleGuarded(
+        view, clip, userData, bind, record,
+        detail::GuardedClipWork<std::decay_t<F>>{clip.ActionClipEnum(), userData.itemHashCode, std::move(work)});
+}
 
 // "view is null hashcode {0}" to the engine's error log.
 void LogViewNull(int32_t itemHashCode);
