@@ -293,6 +293,15 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
     } tablesOn(*this);
 
     const ptrdiff_t w = table_.width;
+    // The hash codes go in with each tip, from the table (hashLevel's board).
+    const bool withHashes = hashLevel != nullptr;
+    const TableCell* origin = table_.cells.data();
+    const int32_t minRow = matchMinRow, maxRow = matchMaxRow, minCol = matchMinCol, maxCol = matchMaxCol;
+    auto hashAt = [&](int32_t row, int32_t col) {
+        if (row < minRow || row > maxRow || col < minCol || col > maxCol)
+            return SwapTip::GameItemOrSubItem(hashLevel, RowCol(row, col));
+        return origin[static_cast<ptrdiff_t>(row - minRow + 1) * w + (col - minCol + 1)].hash;
+    };
     struct Around {
         int32_t dr, dc;
         SwapTipDirection dir;
@@ -311,26 +320,37 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
             GameItem* piece = entry.piece;
             if (piece == nullptr) continue;
             const RowCol here(row, col);
+            const int32_t hereHash = withHashes ? entry.hash : -1;
             if (piece->itemType == ItemType::Five) {
                 if (!fiveCanAim) fiveCanAim = FiveLogic::hasMaxCells();
-                if (fiveCanAim) tips.next(here, SwapTipDirection::Click, MatchType::None);
+                if (fiveCanAim) tips.next(here, SwapTipDirection::Click, MatchType::None).cellHashCode = hereHash;
             } else if (piece->isEffect()) {
-                tips.next(here, SwapTipDirection::Click, MatchType::None);
+                tips.next(here, SwapTipDirection::Click, MatchType::None).cellHashCode = hereHash;
             }
             for (const Around& a : kAround) {
                 const TableCell& other = (&entry)[a.dr * w + a.dc];
                 if (other.piece == nullptr || ((a.wallOnOther ? other : entry).flags & a.wall) != 0) continue;
                 if (!SwapLogic::CanSwapKinds(entry.kinds, other.kinds)) continue;
-                tips.next(here, a.dir, MatchType::None).cells.emplace_back(row + a.dr, col + a.dc);
+                SwapTip& tip = tips.next(here, a.dir, MatchType::None);
+                tip.cells.emplace_back(row + a.dr, col + a.dc);
+                if (withHashes) {
+                    tip.cellHashCode = hereHash;
+                    tip.cellsHashCode.push_back(other.hash);  // other lies in the rectangle
+                }
             }
         }
     }
     // The match moves, in visitMatchMoves' order (top down), from the table.
-    auto visit = [&tips](RowCol from, RowCol to, const MatchInfo& shape, SwapTipDirection dir) {
+    auto visit = [&](RowCol from, RowCol to, const MatchInfo& shape, SwapTipDirection dir) {
         SwapTip& tip = tips.next(from, dir, shape.matchType);
         tip.cells.reserve(shape.cells.size());
         for (const GameCell* c : shape.cells) tip.cells.emplace_back(c->row, c->col);
         tip.genCell = to;
+        if (withHashes) {
+            tip.cellHashCode = hashAt(from.row, from.col);
+            tip.cellsHashCode.reserve(shape.cells.size());
+            for (const GameCell* c : shape.cells) tip.cellsHashCode.push_back(hashAt(c->row, c->col));
+        }
     };
     for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
         const TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
@@ -354,23 +374,6 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
         }
     }
     tips.finish();
-    if (hashLevel != nullptr) {
-        const TableCell* origin = table_.cells.data();
-        const int32_t minRow = matchMinRow, maxRow = matchMaxRow, minCol = matchMinCol, maxCol = matchMaxCol;
-        auto hashAt = [&](RowCol rc) {
-            if (rc.row < minRow || rc.row > maxRow || rc.col < minCol || rc.col > maxCol)
-                return SwapTip::GameItemOrSubItem(hashLevel, rc);
-            return origin[static_cast<size_t>(rc.row - minRow + 1) * static_cast<size_t>(w) +
-                          static_cast<size_t>(rc.col - minCol + 1)]
-                .hash;
-        };
-        for (SwapTip& tip : out) {
-            tip.cellHashCode = hashAt(tip.cell);
-            tip.cellsHashCode.clear();
-            tip.cellsHashCode.reserve(tip.cells.size());
-            for (const RowCol& rc : tip.cells) tip.cellsHashCode.push_back(hashAt(rc));
-        }
-    }
 }
 
 std::optional<SwapTip> SwapTipLogic::getSwapTipByRowCol(RowCol a, RowCol b) {
