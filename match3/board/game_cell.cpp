@@ -203,6 +203,17 @@ void GameCell::onHitBorderItem(int32_t guid, const HitInfo* hitInfo, HitProperty
 }
 
 BorderItem* GameCell::GetBorderItemByDir(int32_t dir) const {
+    // One side (the common question) needs no walk over the sides.
+    switch (dir) {
+        case static_cast<int32_t>(AroundDir::Top):
+        case static_cast<int32_t>(AroundDir::Right):
+        case static_cast<int32_t>(AroundDir::Left):
+        case static_cast<int32_t>(AroundDir::Bottom): {
+            const GameBorderCell* slot = borderSlot(dir);
+            return slot != nullptr ? slot->borderItem() : nullptr;
+        }
+        default: break;
+    }
     for (AroundDir side : kSideOrder) {
         if (!HasBits(dir, side)) continue;
         GameBorderCell* slot = borderSlot(static_cast<int32_t>(side));

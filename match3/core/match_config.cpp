@@ -1,6 +1,9 @@
 #include "match3/core/match_config.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <stdexcept>
 
 namespace Core {
 
@@ -99,9 +102,9 @@ bool MatchConfigs::AnyFits(const MatchArms& a) {
     return line || square;
 }
 
-int32_t MatchConfigs::FindFirstFit(const MatchArms& a) {
-    if (!AnyFits(a)) return -1;
-    const auto& list = NormalMatchConfigs();
+namespace {
+
+int32_t ScanFirstFit(const std::vector<MatchConfigType>& list, const MatchArms& a) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const auto& c = list[i];
         if (c.l > a.l || c.r > a.r || c.t > a.t || c.b > a.b) continue;
@@ -109,6 +112,53 @@ int32_t MatchConfigs::FindFirstFit(const MatchArms& a) {
         return static_cast<int32_t>(i);
     }
     return -1;
+}
+
+constexpr int32_t kArmValues = MatchConfigs::MaxArm + 1;
+constexpr std::size_t kFitEntries = static_cast<std::size_t>(kArmValues * kArmValues * kArmValues * kArmValues) * 16;
+
+std::size_t FitIndex(const MatchArms& a) {
+    auto arm = [](int32_t n) { return static_cast<std::size_t>(std::clamp(n, 0, MatchConfigs::MaxArm)); };
+    std::size_t i = arm(a.l);
+    i = i * kArmValues + arm(a.r);
+    i = i * kArmValues + arm(a.t);
+    i = i * kArmValues + arm(a.b);
+    return i * 16 + (a.lt ? 1u : 0u) + (a.rt ? 2u : 0u) + (a.lb ? 4u : 0u) + (a.rb ? 8u : 0u);
+}
+
+// The first fitting entry for every arm set, arms cut at MaxArm.
+struct FitTable {
+    std::array<int8_t, kFitEntries> first{};
+    FitTable() {
+        const auto& list = MatchConfigs::NormalMatchConfigs();
+        if (list.size() > 127) throw std::logic_error("match shape indices no longer fit in a byte");
+        for (const auto& c : list) {
+            if (std::max({c.l, c.r, c.t, c.b}) > MatchConfigs::MaxArm)
+                throw std::logic_error("a match shape asks for an arm longer than MaxArm");
+        }
+        for (std::size_t i = 0; i < kFitEntries; ++i) {
+            MatchArms a;
+            std::size_t rest = i / 16;
+            a.b = static_cast<int32_t>(rest % kArmValues);
+            rest /= kArmValues;
+            a.t = static_cast<int32_t>(rest % kArmValues);
+            rest /= kArmValues;
+            a.r = static_cast<int32_t>(rest % kArmValues);
+            a.l = static_cast<int32_t>(rest / kArmValues);
+            a.lt = (i & 1u) != 0;
+            a.rt = (i & 2u) != 0;
+            a.lb = (i & 4u) != 0;
+            a.rb = (i & 8u) != 0;
+            first[i] = static_cast<int8_t>(ScanFirstFit(list, a));
+        }
+    }
+};
+
+}  // namespace
+
+int32_t MatchConfigs::FindFirstFit(const MatchArms& a) {
+    static const FitTable table;
+    return table.first[FitIndex(a)];
 }
 
 }  // namespace Core

@@ -60,6 +60,9 @@ public:
     static const std::vector<MatchConfigType>& NormalMatchConfigs();
     // Index of the first entry the arms satisfy, or -1.
     static int32_t FindFirstFit(const MatchArms& arms);
+    // The longest arm any entry asks for: a longer arm fits the same entries,
+    // so a shape test may stop walking there.
+    static constexpr int32_t MaxArm = 3;
     // Whether any entry fits: every shape holds a line of three or a 2 x 2
     // square through the centre, and the list holds each of those.
     static bool AnyFits(const MatchArms& arms);

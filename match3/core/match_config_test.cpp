@@ -106,26 +106,30 @@ TEST(MatchConfigs, ShapesThroughTheirCentres) {
     for (const auto& c : cases) EXPECT_EQ(TypeOf(c.rows), c.want) << c.name;
 }
 
-TEST(MatchConfigs, AnyFitsExactlyWhenSomeEntryFits) {
+TEST(MatchConfigs, FirstFitIsTheFirstEntryTheArmsSatisfy) {
+    // Arms up to 5 also cover the ones longer than any entry asks for.
     const auto& list = MatchConfigs::NormalMatchConfigs();
-    for (int arms = 0; arms < 4 * 4 * 4 * 4 * 16; ++arms) {
+    constexpr int kArm = 6;
+    for (int arms = 0; arms < kArm * kArm * kArm * kArm * 16; ++arms) {
         MatchArms a;
-        a.l = arms % 4;
-        a.r = arms / 4 % 4;
-        a.t = arms / 16 % 4;
-        a.b = arms / 64 % 4;
-        const int corners = arms / 256;
+        a.l = arms % kArm;
+        a.r = arms / kArm % kArm;
+        a.t = arms / (kArm * kArm) % kArm;
+        a.b = arms / (kArm * kArm * kArm) % kArm;
+        const int corners = arms / (kArm * kArm * kArm * kArm);
         a.lt = (corners & 1) != 0;
         a.rt = (corners & 2) != 0;
         a.lb = (corners & 4) != 0;
         a.rb = (corners & 8) != 0;
-        bool fits = false;
-        for (const auto& c : list) {
-            fits = fits || (c.l <= a.l && c.r <= a.r && c.t <= a.t && c.b <= a.b && (!c.lt || a.lt) &&
-                            (!c.rt || a.rt) && (!c.lb || a.lb) && (!c.rb || a.rb));
+        int first = -1;
+        for (size_t i = 0; i < list.size() && first < 0; ++i) {
+            const auto& c = list[i];
+            if (c.l <= a.l && c.r <= a.r && c.t <= a.t && c.b <= a.b && (!c.lt || a.lt) && (!c.rt || a.rt) &&
+                (!c.lb || a.lb) && (!c.rb || a.rb))
+                first = static_cast<int>(i);
         }
-        ASSERT_EQ(MatchConfigs::AnyFits(a), fits) << arms;
-        ASSERT_EQ(MatchConfigs::FindFirstFit(a) >= 0, fits) << arms;
+        ASSERT_EQ(MatchConfigs::AnyFits(a), first >= 0) << arms;
+        ASSERT_EQ(MatchConfigs::FindFirstFit(a), first) << arms;
     }
 }
 

@@ -10,6 +10,7 @@
 
 namespace Core {
 
+class GameCell;
 class GameLogic;
 
 // The way the moving piece travels; Click is a tap on a special.
@@ -43,6 +44,8 @@ struct SwapTip {
     void HashCodeProgress(GameLogic* level);
     // -1 without a piece; the piece inside an ice ball, cage or iron chain; else the piece.
     static int32_t GameItemOrSubItem(GameLogic* level, RowCol rowCol);
+    // The same for a cell (null: -1).
+    static int32_t CellItemOrSubItem(const GameCell* cell);
 
     // Higher type first; on equal type, more cells first.
     static bool Before(const SwapTip& a, const SwapTip& b) {

@@ -165,8 +165,9 @@ public:
     virtual void initData();
     virtual void SetCurItemStatus(GameItemStatus value, bool force = false);
     virtual GameItemStatus GetCurItemStatus() const { return status_; }
-    virtual bool isStatus(GameItemStatus value) const { return status_ == value; }
-    virtual bool containStatus(GameItemStatus value) const { return HasAnyFlag(status_, value); }
+    // Plain reads (asked for every cell many times a frame); no kind overrides them.
+    bool isStatus(GameItemStatus value) const { return status_ == value; }
+    bool containStatus(GameItemStatus value) const { return HasAnyFlag(status_, value); }
     virtual bool canHitByHitProperty(HitProperty, int32_t /*hitInfoId*/) { return true; }
     virtual void runSelectAction() {}
     virtual bool onStableHandler() { return false; }

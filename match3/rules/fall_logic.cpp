@@ -58,14 +58,7 @@ bool FallLogic::isRowColUsed(int32_t row, int32_t col) const {
 }
 
 bool FallLogic::isCelllUsed(const GameCell* cell) const {
-    if (cell == nullptr) return false;
-    if (!inStep_) return isRowColUsed(cell->row, cell->col);
-    const size_t i = indexOf(cell);
-    const int known = usedCache.find(i, step_);
-    if (known >= 0) return known == 1;
-    const bool used = isRowColUsed(cell->row, cell->col);
-    usedCache.store(i, step_, used);
-    return used;
+    return cell != nullptr && isRowColUsed(cell->row, cell->col);
 }
 
 size_t FallLogic::indexOf(const GameCell* cell) const {
@@ -79,10 +72,9 @@ void FallLogic::initCache() {
     fallPathUpCache.resize(cells);
     fallPathLeftUpCache.resize(cells);
     fallPathRightUpCache.resize(cells);
-    usedCache.resize(cells);
     if (++step_ == 0) {
         // The stamp wrapped: forget every answer for real.
-        for (PathCache* c : {&fallPathCache, &fallPathUpCache, &fallPathLeftUpCache, &fallPathRightUpCache, &usedCache}) {
+        for (PathCache* c : {&fallPathCache, &fallPathUpCache, &fallPathLeftUpCache, &fallPathRightUpCache}) {
             c->stamp.assign(c->stamp.size(), 0);
         }
         step_ = 1;
@@ -92,16 +84,11 @@ void FallLogic::initCache() {
 
 void FallLogic::handleFall() {
     initCache();
-    // The used answers hold for this step only, also when a rule throws out of it.
-    struct InStep {
-        bool& flag;
-        explicit InStep(bool& f) : flag(f) { flag = true; }
-        ~InStep() { flag = false; }
-    } inStep(inStep_);
+    // The loops stay inside the fall rectangle, so a cell there is used when it has a map.
     for (int32_t row = fallMaxRow; row >= fallMinRow; --row) {
         for (int32_t col = fallMinCol; col <= fallMaxCol; ++col) {
             GameCell* cell = cellAt(row, col);
-            if (!isCelllUsed(cell) || !cell->isEmpty()) continue;
+            if (cell == nullptr || !cell->isUsed() || !cell->isEmpty()) continue;
             if (!fallFromUp(cell)) emptyCells.push_back(cell);
         }
     }
@@ -156,7 +143,7 @@ void FallLogic::handleFall() {
     for (int32_t row = fallMaxRow; row >= fallMinRow; --row) {
         for (int32_t col = fallMinCol; col <= fallMaxCol; ++col) {
             GameCell* cell = cellAt(row, col);
-            if (!isCelllUsed(cell) || cell->isEmpty()) continue;
+            if (cell == nullptr || !cell->isUsed() || cell->isEmpty()) continue;
             GameItem* piece = cell->item();
             if (!piece->isStatus(GameItemStatus::FallEnd)) continue;
             land(piece);

@@ -95,10 +95,6 @@ private:
     PathCache fallPathUpCache;
     PathCache fallPathLeftUpCache;
     PathCache fallPathRightUpCache;
-    // Whether a cell is used, asked once per cell in a fall step: a step
-    // moves pieces, never a cell's map.
-    mutable PathCache usedCache;
-    bool inStep_ = false;
     std::vector<int32_t> fallAreaItemCache;
     RowCol rowCol;
     std::vector<GameCell*> emptyCells;

@@ -1,6 +1,7 @@
 #include "match3/rules/match_logic.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 #include "match3/effects/gen_effect_logic.h"
@@ -66,13 +67,15 @@ GameCell* MatchLogic::cellAt(int32_t row, int32_t col, const ILogic* board) cons
 
 void MatchLogic::fillColorTable() {
     colorTableOn_ = false;
-    colorTableWidth_ = std::max(matchMaxCol - matchMinCol + 1, 0);
-    const int32_t rows = std::max(matchMaxRow - matchMinRow + 1, 0);
+    // A border of MaxArm empty entries around the rectangle: a shape test's
+    // walks and corners read the table without a bounds test.
+    constexpr int32_t pad = MatchConfigs::MaxArm;
+    colorTableWidth_ = std::max(matchMaxCol - matchMinCol + 1, 0) + 2 * pad;
+    const int32_t rows = std::max(matchMaxRow - matchMinRow + 1, 0) + 2 * pad;
     colorTable_.assign(static_cast<size_t>(rows) * static_cast<size_t>(colorTableWidth_), ColorEntry{});
     for (int32_t row = matchMinRow; row <= matchMaxRow; ++row)
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
-            ColorEntry& e = colorTable_[static_cast<size_t>(row - matchMinRow) * static_cast<size_t>(colorTableWidth_) +
-                                        static_cast<size_t>(col - matchMinCol)];
+            ColorEntry& e = colorTable_[colorIndex(row, col)];
             GameCell* cell = cellAt(row, col, nullptr);
             const GameItem* item = cell != nullptr && !cell->isEmpty() ? cell->item() : nullptr;
             if (item == nullptr || item->color() == ColorType::None) continue;
@@ -86,8 +89,7 @@ void MatchLogic::fillColorTable() {
 GameCell* MatchLogic::getCanMatchCell(int32_t row, int32_t col, ColorType color, const ILogic* board) {
     if (colorTableOn_ && board == nullptr) {
         if (color == ColorType::None || !inMatchRect(row, col)) return nullptr;
-        const ColorEntry& e = colorTable_[static_cast<size_t>(row - matchMinRow) * static_cast<size_t>(colorTableWidth_) +
-                                          static_cast<size_t>(col - matchMinCol)];
+        const ColorEntry& e = colorTable_[colorIndex(row, col)];
         return e.color == color ? e.cell : nullptr;
     }
     return canMatchCellUncached(row, col, color, board);
@@ -114,36 +116,70 @@ GameCell* MatchLogic::canMatchCellUncached(int32_t row, int32_t col, ColorType c
 const MatchInfo* MatchLogic::findPossibleMatch(int32_t row, int32_t col, ColorType color, NoMatchDirection noMatch,
                                                const ILogic* board) {
     if (!needDelayMatch.empty() && needDelayMatch.count(GameCell::GetCellKey(row, col)) != 0) return nullptr;
-    lCells_.clear();
-    rCells_.clear();
-    tCells_.clear();
-    bCells_.clear();
-    auto walk = [&](std::vector<GameCell*>& arm, int32_t dr, int32_t dc) {
-        for (int32_t r = row + dr, c = col + dc; inMatchRect(r, c); r += dr, c += dc) {
-            GameCell* cell = getCanMatchCell(r, c, color, board);
-            if (cell == nullptr) break;
-            arm.push_back(cell);
-        }
+    // No shape asks for more than MaxArm cells on one side: a walk stops there.
+    struct Arm {
+        GameCell* cells[MatchConfigs::MaxArm];
+        int32_t n = 0;
     };
-    if (noMatch != NoMatchDirection::Left) walk(lCells_, 0, -1);
-    if (noMatch != NoMatchDirection::Right) walk(rCells_, 0, 1);
-    if (noMatch != NoMatchDirection::Top) walk(tCells_, -1, 0);
-    if (noMatch != NoMatchDirection::Bottom) walk(bCells_, 1, 0);
-
-    auto corner = [&](bool ignored, int32_t r, int32_t c) -> GameCell* {
-        return ignored ? nullptr : getCanMatchCell(r, c, color, board);
-    };
+    Arm l, r, t, b;
     using D = NoMatchDirection;
-    GameCell* lt = corner(noMatch == D::Left || noMatch == D::Top, row - 1, col - 1);
-    GameCell* rt = corner(noMatch == D::Right || noMatch == D::Top, row - 1, col + 1);
-    GameCell* lb = corner(noMatch == D::Left || noMatch == D::Bottom, row + 1, col - 1);
-    GameCell* rb = corner(noMatch == D::Right || noMatch == D::Bottom, row + 1, col + 1);
+    // Every shape holds a line of three or a square, which needs an arm on
+    // both axes: without either the corners cannot help.
+    auto noShape = [&]() {
+        const bool line = l.n + r.n >= 2 || t.n + b.n >= 2;
+        return !line && ((l.n == 0 && r.n == 0) || (t.n == 0 && b.n == 0));
+    };
+    GameCell *lt = nullptr, *rt = nullptr, *lb = nullptr, *rb = nullptr;
+    if (colorTableOn_ && board == nullptr && inMatchRect(row, col)) {
+        // getCanMatchCell's answers straight from the bordered table.
+        if (color == ColorType::None) return nullptr;
+        const ColorEntry* centre = colorTable_.data() + colorIndex(row, col);
+        const ptrdiff_t w = colorTableWidth_;
+        auto at = [centre, color](ptrdiff_t offset) -> GameCell* {
+            const ColorEntry& e = centre[offset];
+            return e.color == color ? e.cell : nullptr;
+        };
+        auto walk = [&at](Arm& arm, ptrdiff_t step) {
+            for (ptrdiff_t offset = step; arm.n < MatchConfigs::MaxArm; offset += step) {
+                GameCell* cell = at(offset);
+                if (cell == nullptr) break;
+                arm.cells[arm.n++] = cell;
+            }
+        };
+        if (noMatch != D::Left) walk(l, -1);
+        if (noMatch != D::Right) walk(r, 1);
+        if (noMatch != D::Top) walk(t, -w);
+        if (noMatch != D::Bottom) walk(b, w);
+        if (noShape()) return nullptr;
+        if (noMatch != D::Left && noMatch != D::Top) lt = at(-w - 1);
+        if (noMatch != D::Right && noMatch != D::Top) rt = at(-w + 1);
+        if (noMatch != D::Left && noMatch != D::Bottom) lb = at(w - 1);
+        if (noMatch != D::Right && noMatch != D::Bottom) rb = at(w + 1);
+    } else {
+        auto walk = [&](Arm& arm, int32_t dr, int32_t dc) {
+            for (int32_t rr = row + dr, cc = col + dc; arm.n < MatchConfigs::MaxArm && inMatchRect(rr, cc);
+                 rr += dr, cc += dc) {
+                GameCell* cell = getCanMatchCell(rr, cc, color, board);
+                if (cell == nullptr) break;
+                arm.cells[arm.n++] = cell;
+            }
+        };
+        if (noMatch != D::Left) walk(l, 0, -1);
+        if (noMatch != D::Right) walk(r, 0, 1);
+        if (noMatch != D::Top) walk(t, -1, 0);
+        if (noMatch != D::Bottom) walk(b, 1, 0);
+        if (noShape()) return nullptr;
+        if (noMatch != D::Left && noMatch != D::Top) lt = getCanMatchCell(row - 1, col - 1, color, board);
+        if (noMatch != D::Right && noMatch != D::Top) rt = getCanMatchCell(row - 1, col + 1, color, board);
+        if (noMatch != D::Left && noMatch != D::Bottom) lb = getCanMatchCell(row + 1, col - 1, color, board);
+        if (noMatch != D::Right && noMatch != D::Bottom) rb = getCanMatchCell(row + 1, col + 1, color, board);
+    }
 
     MatchArms arms;
-    arms.l = static_cast<int32_t>(lCells_.size());
-    arms.r = static_cast<int32_t>(rCells_.size());
-    arms.t = static_cast<int32_t>(tCells_.size());
-    arms.b = static_cast<int32_t>(bCells_.size());
+    arms.l = l.n;
+    arms.r = r.n;
+    arms.t = t.n;
+    arms.b = b.n;
     arms.lt = lt != nullptr;
     arms.rt = rt != nullptr;
     arms.lb = lb != nullptr;
@@ -160,10 +196,10 @@ const MatchInfo* MatchLogic::findPossibleMatch(int32_t row, int32_t col, ColorTy
     if (config.rt) info.cells.push_back(rt);
     if (config.lb) info.cells.push_back(lb);
     if (config.rb) info.cells.push_back(rb);
-    info.cells.insert(info.cells.end(), lCells_.begin(), lCells_.begin() + config.l);
-    info.cells.insert(info.cells.end(), rCells_.begin(), rCells_.begin() + config.r);
-    info.cells.insert(info.cells.end(), tCells_.begin(), tCells_.begin() + config.t);
-    info.cells.insert(info.cells.end(), bCells_.begin(), bCells_.begin() + config.b);
+    info.cells.insert(info.cells.end(), l.cells, l.cells + config.l);
+    info.cells.insert(info.cells.end(), r.cells, r.cells + config.r);
+    info.cells.insert(info.cells.end(), t.cells, t.cells + config.t);
+    info.cells.insert(info.cells.end(), b.cells, b.cells + config.b);
     for (GameCell* cell : info.cells) {
         if (IsStillFalling(cell->item())) needDelayMatch.insert(cell->key);
     }

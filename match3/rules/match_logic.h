@@ -124,7 +124,6 @@ private:
 
     const ILogic* logic_;
     GameLogic* gameLogic_;
-    std::vector<GameCell*> lCells_, rCells_, tCells_, bCells_;
     std::vector<MatchInfo> possibleMatchs_;
     std::vector<MatchInfo> localMatchs_;
     // Cells a second shape was tested through in this scan (a handful).
@@ -141,7 +140,12 @@ private:
         ColorType color = ColorType::None;
     };
     std::vector<ColorEntry> colorTable_;
+    // Row stride of the table, which has a border of MatchConfigs::MaxArm entries.
     int32_t colorTableWidth_ = 0;
+    size_t colorIndex(int32_t row, int32_t col) const {
+        return static_cast<size_t>(row - matchMinRow + MatchConfigs::MaxArm) * static_cast<size_t>(colorTableWidth_) +
+               static_cast<size_t>(col - matchMinCol + MatchConfigs::MaxArm);
+    }
     bool colorTableOn_ = false;
     GameCell* canMatchCellUncached(int32_t row, int32_t col, ColorType color, const ILogic* board);
 

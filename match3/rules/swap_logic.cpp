@@ -42,6 +42,16 @@ bool SwapLogic::CanSwap(GameItem* piece1, GameItem* piece2) {
     return false;
 }
 
+uint8_t SwapLogic::SwapKinds(const GameItem* piece) {
+    if (piece == nullptr) return 0;
+    uint8_t kinds = 0;
+    if (IsFive(piece)) kinds |= kFive;
+    if (piece->isEffect()) kinds |= kEffect;
+    if (SwapsWithFive(piece)) kinds |= kSwapsWithFive;
+    if (piece->IsCanSwapWithEffect()) kinds |= kCanSwapWithEffect;
+    return kinds;
+}
+
 void SwapLogic::OnSwap(GameItem* piece1, GameItem* piece2, GameCell* cell1, GameCell* cell2) {
     GameItem* five = IsFive(piece1) ? piece1 : (IsFive(piece2) ? piece2 : nullptr);
     if (five != nullptr) {

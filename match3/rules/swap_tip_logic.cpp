@@ -1,6 +1,7 @@
 #include "match3/rules/swap_tip_logic.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 #include "match3/effects/five_logic.h"
@@ -42,7 +43,10 @@ std::vector<RowCol> Positions(const std::vector<GameCell*>& cells) {
 
 int32_t SwapTip::GameItemOrSubItem(GameLogic* level, RowCol rowCol) {
     if (level == nullptr) return -1;
-    GameCell* cell = level->getCell(rowCol.row, rowCol.col);
+    return CellItemOrSubItem(level->getCell(rowCol.row, rowCol.col));
+}
+
+int32_t SwapTip::CellItemOrSubItem(const GameCell* cell) {
     if (cell == nullptr || cell->isEmpty()) return -1;
     GameItem* item = cell->item();
     const int32_t type = static_cast<int32_t>(item->itemType);
@@ -109,38 +113,73 @@ GameItem* SwapTipLogic::movablePiece(int32_t row, int32_t col) const {
     return piece;
 }
 
+GameLogic* SwapTipLogic::wallLevel() const { return level_ != nullptr ? level_ : GameLogic::Instance; }
+
+bool SwapTipLogic::LeftWallAt(const GameLogic* level, int32_t row, int32_t col) {
+    const GameCell* cell = level->getCell(row, col);
+    return cell != nullptr && cell->leftBorderCell != nullptr && cell->leftBorderCell->borderItem() != nullptr;
+}
+
+bool SwapTipLogic::TopWallAt(const GameLogic* level, int32_t row, int32_t col) {
+    const GameCell* cell = level->getCell(row, col);
+    return cell != nullptr && cell->topBorderCell != nullptr && cell->topBorderCell->borderItem() != nullptr;
+}
+
 bool SwapTipLogic::hasWallBetween(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const {
     // Walls come from the real board, also for a virtual one.
-    GameLogic* level = level_ != nullptr ? level_ : GameLogic::Instance;
+    GameLogic* level = wallLevel();
     if (level == nullptr) return false;
-    if (row1 == row2) {
-        const GameCell* cell = level->getCell(row1, std::max(col1, col2));
-        return cell != nullptr && cell->leftBorderCell != nullptr && cell->leftBorderCell->borderItem() != nullptr;
-    }
-    const GameCell* cell = level->getCell(std::max(row1, row2), col1);
-    return cell != nullptr && cell->topBorderCell != nullptr && cell->topBorderCell->borderItem() != nullptr;
+    if (row1 == row2) return LeftWallAt(level, row1, std::max(col1, col2));
+    return TopWallAt(level, std::max(row1, row2), col1);
 }
 
 void SwapTipLogic::fillTable() {
     const int32_t rows = std::max(matchMaxRow - matchMinRow + 1, 0);
-    table_.width = std::max(matchMaxCol - matchMinCol + 1, 0);
-    const size_t n = static_cast<size_t>(rows) * static_cast<size_t>(table_.width);
-    table_.piece.resize(n);
-    table_.canSwapTo.resize(n);
-    for (int32_t row = matchMinRow; row <= matchMaxRow; ++row)
-        for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
-            const size_t i = table_.index(row, col, matchMinRow, matchMinCol);
-            table_.piece[i] = movablePiece(row, col);
-            table_.canSwapTo[i] = rowColCanSwap(row, col) ? 1 : 0;
+    const int32_t cols = std::max(matchMaxCol - matchMinCol + 1, 0);
+    table_.width = cols + 2;
+    table_.cells.assign(static_cast<size_t>(rows + 2) * static_cast<size_t>(table_.width), TableCell{});
+    const GameLogic* walls = wallLevel();
+    // The hash codes come from the cell read here when it is hashLevel_'s own.
+    const bool ownHashes = hashLevel_ != nullptr && reader_ == nullptr && walls == hashLevel_;
+    for (int32_t row = matchMinRow - 1; row <= matchMaxRow + 1; ++row)
+        for (int32_t col = matchMinCol - 1; col <= matchMaxCol + 1; ++col) {
+            TableCell& entry = table_.cells[tableIndex(row, col)];
+            if (walls != nullptr) {
+                if (LeftWallAt(walls, row, col)) entry.flags |= kLeftWall;
+                if (TopWallAt(walls, row, col)) entry.flags |= kTopWall;
+            }
+            if (!inRect(row, col)) continue;
+            const GameCell* cell = cellAt(row, col);
+            if (hashLevel_ != nullptr)
+                entry.hash = ownHashes ? SwapTip::CellItemOrSubItem(cell)
+                                       : SwapTip::GameItemOrSubItem(hashLevel_, RowCol(row, col));
+            // movablePiece and rowColCanSwap with the one cell look-up.
+            if (cell == nullptr || !cell->isUsed() || cell->isHidden() || CoverOnTop(cell)) continue;
+            GameItem* item = cell->item();
+            if (item == nullptr) {
+                entry.flags |= kCanSwapTo;
+            } else if (!item->isForbidSwap()) {
+                entry.flags |= kCanSwapTo;
+                entry.piece = item;
+                entry.kinds = SwapLogic::SwapKinds(item);
+            }
         }
 }
 
 const MatchInfo* SwapTipLogic::moveShape(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol) {
-    GameItem* piece = pieceAt(fromRow, fromCol);
-    if (piece == nullptr || !canSwapTo(toRow, toCol)) return nullptr;
+    GameItem* piece = movablePiece(fromRow, fromCol);
+    if (piece == nullptr || !rowColCanSwap(toRow, toCol)) return nullptr;
     if (piece->color() == ColorType::None || piece->forbidMatch) return nullptr;
     return matchLogic->findPossibleMatch(toRow, toCol, piece->color(), FacingSide(fromRow, fromCol, toRow, toCol),
                                          nullptr);
+}
+
+const MatchInfo* SwapTipLogic::moveShapeAt(const TableCell& from, const TableCell& to, int32_t toRow, int32_t toCol,
+                                           NoMatchDirection facing) {
+    GameItem* piece = from.piece;
+    if (piece == nullptr || (to.flags & kCanSwapTo) == 0) return nullptr;
+    if (piece->color() == ColorType::None || piece->forbidMatch) return nullptr;
+    return matchLogic->findPossibleMatch(toRow, toCol, piece->color(), facing, nullptr);
 }
 
 // Calls visit (from, to, shape, direction) for every match move; stops when visit returns true.
@@ -150,8 +189,8 @@ bool SwapTipLogic::visitMatchMoves(bool bottomUp, Visit&& visit) {
     const int32_t step = bottomUp ? -1 : 1;
     for (int32_t row = first; bottomUp ? row >= matchMinRow : row <= matchMaxRow; row += step) {
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
-            const bool here = pieceAt(row, col) != nullptr;
-            if ((here || pieceAt(row, col + 1) != nullptr) && !hasWallBetween(row, col, row, col + 1)) {
+            const bool here = movablePiece(row, col) != nullptr;
+            if ((here || movablePiece(row, col + 1) != nullptr) && !hasWallBetween(row, col, row, col + 1)) {
                 if (const MatchInfo* s = moveShape(row, col, row, col + 1)) {
                     if (visit(RowCol(row, col), RowCol(row, col + 1), *s, SwapTipDirection::Right)) return true;
                 }
@@ -159,7 +198,7 @@ bool SwapTipLogic::visitMatchMoves(bool bottomUp, Visit&& visit) {
                     if (visit(RowCol(row, col + 1), RowCol(row, col), *s, SwapTipDirection::Left)) return true;
                 }
             }
-            if ((here || pieceAt(row + 1, col) != nullptr) && !hasWallBetween(row, col, row + 1, col)) {
+            if ((here || movablePiece(row + 1, col) != nullptr) && !hasWallBetween(row, col, row + 1, col)) {
                 if (const MatchInfo* s = moveShape(row, col, row + 1, col)) {
                     if (visit(RowCol(row, col), RowCol(row + 1, col), *s, SwapTipDirection::Bottom)) return true;
                 }
@@ -226,7 +265,7 @@ private:
 };
 }  // namespace
 
-void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out) {
+void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) {
     matchLogic->needDelayMatch.clear();
     TipWriter tips(out);
     if (!designativeTip.empty()) {
@@ -234,10 +273,13 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out) {
         const RowCol a = designativeTip[0];
         const RowCol b = designativeTip.size() > 1 ? designativeTip[1] : designativeTip[0];
         if (auto tip = getSwapTipByRowCol(a, b)) out.push_back(std::move(*tip));
+        if (hashLevel != nullptr)
+            for (SwapTip& tip : out) tip.HashCodeProgress(hashLevel);
         return;
     }
     out.reserve(64);  // a full board offers dozens: no regrowth
     // The board stands still while the list is built: each cell is read once.
+    hashLevel_ = hashLevel;
     fillTable();
     matchLogic->fillColorTable();
     struct TablesOn {
@@ -245,45 +287,92 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out) {
         explicit TablesOn(SwapTipLogic& s) : self(s) { self.table_.on = true; }
         ~TablesOn() {
             self.table_.on = false;
+            self.hashLevel_ = nullptr;
             self.matchLogic->dropColorTable();
         }
     } tablesOn(*this);
 
+    const ptrdiff_t w = table_.width;
+    // The hash codes go in with each tip, from the table (hashLevel's board).
+    const bool withHashes = hashLevel != nullptr;
+    const TableCell* origin = table_.cells.data();
+    const int32_t minRow = matchMinRow, maxRow = matchMaxRow, minCol = matchMinCol, maxCol = matchMaxCol;
+    auto hashAt = [&](int32_t row, int32_t col) {
+        if (row < minRow || row > maxRow || col < minCol || col > maxCol)
+            return SwapTip::GameItemOrSubItem(hashLevel, RowCol(row, col));
+        return origin[static_cast<ptrdiff_t>(row - minRow + 1) * w + (col - minCol + 1)].hash;
+    };
     struct Around {
         int32_t dr, dc;
         SwapTipDirection dir;
+        bool wallOnOther;  // the wall between sits on the other cell's side (hasWallBetween)
+        uint8_t wall;
     };
-    static constexpr Around kAround[4] = {{0, -1, SwapTipDirection::Left},
-                                          {0, 1, SwapTipDirection::Right},
-                                          {-1, 0, SwapTipDirection::Top},
-                                          {1, 0, SwapTipDirection::Bottom}};
+    static constexpr Around kAround[4] = {{0, -1, SwapTipDirection::Left, false, kLeftWall},
+                                          {0, 1, SwapTipDirection::Right, true, kLeftWall},
+                                          {-1, 0, SwapTipDirection::Top, false, kTopWall},
+                                          {1, 0, SwapTipDirection::Bottom, true, kTopWall}};
     bool fiveCanAim = false;
     for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
+        const TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
-            GameItem* piece = pieceAt(row, col);
+            const TableCell& entry = line[col - matchMinCol];
+            GameItem* piece = entry.piece;
             if (piece == nullptr) continue;
             const RowCol here(row, col);
+            const int32_t hereHash = withHashes ? entry.hash : -1;
             if (piece->itemType == ItemType::Five) {
                 if (!fiveCanAim) fiveCanAim = FiveLogic::hasMaxCells();
-                if (fiveCanAim) tips.next(here, SwapTipDirection::Click, MatchType::None);
+                if (fiveCanAim) tips.next(here, SwapTipDirection::Click, MatchType::None).cellHashCode = hereHash;
             } else if (piece->isEffect()) {
-                tips.next(here, SwapTipDirection::Click, MatchType::None);
+                tips.next(here, SwapTipDirection::Click, MatchType::None).cellHashCode = hereHash;
             }
             for (const Around& a : kAround) {
-                GameItem* other = pieceAt(row + a.dr, col + a.dc);
-                if (other == nullptr || hasWallBetween(row, col, row + a.dr, col + a.dc)) continue;
-                if (!SwapLogic::CanSwap(piece, other)) continue;
-                tips.next(here, a.dir, MatchType::None).cells.emplace_back(row + a.dr, col + a.dc);
+                const TableCell& other = (&entry)[a.dr * w + a.dc];
+                if (other.piece == nullptr || ((a.wallOnOther ? other : entry).flags & a.wall) != 0) continue;
+                if (!SwapLogic::CanSwapKinds(entry.kinds, other.kinds)) continue;
+                SwapTip& tip = tips.next(here, a.dir, MatchType::None);
+                tip.cells.emplace_back(row + a.dr, col + a.dc);
+                if (withHashes) {
+                    tip.cellHashCode = hereHash;
+                    tip.cellsHashCode.push_back(other.hash);  // other lies in the rectangle
+                }
             }
         }
     }
-    visitMatchMoves(false, [&tips](RowCol from, RowCol to, const MatchInfo& shape, SwapTipDirection dir) {
+    // The match moves, in visitMatchMoves' order (top down), from the table.
+    auto visit = [&](RowCol from, RowCol to, const MatchInfo& shape, SwapTipDirection dir) {
         SwapTip& tip = tips.next(from, dir, shape.matchType);
         tip.cells.reserve(shape.cells.size());
         for (const GameCell* c : shape.cells) tip.cells.emplace_back(c->row, c->col);
         tip.genCell = to;
-        return false;
-    });
+        if (withHashes) {
+            tip.cellHashCode = hashAt(from.row, from.col);
+            tip.cellsHashCode.reserve(shape.cells.size());
+            for (const GameCell* c : shape.cells) tip.cellsHashCode.push_back(hashAt(c->row, c->col));
+        }
+    };
+    for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
+        const TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
+        for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
+            const TableCell& entry = line[col - matchMinCol];
+            const bool here = entry.piece != nullptr;
+            const TableCell& right = (&entry)[1];
+            if ((here || right.piece != nullptr) && (right.flags & kLeftWall) == 0) {
+                if (const MatchInfo* s = moveShapeAt(entry, right, row, col + 1, NoMatchDirection::Left))
+                    visit(RowCol(row, col), RowCol(row, col + 1), *s, SwapTipDirection::Right);
+                if (const MatchInfo* s = moveShapeAt(right, entry, row, col, NoMatchDirection::Right))
+                    visit(RowCol(row, col + 1), RowCol(row, col), *s, SwapTipDirection::Left);
+            }
+            const TableCell& down = (&entry)[w];
+            if ((here || down.piece != nullptr) && (down.flags & kTopWall) == 0) {
+                if (const MatchInfo* s = moveShapeAt(entry, down, row + 1, col, NoMatchDirection::Top))
+                    visit(RowCol(row, col), RowCol(row + 1, col), *s, SwapTipDirection::Bottom);
+                if (const MatchInfo* s = moveShapeAt(down, entry, row, col, NoMatchDirection::Bottom))
+                    visit(RowCol(row + 1, col), RowCol(row, col), *s, SwapTipDirection::Top);
+            }
+        }
+    }
     tips.finish();
 }
 

@@ -32,7 +32,9 @@ public:
     bool hasSwapTip();
     std::vector<SwapTip> getSwapTips();
     // The same list written over out, whose entries keep their arrays' storage.
-    void getSwapTips(std::vector<SwapTip>& out);
+    // With hashLevel, each tip also gets its hash codes from that level's
+    // board, as SwapTip::HashCodeProgress gives them.
+    void getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel = nullptr);
     std::optional<SwapTip> getSwapTipByRowCol(RowCol a, RowCol b);
     void addDesignativeTipRowCol(int32_t row, int32_t col) { designativeTip.emplace_back(row, col); }
     void resetDesignativeTip() { designativeTip.clear(); }
@@ -52,6 +54,10 @@ private:
     GameCell* cellAt(int32_t row, int32_t col) const;
     GameItem* movablePiece(int32_t row, int32_t col) const;
     bool hasWallBetween(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const;
+    // The board walls are read from (the running level also for a virtual board).
+    GameLogic* wallLevel() const;
+    static bool LeftWallAt(const GameLogic* level, int32_t row, int32_t col);
+    static bool TopWallAt(const GameLogic* level, int32_t row, int32_t col);
     bool inRect(int32_t row, int32_t col) const {
         return row >= matchMinRow && row <= matchMaxRow && col >= matchMinCol && col <= matchMaxCol;
     }
@@ -60,32 +66,35 @@ private:
     const MatchInfo* moveShape(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol);
     template <class Visit>
     bool visitMatchMoves(bool bottomUp, Visit&& visit);
-    // movablePiece and rowColCanSwap, read from the table while one is built.
-    GameItem* pieceAt(int32_t row, int32_t col) const {
-        if (!table_.on) return movablePiece(row, col);
-        return inRect(row, col) ? table_.piece[table_.index(row, col, matchMinRow, matchMinCol)] : nullptr;
-    }
-    bool canSwapTo(int32_t row, int32_t col) const {
-        if (!table_.on) return rowColCanSwap(row, col);
-        return inRect(row, col) && table_.canSwapTo[table_.index(row, col, matchMinRow, matchMinCol)] != 0;
-    }
-    void fillTable();
 
-    // While the full list is built each cell is asked once; the board does
-    // not change meanwhile.
+    // While the full list is built each cell is read once into a table; the
+    // board does not change meanwhile. The table has a border of one entry
+    // (no piece, no move into it, its walls), so neighbours need no bounds test.
+    static constexpr uint8_t kCanSwapTo = 1, kLeftWall = 2, kTopWall = 4;
+    struct TableCell {
+        GameItem* piece = nullptr;  // movablePiece
+        uint8_t flags = 0;          // rowColCanSwap, and the walls on the left and top sides
+        uint8_t kinds = 0;          // SwapLogic::SwapKinds of the piece
+        int32_t hash = -1;          // SwapTip::GameItemOrSubItem, when hash codes are asked for
+    };
     struct CellTable {
         bool on = false;
-        int32_t width = 0;
-        std::vector<GameItem*> piece;
-        std::vector<uint8_t> canSwapTo;
-        size_t index(int32_t row, int32_t col, int32_t minRow, int32_t minCol) const {
-            return static_cast<size_t>(row - minRow) * static_cast<size_t>(width) + static_cast<size_t>(col - minCol);
-        }
+        int32_t width = 0;  // row stride, with the border
+        std::vector<TableCell> cells;
     };
+    size_t tableIndex(int32_t row, int32_t col) const {
+        return static_cast<size_t>(row - matchMinRow + 1) * static_cast<size_t>(table_.width) +
+               static_cast<size_t>(col - matchMinCol + 1);
+    }
+    void fillTable();
+    // moveShape from table entries.
+    const MatchInfo* moveShapeAt(const TableCell& from, const TableCell& to, int32_t toRow, int32_t toCol,
+                                 NoMatchDirection facing);
     CellTable table_;
 
     const ILogic* reader_;
     GameLogic* level_;
+    GameLogic* hashLevel_ = nullptr;
     std::unique_ptr<MatchLogic> matchLogic;
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "match3/core/data_ids.h"
 #include "match3/testing/rules_fixture.h"
@@ -145,6 +147,49 @@ TEST(SwapTipLogicBoards, WallsBlockMoves) {
     extras.leftWalls = {{1, 3}};
     RulesLevel level({"......", "11.1..", "......"}, 12345, extras);
     EXPECT_FALSE(level.L().swapTipLogic->hasSwapTip());
+}
+
+TEST(SwapTipLogicBoards, AWallBetweenTwoSpecialsTakesAwayOnlyTheirPair) {
+    testing::BoardExtras extras;
+    extras.leftWalls = {{1, 2}};  // between the rockets side by side
+    extras.topWalls = {{2, 1}};   // between the left one and the rocket below it
+    RulesLevel level({"......", ".rr...", ".r....", "......"}, 12345, extras);
+    std::vector<std::pair<RowCol, RowCol>> pairs;
+    for (const SwapTip& t : level.L().swapTipLogic->getSwapTips())
+        if (t.direction != SwapTipDirection::Click && t.matchType == MatchType::None)
+            pairs.emplace_back(t.cell, t.cells.at(0));
+    auto has = [&](RowCol a, RowCol b) {
+        return std::find(pairs.begin(), pairs.end(), std::make_pair(a, b)) != pairs.end();
+    };
+    for (auto [a, b] : {std::pair<RowCol, RowCol>{{1, 1}, {1, 2}}, {{1, 1}, {2, 1}}}) {
+        EXPECT_FALSE(has(a, b) || has(b, a)) << a.row << a.col << "-" << b.row << b.col;
+    }
+    // The other sides stay open: the right rocket with the piece right of it and below it.
+    EXPECT_TRUE(has({1, 2}, {1, 3}) && has({1, 3}, {1, 2}));
+    EXPECT_TRUE(has({1, 2}, {2, 2}) && has({2, 2}, {1, 2}));
+    EXPECT_TRUE(has({2, 1}, {3, 1}));
+}
+
+// The hash codes the list comes with are those HashCodeProgress gives each
+// tip, also for a piece inside an ice ball.
+TEST(SwapTipLogicBoards, HashCodesGivenWithTheListMatchHashCodeProgress) {
+    auto record = testing::MakeRulesLevel({"r.....", "11.1..", "..1...", "1#1..."}, 12345, {});
+    record->stack[1][3] = StackDataId::IceBall1;
+    testing::RulesHitTables tables;
+    testing::RunningLevel level(record.get());
+    GameLogic& l = *level.logic;
+    std::vector<SwapTip> withCodes;
+    l.swapTipLogic->getSwapTips(withCodes, &l);
+    auto plain = l.swapTipLogic->getSwapTips();
+    ASSERT_EQ(withCodes.size(), plain.size());
+    ASSERT_GE(plain.size(), 4u);
+    for (size_t i = 0; i < plain.size(); ++i) {
+        plain[i].HashCodeProgress(&l);
+        EXPECT_EQ(withCodes[i].cell, plain[i].cell) << i;
+        EXPECT_EQ(withCodes[i].cells, plain[i].cells) << i;
+        EXPECT_EQ(withCodes[i].cellHashCode, plain[i].cellHashCode) << i;
+        EXPECT_EQ(withCodes[i].cellsHashCode, plain[i].cellsHashCode) << i;
+    }
 }
 
 TEST(SwapTipLogicBoards, Directions) {

@@ -93,7 +93,8 @@ bool FallMatchState::updateMatch() {
         for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col) {
             GameCell* cell = level->getCell(row, col);
             if (cell == nullptr || cell->isEmpty() || cell->isForbidMatch()) continue;
-            if (level->matchLogic->needDelayMatch.count(cell->key) != 0) continue;
+            const auto& delayed = level->matchLogic->needDelayMatch;
+            if (!delayed.empty() && delayed.count(cell->key) != 0) continue;
             GameItem* piece = cell->item();
             if (!piece->isStatus(GameItemStatus::HalfStable)) continue;
             piece->SetCurItemStatus(GameItemStatus::Stable, false);
@@ -228,8 +229,7 @@ void SwapState::enter() {
     tipsOfThisMove_.reset();
     std::shared_ptr<SetSwapTipsShareData> tips = tipsRecords_.take(ViewOnThisThread());
     const bool designated = !level->swapTipLogic->designativeTip.empty();
-    level->swapTipLogic->getSwapTips(tips->swapTips);
-    for (SwapTip& tip : tips->swapTips) tip.HashCodeProgress(level);
+    level->swapTipLogic->getSwapTips(tips->swapTips, level);
     if (!designated) tipsOfThisMove_ = std::shared_ptr<const std::vector<SwapTip>>(tips, &tips->swapTips);
     SetSwapTipsStruct message;
     message.shareDataInstanceId = level->ProducerAddShareData(tips);
