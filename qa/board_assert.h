@@ -87,6 +87,10 @@ class ViewAssetStep : public IAssertStep {
 public:
     bool Assert(GameLogic* logic) override;
     int32_t isFirst = 0;
+
+private:
+    // The hash codes of the level's items, sorted; kept between calls.
+    std::vector<int32_t> alive_;
 };
 
 // No three butterflies stand in a line on the view (their animations are

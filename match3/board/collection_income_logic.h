@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -128,6 +129,9 @@ private:
     void SubList(Item* item, int64_t v, const Cells& cells);
     std::vector<RowCol>& Positions(int depth);
     GameCell* CellAt(RowCol pos) const;
+    // What the item's class answers to (the Kind bits of the source), asked
+    // once per class: a cross-cast costs more than the rest of a cell's scoring.
+    uint32_t Kinds(const Item* item) const;
 
     GameLogic* level_;
     bool computing_ = false;
@@ -144,6 +148,7 @@ private:
     std::vector<int32_t> countedUnder_;
     Cells whole_;
     std::vector<Item*> items_;
+    mutable std::vector<std::pair<const std::type_info*, uint32_t>> kinds_;
 };
 
 }  // namespace Core
