@@ -43,13 +43,10 @@ void ForEachCell(GameLogic* logic, F&& f) {
 // The first calls after a new level see a board still being dealt.
 constexpr int32_t SkippedCalls = 3;
 
-}  // namespace
-
-// ---- logic checks ------------------------------------------------------------
-
-bool HashAssertStep::Assert(GameLogic* logic) {
-    HashCache.clear();
-    if (logic == nullptr) return true;
+// The pieces the hash check counts, in board order: one-by-one pieces, less
+// the kinds that stand in several cells under one code.
+template <class F>
+void ForEachCountedPiece(GameLogic* logic, F&& f) {
     for (int32_t row = logic->matchMinRow; row <= logic->matchMaxRow; ++row) {
         for (int32_t col = logic->matchMinCol; col <= logic->matchMaxCol; ++col) {
             GameCell* cell = logic->getCell(row, col);
@@ -65,14 +62,37 @@ bool HashAssertStep::Assert(GameLogic* logic) {
                 default:
                     break;
             }
-            if (!HashCache.insert(item->GetHashCode()).second) {
-                TestGameAssert::Fail("\n" + Flag() + "[AssertHash]  Hash POS IS ERROR  row " + std::to_string(row) +
-                                     " col " + std::to_string(col) + " itemType " + TypeText(item));
-                return false;
-            }
+            if (!f(row, col, item)) return;
         }
     }
-    return true;
+}
+
+}  // namespace
+
+// ---- logic checks ------------------------------------------------------------
+
+bool HashAssertStep::Assert(GameLogic* logic) {
+    HashCache.clear();
+    if (logic == nullptr) return true;
+    // A sorted list tells at every move that no code repeats; only a board
+    // with a repeat is walked again to name the first one.
+    codes_.clear();
+    ForEachCountedPiece(logic, [this](int32_t, int32_t, GameItem* item) {
+        codes_.push_back(item->GetHashCode());
+        return true;
+    });
+    std::sort(codes_.begin(), codes_.end());
+    if (std::adjacent_find(codes_.begin(), codes_.end()) == codes_.end()) return true;
+    bool ok = true;
+    ForEachCountedPiece(logic, [&ok](int32_t row, int32_t col, GameItem* item) {
+        if (!HashCache.insert(item->GetHashCode()).second) {
+            TestGameAssert::Fail("\n" + Flag() + "[AssertHash]  Hash POS IS ERROR  row " + std::to_string(row) +
+                                 " col " + std::to_string(col) + " itemType " + TypeText(item));
+            ok = false;
+        }
+        return ok;
+    });
+    return ok;
 }
 
 bool ItemStateAssertStep::Assert(GameLogic* logic) {
@@ -349,6 +369,8 @@ bool TestGameAssert::AssertStepView(GameLogic* logic) { return RunList(assertSte
 
 bool TestGameAssert::AssertUpdate(GameLogic*) {
     _deleteKey.clear();
+    // Every logic frame: the clock is read only while a limit is armed.
+    if (_assertTimeData.empty()) return true;
     const auto current = now();
     for (const auto& [key, data] : _assertTimeData)
         if (data.time + std::chrono::duration_cast<std::chrono::system_clock::duration>(data.interval) < current)

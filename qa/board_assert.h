@@ -44,6 +44,9 @@ class HashAssertStep : public IAssertStep {
 public:
     bool Assert(GameLogic* logic) override;
     static inline std::unordered_set<int32_t> HashCache;
+
+private:
+    std::vector<int32_t> codes_;
 };
 
 // Every item of the board passes its own state check.
