@@ -92,7 +92,51 @@ CellsData::CellsData(GameLogic* level) {
     incomeSort.reserve(cells_.size());
 }
 
-bool CellsData::HasItem(int32_t id) const { return std::find(itemHash.begin(), itemHash.end(), id) != itemHash.end(); }
+namespace {
+
+size_t ItemSlot(int32_t id, size_t mask) { return (static_cast<uint32_t>(id) * 2654435761u) & mask; }
+
+}  // namespace
+
+bool CellsData::HasItem(int32_t id) const {
+    if (itemSlots_.empty()) return false;
+    const size_t mask = itemSlots_.size() - 1;
+    for (size_t i = ItemSlot(id, mask);; i = (i + 1) & mask) {
+        const auto& [slotId, stamp] = itemSlots_[i];
+        if (stamp != itemStamp_) return false;
+        if (slotId == id) return true;
+    }
+}
+
+void CellsData::insertSlot(int32_t id) {
+    const size_t mask = itemSlots_.size() - 1;
+    size_t i = ItemSlot(id, mask);
+    while (itemSlots_[i].second == itemStamp_) i = (i + 1) & mask;
+    itemSlots_[i] = {id, itemStamp_};
+}
+
+void CellsData::AddItem(int32_t id) {
+    if (HasItem(id)) return;
+    itemHash.push_back(id);
+    // At most half the slots in use, so that a probe always meets a free one.
+    if (itemHash.size() * 2 > itemSlots_.size()) {
+        size_t size = std::max<size_t>(64, itemSlots_.size());
+        while (itemHash.size() * 2 > size) size *= 2;
+        itemSlots_.assign(size, {0, 0});
+        itemStamp_ = 1;
+        for (int32_t listed : itemHash) insertSlot(listed);
+        return;
+    }
+    insertSlot(id);
+}
+
+void CellsData::ClearItems() {
+    itemHash.clear();
+    if (++itemStamp_ == 0) {
+        std::fill(itemSlots_.begin(), itemSlots_.end(), std::pair<int32_t, uint32_t>{0, 0});
+        itemStamp_ = 1;
+    }
+}
 
 CellIncome* CellsData::Find(RowCol pos) {
     auto it = byPos_.find(Key(pos));
@@ -151,7 +195,7 @@ void CollectionIncomeLogic::Tick() {
     onceIncome.clear();
     calculatedUnderHash.clear();
     cellsData.incomeSort.clear();
-    cellsData.itemHash.clear();
+    cellsData.ClearItems();
     for (CellIncome& rec : cellsData.records()) {
         rec.Reset();
         cellsData.incomeSort.push_back(&rec);
@@ -350,7 +394,7 @@ void CollectionIncomeLogic::PostCell(GameCell* cell) {
 }
 
 void CollectionIncomeLogic::AddOne(Item* item, GameCell* cell, int64_t v, int64_t vc) {
-    if (!cellsData.HasItem(item->GetHashCode())) cellsData.itemHash.push_back(item->GetHashCode());
+    cellsData.AddItem(item->GetHashCode());
     CellIncome* rec = cellsData.Find(cell);
     if (rec == nullptr) return;
     if (v > 0 && rec->incomeData.income > std::numeric_limits<int64_t>::max() - v) {
@@ -365,7 +409,7 @@ void CollectionIncomeLogic::AddOne(Item* item, GameCell* cell, int64_t v, int64_
 }
 
 void CollectionIncomeLogic::SubOne(Item* item, GameCell* cell, int64_t v, int64_t vc) {
-    if (!cellsData.HasItem(item->GetHashCode())) cellsData.itemHash.push_back(item->GetHashCode());
+    cellsData.AddItem(item->GetHashCode());
     CellIncome* rec = cellsData.Find(cell);
     if (rec == nullptr) return;
     rec->incomeData = rec->incomeData - IncomeData{v, vc};
