@@ -155,8 +155,13 @@ CollectionIncomeLogic::CollectionIncomeLogic(GameLogic* level) : cellsData(level
 
 uint32_t CollectionIncomeLogic::Kinds(const Item* item) const {
     const std::type_info* type = &typeid(*item);
-    for (const auto& [t, bits] : kinds_)
-        if (t == type) return bits;
+    // Most asks are for the class asked last (the board's plain pieces).
+    if (type == lastKind_.first) return lastKind_.second;
+    for (const auto& entry : kinds_)
+        if (entry.first == type) {
+            lastKind_ = entry;
+            return entry.second;
+        }
     uint32_t bits = 0;
     if (dynamic_cast<const IOnceIncome*>(item) != nullptr) bits |= kOnce;
     if (dynamic_cast<const IWholeIncome*>(item) != nullptr) bits |= kWhole;
@@ -169,6 +174,7 @@ uint32_t CollectionIncomeLogic::Kinds(const Item* item) const {
         dynamic_cast<const LineItem*>(item) != nullptr || dynamic_cast<const FiveItem*>(item) != nullptr)
         bits |= kSpecial;
     kinds_.emplace_back(type, bits);
+    lastKind_ = kinds_.back();
     return bits;
 }
 

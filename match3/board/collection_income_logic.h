@@ -158,6 +158,7 @@ private:
     Cells whole_;
     std::vector<Item*> items_;
     mutable std::vector<std::pair<const std::type_info*, uint32_t>> kinds_;
+    mutable std::pair<const std::type_info*, uint32_t> lastKind_{nullptr, 0};
 };
 
 }  // namespace Core
