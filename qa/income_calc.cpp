@@ -25,7 +25,7 @@ constexpr Income kQuarter = 4;  // one whole income unit in quarters
 int32_t bits(OpType t) { return static_cast<int32_t>(t); }
 
 OpDate base_;
-// Scratch lists of one evaluation, kept so that scoring a hint allocates nothing once warm.
+// Scratch lists of one evaluation, kept from hint to hint instead of made for each.
 std::vector<RowCol> range_;
 std::vector<RowCol> seen_;
 
