@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/testing/counting_new.h"
+#include "match3/board/collection_income_logic.h"
 #include "match3/board/game_logic.h"
 #include "qa/income_calc.h"
 #include "qa/robot_op.h"
@@ -96,7 +97,9 @@ BENCHMARK(BM_RobotLevels)
     ->Unit(benchmark::kMillisecond);
 
 // One move choice on a level's first board, which waits for a move: the
-// smart player's scoring of every hint beside the random player's draw.
+// smart player's scoring of every hint beside the random player's draw. The
+// cell incomes are computed afresh each time, as after every move in play
+// (they are kept only within one logic frame).
 void BM_MoveChoice(benchmark::State& state) {
     const bool smart = state.range(0) != 0;
     TestGame::Options options;
@@ -115,6 +118,7 @@ void BM_MoveChoice(benchmark::State& state) {
     }
     RobotRandom random(1);
     for (auto _ : state) {
+        if (smart && logic->collectionIncomeLogic) logic->collectionIncomeLogic->lastFrames = -1;
         if (smart) benchmark::DoNotOptimize(IncomeCalc::CalcSwap(*logic));
         else benchmark::DoNotOptimize(RobotOp::RandomRobotCmd(*logic, random, 0));
     }

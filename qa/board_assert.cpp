@@ -1,5 +1,6 @@
 #include "qa/board_assert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -42,13 +43,10 @@ void ForEachCell(GameLogic* logic, F&& f) {
 // The first calls after a new level see a board still being dealt.
 constexpr int32_t SkippedCalls = 3;
 
-}  // namespace
-
-// ---- logic checks ------------------------------------------------------------
-
-bool HashAssertStep::Assert(GameLogic* logic) {
-    HashCache.clear();
-    if (logic == nullptr) return true;
+// The pieces the hash check counts, in board order: one-by-one pieces, less
+// the kinds that stand in several cells under one code.
+template <class F>
+void ForEachCountedPiece(GameLogic* logic, F&& f) {
     for (int32_t row = logic->matchMinRow; row <= logic->matchMaxRow; ++row) {
         for (int32_t col = logic->matchMinCol; col <= logic->matchMaxCol; ++col) {
             GameCell* cell = logic->getCell(row, col);
@@ -64,14 +62,37 @@ bool HashAssertStep::Assert(GameLogic* logic) {
                 default:
                     break;
             }
-            if (!HashCache.insert(item->GetHashCode()).second) {
-                TestGameAssert::Fail("\n" + Flag() + "[AssertHash]  Hash POS IS ERROR  row " + std::to_string(row) +
-                                     " col " + std::to_string(col) + " itemType " + TypeText(item));
-                return false;
-            }
+            if (!f(row, col, item)) return;
         }
     }
-    return true;
+}
+
+}  // namespace
+
+// ---- logic checks ------------------------------------------------------------
+
+bool HashAssertStep::Assert(GameLogic* logic) {
+    HashCache.clear();
+    if (logic == nullptr) return true;
+    // A sorted list tells at every move that no code repeats; only a board
+    // with a repeat is walked again to name the first one.
+    codes_.clear();
+    ForEachCountedPiece(logic, [this](int32_t, int32_t, GameItem* item) {
+        codes_.push_back(item->GetHashCode());
+        return true;
+    });
+    std::sort(codes_.begin(), codes_.end());
+    if (std::adjacent_find(codes_.begin(), codes_.end()) == codes_.end()) return true;
+    bool ok = true;
+    ForEachCountedPiece(logic, [&ok](int32_t row, int32_t col, GameItem* item) {
+        if (!HashCache.insert(item->GetHashCode()).second) {
+            TestGameAssert::Fail("\n" + Flag() + "[AssertHash]  Hash POS IS ERROR  row " + std::to_string(row) +
+                                 " col " + std::to_string(col) + " itemType " + TypeText(item));
+            ok = false;
+        }
+        return ok;
+    });
+    return ok;
 }
 
 bool ItemStateAssertStep::Assert(GameLogic* logic) {
@@ -181,23 +202,26 @@ bool ItemPosAssertStep::Assert(GameLogic* logic) {
                 default:
                     break;
             }
-            const std::string where = "  row " + std::to_string(cell->row) + " col " + std::to_string(cell->col) +
-                                      " itemType " + TypeText(item);
+            // The cell's words, made only for a failure line.
+            const auto where = [cell, item] {
+                return "  row " + std::to_string(cell->row) + " col " + std::to_string(cell->col) + " itemType " +
+                       TypeText(item);
+            };
             View* view = NewViewManager::FindItemViewByHashCode(item->GetHashCode());
             if (view == nullptr) {
-                TestGameAssert::Fail("\n" + Flag() + "[AssertItemPos]  VIEW IS NULL" + where);
+                TestGameAssert::Fail("\n" + Flag() + "[AssertItemPos]  VIEW IS NULL" + where());
                 return false;
             }
             engine::GameObject* go = view->getSceneObject();
             if (go == nullptr) {
-                TestGameAssert::Fail("\n" + Flag() + "[AssertItemPos]  VIEW GAME OBJECT IS NULL" + where);
+                TestGameAssert::Fail("\n" + Flag() + "[AssertItemPos]  VIEW GAME OBJECT IS NULL" + where());
                 return false;
             }
             if (!go->activeSelf()) continue;
             const engine::Vector3 local = go->transform()->localPosition();
             const Point p = logic->getXY(cell->row, cell->col);
             if (std::fabs(local.x - p.x) >= 0.4f || std::fabs(local.y - p.y) >= 0.4f) {
-                TestGameAssert::Fail("\n" + Flag() + "[AssertItemPos]  VIEW POS IS ERROR" + where + " localPosition (" +
+                TestGameAssert::Fail("\n" + Flag() + "[AssertItemPos]  VIEW POS IS ERROR" + where() + " localPosition (" +
                                      std::to_string(local.x) + ", " + std::to_string(local.y) + ", " +
                                      std::to_string(local.z) + ")");
                 return false;
@@ -213,25 +237,29 @@ bool ViewAssetStep::Assert(GameLogic* logic) {
         return true;
     }
     GameLogic* level = GameLogic::Instance != nullptr ? GameLogic::Instance : logic;
-    std::unordered_set<int32_t> alive;
+    alive_.clear();
     if (level != nullptr) {
         for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row) {
             for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col) {
                 GameCell* cell = level->getCell(row, col);
                 if (cell == nullptr) continue;
                 for (Item* item : cell->getAllItemList())
-                    if (item != nullptr) alive.insert(item->GetHashCode());
+                    if (item != nullptr) alive_.push_back(item->GetHashCode());
             }
         }
         for (auto* borders : {&level->gameHorBorderCells, &level->gameVerBorderCells, &level->gameLinkBorderCells})
             for (auto& line : *borders)
                 for (GameBorderCell* b : line)
-                    if (b != nullptr && b->borderItem() != nullptr) alive.insert(b->borderItem()->GetHashCode());
+                    if (b != nullptr && b->borderItem() != nullptr) alive_.push_back(b->borderItem()->GetHashCode());
     }
+    // A sorted list: a few hundred codes, looked up once per view at every move.
+    std::sort(alive_.begin(), alive_.end());
     std::string names;
     bool counted = false;
     for (int32_t hash : NewViewManager::GetItemViewDicKey()) {
-        if (TestGameAssert::ignoreAssertViewHash.count(hash) != 0 || alive.count(hash) != 0) continue;
+        if (std::binary_search(alive_.begin(), alive_.end(), hash) ||
+            TestGameAssert::ignoreAssertViewHash.count(hash) != 0)
+            continue;
         // An orphan is tolerated the first time (a view may still be leaving).
         if (TestGameAssert::lastViewHash.insert(hash).second) continue;
         counted = true;
@@ -341,6 +369,8 @@ bool TestGameAssert::AssertStepView(GameLogic* logic) { return RunList(assertSte
 
 bool TestGameAssert::AssertUpdate(GameLogic*) {
     _deleteKey.clear();
+    // Every logic frame: the clock is read only while a limit is armed.
+    if (_assertTimeData.empty()) return true;
     const auto current = now();
     for (const auto& [key, data] : _assertTimeData)
         if (data.time + std::chrono::duration_cast<std::chrono::system_clock::duration>(data.interval) < current)

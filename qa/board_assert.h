@@ -44,6 +44,9 @@ class HashAssertStep : public IAssertStep {
 public:
     bool Assert(GameLogic* logic) override;
     static inline std::unordered_set<int32_t> HashCache;
+
+private:
+    std::vector<int32_t> codes_;
 };
 
 // Every item of the board passes its own state check.
@@ -87,6 +90,10 @@ class ViewAssetStep : public IAssertStep {
 public:
     bool Assert(GameLogic* logic) override;
     int32_t isFirst = 0;
+
+private:
+    // The hash codes of the level's items, sorted; kept between calls.
+    std::vector<int32_t> alive_;
 };
 
 // No three butterflies stand in a line on the view (their animations are

@@ -25,6 +25,9 @@ constexpr Income kQuarter = 4;  // one whole income unit in quarters
 int32_t bits(OpType t) { return static_cast<int32_t>(t); }
 
 OpDate base_;
+// Scratch lists of one evaluation, kept from hint to hint instead of made for each.
+std::vector<RowCol> range_;
+std::vector<RowCol> seen_;
 
 bool contains(const std::vector<RowCol>& v, RowCol p) { return std::find(v.begin(), v.end(), p) != v.end(); }
 
@@ -178,11 +181,16 @@ IncomeCalc::OpDate IncomeCalc::SwapToBaseOp(const SwapTip& h) {
 }
 
 void IncomeCalc::buildRange(OpDate& op, std::vector<RowCol>& r, bool& collect) {
-    const OpDate self = op;  // the chain may grow (and move) while the range is built
+    // The chain may grow (and move) while the range is built: what is read of
+    // op is taken first. The match cells are read before anything is added.
+    OpDate self;
+    self.oriType = op.oriType;
+    self.oriPos = op.oriPos;
+    self.colorType = op.colorType;
     collect = true;
     switch (self.oriType) {
         case OpType::Match:
-        case OpType::FiveMatch: matchRange(r, self.matchCell); collect = false; break;
+        case OpType::FiveMatch: matchRange(r, op.matchCell); collect = false; break;
         case OpType::Four: square(r, self.oriPos, 1); break;
         case OpType::Bomb:
         case OpType::FourDouble: square(r, self.oriPos, 2); break;
@@ -231,7 +239,8 @@ void IncomeCalc::OpDateCalcHandler(size_t index) {
     auto at = [](size_t i) -> OpDate& { return i == 0 ? base_ : impact[i - 1]; };
     size_t i = index;
     for (;;) {
-        std::vector<RowCol> r;
+        std::vector<RowCol>& r = range_;
+        r.clear();
         bool collect = false;
         buildRange(at(i), r, collect);
         OpDate& op = at(i);
@@ -308,7 +317,8 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
     const HitProperty hp = GetHitPropertyByOpType(op);
     if (hp.hitSource == HitSource::None) return;
     const bool mustHit = op.oriType == OpType::FiveMatch;
-    std::vector<RowCol> seen;
+    std::vector<RowCol>& seen = seen_;
+    seen.clear();
     Income sum = 0;
     for (RowCol c : op.hitRange) {
         if (contains(seen, c)) continue;

@@ -40,10 +40,16 @@ uint64_t UnderKey(const Item* item, const GameCell* cell) {
 
 HitProperty PlaneHit() { return HitProperty(HitSource::Four, ColorType::None, HitSource::None, -1); }
 
-bool IsSpecial(const Item* item) {
-    return dynamic_cast<const FourItem*>(item) != nullptr || dynamic_cast<const BombItem*>(item) != nullptr ||
-           dynamic_cast<const LineItem*>(item) != nullptr || dynamic_cast<const FiveItem*>(item) != nullptr;
-}
+enum Kind : uint32_t {
+    kOnce = 1u << 0,
+    kWhole = 1u << 1,
+    kSelfWhole = 1u << 2,
+    kLevelSub = 1u << 3,
+    kExWholePost = 1u << 4,
+    kWater = 1u << 5,
+    kBackground = 1u << 6,
+    kSpecial = 1u << 7,
+};
 
 }  // namespace
 
@@ -86,7 +92,51 @@ CellsData::CellsData(GameLogic* level) {
     incomeSort.reserve(cells_.size());
 }
 
-bool CellsData::HasItem(int32_t id) const { return std::find(itemHash.begin(), itemHash.end(), id) != itemHash.end(); }
+namespace {
+
+size_t ItemSlot(int32_t id, size_t mask) { return (static_cast<uint32_t>(id) * 2654435761u) & mask; }
+
+}  // namespace
+
+bool CellsData::HasItem(int32_t id) const {
+    if (itemSlots_.empty()) return false;
+    const size_t mask = itemSlots_.size() - 1;
+    for (size_t i = ItemSlot(id, mask);; i = (i + 1) & mask) {
+        const auto& [slotId, stamp] = itemSlots_[i];
+        if (stamp != itemStamp_) return false;
+        if (slotId == id) return true;
+    }
+}
+
+void CellsData::insertSlot(int32_t id) {
+    const size_t mask = itemSlots_.size() - 1;
+    size_t i = ItemSlot(id, mask);
+    while (itemSlots_[i].second == itemStamp_) i = (i + 1) & mask;
+    itemSlots_[i] = {id, itemStamp_};
+}
+
+void CellsData::AddItem(int32_t id) {
+    if (HasItem(id)) return;
+    itemHash.push_back(id);
+    // At most half the slots in use, so that a probe always meets a free one.
+    if (itemHash.size() * 2 > itemSlots_.size()) {
+        size_t size = std::max<size_t>(64, itemSlots_.size());
+        while (itemHash.size() * 2 > size) size *= 2;
+        itemSlots_.assign(size, {0, 0});
+        itemStamp_ = 1;
+        for (int32_t listed : itemHash) insertSlot(listed);
+        return;
+    }
+    insertSlot(id);
+}
+
+void CellsData::ClearItems() {
+    itemHash.clear();
+    if (++itemStamp_ == 0) {
+        std::fill(itemSlots_.begin(), itemSlots_.end(), std::pair<int32_t, uint32_t>{0, 0});
+        itemStamp_ = 1;
+    }
+}
 
 CellIncome* CellsData::Find(RowCol pos) {
     auto it = byPos_.find(Key(pos));
@@ -102,6 +152,31 @@ IncomeData CellsData::GetIncomeDataByCell(const GameCell* cell, ItemType leaveOu
 }
 
 CollectionIncomeLogic::CollectionIncomeLogic(GameLogic* level) : cellsData(level), level_(level) {}
+
+uint32_t CollectionIncomeLogic::Kinds(const Item* item) const {
+    const std::type_info* type = &typeid(*item);
+    // Most asks are for the class asked last (the board's plain pieces).
+    if (type == lastKind_.first) return lastKind_.second;
+    for (const auto& entry : kinds_)
+        if (entry.first == type) {
+            lastKind_ = entry;
+            return entry.second;
+        }
+    uint32_t bits = 0;
+    if (dynamic_cast<const IOnceIncome*>(item) != nullptr) bits |= kOnce;
+    if (dynamic_cast<const IWholeIncome*>(item) != nullptr) bits |= kWhole;
+    if (dynamic_cast<const ISelfWholeIncome*>(item) != nullptr) bits |= kSelfWhole;
+    if (dynamic_cast<const ILevelSubIncome*>(item) != nullptr) bits |= kLevelSub;
+    if (dynamic_cast<const IExWholePostIncome*>(item) != nullptr) bits |= kExWholePost;
+    if (dynamic_cast<const WaterMapItem*>(item) != nullptr) bits |= kWater;
+    if (dynamic_cast<const IBackgroundItem*>(item) != nullptr) bits |= kBackground;
+    if (dynamic_cast<const FourItem*>(item) != nullptr || dynamic_cast<const BombItem*>(item) != nullptr ||
+        dynamic_cast<const LineItem*>(item) != nullptr || dynamic_cast<const FiveItem*>(item) != nullptr)
+        bits |= kSpecial;
+    kinds_.emplace_back(type, bits);
+    lastKind_ = kinds_.back();
+    return bits;
+}
 
 GameCell* CollectionIncomeLogic::CellAt(RowCol pos) const {
     return level_->isValidRowCol(pos.row, pos.col) ? level_->getCell(pos.row, pos.col) : nullptr;
@@ -126,7 +201,7 @@ void CollectionIncomeLogic::Tick() {
     onceIncome.clear();
     calculatedUnderHash.clear();
     cellsData.incomeSort.clear();
-    cellsData.itemHash.clear();
+    cellsData.ClearItems();
     for (CellIncome& rec : cellsData.records()) {
         rec.Reset();
         cellsData.incomeSort.push_back(&rec);
@@ -159,7 +234,7 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
         if (IsDiscardItem(item)) continue;
         if (cellsData.HasItem(item->GetHashCode())) continue;
         const int32_t type = static_cast<int32_t>(item->itemType);
-        if (dynamic_cast<IOnceIncome*>(item) != nullptr &&
+        if ((Kinds(item) & kOnce) != 0 &&
             std::find(onceIncome.begin(), onceIncome.end(), type) != onceIncome.end())
             continue;
         if (WholeCells(cell, whole_)) ItemIncome(item, GetTopItem(cell), whole_);
@@ -171,7 +246,7 @@ bool CollectionIncomeLogic::WholeCells(GameCell* cell, Cells& out) {
     if (!cell->isUsed()) return false;
     Item* top = GetTopItem(cell);
     if (top == nullptr) return false;
-    if (dynamic_cast<IWholeIncome*>(top) != nullptr) {
+    if ((Kinds(top) & kWhole) != 0) {
         visited_.clear();
         Gather(cell, out, 0);
     } else if (GameCell* own = top->getCell()) {
@@ -189,12 +264,12 @@ void CollectionIncomeLogic::Gather(GameCell* cell, Cells& out, int depth) {
     if (t == nullptr) return;
     std::vector<RowCol>& positions = Positions(depth);
     const int32_t id = t->GetHashCode();
-    auto* whole = dynamic_cast<IWholeIncome*>(t);
-    if (whole != nullptr && std::find(visited_.begin(), visited_.end(), id) == visited_.end())
-        whole->GetWholeAddIncomeCells(positions);
+    const uint32_t kinds = Kinds(t);
+    if ((kinds & kWhole) != 0 && std::find(visited_.begin(), visited_.end(), id) == visited_.end())
+        dynamic_cast<IWholeIncome*>(t)->GetWholeAddIncomeCells(positions);
     if (!positions.empty()) {
         visited_.push_back(id);
-        if (dynamic_cast<IOnceIncome*>(t) != nullptr) {
+        if ((kinds & kOnce) != 0) {
             for (RowCol p : positions) {
                 GameCell* c = CellAt(p);
                 if (c == nullptr) continue;
@@ -241,12 +316,14 @@ CollectionIncomeLogic::ItemDate CollectionIncomeLogic::GetItemDate(Item* item, I
 
 void CollectionIncomeLogic::ItemIncome(Item* item, Item* top, const Cells& whole) {
     const ItemDate d = GetItemDate(item, top);
-    if (dynamic_cast<IOnceIncome*>(item) != nullptr) onceIncome.push_back(static_cast<int32_t>(item->itemType));
+    const uint32_t kinds = Kinds(item);
+    if ((kinds & kOnce) != 0) onceIncome.push_back(static_cast<int32_t>(item->itemType));
     int64_t v = CollectionIncomeConfig::GetIncomeByConfig(item->itemType, d.isGoal, d.exposed);
-    if (dynamic_cast<ISelfWholeIncome*>(item) != nullptr) v = Wrap(v, SelfWholeIncome(item), true);
+    if ((kinds & kSelfWhole) != 0) v = Wrap(v, SelfWholeIncome(item), true);
     AddList(item, v, whole);
     if (item->itemType != ItemType::WaterMap && d.isGoal) SubList(item, GetTargetSubIncome(d.rank), whole);
-    if (auto* decay = dynamic_cast<ILevelSubIncome*>(item)) {
+    if ((kinds & kLevelSub) != 0) {
+        auto* decay = dynamic_cast<ILevelSubIncome*>(item);
         int32_t itemLevel = 0;
         std::string key;
         decay->LevelSubIncome(itemLevel, key);
@@ -255,7 +332,7 @@ void CollectionIncomeLogic::ItemIncome(Item* item, Item* top, const Cells& whole
         SubList(item, product, whole);
     }
     GameCell* own = item->getCell();
-    if (own != nullptr && AllGoalsComplete() && IsSpecial(item)) {
+    if (own != nullptr && AllGoalsComplete() && (kinds & kSpecial) != 0) {
         const int64_t bonus = GetValueByKey("Bomb_LevelEnd");
         AddOne(item, own, bonus, bonus);
     }
@@ -302,8 +379,8 @@ int64_t CollectionIncomeLogic::SelfWholeIncome(Item* item) {
 void CollectionIncomeLogic::PostCell(GameCell* cell) {
     items_.assign(cell->getAllItemList().begin(), cell->getAllItemList().end());
     for (Item* item : items_) {
+        if ((Kinds(item) & kExWholePost) == 0) continue;
         auto* post = dynamic_cast<IExWholePostIncome*>(item);
-        if (post == nullptr) continue;
         if (WholeCells(cell, whole_)) {
             std::vector<RowCol>& cells = Positions(0);
             post->GetExWholeCells(cells);
@@ -323,7 +400,7 @@ void CollectionIncomeLogic::PostCell(GameCell* cell) {
 }
 
 void CollectionIncomeLogic::AddOne(Item* item, GameCell* cell, int64_t v, int64_t vc) {
-    if (!cellsData.HasItem(item->GetHashCode())) cellsData.itemHash.push_back(item->GetHashCode());
+    cellsData.AddItem(item->GetHashCode());
     CellIncome* rec = cellsData.Find(cell);
     if (rec == nullptr) return;
     if (v > 0 && rec->incomeData.income > std::numeric_limits<int64_t>::max() - v) {
@@ -338,7 +415,7 @@ void CollectionIncomeLogic::AddOne(Item* item, GameCell* cell, int64_t v, int64_
 }
 
 void CollectionIncomeLogic::SubOne(Item* item, GameCell* cell, int64_t v, int64_t vc) {
-    if (!cellsData.HasItem(item->GetHashCode())) cellsData.itemHash.push_back(item->GetHashCode());
+    cellsData.AddItem(item->GetHashCode());
     CellIncome* rec = cellsData.Find(cell);
     if (rec == nullptr) return;
     rec->incomeData = rec->incomeData - IncomeData{v, vc};
@@ -417,7 +494,7 @@ bool CollectionIncomeLogic::AllGoalsComplete() const {
 }
 
 bool CollectionIncomeLogic::IsCanAddWater(Item* item) {
-    if (!HasWaterGoal()) return false;
+    if (!HasWaterGoal() || (Kinds(item) & kWater) == 0) return false;
     auto* water = dynamic_cast<WaterMapItem*>(item);
     if (water == nullptr || water->hasCreateView) return false;
     GameCell* cell = item->getCell();
@@ -426,11 +503,12 @@ bool CollectionIncomeLogic::IsCanAddWater(Item* item) {
 
 bool CollectionIncomeLogic::IsDiscardItem(Item* item) const {
     if (HitManager::getItemHitData(item->itemType, item->itemStage()) == nullptr) return true;
-    if (dynamic_cast<WaterMapItem*>(item) != nullptr) {
+    const uint32_t kinds = Kinds(item);
+    if ((kinds & kWater) != 0) {
         const auto num = WaterNum();
         return !num.has_value() || *num < 1;
     }
-    return dynamic_cast<IBackgroundItem*>(item) != nullptr || item->itemType == ItemType::CatLineMap;
+    return (kinds & kBackground) != 0 || item->itemType == ItemType::CatLineMap;
 }
 
 bool CollectionIncomeLogic::ItemIsCanHit(Item* item) const {

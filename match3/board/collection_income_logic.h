@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -54,10 +55,13 @@ class CellsData {
 public:
     explicit CellsData(GameLogic* level);
 
-    // Ids of the items that added or removed income in this computation (a
-    // plain list: a board holds a few hundred items, and it never reallocates).
+    // Ids of the items that added or removed income in this computation, in
+    // the order they did; written through AddItem and ClearItems only.
     std::vector<int32_t> itemHash;
     bool HasItem(int32_t id) const;
+    // Lists the id unless it is listed already.
+    void AddItem(int32_t id);
+    void ClearItems();
     std::vector<CellIncome*> incomeSort;
 
     CellIncome* Find(RowCol pos);
@@ -68,8 +72,14 @@ public:
     std::vector<CellIncome>& records() { return cells_; }
 
 private:
+    void insertSlot(int32_t id);
+
     std::vector<CellIncome> cells_;
     std::unordered_map<int32_t, size_t> byPos_;
+    // The ids of itemHash by open addressing, a slot in use while it carries
+    // the current stamp: a new computation clears them all by a new stamp.
+    std::vector<std::pair<int32_t, uint32_t>> itemSlots_;
+    uint32_t itemStamp_ = 1;
 };
 
 class CollectionIncomeLogic {
@@ -128,6 +138,9 @@ private:
     void SubList(Item* item, int64_t v, const Cells& cells);
     std::vector<RowCol>& Positions(int depth);
     GameCell* CellAt(RowCol pos) const;
+    // What the item's class answers to (the Kind bits of the source), asked
+    // once per class: a cross-cast costs more than the rest of a cell's scoring.
+    uint32_t Kinds(const Item* item) const;
 
     GameLogic* level_;
     bool computing_ = false;
@@ -144,6 +157,8 @@ private:
     std::vector<int32_t> countedUnder_;
     Cells whole_;
     std::vector<Item*> items_;
+    mutable std::vector<std::pair<const std::type_info*, uint32_t>> kinds_;
+    mutable std::pair<const std::type_info*, uint32_t> lastKind_{nullptr, 0};
 };
 
 }  // namespace Core

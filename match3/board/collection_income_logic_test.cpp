@@ -152,6 +152,30 @@ TEST_F(IncomeTest, SpecialsGainTheLevelEndValueOnceEveryGoalIsMet) {
     EXPECT_EQ(income.GetCelleCoupleIncome(level.cell(0, 0)), 530);
 }
 
+TEST_F(IncomeTest, TheScoredItemListKeepsItsOrderOnceEachAndStartsEmptyAtEachComputation) {
+    ItemLevel level({"12"});
+    CellsData data(&level.L());
+    // Enough ids to outgrow the lookup table twice, each offered twice, negative ones too.
+    std::vector<int32_t> listed;
+    for (int32_t i = 0; i < 300; ++i) listed.push_back(i % 2 == 0 ? i * 7919 : -i);
+    for (int32_t id : listed) data.AddItem(id);
+    for (int32_t id : listed) data.AddItem(id);
+    EXPECT_EQ(data.itemHash, listed);
+    for (int32_t id : listed) EXPECT_TRUE(data.HasItem(id)) << id;
+    EXPECT_FALSE(data.HasItem(7919 * 301));
+    EXPECT_FALSE(data.HasItem(-301));
+    for (int round = 0; round < 3; ++round) {
+        data.ClearItems();
+        EXPECT_TRUE(data.itemHash.empty());
+        for (int32_t id : listed) EXPECT_FALSE(data.HasItem(id)) << id;
+        data.AddItem(listed[5]);
+        data.AddItem(listed[5]);
+        EXPECT_EQ(data.itemHash, std::vector<int32_t>{listed[5]});
+        EXPECT_TRUE(data.HasItem(listed[5]));
+        EXPECT_FALSE(data.HasItem(listed[4]));
+    }
+}
+
 TEST_F(IncomeTest, NothingScoresInACellWhoseTopItemTheLandingHitCannotReach) {
     ItemLevel level({"12"});
     hits.row(ItemType::Color, {});  // plain pieces take no landing hit

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 #include "match3/level/level_data.h"
 #include "match3/core/logic_time.h"
@@ -169,14 +170,49 @@ bool FindKindError(const flatbuffers::Parser& schema, const std::string& text, s
 
 std::string_view LevelDataJson::SchemaText() { return kSchema; }
 
+namespace {
+
+// A parser that has read the schema, for level after level: reading the schema
+// costs four times a level's own conversion. One per option and thread.
+flatbuffers::Parser* SchemaParser(bool forceDefaults, bool discard) {
+    thread_local std::unique_ptr<flatbuffers::Parser> parsers[2];
+    std::unique_ptr<flatbuffers::Parser>& parser = parsers[forceDefaults ? 1 : 0];
+    if (discard) {
+        parser.reset();
+        return nullptr;
+    }
+    if (!parser) {
+        flatbuffers::IDLOptions opts;
+        opts.force_defaults = forceDefaults;
+        opts.no_warnings = true;
+        auto fresh = std::make_unique<flatbuffers::Parser>(opts);
+        std::string ignored;
+        if (!ParseSchema(*fresh, ignored)) return nullptr;
+        parser = std::move(fresh);
+    }
+    return parser.get();
+}
+
+}  // namespace
+
 bool LevelDataJson::ToBinary(std::string_view json, std::vector<uint8_t>& out, std::string& error,
                              bool forceDefaults) {
+    const std::string text(json);
+    if (flatbuffers::Parser* kept = SchemaParser(forceDefaults, false)) {
+        if (kept->ParseJson(text.c_str(), "level.json")) {
+            const uint8_t* data = kept->builder_.GetBufferPointer();
+            out.assign(data, data + kept->builder_.GetSize());
+            return true;
+        }
+        // A parse that failed part-way may leave the parser unsettled: the next
+        // level gets a fresh one, and this one's error is worded as below.
+        SchemaParser(forceDefaults, true);
+    }
     flatbuffers::IDLOptions opts;
     opts.force_defaults = forceDefaults;
     opts.no_warnings = true;
     flatbuffers::Parser parser(opts);
     if (!ParseSchema(parser, error)) return false;
-    const std::string text(json);
     if (!parser.Parse(text.c_str(), nullptr, "level.json")) {
         if (!FindKindError(parser, text, error)) error = parser.error_;
         return false;

@@ -57,6 +57,36 @@ TEST(LevelSamples, BuiltLevelFilesRead) {
     }
 }
 
+TEST(LevelSamples, ConversionsInTurnMatchTheSchemaCompilerByteForByte) {
+    // The converter keeps its schema between calls: level after level, and
+    // after a text it refused part-way, each file comes out as the schema
+    // compiler writes it, with and without the defaults written.
+    const auto files = SampleJsons();
+    ASSERT_GE(files.size(), 4u);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files[i].string());
+            std::string error;
+            std::vector<uint8_t> bytes;
+            if (i == files.size() / 2) {
+                for (int again = 0; again < 2; ++again) {
+                    EXPECT_FALSE(LevelDataJson::ToBinary(R"({"Rows": 3, "Cols": "nine", "Steps": 5})", bytes, error));
+                    EXPECT_EQ(error, "Cols: expected a number");
+                }
+                std::vector<uint8_t> plain;
+                ASSERT_TRUE(LevelDataJson::ToBinary(ReadText(files[i].string()), plain, error, false)) << error;
+                ASSERT_TRUE(LevelDataJson::ToBinary(ReadText(files[i].string()), bytes, error)) << error;
+                EXPECT_NE(plain, bytes);  // the defaults left out
+                EXPECT_EQ(Describe(*LevelData::Load(plain, "plain")), Describe(*LevelData::Load(bytes, "full")));
+            }
+            ASSERT_TRUE(LevelDataJson::ToBinary(ReadText(files[i].string()), bytes, error)) << error;
+            const std::string built =
+                ReadText(std::string(TESSILY_LEVEL_ASSETS_DIR) + "/" + files[i].stem().string() + ".bin");
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), built);
+        }
+    }
+}
+
 TEST(LevelSamples, PlainLevelIsSmallAndPlayable) {
     auto d = LevelData::Load(Bytes(ReadText(SourceDir() + "/assets/levels/level_1.json"), true), "level_1");
     EXPECT_EQ(d->rows, 9);
