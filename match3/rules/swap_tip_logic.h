@@ -70,6 +70,8 @@ private:
         return inRect(row, col) && table_.canSwapTo[table_.index(row, col, matchMinRow, matchMinCol)] != 0;
     }
     void fillTable();
+    // Entries a shorter list gave up, with their arrays, for a longer one later.
+    std::vector<SwapTip> spareTips_;
 
     // While the full list is built each cell is asked once; the board does
     // not change meanwhile.
