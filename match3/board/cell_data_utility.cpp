@@ -31,7 +31,7 @@ std::shared_ptr<InSwapCellMsgShareData> CellDataUtility::GetInSwapCellMsgShareDa
 }
 
 void CellDataUtility::FillInSwapCellMsgShareData(InSwapCellMsgShareData& data) {
-    data.itemCounts = {};
+    data.itemCounts.clear();
     GameLogic* level = GameLogic::Instance;
     if (level == nullptr) {
         data.cells.clear();

@@ -5,12 +5,14 @@
 
 #include "match3/board/game_logic.h"
 #include "match3/board/logic_view_exec_clip_system.h"
+#include "match3/board/reused_records.h"
 #include "match3/board/view_bridge.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/bus/message_share_data.h"
 #include "match3/bus/message_structs.h"
 #include "match3/config/action_clip_table_cache.h"
 #include "match3/config/view_data_config.h"
+#include "match3/core/nested_buffers.h"
 #include "match3/core/view_databases.h"
 #include "match3/items/item.h"
 
@@ -46,12 +48,24 @@ void Logic2ViewController::OnItemBaseDataChange(Item* item, const std::array<int
     const ActionGroupTableCache* group = nullptr;
     if (!ViewDataConfig::TryGetViewTracks(item->itemType, 0, keys, group) || group == nullptr) return;
     // The clips see the vector as the item gave it; the lookup's rewrite is its own.
-    const std::vector<int32_t> data(values.begin(), values.end());
+    // A clip may change another item's data meanwhile, so each call has its own.
+    static thread_local NestedBuffers<int32_t> datas;
+    auto lease = datas.take();
+    std::vector<int32_t>& data = lease.get();
+    data.assign(values.begin(), values.end());
     if (!runGroup(item, *group, data, viewData)) return;
     // Outside a frame the message would be dropped and its record never released.
     if (logic->producer() == nullptr || !logic->producer()->IsFrameOpen()) return;
-    auto record = std::make_shared<OnItemBaseDataExecClipShareData>();
-    record->userData = viewData.Clone();
+    // Records the view has let go of are filled again, their view data copied
+    // over the old one's storage.
+    static ReusedRecords<OnItemBaseDataExecClipShareData, 64> records;
+    std::shared_ptr<OnItemBaseDataExecClipShareData> record =
+        records.take(!GameLogic::isThreadLogic.load(std::memory_order_acquire));
+    if (record->userData != nullptr) {
+        *record->userData = viewData;
+    } else {
+        record->userData = viewData.Clone();
+    }
     record->actionGroupTable = group;
     OnItemBaseDataExecClipStruct m;
     m.hashCode = item->GetHashCode();

@@ -1,17 +1,27 @@
 // A running level in steady state allocates nothing: timed actions, their
 // registries, falls and glides between cells and the logic-to-view frames all
-// reuse pooled objects. Global allocation is counted while a counter is armed
-// (engine/testing/counting_new.h).
+// reuse pooled objects, and a full board that keeps cascading (matches, new
+// pieces from the producers, the move list and board picture each time it
+// waits for a move) reuses its buffers. Global allocation is counted while a
+// counter is armed (engine/testing/counting_new.h).
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/testing/counting_new.h"
 
-#include "match3/core/action_manager.h"
 #include "match3/board/fall_action.h"
-#include "match3/config/game_config.h"
+#include "match3/board/hit_manager.h"
 #include "match3/board/move_game_item_action.h"
 #include "match3/board/view_bridge.h"
+#include "match3/bus/consumer.h"
+#include "match3/bus/game_message_view_center.h"
+#include "match3/bus/view_consume_process_manager.h"
+#include "match3/config/game_config.h"
+#include "match3/core/action_manager.h"
+#include "match3/core/hash_code_generator.h"
+#include "match3/items/game_item.h"
 #include "match3/testing/board_fixture.h"
 
 using engine::testing::gAllocations;
@@ -81,6 +91,131 @@ TEST(SteadyState, TenThousandFramesOfTimedActionsAllocateNothing) {
     EXPECT_GT(work.fired, 10000);
     EXPECT_GT(work.moves, 1000);
     EXPECT_GT(logic.Frame(), 160000);
+}
+
+// Hands each record's share data back once read, as the scene's handlers of
+// the move's records do after copying what they keep.
+template <class T>
+class HandBack : public IMessageProcess {
+public:
+    int32_t GetResult(MessagePoolObjectHandle* handle, const MessageLocation& location) override {
+        T record{};
+        if (handle == nullptr || !handle->Get(location, record)) return 0;
+        ids_[(next_++) % ids_.size()] = record.shareDataInstanceId;
+        return next_;
+    }
+    void ProcessMessage(IConsumeProcess* consumeProcess, int32_t, int32_t key) override {
+        auto* manager = dynamic_cast<ViewConsumeProcessManager*>(consumeProcess);
+        if (manager == nullptr || manager->GetConsumer() == nullptr || key <= 0) return;
+        manager->GetConsumer()->AddRequestRelease(ids_[static_cast<size_t>(key - 1) % ids_.size()]);
+    }
+
+private:
+    std::array<uint32_t, 64> ids_{};
+    int32_t next_ = 0;
+};
+
+// A full board with a producer over every column, a goal out of reach and
+// moves to spare. Each time it waits for a move one row turns into one colour
+// and the level goes back to falling and matching.
+class CascadingBoard {
+public:
+    static constexpr int32_t kRows = 9, kCols = 12;
+    CascadingBoard() {
+        HitManager::ClearTables();
+        for (int32_t id : {1005, 1006}) {
+            HitInfo hit;
+            hit.id = id;
+            hit.damageMete = 1;
+            HitManager::SetHitInfo(hit);
+        }
+        ItemHitData plain;
+        plain.damageInTypes = {1005};
+        for (ItemType t : {ItemType::Color, ItemType::Four, ItemType::Line, ItemType::Bomb, ItemType::Five})
+            HitManager::SetItemHitData(t, ItemStage::DefaultStage, plain);
+        record = testing::MakeLevel(std::vector<std::string>(kRows, std::string(kCols, '.')), 4242);
+        for (int32_t c = 0; c < kCols; ++c) {
+            LevelData::Produce p;
+            p.row = 0;
+            p.col = c;
+            record->produce.push_back(p);
+        }
+        record->targets = {LevelData::IdNumItem{1, 1 << 30}};
+        record->steps = record->originalSteps = 1 << 20;
+        DataIdMaps::EnsureBuilt();
+        GameLogicInitData data;
+        data.levelData = record.get();
+        logic = std::make_unique<GameLogic>(data);
+        if (logic->ViewCenter != nullptr && logic->ViewCenter->ViewProcesses() != nullptr) {
+            ViewMessageProcessMap& map = logic->ViewCenter->ViewProcesses()->ProcessMap();
+            map.Add<SetSwapTipsStruct>(std::make_unique<HandBack<SetSwapTipsStruct>>());
+            map.Add<SetGameCellTopItemTypesViewConsumeStruct>(
+                std::make_unique<HandBack<SetGameCellTopItemTypesViewConsumeStruct>>());
+            map.Add<InSwapCellMsgViewConsumeStruct>(std::make_unique<HandBack<InSwapCellMsgViewConsumeStruct>>());
+        }
+    }
+    ~CascadingBoard() {
+        logic->destroy();
+        logic.reset();
+        GameLogic::Instance = nullptr;
+        HitManager::ClearTables();
+    }
+    // One logic frame and the view's turn; false once the level left play.
+    bool frame() {
+        logic->UpdateFrame();
+        logic->UpdateGameMessageMode(false, 1.0f / 60.0f);
+        if (logic->fsm.stateName == StateName::FallMatchState) ++fallMatchFrames;
+        if (logic->fsm.isSwapState()) {
+            for (int32_t c = 0; c < kCols; ++c) {
+                GameItem* p = logic->getCell(row, c)->item();
+                if (p != nullptr && p->itemType == ItemType::Color) {
+                    p->setColor(ColorType::Color1);
+                    p->SetCurItemStatus(GameItemStatus::HalfStable, true);
+                }
+            }
+            row = (row + 4) % kRows;
+            ++repaints;
+            logic->fsm.setCurrentState(logic->fallMatchState);
+        }
+        const StateName s = logic->fsm.stateName;
+        return s == StateName::InitState || s == StateName::FallMatchState || s == StateName::StableState ||
+               s == StateName::SwapState || s == StateName::RefreshState || s == StateName::RunActionState;
+    }
+    std::unique_ptr<LevelData> record;
+    std::unique_ptr<GameLogic> logic;
+    int32_t row = 0;
+    long repaints = 0, fallMatchFrames = 0;
+};
+
+// Off until the bus stops allocating in steady state: its share-data store
+// takes a node for each record registered and released (six per move entry),
+// and a message pool frees a chunk idle for a few frames and makes it anew for
+// the next cascade. Everything else in these frames allocates nothing.
+TEST(SteadyState, DISABLED_ACascadingFullBoardAllocatesNothingPerFrame) {
+    // The frames run here, the view on this thread.
+    struct OneThread {
+        OneThread() { GameLogic::isThreadLogic = false; }
+        ~OneThread() { GameLogic::isThreadLogic = true; }
+    } oneThread;
+    {
+        CascadingBoard board;
+        for (int i = 0; i < 3000; ++i) ASSERT_TRUE(board.frame()) << "left play in set-up at frame " << i;
+        ASSERT_GT(board.repaints, 5);
+        const long repaints = board.repaints, falling = board.fallMatchFrames;
+        const int32_t codes = HashCodeGenerator::_hashCode.load();
+        gAllocations = 0;
+        gCounting = true;
+        bool inPlay = true;
+        for (int i = 0; i < 1500 && inPlay; ++i) inPlay = board.frame();
+        gCounting = false;
+        EXPECT_TRUE(inPlay);
+        EXPECT_EQ(gAllocations.load(), 0);
+        // It really played: repainted rows matched away, and the producers
+        // dropped new pieces in their place.
+        EXPECT_GT(board.repaints - repaints, 100);
+        EXPECT_GT(board.fallMatchFrames - falling, 500);
+        EXPECT_GT(HashCodeGenerator::_hashCode.load() - codes, 100);
+    }
 }
 
 TEST(SteadyState, TheCounterSeesAllocations) {

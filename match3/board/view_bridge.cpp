@@ -78,15 +78,52 @@ void ViewBridge::SetItemZOrderViewCommandPlay(GameItem* item, int32_t z) {
 }
 
 void ViewBridge::SetViewAniEnable(int32_t hashCode, bool value) {
-    auto it = _setViewAniEnableDic.find(hashCode);
-    if (it != _setViewAniEnableDic.end()) {
-        if (it->second == value) return;
-        it->second = value;
+    if (const bool* last = _setViewAniEnableDic.find(hashCode)) {
+        if (*last == value) return;
+        _setViewAniEnableDic.set(hashCode, value);
         Send(SetViewAniEnableStruct{hashCode, value});
         return;
     }
-    _setViewAniEnableDic.emplace(hashCode, value);
+    _setViewAniEnableDic.set(hashCode, value);
     if (value) Send(SetViewAniEnableStruct{hashCode, value});
+}
+
+bool ViewAniEnableMemo::dense(int32_t hashCode) const {
+    const int64_t at = static_cast<int64_t>(hashCode) - base_;
+    return at >= 0 && at < static_cast<int64_t>(byCode_.size()) + kMaxAhead;
+}
+
+const bool* ViewAniEnableMemo::find(int32_t hashCode) const {
+    if (hasBase_ && dense(hashCode)) {
+        const auto at = static_cast<size_t>(static_cast<int64_t>(hashCode) - base_);
+        if (at < byCode_.size() && byCode_[at] != kNone) return &kValues[byCode_[at] == kTrue ? 1 : 0];
+    }
+    // Also a code stored here before the range reached it.
+    if (others_.empty()) return nullptr;
+    auto it = others_.find(hashCode);
+    return it == others_.end() ? nullptr : &it->second;
+}
+
+void ViewAniEnableMemo::set(int32_t hashCode, bool value) {
+    if (!hasBase_) {
+        hasBase_ = true;
+        base_ = hashCode;
+        byCode_.reserve(kReserved);
+    }
+    if (!dense(hashCode)) {
+        others_[hashCode] = value;
+        return;
+    }
+    const auto at = static_cast<size_t>(static_cast<int64_t>(hashCode) - base_);
+    if (at >= byCode_.size()) byCode_.resize(at + 1, kNone);
+    byCode_[at] = value ? kTrue : kFalse;
+}
+
+void ViewAniEnableMemo::clear() {
+    hasBase_ = false;
+    base_ = 0;
+    byCode_.clear();
+    others_.clear();
 }
 
 void ViewBridge::SetViewFallAniForceIsOne(int32_t hashCode) { Send(SetViewFallAniForceIsOneStruct{hashCode}); }

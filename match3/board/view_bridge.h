@@ -23,6 +23,29 @@ class GameItem;
 class Item;
 class ViewDatabases;
 
+// The last switch sent for each hash code. Items' hash codes count up from
+// the level's start, so one byte per code from the first one seen holds
+// them without a node each; a code far outside that range goes to a map.
+class ViewAniEnableMemo {
+public:
+    // Null when the code has none yet.
+    const bool* find(int32_t hashCode) const;
+    void set(int32_t hashCode, bool value);
+    void clear();
+
+private:
+    static constexpr int64_t kMaxAhead = 1 << 16;
+    // A level's worth of codes, taken once when the first one comes.
+    static constexpr size_t kReserved = 1 << 16;
+    static constexpr int8_t kNone = 0, kFalse = 1, kTrue = 2;
+    static inline const bool kValues[2] = {false, true};
+    bool dense(int32_t hashCode) const;
+    int64_t base_ = 0;
+    bool hasBase_ = false;
+    std::vector<int8_t> byCode_;
+    std::unordered_map<int32_t, bool> others_;
+};
+
 class ViewBridge {
 public:
     // Item views.
@@ -120,7 +143,7 @@ public:
 private:
     template <class T>
     static void Send(const T& message);
-    static inline std::unordered_map<int32_t, bool> _setViewAniEnableDic;
+    static inline ViewAniEnableMemo _setViewAniEnableDic;
 };
 
 }  // namespace Core

@@ -108,7 +108,19 @@ void DataBuffStreamsManager::ResetStableState() {
 }
 
 void DataBuffStreamsManager::RefreshStable(bool oneTime) {
-    const std::vector<IStableItem*> items = stableItems_;
+    // The items may join or leave the queue meanwhile: walk a copy, kept for
+    // the next move unless this call is nested in another.
+    std::vector<IStableItem*> nested;
+    std::vector<IStableItem*>& items = refreshing_ ? nested : refreshCopy_;
+    items.assign(stableItems_.begin(), stableItems_.end());
+    struct Mark {
+        bool& flag;
+        bool outer;
+        ~Mark() {
+            if (outer) flag = false;
+        }
+    } mark{refreshing_, !refreshing_};
+    refreshing_ = true;
     for (IStableItem* item : items)
         if (item->isOneTime() == oneTime) item->RefreshStatus();
 }

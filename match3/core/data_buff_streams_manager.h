@@ -72,6 +72,8 @@ public:
 
 private:
     std::vector<IStableItem*> stableItems_;  // registration order, for the whole-queue calls
+    std::vector<IStableItem*> refreshCopy_;  // RefreshStable's copy of the queue
+    bool refreshing_ = false;
 };
 
 }  // namespace Core

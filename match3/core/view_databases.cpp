@@ -3,20 +3,15 @@
 namespace Core {
 
 namespace {
-template <class Map, class T>
-bool Find(const Map& map, ViewDatabasesKey key, T& out, T absent) {
-    auto it = map.find(key);
-    if (it == map.end()) {
-        out = absent;
-        return false;
-    }
-    out = it->second;
-    return true;
+template <class T>
+bool Find(const ViewDatabasesTable<T>& table, ViewDatabasesKey key, T& out, T absent) {
+    const T* found = table.find(key);
+    out = found == nullptr ? absent : *found;
+    return found != nullptr;
 }
-template <class Map, class T>
-bool FindArray(const Map& map, ViewDatabasesKey key, const T*& out) {
-    auto it = map.find(key);
-    out = it == map.end() ? nullptr : &it->second;
+template <class T>
+bool FindArray(const ViewDatabasesTable<T>& table, ViewDatabasesKey key, const T*& out) {
+    out = table.find(key);
     return out != nullptr;
 }
 }  // namespace
@@ -61,24 +56,7 @@ void ViewDatabases::RemoveValue(ViewDatabasesKey key) {
     colorArrayDatas_.erase(key);
 }
 
-std::unique_ptr<ViewDatabases> ViewDatabases::Clone() const {
-    auto copy = std::make_unique<ViewDatabases>();
-    copy->row = row;
-    copy->col = col;
-    copy->itemType = itemType;
-    copy->hitProperty = hitProperty;
-    copy->isTopItem = isTopItem;
-    copy->itemHashCode = itemHashCode;
-    for (const auto& [k, v] : datas_) copy->AddValue(k, v);
-    for (const auto& [k, v] : dataFloats_) copy->AddValue(k, v);
-    for (const auto& [k, v] : intArrayDatas_) copy->AddValue(k, &v);
-    for (const auto& [k, v] : rowColDatas_) copy->AddValue(k, v);
-    for (const auto& [k, v] : pointsDatas_) copy->AddValue(k, v);
-    for (const auto& [k, v] : rowColArrayDatas_) copy->AddValue(k, &v);
-    for (const auto& [k, v] : pointArrayDatas_) copy->AddValue(k, &v);
-    for (const auto& [k, v] : colorArrayDatas_) copy->AddValue(k, &v);
-    return copy;
-}
+std::unique_ptr<ViewDatabases> ViewDatabases::Clone() const { return std::make_unique<ViewDatabases>(*this); }
 
 void ViewDatabases::Reset() {
     row = col = itemHashCode = 0;

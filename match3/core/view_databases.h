@@ -6,9 +6,9 @@
 // logic thread; the view reads clones, which share no array with the source.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "match3/core/color_type.h"
@@ -85,6 +85,96 @@ enum class ViewDatabasesKey : int32_t {
     IsLastOne = 64,
 };
 
+// One table of a store. A freed entry keeps its place and its array's storage
+// for the next key, so that a store reset and filled again (an item back from
+// its pool) does not allocate. A value found stays where it is until its key
+// is removed or the table grows by a new key.
+template <class T>
+class ViewDatabasesTable {
+public:
+    ViewDatabasesTable() = default;
+    // A copy holds the live entries only.
+    ViewDatabasesTable(const ViewDatabasesTable& other) {
+        for (const auto& e : other.slots_)
+            if (e.first != kFree) slots_.push_back(e);
+    }
+    // Written over this table's entries, which keep their storage.
+    ViewDatabasesTable& operator=(const ViewDatabasesTable& other) {
+        if (this == &other) return *this;
+        clear();
+        size_t next = 0;
+        for (const auto& e : other.slots_) {
+            if (e.first == kFree) continue;
+            if (next < slots_.size()) {
+                slots_[next].first = e.first;
+                slots_[next].second = e.second;
+            } else {
+                slots_.push_back(e);
+            }
+            ++next;
+        }
+        return *this;
+    }
+    ViewDatabasesTable(ViewDatabasesTable&&) noexcept = default;
+    ViewDatabasesTable& operator=(ViewDatabasesTable&&) noexcept = default;
+
+    const T* find(ViewDatabasesKey key) const {
+        for (const auto& e : slots_)
+            if (e.first == key) return &e.second;
+        return nullptr;
+    }
+    // The key's value, or a blank one made for it.
+    T& at(ViewDatabasesKey key) {
+        size_t freeSlot = slots_.size();
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            if (slots_[i].first == key) return slots_[i].second;
+            if (freeSlot == slots_.size() && slots_[i].first == kFree) freeSlot = i;
+        }
+        if (freeSlot == slots_.size()) {
+            slots_.emplace_back(key, T{});
+        } else {
+            slots_[freeSlot].first = key;
+        }
+        return slots_[freeSlot].second;
+    }
+    // A copy of value under the key; value may be one of this table's own.
+    void assign(ViewDatabasesKey key, const T& value) {
+        for (const auto& e : slots_)
+            if (&e.second == &value) {
+                if (e.first == key) return;
+                T copy = value;  // the table may grow under it
+                at(key) = std::move(copy);
+                return;
+            }
+        at(key) = value;
+    }
+    void erase(ViewDatabasesKey key) {
+        for (auto& e : slots_)
+            if (e.first == key) {
+                Blank(e);
+                return;
+            }
+    }
+    void clear() {
+        for (auto& e : slots_)
+            if (e.first != kFree) Blank(e);
+    }
+
+private:
+    static constexpr ViewDatabasesKey kFree = static_cast<ViewDatabasesKey>(-1);
+    static void Blank(std::pair<ViewDatabasesKey, T>& e) {
+        e.first = kFree;
+        if constexpr (std::is_arithmetic_v<T>) {
+            e.second = T{};
+        } else if constexpr (requires(T& v) { v.clear(); }) {
+            e.second.clear();
+        } else {
+            e.second = T{};
+        }
+    }
+    std::vector<std::pair<ViewDatabasesKey, T>> slots_;
+};
+
 class ViewDatabases {
 public:
     int32_t row = 0;
@@ -97,33 +187,33 @@ public:
     // Each replaces the key's value in its own table. A bool is stored as 1 or
     // 0 and an enumeration as its integer, both among the ints. Arrays are
     // copied (or taken over when moved in); a null array pointer stores nothing.
-    void AddValue(ViewDatabasesKey key, int32_t value) { datas_[key] = value; }
-    void AddValue(ViewDatabasesKey key, float value) { dataFloats_[key] = value; }
-    void AddValue(ViewDatabasesKey key, bool value) { datas_[key] = value ? 1 : 0; }
+    void AddValue(ViewDatabasesKey key, int32_t value) { datas_.at(key) = value; }
+    void AddValue(ViewDatabasesKey key, float value) { dataFloats_.at(key) = value; }
+    void AddValue(ViewDatabasesKey key, bool value) { datas_.at(key) = value ? 1 : 0; }
     template <class E, std::enable_if_t<std::is_enum_v<E>, int> = 0>
     void AddValue(ViewDatabasesKey key, E value) {
-        datas_[key] = static_cast<int32_t>(value);
+        datas_.at(key) = static_cast<int32_t>(value);
     }
-    void AddValue(ViewDatabasesKey key, RowCol value) { rowColDatas_[key] = value; }
-    void AddValue(ViewDatabasesKey key, Point value) { pointsDatas_[key] = value; }
-    void AddValue(ViewDatabasesKey key, std::vector<int32_t> value) { intArrayDatas_[key] = std::move(value); }
-    void AddValue(ViewDatabasesKey key, std::vector<RowCol> value) { rowColArrayDatas_[key] = std::move(value); }
-    void AddValue(ViewDatabasesKey key, std::vector<Point> value) { pointArrayDatas_[key] = std::move(value); }
-    void AddValue(ViewDatabasesKey key, std::vector<ColorType> value) { colorArrayDatas_[key] = std::move(value); }
+    void AddValue(ViewDatabasesKey key, RowCol value) { rowColDatas_.at(key) = value; }
+    void AddValue(ViewDatabasesKey key, Point value) { pointsDatas_.at(key) = value; }
+    void AddValue(ViewDatabasesKey key, std::vector<int32_t> value) { intArrayDatas_.at(key) = std::move(value); }
+    void AddValue(ViewDatabasesKey key, std::vector<RowCol> value) { rowColArrayDatas_.at(key) = std::move(value); }
+    void AddValue(ViewDatabasesKey key, std::vector<Point> value) { pointArrayDatas_.at(key) = std::move(value); }
+    void AddValue(ViewDatabasesKey key, std::vector<ColorType> value) { colorArrayDatas_.at(key) = std::move(value); }
     // A list of the one cell, written over the key's list in place so that a
     // store refreshed every frame keeps its array.
-    void AddSingleRowCol(ViewDatabasesKey key, RowCol value) { rowColArrayDatas_[key].assign(1, value); }
+    void AddSingleRowCol(ViewDatabasesKey key, RowCol value) { rowColArrayDatas_.at(key).assign(1, value); }
     void AddValue(ViewDatabasesKey key, const std::vector<int32_t>* value) {
-        if (value != nullptr) intArrayDatas_[key] = *value;
+        if (value != nullptr) intArrayDatas_.assign(key, *value);
     }
     void AddValue(ViewDatabasesKey key, const std::vector<RowCol>* value) {
-        if (value != nullptr) rowColArrayDatas_[key] = *value;
+        if (value != nullptr) rowColArrayDatas_.assign(key, *value);
     }
     void AddValue(ViewDatabasesKey key, const std::vector<Point>* value) {
-        if (value != nullptr) pointArrayDatas_[key] = *value;
+        if (value != nullptr) pointArrayDatas_.assign(key, *value);
     }
     void AddValue(ViewDatabasesKey key, const std::vector<ColorType>* value) {
-        if (value != nullptr) colorArrayDatas_[key] = *value;
+        if (value != nullptr) colorArrayDatas_.assign(key, *value);
     }
 
     // Each reads its own table and says whether the key was there. Absent
@@ -151,18 +241,24 @@ public:
 
     // A deep copy: the same fields and every entry of every table, arrays copied.
     std::unique_ptr<ViewDatabases> Clone() const;
+    // Copying assigns over this store's tables, which keep their storage.
+    ViewDatabases() = default;
+    ViewDatabases(const ViewDatabases&) = default;
+    ViewDatabases& operator=(const ViewDatabases&) = default;
+    ViewDatabases(ViewDatabases&&) noexcept = default;
+    ViewDatabases& operator=(ViewDatabases&&) noexcept = default;
     // Back to a fresh store (an item going back to its pool).
     void Reset();
 
 private:
-    std::map<ViewDatabasesKey, int32_t> datas_;
-    std::map<ViewDatabasesKey, float> dataFloats_;
-    std::map<ViewDatabasesKey, std::vector<int32_t>> intArrayDatas_;
-    std::map<ViewDatabasesKey, RowCol> rowColDatas_;
-    std::map<ViewDatabasesKey, Point> pointsDatas_;
-    std::map<ViewDatabasesKey, std::vector<RowCol>> rowColArrayDatas_;
-    std::map<ViewDatabasesKey, std::vector<Point>> pointArrayDatas_;
-    std::map<ViewDatabasesKey, std::vector<ColorType>> colorArrayDatas_;
+    ViewDatabasesTable<int32_t> datas_;
+    ViewDatabasesTable<float> dataFloats_;
+    ViewDatabasesTable<std::vector<int32_t>> intArrayDatas_;
+    ViewDatabasesTable<RowCol> rowColDatas_;
+    ViewDatabasesTable<Point> pointsDatas_;
+    ViewDatabasesTable<std::vector<RowCol>> rowColArrayDatas_;
+    ViewDatabasesTable<std::vector<Point>> pointArrayDatas_;
+    ViewDatabasesTable<std::vector<ColorType>> colorArrayDatas_;
 };
 
 }  // namespace Core

@@ -121,5 +121,65 @@ TEST(ViewDatabases, AClonePartsFromItsSource) {
     EXPECT_EQ(rc, RowCol(4, 4));
 }
 
+TEST(ViewDatabases, AResetStoreFilledAgainHoldsOnlyTheNewValues) {
+    ViewDatabases d;
+    d.AddValue(K::Level, 3);
+    d.AddValue(K::Colors, std::vector<ColorType>{ColorType::Color1, ColorType::Color2});
+    d.AddSingleRowCol(K::AroundUsedCells, RowCol(1, 1));
+    d.Reset();
+    int32_t i = 0;
+    const std::vector<ColorType>* colors = nullptr;
+    EXPECT_FALSE(d.TryGetValue(K::Level, i));
+    EXPECT_FALSE(d.TryGetValue(K::Colors, colors));
+    // A freed entry taken by another key starts empty.
+    d.AddSingleRowCol(K::ItemRangeCellList, RowCol(2, 3));
+    const std::vector<RowCol>* cells = nullptr;
+    ASSERT_TRUE(d.TryGetValue(K::ItemRangeCellList, cells));
+    EXPECT_EQ(*cells, std::vector<RowCol>{RowCol(2, 3)});
+    EXPECT_FALSE(d.TryGetValue(K::AroundUsedCells, cells));
+    d.AddValue(K::Colors, std::vector<ColorType>{ColorType::Color5});
+    ASSERT_TRUE(d.TryGetValue(K::Colors, colors));
+    EXPECT_EQ(*colors, std::vector<ColorType>{ColorType::Color5});
+}
+
+TEST(ViewDatabases, AnArrayCopiedFromTheStoreItselfSurvivesTheTableGrowing) {
+    ViewDatabases d;
+    d.AddValue(K::Count, std::vector<int32_t>{1, 2, 3});
+    const std::vector<int32_t>* own = nullptr;
+    ASSERT_TRUE(d.TryGetValue(K::Count, own));
+    // Each new key may move the table; the source must be read before that.
+    for (int32_t k = 1; k <= 20; ++k) {
+        d.AddValue(static_cast<K>(k), own);
+        ASSERT_TRUE(d.TryGetValue(K::Count, own));
+    }
+    const std::vector<int32_t>* copy = nullptr;
+    ASSERT_TRUE(d.TryGetValue(static_cast<K>(20), copy));
+    EXPECT_EQ(*copy, (std::vector<int32_t>{1, 2, 3}));
+    d.AddValue(K::Count, own);  // onto itself
+    EXPECT_EQ(*own, (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST(ViewDatabases, CopyingOverAStoreReplacesAllItsEntries) {
+    ViewDatabases from, to;
+    from.row = 4;
+    from.AddValue(K::Level, 7);
+    from.AddValue(K::EffectRange, std::vector<RowCol>{{1, 1}, {2, 2}});
+    to.AddValue(K::Dir, 2);
+    to.AddValue(K::ItemRangeCellList, std::vector<RowCol>{{5, 5}});
+    from.RemoveValue(K::Level);
+    from.AddValue(K::PreLevel, 6);
+    to = from;
+    int32_t i = 0;
+    const std::vector<RowCol>* cells = nullptr;
+    EXPECT_EQ(to.row, 4);
+    EXPECT_FALSE(to.TryGetValue(K::Dir, i));
+    EXPECT_FALSE(to.TryGetValue(K::Level, i));
+    EXPECT_FALSE(to.TryGetValue(K::ItemRangeCellList, cells));
+    EXPECT_TRUE(to.TryGetValue(K::PreLevel, i));
+    EXPECT_EQ(i, 6);
+    ASSERT_TRUE(to.TryGetValue(K::EffectRange, cells));
+    EXPECT_EQ(cells->size(), 2u);
+}
+
 }  // namespace
 }  // namespace Core

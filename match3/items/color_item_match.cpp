@@ -1,5 +1,6 @@
 #include "match3/board/hit_manager.h"
 #include "match3/core/match_config.h"
+#include "match3/core/nested_buffers.h"
 #include "match3/items/color_item.h"
 
 namespace Core {
@@ -20,8 +21,12 @@ int32_t ColorItem::MatchHits(GameItem* piece, MatchType matchType, int32_t hitGu
     if (matchType == MatchType::Selected) source = HitSource::Five;
     const ColorType color = piece->color();
     HitManager::execHitInfo(1005, at, HitProperty(source, color, HitSource::None, -1), hitGuid);
-    // A copy: the hits may send the piece back to its pool and out again.
-    const std::vector<RowCol> around = range;
+    // A copy: the hits may send the piece back to its pool and out again,
+    // and may match another piece meanwhile.
+    static thread_local NestedBuffers<RowCol> copies;
+    auto lease = copies.take();
+    std::vector<RowCol>& around = lease.get();
+    around.assign(range.begin(), range.end());
     HitManager::execHitInfo(1006, around, HitProperty(HitSource::Match, color, HitSource::None, -1), hitGuid);
     return 2;
 }

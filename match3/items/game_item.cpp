@@ -47,8 +47,7 @@ void GameItem::CopyData(GameItem* source, GameItem* copy) {
     copy->setItemStage(source->itemStage());
     copy->lowEffect = source->lowEffect;
     for (int32_t mark : source->itemGenMarks()) copy->SetItemGenMark(mark);
-    auto viewCopy = source->viewDatabases.Clone();
-    copy->viewDatabases = std::move(*viewCopy);
+    copy->viewDatabases = source->viewDatabases;
 }
 
 void GameItem::destroy() {

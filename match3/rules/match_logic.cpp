@@ -14,6 +14,7 @@
 #include "match3/board/hit_manager.h"
 #include "match3/board/view_bridge.h"
 #include "match3/core/incentive_logic.h"
+#include "match3/core/logic_time.h"
 
 namespace Core {
 
@@ -21,6 +22,51 @@ namespace {
 
 bool Contains(const std::vector<GameCell*>& cells, const GameCell* cell) {
     return std::find(cells.begin(), cells.end(), cell) != cells.end();
+}
+
+// What std::stable_sort would put first: the earliest of the least cells.
+template <class Less>
+GameCell* StableFirst(const std::vector<GameCell*>& cells, Less less) {
+    GameCell* best = cells.front();
+    for (GameCell* c : cells)
+        if (less(c, best)) best = c;
+    return best;
+}
+
+// What std::stable_sort would put at position n, without sorting a copy: a
+// cell's place is the count of cells before it in the order, equal ones
+// keeping their order.
+template <class Less>
+GameCell* StableNth(const std::vector<GameCell*>& cells, size_t n, Less less) {
+    for (size_t i = 0; i < cells.size(); ++i) {
+        size_t place = 0;
+        for (size_t j = 0; j < cells.size(); ++j) {
+            if (less(cells[j], cells[i]) || (j < i && !less(cells[i], cells[j]))) ++place;
+        }
+        if (place == n) return cells[i];
+    }
+    return cells.front();
+}
+
+// The row (or column) holding the most cells, the first met on a tie: the
+// front of the groups in order of first appearance, stably sorted by size.
+struct LargestGroup {
+    int32_t key = 0;
+    size_t size = 0;
+};
+template <class Key>
+LargestGroup FindLargestGroup(const std::vector<GameCell*>& cells, Key key) {
+    LargestGroup best;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const int32_t k = key(cells[i]);
+        bool seen = false;
+        for (size_t j = 0; j < i && !seen; ++j) seen = key(cells[j]) == k;
+        if (seen) continue;
+        size_t n = 0;
+        for (GameCell* c : cells) n += key(c) == k ? 1 : 0;
+        if (n > best.size) best = LargestGroup{k, n};
+    }
+    return best;
 }
 
 bool IsStillFalling(const GameItem* item) {
@@ -404,9 +450,55 @@ void MatchLogic::addToDelayMatch(const MatchInfo& info) {
     for (GameCell* cell : info.cells) needDelayMatch.insert(cell->key);
 }
 
+MatchLogic::PendingMatch* MatchLogic::takePending() {
+    for (auto& record : pending_)
+        if (record->holds == 0) {
+            ++record->holds;
+            return record.get();
+        }
+    // A callback dropped unrun (a stopped runner) leaves its record held; with
+    // nothing waiting on the runner and no step running, none is in use.
+    const BaseState* runner = gameLogic_ != nullptr ? gameLogic_->fallMatchRunner : nullptr;
+    if (runningPending_ == 0 && runner != nullptr && !runner->hasPendingAction()) {
+        for (auto& record : pending_) record->holds = 0;
+        if (!pending_.empty()) {
+            ++pending_.front()->holds;
+            return pending_.front().get();
+        }
+    }
+    pending_.push_back(std::make_unique<PendingMatch>());
+    pending_.back()->owner = this;
+    pending_.back()->holds = 1;
+    return pending_.back().get();
+}
+
+template <class Fn>
+void MatchLogic::runPending(PendingMatch* record, Fn&& fn) {
+    struct Running {
+        PendingMatch* record;
+        ~Running() {
+            --record->owner->runningPending_;
+            dropPending(record);
+        }
+    } running{record};
+    ++record->owner->runningPending_;
+    fn(*record->owner, *record);
+}
+
 void MatchLogic::handleMatchCells(GameCell* swapCell, const std::vector<GameCell*>& otherCells, MatchType matchType) {
-    std::vector<GameCell*> matchCells;
-    matchCells.reserve(otherCells.size() + 1);
+    // The cells live in a record held by this call, kept for the fall
+    // forbiddance lifted later.
+    PendingMatch* record = takePending();
+    struct Hold {
+        PendingMatch* record;
+        ~Hold() {
+            --record->owner->runningPending_;
+            dropPending(record);
+        }
+    } hold{record};
+    ++runningPending_;
+    std::vector<GameCell*>& matchCells = record->cells;
+    matchCells.clear();
     if (swapCell != nullptr) matchCells.push_back(swapCell);
     matchCells.insert(matchCells.end(), otherCells.begin(), otherCells.end());
     if (matchCells.empty()) return;
@@ -433,8 +525,10 @@ void MatchLogic::handleMatchCells(GameCell* swapCell, const std::vector<GameCell
         handleMatchDelay(matchCells, matchType, anchor, 0.0f);
         for (GameCell* c : matchCells) c->forbidFallAdd();
         GameLogic* level = gameLogic_;
-        level->fallMatchRunner->delay(GameConfig::ColorMatchFallForbidTime,
-                                     [this, matchCells]() { liftFallForbid(matchCells); });
+        ++record->holds;
+        level->fallMatchRunner->delay(GameConfig::ColorMatchFallForbidTime, [record]() {
+            runPending(record, [](MatchLogic& self, PendingMatch& r) { self.liftFallForbid(r.cells); });
+        });
     }
     for (size_t i = 0; i < matchCells.size(); ++i) AddMatchedItem(gameLogic_, color, swapCell != nullptr);
 }
@@ -449,7 +543,8 @@ void MatchLogic::genEffectColor(GameCell* swapCell, const std::vector<GameCell*>
         effectCell = swapCell;
         effectCell->isSplitCell = true;
     } else {
-        std::vector<GameCell*> candidates;
+        std::vector<GameCell*>& candidates = candidates_;
+        candidates.clear();
         for (GameCell* c : matchCells) {
             if (c->isEmpty() || c->isSplitCell) continue;
             const ItemType type = c->item()->itemType;
@@ -467,10 +562,18 @@ void MatchLogic::genEffectColor(GameCell* swapCell, const std::vector<GameCell*>
     }
     const float delay = GameConfig::EffectGenDelayTime;
     handleMatchDelay(matchCells, matchType, effectCell, delay);
-    gameLogic_->fallMatchRunner->delay(delay, [this, effectCell, matchCells, matchType]() {
-        runSpecialStep(effectCell, matchCells, matchType, true);
-        gameLogic_->fallMatchRunner->delay(GameConfig::EffectGenFallForbidTime,
-                                          [this, matchCells]() { liftFallForbid(matchCells); });
+    PendingMatch* record = takePending();
+    record->cells.assign(matchCells.begin(), matchCells.end());
+    record->effectCell = effectCell;
+    record->matchType = matchType;
+    gameLogic_->fallMatchRunner->delay(delay, [record]() {
+        runPending(record, [record](MatchLogic& self, PendingMatch& r) {
+            self.runSpecialStep(r.effectCell, r.cells, r.matchType, true);
+            ++r.holds;
+            self.gameLogic_->fallMatchRunner->delay(GameConfig::EffectGenFallForbidTime, [record]() {
+                runPending(record, [](MatchLogic& s, PendingMatch& p) { s.liftFallForbid(p.cells); });
+            });
+        });
     });
 }
 
@@ -480,7 +583,8 @@ void MatchLogic::genEffectButterfly(GameCell* swapCell, const std::vector<GameCe
     if (effectCell != nullptr) {
         effectCell->isSplitCell = true;
     } else {
-        std::vector<GameCell*> candidates;
+        std::vector<GameCell*>& candidates = candidates_;
+        candidates.clear();
         for (GameCell* c : matchCells) {
             if (c->isEmpty()) continue;
             const GameItem* piece = c->item();
@@ -496,10 +600,18 @@ void MatchLogic::genEffectButterfly(GameCell* swapCell, const std::vector<GameCe
     }
     const float delay = GameConfig::ButterFlyGenDelayTime;
     handleMatchDelay(matchCells, matchType, effectCell, delay);
-    gameLogic_->fallMatchRunner->delay(delay + 0.41666f, [this, effectCell, matchCells, matchType]() {
-        runSpecialStep(effectCell, matchCells, matchType, false);
-        gameLogic_->fallMatchRunner->delay(GameLogic::OriFrameToTime(1),
-                                          [this, matchCells]() { liftFallForbid(matchCells); });
+    PendingMatch* record = takePending();
+    record->cells.assign(matchCells.begin(), matchCells.end());
+    record->effectCell = effectCell;
+    record->matchType = matchType;
+    gameLogic_->fallMatchRunner->delay(delay + 0.41666f, [record]() {
+        runPending(record, [record](MatchLogic& self, PendingMatch& r) {
+            self.runSpecialStep(r.effectCell, r.cells, r.matchType, false);
+            ++r.holds;
+            self.gameLogic_->fallMatchRunner->delay(GameLogic::OriFrameToTime(1), [record]() {
+                runPending(record, [](MatchLogic& s, PendingMatch& p) { s.liftFallForbid(p.cells); });
+            });
+        });
     });
 }
 
@@ -520,8 +632,19 @@ void MatchLogic::runSpecialStep(GameCell* effectCell, const std::vector<GameCell
 
 void MatchLogic::handleMatchDelay(const std::vector<GameCell*>& matchCells, MatchType matchType,
                                   GameCell* anchorCell, float delay) {
-    gameLogic_->fallMatchRunner->delay(
-        delay, [this, matchCells, matchType, anchorCell]() { runMatchStep(matchCells, matchType, anchorCell); });
+    // No wait runs the step at once, as the runner would.
+    if (LogicTime::TimeToMsTime(delay) == 0) {
+        runMatchStep(matchCells, matchType, anchorCell);
+        return;
+    }
+    PendingMatch* record = takePending();
+    record->cells.assign(matchCells.begin(), matchCells.end());
+    record->effectCell = anchorCell;
+    record->matchType = matchType;
+    gameLogic_->fallMatchRunner->delay(delay, [record]() {
+        runPending(record,
+                   [](MatchLogic& self, PendingMatch& r) { self.runMatchStep(r.cells, r.matchType, r.effectCell); });
+    });
 }
 
 void MatchLogic::runMatchStep(const std::vector<GameCell*>& matchCells, MatchType matchType, GameCell* anchorCell) {
@@ -540,8 +663,8 @@ void MatchLogic::runMatchStep(const std::vector<GameCell*>& matchCells, MatchTyp
 
     const int32_t hitGuid = HitManager::GenHitGuid();
     // Pieces die during their own match hits; hold them until the step ends.
-    std::vector<std::shared_ptr<Item>> matched;
-    matched.reserve(matchCells.size());
+    auto lease = matchedPieces_.take();
+    std::vector<std::shared_ptr<Item>>& matched = lease.get();
     for (size_t i = 0; i < matchCells.size(); ++i) {
         GameCell* cell = matchCells[i];
         if (!cell->isEmpty() && cell->isUsed()) matched.push_back(cell->item()->self());
@@ -564,7 +687,7 @@ void MatchLogic::runMatchStep(const std::vector<GameCell*>& matchCells, MatchTyp
     }
 }
 
-GameCell* MatchLogic::getGenEffectCell(MatchType matchType, std::vector<GameCell*> candidates) {
+GameCell* MatchLogic::getGenEffectCell(MatchType matchType, const std::vector<GameCell*>& candidates) {
     if (candidates.empty()) return nullptr;
     switch (matchType) {
         case MatchType::EffectBomb:
@@ -577,9 +700,7 @@ GameCell* MatchLogic::getGenEffectCell(MatchType matchType, std::vector<GameCell
                 const int32_t i = gameLogic_->rand(0, static_cast<int32_t>(candidates.size()) - 1, "MatchLogic2");
                 return candidates[static_cast<size_t>(i)];
             }
-            std::stable_sort(candidates.begin(), candidates.end(),
-                             [](const GameCell* a, const GameCell* b) { return a->row > b->row; });
-            return candidates.front();
+            return StableFirst(candidates, [](const GameCell* a, const GameCell* b) { return a->row > b->row; });
         default: {
             const int32_t i = gameLogic_->rand(0, static_cast<int32_t>(candidates.size()) - 1, "MatchLogic3");
             return candidates[static_cast<size_t>(i)];
@@ -588,43 +709,22 @@ GameCell* MatchLogic::getGenEffectCell(MatchType matchType, std::vector<GameCell
 }
 
 GameCell* MatchLogic::getRowAndColIntersectionPoint(const std::vector<GameCell*>& cells) {
-    std::vector<CellInfo> rowGroups;
-    std::vector<CellInfo> colGroups;
-    auto addTo = [](std::vector<CellInfo>& groups, int32_t key, GameCell* cell) {
-        for (auto& g : groups) {
-            if (g.key == key) {
-                g.cells.push_back(cell);
-                return;
-            }
-        }
-        groups.push_back(CellInfo{key, {cell}});
-    };
-    for (GameCell* c : cells) {
-        addTo(rowGroups, c->row, c);
-        addTo(colGroups, c->col, c);
-    }
-    auto bySize = [](const CellInfo& a, const CellInfo& b) { return a.cells.size() > b.cells.size(); };
-    std::stable_sort(rowGroups.begin(), rowGroups.end(), bySize);
-    if (rowGroups.front().cells.size() == cells.size()) {
-        auto line = rowGroups.front().cells;
-        std::stable_sort(line.begin(), line.end(), [](const GameCell* a, const GameCell* b) { return a->col < b->col; });
-        return line[line.size() / 2];
-    }
-    std::stable_sort(colGroups.begin(), colGroups.end(), bySize);
-    if (colGroups.front().cells.size() == cells.size()) {
-        auto line = colGroups.front().cells;
-        std::stable_sort(line.begin(), line.end(), [](const GameCell* a, const GameCell* b) { return a->row < b->row; });
-        return line[line.size() / 2];
-    }
-    const int32_t row = rowGroups.front().key;
-    const int32_t col = colGroups.front().key;
+    if (cells.empty()) return nullptr;
+    const auto byRow = [](const GameCell* c) { return c->row; };
+    const auto byCol = [](const GameCell* c) { return c->col; };
+    const LargestGroup rows = FindLargestGroup(cells, byRow);
+    if (rows.size == cells.size())
+        return StableNth(cells, cells.size() / 2, [](const GameCell* a, const GameCell* b) { return a->col < b->col; });
+    const LargestGroup cols = FindLargestGroup(cells, byCol);
+    if (cols.size == cells.size())
+        return StableNth(cells, cells.size() / 2, [](const GameCell* a, const GameCell* b) { return a->row < b->row; });
+    const int32_t row = rows.key;
+    const int32_t col = cols.key;
     GameCell* crossing = cellAt(row, col, nullptr);
     if (crossing != nullptr && Contains(cells, crossing)) return crossing;
-    std::vector<GameCell*> sorted = cells;
-    std::stable_sort(sorted.begin(), sorted.end(), [row, col](const GameCell* a, const GameCell* b) {
+    return StableFirst(cells, [row, col](const GameCell* a, const GameCell* b) {
         return std::abs(a->row - row) + std::abs(a->col - col) < std::abs(b->row - row) + std::abs(b->col - col);
     });
-    return sorted.front();
 }
 
 int32_t MatchLogic::getCellRows(const std::vector<GameCell*>& cells) {
@@ -643,18 +743,16 @@ int32_t MatchLogic::getCellCols(const std::vector<GameCell*>& cells) {
     return static_cast<int32_t>(cols.size());
 }
 
-GameCell* MatchLogic::getFourEffectCell(std::vector<GameCell*> cells) {
+GameCell* MatchLogic::getFourEffectCell(const std::vector<GameCell*>& cells) {
     if (cells.empty()) return nullptr;
     if (getCellRows(cells) < getCellCols(cells)) {
-        std::stable_sort(cells.begin(), cells.end(), [](const GameCell* a, const GameCell* b) {
+        return StableFirst(cells, [](const GameCell* a, const GameCell* b) {
             return a->row != b->row ? a->row > b->row : a->col < b->col;
         });
-    } else {
-        std::stable_sort(cells.begin(), cells.end(), [](const GameCell* a, const GameCell* b) {
-            return a->col != b->col ? a->col < b->col : a->row > b->row;
-        });
     }
-    return cells.front();
+    return StableFirst(cells, [](const GameCell* a, const GameCell* b) {
+        return a->col != b->col ? a->col < b->col : a->row > b->row;
+    });
 }
 
 int32_t MatchLogic::MatchSoundId(int32_t times) {

@@ -6,17 +6,20 @@
 // fill use its shape test without touching the board.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
+#include "match3/core/cell_key_set.h"
 #include "match3/core/color_type.h"
 #include "match3/core/match_config.h"
+#include "match3/core/nested_buffers.h"
 
 namespace Core {
 
 class GameCell;
 class GameLogic;
+class Item;
 
 struct MatchInfo {
     MatchType matchType = MatchType::None;
@@ -102,15 +105,15 @@ public:
                           float delay);
     void genEffectColor(GameCell* swapCell, const std::vector<GameCell*>& matchCells, MatchType matchType);
     void genEffectButterfly(GameCell* swapCell, const std::vector<GameCell*>& matchCells, MatchType matchType);
-    GameCell* getGenEffectCell(MatchType matchType, std::vector<GameCell*> candidates);
+    GameCell* getGenEffectCell(MatchType matchType, const std::vector<GameCell*>& candidates);
     GameCell* getRowAndColIntersectionPoint(const std::vector<GameCell*>& cells);
-    GameCell* getFourEffectCell(std::vector<GameCell*> cells);
+    GameCell* getFourEffectCell(const std::vector<GameCell*>& cells);
     static int32_t getCellRows(const std::vector<GameCell*>& cells);
     static int32_t getCellCols(const std::vector<GameCell*>& cells);
     void handleMatchSound();
     static int32_t MatchSoundId(int32_t matchTimes);
 
-    std::unordered_set<int32_t> needDelayMatch;
+    CellKeySet needDelayMatch;
     int32_t matchTimes = 1;
     int32_t matchMinRow = 0, matchMaxRow = 8, matchMinCol = 0, matchMaxCol = 11;
     std::vector<MatchInfo> matchs;
@@ -121,6 +124,26 @@ private:
     void runSpecialStep(GameCell* effectCell, const std::vector<GameCell*>& matchCells, MatchType matchType,
                         bool withGenClip);
     void liftFallForbid(const std::vector<GameCell*>& matchCells);
+
+    // A match's cells for the steps that wait on the fall-and-match runner: a
+    // step's callback holds only its record, and records whose steps have run
+    // are filled again by later matches.
+    struct PendingMatch {
+        MatchLogic* owner = nullptr;
+        std::vector<GameCell*> cells;
+        GameCell* effectCell = nullptr;
+        MatchType matchType = MatchType::None;
+        int32_t holds = 0;  // callbacks (or a running call) still to use it
+    };
+    PendingMatch* takePending();
+    static void dropPending(PendingMatch* record) { --record->holds; }
+    // Runs a waiting step's work; records are not taken back meanwhile.
+    template <class Fn>
+    static void runPending(PendingMatch* record, Fn&& fn);
+    std::vector<std::unique_ptr<PendingMatch>> pending_;
+    int32_t runningPending_ = 0;
+    std::vector<GameCell*> candidates_;
+    NestedBuffers<std::shared_ptr<Item>> matchedPieces_;
 
     const ILogic* logic_;
     GameLogic* gameLogic_;

@@ -241,12 +241,23 @@ std::vector<SwapTip> SwapTipLogic::getSwapTips() {
 
 namespace {
 // Hands out the list's entries in order, each emptied but with its arrays'
-// storage kept; entries past the last one handed out are dropped at the end.
+// storage kept; entries past the last one handed out go to the spares at the
+// end, and the spares come back before new entries are made.
 class TipWriter {
 public:
-    explicit TipWriter(std::vector<SwapTip>& list) : list_(list) {}
+    TipWriter(std::vector<SwapTip>& list, std::vector<SwapTip>& spare) : list_(list), spare_(spare) {}
     SwapTip& next(RowCol cell, SwapTipDirection direction, MatchType matchType) {
-        if (used_ == list_.size()) list_.emplace_back();
+        if (used_ == list_.size()) {
+            if (spare_.empty()) {
+                // Room for a long shape, so that entries seldom grow later.
+                SwapTip& fresh = list_.emplace_back();
+                fresh.cells.reserve(kShapeCells);
+                fresh.cellsHashCode.reserve(kShapeCells);
+            } else {
+                list_.push_back(std::move(spare_.back()));
+                spare_.pop_back();
+            }
+        }
         SwapTip& tip = list_[used_++];
         tip.cell = cell;
         tip.genCell.reset();
@@ -257,17 +268,22 @@ public:
         tip.cellsHashCode.clear();
         return tip;
     }
-    void finish() { list_.resize(used_); }
+    void finish() {
+        for (size_t i = used_; i < list_.size(); ++i) spare_.push_back(std::move(list_[i]));
+        list_.resize(used_);
+    }
 
 private:
+    static constexpr size_t kShapeCells = 8;
     std::vector<SwapTip>& list_;
+    std::vector<SwapTip>& spare_;
     size_t used_ = 0;
 };
 }  // namespace
 
 void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) {
     matchLogic->needDelayMatch.clear();
-    TipWriter tips(out);
+    TipWriter tips(out, spareTips_);
     if (!designativeTip.empty()) {
         out.clear();
         const RowCol a = designativeTip[0];

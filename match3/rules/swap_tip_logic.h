@@ -66,6 +66,8 @@ private:
     const MatchInfo* moveShape(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol);
     template <class Visit>
     bool visitMatchMoves(bool bottomUp, Visit&& visit);
+    // Entries a shorter list gave up, with their arrays, for a longer one later.
+    std::vector<SwapTip> spareTips_;
 
     // While the full list is built each cell is read once into a table; the
     // board does not change meanwhile. The table has a border of one entry

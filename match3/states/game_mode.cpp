@@ -406,8 +406,13 @@ void GameMode::completeAllTargetForce() {
 
 std::vector<int32_t> GameMode::getCurTargetsNum() const {
     std::vector<int32_t> out;
-    for (const Target& t : targetMode.currTargets) out.push_back(t.remain());
+    getCurTargetsNum(out);
     return out;
+}
+
+void GameMode::getCurTargetsNum(std::vector<int32_t>& out) const {
+    out.clear();
+    for (const Target& t : targetMode.currTargets) out.push_back(t.remain());
 }
 
 int32_t GameMode::getCurrentTargetHasNum() const {

@@ -122,6 +122,8 @@ public:
     int32_t getLeftStep() const { return stepMode.leftStep(); }
     int32_t getUseStep() const { return stepMode.useStepNum; }
     std::vector<int32_t> getCurTargetsNum() const;
+    // The same written over out, which keeps its storage.
+    void getCurTargetsNum(std::vector<int32_t>& out) const;
     int32_t getCurrentTargetHasNum() const;
     void stepChange(int32_t leftStep, int32_t useStep);
     void targetChange(int32_t index, const Target& target, Item* item, bool isInverse, bool isCleanerCollect,

@@ -247,6 +247,8 @@ public:
     bool isNeedEnterToolState();
     bool isExistValidItem();
     std::vector<GameCell*> getCanGenEffectCells() const;
+    // The same written over out, which keeps its storage.
+    void getCanGenEffectCells(std::vector<GameCell*>& out) const;
     void changeToSuperPinwheel();
     std::string getHandleToolsString() const;
     static bool isActivityTool(int32_t type) { return type >= 201 && type <= 207; }

@@ -218,7 +218,7 @@ void SwapState::enter() {
     if (level->gameMode) {
         if (level->stepEliminate) {
             level->stepEliminate->addToList(level->gameMode->getUseStep());
-            level->stepEliminate->setRemainTarget(level->gameMode->getCurTargetsNum());
+            level->gameMode->getCurTargetsNum(level->stepEliminate->remainTargets);
         }
     }
     for (GameCell* cell : level->hasDestroyedItemCells)

@@ -132,18 +132,23 @@ void ToolState::sortTool() {
 
 std::vector<GameCell*> ToolState::getCanGenEffectCells() const {
     std::vector<GameCell*> out;
-    if (level == nullptr) return out;
+    getCanGenEffectCells(out);
+    return out;
+}
+
+void ToolState::getCanGenEffectCells(std::vector<GameCell*>& out) const {
+    out.clear();
+    if (level == nullptr) return;
     for (int32_t row = 0; row < level->rows; ++row)
         for (int32_t col = 0; col < level->cols; ++col) {
             GameCell* cell = level->getCell(row, col);
             if (cell == nullptr || cell->isEmpty() || cell->isHasCoverGameItem() || cell->isHidden()) continue;
             if (cell->item()->itemType == ItemType::Color) out.push_back(cell);
         }
-    return out;
 }
 
 bool ToolState::isExistValidItem() {
-    canGenEffectCells = getCanGenEffectCells();
+    getCanGenEffectCells(canGenEffectCells);
     const auto c = static_cast<std::ptrdiff_t>(canGenEffectCells.size());
     if (!toolList.empty()) {
         const auto placed = std::count_if(toolList.begin(), toolList.end(), [](const ToolVo& v) {
