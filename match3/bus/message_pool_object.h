@@ -35,6 +35,9 @@ public:
     virtual void FreeRun(const MessageLocation* locations, int32_t count) {
         for (int32_t i = 0; i < count; ++i) Free(locations[i]);
     }
+    // Frees the leading locations of this pool's record type, in order, and
+    // answers how many (a recycled frame's locations, one run at a time).
+    virtual int32_t FreeLeading(const MessageLocation* locations, int32_t count) = 0;
 };
 
 // What a handle reaches without knowing the record type.
@@ -53,14 +56,14 @@ public:
     ~MessagePoolObject() override { Dispose(); }
 
     MessageLocation Set(const T& msg) {
-        MessageChunk<T>* chunk = GetChunk();
-        MessageLocation location = chunk->Set(msg);
-        if (location.Index < 0) {
-            // GetChunk only picks a chunk with room; never write past one.
-            chunk = addChunk();
-            location = chunk->Set(msg);
+        // The chunk of the last store while it has room: every store of a
+        // steady frame ends here.
+        MessageChunk<T>* chunk = _current;
+        if (chunk != nullptr && chunk->FreeLength() != 0) [[likely]] {
+            chunk->ResetReleaseTime();
+            return chunk->SetWithRoom(msg);
         }
-        return location;
+        return setElsewhere(msg);
     }
 
     T Get(const MessageLocation& location) const { return chunkAt(location.ChunkIndex).Get(location); }
@@ -91,6 +94,25 @@ public:
             chunk.FreeRun(locations + start, end - start);
             start = end;
         }
+    }
+
+    int32_t FreeLeading(const MessageLocation* locations, int32_t count) override {
+        int32_t done = 0;
+        while (done < count && locations[done].ArchetypeIndex == _archetypeIndex) {
+            const int32_t chunkIndex = locations[done].ChunkIndex;
+            MessageChunk<T>& chunk = chunkAt(chunkIndex);
+            // Marked first: a chunk before _firstFree must be full, never the other way.
+            if (chunkIndex < _firstFree) {
+                _firstFree = chunkIndex;
+                _current = &chunk;
+            }
+            const int32_t freed = chunk.FreeLeading(locations + done, count - done);
+            // A chunk answers for its own locations only; anything else would never end.
+            if (freed == 0) [[unlikely]]
+                outOfRange(chunkIndex);
+            done += freed;
+        }
+        return done;
     }
 
     void AutoReleaseUpdate() override {
@@ -145,6 +167,16 @@ public:
     const MessageChunk<T>& Chunk(int32_t i) const { return chunkAt(i); }
 
 private:
+    [[gnu::noinline]] MessageLocation setElsewhere(const T& msg) {
+        MessageChunk<T>* chunk = GetChunk();
+        MessageLocation location = chunk->Set(msg);
+        if (location.Index < 0) {
+            // GetChunk only picks a chunk with room; never write past one.
+            chunk = addChunk();
+            location = chunk->Set(msg);
+        }
+        return location;
+    }
     MessageChunk<T>* addChunk() {
         _chunks.push_back(std::make_unique<MessageChunk<T>>(_archetypeIndex, _chunks.size()));
         return _chunks[_chunks.size() - 1].get();
