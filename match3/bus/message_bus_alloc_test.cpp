@@ -9,8 +9,10 @@
 #include "engine/testing/counting_new.h"
 
 #include <array>
+#include <stdexcept>
 
 #include "match3/bus/game_message_view_center.h"
+#include "match3/bus/message_pool_object.h"
 #include "match3/bus/message_structs.h"
 #include "match3/bus/testing/test_message_level.h"
 
@@ -125,6 +127,34 @@ TEST(BusSteadyState, LogicAndViewFramesAllocateNothing) {
     EXPECT_GT(sharedSeen->read, 20000L);
     // Released payloads leave the store: it holds only what is in flight.
     EXPECT_LT(center.Logic2ViewCenter()->GetMessageManager()->ShareDataManager().RegisteredCount(), 64);
+}
+
+// A record type used now and then loses its idle chunk to the release sweep;
+// the next record comes back into that chunk's storage, laid out as a new one.
+TEST(BusSteadyState, AChunkReleasedAndNeededAgainIsMadeFromTheKeptOne) {
+    MessagePoolObject<CreateItemViewStruct> pool(3);
+    auto idleOut = [&] {
+        for (int k = 0; k <= MessagePoolObject<CreateItemViewStruct>::ReleaseMinTime; ++k) pool.AutoReleaseUpdate();
+    };
+    pool.Free(pool.Set(CreateItemViewStruct{1, ItemType::Color, 0, 0, 1, 1}));
+    idleOut();
+    ASSERT_EQ(pool.ChunkCount(), 0);
+    gAllocations = 0;
+    gCounting = true;
+    for (int round = 0; round < 50; ++round) {
+        const MessageLocation a = pool.Set(CreateItemViewStruct{round, ItemType::Color, 0, 0, 1, 1});
+        const MessageLocation b = pool.Set(CreateItemViewStruct{round + 1000, ItemType::Color, 0, 0, 1, 1});
+        if (a != (MessageLocation{3, 0, 0}) || b != (MessageLocation{3, 0, 1}) || pool.Get(b).hashCode != round + 1000 ||
+            pool.Chunk(0).ReleaseTime() != 0)
+            ADD_FAILURE() << "round " << round;
+        pool.Free(a);
+        pool.Free(b);
+        idleOut();
+        if (pool.ChunkCount() != 0) ADD_FAILURE() << "round " << round << " kept its chunk";
+    }
+    gCounting = false;
+    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_THROW(pool.Get({3, 0, 0}), std::out_of_range);
 }
 
 TEST(BusSteadyState, TheCounterSeesAllocations) {

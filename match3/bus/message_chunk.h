@@ -8,9 +8,11 @@
 // the channel's hand-over gave it. The slot array never moves while the chunk
 // lives, so one slot can be read while another is written.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -151,6 +153,17 @@ public:
     virtual void Dispose() {
         _freeLength = 0;
         _disposed = true;
+    }
+    // A disposed chunk made new again as the pool's chunk at this index, in
+    // its own storage: slots handed out in the order of a new chunk.
+    void Renew(int32_t chunkIndex) {
+        std::memset(_objects, 0, sizeof _objects);
+        _chunkIndex = chunkIndex;
+        _disposed = false;
+        _freeLength = kCapacity;
+        _releaseTime = 0;
+        for (int32_t i = 0; i < kCapacity; ++i) _free[i] = kCapacity - 1 - i;
+        std::fill(std::begin(_inUse), std::end(_inUse), false);
     }
 
 private:

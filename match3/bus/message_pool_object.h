@@ -123,6 +123,9 @@ public:
             // Only the last chunk goes, so chunk indexes stay equal to positions.
             if (chunk.ReleaseTime() > ReleaseMinTime && i == _chunks.size() - 1) {
                 chunk.Dispose();
+                // One released chunk is kept for the next one the pool needs, so a
+                // record type used now and then does not allocate a chunk each time.
+                if (_spare == nullptr) _spare = std::move(_chunks[i]);
                 _chunks.pop_back();
                 if (_firstFree >= _chunks.size()) {
                     _firstFree = _chunks.size();
@@ -135,6 +138,7 @@ public:
     void Dispose() override {
         for (int32_t i = _chunks.size() - 1; i >= 0; --i) _chunks[i]->Dispose();
         _chunks.clear();
+        _spare.reset();
         _firstFree = 0;
         _current = nullptr;
     }
@@ -178,7 +182,12 @@ private:
         return location;
     }
     MessageChunk<T>* addChunk() {
-        _chunks.push_back(std::make_unique<MessageChunk<T>>(_archetypeIndex, _chunks.size()));
+        if (_spare != nullptr) {
+            _spare->Renew(_chunks.size());
+            _chunks.push_back(std::move(_spare));
+        } else {
+            _chunks.push_back(std::make_unique<MessageChunk<T>>(_archetypeIndex, _chunks.size()));
+        }
         return _chunks[_chunks.size() - 1].get();
     }
     MessageChunk<T>& chunkAt(int32_t index) const {
@@ -192,6 +201,7 @@ private:
 
     int32_t _archetypeIndex;
     StableList<std::unique_ptr<MessageChunk<T>>> _chunks;
+    std::unique_ptr<MessageChunk<T>> _spare;
     // The producer's own; kept off the line the consumer reads the chunks from.
     alignas(kCacheLine) int32_t _firstFree = 0;
     MessageChunk<T>* _current = nullptr;
