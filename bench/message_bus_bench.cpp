@@ -21,6 +21,11 @@ using namespace Core;
 constexpr int kPerFrame = 64;
 constexpr int64_t kPerRun = 1 << 18;
 
+// Each timed function starts on a line of its own: otherwise where the linker
+// happens to put the queue's loop moves its figure by a quarter or more from
+// one build to the next, and the ratio with it.
+#define TIMED_LOOP [[gnu::aligned(64)]]
+
 CreateItemViewStruct Record(int32_t i) { return CreateItemViewStruct{i, ItemType::Color, i & 7, i & 15, 1, 1}; }
 
 class alignas(64) Sum : public IConsumeProcess {
@@ -40,7 +45,7 @@ public:
     int64_t received = 0;
 };
 
-void BM_BusOneThread(benchmark::State& state) {
+TIMED_LOOP void BM_BusOneThread(benchmark::State& state) {
     Sum sum;
     MessageCenter channel(&sum);
     Producer& producer = *channel.GetProducer();
@@ -57,7 +62,7 @@ void BM_BusOneThread(benchmark::State& state) {
 }
 BENCHMARK(BM_BusOneThread);
 
-void BM_QueueOneThread(benchmark::State& state) {
+TIMED_LOOP void BM_QueueOneThread(benchmark::State& state) {
     boost::lockfree::spsc_queue<CreateItemViewStruct, boost::lockfree::capacity<4096>> queue;
     int64_t sum = 0, received = 0;
     for (auto _ : state) {
@@ -75,7 +80,7 @@ BENCHMARK(BM_QueueOneThread);
 
 // The producer thread closes frames as fast as it can; this thread ticks the
 // consumer. The channel stays between runs, as a level's does between frames.
-void BM_BusTwoThreads(benchmark::State& state) {
+TIMED_LOOP void BM_BusTwoThreads(benchmark::State& state) {
     Sum sum;
     MessageCenter channel(&sum);
     Producer& producer = *channel.GetProducer();
@@ -107,7 +112,7 @@ void BM_BusTwoThreads(benchmark::State& state) {
 }
 BENCHMARK(BM_BusTwoThreads)->UseRealTime();
 
-void BM_QueueTwoThreads(benchmark::State& state) {
+TIMED_LOOP void BM_QueueTwoThreads(benchmark::State& state) {
     int64_t total = 0;
     for (auto _ : state) {
         boost::lockfree::spsc_queue<CreateItemViewStruct, boost::lockfree::capacity<4096>> queue;

@@ -1,10 +1,27 @@
 #include "match3/bus/frame_message.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
 #include "match3/bus/message_pool_manager.h"
 
 namespace Core {
 
-FrameMessage::FrameMessage() { _messages.reserve(16); }
+FrameMessage::FrameMessage() : _messages(std::make_unique<MessageLocation[]>(16)), _capacity(16) {}
+
+void FrameMessage::grow() {
+    const int32_t capacity = _capacity > 0 ? _capacity * 2 : 16;
+    auto larger = std::make_unique<MessageLocation[]>(static_cast<size_t>(capacity));
+    std::copy(_messages.get(), _messages.get() + _length, larger.get());
+    _messages = std::move(larger);
+    _capacity = capacity;
+}
+
+const MessageLocation& FrameMessage::GetMessage(int32_t index) const {
+    if (index < 0 || index >= _length) throw std::out_of_range("frame message " + std::to_string(index));
+    return _messages[static_cast<size_t>(index)];
+}
 
 void FrameMessage::Init(MessagePoolManager* poolManager, int32_t delay, int32_t produceFrame) {
     _poolManager = poolManager;
@@ -14,14 +31,16 @@ void FrameMessage::Init(MessagePoolManager* poolManager, int32_t delay, int32_t 
 
 void FrameMessage::OnReset4EnterObjectPool() {
     _delay = 0;
-    if (_poolManager != nullptr) _poolManager->FreeAll(_messages.data(), static_cast<int32_t>(_messages.size()));
-    _messages.clear();
+    if (_poolManager != nullptr) _poolManager->FreeAll(_messages.get(), _length);
+    _length = 0;
     _poolManager = nullptr;
 }
 
 void FrameMessage::Dispose() {
     _poolManager = nullptr;
-    std::vector<MessageLocation>().swap(_messages);
+    _messages.reset();
+    _length = 0;
+    _capacity = 0;
     _valid = false;
 }
 

@@ -5,7 +5,7 @@
 // back to the pool frees the frame's messages, each once.
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "match3/bus/message_location.h"
 #include "match3/bus/object_pool.h"
@@ -24,16 +24,25 @@ public:
     FrameMessage& operator=(const FrameMessage&) = delete;
 
     void Init(MessagePoolManager* poolManager, int32_t delay, int32_t produceFrame);
-    void AddMessage(const MessageLocation& location) { _messages.push_back(location); }
+    void AddMessage(const MessageLocation& location) { AppendMessage() = location; }
+    // A new last location for the caller to fill; DropLastMessage takes it back.
+    MessageLocation& AppendMessage() {
+        if (_length == _capacity) [[unlikely]]
+            grow();
+        return _messages[_length++];
+    }
+    void DropLastMessage() {
+        if (_length > 0) --_length;
+    }
     // out_of_range outside 0 .. Length() - 1.
-    const MessageLocation& GetMessage(int32_t index) const { return _messages.at(static_cast<size_t>(index)); }
+    const MessageLocation& GetMessage(int32_t index) const;
 
     // The Length() locations in order; valid until the frame changes.
-    const MessageLocation* Messages() const { return _messages.data(); }
+    const MessageLocation* Messages() const { return _messages.get(); }
 
     int32_t Delay() const { return _delay; }
     int32_t ProduceFrame() const { return _produceFrame; }
-    int32_t Length() const { return static_cast<int32_t>(_messages.size()); }
+    int32_t Length() const { return _length; }
     bool IsValid() const { return _valid; }
 
     // Frees every location in order and empties the frame, keeping its storage.
@@ -42,7 +51,12 @@ public:
     void Dispose();
 
 private:
-    std::vector<MessageLocation> _messages;
+    void grow();
+
+    // The locations, in storage that only grows; a location is written once, when appended.
+    std::unique_ptr<MessageLocation[]> _messages;
+    int32_t _length = 0;
+    int32_t _capacity = 0;
     bool _valid = true;
     MessagePoolManager* _poolManager = nullptr;
     int32_t _produceFrame = 0;

@@ -8,10 +8,12 @@
 // the channel's hand-over gave it. The slot array never moves while the chunk
 // lives, so one slot can be read while another is written.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -23,22 +25,6 @@ namespace Core {
 
 inline constexpr int32_t kChunkSize = 4096;
 
-// Arrays on whole cache lines of their own: the consumer reads the slots
-// while the producer works its free stack next to them.
-template <class E>
-struct LineDelete {
-    void operator()(E* p) const { ::operator delete[](p, std::align_val_t(kCacheLine)); }
-};
-template <class E>
-using LineArray = std::unique_ptr<E[], LineDelete<E>>;
-template <class E>
-LineArray<E> NewLineArray(std::size_t count) {
-    const std::size_t bytes = (count * sizeof(E) + kCacheLine - 1) / kCacheLine * kCacheLine;
-    void* raw = ::operator new[](bytes, std::align_val_t(kCacheLine));
-    std::memset(raw, 0, bytes);
-    return LineArray<E>(static_cast<E*>(raw));
-}
-
 template <class T>
 class MessageChunk {
     static_assert(std::is_trivially_copyable_v<T>, "message records are copied as bytes");
@@ -48,12 +34,7 @@ public:
     static constexpr int32_t kCapacity = static_cast<int32_t>(kChunkSize / sizeof(T));
 
     MessageChunk(int32_t archetypeIndex, int32_t chunkIndex)
-        : _archetypeIndex(archetypeIndex),
-          _chunkIndex(chunkIndex),
-          _objects(NewLineArray<std::byte>(static_cast<std::size_t>(kCapacity) * sizeof(T))),
-          _freeLength(kCapacity),
-          _free(NewLineArray<int32_t>(kCapacity)),
-          _inUse(NewLineArray<bool>(kCapacity)) {
+        : _archetypeIndex(archetypeIndex), _chunkIndex(chunkIndex), _freeLength(kCapacity) {
         for (int32_t i = 0; i < kCapacity; ++i) _free[i] = kCapacity - 1 - i;
     }
     virtual ~MessageChunk() = default;
@@ -64,8 +45,12 @@ public:
     // nothing and answers the invalid location.
     MessageLocation Set(const T& msg) {
         // A disposed chunk has no free slot left.
+        if (_freeLength == 0) return MessageLocation{};
+        return SetWithRoom(msg);
+    }
+    // The same for a chunk known to have a free slot.
+    MessageLocation SetWithRoom(const T& msg) {
         const int32_t free = _freeLength;
-        if (free == 0) return MessageLocation{};
         const int32_t index = _free[free - 1];
         _freeLength = free - 1;
         _inUse[index] = true;
@@ -104,7 +89,7 @@ public:
     void FreeRun(const MessageLocation* locations, int32_t count) {
         if (count <= 0) return;
         // A disposed chunk refuses the whole run; each slot is still range-checked.
-        if (!_objects) [[unlikely]]
+        if (_disposed) [[unlikely]]
             outOfRange(locations[0].Index, "outside the chunk");
         int32_t length = _freeLength;
         for (int32_t i = 0; i < count; ++i) {
@@ -123,6 +108,32 @@ public:
         _freeLength = length;
     }
 
+    // Gives back the leading locations that belong to this chunk (its record
+    // type and chunk index), in order, as Free one by one would; answers how
+    // many it freed.
+    int32_t FreeLeading(const MessageLocation* locations, int32_t count) {
+        if (_disposed) [[unlikely]]
+            outOfRange(count > 0 ? locations[0].Index : -1, "outside the chunk");
+        // Type and chunk compared as one word.
+        const uint64_t own = ownerKey(MessageLocation{_archetypeIndex, _chunkIndex, 0});
+        bool* const inUse = _inUse;
+        int32_t* const free = _free;
+        int32_t* top = free + _freeLength;
+        const MessageLocation* at = locations;
+        const MessageLocation* const end = locations + (count > 0 ? count : 0);
+        for (; at != end && ownerKey(*at) == own; ++at) {
+            const uint32_t index = static_cast<uint32_t>(at->Index);
+            if (index >= static_cast<uint32_t>(kCapacity) || !inUse[index]) [[unlikely]] {
+                _freeLength = static_cast<int32_t>(top - free);
+                outOfRange(at->Index, index >= static_cast<uint32_t>(kCapacity) ? "outside the chunk" : "is already free");
+            }
+            inUse[index] = false;
+            *top++ = static_cast<int32_t>(index);
+        }
+        _freeLength = static_cast<int32_t>(top - free);
+        return static_cast<int32_t>(at - locations);
+    }
+
     int32_t GetFreeIndex() {
         --_freeLength;
         return _free[_freeLength];
@@ -138,31 +149,53 @@ public:
     void AddReleaseTime() { ++_releaseTime; }
     void ResetReleaseTime() { _releaseTime = 0; }
 
+    // The storage goes with the chunk object; a disposed chunk refuses every slot.
     virtual void Dispose() {
         _freeLength = 0;
-        _objects.reset();
-        _free.reset();
-        _inUse.reset();
+        _disposed = true;
+    }
+    // A disposed chunk made new again as the pool's chunk at this index, in
+    // its own storage: slots handed out in the order of a new chunk.
+    void Renew(int32_t chunkIndex) {
+        std::memset(_objects, 0, sizeof _objects);
+        _chunkIndex = chunkIndex;
+        _disposed = false;
+        _freeLength = kCapacity;
+        _releaseTime = 0;
+        for (int32_t i = 0; i < kCapacity; ++i) _free[i] = kCapacity - 1 - i;
+        std::fill(std::begin(_inUse), std::end(_inUse), false);
     }
 
 private:
     void checkIndex(int32_t index) const {
-        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(kCapacity) || !_objects) [[unlikely]]
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(kCapacity) || _disposed) [[unlikely]]
             outOfRange(index, "outside the chunk");
     }
     [[noreturn, gnu::noinline, gnu::cold]] static void outOfRange(int32_t index, const char* what) {
         throw std::out_of_range("slot " + std::to_string(index) + " " + what);
     }
-    std::byte* slot(int32_t index) const { return _objects.get() + static_cast<std::size_t>(index) * sizeof(T); }
+    // The record type and chunk of a location as one word.
+    static uint64_t ownerKey(const MessageLocation& at) {
+        static_assert(offsetof(MessageLocation, ChunkIndex) == offsetof(MessageLocation, ArchetypeIndex) + 4);
+        uint64_t key;
+        std::memcpy(&key, &at.ArchetypeIndex, sizeof key);
+        return key;
+    }
+    std::byte* slot(int32_t index) { return _objects + static_cast<std::size_t>(index) * sizeof(T); }
+    const std::byte* slot(int32_t index) const { return _objects + static_cast<std::size_t>(index) * sizeof(T); }
 
-    int32_t _archetypeIndex;
+    // The slots first, in the chunk object itself: a read goes from the chunk
+    // straight to its record. Zero until first written.
+    alignas(kCacheLine) std::byte _objects[static_cast<std::size_t>(kCapacity) * sizeof(T)]{};
+    // Read by both sides, written once.
+    alignas(kCacheLine) int32_t _archetypeIndex;
     int32_t _chunkIndex;
-    // Read by the consumer: apart from the producer's counters.
-    LineArray<std::byte> _objects;
+    bool _disposed = false;
+    // The producer's own, on lines apart from the slots and the fields the consumer reads.
     alignas(kCacheLine) int32_t _freeLength;
-    LineArray<int32_t> _free;
-    LineArray<bool> _inUse;
     int32_t _releaseTime = 0;
+    int32_t _free[kCapacity];
+    bool _inUse[kCapacity]{};
 };
 
 }  // namespace Core

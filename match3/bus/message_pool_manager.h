@@ -43,6 +43,7 @@ public:
     void Init(std::unique_ptr<MessagePoolObject<T>> pool) {
         _poolObject = std::move(pool);
         _type = RecordType::Of<T>();
+        _tag = _poolObject ? RecordTagOf<T>() : nullptr;
     }
 
     RecordType MessageType() const { return _type; }
@@ -58,12 +59,12 @@ public:
 
     template <class T>
     bool Get(const MessageLocation& location, T& msg) const {
-        const MessagePoolObject<T>* pool = poolOf<T>();
-        if (pool == nullptr) {
+        // The tag is set only together with a pool.
+        if (_tag != RecordTagOf<T>()) [[unlikely]] {
             msg = ZeroRecord<T>();
             return false;
         }
-        pool->Read(location, msg);
+        static_cast<const MessagePoolObject<T>*>(_poolObject.get())->Read(location, msg);
         return true;
     }
 
@@ -83,6 +84,14 @@ public:
         _poolObject->FreeRun(locations, count);
         return true;
     }
+    // Frees the leading locations of this handle's record type and answers
+    // how many it passed (without a pool they are passed over).
+    int32_t FreeLeading(const MessageLocation* locations, int32_t count) {
+        if (_poolObject) return _poolObject->FreeLeading(locations, count);
+        int32_t n = 1;
+        while (n < count && locations[n].ArchetypeIndex == locations[0].ArchetypeIndex) ++n;
+        return n;
+    }
     void AutoReleaseUpdate() {
         if (_poolObject) _poolObject->AutoReleaseUpdate();
     }
@@ -93,12 +102,14 @@ public:
     // The pool as its own type, or null when it pools another type.
     template <class T>
     MessagePoolObject<T>* poolOf() const {
-        if (!_poolObject || _type != RecordType::Of<T>()) return nullptr;
+        if (_tag != RecordTagOf<T>()) return nullptr;
         return static_cast<MessagePoolObject<T>*>(_poolObject.get());
     }
 
 private:
     std::unique_ptr<IMessagePool> _poolObject;
+    // The pool's record type by its tag; null without a pool.
+    const void* _tag = nullptr;
     RecordType _type;
 };
 
@@ -130,10 +141,18 @@ public:
 
     template <class T>
     bool Set(const T& msg, MessageLocation& location) {
-        // The pool found by T is a pool of T: straight to it.
-        const uint32_t key = RecordType::Of<T>().id();
-        if (key >= _type2IndexMap.size() || _type2IndexMap[key].pool == nullptr) GetHandle<T>();
-        location = static_cast<MessagePoolObject<T>*>(_type2IndexMap[key].pool)->Set(msg);
+        // The pool found by T is a pool of T: straight to it. Runs of one
+        // record type are common, so the last type's pool is kept at hand.
+        IMessagePool* pool = _lastPool;
+        if (_lastTag != RecordTagOf<T>()) {
+            const uint32_t key = RecordType::Of<T>().id();
+            pool = key < _type2IndexMap.size() ? _type2IndexMap[key].pool : nullptr;
+            if (pool == nullptr) [[unlikely]]
+                pool = addPool<T>();
+            _lastTag = RecordTagOf<T>();
+            _lastPool = pool;
+        }
+        location = static_cast<MessagePoolObject<T>*>(pool)->Set(msg);
         return true;
     }
 
@@ -141,12 +160,7 @@ public:
     // Frees locations in order, one pool call per run of one record type.
     void FreeAll(const MessageLocation* locations, int32_t count) {
         int32_t start = 0;
-        while (start < count) {
-            int32_t end = start + 1;
-            while (end < count && locations[end].ArchetypeIndex == locations[start].ArchetypeIndex) ++end;
-            GetHandle(locations[start])->FreeRun(locations + start, end - start);
-            start = end;
-        }
+        while (start < count) start += GetHandle(locations[start])->FreeLeading(locations + start, count - start);
     }
 
     void AutoReleaseUpdateAll() {
@@ -159,6 +173,8 @@ public:
         for (int32_t i = 0; i < n; ++i) _handles[i]->Dispose();
         _handles.clear();
         _type2IndexMap.clear();
+        _lastTag = nullptr;
+        _lastPool = nullptr;
     }
 
     // Reads through the handle of T itself (the location's archetype index is not consulted).
@@ -174,6 +190,12 @@ public:
     int32_t Count() const { return _handles.size(); }
 
 private:
+    template <class T>
+    [[gnu::noinline]] IMessagePool* addPool() {
+        GetHandle<T>();
+        return _type2IndexMap[RecordType::Of<T>().id()].pool;
+    }
+
     struct TypeEntry {
         MessagePoolObjectHandle* handle = nullptr;
         IMessagePool* pool = nullptr;
@@ -181,6 +203,9 @@ private:
     StableList<std::unique_ptr<MessagePoolObjectHandle>> _handles;
     // The handle (and its pool) by record type id; empty for a type without a pool here.
     std::vector<TypeEntry> _type2IndexMap;
+    // The producer's own: the record type of the last store and its pool.
+    alignas(kCacheLine) const void* _lastTag = nullptr;
+    IMessagePool* _lastPool = nullptr;
 };
 
 }  // namespace Core

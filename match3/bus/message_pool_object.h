@@ -35,6 +35,9 @@ public:
     virtual void FreeRun(const MessageLocation* locations, int32_t count) {
         for (int32_t i = 0; i < count; ++i) Free(locations[i]);
     }
+    // Frees the leading locations of this pool's record type, in order, and
+    // answers how many (a recycled frame's locations, one run at a time).
+    virtual int32_t FreeLeading(const MessageLocation* locations, int32_t count) = 0;
 };
 
 // What a handle reaches without knowing the record type.
@@ -53,14 +56,14 @@ public:
     ~MessagePoolObject() override { Dispose(); }
 
     MessageLocation Set(const T& msg) {
-        MessageChunk<T>* chunk = GetChunk();
-        MessageLocation location = chunk->Set(msg);
-        if (location.Index < 0) {
-            // GetChunk only picks a chunk with room; never write past one.
-            chunk = addChunk();
-            location = chunk->Set(msg);
+        // The chunk of the last store while it has room: every store of a
+        // steady frame ends here.
+        MessageChunk<T>* chunk = _current;
+        if (chunk != nullptr && chunk->FreeLength() != 0) [[likely]] {
+            chunk->ResetReleaseTime();
+            return chunk->SetWithRoom(msg);
         }
-        return location;
+        return setElsewhere(msg);
     }
 
     T Get(const MessageLocation& location) const { return chunkAt(location.ChunkIndex).Get(location); }
@@ -93,6 +96,25 @@ public:
         }
     }
 
+    int32_t FreeLeading(const MessageLocation* locations, int32_t count) override {
+        int32_t done = 0;
+        while (done < count && locations[done].ArchetypeIndex == _archetypeIndex) {
+            const int32_t chunkIndex = locations[done].ChunkIndex;
+            MessageChunk<T>& chunk = chunkAt(chunkIndex);
+            // Marked first: a chunk before _firstFree must be full, never the other way.
+            if (chunkIndex < _firstFree) {
+                _firstFree = chunkIndex;
+                _current = &chunk;
+            }
+            const int32_t freed = chunk.FreeLeading(locations + done, count - done);
+            // A chunk answers for its own locations only; anything else would never end.
+            if (freed == 0) [[unlikely]]
+                outOfRange(chunkIndex);
+            done += freed;
+        }
+        return done;
+    }
+
     void AutoReleaseUpdate() override {
         for (int32_t i = _chunks.size() - 1; i >= 0; --i) {
             MessageChunk<T>& chunk = *_chunks[i];
@@ -101,6 +123,9 @@ public:
             // Only the last chunk goes, so chunk indexes stay equal to positions.
             if (chunk.ReleaseTime() > ReleaseMinTime && i == _chunks.size() - 1) {
                 chunk.Dispose();
+                // One released chunk is kept for the next one the pool needs, so a
+                // record type used now and then does not allocate a chunk each time.
+                if (_spare == nullptr) _spare = std::move(_chunks[i]);
                 _chunks.pop_back();
                 if (_firstFree >= _chunks.size()) {
                     _firstFree = _chunks.size();
@@ -113,6 +138,7 @@ public:
     void Dispose() override {
         for (int32_t i = _chunks.size() - 1; i >= 0; --i) _chunks[i]->Dispose();
         _chunks.clear();
+        _spare.reset();
         _firstFree = 0;
         _current = nullptr;
     }
@@ -145,8 +171,23 @@ public:
     const MessageChunk<T>& Chunk(int32_t i) const { return chunkAt(i); }
 
 private:
+    [[gnu::noinline]] MessageLocation setElsewhere(const T& msg) {
+        MessageChunk<T>* chunk = GetChunk();
+        MessageLocation location = chunk->Set(msg);
+        if (location.Index < 0) {
+            // GetChunk only picks a chunk with room; never write past one.
+            chunk = addChunk();
+            location = chunk->Set(msg);
+        }
+        return location;
+    }
     MessageChunk<T>* addChunk() {
-        _chunks.push_back(std::make_unique<MessageChunk<T>>(_archetypeIndex, _chunks.size()));
+        if (_spare != nullptr) {
+            _spare->Renew(_chunks.size());
+            _chunks.push_back(std::move(_spare));
+        } else {
+            _chunks.push_back(std::make_unique<MessageChunk<T>>(_archetypeIndex, _chunks.size()));
+        }
         return _chunks[_chunks.size() - 1].get();
     }
     MessageChunk<T>& chunkAt(int32_t index) const {
@@ -160,6 +201,7 @@ private:
 
     int32_t _archetypeIndex;
     StableList<std::unique_ptr<MessageChunk<T>>> _chunks;
+    std::unique_ptr<MessageChunk<T>> _spare;
     // The producer's own; kept off the line the consumer reads the chunks from.
     alignas(kCacheLine) int32_t _firstFree = 0;
     MessageChunk<T>* _current = nullptr;

@@ -4,13 +4,38 @@
 
 namespace Core {
 
+void MessageShareDataManager::insert(Map& map, std::vector<Map::node_type>& spares, uint32_t id,
+                                     std::shared_ptr<IShareData> data) {
+    if (spares.empty()) {
+        map.insert_or_assign(id, std::move(data));
+        return;
+    }
+    Map::node_type node = std::move(spares.back());
+    spares.pop_back();
+    node.key() = id;
+    node.mapped() = std::move(data);
+    auto result = map.insert(std::move(node));
+    // An id already there keeps its node and takes the new object.
+    if (!result.inserted) {
+        result.position->second = std::move(result.node.mapped());
+        result.node.mapped().reset();
+        spares.push_back(std::move(result.node));
+    }
+}
+
+void MessageShareDataManager::erase(Map& map, std::vector<Map::node_type>& spares, Map::iterator it) {
+    Map::node_type node = map.extract(it);
+    node.mapped().reset();
+    spares.push_back(std::move(node));
+}
+
 uint32_t MessageShareDataManager::AddShareData(std::shared_ptr<IShareData> data) {
     uint32_t id = _instanceId;
     // After a wrap an id may still be in use: never hand it out twice.
     while (_shareDatas.count(id) != 0) ++id;
     _instanceId = id + 1;
     if (data) data->SetInstanceId(id);
-    _shareDatas.emplace(id, data);
+    insert(_shareDatas, _spareShareDatas, id, data);
     _registered.emplace_back(id, std::move(data));
     return id;
 }
@@ -33,7 +58,7 @@ void MessageShareDataManager::AutoRelease() {
         auto it = _shareDatas.find(id);
         if (it == _shareDatas.end()) continue;
         std::shared_ptr<IShareData> data = std::move(it->second);
-        _shareDatas.erase(it);
+        erase(_shareDatas, _spareShareDatas, it);
         if (data) data->Release();
     }
     ids.clear();
@@ -42,7 +67,7 @@ void MessageShareDataManager::AutoRelease() {
 
 void MessageShareDataManager::TakeRegistrations() {
     purgeReleased();
-    for (auto& [id, data] : _published) _readable[id] = std::move(data);
+    for (auto& [id, data] : _published) insert(_readable, _spareReadable, id, std::move(data));
     _published.clear();
 }
 
@@ -50,7 +75,10 @@ void MessageShareDataManager::purgeReleased() {
     if (_handedRelease.empty()) return;
     if (_autoReleaseCount.load(std::memory_order_acquire) != _requestReleaseCount.load(std::memory_order_relaxed))
         return;
-    for (uint32_t id : _handedRelease) _readable.erase(id);
+    for (uint32_t id : _handedRelease) {
+        const auto it = _readable.find(id);
+        if (it != _readable.end()) erase(_readable, _spareReadable, it);
+    }
     _handedRelease.clear();
 }
 
@@ -85,11 +113,13 @@ void MessageShareDataManager::Dispose() {
     _needReleaseShareDataIds[1].clear();
     _handedRelease.clear();
     _readable.clear();
+    _spareReadable.clear();
     _published.clear();
     _registered.clear();
     for (auto& [id, data] : _shareDatas)
         if (data) data->Release();
     _shareDatas.clear();
+    _spareShareDatas.clear();
 }
 
 }  // namespace Core

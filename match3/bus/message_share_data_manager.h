@@ -60,10 +60,17 @@ public:
     virtual void Dispose();
 
 private:
+    using Map = std::unordered_map<uint32_t, std::shared_ptr<IShareData>>;
+
     void purgeReleased();
+    // Map nodes are kept for reuse, each side its own: registering and
+    // releasing in play allocate nothing once the spares cover the peak.
+    static void insert(Map& map, std::vector<Map::node_type>& spares, uint32_t id, std::shared_ptr<IShareData> data);
+    static void erase(Map& map, std::vector<Map::node_type>& spares, Map::iterator it);
 
     // Producing side.
-    alignas(kCacheLine) std::unordered_map<uint32_t, std::shared_ptr<IShareData>> _shareDatas;
+    alignas(kCacheLine) Map _shareDatas;
+    std::vector<Map::node_type> _spareShareDatas;
     std::vector<std::pair<uint32_t, std::shared_ptr<IShareData>>> _registered;
     uint32_t _instanceId = 0;
     alignas(kCacheLine) std::atomic<uint32_t> _autoReleaseCount{0};
@@ -79,7 +86,8 @@ private:
     std::atomic<uint32_t> _requestReleaseCount{0};
 
     // Consuming side.
-    alignas(kCacheLine) std::unordered_map<uint32_t, std::shared_ptr<IShareData>> _readable;
+    alignas(kCacheLine) Map _readable;
+    std::vector<Map::node_type> _spareReadable;
     std::vector<uint32_t> _handedRelease;
 };
 

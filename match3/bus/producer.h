@@ -46,10 +46,21 @@ public:
             Match3LogBridge::LogError(RecordErrorText(msg));
             return false;
         }
-        MessageLocation location;
-        if (!_messageManager->PoolManager().Set(msg, location)) return false;
+        // The record's location is written straight into the frame.
+        FrameMessage* const frame = _curFrame;
+        MessageLocation& location = frame->AppendMessage();
+        bool stored = false;
+        try {
+            stored = _messageManager->PoolManager().Set(msg, location);
+        } catch (...) {
+            frame->DropLastMessage();
+            throw;
+        }
+        if (!stored) {
+            frame->DropLastMessage();
+            return false;
+        }
         hasMsg = true;
-        _curFrame->AddMessage(location);
         return true;
     }
 

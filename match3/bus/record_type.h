@@ -36,6 +36,17 @@ private:
     uint32_t id_ = NoType;
 };
 
+// A per-type address known at link time: a type check without the guarded
+// first-use id.
+template <class T>
+struct RecordTag {
+    static constexpr char tag = 0;
+};
+template <class T>
+constexpr const void* RecordTagOf() {
+    return &RecordTag<T>::tag;
+}
+
 }  // namespace Core
 
 template <>

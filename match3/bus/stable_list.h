@@ -1,7 +1,7 @@
 #pragma once
 // A list that grows and shrinks at its end only and never moves an entry:
-// entries live in segments of 16, 16, 32, 64, ... that are allocated once
-// and kept. One thread (the producer) changes the list; another may read
+// entries live in segments of 16, 16, 32, 64, ... (the first inside the
+// list itself, the others allocated once and kept). One thread (the producer) changes the list; another may read
 // entries and the size at the same time, as long as what it reads was
 // published to it by the channel's hand-over. Growth allocates only when a
 // new segment is first needed.
@@ -34,17 +34,21 @@ public:
     const T& operator[](int32_t i) const { return const_cast<StableList*>(this)->slot(i); }
     // The same for an index the caller has already checked against size().
     const T& Unchecked(int32_t i) const {
-        if (i < FirstSegment) return segments_[0][i];
+        if (i < FirstSegment) return first_[i];
         const auto [seg, off] = locate(i);
         return segments_[seg][off];
     }
 
     void push_back(T value) {
         const int32_t n = size_.load(std::memory_order_relaxed);
-        const auto [seg, off] = locate(n);
-        if (seg >= Segments) throw std::length_error("StableList: full");
-        if (!segments_[seg]) segments_[seg] = std::make_unique<T[]>(static_cast<std::size_t>(segmentLength(seg)));
-        segments_[seg][off] = std::move(value);
+        if (n < FirstSegment) {
+            first_[n] = std::move(value);
+        } else {
+            const auto [seg, off] = locate(n);
+            if (seg >= Segments) throw std::length_error("StableList: full");
+            if (!segments_[seg]) segments_[seg] = std::make_unique<T[]>(static_cast<std::size_t>(segmentLength(seg)));
+            segments_[seg][off] = std::move(value);
+        }
         size_.store(n + 1, std::memory_order_release);
     }
 
@@ -74,7 +78,7 @@ private:
         // them; the size only bounds the index.
         if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(size_.load(std::memory_order_relaxed))) [[unlikely]]
             outOfRange(i);
-        if (i < FirstSegment) return segments_[0][i];
+        if (i < FirstSegment) return first_[i];
         const auto [seg, off] = locate(i);
         return segments_[seg][off];
     }
@@ -82,6 +86,8 @@ private:
         throw std::out_of_range("index " + std::to_string(i) + " outside the list");
     }
 
+    std::array<T, FirstSegment> first_{};
+    // Segment 0 is first_.
     std::array<std::unique_ptr<T[]>, Segments> segments_{};
     std::atomic<int32_t> size_{0};
 };
