@@ -187,11 +187,7 @@ public:
     long repaints = 0, fallMatchFrames = 0;
 };
 
-// Off until the bus stops allocating in steady state: its share-data store
-// takes a node for each record registered and released (six per move entry),
-// and a message pool frees a chunk idle for a few frames and makes it anew for
-// the next cascade. Everything else in these frames allocates nothing.
-TEST(SteadyState, DISABLED_ACascadingFullBoardAllocatesNothingPerFrame) {
+TEST(SteadyState, ACascadingFullBoardAllocatesNothingPerFrame) {
     // The frames run here, the view on this thread.
     struct OneThread {
         OneThread() { GameLogic::isThreadLogic = false; }
@@ -199,7 +195,8 @@ TEST(SteadyState, DISABLED_ACascadingFullBoardAllocatesNothingPerFrame) {
     } oneThread;
     {
         CascadingBoard board;
-        for (int i = 0; i < 3000; ++i) ASSERT_TRUE(board.frame()) << "left play in set-up at frame " << i;
+        // Long enough for the move list to reach the largest size this board gives.
+        for (int i = 0; i < 6000; ++i) ASSERT_TRUE(board.frame()) << "left play in set-up at frame " << i;
         ASSERT_GT(board.repaints, 5);
         const long repaints = board.repaints, falling = board.fallMatchFrames;
         const int32_t codes = HashCodeGenerator::_hashCode.load();
