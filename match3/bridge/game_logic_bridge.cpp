@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +22,38 @@ F pick(F GameLogicBridge::Callbacks::*field) {
     return g_cb.*field;
 }
 
+// The fall curve is asked twice per falling piece per frame, so each thread
+// keeps its own reference to the installed curve callbacks and takes the lock
+// only when an install has replaced them. The reference keeps a replaced
+// callback alive until this thread's next call.
+using Delta1 = std::function<float(float)>;
+using Delta2 = std::function<float(float, float)>;
+std::shared_ptr<const Delta1> g_delta1;  // guarded by g_mutex
+std::shared_ptr<const Delta2> g_delta2;  // guarded by g_mutex
+std::atomic<uint64_t> g_curveGeneration{1};
+
+struct CurveCache {
+    uint64_t generation = 0;
+    std::shared_ptr<const Delta1> delta1;
+    std::shared_ptr<const Delta2> delta2;
+};
+thread_local CurveCache t_curves;
+
+const CurveCache& curves() {
+    if (t_curves.generation != g_curveGeneration.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        t_curves.delta1 = g_delta1;
+        t_curves.delta2 = g_delta2;
+        t_curves.generation = g_curveGeneration.load(std::memory_order_relaxed);
+    }
+    return t_curves;
+}
+
+template <class F>
+std::shared_ptr<const F> shareIfSet(const F& f) {
+    return f ? std::make_shared<const F>(f) : nullptr;
+}
+
 int32_t intField(const nlohmann::json& entry, const char* key) {
     auto it = entry.find(key);
     if (it == entry.end() || !it->is_number_integer()) return 0;
@@ -31,18 +64,21 @@ int32_t intField(const nlohmann::json& entry, const char* key) {
 void GameLogicBridge::Install(Callbacks callbacks) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_cb = std::move(callbacks);
+    g_delta1 = shareIfSet(g_cb.getAnimationCurveDelta1);
+    g_delta2 = shareIfSet(g_cb.getAnimationCurveDelta2);
+    g_curveGeneration.fetch_add(1, std::memory_order_release);
 }
 
 void GameLogicBridge::Reset() { Install({}); }
 
 float GameLogicBridge::getAnimationCurveDelta2(float current, float last) {
-    auto cb = pick(&GameLogicBridge::Callbacks::getAnimationCurveDelta2);
-    return cb ? cb(current, last) : 0.0f;
+    const Delta2* cb = curves().delta2.get();
+    return cb ? (*cb)(current, last) : 0.0f;
 }
 
 float GameLogicBridge::getAnimationCurveDelta1(float time) {
-    auto cb = pick(&GameLogicBridge::Callbacks::getAnimationCurveDelta1);
-    return cb ? cb(time) : 0.0f;
+    const Delta1* cb = curves().delta1.get();
+    return cb ? (*cb)(time) : 0.0f;
 }
 
 void GameLogicBridge::initAnimationCurve(int32_t a, int32_t b) {

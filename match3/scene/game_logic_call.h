@@ -3,7 +3,9 @@
 // table, builds the fall-distance curve (board distance over fall time) and
 // turns the host's patch table into records.
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -19,6 +21,7 @@ class ViewMessageProcessMap;
 class GameLogicCall {
 public:
     static GameLogicCall& Instance();
+    GameLogicCall();
 
     // One new consumer per row of the logic-to-view table, in table order.
     static void ViewConsumeProcessManagerInit(ViewMessageProcessMap& map);
@@ -34,8 +37,13 @@ public:
     size_t CurvePointCount() const;
 
 private:
+    // The curve is read twice per falling piece per frame: each thread keeps a
+    // reference to the one it last saw and takes the lock only after a rebuild.
+    const engine::AnimationCurve& curve() const;
+
     mutable std::mutex mutex_;
-    engine::AnimationCurve curve_;
+    std::shared_ptr<const engine::AnimationCurve> curve_;  // guarded by mutex_
+    std::atomic<uint64_t> generation_;
 };
 
 }  // namespace Core

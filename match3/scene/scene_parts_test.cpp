@@ -99,6 +99,24 @@ TEST(GameLogicCallTest, FallCurveHoldsItsEndsAndRepeatsTheLastFrame) {
     GameConfig::FallActionFramesArray = saved;
 }
 
+// Each instance answers from its own curve, and from the one built last.
+TEST(GameLogicCallTest, ARebuiltCurveIsTheOneRead) {
+    const auto saved = GameConfig::FallActionFramesArray;
+    GameConfig::FallActionFramesArray = {0.1f};
+    GameLogicCall a;
+    GameLogicCall b;
+    EXPECT_FLOAT_EQ(a.GetDelta(1000.0f), 0.0f);  // no curve yet
+    a.initAnimationCurve(1, 1);                  // 4 points
+    b.initAnimationCurve(2, 2);                  // 9 points
+    EXPECT_NEAR(a.GetDelta(1000.0f), 3 * 0.8f, 1e-4f);
+    EXPECT_NEAR(b.GetDelta(1000.0f), 8 * 0.8f, 1e-4f);
+    EXPECT_NEAR(a.GetDelta(1000.0f), 3 * 0.8f, 1e-4f);
+    a.initAnimationCurve(3, 3);  // 16 points
+    EXPECT_NEAR(a.GetDelta(1000.0f), 15 * 0.8f, 1e-4f);
+    EXPECT_NEAR(a.GetDelta(1000.0f, 0.0f), 15 * 0.8f, 1e-4f);
+    GameConfig::FallActionFramesArray = saved;
+}
+
 TEST(GameLogicCallTest, PatchTablesBecomeRecords) {
     EXPECT_TRUE(GameLogicCall::TransPatchConfig(nlohmann::json::array()).empty());
     const auto list = GameLogicCall::TransPatchConfig(

@@ -1,0 +1,56 @@
+#include "match3/bridge/game_logic_bridge.h"
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace Core {
+namespace {
+
+TEST(GameLogicBridgeCurve, EachCallUsesTheCallbackInstalledLast) {
+    GameLogicBridge::Reset();
+    EXPECT_EQ(GameLogicBridge::getAnimationCurveDelta1(1.0f), 0.0f);
+    EXPECT_EQ(GameLogicBridge::getAnimationCurveDelta2(2.0f, 1.0f), 0.0f);
+
+    GameLogicBridge::Callbacks a;
+    a.getAnimationCurveDelta1 = [](float t) { return t + 1.0f; };
+    a.getAnimationCurveDelta2 = [](float c, float l) { return c - l; };
+    GameLogicBridge::Install(a);
+    EXPECT_EQ(GameLogicBridge::getAnimationCurveDelta1(1.0f), 2.0f);
+    EXPECT_EQ(GameLogicBridge::getAnimationCurveDelta2(3.0f, 1.0f), 2.0f);
+
+    GameLogicBridge::Callbacks b;
+    b.getAnimationCurveDelta1 = [](float t) { return t * 10.0f; };
+    GameLogicBridge::Install(b);
+    EXPECT_EQ(GameLogicBridge::getAnimationCurveDelta1(1.0f), 10.0f);
+    EXPECT_EQ(GameLogicBridge::getAnimationCurveDelta2(3.0f, 1.0f), 0.0f);  // b has none
+
+    GameLogicBridge::Reset();
+    EXPECT_EQ(GameLogicBridge::getAnimationCurveDelta1(1.0f), 0.0f);
+}
+
+// The logic may run on its own thread while the host wires the next level.
+TEST(GameLogicBridgeCurve, ACallerOnAnotherThreadSeesOnlyWholeCallbacks) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> bad{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            const float v = GameLogicBridge::getAnimationCurveDelta1(1.0f);
+            if (v != 0.0f && v != 3.0f && v != 5.0f) bad.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        GameLogicBridge::Callbacks cb;
+        const float k = i % 2 == 0 ? 3.0f : 5.0f;
+        cb.getAnimationCurveDelta1 = [k](float t) { return k * t; };
+        GameLogicBridge::Install(cb);
+    }
+    stop.store(true);
+    reader.join();
+    GameLogicBridge::Reset();
+    EXPECT_EQ(bad.load(), 0);
+}
+
+}  // namespace
+}  // namespace Core
