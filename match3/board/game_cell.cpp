@@ -56,37 +56,16 @@ void GameCell::SwapItem(GameCell* cell1, GameCell* cell2) {
     ItemsManager::SwapItem(cell1 != nullptr ? &cell1->items : nullptr, cell2 != nullptr ? &cell2->items : nullptr);
 }
 
-bool GameCell::isUpDownProduce() const { return containItemType(ItemType::ProduceMap); }
-bool GameCell::isTransmitEnter() const {
-    return containItemType(ItemType::EnterPortalMap) || containItemType(ItemType::EnterShaftMap);
-}
-bool GameCell::isTransmitExit() const {
-    return containItemType(ItemType::ExitPortalMap) || containItemType(ItemType::ExitShaftMap);
-}
 bool GameCell::isWater() const {
     auto* water = dynamic_cast<WaterMapItem*>(getItemByType(ItemType::WaterMap));
     return water != nullptr && water->hasCreateView;
 }
-bool GameCell::isReel() const { return containItemType(ItemType::ReelMap); }
-bool GameCell::isCurtain() const { return containItemType(ItemType::CurtainMap); }
-bool GameCell::isCloud() const { return containItemType(ItemType::CloudMap); }
-bool GameCell::isIronNetwork() const { return containItemType(ItemType::IronNetwork); }
-bool GameCell::isGlassCover() const { return containItemType(ItemType::GlassCoverMap); }
-bool GameCell::isMat() const { return containItemType(ItemType::Mat); }
-bool GameCell::isHardBlanket() const { return containItemType(ItemType::HardBlanket); }
-bool GameCell::isRainbowTube() const { return containItemType(ItemType::RainbowTube); }
-bool GameCell::isHaveForbidFallItem() const { return isReel() || isCurtain() || isGlassCover() || isMat(); }
 bool GameCell::isHasCoverGameItem() const {
     Item* top = getTopItem();
     return top != nullptr && ToInt(top->itemType) > 70000;
 }
 bool GameCell::isHasFallLogicInTop() const { return ClassCast<IItemFallLogic>(getTopItem()) != nullptr; }
 bool GameCell::isFishTank() const { return isUsed() && dynamic_cast<FishTankItem*>(item()) != nullptr; }
-bool GameCell::IsGroundMapItemNoGrass() const {
-    return containItemType(ItemType::Field) || containItemType(ItemType::PicnicBlanket) ||
-           containItemType(ItemType::TileMap);
-}
-bool GameCell::canExecStableHandle() const { return isUsed() && !isCloud(); }
 
 bool GameCell::itemCanHit() {
     GameItem* g = item();

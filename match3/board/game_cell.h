@@ -106,25 +106,44 @@ public:
     void runSelectAction() {}
 
     // Type tests.
-    bool isUpDownProduce() const;
-    bool isTransmitEnter() const;
-    bool isTransmitExit() const;
+    // Asked of every cell in the fall passes: the registry's kind bits answer
+    // "holds none" without a look at its items.
+    bool isUpDownProduce() const { return containItemType(ItemType::ProduceMap); }
+    bool isTransmitEnter() const {
+        return items.mayContainAny(ItemKindMask::Of(ItemType::EnterPortalMap, ItemType::EnterShaftMap)) &&
+               (containItemType(ItemType::EnterPortalMap) || containItemType(ItemType::EnterShaftMap));
+    }
+    bool isTransmitExit() const {
+        return items.mayContainAny(ItemKindMask::Of(ItemType::ExitPortalMap, ItemType::ExitShaftMap)) &&
+               (containItemType(ItemType::ExitPortalMap) || containItemType(ItemType::ExitShaftMap));
+    }
     bool isWater() const;
-    bool isReel() const;
-    bool isCurtain() const;
-    bool isCloud() const;
-    bool isIronNetwork() const;
-    bool isReelOrCurtain() const { return isReel() || isCurtain(); }
-    bool isGlassCover() const;
-    bool isMat() const;
-    bool isHardBlanket() const;
-    bool isRainbowTube() const;
-    bool isHaveForbidFallItem() const;
+    bool isReel() const { return containItemType(ItemType::ReelMap); }
+    bool isCurtain() const { return containItemType(ItemType::CurtainMap); }
+    bool isCloud() const { return containItemType(ItemType::CloudMap); }
+    bool isIronNetwork() const { return containItemType(ItemType::IronNetwork); }
+    bool isReelOrCurtain() const {
+        return items.mayContainAny(ItemKindMask::Of(ItemType::ReelMap, ItemType::CurtainMap)) &&
+               (isReel() || isCurtain());
+    }
+    bool isGlassCover() const { return containItemType(ItemType::GlassCoverMap); }
+    bool isMat() const { return containItemType(ItemType::Mat); }
+    bool isHardBlanket() const { return containItemType(ItemType::HardBlanket); }
+    bool isRainbowTube() const { return containItemType(ItemType::RainbowTube); }
+    bool isHaveForbidFallItem() const {
+        return items.mayContainAny(ItemKindMask::Of(ItemType::ReelMap, ItemType::CurtainMap, ItemType::GlassCoverMap,
+                                                    ItemType::Mat)) &&
+               (isReel() || isCurtain() || isGlassCover() || isMat());
+    }
     bool isHasCoverGameItem() const;
     bool isHasFallLogicInTop() const;
     bool isFishTank() const;
-    bool IsGroundMapItemNoGrass() const;
-    bool canExecStableHandle() const;
+    bool IsGroundMapItemNoGrass() const {
+        return items.mayContainAny(ItemKindMask::Of(ItemType::Field, ItemType::PicnicBlanket, ItemType::TileMap)) &&
+               (containItemType(ItemType::Field) || containItemType(ItemType::PicnicBlanket) ||
+                containItemType(ItemType::TileMap));
+    }
+    bool canExecStableHandle() const { return isUsed() && !isCloud(); }
     bool itemCanHit();
     bool isBlockLineEffect() const;
     TransmitMapItem* GetTransmitMapItem(bool isEnter) const;

@@ -39,6 +39,7 @@ void ItemsManager::OnItemIn(Item* item) {
         }
     itemsSortList_.insert(itemsSortList_.begin() + static_cast<std::ptrdiff_t>(index), item);
     sortTypes_.insert(sortTypes_.begin() + static_cast<std::ptrdiff_t>(index), item->itemType);
+    kinds_.add(item->itemType);
     if (item->itemType == ItemType::NormalMap) mapItem_ = item;  // a map sorts last
     owners_.push_back(item->self());
     if (index == 0) ViewBridge::SetViewAniEnable(item->GetHashCode(), true);
@@ -51,6 +52,9 @@ int32_t ItemsManager::OnItemOut(Item* item) {
         if (it->GetHashCode() == item->GetHashCode() && it->itemType == item->itemType) {
             itemsSortList_.erase(itemsSortList_.begin() + static_cast<std::ptrdiff_t>(i));
             sortTypes_.erase(sortTypes_.begin() + static_cast<std::ptrdiff_t>(i));
+            // Rebuilt, not cleared: another kind may share the bit.
+            kinds_.clear();
+            for (ItemType t : sortTypes_) kinds_.add(t);
             if (it == mapItem_) {
                 mapItem_ = nullptr;
                 for (std::size_t k = sortTypes_.size(); k-- > 0;)

@@ -2,6 +2,7 @@
 // The items of one cell, at most one per kind, kept sorted from the top layer
 // down, with the cell's one game item.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,39 @@ namespace Core {
 
 class Item;
 class GameItem;
+
+// A set of item kinds as bits. Game items (layer 4) own the low 128 bits, one
+// per kind; every other layer has 16 bits at the top, keyed by the low bits of
+// the kind. Two kinds may share a bit (none of the named ones do): a set bit
+// only means "may hold", a clear bit means "holds none".
+class ItemKindMask {
+public:
+    static constexpr int32_t Bit(ItemType t) {
+        const int32_t v = ToInt(t);
+        const int32_t layer = v / 10000;
+        const int32_t offset = v % 10000;
+        if (layer == 4) return offset & 127;
+        return (128 + ((layer - (layer > 4 ? 1 : 0)) << 4) + (offset & 15)) & 255;
+    }
+    constexpr void add(ItemType t) { words_[Bit(t) >> 6] |= uint64_t{1} << (Bit(t) & 63); }
+    constexpr bool has(ItemType t) const { return ((words_[Bit(t) >> 6] >> (Bit(t) & 63)) & 1u) != 0; }
+    constexpr bool any(const ItemKindMask& other) const {
+        return ((words_[0] & other.words_[0]) | (words_[1] & other.words_[1]) | (words_[2] & other.words_[2]) |
+                (words_[3] & other.words_[3])) != 0;
+    }
+    constexpr void clear() { words_ = {}; }
+    constexpr bool operator==(const ItemKindMask&) const = default;
+
+    template <class... Kinds>
+    static constexpr ItemKindMask Of(Kinds... kinds) {
+        ItemKindMask m;
+        (m.add(kinds), ...);
+        return m;
+    }
+
+private:
+    std::array<uint64_t, 4> words_{};
+};
 
 class ItemsManager {
 public:
@@ -39,10 +73,15 @@ public:
     GameItem* getGameItem() const { return selfGameItem_; }
     Item* getItem(ItemType itemType) const {
         // The map is asked for most (every cell, many times a frame): it is kept aside.
-        return itemType == ItemType::NormalMap ? mapItem_ : getItemOfKind(itemType);
+        if (itemType == ItemType::NormalMap) return mapItem_;
+        return kinds_.has(itemType) ? getItemOfKind(itemType) : nullptr;
     }
     Item* getMapItem() const { return mapItem_; }
     bool containType(ItemType itemType) const { return getItem(itemType) != nullptr; }
+    // Whether it may hold one of the kinds (exact when no two of them share a bit).
+    bool mayContainAny(const ItemKindMask& mask) const { return kinds_.any(mask); }
+    // The kinds of the items it holds, kept beside the list.
+    const ItemKindMask& kindMask() const { return kinds_; }
     Item* getItemByFunc(const std::function<bool(Item*)>& predicate) const;
 
     const std::vector<Item*>& getAllItemList() const { return itemsSortList_; }
@@ -72,6 +111,7 @@ private:
 
     std::vector<Item*> itemsSortList_;
     std::vector<ItemType> sortTypes_;  // itemsSortList_'s kinds, index for index
+    ItemKindMask kinds_;               // the bits of sortTypes_
     // The registry holds its items, as the board does while they are in play.
     std::vector<std::shared_ptr<Item>> owners_;
     GameItem* selfGameItem_ = nullptr;

@@ -259,5 +259,79 @@ TEST_F(Registry, TheItemLeftOnTopIsToldAndTakesTheDestructionProtectionOfTheOneT
     EXPECT_TRUE(cell->isItemOnTopHasHitData(nullptr));
 }
 
+// The kind bits stand in for a scan of the items in the type tests: after each
+// way an item comes or goes they must say exactly what the list holds.
+TEST(RegistryKinds, TheKindBitsAgreeWithTheItemsAfterEveryWayTheyComeAndGo) {
+    testing::ItemLevel level({"1c"});
+    GameCell* a = level.cell(0, 0);
+    GameCell* b = level.cell(0, 1);
+    std::vector<std::shared_ptr<Item>> held;
+    auto piece = [&] {
+        auto p = ColorItem::GetItem(0, 0, ColorType::Color2, DataIdSource::Init, false);
+        held.push_back(p);
+        return p.get();
+    };
+    auto agree = [&](const char* step) {
+        for (GameCell* c : {a, b}) {
+            ItemKindMask scanned;
+            for (Item* it : c->getAllItemList()) scanned.add(it->itemType);
+            EXPECT_TRUE(c->items.kindMask() == scanned) << step;
+            for (ItemType t : NamedItemTypes()) {
+                bool found = false;
+                for (Item* it : c->getAllItemList()) found = found || it->itemType == t;
+                EXPECT_EQ(c->containItemType(t), found) << step << " kind " << ToInt(t);
+            }
+        }
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    Item* cloud = nullptr;
+    StackItem* cage = nullptr;
+    Item* sub = nullptr;
+    const std::vector<Step> steps = {
+        {"level set-up", [] {}},
+        {"a cover over the piece",
+         [&] {
+             auto c = CloudMapItem::getItem(1, 0, 0);
+             held.push_back(c);
+             cloud = c.get();
+             a->addItem(cloud);
+         }},
+        {"a stack takes the piece under it",
+         [&] {
+             auto c = CageItem::newByDataId(5, DataIdSource::Init, &level.L(), 0, 0);
+             held.push_back(c);
+             cage = static_cast<StackItem*>(c.get());
+             sub = a->item()->subItem();
+             a->addItem(cage);
+         }},
+        {"the stack and its piece swap with a rocket", [&] { GameCell::SwapItem(a, b); }},
+        {"the piece leaves the stack",
+         [&] {
+             sub = b->item()->subItem();
+             b->removeInStackItem(sub);
+         }},
+        {"a piece enters the stack", [&] { b->addInStackItem(piece()); }},
+        {"the stack leaves with its piece", [&] { b->removeItem(cage, false); }},
+        {"the cover leaves", [&] { a->removeItem(cloud, false); }},
+        {"the rocket is replaced", [&] { level.inFrame([&] { a->replaceItem(piece()); }); }},
+        {"the piece is destroyed",
+         [&] {
+             const HitProperty match(HitSource::Match, ColorType::None, HitSource::None, -1);
+             level.inFrame([&] { a->item()->RunDestroy(match, false, true); });
+         }},
+        {"a pooled piece comes back", [&] { a->addItem(piece()); }},
+    };
+    for (const Step& s : steps) {
+        s.run();
+        agree(s.name);
+    }
+    EXPECT_TRUE(b->isEmpty());
+    EXPECT_FALSE(a->isCloud());
+    EXPECT_TRUE(a->isUsed());
+}
+
 }  // namespace
 }  // namespace Core
