@@ -202,8 +202,10 @@ private:
         ResourceItemPtr item;
         int requestId = 0;
     };
+    // The not-in-catalogue line is built only when it is written.
+    using FrontText = std::string (*)(const std::string& assetName);
     Front LoadFront(const LifeRef* lifeRef, const std::string& assetName, bool hasCallback, const char* missingText,
-                    const std::string& notInCatalogText, const char* noItemText);
+                    FrontText notInCatalogText, const char* noItemText);
     ResourceItemListPtr ReadDependencies(const LifeRef* lifeRef, const ResourceItemPtr& item);
     std::string QueueLine(const ResourceLoadQueue& queue) const;
     Framework::Tasks::Task<ListReferencePtr> LoadListAsync(std::vector<std::string> keys, bool includeDependent,

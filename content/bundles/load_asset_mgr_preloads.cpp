@@ -23,7 +23,9 @@ int LoadAssetMgr::LoadSpriteSheetSync(const LifeRef* lifeRef, const std::string&
     Record(assetName, false, AssetLoaderRecorder::AssetType::SpriteSheet, "LoadSpriteSheetSync");
     Front f = LoadFront(lifeRef, assetName, static_cast<bool>(onReadFinished),
                         "LoadSpriteSheetSync, dependentTool or assetName or onReadFinished must not be nil, assetName = ",
-                        "LoadSpriteSheetSync assetName = " + assetName + ", bundleName must not be nil",
+                        [](const std::string& a) {
+                            return "LoadSpriteSheetSync assetName = " + a + ", bundleName must not be nil";
+                        },
                         "LoadSpriteSheetSync bundleName = ");
     if (!f.item) return 0;
     if (IsOpen(*f.item)) {
@@ -48,7 +50,9 @@ int LoadAssetMgr::LoadSpriteSheetAsync(const LifeRef* lifeRef, const std::string
     Record(assetName, true, AssetLoaderRecorder::AssetType::SpriteSheet, "LoadSpriteSheetAsync<T>");
     Front f = LoadFront(lifeRef, assetName, static_cast<bool>(onReadFinished),
                         "LoadSpriteSheetAsync, dependentTool or assetName or onReadFinished must not be nil，assetName = ",
-                        "LoadSpriteSheetAsync assetName = " + assetName + ",bundleName must not be nil",
+                        [](const std::string& a) {
+                            return "LoadSpriteSheetAsync assetName = " + a + ",bundleName must not be nil";
+                        },
                         "LoadSpriteSheetAsync bundleName = ");
     if (!f.item) return 0;
     if (IsOpen(*f.item)) {

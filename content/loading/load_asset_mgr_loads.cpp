@@ -1,6 +1,7 @@
 // The typed loads of the loader service: from an asset name to its bundle's
 // item, the dependency queue that opens the bundles, and the item's read.
 #include <algorithm>
+#include <utility>
 
 #include "content/bundles/load_asset_mgr.h"
 #include "runtime/logging/zb_debug.h"
@@ -19,7 +20,7 @@ std::string Lower(std::string s) {
 }  // namespace
 
 LoadAssetMgr::Front LoadAssetMgr::LoadFront(const LifeRef* lifeRef, const std::string& assetName, bool hasCallback,
-                                            const char* missingText, const std::string& notInCatalogText,
+                                            const char* missingText, FrontText notInCatalogText,
                                             const char* noItemText) {
     if (!m_assetCatalog || assetName.empty() || !hasCallback) {
         ZBDebug::LogError(missingText + assetName);
@@ -27,7 +28,7 @@ LoadAssetMgr::Front LoadAssetMgr::LoadFront(const LifeRef* lifeRef, const std::s
     }
     auto bundleName = m_assetCatalog->GetResourceBundleCRCByAssetName(assetName);
     if (!bundleName) {
-        ZBDebug::LogError(notInCatalogText);
+        ZBDebug::LogError(notInCatalogText(assetName));
         return {};
     }
     RememberBundleName(assetName, *bundleName);
@@ -61,7 +62,9 @@ int LoadAssetMgr::LoadAsync(const LifeRef* lifeRef, const std::string& assetName
     Record(assetName, true, AssetLoaderRecorder::AssetType::Unknown, "LoadAsync<T>");
     Front f = LoadFront(lifeRef, assetName, static_cast<bool>(onLoadFinished),
                         "LoadAsync, dependentTool or assetName or onReadFinished must not be nil，assetName = ",
-                        "LoadAsync assetName = " + assetName + ", bundleName must not be nil", "LoadAsync bundleName = ");
+                        [](const std::string& a) {
+                            return "LoadAsync assetName = " + a + ", bundleName must not be nil";
+                        }, "LoadAsync bundleName = ");
     if (!f.item) return 0;
     if (IsOpen(*f.item)) {
         f.item->LoadAsync(assetName, kind, std::move(onLoadFinished), requestIns, ReadDependencies(lifeRef, f.item));
@@ -86,7 +89,9 @@ int LoadAssetMgr::LoadAsyncId(const LifeRef* lifeRef, const std::string& assetNa
     Record(assetName, true, AssetLoaderRecorder::AssetType::Unknown, "LoadAsync<T>");
     Front f = LoadFront(lifeRef, assetName, static_cast<bool>(onLoadFinished),
                         "LoadAsync, dependentTool or assetName or onReadFinished must not be nil，assetName = ",
-                        "LoadAsync assetName = " + assetName + ", bundleName must not be nil", "LoadAsync bundleName = ");
+                        [](const std::string& a) {
+                            return "LoadAsync assetName = " + a + ", bundleName must not be nil";
+                        }, "LoadAsync bundleName = ");
     if (!f.item) return 0;
     const LifeRef life = lifeRef ? *lifeRef : LifeRef{};
     if (IsOpen(*f.item)) {
@@ -112,8 +117,8 @@ int LoadAssetMgr::LoadAsyncCallBack(const LifeRef* lifeRef, const std::string& a
     Record(assetName, true, AssetLoaderRecorder::AssetType::Unknown, "LoadAsyncCallBack<T>");
     Front f = LoadFront(lifeRef, assetName, static_cast<bool>(onLoadFinished),
                         "LoadAsync, dependentTool or assetName or onReadFinished must not be nil，assetName = ",
-                        "LoadAsync assetName = " + assetName + ", assetFullName = " + assetName +
-                            ", bundleName = ,bundleName must not be nil",
+                        [](const std::string& a) { return "LoadAsync assetName = " + a + ", assetFullName = " + a +
+                            ", bundleName = ,bundleName must not be nil"; },
                         "LoadAsync ");
     if (!f.item) return 0;
     if (IsOpen(*f.item)) {
@@ -139,13 +144,15 @@ int LoadAssetMgr::LoadSync(const LifeRef* lifeRef, const std::string& assetName,
     Record(assetName, false, AssetLoaderRecorder::AssetType::Unknown, "LoadSync<T>");
     Front f = LoadFront(lifeRef, assetName, static_cast<bool>(onLoadFinished),
                         "LoadSync, dependentTool or assetName or onReadFinished must not be nil, assetName = ",
-                        "LoadSync assetName = " + assetName + ", bundleName must not be nil", "LoadSync bundleName = ");
+                        [](const std::string& a) {
+                            return "LoadSync assetName = " + a + ", bundleName must not be nil";
+                        }, "LoadSync bundleName = ");
     if (!f.item) return 0;
     auto queue = GetDependsResourceLoadQueue(lifeRef, f.item);
     if (!queue) return 0;
     if (ZBDebug::EnableLog.load()) ZBDebug::Log("AssetLoader : LoadSync 1 - " + assetName + " - " + QueueLine(*queue));
-    queue->SetFinishedCallBack([item = f.item, assetName, kind, onLoadFinished, requestIns,
-                                id = f.requestId](ResourceLoadQueue* q) {
+    queue->SetFinishedCallBack([item = f.item, assetName, kind, onLoadFinished = std::move(onLoadFinished),
+                                requestIns, id = f.requestId](ResourceLoadQueue* q) {
         item->LoadSync(assetName, kind, onLoadFinished, id, requestIns);
         ResourceLoadQueuePool::Recover(q->shared_from_this());
     });
@@ -158,7 +165,9 @@ int LoadAssetMgr::LoadSyncId(const LifeRef* lifeRef, const std::string& assetNam
     Record(assetName, false, AssetLoaderRecorder::AssetType::Unknown, "LoadSync<T>");
     Front f = LoadFront(lifeRef, assetName, static_cast<bool>(onLoadFinished),
                         "LoadSync, dependentTool or assetName or onReadFinished must not be nil, assetName = ",
-                        "LoadSync assetName = " + assetName + ", bundleName must not be nil", "LoadSync bundleName = ");
+                        [](const std::string& a) {
+                            return "LoadSync assetName = " + a + ", bundleName must not be nil";
+                        }, "LoadSync bundleName = ");
     if (!f.item) return 0;
     auto queue = GetDependsResourceLoadQueue(lifeRef, f.item);
     if (!queue) return 0;

@@ -53,9 +53,10 @@ public:
     std::shared_ptr<IEase> ease;
 
     void init(float seconds, BaseState* state);
-    float progress() const override;
-    void calcTime() override;
-    void step() override;
+    // Final, so a step calls them directly.
+    float progress() const final;
+    void calcTime() final;
+    void step() final;
     using GameAction::stepLogic;
     // Eased progress now and at the previous step.
     virtual void stepLogic(float progress, float lastProgress) {

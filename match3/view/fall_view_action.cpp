@@ -60,6 +60,7 @@ std::shared_ptr<GenericFallViewAction> GenericFallViewAction::GetAction(float to
     a->endX = endX;
     a->endY = endY;
     a->totalDuration = total;
+    a->curveKnown_ = false;
     return a;
 }
 
@@ -81,8 +82,16 @@ GameAction* GenericFallViewAction::Run(float total, float seconds, View* view, f
 
 void GenericFallViewAction::stepLogic(float p, float lp) {
     if (!moving()) return;
-    const float fallen = GameLogicBridge::getAnimationCurveDelta1(totalDuration + durationTime * p) -
-                         GameLogicBridge::getAnimationCurveDelta1(totalDuration + durationTime * lp);
+    const float now = totalDuration + durationTime * p;
+    const float last = totalDuration + durationTime * lp;
+    // The last step's curve value is this step's start: read only when the time differs.
+    const float atLast =
+        curveKnown_ && curveTime_ == last ? curveValue_ : GameLogicBridge::getAnimationCurveDelta1(last);
+    const float atNow = GameLogicBridge::getAnimationCurveDelta1(now);
+    curveKnown_ = true;
+    curveTime_ = now;
+    curveValue_ = atNow;
+    const float fallen = atNow - atLast;
     if (std::fabs(deltaX - 0.8f) < 0.1f)
         view->setX(view->x() + fallen);
     else

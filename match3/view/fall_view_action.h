@@ -55,6 +55,11 @@ public:
     void stepLogic(float p, float lp) override;
     void stepLogicEnd() override;
     const char* TypeName() const override { return "GenericFallViewAction"; }
+
+private:
+    // The fall curve at the time of the last step.
+    bool curveKnown_ = false;
+    float curveTime_ = 0, curveValue_ = 0;
 };
 
 class GenericRefreshViewAction : public FallViewAction {

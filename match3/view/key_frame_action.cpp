@@ -1,5 +1,6 @@
 #include "match3/view/key_frame_action.h"
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -108,8 +109,12 @@ void KeyFrameAction::initActions() {
 void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime::OriFrameToTime(frameCount); }
 
 void KeyFrameAction::stepLogic(float, float) {
-    tempActions.clear();
-    for (auto& [start, tween] : actions) {
+    // Ended tweens are dropped in place: the live ones keep their order and
+    // are moved only when one before them has gone.
+    std::size_t kept = 0;
+    const std::size_t count = actions.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto& [start, tween] = actions[i];
         if (tween->isEnd) {
             tween->stop();
             tween->destroy();
@@ -123,16 +128,15 @@ void KeyFrameAction::stepLogic(float, float) {
                 continue;
             }
         }
-        tempActions.emplace_back(start, std::move(tween));
+        if (kept != i) actions[kept] = std::move(actions[i]);
+        ++kept;
     }
-    actions.swap(tempActions);
-    tempActions.clear();
+    actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept), actions.end());
 }
 
 void KeyFrameAction::dropActions() {
     for (auto& [start, tween] : actions) tween->destroy();
     actions.clear();
-    tempActions.clear();
 }
 
 void KeyFrameAction::releaseFrames() {

@@ -28,7 +28,6 @@ public:
     std::shared_ptr<KeyFrameArray> keyFrames;
     std::shared_ptr<OneKeyFrameDataList> keyFrameDataList;
     std::vector<std::pair<float, std::shared_ptr<ViewAction>>> actions;
-    std::vector<std::pair<float, std::shared_ptr<ViewAction>>> tempActions;
 
     void init(BaseState* state, View* view, std::shared_ptr<KeyFrameArray> frames);
     void init(BaseState* state, View* view, std::shared_ptr<OneKeyFrameDataList> list);

@@ -73,11 +73,13 @@ public:
     engine::Transform* transform() const;
     OpacitySupportCom* opacitySupportCom() const { return opacitySupportCom_.get(); }
 
-    // Position in board units; x and y refresh the renderer order.
-    virtual float x() const { return _x; }
-    virtual void setX(float value);
-    virtual float y() const { return _y; }
-    virtual void setY(float value);
+    // Position in board units; x and y refresh the renderer order. Position,
+    // scale and opacity are final, so the tweens that set them every step
+    // call them directly.
+    virtual float x() const final { return _x; }
+    virtual void setX(float value) final;
+    virtual float y() const final { return _y; }
+    virtual void setY(float value) final;
     float z() const { return _z; }
     void setZ(float value);
     // Offsets add to the position; the stored offset is the last one given.
@@ -97,18 +99,18 @@ public:
     void SetCanChangeRowCol(bool value);
     bool canSetRowCol = false;
 
-    virtual float scaleX() const { return _scaleX; }
-    virtual void setScaleX(float value);
-    virtual float scaleY() const { return _scaleY; }
-    virtual void setScaleY(float value);
+    virtual float scaleX() const final { return _scaleX; }
+    virtual void setScaleX(float value) final;
+    virtual float scaleY() const final { return _scaleY; }
+    virtual void setScaleY(float value) final;
     virtual float oriScaleX() const { return _oriScaleX; }
     virtual void setOriScaleX(float value) { _oriScaleX = value; }
     virtual float oriScaleY() const { return _oriScaleY; }
     virtual void setOriScaleY(float value) { _oriScaleY = value; }
     float rotation() const { return _rotation; }
     void setRotation(float degrees);
-    virtual float opacity() const { return _opacity; }
-    virtual void setOpacity(float value);
+    virtual float opacity() const final { return _opacity; }
+    virtual void setOpacity(float value) final;
 
     // Through the view factory of the running view side; 0 without object or factory.
     int32_t zOrder() const;

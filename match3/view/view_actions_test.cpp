@@ -193,6 +193,17 @@ TEST_F(ViewActions, FallSegmentsFollowTheCurveOnlyForOneCellDropsAndRightSlides)
         NewViewManager::RemoveItemViewByHashCode(hash, true);
     }
     EXPECT_EQ(GenericFallViewAction::Run(0.3f, 0.25f, 9999, 0, 0, 0, 0, false), nullptr);  // no view: nothing
+    // A pooled fall starting where the last one ended reads the curve now
+    // installed, not the value its earlier use kept.
+    curve.getAnimationCurveDelta1 = [](float t) { return 3.0f * t * t; };
+    GameLogicBridge::Install(curve);
+    auto v = Bound();
+    NewViewManager::AddItemView(++hash, v);
+    v->setPosition(0.8f, -0.8f);
+    ASSERT_NE(GenericFallViewAction::Run(0.55f, 0.25f, hash, 0.8f, 0.8f, -0.8f, -1.6f, false), nullptr);
+    Step(2);
+    EXPECT_NEAR(v->y() + 0.8f, -(3.0f * 0.8f * 0.8f - 3.0f * 0.55f * 0.55f), 1e-5f);
+    NewViewManager::RemoveItemViewByHashCode(hash, true);
     GameLogicBridge::Reset();
 }
 
