@@ -33,6 +33,7 @@
 #include "match3/bus/view_consume_process_manager.h"
 #include "match3/scene/view_consume_processes.h"
 #include "match3/states/game_states.h"
+#include "match3/testing/cascading_board.h"
 
 namespace {
 
@@ -143,68 +144,19 @@ struct Board {
     int32_t time = 0;
 };
 
-// The states of a level that still plays; success, failure and the bonus
-// phase are not.
-bool InPlay(StateName s) {
-    return s == StateName::InitState || s == StateName::FallMatchState || s == StateName::StableState ||
-           s == StateName::SwapState || s == StateName::RefreshState || s == StateName::RunActionState;
-}
-
-// A full board that keeps cascading: a goal out of reach and moves to spare
-// keep the level in play, and each time it waits for a move one row is painted
-// into one colour, so that the frames time falls, matches and producers.
-class CascadingLevel {
+// The scene's handlers of the move's records, which hand each record back
+// once read, as in a played level (no view logic: nothing is drawn).
+class CascadingLevel : public testing::CascadingBoard {
 public:
-    CascadingLevel() : record(FullBoard(4242, {1, 1, 1, 1, 1, 0, 0}, true)) {
-        record->targets = {LevelData::IdNumItem{1, 1 << 30}};
-        record->steps = record->originalSteps = 1 << 20;
-        GameLogicInitData data;
-        data.levelData = record.get();
-        logic = std::make_unique<GameLogic>(data);
-        // The scene's handlers of the move's records, which hand each record
-        // back once read, as in a played level (no view logic: nothing is drawn).
-        if (logic->ViewCenter != nullptr && logic->ViewCenter->ViewProcesses() != nullptr) {
-            ViewMessageProcessMap& map = logic->ViewCenter->ViewProcesses()->ProcessMap();
-            map.Add<SetSwapTipsStruct>(std::make_unique<SetSwapTipsViewConsumeProcess>());
-            map.Add<SetGameCellTopItemTypesViewConsumeStruct>(std::make_unique<SetGameCellTopItemTypesViewConsumeProcess>());
-            map.Add<InSwapCellMsgViewConsumeStruct>(std::make_unique<InSwapCellMsgViewConsumeProcess>());
+    CascadingLevel() : CascadingBoard(FullBoard(4242, {1, 1, 1, 1, 1, 0, 0}, true)) {
+        if (ViewMessageProcessMap* map = viewProcesses()) {
+            map->Add<SetSwapTipsStruct>(std::make_unique<SetSwapTipsViewConsumeProcess>());
+            map->Add<SetGameCellTopItemTypesViewConsumeStruct>(std::make_unique<SetGameCellTopItemTypesViewConsumeProcess>());
+            map->Add<InSwapCellMsgViewConsumeStruct>(std::make_unique<InSwapCellMsgViewConsumeProcess>());
         }
     }
-    ~CascadingLevel() {
-        logic->destroy();
-        logic.reset();
-        GameLogic::Instance = nullptr;
-    }
-    // One logic frame and the view's turn; false once the level has left play.
-    bool frame() {
-        logic->UpdateFrame();
-        logic->UpdateGameMessageMode(false, 1.0f / 60.0f);
-        repaintIfWaiting();
-        if (logic->fsm.stateName == StateName::FallMatchState) ++fallMatchFrames;
-        return InPlay(logic->fsm.stateName);
-    }
-    // Waiting for a move: one row into one colour, and the cascade again.
-    void repaintIfWaiting() {
-        if (!logic->fsm.isSwapState()) return;
-        for (int32_t c = 0; c < kCols; ++c) {
-            GameItem* p = logic->getCell(row, c)->item();
-            if (p != nullptr && p->itemType == ItemType::Color) {
-                p->setColor(ColorType::Color1);
-                p->SetCurItemStatus(GameItemStatus::HalfStable, true);
-            }
-        }
-        row = (row + 4) % kRows;
-        ++repaints;
-        logic->fsm.setCurrentState(logic->fallMatchState);
-    }
-    std::string stateText() const { return std::to_string(static_cast<int32_t>(logic->fsm.stateName)); }
-
-    std::unique_ptr<LevelData> record;
-    std::unique_ptr<GameLogic> logic;
-    int32_t row = 0;
-    int64_t repaints = 0;
-    int64_t fallMatchFrames = 0;
 };
+using testing::InPlay;
 
 void BM_CascadingBoardFrames(benchmark::State& state) {
     InstallHitTables();

@@ -23,6 +23,8 @@
 #include "match3/core/hash_code_generator.h"
 #include "match3/items/game_item.h"
 #include "match3/testing/board_fixture.h"
+#include "match3/testing/cascading_board.h"
+#include "match3/testing/rules_fixture.h"
 
 using engine::testing::gAllocations;
 using engine::testing::gCounting;
@@ -115,77 +117,19 @@ private:
     int32_t next_ = 0;
 };
 
-// A full board with a producer over every column, a goal out of reach and
-// moves to spare. Each time it waits for a move one row turns into one colour
-// and the level goes back to falling and matching.
-class CascadingBoard {
-public:
-    static constexpr int32_t kRows = 9, kCols = 12;
-    CascadingBoard() {
-        HitManager::ClearTables();
-        for (int32_t id : {1005, 1006}) {
-            HitInfo hit;
-            hit.id = id;
-            hit.damageMete = 1;
-            HitManager::SetHitInfo(hit);
-        }
-        ItemHitData plain;
-        plain.damageInTypes = {1005};
-        for (ItemType t : {ItemType::Color, ItemType::Four, ItemType::Line, ItemType::Bomb, ItemType::Five})
-            HitManager::SetItemHitData(t, ItemStage::DefaultStage, plain);
-        record = testing::MakeLevel(std::vector<std::string>(kRows, std::string(kCols, '.')), 4242);
-        for (int32_t c = 0; c < kCols; ++c) {
-            LevelData::Produce p;
-            p.row = 0;
-            p.col = c;
-            record->produce.push_back(p);
-        }
-        record->targets = {LevelData::IdNumItem{1, 1 << 30}};
-        record->steps = record->originalSteps = 1 << 20;
-        DataIdMaps::EnsureBuilt();
-        GameLogicInitData data;
-        data.levelData = record.get();
-        logic = std::make_unique<GameLogic>(data);
-        if (logic->ViewCenter != nullptr && logic->ViewCenter->ViewProcesses() != nullptr) {
-            ViewMessageProcessMap& map = logic->ViewCenter->ViewProcesses()->ProcessMap();
-            map.Add<SetSwapTipsStruct>(std::make_unique<HandBack<SetSwapTipsStruct>>());
-            map.Add<SetGameCellTopItemTypesViewConsumeStruct>(
-                std::make_unique<HandBack<SetGameCellTopItemTypesViewConsumeStruct>>());
-            map.Add<InSwapCellMsgViewConsumeStruct>(std::make_unique<HandBack<InSwapCellMsgViewConsumeStruct>>());
-        }
+// A full board of random pieces with a producer over every column.
+std::unique_ptr<LevelData> FullBoardWithProducers() {
+    auto record = testing::MakeLevel(std::vector<std::string>(testing::CascadingBoard::kRows,
+                                                              std::string(testing::CascadingBoard::kCols, '.')),
+                                     4242);
+    for (int32_t c = 0; c < testing::CascadingBoard::kCols; ++c) {
+        LevelData::Produce p;
+        p.row = 0;
+        p.col = c;
+        record->produce.push_back(p);
     }
-    ~CascadingBoard() {
-        logic->destroy();
-        logic.reset();
-        GameLogic::Instance = nullptr;
-        HitManager::ClearTables();
-    }
-    // One logic frame and the view's turn; false once the level left play.
-    bool frame() {
-        logic->UpdateFrame();
-        logic->UpdateGameMessageMode(false, 1.0f / 60.0f);
-        if (logic->fsm.stateName == StateName::FallMatchState) ++fallMatchFrames;
-        if (logic->fsm.isSwapState()) {
-            for (int32_t c = 0; c < kCols; ++c) {
-                GameItem* p = logic->getCell(row, c)->item();
-                if (p != nullptr && p->itemType == ItemType::Color) {
-                    p->setColor(ColorType::Color1);
-                    p->SetCurItemStatus(GameItemStatus::HalfStable, true);
-                }
-            }
-            row = (row + 4) % kRows;
-            ++repaints;
-            logic->fsm.setCurrentState(logic->fallMatchState);
-        }
-        const StateName s = logic->fsm.stateName;
-        return s == StateName::InitState || s == StateName::FallMatchState || s == StateName::StableState ||
-               s == StateName::SwapState || s == StateName::RefreshState || s == StateName::RunActionState;
-    }
-    std::unique_ptr<LevelData> record;
-    std::unique_ptr<GameLogic> logic;
-    int32_t row = 0;
-    long repaints = 0, fallMatchFrames = 0;
-};
+    return record;
+}
 
 TEST(SteadyState, ACascadingFullBoardAllocatesNothingPerFrame) {
     // The frames run here, the view on this thread.
@@ -194,11 +138,18 @@ TEST(SteadyState, ACascadingFullBoardAllocatesNothingPerFrame) {
         ~OneThread() { GameLogic::isThreadLogic = true; }
     } oneThread;
     {
-        CascadingBoard board;
+        testing::RulesHitTables hits;
+        testing::CascadingBoard board(FullBoardWithProducers());
+        if (ViewMessageProcessMap* map = board.viewProcesses()) {
+            map->Add<SetSwapTipsStruct>(std::make_unique<HandBack<SetSwapTipsStruct>>());
+            map->Add<SetGameCellTopItemTypesViewConsumeStruct>(
+                std::make_unique<HandBack<SetGameCellTopItemTypesViewConsumeStruct>>());
+            map->Add<InSwapCellMsgViewConsumeStruct>(std::make_unique<HandBack<InSwapCellMsgViewConsumeStruct>>());
+        }
         // Long enough for the move list to reach the largest size this board gives.
         for (int i = 0; i < 6000; ++i) ASSERT_TRUE(board.frame()) << "left play in set-up at frame " << i;
         ASSERT_GT(board.repaints, 5);
-        const long repaints = board.repaints, falling = board.fallMatchFrames;
+        const int64_t repaints = board.repaints, falling = board.fallMatchFrames;
         const int32_t codes = HashCodeGenerator::_hashCode.load();
         gAllocations = 0;
         gCounting = true;
