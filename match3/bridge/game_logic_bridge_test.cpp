@@ -31,7 +31,7 @@ TEST(GameLogicBridgeCurve, EachCallUsesTheCallbackInstalledLast) {
 }
 
 // The logic may run on its own thread while the host wires the next level.
-TEST(GameLogicBridgeCurve, ACallerOnAnotherThreadSeesOnlyWholeCallbacks) {
+TEST(GameLogicBridgeCurve, ThreadedCallerOnAnotherThreadSeesOnlyWholeCallbacks) {
     std::atomic<bool> stop{false};
     std::atomic<int> bad{0};
     std::thread reader([&] {
