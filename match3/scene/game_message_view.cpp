@@ -24,11 +24,13 @@ void GameMessageView::PostMain(std::function<void()> action) {
 }
 
 size_t GameMessageView::Drain() {
+    // Most steps find nothing queued; an empty deque still allocates, so
+    // only a non-empty queue is taken.
+    std::unique_lock<std::mutex> lock(mutex());
+    if (queue().empty()) return 0;
     std::deque<std::function<void()>> taken;
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        taken.swap(queue());
-    }
+    taken.swap(queue());
+    lock.unlock();
     for (auto& action : taken) {
         try {
             action();
