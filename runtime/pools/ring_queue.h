@@ -20,19 +20,19 @@ public:
 
     void push_back(T v) {
         if (size_ == buf_.size()) Grow();
-        buf_[(head_ + size_) % buf_.size()] = std::move(v);
+        buf_[Wrap(head_ + size_)] = std::move(v);
         ++size_;
     }
     T pop_front() {
         T v = std::move(buf_[head_]);
         buf_[head_] = T();
-        head_ = (head_ + 1) % buf_.size();
+        head_ = Wrap(head_ + 1);
         --size_;
         return v;
     }
     // i-th element from the front.
-    const T& operator[](size_t i) const { return buf_[(head_ + i) % buf_.size()]; }
-    T& operator[](size_t i) { return buf_[(head_ + i) % buf_.size()]; }
+    const T& operator[](size_t i) const { return buf_[Wrap(head_ + i)]; }
+    T& operator[](size_t i) { return buf_[Wrap(head_ + i)]; }
 
     void clear() {
         for (size_t i = 0; i < size_; ++i) (*this)[i] = T();
@@ -41,6 +41,9 @@ public:
     }
 
 private:
+    // Indexes passed here are below twice the capacity: one subtraction
+    // replaces a division on every push and pop.
+    size_t Wrap(size_t i) const { return i >= buf_.size() ? i - buf_.size() : i; }
     void Grow() {
         std::vector<T> next(buf_.empty() ? 8 : buf_.size() * 2);
         for (size_t i = 0; i < size_; ++i) next[i] = std::move((*this)[i]);
