@@ -360,9 +360,10 @@ void GameResManager::destroyPooled(engine::GameObject* obj, AssetRequest* reques
 
 void GameResManager::clear() {
     std::map<int32_t, PrefabCache> kept;
+    const bool keepAll = keepAllPools && keepAllPools();
     for (auto& [id, pool] : gameObjectPools) {
         if (pool.Count() == 0) continue;
-        if (isInCurLevelData && isInCurLevelData(static_cast<EngineViewId>(id))) {
+        if (keepAll || (isInCurLevelData && isInCurLevelData(static_cast<EngineViewId>(id)))) {
             kept.emplace(id, std::move(pool));
             continue;
         }

@@ -97,6 +97,8 @@ public:
     PrefabCache& getObjectPool(EngineViewId id) { return gameObjectPools[static_cast<int32_t>(id)]; }
     // Which pooled view ids survive the end-of-level trim (the next level's plan).
     std::function<bool(EngineViewId)> isInCurLevelData;
+    // The test scene keeps every pool while its view clearing is off.
+    std::function<bool()> keepAllPools;
     // Told when getView had to make a copy because none was pooled (the test
     // harness's preload check): view id, LOD, template name.
     std::function<void(EngineViewId, int32_t, const std::string&)> onViewMadeInGet;
