@@ -24,6 +24,7 @@
 #include "match3/scene/game_scene.h"
 #include "match3/scene/game_message_view.h"
 #include "match3/scene/game_res_manager.h"
+#include "match3/scene/game_target_res_manager.h"
 #include "match3/scene/level_load_process_manager.h"
 #include "match3/scene/pre_load_manager_game_res.h"
 #include "content/bundles/item_views_bundle.h"
@@ -103,6 +104,9 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     GameLogic::isThreadLogic = false;
     gameLayer_ = engine::GameObject::Create("gameLayer");
     GameResManager::Instance().setGameLayer(gameLayer_);
+    // View clearing between levels is off here: pooled views and targets live from level to level.
+    GameResManager::Instance().keepAllPools = [] { return isAvailable; };
+    GameTargetResManager::Instance().keepAllPools = [] { return isAvailable; };
     isAvailable = true;
     robot_ = std::make_unique<TestGameRobot>();
     robot_->SetChangeLevel([this](const LevelOrder& order) { ChangeLevel(order); });
@@ -132,6 +136,8 @@ TestGame::~TestGame() {
     engine::LogConsole::RemoveSink(logSink_);
     InLevelPreLoadAssert::ResetForTests();
     GameResManager::Instance().onViewMadeInGet = nullptr;
+    GameResManager::Instance().keepAllPools = nullptr;
+    GameTargetResManager::Instance().keepAllPools = nullptr;
     LevelLoadProcessManager::Instance().isNotStartPreLoad = false;
     DDAManager::Instance().ddaOpen = false;
     robot_.reset();

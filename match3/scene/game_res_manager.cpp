@@ -222,7 +222,9 @@ std::string GameResManager::LodPath(const std::string& path, int32_t lod) {
     return path.substr(0, dot) + suffix + path.substr(dot);
 }
 
-std::pair<std::string, std::string> GameResManager::resolve(int32_t id, int32_t lod) {
+const GameResManager::Resolved& GameResManager::resolve(int32_t id, int32_t lod) {
+    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32) | static_cast<uint32_t>(lod);
+    if (auto r = resolved_.find(key); r != resolved_.end()) return r->second;
     auto it = Id2PrefabName.find(id);
     if (it == Id2PrefabName.end()) {
         std::string name;
@@ -232,12 +234,12 @@ std::pair<std::string, std::string> GameResManager::resolve(int32_t id, int32_t 
     }
     const std::string& name = it->second;
     auto p = prefabName2Path.find(name);
-    const std::string path = p == prefabName2Path.end() ? std::string() : LodPath(p->second, lod);
-    return {name, path};
+    std::string path = p == prefabName2Path.end() ? std::string() : LodPath(p->second, lod);
+    return resolved_.emplace(key, Resolved{name, std::move(path)}).first->second;
 }
 
 GameResManager::AssetRequest* GameResManager::get(int32_t id, int32_t lod) {
-    const auto [name, path] = resolve(id, lod);
+    const std::string& path = resolve(id, lod).path;
     if (path.empty()) return nullptr;
     auto it = id2AssetRequest.find(path);
     if (it == id2AssetRequest.end()) {
@@ -253,7 +255,7 @@ GameResManager::AssetRequest* GameResManager::get(int32_t id, int32_t lod) {
 }
 
 bool GameResManager::hasView(EngineViewId id, int32_t lod) {
-    const auto [name, path] = resolve(static_cast<int32_t>(id), lod);
+    const std::string& path = resolve(static_cast<int32_t>(id), lod).path;
     return !path.empty() && LevelAssetLoader::Has(path);
 }
 
@@ -273,7 +275,7 @@ engine::GameObject* GameResManager::createView(EngineViewId id, int32_t lod) {
 }
 
 engine::GameObject* GameResManager::getView(EngineViewId id, int32_t lod) {
-    const auto [name, path] = resolve(static_cast<int32_t>(id), lod);
+    const std::string& name = resolve(static_cast<int32_t>(id), lod).name;
     PrefabCache& pool = getObjectPool(id);
     if (engine::GameObject* obj = pool.Get(name, lod)) {
         setZOrder(obj, EngineViewZOrder::getZOrder(id));
@@ -286,8 +288,7 @@ engine::GameObject* GameResManager::getView(EngineViewId id, int32_t lod) {
 }
 
 int32_t GameResManager::getViewCount(EngineViewId id, int32_t lod) {
-    const auto [name, path] = resolve(static_cast<int32_t>(id), lod);
-    return getObjectPool(id).Count(name, lod);
+    return getObjectPool(id).Count(resolve(static_cast<int32_t>(id), lod).name, lod);
 }
 
 EngineViewId GameResManager::getViewId(const engine::GameObject* obj) const {
@@ -360,9 +361,10 @@ void GameResManager::destroyPooled(engine::GameObject* obj, AssetRequest* reques
 
 void GameResManager::clear() {
     std::map<int32_t, PrefabCache> kept;
+    const bool keepAll = keepAllPools && keepAllPools();
     for (auto& [id, pool] : gameObjectPools) {
         if (pool.Count() == 0) continue;
-        if (isInCurLevelData && isInCurLevelData(static_cast<EngineViewId>(id))) {
+        if (keepAll || (isInCurLevelData && isInCurLevelData(static_cast<EngineViewId>(id)))) {
             kept.emplace(id, std::move(pool));
             continue;
         }

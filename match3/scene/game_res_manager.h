@@ -87,7 +87,10 @@ public:
     int32_t getZOrder(engine::GameObject* obj) override;
     void clear() override;
     void clear(int32_t rate) override;
-    void clearCache() override { Id2PrefabName.clear(); }
+    void clearCache() override {
+        Id2PrefabName.clear();
+        resolved_.clear();
+    }
 
     // The template path of the view id for the active A/B issues, and its name.
     std::string GetPath(int32_t id, std::string& name) const;
@@ -97,6 +100,8 @@ public:
     PrefabCache& getObjectPool(EngineViewId id) { return gameObjectPools[static_cast<int32_t>(id)]; }
     // Which pooled view ids survive the end-of-level trim (the next level's plan).
     std::function<bool(EngineViewId)> isInCurLevelData;
+    // The test scene keeps every pool while its view clearing is off.
+    std::function<bool()> keepAllPools;
     // Told when getView had to make a copy because none was pooled (the test
     // harness's preload check): view id, LOD, template name.
     std::function<void(EngineViewId, int32_t, const std::string&)> onViewMadeInGet;
@@ -117,13 +122,20 @@ public:
     std::unordered_map<std::string, std::string> prefabName2Path;
 
 private:
-    // (name, path) of the id at the LOD; both empty for an unknown id.
-    std::pair<std::string, std::string> resolve(int32_t id, int32_t lod);
+    struct Resolved {
+        std::string name;
+        std::string path;
+    };
+    // The name and path of the id at the LOD; both empty for an unknown id.
+    // Kept until the names are forgotten, so a view asked for again builds no text.
+    const Resolved& resolve(int32_t id, int32_t lod);
     AssetRequest* get(int32_t id, int32_t lod);
     void destroyPooled(engine::GameObject* obj, AssetRequest* request);
     Id2Prefab* tableForIssue(int32_t issue) const;
 
     engine::GameObject* _gameLayer = nullptr;
+    // By view id (high half) and LOD (low half).
+    std::unordered_map<uint64_t, Resolved> resolved_;
 };
 
 }  // namespace Core

@@ -320,6 +320,17 @@ TEST_F(GameResManagerTest, EndOfLevelKeepsThePoolsTheNextLevelUses) {
     EXPECT_EQ(releases, 1);
 }
 
+TEST_F(GameResManagerTest, EndOfLevelKeepsEveryPoolWhenAskedTo) {
+    engine::GameObject* a = res->getView(EngineViewId(1), 0);
+    res->recycle(a, 0);
+    res->isInCurLevelData = [](EngineViewId) { return false; };
+    res->keepAllPools = [] { return true; };
+    res->clear();
+    EXPECT_EQ(res->getViewCount(EngineViewId(1), 0), 1);
+    EXPECT_EQ(releases, 0);
+    EXPECT_EQ(res->getView(EngineViewId(1), 0), a);  // the kept copy comes back
+}
+
 // ---- guide extras ------------------------------------------------------------------------------
 
 struct FakeRecord : ILuaLevelGuideRecord {

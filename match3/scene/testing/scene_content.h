@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -103,6 +104,22 @@ inline bool ConvertLevelJsonOnce(const std::string& json, std::vector<uint8_t>& 
     return true;
 }
 
+// The item view templates of a template file's text, read once per text for
+// the whole process and kept unchanged: every test game reads the same file,
+// and its parse and checks cost more than making its views. Null (with the
+// reason) for a text that does not read; that is not kept.
+inline const ItemViewTemplates* ReadItemViewsOnce(const std::string& text, std::string& error) {
+    static std::mutex guard;
+    static auto* done = new std::map<std::string, std::unique_ptr<const ItemViewTemplates>>();
+    std::lock_guard<std::mutex> lock(guard);
+    if (auto it = done->find(text); it != done->end()) return it->second.get();
+    auto read = std::make_unique<ItemViewTemplates>();
+    if (!ItemViewTemplates::Read(text, *read, error)) return nullptr;
+    const ItemViewTemplates* kept = read.get();
+    done->emplace(text, std::move(read));
+    return kept;
+}
+
 class SceneContent {
 public:
     static constexpr const char* Root = "Assets/ConfigAssetsData/Data/";
@@ -111,7 +128,7 @@ public:
     static constexpr int32_t UnconfiguredEffectId = 0;
     static constexpr int32_t EffectViewId = 999;
 
-    SceneContent() {
+    SceneContent() : views(readItemViews(problems)) {
         ResetAll();
         loadItemViews();
         buildTables();
@@ -239,22 +256,26 @@ public:
 
     std::map<std::string, std::vector<uint8_t>> texts;
     std::map<int32_t, std::vector<uint8_t>> levels;
-    // The item view templates and clip tables of the template file.
-    ItemViewTemplates views;
+    // Sample levels that did not convert, and faults of the template file.
+    std::vector<std::string> problems;
+    // The item view templates and clip tables of the template file (shared by
+    // every content of the process; empty when the file does not read).
+    const ItemViewTemplates& views;
     std::map<std::string, engine::SpriteRef, std::less<>> sprites;
     int instantiated = 0;
     int released = 0;
-    // Sample levels that did not convert.
-    std::vector<std::string> problems;
 
 private:
-    void loadItemViews() {
+    static const ItemViewTemplates& readItemViews(std::vector<std::string>& problems) {
+        static const ItemViewTemplates none;
         RegisterViewComKinds();
         std::string error;
-        if (!ItemViewTemplates::Read(ReadText(ItemViewsPath()), views, error)) {
-            problems.push_back(ItemViewsPath() + ": " + error);
-            return;
-        }
+        if (const ItemViewTemplates* read = ReadItemViewsOnce(ReadText(ItemViewsPath()), error)) return *read;
+        problems.push_back(ItemViewsPath() + ": " + error);
+        return none;
+    }
+
+    void loadItemViews() {
         for (const std::string& e : views.fieldErrors) problems.push_back(ItemViewsPath() + ": " + e);
         // The templates' sprites: one image asset per name the file gives.
         for (const std::string& name : views.sprites) sprites[name] = std::make_shared<const engine::Sprite>(name);
