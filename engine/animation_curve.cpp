@@ -1,6 +1,7 @@
 #include "engine/animation_curve.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace engine {
 
@@ -27,10 +28,22 @@ float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) return 0;
     if (time <= keys_.front().time) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
-    auto hi = std::upper_bound(keys_.begin(), keys_.end(), time,
-                               [](float t, const Keyframe& key) { return t < key.time; });
-    const Keyframe& b = *hi;
-    const Keyframe& a = *(hi - 1);
+    // The first key after the time; the hint's segment or the next one when it still holds.
+    const int n = static_cast<int>(keys_.size());
+    auto holds = [&](int i) { return i > 0 && i < n && keys_[i - 1].time <= time && time < keys_[i].time; };
+    int hi = hint_.index.load(std::memory_order_relaxed);
+    if (!holds(hi)) {
+        if (holds(hi + 1)) {
+            ++hi;
+        } else {
+            hi = static_cast<int>(std::upper_bound(keys_.begin(), keys_.end(), time,
+                                                   [](float t, const Keyframe& key) { return t < key.time; }) -
+                                  keys_.begin());
+        }
+        hint_.index.store(hi, std::memory_order_relaxed);
+    }
+    const Keyframe& b = keys_[static_cast<std::size_t>(hi)];
+    const Keyframe& a = keys_[static_cast<std::size_t>(hi - 1)];
     float dt = b.time - a.time;
     if (dt <= 0) return b.value;
     float s = (time - a.time) / dt;

@@ -3,6 +3,7 @@
 // cubic Hermite segments; before the first key and after the last the end
 // values hold.
 
+#include <atomic>
 #include <vector>
 
 namespace engine {
@@ -31,7 +32,22 @@ public:
     int AddKey(Keyframe k);
 
 private:
+    // The segment the last evaluation fell in: a fall reads times close to
+    // each other, so the search is mostly skipped. Only a hint, checked before
+    // use; it may be read and written from several threads, and a copy
+    // starts without one.
+    struct SegmentHint {
+        mutable std::atomic<int> index{0};
+        SegmentHint() = default;
+        SegmentHint(const SegmentHint&) noexcept {}
+        SegmentHint& operator=(const SegmentHint&) noexcept {
+            index.store(0, std::memory_order_relaxed);
+            return *this;
+        }
+    };
+
     std::vector<Keyframe> keys_;
+    SegmentHint hint_;
 };
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 TEST(AnimationCurve, HermiteSegmentsAndClampedEnds) {
@@ -19,6 +22,42 @@ TEST(AnimationCurve, HermiteSegmentsAndClampedEnds) {
     c.AddKey({0, 2});
     EXPECT_EQ(c.keys().front().value, 2);
     EXPECT_EQ(c.length(), 2);
+}
+
+// The segment a time falls in, found by a plain search: what every evaluation must match.
+float Reference(const std::vector<engine::Keyframe>& k, float t) {
+    if (t <= k.front().time) return k.front().value;
+    if (t >= k.back().time) return k.back().value;
+    auto hi = std::upper_bound(k.begin(), k.end(), t, [](float x, const engine::Keyframe& key) { return x < key.time; });
+    const engine::Keyframe &b = *hi, &a = *(hi - 1);
+    const float dt = b.time - a.time;
+    if (dt <= 0) return b.value;
+    const float s = (t - a.time) / dt, s2 = s * s, s3 = s2 * s;
+    return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * dt * a.outTangent + (-2 * s3 + 3 * s2) * b.value +
+           (s3 - s2) * dt * b.inTangent;
+}
+
+TEST(AnimationCurve, AnyOrderOfTimesGivesTheSameValues) {
+    // Uneven steps, a repeated time (a zero-length segment) and tangents.
+    std::vector<engine::Keyframe> keys;
+    float t = 0;
+    for (int i = 0; i < 40; ++i) {
+        keys.emplace_back(t, i * 0.8f, 0.1f * (i % 3), -0.2f * (i % 2));
+        if (i != 17) t += 0.01f + 0.003f * static_cast<float>(i % 5);
+    }
+    engine::AnimationCurve c(keys);
+    std::vector<float> times;
+    for (int i = 0; i <= 300; ++i) times.push_back(-0.1f + 0.0025f * static_cast<float>(i));  // forwards, past both ends
+    for (int i = 300; i >= 0; i -= 7) times.push_back(0.0025f * static_cast<float>(i));     // backwards
+    for (int i = 0; i < 200; ++i) times.push_back(static_cast<float>((i * 37) % 101) * 0.0075f);  // jumps
+    for (int i : {5, 17, 18, 39}) times.push_back(keys[static_cast<std::size_t>(i)].time);  // exactly on keys
+    for (float x : times) ASSERT_EQ(c.Evaluate(x), Reference(keys, x)) << "at " << x;
+    // A copy and a curve that gained a key answer alike.
+    engine::AnimationCurve copy = c;
+    for (float x : times) ASSERT_EQ(copy.Evaluate(x), Reference(keys, x)) << "copy at " << x;
+    c.AddKey({0.05f, 9.0f});
+    keys = c.keys();
+    for (float x : times) ASSERT_EQ(c.Evaluate(x), Reference(keys, x)) << "after a key at " << x;
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "match3/config/key_frame_data_config.h"
 
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
 #include "match3/core/logic_time.h"
 
 namespace Core {
@@ -53,6 +58,53 @@ std::shared_ptr<OneKeyFrameData> PooledSeconds(K kind, float start, float length
     f->SetDurationData(start, length, kind, value, true);
     return f;
 }
+std::shared_ptr<OneKeyFrameData> TableFrameSeconds(K kind, float start, float length, float value) {
+    auto f = std::make_shared<OneKeyFrameData>();
+    f->SetDurationData(start, length, kind, value, false);
+    return f;
+}
+
+// Builds of a generated animation kept by their arguments (compared bit for
+// bit) and shared read-only: a player only reads them, and they are prepared
+// here so the player's preparation finds nothing to do. Past its capacity a
+// build is made from pooled frames for one player, as if not kept.
+template <std::size_t N>
+class SharedFrames {
+public:
+    static constexpr std::size_t Capacity = 32;
+
+    // build(frame) makes the array; frame(kind, start, length, value) makes
+    // one frame, in frames (int) or seconds (float) like the pooled builders.
+    template <class Build>
+    std::shared_ptr<KeyFrameArray> get(const std::array<float, N>& args, Build&& build) {
+        std::array<std::uint32_t, N> key{};
+        for (std::size_t i = 0; i < N; ++i) key[i] = std::bit_cast<std::uint32_t>(args[i]);
+        for (const Entry& e : entries_)
+            if (e.key == key) return e.frames;
+        if (entries_.size() >= Capacity) return build(Frame<true>{});
+        auto frames = build(Frame<false>{});
+        OneKeyFrameData::InitArrData(*frames);
+        entries_.push_back(Entry{key, frames});
+        return frames;
+    }
+
+private:
+    template <bool ForOnePlayer>
+    struct Frame {
+        std::shared_ptr<OneKeyFrameData> operator()(K kind, int32_t start, int32_t length, float value) const {
+            return ForOnePlayer ? Pooled(kind, start, length, value) : TableFrame(kind, start, length, value);
+        }
+        std::shared_ptr<OneKeyFrameData> operator()(K kind, float start, float length, float value) const {
+            return ForOnePlayer ? PooledSeconds(kind, start, length, value)
+                                : TableFrameSeconds(kind, start, length, value);
+        }
+    };
+    struct Entry {
+        std::array<std::uint32_t, N> key;
+        std::shared_ptr<KeyFrameArray> frames;
+    };
+    std::vector<Entry> entries_;
+};
 }  // namespace
 
 std::shared_ptr<KeyFrameArray> KeyFrameDataConfig::GenMoveBorderAni(MoveDirection direction) {
@@ -117,17 +169,20 @@ const std::map<int32_t, std::shared_ptr<KeyFrameArray>>& KeyFrameDataConfig::Gam
 }
 
 std::shared_ptr<KeyFrameArray> KeyFrameDataConfig::GetNewGameItemShakeAnim(float oriScaleX, float oriScaleY) {
-    auto a = std::make_shared<KeyFrameArray>();
-    a->reserve(8);
-    a->push_back(Pooled(K::ScaleToX, 0, 6, 1.1f));
-    a->push_back(Pooled(K::ScaleToY, 0, 6, 0.9f));
-    a->push_back(Pooled(K::ScaleToX, 6, 16, 0.95f));
-    a->push_back(Pooled(K::ScaleToY, 6, 16, 1.05f));
-    a->push_back(Pooled(K::ScaleToX, 16, 24, oriScaleX));
-    a->push_back(Pooled(K::ScaleToY, 16, 24, oriScaleY));
-    a->push_back(Pooled(K::MoveByY, 8, 16, 0.03f));
-    a->push_back(Pooled(K::MoveByY, 16, 24, -0.03f));
-    return a;
+    thread_local SharedFrames<2> cache;
+    return cache.get({oriScaleX, oriScaleY}, [&](auto frame) {
+        auto a = std::make_shared<KeyFrameArray>();
+        a->reserve(8);
+        a->push_back(frame(K::ScaleToX, 0, 6, 1.1f));
+        a->push_back(frame(K::ScaleToY, 0, 6, 0.9f));
+        a->push_back(frame(K::ScaleToX, 6, 16, 0.95f));
+        a->push_back(frame(K::ScaleToY, 6, 16, 1.05f));
+        a->push_back(frame(K::ScaleToX, 16, 24, oriScaleX));
+        a->push_back(frame(K::ScaleToY, 16, 24, oriScaleY));
+        a->push_back(frame(K::MoveByY, 8, 16, 0.03f));
+        a->push_back(frame(K::MoveByY, 16, 24, -0.03f));
+        return a;
+    });
 }
 
 std::shared_ptr<KeyFrameArray> KeyFrameDataConfig::GetNewGameItemShakeAnimSetScale(float m, float oriScaleX,
@@ -175,22 +230,25 @@ std::shared_ptr<KeyFrameArray> KeyFrameDataConfig::GetGameItemFadeOutAni(float d
 
 namespace {
 std::shared_ptr<KeyFrameArray> FadeIn(float d, float x1, float y1, float x2, float y2, bool isToHiddenMap) {
-    const float h = d * 0.5f;
-    auto a = std::make_shared<KeyFrameArray>();
-    a->reserve(6);
-    a->push_back(PooledSeconds(K::ScaleToX, 0.0f, h, x1));
-    a->push_back(PooledSeconds(K::ScaleToY, 0.0f, h, y1));
-    a->push_back(PooledSeconds(K::ScaleToX, h, h, x2));
-    a->push_back(PooledSeconds(K::ScaleToY, h, h, y2));
-    if (isToHiddenMap) {
-        // Invisible for the whole move, shown only after it.
-        a->push_back(PooledSeconds(K::OpacityTo, 0.0f, d, 0.0f));
-        a->push_back(PooledSeconds(K::OpacityTo, d, LogicTime::OriFrameToTime(1), 1.0f));
-    } else {
-        a->push_back(PooledSeconds(K::OpacityTo, 0.0f, h, 0.0f));
-        a->push_back(PooledSeconds(K::OpacityTo, h, h, 1.0f));
-    }
-    return a;
+    thread_local SharedFrames<6> cache;
+    return cache.get({d, x1, y1, x2, y2, isToHiddenMap ? 1.0f : 0.0f}, [&](auto frame) {
+        const float h = d * 0.5f;
+        auto a = std::make_shared<KeyFrameArray>();
+        a->reserve(6);
+        a->push_back(frame(K::ScaleToX, 0.0f, h, x1));
+        a->push_back(frame(K::ScaleToY, 0.0f, h, y1));
+        a->push_back(frame(K::ScaleToX, h, h, x2));
+        a->push_back(frame(K::ScaleToY, h, h, y2));
+        if (isToHiddenMap) {
+            // Invisible for the whole move, shown only after it.
+            a->push_back(frame(K::OpacityTo, 0.0f, d, 0.0f));
+            a->push_back(frame(K::OpacityTo, d, LogicTime::OriFrameToTime(1), 1.0f));
+        } else {
+            a->push_back(frame(K::OpacityTo, 0.0f, h, 0.0f));
+            a->push_back(frame(K::OpacityTo, h, h, 1.0f));
+        }
+        return a;
+    });
 }
 }  // namespace
 

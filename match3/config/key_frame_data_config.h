@@ -50,7 +50,9 @@ public:
     static std::shared_ptr<KeyFrameArray> GenMoveBorderAni(MoveDirection direction);
     static std::shared_ptr<KeyFrameArray> GenSwapTipAnimFrames(SwapTipDirection direction);
 
-    // Fresh pooled frames for the player to consume.
+    // Frames for a player. The landing squash and the fades are shared
+    // read-only builds kept by their arguments (prepared, not pooled); the
+    // others are fresh pooled frames for the player to consume.
     static std::shared_ptr<KeyFrameArray> GetNewGameItemShakeAnim(float oriScaleX, float oriScaleY);
     static std::shared_ptr<KeyFrameArray> GetNewGameItemShakeAnimSetScale(float maxScale, float oriScaleX,
                                                                           float oriScaleY);

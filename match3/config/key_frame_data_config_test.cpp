@@ -105,26 +105,53 @@ TEST(KeyFrames, ListsSortByEndTimeAndGoBackToTheirPools) {
     EXPECT_TRUE(list->frames().empty());
 }
 
-TEST(KeyFrames, BuildersGiveFreshPooledFrames) {
+TEST(KeyFrames, BuildersGiveTheirFrames) {
+    // The landing squash and the fades are kept by their arguments, shared and prepared.
     auto shake = KeyFrameDataConfig::GetNewGameItemShakeAnim(1.0f, 1.0f);
     ASSERT_EQ(shake->size(), 8u);
-    OneKeyFrameData::InitArrData(*shake);
+    EXPECT_EQ(KeyFrameDataConfig::GetNewGameItemShakeAnim(1.0f, 1.0f), shake);
+    EXPECT_NE(KeyFrameDataConfig::GetNewGameItemShakeAnim(1.0f, 0.5f), shake);
     EXPECT_FLOAT_EQ(shake->back()->total, LogicTime::OriFrameToTime(40));
-    for (const auto& f : *shake) EXPECT_TRUE(f->needRecycle);
+    for (const auto& f : *shake) EXPECT_FALSE(f->needRecycle);
     auto scaled = KeyFrameDataConfig::GetNewGameItemShakeAnimSetScale(1.5f, 1.0f, 1.0f);
     EXPECT_FLOAT_EQ((*scaled)[1]->v, 1.3f);
+    for (const auto& f : *scaled) EXPECT_TRUE(f->needRecycle);
+    // Prepared frames are sorted by end time: look them up by what they do.
+    auto find = [](const KeyFrameArray& a, KeyFrameType type, float start) -> const OneKeyFrameData* {
+        for (const auto& f : a)
+            if (f->type == type && f->t == start) return f.get();
+        return nullptr;
+    };
     auto in = KeyFrameDataConfig::GetGameItemFadeInAni(0.4f, 2.0f, 2.0f, false);
-    EXPECT_FLOAT_EQ((*in)[0]->v, 0.6f);
-    EXPECT_FLOAT_EQ((*in)[5]->t, 0.2f);
+    ASSERT_EQ(in->size(), 6u);
+    ASSERT_NE(find(*in, KeyFrameType::ScaleToX, 0.0f), nullptr);
+    EXPECT_FLOAT_EQ(find(*in, KeyFrameType::ScaleToX, 0.0f)->v, 0.6f);
+    ASSERT_NE(find(*in, KeyFrameType::OpacityTo, 0.2f), nullptr);
+    EXPECT_FLOAT_EQ(find(*in, KeyFrameType::OpacityTo, 0.2f)->v, 1.0f);
+    EXPECT_NE(KeyFrameDataConfig::GetGameItemFadeInAni(0.4f, 2.0f, 2.0f, true), in);
     auto hidden = KeyFrameDataConfig::NewGetGameItemFadeInAni(0.4f, 2.0f, 2.0f, true);
-    EXPECT_FLOAT_EQ((*hidden)[2]->v, 0.9f);
-    EXPECT_FLOAT_EQ((*hidden)[4]->dur, 0.4f);
-    EXPECT_FLOAT_EQ((*hidden)[5]->t, 0.4f);
-    EXPECT_FLOAT_EQ((*hidden)[5]->dur, LogicTime::OriFrameToTime(1));
+    ASSERT_NE(find(*hidden, KeyFrameType::ScaleToX, 0.2f), nullptr);
+    EXPECT_FLOAT_EQ(find(*hidden, KeyFrameType::ScaleToX, 0.2f)->v, 0.9f);
+    ASSERT_NE(find(*hidden, KeyFrameType::OpacityTo, 0.0f), nullptr);
+    EXPECT_FLOAT_EQ(find(*hidden, KeyFrameType::OpacityTo, 0.0f)->dur, 0.4f);
+    ASSERT_NE(find(*hidden, KeyFrameType::OpacityTo, 0.4f), nullptr);
+    EXPECT_FLOAT_EQ(find(*hidden, KeyFrameType::OpacityTo, 0.4f)->dur, LogicTime::OriFrameToTime(1));
+    for (std::size_t i = 1; i < hidden->size(); ++i) EXPECT_LE((*hidden)[i - 1]->total, (*hidden)[i]->total);
     auto out = KeyFrameDataConfig::GetGameItemFadeOutAni(0.4f, 1.0f, 1.0f);
     EXPECT_EQ((*out)[2]->type, KeyFrameType::ScaleTo);
     EXPECT_EQ(KeyFrameDataConfig::getSwapRotateTip()->size(), 4u);
     EXPECT_EQ(KeyFrameDataConfig::GetSwapLightItemAni()->size(), 4u);
+}
+
+TEST(KeyFrames, KeptBuildsPastCapacityArePooledForOnePlayer) {
+    // Distinct lengths fill the fades' store; the builds after it are the old per-player kind.
+    std::shared_ptr<KeyFrameArray> last;
+    for (int i = 0; i < 64; ++i) last = KeyFrameDataConfig::NewGetGameItemFadeInAni(1.0f + i * 0.125f, 1, 1, false);
+    ASSERT_EQ(last->size(), 6u);
+    EXPECT_TRUE(last->front()->needRecycle);
+    EXPECT_FLOAT_EQ(last->front()->total, -1.0f);
+    EXPECT_NE(KeyFrameDataConfig::NewGetGameItemFadeInAni(1.0f + 63 * 0.125f, 1, 1, false), last);
+    for (auto& f : *last) f->destroy();
 }
 
 TEST(KeyFrames, ForceMapsReplaceOnlyTheKeysTheyRead) {

@@ -112,6 +112,8 @@ void BaseViewAction::step() {
 }
 
 void BaseViewAction::releaseEase() {
+    // Most tweens have no ease: nothing to cast or hand back.
+    if (ease == nullptr) return;
     if (auto bezier = std::dynamic_pointer_cast<CubeBezier>(ease)) CubeBezier::Rcycle(bezier);
     ease.reset();
 }

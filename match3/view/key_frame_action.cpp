@@ -131,7 +131,7 @@ void KeyFrameAction::stepLogic(float, float) {
         if (kept != i) actions[kept] = std::move(actions[i]);
         ++kept;
     }
-    actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept), actions.end());
+    if (kept != actions.size()) actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept), actions.end());
 }
 
 void KeyFrameAction::dropActions() {

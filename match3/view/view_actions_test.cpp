@@ -4,6 +4,7 @@
 
 #include "engine/animation.h"
 #include "match3/bridge/game_logic_bridge.h"
+#include "match3/config/key_frame_data_config.h"
 #include "match3/view/effect_view_action.h"
 #include "match3/view/fall_view_action.h"
 #include "match3/view/key_frame_action.h"
@@ -152,6 +153,48 @@ TEST_F(ViewActions, AKeyFrameListStartsEachTweenAtItsTimeAndLastsToItsLastEnd) {
     EXPECT_GE(OneKeyFrameData::ObjectPool().Count(), idleFrames);  // the frames went back
     EXPECT_EQ(list->frames().size(), 0u);
     v->remove();
+}
+
+TEST_F(ViewActions, ASharedLandingSquashPlaysLikeFreshFramesEveryTime) {
+    GameStatus::deltaTime.store(1.0f / 60.0f);
+    // The frames the squash was once built from for each player, in their order.
+    auto fresh = [] {
+        auto a = std::make_shared<KeyFrameArray>();
+        const struct { KeyFrameType type; int32_t start, length; float value; } rows[] = {
+            {KeyFrameType::ScaleToX, 0, 6, 1.1f},   {KeyFrameType::ScaleToY, 0, 6, 0.9f},
+            {KeyFrameType::ScaleToX, 6, 16, 0.95f}, {KeyFrameType::ScaleToY, 6, 16, 1.05f},
+            {KeyFrameType::ScaleToX, 16, 24, 0.8f}, {KeyFrameType::ScaleToY, 16, 24, 1.2f},
+            {KeyFrameType::MoveByY, 8, 16, 0.03f},  {KeyFrameType::MoveByY, 16, 24, -0.03f}};
+        for (const auto& r : rows) {
+            auto f = OneKeyFrameData::GetItem();
+            f->SetFrameData(r.start, r.length, r.type, r.value, true);
+            a->push_back(std::move(f));
+        }
+        return a;
+    };
+    auto shared = KeyFrameDataConfig::GetNewGameItemShakeAnim(0.8f, 1.2f);
+    for (int round = 0; round < 2; ++round) {
+        auto a = Bound();
+        auto b = Bound();
+        int ends = 0;
+        Add(KeyFrameAction::GetAction(runner(), a.get(), fresh()), [&] { ++ends; });
+        Add(KeyFrameAction::GetAction(runner(), b.get(), KeyFrameDataConfig::GetNewGameItemShakeAnim(0.8f, 1.2f)),
+            [&] { ++ends; });
+        for (int i = 0; i < 45; ++i) {
+            Step();
+            ASSERT_EQ(a->scaleX(), b->scaleX()) << "round " << round << ", step " << i;
+            ASSERT_EQ(a->scaleY(), b->scaleY()) << "round " << round << ", step " << i;
+            ASSERT_EQ(a->y(), b->y()) << "round " << round << ", step " << i;
+        }
+        EXPECT_EQ(ends, 2);
+        EXPECT_FLOAT_EQ(b->scaleX(), 0.8f);
+        a->remove();
+        b->remove();
+    }
+    // The player left the shared frames whole.
+    EXPECT_EQ(KeyFrameDataConfig::GetNewGameItemShakeAnim(0.8f, 1.2f), shared);
+    ASSERT_EQ(shared->size(), 8u);
+    for (const auto& f : *shared) EXPECT_FALSE(f->IsQueuedInPool());
 }
 
 TEST_F(ViewActions, AnUnknownKeyFrameTypeIsAnError) {
