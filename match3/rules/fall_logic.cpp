@@ -94,6 +94,8 @@ void FallLogic::updateScanCells() {
     scanRect_[2] = fallMinCol;
     scanRect_[3] = fallMaxCol;
     scanCells_.clear();
+    if (fallMaxRow >= fallMinRow && fallMaxCol >= fallMinCol)
+        scanCells_.reserve(static_cast<size_t>(fallMaxRow - fallMinRow + 1) * static_cast<size_t>(fallMaxCol - fallMinCol + 1));
     for (int32_t row = fallMaxRow; row >= fallMinRow; --row)
         for (int32_t col = fallMinCol; col <= fallMaxCol; ++col)
             if (GameCell* cell = cellAt(row, col)) scanCells_.push_back(cell);
