@@ -252,14 +252,39 @@ bool ViewAssetStep::Assert(GameLogic* logic) {
                 for (GameBorderCell* b : line)
                     if (b != nullptr && b->borderItem() != nullptr) alive_.push_back(b->borderItem()->GetHashCode());
     }
-    // A sorted list: a few hundred codes, looked up once per view at every move.
-    std::sort(alive_.begin(), alive_.end());
+    // A few hundred codes, looked up once per view at every move: item codes
+    // are handed out in order, so they mostly lie in a narrow range and a bit
+    // per code is cheaper than sorting them; spread codes are sorted.
+    int64_t low = 0, high = -1;
+    if (!alive_.empty()) {
+        const auto [mn, mx] = std::minmax_element(alive_.begin(), alive_.end());
+        low = *mn;
+        high = *mx;
+    }
+    constexpr int64_t kMaxBits = int64_t{1} << 22;
+    const bool bits = high - low < kMaxBits;
+    if (bits) {
+        const auto words = static_cast<size_t>((high - low) / 64 + 1);
+        // Room for a level's worth of codes at once: the range drifts up as items are made.
+        if (aliveBits_.capacity() < words) aliveBits_.reserve(std::max<size_t>(words * 2, 1024));
+        aliveBits_.assign(words, 0);
+        for (int32_t hash : alive_) {
+            const auto at = static_cast<uint64_t>(hash - low);
+            aliveBits_[at / 64] |= uint64_t{1} << (at % 64);
+        }
+    } else {
+        std::sort(alive_.begin(), alive_.end());
+    }
+    auto isAlive = [&](int32_t hash) {
+        if (!bits) return std::binary_search(alive_.begin(), alive_.end(), hash);
+        if (hash < low || hash > high) return false;
+        const auto at = static_cast<uint64_t>(hash - low);
+        return (aliveBits_[at / 64] >> (at % 64) & 1) != 0;
+    };
     std::string names;
     bool counted = false;
     for (int32_t hash : NewViewManager::GetItemViewDicKey()) {
-        if (std::binary_search(alive_.begin(), alive_.end(), hash) ||
-            TestGameAssert::ignoreAssertViewHash.count(hash) != 0)
-            continue;
+        if (isAlive(hash) || TestGameAssert::ignoreAssertViewHash.count(hash) != 0) continue;
         // An orphan is tolerated the first time (a view may still be leaving).
         if (TestGameAssert::lastViewHash.insert(hash).second) continue;
         counted = true;

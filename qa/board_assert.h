@@ -92,8 +92,10 @@ public:
     int32_t isFirst = 0;
 
 private:
-    // The hash codes of the level's items, sorted; kept between calls.
+    // The hash codes of the level's items; kept between calls.
     std::vector<int32_t> alive_;
+    // The live codes as bits from the lowest one, when they lie close enough.
+    std::vector<uint64_t> aliveBits_;
 };
 
 // No three butterflies stand in a line on the view (their animations are

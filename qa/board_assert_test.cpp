@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/game_object.h"
 #include "engine/log_console.h"
 #include "engine/object.h"
+#include "match3/board/game_border_cell.h"
 #include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
 #include "match3/items/game_item.h"
@@ -319,6 +322,35 @@ TEST_F(ViewAssertTest, AnOrphanViewPassesOnceThenFailsUnlessIgnored) {
     TestGameAssert::AddIgnoreAssertViewHash(orphan);
     EXPECT_TRUE(TestGameAssert::AssertStepView(logic));
     NewViewManager::ItemViewDic.erase(orphan);
+}
+
+// Orphans just outside the live codes and at the ends of the code range are
+// found; every live item's view still passes.
+TEST_F(ViewAssertTest, OrphansAroundTheLiveCodesAreFound) {
+    for (int i = 0; i < 3; ++i) TestGameAssert::AssertStepView(logic);
+    std::vector<int32_t> live;
+    for (int32_t r = logic->matchMinRow; r <= logic->matchMaxRow; ++r)
+        for (int32_t c = logic->matchMinCol; c <= logic->matchMaxCol; ++c)
+            if (GameCell* cell = logic->getCell(r, c))
+                for (Item* item : cell->getAllItemList()) live.push_back(item->GetHashCode());
+    for (auto* borders : {&logic->gameHorBorderCells, &logic->gameVerBorderCells, &logic->gameLinkBorderCells})
+        for (auto& line : *borders)
+            for (GameBorderCell* b : line)
+                if (b != nullptr && b->borderItem() != nullptr) live.push_back(b->borderItem()->GetHashCode());
+    ASSERT_FALSE(live.empty());
+    std::sort(live.begin(), live.end());
+    std::vector<int32_t> orphans = {live.front() - 1, live.back() + 1, INT32_MIN, INT32_MAX};
+    const auto view = *NewViewManager::ItemViewDic.find(logic->getCell(0, 0)->item()->GetHashCode());
+    for (int32_t orphan : orphans) {
+        SCOPED_TRACE(orphan);
+        if (NewViewManager::ItemViewDic.contains(orphan)) continue;
+        NewViewManager::ItemViewDic.set(orphan, view);
+        EXPECT_TRUE(TestGameAssert::AssertStepView(logic));  // tolerated once
+        EXPECT_FALSE(TestGameAssert::AssertStepView(logic));
+        NewViewManager::ItemViewDic.erase(orphan);
+        TestGameAssert::ClearFailures();
+        EXPECT_TRUE(TestGameAssert::AssertStepView(logic));
+    }
 }
 
 TEST_F(ViewAssertTest, AnItemAtLevelZeroInTheSwapStateFailsItsStateCheck) {

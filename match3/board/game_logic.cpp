@@ -126,6 +126,8 @@ Point GameLogic::getXY(int32_t row, int32_t col) const {
 }
 
 void GameLogic::updateCellLimits() {
+    static std::atomic<uint64_t> versions{0};
+    cellsVersion_ = ++versions;
     const std::size_t gridRows = cellArrayCols_ == 0 ? 0 : cellArray_.size() / cellArrayCols_;
     cellRowLimit_ = static_cast<uint32_t>(std::min<std::size_t>(gridRows, static_cast<std::size_t>(std::max(rows, 0))));
     cellColLimit_ = gridRows == 0 ? 0

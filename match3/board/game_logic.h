@@ -268,6 +268,9 @@ public:
         return cellArray_[static_cast<std::size_t>(row) * cellArrayCols_ + static_cast<std::size_t>(col)];
     }
     GameCell* getCell(RowCol rc) const { return getCell(rc.row, rc.col); }
+    // Changes whenever getCell may answer differently (cells built or dropped,
+    // board size set); unique across boards of the process.
+    uint64_t cellsVersion() const { return cellsVersion_; }
     bool isUsed(int32_t row, int32_t col) const;
     bool inMatchRect(int32_t row, int32_t col) const {
         return row >= matchMinRow && row <= matchMaxRow && col >= matchMinCol && col <= matchMaxCol;
@@ -555,6 +558,7 @@ private:
     std::vector<GameCell*> cellArray_;
     std::size_t cellArrayCols_ = 0;
     uint32_t cellRowLimit_ = 0, cellColLimit_ = 0;
+    uint64_t cellsVersion_ = 0;
     void updateCellLimits();
     std::vector<std::unique_ptr<GameBorderCell>> slotStorage_;
     InsertionOrderedMap<int32_t, std::vector<Item*>> itemCounts;

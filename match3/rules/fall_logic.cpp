@@ -80,17 +80,34 @@ void FallLogic::initCache() {
         step_ = 1;
     }
     fallAreaItemCache.clear();
+    updateScanCells();
+}
+
+void FallLogic::updateScanCells() {
+    const uint64_t version = gameLogic_->cellsVersion();
+    if (version == scanCellsVersion_ && scanRect_[0] == fallMinRow && scanRect_[1] == fallMaxRow &&
+        scanRect_[2] == fallMinCol && scanRect_[3] == fallMaxCol)
+        return;
+    scanCellsVersion_ = version;
+    scanRect_[0] = fallMinRow;
+    scanRect_[1] = fallMaxRow;
+    scanRect_[2] = fallMinCol;
+    scanRect_[3] = fallMaxCol;
+    scanCells_.clear();
+    if (fallMaxRow >= fallMinRow && fallMaxCol >= fallMinCol)
+        scanCells_.reserve(static_cast<size_t>(fallMaxRow - fallMinRow + 1) * static_cast<size_t>(fallMaxCol - fallMinCol + 1));
+    for (int32_t row = fallMaxRow; row >= fallMinRow; --row)
+        for (int32_t col = fallMinCol; col <= fallMaxCol; ++col)
+            if (GameCell* cell = cellAt(row, col)) scanCells_.push_back(cell);
 }
 
 void FallLogic::handleFall() {
     initCache();
     // The loops stay inside the fall rectangle, so a cell there is used when it has a map.
-    for (int32_t row = fallMaxRow; row >= fallMinRow; --row) {
-        for (int32_t col = fallMinCol; col <= fallMaxCol; ++col) {
-            GameCell* cell = cellAt(row, col);
-            if (cell == nullptr || !cell->isUsed() || !cell->isEmpty()) continue;
-            if (!fallFromUp(cell)) emptyCells.push_back(cell);
-        }
+    // Nothing in a fall builds or drops cells, so the list holds for the whole pass.
+    for (GameCell* cell : scanCells_) {
+        if (!cell->isUsed() || !cell->isEmpty()) continue;
+        if (!fallFromUp(cell)) emptyCells.push_back(cell);
     }
 
     // Positions are unique, so the order is total and an in-place sort is deterministic.
@@ -140,15 +157,12 @@ void FallLogic::handleFall() {
     emptyCells.clear();
 
     int32_t landed = 0;
-    for (int32_t row = fallMaxRow; row >= fallMinRow; --row) {
-        for (int32_t col = fallMinCol; col <= fallMaxCol; ++col) {
-            GameCell* cell = cellAt(row, col);
-            if (cell == nullptr || !cell->isUsed() || cell->isEmpty()) continue;
-            GameItem* piece = cell->item();
-            if (!piece->isStatus(GameItemStatus::FallEnd)) continue;
-            land(piece);
-            ++landed;
-        }
+    for (GameCell* cell : scanCells_) {
+        if (!cell->isUsed() || cell->isEmpty()) continue;
+        GameItem* piece = cell->item();
+        if (!piece->isStatus(GameItemStatus::FallEnd)) continue;
+        land(piece);
+        ++landed;
     }
     if (landed > 0) PlayFallSound();
 }

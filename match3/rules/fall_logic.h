@@ -98,6 +98,13 @@ private:
     std::vector<int32_t> fallAreaItemCache;
     RowCol rowCol;
     std::vector<GameCell*> emptyCells;
+    // The fall rectangle's cells in scan order (rows up from the bottom, each
+    // left to right), missing ones left out; rebuilt when the rectangle or the
+    // board's cells change.
+    std::vector<GameCell*> scanCells_;
+    uint64_t scanCellsVersion_ = 0;
+    int32_t scanRect_[4] = {0, -1, 0, -1};
+    void updateScanCells();
 };
 
 }  // namespace Core

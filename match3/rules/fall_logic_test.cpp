@@ -39,6 +39,19 @@ TEST(FallLogicBoards, SettledBoards) {
     }
 }
 
+// The fall pass keeps its list of cells between steps and builds it again
+// when the board's cells change: the change must show in the cells' version.
+TEST(FallLogicBoards, CellsBuiltAgainAreWalkedAfresh) {
+    RulesLevel level({"1", "2", "#"});
+    level.fallUntilStill();
+    const uint64_t before = level.L().cellsVersion();
+    level.L().buildGameCells();
+    EXPECT_NE(level.L().cellsVersion(), before);
+    // The new cells have no maps: nothing of the old board falls.
+    level.fallStep();
+    EXPECT_FALSE(level.L().fallMatchState->hasPendingAction());
+}
+
 TEST(FallLogicBoards, AWholeColumnMovesOneCellPerStep) {
     RulesLevel level({"1", "2", "3", "#"});
     GameItem* top = level.piece(0, 0);

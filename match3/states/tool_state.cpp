@@ -148,6 +148,12 @@ void ToolState::getCanGenEffectCells(std::vector<GameCell*>& out) const {
 }
 
 bool ToolState::isExistValidItem() {
+    // Nothing to place: no board scan (state changes ask twice each). The
+    // candidates are read only after an answer of yes, which scans afresh.
+    if (toolList.empty() && activityToolList.empty()) {
+        canGenEffectCells.clear();
+        return false;
+    }
     getCanGenEffectCells(canGenEffectCells);
     const auto c = static_cast<std::ptrdiff_t>(canGenEffectCells.size());
     if (!toolList.empty()) {
