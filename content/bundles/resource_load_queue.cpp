@@ -174,11 +174,22 @@ std::string ResourceLoadQueue::MainResourceName() const {
 }
 
 void ResourceLoadQueue::TriggerFinishedEvent() {
-    auto callbacks = std::move(OnQueueFinishedEvent);
+    // A lone callback (every load's) is taken out on its own, so that the
+    // pooled queue's list keeps its buffer for the next run.
+    std::vector<FinishedCallback> callbacks;
+    FinishedCallback lone;
+    if (OnQueueFinishedEvent.size() == 1)
+        lone = std::move(OnQueueFinishedEvent.front());
+    else
+        callbacks = std::move(OnQueueFinishedEvent);
     OnQueueFinishedEvent.clear();
     if (m_autoRegisterLifeObj)
         for (auto& job : m_jobs)
             if (job) job->RemoveLifeRef(LifeIdentity());
+    if (lone) {
+        lone(this);
+        return;
+    }
     for (auto& c : callbacks) c(this);
 }
 
