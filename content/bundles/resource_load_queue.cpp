@@ -68,6 +68,14 @@ void ResourceLoadQueue::RunSync() {
     CheckNextJobSync();
 }
 
+bool ResourceLoadQueue::RunSyncAtOnce() {
+    if (m_isLoading) return false;
+    for (const auto& job : m_jobs)
+        if (!job->AnswersLoadAtOnce()) return false;
+    RunSync();
+    return true;
+}
+
 void ResourceLoadQueue::LimitParallelCnt() {
     m_currentFreeParalle = std::clamp(m_currentFreeParalle, 0, std::max(0, MaxParallelCnt));
 }
@@ -153,6 +161,12 @@ void ResourceLoadQueue::CheckNextJobSync(ResourceItem*) {
 }
 
 void ResourceLoadQueue::LoadNextJobSync(int index) {
+    // An open bundle would answer its waiter at once: the next step is taken
+    // straight away, without a waiter made for it.
+    if (ResourceItem* job = m_jobs[static_cast<size_t>(index)].get(); job->AnswersLoadAtOnce()) {
+        CheckNextJobSync(job);
+        return;
+    }
     const unsigned run = m_run;
     auto self = shared_from_this();
     m_jobs[static_cast<size_t>(index)]->LoadItemSync([self, run](ResourceItem* item) {

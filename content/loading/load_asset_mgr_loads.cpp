@@ -162,6 +162,13 @@ int LoadAssetMgr::LoadSync(const LifeRef* lifeRef, const std::string& assetName,
     auto queue = GetDependsResourceLoadQueue(lifeRef, f.item);
     if (!queue) return 0;
     if (ZBDebug::EnableLog.load()) ZBDebug::Log(QueueLine("AssetLoader : LoadSync 1 - ", assetName, *queue));
+    // Every bundle open: the run ends at once, and the read follows it
+    // without a callback kept for later.
+    if (queue->RunSyncAtOnce()) {
+        f.item->LoadSync(assetName, kind, onLoadFinished, f.requestId, requestIns);
+        ResourceLoadQueuePool::Recover(std::move(queue));
+        return f.requestId;
+    }
     queue->SetFinishedCallBack([item = f.item, assetName, kind, onLoadFinished = std::move(onLoadFinished),
                                 requestIns, id = f.requestId](ResourceLoadQueue* q) {
         item->LoadSync(assetName, kind, onLoadFinished, id, requestIns);
