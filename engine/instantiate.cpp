@@ -1,5 +1,6 @@
 #include "engine/instantiate.h"
 
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -21,6 +22,23 @@ struct RemadeComponent {
     const std::string* kind;
 };
 using Remade = std::vector<RemadeComponent>;
+
+using FieldMap = std::map<std::string, ComponentField, std::less<>>;
+
+// The fields of a registered kind, by its entry's name (which stays put):
+// each copy asks for every component it made anew, and the answer only
+// changes with a registration.
+const FieldMap& FieldsOf(const std::string& kind) {
+    thread_local std::unordered_map<const std::string*, const FieldMap*> known;
+    thread_local uint64_t at = 0;
+    if (at != ComponentFields::Generation() || known.empty()) {
+        known.clear();
+        at = ComponentFields::Generation();
+    }
+    auto [it, fresh] = known.try_emplace(&kind, nullptr);
+    if (fresh) it->second = &ComponentFields::Of(kind);
+    return *it->second;
+}
 
 GameObject* Copy(const GameObject* original, Transform* parent, Copies& copies, Remade& remade) {
     GameObject* copy = GameObject::Create(original->name());
@@ -58,7 +76,7 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
     FieldContext ctx;
     ctx.copies = &copies;
     for (const auto& [from, to, kind] : remade)
-        for (const auto& [name, field] : ComponentFields::Of(*kind)) field.copy(*from, *to, ctx);
+        for (const auto& [name, field] : FieldsOf(*kind)) field.copy(*from, *to, ctx);
     // Inner nodes keep their own flags; the copy's root wakes them all.
     for (const auto& [orig, made] : copies)
         if (made != copy) made->SetActive(orig->activeSelf());
