@@ -8,6 +8,10 @@ Table& Fields() {
     static Table t;
     return t;
 }
+uint64_t& FieldsGeneration() {
+    static uint64_t g = 0;
+    return g;
+}
 TreeSprites::Source& Sprites() {
     static TreeSprites::Source s;
     return s;
@@ -26,7 +30,10 @@ SpriteRef TreeSprites::Find(std::string_view name) { return Sprites() ? Sprites(
 
 void ComponentFields::Register(const std::string& kind, const std::string& field, ComponentField binding) {
     Fields()[kind].emplace(field, std::move(binding));
+    ++FieldsGeneration();
 }
+
+uint64_t ComponentFields::Generation() { return FieldsGeneration(); }
 
 const ComponentField* ComponentFields::Find(std::string_view kind, std::string_view field) {
     const auto& of = Of(kind);

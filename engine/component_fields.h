@@ -82,6 +82,9 @@ public:
     static const ComponentField* Find(std::string_view kind, std::string_view field);
     // Every field of a kind, by name (empty for none).
     static const std::map<std::string, ComponentField, std::less<>>& Of(std::string_view kind);
+    // Moves on with every registration, so that an answer of Of kept by a
+    // caller can be known to be still current.
+    static uint64_t Generation();
 
     template <class T, class M>
     static void Add(const std::string& kind, const std::string& field, M T::*member);

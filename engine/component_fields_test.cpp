@@ -137,6 +137,26 @@ TEST_F(FieldsTest, ACopyPointsIntoItselfAndKeepsOutsideReferences) {
     Object::DestroyImmediate(outside);
 }
 
+// A copy reads the fields its kind has now: one registered after an earlier
+// copy reaches the next.
+class LateCom : public Component {
+public:
+    int32_t late = 0;
+};
+
+TEST_F(FieldsTest, AFieldRegisteredAfterACopyReachesTheNext) {
+    ComponentRegistry::Register<LateCom>("LateCom");
+    GameObject* root = GameObject::Create("late");
+    root->AddComponent<LateCom>()->late = 5;
+    const bool registered = ComponentFields::Find("LateCom", "late") != nullptr;  // a repeated run
+    GameObject* before = Instantiate(root, nullptr);
+    EXPECT_EQ(before->GetComponent<LateCom>()->late, registered ? 5 : 0);
+    if (!registered) ComponentFields::Add("LateCom", "late", &LateCom::late);
+    GameObject* after = Instantiate(root, nullptr);
+    EXPECT_EQ(after->GetComponent<LateCom>()->late, 5);
+    for (GameObject* go : {before, after, root}) Object::DestroyImmediate(go);
+}
+
 TEST_F(FieldsTest, BadValuesAreDroppedWithTheirNodeAndFieldNamed) {
     struct Case {
         nlohmann::json fields;

@@ -8,10 +8,16 @@
 
 namespace engine {
 
+struct ComponentRegistry::Entry {
+    std::string kind;
+    Factory add;
+};
+
 namespace {
 struct Registry {
-    std::map<std::string, std::pair<std::type_index, ComponentRegistry::Factory>, std::less<>> byKind;
-    std::unordered_map<std::type_index, std::string> byType;
+    // Map nodes stay put: the by-type index points at them.
+    std::map<std::string, ComponentRegistry::Entry, std::less<>> byKind;
+    std::unordered_map<std::type_index, const ComponentRegistry::Entry*> byType;
 };
 Registry& Get() {
     static Registry r;
@@ -22,8 +28,8 @@ Registry& Get() {
 void ComponentRegistry::Register(const std::string& kind, std::type_index type, Factory add) {
     Registry& r = Get();
     if (r.byKind.count(kind) != 0 || r.byType.count(type) != 0) return;
-    r.byKind.emplace(kind, std::make_pair(type, std::move(add)));
-    r.byType.emplace(type, kind);
+    auto it = r.byKind.emplace(kind, Entry{kind, std::move(add)}).first;
+    r.byType.emplace(type, &it->second);
 }
 
 bool ComponentRegistry::Has(std::string_view kind) { return Get().byKind.find(kind) != Get().byKind.end(); }
@@ -31,12 +37,23 @@ bool ComponentRegistry::Has(std::string_view kind) { return Get().byKind.find(ki
 Component* ComponentRegistry::Add(GameObject* go, std::string_view kind) {
     if (go == nullptr) return nullptr;
     auto it = Get().byKind.find(kind);
-    return it == Get().byKind.end() ? nullptr : it->second.second(go);
+    return it == Get().byKind.end() ? nullptr : it->second.add(go);
 }
 
 std::string ComponentRegistry::KindOf(const Component& c) {
+    const Entry* entry = EntryOf(c);
+    return entry == nullptr ? std::string() : entry->kind;
+}
+
+const ComponentRegistry::Entry* ComponentRegistry::EntryOf(const Component& c) {
     auto it = Get().byType.find(std::type_index(typeid(c)));
-    return it == Get().byType.end() ? std::string() : it->second;
+    return it == Get().byType.end() ? nullptr : it->second;
+}
+
+const std::string& ComponentRegistry::KindOf(const Entry& entry) { return entry.kind; }
+
+Component* ComponentRegistry::Add(GameObject* go, const Entry& entry) {
+    return go == nullptr ? nullptr : entry.add(go);
 }
 
 std::vector<std::string> ComponentRegistry::Kinds() {

@@ -31,6 +31,13 @@ public:
     static Component* Add(GameObject* go, std::string_view kind);
     // The kind of a component's own type; empty when it is not registered.
     static std::string KindOf(const Component& c);
+
+    // A registered kind as copies use it, found once per component: its
+    // name and its factory. Entries live as long as the registry.
+    struct Entry;
+    static const Entry* EntryOf(const Component& c);  // null when not registered
+    static const std::string& KindOf(const Entry& entry);
+    static Component* Add(GameObject* go, const Entry& entry);
     static std::vector<std::string> Kinds();
 };
 

@@ -25,16 +25,26 @@ namespace detail {
 // component searches ask it of every component they pass, and the library's
 // cast walks the class hierarchy (comparing type names) each time; the answer
 // only depends on the dynamic type and on where the Component part sits in
-// the whole object, so it is kept per thread in a small table.
+// the whole object, so it is kept per thread in a small table. The table
+// probes on and never evicts: a search misses once per type, wherever the
+// linker put the type's info, and only once the table holds its limit do
+// further types go uncached (each of their searches casts again).
 struct ComponentCastMemo {
     const std::type_info* type;
     int32_t top;    // the Component part's offset inside the whole object
     int32_t delta;  // the T part's offset from the Component part; kNotT when it has none
 };
 inline constexpr int32_t kNotT = INT32_MIN;
-inline constexpr unsigned kComponentCastMemoBits = 6;
+inline constexpr unsigned kComponentCastMemoBits = 8;
+inline constexpr uint32_t kComponentCastMemoSlots = 1u << kComponentCastMemoBits;
+// Three quarters full at most, so that a probe meets a free slot soon.
+inline constexpr uint32_t kComponentCastMemoLimit = kComponentCastMemoSlots / 4 * 3;
+struct ComponentCastMemoTable {
+    ComponentCastMemo slots[kComponentCastMemoSlots];
+    uint32_t used;
+};
 template <class T>
-inline thread_local ComponentCastMemo gComponentCastMemos[1u << kComponentCastMemoBits] = {};
+inline thread_local ComponentCastMemoTable gComponentCastMemos = {};
 
 // dynamic_cast<T*>(c) for a component that is not null.
 template <class T>
@@ -46,10 +56,19 @@ T* ComponentCast(Component* c) {
         char* self = reinterpret_cast<char*>(c);
         const auto top = static_cast<int32_t>(static_cast<const char*>(dynamic_cast<const void*>(c)) - self);
         const uint64_t key = (reinterpret_cast<std::uintptr_t>(type) >> 3) + static_cast<uint32_t>(top);
-        ComponentCastMemo& m = gComponentCastMemos<T>[(key * 0x9E3779B97F4A7C15ull) >> (64 - kComponentCastMemoBits)];
-        if (m.type == type && m.top == top) return m.delta == kNotT ? nullptr : reinterpret_cast<T*>(self + m.delta);
+        ComponentCastMemoTable& table = gComponentCastMemos<T>;
+        auto i = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kComponentCastMemoBits));
+        // The table is never full, so the probe ends at the type or at a free slot.
+        for (;; i = (i + 1) & (kComponentCastMemoSlots - 1)) {
+            ComponentCastMemo& m = table.slots[i];
+            if (m.type == type && m.top == top) return m.delta == kNotT ? nullptr : reinterpret_cast<T*>(self + m.delta);
+            if (m.type == nullptr) break;
+        }
         T* t = dynamic_cast<T*>(c);
-        m = {type, top, t != nullptr ? static_cast<int32_t>(reinterpret_cast<char*>(t) - self) : kNotT};
+        if (table.used < kComponentCastMemoLimit) {
+            table.slots[i] = {type, top, t != nullptr ? static_cast<int32_t>(reinterpret_cast<char*>(t) - self) : kNotT};
+            ++table.used;
+        }
         return t;
     }
 }

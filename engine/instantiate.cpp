@@ -1,5 +1,6 @@
 #include "engine/instantiate.h"
 
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -15,7 +16,29 @@ namespace {
 
 using Copies = std::unordered_map<const GameObject*, GameObject*>;
 // A component made anew for its kind, with the original its fields come from.
-using Remade = std::vector<std::pair<const Component*, Component*>>;
+struct RemadeComponent {
+    const Component* from;
+    Component* to;
+    const std::string* kind;
+};
+using Remade = std::vector<RemadeComponent>;
+
+using FieldMap = std::map<std::string, ComponentField, std::less<>>;
+
+// The fields of a registered kind, by its entry's name (which stays put):
+// each copy asks for every component it made anew, and the answer only
+// changes with a registration.
+const FieldMap& FieldsOf(const std::string& kind) {
+    thread_local std::unordered_map<const std::string*, const FieldMap*> known;
+    thread_local uint64_t at = 0;
+    if (at != ComponentFields::Generation() || known.empty()) {
+        known.clear();
+        at = ComponentFields::Generation();
+    }
+    auto [it, fresh] = known.try_emplace(&kind, nullptr);
+    if (fresh) it->second = &ComponentFields::Of(kind);
+    return *it->second;
+}
 
 GameObject* Copy(const GameObject* original, Transform* parent, Copies& copies, Remade& remade) {
     GameObject* copy = GameObject::Create(original->name());
@@ -31,9 +54,11 @@ GameObject* Copy(const GameObject* original, Transform* parent, Copies& copies, 
     for (Component* c : original->GetAllComponents()) {
         if (auto clone = c->CloneComponent()) {
             copy->AddComponent(std::move(clone));
-        } else if (std::string kind = ComponentRegistry::KindOf(*c); !kind.empty()) {
+        } else if (const ComponentRegistry::Entry* entry = ComponentRegistry::EntryOf(*c);
+                   entry != nullptr && !ComponentRegistry::KindOf(*entry).empty()) {
             // Content-listed: a new one of its kind, given the original's fields.
-            if (Component* made = ComponentRegistry::Add(copy, kind)) remade.emplace_back(c, made);
+            if (Component* made = ComponentRegistry::Add(copy, *entry))
+                remade.push_back({c, made, &ComponentRegistry::KindOf(*entry)});
         }
     }
     for (Transform* child : from->children()) Copy(child->gameObject(), copy->transform(), copies, remade);
@@ -50,9 +75,8 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
     // References into the original tree point at the copy's nodes.
     FieldContext ctx;
     ctx.copies = &copies;
-    for (const auto& [from, to] : remade)
-        for (const auto& [name, field] : ComponentFields::Of(ComponentRegistry::KindOf(*from)))
-            field.copy(*from, *to, ctx);
+    for (const auto& [from, to, kind] : remade)
+        for (const auto& [name, field] : FieldsOf(*kind)) field.copy(*from, *to, ctx);
     // Inner nodes keep their own flags; the copy's root wakes them all.
     for (const auto& [orig, made] : copies)
         if (made != copy) made->SetActive(orig->activeSelf());

@@ -174,6 +174,37 @@ TEST_F(Scenes, ComponentSearchesCastLikeTheLanguage) {
     }
 }
 
+// More types than the remembered casts keep: the ones past the limit are
+// cast each time, and still as the language does. An interface of its own,
+// so that no other search has filled its table first.
+struct Marked {
+    virtual ~Marked() = default;
+    int mark = 9;
+};
+class MarkedSecond : public Component, public Marked {};
+class MarkedFirst : public Marked, public Plain {};
+
+TEST_F(Scenes, ComponentSearchesPastTheRememberedTypes) {
+    constexpr int kTypes = static_cast<int>(detail::kComponentCastMemoLimit) + 8;
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = Child(a, "b");
+    AddNumbered(a, std::make_integer_sequence<int, kTypes>());
+    // Met last, after the table is full.
+    a->AddComponent<MarkedFirst>();
+    b->AddComponent<MarkedSecond>();
+    a->AddComponent<SubPlain>();
+    for (int round = 0; round < 2; ++round) {
+        ExpectSearchesAgree<Marked>(a);
+        ExpectSearchesAgree<Plain>(a);
+        ExpectSearchesAgree<Numbered<kTypes - 1>>(a);
+    }
+    EXPECT_EQ(detail::gComponentCastMemos<Marked>.used, detail::kComponentCastMemoLimit);
+    auto* marked = b->GetComponent<Marked>();
+    ASSERT_NE(marked, nullptr);
+    EXPECT_EQ(marked->mark, 9);
+    EXPECT_EQ(marked, static_cast<Marked*>(b->GetComponent<MarkedSecond>()));
+}
+
 TEST_F(Scenes, SingleLoadKeepsOnlyPersistentRoots) {
     GameObject* keep = GameObject::Create("Singleton");
     GameObject* keptChild = Child(keep, "kid");

@@ -138,6 +138,15 @@ std::optional<std::string> AssetCatalog::GetAssetPathByAssetName(const std::stri
     return GetAssetPathByCatalogItem(GetCatalogItemByAssetName(assetName));
 }
 
+std::optional<std::string_view> AssetCatalog::AssetPathViewByAssetName(const std::string& assetName) {
+    const std::optional<CatalogItem> item = GetCatalogItemByAssetName(assetName);
+    if (!item) return std::nullopt;
+    const CatalogBundleInfo* table = GetOrLoadBundleInfo(item->BundleCRC);
+    const BundleAssetInfo* info = AssetInfo(table, item->LocalAssetIndex, BundleKey(item->BundleCRC));
+    if (!info || !info->AssetPath()) return std::nullopt;
+    return info->AssetPath()->string_view();
+}
+
 const CatalogBundleInfo* AssetCatalog::Cache(uint32_t bundleCRC, const std::optional<BinaryBundle::Bytes>& bytes) {
     if (!bytes) return nullptr;
     // An overlapping read that finished first already cached the table.

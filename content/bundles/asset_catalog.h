@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tsl/ordered_set.h>
 #include <unordered_map>
 #include <vector>
@@ -69,6 +70,8 @@ public:
     std::optional<std::string> GetResourceBundleCRCByAssetName(const std::string& assetName) const;
     std::optional<std::string> GetAssetPathByCatalogItem(const std::optional<CatalogItem>& item);
     std::optional<std::string> GetAssetPathByAssetName(const std::string& assetName);
+    // The same path, read in place (valid while the bundle's table stays loaded).
+    std::optional<std::string_view> AssetPathViewByAssetName(const std::string& assetName);
 
     // The bundle's table, read and cached on demand; null when the container
     // has no such entry or it does not verify.

@@ -62,8 +62,8 @@ bool ItemViewsBundle::Open(const std::string& folder, std::string& error) {
     row.resPathType = RES_PATH_TYPE::Streaming;
     table_.clear();
     table_[row.resName] = row;
-    paths_ = std::move(paths);
-    std::sort(paths_.begin(), paths_.end());
+    paths_.clear();
+    paths_.insert(paths.begin(), paths.end());
 
     previousMode_ = LoadAssetMgr::AB_MODE;
     previousStreaming_ = AssetBundleUtility::StreamingAssetBundlePath();
@@ -90,7 +90,7 @@ void ItemViewsBundle::Close() {
 }
 
 bool ItemViewsBundle::Holds(const std::string& path) const {
-    return open_ && std::binary_search(paths_.begin(), paths_.end(), path);
+    return open_ && paths_.count(path) != 0;
 }
 
 engine::GameObject* ItemViewsBundle::Instantiate(const std::string& path) {

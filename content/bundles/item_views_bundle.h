@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "content/bundles/asset_operator_reference.h"
@@ -48,7 +49,8 @@ private:
     bool previousMode_ = false;
     std::string previousStreaming_;
     ResourceVersionTable table_;
-    std::vector<std::string> paths_;
+    // Asked on every copy: a hash set, not a sorted list.
+    std::unordered_set<std::string> paths_;
     std::vector<std::shared_ptr<InstacnceOperatorReference>> copies_;
     static constexpr size_t kFirstPrune = 64;
     size_t pruneAt_ = kFirstPrune;

@@ -213,12 +213,14 @@ void LoadAssetMgr::AddLifeRef(const LifeRef& lifeRef, const ResourceItemPtr& ite
 
 void LoadAssetMgr::AddLifeRef(const LifeRef& lifeRef, const std::string& assetName) {
     if (!AB_MODE) return;
-    std::optional<std::string> path = m_assetCatalog ? m_assetCatalog->GetAssetPathByAssetName(assetName) : std::nullopt;
+    // Only the error lines read the path: it is not copied out.
+    std::optional<std::string_view> path =
+        m_assetCatalog ? m_assetCatalog->AssetPathViewByAssetName(assetName) : std::nullopt;
     if (!path) ZBDebug::LogError("AddLifeRef assetName = " + assetName + ", bundleName must not be nil");
     const std::string* bundleName = CachedBundleName(assetName);
     if (!bundleName) {
-        ZBDebug::LogError("AddLifeRef assetName = " + assetName + ", assetFullName = " + path.value_or("") +
-                          ", bundleName must not be nil");
+        ZBDebug::LogError("AddLifeRef assetName = " + assetName + ", assetFullName = " +
+                          std::string(path.value_or(std::string_view())) + ", bundleName must not be nil");
         return;
     }
     if (lifeRef.empty()) {

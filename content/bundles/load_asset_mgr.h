@@ -157,7 +157,7 @@ public:
 
     // The asset-name to bundle-name cache the loads fill (the first mapping stays).
     void RememberBundleName(const std::string& assetName, const std::string& bundleName) {
-        m_bundleNameCaches.emplace(assetName, bundleName);
+        m_bundleNameCaches.try_emplace(assetName, bundleName);
     }
     const std::string* CachedBundleName(const std::string& assetName) const;
 
@@ -207,7 +207,8 @@ private:
     Front LoadFront(const LifeRef* lifeRef, const std::string& assetName, bool hasCallback, const char* missingText,
                     FrontText notInCatalogText, const char* noItemText);
     ResourceItemListPtr ReadDependencies(const LifeRef* lifeRef, const ResourceItemPtr& item);
-    std::string QueueLine(const ResourceLoadQueue& queue) const;
+    // "<what><asset> - <name>:<hash>,..." of the queue's jobs.
+    static std::string QueueLine(const char* what, const std::string& assetName, const ResourceLoadQueue& queue);
     Framework::Tasks::Task<ListReferencePtr> LoadListAsync(std::vector<std::string> keys, bool includeDependent,
                                                            const Cancellation* cancellation, bool timeline);
     void RecordHandlers(AssetOperatorListReference& result, std::vector<AsyncHandlerPtr>& handlers);

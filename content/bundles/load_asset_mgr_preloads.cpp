@@ -102,19 +102,24 @@ Framework::Tasks::Task<LoadAssetMgr::SharedAssetHandle> LoadAssetMgr::LoadSprite
 
 std::shared_ptr<InstacnceOperatorReference> LoadAssetMgr::InstantiateSync(const std::string& assetName) {
     if (!AB_MODE) return nullptr;
-    std::shared_ptr<InstacnceOperatorReference> got;
+    // One reference for the callback, which then fits in the function object without an allocation.
+    struct Answer {
+        LoadAssetMgr* mgr;
+        const std::string& assetName;
+        std::shared_ptr<InstacnceOperatorReference> got;
+    } answer{this, assetName, nullptr};
     LoadSync(nullptr, assetName, engine::AssetBundle::kTemplateKind,
-             [&](engine::Object* obj, AssetHandle h) {
+             [&answer](engine::Object* obj, AssetHandle h) {
                  auto* instance = dynamic_cast<engine::GameObject*>(obj);
                  if (!instance) {
                      AssetOperatorReference::Release(h);
                      return;
                  }
-                 got = InstacnceOperatorReference::CreateOperatorReference(instance, std::move(h));
-                 AddLifeRef(LifeRef(instance), assetName);
+                 answer.got = InstacnceOperatorReference::CreateOperatorReference(instance, std::move(h));
+                 answer.mgr->AddLifeRef(LifeRef(instance), answer.assetName);
              },
              true);
-    return got;
+    return std::move(answer.got);
 }
 
 Framework::Tasks::Task<std::shared_ptr<InstacnceOperatorReference>> LoadAssetMgr::InstantiateAsync(std::string assetName) {

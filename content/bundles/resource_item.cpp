@@ -300,6 +300,14 @@ void ResourceItem::Moment(const std::string& text) const {
 }
 
 void ResourceItem::TriggerFinishedEvent() {
+    // A lone waiter (every synchronous load) is taken out on its own, so
+    // that the list keeps its buffer for the next load.
+    if (OnLoadFinishedEvent.size() == 1) {
+        FinishedCallback waiter = std::move(OnLoadFinishedEvent.front());
+        OnLoadFinishedEvent.clear();
+        waiter(this);
+        return;
+    }
     auto waiters = std::move(OnLoadFinishedEvent);
     OnLoadFinishedEvent.clear();
     for (auto& w : waiters) w(this);

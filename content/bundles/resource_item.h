@@ -102,6 +102,11 @@ public:
         if (callback) OnLoadFinishedEvent.push_back(std::move(callback));
     }
     size_t WaiterCount() const { return OnLoadFinishedEvent.size(); }
+    // LoadItemSync would call its waiter back before returning, and only it.
+    bool AnswersLoadAtOnce() const {
+        return OnLoadFinishedEvent.empty() &&
+               (m_dispose || (State != RES_ITEM_STATE::LOADING && State != RES_ITEM_STATE::UNLOADED));
+    }
 
     // Sprite sheets.
     int LoadSpriteSheetSync(const std::string& assetName, const SheetCallback& onReadFinished, int requestID);

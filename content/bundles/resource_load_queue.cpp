@@ -68,6 +68,14 @@ void ResourceLoadQueue::RunSync() {
     CheckNextJobSync();
 }
 
+bool ResourceLoadQueue::RunSyncAtOnce() {
+    if (m_isLoading) return false;
+    for (const auto& job : m_jobs)
+        if (!job->AnswersLoadAtOnce()) return false;
+    RunSync();
+    return true;
+}
+
 void ResourceLoadQueue::LimitParallelCnt() {
     m_currentFreeParalle = std::clamp(m_currentFreeParalle, 0, std::max(0, MaxParallelCnt));
 }
@@ -153,6 +161,12 @@ void ResourceLoadQueue::CheckNextJobSync(ResourceItem*) {
 }
 
 void ResourceLoadQueue::LoadNextJobSync(int index) {
+    // An open bundle would answer its waiter at once: the next step is taken
+    // straight away, without a waiter made for it.
+    if (ResourceItem* job = m_jobs[static_cast<size_t>(index)].get(); job->AnswersLoadAtOnce()) {
+        CheckNextJobSync(job);
+        return;
+    }
     const unsigned run = m_run;
     auto self = shared_from_this();
     m_jobs[static_cast<size_t>(index)]->LoadItemSync([self, run](ResourceItem* item) {
@@ -174,11 +188,22 @@ std::string ResourceLoadQueue::MainResourceName() const {
 }
 
 void ResourceLoadQueue::TriggerFinishedEvent() {
-    auto callbacks = std::move(OnQueueFinishedEvent);
+    // A lone callback (every load's) is taken out on its own, so that the
+    // pooled queue's list keeps its buffer for the next run.
+    std::vector<FinishedCallback> callbacks;
+    FinishedCallback lone;
+    if (OnQueueFinishedEvent.size() == 1)
+        lone = std::move(OnQueueFinishedEvent.front());
+    else
+        callbacks = std::move(OnQueueFinishedEvent);
     OnQueueFinishedEvent.clear();
     if (m_autoRegisterLifeObj)
         for (auto& job : m_jobs)
             if (job) job->RemoveLifeRef(LifeIdentity());
+    if (lone) {
+        lone(this);
+        return;
+    }
     for (auto& c : callbacks) c(this);
 }
 

@@ -32,6 +32,10 @@ public:
     void Run(const std::string& assetName);
     void RunCallBack(const std::string& assetName);
     void RunSync();
+    // When every job's bundle answers at once, runs to the end as RunSync
+    // does (the finished callbacks included) and says true; otherwise
+    // leaves the queue as it is.
+    bool RunSyncAtOnce();
     // The service's own starts (sprite sheets, preloads) call these after setting IsLoading.
     void CheckNextJob(const std::string& assetName);
     void CheckNextJobCallBack(const std::string& assetName);

@@ -48,11 +48,22 @@ ResourceItemListPtr LoadAssetMgr::ReadDependencies(const LifeRef* lifeRef, const
     return GetDependBundleItem(item->Data.resName);
 }
 
-std::string LoadAssetMgr::QueueLine(const ResourceLoadQueue& queue) const {
+std::string LoadAssetMgr::QueueLine(const char* what, const std::string& assetName, const ResourceLoadQueue& queue) {
+    // One buffer for the whole line: each load writes one.
+    size_t size = std::char_traits<char>::length(what) + assetName.size() + 3;
+    for (const auto& job : queue.Jobs()) size += job->Data.resName.size() + job->Data.resHash.size() + 2;
     std::string line;
+    line.reserve(size);
+    line += what;
+    line += assetName;
+    line += " - ";
+    bool first = true;
     for (const auto& job : queue.Jobs()) {
-        if (!line.empty()) line += ",";
-        line += job->Data.resName + ":" + job->Data.resHash;
+        if (!first) line += ',';
+        first = false;
+        line += job->Data.resName;
+        line += ':';
+        line += job->Data.resHash;
     }
     return line;
 }
@@ -72,7 +83,7 @@ int LoadAssetMgr::LoadAsync(const LifeRef* lifeRef, const std::string& assetName
     }
     auto queue = GetDependsResourceLoadQueue(lifeRef, f.item);
     if (!queue) return 0;
-    if (ZBDebug::EnableLog.load()) ZBDebug::Log("AssetLoader : LoadAsync 1 - " + assetName + " - " + QueueLine(*queue));
+    if (ZBDebug::EnableLog.load()) ZBDebug::Log(QueueLine("AssetLoader : LoadAsync 1 - ", assetName, *queue));
     const bool withLife = lifeRef != nullptr;
     queue->SetFinishedCallBack([this, withLife, item = f.item, assetName, kind, onLoadFinished, requestIns](
                                    ResourceLoadQueue* q) {
@@ -101,7 +112,7 @@ int LoadAssetMgr::LoadAsyncId(const LifeRef* lifeRef, const std::string& assetNa
     }
     auto queue = GetDependsResourceLoadQueue(lifeRef, f.item);
     if (!queue) return 0;
-    if (ZBDebug::EnableLog.load()) ZBDebug::Log("AssetLoader : LoadAsync 0 - " + assetName + " - " + QueueLine(*queue));
+    if (ZBDebug::EnableLog.load()) ZBDebug::Log(QueueLine("AssetLoader : LoadAsync 0 - ", assetName, *queue));
     queue->SetFinishedCallBack([this, life, item = f.item, assetName, kind, onLoadFinished, requestIns,
                                 id = f.requestId](ResourceLoadQueue* q) {
         item->LoadAsyncId(life, assetName, kind, onLoadFinished, id, requestIns,
@@ -150,7 +161,14 @@ int LoadAssetMgr::LoadSync(const LifeRef* lifeRef, const std::string& assetName,
     if (!f.item) return 0;
     auto queue = GetDependsResourceLoadQueue(lifeRef, f.item);
     if (!queue) return 0;
-    if (ZBDebug::EnableLog.load()) ZBDebug::Log("AssetLoader : LoadSync 1 - " + assetName + " - " + QueueLine(*queue));
+    if (ZBDebug::EnableLog.load()) ZBDebug::Log(QueueLine("AssetLoader : LoadSync 1 - ", assetName, *queue));
+    // Every bundle open: the run ends at once, and the read follows it
+    // without a callback kept for later.
+    if (queue->RunSyncAtOnce()) {
+        f.item->LoadSync(assetName, kind, onLoadFinished, f.requestId, requestIns);
+        ResourceLoadQueuePool::Recover(std::move(queue));
+        return f.requestId;
+    }
     queue->SetFinishedCallBack([item = f.item, assetName, kind, onLoadFinished = std::move(onLoadFinished),
                                 requestIns, id = f.requestId](ResourceLoadQueue* q) {
         item->LoadSync(assetName, kind, onLoadFinished, id, requestIns);
@@ -171,7 +189,7 @@ int LoadAssetMgr::LoadSyncId(const LifeRef* lifeRef, const std::string& assetNam
     if (!f.item) return 0;
     auto queue = GetDependsResourceLoadQueue(lifeRef, f.item);
     if (!queue) return 0;
-    if (ZBDebug::EnableLog.load()) ZBDebug::Log("AssetLoader : LoadSync 0 - " + assetName + " - " + QueueLine(*queue));
+    if (ZBDebug::EnableLog.load()) ZBDebug::Log(QueueLine("AssetLoader : LoadSync 0 - ", assetName, *queue));
     const LifeRef life = lifeRef ? *lifeRef : LifeRef{};
     queue->SetFinishedCallBack([item = f.item, life, assetName, kind, onLoadFinished, requestIns,
                                 id = f.requestId](ResourceLoadQueue* q) {

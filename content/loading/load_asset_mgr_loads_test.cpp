@@ -82,6 +82,45 @@ TEST_F(TypedLoadTest, SyncLoadsAnswerBeforeReturningAndFailuresStartNothing) {
     EXPECT_EQ(names, (std::vector<std::string>{"assets/info.txt"}));
 }
 
+// A sync load waits for a bundle that is still opening; over open bundles it
+// answers before returning and leaves the items and the queue pool as a
+// queued run does.
+TEST_F(TypedLoadTest, SyncLoadWaitsForAnOpeningBundleAndRunsAtOnceOverOpenOnes) {
+    int answers = 0;
+    auto count = [&](engine::Object* o, AssetHandle h) {
+        ++answers;
+        EXPECT_NE(o, nullptr);
+        AssetOperatorReference::Release(h);
+    };
+    bool opened = false;
+    mgr_->LoadAsync(nullptr, kTex, AssetKind::Texture, [&](engine::Object*, AssetHandle h) {
+        opened = true;
+        AssetOperatorReference::Release(h);
+    }, false);
+    ASSERT_FALSE(opened);
+    EXPECT_GT(mgr_->LoadSync(nullptr, kMat, AssetKind::Material, count, false), 0);
+    EXPECT_EQ(answers, 0);
+    ASSERT_TRUE(RunUntil([&] { return opened && answers == 1; }));
+
+    const size_t spares = ResourceLoadQueuePool::SpareCount();
+    log_.Clear();
+    for (int round = 1; round <= 2; ++round) {
+        EXPECT_GT(mgr_->LoadSync(nullptr, kMat, AssetKind::Material, count, false), 0);
+        EXPECT_EQ(answers, 1 + round);
+    }
+    EXPECT_EQ(ResourceLoadQueuePool::SpareCount(), spares);
+    EXPECT_EQ(Item("10")->WaiterCount(), 0u);
+    EXPECT_EQ(Item("20")->WaiterCount(), 0u);
+    // The run lent the items to each other and gave them back.
+    EXPECT_EQ(Item("10")->LifeRefCount(), 0u);
+    EXPECT_EQ(Item("20")->LifeRefCount(), 0u);
+    EXPECT_GT(Item("10")->ID(), 0);
+    EXPECT_GT(Item("20")->ID(), 0);
+    EXPECT_TRUE(log_.Contains("AssetLoader : LoadSync 1 - Assets/Mat.mat - "));
+    EXPECT_TRUE(log_.Contains("10:" + table_["10"].resHash));
+    EXPECT_TRUE(log_.Contains("20:" + table_["20"].resHash));
+}
+
 TEST_F(TypedLoadTest, ListLoadFailingAtTheSecondOfThreeGivesValidInvalidInvalid) {
     for (int form = 0; form < 2; ++form) {
         SCOPED_TRACE(form);

@@ -16,9 +16,18 @@ int64_t SystemWallClock::UtcNowMs() {
 
 int64_t SystemWallClock::LocalOffsetMs(int64_t utcMs) {
     std::time_t t = static_cast<std::time_t>(utcMs / 1000);
+    // Log lines ask many times a second: the last second's answer is kept
+    // (per thread), as the offset of one second does not change.
+    thread_local std::time_t lastSecond = 0;
+    thread_local int64_t lastOffset = 0;
+    thread_local bool known = false;
+    if (known && t == lastSecond) return lastOffset;
     std::tm local{};
-    if (!localtime_r(&t, &local)) return 0;
-    return static_cast<int64_t>(local.tm_gmtoff) * 1000;
+    const int64_t offset = localtime_r(&t, &local) ? static_cast<int64_t>(local.tm_gmtoff) * 1000 : 0;
+    lastSecond = t;
+    lastOffset = offset;
+    known = true;
+    return offset;
 }
 
 int64_t SystemWallClock::MonotonicNs() {

@@ -203,7 +203,18 @@ void ZBDebug::SetBaseDirectoryProvider(std::function<std::string()> provider) {
 
 std::string ZBDebug::GetLogTime() {
     if (!EnableTime.load()) return {};
-    return StringFormat::Format("{0:HH:mm:ss.fff} ", {DateTime::Now()});
+    // Every line asks for it: the digits are put in place rather than the
+    // pattern being parsed each time.
+    const DateTime now = DateTime::Now();
+    char text[] = "00:00:00.000 ";
+    auto put = [&text](size_t at, int value, size_t digits) {
+        for (size_t i = digits; i-- > 0; value /= 10) text[at + i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, now.Hour(), 2);
+    put(3, now.Minute(), 2);
+    put(6, now.Second(), 2);
+    put(9, now.Millisecond(), 3);
+    return std::string(text, sizeof text - 1);
 }
 
 std::string ZBDebug::ColorToHex(const Color& c) {

@@ -78,6 +78,15 @@ protected:
     fs::path dir;
 };
 
+TEST_F(ZBDebugTest, LogTimeMatchesItsPattern) {
+    for (int64_t utc : {UtcOf(0, 0, 0, 0), UtcOf(1, 2, 3, 4), UtcOf(9, 9, 9, 90), UtcOf(23, 59, 59, 999),
+                        UtcOf(12, 30, 0, 500) - 86400000 * int64_t{30000}}) {
+        clock.SetUtcMs(utc);
+        EXPECT_EQ(ZBDebug::GetLogTime(), Global::StringFormat::Format("{0:HH:mm:ss.fff} ", {DateTime::Now()}));
+    }
+    EXPECT_EQ((clock.SetUtcMs(UtcOf(1, 2, 3, 4)), ZBDebug::GetLogTime()), "01:02:03.004 ");
+}
+
 TEST_F(ZBDebugTest, GoldenLines) {
     ZBDebug::Log("hello");
     ZBDebug::Log("Net", "hello");
