@@ -59,13 +59,18 @@ GameAction* BaseState::addAction(std::shared_ptr<GameAction> action, std::functi
         action->destroy();
         return nullptr;
     }
-    auto it = std::lower_bound(byId_.begin(), byId_.end(), action->guid,
-                               [](const std::pair<int32_t, GameAction*>& e, int32_t v) { return e.first < v; });
-    if (it != byId_.end() && it->first == action->guid) {
-        if (it->second == nullptr) --forgottenIds_;
-        it->second = action.get();
-    } else
-        byId_.insert(it, {action->guid, action.get()});
+    if (byId_.empty() || byId_.back().first < action->guid) {
+        byId_.emplace_back(action->guid, action.get());  // ids mostly grow
+    } else {
+        auto it = std::lower_bound(byId_.begin(), byId_.end(), action->guid,
+                                   [](const std::pair<int32_t, GameAction*>& e, int32_t v) { return e.first < v; });
+        if (it != byId_.end() && it->first == action->guid) {
+            if (it->second == nullptr) --forgottenIds_;
+            it->second = action.get();
+        } else {
+            byId_.insert(it, {action->guid, action.get()});
+        }
+    }
     action->endHandler.add(std::move(callback));
     GameAction* raw = action.get();
     if (stepping_)
