@@ -124,19 +124,22 @@ GameAction* BaseState::repeat(float seconds, std::function<void()> callback, con
 void BaseState::updateAction() {
     // 1. Drop what was cancelled or lost its object since the last pass.
     std::size_t keep = 0;
-    for (std::size_t i = 0; i < actions_.size(); ++i) {
-        GameAction* a = actions_[i].get();
-        if (a->destroyed || a->IsLostRelationObj()) {
-            forget(a->guid);
-            a->setDestroyed();
-            a->destroy();
-            actions_[i].reset();
-        } else {
-            if (keep != i) actions_[keep] = std::move(actions_[i]);
-            ++keep;
+    while (keep < actions_.size() && !actions_[keep]->destroyed && !actions_[keep]->IsLostRelationObj()) ++keep;
+    if (keep < actions_.size()) {
+        for (std::size_t i = keep; i < actions_.size(); ++i) {
+            GameAction* a = actions_[i].get();
+            if (a->destroyed || a->IsLostRelationObj()) {
+                forget(a->guid);
+                a->setDestroyed();
+                a->destroy();
+                actions_[i].reset();
+            } else {
+                actions_[keep].swap(actions_[i]);  // every slot from keep to i is empty
+                ++keep;
+            }
         }
+        actions_.resize(keep);
     }
-    actions_.resize(keep);
 
     // 2. Step the rest; late additions join after the pass, also when a hook throws.
     struct PassGuard {

@@ -78,7 +78,7 @@ int32_t ItemsManager::OnItemOut(Item* item) {
     int32_t above = 0;
     for (std::size_t i = 0; i < itemsSortList_.size(); ++i) {
         Item* it = itemsSortList_[i];
-        if (it->GetHashCode() == item->GetHashCode() && it->itemType == item->itemType) {
+        if (it->itemType == item->itemType && it->GetHashCode() == item->GetHashCode()) {
             itemsSortList_.erase(itemsSortList_.begin() + static_cast<std::ptrdiff_t>(i));
             sortTypes_.erase(sortTypes_.begin() + static_cast<std::ptrdiff_t>(i));
             // Rebuilt, not cleared: another kind may share the bit.
