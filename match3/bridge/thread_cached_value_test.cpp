@@ -46,16 +46,21 @@ TEST(ThreadCachedValue, ThreadedReaderSeesWholeValuesAndKeepsItsCopy) {
     };
     ThreadCachedValue<Pair> value(std::make_shared<const Pair>(Pair{0, 0}));
     std::atomic<bool> stop{false};
-    std::atomic<int> bad{0};
+    std::atomic<int> bad{0}, reads{0};
     std::thread reader([&] {
         while (!stop.load()) {
             const Pair* p = value.Get();
             const int first = p->first;
             std::this_thread::yield();
             if (p->second != -first || p->first != first) bad.fetch_add(1);
+            reads.fetch_add(1);
         }
     });
-    for (int i = 1; i <= 500; ++i) value.Publish(std::make_shared<const Pair>(Pair{i, -i}));
+    for (int i = 1; i <= 500; ++i) {
+        const int before = reads.load();
+        value.Publish(std::make_shared<const Pair>(Pair{i, -i}));
+        while (reads.load() < before + 2) std::this_thread::yield();  // a read overlaps each publish
+    }
     stop.store(true);
     reader.join();
     EXPECT_EQ(bad.load(), 0);
