@@ -1,12 +1,13 @@
 #include "match3/bridge/game_logic_bridge.h"
 
 #include <atomic>
-
 #include <chrono>
 #include <memory>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
+
+#include "match3/bridge/thread_cached_value.h"
 
 namespace Core {
 
@@ -22,32 +23,12 @@ F pick(F GameLogicBridge::Callbacks::*field) {
     return g_cb.*field;
 }
 
-// The fall curve is asked twice per falling piece per frame, so each thread
-// keeps its own reference to the installed curve callbacks and takes the lock
-// only when an install has replaced them. The reference keeps a replaced
-// callback alive until this thread's next call.
+// The fall curve is asked twice per falling piece per frame: the curve
+// callbacks are read without the lock (see ThreadCachedValue).
 using Delta1 = std::function<float(float)>;
 using Delta2 = std::function<float(float, float)>;
-std::shared_ptr<const Delta1> g_delta1;  // guarded by g_mutex
-std::shared_ptr<const Delta2> g_delta2;  // guarded by g_mutex
-std::atomic<uint64_t> g_curveGeneration{1};
-
-struct CurveCache {
-    uint64_t generation = 0;
-    std::shared_ptr<const Delta1> delta1;
-    std::shared_ptr<const Delta2> delta2;
-};
-thread_local CurveCache t_curves;
-
-const CurveCache& curves() {
-    if (t_curves.generation != g_curveGeneration.load(std::memory_order_acquire)) {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        t_curves.delta1 = g_delta1;
-        t_curves.delta2 = g_delta2;
-        t_curves.generation = g_curveGeneration.load(std::memory_order_relaxed);
-    }
-    return t_curves;
-}
+constinit ThreadCachedValue<Delta1> g_delta1;
+constinit ThreadCachedValue<Delta2> g_delta2;
 
 template <class F>
 std::shared_ptr<const F> shareIfSet(const F& f) {
@@ -64,20 +45,19 @@ int32_t intField(const nlohmann::json& entry, const char* key) {
 void GameLogicBridge::Install(Callbacks callbacks) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_cb = std::move(callbacks);
-    g_delta1 = shareIfSet(g_cb.getAnimationCurveDelta1);
-    g_delta2 = shareIfSet(g_cb.getAnimationCurveDelta2);
-    g_curveGeneration.fetch_add(1, std::memory_order_release);
+    g_delta1.Publish(shareIfSet(g_cb.getAnimationCurveDelta1));
+    g_delta2.Publish(shareIfSet(g_cb.getAnimationCurveDelta2));
 }
 
 void GameLogicBridge::Reset() { Install({}); }
 
 float GameLogicBridge::getAnimationCurveDelta2(float current, float last) {
-    const Delta2* cb = curves().delta2.get();
+    const Delta2* cb = g_delta2.Get();
     return cb ? (*cb)(current, last) : 0.0f;
 }
 
 float GameLogicBridge::getAnimationCurveDelta1(float time) {
-    const Delta1* cb = curves().delta1.get();
+    const Delta1* cb = g_delta1.Get();
     return cb ? (*cb)(time) : 0.0f;
 }
 

@@ -32,6 +32,7 @@ void BaseState::ReleaseAllActions() {
         list->clear();
     }
     byId_.clear();
+    forgottenIds_ = 0;
 }
 
 GameAction* BaseState::findAction(int32_t id) const {
@@ -43,7 +44,12 @@ GameAction* BaseState::findAction(int32_t id) const {
 void BaseState::forget(int32_t id) {
     auto it = std::lower_bound(byId_.begin(), byId_.end(), id,
                                [](const std::pair<int32_t, GameAction*>& e, int32_t v) { return e.first < v; });
-    if (it != byId_.end() && it->first == id) byId_.erase(it);
+    if (it == byId_.end() || it->first != id || it->second == nullptr) return;
+    it->second = nullptr;
+    if (++forgottenIds_ > 32 && forgottenIds_ * 2 > byId_.size()) {
+        std::erase_if(byId_, [](const std::pair<int32_t, GameAction*>& e) { return e.second == nullptr; });
+        forgottenIds_ = 0;
+    }
 }
 
 GameAction* BaseState::addAction(std::shared_ptr<GameAction> action, std::function<void()> callback,
@@ -53,12 +59,18 @@ GameAction* BaseState::addAction(std::shared_ptr<GameAction> action, std::functi
         action->destroy();
         return nullptr;
     }
-    auto it = std::lower_bound(byId_.begin(), byId_.end(), action->guid,
-                               [](const std::pair<int32_t, GameAction*>& e, int32_t v) { return e.first < v; });
-    if (it != byId_.end() && it->first == action->guid)
-        it->second = action.get();
-    else
-        byId_.insert(it, {action->guid, action.get()});
+    if (byId_.empty() || byId_.back().first < action->guid) {
+        byId_.emplace_back(action->guid, action.get());  // ids mostly grow
+    } else {
+        auto it = std::lower_bound(byId_.begin(), byId_.end(), action->guid,
+                                   [](const std::pair<int32_t, GameAction*>& e, int32_t v) { return e.first < v; });
+        if (it != byId_.end() && it->first == action->guid) {
+            if (it->second == nullptr) --forgottenIds_;
+            it->second = action.get();
+        } else {
+            byId_.insert(it, {action->guid, action.get()});
+        }
+    }
     action->endHandler.add(std::move(callback));
     GameAction* raw = action.get();
     if (stepping_)
@@ -71,14 +83,17 @@ GameAction* BaseState::addAction(std::shared_ptr<GameAction> action, std::functi
 
 void BaseState::place(std::shared_ptr<GameAction> action) {
     if (actions_.empty()) {
+        maxPlacedGuid_ = action->guid;
         actions_.push_back(std::move(action));
         return;
     }
     const int32_t r = action->getDuration() - action->elapsed;
     const int32_t r1 = actions_.front()->getDuration() - actions_.front()->elapsed;
+    const bool newest = action->guid > maxPlacedGuid_;
+    if (newest) maxPlacedGuid_ = action->guid;
     if (r1 > r) {
         actions_.insert(actions_.begin() + 1, std::move(action));
-    } else if (r1 < r) {
+    } else if (r1 < r || newest) {
         actions_.push_back(std::move(action));
     } else {
         for (std::size_t i = 0; i < actions_.size(); ++i) {
@@ -109,19 +124,22 @@ GameAction* BaseState::repeat(float seconds, std::function<void()> callback, con
 void BaseState::updateAction() {
     // 1. Drop what was cancelled or lost its object since the last pass.
     std::size_t keep = 0;
-    for (std::size_t i = 0; i < actions_.size(); ++i) {
-        GameAction* a = actions_[i].get();
-        if (a->destroyed || a->IsLostRelationObj()) {
-            forget(a->guid);
-            a->setDestroyed();
-            a->destroy();
-            actions_[i].reset();
-        } else {
-            if (keep != i) actions_[keep] = std::move(actions_[i]);
-            ++keep;
+    while (keep < actions_.size() && !actions_[keep]->destroyed && !actions_[keep]->IsLostRelationObj()) ++keep;
+    if (keep < actions_.size()) {
+        for (std::size_t i = keep; i < actions_.size(); ++i) {
+            GameAction* a = actions_[i].get();
+            if (a->destroyed || a->IsLostRelationObj()) {
+                forget(a->guid);
+                a->setDestroyed();
+                a->destroy();
+                actions_[i].reset();
+            } else {
+                actions_[keep].swap(actions_[i]);  // every slot from keep to i is empty
+                ++keep;
+            }
         }
+        actions_.resize(keep);
     }
-    actions_.resize(keep);
 
     // 2. Step the rest; late additions join after the pass, also when a hook throws.
     struct PassGuard {

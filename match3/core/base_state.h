@@ -102,7 +102,13 @@ private:
 
     std::vector<std::shared_ptr<GameAction>> actions_;
     std::vector<std::shared_ptr<GameAction>> lateAdditions_;
-    std::vector<std::pair<int32_t, GameAction*>> byId_;  // ascending ids
+    // Ascending ids. A forgotten id keeps its entry with a null action until
+    // enough of them pile up, so dropping an action moves nothing.
+    std::vector<std::pair<int32_t, GameAction*>> byId_;
+    std::size_t forgottenIds_ = 0;
+    // No action in actions_ has a larger id (ids mostly grow, so a new action
+    // that ties on time with the front goes at the end without a scan).
+    int32_t maxPlacedGuid_ = 0;
     int32_t guidCounter_ = 1;
     bool stopped_ = false;
     bool stepping_ = false;

@@ -186,6 +186,33 @@ TEST(BaseState, PlacementByRemainingTimeAndId) {
     EXPECT_EQ(state.findAction(longer->guid), longer.get());
 }
 
+// Many drops at once (the id list is then compacted) keep the others found and in order.
+TEST(BaseState, DroppedActionsAreNotFoundAndTheRestKeepTheirPlaces) {
+    BaseState state(StateName::FallMatchState);
+    std::vector<std::shared_ptr<CountingAction>> made;
+    for (int i = 0; i < 100; ++i) {
+        made.push_back(CountingAction::Make(&state, 1000));
+        state.addAction(made.back());
+    }
+    for (int i = 0; i < 100; ++i)
+        if (i % 5 != 0) made[i]->setDestroyed();
+    state.updateAction();
+    std::vector<GameAction*> expected;
+    for (int i = 0; i < 100; i += 5) expected.push_back(made[i].get());
+    std::vector<GameAction*> listed;
+    for (const auto& a : state.actions()) listed.push_back(a.get());
+    EXPECT_EQ(listed, expected);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(state.findAction(made[i]->guid), i % 5 == 0 ? made[i].get() : nullptr) << i;
+    // A dropped id may come back. With the same time left as the first action
+    // and a smaller id than most, it goes after the first listed id not smaller.
+    auto back = CountingAction::Make(&state, 1000 - 16);
+    back->guid = made[3]->guid;
+    state.addAction(back);
+    EXPECT_EQ(state.findAction(made[3]->guid), back.get());
+    EXPECT_EQ(state.actions()[2], back);  // after made[5]
+}
+
 TEST(BaseState, ActionsAddedWhileSteppingJoinAfterThePass) {
     BaseState state(StateName::FallMatchState);
     int lateSteps = 0;

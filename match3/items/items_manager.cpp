@@ -1,5 +1,7 @@
 #include "match3/items/items_manager.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "match3/items/game_item.h"
@@ -15,6 +17,28 @@ std::string AddedTwice(ItemType t) {
 std::string RemoveMissing(ItemType t) {
     return "ItemManager 移除item失败， item不存在!， itemType：" + std::to_string(ToInt(t));
 }
+
+// A copy of the item list to walk while the calls change the list; a cell
+// holds a few items, so the copy stays on the stack.
+class ItemListCopy {
+public:
+    explicit ItemListCopy(const std::vector<Item*>& list) : size_(list.size()) {
+        if (size_ <= inline_.size())
+            std::copy(list.begin(), list.end(), inline_.begin());
+        else
+            heap_.assign(list.begin(), list.end());
+    }
+    Item* const* begin() const { return size_ <= inline_.size() ? inline_.data() : heap_.data(); }
+    Item* const* end() const { return begin() + size_; }
+
+private:
+    std::array<Item*, 8> inline_;
+    std::vector<Item*> heap_;
+    std::size_t size_;
+};
+
+// Most cells hold up to four items: one growth instead of three.
+constexpr std::size_t kItemsPerCell = 4;
 }  // namespace
 
 bool ItemsManager::HasHitData(const Item* item) {
@@ -31,6 +55,11 @@ Item* ItemsManager::getItemOfKind(ItemType itemType) const {
 }
 
 void ItemsManager::OnItemIn(Item* item) {
+    if (itemsSortList_.capacity() == 0) {
+        itemsSortList_.reserve(kItemsPerCell);
+        sortTypes_.reserve(kItemsPerCell);
+        owners_.reserve(kItemsPerCell);
+    }
     std::size_t index = itemsSortList_.size();
     for (std::size_t i = 0; i < itemsSortList_.size(); ++i)
         if (ToInt(itemsSortList_[i]->itemType) < ToInt(item->itemType)) {
@@ -49,7 +78,7 @@ int32_t ItemsManager::OnItemOut(Item* item) {
     int32_t above = 0;
     for (std::size_t i = 0; i < itemsSortList_.size(); ++i) {
         Item* it = itemsSortList_[i];
-        if (it->GetHashCode() == item->GetHashCode() && it->itemType == item->itemType) {
+        if (it->itemType == item->itemType && it->GetHashCode() == item->GetHashCode()) {
             itemsSortList_.erase(itemsSortList_.begin() + static_cast<std::ptrdiff_t>(i));
             sortTypes_.erase(sortTypes_.begin() + static_cast<std::ptrdiff_t>(i));
             // Rebuilt, not cleared: another kind may share the bit.
@@ -252,12 +281,12 @@ void ItemsManager::getAllItemList(std::vector<Item*>& outList) const {
 }
 
 void ItemsManager::getAllItemList(const std::function<void(ItemType, Item*)>& action) const {
-    std::vector<Item*> copy(itemsSortList_);
+    const ItemListCopy copy(itemsSortList_);
     for (Item* it : copy) action(it->itemType, it);
 }
 
 void ItemsManager::getAllItemList(const std::function<bool(ItemType, Item*)>& func) const {
-    std::vector<Item*> copy(itemsSortList_);
+    const ItemListCopy copy(itemsSortList_);
     for (Item* it : copy)
         if (!func(it->itemType, it)) return;
 }
@@ -282,25 +311,25 @@ std::vector<int32_t> ItemsManager::getMapHashCodes() const {
 }
 
 void ItemsManager::initItemsData() {
-    std::vector<Item*> copy(itemsSortList_);
+    const ItemListCopy copy(itemsSortList_);
     for (Item* it : copy)
         if (isAnchoredHere(it)) it->initData();
 }
 
 void ItemsManager::initItemsView() {
-    std::vector<Item*> copy(itemsSortList_);
+    const ItemListCopy copy(itemsSortList_);
     for (Item* it : copy)
         if (isAnchoredHere(it)) it->initView();
 }
 
 void ItemsManager::allItemsInitViewAfter() {
-    std::vector<Item*> copy(itemsSortList_);
+    const ItemListCopy copy(itemsSortList_);
     for (Item* it : copy)
         if (isAnchoredHere(it)) it->allItemsInitViewAfter();
 }
 
 void ItemsManager::createItemsView() {
-    std::vector<Item*> copy(itemsSortList_);
+    const ItemListCopy copy(itemsSortList_);
     for (Item* it : copy) {
         if (!isAnchoredHere(it)) continue;
         if (it->isMapItem()) {

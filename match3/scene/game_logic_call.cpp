@@ -18,29 +18,7 @@ void addRows(ViewMessageProcessMap& map) {
 
 }  // namespace
 
-namespace {
-// Unique over all instances, so a thread's cached curve can never pass for
-// another instance's.
-std::atomic<uint64_t> g_curveGenerations{0};
-
-struct CurveView {
-    uint64_t generation = 0;
-    std::shared_ptr<const engine::AnimationCurve> curve;
-};
-thread_local CurveView t_curve;
-}  // namespace
-
-GameLogicCall::GameLogicCall()
-    : curve_(std::make_shared<const engine::AnimationCurve>()), generation_(g_curveGenerations.fetch_add(1) + 1) {}
-
-const engine::AnimationCurve& GameLogicCall::curve() const {
-    if (t_curve.generation != generation_.load(std::memory_order_acquire)) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        t_curve.curve = curve_;
-        t_curve.generation = generation_.load(std::memory_order_relaxed);
-    }
-    return *t_curve.curve;
-}
+GameLogicCall::GameLogicCall() : curve_(std::make_shared<const engine::AnimationCurve>()) {}
 
 GameLogicCall& GameLogicCall::Instance() {
     static GameLogicCall instance;
@@ -113,10 +91,7 @@ void GameLogicCall::initAnimationCurve(int32_t fallMaxCol, int32_t fallMaxRow) {
         if (i > 0 && length > 0) t += frames[static_cast<size_t>(std::min(i, length) - 1)];
         keys.emplace_back(t, static_cast<float>(i) * 0.8f, 0.0f, 0.0f);
     }
-    auto curve = std::make_shared<const engine::AnimationCurve>(std::move(keys));
-    std::lock_guard<std::mutex> lock(mutex_);
-    curve_ = std::move(curve);
-    generation_.store(g_curveGenerations.fetch_add(1) + 1, std::memory_order_release);
+    curve_.Publish(std::make_shared<const engine::AnimationCurve>(std::move(keys)));
 }
 
 float GameLogicCall::GetDelta(float currProgress, float lastProgress) const {
@@ -131,8 +106,7 @@ std::vector<patchConfig> GameLogicCall::TransPatchConfig(const nlohmann::json& t
 }
 
 size_t GameLogicCall::CurvePointCount() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<size_t>(curve_->length());
+    return static_cast<size_t>(curve_.Current()->length());
 }
 
 }  // namespace Core

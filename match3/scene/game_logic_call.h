@@ -3,16 +3,14 @@
 // table, builds the fall-distance curve (board distance over fall time) and
 // turns the host's patch table into records.
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/animation_curve.h"
 #include "match3/bridge/patch_config.h"
+#include "match3/bridge/thread_cached_value.h"
 
 namespace Core {
 
@@ -37,13 +35,10 @@ public:
     size_t CurvePointCount() const;
 
 private:
-    // The curve is read twice per falling piece per frame: each thread keeps a
-    // reference to the one it last saw and takes the lock only after a rebuild.
-    const engine::AnimationCurve& curve() const;
+    // The curve is read twice per falling piece per frame, without the lock.
+    const engine::AnimationCurve& curve() const { return *curve_.Get(); }
 
-    mutable std::mutex mutex_;
-    std::shared_ptr<const engine::AnimationCurve> curve_;  // guarded by mutex_
-    std::atomic<uint64_t> generation_;
+    ThreadCachedValue<engine::AnimationCurve> curve_;
 };
 
 }  // namespace Core
