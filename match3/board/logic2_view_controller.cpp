@@ -58,7 +58,7 @@ void Logic2ViewController::OnItemBaseDataChange(Item* item, const std::array<int
     if (logic->producer() == nullptr || !logic->producer()->IsFrameOpen()) return;
     // Records the view has let go of are filled again, their view data copied
     // over the old one's storage.
-    static ReusedRecords<OnItemBaseDataExecClipShareData, 64> records;
+    static ReusedRecords<OnItemBaseDataExecClipShareData, 512> records;
     std::shared_ptr<OnItemBaseDataExecClipShareData> record =
         records.take(!GameLogic::isThreadLogic.load(std::memory_order_acquire));
     if (record->userData != nullptr) {
