@@ -25,9 +25,11 @@ namespace {
 bool runGroup(Item* item, const ActionGroupTableCache& group, const std::vector<int32_t>& data,
               ViewDatabases& viewData) {
     bool needsView = false;
-    for (int32_t t = 0; t < group.TracksLength(); ++t) {
+    const int32_t tracks = group.TracksLength();
+    for (int32_t t = 0; t < tracks; ++t) {
         const ActionTrackTableCache& track = group.Tracks(t);
-        for (int32_t c = 0; c < track.ClipsLength(); ++c) {
+        const int32_t count = track.ClipsLength();
+        for (int32_t c = 0; c < count; ++c) {
             const ActionClipTableCache& clip = track.Clips(c);
             Logic2ViewController::ExecClip(item, clip, data, viewData);
             if (!ViewBridge::IsLogicExecClip(clip)) needsView = true;
@@ -58,7 +60,7 @@ void Logic2ViewController::OnItemBaseDataChange(Item* item, const std::array<int
     if (logic->producer() == nullptr || !logic->producer()->IsFrameOpen()) return;
     // Records the view has let go of are filled again, their view data copied
     // over the old one's storage.
-    static ReusedRecords<OnItemBaseDataExecClipShareData, 64> records;
+    static ReusedRecords<OnItemBaseDataExecClipShareData, 512> records;
     std::shared_ptr<OnItemBaseDataExecClipShareData> record =
         records.take(!GameLogic::isThreadLogic.load(std::memory_order_acquire));
     if (record->userData != nullptr) {

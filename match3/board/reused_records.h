@@ -16,15 +16,28 @@ public:
     // thread's last reads before the rewrite.
     std::shared_ptr<T> take(bool viewOnThisThread) {
         if (!viewOnThisThread) return std::make_shared<T>();
-        for (const auto& record : kept_)
-            if (record.use_count() == 1) return record;
+        // The view lets go of records in the order it got them, so the search
+        // starts after the last one handed out: the oldest comes first.
+        const std::size_t n = kept_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            std::size_t at = next_ + i;
+            if (at >= n) at -= n;
+            if (kept_[at].use_count() == 1) {
+                next_ = at + 1 == n ? 0 : at + 1;
+                return kept_[at];
+            }
+        }
         auto record = std::make_shared<T>();
-        if (kept_.size() < Kept) kept_.push_back(record);
+        if (n < Kept) {
+            kept_.push_back(record);
+            next_ = 0;
+        }
         return record;
     }
 
 private:
     std::vector<std::shared_ptr<T>> kept_;
+    std::size_t next_ = 0;
 };
 
 }  // namespace Core

@@ -95,13 +95,17 @@ public:
     ViewDatabasesTable() = default;
     // A copy holds the live entries only.
     ViewDatabasesTable(const ViewDatabasesTable& other) {
+        size_t live = 0;
+        for (const auto& e : other.slots_)
+            if (e.first != kFree) ++live;
+        slots_.reserve(live);
         for (const auto& e : other.slots_)
             if (e.first != kFree) slots_.push_back(e);
     }
-    // Written over this table's entries, which keep their storage.
+    // Written over this table's entries, which keep their storage; the ones
+    // left over are freed.
     ViewDatabasesTable& operator=(const ViewDatabasesTable& other) {
         if (this == &other) return *this;
-        clear();
         size_t next = 0;
         for (const auto& e : other.slots_) {
             if (e.first == kFree) continue;
@@ -113,6 +117,8 @@ public:
             }
             ++next;
         }
+        for (; next < slots_.size(); ++next)
+            if (slots_[next].first != kFree) Blank(slots_[next]);
         return *this;
     }
     ViewDatabasesTable(ViewDatabasesTable&&) noexcept = default;

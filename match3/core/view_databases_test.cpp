@@ -165,6 +165,7 @@ TEST(ViewDatabases, CopyingOverAStoreReplacesAllItsEntries) {
     from.AddValue(K::Level, 7);
     from.AddValue(K::EffectRange, std::vector<RowCol>{{1, 1}, {2, 2}});
     to.AddValue(K::Dir, 2);
+    to.AddValue(K::Count, 3);  // more entries than the source has
     to.AddValue(K::ItemRangeCellList, std::vector<RowCol>{{5, 5}});
     from.RemoveValue(K::Level);
     from.AddValue(K::PreLevel, 6);
@@ -173,6 +174,7 @@ TEST(ViewDatabases, CopyingOverAStoreReplacesAllItsEntries) {
     const std::vector<RowCol>* cells = nullptr;
     EXPECT_EQ(to.row, 4);
     EXPECT_FALSE(to.TryGetValue(K::Dir, i));
+    EXPECT_FALSE(to.TryGetValue(K::Count, i));
     EXPECT_FALSE(to.TryGetValue(K::Level, i));
     EXPECT_FALSE(to.TryGetValue(K::ItemRangeCellList, cells));
     EXPECT_TRUE(to.TryGetValue(K::PreLevel, i));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <tuple>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -46,7 +47,7 @@ private:
         if (!handle.Get(location, record)) return false;
         key = GUIDGenerator::GenGUID();
         auto& map = std::get<Map<T>>(maps_);
-        auto& spare = std::get<Spares<T>>(spares_);
+        auto& spare = spares<T>();
         if (spare.empty()) {
             map.insert_or_assign(key, record);
             return true;
@@ -70,19 +71,25 @@ private:
         auto it = map.find(key);
         if (it == map.end()) return false;
         const T record = it->second;
-        std::get<Spares<T>>(spares_).push_back(map.extract(it));
+        spares<T>().push_back(map.extract(it));
         static_cast<Derived*>(this)->Play(consumeProcess, produceFrame, record);
         return true;
     }
 
     template <class T>
     using Map = std::unordered_map<int32_t, T>;
-    // Nodes of played records, kept for the next ones.
+    // Nodes of played records, kept for the next ones; shared by the
+    // handlers of one record type on a thread, so that a new level's handlers
+    // start with the nodes of the last level's.
     template <class T>
     using Spares = std::vector<typename Map<T>::node_type>;
+    template <class T>
+    static Spares<T>& spares() {
+        static thread_local Spares<T> nodes;
+        return nodes;
+    }
 
     std::tuple<Map<Ts>...> maps_;
-    std::tuple<Spares<Ts>...> spares_;
 };
 
 // The share data record of a played message: found only when the message is
@@ -92,12 +99,12 @@ template <class D>
 class ShareDataUse {
 public:
     ShareDataUse(IConsumeProcess* consumeProcess, uint32_t instanceId, bool releaseOtherType = true) {
-        auto* manager = dynamic_cast<ViewConsumeProcessManager*>(consumeProcess);
+        auto* manager = exactOrCast<ViewConsumeProcessManager>(consumeProcess);
         consumer_ = manager != nullptr ? manager->GetConsumer() : nullptr;
         if (consumer_ == nullptr) return;
         std::shared_ptr<IShareData> any = consumer_->GetReadOnly(instanceId);
         if (!any) return;
-        data_ = std::dynamic_pointer_cast<D>(any);
+        if (D* exact = exactOrCast<D>(any.get())) data_ = std::shared_ptr<D>(std::move(any), exact);
         // Id 0 is a real id (the first record handed out), so holding is a flag.
         if (data_ || releaseOtherType) {
             id_ = instanceId;
@@ -116,6 +123,15 @@ public:
     const D* operator->() const { return data_.get(); }
 
 private:
+    // The object as a T: the common case, the exact type, without a search of
+    // its bases.
+    template <class T, class B>
+    static T* exactOrCast(B* object) {
+        if (object == nullptr) return nullptr;
+        if (typeid(*object) == typeid(T)) return static_cast<T*>(object);
+        return dynamic_cast<T*>(object);
+    }
+
     Consumer* consumer_ = nullptr;
     uint32_t id_ = 0;
     bool held_ = false;

@@ -250,7 +250,26 @@ void SetSwapTipsViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const Set
     ShareDataUse<SetSwapTipsShareData> share(cp, m.shareDataInstanceId);
     GameViewLogic* v = viewLogic();
     if (!share || v == nullptr) return;
-    v->gameViewData.swapTips = share->swapTips;
+    // Copied tip by tip over the last list's tips, which keep their storage;
+    // tips a shorter list leaves over wait for a longer one.
+    static std::vector<SwapTip> spare;
+    if (!v->gameViewData.swapTips) v->gameViewData.swapTips.emplace();
+    std::vector<SwapTip>& tips = *v->gameViewData.swapTips;
+    const std::vector<SwapTip>& from = share->swapTips;
+    while (tips.size() > from.size()) {
+        spare.push_back(std::move(tips.back()));
+        tips.pop_back();
+    }
+    while (tips.size() < from.size() && !spare.empty()) {
+        tips.push_back(std::move(spare.back()));
+        spare.pop_back();
+    }
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (i < tips.size())
+            tips[i] = from[i];
+        else
+            tips.push_back(from[i]);
+    }
 }
 
 void SetGameCellTopItemTypesViewConsumeProcess::Play(IConsumeProcess* cp, int32_t,
@@ -258,10 +277,16 @@ void SetGameCellTopItemTypesViewConsumeProcess::Play(IConsumeProcess* cp, int32_
     ShareDataUse<SetGameCellTopItemTypesViewShareData> share(cp, m.shareDataInstanceId);
     GameViewLogic* v = viewLogic();
     if (!share || v == nullptr) return;
-    std::vector<std::vector<ItemType>> rows;
-    rows.reserve(share->itemTypes.size());
-    for (const auto& row : share->itemTypes) rows.push_back(row ? *row : std::vector<ItemType>{});
-    v->gameViewData.SetGameCellTopItemTypes(std::move(rows));
+    // Written over the last rows, which keep their storage.
+    std::vector<std::vector<ItemType>>& rows = v->gameViewData._gameCellTopItemTypes;
+    rows.resize(share->itemTypes.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const auto& row = share->itemTypes[r];
+        if (row)
+            rows[r].assign(row->begin(), row->end());
+        else
+            rows[r].clear();
+    }
 }
 
 void InSwapCellMsgViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const InSwapCellMsgViewConsumeStruct& m) {

@@ -51,12 +51,14 @@ void playThenRemove(const std::shared_ptr<View>& view, const std::shared_ptr<Key
 
 // Hands every clip over at once, in track and clip order; the executors wait
 // for the clips' start times.
-float runTracks(View* view, const ActionGroupTableCache& group, const ViewDatabases& data) {
-    for (int32_t t = 0; t < group.TracksLength(); ++t) {
+void runTracks(View* view, const ActionGroupTableCache& group, const ViewDatabases& data) {
+    ViewExecClipSystem& clips = ViewExecClipSystem::Instance();
+    const int32_t tracks = group.TracksLength();
+    for (int32_t t = 0; t < tracks; ++t) {
         const ActionTrackTableCache& track = group.Tracks(t);
-        for (int32_t c = 0; c < track.ClipsLength(); ++c) ViewController::ExecClip(view, track.Clips(c), data);
+        const int32_t count = track.ClipsLength();
+        for (int32_t c = 0; c < count; ++c) clips.Exec(view, track.Clips(c), data);
     }
-    return ViewController::PlayTime(group);
 }
 
 template <class Find>
@@ -67,7 +69,8 @@ float trigger(Find find, int32_t effectId, int32_t lod, const std::vector<int32_
     if (!ViewDataConfig::TryGetEffectViewTracks(effectId, lod, keys, group) || group == nullptr) return 0.0f;
     View* view = find();
     if (view == nullptr) return 0.0f;
-    return runTracks(view, *group, userData);
+    runTracks(view, *group, userData);
+    return ViewController::PlayTime(*group);
 }
 
 void placeAt(View* view, int32_t row, int32_t col) {
@@ -198,9 +201,11 @@ void ViewController::SetCanCapture(bool can) {
 
 float ViewController::PlayTime(const ActionGroupTableCache& group) {
     float time = 0.0f;
-    for (int32_t t = 0; t < group.TracksLength(); ++t) {
+    const int32_t tracks = group.TracksLength();
+    for (int32_t t = 0; t < tracks; ++t) {
         const ActionTrackTableCache& track = group.Tracks(t);
-        for (int32_t c = 0; c < track.ClipsLength(); ++c) {
+        const int32_t count = track.ClipsLength();
+        for (int32_t c = 0; c < count; ++c) {
             if (time < 0.0f) return time;
             const ActionClipTableCache& clip = track.Clips(c);
             const float end = clip.StartTime() + clip.LastTime();

@@ -69,6 +69,11 @@ ItemAniCacheData ViewExecClipSystem::GetItemAniCacheData(int32_t itemHashCode) {
     return it->second;
 }
 
+const ItemAniCacheData* ViewExecClipSystem::FindItemAniCacheData(int32_t itemHashCode) const {
+    auto it = ItemAniCacheDatas_.find(itemHashCode);
+    return it != ItemAniCacheDatas_.end() ? &it->second : nullptr;
+}
+
 void ViewExecClipSystem::Clear() { ItemAniCacheDatas_.clear(); }
 
 engine::Transform* ClipViewUtility::FindNode(engine::GameObject* go, const std::string& nodeName) {

@@ -66,6 +66,9 @@ public:
     void AddAnimRunnerCache(int32_t itemHashCode, int32_t actionId);
     // The item's record, made (empty) when missing.
     ItemAniCacheData GetItemAniCacheData(int32_t itemHashCode);
+    // The item's record, or null when its clips recorded nothing yet; valid
+    // until Clear.
+    const ItemAniCacheData* FindItemAniCacheData(int32_t itemHashCode) const;
     // Forgets every record (the level's views are gone).
     void Clear();
 

@@ -3,6 +3,7 @@
 // the view or not, recorded in the item's clip action list or not), node
 // lookup, the strict reading of clip strings and the null-view message.
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -36,6 +37,8 @@ enum class Record { Yes, No };
 // string the work meets is logged with the clip kind and the item, and the
 // rest of that work is skipped.
 namespace detail {
+// Within this of zero a delay is none (as the clip actions read it).
+inline constexpr float kAtOnce = 0.01f;
 void LogSkippedClip(int32_t kind, int32_t itemHashCode, const char* what);
 // The work inside the guard, in one callable so that the action holds one
 // function object and not one wrapped in another.
@@ -59,9 +62,15 @@ ViewClipAction* ScheduleGuarded(View* view, const ActionClipTableCache& clip, co
 template <class F>
 ViewClipAction* Schedule(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData, Bind bind,
                          Record record, F work) {
-    return detail::ScheduleGuarded(
-        view, clip, userData, bind, record,
-        detail::GuardedClipWork<std::decay_t<F>>{clip.ActionClipEnum(), userData.itemHashCode, std::move(work)});
+    detail::GuardedClipWork<std::decay_t<F>> guarded{clip.ActionClipEnum(), userData.itemHashCode, std::move(work)};
+    // Work due now runs here, as the action would run it, without a callback
+    // object: no action is made and nothing is recorded.
+    if (std::fabs(clip.StartTime()) <= detail::kAtOnce) {
+        if (bind == Bind::View && view == nullptr) return nullptr;
+        guarded();
+        return nullptr;
+    }
+    return detail::ScheduleGuarded(view, clip, userData, bind, record, std::move(guarded));
 }
 
 // "view is null hashcode {0}" to the engine's error log.

@@ -1,5 +1,6 @@
 #include "match3/scene/clips/trigger_stop_self_all_clip_view_exec_clip.h"
 
+#include <memory>
 #include <vector>
 
 #include "match3/core/game_action.h"
@@ -17,7 +18,9 @@ namespace {
 template <class Pred>
 void stopRecorded(const ItemAniCacheData& record, Pred pred) {
     ViewClipActionManager& m = ViewClipActionManager::Instance();
-    const std::vector<int32_t>& ids = *record.viewClipActionCache;
+    // Held here: a callback that clears the records leaves the list alive.
+    const std::shared_ptr<std::vector<int32_t>> list = record.viewClipActionCache;
+    const std::vector<int32_t>& ids = *list;
     for (std::size_t i = 0; i < ids.size(); ++i)
         if (ViewClipAction* a = m.Find(ids[i]); a != nullptr && pred(*a)) m.StopAction(a);
 }
@@ -35,11 +38,10 @@ ItemAniCacheData TriggerStopSelfAllClipViewExecClip::StopAction(int32_t itemHash
     return record;
 }
 
-ItemAniCacheData TriggerStopSelfAllClipViewExecClip::StopActionWhereType(const ViewDatabases& userData,
-                                                                        ViewClipActionType type) {
-    ItemAniCacheData record = ViewExecClipSystem::Instance().GetItemAniCacheData(userData.itemHashCode);
-    stopRecorded(record, [type](const ViewClipAction& a) { return a.viewClipActionType == type; });
-    return record;
+void TriggerStopSelfAllClipViewExecClip::StopActionWhereType(const ViewDatabases& userData, ViewClipActionType type) {
+    const ItemAniCacheData* record = ViewExecClipSystem::Instance().FindItemAniCacheData(userData.itemHashCode);
+    if (record == nullptr || record->viewClipActionCache->empty()) return;
+    stopRecorded(*record, [type](const ViewClipAction& a) { return a.viewClipActionType == type; });
 }
 
 void TriggerStopSelfAllClipViewExecClip::StopAll(int32_t itemHashCode) {

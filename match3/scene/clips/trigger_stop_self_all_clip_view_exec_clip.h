@@ -21,7 +21,8 @@ public:
     // The item's recorded clip actions still waiting are stopped (a flagged
     // one runs its callback); the item's record.
     static ItemAniCacheData StopAction(int32_t itemHashCode);
-    static ItemAniCacheData StopActionWhereType(const ViewDatabases& userData, ViewClipActionType type);
+    // Only those of the type; an item without a record gets none made.
+    static void StopActionWhereType(const ViewDatabases& userData, ViewClipActionType type);
 };
 
 }  // namespace Core

@@ -20,7 +20,10 @@ using K = ViewDatabasesKey;
 using namespace clips;
 
 namespace {
-std::string FirstName(const ActionClipTableCache& clip) { return clip.NodesLength() > 0 ? clip.Nodes(0) : std::string(); }
+const std::string& FirstName(const ActionClipTableCache& clip) {
+    static const std::string none;
+    return clip.NodesLength() > 0 ? clip.Nodes(0) : none;
+}
 
 template <class T>
 T* OnFirstNode(View* view, const ActionClipTableCache& clip) {
