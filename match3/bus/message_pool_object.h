@@ -65,6 +65,16 @@ public:
         }
         return setElsewhere(msg);
     }
+    // The same, writing the location over out.
+    void Set(const T& msg, MessageLocation& out) {
+        MessageChunk<T>* chunk = _current;
+        if (chunk != nullptr && chunk->FreeLength() != 0) [[likely]] {
+            chunk->ResetReleaseTime();
+            chunk->SetWithRoom(msg, out);
+            return;
+        }
+        out = setElsewhere(msg);
+    }
 
     T Get(const MessageLocation& location) const { return chunkAt(location.ChunkIndex).Get(location); }
     void Read(const MessageLocation& location, T& out) const { chunkAt(location.ChunkIndex).Read(location, out); }
