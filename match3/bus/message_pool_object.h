@@ -200,11 +200,7 @@ private:
         }
         return _chunks[_chunks.size() - 1].get();
     }
-    MessageChunk<T>& chunkAt(int32_t index) const {
-        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(_chunks.size())) [[unlikely]]
-            outOfRange(index);
-        return *_chunks.Unchecked(index);
-    }
+    MessageChunk<T>& chunkAt(int32_t index) const { return *_chunks.At(index, [](int32_t i) { outOfRange(i); }); }
     [[noreturn, gnu::noinline, gnu::cold]] static void outOfRange(int32_t index) {
         throw std::out_of_range("chunk " + std::to_string(index) + " outside the pool");
     }

@@ -32,6 +32,15 @@ public:
     // The entry at i; i must be below size().
     T& operator[](int32_t i) { return slot(i); }
     const T& operator[](int32_t i) const { return const_cast<StableList*>(this)->slot(i); }
+    // The entry at i, or fail(i) (which must not return) when i is not below size().
+    template <class Fail>
+    const T& At(int32_t i, Fail fail) const {
+        if (static_cast<uint32_t>(i) < static_cast<uint32_t>(first_size_.load(std::memory_order_relaxed))) [[likely]]
+            return first_[i];
+        if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(size_.load(std::memory_order_relaxed))) [[unlikely]]
+            fail(i);
+        return Unchecked(i);
+    }
     // The same for an index the caller has already checked against size().
     const T& Unchecked(int32_t i) const {
         if (i < FirstSegment) return first_[i];
