@@ -8,18 +8,22 @@
 
 namespace Core {
 
-FrameMessage::FrameMessage() : _messages(std::make_unique<MessageLocation[]>(16)), _capacity(16) {}
+FrameMessage::FrameMessage()
+    : _messages(std::make_unique<MessageLocation[]>(16)), _end(_messages.get()), _limit(_messages.get() + 16) {}
 
 void FrameMessage::grow() {
-    const int32_t capacity = _capacity > 0 ? _capacity * 2 : 16;
+    const int32_t length = Length();
+    const int32_t old = static_cast<int32_t>(_limit - _messages.get());
+    const int32_t capacity = old > 0 ? old * 2 : 16;
     auto larger = std::make_unique<MessageLocation[]>(static_cast<size_t>(capacity));
-    std::copy(_messages.get(), _messages.get() + _length, larger.get());
+    std::copy(_messages.get(), _end, larger.get());
     _messages = std::move(larger);
-    _capacity = capacity;
+    _end = _messages.get() + length;
+    _limit = _messages.get() + capacity;
 }
 
 const MessageLocation& FrameMessage::GetMessage(int32_t index) const {
-    if (index < 0 || index >= _length) throw std::out_of_range("frame message " + std::to_string(index));
+    if (index < 0 || index >= Length()) throw std::out_of_range("frame message " + std::to_string(index));
     return _messages[static_cast<size_t>(index)];
 }
 
@@ -31,16 +35,16 @@ void FrameMessage::Init(MessagePoolManager* poolManager, int32_t delay, int32_t 
 
 void FrameMessage::OnReset4EnterObjectPool() {
     _delay = 0;
-    if (_poolManager != nullptr) _poolManager->FreeAll(_messages.get(), _length);
-    _length = 0;
+    if (_poolManager != nullptr) _poolManager->FreeAll(_messages.get(), Length());
+    _end = _messages.get();
     _poolManager = nullptr;
 }
 
 void FrameMessage::Dispose() {
     _poolManager = nullptr;
     _messages.reset();
-    _length = 0;
-    _capacity = 0;
+    _end = nullptr;
+    _limit = nullptr;
     _valid = false;
 }
 

@@ -27,12 +27,12 @@ public:
     void AddMessage(const MessageLocation& location) { AppendMessage() = location; }
     // A new last location for the caller to fill; DropLastMessage takes it back.
     MessageLocation& AppendMessage() {
-        if (_length == _capacity) [[unlikely]]
+        if (_end == _limit) [[unlikely]]
             grow();
-        return _messages[_length++];
+        return *_end++;
     }
     void DropLastMessage() {
-        if (_length > 0) --_length;
+        if (_end != _messages.get()) --_end;
     }
     // out_of_range outside 0 .. Length() - 1.
     const MessageLocation& GetMessage(int32_t index) const;
@@ -42,7 +42,7 @@ public:
 
     int32_t Delay() const { return _delay; }
     int32_t ProduceFrame() const { return _produceFrame; }
-    int32_t Length() const { return _length; }
+    int32_t Length() const { return static_cast<int32_t>(_end - _messages.get()); }
     bool IsValid() const { return _valid; }
 
     // Frees every location in order and empties the frame, keeping its storage.
@@ -55,8 +55,9 @@ private:
 
     // The locations, in storage that only grows; a location is written once, when appended.
     std::unique_ptr<MessageLocation[]> _messages;
-    int32_t _length = 0;
-    int32_t _capacity = 0;
+    // Past the last location, and past the storage.
+    MessageLocation* _end = nullptr;
+    MessageLocation* _limit = nullptr;
     bool _valid = true;
     MessagePoolManager* _poolManager = nullptr;
     int32_t _produceFrame = 0;

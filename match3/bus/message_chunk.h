@@ -34,7 +34,10 @@ public:
     static constexpr int32_t kCapacity = static_cast<int32_t>(kChunkSize / sizeof(T));
 
     MessageChunk(int32_t archetypeIndex, int32_t chunkIndex)
-        : _archetypeIndex(archetypeIndex), _chunkIndex(chunkIndex), _freeLength(kCapacity) {
+        : _archetypeIndex(archetypeIndex),
+          _chunkIndex(chunkIndex),
+          _owner(ownerKey(archetypeIndex, chunkIndex)),
+          _freeLength(kCapacity) {
         for (int32_t i = 0; i < kCapacity; ++i) _free[i] = kCapacity - 1 - i;
     }
     virtual ~MessageChunk() = default;
@@ -50,17 +53,22 @@ public:
     }
     // The same for a chunk known to have a free slot.
     MessageLocation SetWithRoom(const T& msg) {
+        MessageLocation location;
+        SetWithRoom(msg, location);
+        return location;
+    }
+    // The same, writing the location over out.
+    void SetWithRoom(const T& msg, MessageLocation& out) {
         const int32_t free = _freeLength;
         const int32_t index = _free[free - 1];
         _freeLength = free - 1;
         _inUse[index] = true;
         // Read before the record's own stores, which may alias the chunk's fields.
-        const MessageLocation location{_archetypeIndex, _chunkIndex, index};
+        const uint64_t owner = _owner;
         // A record without fields carries only its kind.
-        // Copied as a T, field by field as it was made (a byte copy of a record
-        // just built would wait for the record's own stores).
-        if constexpr (!std::is_empty_v<T>) ::new (static_cast<void*>(slot(index))) T(msg);
-        return location;
+        if constexpr (!std::is_empty_v<T>) copyIn(slot(index), msg);
+        std::memcpy(static_cast<void*>(&out), &owner, sizeof owner);
+        out.Index = index;
     }
 
     // A copy of the slot's record, live or not: a freed slot still reads as
@@ -78,7 +86,8 @@ public:
 
     // Gives the slot back; a slot outside the chunk or already free is refused.
     void Free(const MessageLocation& location) {
-        checkIndex(location.Index);
+        if (static_cast<uint32_t>(location.Index) >= static_cast<uint32_t>(kCapacity) || _disposed) [[unlikely]]
+            outOfRange(location.Index, "outside the chunk");
         if (!_inUse[location.Index]) [[unlikely]]
             outOfRange(location.Index, "is already free");
         _inUse[location.Index] = false;
@@ -115,7 +124,7 @@ public:
         if (_disposed) [[unlikely]]
             outOfRange(count > 0 ? locations[0].Index : -1, "outside the chunk");
         // Type and chunk compared as one word.
-        const uint64_t own = ownerKey(MessageLocation{_archetypeIndex, _chunkIndex, 0});
+        const uint64_t own = _owner;
         bool* const inUse = _inUse;
         int32_t* const free = _free;
         int32_t* top = free + _freeLength;
@@ -153,13 +162,16 @@ public:
     virtual void Dispose() {
         _freeLength = 0;
         _disposed = true;
+        _readLimit = 0;
     }
     // A disposed chunk made new again as the pool's chunk at this index, in
     // its own storage: slots handed out in the order of a new chunk.
     void Renew(int32_t chunkIndex) {
         std::memset(_objects, 0, sizeof _objects);
         _chunkIndex = chunkIndex;
+        _owner = ownerKey(_archetypeIndex, chunkIndex);
         _disposed = false;
+        _readLimit = kCapacity;
         _freeLength = kCapacity;
         _releaseTime = 0;
         for (int32_t i = 0; i < kCapacity; ++i) _free[i] = kCapacity - 1 - i;
@@ -167,19 +179,40 @@ public:
     }
 
 private:
+    // The slots a read may name: none once the chunk is disposed.
     void checkIndex(int32_t index) const {
-        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(kCapacity) || _disposed) [[unlikely]]
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(_readLimit)) [[unlikely]]
             outOfRange(index, "outside the chunk");
     }
     [[noreturn, gnu::noinline, gnu::cold]] static void outOfRange(int32_t index, const char* what) {
         throw std::out_of_range("slot " + std::to_string(index) + " " + what);
     }
-    // The record type and chunk of a location as one word.
+    // A location's record type and chunk index as one word.
     static uint64_t ownerKey(const MessageLocation& at) {
-        static_assert(offsetof(MessageLocation, ChunkIndex) == offsetof(MessageLocation, ArchetypeIndex) + 4);
+        static_assert(offsetof(MessageLocation, ArchetypeIndex) == 0 && offsetof(MessageLocation, ChunkIndex) == 4);
         uint64_t key;
-        std::memcpy(&key, &at.ArchetypeIndex, sizeof key);
+        std::memcpy(&key, &at, sizeof key);
         return key;
+    }
+    static uint64_t ownerKey(int32_t archetypeIndex, int32_t chunkIndex) {
+        return ownerKey(MessageLocation{archetypeIndex, chunkIndex, 0});
+    }
+    // Copied a word at a time: a record just built sits in the store buffer
+    // as separate field stores, and one wide load across them would wait
+    // until they all reach the cache.
+    static void copyIn(std::byte* to, const T& msg) {
+        if constexpr (sizeof(T) % 4 == 0 && alignof(T) >= 4) {
+            const std::byte* from = reinterpret_cast<const std::byte*>(&msg);
+#pragma GCC unroll 64
+            for (std::size_t k = 0; k < sizeof(T); k += 4) {
+                uint32_t word;
+                std::memcpy(&word, from + k, 4);
+                asm("" : "+r"(word));
+                std::memcpy(to + k, &word, 4);
+            }
+        } else {
+            ::new (static_cast<void*>(to)) T(msg);
+        }
     }
     std::byte* slot(int32_t index) { return _objects + static_cast<std::size_t>(index) * sizeof(T); }
     const std::byte* slot(int32_t index) const { return _objects + static_cast<std::size_t>(index) * sizeof(T); }
@@ -190,7 +223,11 @@ private:
     // Read by both sides, written once.
     alignas(kCacheLine) int32_t _archetypeIndex;
     int32_t _chunkIndex;
+    // Both as a location's first word.
+    uint64_t _owner;
     bool _disposed = false;
+    // The slots a location may name: the capacity, none once disposed.
+    int32_t _readLimit = kCapacity;
     // The producer's own, on lines apart from the slots and the fields the consumer reads.
     alignas(kCacheLine) int32_t _freeLength;
     int32_t _releaseTime = 0;

@@ -152,7 +152,7 @@ public:
             _lastTag = RecordTagOf<T>();
             _lastPool = pool;
         }
-        location = static_cast<MessagePoolObject<T>*>(pool)->Set(msg);
+        static_cast<MessagePoolObject<T>*>(pool)->Set(msg, location);
         return true;
     }
 

@@ -65,6 +65,16 @@ public:
         }
         return setElsewhere(msg);
     }
+    // The same, writing the location over out.
+    void Set(const T& msg, MessageLocation& out) {
+        MessageChunk<T>* chunk = _current;
+        if (chunk != nullptr && chunk->FreeLength() != 0) [[likely]] {
+            chunk->ResetReleaseTime();
+            chunk->SetWithRoom(msg, out);
+            return;
+        }
+        out = setElsewhere(msg);
+    }
 
     T Get(const MessageLocation& location) const { return chunkAt(location.ChunkIndex).Get(location); }
     void Read(const MessageLocation& location, T& out) const { chunkAt(location.ChunkIndex).Read(location, out); }
@@ -190,11 +200,7 @@ private:
         }
         return _chunks[_chunks.size() - 1].get();
     }
-    MessageChunk<T>& chunkAt(int32_t index) const {
-        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(_chunks.size())) [[unlikely]]
-            outOfRange(index);
-        return *_chunks.Unchecked(index);
-    }
+    MessageChunk<T>& chunkAt(int32_t index) const { return *_chunks.At(index, [](int32_t i) { outOfRange(i); }); }
     [[noreturn, gnu::noinline, gnu::cold]] static void outOfRange(int32_t index) {
         throw std::out_of_range("chunk " + std::to_string(index) + " outside the pool");
     }
