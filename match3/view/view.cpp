@@ -253,13 +253,11 @@ void View::RePlay() {
 void View::SetViewAni(bool enable) {
     engine::GameObject* go = gameObject_.get();
     if (go == nullptr) return;
-    // Switching these runs no callback of theirs, so the tree holds still while
-    // it is walked, and the three kinds may be switched in one walk.
-    go->ForEachComponentInChildren<engine::Component>(true, [enable](engine::Component* c) {
-        if (auto* a = engine::detail::ComponentCast<engine::Animator>(c)) a->SetEnabled(enable);
-        if (auto* a = engine::detail::ComponentCast<engine::Animation>(c)) a->SetEnabled(enable);
-        if (auto* s = engine::detail::ComponentCast<engine::SkeletonAnimation>(c)) s->SetEnabled(enable);
-    });
+    // Switching these runs no callback of theirs, so the tree holds still while it is walked.
+    go->ForEachComponentInChildren<engine::Animator>(true, [enable](engine::Animator* a) { a->SetEnabled(enable); });
+    go->ForEachComponentInChildren<engine::Animation>(true, [enable](engine::Animation* a) { a->SetEnabled(enable); });
+    go->ForEachComponentInChildren<engine::SkeletonAnimation>(
+        true, [enable](engine::SkeletonAnimation* s) { s->SetEnabled(enable); });
 }
 
 void View::ChangeLayer(const std::string& layerName) {
