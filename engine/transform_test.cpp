@@ -1,5 +1,8 @@
 // Transforms in the hierarchy, and the math types beneath them.
 
+#include <cmath>
+#include <cstring>
+
 #include "engine/mathf.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/transform.h"
@@ -31,6 +34,15 @@ TEST(Math, RotationsAndEulerAngles) {
     ExpectNear(Quaternion::Euler(-30, 0, 0).eulerAngles(), {330, 0, 0}, 1e-3f);
     EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), Quaternion::Euler(0, 0, 90)), 90.0f, 1e-3f);
     ExpectNear(Quaternion::Inverse(q) * (q * Vector3(1, 2, 3)), {1, 2, 3});
+}
+
+// Turning an unturned rotation to angles and back gives it bit for bit (views
+// rely on this to skip the trip when they are set to no turn).
+TEST(Math, TheIdentityComesBackFromItsAnglesBitForBit) {
+    const Vector3 e = Quaternion::identity().eulerAngles();
+    const Quaternion q = Quaternion::Euler(std::fmod(e.x, 360.0f), std::fmod(e.y, 360.0f), 0.0f);
+    const Quaternion id = Quaternion::identity();
+    EXPECT_EQ(std::memcmp(&q, &id, sizeof q), 0) << q.x << " " << q.y << " " << q.z << " " << q.w;
 }
 
 TEST(Math, VectorsAndRounding) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Core {
@@ -49,6 +52,84 @@ TEST(InsertionOrderedMap, KeepsOrderAndLookupsAcrossTheIndexedSize) {
     EXPECT_EQ(m.find(order.back()), nullptr);
     m.set(1, "one");
     EXPECT_EQ(Keys(m), std::vector<int>{1});
+}
+
+// A large map erasing one key at a time leaves holes that iteration skips and
+// that close later; against a plain list of pairs, order, lookups, sizes and
+// re-added keys must match at every step, and an erased value is let go at once.
+TEST(InsertionOrderedMap, ErasesFromALargeMapLikeAPlainList) {
+    InsertionOrderedMap<int, std::shared_ptr<int>> m;
+    std::vector<std::pair<int, int>> model;
+    auto check = [&](int step) {
+        ASSERT_EQ(m.size(), model.size()) << step;
+        ASSERT_EQ(m.empty(), model.empty()) << step;
+        size_t i = 0;
+        for (const auto& [k, v] : m) {
+            ASSERT_LT(i, model.size()) << step;
+            ASSERT_EQ(k, model[i].first) << step;
+            ASSERT_EQ(*v, model[i].second) << step;
+            ++i;
+        }
+        ASSERT_EQ(i, model.size()) << step;
+        for (const auto& [k, v] : model) {
+            const auto* found = m.find(k);
+            ASSERT_NE(found, nullptr) << step << " key " << k;
+            ASSERT_EQ(**found, v) << step;
+        }
+    };
+    auto set = [&](int k, int v) {
+        m.set(k, std::make_shared<int>(v));
+        auto it = std::find_if(model.begin(), model.end(), [k](const auto& e) { return e.first == k; });
+        if (it != model.end())
+            it->second = v;
+        else
+            model.emplace_back(k, v);
+    };
+    auto erase = [&](int k) {
+        auto it = std::find_if(model.begin(), model.end(), [k](const auto& e) { return e.first == k; });
+        const bool present = it != model.end();
+        if (present) model.erase(it);
+        ASSERT_EQ(m.erase(k), present) << k;
+    };
+
+    for (int k = 0; k < 60; ++k) set(k * 5 % 61, k);
+    check(0);
+    auto held = *m.find(10);
+    EXPECT_EQ(held.use_count(), 2);
+    erase(10);
+    EXPECT_EQ(held.use_count(), 1);  // let go at the erase, not when the holes close
+    // Erase from the front, the middle and the back, re-add some erased keys and
+    // replace values in between; the map shrinks past the index size and grows again.
+    int step = 1;
+    for (int round = 0; round < 3; ++round) {
+        for (int k = round; k < 61; k += 3) {
+            erase(k);
+            if (k % 7 == 0) set(k, 1000 + k);  // back at the end
+            if (k % 11 == 0) set(model.front().first, -k);  // replaced in place
+            check(step++);
+        }
+        for (int k = 0; k < 40; ++k) {
+            set(100 + round * 50 + k, k);
+            if (k % 4 == 0) check(step++);
+        }
+    }
+    while (!model.empty()) {
+        erase(model[model.size() / 2].first);
+        check(step++);
+    }
+    erase(3);
+    for (int k = 0; k < 30; ++k) set(k, k);
+    check(step++);
+    m.clear();
+    model.clear();
+    check(step++);
+    for (int k = 30; k > 0; --k) set(k, k);
+    const auto copy = m;
+    for (int k = 1; k <= 30; k += 2) erase(k);
+    check(step++);
+    size_t n = 0;
+    for (auto it = copy.begin(); it != copy.end(); ++it, ++n) EXPECT_EQ(it->first, 30 - static_cast<int>(n));
+    EXPECT_EQ(n, 30u);
 }
 
 }  // namespace

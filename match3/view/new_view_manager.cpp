@@ -111,9 +111,12 @@ void ItemViewList::CheckEmptyView() {
         if (viewList[i]->getSceneObject() == nullptr) viewList.erase(viewList.begin() + static_cast<std::ptrdiff_t>(i));
     if (!viewList.empty()) {
         minZOrder = viewList.front()->zOrder();
-        maxZOrder = viewList.back()->zOrder();
+        maxZOrder = viewList.size() == 1 ? minZOrder : viewList.back()->zOrder();
     }
 }
+
+// Within one call no view's order changes, so the ends' orders read by
+// CheckEmptyView stand for the ends until the list itself changes.
 
 void ItemViewList::AddItemView(View* view) {
     CheckEmptyView();
@@ -128,29 +131,35 @@ void ItemViewList::AddItemView(View* view) {
         viewList.push_back(view);
         minZOrder = maxZOrder = z;
     } else {
-        std::size_t i = 0;
-        while (i < viewList.size() && viewList[i]->zOrder() <= z) ++i;
+        // The front is at minZOrder <= z; the back is at maxZOrder.
+        const std::size_t last = viewList.size() - 1;
+        std::size_t i = 1;
+        while (i < last && viewList[i]->zOrder() <= z) ++i;
+        if (i == last && maxZOrder <= z) ++i;
         viewList.insert(viewList.begin() + static_cast<std::ptrdiff_t>(i), view);
-        if (i == 0) minZOrder = z;
         if (i + 1 == viewList.size()) maxZOrder = z;
     }
 }
 
 void ItemViewList::RemoveItemView(View* view) {
     CheckEmptyView();
-    const int32_t z = view->zOrder();
-    for (auto it = viewList.begin(); it != viewList.end(); ++it) {
-        if (*it == view) {
-            viewList.erase(it);
+    std::size_t at = viewList.size();
+    for (std::size_t i = 0; i < viewList.size(); ++i) {
+        if (viewList[i] == view) {
+            at = i;
             break;
         }
     }
+    const std::size_t last = viewList.size() - 1;
+    const int32_t frontZ = minZOrder, backZ = maxZOrder;
+    const int32_t z = at == 0 ? frontZ : at == last ? backZ : view->zOrder();
+    if (at < viewList.size()) viewList.erase(viewList.begin() + static_cast<std::ptrdiff_t>(at));
     if (viewList.empty()) {
         minZOrder = maxZOrder = 0;
     } else if (z == maxZOrder) {
-        maxZOrder = viewList.back()->zOrder();
+        maxZOrder = at == last ? viewList.back()->zOrder() : backZ;
     } else if (z == minZOrder) {
-        minZOrder = viewList.front()->zOrder();
+        minZOrder = at == 0 ? viewList.front()->zOrder() : frontZ;
     }
 }
 

@@ -103,6 +103,25 @@ TEST_F(ViewManager, CellsKeepViewsInDrawingOrderAndEqualOrdersInArrivalOrder) {
     engine::Object::DestroyImmediate(views[1]->getSceneObject());
     cell.RemoveView(views[5].get());
     EXPECT_EQ(cell.itemViewList().viewList, (std::vector<View*>{views[6].get(), views[0].get(), views[2].get()}));
+    // Orders are read afresh at each change: a filed view that changed order
+    // moves the end it sits at, and is not re-sorted.
+    views[2]->setZOrder(4);
+    auto late = Bound();
+    late->setZOrder(4);
+    cell.AddView(late.get());
+    EXPECT_EQ(cell.itemViewList().viewList,
+              (std::vector<View*>{views[6].get(), late.get(), views[0].get(), views[2].get()}));
+    EXPECT_EQ(cell.itemViewList().maxZOrder, 4);
+    cell.RemoveView(views[2].get());
+    EXPECT_EQ(cell.itemViewList().maxZOrder, 5);
+    cell.RemoveView(views[6].get());
+    EXPECT_EQ(cell.itemViewList().minZOrder, 4);
+    auto top = Bound();
+    top->setZOrder(5);
+    cell.AddView(top.get());  // equal to the back: after it
+    EXPECT_EQ(cell.itemViewList().viewList, (std::vector<View*>{late.get(), views[0].get(), top.get()}));
+    late->remove();
+    top->remove();
     for (auto& v : views) v->remove();
 }
 

@@ -1,6 +1,8 @@
 #include "match3/view/view.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/animation.h"
 #include "engine/animator.h"
@@ -26,6 +28,12 @@ namespace Core {
 namespace {
 
 float FiniteOrOne(float v) { return std::isfinite(v) ? v : 1.0f; }
+
+bool IsPlusZero(float v) { return std::bit_cast<uint32_t>(v) == 0u; }
+
+bool IsExactIdentity(engine::Quaternion q) {
+    return IsPlusZero(q.x) && IsPlusZero(q.y) && IsPlusZero(q.z) && std::bit_cast<uint32_t>(q.w) == 0x3f800000u;
+}
 
 float PositiveDegrees(float d) {
     d = std::fmod(d, 360.0f);
@@ -191,6 +199,8 @@ void View::setScaleY(float value) {
 void View::setRotation(float degrees) {
     _rotation = degrees;
     if (engine::Transform* t = transform()) {
+        // An unturned object asked for no turn: the trip through angles gives it back bit for bit.
+        if (IsPlusZero(degrees) && IsExactIdentity(t->localRotation())) return;
         const engine::Vector3 e = t->localEulerAngles();
         t->SetLocalEulerAngles({PositiveDegrees(e.x), PositiveDegrees(e.y), degrees});
     }
