@@ -146,6 +146,8 @@ float Material::GetFloat(std::string_view property) const {
     return it == floats_.end() ? 0.0f : it->second;
 }
 
+void Material::setColorByIdName(int id, Color value) { SetColor(Shader::IdToName(id), value); }
+
 Color Material::GetColor(std::string_view property) const {
     if (const int slot = FixedColorSlot(property); slot >= 0) return fixedColor(slot);
     auto it = colors_.find(property);

@@ -139,7 +139,7 @@ public:
         if (id >= 1 && id <= kFixedColorCount)
             setFixedColor(id - 1, value);
         else
-            SetColor(Shader::IdToName(id), value);
+            setColorByIdName(id, value);
     }
     Color GetColor(int id) const {
         if (id >= 1 && id <= kFixedColorCount) return fixedColor(id - 1);
@@ -182,6 +182,8 @@ public:
     }
 
 private:
+    // Out of line, so that the fixed-slot path inlines small.
+    void setColorByIdName(int id, Color value);
     void setFixedColor(int slot, Color value) {
         fixedColors_[slot] = value;
         fixedColorsSet_ |= 1u << slot;
