@@ -64,7 +64,11 @@ namespace {
 struct Globals {
     std::unordered_map<std::string, std::shared_ptr<Shader>> shaders;
     std::unordered_map<std::string, int> ids;
-    std::vector<std::string> names{""};
+    std::vector<std::string> names = [] {
+        std::vector<std::string> n{""};
+        for (std::string_view f : Material::kFixedColors) n.emplace_back(f);
+        return n;
+    }();
     Material values{"Globals"};
     std::map<std::string, Matrix4x4, std::less<>> matrices;
 };
@@ -82,6 +86,7 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
 }
 
 int Shader::PropertyToID(std::string_view property) {
+    if (const int slot = Material::FixedColorSlot(property); slot >= 0) return slot + 1;
     auto [it, added] = G().ids.emplace(std::string(property), static_cast<int>(G().names.size()));
     if (added) G().names.push_back(std::string(property));
     return it->second;
@@ -141,7 +146,10 @@ float Material::GetFloat(std::string_view property) const {
     return it == floats_.end() ? 0.0f : it->second;
 }
 
+void Material::setColorByIdName(int id, Color value) { SetColor(Shader::IdToName(id), value); }
+
 Color Material::GetColor(std::string_view property) const {
+    if (const int slot = FixedColorSlot(property); slot >= 0) return fixedColor(slot);
     auto it = colors_.find(property);
     return it == colors_.end() ? Color() : it->second;
 }
@@ -160,6 +168,8 @@ Vector4 Material::GetVector(std::string_view property) const {
 }
 
 bool Material::HasProperty(std::string_view property) const {
+    const int slot = FixedColorSlot(property);
+    if (slot >= 0 && (fixedColorsSet_ >> slot & 1u) != 0) return true;
     return ints_.count(property) != 0 || floats_.count(property) != 0 || colors_.count(property) != 0 ||
            vectors_.count(property) != 0;
 }

@@ -83,7 +83,9 @@ public:
     // The shader of that name (one object per name); none for an empty name.
     static std::shared_ptr<Shader> Find(std::string_view name);
 
-    // Property names as ints, 1, 2, ... in order of first use.
+    // Property names as ints: the fixed colour names (Material::kFixedColors)
+    // first, then 1 + their count, ... in order of first use. A fixed name's id
+    // is answered without touching the shared table.
     static int PropertyToID(std::string_view property);
     static const std::string& IdToName(int id);
 
@@ -133,13 +135,39 @@ public:
     void SetInt(int id, int value) { SetInt(Shader::IdToName(id), value); }
     void SetTexture(int id, std::shared_ptr<Texture> value) { SetTexture(Shader::IdToName(id), std::move(value)); }
     float GetFloat(int id) const { return GetFloat(Shader::IdToName(id)); }
+    void SetColor(int id, Color value) {
+        if (id >= 1 && id <= kFixedColorCount)
+            setFixedColor(id - 1, value);
+        else
+            setColorByIdName(id, value);
+    }
+    Color GetColor(int id) const {
+        if (id >= 1 && id <= kFixedColorCount) return fixedColor(id - 1);
+        return GetColor(Shader::IdToName(id));
+    }
+
+    // Colour names set on every fade: kept in slots of their own rather than
+    // the named map (the ids 1, 2, ... of Shader::PropertyToID, in this order).
+    static constexpr int kFixedColorCount = 3;
+    static constexpr std::string_view kFixedColors[kFixedColorCount] = {"_TintColor", "_MainColor", "_Color"};
+    // The slot of a fixed colour name, -1 for any other name.
+    static int FixedColorSlot(std::string_view property) {
+        for (int i = 0; i < kFixedColorCount; ++i)
+            if (property == kFixedColors[i]) return i;
+        return -1;
+    }
 
     void SetInt(std::string_view property, int value) { ints_[std::string(property)] = value; }
     // 0 for a property never set.
     int GetInt(std::string_view property) const;
     void SetFloat(std::string_view property, float value) { floats_[std::string(property)] = value; }
     float GetFloat(std::string_view property) const;
-    void SetColor(std::string_view property, Color value) { colors_[std::string(property)] = value; }
+    void SetColor(std::string_view property, Color value) {
+        if (const int slot = FixedColorSlot(property); slot >= 0)
+            setFixedColor(slot, value);
+        else
+            colors_[std::string(property)] = value;
+    }
     Color GetColor(std::string_view property) const;
     void SetVector(std::string_view property, Vector4 value);
     Vector4 GetVector(std::string_view property) const;
@@ -154,6 +182,17 @@ public:
     }
 
 private:
+    // Out of line, so that the fixed-slot path inlines small.
+    void setColorByIdName(int id, Color value);
+    void setFixedColor(int slot, Color value) {
+        fixedColors_[slot] = value;
+        fixedColorsSet_ |= 1u << slot;
+    }
+    // A slot never set holds Color(), as a name never set reads.
+    Color fixedColor(int slot) const { return fixedColors_[slot]; }
+
+    Color fixedColors_[kFixedColorCount]{};
+    uint32_t fixedColorsSet_ = 0;  // the slots set, for HasProperty
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
     std::map<std::string, int, std::less<>> ints_;
     std::map<std::string, float, std::less<>> floats_;

@@ -28,6 +28,33 @@ TEST_F(Recorders, MaterialPropertiesAreKeptByNameAndType) {
     EXPECT_EQ(r->spriteName(), "piece_red");
 }
 
+// Colours set by id or by name are one property, whichever way they are read,
+// and copies carry them like any other value.
+TEST_F(Recorders, ColourByIdAndByNameAreTheSameProperty) {
+    for (std::string_view name : {"_TintColor", "_Color", "_OutlineColor"}) {
+        SCOPED_TRACE(std::string(name));
+        const int id = Shader::PropertyToID(name);
+        EXPECT_EQ(Shader::PropertyToID(name), id);
+        EXPECT_EQ(Shader::IdToName(id), name);
+        Material m;
+        EXPECT_FALSE(m.HasProperty(name));
+        EXPECT_EQ(m.GetColor(name), Color());
+        EXPECT_EQ(m.GetColor(id), Color());
+        m.SetColor(id, Color(0.5f, 0.5f, 0.5f, 0.25f));
+        EXPECT_TRUE(m.HasProperty(name));
+        EXPECT_EQ(m.GetColor(name), Color(0.5f, 0.5f, 0.5f, 0.25f));
+        m.SetColor(name, Color::white());
+        EXPECT_EQ(m.GetColor(id), Color::white());
+        EXPECT_EQ(m.GetFloat(name), 0.0f);  // a colour is not a float of that name
+        Material copy(m);
+        m.SetColor(id, Color::clear());
+        EXPECT_EQ(copy.GetColor(name), Color::white());
+        copy = m;
+        EXPECT_EQ(copy.GetColor(id), Color::clear());
+        EXPECT_FALSE(Material().HasProperty(name));
+    }
+}
+
 TEST_F(Recorders, SkeletonCompletesANonLoopingAnimationOnceAndCountsListenerClears) {
     auto* s = GameObject::Create("s")->AddComponent<SkeletonAnimation>();
     s->AddAnimation("idle", 0.05f);

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/renderer.h"
+
 namespace Core {
 
 namespace {
+// Resolved once: a fade sets the tint on every frame of its run.
+const int kTintColor = engine::Shader::PropertyToID("_TintColor");
+
 void Tint(engine::Material* m, float value) {
-    if (m != nullptr) m->SetColor("_TintColor", engine::Color(0.5f, 0.5f, 0.5f, value * 0.5f));
+    if (m != nullptr) m->SetColor(kTintColor, engine::Color(0.5f, 0.5f, 0.5f, value * 0.5f));
 }
 }  // namespace
 

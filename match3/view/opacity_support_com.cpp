@@ -12,10 +12,12 @@ void OpacitySupportCom::opacity(float value) {
     ViewComUsage::Report("OpacitySupportCom");
     if (!inited) {
         inited = true;
-        for (auto* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) spriteRenderers.emplace_back(r);
-        for (auto* a : gameObject()->GetComponentsInChildren<BaseAlphaSupport>(true)) baseAlphaSupports.emplace_back(a);
-        for (auto* s : gameObject()->GetComponentsInChildren<engine::SkeletonAnimation>(true))
-            skeletonAnimations.emplace_back(s);
+        // Straight into the kept lists, without a list of their own per kind.
+        const engine::GameObject* go = gameObject();
+        go->ForEachComponentInChildren<engine::SpriteRenderer>(true, [this](auto* r) { spriteRenderers.emplace_back(r); });
+        go->ForEachComponentInChildren<BaseAlphaSupport>(true, [this](auto* a) { baseAlphaSupports.emplace_back(a); });
+        go->ForEachComponentInChildren<engine::SkeletonAnimation>(true,
+                                                                  [this](auto* s) { skeletonAnimations.emplace_back(s); });
     }
     for (auto& ref : spriteRenderers)
         if (engine::SpriteRenderer* r = ref.get()) r->color.a = value;
