@@ -29,6 +29,21 @@ OpDate base_;
 std::vector<RowCol> range_;
 std::vector<RowCol> seen_;
 
+// What ItemToOp made of each board cell's item in this choice (the board
+// stands still while the moves are scored), by row * cols + col.
+struct CellOp {
+    const Item* item = nullptr;
+    bool known = false;
+    bool has = false;
+    RowCol pos;
+    OpType type = OpType::None;
+    ColorType color = ColorType::None;
+    ItemType itemType = ItemType::None;
+};
+std::vector<CellOp> cellOps_;
+// Set while CalcSwap scores its moves: outside it the board may change between asks.
+bool choosing_ = false;
+
 bool contains(const std::vector<RowCol>& v, RowCol p) { return std::find(v.begin(), v.end(), p) != v.end(); }
 
 void square(std::vector<RowCol>& r, RowCol pos, int32_t n) {
@@ -230,7 +245,26 @@ void IncomeCalc::buildRange(OpDate& op, std::vector<RowCol>& r, bool& collect) {
     if (!collect) return;
     for (RowCol c : r) {
         GameCell* cell = _logic->getCell(c);
-        if (cell != nullptr) AddOpDate(self, ItemToOp(cell->item()));
+        if (cell == nullptr) continue;
+        const Item* item = cell->item();
+        const size_t i = static_cast<size_t>(c.row) * static_cast<size_t>(_logic->cols) + static_cast<size_t>(c.col);
+        if (!choosing_ || c.row < 0 || c.col < 0 || c.col >= _logic->cols || i >= cellOps_.size()) {
+            AddOpDate(self, ItemToOp(item));
+            continue;
+        }
+        CellOp& known = cellOps_[i];
+        if (!known.known || known.item != item) {
+            const std::optional<OpDate> op = ItemToOp(item);
+            known = CellOp{item, true, op.has_value(), op ? op->oriPos : RowCol(), op ? op->oriType : OpType::None,
+                           op ? op->colorType : ColorType::None, op ? op->itemType : ItemType::None};
+        }
+        if (!known.has) continue;
+        OpDate op;
+        op.oriPos = known.pos;
+        op.oriType = known.type;
+        op.colorType = known.color;
+        op.itemType = known.itemType;
+        AddOpDate(self, std::move(op));
     }
 }
 
@@ -372,6 +406,11 @@ std::optional<RobotPlayerCmd> IncomeCalc::CalcSwap(GameLogic& logic) {
     const std::vector<SwapTip>& tips = RobotOp::TipsOfThisMove(logic, fresh);
     if (tips.empty()) return std::nullopt;
     if (logic.collectionIncomeLogic) logic.collectionIncomeLogic->Tick();
+    cellOps_.assign(static_cast<size_t>(std::max(logic.rows, 0)) * static_cast<size_t>(std::max(logic.cols, 0)), CellOp{});
+    choosing_ = true;
+    struct Done {
+        ~Done() { choosing_ = false; }
+    } done;
     std::vector<Income> score;
     score.reserve(tips.size());
     for (const SwapTip& t : tips) score.push_back(SwapItemIncome(t));
