@@ -1,6 +1,7 @@
 #include "qa/income_calc.h"
 
 #include <algorithm>
+#include <array>
 
 #include "match3/board/collection_income_logic.h"
 #include "match3/board/game_cell.h"
@@ -41,6 +42,21 @@ struct CellOp {
     ItemType itemType = ItemType::None;
 };
 std::vector<CellOp> cellOps_;
+// Per board cell in this choice: its top item with hit data and what it
+// answered to the hits asked of it (by source and colour).
+struct CellHits {
+    struct Ask {
+        HitSource source;
+        ColorType color;
+        bool can;
+    };
+    bool topKnown = false;
+    uint8_t asked = 0;
+    Item* top = nullptr;
+    std::array<Ask, 4> asks{};
+};
+std::vector<CellHits> cellHits_;
+
 // Set while CalcSwap scores its moves: outside it the board may change between asks.
 bool choosing_ = false;
 
@@ -113,6 +129,27 @@ void five(std::vector<RowCol>& r, ColorType color) {
                                              ? FiveLogic::getCellsByType(ItemType::Butterfly)
                                              : FiveLogic::getCellsByColor(color, true);
     for (GameCell* c : cells) r.emplace_back(c->row, c->col);
+}
+
+bool topCanHit(GameCell* cell, RowCol c, const HitProperty& hp) {
+    const int32_t info = hp.hitSource == HitSource::Match ? 1006 : 2003;
+    GameLogic* logic = IncomeCalc::_logic;
+    const size_t i = static_cast<size_t>(c.row) * static_cast<size_t>(logic->cols) + static_cast<size_t>(c.col);
+    if (!choosing_ || c.row < 0 || c.col < 0 || c.col >= logic->cols || i >= cellHits_.size()) {
+        Item* top = cell->getTopItemHasHitData();
+        return top != nullptr && top->canHit(hp, info, false);
+    }
+    CellHits& known = cellHits_[i];
+    if (!known.topKnown) {
+        known.top = cell->getTopItemHasHitData();
+        known.topKnown = true;
+    }
+    if (known.top == nullptr) return false;
+    for (uint8_t k = 0; k < known.asked; ++k)
+        if (known.asks[k].source == hp.hitSource && known.asks[k].color == hp.colorType) return known.asks[k].can;
+    const bool can = known.top->canHit(hp, info, false);
+    if (known.asked < known.asks.size()) known.asks[known.asked++] = {hp.hitSource, hp.colorType, can};
+    return can;
 }
 
 OpDate special(OpType type, RowCol pos) {
@@ -359,12 +396,7 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
         seen.push_back(c);
         GameCell* cell = _logic->getCell(c);
         if (cell == nullptr) continue;
-        bool canHit = mustHit;
-        if (!canHit) {
-            Item* top = cell->getTopItemHasHitData();
-            if (top != nullptr)
-                canHit = top->canHit(hp, hp.hitSource == HitSource::Match ? 1006 : 2003, false);
-        }
+        const bool canHit = mustHit || topCanHit(cell, c, hp);
         if (canHit) sum += cellIncome(c) - (water ? 0 : waterIncome(c));
     }
     if (op.oriType == OpType::ButterFly) sum += 100000 * kQuarter * static_cast<Income>(op.matchCell.size());
@@ -407,6 +439,7 @@ std::optional<RobotPlayerCmd> IncomeCalc::CalcSwap(GameLogic& logic) {
     if (tips.empty()) return std::nullopt;
     if (logic.collectionIncomeLogic) logic.collectionIncomeLogic->Tick();
     cellOps_.assign(static_cast<size_t>(std::max(logic.rows, 0)) * static_cast<size_t>(std::max(logic.cols, 0)), CellOp{});
+    cellHits_.assign(cellOps_.size(), CellHits{});
     choosing_ = true;
     struct Done {
         ~Done() { choosing_ = false; }
