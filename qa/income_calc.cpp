@@ -118,7 +118,10 @@ void matchRange(std::vector<RowCol>& r, const std::vector<RowCol>& matched) {
     }
 }
 
-void five(std::vector<RowCol>& r, ColorType color) {
+// What five() added for each colour asked in this choice.
+std::vector<std::pair<ColorType, std::vector<RowCol>>> fiveCells_;
+
+void fiveUncached(std::vector<RowCol>& r, ColorType color) {
     if (color == ColorType::None) {
         const std::vector<GameCell*> max = FiveLogic::getMaxCells();
         if (max.empty() || max.front()->item() == nullptr) return;
@@ -129,6 +132,21 @@ void five(std::vector<RowCol>& r, ColorType color) {
                                              ? FiveLogic::getCellsByType(ItemType::Butterfly)
                                              : FiveLogic::getCellsByColor(color, true);
     for (GameCell* c : cells) r.emplace_back(c->row, c->col);
+}
+
+void five(std::vector<RowCol>& r, ColorType color) {
+    if (!choosing_) {
+        fiveUncached(r, color);
+        return;
+    }
+    for (const auto& [asked, cells] : fiveCells_)
+        if (asked == color) {
+            r.insert(r.end(), cells.begin(), cells.end());
+            return;
+        }
+    const size_t from = r.size();
+    fiveUncached(r, color);
+    fiveCells_.emplace_back(color, std::vector<RowCol>(r.begin() + static_cast<std::ptrdiff_t>(from), r.end()));
 }
 
 bool topCanHit(GameCell* cell, RowCol c, const HitProperty& hp) {
@@ -440,6 +458,7 @@ std::optional<RobotPlayerCmd> IncomeCalc::CalcSwap(GameLogic& logic) {
     if (logic.collectionIncomeLogic) logic.collectionIncomeLogic->Tick();
     cellOps_.assign(static_cast<size_t>(std::max(logic.rows, 0)) * static_cast<size_t>(std::max(logic.cols, 0)), CellOp{});
     cellHits_.assign(cellOps_.size(), CellHits{});
+    fiveCells_.clear();
     choosing_ = true;
     struct Done {
         ~Done() { choosing_ = false; }

@@ -218,6 +218,7 @@ void CollectionIncomeLogic::Tick() {
     topCanHit_.assign(slots, -1);
     discards_.clear();
     configIncomes_.clear();
+    goals_.clear();
     planeInfo_ = HitManager::getHitInfo(kPlaneHitInfo);
     waterInfo_ = HitManager::getHitInfo(kWaterHitInfo);
     for (int32_t r = level_->matchMinRow; r <= level_->matchMaxRow; ++r)
@@ -331,6 +332,16 @@ CollectionIncomeLogic::ItemDate CollectionIncomeLogic::GetItemDate(Item* item, I
         d.exposed = true;
     }
     if (level_->levelMode == nullptr) return d;
+    const int32_t type = static_cast<int32_t>(item->itemType);
+    const int32_t color = item->itemType == ItemType::Color ? static_cast<int32_t>(item->color()) : 0;
+    if (computing_) {
+        for (const GoalAnswer& g : goals_)
+            if (g.itemType == type && g.color == color) {
+                d.isGoal = g.isGoal;
+                d.rank = g.rank;
+                return d;
+            }
+    }
     for (const Target& goal : level_->levelMode->getCurrTargets()) {
         bool matches = false;
         if (item->itemType == ItemType::Color) {
@@ -344,6 +355,7 @@ CollectionIncomeLogic::ItemDate CollectionIncomeLogic::GetItemDate(Item* item, I
         if (!goal.isComplete()) ++d.rank;
         if (d.isGoal) break;
     }
+    if (computing_) goals_.push_back({type, color, d.isGoal, d.rank});
     return d;
 }
 

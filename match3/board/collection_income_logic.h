@@ -183,6 +183,14 @@ private:
         int64_t value;
     };
     std::vector<ConfigIncome> configIncomes_;
+    // Goal and rank by item type (and colour for plain pieces): the goals stand still too.
+    struct GoalAnswer {
+        int32_t itemType;
+        int32_t color;
+        bool isGoal;
+        int32_t rank;
+    };
+    std::vector<GoalAnswer> goals_;
     int64_t IncomeByConfig(ItemType type, bool isGoal, bool exposed);
     // Per board cell: whether its top item takes a plane hit (-1 not asked yet).
     std::vector<int8_t> topCanHit_;
