@@ -109,7 +109,6 @@ public:
     Item* GetBottomItem(GameCell* cell);
     bool IsDiscardItem(Item* item) const;
     bool ItemIsCanHit(Item* item) const;
-    bool IsDiscardItemUncached(Item* item) const;
     bool IsCanAddWater(Item* item);
 
     CellsData cellsData;
@@ -124,6 +123,7 @@ private:
     using Cells = std::vector<GameCell*>;
 
     void ScoreCell(GameCell* cell);
+    bool IsDiscardItemUncached(Item* item) const;
     std::pair<bool, Item*>* CacheSlot(std::vector<std::pair<bool, Item*>>& cache, const GameCell* cell);
     void PostCell(GameCell* cell);
     // ItemIsCanHit of the cell's top item, asked once per cell in a computation.
