@@ -1,6 +1,7 @@
 #include "qa/income_calc.h"
 
 #include <algorithm>
+#include <array>
 
 #include "match3/board/collection_income_logic.h"
 #include "match3/board/game_cell.h"
@@ -28,6 +29,36 @@ OpDate base_;
 // Scratch lists of one evaluation, kept from hint to hint instead of made for each.
 std::vector<RowCol> range_;
 std::vector<RowCol> seen_;
+
+// What ItemToOp made of each board cell's item in this choice (the board
+// stands still while the moves are scored), by row * cols + col.
+struct CellOp {
+    const Item* item = nullptr;
+    bool known = false;
+    bool has = false;
+    RowCol pos;
+    OpType type = OpType::None;
+    ColorType color = ColorType::None;
+    ItemType itemType = ItemType::None;
+};
+std::vector<CellOp> cellOps_;
+// Per board cell in this choice: its top item with hit data and what it
+// answered to the hits asked of it (by source and colour).
+struct CellHits {
+    struct Ask {
+        HitSource source;
+        ColorType color;
+        bool can;
+    };
+    bool topKnown = false;
+    uint8_t asked = 0;
+    Item* top = nullptr;
+    std::array<Ask, 4> asks{};
+};
+std::vector<CellHits> cellHits_;
+
+// Set while CalcSwap scores its moves: outside it the board may change between asks.
+bool choosing_ = false;
 
 bool contains(const std::vector<RowCol>& v, RowCol p) { return std::find(v.begin(), v.end(), p) != v.end(); }
 
@@ -87,7 +118,10 @@ void matchRange(std::vector<RowCol>& r, const std::vector<RowCol>& matched) {
     }
 }
 
-void five(std::vector<RowCol>& r, ColorType color) {
+// What five() added for each colour asked in this choice.
+std::vector<std::pair<ColorType, std::vector<RowCol>>> fiveCells_;
+
+void fiveUncached(std::vector<RowCol>& r, ColorType color) {
     if (color == ColorType::None) {
         const std::vector<GameCell*> max = FiveLogic::getMaxCells();
         if (max.empty() || max.front()->item() == nullptr) return;
@@ -98,6 +132,42 @@ void five(std::vector<RowCol>& r, ColorType color) {
                                              ? FiveLogic::getCellsByType(ItemType::Butterfly)
                                              : FiveLogic::getCellsByColor(color, true);
     for (GameCell* c : cells) r.emplace_back(c->row, c->col);
+}
+
+void five(std::vector<RowCol>& r, ColorType color) {
+    if (!choosing_) {
+        fiveUncached(r, color);
+        return;
+    }
+    for (const auto& [asked, cells] : fiveCells_)
+        if (asked == color) {
+            r.insert(r.end(), cells.begin(), cells.end());
+            return;
+        }
+    const size_t from = r.size();
+    fiveUncached(r, color);
+    fiveCells_.emplace_back(color, std::vector<RowCol>(r.begin() + static_cast<std::ptrdiff_t>(from), r.end()));
+}
+
+bool topCanHit(GameCell* cell, RowCol c, const HitProperty& hp) {
+    const int32_t info = hp.hitSource == HitSource::Match ? 1006 : 2003;
+    GameLogic* logic = IncomeCalc::_logic;
+    const size_t i = static_cast<size_t>(c.row) * static_cast<size_t>(logic->cols) + static_cast<size_t>(c.col);
+    if (!choosing_ || c.row < 0 || c.col < 0 || c.col >= logic->cols || i >= cellHits_.size()) {
+        Item* top = cell->getTopItemHasHitData();
+        return top != nullptr && top->canHit(hp, info, false);
+    }
+    CellHits& known = cellHits_[i];
+    if (!known.topKnown) {
+        known.top = cell->getTopItemHasHitData();
+        known.topKnown = true;
+    }
+    if (known.top == nullptr) return false;
+    for (uint8_t k = 0; k < known.asked; ++k)
+        if (known.asks[k].source == hp.hitSource && known.asks[k].color == hp.colorType) return known.asks[k].can;
+    const bool can = known.top->canHit(hp, info, false);
+    if (known.asked < known.asks.size()) known.asks[known.asked++] = {hp.hitSource, hp.colorType, can};
+    return can;
 }
 
 OpDate special(OpType type, RowCol pos) {
@@ -230,7 +300,26 @@ void IncomeCalc::buildRange(OpDate& op, std::vector<RowCol>& r, bool& collect) {
     if (!collect) return;
     for (RowCol c : r) {
         GameCell* cell = _logic->getCell(c);
-        if (cell != nullptr) AddOpDate(self, ItemToOp(cell->item()));
+        if (cell == nullptr) continue;
+        const Item* item = cell->item();
+        const size_t i = static_cast<size_t>(c.row) * static_cast<size_t>(_logic->cols) + static_cast<size_t>(c.col);
+        if (!choosing_ || c.row < 0 || c.col < 0 || c.col >= _logic->cols || i >= cellOps_.size()) {
+            AddOpDate(self, ItemToOp(item));
+            continue;
+        }
+        CellOp& known = cellOps_[i];
+        if (!known.known || known.item != item) {
+            const std::optional<OpDate> op = ItemToOp(item);
+            known = CellOp{item, true, op.has_value(), op ? op->oriPos : RowCol(), op ? op->oriType : OpType::None,
+                           op ? op->colorType : ColorType::None, op ? op->itemType : ItemType::None};
+        }
+        if (!known.has) continue;
+        OpDate op;
+        op.oriPos = known.pos;
+        op.oriType = known.type;
+        op.colorType = known.color;
+        op.itemType = known.itemType;
+        AddOpDate(self, std::move(op));
     }
 }
 
@@ -325,12 +414,7 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
         seen.push_back(c);
         GameCell* cell = _logic->getCell(c);
         if (cell == nullptr) continue;
-        bool canHit = mustHit;
-        if (!canHit) {
-            Item* top = cell->getTopItemHasHitData();
-            if (top != nullptr)
-                canHit = top->canHit(hp, hp.hitSource == HitSource::Match ? 1006 : 2003, false);
-        }
+        const bool canHit = mustHit || topCanHit(cell, c, hp);
         if (canHit) sum += cellIncome(c) - (water ? 0 : waterIncome(c));
     }
     if (op.oriType == OpType::ButterFly) sum += 100000 * kQuarter * static_cast<Income>(op.matchCell.size());
@@ -372,6 +456,13 @@ std::optional<RobotPlayerCmd> IncomeCalc::CalcSwap(GameLogic& logic) {
     const std::vector<SwapTip>& tips = RobotOp::TipsOfThisMove(logic, fresh);
     if (tips.empty()) return std::nullopt;
     if (logic.collectionIncomeLogic) logic.collectionIncomeLogic->Tick();
+    cellOps_.assign(static_cast<size_t>(std::max(logic.rows, 0)) * static_cast<size_t>(std::max(logic.cols, 0)), CellOp{});
+    cellHits_.assign(cellOps_.size(), CellHits{});
+    fiveCells_.clear();
+    choosing_ = true;
+    struct Done {
+        ~Done() { choosing_ = false; }
+    } done;
     std::vector<Income> score;
     score.reserve(tips.size());
     for (const SwapTip& t : tips) score.push_back(SwapItemIncome(t));

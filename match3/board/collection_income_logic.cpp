@@ -79,12 +79,17 @@ void CellIncome::Reset() {
 
 CellsData::CellsData(GameLogic* level) {
     if (level == nullptr) throw std::runtime_error(" CellsData init is Error");
+    rows_ = std::max(level->rows, 0);
+    cols_ = std::max(level->cols, 0);
+    byPos_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(cols_), -1);
     for (int32_t r = level->matchMinRow; r <= level->matchMaxRow; ++r) {
         for (int32_t c = level->matchMinCol; c <= level->matchMaxCol; ++c) {
             if (!level->isValidRowCol(r, c)) continue;
             GameCell* cell = level->getCell(r, c);
             if (cell == nullptr || !cell->isUsed()) continue;
-            byPos_.emplace(Key(RowCol(r, c)), cells_.size());
+            if (r >= rows_ || c >= cols_ || r < 0 || c < 0) throw std::runtime_error(" CellsData init is Error");
+            byPos_[static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c)] =
+                static_cast<int32_t>(cells_.size());
             cells_.push_back(CellIncome{});
             cells_.back().cell = cell;
         }
@@ -139,8 +144,9 @@ void CellsData::ClearItems() {
 }
 
 CellIncome* CellsData::Find(RowCol pos) {
-    auto it = byPos_.find(Key(pos));
-    return it == byPos_.end() ? nullptr : &cells_[it->second];
+    if (pos.row < 0 || pos.col < 0 || pos.row >= rows_ || pos.col >= cols_) return nullptr;
+    const int32_t i = byPos_[static_cast<size_t>(pos.row) * static_cast<size_t>(cols_) + static_cast<size_t>(pos.col)];
+    return i < 0 ? nullptr : &cells_[static_cast<size_t>(i)];
 }
 
 CellIncome* CellsData::Find(const GameCell* cell) { return cell == nullptr ? nullptr : Find(cell->getRowCol()); }
@@ -209,6 +215,12 @@ void CollectionIncomeLogic::Tick() {
     const size_t slots = static_cast<size_t>(level_->rows) * static_cast<size_t>(level_->cols);
     topCache.assign(slots, {false, nullptr});
     bottomCache.assign(slots, {false, nullptr});
+    topCanHit_.assign(slots, -1);
+    discards_.clear();
+    configIncomes_.clear();
+    goals_.clear();
+    planeInfo_ = HitManager::getHitInfo(kPlaneHitInfo);
+    waterInfo_ = HitManager::getHitInfo(kWaterHitInfo);
     for (int32_t r = level_->matchMinRow; r <= level_->matchMaxRow; ++r)
         for (int32_t c = level_->matchMinCol; c <= level_->matchMaxCol; ++c)
             if (GameCell* cell = CellAt(RowCol(r, c)); cell != nullptr && cell->isUsed()) ScoreCell(cell);
@@ -254,9 +266,31 @@ bool CollectionIncomeLogic::WholeCells(GameCell* cell, Cells& out) {
     }
     for (size_t i = out.size(); i-- > 0;) {
         Item* t = GetTopItem(out[i]);
-        if (t == nullptr || !ItemIsCanHit(t)) out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+        if (t == nullptr || !TopCanHit(out[i], t)) out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
     }
     return !out.empty();
+}
+
+bool CollectionIncomeLogic::TopCanHit(GameCell* cell, Item* top) {
+    const RowCol p = cell->getRowCol();
+    if (computing_ && level_->isValidRowCol(p.row, p.col)) {
+        const size_t i = static_cast<size_t>(p.row) * static_cast<size_t>(level_->cols) + static_cast<size_t>(p.col);
+        if (i < topCanHit_.size()) {
+            if (topCanHit_[i] < 0) topCanHit_[i] = ItemIsCanHit(top) ? 1 : 0;
+            return topCanHit_[i] != 0;
+        }
+    }
+    return ItemIsCanHit(top);
+}
+
+int64_t CollectionIncomeLogic::IncomeByConfig(ItemType type, bool isGoal, bool exposed) {
+    const int32_t t = static_cast<int32_t>(type);
+    const uint8_t flags = static_cast<uint8_t>((isGoal ? 1 : 0) | (exposed ? 2 : 0));
+    for (const ConfigIncome& c : configIncomes_)
+        if (c.itemType == t && c.flags == flags) return c.value;
+    const int64_t v = CollectionIncomeConfig::GetIncomeByConfig(type, isGoal, exposed);
+    if (computing_) configIncomes_.push_back({t, flags, v});
+    return v;
 }
 
 void CollectionIncomeLogic::Gather(GameCell* cell, Cells& out, int depth) {
@@ -298,6 +332,16 @@ CollectionIncomeLogic::ItemDate CollectionIncomeLogic::GetItemDate(Item* item, I
         d.exposed = true;
     }
     if (level_->levelMode == nullptr) return d;
+    const int32_t type = static_cast<int32_t>(item->itemType);
+    const int32_t color = item->itemType == ItemType::Color ? static_cast<int32_t>(item->color()) : 0;
+    if (computing_) {
+        for (const GoalAnswer& g : goals_)
+            if (g.itemType == type && g.color == color) {
+                d.isGoal = g.isGoal;
+                d.rank = g.rank;
+                return d;
+            }
+    }
     for (const Target& goal : level_->levelMode->getCurrTargets()) {
         bool matches = false;
         if (item->itemType == ItemType::Color) {
@@ -311,6 +355,7 @@ CollectionIncomeLogic::ItemDate CollectionIncomeLogic::GetItemDate(Item* item, I
         if (!goal.isComplete()) ++d.rank;
         if (d.isGoal) break;
     }
+    if (computing_) goals_.push_back({type, color, d.isGoal, d.rank});
     return d;
 }
 
@@ -318,7 +363,7 @@ void CollectionIncomeLogic::ItemIncome(Item* item, Item* top, const Cells& whole
     const ItemDate d = GetItemDate(item, top);
     const uint32_t kinds = Kinds(item);
     if ((kinds & kOnce) != 0) onceIncome.push_back(static_cast<int32_t>(item->itemType));
-    int64_t v = CollectionIncomeConfig::GetIncomeByConfig(item->itemType, d.isGoal, d.exposed);
+    int64_t v = IncomeByConfig(item->itemType, d.isGoal, d.exposed);
     if ((kinds & kSelfWhole) != 0) v = Wrap(v, SelfWholeIncome(item), true);
     AddList(item, v, whole);
     if (item->itemType != ItemType::WaterMap && d.isGoal) SubList(item, GetTargetSubIncome(d.rank), whole);
@@ -367,7 +412,7 @@ int64_t CollectionIncomeLogic::SelfWholeIncome(Item* item) {
             if (u->itemType == ItemType::WaterMap) {
                 sum = Wrap(sum, IsCanAddWater(u) ? GetWaterIncome(d.rank) : 0, true);
             } else {
-                int64_t value = CollectionIncomeConfig::GetIncomeByConfig(u->itemType, d.isGoal, d.exposed);
+                int64_t value = IncomeByConfig(u->itemType, d.isGoal, d.exposed);
                 if (d.isGoal) value = Wrap(value, GetTargetSubIncome(d.rank), false);
                 sum = Wrap(sum, value, true);
             }
@@ -502,6 +547,18 @@ bool CollectionIncomeLogic::IsCanAddWater(Item* item) {
 }
 
 bool CollectionIncomeLogic::IsDiscardItem(Item* item) const {
+    if (!computing_) return IsDiscardItemUncached(item);
+    const std::type_info* type = &typeid(*item);
+    const int32_t t = static_cast<int32_t>(item->itemType);
+    const int32_t stage = static_cast<int32_t>(item->itemStage());
+    for (const DiscardAnswer& d : discards_)
+        if (d.type == type && d.itemType == t && d.stage == stage) return d.discard;
+    const bool discard = IsDiscardItemUncached(item);
+    discards_.push_back({type, t, stage, discard});
+    return discard;
+}
+
+bool CollectionIncomeLogic::IsDiscardItemUncached(Item* item) const {
     if (HitManager::getItemHitData(item->itemType, item->itemStage()) == nullptr) return true;
     const uint32_t kinds = Kinds(item);
     if ((kinds & kWater) != 0) {
@@ -512,8 +569,13 @@ bool CollectionIncomeLogic::IsDiscardItem(Item* item) const {
 }
 
 bool CollectionIncomeLogic::ItemIsCanHit(Item* item) const {
-    const bool plane = item->canHit(PlaneHit(), kPlaneHitInfo, false);
-    if (HasWater()) return plane || item->canHit(PlaneHit(), kWaterHitInfo, false);
+    const HitSystem::HitInfo* planeInfo = computing_ ? planeInfo_ : HitManager::getHitInfo(kPlaneHitInfo);
+    const bool plane = item->canHit(PlaneHit(), planeInfo, false);
+    if (HasWater()) {
+        if (plane) return true;
+        const HitSystem::HitInfo* waterInfo = computing_ ? waterInfo_ : HitManager::getHitInfo(kWaterHitInfo);
+        return item->canHit(PlaneHit(), waterInfo, false);
+    }
     return plane;
 }
 

@@ -22,6 +22,9 @@ namespace Core {
 class GameCell;
 class GameLogic;
 class Item;
+namespace HitSystem {
+struct HitInfo;
+}
 
 struct IncomeData {
     int64_t income = 0;
@@ -75,7 +78,10 @@ private:
     void insertSlot(int32_t id);
 
     std::vector<CellIncome> cells_;
-    std::unordered_map<int32_t, size_t> byPos_;
+    // Record index by board position (row * cols_ + col), -1 for none.
+    std::vector<int32_t> byPos_;
+    int32_t rows_ = 0;
+    int32_t cols_ = 0;
     // The ids of itemHash by open addressing, a slot in use while it carries
     // the current stamp: a new computation clears them all by a new stamp.
     std::vector<std::pair<int32_t, uint32_t>> itemSlots_;
@@ -117,8 +123,11 @@ private:
     using Cells = std::vector<GameCell*>;
 
     void ScoreCell(GameCell* cell);
+    bool IsDiscardItemUncached(Item* item) const;
     std::pair<bool, Item*>* CacheSlot(std::vector<std::pair<bool, Item*>>& cache, const GameCell* cell);
     void PostCell(GameCell* cell);
+    // ItemIsCanHit of the cell's top item, asked once per cell in a computation.
+    bool TopCanHit(GameCell* cell, Item* top);
     // The cells an item scored in `cell` spreads over; empty when it adds nothing.
     bool WholeCells(GameCell* cell, Cells& out);
     void Gather(GameCell* cell, Cells& out, int depth);
@@ -159,6 +168,34 @@ private:
     std::vector<Item*> items_;
     mutable std::vector<std::pair<const std::type_info*, uint32_t>> kinds_;
     mutable std::pair<const std::type_info*, uint32_t> lastKind_{nullptr, 0};
+    // Answers that cannot change within one computation (the board, the
+    // tables and the water count stand still), kept from its start to its end.
+    struct DiscardAnswer {
+        const std::type_info* type;
+        int32_t itemType;
+        int32_t stage;
+        bool discard;
+    };
+    mutable std::vector<DiscardAnswer> discards_;
+    struct ConfigIncome {
+        int32_t itemType;
+        uint8_t flags;
+        int64_t value;
+    };
+    std::vector<ConfigIncome> configIncomes_;
+    // Goal and rank by item type (and colour for plain pieces): the goals stand still too.
+    struct GoalAnswer {
+        int32_t itemType;
+        int32_t color;
+        bool isGoal;
+        int32_t rank;
+    };
+    std::vector<GoalAnswer> goals_;
+    int64_t IncomeByConfig(ItemType type, bool isGoal, bool exposed);
+    // Per board cell: whether its top item takes a plane hit (-1 not asked yet).
+    std::vector<int8_t> topCanHit_;
+    const HitSystem::HitInfo* planeInfo_ = nullptr;
+    const HitSystem::HitInfo* waterInfo_ = nullptr;
 };
 
 }  // namespace Core
