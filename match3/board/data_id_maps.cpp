@@ -1,5 +1,6 @@
 #include "match3/board/data_id_maps.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -126,7 +127,12 @@ std::once_flag& BuiltFlag() {
 }
 
 Tables& Built() {
-    std::call_once(BuiltFlag(), [] { Build(T()); });
+    // Read on every lookup: once built, the check is one acquire load.
+    static std::atomic<bool> done{false};
+    if (!done.load(std::memory_order_acquire)) [[unlikely]] {
+        std::call_once(BuiltFlag(), [] { Build(T()); });
+        done.store(true, std::memory_order_release);
+    }
     return T();
 }
 

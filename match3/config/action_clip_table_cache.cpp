@@ -4,11 +4,6 @@
 
 namespace Core {
 
-const std::vector<int32_t>& ActionKeyCache::GetSubKeysArray() const {
-    std::call_once(isInit, [this] { fill(); });
-    return subKeys;
-}
-
 void ActionKeyCache::fill() const {
     const auto* v = _table != nullptr ? _table->SubKeys() : nullptr;
     const uint32_t n = v != nullptr ? v->size() : 0;
@@ -41,31 +36,6 @@ void ActionClipTableCache::fill() const {
     }
 }
 
-#define TESSILY_CLIP_GETTER(Type, Name, field)        \
-    Type ActionClipTableCache::Name() const {         \
-        std::call_once(isInit, [this] { fill(); });   \
-        return field;                                 \
-    }
-TESSILY_CLIP_GETTER(int32_t, ActionClipEnum, actionClipEnum)
-TESSILY_CLIP_GETTER(float, StartTime, startTime)
-TESSILY_CLIP_GETTER(float, LastTime, lastTime)
-TESSILY_CLIP_GETTER(int32_t, NodesLength, nodesLength)
-TESSILY_CLIP_GETTER(int32_t, ParamLength, paramLength)
-TESSILY_CLIP_GETTER(float, OffsetX, offsetX)
-TESSILY_CLIP_GETTER(float, OffsetY, offsetY)
-TESSILY_CLIP_GETTER(float, OffsetZ, offsetZ)
-#undef TESSILY_CLIP_GETTER
-
-const std::string& ActionClipTableCache::Nodes(int32_t i) const {
-    std::call_once(isInit, [this] { fill(); });
-    return _nodes.at(static_cast<std::size_t>(i));
-}
-
-const std::string& ActionClipTableCache::Param(int32_t i) const {
-    std::call_once(isInit, [this] { fill(); });
-    return _params.at(static_cast<std::size_t>(i));
-}
-
 ActionTrackTableCache::ActionTrackTableCache(const LevelDataViewConfig::ActionTrackTable* table) : _table(table) {
     if (table == nullptr) throw std::invalid_argument("ActionTrackTableCache needs a track table");
 }
@@ -78,32 +48,12 @@ void ActionTrackTableCache::fill() const {
         _actionClipTableCacheValues[i] = std::make_unique<ActionClipTableCache>(v->Get(static_cast<uint32_t>(i)));
 }
 
-int32_t ActionTrackTableCache::ClipsLength() const {
-    std::call_once(isInit, [this] { fill(); });
-    return clipsLength;
-}
-
-const ActionClipTableCache& ActionTrackTableCache::Clips(int32_t i) const {
-    std::call_once(isInit, [this] { fill(); });
-    return *_actionClipTableCacheValues.at(static_cast<std::size_t>(i));
-}
-
 void ActionGroupTableCache::fill() const {
     const auto* v = _table != nullptr ? _table->Tracks() : nullptr;
     tracksLength = v != nullptr ? static_cast<int32_t>(v->size()) : 0;
     _actionTrackTableCaches.resize(static_cast<std::size_t>(tracksLength));
     for (int32_t i = 0; i < tracksLength; ++i)
         _actionTrackTableCaches[i] = std::make_unique<ActionTrackTableCache>(v->Get(static_cast<uint32_t>(i)));
-}
-
-int32_t ActionGroupTableCache::TracksLength() const {
-    std::call_once(isInit, [this] { fill(); });
-    return tracksLength;
-}
-
-const ActionTrackTableCache& ActionGroupTableCache::Tracks(int32_t i) const {
-    std::call_once(isInit, [this] { fill(); });
-    return *_actionTrackTableCaches.at(static_cast<std::size_t>(i));
 }
 
 }  // namespace Core

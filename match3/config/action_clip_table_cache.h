@@ -2,9 +2,10 @@
 // Readers over the view clip tables that read their record once, on first
 // use, and then answer from plain fields. Read by the logic thread and the
 // main thread: the fill runs once per cache under a once-guard, so a cache is
-// seen filled only with all its values stored. The table's byte buffer must
-// outlive the caches.
+// seen filled only with all its values stored; once filled, a read costs one
+// acquire load. The table's byte buffer must outlive the caches.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -16,16 +17,41 @@
 
 namespace Core {
 
+// Runs a fill once for all threads. The done flag is stored after the fill
+// returns, so a reader that sees it set sees every filled value.
+class FillOnce {
+public:
+    template <class F>
+    void ensure(F&& fill) const {
+        if (!_done.load(std::memory_order_acquire)) [[unlikely]]
+            slow(fill);
+    }
+
+private:
+    template <class F>
+    [[gnu::noinline]] void slow(F& fill) const {
+        std::call_once(_flag, [&] {
+            fill();
+            _done.store(true, std::memory_order_release);
+        });
+    }
+    mutable std::once_flag _flag;
+    mutable std::atomic<bool> _done{false};
+};
+
 class ActionKeyCache {
 public:
     explicit ActionKeyCache(const LevelDataViewConfig::ActionKey* table) : _table(table) {}
     // The same array on every call.
-    const std::vector<int32_t>& GetSubKeysArray() const;
+    const std::vector<int32_t>& GetSubKeysArray() const {
+        isInit.ensure([this] { fill(); });
+        return subKeys;
+    }
 
 private:
     void fill() const;
     const LevelDataViewConfig::ActionKey* _table;
-    mutable std::once_flag isInit;
+    FillOnce isInit;
     mutable std::vector<int32_t> subKeys;
 };
 
@@ -34,22 +60,23 @@ public:
     // The table must be present.
     explicit ActionClipTableCache(const LevelDataViewConfig::ActionClipTable* table);
 
-    int32_t ActionClipEnum() const;
-    float StartTime() const;
-    float LastTime() const;
-    int32_t NodesLength() const;
-    int32_t ParamLength() const;
-    float OffsetX() const;
-    float OffsetY() const;
-    float OffsetZ() const;
+    int32_t ActionClipEnum() const { return ensure(), actionClipEnum; }
+    float StartTime() const { return ensure(), startTime; }
+    float LastTime() const { return ensure(), lastTime; }
+    int32_t NodesLength() const { return ensure(), nodesLength; }
+    int32_t ParamLength() const { return ensure(), paramLength; }
+    float OffsetX() const { return ensure(), offsetX; }
+    float OffsetY() const { return ensure(), offsetY; }
+    float OffsetZ() const { return ensure(), offsetZ; }
     // Index errors throw std::out_of_range.
-    const std::string& Nodes(int32_t i) const;
-    const std::string& Param(int32_t i) const;
+    const std::string& Nodes(int32_t i) const { return ensure(), _nodes.at(static_cast<std::size_t>(i)); }
+    const std::string& Param(int32_t i) const { return ensure(), _params.at(static_cast<std::size_t>(i)); }
 
 private:
+    void ensure() const { isInit.ensure([this] { fill(); }); }
     void fill() const;
     const LevelDataViewConfig::ActionClipTable* _table;
-    mutable std::once_flag isInit;
+    FillOnce isInit;
     mutable int32_t actionClipEnum = 0;
     mutable float startTime = 0, lastTime = 0;
     mutable int32_t nodesLength = 0, paramLength = 0;
@@ -62,13 +89,16 @@ class ActionTrackTableCache {
 public:
     // The table must be present.
     explicit ActionTrackTableCache(const LevelDataViewConfig::ActionTrackTable* table);
-    int32_t ClipsLength() const;
-    const ActionClipTableCache& Clips(int32_t i) const;
+    int32_t ClipsLength() const { return ensure(), clipsLength; }
+    const ActionClipTableCache& Clips(int32_t i) const {
+        return ensure(), *_actionClipTableCacheValues.at(static_cast<std::size_t>(i));
+    }
 
 private:
+    void ensure() const { isInit.ensure([this] { fill(); }); }
     void fill() const;
     const LevelDataViewConfig::ActionTrackTable* _table;
-    mutable std::once_flag isInit;
+    FillOnce isInit;
     mutable int32_t clipsLength = 0;
     mutable std::vector<std::unique_ptr<ActionClipTableCache>> _actionClipTableCacheValues;
 };
@@ -76,13 +106,16 @@ private:
 class ActionGroupTableCache {
 public:
     explicit ActionGroupTableCache(const LevelDataViewConfig::ActionGroupTable* table) : _table(table) {}
-    int32_t TracksLength() const;
-    const ActionTrackTableCache& Tracks(int32_t i) const;
+    int32_t TracksLength() const { return ensure(), tracksLength; }
+    const ActionTrackTableCache& Tracks(int32_t i) const {
+        return ensure(), *_actionTrackTableCaches.at(static_cast<std::size_t>(i));
+    }
 
 private:
+    void ensure() const { isInit.ensure([this] { fill(); }); }
     void fill() const;
     const LevelDataViewConfig::ActionGroupTable* _table;
-    mutable std::once_flag isInit;
+    FillOnce isInit;
     mutable int32_t tracksLength = 0;
     mutable std::vector<std::unique_ptr<ActionTrackTableCache>> _actionTrackTableCaches;
 };

@@ -256,7 +256,7 @@ void NewBalloonItem::execDestroy(HitProperty hitProperty) {
         return;
     }
     SetCurItemStatus(GameItemStatus::Destroy);
-    if (auto* stable = dynamic_cast<IStableItem*>(this)) DataBuffStreamsManager::Instance().RemoveIStableItem(stable);
+    if (auto* stable = asStableItem()) DataBuffStreamsManager::Instance().RemoveIStableItem(stable);
 }
 
 }  // namespace Core

@@ -1,6 +1,7 @@
 #include "match3/items/item.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "match3/items/game_item.h"
@@ -169,8 +170,13 @@ void Item::setUpItemData(int32_t row, int32_t col, int32_t w, int32_t h, int32_t
     initItemHitData();
 }
 
+IStableItem* Item::asStableItem() {
+    assert(dynamic_cast<IStableItem*>(this) == nullptr && "a stable kind must override asStableItem");
+    return nullptr;
+}
+
 void Item::initData() {
-    if (auto* stable = dynamic_cast<IStableItem*>(this)) DataBuffStreamsManager::Instance().AddIStableBuff(stable);
+    if (auto* stable = asStableItem()) DataBuffStreamsManager::Instance().AddIStableBuff(stable);
 }
 
 void Item::initItemHitData() {
@@ -302,7 +308,7 @@ void Item::execItemLogic(HitProperty hitProperty) {
 
 void Item::execDestroy(HitProperty) {
     SetCurItemStatus(GameItemStatus::Destroy);
-    if (auto* stable = dynamic_cast<IStableItem*>(this)) DataBuffStreamsManager::Instance().RemoveIStableItem(stable);
+    if (auto* stable = asStableItem()) DataBuffStreamsManager::Instance().RemoveIStableItem(stable);
     if (GameLogic::Instance != nullptr) GameLogic::Instance->gameEvents.onItemDestroy(this);
 }
 

@@ -28,6 +28,7 @@ class GameAction;
 class GameCell;
 class GameItem;
 class GameLogic;
+class IStableItem;
 class ItemGroup;
 
 enum class ItemState : int32_t {
@@ -200,6 +201,9 @@ public:
     virtual bool isStackItem() const { return false; }
     virtual bool isMapItem() const { return false; }
     virtual bool isBorderItem() const { return false; }
+    // The between-moves side of the item; a kind that also implements
+    // IStableItem must answer with itself.
+    virtual IStableItem* asStableItem();
 
     GameCell* getCell() const;
     bool isOnTopInCellHasHitData() const;

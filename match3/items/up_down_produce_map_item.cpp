@@ -62,7 +62,7 @@ void UpDownProduceMapItem::build(const LevelData::Produce* record) {
 
 std::shared_ptr<GameItem> UpDownProduceMapItem::getItem() {
     std::shared_ptr<GameItem> piece = produceItem();
-    if (auto* stable = dynamic_cast<IStableItem*>(piece.get())) DataBuffStreamsManager::Instance().AddIStableBuff(stable);
+    if (auto* stable = piece != nullptr ? piece->asStableItem() : nullptr) DataBuffStreamsManager::Instance().AddIStableBuff(stable);
     return piece;
 }
 
