@@ -4,6 +4,7 @@
 // lookup stays inside the table; no native memory is left behind.
 // Seeds reach: ReaderAccepted
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -132,7 +133,11 @@ void Run(int which, Manager& m) {
             tables::CameraMapTable camera(m);
             Accept(camera.Load(g_sink % 2 == 0));
             for (int32_t id : ids)
-                if (auto s = camera.Get(id)) g_sink = static_cast<int64_t>(s->PosY + s->DefaultSize);
+                if (auto s = camera.Get(id)) {
+                    // Table floats are arbitrary here: only a value an int64 holds is converted.
+                    const float v = s->PosY + s->DefaultSize;
+                    g_sink = std::isfinite(v) && std::fabs(v) < 9.0e18f ? static_cast<int64_t>(v) : 0;
+                }
             break;
         }
         default: {
