@@ -80,6 +80,7 @@ void FallLogic::initCache() {
         step_ = 1;
     }
     fallAreaItemCache.clear();
+    fallEndCells_.clear();
     updateScanCells();
 }
 
@@ -105,8 +106,16 @@ void FallLogic::handleFall() {
     initCache();
     // The loops stay inside the fall rectangle, so a cell there is used when it has a map.
     // Nothing in a fall builds or drops cells, so the list holds for the whole pass.
+    // The same walk notes the pieces that ended a step: a fall begun in this pass
+    // marks what it moves as starting, so no other cell can hold one to land by the
+    // end, unless an area item fell (its other parts keep their state). The landing
+    // loop asks again whether the cell is used and still holds such a piece.
     for (GameCell* cell : scanCells_) {
-        if (!cell->isUsed() || !cell->isEmpty()) continue;
+        if (GameItem* piece = cell->item()) {
+            if (piece->isStatus(GameItemStatus::FallEnd)) fallEndCells_.push_back(cell);
+            continue;
+        }
+        if (!cell->isUsed()) continue;
         if (!fallFromUp(cell)) emptyCells.push_back(cell);
     }
 
@@ -157,13 +166,15 @@ void FallLogic::handleFall() {
     emptyCells.clear();
 
     int32_t landed = 0;
-    for (GameCell* cell : scanCells_) {
+    const std::vector<GameCell*>& landing = fallAreaItemCache.empty() ? fallEndCells_ : scanCells_;
+    for (GameCell* cell : landing) {
         if (!cell->isUsed() || cell->isEmpty()) continue;
         GameItem* piece = cell->item();
         if (!piece->isStatus(GameItemStatus::FallEnd)) continue;
         land(piece);
         ++landed;
     }
+    fallEndCells_.clear();
     if (landed > 0) PlayFallSound();
 }
 

@@ -98,6 +98,8 @@ private:
     std::vector<int32_t> fallAreaItemCache;
     RowCol rowCol;
     std::vector<GameCell*> emptyCells;
+    // Cells whose piece had ended a step when the pass reached them, in scan order.
+    std::vector<GameCell*> fallEndCells_;
     // The fall rectangle's cells in scan order (rows up from the bottom, each
     // left to right), missing ones left out; rebuilt when the rectangle or the
     // board's cells change.
