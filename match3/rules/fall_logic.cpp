@@ -200,7 +200,11 @@ void FallLogic::PlayFallSound() {
 
 bool FallLogic::canFall(int32_t row, int32_t col) {
     GameCell* cell = cellAt(row, col);
-    if (!isCelllUsed(cell) || cell->isForbidFall() || cell->isEmpty()) return false;
+    // The board answers a place with the cell built for it, so the rectangle and the
+    // map are all that isCelllUsed would still ask.
+    if (cell == nullptr || row < fallMinRow || row > fallMaxRow || col < fallMinCol || col > fallMaxCol ||
+        !cell->isUsed() || cell->isForbidFall() || cell->isEmpty())
+        return false;
     GameItem* item = cell->item();
     if (IAreaItem* area = AreaOf(item)) return canFallAreaLogic(row, col, item, area);
     return !item->isForbidFall() && item->containStatus(kCanFallStatus);
