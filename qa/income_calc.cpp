@@ -215,7 +215,7 @@ IncomeCalc::OpType IncomeCalc::GetOpType(const SwapTip& h) {
 }
 
 std::optional<IncomeCalc::OpDate> IncomeCalc::ItemToOp(const Item* item) {
-    const auto* g = dynamic_cast<const GameItem*>(item);
+    const GameItem* g = item != nullptr ? item->asGameItem() : nullptr;
     if (g == nullptr || !g->isEffect() || g->itemType == ItemType::Five) return std::nullopt;
     OpDate op;
     op.oriPos = RowCol(g->row(), g->col());
