@@ -60,6 +60,22 @@ std::vector<CellHits> cellHits_;
 // Set while CalcSwap scores its moves: outside it the board may change between asks.
 bool choosing_ = false;
 
+// The hit ranges of chain entries gone, emptied, for the entries to come: the
+// chain is made afresh for every hint scored.
+std::vector<std::vector<RowCol>> spareRanges_;
+
+void clearImpact() {
+    for (OpDate& op : IncomeCalc::impact) {
+        if (op.hitRange.capacity() == 0) continue;
+        op.hitRange.clear();
+        spareRanges_.push_back(std::move(op.hitRange));
+    }
+    IncomeCalc::impact.clear();
+}
+
+// Scores of the hints of one choice.
+std::vector<Income> score_;
+
 bool contains(const std::vector<RowCol>& v, RowCol p) { return std::find(v.begin(), v.end(), p) != v.end(); }
 
 void square(std::vector<RowCol>& r, RowCol pos, int32_t n) {
@@ -215,7 +231,7 @@ IncomeCalc::OpType IncomeCalc::GetOpType(const SwapTip& h) {
 }
 
 std::optional<IncomeCalc::OpDate> IncomeCalc::ItemToOp(const Item* item) {
-    const auto* g = dynamic_cast<const GameItem*>(item);
+    const GameItem* g = item != nullptr ? item->asGameItem() : nullptr;
     if (g == nullptr || !g->isEffect() || g->itemType == ItemType::Five) return std::nullopt;
     OpDate op;
     op.oriPos = RowCol(g->row(), g->col());
@@ -229,25 +245,35 @@ void IncomeCalc::AddOpDate(const OpDate& self, std::optional<OpDate> op) {
     if (!op || op->oriPos == self.oriPos) return;
     for (const OpDate& o : impact)
         if (o.oriPos == op->oriPos) return;
+    if (op->hitRange.empty() && !spareRanges_.empty()) {
+        op->hitRange = std::move(spareRanges_.back());
+        spareRanges_.pop_back();
+    }
     impact.push_back(std::move(*op));
 }
 
 IncomeCalc::OpDate IncomeCalc::SwapToBaseOp(const SwapTip& h) {
-    impact.clear();
+    OpDate base;
+    fillBaseOp(h, base);
+    return base;
+}
+
+void IncomeCalc::fillBaseOp(const SwapTip& h, OpDate& base) {
+    clearImpact();
     GameCell* cell = _logic->getCell(h.cell);
     const Item* p = cell != nullptr ? cell->item() : nullptr;
-    OpDate base;
     base.oriType = GetOpType(h);
     base.oriPos = SwapTipLogic::GetCellBySwapTipDirection(h.cell, h.direction);
-    if (p != nullptr) {
-        base.colorType = p->color();
-        base.itemType = p->itemType;
-    }
+    base.colorType = p != nullptr ? p->color() : ColorType::None;
+    base.itemType = p != nullptr ? p->itemType : ItemType::None;
+    base.isCalc = false;
+    base.income = 0;
+    base.matchCell.clear();
+    base.hitRange.clear();
     if (base.oriType == OpType::Match) {
-        base.matchCell = h.cells;
+        base.matchCell.assign(h.cells.begin(), h.cells.end());
         base.matchCell.push_back(base.oriPos);
     }
-    return base;
 }
 
 void IncomeCalc::buildRange(OpDate& op, std::vector<RowCol>& r, bool& collect) {
@@ -423,7 +449,8 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
 }
 
 Income IncomeCalc::SwapItemIncome(const SwapTip& h) {
-    base_ = SwapToBaseOp(h);
+    // The base is refilled in place: its lists keep their room from hint to hint.
+    fillBaseOp(h, base_);
     bool water = hasWater(h.cell) || (h.genCell && hasWater(*h.genCell));
     for (RowCol c : h.cells) water = water || hasWater(c);
     OpDateCalcHandler(0);
@@ -463,8 +490,8 @@ std::optional<RobotPlayerCmd> IncomeCalc::CalcSwap(GameLogic& logic) {
     struct Done {
         ~Done() { choosing_ = false; }
     } done;
-    std::vector<Income> score;
-    score.reserve(tips.size());
+    std::vector<Income>& score = score_;
+    score.clear();
     for (const SwapTip& t : tips) score.push_back(SwapItemIncome(t));
     auto bestOf = [&](auto accept) {
         std::optional<size_t> best;
@@ -483,7 +510,7 @@ std::optional<RobotPlayerCmd> IncomeCalc::CalcSwap(GameLogic& logic) {
         });
         if (plain) best = *plain;
     }
-    impact.clear();
+    clearImpact();
     GameMode* mode = logic.gameMode.get();
     return RobotOp::SwapTipToRobotPlayerCmd(mode != nullptr ? mode->stepMode.useStepNum : 0, logic.randomizer.seed(),
                                             logic.frames, tips[best], 0);

@@ -68,6 +68,8 @@ public:
     static const OpDate& LastBaseOp();
 
 private:
+    // SwapToBaseOp into `base`, whose lists keep their room.
+    static void fillBaseOp(const SwapTip& swapTip, OpDate& base);
     static void buildRange(OpDate& op, std::vector<RowCol>& range, bool& collect);
     static Income cellIncome(RowCol pos);
     static Income waterIncome(RowCol pos);

@@ -199,5 +199,38 @@ TEST_F(BestMove, ThePairEstimateIsTheAreaThePairStrikes) {
     }
 }
 
+// The evaluator hands the lists of one hint's chain on to the next hint's: a hint
+// scores the same, with the same ranges, whichever hints were scored before it.
+TEST_F(BestMove, AHintScoresAloneWhateverWasScoredBefore) {
+    std::vector<std::string> rows = kNoMoves;
+    rows[4][4] = 'b';
+    rows[4][5] = 'b';
+    rows[5][4] = 'r';
+    rows[3][5] = 'f';
+    GameLogic* logic = Board(rows, 3);
+    ASSERT_NE(logic, nullptr);
+    const std::vector<SwapTip> tips = logic->swapTipLogic->getSwapTips();
+    ASSERT_GE(tips.size(), 3u);
+    IncomeCalc::_logic = logic;
+    bool chained = false;
+    auto scoreAll = [&](bool reversed) {
+        std::vector<std::pair<Income, std::vector<RowCol>>> out(tips.size());
+        for (size_t k = 0; k < tips.size(); ++k) {
+            const size_t i = reversed ? tips.size() - 1 - k : k;
+            out[i].first = IncomeCalc::SwapItemIncome(tips[i]);
+            out[i].second = IncomeCalc::LastBaseOp().hitRange;
+            for (const IncomeCalc::OpDate& op : IncomeCalc::impact)
+                out[i].second.insert(out[i].second.end(), op.hitRange.begin(), op.hitRange.end());
+            chained = chained || !IncomeCalc::impact.empty();
+        }
+        return out;
+    };
+    const auto forward = scoreAll(false);
+    EXPECT_TRUE(chained);
+    EXPECT_EQ(scoreAll(true), forward);
+    EXPECT_EQ(scoreAll(false), forward);
+    IncomeCalc::impact.clear();
+}
+
 }  // namespace
 }  // namespace Core::QA

@@ -84,6 +84,11 @@ TestGame::TestGame() : TestGame(Options{}) {}
 
 TestGame::TestGame(Options options) : options_(std::move(options)) {
     _Instance = this;
+#ifdef TESSILY_BUILT_LEVELS_DIR
+    // The sample levels the build converted already: the same texts are not converted again.
+    static std::once_flag built;
+    std::call_once(built, [] { scene_testing::KeepBuiltLevelFiles(TESSILY_BUILT_LEVELS_DIR); });
+#endif
     // The content stand-in: configuration tables and view templates; level files are read here.
     content_ = std::make_unique<scene_testing::SceneContent>();
     content_->hitEveryKind();

@@ -49,6 +49,7 @@ enum Kind : uint32_t {
     kWater = 1u << 5,
     kBackground = 1u << 6,
     kSpecial = 1u << 7,
+    kGameItem = 1u << 8,
 };
 
 }  // namespace
@@ -159,13 +160,27 @@ IncomeData CellsData::GetIncomeDataByCell(const GameCell* cell, ItemType leaveOu
 
 CollectionIncomeLogic::CollectionIncomeLogic(GameLogic* level) : cellsData(level), level_(level) {}
 
-uint32_t CollectionIncomeLogic::Kinds(const Item* item) const {
+namespace {
+
+size_t TypeSlot(const std::type_info* type) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(type);
+    return static_cast<size_t>((at >> 4) ^ (at >> 9));
+}
+
+}  // namespace
+
+// The slot's answer inline: the slow path stays out of the callers.
+inline uint32_t CollectionIncomeLogic::Kinds(const Item* item) const {
     const std::type_info* type = &typeid(*item);
-    // Most asks are for the class asked last (the board's plain pieces).
-    if (type == lastKind_.first) return lastKind_.second;
+    const KindSlot& slot = kindSlots_[TypeSlot(type) & (kindSlots_.size() - 1)];
+    return slot.type == type ? slot.bits : KindsOfNewSlot(item, type);
+}
+
+uint32_t CollectionIncomeLogic::KindsOfNewSlot(const Item* item, const std::type_info* type) const {
+    KindSlot& slot = kindSlots_[TypeSlot(type) & (kindSlots_.size() - 1)];
     for (const auto& entry : kinds_)
         if (entry.first == type) {
-            lastKind_ = entry;
+            slot = {entry.first, entry.second};
             return entry.second;
         }
     uint32_t bits = 0;
@@ -176,11 +191,12 @@ uint32_t CollectionIncomeLogic::Kinds(const Item* item) const {
     if (dynamic_cast<const IExWholePostIncome*>(item) != nullptr) bits |= kExWholePost;
     if (dynamic_cast<const WaterMapItem*>(item) != nullptr) bits |= kWater;
     if (dynamic_cast<const IBackgroundItem*>(item) != nullptr) bits |= kBackground;
+    if (dynamic_cast<const GameItem*>(item) != nullptr) bits |= kGameItem;
     if (dynamic_cast<const FourItem*>(item) != nullptr || dynamic_cast<const BombItem*>(item) != nullptr ||
         dynamic_cast<const LineItem*>(item) != nullptr || dynamic_cast<const FiveItem*>(item) != nullptr)
         bits |= kSpecial;
     kinds_.emplace_back(type, bits);
-    lastKind_ = kinds_.back();
+    slot = {type, bits};
     return bits;
 }
 
@@ -217,8 +233,16 @@ void CollectionIncomeLogic::Tick() {
     bottomCache.assign(slots, {false, nullptr});
     topCanHit_.assign(slots, -1);
     discards_.clear();
+    if (++discardStamp_ == 0) {
+        discardSlots_.fill(DiscardSlot{});
+        discardStamp_ = 1;
+    }
     configIncomes_.clear();
     goals_.clear();
+    targetSubs_.clear();
+    waterTarget_.reset();
+    hasWaterGoal_.reset();
+    allGoalsComplete_.reset();
     planeInfo_ = HitManager::getHitInfo(kPlaneHitInfo);
     waterInfo_ = HitManager::getHitInfo(kWaterHitInfo);
     for (int32_t r = level_->matchMinRow; r <= level_->matchMaxRow; ++r)
@@ -328,8 +352,9 @@ CollectionIncomeLogic::ItemDate CollectionIncomeLogic::GetItemDate(Item* item, I
     ItemDate d;
     if (item == top) {
         d.exposed = true;
-    } else if (auto* g = dynamic_cast<GameItem*>(top); g != nullptr && g->hasChildItem() && g->subItem() == item) {
-        d.exposed = true;
+    } else if (top != nullptr && (Kinds(top) & kGameItem) != 0) {
+        auto* g = static_cast<GameItem*>(top);
+        if (g->hasChildItem() && g->subItem() == item) d.exposed = true;
     }
     if (level_->levelMode == nullptr) return d;
     const int32_t type = static_cast<int32_t>(item->itemType);
@@ -384,7 +409,7 @@ void CollectionIncomeLogic::ItemIncome(Item* item, Item* top, const Cells& whole
     if (item->itemType == ItemType::Fridge && static_cast<int32_t>(item->itemStage()) == kFridgeClosedStage)
         SubList(item, GetValueByKey("Fridge_Decay"), whole);
     if (own != nullptr && IsCanAddWater(item)) {
-        const int64_t water = GetValueByKey("Water_Target");
+        const int64_t water = WaterTarget();
         AddOne(item, own, water, water);
         const int64_t sub = GetTargetSubIncome(d.rank);
         SubOne(item, own, sub, sub);
@@ -506,18 +531,37 @@ int64_t CollectionIncomeLogic::GetHasWaterPropertyIncomeCouple(CellIncome* recor
 
 int32_t CollectionIncomeLogic::GetValueByKey(const std::string& key) { return CollectionIncomeConfig::GetValueByKey(key); }
 
-int32_t CollectionIncomeLogic::GetTargetSubIncome(int32_t rank) { return GetValueByKey("Target" + std::to_string(rank)); }
+int32_t CollectionIncomeLogic::GetTargetSubIncome(int32_t rank) {
+    if (!computing_) return GetValueByKey("Target" + std::to_string(rank));
+    for (const auto& [r, v] : targetSubs_)
+        if (r == rank) return v;
+    const int32_t v = GetValueByKey("Target" + std::to_string(rank));
+    targetSubs_.emplace_back(rank, v);
+    return v;
+}
+
+int32_t CollectionIncomeLogic::WaterTarget() {
+    if (!computing_) return GetValueByKey("Water_Target");
+    if (!waterTarget_) waterTarget_ = GetValueByKey("Water_Target");
+    return *waterTarget_;
+}
 
 int64_t CollectionIncomeLogic::GetWaterIncome(int32_t rank) {
     if (!HasWaterGoal()) return 0;
-    return Wrap(GetValueByKey("Water_Target"), GetTargetSubIncome(rank), false);
+    return Wrap(WaterTarget(), GetTargetSubIncome(rank), false);
 }
 
 bool CollectionIncomeLogic::HasWaterGoal() const {
-    if (level_->levelMode == nullptr) return false;
-    for (const Target& t : level_->levelMode->getCurrTargets())
-        if (t.id == kWaterGoal) return true;
-    return false;
+    if (computing_ && hasWaterGoal_) return *hasWaterGoal_;
+    bool has = false;
+    if (level_->levelMode != nullptr)
+        for (const Target& t : level_->levelMode->getCurrTargets())
+            if (t.id == kWaterGoal) {
+                has = true;
+                break;
+            }
+    if (computing_) hasWaterGoal_ = has;
+    return has;
 }
 
 std::optional<int32_t> CollectionIncomeLogic::WaterNum() const {
@@ -532,10 +576,16 @@ bool CollectionIncomeLogic::HasWater() const {
 }
 
 bool CollectionIncomeLogic::AllGoalsComplete() const {
-    if (level_->levelMode == nullptr) return false;
-    for (const Target& t : level_->levelMode->getCurrTargets())
-        if (!t.isComplete()) return false;
-    return true;
+    if (computing_ && allGoalsComplete_) return *allGoalsComplete_;
+    bool all = level_->levelMode != nullptr;
+    if (all)
+        for (const Target& t : level_->levelMode->getCurrTargets())
+            if (!t.isComplete()) {
+                all = false;
+                break;
+            }
+    if (computing_) allGoalsComplete_ = all;
+    return all;
 }
 
 bool CollectionIncomeLogic::IsCanAddWater(Item* item) {
@@ -551,10 +601,29 @@ bool CollectionIncomeLogic::IsDiscardItem(Item* item) const {
     const std::type_info* type = &typeid(*item);
     const int32_t t = static_cast<int32_t>(item->itemType);
     const int32_t stage = static_cast<int32_t>(item->itemStage());
+    const size_t at = (TypeSlot(type) ^ static_cast<size_t>(static_cast<uint32_t>(t) * 31u + static_cast<uint32_t>(stage))) &
+                      (discardSlots_.size() - 1);
+    const DiscardSlot& slot = discardSlots_[at];
+    if (slot.stamp == discardStamp_ && slot.type == type && slot.itemType == t && slot.stage == stage)
+        return slot.discard;
+    return DiscardOfNewSlot(item, type, t, stage, at);
+}
+
+bool CollectionIncomeLogic::DiscardOfNewSlot(Item* item, const std::type_info* type, int32_t t, int32_t stage,
+                                             size_t at) const {
+    bool discard = false;
+    bool found = false;
     for (const DiscardAnswer& d : discards_)
-        if (d.type == type && d.itemType == t && d.stage == stage) return d.discard;
-    const bool discard = IsDiscardItemUncached(item);
-    discards_.push_back({type, t, stage, discard});
+        if (d.type == type && d.itemType == t && d.stage == stage) {
+            discard = d.discard;
+            found = true;
+            break;
+        }
+    if (!found) {
+        discard = IsDiscardItemUncached(item);
+        discards_.push_back({type, t, stage, discard});
+    }
+    discardSlots_[at] = {type, t, stage, discardStamp_, discard};
     return discard;
 }
 

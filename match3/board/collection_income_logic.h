@@ -7,6 +7,7 @@
 // on demand; logic thread only. Steady state allocates nothing: every list
 // and set is kept and refilled.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -150,6 +151,8 @@ private:
     // What the item's class answers to (the Kind bits of the source), asked
     // once per class: a cross-cast costs more than the rest of a cell's scoring.
     uint32_t Kinds(const Item* item) const;
+    uint32_t KindsOfNewSlot(const Item* item, const std::type_info* type) const;
+    bool DiscardOfNewSlot(Item* item, const std::type_info* type, int32_t itemType, int32_t stage, size_t slot) const;
 
     GameLogic* level_;
     bool computing_ = false;
@@ -167,7 +170,12 @@ private:
     Cells whole_;
     std::vector<Item*> items_;
     mutable std::vector<std::pair<const std::type_info*, uint32_t>> kinds_;
-    mutable std::pair<const std::type_info*, uint32_t> lastKind_{nullptr, 0};
+    // The answers of kinds_ in slots picked by the class's address, asked first.
+    struct KindSlot {
+        const std::type_info* type = nullptr;
+        uint32_t bits = 0;
+    };
+    mutable std::array<KindSlot, 32> kindSlots_{};
     // Answers that cannot change within one computation (the board, the
     // tables and the water count stand still), kept from its start to its end.
     struct DiscardAnswer {
@@ -177,6 +185,23 @@ private:
         bool discard;
     };
     mutable std::vector<DiscardAnswer> discards_;
+    // The answers of discards_ in slots picked by class, type and stage; a
+    // slot counts only while it carries this computation's stamp.
+    struct DiscardSlot {
+        const std::type_info* type = nullptr;
+        int32_t itemType = 0;
+        int32_t stage = 0;
+        uint32_t stamp = 0;
+        bool discard = false;
+    };
+    mutable std::array<DiscardSlot, 64> discardSlots_{};
+    uint32_t discardStamp_ = 0;
+    // Config values and goal answers of one computation.
+    std::vector<std::pair<int32_t, int32_t>> targetSubs_;
+    std::optional<int32_t> waterTarget_;
+    mutable std::optional<bool> hasWaterGoal_;
+    mutable std::optional<bool> allGoalsComplete_;
+    int32_t WaterTarget();
     struct ConfigIncome {
         int32_t itemType;
         uint8_t flags;

@@ -22,11 +22,16 @@ foreach(json IN LISTS level_jsons)
   get_filename_component(stem ${json} NAME_WE)
   set(bin ${level_out}/${stem}.bin)
   # The editor's conversion: -b with --raw-binary --force-defaults; flatc
-  # fails the build on any error in the level.
+  # fails the build on any error in the level. The text converted is kept
+  # beside the file (moved there once the conversion is done), so a reader can
+  # tell the file is of the very text it holds.
+  set(pending ${level_out}/pending/${stem}.json)
   add_custom_command(
-    OUTPUT ${bin}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${level_out}
-    COMMAND ${FLATC} -o ${level_out} -b ${level_schema} --raw-binary --force-defaults --no-warnings ${json}
+    OUTPUT ${bin} ${level_out}/${stem}.json
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${level_out}/pending
+    COMMAND ${CMAKE_COMMAND} -E copy ${json} ${pending}
+    COMMAND ${FLATC} -o ${level_out} -b ${level_schema} --raw-binary --force-defaults --no-warnings ${pending}
+    COMMAND ${CMAKE_COMMAND} -E rename ${pending} ${level_out}/${stem}.json
     DEPENDS ${json} ${level_schema}
     COMMENT "level assets/levels/${stem}.bin")
   list(APPEND level_bins ${bin})

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/component_fields.h"
+#include "engine/file_reader.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/object_tree.h"
@@ -85,23 +87,59 @@ inline int32_t ViewIdOf(ItemType t) {
     return 1000 + static_cast<int32_t>(std::find(all.begin(), all.end(), t) - all.begin());
 }
 
+// Level files by the exact JSON text each was converted from, for the whole process.
+struct LevelConversions {
+    std::mutex guard;
+    std::map<std::string, std::vector<uint8_t>> done;
+};
+
+inline LevelConversions& KeptLevelConversions() {
+    static auto* kept = new LevelConversions();
+    return *kept;
+}
+
 // A level file's JSON as a level file, converted once per text for the whole
 // process: the schema parse of a conversion costs more than playing the level,
 // and a robot benchmark makes one test game after another from the same files.
 inline bool ConvertLevelJsonOnce(const std::string& json, std::vector<uint8_t>& out, std::string& error) {
-    static std::mutex guard;
-    static auto* done = new std::map<std::string, std::vector<uint8_t>>();
+    LevelConversions& kept = KeptLevelConversions();
     {
-        std::lock_guard<std::mutex> lock(guard);
-        if (auto it = done->find(json); it != done->end()) {
+        std::lock_guard<std::mutex> lock(kept.guard);
+        if (auto it = kept.done.find(json); it != kept.done.end()) {
             out = it->second;
             return true;
         }
     }
     if (!LevelDataJson::ToBinary(json, out, error, true)) return false;
-    std::lock_guard<std::mutex> lock(guard);
-    if (done->size() < 512) done->emplace(json, out);
+    std::lock_guard<std::mutex> lock(kept.guard);
+    if (kept.done.size() < 512) kept.done.emplace(json, out);
     return true;
+}
+
+// Takes in the level files the content build wrote into `dir`: each "N.bin"
+// beside "N.json", the copy of the text it was converted from (with the
+// defaults written, as ConvertLevelJsonOnce converts). A text read later that
+// equals a copy byte for byte is then not converted again. A pair that does
+// not read whole is left out.
+inline void KeepBuiltLevelFiles(const std::string& dir) {
+    std::error_code failed;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, failed)) {
+        const std::filesystem::path& json = entry.path();
+        if (json.extension() != ".json") continue;
+        std::filesystem::path bin = json;
+        bin.replace_extension(".bin");
+        std::string text;
+        std::vector<uint8_t> bytes;
+        if (!engine::FileReader::ReadAll(json.string(), text) || !engine::FileReader::ReadAll(bin.string(), bytes) ||
+            bytes.empty())
+            continue;
+        found.emplace_back(std::move(text), std::move(bytes));
+    }
+    LevelConversions& kept = KeptLevelConversions();
+    std::lock_guard<std::mutex> lock(kept.guard);
+    for (auto& [text, bytes] : found)
+        if (kept.done.size() < 512) kept.done.emplace(std::move(text), std::move(bytes));
 }
 
 // The item view templates of a template file's text, read once per text for
