@@ -48,8 +48,9 @@ public:
     // IReusable.
     void reuse() override;
 
-    virtual void setDuration(int32_t ms) { duration_ = ms; }
-    virtual int32_t getDuration() const { return duration_; }
+    // Plain accessors: called on every step and placement, never overridden.
+    void setDuration(int32_t ms) { duration_ = ms; }
+    int32_t getDuration() const { return duration_; }
     virtual float progress() const;
     virtual void calcTime();
     virtual void step();
