@@ -61,7 +61,7 @@ public:
         return durationTime > 0 ? elapsedTime / durationTime : 1.0f;
     }
     void calcTime() final { elapsedTime += GameStatus::deltaTime.load(std::memory_order_relaxed); }
-    inline void step() final;
+    [[gnu::always_inline]] inline void step() final;
     using GameAction::stepLogic;
     // Eased progress now and at the previous step.
     virtual void stepLogic(float progress, float lastProgress) {

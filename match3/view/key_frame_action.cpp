@@ -114,22 +114,17 @@ void KeyFrameAction::stepLogic(float, float) {
     std::size_t kept = 0;
     const std::size_t count = actions.size();
     for (std::size_t i = 0; i < count; ++i) {
-        auto& [start, tween] = actions[i];
-        if (tween->isEnd) {
-            tween->stop();
-            tween->destroy();
-            continue;
-        }
-        if (elapsedTime >= start) {
-            tween->step();
-            if (tween->isEnd) {
-                tween->stop();
-                tween->destroy();
+        ViewAction* tween = actions[i].second.get();
+        if (!tween->isEnd) {
+            if (elapsedTime >= actions[i].first) tween->step();
+            if (!tween->isEnd) {
+                if (kept != i) actions[kept] = std::move(actions[i]);
+                ++kept;
                 continue;
             }
         }
-        if (kept != i) actions[kept] = std::move(actions[i]);
-        ++kept;
+        tween->stop();
+        tween->destroy();
     }
     if (kept != actions.size()) actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept), actions.end());
 }
