@@ -73,14 +73,7 @@ std::shared_ptr<BaseViewAction> BaseViewAction::GetAction(float seconds, BaseSta
     return a;
 }
 
-void BaseViewAction::init(float seconds, BaseState* s) {
-    GameAction::init(getDuration(), s, false);
-    durationTime = seconds;
-}
-
-void BaseViewAction::releaseEase() {
-    // Most tweens have no ease: nothing to cast or hand back.
-    if (ease == nullptr) return;
+void BaseViewAction::releaseBezier() {
     if (auto bezier = std::dynamic_pointer_cast<CubeBezier>(ease)) CubeBezier::Rcycle(bezier);
     ease.reset();
 }
@@ -103,11 +96,6 @@ void BaseViewAction::reuse() {
     lastProgress = 0;
     durationTime = 0;
     GameAction::reuse();
-}
-
-void ViewAction::init(float seconds, BaseState* s, View* target) {
-    BaseViewAction::init(seconds, s);
-    view = target;
 }
 
 void ViewAction::stop() {

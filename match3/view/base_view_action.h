@@ -53,7 +53,10 @@ public:
     float elapsedTime = 0;
     std::shared_ptr<IEase> ease;
 
-    void init(float seconds, BaseState* state);
+    void init(float seconds, BaseState* s) {
+        GameAction::init(getDuration(), s, false);
+        durationTime = seconds;
+    }
     // Final, so a step calls them directly; the step is inline so the
     // key-frame loop steps its tweens without a call.
     float progress() const final {
@@ -74,7 +77,13 @@ public:
     const char* TypeName() const override { return "BaseViewAction"; }
 
 protected:
-    void releaseEase();
+    // Most tweens have no ease: nothing to cast or hand back.
+    void releaseEase() {
+        if (ease != nullptr) releaseBezier();
+    }
+
+private:
+    void releaseBezier();
 };
 
 inline void BaseViewAction::step() {
@@ -106,7 +115,10 @@ inline void BaseViewAction::step() {
 class ViewAction : public BaseViewAction {
 public:
     View* view = nullptr;
-    void init(float seconds, BaseState* state, View* target);
+    void init(float seconds, BaseState* s, View* target) {
+        BaseViewAction::init(seconds, s);
+        view = target;
+    }
     void stop() override;
     void reuse() override;
     const char* TypeName() const override { return "ViewAction"; }
