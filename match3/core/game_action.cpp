@@ -23,24 +23,6 @@ std::shared_ptr<GameAction> GameAction::getAction(int32_t durationMs, BaseState*
     return a;
 }
 
-void GameAction::init(int32_t durationMs, BaseState* s, bool loop) {
-    guid = s->GenGUID();
-    setDuration(durationMs);
-    state = s;
-    isLoop = loop;
-    hasRelationObj = false;
-}
-
-void GameAction::reuse() {
-    endHandler.clear();
-    loopHandler.clear();
-    state = nullptr;
-    tag = 0;
-    setDuration(0);
-    elapsed = 0;
-    isStart = isEnd = isLoop = destroyed = false;
-}
-
 float GameAction::progress() const {
     return static_cast<float>(elapsed) / static_cast<float>(getDuration());
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "match3/core/base_state.h"
 #include "match3/core/hash_object.h"
 #include "runtime/pools/main_thread_pool.h"
 #include "runtime/pools/pool.h"
@@ -30,7 +31,14 @@ public:
 
     // A plain action from the pool that matches the state, initialised.
     static std::shared_ptr<GameAction> getAction(int32_t durationMs, BaseState* state, bool isLoop);
-    void init(int32_t durationMs, BaseState* state, bool isLoop);
+    // Inline: every pooled action passes here on its way out and back.
+    void init(int32_t durationMs, BaseState* s, bool loop) {
+        guid = s->GenGUID();
+        duration_ = durationMs;
+        state = s;
+        isLoop = loop;
+        hasRelationObj = false;
+    }
 
     int32_t tag = 0;
     VoidFun endHandler;
@@ -46,10 +54,19 @@ public:
     bool hasRelationObj = false;
 
     // IReusable.
-    void reuse() override;
+    void reuse() override {
+        endHandler.clear();
+        loopHandler.clear();
+        state = nullptr;
+        tag = 0;
+        duration_ = 0;
+        elapsed = 0;
+        isStart = isEnd = isLoop = destroyed = false;
+    }
 
-    virtual void setDuration(int32_t ms) { duration_ = ms; }
-    virtual int32_t getDuration() const { return duration_; }
+    // Plain accessors: called on every step and placement, never overridden.
+    void setDuration(int32_t ms) { duration_ = ms; }
+    int32_t getDuration() const { return duration_; }
     virtual float progress() const;
     virtual void calcTime();
     virtual void step();

@@ -73,47 +73,7 @@ std::shared_ptr<BaseViewAction> BaseViewAction::GetAction(float seconds, BaseSta
     return a;
 }
 
-void BaseViewAction::init(float seconds, BaseState* s) {
-    GameAction::init(getDuration(), s, false);
-    durationTime = seconds;
-}
-
-float BaseViewAction::progress() const {
-    // A zero length is complete at once.
-    return durationTime > 0 ? elapsedTime / durationTime : 1.0f;
-}
-
-void BaseViewAction::calcTime() { elapsedTime += GameStatus::deltaTime.load(std::memory_order_relaxed); }
-
-void BaseViewAction::step() {
-    calcTime();
-    const bool timeUp = elapsedTime >= durationTime;
-    if (timeUp) elapsedTime = durationTime;
-    if (!isStart) {
-        isStart = true;
-        stepLogicStart();
-    }
-    if (timeUp) isEnd = true;
-    const float p = progress();
-    float ep = p, elp = lastProgress;
-    if (ease != nullptr) {
-        ep = ease->value(p);
-        elp = ease->value(lastProgress);
-    }
-    stepLogic(ep, elp);
-    lastProgress = p;
-    if (!isEnd) return;
-    if (!isLoop) {
-        stepLogicEnd();
-    } else {
-        loopHandler.invoke();
-        onLoop();
-    }
-}
-
-void BaseViewAction::releaseEase() {
-    // Most tweens have no ease: nothing to cast or hand back.
-    if (ease == nullptr) return;
+void BaseViewAction::releaseBezier() {
     if (auto bezier = std::dynamic_pointer_cast<CubeBezier>(ease)) CubeBezier::Rcycle(bezier);
     ease.reset();
 }
@@ -136,11 +96,6 @@ void BaseViewAction::reuse() {
     lastProgress = 0;
     durationTime = 0;
     GameAction::reuse();
-}
-
-void ViewAction::init(float seconds, BaseState* s, View* target) {
-    BaseViewAction::init(seconds, s);
-    view = target;
 }
 
 void ViewAction::stop() {

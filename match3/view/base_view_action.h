@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "match3/core/game_action.h"
+#include "match3/core/game_status.h"
 #include "runtime/pools/main_thread_pool.h"
 
 namespace Core {
@@ -52,11 +53,18 @@ public:
     float elapsedTime = 0;
     std::shared_ptr<IEase> ease;
 
-    void init(float seconds, BaseState* state);
-    // Final, so a step calls them directly.
-    float progress() const final;
-    void calcTime() final;
-    void step() final;
+    void init(float seconds, BaseState* s) {
+        GameAction::init(getDuration(), s, false);
+        durationTime = seconds;
+    }
+    // Final, so a step calls them directly; the step is inline so the
+    // key-frame loop steps its tweens without a call.
+    float progress() const final {
+        // A zero length is complete at once.
+        return durationTime > 0 ? elapsedTime / durationTime : 1.0f;
+    }
+    void calcTime() final { elapsedTime += GameStatus::deltaTime.load(std::memory_order_relaxed); }
+    [[gnu::always_inline]] inline void step() final;
     using GameAction::stepLogic;
     // Eased progress now and at the previous step.
     virtual void stepLogic(float progress, float lastProgress) {
@@ -69,13 +77,48 @@ public:
     const char* TypeName() const override { return "BaseViewAction"; }
 
 protected:
-    void releaseEase();
+    // Most tweens have no ease: nothing to cast or hand back.
+    void releaseEase() {
+        if (ease != nullptr) releaseBezier();
+    }
+
+private:
+    void releaseBezier();
 };
+
+inline void BaseViewAction::step() {
+    calcTime();
+    const bool timeUp = elapsedTime >= durationTime;
+    if (timeUp) elapsedTime = durationTime;
+    if (!isStart) {
+        isStart = true;
+        stepLogicStart();
+    }
+    if (timeUp) isEnd = true;
+    const float p = progress();
+    float ep = p, elp = lastProgress;
+    if (ease != nullptr) {
+        ep = ease->value(p);
+        elp = ease->value(lastProgress);
+    }
+    stepLogic(ep, elp);
+    lastProgress = p;
+    if (!isEnd) return;
+    if (!isLoop) {
+        stepLogicEnd();
+    } else {
+        loopHandler.invoke();
+        onLoop();
+    }
+}
 
 class ViewAction : public BaseViewAction {
 public:
     View* view = nullptr;
-    void init(float seconds, BaseState* state, View* target);
+    void init(float seconds, BaseState* s, View* target) {
+        BaseViewAction::init(seconds, s);
+        view = target;
+    }
     void stop() override;
     void reuse() override;
     const char* TypeName() const override { return "ViewAction"; }

@@ -15,15 +15,11 @@ namespace Core {
 
 namespace {
 // How often each view was put on a cell (main thread only; a pooled view
-// keeps its count, which only ever grows).
+// keeps its count, which only ever grows, and its entry is never erased, so
+// a move may hold on to it).
 std::unordered_map<const View*, uint32_t>& Placements() {
     static auto* m = new std::unordered_map<const View*, uint32_t>();
     return *m;
-}
-
-uint32_t PlacementsOf(const View* view) {
-    auto it = Placements().find(view);
-    return it == Placements().end() ? 0 : it->second;
 }
 
 AnimRunner* LevelRunner() {
@@ -40,10 +36,13 @@ void FallViewAction::PlaceView(View* view, float x, float y) {
 
 void FallViewAction::initMove(float seconds, BaseState* state, View* target) {
     ViewAction::init(seconds, state, target);
-    placementAtStart_ = PlacementsOf(target);
+    placements_ = target != nullptr ? &Placements()[target] : nullptr;
+    placementAtStart_ = placements_ != nullptr ? *placements_ : 0;
 }
 
-bool FallViewAction::moving() const { return view != nullptr && PlacementsOf(view) == placementAtStart_; }
+bool FallViewAction::moving() const {
+    return view != nullptr && placements_ != nullptr && *placements_ == placementAtStart_;
+}
 
 MainThreadActionPool<GenericFallViewAction>& GenericFallViewAction::ObjectPool() {
     static auto* p = new MainThreadActionPool<GenericFallViewAction>();

@@ -26,6 +26,8 @@ protected:
     bool moving() const;
 
 private:
+    // The view's placement count: its map entry, read on every step.
+    const uint32_t* placements_ = nullptr;
     uint32_t placementAtStart_ = 0;
 };
 

@@ -20,6 +20,25 @@ std::shared_ptr<ViewAction> MakeZOrder(float seconds, BaseState* state, View* vi
     return ZOrderTo::GetAction(seconds, state, view, static_cast<int32_t>(value));
 }
 
+// The same choice as ActionConstructor, without a call through a pointer per frame.
+std::shared_ptr<ViewAction> MakeTween(KeyFrameType type, float seconds, BaseState* state, View* view, float value) {
+    switch (type) {
+        case KeyFrameType::MoveByX: return MoveByX::GetAction(seconds, state, view, value);
+        case KeyFrameType::MoveByY: return MoveByY::GetAction(seconds, state, view, value);
+        case KeyFrameType::ScaleTo: return ScaleTo::GetAction(seconds, state, view, value);
+        case KeyFrameType::ScaleToX: return ScaleToX::GetAction(seconds, state, view, value);
+        case KeyFrameType::ScaleToY: return ScaleToY::GetAction(seconds, state, view, value);
+        case KeyFrameType::OpacityBy: return OpacityBy::GetAction(seconds, state, view, value);
+        case KeyFrameType::RotationBy: return RotationBy::GetAction(seconds, state, view, value);
+        case KeyFrameType::OpacityTo: return OpacityTo::GetAction(seconds, state, view, value);
+        case KeyFrameType::RotationTo: return RotationTo::GetAction(seconds, state, view, value);
+        case KeyFrameType::MoveToX: return MoveToX::GetAction(seconds, state, view, value);
+        case KeyFrameType::MoveToY: return MoveToY::GetAction(seconds, state, view, value);
+        case KeyFrameType::ZOrderTo: return MakeZOrder(seconds, state, view, value);
+        default: return nullptr;
+    }
+}
+
 }  // namespace
 
 KeyFrameAction::Constructor KeyFrameAction::ActionConstructor(KeyFrameType type) {
@@ -92,11 +111,10 @@ void KeyFrameAction::initActions() {
     if (list == nullptr) return;
     for (const auto& f : *list) {
         if (f == nullptr || f->type == KeyFrameType::None) continue;
-        Constructor make = ActionConstructor(f->type);
-        if (make == nullptr)
+        if (f->type < KeyFrameType::MoveByX || f->type > KeyFrameType::ZOrderTo)
             throw std::out_of_range("key-frame type " + std::to_string(static_cast<int32_t>(f->type)) +
                                     " has no view action");
-        std::shared_ptr<ViewAction> tween = make(f->dur, state, view, f->v);
+        std::shared_ptr<ViewAction> tween = MakeTween(f->type, f->dur, state, view, f->v);
         if (f->ease.size() >= 4) {
             auto bezier = CubeBezier::GetItem();
             bezier->SetCurve(f->ease[0], f->ease[1], f->ease[2], f->ease[3]);
@@ -114,22 +132,17 @@ void KeyFrameAction::stepLogic(float, float) {
     std::size_t kept = 0;
     const std::size_t count = actions.size();
     for (std::size_t i = 0; i < count; ++i) {
-        auto& [start, tween] = actions[i];
-        if (tween->isEnd) {
-            tween->stop();
-            tween->destroy();
-            continue;
-        }
-        if (elapsedTime >= start) {
-            tween->step();
-            if (tween->isEnd) {
-                tween->stop();
-                tween->destroy();
+        ViewAction* tween = actions[i].second.get();
+        if (!tween->isEnd) {
+            if (elapsedTime >= actions[i].first) tween->step();
+            if (!tween->isEnd) {
+                if (kept != i) actions[kept] = std::move(actions[i]);
+                ++kept;
                 continue;
             }
         }
-        if (kept != i) actions[kept] = std::move(actions[i]);
-        ++kept;
+        tween->stop();
+        tween->destroy();
     }
     if (kept != actions.size()) actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept), actions.end());
 }

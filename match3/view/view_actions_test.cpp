@@ -278,6 +278,26 @@ TEST_F(ViewActions, PuttingAViewOnACellEndsItsEarlierMovesButNotItsOtherActions)
     }
 }
 
+// A running move keeps its view's placement count as it was when it began;
+// many other views first put on cells meanwhile must not make it lose track.
+TEST_F(ViewActions, AMoveSeesItsViewPlacedAfterManyOtherViewsWerePlaced) {
+    auto v = Bound();
+    NewViewManager::AddItemView(43, v);
+    v->setPosition(0.8f, -0.8f);
+    ASSERT_NE(GenericRefreshViewAction::Run(0.5f, 43, 0.8f, 0.8f, -0.8f, -2.4f), nullptr);
+    Step();
+    std::vector<std::shared_ptr<View>> others;
+    for (int i = 0; i < 300; ++i) {
+        others.push_back(Bound());
+        FallViewAction::PlaceView(others.back().get(), 0, 0);
+    }
+    FallViewAction::PlaceView(v.get(), 0.8f, -0.8f);
+    Step(4);
+    EXPECT_NEAR(v->y(), -0.8f, 1e-5f);  // the rest of the move did not run
+    for (auto& o : others) o->remove();
+    NewViewManager::RemoveItemViewByHashCode(43, true);
+}
+
 TEST_F(ViewActions, RemovingAViewDuringItsFallDropsTheFallAndItsRemoval) {
     auto v = Bound();
     NewViewManager::AddItemView(7, v);
