@@ -30,7 +30,7 @@ protected:
     std::vector<RowCol> framCacheList;
 };
 
-class OwlItem : public MovableItem<OwlItem, ItemType::Owl>, public FallPathIncome {
+class OwlItem final : public MovableItem<OwlItem, ItemType::Owl>, public FallPathIncome {
 public:
     // Layout and producer ids only; any other source fails with "BubbleItem Error DataId" and the id.
     static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
@@ -75,7 +75,7 @@ public:
 };
 
 // A coloured piece that matches like a plain one and rises one cell per move.
-class NewBalloonItem : public MovableItem<NewBalloonItem, ItemType::NewBalloon> {
+class NewBalloonItem final : public MovableItem<NewBalloonItem, ItemType::NewBalloon> {
 public:
     // Layout ids only; any other source fails with "BubbleItem Error DataId" and the id.
     static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,

@@ -222,7 +222,8 @@ bool Item::canHit(HitProperty hitProperty, const HitInfo* hitInfo, bool isIgnore
         const auto& in = _itemHitData->damageInTypes;
         if (std::find(in.begin(), in.end(), hitInfo->id) == in.end()) return false;
         const auto& ignore = _itemHitData->topItemDamageIgnore;
-        if (isOnTopInCellHasHitData() && std::find(ignore.begin(), ignore.end(), hitInfo->id) != ignore.end())
+        // The list is short and mostly empty: it goes before the walk over the cell.
+        if (std::find(ignore.begin(), ignore.end(), hitInfo->id) != ignore.end() && isOnTopInCellHasHitData())
             return false;
         if (!isIgnoreProtection) {
             int32_t remaining = _protectCount;
@@ -240,6 +241,8 @@ HitResult Item::subLevel(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hi
     if (!canHit(hitProperty, hitInfo, false)) return HitResult::None;
     bool seen = std::find(_hitGuidList.begin(), _hitGuidList.end(), hitGuid) != _hitGuidList.end();
     if (seen && !_itemHitData->canDamageMore) return HitResult::None;
+    // An item takes a few hits: one growth for them.
+    if (_hitGuidList.capacity() == 0) _hitGuidList.reserve(4);
     _hitGuidList.push_back(hitGuid);
     if (_itemHitData->needSubLevel && hitInfo != nullptr) {
         switch (hitInfo->damageType) {
@@ -393,13 +396,20 @@ bool RestsAtLevelZero(ItemType t) {
 
 bool Item::mayRestAtLevelZero() const { return isMapItem() || RestsAtLevelZero(itemType); }
 
+namespace {
+// Apart, so the check every item takes each frame saves no registers.
+[[gnu::noinline, gnu::cold]] void LevelZeroMessage(ItemType type, std::string& errorlog) {
+    const char* name = ItemTypeName(type);
+    errorlog = std::string("[AssertLevel] type ") + (name != nullptr ? name : std::to_string(ToInt(type)));
+}
+}  // namespace
+
 bool Item::AssertState(GameLogic* logic, BaseState* state, std::string& errorlog) {
     errorlog.clear();
     (void)logic;
     const bool swapState = state != nullptr && state->stateName == StateName::SwapState;
     if (!swapState || m_level != 0 || mayRestAtLevelZero()) return true;
-    const char* name = ItemTypeName(itemType);
-    errorlog = std::string("[AssertLevel] type ") + (name != nullptr ? name : std::to_string(ToInt(itemType)));
+    LevelZeroMessage(itemType, errorlog);
     return false;
 }
 

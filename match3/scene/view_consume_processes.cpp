@@ -293,14 +293,24 @@ void InSwapCellMsgViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const I
     ShareDataUse<InSwapCellMsgShareData> share(cp, m.shareDataInstanceId);
     GameViewLogic* v = viewLogic();
     if (!share || v == nullptr) return;
-    std::unordered_map<ItemType, int32_t> counts;
+    // Rewritten in place: the kinds hardly change from move to move, so the
+    // nodes and rows of the last message are kept.
+    if (!v->itemCounts) v->itemCounts.emplace();
+    std::unordered_map<ItemType, int32_t>& counts = *v->itemCounts;
+    for (auto it = counts.begin(); it != counts.end();) {
+        if (share->itemCounts.find(it->first) == nullptr)
+            it = counts.erase(it);
+        else
+            ++it;
+    }
     for (const auto& [type, n] : share->itemCounts) counts[type] = n;
-    v->itemCounts = std::move(counts);
     v->cells = share->cells;
     if (GameScene* scene = GameScene::Instance) {
-        scene->viewUsedCells.assign(share->cells.size(), {});
+        scene->viewUsedCells.resize(share->cells.size());
         for (size_t r = 0; r < share->cells.size(); ++r) {
-            for (const CellData& cell : share->cells[r]) scene->viewUsedCells[r].push_back(cell.isUsed);
+            std::vector<bool>& used = scene->viewUsedCells[r];
+            used.clear();
+            for (const CellData& cell : share->cells[r]) used.push_back(cell.isUsed);
         }
     }
 }

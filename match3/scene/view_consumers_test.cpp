@@ -798,5 +798,24 @@ TEST_F(ViewConsumersTest, ANamedAnimationPrefersTheLegacyPlayerOverTheAnimator) 
     EXPECT_FALSE(go->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).IsName("TrainTrack_Collect"));
 }
 
+TEST_F(ViewConsumersTest, EachSwapSnapshotReplacesTheItemCountsOfTheLastOne) {
+    auto snapshot = [](std::initializer_list<std::pair<ItemType, int32_t>> counts) {
+        auto d = std::make_shared<InSwapCellMsgShareData>();
+        d->cells.assign(2, std::vector<CellData>(3));
+        for (const auto& [type, n] : counts) d->itemCounts.set(type, n);
+        return d;
+    };
+    send(InSwapCellMsgViewConsumeStruct{share(snapshot({{ItemType::Color, 5}, {ItemType::Cherry, 2}}))});
+    EXPECT_EQ(viewLogic->GetItemCount(ItemType::Color), 5);
+    EXPECT_EQ(viewLogic->GetItemCount(ItemType::Cherry), 2);
+    // A kind gone from the board must not linger from the snapshot before.
+    send(InSwapCellMsgViewConsumeStruct{share(snapshot({{ItemType::Color, 3}, {ItemType::Coin, 1}}))});
+    EXPECT_EQ(viewLogic->GetItemCount(ItemType::Color), 3);
+    EXPECT_EQ(viewLogic->GetItemCount(ItemType::Cherry), 0);
+    EXPECT_EQ(viewLogic->GetItemCount(ItemType::Coin), 1);
+    ASSERT_EQ(viewLogic->cells.size(), 2u);
+    EXPECT_EQ(viewLogic->cells[1].size(), 3u);
+}
+
 }  // namespace
 }  // namespace Core

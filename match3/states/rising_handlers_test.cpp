@@ -86,6 +86,12 @@ TEST(RisingBalloons, AChainRisesOneCellAndThePieceAboveLandsAtItsBottom) {
     // Once per move.
     EXPECT_FALSE(level.run(*handler, 1));
     EXPECT_EQ(level.piece(1, 1), balloons[0]);
+    // The next move finds the chain again where it rose to.
+    GameItem* above = level.piece(0, 1);
+    EXPECT_TRUE(level.run(*handler, 2));
+    EXPECT_EQ(level.piece(0, 1), balloons[0]);
+    EXPECT_EQ(level.piece(2, 1), balloons[2]);
+    EXPECT_EQ(level.piece(3, 1), above);
 }
 
 TEST(RisingBalloons, ABalloonInTheTopRowFloatsOutAndItsChainStays) {

@@ -4,7 +4,8 @@
 #include "match3/states/stable_state.h"
 
 #include <algorithm>
-#include <set>
+#include <type_traits>
+#include <typeinfo>
 
 #include "match3/board/fall_action.h"
 #include "match3/board/game_border_cell.h"
@@ -218,7 +219,48 @@ bool IsUsable(const GameCell* cell) {
            !cell->item()->isForbidSwap();
 }
 
-bool IsBalloonCell(const GameCell* cell) { return IsUsable(cell) && dynamic_cast<NewBalloonItem*>(cell->item()) != nullptr; }
+// The item as T, or null: the cast of a final class needs no search up the
+// bases, its exact type answers it.
+template <class T>
+T* ExactCast(GameItem* item) {
+    static_assert(std::is_final_v<T>);
+    return item != nullptr && typeid(*item) == typeid(T) ? static_cast<T*>(item) : nullptr;
+}
+
+bool IsBalloonCell(const GameCell* cell) { return IsUsable(cell) && ExactCast<NewBalloonItem>(cell->item()) != nullptr; }
+
+// The cells a walk over the board has passed, one flag per grid position; a
+// cell off the grid (none on a built board) goes to a list.
+class VisitedCells {
+public:
+    void reset(const GameLogic* level) {
+        stride_ = std::max(level->cols, 0);
+        flags_.assign(static_cast<std::size_t>(std::max(level->rows, 0)) * static_cast<std::size_t>(stride_), 0);
+        others_.clear();
+    }
+    bool has(const GameCell* cell) const {
+        if (const uint8_t* f = flag(cell)) return *f != 0;
+        return std::find(others_.begin(), others_.end(), cell) != others_.end();
+    }
+    void add(const GameCell* cell) {
+        if (uint8_t* f = flag(cell))
+            *f = 1;
+        else if (!has(cell))
+            others_.push_back(cell);
+    }
+
+private:
+    uint8_t* flag(const GameCell* cell) const {
+        if (cell->col < 0 || cell->col >= stride_ || cell->row < 0) return nullptr;
+        const std::size_t i = static_cast<std::size_t>(cell->row) * static_cast<std::size_t>(stride_) +
+                              static_cast<std::size_t>(cell->col);
+        return i < flags_.size() ? const_cast<uint8_t*>(&flags_[i]) : nullptr;
+    }
+
+    std::vector<uint8_t> flags_;
+    std::vector<const GameCell*> others_;
+    int32_t stride_ = 0;
+};
 
 // Through a portal exit the cell above is the portal's entry.
 GameCell* Above(GameLogic* level, GameCell* cell) {
@@ -371,30 +413,37 @@ public:
 private:
     void group(GameLogic* level) {
         newBalloonGroups.clear();
-        std::set<const GameCell*> visited;
+        visited_.reset(level);
         int32_t n = 0;
         for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col)
             for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row) {
                 GameCell* cell = level->getCell(row, col);
-                if (cell == nullptr || visited.count(cell) != 0) continue;
-                visited.insert(cell);
+                if (cell == nullptr || visited_.has(cell)) continue;
+                visited_.add(cell);
+                // Most cells hold no balloon: they only take a number.
+                if (!IsBalloonCell(cell)) {
+                    ++n;
+                    continue;
+                }
                 GameCell* cur = cell;
-                while (IsBalloonCell(cur) && IsBalloonCell(Above(level, cur)) && visited.count(Above(level, cur)) == 0) {
+                while (IsBalloonCell(Above(level, cur)) && !visited_.has(Above(level, cur))) {
                     cur = Above(level, cur);
-                    visited.insert(cur);
+                    visited_.add(cur);
                 }
                 for (int guard = 0; IsBalloonCell(cur) && guard <= level->rows * level->cols; ++guard) {
-                    visited.insert(cur);
+                    visited_.add(cur);
                     std::vector<GameItem*>* chain = newBalloonGroups.find(n);
                     if (chain == nullptr) chain = &newBalloonGroups.set(n, {});
                     chain->push_back(cur->item());
                     GameCell* next = Below(level, cur);
-                    if (next == nullptr || visited.count(next) != 0) break;
+                    if (next == nullptr || visited_.has(next)) break;
                     cur = next;
                 }
                 ++n;
             }
     }
+
+    VisitedCells visited_;
 
     static bool CanUp(GameCell* cell1, GameCell* cell2) {
         if (ReachedTop(cell2)) {
@@ -458,12 +507,15 @@ public:
     std::string name() const override { return "OwlUpStableHandler"; }
 
     float rise(GameLogic* level) override {
-        if (!level->swapTipLogic || level->swapTipLogic->getSwapTips().size() < 2) return -1.0f;
+        if (!level->swapTipLogic) return -1.0f;
+        // Written over each move: the tips keep their storage.
+        level->swapTipLogic->getSwapTips(tips_);
+        if (tips_.size() < 2) return -1.0f;
         for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col)
             for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row) {
                 GameCell* cell = level->getCell(row, col);
                 if (!IsUsable(cell)) continue;
-                auto* owl = dynamic_cast<OwlItem*>(cell->item());
+                auto* owl = ExactCast<OwlItem>(cell->item());
                 if (owl == nullptr || !owl->onStableHandler()) continue;
                 if (CanUp(cell, Above(level, cell))) owlItems.push_back(owl);
             }
@@ -479,13 +531,15 @@ public:
     std::vector<OwlItem*> owlItems;
 
 private:
+    std::vector<SwapTip> tips_;
+
     static bool CanUp(GameCell* cell1, GameCell* cell2) {
         if (ReachedTop(cell2)) {
             HitManager::execHitInfo(1005, cell1->getRowCol(), HitProperty(HitSource::MoveOut, ColorType::None, HitSource::None, -1));
             return false;
         }
         if (!IsUsable(cell2) || BorderAbove(cell1)) return false;
-        return dynamic_cast<OwlItem*>(cell2->item()) == nullptr;
+        return ExactCast<OwlItem>(cell2->item()) == nullptr;
     }
 
     static void MoveItem(GameLogic* level, GameCell* cell1, GameCell* cell2, OwlItem* owl) {
