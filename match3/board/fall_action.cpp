@@ -47,9 +47,13 @@ void TakeOverFallFrames(GameItem* from, GameItem* to) {
 }  // namespace
 
 void FallAction::initFall(BaseState* s, GameItem* item, GameCell* receiving, GameCell* source) {
+    initFall(s, item, source != nullptr ? AreaOf(item) : nullptr, receiving, source);
+}
+
+void FallAction::initFall(BaseState* s, GameItem* item, IAreaItem* area, GameCell* receiving, GameCell* source) {
     init(GameLogic::TimeToFallMsTime(item->fallActionFrames), s, false);
     GameLogic* logic = GameLogic::Instance;
-    if (IAreaItem* area = AreaOf(item); area != nullptr && source != nullptr) {
+    if (area != nullptr && source != nullptr) {
         const RowCol offset = receiving->getRowCol() - source->getRowCol();
         const std::vector<RowCol>& cells = area->Area();
         for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
@@ -137,15 +141,17 @@ std::shared_ptr<UpFallAction> UpFallAction::getAction(BaseState* state, int32_t 
     if (receiving == nullptr) return nullptr;
     GameCell* source = receiving->topCell;
     if (source == nullptr || source->item() == nullptr) return nullptr;
-    if (IAreaItem* area = AreaOf(source->item())) {
+    IAreaItem* area = AreaOf(source->item());
+    if (area != nullptr) {
         GameItem* part = area->PartItem();
         receiving = logic->getCell(part->row() + 1, part->col());
         if (receiving == nullptr) return nullptr;
         source = receiving->topCell;
         if (source == nullptr || source->item() == nullptr) return nullptr;
+        area = AreaOf(source->item());
     }
     auto a = ObjectPool().getItem();
-    a->initFall(state, source->item(), receiving, source);
+    a->initFall(state, source->item(), area, receiving, source);
     a->cellToCellFall(source, receiving, true);
     return a;
 }
@@ -160,8 +166,9 @@ std::shared_ptr<Action> DiagonalFall(BaseState* state, int32_t row, int32_t col,
     while (source != nullptr && source->item() != nullptr && AreaOf(source->item()) != nullptr)
         source = source->topCell;
     if (source == nullptr || source->item() == nullptr) return nullptr;
+    // The walk above stops only at a plain piece.
     auto a = Action::ObjectPool().getItem();
-    a->initFall(state, source->item(), receiving, source);
+    a->initFall(state, source->item(), nullptr, receiving, source);
     a->cellToCellFall(source, receiving, false);
     return a;
 }
@@ -178,8 +185,8 @@ std::shared_ptr<RightUpFallAction> RightUpFallAction::getAction(BaseState* state
 std::shared_ptr<ProduceFallAction> ProduceFallAction::getAction(BaseState* state, int32_t row, int32_t col) {
     GameLogic* logic = GameLogic::Instance;
     GameCell* cell = logic->getCell(row, col);
-    auto* producer = cell != nullptr ? dynamic_cast<UpDownProduceMapItem*>(cell->getItemByType(ItemType::ProduceMap))
-                                     : nullptr;
+    auto* producer =
+        cell != nullptr ? ClassCast<UpDownProduceMapItem>(cell->getItemByType(ItemType::ProduceMap)) : nullptr;
     if (producer == nullptr) return nullptr;
     std::shared_ptr<GameItem> item = producer->getItem();
     if (item == nullptr) return nullptr;
@@ -187,7 +194,7 @@ std::shared_ptr<ProduceFallAction> ProduceFallAction::getAction(BaseState* state
     item->setCol(col);
     ViewBridge::CreateItemView(item.get());
     auto a = ObjectPool().getItem();
-    a->initFall(state, item.get(), cell, nullptr);
+    a->initFall(state, item.get(), nullptr, cell, nullptr);
     if (item->hasChildItem()) item->subItem()->initView();
     item->initView();
     const Point start = logic->getXY(row - 1, col);

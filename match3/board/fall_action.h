@@ -13,6 +13,7 @@ namespace Core {
 
 class GameCell;
 class GameItem;
+class IAreaItem;
 
 class FallAction : public GameAction {
 public:
@@ -20,6 +21,9 @@ public:
     // Common set-up: duration from the item's step time, and the move in the
     // board (source null: the item lands in the receiving cell at once).
     void initFall(BaseState* state, GameItem* item, GameCell* receivingCell, GameCell* sourceCell);
+    // The same for a caller that has already asked whether the item is a
+    // multi-cell block (area: its answer, null for a plain piece).
+    void initFall(BaseState* state, GameItem* item, IAreaItem* area, GameCell* receivingCell, GameCell* sourceCell);
     void reuse() override;
     void stepLogicEnd() override;
     const char* TypeName() const override { return "FallAction"; }
