@@ -1,7 +1,5 @@
 #include "match3/board/data_id_maps.h"
 
-#include <atomic>
-#include <mutex>
 #include <string>
 
 #include "match3/items/color_item.h"
@@ -10,6 +8,7 @@
 #include "match3/items/special_items.h"
 #include "match3/board/color_manager.h"
 #include "match3/board/game_logic.h"
+#include "match3/core/fill_once.h"
 #include "match3/core/match3_exception.h"
 #include "match3/board/level_record_lookups.h"
 
@@ -121,18 +120,10 @@ void Build(Tables& t) {
     RegisterBuiltInItemKinds();
 }
 
-std::once_flag& BuiltFlag() {
-    static std::once_flag f;
-    return f;
-}
-
 Tables& Built() {
     // Read on every lookup: once built, the check is one acquire load.
-    static std::atomic<bool> done{false};
-    if (!done.load(std::memory_order_acquire)) [[unlikely]] {
-        std::call_once(BuiltFlag(), [] { Build(T()); });
-        done.store(true, std::memory_order_release);
-    }
+    static const FillOnce built;
+    built.ensure([] { Build(T()); });
     return T();
 }
 

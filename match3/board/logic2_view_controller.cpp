@@ -1,5 +1,6 @@
 #include "match3/board/logic2_view_controller.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -12,7 +13,6 @@
 #include "match3/bus/message_structs.h"
 #include "match3/config/action_clip_table_cache.h"
 #include "match3/config/view_data_config.h"
-#include "match3/core/nested_buffers.h"
 #include "match3/core/view_databases.h"
 #include "match3/items/item.h"
 
@@ -44,17 +44,23 @@ void Logic2ViewController::OnItemBaseDataChange(Item* item, const std::array<int
                                                 ViewDatabases& viewData) {
     GameLogic* logic = GameLogic::Instance;
     if (item == nullptr || logic == nullptr) return;
-    // The lookup may rewrite the state key, so it gets a scratch copy.
-    thread_local std::vector<int32_t> keys;
-    keys.assign(values.begin(), values.end());
+    // A clip may change another item's data meanwhile, so each nested call
+    // has its own vector; they keep their length, so filling one is a copy.
+    static thread_local std::vector<std::unique_ptr<std::vector<int32_t>>> datas;
+    static thread_local size_t depth = 0;
+    if (depth == datas.size()) datas.push_back(std::make_unique<std::vector<int32_t>>(values.size()));
+    std::vector<int32_t>& data = *datas[depth];
+    struct Nested {
+        ~Nested() { --depth; }
+    } nested;
+    ++depth;
+    std::copy(values.begin(), values.end(), data.begin());
     const ActionGroupTableCache* group = nullptr;
-    if (!ViewDataConfig::TryGetViewTracks(item->itemType, 0, keys, group) || group == nullptr) return;
-    // The clips see the vector as the item gave it; the lookup's rewrite is its own.
-    // A clip may change another item's data meanwhile, so each call has its own.
-    static thread_local NestedBuffers<int32_t> datas;
-    auto lease = datas.take();
-    std::vector<int32_t>& data = lease.get();
-    data.assign(values.begin(), values.end());
+    const bool found = ViewDataConfig::TryGetViewTracks(item->itemType, 0, data, group);
+    // The clips see the vector as the item gave it; the lookup's rewrite of
+    // the state key is its own.
+    data[0] = values[0];
+    if (!found || group == nullptr) return;
     if (!runGroup(item, *group, data, viewData)) return;
     // Outside a frame the message would be dropped and its record never released.
     if (logic->producer() == nullptr || !logic->producer()->IsFrameOpen()) return;

@@ -1,43 +1,20 @@
 #pragma once
 // Readers over the view clip tables that read their record once, on first
 // use, and then answer from plain fields. Read by the logic thread and the
-// main thread: the fill runs once per cache under a once-guard, so a cache is
-// seen filled only with all its values stored; once filled, a read costs one
-// acquire load. The table's byte buffer must outlive the caches.
+// main thread: the fill runs once per cache (FillOnce), so a cache is seen
+// filled only with all its values stored. The table's byte buffer must
+// outlive the caches.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "match3/config/level_data_view_config_generated.h"
 #include "match3/core/action_clip_enum.h"
+#include "match3/core/fill_once.h"
 
 namespace Core {
-
-// Runs a fill once for all threads. The done flag is stored after the fill
-// returns, so a reader that sees it set sees every filled value.
-class FillOnce {
-public:
-    template <class F>
-    void ensure(F&& fill) const {
-        if (!_done.load(std::memory_order_acquire)) [[unlikely]]
-            slow(fill);
-    }
-
-private:
-    template <class F>
-    [[gnu::noinline]] void slow(F& fill) const {
-        std::call_once(_flag, [&] {
-            fill();
-            _done.store(true, std::memory_order_release);
-        });
-    }
-    mutable std::once_flag _flag;
-    mutable std::atomic<bool> _done{false};
-};
 
 class ActionKeyCache {
 public:

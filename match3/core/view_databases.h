@@ -105,13 +105,23 @@ public:
     // Written over this table's entries, which keep their storage; the ones
     // left over are freed.
     ViewDatabasesTable& operator=(const ViewDatabasesTable& other) {
+        // Most tables of a store stay empty: nothing to write or free.
+        if (other.slots_.empty() && slots_.empty()) return *this;
         if (this == &other) return *this;
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            // Plain values own no storage worth keeping: the live entries in
+            // order, in this table's buffer.
+            slots_.clear();
+            for (const auto& e : other.slots_)
+                if (e.first != kFree) slots_.push_back(e);
+            return *this;
+        }
         size_t next = 0;
         for (const auto& e : other.slots_) {
             if (e.first == kFree) continue;
             if (next < slots_.size()) {
                 slots_[next].first = e.first;
-                slots_[next].second = e.second;
+                CopyValue(slots_[next].second, e.second);
             } else {
                 slots_.push_back(e);
             }
@@ -168,6 +178,19 @@ public:
 
 private:
     static constexpr ViewDatabasesKey kFree = static_cast<ViewDatabasesKey>(-1);
+    // An array of the same length is written over in place (the usual case:
+    // a store refreshed from the same kind of item).
+    static void CopyValue(T& to, const T& from) {
+        if constexpr (requires { typename T::value_type; }) {
+            if constexpr (std::is_trivially_copyable_v<typename T::value_type>) {
+                if (to.size() == from.size()) {
+                    for (size_t i = 0; i < from.size(); ++i) to[i] = from[i];
+                    return;
+                }
+            }
+        }
+        to = from;
+    }
     static void Blank(std::pair<ViewDatabasesKey, T>& e) {
         e.first = kFree;
         if constexpr (std::is_arithmetic_v<T>) {

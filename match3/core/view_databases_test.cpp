@@ -183,5 +183,29 @@ TEST(ViewDatabases, CopyingOverAStoreReplacesAllItsEntries) {
     EXPECT_EQ(cells->size(), 2u);
 }
 
+TEST(ViewDatabases, CopyingOverArraysOfTheSameLengthWritesTheSourceCells) {
+    // The target's arrays have the source's lengths but other keys and cells;
+    // the second copy goes over the first one's arrays.
+    ViewDatabases from, to;
+    from.AddSingleRowCol(K::ItemRangeCellList, RowCol(1, 2));
+    from.AddValue(K::EffectRange, std::vector<RowCol>{{3, 4}, {5, 6}});
+    to.AddValue(K::AroundUsedCells, std::vector<RowCol>{{9, 9}});
+    to.AddValue(K::ItemRangeCellList, std::vector<RowCol>{{8, 8}, {7, 7}});
+    const std::vector<RowCol>* cells = nullptr;
+    to = from;
+    EXPECT_FALSE(to.TryGetValue(K::AroundUsedCells, cells));
+    ASSERT_TRUE(to.TryGetValue(K::ItemRangeCellList, cells));
+    EXPECT_EQ(*cells, std::vector<RowCol>{RowCol(1, 2)});
+    ASSERT_TRUE(to.TryGetValue(K::EffectRange, cells));
+    EXPECT_EQ(*cells, (std::vector<RowCol>{{3, 4}, {5, 6}}));
+    from.AddSingleRowCol(K::ItemRangeCellList, RowCol(2, 3));
+    from.AddValue(K::EffectRange, std::vector<RowCol>{{6, 5}, {4, 3}});
+    to = from;
+    ASSERT_TRUE(to.TryGetValue(K::ItemRangeCellList, cells));
+    EXPECT_EQ(*cells, std::vector<RowCol>{RowCol(2, 3)});
+    ASSERT_TRUE(to.TryGetValue(K::EffectRange, cells));
+    EXPECT_EQ(*cells, (std::vector<RowCol>{{6, 5}, {4, 3}}));
+}
+
 }  // namespace
 }  // namespace Core
