@@ -47,6 +47,10 @@ RowCol CellUnder(float x, float y) {
                   static_cast<int32_t>(std::floor((x + 0.4f) / 0.8f)));
 }
 
+// Without the order component SetOrder does nothing, and most objects have
+// none: a move then skips the refresh call altogether.
+bool NeedsOrderRefresh(const View& v) { return v.com.get() != nullptr || !v.childViews.empty(); }
+
 bool InMatchRect(RowCol rc) {
     GameLogic* logic = GameLogic::Instance;
     return logic != nullptr && logic->inMatchRect(rc.row, rc.col);
@@ -134,13 +138,13 @@ void View::setSceneObject(engine::GameObject* go, EngineViewId viewId) {
 void View::setX(float value) {
     _x = value;
     if (engine::Transform* t = transform()) t->SetLocalPosition({_x, _y, _z});
-    RefreshZOrder();
+    if (NeedsOrderRefresh(*this)) RefreshZOrder();
 }
 
 void View::setY(float value) {
     _y = value;
     if (engine::Transform* t = transform()) t->SetLocalPosition({_x, _y, _z});
-    RefreshZOrder();
+    if (NeedsOrderRefresh(*this)) RefreshZOrder();
 }
 
 void View::setZ(float value) {
@@ -311,8 +315,7 @@ void View::RemoveAllChildren() {
 }
 
 void View::RefreshZOrder() {
-    // Without the order component SetOrder does nothing, and most objects have none.
-    if (com.get() == nullptr && childViews.empty()) return;
+    if (!NeedsOrderRefresh(*this)) return;
     if (com.get() != nullptr) {
         float ox = x(), oy = y();
         if (parentView != nullptr) {
