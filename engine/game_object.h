@@ -46,9 +46,24 @@ struct ComponentCastMemoTable {
 template <class T>
 inline thread_local ComponentCastMemoTable gComponentCastMemos = {};
 
+// The first search of a type (or one the full table leaves uncached): the
+// library's cast, kept in the free slot the probe ended at. Out of line, so
+// the lookup that nearly always answers saves no registers for it.
+template <class T>
+[[gnu::noinline]] T* ComponentCastMiss(Component* c, const std::type_info* type, int32_t top, uint32_t slot) {
+    T* t = dynamic_cast<T*>(c);
+    ComponentCastMemoTable& table = gComponentCastMemos<T>;
+    if (table.used < kComponentCastMemoLimit) {
+        char* self = reinterpret_cast<char*>(c);
+        table.slots[slot] = {type, top, t != nullptr ? static_cast<int32_t>(reinterpret_cast<char*>(t) - self) : kNotT};
+        ++table.used;
+    }
+    return t;
+}
+
 // dynamic_cast<T*>(c) for a component that is not null.
 template <class T>
-T* ComponentCast(Component* c) {
+inline T* ComponentCast(Component* c) {
     if constexpr (std::is_base_of_v<T, Component>) {
         return c;
     } else {
@@ -60,16 +75,10 @@ T* ComponentCast(Component* c) {
         auto i = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kComponentCastMemoBits));
         // The table is never full, so the probe ends at the type or at a free slot.
         for (;; i = (i + 1) & (kComponentCastMemoSlots - 1)) {
-            ComponentCastMemo& m = table.slots[i];
+            const ComponentCastMemo& m = table.slots[i];
             if (m.type == type && m.top == top) return m.delta == kNotT ? nullptr : reinterpret_cast<T*>(self + m.delta);
-            if (m.type == nullptr) break;
+            if (m.type == nullptr) return ComponentCastMiss<T>(c, type, top, i);
         }
-        T* t = dynamic_cast<T*>(c);
-        if (table.used < kComponentCastMemoLimit) {
-            table.slots[i] = {type, top, t != nullptr ? static_cast<int32_t>(reinterpret_cast<char*>(t) - self) : kNotT};
-            ++table.used;
-        }
-        return t;
     }
 }
 }  // namespace detail

@@ -55,9 +55,8 @@ template <class T>
 class ObjectRef {
 public:
     ObjectRef() = default;
-    ObjectRef(T* obj) : ptr_(obj) {  // NOLINT: implicit like a pointer
-        if (obj) life_ = obj->lifetime();
-    }
+    // Built in place: no empty reference to assign over and release.
+    ObjectRef(T* obj) : ptr_(obj), life_(obj ? obj->lifetime() : std::weak_ptr<const void>()) {}  // NOLINT: implicit like a pointer
     T* get() const { return ptr_ && !life_.expired() ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }

@@ -362,6 +362,7 @@ void World::RefreshActive(GameObject* go) {
         }
     }
     if (!self.get() || go->activeInHierarchy_ != now) return;
+    if (go->transform_.children_.empty()) return;
     ScratchLease<GameObject> kidsLease(objectScratch_);
     auto& kids = *kidsLease;
     for (Transform* ch : go->transform_.children_) kids.emplace_back(ch->gameObject_);
@@ -373,8 +374,8 @@ void World::RefreshActive(GameObject* go) {
 
 void World::ActivateComponent(Component* c) {
     if (c->removing_) return;
-    ObjectRef<Component> ref(c);
     if (!c->awoken_) {
+        ObjectRef<Component> ref(c);
         c->awoken_ = true;
         Call(c, "Awake", [&] { c->Awake(); });
         if (!ref.get() || c->removing_) return;

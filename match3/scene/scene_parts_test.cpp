@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/game_object.h"
@@ -329,6 +330,48 @@ TEST_F(GameResManagerTest, EndOfLevelKeepsEveryPoolWhenAskedTo) {
     EXPECT_EQ(res->getViewCount(EngineViewId(1), 0), 1);
     EXPECT_EQ(releases, 0);
     EXPECT_EQ(res->getView(EngineViewId(1), 0), a);  // the kept copy comes back
+}
+
+// Erasing from the middle of a probe run must move the run's later entries back,
+// or they go missing; a map of the same operations says what must be found.
+TEST(ObjectZOrdersTest, AgreesWithAPlainMapThroughGrowthAndErases) {
+    ObjectZOrders orders;
+    std::unordered_map<const engine::GameObject*, int32_t> expected;
+    uint32_t seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    // Scattered addresses, so that probe runs form (evenly spaced ones hash apart).
+    std::vector<const engine::GameObject*> keys;
+    for (int n = 0; n < 300; ++n) {
+        const uint64_t a = (uint64_t{next()} << 16) ^ next();
+        keys.push_back(reinterpret_cast<const engine::GameObject*>(static_cast<uintptr_t>(a << 4)));
+    }
+    auto key = [&keys](uint32_t n) { return keys[n]; };
+    for (int step = 0; step < 20000; ++step) {
+        const uint32_t r = next();
+        const engine::GameObject* k = key((r >> 8) % 300);
+        if ((r & 3u) == 0) {
+            orders.erase(k);
+            expected.erase(k);
+        } else {
+            const auto z = static_cast<int32_t>(r >> 20);
+            orders.set(k, z);
+            expected[k] = z;
+        }
+        if (step % 500 == 0 || step == 19999) {
+            ASSERT_EQ(orders.size(), expected.size());
+            for (uint32_t n = 0; n < 300; ++n) {
+                const int32_t* got = orders.find(key(n));
+                auto want = expected.find(key(n));
+                ASSERT_EQ(got != nullptr, want != expected.end()) << "step " << step << " key " << n;
+                if (got != nullptr) {
+                    ASSERT_EQ(*got, want->second);
+                }
+            }
+        }
+    }
+    for (uint32_t n = 0; n < 300; ++n) orders.erase(key(n));
+    EXPECT_EQ(orders.size(), 0u);
+    EXPECT_EQ(orders.find(key(1)), nullptr);
 }
 
 // ---- guide extras ------------------------------------------------------------------------------

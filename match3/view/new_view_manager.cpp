@@ -304,7 +304,10 @@ Point NewViewManager::CellPoint(int32_t row, int32_t col) {
 
 std::shared_ptr<View> NewViewManager::Owner(const View* view) {
     if (view == nullptr) return nullptr;
-    return std::dynamic_pointer_cast<View>(const_cast<View*>(view)->weak_from_this().lock());
+    // The pool's owner of this very view: no cast needed to point at it.
+    std::shared_ptr<IReusable> owner = const_cast<View*>(view)->weak_from_this().lock();
+    if (owner == nullptr) return nullptr;
+    return std::shared_ptr<View>(std::move(owner), const_cast<View*>(view));
 }
 
 // ---- item views -------------------------------------------------------------------------

@@ -47,6 +47,10 @@ RowCol CellUnder(float x, float y) {
                   static_cast<int32_t>(std::floor((x + 0.4f) / 0.8f)));
 }
 
+// Without the order component SetOrder does nothing, and most objects have
+// none: a move then skips the refresh call altogether.
+bool NeedsOrderRefresh(const View& v) { return v.com.get() != nullptr || !v.childViews.empty(); }
+
 bool InMatchRect(RowCol rc) {
     GameLogic* logic = GameLogic::Instance;
     return logic != nullptr && logic->inMatchRect(rc.row, rc.col);
@@ -61,8 +65,10 @@ void OrderComponent::InitOrderComponent(engine::GameObject* go) {
     renderers.clear();
     com = nullptr;
     if (go == nullptr) return;
-    go->ForEachComponentInChildren<engine::Renderer>(true, [this](engine::Renderer* r) { renderers.emplace_back(r); });
     com = go->transform()->root()->gameObject()->GetComponent<SetViewOrderCom>();
+    // The renderers are only shifted while the root carries the order component.
+    if (com.get() != nullptr)
+        go->ForEachComponentInChildren<engine::Renderer>(true, [this](engine::Renderer* r) { renderers.emplace_back(r); });
 }
 
 void OrderComponent::SetOrder(float x, float y) {
@@ -132,13 +138,13 @@ void View::setSceneObject(engine::GameObject* go, EngineViewId viewId) {
 void View::setX(float value) {
     _x = value;
     if (engine::Transform* t = transform()) t->SetLocalPosition({_x, _y, _z});
-    RefreshZOrder();
+    if (NeedsOrderRefresh(*this)) RefreshZOrder();
 }
 
 void View::setY(float value) {
     _y = value;
     if (engine::Transform* t = transform()) t->SetLocalPosition({_x, _y, _z});
-    RefreshZOrder();
+    if (NeedsOrderRefresh(*this)) RefreshZOrder();
 }
 
 void View::setZ(float value) {
@@ -236,7 +242,8 @@ void View::setActive(bool value) {
 void View::resetAnimation() {
     engine::GameObject* go = gameObject_.get();
     if (go == nullptr) return;
-    for (engine::Animator* a : go->GetComponentsInChildren<engine::Animator>()) a->SetEnabled(false);
+    // No callback of theirs runs on the switch, so the walk needs no copied list.
+    go->ForEachComponentInChildren<engine::Animator>(false, [](engine::Animator* a) { a->SetEnabled(false); });
 }
 
 void View::RePlay() {
@@ -253,11 +260,21 @@ void View::RePlay() {
 void View::SetViewAni(bool enable) {
     engine::GameObject* go = gameObject_.get();
     if (go == nullptr) return;
-    // Switching these runs no callback of theirs, so the tree holds still while it is walked.
-    go->ForEachComponentInChildren<engine::Animator>(true, [enable](engine::Animator* a) { a->SetEnabled(enable); });
-    go->ForEachComponentInChildren<engine::Animation>(true, [enable](engine::Animation* a) { a->SetEnabled(enable); });
-    go->ForEachComponentInChildren<engine::SkeletonAnimation>(
-        true, [enable](engine::SkeletonAnimation* s) { s->SetEnabled(enable); });
+    // One walk finds the three kinds; they switch after it, kind by kind in tree
+    // order, as three walks would. Switching these runs no callback of theirs, so
+    // the tree holds still meanwhile and no second switch starts inside the first.
+    static std::vector<engine::Component*> found[3];
+    for (auto& list : found) list.clear();
+    go->ForEachComponentInChildren<engine::Component>(true, [](engine::Component* c) {
+        if (engine::detail::ComponentCast<engine::Animator>(c) != nullptr)
+            found[0].push_back(c);
+        else if (engine::detail::ComponentCast<engine::Animation>(c) != nullptr)
+            found[1].push_back(c);
+        else if (engine::detail::ComponentCast<engine::SkeletonAnimation>(c) != nullptr)
+            found[2].push_back(c);
+    });
+    for (auto& list : found)
+        for (engine::Component* c : list) c->SetEnabled(enable);
 }
 
 void View::ChangeLayer(const std::string& layerName) {
@@ -298,12 +315,15 @@ void View::RemoveAllChildren() {
 }
 
 void View::RefreshZOrder() {
-    float ox = x(), oy = y();
-    if (parentView != nullptr) {
-        ox += parentView->x();
-        oy += parentView->y();
+    if (!NeedsOrderRefresh(*this)) return;
+    if (com.get() != nullptr) {
+        float ox = x(), oy = y();
+        if (parentView != nullptr) {
+            ox += parentView->x();
+            oy += parentView->y();
+        }
+        SetOrder(ox, oy);
     }
-    SetOrder(ox, oy);
     for (View* c : childViews) c->RefreshZOrder();
 }
 
