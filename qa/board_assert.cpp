@@ -457,6 +457,13 @@ std::vector<std::string> TestGameAssert::Failures() {
     return g_failures;
 }
 
+void TestGameAssert::TakeFailures(std::vector<std::string>& into) {
+    std::lock_guard<std::mutex> lock(g_failMutex);
+    if (g_failures.empty()) return;
+    for (std::string& line : g_failures) into.push_back(std::move(line));
+    g_failures.clear();
+}
+
 void TestGameAssert::ClearFailures() {
     std::lock_guard<std::mutex> lock(g_failMutex);
     g_failures.clear();

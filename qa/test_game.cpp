@@ -207,11 +207,9 @@ void TestGame::installBridges() {
 }
 
 void TestGame::takeBoardFailures() {
-    std::vector<std::string> lines = TestGameAssert::Failures();
-    if (lines.empty()) return;
-    TestGameAssert::ClearFailures();
     // Already in the error log (with the send flag): kept for the report only.
-    for (std::string& line : lines) levelFailures_.push_back(std::move(line));
+    // Taken without a copy: this runs at every iteration and nearly always finds none.
+    TestGameAssert::TakeFailures(levelFailures_);
 }
 
 void TestGame::addLog(LogMessage::Type type, std::string_view text) {
