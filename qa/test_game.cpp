@@ -277,13 +277,21 @@ void TestGame::StartRobotTest(const std::string& order) { robot_->SetTestUrl(ord
 
 void TestGame::turnOrOffRobotTest() { robot_->turnOnOrOff(); }
 
+const TestGame::ModeKinds& TestGame::modeKinds() const {
+    IRobotMode* mode = robot_ ? robot_->RobotMode.get() : nullptr;
+    const std::type_info* type = mode != nullptr ? &typeid(*mode) : nullptr;
+    if (mode != modeKinds_.mode || type != modeKinds_.type)
+        modeKinds_ = {mode, type, dynamic_cast<CMDRobotMode*>(mode), dynamic_cast<RecoveryRobotMode*>(mode)};
+    return modeKinds_;
+}
+
 bool TestGame::replayRunning() const {
-    auto* mode = dynamic_cast<const RecoveryRobotMode*>(robot_ ? robot_->RobotMode.get() : nullptr);
+    const RecoveryRobotMode* mode = modeKinds().recovery;
     return mode != nullptr && !mode->ended;
 }
 
 bool TestGame::replayOver() const {
-    auto* mode = dynamic_cast<const RecoveryRobotMode*>(robot_->RobotMode.get());
+    const RecoveryRobotMode* mode = modeKinds().recovery;
     return mode != nullptr && mode->ended && !pendingOrder_;
 }
 
@@ -298,7 +306,7 @@ bool TestGame::levelAtRest() const {
 bool TestGame::RunOver() const {
     if (!error_.empty()) return true;
     if (replayOver()) return reported_;
-    auto* mode = dynamic_cast<const CMDRobotMode*>(robot_->RobotMode.get());
+    const CMDRobotMode* mode = modeKinds().cmd;
     return mode != nullptr && mode->finished && mode->queue.empty() && !pendingOrder_ && reported_;
 }
 
@@ -488,6 +496,7 @@ void TestGame::buildLevel(const LevelOrder& order) {
     preload.setLevelData(record_.get());
     startMemory = MemoryReport();
     spendTimeCollect = nlohmann::ordered_json::object();
+    lastStepBucket_ = -1;
     preload.Test_LoadAll();
 
     GameLogicInitData data;
@@ -620,12 +629,12 @@ void TestGame::FixedUpdate() {
             // spending its moves (a level given a million of them) is reported won, not stalled.
             const bool won = view_ && view_->gameViewData.isSuccess;
             finishLevel(!won);
-            if (auto* mode = dynamic_cast<CMDRobotMode*>(robot_->RobotMode.get())) mode->OnLevelEnd(won);
+            if (auto* mode = modeKinds().cmd) mode->OnLevelEnd(won);
             // A replay whose record never comes up again (the level took another course).
-            if (auto* mode = dynamic_cast<RecoveryRobotMode*>(robot_->RobotMode.get())) mode->OnLevelEnd(won);
+            if (auto* mode = modeKinds().recovery) mode->OnLevelEnd(won);
         }
         if (!reported_) {
-            auto* mode = dynamic_cast<CMDRobotMode*>(robot_->RobotMode.get());
+            CMDRobotMode* mode = modeKinds().cmd;
             if (mode != nullptr && mode->finished && mode->queue.empty() && !pendingOrder_) finishLevel(false);
             // The record is used up: reported once the last move has played out and the
             // level waits for the player (or has ended), where the attempt was cut off.
