@@ -149,7 +149,8 @@ void TestGame::countStepTime(int64_t nanoseconds) {
         if (lastStepEntry_ < entries.size()) {
             auto& [key, count] = *(entries.begin() + static_cast<std::ptrdiff_t>(lastStepEntry_));
             if (key == lastStepKey_) {
-                count = count.get<int64_t>() + 1;
+                if (count.is_number_integer()) ++count.get_ref<nlohmann::ordered_json::number_integer_t&>();
+                else count = count.get<int64_t>() + 1;
                 return;
             }
         }
