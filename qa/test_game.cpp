@@ -122,7 +122,11 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     robot_->SetLuaOk();
     installBridges();
     // Script answers to difficulty checks are dropped while a replay drives the level.
-    LevelLoadProcessManager::Instance().hasRecoveryRobot = [this] { return replayRunning(); };
+    // Asked through the core's bridge, maybe off the main thread: cast here, leaving the scene's cache alone.
+    LevelLoadProcessManager::Instance().hasRecoveryRobot = [this] {
+        auto* mode = dynamic_cast<const RecoveryRobotMode*>(robot_ ? robot_->RobotMode.get() : nullptr);
+        return mode != nullptr && !mode->ended;
+    };
     // Every engine log line of the run, from any thread.
     logSink_ = engine::LogConsole::AddSink([this](engine::LogType type, std::string_view m) {
         addLog(static_cast<LogMessage::Type>(static_cast<int>(type)), m);
