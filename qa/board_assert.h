@@ -150,6 +150,8 @@ public:
     // Every failure line since the last clear, in order.
     static std::vector<std::string> Failures();
     static void ClearFailures();
+    // Moves every failure line since the last clear to the end of `into` and clears.
+    static void TakeFailures(std::vector<std::string>& into);
     // Writes a failure line to the error log and the failure list.
     static void Fail(const std::string& line);
 

@@ -67,6 +67,28 @@ TEST_F(BoardAssertTest, ACleanBoardPassesAndNoListPassesBeforeTheFirstLevel) {
     EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
 }
 
+// Taking the lines hands each over once, in order, after a take and after a
+// clear alike, and a line written later is taken again.
+TEST_F(BoardAssertTest, TakenFailureLinesComeOnceAndLaterLinesAreTakenAgain) {
+    std::vector<std::string> taken;
+    TestGameAssert::TakeFailures(taken);
+    EXPECT_TRUE(taken.empty());
+    TestGameAssert::Fail("first");
+    TestGameAssert::Fail("second");
+    TestGameAssert::TakeFailures(taken);
+    EXPECT_EQ(taken, (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(TestGameAssert::Failures().empty());
+    TestGameAssert::TakeFailures(taken);
+    EXPECT_EQ(taken.size(), 2u);
+    TestGameAssert::Fail("cleared");
+    TestGameAssert::ClearFailures();
+    TestGameAssert::TakeFailures(taken);
+    EXPECT_EQ(taken.size(), 2u);
+    TestGameAssert::Fail("third");
+    TestGameAssert::TakeFailures(taken);
+    EXPECT_EQ(taken, (std::vector<std::string>{"first", "second", "third"}));
+}
+
 TEST_F(BoardAssertTest, OnePieceInTwoCellsFailsTheHashCheckAndHidesLaterSteps) {
     auto d = record();
     testing::RunningLevel level(d.get());

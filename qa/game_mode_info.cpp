@@ -46,8 +46,20 @@ void GameModeInfo::refreshTargetNum(GameLogic* logic) {
 
 void GameModeInfo::refreshStep(GameLogic* logic) {
     BaseState* state = logic != nullptr ? logic->getCurrentState() : nullptr;
-    stateText = state != nullptr ? StateText(state->stateName) : "";
-    if (logic != nullptr && logic->gameMode) stepText = std::to_string(logic->gameMode->stepMode.leftStep());
+    // Refreshed at every iteration: the texts (written only here) are made again
+    // only when what they show changed.
+    const char* text = state != nullptr ? StateText(state->stateName) : "";
+    if (text != shownState_) {
+        stateText = text;
+        shownState_ = text;
+    }
+    if (logic != nullptr && logic->gameMode) {
+        const int32_t left = logic->gameMode->stepMode.leftStep();
+        if (shownStep_ != left) {
+            stepText = std::to_string(left);
+            shownStep_ = left;
+        }
+    }
 }
 
 }  // namespace Core::QA

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Core {
@@ -29,6 +30,11 @@ public:
     void updateTargetSprite(GameLogic* logic, bool setIcons);
     void refreshTargetNum(GameLogic* logic);
     void refreshStep(GameLogic* logic);
+
+private:
+    // What the state and step texts were last made from.
+    const char* shownState_ = nullptr;
+    std::optional<int32_t> shownStep_;
 };
 
 }  // namespace Core::QA

@@ -122,7 +122,11 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     robot_->SetLuaOk();
     installBridges();
     // Script answers to difficulty checks are dropped while a replay drives the level.
-    LevelLoadProcessManager::Instance().hasRecoveryRobot = [this] { return replayRunning(); };
+    // Asked through the core's bridge, maybe off the main thread: cast here, leaving the scene's cache alone.
+    LevelLoadProcessManager::Instance().hasRecoveryRobot = [this] {
+        auto* mode = dynamic_cast<const RecoveryRobotMode*>(robot_ ? robot_->RobotMode.get() : nullptr);
+        return mode != nullptr && !mode->ended;
+    };
     // Every engine log line of the run, from any thread.
     logSink_ = engine::LogConsole::AddSink([this](engine::LogType type, std::string_view m) {
         addLog(static_cast<LogMessage::Type>(static_cast<int>(type)), m);
@@ -207,11 +211,9 @@ void TestGame::installBridges() {
 }
 
 void TestGame::takeBoardFailures() {
-    std::vector<std::string> lines = TestGameAssert::Failures();
-    if (lines.empty()) return;
-    TestGameAssert::ClearFailures();
     // Already in the error log (with the send flag): kept for the report only.
-    for (std::string& line : lines) levelFailures_.push_back(std::move(line));
+    // Taken without a copy: this runs at every iteration and nearly always finds none.
+    TestGameAssert::TakeFailures(levelFailures_);
 }
 
 void TestGame::addLog(LogMessage::Type type, std::string_view text) {
@@ -279,13 +281,21 @@ void TestGame::StartRobotTest(const std::string& order) { robot_->SetTestUrl(ord
 
 void TestGame::turnOrOffRobotTest() { robot_->turnOnOrOff(); }
 
+const TestGame::ModeKinds& TestGame::modeKinds() const {
+    IRobotMode* mode = robot_ ? robot_->RobotMode.get() : nullptr;
+    const std::type_info* type = mode != nullptr ? &typeid(*mode) : nullptr;
+    if (mode != modeKinds_.mode || type != modeKinds_.type)
+        modeKinds_ = {mode, type, dynamic_cast<CMDRobotMode*>(mode), dynamic_cast<RecoveryRobotMode*>(mode)};
+    return modeKinds_;
+}
+
 bool TestGame::replayRunning() const {
-    auto* mode = dynamic_cast<const RecoveryRobotMode*>(robot_ ? robot_->RobotMode.get() : nullptr);
+    const RecoveryRobotMode* mode = modeKinds().recovery;
     return mode != nullptr && !mode->ended;
 }
 
 bool TestGame::replayOver() const {
-    auto* mode = dynamic_cast<const RecoveryRobotMode*>(robot_->RobotMode.get());
+    const RecoveryRobotMode* mode = modeKinds().recovery;
     return mode != nullptr && mode->ended && !pendingOrder_;
 }
 
@@ -300,7 +310,7 @@ bool TestGame::levelAtRest() const {
 bool TestGame::RunOver() const {
     if (!error_.empty()) return true;
     if (replayOver()) return reported_;
-    auto* mode = dynamic_cast<const CMDRobotMode*>(robot_->RobotMode.get());
+    const CMDRobotMode* mode = modeKinds().cmd;
     return mode != nullptr && mode->finished && mode->queue.empty() && !pendingOrder_ && reported_;
 }
 
@@ -490,6 +500,7 @@ void TestGame::buildLevel(const LevelOrder& order) {
     preload.setLevelData(record_.get());
     startMemory = MemoryReport();
     spendTimeCollect = nlohmann::ordered_json::object();
+    lastStepBucket_ = -1;
     preload.Test_LoadAll();
 
     GameLogicInitData data;
@@ -622,12 +633,12 @@ void TestGame::FixedUpdate() {
             // spending its moves (a level given a million of them) is reported won, not stalled.
             const bool won = view_ && view_->gameViewData.isSuccess;
             finishLevel(!won);
-            if (auto* mode = dynamic_cast<CMDRobotMode*>(robot_->RobotMode.get())) mode->OnLevelEnd(won);
+            if (auto* mode = modeKinds().cmd) mode->OnLevelEnd(won);
             // A replay whose record never comes up again (the level took another course).
-            if (auto* mode = dynamic_cast<RecoveryRobotMode*>(robot_->RobotMode.get())) mode->OnLevelEnd(won);
+            if (auto* mode = modeKinds().recovery) mode->OnLevelEnd(won);
         }
         if (!reported_) {
-            auto* mode = dynamic_cast<CMDRobotMode*>(robot_->RobotMode.get());
+            CMDRobotMode* mode = modeKinds().cmd;
             if (mode != nullptr && mode->finished && mode->queue.empty() && !pendingOrder_) finishLevel(false);
             // The record is used up: reported once the last move has played out and the
             // level waits for the player (or has ended), where the attempt was cut off.

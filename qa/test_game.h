@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -50,6 +51,8 @@ namespace Core::QA {
 
 class TestGame;
 class TestGameLua;
+class CMDRobotMode;
+class RecoveryRobotMode;
 
 // A checker of the running level (board assertions). Checkers only read the
 // board; a failure goes to ReportAssertFailure and into the level's report.
@@ -256,6 +259,21 @@ private:
     std::map<int32_t, std::vector<uint8_t>> levelCache_;
     std::vector<ITestGameAssert*> asserts_;
     void takeBoardFailures();
+    // The robot's mode as the two kinds the scene asks about at every iteration;
+    // cast again only when the mode (its address or its type) changes.
+    struct ModeKinds {
+        const void* mode = nullptr;
+        const std::type_info* type = nullptr;
+        CMDRobotMode* cmd = nullptr;
+        RecoveryRobotMode* recovery = nullptr;
+    };
+    const ModeKinds& modeKinds() const;
+    mutable ModeKinds modeKinds_;
+    // The step-time bucket counted last and where its entry stands, so that a
+    // run of steps in one bucket is counted without looking the bucket up.
+    int64_t lastStepBucket_ = -1;
+    size_t lastStepEntry_ = 0;
+    std::string lastStepKey_;
     // The replay robot's run is over (or none runs).
     bool replayOver() const;
     bool replayRunning() const;

@@ -142,10 +142,30 @@ std::string TestGame::OnSaveLog() {
 
 void TestGame::countStepTime(int64_t nanoseconds) {
     const int64_t ms = nanoseconds / 1000000;
-    const std::string bucket = std::to_string(ms / 5 * 5 + 5);
+    const int64_t upper = ms / 5 * 5 + 5;
+    // Nearly every step falls in the bucket of the step before: counted in place.
+    if (upper == lastStepBucket_ && spendTimeCollect.is_object()) {
+        auto& entries = spendTimeCollect.get_ref<nlohmann::ordered_json::object_t&>();
+        if (lastStepEntry_ < entries.size()) {
+            auto& [key, count] = *(entries.begin() + static_cast<std::ptrdiff_t>(lastStepEntry_));
+            if (key == lastStepKey_) {
+                if (count.is_number_integer()) ++count.get_ref<nlohmann::ordered_json::number_integer_t&>();
+                else count = count.get<int64_t>() + 1;
+                return;
+            }
+        }
+    }
+    const std::string bucket = std::to_string(upper);
     auto it = spendTimeCollect.find(bucket);
     if (it == spendTimeCollect.end()) spendTimeCollect[bucket] = 1;
     else *it = it->get<int64_t>() + 1;
+    // The entry's place among the buckets (the object keeps the order buckets came in).
+    auto& entries = spendTimeCollect.get_ref<nlohmann::ordered_json::object_t&>();
+    lastStepBucket_ = upper;
+    lastStepKey_ = bucket;
+    lastStepEntry_ = 0;
+    while (lastStepEntry_ < entries.size() && (entries.begin() + static_cast<std::ptrdiff_t>(lastStepEntry_))->first != bucket)
+        ++lastStepEntry_;
 }
 
 nlohmann::ordered_json TestGame::GetCollectLogicSpendTimeDetails() const {

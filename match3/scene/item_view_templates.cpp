@@ -64,7 +64,7 @@ std::string ItemViewTemplates::ViewName(ItemType t) { return std::string(ItemTyp
 bool ItemViewTemplates::Read(const std::string& text, ItemViewTemplates& out, std::string& error) {
     ItemViewTemplates read;
     try {
-        const json doc = json::parse(text, [](int depth, json::parse_event_t, json&) {
+        json doc = json::parse(text, [](int depth, json::parse_event_t, json&) {
             if (depth > kMaxDepth) throw std::runtime_error("nested deeper than 16");
             return true;
         });
@@ -73,19 +73,20 @@ bool ItemViewTemplates::Read(const std::string& text, ItemViewTemplates& out, st
         read.sprites = Strings(doc, "sprites");
         std::set<std::string, std::less<>> known(read.sprites.begin(), read.sprites.end());
         const engine::SpriteKnown sprites = [&known](std::string_view name) { return known.count(name) != 0; };
-        for (const json& v : doc["views"]) {
+        // Each template and clip list is moved out of the parsed file, not copied.
+        for (json& v : doc["views"]) {
             if (!v.is_object() || !v.value("item", json()).is_string()) throw std::runtime_error("view without an item");
             const ItemType t = ItemByName(v["item"].get<std::string>());
             if (read.viewNames.count(t) != 0) throw std::runtime_error("item kind listed twice: " + v["item"].get<std::string>());
             if (!v.contains("template")) throw std::runtime_error("view without a template: " + v["item"].get<std::string>());
             engine::CheckObjectTree(v["template"]);
-            json tree = v["template"];
+            json tree = std::move(v["template"]);
             std::vector<std::string> errors;
             engine::CheckTreeFields(tree, sprites, errors);
             for (const std::string& e : errors) read.fieldErrors.push_back("template " + TemplatePath(t) + ", " + e);
             read.templates[TemplatePath(t)] = std::move(tree);
             read.viewNames[t] = ViewName(t);
-            const json clips = v.value("clips", json::array());
+            const json clips = v.contains("clips") ? std::move(v["clips"]) : json::array();
             if (!clips.is_array()) throw std::runtime_error("clips not a list");
             read.clipTables[ViewName(t)] = ClipTable(clips);
         }
