@@ -190,7 +190,8 @@ void MatchLogic::renewScanStamp() {
     const int32_t cols = std::max(matchMaxCol - matchMinCol + 1, 0);
     const int32_t rows = std::max(matchMaxRow - matchMinRow + 1, 0);
     const bool sameRect =
-        scanWidth_ == cols + 2 * pad && scanRows_ == rows + 2 * pad && scanMinRow_ == matchMinRow && scanMinCol_ == matchMinCol;
+        scanWidth_ == cols + 2 * pad && scanRows_ == rows + 2 * pad && scanMinRow_ == matchMinRow &&
+        scanMinCol_ == matchMinCol;
     // A stamp about to reach the border's starts again from a fresh table.
     if (!sameRect || scanStamp_ + 1 == kBorderStamp) {
         scanWidth_ = cols + 2 * pad;

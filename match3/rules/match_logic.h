@@ -79,20 +79,27 @@ public:
     // The cell's piece and that piece's colour (not none).
     void putColorCell(int32_t row, int32_t col, GameCell* cell, GameItem* piece, ColorType color);
     void endColorTable() { colorTableOn_ = true; }
-    // findPossibleMatch on the table for a centre in the rectangle; no shape
-    // can form when no side but the facing one holds the colour.
-    const MatchInfo* findTableMatch(int32_t row, int32_t col, ColorType color, NoMatchDirection facing) {
-        if (colorTableOn_ && inMatchRect(row, col)) {
-            const ColorEntry* centre = colorTable_.data() + colorIndex(row, col);
-            const ptrdiff_t w = colorTableWidth_;
-            using D = NoMatchDirection;
-            const bool side = (facing != D::Left && centre[-1].color == color) ||
-                              (facing != D::Right && centre[1].color == color) ||
-                              (facing != D::Top && centre[-w].color == color) ||
-                              (facing != D::Bottom && centre[w].color == color);
-            if (!side) return nullptr;
-        }
-        return findPossibleMatch(row, col, color, facing, nullptr);
+    // A cell that passes every test of getCanMatchCell but the colour, and its
+    // colour; no colour when the cell cannot match.
+    struct ColorEntry {
+        GameCell* cell = nullptr;
+        ColorType color = ColorType::None;
+    };
+    // While the table is on: a cell's entry (in the rectangle or its border)
+    // and the table's row stride.
+    const ColorEntry* colorEntryAt(int32_t row, int32_t col) const { return colorTable_.data() + colorIndex(row, col); }
+    ptrdiff_t colorRowStride() const { return colorTableWidth_; }
+    // findPossibleMatch on the table for a centre in the rectangle, given its
+    // entry; no shape can form when no side but the facing one holds the colour.
+    const MatchInfo* findTableMatchAt(const ColorEntry* centre, int32_t row, int32_t col, ColorType color,
+                                      NoMatchDirection facing) {
+        const ptrdiff_t w = colorTableWidth_;
+        using D = NoMatchDirection;
+        const bool side = (facing != D::Left && centre[-1].color == color) ||
+                          (facing != D::Right && centre[1].color == color) ||
+                          (facing != D::Top && centre[-w].color == color) ||
+                          (facing != D::Bottom && centre[w].color == color);
+        return side ? findPossibleMatch(row, col, color, facing, nullptr) : nullptr;
     }
 
     // The best shape through the centre for the colour (the centre itself is
@@ -180,12 +187,6 @@ private:
     std::vector<std::vector<GameCell*>> spareCells_;
     std::vector<MatchInfo> spareStart_;
 
-    // A cell that passes every test of getCanMatchCell but the colour, and its
-    // colour; no colour when the cell cannot match.
-    struct ColorEntry {
-        GameCell* cell = nullptr;
-        ColorType color = ColorType::None;
-    };
     // Whether the cell can match in the colour of its piece (which has one).
     bool pieceCanMatch(const GameCell* cell, const GameItem* piece) const;
     std::vector<ColorEntry> colorTable_;

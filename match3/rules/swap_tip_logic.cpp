@@ -197,6 +197,7 @@ bool SwapTipLogic::hasSwapTip() {
     fillTable();
     TablesOn tablesOn(*this);
     const ptrdiff_t w = table_.width;
+    const ptrdiff_t colorStride = matchLogic->colorRowStride();
     for (int32_t row = matchMaxRow; row >= matchMinRow; --row) {
         const TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
@@ -220,18 +221,22 @@ bool SwapTipLogic::hasSwapTip() {
     // The match moves, bottom up.
     for (int32_t row = matchMaxRow; row >= matchMinRow; --row) {
         const TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
+        const MatchLogic::ColorEntry* colors = matchLogic->colorEntryAt(row, matchMinCol);
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
             const TableCell& entry = line[col - matchMinCol];
+            const MatchLogic::ColorEntry* hereColors = colors + (col - matchMinCol);
             const bool here = entry.piece != nullptr;
             const TableCell& right = (&entry)[1];
             if ((here || right.piece != nullptr) && (right.flags & kLeftWall) == 0) {
-                if (moveShapeAt(entry, right, row, col + 1, NoMatchDirection::Left) != nullptr) return true;
-                if (moveShapeAt(right, entry, row, col, NoMatchDirection::Right) != nullptr) return true;
+                if (moveShapeAt(entry, right, hereColors + 1, row, col + 1, NoMatchDirection::Left) != nullptr)
+                    return true;
+                if (moveShapeAt(right, entry, hereColors, row, col, NoMatchDirection::Right) != nullptr) return true;
             }
             const TableCell& down = (&entry)[w];
             if ((here || down.piece != nullptr) && (down.flags & kTopWall) == 0) {
-                if (moveShapeAt(entry, down, row + 1, col, NoMatchDirection::Top) != nullptr) return true;
-                if (moveShapeAt(down, entry, row, col, NoMatchDirection::Bottom) != nullptr) return true;
+                if (moveShapeAt(entry, down, hereColors + colorStride, row + 1, col, NoMatchDirection::Top) != nullptr)
+                    return true;
+                if (moveShapeAt(down, entry, hereColors, row, col, NoMatchDirection::Bottom) != nullptr) return true;
             }
         }
     }
@@ -305,6 +310,7 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
     TablesOn tablesOn(*this);
 
     const ptrdiff_t w = table_.width;
+    const ptrdiff_t colorStride = matchLogic->colorRowStride();
     // The hash codes go in with each tip, from the table (hashLevel's board).
     const bool withHashes = hashLevel != nullptr;
     const TableCell* origin = table_.cells.data();
@@ -363,21 +369,25 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
     };
     for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
         const TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
+        const MatchLogic::ColorEntry* colors = matchLogic->colorEntryAt(row, matchMinCol);
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
             const TableCell& entry = line[col - matchMinCol];
+            const MatchLogic::ColorEntry* hereColors = colors + (col - matchMinCol);
             const bool here = entry.piece != nullptr;
             const TableCell& right = (&entry)[1];
             if ((here || right.piece != nullptr) && (right.flags & kLeftWall) == 0) {
-                if (const MatchInfo* s = moveShapeAt(entry, right, row, col + 1, NoMatchDirection::Left))
+                if (const MatchInfo* s =
+                        moveShapeAt(entry, right, hereColors + 1, row, col + 1, NoMatchDirection::Left))
                     visit(RowCol(row, col), RowCol(row, col + 1), *s, SwapTipDirection::Right);
-                if (const MatchInfo* s = moveShapeAt(right, entry, row, col, NoMatchDirection::Right))
+                if (const MatchInfo* s = moveShapeAt(right, entry, hereColors, row, col, NoMatchDirection::Right))
                     visit(RowCol(row, col + 1), RowCol(row, col), *s, SwapTipDirection::Left);
             }
             const TableCell& down = (&entry)[w];
             if ((here || down.piece != nullptr) && (down.flags & kTopWall) == 0) {
-                if (const MatchInfo* s = moveShapeAt(entry, down, row + 1, col, NoMatchDirection::Top))
+                if (const MatchInfo* s =
+                        moveShapeAt(entry, down, hereColors + colorStride, row + 1, col, NoMatchDirection::Top))
                     visit(RowCol(row, col), RowCol(row + 1, col), *s, SwapTipDirection::Bottom);
-                if (const MatchInfo* s = moveShapeAt(down, entry, row, col, NoMatchDirection::Bottom))
+                if (const MatchInfo* s = moveShapeAt(down, entry, hereColors, row, col, NoMatchDirection::Bottom))
                     visit(RowCol(row + 1, col), RowCol(row, col), *s, SwapTipDirection::Top);
             }
         }

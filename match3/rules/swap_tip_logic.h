@@ -91,10 +91,10 @@ private:
     void fillTable();
     uint8_t allKinds(TableCell& entry);
     // moveShape from table entries.
-    const MatchInfo* moveShapeAt(const TableCell& from, const TableCell& to, int32_t toRow, int32_t toCol,
-                                 NoMatchDirection facing) {
+    const MatchInfo* moveShapeAt(const TableCell& from, const TableCell& to, const MatchLogic::ColorEntry* toColors,
+                                 int32_t toRow, int32_t toCol, NoMatchDirection facing) {
         if (from.moveColor == ColorType::None || (to.flags & kCanSwapTo) == 0) return nullptr;
-        return matchLogic->findTableMatch(toRow, toCol, from.moveColor, facing);
+        return matchLogic->findTableMatchAt(toColors, toRow, toCol, from.moveColor, facing);
     }
     // The tables stand until the guard ends.
     struct TablesOn {
