@@ -90,16 +90,20 @@ public:
     const ColorEntry* colorEntryAt(int32_t row, int32_t col) const { return colorTable_.data() + colorIndex(row, col); }
     ptrdiff_t colorRowStride() const { return colorTableWidth_; }
     // findPossibleMatch on the table for a centre in the rectangle, given its
-    // entry; no shape can form when no side but the facing one holds the colour.
+    // entry. Its first refusal, made here from two cells of each arm: without a
+    // line of three or an arm on both axes no shape can form.
     const MatchInfo* findTableMatchAt(const ColorEntry* centre, int32_t row, int32_t col, ColorType color,
                                       NoMatchDirection facing) {
         const ptrdiff_t w = colorTableWidth_;
         using D = NoMatchDirection;
-        const bool side = (facing != D::Left && centre[-1].color == color) ||
-                          (facing != D::Right && centre[1].color == color) ||
-                          (facing != D::Top && centre[-w].color == color) ||
-                          (facing != D::Bottom && centre[w].color == color);
-        return side ? findPossibleMatch(row, col, color, facing, nullptr) : nullptr;
+        auto arm = [centre, color](bool walked, ptrdiff_t step) {
+            if (!walked || centre[step].color != color) return 0;
+            return centre[2 * step].color == color ? 2 : 1;
+        };
+        const int32_t across = arm(facing != D::Left, -1) + arm(facing != D::Right, 1);
+        const int32_t down = arm(facing != D::Top, -w) + arm(facing != D::Bottom, w);
+        if (across < 2 && down < 2 && (across == 0 || down == 0)) return nullptr;
+        return findPossibleMatch(row, col, color, facing, nullptr);
     }
 
     // The best shape through the centre for the colour (the centre itself is
