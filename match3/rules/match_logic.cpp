@@ -111,25 +111,44 @@ GameCell* MatchLogic::cellAt(int32_t row, int32_t col, const ILogic* board) cons
     return level != nullptr ? level->getCell(row, col) : nullptr;
 }
 
-void MatchLogic::fillColorTable() {
+void MatchLogic::beginColorTable() {
     colorTableOn_ = false;
     // A border of MaxArm empty entries around the rectangle: a shape test's
     // walks and corners read the table without a bounds test.
     constexpr int32_t pad = MatchConfigs::MaxArm;
-    colorTableWidth_ = std::max(matchMaxCol - matchMinCol + 1, 0) + 2 * pad;
-    const int32_t rows = std::max(matchMaxRow - matchMinRow + 1, 0) + 2 * pad;
-    colorTable_.assign(static_cast<size_t>(rows) * static_cast<size_t>(colorTableWidth_), ColorEntry{});
+    const int32_t cols = std::max(matchMaxCol - matchMinCol + 1, 0);
+    const int32_t rows = std::max(matchMaxRow - matchMinRow + 1, 0);
+    const size_t size = static_cast<size_t>(rows + 2 * pad) * static_cast<size_t>(cols + 2 * pad);
+    if (colorTableWidth_ != cols + 2 * pad || colorTable_.size() != size) {
+        colorTableWidth_ = cols + 2 * pad;
+        colorTable_.assign(size, ColorEntry{});
+        return;
+    }
+    // Only the rectangle's entries are ever written: the border stays empty.
+    for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
+        ColorEntry* line = colorTable_.data() + colorIndex(row, matchMinCol);
+        std::fill(line, line + cols, ColorEntry{});
+    }
+}
+
+void MatchLogic::putColorCell(int32_t row, int32_t col, GameCell* cell, GameItem* piece, ColorType color) {
+    // Asked for the piece's own colour, the test passes exactly when the cell can match at all.
+    if (!pieceCanMatch(cell, piece)) return;
+    ColorEntry& e = colorTable_[colorIndex(row, col)];
+    e.cell = cell;
+    e.color = color;
+}
+
+void MatchLogic::fillColorTable() {
+    beginColorTable();
     for (int32_t row = matchMinRow; row <= matchMaxRow; ++row)
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
-            ColorEntry& e = colorTable_[colorIndex(row, col)];
             GameCell* cell = cellAt(row, col, nullptr);
-            const GameItem* item = cell != nullptr && !cell->isEmpty() ? cell->item() : nullptr;
-            if (item == nullptr || item->color() == ColorType::None) continue;
-            // Asked for the piece's own colour, the test passes exactly when the cell can match at all.
-            e.cell = canMatchCellUncached(row, col, item->color(), nullptr);
-            e.color = item->color();
+            GameItem* piece = cell != nullptr ? cell->item() : nullptr;
+            const ColorType color = piece != nullptr ? piece->color() : ColorType::None;
+            if (color != ColorType::None) putColorCell(row, col, cell, piece, color);
         }
-    colorTableOn_ = true;
+    endColorTable();
 }
 
 GameCell* MatchLogic::getCanMatchCell(int32_t row, int32_t col, ColorType color, const ILogic* board) {
@@ -138,25 +157,66 @@ GameCell* MatchLogic::getCanMatchCell(int32_t row, int32_t col, ColorType color,
         const ColorEntry& e = colorTable_[colorIndex(row, col)];
         return e.color == color ? e.cell : nullptr;
     }
+    if (scanTableOn_ && board == nullptr) {
+        if (color == ColorType::None || !inMatchRect(row, col)) return nullptr;
+        return scanEntryCell(scanTable_[scanIndex(row, col)], row, col, color);
+    }
     return canMatchCellUncached(row, col, color, board);
 }
 
-GameCell* MatchLogic::canMatchCellUncached(int32_t row, int32_t col, ColorType color, const ILogic* board) {
-    if (color == ColorType::None || !inMatchRect(row, col)) return nullptr;
-    GameCell* cell = cellAt(row, col, board);
-    if (cell == nullptr) return nullptr;
+bool MatchLogic::pieceCanMatch(const GameCell* cell, const GameItem* piece) const {
     if (cell->forbidMatch >= 1) {
         // While the first board is built a curtain's cell still counts.
         GameLogic* level = gameLogic_ != nullptr ? gameLogic_ : GameLogic::Instance;
         const Item* top = cell->getTopItem();
         const bool initCurtain =
             level != nullptr && level->isInitBoard && top != nullptr && top->itemType == ItemType::CurtainMap;
-        if (!initCurtain) return nullptr;
+        if (!initCurtain) return false;
     }
-    if (!cell->isUsed() || cell->isHidden() || cell->isEmpty()) return nullptr;
-    GameItem* item = cell->item();
-    if (item->isStatus(GameItemStatus::Destroy) || item->forbidMatch || item->color() != color) return nullptr;
-    return cell;
+    if (!cell->isUsed() || cell->isHidden()) return false;
+    return !piece->isStatus(GameItemStatus::Destroy) && !piece->forbidMatch;
+}
+
+GameCell* MatchLogic::canMatchCellUncached(int32_t row, int32_t col, ColorType color, const ILogic* board) {
+    if (color == ColorType::None || !inMatchRect(row, col)) return nullptr;
+    GameCell* cell = cellAt(row, col, board);
+    const GameItem* piece = cell != nullptr ? cell->item() : nullptr;
+    if (piece == nullptr || piece->color() != color) return nullptr;
+    return pieceCanMatch(cell, piece) ? cell : nullptr;
+}
+
+void MatchLogic::renewScanStamp() {
+    constexpr int32_t pad = MatchConfigs::MaxArm;
+    const int32_t cols = std::max(matchMaxCol - matchMinCol + 1, 0);
+    const int32_t rows = std::max(matchMaxRow - matchMinRow + 1, 0);
+    const bool sameRect =
+        scanWidth_ == cols + 2 * pad && scanRows_ == rows + 2 * pad && scanMinRow_ == matchMinRow &&
+        scanMinCol_ == matchMinCol;
+    // A stamp about to reach the border's starts again from a fresh table.
+    if (!sameRect || scanStamp_ + 1 == kBorderStamp) {
+        scanWidth_ = cols + 2 * pad;
+        scanRows_ = rows + 2 * pad;
+        scanMinRow_ = matchMinRow;
+        scanMinCol_ = matchMinCol;
+        scanTable_.assign(static_cast<size_t>(scanRows_) * static_cast<size_t>(scanWidth_),
+                          ScanEntry{nullptr, ColorType::None, kBorderStamp});
+        for (int32_t row = matchMinRow; row <= matchMaxRow; ++row)
+            for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) scanTable_[scanIndex(row, col)] = ScanEntry{};
+        scanStamp_ = 0;
+    }
+    ++scanStamp_;
+}
+
+void MatchLogic::readScanEntry(ScanEntry& e, int32_t row, int32_t col) {
+    e.stamp = scanStamp_;
+    e.cell = nullptr;
+    e.color = ColorType::None;
+    GameCell* cell = cellAt(row, col, nullptr);
+    const GameItem* piece = cell != nullptr ? cell->item() : nullptr;
+    const ColorType color = piece != nullptr ? piece->color() : ColorType::None;
+    if (color == ColorType::None || !pieceCanMatch(cell, piece)) return;
+    e.cell = cell;
+    e.color = color;
 }
 
 const MatchInfo* MatchLogic::findPossibleMatch(int32_t row, int32_t col, ColorType color, NoMatchDirection noMatch,
@@ -201,6 +261,30 @@ const MatchInfo* MatchLogic::findPossibleMatch(int32_t row, int32_t col, ColorTy
         if (noMatch != D::Right && noMatch != D::Top) rt = at(-w + 1);
         if (noMatch != D::Left && noMatch != D::Bottom) lb = at(w - 1);
         if (noMatch != D::Right && noMatch != D::Bottom) rb = at(w + 1);
+    } else if (scanTableOn_ && board == nullptr && inMatchRect(row, col)) {
+        // getCanMatchCell's answers from the scan's table, read on first use.
+        if (color == ColorType::None) return nullptr;
+        ScanEntry* centre = scanTable_.data() + scanIndex(row, col);
+        const ptrdiff_t w = scanWidth_;
+        auto at = [this, centre, w, row, col, color](int32_t dr, int32_t dc) -> GameCell* {
+            return scanEntryCell(centre[dr * w + dc], row + dr, col + dc, color);
+        };
+        auto walk = [&at](Arm& arm, int32_t dr, int32_t dc) {
+            for (int32_t k = 1; arm.n < MatchConfigs::MaxArm; ++k) {
+                GameCell* cell = at(dr * k, dc * k);
+                if (cell == nullptr) break;
+                arm.cells[arm.n++] = cell;
+            }
+        };
+        if (noMatch != D::Left) walk(l, 0, -1);
+        if (noMatch != D::Right) walk(r, 0, 1);
+        if (noMatch != D::Top) walk(t, -1, 0);
+        if (noMatch != D::Bottom) walk(b, 1, 0);
+        if (noShape()) return nullptr;
+        if (noMatch != D::Left && noMatch != D::Top) lt = at(-1, -1);
+        if (noMatch != D::Right && noMatch != D::Top) rt = at(-1, 1);
+        if (noMatch != D::Left && noMatch != D::Bottom) lb = at(1, -1);
+        if (noMatch != D::Right && noMatch != D::Bottom) rb = at(1, 1);
     } else {
         auto walk = [&](Arm& arm, int32_t dr, int32_t dc) {
             for (int32_t rr = row + dr, cc = col + dc; arm.n < MatchConfigs::MaxArm && inMatchRect(rr, cc);
@@ -326,13 +410,28 @@ bool MatchLogic::handleMatch(const std::vector<GameCell*>& swapCells) {
         clearMatchs(possibleMatchs_);
         involveMatchCells_.clear();
         clearMatchs(localMatchs_);
+        // Nothing but an item's onStable changes the board during the scan.
+        renewScanStamp();
+        struct ScanOn {
+            bool& on;
+            explicit ScanOn(bool& flag) : on(flag) { on = true; }
+            ~ScanOn() { on = false; }
+        } scanOn(scanTableOn_);
+        // cellAt's board, looked up once for the scan.
+        const GameLogic* level = logic_ != nullptr ? nullptr : gameLogic_ != nullptr ? gameLogic_ : GameLogic::Instance;
         for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
             for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
-                GameCell* cell = cellAt(row, col, nullptr);
+                GameCell* cell = logic_ != nullptr    ? logic_->getCell(row, col)
+                                 : level != nullptr ? level->getCell(row, col)
+                                                    : nullptr;
                 if (cell == nullptr || cell->isHidden()) continue;
                 GameItem* item = cell->item();
                 if (item != nullptr && (item->itemType == ItemType::Toy || item->itemType == ItemType::Owl)) {
+                    scanTableOn_ = false;
                     item->onStable();
+                    renewScanStamp();
+                    scanTableOn_ = true;
+                    if (logic_ == nullptr) level = gameLogic_ != nullptr ? gameLogic_ : GameLogic::Instance;
                     item = cell->item();
                 }
                 if (cell->forbidMatch > 0 || item == nullptr || !item->isStatus(GameItemStatus::HalfStable) ||
@@ -369,6 +468,7 @@ bool MatchLogic::handleMatch(const std::vector<GameCell*>& swapCells) {
                 pushMatch(possibleMatchs_, localMatchs_.front());
             }
         }
+        scanTableOn_ = false;
         if (possibleMatchs_.empty()) break;
         StableSortMatchs(possibleMatchs_);
         bool restart = false;

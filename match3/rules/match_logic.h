@@ -5,6 +5,7 @@
 // fall-and-match state. The move hints, the reshuffle and the first board
 // fill use its shape test without touching the board.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 namespace Core {
 
 class GameCell;
+class GameItem;
 class GameLogic;
 class Item;
 
@@ -71,6 +73,38 @@ public:
     // from, for this instance's own board reader.
     void fillColorTable();
     void dropColorTable() { colorTableOn_ = false; }
+    // fillColorTable from cells a caller reading the same board already holds:
+    // every cell of the rectangle put once between begin and end.
+    void beginColorTable();
+    // The cell's piece and that piece's colour (not none).
+    void putColorCell(int32_t row, int32_t col, GameCell* cell, GameItem* piece, ColorType color);
+    void endColorTable() { colorTableOn_ = true; }
+    // A cell that passes every test of getCanMatchCell but the colour, and its
+    // colour; no colour when the cell cannot match.
+    struct ColorEntry {
+        GameCell* cell = nullptr;
+        ColorType color = ColorType::None;
+    };
+    // While the table is on: a cell's entry (in the rectangle or its border)
+    // and the table's row stride.
+    const ColorEntry* colorEntryAt(int32_t row, int32_t col) const { return colorTable_.data() + colorIndex(row, col); }
+    ptrdiff_t colorRowStride() const { return colorTableWidth_; }
+    // findPossibleMatch on the table for a centre in the rectangle, given its
+    // entry. Its first refusal, made here from two cells of each arm: without a
+    // line of three or an arm on both axes no shape can form.
+    const MatchInfo* findTableMatchAt(const ColorEntry* centre, int32_t row, int32_t col, ColorType color,
+                                      NoMatchDirection facing) {
+        const ptrdiff_t w = colorTableWidth_;
+        using D = NoMatchDirection;
+        auto arm = [centre, color](bool walked, ptrdiff_t step) {
+            if (!walked || centre[step].color != color) return 0;
+            return centre[2 * step].color == color ? 2 : 1;
+        };
+        const int32_t across = arm(facing != D::Left, -1) + arm(facing != D::Right, 1);
+        const int32_t down = arm(facing != D::Top, -w) + arm(facing != D::Bottom, w);
+        if (across < 2 && down < 2 && (across == 0 || down == 0)) return nullptr;
+        return findPossibleMatch(row, col, color, facing, nullptr);
+    }
 
     // The best shape through the centre for the colour (the centre itself is
     // not examined), or none.
@@ -157,11 +191,8 @@ private:
     std::vector<std::vector<GameCell*>> spareCells_;
     std::vector<MatchInfo> spareStart_;
 
-    // A cell that passes every test of getCanMatchCell but the colour, and its colour.
-    struct ColorEntry {
-        GameCell* cell = nullptr;
-        ColorType color = ColorType::None;
-    };
+    // Whether the cell can match in the colour of its piece (which has one).
+    bool pieceCanMatch(const GameCell* cell, const GameItem* piece) const;
     std::vector<ColorEntry> colorTable_;
     // Row stride of the table, which has a border of MatchConfigs::MaxArm entries.
     int32_t colorTableWidth_ = 0;
@@ -171,6 +202,33 @@ private:
     }
     bool colorTableOn_ = false;
     GameCell* canMatchCellUncached(int32_t row, int32_t col, ColorType color, const ILogic* board);
+
+    // While handleMatch scans the board, a cell's getCanMatchCell answer is
+    // read on first use and kept while the entry carries the scan's stamp; an
+    // item's onStable during the scan may change the board and renews the
+    // stamp. The table has colorTable_'s layout; its border entries never go
+    // stale and hold no cell.
+    struct ScanEntry {
+        GameCell* cell = nullptr;
+        ColorType color = ColorType::None;
+        uint32_t stamp = 0;
+    };
+    static constexpr uint32_t kBorderStamp = UINT32_MAX;
+    std::vector<ScanEntry> scanTable_;
+    uint32_t scanStamp_ = 0;
+    int32_t scanWidth_ = 0, scanRows_ = 0, scanMinRow_ = 0, scanMinCol_ = 0;
+    bool scanTableOn_ = false;
+    void renewScanStamp();
+    size_t scanIndex(int32_t row, int32_t col) const {
+        return static_cast<size_t>(row - matchMinRow + MatchConfigs::MaxArm) * static_cast<size_t>(scanWidth_) +
+               static_cast<size_t>(col - matchMinCol + MatchConfigs::MaxArm);
+    }
+    // The entry's answer, read from the board when stale.
+    GameCell* scanEntryCell(ScanEntry& e, int32_t row, int32_t col, ColorType color) {
+        if (e.stamp < scanStamp_) readScanEntry(e, row, col);
+        return e.color == color ? e.cell : nullptr;
+    }
+    void readScanEntry(ScanEntry& e, int32_t row, int32_t col);
 
     void clearMatchs(std::vector<MatchInfo>& list);
     MatchInfo& pushMatch(std::vector<MatchInfo>& list, const MatchInfo& from);

@@ -103,6 +103,21 @@ TEST(MatchLogicShapes, AFallingPieceDelaysTheMatch) {
     EXPECT_EQ(m.matchs.size(), 1u);
 }
 
+// Each scan reads the board afresh: the line is whole only once no cell of
+// it bars matching, whichever one barred it in an earlier scan.
+TEST(MatchLogicShapes, AScanReadsTheBoardAsItStandsNow) {
+    RulesLevel level({"......", ".111..", "......"});
+    MatchLogic& m = *level.L().matchLogic;
+    level.cell(1, 1)->forbidMatch = 1;
+    EXPECT_FALSE(m.handleMatch());
+    level.cell(1, 1)->forbidMatch = 0;
+    level.cell(1, 2)->forbidMatch = 1;
+    EXPECT_FALSE(m.handleMatch());
+    level.cell(1, 2)->forbidMatch = 0;
+    EXPECT_TRUE(m.handleMatch());
+    EXPECT_EQ(m.matchs.size(), 1u);
+}
+
 TEST(MatchLogicShapes, SwapCompletingATAtTheEndOfItsBar) {
     // The piece swapped into (1,3) completes 111 over a stem below (1,2):
     // through the swapped piece only a line of three, through the bar's middle a bomb.

@@ -115,24 +115,6 @@ GameItem* SwapTipLogic::movablePiece(int32_t row, int32_t col) const {
 
 GameLogic* SwapTipLogic::wallLevel() const { return level_ != nullptr ? level_ : GameLogic::Instance; }
 
-bool SwapTipLogic::LeftWallAt(const GameLogic* level, int32_t row, int32_t col) {
-    const GameCell* cell = level->getCell(row, col);
-    return cell != nullptr && cell->leftBorderCell != nullptr && cell->leftBorderCell->borderItem() != nullptr;
-}
-
-bool SwapTipLogic::TopWallAt(const GameLogic* level, int32_t row, int32_t col) {
-    const GameCell* cell = level->getCell(row, col);
-    return cell != nullptr && cell->topBorderCell != nullptr && cell->topBorderCell->borderItem() != nullptr;
-}
-
-bool SwapTipLogic::hasWallBetween(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const {
-    // Walls come from the real board, also for a virtual one.
-    GameLogic* level = wallLevel();
-    if (level == nullptr) return false;
-    if (row1 == row2) return LeftWallAt(level, row1, std::max(col1, col2));
-    return TopWallAt(level, std::max(row1, row2), col1);
-}
-
 void SwapTipLogic::fillTable() {
     const int32_t rows = std::max(matchMaxRow - matchMinRow + 1, 0);
     const int32_t cols = std::max(matchMaxCol - matchMinCol + 1, 0);
@@ -141,96 +123,124 @@ void SwapTipLogic::fillTable() {
     const GameLogic* walls = wallLevel();
     // The hash codes come from the cell read here when it is hashLevel_'s own.
     const bool ownHashes = hashLevel_ != nullptr && reader_ == nullptr && walls == hashLevel_;
-    for (int32_t row = matchMinRow - 1; row <= matchMaxRow + 1; ++row)
-        for (int32_t col = matchMinCol - 1; col <= matchMaxCol + 1; ++col) {
-            TableCell& entry = table_.cells[tableIndex(row, col)];
-            if (walls != nullptr) {
-                if (LeftWallAt(walls, row, col)) entry.flags |= kLeftWall;
-                if (TopWallAt(walls, row, col)) entry.flags |= kTopWall;
+    // The shape test reads the running level's cells (or this reader's): the
+    // same cells as here unless this instance was given another level.
+    const bool sameCells = reader_ != nullptr || level_ == nullptr || level_ == GameLogic::Instance;
+    if (sameCells) matchLogic->beginColorTable();
+    // Row by row from the border's corner, as tableIndex counts.
+    TableCell* entry = table_.cells.data();
+    for (int32_t row = matchMinRow - 1; row <= matchMaxRow + 1; ++row) {
+        const bool rowInRect = row >= matchMinRow && row <= matchMaxRow;
+        for (int32_t col = matchMinCol - 1; col <= matchMaxCol + 1; ++col, ++entry) {
+            // Without a reader the cells are the wall level's own.
+            GameCell* wallCell = walls != nullptr ? walls->getCell(row, col) : nullptr;
+            if (wallCell != nullptr) {
+                if (wallCell->leftBorderCell != nullptr && wallCell->leftBorderCell->borderItem() != nullptr)
+                    entry->flags |= kLeftWall;
+                if (wallCell->topBorderCell != nullptr && wallCell->topBorderCell->borderItem() != nullptr)
+                    entry->flags |= kTopWall;
             }
-            if (!inRect(row, col)) continue;
-            const GameCell* cell = cellAt(row, col);
+            if (!rowInRect || col < matchMinCol || col > matchMaxCol) continue;
+            GameCell* cell = reader_ != nullptr ? reader_->getCell(row, col) : wallCell;
+            GameItem* item = cell != nullptr ? cell->item() : nullptr;
+            const ColorType color = item != nullptr ? item->color() : ColorType::None;
+            if (sameCells && color != ColorType::None) matchLogic->putColorCell(row, col, cell, item, color);
             if (hashLevel_ != nullptr)
-                entry.hash = ownHashes ? SwapTip::CellItemOrSubItem(cell)
-                                       : SwapTip::GameItemOrSubItem(hashLevel_, RowCol(row, col));
+                entry->hash = ownHashes ? SwapTip::CellItemOrSubItem(cell)
+                                        : SwapTip::GameItemOrSubItem(hashLevel_, RowCol(row, col));
             // movablePiece and rowColCanSwap with the one cell look-up.
             if (cell == nullptr || !cell->isUsed() || cell->isHidden() || CoverOnTop(cell)) continue;
-            GameItem* item = cell->item();
             if (item == nullptr) {
-                entry.flags |= kCanSwapTo;
+                entry->flags |= kCanSwapTo;
             } else if (!item->isForbidSwap()) {
-                entry.flags |= kCanSwapTo;
-                entry.piece = item;
-                entry.kinds = SwapLogic::SwapKinds(item);
-            }
-        }
-}
-
-const MatchInfo* SwapTipLogic::moveShape(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol) {
-    GameItem* piece = movablePiece(fromRow, fromCol);
-    if (piece == nullptr || !rowColCanSwap(toRow, toCol)) return nullptr;
-    if (piece->color() == ColorType::None || piece->forbidMatch) return nullptr;
-    return matchLogic->findPossibleMatch(toRow, toCol, piece->color(), FacingSide(fromRow, fromCol, toRow, toCol),
-                                         nullptr);
-}
-
-const MatchInfo* SwapTipLogic::moveShapeAt(const TableCell& from, const TableCell& to, int32_t toRow, int32_t toCol,
-                                           NoMatchDirection facing) {
-    GameItem* piece = from.piece;
-    if (piece == nullptr || (to.flags & kCanSwapTo) == 0) return nullptr;
-    if (piece->color() == ColorType::None || piece->forbidMatch) return nullptr;
-    return matchLogic->findPossibleMatch(toRow, toCol, piece->color(), facing, nullptr);
-}
-
-// Calls visit (from, to, shape, direction) for every match move; stops when visit returns true.
-template <class Visit>
-bool SwapTipLogic::visitMatchMoves(bool bottomUp, Visit&& visit) {
-    const int32_t first = bottomUp ? matchMaxRow : matchMinRow;
-    const int32_t step = bottomUp ? -1 : 1;
-    for (int32_t row = first; bottomUp ? row >= matchMinRow : row <= matchMaxRow; row += step) {
-        for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
-            const bool here = movablePiece(row, col) != nullptr;
-            if ((here || movablePiece(row, col + 1) != nullptr) && !hasWallBetween(row, col, row, col + 1)) {
-                if (const MatchInfo* s = moveShape(row, col, row, col + 1)) {
-                    if (visit(RowCol(row, col), RowCol(row, col + 1), *s, SwapTipDirection::Right)) return true;
-                }
-                if (const MatchInfo* s = moveShape(row, col + 1, row, col)) {
-                    if (visit(RowCol(row, col + 1), RowCol(row, col), *s, SwapTipDirection::Left)) return true;
-                }
-            }
-            if ((here || movablePiece(row + 1, col) != nullptr) && !hasWallBetween(row, col, row + 1, col)) {
-                if (const MatchInfo* s = moveShape(row, col, row + 1, col)) {
-                    if (visit(RowCol(row, col), RowCol(row + 1, col), *s, SwapTipDirection::Bottom)) return true;
-                }
-                if (const MatchInfo* s = moveShape(row + 1, col, row, col)) {
-                    if (visit(RowCol(row + 1, col), RowCol(row, col), *s, SwapTipDirection::Top)) return true;
-                }
+                entry->flags |= kCanSwapTo;
+                entry->piece = item;
+                entry->kinds = static_cast<uint8_t>((item->itemType == ItemType::Five ? SwapLogic::kFive : 0) |
+                                                    (item->isEffect() ? SwapLogic::kEffect : 0));
+                if (color != ColorType::None && !item->forbidMatch) entry->moveColor = color;
             }
         }
     }
-    return false;
+    if (sameCells) matchLogic->endColorTable();
+    else matchLogic->fillColorTable();
 }
 
+uint8_t SwapTipLogic::allKinds(TableCell& entry) {
+    if ((entry.flags & kAllKinds) == 0) {
+        entry.kinds = SwapLogic::SwapKinds(entry.piece);
+        entry.flags |= kAllKinds;
+    }
+    return entry.kinds;
+}
+
+SwapTipLogic::TablesOn::~TablesOn() {
+    self.table_.on = false;
+    self.hashLevel_ = nullptr;
+    self.matchLogic->dropColorTable();
+}
+
+namespace {
+struct Around {
+    int32_t dr, dc;
+    SwapTipDirection dir;
+    bool wallOnOther;  // the wall between the two sits on the other cell's side
+    uint8_t wall;
+};
+}  // namespace
+
 bool SwapTipLogic::hasSwapTip() {
-    static constexpr int32_t kAround[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    static constexpr Around kAround[4] = {{0, -1, SwapTipDirection::Left, false, kLeftWall},
+                                          {0, 1, SwapTipDirection::Right, true, kLeftWall},
+                                          {-1, 0, SwapTipDirection::Top, false, kTopWall},
+                                          {1, 0, SwapTipDirection::Bottom, true, kTopWall}};
+    // The board stands still meanwhile: each cell is read once.
+    fillTable();
+    TablesOn tablesOn(*this);
+    const ptrdiff_t w = table_.width;
+    const ptrdiff_t colorStride = matchLogic->colorRowStride();
     for (int32_t row = matchMaxRow; row >= matchMinRow; --row) {
+        const TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
-            GameItem* piece = movablePiece(row, col);
+            const TableCell& entry = line[col - matchMinCol];
+            GameItem* piece = entry.piece;
             if (piece == nullptr) continue;
             if (piece->itemType != ItemType::Five) {
-                if (piece->isEffect()) return true;
+                if ((entry.kinds & SwapLogic::kEffect) != 0) return true;
                 continue;
             }
-            for (const auto& d : kAround) {
-                GameItem* other = movablePiece(row + d[0], col + d[1]);
+            for (const Around& a : kAround) {
+                const TableCell& near = (&entry)[a.dr * w + a.dc];
+                GameItem* other = near.piece;
                 if (other != nullptr && other->itemType == ItemType::Five &&
-                    !hasWallBetween(row, col, row + d[0], col + d[1]) && SwapLogic::CanSwap(piece, other)) {
+                    ((a.wallOnOther ? near : entry).flags & a.wall) == 0 && SwapLogic::CanSwap(piece, other)) {
                     return true;
                 }
             }
         }
     }
-    return visitMatchMoves(true, [](RowCol, RowCol, const MatchInfo&, SwapTipDirection) { return true; });
+    // The match moves, bottom up.
+    for (int32_t row = matchMaxRow; row >= matchMinRow; --row) {
+        const TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
+        const MatchLogic::ColorEntry* colors = matchLogic->colorEntryAt(row, matchMinCol);
+        for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
+            const TableCell& entry = line[col - matchMinCol];
+            const MatchLogic::ColorEntry* hereColors = colors + (col - matchMinCol);
+            const bool here = entry.piece != nullptr;
+            const TableCell& right = (&entry)[1];
+            if ((here || right.piece != nullptr) && (right.flags & kLeftWall) == 0) {
+                if (moveShapeAt(entry, right, hereColors + 1, row, col + 1, NoMatchDirection::Left) != nullptr)
+                    return true;
+                if (moveShapeAt(right, entry, hereColors, row, col, NoMatchDirection::Right) != nullptr) return true;
+            }
+            const TableCell& down = (&entry)[w];
+            if ((here || down.piece != nullptr) && (down.flags & kTopWall) == 0) {
+                if (moveShapeAt(entry, down, hereColors + colorStride, row + 1, col, NoMatchDirection::Top) != nullptr)
+                    return true;
+                if (moveShapeAt(down, entry, hereColors, row, col, NoMatchDirection::Bottom) != nullptr) return true;
+            }
+        }
+    }
+    return false;
 }
 
 std::vector<SwapTip> SwapTipLogic::getSwapTips() {
@@ -297,18 +307,10 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
     // The board stands still while the list is built: each cell is read once.
     hashLevel_ = hashLevel;
     fillTable();
-    matchLogic->fillColorTable();
-    struct TablesOn {
-        SwapTipLogic& self;
-        explicit TablesOn(SwapTipLogic& s) : self(s) { self.table_.on = true; }
-        ~TablesOn() {
-            self.table_.on = false;
-            self.hashLevel_ = nullptr;
-            self.matchLogic->dropColorTable();
-        }
-    } tablesOn(*this);
+    TablesOn tablesOn(*this);
 
     const ptrdiff_t w = table_.width;
+    const ptrdiff_t colorStride = matchLogic->colorRowStride();
     // The hash codes go in with each tip, from the table (hashLevel's board).
     const bool withHashes = hashLevel != nullptr;
     const TableCell* origin = table_.cells.data();
@@ -318,21 +320,15 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
             return SwapTip::GameItemOrSubItem(hashLevel, RowCol(row, col));
         return origin[static_cast<ptrdiff_t>(row - minRow + 1) * w + (col - minCol + 1)].hash;
     };
-    struct Around {
-        int32_t dr, dc;
-        SwapTipDirection dir;
-        bool wallOnOther;  // the wall between sits on the other cell's side (hasWallBetween)
-        uint8_t wall;
-    };
     static constexpr Around kAround[4] = {{0, -1, SwapTipDirection::Left, false, kLeftWall},
                                           {0, 1, SwapTipDirection::Right, true, kLeftWall},
                                           {-1, 0, SwapTipDirection::Top, false, kTopWall},
                                           {1, 0, SwapTipDirection::Bottom, true, kTopWall}};
     bool fiveCanAim = false;
     for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
-        const TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
+        TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
-            const TableCell& entry = line[col - matchMinCol];
+            TableCell& entry = line[col - matchMinCol];
             GameItem* piece = entry.piece;
             if (piece == nullptr) continue;
             const RowCol here(row, col);
@@ -340,13 +336,16 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
             if (piece->itemType == ItemType::Five) {
                 if (!fiveCanAim) fiveCanAim = FiveLogic::hasMaxCells();
                 if (fiveCanAim) tips.next(here, SwapTipDirection::Click, MatchType::None).cellHashCode = hereHash;
-            } else if (piece->isEffect()) {
+            } else if ((entry.kinds & SwapLogic::kEffect) != 0) {
                 tips.next(here, SwapTipDirection::Click, MatchType::None).cellHashCode = hereHash;
             }
             for (const Around& a : kAround) {
-                const TableCell& other = (&entry)[a.dr * w + a.dc];
+                TableCell& other = (&entry)[a.dr * w + a.dc];
                 if (other.piece == nullptr || ((a.wallOnOther ? other : entry).flags & a.wall) != 0) continue;
-                if (!SwapLogic::CanSwapKinds(entry.kinds, other.kinds)) continue;
+                // Only a pair with a colour bomb or a special can swap without a match.
+                constexpr uint8_t kSpecial = SwapLogic::kFive | SwapLogic::kEffect;
+                if (((entry.kinds | other.kinds) & kSpecial) == 0) continue;
+                if (!SwapLogic::CanSwapKinds(allKinds(entry), allKinds(other))) continue;
                 SwapTip& tip = tips.next(here, a.dir, MatchType::None);
                 tip.cells.emplace_back(row + a.dr, col + a.dc);
                 if (withHashes) {
@@ -356,7 +355,7 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
             }
         }
     }
-    // The match moves, in visitMatchMoves' order (top down), from the table.
+    // The match moves, top down, from the table.
     auto visit = [&](RowCol from, RowCol to, const MatchInfo& shape, SwapTipDirection dir) {
         SwapTip& tip = tips.next(from, dir, shape.matchType);
         tip.cells.reserve(shape.cells.size());
@@ -370,21 +369,25 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
     };
     for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
         const TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
+        const MatchLogic::ColorEntry* colors = matchLogic->colorEntryAt(row, matchMinCol);
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
             const TableCell& entry = line[col - matchMinCol];
+            const MatchLogic::ColorEntry* hereColors = colors + (col - matchMinCol);
             const bool here = entry.piece != nullptr;
             const TableCell& right = (&entry)[1];
             if ((here || right.piece != nullptr) && (right.flags & kLeftWall) == 0) {
-                if (const MatchInfo* s = moveShapeAt(entry, right, row, col + 1, NoMatchDirection::Left))
+                if (const MatchInfo* s =
+                        moveShapeAt(entry, right, hereColors + 1, row, col + 1, NoMatchDirection::Left))
                     visit(RowCol(row, col), RowCol(row, col + 1), *s, SwapTipDirection::Right);
-                if (const MatchInfo* s = moveShapeAt(right, entry, row, col, NoMatchDirection::Right))
+                if (const MatchInfo* s = moveShapeAt(right, entry, hereColors, row, col, NoMatchDirection::Right))
                     visit(RowCol(row, col + 1), RowCol(row, col), *s, SwapTipDirection::Left);
             }
             const TableCell& down = (&entry)[w];
             if ((here || down.piece != nullptr) && (down.flags & kTopWall) == 0) {
-                if (const MatchInfo* s = moveShapeAt(entry, down, row + 1, col, NoMatchDirection::Top))
+                if (const MatchInfo* s =
+                        moveShapeAt(entry, down, hereColors + colorStride, row + 1, col, NoMatchDirection::Top))
                     visit(RowCol(row, col), RowCol(row + 1, col), *s, SwapTipDirection::Bottom);
-                if (const MatchInfo* s = moveShapeAt(down, entry, row, col, NoMatchDirection::Bottom))
+                if (const MatchInfo* s = moveShapeAt(down, entry, hereColors, row, col, NoMatchDirection::Bottom))
                     visit(RowCol(row + 1, col), RowCol(row, col), *s, SwapTipDirection::Top);
             }
         }

@@ -53,30 +53,28 @@ public:
 private:
     GameCell* cellAt(int32_t row, int32_t col) const;
     GameItem* movablePiece(int32_t row, int32_t col) const;
-    bool hasWallBetween(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const;
     // The board walls are read from (the running level also for a virtual board).
     GameLogic* wallLevel() const;
-    static bool LeftWallAt(const GameLogic* level, int32_t row, int32_t col);
-    static bool TopWallAt(const GameLogic* level, int32_t row, int32_t col);
     bool inRect(int32_t row, int32_t col) const {
         return row >= matchMinRow && row <= matchMaxRow && col >= matchMinCol && col <= matchMaxCol;
     }
-    // The shape the piece at from makes when moved into to, when it may move
-    // there (valid until the next shape test), else null.
-    const MatchInfo* moveShape(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol);
-    template <class Visit>
-    bool visitMatchMoves(bool bottomUp, Visit&& visit);
     // Entries a shorter list gave up, with their arrays, for a longer one later.
     std::vector<SwapTip> spareTips_;
 
-    // While the full list is built each cell is read once into a table; the
-    // board does not change meanwhile. The table has a border of one entry
-    // (no piece, no move into it, its walls), so neighbours need no bounds test.
-    static constexpr uint8_t kCanSwapTo = 1, kLeftWall = 2, kTopWall = 4;
+    // While the full list is built, or hasSwapTip looks, each cell is read once
+    // into a table; the board does not change meanwhile. The table has a border
+    // of one entry (no piece, no move into it, its walls), so neighbours need no
+    // bounds test.
+    static constexpr uint8_t kCanSwapTo = 1, kLeftWall = 2, kTopWall = 4, kAllKinds = 8;
     struct TableCell {
         GameItem* piece = nullptr;  // movablePiece
-        uint8_t flags = 0;          // rowColCanSwap, and the walls on the left and top sides
-        uint8_t kinds = 0;          // SwapLogic::SwapKinds of the piece
+        // rowColCanSwap, the walls on the left and top sides, and whether kinds is complete.
+        uint8_t flags = 0;
+        // SwapLogic::SwapKinds of the piece: its colour-bomb and special bits, the
+        // others once allKinds has read them.
+        uint8_t kinds = 0;
+        // The piece's colour when moving it may make a shape (a colour, free to match).
+        ColorType moveColor = ColorType::None;
         int32_t hash = -1;          // SwapTip::GameItemOrSubItem, when hash codes are asked for
     };
     struct CellTable {
@@ -88,10 +86,22 @@ private:
         return static_cast<size_t>(row - matchMinRow + 1) * static_cast<size_t>(table_.width) +
                static_cast<size_t>(col - matchMinCol + 1);
     }
+    // Fills this table and the shape test's colour table (from the same cell reads
+    // when both read one board).
     void fillTable();
+    uint8_t allKinds(TableCell& entry);
     // moveShape from table entries.
-    const MatchInfo* moveShapeAt(const TableCell& from, const TableCell& to, int32_t toRow, int32_t toCol,
-                                 NoMatchDirection facing);
+    const MatchInfo* moveShapeAt(const TableCell& from, const TableCell& to, const MatchLogic::ColorEntry* toColors,
+                                 int32_t toRow, int32_t toCol, NoMatchDirection facing) {
+        if (from.moveColor == ColorType::None || (to.flags & kCanSwapTo) == 0) return nullptr;
+        return matchLogic->findTableMatchAt(toColors, toRow, toCol, from.moveColor, facing);
+    }
+    // The tables stand until the guard ends.
+    struct TablesOn {
+        SwapTipLogic& self;
+        explicit TablesOn(SwapTipLogic& s) : self(s) { self.table_.on = true; }
+        ~TablesOn();
+    };
     CellTable table_;
 
     const ILogic* reader_;

@@ -240,6 +240,21 @@ TEST(SwapTipLogicBoards, AListFilledAgainEqualsAFreshOne) {
     }
 }
 
+// The tables of one instance are filled again for every question: a piece of
+// the pair that may no longer match takes the move's line away.
+TEST(SwapTipLogicBoards, AQuestionAskedAgainSeesTheBoardAsItStandsNow) {
+    RulesLevel level({"......", "11#1..", "......"});
+    SwapTipLogic& tips = *level.L().swapTipLogic;
+    ASSERT_TRUE(tips.hasSwapTip());
+    ASSERT_EQ(tips.getSwapTips().size(), 1u);
+    level.piece(1, 0)->forbidMatch = true;
+    EXPECT_FALSE(tips.hasSwapTip());
+    EXPECT_TRUE(tips.getSwapTips().empty());
+    level.piece(1, 0)->forbidMatch = false;
+    EXPECT_TRUE(tips.hasSwapTip());
+    EXPECT_EQ(tips.getSwapTips().size(), 1u);
+}
+
 TEST(SwapTipLogicBoards, AHintOnAPieceInAnIceBallAnimatesThePieceInside) {
     auto record = testing::MakeRulesLevel({"......", "11.1..", "......"}, 12345, {});
     record->stack[1][3] = StackDataId::IceBall1;
