@@ -2,8 +2,9 @@
 
 #include <atomic>
 #include <cstdio>
-#include <map>
+#include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -13,8 +14,12 @@ std::mutex& ConsoleMutex() {
     static std::mutex m;
     return m;
 }
-std::map<int, LogSink>& Sinks() {
-    static std::map<int, LogSink> sinks;
+// By handle, in the order added. The list is never changed once published:
+// adding or removing a sink publishes a new one, so a line takes the current
+// list with one reference instead of copying every sink.
+using SinkList = std::vector<std::pair<int, LogSink>>;
+std::shared_ptr<const SinkList>& Sinks() {
+    static std::shared_ptr<const SinkList> sinks = std::make_shared<const SinkList>();
     return sinks;
 }
 int g_nextHandle = 1;
@@ -34,29 +39,35 @@ const char* Marker(LogType t) {
 }  // namespace
 
 void LogConsole::Write(LogType type, std::string_view message) {
-    std::vector<LogSink> sinks;
+    std::shared_ptr<const SinkList> sinks;
     {
         std::lock_guard<std::mutex> lock(ConsoleMutex());
         if (g_echo.load(std::memory_order_relaxed)) {
             std::fprintf(stderr, "[%s] %.*s\n", Marker(type), static_cast<int>(message.size()), message.data());
         }
-        sinks.reserve(Sinks().size());
-        for (auto& [h, s] : Sinks()) sinks.push_back(s);
+        if (!Sinks()->empty()) sinks = Sinks();
     }
     // Sinks run outside the lock so a sink may log again.
-    for (auto& s : sinks) s(type, message);
+    if (sinks)
+        for (const auto& [h, s] : *sinks) s(type, message);
 }
 
 int LogConsole::AddSink(LogSink sink) {
     std::lock_guard<std::mutex> lock(ConsoleMutex());
     int h = g_nextHandle++;
-    Sinks().emplace(h, std::move(sink));
+    auto next = std::make_shared<SinkList>(*Sinks());
+    next->emplace_back(h, std::move(sink));
+    Sinks() = std::move(next);
     return h;
 }
 
 void LogConsole::RemoveSink(int handle) {
     std::lock_guard<std::mutex> lock(ConsoleMutex());
-    Sinks().erase(handle);
+    auto next = std::make_shared<SinkList>();
+    next->reserve(Sinks()->size());
+    for (const auto& entry : *Sinks())
+        if (entry.first != handle) next->push_back(entry);
+    Sinks() = std::move(next);
 }
 
 void LogConsole::SetEcho(bool on) { g_echo.store(on); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,30 @@ TEST(LogConsole, CaptureSeesLinesOfEveryKindAndStopsAfterScope) {
     }
     ScopedLogCapture later;
     EXPECT_TRUE(later.Lines().empty());
+}
+
+TEST(LogConsole, ASinkMayRemoveItselfAndLogAgainWhileALineIsDelivered) {
+    ScopedLogCapture before;
+    int calls = 0;
+    int self = 0;
+    self = LogConsole::AddSink([&](LogType, std::string_view m) {
+        ++calls;
+        LogConsole::RemoveSink(self);
+        LogConsole::Write(LogType::Warning, std::string("again ") + std::string(m));
+    });
+    ScopedLogCapture after;
+    LogConsole::Write(LogType::Log, "first");
+    LogConsole::Write(LogType::Log, "second");
+    EXPECT_EQ(calls, 1);
+    // Every sink present when a line was written got it, in the order added:
+    // the nested line reaches the later sink before the line that caused it.
+    auto texts = [](const ScopedLogCapture& cap) {
+        std::vector<std::string> out;
+        for (const auto& line : cap.Lines()) out.push_back(line.text);
+        return out;
+    };
+    EXPECT_EQ(texts(before), (std::vector<std::string>{"first", "again first", "second"}));
+    EXPECT_EQ(texts(after), (std::vector<std::string>{"again first", "first", "second"}));
 }
 
 TEST(LogConsoleThreaded, LinesFromManyThreadsAreAllDelivered) {

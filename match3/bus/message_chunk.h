@@ -1,7 +1,9 @@
 #pragma once
 // One fixed block of 4096 bytes of messages of one record type, with a stack
 // of its free slot numbers. A fresh chunk fills from slot 0 upward; freed
-// slots are reused last in, first out. Records are copied in and out as
+// slots are reused last in, first out. The stack holds only freed slots: the
+// slots never handed out sit below it, taken in order once it is empty, so a
+// chunk starts (and starts again) without writing a slot number. Records are copied in and out as
 // bytes, so a record type must be trivially copyable.
 //
 // The producer thread stores and frees; the consumer thread reads slots that
@@ -37,9 +39,7 @@ public:
         : _archetypeIndex(archetypeIndex),
           _chunkIndex(chunkIndex),
           _owner(ownerKey(archetypeIndex, chunkIndex)),
-          _freeLength(kCapacity) {
-        for (int32_t i = 0; i < kCapacity; ++i) _free[i] = kCapacity - 1 - i;
-    }
+          _freeLength(kCapacity) {}
     virtual ~MessageChunk() = default;
     MessageChunk(const MessageChunk&) = delete;
     MessageChunk& operator=(const MessageChunk&) = delete;
@@ -59,9 +59,7 @@ public:
     }
     // The same, writing the location over out.
     void SetWithRoom(const T& msg, MessageLocation& out) {
-        const int32_t free = _freeLength;
-        const int32_t index = _free[free - 1];
-        _freeLength = free - 1;
+        const int32_t index = GetFreeIndex();
         _inUse[index] = true;
         // Read before the record's own stores, which may alias the chunk's fields.
         const uint64_t owner = _owner;
@@ -100,21 +98,22 @@ public:
         // A disposed chunk refuses the whole run; each slot is still range-checked.
         if (_disposed) [[unlikely]]
             outOfRange(locations[0].Index, "outside the chunk");
-        int32_t length = _freeLength;
+        const int32_t stacked = _stacked;
+        int32_t length = stacked;
         for (int32_t i = 0; i < count; ++i) {
             const int32_t index = locations[i].Index;
             if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(kCapacity)) [[unlikely]] {
-                _freeLength = length;
+                recovered(length - stacked);
                 outOfRange(index, "outside the chunk");
             }
             if (!_inUse[index]) [[unlikely]] {
-                _freeLength = length;
+                recovered(length - stacked);
                 outOfRange(index, "is already free");
             }
             _inUse[index] = false;
             _free[length++] = index;
         }
-        _freeLength = length;
+        recovered(length - stacked);
     }
 
     // Gives back the leading locations that belong to this chunk (its record
@@ -127,28 +126,31 @@ public:
         const uint64_t own = _owner;
         bool* const inUse = _inUse;
         int32_t* const free = _free;
-        int32_t* top = free + _freeLength;
+        int32_t* const base = free + _stacked;
+        int32_t* top = base;
         const MessageLocation* at = locations;
         const MessageLocation* const end = locations + (count > 0 ? count : 0);
         for (; at != end && ownerKey(*at) == own; ++at) {
             const uint32_t index = static_cast<uint32_t>(at->Index);
             if (index >= static_cast<uint32_t>(kCapacity) || !inUse[index]) [[unlikely]] {
-                _freeLength = static_cast<int32_t>(top - free);
+                recovered(static_cast<int32_t>(top - base));
                 outOfRange(at->Index, index >= static_cast<uint32_t>(kCapacity) ? "outside the chunk" : "is already free");
             }
             inUse[index] = false;
             *top++ = static_cast<int32_t>(index);
         }
-        _freeLength = static_cast<int32_t>(top - free);
+        recovered(static_cast<int32_t>(top - base));
         return static_cast<int32_t>(at - locations);
     }
 
+    // The last freed slot, else the first slot never handed out; the chunk must have room.
     int32_t GetFreeIndex() {
         --_freeLength;
-        return _free[_freeLength];
+        if (_stacked > 0) return _free[--_stacked];
+        return _fresh++;
     }
     void Recover(int32_t index) {
-        _free[_freeLength] = index;
+        _free[_stacked++] = index;
         ++_freeLength;
     }
 
@@ -167,15 +169,17 @@ public:
     // A disposed chunk made new again as the pool's chunk at this index, in
     // its own storage: slots handed out in the order of a new chunk.
     void Renew(int32_t chunkIndex) {
-        std::memset(_objects, 0, sizeof _objects);
+        // Only slots below _fresh were ever written or marked in use.
+        std::memset(_objects, 0, static_cast<std::size_t>(_fresh) * sizeof(T));
+        std::fill(_inUse, _inUse + _fresh, false);
         _chunkIndex = chunkIndex;
         _owner = ownerKey(_archetypeIndex, chunkIndex);
         _disposed = false;
         _readLimit = kCapacity;
         _freeLength = kCapacity;
         _releaseTime = 0;
-        for (int32_t i = 0; i < kCapacity; ++i) _free[i] = kCapacity - 1 - i;
-        std::fill(std::begin(_inUse), std::end(_inUse), false);
+        _stacked = 0;
+        _fresh = 0;
     }
 
 private:
@@ -183,6 +187,11 @@ private:
     void checkIndex(int32_t index) const {
         if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(_readLimit)) [[unlikely]]
             outOfRange(index, "outside the chunk");
+    }
+    // Slots pushed on the stack by a free.
+    void recovered(int32_t pushed) {
+        _stacked += pushed;
+        _freeLength += pushed;
     }
     [[noreturn, gnu::noinline, gnu::cold]] static void outOfRange(int32_t index, const char* what) {
         throw std::out_of_range("slot " + std::to_string(index) + " " + what);
@@ -231,6 +240,9 @@ private:
     // The producer's own, on lines apart from the slots and the fields the consumer reads.
     alignas(kCacheLine) int32_t _freeLength;
     int32_t _releaseTime = 0;
+    // Freed slots on the stack, and the first slot never handed out.
+    int32_t _stacked = 0;
+    int32_t _fresh = 0;
     int32_t _free[kCapacity];
     bool _inUse[kCapacity]{};
 };

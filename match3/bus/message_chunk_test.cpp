@@ -52,6 +52,31 @@ TEST(MessageChunk, FreedSlotsAreReusedLastInFirstOutAndReadStale) {
     EXPECT_EQ(static_cast<int32_t>(never.itemType), 0);
 }
 
+TEST(MessageChunk, FreedSlotsGoFirstThenTheUnusedOnesAndARenewStartsAfresh) {
+    MessageChunk<CreateItemViewStruct> chunk(4, 0);
+    for (int32_t i = 0; i < 3; ++i) chunk.Set(Create(10 + i));
+    chunk.Free({4, 0, 0});
+    const MessageLocation run[] = {{4, 0, 2}, {4, 0, 1}};
+    chunk.FreeRun(run, 2);
+    EXPECT_EQ(chunk.FreeLength(), 170);
+    EXPECT_EQ(chunk.Set(Create(20)).Index, 1);
+    EXPECT_EQ(chunk.Set(Create(21)).Index, 2);
+    EXPECT_EQ(chunk.Set(Create(22)).Index, 0);
+    EXPECT_EQ(chunk.Set(Create(23)).Index, 3);
+    const MessageLocation all[] = {{4, 0, 3}, {4, 0, 0}, {4, 0, 2}, {4, 0, 1}};
+    EXPECT_EQ(chunk.FreeLeading(all, 4), 4);
+    // Made new at another index: the old stack and records are gone.
+    chunk.Dispose();
+    chunk.Renew(5);
+    EXPECT_EQ(chunk.FreeLength(), 170);
+    EXPECT_EQ(chunk.Get({4, 5, 2}).hashCode, 0);
+    for (int32_t i = 0; i < 170; ++i) ASSERT_EQ(chunk.Set(Create(i)), (MessageLocation{4, 5, i}));
+    EXPECT_EQ(chunk.Set(Create(999)).Index, -1);
+    EXPECT_THROW(chunk.Free({4, 5, 170}), std::out_of_range);
+    chunk.Free({4, 5, 169});
+    EXPECT_THROW(chunk.Free({4, 5, 169}), std::out_of_range);
+}
+
 TEST(MessageChunk, SlotIndexesAreChecked) {
     MessageChunk<CreateItemViewStruct> chunk(0, 0);
     chunk.Set(Create(1));

@@ -126,7 +126,7 @@ public:
         if (key < _type2IndexMap.size() && _type2IndexMap[key].handle != nullptr) return _type2IndexMap[key].handle;
         const int32_t index = _handles.size();
         auto handle = std::make_unique<MessagePoolObjectHandle>();
-        handle->Init<T>(std::make_unique<MessagePoolObject<T>>(index));
+        handle->Init<T>(std::make_unique<MessagePoolObject<T>>(index, &_sweepList));
         MessagePoolObjectHandle* raw = handle.get();
         _handles.push_back(std::move(handle));
         if (key >= _type2IndexMap.size()) _type2IndexMap.resize(key + 1);
@@ -163,14 +163,26 @@ public:
         while (start < count) start += GetHandle(locations[start])->FreeLeading(locations + start, count - start);
     }
 
+    // Sweeps every pool that holds chunks (pools are swept independently, so
+    // the order does not matter) and drops the ones left without any.
     void AutoReleaseUpdateAll() {
-        const int32_t n = _handles.size();
-        for (int32_t i = 0; i < n; ++i) _handles[i]->AutoReleaseUpdate();
+        size_t kept = 0;
+        for (size_t i = 0; i < _sweepList.size(); ++i) {
+            IMessagePool* pool = _sweepList[i];
+            pool->AutoReleaseUpdate();
+            if (pool->ChunkCount() > 0) {
+                _sweepList[kept++] = pool;
+            } else {
+                pool->SetListed(false);
+            }
+        }
+        _sweepList.resize(kept);
     }
 
     virtual void Dispose() {
         const int32_t n = _handles.size();
         for (int32_t i = 0; i < n; ++i) _handles[i]->Dispose();
+        _sweepList.clear();
         _handles.clear();
         _type2IndexMap.clear();
         _lastTag = nullptr;
@@ -203,6 +215,8 @@ private:
     StableList<std::unique_ptr<MessagePoolObjectHandle>> _handles;
     // The handle (and its pool) by record type id; empty for a type without a pool here.
     std::vector<TypeEntry> _type2IndexMap;
+    // Producer thread only.
+    SweepList _sweepList;
     // The producer's own: the record type of the last store and its pool.
     alignas(kCacheLine) const void* _lastTag = nullptr;
     IMessagePool* _lastPool = nullptr;

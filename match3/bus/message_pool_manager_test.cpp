@@ -79,6 +79,28 @@ TEST(MessagePoolManager, TheSweepRunsEveryPool) {
     }
 }
 
+TEST(MessagePoolManager, APoolSweptBareIsSweptAgainOnceItStoresAgain) {
+    MessagePoolManager registry;
+    MessageLocation a, b, keep;
+    registry.Set(RemoveItemViewStruct{1}, a);
+    registry.Set(PlaySoundEffectViewStruct{2}, keep);
+    auto* pool = registry.GetHandle<RemoveItemViewStruct>()->poolOf<RemoveItemViewStruct>();
+    registry.Free(a);
+    for (int k = 0; k < 11; ++k) registry.AutoReleaseUpdateAll();
+    ASSERT_EQ(pool->ChunkCount(), 0);
+    registry.Set(RemoveItemViewStruct{3}, b);
+    EXPECT_EQ(b, (MessageLocation{0, 0, 0}));
+    registry.Free(b);
+    for (int k = 0; k < 10; ++k) registry.AutoReleaseUpdateAll();
+    EXPECT_EQ(pool->ChunkCount(), 1);
+    registry.AutoReleaseUpdateAll();
+    EXPECT_EQ(pool->ChunkCount(), 0);
+    // The pool still in use kept its chunk all along.
+    PlaySoundEffectViewStruct sound;
+    EXPECT_TRUE(registry.Get(keep, sound));
+    EXPECT_EQ(registry.GetHandle<PlaySoundEffectViewStruct>()->poolOf<PlaySoundEffectViewStruct>()->ChunkCount(), 1);
+}
+
 TEST(MessagePoolManager, AHandleWithoutAPoolAnswersFalse) {
     MessagePoolObjectHandle handle;
     MessageLocation at;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "match3/bus/message_chunk.h"
 #include "match3/bus/message_location.h"
@@ -45,14 +46,28 @@ class IMessagePool : public IAutoRelease, public IFreeMessage {
 public:
     virtual void Dispose() = 0;
     virtual RecordType PoolType() const = 0;
+    virtual int32_t ChunkCount() const = 0;
+
+    // On its channel's sweep list.
+    bool Listed() const { return _listed; }
+    void SetListed(bool listed) { _listed = listed; }
+
+private:
+    bool _listed = false;
 };
+
+// The pools of a channel that hold chunks: the release sweep visits only
+// these, since a pool without chunks has nothing to sweep. A pool joins when
+// it adds a chunk; the sweep drops the pools left without any.
+using SweepList = std::vector<IMessagePool*>;
 
 template <class T>
 class MessagePoolObject final : public IMessagePool {
 public:
     static constexpr int32_t ReleaseMinTime = 10;
 
-    explicit MessagePoolObject(int32_t archetypeIndex) : _archetypeIndex(archetypeIndex) {}
+    explicit MessagePoolObject(int32_t archetypeIndex, SweepList* sweepList = nullptr)
+        : _archetypeIndex(archetypeIndex), _sweepList(sweepList) {}
     ~MessagePoolObject() override { Dispose(); }
 
     MessageLocation Set(const T& msg) {
@@ -177,7 +192,7 @@ public:
 
     RecordType PoolType() const override { return RecordType::Of<T>(); }
     int32_t ArchetypeIndex() const { return _archetypeIndex; }
-    int32_t ChunkCount() const { return _chunks.size(); }
+    int32_t ChunkCount() const override { return _chunks.size(); }
     const MessageChunk<T>& Chunk(int32_t i) const { return chunkAt(i); }
 
 private:
@@ -192,6 +207,10 @@ private:
         return location;
     }
     MessageChunk<T>* addChunk() {
+        if (_sweepList != nullptr && !Listed()) {
+            _sweepList->push_back(this);
+            SetListed(true);
+        }
         if (_spare != nullptr) {
             _spare->Renew(_chunks.size());
             _chunks.push_back(std::move(_spare));
@@ -206,6 +225,7 @@ private:
     }
 
     int32_t _archetypeIndex;
+    SweepList* _sweepList;
     StableList<std::unique_ptr<MessageChunk<T>>> _chunks;
     std::unique_ptr<MessageChunk<T>> _spare;
     // The producer's own; kept off the line the consumer reads the chunks from.

@@ -4,10 +4,22 @@
 
 namespace Core {
 
-void MessageShareDataManager::insert(Map& map, std::vector<Map::node_type>& spares, uint32_t id,
-                                     std::shared_ptr<IShareData> data) {
+namespace {
+// Nodes this thread has made: the spares never outnumber them.
+thread_local size_t tNodesMade = 0;
+}  // namespace
+
+MessageShareDataManager::Spares& MessageShareDataManager::spares() {
+    static thread_local Spares nodes;
+    return nodes;
+}
+
+void MessageShareDataManager::insert(Map& map, uint32_t id, std::shared_ptr<IShareData> data) {
+    Spares& spares = MessageShareDataManager::spares();
     if (spares.empty()) {
         map.insert_or_assign(id, std::move(data));
+        // Room for every node made, so that giving one back never allocates.
+        if (spares.capacity() < ++tNodesMade) spares.reserve(tNodesMade * 2);
         return;
     }
     Map::node_type node = std::move(spares.back());
@@ -23,11 +35,12 @@ void MessageShareDataManager::insert(Map& map, std::vector<Map::node_type>& spar
     }
 }
 
-void MessageShareDataManager::erase(Map& map, std::vector<Map::node_type>& spares, Map::iterator it) {
+void MessageShareDataManager::erase(Map& map, Map::iterator it) {
     Map::node_type node = map.extract(it);
     node.mapped().reset();
-    spares.push_back(std::move(node));
+    spares().push_back(std::move(node));
 }
+
 
 uint32_t MessageShareDataManager::AddShareData(std::shared_ptr<IShareData> data) {
     uint32_t id = _instanceId;
@@ -35,7 +48,7 @@ uint32_t MessageShareDataManager::AddShareData(std::shared_ptr<IShareData> data)
     while (_shareDatas.count(id) != 0) ++id;
     _instanceId = id + 1;
     if (data) data->SetInstanceId(id);
-    insert(_shareDatas, _spareShareDatas, id, data);
+    insert(_shareDatas, id, data);
     _registered.emplace_back(id, std::move(data));
     return id;
 }
@@ -58,7 +71,7 @@ void MessageShareDataManager::AutoRelease() {
         auto it = _shareDatas.find(id);
         if (it == _shareDatas.end()) continue;
         std::shared_ptr<IShareData> data = std::move(it->second);
-        erase(_shareDatas, _spareShareDatas, it);
+        erase(_shareDatas, it);
         if (data) data->Release();
     }
     ids.clear();
@@ -67,7 +80,7 @@ void MessageShareDataManager::AutoRelease() {
 
 void MessageShareDataManager::TakeRegistrations() {
     purgeReleased();
-    for (auto& [id, data] : _published) insert(_readable, _spareReadable, id, std::move(data));
+    for (auto& [id, data] : _published) insert(_readable, id, std::move(data));
     _published.clear();
 }
 
@@ -77,7 +90,7 @@ void MessageShareDataManager::purgeReleased() {
         return;
     for (uint32_t id : _handedRelease) {
         const auto it = _readable.find(id);
-        if (it != _readable.end()) erase(_readable, _spareReadable, it);
+        if (it != _readable.end()) erase(_readable, it);
     }
     _handedRelease.clear();
 }
@@ -112,14 +125,13 @@ void MessageShareDataManager::Dispose() {
     _needReleaseShareDataIds[0].clear();
     _needReleaseShareDataIds[1].clear();
     _handedRelease.clear();
+    // The few nodes still in the maps are freed: only play feeds the spares.
     _readable.clear();
-    _spareReadable.clear();
     _published.clear();
     _registered.clear();
     for (auto& [id, data] : _shareDatas)
         if (data) data->Release();
     _shareDatas.clear();
-    _spareShareDatas.clear();
 }
 
 }  // namespace Core

@@ -62,15 +62,19 @@ public:
 private:
     using Map = std::unordered_map<uint32_t, std::shared_ptr<IShareData>>;
 
+    using Spares = std::vector<Map::node_type>;
+
     void purgeReleased();
-    // Map nodes are kept for reuse, each side its own: registering and
-    // releasing in play allocate nothing once the spares cover the peak.
-    static void insert(Map& map, std::vector<Map::node_type>& spares, uint32_t id, std::shared_ptr<IShareData> data);
-    static void erase(Map& map, std::vector<Map::node_type>& spares, Map::iterator it);
+    // Map nodes are kept for reuse by the thread that erased them, whichever
+    // channel they served: registering and releasing allocate nothing once the
+    // spares cover the peak, and a new level's channels start with the nodes
+    // of the last level's.
+    static Spares& spares();
+    static void insert(Map& map, uint32_t id, std::shared_ptr<IShareData> data);
+    static void erase(Map& map, Map::iterator it);
 
     // Producing side.
     alignas(kCacheLine) Map _shareDatas;
-    std::vector<Map::node_type> _spareShareDatas;
     std::vector<std::pair<uint32_t, std::shared_ptr<IShareData>>> _registered;
     uint32_t _instanceId = 0;
     alignas(kCacheLine) std::atomic<uint32_t> _autoReleaseCount{0};
@@ -87,7 +91,6 @@ private:
 
     // Consuming side.
     alignas(kCacheLine) Map _readable;
-    std::vector<Map::node_type> _spareReadable;
     std::vector<uint32_t> _handedRelease;
 };
 

@@ -7,12 +7,20 @@ void Producer::BeginProduceFrame(int32_t delay, int32_t produceFrame) {
     hasMsg = false;
     // A frame left open is never handed over; its messages are freed.
     if (_curFrame != nullptr) closeUnsent();
+    _open = true;
+    _delay = delay;
+    _produceFrame = produceFrame;
+}
+
+FrameMessage* Producer::takeFrame() {
     _curFrame = _messageManager->FrameObjectPool().Get();
-    _curFrame->Init(&_messageManager->PoolManager(), delay, produceFrame);
+    _curFrame->Init(&_messageManager->PoolManager(), _delay, _produceFrame);
+    return _curFrame;
 }
 
 void Producer::EndProduceFrame() {
     if (_messageManager == nullptr) return;
+    _open = false;
     if (_curFrame != nullptr) {
         if (_curFrame->IsValid() && _curFrame->Length() > 0) {
             _messageManager->AddProduceFrame(_curFrame);
@@ -35,6 +43,7 @@ void Producer::closeUnsent() {
 }
 
 void Producer::Dispose() {
+    _open = false;
     if (_curFrame != nullptr) {
         _curFrame->Dispose();
         delete _curFrame;

@@ -41,13 +41,13 @@ public:
     // record is dropped) or the record is refused (reported to the log).
     template <class T>
     bool AddMessage(const T& msg) {
-        if (_curFrame == nullptr) return false;
+        if (!_open) return false;
         if (!IsStorableRecord(msg)) {
             Match3LogBridge::LogError(RecordErrorText(msg));
             return false;
         }
         // The record's location is written straight into the frame.
-        FrameMessage* const frame = _curFrame;
+        FrameMessage* const frame = _curFrame != nullptr ? _curFrame : takeFrame();
         MessageLocation& location = frame->AppendMessage();
         bool stored = false;
         try {
@@ -72,7 +72,7 @@ public:
         return _messageManager->ShareDataManager().AddShareData(std::move(data));
     }
     bool HasMsg() const { return hasMsg; }
-    bool IsFrameOpen() const { return _curFrame != nullptr; }
+    bool IsFrameOpen() const { return _open; }
     int32_t ProduceCount() const { return _messageManager->ProduceCount(); }
 
     // Disposes the open frame without freeing its messages (they go with the pools).
@@ -80,8 +80,14 @@ public:
 
 private:
     void closeUnsent();
+    // The open frame gets its pool frame with its first message: most frames
+    // of the view's side stay empty and need none.
+    FrameMessage* takeFrame();
 
     FrameMessage* _curFrame = nullptr;
+    bool _open = false;
+    int32_t _delay = 0;
+    int32_t _produceFrame = 0;
     bool hasMsg = false;
     MessageManager* _messageManager;
 };

@@ -1,6 +1,5 @@
 #include "match3/bus/view_consume_process_manager.h"
 
-#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -40,10 +39,14 @@ void ViewConsumeProcessManager::Initialize(Consumer* consumer) {
     _noPauseMsg = {RecordType::Of<UsePropStruct>(), RecordType::Of<ConfirmUsePropStruct>(),
                    RecordType::Of<ToolChangeStruct>()};
     _noWaitMsg = {RecordType::Of<ForTipOnSwapStateEnterStruct>()};
+    _routes.clear();
+    for (RecordType type : _noPauseMsg) setRoute(type, Route::NoPause);
+    for (RecordType type : _noWaitMsg) setRoute(type, Route::NoWait);
 }
 
-bool ViewConsumeProcessManager::contains(const std::vector<RecordType>& set, RecordType type) {
-    return std::find(set.begin(), set.end(), type) != set.end();
+void ViewConsumeProcessManager::setRoute(RecordType type, Route route) {
+    if (type.id() >= _routes.size()) _routes.resize(type.id() + 1, Route::Wait);
+    _routes[type.id()] = route;
 }
 
 int32_t ViewConsumeProcessManager::logicTime() const { return level_ != nullptr ? level_->LogicTimeMs() : 0; }
@@ -56,11 +59,12 @@ void ViewConsumeProcessManager::ProcessMessage(FrameMessage* frame, const Messag
     if (process == nullptr) return;
     // The record is copied now: its slot goes back at the next hand-over.
     const int32_t guid = process->GetResult(handle, location);
-    if (contains(_noWaitMsg, type)) {
+    const Route route = type.id() < _routes.size() ? _routes[type.id()] : Route::Wait;
+    if (route == Route::NoWait) {
         process->ProcessMessage(this, 0, guid);
         return;
     }
-    AddMsg(contains(_noPauseMsg, type) ? _viewMsgCacheList_NoPause : _viewMsgCacheList, frame->ProduceFrame(), guid,
+    AddMsg(route == Route::NoPause ? _viewMsgCacheList_NoPause : _viewMsgCacheList, frame->ProduceFrame(), guid,
            process);
 }
 

@@ -88,11 +88,16 @@ public:
 
 private:
     int32_t logicTime() const;
-    static bool contains(const std::vector<RecordType>& set, RecordType type);
+    // How a record type's messages wait: for the clock, for the clock but
+    // not a pause, or not at all.
+    enum class Route : uint8_t { Wait, NoPause, NoWait };
+    void setRoute(RecordType type, Route route);
 
     ViewMessageProcessMap _processMap;
     std::vector<RecordType> _noPauseMsg;
     std::vector<RecordType> _noWaitMsg;
+    // By record type id, from the two lists above.
+    std::vector<Route> _routes;
     Consumer* _consumer = nullptr;
     ViewMsgCacheList _viewMsgCacheList;
     ViewMsgCacheList _viewMsgCacheList_NoPause;

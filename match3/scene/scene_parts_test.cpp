@@ -196,6 +196,43 @@ TEST(ViewMessageTableTest, CopiesKeptAfterOthersWerePlayedPlayTheirOwnRecords) {
     EXPECT_EQ(process.HeldCount(), 0u);
 }
 
+TEST(ViewMessageTableTest, HeldRecordsSurviveWrapAndGrowthAndAKeyIsHeldOnce) {
+    HeldRecords<int32_t> held;
+    int32_t out = 0;
+    for (int32_t k = 1; k <= 6; ++k) held.keep(k, k * 10);
+    for (int32_t k = 1; k <= 3; ++k) ASSERT_TRUE(held.take(k, out));
+    // The storage wraps, then grows while wrapped; one is taken from the middle.
+    for (int32_t k = 7; k <= 12; ++k) held.keep(k, k * 10);
+    ASSERT_TRUE(held.take(9, out));
+    EXPECT_EQ(out, 90);
+    EXPECT_FALSE(held.take(9, out));
+    held.keep(5, 55);  // held already: replaced in place
+    held.keep(2, 20);  // out of order
+    EXPECT_EQ(held.size(), 9u);
+    std::vector<int32_t> seen;
+    for (int32_t k : {4, 5, 6, 7, 8, 10, 11, 12, 2}) {
+        ASSERT_TRUE(held.take(k, out)) << k;
+        seen.push_back(out);
+    }
+    EXPECT_THAT(seen, ::testing::ElementsAre(40, 55, 60, 70, 80, 100, 110, 120, 20));
+    EXPECT_EQ(held.size(), 0u);
+    EXPECT_FALSE(held.take(4, out));
+}
+
+TEST(ViewMessageTableTest, AKeyHandedOutAgainReplacesTheCopyKeptUnderIt) {
+    KeepOrder process;
+    OnePool<RemoveItemViewStruct> first(RemoveItemViewStruct{1}), second(RemoveItemViewStruct{2});
+    GUIDGenerator::Reset();
+    const int32_t k1 = process.GetResult(&first.handle, first.at);
+    GUIDGenerator::Reset();
+    const int32_t k2 = process.GetResult(&second.handle, second.at);
+    ASSERT_EQ(k1, k2);
+    EXPECT_EQ(process.HeldCount(), 1u);
+    process.ProcessMessage(nullptr, 0, k1);
+    EXPECT_THAT(process.played, ::testing::ElementsAre(2));
+    EXPECT_EQ(process.HeldCount(), 0u);
+}
+
 // ---- the view object factory ----------------------------------------------------------------
 
 class GameResManagerTest : public ::testing::Test {

@@ -1,15 +1,16 @@
 #pragma once
-// The base of the logic-to-view consumers: one map per served record type
+// The base of the logic-to-view consumers: one store per served record type
 // from a key to a copy of the record. GetResult copies the record out of its
 // pool slot (the slot is reused once the frame is handed back) and keeps it
 // under a fresh key; ProcessMessage plays the copy kept under the key and
 // forgets it. Types are tried in the order they are listed.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <tuple>
 #include <typeinfo>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "match3/bus/consumer.h"
@@ -18,6 +19,72 @@
 #include "match3/core/hash_code_generator.h"
 
 namespace Core {
+
+// Records by key, in the order they were kept. Keys come from a counter and
+// records are played in the order they were kept, so the record asked for is
+// nearly always the oldest: it is checked first, and only a key asked for out
+// of order is searched. A key is held at most once: keeping it again replaces
+// its record.
+template <class T>
+class HeldRecords {
+public:
+    size_t size() const { return size_; }
+
+    void keep(int32_t key, const T& record) {
+        if (size_ != 0 && !(ascending_ && key > at(size_ - 1).first)) {
+            for (size_t i = 0; i < size_; ++i)
+                if (at(i).first == key) {
+                    at(i).second = record;
+                    return;
+                }
+            ascending_ = false;
+        }
+        if (size_ == buf_.size()) grow();
+        at(size_) = {key, record};
+        ++size_;
+    }
+
+    // Copies the record kept under the key into out and forgets it; false when none is.
+    bool take(int32_t key, T& out) {
+        if (size_ == 0) return false;
+        if (at(0).first == key) {
+            out = at(0).second;
+            head_ = wrap(head_ + 1);
+            shrunk();
+            return true;
+        }
+        for (size_t i = 1; i < size_; ++i) {
+            if (at(i).first != key) continue;
+            out = at(i).second;
+            for (size_t j = i; j + 1 < size_; ++j) at(j) = at(j + 1);
+            shrunk();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::pair<int32_t, T>& at(size_t i) { return buf_[wrap(head_ + i)]; }
+    size_t wrap(size_t i) const { return i >= buf_.size() ? i - buf_.size() : i; }
+    void shrunk() {
+        if (--size_ == 0) {
+            head_ = 0;
+            ascending_ = true;
+        }
+    }
+    void grow() {
+        std::vector<std::pair<int32_t, T>> next(buf_.empty() ? 8 : buf_.size() * 2);
+        for (size_t i = 0; i < size_; ++i) next[i] = at(i);
+        buf_ = std::move(next);
+        head_ = 0;
+    }
+
+    std::vector<std::pair<int32_t, T>> buf_;
+    size_t head_ = 0;
+    size_t size_ = 0;
+    // The keys held rise from the oldest to the newest.
+    bool ascending_ = true;
+};
 
 template <class Derived, class... Ts>
 class ViewConsumeProcess : public IMessageProcess {
@@ -36,7 +103,7 @@ public:
     // Copies still waiting to be played.
     size_t HeldCount() const {
         size_t n = 0;
-        std::apply([&n](const auto&... maps) { ((n += maps.size()), ...); }, maps_);
+        std::apply([&n](const auto&... held) { ((n += held.size()), ...); }, held_);
         return n;
     }
 
@@ -46,50 +113,19 @@ private:
         T record{};
         if (!handle.Get(location, record)) return false;
         key = GUIDGenerator::GenGUID();
-        auto& map = std::get<Map<T>>(maps_);
-        auto& spare = spares<T>();
-        if (spare.empty()) {
-            map.insert_or_assign(key, record);
-            return true;
-        }
-        // A node of a record played earlier holds this one: no allocation.
-        typename Map<T>::node_type node = std::move(spare.back());
-        spare.pop_back();
-        node.key() = key;
-        node.mapped() = record;
-        auto placed = map.insert(std::move(node));
-        if (!placed.inserted) {
-            placed.position->second = record;
-            spare.push_back(std::move(placed.node));
-        }
+        std::get<HeldRecords<T>>(held_).keep(key, record);
         return true;
     }
 
     template <class T>
     bool play(IConsumeProcess* consumeProcess, int32_t produceFrame, int32_t key) {
-        auto& map = std::get<Map<T>>(maps_);
-        auto it = map.find(key);
-        if (it == map.end()) return false;
-        const T record = it->second;
-        spares<T>().push_back(map.extract(it));
+        T record;
+        if (!std::get<HeldRecords<T>>(held_).take(key, record)) return false;
         static_cast<Derived*>(this)->Play(consumeProcess, produceFrame, record);
         return true;
     }
 
-    template <class T>
-    using Map = std::unordered_map<int32_t, T>;
-    // Nodes of played records, kept for the next ones; shared by the
-    // handlers of one record type on a thread, so that a new level's handlers
-    // start with the nodes of the last level's.
-    template <class T>
-    using Spares = std::vector<typename Map<T>::node_type>;
-    template <class T>
-    static Spares<T>& spares() {
-        static thread_local Spares<T> nodes;
-        return nodes;
-    }
-
-    std::tuple<Map<Ts>...> maps_;
+    std::tuple<HeldRecords<Ts>...> held_;
 };
 
 // The share data record of a played message: found only when the message is

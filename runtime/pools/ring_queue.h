@@ -18,7 +18,13 @@ public:
     bool empty() const { return size_ == 0; }
     size_t size() const { return size_; }
 
-    void push_back(T v) {
+    // Straight into the slot: no temporary to move through and destroy.
+    void push_back(const T& v) {
+        if (size_ == buf_.size()) Grow();
+        buf_[Wrap(head_ + size_)] = v;
+        ++size_;
+    }
+    void push_back(T&& v) {
         if (size_ == buf_.size()) Grow();
         buf_[Wrap(head_ + size_)] = std::move(v);
         ++size_;
