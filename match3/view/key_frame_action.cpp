@@ -164,7 +164,12 @@ void KeyFrameAction::stepLogic(float, float) {
             }
         }
         tween->stop();
-        tween->destroy();
+        // The list holds the tween, so that reference goes back to the pool
+        // instead of a new one (only the scale's own parts need its destroy).
+        if (items[i].type == KeyFrameType::ScaleTo || tween->pool == nullptr)
+            tween->destroy();
+        else
+            tween->pool->recycle(std::move(items[i].tween));
     }
     if (kept != actions.size()) actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept), actions.end());
 }
