@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "match3/core/game_action.h"
 #include "match3/core/game_status.h"
@@ -64,7 +65,11 @@ public:
         return durationTime > 0 ? elapsedTime / durationTime : 1.0f;
     }
     void calcTime() final { elapsedTime += GameStatus::deltaTime.load(std::memory_order_relaxed); }
-    [[gnu::always_inline]] inline void step() final;
+    [[gnu::always_inline]] inline void step() final { stepAs<BaseViewAction>(); }
+    // The same step for an action whose own class is T: its hooks are called
+    // without a virtual lookup (BaseViewAction keeps the virtual ones).
+    template <class T>
+    [[gnu::always_inline]] inline void stepAs();
     using GameAction::stepLogic;
     // Eased progress now and at the previous step.
     virtual void stepLogic(float progress, float lastProgress) {
@@ -86,13 +91,19 @@ private:
     void releaseBezier();
 };
 
-inline void BaseViewAction::step() {
+template <class T>
+inline void BaseViewAction::stepAs() {
+    constexpr bool exact = !std::is_same_v<T, BaseViewAction>;
+    T& self = static_cast<T&>(*this);
     calcTime();
     const bool timeUp = elapsedTime >= durationTime;
     if (timeUp) elapsedTime = durationTime;
     if (!isStart) {
         isStart = true;
-        stepLogicStart();
+        if constexpr (exact)
+            self.T::stepLogicStart();
+        else
+            stepLogicStart();
     }
     if (timeUp) isEnd = true;
     const float p = progress();
@@ -101,11 +112,17 @@ inline void BaseViewAction::step() {
         ep = ease->value(p);
         elp = ease->value(lastProgress);
     }
-    stepLogic(ep, elp);
+    if constexpr (exact)
+        self.T::stepLogic(ep, elp);
+    else
+        stepLogic(ep, elp);
     lastProgress = p;
     if (!isEnd) return;
     if (!isLoop) {
-        stepLogicEnd();
+        if constexpr (exact)
+            self.T::stepLogicEnd();
+        else
+            stepLogicEnd();
     } else {
         loopHandler.invoke();
         onLoop();

@@ -39,6 +39,26 @@ std::shared_ptr<ViewAction> MakeTween(KeyFrameType type, float seconds, BaseStat
     }
 }
 
+// Each frame type makes exactly its own class, so its step calls that class's
+// hooks directly.
+inline void StepTween(KeyFrameType type, ViewAction* t) {
+    switch (type) {
+        case KeyFrameType::MoveByX: return static_cast<MoveByX*>(t)->stepAs<MoveByX>();
+        case KeyFrameType::MoveByY: return static_cast<MoveByY*>(t)->stepAs<MoveByY>();
+        case KeyFrameType::ScaleTo: return static_cast<ScaleTo*>(t)->stepAs<ScaleTo>();
+        case KeyFrameType::ScaleToX: return static_cast<ScaleToX*>(t)->stepAs<ScaleToX>();
+        case KeyFrameType::ScaleToY: return static_cast<ScaleToY*>(t)->stepAs<ScaleToY>();
+        case KeyFrameType::OpacityBy: return static_cast<OpacityBy*>(t)->stepAs<OpacityBy>();
+        case KeyFrameType::RotationBy: return static_cast<RotationBy*>(t)->stepAs<RotationBy>();
+        case KeyFrameType::OpacityTo: return static_cast<OpacityTo*>(t)->stepAs<OpacityTo>();
+        case KeyFrameType::RotationTo: return static_cast<RotationTo*>(t)->stepAs<RotationTo>();
+        case KeyFrameType::MoveToX: return static_cast<MoveToX*>(t)->stepAs<MoveToX>();
+        case KeyFrameType::MoveToY: return static_cast<MoveToY*>(t)->stepAs<MoveToY>();
+        case KeyFrameType::ZOrderTo: return static_cast<ZOrderTo*>(t)->stepAs<ZOrderTo>();
+        default: return t->step();
+    }
+}
+
 }  // namespace
 
 KeyFrameAction::Constructor KeyFrameAction::ActionConstructor(KeyFrameType type) {
@@ -120,7 +140,7 @@ void KeyFrameAction::initActions() {
             bezier->SetCurve(f->ease[0], f->ease[1], f->ease[2], f->ease[3]);
             tween->ease = std::move(bezier);
         }
-        actions.emplace_back(f->t, std::move(tween));
+        actions.push_back(TimedTween{f->t, f->type, std::move(tween)});
     }
 }
 
@@ -129,42 +149,50 @@ void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime
 void KeyFrameAction::stepLogic(float, float) {
     // Ended tweens are dropped in place: the live ones keep their order and
     // are moved only when one before them has gone.
+    // A tween's step never adds to or drops from this list, so its storage stays put.
     std::size_t kept = 0;
     const std::size_t count = actions.size();
+    TimedTween* const items = actions.data();
     for (std::size_t i = 0; i < count; ++i) {
-        ViewAction* tween = actions[i].second.get();
+        ViewAction* tween = items[i].tween.get();
         if (!tween->isEnd) {
-            if (elapsedTime >= actions[i].first) tween->step();
+            if (elapsedTime >= items[i].start) StepTween(items[i].type, tween);
             if (!tween->isEnd) {
-                if (kept != i) actions[kept] = std::move(actions[i]);
+                if (kept != i) items[kept] = std::move(items[i]);
                 ++kept;
                 continue;
             }
         }
         tween->stop();
-        tween->destroy();
+        // The list holds the tween, so that reference goes back to the pool
+        // instead of a new one (only the scale's own parts need its destroy).
+        if (items[i].type == KeyFrameType::ScaleTo || tween->pool == nullptr)
+            tween->destroy();
+        else
+            tween->pool->recycle(std::move(items[i].tween));
     }
     if (kept != actions.size()) actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept), actions.end());
 }
 
 void KeyFrameAction::dropActions() {
-    for (auto& [start, tween] : actions) tween->destroy();
+    for (auto& a : actions) a.tween->destroy();
     actions.clear();
 }
 
 void KeyFrameAction::releaseFrames() {
     if (keyFrameDataList != nullptr) std::exchange(keyFrameDataList, nullptr)->destroy();
     if (keyFrames != nullptr) {
+        // Shared, cached frames are not recycled: no call for them.
         for (auto& f : *keyFrames)
-            if (f != nullptr) f->destroy();
+            if (f != nullptr && f->needRecycle) f->destroy();
         keyFrames.reset();
     }
 }
 
 void KeyFrameAction::stop() {
     // Unfinished tweens stop where they are, without their final values.
-    for (auto& [start, tween] : actions)
-        if (!tween->destroyed) tween->stop();
+    for (auto& a : actions)
+        if (!a.tween->destroyed) a.tween->stop();
     dropActions();
     releaseFrames();
     ViewAction::stop();

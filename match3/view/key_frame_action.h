@@ -27,7 +27,13 @@ public:
 
     std::shared_ptr<KeyFrameArray> keyFrames;
     std::shared_ptr<OneKeyFrameDataList> keyFrameDataList;
-    std::vector<std::pair<float, std::shared_ptr<ViewAction>>> actions;
+    // A tween with its start time and the frame type that made it (its exact class).
+    struct TimedTween {
+        float start = 0;
+        KeyFrameType type = KeyFrameType::None;
+        std::shared_ptr<ViewAction> tween;
+    };
+    std::vector<TimedTween> actions;
 
     void init(BaseState* state, View* view, std::shared_ptr<KeyFrameArray> frames);
     void init(BaseState* state, View* view, std::shared_ptr<OneKeyFrameDataList> list);

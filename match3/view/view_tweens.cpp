@@ -43,20 +43,14 @@ namespace {
 
 bool IsZero(float seconds) { return std::fabs(seconds) < BaseViewAction::MinDurationTime; }
 
-// One property of a view, read and written through the view's own accessors.
-template <float (View::*Get)() const, void (View::*Set)(float)>
-struct Prop {
-    static float get(const View* v) { return (v->*Get)(); }
-    static void set(View* v, float value) { (v->*Set)(value); }
-};
-using PropX = Prop<&View::x, &View::setX>;
-using PropY = Prop<&View::y, &View::setY>;
-using PropOpacity = Prop<&View::opacity, &View::setOpacity>;
-using PropRotation = Prop<&View::rotation, &View::setRotation>;
-using PropScaleX = Prop<&View::scaleX, &View::setScaleX>;
-using PropScaleY = Prop<&View::scaleY, &View::setScaleY>;
+using detail::PropOpacity;
+using detail::PropRotation;
+using detail::PropScaleX;
+using detail::PropScaleY;
+using detail::PropX;
+using detail::PropY;
 
-// Relative: the change of eased progress is added each step.
+// A zero length applies the change, or the value, at once.
 template <class P, class A>
 void InitBy(A& a, float seconds, BaseState* s, View* v, float value, bool leavesCell) {
     a.ViewAction::init(seconds, s, v);
@@ -69,12 +63,6 @@ void InitBy(A& a, float seconds, BaseState* s, View* v, float value, bool leaves
 }
 
 template <class P, class A>
-void StepBy(A& a, float p, float lp) {
-    if (a.view != nullptr) P::set(a.view, P::get(a.view) + (a.deltaValue * p - a.deltaValue * lp));
-}
-
-// Absolute: the start is read at the first step.
-template <class P, class A>
 void InitTo(A& a, float seconds, BaseState* s, View* v, float value, bool leavesCell) {
     a.ViewAction::init(seconds, s, v);
     a.toValue = value;
@@ -83,18 +71,6 @@ void InitTo(A& a, float seconds, BaseState* s, View* v, float value, bool leaves
         if (a.view != nullptr) P::set(a.view, value);
         a.isEnd = true;
     }
-}
-
-template <class P, class A>
-void StartTo(A& a) {
-    if (a.view == nullptr) return;
-    a.startValue = P::get(a.view);
-    a.deltaValue = a.toValue - a.startValue;
-}
-
-template <class P, class A>
-void StepTo(A& a, float p) {
-    if (a.view != nullptr) P::set(a.view, a.startValue + a.deltaValue * p);
 }
 
 void FileAtEnd(View* view) {
@@ -106,14 +82,11 @@ void FileAtEnd(View* view) {
 #define TESSILY_BY_TWEEN(Class, P, leavesCell)                                \
     void Class::init(float seconds, BaseState* s, View* v, float value) {      \
         InitBy<P>(*this, seconds, s, v, value, leavesCell);                    \
-    }                                                                          \
-    void Class::stepLogic(float p, float lp) { StepBy<P>(*this, p, lp); }
+    }
 #define TESSILY_TO_TWEEN(Class, P, leavesCell)                                \
     void Class::init(float seconds, BaseState* s, View* v, float value) {      \
         InitTo<P>(*this, seconds, s, v, value, leavesCell);                    \
-    }                                                                          \
-    void Class::stepLogicStart() { StartTo<P>(*this); }                        \
-    void Class::stepLogic(float p, float) { StepTo<P>(*this, p); }
+    }
 
 // Moves take the view out of its cell and file it at their end.
 TESSILY_BY_TWEEN(MoveByX, PropX, true)
@@ -147,8 +120,8 @@ void ScaleTo::init(float seconds, BaseState* s, View* v, float value) {
 }
 
 void ScaleTo::stepLogic(float, float) {
-    if (scaleToX != nullptr && !scaleToX->isEnd) scaleToX->step();
-    if (scaleToY != nullptr && !scaleToY->isEnd) scaleToY->step();
+    if (scaleToX != nullptr && !scaleToX->isEnd) scaleToX->stepAs<ScaleToX>();
+    if (scaleToY != nullptr && !scaleToY->isEnd) scaleToY->stepAs<ScaleToY>();
 }
 
 void ScaleTo::destroy() {

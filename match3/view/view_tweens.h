@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "match3/view/base_view_action.h"
+#include "match3/view/view.h"
 
 namespace Core {
 
@@ -129,6 +130,75 @@ public:
 };
 
 #undef TESSILY_VIEW_TWEEN_POOL
+
+// ---- steps, inline so the key-frame loop steps each tween without a call ------------------------
+
+namespace detail {
+
+// One property of a view, through the view's own accessors.
+struct PropX {
+    static float get(const View* v) { return v->x(); }
+    static void set(View* v, float value) { v->setX(value); }
+};
+struct PropY {
+    static float get(const View* v) { return v->y(); }
+    static void set(View* v, float value) { v->setY(value); }
+};
+struct PropOpacity {
+    static float get(const View* v) { return v->opacity(); }
+    static void set(View* v, float value) { v->setOpacity(value); }
+};
+struct PropRotation {
+    static float get(const View* v) { return v->rotation(); }
+    static void set(View* v, float value) { v->setRotation(value); }
+};
+struct PropScaleX {
+    static float get(const View* v) { return v->scaleX(); }
+    static void set(View* v, float value) { v->setScaleX(value); }
+};
+struct PropScaleY {
+    static float get(const View* v) { return v->scaleY(); }
+    static void set(View* v, float value) { v->setScaleY(value); }
+};
+
+// Relative: the change of eased progress is added each step.
+template <class P, class A>
+void StepBy(A& a, float p, float lp) {
+    if (a.view != nullptr) P::set(a.view, P::get(a.view) + (a.deltaValue * p - a.deltaValue * lp));
+}
+
+// Absolute: the start is read at the first step.
+template <class P, class A>
+void StartTo(A& a) {
+    if (a.view == nullptr) return;
+    a.startValue = P::get(a.view);
+    a.deltaValue = a.toValue - a.startValue;
+}
+
+template <class P, class A>
+void StepTo(A& a, float p) {
+    if (a.view != nullptr) P::set(a.view, a.startValue + a.deltaValue * p);
+}
+
+}  // namespace detail
+
+#define TESSILY_BY_STEP(Class, P) \
+    inline void Class::stepLogic(float p, float lp) { detail::StepBy<detail::P>(*this, p, lp); }
+#define TESSILY_TO_STEP(Class, P)                                                         \
+    inline void Class::stepLogicStart() { detail::StartTo<detail::P>(*this); }             \
+    inline void Class::stepLogic(float p, float) { detail::StepTo<detail::P>(*this, p); }
+TESSILY_BY_STEP(MoveByX, PropX)
+TESSILY_TO_STEP(MoveToX, PropX)
+TESSILY_BY_STEP(MoveByY, PropY)
+TESSILY_TO_STEP(MoveToY, PropY)
+TESSILY_BY_STEP(OpacityBy, PropOpacity)
+TESSILY_TO_STEP(OpacityTo, PropOpacity)
+TESSILY_BY_STEP(RotationBy, PropRotation)
+TESSILY_TO_STEP(RotationTo, PropRotation)
+TESSILY_TO_STEP(ScaleToX, PropScaleX)
+TESSILY_TO_STEP(ScaleToY, PropScaleY)
+#undef TESSILY_BY_STEP
+#undef TESSILY_TO_STEP
 
 // Files a view under the cell of a board point when the view has an object
 // and the cell lies in the match rectangle (the end of every move).
