@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <stdexcept>
 
@@ -126,39 +127,42 @@ std::size_t FitIndex(const MatchArms& a) {
     return i * 16 + (a.lt ? 1u : 0u) + (a.rt ? 2u : 0u) + (a.lb ? 4u : 0u) + (a.rb ? 8u : 0u);
 }
 
-// The first fitting entry for every arm set, arms cut at MaxArm.
+// The first fitting entry for every arm set, arms cut at MaxArm, each found
+// on its first ask: a game meets a few dozen arm sets, and scanning all 4096
+// up front cost more than a level's worth of look-ups. An entry holds the
+// index plus two (0: not asked yet); every thread finds the same answer, so a
+// relaxed store is enough.
 struct FitTable {
-    std::array<int8_t, kFitEntries> first{};
+    const std::vector<MatchConfigType>& list = MatchConfigs::NormalMatchConfigs();
+    std::array<std::atomic<int8_t>, kFitEntries> first{};
     FitTable() {
-        const auto& list = MatchConfigs::NormalMatchConfigs();
-        if (list.size() > 127) throw std::logic_error("match shape indices no longer fit in a byte");
+        if (list.size() > 125) throw std::logic_error("match shape indices no longer fit in a byte");
         for (const auto& c : list) {
             if (std::max({c.l, c.r, c.t, c.b}) > MatchConfigs::MaxArm)
                 throw std::logic_error("a match shape asks for an arm longer than MaxArm");
         }
-        for (std::size_t i = 0; i < kFitEntries; ++i) {
-            MatchArms a;
-            std::size_t rest = i / 16;
-            a.b = static_cast<int32_t>(rest % kArmValues);
-            rest /= kArmValues;
-            a.t = static_cast<int32_t>(rest % kArmValues);
-            rest /= kArmValues;
-            a.r = static_cast<int32_t>(rest % kArmValues);
-            a.l = static_cast<int32_t>(rest / kArmValues);
-            a.lt = (i & 1u) != 0;
-            a.rt = (i & 2u) != 0;
-            a.lb = (i & 4u) != 0;
-            a.rb = (i & 8u) != 0;
-            first[i] = static_cast<int8_t>(ScanFirstFit(list, a));
-        }
+    }
+    int32_t find(const MatchArms& a) {
+        std::atomic<int8_t>& slot = first[FitIndex(a)];
+        const int8_t known = slot.load(std::memory_order_relaxed);
+        if (known != 0) return known - 2;
+        // Arms past MaxArm fit the same entries as MaxArm itself.
+        MatchArms cut = a;
+        cut.l = std::clamp(a.l, 0, MatchConfigs::MaxArm);
+        cut.r = std::clamp(a.r, 0, MatchConfigs::MaxArm);
+        cut.t = std::clamp(a.t, 0, MatchConfigs::MaxArm);
+        cut.b = std::clamp(a.b, 0, MatchConfigs::MaxArm);
+        const int32_t index = ScanFirstFit(list, cut);
+        slot.store(static_cast<int8_t>(index + 2), std::memory_order_relaxed);
+        return index;
     }
 };
 
 }  // namespace
 
 int32_t MatchConfigs::FindFirstFit(const MatchArms& a) {
-    static const FitTable table;
-    return table.first[FitIndex(a)];
+    static FitTable table;
+    return table.find(a);
 }
 
 }  // namespace Core
