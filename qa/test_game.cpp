@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/game_object.h"
 #include "engine/log_console.h"
@@ -279,13 +281,23 @@ void TestGame::StartRobotTest(const std::string& order) { robot_->SetTestUrl(ord
 
 void TestGame::turnOrOffRobotTest() { robot_->turnOnOrOff(); }
 
+namespace {
+// The robot's modes are final: the exact type gives dynamic_cast's answer
+// without its walk of the hierarchy (asked several times a frame).
+template <class Mode>
+Mode* modeAs(IRobotMode* mode) {
+    static_assert(std::is_final_v<Mode>);
+    return mode != nullptr && typeid(*mode) == typeid(Mode) ? static_cast<Mode*>(mode) : nullptr;
+}
+}  // namespace
+
 bool TestGame::replayRunning() const {
-    auto* mode = dynamic_cast<const RecoveryRobotMode*>(robot_ ? robot_->RobotMode.get() : nullptr);
+    auto* mode = modeAs<RecoveryRobotMode>(robot_ ? robot_->RobotMode.get() : nullptr);
     return mode != nullptr && !mode->ended;
 }
 
 bool TestGame::replayOver() const {
-    auto* mode = dynamic_cast<const RecoveryRobotMode*>(robot_->RobotMode.get());
+    auto* mode = modeAs<RecoveryRobotMode>(robot_->RobotMode.get());
     return mode != nullptr && mode->ended && !pendingOrder_;
 }
 
@@ -622,12 +634,12 @@ void TestGame::FixedUpdate() {
             // spending its moves (a level given a million of them) is reported won, not stalled.
             const bool won = view_ && view_->gameViewData.isSuccess;
             finishLevel(!won);
-            if (auto* mode = dynamic_cast<CMDRobotMode*>(robot_->RobotMode.get())) mode->OnLevelEnd(won);
+            if (auto* mode = modeAs<CMDRobotMode>(robot_->RobotMode.get())) mode->OnLevelEnd(won);
             // A replay whose record never comes up again (the level took another course).
-            if (auto* mode = dynamic_cast<RecoveryRobotMode*>(robot_->RobotMode.get())) mode->OnLevelEnd(won);
+            if (auto* mode = modeAs<RecoveryRobotMode>(robot_->RobotMode.get())) mode->OnLevelEnd(won);
         }
         if (!reported_) {
-            auto* mode = dynamic_cast<CMDRobotMode*>(robot_->RobotMode.get());
+            auto* mode = modeAs<CMDRobotMode>(robot_->RobotMode.get());
             if (mode != nullptr && mode->finished && mode->queue.empty() && !pendingOrder_) finishLevel(false);
             // The record is used up: reported once the last move has played out and the
             // level waits for the player (or has ended), where the attempt was cut off.
