@@ -1,5 +1,7 @@
 #include "match3/board/cell_data_utility.h"
 
+#include <typeinfo>
+
 #include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
 #include "match3/board/reused_records.h"
@@ -59,7 +61,9 @@ ItemData CellDataUtility::ItemToItemData(const Item* item) {
 bool CellDataUtility::WaterCheck(const Item* item) {
     if (item == nullptr) return false;
     if (item->itemType != ItemType::WaterMap) return true;
-    const auto* water = dynamic_cast<const WaterMapItem*>(item);
+    // Water fills whole boards: the exact type is checked first, the cast is the fallback.
+    const auto* water = typeid(*item) == typeid(WaterMapItem) ? static_cast<const WaterMapItem*>(item)
+                                                              : dynamic_cast<const WaterMapItem*>(item);
     return water != nullptr && water->hasCreateView;
 }
 

@@ -55,11 +55,7 @@ Item* ItemsManager::getItemOfKind(ItemType itemType) const {
 }
 
 void ItemsManager::OnItemIn(Item* item) {
-    if (itemsSortList_.capacity() == 0) {
-        itemsSortList_.reserve(kItemsPerCell);
-        sortTypes_.reserve(kItemsPerCell);
-        owners_.reserve(kItemsPerCell);
-    }
+    if (itemsSortList_.capacity() == 0) itemsSortList_.reserve(kItemsPerCell);
     std::size_t index = itemsSortList_.size();
     for (std::size_t i = 0; i < itemsSortList_.size(); ++i)
         if (ToInt(itemsSortList_[i]->itemType) < ToInt(item->itemType)) {
@@ -67,7 +63,7 @@ void ItemsManager::OnItemIn(Item* item) {
             break;
         }
     itemsSortList_.insert(itemsSortList_.begin() + static_cast<std::ptrdiff_t>(index), item);
-    sortTypes_.insert(sortTypes_.begin() + static_cast<std::ptrdiff_t>(index), item->itemType);
+    sortTypes_.insert(index, item->itemType);
     kinds_.add(item->itemType);
     if (item->itemType == ItemType::NormalMap) mapItem_ = item;  // a map sorts last
     owners_.push_back(item->self());
@@ -80,7 +76,7 @@ int32_t ItemsManager::OnItemOut(Item* item) {
         Item* it = itemsSortList_[i];
         if (it->itemType == item->itemType && it->GetHashCode() == item->GetHashCode()) {
             itemsSortList_.erase(itemsSortList_.begin() + static_cast<std::ptrdiff_t>(i));
-            sortTypes_.erase(sortTypes_.begin() + static_cast<std::ptrdiff_t>(i));
+            sortTypes_.erase(i);
             // Rebuilt, not cleared: another kind may share the bit.
             kinds_.clear();
             for (ItemType t : sortTypes_) kinds_.add(t);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "match3/core/item_type.h"
+#include "match3/items/inline_list.h"
 #include "match3/board/hit_manager.h"
 #include "match3/core/row_col.h"
 
@@ -110,10 +111,10 @@ private:
     Item* getItemOfKind(ItemType itemType) const;
 
     std::vector<Item*> itemsSortList_;
-    std::vector<ItemType> sortTypes_;  // itemsSortList_'s kinds, index for index
-    ItemKindMask kinds_;               // the bits of sortTypes_
+    InlineList<ItemType, 8> sortTypes_;  // itemsSortList_'s kinds, index for index
+    ItemKindMask kinds_;                 // the bits of sortTypes_
     // The registry holds its items, as the board does while they are in play.
-    std::vector<std::shared_ptr<Item>> owners_;
+    InlineList<std::shared_ptr<Item>, 4> owners_;
     GameItem* selfGameItem_ = nullptr;
     // The entry of the list whose kind is the map (at most one), or null.
     Item* mapItem_ = nullptr;

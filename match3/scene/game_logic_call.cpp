@@ -20,11 +20,6 @@ void addRows(ViewMessageProcessMap& map) {
 
 GameLogicCall::GameLogicCall() : curve_(std::make_shared<const engine::AnimationCurve>()) {}
 
-GameLogicCall& GameLogicCall::Instance() {
-    static GameLogicCall instance;
-    return instance;
-}
-
 void GameLogicCall::ViewConsumeProcessManagerInit(ViewMessageProcessMap& map) {
     addRows<CreateItemViewConsumeProcess, CreateItemViewStruct>(map);
     addRows<OnItemBaseDataExecClipConsumeProcess, OnItemBaseDataExecClipStruct>(map);
@@ -98,8 +93,6 @@ float GameLogicCall::GetDelta(float currProgress, float lastProgress) const {
     const engine::AnimationCurve& c = curve();
     return c.Evaluate(currProgress) - c.Evaluate(lastProgress);
 }
-
-float GameLogicCall::GetDelta(float time) const { return curve().Evaluate(time); }
 
 std::vector<patchConfig> GameLogicCall::TransPatchConfig(const nlohmann::json& table) {
     return GameLogicBridge::TransPatchConfig(table);

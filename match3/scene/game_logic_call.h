@@ -18,7 +18,11 @@ class ViewMessageProcessMap;
 
 class GameLogicCall {
 public:
-    static GameLogicCall& Instance();
+    // Inline: the fall curve asks for it twice per falling piece per frame.
+    static GameLogicCall& Instance() {
+        static GameLogicCall instance;
+        return instance;
+    }
     GameLogicCall();
 
     // One new consumer per row of the logic-to-view table, in table order.
@@ -29,7 +33,7 @@ public:
     // past the array's end). Flat tangents; the ends are held.
     void initAnimationCurve(int32_t fallMaxCol, int32_t fallMaxRow);
     float GetDelta(float currProgress, float lastProgress) const;
-    float GetDelta(float time) const;
+    float GetDelta(float time) const { return curve().Evaluate(time); }
     static std::vector<patchConfig> TransPatchConfig(const nlohmann::json& table);
 
     size_t CurvePointCount() const;
