@@ -43,6 +43,19 @@ void ForEachCell(GameLogic* logic, F&& f) {
             if (cell != nullptr) f(cell);
 }
 
+// LockAssertStep::matchItemTypes as a switch: the set is fixed, and a tree
+// search per cell at every move cost more than the rest of the check.
+bool IsMatchItemType(ItemType type) {
+    switch (type) {
+        case ItemType::Color:
+        case ItemType::Butterfly:
+        case ItemType::NewBalloon:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The first calls after a new level see a board still being dealt.
 constexpr int32_t SkippedCalls = 3;
 
@@ -144,7 +157,7 @@ bool LockAssertStep::Assert(GameLogic* logic) {
         for (GameCell* cell : line) {
             if (cell == nullptr || !cell->isUsed()) continue;
             GameItem* item = cell->item();
-            const bool itemLocked = item != nullptr && matchItemTypes.count(item->itemType) != 0 && item->forbidMatch;
+            const bool itemLocked = item != nullptr && item->forbidMatch && IsMatchItemType(item->itemType);
             if (cell->forbidFall == 0 && cell->forbidMatch == 0 && !itemLocked) continue;
             if (cell->isHasCoverGameItem() || cell->isHidden()) continue;
             // These hold their cell on purpose.
