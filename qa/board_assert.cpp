@@ -43,6 +43,19 @@ void ForEachCell(GameLogic* logic, F&& f) {
             if (cell != nullptr) f(cell);
 }
 
+// LockAssertStep::matchItemTypes as a switch: the set is fixed, and a tree
+// search per cell at every move cost more than the rest of the check.
+bool IsMatchItemType(ItemType type) {
+    switch (type) {
+        case ItemType::Color:
+        case ItemType::Butterfly:
+        case ItemType::NewBalloon:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The first calls after a new level see a board still being dealt.
 constexpr int32_t SkippedCalls = 3;
 
@@ -84,8 +97,7 @@ bool HashAssertStep::Assert(GameLogic* logic) {
         codes_.push_back(item->GetHashCode());
         return true;
     });
-    std::sort(codes_.begin(), codes_.end());
-    if (std::adjacent_find(codes_.begin(), codes_.end()) == codes_.end()) return true;
+    if (!HasRepeat()) return true;
     bool ok = true;
     ForEachCountedPiece(logic, [&ok](int32_t row, int32_t col, GameItem* item) {
         if (!HashCache.insert(item->GetHashCode()).second) {
@@ -98,6 +110,27 @@ bool HashAssertStep::Assert(GameLogic* logic) {
     return ok;
 }
 
+bool HashAssertStep::HasRepeat() {
+    if (codes_.empty()) return false;
+    // Codes are handed out in order, so a board's lie in a narrow range: a bit
+    // per code finds a repeat without sorting; spread codes are sorted.
+    const auto [mn, mx] = std::minmax_element(codes_.begin(), codes_.end());
+    const int64_t low = *mn;
+    constexpr int64_t kMaxBits = int64_t{1} << 22;
+    if (int64_t{*mx} - low >= kMaxBits) {
+        std::sort(codes_.begin(), codes_.end());
+        return std::adjacent_find(codes_.begin(), codes_.end()) != codes_.end();
+    }
+    seen_.assign(static_cast<size_t>((*mx - low) / 64 + 1), 0);
+    for (int32_t code : codes_) {
+        const auto at = static_cast<uint64_t>(code - low);
+        const uint64_t bit = uint64_t{1} << (at % 64);
+        if ((seen_[at / 64] & bit) != 0) return true;
+        seen_[at / 64] |= bit;
+    }
+    return false;
+}
+
 bool ItemStateAssertStep::Assert(GameLogic* logic) {
     if (logic == nullptr) return true;
     BaseState* state = logic->getCurrentState();
@@ -105,16 +138,14 @@ bool ItemStateAssertStep::Assert(GameLogic* logic) {
     std::string message;
     ForEachCell(logic, [&](GameCell* cell) {
         if (!ok || !cell->isUsed()) return;
-        itemStore.clear();
-        cell->getAllItemList(itemStore);
+        // Read in place: a state check and a failure line leave the cell's list alone.
         bool cellOk = true;
-        for (Item* item : itemStore) {
+        for (Item* item : cell->getAllItemList()) {
             if (item == nullptr || item->AssertState(logic, state, message)) continue;
             TestGameAssert::Fail("\n" + Flag() + "[AssertItemState] row " + std::to_string(item->row()) + " col " +
                                  std::to_string(item->col()) + message);
             cellOk = false;
         }
-        itemStore.clear();
         ok = cellOk;
     });
     return ok;
@@ -126,7 +157,7 @@ bool LockAssertStep::Assert(GameLogic* logic) {
         for (GameCell* cell : line) {
             if (cell == nullptr || !cell->isUsed()) continue;
             GameItem* item = cell->item();
-            const bool itemLocked = item != nullptr && matchItemTypes.count(item->itemType) != 0 && item->forbidMatch;
+            const bool itemLocked = item != nullptr && item->forbidMatch && IsMatchItemType(item->itemType);
             if (cell->forbidFall == 0 && cell->forbidMatch == 0 && !itemLocked) continue;
             if (cell->isHasCoverGameItem() || cell->isHidden()) continue;
             // These hold their cell on purpose.
@@ -286,7 +317,9 @@ bool ViewAssetStep::Assert(GameLogic* logic) {
     };
     std::string names;
     bool counted = false;
-    for (int32_t hash : NewViewManager::GetItemViewDicKey()) {
+    // The view table is read in place: nothing below adds or drops a view.
+    for (const auto& entry : NewViewManager::ItemViewDic) {
+        const int32_t hash = entry.first;
         if (isAlive(hash) || TestGameAssert::ignoreAssertViewHash.count(hash) != 0) continue;
         // An orphan is tolerated the first time (a view may still be leaving).
         if (TestGameAssert::lastViewHash.insert(hash).second) continue;

@@ -46,7 +46,10 @@ public:
     static inline std::unordered_set<int32_t> HashCache;
 
 private:
+    // Whether codes_ holds a code twice.
+    bool HasRepeat();
     std::vector<int32_t> codes_;
+    std::vector<uint64_t> seen_;
 };
 
 // Every item of the board passes its own state check.

@@ -1,73 +1,104 @@
 #include "match3/bridge/test_game_assert_bridge.h"
 
+#include <memory>
 #include <mutex>
+
+#include "match3/bridge/thread_cached_value.h"
 
 namespace Core {
 
 namespace {
-std::mutex g_mutex;
-TestGameAssertBridge::Callbacks g_cb;
+// The installed set, read on every logic frame: each thread keeps the copy it
+// last saw and takes a lock only after a new install.
+ThreadCachedValue<TestGameAssertBridge::Callbacks> g_cb;
+// Orders the installs (a single hook replaced reads the set, then publishes).
+std::mutex g_installMutex;
+// Whether this thread runs a hook now. A hook that installs a new set and then
+// calls the bridge again would let the cached read drop the set whose hook is
+// still running, so nested calls hold their own reference instead.
+thread_local bool t_inHook = false;
 
-// One callback, copied under the lock (copying the whole set on every call cost more than most callbacks do).
-template <class F>
-F pick(F TestGameAssertBridge::Callbacks::*field) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return g_cb.*field;
+struct HookScope {
+    HookScope() { t_inHook = true; }
+    ~HookScope() { t_inHook = false; }
+    HookScope(const HookScope&) = delete;
+    HookScope& operator=(const HookScope&) = delete;
+};
+
+// Hands the installed hook `field` to `use`; does nothing when none is installed.
+template <class F, class Use>
+void useHook(F TestGameAssertBridge::Callbacks::*field, Use&& use) {
+    if (t_inHook) {
+        const std::shared_ptr<const TestGameAssertBridge::Callbacks> pinned = g_cb.Current();
+        if (pinned != nullptr && (*pinned).*field) use((*pinned).*field);
+        return;
+    }
+    const TestGameAssertBridge::Callbacks* cbs = g_cb.Get();
+    if (cbs == nullptr || !(cbs->*field)) return;
+    HookScope scope;
+    use(cbs->*field);
 }
 }  // namespace
 
 void TestGameAssertBridge::Install(Callbacks callbacks) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_cb = std::move(callbacks);
+    std::lock_guard<std::mutex> lock(g_installMutex);
+    g_cb.Publish(std::make_shared<const Callbacks>(std::move(callbacks)));
 }
 
 void TestGameAssertBridge::SetAddIgnoreAssertViewHash(std::function<void(int32_t)> cb) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_cb.addIgnoreAssertViewHash = std::move(cb);
+    std::lock_guard<std::mutex> lock(g_installMutex);
+    const std::shared_ptr<const Callbacks> current = g_cb.Current();
+    auto next = current != nullptr ? std::make_shared<Callbacks>(*current) : std::make_shared<Callbacks>();
+    next->addIgnoreAssertViewHash = std::move(cb);
+    g_cb.Publish(std::move(next));
 }
 
 void TestGameAssertBridge::AddIgnoreAssertViewHash(int32_t hash) {
-    if (auto cb = pick(&TestGameAssertBridge::Callbacks::addIgnoreAssertViewHash)) cb(hash);
+    useHook(&Callbacks::addIgnoreAssertViewHash, [&](const auto& cb) { cb(hash); });
 }
 
 void TestGameAssertBridge::RemoveIgnoreAssertViewHash(int32_t hash) {
-    if (auto cb = pick(&TestGameAssertBridge::Callbacks::removeIgnoreAssertViewHash)) cb(hash);
+    useHook(&Callbacks::removeIgnoreAssertViewHash, [&](const auto& cb) { cb(hash); });
 }
 
 bool TestGameAssertBridge::AssertStep(GameLogic* logic) {
-    auto cb = pick(&TestGameAssertBridge::Callbacks::assertStep);
-    return cb ? cb(logic) : true;
+    bool ok = true;
+    useHook(&Callbacks::assertStep, [&](const auto& cb) { ok = cb(logic); });
+    return ok;
 }
 
 bool TestGameAssertBridge::AssertStepViewCall(GameLogic* logic) {
-    auto cb = pick(&TestGameAssertBridge::Callbacks::assertStepView);
-    return cb ? cb(logic) : true;
+    bool ok = true;
+    useHook(&Callbacks::assertStepView, [&](const auto& cb) { ok = cb(logic); });
+    return ok;
 }
 
 void TestGameAssertBridge::AssertUpdate(GameLogic* logic) {
-    if (auto cb = pick(&TestGameAssertBridge::Callbacks::assertUpdate)) cb(logic);
+    useHook(&Callbacks::assertUpdate, [&](const auto& cb) { cb(logic); });
 }
 
 void TestGameAssertBridge::AssertTimeInterval(const std::string& name, std::chrono::nanoseconds interval) {
-    if (auto cb = pick(&TestGameAssertBridge::Callbacks::assertTimeInterval)) cb(name, interval);
+    useHook(&Callbacks::assertTimeInterval, [&](const auto& cb) { cb(name, interval); });
 }
 
 void TestGameAssertBridge::AssertRemoveTimeInterval(const std::string& name) {
-    if (auto cb = pick(&TestGameAssertBridge::Callbacks::assertRemoveTimeInterval)) cb(name, std::chrono::nanoseconds::zero());
+    useHook(&Callbacks::assertRemoveTimeInterval, [&](const auto& cb) { cb(name, std::chrono::nanoseconds::zero()); });
 }
 
 void TestGameAssertBridge::NewLevel() {
-    if (auto cb = pick(&TestGameAssertBridge::Callbacks::assertNewLevel)) cb();
+    useHook(&Callbacks::assertNewLevel, [](const auto& cb) { cb(); });
 }
 
 bool TestGameAssertBridge::IsAvailable() {
-    auto cb = pick(&TestGameAssertBridge::Callbacks::isTestGameAssertAvailable);
-    return cb ? cb() : false;
+    bool available = false;
+    useHook(&Callbacks::isTestGameAssertAvailable, [&](const auto& cb) { available = cb(); });
+    return available;
 }
 
 int32_t TestGameAssertBridge::GetMainThreadId() {
-    auto cb = pick(&TestGameAssertBridge::Callbacks::getMainThreadId);
-    return cb ? cb() : 0;
+    int32_t id = 0;
+    useHook(&Callbacks::getMainThreadId, [&](const auto& cb) { id = cb(); });
+    return id;
 }
 
 }  // namespace Core
