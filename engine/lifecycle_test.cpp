@@ -246,6 +246,39 @@ TEST_F(Lifecycle, ThrowingCallbacksAreLoggedAndTheFrameGoesOn) {
     EXPECT_TRUE(log_.Contains("Recorder.Start on 'boom': unknown exception"));
 }
 
+// Throws after freeing its object, or after freeing only its neighbour.
+class FreeAndThrow : public Component {
+public:
+    explicit FreeAndThrow(bool self) : self_(self) {}
+    Component* neighbour = nullptr;
+
+protected:
+    void Update() override {
+        if (self_)
+            DestroyImmediate(gameObject());
+        else
+            DestroyImmediate(neighbour);
+        throw std::runtime_error("freed");
+    }
+
+private:
+    bool self_;
+};
+
+TEST_F(Lifecycle, AThrowingCallbackIsNamedOnlyWhileItsComponentLives) {
+    GameObject* gone = GameObject::Create("gone");
+    gone->AddComponent<FreeAndThrow>(true);
+    GameObject* kept = GameObject::Create("kept");
+    auto* thrower = kept->AddComponent<FreeAndThrow>(false);
+    thrower->neighbour = kept->AddComponent<Recorder>(&journal_, "n");
+    Frame();
+    EXPECT_EQ(log_.Count(LogType::Exception), 2u);
+    EXPECT_TRUE(log_.Contains("Update: freed"));
+    EXPECT_FALSE(log_.Contains("on 'gone'"));
+    EXPECT_TRUE(log_.Contains("Update on 'kept': freed"));
+    EXPECT_EQ(GameObject::Find("gone"), nullptr);
+}
+
 // Removes itself mid-callback; the engine must not touch it afterwards.
 class SelfRemover : public Component {
 public:

@@ -49,7 +49,8 @@ World::World() { Reset(); }
 template <class F>
 void World::Call(Component* c, const char* what, F&& f) {
     CallbackScope scope(*this);
-    ObjectRef<Component> ref(c);
+    // No weak reference per callback: only a failing one asks again whether c lives.
+    const int id = c->GetInstanceID();
     std::string message;
     try {
         f();
@@ -61,8 +62,16 @@ void World::Call(Component* c, const char* what, F&& f) {
     }
     // The callback may have removed its own component.
     std::string where = what;
-    if (Component* alive = ref.get()) where = TypeName(alive) + "." + what + " on '" + alive->name() + "'";
+    if (Component* alive = LiveComponent(c, id)) where = TypeName(alive) + "." + what + " on '" + alive->name() + "'";
     LogCallbackException(where, message);
+}
+
+Component* World::LiveComponent(const Component* c, int id) const {
+    // Every component sits in the list of an owned object; ids are never reused.
+    for (const auto& [key, go] : owned_)
+        for (const auto& comp : go->components_)
+            if (comp.get() == c) return comp->GetInstanceID() == id ? comp.get() : nullptr;
+    return nullptr;
 }
 
 void World::Reset() {

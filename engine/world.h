@@ -114,6 +114,8 @@ private:
 
     template <class F>
     void Call(Component* c, const char* what, F&& f);
+    // c when it is still a component of an owned object and carries id.
+    Component* LiveComponent(const Component* c, int id) const;
 
     std::vector<std::unique_ptr<SceneData>> scenes_;  // handle = index + 1
     std::vector<int> loaded_;
