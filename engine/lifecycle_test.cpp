@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/testing/engine_fixture.h"
 #include "engine/time.h"
@@ -244,6 +246,72 @@ TEST_F(Lifecycle, ThrowingCallbacksAreLoggedAndTheFrameGoesOn) {
     EXPECT_EQ(log_.Count(LogType::Exception), 2u);
     EXPECT_TRUE(log_.Contains("Update on 'boom': update failed"));
     EXPECT_TRUE(log_.Contains("Recorder.Start on 'boom': unknown exception"));
+}
+
+// A deactivation callback frees a later component or a child: the freed one
+// hears only its own removal, the rest of the walk goes on.
+TEST_F(Lifecycle, DeactivationWalkSkipsWhatACallbackFreed) {
+    struct Case {
+        bool freeSibling;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {true, {"a.OnDisable", "b.OnDisable", "b.OnDestroy", "c1.OnDisable", "c2.OnDisable"}},
+        {false, {"a.OnDisable", "c1.OnDisable", "c1.OnDestroy", "b.OnDisable", "c2.OnDisable"}},
+    };
+    for (const Case& k : cases) {
+        GameObject* p = GameObject::Create("p");
+        auto* a = p->AddComponent<Recorder>(&journal_, "a");
+        auto* b = p->AddComponent<Recorder>(&journal_, "b");
+        GameObject* c1 = GameObject::Create("c1");
+        c1->AddComponent<Recorder>(&journal_, "c1");
+        c1->transform()->SetParent(p->transform(), false);
+        GameObject* c2 = GameObject::Create("c2");
+        c2->AddComponent<Recorder>(&journal_, "c2");
+        c2->transform()->SetParent(p->transform(), false);
+        if (k.freeSibling)
+            a->onDisable = [b] { Object::DestroyImmediate(b); };
+        else
+            a->onDisable = [c1] { Object::DestroyImmediate(c1); };
+        journal_.clear();
+        p->SetActive(false);
+        EXPECT_EQ(journal_, k.expected) << (k.freeSibling ? "sibling" : "child");
+        a->onDisable = nullptr;
+        Object::DestroyImmediate(p);
+    }
+}
+
+// Throws after freeing its object, or after freeing only its neighbour.
+class FreeAndThrow : public Component {
+public:
+    explicit FreeAndThrow(bool self) : self_(self) {}
+    Component* neighbour = nullptr;
+
+protected:
+    void Update() override {
+        if (self_)
+            DestroyImmediate(gameObject());
+        else
+            DestroyImmediate(neighbour);
+        throw std::runtime_error("freed");
+    }
+
+private:
+    bool self_;
+};
+
+TEST_F(Lifecycle, AThrowingCallbackIsNamedOnlyWhileItsComponentLives) {
+    GameObject* gone = GameObject::Create("gone");
+    gone->AddComponent<FreeAndThrow>(true);
+    GameObject* kept = GameObject::Create("kept");
+    auto* thrower = kept->AddComponent<FreeAndThrow>(false);
+    thrower->neighbour = kept->AddComponent<Recorder>(&journal_, "n");
+    Frame();
+    EXPECT_EQ(log_.Count(LogType::Exception), 2u);
+    EXPECT_TRUE(log_.Contains("Update: freed"));
+    EXPECT_FALSE(log_.Contains("on 'gone'"));
+    EXPECT_TRUE(log_.Contains("Update on 'kept': freed"));
+    EXPECT_EQ(GameObject::Find("gone"), nullptr);
 }
 
 // Removes itself mid-callback; the engine must not touch it afterwards.

@@ -49,7 +49,8 @@ World::World() { Reset(); }
 template <class F>
 void World::Call(Component* c, const char* what, F&& f) {
     CallbackScope scope(*this);
-    ObjectRef<Component> ref(c);
+    // No weak reference per callback: only a failing one asks again whether c lives.
+    const int id = c->GetInstanceID();
     std::string message;
     try {
         f();
@@ -61,8 +62,16 @@ void World::Call(Component* c, const char* what, F&& f) {
     }
     // The callback may have removed its own component.
     std::string where = what;
-    if (Component* alive = ref.get()) where = TypeName(alive) + "." + what + " on '" + alive->name() + "'";
+    if (Component* alive = LiveComponent(c, id)) where = TypeName(alive) + "." + what + " on '" + alive->name() + "'";
     LogCallbackException(where, message);
+}
+
+Component* World::LiveComponent(const Component* c, int id) const {
+    // Every component sits in the list of an owned object; ids are never reused.
+    for (const auto& [key, go] : owned_)
+        for (const auto& comp : go->components_)
+            if (comp.get() == c) return comp->GetInstanceID() == id ? comp.get() : nullptr;
+    return nullptr;
 }
 
 void World::Reset() {
@@ -77,6 +86,7 @@ void World::Reset() {
     startsPending_ = true;
     destroyQueue_.clear();
     sceneOps_.clear();
+    ++frees_;
     owned_.clear();
     scenes_.clear();
     loaded_.clear();
@@ -348,28 +358,41 @@ void World::RefreshActive(GameObject* go) {
     bool now = go->activeSelf_ && !go->removing_ && (!p || p->gameObject_->activeInHierarchy_);
     if (now == go->activeInHierarchy_) return;
     go->activeInHierarchy_ = now;
-    ObjectRef<GameObject> self(go);
+    // Callbacks may free what the lists hold; only then is each entry looked up again.
+    const unsigned long long frees = frees_;
+    const int goId = go->GetInstanceID();
+    auto goLives = [&] { return frees_ == frees || IsLiveObject(go, goId); };
     ScratchLease<Component> compsLease(componentScratch_);
     auto& comps = *compsLease;
-    for (auto& c : go->components_) comps.emplace_back(c.get());
-    for (auto& ref : comps) {
-        if (!self.get() || go->activeInHierarchy_ != now) return;  // a callback changed it again
-        if (Component* c = ref.get()) {
-            if (now)
-                ActivateComponent(c);
-            else
-                DeactivateComponent(c);
-        }
+    for (auto& c : go->components_) comps.push_back({c.get(), c->GetInstanceID()});
+    for (const auto& e : comps) {
+        if (!goLives() || go->activeInHierarchy_ != now) return;  // a callback changed it again
+        // A component leaves its object's list only when it is freed.
+        if (frees_ != frees && !std::any_of(go->components_.begin(), go->components_.end(),
+                                            [&](const std::unique_ptr<Component>& c) {
+                                                return c.get() == e.ptr && c->GetInstanceID() == e.id;
+                                            }))
+            continue;
+        if (now)
+            ActivateComponent(e.ptr);
+        else
+            DeactivateComponent(e.ptr);
     }
-    if (!self.get() || go->activeInHierarchy_ != now) return;
+    if (!goLives() || go->activeInHierarchy_ != now) return;
     if (go->transform_.children_.empty()) return;
     ScratchLease<GameObject> kidsLease(objectScratch_);
     auto& kids = *kidsLease;
-    for (Transform* ch : go->transform_.children_) kids.emplace_back(ch->gameObject_);
-    for (auto& ref : kids) {
-        GameObject* k = ref.get();
-        if (k && k->transform_.parent_ == &go->transform_) RefreshActive(k);
+    for (Transform* ch : go->transform_.children_) kids.push_back({ch->gameObject_, ch->gameObject_->GetInstanceID()});
+    for (const auto& e : kids) {
+        if (frees_ != frees && !IsLiveObject(e.ptr, e.id)) continue;
+        GameObject* k = e.ptr;
+        if (k->transform_.parent_ == &go->transform_) RefreshActive(k);
     }
+}
+
+bool World::IsLiveObject(const GameObject* go, int id) const {
+    auto it = owned_.find(go);
+    return it != owned_.end() && go->GetInstanceID() == id;
 }
 
 void World::ActivateComponent(Component* c) {
@@ -464,6 +487,7 @@ void World::RemoveObject(GameObject* go) {
     for (auto& r : finalTree)
         for (auto& c : r.get()->components_) gone.insert(c.get());
     ForgetComponents(gone);
+    ++frees_;
     for (auto& r : finalTree) {
         owned_.erase(r.get());
         ++stats.removed;
@@ -482,6 +506,7 @@ void World::RemoveComponent(Component* c) {
     GameObject* go = c->gameObject_;
     auto& v = go->components_;
     auto it = std::find_if(v.begin(), v.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    ++frees_;
     if (it != v.end()) v.erase(it);  // deletes c
     ++stats.removed;
 }

@@ -114,6 +114,8 @@ private:
 
     template <class F>
     void Call(Component* c, const char* what, F&& f);
+    // c when it is still a component of an owned object and carries id.
+    Component* LiveComponent(const Component* c, int id) const;
 
     std::vector<std::unique_ptr<SceneData>> scenes_;  // handle = index + 1
     std::vector<int> loaded_;
@@ -135,18 +137,31 @@ private:
     std::vector<ObjectRef<Object>> destroyQueue_;
     unsigned long long nextSeq_ = 1;
 
-    // Lists of weak references that activation changes walk while callbacks
-    // run; one per nesting depth, kept so that a change allocates nothing.
+    // Objects and components freed so far: lists taken before a callback
+    // still hold live entries while this count stands.
+    unsigned long long frees_ = 0;
+    // go when it is still an owned object and carries id.
+    bool IsLiveObject(const GameObject* go, int id) const;
+
+    // An object or component taken into a list with its id, which tells it
+    // from a later one at the same address.
+    template <class T>
+    struct Taken {
+        T* ptr;
+        int id;
+    };
+    // Lists that activation changes walk while callbacks run; one per
+    // nesting depth, kept so that a change allocates nothing.
     template <class T>
     struct ScratchStack {
-        std::vector<std::unique_ptr<std::vector<ObjectRef<T>>>> lists;
+        std::vector<std::unique_ptr<std::vector<Taken<T>>>> lists;
         size_t depth = 0;
     };
     template <class T>
     class ScratchLease {
     public:
         explicit ScratchLease(ScratchStack<T>& stack) : stack_(stack) {
-            if (stack_.depth == stack_.lists.size()) stack_.lists.push_back(std::make_unique<std::vector<ObjectRef<T>>>());
+            if (stack_.depth == stack_.lists.size()) stack_.lists.push_back(std::make_unique<std::vector<Taken<T>>>());
             list_ = stack_.lists[stack_.depth++].get();
         }
         ~ScratchLease() {
@@ -155,11 +170,11 @@ private:
         }
         ScratchLease(const ScratchLease&) = delete;
         ScratchLease& operator=(const ScratchLease&) = delete;
-        std::vector<ObjectRef<T>>& operator*() const { return *list_; }
+        std::vector<Taken<T>>& operator*() const { return *list_; }
 
     private:
         ScratchStack<T>& stack_;
-        std::vector<ObjectRef<T>>* list_;
+        std::vector<Taken<T>>* list_;
     };
     ScratchStack<Component> componentScratch_;
     ScratchStack<GameObject> objectScratch_;

@@ -354,7 +354,11 @@ void GameResManager::recycle(engine::GameObject* obj, int32_t lod) {
         return;
     }
     // A LOD copy carries its LOD template's name; the pool files it under the LOD 0 name.
-    getObjectPool(id).Put(stripLod(obj->name(), lod), lod, obj);
+    PrefabCache& pool = getObjectPool(id);
+    if (lod <= 0)
+        pool.Put(obj->name(), lod, obj);  // no LOD suffix to strip: no copy of the name
+    else
+        pool.Put(stripLod(obj->name(), lod), lod, obj);
     if (RecycleCom* r = obj->GetComponentInChildren<RecycleCom>(false)) r->Recycle();
     obj->SetActive(false);
 }
