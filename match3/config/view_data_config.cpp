@@ -1,7 +1,6 @@
 #include "match3/config/view_data_config.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <string>
 
@@ -96,65 +95,13 @@ void ViewConfigBase::ReadTable() {
     if (viewConfigInfosLod.count(0) != 0) isLoaded = true;
 }
 
-namespace {
-
-// The key match of a table is a function of the table, whose contents never
-// change, and of the data keys: each thread keeps the answers it found. An
-// entry holds its table, so an address it knows is never another table's.
-class KeyMatchMemo {
-public:
-    static constexpr std::size_t kMaxKeys = 8;
-
-    static bool Find(const std::shared_ptr<const ViewConfigTableCache>& table, std::vector<int32_t>& dataKeys,
-                     const ActionGroupTableCache*& out) {
-        const std::size_t n = dataKeys.size();
-        if (table == nullptr || n > kMaxKeys)
-            return ViewDataConfig::FindActionGroupTableByKeys(table.get(), dataKeys, out);
-        static thread_local KeyMatchMemo memo;
-        Entry& e = memo.entries_[Slot(table.get(), dataKeys)];
-        if (e.table == table && e.size == n && std::equal(dataKeys.begin(), dataKeys.end(), e.keys.begin())) {
-            if (n > 0) dataKeys[0] = e.key0;
-            out = e.group;
-            return e.found;
-        }
-        std::copy(dataKeys.begin(), dataKeys.end(), e.keys.begin());
-        e.size = n;
-        e.found = ViewDataConfig::FindActionGroupTableByKeys(table.get(), dataKeys, out);
-        e.group = out;
-        e.key0 = n > 0 ? dataKeys[0] : 0;
-        e.table = table;
-        return e.found;
-    }
-
-private:
-    static constexpr std::size_t kSlots = 512;
-    struct Entry {
-        std::shared_ptr<const ViewConfigTableCache> table;
-        std::array<int32_t, kMaxKeys> keys{};
-        std::size_t size = 0;
-        int32_t key0 = 0;
-        const ActionGroupTableCache* group = nullptr;
-        bool found = false;
-    };
-
-    static std::size_t Slot(const ViewConfigTableCache* table, const std::vector<int32_t>& dataKeys) {
-        uint64_t h = reinterpret_cast<uintptr_t>(table) >> 4;
-        for (int32_t k : dataKeys) h = (h ^ static_cast<uint32_t>(k)) * 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(h >> 55) & (kSlots - 1);
-    }
-
-    std::array<Entry, kSlots> entries_;
-};
-
-}  // namespace
-
 bool ViewConfigBase::FindConfigInfoByKeys(std::vector<int32_t>& dataKeys, int32_t lod,
                                           const ActionGroupTableCache*& out) const {
     out = nullptr;
     auto it = viewConfigInfosLod.find(lod);
     if (it == viewConfigInfosLod.end()) it = viewConfigInfosLod.find(0);
     if (it == viewConfigInfosLod.end()) return false;
-    return KeyMatchMemo::Find(it->second, dataKeys, out);
+    return ViewDataConfig::FindActionGroupTableByKeys(it->second.get(), dataKeys, out);
 }
 
 std::mutex& ViewDataConfig::customLock() {
