@@ -112,6 +112,8 @@ ILogicExecClip* LogicViewExecClipSystem::Find(ActionClipEnum kind) const {
 
 void LogicViewExecClipSystem::ExecLogic(Item* item, const ActionClipTableCache& clip, ViewDatabases* userData) {
     const int32_t kind = clip.ActionClipEnum();
+    // Only logic kinds are ever installed; most clips of a group are view clips.
+    if (!IsLogicExecClip(static_cast<ActionClipEnum>(kind))) return;
     ILogicExecClip* handler = Instance().Find(static_cast<ActionClipEnum>(kind));
     if (handler == nullptr || userData == nullptr) return;
     try {

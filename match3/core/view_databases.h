@@ -6,7 +6,9 @@
 // logic thread; the view reads clones, which share no array with the source.
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -83,6 +85,119 @@ enum class ViewDatabasesKey : int32_t {
     GlassCoverHeight = 62,
     RainbowTubeColor = 63,
     IsLastOne = 64,
+};
+
+// The entry list of a table: the first N entries live in the table itself,
+// so that the one or two keys most stores hold cost no allocation. Cleared,
+// it keeps its storage.
+template <class E, size_t N>
+class InlineSlots {
+public:
+    // Written out so that a const store may be default-built; the in-place
+    // storage stays raw until an entry goes there.
+    InlineSlots() noexcept {}
+    InlineSlots(const InlineSlots&) = delete;
+    InlineSlots& operator=(const InlineSlots&) = delete;
+    InlineSlots(InlineSlots&& other) noexcept { take(other); }
+    InlineSlots& operator=(InlineSlots&& other) noexcept {
+        if (this != &other) {
+            release();
+            take(other);
+        }
+        return *this;
+    }
+    ~InlineSlots() { release(); }
+
+    E* begin() { return data(); }
+    E* end() { return data() + size_; }
+    const E* begin() const { return data(); }
+    const E* end() const { return data() + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    E& operator[](size_t i) { return data()[i]; }
+    const E& operator[](size_t i) const { return data()[i]; }
+
+    void reserve(size_t n) {
+        if (n > capacity()) grow(n);
+    }
+    void push_back(const E& e) {
+        if (size_ == capacity()) {
+            E copy(e);  // e may be one of the entries about to move
+            grow(capacity() * 2);
+            ::new (static_cast<void*>(data() + size_)) E(std::move(copy));
+        } else {
+            ::new (static_cast<void*>(data() + size_)) E(e);
+        }
+        ++size_;
+    }
+    template <class... A>
+    E& emplace_back(A&&... args) {
+        if (size_ == capacity()) grow(capacity() * 2);
+        E* e = ::new (static_cast<void*>(data() + size_)) E(std::forward<A>(args)...);
+        ++size_;
+        return *e;
+    }
+    void clear() {
+        destroyAll();
+        size_ = 0;
+    }
+
+private:
+    E* local() { return std::launder(reinterpret_cast<E*>(local_)); }
+    const E* local() const { return std::launder(reinterpret_cast<const E*>(local_)); }
+    E* data() { return heap_ != nullptr ? heap_ : local(); }
+    const E* data() const { return heap_ != nullptr ? heap_ : local(); }
+    size_t capacity() const { return heap_ != nullptr ? heapCap_ : N; }
+
+    void grow(size_t n) {
+        E* to = static_cast<E*>(::operator new(n * sizeof(E)));
+        E* from = data();
+        for (size_t i = 0; i < size_; ++i) {
+            ::new (static_cast<void*>(to + i)) E(std::move(from[i]));
+            from[i].~E();
+        }
+        freeHeap();
+        heap_ = to;
+        heapCap_ = n;
+    }
+    void destroyAll() {
+        E* d = data();
+        for (size_t i = 0; i < size_; ++i) d[i].~E();
+    }
+    void freeHeap() {
+        if (heap_ != nullptr) ::operator delete(heap_, heapCap_ * sizeof(E));
+        heap_ = nullptr;
+        heapCap_ = 0;
+    }
+    void release() {
+        destroyAll();
+        freeHeap();
+        size_ = 0;
+    }
+    // A heap list is taken over; inline entries are moved one by one.
+    void take(InlineSlots& other) noexcept {
+        if (other.heap_ != nullptr) {
+            heap_ = other.heap_;
+            heapCap_ = other.heapCap_;
+            size_ = other.size_;
+            other.heap_ = nullptr;
+            other.heapCap_ = 0;
+            other.size_ = 0;
+            return;
+        }
+        E* from = other.local();
+        for (size_t i = 0; i < other.size_; ++i) {
+            ::new (static_cast<void*>(local() + i)) E(std::move(from[i]));
+            from[i].~E();
+        }
+        size_ = other.size_;
+        other.size_ = 0;
+    }
+
+    E* heap_ = nullptr;
+    size_t heapCap_ = 0;
+    size_t size_ = 0;
+    alignas(E) unsigned char local_[N * sizeof(E)];
 };
 
 // One table of a store. A freed entry keeps its place and its array's storage
@@ -201,7 +316,8 @@ private:
             e.second = T{};
         }
     }
-    std::vector<std::pair<ViewDatabasesKey, T>> slots_;
+    // Plain values keep two entries in place, arrays one.
+    InlineSlots<std::pair<ViewDatabasesKey, T>, std::is_trivially_copyable_v<T> ? 2 : 1> slots_;
 };
 
 class ViewDatabases {

@@ -207,5 +207,36 @@ TEST(ViewDatabases, CopyingOverArraysOfTheSameLengthWritesTheSourceCells) {
     EXPECT_EQ(*cells, (std::vector<RowCol>{{6, 5}, {4, 3}}));
 }
 
+TEST(ViewDatabases, AMovedStoreCarriesItsEntriesWhetherTheyFitInPlaceOrNot) {
+    // One key per table fits in the store itself; five spill to the heap.
+    for (int32_t keys : {1, 5}) {
+        SCOPED_TRACE(keys);
+        ViewDatabases from;
+        for (int32_t k = 1; k <= keys; ++k) {
+            from.AddValue(static_cast<K>(k), k * 10);
+            from.AddValue(static_cast<K>(k), std::vector<RowCol>(static_cast<size_t>(k), RowCol(k, k)));
+        }
+        ViewDatabases to;
+        to.AddValue(K::IsLastOne, 1);
+        to.AddValue(K::IsLastOne, std::vector<RowCol>{{9, 9}});
+        to = std::move(from);
+        ViewDatabases moved(std::move(to));
+        int32_t v = 0;
+        const std::vector<RowCol>* cells = nullptr;
+        EXPECT_FALSE(moved.TryGetValue(K::IsLastOne, v));
+        for (int32_t k = 1; k <= keys; ++k) {
+            ASSERT_TRUE(moved.TryGetValue(static_cast<K>(k), v));
+            EXPECT_EQ(v, k * 10);
+            ASSERT_TRUE(moved.TryGetValue(static_cast<K>(k), cells));
+            EXPECT_EQ(*cells, std::vector<RowCol>(static_cast<size_t>(k), RowCol(k, k)));
+        }
+        // A store moved from is empty and takes new keys.
+        from.AddValue(K::Dir, 3);
+        EXPECT_FALSE(from.TryGetValue(static_cast<K>(1), v));
+        ASSERT_TRUE(from.TryGetValue(K::Dir, v));
+        EXPECT_EQ(v, 3);
+    }
+}
+
 }  // namespace
 }  // namespace Core

@@ -76,7 +76,7 @@ ViewClipAction* Schedule(View* view, const ActionClipTableCache& clip, const Vie
 // "view is null hashcode {0}" to the engine's error log.
 void LogViewNull(int32_t itemHashCode);
 
-inline bool IsFlag(const std::string& s) { return s == "1"; }
+inline bool IsFlag(const std::string& s) { return s.size() == 1 && s[0] == '1'; }
 // "True" or "False" in any letter case; anything else is an error.
 bool ParseClipBool(const std::string& s);
 // The i-th string when present, else false.
