@@ -15,11 +15,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "match3/bus/i_share_data.h"
+#include "match3/bus/share_data_id_table.h"
 #include "match3/bus/stable_list.h"
 
 namespace Core {
@@ -60,21 +60,10 @@ public:
     virtual void Dispose();
 
 private:
-    using Map = std::unordered_map<uint32_t, std::shared_ptr<IShareData>>;
-
-    using Spares = std::vector<Map::node_type>;
-
     void purgeReleased();
-    // Map nodes are kept for reuse by the thread that erased them, whichever
-    // channel they served: registering and releasing allocate nothing once the
-    // spares cover the peak, and a new level's channels start with the nodes
-    // of the last level's.
-    static Spares& spares();
-    static void insert(Map& map, uint32_t id, std::shared_ptr<IShareData> data);
-    static void erase(Map& map, Map::iterator it);
 
     // Producing side.
-    alignas(kCacheLine) Map _shareDatas;
+    alignas(kCacheLine) ShareDataIdTable _shareDatas;
     std::vector<std::pair<uint32_t, std::shared_ptr<IShareData>>> _registered;
     uint32_t _instanceId = 0;
     alignas(kCacheLine) std::atomic<uint32_t> _autoReleaseCount{0};
@@ -90,7 +79,7 @@ private:
     std::atomic<uint32_t> _requestReleaseCount{0};
 
     // Consuming side.
-    alignas(kCacheLine) Map _readable;
+    alignas(kCacheLine) ShareDataIdTable _readable;
     std::vector<uint32_t> _handedRelease;
 };
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "match3/bus/message_center.h"
 #include "match3/bus/message_structs.h"
+#include "match3/bus/share_data_id_table.h"
 
 namespace Core {
 namespace {
@@ -137,6 +139,59 @@ TEST(MessageShareData, DisposeReleasesEverythingStillRegistered) {
         EXPECT_EQ(ch.shares().RegisteredCount(), 0);
     }
     EXPECT_EQ(releases, 3);
+}
+
+// Long-lived ids a ring length apart, growth past a crowded ring, and ids
+// taken out and put back: every id reads back its own object, and none twice.
+TEST(ShareDataIdTable, IdsSharingARingCellKeepTheirOwnObjects) {
+    ShareDataIdTable table;
+    std::vector<std::shared_ptr<IShareData>> made;
+    auto put = [&](uint32_t id) {
+        made.push_back(std::make_shared<Counted>());
+        made.back()->SetInstanceId(id);
+        table.put(id, made.back());
+    };
+    auto holds = [&](uint32_t id) {
+        const std::shared_ptr<IShareData>* data = table.find(id);
+        return data != nullptr && *data != nullptr && (*data)->GetInstanceId() == id && table.contains(id);
+    };
+    put(3);  // held throughout
+    for (uint32_t id = 4; id < 4 + 64 * 40; ++id) {
+        put(id);
+        if (id >= 12) {
+            ASSERT_TRUE(table.erase(id - 8));  // a short-lived window
+        }
+        ASSERT_TRUE(holds(3));
+        ASSERT_TRUE(holds(id));
+    }
+    EXPECT_EQ(table.size(), 9u);
+    // A crowd of live ids makes the ring grow; all stay readable.
+    for (uint32_t id = 10000; id < 10300; ++id) put(id);
+    for (uint32_t id = 10000; id < 10300; ++id) ASSERT_TRUE(holds(id)) << id;
+    EXPECT_EQ(table.size(), 309u);
+    // Strays far off the window, around the wrap of the counter.
+    for (uint32_t id : {0xFFFFFFFFu, 3u + 64u, 3u + (1u << 20)}) put(id);
+    EXPECT_EQ(table.size(), 312u);
+    std::shared_ptr<IShareData> out;
+    EXPECT_TRUE(table.take(3, out));
+    EXPECT_EQ(out->GetInstanceId(), 3u);
+    EXPECT_FALSE(table.contains(3));
+    EXPECT_FALSE(table.take(3, out));
+    EXPECT_TRUE(holds(3u + 64u));
+    EXPECT_TRUE(holds(0xFFFFFFFFu));
+    // An id put again over itself is stored once.
+    put(3u + 64u);
+    EXPECT_EQ(table.size(), 311u);
+    size_t seen = 0;
+    table.forEach([&](uint32_t id, const std::shared_ptr<IShareData>& data) {
+        EXPECT_EQ(data->GetInstanceId(), id);
+        ++seen;
+    });
+    EXPECT_EQ(seen, 311u);
+    table.clear();
+    EXPECT_EQ(table.size(), 0u);
+    EXPECT_FALSE(table.contains(10000));
+    EXPECT_EQ(made.back().use_count(), 1);
 }
 
 }  // namespace
