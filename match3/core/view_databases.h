@@ -165,7 +165,7 @@ private:
         for (size_t i = 0; i < size_; ++i) d[i].~E();
     }
     void freeHeap() {
-        if (heap_ != nullptr) ::operator delete(heap_, heapCap_ * sizeof(E));
+        if (heap_ != nullptr) ::operator delete(heap_);
         heap_ = nullptr;
         heapCap_ = 0;
     }
