@@ -17,6 +17,22 @@ constexpr Neighbour kOrder[8] = {
     {1, -1, AroundDir::Left_Bottom}, {1, 1, AroundDir::Right_Bottom},
 };
 
+// The used neighbour cells that pass `test`: the board's own sets look at the
+// cell itself, with no call through a std::function per neighbour (every map
+// cell asks this when the board is built).
+template <class Test>
+int32_t AroundCells(int32_t row, int32_t col, Test test) {
+    GameLogic* logic = GameLogic::Instance;
+    int32_t result = 0;
+    if (logic == nullptr) return result;
+    for (const Neighbour& n : kOrder) {
+        GameCell* cell = logic->getCell(row + n.dr, col + n.dc);
+        if (cell == nullptr || !cell->isUsed()) continue;
+        if (test(*cell)) result |= static_cast<int32_t>(n.bit);
+    }
+    return result;
+}
+
 }  // namespace
 
 int32_t AroundDirUtility::GetAround(int32_t row, int32_t col, const Predicate& predicate) {
@@ -32,21 +48,20 @@ int32_t AroundDirUtility::GetAround(int32_t row, int32_t col, const Predicate& p
 }
 
 int32_t AroundDirUtility::GetAroundForMap(int32_t row, int32_t col) {
-    return GetAround(row, col, [](int32_t r, int32_t c) { return GetCellIsHiddenReverse(r, c); });
+    return AroundCells(row, col, [](const GameCell& cell) { return !cell.isHidden(); });
 }
 
 int32_t AroundDirUtility::GetAroundForItemType(int32_t row, int32_t col, ItemType itemType) {
-    return GetAround(row, col, [itemType](int32_t r, int32_t c) {
-        GameCell* cell = GameLogic::Instance->getCell(r, c);
-        return cell != nullptr && cell->item() != nullptr && cell->item()->itemType == itemType;
+    return AroundCells(row, col, [itemType](const GameCell& cell) {
+        const GameItem* item = cell.item();
+        return item != nullptr && item->itemType == itemType;
     });
 }
 
 int32_t AroundDirUtility::GetAroundForItemType(int32_t row, int32_t col, ItemType itemType, int32_t level) {
-    return GetAround(row, col, [itemType, level](int32_t r, int32_t c) {
-        GameCell* cell = GameLogic::Instance->getCell(r, c);
-        return cell != nullptr && cell->item() != nullptr && cell->item()->itemType == itemType &&
-               cell->item()->level() == level;
+    return AroundCells(row, col, [itemType, level](const GameCell& cell) {
+        const GameItem* item = cell.item();
+        return item != nullptr && item->itemType == itemType && item->level() == level;
     });
 }
 

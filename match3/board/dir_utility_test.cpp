@@ -60,5 +60,18 @@ TEST(AroundDirUtility, NeighbourSetsStayOnTheBoardAndRespectHiddenCells) {
     EXPECT_EQ(calls, 3);  // never called off the board
 }
 
+TEST(AroundDirUtility, CellsOffTheMapAreNoNeighbours) {
+    std::vector<std::string> rows(9, std::string(9, '1'));
+    rows[0][1] = 'x';
+    auto record = testing::MakeLevel(rows);
+    testing::RunningLevel level(record.get());
+    EXPECT_EQ(AroundDirUtility::GetAroundForMap(0, 0), 4 + 256);
+    EXPECT_EQ(AroundDirUtility::GetAroundForItemType(0, 0, ItemType::Color), 4 + 256);
+    const int32_t levelOfPiece = level.cell(1, 0)->item()->level();
+    EXPECT_EQ(AroundDirUtility::GetAroundForItemType(0, 0, ItemType::Color, levelOfPiece), 4 + 256);
+    EXPECT_EQ(AroundDirUtility::GetAroundForItemType(0, 0, ItemType::Color, levelOfPiece + 1), 0);
+    EXPECT_EQ(AroundDirUtility::GetAroundForItemType(0, 0, ItemType::Butterfly), 0);
+}
+
 }  // namespace
 }  // namespace Core

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "match3/bus/message_structs.h"
 #include "match3/items/color_item.h"
@@ -261,7 +262,17 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
         return std::pair<int32_t, int64_t>(levelMode != nullptr ? levelMode->usedSteps() : 0, randomizer.seed());
     };
     operLog.writer = [this](const GameOperLog& log) { return RecoveryLevelUtils::Save(persistentDataPath, log); };
-    addStableHandleByItemType = [this](ItemType type) { stableState->addStableHandleByItemType(type); };
+    // Every item made asks for its kind's stable handler; a kind asked once has it (or has
+    // none) for the rest of the level, so later asks are skipped.
+    addStableHandleByItemType = [this, asked = std::vector<bool>()](ItemType type) mutable {
+        const int32_t t = ToInt(type);
+        if (t >= 0) {
+            if (static_cast<std::size_t>(t) >= asked.size()) asked.resize(static_cast<std::size_t>(t) + 1, false);
+            if (asked[static_cast<std::size_t>(t)]) return;
+            asked[static_cast<std::size_t>(t)] = true;
+        }
+        stableState->addStableHandleByItemType(type);
+    };
     destroyGenCoin = [this](GameItem* item) { postSuccessState->DestroyGenCoin(item); };
     logicMessageProcesses = [](LogicConsumeProcessManager& manager) { RegisterLogicConsumeProcesses(manager); };
     matchRectListener = [this](int32_t minR, int32_t maxR, int32_t minC, int32_t maxC) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <stdexcept>
@@ -15,6 +16,8 @@
 #include "match3/bridge/game_logic_bridge.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/states/game_mode.h"
+#include "match3/states/game_states.h"
+#include "match3/states/stable_state.h"
 #include "match3/testing/board_fixture.h"
 
 using namespace Core;
@@ -187,6 +190,23 @@ TEST_F(GameLogicEngineTest, CountersAndHostServices) {
     logic.fiveClonedItems.push_back({2, 3});
     EXPECT_TRUE(logic.isFiveClonedProp({2, 3}));
     EXPECT_FALSE(logic.isFiveClonedProp({3, 2}));
+}
+
+TEST_F(GameLogicEngineTest, EachItemKindRegistersItsStableHandlerOnceInFirstAskOrder) {
+    GameLogic logic(data());
+    logic.UpdateFrame();
+    const std::vector<std::string> built = logic.stableState->stableHandlersStringList;
+    ASSERT_FALSE(built.empty());  // the board's water cells have one
+    for (ItemType t : {ItemType::Strawberry, ItemType::Color, ItemType::Mushroom, ItemType::Strawberry,
+                       ItemType::WaterMap, ItemType::Mushroom, ItemType::Snail})
+        logic.addStableHandleByItemType(t);
+    const std::vector<std::string>& names = logic.stableState->stableHandlersStringList;
+    ASSERT_EQ(names.size(), built.size() + 3);
+    EXPECT_TRUE(std::equal(built.begin(), built.end(), names.begin()));
+    EXPECT_NE(names[built.size()].find("GameItemStableHandler"), std::string::npos);
+    EXPECT_NE(names[built.size() + 1].find("MushroomItemStableHandler"), std::string::npos);
+    EXPECT_NE(names[built.size() + 2].find("MushroomItemStableHandler"), std::string::npos);
+    EXPECT_EQ(logic.stableState->stableHandlers.size(), names.size());
 }
 
 TEST(GameLogicTimeTest, ConversionsFollowSinglePrecisionRounding) {
