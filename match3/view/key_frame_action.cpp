@@ -146,6 +146,8 @@ void KeyFrameAction::initActions() {
 
 void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime::OriFrameToTime(frameCount); }
 
+void KeyFrameAction::step() { stepAs<KeyFrameAction>(); }
+
 void KeyFrameAction::stepLogic(float, float) {
     // Ended tweens are dropped in place: the live ones keep their order and
     // are moved only when one before them has gone.
