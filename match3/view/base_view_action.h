@@ -77,7 +77,11 @@ public:
         (void)progress;
         (void)lastProgress;
     }
-    void stop() override;
+    // Inline: every ended tween passes here.
+    void stop() override {
+        releaseEase();
+        GameAction::stop();
+    }
     void onLoop() override;
     void reuse() override;
     const char* TypeName() const override { return "BaseViewAction"; }
@@ -137,7 +141,10 @@ public:
         BaseViewAction::init(seconds, s);
         view = target;
     }
-    void stop() override;
+    void stop() override {
+        view = nullptr;
+        BaseViewAction::stop();
+    }
     void reuse() override;
     const char* TypeName() const override { return "ViewAction"; }
 };

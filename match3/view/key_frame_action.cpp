@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "match3/core/logic_time.h"
 #include "match3/view/view_tweens.h"
@@ -58,6 +59,12 @@ inline void StepTween(KeyFrameType type, ViewAction* t) {
         default: return t->step();
     }
 }
+
+// The loop stops ended tweens through ViewAction::stop: none may have a stop of its own.
+template <class... T>
+constexpr bool NoOwnStop = (std::is_same_v<decltype(&T::stop), void (ViewAction::*)()> && ...);
+static_assert(NoOwnStop<MoveByX, MoveByY, ScaleTo, ScaleToX, ScaleToY, OpacityBy, RotationBy, OpacityTo, RotationTo,
+                        MoveToX, MoveToY, ZOrderTo>);
 
 }  // namespace
 
@@ -165,7 +172,8 @@ void KeyFrameAction::stepLogic(float, float) {
                 continue;
             }
         }
-        tween->stop();
+        // No tween class has a stop of its own: the view action's is called directly.
+        tween->ViewAction::stop();
         // The list holds the tween, so that reference goes back to the pool
         // instead of a new one (only the scale's own parts need its destroy).
         if (items[i].type == KeyFrameType::ScaleTo || tween->pool == nullptr)
