@@ -78,11 +78,6 @@ void BaseViewAction::releaseBezier() {
     ease.reset();
 }
 
-void BaseViewAction::stop() {
-    releaseEase();
-    GameAction::stop();
-}
-
 void BaseViewAction::onLoop() {
     elapsedTime = 0;
     lastProgress = 0;
@@ -96,11 +91,6 @@ void BaseViewAction::reuse() {
     lastProgress = 0;
     durationTime = 0;
     GameAction::reuse();
-}
-
-void ViewAction::stop() {
-    view = nullptr;
-    BaseViewAction::stop();
 }
 
 void ViewAction::reuse() {

@@ -59,13 +59,14 @@ public:
         durationTime = seconds;
     }
     // Final, so a step calls them directly; the step is inline so the
-    // key-frame loop steps its tweens without a call.
+    // key-frame loop steps its tweens without a call. A class may step
+    // through stepAs of its own type instead (the key-frame action does).
     float progress() const final {
         // A zero length is complete at once.
         return durationTime > 0 ? elapsedTime / durationTime : 1.0f;
     }
     void calcTime() final { elapsedTime += GameStatus::deltaTime.load(std::memory_order_relaxed); }
-    [[gnu::always_inline]] inline void step() final { stepAs<BaseViewAction>(); }
+    [[gnu::always_inline]] inline void step() override { stepAs<BaseViewAction>(); }
     // The same step for an action whose own class is T: its hooks are called
     // without a virtual lookup (BaseViewAction keeps the virtual ones).
     template <class T>
@@ -76,7 +77,11 @@ public:
         (void)progress;
         (void)lastProgress;
     }
-    void stop() override;
+    // Inline: every ended tween passes here.
+    void stop() override {
+        releaseEase();
+        GameAction::stop();
+    }
     void onLoop() override;
     void reuse() override;
     const char* TypeName() const override { return "BaseViewAction"; }
@@ -136,7 +141,10 @@ public:
         BaseViewAction::init(seconds, s);
         view = target;
     }
-    void stop() override;
+    void stop() override {
+        view = nullptr;
+        BaseViewAction::stop();
+    }
     void reuse() override;
     const char* TypeName() const override { return "ViewAction"; }
 };

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "match3/core/logic_time.h"
 #include "match3/view/view_tweens.h"
@@ -20,21 +21,30 @@ std::shared_ptr<ViewAction> MakeZOrder(float seconds, BaseState* state, View* vi
     return ZOrderTo::GetAction(seconds, state, view, static_cast<int32_t>(value));
 }
 
+// GetAction of an exact class, here so the pool's take and the class's init
+// (called without a virtual lookup) are compiled into the frame loop.
+template <class T, class V>
+std::shared_ptr<ViewAction> Take(float seconds, BaseState* state, View* view, V value) {
+    std::shared_ptr<T> a = T::ObjectPool().getItem();
+    a->T::init(seconds, state, view, value);
+    return a;
+}
+
 // The same choice as ActionConstructor, without a call through a pointer per frame.
 std::shared_ptr<ViewAction> MakeTween(KeyFrameType type, float seconds, BaseState* state, View* view, float value) {
     switch (type) {
-        case KeyFrameType::MoveByX: return MoveByX::GetAction(seconds, state, view, value);
-        case KeyFrameType::MoveByY: return MoveByY::GetAction(seconds, state, view, value);
-        case KeyFrameType::ScaleTo: return ScaleTo::GetAction(seconds, state, view, value);
-        case KeyFrameType::ScaleToX: return ScaleToX::GetAction(seconds, state, view, value);
-        case KeyFrameType::ScaleToY: return ScaleToY::GetAction(seconds, state, view, value);
-        case KeyFrameType::OpacityBy: return OpacityBy::GetAction(seconds, state, view, value);
-        case KeyFrameType::RotationBy: return RotationBy::GetAction(seconds, state, view, value);
-        case KeyFrameType::OpacityTo: return OpacityTo::GetAction(seconds, state, view, value);
-        case KeyFrameType::RotationTo: return RotationTo::GetAction(seconds, state, view, value);
-        case KeyFrameType::MoveToX: return MoveToX::GetAction(seconds, state, view, value);
-        case KeyFrameType::MoveToY: return MoveToY::GetAction(seconds, state, view, value);
-        case KeyFrameType::ZOrderTo: return MakeZOrder(seconds, state, view, value);
+        case KeyFrameType::MoveByX: return Take<MoveByX>(seconds, state, view, value);
+        case KeyFrameType::MoveByY: return Take<MoveByY>(seconds, state, view, value);
+        case KeyFrameType::ScaleTo: return Take<ScaleTo>(seconds, state, view, value);
+        case KeyFrameType::ScaleToX: return Take<ScaleToX>(seconds, state, view, value);
+        case KeyFrameType::ScaleToY: return Take<ScaleToY>(seconds, state, view, value);
+        case KeyFrameType::OpacityBy: return Take<OpacityBy>(seconds, state, view, value);
+        case KeyFrameType::RotationBy: return Take<RotationBy>(seconds, state, view, value);
+        case KeyFrameType::OpacityTo: return Take<OpacityTo>(seconds, state, view, value);
+        case KeyFrameType::RotationTo: return Take<RotationTo>(seconds, state, view, value);
+        case KeyFrameType::MoveToX: return Take<MoveToX>(seconds, state, view, value);
+        case KeyFrameType::MoveToY: return Take<MoveToY>(seconds, state, view, value);
+        case KeyFrameType::ZOrderTo: return Take<ZOrderTo>(seconds, state, view, static_cast<int32_t>(value));
         default: return nullptr;
     }
 }
@@ -58,6 +68,12 @@ inline void StepTween(KeyFrameType type, ViewAction* t) {
         default: return t->step();
     }
 }
+
+// The loop stops ended tweens through ViewAction::stop: none may have a stop of its own.
+template <class... T>
+constexpr bool NoOwnStop = (std::is_same_v<decltype(&T::stop), void (ViewAction::*)()> && ...);
+static_assert(NoOwnStop<MoveByX, MoveByY, ScaleTo, ScaleToX, ScaleToY, OpacityBy, RotationBy, OpacityTo, RotationTo,
+                        MoveToX, MoveToY, ZOrderTo>);
 
 }  // namespace
 
@@ -146,6 +162,8 @@ void KeyFrameAction::initActions() {
 
 void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime::OriFrameToTime(frameCount); }
 
+void KeyFrameAction::step() { stepAs<KeyFrameAction>(); }
+
 void KeyFrameAction::stepLogic(float, float) {
     // Ended tweens are dropped in place: the live ones keep their order and
     // are moved only when one before them has gone.
@@ -163,7 +181,8 @@ void KeyFrameAction::stepLogic(float, float) {
                 continue;
             }
         }
-        tween->stop();
+        // No tween class has a stop of its own: the view action's is called directly.
+        tween->ViewAction::stop();
         // The list holds the tween, so that reference goes back to the pool
         // instead of a new one (only the scale's own parts need its destroy).
         if (items[i].type == KeyFrameType::ScaleTo || tween->pool == nullptr)

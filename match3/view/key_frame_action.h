@@ -39,7 +39,9 @@ public:
     void init(BaseState* state, View* view, std::shared_ptr<OneKeyFrameDataList> list);
     // Lengthens a running action by whole frames of 1/60 s.
     void addDuration(int32_t frames);
-    void stepLogic(float p, float lp) override;
+    // Its own hooks, called directly: the runner steps one of these per animated view.
+    void step() final;
+    void stepLogic(float p, float lp) final;
     void stop() override;
     void onLoop() override;
     void reuse() override;

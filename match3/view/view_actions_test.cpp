@@ -353,6 +353,38 @@ TEST_F(ViewActions, DrawingOrderChangesAtTheEndAndLoopsRestartInPlace) {
     EXPECT_TRUE(runner()->actions().empty());
 }
 
+TEST_F(ViewActions, ALoopingKeyFrameListReplaysItsFramesWithFreshTweensEachRound) {
+    auto v = Bound();
+    auto list = OneKeyFrameDataList::GetItem();
+    // Eighth-second steps: a round is two steps; the fade starts and ends on the first.
+    list->pushData(KeyFrameType::MoveByX, 0.0f, 0.25f, 0.8f).pushData(KeyFrameType::OpacityTo, 0.125f, 0.125f, 0.0f);
+    auto action = KeyFrameAction::GetAction(runner(), v.get(), list);
+    action->enableLoop();
+    int loops = 0, ends = 0;
+    action->loopHandler.add([&] { ++loops; });
+    KeyFrameAction* k = Add(std::move(action), [&] { ++ends; }, v.get());
+    int32_t idleMoves = -1;
+    for (int round = 1; round <= 3; ++round) {
+        v->setOpacity(1.0f);
+        Step();
+        if (idleMoves < 0) idleMoves = MoveByX::ObjectPool().Count();
+        EXPECT_FLOAT_EQ(v->opacity(), 0.0f);
+        EXPECT_NEAR(v->x(), 0.8f * static_cast<float>(round) - 0.4f, 1e-5f);
+        EXPECT_EQ(k->actions.size(), 1u);
+        Step();
+        EXPECT_EQ(loops, round);
+        EXPECT_NEAR(v->x(), 0.8f * static_cast<float>(round), 1e-5f);
+        // The ended tweens went back and the next round's were taken.
+        EXPECT_EQ(k->actions.size(), 2u);
+        EXPECT_EQ(MoveByX::ObjectPool().Count(), idleMoves);
+    }
+    EXPECT_EQ(ends, 0);
+    v->remove();
+    Step();
+    EXPECT_TRUE(runner()->actions().empty());
+    EXPECT_EQ(ends, 0);
+}
+
 TEST_F(ViewActions, CancelledActionsHandTheirEasesTweensAndFramesBack) {
     auto v = Bound();
     // Warm the pools so that counts compare like with like.
