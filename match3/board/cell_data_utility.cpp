@@ -104,7 +104,11 @@ void CellDataUtility::GameCellToCellData(const GameCell* cell, CellData& out) {
     for (const Item* item : items) {
         if (item == nullptr) continue;
         const ItemType type = item->itemType;
-        if (type == ItemType::WaterMap && !WaterCheck(item)) continue;
+        // Water lies under whole boards: its exact class is read here, without a call.
+        if (type == ItemType::WaterMap &&
+            !(typeid(*item) == typeid(WaterMapItem) ? static_cast<const WaterMapItem*>(item)->hasCreateView
+                                                     : WaterCheck(item)))
+            continue;
         if (!out.itemDatas.empty() && ToInt(type) > lastType) ordered = false;
         lastType = ToInt(type);
         out.itemDatas.push_back(ItemData{type, item->level()});
