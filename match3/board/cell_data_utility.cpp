@@ -2,11 +2,11 @@
 
 #include <typeinfo>
 
+#include "match3/board/game_border_cell.h"
 #include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
 #include "match3/board/reused_records.h"
 #include "match3/bus/message_structs.h"
-#include "match3/core/dir_utility.h"
 #include "match3/items/game_item.h"
 #include "match3/items/item.h"
 #include "match3/items/map_items.h"
@@ -73,28 +73,51 @@ CellData CellDataUtility::GameCellToCellData(const GameCell* cell) {
     return data;
 }
 
+namespace {
+ItemData BorderData(const GameBorderCell* slot) {
+    return slot != nullptr ? CellDataUtility::ItemToItemData(slot->borderItem()) : ItemData{};
+}
+}  // namespace
+
+// Every cell of the board each time the swap state is entered: each field is
+// written in place and the item list, which the cell keeps highest type first,
+// is sorted only when it is not in that order already.
 void CellDataUtility::GameCellToCellData(const GameCell* cell, CellData& out) {
-    std::vector<ItemData> items;
-    items.swap(out.itemDatas);
-    items.clear();
-    out = CellData{};
-    out.itemDatas.swap(items);
-    if (cell == nullptr) return;
-    CellData& data = out;
-    data.isEmpty = cell->isEmpty();
-    data.isUsed = cell->isUsed();
-    data.isHidden = false;
-    data.row = cell->row;
-    data.col = cell->col;
-    data.itemData = ItemToItemData(cell->item());
-    data.itemDatas.reserve(cell->getAllItemList().size());
-    for (const Item* item : cell->getAllItemList())
-        if (WaterCheck(item)) data.itemDatas.push_back(ItemToItemData(item));
-    data.leftBorder = ItemToItemData(cell->GetBorderItemByDir(static_cast<int32_t>(AroundDir::Left)));
-    data.rightBorder = ItemToItemData(cell->GetBorderItemByDir(static_cast<int32_t>(AroundDir::Right)));
-    data.topBorder = ItemToItemData(cell->GetBorderItemByDir(static_cast<int32_t>(AroundDir::Top)));
-    data.bottomBorder = ItemToItemData(cell->GetBorderItemByDir(static_cast<int32_t>(AroundDir::Bottom)));
-    data.Sort();
+    out.itemDatas.clear();
+    if (cell == nullptr) {
+        out.leftBorder = out.topBorder = out.rightBorder = out.bottomBorder = ItemData{};
+        out.isEmpty = out.isHidden = out.isUsed = false;
+        out.row = out.col = 0;
+        out.itemData = ItemData{};
+        return;
+    }
+    out.isEmpty = cell->isEmpty();
+    out.isUsed = cell->isUsed();
+    out.isHidden = false;
+    out.row = cell->row;
+    out.col = cell->col;
+    out.itemData = ItemToItemData(cell->item());
+    const std::vector<Item*>& items = cell->getAllItemList();
+    out.itemDatas.reserve(items.size());
+    bool ordered = true;
+    int32_t lastType = 0;
+    for (const Item* item : items) {
+        if (item == nullptr) continue;
+        const ItemType type = item->itemType;
+        // Water lies under whole boards: its exact class is read here, without a call.
+        if (type == ItemType::WaterMap &&
+            !(typeid(*item) == typeid(WaterMapItem) ? static_cast<const WaterMapItem*>(item)->hasCreateView
+                                                     : WaterCheck(item)))
+            continue;
+        if (!out.itemDatas.empty() && ToInt(type) > lastType) ordered = false;
+        lastType = ToInt(type);
+        out.itemDatas.push_back(ItemData{type, item->level()});
+    }
+    out.leftBorder = BorderData(cell->leftBorderCell);
+    out.rightBorder = BorderData(cell->rightBorderCell);
+    out.topBorder = BorderData(cell->topBorderCell);
+    out.bottomBorder = BorderData(cell->bottomBorderCell);
+    if (!ordered) out.Sort();
 }
 
 }  // namespace Core

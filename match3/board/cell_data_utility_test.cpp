@@ -37,6 +37,14 @@ TEST(CellDataUtility, ACellListsWhatCountsHighestTypeFirst) {
     EXPECT_EQ(Types(CellDataUtility::GameCellToCellData(level.cell(0, 0))),
               (std::vector<int32_t>{ToInt(ItemType::Color), ToInt(ItemType::WaterMap), ToInt(ItemType::NormalMap)}));
 
+    // An item whose kind changed after it was placed is still listed by kind.
+    Item* map = level.cell(0, 0)->getItemByType(ItemType::NormalMap);
+    ASSERT_NE(map, nullptr);
+    map->itemType = ItemType::CloudMap;
+    EXPECT_EQ(Types(CellDataUtility::GameCellToCellData(level.cell(0, 0))),
+              (std::vector<int32_t>{ToInt(ItemType::CloudMap), ToInt(ItemType::Color), ToInt(ItemType::WaterMap)}));
+    map->itemType = ItemType::NormalMap;
+
     CellData empty = CellDataUtility::GameCellToCellData(level.cell(1, 0));
     EXPECT_TRUE(empty.isEmpty);
     EXPECT_EQ(empty.itemData, ItemData{});

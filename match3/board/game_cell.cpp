@@ -35,7 +35,9 @@ void GameCell::removeItem(Item* item, bool isDestructionProtection) {
         GameLogic* logic = GameLogic::Instance;
         if (logic != nullptr) {
             auto& list = logic->hasDestroyedItemCells;
-            if (std::find(list.begin(), list.end(), this) == list.end()) {
+            // The flag is raised only with the entry and dropped only with the
+            // list's clearing: without it the cell is not listed, no walk needed.
+            if (!isGameItemDestroy || std::find(list.begin(), list.end(), this) == list.end()) {
                 list.push_back(this);
                 isGameItemDestroy = true;
             }

@@ -192,6 +192,17 @@ TEST(GameCell, RemovalBookkeepingReplacementAndHiddenPropagation) {
     c->removeItem(water, false);
     EXPECT_TRUE(c->isGameItemDestroy);
     ASSERT_EQ(logic.hasDestroyedItemCells.size(), 1u);
+    // A second one is not listed twice; once the list is cleared (the flag
+    // left raised) it is listed again.
+    std::shared_ptr<Item> map = c->getItemByType(ItemType::NormalMap)->self();
+    c->removeItem(map.get(), false);
+    EXPECT_EQ(logic.hasDestroyedItemCells.size(), 1u);
+    logic.hasDestroyedItemCells.clear();
+    c->addItem(map.get());
+    c->removeItem(map.get(), false);
+    ASSERT_EQ(logic.hasDestroyedItemCells.size(), 1u);
+    EXPECT_EQ(logic.hasDestroyedItemCells[0], c);
+    c->addItem(map.get());
 
     // A cover leaving while it is on top does not.
     GameCell* d = level.cell(1, 1);

@@ -31,8 +31,17 @@ bool runGroup(Item* item, const ActionGroupTableCache& group, const std::vector<
         const int32_t count = track.ClipsLength();
         for (int32_t c = 0; c < count; ++c) {
             const ActionClipTableCache& clip = track.Clips(c);
-            Logic2ViewController::ExecClip(item, clip, data, viewData);
-            if (!ViewBridge::IsLogicExecClip(clip)) needsView = true;
+            // ExecClip and the view test, with the kind read once: most clips
+            // are view clips, which have nothing to run here.
+            const int32_t kind = clip.ActionClipEnum();
+            if (kind == static_cast<int32_t>(ActionClipEnum::TriggerEffectClip)) {
+                Logic2ViewController::TriggerEffect(item, clip, data, viewData);
+                needsView = true;
+            } else if (LogicViewExecClipSystem::IsLogicExecClip(static_cast<ActionClipEnum>(kind))) {
+                LogicViewExecClipSystem::ExecLogic(item, clip, &viewData);
+            } else {
+                needsView = true;
+            }
         }
     }
     return needsView;
