@@ -339,11 +339,16 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
             } else if ((entry.kinds & SwapLogic::kEffect) != 0) {
                 tips.next(here, SwapTipDirection::Click, MatchType::None).cellHashCode = hereHash;
             }
+            // Only a pair with a colour bomb or a special can swap without a match:
+            // without one here or next door there is no such pair (empty and
+            // border entries have no kinds).
+            constexpr uint8_t kSpecial = SwapLogic::kFive | SwapLogic::kEffect;
+            if (((entry.kinds | (&entry)[-1].kinds | (&entry)[1].kinds | (&entry)[-w].kinds | (&entry)[w].kinds) &
+                 kSpecial) == 0)
+                continue;
             for (const Around& a : kAround) {
                 TableCell& other = (&entry)[a.dr * w + a.dc];
                 if (other.piece == nullptr || ((a.wallOnOther ? other : entry).flags & a.wall) != 0) continue;
-                // Only a pair with a colour bomb or a special can swap without a match.
-                constexpr uint8_t kSpecial = SwapLogic::kFive | SwapLogic::kEffect;
                 if (((entry.kinds | other.kinds) & kSpecial) == 0) continue;
                 if (!SwapLogic::CanSwapKinds(allKinds(entry), allKinds(other))) continue;
                 SwapTip& tip = tips.next(here, a.dir, MatchType::None);
