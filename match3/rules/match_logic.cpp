@@ -269,11 +269,15 @@ const MatchInfo* MatchLogic::findPossibleMatch(int32_t row, int32_t col, ColorTy
         auto at = [this, centre, w, row, col, color](int32_t dr, int32_t dc) -> GameCell* {
             return scanEntryCell(centre[dr * w + dc], row + dr, col + dc, color);
         };
-        auto walk = [&at](Arm& arm, int32_t dr, int32_t dc) {
+        // Entry by entry along the arm; the position is only needed for a stale one.
+        auto walk = [this, centre, w, row, col, color](Arm& arm, int32_t dr, int32_t dc) {
+            const ptrdiff_t step = dr * w + dc;
+            ScanEntry* e = centre;
             for (int32_t k = 1; arm.n < MatchConfigs::MaxArm; ++k) {
-                GameCell* cell = at(dr * k, dc * k);
-                if (cell == nullptr) break;
-                arm.cells[arm.n++] = cell;
+                e += step;
+                if (e->stamp < scanStamp_) readScanEntry(*e, row + dr * k, col + dc * k);
+                if (e->color != color) break;
+                arm.cells[arm.n++] = e->cell;
             }
         };
         if (noMatch != D::Left) walk(l, 0, -1);
@@ -435,11 +439,15 @@ bool MatchLogic::handleMatch(const std::vector<GameCell*>& swapCells) {
                     item = cell->item();
                 }
                 if (cell->forbidMatch > 0 || item == nullptr || !item->isStatus(GameItemStatus::HalfStable) ||
-                    !item->hasColor() || item->forbidMatch ||
-                    !item->canHit(HitProperty(), static_cast<const HitInfo*>(nullptr), false)) {
+                    !item->hasColor() || item->forbidMatch) {
                     continue;
                 }
-                const MatchInfo* found = findPossibleMatch(row, col, item->color(), NoMatchDirection::None, nullptr);
+                const ColorType color = item->color();
+                // Most centres have no shape: refused from the table before the
+                // hit test and the full walk, neither of which changes anything.
+                if (!colorTableOn_ && !scanMayShape(row, col, color)) continue;
+                if (!item->canHit(HitProperty(), static_cast<const HitInfo*>(nullptr), false)) continue;
+                const MatchInfo* found = findPossibleMatch(row, col, color, NoMatchDirection::None, nullptr);
                 if (found == nullptr) continue;
                 const bool isSwapCenter = hasSwap && (cell == swapCells[0] || cell == swapCells[1]);
                 const size_t at = localMatchs_.size();

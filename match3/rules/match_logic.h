@@ -229,6 +229,20 @@ private:
         return e.color == color ? e.cell : nullptr;
     }
     void readScanEntry(ScanEntry& e, int32_t row, int32_t col);
+    // findPossibleMatch's first refusal on the scan's table, from two cells of
+    // each arm: without a line of three or an arm on both axes no shape forms.
+    bool scanMayShape(int32_t row, int32_t col, ColorType color) {
+        ScanEntry* centre = scanTable_.data() + scanIndex(row, col);
+        const ptrdiff_t w = scanWidth_;
+        auto arm = [this, centre, w, row, col, color](int32_t dr, int32_t dc) {
+            const ptrdiff_t step = dr * w + dc;
+            if (scanEntryCell(centre[step], row + dr, col + dc, color) == nullptr) return 0;
+            return scanEntryCell(centre[2 * step], row + 2 * dr, col + 2 * dc, color) != nullptr ? 2 : 1;
+        };
+        const int32_t across = arm(0, -1) + arm(0, 1);
+        const int32_t down = arm(-1, 0) + arm(1, 0);
+        return across >= 2 || down >= 2 || (across != 0 && down != 0);
+    }
 
     void clearMatchs(std::vector<MatchInfo>& list);
     MatchInfo& pushMatch(std::vector<MatchInfo>& list, const MatchInfo& from);

@@ -118,8 +118,14 @@ GameLogic* SwapTipLogic::wallLevel() const { return level_ != nullptr ? level_ :
 void SwapTipLogic::fillTable() {
     const int32_t rows = std::max(matchMaxRow - matchMinRow + 1, 0);
     const int32_t cols = std::max(matchMaxCol - matchMinCol + 1, 0);
-    table_.width = cols + 2;
-    table_.cells.assign(static_cast<size_t>(rows + 2) * static_cast<size_t>(table_.width), TableCell{});
+    // Only the rectangle's entries are written below: the border keeps its
+    // first, empty state. Its walls are never asked for: no move starts from or
+    // ends on a border entry, which has no piece and takes none.
+    const size_t size = static_cast<size_t>(rows + 2) * static_cast<size_t>(cols + 2);
+    if (table_.width != cols + 2 || table_.cells.size() != size) {
+        table_.width = cols + 2;
+        table_.cells.assign(size, TableCell{});
+    }
     const GameLogic* walls = wallLevel();
     // The hash codes come from the cell read here when it is hashLevel_'s own.
     const bool ownHashes = hashLevel_ != nullptr && reader_ == nullptr && walls == hashLevel_;
@@ -127,11 +133,10 @@ void SwapTipLogic::fillTable() {
     // same cells as here unless this instance was given another level.
     const bool sameCells = reader_ != nullptr || level_ == nullptr || level_ == GameLogic::Instance;
     if (sameCells) matchLogic->beginColorTable();
-    // Row by row from the border's corner, as tableIndex counts.
-    TableCell* entry = table_.cells.data();
-    for (int32_t row = matchMinRow - 1; row <= matchMaxRow + 1; ++row) {
-        const bool rowInRect = row >= matchMinRow && row <= matchMaxRow;
-        for (int32_t col = matchMinCol - 1; col <= matchMaxCol + 1; ++col, ++entry) {
+    for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
+        TableCell* entry = table_.cells.data() + tableIndex(row, matchMinCol);
+        for (int32_t col = matchMinCol; col <= matchMaxCol; ++col, ++entry) {
+            *entry = TableCell{};
             // Without a reader the cells are the wall level's own.
             GameCell* wallCell = walls != nullptr ? walls->getCell(row, col) : nullptr;
             if (wallCell != nullptr) {
@@ -140,7 +145,6 @@ void SwapTipLogic::fillTable() {
                 if (wallCell->topBorderCell != nullptr && wallCell->topBorderCell->borderItem() != nullptr)
                     entry->flags |= kTopWall;
             }
-            if (!rowInRect || col < matchMinCol || col > matchMaxCol) continue;
             GameCell* cell = reader_ != nullptr ? reader_->getCell(row, col) : wallCell;
             GameItem* item = cell != nullptr ? cell->item() : nullptr;
             const ColorType color = item != nullptr ? item->color() : ColorType::None;
@@ -339,11 +343,16 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
             } else if ((entry.kinds & SwapLogic::kEffect) != 0) {
                 tips.next(here, SwapTipDirection::Click, MatchType::None).cellHashCode = hereHash;
             }
+            // Only a pair with a colour bomb or a special can swap without a match:
+            // without one here or next door there is no such pair (empty and
+            // border entries have no kinds).
+            constexpr uint8_t kSpecial = SwapLogic::kFive | SwapLogic::kEffect;
+            if (((entry.kinds | (&entry)[-1].kinds | (&entry)[1].kinds | (&entry)[-w].kinds | (&entry)[w].kinds) &
+                 kSpecial) == 0)
+                continue;
             for (const Around& a : kAround) {
                 TableCell& other = (&entry)[a.dr * w + a.dc];
                 if (other.piece == nullptr || ((a.wallOnOther ? other : entry).flags & a.wall) != 0) continue;
-                // Only a pair with a colour bomb or a special can swap without a match.
-                constexpr uint8_t kSpecial = SwapLogic::kFive | SwapLogic::kEffect;
                 if (((entry.kinds | other.kinds) & kSpecial) == 0) continue;
                 if (!SwapLogic::CanSwapKinds(allKinds(entry), allKinds(other))) continue;
                 SwapTip& tip = tips.next(here, a.dir, MatchType::None);

@@ -63,8 +63,8 @@ private:
 
     // While the full list is built, or hasSwapTip looks, each cell is read once
     // into a table; the board does not change meanwhile. The table has a border
-    // of one entry (no piece, no move into it, its walls), so neighbours need no
-    // bounds test.
+    // of one entry (no piece, no move into it, no walls read), so neighbours
+    // need no bounds test.
     static constexpr uint8_t kCanSwapTo = 1, kLeftWall = 2, kTopWall = 4, kAllKinds = 8;
     struct TableCell {
         GameItem* piece = nullptr;  // movablePiece

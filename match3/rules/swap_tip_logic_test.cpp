@@ -240,6 +240,34 @@ TEST(SwapTipLogicBoards, AListFilledAgainEqualsAFreshOne) {
     }
 }
 
+// One instance's tables serve each match rectangle as a fresh instance's
+// would, also when a rectangle of the same size moves over the board: the
+// rocket left outside lists nothing, the line it uncovers does.
+TEST(SwapTipLogicBoards, AMovedRectangleListsWhatAFreshInstanceLists) {
+    RulesLevel level({"r.....1", ".....1.", "......1"});
+    SwapTipLogic& tips = *level.L().swapTipLogic;
+    for (int32_t minCol : {0, 1, 0}) {
+        SCOPED_TRACE(minCol);
+        tips.setMatchRect(0, 2, minCol, minCol + 5);
+        SwapTipLogic fresh(&level.L());
+        fresh.setMatchRect(0, 2, minCol, minCol + 5);
+        const auto reused = tips.getSwapTips();
+        const auto expected = fresh.getSwapTips();
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(Views(reused), Views(expected));
+        for (size_t i = 0; i < std::min(reused.size(), expected.size()); ++i)
+            EXPECT_EQ(reused[i].cells, expected[i].cells) << i;
+        EXPECT_EQ(tips.hasSwapTip(), fresh.hasSwapTip());
+        const bool rocketListed = std::any_of(reused.begin(), reused.end(),
+                                              [](const SwapTip& t) { return t.cell == RowCol(0, 0); });
+        EXPECT_EQ(rocketListed, minCol == 0);
+        const bool lineListed = std::any_of(reused.begin(), reused.end(), [](const SwapTip& t) {
+            return t.matchType != MatchType::None && t.genCell == RowCol(1, 6);
+        });
+        EXPECT_EQ(lineListed, minCol == 1);
+    }
+}
+
 // The tables of one instance are filled again for every question: a piece of
 // the pair that may no longer match takes the move's line away.
 TEST(SwapTipLogicBoards, AQuestionAskedAgainSeesTheBoardAsItStandsNow) {

@@ -164,9 +164,15 @@ void RefreshState::updateLogic() {
         }
     }
     // The move has settled: fresh pieces are ordinary from now on.
+    // setCellProducedIndexZero's work, without a call per cell.
     const auto& r = level->fallLogicRect;
     for (int32_t row = r[0]; row <= r[1]; ++row)
-        for (int32_t col = r[2]; col <= r[3]; ++col) level->setCellProducedIndexZero(row, col);
+        for (int32_t col = r[2]; col <= r[3]; ++col) {
+            if (!level->isValidRowCol(row, col)) continue;
+            GameCell* cell = level->getCell(row, col);
+            GameItem* item = cell != nullptr ? cell->item() : nullptr;
+            if (item != nullptr && item->beProducedIndex != 0) item->beProducedIndex = 0;
+        }
 }
 
 // ---- SuccessState, FailState ----
