@@ -168,6 +168,8 @@ void View::setRowCol(RowCol value) {
         return;
     }
     if (!InMatchRect(value)) return;
+    // A move ending in the cell it is filed under mostly leaves the cell's list as it is.
+    if (value == _rowCol && NewViewManager::RefileViewInItsCell(this)) return;
     NewViewManager::RemoveViewInCell(this);
     _rowCol = value;
     NewViewManager::AddViewInCell(this);
