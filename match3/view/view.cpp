@@ -195,8 +195,8 @@ void View::setScaleX(float value) {
     _scaleX = isFallShakeAni > 0 && isFallShakeForceIsOne ? 1.0f : value;
     if (engine::Transform* t = transform()) {
         const engine::Vector3 s = t->localScale();
-        // Tweens set scales every step: the other axes are nearly always finite, tested as bits in one go.
-        if (NotFinite(s.y) | NotFinite(s.z)) [[unlikely]]
+        // Tweens set scales every step: the other axes are nearly always finite, tested as bits.
+        if (NotFinite(s.y) || NotFinite(s.z)) [[unlikely]]
             t->SetLocalScale({_scaleX, FiniteOrOne(s.y), FiniteOrOne(s.z)});
         else
             t->SetLocalScale({_scaleX, s.y, s.z});
@@ -207,7 +207,7 @@ void View::setScaleY(float value) {
     _scaleY = isFallShakeAni > 0 && isFallShakeForceIsOne ? 1.0f : value;
     if (engine::Transform* t = transform()) {
         const engine::Vector3 s = t->localScale();
-        if (NotFinite(s.x) | NotFinite(s.z)) [[unlikely]]
+        if (NotFinite(s.x) || NotFinite(s.z)) [[unlikely]]
             t->SetLocalScale({FiniteOrOne(s.x), _scaleY, FiniteOrOne(s.z)});
         else
             t->SetLocalScale({s.x, _scaleY, s.z});
