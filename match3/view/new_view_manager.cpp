@@ -163,6 +163,40 @@ void ItemViewList::RemoveItemView(View* view) {
     }
 }
 
+bool ItemViewList::RefileInPlace(View* view) {
+    if (!Contains(view) || view->getSceneObject() == nullptr) return false;
+    CheckEmptyView();
+    const std::size_t size = viewList.size();
+    std::size_t k = 0;
+    while (viewList[k] != view) ++k;
+    if (size == 1) {
+        // Out, the list is empty at orders 0; back in, only the end it passes takes its order.
+        const int32_t z = minZOrder;
+        minZOrder = z < 0 ? z : 0;
+        maxZOrder = z > 0 ? z : 0;
+        return true;
+    }
+    // Where AddItemView would put it in the list without it, from that list's ends.
+    const std::size_t last = size - 1;
+    const int32_t z = k == 0 ? minZOrder : k == last ? maxZOrder : view->zOrder();
+    const int32_t front = k == 0 ? viewList[1]->zOrder() : minZOrder;
+    const int32_t back = k == last ? viewList[last - 1]->zOrder() : maxZOrder;
+    std::size_t at;
+    if (z > back) {
+        at = last;
+    } else if (z < front) {
+        at = 0;
+    } else {
+        const std::size_t restLast = last - 1;
+        std::size_t i = 1;
+        while (i < restLast && viewList[i < k ? i : i + 1]->zOrder() <= z) ++i;
+        if (i == restLast && back <= z) ++i;
+        at = i;
+    }
+    // In place, the ends the two steps leave are the ones CheckEmptyView read.
+    return at == k;
+}
+
 void ItemViewList::CheckItemViewList() {
     const int32_t water = EngineViewZOrder::getZOrder(kWaterMapItemAll);
     int32_t promoted = 0;
@@ -281,6 +315,13 @@ void NewViewManager::RemoveViewInCell(View* view) {
 void NewViewManager::RemoveViewInCellByRowCol(RowCol rowCol, View* view) {
     if (view == nullptr || rowCol.row == -1 || rowCol.col == -1) return;
     if (ViewCell* cell = GetViewCell(rowCol.row, rowCol.col)) cell->RemoveView(view);
+}
+
+bool NewViewManager::RefileViewInItsCell(View* view) {
+    const RowCol rc = view->rowCol();
+    if (rc.row == -1 || rc.col == -1) return false;
+    ViewCell* cell = GetViewCell(rc.row, rc.col);
+    return cell != nullptr && cell->RefileInPlace(view);
 }
 
 void NewViewManager::SetCanCheckViewCell() {

@@ -46,6 +46,11 @@ public:
     void CheckItemViewList();
     void ChangeAllViewLayer(const std::string& layerName, bool force);
     bool Contains(const View* view) const;
+    // A filed view filed again in this list: when taking it out and putting it
+    // back would leave it where it is, does what the two steps would (drops the
+    // empty views, leaves the ends' orders as they would) and says true; false
+    // leaves the list to the two steps.
+    bool RefileInPlace(View* view);
 };
 
 class ViewCell {
@@ -53,6 +58,8 @@ public:
     void AddView(View* view);
     void RemoveView(View* view);
     void CheckTopListAndBottomList();
+    // Only while the layer rule is off: with it on, the two steps each apply it.
+    bool RefileInPlace(View* view) { return !_canCheckList && _itemViewList.RefileInPlace(view); }
     void ChangeAllViewLayer(const std::string& layerName, bool force) { _itemViewList.ChangeAllViewLayer(layerName, force); }
     ItemViewList& itemViewList() { return _itemViewList; }
     bool _canCheckList = false;
@@ -107,6 +114,9 @@ public:
     static void AddViewInCell(View* view);
     static void RemoveViewInCell(View* view);
     static void RemoveViewInCellByRowCol(RowCol rowCol, View* view);
+    // The view filed again in the cell it is filed under, when that can skip
+    // taking it out and back in (see ItemViewList::RefileInPlace).
+    static bool RefileViewInItsCell(View* view);
     static void SetCanCheckViewCell();
     static void ChangeAllViewLayer(RowCol rowCol, const std::string& layerName, bool force);
 

@@ -125,6 +125,72 @@ TEST_F(ViewManager, CellsKeepViewsInDrawingOrderAndEqualOrdersInArrivalOrder) {
     for (auto& v : views) v->remove();
 }
 
+// Filing a view again in its own cell may skip taking it out and back in only
+// when the two steps would leave the list and its ends' orders as they are.
+TEST_F(ViewManager, RefilingInPlaceMatchesTakingOutAndPuttingBack) {
+    struct Case {
+        std::vector<int32_t> orders;
+        // Changed after filing: the list is no longer sorted.
+        int32_t changed = -1, changedTo = 0;
+        // Its object goes before the refile.
+        int32_t dead = -1;
+    };
+    const Case cases[] = {
+        {{5}}, {{-3}}, {{0}},
+        {{1, 5}}, {{5, 5}}, {{1, 5, 9}}, {{3, 3, 3}}, {{1, 3, 3, 9}}, {{1, 5, 5, 5, 9}},
+        {{1, 5, 9}, 1, 12}, {{1, 5, 9}, 1, 0}, {{1, 5, 9}, 0, 7}, {{1, 5, 7, 9}, 3, 2},
+        {{1, 5, 9}, -1, 0, 0}, {{1, 5, 9}, -1, 0, 2},
+    };
+    ViewCell& fast = *NewViewManager::GetViewCell(1, 1);
+    ViewCell& slow = *NewViewManager::GetViewCell(1, 2);
+    for (const Case& c : cases) {
+        const std::size_t n = c.orders.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            if (static_cast<int32_t>(k) == c.dead) continue;
+            std::vector<std::shared_ptr<View>> a, b;
+            for (int32_t z : c.orders) {
+                for (auto* side : {&a, &b}) {
+                    auto v = Bound();
+                    v->setZOrder(z);
+                    (side == &a ? fast : slow).AddView(v.get());
+                    side->push_back(v);
+                }
+            }
+            if (c.changed >= 0) {
+                a[static_cast<std::size_t>(c.changed)]->setZOrder(c.changedTo);
+                b[static_cast<std::size_t>(c.changed)]->setZOrder(c.changedTo);
+            }
+            if (c.dead >= 0) {
+                engine::Object::DestroyImmediate(a[static_cast<std::size_t>(c.dead)]->getSceneObject());
+                engine::Object::DestroyImmediate(b[static_cast<std::size_t>(c.dead)]->getSceneObject());
+            }
+            if (!fast.RefileInPlace(a[k].get())) {
+                fast.RemoveView(a[k].get());
+                fast.AddView(a[k].get());
+            }
+            slow.RemoveView(b[k].get());
+            slow.AddView(b[k].get());
+            auto index = [](const std::vector<std::shared_ptr<View>>& side, const std::vector<View*>& list) {
+                std::vector<std::size_t> at;
+                for (View* v : list)
+                    for (std::size_t i = 0; i < side.size(); ++i)
+                        if (side[i].get() == v) at.push_back(i);
+                return at;
+            };
+            const ItemViewList& fl = fast.itemViewList();
+            const ItemViewList& sl = slow.itemViewList();
+            EXPECT_EQ(index(a, fl.viewList), index(b, sl.viewList)) << n << " views, refiled " << k;
+            EXPECT_EQ(fl.minZOrder, sl.minZOrder) << n << " views, refiled " << k;
+            EXPECT_EQ(fl.maxZOrder, sl.maxZOrder) << n << " views, refiled " << k;
+            for (auto* side : {&a, &b})
+                for (auto& v : *side) {
+                    (side == &a ? fast : slow).RemoveView(v.get());
+                    v->remove();
+                }
+        }
+    }
+}
+
 TEST_F(ViewManager, TheLayerRuleLiftsOnlyTheTopmostViewAboveTheWater) {
     LoadTables({{1, 373, 50, "Water"}}, {});
     ASSERT_EQ(EngineViewZOrder::getZOrder(Id(373)), 50);

@@ -29,6 +29,9 @@ namespace {
 
 float FiniteOrOne(float v) { return std::isfinite(v) ? v : 1.0f; }
 
+// Infinite or not a number: the exponent bits all set.
+bool NotFinite(float v) { return (std::bit_cast<uint32_t>(v) & 0x7f800000u) == 0x7f800000u; }
+
 bool IsPlusZero(float v) { return std::bit_cast<uint32_t>(v) == 0u; }
 
 bool IsExactIdentity(engine::Quaternion q) {
@@ -168,6 +171,8 @@ void View::setRowCol(RowCol value) {
         return;
     }
     if (!InMatchRect(value)) return;
+    // A move ending in the cell it is filed under mostly leaves the cell's list as it is.
+    if (value == _rowCol && NewViewManager::RefileViewInItsCell(this)) return;
     NewViewManager::RemoveViewInCell(this);
     _rowCol = value;
     NewViewManager::AddViewInCell(this);
@@ -190,7 +195,11 @@ void View::setScaleX(float value) {
     _scaleX = isFallShakeAni > 0 && isFallShakeForceIsOne ? 1.0f : value;
     if (engine::Transform* t = transform()) {
         const engine::Vector3 s = t->localScale();
-        t->SetLocalScale({_scaleX, FiniteOrOne(s.y), FiniteOrOne(s.z)});
+        // Tweens set scales every step: the other axes are nearly always finite, tested as bits.
+        if (NotFinite(s.y) || NotFinite(s.z)) [[unlikely]]
+            t->SetLocalScale({_scaleX, FiniteOrOne(s.y), FiniteOrOne(s.z)});
+        else
+            t->SetLocalScale({_scaleX, s.y, s.z});
     }
 }
 
@@ -198,7 +207,10 @@ void View::setScaleY(float value) {
     _scaleY = isFallShakeAni > 0 && isFallShakeForceIsOne ? 1.0f : value;
     if (engine::Transform* t = transform()) {
         const engine::Vector3 s = t->localScale();
-        t->SetLocalScale({FiniteOrOne(s.x), _scaleY, FiniteOrOne(s.z)});
+        if (NotFinite(s.x) || NotFinite(s.z)) [[unlikely]]
+            t->SetLocalScale({FiniteOrOne(s.x), _scaleY, FiniteOrOne(s.z)});
+        else
+            t->SetLocalScale({s.x, _scaleY, s.z});
     }
 }
 
