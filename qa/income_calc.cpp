@@ -52,13 +52,30 @@ struct CellHits {
     };
     bool topKnown = false;
     uint8_t asked = 0;
+    // What cellIncome, waterIncome and hasWater answered (-1 not asked yet).
+    int8_t water = -1;
+    bool incomeKnown = false;
+    bool waterIncomeKnown = false;
     Item* top = nullptr;
     std::array<Ask, 4> asks{};
+    Income income = 0;
+    Income waterIncome = 0;
+    // Equal to seenStamp_ once OpDateIncomeHandler met the cell in the range it sums.
+    uint32_t seen = 0;
 };
 std::vector<CellHits> cellHits_;
+uint32_t seenStamp_ = 0;
 
 // Set while CalcSwap scores its moves: outside it the board may change between asks.
 bool choosing_ = false;
+
+// The cell's answers of this choice; null outside a choice or off the grid.
+[[gnu::always_inline]] inline CellHits* knownCell(RowCol c) {
+    GameLogic* logic = IncomeCalc::_logic;
+    if (!choosing_ || c.row < 0 || c.col < 0 || c.col >= logic->cols) return nullptr;
+    const size_t i = static_cast<size_t>(c.row) * static_cast<size_t>(logic->cols) + static_cast<size_t>(c.col);
+    return i < cellHits_.size() ? &cellHits_[i] : nullptr;
+}
 
 // The hit ranges of chain entries gone, emptied, for the entries to come: the
 // chain is made afresh for every hint scored.
@@ -405,25 +422,48 @@ HitProperty IncomeCalc::GetHitPropertyByOpType(const OpDate& op) {
     return HitProperty(source, color, HitSource::None, -1);
 }
 
+// The incomes stand still while a choice scores its moves (computed once
+// before), and so do the cells: each cell's answers are kept for the choice.
 Income IncomeCalc::cellIncome(RowCol pos) {
+    CellHits* known = knownCell(pos);
+    if (known != nullptr && known->incomeKnown) return known->income;
     GameCell* cell = _logic->getCell(pos);
-    if (cell == nullptr || !_logic->collectionIncomeLogic) return 0;
-    return _logic->collectionIncomeLogic->GetCellIncome(cell) * kQuarter;
+    Income v = 0;
+    if (cell != nullptr && _logic->collectionIncomeLogic)
+        v = _logic->collectionIncomeLogic->GetCellIncome(cell) * kQuarter;
+    if (known != nullptr) {
+        known->income = v;
+        known->incomeKnown = true;
+    }
+    return v;
 }
 
 Income IncomeCalc::waterIncome(RowCol pos) {
+    CellHits* known = knownCell(pos);
+    if (known != nullptr && known->waterIncomeKnown) return known->waterIncome;
     GameCell* cell = _logic->getCell(pos);
-    if (cell == nullptr || !_logic->collectionIncomeLogic) return 0;
-    CellIncome* record = _logic->collectionIncomeLogic->GetCellIncomeByCell(cell);
-    if (record == nullptr) return 0;
-    return (record->GetIncomeByItemType(ItemType::WaterMap).income +
-            record->GetIncomeByItemType(ItemType::Nymphaea).income) *
-           kQuarter;
+    Income v = 0;
+    if (cell != nullptr && _logic->collectionIncomeLogic) {
+        CellIncome* record = _logic->collectionIncomeLogic->GetCellIncomeByCell(cell);
+        if (record != nullptr)
+            v = (record->GetIncomeByItemType(ItemType::WaterMap).income +
+                 record->GetIncomeByItemType(ItemType::Nymphaea).income) *
+                kQuarter;
+    }
+    if (known != nullptr) {
+        known->waterIncome = v;
+        known->waterIncomeKnown = true;
+    }
+    return v;
 }
 
 bool IncomeCalc::hasWater(RowCol pos) {
+    CellHits* known = knownCell(pos);
+    if (known != nullptr && known->water >= 0) return known->water != 0;
     GameCell* cell = _logic->getCell(pos);
-    return cell != nullptr && cell->getItemByType(ItemType::WaterMap) != nullptr;
+    const bool has = cell != nullptr && cell->getItemByType(ItemType::WaterMap) != nullptr;
+    if (known != nullptr) known->water = has ? 1 : 0;
+    return has;
 }
 
 void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
@@ -432,12 +472,22 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
     const HitProperty hp = GetHitPropertyByOpType(op);
     if (hp.hitSource == HitSource::None) return;
     const bool mustHit = op.oriType == OpType::FiveMatch;
+    // Cells of the grid are marked as met; only positions off it go to the list.
     std::vector<RowCol>& seen = seen_;
     seen.clear();
+    if (choosing_ && ++seenStamp_ == 0) {
+        for (CellHits& k : cellHits_) k.seen = 0;
+        seenStamp_ = 1;
+    }
     Income sum = 0;
     for (RowCol c : op.hitRange) {
-        if (contains(seen, c)) continue;
-        seen.push_back(c);
+        if (CellHits* known = knownCell(c)) {
+            if (known->seen == seenStamp_) continue;
+            known->seen = seenStamp_;
+        } else {
+            if (contains(seen, c)) continue;
+            seen.push_back(c);
+        }
         GameCell* cell = _logic->getCell(c);
         if (cell == nullptr) continue;
         const bool canHit = mustHit || topCanHit(cell, c, hp);

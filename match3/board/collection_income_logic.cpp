@@ -262,12 +262,23 @@ void CollectionIncomeLogic::Tick() {
 
 void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     items_.assign(cell->getAllItemList().begin(), cell->getAllItemList().end());
+    // Each item's discard answer is asked once here, and the cell's top item
+    // (which WholeCells asks for next) is made from the same answers.
+    discardOf_.resize(items_.size());
+    Item* top = nullptr;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        Item* it = items_[i];
+        discardOf_[i] = IsDiscardItem(it);
+        if (!discardOf_[i] && (top == nullptr || static_cast<int32_t>(it->itemType) > static_cast<int32_t>(top->itemType)))
+            top = it;
+    }
+    if (auto* slot = CacheSlot(topCache, cell); slot != nullptr && !slot->first) *slot = {true, top};
     for (size_t i = 0; i < items_.size(); ++i) {
         Item* item = items_[i];
         if (std::find(calculatedUnderHash.begin(), calculatedUnderHash.end(), UnderKey(item, cell)) !=
             calculatedUnderHash.end())
             continue;
-        if (IsDiscardItem(item)) continue;
+        if (discardOf_[i]) continue;
         if (cellsData.HasItem(item->GetHashCode())) continue;
         const int32_t type = static_cast<int32_t>(item->itemType);
         if ((Kinds(item) & kOnce) != 0 &&

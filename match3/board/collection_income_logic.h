@@ -169,6 +169,7 @@ private:
     std::vector<int32_t> countedUnder_;
     Cells whole_;
     std::vector<Item*> items_;
+    std::vector<uint8_t> discardOf_;
     mutable std::vector<std::pair<const std::type_info*, uint32_t>> kinds_;
     // The answers of kinds_ in slots picked by the class's address, asked first.
     struct KindSlot {
