@@ -162,7 +162,7 @@ void StepScale(Frame& f, View* v, float dt) {
         [] {});
 }
 
-void StepOne(Frame& f, View* v, float dt) {
+[[gnu::always_inline]] inline void StepOne(Frame& f, View* v, float dt) {
     switch (f.type) {
         case KeyFrameType::MoveByX: return StepBy<PropX, true>(f, v, dt);
         case KeyFrameType::MoveByY: return StepBy<PropY, true>(f, v, dt);
