@@ -79,6 +79,8 @@ GameAction* GenericFallViewAction::Run(float total, float seconds, View* view, f
     return runner->addAction(std::move(a), std::move(end), view);
 }
 
+void GenericFallViewAction::step() { stepAs<GenericFallViewAction>(); }
+
 void GenericFallViewAction::stepLogic(float p, float lp) {
     if (!moving()) return;
     const float now = totalDuration + durationTime * p;

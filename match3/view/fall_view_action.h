@@ -54,8 +54,10 @@ public:
     }
 
     float deltaX = 0, deltaY = 0, totalDuration = 0, endX = 0, endY = 0;
-    void stepLogic(float p, float lp) override;
-    void stepLogicEnd() override;
+    // Its own hooks, called directly: every falling item steps one of these.
+    void step() final;
+    void stepLogic(float p, float lp) final;
+    void stepLogicEnd() final;
     const char* TypeName() const override { return "GenericFallViewAction"; }
 
 private:

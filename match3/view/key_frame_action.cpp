@@ -1,11 +1,14 @@
 #include "match3/view/key_frame_action.h"
 
+#include <cmath>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 
+#include "match3/core/base_state.h"
+#include "match3/core/game_status.h"
 #include "match3/core/logic_time.h"
+#include "match3/view/new_view_manager.h"
 #include "match3/view/view_tweens.h"
 
 namespace Core {
@@ -21,59 +24,173 @@ std::shared_ptr<ViewAction> MakeZOrder(float seconds, BaseState* state, View* vi
     return ZOrderTo::GetAction(seconds, state, view, static_cast<int32_t>(value));
 }
 
-// GetAction of an exact class, here so the pool's take and the class's init
-// (called without a virtual lookup) are compiled into the frame loop.
-template <class T, class V>
-std::shared_ptr<ViewAction> Take(float seconds, BaseState* state, View* view, V value) {
-    std::shared_ptr<T> a = T::ObjectPool().getItem();
-    a->T::init(seconds, state, view, value);
-    return a;
-}
+bool IsZero(float seconds) { return std::fabs(seconds) < BaseViewAction::MinDurationTime; }
 
-// The same choice as ActionConstructor, without a call through a pointer per frame.
-std::shared_ptr<ViewAction> MakeTween(KeyFrameType type, float seconds, BaseState* state, View* view, float value) {
-    switch (type) {
-        case KeyFrameType::MoveByX: return Take<MoveByX>(seconds, state, view, value);
-        case KeyFrameType::MoveByY: return Take<MoveByY>(seconds, state, view, value);
-        case KeyFrameType::ScaleTo: return Take<ScaleTo>(seconds, state, view, value);
-        case KeyFrameType::ScaleToX: return Take<ScaleToX>(seconds, state, view, value);
-        case KeyFrameType::ScaleToY: return Take<ScaleToY>(seconds, state, view, value);
-        case KeyFrameType::OpacityBy: return Take<OpacityBy>(seconds, state, view, value);
-        case KeyFrameType::RotationBy: return Take<RotationBy>(seconds, state, view, value);
-        case KeyFrameType::OpacityTo: return Take<OpacityTo>(seconds, state, view, value);
-        case KeyFrameType::RotationTo: return Take<RotationTo>(seconds, state, view, value);
-        case KeyFrameType::MoveToX: return Take<MoveToX>(seconds, state, view, value);
-        case KeyFrameType::MoveToY: return Take<MoveToY>(seconds, state, view, value);
-        case KeyFrameType::ZOrderTo: return Take<ZOrderTo>(seconds, state, view, static_cast<int32_t>(value));
-        default: return nullptr;
+using Frame = KeyFrameAction::TimedTween;
+using detail::PropOpacity;
+using detail::PropRotation;
+using detail::PropScaleX;
+using detail::PropScaleY;
+using detail::PropX;
+using detail::PropY;
+
+// The inits of the tween classes: a move leaves its cell, a zero length applies at once.
+template <class P>
+void InitBy(Frame& f, View* v, bool leavesCell) {
+    if (leavesCell) NewViewManager::RemoveViewInCell(v);
+    if (IsZero(f.durationTime)) {
+        if (v != nullptr) P::set(v, P::get(v) + f.value);
+        f.isEnd = true;
     }
 }
 
-// Each frame type makes exactly its own class, so its step calls that class's
-// hooks directly.
-inline void StepTween(KeyFrameType type, ViewAction* t) {
-    switch (type) {
-        case KeyFrameType::MoveByX: return static_cast<MoveByX*>(t)->stepAs<MoveByX>();
-        case KeyFrameType::MoveByY: return static_cast<MoveByY*>(t)->stepAs<MoveByY>();
-        case KeyFrameType::ScaleTo: return static_cast<ScaleTo*>(t)->stepAs<ScaleTo>();
-        case KeyFrameType::ScaleToX: return static_cast<ScaleToX*>(t)->stepAs<ScaleToX>();
-        case KeyFrameType::ScaleToY: return static_cast<ScaleToY*>(t)->stepAs<ScaleToY>();
-        case KeyFrameType::OpacityBy: return static_cast<OpacityBy*>(t)->stepAs<OpacityBy>();
-        case KeyFrameType::RotationBy: return static_cast<RotationBy*>(t)->stepAs<RotationBy>();
-        case KeyFrameType::OpacityTo: return static_cast<OpacityTo*>(t)->stepAs<OpacityTo>();
-        case KeyFrameType::RotationTo: return static_cast<RotationTo*>(t)->stepAs<RotationTo>();
-        case KeyFrameType::MoveToX: return static_cast<MoveToX*>(t)->stepAs<MoveToX>();
-        case KeyFrameType::MoveToY: return static_cast<MoveToY*>(t)->stepAs<MoveToY>();
-        case KeyFrameType::ZOrderTo: return static_cast<ZOrderTo*>(t)->stepAs<ZOrderTo>();
-        default: return t->step();
+template <class P>
+void InitTo(Frame& f, View* v, bool leavesCell) {
+    if (leavesCell) NewViewManager::RemoveViewInCell(v);
+    if (IsZero(f.durationTime)) {
+        if (v != nullptr) P::set(v, f.value);
+        f.isEnd = true;
     }
 }
 
-// The loop stops ended tweens through ViewAction::stop: none may have a stop of its own.
-template <class... T>
-constexpr bool NoOwnStop = (std::is_same_v<decltype(&T::stop), void (ViewAction::*)()> && ...);
-static_assert(NoOwnStop<MoveByX, MoveByY, ScaleTo, ScaleToX, ScaleToY, OpacityBy, RotationBy, OpacityTo, RotationTo,
-                        MoveToX, MoveToY, ZOrderTo>);
+void InitFrame(Frame& f, BaseState* state, View* v) {
+    // Each tween took an id from the state (a scale also one for each part):
+    // later actions' ids stay what they were.
+    state->GenGUID();
+    switch (f.type) {
+        case KeyFrameType::MoveByX: return InitBy<PropX>(f, v, true);
+        case KeyFrameType::MoveByY: return InitBy<PropY>(f, v, true);
+        case KeyFrameType::MoveToX: return InitTo<PropX>(f, v, true);
+        case KeyFrameType::MoveToY: return InitTo<PropY>(f, v, true);
+        case KeyFrameType::OpacityBy: return InitBy<PropOpacity>(f, v, false);
+        case KeyFrameType::OpacityTo: return InitTo<PropOpacity>(f, v, false);
+        case KeyFrameType::RotationBy: return InitBy<PropRotation>(f, v, false);
+        case KeyFrameType::RotationTo: return InitTo<PropRotation>(f, v, false);
+        case KeyFrameType::ScaleToX: return InitTo<PropScaleX>(f, v, false);
+        case KeyFrameType::ScaleToY: return InitTo<PropScaleY>(f, v, false);
+        case KeyFrameType::ScaleTo:
+            if (IsZero(f.durationTime)) {
+                if (v != nullptr) {
+                    v->setScaleX(f.value);
+                    v->setScaleY(f.value);
+                }
+                f.isEnd = true;
+            } else {
+                state->GenGUID();
+                state->GenGUID();
+            }
+            return;
+        default: return;  // ZOrderTo: even a zero length waits for its step
+    }
+}
+
+// BaseViewAction::stepAs of one tween: Start, Logic(eased, lastEased) and End
+// are its class's hooks.
+template <class Start, class Logic, class End>
+[[gnu::always_inline]] inline void StepFrame(Frame& f, float dt, bool eased, Start start, Logic logic, End end) {
+    f.elapsedTime += dt;
+    const bool timeUp = f.elapsedTime >= f.durationTime;
+    if (timeUp) f.elapsedTime = f.durationTime;
+    if (!f.isStart) {
+        f.isStart = true;
+        start();
+    }
+    if (timeUp) f.isEnd = true;
+    const float p = f.durationTime > 0 ? f.elapsedTime / f.durationTime : 1.0f;
+    float ep = p, elp = f.lastProgress;
+    if (eased && f.ease != nullptr) {
+        ep = f.ease->CubeBezier::value(p);
+        elp = f.ease->CubeBezier::value(f.lastProgress);
+    }
+    logic(ep, elp);
+    f.lastProgress = p;
+    if (f.isEnd) end();
+}
+
+void FileAtEnd(View* v) {
+    if (v != nullptr) FileViewAtPoint(v, v->x(), v->y());
+}
+
+template <class P, bool Move>
+[[gnu::always_inline]] inline void StepBy(Frame& f, View* v, float dt) {
+    StepFrame(
+        f, dt, true, [] {},
+        [&](float p, float lp) {
+            if (v != nullptr) P::set(v, P::get(v) + (f.value * p - f.value * lp));
+        },
+        [&] {
+            if constexpr (Move) FileAtEnd(v);
+        });
+}
+
+template <class P, bool Move>
+[[gnu::always_inline]] inline void StepTo(Frame& f, View* v, float dt) {
+    StepFrame(
+        f, dt, true,
+        [&] {
+            if (v == nullptr) return;
+            f.startValue = P::get(v);
+            f.deltaValue = f.value - f.startValue;
+        },
+        [&](float p, float) {
+            if (v != nullptr) P::set(v, f.startValue + f.deltaValue * p);
+        },
+        [&] {
+            if constexpr (Move) FileAtEnd(v);
+        });
+}
+
+// A scale steps its x part then its y part, each on a clock equal to its own
+// and without easing (its own ease changes nothing, so it is not evaluated).
+void StepScale(Frame& f, View* v, float dt) {
+    bool first = false;
+    StepFrame(
+        f, dt, false, [&] { first = true; },
+        [&](float p, float) {
+            if (v == nullptr) return;
+            if (first) {
+                f.startValue = v->scaleX();
+                f.deltaValue = f.value - f.startValue;
+            }
+            v->setScaleX(f.startValue + f.deltaValue * p);
+            if (first) {
+                f.startValueY = v->scaleY();
+                f.deltaValueY = f.value - f.startValueY;
+            }
+            v->setScaleY(f.startValueY + f.deltaValueY * p);
+        },
+        [] {});
+}
+
+[[gnu::always_inline]] inline void StepOne(Frame& f, View* v, float dt) {
+    switch (f.type) {
+        case KeyFrameType::MoveByX: return StepBy<PropX, true>(f, v, dt);
+        case KeyFrameType::MoveByY: return StepBy<PropY, true>(f, v, dt);
+        case KeyFrameType::MoveToX: return StepTo<PropX, true>(f, v, dt);
+        case KeyFrameType::MoveToY: return StepTo<PropY, true>(f, v, dt);
+        case KeyFrameType::OpacityBy: return StepBy<PropOpacity, false>(f, v, dt);
+        case KeyFrameType::OpacityTo: return StepTo<PropOpacity, false>(f, v, dt);
+        case KeyFrameType::RotationBy: return StepBy<PropRotation, false>(f, v, dt);
+        case KeyFrameType::RotationTo: return StepTo<PropRotation, false>(f, v, dt);
+        case KeyFrameType::ScaleToX: return StepTo<PropScaleX, false>(f, v, dt);
+        case KeyFrameType::ScaleToY: return StepTo<PropScaleY, false>(f, v, dt);
+        case KeyFrameType::ScaleTo: return StepScale(f, v, dt);
+        case KeyFrameType::ZOrderTo:
+            return StepFrame(
+                f, dt, false, [] {}, [](float, float) {},
+                [&] {
+                    if (v != nullptr) v->setZOrder(static_cast<int32_t>(f.value));
+                });
+        default: return;
+    }
+}
+
+void ReleaseEase(Frame& f) {
+    if (f.ease != nullptr) {
+        CubeBezier::Rcycle(f.ease);
+        f.ease.reset();
+    }
+}
 
 }  // namespace
 
@@ -150,13 +267,16 @@ void KeyFrameAction::initActions() {
         if (f->type < KeyFrameType::MoveByX || f->type > KeyFrameType::ZOrderTo)
             throw std::out_of_range("key-frame type " + std::to_string(static_cast<int32_t>(f->type)) +
                                     " has no view action");
-        std::shared_ptr<ViewAction> tween = MakeTween(f->type, f->dur, state, view, f->v);
+        TimedTween& t = actions.emplace_back();
+        t.start = f->t;
+        t.durationTime = f->dur;
+        t.value = f->v;
+        t.type = f->type;
+        InitFrame(t, state, view);
         if (f->ease.size() >= 4) {
-            auto bezier = CubeBezier::GetItem();
-            bezier->SetCurve(f->ease[0], f->ease[1], f->ease[2], f->ease[3]);
-            tween->ease = std::move(bezier);
+            t.ease = CubeBezier::GetItem();
+            t.ease->SetCurve(f->ease[0], f->ease[1], f->ease[2], f->ease[3]);
         }
-        actions.push_back(TimedTween{f->t, f->type, std::move(tween)});
     }
 }
 
@@ -165,36 +285,31 @@ void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime
 void KeyFrameAction::step() { stepAs<KeyFrameAction>(); }
 
 void KeyFrameAction::stepLogic(float, float) {
-    // Ended tweens are dropped in place: the live ones keep their order and
+    // Ended frames are dropped in place: the live ones keep their order and
     // are moved only when one before them has gone.
-    // A tween's step never adds to or drops from this list, so its storage stays put.
+    // A frame's step never adds to or drops from this list, so its storage stays put.
+    const float dt = GameStatus::deltaTime.load(std::memory_order_relaxed);
+    View* const v = view;
     std::size_t kept = 0;
     const std::size_t count = actions.size();
     TimedTween* const items = actions.data();
     for (std::size_t i = 0; i < count; ++i) {
-        ViewAction* tween = items[i].tween.get();
-        if (!tween->isEnd) {
-            if (elapsedTime >= items[i].start) StepTween(items[i].type, tween);
-            if (!tween->isEnd) {
-                if (kept != i) items[kept] = std::move(items[i]);
+        TimedTween& t = items[i];
+        if (!t.isEnd) {
+            if (elapsedTime >= t.start) StepOne(t, v, dt);
+            if (!t.isEnd) {
+                if (kept != i) items[kept] = std::move(t);
                 ++kept;
                 continue;
             }
         }
-        // No tween class has a stop of its own: the view action's is called directly.
-        tween->ViewAction::stop();
-        // The list holds the tween, so that reference goes back to the pool
-        // instead of a new one (only the scale's own parts need its destroy).
-        if (items[i].type == KeyFrameType::ScaleTo || tween->pool == nullptr)
-            tween->destroy();
-        else
-            tween->pool->recycle(std::move(items[i].tween));
+        ReleaseEase(t);
     }
     if (kept != actions.size()) actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept), actions.end());
 }
 
 void KeyFrameAction::dropActions() {
-    for (auto& a : actions) a.tween->destroy();
+    for (auto& a : actions) ReleaseEase(a);
     actions.clear();
 }
 
@@ -209,9 +324,7 @@ void KeyFrameAction::releaseFrames() {
 }
 
 void KeyFrameAction::stop() {
-    // Unfinished tweens stop where they are, without their final values.
-    for (auto& a : actions)
-        if (!a.tween->destroyed) a.tween->stop();
+    // Unfinished frames stop where they are, without their final values.
     dropActions();
     releaseFrames();
     ViewAction::stop();

@@ -1,8 +1,10 @@
 #pragma once
 // Plays a timeline of tweens built from key-frame data on one view: each
 // tween starts on the first step whose elapsed time reaches its start time
-// and is dropped (back to its pool) once it ends. The action lasts until the
-// last frame's end; the key-frame data goes back to its pool with it.
+// and is dropped once it ends. The action lasts until the last frame's end;
+// the key-frame data goes back to its pool with it. The frames are played
+// here, without a tween object each: every frame does what its tween class
+// does (view_tweens.h), with the same float operations in the same order.
 
 #include <cstdint>
 #include <functional>
@@ -27,11 +29,20 @@ public:
 
     std::shared_ptr<KeyFrameArray> keyFrames;
     std::shared_ptr<OneKeyFrameDataList> keyFrameDataList;
-    // A tween with its start time and the frame type that made it (its exact class).
+    // One running frame: its start on this action's clock, its own clock and
+    // what its tween class would hold (a scale keeps both axes, as its two parts did).
     struct TimedTween {
         float start = 0;
+        float durationTime = 0;
+        float elapsedTime = 0;
+        float lastProgress = 0;
+        float value = 0;  // the change of a relative frame, the target of an absolute one
+        float startValue = 0, deltaValue = 0;
+        float startValueY = 0, deltaValueY = 0;
         KeyFrameType type = KeyFrameType::None;
-        std::shared_ptr<ViewAction> tween;
+        bool isStart = false;
+        bool isEnd = false;
+        std::shared_ptr<CubeBezier> ease;
     };
     std::vector<TimedTween> actions;
 

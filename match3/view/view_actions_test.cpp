@@ -155,6 +155,74 @@ TEST_F(ViewActions, AKeyFrameListStartsEachTweenAtItsTimeAndLastsToItsLastEnd) {
     v->remove();
 }
 
+TEST_F(ViewActions, KeyFramesWriteExactlyWhatTheirTweensWrite) {
+    GameStatus::deltaTime.store(1.0f / 60.0f);
+    const std::vector<float> easeIn{0.42f, 0.0f, 1.0f, 1.0f}, overshoot{0.3f, 1.6f, 0.6f, -0.4f};
+    struct Frame {
+        KeyFrameType type;
+        int32_t length;  // frames
+        float value;
+        std::vector<float> ease;
+    };
+    // Overlapping frames on each property, odd lengths, eases (one ignored by the
+    // scale) and zero lengths (applied at once, the drawing order at its step).
+    const std::vector<Frame> frames{
+        {KeyFrameType::MoveByX, 17, 0.731f, {}},     {KeyFrameType::MoveToX, 11, -0.29f, easeIn},
+        {KeyFrameType::MoveByY, 23, -1.37f, overshoot}, {KeyFrameType::MoveToY, 0, 2.5f, {}},
+        {KeyFrameType::MoveByY, 7, 0.113f, {}},      {KeyFrameType::OpacityTo, 19, 0.13f, overshoot},
+        {KeyFrameType::OpacityBy, 13, -0.21f, {}},   {KeyFrameType::RotationBy, 29, 97.3f, easeIn},
+        {KeyFrameType::RotationTo, 5, -12.1f, {}},   {KeyFrameType::ScaleTo, 21, 1.37f, easeIn},
+        {KeyFrameType::ScaleToX, 9, 0.61f, {}},      {KeyFrameType::ScaleToY, 0, 0.83f, {}},
+        {KeyFrameType::ScaleTo, 0, 1.11f, {}},       {KeyFrameType::ZOrderTo, 0, 7.0f, {}},
+        {KeyFrameType::ZOrderTo, 15, 3.0f, {}},
+    };
+    auto played = Bound();
+    auto tweened = Bound();
+    for (View* v : {played.get(), tweened.get()}) {
+        v->setX(0.3f);
+        v->setY(-1.1f);
+        v->setOpacity(0.7f);
+        v->setRotation(10.0f);
+        v->setScaleX(0.9f);
+        v->setScaleY(1.2f);
+    }
+    auto list = OneKeyFrameDataList::GetItem();
+    for (const auto& f : frames) {
+        if (f.ease.empty())
+            list->pushData(f.type, 0, f.length, f.value);
+        else
+            list->pushData(f.type, 0, f.length, f.value, f.ease);
+    }
+    auto action = KeyFrameAction::GetAction(runner(), played.get(), list);
+    // The same frames, in the order the action plays them, as tweens of their own.
+    for (const auto& f : list->frames()) {
+        auto tween = KeyFrameAction::ActionConstructor(f->type)(f->dur, runner(), tweened.get(), f->v);
+        if (f->ease.size() >= 4) {
+            auto bezier = CubeBezier::GetItem();
+            bezier->SetCurve(f->ease[0], f->ease[1], f->ease[2], f->ease[3]);
+            tween->ease = std::move(bezier);
+        }
+        Add(std::move(tween));
+    }
+    int ends = 0;
+    Add(std::move(action), [&] { ++ends; });
+    for (int step = 0; step <= 30; ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(played->x(), tweened->x());
+        EXPECT_EQ(played->y(), tweened->y());
+        EXPECT_EQ(played->opacity(), tweened->opacity());
+        EXPECT_EQ(played->rotation(), tweened->rotation());
+        EXPECT_EQ(played->scaleX(), tweened->scaleX());
+        EXPECT_EQ(played->scaleY(), tweened->scaleY());
+        EXPECT_EQ(played->zOrder(), tweened->zOrder());
+        Step();
+    }
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(runner()->actions().empty());
+    played->remove();
+    tweened->remove();
+}
+
 TEST_F(ViewActions, ASharedLandingSquashPlaysLikeFreshFramesEveryTime) {
     GameStatus::deltaTime.store(1.0f / 60.0f);
     // The frames the squash was once built from for each player, in their order.
