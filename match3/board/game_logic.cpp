@@ -295,7 +295,10 @@ void GameLogic::setCellProducedIndexZero(int32_t row, int32_t col) {
     GameCell* cell = getCell(row, col);
     if (cell == nullptr) return;
     GameItem* item = cell->item();
-    if (item != nullptr && item->beProducedIndex != 0) item->beProducedIndex = 0;
+    if (item != nullptr && item->beProducedIndex != 0) {
+        item->beProducedIndex = 0;
+        ItemsManager::NoteBoardChange();
+    }
 }
 
 void GameLogic::triggerBoardShaken(int32_t strength) { GameLogicBridge::triggerBoardShaken(strength); }
