@@ -295,10 +295,7 @@ void GameLogic::setCellProducedIndexZero(int32_t row, int32_t col) {
     GameCell* cell = getCell(row, col);
     if (cell == nullptr) return;
     GameItem* item = cell->item();
-    if (item != nullptr && item->beProducedIndex != 0) {
-        item->beProducedIndex = 0;
-        ItemsManager::NoteBoardChange();
-    }
+    if (item != nullptr && item->beProducedIndex != 0) item->beProducedIndex = 0;
 }
 
 void GameLogic::triggerBoardShaken(int32_t strength) { GameLogicBridge::triggerBoardShaken(strength); }

@@ -191,6 +191,8 @@ void FallLogic::handleFall() {
         started_ = true;
         PlayFallSound();
     }
+    // A fresh piece turning ordinary needs no count: such a pass had already
+    // tried every slide with fresh pieces allowed.
     if (!started_ && ItemsManager::BoardChanges() == changesBefore) {
         quietValid_ = true;
         quietChanges_ = changesBefore;
