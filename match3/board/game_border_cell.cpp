@@ -1,10 +1,12 @@
 #include "match3/board/game_border_cell.h"
 
 #include "match3/items/game_item.h"
+#include "match3/items/items_manager.h"
 
 namespace Core {
 
 void GameBorderCell::setBorderItem(BorderItem* item) {
+    ItemsManager::NoteBoardChange();
     borderItem_ = item != nullptr ? std::static_pointer_cast<BorderItem>(item->self()) : nullptr;
 }
 

@@ -22,6 +22,7 @@ GameCell::GameCell(int32_t r, int32_t c)
     : items(r, c), x(CellXY(r, c).x), y(CellXY(r, c).y), key(GetCellKey(r, c)), row(r), col(c) {}
 
 void GameCell::setIsHidden(bool value) {
+    if (m_isHidden != value) ItemsManager::NoteBoardChange();
     m_isHidden = value;
     std::vector<Item*> copy(items.getAllItemList());
     for (Item* it : copy) it->RefreshIsHidden(value);

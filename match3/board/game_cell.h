@@ -151,15 +151,23 @@ public:
     // Prohibitions: plain signed counters; every add is paired with one release.
     void forbidMatchAdd() { ++forbidMatch; }
     void forbidMatchSub() { --forbidMatch; }
-    void forbidFallAdd() { ++forbidFall; }
-    void forbidFallSub() { --forbidFall; }
+    void forbidFallAdd() {
+        ++forbidFall;
+        ItemsManager::NoteBoardChange();
+    }
+    void forbidFallSub() {
+        --forbidFall;
+        ItemsManager::NoteBoardChange();
+    }
     void forbidAdd() {
         ++forbidMatch;
         ++forbidFall;
+        ItemsManager::NoteBoardChange();
     }
     void forbidSub() {
         --forbidMatch;
         --forbidFall;
+        ItemsManager::NoteBoardChange();
     }
     void forbidHitAdd() { ++forbidHit; }
     void forbidHitSub() { --forbidHit; }

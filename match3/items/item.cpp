@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "match3/items/game_item.h"
+#include "match3/items/items_manager.h"
 #include "match3/core/action_manager.h"
 #include "match3/core/game_action.h"
 #include "match3/board/game_cell.h"
@@ -146,7 +147,9 @@ void Item::initGenView() {
 
 void Item::SetCurItemStatus(GameItemStatus value, bool force) {
     if (status_ == GameItemStatus::Destroy && !force) return;
+    if (status_ == value) return;
     status_ = value;
+    ItemsManager::NoteBoardChange();
 }
 
 void Item::initItemData(int32_t row, int32_t col, int32_t w, int32_t h, int32_t level, ItemType type, bool clone) {

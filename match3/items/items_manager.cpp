@@ -55,6 +55,7 @@ Item* ItemsManager::getItemOfKind(ItemType itemType) const {
 }
 
 void ItemsManager::OnItemIn(Item* item) {
+    NoteBoardChange();
     if (itemsSortList_.capacity() == 0) itemsSortList_.reserve(kItemsPerCell);
     std::size_t index = itemsSortList_.size();
     for (std::size_t i = 0; i < itemsSortList_.size(); ++i)
@@ -71,6 +72,7 @@ void ItemsManager::OnItemIn(Item* item) {
 }
 
 int32_t ItemsManager::OnItemOut(Item* item) {
+    NoteBoardChange();
     int32_t above = 0;
     for (std::size_t i = 0; i < itemsSortList_.size(); ++i) {
         Item* it = itemsSortList_[i];

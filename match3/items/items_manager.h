@@ -3,6 +3,7 @@
 // down, with the cell's one game item.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -104,6 +105,12 @@ public:
     // Whether the hit tables hold an entry for the item's kind and stage.
     static bool HasHitData(const Item* item);
 
+    // Moves on with every change a fall pass reads: an item into or out of a
+    // cell, an item's status, a cell's fall ban or hidden flag, a border. Equal
+    // counts mean the board a pass saw is still there.
+    static uint64_t BoardChanges() { return boardChanges_.load(std::memory_order_relaxed); }
+    static void NoteBoardChange() { boardChanges_.fetch_add(1, std::memory_order_relaxed); }
+
 private:
     void OnItemIn(Item* item);
     int32_t OnItemOut(Item* item);
@@ -118,6 +125,7 @@ private:
     GameItem* selfGameItem_ = nullptr;
     // The entry of the list whose kind is the map (at most one), or null.
     Item* mapItem_ = nullptr;
+    static inline std::atomic<uint64_t> boardChanges_{0};
 };
 
 }  // namespace Core

@@ -4,6 +4,7 @@
 
 #include "match3/core/class_cast.h"
 #include "match3/items/game_item.h"
+#include "match3/items/items_manager.h"
 #include "match3/core/item_type.h"
 #include "match3/level/level_data.h"
 #include "match3/items/map_items.h"
@@ -102,7 +103,17 @@ void FallLogic::updateScanCells() {
             if (GameCell* cell = cellAt(row, col)) scanCells_.push_back(cell);
 }
 
+bool FallLogic::sameAsQuietPass() const {
+    return quietValid_ && quietChanges_ == ItemsManager::BoardChanges() &&
+           quietCellsVersion_ == gameLogic_->cellsVersion() && quietRect_[0] == fallMinRow &&
+           quietRect_[1] == fallMaxRow && quietRect_[2] == fallMinCol && quietRect_[3] == fallMaxCol;
+}
+
 void FallLogic::handleFall() {
+    if (sameAsQuietPass()) return;
+    quietValid_ = false;
+    started_ = false;
+    const uint64_t changesBefore = ItemsManager::BoardChanges();
     initCache();
     // The loops stay inside the fall rectangle, so a cell there is used when it has a map.
     // Nothing in a fall builds or drops cells, so the list holds for the whole pass.
@@ -128,6 +139,7 @@ void FallLogic::handleFall() {
         const bool both = (canFallFromLeftUp(c, false) && canfallFromRightUp(c, false)) ||
                           (canFallFromLeftUp(c, true) && canfallFromRightUp(c, true));
         if (both) {
+            started_ = true;
             if (gameLogic_->rand(0, 1, "FallLogic2") == 1) {
                 createRightUpAction(c);
             } else {
@@ -175,7 +187,21 @@ void FallLogic::handleFall() {
         ++landed;
     }
     fallEndCells_.clear();
-    if (landed > 0) PlayFallSound();
+    if (landed > 0) {
+        started_ = true;
+        PlayFallSound();
+    }
+    // A fresh piece turning ordinary needs no count: such a pass had already
+    // tried every slide with fresh pieces allowed.
+    if (!started_ && ItemsManager::BoardChanges() == changesBefore) {
+        quietValid_ = true;
+        quietChanges_ = changesBefore;
+        quietCellsVersion_ = gameLogic_->cellsVersion();
+        quietRect_[0] = fallMinRow;
+        quietRect_[1] = fallMaxRow;
+        quietRect_[2] = fallMinCol;
+        quietRect_[3] = fallMaxCol;
+    }
 }
 
 void FallLogic::land(GameItem* piece) {
@@ -443,11 +469,13 @@ bool FallLogic::fallFromRightUp(GameCell* cell, bool allowFresh) {
 }
 
 void FallLogic::createLeftUpAction(GameCell* cell) {
+    started_ = true;
     BaseState* state = gameLogic_->fallMatchRunner;
     state->addAction(LeftUpFallAction::getAction(state, cell->row, cell->col));
 }
 
 void FallLogic::createRightUpAction(GameCell* cell) {
+    started_ = true;
     BaseState* state = gameLogic_->fallMatchRunner;
     state->addAction(RightUpFallAction::getAction(state, cell->row, cell->col));
 }
@@ -465,18 +493,22 @@ bool FallLogic::fallFromUp(GameCell* cell) {
                 if (GameItem* part = area->PartItem()) source = cellAt(part->row(), part->col());
             }
             if (source != nullptr) {
+                started_ = true;
                 state->addAction(TransmitFallAction::getAction(state, source, cell));
                 return true;
             }
         }
     }
     if (cell->isUpDownProduce() && !hasFallPathUp(cell, false, true)) {
+        // The producer may draw or count even when it makes nothing.
+        started_ = true;
         state->addAction(ProduceFallAction::getAction(state, cell->row, cell->col));
         return true;
     }
     if (hasTopWall(cell)) return false;
     GameCell* up = cell->topCell;
     if (up == nullptr || (cell->isHidden() && !up->isHidden()) || !canFall(up->row, up->col)) return false;
+    started_ = true;
     auto action = UpFallAction::getAction(state, cell->row, cell->col);
     if (action == nullptr) return false;
     state->addAction(std::move(action));

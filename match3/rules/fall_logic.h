@@ -107,6 +107,17 @@ private:
     uint64_t scanCellsVersion_ = 0;
     int32_t scanRect_[4] = {0, -1, 0, -1};
     void updateScanCells();
+
+    // A pass that started nothing (no fall, no producer asked, no landing, no
+    // draw) on a board that has not changed since would start nothing again:
+    // while pieces are on their way most frames are such passes, and they are
+    // skipped. The board change count and cells version it saw, or none.
+    bool started_ = false;
+    bool quietValid_ = false;
+    uint64_t quietChanges_ = 0;
+    uint64_t quietCellsVersion_ = 0;
+    int32_t quietRect_[4] = {0, -1, 0, -1};
+    bool sameAsQuietPass() const;
 };
 
 }  // namespace Core

@@ -1,7 +1,10 @@
 #include "match3/rules/fall_logic.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include "match3/board/game_border_cell.h"
 #include "match3/testing/rules_fixture.h"
 
 namespace Core {
@@ -112,6 +115,42 @@ TEST(FallLogicBoards, LandingSoundOncePerWindowButADrawPerLandingStep) {
     EXPECT_GE(sounds[0].audioId, 200014);
     EXPECT_LE(sounds[0].audioId, 200018);
     EXPECT_TRUE(level.piece(2, 0)->isStatus(GameItemStatus::HalfStable));
+}
+
+// A pass that starts nothing is not run again until the board changes; each
+// change that can free a waiting cell must count as one.
+TEST(FallLogicBoards, AHeldPieceFallsOnTheStepAfterItIsFreed) {
+    struct HoldCase {
+        const char* name;
+        BoardExtras extras;
+        std::function<void(RulesLevel&)> hold;
+        std::function<void(RulesLevel&)> release;
+    };
+    const std::vector<HoldCase> cases = {
+        {"a fall ban on the empty cell", {},
+         [](RulesLevel& l) { l.cell(1, 0)->forbidFallAdd(); }, [](RulesLevel& l) { l.cell(1, 0)->forbidFallSub(); }},
+        {"a ban on both match and fall", {},
+         [](RulesLevel& l) { l.cell(1, 0)->forbidAdd(); }, [](RulesLevel& l) { l.cell(1, 0)->forbidSub(); }},
+        {"the piece above still on its way", {},
+         [](RulesLevel& l) { l.piece(0, 0)->SetCurItemStatus(GameItemStatus::FallStart); },
+         [](RulesLevel& l) { l.piece(0, 0)->SetCurItemStatus(GameItemStatus::HalfStable); }},
+        {"a wall between them", {{{1, 0}}, {}, {}, {}}, [](RulesLevel&) {},
+         [](RulesLevel& l) { l.cell(1, 0)->topBorderCell->setBorderItem(nullptr); }},
+        {"a hidden cell under an open one", {}, [](RulesLevel& l) { l.cell(1, 0)->setIsHidden(true); },
+         [](RulesLevel& l) { l.cell(1, 0)->setIsHidden(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RulesLevel level({"1", "#"}, 12345, c.extras);
+        GameItem* piece = level.piece(0, 0);
+        c.hold(level);
+        for (int i = 0; i < 3; ++i) level.fallStep();
+        ASSERT_TRUE(level.cell(1, 0)->isEmpty());
+        EXPECT_FALSE(level.L().fallMatchState->hasPendingAction());
+        c.release(level);
+        level.fallStep();
+        EXPECT_EQ(level.piece(1, 0), piece);
+    }
 }
 
 }  // namespace
