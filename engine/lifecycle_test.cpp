@@ -98,6 +98,30 @@ TEST_F(Lifecycle, HierarchyActivationRunsParentsFirstAndAwakeOnce) {
     EXPECT_THAT(journal_, ElementsAre("c.OnDisable", "p.OnDisable", "p.OnEnable"));
 }
 
+// A node without components passes activation on to its children in order.
+TEST_F(Lifecycle, ActivationPassesThroughBareNodes) {
+    GameObject* root = GameObject::Create("r");
+    GameObject* bare = GameObject::Create("bare");
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    bare->transform()->SetParent(root->transform(), false);
+    a->transform()->SetParent(bare->transform(), false);
+    b->transform()->SetParent(bare->transform(), false);
+    root->AddComponent<Recorder>(&journal_, "r");
+    a->AddComponent<Recorder>(&journal_, "a");
+    b->AddComponent<Recorder>(&journal_, "b");
+    journal_.clear();
+
+    root->SetActive(false);
+    EXPECT_FALSE(b->activeInHierarchy());
+    bare->SetActive(false);
+    root->SetActive(true);
+    EXPECT_FALSE(a->activeInHierarchy());
+    bare->SetActive(true);
+    EXPECT_TRUE(b->activeInHierarchy());
+    EXPECT_THAT(journal_, ElementsAre("r.OnDisable", "a.OnDisable", "b.OnDisable", "r.OnEnable", "a.OnEnable", "b.OnEnable"));
+}
+
 TEST_F(Lifecycle, ReparentingUnderInactiveParentDisables) {
     GameObject* off = GameObject::Create("off");
     off->SetActive(false);

@@ -8,6 +8,12 @@
 namespace engine {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    // Keeping the local values needs none of the world ones (copies and pools
+    // place every node this way).
+    if (!worldPositionStays) {
+        detail::World::Get().Reparent(this, parent);
+        return;
+    }
     Vector3 pos = position();
     Quaternion rot = rotation();
     Vector3 scale = lossyScale();

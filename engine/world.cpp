@@ -362,23 +362,26 @@ void World::RefreshActive(GameObject* go) {
     const unsigned long long frees = frees_;
     const int goId = go->GetInstanceID();
     auto goLives = [&] { return frees_ == frees || IsLiveObject(go, goId); };
-    ScratchLease<Component> compsLease(componentScratch_);
-    auto& comps = *compsLease;
-    for (auto& c : go->components_) comps.push_back({c.get(), c->GetInstanceID()});
-    for (const auto& e : comps) {
-        if (!goLives() || go->activeInHierarchy_ != now) return;  // a callback changed it again
-        // A component leaves its object's list only when it is freed.
-        if (frees_ != frees && !std::any_of(go->components_.begin(), go->components_.end(),
-                                            [&](const std::unique_ptr<Component>& c) {
-                                                return c.get() == e.ptr && c->GetInstanceID() == e.id;
-                                            }))
-            continue;
-        if (now)
-            ActivateComponent(e.ptr);
-        else
-            DeactivateComponent(e.ptr);
+    // A bare node (a group of children) runs nothing itself.
+    if (!go->components_.empty()) {
+        ScratchLease<Component> compsLease(componentScratch_);
+        auto& comps = *compsLease;
+        for (auto& c : go->components_) comps.push_back({c.get(), c->GetInstanceID()});
+        for (const auto& e : comps) {
+            if (!goLives() || go->activeInHierarchy_ != now) return;  // a callback changed it again
+            // A component leaves its object's list only when it is freed.
+            if (frees_ != frees && !std::any_of(go->components_.begin(), go->components_.end(),
+                                                [&](const std::unique_ptr<Component>& c) {
+                                                    return c.get() == e.ptr && c->GetInstanceID() == e.id;
+                                                }))
+                continue;
+            if (now)
+                ActivateComponent(e.ptr);
+            else
+                DeactivateComponent(e.ptr);
+        }
+        if (!goLives() || go->activeInHierarchy_ != now) return;
     }
-    if (!goLives() || go->activeInHierarchy_ != now) return;
     if (go->transform_.children_.empty()) return;
     ScratchLease<GameObject> kidsLease(objectScratch_);
     auto& kids = *kidsLease;
