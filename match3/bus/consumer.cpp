@@ -126,6 +126,7 @@ void Consumer::postProcess() {
 void Consumer::Dispose() {
     _curFrameMessage = nullptr;
     _messageManager = nullptr;
+    _poolManager = nullptr;
     _consumeProcess = nullptr;
 }
 

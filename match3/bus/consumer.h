@@ -25,7 +25,9 @@ public:
     enum class ProcessStage : int32_t { Start = 0, Wait = 1, Finish = 2 };
 
     Consumer(MessageManager* messageManager, IConsumeProcess* consumeProcess)
-        : _messageManager(messageManager), _consumeProcess(consumeProcess) {}
+        : _messageManager(messageManager),
+          _poolManager(messageManager != nullptr ? &messageManager->PoolManager() : nullptr),
+          _consumeProcess(consumeProcess) {}
     virtual ~Consumer() = default;
     Consumer(const Consumer&) = delete;
     Consumer& operator=(const Consumer&) = delete;
@@ -35,7 +37,7 @@ public:
     bool HasMsg() const { return _messageManager != nullptr && _messageManager->ConsumeReady(); }
     // The handle of the location's record type; out_of_range for a location of no type here.
     MessagePoolObjectHandle* GetHandle(const MessageLocation& location) const {
-        return _messageManager->PoolManager().GetHandle(location);
+        return _poolManager->GetHandle(location);
     }
     std::shared_ptr<IShareData> GetReadOnly(uint32_t instanceId) const {
         return _messageManager->ShareDataManager().GetReadOnly(instanceId);
@@ -62,6 +64,8 @@ private:
     int32_t _curMsgIndex = 0;
     float _delayTime = -1.0f;
     MessageManager* _messageManager;
+    // The registry every read of a message goes through, one load closer.
+    MessagePoolManager* _poolManager;
     FrameMessage* _curFrameMessage = nullptr;
     IConsumeProcess* _consumeProcess;
 };

@@ -38,8 +38,7 @@ public:
     MessageChunk(int32_t archetypeIndex, int32_t chunkIndex)
         : _archetypeIndex(archetypeIndex),
           _chunkIndex(chunkIndex),
-          _owner(ownerKey(archetypeIndex, chunkIndex)),
-          _freeLength(kCapacity) {}
+          _owner(ownerKey(archetypeIndex, chunkIndex)) {}
     virtual ~MessageChunk() = default;
     MessageChunk(const MessageChunk&) = delete;
     MessageChunk& operator=(const MessageChunk&) = delete;
@@ -47,9 +46,28 @@ public:
     // Copies the record into a free slot. A full (or disposed) chunk stores
     // nothing and answers the invalid location.
     MessageLocation Set(const T& msg) {
-        // A disposed chunk has no free slot left.
-        if (_freeLength == 0) return MessageLocation{};
-        return SetWithRoom(msg);
+        MessageLocation location;
+        if (!TrySet(msg, location)) return MessageLocation{};
+        return location;
+    }
+    // The same, writing the location over out; false (out untouched) when
+    // the chunk is full or disposed. The producer's store path: one counter
+    // read and written per store.
+    bool TrySet(const T& msg, MessageLocation& out) {
+        const int32_t stacked = _stacked;
+        int32_t index;
+        if (stacked > 0) {
+            index = _free[stacked - 1];
+            _stacked = stacked - 1;
+        } else {
+            index = _fresh;
+            // A disposed chunk sits at its capacity.
+            if (index >= kCapacity) [[unlikely]]
+                return false;
+            _fresh = index + 1;
+        }
+        store(index, msg, out);
+        return true;
     }
     // The same for a chunk known to have a free slot.
     MessageLocation SetWithRoom(const T& msg) {
@@ -58,16 +76,7 @@ public:
         return location;
     }
     // The same, writing the location over out.
-    void SetWithRoom(const T& msg, MessageLocation& out) {
-        const int32_t index = GetFreeIndex();
-        _inUse[index] = true;
-        // Read before the record's own stores, which may alias the chunk's fields.
-        const uint64_t owner = _owner;
-        // A record without fields carries only its kind.
-        if constexpr (!std::is_empty_v<T>) copyIn(slot(index), msg);
-        std::memcpy(static_cast<void*>(&out), &owner, sizeof owner);
-        out.Index = index;
-    }
+    void SetWithRoom(const T& msg, MessageLocation& out) { store(GetFreeIndex(), msg, out); }
 
     // A copy of the slot's record, live or not: a freed slot still reads as
     // the freed record until it is handed out again.
@@ -145,38 +154,43 @@ public:
 
     // The last freed slot, else the first slot never handed out; the chunk must have room.
     int32_t GetFreeIndex() {
-        --_freeLength;
         if (_stacked > 0) return _free[--_stacked];
         return _fresh++;
     }
-    void Recover(int32_t index) {
-        _free[_stacked++] = index;
-        ++_freeLength;
-    }
+    void Recover(int32_t index) { _free[_stacked++] = index; }
 
     int32_t Capacity() const { return kCapacity; }
-    int32_t FreeLength() const { return _freeLength; }
+    // The freed slots plus the ones never handed out.
+    int32_t FreeLength() const { return _stacked + (kCapacity - _fresh); }
+    bool HasRoom() const { return _stacked > 0 || _fresh < kCapacity; }
     int32_t ReleaseTime() const { return _releaseTime; }
     void AddReleaseTime() { ++_releaseTime; }
-    void ResetReleaseTime() { _releaseTime = 0; }
+    // Written only when it changes: stores run this on every record.
+    void ResetReleaseTime() {
+        if (_releaseTime != 0) _releaseTime = 0;
+    }
 
-    // The storage goes with the chunk object; a disposed chunk refuses every slot.
+    // The storage goes with the chunk object; a disposed chunk refuses every
+    // slot and has no room (nothing on its stack, nothing left unused).
     virtual void Dispose() {
-        _freeLength = 0;
+        if (_disposed) return;
         _disposed = true;
         _readLimit = 0;
+        _written = _fresh;
+        _stacked = 0;
+        _fresh = kCapacity;
     }
     // A disposed chunk made new again as the pool's chunk at this index, in
     // its own storage: slots handed out in the order of a new chunk.
     void Renew(int32_t chunkIndex) {
-        // Only slots below _fresh were ever written or marked in use.
-        std::memset(_objects, 0, static_cast<std::size_t>(_fresh) * sizeof(T));
-        std::fill(_inUse, _inUse + _fresh, false);
+        // Only slots below the fresh mark were ever written or marked in use.
+        const int32_t written = _disposed ? _written : _fresh;
+        std::memset(_objects, 0, static_cast<std::size_t>(written) * sizeof(T));
+        std::fill(_inUse, _inUse + written, false);
         _chunkIndex = chunkIndex;
         _owner = ownerKey(_archetypeIndex, chunkIndex);
         _disposed = false;
         _readLimit = kCapacity;
-        _freeLength = kCapacity;
         _releaseTime = 0;
         _stacked = 0;
         _fresh = 0;
@@ -189,9 +203,15 @@ private:
             outOfRange(index, "outside the chunk");
     }
     // Slots pushed on the stack by a free.
-    void recovered(int32_t pushed) {
-        _stacked += pushed;
-        _freeLength += pushed;
+    void recovered(int32_t pushed) { _stacked += pushed; }
+    void store(int32_t index, const T& msg, MessageLocation& out) {
+        _inUse[index] = true;
+        // Read before the record's own stores, which may alias the chunk's fields.
+        const uint64_t owner = _owner;
+        // A record without fields carries only its kind.
+        if constexpr (!std::is_empty_v<T>) copyIn(slot(index), msg);
+        std::memcpy(static_cast<void*>(&out), &owner, sizeof owner);
+        out.Index = index;
     }
     [[noreturn, gnu::noinline, gnu::cold]] static void outOfRange(int32_t index, const char* what) {
         throw std::out_of_range("slot " + std::to_string(index) + " " + what);
@@ -238,11 +258,12 @@ private:
     // The slots a location may name: the capacity, none once disposed.
     int32_t _readLimit = kCapacity;
     // The producer's own, on lines apart from the slots and the fields the consumer reads.
-    alignas(kCacheLine) int32_t _freeLength;
-    int32_t _releaseTime = 0;
-    // Freed slots on the stack, and the first slot never handed out.
+    alignas(kCacheLine) int32_t _releaseTime = 0;
+    // Freed slots on the stack, and the first slot never handed out
+    // (the capacity once disposed, with the mark kept in _written).
     int32_t _stacked = 0;
     int32_t _fresh = 0;
+    int32_t _written = 0;
     int32_t _free[kCapacity];
     bool _inUse[kCapacity]{};
 };

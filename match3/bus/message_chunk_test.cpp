@@ -121,6 +121,8 @@ TEST(MessageChunk, DisposeTwiceReleasesOnce) {
     chunk.Dispose();
     EXPECT_THROW(chunk.Get({0, 0, 0}), std::out_of_range);
     EXPECT_EQ(chunk.Set(Create(2)).Index, -1);
+    EXPECT_EQ(chunk.FreeLength(), 0);
+    EXPECT_FALSE(chunk.HasRoom());
 }
 
 // ---- the pool of one type --------------------------------------------------------

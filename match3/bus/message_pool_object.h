@@ -73,19 +73,15 @@ public:
     MessageLocation Set(const T& msg) {
         // The chunk of the last store while it has room: every store of a
         // steady frame ends here.
-        MessageChunk<T>* chunk = _current;
-        if (chunk != nullptr && chunk->FreeLength() != 0) [[likely]] {
-            chunk->ResetReleaseTime();
-            return chunk->SetWithRoom(msg);
-        }
-        return setElsewhere(msg);
+        MessageLocation location;
+        Set(msg, location);
+        return location;
     }
     // The same, writing the location over out.
     void Set(const T& msg, MessageLocation& out) {
         MessageChunk<T>* chunk = _current;
-        if (chunk != nullptr && chunk->FreeLength() != 0) [[likely]] {
+        if (chunk != nullptr && chunk->TrySet(msg, out)) [[likely]] {
             chunk->ResetReleaseTime();
-            chunk->SetWithRoom(msg, out);
             return;
         }
         out = setElsewhere(msg);
@@ -171,14 +167,14 @@ public:
     // The first chunk with a free slot, from the front (a new one when all are full).
     MessageChunk<T>* GetChunk() {
         // Every chunk before _firstFree is full; _current is the chunk there.
-        if (_current != nullptr && _current->FreeLength() != 0) {
+        if (_current != nullptr && _current->HasRoom()) {
             _current->ResetReleaseTime();
             return _current;
         }
         const int32_t n = _chunks.size();
         for (int32_t i = _firstFree; i < n; ++i) {
             MessageChunk<T>* chunk = _chunks[i].get();
-            if (chunk->FreeLength() != 0) {
+            if (chunk->HasRoom()) {
                 _firstFree = i;
                 _current = chunk;
                 chunk->ResetReleaseTime();
@@ -196,7 +192,9 @@ public:
     const MessageChunk<T>& Chunk(int32_t i) const { return chunkAt(i); }
 
 private:
-    [[gnu::noinline]] MessageLocation setElsewhere(const T& msg) {
+    // By value: the caller's record then needs no address of its own on the
+    // common path, and its fields go from registers straight to the slot.
+    [[gnu::noinline]] MessageLocation setElsewhere(T msg) {
         MessageChunk<T>* chunk = GetChunk();
         MessageLocation location = chunk->Set(msg);
         if (location.Index < 0) {
