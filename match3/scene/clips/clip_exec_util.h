@@ -59,13 +59,16 @@ ViewClipAction* ScheduleGuarded(View* view, const ActionClipTableCache& clip, co
                                 Record record, std::function<void()> guarded);
 }  // namespace detail
 
+// True when Schedule runs the work in the call itself.
+inline bool RunsAtOnce(const ActionClipTableCache& clip) { return std::fabs(clip.StartTime()) <= detail::kAtOnce; }
+
 template <class F>
 ViewClipAction* Schedule(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData, Bind bind,
                          Record record, F work) {
     detail::GuardedClipWork<std::decay_t<F>> guarded{clip.ActionClipEnum(), userData.itemHashCode, std::move(work)};
     // Work due now runs here, as the action would run it, without a callback
     // object: no action is made and nothing is recorded.
-    if (std::fabs(clip.StartTime()) <= detail::kAtOnce) {
+    if (RunsAtOnce(clip)) {
         if (bind == Bind::View && view == nullptr) return nullptr;
         guarded();
         return nullptr;

@@ -97,11 +97,10 @@ void ChangeColorClipViewExecClip::Run(View* view, const ActionClipTableCache& cl
     int32_t color = 0;
     if (!userData.TryGetValue(K::Color, color) || view == nullptr) return;
     if (SceneObject(view) == nullptr) return;
-    engine::ObjectRef<ChangeColorCom> com(OnFirstNode<ChangeColorCom>(view, clip));
-    if (!com) return;
+    ChangeColorCom* found = OnFirstNode<ChangeColorCom>(view, clip);
+    if (found == nullptr) return;
     const bool set = IsFlag(clip.Param(0)), glow = IsFlag(clip.Param(1)), tip = IsFlag(clip.Param(2));
-    Schedule(view, clip, userData, Bind::View, Record::Yes, [com, color, set, glow, tip] {
-        ChangeColorCom* c = com.get();
+    auto paint = [color, set, glow, tip](ChangeColorCom* c) {
         if (c == nullptr) return;
         if (set) c->setColor(color);
         if (glow)
@@ -112,7 +111,15 @@ void ChangeColorClipViewExecClip::Run(View* view, const ActionClipTableCache& cl
             c->showSwapTip(color);
         else
             c->hideSwapTip();
-    });
+    };
+    // Work due now meets the component alive: only a later start needs the
+    // reference that sees it destroyed (most colour changes start at once).
+    if (RunsAtOnce(clip)) {
+        Schedule(view, clip, userData, Bind::View, Record::Yes, [found, paint] { paint(found); });
+        return;
+    }
+    engine::ObjectRef<ChangeColorCom> com(found);
+    Schedule(view, clip, userData, Bind::View, Record::Yes, [com, paint] { paint(com.get()); });
 }
 
 void InitComClipViewExecClip::Run(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData) {
