@@ -54,9 +54,7 @@ void ViewExecClipSystem::Exec(View* view, const ActionClipTableCache& clip, cons
 
 IViewExecClip* ViewExecClipSystem::Find(ActionClipEnum kind) const { return find(static_cast<int32_t>(kind)); }
 
-IViewExecClip* ViewExecClipSystem::find(int32_t kind) const {
-    if (kind >= 0 && static_cast<std::size_t>(kind) < byKind_.size()) return byKind_[static_cast<std::size_t>(kind)];
-    if (kind >= 0) return nullptr;
+IViewExecClip* ViewExecClipSystem::findNegative(int32_t kind) const {
     auto it = typeEventMap_.find(kind);
     return it != typeEventMap_.end() ? it->second.get() : nullptr;
 }

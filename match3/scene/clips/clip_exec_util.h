@@ -15,6 +15,7 @@
 #include "match3/board/logic_view_exec_clip_system.h"
 #include "match3/config/action_clip_table_cache.h"
 #include "match3/core/view_databases.h"
+#include "match3/view/view.h"
 #include "match3/view/view_exec_clip_system.h"
 
 namespace engine {
@@ -87,7 +88,7 @@ inline bool ParamFlag(const ActionClipTableCache& clip, int32_t i) {
     return i < clip.ParamLength() && IsFlag(clip.Param(i));
 }
 
-engine::GameObject* SceneObject(View* view);
+inline engine::GameObject* SceneObject(View* view) { return view != nullptr ? view->getSceneObject() : nullptr; }
 // The node found by name below the view's object (the object itself when none
 // matches); null when the view has no object.
 engine::Transform* Node(View* view, const std::string& name);
