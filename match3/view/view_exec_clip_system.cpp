@@ -1,5 +1,6 @@
 #include "match3/view/view_exec_clip_system.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -28,6 +29,11 @@ void ViewExecClipSystem::InitSingleton(const ViewExecClipType* types, std::size_
     }
     if (initialised_) return;
     typeEventMap_ = std::move(map);
+    int32_t top = -1;
+    for (const auto& [kind, exec] : typeEventMap_) top = std::max(top, kind);
+    byKind_.assign(static_cast<std::size_t>(top + 1), nullptr);
+    for (const auto& [kind, exec] : typeEventMap_)
+        if (kind >= 0) byKind_[static_cast<std::size_t>(kind)] = exec.get();
     initialised_ = true;
 }
 
@@ -35,10 +41,10 @@ void ViewExecClipSystem::Exec(View* view, const ActionClipTableCache& clip, cons
     if (view != nullptr && view->StopPlayLineOrNoFirstTimeClip && (clip.LastTime() > 0 || clip.StartTime() > 0))
         return;
     const int32_t kind = clip.ActionClipEnum();
-    auto it = typeEventMap_.find(kind);
-    if (it == typeEventMap_.end()) return;
+    IViewExecClip* exec = find(kind);
+    if (exec == nullptr) return;
     try {
-        it->second->Run(view, clip, userData);
+        exec->Run(view, clip, userData);
     } catch (const std::exception& e) {
         // What the clip scheduled before the fault stays scheduled.
         Match3LogBridge::LogError("view clip " + std::to_string(kind) + " of item " +
@@ -46,8 +52,10 @@ void ViewExecClipSystem::Exec(View* view, const ActionClipTableCache& clip, cons
     }
 }
 
-IViewExecClip* ViewExecClipSystem::Find(ActionClipEnum kind) const {
-    auto it = typeEventMap_.find(static_cast<int32_t>(kind));
+IViewExecClip* ViewExecClipSystem::Find(ActionClipEnum kind) const { return find(static_cast<int32_t>(kind)); }
+
+IViewExecClip* ViewExecClipSystem::findNegative(int32_t kind) const {
+    auto it = typeEventMap_.find(kind);
     return it != typeEventMap_.end() ? it->second.get() : nullptr;
 }
 

@@ -74,8 +74,16 @@ public:
 
 private:
     ViewExecClipSystem() = default;
+    IViewExecClip* find(int32_t kind) const {
+        if (kind < 0) return findNegative(kind);
+        return static_cast<std::size_t>(kind) < byKind_.size() ? byKind_[static_cast<std::size_t>(kind)] : nullptr;
+    }
+    IViewExecClip* findNegative(int32_t kind) const;
     bool initialised_ = false;
     std::unordered_map<int32_t, std::unique_ptr<IViewExecClip>> typeEventMap_;
+    // The executors of kinds 0.. by kind (null where none), so that a clip
+    // finds its executor without a hash lookup; other kinds go to the map.
+    std::vector<IViewExecClip*> byKind_;
     std::unordered_map<int32_t, ItemAniCacheData> ItemAniCacheDatas_;
 };
 

@@ -34,8 +34,6 @@ void LogViewNull(int32_t itemHashCode) {
     engine::LogConsole::Write(engine::LogType::Error, "view is null hashcode " + std::to_string(itemHashCode));
 }
 
-engine::GameObject* SceneObject(View* view) { return view != nullptr ? view->getSceneObject() : nullptr; }
-
 engine::Transform* Node(View* view, const std::string& name) {
     return ClipViewUtility::FindNode(SceneObject(view), name);
 }

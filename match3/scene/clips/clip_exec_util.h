@@ -15,6 +15,7 @@
 #include "match3/board/logic_view_exec_clip_system.h"
 #include "match3/config/action_clip_table_cache.h"
 #include "match3/core/view_databases.h"
+#include "match3/view/view.h"
 #include "match3/view/view_exec_clip_system.h"
 
 namespace engine {
@@ -59,13 +60,16 @@ ViewClipAction* ScheduleGuarded(View* view, const ActionClipTableCache& clip, co
                                 Record record, std::function<void()> guarded);
 }  // namespace detail
 
+// True when Schedule runs the work in the call itself.
+inline bool RunsAtOnce(const ActionClipTableCache& clip) { return std::fabs(clip.StartTime()) <= detail::kAtOnce; }
+
 template <class F>
 ViewClipAction* Schedule(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData, Bind bind,
                          Record record, F work) {
     detail::GuardedClipWork<std::decay_t<F>> guarded{clip.ActionClipEnum(), userData.itemHashCode, std::move(work)};
     // Work due now runs here, as the action would run it, without a callback
     // object: no action is made and nothing is recorded.
-    if (std::fabs(clip.StartTime()) <= detail::kAtOnce) {
+    if (RunsAtOnce(clip)) {
         if (bind == Bind::View && view == nullptr) return nullptr;
         guarded();
         return nullptr;
@@ -84,7 +88,7 @@ inline bool ParamFlag(const ActionClipTableCache& clip, int32_t i) {
     return i < clip.ParamLength() && IsFlag(clip.Param(i));
 }
 
-engine::GameObject* SceneObject(View* view);
+inline engine::GameObject* SceneObject(View* view) { return view != nullptr ? view->getSceneObject() : nullptr; }
 // The node found by name below the view's object (the object itself when none
 // matches); null when the view has no object.
 engine::Transform* Node(View* view, const std::string& name);

@@ -20,23 +20,32 @@ using K = ViewDatabasesKey;
 using namespace clips;
 
 namespace {
-const std::string& FirstName(const ActionClipTableCache& clip) {
-    static const std::string none;
-    return clip.NodesLength() > 0 ? clip.Nodes(0) : none;
+const std::string kNoNode;
+
+inline const std::string& FirstName(const ActionClipTableCache& clip) {
+    return clip.NodesLength() > 0 ? clip.Nodes(0) : kNoNode;
 }
 
 template <class T>
 T* OnFirstNode(View* view, const ActionClipTableCache& clip) {
     return ComponentOn<T>(Node(view, FirstName(clip)));
 }
+
+// For a clip that has just read the view's object: the same node, without
+// reading it again.
+template <class T>
+T* OnFirstNode(engine::GameObject* go, const ActionClipTableCache& clip) {
+    return ComponentOn<T>(ClipViewUtility::FindNode(go, FirstName(clip)));
+}
 }  // namespace
 
 void AroundClipViewExecClip::Run(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData) {
-    if (SceneObject(view) == nullptr) return;
+    engine::GameObject* go = SceneObject(view);
+    if (go == nullptr) return;
     AroundDir around = AroundDir::None, side = AroundDir::None;
     if (!userData.TryGetValue(K::AroundUsedCells, around)) return;
     if (!userData.TryGetValue(K::BoardSideDir, side)) side = AroundDir::None;
-    if (auto* c = OnFirstNode<AroundViewCom>(view, clip)) c->initView(around, side);
+    if (auto* c = OnFirstNode<AroundViewCom>(go, clip)) c->initView(around, side);
 }
 
 void CustomValueComClipViewExecClip::Run(View* view, const ActionClipTableCache& clip, const ViewDatabases&) {
@@ -96,12 +105,12 @@ void TriggerInitDirClipViewExecClip::Run(View* view, const ActionClipTableCache&
 void ChangeColorClipViewExecClip::Run(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData) {
     int32_t color = 0;
     if (!userData.TryGetValue(K::Color, color) || view == nullptr) return;
-    if (SceneObject(view) == nullptr) return;
-    engine::ObjectRef<ChangeColorCom> com(OnFirstNode<ChangeColorCom>(view, clip));
-    if (!com) return;
+    engine::GameObject* go = SceneObject(view);
+    if (go == nullptr) return;
+    ChangeColorCom* found = OnFirstNode<ChangeColorCom>(go, clip);
+    if (found == nullptr) return;
     const bool set = IsFlag(clip.Param(0)), glow = IsFlag(clip.Param(1)), tip = IsFlag(clip.Param(2));
-    Schedule(view, clip, userData, Bind::View, Record::Yes, [com, color, set, glow, tip] {
-        ChangeColorCom* c = com.get();
+    auto paint = [color, set, glow, tip](ChangeColorCom* c) {
         if (c == nullptr) return;
         if (set) c->setColor(color);
         if (glow)
@@ -112,7 +121,15 @@ void ChangeColorClipViewExecClip::Run(View* view, const ActionClipTableCache& cl
             c->showSwapTip(color);
         else
             c->hideSwapTip();
-    });
+    };
+    // Work due now meets the component alive: only a later start needs the
+    // reference that sees it destroyed (most colour changes start at once).
+    if (RunsAtOnce(clip)) {
+        Schedule(view, clip, userData, Bind::View, Record::Yes, [found, paint] { paint(found); });
+        return;
+    }
+    engine::ObjectRef<ChangeColorCom> com(found);
+    Schedule(view, clip, userData, Bind::View, Record::Yes, [com, paint] { paint(com.get()); });
 }
 
 void InitComClipViewExecClip::Run(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData) {

@@ -254,6 +254,23 @@ TEST_F(ItemViewComponents, DelayedClipsWaitForTheirStartAndGoWithTheView) {
     w->remove();
 }
 
+TEST_F(ItemViewComponents, ADelayedColourChangeMissesAComponentGoneBeforeItsStart) {
+    auto v = WithNode();
+    ViewDatabases d;
+    d.AddValue(ViewDatabasesKey::Color, 5);
+    Run(v.get(), ActionClipEnum::ChangeColorClip, 0.3f, {"1", "0", "0"}, d);
+    Step(3);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"color 5", "hideGlow", "hideTip"}));
+    journal.lines.clear();
+    Run(v.get(), ActionClipEnum::ChangeColorClip, 0.3f, {"1", "0", "0"}, d);
+    engine::Transform* node = ClipViewUtility::FindNode(v->getSceneObject(), "Node");
+    ASSERT_NE(node, nullptr);
+    engine::Object::DestroyImmediate(node->gameObject()->GetComponent<RecordingColor>());
+    Step(3);
+    EXPECT_TRUE(journal.lines.empty());
+    v->remove();
+}
+
 TEST_F(ItemViewComponents, CellOrderBonusesByBoardEdge) {
     struct Case {
         ControlViewOrderType type;
