@@ -232,8 +232,17 @@ void HitManager::execHitInfo(int32_t hitInfoId, const RowCol& pos, const HitProp
         logMissingId(hitInfoId);
         return;
     }
-    IHitBoard* board = Board();
-    if (!board || !board->hasHitCell(pos)) return;
+    IHitBoard* board = board_.load(std::memory_order_acquire);
+    if (board == nullptr) {
+        // The running level's cells: one cell lookup, no board dispatch.
+        GameLogic* level = GameLogic::Instance;
+        GameCell* cell = level != nullptr ? level->getCell(pos) : nullptr;
+        if (cell == nullptr) return;
+        if (hitGuid == 0) hitGuid = GenHashCode();
+        cell->onHit(hitGuid, info, prop);
+        return;
+    }
+    if (!board->hasHitCell(pos)) return;
     if (hitGuid == 0) hitGuid = GenHashCode();
     board->hitCell(pos, hitGuid, *info, prop);
 }
@@ -245,8 +254,19 @@ void HitManager::execHitInfo(int32_t hitInfoId, const std::vector<RowCol>& cells
         logMissingId(hitInfoId);
         return;
     }
-    IHitBoard* board = Board();
-    if (!board) return;
+    IHitBoard* board = board_.load(std::memory_order_acquire);
+    if (board == nullptr) {
+        if (GameLogic::Instance == nullptr) return;
+        // A hit may end the level, so the level is read again for each cell.
+        for (const RowCol& pos : cells) {
+            GameLogic* level = GameLogic::Instance;
+            GameCell* cell = level != nullptr ? level->getCell(pos) : nullptr;
+            if (cell == nullptr) continue;
+            int32_t guid = hitGuid != 0 ? hitGuid : GenHashCode();
+            cell->onHit(guid, info, prop);
+        }
+        return;
+    }
     for (const RowCol& pos : cells) {
         if (!board->hasHitCell(pos)) continue;
         int32_t guid = hitGuid != 0 ? hitGuid : GenHashCode();
