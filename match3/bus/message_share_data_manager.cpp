@@ -25,7 +25,7 @@ void MessageShareDataManager::PublishRegistrations() {
     }
 }
 
-void MessageShareDataManager::AutoRelease() {
+void MessageShareDataManager::releaseBatch() {
     const uint32_t requested = _requestReleaseCount.load(std::memory_order_acquire);
     if (_autoReleaseCount.load(std::memory_order_relaxed) == requested) return;
     std::vector<uint32_t>& ids = _needReleaseShareDataIds[_autoReleaseId];
@@ -34,7 +34,7 @@ void MessageShareDataManager::AutoRelease() {
         if (!_shareDatas.take(id, data)) continue;
         if (data) data->Release();
     }
-    ids.clear();
+    // The consumer clears the batch once it has dropped the ids on its side.
     _autoReleaseCount.store(requested, std::memory_order_release);
 }
 
@@ -44,12 +44,14 @@ void MessageShareDataManager::TakeRegistrations() {
     _published.clear();
 }
 
-void MessageShareDataManager::purgeReleased() {
-    if (_handedRelease.empty()) return;
+void MessageShareDataManager::dropReleased() {
     if (_autoReleaseCount.load(std::memory_order_acquire) != _requestReleaseCount.load(std::memory_order_relaxed))
         return;
-    for (uint32_t id : _handedRelease) _readable.erase(id);
-    _handedRelease.clear();
+    // The producer is done with the batch: it is this side's again.
+    std::vector<uint32_t>& ids = _needReleaseShareDataIds[_autoReleaseId];
+    for (uint32_t id : ids) _readable.erase(id);
+    ids.clear();
+    _handedOver = false;
 }
 
 std::shared_ptr<IShareData> MessageShareDataManager::GetReadOnly(uint32_t instanceId) {
@@ -64,16 +66,16 @@ void MessageShareDataManager::AddRequestRelease(uint32_t instanceId) {
     ids.push_back(instanceId);
 }
 
-void MessageShareDataManager::BatchReleaseShareData() {
+void MessageShareDataManager::handOverBatch() {
     purgeReleased();
     const uint32_t requested = _requestReleaseCount.load(std::memory_order_relaxed);
     if (_autoReleaseCount.load(std::memory_order_acquire) != requested) return;
     std::vector<uint32_t>& ids = _needReleaseShareDataIds[_requestReleaseId];
     if (ids.empty()) return;
-    // A set: each id once.
-    std::sort(ids.begin(), ids.end());
+    // A set: each id once. Requests mostly come in id order already.
+    if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    _handedRelease.assign(ids.begin(), ids.end());
+    _handedOver = true;
     std::swap(_requestReleaseId, _autoReleaseId);
     _requestReleaseCount.store(requested + 1, std::memory_order_release);
 }
@@ -81,7 +83,7 @@ void MessageShareDataManager::BatchReleaseShareData() {
 void MessageShareDataManager::Dispose() {
     _needReleaseShareDataIds[0].clear();
     _needReleaseShareDataIds[1].clear();
-    _handedRelease.clear();
+    _handedOver = false;
     _readable.clear();
     _published.clear();
     _registered.clear();

@@ -35,8 +35,12 @@ public:
     // Registers the object under the next free id (ids still registered are
     // skipped when the counter wraps) and returns the id.
     uint32_t AddShareData(std::shared_ptr<IShareData> data);
-    // Releases the batch the consumer handed over, if any.
-    void AutoRelease();
+    // Releases the batch the consumer handed over, if any (most calls find none).
+    void AutoRelease() {
+        if (_autoReleaseCount.load(std::memory_order_relaxed) == _requestReleaseCount.load(std::memory_order_acquire))
+            return;
+        releaseBatch();
+    }
     // Hands the registrations made since the last hand-over to the consumer;
     // the frame hand-over calls it before it publishes the batch.
     void PublishRegistrations();
@@ -54,13 +58,23 @@ public:
     void AddRequestRelease(const IShareData& data) { AddRequestRelease(data.GetInstanceId()); }
     void AddRequestRelease(uint32_t instanceId);
     // Hands the release requests over when the producer has finished the last batch.
-    void BatchReleaseShareData();
+    void BatchReleaseShareData() {
+        // Most calls have no requests and no batch out.
+        if (!_handedOver && _needReleaseShareDataIds[_requestReleaseId].empty()) return;
+        handOverBatch();
+    }
 
     // Owner, with both sides at rest: releases every object still registered.
     virtual void Dispose();
 
 private:
-    void purgeReleased();
+    void releaseBatch();
+    void handOverBatch();
+    // Drops the ids of the batch out once the producer has released it.
+    void purgeReleased() {
+        if (_handedOver) dropReleased();
+    }
+    void dropReleased();
 
     // Producing side.
     alignas(kCacheLine) ShareDataIdTable _shareDatas;
@@ -80,7 +94,8 @@ private:
 
     // Consuming side.
     alignas(kCacheLine) ShareDataIdTable _readable;
-    std::vector<uint32_t> _handedRelease;
+    // A batch is with the producer; its ids leave the readable table when it is done.
+    bool _handedOver = false;
 };
 
 }  // namespace Core

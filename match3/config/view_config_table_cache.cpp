@@ -24,7 +24,55 @@ ViewConfigTableCache::ViewConfigTableCache(std::vector<uint8_t> buffer) : buffer
     }
     if (values != nullptr)
         for (uint32_t i = 0; i < values->size(); ++i) _customValues.push_back(values->Get(i));
+    layOutKeys(keys);
     isInit = true;
+}
+
+void ViewConfigTableCache::layOutKeys(
+    const flatbuffers::Vector<flatbuffers::Offset<LevelDataViewConfig::ActionKey>>* keys) {
+    struct Laid {
+        int32_t first;  // -1: any first data key
+        int32_t count;  // non-wildcard sub-keys
+        MatchKey key;
+    };
+    std::vector<Laid> laid;
+    for (int32_t i = 0; i < keyslength; ++i) {
+        const auto* key = keys->Get(static_cast<uint32_t>(i));
+        const auto* sub = key != nullptr ? key->SubKeys() : nullptr;
+        const uint32_t n = sub != nullptr ? sub->size() : 0;
+        const int32_t first = n > 0 ? sub->Get(0) : -1;
+        if (first != -1) _firstValues.push_back(first);
+        if (i >= GroupsLength()) continue;
+        Laid l{first, first != -1 ? 1 : 0, MatchKey{_groups[static_cast<std::size_t>(i)].get(), 0, 0}};
+        l.key.from = static_cast<uint32_t>(_subKeys.size());
+        for (uint32_t j = 1; j < n; ++j) {
+            const int32_t v = sub->Get(j);
+            if (v == -1) continue;
+            _subKeys.push_back(SubKey{j, v});
+            ++l.count;
+        }
+        l.key.to = static_cast<uint32_t>(_subKeys.size());
+        laid.push_back(l);
+    }
+    std::sort(_firstValues.begin(), _firstValues.end());
+    _firstValues.erase(std::unique(_firstValues.begin(), _firstValues.end()), _firstValues.end());
+    std::stable_sort(laid.begin(), laid.end(), [](const Laid& a, const Laid& b) { return a.count > b.count; });
+    auto list = [&](bool withFirst, int32_t first) {
+        _listStarts.push_back(static_cast<uint32_t>(_matchKeys.size()));
+        for (const Laid& l : laid)
+            if (l.first == -1 || (withFirst && l.first == first)) _matchKeys.push_back(l.key);
+    };
+    list(false, 0);
+    for (int32_t v : _firstValues) list(true, v);
+    _listStarts.push_back(static_cast<uint32_t>(_matchKeys.size()));
+    // Item states are small numbers: most tables index their lists directly.
+    constexpr int64_t kDenseSpan = 256;
+    if (!_firstValues.empty() && int64_t{_firstValues.back()} - _firstValues.front() < kDenseSpan) {
+        _denseFrom = _firstValues.front();
+        _denseLists.assign(static_cast<std::size_t>(_firstValues.back() - _denseFrom + 1), 0);
+        for (std::size_t i = 0; i < _firstValues.size(); ++i)
+            _denseLists[static_cast<std::size_t>(_firstValues[i] - _denseFrom)] = static_cast<uint32_t>(i + 1);
+    }
 }
 
 }  // namespace Core

@@ -95,13 +95,40 @@ void ViewConfigBase::ReadTable() {
     if (viewConfigInfosLod.count(0) != 0) isLoaded = true;
 }
 
+namespace {
+
+// The table of the level of detail, else of level 0. Lookups mostly ask for
+// level 0, the first key of the map when present.
+[[gnu::always_inline]] inline const ViewConfigTableCache* LodTable(const ViewConfigBase& config, int32_t lod) {
+    const auto& tables = config.viewConfigInfosLod;
+    auto it = tables.begin();
+    if (it == tables.end()) return nullptr;
+    if (it->first != lod) {
+        it = tables.find(lod);
+        if (it == tables.end()) it = tables.find(0);
+        if (it == tables.end()) return nullptr;
+    }
+    return it->second.get();
+}
+
+// FindActionGroupTableByKeys, inlined into the lookups of every move.
+[[gnu::always_inline]] inline bool FindGroup(const ViewConfigTableCache* table, std::vector<int32_t>& dataKeys,
+                                             const ActionGroupTableCache*& out) {
+    out = nullptr;
+    if (table == nullptr) return false;
+    if (!dataKeys.empty() && dataKeys[0] == ViewDataConfig::ItemStateOnReleaseInit &&
+        !table->HasKeyStartingWith(ViewDataConfig::ItemStateOnReleaseInit))
+        dataKeys[0] = ViewDataConfig::ItemStateInit;
+    out = table->FindGroupByKeys(dataKeys);
+    return out != nullptr;
+}
+
+}  // namespace
+
 bool ViewConfigBase::FindConfigInfoByKeys(std::vector<int32_t>& dataKeys, int32_t lod,
                                           const ActionGroupTableCache*& out) const {
     out = nullptr;
-    auto it = viewConfigInfosLod.find(lod);
-    if (it == viewConfigInfosLod.end()) it = viewConfigInfosLod.find(0);
-    if (it == viewConfigInfosLod.end()) return false;
-    return ViewDataConfig::FindActionGroupTableByKeys(it->second.get(), dataKeys, out);
+    return FindGroup(LodTable(*this, lod), dataKeys, out);
 }
 
 std::mutex& ViewDataConfig::customLock() {
@@ -195,14 +222,16 @@ bool ViewDataConfig::TryGetViewTracks(ItemType itemType, int32_t lod, std::vecto
                                       const ActionGroupTableCache*& out) {
     out = nullptr;
     const auto* config = ItemViewConfigDic.find(itemType);
-    return config != nullptr && (*config)->FindConfigInfoByKeys(dataKeys, lod, out);
+    if (config == nullptr) return false;
+    return FindGroup(LodTable(**config, lod), dataKeys, out);
 }
 
 bool ViewDataConfig::TryGetEffectViewTracks(int32_t effectId, int32_t lod, std::vector<int32_t>& dataKeys,
                                             const ActionGroupTableCache*& out) {
     out = nullptr;
     const auto* config = EffectViewConfigDic.find(effectId);
-    return config != nullptr && (*config)->FindConfigInfoByKeys(dataKeys, lod, out);
+    if (config == nullptr) return false;
+    return FindGroup(LodTable(**config, lod), dataKeys, out);
 }
 
 bool ViewDataConfig::HasItemStateKey(const std::vector<int32_t>& dataKeys, const ActionKeyCache& key) {
@@ -225,22 +254,7 @@ bool ViewDataConfig::CheckDataKeys(const std::vector<int32_t>& dataKeys, const A
 
 bool ViewDataConfig::FindActionGroupTableByKeys(const ViewConfigTableCache* table, std::vector<int32_t>& dataKeys,
                                                 const ActionGroupTableCache*& out) {
-    out = nullptr;
-    if (table == nullptr) return false;
-    if (!dataKeys.empty() && dataKeys[0] == ItemStateOnReleaseInit) {
-        bool found = false;
-        for (int32_t i = 0; i < table->KeysLength() && !found; ++i) found = HasItemStateKey(dataKeys, table->Keys(i));
-        if (!found) dataKeys[0] = ItemStateInit;
-    }
-    int32_t best = -1;
-    for (int32_t i = 0; i < table->KeysLength(); ++i) {
-        int32_t count = 0;
-        // A key without its group cannot be chosen.
-        if (i >= table->GroupsLength() || !CheckDataKeys(dataKeys, table->Keys(i), count) || count <= best) continue;
-        best = count;
-        out = &table->Groups(i);
-    }
-    return best >= 0;
+    return FindGroup(table, dataKeys, out);
 }
 
 bool ViewDataConfig::findCustomConfigData(ItemType itemType, std::unordered_map<std::string, float>& out) {
