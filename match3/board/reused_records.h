@@ -17,16 +17,15 @@ public:
     std::shared_ptr<T> take(bool viewOnThisThread) {
         if (!viewOnThisThread) return std::make_shared<T>();
         // The view lets go of records in the order it got them, so the search
-        // starts after the last one handed out: the oldest comes first.
+        // starts after the last one handed out: the oldest comes first. Two
+        // straight runs (to the end, then from the front) instead of one
+        // wrapping index: a board being built checks every held record.
         const std::size_t n = kept_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            std::size_t at = next_ + i;
-            if (at >= n) at -= n;
-            if (kept_[at].use_count() == 1) {
-                next_ = at + 1 == n ? 0 : at + 1;
-                return kept_[at];
-            }
-        }
+        const std::shared_ptr<T>* const kept = kept_.data();
+        for (std::size_t at = next_; at < n; ++at)
+            if (kept[at].use_count() == 1) return handOut(at);
+        for (std::size_t at = 0; at < next_; ++at)
+            if (kept[at].use_count() == 1) return handOut(at);
         auto record = std::make_shared<T>();
         if (n < Kept) {
             kept_.push_back(record);
@@ -36,6 +35,11 @@ public:
     }
 
 private:
+    std::shared_ptr<T> handOut(std::size_t at) {
+        next_ = at + 1 == kept_.size() ? 0 : at + 1;
+        return kept_[at];
+    }
+
     std::vector<std::shared_ptr<T>> kept_;
     std::size_t next_ = 0;
 };

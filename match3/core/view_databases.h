@@ -95,10 +95,10 @@ class InlineSlots {
 public:
     // Written out so that a const store may be default-built; the in-place
     // storage stays raw until an entry goes there.
-    InlineSlots() noexcept {}
+    InlineSlots() noexcept : data_(local()) {}
     InlineSlots(const InlineSlots&) = delete;
     InlineSlots& operator=(const InlineSlots&) = delete;
-    InlineSlots(InlineSlots&& other) noexcept { take(other); }
+    InlineSlots(InlineSlots&& other) noexcept : data_(local()) { take(other); }
     InlineSlots& operator=(InlineSlots&& other) noexcept {
         if (this != &other) {
             release();
@@ -108,32 +108,32 @@ public:
     }
     ~InlineSlots() { release(); }
 
-    E* begin() { return data(); }
-    E* end() { return data() + size_; }
-    const E* begin() const { return data(); }
-    const E* end() const { return data() + size_; }
+    E* begin() { return data_; }
+    E* end() { return data_ + size_; }
+    const E* begin() const { return data_; }
+    const E* end() const { return data_ + size_; }
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    E& operator[](size_t i) { return data()[i]; }
-    const E& operator[](size_t i) const { return data()[i]; }
+    E& operator[](size_t i) { return data_[i]; }
+    const E& operator[](size_t i) const { return data_[i]; }
 
     void reserve(size_t n) {
-        if (n > capacity()) grow(n);
+        if (n > cap_) grow(n);
     }
     void push_back(const E& e) {
-        if (size_ == capacity()) {
+        if (size_ == cap_) {
             E copy(e);  // e may be one of the entries about to move
-            grow(capacity() * 2);
-            ::new (static_cast<void*>(data() + size_)) E(std::move(copy));
+            grow(cap_ * 2);
+            ::new (static_cast<void*>(data_ + size_)) E(std::move(copy));
         } else {
-            ::new (static_cast<void*>(data() + size_)) E(e);
+            ::new (static_cast<void*>(data_ + size_)) E(e);
         }
         ++size_;
     }
     template <class... A>
     E& emplace_back(A&&... args) {
-        if (size_ == capacity()) grow(capacity() * 2);
-        E* e = ::new (static_cast<void*>(data() + size_)) E(std::forward<A>(args)...);
+        if (size_ == cap_) grow(cap_ * 2);
+        E* e = ::new (static_cast<void*>(data_ + size_)) E(std::forward<A>(args)...);
         ++size_;
         return *e;
     }
@@ -141,61 +141,76 @@ public:
         destroyAll();
         size_ = 0;
     }
+    // The entries of other that keep(e) accepts, in order, in place of this
+    // list's: one pass, the room made first. Plain entries only, which need
+    // no destroying.
+    template <class Keep>
+    void assignKept(const InlineSlots& other, Keep keep) {
+        static_assert(std::is_trivially_destructible_v<E>);
+        size_ = 0;
+        if (other.size_ > cap_) grow(other.size_);
+        E* to = data_;
+        for (const E *e = other.data_, *last = other.data_ + other.size_; e != last; ++e)
+            if (keep(*e)) ::new (static_cast<void*>(to++)) E(*e);
+        size_ = static_cast<size_t>(to - data_);
+    }
 
 private:
     E* local() { return std::launder(reinterpret_cast<E*>(local_)); }
     const E* local() const { return std::launder(reinterpret_cast<const E*>(local_)); }
-    E* data() { return heap_ != nullptr ? heap_ : local(); }
-    const E* data() const { return heap_ != nullptr ? heap_ : local(); }
-    size_t capacity() const { return heap_ != nullptr ? heapCap_ : N; }
+    bool onHeap() const { return data_ != local(); }
 
     void grow(size_t n) {
         E* to = static_cast<E*>(::operator new(n * sizeof(E)));
-        E* from = data();
+        E* from = data_;
         for (size_t i = 0; i < size_; ++i) {
             ::new (static_cast<void*>(to + i)) E(std::move(from[i]));
             from[i].~E();
         }
         freeHeap();
-        heap_ = to;
-        heapCap_ = n;
+        data_ = to;
+        cap_ = n;
     }
     void destroyAll() {
-        E* d = data();
-        for (size_t i = 0; i < size_; ++i) d[i].~E();
+        if constexpr (!std::is_trivially_destructible_v<E>) {
+            E* d = data_;
+            for (size_t i = 0; i < size_; ++i) d[i].~E();
+        }
     }
     void freeHeap() {
-        if (heap_ != nullptr) ::operator delete(heap_);
-        heap_ = nullptr;
-        heapCap_ = 0;
+        if (onHeap()) ::operator delete(data_);
+        data_ = local();
+        cap_ = N;
     }
     void release() {
         destroyAll();
         freeHeap();
         size_ = 0;
     }
-    // A heap list is taken over; inline entries are moved one by one.
+    // A heap list is taken over; inline entries are moved one by one. This
+    // list is empty and inline.
     void take(InlineSlots& other) noexcept {
-        if (other.heap_ != nullptr) {
-            heap_ = other.heap_;
-            heapCap_ = other.heapCap_;
+        if (other.onHeap()) {
+            data_ = other.data_;
+            cap_ = other.cap_;
             size_ = other.size_;
-            other.heap_ = nullptr;
-            other.heapCap_ = 0;
+            other.data_ = other.local();
+            other.cap_ = N;
             other.size_ = 0;
             return;
         }
-        E* from = other.local();
+        E* from = other.data_;
         for (size_t i = 0; i < other.size_; ++i) {
-            ::new (static_cast<void*>(local() + i)) E(std::move(from[i]));
+            ::new (static_cast<void*>(data_ + i)) E(std::move(from[i]));
             from[i].~E();
         }
         size_ = other.size_;
         other.size_ = 0;
     }
 
-    E* heap_ = nullptr;
-    size_t heapCap_ = 0;
+    // The entries: the in-place storage until they outgrow it, then the heap.
+    E* data_;
+    size_t cap_ = N;
     size_t size_ = 0;
     alignas(E) unsigned char local_[N * sizeof(E)];
 };
@@ -226,24 +241,24 @@ public:
         if constexpr (std::is_trivially_copyable_v<T>) {
             // Plain values own no storage worth keeping: the live entries in
             // order, in this table's buffer.
-            slots_.clear();
-            for (const auto& e : other.slots_)
-                if (e.first != kFree) slots_.push_back(e);
+            slots_.assignKept(other.slots_, [](const auto& e) { return e.first != kFree; });
             return *this;
         }
-        size_t next = 0;
+        auto* to = slots_.begin();
+        auto* last = slots_.end();
         for (const auto& e : other.slots_) {
             if (e.first == kFree) continue;
-            if (next < slots_.size()) {
-                slots_[next].first = e.first;
-                CopyValue(slots_[next].second, e.second);
+            if (to != last) {
+                to->first = e.first;
+                CopyValue(to->second, e.second);
+                ++to;
             } else {
-                slots_.push_back(e);
+                slots_.push_back(e);  // may move the entries: past the end from now on
+                to = last = slots_.end();
             }
-            ++next;
         }
-        for (; next < slots_.size(); ++next)
-            if (slots_[next].first != kFree) Blank(slots_[next]);
+        for (; to != last; ++to)
+            if (to->first != kFree) Blank(*to);
         return *this;
     }
     ViewDatabasesTable(ViewDatabasesTable&&) noexcept = default;
@@ -255,18 +270,19 @@ public:
         return nullptr;
     }
     // The key's value, or a blank one made for it.
+    // The key is looked for before any free entry: most writes refresh a key
+    // already there.
     T& at(ViewDatabasesKey key) {
-        size_t freeSlot = slots_.size();
-        for (size_t i = 0; i < slots_.size(); ++i) {
-            if (slots_[i].first == key) return slots_[i].second;
-            if (freeSlot == slots_.size() && slots_[i].first == kFree) freeSlot = i;
-        }
-        if (freeSlot == slots_.size()) {
-            slots_.emplace_back(key, T{});
-        } else {
-            slots_[freeSlot].first = key;
-        }
-        return slots_[freeSlot].second;
+        auto* const first = slots_.begin();
+        auto* const last = slots_.end();
+        for (auto* e = first; e != last; ++e)
+            if (e->first == key) return e->second;
+        for (auto* e = first; e != last; ++e)
+            if (e->first == kFree) {
+                e->first = key;
+                return e->second;
+            }
+        return slots_.emplace_back(key, T{}).second;
     }
     // A copy of value under the key; value may be one of this table's own.
     void assign(ViewDatabasesKey key, const T& value) {
@@ -287,6 +303,7 @@ public:
             }
     }
     void clear() {
+        if (slots_.empty()) return;  // most tables of a store: nothing to blank
         for (auto& e : slots_)
             if (e.first != kFree) Blank(e);
     }
@@ -347,7 +364,14 @@ public:
     void AddValue(ViewDatabasesKey key, std::vector<ColorType> value) { colorArrayDatas_.at(key) = std::move(value); }
     // A list of the one cell, written over the key's list in place so that a
     // store refreshed every frame keeps its array.
-    void AddSingleRowCol(ViewDatabasesKey key, RowCol value) { rowColArrayDatas_.at(key).assign(1, value); }
+    void AddSingleRowCol(ViewDatabasesKey key, RowCol value) {
+        std::vector<RowCol>& list = rowColArrayDatas_.at(key);
+        if (list.size() == 1) {
+            list[0] = value;
+        } else {
+            list.assign(1, value);
+        }
+    }
     void AddValue(ViewDatabasesKey key, const std::vector<int32_t>* value) {
         if (value != nullptr) intArrayDatas_.assign(key, *value);
     }

@@ -238,5 +238,58 @@ TEST(ViewDatabases, AMovedStoreCarriesItsEntriesWhetherTheyFitInPlaceOrNot) {
     }
 }
 
+TEST(ViewDatabases, CopiesBetweenStoresOfAnySizeLeaveExactlyTheSourceEntries) {
+    // Sources and targets with no key, one, a table's in-place room and more
+    // than it, each with a key freed in the middle; every pair, twice over
+    // the same target so that the second copy reuses the first one's room.
+    auto fill = [](ViewDatabases& d, int32_t keys, int32_t base) {
+        for (int32_t k = 1; k <= keys; ++k) {
+            d.AddValue(static_cast<K>(k), base + k);
+            d.AddValue(static_cast<K>(k), std::vector<RowCol>(static_cast<size_t>(k), RowCol(base, k)));
+        }
+        if (keys >= 3) d.RemoveValue(static_cast<K>(2));
+    };
+    auto live = [](int32_t keys, int32_t k) { return k <= keys && !(keys >= 3 && k == 2); };
+    const int32_t sizes[] = {0, 1, 2, 3, 6};
+    for (int32_t fromKeys : sizes) {
+        for (int32_t toKeys : sizes) {
+            SCOPED_TRACE(testing::Message() << fromKeys << " over " << toKeys);
+            ViewDatabases from, to;
+            fill(from, fromKeys, 100);
+            fill(to, toKeys, 200);
+            for (int pass = 0; pass < 2; ++pass) {
+                to = from;
+                for (int32_t k = 1; k <= 8; ++k) {
+                    int32_t v = 0;
+                    const std::vector<RowCol>* cells = nullptr;
+                    const bool there = live(fromKeys, k);
+                    ASSERT_EQ(to.TryGetValue(static_cast<K>(k), v), there) << k;
+                    ASSERT_EQ(to.TryGetValue(static_cast<K>(k), cells), there) << k;
+                    if (!there) continue;
+                    EXPECT_EQ(v, 100 + k);
+                    EXPECT_EQ(*cells, std::vector<RowCol>(static_cast<size_t>(k), RowCol(100, k)));
+                }
+            }
+            // The copy takes new keys like any store.
+            to.AddValue(K::IsLastOne, 5);
+            int32_t v = 0;
+            ASSERT_TRUE(to.TryGetValue(K::IsLastOne, v));
+            EXPECT_EQ(v, 5);
+        }
+    }
+}
+
+TEST(ViewDatabases, ASingleCellListReplacesAListOfAnyLength) {
+    for (size_t before : {0u, 1u, 3u}) {
+        SCOPED_TRACE(before);
+        ViewDatabases d;
+        if (before > 0) d.AddValue(K::ItemRangeCellList, std::vector<RowCol>(before, RowCol(9, 9)));
+        d.AddSingleRowCol(K::ItemRangeCellList, RowCol(1, 2));
+        const std::vector<RowCol>* cells = nullptr;
+        ASSERT_TRUE(d.TryGetValue(K::ItemRangeCellList, cells));
+        EXPECT_EQ(*cells, std::vector<RowCol>{RowCol(1, 2)});
+    }
+}
+
 }  // namespace
 }  // namespace Core
