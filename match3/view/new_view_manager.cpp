@@ -107,11 +107,26 @@ bool ItemViewList::Contains(const View* view) const {
 }
 
 void ItemViewList::CheckEmptyView() {
-    for (std::size_t i = viewList.size(); i-- > 0;)
-        if (viewList[i]->getSceneObject() == nullptr) viewList.erase(viewList.begin() + static_cast<std::ptrdiff_t>(i));
+    // The ends' objects met on the way give their orders without a second lookup.
+    engine::GameObject* back = nullptr;
+    engine::GameObject* front = nullptr;
+    for (std::size_t i = viewList.size(); i-- > 0;) {
+        engine::GameObject* go = viewList[i]->getSceneObject();
+        if (go == nullptr) {
+            viewList.erase(viewList.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (back == nullptr) back = go;
+        front = go;
+    }
     if (!viewList.empty()) {
-        minZOrder = viewList.front()->zOrder();
-        maxZOrder = viewList.size() == 1 ? minZOrder : viewList.back()->zOrder();
+        IViewFactory* f = View::viewFactory();
+        if (f == nullptr) {
+            minZOrder = maxZOrder = 0;
+            return;
+        }
+        minZOrder = f->getZOrder(front);
+        maxZOrder = viewList.size() == 1 ? minZOrder : f->getZOrder(back);
     }
 }
 
