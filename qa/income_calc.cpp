@@ -52,19 +52,20 @@ struct CellHits {
     };
     bool topKnown = false;
     uint8_t asked = 0;
-    // What cellIncome, waterIncome and hasWater answered (-1 not asked yet).
+    // What waterIncome and hasWater answered (-1 not asked yet).
     int8_t water = -1;
-    bool incomeKnown = false;
     bool waterIncomeKnown = false;
     Item* top = nullptr;
     std::array<Ask, 4> asks{};
-    Income income = 0;
     Income waterIncome = 0;
     // Equal to seenStamp_ once OpDateIncomeHandler met the cell in the range it sums.
     uint32_t seen = 0;
 };
 std::vector<CellHits> cellHits_;
 uint32_t seenStamp_ = 0;
+// The cell incomes of this choice by row * cols + col, all read once at its start:
+// every hint asks for most of them, a few times over.
+std::vector<Income> incomes_;
 
 // Set while CalcSwap scores its moves: outside it the board may change between asks.
 bool choosing_ = false;
@@ -422,21 +423,29 @@ HitProperty IncomeCalc::GetHitPropertyByOpType(const OpDate& op) {
     return HitProperty(source, color, HitSource::None, -1);
 }
 
+namespace {
+
+Income incomeOf(GameLogic& logic, RowCol pos) {
+    GameCell* cell = logic.getCell(pos);
+    return cell != nullptr && logic.collectionIncomeLogic ? logic.collectionIncomeLogic->GetCellIncome(cell) * kQuarter
+                                                          : 0;
+}
+
+// The choice's income of a grid cell; asked afresh off the grid or outside a choice.
+[[gnu::always_inline]] inline Income incomeAt(RowCol c) {
+    GameLogic* logic = IncomeCalc::_logic;
+    if (choosing_ && c.row >= 0 && c.col >= 0 && c.col < logic->cols) {
+        const size_t i = static_cast<size_t>(c.row) * static_cast<size_t>(logic->cols) + static_cast<size_t>(c.col);
+        if (i < incomes_.size()) return incomes_[i];
+    }
+    return incomeOf(*logic, c);
+}
+
+}  // namespace
+
 // The incomes stand still while a choice scores its moves (computed once
 // before), and so do the cells: each cell's answers are kept for the choice.
-Income IncomeCalc::cellIncome(RowCol pos) {
-    CellHits* known = knownCell(pos);
-    if (known != nullptr && known->incomeKnown) return known->income;
-    GameCell* cell = _logic->getCell(pos);
-    Income v = 0;
-    if (cell != nullptr && _logic->collectionIncomeLogic)
-        v = _logic->collectionIncomeLogic->GetCellIncome(cell) * kQuarter;
-    if (known != nullptr) {
-        known->income = v;
-        known->incomeKnown = true;
-    }
-    return v;
-}
+Income IncomeCalc::cellIncome(RowCol pos) { return incomeAt(pos); }
 
 Income IncomeCalc::waterIncome(RowCol pos) {
     CellHits* known = knownCell(pos);
@@ -491,7 +500,7 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
         GameCell* cell = _logic->getCell(c);
         if (cell == nullptr) continue;
         const bool canHit = mustHit || topCanHit(cell, c, hp);
-        if (canHit) sum += cellIncome(c) - (water ? 0 : waterIncome(c));
+        if (canHit) sum += incomeAt(c) - (water ? 0 : waterIncome(c));
     }
     if (op.oriType == OpType::ButterFly) sum += 100000 * kQuarter * static_cast<Income>(op.matchCell.size());
     if (op.oriType == OpType::FiveButterFly) sum += 100000 * kQuarter * static_cast<Income>(op.hitRange.size());
@@ -506,8 +515,8 @@ Income IncomeCalc::SwapItemIncome(const SwapTip& h) {
     OpDateCalcHandler(0);
     Income a = 0;
     if (base_.oriType == OpType::Match) {
-        a = cellIncome(h.cell) - (water ? 0 : waterIncome(h.cell));
-        for (RowCol c : h.cells) a += cellIncome(c) - (water ? 0 : waterIncome(c));
+        a = incomeAt(h.cell) - (water ? 0 : waterIncome(h.cell));
+        for (RowCol c : h.cells) a += incomeAt(c) - (water ? 0 : waterIncome(c));
     }
     Income total = a + base_.income;
     const bool special = h.matchType == MatchType::EffectFour || h.matchType == MatchType::EffectLine ||
@@ -522,7 +531,7 @@ const IncomeCalc::OpDate& IncomeCalc::LastBaseOp() { return base_; }
 Income IncomeCalc::SwapItemDistanceIncome(const SwapTip& h) {
     Income sum = 0;
     for (int32_t r = h.cell.row - 2; r <= h.cell.row + 2; ++r)
-        for (int32_t c = h.cell.col - 2; c <= h.cell.col + 2; ++c) sum += cellIncome(RowCol(r, c));
+        for (int32_t c = h.cell.col - 2; c <= h.cell.col + 2; ++c) sum += incomeAt(RowCol(r, c));
     return sum;
 }
 
@@ -536,6 +545,9 @@ std::optional<RobotPlayerCmd> IncomeCalc::CalcSwap(GameLogic& logic) {
     cellOps_.assign(static_cast<size_t>(std::max(logic.rows, 0)) * static_cast<size_t>(std::max(logic.cols, 0)), CellOp{});
     cellHits_.assign(cellOps_.size(), CellHits{});
     fiveCells_.clear();
+    incomes_.resize(cellHits_.size());
+    for (int32_t r = 0, i = 0; r < logic.rows; ++r)
+        for (int32_t c = 0; c < logic.cols; ++c) incomes_[static_cast<size_t>(i++)] = incomeOf(logic, RowCol(r, c));
     choosing_ = true;
     struct Done {
         ~Done() { choosing_ = false; }
