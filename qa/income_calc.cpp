@@ -52,19 +52,20 @@ struct CellHits {
     };
     bool topKnown = false;
     uint8_t asked = 0;
-    // What cellIncome, waterIncome and hasWater answered (-1 not asked yet).
+    // What waterIncome and hasWater answered (-1 not asked yet).
     int8_t water = -1;
-    bool incomeKnown = false;
     bool waterIncomeKnown = false;
     Item* top = nullptr;
     std::array<Ask, 4> asks{};
-    Income income = 0;
     Income waterIncome = 0;
     // Equal to seenStamp_ once OpDateIncomeHandler met the cell in the range it sums.
     uint32_t seen = 0;
 };
 std::vector<CellHits> cellHits_;
 uint32_t seenStamp_ = 0;
+// The cell incomes of this choice by row * cols + col, all read once at its start:
+// every hint asks for most of them, a few times over.
+std::vector<Income> incomes_;
 
 // Set while CalcSwap scores its moves: outside it the board may change between asks.
 bool choosing_ = false;
@@ -142,7 +143,47 @@ void treeLine(std::vector<RowCol>& r, RowCol pos) {
         for (int32_t rr = 0; rr <= logic->matchMaxRow; ++rr) add(RowCol(rr, col));
 }
 
+// Per grid cell, equal to matchStamp_ (or to it plus one) while the cell is
+// matched (or already in the range) for the match range being built.
+std::vector<uint32_t> matchMarks_;
+uint32_t matchStamp_ = 0;
+
 void matchRange(std::vector<RowCol>& r, const std::vector<RowCol>& matched) {
+    GameLogic* logic = IncomeCalc::_logic;
+    const int32_t rows = std::max(logic->rows, 0), cols = std::max(logic->cols, 0);
+    if (r.empty() && rows > 0 && cols > 0) {
+        // Grid cells are told apart by a mark; positions off the grid are searched for as before.
+        const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+        if (matchMarks_.size() != cells) {
+            matchMarks_.assign(cells, 0);
+            matchStamp_ = 0;
+        }
+        if (matchStamp_ >= UINT32_MAX - 2) {
+            std::fill(matchMarks_.begin(), matchMarks_.end(), 0);
+            matchStamp_ = 0;
+        }
+        matchStamp_ += 2;
+        const uint32_t isMatched = matchStamp_, inRange = matchStamp_ + 1;
+        auto mark = [&](RowCol p) -> uint32_t* {
+            if (p.row < 0 || p.col < 0 || p.row >= rows || p.col >= cols) return nullptr;
+            return &matchMarks_[static_cast<size_t>(p.row) * static_cast<size_t>(cols) + static_cast<size_t>(p.col)];
+        };
+        for (RowCol m : matched)
+            if (uint32_t* at = mark(m)) *at = isMatched;
+        for (RowCol m : matched) {
+            for (RowCol n : {RowCol(m.row - 1, m.col), RowCol(m.row, m.col - 1), RowCol(m.row, m.col + 1),
+                             RowCol(m.row + 1, m.col)}) {
+                if (uint32_t* at = mark(n)) {
+                    if (*at == isMatched || *at == inRange) continue;
+                    *at = inRange;
+                    r.push_back(n);
+                } else if (!contains(matched, n) && !contains(r, n)) {
+                    r.push_back(n);
+                }
+            }
+        }
+        return;
+    }
     for (RowCol m : matched) {
         for (RowCol n : {RowCol(m.row - 1, m.col), RowCol(m.row, m.col - 1), RowCol(m.row, m.col + 1),
                          RowCol(m.row + 1, m.col)}) {
@@ -182,15 +223,10 @@ void five(std::vector<RowCol>& r, ColorType color) {
     fiveCells_.emplace_back(color, std::vector<RowCol>(r.begin() + static_cast<std::ptrdiff_t>(from), r.end()));
 }
 
-bool topCanHit(GameCell* cell, RowCol c, const HitProperty& hp) {
-    const int32_t info = hp.hitSource == HitSource::Match ? 1006 : 2003;
-    GameLogic* logic = IncomeCalc::_logic;
-    const size_t i = static_cast<size_t>(c.row) * static_cast<size_t>(logic->cols) + static_cast<size_t>(c.col);
-    if (!choosing_ || c.row < 0 || c.col < 0 || c.col >= logic->cols || i >= cellHits_.size()) {
-        Item* top = cell->getTopItemHasHitData();
-        return top != nullptr && top->canHit(hp, info, false);
-    }
-    CellHits& known = cellHits_[i];
+int32_t hitInfoOf(const HitProperty& hp) { return hp.hitSource == HitSource::Match ? 1006 : 2003; }
+
+// topCanHit for a grid cell of the choice, whose answers are kept in `known`.
+bool knownCanHit(CellHits& known, GameCell* cell, const HitProperty& hp) {
     if (!known.topKnown) {
         known.top = cell->getTopItemHasHitData();
         known.topKnown = true;
@@ -198,9 +234,20 @@ bool topCanHit(GameCell* cell, RowCol c, const HitProperty& hp) {
     if (known.top == nullptr) return false;
     for (uint8_t k = 0; k < known.asked; ++k)
         if (known.asks[k].source == hp.hitSource && known.asks[k].color == hp.colorType) return known.asks[k].can;
-    const bool can = known.top->canHit(hp, info, false);
+    const bool can = known.top->canHit(hp, hitInfoOf(hp), false);
     if (known.asked < known.asks.size()) known.asks[known.asked++] = {hp.hitSource, hp.colorType, can};
     return can;
+}
+
+bool topCanHit(GameCell* cell, RowCol c, const HitProperty& hp) {
+    const int32_t info = hitInfoOf(hp);
+    GameLogic* logic = IncomeCalc::_logic;
+    const size_t i = static_cast<size_t>(c.row) * static_cast<size_t>(logic->cols) + static_cast<size_t>(c.col);
+    if (!choosing_ || c.row < 0 || c.col < 0 || c.col >= logic->cols || i >= cellHits_.size()) {
+        Item* top = cell->getTopItemHasHitData();
+        return top != nullptr && top->canHit(hp, info, false);
+    }
+    return knownCanHit(cellHits_[i], cell, hp);
 }
 
 OpDate special(OpType type, RowCol pos) {
@@ -422,29 +469,39 @@ HitProperty IncomeCalc::GetHitPropertyByOpType(const OpDate& op) {
     return HitProperty(source, color, HitSource::None, -1);
 }
 
-// The incomes stand still while a choice scores its moves (computed once
-// before), and so do the cells: each cell's answers are kept for the choice.
-Income IncomeCalc::cellIncome(RowCol pos) {
-    CellHits* known = knownCell(pos);
-    if (known != nullptr && known->incomeKnown) return known->income;
-    GameCell* cell = _logic->getCell(pos);
-    Income v = 0;
-    if (cell != nullptr && _logic->collectionIncomeLogic)
-        v = _logic->collectionIncomeLogic->GetCellIncome(cell) * kQuarter;
-    if (known != nullptr) {
-        known->income = v;
-        known->incomeKnown = true;
-    }
-    return v;
+namespace {
+
+Income incomeOf(GameLogic& logic, RowCol pos) {
+    GameCell* cell = logic.getCell(pos);
+    return cell != nullptr && logic.collectionIncomeLogic ? logic.collectionIncomeLogic->GetCellIncome(cell) * kQuarter
+                                                          : 0;
 }
 
-Income IncomeCalc::waterIncome(RowCol pos) {
-    CellHits* known = knownCell(pos);
+// The choice's income of a grid cell; asked afresh off the grid or outside a choice.
+[[gnu::always_inline]] inline Income incomeAt(RowCol c) {
+    GameLogic* logic = IncomeCalc::_logic;
+    if (choosing_ && c.row >= 0 && c.col >= 0 && c.col < logic->cols) {
+        const size_t i = static_cast<size_t>(c.row) * static_cast<size_t>(logic->cols) + static_cast<size_t>(c.col);
+        if (i < incomes_.size()) return incomes_[i];
+    }
+    return incomeOf(*logic, c);
+}
+
+}  // namespace
+
+// The incomes stand still while a choice scores its moves (computed once
+// before), and so do the cells: each cell's answers are kept for the choice.
+Income IncomeCalc::cellIncome(RowCol pos) { return incomeAt(pos); }
+
+namespace {
+
+// The water part of a cell's income; `known` keeps it for the choice when given.
+Income waterIncomeOf(CellHits* known, GameCell* cell) {
     if (known != nullptr && known->waterIncomeKnown) return known->waterIncome;
-    GameCell* cell = _logic->getCell(pos);
+    GameLogic* logic = IncomeCalc::_logic;
     Income v = 0;
-    if (cell != nullptr && _logic->collectionIncomeLogic) {
-        CellIncome* record = _logic->collectionIncomeLogic->GetCellIncomeByCell(cell);
+    if (cell != nullptr && logic->collectionIncomeLogic) {
+        CellIncome* record = logic->collectionIncomeLogic->GetCellIncomeByCell(cell);
         if (record != nullptr)
             v = (record->GetIncomeByItemType(ItemType::WaterMap).income +
                  record->GetIncomeByItemType(ItemType::Nymphaea).income) *
@@ -456,6 +513,10 @@ Income IncomeCalc::waterIncome(RowCol pos) {
     }
     return v;
 }
+
+}  // namespace
+
+Income IncomeCalc::waterIncome(RowCol pos) { return waterIncomeOf(knownCell(pos), _logic->getCell(pos)); }
 
 bool IncomeCalc::hasWater(RowCol pos) {
     CellHits* known = knownCell(pos);
@@ -481,7 +542,8 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
     }
     Income sum = 0;
     for (RowCol c : op.hitRange) {
-        if (CellHits* known = knownCell(c)) {
+        CellHits* known = knownCell(c);
+        if (known != nullptr) {
             if (known->seen == seenStamp_) continue;
             known->seen = seenStamp_;
         } else {
@@ -490,8 +552,15 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
         }
         GameCell* cell = _logic->getCell(c);
         if (cell == nullptr) continue;
-        const bool canHit = mustHit || topCanHit(cell, c, hp);
-        if (canHit) sum += cellIncome(c) - (water ? 0 : waterIncome(c));
+        if (known == nullptr) {
+            const bool canHit = mustHit || topCanHit(cell, c, hp);
+            if (canHit) sum += incomeAt(c) - (water ? 0 : waterIncome(c));
+            continue;
+        }
+        // A grid cell of the choice: its answers and its income lie at the same index.
+        const bool canHit = mustHit || knownCanHit(*known, cell, hp);
+        if (canHit)
+            sum += incomes_[static_cast<size_t>(known - cellHits_.data())] - (water ? 0 : waterIncomeOf(known, cell));
     }
     if (op.oriType == OpType::ButterFly) sum += 100000 * kQuarter * static_cast<Income>(op.matchCell.size());
     if (op.oriType == OpType::FiveButterFly) sum += 100000 * kQuarter * static_cast<Income>(op.hitRange.size());
@@ -506,8 +575,8 @@ Income IncomeCalc::SwapItemIncome(const SwapTip& h) {
     OpDateCalcHandler(0);
     Income a = 0;
     if (base_.oriType == OpType::Match) {
-        a = cellIncome(h.cell) - (water ? 0 : waterIncome(h.cell));
-        for (RowCol c : h.cells) a += cellIncome(c) - (water ? 0 : waterIncome(c));
+        a = incomeAt(h.cell) - (water ? 0 : waterIncome(h.cell));
+        for (RowCol c : h.cells) a += incomeAt(c) - (water ? 0 : waterIncome(c));
     }
     Income total = a + base_.income;
     const bool special = h.matchType == MatchType::EffectFour || h.matchType == MatchType::EffectLine ||
@@ -522,7 +591,7 @@ const IncomeCalc::OpDate& IncomeCalc::LastBaseOp() { return base_; }
 Income IncomeCalc::SwapItemDistanceIncome(const SwapTip& h) {
     Income sum = 0;
     for (int32_t r = h.cell.row - 2; r <= h.cell.row + 2; ++r)
-        for (int32_t c = h.cell.col - 2; c <= h.cell.col + 2; ++c) sum += cellIncome(RowCol(r, c));
+        for (int32_t c = h.cell.col - 2; c <= h.cell.col + 2; ++c) sum += incomeAt(RowCol(r, c));
     return sum;
 }
 
@@ -536,6 +605,9 @@ std::optional<RobotPlayerCmd> IncomeCalc::CalcSwap(GameLogic& logic) {
     cellOps_.assign(static_cast<size_t>(std::max(logic.rows, 0)) * static_cast<size_t>(std::max(logic.cols, 0)), CellOp{});
     cellHits_.assign(cellOps_.size(), CellHits{});
     fiveCells_.clear();
+    incomes_.resize(cellHits_.size());
+    for (int32_t r = 0, i = 0; r < logic.rows; ++r)
+        for (int32_t c = 0; c < logic.cols; ++c) incomes_[static_cast<size_t>(i++)] = incomeOf(logic, RowCol(r, c));
     choosing_ = true;
     struct Done {
         ~Done() { choosing_ = false; }
