@@ -59,6 +59,8 @@ std::shared_ptr<GenericFallViewAction> GenericFallViewAction::GetAction(float to
     a->endX = endX;
     a->endY = endY;
     a->totalDuration = total;
+    a->curveX_ = std::fabs(a->deltaX - 0.8f) < 0.1f;
+    a->curveY_ = std::fabs(a->deltaY + 0.8f) < 0.1f;
     a->curveKnown_ = false;
     return a;
 }
@@ -93,11 +95,11 @@ void GenericFallViewAction::stepLogic(float p, float lp) {
     curveTime_ = now;
     curveValue_ = atNow;
     const float fallen = atNow - atLast;
-    if (std::fabs(deltaX - 0.8f) < 0.1f)
+    if (curveX_)
         view->setX(view->x() + fallen);
     else
         view->setX(view->x() + (deltaX * p - deltaX * lp));
-    if (std::fabs(deltaY + 0.8f) < 0.1f)
+    if (curveY_)
         view->setY(view->y() - fallen);
     else
         view->setY(view->y() + (deltaY * p - deltaY * lp));

@@ -61,6 +61,8 @@ public:
     const char* TypeName() const override { return "GenericFallViewAction"; }
 
 private:
+    // A one-cell slide right or drop follows the curve (fixed at the start).
+    bool curveX_ = false, curveY_ = false;
     // The fall curve at the time of the last step.
     bool curveKnown_ = false;
     float curveTime_ = 0, curveValue_ = 0;

@@ -1,7 +1,9 @@
 #include "match3/view/key_frame_action.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -85,8 +87,9 @@ void InitFrame(Frame& f, BaseState* state, View* v) {
 }
 
 // BaseViewAction::stepAs of one tween: Start, Logic(eased, lastEased) and End
-// are its class's hooks.
-template <class Start, class Logic, class End>
+// are its class's hooks. An absolute tween never reads the eased last
+// progress: the ease, a pure function, is not asked for it.
+template <bool UsesLast = true, class Start, class Logic, class End>
 [[gnu::always_inline]] inline void StepFrame(Frame& f, float dt, bool eased, Start start, Logic logic, End end) {
     f.elapsedTime += dt;
     const bool timeUp = f.elapsedTime >= f.durationTime;
@@ -100,7 +103,7 @@ template <class Start, class Logic, class End>
     float ep = p, elp = f.lastProgress;
     if (eased && f.ease != nullptr) {
         ep = f.ease->CubeBezier::value(p);
-        elp = f.ease->CubeBezier::value(f.lastProgress);
+        if constexpr (UsesLast) elp = f.ease->CubeBezier::value(f.lastProgress);
     }
     logic(ep, elp);
     f.lastProgress = p;
@@ -125,7 +128,7 @@ template <class P, bool Move>
 
 template <class P, bool Move>
 [[gnu::always_inline]] inline void StepTo(Frame& f, View* v, float dt) {
-    StepFrame(
+    StepFrame<false>(
         f, dt, true,
         [&] {
             if (v == nullptr) return;
@@ -260,6 +263,10 @@ void KeyFrameAction::init(BaseState* state, View* v, std::shared_ptr<OneKeyFrame
 }
 
 void KeyFrameAction::initActions() {
+    // Nothing started yet: the first step sorts the frames.
+    started_ = 0;
+    nextStart_ = -std::numeric_limits<float>::infinity();
+    lastStart_ = -std::numeric_limits<float>::infinity();
     const KeyFrameArray* list = frames();
     if (list == nullptr) return;
     for (const auto& f : *list) {
@@ -268,6 +275,7 @@ void KeyFrameAction::initActions() {
             throw std::out_of_range("key-frame type " + std::to_string(static_cast<int32_t>(f->type)) +
                                     " has no view action");
         TimedTween& t = actions.emplace_back();
+        t.order = static_cast<uint32_t>(actions.size() - 1);
         t.start = f->t;
         t.durationTime = f->dur;
         t.value = f->v;
@@ -284,19 +292,40 @@ void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime
 
 void KeyFrameAction::step() { stepAs<KeyFrameAction>(); }
 
-void KeyFrameAction::stepLogic(float, float) {
+void KeyFrameAction::startFrames() {
+    // The frames whose time has come join the started ones at their list
+    // place; the frames ended at init join them too, to go at this step.
+    TimedTween* const items = actions.data();
+    const std::size_t count = actions.size();
+    float next = std::numeric_limits<float>::infinity();
+    for (std::size_t j = started_; j < count; ++j) {
+        const TimedTween& t = items[j];
+        if (t.isEnd || elapsedTime >= t.start) {
+            if (!t.isEnd && t.start > lastStart_) lastStart_ = t.start;
+            std::size_t at = started_;
+            while (at > 0 && items[at - 1].order > t.order) --at;
+            std::rotate(items + at, items + j, items + j + 1);
+            ++started_;
+        } else if (t.start < next) {
+            next = t.start;
+        }
+    }
+    nextStart_ = next;
+}
+
+template <bool CheckStart>
+void KeyFrameAction::stepStarted(float dt) {
     // Ended frames are dropped in place: the live ones keep their order and
     // are moved only when one before them has gone.
     // A frame's step never adds to or drops from this list, so its storage stays put.
-    const float dt = GameStatus::deltaTime.load(std::memory_order_relaxed);
     View* const v = view;
     std::size_t kept = 0;
-    const std::size_t count = actions.size();
+    const std::size_t count = started_;
     TimedTween* const items = actions.data();
     for (std::size_t i = 0; i < count; ++i) {
         TimedTween& t = items[i];
         if (!t.isEnd) {
-            if (elapsedTime >= t.start) StepOne(t, v, dt);
+            if (!CheckStart || elapsedTime >= t.start) StepOne(t, v, dt);
             if (!t.isEnd) {
                 if (kept != i) items[kept] = std::move(t);
                 ++kept;
@@ -305,12 +334,30 @@ void KeyFrameAction::stepLogic(float, float) {
         }
         ReleaseEase(t);
     }
-    if (kept != actions.size()) actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept), actions.end());
+    if (kept != count) {
+        actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept),
+                      actions.begin() + static_cast<std::ptrdiff_t>(count));
+        started_ = kept;
+    }
+}
+
+void KeyFrameAction::stepLogic(float, float) {
+    // Waiting frames are not visited until one may start (a NaN clock
+    // looks at them every step, as it starts none).
+    if (started_ != actions.size() && !(elapsedTime < nextStart_)) startFrames();
+    const float dt = GameStatus::deltaTime.load(std::memory_order_relaxed);
+    // A clock behind a started frame's start (a negative step) skips that
+    // frame, as each step checked before.
+    if (elapsedTime >= lastStart_)
+        stepStarted<false>(dt);
+    else
+        stepStarted<true>(dt);
 }
 
 void KeyFrameAction::dropActions() {
     for (auto& a : actions) ReleaseEase(a);
     actions.clear();
+    started_ = 0;
 }
 
 void KeyFrameAction::releaseFrames() {

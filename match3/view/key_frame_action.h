@@ -6,6 +6,7 @@
 // here, without a tween object each: every frame does what its tween class
 // does (view_tweens.h), with the same float operations in the same order.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,10 +41,13 @@ public:
         float startValue = 0, deltaValue = 0;
         float startValueY = 0, deltaValueY = 0;
         KeyFrameType type = KeyFrameType::None;
+        uint32_t order = 0;  // its place in the key-frame list
         bool isStart = false;
         bool isEnd = false;
         std::shared_ptr<CubeBezier> ease;
     };
+    // The frames not ended yet: the started ones first, then those still
+    // waiting, each part in list order.
     std::vector<TimedTween> actions;
 
     void init(BaseState* state, View* view, std::shared_ptr<KeyFrameArray> frames);
@@ -63,6 +67,13 @@ private:
     void initActions();
     void dropActions();
     void releaseFrames();
+    void startFrames();
+    template <bool CheckStart>
+    void stepStarted(float dt);
+
+    std::size_t started_ = 0;  // actions[0, started_) are stepped
+    float nextStart_ = 0;      // no waiting frame starts before this time
+    float lastStart_ = 0;      // the latest start of a stepped frame
 };
 
 }  // namespace Core

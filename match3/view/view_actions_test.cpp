@@ -155,6 +155,42 @@ TEST_F(ViewActions, AKeyFrameListStartsEachTweenAtItsTimeAndLastsToItsLastEnd) {
     v->remove();
 }
 
+// Frames starting later than frames listed after them still step in list
+// order: an absolute move reads the place the earlier frames left, before
+// the later ones add theirs. A clock turned back pauses the frames it is
+// now before again.
+TEST_F(ViewActions, LateStartingKeyFramesStepInListOrder) {
+    for (bool turnBack : {false, true}) {
+        SCOPED_TRACE(turnBack);
+        GameStatus::deltaTime.store(0.125f);
+        auto v = Bound();
+        auto list = OneKeyFrameDataList::GetItem();
+        // All end at 0.5 s, so the list keeps this order.
+        list->pushData(KeyFrameType::MoveByX, 0.375f, 0.125f, 0.1f)
+            .pushData(KeyFrameType::MoveToX, 0.25f, 0.25f, 1.0f)
+            .pushData(KeyFrameType::MoveByX, 0.0f, 0.5f, 0.8f);
+        KeyFrameAction* k = Add(KeyFrameAction::GetAction(runner(), v.get(), list));
+        Step(2);
+        EXPECT_NEAR(v->x(), 0.8f, 1e-5f);  // the absolute move began from 0.2
+        EXPECT_EQ(k->actions.size(), 3u);
+        if (turnBack) {
+            GameStatus::deltaTime.store(-0.125f);
+            Step();
+            EXPECT_NEAR(v->x(), 0.6f, 1e-5f);  // only the first-started frame stepped, back
+        } else {
+            const float xs[] = {1.2f, 1.4f};
+            for (float x : xs) {
+                Step();
+                EXPECT_NEAR(v->x(), x, 1e-5f);
+            }
+            EXPECT_TRUE(k->actions.empty());
+        }
+        GameStatus::deltaTime.store(0.125f);
+        v->remove();
+        Step();
+    }
+}
+
 TEST_F(ViewActions, KeyFramesWriteExactlyWhatTheirTweensWrite) {
     GameStatus::deltaTime.store(1.0f / 60.0f);
     const std::vector<float> easeIn{0.42f, 0.0f, 1.0f, 1.0f}, overshoot{0.3f, 1.6f, 0.6f, -0.4f};
