@@ -59,7 +59,10 @@ bool FallLogic::isRowColUsed(int32_t row, int32_t col) const {
 }
 
 bool FallLogic::isCelllUsed(const GameCell* cell) const {
-    return cell != nullptr && isRowColUsed(cell->row, cell->col);
+    // The board answers a cell's own place with that cell (neighbours are linked
+    // from it too), so only the rectangle and the map are left to ask.
+    return cell != nullptr && cell->row >= fallMinRow && cell->row <= fallMaxRow && cell->col >= fallMinCol &&
+           cell->col <= fallMaxCol && cell->isUsed();
 }
 
 size_t FallLogic::indexOf(const GameCell* cell) const {
