@@ -23,7 +23,11 @@ constexpr GameItemStatus kCanFallStatus = GameItemStatus::Stable_HalfStable_Fall
 
 bool HasWall(const GameBorderCell* slot) { return slot != nullptr && slot->borderItem() != nullptr; }
 
-IAreaItem* AreaOf(Item* item) { return ClassCast<IAreaItem>(item); }
+IAreaItem* AreaOf(Item* item) {
+    // Plain colour pieces, most of what is asked, never span cells: no type lookup for them.
+    if (item != nullptr && item->itemType == ItemType::Color) return nullptr;
+    return ClassCast<IAreaItem>(item);
+}
 
 }  // namespace
 
