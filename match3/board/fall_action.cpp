@@ -36,7 +36,13 @@ void SetStatusOnSubChain(GameItem* item, GameItemStatus status) {
     if (item != nullptr && item->hasChildItem()) SetStatusOnChain(item->subItem(), status);
 }
 
-IAreaItem* AreaOf(GameItem* item) { return ClassCast<IAreaItem>(item); }
+// Plain colour pieces, most of what falls, are neither blocks nor fall hooks:
+// no type lookup for them.
+bool IsPlainColor(const Item* item) { return item != nullptr && item->itemType == ItemType::Color; }
+
+IAreaItem* AreaOf(GameItem* item) { return IsPlainColor(item) ? nullptr : ClassCast<IAreaItem>(item); }
+
+IItemFallLogic* FallHookOf(Item* top) { return IsPlainColor(top) ? nullptr : ClassCast<IItemFallLogic>(top); }
 
 void TakeOverFallFrames(GameItem* from, GameItem* to) {
     to->fallActionFrames = from->fallActionFrames;
@@ -114,8 +120,8 @@ void FallAction::cellToCellFall(GameCell* source, GameCell* receiving, bool hook
             }
     }
     if (sourceUsed || !hooksOnlyOnUsedSource) {
-        auto* sourceHook = ClassCast<IItemFallLogic>(source->getTopItem());
-        auto* receivingHook = ClassCast<IItemFallLogic>(receiving->getTopItem());
+        IItemFallLogic* sourceHook = FallHookOf(source->getTopItem());
+        IItemFallLogic* receivingHook = FallHookOf(receiving->getTopItem());
         GameItem* sub = item->hasChildItem() ? item->subItem() : nullptr;
         if (sourceHook != nullptr && receivingHook == nullptr) {
             sourceHook->Exit(item);

@@ -24,6 +24,20 @@ ProduceContext* GameLogicProduceLevel::groupProduceContext(int32_t groupId) {
 }
 
 int32_t GameLogicProduceLevel::CountOnBoard(GameLogic* level, int32_t produceId) {
+    // The id's test is looked up once for the whole scan, not twice a cell.
+    const ProduceTest* test = DataIdMaps::IsProduceItemDataIdMap().find(produceId);
+    if (test == nullptr || test->kind == ProduceTest::Kind::None) return 0;
+    const ProduceTest::Kind kind = test->kind;
+    const ItemType type = test->type;
+    auto matches = [&](const GameItem* item) {
+        switch (kind) {
+            case ProduceTest::Kind::ByColor: return DataIdMaps::isProduceItemByColor(item, produceId);
+            case ProduceTest::Kind::ByEffect: return DataIdMaps::isProduceItemByEffect(item, produceId);
+            case ProduceTest::Kind::ByType: return item->itemType == type;
+            case ProduceTest::Kind::None: return false;
+        }
+        return false;
+    };
     int32_t n = 0;
     for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row)
         for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col) {
@@ -31,10 +45,7 @@ int32_t GameLogicProduceLevel::CountOnBoard(GameLogic* level, int32_t produceId)
             if (cell == nullptr || cell->isEmpty()) continue;
             const GameItem* item = cell->item();
             const GameItem* child = item->hasChildItem() ? item->subItem() : nullptr;
-            if ((child != nullptr && DataIdMaps::IsProduceItem(produceId, child)) ||
-                DataIdMaps::IsProduceItem(produceId, item)) {
-                ++n;
-            }
+            if ((child != nullptr && matches(child)) || matches(item)) ++n;
         }
     return n;
 }

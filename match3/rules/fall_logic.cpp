@@ -23,7 +23,11 @@ constexpr GameItemStatus kCanFallStatus = GameItemStatus::Stable_HalfStable_Fall
 
 bool HasWall(const GameBorderCell* slot) { return slot != nullptr && slot->borderItem() != nullptr; }
 
-IAreaItem* AreaOf(Item* item) { return ClassCast<IAreaItem>(item); }
+IAreaItem* AreaOf(Item* item) {
+    // Plain colour pieces, most of what is asked, never span cells: no type lookup for them.
+    if (item != nullptr && item->itemType == ItemType::Color) return nullptr;
+    return ClassCast<IAreaItem>(item);
+}
 
 }  // namespace
 
@@ -59,7 +63,10 @@ bool FallLogic::isRowColUsed(int32_t row, int32_t col) const {
 }
 
 bool FallLogic::isCelllUsed(const GameCell* cell) const {
-    return cell != nullptr && isRowColUsed(cell->row, cell->col);
+    // The board answers a cell's own place with that cell (neighbours are linked
+    // from it too), so only the rectangle and the map are left to ask.
+    return cell != nullptr && cell->row >= fallMinRow && cell->row <= fallMaxRow && cell->col >= fallMinCol &&
+           cell->col <= fallMaxCol && cell->isUsed();
 }
 
 size_t FallLogic::indexOf(const GameCell* cell) const {
