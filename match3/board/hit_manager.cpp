@@ -1,5 +1,7 @@
 #include "match3/board/hit_manager.h"
 
+#include <atomic>
+#include <cstddef>
 #include <string>
 
 #include <flatbuffers/flatbuffers.h>
@@ -68,6 +70,42 @@ public:
 };
 
 LevelHitBoard g_levelBoard;
+
+// The item rows are asked for on every hit and every item leaving a cell,
+// most often for the same few kinds: each thread keeps the last answers
+// until the table changes. An entry of generation 0 is empty.
+struct ItemHitDataMemo {
+    int32_t itemType;
+    int32_t itemStage;
+    uint64_t generation;
+    const ItemHitData* data;
+};
+constexpr std::size_t kMemoBits = 6;
+thread_local ItemHitDataMemo t_itemHitDataMemo[std::size_t{1} << kMemoBits];
+std::atomic<uint64_t> g_itemHitDataGeneration{1};
+
+ItemHitDataMemo& MemoSlot(int32_t itemType, int32_t itemStage) {
+    const uint32_t h = (static_cast<uint32_t>(itemType) * 0x9E3779B1u) ^ static_cast<uint32_t>(itemStage);
+    return t_itemHitDataMemo[(h * 0x9E3779B1u) >> (32 - kMemoBits)];
+}
+
+// The row of the stage, else of the default stage, remembered for the thread.
+[[gnu::noinline]] const ItemHitData* FindItemHitData(
+    const std::unordered_map<int32_t, std::unordered_map<int32_t, ItemHitData>>& rows, int32_t itemType,
+    int32_t itemStage, uint64_t generation) {
+    const ItemHitData* found = nullptr;
+    auto t = rows.find(itemType);
+    if (t != rows.end()) {
+        auto s = t->second.find(itemStage);
+        if (s == t->second.end()) s = t->second.find(kDefaultStage);
+        if (s != t->second.end()) found = &s->second;
+    }
+    MemoSlot(itemType, itemStage) = ItemHitDataMemo{itemType, itemStage, generation, found};
+    return found;
+}
+
+// Every change of the item rows drops the remembered answers of all threads.
+void ForgetItemHitDatas() { g_itemHitDataGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
 }  // namespace
 
@@ -174,6 +212,7 @@ bool HitManager::ReadTable() {
         }
     }
     hitInfosBytes.reset();
+    ForgetItemHitDatas();
     // Only a complete load counts; a failed one is read again by the next level.
     loaded_ = ok;
     if (ok) m_levelDataType = pendingLevelDataType_;
@@ -181,12 +220,10 @@ bool HitManager::ReadTable() {
 }
 
 const ItemHitData* HitManager::getItemHitData(int32_t itemType, int32_t itemStage) {
-    auto t = ItemHitDataDic.find(itemType);
-    if (t == ItemHitDataDic.end()) return nullptr;
-    auto s = t->second.find(itemStage);
-    if (s != t->second.end()) return &s->second;
-    s = t->second.find(kDefaultStage);
-    return s != t->second.end() ? &s->second : nullptr;
+    const uint64_t generation = g_itemHitDataGeneration.load(std::memory_order_acquire);
+    const ItemHitDataMemo& memo = MemoSlot(itemType, itemStage);
+    if (memo.generation == generation && memo.itemType == itemType && memo.itemStage == itemStage) return memo.data;
+    return FindItemHitData(ItemHitDataDic, itemType, itemStage, generation);
 }
 
 const HitInfo* HitManager::getHitInfo(int32_t id) {
@@ -208,6 +245,7 @@ void HitManager::SetItemHitData(ItemType itemType, ItemStage itemStage, const It
     row.itemType = static_cast<int32_t>(itemType);
     row.itemStage = static_cast<int32_t>(itemStage);
     ItemHitDataDic[row.itemType][row.itemStage] = std::move(row);
+    ForgetItemHitDatas();
     loaded_ = false;  // no longer the tables of a loaded variant
 }
 
@@ -219,6 +257,7 @@ void HitManager::SetHitInfo(const HitInfo& info) {
 void HitManager::ClearTables() {
     HitInfoDic.clear();
     ItemHitDataDic.clear();
+    ForgetItemHitDatas();
     loaded_ = false;
 }
 
@@ -315,6 +354,7 @@ void HitManager::execHitInfoToAllBorder(int32_t hitInfoId, const HitProperty& pr
 void HitManager::ResetForTest() {
     HitInfoDic.clear();
     ItemHitDataDic.clear();
+    ForgetItemHitDatas();
     itemHitDatasBytes.reset();
     hitInfosBytes.reset();
     m_levelDataType = std::string("None");
