@@ -71,23 +71,34 @@ public:
 
 LevelHitBoard g_levelBoard;
 
-// The item rows are asked for on every hit and every item leaving a cell,
-// most often for the same few kinds: each thread keeps the last answers
-// until the table changes. An entry of generation 0 is empty.
+// The rows are asked for on every hit and every item leaving a cell, most
+// often for the same few kinds and ids: each thread keeps the last answers
+// until a table changes. An entry of generation 0 is empty.
+std::atomic<uint64_t> g_hitTablesGeneration{1};
+
 struct ItemHitDataMemo {
     int32_t itemType;
     int32_t itemStage;
     uint64_t generation;
     const ItemHitData* data;
 };
+struct HitInfoMemo {
+    int32_t id;
+    uint64_t generation;
+    const HitInfo* info;
+};
 constexpr std::size_t kMemoBits = 6;
 thread_local ItemHitDataMemo t_itemHitDataMemo[std::size_t{1} << kMemoBits];
-std::atomic<uint64_t> g_itemHitDataGeneration{1};
+thread_local HitInfoMemo t_hitInfoMemo[std::size_t{1} << kMemoBits];
 
-ItemHitDataMemo& MemoSlot(int32_t itemType, int32_t itemStage) {
-    const uint32_t h = (static_cast<uint32_t>(itemType) * 0x9E3779B1u) ^ static_cast<uint32_t>(itemStage);
-    return t_itemHitDataMemo[(h * 0x9E3779B1u) >> (32 - kMemoBits)];
+uint32_t MemoIndex(uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kMemoBits); }
+
+ItemHitDataMemo& ItemHitDataSlot(int32_t itemType, int32_t itemStage) {
+    return t_itemHitDataMemo[MemoIndex((static_cast<uint32_t>(itemType) * 0x9E3779B1u) ^
+                                       static_cast<uint32_t>(itemStage))];
 }
+
+HitInfoMemo& HitInfoSlot(int32_t id) { return t_hitInfoMemo[MemoIndex(static_cast<uint32_t>(id))]; }
 
 // The row of the stage, else of the default stage, remembered for the thread.
 [[gnu::noinline]] const ItemHitData* FindItemHitData(
@@ -100,12 +111,20 @@ ItemHitDataMemo& MemoSlot(int32_t itemType, int32_t itemStage) {
         if (s == t->second.end()) s = t->second.find(kDefaultStage);
         if (s != t->second.end()) found = &s->second;
     }
-    MemoSlot(itemType, itemStage) = ItemHitDataMemo{itemType, itemStage, generation, found};
+    ItemHitDataSlot(itemType, itemStage) = ItemHitDataMemo{itemType, itemStage, generation, found};
     return found;
 }
 
-// Every change of the item rows drops the remembered answers of all threads.
-void ForgetItemHitDatas() { g_itemHitDataGeneration.fetch_add(1, std::memory_order_acq_rel); }
+[[gnu::noinline]] const HitInfo* FindHitInfo(const std::unordered_map<int32_t, HitInfo>& rows, int32_t id,
+                                             uint64_t generation) {
+    auto it = rows.find(id);
+    const HitInfo* found = it != rows.end() ? &it->second : nullptr;
+    HitInfoSlot(id) = HitInfoMemo{id, generation, found};
+    return found;
+}
+
+// Every change of a table drops the remembered answers of all threads.
+void ForgetHitTables() { g_hitTablesGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
 }  // namespace
 
@@ -212,7 +231,7 @@ bool HitManager::ReadTable() {
         }
     }
     hitInfosBytes.reset();
-    ForgetItemHitDatas();
+    ForgetHitTables();
     // Only a complete load counts; a failed one is read again by the next level.
     loaded_ = ok;
     if (ok) m_levelDataType = pendingLevelDataType_;
@@ -220,15 +239,17 @@ bool HitManager::ReadTable() {
 }
 
 const ItemHitData* HitManager::getItemHitData(int32_t itemType, int32_t itemStage) {
-    const uint64_t generation = g_itemHitDataGeneration.load(std::memory_order_acquire);
-    const ItemHitDataMemo& memo = MemoSlot(itemType, itemStage);
+    const uint64_t generation = g_hitTablesGeneration.load(std::memory_order_acquire);
+    const ItemHitDataMemo& memo = ItemHitDataSlot(itemType, itemStage);
     if (memo.generation == generation && memo.itemType == itemType && memo.itemStage == itemStage) return memo.data;
     return FindItemHitData(ItemHitDataDic, itemType, itemStage, generation);
 }
 
 const HitInfo* HitManager::getHitInfo(int32_t id) {
-    auto it = HitInfoDic.find(id);
-    return it != HitInfoDic.end() ? &it->second : nullptr;
+    const uint64_t generation = g_hitTablesGeneration.load(std::memory_order_acquire);
+    const HitInfoMemo& memo = HitInfoSlot(id);
+    if (memo.generation == generation && memo.id == id) return memo.info;
+    return FindHitInfo(HitInfoDic, id, generation);
 }
 
 int32_t HitManager::GenHashCode() { return GUID.fetch_add(1, std::memory_order_relaxed) + 1; }
@@ -245,19 +266,20 @@ void HitManager::SetItemHitData(ItemType itemType, ItemStage itemStage, const It
     row.itemType = static_cast<int32_t>(itemType);
     row.itemStage = static_cast<int32_t>(itemStage);
     ItemHitDataDic[row.itemType][row.itemStage] = std::move(row);
-    ForgetItemHitDatas();
+    ForgetHitTables();
     loaded_ = false;  // no longer the tables of a loaded variant
 }
 
 void HitManager::SetHitInfo(const HitInfo& info) {
     HitInfoDic[info.id] = info;
+    ForgetHitTables();
     loaded_ = false;
 }
 
 void HitManager::ClearTables() {
     HitInfoDic.clear();
     ItemHitDataDic.clear();
-    ForgetItemHitDatas();
+    ForgetHitTables();
     loaded_ = false;
 }
 
@@ -354,7 +376,7 @@ void HitManager::execHitInfoToAllBorder(int32_t hitInfoId, const HitProperty& pr
 void HitManager::ResetForTest() {
     HitInfoDic.clear();
     ItemHitDataDic.clear();
-    ForgetItemHitDatas();
+    ForgetHitTables();
     itemHitDatasBytes.reset();
     hitInfosBytes.reset();
     m_levelDataType = std::string("None");

@@ -168,6 +168,17 @@ TEST_F(HitManagerTest, RowsFollowEveryTableChange) {
     const auto stage = [](int s) { return static_cast<ItemStage>(s); };
     EXPECT_EQ(HitManager::getItemHitData(40001, 2)->itemStage, 1);
     EXPECT_EQ(HitManager::getItemHitData(40030, 3), nullptr);
+    EXPECT_EQ(HitManager::getHitInfo(1006)->hitBoard, HitRange::AroundCell);
+    EXPECT_EQ(HitManager::getHitInfo(3004), nullptr);
+
+    HitInfo info;
+    info.id = 1006;
+    info.hitBoard = HitRange::SelfCell;
+    HitManager::SetHitInfo(info);
+    info.id = 3004;
+    HitManager::SetHitInfo(info);
+    EXPECT_EQ(HitManager::getHitInfo(1006)->hitBoard, HitRange::SelfCell);
+    ASSERT_NE(HitManager::getHitInfo(3004), nullptr);
 
     ItemHitData row;
     row.downRating = 7;
@@ -179,20 +190,29 @@ TEST_F(HitManagerTest, RowsFollowEveryTableChange) {
 
     HitManager::ClearTables();
     EXPECT_EQ(HitManager::getItemHitData(40001, 2), nullptr);
+    EXPECT_EQ(HitManager::getHitInfo(1006), nullptr);
 
     fx.tables["HitSystem/ItemHitDatas"] = itemHitDatas({{40001, 1, {}, 5}});
     load();
     ASSERT_NE(HitManager::getItemHitData(40001, 2), nullptr);
     EXPECT_EQ(HitManager::getItemHitData(40001, 2)->downRating, 5);
     EXPECT_EQ(HitManager::getItemHitData(40050, 1), nullptr);
+    EXPECT_EQ(HitManager::getHitInfo(1006)->hitBoard, HitRange::AroundCell);
+    EXPECT_EQ(HitManager::getHitInfo(3004), nullptr);
 
     // Another thread answers from the same rows.
     const ItemHitData* seen = nullptr;
-    std::thread([&seen] { seen = HitManager::getItemHitData(40001, 2); }).join();
+    const HitInfo* seenInfo = nullptr;
+    std::thread([&] {
+        seen = HitManager::getItemHitData(40001, 2);
+        seenInfo = HitManager::getHitInfo(1006);
+    }).join();
     EXPECT_EQ(seen, HitManager::getItemHitData(40001, 2));
+    EXPECT_EQ(seenInfo, HitManager::getHitInfo(1006));
 
     HitManager::ResetForTest();
     EXPECT_EQ(HitManager::getItemHitData(40001, 2), nullptr);
+    EXPECT_EQ(HitManager::getHitInfo(1006), nullptr);
 }
 
 TEST_F(HitManagerTest, UnknownIdIsLoggedAndHitsNothing) {
