@@ -1,5 +1,7 @@
 #include "match3/board/hit_manager.h"
 
+#include <atomic>
+#include <cstddef>
 #include <string>
 
 #include <flatbuffers/flatbuffers.h>
@@ -68,6 +70,61 @@ public:
 };
 
 LevelHitBoard g_levelBoard;
+
+// The rows are asked for on every hit and every item leaving a cell, most
+// often for the same few kinds and ids: each thread keeps the last answers
+// until a table changes. An entry of generation 0 is empty.
+std::atomic<uint64_t> g_hitTablesGeneration{1};
+
+struct ItemHitDataMemo {
+    int32_t itemType;
+    int32_t itemStage;
+    uint64_t generation;
+    const ItemHitData* data;
+};
+struct HitInfoMemo {
+    int32_t id;
+    uint64_t generation;
+    const HitInfo* info;
+};
+constexpr std::size_t kMemoBits = 6;
+thread_local ItemHitDataMemo t_itemHitDataMemo[std::size_t{1} << kMemoBits];
+thread_local HitInfoMemo t_hitInfoMemo[std::size_t{1} << kMemoBits];
+
+uint32_t MemoIndex(uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kMemoBits); }
+
+ItemHitDataMemo& ItemHitDataSlot(int32_t itemType, int32_t itemStage) {
+    return t_itemHitDataMemo[MemoIndex((static_cast<uint32_t>(itemType) * 0x9E3779B1u) ^
+                                       static_cast<uint32_t>(itemStage))];
+}
+
+HitInfoMemo& HitInfoSlot(int32_t id) { return t_hitInfoMemo[MemoIndex(static_cast<uint32_t>(id))]; }
+
+// The row of the stage, else of the default stage, remembered for the thread.
+[[gnu::noinline]] const ItemHitData* FindItemHitData(
+    const std::unordered_map<int32_t, std::unordered_map<int32_t, ItemHitData>>& rows, int32_t itemType,
+    int32_t itemStage, uint64_t generation) {
+    const ItemHitData* found = nullptr;
+    auto t = rows.find(itemType);
+    if (t != rows.end()) {
+        auto s = t->second.find(itemStage);
+        if (s == t->second.end()) s = t->second.find(kDefaultStage);
+        if (s != t->second.end()) found = &s->second;
+    }
+    ItemHitDataSlot(itemType, itemStage) = ItemHitDataMemo{itemType, itemStage, generation, found};
+    return found;
+}
+
+[[gnu::noinline]] const HitInfo* FindHitInfo(const std::unordered_map<int32_t, HitInfo>& rows, int32_t id,
+                                             uint64_t generation) {
+    auto it = rows.find(id);
+    const HitInfo* found = it != rows.end() ? &it->second : nullptr;
+    HitInfoSlot(id) = HitInfoMemo{id, generation, found};
+    return found;
+}
+
+// Every change of a table drops the remembered answers of all threads.
+void ForgetHitTables() { g_hitTablesGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
 }  // namespace
 
@@ -174,6 +231,7 @@ bool HitManager::ReadTable() {
         }
     }
     hitInfosBytes.reset();
+    ForgetHitTables();
     // Only a complete load counts; a failed one is read again by the next level.
     loaded_ = ok;
     if (ok) m_levelDataType = pendingLevelDataType_;
@@ -181,17 +239,17 @@ bool HitManager::ReadTable() {
 }
 
 const ItemHitData* HitManager::getItemHitData(int32_t itemType, int32_t itemStage) {
-    auto t = ItemHitDataDic.find(itemType);
-    if (t == ItemHitDataDic.end()) return nullptr;
-    auto s = t->second.find(itemStage);
-    if (s != t->second.end()) return &s->second;
-    s = t->second.find(kDefaultStage);
-    return s != t->second.end() ? &s->second : nullptr;
+    const uint64_t generation = g_hitTablesGeneration.load(std::memory_order_acquire);
+    const ItemHitDataMemo& memo = ItemHitDataSlot(itemType, itemStage);
+    if (memo.generation == generation && memo.itemType == itemType && memo.itemStage == itemStage) return memo.data;
+    return FindItemHitData(ItemHitDataDic, itemType, itemStage, generation);
 }
 
 const HitInfo* HitManager::getHitInfo(int32_t id) {
-    auto it = HitInfoDic.find(id);
-    return it != HitInfoDic.end() ? &it->second : nullptr;
+    const uint64_t generation = g_hitTablesGeneration.load(std::memory_order_acquire);
+    const HitInfoMemo& memo = HitInfoSlot(id);
+    if (memo.generation == generation && memo.id == id) return memo.info;
+    return FindHitInfo(HitInfoDic, id, generation);
 }
 
 int32_t HitManager::GenHashCode() { return GUID.fetch_add(1, std::memory_order_relaxed) + 1; }
@@ -208,17 +266,20 @@ void HitManager::SetItemHitData(ItemType itemType, ItemStage itemStage, const It
     row.itemType = static_cast<int32_t>(itemType);
     row.itemStage = static_cast<int32_t>(itemStage);
     ItemHitDataDic[row.itemType][row.itemStage] = std::move(row);
+    ForgetHitTables();
     loaded_ = false;  // no longer the tables of a loaded variant
 }
 
 void HitManager::SetHitInfo(const HitInfo& info) {
     HitInfoDic[info.id] = info;
+    ForgetHitTables();
     loaded_ = false;
 }
 
 void HitManager::ClearTables() {
     HitInfoDic.clear();
     ItemHitDataDic.clear();
+    ForgetHitTables();
     loaded_ = false;
 }
 
@@ -315,6 +376,7 @@ void HitManager::execHitInfoToAllBorder(int32_t hitInfoId, const HitProperty& pr
 void HitManager::ResetForTest() {
     HitInfoDic.clear();
     ItemHitDataDic.clear();
+    ForgetHitTables();
     itemHitDatasBytes.reset();
     hitInfosBytes.reset();
     m_levelDataType = std::string("None");

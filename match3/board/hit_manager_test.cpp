@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <tuple>
 
 #include "match3/config/hit_infos_table_generated.h"
@@ -158,6 +159,60 @@ TEST_F(HitManagerTest, StageFallsBackToDefaultStage) {
     EXPECT_EQ(h->hitBoard, HitRange::AroundCell);
     EXPECT_EQ(h->damageType, DamageType::Normal);
     EXPECT_EQ(h->ignoreProtection, std::vector<int32_t>{2});
+}
+
+// Rows are remembered between lookups: every change of the table must show.
+TEST_F(HitManagerTest, RowsFollowEveryTableChange) {
+    load();
+    const auto type = [](int t) { return static_cast<ItemType>(t); };
+    const auto stage = [](int s) { return static_cast<ItemStage>(s); };
+    EXPECT_EQ(HitManager::getItemHitData(40001, 2)->itemStage, 1);
+    EXPECT_EQ(HitManager::getItemHitData(40030, 3), nullptr);
+    EXPECT_EQ(HitManager::getHitInfo(1006)->hitBoard, HitRange::AroundCell);
+    EXPECT_EQ(HitManager::getHitInfo(3004), nullptr);
+
+    HitInfo info;
+    info.id = 1006;
+    info.hitBoard = HitRange::SelfCell;
+    HitManager::SetHitInfo(info);
+    info.id = 3004;
+    HitManager::SetHitInfo(info);
+    EXPECT_EQ(HitManager::getHitInfo(1006)->hitBoard, HitRange::SelfCell);
+    ASSERT_NE(HitManager::getHitInfo(3004), nullptr);
+
+    ItemHitData row;
+    row.downRating = 7;
+    HitManager::SetItemHitData(type(40001), stage(2), row);
+    HitManager::SetItemHitData(type(40030), stage(1), row);
+    EXPECT_EQ(HitManager::getItemHitData(40001, 2)->itemStage, 2);
+    ASSERT_NE(HitManager::getItemHitData(40030, 3), nullptr);
+    EXPECT_EQ(HitManager::getItemHitData(40030, 3)->downRating, 7);
+
+    HitManager::ClearTables();
+    EXPECT_EQ(HitManager::getItemHitData(40001, 2), nullptr);
+    EXPECT_EQ(HitManager::getHitInfo(1006), nullptr);
+
+    fx.tables["HitSystem/ItemHitDatas"] = itemHitDatas({{40001, 1, {}, 5}});
+    load();
+    ASSERT_NE(HitManager::getItemHitData(40001, 2), nullptr);
+    EXPECT_EQ(HitManager::getItemHitData(40001, 2)->downRating, 5);
+    EXPECT_EQ(HitManager::getItemHitData(40050, 1), nullptr);
+    EXPECT_EQ(HitManager::getHitInfo(1006)->hitBoard, HitRange::AroundCell);
+    EXPECT_EQ(HitManager::getHitInfo(3004), nullptr);
+
+    // Another thread answers from the same rows.
+    const ItemHitData* seen = nullptr;
+    const HitInfo* seenInfo = nullptr;
+    std::thread([&] {
+        seen = HitManager::getItemHitData(40001, 2);
+        seenInfo = HitManager::getHitInfo(1006);
+    }).join();
+    EXPECT_EQ(seen, HitManager::getItemHitData(40001, 2));
+    EXPECT_EQ(seenInfo, HitManager::getHitInfo(1006));
+
+    HitManager::ResetForTest();
+    EXPECT_EQ(HitManager::getItemHitData(40001, 2), nullptr);
+    EXPECT_EQ(HitManager::getHitInfo(1006), nullptr);
 }
 
 TEST_F(HitManagerTest, UnknownIdIsLoggedAndHitsNothing) {
