@@ -99,6 +99,7 @@ public:
             outOfRange(location.Index, "is already free");
         _inUse[location.Index] = false;
         Recover(location.Index);
+        _releaseTime = 0;
     }
 
     // Gives back count slots of this chunk in order, as Free one by one would.
@@ -163,9 +164,14 @@ public:
     // The freed slots plus the ones never handed out.
     int32_t FreeLength() const { return _stacked + (kCapacity - _fresh); }
     bool HasRoom() const { return _stacked > 0 || _fresh < kCapacity; }
+    // The sweeps this chunk has stayed empty through. Every free starts the
+    // count again rather than every store: a slot stored since the last
+    // sweep must be freed before the chunk is empty again, and while any slot
+    // is live the sweep leaves the count alone, so the count the sweep reads
+    // is the same, without a write on the store path.
     int32_t ReleaseTime() const { return _releaseTime; }
     void AddReleaseTime() { ++_releaseTime; }
-    // Written only when it changes: stores run this on every record.
+    // Written only when it changes.
     void ResetReleaseTime() {
         if (_releaseTime != 0) _releaseTime = 0;
     }
@@ -203,7 +209,10 @@ private:
             outOfRange(index, "outside the chunk");
     }
     // Slots pushed on the stack by a free.
-    void recovered(int32_t pushed) { _stacked += pushed; }
+    void recovered(int32_t pushed) {
+        _stacked += pushed;
+        if (pushed > 0) _releaseTime = 0;
+    }
     void store(int32_t index, const T& msg, MessageLocation& out) {
         _inUse[index] = true;
         // Read before the record's own stores, which may alias the chunk's fields.
@@ -228,7 +237,10 @@ private:
     }
     // Copied a word at a time: a record just built sits in the store buffer
     // as separate field stores, and one wide load across them would wait
-    // until they all reach the cache.
+    // until they all reach the cache. The slot address is hidden from the
+    // optimiser at each word, so the stores are not gathered into a vector
+    // (which costs a shuffle per field) and a field known in a register or
+    // as a constant goes straight to the slot.
     static void copyIn(std::byte* to, const T& msg) {
         if constexpr (sizeof(T) % 4 == 0 && alignof(T) >= 4) {
             const std::byte* from = reinterpret_cast<const std::byte*>(&msg);
@@ -236,7 +248,7 @@ private:
             for (std::size_t k = 0; k < sizeof(T); k += 4) {
                 uint32_t word;
                 std::memcpy(&word, from + k, 4);
-                asm("" : "+r"(word));
+                asm("" : "+r"(to));
                 std::memcpy(to + k, &word, 4);
             }
         } else {

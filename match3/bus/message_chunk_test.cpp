@@ -177,6 +177,32 @@ TEST(MessagePoolObject, ChoosingAChunkStartsItsAgeAgain) {
     EXPECT_EQ(pool.ChunkCount(), 0);
 }
 
+// A chunk aged almost to its release and then used again, its message kept
+// over sweeps and given back by a recycled frame's run, starts its age again
+// whichever way the run is freed.
+TEST(MessagePoolObject, AMessageKeptOverSweepsRestartsTheAgeOnceFreed) {
+    for (const bool leading : {false, true}) {
+        SCOPED_TRACE(leading ? "FreeLeading" : "FreeRun");
+        Pool pool(0);
+        pool.Free(pool.Set(Create(0)));
+        for (int k = 0; k < 10; ++k) pool.AutoReleaseUpdate();
+        ASSERT_EQ(pool.Chunk(0).ReleaseTime(), 10);
+        const MessageLocation run[] = {pool.Set(Create(1)), pool.Set(Create(2))};
+        for (int k = 0; k < 3; ++k) pool.AutoReleaseUpdate();
+        ASSERT_EQ(pool.ChunkCount(), 1);
+        if (leading) {
+            EXPECT_EQ(pool.FreeLeading(run, 2), 2);
+        } else {
+            pool.FreeRun(run, 2);
+        }
+        EXPECT_EQ(pool.Chunk(0).ReleaseTime(), 0);
+        for (int k = 0; k < 10; ++k) pool.AutoReleaseUpdate();
+        EXPECT_EQ(pool.ChunkCount(), 1);
+        pool.AutoReleaseUpdate();
+        EXPECT_EQ(pool.ChunkCount(), 0);
+    }
+}
+
 TEST(MessagePoolObject, EmptyChunksAtTheEndGoInOneSweepButNotBehindALiveOne) {
     Pool pool(0);
     std::vector<MessageLocation> all;

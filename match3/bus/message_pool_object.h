@@ -80,10 +80,8 @@ public:
     // The same, writing the location over out.
     void Set(const T& msg, MessageLocation& out) {
         MessageChunk<T>* chunk = _current;
-        if (chunk != nullptr && chunk->TrySet(msg, out)) [[likely]] {
-            chunk->ResetReleaseTime();
+        if (chunk != nullptr && chunk->TrySet(msg, out)) [[likely]]
             return;
-        }
         out = setElsewhere(msg);
     }
 
