@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "match3/board/game_cell.h"
 #include "match3/core/data_ids.h"
 #include "match3/testing/rules_fixture.h"
 
@@ -190,6 +191,30 @@ TEST(SwapTipLogicBoards, HashCodesGivenWithTheListMatchHashCodeProgress) {
         EXPECT_EQ(withCodes[i].cellHashCode, plain[i].cellHashCode) << i;
         EXPECT_EQ(withCodes[i].cellsHashCode, plain[i].cellsHashCode) << i;
     }
+}
+
+// The codes are read from the board of each call: after two pieces trade
+// places the next list names them at their new cells.
+TEST(SwapTipLogicBoards, HashCodesFollowPiecesThatMovedBetweenTwoLists) {
+    auto record = testing::MakeRulesLevel({"r.....", "11.1..", "..1...", "1#1..."}, 12345, {});
+    testing::RulesHitTables tables;
+    testing::RunningLevel level(record.get());
+    GameLogic& l = *level.logic;
+    std::vector<SwapTip> first;
+    l.swapTipLogic->getSwapTips(first, &l);
+    GameCell::SwapItem(l.getCell(1, 0), l.getCell(1, 1));
+    std::vector<SwapTip> second;
+    l.swapTipLogic->getSwapTips(second, &l);
+    auto plain = l.swapTipLogic->getSwapTips();
+    ASSERT_EQ(second.size(), plain.size());
+    bool moved = false;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        plain[i].HashCodeProgress(&l);
+        EXPECT_EQ(second[i].cellHashCode, plain[i].cellHashCode) << i;
+        EXPECT_EQ(second[i].cellsHashCode, plain[i].cellsHashCode) << i;
+        if (i < first.size() && first[i].cellsHashCode != second[i].cellsHashCode) moved = true;
+    }
+    EXPECT_TRUE(moved);
 }
 
 TEST(SwapTipLogicBoards, Directions) {
