@@ -115,7 +115,7 @@ GameItem* SwapTipLogic::movablePiece(int32_t row, int32_t col) const {
 
 GameLogic* SwapTipLogic::wallLevel() const { return level_ != nullptr ? level_ : GameLogic::Instance; }
 
-void SwapTipLogic::fillTable() {
+bool SwapTipLogic::fillTable(bool stopAtSpecial) {
     const int32_t rows = std::max(matchMaxRow - matchMinRow + 1, 0);
     const int32_t cols = std::max(matchMaxCol - matchMinCol + 1, 0);
     // Only the rectangle's entries are written below: the border keeps its
@@ -131,7 +131,8 @@ void SwapTipLogic::fillTable() {
     // same cells as here unless this instance was given another level.
     const bool sameCells = reader_ != nullptr || level_ == nullptr || level_ == GameLogic::Instance;
     if (sameCells) matchLogic->beginColorTable();
-    for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
+    // Each entry stands alone: the rows may go in the order hasSwapTip looks.
+    for (int32_t row = matchMaxRow; row >= matchMinRow; --row) {
         TableCell* entry = table_.cells.data() + tableIndex(row, matchMinCol);
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col, ++entry) {
             *entry = TableCell{};
@@ -157,11 +158,16 @@ void SwapTipLogic::fillTable() {
                 entry->kinds = static_cast<uint8_t>((item->itemType == ItemType::Five ? SwapLogic::kFive : 0) |
                                                     (item->isEffect() ? SwapLogic::kEffect : 0));
                 if (color != ColorType::None && !item->forbidMatch) entry->moveColor = color;
+                if (stopAtSpecial && (entry->kinds & SwapLogic::kEffect) != 0 && item->itemType != ItemType::Five) {
+                    matchLogic->dropColorTable();
+                    return true;
+                }
             }
         }
     }
     if (sameCells) matchLogic->endColorTable();
     else matchLogic->fillColorTable();
+    return false;
 }
 
 uint8_t SwapTipLogic::allKinds(TableCell& entry) {
@@ -195,8 +201,9 @@ bool SwapTipLogic::hasSwapTip() {
                                           {0, 1, SwapTipDirection::Right, true, kLeftWall},
                                           {-1, 0, SwapTipDirection::Top, false, kTopWall},
                                           {1, 0, SwapTipDirection::Bottom, true, kTopWall}};
-    // The board stands still meanwhile: each cell is read once.
-    fillTable();
+    // The board stands still meanwhile: each cell is read once. A movable
+    // special other than a colour bomb answers at once, before the rest is read.
+    if (fillTable(true)) return true;
     TablesOn tablesOn(*this);
     const ptrdiff_t w = table_.width;
     const ptrdiff_t colorStride = matchLogic->colorRowStride();
@@ -206,10 +213,8 @@ bool SwapTipLogic::hasSwapTip() {
             const TableCell& entry = line[col - matchMinCol];
             GameItem* piece = entry.piece;
             if (piece == nullptr) continue;
-            if (piece->itemType != ItemType::Five) {
-                if ((entry.kinds & SwapLogic::kEffect) != 0) return true;
-                continue;
-            }
+            // The other specials answered while the table was filled.
+            if (piece->itemType != ItemType::Five) continue;
             for (const Around& a : kAround) {
                 const TableCell& near = (&entry)[a.dr * w + a.dc];
                 GameItem* other = near.piece;

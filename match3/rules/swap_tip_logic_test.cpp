@@ -308,6 +308,18 @@ TEST(SwapTipLogicBoards, AQuestionAskedAgainSeesTheBoardAsItStandsNow) {
     EXPECT_EQ(tips.getSwapTips().size(), 1u);
 }
 
+// A rocket low on the board answers before the rows above are read: the
+// shape test that a designated move asks next must not see that half table.
+TEST(SwapTipLogicBoards, AnAnswerGivenEarlyLeavesNoHalfTableBehind) {
+    RulesLevel level({"1121..", "......", "....r."});
+    SwapTipLogic& tips = *level.L().swapTipLogic;
+    ASSERT_TRUE(tips.hasSwapTip());
+    const auto tip = tips.getSwapTipByRowCol({0, 3}, {0, 2});
+    ASSERT_TRUE(tip.has_value());
+    EXPECT_EQ(tip->matchType, MatchType::Normal);
+    EXPECT_EQ(tip->cells.size(), 2u);
+}
+
 TEST(SwapTipLogicBoards, AHintOnAPieceInAnIceBallAnimatesThePieceInside) {
     auto record = testing::MakeRulesLevel({"......", "11.1..", "......"}, 12345, {});
     record->stack[1][3] = StackDataId::IceBall1;
