@@ -115,7 +115,7 @@ GameItem* SwapTipLogic::movablePiece(int32_t row, int32_t col) const {
 
 GameLogic* SwapTipLogic::wallLevel() const { return level_ != nullptr ? level_ : GameLogic::Instance; }
 
-void SwapTipLogic::fillTable() {
+bool SwapTipLogic::fillTable(bool stopAtSpecial) {
     const int32_t rows = std::max(matchMaxRow - matchMinRow + 1, 0);
     const int32_t cols = std::max(matchMaxCol - matchMinCol + 1, 0);
     // Only the rectangle's entries are written below: the border keeps its
@@ -127,13 +127,12 @@ void SwapTipLogic::fillTable() {
         table_.cells.assign(size, TableCell{});
     }
     const GameLogic* walls = wallLevel();
-    // The hash codes come from the cell read here when it is hashLevel_'s own.
-    const bool ownHashes = hashLevel_ != nullptr && reader_ == nullptr && walls == hashLevel_;
     // The shape test reads the running level's cells (or this reader's): the
     // same cells as here unless this instance was given another level.
     const bool sameCells = reader_ != nullptr || level_ == nullptr || level_ == GameLogic::Instance;
     if (sameCells) matchLogic->beginColorTable();
-    for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
+    // Each entry stands alone: the rows may go in the order hasSwapTip looks.
+    for (int32_t row = matchMaxRow; row >= matchMinRow; --row) {
         TableCell* entry = table_.cells.data() + tableIndex(row, matchMinCol);
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col, ++entry) {
             *entry = TableCell{};
@@ -149,9 +148,6 @@ void SwapTipLogic::fillTable() {
             GameItem* item = cell != nullptr ? cell->item() : nullptr;
             const ColorType color = item != nullptr ? item->color() : ColorType::None;
             if (sameCells && color != ColorType::None) matchLogic->putColorCell(row, col, cell, item, color);
-            if (hashLevel_ != nullptr)
-                entry->hash = ownHashes ? SwapTip::CellItemOrSubItem(cell)
-                                        : SwapTip::GameItemOrSubItem(hashLevel_, RowCol(row, col));
             // movablePiece and rowColCanSwap with the one cell look-up.
             if (cell == nullptr || !cell->isUsed() || cell->isHidden() || CoverOnTop(cell)) continue;
             if (item == nullptr) {
@@ -162,11 +158,16 @@ void SwapTipLogic::fillTable() {
                 entry->kinds = static_cast<uint8_t>((item->itemType == ItemType::Five ? SwapLogic::kFive : 0) |
                                                     (item->isEffect() ? SwapLogic::kEffect : 0));
                 if (color != ColorType::None && !item->forbidMatch) entry->moveColor = color;
+                if (stopAtSpecial && (entry->kinds & SwapLogic::kEffect) != 0 && item->itemType != ItemType::Five) {
+                    matchLogic->dropColorTable();
+                    return true;
+                }
             }
         }
     }
     if (sameCells) matchLogic->endColorTable();
     else matchLogic->fillColorTable();
+    return false;
 }
 
 uint8_t SwapTipLogic::allKinds(TableCell& entry) {
@@ -184,6 +185,9 @@ SwapTipLogic::TablesOn::~TablesOn() {
 }
 
 namespace {
+// A table entry's hash code has been read (a flag beside the header's ones).
+constexpr uint8_t kHashRead = 16;
+
 struct Around {
     int32_t dr, dc;
     SwapTipDirection dir;
@@ -197,8 +201,9 @@ bool SwapTipLogic::hasSwapTip() {
                                           {0, 1, SwapTipDirection::Right, true, kLeftWall},
                                           {-1, 0, SwapTipDirection::Top, false, kTopWall},
                                           {1, 0, SwapTipDirection::Bottom, true, kTopWall}};
-    // The board stands still meanwhile: each cell is read once.
-    fillTable();
+    // The board stands still meanwhile: each cell is read once. A movable
+    // special other than a colour bomb answers at once, before the rest is read.
+    if (fillTable(true)) return true;
     TablesOn tablesOn(*this);
     const ptrdiff_t w = table_.width;
     const ptrdiff_t colorStride = matchLogic->colorRowStride();
@@ -208,10 +213,8 @@ bool SwapTipLogic::hasSwapTip() {
             const TableCell& entry = line[col - matchMinCol];
             GameItem* piece = entry.piece;
             if (piece == nullptr) continue;
-            if (piece->itemType != ItemType::Five) {
-                if ((entry.kinds & SwapLogic::kEffect) != 0) return true;
-                continue;
-            }
+            // The other specials answered while the table was filled.
+            if (piece->itemType != ItemType::Five) continue;
             for (const Around& a : kAround) {
                 const TableCell& near = (&entry)[a.dr * w + a.dc];
                 GameItem* other = near.piece;
@@ -315,14 +318,20 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
 
     const ptrdiff_t w = table_.width;
     const ptrdiff_t colorStride = matchLogic->colorRowStride();
-    // The hash codes go in with each tip, from the table (hashLevel's board).
+    // The hash codes go in with each tip, from hashLevel's board; a cell's is
+    // read the first time a tip names it and kept in its table entry.
     const bool withHashes = hashLevel != nullptr;
-    const TableCell* origin = table_.cells.data();
+    TableCell* origin = table_.cells.data();
     const int32_t minRow = matchMinRow, maxRow = matchMaxRow, minCol = matchMinCol, maxCol = matchMaxCol;
     auto hashAt = [&](int32_t row, int32_t col) {
         if (row < minRow || row > maxRow || col < minCol || col > maxCol)
             return SwapTip::GameItemOrSubItem(hashLevel, RowCol(row, col));
-        return origin[static_cast<ptrdiff_t>(row - minRow + 1) * w + (col - minCol + 1)].hash;
+        TableCell& entry = origin[static_cast<ptrdiff_t>(row - minRow + 1) * w + (col - minCol + 1)];
+        if ((entry.flags & kHashRead) == 0) {
+            entry.hash = SwapTip::GameItemOrSubItem(hashLevel, RowCol(row, col));
+            entry.flags |= kHashRead;
+        }
+        return entry.hash;
     };
     static constexpr Around kAround[4] = {{0, -1, SwapTipDirection::Left, false, kLeftWall},
                                           {0, 1, SwapTipDirection::Right, true, kLeftWall},
@@ -336,12 +345,14 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
             GameItem* piece = entry.piece;
             if (piece == nullptr) continue;
             const RowCol here(row, col);
-            const int32_t hereHash = withHashes ? entry.hash : -1;
             if (piece->itemType == ItemType::Five) {
                 if (!fiveCanAim) fiveCanAim = FiveLogic::hasMaxCells();
-                if (fiveCanAim) tips.next(here, SwapTipDirection::Click, MatchType::None).cellHashCode = hereHash;
+                if (fiveCanAim)
+                    tips.next(here, SwapTipDirection::Click, MatchType::None).cellHashCode =
+                        withHashes ? hashAt(row, col) : -1;
             } else if ((entry.kinds & SwapLogic::kEffect) != 0) {
-                tips.next(here, SwapTipDirection::Click, MatchType::None).cellHashCode = hereHash;
+                tips.next(here, SwapTipDirection::Click, MatchType::None).cellHashCode =
+                    withHashes ? hashAt(row, col) : -1;
             }
             // Only a pair with a colour bomb or a special can swap without a match:
             // without one here or next door there is no such pair (empty and
@@ -358,8 +369,8 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
                 SwapTip& tip = tips.next(here, a.dir, MatchType::None);
                 tip.cells.emplace_back(row + a.dr, col + a.dc);
                 if (withHashes) {
-                    tip.cellHashCode = hereHash;
-                    tip.cellsHashCode.push_back(other.hash);  // other lies in the rectangle
+                    tip.cellHashCode = hashAt(row, col);
+                    tip.cellsHashCode.push_back(hashAt(row + a.dr, col + a.dc));  // other lies in the rectangle
                 }
             }
         }

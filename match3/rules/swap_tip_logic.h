@@ -87,8 +87,10 @@ private:
                static_cast<size_t>(col - matchMinCol + 1);
     }
     // Fills this table and the shape test's colour table (from the same cell reads
-    // when both read one board).
-    void fillTable();
+    // when both read one board), bottom row first. With stopAtSpecial it stops
+    // at the first movable special that is not a colour bomb, a move by itself,
+    // and answers true; the tables are then off and incomplete.
+    bool fillTable(bool stopAtSpecial = false);
     uint8_t allKinds(TableCell& entry);
     // moveShape from table entries.
     const MatchInfo* moveShapeAt(const TableCell& from, const TableCell& to, const MatchLogic::ColorEntry* toColors,

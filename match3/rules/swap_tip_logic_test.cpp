@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "match3/board/game_cell.h"
 #include "match3/core/data_ids.h"
 #include "match3/testing/rules_fixture.h"
 
@@ -192,6 +193,30 @@ TEST(SwapTipLogicBoards, HashCodesGivenWithTheListMatchHashCodeProgress) {
     }
 }
 
+// The codes are read from the board of each call: after two pieces trade
+// places the next list names them at their new cells.
+TEST(SwapTipLogicBoards, HashCodesFollowPiecesThatMovedBetweenTwoLists) {
+    auto record = testing::MakeRulesLevel({"r.....", "11.1..", "..1...", "1#1..."}, 12345, {});
+    testing::RulesHitTables tables;
+    testing::RunningLevel level(record.get());
+    GameLogic& l = *level.logic;
+    std::vector<SwapTip> first;
+    l.swapTipLogic->getSwapTips(first, &l);
+    GameCell::SwapItem(l.getCell(1, 0), l.getCell(1, 1));
+    std::vector<SwapTip> second;
+    l.swapTipLogic->getSwapTips(second, &l);
+    auto plain = l.swapTipLogic->getSwapTips();
+    ASSERT_EQ(second.size(), plain.size());
+    bool moved = false;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        plain[i].HashCodeProgress(&l);
+        EXPECT_EQ(second[i].cellHashCode, plain[i].cellHashCode) << i;
+        EXPECT_EQ(second[i].cellsHashCode, plain[i].cellsHashCode) << i;
+        if (i < first.size() && first[i].cellsHashCode != second[i].cellsHashCode) moved = true;
+    }
+    EXPECT_TRUE(moved);
+}
+
 TEST(SwapTipLogicBoards, Directions) {
     EXPECT_EQ(SwapTipLogic::GetSwapTipDirection({2, 2}, {2, 3}), SwapTipDirection::Right);
     EXPECT_EQ(SwapTipLogic::GetSwapTipDirection({2, 2}, {2, 1}), SwapTipDirection::Left);
@@ -281,6 +306,18 @@ TEST(SwapTipLogicBoards, AQuestionAskedAgainSeesTheBoardAsItStandsNow) {
     level.piece(1, 0)->forbidMatch = false;
     EXPECT_TRUE(tips.hasSwapTip());
     EXPECT_EQ(tips.getSwapTips().size(), 1u);
+}
+
+// A rocket low on the board answers before the rows above are read: the
+// shape test that a designated move asks next must not see that half table.
+TEST(SwapTipLogicBoards, AnAnswerGivenEarlyLeavesNoHalfTableBehind) {
+    RulesLevel level({"1121..", "......", "....r."});
+    SwapTipLogic& tips = *level.L().swapTipLogic;
+    ASSERT_TRUE(tips.hasSwapTip());
+    const auto tip = tips.getSwapTipByRowCol({0, 3}, {0, 2});
+    ASSERT_TRUE(tip.has_value());
+    EXPECT_EQ(tip->matchType, MatchType::Normal);
+    EXPECT_EQ(tip->cells.size(), 2u);
 }
 
 TEST(SwapTipLogicBoards, AHintOnAPieceInAnIceBallAnimatesThePieceInside) {

@@ -165,10 +165,11 @@ void RefreshState::updateLogic() {
     }
     // The move has settled: fresh pieces are ordinary from now on.
     // setCellProducedIndexZero's work, without a call per cell.
+    // The rectangle is clipped to the board first, as isValidRowCol would per cell.
     const auto& r = level->fallLogicRect;
-    for (int32_t row = r[0]; row <= r[1]; ++row)
-        for (int32_t col = r[2]; col <= r[3]; ++col) {
-            if (!level->isValidRowCol(row, col)) continue;
+    const int32_t lastRow = std::min(r[1], level->rows - 1), lastCol = std::min(r[3], level->cols - 1);
+    for (int32_t row = std::max(r[0], 0); row <= lastRow; ++row)
+        for (int32_t col = std::max(r[2], 0); col <= lastCol; ++col) {
             GameCell* cell = level->getCell(row, col);
             GameItem* item = cell != nullptr ? cell->item() : nullptr;
             if (item != nullptr && item->beProducedIndex != 0) item->beProducedIndex = 0;
