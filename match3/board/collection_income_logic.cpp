@@ -122,7 +122,13 @@ void CellsData::insertSlot(int32_t id) {
 }
 
 void CellsData::AddItem(int32_t id) {
-    if (HasItem(id)) return;
+    // One probe finds the id or the free slot it goes to.
+    size_t at = 0;
+    if (!itemSlots_.empty()) {
+        const size_t mask = itemSlots_.size() - 1;
+        for (at = ItemSlot(id, mask); itemSlots_[at].second == itemStamp_; at = (at + 1) & mask)
+            if (itemSlots_[at].first == id) return;
+    }
     itemHash.push_back(id);
     // At most half the slots in use, so that a probe always meets a free one.
     if (itemHash.size() * 2 > itemSlots_.size()) {
@@ -133,7 +139,7 @@ void CellsData::AddItem(int32_t id) {
         for (int32_t listed : itemHash) insertSlot(listed);
         return;
     }
-    insertSlot(id);
+    itemSlots_[at] = {id, itemStamp_};
 }
 
 void CellsData::ClearItems() {
