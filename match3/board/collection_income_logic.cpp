@@ -122,7 +122,13 @@ void CellsData::insertSlot(int32_t id) {
 }
 
 void CellsData::AddItem(int32_t id) {
-    if (HasItem(id)) return;
+    // One probe finds the id or the free slot it goes to.
+    size_t at = 0;
+    if (!itemSlots_.empty()) {
+        const size_t mask = itemSlots_.size() - 1;
+        for (at = ItemSlot(id, mask); itemSlots_[at].second == itemStamp_; at = (at + 1) & mask)
+            if (itemSlots_[at].first == id) return;
+    }
     itemHash.push_back(id);
     // At most half the slots in use, so that a probe always meets a free one.
     if (itemHash.size() * 2 > itemSlots_.size()) {
@@ -133,7 +139,7 @@ void CellsData::AddItem(int32_t id) {
         for (int32_t listed : itemHash) insertSlot(listed);
         return;
     }
-    insertSlot(id);
+    itemSlots_[at] = {id, itemStamp_};
 }
 
 void CellsData::ClearItems() {
@@ -247,10 +253,14 @@ void CollectionIncomeLogic::Tick() {
     waterInfo_ = HitManager::getHitInfo(kWaterHitInfo);
     for (int32_t r = level_->matchMinRow; r <= level_->matchMaxRow; ++r)
         for (int32_t c = level_->matchMinCol; c <= level_->matchMaxCol; ++c)
-            if (GameCell* cell = CellAt(RowCol(r, c)); cell != nullptr && cell->isUsed()) ScoreCell(cell);
+            if (GameCell* cell = level_->isValidRowCol(r, c) ? level_->getCell(r, c) : nullptr;
+                cell != nullptr && cell->isUsed())
+                ScoreCell(cell);
     for (int32_t r = level_->matchMinRow; r <= level_->matchMaxRow; ++r)
         for (int32_t c = level_->matchMinCol; c <= level_->matchMaxCol; ++c)
-            if (GameCell* cell = CellAt(RowCol(r, c)); cell != nullptr && cell->isUsed()) PostCell(cell);
+            if (GameCell* cell = level_->isValidRowCol(r, c) ? level_->getCell(r, c) : nullptr;
+                cell != nullptr && cell->isUsed())
+                PostCell(cell);
     // Equal incomes keep the build order (the records lie in one array in that
     // order), so one board always sorts the same; a total order needs no
     // stable sort and its buffer.
@@ -272,11 +282,20 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
         if (!discardOf_[i] && (top == nullptr || static_cast<int32_t>(it->itemType) > static_cast<int32_t>(top->itemType)))
             top = it;
     }
-    if (auto* slot = CacheSlot(topCache, cell); slot != nullptr && !slot->first) *slot = {true, top};
+    if (auto* slot = CacheSlot(topCache, cell); slot != nullptr) {
+        if (slot->first)
+            top = slot->second;
+        else
+            *slot = {true, top};
+    }
+    // The cells this cell's income spreads over hang on the cell alone (scoring
+    // only fills caches), so they are gathered once for all its items.
+    int8_t whole = -1;
     for (size_t i = 0; i < items_.size(); ++i) {
         Item* item = items_[i];
-        if (std::find(calculatedUnderHash.begin(), calculatedUnderHash.end(), UnderKey(item, cell)) !=
-            calculatedUnderHash.end())
+        if (!calculatedUnderHash.empty() &&
+            std::find(calculatedUnderHash.begin(), calculatedUnderHash.end(), UnderKey(item, cell)) !=
+                calculatedUnderHash.end())
             continue;
         if (discardOf_[i]) continue;
         if (cellsData.HasItem(item->GetHashCode())) continue;
@@ -284,14 +303,20 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
         if ((Kinds(item) & kOnce) != 0 &&
             std::find(onceIncome.begin(), onceIncome.end(), type) != onceIncome.end())
             continue;
-        if (WholeCells(cell, whole_)) ItemIncome(item, GetTopItem(cell), whole_);
+        if (whole < 0) whole = WholeCells(cell, top, whole_) ? 1 : 0;
+        if (whole != 0) ItemIncome(item, top, whole_);
     }
 }
 
 bool CollectionIncomeLogic::WholeCells(GameCell* cell, Cells& out) {
     out.clear();
     if (!cell->isUsed()) return false;
-    Item* top = GetTopItem(cell);
+    return WholeCells(cell, GetTopItem(cell), out);
+}
+
+bool CollectionIncomeLogic::WholeCells(GameCell* cell, Item* top, Cells& out) {
+    out.clear();
+    if (!cell->isUsed()) return false;
     if (top == nullptr) return false;
     if ((Kinds(top) & kWhole) != 0) {
         visited_.clear();
@@ -300,7 +325,7 @@ bool CollectionIncomeLogic::WholeCells(GameCell* cell, Cells& out) {
         out.push_back(own);
     }
     for (size_t i = out.size(); i-- > 0;) {
-        Item* t = GetTopItem(out[i]);
+        Item* t = out[i] == cell ? top : GetTopItem(out[i]);
         if (t == nullptr || !TopCanHit(out[i], t)) out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
     }
     return !out.empty();
@@ -413,7 +438,7 @@ void CollectionIncomeLogic::ItemIncome(Item* item, Item* top, const Cells& whole
         SubList(item, product, whole);
     }
     GameCell* own = item->getCell();
-    if (own != nullptr && AllGoalsComplete() && (kinds & kSpecial) != 0) {
+    if ((kinds & kSpecial) != 0 && own != nullptr && AllGoalsComplete()) {
         const int64_t bonus = GetValueByKey("Bomb_LevelEnd");
         AddOne(item, own, bonus, bonus);
     }
@@ -458,6 +483,9 @@ int64_t CollectionIncomeLogic::SelfWholeIncome(Item* item) {
 }
 
 void CollectionIncomeLogic::PostCell(GameCell* cell) {
+    const auto& list = cell->getAllItemList();
+    if (std::none_of(list.begin(), list.end(), [this](const Item* it) { return (Kinds(it) & kExWholePost) != 0; }))
+        return;
     items_.assign(cell->getAllItemList().begin(), cell->getAllItemList().end());
     for (Item* item : items_) {
         if ((Kinds(item) & kExWholePost) == 0) continue;

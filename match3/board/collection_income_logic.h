@@ -131,6 +131,8 @@ private:
     bool TopCanHit(GameCell* cell, Item* top);
     // The cells an item scored in `cell` spreads over; empty when it adds nothing.
     bool WholeCells(GameCell* cell, Cells& out);
+    // The same, given the cell's top item.
+    bool WholeCells(GameCell* cell, Item* top, Cells& out);
     void Gather(GameCell* cell, Cells& out, int depth);
     ItemDate GetItemDate(Item* item, Item* top);
     void ItemIncome(Item* item, Item* top, const Cells& whole);
