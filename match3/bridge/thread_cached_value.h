@@ -43,11 +43,8 @@ public:
     // Valid until the thread's next Get of a value of the same type.
     const T* Get() const {
         thread_local Seen seen;
-        if (seen.generation != generation_.load(std::memory_order_acquire)) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            seen.value = value_;
-            seen.generation = generation_.load(std::memory_order_relaxed);
-        }
+        if (seen.generation != generation_.load(std::memory_order_acquire)) [[unlikely]]
+            Refresh(seen);
         return seen.value.get();
     }
 
@@ -62,6 +59,13 @@ private:
         uint64_t generation = 0;
         std::shared_ptr<const T> value;
     };
+
+    // Out of line so the common read keeps no registers to save.
+    [[gnu::noinline]] void Refresh(Seen& seen) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        seen.value = value_;
+        seen.generation = generation_.load(std::memory_order_relaxed);
+    }
 
     mutable std::mutex mutex_;
     std::shared_ptr<const T> value_;  // guarded by mutex_

@@ -320,8 +320,10 @@ void LevelLoadProcessManager::InitBridge() {
         GameLogicCall::ViewConsumeProcessManagerInit(map);
     };
     cb.initAnimationCurve = [](int32_t col, int32_t row) { GameLogicCall::Instance().initAnimationCurve(col, row); };
-    cb.getAnimationCurveDelta1 = [](float t) { return GameLogicCall::Instance().GetDelta(t); };
-    cb.getAnimationCurveDelta2 = [](float c, float l) { return GameLogicCall::Instance().GetDelta(c, l); };
+    // The instance is looked up once here, not on each of the many curve reads.
+    GameLogicCall* call = &GameLogicCall::Instance();
+    cb.getAnimationCurveDelta1 = [call](float t) { return call->GetDelta(t); };
+    cb.getAnimationCurveDelta2 = [call](float c, float l) { return call->GetDelta(c, l); };
     cb.triggerBoardShaken = [](int32_t) {};
     cb.preparePhoneShaken = [](int32_t) {};
     GameLogicBridge::Install(std::move(cb));
