@@ -1,6 +1,7 @@
 #include "match3/board/logic2_view_controller.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -64,7 +65,7 @@ void Logic2ViewController::OnItemBaseDataChange(Item* item, const std::array<int
         ~Nested() { --depth; }
     } nested;
     ++depth;
-    std::copy(values.begin(), values.end(), data.begin());
+    std::memcpy(data.data(), values.data(), sizeof(values));
     const ActionGroupTableCache* group = nullptr;
     const bool found = ViewDataConfig::TryGetViewTracks(item->itemType, 0, data, group);
     // The clips see the vector as the item gave it; the lookup's rewrite of
