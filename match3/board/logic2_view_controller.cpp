@@ -1,6 +1,7 @@
 #include "match3/board/logic2_view_controller.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -11,6 +12,7 @@
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/bus/message_share_data.h"
 #include "match3/bus/message_structs.h"
+#include "match3/bus/producer.h"
 #include "match3/config/action_clip_table_cache.h"
 #include "match3/config/view_data_config.h"
 #include "match3/core/view_databases.h"
@@ -63,7 +65,7 @@ void Logic2ViewController::OnItemBaseDataChange(Item* item, const std::array<int
         ~Nested() { --depth; }
     } nested;
     ++depth;
-    std::copy(values.begin(), values.end(), data.begin());
+    std::memcpy(data.data(), values.data(), sizeof(values));
     const ActionGroupTableCache* group = nullptr;
     const bool found = ViewDataConfig::TryGetViewTracks(item->itemType, 0, data, group);
     // The clips see the vector as the item gave it; the lookup's rewrite of
@@ -72,7 +74,8 @@ void Logic2ViewController::OnItemBaseDataChange(Item* item, const std::array<int
     if (!found || group == nullptr) return;
     if (!runGroup(item, *group, data, viewData)) return;
     // Outside a frame the message would be dropped and its record never released.
-    if (logic->producer() == nullptr || !logic->producer()->IsFrameOpen()) return;
+    Producer* const producer = logic->producer();
+    if (producer == nullptr || !producer->IsFrameOpen()) return;
     // Records the view has let go of are filled again, their view data copied
     // over the old one's storage.
     static ReusedRecords<OnItemBaseDataExecClipShareData, 512> records;
@@ -86,8 +89,10 @@ void Logic2ViewController::OnItemBaseDataChange(Item* item, const std::array<int
     record->actionGroupTable = group;
     OnItemBaseDataExecClipStruct m;
     m.hashCode = item->GetHashCode();
-    m.shareDataInstanceId = logic->ProducerAddShareData(std::move(record));
-    logic->ProducerAddMessage(m);
+    // Straight to the producer checked above: the logic's wrappers would
+    // only check it again.
+    m.shareDataInstanceId = producer->AddShareData(std::move(record));
+    producer->AddMessage(m);
 }
 
 void Logic2ViewController::ExecClip(Item* item, const ActionClipTableCache& clip, const std::vector<int32_t>& data,
