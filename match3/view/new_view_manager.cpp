@@ -172,9 +172,10 @@ void ItemViewList::RemoveItemView(View* view) {
     if (viewList.empty()) {
         minZOrder = maxZOrder = 0;
     } else if (z == maxZOrder) {
-        maxZOrder = at == last ? viewList.back()->zOrder() : backZ;
+        // Of two views, the one left is the other end, whose order is already read.
+        maxZOrder = at != last ? backZ : last == 1 ? frontZ : viewList.back()->zOrder();
     } else if (z == minZOrder) {
-        minZOrder = at == 0 ? viewList.front()->zOrder() : frontZ;
+        minZOrder = at != 0 ? frontZ : last == 1 ? backZ : viewList.front()->zOrder();
     }
 }
 
@@ -336,7 +337,14 @@ bool NewViewManager::RefileViewInItsCell(View* view) {
     const RowCol rc = view->rowCol();
     if (rc.row == -1 || rc.col == -1) return false;
     ViewCell* cell = GetViewCell(rc.row, rc.col);
-    return cell != nullptr && cell->RefileInPlace(view);
+    if (cell == nullptr) return false;
+    // Not filed there (its move took it out): taking it out does nothing, so only the filing is left.
+    if (ItemViewList& list = cell->itemViewList(); !list.Contains(view)) {
+        list.AddItemView(view);
+        cell->CheckTopListAndBottomList();
+        return true;
+    }
+    return cell->RefileInPlace(view);
 }
 
 void NewViewManager::SetCanCheckViewCell() {
