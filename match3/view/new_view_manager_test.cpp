@@ -353,5 +353,55 @@ TEST_F(ViewManager, DrawingOrdersKeepTheFirstRowOfAViewIdAndSkipBlankViews) {
     EXPECT_NE(ViewDataConfig::ItemViewConfigDic.find(static_cast<ItemType>(40003)), nullptr);
 }
 
+// Ends' orders are read afresh: of a pair, the view left gives both ends its order of now.
+TEST_F(ViewManager, TakingOneOfTwoViewsOutLeavesTheOtherAtBothEnds) {
+    struct Case {
+        int32_t changedTo;  // the order the kept view has by the removal
+        std::size_t removed;
+    };
+    const Case cases[] = {{2, 1}, {6, 1}, {9, 1}, {8, 0}, {1, 0}, {4, 0}};
+    ViewCell& cell = *NewViewManager::GetViewCell(3, 3);
+    for (const Case& c : cases) {
+        auto front = Bound();
+        auto back = Bound();
+        front->setZOrder(2);
+        back->setZOrder(8);
+        cell.AddView(front.get());
+        cell.AddView(back.get());
+        View* kept = c.removed == 0 ? back.get() : front.get();
+        kept->setZOrder(c.changedTo);
+        cell.RemoveView(c.removed == 0 ? front.get() : back.get());
+        EXPECT_EQ(cell.itemViewList().viewList, std::vector<View*>{kept}) << c.changedTo;
+        EXPECT_EQ(cell.itemViewList().minZOrder, c.changedTo) << c.changedTo << " removed " << c.removed;
+        EXPECT_EQ(cell.itemViewList().maxZOrder, c.changedTo) << c.changedTo << " removed " << c.removed;
+        cell.RemoveView(kept);
+        front->remove();
+        back->remove();
+    }
+}
+
+// A move takes its view out of the cell at the start; landing in that same cell files it in order.
+TEST_F(ViewManager, AViewTakenOutIsFiledInOrderWhenItLandsInTheSameCell) {
+    ViewCell& cell = *NewViewManager::GetViewCell(4, 4);
+    std::vector<std::shared_ptr<View>> views;
+    for (int32_t z : {2, 5, 8}) {
+        auto v = Bound();
+        v->SetIsItemView(true);
+        v->setZOrder(z);
+        v->setRowCol(RowCol(4, 4));
+        views.push_back(v);
+    }
+    View* mover = views[1].get();
+    NewViewManager::RemoveViewInCell(mover);
+    ASSERT_FALSE(cell.itemViewList().Contains(mover));
+    mover->setZOrder(9);
+    mover->setRowCol(RowCol(4, 4));
+    EXPECT_EQ(cell.itemViewList().viewList, (std::vector<View*>{views[0].get(), views[2].get(), mover}));
+    EXPECT_EQ(cell.itemViewList().minZOrder, 2);
+    EXPECT_EQ(cell.itemViewList().maxZOrder, 9);
+    for (auto& v : views) v->remove();
+    EXPECT_TRUE(cell.itemViewList().viewList.empty());
+}
+
 }  // namespace
 }  // namespace Core
