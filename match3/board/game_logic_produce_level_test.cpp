@@ -6,6 +6,7 @@
 #include "match3/board/data_id_maps.h"
 #include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
+#include "match3/board/produce_rule.h"
 #include "match3/testing/board_fixture.h"
 
 namespace Core {
@@ -14,25 +15,10 @@ namespace {
 using testing::MakeLevel;
 using testing::RunningLevel;
 
-// Every item and held item of the match rectangle asked one by one.
-int32_t CountEachItem(GameLogic* logic, int32_t produceId) {
-    int32_t n = 0;
-    for (int32_t row = logic->matchMinRow; row <= logic->matchMaxRow; ++row)
-        for (int32_t col = logic->matchMinCol; col <= logic->matchMaxCol; ++col) {
-            const GameCell* cell = logic->getCell(row, col);
-            if (cell == nullptr || cell->isEmpty()) continue;
-            const GameItem* item = cell->item();
-            const GameItem* child = item->hasChildItem() ? item->subItem() : nullptr;
-            if ((child != nullptr && DataIdMaps::IsProduceItem(produceId, child)) ||
-                DataIdMaps::IsProduceItem(produceId, item))
-                ++n;
-        }
-    return n;
-}
-
-// The board scan takes each id's test once; it must count what asking every
-// item would, for every kind of test: colours, line, wrap
-// and colour-bomb pieces, plain types, a held piece, and ids with no test.
+// The board scan takes each id's test once; it must count what the produce
+// rule's count (every item asked one by one) gives, for every kind of test:
+// colours, line, wrap and colour-bomb pieces, plain types, a held piece, and
+// ids with no test.
 TEST(ProduceLevelCount, EveryProduceIdCountsAsAskingEachItem) {
     auto record = MakeLevel({"12rcfb*y", "34561234", "56123412", "21#x3456"});
     record->stack[2][0] = StackDataId::IceBall1;
@@ -43,7 +29,7 @@ TEST(ProduceLevelCount, EveryProduceIdCountsAsAskingEachItem) {
 
     int32_t matched = 0;
     for (int32_t id = -1; id <= ProduceItemDataId::Max + 1; ++id) {
-        const int32_t want = CountEachItem(logic, id);
+        const int32_t want = PQRule::CountOnBoard(logic, id);
         EXPECT_EQ(GameLogicProduceLevel::CountOnBoard(logic, id), want) << "produce id " << id;
         if (want > 0) ++matched;
     }
