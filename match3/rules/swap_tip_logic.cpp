@@ -180,7 +180,6 @@ uint8_t SwapTipLogic::allKinds(TableCell& entry) {
 
 SwapTipLogic::TablesOn::~TablesOn() {
     self.table_.on = false;
-    self.hashLevel_ = nullptr;
     self.matchLogic->dropColorTable();
 }
 
@@ -312,7 +311,6 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
     }
     out.reserve(64);  // a full board offers dozens: no regrowth
     // The board stands still while the list is built: each cell is read once.
-    hashLevel_ = hashLevel;
     fillTable();
     TablesOn tablesOn(*this);
 

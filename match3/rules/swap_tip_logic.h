@@ -108,7 +108,6 @@ private:
 
     const ILogic* reader_;
     GameLogic* level_;
-    GameLogic* hashLevel_ = nullptr;
     std::unique_ptr<MatchLogic> matchLogic;
 };
 
