@@ -253,14 +253,10 @@ void CollectionIncomeLogic::Tick() {
     waterInfo_ = HitManager::getHitInfo(kWaterHitInfo);
     for (int32_t r = level_->matchMinRow; r <= level_->matchMaxRow; ++r)
         for (int32_t c = level_->matchMinCol; c <= level_->matchMaxCol; ++c)
-            if (GameCell* cell = level_->isValidRowCol(r, c) ? level_->getCell(r, c) : nullptr;
-                cell != nullptr && cell->isUsed())
-                ScoreCell(cell);
+            if (GameCell* cell = CellAt(RowCol(r, c)); cell != nullptr && cell->isUsed()) ScoreCell(cell);
     for (int32_t r = level_->matchMinRow; r <= level_->matchMaxRow; ++r)
         for (int32_t c = level_->matchMinCol; c <= level_->matchMaxCol; ++c)
-            if (GameCell* cell = level_->isValidRowCol(r, c) ? level_->getCell(r, c) : nullptr;
-                cell != nullptr && cell->isUsed())
-                PostCell(cell);
+            if (GameCell* cell = CellAt(RowCol(r, c)); cell != nullptr && cell->isUsed()) PostCell(cell);
     // Equal incomes keep the build order (the records lie in one array in that
     // order), so one board always sorts the same; a total order needs no
     // stable sort and its buffer.
@@ -486,7 +482,7 @@ void CollectionIncomeLogic::PostCell(GameCell* cell) {
     const auto& list = cell->getAllItemList();
     if (std::none_of(list.begin(), list.end(), [this](const Item* it) { return (Kinds(it) & kExWholePost) != 0; }))
         return;
-    items_.assign(cell->getAllItemList().begin(), cell->getAllItemList().end());
+    items_.assign(list.begin(), list.end());
     for (Item* item : items_) {
         if ((Kinds(item) & kExWholePost) == 0) continue;
         auto* post = dynamic_cast<IExWholePostIncome*>(item);

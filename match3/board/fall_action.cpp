@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "match3/core/class_cast.h"
+#include "match3/items/fall_interfaces.h"
 #include "match3/items/game_item.h"
 #include "match3/items/map_items.h"
 #include "match3/items/stack_items.h"
@@ -35,14 +36,6 @@ void SetStatusOnChain(GameItem* item, GameItemStatus status) {
 void SetStatusOnSubChain(GameItem* item, GameItemStatus status) {
     if (item != nullptr && item->hasChildItem()) SetStatusOnChain(item->subItem(), status);
 }
-
-// Plain colour pieces, most of what falls, are neither blocks nor fall hooks:
-// no type lookup for them.
-bool IsPlainColor(const Item* item) { return item != nullptr && item->itemType == ItemType::Color; }
-
-IAreaItem* AreaOf(GameItem* item) { return IsPlainColor(item) ? nullptr : ClassCast<IAreaItem>(item); }
-
-IItemFallLogic* FallHookOf(Item* top) { return IsPlainColor(top) ? nullptr : ClassCast<IItemFallLogic>(top); }
 
 void TakeOverFallFrames(GameItem* from, GameItem* to) {
     to->fallActionFrames = from->fallActionFrames;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "match3/core/class_cast.h"
+#include "match3/items/fall_interfaces.h"
 #include "match3/items/game_item.h"
 #include "match3/items/items_manager.h"
 #include "match3/core/item_type.h"
@@ -22,12 +22,6 @@ namespace {
 constexpr GameItemStatus kCanFallStatus = GameItemStatus::Stable_HalfStable_FallEnd;
 
 bool HasWall(const GameBorderCell* slot) { return slot != nullptr && slot->borderItem() != nullptr; }
-
-IAreaItem* AreaOf(Item* item) {
-    // Plain colour pieces, most of what is asked, never span cells: no type lookup for them.
-    if (item != nullptr && item->itemType == ItemType::Color) return nullptr;
-    return ClassCast<IAreaItem>(item);
-}
 
 }  // namespace
 

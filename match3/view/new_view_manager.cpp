@@ -87,18 +87,6 @@ std::string ItemTypeText(ItemType t) {
     return n != nullptr ? std::string(n) : std::to_string(ToInt(t));
 }
 
-// View::viewFactory and View::zOrder without the calls out: filing reads orders at every change.
-IViewFactory* Factory() {
-    GameViewLogic* v = GameViewLogic::Instance;
-    return v != nullptr ? v->ViewFactory : nullptr;
-}
-
-int32_t OrderOf(const View* v) {
-    engine::GameObject* go = v->getSceneObject();
-    IViewFactory* f = Factory();
-    return go != nullptr && f != nullptr ? f->getZOrder(go) : 0;
-}
-
 template <class Map, class Key>
 std::shared_ptr<View> Take(Map& map, const Key& key) {
     auto* found = map.find(key);
@@ -132,7 +120,7 @@ void ItemViewList::CheckEmptyView() {
         front = go;
     }
     if (!viewList.empty()) {
-        IViewFactory* f = Factory();
+        IViewFactory* f = View::viewFactory();
         if (f == nullptr) {
             minZOrder = maxZOrder = 0;
             return;
@@ -147,7 +135,7 @@ void ItemViewList::CheckEmptyView() {
 
 void ItemViewList::AddItemView(View* view) {
     CheckEmptyView();
-    const int32_t z = OrderOf(view);
+    const int32_t z = view->zOrder();
     if (z > maxZOrder) {
         viewList.push_back(view);
         maxZOrder = z;
@@ -161,7 +149,7 @@ void ItemViewList::AddItemView(View* view) {
         // The front is at minZOrder <= z; the back is at maxZOrder.
         const std::size_t last = viewList.size() - 1;
         std::size_t i = 1;
-        while (i < last && OrderOf(viewList[i]) <= z) ++i;
+        while (i < last && viewList[i]->zOrder() <= z) ++i;
         if (i == last && maxZOrder <= z) ++i;
         viewList.insert(viewList.begin() + static_cast<std::ptrdiff_t>(i), view);
         if (i + 1 == viewList.size()) maxZOrder = z;
@@ -179,15 +167,15 @@ void ItemViewList::RemoveItemView(View* view) {
     }
     const std::size_t last = viewList.size() - 1;
     const int32_t frontZ = minZOrder, backZ = maxZOrder;
-    const int32_t z = at == 0 ? frontZ : at == last ? backZ : OrderOf(view);
+    const int32_t z = at == 0 ? frontZ : at == last ? backZ : view->zOrder();
     if (at < viewList.size()) viewList.erase(viewList.begin() + static_cast<std::ptrdiff_t>(at));
     if (viewList.empty()) {
         minZOrder = maxZOrder = 0;
     } else if (z == maxZOrder) {
         // Of two views, the one left is the other end, whose order is already read.
-        maxZOrder = at != last ? backZ : last == 1 ? frontZ : OrderOf(viewList.back());
+        maxZOrder = at != last ? backZ : last == 1 ? frontZ : viewList.back()->zOrder();
     } else if (z == minZOrder) {
-        minZOrder = at != 0 ? frontZ : last == 1 ? backZ : OrderOf(viewList.front());
+        minZOrder = at != 0 ? frontZ : last == 1 ? backZ : viewList.front()->zOrder();
     }
 }
 
@@ -206,9 +194,9 @@ bool ItemViewList::RefileInPlace(View* view) {
     }
     // Where AddItemView would put it in the list without it, from that list's ends.
     const std::size_t last = size - 1;
-    const int32_t z = k == 0 ? minZOrder : k == last ? maxZOrder : OrderOf(view);
-    const int32_t front = k == 0 ? OrderOf(viewList[1]) : minZOrder;
-    const int32_t back = k == last ? OrderOf(viewList[last - 1]) : maxZOrder;
+    const int32_t z = k == 0 ? minZOrder : k == last ? maxZOrder : view->zOrder();
+    const int32_t front = k == 0 ? viewList[1]->zOrder() : minZOrder;
+    const int32_t back = k == last ? viewList[last - 1]->zOrder() : maxZOrder;
     std::size_t at;
     if (z > back) {
         at = last;
@@ -217,7 +205,7 @@ bool ItemViewList::RefileInPlace(View* view) {
     } else {
         const std::size_t restLast = last - 1;
         std::size_t i = 1;
-        while (i < restLast && OrderOf(viewList[i < k ? i : i + 1]) <= z) ++i;
+        while (i < restLast && viewList[i < k ? i : i + 1]->zOrder() <= z) ++i;
         if (i == restLast && back <= z) ++i;
         at = i;
     }
@@ -351,9 +339,8 @@ bool NewViewManager::RefileViewInItsCell(View* view) {
     ViewCell* cell = GetViewCell(rc.row, rc.col);
     if (cell == nullptr) return false;
     // Not filed there (its move took it out): taking it out does nothing, so only the filing is left.
-    if (ItemViewList& list = cell->itemViewList(); !list.Contains(view)) {
-        list.AddItemView(view);
-        cell->CheckTopListAndBottomList();
+    if (!cell->itemViewList().Contains(view)) {
+        cell->AddView(view);
         return true;
     }
     return cell->RefileInPlace(view);
