@@ -105,12 +105,11 @@ void square(std::vector<RowCol>& r, RowCol pos, int32_t n) {
     }
 }
 
+// The cells from pos (not included) to the board's edge. The rays of one range
+// start from an empty list and never cross, so no cell is met twice.
 void dirLine(std::vector<RowCol>& r, RowCol pos, int32_t dr, int32_t dc) {
-    RowCol p(pos.row + dr, pos.col + dc);
-    while (IncomeCalc::IsInBoard(p) && !contains(r, p)) {
+    for (RowCol p(pos.row + dr, pos.col + dc); IncomeCalc::IsInBoard(p); p = RowCol(p.row + dr, p.col + dc))
         r.push_back(p);
-        p = RowCol(p.row + dr, p.col + dc);
-    }
 }
 
 void line(std::vector<RowCol>& r, RowCol pos, bool isRow) {

@@ -228,12 +228,9 @@ void CollectionIncomeLogic::Tick() {
     } done{computing_};
     onceIncome.clear();
     calculatedUnderHash.clear();
-    cellsData.incomeSort.clear();
     cellsData.ClearItems();
-    for (CellIncome& rec : cellsData.records()) {
-        rec.Reset();
-        cellsData.incomeSort.push_back(&rec);
-    }
+    for (CellIncome& rec : cellsData.records()) rec.Reset();
+    sortPending_ = true;
     const size_t slots = static_cast<size_t>(level_->rows) * static_cast<size_t>(level_->cols);
     topCache.assign(slots, {false, nullptr});
     bottomCache.assign(slots, {false, nullptr});
@@ -251,33 +248,50 @@ void CollectionIncomeLogic::Tick() {
     allGoalsComplete_.reset();
     planeInfo_ = HitManager::getHitInfo(kPlaneHitInfo);
     waterInfo_ = HitManager::getHitInfo(kWaterHitInfo);
+    postCells_.clear();
     for (int32_t r = level_->matchMinRow; r <= level_->matchMaxRow; ++r)
         for (int32_t c = level_->matchMinCol; c <= level_->matchMaxCol; ++c)
             if (GameCell* cell = CellAt(RowCol(r, c)); cell != nullptr && cell->isUsed()) ScoreCell(cell);
-    for (int32_t r = level_->matchMinRow; r <= level_->matchMaxRow; ++r)
-        for (int32_t c = level_->matchMinCol; c <= level_->matchMaxCol; ++c)
-            if (GameCell* cell = CellAt(RowCol(r, c)); cell != nullptr && cell->isUsed()) PostCell(cell);
-    // Equal incomes keep the build order (the records lie in one array in that
-    // order), so one board always sorts the same; a total order needs no
-    // stable sort and its buffer.
-    std::sort(cellsData.incomeSort.begin(), cellsData.incomeSort.end(), [](const CellIncome* x, const CellIncome* y) {
-        if (x->incomeData.income != y->incomeData.income) return x->incomeData.income > y->incomeData.income;
-        return x < y;
-    });
+    for (GameCell* cell : postCells_) PostCell(cell);
+}
+
+const std::vector<CellIncome*>& CollectionIncomeLogic::GetIncomeSortList() {
+    // Sorted on the first ask after a computation: the move choice reads the
+    // cells' incomes, never their order.
+    if (sortPending_) {
+        sortPending_ = false;
+        cellsData.incomeSort.clear();
+        for (CellIncome& rec : cellsData.records()) cellsData.incomeSort.push_back(&rec);
+        // Equal incomes keep the build order (the records lie in one array in that
+        // order), so one board always sorts the same; a total order needs no
+        // stable sort and its buffer.
+        std::sort(cellsData.incomeSort.begin(), cellsData.incomeSort.end(), [](const CellIncome* x, const CellIncome* y) {
+            if (x->incomeData.income != y->incomeData.income) return x->incomeData.income > y->incomeData.income;
+            return x < y;
+        });
+    }
+    return cellsData.incomeSort;
 }
 
 void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
-    items_.assign(cell->getAllItemList().begin(), cell->getAllItemList().end());
-    // Each item's discard answer is asked once here, and the cell's top item
-    // (which WholeCells asks for next) is made from the same answers.
-    discardOf_.resize(items_.size());
+    // Scoring only reads the board, so the cell's list is walked as it stands.
+    const std::vector<Item*>& items = cell->getAllItemList();
+    // Each item's class kinds and discard answer are asked once here, and the
+    // cell's top item (which WholeCells asks for next) is made from the same answers.
+    discardOf_.resize(items.size());
+    kindsOf_.resize(items.size());
     Item* top = nullptr;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        Item* it = items_[i];
+    bool post = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+        Item* it = items[i];
+        kindsOf_[i] = Kinds(it);
+        post = post || (kindsOf_[i] & kExWholePost) != 0;
         discardOf_[i] = IsDiscardItem(it);
         if (!discardOf_[i] && (top == nullptr || static_cast<int32_t>(it->itemType) > static_cast<int32_t>(top->itemType)))
             top = it;
     }
+    // The second pass visits the same cells in the same order: only those with a collecting item.
+    if (post) postCells_.push_back(cell);
     if (auto* slot = CacheSlot(topCache, cell); slot != nullptr) {
         if (slot->first)
             top = slot->second;
@@ -287,8 +301,8 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     // The cells this cell's income spreads over hang on the cell alone (scoring
     // only fills caches), so they are gathered once for all its items.
     int8_t whole = -1;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        Item* item = items_[i];
+    for (size_t i = 0; i < items.size(); ++i) {
+        Item* item = items[i];
         if (!calculatedUnderHash.empty() &&
             std::find(calculatedUnderHash.begin(), calculatedUnderHash.end(), UnderKey(item, cell)) !=
                 calculatedUnderHash.end())
@@ -296,11 +310,11 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
         if (discardOf_[i]) continue;
         if (cellsData.HasItem(item->GetHashCode())) continue;
         const int32_t type = static_cast<int32_t>(item->itemType);
-        if ((Kinds(item) & kOnce) != 0 &&
+        if ((kindsOf_[i] & kOnce) != 0 &&
             std::find(onceIncome.begin(), onceIncome.end(), type) != onceIncome.end())
             continue;
         if (whole < 0) whole = WholeCells(cell, top, whole_) ? 1 : 0;
-        if (whole != 0) ItemIncome(item, top, whole_);
+        if (whole != 0) ItemIncome(item, kindsOf_[i], top, whole_);
     }
 }
 
@@ -416,9 +430,8 @@ CollectionIncomeLogic::ItemDate CollectionIncomeLogic::GetItemDate(Item* item, I
     return d;
 }
 
-void CollectionIncomeLogic::ItemIncome(Item* item, Item* top, const Cells& whole) {
+void CollectionIncomeLogic::ItemIncome(Item* item, uint32_t kinds, Item* top, const Cells& whole) {
     const ItemDate d = GetItemDate(item, top);
-    const uint32_t kinds = Kinds(item);
     if ((kinds & kOnce) != 0) onceIncome.push_back(static_cast<int32_t>(item->itemType));
     int64_t v = IncomeByConfig(item->itemType, d.isGoal, d.exposed);
     if ((kinds & kSelfWhole) != 0) v = Wrap(v, SelfWholeIncome(item), true);
@@ -440,7 +453,7 @@ void CollectionIncomeLogic::ItemIncome(Item* item, Item* top, const Cells& whole
     }
     if (item->itemType == ItemType::Fridge && static_cast<int32_t>(item->itemStage()) == kFridgeClosedStage)
         SubList(item, GetValueByKey("Fridge_Decay"), whole);
-    if (own != nullptr && IsCanAddWater(item)) {
+    if (own != nullptr && (kinds & kWater) != 0 && IsCanAddWater(item)) {
         const int64_t water = WaterTarget();
         AddOne(item, own, water, water);
         const int64_t sub = GetTargetSubIncome(d.rank);

@@ -95,7 +95,8 @@ public:
     explicit CollectionIncomeLogic(GameLogic* level);
 
     void Tick();
-    const std::vector<CellIncome*>& GetIncomeSortList() const { return cellsData.incomeSort; }
+    // The records by income, highest first, as of the last computation.
+    const std::vector<CellIncome*>& GetIncomeSortList();
     int64_t GetCellIncome(const GameCell* cell);
     CellIncome* GetCellIncomeByCell(const GameCell* cell) { return cellsData.Find(cell); }
     int64_t GetCelleCoupleIncome(const GameCell* cell);
@@ -135,7 +136,8 @@ private:
     bool WholeCells(GameCell* cell, Item* top, Cells& out);
     void Gather(GameCell* cell, Cells& out, int depth);
     ItemDate GetItemDate(Item* item, Item* top);
-    void ItemIncome(Item* item, Item* top, const Cells& whole);
+    // `kinds` are the item's Kinds.
+    void ItemIncome(Item* item, uint32_t kinds, Item* top, const Cells& whole);
     int64_t SelfWholeIncome(Item* item);
     int64_t GetWaterIncome(int32_t rank);
     int32_t GetTargetSubIncome(int32_t rank);
@@ -158,6 +160,8 @@ private:
 
     GameLogic* level_;
     bool computing_ = false;
+    // Set by a computation until GetIncomeSortList sorts its records.
+    bool sortPending_ = false;
     std::optional<int32_t> waterNum_;
     // Per board cell (row * cols + col): whether the answer is cached, and the answer.
     std::vector<std::pair<bool, Item*>> topCache;
@@ -172,6 +176,9 @@ private:
     Cells whole_;
     std::vector<Item*> items_;
     std::vector<uint8_t> discardOf_;
+    std::vector<uint32_t> kindsOf_;
+    // The cells of this computation holding an item that collects after the first pass, in board order.
+    Cells postCells_;
     mutable std::vector<std::pair<const std::type_info*, uint32_t>> kinds_;
     // The answers of kinds_ in slots picked by the class's address, asked first.
     struct KindSlot {

@@ -42,6 +42,21 @@ public:
     }
 };
 
+// A piece that, once every cell is scored, adds the incomes of the cells it names.
+class Collector : public GameItem, public IExWholePostIncome {
+public:
+    explicit Collector(RowCol from) : from_(from) {
+        itemType = ItemType::Fridge;
+        m_itemStage = ItemStage::DefaultStage;
+        m_level = 1;
+        GenGUID();  // an item is scored once per guid
+    }
+    void GetExWholeCells(std::vector<RowCol>& cells) override { cells.push_back(from_); }
+
+private:
+    RowCol from_;
+};
+
 class IncomeTest : public ::testing::Test {
 protected:
     IncomeTest() {
@@ -107,6 +122,14 @@ TEST_F(IncomeTest, TheRankIsThePositionAmongIncompleteGoalsAndEqualIncomesKeepTh
     std::vector<RowCol> order;
     for (const CellIncome* rec : sorted) order.push_back(rec->cell->getRowCol());
     EXPECT_EQ(order, (std::vector<RowCol>{{0, 2}, {1, 0}, {1, 1}, {1, 2}, {0, 1}, {0, 0}}));
+
+    // The next computation's list is sorted afresh: goal 3 met, its pieces fall behind.
+    level.goals.targets[2].hasNum = 4;
+    NextFrame(level);
+    income.Tick();
+    order.clear();
+    for (const CellIncome* rec : income.GetIncomeSortList()) order.push_back(rec->cell->getRowCol());
+    EXPECT_EQ(order, (std::vector<RowCol>{{0, 1}, {0, 0}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}));
 }
 
 TEST_F(IncomeTest, AnItemOverThreeCellsAddsItsWholeWorthToEachAndAThirdToTheirCouple) {
@@ -136,6 +159,24 @@ TEST_F(IncomeTest, AnItemOverThreeCellsAddsItsWholeWorthToEachAndAThirdToTheirCo
     }
     EXPECT_EQ(income.GetCellIncome(level.cell(1, 0)), 20);
     for (int32_t c = 0; c < 3; ++c) level.cell(0, c)->removeItem(wide.get(), false);
+}
+
+TEST_F(IncomeTest, CollectorsAddTheCellsTheyNameAfterTheFirstPassInBoardOrder) {
+    ItemLevel level({"1122"});
+    // The first reads its neighbour's income before that one has collected.
+    std::vector<std::shared_ptr<Collector>> collectors{std::make_shared<Collector>(RowCol(0, 1)),
+                                                       std::make_shared<Collector>(RowCol(0, 2))};
+    for (int32_t c = 0; c < 2; ++c) {
+        level.place(collectors[static_cast<size_t>(c)], 0, c);
+        collectors[static_cast<size_t>(c)]->initItemHitData();
+        collectors[static_cast<size_t>(c)]->SetCurItemStatus(GameItemStatus::Stable, true);
+    }
+    CollectionIncomeLogic& income = Income(level);
+    NextFrame(level);
+    income.Tick();
+    EXPECT_EQ(income.GetCellIncome(level.cell(0, 0)), 10 + 10);
+    EXPECT_EQ(income.GetCellIncome(level.cell(0, 1)), 10 + 20);
+    EXPECT_EQ(income.GetCellIncome(level.cell(0, 2)), 20);
 }
 
 TEST_F(IncomeTest, SpecialsGainTheLevelEndValueOnceEveryGoalIsMet) {
