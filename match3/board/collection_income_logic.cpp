@@ -182,6 +182,17 @@ inline uint32_t CollectionIncomeLogic::Kinds(const Item* item) const {
     return slot.type == type ? slot.bits : KindsOfNewSlot(item, type);
 }
 
+inline const CollectionIncomeLogic::DiscardSlot& CollectionIncomeLogic::DiscardSlotOf(Item* item) const {
+    const std::type_info* type = &typeid(*item);
+    const int32_t t = static_cast<int32_t>(item->itemType);
+    const int32_t stage = static_cast<int32_t>(item->itemStage());
+    const size_t at = (TypeSlot(type) ^ static_cast<size_t>(static_cast<uint32_t>(t) * 31u + static_cast<uint32_t>(stage))) &
+                      (discardSlots_.size() - 1);
+    const DiscardSlot& slot = discardSlots_[at];
+    if (slot.stamp == discardStamp_ && slot.type == type && slot.itemType == t && slot.stage == stage) return slot;
+    return DiscardOfNewSlot(item, type, t, stage, at);
+}
+
 uint32_t CollectionIncomeLogic::KindsOfNewSlot(const Item* item, const std::type_info* type) const {
     KindSlot& slot = kindSlots_[TypeSlot(type) & (kindSlots_.size() - 1)];
     for (const auto& entry : kinds_)
@@ -284,9 +295,10 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     bool post = false;
     for (size_t i = 0; i < items.size(); ++i) {
         Item* it = items[i];
-        kindsOf_[i] = Kinds(it);
+        const DiscardSlot& answer = DiscardSlotOf(it);
+        kindsOf_[i] = answer.kinds;
+        discardOf_[i] = answer.discard;
         post = post || (kindsOf_[i] & kExWholePost) != 0;
-        discardOf_[i] = IsDiscardItem(it);
         if (!discardOf_[i] && (top == nullptr || static_cast<int32_t>(it->itemType) > static_cast<int32_t>(top->itemType)))
             top = it;
     }
@@ -645,20 +657,12 @@ bool CollectionIncomeLogic::IsCanAddWater(Item* item) {
 }
 
 bool CollectionIncomeLogic::IsDiscardItem(Item* item) const {
-    if (!computing_) return IsDiscardItemUncached(item);
-    const std::type_info* type = &typeid(*item);
-    const int32_t t = static_cast<int32_t>(item->itemType);
-    const int32_t stage = static_cast<int32_t>(item->itemStage());
-    const size_t at = (TypeSlot(type) ^ static_cast<size_t>(static_cast<uint32_t>(t) * 31u + static_cast<uint32_t>(stage))) &
-                      (discardSlots_.size() - 1);
-    const DiscardSlot& slot = discardSlots_[at];
-    if (slot.stamp == discardStamp_ && slot.type == type && slot.itemType == t && slot.stage == stage)
-        return slot.discard;
-    return DiscardOfNewSlot(item, type, t, stage, at);
+    return computing_ ? DiscardSlotOf(item).discard : IsDiscardItemUncached(item);
 }
 
-bool CollectionIncomeLogic::DiscardOfNewSlot(Item* item, const std::type_info* type, int32_t t, int32_t stage,
-                                             size_t at) const {
+const CollectionIncomeLogic::DiscardSlot& CollectionIncomeLogic::DiscardOfNewSlot(Item* item, const std::type_info* type,
+                                                                                  int32_t t, int32_t stage,
+                                                                                  size_t at) const {
     bool discard = false;
     bool found = false;
     for (const DiscardAnswer& d : discards_)
@@ -671,8 +675,8 @@ bool CollectionIncomeLogic::DiscardOfNewSlot(Item* item, const std::type_info* t
         discard = IsDiscardItemUncached(item);
         discards_.push_back({type, t, stage, discard});
     }
-    discardSlots_[at] = {type, t, stage, discardStamp_, discard};
-    return discard;
+    discardSlots_[at] = {type, t, stage, discardStamp_, discard, Kinds(item)};
+    return discardSlots_[at];
 }
 
 bool CollectionIncomeLogic::IsDiscardItemUncached(Item* item) const {

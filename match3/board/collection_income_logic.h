@@ -156,7 +156,11 @@ private:
     // once per class: a cross-cast costs more than the rest of a cell's scoring.
     uint32_t Kinds(const Item* item) const;
     uint32_t KindsOfNewSlot(const Item* item, const std::type_info* type) const;
-    bool DiscardOfNewSlot(Item* item, const std::type_info* type, int32_t itemType, int32_t stage, size_t slot) const;
+    struct DiscardSlot;
+    // The slot answering for the item in this computation (while computing only).
+    const DiscardSlot& DiscardSlotOf(Item* item) const;
+    const DiscardSlot& DiscardOfNewSlot(Item* item, const std::type_info* type, int32_t itemType, int32_t stage,
+                                        size_t slot) const;
 
     GameLogic* level_;
     bool computing_ = false;
@@ -203,6 +207,8 @@ private:
         int32_t stage = 0;
         uint32_t stamp = 0;
         bool discard = false;
+        // The class's Kinds beside it: the scoring pass asks both of each item.
+        uint32_t kinds = 0;
     };
     mutable std::array<DiscardSlot, 64> discardSlots_{};
     uint32_t discardStamp_ = 0;
