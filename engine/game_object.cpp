@@ -1,5 +1,6 @@
 #include "engine/game_object.h"
 
+#include <atomic>
 #include <functional>
 
 #include "engine/log_console.h"
@@ -38,6 +39,12 @@ GameObject* FirstActive(const std::function<bool(GameObject*)>& visit) {
 
 namespace detail {
 std::vector<GameObject*> AllRootsInSearchOrder() { return World::Get().RootsInSearchOrder(); }
+
+uint64_t NextSearchBit() {
+    static std::atomic<unsigned> handedOut{0};
+    const unsigned n = handedOut.fetch_add(1, std::memory_order_relaxed);
+    return n < 64 ? uint64_t{1} << n : 0;
+}
 }  // namespace detail
 
 GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(this) {}
@@ -84,6 +91,10 @@ void GameObject::SetLayer(int layer) {
         return;
     }
     layer_ = layer;
+}
+
+void GameObject::ForgetSearches() {
+    for (Transform* t = &transform_; t; t = t->parent_) t->gameObject_->lacks_ = 0;
 }
 
 void GameObject::SetActive(bool active) { detail::World::Get().SetActive(this, active); }

@@ -61,6 +61,16 @@ template <class T>
     return t;
 }
 
+// One bit per component type that the searches below an object ask for,
+// handed out on the type's first search while the bits last; a type past
+// them gets none, and searches for it always walk the whole tree.
+uint64_t NextSearchBit();
+template <class T>
+uint64_t SearchBit() {
+    static const uint64_t bit = NextSearchBit();
+    return bit;
+}
+
 // dynamic_cast<T*>(c) for a component that is not null.
 template <class T>
 inline T* ComponentCast(Component* c) {
@@ -153,7 +163,8 @@ public:
     // asked (this object itself is always searched).
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        return FirstInChildren<T>(this, includeInactive, true);
+        bool skipped = false;
+        return FirstInChildren<T>(this, includeInactive, true, skipped);
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -194,20 +205,48 @@ private:
             if (!c->removing_)
                 if (T* t = detail::ComponentCast<T>(c.get())) f(t);
     }
+    // Both searches note on each object whose whole subtree they saw holding
+    // no T that it lacks T, and pass over it from then on. Only a component
+    // or a child joining can make that untrue: both clear the notes of the
+    // object and its ancestors (ForgetSearches). True when go's subtree may
+    // hold a T: one was found there, or inactive objects went unsearched.
     template <class T, class F>
-    static void VisitInChildren(const GameObject* go, bool includeInactive, F& f, bool top) {
-        if (!top && !includeInactive && !go->activeInHierarchy_) return;
-        go->ForEachOwnComponent<T>(f);
-        for (Transform* ch : go->transform_.children_) VisitInChildren<T>(ch->gameObject_, includeInactive, f, false);
-    }
-    template <class T>
-    static T* FirstInChildren(const GameObject* go, bool includeInactive, bool top) {
-        if (!top && !includeInactive && !go->activeInHierarchy_) return nullptr;
-        if (T* t = go->GetComponent<T>()) return t;
+    static bool VisitInChildren(const GameObject* go, bool includeInactive, F& f, bool top) {
+        const uint64_t bit = detail::SearchBit<T>();
+        if (go->lacks_ & bit) return false;
+        if (!top && !includeInactive && !go->activeInHierarchy_) return true;
+        bool may = false;
+        go->ForEachOwnComponent<T>([&](T* t) {
+            may = true;
+            f(t);
+        });
         for (Transform* ch : go->transform_.children_)
-            if (T* t = FirstInChildren<T>(ch->gameObject_, includeInactive, false)) return t;
+            may |= VisitInChildren<T>(ch->gameObject_, includeInactive, f, false);
+        if (!may) go->lacks_ |= bit;
+        return may;
+    }
+    // skipped turns true when inactive objects went unsearched.
+    template <class T>
+    static T* FirstInChildren(const GameObject* go, bool includeInactive, bool top, bool& skipped) {
+        const uint64_t bit = detail::SearchBit<T>();
+        if (go->lacks_ & bit) return nullptr;
+        if (!top && !includeInactive && !go->activeInHierarchy_) {
+            skipped = true;
+            return nullptr;
+        }
+        if (T* t = go->GetComponent<T>()) return t;
+        bool below = false;
+        for (Transform* ch : go->transform_.children_)
+            if (T* t = FirstInChildren<T>(ch->gameObject_, includeInactive, false, below)) return t;
+        if (below)
+            skipped = true;
+        else
+            go->lacks_ |= bit;
         return nullptr;
     }
+    // A component or child joined this object: the searches' notes on it and
+    // its ancestors no longer hold.
+    void ForgetSearches();
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -218,6 +257,10 @@ private:
     int sceneHandle_ = 0;  // meaningful for roots
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    // Search bits of the types no component in this subtree has (see
+    // VisitInChildren); last, so the fields the activation walk reads keep
+    // their places.
+    mutable uint64_t lacks_ = 0;
 };
 
 // Every component of type T in the loaded scenes and the persistent ones,

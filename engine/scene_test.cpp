@@ -1,5 +1,6 @@
 // Finding objects, layers and tags, scenes and persistent objects.
 
+#include <functional>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -171,6 +172,39 @@ TEST_F(Scenes, ComponentSearchesCastLikeTheLanguage) {
         ExpectSearchesAgree<Numbered<3>>(a);
         ExpectSearchesAgree<Component>(a);
         ExpectSearchesAgree<Tagged>(c);
+    }
+}
+
+// The searches remember the subtrees that lack a type. A component joining an
+// object searched before, or a searched-before subtree moving under one, must
+// make them look again, and what they passed over as inactive is not taken
+// for lacking.
+TEST_F(Scenes, ComponentSearchesSeeWhatJoinsAfterThem) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = Child(a, "b");
+    GameObject* c = Child(b, "c");
+    a->AddComponent<Plain>();
+    c->AddComponent<TaggedSecond>();
+    c->SetActive(false);
+    GameObject* loose = GameObject::Create("loose");
+    Child(loose, "deep")->AddComponent<Numbered<0>>();
+    loose->GetComponentsInChildren<Numbered<1>>();
+    const std::function<void()> steps[] = {
+        [] {},
+        [&] { c->SetActive(true); },
+        [&] { b->AddComponent<SubPlain>(); },
+        [&] { c->AddComponent<Numbered<1>>(); },
+        [&] { loose->transform()->SetParent(c->transform(), false); },
+        [&] { loose->GetComponentInChildren<Numbered<0>>()->gameObject()->AddComponent<Numbered<1>>(); },
+        [&] { Object::DestroyImmediate(b->GetComponent<SubPlain>()); },
+        [&] { Object::DestroyImmediate(loose); },
+    };
+    for (const auto& step : steps) {
+        step();
+        ExpectSearchesAgree<Tagged>(a);
+        ExpectSearchesAgree<SubPlain>(a);
+        ExpectSearchesAgree<Numbered<0>>(a);
+        ExpectSearchesAgree<Numbered<1>>(a);
     }
 }
 

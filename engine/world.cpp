@@ -51,15 +51,16 @@ void World::Call(Component* c, const char* what, F&& f) {
     CallbackScope scope(*this);
     // No weak reference per callback: only a failing one asks again whether c lives.
     const int id = c->GetInstanceID();
-    std::string message;
     try {
         f();
-        return;
     } catch (const std::exception& e) {
-        message = e.what();
+        CallFailed(c, id, what, e.what());
     } catch (...) {
-        message = "unknown exception";
+        CallFailed(c, id, what, "unknown exception");
     }
+}
+
+void World::CallFailed(const Component* c, int id, const char* what, std::string_view message) const {
     // The callback may have removed its own component.
     std::string where = what;
     if (Component* alive = LiveComponent(c, id)) where = TypeName(alive) + "." + what + " on '" + alive->name() + "'";
@@ -303,6 +304,7 @@ Component* World::AttachComponent(GameObject* go, std::unique_ptr<Component> c) 
     raw->order_ = raw->executionOrder();
     raw->seq_ = nextSeq_++;
     go->components_.push_back(std::move(c));
+    go->ForgetSearches();
     added_.push_back(raw);
     behavioursDirty_ = true;
     if (go->activeInHierarchy_ && !go->removing_) ActivateComponent(raw);
@@ -345,10 +347,12 @@ bool World::Reparent(Transform* t, Transform* parent) {
     }
     t->parent_ = parent;
     startsPending_ = true;
-    if (parent)
+    if (parent) {
         parent->children_.push_back(t);
-    else
+        parent->gameObject_->ForgetSearches();
+    } else {
         AddRoot(go, scene);
+    }
     RefreshActive(go);
     return true;
 }

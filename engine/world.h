@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -114,6 +115,9 @@ private:
 
     template <class F>
     void Call(Component* c, const char* what, F&& f);
+    // Logs a callback's exception; out of line, so that Call keeps no strings.
+    [[gnu::cold, gnu::noinline]] void CallFailed(const Component* c, int id, const char* what,
+                                                 std::string_view message) const;
     // c when it is still a component of an owned object and carries id.
     Component* LiveComponent(const Component* c, int id) const;
 

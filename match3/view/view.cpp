@@ -272,21 +272,18 @@ void View::RePlay() {
 void View::SetViewAni(bool enable) {
     engine::GameObject* go = gameObject_.get();
     if (go == nullptr) return;
-    // One walk finds the three kinds; they switch after it, kind by kind in tree
-    // order, as three walks would. Switching these runs no callback of theirs, so
-    // the tree holds still meanwhile and no second switch starts inside the first.
-    static std::vector<engine::Component*> found[3];
-    for (auto& list : found) list.clear();
-    go->ForEachComponentInChildren<engine::Component>(true, [](engine::Component* c) {
-        if (engine::detail::ComponentCast<engine::Animator>(c) != nullptr)
-            found[0].push_back(c);
-        else if (engine::detail::ComponentCast<engine::Animation>(c) != nullptr)
-            found[1].push_back(c);
-        else if (engine::detail::ComponentCast<engine::SkeletonAnimation>(c) != nullptr)
-            found[2].push_back(c);
-    });
-    for (auto& list : found)
-        for (engine::Component* c : list) c->SetEnabled(enable);
+    // The three kinds are found first and switch after, kind by kind in tree
+    // order. A walk per kind lets the engine pass over the subtrees it knows lack
+    // that kind (most of a view's tree). Switching these runs no callback of
+    // theirs, so the tree holds still meanwhile and no second switch starts
+    // inside the first.
+    static std::vector<engine::Component*> found;
+    found.clear();
+    const auto keep = [](engine::Component* c) { found.push_back(c); };
+    go->ForEachComponentInChildren<engine::Animator>(true, keep);
+    go->ForEachComponentInChildren<engine::Animation>(true, keep);
+    go->ForEachComponentInChildren<engine::SkeletonAnimation>(true, keep);
+    for (engine::Component* c : found) c->SetEnabled(enable);
 }
 
 void View::ChangeLayer(const std::string& layerName) {
