@@ -235,8 +235,6 @@ public:
     // Written over this table's entries, which keep their storage; the ones
     // left over are freed.
     ViewDatabasesTable& operator=(const ViewDatabasesTable& other) {
-        // Most tables of a store stay empty: nothing to write or free.
-        if (other.slots_.empty() && slots_.empty()) return *this;
         if (this == &other) return *this;
         if constexpr (std::is_trivially_copyable_v<T>) {
             // Plain values own no storage worth keeping: the live entries in
@@ -349,23 +347,31 @@ public:
     // Each replaces the key's value in its own table. A bool is stored as 1 or
     // 0 and an enumeration as its integer, both among the ints. Arrays are
     // copied (or taken over when moved in); a null array pointer stores nothing.
-    void AddValue(ViewDatabasesKey key, int32_t value) { datas_.at(key) = value; }
-    void AddValue(ViewDatabasesKey key, float value) { dataFloats_.at(key) = value; }
-    void AddValue(ViewDatabasesKey key, bool value) { datas_.at(key) = value ? 1 : 0; }
+    void AddValue(ViewDatabasesKey key, int32_t value) { write(kInts, datas_).at(key) = value; }
+    void AddValue(ViewDatabasesKey key, float value) { write(kFloats, dataFloats_).at(key) = value; }
+    void AddValue(ViewDatabasesKey key, bool value) { write(kInts, datas_).at(key) = value ? 1 : 0; }
     template <class E, std::enable_if_t<std::is_enum_v<E>, int> = 0>
     void AddValue(ViewDatabasesKey key, E value) {
-        datas_.at(key) = static_cast<int32_t>(value);
+        write(kInts, datas_).at(key) = static_cast<int32_t>(value);
     }
-    void AddValue(ViewDatabasesKey key, RowCol value) { rowColDatas_.at(key) = value; }
-    void AddValue(ViewDatabasesKey key, Point value) { pointsDatas_.at(key) = value; }
-    void AddValue(ViewDatabasesKey key, std::vector<int32_t> value) { intArrayDatas_.at(key) = std::move(value); }
-    void AddValue(ViewDatabasesKey key, std::vector<RowCol> value) { rowColArrayDatas_.at(key) = std::move(value); }
-    void AddValue(ViewDatabasesKey key, std::vector<Point> value) { pointArrayDatas_.at(key) = std::move(value); }
-    void AddValue(ViewDatabasesKey key, std::vector<ColorType> value) { colorArrayDatas_.at(key) = std::move(value); }
+    void AddValue(ViewDatabasesKey key, RowCol value) { write(kCells, rowColDatas_).at(key) = value; }
+    void AddValue(ViewDatabasesKey key, Point value) { write(kPoints, pointsDatas_).at(key) = value; }
+    void AddValue(ViewDatabasesKey key, std::vector<int32_t> value) {
+        write(kIntArrays, intArrayDatas_).at(key) = std::move(value);
+    }
+    void AddValue(ViewDatabasesKey key, std::vector<RowCol> value) {
+        write(kCellLists, rowColArrayDatas_).at(key) = std::move(value);
+    }
+    void AddValue(ViewDatabasesKey key, std::vector<Point> value) {
+        write(kPointLists, pointArrayDatas_).at(key) = std::move(value);
+    }
+    void AddValue(ViewDatabasesKey key, std::vector<ColorType> value) {
+        write(kColorLists, colorArrayDatas_).at(key) = std::move(value);
+    }
     // A list of the one cell, written over the key's list in place so that a
     // store refreshed every frame keeps its array.
     void AddSingleRowCol(ViewDatabasesKey key, RowCol value) {
-        std::vector<RowCol>& list = rowColArrayDatas_.at(key);
+        std::vector<RowCol>& list = write(kCellLists, rowColArrayDatas_).at(key);
         if (list.size() == 1) {
             list[0] = value;
         } else {
@@ -373,16 +379,16 @@ public:
         }
     }
     void AddValue(ViewDatabasesKey key, const std::vector<int32_t>* value) {
-        if (value != nullptr) intArrayDatas_.assign(key, *value);
+        if (value != nullptr) write(kIntArrays, intArrayDatas_).assign(key, *value);
     }
     void AddValue(ViewDatabasesKey key, const std::vector<RowCol>* value) {
-        if (value != nullptr) rowColArrayDatas_.assign(key, *value);
+        if (value != nullptr) write(kCellLists, rowColArrayDatas_).assign(key, *value);
     }
     void AddValue(ViewDatabasesKey key, const std::vector<Point>* value) {
-        if (value != nullptr) pointArrayDatas_.assign(key, *value);
+        if (value != nullptr) write(kPointLists, pointArrayDatas_).assign(key, *value);
     }
     void AddValue(ViewDatabasesKey key, const std::vector<ColorType>* value) {
-        if (value != nullptr) colorArrayDatas_.assign(key, *value);
+        if (value != nullptr) write(kColorLists, colorArrayDatas_).assign(key, *value);
     }
 
     // Each reads its own table and says whether the key was there. Absent
@@ -410,16 +416,38 @@ public:
 
     // A deep copy: the same fields and every entry of every table, arrays copied.
     std::unique_ptr<ViewDatabases> Clone() const;
-    // Copying assigns over this store's tables, which keep their storage.
+    // Copying assigns over this store's tables, which keep their storage;
+    // tables neither store has written are not visited.
     ViewDatabases() = default;
     ViewDatabases(const ViewDatabases&) = default;
-    ViewDatabases& operator=(const ViewDatabases&) = default;
+    ViewDatabases& operator=(const ViewDatabases& other);
     ViewDatabases(ViewDatabases&&) noexcept = default;
     ViewDatabases& operator=(ViewDatabases&&) noexcept = default;
     // Back to a fresh store (an item going back to its pool).
     void Reset();
 
 private:
+    // A bit per table, set by its first write and kept: a clear bit means the
+    // table has no entry, free or live, so a copy may pass it by. Most stores
+    // write two of the eight tables.
+    enum : uint8_t {
+        kInts = 1 << 0,
+        kFloats = 1 << 1,
+        kIntArrays = 1 << 2,
+        kCells = 1 << 3,
+        kPoints = 1 << 4,
+        kCellLists = 1 << 5,
+        kPointLists = 1 << 6,
+        kColorLists = 1 << 7,
+    };
+    // The table, marked as written.
+    template <class T>
+    ViewDatabasesTable<T>& write(uint8_t bit, ViewDatabasesTable<T>& table) {
+        written_ |= bit;
+        return table;
+    }
+
+    uint8_t written_ = 0;
     ViewDatabasesTable<int32_t> datas_;
     ViewDatabasesTable<float> dataFloats_;
     ViewDatabasesTable<std::vector<int32_t>> intArrayDatas_;
@@ -429,5 +457,27 @@ private:
     ViewDatabasesTable<std::vector<Point>> pointArrayDatas_;
     ViewDatabasesTable<std::vector<ColorType>> colorArrayDatas_;
 };
+
+// Inline: a data change copies the store twice on its way to the view.
+inline ViewDatabases& ViewDatabases::operator=(const ViewDatabases& other) {
+    row = other.row;
+    col = other.col;
+    itemHashCode = other.itemHashCode;
+    itemType = other.itemType;
+    hitProperty = other.hitProperty;
+    isTopItem = other.isTopItem;
+    // This store's own entries are blanked even where the other has none.
+    const uint8_t tables = written_ | other.written_;
+    if (tables & kInts) datas_ = other.datas_;
+    if (tables & kFloats) dataFloats_ = other.dataFloats_;
+    if (tables & kIntArrays) intArrayDatas_ = other.intArrayDatas_;
+    if (tables & kCells) rowColDatas_ = other.rowColDatas_;
+    if (tables & kPoints) pointsDatas_ = other.pointsDatas_;
+    if (tables & kCellLists) rowColArrayDatas_ = other.rowColArrayDatas_;
+    if (tables & kPointLists) pointArrayDatas_ = other.pointArrayDatas_;
+    if (tables & kColorLists) colorArrayDatas_ = other.colorArrayDatas_;
+    written_ = tables;
+    return *this;
+}
 
 }  // namespace Core

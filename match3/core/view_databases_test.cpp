@@ -279,6 +279,86 @@ TEST(ViewDatabases, CopiesBetweenStoresOfAnySizeLeaveExactlyTheSourceEntries) {
     }
 }
 
+// The arrays the writers below store, and read back.
+const std::vector<int32_t> kInts{1, 2};
+const std::vector<RowCol> kCells{{1, 2}};
+const std::vector<Point> kPoints{{1, 2}};
+const std::vector<ColorType> kColors{ColorType::Color1};
+
+template <class T>
+bool Holds(const ViewDatabases& d, K key, const T& want) {
+    T v{};
+    return d.TryGetValue(key, v) && v == want;
+}
+template <class T>
+bool HoldsArray(const ViewDatabases& d, K key, const std::vector<T>& want) {
+    const std::vector<T>* v = nullptr;
+    return d.TryGetValue(key, v) && *v == want;
+}
+
+TEST(ViewDatabases, EveryWriterMarksItsTableForTheCopiesThatPassUnwrittenTablesBy) {
+    // Each writer must count as a write through copies and moves, and a copy
+    // must still empty the target's table when the source has none there.
+    struct Way {
+        const char* name;
+        void (*write)(ViewDatabases&);
+        bool (*there)(const ViewDatabases&);
+    };
+    const Way ways[] = {
+        {"int", [](ViewDatabases& d) { d.AddValue(K::Dir, 3); },
+         [](const ViewDatabases& d) { return Holds(d, K::Dir, int32_t{3}); }},
+        {"bool", [](ViewDatabases& d) { d.AddValue(K::IsInit, true); },
+         [](const ViewDatabases& d) { return Holds(d, K::IsInit, true); }},
+        {"enum", [](ViewDatabases& d) { d.AddValue(K::Color, ColorType::Color2); },
+         [](const ViewDatabases& d) { return Holds(d, K::Color, ColorType::Color2); }},
+        {"float", [](ViewDatabases& d) { d.AddValue(K::X, 1.5f); },
+         [](const ViewDatabases& d) { return Holds(d, K::X, 1.5f); }},
+        {"cell", [](ViewDatabases& d) { d.AddValue(K::TargetRow, RowCol(3, 4)); },
+         [](const ViewDatabases& d) { return Holds(d, K::TargetRow, RowCol(3, 4)); }},
+        {"point", [](ViewDatabases& d) { d.AddValue(K::Y, Point(3, 4)); },
+         [](const ViewDatabases& d) { return Holds(d, K::Y, Point(3, 4)); }},
+        {"single cell", [](ViewDatabases& d) { d.AddSingleRowCol(K::ItemRangeCellList, RowCol(1, 2)); },
+         [](const ViewDatabases& d) { return HoldsArray(d, K::ItemRangeCellList, kCells); }},
+        {"ints", [](ViewDatabases& d) { d.AddValue(K::NumInfo, kInts); },
+         [](const ViewDatabases& d) { return HoldsArray(d, K::NumInfo, kInts); }},
+        {"ints by pointer", [](ViewDatabases& d) { d.AddValue(K::NumInfo, &kInts); },
+         [](const ViewDatabases& d) { return HoldsArray(d, K::NumInfo, kInts); }},
+        {"cells", [](ViewDatabases& d) { d.AddValue(K::EffectRange, kCells); },
+         [](const ViewDatabases& d) { return HoldsArray(d, K::EffectRange, kCells); }},
+        {"cells by pointer", [](ViewDatabases& d) { d.AddValue(K::EffectRange, &kCells); },
+         [](const ViewDatabases& d) { return HoldsArray(d, K::EffectRange, kCells); }},
+        {"points", [](ViewDatabases& d) { d.AddValue(K::ItemSplitPointArray, kPoints); },
+         [](const ViewDatabases& d) { return HoldsArray(d, K::ItemSplitPointArray, kPoints); }},
+        {"points by pointer", [](ViewDatabases& d) { d.AddValue(K::ItemSplitPointArray, &kPoints); },
+         [](const ViewDatabases& d) { return HoldsArray(d, K::ItemSplitPointArray, kPoints); }},
+        {"colours", [](ViewDatabases& d) { d.AddValue(K::Colors, kColors); },
+         [](const ViewDatabases& d) { return HoldsArray(d, K::Colors, kColors); }},
+        {"colours by pointer", [](ViewDatabases& d) { d.AddValue(K::Colors, &kColors); },
+         [](const ViewDatabases& d) { return HoldsArray(d, K::Colors, kColors); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ViewDatabases from;
+        way.write(from);
+        ViewDatabases to;
+        to = from;
+        EXPECT_TRUE(way.there(to));
+        // Built as a copy, moved, then copied on.
+        ViewDatabases built(from);
+        ViewDatabases moved(std::move(built));
+        ViewDatabases last;
+        last = moved;
+        EXPECT_TRUE(way.there(last));
+        // Over a written target: a reset source, and one never written.
+        from.Reset();
+        to = from;
+        EXPECT_FALSE(way.there(to));
+        const ViewDatabases blank;
+        last = blank;
+        EXPECT_FALSE(way.there(last));
+    }
+}
+
 TEST(ViewDatabases, ASingleCellListReplacesAListOfAnyLength) {
     for (size_t before : {0u, 1u, 3u}) {
         SCOPED_TRACE(before);
