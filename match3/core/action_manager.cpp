@@ -49,35 +49,33 @@ void ActionRelationRegistry::link(GameAction* action, const HashObject* o) {
 
 void ActionRelationRegistry::UnlinkRelationObjByAction(GameAction* action) {
     if (action == nullptr || action->linkedRegistry != this) return;
-    auto it = actionRelationDic_.find(action->linkedKey);
-    if (it != actionRelationDic_.end()) {
-        auto& list = it->second;
-        auto pos = std::find(list.begin(), list.end(), action);
-        if (pos != list.end()) list.erase(pos);
+    if (std::vector<GameAction*>* list = actionRelationDic_.find(action->linkedKey)) {
+        auto pos = std::find(list->begin(), list->end(), action);
+        if (pos != list->end()) list->erase(pos);
     }
     action->linkedRegistry = nullptr;
     action->linkedKey = 0;
 }
 
 void ActionRelationRegistry::UnlinkRelationObjByKey(int32_t key) {
-    auto it = actionRelationDic_.find(key);
-    if (it == actionRelationDic_.end() || it->second.empty()) return;
+    const std::vector<GameAction*>* list = actionRelationDic_.find(key);
+    if (list == nullptr || list->empty()) return;
     // A copy: each setDestroyed removes its action from the key's list. The
     // scratch list is reused; a nested unlink of another key gets its own copy.
     std::vector<GameAction*> copy;
     copy.swap(scratch_);
-    copy.assign(it->second.begin(), it->second.end());
+    copy.assign(list->begin(), list->end());
     for (GameAction* a : copy) a->setDestroyed();
     copy.clear();
     if (scratch_.capacity() < copy.capacity()) scratch_.swap(copy);
 }
 
 void ActionRelationRegistry::UnlinkRelationObjByKeyAndObj(int32_t key, const HashObject* o) {
-    auto it = actionRelationDic_.find(key);
-    if (it == actionRelationDic_.end() || it->second.empty()) return;
+    const std::vector<GameAction*>* list = actionRelationDic_.find(key);
+    if (list == nullptr || list->empty()) return;
     std::vector<GameAction*> copy;
     copy.swap(scratch_);
-    copy.assign(it->second.begin(), it->second.end());
+    copy.assign(list->begin(), list->end());
     for (GameAction* a : copy)
         if (a->relationObj == o) a->setDestroyed();
     copy.clear();
@@ -85,8 +83,8 @@ void ActionRelationRegistry::UnlinkRelationObjByKeyAndObj(int32_t key, const Has
 }
 
 std::size_t ActionRelationRegistry::CountByKey(int32_t key) const {
-    auto it = actionRelationDic_.find(key);
-    return it == actionRelationDic_.end() ? 0 : it->second.size();
+    const std::vector<GameAction*>* list = actionRelationDic_.find(key);
+    return list == nullptr ? 0 : list->size();
 }
 
 ActionRelationRegistry& ActionManager::Registry() {

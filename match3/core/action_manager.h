@@ -4,8 +4,9 @@
 // thread, ActionMainThreadManager to the main thread; neither locks.
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
+
+#include "match3/core/flat_hash_map.h"
 
 namespace Core {
 
@@ -30,11 +31,12 @@ public:
 
     // Tests and diagnostics.
     std::size_t CountByKey(int32_t key) const;
-    bool HasKey(int32_t key) const { return actionRelationDic_.count(key) != 0; }
+    bool HasKey(int32_t key) const { return actionRelationDic_.contains(key); }
 
 private:
     void link(GameAction* action, const HashObject* o);
-    std::unordered_map<int32_t, std::vector<GameAction*>> actionRelationDic_;
+    // Looked up on every tie and untie; a key stays (with an empty list) until Clear.
+    FlatHashMap<int32_t, std::vector<GameAction*>> actionRelationDic_;
     std::vector<GameAction*> scratch_;
     bool rethrowWithLog_;
 };

@@ -2,20 +2,21 @@
 // A map that iterates in the order keys were first added; setting a present
 // key replaces its value in place. Small maps are searched in order and keep
 // their storage when cleared, so that a map filled again every move does not
-// allocate; past kIndexedFrom entries a hash index finds the keys.
+// allocate; past kIndexedFrom entries a flat hash index finds the keys (it
+// only finds them: the order is the entries' own).
 //
 // An indexed map erases by leaving a hole that iteration skips, and closes
 // the holes once they outnumber the entries, so that a large map erasing one
 // key at a time does not shift and renumber everything after it each time.
-// The index's nodes are kept for later keys rather than freed.
 
 #include <cstddef>
 #include <iterator>
 #include <optional>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "match3/core/flat_hash_map.h"
 
 namespace Core {
 
@@ -76,21 +77,6 @@ public:
     // Up to this many entries the keys are searched in order, without the index.
     static constexpr size_t kIndexedFrom = 16;
 
-    InsertionOrderedMap() = default;
-    // A copy takes the entries and the index, not the spare nodes.
-    InsertionOrderedMap(const InsertionOrderedMap& o) : slots_(o.slots_), index_(o.index_), holes_(o.holes_) {}
-    InsertionOrderedMap& operator=(const InsertionOrderedMap& o) {
-        if (this != &o) {
-            slots_ = o.slots_;
-            index_ = o.index_;
-            holes_ = o.holes_;
-        }
-        return *this;
-    }
-    InsertionOrderedMap(InsertionOrderedMap&&) noexcept = default;
-    InsertionOrderedMap& operator=(InsertionOrderedMap&&) noexcept = default;
-    ~InsertionOrderedMap() = default;
-
     // Replaces the value of a present key, keeping its place; else appends.
     V& set(const K& key, V value) {
         const size_t at = position(key);
@@ -100,9 +86,9 @@ public:
         }
         slots_.emplace_back(std::in_place, key, std::move(value));
         if (!index_.empty()) {
-            addToIndex(key, slots_.size() - 1);
+            index_[key] = slots_.size() - 1;
         } else if (slots_.size() > kIndexedFrom) {
-            for (size_t i = 0; i < slots_.size(); ++i) addToIndex((*slots_[i]).first, i);
+            for (size_t i = 0; i < slots_.size(); ++i) index_[(*slots_[i]).first] = i;
         }
         return (*slots_.back()).second;
     }
@@ -124,16 +110,16 @@ public:
             slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(pos));
             return true;
         }
-        auto it = index_.find(key);
-        if (it == index_.end()) return false;
-        const size_t pos = it->second;
-        spare_.push_back(index_.extract(it));
+        const size_t* at = index_.find(key);
+        if (at == nullptr) return false;
+        const size_t pos = *at;
+        index_.erase(key);
         slots_[pos].reset();
         ++holes_;
         const size_t live = size();
         if (live <= kIndexedFrom) {
             closeHoles(false);
-            while (!index_.empty()) spare_.push_back(index_.extract(index_.begin()));
+            index_.clear();
         } else if (holes_ > live) {
             closeHoles(true);
         }
@@ -145,7 +131,7 @@ public:
     void clear() {
         slots_.clear();
         holes_ = 0;
-        while (!index_.empty()) spare_.push_back(index_.extract(index_.begin()));
+        index_.clear();
     }
 
     iterator begin() { return iterator(slots_.data(), slots_.data() + slots_.size()); }
@@ -165,20 +151,8 @@ private:
                 if ((*slots_[i]).first == key) return i;
             return npos;
         }
-        auto it = index_.find(key);
-        return it == index_.end() ? npos : it->second;
-    }
-
-    void addToIndex(const K& key, size_t pos) {
-        if (spare_.empty()) {
-            index_.emplace(key, pos);
-            return;
-        }
-        auto node = std::move(spare_.back());
-        spare_.pop_back();
-        node.key() = key;
-        node.mapped() = pos;
-        index_.insert(std::move(node));
+        const size_t* at = index_.find(key);
+        return at == nullptr ? npos : *at;
     }
 
     // Moves the entries down over the holes, in order; renumbers the index when asked.
@@ -189,7 +163,7 @@ private:
             if (to != from) {
                 slots_[to].emplace(std::move(*slots_[from]));
                 slots_[from].reset();
-                if (renumber) index_.find((*slots_[to]).first)->second = to;
+                if (renumber) *index_.find((*slots_[to]).first) = to;
             }
             ++to;
         }
@@ -199,9 +173,7 @@ private:
 
     std::vector<Slot> slots_;
     // Filled only past kIndexedFrom entries.
-    std::unordered_map<K, size_t> index_;
-    // Nodes of erased keys, reused by the next keys indexed.
-    std::vector<typename std::unordered_map<K, size_t>::node_type> spare_;
+    FlatHashMap<K, size_t> index_;
     size_t holes_ = 0;
 };
 

@@ -2,9 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <deque>
 
 #include "match3/bridge/game_logic_bridge.h"
+#include "match3/core/flat_hash_map.h"
 #include "match3/view/anim_runner.h"
 #include "match3/view/game_view_logic.h"
 #include "match3/view/new_view_manager.h"
@@ -15,11 +16,19 @@ namespace Core {
 
 namespace {
 // How often each view was put on a cell (main thread only; a pooled view
-// keeps its count, which only ever grows, and its entry is never erased, so
-// a move may hold on to it).
-std::unordered_map<const View*, uint32_t>& Placements() {
-    static auto* m = new std::unordered_map<const View*, uint32_t>();
-    return *m;
+// keeps its count, which only ever grows and is never dropped, so a move may
+// hold on to it). The counts sit in a deque, which never moves them, while
+// the flat map's slots move as it grows.
+struct PlacementCounts {
+    FlatHashMap<const View*, uint32_t*> byView;
+    std::deque<uint32_t> counts;
+};
+
+uint32_t& Placements(const View* view) {
+    static auto* p = new PlacementCounts();
+    uint32_t*& count = p->byView[view];
+    if (count == nullptr) count = &p->counts.emplace_back(0);
+    return *count;
 }
 
 AnimRunner* LevelRunner() {
@@ -30,13 +39,13 @@ AnimRunner* LevelRunner() {
 
 void FallViewAction::PlaceView(View* view, float x, float y) {
     if (view == nullptr) return;
-    ++Placements()[view];
+    ++Placements(view);
     view->setPosition(x, y);
 }
 
 void FallViewAction::initMove(float seconds, BaseState* state, View* target) {
     ViewAction::init(seconds, state, target);
-    placements_ = target != nullptr ? &Placements()[target] : nullptr;
+    placements_ = target != nullptr ? &Placements(target) : nullptr;
     placementAtStart_ = placements_ != nullptr ? *placements_ : 0;
 }
 

@@ -26,7 +26,7 @@ protected:
     bool moving() const;
 
 private:
-    // The view's placement count: its map entry, read on every step.
+    // The view's placement count (it never moves), read on every step.
     const uint32_t* placements_ = nullptr;
     uint32_t placementAtStart_ = 0;
 };
