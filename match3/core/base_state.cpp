@@ -1,6 +1,6 @@
 #include "match3/core/base_state.h"
 
-#include <algorithm>
+#include <cstddef>
 
 #include "match3/core/action_manager.h"
 #include "match3/core/game_action.h"
@@ -26,6 +26,7 @@ void BaseState::leave() {
 void BaseState::ReleaseAllActions() {
     for (auto* list : {&actions_, &lateAdditions_}) {
         for (auto& a : *list) {
+            if (a->holder == this) a->holder = nullptr;
             a->setDestroyed();
             a->destroy();
         }
@@ -35,15 +36,28 @@ void BaseState::ReleaseAllActions() {
     forgottenIds_ = 0;
 }
 
+std::size_t BaseState::idSlot(int32_t id) const {
+    // Halving without branches: drops come in time order, not id order, so
+    // a branching search mispredicts about every other step.
+    const std::pair<int32_t, GameAction*>* const first = byId_.data();
+    const std::pair<int32_t, GameAction*>* base = first;
+    std::size_t n = byId_.size();
+    if (n == 0) return 0;
+    while (n > 1) {
+        const std::size_t half = n / 2;
+        base = base[half].first < id ? base + half : base;
+        n -= half;
+    }
+    return static_cast<std::size_t>(base - first) + (base->first < id ? 1 : 0);
+}
+
 GameAction* BaseState::findAction(int32_t id) const {
-    auto it = std::lower_bound(byId_.begin(), byId_.end(), id,
-                               [](const std::pair<int32_t, GameAction*>& e, int32_t v) { return e.first < v; });
-    return it != byId_.end() && it->first == id ? it->second : nullptr;
+    const std::size_t i = idSlot(id);
+    return i < byId_.size() && byId_[i].first == id ? byId_[i].second : nullptr;
 }
 
 void BaseState::forget(int32_t id) {
-    auto it = std::lower_bound(byId_.begin(), byId_.end(), id,
-                               [](const std::pair<int32_t, GameAction*>& e, int32_t v) { return e.first < v; });
+    const auto it = byId_.begin() + static_cast<std::ptrdiff_t>(idSlot(id));
     if (it == byId_.end() || it->first != id || it->second == nullptr) return;
     it->second = nullptr;
     if (++forgottenIds_ > 32 && forgottenIds_ * 2 > byId_.size()) {
@@ -62,8 +76,7 @@ GameAction* BaseState::addAction(std::shared_ptr<GameAction> action, std::functi
     if (byId_.empty() || byId_.back().first < action->guid) {
         byId_.emplace_back(action->guid, action.get());  // ids mostly grow
     } else {
-        auto it = std::lower_bound(byId_.begin(), byId_.end(), action->guid,
-                                   [](const std::pair<int32_t, GameAction*>& e, int32_t v) { return e.first < v; });
+        const auto it = byId_.begin() + static_cast<std::ptrdiff_t>(idSlot(action->guid));
         if (it != byId_.end() && it->first == action->guid) {
             if (it->second == nullptr) --forgottenIds_;
             it->second = action.get();
@@ -71,6 +84,12 @@ GameAction* BaseState::addAction(std::shared_ptr<GameAction> action, std::functi
             byId_.insert(it, {action->guid, action.get()});
         }
     }
+    if (action->holder != nullptr) {
+        action->holder->lookAlways_ = true;
+        lookAlways_ = true;
+    }
+    action->holder = this;
+    if (action->destroyed || action->IsLostRelationObj()) dropCheck_ = true;
     action->endHandler.add(std::move(callback));
     GameAction* raw = action.get();
     if (stepping_)
@@ -122,14 +141,18 @@ GameAction* BaseState::repeat(float seconds, std::function<void()> callback, con
 }
 
 void BaseState::updateAction() {
-    // 1. Drop what was cancelled or lost its object since the last pass.
-    std::size_t keep = 0;
-    while (keep < actions_.size() && !actions_[keep]->destroyed && !actions_[keep]->IsLostRelationObj()) ++keep;
-    if (keep < actions_.size()) {
+    // 1. Drop what was cancelled or lost its object since the last pass; when
+    // no held action said so, there is nothing to find.
+    if (dropCheck_ || lookAlways_) {
+        dropCheck_ = false;
+        std::size_t keep = 0;
+        while (keep < actions_.size() && !actions_[keep]->destroyed && !actions_[keep]->IsLostRelationObj()) ++keep;
         for (std::size_t i = keep; i < actions_.size(); ++i) {
             GameAction* a = actions_[i].get();
             if (a->destroyed || a->IsLostRelationObj()) {
                 forget(a->guid);
+                // Let go first: its own cancel below is no news for the next pass.
+                if (a->holder == this) a->holder = nullptr;
                 a->setDestroyed();
                 a->destroy();
                 actions_[i].reset();

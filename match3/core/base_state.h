@@ -93,12 +93,18 @@ public:
     // Drops every action into its pool (end of the attempt).
     void ReleaseAllActions();
 
+    // Told by an action it holds that was cancelled or lost its object, so the
+    // next pass looks for actions to drop; a pass told nothing skips the look.
+    void noteDroppable() { dropCheck_ = true; }
+
 protected:
     int32_t matchMinRow = 0, matchMaxRow = 8, matchMinCol = 0, matchMaxCol = 11;
 
 private:
     void place(std::shared_ptr<GameAction> action);
     void forget(int32_t id);
+    // Index of the first id entry not below id.
+    std::size_t idSlot(int32_t id) const;
 
     std::vector<std::shared_ptr<GameAction>> actions_;
     std::vector<std::shared_ptr<GameAction>> lateAdditions_;
@@ -112,6 +118,11 @@ private:
     int32_t guidCounter_ = 1;
     bool stopped_ = false;
     bool stepping_ = false;
+    // An action may have been cancelled or lost its object since the last look.
+    bool dropCheck_ = false;
+    // Set once an action is held by two lists: it tells only one of them, so
+    // both look on every pass.
+    bool lookAlways_ = false;
 };
 
 }  // namespace Core

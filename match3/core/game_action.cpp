@@ -58,6 +58,7 @@ void GameAction::step() {
 
 void GameAction::stop() {
     destroyed = true;
+    if (holder != nullptr) holder->noteDroppable();
     endHandler.invoke();
 }
 
@@ -73,6 +74,7 @@ void GameAction::destroy() {
 
 void GameAction::setDestroyed() {
     destroyed = true;
+    if (holder != nullptr) holder->noteDroppable();
     if (linkedRegistry != nullptr) linkedRegistry->UnlinkRelationObjByAction(this);
 }
 

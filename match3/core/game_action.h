@@ -50,8 +50,11 @@ public:
     bool isEnd = false;
     bool isLoop = false;
     bool destroyed = false;
-    const HashObject* relationObj = nullptr;
     bool hasRelationObj = false;
+    const HashObject* relationObj = nullptr;
+    // The state whose list holds it: told when it is cancelled, so a pass
+    // with nothing to drop need not look at every action.
+    BaseState* holder = nullptr;
 
     // IReusable.
     void reuse() override {
@@ -73,6 +76,7 @@ public:
     virtual void stepLogicStart() {}
     virtual void stepLogic() {}
     virtual void stepLogicEnd() {}
+    // An override calls this one: it marks the action cancelled and tells its holder.
     virtual void stop();
     virtual void onLoop();
     // Back to the pool (which calls reuse); an action without a pool stays as it is.
@@ -86,6 +90,7 @@ public:
     void setRelationObj(const HashObject* o) {
         relationObj = o;
         hasRelationObj = true;
+        if (o == nullptr && holder != nullptr) holder->noteDroppable();
     }
     bool IsLostRelationObj() const { return hasRelationObj && relationObj == nullptr; }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,52 @@ TEST(BaseState, AnActionCancelledDuringAPassIsSkippedAndDroppedNext) {
     EXPECT_EQ(state.actions().size(), 2u);
     state.updateAction();
     EXPECT_TRUE(state.actions().empty());
+}
+
+// A pass with nothing to drop skips the look, so every way of cancelling an
+// action between passes must reach the state that holds it.
+TEST(BaseState, EveryWayOfCancellingBetweenPassesIsSeenByTheNextPass) {
+    struct Way {
+        const char* name;
+        std::function<void(BaseState&, CountingAction&)> cancel;
+    };
+    const Way ways[] = {
+        {"setDestroyed", [](BaseState&, CountingAction& a) { a.setDestroyed(); }},
+        {"stop", [](BaseState&, CountingAction& a) { a.stop(); }},
+        {"StopAction", [](BaseState& s, CountingAction& a) { s.StopAction(&a); }},
+        {"object unlinked", [](BaseState&, CountingAction&) { ActionManager::UnlinkRelationObjByKey(818181); }},
+        {"object lost", [](BaseState&, CountingAction& a) { a.setRelationObj(nullptr); }},
+    };
+    for (const Way& way : ways) {
+        BaseState state(StateName::FallMatchState);
+        Obj o(818181);
+        auto keeper = CountingAction::Make(&state, 1000);
+        auto victim = CountingAction::Make(&state, 1000);
+        state.addAction(keeper);
+        state.addAction(victim, {}, &o);
+        state.updateAction();
+        state.updateAction();  // quiet: nothing was cancelled since the last look
+        way.cancel(state, *victim);
+        state.updateAction();
+        ASSERT_EQ(state.actions().size(), 1u) << way.name;
+        EXPECT_EQ(state.actions()[0], keeper) << way.name;
+        EXPECT_EQ(state.findAction(victim->guid), nullptr) << way.name;
+        EXPECT_EQ(keeper->steps, 3) << way.name;
+    }
+}
+
+// An action in two lists tells only the last one; the first must still see it go.
+TEST(BaseState, AnActionHeldByTwoStatesIsDroppedByBoth) {
+    BaseState first(StateName::FallMatchState), second(StateName::SwapState);
+    auto shared = std::make_shared<CountingAction>();  // no pool: it stays cancelled once dropped
+    shared->init(1000, &first, false);
+    first.addAction(shared);
+    second.addAction(shared);
+    for (BaseState* s : {&first, &second}) s->updateAction();
+    shared->setDestroyed();
+    for (BaseState* s : {&first, &second}) s->updateAction();
+    EXPECT_TRUE(first.actions().empty());
+    EXPECT_TRUE(second.actions().empty());
 }
 
 TEST(BaseState, PlacementByRemainingTimeAndId) {
