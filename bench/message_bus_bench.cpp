@@ -32,9 +32,16 @@ class alignas(64) Sum : public IConsumeProcess {
 public:
     void Initialize(Consumer* c) override { consumer = c; }
     void PreProcessFrame(FrameMessage*) override {}
-    void ProcessMessage(FrameMessage*, const MessageLocation& at) override {
+    void ProcessMessage(FrameMessage*, const MessageLocation& at) override { add(*consumer->GetHandle(at), at); }
+    // The whole frame in one call, as the game's consume processes take it.
+    void ProcessMessages(FrameMessage* frame, int32_t& next) override {
+        consumer->ForEachMessage(*frame, next, [this](MessagePoolObjectHandle& handle, const MessageLocation& at) {
+            add(handle, at);
+        });
+    }
+    void add(const MessagePoolObjectHandle& handle, const MessageLocation& at) {
         CreateItemViewStruct m;
-        if (consumer->GetHandle(at)->Get(at, m)) {
+        if (handle.Get(at, m)) {
             sum += m.hashCode + m.col;
             ++received;
         }

@@ -11,14 +11,17 @@ namespace Core {
 
 namespace {
 
-// Runs one call of the consume process; a throw is logged under the stage's name.
+// Runs one call of the consume process; a throw is logged under the stage's
+// name and answers false.
 template <class Fn>
-void guarded(const char* stage, Fn&& fn) {
+bool guarded(const char* stage, Fn&& fn) {
     try {
         fn();
+        return true;
     } catch (...) {
         Match3LogBridge::LogException(std::string("[TestGameLogic] ") + stage +
                                       " exception:" + Global::ExceptionMessage(std::current_exception()));
+        return false;
     }
 }
 }  // namespace
@@ -95,15 +98,16 @@ bool Consumer::delay() {
 }
 
 void Consumer::processMessages() {
-    // The frame's locations stay put while it is consumed: fetched once per frame, not per message.
     FrameMessage* const frame = _curFrameMessage;
-    const MessageLocation* const messages = frame->Messages();
     const int32_t length = frame->Length();
     IConsumeProcess* const process = _consumeProcess;
     _processStage = ProcessStage::Wait;
+    // The whole frame in one call; a throw costs only its own message, the
+    // next call goes on after it.
     if (process != nullptr) {
-        for (int32_t i = _curMsgIndex; i < length; ++i)
-            guarded("StartProcess", [&] { process->ProcessMessage(frame, messages[i]); });
+        while (!guarded("StartProcess", [&] { process->ProcessMessages(frame, _curMsgIndex); }) &&
+               _curMsgIndex < length) {
+        }
     }
     _curMsgIndex = length;
     _processStage = ProcessStage::Start;

@@ -39,6 +39,30 @@ public:
     MessagePoolObjectHandle* GetHandle(const MessageLocation& location) const {
         return _poolManager->GetHandle(location);
     }
+    // A consume process's ProcessMessages body: hands fn(handle, location)
+    // each message of the frame from next on, in order, and leaves next at
+    // the frame's end, or past the message whose call threw. Runs of one
+    // record type share one look-up of the handle.
+    template <class Fn>
+    void ForEachMessage(const FrameMessage& frame, int32_t& next, Fn&& fn) const {
+        const MessageLocation* const messages = frame.Messages();
+        const MessageLocation* const end = messages + frame.Length();
+        const MessageLocation* at = messages + next;
+        // The position goes to next only on a throw: the loop keeps it in a register.
+        try {
+            while (at < end) {
+                const int32_t archetype = at->ArchetypeIndex;
+                MessagePoolObjectHandle& handle = *GetHandle(*at);
+                do {
+                    fn(handle, *at);
+                } while (++at < end && at->ArchetypeIndex == archetype);
+            }
+        } catch (...) {
+            next = static_cast<int32_t>(at - messages) + 1;
+            throw;
+        }
+        next = static_cast<int32_t>(end - messages);
+    }
     std::shared_ptr<IShareData> GetReadOnly(uint32_t instanceId) const {
         return _messageManager->ShareDataManager().GetReadOnly(instanceId);
     }

@@ -12,9 +12,22 @@ void LogicConsumeProcessManager::Initialize(Consumer* consumer) {
 
 void LogicConsumeProcessManager::ProcessMessage(FrameMessage*, const MessageLocation& location) {
     if (_consumer == nullptr) return;
-    MessagePoolObjectHandle* handle = _consumer->GetHandle(location);
-    if (ILogicMessageProcess* process = _processMap.Find(handle->MessageType()))
-        process->ProcessMessage(this, handle, location);
+    processMessage(*_consumer->GetHandle(location), location);
+}
+
+void LogicConsumeProcessManager::ProcessMessages(FrameMessage* frame, int32_t& next) {
+    if (_consumer == nullptr) {
+        next = frame->Length();
+        return;
+    }
+    _consumer->ForEachMessage(*frame, next, [this](MessagePoolObjectHandle& handle, const MessageLocation& location) {
+        processMessage(handle, location);
+    });
+}
+
+void LogicConsumeProcessManager::processMessage(MessagePoolObjectHandle& handle, const MessageLocation& location) {
+    if (ILogicMessageProcess* process = _processMap.Find(handle.MessageType()))
+        process->ProcessMessage(this, &handle, location);
 }
 
 }  // namespace Core

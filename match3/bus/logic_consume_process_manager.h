@@ -31,6 +31,7 @@ public:
     void Initialize(Consumer* consumer) override;
     void PreProcessFrame(FrameMessage*) override {}
     void ProcessMessage(FrameMessage* frame, const MessageLocation& location) override;
+    void ProcessMessages(FrameMessage* frame, int32_t& next) override;
     void PostProcessFrame(FrameMessage*) override {}
 
     template <class T>
@@ -41,6 +42,8 @@ public:
     const MessageProcessMap<ILogicMessageProcess>& ProcessMap() const { return _processMap; }
 
 private:
+    void processMessage(MessagePoolObjectHandle& handle, const MessageLocation& location);
+
     MessageProcessMap<ILogicMessageProcess> _processMap;
     Consumer* _consumer = nullptr;
     IGameMessageLevel* level_;

@@ -175,6 +175,77 @@ TEST(MessageCenter, AThrowingConsumeProcessIsLoggedAndTheRestFollows) {
     Match3LogBridge::ClearMessageNum();
 }
 
+// Reads two record types, either message by message or the whole frame in
+// one call; throws on the hashes listed.
+class MixedRecorder : public IConsumeProcess {
+public:
+    explicit MixedRecorder(bool wholeFrame) : wholeFrame(wholeFrame) {}
+    void Initialize(Consumer* c) override { consumer = c; }
+    void PreProcessFrame(FrameMessage*) override {}
+    void ProcessMessage(FrameMessage*, const MessageLocation& at) override { read(*consumer->GetHandle(at), at); }
+    void ProcessMessages(FrameMessage* frame, int32_t& next) override {
+        if (!wholeFrame) return IConsumeProcess::ProcessMessages(frame, next);
+        consumer->ForEachMessage(*frame, next, [this](MessagePoolObjectHandle& handle, const MessageLocation& at) {
+            read(handle, at);
+        });
+    }
+    void PostProcessFrame(FrameMessage*) override { log.push_back("post"); }
+    void read(const MessagePoolObjectHandle& handle, const MessageLocation& at) {
+        RemoveItemViewStruct removed;
+        CreateItemViewStruct created;
+        int32_t hash = -1;
+        if (handle.Get(at, removed)) {
+            hash = removed.hashCode;
+            log.push_back("remove:" + std::to_string(hash));
+        } else if (handle.Get(at, created)) {
+            hash = created.hashCode;
+            log.push_back("create:" + std::to_string(hash));
+        } else {
+            log.push_back("unread");
+        }
+        for (int32_t bad : throwOn)
+            if (hash == bad) throw std::runtime_error("bad " + std::to_string(hash));
+    }
+
+    bool wholeFrame;
+    Consumer* consumer = nullptr;
+    std::vector<std::string> log;
+    std::vector<int32_t> throwOn;
+};
+
+// A throw in the middle of a run of one type, at the start of a run and at
+// the frame's end: every message is still read once, in order, under its own type.
+TEST(MessageCenter, AThrowCostsOnlyItsMessageOnBothConsumePaths) {
+    for (bool wholeFrame : {false, true}) {
+        SCOPED_TRACE(wholeFrame ? "whole frame" : "message by message");
+        std::vector<std::string> logged;
+        Match3LogBridge::ClearMessageNum();
+        Match3LogBridge::SetLogException([&](std::string_view m) { logged.emplace_back(m); });
+        MixedRecorder process(wholeFrame);
+        process.throwOn = {2, 4, 7};
+        MessageCenter center(&process);
+        Producer& producer = *center.GetProducer();
+        producer.BeginProduceFrame(0, 16);
+        producer.AddMessage(RemoveItemViewStruct{1});
+        producer.AddMessage(RemoveItemViewStruct{2});
+        producer.AddMessage(RemoveItemViewStruct{3});
+        producer.AddMessage(CreateItemViewStruct{4});
+        producer.AddMessage(CreateItemViewStruct{5});
+        producer.AddMessage(RemoveItemViewStruct{6});
+        producer.AddMessage(RemoveItemViewStruct{7});
+        producer.EndProduceFrame();
+        center.GetConsumer()->Update();
+        EXPECT_EQ(process.log, (Log{"remove:1", "remove:2", "remove:3", "create:4", "create:5", "remove:6", "remove:7",
+                                    "post"}));
+        EXPECT_EQ(logged, (std::vector<std::string>{"[TestGameLogic] StartProcess exception:bad 2",
+                                                    "[TestGameLogic] StartProcess exception:bad 4",
+                                                    "[TestGameLogic] StartProcess exception:bad 7"}));
+        EXPECT_EQ(center.GetMessageManager()->RequestCount(), 1);
+        Match3LogBridge::SetLogException(nullptr);
+        Match3LogBridge::ClearMessageNum();
+    }
+}
+
 TEST(MessageCenter, ADelayedFrameWaitsForTheRealClock) {
     float now = 10.0f;
     TimeBridge::SetRealtimeSource([&] { return now; });

@@ -51,21 +51,37 @@ void ViewConsumeProcessManager::setRoute(RecordType type, Route route) {
 
 int32_t ViewConsumeProcessManager::logicTime() const { return level_ != nullptr ? level_->LogicTimeMs() : 0; }
 
-void ViewConsumeProcessManager::ProcessMessage(FrameMessage* frame, const MessageLocation& location) {
-    if (_consumer == nullptr) return;
-    MessagePoolObjectHandle* handle = _consumer->GetHandle(location);
-    const RecordType type = handle->MessageType();
+// Inlined: the frame loop runs it once a message.
+[[gnu::always_inline]] inline void ViewConsumeProcessManager::processMessage(const FrameMessage& frame,
+                                                                             MessagePoolObjectHandle& handle,
+                                                                             const MessageLocation& location) {
+    const RecordType type = handle.MessageType();
     IMessageProcess* process = _processMap.Find(type);
     if (process == nullptr) return;
     // The record is copied now: its slot goes back at the next hand-over.
-    const int32_t guid = process->GetResult(handle, location);
+    const int32_t guid = process->GetResult(&handle, location);
     const Route route = type.id() < _routes.size() ? _routes[type.id()] : Route::Wait;
     if (route == Route::NoWait) {
         process->ProcessMessage(this, 0, guid);
         return;
     }
-    AddMsg(route == Route::NoPause ? _viewMsgCacheList_NoPause : _viewMsgCacheList, frame->ProduceFrame(), guid,
+    AddMsg(route == Route::NoPause ? _viewMsgCacheList_NoPause : _viewMsgCacheList, frame.ProduceFrame(), guid,
            process);
+}
+
+void ViewConsumeProcessManager::ProcessMessage(FrameMessage* frame, const MessageLocation& location) {
+    if (_consumer == nullptr) return;
+    processMessage(*frame, *_consumer->GetHandle(location), location);
+}
+
+void ViewConsumeProcessManager::ProcessMessages(FrameMessage* frame, int32_t& next) {
+    if (_consumer == nullptr) {
+        next = frame->Length();
+        return;
+    }
+    _consumer->ForEachMessage(*frame, next, [&](MessagePoolObjectHandle& handle, const MessageLocation& location) {
+        processMessage(*frame, handle, location);
+    });
 }
 
 void ViewConsumeProcessManager::AddMsg(ViewMsgCacheList& list, int32_t produceFrame, int32_t guid,

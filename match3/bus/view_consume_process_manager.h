@@ -69,6 +69,7 @@ public:
     void Initialize(Consumer* consumer) override;
     void PreProcessFrame(FrameMessage*) override {}
     void ProcessMessage(FrameMessage* frame, const MessageLocation& location) override;
+    void ProcessMessages(FrameMessage* frame, int32_t& next) override;
     void PostProcessFrame(FrameMessage*) override {}
 
     // Once per view tick, after the view consumer's tick.
@@ -87,6 +88,7 @@ public:
     const ViewMsgCacheList& NoPauseCacheList() const { return _viewMsgCacheList_NoPause; }
 
 private:
+    void processMessage(const FrameMessage& frame, MessagePoolObjectHandle& handle, const MessageLocation& location);
     int32_t logicTime() const;
     // How a record type's messages wait: for the clock, for the clock but
     // not a pause, or not at all.
