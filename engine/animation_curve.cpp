@@ -1,6 +1,8 @@
 #include "engine/animation_curve.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstddef>
 
 namespace engine {
@@ -21,13 +23,27 @@ AnimationCurve AnimationCurve::Constant(float t0, float t1, float v) {
 int AnimationCurve::AddKey(Keyframe k) {
     auto it = std::upper_bound(keys_.begin(), keys_.end(), k.time,
                                [](float t, const Keyframe& key) { return t < key.time; });
-    return static_cast<int>(keys_.insert(it, k) - keys_.begin());
+    const int at = static_cast<int>(keys_.insert(it, k) - keys_.begin());
+    memo_.clear();
+    return at;
 }
 
 float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) return 0;
     if (time <= keys_.front().time) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
+    // A NaN could carry the empty slot's time.
+    if (std::isnan(time)) return interpolate(time);
+    const uint32_t timeBits = std::bit_cast<uint32_t>(time);
+    std::atomic<uint64_t>& slot = memo_.slots[(timeBits * 0x9E3779B1u) >> (32 - ValueMemo::kBits)];
+    const uint64_t seen = slot.load(std::memory_order_relaxed);
+    if (static_cast<uint32_t>(seen >> 32) == timeBits) return std::bit_cast<float>(static_cast<uint32_t>(seen));
+    const float value = interpolate(time);
+    slot.store((uint64_t{timeBits} << 32) | std::bit_cast<uint32_t>(value), std::memory_order_relaxed);
+    return value;
+}
+
+float AnimationCurve::interpolate(float time) const {
     // The first key after the time; the hint's segment or the next one when it still holds.
     const int n = static_cast<int>(keys_.size());
     auto holds = [&](int i) { return i > 0 && i < n && keys_[i - 1].time <= time && time < keys_[i].time; };

@@ -3,7 +3,9 @@
 // cubic Hermite segments; before the first key and after the last the end
 // values hold.
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -32,6 +34,9 @@ public:
     int AddKey(Keyframe k);
 
 private:
+    // The value between the end keys.
+    float interpolate(float time) const;
+
     // The segment the last evaluation fell in: a fall reads times close to
     // each other, so the search is mostly skipped. Only a hint, checked before
     // use; it may be read and written from several threads, and a copy
@@ -46,8 +51,29 @@ private:
         }
     };
 
+    // The last values asked for, by time: falling pieces that started
+    // together ask for the same times in the same frame. Each slot holds a
+    // time's bits over its value's, so a reader sees a whole pair or none;
+    // shared by threads like the hint, and a copy or a new key starts empty.
+    struct ValueMemo {
+        static constexpr int kBits = 8;
+        // A quiet NaN's bits: no asked time is stored as one.
+        static constexpr uint64_t kEmpty = uint64_t{0x7fc00001} << 32;
+        mutable std::array<std::atomic<uint64_t>, std::size_t{1} << kBits> slots;
+        ValueMemo() { clear(); }
+        ValueMemo(const ValueMemo&) noexcept : ValueMemo() {}
+        ValueMemo& operator=(const ValueMemo&) noexcept {
+            clear();
+            return *this;
+        }
+        void clear() {
+            for (auto& s : slots) s.store(kEmpty, std::memory_order_relaxed);
+        }
+    };
+
     std::vector<Keyframe> keys_;
     SegmentHint hint_;
+    ValueMemo memo_;
 };
 
 }  // namespace engine
