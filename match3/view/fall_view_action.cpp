@@ -1,5 +1,6 @@
 #include "match3/view/fall_view_action.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -104,10 +105,11 @@ void GenericFallViewAction::stepLogic(float p, float lp) {
     curveTime_ = now;
     curveValue_ = atNow;
     const float fallen = atNow - atLast;
-    if (curveX_)
-        view->setX(view->x() + fallen);
-    else
-        view->setX(view->x() + (deltaX * p - deltaX * lp));
+    const float x = view->x();
+    const float nextX = curveX_ ? x + fallen : x + (deltaX * p - deltaX * lp);
+    // Most falls are straight drops: an x that keeps its bits needs no setting,
+    // as the y set next places the view and its order in full.
+    if (std::bit_cast<uint32_t>(nextX) != std::bit_cast<uint32_t>(x)) view->setX(nextX);
     if (curveY_)
         view->setY(view->y() - fallen);
     else
