@@ -251,8 +251,7 @@ void CollectionIncomeLogic::Tick() {
         discardSlots_.fill(DiscardSlot{});
         discardStamp_ = 1;
     }
-    configIncomes_.clear();
-    goals_.clear();
+    KeepAnswersForGoals();
     targetSubs_.clear();
     waterTarget_.reset();
     hasWaterGoal_.reset();
@@ -406,14 +405,16 @@ void CollectionIncomeLogic::Gather(GameCell* cell, Cells& out, int depth) {
     }
 }
 
+bool CollectionIncomeLogic::IsExposed(const Item* item, Item* top) const {
+    if (item == top) return true;
+    if (top == nullptr || (Kinds(top) & kGameItem) == 0) return false;
+    auto* g = static_cast<GameItem*>(top);
+    return g->hasChildItem() && g->subItem() == item;
+}
+
 CollectionIncomeLogic::ItemDate CollectionIncomeLogic::GetItemDate(Item* item, Item* top) {
     ItemDate d;
-    if (item == top) {
-        d.exposed = true;
-    } else if (top != nullptr && (Kinds(top) & kGameItem) != 0) {
-        auto* g = static_cast<GameItem*>(top);
-        if (g->hasChildItem() && g->subItem() == item) d.exposed = true;
-    }
+    d.exposed = IsExposed(item, top);
     if (level_->levelMode == nullptr) return d;
     const int32_t type = static_cast<int32_t>(item->itemType);
     const int32_t color = item->itemType == ItemType::Color ? static_cast<int32_t>(item->color()) : 0;
@@ -442,10 +443,45 @@ CollectionIncomeLogic::ItemDate CollectionIncomeLogic::GetItemDate(Item* item, I
     return d;
 }
 
+void CollectionIncomeLogic::KeepAnswersForGoals() {
+    const std::vector<Target>* goals = level_->levelMode != nullptr ? &level_->levelMode->getCurrTargets() : nullptr;
+    bool same = answerStamp_ != 0 && (goals != nullptr) == answeredWithGoals_ &&
+                (goals == nullptr || goals->size() == answeredGoals_.size());
+    for (size_t i = 0; same && goals != nullptr && i < goals->size(); ++i)
+        same = answeredGoals_[i] == std::pair<int32_t, bool>((*goals)[i].id, (*goals)[i].isComplete());
+    if (same) return;
+    answeredWithGoals_ = goals != nullptr;
+    answeredGoals_.clear();
+    if (goals != nullptr)
+        for (const Target& g : *goals) answeredGoals_.emplace_back(g.id, g.isComplete());
+    configIncomes_.clear();
+    goals_.clear();
+    if (++answerStamp_ == 0) {
+        answerSlots_.fill(AnswerSlot{});
+        answerStamp_ = 1;
+    }
+}
+
+CollectionIncomeLogic::ItemAnswer CollectionIncomeLogic::AnswerOf(Item* item, Item* top) {
+    const bool exposed = IsExposed(item, top);
+    const int32_t type = static_cast<int32_t>(item->itemType);
+    const int32_t color = item->itemType == ItemType::Color ? static_cast<int32_t>(item->color()) : 0;
+    const uint32_t key = (static_cast<uint32_t>(type) * 31u + static_cast<uint32_t>(color)) * 2u + (exposed ? 1u : 0u);
+    AnswerSlot& slot = answerSlots_[(key * 2654435761u >> 26) & (answerSlots_.size() - 1)];
+    if (slot.stamp == answerStamp_ && slot.itemType == type && slot.color == color && slot.exposed == exposed)
+        return slot.answer;
+    ItemAnswer a;
+    a.date = GetItemDate(item, top);
+    a.income = IncomeByConfig(item->itemType, a.date.isGoal, a.date.exposed);
+    slot = {type, color, exposed, answerStamp_, a};
+    return a;
+}
+
 void CollectionIncomeLogic::ItemIncome(Item* item, uint32_t kinds, Item* top, const Cells& whole) {
-    const ItemDate d = GetItemDate(item, top);
+    const ItemAnswer answer = AnswerOf(item, top);
+    const ItemDate& d = answer.date;
     if ((kinds & kOnce) != 0) onceIncome.push_back(static_cast<int32_t>(item->itemType));
-    int64_t v = IncomeByConfig(item->itemType, d.isGoal, d.exposed);
+    int64_t v = answer.income;
     if ((kinds & kSelfWhole) != 0) v = Wrap(v, SelfWholeIncome(item), true);
     AddList(item, v, whole);
     if (item->itemType != ItemType::WaterMap && d.isGoal) SubList(item, GetTargetSubIncome(d.rank), whole);
@@ -490,11 +526,12 @@ int64_t CollectionIncomeLogic::SelfWholeIncome(Item* item) {
                 calculatedUnderHash.push_back(UnderKey(u, cell));
             if (std::find(countedUnder_.begin(), countedUnder_.end(), u->GetHashCode()) != countedUnder_.end()) continue;
             countedUnder_.push_back(u->GetHashCode());
-            const ItemDate d = GetItemDate(u, top);
+            const ItemAnswer answer = AnswerOf(u, top);
+            const ItemDate& d = answer.date;
             if (u->itemType == ItemType::WaterMap) {
                 sum = Wrap(sum, IsCanAddWater(u) ? GetWaterIncome(d.rank) : 0, true);
             } else {
-                int64_t value = IncomeByConfig(u->itemType, d.isGoal, d.exposed);
+                int64_t value = answer.income;
                 if (d.isGoal) value = Wrap(value, GetTargetSubIncome(d.rank), false);
                 sum = Wrap(sum, value, true);
             }

@@ -136,6 +136,14 @@ private:
     bool WholeCells(GameCell* cell, Item* top, Cells& out);
     void Gather(GameCell* cell, Cells& out, int depth);
     ItemDate GetItemDate(Item* item, Item* top);
+    // The item's date with its table income, both asked once per type, colour
+    // and exposure in a computation (while computing only).
+    struct ItemAnswer {
+        ItemDate date;
+        int64_t income = 0;
+    };
+    ItemAnswer AnswerOf(Item* item, Item* top);
+    bool IsExposed(const Item* item, Item* top) const;
     // `kinds` are the item's Kinds.
     void ItemIncome(Item* item, uint32_t kinds, Item* top, const Cells& whole);
     int64_t SelfWholeIncome(Item* item);
@@ -223,8 +231,9 @@ private:
         uint8_t flags;
         int64_t value;
     };
+    // Table incomes, and goal and rank by item type (and colour for plain
+    // pieces): kept with the answers below, while the goals stay the same.
     std::vector<ConfigIncome> configIncomes_;
-    // Goal and rank by item type (and colour for plain pieces): the goals stand still too.
     struct GoalAnswer {
         int32_t itemType;
         int32_t color;
@@ -233,6 +242,24 @@ private:
     };
     std::vector<GoalAnswer> goals_;
     int64_t IncomeByConfig(ItemType type, bool isGoal, bool exposed);
+    // The answers of AnswerOf in slots picked by type, colour and exposure; a
+    // slot counts while it carries answerStamp_. They hang on the goals alone
+    // (the income tables stand for the level), so they are kept from one
+    // computation to the next until a goal is met or the goals change.
+    struct AnswerSlot {
+        int32_t itemType = 0;
+        int32_t color = 0;
+        bool exposed = false;
+        uint32_t stamp = 0;
+        ItemAnswer answer;
+    };
+    std::array<AnswerSlot, 64> answerSlots_{};
+    uint32_t answerStamp_ = 0;
+    // The goals the answers were made for: id and whether it is met, in order.
+    std::vector<std::pair<int32_t, bool>> answeredGoals_;
+    bool answeredWithGoals_ = false;
+    // Drops the goal answers when the goals differ from those they were made for.
+    void KeepAnswersForGoals();
     // Per board cell: whether its top item takes a plane hit (-1 not asked yet).
     std::vector<int8_t> topCanHit_;
     const HitSystem::HitInfo* planeInfo_ = nullptr;

@@ -107,6 +107,30 @@ TEST_F(IncomeTest, APlainPieceIsWorthItsGoalEntryLessTheRankUntilTheGoalIsMet) {
     EXPECT_EQ(income.GetCellIncomeByCell(nullptr), nullptr);
 }
 
+TEST_F(IncomeTest, EachComputationScoresByTheGoalsOfItsOwnFrame) {
+    ItemLevel level({"12", "21"});
+    level.goals.targets = {Target{1, 5, 0}};
+    CollectionIncomeLogic& income = Income(level);
+    // Goals swapped, added or gone between frames, none of them met.
+    const struct {
+        std::vector<Target> goals;
+        int64_t one, two;
+    } frames[] = {
+        {{Target{1, 5, 0}}, 100 - 7, 20},
+        {{Target{2, 5, 0}}, 20, 100 - 7},
+        {{Target{2, 5, 0}, Target{1, 5, 0}}, 100 - 3, 100 - 7},
+        {{}, 20, 20},
+        {{Target{1, 5, 0}}, 100 - 7, 20},
+    };
+    for (const auto& f : frames) {
+        level.goals.targets = f.goals;
+        NextFrame(level);
+        income.Tick();
+        EXPECT_EQ(income.GetCellIncome(level.cell(0, 0)), f.one);
+        EXPECT_EQ(income.GetCellIncome(level.cell(0, 1)), f.two);
+    }
+}
+
 TEST_F(IncomeTest, TheRankIsThePositionAmongIncompleteGoalsAndEqualIncomesKeepTheBoardOrder) {
     ItemLevel level({"123", "333"});
     // Goal 1 complete, goal 2 open (rank 1), goal 3 open (rank 2).
