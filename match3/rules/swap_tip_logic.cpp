@@ -134,10 +134,13 @@ bool SwapTipLogic::fillTable(bool stopAtSpecial) {
     // Each entry stands alone: the rows may go in the order hasSwapTip looks.
     for (int32_t row = matchMaxRow; row >= matchMinRow; --row) {
         TableCell* entry = table_.cells.data() + tableIndex(row, matchMinCol);
+        // The wall level's row, read along without getCell's tests per cell.
+        GameCell* const* wallLine = walls != nullptr ? walls->cellRow(row) : nullptr;
+        const uint32_t wallCols = wallLine != nullptr ? static_cast<uint32_t>(walls->cellColLimit()) : 0;
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col, ++entry) {
             *entry = TableCell{};
             // Without a reader the cells are the wall level's own.
-            GameCell* wallCell = walls != nullptr ? walls->getCell(row, col) : nullptr;
+            GameCell* wallCell = static_cast<uint32_t>(col) < wallCols ? wallLine[col] : nullptr;
             if (wallCell != nullptr) {
                 if (wallCell->leftBorderCell != nullptr && wallCell->leftBorderCell->borderItem() != nullptr)
                     entry->flags |= kLeftWall;
