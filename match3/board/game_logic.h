@@ -268,6 +268,13 @@ public:
         return cellArray_[static_cast<std::size_t>(row) * cellArrayCols_ + static_cast<std::size_t>(col)];
     }
     GameCell* getCell(RowCol rc) const { return getCell(rc.row, rc.col); }
+    // A row's cells from column 0 up to cellColLimit(), or null off the board:
+    // a walk along a row without getCell's tests per cell.
+    GameCell* const* cellRow(int32_t row) const {
+        if (static_cast<uint32_t>(row) >= cellRowLimit_) return nullptr;
+        return cellArray_.data() + static_cast<std::size_t>(row) * cellArrayCols_;
+    }
+    int32_t cellColLimit() const { return static_cast<int32_t>(cellColLimit_); }
     // Changes whenever getCell may answer differently (cells built or dropped,
     // board size set); unique across boards of the process.
     uint64_t cellsVersion() const { return cellsVersion_; }

@@ -94,6 +94,23 @@ TEST(GameLogic, InitBoardRunsOnceAndTheMatchRectangleReachesTheLogics) {
     EXPECT_EQ(l.GetItemCount(ItemType::Color), 4);
 }
 
+TEST(GameLogic, RowWalksSeeTheCellsGetCellGives) {
+    auto record = testing::MakeLevel({"...", "..."});
+    testing::RunningLevel level(record.get());
+    const GameLogic& l = *level.logic;
+    ASSERT_EQ(l.cellColLimit(), 3);
+    EXPECT_EQ(l.cellRow(-1), nullptr);
+    EXPECT_EQ(l.cellRow(2), nullptr);
+    for (int32_t row = 0; row < 2; ++row) {
+        ASSERT_NE(l.cellRow(row), nullptr);
+        for (int32_t col = 0; col < l.cellColLimit(); ++col) {
+            EXPECT_EQ(l.cellRow(row)[col], l.getCell(row, col));
+            EXPECT_NE(l.cellRow(row)[col], nullptr);
+        }
+        EXPECT_EQ(l.getCell(row, l.cellColLimit()), nullptr);  // a row walk stops there too
+    }
+}
+
 TEST(HashCodeGenerator, CountersRestartWithEveryLevelAndTheFirstItemIsTwo) {
     HashCodeGenerator::GenHashCode();
     ViewGUIDGenerator::GenGUID();

@@ -421,13 +421,23 @@ bool MatchLogic::handleMatch(const std::vector<GameCell*>& swapCells) {
             explicit ScanOn(bool& flag) : on(flag) { on = true; }
             ~ScanOn() { on = false; }
         } scanOn(scanTableOn_);
-        // cellAt's board, looked up once for the scan.
-        const GameLogic* level = logic_ != nullptr ? nullptr : gameLogic_ != nullptr ? gameLogic_ : GameLogic::Instance;
+        // cellAt's board, looked up once for the scan. On a level the cells come
+        // straight from its rows, the columns cut to the board: off it are none.
+        const ILogic* const board = logic_;
+        const GameLogic* level = board != nullptr ? nullptr : gameLogic_ != nullptr ? gameLogic_ : GameLogic::Instance;
+        GameCell* const* line = nullptr;
+        int32_t lastCol = matchMaxCol;
+        auto readRow = [&](int32_t row) {
+            if (board != nullptr) return true;
+            line = level != nullptr ? level->cellRow(row) : nullptr;
+            lastCol = line != nullptr ? std::min(matchMaxCol, level->cellColLimit() - 1) : matchMaxCol;
+            return line != nullptr;
+        };
+        const int32_t firstCol = board != nullptr ? matchMinCol : std::max(matchMinCol, 0);
         for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
-            for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
-                GameCell* cell = logic_ != nullptr    ? logic_->getCell(row, col)
-                                 : level != nullptr ? level->getCell(row, col)
-                                                    : nullptr;
+            if (!readRow(row)) continue;
+            for (int32_t col = firstCol; col <= lastCol; ++col) {
+                GameCell* cell = board != nullptr ? board->getCell(row, col) : line[col];
                 if (cell == nullptr || cell->isHidden()) continue;
                 GameItem* item = cell->item();
                 if (item != nullptr && (item->itemType == ItemType::Toy || item->itemType == ItemType::Owl)) {
@@ -435,7 +445,12 @@ bool MatchLogic::handleMatch(const std::vector<GameCell*>& swapCells) {
                     item->onStable();
                     renewScanStamp();
                     scanTableOn_ = true;
-                    if (logic_ == nullptr) level = gameLogic_ != nullptr ? gameLogic_ : GameLogic::Instance;
+                    // The piece may have rebuilt the board: this row is read again,
+                    // or ends with this cell when it has gone.
+                    if (board == nullptr) {
+                        level = gameLogic_ != nullptr ? gameLogic_ : GameLogic::Instance;
+                        if (!readRow(row)) lastCol = col;
+                    }
                     item = cell->item();
                 }
                 if (cell->forbidMatch > 0 || item == nullptr || !item->isStatus(GameItemStatus::HalfStable) ||

@@ -115,7 +115,7 @@ GameItem* SwapTipLogic::movablePiece(int32_t row, int32_t col) const {
 
 GameLogic* SwapTipLogic::wallLevel() const { return level_ != nullptr ? level_ : GameLogic::Instance; }
 
-bool SwapTipLogic::fillTable(bool stopAtSpecial) {
+bool SwapTipLogic::beginTables() {
     const int32_t rows = std::max(matchMaxRow - matchMinRow + 1, 0);
     const int32_t cols = std::max(matchMaxCol - matchMinCol + 1, 0);
     // Only the rectangle's entries are written below: the border keeps its
@@ -126,48 +126,55 @@ bool SwapTipLogic::fillTable(bool stopAtSpecial) {
         table_.width = cols + 2;
         table_.cells.assign(size, TableCell{});
     }
-    const GameLogic* walls = wallLevel();
     // The shape test reads the running level's cells (or this reader's): the
     // same cells as here unless this instance was given another level.
     const bool sameCells = reader_ != nullptr || level_ == nullptr || level_ == GameLogic::Instance;
     if (sameCells) matchLogic->beginColorTable();
-    // Each entry stands alone: the rows may go in the order hasSwapTip looks.
-    for (int32_t row = matchMaxRow; row >= matchMinRow; --row) {
-        TableCell* entry = table_.cells.data() + tableIndex(row, matchMinCol);
-        for (int32_t col = matchMinCol; col <= matchMaxCol; ++col, ++entry) {
-            *entry = TableCell{};
-            // Without a reader the cells are the wall level's own.
-            GameCell* wallCell = walls != nullptr ? walls->getCell(row, col) : nullptr;
-            if (wallCell != nullptr) {
-                if (wallCell->leftBorderCell != nullptr && wallCell->leftBorderCell->borderItem() != nullptr)
-                    entry->flags |= kLeftWall;
-                if (wallCell->topBorderCell != nullptr && wallCell->topBorderCell->borderItem() != nullptr)
-                    entry->flags |= kTopWall;
-            }
-            GameCell* cell = reader_ != nullptr ? reader_->getCell(row, col) : wallCell;
-            GameItem* item = cell != nullptr ? cell->item() : nullptr;
-            const ColorType color = item != nullptr ? item->color() : ColorType::None;
-            if (sameCells && color != ColorType::None) matchLogic->putColorCell(row, col, cell, item, color);
-            // movablePiece and rowColCanSwap with the one cell look-up.
-            if (cell == nullptr || !cell->isUsed() || cell->isHidden() || CoverOnTop(cell)) continue;
-            if (item == nullptr) {
-                entry->flags |= kCanSwapTo;
-            } else if (!item->isForbidSwap()) {
-                entry->flags |= kCanSwapTo;
-                entry->piece = item;
-                entry->kinds = static_cast<uint8_t>((item->itemType == ItemType::Five ? SwapLogic::kFive : 0) |
-                                                    (item->isEffect() ? SwapLogic::kEffect : 0));
-                if (color != ColorType::None && !item->forbidMatch) entry->moveColor = color;
-                if (stopAtSpecial && (entry->kinds & SwapLogic::kEffect) != 0 && item->itemType != ItemType::Five) {
-                    matchLogic->dropColorTable();
-                    return true;
-                }
-            }
+    return sameCells;
+}
+
+bool SwapTipLogic::fillRow(int32_t row, bool sameCells, bool stopAtSpecial) {
+    const GameLogic* walls = wallLevel();
+    TableCell* entry = table_.cells.data() + tableIndex(row, matchMinCol);
+    // The wall level's row, read along without getCell's tests per cell.
+    GameCell* const* wallLine = walls != nullptr ? walls->cellRow(row) : nullptr;
+    const uint32_t wallCols = wallLine != nullptr ? static_cast<uint32_t>(walls->cellColLimit()) : 0;
+    for (int32_t col = matchMinCol; col <= matchMaxCol; ++col, ++entry) {
+        *entry = TableCell{};
+        // Without a reader the cells are the wall level's own.
+        GameCell* wallCell = static_cast<uint32_t>(col) < wallCols ? wallLine[col] : nullptr;
+        if (wallCell != nullptr) {
+            if (wallCell->leftBorderCell != nullptr && wallCell->leftBorderCell->borderItem() != nullptr)
+                entry->flags |= kLeftWall;
+            if (wallCell->topBorderCell != nullptr && wallCell->topBorderCell->borderItem() != nullptr)
+                entry->flags |= kTopWall;
+        }
+        GameCell* cell = reader_ != nullptr ? reader_->getCell(row, col) : wallCell;
+        GameItem* item = cell != nullptr ? cell->item() : nullptr;
+        const ColorType color = item != nullptr ? item->color() : ColorType::None;
+        if (sameCells && color != ColorType::None) matchLogic->putColorCell(row, col, cell, item, color);
+        // movablePiece and rowColCanSwap with the one cell look-up.
+        if (cell == nullptr || !cell->isUsed() || cell->isHidden() || CoverOnTop(cell)) continue;
+        if (item == nullptr) {
+            entry->flags |= kCanSwapTo;
+        } else if (!item->isForbidSwap()) {
+            entry->flags |= kCanSwapTo;
+            entry->piece = item;
+            entry->kinds = static_cast<uint8_t>((item->itemType == ItemType::Five ? SwapLogic::kFive : 0) |
+                                                (item->isEffect() ? SwapLogic::kEffect : 0));
+            if (color != ColorType::None && !item->forbidMatch) entry->moveColor = color;
+            if (stopAtSpecial && (entry->kinds & SwapLogic::kEffect) != 0 && item->itemType != ItemType::Five)
+                return true;
         }
     }
+    return false;
+}
+
+void SwapTipLogic::fillTable() {
+    const bool sameCells = beginTables();
+    for (int32_t row = matchMaxRow; row >= matchMinRow; --row) fillRow(row, sameCells, false);
     if (sameCells) matchLogic->endColorTable();
     else matchLogic->fillColorTable();
-    return false;
 }
 
 uint8_t SwapTipLogic::allKinds(TableCell& entry) {
@@ -195,17 +202,53 @@ struct Around {
 };
 }  // namespace
 
+bool SwapTipLogic::matchMoveInRow(int32_t row) {
+    const ptrdiff_t w = table_.width;
+    const ptrdiff_t colorStride = matchLogic->colorRowStride();
+    const TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
+    const MatchLogic::ColorEntry* colors = matchLogic->colorEntryAt(row, matchMinCol);
+    for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
+        const TableCell& entry = line[col - matchMinCol];
+        const MatchLogic::ColorEntry* hereColors = colors + (col - matchMinCol);
+        const bool here = entry.piece != nullptr;
+        const TableCell& right = (&entry)[1];
+        if ((here || right.piece != nullptr) && (right.flags & kLeftWall) == 0) {
+            if (moveShapeAt(entry, right, hereColors + 1, row, col + 1, NoMatchDirection::Left) != nullptr)
+                return true;
+            if (moveShapeAt(right, entry, hereColors, row, col, NoMatchDirection::Right) != nullptr) return true;
+        }
+        const TableCell& down = (&entry)[w];
+        if ((here || down.piece != nullptr) && (down.flags & kTopWall) == 0) {
+            if (moveShapeAt(entry, down, hereColors + colorStride, row + 1, col, NoMatchDirection::Top) != nullptr)
+                return true;
+            if (moveShapeAt(down, entry, hereColors, row, col, NoMatchDirection::Bottom) != nullptr) return true;
+        }
+    }
+    return false;
+}
+
 bool SwapTipLogic::hasSwapTip() {
     static constexpr Around kAround[4] = {{0, -1, SwapTipDirection::Left, false, kLeftWall},
                                           {0, 1, SwapTipDirection::Right, true, kLeftWall},
                                           {-1, 0, SwapTipDirection::Top, false, kTopWall},
                                           {1, 0, SwapTipDirection::Bottom, true, kTopWall}};
-    // The board stands still meanwhile: each cell is read once. A movable
-    // special other than a colour bomb answers at once, before the rest is read.
-    if (fillTable(true)) return true;
+    // The board stands still meanwhile: each cell is read once, bottom row
+    // first, and the cells past the first move found are not read at all. A
+    // movable special other than a colour bomb answers at once.
+    const bool sameCells = beginTables();
     TablesOn tablesOn(*this);
+    // Rows not read yet are empty in the colour table, which can only hide a
+    // shape. No shape test of a move reaches more than MaxArm rows above the
+    // row the move starts in: its moves are tried once that many rows above it
+    // are read, with every answer final.
+    constexpr int32_t reach = MatchConfigs::MaxArm;
+    if (sameCells) matchLogic->endColorTable();
+    for (int32_t row = matchMaxRow; row >= matchMinRow; --row) {
+        if (fillRow(row, sameCells, true)) return true;
+        if (sameCells && row + reach <= matchMaxRow && matchMoveInRow(row + reach)) return true;
+    }
+    if (!sameCells) matchLogic->fillColorTable();
     const ptrdiff_t w = table_.width;
-    const ptrdiff_t colorStride = matchLogic->colorRowStride();
     for (int32_t row = matchMaxRow; row >= matchMinRow; --row) {
         const TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
@@ -224,28 +267,10 @@ bool SwapTipLogic::hasSwapTip() {
             }
         }
     }
-    // The match moves, bottom up.
-    for (int32_t row = matchMaxRow; row >= matchMinRow; --row) {
-        const TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
-        const MatchLogic::ColorEntry* colors = matchLogic->colorEntryAt(row, matchMinCol);
-        for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
-            const TableCell& entry = line[col - matchMinCol];
-            const MatchLogic::ColorEntry* hereColors = colors + (col - matchMinCol);
-            const bool here = entry.piece != nullptr;
-            const TableCell& right = (&entry)[1];
-            if ((here || right.piece != nullptr) && (right.flags & kLeftWall) == 0) {
-                if (moveShapeAt(entry, right, hereColors + 1, row, col + 1, NoMatchDirection::Left) != nullptr)
-                    return true;
-                if (moveShapeAt(right, entry, hereColors, row, col, NoMatchDirection::Right) != nullptr) return true;
-            }
-            const TableCell& down = (&entry)[w];
-            if ((here || down.piece != nullptr) && (down.flags & kTopWall) == 0) {
-                if (moveShapeAt(entry, down, hereColors + colorStride, row + 1, col, NoMatchDirection::Top) != nullptr)
-                    return true;
-                if (moveShapeAt(down, entry, hereColors, row, col, NoMatchDirection::Bottom) != nullptr) return true;
-            }
-        }
-    }
+    // The match moves not tried while the rows were read, bottom up.
+    const int32_t untried = sameCells ? std::min(matchMaxRow, matchMinRow + reach - 1) : matchMaxRow;
+    for (int32_t row = untried; row >= matchMinRow; --row)
+        if (matchMoveInRow(row)) return true;
     return false;
 }
 

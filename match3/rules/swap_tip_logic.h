@@ -87,10 +87,16 @@ private:
                static_cast<size_t>(col - matchMinCol + 1);
     }
     // Fills this table and the shape test's colour table (from the same cell reads
-    // when both read one board), bottom row first. With stopAtSpecial it stops
-    // at the first movable special that is not a colour bomb, a move by itself,
-    // and answers true; the tables are then off and incomplete.
-    bool fillTable(bool stopAtSpecial = false);
+    // when both read one board), bottom row first.
+    void fillTable();
+    // Sizes this table and starts the colour table when the shape test reads
+    // the same cells (the answer); then each row is filled once.
+    bool beginTables();
+    // With stopAtSpecial it stops at the first movable special that is not a
+    // colour bomb, a move by itself, and answers true; the row is then incomplete.
+    bool fillRow(int32_t row, bool sameCells, bool stopAtSpecial);
+    // A match move starting in the row (along it, or down into the next one).
+    bool matchMoveInRow(int32_t row);
     uint8_t allKinds(TableCell& entry);
     // moveShape from table entries.
     const MatchInfo* moveShapeAt(const TableCell& from, const TableCell& to, const MatchLogic::ColorEntry* toColors,

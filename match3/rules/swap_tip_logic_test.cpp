@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -306,6 +307,25 @@ TEST(SwapTipLogicBoards, AQuestionAskedAgainSeesTheBoardAsItStandsNow) {
     level.piece(1, 0)->forbidMatch = false;
     EXPECT_TRUE(tips.hasSwapTip());
     EXPECT_EQ(tips.getSwapTips().size(), 1u);
+}
+
+// The rows are read bottom up, and a row's moves are tried once every row
+// their shapes reach is read: a move whose line reaches up is found at any
+// height, near the top too, and without it there is none.
+TEST(SwapTipLogicBoards, AMoveWhoseLineReachesUpIsFoundAtAnyHeight) {
+    for (int32_t gap = 2; gap < 7; ++gap) {
+        for (const bool fromBelow : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "gap row " << gap << (fromBelow ? ", mover below" : ", mover beside"));
+            std::vector<std::string> rows(8, "....");
+            rows[static_cast<size_t>(gap - 2)][0] = rows[static_cast<size_t>(gap - 1)][0] = '1';
+            RulesLevel without(rows);
+            EXPECT_FALSE(without.L().swapTipLogic->hasSwapTip());
+            (fromBelow ? rows[static_cast<size_t>(gap + 1)][0] : rows[static_cast<size_t>(gap)][1]) = '1';
+            RulesLevel with(rows);
+            EXPECT_TRUE(with.L().swapTipLogic->hasSwapTip());
+            EXPECT_FALSE(with.L().swapTipLogic->getSwapTips().empty());
+        }
+    }
 }
 
 // A rocket low on the board answers before the rows above are read: the

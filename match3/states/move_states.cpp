@@ -89,9 +89,18 @@ void FallMatchState::updateFall() {
 bool FallMatchState::updateMatch() {
     GameLogic* level = Level();
     const bool matched = level->matchLogic->handleMatch();
-    for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row)
-        for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col) {
-            GameCell* cell = level->getCell(row, col);
+    // The cells come straight from the board's rows; a piece settling may
+    // rebuild the board, and the row is read again after it.
+    for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row) {
+        GameCell* const* line = nullptr;
+        int32_t lastCol = -1;
+        auto readRow = [&] {
+            line = level->cellRow(row);
+            lastCol = line != nullptr ? std::min(level->matchMaxCol, level->cellColLimit() - 1) : -1;
+        };
+        readRow();
+        for (int32_t col = std::max(level->matchMinCol, 0); col <= lastCol; ++col) {
+            GameCell* cell = line[col];
             if (cell == nullptr || cell->isEmpty() || cell->isForbidMatch()) continue;
             const auto& delayed = level->matchLogic->needDelayMatch;
             if (!delayed.empty() && delayed.count(cell->key) != 0) continue;
@@ -100,7 +109,9 @@ bool FallMatchState::updateMatch() {
             piece->SetCurItemStatus(GameItemStatus::Stable, false);
             piece->onStable();
             piece->ResetFallFrames();
+            readRow();
         }
+    }
     return matched;
 }
 
@@ -167,13 +178,16 @@ void RefreshState::updateLogic() {
     // setCellProducedIndexZero's work, without a call per cell.
     // The rectangle is clipped to the board first, as isValidRowCol would per cell.
     const auto& r = level->fallLogicRect;
-    const int32_t lastRow = std::min(r[1], level->rows - 1), lastCol = std::min(r[3], level->cols - 1);
-    for (int32_t row = std::max(r[0], 0); row <= lastRow; ++row)
+    const int32_t lastRow = std::min(r[1], level->rows - 1);
+    const int32_t lastCol = std::min({r[3], level->cols - 1, level->cellColLimit() - 1});
+    for (int32_t row = std::max(r[0], 0); row <= lastRow; ++row) {
+        GameCell* const* line = level->cellRow(row);
+        if (line == nullptr) continue;
         for (int32_t col = std::max(r[2], 0); col <= lastCol; ++col) {
-            GameCell* cell = level->getCell(row, col);
-            GameItem* item = cell != nullptr ? cell->item() : nullptr;
+            GameItem* item = line[col] != nullptr ? line[col]->item() : nullptr;
             if (item != nullptr && item->beProducedIndex != 0) item->beProducedIndex = 0;
         }
+    }
 }
 
 // ---- SuccessState, FailState ----
@@ -280,9 +294,11 @@ void SwapState::sendTopItemTypes(GameLogic* level) {
         if (!slot) slot.emplace();
         std::vector<ItemType>& line = *slot;
         line.assign(static_cast<std::size_t>(level->cols), static_cast<ItemType>(0));
+        GameCell* const* cells = level->cellRow(row);
+        const uint32_t cellCols = cells != nullptr ? static_cast<uint32_t>(level->cellColLimit()) : 0;
         for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col) {
             if (col < 0 || col >= level->cols) continue;
-            GameCell* cell = level->getCell(row, col);
+            GameCell* cell = static_cast<uint32_t>(col) < cellCols ? cells[col] : nullptr;
             Item* top = cell != nullptr ? cell->getTopItem() : nullptr;
             line[static_cast<std::size_t>(col)] = top != nullptr ? top->itemType : static_cast<ItemType>(-1);
         }
