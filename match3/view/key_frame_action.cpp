@@ -1,6 +1,7 @@
 #include "match3/view/key_frame_action.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -143,26 +144,48 @@ template <class P, bool Move>
         });
 }
 
-// A scale steps its x part then its y part, each on a clock equal to its own
-// and without easing (its own ease changes nothing, so it is not evaluated).
+// A scale steps its x part then its y part (or the other way round), each
+// on a clock equal to its own and without easing (its own ease changes
+// nothing, so it is not evaluated).
 void StepScale(Frame& f, View* v, float dt) {
     bool first = false;
     StepFrame(
         f, dt, false, [&] { first = true; },
         [&](float p, float) {
             if (v == nullptr) return;
+            // A scale set leaves the other axis as it is: both starts can be read first.
             if (first) {
                 f.startValue = v->scaleX();
                 f.deltaValue = f.value - f.startValue;
-            }
-            v->setScaleX(f.startValue + f.deltaValue * p);
-            if (first) {
                 f.startValueY = v->scaleY();
-                f.deltaValueY = f.value - f.startValueY;
+                f.deltaValueY = f.valueY - f.startValueY;
             }
-            v->setScaleY(f.startValueY + f.deltaValueY * p);
+            const float sx = f.startValue + f.deltaValue * p;
+            const float sy = f.startValueY + f.deltaValueY * p;
+            if (f.yFirst)
+                v->setScaleYX(sy, sx);
+            else
+                v->setScaleXY(sx, sy);
         },
         [] {});
+}
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// Whether a frame scaling one axis joins the frame before it, scaling the other.
+bool JoinsScale(const Frame& before, const Frame& f) {
+    const bool axes = (before.type == KeyFrameType::ScaleToX && f.type == KeyFrameType::ScaleToY) ||
+                      (before.type == KeyFrameType::ScaleToY && f.type == KeyFrameType::ScaleToX);
+    return axes && !before.isEnd && !f.isEnd && before.ease == nullptr && SameBits(before.start, f.start) &&
+           SameBits(before.durationTime, f.durationTime);
+}
+
+// The two frames as one scale, in their list order.
+void JoinScale(Frame& before, const Frame& f) {
+    before.yFirst = before.type == KeyFrameType::ScaleToY;
+    before.valueY = before.yFirst ? before.value : f.value;
+    if (before.yFirst) before.value = f.value;
+    before.type = KeyFrameType::ScaleTo;
 }
 
 [[gnu::always_inline]] inline void StepOne(Frame& f, View* v, float dt) {
@@ -274,17 +297,24 @@ void KeyFrameAction::initActions() {
         if (f->type < KeyFrameType::MoveByX || f->type > KeyFrameType::ZOrderTo)
             throw std::out_of_range("key-frame type " + std::to_string(static_cast<int32_t>(f->type)) +
                                     " has no view action");
-        TimedTween& t = actions.emplace_back();
-        t.order = static_cast<uint32_t>(actions.size() - 1);
+        TimedTween t;
+        t.order = static_cast<uint32_t>(actions.size());
         t.start = f->t;
         t.durationTime = f->dur;
         t.value = f->v;
+        t.valueY = f->v;
         t.type = f->type;
         InitFrame(t, state, view);
-        if (f->ease.size() >= 4) {
+        const bool eased = f->ease.size() >= 4;
+        if (!eased && !actions.empty() && JoinsScale(actions.back(), t)) {
+            JoinScale(actions.back(), t);
+            continue;
+        }
+        if (eased) {
             t.ease = CubeBezier::GetItem();
             t.ease->SetCurve(f->ease[0], f->ease[1], f->ease[2], f->ease[3]);
         }
+        actions.push_back(std::move(t));
     }
 }
 
