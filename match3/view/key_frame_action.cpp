@@ -147,7 +147,7 @@ template <class P, bool Move>
 // A scale steps its x part then its y part (or the other way round), each
 // on a clock equal to its own and without easing (its own ease changes
 // nothing, so it is not evaluated).
-void StepScale(Frame& f, View* v, float dt) {
+[[gnu::always_inline]] inline void StepScale(Frame& f, View* v, float dt) {
     bool first = false;
     StepFrame(
         f, dt, false, [&] { first = true; },
@@ -320,7 +320,8 @@ void KeyFrameAction::initActions() {
 
 void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime::OriFrameToTime(frameCount); }
 
-void KeyFrameAction::step() { stepAs<KeyFrameAction>(); }
+// One function for the whole step: the runner steps one of these per animated view.
+[[gnu::flatten]] void KeyFrameAction::step() { stepAs<KeyFrameAction>(); }
 
 void KeyFrameAction::startFrames() {
     // The frames whose time has come join the started ones at their list
