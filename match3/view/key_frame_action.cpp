@@ -297,8 +297,8 @@ void KeyFrameAction::initActions() {
         if (f->type < KeyFrameType::MoveByX || f->type > KeyFrameType::ZOrderTo)
             throw std::out_of_range("key-frame type " + std::to_string(static_cast<int32_t>(f->type)) +
                                     " has no view action");
-        TimedTween t;
-        t.order = static_cast<uint32_t>(actions.size());
+        TimedTween& t = actions.emplace_back();
+        t.order = static_cast<uint32_t>(actions.size() - 1);
         t.start = f->t;
         t.durationTime = f->dur;
         t.value = f->v;
@@ -306,15 +306,15 @@ void KeyFrameAction::initActions() {
         t.type = f->type;
         InitFrame(t, state, view);
         const bool eased = f->ease.size() >= 4;
-        if (!eased && !actions.empty() && JoinsScale(actions.back(), t)) {
-            JoinScale(actions.back(), t);
+        if (!eased && actions.size() > 1 && JoinsScale(actions[actions.size() - 2], t)) {
+            JoinScale(actions[actions.size() - 2], t);
+            actions.pop_back();
             continue;
         }
         if (eased) {
             t.ease = CubeBezier::GetItem();
             t.ease->SetCurve(f->ease[0], f->ease[1], f->ease[2], f->ease[3]);
         }
-        actions.push_back(std::move(t));
     }
 }
 
