@@ -263,9 +263,9 @@ TEST_F(ViewActions, KeyFramesWriteExactlyWhatTheirTweensWrite) {
     tweened->remove();
 }
 
-// Scale frames of one timing play as one scale; what they write, the
-// transform's other axes included, stays what their tweens write in either
-// order, also once a part goes infinite.
+// Scale frames of one timing play as one scale, led by a move or fade of
+// that timing; what they write, the transform's other axes included, stays
+// what their tweens write in either order, also once a part goes infinite.
 TEST_F(ViewActions, PairedScaleFramesWriteWhatTheirTweensWrite) {
     GameStatus::deltaTime.store(1.0f / 60.0f);
     const float inf = std::numeric_limits<float>::infinity();
@@ -276,9 +276,12 @@ TEST_F(ViewActions, PairedScaleFramesWriteWhatTheirTweensWrite) {
         bool eased;
     };
     const std::vector<Frame> frames{
-        {KeyFrameType::ScaleToY, 12, 0.7f, false}, {KeyFrameType::ScaleToX, 12, 1.3f, false},
+        {KeyFrameType::MoveByY, 12, 0.3f, false},  {KeyFrameType::ScaleToY, 12, 0.7f, false},
+        {KeyFrameType::ScaleToX, 12, 1.3f, false}, {KeyFrameType::MoveToX, 9, -0.6f, false},
         {KeyFrameType::ScaleToX, 9, 1.4f, false},  {KeyFrameType::ScaleToY, 9, 0.95f, false},
-        {KeyFrameType::ScaleToY, 5, inf, false},   {KeyFrameType::ScaleToX, 5, 0.8f, false},
+        {KeyFrameType::OpacityTo, 5, 0.2f, false}, {KeyFrameType::ScaleToY, 5, inf, false},
+        {KeyFrameType::ScaleToX, 5, 0.8f, false},  {KeyFrameType::RotationBy, 3, 30.0f, false},
+        {KeyFrameType::ScaleTo, 3, 1.25f, false},
         {KeyFrameType::ScaleToX, 7, 1.2f, true},   {KeyFrameType::ScaleToY, 7, 0.9f, false},
         {KeyFrameType::ScaleToY, 4, 1.1f, false},  {KeyFrameType::ScaleToX, 6, 1.05f, false},
     };
@@ -308,6 +311,10 @@ TEST_F(ViewActions, PairedScaleFramesWriteWhatTheirTweensWrite) {
         SCOPED_TRACE(step);
         EXPECT_EQ(bits(played->scaleX()), bits(tweened->scaleX()));
         EXPECT_EQ(bits(played->scaleY()), bits(tweened->scaleY()));
+        EXPECT_EQ(bits(played->x()), bits(tweened->x()));
+        EXPECT_EQ(bits(played->y()), bits(tweened->y()));
+        EXPECT_EQ(bits(played->opacity()), bits(tweened->opacity()));
+        EXPECT_EQ(bits(played->rotation()), bits(tweened->rotation()));
         const engine::Vector3 a = played->transform()->localScale(), b = tweened->transform()->localScale();
         EXPECT_EQ(bits(a.x), bits(b.x));
         EXPECT_EQ(bits(a.y), bits(b.y));
