@@ -152,7 +152,7 @@ template <class P, bool Move>
         });
 }
 
-// A scale's lead, its whole step on the scale's clock (an ease it has none).
+// A scale's lead: its whole step, on the scale's clock (it has no ease).
 template <class P, bool Move, bool Absolute>
 [[gnu::always_inline]] inline void StepLeadAs(Frame& f, View* v, bool first, float p, float lp) {
     if constexpr (Absolute) {
