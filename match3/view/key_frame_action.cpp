@@ -1,6 +1,7 @@
 #include "match3/view/key_frame_action.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -114,13 +115,28 @@ void FileAtEnd(View* v) {
     if (v != nullptr) FileViewAtPoint(v, v->x(), v->y());
 }
 
+// The logic of a relative and an absolute tween (its start read at its first step).
+template <class P>
+[[gnu::always_inline]] inline void AddEased(View* v, float value, float p, float lp) {
+    if (v != nullptr) P::set(v, P::get(v) + (value * p - value * lp));
+}
+
+template <class P>
+[[gnu::always_inline]] inline void TakeStart(View* v, float value, float& start, float& delta) {
+    if (v == nullptr) return;
+    start = P::get(v);
+    delta = value - start;
+}
+
+template <class P>
+[[gnu::always_inline]] inline void SetEased(View* v, float start, float delta, float p) {
+    if (v != nullptr) P::set(v, start + delta * p);
+}
+
 template <class P, bool Move>
 [[gnu::always_inline]] inline void StepBy(Frame& f, View* v, float dt) {
     StepFrame(
-        f, dt, true, [] {},
-        [&](float p, float lp) {
-            if (v != nullptr) P::set(v, P::get(v) + (f.value * p - f.value * lp));
-        },
+        f, dt, true, [] {}, [&](float p, float lp) { AddEased<P>(v, f.value, p, lp); },
         [&] {
             if constexpr (Move) FileAtEnd(v);
         });
@@ -129,40 +145,101 @@ template <class P, bool Move>
 template <class P, bool Move>
 [[gnu::always_inline]] inline void StepTo(Frame& f, View* v, float dt) {
     StepFrame<false>(
-        f, dt, true,
-        [&] {
-            if (v == nullptr) return;
-            f.startValue = P::get(v);
-            f.deltaValue = f.value - f.startValue;
-        },
-        [&](float p, float) {
-            if (v != nullptr) P::set(v, f.startValue + f.deltaValue * p);
-        },
+        f, dt, true, [&] { TakeStart<P>(v, f.value, f.startValue, f.deltaValue); },
+        [&](float p, float) { SetEased<P>(v, f.startValue, f.deltaValue, p); },
         [&] {
             if constexpr (Move) FileAtEnd(v);
         });
 }
 
-// A scale steps its x part then its y part, each on a clock equal to its own
-// and without easing (its own ease changes nothing, so it is not evaluated).
-void StepScale(Frame& f, View* v, float dt) {
+// A scale's lead: its whole step, on the scale's clock (it has no ease).
+template <class P, bool Move, bool Absolute>
+[[gnu::always_inline]] inline void StepLeadAs(Frame& f, View* v, bool first, float p, float lp) {
+    if constexpr (Absolute) {
+        if (first) TakeStart<P>(v, f.leadValue, f.leadStartValue, f.leadDeltaValue);
+        SetEased<P>(v, f.leadStartValue, f.leadDeltaValue, p);
+    } else {
+        AddEased<P>(v, f.leadValue, p, lp);
+    }
+    if constexpr (Move)
+        if (f.isEnd) FileAtEnd(v);
+}
+
+[[gnu::always_inline]] inline void StepLead(Frame& f, View* v, bool first, float p, float lp) {
+    switch (f.leadType) {
+        case KeyFrameType::MoveByX: return StepLeadAs<PropX, true, false>(f, v, first, p, lp);
+        case KeyFrameType::MoveByY: return StepLeadAs<PropY, true, false>(f, v, first, p, lp);
+        case KeyFrameType::MoveToX: return StepLeadAs<PropX, true, true>(f, v, first, p, lp);
+        case KeyFrameType::MoveToY: return StepLeadAs<PropY, true, true>(f, v, first, p, lp);
+        case KeyFrameType::OpacityBy: return StepLeadAs<PropOpacity, false, false>(f, v, first, p, lp);
+        case KeyFrameType::OpacityTo: return StepLeadAs<PropOpacity, false, true>(f, v, first, p, lp);
+        case KeyFrameType::RotationBy: return StepLeadAs<PropRotation, false, false>(f, v, first, p, lp);
+        case KeyFrameType::RotationTo: return StepLeadAs<PropRotation, false, true>(f, v, first, p, lp);
+        default: return;
+    }
+}
+
+// A scale steps its lead, then its x part then its y part (or the other way
+// round), each on a clock equal to its own and without easing (its own ease
+// changes nothing, so it is not evaluated).
+[[gnu::always_inline]] inline void StepScale(Frame& f, View* v, float dt) {
     bool first = false;
     StepFrame(
         f, dt, false, [&] { first = true; },
-        [&](float p, float) {
+        [&](float p, float lp) {
+            StepLead(f, v, first, p, lp);
             if (v == nullptr) return;
+            // A scale set leaves the other axis as it is: both starts can be read first.
             if (first) {
                 f.startValue = v->scaleX();
                 f.deltaValue = f.value - f.startValue;
-            }
-            v->setScaleX(f.startValue + f.deltaValue * p);
-            if (first) {
                 f.startValueY = v->scaleY();
-                f.deltaValueY = f.value - f.startValueY;
+                f.deltaValueY = f.valueY - f.startValueY;
             }
-            v->setScaleY(f.startValueY + f.deltaValueY * p);
+            const float sx = f.startValue + f.deltaValue * p;
+            const float sy = f.startValueY + f.deltaValueY * p;
+            if (f.yFirst)
+                v->setScaleYX(sy, sx);
+            else
+                v->setScaleXY(sx, sy);
         },
         [] {});
+}
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// Whether a frame scaling one axis joins the frame before it, scaling the other.
+bool JoinsScale(const Frame& before, const Frame& f) {
+    const bool axes = (before.type == KeyFrameType::ScaleToX && f.type == KeyFrameType::ScaleToY) ||
+                      (before.type == KeyFrameType::ScaleToY && f.type == KeyFrameType::ScaleToX);
+    return axes && !before.isEnd && !f.isEnd && before.ease == nullptr && SameBits(before.start, f.start) &&
+           SameBits(before.durationTime, f.durationTime);
+}
+
+// The two frames as one scale, in their list order.
+void JoinScale(Frame& before, const Frame& f) {
+    before.yFirst = before.type == KeyFrameType::ScaleToY;
+    before.valueY = before.yFirst ? before.value : f.value;
+    if (before.yFirst) before.value = f.value;
+    before.type = KeyFrameType::ScaleTo;
+}
+
+// Whether a frame leads the scale listed just after it.
+bool LeadsScale(const Frame& f, const Frame& scale) {
+    const bool leads = f.type >= KeyFrameType::MoveByX && f.type <= KeyFrameType::MoveToY &&
+                       f.type != KeyFrameType::ScaleTo && f.type != KeyFrameType::ScaleToX &&
+                       f.type != KeyFrameType::ScaleToY;
+    return leads && scale.type == KeyFrameType::ScaleTo && scale.leadType == KeyFrameType::None &&
+           !f.isEnd && !scale.isEnd && f.ease == nullptr && scale.ease == nullptr && SameBits(f.start, scale.start) &&
+           SameBits(f.durationTime, scale.durationTime);
+}
+
+// The scale with its lead, at the lead's list place.
+void TakeLead(Frame& lead, Frame&& scale) {
+    scale.leadType = lead.type;
+    scale.leadValue = lead.value;
+    scale.order = lead.order;
+    lead = std::move(scale);
 }
 
 [[gnu::always_inline]] inline void StepOne(Frame& f, View* v, float dt) {
@@ -279,18 +356,28 @@ void KeyFrameAction::initActions() {
         t.start = f->t;
         t.durationTime = f->dur;
         t.value = f->v;
+        t.valueY = f->v;
         t.type = f->type;
         InitFrame(t, state, view);
-        if (f->ease.size() >= 4) {
+        const bool eased = f->ease.size() >= 4;
+        if (eased) {
             t.ease = CubeBezier::GetItem();
             t.ease->SetCurve(f->ease[0], f->ease[1], f->ease[2], f->ease[3]);
+        } else if (actions.size() > 1 && JoinsScale(actions[actions.size() - 2], t)) {
+            JoinScale(actions[actions.size() - 2], t);
+            actions.pop_back();
+        }
+        if (actions.size() > 1 && LeadsScale(actions[actions.size() - 2], actions.back())) {
+            TakeLead(actions[actions.size() - 2], std::move(actions.back()));
+            actions.pop_back();
         }
     }
 }
 
 void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime::OriFrameToTime(frameCount); }
 
-void KeyFrameAction::step() { stepAs<KeyFrameAction>(); }
+// One function for the whole step: the runner steps one of these per animated view.
+[[gnu::flatten]] void KeyFrameAction::step() { stepAs<KeyFrameAction>(); }
 
 void KeyFrameAction::startFrames() {
     // The frames whose time has come join the started ones at their list

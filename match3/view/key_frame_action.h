@@ -32,6 +32,11 @@ public:
     std::shared_ptr<OneKeyFrameDataList> keyFrameDataList;
     // One running frame: its start on this action's clock, its own clock and
     // what its tween class would hold (a scale keeps both axes, as its two parts did).
+    // Frames scaling x and y next to each other in the list, with the same
+    // start and length and no ease, play as one scale: their clocks agree at
+    // every step, and a scale steps its parts one after the other. A move,
+    // fade or turn listed just before a scale on the same clock leads it:
+    // it steps first, on the scale's clock.
     struct TimedTween {
         float start = 0;
         float durationTime = 0;
@@ -40,10 +45,14 @@ public:
         float value = 0;  // the change of a relative frame, the target of an absolute one
         float startValue = 0, deltaValue = 0;
         float startValueY = 0, deltaValueY = 0;
+        float valueY = 0;  // a scale's y target
+        KeyFrameType leadType = KeyFrameType::None;
+        float leadValue = 0, leadStartValue = 0, leadDeltaValue = 0;
         KeyFrameType type = KeyFrameType::None;
         uint32_t order = 0;  // its place in the key-frame list
         bool isStart = false;
         bool isEnd = false;
+        bool yFirst = false;  // a scale of two frames, the y one first
         std::shared_ptr<CubeBezier> ease;
     };
     // The frames not ended yet: the started ones first, then those still

@@ -191,27 +191,48 @@ void View::SetCanChangeRowCol(bool value) {
     }
 }
 
+namespace {
+
+// A scale set on one axis; tweens set scales every step: the other axes are
+// nearly always finite, tested as bits.
+engine::Vector3 WithScaleX(engine::Vector3 s, float x) {
+    if (NotFinite(s.y) || NotFinite(s.z)) [[unlikely]]
+        return {x, FiniteOrOne(s.y), FiniteOrOne(s.z)};
+    return {x, s.y, s.z};
+}
+
+engine::Vector3 WithScaleY(engine::Vector3 s, float y) {
+    if (NotFinite(s.x) || NotFinite(s.z)) [[unlikely]]
+        return {FiniteOrOne(s.x), y, FiniteOrOne(s.z)};
+    return {s.x, y, s.z};
+}
+
+}  // namespace
+
+float View::heldScale(float value) const { return isFallShakeAni > 0 && isFallShakeForceIsOne ? 1.0f : value; }
+
 void View::setScaleX(float value) {
-    _scaleX = isFallShakeAni > 0 && isFallShakeForceIsOne ? 1.0f : value;
-    if (engine::Transform* t = transform()) {
-        const engine::Vector3 s = t->localScale();
-        // Tweens set scales every step: the other axes are nearly always finite, tested as bits.
-        if (NotFinite(s.y) || NotFinite(s.z)) [[unlikely]]
-            t->SetLocalScale({_scaleX, FiniteOrOne(s.y), FiniteOrOne(s.z)});
-        else
-            t->SetLocalScale({_scaleX, s.y, s.z});
-    }
+    _scaleX = heldScale(value);
+    if (engine::Transform* t = transform()) t->SetLocalScale(WithScaleX(t->localScale(), _scaleX));
 }
 
 void View::setScaleY(float value) {
-    _scaleY = isFallShakeAni > 0 && isFallShakeForceIsOne ? 1.0f : value;
-    if (engine::Transform* t = transform()) {
-        const engine::Vector3 s = t->localScale();
-        if (NotFinite(s.x) || NotFinite(s.z)) [[unlikely]]
-            t->SetLocalScale({FiniteOrOne(s.x), _scaleY, FiniteOrOne(s.z)});
-        else
-            t->SetLocalScale({s.x, _scaleY, s.z});
-    }
+    _scaleY = heldScale(value);
+    if (engine::Transform* t = transform()) t->SetLocalScale(WithScaleY(t->localScale(), _scaleY));
+}
+
+void View::setScaleXY(float sx, float sy) {
+    _scaleX = heldScale(sx);
+    _scaleY = heldScale(sy);
+    if (engine::Transform* t = transform())
+        t->SetLocalScale(WithScaleY(WithScaleX(t->localScale(), _scaleX), _scaleY));
+}
+
+void View::setScaleYX(float sy, float sx) {
+    _scaleY = heldScale(sy);
+    _scaleX = heldScale(sx);
+    if (engine::Transform* t = transform())
+        t->SetLocalScale(WithScaleX(WithScaleY(t->localScale(), _scaleY), _scaleX));
 }
 
 void View::setRotation(float degrees) {

@@ -103,6 +103,9 @@ public:
     virtual void setScaleX(float value) final;
     virtual float scaleY() const final { return _scaleY; }
     virtual void setScaleY(float value) final;
+    // Both at once, as setScaleX then setScaleY leave them (or the other way round).
+    void setScaleXY(float sx, float sy);
+    void setScaleYX(float sy, float sx);
     virtual float oriScaleX() const { return _oriScaleX; }
     virtual void setOriScaleX(float value) { _oriScaleX = value; }
     virtual float oriScaleY() const { return _oriScaleY; }
@@ -141,6 +144,9 @@ public:
     RowCol _lastRowCol{-1, -1};
 
 private:
+    // What a scale set keeps: 1 while a fall shake holds the scale at one.
+    float heldScale(float value) const;
+
     engine::ObjectRef<engine::GameObject> gameObject_;
     engine::ObjectRef<OpacitySupportCom> opacitySupportCom_;
     float _x = 0, _y = 0, _z = 0;

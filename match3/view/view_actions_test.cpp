@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/animation.h"
+#include "engine/transform.h"
 #include "match3/bridge/game_logic_bridge.h"
 #include "match3/config/key_frame_data_config.h"
 #include "match3/view/effect_view_action.h"
@@ -254,6 +258,69 @@ TEST_F(ViewActions, KeyFramesWriteExactlyWhatTheirTweensWrite) {
         Step();
     }
     EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(runner()->actions().empty());
+    played->remove();
+    tweened->remove();
+}
+
+// Scale frames of one timing play as one scale, led by a move or fade of
+// that timing; what they write, the transform's other axes included, stays
+// what their tweens write in either order, also once a part goes infinite.
+TEST_F(ViewActions, PairedScaleFramesWriteWhatTheirTweensWrite) {
+    GameStatus::deltaTime.store(1.0f / 60.0f);
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Frame {
+        KeyFrameType type;
+        int32_t length;  // frames; the list is played by end time
+        float value;
+        bool eased;
+    };
+    const std::vector<Frame> frames{
+        {KeyFrameType::MoveByY, 12, 0.3f, false},  {KeyFrameType::ScaleToY, 12, 0.7f, false},
+        {KeyFrameType::ScaleToX, 12, 1.3f, false}, {KeyFrameType::MoveToX, 9, -0.6f, false},
+        {KeyFrameType::ScaleToX, 9, 1.4f, false},  {KeyFrameType::ScaleToY, 9, 0.95f, false},
+        {KeyFrameType::OpacityTo, 5, 0.2f, false}, {KeyFrameType::ScaleToY, 5, inf, false},
+        {KeyFrameType::ScaleToX, 5, 0.8f, false},  {KeyFrameType::RotationBy, 3, 30.0f, false},
+        {KeyFrameType::ScaleTo, 3, 1.25f, false},
+        {KeyFrameType::ScaleToX, 7, 1.2f, true},   {KeyFrameType::ScaleToY, 7, 0.9f, false},
+        {KeyFrameType::ScaleToY, 4, 1.1f, false},  {KeyFrameType::ScaleToX, 6, 1.05f, false},
+    };
+    auto played = Bound();
+    auto tweened = Bound();
+    auto list = OneKeyFrameDataList::GetItem();
+    for (const auto& f : frames) {
+        if (f.eased)
+            list->pushData(f.type, 0, f.length, f.value, std::vector<float>{0.42f, 0.0f, 0.58f, 1.0f});
+        else
+            list->pushData(f.type, 0, f.length, f.value);
+    }
+    auto action = KeyFrameAction::GetAction(runner(), played.get(), list);
+    for (const auto& f : list->frames()) {
+        auto tween = KeyFrameAction::ActionConstructor(f->type)(f->dur, runner(), tweened.get(), f->v);
+        if (f->ease.size() >= 4) {
+            auto bezier = CubeBezier::GetItem();
+            bezier->SetCurve(f->ease[0], f->ease[1], f->ease[2], f->ease[3]);
+            tween->ease = std::move(bezier);
+        }
+        Add(std::move(tween));
+    }
+    Add(std::move(action));
+    // Bits: an infinite start turns later parts into NaN.
+    auto bits = [](float x) { return std::bit_cast<uint32_t>(x); };
+    for (int step = 0; step <= 14; ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(bits(played->scaleX()), bits(tweened->scaleX()));
+        EXPECT_EQ(bits(played->scaleY()), bits(tweened->scaleY()));
+        EXPECT_EQ(bits(played->x()), bits(tweened->x()));
+        EXPECT_EQ(bits(played->y()), bits(tweened->y()));
+        EXPECT_EQ(bits(played->opacity()), bits(tweened->opacity()));
+        EXPECT_EQ(bits(played->rotation()), bits(tweened->rotation()));
+        const engine::Vector3 a = played->transform()->localScale(), b = tweened->transform()->localScale();
+        EXPECT_EQ(bits(a.x), bits(b.x));
+        EXPECT_EQ(bits(a.y), bits(b.y));
+        EXPECT_EQ(bits(a.z), bits(b.z));
+        Step();
+    }
     EXPECT_TRUE(runner()->actions().empty());
     played->remove();
     tweened->remove();
