@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
+#include <span>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -367,10 +369,19 @@ void World::RefreshActive(GameObject* go) {
     // A bare node (a group of children) runs nothing itself.
     if (!go->components_.empty() && !NotifyComponents(go, now, frees)) return;
     if (go->transform_.children_.empty()) return;
-    ScratchLease<GameObject> kidsLease(objectScratch_);
-    auto& kids = *kidsLease;
-    for (Transform* ch : go->transform_.children_) kids.push_back({ch->gameObject_, ch->gameObject_->GetInstanceID()});
-    for (const auto& e : kids) {
+    const std::vector<Transform*>& children = go->transform_.children_;
+    const size_t n = children.size();
+    // The few children most objects have stay on the stack.
+    Taken<GameObject> few[4];
+    std::optional<ScratchLease<GameObject>> many;
+    Taken<GameObject>* kids = few;
+    if (n > std::size(few)) {
+        many.emplace(objectScratch_);
+        (**many).resize(n);
+        kids = (**many).data();
+    }
+    for (size_t i = 0; i < n; ++i) kids[i] = {children[i]->gameObject_, children[i]->gameObject_->GetInstanceID()};
+    for (const Taken<GameObject>& e : std::span(kids, n)) {
         if (frees_ != frees && !IsLiveObject(e.ptr, e.id)) continue;
         GameObject* k = e.ptr;
         if (k->transform_.parent_ == &go->transform_) RefreshActive(k);
