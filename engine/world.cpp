@@ -359,35 +359,6 @@ bool World::Reparent(Transform* t, Transform* parent) {
     return true;
 }
 
-void World::RefreshActive(GameObject* go) {
-    const Transform* p = go->transform_.parent_;
-    bool now = go->activeSelf_ && !go->removing_ && (!p || p->gameObject_->activeInHierarchy_);
-    if (now == go->activeInHierarchy_) return;
-    go->activeInHierarchy_ = now;
-    // Callbacks may free what the lists hold; only then is each entry looked up again.
-    const unsigned long long frees = frees_;
-    // A bare node (a group of children) runs nothing itself.
-    if (!go->components_.empty() && !NotifyComponents(go, now, frees)) return;
-    if (go->transform_.children_.empty()) return;
-    const std::vector<Transform*>& children = go->transform_.children_;
-    const size_t n = children.size();
-    // The few children most objects have stay on the stack.
-    Taken<GameObject> few[4];
-    std::optional<ScratchLease<GameObject>> many;
-    Taken<GameObject>* kids = few;
-    if (n > std::size(few)) {
-        many.emplace(objectScratch_);
-        (**many).resize(n);
-        kids = (**many).data();
-    }
-    for (size_t i = 0; i < n; ++i) kids[i] = {children[i]->gameObject_, children[i]->gameObject_->GetInstanceID()};
-    for (const Taken<GameObject>& e : std::span(kids, n)) {
-        if (frees_ != frees && !IsLiveObject(e.ptr, e.id)) continue;
-        GameObject* k = e.ptr;
-        if (k->transform_.parent_ == &go->transform_) RefreshActive(k);
-    }
-}
-
 // Inline in the walk: most objects hold a component or two, and a call of
 // its own would cost about what the walk does for them.
 [[gnu::always_inline]] inline bool World::NotifyComponents(GameObject* go, bool now, unsigned long long frees) {
@@ -423,6 +394,44 @@ void World::RefreshActive(GameObject* go) {
             DeactivateComponent(c);
     }
     return (frees_ == frees || IsLiveObject(go, goId)) && go->activeInHierarchy_ == now;
+}
+
+// Inline: the walk also runs it alone for each child without children,
+// which then needs no call of its own.
+[[gnu::always_inline]] inline bool World::RefreshSelf(GameObject* go) {
+    const Transform* p = go->transform_.parent_;
+    bool now = go->activeSelf_ && !go->removing_ && (!p || p->gameObject_->activeInHierarchy_);
+    if (now == go->activeInHierarchy_) return false;
+    go->activeInHierarchy_ = now;
+    // A bare node (a group of children) runs nothing itself.
+    return go->components_.empty() || NotifyComponents(go, now, frees_);
+}
+
+void World::RefreshActive(GameObject* go) {
+    // Callbacks may free what the lists hold; only then is each entry looked up again.
+    const unsigned long long frees = frees_;
+    if (!RefreshSelf(go) || go->transform_.children_.empty()) return;
+    const std::vector<Transform*>& children = go->transform_.children_;
+    const size_t n = children.size();
+    // The few children most objects have stay on the stack.
+    Taken<GameObject> few[4];
+    std::optional<ScratchLease<GameObject>> many;
+    Taken<GameObject>* kids = few;
+    if (n > std::size(few)) {
+        many.emplace(objectScratch_);
+        (**many).resize(n);
+        kids = (**many).data();
+    }
+    for (size_t i = 0; i < n; ++i) kids[i] = {children[i]->gameObject_, children[i]->gameObject_->GetInstanceID()};
+    for (const Taken<GameObject>& e : std::span(kids, n)) {
+        if (frees_ != frees && !IsLiveObject(e.ptr, e.id)) continue;
+        GameObject* k = e.ptr;
+        if (k->transform_.parent_ != &go->transform_) continue;
+        if (k->transform_.children_.empty())
+            RefreshSelf(k);
+        else
+            RefreshActive(k);
+    }
 }
 
 void World::SaveWalks(ComponentWalk* walk) {

@@ -102,6 +102,10 @@ private:
     void DoQuit();
 
     void RefreshActive(GameObject* go);
+    // go's activity from its own flag and its parent's, and its components
+    // told of a change; false when there was none or a callback freed go or
+    // turned it again.
+    bool RefreshSelf(GameObject* go);
     // Awake/OnEnable or OnDisable on go's components after its activity
     // turned to now; false when a callback freed go or turned it again.
     bool NotifyComponents(GameObject* go, bool now, unsigned long long frees);
