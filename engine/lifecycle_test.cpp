@@ -305,6 +305,32 @@ TEST_F(Lifecycle, DeactivationWalkSkipsWhatACallbackFreed) {
     }
 }
 
+// A free inside a walk nested in another (a callback turning another object
+// off) is skipped by the outer walk too; a component added meanwhile hears
+// its own Awake/OnEnable once.
+TEST_F(Lifecycle, ANestedWalkFreesAComponentTheOuterWalkHasYetToReach) {
+    GameObject* p = GameObject::Create("p");
+    auto* a = p->AddComponent<Recorder>(&journal_, "a");
+    auto* b = p->AddComponent<Recorder>(&journal_, "b");
+    p->AddComponent<Recorder>(&journal_, "c");
+    GameObject* q = GameObject::Create("q");
+    auto* qc = q->AddComponent<Recorder>(&journal_, "q");
+    a->onDisable = [q] { q->SetActive(false); };
+    qc->onDisable = [b] { Object::DestroyImmediate(b); };
+    journal_.clear();
+    p->SetActive(false);
+    EXPECT_THAT(journal_, ElementsAre("a.OnDisable", "q.OnDisable", "b.OnDisable", "b.OnDestroy", "c.OnDisable"));
+
+    a->onDisable = nullptr;
+    a->onEnable = [p, this] { p->AddComponent<Recorder>(&journal_, "d"); };
+    journal_.clear();
+    p->SetActive(true);
+    EXPECT_THAT(journal_, ElementsAre("a.OnEnable", "d.Awake", "d.OnEnable", "c.OnEnable"));
+    a->onEnable = nullptr;
+    Object::DestroyImmediate(p);
+    Object::DestroyImmediate(q);
+}
+
 // Throws after freeing its object, or after freeing only its neighbour.
 class FreeAndThrow : public Component {
 public:

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
+#include <span>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -87,7 +89,7 @@ void World::Reset() {
     startsPending_ = true;
     destroyQueue_.clear();
     sceneOps_.clear();
-    ++frees_;
+    NoteFree();
     owned_.clear();
     scenes_.clear();
     loaded_.clear();
@@ -357,44 +359,95 @@ bool World::Reparent(Transform* t, Transform* parent) {
     return true;
 }
 
-void World::RefreshActive(GameObject* go) {
+// Inline in the walk: most objects hold a component or two, and a call of
+// its own would cost about what the walk does for them.
+[[gnu::always_inline]] inline bool World::NotifyComponents(GameObject* go, bool now, unsigned long long frees) {
+    const int goId = go->GetInstanceID();
+    ComponentWalk walk{go, 0, go->components_.size(), walks_, std::nullopt};
+    walks_ = &walk;
+    struct Leave {
+        World& w;
+        ComponentWalk& walk;
+        ~Leave() { w.walks_ = walk.outer; }
+    } leave{*this, walk};
+    while (walk.next < walk.end) {
+        Component* c = nullptr;
+        if (!walk.saved) {
+            // Nothing freed since the walk began: go lives and its first
+            // entries are the ones it had then.
+            if (go->activeInHierarchy_ != now) return false;  // a callback changed it again
+            c = go->components_[walk.next++].get();
+        } else {
+            if (!IsLiveObject(go, goId) || go->activeInHierarchy_ != now) return false;
+            const Taken<Component>& e = (**walk.saved)[walk.next++ - walk.savedFrom];
+            // A component leaves its object's list only when it is freed.
+            const auto& own = go->components_;
+            if (!std::any_of(own.begin(), own.end(), [&](const std::unique_ptr<Component>& o) {
+                    return o.get() == e.ptr && o->GetInstanceID() == e.id;
+                }))
+                continue;
+            c = e.ptr;
+        }
+        if (now)
+            ActivateComponent(c);
+        else
+            DeactivateComponent(c);
+    }
+    return (frees_ == frees || IsLiveObject(go, goId)) && go->activeInHierarchy_ == now;
+}
+
+// Inline: the walk also runs it alone for each child without children,
+// which then needs no call of its own.
+[[gnu::always_inline]] inline bool World::RefreshSelf(GameObject* go) {
     const Transform* p = go->transform_.parent_;
     bool now = go->activeSelf_ && !go->removing_ && (!p || p->gameObject_->activeInHierarchy_);
-    if (now == go->activeInHierarchy_) return;
+    if (now == go->activeInHierarchy_) return false;
     go->activeInHierarchy_ = now;
+    // A bare node (a group of children) runs nothing itself.
+    return go->components_.empty() || NotifyComponents(go, now, frees_);
+}
+
+void World::RefreshActive(GameObject* go) {
     // Callbacks may free what the lists hold; only then is each entry looked up again.
     const unsigned long long frees = frees_;
-    const int goId = go->GetInstanceID();
-    auto goLives = [&] { return frees_ == frees || IsLiveObject(go, goId); };
-    // A bare node (a group of children) runs nothing itself.
-    if (!go->components_.empty()) {
-        ScratchLease<Component> compsLease(componentScratch_);
-        auto& comps = *compsLease;
-        for (auto& c : go->components_) comps.push_back({c.get(), c->GetInstanceID()});
-        for (const auto& e : comps) {
-            if (!goLives() || go->activeInHierarchy_ != now) return;  // a callback changed it again
-            // A component leaves its object's list only when it is freed.
-            if (frees_ != frees && !std::any_of(go->components_.begin(), go->components_.end(),
-                                                [&](const std::unique_ptr<Component>& c) {
-                                                    return c.get() == e.ptr && c->GetInstanceID() == e.id;
-                                                }))
-                continue;
-            if (now)
-                ActivateComponent(e.ptr);
-            else
-                DeactivateComponent(e.ptr);
-        }
-        if (!goLives() || go->activeInHierarchy_ != now) return;
+    if (!RefreshSelf(go) || go->transform_.children_.empty()) return;
+    const std::vector<Transform*>& children = go->transform_.children_;
+    const size_t n = children.size();
+    // The few children most objects have stay on the stack.
+    Taken<GameObject> few[4];
+    std::optional<ScratchLease<GameObject>> many;
+    Taken<GameObject>* kids = few;
+    if (n > std::size(few)) {
+        many.emplace(objectScratch_);
+        (**many).resize(n);
+        kids = (**many).data();
     }
-    if (go->transform_.children_.empty()) return;
-    ScratchLease<GameObject> kidsLease(objectScratch_);
-    auto& kids = *kidsLease;
-    for (Transform* ch : go->transform_.children_) kids.push_back({ch->gameObject_, ch->gameObject_->GetInstanceID()});
-    for (const auto& e : kids) {
+    for (size_t i = 0; i < n; ++i) kids[i] = {children[i]->gameObject_, children[i]->gameObject_->GetInstanceID()};
+    for (const Taken<GameObject>& e : std::span(kids, n)) {
         if (frees_ != frees && !IsLiveObject(e.ptr, e.id)) continue;
         GameObject* k = e.ptr;
-        if (k->transform_.parent_ == &go->transform_) RefreshActive(k);
+        if (k->transform_.parent_ != &go->transform_) continue;
+        if (k->transform_.children_.empty())
+            RefreshSelf(k);
+        else
+            RefreshActive(k);
     }
+}
+
+void World::SaveWalks(ComponentWalk* walk) {
+    // The outer walks first, so that the scratch lists go back in the order taken.
+    if (walk == nullptr || walk->saved) return;
+    SaveWalks(walk->outer);
+    walk->saved.emplace(componentScratch_);
+    auto& rest = **walk->saved;
+    const auto& own = walk->go->components_;
+    for (size_t i = walk->next; i < walk->end; ++i) rest.push_back({own[i].get(), own[i]->GetInstanceID()});
+    walk->savedFrom = walk->next;
+}
+
+void World::NoteFree() {
+    SaveWalks(walks_);
+    ++frees_;
 }
 
 bool World::IsLiveObject(const GameObject* go, int id) const {
@@ -494,7 +547,7 @@ void World::RemoveObject(GameObject* go) {
     for (auto& r : finalTree)
         for (auto& c : r.get()->components_) gone.insert(c.get());
     ForgetComponents(gone);
-    ++frees_;
+    NoteFree();
     for (auto& r : finalTree) {
         owned_.erase(r.get());
         ++stats.removed;
@@ -513,7 +566,7 @@ void World::RemoveComponent(Component* c) {
     GameObject* go = c->gameObject_;
     auto& v = go->components_;
     auto it = std::find_if(v.begin(), v.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
-    ++frees_;
+    NoteFree();
     if (it != v.end()) v.erase(it);  // deletes c
     ++stats.removed;
 }

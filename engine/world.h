@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -101,6 +102,13 @@ private:
     void DoQuit();
 
     void RefreshActive(GameObject* go);
+    // go's activity from its own flag and its parent's, and its components
+    // told of a change; false when there was none or a callback freed go or
+    // turned it again.
+    bool RefreshSelf(GameObject* go);
+    // Awake/OnEnable or OnDisable on go's components after its activity
+    // turned to now; false when a callback freed go or turned it again.
+    bool NotifyComponents(GameObject* go, bool now, unsigned long long frees);
     void ActivateComponent(Component* c);
     void DeactivateComponent(Component* c);
     void RemoveObject(GameObject* go);
@@ -181,6 +189,22 @@ private:
         std::vector<Taken<T>>* list_;
     };
     ScratchStack<Component> componentScratch_;
+    // A component walk of NotifyComponents in progress. Until something is
+    // freed an object's list only grows at its end, so the walk reads the
+    // list itself; a free first copies out the entries each walk has yet to
+    // visit, which it then looks up again.
+    struct ComponentWalk {
+        GameObject* go;
+        size_t next;  // the next entry to visit
+        size_t end;   // the list's length when the walk began
+        ComponentWalk* outer;
+        std::optional<ScratchLease<Component>> saved;
+        size_t savedFrom = 0;  // the entry saved first
+    };
+    ComponentWalk* walks_ = nullptr;  // the innermost one
+    void SaveWalks(ComponentWalk* walk);
+    // Every free goes through here.
+    void NoteFree();
     ScratchStack<GameObject> objectScratch_;
 };
 
