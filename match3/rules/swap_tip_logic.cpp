@@ -202,7 +202,10 @@ struct Around {
 };
 }  // namespace
 
-bool SwapTipLogic::matchMoveInRow(int32_t row) {
+// Each match move starting in the row, in board order, to found(from, to,
+// shape, direction); stops at the first one found answers true for.
+template <class Found>
+bool SwapTipLogic::forEachMatchMoveInRow(int32_t row, Found&& found) {
     const ptrdiff_t w = table_.width;
     const ptrdiff_t colorStride = matchLogic->colorRowStride();
     const TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
@@ -213,18 +216,25 @@ bool SwapTipLogic::matchMoveInRow(int32_t row) {
         const bool here = entry.piece != nullptr;
         const TableCell& right = (&entry)[1];
         if ((here || right.piece != nullptr) && (right.flags & kLeftWall) == 0) {
-            if (moveShapeAt(entry, right, hereColors + 1, row, col + 1, NoMatchDirection::Left) != nullptr)
-                return true;
-            if (moveShapeAt(right, entry, hereColors, row, col, NoMatchDirection::Right) != nullptr) return true;
+            if (const MatchInfo* s = moveShapeAt(entry, right, hereColors + 1, row, col + 1, NoMatchDirection::Left))
+                if (found(RowCol(row, col), RowCol(row, col + 1), *s, SwapTipDirection::Right)) return true;
+            if (const MatchInfo* s = moveShapeAt(right, entry, hereColors, row, col, NoMatchDirection::Right))
+                if (found(RowCol(row, col + 1), RowCol(row, col), *s, SwapTipDirection::Left)) return true;
         }
         const TableCell& down = (&entry)[w];
         if ((here || down.piece != nullptr) && (down.flags & kTopWall) == 0) {
-            if (moveShapeAt(entry, down, hereColors + colorStride, row + 1, col, NoMatchDirection::Top) != nullptr)
-                return true;
-            if (moveShapeAt(down, entry, hereColors, row, col, NoMatchDirection::Bottom) != nullptr) return true;
+            if (const MatchInfo* s =
+                    moveShapeAt(entry, down, hereColors + colorStride, row + 1, col, NoMatchDirection::Top))
+                if (found(RowCol(row, col), RowCol(row + 1, col), *s, SwapTipDirection::Bottom)) return true;
+            if (const MatchInfo* s = moveShapeAt(down, entry, hereColors, row, col, NoMatchDirection::Bottom))
+                if (found(RowCol(row + 1, col), RowCol(row, col), *s, SwapTipDirection::Top)) return true;
         }
     }
     return false;
+}
+
+bool SwapTipLogic::matchMoveInRow(int32_t row) {
+    return forEachMatchMoveInRow(row, [](RowCol, RowCol, const MatchInfo&, SwapTipDirection) { return true; });
 }
 
 bool SwapTipLogic::hasSwapTip() {
@@ -340,7 +350,6 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
     TablesOn tablesOn(*this);
 
     const ptrdiff_t w = table_.width;
-    const ptrdiff_t colorStride = matchLogic->colorRowStride();
     // The hash codes go in with each tip, from hashLevel's board; a cell's is
     // read the first time a tip names it and kept in its table entry.
     const bool withHashes = hashLevel != nullptr;
@@ -409,32 +418,9 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
             tip.cellsHashCode.reserve(shape.cells.size());
             for (const GameCell* c : shape.cells) tip.cellsHashCode.push_back(hashAt(c->row, c->col));
         }
+        return false;
     };
-    for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
-        const TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
-        const MatchLogic::ColorEntry* colors = matchLogic->colorEntryAt(row, matchMinCol);
-        for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
-            const TableCell& entry = line[col - matchMinCol];
-            const MatchLogic::ColorEntry* hereColors = colors + (col - matchMinCol);
-            const bool here = entry.piece != nullptr;
-            const TableCell& right = (&entry)[1];
-            if ((here || right.piece != nullptr) && (right.flags & kLeftWall) == 0) {
-                if (const MatchInfo* s =
-                        moveShapeAt(entry, right, hereColors + 1, row, col + 1, NoMatchDirection::Left))
-                    visit(RowCol(row, col), RowCol(row, col + 1), *s, SwapTipDirection::Right);
-                if (const MatchInfo* s = moveShapeAt(right, entry, hereColors, row, col, NoMatchDirection::Right))
-                    visit(RowCol(row, col + 1), RowCol(row, col), *s, SwapTipDirection::Left);
-            }
-            const TableCell& down = (&entry)[w];
-            if ((here || down.piece != nullptr) && (down.flags & kTopWall) == 0) {
-                if (const MatchInfo* s =
-                        moveShapeAt(entry, down, hereColors + colorStride, row + 1, col, NoMatchDirection::Top))
-                    visit(RowCol(row, col), RowCol(row + 1, col), *s, SwapTipDirection::Bottom);
-                if (const MatchInfo* s = moveShapeAt(down, entry, hereColors, row, col, NoMatchDirection::Bottom))
-                    visit(RowCol(row + 1, col), RowCol(row, col), *s, SwapTipDirection::Top);
-            }
-        }
-    }
+    for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) forEachMatchMoveInRow(row, visit);
     tips.finish();
 }
 

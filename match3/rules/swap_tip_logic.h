@@ -97,6 +97,8 @@ private:
     bool fillRow(int32_t row, bool sameCells, bool stopAtSpecial);
     // A match move starting in the row (along it, or down into the next one).
     bool matchMoveInRow(int32_t row);
+    template <class Found>
+    bool forEachMatchMoveInRow(int32_t row, Found&& found);
     uint8_t allKinds(TableCell& entry);
     // moveShape from table entries.
     const MatchInfo* moveShapeAt(const TableCell& from, const TableCell& to, const MatchLogic::ColorEntry* toColors,

@@ -29,6 +29,18 @@ protected:
         runner()->addAction(std::move(a), std::move(end), tie);
         return raw;
     }
+    // The list's frames, in the order a key-frame action plays them, as tweens of their own.
+    void AddTweensOf(const OneKeyFrameDataList& list, View* v) {
+        for (const auto& f : list.frames()) {
+            auto tween = KeyFrameAction::ActionConstructor(f->type)(f->dur, runner(), v, f->v);
+            if (f->ease.size() >= 4) {
+                auto bezier = CubeBezier::GetItem();
+                bezier->SetCurve(f->ease[0], f->ease[1], f->ease[2], f->ease[3]);
+                tween->ease = std::move(bezier);
+            }
+            Add(std::move(tween));
+        }
+    }
 };
 
 TEST_F(ViewActions, AMoveOverHalfASecondAtEighthSecondStepsTakesFourSteps) {
@@ -234,16 +246,7 @@ TEST_F(ViewActions, KeyFramesWriteExactlyWhatTheirTweensWrite) {
             list->pushData(f.type, 0, f.length, f.value, f.ease);
     }
     auto action = KeyFrameAction::GetAction(runner(), played.get(), list);
-    // The same frames, in the order the action plays them, as tweens of their own.
-    for (const auto& f : list->frames()) {
-        auto tween = KeyFrameAction::ActionConstructor(f->type)(f->dur, runner(), tweened.get(), f->v);
-        if (f->ease.size() >= 4) {
-            auto bezier = CubeBezier::GetItem();
-            bezier->SetCurve(f->ease[0], f->ease[1], f->ease[2], f->ease[3]);
-            tween->ease = std::move(bezier);
-        }
-        Add(std::move(tween));
-    }
+    AddTweensOf(*list, tweened.get());
     int ends = 0;
     Add(std::move(action), [&] { ++ends; });
     for (int step = 0; step <= 30; ++step) {
@@ -295,15 +298,7 @@ TEST_F(ViewActions, PairedScaleFramesWriteWhatTheirTweensWrite) {
             list->pushData(f.type, 0, f.length, f.value);
     }
     auto action = KeyFrameAction::GetAction(runner(), played.get(), list);
-    for (const auto& f : list->frames()) {
-        auto tween = KeyFrameAction::ActionConstructor(f->type)(f->dur, runner(), tweened.get(), f->v);
-        if (f->ease.size() >= 4) {
-            auto bezier = CubeBezier::GetItem();
-            bezier->SetCurve(f->ease[0], f->ease[1], f->ease[2], f->ease[3]);
-            tween->ease = std::move(bezier);
-        }
-        Add(std::move(tween));
-    }
+    AddTweensOf(*list, tweened.get());
     Add(std::move(action));
     // Bits: an infinite start turns later parts into NaN.
     auto bits = [](float x) { return std::bit_cast<uint32_t>(x); };
