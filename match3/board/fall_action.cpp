@@ -105,12 +105,15 @@ void FallAction::cellToCellFall(GameCell* source, GameCell* receiving, bool hook
     GameItem* item = fallItem.get();
     const bool sourceUsed = source->isUsed();
     if (sourceUsed) {
-        for (ItemType t : {ItemType::CloudMap, ItemType::IronNetwork})
-            if (Item* cover = source->getItemByType(t)) {
-                cover->setFirstCustomData(-1);
-                cover->setFirstCustomData(1);
-                cover->setFirstCustomData(-1);
-            }
+        const auto pulse = [](Item* cover) {
+            if (cover == nullptr) return;
+            cover->setFirstCustomData(-1);
+            cover->setFirstCustomData(1);
+            cover->setFirstCustomData(-1);
+        };
+        // Each kind spelled out: its registry lookup folds to a constant bit test.
+        pulse(source->getItemByType(ItemType::CloudMap));
+        pulse(source->getItemByType(ItemType::IronNetwork));
     }
     if (sourceUsed || !hooksOnlyOnUsedSource) {
         IItemFallLogic* sourceHook = FallHookOf(source->getTopItem());

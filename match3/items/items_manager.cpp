@@ -71,12 +71,13 @@ void ItemsManager::OnItemIn(Item* item) {
     if (index == 0) ViewBridge::SetViewAniEnable(item->GetHashCode(), true);
 }
 
-int32_t ItemsManager::OnItemOut(Item* item) {
+int32_t ItemsManager::OnItemOut(Item* item, std::shared_ptr<Item>& owner) {
     NoteBoardChange();
     int32_t above = 0;
+    const ItemType type = item->itemType;
     for (std::size_t i = 0; i < itemsSortList_.size(); ++i) {
         Item* it = itemsSortList_[i];
-        if (it->itemType == item->itemType && it->GetHashCode() == item->GetHashCode()) {
+        if (sortTypes_[i] == type && it->GetHashCode() == item->GetHashCode()) {
             itemsSortList_.erase(itemsSortList_.begin() + static_cast<std::ptrdiff_t>(i));
             sortTypes_.erase(i);
             // Rebuilt, not cleared: another kind may share the bit.
@@ -92,7 +93,8 @@ int32_t ItemsManager::OnItemOut(Item* item) {
             }
             for (std::size_t k = 0; k < owners_.size(); ++k)
                 if (owners_[k].get() == it) {
-                    owners_[k] = std::move(owners_.back());
+                    owner = std::move(owners_[k]);
+                    if (k + 1 != owners_.size()) owners_[k] = std::move(owners_.back());
                     owners_.pop_back();
                     break;
                 }
@@ -144,8 +146,9 @@ void ItemsManager::removeItem(Item* item, bool isDestructionProtection) {
         Match3LogBridge::LogError(RemoveMissing(item->itemType));
         return;
     }
-    std::shared_ptr<Item> keep = item->self();
-    const int32_t above = OnItemOut(item);
+    // The registry's own reference keeps the item alive to the end.
+    std::shared_ptr<Item> keep;
+    const int32_t above = OnItemOut(item, keep);
     if (above == 0) {
         Item* newTop = getTopItemHasHitData();
         if (newTop != nullptr) {
@@ -203,8 +206,8 @@ void ItemsManager::removeInStackItem(Item* item) {
         Match3LogBridge::LogError(RemoveMissing(item != nullptr ? item->itemType : ItemType::None));
         return;
     }
-    std::shared_ptr<Item> keep = item->self();
-    OnItemOut(item);
+    std::shared_ptr<Item> keep;
+    OnItemOut(item, keep);
     stack->setSubItem_(nullptr);
 }
 

@@ -25,10 +25,11 @@ class GameItem;
 // only means "may hold", a clear bit means "holds none".
 class ItemKindMask {
 public:
-    static constexpr int32_t Bit(ItemType t) {
-        const int32_t v = ToInt(t);
-        const int32_t layer = v / 10000;
-        const int32_t offset = v % 10000;
+    // Unsigned: asked at run time on every item move, and cheaper so.
+    static constexpr uint32_t Bit(ItemType t) {
+        const uint32_t v = static_cast<uint32_t>(ToInt(t));
+        const uint32_t layer = v / 10000;
+        const uint32_t offset = v - layer * 10000;
         if (layer == 4) return offset & 127;
         return (128 + ((layer - (layer > 4 ? 1 : 0)) << 4) + (offset & 15)) & 255;
     }
@@ -113,7 +114,8 @@ public:
 
 private:
     void OnItemIn(Item* item);
-    int32_t OnItemOut(Item* item);
+    // Also hands over the registry's reference to the item.
+    int32_t OnItemOut(Item* item, std::shared_ptr<Item>& owner);
     bool isAnchoredHere(const Item* item) const;
     Item* getItemOfKind(ItemType itemType) const;
 
