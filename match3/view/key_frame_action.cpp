@@ -261,7 +261,7 @@ void TakeLead(Frame& lead, Frame&& scale) {
                 [&] {
                     if (v != nullptr) v->setZOrder(static_cast<int32_t>(f.value));
                 });
-        default: return;
+        default: __builtin_unreachable();  // init keeps only these types
     }
 }
 
@@ -381,22 +381,33 @@ void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime
 
 void KeyFrameAction::startFrames() {
     // The frames whose time has come join the started ones at their list
-    // place; the frames ended at init join them too, to go at this step.
+    // place; the frames ended at init go now, so every started frame is live.
     TimedTween* const items = actions.data();
     const std::size_t count = actions.size();
     float next = std::numeric_limits<float>::infinity();
+    std::size_t kept = started_;
     for (std::size_t j = started_; j < count; ++j) {
-        const TimedTween& t = items[j];
-        if (t.isEnd || elapsedTime >= t.start) {
-            if (!t.isEnd && t.start > lastStart_) lastStart_ = t.start;
-            std::size_t at = started_;
-            while (at > 0 && items[at - 1].order > t.order) --at;
-            std::rotate(items + at, items + j, items + j + 1);
-            ++started_;
-        } else if (t.start < next) {
-            next = t.start;
+        TimedTween& t = items[j];
+        if (t.isEnd) {
+            ReleaseEase(t);
+            continue;
         }
+        if (kept != j) items[kept] = std::move(t);
+        if (elapsedTime >= items[kept].start) {
+            if (items[kept].start > lastStart_) lastStart_ = items[kept].start;
+            std::size_t at = started_;
+            while (at > 0 && items[at - 1].order > items[kept].order) --at;
+            std::rotate(items + at, items + kept, items + kept + 1);
+            ++started_;
+        } else if (items[kept].start < next) {
+            next = items[kept].start;
+        }
+        ++kept;
     }
+    if (kept != count)
+        actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept),
+                      actions.begin() + static_cast<std::ptrdiff_t>(count));
+    // None waiting: no later step calls this again (but a NaN clock).
     nextStart_ = next;
 }
 
@@ -411,13 +422,11 @@ void KeyFrameAction::stepStarted(float dt) {
     TimedTween* const items = actions.data();
     for (std::size_t i = 0; i < count; ++i) {
         TimedTween& t = items[i];
+        if (!CheckStart || elapsedTime >= t.start) StepOne(t, v, dt);
         if (!t.isEnd) {
-            if (!CheckStart || elapsedTime >= t.start) StepOne(t, v, dt);
-            if (!t.isEnd) {
-                if (kept != i) items[kept] = std::move(t);
-                ++kept;
-                continue;
-            }
+            if (kept != i) items[kept] = std::move(t);
+            ++kept;
+            continue;
         }
         ReleaseEase(t);
     }
@@ -431,7 +440,7 @@ void KeyFrameAction::stepStarted(float dt) {
 void KeyFrameAction::stepLogic(float, float) {
     // Waiting frames are not visited until one may start (a NaN clock
     // looks at them every step, as it starts none).
-    if (started_ != actions.size() && !(elapsedTime < nextStart_)) startFrames();
+    if (!(elapsedTime < nextStart_)) startFrames();
     const float dt = GameStatus::deltaTime.load(std::memory_order_relaxed);
     // A clock behind a started frame's start (a negative step) skips that
     // frame, as each step checked before.
