@@ -29,6 +29,12 @@ std::shared_ptr<ViewAction> MakeZOrder(float seconds, BaseState* state, View* vi
 
 bool IsZero(float seconds) { return std::fabs(seconds) < BaseViewAction::MinDurationTime; }
 
+// A frame's step case: its type, or past the types, a scale led by that type.
+constexpr uint32_t StepCase(KeyFrameType type) { return static_cast<uint32_t>(type); }
+constexpr uint32_t LeadCase(KeyFrameType lead) {
+    return StepCase(KeyFrameType::ZOrderTo) + static_cast<uint32_t>(lead);
+}
+
 using Frame = KeyFrameAction::TimedTween;
 using detail::PropOpacity;
 using detail::PropRotation;
@@ -165,29 +171,29 @@ template <class P, bool Move, bool Absolute>
         if (f.isEnd) FileAtEnd(v);
 }
 
+template <KeyFrameType Lead>
 [[gnu::always_inline]] inline void StepLead(Frame& f, View* v, bool first, float p, float lp) {
-    switch (f.leadType) {
-        case KeyFrameType::MoveByX: return StepLeadAs<PropX, true, false>(f, v, first, p, lp);
-        case KeyFrameType::MoveByY: return StepLeadAs<PropY, true, false>(f, v, first, p, lp);
-        case KeyFrameType::MoveToX: return StepLeadAs<PropX, true, true>(f, v, first, p, lp);
-        case KeyFrameType::MoveToY: return StepLeadAs<PropY, true, true>(f, v, first, p, lp);
-        case KeyFrameType::OpacityBy: return StepLeadAs<PropOpacity, false, false>(f, v, first, p, lp);
-        case KeyFrameType::OpacityTo: return StepLeadAs<PropOpacity, false, true>(f, v, first, p, lp);
-        case KeyFrameType::RotationBy: return StepLeadAs<PropRotation, false, false>(f, v, first, p, lp);
-        case KeyFrameType::RotationTo: return StepLeadAs<PropRotation, false, true>(f, v, first, p, lp);
-        default: return;
-    }
+    using K = KeyFrameType;
+    if constexpr (Lead == K::MoveByX) StepLeadAs<PropX, true, false>(f, v, first, p, lp);
+    if constexpr (Lead == K::MoveByY) StepLeadAs<PropY, true, false>(f, v, first, p, lp);
+    if constexpr (Lead == K::MoveToX) StepLeadAs<PropX, true, true>(f, v, first, p, lp);
+    if constexpr (Lead == K::MoveToY) StepLeadAs<PropY, true, true>(f, v, first, p, lp);
+    if constexpr (Lead == K::OpacityBy) StepLeadAs<PropOpacity, false, false>(f, v, first, p, lp);
+    if constexpr (Lead == K::OpacityTo) StepLeadAs<PropOpacity, false, true>(f, v, first, p, lp);
+    if constexpr (Lead == K::RotationBy) StepLeadAs<PropRotation, false, false>(f, v, first, p, lp);
+    if constexpr (Lead == K::RotationTo) StepLeadAs<PropRotation, false, true>(f, v, first, p, lp);
 }
 
 // A scale steps its lead, then its x part then its y part (or the other way
 // round), each on a clock equal to its own and without easing (its own ease
 // changes nothing, so it is not evaluated).
+template <KeyFrameType Lead>
 [[gnu::always_inline]] inline void StepScale(Frame& f, View* v, float dt) {
     bool first = false;
     StepFrame(
         f, dt, false, [&] { first = true; },
         [&](float p, float lp) {
-            StepLead(f, v, first, p, lp);
+            StepLead<Lead>(f, v, first, p, lp);
             if (v == nullptr) return;
             // A scale set leaves the other axis as it is: both starts can be read first.
             if (first) {
@@ -222,6 +228,7 @@ void JoinScale(Frame& before, const Frame& f) {
     before.valueY = before.yFirst ? before.value : f.value;
     if (before.yFirst) before.value = f.value;
     before.type = KeyFrameType::ScaleTo;
+    before.stepCase = StepCase(KeyFrameType::ScaleTo);
 }
 
 // Whether a frame leads the scale listed just after it.
@@ -237,31 +244,41 @@ bool LeadsScale(const Frame& f, const Frame& scale) {
 // The scale with its lead, at the lead's list place.
 void TakeLead(Frame& lead, Frame&& scale) {
     scale.leadType = lead.type;
+    scale.stepCase = LeadCase(lead.type);
     scale.leadValue = lead.value;
     scale.order = lead.order;
     lead = std::move(scale);
 }
 
 [[gnu::always_inline]] inline void StepOne(Frame& f, View* v, float dt) {
-    switch (f.type) {
-        case KeyFrameType::MoveByX: return StepBy<PropX, true>(f, v, dt);
-        case KeyFrameType::MoveByY: return StepBy<PropY, true>(f, v, dt);
-        case KeyFrameType::MoveToX: return StepTo<PropX, true>(f, v, dt);
-        case KeyFrameType::MoveToY: return StepTo<PropY, true>(f, v, dt);
-        case KeyFrameType::OpacityBy: return StepBy<PropOpacity, false>(f, v, dt);
-        case KeyFrameType::OpacityTo: return StepTo<PropOpacity, false>(f, v, dt);
-        case KeyFrameType::RotationBy: return StepBy<PropRotation, false>(f, v, dt);
-        case KeyFrameType::RotationTo: return StepTo<PropRotation, false>(f, v, dt);
-        case KeyFrameType::ScaleToX: return StepTo<PropScaleX, false>(f, v, dt);
-        case KeyFrameType::ScaleToY: return StepTo<PropScaleY, false>(f, v, dt);
-        case KeyFrameType::ScaleTo: return StepScale(f, v, dt);
-        case KeyFrameType::ZOrderTo:
+    using K = KeyFrameType;
+    switch (f.stepCase) {
+        case StepCase(K::MoveByX): return StepBy<PropX, true>(f, v, dt);
+        case StepCase(K::MoveByY): return StepBy<PropY, true>(f, v, dt);
+        case StepCase(K::MoveToX): return StepTo<PropX, true>(f, v, dt);
+        case StepCase(K::MoveToY): return StepTo<PropY, true>(f, v, dt);
+        case StepCase(K::OpacityBy): return StepBy<PropOpacity, false>(f, v, dt);
+        case StepCase(K::OpacityTo): return StepTo<PropOpacity, false>(f, v, dt);
+        case StepCase(K::RotationBy): return StepBy<PropRotation, false>(f, v, dt);
+        case StepCase(K::RotationTo): return StepTo<PropRotation, false>(f, v, dt);
+        case StepCase(K::ScaleToX): return StepTo<PropScaleX, false>(f, v, dt);
+        case StepCase(K::ScaleToY): return StepTo<PropScaleY, false>(f, v, dt);
+        case StepCase(K::ScaleTo): return StepScale<K::None>(f, v, dt);
+        case LeadCase(K::MoveByX): return StepScale<K::MoveByX>(f, v, dt);
+        case LeadCase(K::MoveByY): return StepScale<K::MoveByY>(f, v, dt);
+        case LeadCase(K::MoveToX): return StepScale<K::MoveToX>(f, v, dt);
+        case LeadCase(K::MoveToY): return StepScale<K::MoveToY>(f, v, dt);
+        case LeadCase(K::OpacityBy): return StepScale<K::OpacityBy>(f, v, dt);
+        case LeadCase(K::OpacityTo): return StepScale<K::OpacityTo>(f, v, dt);
+        case LeadCase(K::RotationBy): return StepScale<K::RotationBy>(f, v, dt);
+        case LeadCase(K::RotationTo): return StepScale<K::RotationTo>(f, v, dt);
+        case StepCase(K::ZOrderTo):
             return StepFrame(
                 f, dt, false, [] {}, [](float, float) {},
                 [&] {
                     if (v != nullptr) v->setZOrder(static_cast<int32_t>(f.value));
                 });
-        default: __builtin_unreachable();  // init keeps only these types
+        default: __builtin_unreachable();  // init sets only these cases
     }
 }
 
@@ -358,6 +375,7 @@ void KeyFrameAction::initActions() {
         t.value = f->v;
         t.valueY = f->v;
         t.type = f->type;
+        t.stepCase = StepCase(f->type);
         InitFrame(t, state, view);
         const bool eased = f->ease.size() >= 4;
         if (eased) {

@@ -49,6 +49,7 @@ public:
         KeyFrameType leadType = KeyFrameType::None;
         float leadValue = 0, leadStartValue = 0, leadDeltaValue = 0;
         KeyFrameType type = KeyFrameType::None;
+        uint32_t stepCase = 0;  // what its step runs: its type, or a scale and its lead's type
         uint32_t order = 0;  // its place in the key-frame list
         bool isStart = false;
         bool isEnd = false;
