@@ -158,30 +158,51 @@ template <class P, bool Move>
         });
 }
 
+// What a scale's lead sets, whether it moves the view and whether it is absolute.
+template <KeyFrameType Lead>
+struct LeadOf;
+template <class Prop, bool Move, bool Absolute>
+struct LeadAs {
+    using P = Prop;
+    static constexpr bool move = Move, absolute = Absolute;
+};
+template <>
+struct LeadOf<KeyFrameType::MoveByX> : LeadAs<PropX, true, false> {};
+template <>
+struct LeadOf<KeyFrameType::MoveByY> : LeadAs<PropY, true, false> {};
+template <>
+struct LeadOf<KeyFrameType::MoveToX> : LeadAs<PropX, true, true> {};
+template <>
+struct LeadOf<KeyFrameType::MoveToY> : LeadAs<PropY, true, true> {};
+template <>
+struct LeadOf<KeyFrameType::OpacityBy> : LeadAs<PropOpacity, false, false> {};
+template <>
+struct LeadOf<KeyFrameType::OpacityTo> : LeadAs<PropOpacity, false, true> {};
+template <>
+struct LeadOf<KeyFrameType::RotationBy> : LeadAs<PropRotation, false, false> {};
+template <>
+struct LeadOf<KeyFrameType::RotationTo> : LeadAs<PropRotation, false, true> {};
+
 // A scale's lead: its whole step, on the scale's clock (it has no ease).
-template <class P, bool Move, bool Absolute>
-[[gnu::always_inline]] inline void StepLeadAs(Frame& f, View* v, bool first, float p, float lp) {
-    if constexpr (Absolute) {
-        if (first) TakeStart<P>(v, f.leadValue, f.leadStartValue, f.leadDeltaValue);
-        SetEased<P>(v, f.leadStartValue, f.leadDeltaValue, p);
-    } else {
-        AddEased<P>(v, f.leadValue, p, lp);
+template <KeyFrameType Lead>
+[[gnu::always_inline]] inline void StartLead(Frame& f, View* v) {
+    if constexpr (Lead != KeyFrameType::None) {
+        using L = LeadOf<Lead>;
+        if constexpr (L::absolute) TakeStart<typename L::P>(v, f.leadValue, f.leadStartValue, f.leadDeltaValue);
     }
-    if constexpr (Move)
-        if (f.isEnd) FileAtEnd(v);
 }
 
 template <KeyFrameType Lead>
-[[gnu::always_inline]] inline void StepLead(Frame& f, View* v, bool first, float p, float lp) {
-    using K = KeyFrameType;
-    if constexpr (Lead == K::MoveByX) StepLeadAs<PropX, true, false>(f, v, first, p, lp);
-    if constexpr (Lead == K::MoveByY) StepLeadAs<PropY, true, false>(f, v, first, p, lp);
-    if constexpr (Lead == K::MoveToX) StepLeadAs<PropX, true, true>(f, v, first, p, lp);
-    if constexpr (Lead == K::MoveToY) StepLeadAs<PropY, true, true>(f, v, first, p, lp);
-    if constexpr (Lead == K::OpacityBy) StepLeadAs<PropOpacity, false, false>(f, v, first, p, lp);
-    if constexpr (Lead == K::OpacityTo) StepLeadAs<PropOpacity, false, true>(f, v, first, p, lp);
-    if constexpr (Lead == K::RotationBy) StepLeadAs<PropRotation, false, false>(f, v, first, p, lp);
-    if constexpr (Lead == K::RotationTo) StepLeadAs<PropRotation, false, true>(f, v, first, p, lp);
+[[gnu::always_inline]] inline void StepLead(Frame& f, View* v, float p, float lp) {
+    if constexpr (Lead != KeyFrameType::None) {
+        using L = LeadOf<Lead>;
+        if constexpr (L::absolute)
+            SetEased<typename L::P>(v, f.leadStartValue, f.leadDeltaValue, p);
+        else
+            AddEased<typename L::P>(v, f.leadValue, p, lp);
+        if constexpr (L::move)
+            if (f.isEnd) FileAtEnd(v);
+    }
 }
 
 // A scale steps its lead, then its x part then its y part (or the other way
@@ -189,19 +210,21 @@ template <KeyFrameType Lead>
 // changes nothing, so it is not evaluated).
 template <KeyFrameType Lead>
 [[gnu::always_inline]] inline void StepScale(Frame& f, View* v, float dt) {
-    bool first = false;
     StepFrame(
-        f, dt, false, [&] { first = true; },
-        [&](float p, float lp) {
-            StepLead<Lead>(f, v, first, p, lp);
+        f, dt, false,
+        [&] {
             if (v == nullptr) return;
-            // A scale set leaves the other axis as it is: both starts can be read first.
-            if (first) {
-                f.startValue = v->scaleX();
-                f.deltaValue = f.value - f.startValue;
-                f.startValueY = v->scaleY();
-                f.deltaValueY = f.valueY - f.startValueY;
-            }
+            // Neither a lead's set nor a move's filing touches the scale, and
+            // a scale set leaves the other axis as it is: all starts can be read first.
+            StartLead<Lead>(f, v);
+            f.startValue = v->scaleX();
+            f.deltaValue = f.value - f.startValue;
+            f.startValueY = v->scaleY();
+            f.deltaValueY = f.valueY - f.startValueY;
+        },
+        [&](float p, float lp) {
+            StepLead<Lead>(f, v, p, lp);
+            if (v == nullptr) return;
             const float sx = f.startValue + f.deltaValue * p;
             const float sy = f.startValueY + f.deltaValueY * p;
             if (f.yFirst)
