@@ -1,5 +1,6 @@
 #include "match3/board/view_bridge.h"
 
+#include <algorithm>
 #include <string>
 
 #include "match3/items/color_item.h"
@@ -78,14 +79,10 @@ void ViewBridge::SetItemZOrderViewCommandPlay(GameItem* item, int32_t z) {
 }
 
 void ViewBridge::SetViewAniEnable(int32_t hashCode, bool value) {
-    if (const bool* last = _setViewAniEnableDic.find(hashCode)) {
-        if (*last == value) return;
-        _setViewAniEnableDic.set(hashCode, value);
-        Send(SetViewAniEnableStruct{hashCode, value});
-        return;
-    }
-    _setViewAniEnableDic.set(hashCode, value);
-    if (value) Send(SetViewAniEnableStruct{hashCode, value});
+    using Last = ViewAniEnableMemo::Last;
+    const Last last = _setViewAniEnableDic.exchange(hashCode, value);
+    // A code's first switch goes out only when it turns animation on.
+    if (last == Last::None ? value : (last == Last::On) != value) Send(SetViewAniEnableStruct{hashCode, value});
 }
 
 bool ViewAniEnableMemo::dense(int32_t hashCode) const {
@@ -93,30 +90,28 @@ bool ViewAniEnableMemo::dense(int32_t hashCode) const {
     return at >= 0 && at < static_cast<int64_t>(byCode_.size()) + kMaxAhead;
 }
 
-const bool* ViewAniEnableMemo::find(int32_t hashCode) const {
-    if (hasBase_ && dense(hashCode)) {
-        const auto at = static_cast<size_t>(static_cast<int64_t>(hashCode) - base_);
-        if (at < byCode_.size() && byCode_[at] != kNone) return &kValues[byCode_[at] == kTrue ? 1 : 0];
-    }
-    // Also a code stored here before the range reached it.
-    if (others_.empty()) return nullptr;
-    auto it = others_.find(hashCode);
-    return it == others_.end() ? nullptr : &it->second;
-}
-
-void ViewAniEnableMemo::set(int32_t hashCode, bool value) {
+ViewAniEnableMemo::Last ViewAniEnableMemo::exchangeSlow(int32_t hashCode, bool value) {
     if (!hasBase_) {
         hasBase_ = true;
         base_ = hashCode;
         byCode_.reserve(kReserved);
     }
-    if (!dense(hashCode)) {
-        others_[hashCode] = value;
-        return;
+    const Last now = value ? Last::On : Last::Off;
+    Last last = Last::None;
+    const bool inRange = dense(hashCode);
+    if (inRange) {
+        const auto at = static_cast<size_t>(static_cast<int64_t>(hashCode) - base_);
+        // Grown a run of codes at a time, so the next new codes take the inline path.
+        if (at >= byCode_.size()) byCode_.resize(std::max(at + 1, byCode_.size() + kGrowth), Last::None);
+        last = byCode_[at];
+        byCode_[at] = now;
     }
-    const auto at = static_cast<size_t>(static_cast<int64_t>(hashCode) - base_);
-    if (at >= byCode_.size()) byCode_.resize(at + 1, kNone);
-    byCode_[at] = value ? kTrue : kFalse;
+    // Also a code stored in the map before the range reached it.
+    if (last == Last::None) {
+        if (auto it = others_.find(hashCode); it != others_.end()) last = it->second ? Last::On : Last::Off;
+    }
+    if (!inRange) others_[hashCode] = value;
+    return last;
 }
 
 void ViewAniEnableMemo::clear() {

@@ -28,21 +28,33 @@ class ViewDatabases;
 // them without a node each; a code far outside that range goes to a map.
 class ViewAniEnableMemo {
 public:
-    // Null when the code has none yet.
-    const bool* find(int32_t hashCode) const;
-    void set(int32_t hashCode, bool value);
+    enum class Last : int8_t { None = 0, Off = 1, On = 2 };
+    // Stores the switch for the code and returns the one stored before.
+    Last exchange(int32_t hashCode, bool value) {
+        const auto at = static_cast<uint64_t>(static_cast<int64_t>(hashCode) - base_);
+        if (at < byCode_.size()) {
+            Last& slot = byCode_[at];
+            // An empty slot may still have its code in the map.
+            if (slot != Last::None || others_.empty()) {
+                const Last last = slot;
+                slot = value ? Last::On : Last::Off;
+                return last;
+            }
+        }
+        return exchangeSlow(hashCode, value);
+    }
     void clear();
 
 private:
     static constexpr int64_t kMaxAhead = 1 << 16;
     // A level's worth of codes, taken once when the first one comes.
     static constexpr size_t kReserved = 1 << 16;
-    static constexpr int8_t kNone = 0, kFalse = 1, kTrue = 2;
-    static inline const bool kValues[2] = {false, true};
+    static constexpr size_t kGrowth = 256;
     bool dense(int32_t hashCode) const;
+    Last exchangeSlow(int32_t hashCode, bool value);
     int64_t base_ = 0;
     bool hasBase_ = false;
-    std::vector<int8_t> byCode_;
+    std::vector<Last> byCode_;
     std::unordered_map<int32_t, bool> others_;
 };
 

@@ -111,6 +111,23 @@ TEST_F(ViewBridgeTest, AnimationSwitchesSendOnlyChangesAndTheMemoStartsEmptyEach
     EXPECT_TRUE(TakeMessages<SetViewAniEnableStruct>(next).empty());
 }
 
+TEST(ViewAniEnableMemoTest, CodesOutsideTheByteRangeKeepTheirSwitchWhenTheRangeReachesThem) {
+    using Last = ViewAniEnableMemo::Last;
+    ViewAniEnableMemo memo;
+    const int32_t first = 1000, below = 10, far = first + 3 * (1 << 16) - 2;
+    EXPECT_EQ(memo.exchange(first, true), Last::None);
+    EXPECT_EQ(memo.exchange(below, false), Last::None);
+    EXPECT_EQ(memo.exchange(far, true), Last::None);
+    // Growing the range to cover the far code must not hide what the map holds.
+    EXPECT_EQ(memo.exchange(first + 2 * (1 << 16) - 1, false), Last::None);
+    EXPECT_EQ(memo.exchange(far, false), Last::On);
+    EXPECT_EQ(memo.exchange(far, false), Last::Off);
+    EXPECT_EQ(memo.exchange(below, true), Last::Off);
+    EXPECT_EQ(memo.exchange(first, true), Last::On);
+    memo.clear();
+    EXPECT_EQ(memo.exchange(far, true), Last::None);
+}
+
 TEST_F(ViewBridgeTest, PiecesFlyToANewSpecialOnlyFromOtherEmptiedCells) {
     GameCell* gen = level->cell(0, 0);
     ViewBridge::GenEffectViewCommandPlay(gen, 77, {gen});

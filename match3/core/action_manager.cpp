@@ -28,6 +28,19 @@ void ActionRelationRegistry::link(GameAction* action, const HashObject* o) {
     if (action == nullptr || o == nullptr) return;
     const int32_t key = o->GetHashCode();
     std::vector<GameAction*>& list = actionRelationDic_[key];
+    // Only a tied action can be in a list, so an untied one needs no search.
+    if (action->linkedRegistry != nullptr) [[unlikely]] {
+        refuseTied(action, list, key);
+        return;
+    }
+    list.push_back(action);
+    action->linkedRegistry = this;
+    action->linkedKey = key;
+    action->relationObj = o;
+    action->hasRelationObj = true;
+}
+
+void ActionRelationRegistry::refuseTied(GameAction* action, const std::vector<GameAction*>& list, int32_t key) {
     if (std::find(list.begin(), list.end(), action) != list.end()) {
         std::string msg = "出现重复添加的action:";
         msg += action->TypeName();
@@ -37,14 +50,8 @@ void ActionRelationRegistry::link(GameAction* action, const HashObject* o) {
         return;
     }
     // Tied under another key already: refused before anything changes.
-    if (action->linkedRegistry != nullptr)
-        throw Match3Exception("An item with the same key has already been added. Key: action " +
-                              std::to_string(action->guid));
-    list.push_back(action);
-    action->linkedRegistry = this;
-    action->linkedKey = key;
-    action->relationObj = o;
-    action->hasRelationObj = true;
+    throw Match3Exception("An item with the same key has already been added. Key: action " +
+                          std::to_string(action->guid));
 }
 
 void ActionRelationRegistry::UnlinkRelationObjByAction(GameAction* action) {

@@ -35,6 +35,9 @@ public:
 
 private:
     void link(GameAction* action, const HashObject* o);
+    // A tied action again: logged when already under this key, else thrown.
+    [[gnu::cold, gnu::noinline]] void refuseTied(GameAction* action, const std::vector<GameAction*>& list,
+                                                 int32_t key);
     // Looked up on every tie and untie; a key stays (with an empty list) until Clear.
     FlatHashMap<int32_t, std::vector<GameAction*>> actionRelationDic_;
     std::vector<GameAction*> scratch_;

@@ -57,12 +57,18 @@ GameAction* BaseState::findAction(int32_t id) const {
 }
 
 void BaseState::forget(int32_t id) {
-    const auto it = byId_.begin() + static_cast<std::ptrdiff_t>(idSlot(id));
+    // Drops mostly follow id order, so the entry after the last one forgotten
+    // is tried before a search.
+    std::size_t at = forgetHint_;
+    if (at >= byId_.size() || byId_[at].first != id) at = idSlot(id);
+    const auto it = byId_.begin() + static_cast<std::ptrdiff_t>(at);
     if (it == byId_.end() || it->first != id || it->second == nullptr) return;
     it->second = nullptr;
+    forgetHint_ = at + 1;
     if (++forgottenIds_ > 32 && forgottenIds_ * 2 > byId_.size()) {
         std::erase_if(byId_, [](const std::pair<int32_t, GameAction*>& e) { return e.second == nullptr; });
         forgottenIds_ = 0;
+        forgetHint_ = 0;
     }
 }
 

@@ -112,6 +112,8 @@ private:
     // enough of them pile up, so dropping an action moves nothing.
     std::vector<std::pair<int32_t, GameAction*>> byId_;
     std::size_t forgottenIds_ = 0;
+    // Where forget looks first; only a guess, checked against the id.
+    std::size_t forgetHint_ = 0;
     // No action in actions_ has a larger id (ids mostly grow, so a new action
     // that ties on time with the front goes at the end without a scan).
     int32_t maxPlacedGuid_ = 0;
