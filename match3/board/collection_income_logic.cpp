@@ -286,23 +286,23 @@ const std::vector<CellIncome*>& CollectionIncomeLogic::GetIncomeSortList() {
 void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     // Scoring only reads the board, so the cell's list is walked as it stands.
     const std::vector<Item*>& items = cell->getAllItemList();
-    // Each item's class kinds and discard answer are asked once here, and the
-    // cell's top item (which WholeCells asks for next) is made from the same answers.
-    discardOf_.resize(items.size());
-    kindsOf_.resize(items.size());
+    // Each item's class kinds and discard answer are asked once here: the items
+    // kept are listed with their kinds, and the cell's top item (which
+    // WholeCells asks for next) is made from the same answers.
+    scored_.clear();
     Item* top = nullptr;
     bool post = false;
-    for (size_t i = 0; i < items.size(); ++i) {
-        Item* it = items[i];
+    for (Item* it : items) {
         const DiscardSlot& answer = DiscardSlotOf(it);
-        kindsOf_[i] = answer.kinds;
-        discardOf_[i] = answer.discard;
-        post = post || (kindsOf_[i] & kExWholePost) != 0;
-        if (!discardOf_[i] && (top == nullptr || static_cast<int32_t>(it->itemType) > static_cast<int32_t>(top->itemType)))
-            top = it;
+        post = post || (answer.kinds & kExWholePost) != 0;
+        if (answer.discard) continue;
+        scored_.push_back({it, answer.kinds});
+        if (top == nullptr || static_cast<int32_t>(it->itemType) > static_cast<int32_t>(top->itemType)) top = it;
     }
     // The second pass visits the same cells in the same order: only those with a collecting item.
     if (post) postCells_.push_back(cell);
+    // Nothing left to score: the cell has no top item either.
+    if (scored_.empty()) return;
     if (auto* slot = CacheSlot(topCache, cell); slot != nullptr) {
         if (slot->first)
             top = slot->second;
@@ -312,20 +312,17 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     // The cells this cell's income spreads over hang on the cell alone (scoring
     // only fills caches), so they are gathered once for all its items.
     int8_t whole = -1;
-    for (size_t i = 0; i < items.size(); ++i) {
-        Item* item = items[i];
+    for (const auto& [item, kinds] : scored_) {
         if (!calculatedUnderHash.empty() &&
             std::find(calculatedUnderHash.begin(), calculatedUnderHash.end(), UnderKey(item, cell)) !=
                 calculatedUnderHash.end())
             continue;
-        if (discardOf_[i]) continue;
         if (cellsData.HasItem(item->GetHashCode())) continue;
         const int32_t type = static_cast<int32_t>(item->itemType);
-        if ((kindsOf_[i] & kOnce) != 0 &&
-            std::find(onceIncome.begin(), onceIncome.end(), type) != onceIncome.end())
+        if ((kinds & kOnce) != 0 && std::find(onceIncome.begin(), onceIncome.end(), type) != onceIncome.end())
             continue;
         if (whole < 0) whole = WholeCells(cell, top, whole_) ? 1 : 0;
-        if (whole != 0) ItemIncome(item, kindsOf_[i], top, whole_);
+        if (whole != 0) ItemIncome(item, kinds, top, whole_);
     }
 }
 

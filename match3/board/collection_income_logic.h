@@ -13,6 +13,7 @@
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "match3/core/item_type.h"
@@ -187,8 +188,8 @@ private:
     std::vector<int32_t> countedUnder_;
     Cells whole_;
     std::vector<Item*> items_;
-    std::vector<uint8_t> discardOf_;
-    std::vector<uint32_t> kindsOf_;
+    // The items of the cell being scored that are not discarded, with their kinds.
+    std::vector<std::pair<Item*, uint32_t>> scored_;
     // The cells of this computation holding an item that collects after the first pass, in board order.
     Cells postCells_;
     mutable std::vector<std::pair<const std::type_info*, uint32_t>> kinds_;
