@@ -589,6 +589,17 @@ const IncomeCalc::OpDate& IncomeCalc::LastBaseOp() { return base_; }
 
 Income IncomeCalc::SwapItemDistanceIncome(const SwapTip& h) {
     Income sum = 0;
+    if (choosing_) {
+        // Off the grid a cell adds nothing: the part of the square on it is summed, row by row.
+        const int32_t cols = _logic->cols;
+        const int32_t r0 = std::max(h.cell.row - 2, 0), r1 = std::min(h.cell.row + 2, _logic->rows - 1);
+        const int32_t c0 = std::max(h.cell.col - 2, 0), c1 = std::min(h.cell.col + 2, cols - 1);
+        for (int32_t r = r0; r <= r1; ++r) {
+            const Income* row = incomes_.data() + static_cast<size_t>(r) * static_cast<size_t>(cols);
+            for (int32_t c = c0; c <= c1; ++c) sum += row[c];
+        }
+        return sum;
+    }
     for (int32_t r = h.cell.row - 2; r <= h.cell.row + 2; ++r)
         for (int32_t c = h.cell.col - 2; c <= h.cell.col + 2; ++c) sum += incomeAt(RowCol(r, c));
     return sum;
@@ -604,9 +615,16 @@ std::optional<RobotPlayerCmd> IncomeCalc::CalcSwap(GameLogic& logic) {
     cellOps_.assign(static_cast<size_t>(std::max(logic.rows, 0)) * static_cast<size_t>(std::max(logic.cols, 0)), CellOp{});
     cellHits_.assign(cellOps_.size(), CellHits{});
     fiveCells_.clear();
-    incomes_.resize(cellHits_.size());
-    for (int32_t r = 0, i = 0; r < logic.rows; ++r)
-        for (int32_t c = 0; c < logic.cols; ++c) incomes_[static_cast<size_t>(i++)] = incomeOf(logic, RowCol(r, c));
+    // Read from the records, each at its cell's index: a cell without one earns nothing.
+    incomes_.assign(cellHits_.size(), 0);
+    if (logic.collectionIncomeLogic) {
+        for (const CellIncome& rec : logic.collectionIncomeLogic->cellsData.records()) {
+            const RowCol p = rec.cell->getRowCol();
+            if (logic.getCell(p) != rec.cell || p.col >= logic.cols) continue;
+            incomes_[static_cast<size_t>(p.row) * static_cast<size_t>(logic.cols) + static_cast<size_t>(p.col)] =
+                rec.incomeData.income * kQuarter;
+        }
+    }
     choosing_ = true;
     struct Done {
         ~Done() { choosing_ = false; }
