@@ -258,6 +258,7 @@ void CollectionIncomeLogic::Tick() {
     allGoalsComplete_.reset();
     planeInfo_ = HitManager::getHitInfo(kPlaneHitInfo);
     waterInfo_ = HitManager::getHitInfo(kWaterHitInfo);
+    hasWater_ = HasWater();
     postCells_.clear();
     for (int32_t r = level_->matchMinRow; r <= level_->matchMaxRow; ++r)
         for (int32_t c = level_->matchMinCol; c <= level_->matchMaxCol; ++c)
@@ -349,12 +350,17 @@ bool CollectionIncomeLogic::WholeCells(GameCell* cell, Item* top, Cells& out) {
     return !out.empty();
 }
 
+// ItemIsCanHit while computing, from the hit infos and the water count read at its start.
+inline bool CollectionIncomeLogic::PlaneCanHit(Item* item) const {
+    return item->canHit(PlaneHit(), planeInfo_, false) || (hasWater_ && item->canHit(PlaneHit(), waterInfo_, false));
+}
+
 bool CollectionIncomeLogic::TopCanHit(GameCell* cell, Item* top) {
     const RowCol p = cell->getRowCol();
     if (computing_ && level_->isValidRowCol(p.row, p.col)) {
         const size_t i = static_cast<size_t>(p.row) * static_cast<size_t>(level_->cols) + static_cast<size_t>(p.col);
         if (i < topCanHit_.size()) {
-            if (topCanHit_[i] < 0) topCanHit_[i] = ItemIsCanHit(top) ? 1 : 0;
+            if (topCanHit_[i] < 0) topCanHit_[i] = PlaneCanHit(top) ? 1 : 0;
             return topCanHit_[i] != 0;
         }
     }
@@ -460,7 +466,7 @@ void CollectionIncomeLogic::KeepAnswersForGoals() {
 }
 
 CollectionIncomeLogic::ItemAnswer CollectionIncomeLogic::AnswerOf(Item* item, Item* top) {
-    const bool exposed = IsExposed(item, top);
+    const bool exposed = item == top || IsExposed(item, top);
     const int32_t type = static_cast<int32_t>(item->itemType);
     const int32_t color = item->itemType == ItemType::Color ? static_cast<int32_t>(item->color()) : 0;
     const uint32_t key = (static_cast<uint32_t>(type) * 31u + static_cast<uint32_t>(color)) * 2u + (exposed ? 1u : 0u);
@@ -563,37 +569,57 @@ void CollectionIncomeLogic::PostCell(GameCell* cell) {
     }
 }
 
-void CollectionIncomeLogic::AddOne(Item* item, GameCell* cell, int64_t v, int64_t vc) {
-    cellsData.AddItem(item->GetHashCode());
+namespace {
+
+[[gnu::cold, gnu::noinline]] void LogOverflow(const Item* item, const GameCell* cell, int64_t was, int64_t v) {
+    const RowCol at = cell->getRowCol();
+    Match3LogBridge::LogError("\nTrue[AssertLong]  long OverflowException ori data " + std::to_string(was) +
+                              "  change " + std::to_string(v) + " type " +
+                              CollectionIncomeConfig::IncomeKeyOf(item->itemType) + "  row " + std::to_string(at.row) +
+                              "  col " + std::to_string(at.col));
+}
+
+}  // namespace
+
+inline void CollectionIncomeLogic::Credit(const Item* item, GameCell* cell, int64_t v, int64_t vc) {
     CellIncome* rec = cellsData.Find(cell);
     if (rec == nullptr) return;
-    if (v > 0 && rec->incomeData.income > std::numeric_limits<int64_t>::max() - v) {
-        const RowCol at = cell->getRowCol();
-        Match3LogBridge::LogError("\nTrue[AssertLong]  long OverflowException ori data " +
-                                  std::to_string(rec->incomeData.income) + "  change " + std::to_string(v) + " type " +
-                                  CollectionIncomeConfig::IncomeKeyOf(item->itemType) + "  row " +
-                                  std::to_string(at.row) + "  col " + std::to_string(at.col));
-    }
+    if (v > 0 && rec->incomeData.income > std::numeric_limits<int64_t>::max() - v) [[unlikely]]
+        LogOverflow(item, cell, rec->incomeData.income, v);
     rec->incomeData += IncomeData{v, vc};
     rec->OpMsgs.push_back(OpMsg{static_cast<int32_t>(item->itemType), v, vc});
 }
 
-void CollectionIncomeLogic::SubOne(Item* item, GameCell* cell, int64_t v, int64_t vc) {
-    cellsData.AddItem(item->GetHashCode());
+inline void CollectionIncomeLogic::Debit(const Item* item, GameCell* cell, int64_t v, int64_t vc) {
     CellIncome* rec = cellsData.Find(cell);
     if (rec == nullptr) return;
     rec->incomeData = rec->incomeData - IncomeData{v, vc};
     rec->OpMsgs.push_back(OpMsg{static_cast<int32_t>(item->itemType), Wrap(0, v, false), Wrap(0, vc, false)});
 }
 
+void CollectionIncomeLogic::AddOne(Item* item, GameCell* cell, int64_t v, int64_t vc) {
+    cellsData.AddItem(item->GetHashCode());
+    Credit(item, cell, v, vc);
+}
+
+void CollectionIncomeLogic::SubOne(Item* item, GameCell* cell, int64_t v, int64_t vc) {
+    cellsData.AddItem(item->GetHashCode());
+    Debit(item, cell, v, vc);
+}
+
+// The item is listed once for all the cells; an empty list neither lists nor adds.
 void CollectionIncomeLogic::AddList(Item* item, int64_t v, const Cells& cells) {
-    const int64_t n = static_cast<int64_t>(cells.size());
-    for (GameCell* c : cells) AddOne(item, c, v, n > 0 ? v / n : v);
+    if (cells.empty()) return;
+    cellsData.AddItem(item->GetHashCode());
+    const int64_t share = v / static_cast<int64_t>(cells.size());
+    for (GameCell* c : cells) Credit(item, c, v, share);
 }
 
 void CollectionIncomeLogic::SubList(Item* item, int64_t v, const Cells& cells) {
-    const int64_t n = static_cast<int64_t>(cells.size());
-    for (GameCell* c : cells) SubOne(item, c, v, n > 0 ? v / n : v);
+    if (cells.empty()) return;
+    cellsData.AddItem(item->GetHashCode());
+    const int64_t share = v / static_cast<int64_t>(cells.size());
+    for (GameCell* c : cells) Debit(item, c, v, share);
 }
 
 int64_t CollectionIncomeLogic::GetCellIncome(const GameCell* cell) {

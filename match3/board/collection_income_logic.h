@@ -131,6 +131,7 @@ private:
     void PostCell(GameCell* cell);
     // ItemIsCanHit of the cell's top item, asked once per cell in a computation.
     bool TopCanHit(GameCell* cell, Item* top);
+    bool PlaneCanHit(Item* item) const;
     // The cells an item scored in `cell` spreads over; empty when it adds nothing.
     bool WholeCells(GameCell* cell, Cells& out);
     // The same, given the cell's top item.
@@ -155,6 +156,9 @@ private:
     // The water group's count: read once per computation, since it cannot change within one.
     std::optional<int32_t> WaterNum() const;
     bool AllGoalsComplete() const;
+    // The cell's record takes (or gives up) an item's share; the item is listed by the caller.
+    void Credit(const Item* item, GameCell* cell, int64_t v, int64_t vc);
+    void Debit(const Item* item, GameCell* cell, int64_t v, int64_t vc);
     void AddOne(Item* item, GameCell* cell, int64_t v, int64_t vc);
     void SubOne(Item* item, GameCell* cell, int64_t v, int64_t vc);
     void AddList(Item* item, int64_t v, const Cells& cells);
@@ -265,6 +269,7 @@ private:
     std::vector<int8_t> topCanHit_;
     const HitSystem::HitInfo* planeInfo_ = nullptr;
     const HitSystem::HitInfo* waterInfo_ = nullptr;
+    bool hasWater_ = false;
 };
 
 }  // namespace Core
