@@ -337,12 +337,17 @@ bool CollectionIncomeLogic::WholeCells(GameCell* cell, Item* top, Cells& out) {
     out.clear();
     if (!cell->isUsed()) return false;
     if (top == nullptr) return false;
-    if ((Kinds(top) & kWhole) != 0) {
-        visited_.clear();
-        Gather(cell, out, 0);
-    } else if (GameCell* own = top->getCell()) {
+    if ((Kinds(top) & kWhole) == 0) {
+        // The top item's own cell alone, if its top item takes a plane hit.
+        GameCell* own = top->getCell();
+        if (own == nullptr) return false;
+        Item* t = own == cell ? top : GetTopItem(own);
+        if (t == nullptr || !TopCanHit(own, t)) return false;
         out.push_back(own);
+        return true;
     }
+    visited_.clear();
+    Gather(cell, out, 0);
     for (size_t i = out.size(); i-- > 0;) {
         Item* t = out[i] == cell ? top : GetTopItem(out[i]);
         if (t == nullptr || !TopCanHit(out[i], t)) out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
@@ -497,7 +502,8 @@ void CollectionIncomeLogic::ItemIncome(Item* item, uint32_t kinds, Item* top, co
                                                      static_cast<uint32_t>(Wrap(itemLevel, 1, false)));
         SubList(item, product, whole);
     }
-    GameCell* own = item->getCell();
+    // Only specials and water add to their own cell.
+    GameCell* own = (kinds & (kSpecial | kWater)) != 0 ? item->getCell() : nullptr;
     if ((kinds & kSpecial) != 0 && own != nullptr && AllGoalsComplete()) {
         const int64_t bonus = GetValueByKey("Bomb_LevelEnd");
         AddOne(item, own, bonus, bonus);
