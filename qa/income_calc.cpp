@@ -236,7 +236,7 @@ int32_t askBit(const HitProperty& hp) {
 }
 
 // topCanHit for a grid cell of the choice, whose answers are kept in `known`.
-bool knownCanHit(CellHits& known, GameCell* cell, const HitProperty& hp) {
+[[gnu::noinline]] bool knownCanHit(CellHits& known, GameCell* cell, const HitProperty& hp) {
     if (!known.topKnown) {
         known.top = cell->getTopItemHasHitData();
         known.topKnown = true;
@@ -251,6 +251,17 @@ bool knownCanHit(CellHits& known, GameCell* cell, const HitProperty& hp) {
     known.asked[word] |= bit;
     if (can) known.can[word] |= bit;
     return can;
+}
+
+// knownCanHit with the answer kept at bit `at` read in place.
+[[gnu::always_inline]] inline bool knownCanHitAt(CellHits& known, GameCell* cell, const HitProperty& hp, int32_t at) {
+    if (known.topKnown && at >= 0) {
+        if (known.top == nullptr) return false;
+        const size_t word = static_cast<size_t>(at >> 6);
+        const uint64_t bit = uint64_t{1} << (at & 63);
+        if ((known.asked[word] & bit) != 0) return (known.can[word] & bit) != 0;
+    }
+    return knownCanHit(known, cell, hp);
 }
 
 bool topCanHit(GameCell* cell, RowCol c, const HitProperty& hp) {
@@ -549,6 +560,7 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
     const HitProperty hp = GetHitPropertyByOpType(op);
     if (hp.hitSource == HitSource::None) return;
     const bool mustHit = op.oriType == OpType::FiveMatch;
+    const int32_t askAt = askBit(hp);
     // Cells of the grid are marked as met; only positions off it go to the list.
     std::vector<RowCol>& seen = seen_;
     seen.clear();
@@ -574,7 +586,7 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
             continue;
         }
         // A grid cell of the choice: its answers and its income lie at the same index.
-        const bool canHit = mustHit || knownCanHit(*known, cell, hp);
+        const bool canHit = mustHit || knownCanHitAt(*known, cell, hp, askAt);
         if (canHit)
             sum += incomes_[static_cast<size_t>(known - cellHits_.data())] - (water ? 0 : waterIncomeOf(known, cell));
     }
