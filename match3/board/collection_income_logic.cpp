@@ -98,21 +98,6 @@ CellsData::CellsData(GameLogic* level) {
     incomeSort.reserve(cells_.size());
 }
 
-namespace {
-
-size_t ItemSlot(int32_t id, size_t mask) { return (static_cast<uint32_t>(id) * 2654435761u) & mask; }
-
-}  // namespace
-
-bool CellsData::HasItem(int32_t id) const {
-    if (itemSlots_.empty()) return false;
-    const size_t mask = itemSlots_.size() - 1;
-    for (size_t i = ItemSlot(id, mask);; i = (i + 1) & mask) {
-        const auto& [slotId, stamp] = itemSlots_[i];
-        if (stamp != itemStamp_) return false;
-        if (slotId == id) return true;
-    }
-}
 
 void CellsData::insertSlot(int32_t id) {
     const size_t mask = itemSlots_.size() - 1;
@@ -284,6 +269,14 @@ const std::vector<CellIncome*>& CollectionIncomeLogic::GetIncomeSortList() {
     return cellsData.incomeSort;
 }
 
+inline std::pair<bool, Item*>* CollectionIncomeLogic::CacheSlot(std::vector<std::pair<bool, Item*>>& cache,
+                                                                const GameCell* cell) {
+    const RowCol p = cell->getRowCol();
+    if (!level_->isValidRowCol(p.row, p.col)) return nullptr;
+    const size_t i = static_cast<size_t>(p.row) * static_cast<size_t>(level_->cols) + static_cast<size_t>(p.col);
+    return i < cache.size() ? &cache[i] : nullptr;
+}
+
 void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     // Scoring only reads the board, so the cell's list is walked as it stands.
     const std::vector<Item*>& items = cell->getAllItemList();
@@ -292,16 +285,16 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     // WholeCells asks for next) is made from the same answers.
     scored_.clear();
     Item* top = nullptr;
-    bool post = false;
+    uint32_t kindsMet = 0;
     for (Item* it : items) {
         const DiscardSlot& answer = DiscardSlotOf(it);
-        post = post || (answer.kinds & kExWholePost) != 0;
+        kindsMet |= answer.kinds;
         if (answer.discard) continue;
         scored_.push_back({it, answer.kinds});
         if (top == nullptr || static_cast<int32_t>(it->itemType) > static_cast<int32_t>(top->itemType)) top = it;
     }
     // The second pass visits the same cells in the same order: only those with a collecting item.
-    if (post) postCells_.push_back(cell);
+    if ((kindsMet & kExWholePost) != 0) postCells_.push_back(cell);
     // Nothing left to score: the cell has no top item either.
     if (scored_.empty()) return;
     if (auto* slot = CacheSlot(topCache, cell); slot != nullptr) {
@@ -764,14 +757,6 @@ bool CollectionIncomeLogic::ItemIsCanHit(Item* item) const {
         return item->canHit(PlaneHit(), waterInfo, false);
     }
     return plane;
-}
-
-std::pair<bool, Item*>* CollectionIncomeLogic::CacheSlot(std::vector<std::pair<bool, Item*>>& cache,
-                                                         const GameCell* cell) {
-    const RowCol p = cell->getRowCol();
-    if (!level_->isValidRowCol(p.row, p.col)) return nullptr;
-    const size_t i = static_cast<size_t>(p.row) * static_cast<size_t>(level_->cols) + static_cast<size_t>(p.col);
-    return i < cache.size() ? &cache[i] : nullptr;
 }
 
 Item* CollectionIncomeLogic::GetTopItem(GameCell* cell) {

@@ -63,7 +63,15 @@ public:
     // Ids of the items that added or removed income in this computation, in
     // the order they did; written through AddItem and ClearItems only.
     std::vector<int32_t> itemHash;
-    bool HasItem(int32_t id) const;
+    bool HasItem(int32_t id) const {
+        if (itemSlots_.empty()) return false;
+        const size_t mask = itemSlots_.size() - 1;
+        for (size_t i = ItemSlot(id, mask);; i = (i + 1) & mask) {
+            const auto& [slotId, stamp] = itemSlots_[i];
+            if (stamp != itemStamp_) return false;
+            if (slotId == id) return true;
+        }
+    }
     // Lists the id unless it is listed already.
     void AddItem(int32_t id);
     void ClearItems();
@@ -77,6 +85,8 @@ public:
     std::vector<CellIncome>& records() { return cells_; }
 
 private:
+    // An id's first slot among `mask + 1`.
+    static size_t ItemSlot(int32_t id, size_t mask) { return (static_cast<uint32_t>(id) * 2654435761u) & mask; }
     void insertSlot(int32_t id);
 
     std::vector<CellIncome> cells_;
