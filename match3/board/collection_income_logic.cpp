@@ -320,6 +320,23 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     }
 }
 
+// ItemIsCanHit while computing, from the hit infos and the water count read at its start.
+inline bool CollectionIncomeLogic::PlaneCanHit(Item* item) const {
+    return item->canHit(PlaneHit(), planeInfo_, false) || (hasWater_ && item->canHit(PlaneHit(), waterInfo_, false));
+}
+
+inline bool CollectionIncomeLogic::TopCanHit(GameCell* cell, Item* top) {
+    const RowCol p = cell->getRowCol();
+    if (computing_ && level_->isValidRowCol(p.row, p.col)) {
+        const size_t i = static_cast<size_t>(p.row) * static_cast<size_t>(level_->cols) + static_cast<size_t>(p.col);
+        if (i < topCanHit_.size()) {
+            if (topCanHit_[i] < 0) topCanHit_[i] = PlaneCanHit(top) ? 1 : 0;
+            return topCanHit_[i] != 0;
+        }
+    }
+    return ItemIsCanHit(top);
+}
+
 bool CollectionIncomeLogic::WholeCells(GameCell* cell, Cells& out) {
     out.clear();
     if (!cell->isUsed()) return false;
@@ -346,23 +363,6 @@ bool CollectionIncomeLogic::WholeCells(GameCell* cell, Item* top, Cells& out) {
         if (t == nullptr || !TopCanHit(out[i], t)) out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
     }
     return !out.empty();
-}
-
-// ItemIsCanHit while computing, from the hit infos and the water count read at its start.
-inline bool CollectionIncomeLogic::PlaneCanHit(Item* item) const {
-    return item->canHit(PlaneHit(), planeInfo_, false) || (hasWater_ && item->canHit(PlaneHit(), waterInfo_, false));
-}
-
-bool CollectionIncomeLogic::TopCanHit(GameCell* cell, Item* top) {
-    const RowCol p = cell->getRowCol();
-    if (computing_ && level_->isValidRowCol(p.row, p.col)) {
-        const size_t i = static_cast<size_t>(p.row) * static_cast<size_t>(level_->cols) + static_cast<size_t>(p.col);
-        if (i < topCanHit_.size()) {
-            if (topCanHit_[i] < 0) topCanHit_[i] = PlaneCanHit(top) ? 1 : 0;
-            return topCanHit_[i] != 0;
-        }
-    }
-    return ItemIsCanHit(top);
 }
 
 int64_t CollectionIncomeLogic::IncomeByConfig(ItemType type, bool isGoal, bool exposed) {
