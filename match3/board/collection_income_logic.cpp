@@ -463,7 +463,8 @@ void CollectionIncomeLogic::KeepAnswersForGoals() {
     }
 }
 
-CollectionIncomeLogic::ItemAnswer CollectionIncomeLogic::AnswerOf(Item* item, Item* top) {
+// The slot's answer inline, the first ask of a type out of line.
+inline CollectionIncomeLogic::ItemAnswer CollectionIncomeLogic::AnswerOf(Item* item, Item* top) {
     const bool exposed = item == top || IsExposed(item, top);
     const int32_t type = static_cast<int32_t>(item->itemType);
     const int32_t color = item->itemType == ItemType::Color ? static_cast<int32_t>(item->color()) : 0;
@@ -471,6 +472,13 @@ CollectionIncomeLogic::ItemAnswer CollectionIncomeLogic::AnswerOf(Item* item, It
     AnswerSlot& slot = answerSlots_[(key * 2654435761u >> 26) & (answerSlots_.size() - 1)];
     if (slot.stamp == answerStamp_ && slot.itemType == type && slot.color == color && slot.exposed == exposed)
         return slot.answer;
+    return NewAnswer(item, top, slot, exposed);
+}
+
+CollectionIncomeLogic::ItemAnswer CollectionIncomeLogic::NewAnswer(Item* item, Item* top, AnswerSlot& slot,
+                                                                   bool exposed) {
+    const int32_t type = static_cast<int32_t>(item->itemType);
+    const int32_t color = item->itemType == ItemType::Color ? static_cast<int32_t>(item->color()) : 0;
     ItemAnswer a;
     a.date = GetItemDate(item, top);
     a.income = IncomeByConfig(item->itemType, a.date.isGoal, a.date.exposed);

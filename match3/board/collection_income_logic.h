@@ -269,6 +269,8 @@ private:
         ItemAnswer answer;
     };
     std::array<AnswerSlot, 64> answerSlots_{};
+    // AnswerOf for an ask its slot does not hold: answers it and fills the slot.
+    ItemAnswer NewAnswer(Item* item, Item* top, AnswerSlot& slot, bool exposed);
     uint32_t answerStamp_ = 0;
     // The goals the answers were made for: id and whether it is met, in order.
     std::vector<std::pair<int32_t, bool>> answeredGoals_;
