@@ -45,18 +45,15 @@ std::vector<CellOp> cellOps_;
 // Per board cell in this choice: its top item with hit data and what it
 // answered to the hits asked of it (by source and colour).
 struct CellHits {
-    struct Ask {
-        HitSource source;
-        ColorType color;
-        bool can;
-    };
     bool topKnown = false;
-    uint8_t asked = 0;
     // What waterIncome and hasWater answered (-1 not asked yet).
     int8_t water = -1;
     bool waterIncomeKnown = false;
     Item* top = nullptr;
-    std::array<Ask, 4> asks{};
+    // The top item's answers by ask (askBit): a bit of `asked` is set once its
+    // ask is answered, and the same bit of `can` holds the answer.
+    std::array<uint64_t, 2> asked{};
+    std::array<uint64_t, 2> can{};
     Income waterIncome = 0;
     // Equal to seenStamp_ once OpDateIncomeHandler met the cell in the range it sums.
     uint32_t seen = 0;
@@ -69,13 +66,20 @@ std::vector<Income> incomes_;
 
 // Set while CalcSwap scores its moves: outside it the board may change between asks.
 bool choosing_ = false;
+// The grid of the choice's per-cell lists; empty outside a choice.
+uint32_t gridRows_ = 0;
+uint32_t gridCols_ = 0;
+
+// The cell's index in the choice's lists; -1 outside a choice or off the grid.
+[[gnu::always_inline]] inline ptrdiff_t gridIndex(RowCol c) {
+    if (static_cast<uint32_t>(c.row) >= gridRows_ || static_cast<uint32_t>(c.col) >= gridCols_) return -1;
+    return static_cast<ptrdiff_t>(static_cast<size_t>(c.row) * gridCols_ + static_cast<size_t>(c.col));
+}
 
 // The cell's answers of this choice; null outside a choice or off the grid.
 [[gnu::always_inline]] inline CellHits* knownCell(RowCol c) {
-    GameLogic* logic = IncomeCalc::_logic;
-    if (!choosing_ || c.row < 0 || c.col < 0 || c.col >= logic->cols) return nullptr;
-    const size_t i = static_cast<size_t>(c.row) * static_cast<size_t>(logic->cols) + static_cast<size_t>(c.col);
-    return i < cellHits_.size() ? &cellHits_[i] : nullptr;
+    const ptrdiff_t i = gridIndex(c);
+    return i < 0 ? nullptr : &cellHits_[static_cast<size_t>(i)];
 }
 
 // The hit ranges of chain entries gone, emptied, for the entries to come: the
@@ -224,18 +228,40 @@ void five(std::vector<RowCol>& r, ColorType color) {
 
 int32_t hitInfoOf(const HitProperty& hp) { return hp.hitSource == HitSource::Match ? 1006 : 2003; }
 
+// The bit a hit's answer is kept at (by source and colour, all the scoring
+// asks), or -1 for one beyond them.
+int32_t askBit(const HitProperty& hp) {
+    const auto source = static_cast<uint32_t>(hp.hitSource), color = static_cast<uint32_t>(hp.colorType);
+    return source < 16 && color < 8 ? static_cast<int32_t>(source * 8 + color) : -1;
+}
+
 // topCanHit for a grid cell of the choice, whose answers are kept in `known`.
-bool knownCanHit(CellHits& known, GameCell* cell, const HitProperty& hp) {
+[[gnu::noinline]] bool knownCanHit(CellHits& known, GameCell* cell, const HitProperty& hp) {
     if (!known.topKnown) {
         known.top = cell->getTopItemHasHitData();
         known.topKnown = true;
     }
     if (known.top == nullptr) return false;
-    for (uint8_t k = 0; k < known.asked; ++k)
-        if (known.asks[k].source == hp.hitSource && known.asks[k].color == hp.colorType) return known.asks[k].can;
+    const int32_t at = askBit(hp);
+    if (at < 0) return known.top->canHit(hp, hitInfoOf(hp), false);
+    const size_t word = static_cast<size_t>(at >> 6);
+    const uint64_t bit = uint64_t{1} << (at & 63);
+    if ((known.asked[word] & bit) != 0) return (known.can[word] & bit) != 0;
     const bool can = known.top->canHit(hp, hitInfoOf(hp), false);
-    if (known.asked < known.asks.size()) known.asks[known.asked++] = {hp.hitSource, hp.colorType, can};
+    known.asked[word] |= bit;
+    if (can) known.can[word] |= bit;
     return can;
+}
+
+// knownCanHit with the answer kept at bit `at` read in place.
+[[gnu::always_inline]] inline bool knownCanHitAt(CellHits& known, GameCell* cell, const HitProperty& hp, int32_t at) {
+    if (known.topKnown && at >= 0) {
+        if (known.top == nullptr) return false;
+        const size_t word = static_cast<size_t>(at >> 6);
+        const uint64_t bit = uint64_t{1} << (at & 63);
+        if ((known.asked[word] & bit) != 0) return (known.can[word] & bit) != 0;
+    }
+    return knownCanHit(known, cell, hp);
 }
 
 bool topCanHit(GameCell* cell, RowCol c, const HitProperty& hp) {
@@ -417,13 +443,19 @@ void IncomeCalc::OpDateCalcHandler(size_t index) {
     auto at = [](size_t i) -> OpDate& { return i == 0 ? base_ : impact[i - 1]; };
     size_t i = index;
     for (;;) {
-        std::vector<RowCol>& r = range_;
-        r.clear();
         bool collect = false;
-        buildRange(at(i), r, collect);
         OpDate& op = at(i);
-        op.hitRange.insert(op.hitRange.end(), r.begin(), r.end());
-        OpDateIncomeHandler(op);
+        if (i == 0 && op.hitRange.empty()) {
+            // The base is no entry of the chain, so nothing added moves it: its range is built in place.
+            buildRange(op, op.hitRange, collect);
+        } else {
+            std::vector<RowCol>& r = range_;
+            r.clear();
+            buildRange(op, r, collect);
+            OpDate& built = at(i);
+            built.hitRange.insert(built.hitRange.end(), r.begin(), r.end());
+        }
+        OpDateIncomeHandler(at(i));
         size_t next = 0;
         for (size_t k = 0; k < impact.size(); ++k) {
             if (!impact[k].isCalc) {
@@ -478,12 +510,8 @@ Income incomeOf(GameLogic& logic, RowCol pos) {
 
 // The choice's income of a grid cell; asked afresh off the grid or outside a choice.
 [[gnu::always_inline]] inline Income incomeAt(RowCol c) {
-    GameLogic* logic = IncomeCalc::_logic;
-    if (choosing_ && c.row >= 0 && c.col >= 0 && c.col < logic->cols) {
-        const size_t i = static_cast<size_t>(c.row) * static_cast<size_t>(logic->cols) + static_cast<size_t>(c.col);
-        if (i < incomes_.size()) return incomes_[i];
-    }
-    return incomeOf(*logic, c);
+    const ptrdiff_t i = gridIndex(c);
+    return i >= 0 ? incomes_[static_cast<size_t>(i)] : incomeOf(*IncomeCalc::_logic, c);
 }
 
 }  // namespace
@@ -532,6 +560,7 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
     const HitProperty hp = GetHitPropertyByOpType(op);
     if (hp.hitSource == HitSource::None) return;
     const bool mustHit = op.oriType == OpType::FiveMatch;
+    const int32_t askAt = askBit(hp);
     // Cells of the grid are marked as met; only positions off it go to the list.
     std::vector<RowCol>& seen = seen_;
     seen.clear();
@@ -557,7 +586,7 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
             continue;
         }
         // A grid cell of the choice: its answers and its income lie at the same index.
-        const bool canHit = mustHit || knownCanHit(*known, cell, hp);
+        const bool canHit = mustHit || knownCanHitAt(*known, cell, hp, askAt);
         if (canHit)
             sum += incomes_[static_cast<size_t>(known - cellHits_.data())] - (water ? 0 : waterIncomeOf(known, cell));
     }
@@ -589,6 +618,17 @@ const IncomeCalc::OpDate& IncomeCalc::LastBaseOp() { return base_; }
 
 Income IncomeCalc::SwapItemDistanceIncome(const SwapTip& h) {
     Income sum = 0;
+    if (choosing_) {
+        // Off the grid a cell adds nothing: the part of the square on it is summed, row by row.
+        const int32_t cols = _logic->cols;
+        const int32_t r0 = std::max(h.cell.row - 2, 0), r1 = std::min(h.cell.row + 2, _logic->rows - 1);
+        const int32_t c0 = std::max(h.cell.col - 2, 0), c1 = std::min(h.cell.col + 2, cols - 1);
+        for (int32_t r = r0; r <= r1; ++r) {
+            const Income* row = incomes_.data() + static_cast<size_t>(r) * static_cast<size_t>(cols);
+            for (int32_t c = c0; c <= c1; ++c) sum += row[c];
+        }
+        return sum;
+    }
     for (int32_t r = h.cell.row - 2; r <= h.cell.row + 2; ++r)
         for (int32_t c = h.cell.col - 2; c <= h.cell.col + 2; ++c) sum += incomeAt(RowCol(r, c));
     return sum;
@@ -604,12 +644,24 @@ std::optional<RobotPlayerCmd> IncomeCalc::CalcSwap(GameLogic& logic) {
     cellOps_.assign(static_cast<size_t>(std::max(logic.rows, 0)) * static_cast<size_t>(std::max(logic.cols, 0)), CellOp{});
     cellHits_.assign(cellOps_.size(), CellHits{});
     fiveCells_.clear();
-    incomes_.resize(cellHits_.size());
-    for (int32_t r = 0, i = 0; r < logic.rows; ++r)
-        for (int32_t c = 0; c < logic.cols; ++c) incomes_[static_cast<size_t>(i++)] = incomeOf(logic, RowCol(r, c));
+    // Read from the records, each at its cell's index: a cell without one earns nothing.
+    incomes_.assign(cellHits_.size(), 0);
+    if (logic.collectionIncomeLogic) {
+        for (const CellIncome& rec : logic.collectionIncomeLogic->cellsData.records()) {
+            const RowCol p = rec.cell->getRowCol();
+            if (logic.getCell(p) != rec.cell || p.col >= logic.cols) continue;
+            incomes_[static_cast<size_t>(p.row) * static_cast<size_t>(logic.cols) + static_cast<size_t>(p.col)] =
+                rec.incomeData.income * kQuarter;
+        }
+    }
     choosing_ = true;
+    gridRows_ = static_cast<uint32_t>(std::max(logic.rows, 0));
+    gridCols_ = static_cast<uint32_t>(std::max(logic.cols, 0));
     struct Done {
-        ~Done() { choosing_ = false; }
+        ~Done() {
+            choosing_ = false;
+            gridRows_ = gridCols_ = 0;
+        }
     } done;
     std::vector<Income>& score = score_;
     score.clear();

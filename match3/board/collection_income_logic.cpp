@@ -98,21 +98,6 @@ CellsData::CellsData(GameLogic* level) {
     incomeSort.reserve(cells_.size());
 }
 
-namespace {
-
-size_t ItemSlot(int32_t id, size_t mask) { return (static_cast<uint32_t>(id) * 2654435761u) & mask; }
-
-}  // namespace
-
-bool CellsData::HasItem(int32_t id) const {
-    if (itemSlots_.empty()) return false;
-    const size_t mask = itemSlots_.size() - 1;
-    for (size_t i = ItemSlot(id, mask);; i = (i + 1) & mask) {
-        const auto& [slotId, stamp] = itemSlots_[i];
-        if (stamp != itemStamp_) return false;
-        if (slotId == id) return true;
-    }
-}
 
 void CellsData::insertSlot(int32_t id) {
     const size_t mask = itemSlots_.size() - 1;
@@ -258,6 +243,7 @@ void CollectionIncomeLogic::Tick() {
     allGoalsComplete_.reset();
     planeInfo_ = HitManager::getHitInfo(kPlaneHitInfo);
     waterInfo_ = HitManager::getHitInfo(kWaterHitInfo);
+    hasWater_ = HasWater();
     postCells_.clear();
     for (int32_t r = level_->matchMinRow; r <= level_->matchMaxRow; ++r)
         for (int32_t c = level_->matchMinCol; c <= level_->matchMaxCol; ++c)
@@ -283,26 +269,34 @@ const std::vector<CellIncome*>& CollectionIncomeLogic::GetIncomeSortList() {
     return cellsData.incomeSort;
 }
 
+inline std::pair<bool, Item*>* CollectionIncomeLogic::CacheSlot(std::vector<std::pair<bool, Item*>>& cache,
+                                                                const GameCell* cell) {
+    const RowCol p = cell->getRowCol();
+    if (!level_->isValidRowCol(p.row, p.col)) return nullptr;
+    const size_t i = static_cast<size_t>(p.row) * static_cast<size_t>(level_->cols) + static_cast<size_t>(p.col);
+    return i < cache.size() ? &cache[i] : nullptr;
+}
+
 void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     // Scoring only reads the board, so the cell's list is walked as it stands.
     const std::vector<Item*>& items = cell->getAllItemList();
-    // Each item's class kinds and discard answer are asked once here, and the
-    // cell's top item (which WholeCells asks for next) is made from the same answers.
-    discardOf_.resize(items.size());
-    kindsOf_.resize(items.size());
+    // Each item's class kinds and discard answer are asked once here: the items
+    // kept are listed with their kinds, and the cell's top item (which
+    // WholeCells asks for next) is made from the same answers.
+    scored_.clear();
     Item* top = nullptr;
-    bool post = false;
-    for (size_t i = 0; i < items.size(); ++i) {
-        Item* it = items[i];
+    uint32_t kindsMet = 0;
+    for (Item* it : items) {
         const DiscardSlot& answer = DiscardSlotOf(it);
-        kindsOf_[i] = answer.kinds;
-        discardOf_[i] = answer.discard;
-        post = post || (kindsOf_[i] & kExWholePost) != 0;
-        if (!discardOf_[i] && (top == nullptr || static_cast<int32_t>(it->itemType) > static_cast<int32_t>(top->itemType)))
-            top = it;
+        kindsMet |= answer.kinds;
+        if (answer.discard) continue;
+        scored_.push_back({it, answer.kinds});
+        if (top == nullptr || static_cast<int32_t>(it->itemType) > static_cast<int32_t>(top->itemType)) top = it;
     }
     // The second pass visits the same cells in the same order: only those with a collecting item.
-    if (post) postCells_.push_back(cell);
+    if ((kindsMet & kExWholePost) != 0) postCells_.push_back(cell);
+    // Nothing left to score: the cell has no top item either.
+    if (scored_.empty()) return;
     if (auto* slot = CacheSlot(topCache, cell); slot != nullptr) {
         if (slot->first)
             top = slot->second;
@@ -312,21 +306,35 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     // The cells this cell's income spreads over hang on the cell alone (scoring
     // only fills caches), so they are gathered once for all its items.
     int8_t whole = -1;
-    for (size_t i = 0; i < items.size(); ++i) {
-        Item* item = items[i];
+    for (const auto& [item, kinds] : scored_) {
         if (!calculatedUnderHash.empty() &&
             std::find(calculatedUnderHash.begin(), calculatedUnderHash.end(), UnderKey(item, cell)) !=
                 calculatedUnderHash.end())
             continue;
-        if (discardOf_[i]) continue;
         if (cellsData.HasItem(item->GetHashCode())) continue;
         const int32_t type = static_cast<int32_t>(item->itemType);
-        if ((kindsOf_[i] & kOnce) != 0 &&
-            std::find(onceIncome.begin(), onceIncome.end(), type) != onceIncome.end())
+        if ((kinds & kOnce) != 0 && std::find(onceIncome.begin(), onceIncome.end(), type) != onceIncome.end())
             continue;
         if (whole < 0) whole = WholeCells(cell, top, whole_) ? 1 : 0;
-        if (whole != 0) ItemIncome(item, kindsOf_[i], top, whole_);
+        if (whole != 0) ItemIncome(item, kinds, top, whole_);
     }
+}
+
+// ItemIsCanHit while computing, from the hit infos and the water count read at its start.
+inline bool CollectionIncomeLogic::PlaneCanHit(Item* item) const {
+    return item->canHit(PlaneHit(), planeInfo_, false) || (hasWater_ && item->canHit(PlaneHit(), waterInfo_, false));
+}
+
+inline bool CollectionIncomeLogic::TopCanHit(GameCell* cell, Item* top) {
+    const RowCol p = cell->getRowCol();
+    if (computing_ && level_->isValidRowCol(p.row, p.col)) {
+        const size_t i = static_cast<size_t>(p.row) * static_cast<size_t>(level_->cols) + static_cast<size_t>(p.col);
+        if (i < topCanHit_.size()) {
+            if (topCanHit_[i] < 0) topCanHit_[i] = PlaneCanHit(top) ? 1 : 0;
+            return topCanHit_[i] != 0;
+        }
+    }
+    return ItemIsCanHit(top);
 }
 
 bool CollectionIncomeLogic::WholeCells(GameCell* cell, Cells& out) {
@@ -339,29 +347,22 @@ bool CollectionIncomeLogic::WholeCells(GameCell* cell, Item* top, Cells& out) {
     out.clear();
     if (!cell->isUsed()) return false;
     if (top == nullptr) return false;
-    if ((Kinds(top) & kWhole) != 0) {
-        visited_.clear();
-        Gather(cell, out, 0);
-    } else if (GameCell* own = top->getCell()) {
+    if ((Kinds(top) & kWhole) == 0) {
+        // The top item's own cell alone, if its top item takes a plane hit.
+        GameCell* own = top->getCell();
+        if (own == nullptr) return false;
+        Item* t = own == cell ? top : GetTopItem(own);
+        if (t == nullptr || !TopCanHit(own, t)) return false;
         out.push_back(own);
+        return true;
     }
+    visited_.clear();
+    Gather(cell, out, 0);
     for (size_t i = out.size(); i-- > 0;) {
         Item* t = out[i] == cell ? top : GetTopItem(out[i]);
         if (t == nullptr || !TopCanHit(out[i], t)) out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
     }
     return !out.empty();
-}
-
-bool CollectionIncomeLogic::TopCanHit(GameCell* cell, Item* top) {
-    const RowCol p = cell->getRowCol();
-    if (computing_ && level_->isValidRowCol(p.row, p.col)) {
-        const size_t i = static_cast<size_t>(p.row) * static_cast<size_t>(level_->cols) + static_cast<size_t>(p.col);
-        if (i < topCanHit_.size()) {
-            if (topCanHit_[i] < 0) topCanHit_[i] = ItemIsCanHit(top) ? 1 : 0;
-            return topCanHit_[i] != 0;
-        }
-    }
-    return ItemIsCanHit(top);
 }
 
 int64_t CollectionIncomeLogic::IncomeByConfig(ItemType type, bool isGoal, bool exposed) {
@@ -462,14 +463,22 @@ void CollectionIncomeLogic::KeepAnswersForGoals() {
     }
 }
 
-CollectionIncomeLogic::ItemAnswer CollectionIncomeLogic::AnswerOf(Item* item, Item* top) {
-    const bool exposed = IsExposed(item, top);
+// The slot's answer inline, the first ask of a type out of line.
+inline CollectionIncomeLogic::ItemAnswer CollectionIncomeLogic::AnswerOf(Item* item, Item* top) {
+    const bool exposed = item == top || IsExposed(item, top);
     const int32_t type = static_cast<int32_t>(item->itemType);
     const int32_t color = item->itemType == ItemType::Color ? static_cast<int32_t>(item->color()) : 0;
     const uint32_t key = (static_cast<uint32_t>(type) * 31u + static_cast<uint32_t>(color)) * 2u + (exposed ? 1u : 0u);
     AnswerSlot& slot = answerSlots_[(key * 2654435761u >> 26) & (answerSlots_.size() - 1)];
     if (slot.stamp == answerStamp_ && slot.itemType == type && slot.color == color && slot.exposed == exposed)
         return slot.answer;
+    return NewAnswer(item, top, slot, exposed);
+}
+
+CollectionIncomeLogic::ItemAnswer CollectionIncomeLogic::NewAnswer(Item* item, Item* top, AnswerSlot& slot,
+                                                                   bool exposed) {
+    const int32_t type = static_cast<int32_t>(item->itemType);
+    const int32_t color = item->itemType == ItemType::Color ? static_cast<int32_t>(item->color()) : 0;
     ItemAnswer a;
     a.date = GetItemDate(item, top);
     a.income = IncomeByConfig(item->itemType, a.date.isGoal, a.date.exposed);
@@ -494,7 +503,8 @@ void CollectionIncomeLogic::ItemIncome(Item* item, uint32_t kinds, Item* top, co
                                                      static_cast<uint32_t>(Wrap(itemLevel, 1, false)));
         SubList(item, product, whole);
     }
-    GameCell* own = item->getCell();
+    // Only specials and water add to their own cell.
+    GameCell* own = (kinds & (kSpecial | kWater)) != 0 ? item->getCell() : nullptr;
     if ((kinds & kSpecial) != 0 && own != nullptr && AllGoalsComplete()) {
         const int64_t bonus = GetValueByKey("Bomb_LevelEnd");
         AddOne(item, own, bonus, bonus);
@@ -566,37 +576,57 @@ void CollectionIncomeLogic::PostCell(GameCell* cell) {
     }
 }
 
-void CollectionIncomeLogic::AddOne(Item* item, GameCell* cell, int64_t v, int64_t vc) {
-    cellsData.AddItem(item->GetHashCode());
+namespace {
+
+[[gnu::cold, gnu::noinline]] void LogOverflow(const Item* item, const GameCell* cell, int64_t was, int64_t v) {
+    const RowCol at = cell->getRowCol();
+    Match3LogBridge::LogError("\nTrue[AssertLong]  long OverflowException ori data " + std::to_string(was) +
+                              "  change " + std::to_string(v) + " type " +
+                              CollectionIncomeConfig::IncomeKeyOf(item->itemType) + "  row " + std::to_string(at.row) +
+                              "  col " + std::to_string(at.col));
+}
+
+}  // namespace
+
+inline void CollectionIncomeLogic::Credit(const Item* item, GameCell* cell, int64_t v, int64_t vc) {
     CellIncome* rec = cellsData.Find(cell);
     if (rec == nullptr) return;
-    if (v > 0 && rec->incomeData.income > std::numeric_limits<int64_t>::max() - v) {
-        const RowCol at = cell->getRowCol();
-        Match3LogBridge::LogError("\nTrue[AssertLong]  long OverflowException ori data " +
-                                  std::to_string(rec->incomeData.income) + "  change " + std::to_string(v) + " type " +
-                                  CollectionIncomeConfig::IncomeKeyOf(item->itemType) + "  row " +
-                                  std::to_string(at.row) + "  col " + std::to_string(at.col));
-    }
+    if (v > 0 && rec->incomeData.income > std::numeric_limits<int64_t>::max() - v) [[unlikely]]
+        LogOverflow(item, cell, rec->incomeData.income, v);
     rec->incomeData += IncomeData{v, vc};
     rec->OpMsgs.push_back(OpMsg{static_cast<int32_t>(item->itemType), v, vc});
 }
 
-void CollectionIncomeLogic::SubOne(Item* item, GameCell* cell, int64_t v, int64_t vc) {
-    cellsData.AddItem(item->GetHashCode());
+inline void CollectionIncomeLogic::Debit(const Item* item, GameCell* cell, int64_t v, int64_t vc) {
     CellIncome* rec = cellsData.Find(cell);
     if (rec == nullptr) return;
     rec->incomeData = rec->incomeData - IncomeData{v, vc};
     rec->OpMsgs.push_back(OpMsg{static_cast<int32_t>(item->itemType), Wrap(0, v, false), Wrap(0, vc, false)});
 }
 
+void CollectionIncomeLogic::AddOne(Item* item, GameCell* cell, int64_t v, int64_t vc) {
+    cellsData.AddItem(item->GetHashCode());
+    Credit(item, cell, v, vc);
+}
+
+void CollectionIncomeLogic::SubOne(Item* item, GameCell* cell, int64_t v, int64_t vc) {
+    cellsData.AddItem(item->GetHashCode());
+    Debit(item, cell, v, vc);
+}
+
+// The item is listed once for all the cells; an empty list neither lists nor adds.
 void CollectionIncomeLogic::AddList(Item* item, int64_t v, const Cells& cells) {
-    const int64_t n = static_cast<int64_t>(cells.size());
-    for (GameCell* c : cells) AddOne(item, c, v, n > 0 ? v / n : v);
+    if (cells.empty()) return;
+    cellsData.AddItem(item->GetHashCode());
+    const int64_t share = v / static_cast<int64_t>(cells.size());
+    for (GameCell* c : cells) Credit(item, c, v, share);
 }
 
 void CollectionIncomeLogic::SubList(Item* item, int64_t v, const Cells& cells) {
-    const int64_t n = static_cast<int64_t>(cells.size());
-    for (GameCell* c : cells) SubOne(item, c, v, n > 0 ? v / n : v);
+    if (cells.empty()) return;
+    cellsData.AddItem(item->GetHashCode());
+    const int64_t share = v / static_cast<int64_t>(cells.size());
+    for (GameCell* c : cells) Debit(item, c, v, share);
 }
 
 int64_t CollectionIncomeLogic::GetCellIncome(const GameCell* cell) {
@@ -735,14 +765,6 @@ bool CollectionIncomeLogic::ItemIsCanHit(Item* item) const {
         return item->canHit(PlaneHit(), waterInfo, false);
     }
     return plane;
-}
-
-std::pair<bool, Item*>* CollectionIncomeLogic::CacheSlot(std::vector<std::pair<bool, Item*>>& cache,
-                                                         const GameCell* cell) {
-    const RowCol p = cell->getRowCol();
-    if (!level_->isValidRowCol(p.row, p.col)) return nullptr;
-    const size_t i = static_cast<size_t>(p.row) * static_cast<size_t>(level_->cols) + static_cast<size_t>(p.col);
-    return i < cache.size() ? &cache[i] : nullptr;
 }
 
 Item* CollectionIncomeLogic::GetTopItem(GameCell* cell) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "match3/core/item_type.h"
@@ -62,7 +63,15 @@ public:
     // Ids of the items that added or removed income in this computation, in
     // the order they did; written through AddItem and ClearItems only.
     std::vector<int32_t> itemHash;
-    bool HasItem(int32_t id) const;
+    bool HasItem(int32_t id) const {
+        if (itemSlots_.empty()) return false;
+        const size_t mask = itemSlots_.size() - 1;
+        for (size_t i = ItemSlot(id, mask);; i = (i + 1) & mask) {
+            const auto& [slotId, stamp] = itemSlots_[i];
+            if (stamp != itemStamp_) return false;
+            if (slotId == id) return true;
+        }
+    }
     // Lists the id unless it is listed already.
     void AddItem(int32_t id);
     void ClearItems();
@@ -76,6 +85,8 @@ public:
     std::vector<CellIncome>& records() { return cells_; }
 
 private:
+    // An id's first slot among `mask + 1`.
+    static size_t ItemSlot(int32_t id, size_t mask) { return (static_cast<uint32_t>(id) * 2654435761u) & mask; }
     void insertSlot(int32_t id);
 
     std::vector<CellIncome> cells_;
@@ -130,6 +141,7 @@ private:
     void PostCell(GameCell* cell);
     // ItemIsCanHit of the cell's top item, asked once per cell in a computation.
     bool TopCanHit(GameCell* cell, Item* top);
+    bool PlaneCanHit(Item* item) const;
     // The cells an item scored in `cell` spreads over; empty when it adds nothing.
     bool WholeCells(GameCell* cell, Cells& out);
     // The same, given the cell's top item.
@@ -154,6 +166,9 @@ private:
     // The water group's count: read once per computation, since it cannot change within one.
     std::optional<int32_t> WaterNum() const;
     bool AllGoalsComplete() const;
+    // The cell's record takes (or gives up) an item's share; the item is listed by the caller.
+    void Credit(const Item* item, GameCell* cell, int64_t v, int64_t vc);
+    void Debit(const Item* item, GameCell* cell, int64_t v, int64_t vc);
     void AddOne(Item* item, GameCell* cell, int64_t v, int64_t vc);
     void SubOne(Item* item, GameCell* cell, int64_t v, int64_t vc);
     void AddList(Item* item, int64_t v, const Cells& cells);
@@ -187,8 +202,8 @@ private:
     std::vector<int32_t> countedUnder_;
     Cells whole_;
     std::vector<Item*> items_;
-    std::vector<uint8_t> discardOf_;
-    std::vector<uint32_t> kindsOf_;
+    // The items of the cell being scored that are not discarded, with their kinds.
+    std::vector<std::pair<Item*, uint32_t>> scored_;
     // The cells of this computation holding an item that collects after the first pass, in board order.
     Cells postCells_;
     mutable std::vector<std::pair<const std::type_info*, uint32_t>> kinds_;
@@ -254,6 +269,8 @@ private:
         ItemAnswer answer;
     };
     std::array<AnswerSlot, 64> answerSlots_{};
+    // AnswerOf for an ask its slot does not hold: answers it and fills the slot.
+    ItemAnswer NewAnswer(Item* item, Item* top, AnswerSlot& slot, bool exposed);
     uint32_t answerStamp_ = 0;
     // The goals the answers were made for: id and whether it is met, in order.
     std::vector<std::pair<int32_t, bool>> answeredGoals_;
@@ -264,6 +281,7 @@ private:
     std::vector<int8_t> topCanHit_;
     const HitSystem::HitInfo* planeInfo_ = nullptr;
     const HitSystem::HitInfo* waterInfo_ = nullptr;
+    bool hasWater_ = false;
 };
 
 }  // namespace Core
