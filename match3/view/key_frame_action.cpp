@@ -418,7 +418,21 @@ void KeyFrameAction::initActions() {
 void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime::OriFrameToTime(frameCount); }
 
 // One function for the whole step: the runner steps one of these per animated view.
-[[gnu::flatten]] void KeyFrameAction::step() { stepAs<KeyFrameAction>(); }
+// The frames keep their own clocks, so the action's progress is never read:
+// its clock only counts up to its end (its start and end hooks are empty).
+[[gnu::flatten]] void KeyFrameAction::step() {
+    calcTime();
+    if (elapsedTime >= durationTime) {
+        elapsedTime = durationTime;
+        isEnd = true;
+    }
+    isStart = true;
+    stepFrames();
+    if (isEnd && isLoop) {
+        loopHandler.invoke();
+        onLoop();
+    }
+}
 
 void KeyFrameAction::startFrames() {
     // The frames whose time has come join the started ones at their list
@@ -478,7 +492,9 @@ void KeyFrameAction::stepStarted(float dt) {
     }
 }
 
-void KeyFrameAction::stepLogic(float, float) {
+void KeyFrameAction::stepLogic(float, float) { stepFrames(); }
+
+void KeyFrameAction::stepFrames() {
     // Waiting frames are not visited until one may start (a NaN clock
     // looks at them every step, as it starts none).
     if (!(elapsedTime < nextStart_)) startFrames();
