@@ -57,7 +57,11 @@ public:
     ObjectRef() = default;
     // Built in place: no empty reference to assign over and release.
     ObjectRef(T* obj) : ptr_(obj), life_(obj ? obj->lifetime() : std::weak_ptr<const void>()) {}  // NOLINT: implicit like a pointer
-    T* get() const { return ptr_ && !life_.expired() ? ptr_ : nullptr; }
+    // The pointer is read once: the lifetime check does not let the compiler keep it.
+    T* get() const {
+        T* const p = ptr_;
+        return p != nullptr && !life_.expired() ? p : nullptr;
+    }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const ObjectRef& o) const { return get() == o.get(); }
