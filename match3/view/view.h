@@ -73,7 +73,7 @@ public:
     void setSceneObject(engine::GameObject* go, EngineViewId viewId);
     engine::GameObject* getSceneObject() const { return gameObject_.get(); }
     // The bound object's own transform, kept at binding: it lives as long as the object.
-    engine::Transform* transform() const { return gameObject_.get() != nullptr ? transform_ : nullptr; }
+    engine::Transform* transform() const { return gameObject_.alive() ? transform_ : nullptr; }
     OpacitySupportCom* opacitySupportCom() const { return opacitySupportCom_.get(); }
 
     // Position in board units; x and y refresh the renderer order. Position,
@@ -116,14 +116,14 @@ public:
     void setScaleXY(float sx, float sy) {
         _scaleX = heldScale(sx);
         _scaleY = heldScale(sy);
-        if (engine::Transform* t = transform())
-            t->SetLocalScale(WithScaleY(WithScaleX(t->localScale(), _scaleX), _scaleY));
+        if (gameObject_.alive())
+            transform_->SetLocalScale(WithScaleY(WithScaleX(transform_->localScale(), _scaleX), _scaleY));
     }
     void setScaleYX(float sy, float sx) {
         _scaleY = heldScale(sy);
         _scaleX = heldScale(sx);
-        if (engine::Transform* t = transform())
-            t->SetLocalScale(WithScaleX(WithScaleY(t->localScale(), _scaleY), _scaleX));
+        if (gameObject_.alive())
+            transform_->SetLocalScale(WithScaleX(WithScaleY(transform_->localScale(), _scaleY), _scaleX));
     }
     virtual float oriScaleX() const { return _oriScaleX; }
     virtual void setOriScaleX(float value) { _oriScaleX = value; }
@@ -185,11 +185,12 @@ private:
     bool needsOrderRefresh() const { return com.get() != nullptr || !childViews.empty(); }
     // A position write: through to the object, then the renderer order.
     void place() {
-        if (engine::Transform* t = transform()) t->SetLocalPosition({_x, _y, _z});
+        if (gameObject_.alive()) transform_->SetLocalPosition({_x, _y, _z});
         if (needsOrderRefresh()) RefreshZOrder();
     }
 
     engine::ObjectRef<engine::GameObject> gameObject_;
+    // Set with gameObject_: while that is alive, this is its transform.
     engine::Transform* transform_ = nullptr;
     engine::ObjectRef<OpacitySupportCom> opacitySupportCom_;
     float _x = 0, _y = 0, _z = 0;
