@@ -57,7 +57,10 @@ public:
     ObjectRef() = default;
     // Built in place: no empty reference to assign over and release.
     ObjectRef(T* obj) : ptr_(obj), life_(obj ? obj->lifetime() : std::weak_ptr<const void>()) {}  // NOLINT: implicit like a pointer
-    T* get() const { return ptr_ && !life_.expired() ? ptr_ : nullptr; }
+    // Only a reference to an object carries a lifetime, so the lifetime alone
+    // tells both null and removed apart from live.
+    T* get() const { return alive() ? ptr_ : nullptr; }
+    bool alive() const { return !life_.expired(); }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const ObjectRef& o) const { return get() == o.get(); }

@@ -264,13 +264,17 @@ bool LeadsScale(const Frame& f, const Frame& scale) {
            SameBits(f.durationTime, scale.durationTime);
 }
 
-// The scale with its lead, at the lead's list place.
-void TakeLead(Frame& lead, Frame&& scale) {
-    scale.leadType = lead.type;
-    scale.stepCase = LeadCase(lead.type);
-    scale.leadValue = lead.value;
-    scale.order = lead.order;
-    lead = std::move(scale);
+// The scale with its lead, at the lead's list place. Neither has started and
+// both have the same clock and no ease, so the lead's frame becomes the scale
+// by taking only what the scale's own frame adds.
+void TakeLead(Frame& lead, const Frame& scale) {
+    lead.leadType = lead.type;
+    lead.stepCase = LeadCase(lead.type);
+    lead.leadValue = lead.value;
+    lead.type = scale.type;
+    lead.value = scale.value;
+    lead.valueY = scale.valueY;
+    lead.yFirst = scale.yFirst;
 }
 
 [[gnu::always_inline]] inline void StepOne(Frame& f, View* v, float dt) {
@@ -386,13 +390,14 @@ void KeyFrameAction::initActions() {
     lastStart_ = -std::numeric_limits<float>::infinity();
     const KeyFrameArray* list = frames();
     if (list == nullptr) return;
-    for (const auto& f : *list) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const OneKeyFrameData* f = (*list)[i].get();
         if (f == nullptr || f->type == KeyFrameType::None) continue;
         if (f->type < KeyFrameType::MoveByX || f->type > KeyFrameType::ZOrderTo)
             throw std::out_of_range("key-frame type " + std::to_string(static_cast<int32_t>(f->type)) +
                                     " has no view action");
         TimedTween& t = actions.emplace_back();
-        t.order = static_cast<uint32_t>(actions.size() - 1);
+        t.order = static_cast<uint32_t>(i);
         t.start = f->t;
         t.durationTime = f->dur;
         t.value = f->v;
@@ -409,7 +414,7 @@ void KeyFrameAction::initActions() {
             actions.pop_back();
         }
         if (actions.size() > 1 && LeadsScale(actions[actions.size() - 2], actions.back())) {
-            TakeLead(actions[actions.size() - 2], std::move(actions.back()));
+            TakeLead(actions[actions.size() - 2], actions.back());
             actions.pop_back();
         }
     }
@@ -418,7 +423,21 @@ void KeyFrameAction::initActions() {
 void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime::OriFrameToTime(frameCount); }
 
 // One function for the whole step: the runner steps one of these per animated view.
-[[gnu::flatten]] void KeyFrameAction::step() { stepAs<KeyFrameAction>(); }
+// The frames keep their own clocks, so the action's progress is never read:
+// its clock only counts up to its end (its start and end hooks are empty).
+[[gnu::flatten]] void KeyFrameAction::step() {
+    calcTime();
+    if (elapsedTime >= durationTime) {
+        elapsedTime = durationTime;
+        isEnd = true;
+    }
+    isStart = true;
+    stepFrames();
+    if (isEnd && isLoop) {
+        loopHandler.invoke();
+        onLoop();
+    }
+}
 
 void KeyFrameAction::startFrames() {
     // The frames whose time has come join the started ones at their list
@@ -438,7 +457,8 @@ void KeyFrameAction::startFrames() {
             if (items[kept].start > lastStart_) lastStart_ = items[kept].start;
             std::size_t at = started_;
             while (at > 0 && items[at - 1].order > items[kept].order) --at;
-            std::rotate(items + at, items + kept, items + kept + 1);
+            // Mostly the first waiting frame, listed after the started ones: already in place.
+            if (at != kept) std::rotate(items + at, items + kept, items + kept + 1);
             ++started_;
         } else if (items[kept].start < next) {
             next = items[kept].start;
@@ -458,27 +478,30 @@ void KeyFrameAction::stepStarted(float dt) {
     // are moved only when one before them has gone.
     // A frame's step never adds to or drops from this list, so its storage stays put.
     View* const v = view;
-    std::size_t kept = 0;
+    std::size_t ended = 0;
     const std::size_t count = started_;
     TimedTween* const items = actions.data();
     for (std::size_t i = 0; i < count; ++i) {
         TimedTween& t = items[i];
         if (!CheckStart || elapsedTime >= t.start) StepOne(t, v, dt);
         if (!t.isEnd) {
-            if (kept != i) items[kept] = std::move(t);
-            ++kept;
+            if (ended != 0) items[i - ended] = std::move(t);
             continue;
         }
         ReleaseEase(t);
+        ++ended;
     }
-    if (kept != count) {
+    if (ended != 0) {
+        const std::size_t kept = count - ended;
         actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept),
                       actions.begin() + static_cast<std::ptrdiff_t>(count));
         started_ = kept;
     }
 }
 
-void KeyFrameAction::stepLogic(float, float) {
+void KeyFrameAction::stepLogic(float, float) { stepFrames(); }
+
+void KeyFrameAction::stepFrames() {
     // Waiting frames are not visited until one may start (a NaN clock
     // looks at them every step, as it starts none).
     if (!(elapsedTime < nextStart_)) startFrames();

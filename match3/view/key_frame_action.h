@@ -78,6 +78,7 @@ private:
     void dropActions();
     void releaseFrames();
     void startFrames();
+    void stepFrames();
     template <bool CheckStart>
     void stepStarted(float dt);
 

@@ -27,11 +27,6 @@ namespace Core {
 
 namespace {
 
-float FiniteOrOne(float v) { return std::isfinite(v) ? v : 1.0f; }
-
-// Infinite or not a number: the exponent bits all set.
-bool NotFinite(float v) { return (std::bit_cast<uint32_t>(v) & 0x7f800000u) == 0x7f800000u; }
-
 bool IsPlusZero(float v) { return std::bit_cast<uint32_t>(v) == 0u; }
 
 bool IsExactIdentity(engine::Quaternion q) {
@@ -49,10 +44,6 @@ RowCol CellUnder(float x, float y) {
     return RowCol(static_cast<int32_t>(std::floor(-(y - 0.4f) / 0.8f)),
                   static_cast<int32_t>(std::floor((x + 0.4f) / 0.8f)));
 }
-
-// Without the order component SetOrder does nothing, and most objects have
-// none: a move then skips the refresh call altogether.
-bool NeedsOrderRefresh(const View& v) { return v.com.get() != nullptr || !v.childViews.empty(); }
 
 bool InMatchRect(RowCol rc) {
     GameLogic* logic = GameLogic::Instance;
@@ -98,10 +89,6 @@ void OrderComponent::ResetOrder() {
 
 void View::GenGUID() { guid = ViewGUIDGenerator::GenGUID(); }
 
-engine::Transform* View::transform() const {
-    engine::GameObject* go = gameObject_.get();
-    return go != nullptr ? go->transform() : nullptr;
-}
 
 IViewFactory* View::viewFactory() {
     GameViewLogic* v = GameViewLogic::Instance;
@@ -111,6 +98,7 @@ IViewFactory* View::viewFactory() {
 void View::setSceneObject(engine::GameObject* go, EngineViewId viewId) {
     isRemoved = false;
     gameObject_ = go;
+    transform_ = go != nullptr ? go->transform() : nullptr;
     engineViewId = viewId;
     InitOrderComponent(go);
     if (go != nullptr) {
@@ -136,18 +124,6 @@ void View::setSceneObject(engine::GameObject* go, EngineViewId viewId) {
     GenGUID();
     setRowCol(RowCol(-1, -1));
     canSetRowCol = false;
-}
-
-void View::setX(float value) {
-    _x = value;
-    if (engine::Transform* t = transform()) t->SetLocalPosition({_x, _y, _z});
-    if (NeedsOrderRefresh(*this)) RefreshZOrder();
-}
-
-void View::setY(float value) {
-    _y = value;
-    if (engine::Transform* t = transform()) t->SetLocalPosition({_x, _y, _z});
-    if (NeedsOrderRefresh(*this)) RefreshZOrder();
 }
 
 void View::setZ(float value) {
@@ -191,26 +167,6 @@ void View::SetCanChangeRowCol(bool value) {
     }
 }
 
-namespace {
-
-// A scale set on one axis; tweens set scales every step: the other axes are
-// nearly always finite, tested as bits.
-engine::Vector3 WithScaleX(engine::Vector3 s, float x) {
-    if (NotFinite(s.y) || NotFinite(s.z)) [[unlikely]]
-        return {x, FiniteOrOne(s.y), FiniteOrOne(s.z)};
-    return {x, s.y, s.z};
-}
-
-engine::Vector3 WithScaleY(engine::Vector3 s, float y) {
-    if (NotFinite(s.x) || NotFinite(s.z)) [[unlikely]]
-        return {FiniteOrOne(s.x), y, FiniteOrOne(s.z)};
-    return {s.x, y, s.z};
-}
-
-}  // namespace
-
-float View::heldScale(float value) const { return isFallShakeAni > 0 && isFallShakeForceIsOne ? 1.0f : value; }
-
 void View::setScaleX(float value) {
     _scaleX = heldScale(value);
     if (engine::Transform* t = transform()) t->SetLocalScale(WithScaleX(t->localScale(), _scaleX));
@@ -219,20 +175,6 @@ void View::setScaleX(float value) {
 void View::setScaleY(float value) {
     _scaleY = heldScale(value);
     if (engine::Transform* t = transform()) t->SetLocalScale(WithScaleY(t->localScale(), _scaleY));
-}
-
-void View::setScaleXY(float sx, float sy) {
-    _scaleX = heldScale(sx);
-    _scaleY = heldScale(sy);
-    if (engine::Transform* t = transform())
-        t->SetLocalScale(WithScaleY(WithScaleX(t->localScale(), _scaleX), _scaleY));
-}
-
-void View::setScaleYX(float sy, float sx) {
-    _scaleY = heldScale(sy);
-    _scaleX = heldScale(sx);
-    if (engine::Transform* t = transform())
-        t->SetLocalScale(WithScaleX(WithScaleY(t->localScale(), _scaleY), _scaleX));
 }
 
 void View::setRotation(float degrees) {
@@ -345,7 +287,7 @@ void View::RemoveAllChildren() {
 }
 
 void View::RefreshZOrder() {
-    if (!NeedsOrderRefresh(*this)) return;
+    if (!needsOrderRefresh()) return;
     if (com.get() != nullptr) {
         float ox = x(), oy = y();
         if (parentView != nullptr) {
@@ -384,6 +326,7 @@ void View::reuse() {
     ResetOrder();
     resetAnimation();
     gameObject_ = nullptr;
+    transform_ = nullptr;
     opacitySupportCom_ = nullptr;
     hashKey.clear();
     hiddenCount = 0;

@@ -6,11 +6,13 @@
 // there is one; without one the view still keeps its values. Pooled; handed
 // out, filed and removed by NewViewManager. Main thread only.
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/transform.h"
 #include "match3/core/engine_view_id.h"
 #include "match3/core/hash_object.h"
 #include "match3/core/row_col.h"
@@ -70,16 +72,23 @@ public:
     // unit scale, no rotation, full opacity, no cell and a new guid.
     void setSceneObject(engine::GameObject* go, EngineViewId viewId);
     engine::GameObject* getSceneObject() const { return gameObject_.get(); }
-    engine::Transform* transform() const;
+    // The bound object's own transform, kept at binding: it lives as long as the object.
+    engine::Transform* transform() const { return gameObject_.alive() ? transform_ : nullptr; }
     OpacitySupportCom* opacitySupportCom() const { return opacitySupportCom_.get(); }
 
     // Position in board units; x and y refresh the renderer order. Position,
     // scale and opacity are final, so the tweens that set them every step
-    // call them directly.
+    // call them directly; the position and two-axis scale writes are inline.
     virtual float x() const final { return _x; }
-    virtual void setX(float value) final;
+    virtual void setX(float value) final {
+        _x = value;
+        place();
+    }
     virtual float y() const final { return _y; }
-    virtual void setY(float value) final;
+    virtual void setY(float value) final {
+        _y = value;
+        place();
+    }
     float z() const { return _z; }
     void setZ(float value);
     // Offsets add to the position; the stored offset is the last one given.
@@ -104,8 +113,18 @@ public:
     virtual float scaleY() const final { return _scaleY; }
     virtual void setScaleY(float value) final;
     // Both at once, as setScaleX then setScaleY leave them (or the other way round).
-    void setScaleXY(float sx, float sy);
-    void setScaleYX(float sy, float sx);
+    void setScaleXY(float sx, float sy) {
+        _scaleX = heldScale(sx);
+        _scaleY = heldScale(sy);
+        if (gameObject_.alive())
+            transform_->SetLocalScale(WithScaleY(WithScaleX(transform_->localScale(), _scaleX), _scaleY));
+    }
+    void setScaleYX(float sy, float sx) {
+        _scaleY = heldScale(sy);
+        _scaleX = heldScale(sx);
+        if (gameObject_.alive())
+            transform_->SetLocalScale(WithScaleX(WithScaleY(transform_->localScale(), _scaleY), _scaleX));
+    }
     virtual float oriScaleX() const { return _oriScaleX; }
     virtual void setOriScaleX(float value) { _oriScaleX = value; }
     virtual float oriScaleY() const { return _oriScaleY; }
@@ -145,9 +164,34 @@ public:
 
 private:
     // What a scale set keeps: 1 while a fall shake holds the scale at one.
-    float heldScale(float value) const;
+    float heldScale(float value) const { return isFallShakeAni > 0 && isFallShakeForceIsOne ? 1.0f : value; }
+    // Infinite or not a number: the exponent bits all set.
+    static bool NotFinite(float v) { return (std::bit_cast<uint32_t>(v) & 0x7f800000u) == 0x7f800000u; }
+    static float FiniteOrOne(float v) { return NotFinite(v) ? 1.0f : v; }
+    // A scale set on one axis; tweens set scales every step: the other axes are
+    // nearly always finite, tested as bits.
+    static engine::Vector3 WithScaleX(engine::Vector3 s, float x) {
+        if (NotFinite(s.y) || NotFinite(s.z)) [[unlikely]]
+            return {x, FiniteOrOne(s.y), FiniteOrOne(s.z)};
+        return {x, s.y, s.z};
+    }
+    static engine::Vector3 WithScaleY(engine::Vector3 s, float y) {
+        if (NotFinite(s.x) || NotFinite(s.z)) [[unlikely]]
+            return {FiniteOrOne(s.x), y, FiniteOrOne(s.z)};
+        return {s.x, y, s.z};
+    }
+    // Without the order component SetOrder does nothing, and most objects have
+    // none: a move then skips the refresh call altogether.
+    bool needsOrderRefresh() const { return com.get() != nullptr || !childViews.empty(); }
+    // A position write: through to the object, then the renderer order.
+    void place() {
+        if (gameObject_.alive()) transform_->SetLocalPosition({_x, _y, _z});
+        if (needsOrderRefresh()) RefreshZOrder();
+    }
 
     engine::ObjectRef<engine::GameObject> gameObject_;
+    // Set with gameObject_: while that is alive, this is its transform.
+    engine::Transform* transform_ = nullptr;
     engine::ObjectRef<OpacitySupportCom> opacitySupportCom_;
     float _x = 0, _y = 0, _z = 0;
     float _offsetX = 0, _offsetY = 0;
