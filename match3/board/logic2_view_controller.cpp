@@ -22,10 +22,25 @@ namespace Core {
 
 namespace {
 
+// The clip kinds the logic side runs: the effect trigger and the logic clips.
+uint64_t LogicSideKinds() {
+    static const uint64_t kinds = [] {
+        uint64_t m = ActionGroupTableCache::KindBit(static_cast<int32_t>(ActionClipEnum::TriggerEffectClip));
+        for (int32_t k = 0; k < 63; ++k)
+            if (LogicViewExecClipSystem::IsLogicExecClip(static_cast<ActionClipEnum>(k)))
+                m |= ActionGroupTableCache::KindBit(k);
+        return m;
+    }();
+    return kinds;
+}
+
 // Runs every clip of the group in track order; true when one of them has no
 // logic-side handler, so that the view must replay the group.
 bool runGroup(Item* item, const ActionGroupTableCache& group, const std::vector<int32_t>& data,
               ViewDatabases& viewData) {
+    // Most groups hold view clips only: nothing to run here, and any clip at
+    // all is one for the view.
+    if ((group.ClipKinds() & LogicSideKinds()) == 0) return group.ClipsCount() > 0;
     bool needsView = false;
     const int32_t tracks = group.TracksLength();
     for (int32_t t = 0; t < tracks; ++t) {

@@ -87,13 +87,26 @@ public:
     const ActionTrackTableCache& Tracks(int32_t i) const {
         return ensure(), *_actionTrackTableCaches.at(static_cast<std::size_t>(i));
     }
+    // The kinds of all its clips as KindBit bits, and the number of clips:
+    // read once, so that a caller after a few kinds can pass most groups by.
+    uint64_t ClipKinds() const { return ensureKinds(), clipKinds; }
+    int32_t ClipsCount() const { return ensureKinds(), clipsCount; }
+    // A bit per ActionClipEnum value; every number outside the enumeration shares the top bit.
+    static constexpr uint64_t KindBit(int32_t kind) {
+        return kind >= 0 && kind < 63 ? uint64_t{1} << kind : uint64_t{1} << 63;
+    }
 
 private:
     void ensure() const { isInit.ensure([this] { fill(); }); }
     void fill() const;
+    void ensureKinds() const { kindsInit.ensure([this] { fillKinds(); }); }
+    void fillKinds() const;
     const LevelDataViewConfig::ActionGroupTable* _table;
     FillOnce isInit;
+    FillOnce kindsInit;
     mutable int32_t tracksLength = 0;
+    mutable int32_t clipsCount = 0;
+    mutable uint64_t clipKinds = 0;
     mutable std::vector<std::unique_ptr<ActionTrackTableCache>> _actionTrackTableCaches;
 };
 
