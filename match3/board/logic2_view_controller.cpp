@@ -42,23 +42,16 @@ bool runGroup(Item* item, const ActionGroupTableCache& group, const std::vector<
     // all is one for the view.
     if ((group.ClipKinds() & LogicSideKinds()) == 0) return group.ClipsCount() > 0;
     bool needsView = false;
-    const int32_t tracks = group.TracksLength();
-    for (int32_t t = 0; t < tracks; ++t) {
-        const ActionTrackTableCache& track = group.Tracks(t);
-        const int32_t count = track.ClipsLength();
-        for (int32_t c = 0; c < count; ++c) {
-            const ActionClipTableCache& clip = track.Clips(c);
-            // ExecClip and the view test, with the kind read once: most clips
-            // are view clips, which have nothing to run here.
-            const int32_t kind = clip.ActionClipEnum();
-            if (kind == static_cast<int32_t>(ActionClipEnum::TriggerEffectClip)) {
-                Logic2ViewController::TriggerEffect(item, clip, data, viewData);
-                needsView = true;
-            } else if (LogicViewExecClipSystem::IsLogicExecClip(static_cast<ActionClipEnum>(kind))) {
-                LogicViewExecClipSystem::ExecLogic(item, clip, &viewData);
-            } else {
-                needsView = true;
-            }
+    for (const ActionClipTableCache* clip : group.AllClips()) {
+        // ExecClip and the view test, with the kind read once.
+        const int32_t kind = clip->ActionClipEnum();
+        if (kind == static_cast<int32_t>(ActionClipEnum::TriggerEffectClip)) {
+            Logic2ViewController::TriggerEffect(item, *clip, data, viewData);
+            needsView = true;
+        } else if (LogicViewExecClipSystem::IsLogicExecClip(static_cast<ActionClipEnum>(kind))) {
+            LogicViewExecClipSystem::ExecLogic(item, *clip, &viewData);
+        } else {
+            needsView = true;
         }
     }
     return needsView;

@@ -58,14 +58,15 @@ void ActionGroupTableCache::fill() const {
 
 void ActionGroupTableCache::fillKinds() const {
     uint64_t kinds = 0;
-    int32_t count = 0;
     for (int32_t t = 0; t < TracksLength(); ++t) {
         const ActionTrackTableCache& track = Tracks(t);
-        for (int32_t c = 0; c < track.ClipsLength(); ++c) kinds |= KindBit(track.Clips(c).ActionClipEnum());
-        count += track.ClipsLength();
+        for (int32_t c = 0; c < track.ClipsLength(); ++c) {
+            const ActionClipTableCache& clip = track.Clips(c);
+            kinds |= KindBit(clip.ActionClipEnum());
+            allClips.push_back(&clip);
+        }
     }
     clipKinds = kinds;
-    clipsCount = count;
 }
 
 }  // namespace Core

@@ -80,6 +80,9 @@ TEST(ViewClipCaches, GroupKindsCoverEveryClipOfEveryTrack) {
     EXPECT_EQ(config.Groups(0).ClipKinds(),
               G::KindBit(0) | G::KindBit(static_cast<int32_t>(ActionClipEnum::KeyFrameEffectClip)));
     EXPECT_EQ(config.Groups(0).ClipsCount(), 2);
+    const std::vector<const ActionClipTableCache*> order{&config.Groups(0).Tracks(0).Clips(0),
+                                                         &config.Groups(0).Tracks(0).Clips(1)};
+    EXPECT_EQ(config.Groups(0).AllClips(), order);
     for (int32_t g : {1, 2}) {
         EXPECT_EQ(config.Groups(g).ClipKinds(), 0u);
         EXPECT_EQ(config.Groups(g).ClipsCount(), 0);
