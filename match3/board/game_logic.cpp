@@ -157,11 +157,15 @@ void GameLogic::InitGameMessageMode() {
 void GameLogic::PostToLogic(std::function<void()> action) {
     std::lock_guard<std::mutex> g(queueLock_);
     queue_.push_back(std::move(action));
+    queuePosted_.store(true, std::memory_order_release);
 }
 
 void GameLogic::DrainLogicQueue() {
+    // A post this read misses is drained at the next frame.
+    if (!queuePosted_.load(std::memory_order_acquire)) return;
     {
         std::lock_guard<std::mutex> g(queueLock_);
+        queuePosted_.store(false, std::memory_order_relaxed);
         if (queue_.empty()) return;
         draining_.swap(queue_);
     }

@@ -575,6 +575,8 @@ private:
     std::mutex queueLock_;
     std::vector<std::function<void()>> queue_;
     std::vector<std::function<void()>> draining_;
+    // Set with each post: most frames find nothing queued and take no lock.
+    std::atomic<bool> queuePosted_{false};
 };
 
 }  // namespace Core

@@ -22,28 +22,36 @@ namespace Core {
 
 namespace {
 
+// The clip kinds the logic side runs: the effect trigger and the logic clips.
+uint64_t LogicSideKinds() {
+    static const uint64_t kinds = [] {
+        uint64_t m = ActionGroupTableCache::KindBit(static_cast<int32_t>(ActionClipEnum::TriggerEffectClip));
+        for (int32_t k = 0; k < 63; ++k)
+            if (LogicViewExecClipSystem::IsLogicExecClip(static_cast<ActionClipEnum>(k)))
+                m |= ActionGroupTableCache::KindBit(k);
+        return m;
+    }();
+    return kinds;
+}
+
 // Runs every clip of the group in track order; true when one of them has no
 // logic-side handler, so that the view must replay the group.
 bool runGroup(Item* item, const ActionGroupTableCache& group, const std::vector<int32_t>& data,
               ViewDatabases& viewData) {
+    // Most groups hold view clips only: nothing to run here, and any clip at
+    // all is one for the view.
+    if ((group.ClipKinds() & LogicSideKinds()) == 0) return group.ClipsCount() > 0;
     bool needsView = false;
-    const int32_t tracks = group.TracksLength();
-    for (int32_t t = 0; t < tracks; ++t) {
-        const ActionTrackTableCache& track = group.Tracks(t);
-        const int32_t count = track.ClipsLength();
-        for (int32_t c = 0; c < count; ++c) {
-            const ActionClipTableCache& clip = track.Clips(c);
-            // ExecClip and the view test, with the kind read once: most clips
-            // are view clips, which have nothing to run here.
-            const int32_t kind = clip.ActionClipEnum();
-            if (kind == static_cast<int32_t>(ActionClipEnum::TriggerEffectClip)) {
-                Logic2ViewController::TriggerEffect(item, clip, data, viewData);
-                needsView = true;
-            } else if (LogicViewExecClipSystem::IsLogicExecClip(static_cast<ActionClipEnum>(kind))) {
-                LogicViewExecClipSystem::ExecLogic(item, clip, &viewData);
-            } else {
-                needsView = true;
-            }
+    for (const ActionClipTableCache* clip : group.AllClips()) {
+        // ExecClip and the view test, with the kind read once.
+        const int32_t kind = clip->ActionClipEnum();
+        if (kind == static_cast<int32_t>(ActionClipEnum::TriggerEffectClip)) {
+            Logic2ViewController::TriggerEffect(item, *clip, data, viewData);
+            needsView = true;
+        } else if (LogicViewExecClipSystem::IsLogicExecClip(static_cast<ActionClipEnum>(kind))) {
+            LogicViewExecClipSystem::ExecLogic(item, *clip, &viewData);
+        } else {
+            needsView = true;
         }
     }
     return needsView;

@@ -29,6 +29,9 @@ using Delta1 = std::function<float(float)>;
 using Delta2 = std::function<float(float, float)>;
 constinit ThreadCachedValue<Delta1> g_delta1;
 constinit ThreadCachedValue<Delta2> g_delta2;
+// The moves left are asked at every frame: read the same way.
+using StepGetter = std::function<int32_t()>;
+constinit ThreadCachedValue<StepGetter> g_getLeftStep;
 
 template <class F>
 std::shared_ptr<const F> shareIfSet(const F& f) {
@@ -47,6 +50,7 @@ void GameLogicBridge::Install(Callbacks callbacks) {
     g_cb = std::move(callbacks);
     g_delta1.Publish(shareIfSet(g_cb.getAnimationCurveDelta1));
     g_delta2.Publish(shareIfSet(g_cb.getAnimationCurveDelta2));
+    g_getLeftStep.Publish(shareIfSet(g_cb.getLeftStep));
 }
 
 void GameLogicBridge::Reset() { Install({}); }
@@ -156,8 +160,8 @@ void GameLogicBridge::SetLeftStep(int32_t value) {
 }
 
 int32_t GameLogicBridge::GetLeftStep() {
-    auto cb = pick(&GameLogicBridge::Callbacks::getLeftStep);
-    return cb ? cb() : g_leftStep.load(std::memory_order_acquire);
+    const StepGetter* cb = g_getLeftStep.Get();
+    return cb ? (*cb)() : g_leftStep.load(std::memory_order_acquire);
 }
 
 }  // namespace Core

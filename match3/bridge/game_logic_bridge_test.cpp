@@ -30,6 +30,22 @@ TEST(GameLogicBridgeCurve, EachCallUsesTheCallbackInstalledLast) {
     EXPECT_EQ(GameLogicBridge::getAnimationCurveDelta1(1.0f), 0.0f);
 }
 
+TEST(GameLogicBridgeSteps, MovesLeftComeFromTheLastInstalledGetterOrTheLastSetValue) {
+    GameLogicBridge::Reset();
+    GameLogicBridge::SetLeftStep(7);
+    EXPECT_EQ(GameLogicBridge::GetLeftStep(), 7);
+    GameLogicBridge::Callbacks a;
+    a.getLeftStep = [] { return 3; };
+    GameLogicBridge::Install(a);
+    EXPECT_EQ(GameLogicBridge::GetLeftStep(), 3);
+    GameLogicBridge::Callbacks b;
+    b.getLeftStep = [] { return 11; };
+    GameLogicBridge::Install(b);
+    EXPECT_EQ(GameLogicBridge::GetLeftStep(), 11);
+    GameLogicBridge::Reset();
+    EXPECT_EQ(GameLogicBridge::GetLeftStep(), 7);
+}
+
 // The logic may run on its own thread while the host wires the next level.
 TEST(GameLogicBridgeCurve, ThreadedCallerOnAnotherThreadSeesOnlyWholeCallbacks) {
     std::atomic<bool> stop{false};

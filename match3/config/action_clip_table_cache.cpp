@@ -56,4 +56,17 @@ void ActionGroupTableCache::fill() const {
         _actionTrackTableCaches[i] = std::make_unique<ActionTrackTableCache>(v->Get(static_cast<uint32_t>(i)));
 }
 
+void ActionGroupTableCache::fillKinds() const {
+    uint64_t kinds = 0;
+    for (int32_t t = 0; t < TracksLength(); ++t) {
+        const ActionTrackTableCache& track = Tracks(t);
+        for (int32_t c = 0; c < track.ClipsLength(); ++c) {
+            const ActionClipTableCache& clip = track.Clips(c);
+            kinds |= KindBit(clip.ActionClipEnum());
+            allClips.push_back(&clip);
+        }
+    }
+    clipKinds = kinds;
+}
+
 }  // namespace Core

@@ -87,13 +87,28 @@ public:
     const ActionTrackTableCache& Tracks(int32_t i) const {
         return ensure(), *_actionTrackTableCaches.at(static_cast<std::size_t>(i));
     }
+    // Every clip of every track, in track order, and their kinds as KindBit
+    // bits: gathered once, so that a walk over a group's clips is one loop and
+    // a caller after a few kinds can pass most groups by.
+    const std::vector<const ActionClipTableCache*>& AllClips() const { return ensureKinds(), allClips; }
+    uint64_t ClipKinds() const { return ensureKinds(), clipKinds; }
+    int32_t ClipsCount() const { return static_cast<int32_t>(AllClips().size()); }
+    // A bit per ActionClipEnum value; every number outside the enumeration shares the top bit.
+    static constexpr uint64_t KindBit(int32_t kind) {
+        return kind >= 0 && kind < 63 ? uint64_t{1} << kind : uint64_t{1} << 63;
+    }
 
 private:
     void ensure() const { isInit.ensure([this] { fill(); }); }
     void fill() const;
+    void ensureKinds() const { kindsInit.ensure([this] { fillKinds(); }); }
+    void fillKinds() const;
     const LevelDataViewConfig::ActionGroupTable* _table;
     FillOnce isInit;
+    FillOnce kindsInit;
     mutable int32_t tracksLength = 0;
+    mutable uint64_t clipKinds = 0;
+    mutable std::vector<const ActionClipTableCache*> allClips;
     mutable std::vector<std::unique_ptr<ActionTrackTableCache>> _actionTrackTableCaches;
 };
 

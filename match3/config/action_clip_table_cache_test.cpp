@@ -74,6 +74,25 @@ TEST(ViewClipCaches, OneReadFillsTheWholeClipAndLaterReadsAreTheSameObjects) {
     EXPECT_THROW(ActionClipTableCache(nullptr), std::invalid_argument);
 }
 
+TEST(ViewClipCaches, GroupKindsCoverEveryClipOfEveryTrack) {
+    ViewConfigTableCache config(BuildViewConfig());
+    using G = ActionGroupTableCache;
+    EXPECT_EQ(config.Groups(0).ClipKinds(),
+              G::KindBit(0) | G::KindBit(static_cast<int32_t>(ActionClipEnum::KeyFrameEffectClip)));
+    EXPECT_EQ(config.Groups(0).ClipsCount(), 2);
+    const std::vector<const ActionClipTableCache*> order{&config.Groups(0).Tracks(0).Clips(0),
+                                                         &config.Groups(0).Tracks(0).Clips(1)};
+    EXPECT_EQ(config.Groups(0).AllClips(), order);
+    for (int32_t g : {1, 2}) {
+        EXPECT_EQ(config.Groups(g).ClipKinds(), 0u);
+        EXPECT_EQ(config.Groups(g).ClipsCount(), 0);
+    }
+    // Numbers outside the enumeration share one bit, apart from every kind.
+    EXPECT_EQ(G::KindBit(-1), G::KindBit(63));
+    EXPECT_EQ(G::KindBit(1000), uint64_t{1} << 63);
+    EXPECT_EQ(G::KindBit(static_cast<int32_t>(ActionClipEnum::ChangeColorTypeClip)), uint64_t{1} << 61);
+}
+
 TEST(ViewClipCaches, AnInvalidBufferGivesAnEmptyConfiguration) {
     std::vector<uint8_t> junk(64, 0xFF);
     ViewConfigTableCache config(junk);

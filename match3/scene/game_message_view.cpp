@@ -1,11 +1,17 @@
 #include "match3/scene/game_message_view.h"
 
+#include <atomic>
 #include <exception>
 #include <string>
 
 #include "match3/bridge/match3_log_bridge.h"
 
 namespace Core {
+
+namespace {
+// Set with each post: most steps find nothing queued and take no lock.
+constinit std::atomic<bool> g_posted{false};
+}  // namespace
 
 std::mutex& GameMessageView::mutex() {
     static std::mutex m;
@@ -21,12 +27,16 @@ void GameMessageView::PostMain(std::function<void()> action) {
     if (!action) return;
     std::lock_guard<std::mutex> lock(mutex());
     queue().push_back(std::move(action));
+    g_posted.store(true, std::memory_order_release);
 }
 
 size_t GameMessageView::Drain() {
     // Most steps find nothing queued; an empty deque still allocates, so
-    // only a non-empty queue is taken.
+    // only a non-empty queue is taken. A post this read misses is drained at
+    // the next step.
+    if (!g_posted.load(std::memory_order_acquire)) return 0;
     std::unique_lock<std::mutex> lock(mutex());
+    g_posted.store(false, std::memory_order_relaxed);
     if (queue().empty()) return 0;
     std::deque<std::function<void()>> taken;
     taken.swap(queue());
@@ -51,6 +61,7 @@ size_t GameMessageView::Pending() {
 void GameMessageView::ClearForTests() {
     std::lock_guard<std::mutex> lock(mutex());
     queue().clear();
+    g_posted.store(false, std::memory_order_relaxed);
 }
 
 }  // namespace Core

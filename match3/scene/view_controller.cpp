@@ -53,12 +53,7 @@ void playThenRemove(const std::shared_ptr<View>& view, const std::shared_ptr<Key
 // for the clips' start times.
 void runTracks(View* view, const ActionGroupTableCache& group, const ViewDatabases& data) {
     ViewExecClipSystem& clips = ViewExecClipSystem::Instance();
-    const int32_t tracks = group.TracksLength();
-    for (int32_t t = 0; t < tracks; ++t) {
-        const ActionTrackTableCache& track = group.Tracks(t);
-        const int32_t count = track.ClipsLength();
-        for (int32_t c = 0; c < count; ++c) clips.Exec(view, track.Clips(c), data);
-    }
+    for (const ActionClipTableCache* clip : group.AllClips()) clips.Exec(view, *clip, data);
 }
 
 template <class Find>
@@ -201,16 +196,10 @@ void ViewController::SetCanCapture(bool can) {
 
 float ViewController::PlayTime(const ActionGroupTableCache& group) {
     float time = 0.0f;
-    const int32_t tracks = group.TracksLength();
-    for (int32_t t = 0; t < tracks; ++t) {
-        const ActionTrackTableCache& track = group.Tracks(t);
-        const int32_t count = track.ClipsLength();
-        for (int32_t c = 0; c < count; ++c) {
-            if (time < 0.0f) return time;
-            const ActionClipTableCache& clip = track.Clips(c);
-            const float end = clip.StartTime() + clip.LastTime();
-            if (end < 0.0f || end > time) time = end;
-        }
+    for (const ActionClipTableCache* clip : group.AllClips()) {
+        if (time < 0.0f) return time;
+        const float end = clip->StartTime() + clip->LastTime();
+        if (end < 0.0f || end > time) time = end;
     }
     return time;
 }
