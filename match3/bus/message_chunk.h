@@ -88,7 +88,9 @@ public:
     // The same copy written over out (left as it was when the slot is refused).
     void Read(const MessageLocation& location, T& out) const {
         checkIndex(location.Index);
-        if constexpr (!std::is_empty_v<T>) std::memcpy(static_cast<void*>(&out), slot(location.Index), sizeof(T));
+        // Copied as a T, not as bytes: the caller's record then can live in
+        // registers, and its fields are read straight from the slot.
+        if constexpr (!std::is_empty_v<T>) out = *std::launder(reinterpret_cast<const T*>(slot(location.Index)));
     }
 
     // Gives the slot back; a slot outside the chunk or already free is refused.

@@ -22,6 +22,7 @@ void Producer::EndProduceFrame() {
     if (_messageManager == nullptr) return;
     _open = false;
     if (_curFrame != nullptr) {
+        hasMsg = heldByFrame();
         if (_curFrame->IsValid() && _curFrame->Length() > 0) {
             _messageManager->AddProduceFrame(_curFrame);
             _curFrame = nullptr;
@@ -45,6 +46,7 @@ void Producer::closeUnsent() {
 void Producer::Dispose() {
     _open = false;
     if (_curFrame != nullptr) {
+        hasMsg = hasMsg || heldByFrame();
         _curFrame->Dispose();
         delete _curFrame;
         _curFrame = nullptr;

@@ -60,7 +60,6 @@ public:
             frame->DropLastMessage();
             return false;
         }
-        hasMsg = true;
         return true;
     }
 
@@ -71,7 +70,8 @@ public:
     uint32_t AddShareData(std::shared_ptr<IShareData> data) {
         return _messageManager->ShareDataManager().AddShareData(std::move(data));
     }
-    bool HasMsg() const { return hasMsg; }
+    // A message was stored since the frame was opened.
+    bool HasMsg() const { return hasMsg || heldByFrame(); }
     bool IsFrameOpen() const { return _open; }
     int32_t ProduceCount() const { return _messageManager->ProduceCount(); }
 
@@ -83,11 +83,15 @@ private:
     // The open frame gets its pool frame with its first message: most frames
     // of the view's side stay empty and need none.
     FrameMessage* takeFrame();
+    // The frame at hand holds messages (all stored since it was opened).
+    bool heldByFrame() const { return _curFrame != nullptr && _curFrame->Length() > 0; }
 
     FrameMessage* _curFrame = nullptr;
     bool _open = false;
     int32_t _delay = 0;
     int32_t _produceFrame = 0;
+    // The frame last closed or disposed held messages; while a frame is open
+    // its messages are counted by the frame itself, so a store writes nothing here.
     bool hasMsg = false;
     MessageManager* _messageManager;
 };
