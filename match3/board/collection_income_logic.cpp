@@ -757,14 +757,9 @@ bool CollectionIncomeLogic::IsDiscardItemUncached(Item* item) const {
 }
 
 bool CollectionIncomeLogic::ItemIsCanHit(Item* item) const {
-    const HitSystem::HitInfo* planeInfo = computing_ ? planeInfo_ : HitManager::getHitInfo(kPlaneHitInfo);
-    const bool plane = item->canHit(PlaneHit(), planeInfo, false);
-    if (HasWater()) {
-        if (plane) return true;
-        const HitSystem::HitInfo* waterInfo = computing_ ? waterInfo_ : HitManager::getHitInfo(kWaterHitInfo);
-        return item->canHit(PlaneHit(), waterInfo, false);
-    }
-    return plane;
+    if (computing_) return PlaneCanHit(item);
+    return item->canHit(PlaneHit(), HitManager::getHitInfo(kPlaneHitInfo), false) ||
+           (HasWater() && item->canHit(PlaneHit(), HitManager::getHitInfo(kWaterHitInfo), false));
 }
 
 Item* CollectionIncomeLogic::GetTopItem(GameCell* cell) {

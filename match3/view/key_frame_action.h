@@ -18,7 +18,7 @@
 
 namespace Core {
 
-class KeyFrameAction : public ViewAction {
+class KeyFrameAction final : public ViewAction {
 public:
     using Constructor = std::shared_ptr<ViewAction> (*)(float seconds, BaseState* state, View* view, float value);
     // The tween of each key-frame type (None has none).
