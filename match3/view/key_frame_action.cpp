@@ -422,7 +422,10 @@ void KeyFrameAction::initActions() {
 
 void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime::OriFrameToTime(frameCount); }
 
-// One function for the whole step: the runner steps one of these per animated view.
+// The step the runner makes for every animated view, flattened: the clock
+// and the started frames. Starting waiting frames, a clock behind a started
+// frame, dropping ended frames and a loop are rare and kept out of line, so
+// the common step saves few registers.
 // The frames keep their own clocks, so the action's progress is never read:
 // its clock only counts up to its end (its start and end hooks are empty).
 [[gnu::flatten]] void KeyFrameAction::step() {
@@ -432,11 +435,24 @@ void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime
         isEnd = true;
     }
     isStart = true;
-    stepFrames();
-    if (isEnd && isLoop) {
-        loopHandler.invoke();
-        onLoop();
-    }
+    // Waiting frames are not visited until one may start (a NaN clock
+    // looks at them every step, as it starts none).
+    if (!(elapsedTime < nextStart_)) [[unlikely]]
+        startFrames();
+    const float dt = GameStatus::deltaTime.load(std::memory_order_relaxed);
+    // A clock behind a started frame's start (a negative step) skips that
+    // frame, as each step checked before.
+    if (elapsedTime >= lastStart_) [[likely]]
+        stepLive(dt);
+    else
+        stepStarted<true>(dt);
+    if (isEnd && isLoop) [[unlikely]]
+        loop();
+}
+
+void KeyFrameAction::loop() {
+    loopHandler.invoke();
+    onLoop();
 }
 
 void KeyFrameAction::startFrames() {
@@ -497,6 +513,41 @@ void KeyFrameAction::stepStarted(float dt) {
                       actions.begin() + static_cast<std::ptrdiff_t>(count));
         started_ = kept;
     }
+}
+
+[[gnu::always_inline]] inline void KeyFrameAction::stepLive(float dt) {
+    // Every started frame steps; the ones that ended go after the pass. No
+    // frame's step looks at another frame or takes an ease from the pool, so
+    // their eases go back in the same order as when each went on its own.
+    View* const v = view;
+    TimedTween* const items = actions.data();
+    const std::size_t count = started_;
+    bool anyEnded = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        StepOne(items[i], v, dt);
+        anyEnded |= items[i].isEnd;
+    }
+    // An ended action drops all its frames when it stops or loops.
+    if (anyEnded && !isEnd) [[unlikely]]
+        dropEnded();
+}
+
+void KeyFrameAction::dropEnded() {
+    TimedTween* const items = actions.data();
+    const std::size_t count = started_;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        TimedTween& t = items[i];
+        if (t.isEnd) {
+            ReleaseEase(t);
+            continue;
+        }
+        if (kept != i) items[kept] = std::move(t);
+        ++kept;
+    }
+    actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept),
+                  actions.begin() + static_cast<std::ptrdiff_t>(count));
+    started_ = kept;
 }
 
 void KeyFrameAction::stepLogic(float, float) { stepFrames(); }

@@ -77,10 +77,13 @@ private:
     void initActions();
     void dropActions();
     void releaseFrames();
-    void startFrames();
+    [[gnu::noinline]] void startFrames();
     void stepFrames();
     template <bool CheckStart>
-    void stepStarted(float dt);
+    [[gnu::noinline]] void stepStarted(float dt);
+    void stepLive(float dt);
+    [[gnu::noinline]] void dropEnded();
+    [[gnu::noinline]] void loop();
 
     std::size_t started_ = 0;  // actions[0, started_) are stepped
     float nextStart_ = 0;      // no waiting frame starts before this time
