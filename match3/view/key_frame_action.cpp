@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "match3/core/base_state.h"
 #include "match3/core/game_status.h"
@@ -36,6 +37,8 @@ constexpr uint32_t LeadCase(KeyFrameType lead) {
 }
 
 using Frame = KeyFrameAction::TimedTween;
+// Dropping and sorting in frames moves them as bytes.
+static_assert(std::is_trivially_copyable_v<Frame>);
 using detail::PropOpacity;
 using detail::PropRotation;
 using detail::PropScaleX;
@@ -309,13 +312,6 @@ void TakeLead(Frame& lead, const Frame& scale) {
     }
 }
 
-void ReleaseEase(Frame& f) {
-    if (f.ease != nullptr) {
-        CubeBezier::Rcycle(f.ease);
-        f.ease.reset();
-    }
-}
-
 }  // namespace
 
 KeyFrameAction::Constructor KeyFrameAction::ActionConstructor(KeyFrameType type) {
@@ -407,7 +403,8 @@ void KeyFrameAction::initActions() {
         InitFrame(t, state, view);
         const bool eased = f->ease.size() >= 4;
         if (eased) {
-            t.ease = CubeBezier::GetItem();
+            t.easeSlot = static_cast<uint32_t>(eases_.size());
+            t.ease = eases_.emplace_back(CubeBezier::GetItem()).get();
             t.ease->SetCurve(f->ease[0], f->ease[1], f->ease[2], f->ease[3]);
         } else if (actions.size() > 1 && JoinsScale(actions[actions.size() - 2], t)) {
             JoinScale(actions[actions.size() - 2], t);
@@ -465,7 +462,7 @@ void KeyFrameAction::startFrames() {
     for (std::size_t j = started_; j < count; ++j) {
         TimedTween& t = items[j];
         if (t.isEnd) {
-            ReleaseEase(t);
+            releaseFrameEase(t);
             continue;
         }
         if (kept != j) items[kept] = std::move(t);
@@ -504,7 +501,7 @@ void KeyFrameAction::stepStarted(float dt) {
             if (ended != 0) items[i - ended] = std::move(t);
             continue;
         }
-        ReleaseEase(t);
+        releaseFrameEase(t);
         ++ended;
     }
     if (ended != 0) {
@@ -539,7 +536,7 @@ void KeyFrameAction::dropEnded() {
     for (std::size_t i = 0; i < count; ++i) {
         TimedTween& t = items[i];
         if (t.isEnd) {
-            ReleaseEase(t);
+            releaseFrameEase(t);
             continue;
         }
         if (kept != i) items[kept] = std::move(t);
@@ -565,9 +562,18 @@ void KeyFrameAction::stepFrames() {
         stepStarted<true>(dt);
 }
 
+void KeyFrameAction::releaseFrameEase(TimedTween& t) {
+    if (t.ease == nullptr) return;
+    t.ease = nullptr;
+    std::shared_ptr<CubeBezier>& held = eases_[t.easeSlot];
+    CubeBezier::Rcycle(held);
+    held.reset();
+}
+
 void KeyFrameAction::dropActions() {
-    for (auto& a : actions) ReleaseEase(a);
+    for (auto& a : actions) releaseFrameEase(a);
     actions.clear();
+    eases_.clear();
     started_ = 0;
 }
 
