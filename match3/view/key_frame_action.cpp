@@ -426,7 +426,9 @@ void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime
 // The frames keep their own clocks, so the action's progress is never read:
 // its clock only counts up to its end (its start and end hooks are empty).
 [[gnu::flatten]] void KeyFrameAction::step() {
-    calcTime();
+    // The clock's step, read once for the action and its frames.
+    const float dt = GameStatus::deltaTime.load(std::memory_order_relaxed);
+    elapsedTime += dt;
     if (elapsedTime >= durationTime) {
         elapsedTime = durationTime;
         isEnd = true;
@@ -436,7 +438,6 @@ void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime
     // looks at them every step, as it starts none).
     if (!(elapsedTime < nextStart_)) [[unlikely]]
         startFrames();
-    const float dt = GameStatus::deltaTime.load(std::memory_order_relaxed);
     // A clock behind a started frame's start (a negative step) skips that
     // frame, as each step checked before.
     if (elapsedTime >= lastStart_) [[likely]]
@@ -517,12 +518,11 @@ void KeyFrameAction::stepStarted(float dt) {
     // frame's step looks at another frame or takes an ease from the pool, so
     // their eases go back in the same order as when each went on its own.
     View* const v = view;
-    TimedTween* const items = actions.data();
-    const std::size_t count = started_;
+    TimedTween* const end = actions.data() + started_;
     bool anyEnded = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        StepOne(items[i], v, dt);
-        anyEnded |= items[i].isEnd;
+    for (TimedTween* t = actions.data(); t != end; ++t) {
+        StepOne(*t, v, dt);
+        anyEnded |= t->isEnd;
     }
     // An ended action drops all its frames when it stops or loops.
     if (anyEnded && !isEnd) [[unlikely]]
