@@ -58,7 +58,8 @@ public:
         CubeBezier* ease = nullptr;
         uint32_t easeSlot = 0;
     };
-    // The frames not ended yet: the started ones first, then those still
+    // The frames not ended yet (an ended action keeps its last ones until it
+    // stops or loops): the started ones first, then those still
     // waiting, each part in list order.
     std::vector<TimedTween> actions;
 
