@@ -91,7 +91,8 @@ GameAction* GenericFallViewAction::Run(float total, float seconds, View* view, f
     return runner->addAction(std::move(a), std::move(end), view);
 }
 
-void GenericFallViewAction::step() { stepAs<GenericFallViewAction>(); }
+// Flattened: every falling item steps one of these, and its logic is small.
+[[gnu::flatten]] void GenericFallViewAction::step() { stepAs<GenericFallViewAction>(); }
 
 void GenericFallViewAction::stepLogic(float p, float lp) {
     if (!moving()) return;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "match3/core/base_state.h"
 #include "match3/core/game_status.h"
@@ -36,6 +37,8 @@ constexpr uint32_t LeadCase(KeyFrameType lead) {
 }
 
 using Frame = KeyFrameAction::TimedTween;
+// Dropping and sorting in frames moves them as bytes.
+static_assert(std::is_trivially_copyable_v<Frame>);
 using detail::PropOpacity;
 using detail::PropRotation;
 using detail::PropScaleX;
@@ -309,13 +312,6 @@ void TakeLead(Frame& lead, const Frame& scale) {
     }
 }
 
-void ReleaseEase(Frame& f) {
-    if (f.ease != nullptr) {
-        CubeBezier::Rcycle(f.ease);
-        f.ease.reset();
-    }
-}
-
 }  // namespace
 
 KeyFrameAction::Constructor KeyFrameAction::ActionConstructor(KeyFrameType type) {
@@ -407,7 +403,8 @@ void KeyFrameAction::initActions() {
         InitFrame(t, state, view);
         const bool eased = f->ease.size() >= 4;
         if (eased) {
-            t.ease = CubeBezier::GetItem();
+            t.easeSlot = static_cast<uint32_t>(eases_.size());
+            t.ease = eases_.emplace_back(CubeBezier::GetItem()).get();
             t.ease->SetCurve(f->ease[0], f->ease[1], f->ease[2], f->ease[3]);
         } else if (actions.size() > 1 && JoinsScale(actions[actions.size() - 2], t)) {
             JoinScale(actions[actions.size() - 2], t);
@@ -422,21 +419,38 @@ void KeyFrameAction::initActions() {
 
 void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime::OriFrameToTime(frameCount); }
 
-// One function for the whole step: the runner steps one of these per animated view.
+// The step the runner makes for every animated view, flattened: the clock
+// and the started frames. Starting waiting frames, a clock behind a started
+// frame, dropping ended frames and a loop are rare and kept out of line, so
+// the common step saves few registers.
 // The frames keep their own clocks, so the action's progress is never read:
 // its clock only counts up to its end (its start and end hooks are empty).
 [[gnu::flatten]] void KeyFrameAction::step() {
-    calcTime();
+    // The clock's step, read once for the action and its frames.
+    const float dt = GameStatus::deltaTime.load(std::memory_order_relaxed);
+    elapsedTime += dt;
     if (elapsedTime >= durationTime) {
         elapsedTime = durationTime;
         isEnd = true;
     }
     isStart = true;
-    stepFrames();
-    if (isEnd && isLoop) {
-        loopHandler.invoke();
-        onLoop();
-    }
+    // Waiting frames are not visited until one may start (a NaN clock
+    // looks at them every step, as it starts none).
+    if (!(elapsedTime < nextStart_)) [[unlikely]]
+        startFrames();
+    // A clock behind a started frame's start (a negative step) skips that
+    // frame, as each step checked before.
+    if (elapsedTime >= lastStart_) [[likely]]
+        stepLive(dt);
+    else
+        stepStarted<true>(dt);
+    if (isEnd && isLoop) [[unlikely]]
+        loop();
+}
+
+void KeyFrameAction::loop() {
+    loopHandler.invoke();
+    onLoop();
 }
 
 void KeyFrameAction::startFrames() {
@@ -449,7 +463,7 @@ void KeyFrameAction::startFrames() {
     for (std::size_t j = started_; j < count; ++j) {
         TimedTween& t = items[j];
         if (t.isEnd) {
-            ReleaseEase(t);
+            releaseFrameEase(t);
             continue;
         }
         if (kept != j) items[kept] = std::move(t);
@@ -488,7 +502,7 @@ void KeyFrameAction::stepStarted(float dt) {
             if (ended != 0) items[i - ended] = std::move(t);
             continue;
         }
-        ReleaseEase(t);
+        releaseFrameEase(t);
         ++ended;
     }
     if (ended != 0) {
@@ -497,6 +511,40 @@ void KeyFrameAction::stepStarted(float dt) {
                       actions.begin() + static_cast<std::ptrdiff_t>(count));
         started_ = kept;
     }
+}
+
+[[gnu::always_inline]] inline void KeyFrameAction::stepLive(float dt) {
+    // Every started frame steps; the ones that ended go after the pass. No
+    // frame's step looks at another frame or takes an ease from the pool, so
+    // their eases go back in the same order as when each went on its own.
+    View* const v = view;
+    TimedTween* const end = actions.data() + started_;
+    bool anyEnded = false;
+    for (TimedTween* t = actions.data(); t != end; ++t) {
+        StepOne(*t, v, dt);
+        anyEnded |= t->isEnd;
+    }
+    // An ended action drops all its frames when it stops or loops.
+    if (anyEnded && !isEnd) [[unlikely]]
+        dropEnded();
+}
+
+void KeyFrameAction::dropEnded() {
+    TimedTween* const items = actions.data();
+    const std::size_t count = started_;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        TimedTween& t = items[i];
+        if (t.isEnd) {
+            releaseFrameEase(t);
+            continue;
+        }
+        if (kept != i) items[kept] = std::move(t);
+        ++kept;
+    }
+    actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept),
+                  actions.begin() + static_cast<std::ptrdiff_t>(count));
+    started_ = kept;
 }
 
 void KeyFrameAction::stepLogic(float, float) { stepFrames(); }
@@ -514,9 +562,18 @@ void KeyFrameAction::stepFrames() {
         stepStarted<true>(dt);
 }
 
+void KeyFrameAction::releaseFrameEase(TimedTween& t) {
+    if (t.ease == nullptr) return;
+    t.ease = nullptr;
+    std::shared_ptr<CubeBezier>& held = eases_[t.easeSlot];
+    CubeBezier::Rcycle(held);
+    held.reset();
+}
+
 void KeyFrameAction::dropActions() {
-    for (auto& a : actions) ReleaseEase(a);
+    for (auto& a : actions) releaseFrameEase(a);
     actions.clear();
+    eases_.clear();
     started_ = 0;
 }
 

@@ -54,9 +54,12 @@ public:
         bool isStart = false;
         bool isEnd = false;
         bool yFirst = false;  // a scale of two frames, the y one first
-        std::shared_ptr<CubeBezier> ease;
+        // Held in eases_ at easeSlot: plain values, so frames move as bytes.
+        CubeBezier* ease = nullptr;
+        uint32_t easeSlot = 0;
     };
-    // The frames not ended yet: the started ones first, then those still
+    // The frames not ended yet (an ended action keeps its last ones until it
+    // stops or loops): the started ones first, then those still
     // waiting, each part in list order.
     std::vector<TimedTween> actions;
 
@@ -77,11 +80,19 @@ private:
     void initActions();
     void dropActions();
     void releaseFrames();
-    void startFrames();
+    [[gnu::noinline]] void startFrames();
     void stepFrames();
     template <bool CheckStart>
-    void stepStarted(float dt);
+    [[gnu::noinline]] void stepStarted(float dt);
+    void stepLive(float dt);
+    [[gnu::noinline]] void dropEnded();
+    [[gnu::noinline]] void loop();
 
+    void releaseFrameEase(TimedTween& t);
+
+    // The eases of the frames, in the order they were taken; a slot is
+    // emptied as its frame hands its ease back.
+    std::vector<std::shared_ptr<CubeBezier>> eases_;
     std::size_t started_ = 0;  // actions[0, started_) are stepped
     float nextStart_ = 0;      // no waiting frame starts before this time
     float lastStart_ = 0;      // the latest start of a stepped frame

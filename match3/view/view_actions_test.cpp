@@ -266,6 +266,37 @@ TEST_F(ViewActions, KeyFramesWriteExactlyWhatTheirTweensWrite) {
     tweened->remove();
 }
 
+// An eased frame hands its ease back as it ends, and no other frame's: every
+// ease is either held by a frame still running or idle in the pool.
+TEST_F(ViewActions, KeyFrameEasesGoBackAsTheirOwnFramesEnd) {
+    GameStatus::deltaTime.store(1.0f / 60.0f);
+    const std::vector<float> easeIn{0.42f, 0.0f, 1.0f, 1.0f};
+    CubeBezier::ObjectPool().reserve(8);
+    const int32_t idle = CubeBezier::ObjectPool().Count();
+    auto v = Bound();
+    auto list = OneKeyFrameDataList::GetItem();
+    // Played by end time: the fade, the plain move, the late move, the turn.
+    list->pushData(KeyFrameType::RotationBy, 0, 9, 30.0f, easeIn)
+        .pushData(KeyFrameType::MoveByX, 0, 4, 0.5f)
+        .pushData(KeyFrameType::OpacityTo, 0, 3, 0.2f, easeIn)
+        .pushData(KeyFrameType::MoveByY, 2, 4, 0.3f, easeIn);
+    KeyFrameAction* k = Add(KeyFrameAction::GetAction(runner(), v.get(), list));
+    for (int step = 0; !runner()->actions().empty(); ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_LT(step, 20);
+        int32_t held = 0;
+        for (const KeyFrameAction::TimedTween& t : k->actions) {
+            if (t.isEnd || t.ease == nullptr) continue;
+            ++held;
+            EXPECT_FALSE(t.ease->IsQueuedInPool());
+        }
+        EXPECT_EQ(CubeBezier::ObjectPool().Count(), idle - held);
+        Step();
+    }
+    EXPECT_EQ(CubeBezier::ObjectPool().Count(), idle);
+    v->remove();
+}
+
 // Scale frames of one timing play as one scale, led by a move or fade of
 // that timing; what they write, the transform's other axes included, stays
 // what their tweens write in either order, also once a part goes infinite.
