@@ -34,13 +34,10 @@ uint64_t LogicSideKinds() {
     return kinds;
 }
 
-// Runs every clip of the group in track order; true when one of them has no
-// logic-side handler, so that the view must replay the group.
-bool runGroup(Item* item, const ActionGroupTableCache& group, const std::vector<int32_t>& data,
-              ViewDatabases& viewData) {
-    // Most groups hold view clips only: nothing to run here, and any clip at
-    // all is one for the view.
-    if ((group.ClipKinds() & LogicSideKinds()) == 0) return group.ClipsCount() > 0;
+// The clips of a group with a logic-side clip, in track order; true when one
+// of them has no logic-side handler.
+[[gnu::noinline]] bool runLogicClips(Item* item, const ActionGroupTableCache& group, const std::vector<int32_t>& data,
+                                     ViewDatabases& viewData) {
     bool needsView = false;
     for (const ActionClipTableCache* clip : group.AllClips()) {
         // ExecClip and the view test, with the kind read once.
@@ -55,6 +52,16 @@ bool runGroup(Item* item, const ActionGroupTableCache& group, const std::vector<
         }
     }
     return needsView;
+}
+
+// Runs every clip of the group in track order; true when one of them has no
+// logic-side handler, so that the view must replay the group.
+inline bool runGroup(Item* item, const ActionGroupTableCache& group, const std::vector<int32_t>& data,
+                     ViewDatabases& viewData) {
+    // Most groups hold view clips only: nothing to run here, and any clip at
+    // all is one for the view. Inline, so that a data change pays no call.
+    if ((group.ClipKinds() & LogicSideKinds()) == 0) return group.ClipsCount() > 0;
+    return runLogicClips(item, group, data, viewData);
 }
 
 }  // namespace

@@ -50,13 +50,16 @@ void IssueRegistry::setIssue(std::string_view text, bool add) {
             if (old != _issueList.end()) _issueList.erase(old);
         }
         issueUniqueCache[prefix] = id;
+        noteSizeLocked();
     } else if (registered) {
         issueChange = true;
         _issueList.erase(pos);
+        noteSizeLocked();
     }
 }
 
 std::vector<int32_t> IssueRegistry::getIssue() {
+    if (size_.load(std::memory_order_acquire) == 0) return {};
     std::lock_guard<std::mutex> lock(mutex_);
     return _issueList;
 }
@@ -80,6 +83,7 @@ void IssueRegistry::cleanLongTaskEventLocked() {
     for (size_t i = _issueList.size(); i-- > 0;) {
         if (startsWith(_issueList[i], kLongTask)) _issueList.erase(_issueList.begin() + static_cast<long>(i));
     }
+    noteSizeLocked();
 }
 
 bool IssueRegistry::anyStartsWithLocked(std::string_view prefix) {
@@ -99,16 +103,19 @@ bool IssueRegistry::anyInRangeLocked(int64_t base) {
 
 bool IssueRegistry::isNeedActivityEffect() {
     static const std::string prefix = std::to_string(static_cast<int32_t>(ActivityId::LongTaskEvent5));
+    if (size_.load(std::memory_order_acquire) == 0) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     return anyStartsWithLocked(prefix);
 }
 
 bool IssueRegistry::IsOpenCatDogRankEvent() {
+    if (size_.load(std::memory_order_acquire) == 0) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     return anyInRangeLocked(901140000);
 }
 
 bool IssueRegistry::IsOpenPaperAirPlaneEvent() {
+    if (size_.load(std::memory_order_acquire) == 0) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     return anyInRangeLocked(901360000);
 }
@@ -118,6 +125,7 @@ void IssueRegistry::ResetForTest() {
     _issueList.clear();
     issueUniqueCache.clear();
     issueChange = false;
+    noteSizeLocked();
 }
 
 }  // namespace Core

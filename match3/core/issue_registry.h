@@ -3,6 +3,7 @@
 // event id, then the issue's number). Set by the host between levels, read by
 // the logic; process-wide.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -49,6 +50,8 @@ public:
 
 private:
     static void cleanLongTaskEventLocked();
+    // Publishes the list's length after a change under the lock.
+    static void noteSizeLocked() { size_.store(_issueList.size(), std::memory_order_release); }
     static bool anyStartsWithLocked(std::string_view prefix);
     static bool anyInRangeLocked(int64_t base);
 
@@ -56,6 +59,9 @@ private:
     static inline std::vector<int32_t> _issueList;
     static inline std::unordered_map<std::string, int32_t> issueUniqueCache;
     static inline bool issueChange = false;
+    // The list's length, read without the lock: the logic asks on every
+    // destroyed piece, and most levels run with no issue at all.
+    static inline std::atomic<size_t> size_{0};
 };
 
 }  // namespace Core

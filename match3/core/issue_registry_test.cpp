@@ -55,6 +55,26 @@ TEST_F(IssueRegistryTest, ChangeFlagFollowsRealChangesOnly) {
     EXPECT_TRUE(IssueRegistry::getIssue().empty());
 }
 
+// The queries skip the lock while the list is empty: every way of emptying
+// or refilling it must show at once.
+TEST_F(IssueRegistryTest, QueriesFollowTheListThroughEmptyAndBack) {
+    IssueRegistry::setIssue("901110005", true);
+    IssueRegistry::cleanLongTaskEvent();
+    EXPECT_TRUE(IssueRegistry::getIssue().empty());
+    EXPECT_FALSE(IssueRegistry::isNeedActivityEffect());
+
+    IssueRegistry::setIssue("901360001", true);
+    EXPECT_TRUE(IssueRegistry::IsOpenPaperAirPlaneEvent());
+    IssueRegistry::setIssue("901360001", false);
+    EXPECT_FALSE(IssueRegistry::IsOpenPaperAirPlaneEvent());
+
+    IssueRegistry::setIssue("901140001", true);
+    IssueRegistry::ResetForTest();
+    EXPECT_FALSE(IssueRegistry::IsOpenCatDogRankEvent());
+    IssueRegistry::setIssue("901140001", true);
+    EXPECT_EQ(IssueRegistry::getIssue(), (std::vector<int32_t>{901140001}));
+}
+
 TEST(GameEventsTest, HandlersRunInOrderAndSurviveThrowsAndClear) {
     test_support::TableFixture fx;
     std::vector<std::string> exceptions;
