@@ -6,6 +6,7 @@
 #include "match3/board/collection_income_logic.h"
 #include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
+#include "match3/board/hit_manager.h"
 #include "match3/effects/five_logic.h"
 #include "match3/items/game_item.h"
 #include "match3/items/special_items.h"
@@ -228,6 +229,14 @@ void five(std::vector<RowCol>& r, ColorType color) {
 
 int32_t hitInfoOf(const HitProperty& hp) { return hp.hitSource == HitSource::Match ? 1006 : 2003; }
 
+// The two hit infos of a choice, looked up at its start: the tables stand still while it scores.
+const HitInfo* matchInfo_ = nullptr;
+const HitInfo* otherInfo_ = nullptr;
+
+const HitInfo* choiceHitInfoOf(const HitProperty& hp) {
+    return hp.hitSource == HitSource::Match ? matchInfo_ : otherInfo_;
+}
+
 // The bit a hit's answer is kept at (by source and colour, all the scoring
 // asks), or -1 for one beyond them.
 int32_t askBit(const HitProperty& hp) {
@@ -243,11 +252,11 @@ int32_t askBit(const HitProperty& hp) {
     }
     if (known.top == nullptr) return false;
     const int32_t at = askBit(hp);
-    if (at < 0) return known.top->canHit(hp, hitInfoOf(hp), false);
+    if (at < 0) return known.top->canHit(hp, choiceHitInfoOf(hp), false);
     const size_t word = static_cast<size_t>(at >> 6);
     const uint64_t bit = uint64_t{1} << (at & 63);
     if ((known.asked[word] & bit) != 0) return (known.can[word] & bit) != 0;
-    const bool can = known.top->canHit(hp, hitInfoOf(hp), false);
+    const bool can = known.top->canHit(hp, choiceHitInfoOf(hp), false);
     known.asked[word] |= bit;
     if (can) known.can[word] |= bit;
     return can;
@@ -654,6 +663,8 @@ std::optional<RobotPlayerCmd> IncomeCalc::CalcSwap(GameLogic& logic) {
                 rec.incomeData.income * kQuarter;
         }
     }
+    matchInfo_ = HitManager::getHitInfo(1006);
+    otherInfo_ = HitManager::getHitInfo(2003);
     choosing_ = true;
     gridRows_ = static_cast<uint32_t>(std::max(logic.rows, 0));
     gridCols_ = static_cast<uint32_t>(std::max(logic.cols, 0));

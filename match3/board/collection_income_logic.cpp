@@ -231,10 +231,19 @@ void CollectionIncomeLogic::Tick() {
     topCache.assign(slots, {false, nullptr});
     bottomCache.assign(slots, {false, nullptr});
     topCanHit_.assign(slots, -1);
-    discards_.clear();
-    if (++discardStamp_ == 0) {
-        discardSlots_.fill(DiscardSlot{});
-        discardStamp_ = 1;
+    // A discard answer hangs on the class, type and stage, the hit table and
+    // whether water is left: it is kept from one computation to the next
+    // until the tables or the water change.
+    const uint64_t tables = HitManager::TablesGeneration();
+    const bool waterLeft = waterNum_.has_value() && *waterNum_ >= 1;
+    if (tables != discardTables_ || waterLeft != discardWaterLeft_) {
+        discardTables_ = tables;
+        discardWaterLeft_ = waterLeft;
+        discards_.clear();
+        if (++discardStamp_ == 0) {
+            discardSlots_.fill(DiscardSlot{});
+            discardStamp_ = 1;
+        }
     }
     KeepAnswersForGoals();
     targetSubs_.clear();

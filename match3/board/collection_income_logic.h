@@ -213,8 +213,9 @@ private:
         uint32_t bits = 0;
     };
     mutable std::array<KindSlot, 32> kindSlots_{};
-    // Answers that cannot change within one computation (the board, the
-    // tables and the water count stand still), kept from its start to its end.
+    // Discard answers by class, type and stage: they hang on the hit table and
+    // on whether water is left alone, so they are kept across computations
+    // while both stay the same.
     struct DiscardAnswer {
         const std::type_info* type;
         int32_t itemType;
@@ -223,7 +224,7 @@ private:
     };
     mutable std::vector<DiscardAnswer> discards_;
     // The answers of discards_ in slots picked by class, type and stage; a
-    // slot counts only while it carries this computation's stamp.
+    // slot counts only while it carries the current stamp.
     struct DiscardSlot {
         const std::type_info* type = nullptr;
         int32_t itemType = 0;
@@ -235,6 +236,9 @@ private:
     };
     mutable std::array<DiscardSlot, 64> discardSlots_{};
     uint32_t discardStamp_ = 0;
+    // The hit table generation and the water state the discard answers were made for.
+    uint64_t discardTables_ = 0;
+    bool discardWaterLeft_ = false;
     // Config values and goal answers of one computation.
     std::vector<std::pair<int32_t, int32_t>> targetSubs_;
     std::optional<int32_t> waterTarget_;

@@ -252,5 +252,24 @@ TEST_F(IncomeTest, NothingScoresInACellWhoseTopItemTheLandingHitCannotReach) {
     EXPECT_EQ(income.GetCellIncome(level.cell(0, 1)), 0);
 }
 
+TEST_F(IncomeTest, AKindTheHitTableGainsBetweenFramesIsScoredFromTheNextComputation) {
+    // Plain pieces start without a row, so they are left out as taking no hits.
+    HitManager::ClearTables();
+    hits.hit(2003);
+    ItemLevel level({"12"});
+    level.goals.targets = {Target{1, 5, 0}};
+    CollectionIncomeLogic& income = Income(level);
+    NextFrame(level);
+    income.Tick();
+    EXPECT_EQ(income.GetCellIncome(level.cell(0, 0)), 0);
+
+    hits.apply();
+    for (int32_t c = 0; c < 2; ++c) level.piece(0, c)->initItemHitData();
+    NextFrame(level);
+    income.Tick();
+    EXPECT_EQ(income.GetCellIncome(level.cell(0, 0)), 100 - 7);
+    EXPECT_EQ(income.GetCellIncome(level.cell(0, 1)), 20);
+}
+
 }  // namespace
 }  // namespace Core::testing

@@ -252,6 +252,8 @@ const HitInfo* HitManager::getHitInfo(int32_t id) {
     return FindHitInfo(HitInfoDic, id, generation);
 }
 
+uint64_t HitManager::TablesGeneration() { return g_hitTablesGeneration.load(std::memory_order_acquire); }
+
 int32_t HitManager::GenHashCode() { return GUID.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 void HitManager::SetBoard(IHitBoard* board) { board_.store(board, std::memory_order_release); }

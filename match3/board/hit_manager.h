@@ -48,6 +48,9 @@ public:
         return getItemHitData(static_cast<int32_t>(itemType), static_cast<int32_t>(itemStage));
     }
     static const HitInfo* getHitInfo(int32_t id);
+    // Changes whenever a table changes: answers drawn from the tables may be
+    // kept while it stays the same.
+    static uint64_t TablesGeneration();
 
     // Next hit guid; the first of a process is 1.
     static int32_t GenHashCode();
