@@ -38,9 +38,9 @@ public:
             heap_.insert(heap_.begin() + static_cast<std::ptrdiff_t>(index), std::move(value));
             return;
         }
-        std::move_backward(inline_.begin() + index, inline_.begin() + size_, inline_.begin() + size_ + 1);
-        inline_[index] = std::move(value);
-        ++size_;
+        // Swapped along rather than moved by the library: the list is short.
+        for (std::size_t i = index; i < size_; ++i) std::swap(value, inline_[i]);
+        inline_[size_++] = std::move(value);
     }
     void push_back(T value) { insert(size(), std::move(value)); }
 
@@ -49,7 +49,7 @@ public:
             heap_.erase(heap_.begin() + static_cast<std::ptrdiff_t>(index));
             return;
         }
-        std::move(inline_.begin() + index + 1, inline_.begin() + size_, inline_.begin() + index);
+        for (std::size_t i = index; i + 1 < size_; ++i) std::swap(inline_[i], inline_[i + 1]);
         inline_[--size_] = T{};
     }
     void pop_back() { erase(size() - 1); }

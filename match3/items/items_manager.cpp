@@ -47,11 +47,16 @@ bool ItemsManager::HasHitData(const Item* item) {
 
 bool ItemsManager::isAnchoredHere(const Item* item) const { return item->row() == row && item->col() == col; }
 
-Item* ItemsManager::getItemOfKind(ItemType itemType) const {
+std::size_t ItemsManager::indexOfKind(ItemType itemType) const {
     // The kinds sit beside the list, so a lookup reads no item.
     for (std::size_t i = 0; i < sortTypes_.size(); ++i)
-        if (sortTypes_[i] == itemType) return itemsSortList_[i];
-    return nullptr;
+        if (sortTypes_[i].type == itemType) return i;
+    return sortTypes_.size();
+}
+
+Item* ItemsManager::getItemOfKind(ItemType itemType) const {
+    const std::size_t i = indexOfKind(itemType);
+    return i < itemsSortList_.size() ? itemsSortList_[i] : nullptr;
 }
 
 void ItemsManager::OnItemIn(Item* item) {
@@ -63,45 +68,47 @@ void ItemsManager::OnItemIn(Item* item) {
             index = i;
             break;
         }
-    itemsSortList_.insert(itemsSortList_.begin() + static_cast<std::ptrdiff_t>(index), item);
-    sortTypes_.insert(index, item->itemType);
-    kinds_.add(item->itemType);
+    // Shifted in a register rather than by the library's move: the list is a few
+    // entries long and a call costs more than the loop.
+    Item* carry = item;
+    for (std::size_t i = index; i < itemsSortList_.size(); ++i) std::swap(carry, itemsSortList_[i]);
+    itemsSortList_.push_back(carry);
+    const uint32_t bit = ItemKindMask::Bit(item->itemType);
+    sortTypes_.insert(index, SortedKind{item->itemType, bit});
+    kinds_.addBit(bit);
     if (item->itemType == ItemType::NormalMap) mapItem_ = item;  // a map sorts last
     owners_.push_back(item->self());
     if (index == 0) ViewBridge::SetViewAniEnable(item->GetHashCode(), true);
 }
 
-int32_t ItemsManager::OnItemOut(Item* item, std::shared_ptr<Item>& owner) {
+int32_t ItemsManager::OnItemOut(std::size_t index, Item* item, std::shared_ptr<Item>& owner) {
     NoteBoardChange();
     int32_t above = 0;
-    const ItemType type = item->itemType;
-    for (std::size_t i = 0; i < itemsSortList_.size(); ++i) {
-        Item* it = itemsSortList_[i];
-        if (sortTypes_[i] == type && it->GetHashCode() == item->GetHashCode()) {
-            itemsSortList_.erase(itemsSortList_.begin() + static_cast<std::ptrdiff_t>(i));
-            sortTypes_.erase(i);
-            // Rebuilt, not cleared: another kind may share the bit.
-            kinds_.clear();
-            for (ItemType t : sortTypes_) kinds_.add(t);
-            if (it == mapItem_) {
-                mapItem_ = nullptr;
-                for (std::size_t k = sortTypes_.size(); k-- > 0;)
-                    if (sortTypes_[k] == ItemType::NormalMap) {
-                        mapItem_ = itemsSortList_[k];
-                        break;
-                    }
+    for (std::size_t i = 0; i < index; ++i)
+        if (itemsSortList_[i]->itemHitData() != nullptr) ++above;
+    Item* it = itemsSortList_[index];
+    for (std::size_t k = index; k + 1 < itemsSortList_.size(); ++k) std::swap(itemsSortList_[k], itemsSortList_[k + 1]);
+    itemsSortList_.pop_back();
+    sortTypes_.erase(index);
+    // Rebuilt, not cleared: another kind may share the bit.
+    kinds_.clear();
+    for (const SortedKind& k : sortTypes_) kinds_.addBit(k.bit);
+    if (it == mapItem_) {
+        mapItem_ = nullptr;
+        for (std::size_t k = sortTypes_.size(); k-- > 0;)
+            if (sortTypes_[k].type == ItemType::NormalMap) {
+                mapItem_ = itemsSortList_[k];
+                break;
             }
-            for (std::size_t k = 0; k < owners_.size(); ++k)
-                if (owners_[k].get() == it) {
-                    owner = std::move(owners_[k]);
-                    if (k + 1 != owners_.size()) owners_[k] = std::move(owners_.back());
-                    owners_.pop_back();
-                    break;
-                }
+    }
+    // From the back: the game item, the one moved most, came in last.
+    for (std::size_t k = owners_.size(); k-- > 0;)
+        if (owners_[k].get() == it) {
+            owner = std::move(owners_[k]);
+            if (k + 1 != owners_.size()) owners_[k] = std::move(owners_.back());
+            owners_.pop_back();
             break;
         }
-        if (it->itemHitData() != nullptr) ++above;
-    }
     Item* top = getTopItem();
     if (top != nullptr) {
         const GameItem* g = item->asGameItem();
@@ -141,14 +148,15 @@ void ItemsManager::addItem(Item* item) {
 
 void ItemsManager::removeItem(Item* item, bool isDestructionProtection) {
     if (item == nullptr) return;
-    Item* registered = getItem(item->itemType);
-    if (registered == nullptr || registered->GetHashCode() != item->GetHashCode()) {
+    // A cell holds one item of a kind: the kind's entry is the one to take out.
+    const std::size_t index = indexOfKind(item->itemType);
+    if (index == itemsSortList_.size() || itemsSortList_[index]->GetHashCode() != item->GetHashCode()) {
         Match3LogBridge::LogError(RemoveMissing(item->itemType));
         return;
     }
     // The registry's own reference keeps the item alive to the end.
     std::shared_ptr<Item> keep;
-    const int32_t above = OnItemOut(item, keep);
+    const int32_t above = OnItemOut(index, item, keep);
     if (above == 0) {
         Item* newTop = getTopItemHasHitData();
         if (newTop != nullptr) {
@@ -199,7 +207,8 @@ void ItemsManager::addInStackItem(Item* item) {
 }
 
 void ItemsManager::removeInStackItem(Item* item) {
-    Item* registered = item == nullptr ? nullptr : getItem(item->itemType);
+    const std::size_t index = item == nullptr ? itemsSortList_.size() : indexOfKind(item->itemType);
+    Item* registered = index < itemsSortList_.size() ? itemsSortList_[index] : nullptr;
     GameItem* stack = selfGameItem_;
     if (registered == nullptr || registered != item || stack == nullptr || !stack->isStackItem() ||
         stack->subItem() == nullptr || stack->subItem()->GetHashCode() != item->GetHashCode()) {
@@ -207,7 +216,7 @@ void ItemsManager::removeInStackItem(Item* item) {
         return;
     }
     std::shared_ptr<Item> keep;
-    OnItemOut(item, keep);
+    OnItemOut(index, item, keep);
     stack->setSubItem_(nullptr);
 }
 

@@ -33,7 +33,8 @@ public:
         if (layer == 4) return offset & 127;
         return (128 + ((layer - (layer > 4 ? 1 : 0)) << 4) + (offset & 15)) & 255;
     }
-    constexpr void add(ItemType t) { words_[Bit(t) >> 6] |= uint64_t{1} << (Bit(t) & 63); }
+    constexpr void add(ItemType t) { addBit(Bit(t)); }
+    constexpr void addBit(uint32_t bit) { words_[bit >> 6] |= uint64_t{1} << (bit & 63); }
     constexpr bool has(ItemType t) const { return ((words_[Bit(t) >> 6] >> (Bit(t) & 63)) & 1u) != 0; }
     constexpr bool any(const ItemKindMask& other) const {
         return ((words_[0] & other.words_[0]) | (words_[1] & other.words_[1]) | (words_[2] & other.words_[2]) |
@@ -114,14 +115,22 @@ public:
 
 private:
     void OnItemIn(Item* item);
-    // Also hands over the registry's reference to the item.
-    int32_t OnItemOut(Item* item, std::shared_ptr<Item>& owner);
+    // Takes out the entry at the index (the item's); also hands over the
+    // registry's reference to the item.
+    int32_t OnItemOut(std::size_t index, Item* item, std::shared_ptr<Item>& owner);
     bool isAnchoredHere(const Item* item) const;
     Item* getItemOfKind(ItemType itemType) const;
+    // The index of the kind's entry, or the list's size when it holds none.
+    std::size_t indexOfKind(ItemType itemType) const;
 
+    // A kind with its mask bit, worked out once when it comes in.
+    struct SortedKind {
+        ItemType type = ItemType::None;
+        uint32_t bit = 0;  // full width: the pair moves as one word
+    };
     std::vector<Item*> itemsSortList_;
-    InlineList<ItemType, 8> sortTypes_;  // itemsSortList_'s kinds, index for index
-    ItemKindMask kinds_;                 // the bits of sortTypes_
+    InlineList<SortedKind, 8> sortTypes_;  // itemsSortList_'s kinds, index for index
+    ItemKindMask kinds_;                   // the bits of sortTypes_
     // The registry holds its items, as the board does while they are in play.
     InlineList<std::shared_ptr<Item>, 4> owners_;
     GameItem* selfGameItem_ = nullptr;
