@@ -9,17 +9,17 @@
 namespace Core {
 
 FrameMessage::FrameMessage()
-    : _messages(std::make_unique<MessageLocation[]>(16)), _end(_messages.get()), _limit(_messages.get() + 16) {}
+    : _messages(std::make_unique<MessageLocation[]>(16)), _end(_messages.get()), _limit(_messages.get() + 15) {}
 
 void FrameMessage::grow() {
     const int32_t length = Length();
-    const int32_t old = static_cast<int32_t>(_limit - _messages.get());
+    const int32_t old = _messages ? static_cast<int32_t>(_limit - _messages.get()) + 1 : 0;
     const int32_t capacity = old > 0 ? old * 2 : 16;
     auto larger = std::make_unique<MessageLocation[]>(static_cast<size_t>(capacity));
     std::copy(_messages.get(), _end, larger.get());
     _messages = std::move(larger);
     _end = _messages.get() + length;
-    _limit = _messages.get() + capacity;
+    _limit = _messages.get() + capacity - 1;
 }
 
 const MessageLocation& FrameMessage::GetMessage(int32_t index) const {
@@ -35,7 +35,10 @@ void FrameMessage::Init(MessagePoolManager* poolManager, int32_t delay, int32_t 
 
 void FrameMessage::OnReset4EnterObjectPool() {
     _delay = 0;
-    if (_poolManager != nullptr) _poolManager->FreeAll(_messages.get(), Length());
+    if (_poolManager != nullptr) {
+        *_end = MessagePoolManager::EndMarker;
+        _poolManager->FreeAllMarked(_messages.get(), Length());
+    }
     _end = _messages.get();
     _poolManager = nullptr;
 }

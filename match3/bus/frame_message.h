@@ -55,7 +55,8 @@ private:
 
     // The locations, in storage that only grows; a location is written once, when appended.
     std::unique_ptr<MessageLocation[]> _messages;
-    // Past the last location, and past the storage.
+    // Past the last location, and the last place of the storage (kept for
+    // the end marker the recycling free stops at).
     MessageLocation* _end = nullptr;
     MessageLocation* _limit = nullptr;
     bool _valid = true;

@@ -134,25 +134,14 @@ public:
     int32_t FreeLeading(const MessageLocation* locations, int32_t count) {
         if (_disposed) [[unlikely]]
             outOfRange(count > 0 ? locations[0].Index : -1, "outside the chunk");
-        // Type and chunk compared as one word.
-        const uint64_t own = _owner;
-        bool* const inUse = _inUse;
-        int32_t* const free = _free;
-        int32_t* const base = free + _stacked;
-        int32_t* top = base;
-        const MessageLocation* at = locations;
-        const MessageLocation* const end = locations + (count > 0 ? count : 0);
-        for (; at != end && ownerKey(*at) == own; ++at) {
-            const uint32_t index = static_cast<uint32_t>(at->Index);
-            if (index >= static_cast<uint32_t>(kCapacity) || !inUse[index]) [[unlikely]] {
-                recovered(static_cast<int32_t>(top - base));
-                outOfRange(at->Index, index >= static_cast<uint32_t>(kCapacity) ? "outside the chunk" : "is already free");
-            }
-            inUse[index] = false;
-            *top++ = static_cast<int32_t>(index);
-        }
-        recovered(static_cast<int32_t>(top - base));
-        return static_cast<int32_t>(at - locations);
+        return freeWhileOwn<false>(locations, locations + (count > 0 ? count : 0));
+    }
+    // The same for locations followed by one of another owner (a frame's end
+    // marker): the run's own end is the only test per location.
+    int32_t FreeMarked(const MessageLocation* locations) {
+        if (_disposed) [[unlikely]]
+            outOfRange(locations[0].Index, "outside the chunk");
+        return freeWhileOwn<true>(locations, nullptr);
     }
 
     // The last freed slot, else the first slot never handed out; the chunk must have room.
@@ -205,6 +194,27 @@ public:
     }
 
 private:
+    template <bool Marked>
+    int32_t freeWhileOwn(const MessageLocation* locations, const MessageLocation* end) {
+        // Type and chunk compared as one word.
+        const uint64_t own = _owner;
+        bool* const inUse = _inUse;
+        int32_t* const free = _free;
+        int32_t* const base = free + _stacked;
+        int32_t* top = base;
+        const MessageLocation* at = locations;
+        for (; (Marked || at != end) && ownerKey(*at) == own; ++at) {
+            const uint32_t index = static_cast<uint32_t>(at->Index);
+            if (index >= static_cast<uint32_t>(kCapacity) || !inUse[index]) [[unlikely]] {
+                recovered(static_cast<int32_t>(top - base));
+                outOfRange(at->Index, index >= static_cast<uint32_t>(kCapacity) ? "outside the chunk" : "is already free");
+            }
+            inUse[index] = false;
+            *top++ = static_cast<int32_t>(index);
+        }
+        recovered(static_cast<int32_t>(top - base));
+        return static_cast<int32_t>(at - locations);
+    }
     // The slots a read may name: none once the chunk is disposed.
     void checkIndex(int32_t index) const {
         if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(_readLimit)) [[unlikely]]

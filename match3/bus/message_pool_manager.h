@@ -92,6 +92,13 @@ public:
         while (n < count && locations[n].ArchetypeIndex == locations[0].ArchetypeIndex) ++n;
         return n;
     }
+    // The same for locations that end with a marker of no record type.
+    int32_t FreeMarked(const MessageLocation* locations) {
+        if (_poolObject) return _poolObject->FreeMarked(locations);
+        int32_t n = 1;
+        while (locations[n].ArchetypeIndex == locations[0].ArchetypeIndex) ++n;
+        return n;
+    }
     void AutoReleaseUpdate() {
         if (_poolObject) _poolObject->AutoReleaseUpdate();
     }
@@ -161,6 +168,14 @@ public:
     void FreeAll(const MessageLocation* locations, int32_t count) {
         int32_t start = 0;
         while (start < count) start += GetHandle(locations[start])->FreeLeading(locations + start, count - start);
+    }
+    // The same for count locations followed by EndMarker (a frame's own):
+    // each run stops at the marker, so only runs test the count.
+    static constexpr MessageLocation EndMarker{-1, -1, -1};
+    void FreeAllMarked(const MessageLocation* locations, int32_t count) {
+        const MessageLocation* at = locations;
+        const MessageLocation* const end = locations + count;
+        while (at < end) at += GetHandle(*at)->FreeMarked(at);
     }
 
     // Sweeps every pool that holds chunks (pools are swept independently, so

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "match3/bus/frame_message.h"
 #include "match3/bus/message_structs.h"
@@ -184,6 +185,34 @@ TEST(MessageObjectPool, AFrameFreesItsMessagesWhenItComesBack) {
     EXPECT_TRUE(frame->IsValid());
     frame->Dispose();
     EXPECT_FALSE(frame->IsValid());
+}
+
+// A recycled frame frees up to its last location whatever its length: a
+// frame just full before its storage grows, one just past it, and one that
+// grew twice, each with runs of two record types.
+TEST(MessageObjectPool, ARecycledFrameFreesEveryLocationAtAnyLength) {
+    for (const int length : {15, 16, 40}) {
+        SCOPED_TRACE(length);
+        MessagePoolManager registry;
+        Message::ObjectPool<FrameMessage> frames(16);
+        FrameMessage* frame = frames.Get();
+        frame->Init(&registry, 0, 16);
+        std::vector<MessageLocation> stored;
+        for (int i = 0; i < length; ++i) {
+            MessageLocation at;
+            if ((i / 3) % 2 == 0) {
+                registry.Set(RemoveItemViewStruct{i}, at);
+            } else {
+                registry.Set(PlaySoundEffectViewStruct{i}, at);
+            }
+            frame->AddMessage(at);
+            stored.push_back(at);
+        }
+        ASSERT_EQ(frame->Length(), length);
+        frames.Release(frame);
+        // Each slot is free once, so freeing it again is refused.
+        for (const MessageLocation& at : stored) EXPECT_THROW(registry.Free(at), std::out_of_range);
+    }
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ public:
     // Frees the leading locations of this pool's record type, in order, and
     // answers how many (a recycled frame's locations, one run at a time).
     virtual int32_t FreeLeading(const MessageLocation* locations, int32_t count) = 0;
+    // The same for locations that end with a marker of no record type.
+    virtual int32_t FreeMarked(const MessageLocation* locations) = 0;
 };
 
 // What a handle reaches without knowing the record type.
@@ -116,23 +118,9 @@ public:
     }
 
     int32_t FreeLeading(const MessageLocation* locations, int32_t count) override {
-        int32_t done = 0;
-        while (done < count && locations[done].ArchetypeIndex == _archetypeIndex) {
-            const int32_t chunkIndex = locations[done].ChunkIndex;
-            MessageChunk<T>& chunk = chunkAt(chunkIndex);
-            // Marked first: a chunk before _firstFree must be full, never the other way.
-            if (chunkIndex < _firstFree) {
-                _firstFree = chunkIndex;
-                _current = &chunk;
-            }
-            const int32_t freed = chunk.FreeLeading(locations + done, count - done);
-            // A chunk answers for its own locations only; anything else would never end.
-            if (freed == 0) [[unlikely]]
-                outOfRange(chunkIndex);
-            done += freed;
-        }
-        return done;
+        return freeLeading<false>(locations, count);
     }
+    int32_t FreeMarked(const MessageLocation* locations) override { return freeLeading<true>(locations, 0); }
 
     void AutoReleaseUpdate() override {
         for (int32_t i = _chunks.size() - 1; i >= 0; --i) {
@@ -190,6 +178,26 @@ public:
     const MessageChunk<T>& Chunk(int32_t i) const { return chunkAt(i); }
 
 private:
+    template <bool Marked>
+    int32_t freeLeading(const MessageLocation* locations, int32_t count) {
+        int32_t done = 0;
+        while ((Marked || done < count) && locations[done].ArchetypeIndex == _archetypeIndex) {
+            const int32_t chunkIndex = locations[done].ChunkIndex;
+            MessageChunk<T>& chunk = chunkAt(chunkIndex);
+            // Marked first: a chunk before _firstFree must be full, never the other way.
+            if (chunkIndex < _firstFree) {
+                _firstFree = chunkIndex;
+                _current = &chunk;
+            }
+            const int32_t freed = Marked ? chunk.FreeMarked(locations + done)
+                                         : chunk.FreeLeading(locations + done, count - done);
+            // A chunk answers for its own locations only; anything else would never end.
+            if (freed == 0) [[unlikely]]
+                outOfRange(chunkIndex);
+            done += freed;
+        }
+        return done;
+    }
     // By value: the caller's record then needs no address of its own on the
     // common path, and its fields go from registers straight to the slot.
     [[gnu::noinline]] MessageLocation setElsewhere(T msg) {
