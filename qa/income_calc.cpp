@@ -227,7 +227,11 @@ void five(std::vector<RowCol>& r, ColorType color) {
     fiveCells_.emplace_back(color, std::vector<RowCol>(r.begin() + static_cast<std::ptrdiff_t>(from), r.end()));
 }
 
-int32_t hitInfoOf(const HitProperty& hp) { return hp.hitSource == HitSource::Match ? 1006 : 2003; }
+// The hit infos the scoring asks with: a match's, and every other source's.
+constexpr int32_t kMatchHitInfo = 1006;
+constexpr int32_t kOtherHitInfo = 2003;
+
+int32_t hitInfoOf(const HitProperty& hp) { return hp.hitSource == HitSource::Match ? kMatchHitInfo : kOtherHitInfo; }
 
 // The two hit infos of a choice, looked up at its start: the tables stand still while it scores.
 const HitInfo* matchInfo_ = nullptr;
@@ -663,8 +667,8 @@ std::optional<RobotPlayerCmd> IncomeCalc::CalcSwap(GameLogic& logic) {
                 rec.incomeData.income * kQuarter;
         }
     }
-    matchInfo_ = HitManager::getHitInfo(1006);
-    otherInfo_ = HitManager::getHitInfo(2003);
+    matchInfo_ = HitManager::getHitInfo(kMatchHitInfo);
+    otherInfo_ = HitManager::getHitInfo(kOtherHitInfo);
     choosing_ = true;
     gridRows_ = static_cast<uint32_t>(std::max(logic.rows, 0));
     gridCols_ = static_cast<uint32_t>(std::max(logic.cols, 0));

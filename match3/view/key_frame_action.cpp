@@ -434,16 +434,7 @@ void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime
         isEnd = true;
     }
     isStart = true;
-    // Waiting frames are not visited until one may start (a NaN clock
-    // looks at them every step, as it starts none).
-    if (!(elapsedTime < nextStart_)) [[unlikely]]
-        startFrames();
-    // A clock behind a started frame's start (a negative step) skips that
-    // frame, as each step checked before.
-    if (elapsedTime >= lastStart_) [[likely]]
-        stepLive(dt);
-    else
-        stepStarted<true>(dt);
+    stepFrames(dt);
     if (isEnd && isLoop) [[unlikely]]
         loop();
 }
@@ -486,7 +477,6 @@ void KeyFrameAction::startFrames() {
     nextStart_ = next;
 }
 
-template <bool CheckStart>
 void KeyFrameAction::stepStarted(float dt) {
     // Ended frames are dropped in place: the live ones keep their order and
     // are moved only when one before them has gone.
@@ -497,7 +487,7 @@ void KeyFrameAction::stepStarted(float dt) {
     TimedTween* const items = actions.data();
     for (std::size_t i = 0; i < count; ++i) {
         TimedTween& t = items[i];
-        if (!CheckStart || elapsedTime >= t.start) StepOne(t, v, dt);
+        if (elapsedTime >= t.start) StepOne(t, v, dt);
         if (!t.isEnd) {
             if (ended != 0) items[i - ended] = std::move(t);
             continue;
@@ -547,19 +537,19 @@ void KeyFrameAction::dropEnded() {
     started_ = kept;
 }
 
-void KeyFrameAction::stepLogic(float, float) { stepFrames(); }
+void KeyFrameAction::stepLogic(float, float) { stepFrames(GameStatus::deltaTime.load(std::memory_order_relaxed)); }
 
-void KeyFrameAction::stepFrames() {
+[[gnu::always_inline]] inline void KeyFrameAction::stepFrames(float dt) {
     // Waiting frames are not visited until one may start (a NaN clock
     // looks at them every step, as it starts none).
-    if (!(elapsedTime < nextStart_)) startFrames();
-    const float dt = GameStatus::deltaTime.load(std::memory_order_relaxed);
+    if (!(elapsedTime < nextStart_)) [[unlikely]]
+        startFrames();
     // A clock behind a started frame's start (a negative step) skips that
     // frame, as each step checked before.
-    if (elapsedTime >= lastStart_)
-        stepStarted<false>(dt);
+    if (elapsedTime >= lastStart_) [[likely]]
+        stepLive(dt);
     else
-        stepStarted<true>(dt);
+        stepStarted(dt);
 }
 
 void KeyFrameAction::releaseFrameEase(TimedTween& t) {

@@ -81,8 +81,7 @@ private:
     void dropActions();
     void releaseFrames();
     [[gnu::noinline]] void startFrames();
-    void stepFrames();
-    template <bool CheckStart>
+    void stepFrames(float dt);
     [[gnu::noinline]] void stepStarted(float dt);
     void stepLive(float dt);
     [[gnu::noinline]] void dropEnded();
