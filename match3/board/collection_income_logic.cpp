@@ -161,11 +161,13 @@ size_t TypeSlot(const std::type_info* type) {
 }  // namespace
 
 // The slot's answer inline: the slow path stays out of the callers.
-inline uint32_t CollectionIncomeLogic::Kinds(const Item* item) const {
+inline const CollectionIncomeLogic::KindSlot& CollectionIncomeLogic::KindsOf(const Item* item) const {
     const std::type_info* type = &typeid(*item);
     const KindSlot& slot = kindSlots_[TypeSlot(type) & (kindSlots_.size() - 1)];
-    return slot.type == type ? slot.bits : KindsOfNewSlot(item, type);
+    return slot.type == type ? slot : KindsOfNewSlot(item, type);
 }
+
+inline uint32_t CollectionIncomeLogic::Kinds(const Item* item) const { return KindsOf(item).bits; }
 
 inline const CollectionIncomeLogic::DiscardSlot& CollectionIncomeLogic::DiscardSlotOf(Item* item) const {
     const std::type_info* type = &typeid(*item);
@@ -178,28 +180,48 @@ inline const CollectionIncomeLogic::DiscardSlot& CollectionIncomeLogic::DiscardS
     return DiscardOfNewSlot(item, type, t, stage, at);
 }
 
-uint32_t CollectionIncomeLogic::KindsOfNewSlot(const Item* item, const std::type_info* type) const {
+namespace {
+
+// Whether the item has an I base, and its distance from the Item base (the
+// same for every object of the class).
+template <class I>
+bool HasBase(const Item* item, int32_t& offset) {
+    const I* base = dynamic_cast<const I*>(item);
+    if (base == nullptr) return false;
+    offset = static_cast<int32_t>(reinterpret_cast<const char*>(base) - reinterpret_cast<const char*>(item));
+    return true;
+}
+
+// The item's I base at the offset its class answered.
+template <class I>
+I* BaseAt(Item* item, int32_t offset) {
+    return reinterpret_cast<I*>(reinterpret_cast<char*>(item) + offset);
+}
+
+}  // namespace
+
+const CollectionIncomeLogic::KindSlot& CollectionIncomeLogic::KindsOfNewSlot(const Item* item,
+                                                                             const std::type_info* type) const {
     KindSlot& slot = kindSlots_[TypeSlot(type) & (kindSlots_.size() - 1)];
-    for (const auto& entry : kinds_)
-        if (entry.first == type) {
-            slot = {entry.first, entry.second};
-            return entry.second;
-        }
-    uint32_t bits = 0;
-    if (dynamic_cast<const IOnceIncome*>(item) != nullptr) bits |= kOnce;
-    if (dynamic_cast<const IWholeIncome*>(item) != nullptr) bits |= kWhole;
-    if (dynamic_cast<const ISelfWholeIncome*>(item) != nullptr) bits |= kSelfWhole;
-    if (dynamic_cast<const ILevelSubIncome*>(item) != nullptr) bits |= kLevelSub;
-    if (dynamic_cast<const IExWholePostIncome*>(item) != nullptr) bits |= kExWholePost;
-    if (dynamic_cast<const WaterMapItem*>(item) != nullptr) bits |= kWater;
-    if (dynamic_cast<const IBackgroundItem*>(item) != nullptr) bits |= kBackground;
-    if (dynamic_cast<const GameItem*>(item) != nullptr) bits |= kGameItem;
+    // A class answers the same for every board, so the answers outlive the scorer.
+    thread_local std::vector<KindSlot> classes;
+    for (const KindSlot& known : classes)
+        if (known.type == type) return slot = known;
+    KindSlot k;
+    k.type = type;
+    if (dynamic_cast<const IOnceIncome*>(item) != nullptr) k.bits |= kOnce;
+    if (HasBase<IWholeIncome>(item, k.whole)) k.bits |= kWhole;
+    if (HasBase<ISelfWholeIncome>(item, k.selfWhole)) k.bits |= kSelfWhole;
+    if (HasBase<ILevelSubIncome>(item, k.levelSub)) k.bits |= kLevelSub;
+    if (HasBase<IExWholePostIncome>(item, k.exWholePost)) k.bits |= kExWholePost;
+    if (dynamic_cast<const WaterMapItem*>(item) != nullptr) k.bits |= kWater;
+    if (dynamic_cast<const IBackgroundItem*>(item) != nullptr) k.bits |= kBackground;
+    if (dynamic_cast<const GameItem*>(item) != nullptr) k.bits |= kGameItem;
     if (dynamic_cast<const FourItem*>(item) != nullptr || dynamic_cast<const BombItem*>(item) != nullptr ||
         dynamic_cast<const LineItem*>(item) != nullptr || dynamic_cast<const FiveItem*>(item) != nullptr)
-        bits |= kSpecial;
-    kinds_.emplace_back(type, bits);
-    slot = {type, bits};
-    return bits;
+        k.bits |= kSpecial;
+    classes.push_back(k);
+    return slot = k;
 }
 
 GameCell* CollectionIncomeLogic::CellAt(RowCol pos) const {
@@ -389,9 +411,10 @@ void CollectionIncomeLogic::Gather(GameCell* cell, Cells& out, int depth) {
     if (t == nullptr) return;
     std::vector<RowCol>& positions = Positions(depth);
     const int32_t id = t->GetHashCode();
-    const uint32_t kinds = Kinds(t);
+    const KindSlot& k = KindsOf(t);
+    const uint32_t kinds = k.bits;
     if ((kinds & kWhole) != 0 && std::find(visited_.begin(), visited_.end(), id) == visited_.end())
-        dynamic_cast<IWholeIncome*>(t)->GetWholeAddIncomeCells(positions);
+        BaseAt<IWholeIncome>(t, k.whole)->GetWholeAddIncomeCells(positions);
     if (!positions.empty()) {
         visited_.push_back(id);
         if ((kinds & kOnce) != 0) {
@@ -504,7 +527,7 @@ void CollectionIncomeLogic::ItemIncome(Item* item, uint32_t kinds, Item* top, co
     AddList(item, v, whole);
     if (item->itemType != ItemType::WaterMap && d.isGoal) SubList(item, GetTargetSubIncome(d.rank), whole);
     if ((kinds & kLevelSub) != 0) {
-        auto* decay = dynamic_cast<ILevelSubIncome*>(item);
+        auto* decay = BaseAt<ILevelSubIncome>(item, KindsOf(item).levelSub);
         int32_t itemLevel = 0;
         std::string key;
         decay->LevelSubIncome(itemLevel, key);
@@ -530,7 +553,7 @@ void CollectionIncomeLogic::ItemIncome(Item* item, uint32_t kinds, Item* top, co
 
 int64_t CollectionIncomeLogic::SelfWholeIncome(Item* item) {
     std::vector<RowCol>& cells = Positions(0);
-    dynamic_cast<ISelfWholeIncome*>(item)->GetSelfWholeCells(cells);
+    BaseAt<ISelfWholeIncome>(item, KindsOf(item).selfWhole)->GetSelfWholeCells(cells);
     countedUnder_.clear();
     int64_t sum = 0;
     for (size_t i = 0; i < cells.size(); ++i) {
@@ -565,8 +588,9 @@ void CollectionIncomeLogic::PostCell(GameCell* cell) {
         return;
     items_.assign(list.begin(), list.end());
     for (Item* item : items_) {
-        if ((Kinds(item) & kExWholePost) == 0) continue;
-        auto* post = dynamic_cast<IExWholePostIncome*>(item);
+        const KindSlot& k = KindsOf(item);
+        if ((k.bits & kExWholePost) == 0) continue;
+        auto* post = BaseAt<IExWholePostIncome>(item, k.exWholePost);
         if (WholeCells(cell, whole_)) {
             std::vector<RowCol>& cells = Positions(0);
             post->GetExWholeCells(cells);
@@ -726,8 +750,8 @@ bool CollectionIncomeLogic::AllGoalsComplete() const {
 
 bool CollectionIncomeLogic::IsCanAddWater(Item* item) {
     if (!HasWaterGoal() || (Kinds(item) & kWater) == 0) return false;
-    auto* water = dynamic_cast<WaterMapItem*>(item);
-    if (water == nullptr || water->hasCreateView) return false;
+    auto* water = static_cast<WaterMapItem*>(item);
+    if (water->hasCreateView) return false;
     GameCell* cell = item->getCell();
     return cell != nullptr && !cell->containDontDestroyItem();
 }

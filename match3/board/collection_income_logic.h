@@ -178,7 +178,6 @@ private:
     // What the item's class answers to (the Kind bits of the source), asked
     // once per class: a cross-cast costs more than the rest of a cell's scoring.
     uint32_t Kinds(const Item* item) const;
-    uint32_t KindsOfNewSlot(const Item* item, const std::type_info* type) const;
     struct DiscardSlot;
     // The slot answering for the item in this computation (while computing only).
     const DiscardSlot& DiscardSlotOf(Item* item) const;
@@ -206,13 +205,20 @@ private:
     std::vector<std::pair<Item*, uint32_t>> scored_;
     // The cells of this computation holding an item that collects after the first pass, in board order.
     Cells postCells_;
-    mutable std::vector<std::pair<const std::type_info*, uint32_t>> kinds_;
-    // The answers of kinds_ in slots picked by the class's address, asked first.
+    // A class's Kinds, and where its income interfaces lie from its Item base
+    // (the same in every object of the class), in slots picked by the class's
+    // address: the cross-casts are made once per class in the process.
     struct KindSlot {
         const std::type_info* type = nullptr;
         uint32_t bits = 0;
+        int32_t whole = 0;
+        int32_t selfWhole = 0;
+        int32_t exWholePost = 0;
+        int32_t levelSub = 0;
     };
     mutable std::array<KindSlot, 32> kindSlots_{};
+    const KindSlot& KindsOf(const Item* item) const;
+    const KindSlot& KindsOfNewSlot(const Item* item, const std::type_info* type) const;
     // Discard answers by class, type and stage: they hang on the hit table and
     // on whether water is left alone, so they are kept across computations
     // while both stay the same.
