@@ -109,11 +109,10 @@ void CellsData::insertSlot(int32_t id) {
 void CellsData::AddItem(int32_t id) {
     // One probe finds the id or the free slot it goes to.
     size_t at = 0;
-    if (!itemSlots_.empty()) {
-        const size_t mask = itemSlots_.size() - 1;
-        for (at = ItemSlot(id, mask); itemSlots_[at].second == itemStamp_; at = (at + 1) & mask)
-            if (itemSlots_[at].first == id) return;
-    }
+    if (!FindItem(id, at)) ListNewItem(id, at);
+}
+
+void CellsData::ListNewItem(int32_t id, size_t at) {
     itemHash.push_back(id);
     // At most half the slots in use, so that a probe always meets a free one.
     if (itemHash.size() * 2 > itemSlots_.size()) {
@@ -133,12 +132,6 @@ void CellsData::ClearItems() {
         std::fill(itemSlots_.begin(), itemSlots_.end(), std::pair<int32_t, uint32_t>{0, 0});
         itemStamp_ = 1;
     }
-}
-
-CellIncome* CellsData::Find(RowCol pos) {
-    if (pos.row < 0 || pos.col < 0 || pos.row >= rows_ || pos.col >= cols_) return nullptr;
-    const int32_t i = byPos_[static_cast<size_t>(pos.row) * static_cast<size_t>(cols_) + static_cast<size_t>(pos.col)];
-    return i < 0 ? nullptr : &cells_[static_cast<size_t>(i)];
 }
 
 CellIncome* CellsData::Find(const GameCell* cell) { return cell == nullptr ? nullptr : Find(cell->getRowCol()); }
@@ -342,12 +335,18 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
             std::find(calculatedUnderHash.begin(), calculatedUnderHash.end(), UnderKey(item, cell)) !=
                 calculatedUnderHash.end())
             continue;
-        if (cellsData.HasItem(item->GetHashCode())) continue;
+        const int32_t id = item->GetHashCode();
+        size_t slot = 0;
+        if (cellsData.FindItem(id, slot)) continue;
         const int32_t type = static_cast<int32_t>(item->itemType);
         if ((kinds & kOnce) != 0 && std::find(onceIncome.begin(), onceIncome.end(), type) != onceIncome.end())
             continue;
         if (whole < 0) whole = WholeCells(cell, top, whole_) ? 1 : 0;
-        if (whole != 0) ItemIncome(item, kinds, top, whole_);
+        if (whole == 0) continue;
+        // Gathering lists nothing, so the slot found stands; the item's first
+        // credit would list it here anyway, as the cells are not empty.
+        cellsData.ListNewItem(id, slot);
+        ItemIncome(item, kinds, top, whole_);
     }
 }
 
@@ -380,7 +379,8 @@ bool CollectionIncomeLogic::WholeCells(GameCell* cell, Item* top, Cells& out) {
     if (top == nullptr) return false;
     if ((Kinds(top) & kWhole) == 0) {
         // The top item's own cell alone, if its top item takes a plane hit.
-        GameCell* own = top->getCell();
+        // Item::getCell, read in place on the running level.
+        GameCell* own = GameLogic::Instance == level_ ? level_->getCell(top->row(), top->col()) : top->getCell();
         if (own == nullptr) return false;
         Item* t = own == cell ? top : GetTopItem(own);
         if (t == nullptr || !TopCanHit(own, t)) return false;
@@ -524,8 +524,8 @@ void CollectionIncomeLogic::ItemIncome(Item* item, uint32_t kinds, Item* top, co
     if ((kinds & kOnce) != 0) onceIncome.push_back(static_cast<int32_t>(item->itemType));
     int64_t v = answer.income;
     if ((kinds & kSelfWhole) != 0) v = Wrap(v, SelfWholeIncome(item), true);
-    AddList(item, v, whole);
-    if (item->itemType != ItemType::WaterMap && d.isGoal) SubList(item, GetTargetSubIncome(d.rank), whole);
+    CreditList(item, v, whole);
+    if (item->itemType != ItemType::WaterMap && d.isGoal) DebitList(item, GetTargetSubIncome(d.rank), whole);
     if ((kinds & kLevelSub) != 0) {
         auto* decay = BaseAt<ILevelSubIncome>(item, KindsOf(item).levelSub);
         int32_t itemLevel = 0;
@@ -533,21 +533,21 @@ void CollectionIncomeLogic::ItemIncome(Item* item, uint32_t kinds, Item* top, co
         decay->LevelSubIncome(itemLevel, key);
         const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(GetValueByKey(key)) *
                                                      static_cast<uint32_t>(Wrap(itemLevel, 1, false)));
-        SubList(item, product, whole);
+        DebitList(item, product, whole);
     }
     // Only specials and water add to their own cell.
     GameCell* own = (kinds & (kSpecial | kWater)) != 0 ? item->getCell() : nullptr;
     if ((kinds & kSpecial) != 0 && own != nullptr && AllGoalsComplete()) {
         const int64_t bonus = GetValueByKey("Bomb_LevelEnd");
-        AddOne(item, own, bonus, bonus);
+        Credit(item, own, bonus, bonus);
     }
     if (item->itemType == ItemType::Fridge && static_cast<int32_t>(item->itemStage()) == kFridgeClosedStage)
-        SubList(item, GetValueByKey("Fridge_Decay"), whole);
+        DebitList(item, GetValueByKey("Fridge_Decay"), whole);
     if (own != nullptr && (kinds & kWater) != 0 && IsCanAddWater(item)) {
         const int64_t water = WaterTarget();
-        AddOne(item, own, water, water);
+        Credit(item, own, water, water);
         const int64_t sub = GetTargetSubIncome(d.rank);
-        SubOne(item, own, sub, sub);
+        Debit(item, own, sub, sub);
     }
 }
 
@@ -622,7 +622,7 @@ namespace {
 }  // namespace
 
 inline void CollectionIncomeLogic::Credit(const Item* item, GameCell* cell, int64_t v, int64_t vc) {
-    CellIncome* rec = cellsData.Find(cell);
+    CellIncome* rec = cell == nullptr ? nullptr : cellsData.Find(cell->getRowCol());
     if (rec == nullptr) return;
     if (v > 0 && rec->incomeData.income > std::numeric_limits<int64_t>::max() - v) [[unlikely]]
         LogOverflow(item, cell, rec->incomeData.income, v);
@@ -631,33 +631,33 @@ inline void CollectionIncomeLogic::Credit(const Item* item, GameCell* cell, int6
 }
 
 inline void CollectionIncomeLogic::Debit(const Item* item, GameCell* cell, int64_t v, int64_t vc) {
-    CellIncome* rec = cellsData.Find(cell);
+    CellIncome* rec = cell == nullptr ? nullptr : cellsData.Find(cell->getRowCol());
     if (rec == nullptr) return;
     rec->incomeData = rec->incomeData - IncomeData{v, vc};
     rec->OpMsgs.push_back(OpMsg{static_cast<int32_t>(item->itemType), Wrap(0, v, false), Wrap(0, vc, false)});
-}
-
-void CollectionIncomeLogic::AddOne(Item* item, GameCell* cell, int64_t v, int64_t vc) {
-    cellsData.AddItem(item->GetHashCode());
-    Credit(item, cell, v, vc);
-}
-
-void CollectionIncomeLogic::SubOne(Item* item, GameCell* cell, int64_t v, int64_t vc) {
-    cellsData.AddItem(item->GetHashCode());
-    Debit(item, cell, v, vc);
 }
 
 // The item is listed once for all the cells; an empty list neither lists nor adds.
 void CollectionIncomeLogic::AddList(Item* item, int64_t v, const Cells& cells) {
     if (cells.empty()) return;
     cellsData.AddItem(item->GetHashCode());
-    const int64_t share = v / static_cast<int64_t>(cells.size());
-    for (GameCell* c : cells) Credit(item, c, v, share);
+    CreditList(item, v, cells);
 }
 
 void CollectionIncomeLogic::SubList(Item* item, int64_t v, const Cells& cells) {
     if (cells.empty()) return;
     cellsData.AddItem(item->GetHashCode());
+    DebitList(item, v, cells);
+}
+
+inline void CollectionIncomeLogic::CreditList(const Item* item, int64_t v, const Cells& cells) {
+    if (cells.empty()) return;
+    const int64_t share = v / static_cast<int64_t>(cells.size());
+    for (GameCell* c : cells) Credit(item, c, v, share);
+}
+
+inline void CollectionIncomeLogic::DebitList(const Item* item, int64_t v, const Cells& cells) {
+    if (cells.empty()) return;
     const int64_t share = v / static_cast<int64_t>(cells.size());
     for (GameCell* c : cells) Debit(item, c, v, share);
 }

@@ -64,20 +64,32 @@ public:
     // the order they did; written through AddItem and ClearItems only.
     std::vector<int32_t> itemHash;
     bool HasItem(int32_t id) const {
+        size_t at;
+        return FindItem(id, at);
+    }
+    // HasItem, and for an id not listed the slot it would take.
+    bool FindItem(int32_t id, size_t& at) const {
+        at = 0;
         if (itemSlots_.empty()) return false;
         const size_t mask = itemSlots_.size() - 1;
-        for (size_t i = ItemSlot(id, mask);; i = (i + 1) & mask) {
-            const auto& [slotId, stamp] = itemSlots_[i];
+        for (at = ItemSlot(id, mask);; at = (at + 1) & mask) {
+            const auto& [slotId, stamp] = itemSlots_[at];
             if (stamp != itemStamp_) return false;
             if (slotId == id) return true;
         }
     }
     // Lists the id unless it is listed already.
     void AddItem(int32_t id);
+    // Lists an id that FindItem just missed at `at`, with nothing listed since.
+    void ListNewItem(int32_t id, size_t at);
     void ClearItems();
     std::vector<CellIncome*> incomeSort;
 
-    CellIncome* Find(RowCol pos);
+    CellIncome* Find(RowCol pos) {
+        if (pos.row < 0 || pos.col < 0 || pos.row >= rows_ || pos.col >= cols_) return nullptr;
+        const int32_t i = byPos_[static_cast<size_t>(pos.row) * static_cast<size_t>(cols_) + static_cast<size_t>(pos.col)];
+        return i < 0 ? nullptr : &cells_[static_cast<size_t>(i)];
+    }
     CellIncome* Find(const GameCell* cell);
     // The cell's totals less the part of one item type; zero for a cell without a record.
     IncomeData GetIncomeDataByCell(const GameCell* cell, ItemType leaveOut);
@@ -156,7 +168,7 @@ private:
     };
     ItemAnswer AnswerOf(Item* item, Item* top);
     bool IsExposed(const Item* item, Item* top) const;
-    // `kinds` are the item's Kinds.
+    // `kinds` are the item's Kinds; the caller lists the item, and `whole` is not empty.
     void ItemIncome(Item* item, uint32_t kinds, Item* top, const Cells& whole);
     int64_t SelfWholeIncome(Item* item);
     int64_t GetWaterIncome(int32_t rank);
@@ -169,10 +181,11 @@ private:
     // The cell's record takes (or gives up) an item's share; the item is listed by the caller.
     void Credit(const Item* item, GameCell* cell, int64_t v, int64_t vc);
     void Debit(const Item* item, GameCell* cell, int64_t v, int64_t vc);
-    void AddOne(Item* item, GameCell* cell, int64_t v, int64_t vc);
-    void SubOne(Item* item, GameCell* cell, int64_t v, int64_t vc);
     void AddList(Item* item, int64_t v, const Cells& cells);
     void SubList(Item* item, int64_t v, const Cells& cells);
+    // The same for an item listed already.
+    void CreditList(const Item* item, int64_t v, const Cells& cells);
+    void DebitList(const Item* item, int64_t v, const Cells& cells);
     std::vector<RowCol>& Positions(int depth);
     GameCell* CellAt(RowCol pos) const;
     // What the item's class answers to (the Kind bits of the source), asked
