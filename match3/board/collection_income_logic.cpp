@@ -243,9 +243,10 @@ void CollectionIncomeLogic::Tick() {
     for (CellIncome& rec : cellsData.records()) rec.Reset();
     sortPending_ = true;
     const size_t slots = static_cast<size_t>(level_->rows) * static_cast<size_t>(level_->cols);
-    topCache.assign(slots, {false, nullptr});
-    bottomCache.assign(slots, {false, nullptr});
-    topCanHit_.assign(slots, -1);
+    if (cellCache_.size() != slots || ++cacheStamp_ == 0) {
+        cellCache_.assign(slots, CellCache{});
+        cacheStamp_ = 1;
+    }
     // A discard answer hangs on the class, type and stage, the hit table and
     // whether water is left: it is kept from one computation to the next
     // until the tables or the water change.
@@ -261,8 +262,6 @@ void CollectionIncomeLogic::Tick() {
         }
     }
     KeepAnswersForGoals();
-    targetSubs_.clear();
-    waterTarget_.reset();
     hasWaterGoal_.reset();
     allGoalsComplete_.reset();
     planeInfo_ = HitManager::getHitInfo(kPlaneHitInfo);
@@ -293,12 +292,11 @@ const std::vector<CellIncome*>& CollectionIncomeLogic::GetIncomeSortList() {
     return cellsData.incomeSort;
 }
 
-inline std::pair<bool, Item*>* CollectionIncomeLogic::CacheSlot(std::vector<std::pair<bool, Item*>>& cache,
-                                                                const GameCell* cell) {
+inline CollectionIncomeLogic::CellCache* CollectionIncomeLogic::CacheOf(const GameCell* cell) {
     const RowCol p = cell->getRowCol();
     if (!level_->isValidRowCol(p.row, p.col)) return nullptr;
     const size_t i = static_cast<size_t>(p.row) * static_cast<size_t>(level_->cols) + static_cast<size_t>(p.col);
-    return i < cache.size() ? &cache[i] : nullptr;
+    return i < cellCache_.size() ? &cellCache_[i] : nullptr;
 }
 
 void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
@@ -321,11 +319,13 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     if ((kindsMet & kExWholePost) != 0) postCells_.push_back(cell);
     // Nothing left to score: the cell has no top item either.
     if (scored_.empty()) return;
-    if (auto* slot = CacheSlot(topCache, cell); slot != nullptr) {
-        if (slot->first)
-            top = slot->second;
-        else
-            *slot = {true, top};
+    if (CellCache* cached = CacheOf(cell); cached != nullptr) {
+        if (cached->topStamp == cacheStamp_) {
+            top = cached->top;
+        } else {
+            cached->topStamp = cacheStamp_;
+            cached->top = top;
+        }
     }
     // The cells this cell's income spreads over hang on the cell alone (scoring
     // only fills caches), so they are gathered once for all its items.
@@ -356,15 +356,13 @@ inline bool CollectionIncomeLogic::PlaneCanHit(Item* item) const {
 }
 
 inline bool CollectionIncomeLogic::TopCanHit(GameCell* cell, Item* top) {
-    const RowCol p = cell->getRowCol();
-    if (computing_ && level_->isValidRowCol(p.row, p.col)) {
-        const size_t i = static_cast<size_t>(p.row) * static_cast<size_t>(level_->cols) + static_cast<size_t>(p.col);
-        if (i < topCanHit_.size()) {
-            if (topCanHit_[i] < 0) topCanHit_[i] = PlaneCanHit(top) ? 1 : 0;
-            return topCanHit_[i] != 0;
-        }
+    CellCache* cached = computing_ ? CacheOf(cell) : nullptr;
+    if (cached == nullptr) return ItemIsCanHit(top);
+    if (cached->canHitStamp != cacheStamp_) {
+        cached->canHitStamp = cacheStamp_;
+        cached->canHit = PlaneCanHit(top);
     }
-    return ItemIsCanHit(top);
+    return cached->canHit;
 }
 
 bool CollectionIncomeLogic::WholeCells(GameCell* cell, Cells& out) {
@@ -489,6 +487,8 @@ void CollectionIncomeLogic::KeepAnswersForGoals() {
         for (const Target& g : *goals) answeredGoals_.emplace_back(g.id, g.isComplete());
     configIncomes_.clear();
     goals_.clear();
+    targetSubs_.clear();
+    waterTarget_.reset();
     if (++answerStamp_ == 0) {
         answerSlots_.fill(AnswerSlot{});
         answerStamp_ = 1;
@@ -797,27 +797,33 @@ bool CollectionIncomeLogic::ItemIsCanHit(Item* item) const {
 
 Item* CollectionIncomeLogic::GetTopItem(GameCell* cell) {
     if (cell == nullptr) return nullptr;
-    auto* slot = CacheSlot(topCache, cell);
-    if (slot != nullptr && slot->first) return slot->second;
+    CellCache* cached = CacheOf(cell);
+    if (cached != nullptr && cached->topStamp == cacheStamp_) return cached->top;
     Item* top = nullptr;
     for (Item* it : cell->getAllItemList()) {
         if (IsDiscardItem(it)) continue;
         if (top == nullptr || static_cast<int32_t>(it->itemType) > static_cast<int32_t>(top->itemType)) top = it;
     }
-    if (slot != nullptr) *slot = {true, top};
+    if (cached != nullptr) {
+        cached->topStamp = cacheStamp_;
+        cached->top = top;
+    }
     return top;
 }
 
 Item* CollectionIncomeLogic::GetBottomItem(GameCell* cell) {
     if (cell == nullptr) return nullptr;
-    auto* slot = CacheSlot(bottomCache, cell);
-    if (slot != nullptr && slot->first) return slot->second;
+    CellCache* cached = CacheOf(cell);
+    if (cached != nullptr && cached->bottomStamp == cacheStamp_) return cached->bottom;
     Item* bottom = nullptr;
     for (Item* it : cell->getAllItemList()) {
         if (IsDiscardItem(it) || !it->canHit(PlaneHit(), kPlaneHitInfo, false)) continue;
         if (bottom == nullptr || static_cast<int32_t>(it->itemType) < static_cast<int32_t>(bottom->itemType)) bottom = it;
     }
-    if (slot != nullptr) *slot = {true, bottom};
+    if (cached != nullptr) {
+        cached->bottomStamp = cacheStamp_;
+        cached->bottom = bottom;
+    }
     return bottom;
 }
 

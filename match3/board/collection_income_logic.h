@@ -149,7 +149,9 @@ private:
 
     void ScoreCell(GameCell* cell);
     bool IsDiscardItemUncached(Item* item) const;
-    std::pair<bool, Item*>* CacheSlot(std::vector<std::pair<bool, Item*>>& cache, const GameCell* cell);
+    struct CellCache;
+    // The cell's answers; null off the board or before the first computation.
+    CellCache* CacheOf(const GameCell* cell);
     void PostCell(GameCell* cell);
     // ItemIsCanHit of the cell's top item, asked once per cell in a computation.
     bool TopCanHit(GameCell* cell, Item* top);
@@ -202,9 +204,20 @@ private:
     // Set by a computation until GetIncomeSortList sorts its records.
     bool sortPending_ = false;
     std::optional<int32_t> waterNum_;
-    // Per board cell (row * cols + col): whether the answer is cached, and the answer.
-    std::vector<std::pair<bool, Item*>> topCache;
-    std::vector<std::pair<bool, Item*>> bottomCache;
+    // Per board cell (row * cols + col): its top and bottom items and whether
+    // its top item takes a plane hit (that one while computing only), each
+    // cached while its stamp is cacheStamp_: a computation drops them all by a
+    // new stamp.
+    struct CellCache {
+        uint32_t topStamp = 0;
+        uint32_t bottomStamp = 0;
+        uint32_t canHitStamp = 0;
+        bool canHit = false;
+        Item* top = nullptr;
+        Item* bottom = nullptr;
+    };
+    std::vector<CellCache> cellCache_;
+    uint32_t cacheStamp_ = 0;
     std::vector<int32_t> onceIncome;
     std::vector<uint64_t> calculatedUnderHash;
     // Scratch, kept between computations.
@@ -258,9 +271,10 @@ private:
     // The hit table generation and the water state the discard answers were made for.
     uint64_t discardTables_ = 0;
     bool discardWaterLeft_ = false;
-    // Config values and goal answers of one computation.
+    // Config values by rank and the water target, kept with the table incomes below.
     std::vector<std::pair<int32_t, int32_t>> targetSubs_;
     std::optional<int32_t> waterTarget_;
+    // Goal answers of one computation.
     mutable std::optional<bool> hasWaterGoal_;
     mutable std::optional<bool> allGoalsComplete_;
     int32_t WaterTarget();
@@ -300,8 +314,6 @@ private:
     bool answeredWithGoals_ = false;
     // Drops the goal answers when the goals differ from those they were made for.
     void KeepAnswersForGoals();
-    // Per board cell: whether its top item takes a plane hit (-1 not asked yet).
-    std::vector<int8_t> topCanHit_;
     const HitSystem::HitInfo* planeInfo_ = nullptr;
     const HitSystem::HitInfo* waterInfo_ = nullptr;
     bool hasWater_ = false;
