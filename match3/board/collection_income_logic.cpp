@@ -268,9 +268,16 @@ void CollectionIncomeLogic::Tick() {
     waterInfo_ = HitManager::getHitInfo(kWaterHitInfo);
     hasWater_ = HasWater();
     postCells_.clear();
-    for (int32_t r = level_->matchMinRow; r <= level_->matchMaxRow; ++r)
-        for (int32_t c = level_->matchMinCol; c <= level_->matchMaxCol; ++c)
-            if (GameCell* cell = CellAt(RowCol(r, c)); cell != nullptr && cell->isUsed()) ScoreCell(cell);
+    // CellAt over the match area, its bounds taken once per row: cells off the
+    // board or the built grid are none.
+    const int32_t c0 = std::max(level_->matchMinCol, 0);
+    const int32_t c1 = std::min({level_->matchMaxCol, level_->cols - 1, level_->cellColLimit() - 1});
+    for (int32_t r = std::max(level_->matchMinRow, 0); r <= level_->matchMaxRow && r < level_->rows; ++r) {
+        GameCell* const* row = level_->cellRow(r);
+        if (row == nullptr) continue;
+        for (int32_t c = c0; c <= c1; ++c)
+            if (GameCell* cell = row[c]; cell != nullptr && cell->isUsed()) ScoreCell(cell);
+    }
     for (GameCell* cell : postCells_) PostCell(cell);
 }
 
@@ -307,13 +314,17 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     // WholeCells asks for next) is made from the same answers.
     scored_.clear();
     Item* top = nullptr;
+    uint32_t topKinds = 0;
     uint32_t kindsMet = 0;
     for (Item* it : items) {
         const DiscardSlot& answer = DiscardSlotOf(it);
         kindsMet |= answer.kinds;
         if (answer.discard) continue;
         scored_.push_back({it, answer.kinds});
-        if (top == nullptr || static_cast<int32_t>(it->itemType) > static_cast<int32_t>(top->itemType)) top = it;
+        if (top == nullptr || static_cast<int32_t>(it->itemType) > static_cast<int32_t>(top->itemType)) {
+            top = it;
+            topKinds = answer.kinds;
+        }
     }
     // The second pass visits the same cells in the same order: only those with a collecting item.
     if ((kindsMet & kExWholePost) != 0) postCells_.push_back(cell);
@@ -321,7 +332,10 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     if (scored_.empty()) return;
     if (CellCache* cached = CacheOf(cell); cached != nullptr) {
         if (cached->topStamp == cacheStamp_) {
-            top = cached->top;
+            if (cached->top != top) {
+                top = cached->top;
+                topKinds = top != nullptr ? Kinds(top) : 0;
+            }
         } else {
             cached->topStamp = cacheStamp_;
             cached->top = top;
@@ -341,7 +355,7 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
         const int32_t type = static_cast<int32_t>(item->itemType);
         if ((kinds & kOnce) != 0 && std::find(onceIncome.begin(), onceIncome.end(), type) != onceIncome.end())
             continue;
-        if (whole < 0) whole = WholeCells(cell, top, whole_) ? 1 : 0;
+        if (whole < 0) whole = WholeCells(cell, top, topKinds, whole_) ? 1 : 0;
         if (whole == 0) continue;
         // Gathering lists nothing, so the slot found stands; the item's first
         // credit would list it here anyway, as the cells are not empty.
@@ -368,14 +382,15 @@ inline bool CollectionIncomeLogic::TopCanHit(GameCell* cell, Item* top) {
 bool CollectionIncomeLogic::WholeCells(GameCell* cell, Cells& out) {
     out.clear();
     if (!cell->isUsed()) return false;
-    return WholeCells(cell, GetTopItem(cell), out);
+    Item* top = GetTopItem(cell);
+    return WholeCells(cell, top, top != nullptr ? Kinds(top) : 0, out);
 }
 
-bool CollectionIncomeLogic::WholeCells(GameCell* cell, Item* top, Cells& out) {
+bool CollectionIncomeLogic::WholeCells(GameCell* cell, Item* top, uint32_t topKinds, Cells& out) {
     out.clear();
     if (!cell->isUsed()) return false;
     if (top == nullptr) return false;
-    if ((Kinds(top) & kWhole) == 0) {
+    if ((topKinds & kWhole) == 0) {
         // The top item's own cell alone, if its top item takes a plane hit.
         // Item::getCell, read in place on the running level.
         GameCell* own = GameLogic::Instance == level_ ? level_->getCell(top->row(), top->col()) : top->getCell();

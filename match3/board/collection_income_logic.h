@@ -158,8 +158,8 @@ private:
     bool PlaneCanHit(Item* item) const;
     // The cells an item scored in `cell` spreads over; empty when it adds nothing.
     bool WholeCells(GameCell* cell, Cells& out);
-    // The same, given the cell's top item.
-    bool WholeCells(GameCell* cell, Item* top, Cells& out);
+    // The same, given the cell's top item and its Kinds.
+    bool WholeCells(GameCell* cell, Item* top, uint32_t topKinds, Cells& out);
     void Gather(GameCell* cell, Cells& out, int depth);
     ItemDate GetItemDate(Item* item, Item* top);
     // The item's date with its table income, both asked once per type, colour
