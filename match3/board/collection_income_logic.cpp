@@ -109,11 +109,10 @@ void CellsData::insertSlot(int32_t id) {
 void CellsData::AddItem(int32_t id) {
     // One probe finds the id or the free slot it goes to.
     size_t at = 0;
-    if (!itemSlots_.empty()) {
-        const size_t mask = itemSlots_.size() - 1;
-        for (at = ItemSlot(id, mask); itemSlots_[at].second == itemStamp_; at = (at + 1) & mask)
-            if (itemSlots_[at].first == id) return;
-    }
+    if (!FindItem(id, at)) ListNewItem(id, at);
+}
+
+void CellsData::ListNewItem(int32_t id, size_t at) {
     itemHash.push_back(id);
     // At most half the slots in use, so that a probe always meets a free one.
     if (itemHash.size() * 2 > itemSlots_.size()) {
@@ -133,12 +132,6 @@ void CellsData::ClearItems() {
         std::fill(itemSlots_.begin(), itemSlots_.end(), std::pair<int32_t, uint32_t>{0, 0});
         itemStamp_ = 1;
     }
-}
-
-CellIncome* CellsData::Find(RowCol pos) {
-    if (pos.row < 0 || pos.col < 0 || pos.row >= rows_ || pos.col >= cols_) return nullptr;
-    const int32_t i = byPos_[static_cast<size_t>(pos.row) * static_cast<size_t>(cols_) + static_cast<size_t>(pos.col)];
-    return i < 0 ? nullptr : &cells_[static_cast<size_t>(i)];
 }
 
 CellIncome* CellsData::Find(const GameCell* cell) { return cell == nullptr ? nullptr : Find(cell->getRowCol()); }
@@ -161,11 +154,13 @@ size_t TypeSlot(const std::type_info* type) {
 }  // namespace
 
 // The slot's answer inline: the slow path stays out of the callers.
-inline uint32_t CollectionIncomeLogic::Kinds(const Item* item) const {
+inline const CollectionIncomeLogic::KindSlot& CollectionIncomeLogic::KindsOf(const Item* item) const {
     const std::type_info* type = &typeid(*item);
     const KindSlot& slot = kindSlots_[TypeSlot(type) & (kindSlots_.size() - 1)];
-    return slot.type == type ? slot.bits : KindsOfNewSlot(item, type);
+    return slot.type == type ? slot : KindsOfNewSlot(item, type);
 }
+
+inline uint32_t CollectionIncomeLogic::Kinds(const Item* item) const { return KindsOf(item).bits; }
 
 inline const CollectionIncomeLogic::DiscardSlot& CollectionIncomeLogic::DiscardSlotOf(Item* item) const {
     const std::type_info* type = &typeid(*item);
@@ -178,28 +173,48 @@ inline const CollectionIncomeLogic::DiscardSlot& CollectionIncomeLogic::DiscardS
     return DiscardOfNewSlot(item, type, t, stage, at);
 }
 
-uint32_t CollectionIncomeLogic::KindsOfNewSlot(const Item* item, const std::type_info* type) const {
+namespace {
+
+// Whether the item has an I base, and its distance from the Item base (the
+// same for every object of the class).
+template <class I>
+bool HasBase(const Item* item, int32_t& offset) {
+    const I* base = dynamic_cast<const I*>(item);
+    if (base == nullptr) return false;
+    offset = static_cast<int32_t>(reinterpret_cast<const char*>(base) - reinterpret_cast<const char*>(item));
+    return true;
+}
+
+// The item's I base at the offset its class answered.
+template <class I>
+I* BaseAt(Item* item, int32_t offset) {
+    return reinterpret_cast<I*>(reinterpret_cast<char*>(item) + offset);
+}
+
+}  // namespace
+
+const CollectionIncomeLogic::KindSlot& CollectionIncomeLogic::KindsOfNewSlot(const Item* item,
+                                                                             const std::type_info* type) const {
     KindSlot& slot = kindSlots_[TypeSlot(type) & (kindSlots_.size() - 1)];
-    for (const auto& entry : kinds_)
-        if (entry.first == type) {
-            slot = {entry.first, entry.second};
-            return entry.second;
-        }
-    uint32_t bits = 0;
-    if (dynamic_cast<const IOnceIncome*>(item) != nullptr) bits |= kOnce;
-    if (dynamic_cast<const IWholeIncome*>(item) != nullptr) bits |= kWhole;
-    if (dynamic_cast<const ISelfWholeIncome*>(item) != nullptr) bits |= kSelfWhole;
-    if (dynamic_cast<const ILevelSubIncome*>(item) != nullptr) bits |= kLevelSub;
-    if (dynamic_cast<const IExWholePostIncome*>(item) != nullptr) bits |= kExWholePost;
-    if (dynamic_cast<const WaterMapItem*>(item) != nullptr) bits |= kWater;
-    if (dynamic_cast<const IBackgroundItem*>(item) != nullptr) bits |= kBackground;
-    if (dynamic_cast<const GameItem*>(item) != nullptr) bits |= kGameItem;
+    // A class answers the same for every board, so the answers outlive the scorer.
+    thread_local std::vector<KindSlot> classes;
+    for (const KindSlot& known : classes)
+        if (known.type == type) return slot = known;
+    KindSlot k;
+    k.type = type;
+    if (dynamic_cast<const IOnceIncome*>(item) != nullptr) k.bits |= kOnce;
+    if (HasBase<IWholeIncome>(item, k.whole)) k.bits |= kWhole;
+    if (HasBase<ISelfWholeIncome>(item, k.selfWhole)) k.bits |= kSelfWhole;
+    if (HasBase<ILevelSubIncome>(item, k.levelSub)) k.bits |= kLevelSub;
+    if (HasBase<IExWholePostIncome>(item, k.exWholePost)) k.bits |= kExWholePost;
+    if (dynamic_cast<const WaterMapItem*>(item) != nullptr) k.bits |= kWater;
+    if (dynamic_cast<const IBackgroundItem*>(item) != nullptr) k.bits |= kBackground;
+    if (dynamic_cast<const GameItem*>(item) != nullptr) k.bits |= kGameItem;
     if (dynamic_cast<const FourItem*>(item) != nullptr || dynamic_cast<const BombItem*>(item) != nullptr ||
         dynamic_cast<const LineItem*>(item) != nullptr || dynamic_cast<const FiveItem*>(item) != nullptr)
-        bits |= kSpecial;
-    kinds_.emplace_back(type, bits);
-    slot = {type, bits};
-    return bits;
+        k.bits |= kSpecial;
+    classes.push_back(k);
+    return slot = k;
 }
 
 GameCell* CollectionIncomeLogic::CellAt(RowCol pos) const {
@@ -228,9 +243,10 @@ void CollectionIncomeLogic::Tick() {
     for (CellIncome& rec : cellsData.records()) rec.Reset();
     sortPending_ = true;
     const size_t slots = static_cast<size_t>(level_->rows) * static_cast<size_t>(level_->cols);
-    topCache.assign(slots, {false, nullptr});
-    bottomCache.assign(slots, {false, nullptr});
-    topCanHit_.assign(slots, -1);
+    if (cellCache_.size() != slots || ++cacheStamp_ == 0) {
+        cellCache_.assign(slots, CellCache{});
+        cacheStamp_ = 1;
+    }
     // A discard answer hangs on the class, type and stage, the hit table and
     // whether water is left: it is kept from one computation to the next
     // until the tables or the water change.
@@ -246,17 +262,22 @@ void CollectionIncomeLogic::Tick() {
         }
     }
     KeepAnswersForGoals();
-    targetSubs_.clear();
-    waterTarget_.reset();
     hasWaterGoal_.reset();
     allGoalsComplete_.reset();
     planeInfo_ = HitManager::getHitInfo(kPlaneHitInfo);
     waterInfo_ = HitManager::getHitInfo(kWaterHitInfo);
     hasWater_ = HasWater();
     postCells_.clear();
-    for (int32_t r = level_->matchMinRow; r <= level_->matchMaxRow; ++r)
-        for (int32_t c = level_->matchMinCol; c <= level_->matchMaxCol; ++c)
-            if (GameCell* cell = CellAt(RowCol(r, c)); cell != nullptr && cell->isUsed()) ScoreCell(cell);
+    // CellAt over the match area, its bounds taken once per row: cells off the
+    // board or the built grid are none.
+    const int32_t c0 = std::max(level_->matchMinCol, 0);
+    const int32_t c1 = std::min({level_->matchMaxCol, level_->cols - 1, level_->cellColLimit() - 1});
+    for (int32_t r = std::max(level_->matchMinRow, 0); r <= level_->matchMaxRow && r < level_->rows; ++r) {
+        GameCell* const* row = level_->cellRow(r);
+        if (row == nullptr) continue;
+        for (int32_t c = c0; c <= c1; ++c)
+            if (GameCell* cell = row[c]; cell != nullptr && cell->isUsed()) ScoreCell(cell);
+    }
     for (GameCell* cell : postCells_) PostCell(cell);
 }
 
@@ -278,12 +299,11 @@ const std::vector<CellIncome*>& CollectionIncomeLogic::GetIncomeSortList() {
     return cellsData.incomeSort;
 }
 
-inline std::pair<bool, Item*>* CollectionIncomeLogic::CacheSlot(std::vector<std::pair<bool, Item*>>& cache,
-                                                                const GameCell* cell) {
+inline CollectionIncomeLogic::CellCache* CollectionIncomeLogic::CacheOf(const GameCell* cell) {
     const RowCol p = cell->getRowCol();
     if (!level_->isValidRowCol(p.row, p.col)) return nullptr;
     const size_t i = static_cast<size_t>(p.row) * static_cast<size_t>(level_->cols) + static_cast<size_t>(p.col);
-    return i < cache.size() ? &cache[i] : nullptr;
+    return i < cellCache_.size() ? &cellCache_[i] : nullptr;
 }
 
 void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
@@ -294,23 +314,32 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     // WholeCells asks for next) is made from the same answers.
     scored_.clear();
     Item* top = nullptr;
+    uint32_t topKinds = 0;
     uint32_t kindsMet = 0;
     for (Item* it : items) {
         const DiscardSlot& answer = DiscardSlotOf(it);
         kindsMet |= answer.kinds;
         if (answer.discard) continue;
         scored_.push_back({it, answer.kinds});
-        if (top == nullptr || static_cast<int32_t>(it->itemType) > static_cast<int32_t>(top->itemType)) top = it;
+        if (top == nullptr || static_cast<int32_t>(it->itemType) > static_cast<int32_t>(top->itemType)) {
+            top = it;
+            topKinds = answer.kinds;
+        }
     }
     // The second pass visits the same cells in the same order: only those with a collecting item.
     if ((kindsMet & kExWholePost) != 0) postCells_.push_back(cell);
     // Nothing left to score: the cell has no top item either.
     if (scored_.empty()) return;
-    if (auto* slot = CacheSlot(topCache, cell); slot != nullptr) {
-        if (slot->first)
-            top = slot->second;
-        else
-            *slot = {true, top};
+    if (CellCache* cached = CacheOf(cell); cached != nullptr) {
+        if (cached->topStamp == cacheStamp_) {
+            if (cached->top != top) {
+                top = cached->top;
+                topKinds = top != nullptr ? Kinds(top) : 0;
+            }
+        } else {
+            cached->topStamp = cacheStamp_;
+            cached->top = top;
+        }
     }
     // The cells this cell's income spreads over hang on the cell alone (scoring
     // only fills caches), so they are gathered once for all its items.
@@ -320,12 +349,18 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
             std::find(calculatedUnderHash.begin(), calculatedUnderHash.end(), UnderKey(item, cell)) !=
                 calculatedUnderHash.end())
             continue;
-        if (cellsData.HasItem(item->GetHashCode())) continue;
+        const int32_t id = item->GetHashCode();
+        size_t slot = 0;
+        if (cellsData.FindItem(id, slot)) continue;
         const int32_t type = static_cast<int32_t>(item->itemType);
         if ((kinds & kOnce) != 0 && std::find(onceIncome.begin(), onceIncome.end(), type) != onceIncome.end())
             continue;
-        if (whole < 0) whole = WholeCells(cell, top, whole_) ? 1 : 0;
-        if (whole != 0) ItemIncome(item, kinds, top, whole_);
+        if (whole < 0) whole = WholeCells(cell, top, topKinds, whole_) ? 1 : 0;
+        if (whole == 0) continue;
+        // Gathering lists nothing, so the slot found stands; the item's first
+        // credit would list it here anyway, as the cells are not empty.
+        cellsData.ListNewItem(id, slot);
+        ItemIncome(item, kinds, top, whole_);
     }
 }
 
@@ -335,30 +370,30 @@ inline bool CollectionIncomeLogic::PlaneCanHit(Item* item) const {
 }
 
 inline bool CollectionIncomeLogic::TopCanHit(GameCell* cell, Item* top) {
-    const RowCol p = cell->getRowCol();
-    if (computing_ && level_->isValidRowCol(p.row, p.col)) {
-        const size_t i = static_cast<size_t>(p.row) * static_cast<size_t>(level_->cols) + static_cast<size_t>(p.col);
-        if (i < topCanHit_.size()) {
-            if (topCanHit_[i] < 0) topCanHit_[i] = PlaneCanHit(top) ? 1 : 0;
-            return topCanHit_[i] != 0;
-        }
+    CellCache* cached = computing_ ? CacheOf(cell) : nullptr;
+    if (cached == nullptr) return ItemIsCanHit(top);
+    if (cached->canHitStamp != cacheStamp_) {
+        cached->canHitStamp = cacheStamp_;
+        cached->canHit = PlaneCanHit(top);
     }
-    return ItemIsCanHit(top);
+    return cached->canHit;
 }
 
 bool CollectionIncomeLogic::WholeCells(GameCell* cell, Cells& out) {
     out.clear();
     if (!cell->isUsed()) return false;
-    return WholeCells(cell, GetTopItem(cell), out);
+    Item* top = GetTopItem(cell);
+    return WholeCells(cell, top, top != nullptr ? Kinds(top) : 0, out);
 }
 
-bool CollectionIncomeLogic::WholeCells(GameCell* cell, Item* top, Cells& out) {
+bool CollectionIncomeLogic::WholeCells(GameCell* cell, Item* top, uint32_t topKinds, Cells& out) {
     out.clear();
     if (!cell->isUsed()) return false;
     if (top == nullptr) return false;
-    if ((Kinds(top) & kWhole) == 0) {
+    if ((topKinds & kWhole) == 0) {
         // The top item's own cell alone, if its top item takes a plane hit.
-        GameCell* own = top->getCell();
+        // Item::getCell, read in place on the running level.
+        GameCell* own = GameLogic::Instance == level_ ? level_->getCell(top->row(), top->col()) : top->getCell();
         if (own == nullptr) return false;
         Item* t = own == cell ? top : GetTopItem(own);
         if (t == nullptr || !TopCanHit(own, t)) return false;
@@ -389,9 +424,10 @@ void CollectionIncomeLogic::Gather(GameCell* cell, Cells& out, int depth) {
     if (t == nullptr) return;
     std::vector<RowCol>& positions = Positions(depth);
     const int32_t id = t->GetHashCode();
-    const uint32_t kinds = Kinds(t);
+    const KindSlot& k = KindsOf(t);
+    const uint32_t kinds = k.bits;
     if ((kinds & kWhole) != 0 && std::find(visited_.begin(), visited_.end(), id) == visited_.end())
-        dynamic_cast<IWholeIncome*>(t)->GetWholeAddIncomeCells(positions);
+        BaseAt<IWholeIncome>(t, k.whole)->GetWholeAddIncomeCells(positions);
     if (!positions.empty()) {
         visited_.push_back(id);
         if ((kinds & kOnce) != 0) {
@@ -466,6 +502,8 @@ void CollectionIncomeLogic::KeepAnswersForGoals() {
         for (const Target& g : *goals) answeredGoals_.emplace_back(g.id, g.isComplete());
     configIncomes_.clear();
     goals_.clear();
+    targetSubs_.clear();
+    waterTarget_.reset();
     if (++answerStamp_ == 0) {
         answerSlots_.fill(AnswerSlot{});
         answerStamp_ = 1;
@@ -501,36 +539,36 @@ void CollectionIncomeLogic::ItemIncome(Item* item, uint32_t kinds, Item* top, co
     if ((kinds & kOnce) != 0) onceIncome.push_back(static_cast<int32_t>(item->itemType));
     int64_t v = answer.income;
     if ((kinds & kSelfWhole) != 0) v = Wrap(v, SelfWholeIncome(item), true);
-    AddList(item, v, whole);
-    if (item->itemType != ItemType::WaterMap && d.isGoal) SubList(item, GetTargetSubIncome(d.rank), whole);
+    CreditList(item, v, whole);
+    if (item->itemType != ItemType::WaterMap && d.isGoal) DebitList(item, GetTargetSubIncome(d.rank), whole);
     if ((kinds & kLevelSub) != 0) {
-        auto* decay = dynamic_cast<ILevelSubIncome*>(item);
+        auto* decay = BaseAt<ILevelSubIncome>(item, KindsOf(item).levelSub);
         int32_t itemLevel = 0;
         std::string key;
         decay->LevelSubIncome(itemLevel, key);
         const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(GetValueByKey(key)) *
                                                      static_cast<uint32_t>(Wrap(itemLevel, 1, false)));
-        SubList(item, product, whole);
+        DebitList(item, product, whole);
     }
     // Only specials and water add to their own cell.
     GameCell* own = (kinds & (kSpecial | kWater)) != 0 ? item->getCell() : nullptr;
     if ((kinds & kSpecial) != 0 && own != nullptr && AllGoalsComplete()) {
         const int64_t bonus = GetValueByKey("Bomb_LevelEnd");
-        AddOne(item, own, bonus, bonus);
+        Credit(item, own, bonus, bonus);
     }
     if (item->itemType == ItemType::Fridge && static_cast<int32_t>(item->itemStage()) == kFridgeClosedStage)
-        SubList(item, GetValueByKey("Fridge_Decay"), whole);
+        DebitList(item, GetValueByKey("Fridge_Decay"), whole);
     if (own != nullptr && (kinds & kWater) != 0 && IsCanAddWater(item)) {
         const int64_t water = WaterTarget();
-        AddOne(item, own, water, water);
+        Credit(item, own, water, water);
         const int64_t sub = GetTargetSubIncome(d.rank);
-        SubOne(item, own, sub, sub);
+        Debit(item, own, sub, sub);
     }
 }
 
 int64_t CollectionIncomeLogic::SelfWholeIncome(Item* item) {
     std::vector<RowCol>& cells = Positions(0);
-    dynamic_cast<ISelfWholeIncome*>(item)->GetSelfWholeCells(cells);
+    BaseAt<ISelfWholeIncome>(item, KindsOf(item).selfWhole)->GetSelfWholeCells(cells);
     countedUnder_.clear();
     int64_t sum = 0;
     for (size_t i = 0; i < cells.size(); ++i) {
@@ -565,8 +603,9 @@ void CollectionIncomeLogic::PostCell(GameCell* cell) {
         return;
     items_.assign(list.begin(), list.end());
     for (Item* item : items_) {
-        if ((Kinds(item) & kExWholePost) == 0) continue;
-        auto* post = dynamic_cast<IExWholePostIncome*>(item);
+        const KindSlot& k = KindsOf(item);
+        if ((k.bits & kExWholePost) == 0) continue;
+        auto* post = BaseAt<IExWholePostIncome>(item, k.exWholePost);
         if (WholeCells(cell, whole_)) {
             std::vector<RowCol>& cells = Positions(0);
             post->GetExWholeCells(cells);
@@ -598,7 +637,7 @@ namespace {
 }  // namespace
 
 inline void CollectionIncomeLogic::Credit(const Item* item, GameCell* cell, int64_t v, int64_t vc) {
-    CellIncome* rec = cellsData.Find(cell);
+    CellIncome* rec = cell == nullptr ? nullptr : cellsData.Find(cell->getRowCol());
     if (rec == nullptr) return;
     if (v > 0 && rec->incomeData.income > std::numeric_limits<int64_t>::max() - v) [[unlikely]]
         LogOverflow(item, cell, rec->incomeData.income, v);
@@ -607,33 +646,33 @@ inline void CollectionIncomeLogic::Credit(const Item* item, GameCell* cell, int6
 }
 
 inline void CollectionIncomeLogic::Debit(const Item* item, GameCell* cell, int64_t v, int64_t vc) {
-    CellIncome* rec = cellsData.Find(cell);
+    CellIncome* rec = cell == nullptr ? nullptr : cellsData.Find(cell->getRowCol());
     if (rec == nullptr) return;
     rec->incomeData = rec->incomeData - IncomeData{v, vc};
     rec->OpMsgs.push_back(OpMsg{static_cast<int32_t>(item->itemType), Wrap(0, v, false), Wrap(0, vc, false)});
-}
-
-void CollectionIncomeLogic::AddOne(Item* item, GameCell* cell, int64_t v, int64_t vc) {
-    cellsData.AddItem(item->GetHashCode());
-    Credit(item, cell, v, vc);
-}
-
-void CollectionIncomeLogic::SubOne(Item* item, GameCell* cell, int64_t v, int64_t vc) {
-    cellsData.AddItem(item->GetHashCode());
-    Debit(item, cell, v, vc);
 }
 
 // The item is listed once for all the cells; an empty list neither lists nor adds.
 void CollectionIncomeLogic::AddList(Item* item, int64_t v, const Cells& cells) {
     if (cells.empty()) return;
     cellsData.AddItem(item->GetHashCode());
-    const int64_t share = v / static_cast<int64_t>(cells.size());
-    for (GameCell* c : cells) Credit(item, c, v, share);
+    CreditList(item, v, cells);
 }
 
 void CollectionIncomeLogic::SubList(Item* item, int64_t v, const Cells& cells) {
     if (cells.empty()) return;
     cellsData.AddItem(item->GetHashCode());
+    DebitList(item, v, cells);
+}
+
+inline void CollectionIncomeLogic::CreditList(const Item* item, int64_t v, const Cells& cells) {
+    if (cells.empty()) return;
+    const int64_t share = v / static_cast<int64_t>(cells.size());
+    for (GameCell* c : cells) Credit(item, c, v, share);
+}
+
+inline void CollectionIncomeLogic::DebitList(const Item* item, int64_t v, const Cells& cells) {
+    if (cells.empty()) return;
     const int64_t share = v / static_cast<int64_t>(cells.size());
     for (GameCell* c : cells) Debit(item, c, v, share);
 }
@@ -726,8 +765,8 @@ bool CollectionIncomeLogic::AllGoalsComplete() const {
 
 bool CollectionIncomeLogic::IsCanAddWater(Item* item) {
     if (!HasWaterGoal() || (Kinds(item) & kWater) == 0) return false;
-    auto* water = dynamic_cast<WaterMapItem*>(item);
-    if (water == nullptr || water->hasCreateView) return false;
+    auto* water = static_cast<WaterMapItem*>(item);
+    if (water->hasCreateView) return false;
     GameCell* cell = item->getCell();
     return cell != nullptr && !cell->containDontDestroyItem();
 }
@@ -773,27 +812,33 @@ bool CollectionIncomeLogic::ItemIsCanHit(Item* item) const {
 
 Item* CollectionIncomeLogic::GetTopItem(GameCell* cell) {
     if (cell == nullptr) return nullptr;
-    auto* slot = CacheSlot(topCache, cell);
-    if (slot != nullptr && slot->first) return slot->second;
+    CellCache* cached = CacheOf(cell);
+    if (cached != nullptr && cached->topStamp == cacheStamp_) return cached->top;
     Item* top = nullptr;
     for (Item* it : cell->getAllItemList()) {
         if (IsDiscardItem(it)) continue;
         if (top == nullptr || static_cast<int32_t>(it->itemType) > static_cast<int32_t>(top->itemType)) top = it;
     }
-    if (slot != nullptr) *slot = {true, top};
+    if (cached != nullptr) {
+        cached->topStamp = cacheStamp_;
+        cached->top = top;
+    }
     return top;
 }
 
 Item* CollectionIncomeLogic::GetBottomItem(GameCell* cell) {
     if (cell == nullptr) return nullptr;
-    auto* slot = CacheSlot(bottomCache, cell);
-    if (slot != nullptr && slot->first) return slot->second;
+    CellCache* cached = CacheOf(cell);
+    if (cached != nullptr && cached->bottomStamp == cacheStamp_) return cached->bottom;
     Item* bottom = nullptr;
     for (Item* it : cell->getAllItemList()) {
         if (IsDiscardItem(it) || !it->canHit(PlaneHit(), kPlaneHitInfo, false)) continue;
         if (bottom == nullptr || static_cast<int32_t>(it->itemType) < static_cast<int32_t>(bottom->itemType)) bottom = it;
     }
-    if (slot != nullptr) *slot = {true, bottom};
+    if (cached != nullptr) {
+        cached->bottomStamp = cacheStamp_;
+        cached->bottom = bottom;
+    }
     return bottom;
 }
 

@@ -64,20 +64,32 @@ public:
     // the order they did; written through AddItem and ClearItems only.
     std::vector<int32_t> itemHash;
     bool HasItem(int32_t id) const {
+        size_t at;
+        return FindItem(id, at);
+    }
+    // HasItem, and for an id not listed the slot it would take.
+    bool FindItem(int32_t id, size_t& at) const {
+        at = 0;
         if (itemSlots_.empty()) return false;
         const size_t mask = itemSlots_.size() - 1;
-        for (size_t i = ItemSlot(id, mask);; i = (i + 1) & mask) {
-            const auto& [slotId, stamp] = itemSlots_[i];
+        for (at = ItemSlot(id, mask);; at = (at + 1) & mask) {
+            const auto& [slotId, stamp] = itemSlots_[at];
             if (stamp != itemStamp_) return false;
             if (slotId == id) return true;
         }
     }
     // Lists the id unless it is listed already.
     void AddItem(int32_t id);
+    // Lists an id that FindItem just missed at `at`, with nothing listed since.
+    void ListNewItem(int32_t id, size_t at);
     void ClearItems();
     std::vector<CellIncome*> incomeSort;
 
-    CellIncome* Find(RowCol pos);
+    CellIncome* Find(RowCol pos) {
+        if (pos.row < 0 || pos.col < 0 || pos.row >= rows_ || pos.col >= cols_) return nullptr;
+        const int32_t i = byPos_[static_cast<size_t>(pos.row) * static_cast<size_t>(cols_) + static_cast<size_t>(pos.col)];
+        return i < 0 ? nullptr : &cells_[static_cast<size_t>(i)];
+    }
     CellIncome* Find(const GameCell* cell);
     // The cell's totals less the part of one item type; zero for a cell without a record.
     IncomeData GetIncomeDataByCell(const GameCell* cell, ItemType leaveOut);
@@ -137,15 +149,17 @@ private:
 
     void ScoreCell(GameCell* cell);
     bool IsDiscardItemUncached(Item* item) const;
-    std::pair<bool, Item*>* CacheSlot(std::vector<std::pair<bool, Item*>>& cache, const GameCell* cell);
+    struct CellCache;
+    // The cell's answers; null off the board or before the first computation.
+    CellCache* CacheOf(const GameCell* cell);
     void PostCell(GameCell* cell);
     // ItemIsCanHit of the cell's top item, asked once per cell in a computation.
     bool TopCanHit(GameCell* cell, Item* top);
     bool PlaneCanHit(Item* item) const;
     // The cells an item scored in `cell` spreads over; empty when it adds nothing.
     bool WholeCells(GameCell* cell, Cells& out);
-    // The same, given the cell's top item.
-    bool WholeCells(GameCell* cell, Item* top, Cells& out);
+    // The same, given the cell's top item and its Kinds.
+    bool WholeCells(GameCell* cell, Item* top, uint32_t topKinds, Cells& out);
     void Gather(GameCell* cell, Cells& out, int depth);
     ItemDate GetItemDate(Item* item, Item* top);
     // The item's date with its table income, both asked once per type, colour
@@ -156,7 +170,7 @@ private:
     };
     ItemAnswer AnswerOf(Item* item, Item* top);
     bool IsExposed(const Item* item, Item* top) const;
-    // `kinds` are the item's Kinds.
+    // `kinds` are the item's Kinds; the caller lists the item, and `whole` is not empty.
     void ItemIncome(Item* item, uint32_t kinds, Item* top, const Cells& whole);
     int64_t SelfWholeIncome(Item* item);
     int64_t GetWaterIncome(int32_t rank);
@@ -169,16 +183,16 @@ private:
     // The cell's record takes (or gives up) an item's share; the item is listed by the caller.
     void Credit(const Item* item, GameCell* cell, int64_t v, int64_t vc);
     void Debit(const Item* item, GameCell* cell, int64_t v, int64_t vc);
-    void AddOne(Item* item, GameCell* cell, int64_t v, int64_t vc);
-    void SubOne(Item* item, GameCell* cell, int64_t v, int64_t vc);
     void AddList(Item* item, int64_t v, const Cells& cells);
     void SubList(Item* item, int64_t v, const Cells& cells);
+    // The same for an item listed already.
+    void CreditList(const Item* item, int64_t v, const Cells& cells);
+    void DebitList(const Item* item, int64_t v, const Cells& cells);
     std::vector<RowCol>& Positions(int depth);
     GameCell* CellAt(RowCol pos) const;
     // What the item's class answers to (the Kind bits of the source), asked
     // once per class: a cross-cast costs more than the rest of a cell's scoring.
     uint32_t Kinds(const Item* item) const;
-    uint32_t KindsOfNewSlot(const Item* item, const std::type_info* type) const;
     struct DiscardSlot;
     // The slot answering for the item in this computation (while computing only).
     const DiscardSlot& DiscardSlotOf(Item* item) const;
@@ -190,9 +204,20 @@ private:
     // Set by a computation until GetIncomeSortList sorts its records.
     bool sortPending_ = false;
     std::optional<int32_t> waterNum_;
-    // Per board cell (row * cols + col): whether the answer is cached, and the answer.
-    std::vector<std::pair<bool, Item*>> topCache;
-    std::vector<std::pair<bool, Item*>> bottomCache;
+    // Per board cell (row * cols + col): its top and bottom items and whether
+    // its top item takes a plane hit (that one while computing only), each
+    // cached while its stamp is cacheStamp_: a computation drops them all by a
+    // new stamp.
+    struct CellCache {
+        uint32_t topStamp = 0;
+        uint32_t bottomStamp = 0;
+        uint32_t canHitStamp = 0;
+        bool canHit = false;
+        Item* top = nullptr;
+        Item* bottom = nullptr;
+    };
+    std::vector<CellCache> cellCache_;
+    uint32_t cacheStamp_ = 0;
     std::vector<int32_t> onceIncome;
     std::vector<uint64_t> calculatedUnderHash;
     // Scratch, kept between computations.
@@ -206,13 +231,20 @@ private:
     std::vector<std::pair<Item*, uint32_t>> scored_;
     // The cells of this computation holding an item that collects after the first pass, in board order.
     Cells postCells_;
-    mutable std::vector<std::pair<const std::type_info*, uint32_t>> kinds_;
-    // The answers of kinds_ in slots picked by the class's address, asked first.
+    // A class's Kinds, and where its income interfaces lie from its Item base
+    // (the same in every object of the class), in slots picked by the class's
+    // address: the cross-casts are made once per class in the process.
     struct KindSlot {
         const std::type_info* type = nullptr;
         uint32_t bits = 0;
+        int32_t whole = 0;
+        int32_t selfWhole = 0;
+        int32_t exWholePost = 0;
+        int32_t levelSub = 0;
     };
     mutable std::array<KindSlot, 32> kindSlots_{};
+    const KindSlot& KindsOf(const Item* item) const;
+    const KindSlot& KindsOfNewSlot(const Item* item, const std::type_info* type) const;
     // Discard answers by class, type and stage: they hang on the hit table and
     // on whether water is left alone, so they are kept across computations
     // while both stay the same.
@@ -239,9 +271,10 @@ private:
     // The hit table generation and the water state the discard answers were made for.
     uint64_t discardTables_ = 0;
     bool discardWaterLeft_ = false;
-    // Config values and goal answers of one computation.
+    // Config values by rank and the water target, kept with the table incomes below.
     std::vector<std::pair<int32_t, int32_t>> targetSubs_;
     std::optional<int32_t> waterTarget_;
+    // Goal answers of one computation.
     mutable std::optional<bool> hasWaterGoal_;
     mutable std::optional<bool> allGoalsComplete_;
     int32_t WaterTarget();
@@ -281,8 +314,6 @@ private:
     bool answeredWithGoals_ = false;
     // Drops the goal answers when the goals differ from those they were made for.
     void KeepAnswersForGoals();
-    // Per board cell: whether its top item takes a plane hit (-1 not asked yet).
-    std::vector<int8_t> topCanHit_;
     const HitSystem::HitInfo* planeInfo_ = nullptr;
     const HitSystem::HitInfo* waterInfo_ = nullptr;
     bool hasWater_ = false;

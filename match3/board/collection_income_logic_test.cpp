@@ -42,6 +42,25 @@ public:
     }
 };
 
+// Stands in two cells of a row and decays by its level; its interfaces lie
+// behind another base each, so each is reached at its own place in the object.
+class DecayingWide : public GameItem, public ILevelSubIncome, public IWholeIncome {
+public:
+    DecayingWide() {
+        itemType = ItemType::Fridge;
+        m_itemStage = ItemStage::DefaultStage;
+        m_level = 1;
+    }
+    void GetWholeAddIncomeCells(std::vector<RowCol>& cells) override {
+        cells.emplace_back(0, 0);
+        cells.emplace_back(0, 1);
+    }
+    void LevelSubIncome(int32_t& levelFactor, std::string& entryName) const override {
+        levelFactor = 3;
+        entryName = "Target2";
+    }
+};
+
 // A piece that, once every cell is scored, adds the incomes of the cells it names.
 class Collector : public GameItem, public IExWholePostIncome {
 public:
@@ -183,6 +202,37 @@ TEST_F(IncomeTest, AnItemOverThreeCellsAddsItsWholeWorthToEachAndAThirdToTheirCo
     }
     EXPECT_EQ(income.GetCellIncome(level.cell(1, 0)), 20);
     for (int32_t c = 0; c < 3; ++c) level.cell(0, c)->removeItem(wide.get(), false);
+}
+
+TEST_F(IncomeTest, EveryScorerReachesTheInterfacesOfAClassWhereverTheyLie) {
+    // Two boards in turn: the second scorer answers from what the first found of the class.
+    for (int round = 0; round < 2; ++round) {
+        ItemLevel level({"22", "22"});
+        auto wide = std::make_shared<DecayingWide>();
+        level.place(wide, 0, 0);
+        wide->initItemHitData();
+        wide->SetCurItemStatus(GameItemStatus::Stable, true);
+        level.inFrame([&] {
+            GameCell* at = level.cell(0, 1);
+            GameItem* old = at->item();
+            std::shared_ptr<Item> keep = old->self();
+            at->removeItem(old, false);
+            old->SetCurItemStatus(GameItemStatus::Destroy, true);
+            old->destroy();
+            at->addItem(wide.get());
+        });
+        CollectionIncomeLogic& income = Income(level);
+        NextFrame(level);
+        income.Tick();
+        for (int32_t c = 0; c < 2; ++c) {
+            // Its worth less Target2 times (level factor - 1), in each cell and shared by the two.
+            const IncomeData d = income.GetCellIncomesForDebug(level.cell(0, c));
+            EXPECT_EQ(d.income, 10 - 3 * 2) << round << c;
+            EXPECT_EQ(d.incomeCouple, 10 / 2 - 3 * 2 / 2) << round << c;
+        }
+        EXPECT_EQ(income.GetCellIncome(level.cell(1, 1)), 20);
+        for (int32_t c = 0; c < 2; ++c) level.cell(0, c)->removeItem(wide.get(), false);
+    }
 }
 
 TEST_F(IncomeTest, CollectorsAddTheCellsTheyNameAfterTheFirstPassInBoardOrder) {
