@@ -19,6 +19,9 @@ void ColorManager::initRandomColors() {
         for (int32_t i = 0; i < w; ++i) randomColors.push_back(static_cast<ColorType>(c));
     }
     logic_->shuffle(randomColors, "ColorManager");
+    plainRandomColors_.clear();
+    for (ColorType c : randomColors)
+        if (c != ColorType::ColorButterFly) plainRandomColors_.push_back(c);
 }
 
 std::vector<ColorType> ColorManager::getFixedColors() const {
@@ -66,13 +69,10 @@ ColorType ColorManager::getFixedRandColor(int index) const {
 }
 
 ColorType ColorManager::getRuntimeRandColor(GameLogic* logic) {
-    runtimeScratch_.clear();
-    for (ColorType c : randomColors)
-        if (c != ColorType::ColorButterFly) runtimeScratch_.push_back(c);
     // Nothing to draw from: no colour, and no draw.
-    if (runtimeScratch_.empty()) return ColorType::None;
-    int32_t i = logic->rand(0, static_cast<int32_t>(runtimeScratch_.size()) - 1, "ToolState6");
-    return runtimeScratch_[i];
+    if (plainRandomColors_.empty()) return ColorType::None;
+    int32_t i = logic->rand(0, static_cast<int32_t>(plainRandomColors_.size()) - 1, "ToolState6");
+    return plainRandomColors_[i];
 }
 
 }  // namespace Core

@@ -31,7 +31,9 @@ public:
 
 private:
     GameLogic* logic_;
-    std::vector<ColorType> runtimeScratch_;
+    // randomColors without the butterfly entries, kept with it: a run-time
+    // draw picks from this list without building it again.
+    std::vector<ColorType> plainRandomColors_;
 };
 
 }  // namespace Core

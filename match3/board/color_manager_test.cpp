@@ -74,6 +74,30 @@ TEST(ColorManager, RuntimeDrawFollowsTheWeightsAndNeverGivesTheButterfly) {
     EXPECT_NEAR(ratio, 2.0, 0.2);
 }
 
+TEST(ColorManager, RuntimeDrawTakesTheDrawnPlainEntryInShuffledOrder) {
+    // Replays depend on the exact entry: the draw indexes the shuffled list
+    // with the butterflies left out, one draw per colour. A second setup of
+    // the list (another level) must replace what the draws index.
+    Colours c({3, 1, 2, 0, 0, 0, 5}, {"...", "..."}, 23);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            c.logic->levelData->startColorWeights = {0, 0, 2, 4, 0, 1, 3};
+            c.cm().initRandomColors();
+        }
+        std::vector<ColorType> plain;
+        for (ColorType t : c.cm().randomColors)
+            if (t != ColorType::ColorButterFly) plain.push_back(t);
+        ASSERT_FALSE(plain.empty());
+        Randomizer expected = c.logic->randomizer;
+        for (int i = 0; i < 50; ++i) {
+            const int32_t k = expected.rand(0, static_cast<int32_t>(plain.size()) - 1);
+            ASSERT_EQ(c.cm().getRuntimeRandColor(c.logic.get()), plain[static_cast<size_t>(k)]) << i;
+        }
+        EXPECT_EQ(c.logic->randomizer.seed(), expected.seed());
+    }
+}
+
 TEST(ColorManager, SameStartValueGivesSameOrderAndLetters) {
     Colours a({2, 3, 1, 4, 2, 1, 1}, {"...", "..."}, 77), b({2, 3, 1, 4, 2, 1, 1}, {"...", "..."}, 77);
     EXPECT_EQ(a.cm().randomColors, b.cm().randomColors);

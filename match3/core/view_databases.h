@@ -262,6 +262,11 @@ public:
     ViewDatabasesTable(ViewDatabasesTable&&) noexcept = default;
     ViewDatabasesTable& operator=(ViewDatabasesTable&&) noexcept = default;
 
+    // The value of the key when it is in the first entry, else null: the one
+    // check a refresh of a store's only key needs.
+    T* firstIf(ViewDatabasesKey key) {
+        return !slots_.empty() && slots_[0].first == key ? &slots_[0].second : nullptr;
+    }
     const T* find(ViewDatabasesKey key) const {
         for (const auto& e : slots_)
             if (e.first == key) return &e.second;
@@ -371,13 +376,26 @@ public:
     // A list of the one cell, written over the key's list in place so that a
     // store refreshed every frame keeps its array.
     void AddSingleRowCol(ViewDatabasesKey key, RowCol value) {
-        std::vector<RowCol>& list = write(kCellLists, rowColArrayDatas_).at(key);
+        // Inline for an item's own cell, refreshed at every data change.
+        if (std::vector<RowCol>* first = write(kCellLists, rowColArrayDatas_).firstIf(key);
+            first != nullptr && first->size() == 1) {
+            (*first)[0] = value;
+            return;
+        }
+        addSingleRowColSlow(key, value);
+    }
+
+private:
+    [[gnu::noinline]] void addSingleRowColSlow(ViewDatabasesKey key, RowCol value) {
+        std::vector<RowCol>& list = rowColArrayDatas_.at(key);
         if (list.size() == 1) {
             list[0] = value;
         } else {
             list.assign(1, value);
         }
     }
+
+public:
     void AddValue(ViewDatabasesKey key, const std::vector<int32_t>* value) {
         if (value != nullptr) write(kIntArrays, intArrayDatas_).assign(key, *value);
     }

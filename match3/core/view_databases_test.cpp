@@ -142,6 +142,32 @@ TEST(ViewDatabases, AResetStoreFilledAgainHoldsOnlyTheNewValues) {
     EXPECT_EQ(*colors, std::vector<ColorType>{ColorType::Color5});
 }
 
+TEST(ViewDatabases, ASingleCellListIsWrittenWhereverItsKeySitsAndWhateverItsLength) {
+    // The key first or behind another, its list empty, of one cell or longer.
+    struct Case {
+        bool behind;
+        std::vector<RowCol> before;
+    };
+    const Case cases[] = {{false, {}}, {false, {{4, 4}}}, {false, {{4, 4}, {5, 5}}},
+                          {true, {}},  {true, {{4, 4}}},  {true, {{4, 4}, {5, 5}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.behind << " " << c.before.size());
+        ViewDatabases d;
+        if (c.behind) d.AddValue(K::EffectRange, std::vector<RowCol>{{9, 9}});
+        d.AddValue(K::ItemRangeCellList, c.before);
+        d.AddSingleRowCol(K::ItemRangeCellList, RowCol(2, 3));
+        const std::vector<RowCol>* cells = nullptr;
+        ASSERT_TRUE(d.TryGetValue(K::ItemRangeCellList, cells));
+        EXPECT_EQ(*cells, std::vector<RowCol>{RowCol(2, 3)});
+        EXPECT_EQ(d.TryGetValue(K::EffectRange, cells), c.behind);
+        // A copy sees the table as written.
+        ViewDatabases copy;
+        copy = d;
+        ASSERT_TRUE(copy.TryGetValue(K::ItemRangeCellList, cells));
+        EXPECT_EQ(*cells, std::vector<RowCol>{RowCol(2, 3)});
+    }
+}
+
 TEST(ViewDatabases, AnArrayCopiedFromTheStoreItselfSurvivesTheTableGrowing) {
     ViewDatabases d;
     d.AddValue(K::Count, std::vector<int32_t>{1, 2, 3});
