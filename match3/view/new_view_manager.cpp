@@ -316,7 +316,8 @@ ViewCell* NewViewManager::GetViewCell(int32_t row, int32_t col) {
     return &(*ViewCells)[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
 }
 
-void NewViewManager::AddViewInCell(View* view) {
+// The filing entries are flattened: every move ends in them, and the list's steps are small.
+[[gnu::flatten]] void NewViewManager::AddViewInCell(View* view) {
     if (view == nullptr) return;
     const RowCol rc = view->rowCol();
     if (rc.row == -1 || rc.col == -1) return;
@@ -328,12 +329,12 @@ void NewViewManager::RemoveViewInCell(View* view) {
     RemoveViewInCellByRowCol(view->rowCol(), view);
 }
 
-void NewViewManager::RemoveViewInCellByRowCol(RowCol rowCol, View* view) {
+[[gnu::flatten]] void NewViewManager::RemoveViewInCellByRowCol(RowCol rowCol, View* view) {
     if (view == nullptr || rowCol.row == -1 || rowCol.col == -1) return;
     if (ViewCell* cell = GetViewCell(rowCol.row, rowCol.col)) cell->RemoveView(view);
 }
 
-bool NewViewManager::RefileViewInItsCell(View* view) {
+[[gnu::flatten]] bool NewViewManager::RefileViewInItsCell(View* view) {
     const RowCol rc = view->rowCol();
     if (rc.row == -1 || rc.col == -1) return false;
     ViewCell* cell = GetViewCell(rc.row, rc.col);
