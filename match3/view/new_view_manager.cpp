@@ -324,7 +324,7 @@ ViewCell* NewViewManager::GetViewCell(int32_t row, int32_t col) {
     if (ViewCell* cell = GetViewCell(rc.row, rc.col)) cell->AddView(view);
 }
 
-void NewViewManager::RemoveViewInCell(View* view) {
+[[gnu::flatten]] void NewViewManager::RemoveViewInCell(View* view) {
     if (view == nullptr) return;
     RemoveViewInCellByRowCol(view->rowCol(), view);
 }
