@@ -106,6 +106,12 @@ bool ItemViewList::Contains(const View* view) const {
     return false;
 }
 
+std::size_t ItemViewList::IndexOf(const View* view) const {
+    std::size_t i = 0;
+    while (i < viewList.size() && viewList[i] != view) ++i;
+    return i;
+}
+
 void ItemViewList::CheckEmptyView() {
     // The ends' objects met on the way give their orders without a second lookup.
     engine::GameObject* back = nullptr;
@@ -179,8 +185,10 @@ void ItemViewList::RemoveItemView(View* view) {
     }
 }
 
-bool ItemViewList::RefileInPlace(View* view) {
-    if (!Contains(view) || view->getSceneObject() == nullptr) return false;
+bool ItemViewList::RefileInPlace(View* view) { return RefileInPlace(view, IndexOf(view)); }
+
+bool ItemViewList::RefileInPlace(View* view, std::size_t place) {
+    if (place == viewList.size() || view->getSceneObject() == nullptr) return false;
     CheckEmptyView();
     const std::size_t size = viewList.size();
     std::size_t k = 0;
@@ -240,6 +248,10 @@ void ItemViewList::ChangeAllViewLayer(const std::string& layerName, bool force) 
 
 void ViewCell::AddView(View* view) {
     if (_itemViewList.Contains(view)) return;
+    AddMissingView(view);
+}
+
+void ViewCell::AddMissingView(View* view) {
     _itemViewList.AddItemView(view);
     CheckTopListAndBottomList();
 }
@@ -316,34 +328,36 @@ ViewCell* NewViewManager::GetViewCell(int32_t row, int32_t col) {
     return &(*ViewCells)[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
 }
 
-void NewViewManager::AddViewInCell(View* view) {
+// The filing entries are flattened: every move ends in them, and the list's steps are small.
+[[gnu::flatten]] void NewViewManager::AddViewInCell(View* view) {
     if (view == nullptr) return;
     const RowCol rc = view->rowCol();
     if (rc.row == -1 || rc.col == -1) return;
     if (ViewCell* cell = GetViewCell(rc.row, rc.col)) cell->AddView(view);
 }
 
-void NewViewManager::RemoveViewInCell(View* view) {
+[[gnu::flatten]] void NewViewManager::RemoveViewInCell(View* view) {
     if (view == nullptr) return;
     RemoveViewInCellByRowCol(view->rowCol(), view);
 }
 
-void NewViewManager::RemoveViewInCellByRowCol(RowCol rowCol, View* view) {
+[[gnu::flatten]] void NewViewManager::RemoveViewInCellByRowCol(RowCol rowCol, View* view) {
     if (view == nullptr || rowCol.row == -1 || rowCol.col == -1) return;
     if (ViewCell* cell = GetViewCell(rowCol.row, rowCol.col)) cell->RemoveView(view);
 }
 
-bool NewViewManager::RefileViewInItsCell(View* view) {
+[[gnu::flatten]] bool NewViewManager::RefileViewInItsCell(View* view) {
     const RowCol rc = view->rowCol();
     if (rc.row == -1 || rc.col == -1) return false;
     ViewCell* cell = GetViewCell(rc.row, rc.col);
     if (cell == nullptr) return false;
     // Not filed there (its move took it out): taking it out does nothing, so only the filing is left.
-    if (!cell->itemViewList().Contains(view)) {
-        cell->AddView(view);
+    const std::size_t place = cell->itemViewList().IndexOf(view);
+    if (place == cell->itemViewList().viewList.size()) {
+        cell->AddMissingView(view);
         return true;
     }
-    return cell->RefileInPlace(view);
+    return cell->RefileInPlace(view, place);
 }
 
 void NewViewManager::SetCanCheckViewCell() {

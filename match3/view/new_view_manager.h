@@ -6,6 +6,7 @@
 // and the end-of-level tear-down. Static, main thread only.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,20 +47,27 @@ public:
     void CheckItemViewList();
     void ChangeAllViewLayer(const std::string& layerName, bool force);
     bool Contains(const View* view) const;
+    // The view's place, or the size when it is not in the list.
+    std::size_t IndexOf(const View* view) const;
     // A filed view filed again in this list: when taking it out and putting it
     // back would leave it where it is, does what the two steps would (drops the
     // empty views, leaves the ends' orders as they would) and says true; false
     // leaves the list to the two steps.
     bool RefileInPlace(View* view);
+    // With the view's place, found by the caller.
+    bool RefileInPlace(View* view, std::size_t place);
 };
 
 class ViewCell {
 public:
     void AddView(View* view);
+    // AddView for a view the caller found missing from the list.
+    void AddMissingView(View* view);
     void RemoveView(View* view);
     void CheckTopListAndBottomList();
     // Only while the layer rule is off: with it on, the two steps each apply it.
     bool RefileInPlace(View* view) { return !_canCheckList && _itemViewList.RefileInPlace(view); }
+    bool RefileInPlace(View* view, std::size_t place) { return !_canCheckList && _itemViewList.RefileInPlace(view, place); }
     void ChangeAllViewLayer(const std::string& layerName, bool force) { _itemViewList.ChangeAllViewLayer(layerName, force); }
     ItemViewList& itemViewList() { return _itemViewList; }
     bool _canCheckList = false;

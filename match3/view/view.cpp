@@ -142,11 +142,15 @@ void View::setOffsetY(float value) {
 }
 
 void View::setRowCol(RowCol value) {
+    if (canSetRowCol && !InMatchRect(value)) return;
+    setRowColInMatchRect(value);
+}
+
+void View::setRowColInMatchRect(RowCol value) {
     if (!canSetRowCol) {
         _rowCol = value;
         return;
     }
-    if (!InMatchRect(value)) return;
     // A move ending in the cell it is filed under mostly leaves the cell's list as it is.
     if (value == _rowCol && NewViewManager::RefileViewInItsCell(this)) return;
     NewViewManager::RemoveViewInCell(this);

@@ -104,6 +104,8 @@ public:
     RowCol rowCol() const { return _rowCol; }
     // For an item view, moves it to the view cell of a cell inside the match rectangle.
     void setRowCol(RowCol value);
+    // setRowCol for a cell the caller found inside the match rectangle.
+    void setRowColInMatchRect(RowCol value);
     void SetIsItemView(bool value) { canSetRowCol = value; }
     void SetCanChangeRowCol(bool value);
     bool canSetRowCol = false;

@@ -12,7 +12,7 @@ void FileViewAtPoint(View* view, float x, float y) {
     GameLogic* logic = GameLogic::Instance;
     if (view == nullptr || logic == nullptr || view->getSceneObject() == nullptr) return;
     const RowCol rc = logic->getRowCol(x, y);
-    if (logic->inMatchRect(rc.row, rc.col)) view->setRowCol(rc);
+    if (logic->inMatchRect(rc.row, rc.col)) view->setRowColInMatchRect(rc);
 }
 
 #define TESSILY_VIEW_TWEEN_POOL_DEF(Class)                                                                \
