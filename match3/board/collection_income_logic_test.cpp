@@ -92,6 +92,16 @@ protected:
     }
     ~IncomeTest() override { CollectionIncomeConfig::ResetForTest(); }
     static void NextFrame(ItemLevel& level) { ++level.L().fixframes; }
+    // The cell's piece is destroyed and the wide item listed there in its place.
+    static void CoverWith(ItemLevel& level, GameItem* wide, int32_t row, int32_t col) {
+        GameCell* at = level.cell(row, col);
+        GameItem* old = at->item();
+        std::shared_ptr<Item> keep = old->self();
+        at->removeItem(old, false);
+        old->SetCurItemStatus(GameItemStatus::Destroy, true);
+        old->destroy();
+        at->addItem(wide);
+    }
     CollectionIncomeLogic& Income(ItemLevel& level) {
         if (!level.L().collectionIncomeLogic)
             level.L().collectionIncomeLogic = std::make_unique<CollectionIncomeLogic>(&level.L());
@@ -182,15 +192,7 @@ TEST_F(IncomeTest, AnItemOverThreeCellsAddsItsWholeWorthToEachAndAThirdToTheirCo
     wide->initItemHitData();
     wide->SetCurItemStatus(GameItemStatus::Stable, true);
     level.inFrame([&] {
-        for (int32_t c = 1; c < 3; ++c) {
-            GameCell* at = level.cell(0, c);
-            GameItem* old = at->item();
-            std::shared_ptr<Item> keep = old->self();
-            at->removeItem(old, false);
-            old->SetCurItemStatus(GameItemStatus::Destroy, true);
-            old->destroy();
-            at->addItem(wide.get());
-        }
+        for (int32_t c = 1; c < 3; ++c) CoverWith(level, wide.get(), 0, c);
     });
     CollectionIncomeLogic& income = Income(level);
     NextFrame(level);
@@ -212,15 +214,7 @@ TEST_F(IncomeTest, EveryScorerReachesTheInterfacesOfAClassWhereverTheyLie) {
         level.place(wide, 0, 0);
         wide->initItemHitData();
         wide->SetCurItemStatus(GameItemStatus::Stable, true);
-        level.inFrame([&] {
-            GameCell* at = level.cell(0, 1);
-            GameItem* old = at->item();
-            std::shared_ptr<Item> keep = old->self();
-            at->removeItem(old, false);
-            old->SetCurItemStatus(GameItemStatus::Destroy, true);
-            old->destroy();
-            at->addItem(wide.get());
-        });
+        level.inFrame([&] { CoverWith(level, wide.get(), 0, 1); });
         CollectionIncomeLogic& income = Income(level);
         NextFrame(level);
         income.Tick();
