@@ -23,7 +23,7 @@ std::function<DataCollectManager::Clock::time_point()> g_now;
 long g_dataCollectManagerConnectMs = DataCollectManager::CONNECT_TIMEOUT_MS;
 long g_dataCollectManagerProcessMs = DataCollectManager::PROCESS_TIMEOUT_MS;
 
-std::string Lower(std::string s) {
+std::string DataCollectManagerLower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
@@ -203,13 +203,13 @@ const DataCollectManager::PlatformFields& DataCollectManager::Platform() {
     auto* tool = Core::PlatformTool::Instance();
     std::lock_guard<std::mutex> lock(mutex_);
     if (_platformOf != tool) {
-        _platform.deviceId = Lower(tool->getDeviceID());
-        _platform.androidId = Lower(tool->getAndroidId());
-        _platform.googleAid = Lower(tool->getGoogleId());
+        _platform.deviceId = DataCollectManagerLower(tool->getDeviceID());
+        _platform.androidId = DataCollectManagerLower(tool->getAndroidId());
+        _platform.googleAid = DataCollectManagerLower(tool->getGoogleId());
         _platform.language = tool->getLanguage();
         _platform.deviceModel = tool->getDeviceModel();
-        _platform.osType = Lower(tool->getOSName());
-        _platform.osVersion = Lower(tool->getOSVersion());
+        _platform.osType = DataCollectManagerLower(tool->getOSName());
+        _platform.osVersion = DataCollectManagerLower(tool->getOSVersion());
         _platform.packageName = tool->getPackageName();
         auto text = [](std::initializer_list<std::pair<const char*, const std::string*>> members) {
             std::string out;
