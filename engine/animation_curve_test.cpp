@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace {
+namespace animation_curve_test {
 
 TEST(AnimationCurve, HermiteSegmentsAndClampedEnds) {
     auto line = engine::AnimationCurve::Linear(0, 1, 1, 3);
@@ -60,4 +61,5 @@ TEST(AnimationCurve, AnyOrderOfTimesGivesTheSameValues) {
     for (float x : times) ASSERT_EQ(c.Evaluate(x), Reference(keys, x)) << "after a key at " << x;
 }
 
+}  // namespace animation_curve_test
 }  // namespace

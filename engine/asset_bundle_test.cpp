@@ -13,6 +13,7 @@
 
 namespace engine {
 namespace {
+namespace asset_bundle_test {
 
 namespace fs = std::filesystem;
 using engine::testing::BundleWriter;
@@ -205,5 +206,6 @@ TEST_F(AssetBundleTest, TemplatesCarryTheirListedComponentsIntoCopies) {
     EXPECT_EQ(ComponentRegistry::KindOf(*copy->GetComponent<ListedCom>()), "ListedCom");
 }
 
+}  // namespace asset_bundle_test
 }  // namespace
 }  // namespace engine

@@ -28,7 +28,7 @@ struct OpenPackageBundle {
 
 namespace {
 
-struct State {
+struct AssetPackageState {
     bool initialized = false;
     std::string error;
     std::string packaged;
@@ -44,8 +44,8 @@ struct State {
     std::string passiveAddress;
 };
 
-State& S() {
-    static State s;
+AssetPackageState& assetPackageState() {
+    static AssetPackageState s;
     return s;
 }
 
@@ -88,7 +88,7 @@ PackageFile ReadFileRecord(const nlohmann::json& j, const char* nameKey, bool ra
     return f;
 }
 
-bool ReadManifest(const std::string& folder, State& next) {
+bool ReadManifest(const std::string& folder, AssetPackageState& next) {
     std::string text;
     auto r = FileReader::ReadAll(folder + "/" + AssetPackage::kManifestName, text);
     if (!r) {
@@ -137,7 +137,7 @@ bool ReadManifest(const std::string& folder, State& next) {
 }
 
 std::shared_ptr<OpenPackageBundle> OpenBundle(const std::string& name, std::string& error, int depth = 0) {
-    State& s = S();
+    AssetPackageState& s = assetPackageState();
     if (auto it = s.open.find(name); it != s.open.end())
         if (auto held = it->second.lock()) return held;
     if (depth > 64) {
@@ -222,14 +222,14 @@ void DownloadBatch::Check() {
 }
 
 bool AssetPackage::Initialize(std::string packagedFolder, std::string downloadFolder) {
-    State next;
+    AssetPackageState next;
     next.packaged = std::move(packagedFolder);
     next.download = std::move(downloadFolder);
     std::string downloadError;
     bool ok = ReadManifest(next.download, next);
     if (!ok) {
         downloadError = next.error;
-        State packaged;
+        AssetPackageState packaged;
         packaged.packaged = next.packaged;
         packaged.download = next.download;
         ok = ReadManifest(next.packaged, packaged);
@@ -248,32 +248,32 @@ bool AssetPackage::Initialize(std::string packagedFolder, std::string downloadFo
         }
     }
     next.initialized = ok;
-    next.passiveAddress = std::move(S().passiveAddress);
-    S() = std::move(next);
-    if (!ok) LogConsole::Write(LogType::Error, "AssetPackage: " + S().error);
+    next.passiveAddress = std::move(assetPackageState().passiveAddress);
+    assetPackageState() = std::move(next);
+    if (!ok) LogConsole::Write(LogType::Error, "AssetPackage: " + assetPackageState().error);
     return ok;
 }
 
 void AssetPackage::Shutdown() {
-    S() = State{};
+    assetPackageState() = AssetPackageState{};
     Failed().clear();
 }
 
-void AssetPackage::SetPassiveDownloadAddress(std::string baseUrl) { S().passiveAddress = std::move(baseUrl); }
-const std::string& AssetPackage::passiveDownloadAddress() { return S().passiveAddress; }
-bool AssetPackage::isInitialized() { return S().initialized; }
-const std::string& AssetPackage::lastError() { return S().error; }
-const std::string& AssetPackage::version() { return S().version; }
-const std::vector<std::string>& AssetPackage::versions() { return S().versions; }
-const std::string& AssetPackage::packagedFolder() { return S().packaged; }
-const std::string& AssetPackage::downloadFolder() { return S().download; }
+void AssetPackage::SetPassiveDownloadAddress(std::string baseUrl) { assetPackageState().passiveAddress = std::move(baseUrl); }
+const std::string& AssetPackage::passiveDownloadAddress() { return assetPackageState().passiveAddress; }
+bool AssetPackage::isInitialized() { return assetPackageState().initialized; }
+const std::string& AssetPackage::lastError() { return assetPackageState().error; }
+const std::string& AssetPackage::version() { return assetPackageState().version; }
+const std::vector<std::string>& AssetPackage::versions() { return assetPackageState().versions; }
+const std::string& AssetPackage::packagedFolder() { return assetPackageState().packaged; }
+const std::string& AssetPackage::downloadFolder() { return assetPackageState().download; }
 
-bool AssetPackage::ContainsAsset(const std::string& path) { return S().assets.count(path) != 0; }
-bool AssetPackage::ContainsRawFile(const std::string& path) { return S().rawFiles.count(path) != 0; }
+bool AssetPackage::ContainsAsset(const std::string& path) { return assetPackageState().assets.count(path) != 0; }
+bool AssetPackage::ContainsRawFile(const std::string& path) { return assetPackageState().rawFiles.count(path) != 0; }
 
 std::string AssetPackage::BundleOf(const std::string& assetPath) {
-    auto it = S().assets.find(assetPath);
-    return it == S().assets.end() ? std::string() : it->second;
+    auto it = assetPackageState().assets.find(assetPath);
+    return it == assetPackageState().assets.end() ? std::string() : it->second;
 }
 
 std::vector<std::string> AssetPackage::BundleWithDependencies(const std::string& bundle) {
@@ -283,29 +283,29 @@ std::vector<std::string> AssetPackage::BundleWithDependencies(const std::string&
     while (!todo.empty()) {
         std::string b = std::move(todo.back());
         todo.pop_back();
-        if (!S().bundles.count(b) || !seen.insert(b).second) continue;
+        if (!assetPackageState().bundles.count(b) || !seen.insert(b).second) continue;
         out.push_back(b);
-        const auto& deps = S().dependencies[b];
+        const auto& deps = assetPackageState().dependencies[b];
         for (auto it = deps.rbegin(); it != deps.rend(); ++it) todo.push_back(*it);
     }
     return out;
 }
 
 std::optional<PackageFile> AssetPackage::Bundle(const std::string& name) {
-    auto it = S().bundles.find(name);
-    if (it == S().bundles.end()) return std::nullopt;
+    auto it = assetPackageState().bundles.find(name);
+    if (it == assetPackageState().bundles.end()) return std::nullopt;
     return it->second;
 }
 
 std::optional<PackageFile> AssetPackage::RawFile(const std::string& path) {
-    auto it = S().rawFiles.find(path);
-    if (it == S().rawFiles.end()) return std::nullopt;
+    auto it = assetPackageState().rawFiles.find(path);
+    if (it == assetPackageState().rawFiles.end()) return std::nullopt;
     return it->second;
 }
 
 std::string AssetPackage::LocalPath(const PackageFile& file) {
     std::error_code ec;
-    for (const auto& folder : {S().download, S().packaged}) {
+    for (const auto& folder : {assetPackageState().download, assetPackageState().packaged}) {
         if (folder.empty()) continue;
         std::string p = folder + "/" + file.md5;
         if (std::filesystem::is_regular_file(p, ec)) return p;
@@ -374,7 +374,7 @@ std::string AssetPackage::Md5Hex(std::string_view bytes) {
 }
 
 AssetRequestPtr AssetPackage::LoadAsset(const std::string& path, const std::string& kind) {
-    if (!S().initialized) return nullptr;
+    if (!assetPackageState().initialized) return nullptr;
     auto request = std::make_shared<AssetRequest>(path, false);
     std::string error;
     auto open = OpenBundleOf(path, error);
@@ -393,16 +393,16 @@ AssetRequestPtr AssetPackage::LoadAsset(const std::string& path, const std::stri
 }
 
 AssetRequestPtr AssetPackage::LoadAssetAsync(const std::string& path, const std::string& kind) {
-    if (!S().initialized) return nullptr;
+    if (!assetPackageState().initialized) return nullptr;
     auto request = std::make_shared<AssetRequest>(path, false);
-    const std::string address = S().passiveAddress;
+    const std::string address = assetPackageState().passiveAddress;
     if (address.empty() || BundleOf(path).empty() || IsDownloaded(path)) {
         ReadAssetAsync(request, path, kind);
         return request;
     }
     // Fetched first; the load goes on once every file is whole on the device.
     for (const auto& f : FilesOf(path))
-        if (!IsDownloadedFile(f) && onAssetPassiveDownload) onAssetPassiveDownload(f, S().download, address + f.md5);
+        if (!IsDownloadedFile(f) && onAssetPassiveDownload) onAssetPassiveDownload(f, assetPackageState().download, address + f.md5);
     auto batch = Download({path}, address);
     std::weak_ptr<AssetRequest> weak = request;
     batch->OnCompleted([weak, path, kind](DownloadBatch& b) {
@@ -475,7 +475,7 @@ void ReadRaw(const std::string& path, std::vector<uint8_t>& bytes, AssetRequest:
 }  // namespace
 
 AssetRequestPtr AssetPackage::LoadRawFile(const std::string& path) {
-    if (!S().initialized) return nullptr;
+    if (!assetPackageState().initialized) return nullptr;
     auto request = std::make_shared<AssetRequest>(path, true);
     AssetRequest::Result result;
     std::string error;
@@ -485,15 +485,15 @@ AssetRequestPtr AssetPackage::LoadRawFile(const std::string& path) {
 }
 
 AssetRequestPtr AssetPackage::LoadRawFileAsync(const std::string& path) {
-    if (!S().initialized) return nullptr;
+    if (!assetPackageState().initialized) return nullptr;
     auto request = std::make_shared<AssetRequest>(path, true);
-    S().pendingRaw.push_back(request);
+    assetPackageState().pendingRaw.push_back(request);
     return request;
 }
 
 void AssetPackage::CompletePendingRequests() {
-    auto pending = std::move(S().pendingRaw);
-    S().pendingRaw.clear();
+    auto pending = std::move(assetPackageState().pendingRaw);
+    assetPackageState().pendingRaw.clear();
     for (auto& request : pending) {
         if (request->refCount_ <= 0) {
             request->Finish(AssetRequest::Result::Cancelled, "released before it was loaded");
@@ -525,7 +525,7 @@ std::shared_ptr<DownloadBatch> AssetPackage::Download(const std::vector<std::str
 std::shared_ptr<DownloadBatch> AssetPackage::DownloadFiles(const std::vector<PackageFile>& todo,
                                                            const std::string& baseUrl) {
     auto batch = std::make_shared<DownloadBatch>();
-    const std::string folder = S().download;
+    const std::string folder = assetPackageState().download;
     std::error_code ec;
     if (!todo.empty()) std::filesystem::create_directories(folder, ec);
     batch->pending_ = static_cast<int>(todo.size());
@@ -544,7 +544,7 @@ std::vector<PackageFile> AssetPackage::FailedDownloads() {
 std::shared_ptr<DownloadBatch> AssetPackage::ReloadFailedDownloads() {
     auto batch = std::make_shared<DownloadBatch>();
     const std::vector<FailedDownload> todo = Failed();
-    const std::string folder = S().download;
+    const std::string folder = assetPackageState().download;
     std::error_code ec;
     if (!todo.empty()) std::filesystem::create_directories(folder, ec);
     batch->pending_ = static_cast<int>(todo.size());
@@ -591,8 +591,8 @@ void DownloadBatch::Fetch(const std::shared_ptr<DownloadBatch>& batch, const Pac
 
 std::vector<PackageFile> AssetPackage::Files() {
     std::vector<PackageFile> out;
-    for (const auto& [name, f] : S().bundles) out.push_back(f);
-    for (const auto& [name, f] : S().rawFiles) out.push_back(f);
+    for (const auto& [name, f] : assetPackageState().bundles) out.push_back(f);
+    for (const auto& [name, f] : assetPackageState().rawFiles) out.push_back(f);
     std::sort(out.begin(), out.end(), [](const PackageFile& a, const PackageFile& b) {
         return a.raw != b.raw ? !a.raw : a.name < b.name;
     });
@@ -600,7 +600,7 @@ std::vector<PackageFile> AssetPackage::Files() {
 }
 
 bool AssetPackage::versionListComplete() {
-    const State& s = S();
+    const AssetPackageState& s = assetPackageState();
     return s.initialized && !s.versions.empty() && s.versions.back() == s.version;
 }
 

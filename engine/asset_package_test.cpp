@@ -13,6 +13,7 @@
 
 namespace engine {
 namespace {
+namespace asset_package_test {
 
 using testing::HttpServer;
 using testing::PackageWriter;
@@ -182,5 +183,6 @@ TEST_F(AssetPackageTest, AsyncLoadsFetchMissingBundlesOnDemandAndReportEachFile)
     AssetPackage::onBundleError = nullptr;
 }
 
+}  // namespace asset_package_test
 }  // namespace
 }  // namespace engine

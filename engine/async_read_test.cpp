@@ -17,6 +17,7 @@
 
 namespace engine {
 namespace {
+namespace async_read_test {
 
 class AsyncReadThreaded : public ::testing::Test {
 protected:
@@ -119,5 +120,6 @@ TEST_F(AsyncReadThreaded, JobsRunAndThrowingJobsAreLogged) {
     EXPECT_TRUE(JobHandle().IsCompleted());
 }
 
+}  // namespace async_read_test
 }  // namespace
 }  // namespace engine

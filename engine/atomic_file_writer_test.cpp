@@ -15,6 +15,7 @@
 
 namespace engine {
 namespace {
+namespace atomic_file_writer_test {
 
 namespace fs = std::filesystem;
 using Step = AtomicFileWriter::Step;
@@ -135,5 +136,6 @@ TEST_F(AtomicWrite, CopiesAndKeptModes) {
     EXPECT_EQ(FolderEntries(root_), (std::set<std::string>{"data.bin", "source"}));
 }
 
+}  // namespace atomic_file_writer_test
 }  // namespace
 }  // namespace engine

@@ -12,6 +12,7 @@
 
 namespace engine {
 namespace {
+namespace audio_test {
 
 using testing::EngineTest;
 
@@ -99,5 +100,6 @@ TEST_F(AudioEngineTest, SnapshotsMoveTheGroupsOverRealTime) {
         EXPECT_EQ(AudioMixer::FromJson("m", bad), nullptr) << bad;
 }
 
+}  // namespace audio_test
 }  // namespace
 }  // namespace engine

@@ -15,6 +15,7 @@
 
 namespace engine {
 namespace {
+namespace component_fields_test {
 
 class FieldsCom : public Component {
 public:
@@ -212,5 +213,6 @@ TEST_F(FieldsTest, AnUncheckedTreeLogsTheFieldsThatDoNotResolve) {
     Object::DestroyImmediate(root);
 }
 
+}  // namespace component_fields_test
 }  // namespace
 }  // namespace engine

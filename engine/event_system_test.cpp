@@ -8,6 +8,7 @@
 
 namespace engine {
 namespace {
+namespace event_system_test {
 
 class EventSystemTest : public testing::UITest {};
 
@@ -178,5 +179,6 @@ TEST_F(EventSystemTest, TreeDumpIsStableJson) {
     EXPECT_EQ(DumpAllCanvases().size(), 1u);
 }
 
+}  // namespace event_system_test
 }  // namespace
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 namespace engine {
 namespace {
+namespace event_test {
 
 TEST(EventThreaded, SubscribersComeAndGoWhileDelivering) {
     Event<int> e("test");
@@ -38,5 +39,6 @@ TEST(EventThreaded, SubscribersComeAndGoWhileDelivering) {
     EXPECT_EQ(e.Add(nullptr), 0);
 }
 
+}  // namespace event_test
 }  // namespace
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 namespace engine {
 namespace {
+namespace file_reader_test {
 
 namespace fs = std::filesystem;
 
@@ -75,5 +76,6 @@ TEST_F(FileReaderTest, FailuresGiveAReasonAndNoBytes) {
     EXPECT_EQ(out, "123456");
 }
 
+}  // namespace file_reader_test
 }  // namespace
 }  // namespace engine

@@ -12,6 +12,7 @@
 
 namespace engine::testing {
 namespace {
+namespace frame_driver_test {
 
 using ::testing::ElementsAre;
 
@@ -219,5 +220,6 @@ TEST_F(Frames, StartUpPointsRunOnceInOrderAndTheFirstFrameRunsThoseLeft) {
     RuntimeInitialize::ResetForTests();
 }
 
+}  // namespace frame_driver_test
 }  // namespace
 }  // namespace engine::testing

@@ -11,6 +11,7 @@
 
 namespace engine {
 namespace {
+namespace graphics_test {
 
 class RenderRecorder : public testing::EngineTest {
 protected:
@@ -155,5 +156,6 @@ TEST_F(RenderRecorder, LinesPairTheirVerticesInTheColourSet) {
     EXPECT_EQ(GL::lines()[0].material, &m);
 }
 
+}  // namespace graphics_test
 }  // namespace
 }  // namespace engine

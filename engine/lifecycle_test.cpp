@@ -11,6 +11,7 @@
 
 namespace engine::testing {
 namespace {
+namespace lifecycle_test {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -418,5 +419,6 @@ TEST_F(Lifecycle, OnDestroyRemovingAnAncestorImmediatelyIsSafe) {
     EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 0);
 }
 
+}  // namespace lifecycle_test
 }  // namespace
 }  // namespace engine::testing

@@ -20,6 +20,7 @@
 
 namespace engine {
 namespace {
+namespace player_prefs_test {
 
 namespace fs = std::filesystem;
 
@@ -254,5 +255,6 @@ TEST_F(Folders, DefaultsUnderTheDataRootAndOverrides) {
     set("HOME", savedHome);
 }
 
+}  // namespace player_prefs_test
 }  // namespace
 }  // namespace engine

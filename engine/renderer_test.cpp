@@ -10,6 +10,7 @@
 
 namespace engine {
 namespace {
+namespace renderer_test {
 
 using Recorders = testing::EngineTest;
 
@@ -90,5 +91,6 @@ TEST_F(Recorders, ParticleTimeRunsToItsDurationAndAnimatorRebindGoesBackToTheDef
     EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
 }
 
+}  // namespace renderer_test
 }  // namespace
 }  // namespace engine

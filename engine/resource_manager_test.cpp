@@ -11,6 +11,7 @@
 
 namespace engine {
 namespace {
+namespace resource_manager_test {
 
 // Completes each request with its internal id, or holds it until Finish.
 class EchoProvider final : public IResourceProvider {
@@ -150,5 +151,6 @@ TEST(PlayerLoop, SystemsRunAtTheirPointOfEachFrameUntilDropped) {
     FrameDriver::Reset();
 }
 
+}  // namespace resource_manager_test
 }  // namespace
 }  // namespace engine

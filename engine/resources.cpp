@@ -16,7 +16,7 @@ struct Template {
     GameObject* made = nullptr;
     bool tried = false;
 };
-std::mutex g_mutex;
+std::mutex g_resourcesMutex;
 std::string g_root;
 std::map<std::string, Template, std::less<>> g_templates;
 
@@ -37,12 +37,12 @@ bool SafeName(std::string_view name) {
 }  // namespace
 
 void Resources::SetRoot(std::string folder) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_resourcesMutex);
     g_root = std::move(folder);
 }
 
 std::string Resources::root() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_resourcesMutex);
     return g_root;
 }
 
@@ -76,14 +76,14 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view name) {
 }
 
 void Resources::RegisterTemplate(std::string name, std::function<GameObject*()> make) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_resourcesMutex);
     g_templates[std::move(name)] = Template{std::move(make)};
 }
 
 GameObject* Resources::Load(std::string_view name) {
     std::function<GameObject*()> make;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_resourcesMutex);
         auto it = g_templates.find(name);
         if (it == g_templates.end()) return nullptr;
         if (it->second.tried) return it->second.made;
@@ -95,7 +95,7 @@ GameObject* Resources::Load(std::string_view name) {
         made->SetActive(false);
         Object::DontDestroyOnLoad(made);
     }
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_resourcesMutex);
     auto it = g_templates.find(name);
     if (it == g_templates.end()) return made;
     it->second.tried = true;
@@ -107,7 +107,7 @@ GameObject* Resources::Instantiate(std::string_view name) {
     if (!Load(name)) return nullptr;
     std::function<GameObject*()> make;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_resourcesMutex);
         auto it = g_templates.find(name);
         if (it == g_templates.end()) return nullptr;
         make = it->second.make;
@@ -116,7 +116,7 @@ GameObject* Resources::Instantiate(std::string_view name) {
 }
 
 void Resources::Reset() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_resourcesMutex);
     g_root.clear();
     g_templates.clear();
 }

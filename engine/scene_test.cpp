@@ -12,6 +12,7 @@
 
 namespace engine::testing {
 namespace {
+namespace scene_test {
 
 using ::testing::ElementsAre;
 
@@ -347,5 +348,6 @@ TEST_F(Scenes, FindOrCreatePersistentCarrier) {
     EXPECT_EQ(first->GetComponents<Recorder>().size(), 1u);
 }
 
+}  // namespace scene_test
 }  // namespace
 }  // namespace engine::testing

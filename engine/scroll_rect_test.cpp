@@ -6,6 +6,7 @@
 
 namespace engine {
 namespace {
+namespace scroll_rect_test {
 
 // A 400x400 view over a 400x1200 content anchored at its top.
 class ScrollRectTest : public testing::UITest {
@@ -76,5 +77,6 @@ TEST_F(ScrollRectTest, AFlingCoastsWithInertiaAndAnOverdragSpringsBack) {
     EXPECT_NEAR(content->anchoredPosition.y, 0, 0.5f);
 }
 
+}  // namespace scroll_rect_test
 }  // namespace
 }  // namespace engine

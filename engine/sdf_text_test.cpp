@@ -8,6 +8,7 @@
 
 namespace engine {
 namespace {
+namespace sdf_text_test {
 
 SkeletonEvent Keyed(const char* name, float time) {
     SkeletonEvent e;
@@ -121,5 +122,6 @@ TEST_F(SdfTextTest, SkeletonEventsFireOncePerPassAndAcrossALoop) {
     EXPECT_EQ(heard, (std::vector<std::string>{"walk:step", "walk:land"}));
 }
 
+}  // namespace sdf_text_test
 }  // namespace
 }  // namespace engine

@@ -15,7 +15,7 @@ struct Info {
     int processors = 8;
 };
 
-std::mutex g_mutex;
+std::mutex g_infoMutex;
 Info& State() {
     static Info info;
     return info;
@@ -23,7 +23,7 @@ Info& State() {
 
 template <class F>
 auto WithInfo(F&& f) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_infoMutex);
     return f(State());
 }
 

@@ -9,6 +9,7 @@
 
 namespace engine {
 namespace {
+namespace text_generator_test {
 
 TextGenerationSettings Table(Vector2 extents) {
     TextGenerationSettings s;
@@ -113,5 +114,6 @@ TEST(TextGraphic, MeshEffectsAndTheTreeDump) {
     Object::DestroyImmediate(go);
 }
 
+}  // namespace text_generator_test
 }  // namespace
 }  // namespace engine

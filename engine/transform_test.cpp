@@ -10,6 +10,7 @@
 
 namespace engine::testing {
 namespace {
+namespace transform_test {
 
 void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, tol);
@@ -119,5 +120,6 @@ TEST_F(Transforms, HierarchyOrderAndCycles) {
     EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 1);
 }
 
+}  // namespace transform_test
 }  // namespace
 }  // namespace engine::testing

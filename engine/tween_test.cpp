@@ -15,6 +15,7 @@
 #include "engine/tween_shortcuts.h"
 
 namespace {
+namespace tween_test {
 
 using namespace engine;
 
@@ -263,4 +264,5 @@ TEST_F(TweenTargetTest, KillTargetsOfAnObjectReachesItsChildrenAndComponents) {
     EXPECT_EQ(Tweening::KillTargetsOf(nullptr), 0u);
 }
 
+}  // namespace tween_test
 }  // namespace

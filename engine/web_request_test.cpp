@@ -11,6 +11,7 @@
 
 namespace engine {
 namespace {
+namespace web_request_test {
 
 using testing::HttpServer;
 
@@ -167,5 +168,6 @@ TEST(WebRequest, CompletionArrivesAtTheEndOfAFrame) {
     FrameDriver::Reset();
 }
 
+}  // namespace web_request_test
 }  // namespace
 }  // namespace engine

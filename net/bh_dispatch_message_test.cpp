@@ -11,6 +11,7 @@
 
 namespace QuorNetwork {
 namespace {
+namespace bh_dispatch_message_test {
 
 class PumpTest : public ::testing::Test {
 protected:
@@ -134,5 +135,6 @@ TEST_F(PumpTest, AThrowingHandlerCostsOnlyItsOwnMessage) {
     EXPECT_TRUE(log_.Contains("DequeueMessageInMainThread<OuterResponsePacket> Exception:bad answer"));
 }
 
+}  // namespace bh_dispatch_message_test
 }  // namespace
 }  // namespace QuorNetwork

@@ -24,7 +24,7 @@ using AOT::Network::BHWebSocket::WebSocketStateName;
 
 namespace {
 std::mutex g_hooksMutex;
-BH_NetworkManager::SocketFactory g_factory;
+BH_NetworkManager::SocketFactory g_bhNetworkManagerFactory;
 std::function<void(const std::string&)> g_proxyChanger;
 
 std::string Num(float v) {
@@ -36,7 +36,7 @@ std::string Num(float v) {
 
 void BH_NetworkManager::SetSocketFactory(SocketFactory factory) {
     std::lock_guard<std::mutex> lock(g_hooksMutex);
-    g_factory = std::move(factory);
+    g_bhNetworkManagerFactory = std::move(factory);
 }
 
 void BH_NetworkManager::SetProxyServerChanger(std::function<void(const std::string&)> changer) {
@@ -158,7 +158,7 @@ void BH_NetworkManager::StartConnect() {
         SocketFactory factory;
         {
             std::lock_guard<std::mutex> lock(g_hooksMutex);
-            factory = g_factory;
+            factory = g_bhNetworkManagerFactory;
         }
         socket = factory ? factory(_requestUrl) : std::make_shared<BHWebSocket>(_requestUrl);
         _webSocket.store(socket);

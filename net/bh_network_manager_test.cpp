@@ -12,6 +12,7 @@
 
 namespace QuorNetwork::testing {
 namespace {
+namespace bh_network_manager_test {
 
 using namespace AOT::Network::BHWebSocket;
 using Sockets::ProtoData;
@@ -307,5 +308,6 @@ TEST_F(TeamFeedPushTest, TeamFeedPushReachesTheScriptsOnlyWhenAskedForWhileALeve
     BHDispatchMessage::SetLevelRunningProbe(nullptr);
 }
 
+}  // namespace bh_network_manager_test
 }  // namespace
 }  // namespace QuorNetwork::testing

@@ -10,6 +10,7 @@
 
 namespace QuorNetwork {
 namespace {
+namespace event_dispatch_test {
 
 using Com::Orvane::Tessily::Protocol::OuterResponsePacket;
 constexpr auto kId = EventConst::EVENT_HEARTBEAT_RESPONSE;
@@ -122,5 +123,6 @@ TEST_F(EventDispatchTest, ThreadedRaiseFromTheSocketThreadWhileTheMainThreadRegi
     EXPECT_FALSE(bus.Has(EventConst::EVENT_DelayTest_RESPONSE));
 }
 
+}  // namespace event_dispatch_test
 }  // namespace
 }  // namespace QuorNetwork

@@ -8,7 +8,7 @@
 
 namespace QuorNetwork {
 namespace {
-std::mutex g_mutex;
+std::mutex g_netClockMutex;
 std::function<int64_t()> g_unix;
 }  // namespace
 
@@ -16,7 +16,7 @@ int64_t NetClock::MonotonicMs() { return std::llround(engine::Time::realtimeSinc
 
 int64_t NetClock::UnixMs() {
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_netClockMutex);
         if (g_unix) return g_unix();
     }
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -24,7 +24,7 @@ int64_t NetClock::UnixMs() {
 }
 
 void NetClock::SetUnixClock(std::function<int64_t()> clock) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_netClockMutex);
     g_unix = std::move(clock);
 }
 

@@ -7,6 +7,7 @@
 
 namespace QuorNetwork::testing {
 namespace {
+namespace net_timers_test {
 
 using Com::Orvane::Tessily::Protocol::HeartbeatResponse;
 using Com::Orvane::Tessily::Protocol::TimeSynRequest;
@@ -124,5 +125,6 @@ TEST_F(ThreadedTimersTest, HeartbeatAnswersFillTheConfigurationAndRaiseEvent12) 
     EXPECT_EQ(EventValues<HeartbeatResponse>(12).size(), 2u);
 }
 
+}  // namespace net_timers_test
 }  // namespace
 }  // namespace QuorNetwork::testing

@@ -7,6 +7,7 @@
 
 namespace QuorNetwork::testing {
 namespace {
+namespace network_lua_bindings_test {
 
 using ThreadedLuaBindingsTest = NetTest;
 
@@ -44,5 +45,6 @@ TEST_F(ThreadedLuaBindingsTest, ScriptsDriveTheManagerAndReceiveWholeFrames) {
     EXPECT_EQ(fakes[0]->closes, 1);
 }
 
+}  // namespace network_lua_bindings_test
 }  // namespace
 }  // namespace QuorNetwork::testing

@@ -22,6 +22,7 @@
 
 namespace Core::QA {
 namespace {
+namespace app_main_robot_mode_test {
 
 std::string LevelsDir() { return testing::SampleLevelsDir(); }
 
@@ -173,5 +174,6 @@ TEST(QARobot, PlaysTheOpenLevelUntilItEnds) {
     EXPECT_FALSE(TestGameRobot::CloseQARobot());
 }
 
+}  // namespace app_main_robot_mode_test
 }  // namespace
 }  // namespace Core::QA

@@ -31,6 +31,7 @@
 
 namespace Core {
 namespace {
+namespace board_assert_test {
 
 using namespace std::chrono_literals;
 
@@ -426,5 +427,6 @@ TEST_F(ViewAssertTest, AViewMadeWhileTheLevelStartsIsReportedUntilTheBoardWaits)
     for (engine::GameObject* go : taken) factory.recycle(go, 0);
 }
 
+}  // namespace board_assert_test
 }  // namespace
 }  // namespace Core

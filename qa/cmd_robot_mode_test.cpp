@@ -13,6 +13,7 @@
 
 namespace Core::QA {
 namespace {
+namespace cmd_robot_mode_test {
 
 class CmdOrder : public ::testing::Test {
 protected:
@@ -212,5 +213,6 @@ TEST_F(CmdOrder, AFailEndsTheLevelOnlyWhileTheRobotIsOn) {
     EXPECT_EQ(orders[0]["level"], 2);
 }
 
+}  // namespace cmd_robot_mode_test
 }  // namespace
 }  // namespace Core::QA

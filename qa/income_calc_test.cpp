@@ -28,6 +28,7 @@
 
 namespace Core::QA {
 namespace {
+namespace income_calc_test {
 
 namespace fs = std::filesystem;
 
@@ -232,5 +233,6 @@ TEST_F(BestMove, AHintScoresAloneWhateverWasScoredBefore) {
     IncomeCalc::impact.clear();
 }
 
+}  // namespace income_calc_test
 }  // namespace
 }  // namespace Core::QA

@@ -23,6 +23,7 @@
 
 namespace Core::QA {
 namespace {
+namespace recovery_robot_mode_test {
 
 std::string LevelsDir() { return testing::SampleLevelsDir(); }
 
@@ -321,5 +322,6 @@ TEST_F(RecoveryReplay, AFailedSwapEndsTheReplayAtOnce) {
     EXPECT_EQ(told, "False");
 }
 
+}  // namespace recovery_robot_mode_test
 }  // namespace
 }  // namespace Core::QA

@@ -15,6 +15,7 @@
 
 namespace Core::QA {
 namespace {
+namespace robot_income_tables_test {
 
 TEST(RobotIncomeTables, CellsAreWorthWhatTheGoalsMakeThem) {
     TestGame::Options options;
@@ -51,5 +52,6 @@ TEST(RobotIncomeTables, CellsAreWorthWhatTheGoalsMakeThem) {
     EXPECT_GT(other, 0);
 }
 
+}  // namespace robot_income_tables_test
 }  // namespace
 }  // namespace Core::QA

@@ -19,6 +19,7 @@
 
 namespace Core::QA {
 namespace {
+namespace robot_op_test {
 
 class LiveBoard : public ::testing::Test {
 protected:
@@ -198,5 +199,6 @@ TEST_F(LiveBoard, DifficultyCommandsReachTheLogicAndRecordTheSameValues) {
     EXPECT_EQ(weight->reduceTimes, 0);
 }
 
+}  // namespace robot_op_test
 }  // namespace
 }  // namespace Core::QA

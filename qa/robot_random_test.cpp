@@ -8,6 +8,7 @@
 
 namespace Core::QA {
 namespace {
+namespace robot_random_test {
 
 TEST(RobotRandom, DrawsAreFixedForASeed) {
     // std::mt19937 is fixed by the standard: its 10000th output for the default seed.
@@ -49,5 +50,6 @@ TEST(RobotRandom, RangesStayInsideAndCoverTheirBounds) {
     EXPECT_EQ(r.Below(0), 0);
 }
 
+}  // namespace robot_random_test
 }  // namespace
 }  // namespace Core::QA

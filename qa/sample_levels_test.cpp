@@ -29,6 +29,7 @@
 
 namespace Core {
 namespace {
+namespace sample_levels_test {
 
 int SampleLevelCount() {
     int n = 0;
@@ -170,5 +171,6 @@ TEST_P(SampleLevelPlay, RandomMovesPlayItToItsEndCleanlyAndReplayTheSame) {
 INSTANTIATE_TEST_SUITE_P(Levels, SampleLevelPlay, ::testing::Range(1, SampleLevelCount() + 1),
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
+}  // namespace sample_levels_test
 }  // namespace
 }  // namespace Core

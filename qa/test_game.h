@@ -35,7 +35,6 @@ class Env;
 namespace Core {
 class GameLogic;
 class GameViewLogic;
-class LevelData;
 }  // namespace Core
 class LevelData;
 

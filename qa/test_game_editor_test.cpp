@@ -19,6 +19,7 @@
 
 namespace Core::QA {
 namespace {
+namespace test_game_editor_test {
 
 std::string LevelsDir() { return testing::SampleLevelsDir(); }
 
@@ -73,5 +74,6 @@ TEST(TestGameEditor, AnEditorLevelIsPlayedAndANegativeLevelPlaysItAgain) {
     EXPECT_EQ(game.error(), "");
 }
 
+}  // namespace test_game_editor_test
 }  // namespace
 }  // namespace Core::QA

@@ -15,6 +15,7 @@
 
 namespace Core::QA {
 namespace {
+namespace test_game_lua_test {
 
 std::string LevelsDir() { return testing::SampleLevelsDir(); }
 
@@ -82,5 +83,6 @@ TEST(TestGameLuaSide, TheRobotWaitsForTheTableAndTheEntriesAreCalled) {
     EXPECT_EQ(row.Get<int64_t>(std::string("hasNum")) + row.Get<int64_t>(std::string("remainNum")), 25);
 }
 
+}  // namespace test_game_lua_test
 }  // namespace
 }  // namespace Core::QA

@@ -24,6 +24,7 @@
 
 namespace Core::QA {
 namespace {
+namespace test_game_reports_test {
 
 class WaitingLevel : public ::testing::Test {
 protected:
@@ -208,5 +209,6 @@ TEST_F(WaitingLevel, TheDifficultySwitchFollowsTheOrder) {
     EXPECT_EQ(left(), before + 4);
 }
 
+}  // namespace test_game_reports_test
 }  // namespace
 }  // namespace Core::QA

@@ -21,6 +21,7 @@
 
 namespace Core::QA {
 namespace {
+namespace test_game_test {
 
 std::string LevelsDir() { return testing::SampleLevelsDir(); }
 
@@ -178,5 +179,6 @@ TEST(TestGameRobotPlay, AMissingLevelStopsTheRunAfterTheLevelsPlayed) {
     EXPECT_EQ(Play("local -level 1", nullptr, "/nonexistent").lines.size(), 0u);
 }
 
+}  // namespace test_game_test
 }  // namespace
 }  // namespace Core::QA

@@ -15,6 +15,7 @@
 
 namespace Core::QA {
 namespace {
+namespace test_game_views_test {
 
 // Engine parts and kinds that only hold values other components read: they
 // have no step of their own to count.
@@ -103,5 +104,6 @@ TEST(RobotViewBundle, AFolderWithoutBundleIsReported) {
     EXPECT_NE(game.viewBundleError().find("item_views_bundle.json"), std::string::npos) << game.viewBundleError();
 }
 
+}  // namespace test_game_views_test
 }  // namespace
 }  // namespace Core::QA

@@ -9,6 +9,7 @@
 
 namespace tables {
 namespace {
+namespace character_tables_test {
 
 TEST(HandObjectIndex, FirstRowOfAnIdWinsAndOnlyUsableRowsGiveAProp) {
     testing::TableFolder folder;
@@ -65,5 +66,6 @@ TEST(FurnitureTypeData, CopiesRowsInOrderOnceAndRetriesAnEmptyList) {
     EXPECT_EQ(local.Types()[0].TypeName, "Desk");
 }
 
+}  // namespace character_tables_test
 }  // namespace
 }  // namespace tables

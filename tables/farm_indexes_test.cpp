@@ -10,6 +10,7 @@
 
 namespace tables {
 namespace {
+namespace farm_indexes_test {
 
 TEST(FMBuildIndex, RowZeroAnswersUnknownIdsAndTheFirstRowOfAnIdWins) {
     testing::TableFolder folder;
@@ -147,5 +148,6 @@ TEST(LockedZoneLinks, ConnectsListedZonesBothWaysAndNeedsAllThreeTables) {
     EXPECT_FALSE(links.IsVersionLimited(2));
 }
 
+}  // namespace farm_indexes_test
 }  // namespace
 }  // namespace tables

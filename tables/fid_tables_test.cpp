@@ -15,6 +15,7 @@
 
 namespace tables {
 namespace {
+namespace fid_tables_test {
 
 using fid::Compose;
 
@@ -225,5 +226,6 @@ TEST_F(FidTablesTest, RenderGridsKeepTheFirstStepAndAreaAndTestViewsInclusively)
     EXPECT_TRUE(fidCovers.GetCovers(kOther).empty());
 }
 
+}  // namespace fid_tables_test
 }  // namespace
 }  // namespace tables

@@ -13,6 +13,7 @@
 
 namespace tables {
 namespace {
+namespace fly_path_names_test {
 
 TEST(FlyPathNames, OneKeyPerRowInOrderLeavingOutRefusedNames) {
     testing::TableFolder folder;
@@ -43,5 +44,6 @@ TEST(FlyPathNames, ThePreloadOfTheFlyPathServiceAsksForEveryListedCurve) {
     Core::FlyPathControl::FlyPathDataDic().clear();
 }
 
+}  // namespace fly_path_names_test
 }  // namespace
 }  // namespace tables

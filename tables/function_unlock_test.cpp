@@ -12,6 +12,7 @@
 
 namespace tables {
 namespace {
+namespace function_unlock_test {
 
 using samples::UnlockRow;
 
@@ -185,5 +186,6 @@ TEST(FunctionUnlockData, AFailedReloadKeepsTheOldRowsAndTheirHolder) {
     EXPECT_NE(data.Find("Mail"), nullptr);
 }
 
+}  // namespace function_unlock_test
 }  // namespace
 }  // namespace tables

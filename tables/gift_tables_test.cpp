@@ -12,6 +12,7 @@
 
 namespace tables {
 namespace {
+namespace gift_tables_test {
 
 using Kind = IsolateSlotStep::Kind;
 
@@ -61,5 +62,6 @@ TEST(IsolateSlotWalk, AcquiresReplacementsAndSelectsTheChosenStyle) {
     EXPECT_TRUE(log.Contains("has 2 styles, 1 style gifts and 2 replacement gifts; only the lock applies"));
 }
 
+}  // namespace gift_tables_test
 }  // namespace
 }  // namespace tables

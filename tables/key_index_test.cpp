@@ -9,6 +9,7 @@
 
 namespace tables {
 namespace {
+namespace key_index_test {
 
 TEST(KeyIndex, GrowsKeepingEveryEntryAndTheFirstValueOfAKey) {
     KeyIndex<int32_t, int32_t> index;
@@ -36,5 +37,6 @@ TEST(KeyIndex, GrowsKeepingEveryEntryAndTheFirstValueOfAKey) {
     EXPECT_EQ(*index.Find(7), 7);
 }
 
+}  // namespace key_index_test
 }  // namespace
 }  // namespace tables

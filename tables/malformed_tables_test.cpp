@@ -18,6 +18,7 @@
 
 namespace tables {
 namespace {
+namespace malformed_tables_test {
 
 using samples::Fault;
 using Manager = config::FlatbufferObjManager;
@@ -116,5 +117,6 @@ TEST(MalformedTables, EveryReaderCountsADamagedFileAsMissingWithOneLineNamingIt)
     Core::FlyPathManager::SetFlyPathNameSource(nullptr);
 }
 
+}  // namespace malformed_tables_test
 }  // namespace
 }  // namespace tables

@@ -10,6 +10,7 @@
 
 namespace tables {
 namespace {
+namespace merge_tables_test {
 
 using namespace ActivityMergeEvent;
 using Bytes = std::vector<uint8_t>;
@@ -211,5 +212,6 @@ TEST_F(MergeTablesTest, ALayoutLoadsAsARawAssetByLevelName) {
     EXPECT_EQ(*cells, (std::vector<MergeLayoutCell>{{0, 1, 12, 1, false}}));
 }
 
+}  // namespace merge_tables_test
 }  // namespace
 }  // namespace tables

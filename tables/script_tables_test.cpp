@@ -17,6 +17,7 @@
 
 namespace tables {
 namespace {
+namespace script_tables_test {
 
 // Row type -> its columns in slot order ("Name:type"; i int32, f float32,
 // b bool, s string, vi vector of int32, vt vector of tables).
@@ -307,5 +308,6 @@ TEST(ScriptTables, GeneratedReadersAgreeOnShortFilesAbsentColumnsAndTheCollectDa
     EXPECT_EQ(Length(coin->Get(1)->CoinShopPrice()), 0u);
 }
 
+}  // namespace script_tables_test
 }  // namespace
 }  // namespace tables

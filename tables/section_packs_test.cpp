@@ -15,6 +15,7 @@
 
 namespace tables {
 namespace {
+namespace section_packs_test {
 
 using samples::SectionSample;
 using samples::StoryBytes;
@@ -168,11 +169,13 @@ TEST_F(SectionPacksTest, DamagedPacksSectionsAndRecordsAreLoggedAndSkipped) {
     EXPECT_TRUE(log.Contains("AreaSection_02_04_S.bytes: not a SectionInfoPack"));
 }
 
+}  // namespace section_packs_test
 }  // namespace
 }  // namespace tables
 
 namespace tables {
 namespace {
+namespace section_packs_test {
 
 TEST(SectionPackJson, ADumpNestsSectionsAndRecordsAndWritesBackTheSameBytes) {
     const TableRoot* pack = TableRegistry::Find("SectionInfoPack");
@@ -201,5 +204,6 @@ TEST(SectionPackJson, ADumpNestsSectionsAndRecordsAndWritesBackTheSameBytes) {
     EXPECT_EQ(s->Attachment<SectionCfg::SliceSquareMaskNoiseAnimationData>()->RotationAngle(), 45.0f);
 }
 
+}  // namespace section_packs_test
 }  // namespace
 }  // namespace tables

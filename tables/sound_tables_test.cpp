@@ -10,6 +10,7 @@
 
 namespace tables {
 namespace {
+namespace sound_tables_test {
 
 TEST(SoundEffectMap, RedirectsByFirstRowAndPlaysOtherIdsAsThemselves) {
     testing::TableFolder folder;
@@ -57,5 +58,6 @@ TEST(AudioConfigMap, FirstRowWinsSilentlyAndRowsWithoutModulesAreBaseSounds) {
     EXPECT_EQ(AudioConfigMap::AssetKey(7), "Audio_7");
 }
 
+}  // namespace sound_tables_test
 }  // namespace
 }  // namespace tables

@@ -11,6 +11,7 @@
 
 namespace tables {
 namespace {
+namespace table_accessor_test {
 
 using Code::Texts::ByteBuilder;
 
@@ -101,5 +102,6 @@ TEST(TableAccessor, AssetNamesThatWouldLeaveTheCatalogueAreRefused) {
     EXPECT_TRUE(log.Contains("HandObject/HandObjectConfig.bin: row 12: HandObjectName contains \"..\""));
 }
 
+}  // namespace table_accessor_test
 }  // namespace
 }  // namespace tables

@@ -10,6 +10,7 @@
 
 namespace tables {
 namespace {
+namespace table_check_test {
 
 using samples::Damage;
 using samples::Fault;
@@ -107,5 +108,6 @@ TEST(TableCheck, JsonToBinaryToJsonIsStableAndKeepsAbsentApartFromEmpty) {
     EXPECT_EQ(error.rfind("Data: vector runs past the end", 0), 0u) << error;
 }
 
+}  // namespace table_check_test
 }  // namespace
 }  // namespace tables

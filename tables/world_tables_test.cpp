@@ -10,6 +10,7 @@
 
 namespace tables {
 namespace {
+namespace world_tables_test {
 
 constexpr std::nullopt_t N = std::nullopt;
 
@@ -96,5 +97,6 @@ TEST(AreaConfigIndex, ABranchRoomTakesOnlyItsOwnRows) {
     EXPECT_EQ(log.Lines().size(), 0u);  // an absent world table is no error
 }
 
+}  // namespace world_tables_test
 }  // namespace
 }  // namespace tables

@@ -8,6 +8,7 @@
 #include "tools/tools_test_support.h"
 
 namespace {
+namespace level_data_tool_test {
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
@@ -141,4 +142,5 @@ TEST(LevelDataTool, BinKeepsWhatTheFormatAllows) {
     }
 }
 
+}  // namespace level_data_tool_test
 }  // namespace

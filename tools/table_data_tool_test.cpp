@@ -12,6 +12,7 @@
 #include "tools/tools_test_support.h"
 
 namespace {
+namespace table_data_tool_test {
 
 using tools_test::RunProgram;
 namespace samples = tables::samples;
@@ -111,4 +112,5 @@ TEST(TableDataTool, ACheckFailsNamingTheFieldAndUsageErrorsExitTwo) {
         EXPECT_EQ(Tool(args, scratch).status, 2) << (args.empty() ? "" : args[0]);
 }
 
+}  // namespace table_data_tool_test
 }  // namespace

@@ -22,6 +22,7 @@
 #include "tools/tools_test_support.h"
 
 namespace {
+namespace tessily_client_test {
 
 using nlohmann::json;
 using QuorNetwork::testing::LoopbackGameServer;
@@ -191,4 +192,5 @@ TEST_F(ClientTest, EachFailureExitsWithItsReason) {
     }
 }
 
+}  // namespace tessily_client_test
 }  // namespace

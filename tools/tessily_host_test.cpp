@@ -9,6 +9,7 @@
 #include "tools/tools_test_support.h"
 
 namespace {
+namespace tessily_host_test {
 
 using tools_test::RunProgram;
 
@@ -99,4 +100,5 @@ TEST(TessilyHost, APipelineThatCannotFinishExitsWithOne) {
     EXPECT_NE(run.err.find("cannot read"), std::string::npos) << run.err;
 }
 
+}  // namespace tessily_host_test
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tools/tools_test_support.h"
 
 namespace {
+namespace tessily_robot_lines_test {
 
 std::string SourceDir() {
     const char* dir = std::getenv("TESSILY_SOURCE_DIR");
@@ -117,4 +118,5 @@ TEST(TessilyRobotLines, EverySampleLevelPlaysAsTheFixtureRecords) {
         }
 }
 
+}  // namespace tessily_robot_lines_test
 }  // namespace

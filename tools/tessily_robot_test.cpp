@@ -14,6 +14,7 @@
 #include "tools/tools_test_support.h"
 
 namespace {
+namespace tessily_robot_test {
 
 using tools_test::RunProgram;
 
@@ -124,4 +125,5 @@ TEST(TessilyRobotOrders, TheWindmillLevelPlaysWithoutAssertionFailures) {
     }
 }
 
+}  // namespace tessily_robot_test
 }  // namespace

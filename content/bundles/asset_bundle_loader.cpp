@@ -15,7 +15,7 @@ namespace AssetBundleMgr {
 
 namespace {
 
-std::string Lower(std::string s) {
+std::string AssetBundleLoaderLower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
 }
@@ -184,7 +184,7 @@ std::optional<std::vector<uint8_t>> AssetBundleLoader::LoadAllBytesAsync(const s
         return std::nullopt;
     }
     const std::string stem = std::filesystem::path(bundleName).stem().string();
-    RES_ITEM_DATA* row = mgr->GetResourceFullPath(Lower(stem));
+    RES_ITEM_DATA* row = mgr->GetResourceFullPath(AssetBundleLoaderLower(stem));
     if (!row || row->resPathType == RES_PATH_TYPE::PAD) return std::nullopt;
     const std::string root = engine::Application::streamingAssetsPath();
     if (row->resFullPath.rfind(root, 0) == 0) {
@@ -223,12 +223,12 @@ std::optional<std::vector<uint8_t>> AssetBundleLoader::LoadStreamingBytesSync(co
 
 void AssetBundleLoader::LoadBundle(const LifeRef* lifeRef, const std::string& bundleName, BundleCallback onReadFinished,
                                    bool isSync) {
-    LoadAssetMgr::Instance()->PreLoadBundle(lifeRef, Lower(bundleName), std::move(onReadFinished), isSync, false);
+    LoadAssetMgr::Instance()->PreLoadBundle(lifeRef, AssetBundleLoaderLower(bundleName), std::move(onReadFinished), isSync, false);
 }
 
 void AssetBundleLoader::PreReadBundle(const LifeRef* lifeRef, const std::string& bundleName,
                                       BundleCallback onReadFinished, bool isSync, bool uptLifeRef) {
-    LoadAssetMgr::Instance()->PreLoadBundle(lifeRef, Lower(bundleName), std::move(onReadFinished), isSync, uptLifeRef);
+    LoadAssetMgr::Instance()->PreLoadBundle(lifeRef, AssetBundleLoaderLower(bundleName), std::move(onReadFinished), isSync, uptLifeRef);
 }
 
 void AssetBundleLoader::AddLifeRef(const LifeRef& lifeRef, const std::string& assetName) {
@@ -236,7 +236,7 @@ void AssetBundleLoader::AddLifeRef(const LifeRef& lifeRef, const std::string& as
 }
 
 void AssetBundleLoader::UnloadBundleOnly(const std::string& bundleName, bool isForce) {
-    LoadAssetMgr::Instance()->UnloadBundleOnly(Lower(bundleName), isForce);
+    LoadAssetMgr::Instance()->UnloadBundleOnly(AssetBundleLoaderLower(bundleName), isForce);
 }
 
 void AssetBundleLoader::UnloadAsset(engine::Object* asset) { engine::AssetBundle::UnloadAsset(asset); }

@@ -10,6 +10,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace asset_bundle_loader_test {
 
 using namespace AssetBundleMgr::testing;
 using ABL = AssetBundleLoader;
@@ -111,5 +112,6 @@ TEST_F(FrontTest, BundlesLifeReferencesAndUnloads) {
     EXPECT_EQ(Item("20")->State, RES_ITEM_STATE::UNLOADED);
 }
 
+}  // namespace asset_bundle_loader_test
 }  // namespace
 }  // namespace AssetBundleMgr

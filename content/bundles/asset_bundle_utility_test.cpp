@@ -16,6 +16,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace asset_bundle_utility_test {
 
 namespace fs = std::filesystem;
 
@@ -190,5 +191,6 @@ TEST(StringRecords, FirstExactKeyWins) {
     EXPECT_EQ(StringListString::TryGetValue(lists, "K"), nullptr);
 }
 
+}  // namespace asset_bundle_utility_test
 }  // namespace
 }  // namespace AssetBundleMgr

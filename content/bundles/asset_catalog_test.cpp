@@ -10,6 +10,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace asset_catalog_test {
 
 using namespace AssetBundleMgr::testing;
 using Names = std::vector<std::string>;
@@ -153,5 +154,6 @@ TEST_F(AssetCatalogTest, InitializesFromAFileAsynchronously) {
     EXPECT_FALSE(c.IsBundleInfoLoaded(20));
 }
 
+}  // namespace asset_catalog_test
 }  // namespace
 }  // namespace AssetBundleMgr

@@ -6,6 +6,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace asset_loader_recorder_test {
 
 using R = AssetLoaderRecorder;
 
@@ -50,5 +51,6 @@ TEST(AssetLoaderRecorder, AnAssetFromTwoPathsIsReportedAndNotFiled) {
     EXPECT_TRUE(R::Load("/nonexistent/file.log").assetNameMap.empty());
 }
 
+}  // namespace asset_loader_recorder_test
 }  // namespace
 }  // namespace AssetBundleMgr

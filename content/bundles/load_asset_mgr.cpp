@@ -14,7 +14,7 @@
 namespace AssetBundleMgr {
 
 namespace {
-std::string Lower(std::string s) {
+std::string LoadAssetMgrLower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
 }
@@ -106,13 +106,13 @@ std::string LoadAssetMgr::GetResourceFullPath(const std::string& hash, bool isPa
 }
 
 RES_ITEM_DATA* LoadAssetMgr::GetResourceFullPath(const std::string& bundleName) {
-    RES_ITEM_DATA* row = m_resourceTool.GetResourceItemInfo(Lower(bundleName));
+    RES_ITEM_DATA* row = m_resourceTool.GetResourceItemInfo(LoadAssetMgrLower(bundleName));
     if (!row) ZBDebug::LogWarning("GetResourceFullPath bundleName = " + bundleName + ", resData must not be nil");
     return row;
 }
 
 std::string LoadAssetMgr::GetResourceHashName(const std::string& bundleName, bool& isPackage) {
-    RES_ITEM_DATA* row = m_resourceTool.GetResourceItemInfo(Lower(bundleName));
+    RES_ITEM_DATA* row = m_resourceTool.GetResourceItemInfo(LoadAssetMgrLower(bundleName));
     if (!row) {
         ZBDebug::LogWarning("GetResourceHashName bundleName = " + bundleName + ", resData must not be nil");
         isPackage = false;
@@ -313,13 +313,13 @@ LoadAssetMgr::DownloadDLCDelegate LoadAssetMgr::ContentAddressDownload(std::stri
             return;
         }
         for (const auto& name : names) {
-            RES_ITEM_DATA* row = mgr ? mgr->m_resourceTool.GetResourceItemInfo(Lower(name)) : nullptr;
+            RES_ITEM_DATA* row = mgr ? mgr->m_resourceTool.GetResourceItemInfo(LoadAssetMgrLower(name)) : nullptr;
             if (!row || row->resHash.empty()) {
                 *failed = "no version row for " + name;
                 done();
                 continue;
             }
-            const std::string hash = Lower(row->resHash);
+            const std::string hash = LoadAssetMgrLower(row->resHash);
             const std::string target = GetResourceFullPath(row->resHash, false);
             std::error_code ec;
             std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);

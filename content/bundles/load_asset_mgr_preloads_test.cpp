@@ -7,6 +7,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace load_asset_mgr_preloads_test {
 
 using namespace AssetBundleMgr::testing;
 
@@ -89,5 +90,6 @@ TEST_F(PreloadTest, WholeFileReadsFailOnAnyError) {
     EXPECT_EQ(got, (std::vector<std::string>{"<null>", "<null>", "hello"}));
 }
 
+}  // namespace load_asset_mgr_preloads_test
 }  // namespace
 }  // namespace AssetBundleMgr

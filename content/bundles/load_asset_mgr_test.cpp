@@ -8,6 +8,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace load_asset_mgr_test {
 
 using namespace AssetBundleMgr::testing;
 using S = RES_ITEM_STATE;
@@ -209,5 +210,6 @@ TEST_F(LoadAssetMgrTest, ImmediateUnloadRequestIdsAndLookups) {
               AssetBundleUtility::LocalAssetBundlePath() + "/" + table_["10"].resHash);
 }
 
+}  // namespace load_asset_mgr_test
 }  // namespace
 }  // namespace AssetBundleMgr

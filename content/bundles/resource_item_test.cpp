@@ -14,6 +14,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace resource_item_test {
 
 using namespace AssetBundleMgr::testing;
 using S = RES_ITEM_STATE;
@@ -475,5 +476,6 @@ TEST_F(ResourceItemTest, OnDemandDownloadsFromTheContentServer) {
     }
 }
 
+}  // namespace resource_item_test
 }  // namespace
 }  // namespace AssetBundleMgr

@@ -13,7 +13,7 @@
 namespace AssetBundleMgr {
 
 namespace {
-std::string Lower(std::string_view s) {
+std::string ShippedBundleListsLower(std::string_view s) {
     std::string out(s);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
@@ -25,8 +25,8 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 bool Lookup(const ShippedBundleLists::List& list, const std::string& name, const std::string& hash) {
-    auto it = list.find(Lower(name));
-    return it != list.end() && it->second == Lower(hash);
+    auto it = list.find(ShippedBundleListsLower(name));
+    return it != list.end() && it->second == ShippedBundleListsLower(hash);
 }
 }  // namespace
 
@@ -46,8 +46,8 @@ bool ShippedBundleLists::ParseBundleList(std::string_view text, List& list, std:
             f = tab + 1;
         }
         if (record.empty() || fields.size() != 2) continue;
-        std::string name = Lower(fields[0]);
-        if (!list.emplace(name, Lower(fields[1])).second) {
+        std::string name = ShippedBundleListsLower(fields[0]);
+        if (!list.emplace(name, ShippedBundleListsLower(fields[1])).second) {
             engine::LogConsole::Write(engine::LogType::Error, "ShippedBundleLists - " + std::string(listName) +
                                                                   " lists " + name + " twice; the rest is skipped");
             return false;

@@ -11,6 +11,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace binary_bundle_test {
 
 namespace fs = std::filesystem;
 using testing::BinaryBundleWriter;
@@ -163,5 +164,6 @@ TEST(NrbfReader, RefusesRecordsAndClassesTheHeaderDoesNotUse) {
     EXPECT_THROW(ReadBinaryBundleInfo(BinaryBundleWriter().Add("a", "1").Add("b", "2").Header(), few), NrbfError);
 }
 
+}  // namespace binary_bundle_test
 }  // namespace
 }  // namespace AssetBundleMgr

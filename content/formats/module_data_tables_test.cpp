@@ -7,6 +7,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace module_data_tables_test {
 
 std::vector<uint8_t> Modules(const std::vector<std::pair<std::string, int>>& rows, bool withPriority = true) {
     flatbuffers::FlatBufferBuilder b;
@@ -49,5 +50,6 @@ TEST(ModuleDataTables, AbsentVectorsAndDamagedBuffers) {
     EXPECT_EQ(VerifiedRoot<DLCDataTable>({}, "empty"), nullptr);
 }
 
+}  // namespace module_data_tables_test
 }  // namespace
 }  // namespace AssetBundleMgr

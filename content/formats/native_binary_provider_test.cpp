@@ -13,6 +13,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace native_binary_provider_test {
 
 class NativeBinaries : public engine::testing::ScratchFolderTest {
 protected:
@@ -139,5 +140,6 @@ TEST_F(NativeBinaries, AnOnDemandDownloadReadsTheDownloadedCopy) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(asset->GetNativeBinary().m_Buffer), 4), "new!");
 }
 
+}  // namespace native_binary_provider_test
 }  // namespace
 }  // namespace AssetBundleMgr

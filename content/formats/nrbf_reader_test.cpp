@@ -7,6 +7,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace nrbf_reader_test {
 
 TEST(NrbfTypedReader, RelationInfoReadsItsRowsAndNothingElse) {
     auto bytes = testing::RelationInfoBytes({{"hero", "rel_a.bytes", "Assets/A"}, {"npc", "rel_b.bytes", "Assets/B"}});
@@ -28,5 +29,6 @@ TEST(NrbfTypedReader, RelationInfoReadsItsRowsAndNothingElse) {
         EXPECT_THROW(ReadRelationInfo(std::span(bytes.data(), n)), NrbfError) << n;
 }
 
+}  // namespace nrbf_reader_test
 }  // namespace
 }  // namespace AssetBundleMgr

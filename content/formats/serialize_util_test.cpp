@@ -4,6 +4,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace serialize_util_test {
 
 TEST(SerializeUtil, RelationInfoComesBackThroughTheReader) {
     NrbfRelationInfo info;
@@ -44,5 +45,6 @@ TEST(SerializeUtil, RowsThatDoNotFitTheirMembersAreRefused) {
     EXPECT_THROW(EncodeNrbfListObject(o), std::invalid_argument);
 }
 
+}  // namespace serialize_util_test
 }  // namespace
 }  // namespace AssetBundleMgr

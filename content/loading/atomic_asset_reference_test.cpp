@@ -7,6 +7,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace atomic_asset_reference_test {
 
 TEST(AssetReferences, RenderTablesShareOneEntryPerKey) {
     RenderAssetReference refs;
@@ -48,5 +49,6 @@ TEST(AssetReferences, TheAuthoredAnimationPlaysOnlyWhenAutomatic) {
     engine::FrameDriver::Reset();
 }
 
+}  // namespace atomic_asset_reference_test
 }  // namespace
 }  // namespace AssetBundleMgr

@@ -12,6 +12,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace bundle_asset_loader_test {
 
 class Adapter : public testing::RequestsTest {
 protected:
@@ -146,5 +147,6 @@ TEST_F(Adapter, TypedNativeBinariesReadOnlyAllowListedClasses) {
     EXPECT_FALSE(KeyedAssets::LoadNativeBinaryAssetAsync("Assets/N/none.bytes").Result().Succeeded());
 }
 
+}  // namespace bundle_asset_loader_test
 }  // namespace
 }  // namespace AssetBundleMgr

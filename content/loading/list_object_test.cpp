@@ -6,6 +6,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace list_object_test {
 
 TEST(ListObject, GivenBackItIsEmptyAndKeepsItsStorage) {
     ResetPool<ListObject<std::string>> lists(16);
@@ -27,5 +28,6 @@ TEST(ListObject, GivenBackItIsEmptyAndKeepsItsStorage) {
     EXPECT_TRUE(set.HashSet().empty());
 }
 
+}  // namespace list_object_test
 }  // namespace
 }  // namespace AssetBundleMgr

@@ -13,7 +13,7 @@ bool IsOpen(const ResourceItem& item) {
     return item.State == RES_ITEM_STATE::LOADED || item.State == RES_ITEM_STATE::UNUSED ||
            item.State == RES_ITEM_STATE::WILL_UNLOAD;
 }
-std::string Lower(std::string s) {
+std::string LoadAssetMgrLoadsLower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
 }
@@ -207,7 +207,7 @@ void LoadAssetMgr::LoadArrayAsync(const LifeRef* lifeRef, const std::string& bun
         ZBDebug::LogError("LoadArrayAsync, dependentTool or assetName or onReadFinished must not be nil");
         return;
     }
-    auto item = GetResourceItemByBundleName(lifeRef, Lower(bundleName), -1);
+    auto item = GetResourceItemByBundleName(lifeRef, LoadAssetMgrLoadsLower(bundleName), -1);
     if (!item) {
         ZBDebug::LogWarning("LoadArrayAsync assetName = " + bundleName + ", resItem must not be nil");
         return;
@@ -233,7 +233,7 @@ void LoadAssetMgr::LoadArraySync(const LifeRef* lifeRef, const std::string& bund
         ZBDebug::LogError("LoadArraySync, dependentTool or bundleName or onReadFinished must not be nil");
         return;
     }
-    auto item = GetResourceItemByBundleName(lifeRef, Lower(bundleName), -1);
+    auto item = GetResourceItemByBundleName(lifeRef, LoadAssetMgrLoadsLower(bundleName), -1);
     if (!item) {
         ZBDebug::LogWarning("LoadArraySync bundleName = " + bundleName + ", resItem must not be nil");
         return;

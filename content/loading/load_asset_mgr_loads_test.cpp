@@ -6,6 +6,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace load_asset_mgr_loads_test {
 
 using namespace AssetBundleMgr::testing;
 
@@ -163,5 +164,6 @@ TEST_F(TypedLoadTest, AwaitableLoadsEndWhenTheLoadIsRefused) {
     AssetOperatorReference::Release(*served.Result());
 }
 
+}  // namespace load_asset_mgr_loads_test
 }  // namespace
 }  // namespace AssetBundleMgr

@@ -7,6 +7,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace x_asset_ref_bundle_analyzer_test {
 
 class BundleAnalysis : public testing::RequestsTest {
 protected:
@@ -47,5 +48,6 @@ TEST_F(BundleAnalysis, AsynchronousLoadsAreTrackedUntilTheyFinish) {
     request->Release();
 }
 
+}  // namespace x_asset_ref_bundle_analyzer_test
 }  // namespace
 }  // namespace AssetBundleMgr

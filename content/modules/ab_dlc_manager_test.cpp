@@ -17,6 +17,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace ab_dlc_manager_test {
 
 using dlc_testing::ContentFolder;
 using dlc_testing::ModuleRow;
@@ -322,11 +323,13 @@ TEST_F(DlcManagerTest, LuaReachesTheRegistrysManager) {
     Global::Singleton::ResetForTests();
 }
 
+}  // namespace ab_dlc_manager_test
 }  // namespace
 }  // namespace AssetBundleMgr
 
 namespace AssetBundleMgr {
 namespace {
+namespace ab_dlc_manager_test {
 
 class DlcTestLoading : public testing::RequestsTest {};
 
@@ -360,5 +363,6 @@ TEST_F(DlcTestLoading, ListedTimelinesArePreparedAndEveryFailureIsLogged) {
     engine::TimelineManager::Destroy();
 }
 
+}  // namespace ab_dlc_manager_test
 }  // namespace
 }  // namespace AssetBundleMgr

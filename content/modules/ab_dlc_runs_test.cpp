@@ -9,6 +9,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace ab_dlc_runs_test {
 
 class ScriptedDownload final : public IDlcDownloadHandle {
 public:
@@ -168,5 +169,6 @@ TEST_F(DlcRunsTest, EntriesQueuedDuringARunWaitForTheNext) {
     EXPECT_EQ(engine_->requests[1], (std::vector<std::string>{"W1A2"}));
 }
 
+}  // namespace ab_dlc_runs_test
 }  // namespace
 }  // namespace AssetBundleMgr

@@ -11,6 +11,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace dlc_recorder_test {
 
 class DlcRecorderTest : public engine::testing::ScratchFolderTest {
 protected:
@@ -115,5 +116,6 @@ TEST_F(DlcRecorderTest, DamagedFilesReadAsEmptyAndAFailedSaveKeepsThePreviousFil
     EXPECT_EQ(DLCRecorder::Load()->failResList, (std::vector<std::string>{"kept"}));
 }
 
+}  // namespace dlc_recorder_test
 }  // namespace
 }  // namespace AssetBundleMgr

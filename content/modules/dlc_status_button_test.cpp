@@ -10,6 +10,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace dlc_status_button_test {
 
 class DlcStatusButtonTest : public engine::testing::EngineTest {
 protected:
@@ -110,5 +111,6 @@ TEST_F(DlcStatusButtonTest, ProgressIsPolledOnTheHundredthFrame) {
     EXPECT_FALSE(b->isDowning());
 }
 
+}  // namespace dlc_status_button_test
 }  // namespace
 }  // namespace AssetBundleMgr

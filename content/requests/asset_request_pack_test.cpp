@@ -9,6 +9,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace asset_request_pack_test {
 
 using testing::KeyTable;
 
@@ -158,5 +159,6 @@ TEST_F(KeysAndPacks, HandlesLoadByKeyAndEmptyKeysTouchNothing) {
     EXPECT_TRUE(log_.Contains("AssetKeyMapping Undefined key\xEF\xBC\x9A ,Skipping Load Asset"));
 }
 
+}  // namespace asset_request_pack_test
 }  // namespace
 }  // namespace AssetBundleMgr

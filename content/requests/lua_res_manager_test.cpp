@@ -12,6 +12,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace lua_res_manager_test {
 
 std::string Enciphered(const std::string& source) {
     auto bytes = FileUtil::qmAes().encrypt(source);
@@ -170,5 +171,6 @@ TEST_F(ScriptBundles, NativeLoadsNameTheAddressInEveryError) {
     EXPECT_EQ(std::string(ok.Result.begin(), ok.Result.end()), "data");
 }
 
+}  // namespace lua_res_manager_test
 }  // namespace
 }  // namespace AssetBundleMgr

@@ -7,6 +7,7 @@
 #include "engine/testing/http_server.h"
 
 namespace {
+namespace resource_mgr_test {
 
 using AssetBundleMgr::testing::RequestsTest;
 
@@ -97,4 +98,5 @@ TEST_F(ResourceMgrTest, UploadSendsAFormOfFilesInsideTheDataFolderOnly) {
     EXPECT_EQ(server.requests().size(), 2u);
 }
 
+}  // namespace resource_mgr_test
 }  // namespace

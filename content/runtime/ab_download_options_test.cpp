@@ -7,6 +7,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace ab_download_options_test {
 
 TEST(AbDownloadOptions, StoresUnderTheRootFolderAndRefusesEscapingPaths) {
     engine::ScopedLogCapture log;
@@ -37,5 +38,6 @@ TEST(AbDownloadOptions, StoresUnderTheRootFolderAndRefusesEscapingPaths) {
     EXPECT_EQ(AbDownloadOptions::CreateList("KeyedAssets", "android", "", module, {bundle, bundle}, false).size(), 2u);
 }
 
+}  // namespace ab_download_options_test
 }  // namespace
 }  // namespace AssetBundleMgr

@@ -12,7 +12,7 @@
 namespace AssetBundleMgr {
 namespace {
 
-bool IsFile(const std::string& path) {
+bool AbProviderIsFile(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
 }
@@ -111,12 +111,12 @@ void AbResource::BeginOperation() {
 
     // The cache counts only for content with an address.
     const std::string cached = IOTool::GetCachedPath({manager.TransformRootFolder(m_LTB.rootFolder), m_LocalPath});
-    if (!m_LTB.url.empty() && IsFile(cached)) {
+    if (!m_LTB.url.empty() && AbProviderIsFile(cached)) {
         Open(cached);
         return;
     }
     const std::string packaged = IOTool::CombinePath({m_LTB.originPath, m_LocalPath});
-    if (IsFile(packaged) || IOTool::IsJarPath(packaged)) {
+    if (AbProviderIsFile(packaged) || IOTool::IsJarPath(packaged)) {
         Open(packaged);
         return;
     }

@@ -22,6 +22,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace ab_provider_test {
 
 using nlohmann::json;
 const std::string kMd5A(32, 'a');
@@ -404,5 +405,6 @@ TEST_F(KeyedStart, PackagedContentInsideTheApplicationPackageIsReadThroughItsRea
     engine::ResourceManager::Instance().Release(text);
 }
 
+}  // namespace ab_provider_test
 }  // namespace
 }  // namespace AssetBundleMgr

@@ -12,6 +12,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace ab_zip_test {
 
 namespace fs = std::filesystem;
 
@@ -88,5 +89,6 @@ TEST_F(AbZipTest, ErrorsAndEscapingEntries) {
     EXPECT_FALSE(fs::exists(dir_ / "target/ok.txt"));
 }
 
+}  // namespace ab_zip_test
 }  // namespace
 }  // namespace AssetBundleMgr

@@ -14,6 +14,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace bundle_infos_test {
 
 using nlohmann::json;
 
@@ -182,5 +183,6 @@ TEST_F(BundleInfosFiles, TheNewerCopyWinsAndTheMainRootFillsTheSettings) {
     EXPECT_FALSE(KeyedAssets::HasModule("Nope"));
 }
 
+}  // namespace bundle_infos_test
 }  // namespace
 }  // namespace AssetBundleMgr

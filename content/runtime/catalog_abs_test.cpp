@@ -4,6 +4,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace catalog_abs_test {
 
 TEST(CatalogAbs, EntriesWithTheSameFirstBundleCountOnce) {
     CatalogAbs c;
@@ -17,5 +18,6 @@ TEST(CatalogAbs, EntriesWithTheSameFirstBundleCountOnce) {
     EXPECT_EQ(d.abs.size(), 2u);
 }
 
+}  // namespace catalog_abs_test
 }  // namespace
 }  // namespace AssetBundleMgr

@@ -11,6 +11,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace file_info_cache_manager_test {
 
 class FileCache : public engine::testing::ScratchFolderTest {
 protected:
@@ -86,5 +87,6 @@ TEST_F(FileCache, StatisticsAreKeptAndWrittenOnlyWhenSwitchedOn) {
     EXPECT_EQ(StatisticsLogger::FileTimeText("12/27/2026 23:59:01"), "12_27_2026_23_59_01");
 }
 
+}  // namespace file_info_cache_manager_test
 }  // namespace
 }  // namespace AssetBundleMgr

@@ -16,6 +16,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace io_tool_test {
 
 namespace fs = std::filesystem;
 
@@ -253,5 +254,6 @@ TEST(AbTask, RunsItsActionAndCompletesOnce) {
     EXPECT_EQ(completions, 1);
 }
 
+}  // namespace io_tool_test
 }  // namespace
 }  // namespace AssetBundleMgr

@@ -521,7 +521,7 @@ std::string ExpandInternalId(const std::string& id) {
     return id;
 }
 
-bool IsFile(const std::string& path) {
+bool KeyedAssetsIsFile(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
 }
@@ -556,9 +556,9 @@ TaskResult KeyedAssets::LoadCatalogs(const std::string& rootFolder, const std::v
         const std::string cached = GetCachePath(LoadDataFrom::Channel, manager.TransformRootFolder(rootFolder), local);
         const std::string packaged = GetOriginPath(LoadDataFrom::Channel, local);
         std::string path;
-        if (IsFile(cached))
+        if (KeyedAssetsIsFile(cached))
             path = cached;
-        else if (IsFile(packaged) || IOTool::IsJarPath(packaged))
+        else if (KeyedAssetsIsFile(packaged) || IOTool::IsJarPath(packaged))
             path = packaged;
         if (path.empty()) {
             if (failure.empty()) failure = "Load " + key + " failed! " + cached + ", " + packaged;

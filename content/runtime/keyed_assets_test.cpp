@@ -13,6 +13,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace keyed_assets_test {
 
 using nlohmann::json;
 
@@ -165,5 +166,6 @@ TEST_F(KeyedAssetFiles, LocationsMapToTheirBundleRecords) {
     EXPECT_TRUE(log_.Contains("get channel failed!"));
 }
 
+}  // namespace keyed_assets_test
 }  // namespace
 }  // namespace AssetBundleMgr

@@ -7,6 +7,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace loading_queue_manager_test {
 
 struct Op final : ILoadingOperator {
     explicit Op(std::vector<int>* journal) : journal(journal) {}
@@ -135,5 +136,6 @@ TEST_F(LoadingQueue, The513thRequestOpensASecondBlockAndEmptyBlocksGoBack) {
     EXPECT_EQ(big.asyncQueue().CachedBlockCount(), 1u);
 }
 
+}  // namespace loading_queue_manager_test
 }  // namespace
 }  // namespace AssetBundleMgr

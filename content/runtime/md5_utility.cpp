@@ -8,22 +8,22 @@
 namespace AssetBundleMgr {
 
 namespace {
-std::string Lower(std::string s) {
+std::string Md5UtilityLower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 }  // namespace
 
-std::string Md5Utility::GetMd5FromString(std::string_view text) { return Lower(Core::MD5::FromString(text)); }
+std::string Md5Utility::GetMd5FromString(std::string_view text) { return Md5UtilityLower(Core::MD5::FromString(text)); }
 
 std::string Md5Utility::GetMd5FromBytes(std::span<const uint8_t> bytes) {
-    return Lower(Core::MD5::FromBytes(std::as_bytes(bytes)));
+    return Md5UtilityLower(Core::MD5::FromBytes(std::as_bytes(bytes)));
 }
 
 std::optional<std::string> Md5Utility::GetMd5FromFile(const std::string& path) {
     auto digest = Core::MD5::FromFile(path);
     if (!digest) return std::nullopt;
-    return Lower(*digest);
+    return Md5UtilityLower(*digest);
 }
 
 std::string Md5Utility::GetMd5FromHash(std::span<const uint8_t> digest) {

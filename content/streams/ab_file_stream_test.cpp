@@ -13,6 +13,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace ab_file_stream_test {
 
 namespace fs = std::filesystem;
 
@@ -115,5 +116,6 @@ TEST_F(ABFileStreamTest, EngineBundlesFromFileMemoryAndScrambledStreamAgree) {
     EXPECT_TRUE(log_.Contains("Failed to read data for the AssetBundle"));
 }
 
+}  // namespace ab_file_stream_test
 }  // namespace
 }  // namespace AssetBundleMgr

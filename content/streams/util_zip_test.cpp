@@ -14,6 +14,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace util_zip_test {
 
 namespace fs = std::filesystem;
 
@@ -172,5 +173,6 @@ TEST_F(ZipTest, EncryptedEntriesFailCleanlyAndAPasswordLeavesPlainEntriesAlone) 
     EXPECT_TRUE(log_.Contains("cannot open encrypted entry secret.txt"));
 }
 
+}  // namespace util_zip_test
 }  // namespace
 }  // namespace AssetBundleMgr

@@ -16,6 +16,7 @@
 
 namespace NativeUtility {
 namespace {
+namespace binary_io_test {
 
 struct Root {
     BlobArray<int32_t> A;
@@ -221,5 +222,6 @@ TEST(ArchiveManager, PathsExistenceAndReadFailures) {
     am.archiveExistFunc = nullptr;
 }
 
+}  // namespace binary_io_test
 }  // namespace
 }  // namespace NativeUtility

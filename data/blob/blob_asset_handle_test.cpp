@@ -22,6 +22,7 @@
 
 namespace NativeUtility {
 namespace {
+namespace blob_asset_handle_test {
 
 using storage::ArchiveManager;
 using storage::ByteArray;
@@ -352,5 +353,6 @@ TEST_F(VersionedFiles, TryReadByPathAndBytes) {
     EXPECT_TRUE(check.Clean());
 }
 
+}  // namespace blob_asset_handle_test
 }  // namespace
 }  // namespace NativeUtility

@@ -11,6 +11,7 @@
 
 namespace NativeUtility {
 namespace {
+namespace blob_builder_test {
 
 struct TwoArrays {
     BlobArray<int32_t> A;
@@ -268,5 +269,6 @@ TEST(BlobAssetReference, IdentityCreationAndValidation) {
     EXPECT_TRUE(check.Clean());
 }
 
+}  // namespace blob_builder_test
 }  // namespace
 }  // namespace NativeUtility

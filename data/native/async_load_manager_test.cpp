@@ -19,6 +19,7 @@
 
 namespace NativeUtility {
 namespace {
+namespace async_load_manager_test {
 
 class CountingLoader : public ByteLoader {
 public:
@@ -242,5 +243,6 @@ TEST_F(AsyncLoadManagerThreaded, DisposingWithAReadInFlightFreesItsBufferAfterTh
     EXPECT_TRUE(check.Clean());
 }
 
+}  // namespace async_load_manager_test
 }  // namespace
 }  // namespace NativeUtility

@@ -13,6 +13,7 @@
 
 namespace NativeUtility {
 namespace {
+namespace byte_data_test {
 using engine::Allocator;
 
 std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
@@ -75,5 +76,6 @@ TEST(ByteData, FailuresAreReturnedNotThrown) {
     EXPECT_NE(ByteData::Wirte("/nonexistent-dir/sub/x.bin", &ok, 0), nullptr);
 }
 
+}  // namespace byte_data_test
 }  // namespace
 }  // namespace NativeUtility

@@ -10,6 +10,7 @@
 
 namespace NativeUtility {
 namespace {
+namespace managed_hash_map_test {
 
 TEST(ManagedHashMap, GrowthFromZeroAndDuplicates) {
     engine::NativeMemoryCheck check;
@@ -159,5 +160,6 @@ TEST(ManagedObjectStore, IndicesAndDisposal) {
     EXPECT_TRUE(check.Clean());
 }
 
+}  // namespace managed_hash_map_test
 }  // namespace
 }  // namespace NativeUtility

@@ -10,6 +10,7 @@
 
 namespace NativeUtility {
 namespace {
+namespace native_unsafe_utility_test {
 
 TEST(NativeUnsafeUtility, PowersOfTwoAndPrimeGrowth) {
     for (auto [in, out] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}, {3, 4}, {16, 16}, {17, 32}, {1 << 30, 1 << 30}})
@@ -115,5 +116,6 @@ TEST(UnsafeDoubleList, IndicesAreStableAndReused) {
     EXPECT_TRUE(check.Clean());
 }
 
+}  // namespace native_unsafe_utility_test
 }  // namespace
 }  // namespace NativeUtility

@@ -11,6 +11,7 @@
 
 namespace ArchiveSQL {
 namespace {
+namespace archive_data_manager_test {
 
 namespace fs = std::filesystem;
 using storage::Blob;
@@ -290,5 +291,6 @@ TEST_F(SaveDatabaseTest, UtilityFunctions) {
     EXPECT_NE(ArchiveUtility::GetDeviceFingerprint(), 0u);
 }
 
+}  // namespace archive_data_manager_test
 }  // namespace
 }  // namespace ArchiveSQL

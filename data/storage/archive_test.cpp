@@ -6,6 +6,7 @@
 
 namespace storage {
 namespace {
+namespace archive_test {
 
 using testing::ArchiveTest;
 
@@ -108,5 +109,6 @@ TEST_F(ArchiveTest, CharacterAvatars) {
     EXPECT_EQ(c.GetAvatarId(4), 0);
 }
 
+}  // namespace archive_test
 }  // namespace
 }  // namespace storage

@@ -6,6 +6,7 @@
 
 namespace storage {
 namespace {
+namespace data_access_manager_test {
 
 struct TextRow : IDBBaseData<std::string> {
     std::string key;
@@ -110,5 +111,6 @@ TEST_F(RegistryTest, TearDownClosesEveryDatabase) {
     EXPECT_TRUE(PumpUntil([&] { return !a->connection()->Open() && !b->connection()->Open(); }));
 }
 
+}  // namespace data_access_manager_test
 }  // namespace
 }  // namespace storage

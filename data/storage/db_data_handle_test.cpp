@@ -8,6 +8,7 @@
 
 namespace storage {
 namespace {
+namespace db_data_handle_test {
 
 struct Block : IDBBaseData<std::string> {
     std::string key;
@@ -144,5 +145,6 @@ TEST_F(HandleTest, FarmSceneBlocksRoundTripTheirObjects) {
     }
 }
 
+}  // namespace db_data_handle_test
 }  // namespace
 }  // namespace storage

@@ -12,6 +12,7 @@
 
 namespace storage {
 namespace {
+namespace int_array2_data_manager_test {
 
 constexpr int32_t kVersion = 100100001;
 
@@ -187,5 +188,6 @@ TEST_F(IntDataTest, VersionRule) {
     EXPECT_TRUE(ArchiveManager::Instance().IsHaveFailRecord());
 }
 
+}  // namespace int_array2_data_manager_test
 }  // namespace
 }  // namespace storage

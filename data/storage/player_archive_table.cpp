@@ -16,7 +16,7 @@ namespace fb = PlayerArchiveData;
 
 namespace {
 
-const char* TrueFalse(bool v) { return v ? "True" : "False"; }
+const char* PlayerArchiveTableTrueFalse(bool v) { return v ? "True" : "False"; }
 
 template <class T>
 void CopyVector(const flatbuffers::Vector<T>* v, UnsafeList<T>& into) {
@@ -155,7 +155,7 @@ PlayerArchiveTable::Bytes PlayerArchiveTable::SerializeArchive() const {
 
 bool PlayerArchiveTable::TryLoadArchive() {
     PlayerArchive::LogFunc([&] {
-        return "PlayerArchiveTable TryLoadArchive path: " + _path + ", isTransaction: " + TrueFalse(isTransaction);
+        return "PlayerArchiveTable TryLoadArchive path: " + _path + ", isTransaction: " + PlayerArchiveTableTrueFalse(isTransaction);
     });
     std::error_code ec;
     bool hasArchive = !_path.empty() && std::filesystem::exists(_path, ec);
@@ -163,7 +163,7 @@ bool PlayerArchiveTable::TryLoadArchive() {
         PlayerArchive::LogFunc([&] { return "PlayerArchiveTable TryLoadArchive path: " + _path + " not exist"; });
         hasArchive = ArchiveManager::Instance().IsArchiveFileExit(_path, false);
         PlayerArchive::LogFunc([&] {
-            return "PlayerArchiveTable TryLoadArchive path: " + _path + " IsArchiveFileExit: " + TrueFalse(hasArchive);
+            return "PlayerArchiveTable TryLoadArchive path: " + _path + " IsArchiveFileExit: " + PlayerArchiveTableTrueFalse(hasArchive);
         });
     }
     std::optional<Bytes> content;
@@ -174,12 +174,12 @@ bool PlayerArchiveTable::TryLoadArchive() {
         content = ArchiveFileAccess::TryReadBytes(_path);
     }
     PlayerArchive::LogFunc([&] {
-        return "PlayerArchiveTable TryLoadArchive path: " + _path + " tryReadBytes: " + TrueFalse(content.has_value());
+        return "PlayerArchiveTable TryLoadArchive path: " + _path + " tryReadBytes: " + PlayerArchiveTableTrueFalse(content.has_value());
     });
     bool success = content ? TryUpdateArchive(&*content) : false;
     PlayerArchive::LogFunc([&] {
-        return "PlayerArchiveTable TryLoadArchive path: " + _path + " TryUpdateArchive: " + TrueFalse(success) +
-               ", hasArchive: " + TrueFalse(hasArchive);
+        return "PlayerArchiveTable TryLoadArchive path: " + _path + " TryUpdateArchive: " + PlayerArchiveTableTrueFalse(success) +
+               ", hasArchive: " + PlayerArchiveTableTrueFalse(hasArchive);
     });
     if (hasArchive && !success) {
         loadFailed_ = true;
@@ -191,8 +191,8 @@ bool PlayerArchiveTable::TryLoadArchive() {
 
 void PlayerArchiveTable::SaveArchive() {
     PlayerArchive::LogFunc([&] {
-        return "PlayerArchiveTable SaveArchive path: " + _path + ", disposed: " + TrueFalse(isDisposed_) +
-               ", isTransaction: " + TrueFalse(isTransaction);
+        return "PlayerArchiveTable SaveArchive path: " + _path + ", disposed: " + PlayerArchiveTableTrueFalse(isDisposed_) +
+               ", isTransaction: " + PlayerArchiveTableTrueFalse(isTransaction);
     });
     if (isDisposed_ || _path.empty() || isTransaction) return;
     if (loadFailed_) {
@@ -231,7 +231,7 @@ std::string PlayerArchiveTable::ToString() const {
         out << "[" << p << "]" << "\n{" << "\n[s]{";
         for (int32_t k = 0; k < o._s.Length(); ++k) out << static_cast<int>(o._s[k]) << ",";
         out << "\n}" << "\n[b]{";
-        for (int32_t k = 0; k < o._b.Length(); ++k) out << TrueFalse(o._b[k]) << ",";
+        for (int32_t k = 0; k < o._b.Length(); ++k) out << PlayerArchiveTableTrueFalse(o._b[k]) << ",";
         out << "\n}" << "\n[i]{";
         for (int32_t k = 0; k < o._n.Length(); ++k) out << o._n[k] << ",";
         out << "\n}" << "\n[n]{";

@@ -12,6 +12,7 @@
 
 namespace storage {
 namespace {
+namespace player_archive_table_test {
 
 using testing::ArchiveTest;
 using Bytes = PlayerArchiveTable::Bytes;
@@ -312,5 +313,6 @@ TEST_F(ArchiveTest, ArchiveManagerPathsAndFailRecord) {
     EXPECT_TRUE(am.IsHaveFailRecord());
 }
 
+}  // namespace player_archive_table_test
 }  // namespace
 }  // namespace storage

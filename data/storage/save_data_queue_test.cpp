@@ -15,6 +15,7 @@
 
 namespace ArchiveSQL {
 namespace {
+namespace save_data_queue_test {
 
 namespace fs = std::filesystem;
 using storage::Blob;
@@ -235,5 +236,6 @@ TEST_F(SaveQueueTest, AKilledWriterLeavesWholeJobs) {
     EXPECT_GT(sawRows, 0);
 }
 
+}  // namespace save_data_queue_test
 }  // namespace
 }  // namespace ArchiveSQL

@@ -11,6 +11,7 @@
 
 namespace storage {
 namespace {
+namespace sqlite_connection_test {
 
 struct Note {
     uint32_t key = 0;
@@ -195,5 +196,6 @@ TEST_F(ConnectionTest, LockIsReentrantAndExcludesOtherThreads) {
     EXPECT_FALSE(none.owns_lock());
 }
 
+}  // namespace sqlite_connection_test
 }  // namespace
 }  // namespace storage

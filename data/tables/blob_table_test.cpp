@@ -18,6 +18,7 @@
 
 namespace config {
 namespace {
+namespace blob_table_test {
 
 using Covers = BlobTable<HomeDataBlob::HomeDataCoverListBlob>;
 using Npcs = BlobTable<HomeDataBlob::HomeNpcToNavTypeDataBlob>;
@@ -219,5 +220,6 @@ TEST_F(BlobTableThreaded, FileLoadsFillTheHolderOrReportTheirError) {
     EXPECT_TRUE(check.Clean());
 }
 
+}  // namespace blob_table_test
 }  // namespace
 }  // namespace config

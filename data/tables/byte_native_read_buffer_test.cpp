@@ -10,6 +10,7 @@
 
 namespace config {
 namespace {
+namespace byte_native_read_buffer_test {
 
 class TestBuilder : public IByteBuilderTarget {
 public:
@@ -130,5 +131,6 @@ TEST(ByteNativeReadBuffer, BorrowedBlocksAreGivenBackNotFreed) {
     EXPECT_THROW(stale.Get(0), std::out_of_range);
 }
 
+}  // namespace byte_native_read_buffer_test
 }  // namespace
 }  // namespace config

@@ -17,6 +17,7 @@
 
 namespace config {
 namespace {
+namespace flatbuffer_obj_manager_test {
 
 using CoverTable = HomeDataBlob::HomeDataCoverListBlob;
 using NpcTable = HomeDataBlob::HomeNpcToNavTypeDataBlob;
@@ -310,11 +311,13 @@ TEST_F(TableManagerThreaded, LocalFileRouteIsUncachedUncountedAndStaysInItsFolde
     EXPECT_TRUE(check.Clean());
 }
 
+}  // namespace flatbuffer_obj_manager_test
 }  // namespace
 }  // namespace config
 
 namespace config {
 namespace {
+namespace flatbuffer_obj_manager_test {
 
 TEST(FlatbufferObjManagerDefaults, PackagedContentAndTheEngineDataFolder) {
     auto root = engine::testing::ScratchDir("tessily_tables_defaults_");
@@ -336,5 +339,6 @@ TEST(FlatbufferObjManagerDefaults, PackagedContentAndTheEngineDataFolder) {
     std::filesystem::remove_all(root);
 }
 
+}  // namespace flatbuffer_obj_manager_test
 }  // namespace
 }  // namespace config

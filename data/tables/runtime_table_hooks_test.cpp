@@ -13,6 +13,7 @@
 #include "runtime/platform/game_utility.h"
 
 namespace {
+namespace runtime_table_hooks_test {
 
 std::vector<uint8_t> WorldsBin(bool withData) {
     flatbuffers::FlatBufferBuilder b;
@@ -100,4 +101,5 @@ TEST_F(RuntimeTableHooks, TaggedTableKeysAskTheManager) {
     EXPECT_EQ(Core::GameUtility::GetAbTestBinConfigKey("TaskData", "Task", "Task", "C", "_", def), "TaskData/Task.bin");
 }
 
+}  // namespace runtime_table_hooks_test
 }  // namespace

@@ -11,6 +11,7 @@
 
 namespace home {
 namespace {
+namespace polygon_collision_toolkit_test {
 
 using engine::Vector2;
 
@@ -86,5 +87,6 @@ TEST_F(ClickAssetExtendTest, GetClickAssetOutsideTheListIsNull) {
     EXPECT_EQ(ext->GetClickAsset(1), nullptr);
 }
 
+}  // namespace polygon_collision_toolkit_test
 }  // namespace
 }  // namespace home

@@ -13,6 +13,7 @@
 
 namespace home {
 namespace {
+namespace terrain_demo_surface_depth_adjust_test {
 
 class TerrainDemoSurfaceDepthAdjustTest : public engine::testing::EngineTest {};
 
@@ -47,5 +48,6 @@ TEST_F(TerrainDemoSurfaceDepthAdjustTest, SinksTheOwnOrTheGivenIsoObject) {
     EXPECT_NEAR(own->transform()->position().y, s.y, 1e-3f);
 }
 
+}  // namespace terrain_demo_surface_depth_adjust_test
 }  // namespace
 }  // namespace home

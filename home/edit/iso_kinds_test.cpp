@@ -17,6 +17,7 @@
 
 namespace home {
 namespace {
+namespace iso_kinds_test {
 
 class IsoKindsTest : public engine::testing::EngineTest {
 protected:
@@ -76,5 +77,6 @@ TEST_F(IsoKindsTest, TreeFieldsFeedTheProjectionAndCopiesKeepClickData) {
     EXPECT_EQ(copyIso->ClickTrackTransforms[0].transform, copy->transform()->Find("roof"));
 }
 
+}  // namespace iso_kinds_test
 }  // namespace
 }  // namespace home

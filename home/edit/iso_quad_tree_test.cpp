@@ -11,6 +11,7 @@
 
 namespace home {
 namespace {
+namespace iso_quad_tree_test {
 
 std::vector<int> Sorted(std::vector<int> v) {
     std::sort(v.begin(), v.end());
@@ -66,5 +67,6 @@ TEST(IsoQuadTree, TouchingIsNoOverlapAndOddRectanglesStayFindable) {
     EXPECT_EQ(tree.Count(), 2u);
 }
 
+}  // namespace iso_quad_tree_test
 }  // namespace
 }  // namespace home

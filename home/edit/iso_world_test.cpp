@@ -14,6 +14,7 @@
 
 namespace home {
 namespace {
+namespace iso_world_test {
 
 using engine::GameObject;
 using engine::Vector2;
@@ -257,5 +258,6 @@ TEST_F(IsoWorldTest, DisabledWorldLetsGoAndTakesBackItsObjects) {
     EXPECT_TRUE(world_->LookUpForItem({-1, 1, 1, 2}).empty());
 }
 
+}  // namespace iso_world_test
 }  // namespace
 }  // namespace home

@@ -8,6 +8,7 @@
 
 namespace Core {
 namespace {
+namespace cell_data_utility_test {
 
 using testing::MakeLevel;
 using testing::RunningLevel;
@@ -107,5 +108,6 @@ TEST(CellDataUtility, EnteringTheSwapStateSendsTheSnapshot) {
     EXPECT_EQ(snapshot->cells[1][1].itemData.itemType, ItemType::Color);
 }
 
+}  // namespace cell_data_utility_test
 }  // namespace
 }  // namespace Core

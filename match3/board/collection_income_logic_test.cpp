@@ -11,6 +11,7 @@
 
 namespace Core::testing {
 namespace {
+namespace collection_income_logic_test {
 
 std::vector<uint8_t> IncomeTable(const std::vector<std::pair<const char*, std::vector<int64_t>>>& rows) {
     flatbuffers::FlatBufferBuilder fbb;
@@ -315,5 +316,6 @@ TEST_F(IncomeTest, AKindTheHitTableGainsBetweenFramesIsScoredFromTheNextComputat
     EXPECT_EQ(income.GetCellIncome(level.cell(0, 1)), 20);
 }
 
+}  // namespace collection_income_logic_test
 }  // namespace
 }  // namespace Core::testing

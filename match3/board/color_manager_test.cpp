@@ -10,6 +10,7 @@
 
 namespace Core {
 namespace {
+namespace color_manager_test {
 
 using testing::MakeLevel;
 
@@ -110,5 +111,6 @@ TEST(ColorManager, ShortWeightListsReadMissingSlotsAsZero) {
     EXPECT_EQ(c.cm().randomColors.size(), 5u);
 }
 
+}  // namespace color_manager_test
 }  // namespace
 }  // namespace Core

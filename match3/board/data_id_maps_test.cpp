@@ -11,6 +11,7 @@
 
 namespace Core {
 namespace {
+namespace data_id_maps_test {
 
 TEST(DataIdMaps, TablesHoldExactlyTheirEntries) {
     EXPECT_EQ(DataIdMaps::ItemDataIdMap().Count(), 304);
@@ -160,5 +161,6 @@ TEST_F(DataIdMapsOnBoard, TargetTestsCountByTypeAndColour) {
     EXPECT_FALSE(DataIdMaps::IsTargetItemMap().at(3)(two.get()));
 }
 
+}  // namespace data_id_maps_test
 }  // namespace
 }  // namespace Core

@@ -8,6 +8,7 @@
 
 namespace Core {
 namespace {
+namespace dir_utility_test {
 
 TEST(DirUtility, SideTowardsATargetLooksAtRowsFirstWhenTheyDiffer) {
     EXPECT_EQ(DirUtility::GetToTargetAroundDir({3, 4}, {3, 4}), Dir::Right);
@@ -73,5 +74,6 @@ TEST(AroundDirUtility, CellsOffTheMapAreNoNeighbours) {
     EXPECT_EQ(AroundDirUtility::GetAroundForItemType(0, 0, ItemType::Butterfly), 0);
 }
 
+}  // namespace dir_utility_test
 }  // namespace
 }  // namespace Core

@@ -13,6 +13,7 @@
 
 namespace Core {
 namespace {
+namespace fall_action_test {
 
 using testing::MakeLevel;
 using testing::RunningLevel;
@@ -382,5 +383,6 @@ TEST_F(FallTest, AReshuffleGlideLeavesThePieceReadyToFallFromRest) {
     GameConfig::RefreshItemDuration = savedRefresh;
 }
 
+}  // namespace fall_action_test
 }  // namespace
 }  // namespace Core

@@ -9,6 +9,7 @@
 
 namespace Core {
 namespace {
+namespace game_cell_test {
 
 using testing::MakeLevel;
 using testing::RunningLevel;
@@ -252,5 +253,6 @@ TEST(GameCell, TypeTestsReadTheRegistry) {
     EXPECT_FALSE(level.cell(1, 0)->canExecStableHandle());
 }
 
+}  // namespace game_cell_test
 }  // namespace
 }  // namespace Core

@@ -11,6 +11,7 @@
 
 namespace Core {
 namespace {
+namespace game_logic_ext_test {
 
 using testing::RulesLevel;
 
@@ -155,5 +156,6 @@ TEST(BoardScans, TargetReportPositionAndDetails) {
     EXPECT_EQ(bonus.remainNum, 7);
 }
 
+}  // namespace game_logic_ext_test
 }  // namespace
 }  // namespace Core

@@ -11,6 +11,7 @@
 
 namespace Core {
 namespace {
+namespace game_logic_produce_level_test {
 
 using testing::MakeLevel;
 using testing::RunningLevel;
@@ -37,5 +38,6 @@ TEST(ProduceLevelCount, EveryProduceIdCountsAsAskingEachItem) {
     EXPECT_GE(matched, 8);
 }
 
+}  // namespace game_logic_produce_level_test
 }  // namespace
 }  // namespace Core

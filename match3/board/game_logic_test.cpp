@@ -11,6 +11,7 @@
 
 namespace Core {
 namespace {
+namespace game_logic_test {
 
 TEST(GameLogic, BoardOffsetPutsTheMiddleOfTheUsedCellsAtTheOrigin) {
     GameLogic logic;
@@ -126,5 +127,6 @@ TEST(HashCodeGenerator, CountersRestartWithEveryLevelAndTheFirstItemIsTwo) {
     EXPECT_EQ(ColorItem::GetItem(0, 0, ColorType::Color2, DataIdSource::Init, false)->GetHashCode(), 2);
 }
 
+}  // namespace game_logic_test
 }  // namespace
 }  // namespace Core

@@ -10,10 +10,11 @@
 #include "match3/config/item_hit_datas_table_generated.h"
 #include "match3/bridge/testing/table_fixture.h"
 
+namespace {
+namespace hit_manager_test {
+
 using namespace Core;
 using namespace Core::HitSystem;
-
-namespace {
 
 struct HitRow {
     int id;
@@ -371,11 +372,13 @@ TEST_F(HitManagerTest, TruncatedTablesFailCleanly) {
     }
 }
 
+}  // namespace hit_manager_test
 }  // namespace
 
 #include "data/tables/flatbuffer_obj_manager.h"
 
 namespace {
+namespace hit_manager_test {
 
 // The hit tables read through the configuration-table manager.
 class MapLoader : public config::ITableAssetLoader {
@@ -406,4 +409,5 @@ TEST(HitManagerTableManagerTest, LoadsThroughTheTableManager) {
     HitManager::ResetForTest();
 }
 
+}  // namespace hit_manager_test
 }  // namespace

@@ -17,9 +17,10 @@
 #include "match3/config/ring_map_table_generated.h"
 #include "match3/config/un_income_table_generated.h"
 
-using namespace Core;
-
 namespace {
+namespace level_config_load_test {
+
+using namespace Core;
 
 std::vector<uint8_t> hitInfos(int32_t id) {
     flatbuffers::FlatBufferBuilder b;
@@ -139,4 +140,5 @@ TEST_F(LevelConfigLoadTest, TheSecondLevelReadsNothingLeftByTheFirst) {
     EXPECT_EQ(CollectionIncomeConfig::GetIncomeByConfig(ItemType::Bomb, true, true), 9);
 }
 
+}  // namespace level_config_load_test
 }  // namespace

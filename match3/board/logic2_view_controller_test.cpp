@@ -14,6 +14,7 @@
 
 namespace Core {
 namespace {
+namespace logic2_view_controller_test {
 
 using testing::ItemLevel;
 
@@ -191,5 +192,6 @@ TEST_F(DataChangeClips, TheEffectOfAnItemThatLeftTheBoardDoesNotRun) {
     EXPECT_TRUE(drain().deals.empty());
 }
 
+}  // namespace logic2_view_controller_test
 }  // namespace
 }  // namespace Core

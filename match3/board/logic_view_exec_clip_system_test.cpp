@@ -12,6 +12,7 @@
 
 namespace Core {
 namespace {
+namespace logic_view_exec_clip_system_test {
 
 using namespace Core::testing;
 
@@ -257,5 +258,6 @@ TEST(LogicClipKinds, FiveKindsAreLogicClipsAndTheBuiltInFourHaveHandlers) {
     for (const char* bad : {"", "1.5", "12abc", "--1", " "}) EXPECT_THROW(ParseClipInt(bad), std::invalid_argument) << bad;
 }
 
+}  // namespace logic_view_exec_clip_system_test
 }  // namespace
 }  // namespace Core

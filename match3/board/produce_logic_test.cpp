@@ -10,6 +10,7 @@
 
 namespace Core {
 namespace {
+namespace produce_logic_test {
 
 // A scripted level: draws come from a queue (the lower bound when it runs
 // dry), items are tokens that stand for the produce id they were made for.
@@ -435,11 +436,13 @@ TEST(ProduceRules, NoContainerDrawForAnIdWithoutPercentage) {
     EXPECT_EQ(level.wrapped, 0);
 }
 
+}  // namespace produce_logic_test
 }  // namespace
 }  // namespace Core
 
 namespace Core {
 namespace {
+namespace produce_logic_test {
 
 TEST(ProduceRules, BuiltFromTheGeneratorGroup) {
     LevelData record;
@@ -486,5 +489,6 @@ TEST(ProduceRules, BuiltFromTheGeneratorGroup) {
     EXPECT_FLOAT_EQ(logic->itemReduceRate, 0.2f);
 }
 
+}  // namespace produce_logic_test
 }  // namespace
 }  // namespace Core

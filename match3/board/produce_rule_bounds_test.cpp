@@ -6,6 +6,7 @@
 
 namespace Core {
 namespace {
+namespace produce_rule_bounds_test {
 
 class RuleLevel : public IProduceRuleLevel {
 public:
@@ -66,5 +67,6 @@ TEST(ProduceRuleBounds, QuotaRulesPassOverTheBandsChance) {
     EXPECT_EQ(chance.execute(level), RuleResult::ChanceProduce);
 }
 
+}  // namespace produce_rule_bounds_test
 }  // namespace
 }  // namespace Core

@@ -9,6 +9,7 @@
 
 namespace Core {
 namespace {
+namespace produce_rule_condition_data_id_map_test {
 
 using testing::MakeLevel;
 using testing::RunningLevel;
@@ -91,5 +92,6 @@ TEST(ProduceConditions, ProduceIdsOfEachKind) {
     for (int32_t id : {1, 25, 30, 39, 44, 45, 50, 70, 71, 72, 79}) EXPECT_FALSE(DataIdMaps::IsProduceItem(id, bag.get()));
 }
 
+}  // namespace produce_rule_condition_data_id_map_test
 }  // namespace
 }  // namespace Core

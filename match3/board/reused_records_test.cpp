@@ -6,6 +6,7 @@
 
 namespace Core {
 namespace {
+namespace reused_records_test {
 
 struct Record {
     std::vector<int> values;
@@ -77,5 +78,6 @@ TEST(ReusedRecords, SearchesOnFromTheLastHandedOutAndWrapsToTheFront) {
     for (Record* r : at) EXPECT_NE(extra.get(), r);
 }
 
+}  // namespace reused_records_test
 }  // namespace
 }  // namespace Core

@@ -31,6 +31,7 @@ using engine::testing::gCounting;
 
 namespace Core {
 namespace {
+namespace steady_state_alloc_test {
 
 class Tied : public HashObject {
 public:
@@ -175,5 +176,6 @@ TEST(SteadyState, TheCounterSeesAllocations) {
     EXPECT_EQ(gAllocations.load(), 1);
 }
 
+}  // namespace steady_state_alloc_test
 }  // namespace
 }  // namespace Core

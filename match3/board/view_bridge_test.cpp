@@ -10,6 +10,7 @@
 
 namespace Core {
 namespace {
+namespace view_bridge_test {
 
 using testing::LogicToView;
 using testing::MakeLevel;
@@ -259,5 +260,6 @@ TEST_F(ViewBridgeTest, CollectionsToolsAndKeyFrames) {
     EXPECT_EQ(flightType, ItemType::Cherry);
 }
 
+}  // namespace view_bridge_test
 }  // namespace
 }  // namespace Core

@@ -5,18 +5,18 @@
 namespace Core {
 
 namespace {
-std::mutex g_mutex;
-ABTestLogicBridge::Callbacks g_cb;
+std::mutex g_abTestLogicBridgeMutex;
+ABTestLogicBridge::Callbacks g_abTestLogicBridgeCallbacks;
 
 ABTestLogicBridge::Callbacks snapshot() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return g_cb;
+    std::lock_guard<std::mutex> lock(g_abTestLogicBridgeMutex);
+    return g_abTestLogicBridgeCallbacks;
 }
 }  // namespace
 
 void ABTestLogicBridge::Install(Callbacks callbacks) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_cb = std::move(callbacks);
+    std::lock_guard<std::mutex> lock(g_abTestLogicBridgeMutex);
+    g_abTestLogicBridgeCallbacks = std::move(callbacks);
 }
 
 std::string ABTestLogicBridge::GetTestContentDataType(int32_t index) {

@@ -12,15 +12,15 @@
 namespace Core {
 
 namespace {
-std::mutex g_mutex;
-GameLogicBridge::Callbacks g_cb;
+std::mutex g_gameLogicBridgeMutex;
+GameLogicBridge::Callbacks g_gameLogicBridgeCallbacks;
 std::function<uint32_t()> g_clockSeed;
 
 // One callback, copied under the lock (copying the whole set on every call cost more than most callbacks do).
 template <class F>
 F pick(F GameLogicBridge::Callbacks::*field) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return g_cb.*field;
+    std::lock_guard<std::mutex> lock(g_gameLogicBridgeMutex);
+    return g_gameLogicBridgeCallbacks.*field;
 }
 
 // The fall curve is asked twice per falling piece per frame: the curve
@@ -46,11 +46,11 @@ int32_t intField(const nlohmann::json& entry, const char* key) {
 }  // namespace
 
 void GameLogicBridge::Install(Callbacks callbacks) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_cb = std::move(callbacks);
-    g_delta1.Publish(shareIfSet(g_cb.getAnimationCurveDelta1));
-    g_delta2.Publish(shareIfSet(g_cb.getAnimationCurveDelta2));
-    g_getLeftStep.Publish(shareIfSet(g_cb.getLeftStep));
+    std::lock_guard<std::mutex> lock(g_gameLogicBridgeMutex);
+    g_gameLogicBridgeCallbacks = std::move(callbacks);
+    g_delta1.Publish(shareIfSet(g_gameLogicBridgeCallbacks.getAnimationCurveDelta1));
+    g_delta2.Publish(shareIfSet(g_gameLogicBridgeCallbacks.getAnimationCurveDelta2));
+    g_getLeftStep.Publish(shareIfSet(g_gameLogicBridgeCallbacks.getLeftStep));
 }
 
 void GameLogicBridge::Reset() { Install({}); }
@@ -114,14 +114,14 @@ bool GameLogicBridge::PostMain(std::function<void()> action) {
 
 
 void GameLogicBridge::SetIsTestGame(bool value) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_cb.isTestGame = [value] { return value; };
+    std::lock_guard<std::mutex> lock(g_gameLogicBridgeMutex);
+    g_gameLogicBridgeCallbacks.isTestGame = [value] { return value; };
 }
 
 uint32_t GameLogicBridge::ClockSeed() {
     std::function<uint32_t()> source;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_gameLogicBridgeMutex);
         source = g_clockSeed;
     }
     if (source) return source();
@@ -129,7 +129,7 @@ uint32_t GameLogicBridge::ClockSeed() {
 }
 
 void GameLogicBridge::SetClockSeedSource(std::function<uint32_t()> source) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_gameLogicBridgeMutex);
     g_clockSeed = std::move(source);
 }
 

@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace game_logic_bridge_test {
 
 TEST(GameLogicBridgeCurve, EachCallUsesTheCallbackInstalledLast) {
     GameLogicBridge::Reset();
@@ -68,5 +69,6 @@ TEST(GameLogicBridgeCurve, ThreadedCallerOnAnotherThreadSeesOnlyWholeCallbacks) 
     EXPECT_EQ(bad.load(), 0);
 }
 
+}  // namespace game_logic_bridge_test
 }  // namespace
 }  // namespace Core

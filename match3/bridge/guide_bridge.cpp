@@ -7,20 +7,20 @@
 namespace Core {
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_guideBridgeMutex;
 std::function<bool()> g_query;
 BridgeSlot<bool(bool, bool)> g_windowDirty;
 }  // namespace
 
 void GuideBridge::SetIsGuideIsOn(std::function<bool()> query) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_guideBridgeMutex);
     g_query = std::move(query);
 }
 
 bool GuideBridge::IsGuideIsOn() {
     std::function<bool()> q;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_guideBridgeMutex);
         q = g_query;
     }
     return q ? q() : false;

@@ -8,7 +8,7 @@
 namespace Core {
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_match3ConfigBridgeMutex;
 Match3ConfigBridge::ReadCallback g_read;
 Match3ConfigBridge::ExistCallback g_exist;
 std::string g_persistentDataPath;
@@ -17,29 +17,29 @@ Match3ConfigBridge::LevelBytesCallback g_levelBytes;
 }  // namespace
 
 void Match3ConfigBridge::SetPersistentDataPath(std::string path) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_match3ConfigBridgeMutex);
     g_persistentDataPath = std::move(path);
 }
 
 std::string Match3ConfigBridge::persistentDataPath() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_match3ConfigBridgeMutex);
     return g_persistentDataPath;
 }
 
 void Match3ConfigBridge::SetReadConfig(ReadCallback cb) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_match3ConfigBridgeMutex);
     g_read = std::move(cb);
 }
 
 void Match3ConfigBridge::SetExistEntryAddress(ExistCallback cb) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_match3ConfigBridgeMutex);
     g_exist = std::move(cb);
 }
 
 std::optional<Match3ConfigBridge::Bytes> Match3ConfigBridge::ReadConfig(std::string_view name) {
     ReadCallback cb;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_match3ConfigBridgeMutex);
         cb = g_read;
     }
     if (!cb) return std::nullopt;
@@ -49,24 +49,24 @@ std::optional<Match3ConfigBridge::Bytes> Match3ConfigBridge::ReadConfig(std::str
 bool Match3ConfigBridge::ExistEntryAddress(std::string_view name) {
     ExistCallback cb;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_match3ConfigBridgeMutex);
         cb = g_exist;
     }
     return cb ? cb(name) : false;
 }
 
 void Match3ConfigBridge::SetDataPath(std::string path) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_match3ConfigBridgeMutex);
     g_dataPath = std::move(path);
 }
 
 std::string Match3ConfigBridge::dataPath() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_match3ConfigBridgeMutex);
     return g_dataPath;
 }
 
 void Match3ConfigBridge::SetLoadLevelConfigBytes(LevelBytesCallback cb) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_match3ConfigBridgeMutex);
     g_levelBytes = std::move(cb);
 }
 
@@ -74,7 +74,7 @@ std::optional<Match3ConfigBridge::Bytes> Match3ConfigBridge::LoadLevelDataBytes(
     int32_t level, std::string_view levelDataType, const std::optional<std::string>& middleName) {
     LevelBytesCallback cb;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_match3ConfigBridgeMutex);
         cb = g_levelBytes;
     }
     if (!cb) return std::nullopt;

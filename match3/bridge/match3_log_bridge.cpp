@@ -8,7 +8,7 @@
 namespace Core {
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_match3LogBridgeMutex;
 Match3LogBridge::Callback g_error;
 Match3LogBridge::Callback g_exception;
 Match3LogBridge::Callback g_noConditional;
@@ -16,34 +16,34 @@ Match3LogBridge::Callback g_log;
 Match3LogBridge::Callback g_warning;
 
 Match3LogBridge::Callback get(const Match3LogBridge::Callback& slot) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_match3LogBridgeMutex);
     return slot;
 }
 std::atomic<int> g_exceptionNum{0};
 }  // namespace
 
 void Match3LogBridge::SetLogError(Callback cb) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_match3LogBridgeMutex);
     g_error = std::move(cb);
 }
 
 void Match3LogBridge::SetLogException(Callback cb) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_match3LogBridgeMutex);
     g_exception = std::move(cb);
 }
 
 void Match3LogBridge::SetLogNoConditional(Callback cb) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_match3LogBridgeMutex);
     g_noConditional = std::move(cb);
 }
 
 void Match3LogBridge::SetLog(Callback cb) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_match3LogBridgeMutex);
     g_log = std::move(cb);
 }
 
 void Match3LogBridge::SetLogWarning(Callback cb) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_match3LogBridgeMutex);
     g_warning = std::move(cb);
 }
 
@@ -67,7 +67,7 @@ void Match3LogBridge::LogWarning(std::string_view message) {
 void Match3LogBridge::LogNoConditional(std::string_view message) {
     Callback cb;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_match3LogBridgeMutex);
         cb = g_noConditional;
     }
     if (cb) cb(message);
@@ -76,7 +76,7 @@ void Match3LogBridge::LogNoConditional(std::string_view message) {
 void Match3LogBridge::LogError(std::string_view message) {
     Callback cb;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_match3LogBridgeMutex);
         cb = g_error;
     }
     if (cb) cb(message);
@@ -89,7 +89,7 @@ void Match3LogBridge::LogException(std::string_view message) {
     }
     Callback cb;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_match3LogBridgeMutex);
         cb = g_exception;
     }
     if (cb) cb(message);

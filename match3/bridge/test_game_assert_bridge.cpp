@@ -10,7 +10,7 @@ namespace Core {
 namespace {
 // The installed set, read on every logic frame: each thread keeps the copy it
 // last saw and takes a lock only after a new install.
-ThreadCachedValue<TestGameAssertBridge::Callbacks> g_cb;
+ThreadCachedValue<TestGameAssertBridge::Callbacks> g_testGameAssertBridgeCallbacks;
 // Orders the installs (a single hook replaced reads the set, then publishes).
 std::mutex g_installMutex;
 // Whether this thread runs a hook now. A hook that installs a new set and then
@@ -29,11 +29,11 @@ struct HookScope {
 template <class F, class Use>
 void useHook(F TestGameAssertBridge::Callbacks::*field, Use&& use) {
     if (t_inHook) {
-        const std::shared_ptr<const TestGameAssertBridge::Callbacks> pinned = g_cb.Current();
+        const std::shared_ptr<const TestGameAssertBridge::Callbacks> pinned = g_testGameAssertBridgeCallbacks.Current();
         if (pinned != nullptr && (*pinned).*field) use((*pinned).*field);
         return;
     }
-    const TestGameAssertBridge::Callbacks* cbs = g_cb.Get();
+    const TestGameAssertBridge::Callbacks* cbs = g_testGameAssertBridgeCallbacks.Get();
     if (cbs == nullptr || !(cbs->*field)) return;
     HookScope scope;
     use(cbs->*field);
@@ -42,15 +42,15 @@ void useHook(F TestGameAssertBridge::Callbacks::*field, Use&& use) {
 
 void TestGameAssertBridge::Install(Callbacks callbacks) {
     std::lock_guard<std::mutex> lock(g_installMutex);
-    g_cb.Publish(std::make_shared<const Callbacks>(std::move(callbacks)));
+    g_testGameAssertBridgeCallbacks.Publish(std::make_shared<const Callbacks>(std::move(callbacks)));
 }
 
 void TestGameAssertBridge::SetAddIgnoreAssertViewHash(std::function<void(int32_t)> cb) {
     std::lock_guard<std::mutex> lock(g_installMutex);
-    const std::shared_ptr<const Callbacks> current = g_cb.Current();
+    const std::shared_ptr<const Callbacks> current = g_testGameAssertBridgeCallbacks.Current();
     auto next = current != nullptr ? std::make_shared<Callbacks>(*current) : std::make_shared<Callbacks>();
     next->addIgnoreAssertViewHash = std::move(cb);
-    g_cb.Publish(std::move(next));
+    g_testGameAssertBridgeCallbacks.Publish(std::move(next));
 }
 
 void TestGameAssertBridge::AddIgnoreAssertViewHash(int32_t hash) {

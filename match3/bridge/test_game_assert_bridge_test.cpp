@@ -6,6 +6,7 @@
 
 namespace Core {
 namespace {
+namespace test_game_assert_bridge_test {
 
 // Sets a flag when the hook holding it is destroyed.
 struct DropWatch {
@@ -70,5 +71,6 @@ TEST(TestGameAssertBridge, AHookThatReinstallsKeepsRunningOnItsOwnSet) {
     TestGameAssertBridge::Install({});
 }
 
+}  // namespace test_game_assert_bridge_test
 }  // namespace
 }  // namespace Core

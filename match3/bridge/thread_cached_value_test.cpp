@@ -9,6 +9,7 @@
 
 namespace Core {
 namespace {
+namespace thread_cached_value_test {
 
 // One thread's copy serves every value of a type: reading another value, or a
 // value rebuilt at the same address, must not hand back the copy it holds.
@@ -67,5 +68,6 @@ TEST(ThreadCachedValue, ThreadedReaderSeesWholeValuesAndKeepsItsCopy) {
     EXPECT_EQ(value.Get()->first, 500);
 }
 
+}  // namespace thread_cached_value_test
 }  // namespace
 }  // namespace Core

@@ -4,6 +4,7 @@
 
 namespace Core {
 namespace {
+namespace cell_data_test {
 
 CellData With(std::initializer_list<int32_t> types) {
     CellData cell;
@@ -35,5 +36,6 @@ TEST(CellData, SortedHighestTypeFirst) {
     EXPECT_EQ(CellData{}.getTopItem(), ItemData{});
 }
 
+}  // namespace cell_data_test
 }  // namespace
 }  // namespace Core

@@ -12,6 +12,7 @@
 
 namespace Core {
 namespace {
+namespace game_message_view_center_test {
 
 using Log = std::vector<std::string>;
 
@@ -139,5 +140,6 @@ TEST(GameMessageViewCenter, ShareDataFromTheViewReachesTheLogic) {
     EXPECT_EQ(bus.level.consumer->GetReadOnly(id), nullptr);
 }
 
+}  // namespace game_message_view_center_test
 }  // namespace
 }  // namespace Core

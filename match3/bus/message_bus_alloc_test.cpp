@@ -21,6 +21,7 @@ using engine::testing::gCounting;
 
 namespace Core {
 namespace {
+namespace message_bus_alloc_test {
 
 // Keeps records in a fixed ring, as a view handler that allocates nothing would.
 template <class T>
@@ -171,5 +172,6 @@ TEST(BusSteadyState, TheCounterSeesAllocations) {
     EXPECT_EQ(gAllocations.load(), 2);
 }
 
+}  // namespace message_bus_alloc_test
 }  // namespace
 }  // namespace Core

@@ -17,6 +17,7 @@
 
 namespace Core {
 namespace {
+namespace message_bus_threaded_test {
 
 constexpr int64_t kMessages = 1000000;
 
@@ -119,5 +120,6 @@ TEST(MessageBusThreaded, AMillionRecordsCrossCompleteAndInOrder) {
     EXPECT_LT(channel.GetMessageManager()->ShareDataManager().RegisteredCount(), kMessages / 101 / 4);
 }
 
+}  // namespace message_bus_threaded_test
 }  // namespace
 }  // namespace Core

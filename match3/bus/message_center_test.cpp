@@ -12,6 +12,7 @@
 
 namespace Core {
 namespace {
+namespace message_center_test {
 
 // Records what the consumer hands over: "pre:<time>", "msg:<hash>", "post:<time>".
 class Recorder : public IConsumeProcess {
@@ -278,5 +279,6 @@ TEST(MessageCenter, DisposeRecyclesBothListsAndEmptiesThePools) {
     EXPECT_TRUE(ch.process.log.empty());
 }
 
+}  // namespace message_center_test
 }  // namespace
 }  // namespace Core

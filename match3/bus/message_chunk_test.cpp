@@ -9,6 +9,7 @@
 
 namespace Core {
 namespace {
+namespace message_chunk_test {
 
 CreateItemViewStruct Create(int32_t hash) {
     CreateItemViewStruct m;
@@ -239,5 +240,6 @@ TEST(MessagePoolObject, ChunkIndexesAreCheckedAndDisposeForgetsEverything) {
     EXPECT_THROW(pool.Get(a), std::out_of_range);
 }
 
+}  // namespace message_chunk_test
 }  // namespace
 }  // namespace Core

@@ -11,6 +11,7 @@
 
 namespace Core {
 namespace {
+namespace message_pool_manager_test {
 
 TEST(MessagePoolManager, TypesAreNumberedInFirstUseOrderPerRegistry) {
     MessagePoolManager logicToView, viewToLogic;
@@ -215,5 +216,6 @@ TEST(MessageObjectPool, ARecycledFrameFreesEveryLocationAtAnyLength) {
     }
 }
 
+}  // namespace message_pool_manager_test
 }  // namespace
 }  // namespace Core

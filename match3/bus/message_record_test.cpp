@@ -17,6 +17,7 @@
 
 namespace Core {
 namespace {
+namespace message_record_test {
 
 namespace fs = std::filesystem;
 
@@ -130,5 +131,6 @@ TEST_F(MessageRecordTest, AFailedSaveKeepsItsLinesForALaterOne) {
     EXPECT_EQ(Text(log[2]), "three");
 }
 
+}  // namespace message_record_test
 }  // namespace
 }  // namespace Core

@@ -11,6 +11,7 @@
 
 namespace Core {
 namespace {
+namespace message_share_data_manager_test {
 
 struct Counted : ShareDataBase {
     explicit Counted(int* releases = nullptr) : releases(releases) {}
@@ -194,5 +195,6 @@ TEST(ShareDataIdTable, IdsSharingARingCellKeepTheirOwnObjects) {
     EXPECT_EQ(made.back().use_count(), 1);
 }
 
+}  // namespace message_share_data_manager_test
 }  // namespace
 }  // namespace Core

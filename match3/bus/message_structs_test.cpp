@@ -13,6 +13,7 @@
 
 namespace Core {
 namespace {
+namespace message_structs_test {
 
 template <class... T>
 constexpr std::size_t CountOf(RecordList<T...>) {
@@ -122,5 +123,6 @@ TEST(MessageCatalogue, EnumerationValues) {
     EXPECT_EQ(static_cast<int32_t>(ToolUseState::Finish), 3);
 }
 
+}  // namespace message_structs_test
 }  // namespace
 }  // namespace Core

@@ -6,6 +6,7 @@
 
 namespace Core {
 namespace {
+namespace stable_list_test {
 
 constexpr int32_t kFirst = StableList<int>::FirstSegment;
 
@@ -46,5 +47,6 @@ TEST(StableList, GrowsAndShrinksAcrossItsSegmentsWithEveryIndexChecked) {
     ExpectEntries(list, 0);
 }
 
+}  // namespace stable_list_test
 }  // namespace
 }  // namespace Core

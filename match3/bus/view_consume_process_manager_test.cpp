@@ -13,6 +13,7 @@
 
 namespace Core {
 namespace {
+namespace view_consume_process_manager_test {
 
 using Log = std::vector<std::string>;
 using testing::RecordingProcess;
@@ -189,5 +190,6 @@ TEST(ViewReplayClock, TheHostFillsTheHandlerTableAndUnknownTypesAreIgnored) {
     GameLogicBridge::Reset();
 }
 
+}  // namespace view_consume_process_manager_test
 }  // namespace
 }  // namespace Core

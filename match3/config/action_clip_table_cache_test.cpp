@@ -8,6 +8,7 @@
 
 namespace Core {
 namespace {
+namespace action_clip_table_cache_test {
 
 using namespace LevelDataViewConfig;
 
@@ -133,5 +134,6 @@ TEST(ViewClipCachesThreaded, TwoThreadsMakingTheFirstReadSeeTheSameFilledValues)
     }
 }
 
+}  // namespace action_clip_table_cache_test
 }  // namespace
 }  // namespace Core

@@ -8,9 +8,10 @@
 #include "match3/config/income_table_generated.h"
 #include "match3/config/un_income_table_generated.h"
 
-using namespace Core;
-
 namespace {
+namespace collection_income_config_test {
+
+using namespace Core;
 
 struct IncomeRow {
     const char* type;  // nullptr: no name field
@@ -159,4 +160,5 @@ TEST_F(CollectionIncomeConfigTest, BadTablesReadAsEmptyAndAreTriedAgain) {
     EXPECT_FALSE(CollectionIncomeConfig::IsNeedLoad());
 }
 
+}  // namespace collection_income_config_test
 }  // namespace

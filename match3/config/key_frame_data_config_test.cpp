@@ -5,6 +5,7 @@
 #include "match3/core/logic_time.h"
 
 namespace {
+namespace key_frame_data_config_test {
 // Key-frame records shaped like the ring-map caches' (Key and entries).
 struct TestKeyFrameData {
     float t = 0.0f;
@@ -23,10 +24,14 @@ struct TestKeyFrame {
     int32_t KeyFrameDatasLength() const { return static_cast<int32_t>(datas.size()); }
     const TestKeyFrameData& KeyFrameDatas(int32_t i) const { return datas.at(static_cast<std::size_t>(i)); }
 };
+}  // namespace key_frame_data_config_test
 }  // namespace
 
 namespace Core {
 namespace {
+namespace key_frame_data_config_test {
+
+using namespace ::key_frame_data_config_test;
 
 std::vector<float> Ends(const KeyFrameArray& a) {
     std::vector<float> out;
@@ -185,5 +190,6 @@ TEST(KeyFrames, LooselyTypedFrames) {
     EXPECT_EQ(OneKeyFrameData::DeserializeArrByTime({m, m})->size(), 2u);
 }
 
+}  // namespace key_frame_data_config_test
 }  // namespace
 }  // namespace Core

@@ -10,9 +10,10 @@
 #include "match3/config/ring_map_table_generated.h"
 #include "match3/bridge/testing/table_fixture.h"
 
-using namespace Core;
-
 namespace {
+namespace match_game_core_config_test {
+
+using namespace Core;
 
 struct RingSpec {
     int16_t key;
@@ -349,9 +350,11 @@ TEST_F(MatchGameCoreConfigTest, CachesListKeyFramesInTableOrder) {
     EXPECT_EQ(&cache.HitRing(1).GetPositionsArray(), &cache.HitRing(1).GetPositionsArray());
 }
 
+}  // namespace match_game_core_config_test
 }  // namespace
 
 namespace {
+namespace match_game_core_config_test {
 
 TEST_F(MatchGameCoreConfigTest, AbsentVectorsReadAsNoElements) {
     // A map table without any vector, and one whose ring, frame and five-five
@@ -394,4 +397,5 @@ TEST_F(MatchGameCoreConfigTest, AbsentVectorsReadAsNoElements) {
     EXPECT_EQ(cache.AnimRing(0).Positions(0), nullptr);
 }
 
+}  // namespace match_game_core_config_test
 }  // namespace

@@ -5,10 +5,11 @@
 #include "match3/bridge/testing/table_fixture.h"
 #include "match3/config/pre_load_config_table_generated.h"
 
+namespace {
+namespace pre_load_config_data_test {
+
 using namespace Core;
 using namespace LevelDataViewConfig;
-
-namespace {
 
 struct Row {
     int32_t id;
@@ -116,4 +117,5 @@ TEST(PreLoadConfigData, BadTablesKeepNothing) {
     EXPECT_TRUE(fx.logged("preload table missing"));
 }
 
+}  // namespace pre_load_config_data_test
 }  // namespace

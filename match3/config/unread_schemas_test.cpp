@@ -8,6 +8,7 @@
 #include "match3/config/in_level_view_item_table_generated.h"
 
 namespace {
+namespace unread_schemas_test {
 
 template <class Root>
 const Root* Verified(const flatbuffers::FlatBufferBuilder& b) {
@@ -59,4 +60,5 @@ TEST(UnreadSchemas, EmptyRootsReadAsAbsentVectors) {
     EXPECT_EQ(delays->Data(), nullptr);
 }
 
+}  // namespace unread_schemas_test
 }  // namespace

@@ -8,6 +8,7 @@
 
 namespace Core {
 namespace {
+namespace view_config_table_cache_test {
 
 using namespace LevelDataViewConfig;
 
@@ -96,5 +97,6 @@ TEST(ViewConfigTableCacheTest, FlatKeyLookupAgreesWithTheKeyWalk) {
     }
 }
 
+}  // namespace view_config_table_cache_test
 }  // namespace
 }  // namespace Core

@@ -10,6 +10,7 @@
 
 namespace Core {
 namespace {
+namespace view_data_config_test {
 
 using test_support::finished;
 
@@ -268,5 +269,6 @@ TEST_F(ViewDataConfigTest, FirstLookupsFromTwoThreadsThreaded) {
     }
 }
 
+}  // namespace view_data_config_test
 }  // namespace
 }  // namespace Core

@@ -11,6 +11,7 @@
 
 namespace Core {
 namespace {
+namespace class_cast_test {
 
 struct Base {
     virtual ~Base() = default;
@@ -64,5 +65,6 @@ TEST(ClassCast, GivesWhatDynamicCastGives) {
         }
 }
 
+}  // namespace class_cast_test
 }  // namespace
 }  // namespace Core

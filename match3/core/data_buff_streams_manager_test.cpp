@@ -4,6 +4,7 @@
 
 namespace Core {
 namespace {
+namespace data_buff_streams_manager_test {
 
 // A queue item that finishes a given number of frames after it starts.
 class TimedItem final : public IStableItem {
@@ -80,5 +81,6 @@ TEST(StableQueue, OneTimeItemsActOnlyOnceTheGameHasStarted) {
     q.OnDestry();
 }
 
+}  // namespace data_buff_streams_manager_test
 }  // namespace
 }  // namespace Core

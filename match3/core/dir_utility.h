@@ -52,6 +52,11 @@ enum class AroundDir : int32_t {
     Right_RightBottom = 272,
     EightDir = 510,
 };
+// The around bits as plain masks, for code that works on the raw value.
+namespace AroundBits {
+inline constexpr int32_t T = 2, B = 4, L = 8, R = 16, LT = 32, RT = 64, LB = 128, RB = 256;
+}  // namespace AroundBits
+
 constexpr AroundDir operator|(AroundDir a, AroundDir b) {
     return static_cast<AroundDir>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
 }

@@ -10,6 +10,7 @@
 
 namespace Core {
 namespace {
+namespace flat_hash_map_test {
 
 // Three keys in four share one home near the array's end and the rest
 // another, so the probe runs are long, wrap around and run into each other:
@@ -79,5 +80,6 @@ TEST(FlatHashMap, NewValuesStartEmptyAndErasedOnesAreLetGo) {
     EXPECT_EQ(m[&objects[0]], nullptr);
 }
 
+}  // namespace flat_hash_map_test
 }  // namespace
 }  // namespace Core

@@ -15,6 +15,7 @@
 
 namespace Core {
 namespace {
+namespace game_action_test {
 
 // Counts its hooks; endEarlyAt makes a hook end it before its time.
 class CountingAction : public GameAction {
@@ -358,5 +359,6 @@ TEST(ActionManager, LinkingTwiceLogsAndLinkingElsewhereFails) {
     ActionManager::UnlinkRelationObjByKey(616161);
 }
 
+}  // namespace game_action_test
 }  // namespace
 }  // namespace Core

@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace game_oper_log_test {
 
 GameOperLog Live(int32_t step = 3, int64_t seed = 99) {
     GameOperLog log;
@@ -135,5 +136,6 @@ TEST(GameOperLog, TextForms) {
     EXPECT_EQ(back.ToString(), " failback addStep 5 addTool[7,8]");
 }
 
+}  // namespace game_oper_log_test
 }  // namespace
 }  // namespace Core

@@ -6,6 +6,7 @@
 
 namespace Core {
 namespace {
+namespace incentive_logic_test {
 
 TEST(IncentiveLogicTest, ChainedMovesCountTheirExtraMatches) {
     struct Case {
@@ -43,5 +44,6 @@ TEST(IncentiveLogicTest, ResetClearsOnlyTheMovesMatches) {
     EXPECT_EQ(l.bestMatch, 2);
 }
 
+}  // namespace incentive_logic_test
 }  // namespace
 }  // namespace Core

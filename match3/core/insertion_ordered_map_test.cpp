@@ -10,6 +10,7 @@
 
 namespace Core {
 namespace {
+namespace insertion_ordered_map_test {
 
 std::vector<int> Keys(const InsertionOrderedMap<int, std::string>& m) {
     std::vector<int> keys;
@@ -132,5 +133,6 @@ TEST(InsertionOrderedMap, ErasesFromALargeMapLikeAPlainList) {
     EXPECT_EQ(n, 30u);
 }
 
+}  // namespace insertion_ordered_map_test
 }  // namespace
 }  // namespace Core

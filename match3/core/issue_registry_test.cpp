@@ -5,9 +5,10 @@
 #include "match3/core/game_events.h"
 #include "match3/bridge/testing/table_fixture.h"
 
-using namespace Core;
-
 namespace {
+namespace issue_registry_test {
+
+using namespace Core;
 
 class IssueRegistryTest : public ::testing::Test {
 protected:
@@ -111,4 +112,5 @@ TEST(GameEventsTest, HandlersRunInOrderAndSurviveThrowsAndClear) {
     Match3LogBridge::SetLogException(nullptr);
 }
 
+}  // namespace issue_registry_test
 }  // namespace

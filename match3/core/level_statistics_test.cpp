@@ -5,9 +5,10 @@
 #include "match3/core/step_eliminate.h"
 #include "match3/bridge/testing/table_fixture.h"
 
-using namespace Core;
-
 namespace {
+namespace level_statistics_test {
+
+using namespace Core;
 
 struct FakeLevel : ILevelEliminateContext {
     bool success = false;
@@ -110,4 +111,5 @@ TEST(StepEliminateTest, RecordsFirstFiftyMovesOnce) {
     EXPECT_EQ(steps.element, 10);  // unrecorded moves keep counting
 }
 
+}  // namespace level_statistics_test
 }  // namespace

@@ -8,9 +8,10 @@
 #include <thread>
 #include <vector>
 
-using namespace Core;
-
 namespace {
+namespace logic_frame_loop_test {
+
+using namespace Core;
 
 // A level whose frames are scripted: per frame, whether the state needs time,
 // whether it is idle in the swap state, and whether a message is posted.
@@ -219,4 +220,5 @@ TEST(LogicFrameLoopThreaded, EndBeforeTheWorkerRuns) {
     EXPECT_EQ(loop.GState(), GameState::End);
 }
 
+}  // namespace logic_frame_loop_test
 }  // namespace

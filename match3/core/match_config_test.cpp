@@ -10,6 +10,7 @@
 
 namespace Core {
 namespace {
+namespace match_config_test {
 
 TEST(MatchConfigs, PriorityListHasTheDocumentedMakeUp) {
     const auto& list = MatchConfigs::NormalMatchConfigs();
@@ -159,5 +160,6 @@ TEST(SortQuick, SortsWholeListsAndRanges) {
     Sort::QuickSort<int>(nums, nullptr);
 }
 
+}  // namespace match_config_test
 }  // namespace
 }  // namespace Core

@@ -9,6 +9,7 @@
 
 namespace Core {
 namespace {
+namespace randomizer_test {
 
 TEST(Randomizer, FirstDrawsFromSeedZeroAreTheGoldenValues) {
     Randomizer r(0);
@@ -121,5 +122,6 @@ TEST(Randomizer, RandDescendingDrawsAsTheCallsOneByOne) {
     }
 }
 
+}  // namespace randomizer_test
 }  // namespace
 }  // namespace Core

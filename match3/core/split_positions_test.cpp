@@ -4,9 +4,10 @@
 
 #include <string>
 
-using namespace Core;
-
 namespace {
+namespace split_positions_test {
+
+using namespace Core;
 
 // A board drawn in text, one character per cell:
 //   '.' empty cell   'c' plain piece   'b' blocker (level 1)   'z' blocker at level 0
@@ -107,4 +108,5 @@ TEST(SplitPositionsTest, AddListToQueueShufflesEachGroupTwice) {
     EXPECT_EQ(tags, (std::vector<std::string>{"GameLogic1", "GameLogic2", "GameLogic1", "GameLogic2"}));
 }
 
+}  // namespace split_positions_test
 }  // namespace

@@ -4,6 +4,7 @@
 
 namespace Core {
 namespace {
+namespace view_databases_test {
 
 using K = ViewDatabasesKey;
 
@@ -397,5 +398,6 @@ TEST(ViewDatabases, ASingleCellListReplacesAListOfAnyLength) {
     }
 }
 
+}  // namespace view_databases_test
 }  // namespace
 }  // namespace Core

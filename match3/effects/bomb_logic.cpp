@@ -291,7 +291,7 @@ void BombLogic::HitBorderItem(int32_t ring, const HitProperty& prop, const std::
 
 namespace {
 
-void HoldBoth(const Clone& a, const Clone& b, float seconds) {
+void BombLogicHoldBoth(const Clone& a, const Clone& b, float seconds) {
     for (const Clone& piece : {a, b})
         if (piece != nullptr)
             if (GameCell* cell = CellAt(piece->row(), piece->col())) cell->temporaryForbidFall(seconds);
@@ -306,7 +306,7 @@ void BombBombLogic::exec(GameItem* item1, GameItem* item2) {
     if (logic != nullptr) logic->bombItemNum += 2;
     const RowCol endCell = a->getRowCol();
     Delay(GameConfig::EffectSwapDelayTime, [a, b, endCell] {
-        HoldBoth(a, b, GameConfig::BombBombAniTime);
+        BombLogicHoldBoth(a, b, GameConfig::BombBombAniTime);
         Delay(GameConfig::BombBombAniTime, [a, b, endCell] {
             const HitProperty prop(HitSource::Bomb, ColorType::None, HitSource::Swap, -1);
             BombLogic::execHitRing(a, b, endCell.row, endCell.col, prop, EffectHitPositionConfig::BombBombHitPositionRing,
@@ -339,7 +339,7 @@ void BombLineLogic::exec(GameItem* item1, GameItem* item2) {
     const RowCol endCell = a->getRowCol();
     if (logic != nullptr) logic->bombItemNum += 1;
     Delay(GameConfig::EffectSwapDelayTime, [a, b, endCell] {
-        HoldBoth(a, b, GameConfig::BombLineAniTime);
+        BombLogicHoldBoth(a, b, GameConfig::BombLineAniTime);
         Delay(GameConfig::BombLineAniTime, [a, b, endCell] {
             ThreeByThree(a, b, endCell, GameConfig::BombLineDelayTime,
                          GameConfig::BombLineDelayTime + GameConfig::LineFallForbidTimeCol +
@@ -361,7 +361,7 @@ void BombFourLogic::exec(GameItem* item1, GameItem* item2) {
         return;
     }
     Delay(GameConfig::EffectSwapDelayTime, [a, b, endCell] {
-        HoldBoth(a, b, GameConfig::BombFourAniTime);
+        BombLogicHoldBoth(a, b, GameConfig::BombFourAniTime);
         Delay(GameConfig::BombFourAniTime, [a, b, endCell] {
             ThreeByThree(a, b, endCell, GameConfig::BombFourDelayTime, GameConfig::BombFourDelayTime,
                          GameConfig::BombFourFallForbidTime);

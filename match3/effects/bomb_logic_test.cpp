@@ -9,6 +9,7 @@
 
 namespace Core {
 namespace {
+namespace bomb_logic_test {
 
 using testing::EffectBoard;
 
@@ -59,5 +60,6 @@ TEST(BombLogicTest, SuperColourBombsBombGoesOffTwiceUnderItsGenerationMarks) {
     for (int32_t hold : b.fallHolds()) EXPECT_EQ(hold, 0);
 }
 
+}  // namespace bomb_logic_test
 }  // namespace
 }  // namespace Core

@@ -9,6 +9,7 @@
 
 namespace Core {
 namespace {
+namespace five_logic_test {
 
 using testing::EffectBoard;
 
@@ -52,5 +53,6 @@ TEST(FiveLogicTest, RememberedSwapCellsArePositionsClearedAtLevelSetUp) {
     EXPECT_FALSE(SuperPinwheelLogic::Cell2.has_value());
 }
 
+}  // namespace five_logic_test
 }  // namespace
 }  // namespace Core

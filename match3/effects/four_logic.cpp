@@ -24,7 +24,7 @@ void FourRing(const Clone& copy, int32_t row, int32_t col, HitSource cause) {
                            Custom(kFour, "FourFallForbidTime"), Custom(kFour, "FourDelayTime"), 0);
 }
 
-void HoldBoth(const Clone& a, const Clone& b, float seconds) {
+void FourLogicHoldBoth(const Clone& a, const Clone& b, float seconds) {
     for (const Clone& piece : {a, b})
         if (piece != nullptr)
             if (GameCell* cell = CellAt(piece->row(), piece->col())) cell->temporaryForbidFall(seconds);
@@ -99,7 +99,7 @@ void FourFourLogic::exec(GameItem* item1, GameItem* item2) {
         return;
     }
     Delay(GameConfig::EffectSwapDelayTime, [a, b, endCell] {
-        HoldBoth(a, b, GameConfig::FourFourAniTime);
+        FourLogicHoldBoth(a, b, GameConfig::FourFourAniTime);
         Delay(GameConfig::FourFourAniTime, [a, b, endCell] {
             const HitProperty prop(HitSource::Four, ColorType::None, HitSource::Swap, -1);
             BombLogic::execHitRing(a, b, endCell.row, endCell.col, prop, EffectHitPositionConfig::FourFourHitPositionRing,
@@ -130,7 +130,7 @@ void FourLineLogic::exec(GameItem* item1, GameItem* item2) {
         return;
     }
     Delay(GameConfig::EffectSwapDelayTime, [a, b, endCell] {
-        HoldBoth(a, b, GameConfig::FourLineAniTime);
+        FourLogicHoldBoth(a, b, GameConfig::FourLineAniTime);
         Delay(GameConfig::FourLineAniTime, [a, b, endCell] {
             const int32_t hitGuid = b != nullptr ? b->guid : a->guid;
             LineLogic::execLineSum(a, b, endCell.row, endCell.col, hitGuid, GameConfig::FourLineDelayTimeRow,

@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace gen_effect_logic_test {
 
 using testing::ItemLevel;
 
@@ -53,5 +54,6 @@ TEST(GenEffectLogicTest, MatchTypesMakeTheirSpecialAndCountIt) {
     }
 }
 
+}  // namespace gen_effect_logic_test
 }  // namespace
 }  // namespace Core

@@ -12,6 +12,7 @@
 
 namespace Core {
 namespace {
+namespace item_group_manager_test {
 
 // Every Init and OnDestroy of the test groups, as "kind:index:what".
 std::vector<std::string>& Journal() {
@@ -229,5 +230,6 @@ TEST_F(ItemGroupManagerTest, GroupsMadeDuringPlayAreInitialisedWithNothingOnce) 
     EXPECT_EQ(Journal(), (std::vector<std::string>{"EIGJam:0:init"}));
 }
 
+}  // namespace item_group_manager_test
 }  // namespace
 }  // namespace Core

@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace key_frame_effect_clip_view_exec_clip_test {
 
 using testing::ItemLevel;
 using Config = EffectHitPositionConfig;
@@ -178,5 +179,6 @@ TEST(KeyFrameEffectClip, InstallRegistersTheKindOnce) {
     EXPECT_EQ(LogicViewExecClipSystem::Instance().Find(ActionClipEnum::KeyFrameEffectClip), first);
 }
 
+}  // namespace key_frame_effect_clip_view_exec_clip_test
 }  // namespace
 }  // namespace Core

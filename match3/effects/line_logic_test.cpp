@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace line_logic_test {
 
 using testing::EffectBoard;
 using Cells = std::vector<std::tuple<int32_t, int32_t, int32_t>>;
@@ -63,5 +64,6 @@ TEST(LineLogicTest, ThreeLineSweepOnTheTopRowFiresNoRowAboveIt) {
     EXPECT_EQ(rows, (std::vector<int32_t>{0, 0, 0, 1, 1, 1}));
 }
 
+}  // namespace line_logic_test
 }  // namespace
 }  // namespace Core

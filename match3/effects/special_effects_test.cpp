@@ -23,6 +23,7 @@
 
 namespace Core {
 namespace {
+namespace special_effects_test {
 
 using testing::EffectBoard;
 // (hit id, row, col, time in ms) of every cell hit.
@@ -520,5 +521,6 @@ TEST(FiveOtherLogicTest, TargetEmptiedBeforeMarkingReleasesItsLocksOnce) {
     Match3LogBridge::SetLogError(nullptr);
 }
 
+}  // namespace special_effects_test
 }  // namespace
 }  // namespace Core

@@ -16,6 +16,7 @@
 
 namespace Core {
 namespace {
+namespace super_pinwheel_logic_test {
 
 using testing::EffectBoard;
 
@@ -211,5 +212,6 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+}  // namespace super_pinwheel_logic_test
 }  // namespace
 }  // namespace Core

@@ -14,6 +14,7 @@
 
 namespace Core {
 namespace {
+namespace walker_water_hook_test {
 
 using namespace testing;
 
@@ -50,5 +51,6 @@ TEST(WalkerWaterHook, ACropperWatersEveryCellAfterTheFirstWetOneItMeets) {
     }
 }
 
+}  // namespace walker_water_hook_test
 }  // namespace
 }  // namespace Core

@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace water_and_nymphaea_group_test {
 
 using testing::EffectBoard;
 
@@ -63,5 +64,6 @@ TEST(WaterAndNymphaeaGroupTest, OnlyTheFourSidesArePlayStates) {
     for (int32_t d : {0, 1, 6, 32, 30}) EXPECT_EQ(WaterAndNymphaeaGroup::getMaPlayState(d), 0);
 }
 
+}  // namespace water_and_nymphaea_group_test
 }  // namespace
 }  // namespace Core

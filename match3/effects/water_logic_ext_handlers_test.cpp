@@ -10,6 +10,7 @@
 
 namespace Core {
 namespace {
+namespace water_logic_ext_handlers_test {
 
 using testing::EffectBoard;
 using Cells = std::vector<std::tuple<int32_t, int32_t, int32_t>>;
@@ -153,5 +154,6 @@ TEST(WaterLogicExtTest, SwapCarriesWaterOutOfAWetCell) {
     }
 }
 
+}  // namespace water_logic_ext_handlers_test
 }  // namespace
 }  // namespace Core

@@ -20,9 +20,10 @@
 #include "match3/states/stable_state.h"
 #include "match3/testing/board_fixture.h"
 
-using namespace Core;
-
 namespace {
+namespace game_logic_engine_test {
+
+using namespace Core;
 
 std::unique_ptr<LevelData> SampleLevel(int32_t seed) {
     std::string json = level_fixture::ReadText(level_fixture::SourceDir() + "/assets/levels/level_1.json");
@@ -302,6 +303,7 @@ TEST(GameLogicThreaded, StartsOnAWorkerAndClosesCleanly) {
     }
 }
 
+}  // namespace game_logic_engine_test
 }  // namespace
 
 #include "match3/bridge/testing/table_fixture.h"
@@ -309,6 +311,7 @@ TEST(GameLogicThreaded, StartsOnAWorkerAndClosesCleanly) {
 #include "match3/config/view_data_config.h"
 
 namespace {
+namespace game_logic_engine_test {
 
 TEST(GameLogicCustomDataTest, ItemViewParametersByKey) {
     ViewDataConfig::ResetForTests();
@@ -335,9 +338,11 @@ TEST(GameLogicCustomDataTest, ItemViewParametersByKey) {
     ViewDataConfig::ResetForTests();
 }
 
+}  // namespace game_logic_engine_test
 }  // namespace
 
 namespace {
+namespace game_logic_engine_test {
 
 TEST_F(GameLogicEngineTest, SplitPositionsKeepTheShownMoveFree) {
     GameLogic logic(data());
@@ -360,4 +365,5 @@ TEST_F(GameLogicEngineTest, SplitPositionsKeepTheShownMoveFree) {
     EXPECT_FALSE(logic.GetSplitRowColList(RowCol(0, 0), static_cast<int32_t>(all->size()) + 1));
 }
 
+}  // namespace game_logic_engine_test
 }  // namespace

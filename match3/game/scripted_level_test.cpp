@@ -23,6 +23,7 @@
 
 namespace Core {
 namespace {
+namespace scripted_level_test {
 
 struct RunResult {
     std::vector<std::string> trace;
@@ -126,5 +127,6 @@ TEST(ScriptedLevel, ALevelWithoutRulesPlaysToo) {
     EXPECT_EQ(first.trace, second.trace);
 }
 
+}  // namespace scripted_level_test
 }  // namespace
 }  // namespace Core

@@ -14,6 +14,7 @@
 
 namespace Core {
 namespace {
+namespace box_report_items_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -229,5 +230,6 @@ TEST(ColorPalette, ReplaysEveryLevelItLostAndHandsItselfToItsGroup) {
     for (RowCol p : std::vector<RowCol>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}) EXPECT_EQ(level.piece(p.row, p.col), nullptr);
 }
 
+}  // namespace box_report_items_test
 }  // namespace
 }  // namespace Core

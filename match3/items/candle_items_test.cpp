@@ -13,6 +13,7 @@
 
 namespace Core {
 namespace {
+namespace candle_items_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -152,5 +153,6 @@ TEST(CandleGiftBox, WithNowhereToLandItsCandlesAreCountedAtOnce) {
         for (int32_t c = 0; c < 2; ++c) EXPECT_FALSE(level.cell(r, c)->isForbidMatch());
 }
 
+}  // namespace candle_items_test
 }  // namespace
 }  // namespace Core

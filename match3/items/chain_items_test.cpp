@@ -10,6 +10,7 @@
 
 namespace Core {
 namespace {
+namespace chain_items_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -229,5 +230,6 @@ TEST(LinkedChains, APartsViewDataShowItsLiveNeighboursAndItsPlaceOnThePath) {
     EXPECT_EQ(start, 1);
 }
 
+}  // namespace chain_items_test
 }  // namespace
 }  // namespace Core

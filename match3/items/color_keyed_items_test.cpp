@@ -13,6 +13,7 @@
 
 namespace Core {
 namespace {
+namespace color_keyed_items_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -264,5 +265,6 @@ TEST(LightBox, TakesALampPerHitOfItsColourOrOfAStrongKindAndACatTakesAll) {
         for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(level.piece(r, c), nullptr);
 }
 
+}  // namespace color_keyed_items_test
 }  // namespace
 }  // namespace Core

@@ -9,6 +9,7 @@
 
 namespace Core {
 namespace {
+namespace cover_items_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -172,5 +173,6 @@ TEST(Covers, HiddenBoardScoringCellsAreCachedPerLogicFrame) {
     EXPECT_EQ(board->IncomeKeyName(false), "Carpet_NoTarget");
 }
 
+}  // namespace cover_items_test
 }  // namespace
 }  // namespace Core

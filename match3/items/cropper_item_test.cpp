@@ -11,6 +11,7 @@
 
 namespace Core {
 namespace {
+namespace cropper_item_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -112,5 +113,6 @@ TEST(Cropper, ACopyIsAnotherObjectWithTheSameState) {
     EXPECT_EQ(copy->level(), 3);
 }
 
+}  // namespace cropper_item_test
 }  // namespace
 }  // namespace Core

@@ -13,6 +13,7 @@
 
 namespace Core {
 namespace {
+namespace distribution_box_item_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -106,5 +107,6 @@ TEST(DistributionBox, StrikesEveryPickedCellTogetherAtTheEndOfItsWindow) {
     EXPECT_EQ(box->recycleLock(), 0);
 }
 
+}  // namespace distribution_box_item_test
 }  // namespace
 }  // namespace Core

@@ -8,6 +8,7 @@
 
 namespace Core {
 namespace {
+namespace glass_cover_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -107,5 +108,6 @@ TEST(GlassCover, ANewLevelStartsWithoutTheRectanglesOfTheLastOne) {
     EXPECT_FALSE(second.cell(0, 0)->isForbidFall()) << "cells of the first level's rectangles are not touched";
 }
 
+}  // namespace glass_cover_test
 }  // namespace
 }  // namespace Core

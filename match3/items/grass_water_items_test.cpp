@@ -15,6 +15,7 @@
 
 namespace Core {
 namespace {
+namespace grass_water_items_test {
 
 using namespace testing;
 
@@ -153,5 +154,6 @@ TEST(GrassAndWater, AWaterBombWatersItsCellsThenTheRingAndShowsAnEffectOnlyWhere
     EXPECT_EQ(std::find(keys.begin(), keys.end(), std::to_string(hash) + "_8_0_1"), keys.end());
 }
 
+}  // namespace grass_water_items_test
 }  // namespace
 }  // namespace Core

@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace inline_list_test {
 
 // Each entry's release is logged, so the test sees when and in which order
 // the list lets go of what it held.
@@ -62,5 +63,6 @@ TEST(InlineList, TheLastEntryMovedOntoItselfIsThenReleased) {
     EXPECT_EQ(log.order, std::vector<int>({2, 1}));
 }
 
+}  // namespace inline_list_test
 }  // namespace
 }  // namespace Core

@@ -12,6 +12,7 @@
 
 namespace Core {
 namespace {
+namespace item_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -341,5 +342,6 @@ TEST(ItemBase, GenerationMarksAndValuesByName) {
     EXPECT_FALSE(piece->GetValue("noSuchField").has_value());
 }
 
+}  // namespace item_test
 }  // namespace
 }  // namespace Core

@@ -11,6 +11,7 @@
 
 namespace Core {
 namespace {
+namespace items_manager_test {
 
 using testing::MakeLevel;
 using testing::RunningLevel;
@@ -333,5 +334,6 @@ TEST(RegistryKinds, TheKindBitsAgreeWithTheItemsAfterEveryWayTheyComeAndGo) {
     EXPECT_TRUE(a->isUsed());
 }
 
+}  // namespace items_manager_test
 }  // namespace
 }  // namespace Core

@@ -14,6 +14,7 @@
 
 namespace Core {
 namespace {
+namespace jam_item_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -144,5 +145,6 @@ TEST(JamItem, EdgesJoinNeighbouringJamsByLevel) {
     EXPECT_EQ(key, "Jam_Decay");
 }
 
+}  // namespace jam_item_test
 }  // namespace
 }  // namespace Core

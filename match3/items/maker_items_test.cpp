@@ -15,6 +15,7 @@
 
 namespace Core {
 namespace {
+namespace maker_items_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -130,5 +131,6 @@ TEST(BottleMaker, WithoutARecordItOnlyRecharges) {
         for (int32_t c = 0; c < 5; ++c) EXPECT_FALSE(level.cell(r, c)->isSplitCell);
 }
 
+}  // namespace maker_items_test
 }  // namespace
 }  // namespace Core

@@ -15,6 +15,7 @@
 
 namespace Core {
 namespace {
+namespace map_items_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -301,5 +302,6 @@ TEST(Transmit, APieceThatMayNotFallLeavesTheExitEmpty) {
     EXPECT_FALSE(t.level.cell(0, 1)->isEmpty());
 }
 
+}  // namespace map_items_test
 }  // namespace
 }  // namespace Core

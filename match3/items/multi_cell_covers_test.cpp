@@ -14,6 +14,7 @@
 
 namespace Core {
 namespace {
+namespace multi_cell_covers_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -239,5 +240,6 @@ TEST(GlassCoverGroupLaid, PiecesLaidByTheGroupBreakAsOne) {
         }
 }
 
+}  // namespace multi_cell_covers_test
 }  // namespace
 }  // namespace Core

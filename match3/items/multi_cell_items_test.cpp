@@ -17,6 +17,7 @@
 
 namespace Core {
 namespace {
+namespace multi_cell_items_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -365,5 +366,6 @@ TEST(TwoCellBoxes, ABombBoxWithoutARecordBreaksAndBuildsNothing) {
     EXPECT_FALSE(level.cell(1, 0)->isSplitCell);
 }
 
+}  // namespace multi_cell_items_test
 }  // namespace
 }  // namespace Core

@@ -26,6 +26,7 @@
 
 namespace Core {
 namespace {
+namespace multi_cell_level_test {
 
 struct Placed {
     int32_t row, col, dataId, width, height;
@@ -309,5 +310,6 @@ TEST(MultiCellLevel, TheSpreadingKindsAndTheFurnacePlayTheSameTwiceAndLeaveNothi
     EXPECT_EQ(first.leftAfterSweep, 0);
 }
 
+}  // namespace multi_cell_level_test
 }  // namespace
 }  // namespace Core

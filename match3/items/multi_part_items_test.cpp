@@ -17,6 +17,7 @@
 
 namespace Core {
 namespace {
+namespace multi_part_items_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -237,5 +238,6 @@ TEST(MultiPart, ARoseConveyorPartStepsAlongItsPathAndWrapsAtTheEnd) {
     EXPECT_TRUE(group.notices.empty());
 }
 
+}  // namespace multi_part_items_test
 }  // namespace
 }  // namespace Core

@@ -26,6 +26,7 @@
 
 namespace Core {
 namespace {
+namespace one_cell_items_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -571,5 +572,6 @@ TEST(DelayedBursts, APumpkinExplodesOverItsSquareAfterItsDelayAndAShellSoonAfter
     GameConfig::CoinItemDestoryedDelayTime = coinDelay;
 }
 
+}  // namespace one_cell_items_test
 }  // namespace
 }  // namespace Core

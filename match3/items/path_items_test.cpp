@@ -15,6 +15,7 @@
 
 namespace Core {
 namespace {
+namespace path_items_test {
 
 using namespace testing;
 
@@ -260,5 +261,6 @@ TEST(PathItems, ACrusherWithNothingAroundToFloodStillFloodsItsOwnCell) {
     EXPECT_EQ(t.flooded, (std::vector<RowCol>{{0, 0}}));
 }
 
+}  // namespace path_items_test
 }  // namespace
 }  // namespace Core

@@ -12,6 +12,7 @@
 
 namespace Core {
 namespace {
+namespace release_box_items_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -128,5 +129,6 @@ TEST(ReleaseBoxes, AToyMakerTakesItsLevelFromItsSource) {
     EXPECT_EQ(other->GetWholeCellPos()->size(), 1u);
 }
 
+}  // namespace release_box_items_test
 }  // namespace
 }  // namespace Core

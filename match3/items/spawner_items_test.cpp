@@ -12,6 +12,7 @@
 
 namespace Core {
 namespace {
+namespace spawner_items_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -185,5 +186,6 @@ TEST(Hen, AChickShowsWhetherAGoalCountsIt) {
     EXPECT_EQ(chick->firstCustomData(), 1);
 }
 
+}  // namespace spawner_items_test
 }  // namespace
 }  // namespace Core

@@ -12,6 +12,7 @@
 
 namespace Core {
 namespace {
+namespace special_items_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -269,5 +270,6 @@ TEST(Flyers, ARocketMovesOntoItsTargetAndIsReleasedOnlyAfterItsLandingDelay) {
     EXPECT_EQ(pool.Count(), idle + 1);
 }
 
+}  // namespace special_items_test
 }  // namespace
 }  // namespace Core

@@ -13,6 +13,7 @@
 
 namespace Core {
 namespace {
+namespace stack_items_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -240,5 +241,6 @@ TEST(StackItems, AFishStaysWhenEveryNeighbourTankIsFull) {
     EXPECT_EQ(below->firstCustomData(), 1);
 }
 
+}  // namespace stack_items_test
 }  // namespace
 }  // namespace Core

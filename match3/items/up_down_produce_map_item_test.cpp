@@ -18,6 +18,7 @@
 
 namespace Core {
 namespace {
+namespace up_down_produce_map_item_test {
 
 using testing::ItemLevel;
 
@@ -264,5 +265,6 @@ TEST(BalloonProducer, ContextCountsPerMove) {
     EXPECT_EQ(context.newBalloonNum, 4);
 }
 
+}  // namespace up_down_produce_map_item_test
 }  // namespace
 }  // namespace Core

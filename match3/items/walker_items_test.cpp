@@ -15,6 +15,7 @@
 
 namespace Core {
 namespace {
+namespace walker_items_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -166,5 +167,6 @@ TEST(Walkers, AMagnetHandsItsHitsToItsGroupAndItsLineCannotBeHit) {
     EXPECT_EQ(level.cell(0, 1)->getItemByType(ItemType::MagnetMap), nullptr);
 }
 
+}  // namespace walker_items_test
 }  // namespace
 }  // namespace Core

@@ -9,6 +9,7 @@
 
 namespace Core {
 namespace {
+namespace wall_items_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -107,5 +108,6 @@ TEST(Walls, ABreakingWallKeepsItsFirstAndItsLastCorner) {
     EXPECT_EQ(wall->LinkItem[1], c.get());
 }
 
+}  // namespace wall_items_test
 }  // namespace
 }  // namespace Core

@@ -12,6 +12,7 @@
 
 namespace Core {
 namespace {
+namespace water_lily_item_test {
 
 using testing::HitTables;
 using testing::ItemLevel;
@@ -51,5 +52,6 @@ TEST(WaterLily, GoesFortyFramesAfterItsFirstHitAndOnlyOnce) {
     EXPECT_EQ(cells, (std::vector<RowCol>{{0, 2}, {1, 1}}));
 }
 
+}  // namespace water_lily_item_test
 }  // namespace
 }  // namespace Core

@@ -12,9 +12,10 @@
 #include "match3/level/level_data.h"
 #include "match3/level/level_test_fixture.h"
 
-using namespace level_fixture;
-
 namespace {
+namespace level_data_test {
+
+using namespace level_fixture;
 
 std::vector<int32_t> V(std::initializer_list<int32_t> v) { return v; }
 
@@ -27,8 +28,6 @@ std::string MapLevel(int r0, int r1, int c0, int c1, Fields extra = {}) {
                                  })});
     return Level(extra);
 }
-
-}  // namespace
 
 TEST(LevelDataRead, StartColorWeightsFixUps) {
     const std::string drops = R"([{"Id": 3, "Num": 10}, {"Id": 5, "Num": 20}, {"Id": 23, "Num": 4}, {"Id": 30, "Num": 7}])";
@@ -532,8 +531,6 @@ TEST(LevelDataLoadErrors, SharedTablesCannotBlowUpTheRecord) {
     EXPECT_NE(error.find("refers to far more data than the file holds"), std::string::npos) << error;
 }
 
-namespace {
-
 using namespace LevelDataConfig;
 using RootFields = std::function<void(LevelDataTableBuilder&)>;
 
@@ -665,8 +662,6 @@ std::vector<SharedShape> SharedShapes() {
     };
 }
 
-}  // namespace
-
 TEST(LevelDataLoadErrors, ReadBudgetTripsOnASmallFileThatPointsManyTimesAtOneTable) {
     constexpr int kCopies = 500;
     constexpr int kWidth = 500;
@@ -697,3 +692,6 @@ TEST(LevelDataLoadErrors, ReadBudgetTripsOnASmallFileThatPointsManyTimesAtOneTab
         EXPECT_EQ(shape.elements(*read), 9u * kWidth);
     }
 }
+
+}  // namespace level_data_test
+}  // namespace

@@ -11,9 +11,10 @@
 #include "match3/level/level_data.h"
 #include "match3/level/level_test_fixture.h"
 
-using namespace level_fixture;
-
 namespace {
+namespace level_reader_threaded_test {
+
+using namespace level_fixture;
 
 std::vector<std::vector<uint8_t>> SampleBytes() {
     std::vector<std::vector<uint8_t>> all;
@@ -22,8 +23,6 @@ std::vector<std::vector<uint8_t>> SampleBytes() {
     }
     return all;
 }
-
-}  // namespace
 
 TEST(LevelDataReaderThreaded, ConcurrentReadsMatchOneRead) {
     const auto samples = SampleBytes();
@@ -74,3 +73,6 @@ TEST(LevelDataReaderThreaded, RecordHandedOverFromWorker) {
     EXPECT_FALSE(bad);
     EXPECT_NE(bad.error.find("level \"garbage\""), std::string::npos) << bad.error;
 }
+
+}  // namespace level_reader_threaded_test
+}  // namespace

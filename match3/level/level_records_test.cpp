@@ -8,16 +8,15 @@
 #include "match3/level/level_data.h"
 #include "match3/level/level_test_fixture.h"
 
+namespace {
+namespace level_records_test {
+
 using namespace level_fixture;
 using namespace LevelDataConfig;
-
-namespace {
 
 std::vector<int32_t> V(std::initializer_list<int32_t> v) { return v; }
 
 std::unique_ptr<LevelData> ReadFields(const Fields& fields) { return Read(Level(fields)); }
-
-}  // namespace
 
 TEST(LevelRecords, ProducersAbsentAndPresent) {
     auto d = ReadFields({
@@ -447,3 +446,6 @@ TEST(LevelRecords, KindReadsOnlyItsOwnTable) {
     EXPECT_TRUE(r->isInverse);
     EXPECT_TRUE(r->path && r->path->empty());
 }
+
+}  // namespace level_records_test
+}  // namespace

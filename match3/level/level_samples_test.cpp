@@ -9,9 +9,10 @@
 #include "match3/level/level_data_json.h"
 #include "match3/level/level_test_fixture.h"
 
-using namespace level_fixture;
-
 namespace {
+namespace level_samples_test {
+
+using namespace level_fixture;
 
 std::vector<std::filesystem::path> SampleJsons() {
     std::vector<std::filesystem::path> files;
@@ -23,8 +24,6 @@ std::vector<std::filesystem::path> SampleJsons() {
     std::sort(files.begin(), files.end());
     return files;
 }
-
-}  // namespace
 
 TEST(LevelSamples, JsonRoundTripKeepsTheRecord) {
     const auto files = SampleJsons();
@@ -115,3 +114,6 @@ TEST(LevelSamples, PlainLevelIsSmallAndPlayable) {
     EXPECT_EQ(d->minCol, 0);
     EXPECT_EQ(d->maxCol, 8);
 }
+
+}  // namespace level_samples_test
+}  // namespace

@@ -11,6 +11,7 @@
 
 namespace Core {
 namespace {
+namespace fall_logic_conditions_test {
 
 using testing::BoardExtras;
 using testing::BoardRows;
@@ -230,5 +231,6 @@ TEST(FallLogicConditions, EveryLandingStepDrawsASound) {
     EXPECT_EQ(TakeMessages<PlaySoundEffectViewStruct>(level.L()).size(), 1u);
 }
 
+}  // namespace fall_logic_conditions_test
 }  // namespace
 }  // namespace Core

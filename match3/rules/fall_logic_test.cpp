@@ -9,6 +9,7 @@
 
 namespace Core {
 namespace {
+namespace fall_logic_test {
 
 using testing::BoardExtras;
 using testing::BoardRows;
@@ -153,5 +154,6 @@ TEST(FallLogicBoards, AHeldPieceFallsOnTheStepAfterItIsFreed) {
     }
 }
 
+}  // namespace fall_logic_test
 }  // namespace
 }  // namespace Core

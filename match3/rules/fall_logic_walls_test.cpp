@@ -9,6 +9,7 @@
 
 namespace Core {
 namespace {
+namespace fall_logic_walls_test {
 
 using testing::BoardExtras;
 using testing::BoardRows;
@@ -114,5 +115,6 @@ TEST(FallLogicWalls, AnEmptyCellDoesNotWaitForACellAboveThatNothingCanReach) {
     }
 }
 
+}  // namespace fall_logic_walls_test
 }  // namespace
 }  // namespace Core

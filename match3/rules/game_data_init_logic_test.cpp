@@ -18,6 +18,7 @@
 
 namespace Core {
 namespace {
+namespace game_data_init_logic_test {
 
 using testing::BoardRows;
 using testing::FormsMatchAt;
@@ -487,5 +488,6 @@ TEST(Refresh, ColorCellsPreferRandomCellsAndFallBackToEveryPlainPiece) {
     EXPECT_EQ(cells.size(), level.logic->dataInitLogic->randomCells.size() + 3);
 }
 
+}  // namespace game_data_init_logic_test
 }  // namespace
 }  // namespace Core

@@ -11,6 +11,7 @@
 
 namespace Core {
 namespace {
+namespace match_logic_conditions_test {
 
 using testing::RulesLevel;
 
@@ -180,11 +181,13 @@ TEST(MatchLogicConditions, IgnoredSideLeavesOutItsArmAndCorners) {
     }
 }
 
+}  // namespace match_logic_conditions_test
 }  // namespace
 }  // namespace Core
 
 namespace Core {
 namespace {
+namespace match_logic_conditions_test {
 
 using testing::RulesLevel;
 using testing::TakeMessages;
@@ -315,5 +318,6 @@ TEST(MatchLogicScan, SwapTestTakesNeighboursOnly) {
     EXPECT_EQ(m.simulateSwap(level.cell(1, 3), level.cell(3, 3)), MatchType::None);
 }
 
+}  // namespace match_logic_conditions_test
 }  // namespace
 }  // namespace Core

@@ -6,6 +6,7 @@
 
 namespace Core {
 namespace {
+namespace match_logic_test {
 
 using testing::BoardRows;
 using testing::RulesLevel;
@@ -173,5 +174,6 @@ TEST(MatchLogicShapes, HasMatchIgnoresShapesUnderCovers) {
     EXPECT_FALSE(none.L().matchLogic->hasMatch());
 }
 
+}  // namespace match_logic_test
 }  // namespace
 }  // namespace Core

@@ -13,6 +13,7 @@
 
 namespace Core {
 namespace {
+namespace refresh_logic_search_test {
 
 using testing::BoardRows;
 using testing::MakeLevel;
@@ -235,5 +236,6 @@ TEST(RefreshLogicRules, AnAcceptedReshuffleIsPlayedWithItsSound) {
     EXPECT_EQ(sounds, std::vector<int32_t>{200033});
 }
 
+}  // namespace refresh_logic_search_test
 }  // namespace
 }  // namespace Core

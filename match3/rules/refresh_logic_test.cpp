@@ -9,6 +9,7 @@
 
 namespace Core {
 namespace {
+namespace refresh_logic_test {
 
 using testing::BoardRows;
 using testing::RulesLevel;
@@ -112,5 +113,6 @@ TEST(RefreshLogicBoards, EmptyShuffleSetFails) {
     EXPECT_FALSE(refresh.refresh(needAni));
 }
 
+}  // namespace refresh_logic_test
 }  // namespace
 }  // namespace Core

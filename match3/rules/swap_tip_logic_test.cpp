@@ -13,6 +13,7 @@
 
 namespace Core {
 namespace {
+namespace swap_tip_logic_test {
 
 using testing::RulesLevel;
 
@@ -352,5 +353,6 @@ TEST(SwapTipLogicBoards, AHintOnAPieceInAnIceBallAnimatesThePieceInside) {
     EXPECT_EQ(SwapTip::GameItemOrSubItem(level.logic.get(), {1, 0}), level.cell(1, 0)->item()->GetHashCode());
 }
 
+}  // namespace swap_tip_logic_test
 }  // namespace
 }  // namespace Core

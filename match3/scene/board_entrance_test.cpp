@@ -15,6 +15,7 @@
 
 namespace Core {
 namespace {
+namespace board_entrance_test {
 
 class BoardEntranceTest : public ::testing::Test {
 protected:
@@ -124,5 +125,6 @@ TEST_F(BoardEntranceTest, TheBackGroundGoesAtTheEndOfTheFrame) {
     EXPECT_EQ(captures, std::vector<bool>{true});
 }
 
+}  // namespace board_entrance_test
 }  // namespace
 }  // namespace Core

@@ -28,7 +28,7 @@ using engine::Vector3;
 
 namespace {
 
-std::unique_ptr<CollectTargetManager>& instanceSlot() {
+std::unique_ptr<CollectTargetManager>& collectTargetManagerInstanceSlot() {
     static std::unique_ptr<CollectTargetManager> instance;
     return instance;
 }
@@ -357,14 +357,14 @@ const TargetCollectData* AllCollectData::GetTargetCollectData(int32_t id) {
 // ---- the manager ------------------------------------------------------------------------------
 
 CollectTargetManager& CollectTargetManager::Instance() {
-    auto& slot = instanceSlot();
+    auto& slot = collectTargetManagerInstanceSlot();
     if (!slot) slot = std::make_unique<CollectTargetManager>();
     return *slot;
 }
 
 void CollectTargetManager::ResetForTests() {
-    if (auto& slot = instanceSlot()) slot->destroy();
-    instanceSlot().reset();
+    if (auto& slot = collectTargetManagerInstanceSlot()) slot->destroy();
+    collectTargetManagerInstanceSlot().reset();
     playSoundEffect = nullptr;
 }
 

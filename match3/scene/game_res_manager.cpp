@@ -18,12 +18,12 @@ namespace Core {
 
 namespace {
 
-std::unique_ptr<GameResManager>& instanceSlot() {
+std::unique_ptr<GameResManager>& gameResManagerInstanceSlot() {
     static std::unique_ptr<GameResManager> instance;
     return instance;
 }
 
-std::string fileStem(const std::string& path) {
+std::string gameResManagerFileStem(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
     const size_t dot = file.find_last_of('.');
@@ -194,12 +194,12 @@ int32_t GameResManager::PrefabCache::Count() const {
 // ---- the manager -----------------------------------------------------------------------
 
 GameResManager& GameResManager::Instance() {
-    auto& slot = instanceSlot();
+    auto& slot = gameResManagerInstanceSlot();
     if (!slot) slot = std::make_unique<GameResManager>();
     return *slot;
 }
 
-void GameResManager::ResetForTests() { instanceSlot().reset(); }
+void GameResManager::ResetForTests() { gameResManagerInstanceSlot().reset(); }
 
 void GameResManager::Init() {
     gameDefaultResManager = std::make_unique<Id2Prefab>();
@@ -259,7 +259,7 @@ std::string GameResManager::GetPath(int32_t id, std::string& name) const {
         break;
     }
     if (path.empty() && gameDefaultResManager) path = gameDefaultResManager->get(id);
-    name = path.empty() ? std::string() : fileStem(path);
+    name = path.empty() ? std::string() : gameResManagerFileStem(path);
     return path;
 }
 
@@ -317,7 +317,7 @@ engine::GameObject* GameResManager::createView(EngineViewId id, int32_t lod) {
         --request->refs;
         return nullptr;
     }
-    obj->SetName(fileStem(request->path));
+    obj->SetName(gameResManagerFileStem(request->path));
     if (!hasOrderFixed(obj)) shiftSortingOrders(obj, -SortingShift);
     viewIdMapping[obj] = id;
     setZOrder(obj, EngineViewZOrder::getZOrder(id));

@@ -15,7 +15,7 @@ namespace Core {
 
 namespace {
 
-std::unique_ptr<GameTargetResManager>& instanceSlot() {
+std::unique_ptr<GameTargetResManager>& gameTargetResManagerInstanceSlot() {
     static std::unique_ptr<GameTargetResManager> instance;
     return instance;
 }
@@ -25,7 +25,7 @@ engine::ObjectRef<engine::GameObject>& cacheRootSlot() {
     return root;
 }
 
-std::string fileStem(const std::string& path) {
+std::string gameTargetResManagerFileStem(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
     const size_t dot = file.find_last_of('.');
@@ -75,15 +75,15 @@ void GameTargetResManager::TargetCache::Put(const std::string& name, engine::Gam
 // ---- the manager -----------------------------------------------------------------------
 
 GameTargetResManager& GameTargetResManager::Instance() {
-    auto& slot = instanceSlot();
+    auto& slot = gameTargetResManagerInstanceSlot();
     if (!slot) slot = std::make_unique<GameTargetResManager>();
     return *slot;
 }
 
-GameTargetResManager* GameTargetResManager::Existing() { return instanceSlot().get(); }
+GameTargetResManager* GameTargetResManager::Existing() { return gameTargetResManagerInstanceSlot().get(); }
 
 void GameTargetResManager::ResetForTests() {
-    instanceSlot().reset();
+    gameTargetResManagerInstanceSlot().reset();
     cacheRootSlot() = {};
 }
 
@@ -140,7 +140,7 @@ std::string GameTargetResManager::GetPath(int32_t id, std::string& name) const {
         break;
     }
     if (path.empty() && gameTargetDefaultResManager) path = gameTargetDefaultResManager->get(id);
-    name = path.empty() ? std::string() : fileStem(path);
+    name = path.empty() ? std::string() : gameTargetResManagerFileStem(path);
     return path;
 }
 
@@ -209,7 +209,7 @@ engine::GameObject* GameTargetResManager::CreateOriTarget(int32_t id) {
         --request->refs;
         return nullptr;
     }
-    obj->SetName(fileStem(request->path));
+    obj->SetName(gameTargetResManagerFileStem(request->path));
     return obj;
 }
 

@@ -11,6 +11,7 @@
 
 namespace Core {
 namespace {
+namespace item_view_templates_test {
 
 TEST(ItemViewTemplates, ABadFieldIsNamedAndTheRestIsRead) {
     RegisterViewComKinds();
@@ -46,5 +47,6 @@ TEST(ItemViewTemplates, ABadFieldIsNamedAndTheRestIsRead) {
     EXPECT_EQ(jam["fields"]["InitSpriteCom"].size(), 2u);
 }
 
+}  // namespace item_view_templates_test
 }  // namespace
 }  // namespace Core

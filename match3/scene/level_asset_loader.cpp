@@ -6,19 +6,19 @@ namespace Core {
 
 namespace {
 // Configuration reads come from loader workers too.
-std::mutex g_mutex;
-LevelAssetLoader::Callbacks g_cb;
+std::mutex g_levelAssetLoaderMutex;
+LevelAssetLoader::Callbacks g_levelAssetLoaderCallbacks;
 std::function<engine::GameObject*(const std::string&)> g_templates;
 
 LevelAssetLoader::Callbacks snapshot() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return g_cb;
+    std::lock_guard<std::mutex> lock(g_levelAssetLoaderMutex);
+    return g_levelAssetLoaderCallbacks;
 }
 }  // namespace
 
 void LevelAssetLoader::Install(Callbacks callbacks) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_cb = std::move(callbacks);
+    std::lock_guard<std::mutex> lock(g_levelAssetLoaderMutex);
+    g_levelAssetLoaderCallbacks = std::move(callbacks);
 }
 
 bool LevelAssetLoader::Has(const std::string& path) {
@@ -41,14 +41,14 @@ std::optional<std::vector<uint8_t>> LevelAssetLoader::LoadText(const std::string
 }
 
 void LevelAssetLoader::InstallTemplates(std::function<engine::GameObject*(const std::string&)> loadTemplate) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_levelAssetLoaderMutex);
     g_templates = std::move(loadTemplate);
 }
 
 engine::GameObject* LevelAssetLoader::Template(const std::string& path) {
     std::function<engine::GameObject*(const std::string&)> f;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_levelAssetLoaderMutex);
         f = g_templates;
     }
     return f ? f(path) : nullptr;

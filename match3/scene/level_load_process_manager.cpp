@@ -40,7 +40,7 @@ using Framework::Tasks::TaskCompletionSource;
 
 namespace {
 
-std::unique_ptr<LevelLoadProcessManager>& instanceSlot() {
+std::unique_ptr<LevelLoadProcessManager>& levelLoadProcessManagerInstanceSlot() {
     static std::unique_ptr<LevelLoadProcessManager> instance;
     return instance;
 }
@@ -88,12 +88,12 @@ const char* LevelLoadProcessTypeName(LevelLoadProcessType t) {
 }
 
 LevelLoadProcessManager& LevelLoadProcessManager::Instance() {
-    auto& slot = instanceSlot();
+    auto& slot = levelLoadProcessManagerInstanceSlot();
     if (!slot) slot = std::make_unique<LevelLoadProcessManager>();
     return *slot;
 }
 
-void LevelLoadProcessManager::ResetForTests() { instanceSlot().reset(); }
+void LevelLoadProcessManager::ResetForTests() { levelLoadProcessManagerInstanceSlot().reset(); }
 
 std::optional<std::string> LevelLoadProcessManager::MiddleName(int64_t levelType) {
     if (levelType == 7) return std::string("Extra");

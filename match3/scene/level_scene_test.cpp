@@ -27,6 +27,7 @@
 
 namespace Core {
 namespace {
+namespace level_scene_test {
 
 
 // The content is made (and every registry reset) before the scene exists.
@@ -327,5 +328,6 @@ TEST(GameSceneBoosters, AMappedToolBecomesItsPropsAndAnUnmappedOneStays) {
     EXPECT_TRUE(GameScene::ReadBoosters(nlohmann::json::object()).empty());
 }
 
+}  // namespace level_scene_test
 }  // namespace
 }  // namespace Core

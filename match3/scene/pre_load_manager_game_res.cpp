@@ -25,7 +25,7 @@ namespace Core {
 
 namespace {
 
-std::unique_ptr<PreLoadManagerGameRes>& instanceSlot() {
+std::unique_ptr<PreLoadManagerGameRes>& preLoadManagerGameResInstanceSlot() {
     static std::unique_ptr<PreLoadManagerGameRes> instance;
     return instance;
 }
@@ -191,13 +191,13 @@ void PreLoadManagerGameRes::PreLoadDataCommonItem::Items2ViewQueue(PreLoadCountM
 // ---- the manager --------------------------------------------------------------------------------
 
 PreLoadManagerGameRes& PreLoadManagerGameRes::Instance() {
-    auto& slot = instanceSlot();
+    auto& slot = preLoadManagerGameResInstanceSlot();
     if (!slot) slot = std::make_unique<PreLoadManagerGameRes>();
     return *slot;
 }
 
 void PreLoadManagerGameRes::ResetForTests() {
-    instanceSlot().reset();
+    preLoadManagerGameResInstanceSlot().reset();
     preloadAudioResSync = nullptr;
     setInLevelCacheAudioId = nullptr;
     clearInLevelCacheAudioId = nullptr;

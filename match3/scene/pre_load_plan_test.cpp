@@ -23,6 +23,7 @@
 
 namespace Core {
 namespace {
+namespace pre_load_plan_test {
 
 using Plan = PreLoadManagerGameRes;
 
@@ -317,5 +318,6 @@ TEST(PreLoadKVTest, TheLinePadsItsPartsAndGivesMilliseconds) {
     EXPECT_EQ(PreLoadKV::AddEmpty("abcdef", 5), "abcdef");
 }
 
+}  // namespace pre_load_plan_test
 }  // namespace
 }  // namespace Core

@@ -17,6 +17,7 @@
 
 namespace Core {
 namespace {
+namespace replay_check_test {
 
 namespace fs = std::filesystem;
 
@@ -81,5 +82,6 @@ TEST_F(ReplayCheckTest, WithoutALevelBothFilesAreEmptyAndAgree) {
     EXPECT_TRUE(scene->SaveItemCount(false));
 }
 
+}  // namespace replay_check_test
 }  // namespace
 }  // namespace Core

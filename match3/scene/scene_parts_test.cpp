@@ -40,6 +40,7 @@
 
 namespace Core {
 namespace {
+namespace scene_parts_test {
 
 // ---- the main-thread queue ------------------------------------------------------------
 
@@ -601,11 +602,13 @@ TEST(LevelLoadProcessTest, MiddleNamesByLevelType) {
     EXPECT_EQ(LevelLoadProcessManager::MiddleName(1), std::nullopt);
 }
 
+}  // namespace scene_parts_test
 }  // namespace
 }  // namespace Core
 
 namespace Core {
 namespace {
+namespace scene_parts_test {
 
 struct CountingTracker : IResTracker {
     int releases = 0;
@@ -637,5 +640,6 @@ TEST(ResReleaserTest, ReleasesEveryLiveEntryAndDropsTheDead) {
     EXPECT_EQ(b.releases, 2);
 }
 
+}  // namespace scene_parts_test
 }  // namespace
 }  // namespace Core

@@ -11,7 +11,7 @@ namespace Core {
 
 namespace {
 
-AnimRunner* runner() {
+AnimRunner* sceneViewActionsRunner() {
     GameViewLogic* v = GameViewLogic::Instance;
     return v != nullptr ? v->animRunner.get() : nullptr;
 }
@@ -19,19 +19,19 @@ AnimRunner* runner() {
 }  // namespace
 
 GameAction* RunViewKeyFrames(View* view, std::shared_ptr<KeyFrameArray> frames, std::function<void()> end) {
-    AnimRunner* r = runner();
+    AnimRunner* r = sceneViewActionsRunner();
     if (view == nullptr || r == nullptr || frames == nullptr) return nullptr;
     return r->addAction(KeyFrameAction::GetAction(r, view, std::move(frames)), std::move(end), view);
 }
 
 GameAction* RunViewKeyFrames(View* view, std::shared_ptr<OneKeyFrameDataList> frames, std::function<void()> end) {
-    AnimRunner* r = runner();
+    AnimRunner* r = sceneViewActionsRunner();
     if (view == nullptr || r == nullptr || frames == nullptr) return nullptr;
     return r->addAction(KeyFrameAction::GetAction(r, view, std::move(frames)), std::move(end), view);
 }
 
 void RemoveEffectWhenDone(View* effect) {
-    AnimRunner* r = runner();
+    AnimRunner* r = sceneViewActionsRunner();
     if (effect == nullptr) return;
     if (r == nullptr) {
         NewViewManager::RemoveEffectView(effect);

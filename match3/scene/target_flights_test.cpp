@@ -26,6 +26,7 @@
 
 namespace Core {
 namespace {
+namespace target_flights_test {
 
 using engine::GameObject;
 using engine::Vector3;
@@ -315,5 +316,6 @@ TEST_F(CollectFlightTest, DestroyStopsFlightsWithoutTheirCallbacks) {
     EXPECT_EQ(res->GetCount(1) + res->GetCount(12), 2);
 }
 
+}  // namespace target_flights_test
 }  // namespace
 }  // namespace Core

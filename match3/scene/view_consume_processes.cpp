@@ -45,7 +45,7 @@ GameViewLogic* viewLogic() { return GameViewLogic::Instance; }
 
 bool isViewProcess(IConsumeProcess* cp) { return dynamic_cast<ViewConsumeProcessManager*>(cp) != nullptr; }
 
-std::string typeText(ItemType t) {
+std::string viewConsumeProcessesTypeText(ItemType t) {
     const char* name = ItemTypeName(t);
     return name != nullptr ? std::string(name) : std::to_string(static_cast<int32_t>(t));
 }
@@ -205,7 +205,7 @@ TESSILY_VIEW_EVENT(OnPostSuccessStepToEffectStruct, v->gameViewEvents.PostSucces
 TESSILY_VIEW_EVENT(OnPreSuccessStruct, v->gameViewEvents.PreSuccess())
 TESSILY_VIEW_EVENT(OnSetLeftViewCompleteStruct, v->gameViewEvents.SetLeftViewComplete())
 TESSILY_VIEW_EVENT(OnSuccessStruct, v->gameViewEvents.Success())
-TESSILY_VIEW_EVENT(OnSwapItemStruct, v->gameViewEvents.onSwapItem(typeText(m.swapItem1Type), typeText(m.swapItem2Type)))
+TESSILY_VIEW_EVENT(OnSwapItemStruct, v->gameViewEvents.onSwapItem(viewConsumeProcessesTypeText(m.swapItem1Type), viewConsumeProcessesTypeText(m.swapItem2Type)))
 TESSILY_VIEW_EVENT(OnTargetCompleteStruct, {
     v->gameViewEvents.TargetComplete();
     v->gameViewData.isSuccess = true;

@@ -38,6 +38,7 @@
 
 namespace Core {
 namespace {
+namespace view_consumers_test {
 
 using view_testing::Row;
 
@@ -817,5 +818,6 @@ TEST_F(ViewConsumersTest, EachSwapSnapshotReplacesTheItemCountsOfTheLastOne) {
     EXPECT_EQ(viewLogic->cells[1].size(), 3u);
 }
 
+}  // namespace view_consumers_test
 }  // namespace
 }  // namespace Core

@@ -20,7 +20,7 @@ namespace Core {
 
 namespace {
 
-std::string typeText(ItemType t) {
+std::string viewControllerTypeText(ItemType t) {
     const char* name = ItemTypeName(t);
     return name != nullptr ? std::string(name) : std::to_string(static_cast<int32_t>(t));
 }
@@ -87,7 +87,7 @@ View* ViewController::GetItemView(int32_t hashCode, ItemType itemType, int32_t r
     std::shared_ptr<View> view = NewViewManager::CreateItemViewByItem(hashCode, itemType, true);
     if (!view) {
         Match3LogBridge::LogError("执行GetItemView失败,item不存在 item.GetHashCode():" + std::to_string(hashCode) +
-                                  " item.itemType:" + typeText(itemType));
+                                  " item.itemType:" + viewControllerTypeText(itemType));
         return nullptr;
     }
     const int32_t h = height > 0 ? height : 1;

@@ -16,6 +16,7 @@
 
 namespace Core {
 namespace {
+namespace view_controller_test {
 
 class ViewControllerTest : public view_testing::ViewTest {
 protected:
@@ -110,5 +111,6 @@ TEST_F(ViewControllerTest, DestroyedPiecesFadeByHitSourceBeforeTheyGo) {
     }
 }
 
+}  // namespace view_controller_test
 }  // namespace
 }  // namespace Core

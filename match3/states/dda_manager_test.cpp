@@ -22,6 +22,7 @@
 
 namespace Core {
 namespace {
+namespace dda_manager_test {
 
 using C = DDAProduceContext;
 
@@ -278,5 +279,6 @@ TEST(DDAProgress, MeanOfTheGoalsWithTheDefaultMeasure) {
     EXPECT_FLOAT_EQ(DDAManager::Instance().GetDDATargetsProgress(), (0.5f + 1.0f + 1.0f) / 3.0f);
 }
 
+}  // namespace dda_manager_test
 }  // namespace
 }  // namespace Core

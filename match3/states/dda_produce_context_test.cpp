@@ -10,6 +10,7 @@
 
 namespace Core {
 namespace {
+namespace dda_produce_context_test {
 
 using C = DDAProduceContext;
 
@@ -130,5 +131,6 @@ TEST(DDAProduceShapes, AQuarterTurnSwapsRowsAndColumnsAndFourComeBack) {
     EXPECT_EQ(C::Turn(C::Turn(C::Turn(C::Turn(ell)))), ell);
 }
 
+}  // namespace dda_produce_context_test
 }  // namespace
 }  // namespace Core

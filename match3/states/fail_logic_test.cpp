@@ -10,6 +10,7 @@
 
 namespace Core {
 namespace {
+namespace fail_logic_test {
 
 using testing::RulesLevel;
 using testing::TakeMessages;
@@ -150,5 +151,6 @@ TEST(InLevelTools, AWaitingBoosterBringsTheToolStateOneFrameAfterTheSwapState) {
     EXPECT_EQ(quiet.L().fsm.currentState(), quiet.L().swapState);
 }
 
+}  // namespace fail_logic_test
 }  // namespace
 }  // namespace Core

@@ -14,6 +14,7 @@
 
 namespace Core {
 namespace {
+namespace game_mode_test {
 
 using testing::TakeMessages;
 
@@ -188,5 +189,6 @@ TEST(GameMode, BottleMakersCloseOnLeavingFallAndMatchOnceTheBottlesCoverTheGoal)
     }
 }
 
+}  // namespace game_mode_test
 }  // namespace
 }  // namespace Core

@@ -28,6 +28,7 @@
 
 namespace Core {
 namespace {
+namespace level_play_test {
 
 std::unique_ptr<LevelData> SampleLevel(const std::string& name, int32_t seed, int32_t steps, int32_t need) {
     const std::string json = level_fixture::ReadText(level_fixture::SourceDir() + "/assets/levels/" + name + ".json");
@@ -228,5 +229,6 @@ TEST(LevelPlay, ASampleLevelIsLostByScriptedSwapsAndReplaysTheSame) {
     EXPECT_EQ(again.trace, first.trace);
 }
 
+}  // namespace level_play_test
 }  // namespace
 }  // namespace Core

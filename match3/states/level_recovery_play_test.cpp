@@ -27,6 +27,7 @@
 
 namespace Core {
 namespace {
+namespace level_recovery_play_test {
 
 namespace fs = std::filesystem;
 
@@ -150,5 +151,6 @@ TEST_F(LevelRecoveryPlay, ALevelInterruptedAfter20MovesResumesToAnIdenticalLogSt
     EXPECT_EQ(RecoveryLevelUtils::OperLog()->ToJson(), whole.log);
 }
 
+}  // namespace level_recovery_play_test
 }  // namespace
 }  // namespace Core

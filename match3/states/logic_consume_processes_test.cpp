@@ -15,6 +15,7 @@
 
 namespace Core {
 namespace {
+namespace logic_consume_processes_test {
 
 using testing::MakeLevel;
 using testing::RunningLevel;
@@ -191,5 +192,6 @@ TEST(LogicConsumeProcesses, TheIncomeRequestCoversTheFixedBoard) {
     map.Clear();
 }
 
+}  // namespace logic_consume_processes_test
 }  // namespace
 }  // namespace Core

@@ -34,7 +34,7 @@ namespace Core {
 
 namespace {
 
-GameLogic* Level() { return GameLogic::Instance; }
+GameLogic* MoveStatesLevel() { return GameLogic::Instance; }
 
 // Records reach the view on this thread (see ReusedRecords).
 bool ViewOnThisThread() { return !GameLogic::isThreadLogic.load(std::memory_order_acquire); }
@@ -49,19 +49,19 @@ bool AreNeighbours(const GameCell* a, const GameCell* b) {
 
 bool WaitingState::isNeedAddTime() const {
     if (hasAction()) return true;
-    GameLogic* level = Level();
+    GameLogic* level = MoveStatesLevel();
     return level != nullptr && level->logicRunner.hasAction();
 }
 
 void InitState::updateLogic() {
     isInited = true;
-    if (GameLogic* level = Level()) level->fsm.toFallMatch();
+    if (GameLogic* level = MoveStatesLevel()) level->fsm.toFallMatch();
 }
 
 void RunActionState::toRunAction(StateFun next) {
     if (toNextStateFunc) throw Match3Exception("this.toNextStateFunc!=null");
     toNextStateFunc = std::move(next);
-    if (GameLogic* level = Level()) level->fsm.setCurrentState(this);
+    if (GameLogic* level = MoveStatesLevel()) level->fsm.setCurrentState(this);
 }
 
 void RunActionState::updateAction() {
@@ -76,18 +76,18 @@ void RunActionState::updateAction() {
 void RunActionState::updateLogic() {
     // A visit without a next state (entered directly) ends once its moves are done.
     if (!toNextStateFunc && !hasPendingAction()) {
-        if (GameLogic* level = Level()) level->fsm.toFallMatch();
+        if (GameLogic* level = MoveStatesLevel()) level->fsm.toFallMatch();
     }
 }
 
 // ---- FallMatchState ----
 
 void FallMatchState::updateFall() {
-    if (GameLogic* level = Level(); level != nullptr && level->fallLogic) level->fallLogic->handleFall();
+    if (GameLogic* level = MoveStatesLevel(); level != nullptr && level->fallLogic) level->fallLogic->handleFall();
 }
 
 bool FallMatchState::updateMatch() {
-    GameLogic* level = Level();
+    GameLogic* level = MoveStatesLevel();
     const bool matched = level->matchLogic->handleMatch();
     // The cells come straight from the board's rows; a piece settling may
     // rebuild the board, and the row is read again after it.
@@ -116,7 +116,7 @@ bool FallMatchState::updateMatch() {
 }
 
 void FallMatchState::updateLogic() {
-    GameLogic* level = Level();
+    GameLogic* level = MoveStatesLevel();
     if (level == nullptr) return;
     updateFall();
     if (hasPendingAction()) return;
@@ -139,7 +139,7 @@ void FallMatchState::updateLogic() {
 }
 
 void FallMatchState::leave() {
-    if (GameLogic* level = Level(); level != nullptr && level->gameMode) level->gameMode->targetMode.checkMakersOnLeave();
+    if (GameLogic* level = MoveStatesLevel(); level != nullptr && level->gameMode) level->gameMode->targetMode.checkMakersOnLeave();
     BaseState::leave();
 }
 
@@ -153,11 +153,11 @@ bool FallMatchState::hasFallAction() const {
 
 void RefreshState::enter() {
     BaseState::enter();
-    if (GameLogic* level = Level(); level != nullptr && level->incentiveLogic) level->incentiveLogic->resetMatchTime();
+    if (GameLogic* level = MoveStatesLevel(); level != nullptr && level->incentiveLogic) level->incentiveLogic->resetMatchTime();
 }
 
 void RefreshState::updateLogic() {
-    GameLogic* level = Level();
+    GameLogic* level = MoveStatesLevel();
     if (level == nullptr) return;
     hasSwapTip = level->swapTipLogic->hasSwapTip();
     if (hasSwapTip) {
@@ -193,7 +193,7 @@ void RefreshState::updateLogic() {
 // ---- SuccessState, FailState ----
 
 void SuccessState::enter() {
-    GameLogic* level = Level();
+    GameLogic* level = MoveStatesLevel();
     if (level != nullptr && level->gameMode) {
         GameMode* mode = level->gameMode.get();
         if (mode->getLeftStep() > 0 && level->levelEliminate) level->levelEliminate->addActivityItemNumAfterSuccess();
@@ -204,7 +204,7 @@ void SuccessState::enter() {
 }
 
 void FailState::enter() {
-    GameLogic* level = Level();
+    GameLogic* level = MoveStatesLevel();
     if (level != nullptr && level->gameMode) {
         GameMode* mode = level->gameMode.get();
         mode->isGameOver = true;
@@ -216,14 +216,14 @@ void FailState::enter() {
 // ---- SwapState ----
 
 SwapState::SwapState() : WaitingState(StateName::SwapState) {
-    swapTouchLogic = std::make_unique<SwapTouchLogic>(Level(), this);
-    selectCellLogic = std::make_unique<SelectCellLogic>(Level(), swapTouchLogic.get());
+    swapTouchLogic = std::make_unique<SwapTouchLogic>(MoveStatesLevel(), this);
+    selectCellLogic = std::make_unique<SelectCellLogic>(MoveStatesLevel(), swapTouchLogic.get());
 }
 
 SwapState::~SwapState() = default;
 
 void SwapState::enter() {
-    GameLogic* level = Level();
+    GameLogic* level = MoveStatesLevel();
     if (level == nullptr) {
         BaseState::enter();
         return;
@@ -263,12 +263,12 @@ void SwapState::leave() {
     BaseState::leave();
     swapCell1 = nullptr;
     swapCell2 = nullptr;
-    if (GameLogic* level = Level(); level != nullptr && level->stableState != nullptr) level->stableState->refreshHandler();
+    if (GameLogic* level = MoveStatesLevel(); level != nullptr && level->stableState != nullptr) level->stableState->refreshHandler();
 }
 
 bool SwapState::canTouch() const {
     if (hasAction()) return false;
-    GameLogic* level = Level();
+    GameLogic* level = MoveStatesLevel();
     if (level != nullptr && level->logicRunner.hasAction() && !GameLogicBridge::IsTestGame()) return false;
     return true;
 }
@@ -322,7 +322,7 @@ void SwapState::sendGuideItem(GameLogic* level) {
 }
 
 void SwapState::touchCells(const std::vector<RowCol>& rowCols) {
-    GameLogic* level = Level();
+    GameLogic* level = MoveStatesLevel();
     for (const RowCol& rc : rowCols) {
         if (!level->touchCheckLogic.isValidRowCol(rc.row, rc.col)) return;
     }
@@ -330,15 +330,15 @@ void SwapState::touchCells(const std::vector<RowCol>& rowCols) {
 }
 
 void SwapState::touchCellStart(RowCol rowCol) {
-    if (Level()->touchCheckLogic.isValidRowCol(rowCol.row, rowCol.col)) selectCellLogic->touchCellStart(rowCol);
+    if (MoveStatesLevel()->touchCheckLogic.isValidRowCol(rowCol.row, rowCol.col)) selectCellLogic->touchCellStart(rowCol);
 }
 
 void SwapState::touchCellEnd(RowCol rowCol) {
-    if (Level()->touchCheckLogic.isValidRowCol(rowCol.row, rowCol.col)) selectCellLogic->touchCellEnd(rowCol);
+    if (MoveStatesLevel()->touchCheckLogic.isValidRowCol(rowCol.row, rowCol.col)) selectCellLogic->touchCellEnd(rowCol);
 }
 
 void SwapState::handleSwapCells(GameCell* cell1, GameCell* cell2) {
-    GameLogic* level = Level();
+    GameLogic* level = MoveStatesLevel();
     if (cell1 == nullptr || cell2 == nullptr || !AreNeighbours(cell1, cell2)) return;
     if (cell1->isEmpty() || cell2->isEmpty()) return;
     if (cell1->item()->isForbidSwap() || cell2->item()->isForbidSwap()) return;
@@ -349,7 +349,7 @@ void SwapState::handleSwapCells(GameCell* cell1, GameCell* cell2) {
 }
 
 void SwapState::handlePossibleMatch(GameCell* cell1, GameCell* cell2) {
-    GameLogic* level = Level();
+    GameLogic* level = MoveStatesLevel();
     const bool matches = level->matchLogic->simulateSwap(cell1, cell2) != MatchType::None ||
                          level->matchLogic->simulateSwap(cell2, cell1) != MatchType::None;
     GameItem* piece1 = cell1->item();
@@ -375,7 +375,7 @@ void SwapState::handlePossibleMatch(GameCell* cell1, GameCell* cell2) {
 }
 
 void SwapState::handleDoubleClick(GameCell* cell) {
-    GameLogic* level = Level();
+    GameLogic* level = MoveStatesLevel();
     if (isPauseDoubleClickLogicCount >= 1) return;
     ++level->matchLogic->matchTimes;
     swapCell1 = cell;
@@ -392,7 +392,7 @@ void SwapState::handleDoubleClick(GameCell* cell) {
 }
 
 void SwapState::handleOtherEffectAndEmptyCell(GameCell* cell1, GameCell* cell2, GameItem* effect) {
-    GameLogic* level = Level();
+    GameLogic* level = MoveStatesLevel();
     level->onUseStep(cell1, cell2);
     ViewBridge::SwapItemsViewActionPlay(cell1, cell2);
     std::shared_ptr<Item> keep = effect->self();
@@ -404,7 +404,7 @@ void SwapState::handleOtherEffectAndEmptyCell(GameCell* cell1, GameCell* cell2, 
 }
 
 bool SwapState::handlePossibleMatchWithEmptyCell(GameCell* cell1, GameCell* cell2) {
-    GameLogic* level = Level();
+    GameLogic* level = MoveStatesLevel();
     if (level->matchLogic->simulateSwap(cell2, cell1) == MatchType::None) return false;
     level->onUseStep(cell1, cell2);
     ViewBridge::SwapItemsViewActionPlay(cell1, cell2);

@@ -19,6 +19,7 @@
 
 namespace Core {
 namespace {
+namespace move_states_test {
 
 using testing::TakeMessages;
 
@@ -337,5 +338,6 @@ TEST(BonusTime, WithNoMovesLeftTheEndFollowsThirtyFramesAfterTheBoardSettles) {
     EXPECT_EQ(PostSuccessState::CalcCoinNum(ItemType::Color), 0);
 }
 
+}  // namespace move_states_test
 }  // namespace
 }  // namespace Core

@@ -21,7 +21,7 @@ namespace Core {
 
 namespace {
 
-GameLogic* Level() { return GameLogic::Instance; }
+GameLogic* PostSuccessStateLevel() { return GameLogic::Instance; }
 
 HitProperty BonusHit() { return HitProperty(HitSource::PostSuccess, ColorType::None, HitSource::None, -1); }
 
@@ -33,7 +33,7 @@ bool IssueOn(ActivityId id) {
 }  // namespace
 
 void PostSuccessState::enter() {
-    if (GameLogic* level = Level()) level->ProducerAddMessage(OnPreSuccessStruct{});
+    if (GameLogic* level = PostSuccessStateLevel()) level->ProducerAddMessage(OnPreSuccessStruct{});
     updateLogicAction = nullptr;
     BaseState::enter();
 }
@@ -46,18 +46,18 @@ void PostSuccessState::updateLogic() {
 }
 
 bool PostSuccessState::hasAction() const {
-    GameLogic* level = Level();
+    GameLogic* level = PostSuccessStateLevel();
     return hasPendingAction() ||
            (level != nullptr && level->fallMatchRunner != nullptr && level->fallMatchRunner->hasPendingAction());
 }
 
 bool PostSuccessState::isNeedAddTime() const {
-    GameLogic* level = Level();
+    GameLogic* level = PostSuccessStateLevel();
     return hasAction() || (level != nullptr && level->logicRunner.hasAction());
 }
 
 void PostSuccessState::startBonusLogic() {
-    GameLogic* level = Level();
+    GameLogic* level = PostSuccessStateLevel();
     if (level == nullptr || !level->gameMode) return;
     updateLogicAction = nullptr;
     execed_genStepEffectItems = false;
@@ -72,7 +72,7 @@ void PostSuccessState::startBonusLogic() {
 }
 
 bool PostSuccessState::settledStep() {
-    GameLogic* level = Level();
+    GameLogic* level = PostSuccessStateLevel();
     level->fallMatchState->updateFall();
     if (level->fallMatchRunner->hasPendingAction()) return false;
     level->fallMatchState->updateMatch();
@@ -87,7 +87,7 @@ void PostSuccessState::skipTargetFinishView() {
 
 std::vector<GameCell*> PostSuccessState::hittableEffectCells() const {
     std::vector<GameCell*> out;
-    for (GameCell* cell : GameLogicExt::getCellsByEffect(Level()))
+    for (GameCell* cell : GameLogicExt::getCellsByEffect(PostSuccessStateLevel()))
         if (!cell->isEmpty() && cell->itemCanHit()) out.push_back(cell);
     return out;
 }
@@ -111,7 +111,7 @@ void PostSuccessState::genStepEffectItems() {
 }
 
 void PostSuccessState::genEffectItemLogic() {
-    GameLogic* level = Level();
+    GameLogic* level = PostSuccessStateLevel();
     GameMode* mode = level->gameMode.get();
     const int32_t n = mode->getLeftStep();
     std::vector<GameCell*> eventCells;
@@ -226,7 +226,7 @@ void PostSuccessState::hitAllEffectItem() {
 }
 
 void PostSuccessState::endBonus() {
-    GameLogic* level = Level();
+    GameLogic* level = PostSuccessStateLevel();
     level->ProducerAddMessage(OnSuccessStruct{});
     level->setHurryTag(2);
     level->gameMode->isPostSuccessOver = true;
@@ -234,7 +234,7 @@ void PostSuccessState::endBonus() {
 }
 
 void PostSuccessState::DestroyGenCoin(GameItem* gameItem) {
-    GameLogic* level = Level();
+    GameLogic* level = PostSuccessStateLevel();
     if (gameItem == nullptr || level == nullptr || !level->gameMode) return;
     const int32_t coin = CalcCoinNum(gameItem->itemType);
     level->gameMode->leftStepCoinNum += coin;

@@ -27,7 +27,7 @@ constexpr size_t kKeySize = 32;
 constexpr size_t kMaxRecordBytes = 64u << 20;
 constexpr int32_t kToolRow = 104, kToolColumn = 105, kToolFirst = 1001, kToolSuperBooster = 5005;
 
-struct State {
+struct RecoveryLevelUtilsState {
     std::mutex lock;  // the record file, the loaded record and its text, the key
     std::atomic<bool> saveTag{false};
     std::shared_ptr<const GameOperLog> operLog;
@@ -38,8 +38,8 @@ struct State {
     RecoveryLevelUtils::EventSender sender;
 };
 
-State& S() {
-    static State s;
+RecoveryLevelUtilsState& recoveryLevelUtilsState() {
+    static RecoveryLevelUtilsState s;
     return s;
 }
 
@@ -54,7 +54,7 @@ int HexValue(char c) {
 // Under the lock. The key lives in the settings as hex; a missing or malformed
 // one is replaced by a fresh random key (older records then stop verifying).
 const std::string& Key() {
-    State& s = S();
+    RecoveryLevelUtilsState& s = recoveryLevelUtilsState();
     if (!s.key.empty()) return s.key;
     const std::string hex = Prefs::GetString(RecoveryLevelUtils::kKeySetting);
     std::string raw;
@@ -137,8 +137,8 @@ std::string ReadRecordLocked(const std::string& base) {
 }
 
 std::shared_ptr<const GameOperLog> Loaded() {
-    std::lock_guard<std::mutex> g(S().lock);
-    return S().operLog;
+    std::lock_guard<std::mutex> g(recoveryLevelUtilsState().lock);
+    return recoveryLevelUtilsState().operLog;
 }
 
 template <class F>
@@ -153,17 +153,17 @@ auto Query(F f) {
 std::string RecoveryLevelUtils::RecordPath(const std::string& baseFolder) { return Folder(baseFolder) + "/record.txt"; }
 
 std::string RecoveryLevelUtils::Encode(const std::string& json) {
-    std::lock_guard<std::mutex> g(S().lock);
+    std::lock_guard<std::mutex> g(recoveryLevelUtilsState().lock);
     return EncodeLocked(json);
 }
 
 bool RecoveryLevelUtils::Decode(const std::string& bytes, std::string& json) {
-    std::lock_guard<std::mutex> g(S().lock);
+    std::lock_guard<std::mutex> g(recoveryLevelUtilsState().lock);
     return DecodeLocked(bytes, json);
 }
 
 bool RecoveryLevelUtils::Save(const std::string& baseFolder, const GameOperLog& log) {
-    State& s = S();
+    RecoveryLevelUtilsState& s = recoveryLevelUtilsState();
     std::lock_guard<std::mutex> g(s.lock);
     if (!s.saveTag.load() || s.operLog) return false;
     const std::string bytes = EncodeLocked(log.ToJson());
@@ -180,7 +180,7 @@ bool RecoveryLevelUtils::Save(const std::string& baseFolder, const GameOperLog& 
 
 bool RecoveryLevelUtils::IsNeedRecovery(const std::string& baseFolder, const std::string& appVersion, int32_t levelId,
                                         int32_t bonusLevel) {
-    State& s = S();
+    RecoveryLevelUtilsState& s = recoveryLevelUtilsState();
     std::lock_guard<std::mutex> g(s.lock);
     s.msgs[0].clear();
     s.msgs[1].clear();
@@ -196,7 +196,7 @@ bool RecoveryLevelUtils::IsNeedRecovery(const std::string& baseFolder, const std
 }
 
 bool RecoveryLevelUtils::TestRecovery(const std::string&, const std::string& json) {
-    State& s = S();
+    RecoveryLevelUtilsState& s = recoveryLevelUtilsState();
     std::lock_guard<std::mutex> g(s.lock);
     s.msgs[0].clear();
     s.msgs[1].clear();
@@ -214,9 +214,9 @@ void RecoveryLevelUtils::ForceClearRecoveryFile() {
     std::string json;
     EventSender sender;
     {
-        std::lock_guard<std::mutex> g(S().lock);
+        std::lock_guard<std::mutex> g(recoveryLevelUtilsState().lock);
         json = ReadRecordLocked(base);
-        sender = S().sender;
+        sender = recoveryLevelUtilsState().sender;
     }
     if (!json.empty() && sender) sender("levelRecord", {{"data", json}});
     Delete(base);
@@ -233,7 +233,7 @@ void RecoveryLevelUtils::ClearFileText(const std::string& path) {
 }
 
 void RecoveryLevelUtils::Delete(const std::string& baseFolder) {
-    State& s = S();
+    RecoveryLevelUtilsState& s = recoveryLevelUtilsState();
     std::lock_guard<std::mutex> g(s.lock);
     const std::string folder = Folder(baseFolder);
     DeleteFile(folder + "/record.txt");
@@ -246,18 +246,18 @@ void RecoveryLevelUtils::Delete(const std::string& baseFolder) {
 }
 
 void RecoveryLevelUtils::RecordEvent(const std::string& text) {
-    std::lock_guard<std::mutex> g(S().lock);
-    S().msgs[static_cast<size_t>(S().workIndex)].push_back(text);
+    std::lock_guard<std::mutex> g(recoveryLevelUtilsState().lock);
+    recoveryLevelUtilsState().msgs[static_cast<size_t>(recoveryLevelUtilsState().workIndex)].push_back(text);
 }
 
 void RecoveryLevelUtils::SaveEvent(const std::string& baseFolder) {
     std::vector<std::string> taken;
     {
-        std::lock_guard<std::mutex> g(S().lock);
-        auto& list = S().msgs[static_cast<size_t>(S().workIndex)];
+        std::lock_guard<std::mutex> g(recoveryLevelUtilsState().lock);
+        auto& list = recoveryLevelUtilsState().msgs[static_cast<size_t>(recoveryLevelUtilsState().workIndex)];
         if (list.empty()) return;
         taken.swap(list);
-        S().workIndex = 1 - S().workIndex;
+        recoveryLevelUtilsState().workIndex = 1 - recoveryLevelUtilsState().workIndex;
     }
     std::error_code ec;
     std::filesystem::create_directories(Folder(baseFolder), ec);
@@ -268,25 +268,25 @@ void RecoveryLevelUtils::SaveEvent(const std::string& baseFolder) {
 std::shared_ptr<const GameOperLog> RecoveryLevelUtils::OperLog() { return Loaded(); }
 
 void RecoveryLevelUtils::ClearOperLog() {
-    std::lock_guard<std::mutex> g(S().lock);
-    S().operLog.reset();
+    std::lock_guard<std::mutex> g(recoveryLevelUtilsState().lock);
+    recoveryLevelUtilsState().operLog.reset();
 }
 
 std::string RecoveryLevelUtils::operLogStr() {
-    std::lock_guard<std::mutex> g(S().lock);
-    return S().operLogStr;
+    std::lock_guard<std::mutex> g(recoveryLevelUtilsState().lock);
+    return recoveryLevelUtilsState().operLogStr;
 }
 
-bool RecoveryLevelUtils::saveTag() { return S().saveTag.load(); }
-void RecoveryLevelUtils::setSaveTag(bool on) { S().saveTag = on; }
+bool RecoveryLevelUtils::saveTag() { return recoveryLevelUtilsState().saveTag.load(); }
+void RecoveryLevelUtils::setSaveTag(bool on) { recoveryLevelUtilsState().saveTag = on; }
 
 void RecoveryLevelUtils::SetEventSender(EventSender sender) {
-    std::lock_guard<std::mutex> g(S().lock);
-    S().sender = std::move(sender);
+    std::lock_guard<std::mutex> g(recoveryLevelUtilsState().lock);
+    recoveryLevelUtilsState().sender = std::move(sender);
 }
 
 void RecoveryLevelUtils::ResetForTests() {
-    State& s = S();
+    RecoveryLevelUtilsState& s = recoveryLevelUtilsState();
     std::lock_guard<std::mutex> g(s.lock);
     s.saveTag = false;
     s.operLog.reset();

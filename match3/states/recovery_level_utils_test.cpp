@@ -17,6 +17,7 @@
 
 namespace Core {
 namespace {
+namespace recovery_level_utils_test {
 
 namespace fs = std::filesystem;
 
@@ -178,5 +179,6 @@ TEST_F(RecoveryTest, AKilledSaveAlwaysLeavesAReadableRecord) {
     }
 }
 
+}  // namespace recovery_level_utils_test
 }  // namespace
 }  // namespace Core

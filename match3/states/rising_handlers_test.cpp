@@ -20,6 +20,7 @@
 
 namespace Core {
 namespace {
+namespace rising_handlers_test {
 
 constexpr float kMoveTime = 0.1f;
 
@@ -126,5 +127,6 @@ TEST(RisingOwls, AnOwlRisesUnlessAnOwlIsAboveIt) {
     EXPECT_EQ(level.piece(3, 4), lower);
 }
 
+}  // namespace rising_handlers_test
 }  // namespace
 }  // namespace Core

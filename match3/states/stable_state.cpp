@@ -29,12 +29,12 @@ namespace Core {
 
 namespace {
 
-GameLogic* Level() { return GameLogic::Instance; }
+GameLogic* StableStateLevel() { return GameLogic::Instance; }
 
 // Every cell of the match area whose objects may act between moves.
 template <class F>
 void ForQualifyingCells(F&& fn) {
-    GameLogic* level = Level();
+    GameLogic* level = StableStateLevel();
     if (level == nullptr) return;
     for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row)
         for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col) {
@@ -58,7 +58,7 @@ public:
     FireflyStableHandler() : StableHandler(0, StableHandlerRunType::OneTime) {}
     std::string name() const override { return "FireflyStableHandler"; }
     bool run() override {
-        GameLogic* level = Level();
+        GameLogic* level = StableStateLevel();
         if (level == nullptr || !level->gameMode) return true;
         bool cleared = false;
         for (const Target& t : level->gameMode->getCurrTargets()) {
@@ -87,7 +87,7 @@ public:
     CloudMapItemStableHandler() : StableHandler(1, StableHandlerRunType::OneTime) {}
     std::string name() const override { return "CloudMapItemStableHandler"; }
     bool run() override {
-        GameLogic* level = Level();
+        GameLogic* level = StableStateLevel();
         if (level == nullptr || !level->gameMode) return false;
         bool met = false;
         for (const Target& t : level->gameMode->getCurrTargets())
@@ -140,7 +140,7 @@ public:
     void onUseStep() override {
         isNeedRun = true;
         bool freeMushroom = false;
-        if (GameLogic* level = Level()) {
+        if (GameLogic* level = StableStateLevel()) {
             for (int32_t row = 0; row < level->rows && !freeMushroom; ++row)
                 for (int32_t col = 0; col < level->cols; ++col) {
                     GameCell* cell = level->getCell(row, col);
@@ -204,7 +204,7 @@ public:
     WaterMapItemStableHandler() : StableHandler(9, StableHandlerRunType::EveryTime) {}
     std::string name() const override { return "WaterMapItemStableHandler"; }
     bool run() override {
-        GameLogic* level = Level();
+        GameLogic* level = StableStateLevel();
         if (level == nullptr || level->itemGroups == nullptr) return false;
         if (auto* water = dynamic_cast<IWaterItemGroup*>(level->itemGroups->GetCurDicItemGroup(EItemGroup::WaterMap, 0)))
             water->refreshAllWaterWave();
@@ -368,7 +368,7 @@ public:
     bool onToolStateNeedRun() const override { return false; }
 
     bool run() final {
-        GameLogic* level = Level();
+        GameLogic* level = StableStateLevel();
         if (level == nullptr) return false;
         if (isInUp) return true;
         const int32_t used = UsedSteps(level);
@@ -602,7 +602,7 @@ std::unique_ptr<StableHandler> MakeStableHandler(ItemType type) {
 StableState::StableState() : BaseState(StateName::StableState) {}
 
 StableState::~StableState() {
-    if (GameLogic* level = Level(); level != nullptr && useStepToken_ != 0) level->gameEvents.onUseStep.remove(useStepToken_);
+    if (GameLogic* level = StableStateLevel(); level != nullptr && useStepToken_ != 0) level->gameEvents.onUseStep.remove(useStepToken_);
 }
 
 void StableState::addStableHandleByItemType(ItemType type) {
@@ -621,7 +621,7 @@ void StableState::addStableHandle(std::unique_ptr<StableHandler> handler) {
                      [](const auto& a, const auto& b) { return a->runIndex < b->runIndex; });
     stableHandlersStringList.push_back(name);
     initHasRunMap();
-    GameLogic* level = Level();
+    GameLogic* level = StableStateLevel();
     if (level != nullptr && useStepToken_ == 0) {
         useStepToken_ = level->gameEvents.onUseStep.add([this] {
             for (auto& h : stableHandlers) h->onUseStep();
@@ -630,7 +630,7 @@ void StableState::addStableHandle(std::unique_ptr<StableHandler> handler) {
 }
 
 void StableState::initHasRunMap() {
-    GameLogic* level = Level();
+    GameLogic* level = StableStateLevel();
     const bool setUp = level == nullptr || level->fsm.currentState() == nullptr;
     hasRunMap.assign(stableHandlers.size(), false);
     for (std::size_t i = 0; i < stableHandlers.size(); ++i)
@@ -639,7 +639,7 @@ void StableState::initHasRunMap() {
 
 bool StableState::needEnter() {
     if (DataBuffStreamsManager::Instance().CanExeStableEffect()) return true;
-    GameLogic* level = Level();
+    GameLogic* level = StableStateLevel();
     for (std::size_t i = 0; i < stableHandlers.size(); ++i) {
         if (!hasRunMap[i]) return true;
         if (stableHandlers[i]->forceEnter(level)) return true;
@@ -659,7 +659,7 @@ void StableState::enter() {
 
 void StableState::updateLogic() {
     if (hasAction()) return;
-    GameLogic* level = Level();
+    GameLogic* level = StableStateLevel();
     if (canToFallMatch) {
         if (level != nullptr) level->fsm.toFallMatch();
         return;

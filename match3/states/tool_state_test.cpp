@@ -16,6 +16,7 @@
 
 namespace Core {
 namespace {
+namespace tool_state_test {
 
 using testing::TakeMessages;
 
@@ -237,5 +238,6 @@ TEST(InLevelTools, TheCleanerWithOnePieceSucceedsInPlaceAndWithoutAnyArrangement
     }
 }
 
+}  // namespace tool_state_test
 }  // namespace
 }  // namespace Core

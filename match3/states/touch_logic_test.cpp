@@ -12,6 +12,7 @@
 
 namespace Core {
 namespace {
+namespace touch_logic_test {
 
 using testing::BoardRows;
 using testing::RulesLevel;
@@ -193,5 +194,6 @@ TEST(SwapLogicRules, HitsOfASpecialSwap) {
     EXPECT_FALSE(single.cell(0, 1)->isEmpty());  // the plain piece takes nothing
 }
 
+}  // namespace touch_logic_test
 }  // namespace
 }  // namespace Core

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "match3/core/dir_utility.h"
 #include "match3/core/view_databases.h"
 #include "match3/view/testing/component_fixture.h"
 
 namespace Core {
 namespace {
+namespace all_dir_rotation_view_com_test {
 
 using view_testing::ComponentTest;
 using view_testing::NameOf;
@@ -100,7 +102,7 @@ TEST_P(CandyCaneTable, ChoosesCaneAndDecor) {
     }
 }
 
-constexpr int32_t T = 2, B = 4, L = 8, R = 16;
+using namespace AroundBits;
 INSTANTIATE_TEST_SUITE_P(
     Rows, CandyCaneTable,
     ::testing::Values(CaneRow{0, true, false, Dir::Left, "oneSideBot", "botDecor"},
@@ -176,5 +178,6 @@ TEST_F(PathPieces, CatLineGlowUsesTheKeptSprite) {
     EXPECT_FALSE(CatLineViewCom::isToLeft({5, 1}, {4, 0}));
 }
 
+}  // namespace all_dir_rotation_view_com_test
 }  // namespace
 }  // namespace Core

@@ -6,6 +6,7 @@
 
 namespace Core {
 namespace {
+namespace around_view_four_corner_com_test {
 
 using view_testing::ComponentTest;
 using view_testing::NameOf;
@@ -160,5 +161,6 @@ TEST_F(AroundComponents, LinksAndRopesShowOnePieceEachPresentSide) {
     EXPECT_TRUE(light->topLighting->isPlaying());
 }
 
+}  // namespace around_view_four_corner_com_test
 }  // namespace
 }  // namespace Core

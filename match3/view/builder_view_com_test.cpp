@@ -9,6 +9,7 @@
 
 namespace Core {
 namespace {
+namespace builder_view_com_test {
 
 using view_testing::ComponentTest;
 using view_testing::NameOf;
@@ -129,5 +130,6 @@ TEST_F(BuilderView, BoosterMachineCyclesItsTools) {
     EXPECT_EQ(c->_curIndex, 0);
 }
 
+}  // namespace builder_view_com_test
 }  // namespace
 }  // namespace Core

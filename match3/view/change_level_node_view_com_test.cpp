@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace change_level_node_view_com_test {
 
 using view_testing::ComponentTest;
 using view_testing::NameOf;
@@ -116,5 +117,6 @@ INSTANTIATE_TEST_SUITE_P(Hits, RopeWallTable,
                                            RopeRow{0, BorderDirection::Horizontal, "Hit1_0", {"horizontal"}, false},
                                            RopeRow{5, BorderDirection::Horizontal, "3", {}, false}));
 
+}  // namespace change_level_node_view_com_test
 }  // namespace
 }  // namespace Core

@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace clear_depth_by_bounds_test {
 
 using view_testing::ComponentTest;
 
@@ -77,5 +78,6 @@ TEST_F(DepthQuad, BonesAreRecordedByPathAndRebound) {
     EXPECT_EQ(skin->bones[1], nullptr);
 }
 
+}  // namespace clear_depth_by_bounds_test
 }  // namespace
 }  // namespace Core

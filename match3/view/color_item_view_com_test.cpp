@@ -11,6 +11,7 @@
 
 namespace Core {
 namespace {
+namespace color_item_view_com_test {
 
 using view_testing::ComponentTest;
 using view_testing::NameOf;
@@ -211,5 +212,6 @@ TEST_F(ColorPatch, WithoutARunningLevelTheComponentStopsItsAnimationsAndDoesNoth
     EXPECT_TRUE(factory.requests.empty());
 }
 
+}  // namespace color_item_view_com_test
 }  // namespace
 }  // namespace Core

@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace colors_view_manager_com_test {
 
 using view_testing::ComponentTest;
 
@@ -97,5 +98,6 @@ TEST_F(ColorSlots, NoLayoutsOrNoPatternAreLoggedNotFatal) {
     EXPECT_EQ(slot->slots[1], nullptr);
 }
 
+}  // namespace colors_view_manager_com_test
 }  // namespace
 }  // namespace Core

@@ -1,5 +1,6 @@
 #include "match3/view/conveyor_view_com.h"
 
+#include "match3/core/dir_utility.h"
 #include "match3/view/color_item_view_com.h"
 #include "match3/view/game_view_logic.h"
 #include "match3/view/i_view_factory.h"
@@ -8,7 +9,7 @@ namespace Core {
 
 namespace {
 
-constexpr int32_t T = 2, B = 4, L = 8, R = 16;
+using namespace AroundBits;
 using C = ConveyorCorner;
 
 bool Has(int32_t mask, int32_t bits) { return (mask & bits) == bits; }

@@ -2,18 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "match3/core/dir_utility.h"
 #include "match3/view/game_view_logic.h"
 #include "match3/view/testing/component_fixture.h"
 #include "match3/view/testing/fake_view_factory.h"
 
 namespace Core {
 namespace {
+namespace conveyor_view_com_test {
 
 using view_testing::ComponentTest;
 using view_testing::NameOf;
 using view_testing::Spr;
 
-constexpr int32_t T = 2, B = 4, L = 8, R = 16;
+using namespace AroundBits;
 
 // The corner table: sides without a neighbour, then one cell per (needFlip, needRotate)
 // column in the order (0,0) (1,0) (0,1) (0,-1) (1,1) (1,-1) (-1,0) (-1,1) (-1,-1);
@@ -134,5 +136,6 @@ TEST_F(ConveyorView, WithoutARunningLevelEffectsStopTheBeltAndAreNotMade) {
     EXPECT_TRUE(factory.requests.empty());
 }
 
+}  // namespace conveyor_view_com_test
 }  // namespace
 }  // namespace Core

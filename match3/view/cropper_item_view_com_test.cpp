@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace cropper_item_view_com_test {
 
 using view_testing::ComponentTest;
 using view_testing::Spr;
@@ -96,5 +97,6 @@ TEST_F(Cropper, CurtainSizesItselfAndFindsItsTarget) {
     EXPECT_TRUE(rope->ani->isPlaying());
 }
 
+}  // namespace cropper_item_view_com_test
 }  // namespace
 }  // namespace Core

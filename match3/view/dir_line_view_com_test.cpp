@@ -6,6 +6,7 @@
 
 namespace Core {
 namespace {
+namespace dir_line_view_com_test {
 
 using view_testing::ComponentTest;
 using view_testing::NameOf;
@@ -101,5 +102,6 @@ TEST_F(DirLines, SpritesTexturesRotationsAndSkeletons) {
     EXPECT_EQ(skin->GetAniName(), std::vector<std::string>{"a"});
 }
 
+}  // namespace dir_line_view_com_test
 }  // namespace
 }  // namespace Core

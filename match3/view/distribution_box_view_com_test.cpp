@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace distribution_box_view_com_test {
 
 using view_testing::ComponentTest;
 
@@ -68,5 +69,6 @@ TEST_F(CustomValues, ParticleSpeedAndPinwheelDistortion) {
     EXPECT_TRUE(cam->enabled());
 }
 
+}  // namespace distribution_box_view_com_test
 }  // namespace
 }  // namespace Core

@@ -11,6 +11,7 @@
 
 namespace Core {
 namespace {
+namespace fly_path_actions_test {
 
 using view_testing::ViewTest;
 
@@ -108,5 +109,6 @@ TEST_F(FlyPaths, DegenerateFlightsStayFiniteAndEnd) {
     v->remove();
 }
 
+}  // namespace fly_path_actions_test
 }  // namespace
 }  // namespace Core

@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace game_view_logic_test {
 
 using view_testing::ViewTest;
 
@@ -120,5 +121,6 @@ TEST_F(ViewSide, DestroyTearsTheViewsDownAndClearsTheFactory) {
     viewLogic->gameViewEvents.onStateEnter.invoke(StateName::SwapState);
 }
 
+}  // namespace game_view_logic_test
 }  // namespace
 }  // namespace Core

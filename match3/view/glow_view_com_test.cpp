@@ -8,6 +8,7 @@
 
 namespace Core {
 namespace {
+namespace glow_view_com_test {
 
 using view_testing::ComponentTest;
 using view_testing::NameOf;
@@ -90,5 +91,6 @@ TEST_F(Glow, SwapEffectSpritesBySpecialKind) {
     EXPECT_TRUE(anim->isEnd());
 }
 
+}  // namespace glow_view_com_test
 }  // namespace
 }  // namespace Core

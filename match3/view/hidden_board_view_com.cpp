@@ -3,18 +3,19 @@
 #include <array>
 
 #include "match3/bridge/match3_log_bridge.h"
+#include "match3/core/dir_utility.h"
 #include "match3/view/sprite_view_com.h"
 
 namespace Core {
 
 namespace {
 
-constexpr int32_t T = 2, B = 4, L = 8, R = 16, LT = 32, RT = 64, LB = 128, RB = 256;
-enum State { H = 0, Open = 1, Off = 2 };
+using namespace AroundBits;
+enum SideState { Hidden = 0, Open = 1, Off = 2 };
 
-State StateOf(int32_t open, int32_t off, int32_t bit) {
+SideState StateOf(int32_t open, int32_t off, int32_t bit) {
     if ((open & bit) != 0) return Open;
-    return (off & bit) != 0 ? Off : H;
+    return (off & bit) != 0 ? Off : Hidden;
 }
 
 struct SideNames {
@@ -127,15 +128,15 @@ HiddenBoardBorderNames HiddenBoardViewCom::BorderNames(int32_t open, int32_t off
     SideNames s = Side(open, off, L, T, B, LT, LB);
     n.left = s.main, n.left1 = s.second;
     s = Side(open, off, T, R, L, RT, LT);
-    if (StateOf(open, off, T) == Open && StateOf(open, off, R) == Open && StateOf(open, off, L) == H &&
-        StateOf(open, off, LT) == H && StateOf(open, off, RT) == H)
+    if (StateOf(open, off, T) == Open && StateOf(open, off, R) == Open && StateOf(open, off, L) == Hidden &&
+        StateOf(open, off, LT) == Hidden && StateOf(open, off, RT) == Hidden)
         s.main = "2_-i";
     n.top = s.main, n.top1 = s.second;
     s = Side(open, off, R, B, T, RB, RT);
     n.right = s.main, n.right1 = s.second;
     s = Side(open, off, B, L, R, LB, RB);
-    if (StateOf(open, off, B) == Open && StateOf(open, off, R) == Open && StateOf(open, off, L) == H &&
-        StateOf(open, off, LB) == H && StateOf(open, off, RB) == Off)
+    if (StateOf(open, off, B) == Open && StateOf(open, off, R) == Open && StateOf(open, off, L) == Hidden &&
+        StateOf(open, off, LB) == Hidden && StateOf(open, off, RB) == Off)
         s.main = "2_i";
     n.bottom = s.main, n.bottom1 = s.second;
     return n;

@@ -4,17 +4,19 @@
 
 #include <set>
 
+#include "match3/core/dir_utility.h"
 #include "match3/view/sprite_view_com.h"
 #include "match3/view/testing/component_fixture.h"
 
 namespace Core {
 namespace {
+namespace hidden_board_view_com_test {
 
 using view_testing::ComponentTest;
 using view_testing::NameOf;
 using view_testing::Spr;
 
-constexpr int32_t T = 2, B = 4, L = 8, R = 16, LT = 32, RT = 64, LB = 128, RB = 256;
+using namespace AroundBits;
 constexpr int32_t kBits[8] = {T, B, L, R, LT, RT, LB, RB};
 
 // The left side's table with Left open: 9 rows (Left_Top, Left_Bottom) by 9
@@ -182,5 +184,6 @@ TEST_F(HiddenBoardView, WithoutItsSpriteListInitLogs) {
     EXPECT_TRUE(c->allSprites.empty());
 }
 
+}  // namespace hidden_board_view_com_test
 }  // namespace
 }  // namespace Core

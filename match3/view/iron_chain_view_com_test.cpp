@@ -8,6 +8,7 @@
 
 namespace Core {
 namespace {
+namespace iron_chain_view_com_test {
 
 using view_testing::ComponentTest;
 using view_testing::NameOf;
@@ -118,5 +119,6 @@ TEST_F(SmallSprites, GroupsCountsAndCreationSprites) {
     EXPECT_EQ(NameOf(sprite->spriteGo->GetComponent<engine::SpriteRenderer>()), "start");
 }
 
+}  // namespace iron_chain_view_com_test
 }  // namespace
 }  // namespace Core

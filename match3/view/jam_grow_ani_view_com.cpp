@@ -3,12 +3,13 @@
 #include <string>
 
 #include "match3/bridge/match3_log_bridge.h"
+#include "match3/core/dir_utility.h"
 
 namespace Core {
 
 namespace {
 
-constexpr int32_t T = 2, B = 4, L = 8, R = 16, LT = 32, RT = 64, LB = 128, RB = 256;
+using namespace AroundBits;
 enum ListId : int32_t { SM, H1, H2, CC, NO, NM, CO, CN };
 
 struct Op {

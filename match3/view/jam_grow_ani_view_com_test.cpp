@@ -2,16 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "match3/core/dir_utility.h"
 #include "match3/view/testing/component_fixture.h"
 
 namespace Core {
 namespace {
+namespace jam_grow_ani_view_com_test {
 
 using view_testing::ComponentTest;
 using view_testing::NameOf;
 using view_testing::Spr;
 
-constexpr int32_t T = 2, B = 4, L = 8, R = 16, LT = 32, RT = 64, LB = 128, RB = 256;
+using namespace AroundBits;
 
 class JamGrowth : public ComponentTest {
 protected:
@@ -154,5 +156,6 @@ TEST_F(JamGrowth, EdgeAndCornerSwitches) {
     EXPECT_NEAR(corner->halfObjects[1]->transform()->localEulerAngles().z, 90, 1e-3f);
 }
 
+}  // namespace jam_grow_ani_view_com_test
 }  // namespace
 }  // namespace Core

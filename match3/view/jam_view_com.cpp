@@ -1,12 +1,13 @@
 #include "match3/view/jam_view_com.h"
 
 #include "match3/board/game_logic.h"
+#include "match3/core/dir_utility.h"
 #include "match3/core/view_databases.h"
 
 namespace Core {
 
 namespace {
-constexpr int32_t T = 2, B = 4, L = 8, R = 16, LT = 32, RT = 64, LB = 128, RB = 256;
+using namespace AroundBits;
 }
 
 void FieldViewCom::SetInactive() {

@@ -2,15 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "match3/core/dir_utility.h"
 #include "match3/core/view_databases.h"
 #include "match3/view/testing/component_fixture.h"
 
 namespace Core {
 namespace {
+namespace jam_view_com_test {
 
 using view_testing::ComponentTest;
 
-constexpr int32_t T = 2, B = 4, L = 8, R = 16, LT = 32, RT = 64, LB = 128, RB = 256;
+using namespace AroundBits;
 
 class CoverPieces : public ComponentTest {
 protected:
@@ -143,5 +145,6 @@ INSTANTIATE_TEST_SUITE_P(
                       GlassRow{122, 2, {"gameBottom", "gameBottomH"}}, GlassRow{42, 4, {"gameRightBottom", "gameRightBottomG", "gameRightBottomH"}},
                       GlassRow{R, 4, {}}, GlassRow{L, 0, {}}, GlassRow{0, 0, {}}));
 
+}  // namespace jam_view_com_test
 }  // namespace
 }  // namespace Core

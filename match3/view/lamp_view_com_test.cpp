@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace lamp_view_com_test {
 
 using view_testing::ComponentTest;
 
@@ -100,5 +101,6 @@ TEST_F(Tints, LightBoxPaletteAndLightning) {
     EXPECT_NEAR(line->material()->GetColor("_TintColor").a, 200 / 255.0f, 1e-6f);
 }
 
+}  // namespace lamp_view_com_test
 }  // namespace
 }  // namespace Core

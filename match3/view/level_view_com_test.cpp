@@ -10,6 +10,7 @@
 
 namespace Core {
 namespace {
+namespace level_view_com_test {
 
 using view_testing::ComponentTest;
 using view_testing::NameOf;
@@ -176,5 +177,6 @@ TEST_F(CountViews, ChildOrdersKeepTheirSpacingAndStencilsFollowTheGroup) {
     EXPECT_FALSE(rose->gameObject()->activeSelf());
 }
 
+}  // namespace level_view_com_test
 }  // namespace
 }  // namespace Core

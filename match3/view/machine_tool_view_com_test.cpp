@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace machine_tool_view_com_test {
 
 using view_testing::ComponentTest;
 using view_testing::Spr;
@@ -102,5 +103,6 @@ TEST_F(Shapes, MagnetFacesItsNextCellAndPlaysByFacing) {
     EXPECT_EQ(Active({c->effect, c->front}), std::vector<std::string>{"front"});
 }
 
+}  // namespace machine_tool_view_com_test
 }  // namespace
 }  // namespace Core

@@ -10,6 +10,7 @@
 
 namespace Core {
 namespace {
+namespace mesh_renderer_alpha_support_test {
 
 using view_testing::ComponentTest;
 
@@ -78,5 +79,6 @@ TEST(Outline, RunsInTheTextsVertexStream) {
     engine::Object::DestroyImmediate(go);
 }
 
+}  // namespace mesh_renderer_alpha_support_test
 }  // namespace
 }  // namespace Core

@@ -8,6 +8,7 @@
 
 namespace Core {
 namespace {
+namespace new_view_manager_test {
 
 using view_testing::Row;
 using view_testing::ViewTest;
@@ -403,5 +404,6 @@ TEST_F(ViewManager, AViewTakenOutIsFiledInOrderWhenItLandsInTheSameCell) {
     EXPECT_TRUE(cell.itemViewList().viewList.empty());
 }
 
+}  // namespace new_view_manager_test
 }  // namespace
 }  // namespace Core

@@ -9,6 +9,7 @@
 
 namespace Core {
 namespace {
+namespace shader_editor_test {
 
 using view_testing::ComponentTest;
 
@@ -46,5 +47,6 @@ TEST_F(ShaderEditors, TheLiftGoesToTheImagesMaterialAndKeepsIt) {
     EXPECT_FLOAT_EQ(image->material->GetFloat("_lift"), 0.3f);
 }
 
+}  // namespace shader_editor_test
 }  // namespace
 }  // namespace Core

@@ -8,6 +8,7 @@
 
 namespace Core {
 namespace {
+namespace show_swap_tip_logic_test {
 
 // A view runner on a virtual clock that records every animation call with its time.
 class FakeHost : public IShowSwapTipHost {
@@ -154,5 +155,6 @@ TEST(ShowSwapTipLogic, ShowImmediatelyRestartsAfterThePrepareDelay) {
     EXPECT_EQ(host.log, (std::vector<std::string>{"35: play 5 dir 3", "35: light 5"}));
 }
 
+}  // namespace show_swap_tip_logic_test
 }  // namespace
 }  // namespace Core

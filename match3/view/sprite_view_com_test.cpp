@@ -6,6 +6,7 @@
 
 namespace Core {
 namespace {
+namespace sprite_view_com_test {
 
 using view_testing::ComponentTest;
 using view_testing::NameOf;
@@ -66,5 +67,6 @@ TEST_F(SpriteComponents, AnOldPlayFinishingNeverSwitchesOffANewerOne) {
     EXPECT_EQ(spine->AnimationState().GetCurrent(0), nullptr);
 }
 
+}  // namespace sprite_view_com_test
 }  // namespace
 }  // namespace Core

@@ -6,6 +6,7 @@
 
 namespace Core {
 namespace {
+namespace target_info_com_test {
 
 using view_testing::ComponentTest;
 using view_testing::NameOf;
@@ -120,5 +121,6 @@ TEST_F(Targets, AtMostSixCopiesOfOneTargetCarryTheirEffects) {
     EXPECT_TRUE(TargetLodCom::effectPool["glowFx"].empty());  // the pooled copy was reused
 }
 
+}  // namespace target_info_com_test
 }  // namespace
 }  // namespace Core

@@ -6,6 +6,7 @@
 
 namespace Core {
 namespace {
+namespace update_language_test {
 
 using view_testing::ComponentTest;
 
@@ -70,5 +71,6 @@ TEST_F(SmallRecords, GuidMappingJsonAndFlyPaths) {
     EXPECT_EQ(GuidComponent().GetGuid(), 0);
 }
 
+}  // namespace update_language_test
 }  // namespace
 }  // namespace Core

@@ -17,6 +17,7 @@
 
 namespace Core {
 namespace {
+namespace view_actions_test {
 
 using view_testing::ViewTest;
 
@@ -613,5 +614,6 @@ TEST_F(ViewActions, CancelledActionsHandTheirEasesTweensAndFramesBack) {
     v->remove();
 }
 
+}  // namespace view_actions_test
 }  // namespace
 }  // namespace Core

@@ -12,6 +12,7 @@
 
 namespace Core {
 namespace {
+namespace view_clip_action_test {
 
 class ViewClipActions : public view_testing::ViewTest {
 protected:
@@ -164,5 +165,6 @@ TEST_F(ViewClipActions, DestroyingTwiceOnlyLogsAndPoolGetsEveryActionBack) {
     for (int32_t id : ids) EXPECT_EQ(M().Find(id), nullptr);
 }
 
+}  // namespace view_clip_action_test
 }  // namespace
 }  // namespace Core

@@ -25,6 +25,7 @@ using engine::testing::gCounting;
 
 namespace Core {
 namespace {
+namespace view_steady_state_alloc_test {
 
 using view_testing::ViewTest;
 
@@ -163,5 +164,6 @@ TEST_F(ViewSteadyState, ItemViewComponentsRunWithoutAllocatingAfterWarmUp) {
     EXPECT_GT(reports, 0);
 }
 
+}  // namespace view_steady_state_alloc_test
 }  // namespace
 }  // namespace Core

@@ -16,6 +16,7 @@
 
 namespace Core {
 namespace {
+namespace view_test {
 
 using view_testing::ViewTest;
 
@@ -285,5 +286,6 @@ TEST(ViewRemovalThreaded, TheLogicUnlinksThroughItsQueue) {
     logic.BindLogicThread();
 }
 
+}  // namespace view_test
 }  // namespace
 }  // namespace Core

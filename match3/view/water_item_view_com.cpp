@@ -1,10 +1,12 @@
 #include "match3/view/water_item_view_com.h"
 
+#include "match3/core/dir_utility.h"
+
 namespace Core {
 
 namespace {
 
-constexpr int32_t T = 2, B = 4, L = 8, R = 16, LT = 32, RT = 64, LB = 128, RB = 256;
+using namespace AroundBits;
 
 // One quadrant: its first side, second side and diagonal, and the piece for
 // no bit (or the diagonal alone), the first side alone, the second side

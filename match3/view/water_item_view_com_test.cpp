@@ -4,16 +4,18 @@
 
 #include <algorithm>
 
+#include "match3/core/dir_utility.h"
 #include "match3/view/testing/component_fixture.h"
 
 namespace Core {
 namespace {
+namespace water_item_view_com_test {
 
 using view_testing::ComponentTest;
 using view_testing::NameOf;
 using view_testing::Spr;
 
-constexpr int32_t T = 2, B = 4, L = 8, R = 16, LT = 32, RT = 64, LB = 128, RB = 256;
+using namespace AroundBits;
 
 // The quadrant table: one quadrant's three bits and the piece per column
 // (none or diagonal only, first side, second side, both sides, all three).
@@ -163,5 +165,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RoofRow{R | RT, true, false, "tl2", "old", {"leftSide2", "topRightSide", "topLeftCorner"}},
                       RoofRow{T | L | R, false, true, "old", "old", {}}));
 
+}  // namespace water_item_view_com_test
 }  // namespace
 }  // namespace Core

@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace wind_mill_view_com_test {
 
 using view_testing::ComponentTest;
 
@@ -68,5 +69,6 @@ TEST_F(WindMill, ResetAndCollectSprite) {
     EXPECT_EQ(errors.size(), 1u);
 }
 
+}  // namespace wind_mill_view_com_test
 }  // namespace
 }  // namespace Core

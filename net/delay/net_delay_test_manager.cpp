@@ -31,14 +31,14 @@ using Com::Orvane::Tessily::Protocol::OuterResponsePacket;
 using Sockets::ProtoData;
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_netDelayTestManagerMutex;
 NetDelayTestManager* g_instance = nullptr;
 // Replaced managers stay reachable: a worker may still hold one.
 std::vector<NetDelayTestManager*>* const g_retired = new std::vector<NetDelayTestManager*>();
 std::string g_testUrl = "wss://127.0.0.1:51001/";
 std::function<std::string()> g_get;
 std::function<void(const std::string&)> g_set;
-NetDelayTestManager::SocketFactory g_factory;
+NetDelayTestManager::SocketFactory g_netDelayTestManagerFactory;
 
 std::string DoubleText(double v) {
     char buf[64];
@@ -69,7 +69,7 @@ double DelayTime::GetTimeIntervals() const {
 }
 
 NetDelayTestManager& NetDelayTestManager::Instance() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_netDelayTestManagerMutex);
     if (!g_instance) {
         g_instance = new NetDelayTestManager();
     }
@@ -79,7 +79,7 @@ NetDelayTestManager& NetDelayTestManager::Instance() {
 void NetDelayTestManager::ResetForTests() {
     NetDelayTestManager* old;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_netDelayTestManagerMutex);
         old = g_instance;
         g_instance = nullptr;
     }
@@ -88,34 +88,34 @@ void NetDelayTestManager::ResetForTests() {
     EventDispatch::Instance().RemoveEvent(
         EventConst::EVENT_HEARTBEAT_RESPONSE,
         EventHandler::Make<NetObject>(old, "OnReceivePing", [](NetObject) {}));
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_netDelayTestManagerMutex);
     g_retired->push_back(old);
 }
 
 void NetDelayTestManager::SetRequestTestUrl(std::string url) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_netDelayTestManagerMutex);
     g_testUrl = std::move(url);
 }
 
 std::string NetDelayTestManager::RequestTestUrl() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_netDelayTestManagerMutex);
     return g_testUrl;
 }
 
 void NetDelayTestManager::SetIsOpenBridge(std::function<std::string()> get,
                                           std::function<void(const std::string&)> set) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_netDelayTestManagerMutex);
     g_get = std::move(get);
     g_set = std::move(set);
 }
 
 void NetDelayTestManager::SetSocketFactory(SocketFactory factory) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_factory = std::move(factory);
+    std::lock_guard<std::mutex> lock(g_netDelayTestManagerMutex);
+    g_netDelayTestManagerFactory = std::move(factory);
 }
 
 NetDelayTestManager::NetDelayTestManager() {
-    _getIsOpen = g_get;  // Instance holds g_mutex
+    _getIsOpen = g_get;  // Instance holds g_netDelayTestManagerMutex
     _setIsOpen = g_set;
     EventDispatch::Instance().AddEvent(
         EventConst::EVENT_HEARTBEAT_RESPONSE,
@@ -194,8 +194,8 @@ void NetDelayTestManager::StartDelayConnection() {
     try {
         SocketFactory factory;
         {
-            std::lock_guard<std::mutex> lock(g_mutex);
-            factory = g_factory;
+            std::lock_guard<std::mutex> lock(g_netDelayTestManagerMutex);
+            factory = g_netDelayTestManagerFactory;
         }
         std::string url = RequestTestUrl();
         socket = factory ? factory(url) : std::make_shared<BHWebSocket>(url);

@@ -9,6 +9,7 @@
 
 namespace QuorNetwork::testing {
 namespace {
+namespace net_delay_test_manager_test {
 
 using Com::Orvane::Tessily::Protocol::HeartbeatResponse;
 
@@ -208,5 +209,6 @@ TEST_F(ThreadedDelayTest, PingProbeReportsMinusOneWithoutNetworkOrAnswer) {
     engine::Ping::SetResponder(nullptr);
 }
 
+}  // namespace net_delay_test_manager_test
 }  // namespace
 }  // namespace QuorNetwork::testing

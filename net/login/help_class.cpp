@@ -19,7 +19,7 @@ const std::string HelpClass::IDCordPattern = "(^\\d{15}$)|(^\\d{18}$)|(^\\d{17}(
 const std::string HelpClass::PhoneNumberPattern = "^(1[3-9])\\d{9}$";
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_helpClassMutex;
 std::optional<std::string> g_helpUserId;
 std::string ArrayBuilder;
 
@@ -80,7 +80,7 @@ std::optional<std::string> HelpClass::StringReplace(const std::optional<std::str
 }
 
 std::string HelpClass::ReadHelpUserId() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_helpClassMutex);
     if (g_helpUserId && !g_helpUserId->empty()) return *g_helpUserId;
     try {
         g_helpUserId = Core::Prefs::GetString(UserIdKey());
@@ -93,7 +93,7 @@ std::string HelpClass::ReadHelpUserId() {
 void HelpClass::WriteHelpUserId(int64_t userId) {
     if (userId == 0) return;
     std::string text = std::to_string(userId);
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_helpClassMutex);
     if (g_helpUserId && *g_helpUserId == text) return;
     g_helpUserId = text;
     try {
@@ -135,6 +135,6 @@ std::optional<std::string> HelpClass::ByteToString(const std::optional<std::stri
 }
 
 void HelpClass::ResetForTests() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_helpClassMutex);
     g_helpUserId.reset();
 }

@@ -11,6 +11,7 @@
 #include "runtime/platform/prefs.h"
 
 namespace {
+namespace help_class_test {
 
 class HelpClassTest : public engine::testing::EngineTest {
 protected:
@@ -120,4 +121,5 @@ TEST_F(HelpClassTest, LocalDataPathsListOnlyTheFolderFilesAndKeepLongAndNonAscii
     std::filesystem::remove_all(top);
 }
 
+}  // namespace help_class_test
 }  // namespace

@@ -11,6 +11,7 @@
 
 namespace QuorNetwork::testing {
 namespace {
+namespace login_process_test {
 
 using Com::Orvane::Tessily::Protocol::LoginDevV2Request;
 using Com::Orvane::Tessily::Protocol::LoginDevV2Response;
@@ -300,5 +301,6 @@ TEST(LoginCoders, DecodersRefuseBytesThatDoNotParse) {
     EXPECT_EQ(r->userid(), 2);
 }
 
+}  // namespace login_process_test
 }  // namespace
 }  // namespace QuorNetwork::testing

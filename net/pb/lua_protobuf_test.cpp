@@ -12,6 +12,7 @@
 
 namespace QuorNetwork {
 namespace {
+namespace lua_protobuf_test {
 
 namespace P = Com::Orvane::Tessily::Protocol;
 
@@ -133,5 +134,6 @@ TEST_F(LuaProtobufTest, SliceAndBufferSpeakTheWireForm) {
               "300,ab,8,nil,0");
 }
 
+}  // namespace lua_protobuf_test
 }  // namespace
 }  // namespace QuorNetwork

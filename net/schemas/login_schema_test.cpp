@@ -8,6 +8,7 @@
 #include "protocol/core/core.pb.h"
 
 namespace {
+namespace login_schema_test {
 
 std::string Bytes(std::initializer_list<int> b) {
     std::string s;
@@ -92,4 +93,5 @@ TEST(LoginSchema, NamesStandApartFromTheCoreAndOpenValuesSurvive) {
     EXPECT_EQ(q.SerializeAsString(), Bytes({0x0A, 0x01, 'd', 0x10, 0x05}));
 }
 
+}  // namespace login_schema_test
 }  // namespace

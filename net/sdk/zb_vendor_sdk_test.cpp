@@ -17,6 +17,7 @@
 
 namespace SDK {
 namespace {
+namespace zb_vendor_sdk_test {
 
 using engine::android::JavaBridge;
 using engine::android::JavaValue;
@@ -298,5 +299,6 @@ TEST(VendorSdkStartup, TheEngineInstallsTheBindingBeforeTheFirstFrame) {
     JavaBridge::Reset();
 }
 
+}  // namespace zb_vendor_sdk_test
 }  // namespace
 }  // namespace SDK

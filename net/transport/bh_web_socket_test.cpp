@@ -12,6 +12,7 @@
 
 namespace QuorNetwork::testing {
 namespace {
+namespace bh_web_socket_test {
 
 using namespace AOT::Network::BHWebSocket;
 using Com::Orvane::Tessily::Protocol::OuterResponsePacket;
@@ -321,5 +322,6 @@ TEST(ConverterTest, SwapsReverseTheBytesAndLittleEndianKeepsTheValue) {
     EXPECT_NE(Converter::swapByteOrder(1.5), 1.5);
 }
 
+}  // namespace bh_web_socket_test
 }  // namespace
 }  // namespace QuorNetwork::testing

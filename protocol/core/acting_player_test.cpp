@@ -12,6 +12,7 @@
 
 namespace Com::Orvane::Tessily::Protocol {
 namespace {
+namespace acting_player_test {
 
 using namespace testing;
 
@@ -80,5 +81,6 @@ TEST(ActingPlayerTest, OutgoingFramesActForTheLoggedInPlayerOnly) {
     EXPECT_FALSE(ActingPlayer::StampFrame(broken.SerializeAsString(), 7));
 }
 
+}  // namespace acting_player_test
 }  // namespace
 }  // namespace Com::Orvane::Tessily::Protocol

@@ -12,6 +12,7 @@
 
 namespace Com::Orvane::Tessily::Protocol {
 namespace {
+namespace activity_messages_test {
 
 using namespace testing;
 
@@ -89,6 +90,7 @@ TEST(ActivityMessagesTest, HomeBlocksOfUnknownTypesAreRefusedOneByOne) {
     EXPECT_FALSE(DecodeHomeLoadDataResponse(Bytes({18, 5, 8}), &error));
 }
 
+}  // namespace activity_messages_test
 }  // namespace
 
 namespace testing {

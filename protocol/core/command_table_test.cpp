@@ -15,6 +15,7 @@
 
 namespace Com::Orvane::Tessily::Protocol {
 namespace {
+namespace command_table_test {
 
 std::string_view Stem(std::string_view name) {
     for (std::string_view suffix : {"Request", "Response"}) {
@@ -194,5 +195,6 @@ TEST(StatusCheckTest, OnlySuccessPassesAndLoginAlsoTakesClientNeedUpdate) {
     }
 }
 
+}  // namespace command_table_test
 }  // namespace
 }  // namespace Com::Orvane::Tessily::Protocol

@@ -24,6 +24,7 @@
 
 namespace Com::Orvane::Tessily::Protocol {
 namespace {
+namespace core_schema_test {
 
 using namespace testing;
 
@@ -109,5 +110,6 @@ TEST(CoreSchemaTest, TheWrittenDescriptorSetReadsTheGoldenBytesAlike) {
     }
 }
 
+}  // namespace core_schema_test
 }  // namespace
 }  // namespace Com::Orvane::Tessily::Protocol

@@ -12,6 +12,7 @@
 
 namespace Com::Orvane::Tessily::Protocol {
 namespace {
+namespace login_messages_test {
 
 using namespace testing;
 
@@ -38,6 +39,7 @@ TEST(LoginMessagesTest, RepliesOfOneFamilyDoNotReadAsAnother) {
         << "an account is removed only for the logged-in player";
 }
 
+}  // namespace login_messages_test
 }  // namespace
 
 namespace testing {

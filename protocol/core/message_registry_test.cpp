@@ -12,6 +12,7 @@
 
 namespace Com::Orvane::Tessily::Protocol {
 namespace {
+namespace message_registry_test {
 
 namespace pb = google::protobuf;
 
@@ -103,5 +104,6 @@ TEST(MessageRegistryTest, MessagesWithoutACommandHaveNoEntry) {
     static_assert(MessageRegistry::TypeOf(30002) == "Com.Orvane.Tessily.Protocol.PullAllDataRequest");
 }
 
+}  // namespace message_registry_test
 }  // namespace
 }  // namespace Com::Orvane::Tessily::Protocol

@@ -13,6 +13,7 @@
 
 namespace Com::Orvane::Tessily::Protocol {
 namespace {
+namespace player_data_messages_test {
 
 using namespace testing;
 
@@ -113,6 +114,7 @@ TEST(PlayerDataMessagesTest, AdAndOrderIdsAreMaskedInTheTextForm) {
     EXPECT_EQ(ProtoUtil::ToString(ack), "{\"ordersAckStatusCode\":{\"***1\":1}}");
 }
 
+}  // namespace player_data_messages_test
 }  // namespace
 namespace testing {
 

@@ -12,6 +12,7 @@
 
 namespace QuorNetwork::Sockets {
 namespace {
+namespace proto_data_test {
 
 using Com::Orvane::Tessily::Protocol::CommandTable;
 using Com::Orvane::Tessily::Protocol::NativeUse;
@@ -193,5 +194,6 @@ TEST_F(ProtoDataTest, ACommandOutsideTheTableParsesAndTakesTheDefaultRoute) {
     EXPECT_EQ(ProtoData::EncodeOuterResponsePacket(0, "", 0).SerializeAsString().substr(0, 1), "\x28");
 }
 
+}  // namespace proto_data_test
 }  // namespace
 }  // namespace QuorNetwork::Sockets

@@ -16,6 +16,7 @@
 
 namespace Com::Orvane::Tessily::Protocol {
 namespace {
+namespace proto_util_test {
 
 using namespace testing;
 
@@ -241,5 +242,6 @@ TEST(ProtoUtilTest, TextFormIsJsonWithSecretsMasked) {
     for (const char* name : {"nodeId", "tokens", "userId"}) EXPECT_FALSE(ProtoUtil::IsMaskedField(name)) << name;
 }
 
+}  // namespace proto_util_test
 }  // namespace
 }  // namespace Com::Orvane::Tessily::Protocol

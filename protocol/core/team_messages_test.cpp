@@ -16,6 +16,7 @@
 
 namespace Com::Orvane::Tessily::Protocol {
 namespace {
+namespace team_messages_test {
 
 using namespace testing;
 
@@ -136,6 +137,7 @@ TEST(TeamMessagesTest, EnumsHoldTheirOwnNamesAndNumbers) {
     }
 }
 
+}  // namespace team_messages_test
 }  // namespace
 namespace testing {
 

@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 
 namespace Core::Editor {
 namespace {
+namespace editor_tools_test {
 
 std::string ReadText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -193,5 +194,6 @@ TEST(ComponentGameConfigTest, MaskEffectReachesTheView) {
     engine::Object::DestroyImmediate(go);
 }
 
+}  // namespace editor_tools_test
 }  // namespace
 }  // namespace Core::Editor

@@ -14,9 +14,10 @@
 #include "runtime/core/multithread_async_op.h"
 #include "runtime/core/scheduler.h"
 
-using namespace Framework::Tasks;
-
 namespace {
+namespace co_scheduler_test {
+
+using namespace Framework::Tasks;
 
 using Log = std::vector<std::string>;
 
@@ -330,4 +331,5 @@ TEST(Scheduler, MissingStepCallbackFailsTheRoutine) {
     EXPECT_EQ(capture.Count(engine::LogType::Exception), 1u);
 }
 
+}  // namespace co_scheduler_test
 }  // namespace

@@ -7,7 +7,7 @@
 namespace {
 // Never destroyed: the application configuration may remove itself as the
 // source while the process exits, after this file's statics would be gone.
-struct State {
+struct ConfigState {
     // -1: not written; 0 / 1: written.
     std::atomic<int> written{-1};
     std::mutex mutex;
@@ -16,12 +16,12 @@ struct State {
     std::atomic<IConfigSource*> source{nullptr};
     std::shared_ptr<Config> defaultConfig;
 };
-State& S() {
-    static State* s = new State;
+ConfigState& configState() {
+    static ConfigState* s = new ConfigState;
     return *s;
 }
 
-IConfigSource* Src() { return S().source.load(std::memory_order_acquire); }
+IConfigSource* Src() { return configState().source.load(std::memory_order_acquire); }
 
 template <class T, class F>
 T Read(F f, T fallback = T{}) {
@@ -34,8 +34,8 @@ std::shared_ptr<Config> Config::Create() {
     auto c = std::make_shared<Config>();
     bool fastest = false;
     {
-        std::lock_guard<std::mutex> lock(S().mutex);
-        fastest = S().fastest && S().fastest();
+        std::lock_guard<std::mutex> lock(configState().mutex);
+        fastest = configState().fastest && configState().fastest();
     }
     if (fastest) {
         c->_isGMOpen = true;
@@ -54,13 +54,13 @@ std::shared_ptr<Config> Config::Create() {
 
 std::shared_ptr<Config> Config::Default() {
     {
-        std::lock_guard<std::mutex> lock(S().mutex);
-        if (S().defaultConfig) return S().defaultConfig;
+        std::lock_guard<std::mutex> lock(configState().mutex);
+        if (configState().defaultConfig) return configState().defaultConfig;
     }
     auto made = Create();
-    std::lock_guard<std::mutex> lock(S().mutex);
-    if (!S().defaultConfig) S().defaultConfig = std::move(made);
-    return S().defaultConfig;
+    std::lock_guard<std::mutex> lock(configState().mutex);
+    if (!configState().defaultConfig) configState().defaultConfig = std::move(made);
+    return configState().defaultConfig;
 }
 
 std::string Config::OriginVersion() {
@@ -73,19 +73,19 @@ std::string Config::Version() { return Read<std::string>([](IConfigSource& s) { 
 std::string Config::ResVersion() { return Read<std::string>([](IConfigSource& s) { return s.ResVersion(); }); }
 
 bool Config::IsLogOpen() {
-    int w = S().written.load(std::memory_order_relaxed);
+    int w = configState().written.load(std::memory_order_relaxed);
     if (w >= 0) return w == 1;
     if (Src()) return Default()->_isLogOpen.load();
     std::function<bool()> source;
     {
-        std::lock_guard<std::mutex> lock(S().mutex);
-        source = S().logSource;
+        std::lock_guard<std::mutex> lock(configState().mutex);
+        source = configState().logSource;
     }
     return source ? source() : true;
 }
 
 void Config::IsLogOpen(bool open) {
-    S().written.store(open ? 1 : 0);
+    configState().written.store(open ? 1 : 0);
     if (Src()) Default()->_isLogOpen = open;
 }
 
@@ -157,24 +157,24 @@ std::string Config::ParseVersionForServer(const std::string& appVersion, bool in
 }
 
 void Config::SetSource(IConfigSource* source) {
-    S().source.store(source, std::memory_order_release);
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().defaultConfig.reset();
+    configState().source.store(source, std::memory_order_release);
+    std::lock_guard<std::mutex> lock(configState().mutex);
+    configState().defaultConfig.reset();
 }
 
 void Config::SetFastestModeQuery(std::function<bool()> query) {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().fastest = std::move(query);
+    std::lock_guard<std::mutex> lock(configState().mutex);
+    configState().fastest = std::move(query);
 }
 
 void Config::SetIsLogOpenSource(std::function<bool()> source) {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().logSource = std::move(source);
+    std::lock_guard<std::mutex> lock(configState().mutex);
+    configState().logSource = std::move(source);
 }
 
 void Config::ResetIsLogOpen() {
-    S().written.store(-1);
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().logSource = nullptr;
-    S().defaultConfig.reset();
+    configState().written.store(-1);
+    std::lock_guard<std::mutex> lock(configState().mutex);
+    configState().logSource = nullptr;
+    configState().defaultConfig.reset();
 }

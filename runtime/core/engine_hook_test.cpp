@@ -14,9 +14,10 @@
 #include "runtime/core/time_manager.h"
 #include "runtime/core/timer_update_env.h"
 
-using namespace Global;
-
 namespace {
+namespace engine_hook_test {
+
+using namespace Global;
 
 struct Counting : SingletonInstanceBase {
     int updates = 0;
@@ -82,4 +83,5 @@ TEST_F(EngineHookTest, TimersRunOnTheEngineClockAndPauseBecomesAnEvent) {
     EXPECT_EQ(paused, 1);
 }
 
+}  // namespace engine_hook_test
 }  // namespace

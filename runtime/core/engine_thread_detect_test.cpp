@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 using Global::EngineThreadDetect;
 
 namespace {
+namespace engine_thread_detect_test {
 
 // The checking task runs on the test thread, which is also the main thread.
 struct ManualDetect : EngineThreadDetect {
@@ -274,4 +275,5 @@ TEST_F(EngineThreadDetectTest, ThreadedPoolTaskRunsBesideTheMainThread) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the task's last step
 }
 
+}  // namespace engine_thread_detect_test
 }  // namespace

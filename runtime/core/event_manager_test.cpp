@@ -10,9 +10,10 @@
 #include "engine/log_console.h"
 #include "runtime/logging/zb_debug.h"
 
-using namespace Core::Event;
-
 namespace {
+namespace event_manager_test {
+
+using namespace Core::Event;
 
 std::shared_ptr<GameEvent> Event(uint32_t id) {
     auto e = std::make_shared<GameEvent>();
@@ -183,4 +184,5 @@ TEST(GameEventDef, TableHoldsEveryIdOnce) {
     EXPECT_EQ(GameEventDef::SDK_Internal_Privace_Cancel, 100009u);
 }
 
+}  // namespace event_manager_test
 }  // namespace

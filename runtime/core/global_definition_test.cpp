@@ -12,6 +12,7 @@
 #include "runtime/motion/animator_extensions.h"
 
 namespace {
+namespace global_definition_test {
 
 using Code::Utilities::Runtime::AnimatorExtensions;
 
@@ -69,4 +70,5 @@ TEST(AsyncUploadController, ModesApplyTheirBudgets) {
     Global::AsyncUploadController::ResetForTests();
 }
 
+}  // namespace global_definition_test
 }  // namespace

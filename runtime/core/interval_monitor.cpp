@@ -4,20 +4,20 @@
 
 namespace {
 
-struct State {
+struct IntervalMonitorState {
     std::vector<std::string> tags;
     std::string lastMsg;
     std::function<void(const std::string&)> sink;
 };
 
-State& state() {
-    static State s;
+IntervalMonitorState& intervalMonitorState() {
+    static IntervalMonitorState s;
     return s;
 }
 
 void post(const std::optional<std::string>& text) {
     if (!text || text->empty()) return;
-    State& s = state();
+    IntervalMonitorState& s = intervalMonitorState();
     s.lastMsg = *text;
     if (s.sink) s.sink(*text);
 }
@@ -26,7 +26,7 @@ void post(const std::optional<std::string>& text) {
 
 std::optional<std::string> IntervalMonitor::GetTagString(const std::string& tag, const std::string& extend,
                                                          bool endTag) {
-    const State& s = state();
+    const IntervalMonitorState& s = intervalMonitorState();
     if (s.tags.empty()) return std::nullopt;
     std::string out;
     out.reserve(16);
@@ -41,22 +41,22 @@ std::optional<std::string> IntervalMonitor::GetTagString(const std::string& tag,
 void IntervalMonitor::Begin(const std::string& tag, const std::string& extend) {
     // The text names the stages open before this one.
     post(GetTagString(tag, extend, false));
-    state().tags.push_back(tag);
+    intervalMonitorState().tags.push_back(tag);
 }
 
 void IntervalMonitor::End(const std::string& tag, const std::string& extend) {
-    std::vector<std::string>& tags = state().tags;
+    std::vector<std::string>& tags = intervalMonitorState().tags;
     auto first = std::find(tags.begin(), tags.end(), tag);
     if (first == tags.end()) return;
     tags.erase(std::remove(first, tags.end(), tag), tags.end());
     post(GetTagString(tag, extend, true));
 }
 
-const std::vector<std::string>& IntervalMonitor::tags() { return state().tags; }
-const std::string& IntervalMonitor::lastMsg() { return state().lastMsg; }
-void IntervalMonitor::SetMsgSink(std::function<void(const std::string&)> sink) { state().sink = std::move(sink); }
+const std::vector<std::string>& IntervalMonitor::tags() { return intervalMonitorState().tags; }
+const std::string& IntervalMonitor::lastMsg() { return intervalMonitorState().lastMsg; }
+void IntervalMonitor::SetMsgSink(std::function<void(const std::string&)> sink) { intervalMonitorState().sink = std::move(sink); }
 
 void IntervalMonitor::Reset() {
-    state().tags.clear();
-    state().lastMsg.clear();
+    intervalMonitorState().tags.clear();
+    intervalMonitorState().lastMsg.clear();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace {
+namespace interval_monitor_test {
 
 class IntervalMonitorTest : public ::testing::Test {
 protected:
@@ -47,4 +48,5 @@ TEST_F(IntervalMonitorTest, EndRemovesEveryLaterCopyOfTheTag) {
     EXPECT_EQ(IntervalMonitor::tags(), (std::vector<std::string>{" B ", " C "}));
 }
 
+}  // namespace interval_monitor_test
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/testing/file_faults.h"
 
 namespace {
+namespace io_tool_test {
 
 namespace fs = std::filesystem;
 using engine::AtomicFileWriter;
@@ -80,4 +81,5 @@ TEST_F(IOToolTest, AppendingKeepsEveryTextInTheTemporaryFileAndAFailedCopyLosesN
     EXPECT_EQ(Read(path_), "one;two;write;flush;three;");
 }
 
+}  // namespace io_tool_test
 }  // namespace

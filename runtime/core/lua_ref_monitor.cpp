@@ -4,13 +4,13 @@
 
 namespace {
 
-struct State {
+struct LuaRefMonitorState {
     std::optional<tsl::ordered_map<int32_t, LuaRefMonitor::LuaRefInfo>> records;
     std::function<std::string()> trace;
 };
 
-State& state() {
-    static State s;
+LuaRefMonitorState& luaRefMonitorState() {
+    static LuaRefMonitorState s;
     return s;
 }
 
@@ -18,7 +18,7 @@ State& state() {
 
 void LuaRefMonitor::AddLuaRef(int32_t reference) {
     if (reference == 0) return;
-    State& s = state();
+    LuaRefMonitorState& s = luaRefMonitorState();
     if (!s.records) {
         s.records.emplace();
         s.records->reserve(1024);
@@ -28,12 +28,12 @@ void LuaRefMonitor::AddLuaRef(int32_t reference) {
 }
 
 void LuaRefMonitor::RemoveLuaRef(int32_t reference) {
-    State& s = state();
+    LuaRefMonitorState& s = luaRefMonitorState();
     if (s.records) s.records->erase(reference);
 }
 
 bool LuaRefMonitor::DumpLuaBase(const std::string& path) {
-    const State& s = state();
+    const LuaRefMonitorState& s = luaRefMonitorState();
     if (!s.records) return false;
     std::string text;
     text.reserve(1 << 20);
@@ -48,12 +48,12 @@ bool LuaRefMonitor::DumpLuaBase(const std::string& path) {
 }
 
 void LuaRefMonitor::SetStackTraceProvider(std::function<std::string()> provider) {
-    state().trace = std::move(provider);
+    luaRefMonitorState().trace = std::move(provider);
 }
 
 const tsl::ordered_map<int32_t, LuaRefMonitor::LuaRefInfo>* LuaRefMonitor::Records() {
-    const State& s = state();
+    const LuaRefMonitorState& s = luaRefMonitorState();
     return s.records ? &*s.records : nullptr;
 }
 
-void LuaRefMonitor::ResetForTests() { state() = State{}; }
+void LuaRefMonitor::ResetForTests() { luaRefMonitorState() = LuaRefMonitorState{}; }

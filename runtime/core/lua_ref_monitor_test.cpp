@@ -16,6 +16,7 @@
 namespace fs = std::filesystem;
 
 namespace {
+namespace lua_ref_monitor_test {
 
 std::string ReadText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -75,4 +76,5 @@ TEST(ProfilerTest, ThreadedStacksAndTheGroupFile) {
     fs::remove_all(dir);
 }
 
+}  // namespace lua_ref_monitor_test
 }  // namespace

@@ -13,6 +13,7 @@
 using Global::MainThreadTaskManager;
 
 namespace {
+namespace main_thread_task_manager_test {
 
 TEST(MainThreadTaskManager, EmptyQueueDrainsNothing) {
     MainThreadTaskManager q;
@@ -126,4 +127,5 @@ TEST(MainThreadTaskManagerThreaded, EnqueueDuringADrainWaitsAndRunsNextFrame) {
     EXPECT_TRUE(workerRan.load());
 }
 
+}  // namespace main_thread_task_manager_test
 }  // namespace

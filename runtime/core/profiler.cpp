@@ -10,21 +10,21 @@
 
 namespace {
 
-struct State {
+struct ProfilerState {
     std::shared_mutex groupsMutex;
     std::unordered_set<std::string> groups;
     std::mutex stacksMutex;
     std::map<std::thread::id, std::vector<std::string>> stacks;
 };
 
-State& state() {
-    static State s;
+ProfilerState& profilerState() {
+    static ProfilerState s;
     return s;
 }
 
 // The calling thread's stack; only that thread touches it after creation.
 std::vector<std::string>& OwnStack() {
-    State& s = state();
+    ProfilerState& s = profilerState();
     std::lock_guard lock(s.stacksMutex);
     auto [it, fresh] = s.stacks.try_emplace(std::this_thread::get_id());
     if (fresh) it->second.reserve(4);
@@ -38,7 +38,7 @@ std::string Profiler::DataPath() { return engine::Application::persistentDataPat
 void Profiler::Init() {
     std::string text;
     if (!engine::FileReader::ReadAll(DataPath() + "/" + ProfilerGroupFile, text, 1 << 20)) return;
-    State& s = state();
+    ProfilerState& s = profilerState();
     std::unique_lock lock(s.groupsMutex);
     size_t start = 0;
     while (true) {
@@ -51,7 +51,7 @@ void Profiler::Init() {
 
 bool Profiler::CheckSampleValid(const std::string& groupName) {
     if (groupName.empty()) return true;
-    State& s = state();
+    ProfilerState& s = profilerState();
     std::shared_lock lock(s.groupsMutex);
     return s.groups.count(groupName) > 0;
 }
@@ -73,7 +73,7 @@ void Profiler::BeginThreadProfiling(const std::string&, const std::string&, cons
 void Profiler::EndThreadProfiling(const std::string& groupName) { (void)CheckSampleValid(groupName); }
 
 std::unordered_set<std::string> Profiler::ActivatedGroupNames() {
-    State& s = state();
+    ProfilerState& s = profilerState();
     std::shared_lock lock(s.groupsMutex);
     return s.groups;
 }
@@ -81,7 +81,7 @@ std::unordered_set<std::string> Profiler::ActivatedGroupNames() {
 std::vector<std::string> Profiler::OpenSamplers() { return OwnStack(); }
 
 void Profiler::ResetForTests() {
-    State& s = state();
+    ProfilerState& s = profilerState();
     std::unique_lock lock(s.groupsMutex);
     s.groups.clear();
     std::lock_guard lock2(s.stacksMutex);

@@ -13,6 +13,7 @@
 #include "runtime/motion/equilateral_projection.h"
 
 namespace {
+namespace progress_simulator_test {
 
 using Global::ProgressSimulator;
 
@@ -86,4 +87,5 @@ TEST_F(ProgressSimulatorTest, EquilateralProjectionTiltsAfterTheTurn) {
     EXPECT_EQ(sprite->transform()->localRotation(), expected);
 }
 
+}  // namespace progress_simulator_test
 }  // namespace

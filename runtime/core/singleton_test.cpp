@@ -17,9 +17,10 @@
 #include "runtime/core/timer_update_env.h"
 #include "runtime/core/tool_singleton.h"
 
-using namespace Global;
-
 namespace {
+namespace singleton_test {
+
+using namespace Global;
 
 std::vector<std::string> g_trace;
 
@@ -375,4 +376,5 @@ TEST(LazySingletonThreaded, ToolSingletonMakesOneObjectForConcurrentFirstReads) 
     EXPECT_EQ(ToolObject::made, 2);
 }
 
+}  // namespace singleton_test
 }  // namespace

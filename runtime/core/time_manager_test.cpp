@@ -14,6 +14,7 @@ using Core::Manager::TimeManager;
 using Global::ManualFrameClock;
 
 namespace {
+namespace time_manager_test {
 
 class TimeManagerTest : public ::testing::Test {
 protected:
@@ -220,4 +221,5 @@ TEST_F(TimeManagerTest, ItemsResetAndRecycleIntoTheirKindsPool) {
     EXPECT_FALSE(t->useUnscaledDelta);
 }
 
+}  // namespace time_manager_test
 }  // namespace

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 namespace {
+namespace world_config_table_instance_test {
 
 using Global::WorldConfigRow;
 using Global::WorldConfigTableInstance;
@@ -96,4 +97,5 @@ TEST_F(WorldConfigTableInstanceTest, MissingTableAndFailures) {
     EXPECT_FALSE(none.IsInitialized());
 }
 
+}  // namespace world_config_table_instance_test
 }  // namespace

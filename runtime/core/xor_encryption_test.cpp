@@ -8,6 +8,7 @@
 
 namespace Core {
 namespace {
+namespace xor_encryption_test {
 
 std::vector<uint8_t> Bytes(size_t n) {
     std::vector<uint8_t> v(n);
@@ -41,5 +42,6 @@ TEST(XOREncryption, KeyOffsetsWrapAndBadRangesThrow) {
     EXPECT_THROW(XOREncryption::Shift(c, -1, 2, 0), std::out_of_range);
 }
 
+}  // namespace xor_encryption_test
 }  // namespace
 }  // namespace Core

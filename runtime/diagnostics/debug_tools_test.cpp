@@ -11,6 +11,7 @@
 
 namespace Global {
 namespace {
+namespace debug_tools_test {
 
 TEST(DebugTools, HierarchyPathsRunToTheTopNodeOrTheRoot) {
     auto* root = engine::GameObject::Create("Root");
@@ -31,5 +32,6 @@ TEST(DebugTools, CaptureMasks) {
     EXPECT_EQ(mask, engine::LayerMask::GetMask({"UI", "Game", "GameBack", "GameFront", "GameBoard"}));
 }
 
+}  // namespace debug_tools_test
 }  // namespace
 }  // namespace Global

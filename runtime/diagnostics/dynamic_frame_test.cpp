@@ -17,6 +17,7 @@
 
 namespace Global {
 namespace {
+namespace dynamic_frame_test {
 
 using Core::Prefs;
 
@@ -226,5 +227,6 @@ TEST_F(DynamicFrameTest, ControllerAttachesByChannelAtTheFirstPopupOnly) {
     }
 }
 
+}  // namespace dynamic_frame_test
 }  // namespace
 }  // namespace Global

@@ -30,6 +30,7 @@
 
 namespace Global {
 namespace {
+namespace inspection_tools_test {
 
 using engine::Color32;
 
@@ -265,5 +266,6 @@ TEST_F(InspectionTools, WebSampleGivesFieldsTheInputHandlerAndLogsKeysAndEdits) 
     Config::ResetIsLogOpen();
 }
 
+}  // namespace inspection_tools_test
 }  // namespace
 }  // namespace Global

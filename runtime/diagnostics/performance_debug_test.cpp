@@ -14,6 +14,7 @@
 
 namespace Global {
 namespace {
+namespace performance_debug_test {
 
 class PerformanceDebugTest : public ::testing::Test {
 protected:
@@ -130,5 +131,6 @@ TEST_F(PerformanceDebugTest, ProbesAndTheFrameRateText) {
     EXPECT_EQ(PerformanceDebug::FrameRateText(1000.0f), "1 msf  ---  (1000 FPS)");
 }
 
+}  // namespace performance_debug_test
 }  // namespace
 }  // namespace Global

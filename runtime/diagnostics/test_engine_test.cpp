@@ -19,6 +19,7 @@
 
 namespace Global {
 namespace {
+namespace test_engine_test {
 
 using TestSceneComponents = engine::testing::EngineTest;
 
@@ -161,5 +162,6 @@ TEST_F(TestSceneComponents, PerfScreenTogglesTheCameraAndChecksTheMaskInOrder) {
     engine::Application::SetPlatform(platform);
 }
 
+}  // namespace test_engine_test
 }  // namespace
 }  // namespace Global

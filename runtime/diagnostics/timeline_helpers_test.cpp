@@ -11,6 +11,7 @@
 
 namespace Global {
 namespace {
+namespace timeline_helpers_test {
 
 std::shared_ptr<NewNpcTrack> NpcTrack(std::vector<int32_t> ids) {
     auto t = std::make_shared<NewNpcTrack>();
@@ -99,5 +100,6 @@ TEST(TimelineHelpers, SdkStandInAndTheTestGrid) {
     EXPECT_EQ(r.y, 270);
 }
 
+}  // namespace timeline_helpers_test
 }  // namespace
 }  // namespace Global

@@ -8,7 +8,7 @@
 namespace Core::TouchSystem {
 
 namespace {
-struct State {
+struct GesturePickingState {
     bool enable2D = false;
     int layers = 0;
     GesturePicking::WorldPicker picker;
@@ -16,20 +16,20 @@ struct State {
     engine::ObjectRef<engine::GameObject> world;
     std::vector<engine::RaycastResult> results;
 };
-State& S() {
-    static State s;
+GesturePickingState& gesturePickingState() {
+    static GesturePickingState s;
     return s;
 }
 }  // namespace
 
-void GesturePicking::SetEnable2DCollider(bool on) { S().enable2D = on; }
-bool GesturePicking::enable2DCollider() { return S().enable2D; }
-int GesturePicking::pickableLayers2D() { return S().layers; }
-void GesturePicking::SetPickableLayers2D(int mask) { S().layers = mask; }
-void GesturePicking::SetWorldPicker(WorldPicker picker) { S().picker = std::move(picker); }
+void GesturePicking::SetEnable2DCollider(bool on) { gesturePickingState().enable2D = on; }
+bool GesturePicking::enable2DCollider() { return gesturePickingState().enable2D; }
+int GesturePicking::pickableLayers2D() { return gesturePickingState().layers; }
+void GesturePicking::SetPickableLayers2D(int mask) { gesturePickingState().layers = mask; }
+void GesturePicking::SetWorldPicker(WorldPicker picker) { gesturePickingState().picker = std::move(picker); }
 
 void GesturePicking::Pick(engine::Vector2 screenPosition) {
-    State& s = S();
+    GesturePickingState& s = gesturePickingState();
     s.ui = nullptr;
     s.world = nullptr;
     if (auto* es = engine::EventSystem::current()) {
@@ -41,9 +41,9 @@ void GesturePicking::Pick(engine::Vector2 screenPosition) {
     if (s.enable2D && s.picker) s.world = s.picker(screenPosition, s.layers);
 }
 
-engine::GameObject* GesturePicking::currentPickedUIElement() { return S().ui.get(); }
-engine::GameObject* GesturePicking::currentPickedObject() { return S().world.get(); }
+engine::GameObject* GesturePicking::currentPickedUIElement() { return gesturePickingState().ui.get(); }
+engine::GameObject* GesturePicking::currentPickedObject() { return gesturePickingState().world.get(); }
 
-void GesturePicking::Reset() { S() = State{}; }
+void GesturePicking::Reset() { gesturePickingState() = GesturePickingState{}; }
 
 }  // namespace Core::TouchSystem

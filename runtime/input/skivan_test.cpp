@@ -15,6 +15,7 @@
 #include "runtime/input/home_touch_interactive.h"
 
 namespace {
+namespace skivan_test {
 
 using namespace Core::TouchSystem;
 using engine::TouchScript;
@@ -289,4 +290,5 @@ TEST_F(SkivanTest, ThrowingSubscriberIsLoggedAndOthersRun) {
     EXPECT_TRUE(capture.Contains("bad subscriber"));
 }
 
+}  // namespace skivan_test
 }  // namespace

@@ -15,6 +15,7 @@
 namespace fs = std::filesystem;
 
 namespace {
+namespace file_logger_test {
 
 std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -69,4 +70,5 @@ TEST(DateTimeUtilities, UnixTimeStamps) {
     EXPECT_EQ(DateTimeUtilities::CurrentUnixMs(), 1234567);
 }
 
+}  // namespace file_logger_test
 }  // namespace

@@ -13,6 +13,7 @@ using Global::FormatException;
 using Global::StringFormat;
 
 namespace {
+namespace string_format_test {
 
 struct Case {
     const char* format;
@@ -70,4 +71,5 @@ TEST(StringFormat, MalformedFormatsThrow) {
     EXPECT_THROW(StringFormat::Format("{0:Q}", {1}), FormatException);
 }
 
+}  // namespace string_format_test
 }  // namespace

@@ -25,7 +25,7 @@ using Global::StringFormat;
 
 namespace {
 
-struct State {
+struct ZbDebugState {
     std::mutex mutex;  // guards everything below
     std::string prefix = "> ";
     std::string logFileDir;
@@ -47,8 +47,8 @@ struct State {
     std::mutex stdoutMutex;
 };
 
-State& S() {
-    static auto* s = new State;  // usable by static objects until the process ends
+ZbDebugState& zbDebugState() {
+    static auto* s = new ZbDebugState;  // usable by static objects until the process ends
     return *s;
 }
 
@@ -66,7 +66,7 @@ std::string DefaultBaseDirectory() {
 }
 
 void WriteStdout(std::string_view msg) {
-    std::lock_guard<std::mutex> lock(S().stdoutMutex);
+    std::lock_guard<std::mutex> lock(zbDebugState().stdoutMutex);
     std::fwrite(msg.data(), 1, msg.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
@@ -102,8 +102,8 @@ bool ResolveLogDir(std::string& dir) {
     if (!dir.empty()) return true;
     std::function<std::string()> provider;
     {
-        std::lock_guard<std::mutex> lock(S().mutex);
-        provider = ZBDebug::UseEngine.load() ? S().persistentPath : S().baseDirectory;
+        std::lock_guard<std::mutex> lock(zbDebugState().mutex);
+        provider = ZBDebug::UseEngine.load() ? zbDebugState().persistentPath : zbDebugState().baseDirectory;
     }
     try {
         std::string base = provider ? provider()
@@ -151,52 +151,52 @@ std::string AutoLog::ToJson() const {
 // Switches
 
 std::string ZBDebug::Prefix() {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    return S().prefix;
+    std::lock_guard<std::mutex> lock(zbDebugState().mutex);
+    return zbDebugState().prefix;
 }
 void ZBDebug::Prefix(std::string prefix) {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().prefix = std::move(prefix);
+    std::lock_guard<std::mutex> lock(zbDebugState().mutex);
+    zbDebugState().prefix = std::move(prefix);
 }
 std::string ZBDebug::LogFileDir() {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    return S().logFileDir;
+    std::lock_guard<std::mutex> lock(zbDebugState().mutex);
+    return zbDebugState().logFileDir;
 }
 void ZBDebug::LogFileDir(std::string dir) {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().logFileDir = std::move(dir);
+    std::lock_guard<std::mutex> lock(zbDebugState().mutex);
+    zbDebugState().logFileDir = std::move(dir);
 }
 std::string ZBDebug::LogFileName() {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    return S().logFileName;
+    std::lock_guard<std::mutex> lock(zbDebugState().mutex);
+    return zbDebugState().logFileName;
 }
 void ZBDebug::LogFileName(std::string name) {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().logFileName = std::move(name);
+    std::lock_guard<std::mutex> lock(zbDebugState().mutex);
+    zbDebugState().logFileName = std::move(name);
 }
 bool ZBDebug::LogFileWriter() {
-    std::lock_guard<std::mutex> lock(S().fileMutex);
-    return S().logFileWriter != nullptr;
+    std::lock_guard<std::mutex> lock(zbDebugState().fileMutex);
+    return zbDebugState().logFileWriter != nullptr;
 }
 void ZBDebug::CloseLogFileWriter() {
-    std::lock_guard<std::mutex> lock(S().fileMutex);
-    S().logFileWriter.reset();
+    std::lock_guard<std::mutex> lock(zbDebugState().fileMutex);
+    zbDebugState().logFileWriter.reset();
 }
 std::map<std::string, int64_t> ZBDebug::logTag() {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    return S().logTag;
+    std::lock_guard<std::mutex> lock(zbDebugState().mutex);
+    return zbDebugState().logTag;
 }
 void ZBDebug::logTag(std::map<std::string, int64_t> tags) {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().logTag = std::move(tags);
+    std::lock_guard<std::mutex> lock(zbDebugState().mutex);
+    zbDebugState().logTag = std::move(tags);
 }
 void ZBDebug::SetPersistentDataPathProvider(std::function<std::string()> provider) {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().persistentPath = std::move(provider);
+    std::lock_guard<std::mutex> lock(zbDebugState().mutex);
+    zbDebugState().persistentPath = std::move(provider);
 }
 void ZBDebug::SetBaseDirectoryProvider(std::function<std::string()> provider) {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().baseDirectory = std::move(provider);
+    std::lock_guard<std::mutex> lock(zbDebugState().mutex);
+    zbDebugState().baseDirectory = std::move(provider);
 }
 
 // Texts
@@ -308,16 +308,16 @@ void ZBDebug::LogWarning(std::string_view tag, std::string_view format, std::spa
 // Exception reports
 
 void ZBDebug::SetupExceptionHandler(ExceptionHandler handler) {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().handler = std::move(handler);
+    std::lock_guard<std::mutex> lock(zbDebugState().mutex);
+    zbDebugState().handler = std::move(handler);
 }
 
 void ZBDebug::LogException(std::string_view msg, const Details* dict, bool writeLocal) {
     if (EnableLog.load()) LogError(msg);
     ExceptionHandler handler;
     {
-        std::lock_guard<std::mutex> lock(S().mutex);
-        handler = S().handler;
+        std::lock_guard<std::mutex> lock(zbDebugState().mutex);
+        handler = zbDebugState().handler;
     }
     if (handler) handler(msg, dict, writeLocal);
 }
@@ -334,11 +334,11 @@ void ZBDebug::LogExceptionWithoutWriting(std::string_view key, std::string_view 
     int64_t t = Global::WallClock::Current().UtcNowMs() / 1000;
     ExceptionHandler handler;
     {
-        std::lock_guard<std::mutex> lock(S().mutex);
-        auto it = S().logTag.find(std::string(key));
-        if (it != S().logTag.end() && t - it->second <= 20) return;
-        S().logTag[std::string(key)] = t;
-        handler = S().handler;
+        std::lock_guard<std::mutex> lock(zbDebugState().mutex);
+        auto it = zbDebugState().logTag.find(std::string(key));
+        if (it != zbDebugState().logTag.end() && t - it->second <= 20) return;
+        zbDebugState().logTag[std::string(key)] = t;
+        handler = zbDebugState().handler;
     }
     if (handler) handler(msg, dict, writeLocal);
 }
@@ -378,7 +378,7 @@ void ZBDebug::ProfilerToFile(std::string_view logTxt, std::string_view logName) 
 
 void ZBDebug::LogToFile(std::string_view message, bool enableStack) {
     if (!EnableSave.load()) return;
-    State& s = S();
+    ZbDebugState& s = zbDebugState();
     std::lock_guard<std::mutex> lock(s.fileMutex);
     if (!s.logFileWriter) {
         std::string name = FileStamp() + ".log";
@@ -420,9 +420,9 @@ void ZBDebug::WriteLog(const std::string& outputPath, std::string_view msg) {
 
 void ZBDebug::StartLogOutput() {
     {
-        std::lock_guard<std::mutex> lock(S().collectMutex);
-        S().isLogOutput.store(true);
-        S().logs.clear();
+        std::lock_guard<std::mutex> lock(zbDebugState().collectMutex);
+        zbDebugState().isLogOutput.store(true);
+        zbDebugState().logs.clear();
     }
     Log("开始收集日志输出");
 }
@@ -431,18 +431,18 @@ void ZBDebug::SetFilter(std::string_view filter) {
     std::shared_ptr<const std::regex> re;
     if (!filter.empty())
         re = std::make_shared<const std::regex>(std::string(filter), std::regex::ECMAScript | std::regex::icase);
-    std::lock_guard<std::mutex> lock(S().collectMutex);
-    S().filter = std::move(re);
+    std::lock_guard<std::mutex> lock(zbDebugState().collectMutex);
+    zbDebugState().filter = std::move(re);
 }
 
 void ZBDebug::SetLogPath(std::string_view path) {
-    std::lock_guard<std::mutex> lock(S().collectMutex);
-    S().logPath = std::string(path);
+    std::lock_guard<std::mutex> lock(zbDebugState().collectMutex);
+    zbDebugState().logPath = std::string(path);
 }
 
 void ZBDebug::OnLogMessageReceivedThreaded(std::string_view message, std::string_view stackTrace,
                                            engine::LogType type) {
-    State& s = S();
+    ZbDebugState& s = zbDebugState();
     if (!s.isLogOutput.load()) return;
     std::shared_ptr<const std::regex> filter;
     std::string logPath;
@@ -467,14 +467,14 @@ void ZBDebug::OnLogMessageReceivedThreaded(std::string_view message, std::string
 }
 
 void ZBDebug::EndLogOutput(const std::string& outputPath) {
-    S().isLogOutput.store(false);
+    zbDebugState().isLogOutput.store(false);
     Log(std::string_view("停止收集日志输出: " + outputPath));
     GenerateLogReport(outputPath);
 }
 
 void ZBDebug::GenerateLogReport(const std::string& outputPath) {
     if (outputPath.empty()) return;
-    State& s = S();
+    ZbDebugState& s = zbDebugState();
     CreateFolderOf(outputPath);
     // The report replaces the old one whole once it is complete.
     std::string out;
@@ -511,6 +511,6 @@ void ZBDebug::GenerateLogReport(const std::string& outputPath) {
 }
 
 size_t ZBDebug::CollectedCount() {
-    std::lock_guard<std::mutex> lock(S().collectMutex);
-    return S().logs.size();
+    std::lock_guard<std::mutex> lock(zbDebugState().collectMutex);
+    return zbDebugState().logs.size();
 }

@@ -28,6 +28,7 @@ using Global::DateTimeKind;
 using Global::ManualWallClock;
 
 namespace {
+namespace zb_debug_test {
 
 // 2026-12-18 10:59:33.123 local time, UTC+8.
 constexpr int64_t kOffsetMs = 8 * 3600 * 1000;
@@ -329,4 +330,5 @@ TEST(ZBDebugThreaded, CollectionKeepsEveryMessage) {
     fs::remove(report);
 }
 
+}  // namespace zb_debug_test
 }  // namespace

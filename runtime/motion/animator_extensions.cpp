@@ -14,7 +14,7 @@ namespace Code::Utilities::Runtime {
 
 namespace {
 // Main-thread code in practice; the lock keeps stray worker use harmless.
-std::mutex g_mutex;
+std::mutex g_animatorExtensionsMutex;
 std::unordered_map<int32_t, std::string>& Names() {
     static std::unordered_map<int32_t, std::string> names;
     return names;
@@ -25,7 +25,7 @@ int32_t AnimatorExtensions::StringToHash(std::string_view stateName) {
     int32_t hash = engine::AnimatorStringToHash(stateName);
     std::string clash;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_animatorExtensionsMutex);
         auto [it, inserted] = Names().try_emplace(hash, stateName);
         if (!inserted && it->second != stateName) clash = it->second;
     }
@@ -36,7 +36,7 @@ int32_t AnimatorExtensions::StringToHash(std::string_view stateName) {
 }
 
 std::string AnimatorExtensions::NameOfHash(int32_t hash) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_animatorExtensionsMutex);
     auto it = Names().find(hash);
     return it == Names().end() ? std::string() : it->second;
 }

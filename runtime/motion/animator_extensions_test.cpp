@@ -8,6 +8,7 @@
 #include "runtime/motion/turn_call_back.h"
 
 namespace {
+namespace animator_extensions_test {
 
 using Code::Utilities::Runtime::AnimatorExtensions;
 
@@ -76,4 +77,5 @@ TEST_F(AnimatorWaitTest, TurnCallBackRelaysStateChanges) {
     EXPECT_EQ(seen, (std::vector<std::string>{"enter 0:walk", "exit :walk"}));
 }
 
+}  // namespace animator_extensions_test
 }  // namespace

@@ -5,6 +5,7 @@
 #include "runtime/motion/cube_bezier.h"
 
 namespace {
+namespace bezier_tool_test {
 
 using Core::BezierTool;
 using engine::Vector3;
@@ -80,4 +81,5 @@ TEST(CubeBezier, ClampsAndPassesThroughTheEnds) {
     EXPECT_NEAR(mid.y, 0.5f, 1e-6);
 }
 
+}  // namespace bezier_tool_test
 }  // namespace

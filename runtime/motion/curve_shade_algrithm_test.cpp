@@ -5,6 +5,7 @@
 #include <vector>
 
 namespace {
+namespace curve_shade_algrithm_test {
 
 using Core::CurveInfo;
 using Core::CurveShadeAlgrithm;
@@ -59,4 +60,5 @@ TEST(CurveShadeAlgrithm, GraphWithBows) {
     EXPECT_FALSE(CurveShadeAlgrithm::PointInGraph({-1, 2}, kSquare, curves));
 }
 
+}  // namespace curve_shade_algrithm_test
 }  // namespace

@@ -7,6 +7,7 @@
 #include "runtime/motion/parametric_curve.h"
 
 namespace {
+namespace curve_tool_test {
 
 using Core::Manager::CurveTool;
 using Core::Manager::ParametricCurve;
@@ -119,4 +120,5 @@ TEST(ParametricCurve, CatmullFormMatchesCurveTool) {
     EXPECT_NEAR(straight.S2T(0.5f), 0.5f, 1e-6f);
 }
 
+}  // namespace curve_tool_test
 }  // namespace

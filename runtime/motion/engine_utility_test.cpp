@@ -12,6 +12,7 @@
 #include "runtime/motion/transform_extension.h"
 
 namespace {
+namespace engine_utility_test {
 
 using engine::GameObject;
 using Engine::Utility;
@@ -186,4 +187,5 @@ TEST(RectExtend, EmptyRectangleTests) {
     EXPECT_FALSE(RectExtend::IntersectsWith(e, r));
 }
 
+}  // namespace engine_utility_test
 }  // namespace

@@ -10,6 +10,7 @@
 #include "runtime/motion/testing/runtime_frames.h"
 
 namespace {
+namespace fly_path_manager_test {
 
 using Core::FlyPathAsset;
 using Core::FlyPathAssetPtr;
@@ -166,4 +167,5 @@ TEST_F(FlyPathTest, ScreenColumnOfThePathVariant) {
     EXPECT_EQ(mgr->GetHandleFlyPathName(4, at(1.0f), "fly"), "fly_4");
 }
 
+}  // namespace fly_path_manager_test
 }  // namespace

@@ -8,13 +8,13 @@ namespace Core::Manager {
 using engine::Vector3;
 
 namespace {
-void NeedFour(std::span<const Vector3> points) {
+void NeedFourPoints(std::span<const Vector3> points) {
     if (points.size() < 4) throw std::out_of_range("curve needs four control points");
 }
 }  // namespace
 
 ParametricCurve ParametricCurve::CreateByBezier(std::span<const Vector3> p) {
-    NeedFour(p);
+    NeedFourPoints(p);
     ParametricCurve c;
     std::copy_n(p.begin(), 4, c.points.begin());
     c.A = -p[0] + 3 * p[1] - 3 * p[2] + p[3];
@@ -26,7 +26,7 @@ ParametricCurve ParametricCurve::CreateByBezier(std::span<const Vector3> p) {
 }
 
 ParametricCurve ParametricCurve::CreateByCatmull(std::span<const Vector3> p) {
-    NeedFour(p);
+    NeedFourPoints(p);
     ParametricCurve c;
     std::copy_n(p.begin(), 4, c.points.begin());
     c.A = 0.5f * (-p[0] + 3 * p[1] - 3 * p[2] + p[3]);

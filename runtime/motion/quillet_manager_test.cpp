@@ -14,6 +14,7 @@
 #include "runtime/motion/parametric_curve.h"
 
 namespace {
+namespace quillet_manager_test {
 
 using Core::Manager::QuilletManager;
 using engine::Ease;
@@ -159,4 +160,5 @@ TEST_F(QuilletManagerTest, UniformPathsMoveAtConstantSpeed) {
     ExpectNear(obj->transform()->position(), {2, 0, 0}, 1e-3f);
 }
 
+}  // namespace quillet_manager_test
 }  // namespace

@@ -7,7 +7,7 @@
 namespace Core {
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_abTestLogicMutex;
 std::function<std::shared_ptr<IAbTestLogic>()> g_resolver;
 std::weak_ptr<AbTestLogic> g_instance;
 }  // namespace
@@ -22,7 +22,7 @@ AbTestLogic* AbTestLogic::GetInstance() {
 }
 
 void AbTestLogic::SetLuaResolver(std::function<std::shared_ptr<IAbTestLogic>()> resolver) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_abTestLogicMutex);
     g_resolver = std::move(resolver);
 }
 
@@ -35,7 +35,7 @@ IAbTestLogic* AbTestLogic::Lua() {
     if (!_abTestLogic) {
         std::function<std::shared_ptr<IAbTestLogic>()> resolver;
         {
-            std::lock_guard lock(g_mutex);
+            std::lock_guard lock(g_abTestLogicMutex);
             resolver = g_resolver;
         }
         if (resolver) _abTestLogic = resolver();

@@ -5,6 +5,7 @@
 #include "engine/log_console.h"
 
 namespace {
+namespace alert_dialog_test {
 
 using engine::android::JavaBridge;
 using engine::android::JavaCall;
@@ -76,4 +77,5 @@ TEST_F(AlertDialogTest, OneClickClearsEveryHandler) {
     EXPECT_THROW(proxy->Invoke("onDismiss", {}), engine::android::AndroidJavaException);
 }
 
+}  // namespace alert_dialog_test
 }  // namespace

@@ -7,6 +7,7 @@
 #include "runtime/platform/android_file_stream.h"
 
 namespace {
+namespace android_unzip_test {
 
 using engine::android::JavaBridge;
 using engine::android::JavaBytes;
@@ -92,4 +93,5 @@ TEST(AndroidFileStream, FailedOpenHasNoLength) {
     EXPECT_TRUE(JavaBridge::CallsTo(kHelper, "Available").empty());
 }
 
+}  // namespace android_unzip_test
 }  // namespace

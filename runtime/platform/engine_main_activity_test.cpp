@@ -14,6 +14,7 @@
 #include "runtime/platform/vibration_manager.h"
 
 namespace {
+namespace engine_main_activity_test {
 
 using Core::EngineMainActivity;
 using engine::android::JavaBridge;
@@ -195,4 +196,5 @@ TEST_F(ActivityTest, VibrationLogsOnlyInTestModeAndAtMostOnceASecond) {
     EXPECT_TRUE(log_.Contains("震动抛错 ---- "));
 }
 
+}  // namespace engine_main_activity_test
 }  // namespace

@@ -13,6 +13,7 @@
 namespace fs = std::filesystem;
 
 namespace {
+namespace file_tools_test {
 
 std::string Read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -133,4 +134,5 @@ TEST_F(FileToolsTest, OpenRunsTheOpenerWithoutAShell) {
     EXPECT_FALSE(fs::exists(root / "pwned"));
 }
 
+}  // namespace file_tools_test
 }  // namespace

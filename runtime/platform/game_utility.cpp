@@ -7,12 +7,12 @@
 namespace Core {
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_gameUtilityMutex;
 std::function<bool(const std::string&)> g_exists;
 }  // namespace
 
 void GameUtility::SetTableExists(std::function<bool(const std::string& key)> exists) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_gameUtilityMutex);
     g_exists = std::move(exists);
 }
 
@@ -25,7 +25,7 @@ std::string GameUtility::GetAbTestBinConfigKey(const std::string& folder, const 
     std::string tagged = prefix + name + tagSeparator + tag + ".bin";
     std::function<bool(const std::string&)> exists;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_gameUtilityMutex);
         exists = g_exists;
     }
     return exists && exists(tagged) ? tagged : defaultKey;

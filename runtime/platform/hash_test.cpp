@@ -7,6 +7,7 @@
 
 
 namespace {
+namespace hash_test {
 
 // Golden values computed with an independent implementation of the same
 // arithmetic; saved data and content keys depend on them.
@@ -60,4 +61,5 @@ TEST(Hash, NewLocalIdsDiffer) {
     EXPECT_EQ(ids.size(), 1000u);
 }
 
+}  // namespace hash_test
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 namespace {
+namespace md5_test {
 
 TEST(MD5, DigestsAreUppercaseHex) {
     EXPECT_EQ(Core::MD5::FromString(""), "D41D8CD98F00B204E9800998ECF8427E");
@@ -34,4 +35,5 @@ TEST(MD5, FromFileStreamsLargeFiles) {
     std::filesystem::remove_all(dir);
 }
 
+}  // namespace md5_test
 }  // namespace

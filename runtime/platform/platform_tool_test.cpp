@@ -15,6 +15,7 @@
 namespace fs = std::filesystem;
 
 namespace {
+namespace platform_tool_test {
 
 using Core::PlatformTool;
 using Core::PlatformToolAndroid;
@@ -234,4 +235,5 @@ TEST_F(PlatformToolTest, DebugModeFollowsTheFile) {
     EXPECT_EQ(Core::SysConfig::AppDir(), engine::Application::dataPath() + "/..");
 }
 
+}  // namespace platform_tool_test
 }  // namespace

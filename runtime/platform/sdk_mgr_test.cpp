@@ -6,6 +6,7 @@
 
 namespace SDK {
 namespace {
+namespace sdk_mgr_test {
 
 class CountingSdk : public SDKDefault {
 public:
@@ -73,5 +74,6 @@ TEST_F(SdkFacadeTest, RoleReportsWithCurrentDataReadTheInstalledPlayer) {
     EXPECT_EQ(roles.seen, "enter 00");
 }
 
+}  // namespace sdk_mgr_test
 }  // namespace
 }  // namespace SDK

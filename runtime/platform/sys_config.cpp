@@ -7,7 +7,7 @@
 namespace Core {
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_sysConfigMutex;
 std::optional<std::string> g_appDir;
 std::optional<std::string> g_debugFilePath;
 }  // namespace
@@ -17,7 +17,7 @@ std::string SysConfig::localStreamingAssetsPath() {
 }
 
 std::string SysConfig::AppDir() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_sysConfigMutex);
     if (!g_appDir) {
         using engine::RuntimePlatform;
         switch (platform()) {
@@ -35,7 +35,7 @@ std::string SysConfig::AppDir() {
 
 std::string SysConfig::DebugFilePath() {
     std::string dir = AppDir();
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_sysConfigMutex);
     if (!g_debugFilePath) g_debugFilePath = dir + "/debug.ini";
     return *g_debugFilePath;
 }
@@ -46,7 +46,7 @@ bool SysConfig::IsDebugMode() {
 }
 
 void SysConfig::ResetCacheForTests() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_sysConfigMutex);
     g_appDir.reset();
     g_debugFilePath.reset();
 }

@@ -107,7 +107,7 @@ struct Tables {
     }
 };
 
-std::mutex g_mutex;
+std::mutex g_uaDataMutex;
 
 Tables& tables() {
     static Tables t;
@@ -122,7 +122,7 @@ const std::vector<std::string> UAData::AdTotalImpression = {"7", "14", "35", "40
 const std::vector<int32_t> UAData::CoinCost = {5400};
 
 std::string UAData::Item(const std::string& propertyName) const {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_uaDataMutex);
     Tables& t = tables();
     if (auto c = t.overrides.find(_channelName); c != t.overrides.end())
         if (auto v = c->second.find(propertyName); v != c->second.end()) return v->second;
@@ -133,23 +133,23 @@ std::string UAData::Item(const std::string& propertyName) const {
 }
 
 std::map<std::string, std::string> UAData::Property(const std::string& propertyName) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_uaDataMutex);
     auto p = tables().properties.find(propertyName);
     return p == tables().properties.end() ? ChannelMap{} : p->second;
 }
 
 std::string UAData::BuyProductToken(const std::string& productId) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_uaDataMutex);
     auto p = tables().buyProduct.find(productId);
     return p == tables().buyProduct.end() ? "" : p->second;
 }
 
 void UAData::SetChannelValues(const std::string& channel, std::map<std::string, std::string> values) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_uaDataMutex);
     tables().overrides[channel] = std::move(values);
 }
 
 void UAData::ResetForTests() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_uaDataMutex);
     tables().overrides.clear();
 }

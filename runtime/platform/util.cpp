@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 namespace Core {
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_utilMutex;
 std::string g_appId;
 int g_sink = 0;
 int g_minThreads = 0;
@@ -101,12 +101,12 @@ Util::ChannelConfig Util::ParseChannelConfig(const std::string& text) {
 }
 
 void Util::SetStreamingTextLoader(TextLoader loader) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_utilMutex);
     g_loader = std::move(loader);
 }
 
 void Util::SetWordsFilterInit(std::function<void()> init) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_utilMutex);
     g_wordsFilterInit = std::move(init);
 }
 
@@ -114,7 +114,7 @@ void Util::LoadChannelConfig() {
     TextLoader loader;
     std::function<void()> filter;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_utilMutex);
         loader = g_loader;
         filter = g_wordsFilterInit;
     }
@@ -129,7 +129,7 @@ Framework::Tasks::Task<void> Util::InitChannelConfig() {
 }
 
 void Util::SetupLogHandler() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_utilMutex);
     if (g_sink != 0) return;
     g_sink = engine::LogConsole::AddSink([](engine::LogType type, std::string_view) {
         switch (type) {
@@ -143,7 +143,7 @@ void Util::SetupLogHandler() {
 }
 
 std::string Util::AppID() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_utilMutex);
     if (g_appId.empty()) g_appId = channelConfig().appID;
     return g_appId;
 }
@@ -194,18 +194,18 @@ void Util::SetupThreadPool(int minThreads, int maxThreads) {
         engine::LogConsole::Write(engine::LogType::Warning, "SetupThreadPool refused outside debug mode");
         return;
     }
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_utilMutex);
     g_maxThreads = maxThreads;
     g_minThreads = minThreads;
 }
 
 int Util::ThreadPoolMinThreads() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_utilMutex);
     return g_minThreads;
 }
 
 int Util::ThreadPoolMaxThreads() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_utilMutex);
     return g_maxThreads;
 }
 
@@ -291,7 +291,7 @@ bool Util::GetKeyboardIsActive() {
 
 void Util::ResetForTests() {
     channelConfig() = ChannelConfig{};
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_utilMutex);
     g_appId.clear();
     g_loader = nullptr;
     g_wordsFilterInit = nullptr;

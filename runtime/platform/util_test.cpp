@@ -11,6 +11,7 @@
 #include "runtime/platform/testing/platform_fixture.h"
 
 namespace {
+namespace util_test {
 
 using Core::Util;
 using engine::android::JavaBridge;
@@ -241,6 +242,7 @@ TEST_F(UtilTest, StoreAndAttributionWithAndWithoutABackend) {
     attr.ResetForTests();
 }
 
+}  // namespace util_test
 }  // namespace
 
 // ---- A/B tests through the scripts' object ----
@@ -249,6 +251,7 @@ TEST_F(UtilTest, StoreAndAttributionWithAndWithoutABackend) {
 #include "runtime/platform/ab_test_logic.h"
 
 namespace {
+namespace util_test {
 
 struct LuaAb : Core::IAbTestLogic {
     Core::OptText GetTestDataTypeByTestName(const std::string& n) override { return "type:" + n; }
@@ -299,4 +302,5 @@ TEST(AbTestLogic, AnswersNullUntilTheScriptsProvideTheirObject) {
     Global::Singleton::ResetForTests();
 }
 
+}  // namespace util_test
 }  // namespace

@@ -18,6 +18,7 @@
 namespace fs = std::filesystem;
 
 namespace {
+namespace zip_unpacker_test {
 
 struct Entry {
     std::string name;
@@ -194,4 +195,5 @@ TEST(ZipEntryName, SafetyRules) {
     EXPECT_FALSE(Core::IsSafeZipEntryName("D:x"));
 }
 
+}  // namespace zip_unpacker_test
 }  // namespace

@@ -7,49 +7,49 @@
 
 namespace Code::Texts {
 namespace {
-struct State {
+struct ByteBuilderState {
     std::vector<uint8_t> cache = std::vector<uint8_t>(1024, 0);
     int32_t offset = 0;
     bool overflowed = false;
 };
-State& S() {
-    static auto* s = new State;
+ByteBuilderState& byteBuilderState() {
+    static auto* s = new ByteBuilderState;
     return *s;
 }
 bool Refuse() {
-    S().overflowed = true;
+    byteBuilderState().overflowed = true;
     return false;
 }
-bool Fits(size_t n) { return static_cast<size_t>(S().offset) + n <= S().cache.size(); }
+bool Fits(size_t n) { return static_cast<size_t>(byteBuilderState().offset) + n <= byteBuilderState().cache.size(); }
 void Put(const void* p, size_t n) {
-    if (n) std::memcpy(S().cache.data() + S().offset, p, n);
-    S().offset += static_cast<int32_t>(n);
+    if (n) std::memcpy(byteBuilderState().cache.data() + byteBuilderState().offset, p, n);
+    byteBuilderState().offset += static_cast<int32_t>(n);
 }
 }  // namespace
 
-std::vector<uint8_t>& ByteBuilder::Cache() { return S().cache; }
+std::vector<uint8_t>& ByteBuilder::Cache() { return byteBuilderState().cache; }
 
 void ByteBuilder::Cache(std::vector<uint8_t> cache) {
-    S().cache = std::move(cache);
-    if (static_cast<size_t>(S().offset) > S().cache.size()) S().offset = static_cast<int32_t>(S().cache.size());
+    byteBuilderState().cache = std::move(cache);
+    if (static_cast<size_t>(byteBuilderState().offset) > byteBuilderState().cache.size()) byteBuilderState().offset = static_cast<int32_t>(byteBuilderState().cache.size());
 }
 
-int32_t ByteBuilder::Offset() { return S().offset; }
+int32_t ByteBuilder::Offset() { return byteBuilderState().offset; }
 
 void ByteBuilder::Offset(int32_t offset) {
-    if (offset < 0 || static_cast<size_t>(offset) > S().cache.size())
+    if (offset < 0 || static_cast<size_t>(offset) > byteBuilderState().cache.size())
         throw std::out_of_range("ByteBuilder.Offset outside the buffer");
-    S().offset = offset;
-    S().overflowed = false;
+    byteBuilderState().offset = offset;
+    byteBuilderState().overflowed = false;
 }
 
 void ByteBuilder::Reset() {
-    S().offset = 0;
-    S().overflowed = false;
+    byteBuilderState().offset = 0;
+    byteBuilderState().overflowed = false;
 }
 
 void ByteBuilder::Resize(int32_t size) {
-    S().cache.assign(static_cast<size_t>(std::max(size, 0)), 0);
+    byteBuilderState().cache.assign(static_cast<size_t>(std::max(size, 0)), 0);
     Reset();
 }
 
@@ -94,27 +94,27 @@ bool ByteBuilder::Append(int32_t number, int32_t formatCount) {
     if (formatCount < 0) return Refuse();  // would move the cursor backwards
     if (formatCount > 0 && number < 0) return Refuse();
     if (!Fits(static_cast<size_t>(formatCount))) return Refuse();
-    uint8_t* out = S().cache.data() + S().offset;
+    uint8_t* out = byteBuilderState().cache.data() + byteBuilderState().offset;
     for (int32_t i = formatCount - 1; i >= 0; --i) {
         out[i] = static_cast<uint8_t>(NumberBytes[static_cast<size_t>(number % 10)]);
         number /= 10;
     }
-    S().offset += formatCount;
+    byteBuilderState().offset += formatCount;
     return true;
 }
 
 std::string ByteBuilder::ToString(int32_t index) {
-    if (index < 0 || index > S().offset) throw std::out_of_range("ByteBuilder.ToString index outside the content");
-    if (S().overflowed) {
-        std::string partial(reinterpret_cast<const char*>(S().cache.data()) + index,
-                            static_cast<size_t>(S().offset - index));
+    if (index < 0 || index > byteBuilderState().offset) throw std::out_of_range("ByteBuilder.ToString index outside the content");
+    if (byteBuilderState().overflowed) {
+        std::string partial(reinterpret_cast<const char*>(byteBuilderState().cache.data()) + index,
+                            static_cast<size_t>(byteBuilderState().offset - index));
         ZBDebug::LogError("ByteBuilder 内容超出缓冲区, 结果不完整: " + partial);
         throw ByteBuilderOverflow("ByteBuilder content did not fit its buffer: " + partial);
     }
-    return std::string(reinterpret_cast<const char*>(S().cache.data()) + index,
-                       static_cast<size_t>(S().offset - index));
+    return std::string(reinterpret_cast<const char*>(byteBuilderState().cache.data()) + index,
+                       static_cast<size_t>(byteBuilderState().offset - index));
 }
 
-bool ByteBuilder::Overflowed() { return S().overflowed; }
+bool ByteBuilder::Overflowed() { return byteBuilderState().overflowed; }
 
 }  // namespace Code::Texts

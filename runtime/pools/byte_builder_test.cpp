@@ -11,6 +11,7 @@ using Code::Texts::ByteBuilder;
 using Code::Texts::ByteBuilderOverflow;
 
 namespace {
+namespace byte_builder_test {
 
 class ByteBuilderTest : public ::testing::Test {
 protected:
@@ -102,4 +103,5 @@ TEST_F(ByteBuilderTest, HandOverThroughCacheAndOffset) {
     EXPECT_TRUE(ByteBuilder::Overflowed());
 }
 
+}  // namespace byte_builder_test
 }  // namespace

@@ -8,6 +8,7 @@ using Global::ExpandableArray;
 using Global::IDetector;
 
 namespace {
+namespace expandable_array_test {
 
 struct Record : IDetector {
     explicit Record(int i) : id(i) {}
@@ -76,4 +77,5 @@ TEST(ExpandableArray, ClearAndDispose) {
     EXPECT_FALSE(none.Add(R(5)));  // step 0: nowhere to go
 }
 
+}  // namespace expandable_array_test
 }  // namespace

@@ -4,26 +4,26 @@
 
 namespace Core {
 namespace {
-enum List : size_t { View, Timer, Action, Command, Item, Commmon, Ease, Count };
-detail::PoolLists<Count>& Lists() {
-    static auto* lists = new detail::PoolLists<Count>;
+enum MainList : size_t { MainView, MainTimer, MainAction, MainCommand, MainItem, MainCommmon, MainEase, MainCount };
+detail::PoolLists<MainCount>& MainLists() {
+    static auto* lists = new detail::PoolLists<MainCount>;
     return *lists;
 }
 }  // namespace
 
-void MainThreadPoolManager::AddViewPool(IPool* p) { Lists().Add(View, p); }
-void MainThreadPoolManager::AddTimerPool(IPool* p) { Lists().Add(Timer, p); }
-void MainThreadPoolManager::AddActionPool(IPool* p) { Lists().Add(Action, p); }
-void MainThreadPoolManager::AddCommandPool(IPool* p) { Lists().Add(Command, p); }
-void MainThreadPoolManager::AddItemPool(IPool* p) { Lists().Add(Item, p); }
-void MainThreadPoolManager::AddCommmonPool(IPool* p) { Lists().Add(Commmon, p); }
-void MainThreadPoolManager::AddEasePool(IPool* p) { Lists().Add(Ease, p); }
+void MainThreadPoolManager::AddViewPool(IPool* p) { MainLists().Add(MainView, p); }
+void MainThreadPoolManager::AddTimerPool(IPool* p) { MainLists().Add(MainTimer, p); }
+void MainThreadPoolManager::AddActionPool(IPool* p) { MainLists().Add(MainAction, p); }
+void MainThreadPoolManager::AddCommandPool(IPool* p) { MainLists().Add(MainCommand, p); }
+void MainThreadPoolManager::AddItemPool(IPool* p) { MainLists().Add(MainItem, p); }
+void MainThreadPoolManager::AddCommmonPool(IPool* p) { MainLists().Add(MainCommmon, p); }
+void MainThreadPoolManager::AddEasePool(IPool* p) { MainLists().Add(MainEase, p); }
 
-void MainThreadPoolManager::ClearView() { Lists().Clear(View); }
-void MainThreadPoolManager::ClearAction() { Lists().Clear(Action); }
-void MainThreadPoolManager::ClearCommand() { Lists().Clear(Command); }
-void MainThreadPoolManager::ClearItem() { Lists().Clear(Item); }
-void MainThreadPoolManager::ClearEase() { Lists().Clear(Ease); }
+void MainThreadPoolManager::ClearView() { MainLists().Clear(MainView); }
+void MainThreadPoolManager::ClearAction() { MainLists().Clear(MainAction); }
+void MainThreadPoolManager::ClearCommand() { MainLists().Clear(MainCommand); }
+void MainThreadPoolManager::ClearItem() { MainLists().Clear(MainItem); }
+void MainThreadPoolManager::ClearEase() { MainLists().Clear(MainEase); }
 
 void MainThreadPoolManager::ClearPoolAfterGameScene() {
     ClearView();
@@ -33,6 +33,6 @@ void MainThreadPoolManager::ClearPoolAfterGameScene() {
     ClearEase();
 }
 
-void MainThreadPoolManager::Forget(IPool* p) { Lists().Forget(p); }
+void MainThreadPoolManager::Forget(IPool* p) { MainLists().Forget(p); }
 
 }  // namespace Core

@@ -12,6 +12,7 @@
 #include "runtime/pools/referenced_pool.h"
 
 namespace {
+namespace object_pools_test {
 
 struct Resettable : Core::IReferencedPoolReset {
     int resets = 0;
@@ -187,4 +188,5 @@ TEST(ObjPool, CopiesAreNumberedAgainAfterDestroy) {
     EXPECT_TRUE(pool.Empty());
 }
 
+}  // namespace object_pools_test
 }  // namespace

@@ -9,9 +9,10 @@
 #include "engine/log_console.h"
 #include "runtime/pools/main_thread_pool.h"
 
-using namespace Core;
-
 namespace {
+namespace pool_test {
+
+using namespace Core;
 
 struct Piece : IReusable {
     int reuses = 0;
@@ -158,4 +159,5 @@ TEST(PoolManagerThreaded, RegistrationFromSeveralThreadsDuringSweeps) {
     made.clear();  // pools go away only once no sweep can reach them
 }
 
+}  // namespace pool_test
 }  // namespace

@@ -15,29 +15,29 @@
 #include "runtime/platform/util.h"
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_dataCollectManagerMutex;
 std::shared_ptr<DataCollectManager> g_instance;
 DataCollectManager::NativeSink g_sink;
 std::string g_recordingFile;
 std::function<DataCollectManager::Clock::time_point()> g_now;
-long g_connectMs = DataCollectManager::CONNECT_TIMEOUT_MS;
-long g_processMs = DataCollectManager::PROCESS_TIMEOUT_MS;
+long g_dataCollectManagerConnectMs = DataCollectManager::CONNECT_TIMEOUT_MS;
+long g_dataCollectManagerProcessMs = DataCollectManager::PROCESS_TIMEOUT_MS;
 
-std::string Lower(std::string s) {
+std::string DataCollectManagerLower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
 template <class T>
 T Locked(const T& value) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_dataCollectManagerMutex);
     return value;
 }
 
 DataCollectManager::Clock::time_point Now() {
     std::function<DataCollectManager::Clock::time_point()> now;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_dataCollectManagerMutex);
         now = g_now;
     }
     return now ? now() : DataCollectManager::Clock::now();
@@ -71,33 +71,33 @@ void DataCollectManager::ErrorReport(std::string_view msg, const std::vector<std
 
 void DataCollectManager::Init() {
     auto made = std::make_shared<DataCollectManager>();
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_dataCollectManagerMutex);
     g_instance = std::move(made);
 }
 
 DataCollectManager* DataCollectManager::Instance() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_dataCollectManagerMutex);
     return g_instance.get();
 }
 
 void DataCollectManager::SetNativeSink(NativeSink sink) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_dataCollectManagerMutex);
     g_sink = std::move(sink);
 }
 
 void DataCollectManager::SetRecordingFile(std::string path) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_dataCollectManagerMutex);
     g_recordingFile = std::move(path);
 }
 
 void DataCollectManager::SetTimeouts(long connectMs, long processMs) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_connectMs = connectMs > 0 ? connectMs : CONNECT_TIMEOUT_MS;
-    g_processMs = processMs > 0 ? processMs : PROCESS_TIMEOUT_MS;
+    std::lock_guard<std::mutex> lock(g_dataCollectManagerMutex);
+    g_dataCollectManagerConnectMs = connectMs > 0 ? connectMs : CONNECT_TIMEOUT_MS;
+    g_dataCollectManagerProcessMs = processMs > 0 ? processMs : PROCESS_TIMEOUT_MS;
 }
 
 void DataCollectManager::SetClock(std::function<Clock::time_point()> now) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_dataCollectManagerMutex);
     g_now = std::move(now);
 }
 
@@ -174,7 +174,7 @@ void DataCollectManager::SendDataCollect(const std::string& eventName, const Rec
             const std::string file = Locked(g_recordingFile);
             if (file.empty()) throw std::runtime_error("no collection server is configured");
             const std::string body = BuildBody(eventName, eventCustomRecord, eventTime);
-            std::lock_guard<std::mutex> lock(g_mutex);
+            std::lock_guard<std::mutex> lock(g_dataCollectManagerMutex);
             std::ofstream out(file, std::ios::binary | std::ios::app);
             out << body << '\n';
             out.flush();
@@ -203,13 +203,13 @@ const DataCollectManager::PlatformFields& DataCollectManager::Platform() {
     auto* tool = Core::PlatformTool::Instance();
     std::lock_guard<std::mutex> lock(mutex_);
     if (_platformOf != tool) {
-        _platform.deviceId = Lower(tool->getDeviceID());
-        _platform.androidId = Lower(tool->getAndroidId());
-        _platform.googleAid = Lower(tool->getGoogleId());
+        _platform.deviceId = DataCollectManagerLower(tool->getDeviceID());
+        _platform.androidId = DataCollectManagerLower(tool->getAndroidId());
+        _platform.googleAid = DataCollectManagerLower(tool->getGoogleId());
         _platform.language = tool->getLanguage();
         _platform.deviceModel = tool->getDeviceModel();
-        _platform.osType = Lower(tool->getOSName());
-        _platform.osVersion = Lower(tool->getOSVersion());
+        _platform.osType = DataCollectManagerLower(tool->getOSName());
+        _platform.osVersion = DataCollectManagerLower(tool->getOSVersion());
         _platform.packageName = tool->getPackageName();
         auto text = [](std::initializer_list<std::pair<const char*, const std::string*>> members) {
             std::string out;
@@ -317,9 +317,9 @@ void DataCollectManager::Post(const std::string& url, std::string body, engine::
     auto request = engine::WebRequest::Post(url, std::vector<uint8_t>(body.begin(), body.end()), std::move(headers));
     long connectMs = 0, processMs = 0;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        connectMs = g_connectMs;
-        processMs = g_processMs;
+        std::lock_guard<std::mutex> lock(g_dataCollectManagerMutex);
+        connectMs = g_dataCollectManagerConnectMs;
+        processMs = g_dataCollectManagerProcessMs;
     }
     request->SetTimeouts(connectMs, processMs);
     request->SetFollowRedirects(false);

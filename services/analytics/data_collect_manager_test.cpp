@@ -22,6 +22,7 @@
 #include "services/analytics/testing/analytics_fixture.h"
 
 namespace {
+namespace data_collect_manager_test {
 
 using Clock = DataCollectManager::Clock;
 using Record = DataCollectManager::Record;
@@ -324,4 +325,5 @@ TEST_F(NativePostTest, WithoutServersBodiesAreAppendedToTheRecordingFile) {
     EXPECT_EQ(names, (std::vector<std::string>{"one", "two"}));
 }
 
+}  // namespace data_collect_manager_test
 }  // namespace

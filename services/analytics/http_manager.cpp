@@ -9,8 +9,8 @@
 namespace {
 
 std::mutex g_timeoutMutex;
-long g_connectMs = HttpManager::CONNECT_TIMEOUT_MS;
-long g_processMs = HttpManager::PROCESS_TIMEOUT_MS;
+long g_httpManagerConnectMs = HttpManager::CONNECT_TIMEOUT_MS;
+long g_httpManagerProcessMs = HttpManager::PROCESS_TIMEOUT_MS;
 
 const char* StateName(engine::WebRequest::Failure f) {
     switch (f) {
@@ -65,8 +65,8 @@ HttpManager::~HttpManager() = default;
 
 void HttpManager::SetTimeouts(long connectMs, long processMs) {
     std::lock_guard<std::mutex> lock(g_timeoutMutex);
-    g_connectMs = connectMs > 0 ? connectMs : CONNECT_TIMEOUT_MS;
-    g_processMs = processMs > 0 ? processMs : PROCESS_TIMEOUT_MS;
+    g_httpManagerConnectMs = connectMs > 0 ? connectMs : CONNECT_TIMEOUT_MS;
+    g_httpManagerProcessMs = processMs > 0 ? processMs : PROCESS_TIMEOUT_MS;
 }
 
 void HttpManager::SendHttpGzipRequest(const std::string& url, const std::string& clientData, const std::string& data) {
@@ -84,7 +84,7 @@ void HttpManager::SendHttpRequestGZip(const std::string& url, const std::string&
         auto request = engine::WebRequest::Post(url, Compress({data.begin(), data.end()}), std::move(headers));
         {
             std::lock_guard<std::mutex> lock(g_timeoutMutex);
-            request->SetTimeouts(g_connectMs, g_processMs);
+            request->SetTimeouts(g_httpManagerConnectMs, g_httpManagerProcessMs);
         }
         request->SetFollowRedirects(false);
         std::weak_ptr<Shared> weak = shared_;

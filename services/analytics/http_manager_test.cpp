@@ -12,6 +12,7 @@
 #include "engine/testing/http_server.h"
 
 namespace {
+namespace http_manager_test {
 
 using engine::testing::HttpServer;
 
@@ -170,4 +171,5 @@ TEST_F(HttpManagerTest, TimeOutsGive601And602) {
     EXPECT_TRUE(log_.Contains("DataCollectorError SendHttpRequestGZip:not an https address"));
 }
 
+}  // namespace http_manager_test
 }  // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::unique_ptr<UADataCollectManager>& Slot() {
+std::unique_ptr<UADataCollectManager>& UaDataCollectManagerSlot() {
     static std::unique_ptr<UADataCollectManager> instance;
     return instance;
 }
@@ -58,12 +58,12 @@ std::string InvariantText(float v) {
 }
 
 UADataCollectManager& UADataCollectManager::Instance() {
-    auto& slot = Slot();
+    auto& slot = UaDataCollectManagerSlot();
     if (!slot) slot = std::make_unique<UADataCollectManager>();
     return *slot;
 }
 
-void UADataCollectManager::ResetForTests() { Slot().reset(); }
+void UADataCollectManager::ResetForTests() { UaDataCollectManagerSlot().reset(); }
 
 void UADataCollectManager::SetDayKeySource(std::function<std::string()> source) {
     std::lock_guard<std::mutex> lock(g_dayMutex);

@@ -10,6 +10,7 @@
 #include "services/analytics/testing/analytics_fixture.h"
 
 namespace {
+namespace ua_data_collect_manager_test {
 
 using analytics_testing::AnalyticsTest;
 using Calls = std::vector<std::string>;
@@ -172,4 +173,5 @@ TEST_F(UATest, PurchasesAndFirstRunReports) {
     EXPECT_EQ(again.GetAdUnit(), UAData("brelto_gp").Item("RewardedAdUnitId"));
 }
 
+}  // namespace ua_data_collect_manager_test
 }  // namespace

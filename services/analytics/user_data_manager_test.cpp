@@ -12,6 +12,7 @@
 #include "runtime/platform/zb_order_info.h"
 
 namespace {
+namespace user_data_manager_test {
 
 class UserDataTest : public analytics_testing::AnalyticsTest {
 protected:
@@ -83,4 +84,5 @@ TEST(ZBOrderInfo, Constructors) {
     EXPECT_EQ(paid.payload, "extra");
 }
 
+}  // namespace user_data_manager_test
 }  // namespace

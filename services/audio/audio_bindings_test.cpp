@@ -10,6 +10,7 @@
 #include "services/audio/testing/audio_fixture.h"
 
 namespace {
+namespace audio_bindings_test {
 
 using audio_testing::AudioTest;
 
@@ -40,4 +41,5 @@ TEST_F(AudioTest, ScriptsDriveTheFacade) {
     EXPECT_TRUE(again[1].AsBool());
 }
 
+}  // namespace audio_bindings_test
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::unique_ptr<AudioManager>& Slot() {
+std::unique_ptr<AudioManager>& AudioManagerSlot() {
     static std::unique_ptr<AudioManager> instance;
     return instance;
 }
@@ -17,13 +17,13 @@ bool SfxClosed() { return storage::UserInfoArchive::isSfxClose.load(); }
 }  // namespace
 
 AudioManager& AudioManager::Instance() {
-    if (!Slot()) Slot() = std::make_unique<AudioManager>();
-    return *Slot();
+    if (!AudioManagerSlot()) AudioManagerSlot() = std::make_unique<AudioManager>();
+    return *AudioManagerSlot();
 }
 
 void AudioManager::ResetForTests() {
-    if (Slot() && Slot()->sceneSubscription_ > 0) engine::SceneManager::sceneLoaded().Remove(Slot()->sceneSubscription_);
-    Slot().reset();
+    if (AudioManagerSlot() && AudioManagerSlot()->sceneSubscription_ > 0) engine::SceneManager::sceneLoaded().Remove(AudioManagerSlot()->sceneSubscription_);
+    AudioManagerSlot().reset();
 }
 
 AudioManagerBehaviour* AudioManager::_audioManagerImpl() { return AudioManagerBehaviour::Instance(); }

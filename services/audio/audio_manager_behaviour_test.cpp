@@ -10,6 +10,7 @@
 #include "services/audio/testing/audio_fixture.h"
 
 namespace {
+namespace audio_manager_behaviour_test {
 
 using audio_testing::AudioTest;
 using audio_testing::SoundRow;
@@ -191,4 +192,5 @@ TEST_F(AudioPlayerTest, TheReleaseOfAllLoadersFadesEachDelayedOneInTurn) {
     EXPECT_EQ(engine::GameObject::Find("AudioItem_1"), nullptr);  // pooled loaders destroyed
 }
 
+}  // namespace audio_manager_behaviour_test
 }  // namespace

@@ -12,6 +12,7 @@
 #include "services/audio/testing/audio_fixture.h"
 
 namespace {
+namespace audio_manager_test {
 
 using audio_testing::AudioTest;
 using audio_testing::SoundRow;
@@ -251,4 +252,5 @@ TEST(AudioResID, HoldsEveryNameAndDistinctValue) {
     EXPECT_EQ(static_cast<int32_t>(AudioResID::AudioGameUseProp_Rake2), 300089);
 }
 
+}  // namespace audio_manager_test
 }  // namespace

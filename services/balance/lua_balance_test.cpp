@@ -9,6 +9,7 @@
 #include "engine/testing/scratch_dir.h"
 
 namespace {
+namespace lua_balance_test {
 
 using Balance::LuaBalance;
 
@@ -117,4 +118,5 @@ TEST(LuaBalance, BalanceFileRewritesTheFile) {
     fs::remove_all(dir);
 }
 
+}  // namespace lua_balance_test
 }  // namespace

@@ -16,7 +16,7 @@
 namespace {
 
 // Runs the step on the main thread: at once there, else queued.
-void OnMainThread(std::function<void()> step) {
+void AndroidMessageManagerOnMainThread(std::function<void()> step) {
     Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->RunOnMainThread(std::move(step));
 }
 
@@ -79,13 +79,13 @@ void AndroidMessageManagerBehaviour::openNotificationSetting() {
 }
 
 void AndroidMessageManagerBehaviour::getAndroidNotificationStateCallback(const std::string& value) {
-    OnMainThread([value] {
+    AndroidMessageManagerOnMainThread([value] {
         if (auto* self = AndroidMessageManagerBehaviour::Instance()) self->NotificationAnswer(value);
     });
 }
 
 void AndroidMessageManagerBehaviour::setAndroidPermissionsResult(const std::string& value) {
-    OnMainThread([value] {
+    AndroidMessageManagerOnMainThread([value] {
         if (auto* self = AndroidMessageManagerBehaviour::Instance()) self->PermissionsResult(value);
     });
 }

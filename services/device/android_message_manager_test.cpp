@@ -18,6 +18,7 @@
 #include "services/device/notification_manager.h"
 
 namespace {
+namespace android_message_manager_test {
 
 using engine::android::AndroidNotificationCenter;
 using engine::android::JavaBridge;
@@ -119,4 +120,5 @@ TEST_F(AndroidBridgeTest, NotificationsAreSentReplacedAndResent) {
         EXPECT_TRUE(log_.Contains(line)) << line;
 }
 
+}  // namespace android_message_manager_test
 }  // namespace

@@ -16,23 +16,23 @@ using engine::android::AndroidJavaObject;
 using engine::android::JavaStrings;
 using engine::android::JavaValue;
 
-std::unique_ptr<BackgroundDownloadManager>& Slot() {
+std::unique_ptr<BackgroundDownloadManager>& BackgroundDownloadManagerSlot() {
     static std::unique_ptr<BackgroundDownloadManager> instance;
     return instance;
 }
 
-void OnMainThread(std::function<void()> step) {
+void BackgroundDownloadManagerOnMainThread(std::function<void()> step) {
     Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->RunOnMainThread(std::move(step));
 }
 
 }  // namespace
 
 BackgroundDownloadManager& BackgroundDownloadManager::Instance() {
-    if (!Slot()) Slot() = std::make_unique<BackgroundDownloadManager>();
-    return *Slot();
+    if (!BackgroundDownloadManagerSlot()) BackgroundDownloadManagerSlot() = std::make_unique<BackgroundDownloadManager>();
+    return *BackgroundDownloadManagerSlot();
 }
 
-void BackgroundDownloadManager::ResetForTests() { Slot().reset(); }
+void BackgroundDownloadManager::ResetForTests() { BackgroundDownloadManagerSlot().reset(); }
 
 double BackgroundDownloadManager::RealTime() const { return Global::FrameClock::Current().realtimeSinceStartup(); }
 
@@ -133,7 +133,7 @@ void BackgroundDownloadManager::SendRedownloadErrorData(engine::BackgroundDownlo
     std::string info = "savePath = " + c.savePath + ", size = " + std::to_string(c.size) + ", hash = " + c.hash +
                        ", url = " + c.url;
     std::string error = request.error();
-    OnMainThread([info = std::move(info), error = std::move(error)] {
+    BackgroundDownloadManagerOnMainThread([info = std::move(info), error = std::move(error)] {
         BackgroundDownloadManager& m = BackgroundDownloadManager::Instance();
         DataCollectManager* sender = DataCollectManager::Instance();
         if (sender == nullptr || m.isSendData) return;
@@ -171,11 +171,11 @@ void BackgroundDownloadManager::OnDownloadCompletedMain(int64_t downloadId) {
 // --- the plug-in's callbacks: queued for the main thread.
 
 void BackgroundDownloadManager::Callback::OnStartDownload(int64_t downloadId, const std::string& url) {
-    OnMainThread([downloadId, url] { BackgroundDownloadManager::Instance().OnStartDownloadMain(downloadId, url); });
+    BackgroundDownloadManagerOnMainThread([downloadId, url] { BackgroundDownloadManager::Instance().OnStartDownloadMain(downloadId, url); });
 }
 
 void BackgroundDownloadManager::Callback::OnDownloadCompleted(int64_t downloadId) {
-    OnMainThread([downloadId] { BackgroundDownloadManager::Instance().OnDownloadCompletedMain(downloadId); });
+    BackgroundDownloadManagerOnMainThread([downloadId] { BackgroundDownloadManager::Instance().OnDownloadCompletedMain(downloadId); });
 }
 
 JavaValue BackgroundDownloadManager::Callback::Invoke(std::string_view method, const std::vector<JavaValue>& args) {

@@ -19,6 +19,7 @@
 #include "services/analytics/testing/analytics_fixture.h"
 
 namespace {
+namespace background_download_manager_test {
 
 using engine::android::JavaBridge;
 using engine::android::JavaStrings;
@@ -185,4 +186,5 @@ TEST_F(BackgroundDownloadTest, UnknownCallbackMethodsAreRefused) {
     EXPECT_THROW(callback->Invoke("OnDownloadCompleted", {}), engine::android::AndroidJavaException);
 }
 
+}  // namespace background_download_manager_test
 }  // namespace

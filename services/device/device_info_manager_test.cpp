@@ -13,6 +13,7 @@
 #include "services/device/render_texture_manager.h"
 
 namespace {
+namespace device_info_manager_test {
 
 using State = NetworkStateManager::NetworkState;
 using engine::NetworkReachability;
@@ -94,4 +95,5 @@ TEST_F(DeviceTest, CamerasRenderIntoOneScreenSizedTextureInListOrder) {
     engine::Screen::SetResolution(1080, 1920);
 }
 
+}  // namespace device_info_manager_test
 }  // namespace

@@ -11,12 +11,12 @@ namespace {
 using engine::android::AndroidNotificationCenter;
 using engine::android::NotificationStatus;
 
-std::mutex g_mutex;
+std::mutex g_notificationManagerMutex;
 std::function<double()> g_now;
 
 double Now() {
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_notificationManagerMutex);
         if (g_now) return g_now();
     }
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -52,7 +52,7 @@ NotificationManager& NotificationManager::Instance() {
 }
 
 void NotificationManager::SetClock(std::function<double()> now) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_notificationManagerMutex);
     g_now = std::move(now);
 }
 

@@ -12,6 +12,7 @@
 #include "services/files/user_data_path_manager.h"
 
 namespace {
+namespace account_manager_test {
 
 namespace fs = std::filesystem;
 
@@ -90,4 +91,5 @@ TEST_F(AccountTest, TheCrashReporterIsConfiguredPerChannel) {
     EXPECT_EQ(engine::CrashReportAgent::Recorded().sceneData.at("scene"), "home");
 }
 
+}  // namespace account_manager_test
 }  // namespace

@@ -13,6 +13,7 @@
 #include "services/files/testing/killed_writer.h"
 
 namespace {
+namespace archive_file_hooks_test {
 
 namespace fs = std::filesystem;
 using storage::PlayerArchive;
@@ -113,4 +114,5 @@ TEST_F(ArchiveFilesTest, AKilledSaverLeavesTheOldOrTheNewArchive) {
     EXPECT_GT(counts.seenNew, 0);
 }
 
+}  // namespace archive_file_hooks_test
 }  // namespace

@@ -18,6 +18,7 @@
 #include "services/files/testing/killed_writer.h"
 
 namespace {
+namespace file_manager_test {
 
 namespace fs = std::filesystem;
 using Bytes = FileManager::Bytes;
@@ -276,4 +277,5 @@ TEST_F(FileManagerTest, AKilledWriterLeavesTheOldOrTheNewFile) {
     }
 }
 
+}  // namespace file_manager_test
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/testing/scratch_dir.h"
 
 namespace {
+namespace qm_aes_test {
 
 using Bytes = QMAes::Bytes;
 
@@ -135,4 +136,5 @@ TEST_F(CipherTest, ReNameFileReplacesTheTargetAndMovesOnlyWhenAsked) {
     fs::remove_all(dir);
 }
 
+}  // namespace qm_aes_test
 }  // namespace

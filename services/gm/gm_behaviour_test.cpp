@@ -18,6 +18,7 @@
 namespace fs = std::filesystem;
 
 namespace {
+namespace gm_behaviour_test {
 
 class GmTest : public ::testing::Test {
 protected:
@@ -166,4 +167,5 @@ TEST_F(GmTest, SpeedsListingsAndWipe) {
     EXPECT_EQ(calls, (std::vector<std::string>{"dispose", "delete", "exit"}));
 }
 
+}  // namespace gm_behaviour_test
 }  // namespace

@@ -14,6 +14,7 @@
 #include "services/lua/binding/lua_binding.h"
 
 namespace {
+namespace archive_bindings_test {
 
 class ArchiveBindingsTest : public ::testing::Test {
 protected:
@@ -114,4 +115,5 @@ TEST_F(ArchiveBindingsTest, TransactionArchiveThroughTheScripts) {
     EXPECT_TRUE(r[1].AsBool());
 }
 
+}  // namespace archive_bindings_test
 }  // namespace

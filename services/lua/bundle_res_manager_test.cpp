@@ -9,6 +9,7 @@
 #include "services/lua/testing/lua_host_fixture.h"
 
 namespace {
+namespace bundle_res_manager_test {
 
 struct TextBundle : IResBundle {
     std::map<std::string, std::string> text;
@@ -103,4 +104,5 @@ TEST_F(BundleResManagerTest, PreloadOpensTheStreamingBundlesOnce) {
     EXPECT_EQ(opener->opens, 2);
 }
 
+}  // namespace bundle_res_manager_test
 }  // namespace

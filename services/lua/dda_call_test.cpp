@@ -17,6 +17,7 @@
 
 namespace Services {
 namespace {
+namespace dda_call_test {
 
 class DDACallTest : public testing::LuaHostTest {
 protected:
@@ -106,5 +107,6 @@ TEST_F(DDACallTest, AScriptsAnswerReachesTheRunningLevel) {
     EXPECT_EQ(level.L().operLog.dda[0].values, (std::vector<int32_t>{3}));
 }
 
+}  // namespace dda_call_test
 }  // namespace
 }  // namespace Services

@@ -13,6 +13,7 @@
 #include "services/stopwatch/process_stream_watch_manager.h"
 
 namespace {
+namespace diagnostics_bindings_test {
 
 TEST(DiagnosticsBindings, ScriptsDriveTheMonitorStopwatchesAndGm) {
     engine::LogConsole::SetEcho(false);
@@ -63,4 +64,5 @@ TEST(DiagnosticsBindings, ScriptsDriveTheMonitorStopwatchesAndGm) {
     psw->ResetForTests();
 }
 
+}  // namespace diagnostics_bindings_test
 }  // namespace

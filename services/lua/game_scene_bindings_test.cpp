@@ -21,6 +21,7 @@
 
 namespace Services {
 namespace {
+namespace game_scene_bindings_test {
 
 class GameSceneLuaTest : public testing::LuaHostTest {
 protected:
@@ -251,5 +252,6 @@ TEST_F(GameSceneLuaTest, TheTestSceneStartsTheLuaLevelSceneWhenAsked) {
     engine::Object::DestroyImmediate(on);
 }
 
+}  // namespace game_scene_bindings_test
 }  // namespace
 }  // namespace Services

@@ -18,6 +18,7 @@
 
 namespace Services {
 namespace {
+namespace guide_lua_bindings_test {
 
 class GuideLuaBindingsTest : public testing::LuaHostTest {
 protected:
@@ -113,5 +114,6 @@ TEST_F(GuideLuaBindingsTest, TheScriptsCellListBecomesTheMasksTiles) {
     engine::FrameDriver::Reset();
 }
 
+}  // namespace guide_lua_bindings_test
 }  // namespace
 }  // namespace Services

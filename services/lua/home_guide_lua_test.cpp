@@ -12,6 +12,7 @@
 
 namespace Services {
 namespace {
+namespace home_guide_lua_test {
 
 using Core::guide_testing::ControlGroupFile;
 using Core::guide_testing::Group;
@@ -176,5 +177,6 @@ TEST_F(HomeGuideLuaTest, GroupsStagesSkipAndSceneLoads) {
     EXPECT_TRUE(manager->guide);
 }
 
+}  // namespace home_guide_lua_test
 }  // namespace
 }  // namespace Services

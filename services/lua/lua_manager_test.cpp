@@ -13,6 +13,7 @@
 #include "services/lua/testing/lua_host_fixture.h"
 
 namespace {
+namespace lua_manager_test {
 
 using Lua::LuaException;
 using Lua::LuaTable;
@@ -400,4 +401,5 @@ TEST_F(LuaManagerTest, ScriptsUseTheFileManager) {
     EXPECT_FALSE(moved[0].AsBool());  // a native error becomes a Lua error
 }
 
+}  // namespace lua_manager_test
 }  // namespace

@@ -12,6 +12,7 @@
 
 namespace Services {
 namespace {
+namespace table_manager_bindings_test {
 
 using config::FlatbufferObjManager;
 
@@ -57,5 +58,6 @@ TEST_F(TableManagerBindingsTest, ScriptsGetTheFilesBytesOrNil) {
     EXPECT_TRUE(Eval("called").AsBool());
 }
 
+}  // namespace table_manager_bindings_test
 }  // namespace
 }  // namespace Services

@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 using Row = ProcessStreamWatchManager::Row;
 
 namespace {
+namespace process_stream_watch_manager_test {
 
 class StopwatchTest : public ::testing::Test {
 protected:
@@ -253,4 +254,5 @@ TEST_F(StopwatchTest, ThreadedRecordsFromTwoThreadsAtOnce) {
     EXPECT_EQ(three, 500u);
 }
 
+}  // namespace process_stream_watch_manager_test
 }  // namespace

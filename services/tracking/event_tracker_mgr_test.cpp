@@ -11,6 +11,7 @@
 
 namespace Tracking {
 namespace {
+namespace event_tracker_mgr_test {
 
 namespace fs = std::filesystem;
 
@@ -178,5 +179,6 @@ TEST_F(EventTrackerTest, AFileThatCannotBeOpenedReachesTheRequester) {
     EXPECT_FALSE(Global::Singleton::IsCreateInstance<EventTrackerMgr>());
 }
 
+}  // namespace event_tracker_mgr_test
 }  // namespace
 }  // namespace Tracking

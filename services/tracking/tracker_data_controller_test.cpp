@@ -11,6 +11,7 @@
 
 namespace Tracking {
 namespace {
+namespace tracker_data_controller_test {
 
 using storage::SQLiteConnection;
 
@@ -206,5 +207,6 @@ TEST_F(TrackerControllerTest, AKilledRebuildLeavesOneWholeTable) {
     RecordProperty("rebuilt", rebuilt);
 }
 
+}  // namespace tracker_data_controller_test
 }  // namespace
 }  // namespace Tracking

@@ -8,6 +8,7 @@
 #include "startup/boot/boot_content_hooks.h"
 
 namespace {
+namespace asset_loader_bindings_test {
 
 using namespace AssetBundleMgr::testing;
 using AssetBundleMgr::LoadAssetMgr;
@@ -55,4 +56,5 @@ TEST_F(AssetLoaderLuaTest, TheStartHookTurnsBundleModeOn) {
     EXPECT_NE(LoadAssetMgr::Instance()->Catalog(), nullptr);
 }
 
+}  // namespace asset_loader_bindings_test
 }  // namespace

@@ -3,17 +3,17 @@
 #include <mutex>
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_bootContentHooksMutex;
 BootContentHooks g_hooks;
 }  // namespace
 
 void BootContentHooks::Install(BootContentHooks hooks) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_bootContentHooksMutex);
     g_hooks = std::move(hooks);
 }
 
 BootContentHooks BootContentHooks::Current() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_bootContentHooksMutex);
     return g_hooks;
 }
 

@@ -40,7 +40,7 @@ namespace {
 
 std::atomic<int> g_width{-1};
 std::atomic<int> g_height{-1};
-std::mutex g_mutex;
+std::mutex g_bootingUpCommonMutex;
 engine::ObjectRef<engine::GameObject> g_mainUIGo;
 std::vector<uint8_t> g_patchKey;
 #ifdef NDEBUG
@@ -76,7 +76,7 @@ std::vector<uint8_t> FromHex(const std::string& hex) {
 }
 
 std::vector<uint8_t> PatchKey() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_bootingUpCommonMutex);
     if (!g_patchKeyLoaded) {
         g_patchKey = FromHex(TESSILY_PATCH_PUBLIC_KEY);
         g_patchKeyLoaded = true;
@@ -84,7 +84,7 @@ std::vector<uint8_t> PatchKey() {
     return g_patchKey;
 }
 
-void Watch(const std::string& text) { ProcessStreamWatchManager::Instance()->Watch(1, 1008, {text}); }
+void BootingUpCommonWatch(const std::string& text) { ProcessStreamWatchManager::Instance()->Watch(1, 1008, {text}); }
 
 }  // namespace
 
@@ -157,7 +157,7 @@ bool BootingUpCommon::VerifyPatchSignature(const std::vector<uint8_t>& file, con
 }
 
 void BootingUpCommon::SetPatchPublicKey(std::vector<uint8_t> key) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_bootingUpCommonMutex);
     g_patchKey = std::move(key);
     g_patchKeyLoaded = true;
 }
@@ -220,7 +220,7 @@ void BootingUpCommon::InitAccount() {
         // may be the device id, so it is not logged.
         Debug::LogError("InitAccount: the account name is not a plain folder name; the default account stays");
     }
-    Watch("AccountManager.InitAccount");
+    BootingUpCommonWatch("AccountManager.InitAccount");
 }
 
 void BootingUpCommon::InitUserId() {
@@ -270,19 +270,19 @@ void BootingUpCommon::UploadDetectMsg() {
 }
 
 void BootingUpCommon::SetMainUIRoot(engine::GameObject* root) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_bootingUpCommonMutex);
     g_mainUIGo = root;
 }
 
 engine::GameObject* BootingUpCommon::MainUIRoot() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_bootingUpCommonMutex);
     return g_mainUIGo.get();
 }
 
 void BootingUpCommon::CloseMainUIRoot() {
     engine::GameObject* root = nullptr;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_bootingUpCommonMutex);
         root = g_mainUIGo.get();
         g_mainUIGo = nullptr;
     }
@@ -300,7 +300,7 @@ void BootingUpCommon::ResetForTests() {
 #endif
     g_width = -1;
     g_height = -1;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_bootingUpCommonMutex);
     g_mainUIGo = nullptr;
     g_patchKey.clear();
     g_patchKeyLoaded = false;

@@ -17,6 +17,7 @@
 #include "startup/testing/startup_fixture.h"
 
 namespace {
+namespace booting_up_common_test {
 
 using startup_testing::StartupTest;
 
@@ -177,4 +178,5 @@ TEST_F(BootCommonTest, AccountNamesByEnvironmentAndMainRoot) {
     EXPECT_TRUE(root->activeSelf());
 }
 
+}  // namespace booting_up_common_test
 }  // namespace

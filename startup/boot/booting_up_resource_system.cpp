@@ -51,12 +51,12 @@ struct Settings {
     LoadAssetMgr::DownloadDLCDelegate assetHook;
 };
 
-Settings& S() {
+Settings& BootingUpResourceSystemS() {
     static Settings s;
     return s;
 }
 
-void Watch(const std::string& text) { ProcessStreamWatchManager::Instance()->Watch(1, 1008, {text}); }
+void BootingUpResourceSystemWatch(const std::string& text) { ProcessStreamWatchManager::Instance()->Watch(1, 1008, {text}); }
 
 std::shared_ptr<PackageInitRequest> DefaultInitialize(const std::string&) {
     auto request = std::make_shared<PackageInitRequest>();
@@ -81,17 +81,17 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-void BootingUpResourceSystem::SetDownloads(BootDownloads downloads) { S().downloads = std::move(downloads); }
+void BootingUpResourceSystem::SetDownloads(BootDownloads downloads) { BootingUpResourceSystemS().downloads = std::move(downloads); }
 void BootingUpResourceSystem::SetPackageInitializer(PackageInitializer initializer) {
-    S().initializer = std::move(initializer);
+    BootingUpResourceSystemS().initializer = std::move(initializer);
 }
 void BootingUpResourceSystem::SetFirstPackAddress(std::function<std::string()> address) {
-    S().firstPackAddress = std::move(address);
+    BootingUpResourceSystemS().firstPackAddress = std::move(address);
 }
 std::function<DownloadHandlerKind(const std::string&)>& BootingUpResourceSystem::DownloaderFactory() {
-    return S().factory;
+    return BootingUpResourceSystemS().factory;
 }
-void BootingUpResourceSystem::ResetForTests() { S() = Settings{}; }
+void BootingUpResourceSystem::ResetForTests() { BootingUpResourceSystemS() = Settings{}; }
 
 BootingUpResourceSystem::BootingUpResourceSystem() {
     _firstPartRepairCode = -1;
@@ -122,7 +122,7 @@ Task<bool> BootingUpResourceSystem::IsFastestResourceSystemMode() {
 }
 
 Task<bool> BootingUpResourceSystem::InitResourcesEnvironment() {
-    Settings& s = S();
+    Settings& s = BootingUpResourceSystemS();
     if (!s.downloads.downloadByDlc && !s.downloads.addAssetToDownload) {
         // Without the update manager's downloads the loader keeps the hooks the host gave it.
         ZBDebug::Log("UpdateLogic - InitResourcesEnvironment: no update downloads installed, loader hooks kept");
@@ -131,8 +131,8 @@ Task<bool> BootingUpResourceSystem::InitResourcesEnvironment() {
     if (!s.moduleHook)
         s.moduleHook = [](const std::vector<std::string>& names, std::function<void()> success,
                           std::function<void(const std::string&)> failure) {
-            if (S().downloads.downloadByDlc)
-                S().downloads.downloadByDlc(names, std::move(success), std::move(failure));
+            if (BootingUpResourceSystemS().downloads.downloadByDlc)
+                BootingUpResourceSystemS().downloads.downloadByDlc(names, std::move(success), std::move(failure));
             else if (failure)
                 failure("no module download");
         };
@@ -141,8 +141,8 @@ Task<bool> BootingUpResourceSystem::InitResourcesEnvironment() {
                          std::function<void(const std::string&)> failure) {
             for (const auto& name : names) {
                 // Every request gets an answer, also without a queue to take it.
-                if (S().downloads.addAssetToDownload)
-                    S().downloads.addAssetToDownload(name, success, failure);
+                if (BootingUpResourceSystemS().downloads.addAssetToDownload)
+                    BootingUpResourceSystemS().downloads.addAssetToDownload(name, success, failure);
                 else if (failure)
                     failure("no asset download");
             }
@@ -246,17 +246,17 @@ Task<bool> BootingUpResourceSystem::ActiveVersionUpdate() {
     co_return true;
 }
 
-void BootingUpResourceSystem::SetupDownloader() { S().factory = &BootingUpResourceSystem::GetDownloader; }
+void BootingUpResourceSystem::SetupDownloader() { BootingUpResourceSystemS().factory = &BootingUpResourceSystem::GetDownloader; }
 
 DownloadHandlerKind BootingUpResourceSystem::GetDownloader(const std::string& url) {
     return url.starts_with("jar:") ? DownloadHandlerKind::WebRequest : DownloadHandlerKind::HttpClient;
 }
 
 Task<bool> BootingUpResourceSystem::InitializeXAsset() {
-    Watch("InitializeXAsset Assets.InitializeAsync 开始");
+    BootingUpResourceSystemWatch("InitializeXAsset Assets.InitializeAsync 开始");
     const std::string appVersion = AppConfig::Instance().AppVersion();
     std::shared_ptr<PackageInitRequest> request =
-        S().initializer ? S().initializer(appVersion) : DefaultInitialize(appVersion);
+        BootingUpResourceSystemS().initializer ? BootingUpResourceSystemS().initializer(appVersion) : DefaultInitialize(appVersion);
     if (!request) {
         request = std::make_shared<PackageInitRequest>();
         request->isDone = true;
@@ -279,7 +279,7 @@ Task<bool> BootingUpResourceSystem::InitializeXAsset() {
         co_await CoScheduler::YieldTask();
     }
     HotUpdateSource::PlayerAssetsVersionSetting() = Config::GetHotUpdateVersion();
-    Watch("InitializeXAsset Assets.InitializeAsync 结束");
+    BootingUpResourceSystemWatch("InitializeXAsset Assets.InitializeAsync 结束");
     using engine::LogConsole;
     using engine::LogType;
     LogConsole::Write(LogType::Log, Global::StringFormat::Format("[{0}] Initialize with: {1}.", {"Assets",
@@ -304,14 +304,14 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     HotUpdateSource source = HotUpdateSource::Default();
     const std::string infoUrl = source.updateInfoUrl();
     ZBDebug::Log("HotUpdate 当前获取updateinfo文件路径： " + infoUrl);
-    Watch("CheckHotUpdate Assets.GetUpdateInfoAsync Start");
+    BootingUpResourceSystemWatch("CheckHotUpdate Assets.GetUpdateInfoAsync Start");
     auto info = co_await HotUpdateController::Fetch(infoUrl, nullptr);
     ZBDebug::Log("HotUpdate 获取更新信息完成");
     std::optional<PackageUpdateInfo> doc;
     if (info && info->succeeded())
         doc = HotUpdateController::ParseUpdateInfo(
             std::string(reinterpret_cast<const char*>(info->data().data()), info->data().size()), infoUrl);
-    Watch(Global::StringFormat::Format("CheckHotUpdate Assets.GetUpdateInfoAsync End result: {0}", {doc ? "Success" : "Failed"}));
+    BootingUpResourceSystemWatch(Global::StringFormat::Format("CheckHotUpdate Assets.GetUpdateInfoAsync End result: {0}", {doc ? "Success" : "Failed"}));
     if (!doc) {
         ZBDebug::Log("HotUpdate 获取更新信息失败");
         co_return;
@@ -321,9 +321,9 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     ZBDebug::Log("HotUpdate playerVersion: " + local);
     ZBDebug::Log("HotUpdate local updateVersion: " + local);
     ZBDebug::Log("HotUpdate updateVersion source: " + doc->version);
-    Watch("CheckHotUpdate update info Start");
+    BootingUpResourceSystemWatch("CheckHotUpdate update info Start");
     auto list = co_await HotUpdateController::Fetch(doc->versionsUrl, nullptr);
-    Watch(Global::StringFormat::Format("CheckHotUpdate update info End result: {0}", {list && list->succeeded() ? "Success" : "Failed"}));
+    BootingUpResourceSystemWatch(Global::StringFormat::Format("CheckHotUpdate update info End result: {0}", {list && list->succeeded() ? "Success" : "Failed"}));
     if (!list || !list->succeeded()) {
         ZBDebug::LogError("GetVersionsAsync Failed: " + doc->versionsUrl + " : " + (list ? list->error() : std::string()));
         co_return;
@@ -338,7 +338,7 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
         co_return;
     }
     ZBDebug::Log("HotUpdate 开始热更 currVersion = " + local + ", newVersion = " + doc->version);
-    Watch("CheckHotUpdate ReloadAsync Start");
+    BootingUpResourceSystemWatch("CheckHotUpdate ReloadAsync Start");
     // The new version's manifest sits beside its version list. It is stored
     // before the list, so a run cut in between leaves a list that does not
     // end with the manifest's version: incomplete, and fetched again.
@@ -370,7 +370,7 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     }
     const std::string result = reloaded ? "Success" : "Failed";
     ZBDebug::Log(Global::StringFormat::Format("HotUpdate Reload Result :{0} ,error : {1}", {result, error}));
-    Watch(Global::StringFormat::Format("CheckHotUpdate ReloadAsync End result: {0}, error: {1}", {result, error}));
+    BootingUpResourceSystemWatch(Global::StringFormat::Format("CheckHotUpdate ReloadAsync End result: {0}, error: {1}", {result, error}));
 }
 
 Task<bool> BootingUpResourceSystem::DownloadAssetPacks() {
@@ -381,17 +381,17 @@ Task<bool> BootingUpResourceSystem::DownloadAssetPacks() {
         else
             ZBDebug::LogWarning(std::string("DownloadAssetPacks: ") + pack + " is not in the package");
     }
-    Watch("DownloadAssetPacks GetDownloadSizeAsync begin");
+    BootingUpResourceSystemWatch("DownloadAssetPacks GetDownloadSizeAsync begin");
     const int64_t size = engine::AssetPackage::GetDownloadSize(packs);
-    Watch(Global::StringFormat::Format("DownloadAssetPacks GetDownloadSizeAsync end downloadSize: {0}", {size}));
+    BootingUpResourceSystemWatch(Global::StringFormat::Format("DownloadAssetPacks GetDownloadSizeAsync end downloadSize: {0}", {size}));
     ZBDebug::Log(Global::StringFormat::Format("Check Need DownloadAsset: {0}", {size}));
     if (size == 0) co_return true;
-    Watch("DownloadAssetPacks DownloadAsync begin");
-    std::string base = S().firstPackAddress ? S().firstPackAddress() : UpdateManager::GetInstance().GetResAddress();
+    BootingUpResourceSystemWatch("DownloadAssetPacks DownloadAsync begin");
+    std::string base = BootingUpResourceSystemS().firstPackAddress ? BootingUpResourceSystemS().firstPackAddress() : UpdateManager::GetInstance().GetResAddress();
     if (!base.empty() && base.back() != '/') base += '/';
     auto batch = engine::AssetPackage::Download(packs, base);
     const bool ok = co_await Downloading(batch);
-    Watch(Global::StringFormat::Format("DownloadAssetPacks DownloadAsync end success: {0}", {ok ? "True" : "False"}));
+    BootingUpResourceSystemWatch(Global::StringFormat::Format("DownloadAssetPacks DownloadAsync end success: {0}", {ok ? "True" : "False"}));
     if (!ok) {
         ZBDebug::LogError("DownloadAssetState Error：");
         co_return false;

@@ -20,6 +20,7 @@
 #include "startup/update/res_item_data.h"
 
 namespace {
+namespace booting_up_resource_system_test {
 
 namespace fs = std::filesystem;
 using AssetBundleMgr::LoadAssetMgr;
@@ -232,4 +233,5 @@ TEST_F(BootStepsTest, ThePipelineRunsTheStepsFromLua) {
     EXPECT_TRUE(AppConfig::Instance().IsInited);
 }
 
+}  // namespace booting_up_resource_system_test
 }  // namespace

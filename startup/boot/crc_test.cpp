@@ -10,6 +10,7 @@
 #include "startup/config/crc_helper.h"
 
 namespace {
+namespace crc_test {
 
 std::vector<uint8_t> B(const std::string& s) { return {s.begin(), s.end()}; }
 
@@ -45,9 +46,11 @@ TEST(Crc, TextCountsNonAsciiAsQuestionMarkAndSeedsAgree) {
               0x352441C2u);
 }
 
+}  // namespace crc_test
 }  // namespace
 
 namespace {
+namespace crc_test {
 // The eight-byte path must agree with the byte-wise register at every length.
 TEST(Crc, LargeInputsAgreeWithTheBytewiseRegister) {
     std::vector<uint8_t> data(100003);
@@ -60,4 +63,5 @@ TEST(Crc, LargeInputsAgreeWithTheBytewiseRegister) {
         EXPECT_EQ(CRC32::Compute(0x89ABCDEFu, s), ~CRC32::CalculateHash(t32, 0x89ABCDEFu, s, 0, n)) << n;
     }
 }
+}  // namespace crc_test
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/log_console.h"
 
 namespace {
+namespace function_unlock_bindings_test {
 
 TEST(FunctionUnlockBindings, MissingTableAnswersFalseFromLua) {
     engine::LogConsole::SetEcho(false);
@@ -26,4 +27,5 @@ TEST(FunctionUnlockBindings, MissingTableAnswersFalseFromLua) {
     EXPECT_FALSE(r[4].AsBool());
 }
 
+}  // namespace function_unlock_bindings_test
 }  // namespace

@@ -31,7 +31,7 @@
 using Global::Singleton;
 
 namespace {
-void Watch(const std::string& text) { ProcessStreamWatchManager::Instance()->Watch(1, 1008, {text}); }
+void GameEnvironmentWatch(const std::string& text) { ProcessStreamWatchManager::Instance()->Watch(1, 1008, {text}); }
 
 std::mutex g_resolverMutex;
 std::vector<std::string> g_resolverChain;
@@ -49,7 +49,7 @@ void GameEnvironment::Init() {
         // locale is the only one this process uses).
         ProcessStreamWatchManager::InstallSceneHook();
         ProcessStreamWatchManager::Instance()->BeginStreamWatch(1);
-        Watch("GameEnvironment Init");
+        GameEnvironmentWatch("GameEnvironment Init");
         SetUpEnvironments();
         IntervalMonitor::Begin(" BootingUp ");
         _IsUMPInit = true;
@@ -86,11 +86,11 @@ void GameEnvironment::SetUpEnvironments() {
     PathDef::Init();
     JsonResolverSetup::InstallDefault();
     ZBDebug::Log("AppMain - Json 设置解析器");
-    Watch("Json Init");
+    GameEnvironmentWatch("Json Init");
     engine::Resources::Instantiate("Root");
     HTTPManager::IsThreaded = true;
     HTTPManager::ReceiveBufferSize = 1048576;
-    Watch("GameEnvironment SetUpEnvironments");
+    GameEnvironmentWatch("GameEnvironment SetUpEnvironments");
 }
 
 void GameEnvironment::SetupLua() { setupLuaTask = SetupLuaAsync(); }
@@ -98,7 +98,7 @@ void GameEnvironment::SetupLua() { setupLuaTask = SetupLuaAsync(); }
 Framework::Tasks::Task<void> GameEnvironment::SetupLuaAsync() {
     try {
         co_await BootContentHooks::Run(BootContentHooks::Current().loadBootingUpLua);
-        Watch("GameEnvironment SetupLua");
+        GameEnvironmentWatch("GameEnvironment SetupLua");
         while (!_IsUMPInit) co_await Framework::Tasks::CoScheduler::YieldTask();
         _isInitialized = true;
         LuaManager::Instance()->BootingUpInit();

@@ -26,6 +26,7 @@
 #include "startup/testing/startup_fixture.h"
 
 namespace {
+namespace game_environment_test {
 
 using Core::Event::EventManager;
 using Core::Event::GameEventDef;
@@ -196,4 +197,5 @@ TEST(BootResourceEnvironment, TidyEventsAndNames) {
     EXPECT_EQ(BootingUpResourceEnvironment::TransformRootFolder("updatetemp"), "updatetemp");
 }
 
+}  // namespace game_environment_test
 }  // namespace

@@ -12,6 +12,7 @@
 #include "startup/update/download_assets_handler.h"
 
 namespace {
+namespace update_downloads_test {
 
 namespace fs = std::filesystem;
 using AssetBundleMgr::LoadAssetMgr;
@@ -133,4 +134,5 @@ TEST_F(UpdateDownloadsTest, HotUpdateModulesComeThroughTheManagerAndStop) {
     EXPECT_FALSE(Present("a"));
 }
 
+}  // namespace update_downloads_test
 }  // namespace

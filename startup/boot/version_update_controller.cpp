@@ -29,12 +29,12 @@ struct Settings {
     std::function<int32_t()> today;
 };
 
-Settings& S() {
+Settings& VersionUpdateControllerS() {
     static Settings s;
     return s;
 }
 
-double Now() { return S().now ? S().now() : engine::Time::realtimeSinceStartupAsDouble(); }
+double Now() { return VersionUpdateControllerS().now ? VersionUpdateControllerS().now() : engine::Time::realtimeSinceStartupAsDouble(); }
 
 bool Newer(const std::string& a, const std::string& b) {
     return AssetBundleMgr::AbProfile::TryCompareVersion(a, b).value_or(0) > 0;
@@ -42,12 +42,12 @@ bool Newer(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-void VersionUpdateController::SetHotUpdateSource(HotUpdateSource source) { S().source = std::move(source); }
-void VersionUpdateController::SetClock(std::function<double()> now) { S().now = std::move(now); }
-void VersionUpdateController::SetToday(std::function<int32_t()> today) { S().today = std::move(today); }
+void VersionUpdateController::SetHotUpdateSource(HotUpdateSource source) { VersionUpdateControllerS().source = std::move(source); }
+void VersionUpdateController::SetClock(std::function<double()> now) { VersionUpdateControllerS().now = std::move(now); }
+void VersionUpdateController::SetToday(std::function<int32_t()> today) { VersionUpdateControllerS().today = std::move(today); }
 
 int32_t VersionUpdateController::Today() {
-    if (S().today) return S().today();
+    if (VersionUpdateControllerS().today) return VersionUpdateControllerS().today();
     std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
@@ -72,7 +72,7 @@ void VersionUpdateController::ActiveUpdate(bool enable) {
         // The component joins the package once the package is up; a later call tries again.
         if (!_hotUpdateController && engine::AssetPackage::isInitialized())
             _hotUpdateController =
-                std::make_unique<HotUpdateController>(S().source ? *S().source : HotUpdateSource::Default());
+                std::make_unique<HotUpdateController>(VersionUpdateControllerS().source ? *VersionUpdateControllerS().source : HotUpdateSource::Default());
     } else {
         StopUpdate();
     }

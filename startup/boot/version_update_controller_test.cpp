@@ -14,6 +14,7 @@
 #include "startup/testing/boot_fixture.h"
 
 namespace {
+namespace version_update_controller_test {
 
 namespace fs = std::filesystem;
 
@@ -281,4 +282,5 @@ TEST_F(VersionUpdateTest, GlobalConfigKeepsItsValuesWhenTheAnswerIsEmpty) {
     EXPECT_EQ(hot.appGlobalConfig().constraintVersion, "1.0.0");
 }
 
+}  // namespace version_update_controller_test
 }  // namespace

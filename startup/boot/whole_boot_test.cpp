@@ -21,6 +21,7 @@
 #include "startup/update/update_manager.h"
 
 namespace {
+namespace whole_boot_test {
 
 namespace fs = std::filesystem;
 using AssetBundleMgr::AssetBundleUtility;
@@ -148,4 +149,5 @@ TEST_F(WholeBootTest, ARunKilledDuringTheMoveLeavesTheOldVersionAndTheNextRunCom
     EXPECT_TRUE(engine::AssetPackage::versionListComplete());
 }
 
+}  // namespace whole_boot_test
 }  // namespace

@@ -13,6 +13,7 @@
 #include "startup/testing/startup_fixture.h"
 
 namespace {
+namespace app_config_test {
 
 using startup_json::Json;
 using startup_testing::kPackaged;
@@ -254,4 +255,5 @@ TEST_F(AppConfigTest, KilledSaveLeavesAReadableFile) {
     }
 }
 
+}  // namespace app_config_test
 }  // namespace

@@ -9,6 +9,7 @@
 #include "startup/testing/startup_fixture.h"
 
 namespace {
+namespace config_test {
 
 using startup_testing::StartupTest;
 
@@ -79,4 +80,5 @@ TEST_F(StartupTest, PathRoots) {
     EXPECT_EQ(PathDef::TEMP_AB_PATH(), data + "/abTmp");
 }
 
+}  // namespace config_test
 }  // namespace

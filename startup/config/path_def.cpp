@@ -15,7 +15,7 @@ namespace {
 struct Roots {
     std::string app, streaming, unpack, update, cache, tempAb;
 };
-std::mutex g_mutex;
+std::mutex g_pathDefMutex;
 Roots g_roots;
 }  // namespace
 
@@ -28,7 +28,7 @@ void PathDef::Init() {
     r.update = data + "/assets";
     r.cache = data + "/cache";
     r.tempAb = data + "/abTmp";
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_pathDefMutex);
     g_roots = std::move(r);
 }
 

@@ -8,6 +8,7 @@
 #include "startup/flow/testing/flow_fixture.h"
 
 namespace {
+namespace check_and_repair_test {
 
 namespace fs = std::filesystem;
 using flow_testing::FlowTest;
@@ -96,4 +97,5 @@ TEST_F(CheckAndRepairTest, CleanupDeletesNothingWhileANextDocumentIsPrepared) {
     EXPECT_TRUE(fs::exists(patches() / "stale0123456789abcdef0123456789ab"));
 }
 
+}  // namespace check_and_repair_test
 }  // namespace

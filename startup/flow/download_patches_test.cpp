@@ -10,6 +10,7 @@
 #include "startup/testing/patch_signer.h"
 
 namespace {
+namespace download_patches_test {
 
 namespace fs = std::filesystem;
 using flow_testing::FlowTest;
@@ -169,4 +170,5 @@ TEST_F(CodePatchTest, KeptOnlyWithAValidSignature) {
     EXPECT_EQ(server_.hits(ContentPath(6, "code.patch.bytes")), hits);
 }
 
+}  // namespace download_patches_test
 }  // namespace

@@ -12,6 +12,7 @@
 #include "startup/flow/testing/tls_http_server.h"
 
 namespace {
+namespace get_app_version_test {
 
 using flow_testing::FlowTest;
 
@@ -133,4 +134,5 @@ TEST_F(AppVersionTest, CheckAppVersionOutcomes) {
     }
 }
 
+}  // namespace get_app_version_test
 }  // namespace

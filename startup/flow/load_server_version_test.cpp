@@ -9,6 +9,7 @@
 #include "startup/flow/update_resources_version.h"
 
 namespace {
+namespace load_server_version_test {
 
 namespace fs = std::filesystem;
 using flow_testing::FlowTest;
@@ -158,4 +159,5 @@ TEST_F(ResourcesVersionTest, AFailedFetchFailsTheStep) {
     EXPECT_TRUE(flow.IsError());
 }
 
+}  // namespace load_server_version_test
 }  // namespace

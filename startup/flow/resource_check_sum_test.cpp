@@ -9,6 +9,7 @@
 #include "startup/flow/testing/flow_fixture.h"
 
 namespace {
+namespace resource_check_sum_test {
 
 namespace fs = std::filesystem;
 using flow_testing::FlowTest;
@@ -95,4 +96,5 @@ TEST(ResourceCheckSumRemove, KeepsOrderAndOnlyTheKept) {
     EXPECT_EQ(kept, (std::vector<int>{1, 2, 3}));
 }
 
+}  // namespace resource_check_sum_test
 }  // namespace

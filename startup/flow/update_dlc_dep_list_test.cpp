@@ -8,6 +8,7 @@
 #include "startup/flow/testing/flow_fixture.h"
 
 namespace {
+namespace update_dlc_dep_list_test {
 
 namespace fs = std::filesystem;
 using flow_testing::FlowTest;
@@ -132,4 +133,5 @@ TEST_F(DepListTest, BadListsFailTheStep) {
     EXPECT_FALSE(fs::exists(persistent() / Claimed("", '2')));
 }
 
+}  // namespace update_dlc_dep_list_test
 }  // namespace

@@ -6,6 +6,7 @@
 #include "startup/flow/testing/flow_fixture.h"
 
 namespace {
+namespace update_flow_runner_test {
 
 using flow_testing::FlowTest;
 
@@ -233,4 +234,5 @@ TEST_F(RunnerTest, BundleModeOffRunsNothingAndCompletes) {
     EXPECT_TRUE(ran_.empty());
 }
 
+}  // namespace update_flow_runner_test
 }  // namespace

@@ -11,7 +11,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string Lower(std::string s) {
+std::string FileHelperLower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
@@ -134,14 +134,14 @@ void FileHelper::CopyDirectory(const std::string& sourcePath, const std::string&
                                const std::string& suffix, const CopyFilter& onFilter, bool replace) {
     if (onFilter && onFilter(sourcePath)) return;
     if (!fs::is_directory(destinationPath)) fs::create_directories(destinationPath);
-    const std::string lowSuffix = Lower(suffix);
+    const std::string lowSuffix = FileHelperLower(suffix);
     for (const auto& e : fs::directory_iterator(sourcePath)) {
         const std::string name = e.path().filename().string();
         const std::string full = e.path().string();
         if (e.is_directory()) {
             CopyDirectory(full, Join(destinationPath, name), suffix, nullptr, false);
         } else if (e.is_regular_file()) {
-            if (!suffix.empty() && !EndsWith(Lower(full), lowSuffix)) continue;
+            if (!suffix.empty() && !EndsWith(FileHelperLower(full), lowSuffix)) continue;
             if (onFilter && onFilter(full)) continue;
             const std::string target = Join(destinationPath, name);
             fs::copy_file(full, target, replace ? fs::copy_options::overwrite_existing : fs::copy_options::none);

@@ -14,6 +14,7 @@
 namespace fs = std::filesystem;
 
 namespace {
+namespace file_helper_test {
 
 class FileHelperTest : public engine::testing::ScratchFolderTest {
 protected:
@@ -97,4 +98,5 @@ TEST_F(FileHelperTest, CopyDirectoryReplacesOnlyAtTheTopAndFiltersOnlyThere) {
     EXPECT_FALSE(fs::exists(P("u")));
 }
 
+}  // namespace file_helper_test
 }  // namespace

@@ -26,6 +26,7 @@
 #include "startup/testing/boot_fixture.h"
 
 namespace {
+namespace update_controller_test {
 
 using engine::android::JavaBridge;
 
@@ -176,9 +177,11 @@ TEST_F(UpdateControllerTest, NotchInsetsTheScreenByTheParentsShare) {
     EXPECT_FLOAT_EQ(own->offsetMax().x, -40);
 }
 
+}  // namespace update_controller_test
 }  // namespace
 
 namespace {
+namespace update_controller_test {
 
 TEST_F(UpdateControllerTest, ViewLoadsTheScreenFromTheBuiltInResourcesAndDestroysIt) {
     engine::Resources::RegisterTemplate(UpdateView::UpdateRootAsset, [] {
@@ -215,9 +218,11 @@ TEST_F(UpdateControllerTest, ViewLoadsTheScreenFromTheBuiltInResourcesAndDestroy
     }
 }
 
+}  // namespace update_controller_test
 }  // namespace
 
 namespace {
+namespace update_controller_test {
 
 // A screen object built inactive, so its widgets are set before it wakes.
 struct Screen {
@@ -412,4 +417,5 @@ TEST_F(UpdateControllerTest, RepairButtonClickReachesTheHandlerFromItsFirstFrame
     Frames(1);
 }
 
+}  // namespace update_controller_test
 }  // namespace

@@ -20,7 +20,7 @@ using Framework::Tasks::CoScheduler;
 using Framework::Tasks::Task;
 
 namespace {
-std::unique_ptr<UpdateLogic>& Slot() {
+std::unique_ptr<UpdateLogic>& UpdateLogicSlot() {
     static std::unique_ptr<UpdateLogic> instance;
     return instance;
 }
@@ -31,11 +31,11 @@ std::function<UpdateLogic::Clock::time_point()>& NowSource() {
 }  // namespace
 
 UpdateLogic& UpdateLogic::Instance() {
-    if (!Slot()) Slot().reset(new UpdateLogic());
-    return *Slot();
+    if (!UpdateLogicSlot()) UpdateLogicSlot().reset(new UpdateLogic());
+    return *UpdateLogicSlot();
 }
 
-void UpdateLogic::ResetForTests() { Slot().reset(); }
+void UpdateLogic::ResetForTests() { UpdateLogicSlot().reset(); }
 void UpdateLogic::SetNowForTests(std::function<Clock::time_point()> now) { NowSource() = std::move(now); }
 UpdateLogic::Clock::time_point UpdateLogic::Now() { return NowSource() ? NowSource()() : Clock::now(); }
 

@@ -11,6 +11,7 @@
 #include "startup/legacy/update_logic.h"
 
 namespace {
+namespace update_logic_modules_test {
 
 namespace fs = std::filesystem;
 
@@ -131,4 +132,5 @@ TEST_F(UpdateLogicModulesTest, TimedCheckHotUpdatesTheModulesOfTheNextVersion) {
     ASSERT_TRUE(Run([&] { return !fresh.IsPreUpdating(); }));
 }
 
+}  // namespace update_logic_modules_test
 }  // namespace

@@ -21,6 +21,7 @@
 #include "startup/testing/unzip_fixture.h"
 
 namespace {
+namespace update_logic_steps_test {
 
 using Framework::Tasks::Task;
 using Framework::Tasks::TaskCompletionSource;
@@ -440,4 +441,5 @@ TEST_F(UpdateStepsTest, BundleRecordsByFolderAndGroup) {
         EXPECT_FLOAT_EQ(UpdateLogic::Min01(a, b), expected);
 }
 
+}  // namespace update_logic_steps_test
 }  // namespace

@@ -14,6 +14,7 @@
 #include "startup/testing/startup_fixture.h"
 
 namespace {
+namespace update_logic_test {
 
 using Framework::Tasks::Task;
 
@@ -189,4 +190,5 @@ TEST(UpdateScreen, ControllerTargetsFlagsAndDialogs) {
     EXPECT_FLOAT_EQ(shown->slider, 1);
 }
 
+}  // namespace update_logic_test
 }  // namespace

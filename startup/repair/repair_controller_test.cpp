@@ -16,6 +16,7 @@
 #include "startup/update/update_manager.h"
 
 namespace {
+namespace repair_controller_test {
 
 using Core::Event::GameEventDef;
 namespace fs = std::filesystem;
@@ -264,4 +265,5 @@ TEST_F(RepairTest, UpdateManagerFetchesTheDamagedFilesIntoThePackageFolder) {
     UpdateManager::ResetForTests();
 }
 
+}  // namespace repair_controller_test
 }  // namespace

@@ -19,6 +19,7 @@
 #include "startup/testing/unzip_fixture.h"
 
 namespace {
+namespace unzip_streaming_assets_test {
 
 namespace fs = std::filesystem;
 using Core::Event::GameEventDef;
@@ -206,4 +207,5 @@ TEST_F(UnzipTest, ThreadedPluginUnpacksAndRefusesEscapingEntries) {
     EXPECT_NE(Core::Prefs::GetInt(UnzipStreamingAssets::IsUnpack, -1), 1);
 }
 
+}  // namespace unzip_streaming_assets_test
 }  // namespace

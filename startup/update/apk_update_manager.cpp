@@ -20,7 +20,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::unique_ptr<ApkUpdateManager>& Slot() {
+std::unique_ptr<ApkUpdateManager>& ApkUpdateManagerSlot() {
     static std::unique_ptr<ApkUpdateManager> inst;
     return inst;
 }
@@ -31,7 +31,7 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 }  // namespace
 
 ApkUpdateManager& ApkUpdateManager::Inst() {
-    auto& slot = Slot();
+    auto& slot = ApkUpdateManagerSlot();
     if (!slot) {
         slot.reset(new ApkUpdateManager());
         slot->Init();
@@ -40,12 +40,12 @@ ApkUpdateManager& ApkUpdateManager::Inst() {
 }
 
 void ApkUpdateManager::InitApkUpdateManager() {
-    if (Slot()) return;
+    if (ApkUpdateManagerSlot()) return;
     ZBDebug::Log("ApkUpdate InitApkUpdateManager");
     Inst().StarDownLoadAppUpdateConfig();
 }
 
-void ApkUpdateManager::ResetForTests() { Slot().reset(); }
+void ApkUpdateManager::ResetForTests() { ApkUpdateManagerSlot().reset(); }
 
 ApkUpdateManager::~ApkUpdateManager() { StopUpdate(); }
 

@@ -13,6 +13,7 @@
 #include "startup/update/testing/update_fixture.h"
 
 namespace {
+namespace apk_update_manager_test {
 
 namespace fs = std::filesystem;
 using engine::testing::HttpServer;
@@ -174,4 +175,5 @@ TEST_F(SelfUpdateTest, AServerIgnoringRangeRestartsAndABadPackageIsNeverInstalle
     EXPECT_EQ(update_testing::ReadAll(path), apk_) << "a right 206 appends";
 }
 
+}  // namespace apk_update_manager_test
 }  // namespace

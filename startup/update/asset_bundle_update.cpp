@@ -112,7 +112,7 @@ void AssetBundleUpdate::Clear() {
 }
 
 namespace {
-std::string Trim(const std::string& s) {
+std::string AssetBundleUpdateTrim(const std::string& s) {
     const size_t b = s.find_first_not_of(" \t\r\n\v\f");
     if (b == std::string::npos) return {};
     return s.substr(b, s.find_last_not_of(" \t\r\n\v\f") - b + 1);
@@ -126,7 +126,7 @@ bool AssetBundleUpdate::ResolvePatchesList(const std::string& bytes, std::vector
     for (const auto& line : SplitText(bytes, '\n')) {
         const auto f = SplitText(line, '\t');
         if (f.size() != 4) continue;
-        std::string size = Trim(f[3]);
+        std::string size = AssetBundleUpdateTrim(f[3]);
         const bool digits = !size.empty() && size.size() <= 10 &&
                             std::all_of(size.begin(), size.end(), [](char c) { return c >= '0' && c <= '9'; });
         if (!digits || std::stoll(size) > INT32_MAX) {
@@ -147,7 +147,7 @@ bool AssetBundleUpdate::ResolveVersionList(const std::string& bytes, std::vector
     list.clear();
     error.clear();
     for (const auto& line : SplitText(bytes, '\n')) {
-        std::string t = Trim(line);
+        std::string t = AssetBundleUpdateTrim(line);
         if (!t.empty()) list.push_back(std::move(t));
     }
     return true;

@@ -13,6 +13,7 @@
 #include "startup/update/update_listener.h"
 
 namespace {
+namespace asset_bundle_update_test {
 
 namespace fs = std::filesystem;
 using engine::testing::HttpServer;
@@ -162,9 +163,11 @@ TEST(UpdateListenerProgress, ClampsAndMapsNaN) {
     EXPECT_EQ(UpdateListener::ErrorTypeText(5), "");
 }
 
+}  // namespace asset_bundle_update_test
 }  // namespace
 
 namespace {
+namespace asset_bundle_update_test {
 
 TEST_F(BundleUpdateTest, DownloadSetKeepsChangedEntriesWhoseFileIsNotAlreadyRight) {
     const std::string good = "already here";
@@ -224,4 +227,5 @@ TEST_F(BundleUpdateTest, RemoteFileInfoNeedsLengthAndModificationTime) {
     }
 }
 
+}  // namespace asset_bundle_update_test
 }  // namespace

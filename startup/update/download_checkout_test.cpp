@@ -8,6 +8,7 @@
 #include "startup/update/update_manager.h"
 
 namespace {
+namespace download_checkout_test {
 
 namespace fs = std::filesystem;
 
@@ -101,4 +102,5 @@ TEST_F(CheckoutTest, FullCheckoutListsSharedRowsOnceAndLightCheckoutTwice) {
     EXPECT_EQ(m.m_resourceState, ResourceCheckResult::ResourceFull);
 }
 
+}  // namespace download_checkout_test
 }  // namespace

@@ -24,6 +24,7 @@
 #include "startup/update/net_reconnect_sim_anneal.h"
 
 namespace {
+namespace http_downloader_test {
 
 namespace fs = std::filesystem;
 using engine::testing::HttpServer;
@@ -255,4 +256,5 @@ TEST(CdnFilter, RotatesAndClampsItsIndex) {
     EXPECT_EQ(CDNFilter::Instance().GetFilter(), CDNFilter::Instance().GetFilter());
 }
 
+}  // namespace http_downloader_test
 }  // namespace

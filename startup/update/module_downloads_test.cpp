@@ -18,6 +18,7 @@
 
 namespace AssetBundleMgr {
 namespace {
+namespace module_downloads_test {
 
 using engine::testing::HttpServer;
 using Route = HttpServer::Route;
@@ -442,5 +443,6 @@ TEST_F(ModuleDownloadsTest, VersionFilesAreEveryAssetPackOfTheRecord) {
     EXPECT_EQ(names, (std::vector<std::string>{"W1A1", "W1A2"}));
 }
 
+}  // namespace module_downloads_test
 }  // namespace
 }  // namespace AssetBundleMgr

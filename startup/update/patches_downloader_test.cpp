@@ -10,6 +10,7 @@
 #include "startup/update/testing/update_fixture.h"
 
 namespace {
+namespace patches_downloader_test {
 
 namespace fs = std::filesystem;
 using engine::testing::HttpServer;
@@ -118,4 +119,5 @@ TEST_F(PatchesTest, AStalledTransferRestartsThePass) {
     server_.Release();
 }
 
+}  // namespace patches_downloader_test
 }  // namespace

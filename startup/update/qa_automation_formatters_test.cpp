@@ -5,6 +5,7 @@
 #include "startup/update/qa_automation_formatters.h"
 
 namespace {
+namespace qa_automation_formatters_test {
 
 using namespace QUOR::QAAutomation;
 
@@ -72,4 +73,5 @@ TEST(QaAutomationJson, FormatterLookup) {
     EXPECT_EQ(H::FormatterNumber<int>(), -1);
 }
 
+}  // namespace qa_automation_formatters_test
 }  // namespace

@@ -22,7 +22,7 @@
 
 namespace {
 
-std::unique_ptr<UpdateManager>& Slot() {
+std::unique_ptr<UpdateManager>& UpdateManagerSlot() {
     static std::unique_ptr<UpdateManager> instance;
     return instance;
 }
@@ -42,15 +42,15 @@ int Wrap(int& index, size_t count) {
 }  // namespace
 
 UpdateManager& UpdateManager::GetInstance() {
-    auto& slot = Slot();
+    auto& slot = UpdateManagerSlot();
     if (!slot) slot.reset(new UpdateManager());
     return *slot;
 }
 
-UpdateManager* UpdateManager::InstanceIfAlive() { return Slot().get(); }
+UpdateManager* UpdateManager::InstanceIfAlive() { return UpdateManagerSlot().get(); }
 
 void UpdateManager::ResetForTests() {
-    Slot().reset();
+    UpdateManagerSlot().reset();
     UpdateQueue().clear();
 }
 

@@ -9,6 +9,7 @@
 #include "startup/testing/startup_fixture.h"
 
 namespace {
+namespace update_manager_test {
 
 const std::string kHashA = "0123456789abcdef0123456789abcdef";
 const std::string kHashB = "fedcba9876543210fedcba9876543210";
@@ -168,4 +169,5 @@ TEST(UpdateManagerStatics, SplitVersion) {
     EXPECT_EQ(UpdateManager::SplitVersion("1.2.3.4", 3), "1.2.3");
 }
 
+}  // namespace update_manager_test
 }  // namespace

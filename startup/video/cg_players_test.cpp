@@ -20,6 +20,7 @@
 #include "startup/video/cg_players.h"
 
 namespace {
+namespace cg_players_test {
 
 using Global::Singleton;
 
@@ -153,4 +154,5 @@ TEST_F(VideoTest, TimelineSubtitlesAtDoubleSpeedAndAPlaybackErrorSkips) {
     EXPECT_EQ(tidy.back(), R"(ftue {"ftue_name":"ftue_CG_skip"})");
 }
 
+}  // namespace cg_players_test
 }  // namespace

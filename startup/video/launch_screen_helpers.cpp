@@ -12,12 +12,12 @@
 #include "engine/transform.h"
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_launchScreenHelpersMutex;
 std::function<engine::Camera*()> g_camera;
 }  // namespace
 
 void UpdateCreateUserViewPos::SetUiCameraProvider(std::function<engine::Camera*()> provider) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_launchScreenHelpersMutex);
     g_camera = std::move(provider);
 }
 
@@ -28,7 +28,7 @@ float UpdateCreateUserViewPos::WorldY(float screenY) const {
 
 void UpdateCreateUserViewPos::Start() {
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_launchScreenHelpersMutex);
         if (g_camera) myCamera = g_camera();
     }
     if (!toMoveTransform) return;

@@ -12,6 +12,7 @@
 #include "startup/video/launch_screen_helpers.h"
 
 namespace {
+namespace launch_screen_helpers_test {
 
 class LaunchHelpersTest : public ::testing::Test {
 protected:
@@ -105,4 +106,5 @@ TEST(LaunchDeviceRequireText, NumbersTheLine) {
     engine::FrameDriver::Reset();
 }
 
+}  // namespace launch_screen_helpers_test
 }  // namespace

@@ -17,6 +17,7 @@
 #include "ui/framework/ui_manager.h"
 
 namespace {
+namespace ui_visible_check_test {
 
 class UIVisibleCheckTest : public engine::testing::UITest {
 protected:
@@ -91,4 +92,5 @@ TEST_F(UIVisibleCheckTest, TransformIsSeenThroughItsOwnOrAChildRenderer) {
     EXPECT_FALSE(UIVisibleCheck::CheckTransform(parent->transform())) << "no camera draws its layer";
 }
 
+}  // namespace ui_visible_check_test
 }  // namespace

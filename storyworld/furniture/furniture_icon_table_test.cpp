@@ -15,6 +15,7 @@
 
 namespace storyworld {
 namespace {
+namespace furniture_icon_table_test {
 
 using testing::MemoryWorld;
 
@@ -125,5 +126,6 @@ TEST_F(IconTableTest, MissingModulesAndShortGroups) {
     EXPECT_EQ(cap.Count(engine::LogType::Error), 1u);
 }
 
+}  // namespace furniture_icon_table_test
 }  // namespace
 }  // namespace storyworld

@@ -12,6 +12,7 @@
 
 namespace storyworld {
 namespace {
+namespace furniture_selected_data_manager_test {
 
 using testing::MemoryWorld;
 
@@ -169,5 +170,6 @@ TEST_F(FurnitureSelectionTest, UpgradeRefresh) {
     EXPECT_EQ(mgr.GetOperator(7)->GetSelectedIndex(2), 0);
 }
 
+}  // namespace furniture_selected_data_manager_test
 }  // namespace
 }  // namespace storyworld

@@ -15,6 +15,7 @@
 
 namespace storyworld {
 namespace {
+namespace furniture_slot_mutex_test {
 
 using testing::MemoryWorld;
 
@@ -190,5 +191,6 @@ TEST_F(SlotRulesTest, IsolatedSlots) {
     EXPECT_FALSE(world.IsLockFn(4, 0));
 }
 
+}  // namespace furniture_slot_mutex_test
 }  // namespace
 }  // namespace storyworld

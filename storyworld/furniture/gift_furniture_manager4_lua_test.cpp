@@ -15,6 +15,7 @@
 
 namespace storyworld {
 namespace {
+namespace gift_furniture_manager4_lua_test {
 
 TEST(GiftFurnitureBridge, GuardsAndForwards) {
     engine::LogConsole::SetEcho(false);
@@ -64,5 +65,6 @@ TEST(GiftFurnitureBridge, GuardsAndForwards) {
     Global::Singleton::ResetForTests();
 }
 
+}  // namespace gift_furniture_manager4_lua_test
 }  // namespace
 }  // namespace storyworld

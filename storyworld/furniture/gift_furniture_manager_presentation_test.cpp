@@ -25,6 +25,7 @@
 
 namespace storyworld {
 namespace {
+namespace gift_furniture_manager_presentation_test {
 
 using engine::ThreeInOneFinishReason;
 using engine::ThreeInOneManager;
@@ -338,5 +339,6 @@ TEST(GiftFurnitureBridgeWithoutManager, CallsNoCallbackAndCreatesOnRealClose) {
     Global::Singleton::ResetForTests();
 }
 
+}  // namespace gift_furniture_manager_presentation_test
 }  // namespace
 }  // namespace storyworld

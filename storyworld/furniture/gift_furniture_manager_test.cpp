@@ -17,6 +17,7 @@
 
 namespace storyworld {
 namespace {
+namespace gift_furniture_manager_test {
 
 using testing::MemoryWorld;
 
@@ -164,5 +165,6 @@ TEST_F(GiftFurnitureTest, AcquiredGiftsUnlockTheirSlots) {
     sel.Dispose();
 }
 
+}  // namespace gift_furniture_manager_test
 }  // namespace
 }  // namespace storyworld

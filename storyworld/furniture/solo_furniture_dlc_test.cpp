@@ -17,6 +17,7 @@
 
 namespace storyworld {
 namespace {
+namespace solo_furniture_dlc_test {
 
 using testing::MemoryWorld;
 
@@ -106,5 +107,6 @@ TEST_F(SoloFurnitureTest, ModulesTheStoredChoicesNeed) {
     EXPECT_FALSE(solo.GetNeedDownloadDLCList(2, sel, world, &otherWorld));
 }
 
+}  // namespace solo_furniture_dlc_test
 }  // namespace
 }  // namespace storyworld

@@ -6,6 +6,7 @@
 #include "engine/time.h"
 
 namespace {
+namespace background_blur_controller_test {
 
 using engine::FrameDriver;
 
@@ -87,4 +88,5 @@ TEST_F(ShaderMaterialsTest, MemoryDataIsCopiedIntoTheImageMaterialEveryFrame) {
     EXPECT_TRUE(blocker->raycastTarget);
 }
 
+}  // namespace background_blur_controller_test
 }  // namespace

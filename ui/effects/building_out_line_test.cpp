@@ -8,6 +8,7 @@
 #include "runtime/core/event_manager.h"
 
 namespace {
+namespace building_out_line_test {
 
 using engine::GameObject;
 
@@ -93,4 +94,5 @@ TEST_F(OutlineTest, ABuildingWithoutRendererGetsItsChildrenBack) {
     EXPECT_EQ(events, (std::vector<int>{12700}));
 }
 
+}  // namespace building_out_line_test
 }  // namespace

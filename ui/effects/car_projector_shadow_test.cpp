@@ -14,6 +14,7 @@
 #include "ui/effects/testing/effect_assets.h"
 
 namespace {
+namespace car_projector_shadow_test {
 
 using engine::GameObject;
 using engine::Graphics;
@@ -142,4 +143,5 @@ TEST_F(RenderUtilityTest, NoiseLoadsOnlyAWholeCubeOfSlices) {
     std::filesystem::remove_all(dir);
 }
 
+}  // namespace car_projector_shadow_test
 }  // namespace

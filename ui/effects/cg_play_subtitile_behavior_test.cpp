@@ -8,6 +8,7 @@
 #include "startup/video/cg_players.h"
 
 namespace {
+namespace cg_play_subtitile_behavior_test {
 
 class CgClipTest : public engine::testing::UITest {};
 
@@ -54,4 +55,5 @@ TEST_F(CgClipTest, RatioSizesThePictureAndTakesTheTexture) {
     EXPECT_EQ(raw->color, engine::Color::white());
 }
 
+}  // namespace cg_play_subtitile_behavior_test
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/transform.h"
 
 namespace {
+namespace drag_camera_test {
 
 using engine::Vector2;
 using engine::Vector3;
@@ -142,4 +143,5 @@ TEST_F(DragCameraTest, TimedMoveArrivesAndAPressStopsIt) {
     EXPECT_FALSE(d->isMoving());
 }
 
+}  // namespace drag_camera_test
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ui/effects/testing/home_world_fixture.h"
 
 namespace {
+namespace foundation_renderer_test {
 
 using engine::Graphics;
 using engine::Vector3;
@@ -91,4 +92,5 @@ TEST_F(FoundationTest, IconMaterialsByIdWithTheirFallbacks) {
     EXPECT_EQ(f._material, nullptr);
 }
 
+}  // namespace foundation_renderer_test
 }  // namespace

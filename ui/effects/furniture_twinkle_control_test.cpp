@@ -7,6 +7,7 @@
 #include "ui/effects/testing/twinkle_world.h"
 
 namespace {
+namespace furniture_twinkle_control_test {
 
 using storyworld::IsometricSceneUtility::CreateFid;
 using Journal = std::vector<std::string>;
@@ -104,6 +105,7 @@ TEST_F(TwinkleTest, GroupSkipsFidsMissingFromTheTablesAndWaitsForThePatchLoad) {
     EXPECT_TRUE(control._twinkleGroup.empty());
 }
 
+}  // namespace furniture_twinkle_control_test
 }  // namespace
 
 TEST(TwinkleHighlights, TheRegistryControlIsTheGiftPreviewsHighlightsUntilItGoes) {

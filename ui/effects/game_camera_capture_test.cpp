@@ -16,6 +16,7 @@
 #include "ui/effects/grap_screen_share.h"
 
 namespace {
+namespace game_camera_capture_test {
 
 using engine::Color32;
 using engine::GameObject;
@@ -179,4 +180,5 @@ TEST_F(CaptureTest, ScreenGrabEncodesTheRectangleAndSavesDistinctWholeFiles) {
     EXPECT_EQ(RenderTexture::temporaryLiveCount(), 0);
 }
 
+}  // namespace game_camera_capture_test
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ui/effects/text_add_suffix_omit.h"
 
 namespace {
+namespace hyperlink_text_test {
 
 using engine::Vector2;
 
@@ -91,4 +92,5 @@ TEST_F(LinkTest, SuffixOmitKeepsWhatFits) {
     EXPECT_EQ(t->text, "abcde\u2026");
 }
 
+}  // namespace hyperlink_text_test
 }  // namespace

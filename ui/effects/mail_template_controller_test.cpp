@@ -13,6 +13,7 @@
 #include "ui/effects/mail_template_generated.h"
 
 namespace {
+namespace mail_template_controller_test {
 
 std::vector<uint8_t> Template(bool badRecord) {
     flatbuffers::FlatBufferBuilder b;
@@ -65,9 +66,11 @@ TEST(MailTemplate, BadRecordsAndBuffersAreRefused) {
     EXPECT_NE(errors[0].find("MailTemplate"), std::string::npos);
 }
 
+}  // namespace mail_template_controller_test
 }  // namespace
 
 namespace {
+namespace mail_template_controller_test {
 
 // The samples the host ships with the built-in resources load whole.
 TEST(MailTemplate, ShippedSamplesLoadWithNothingRefused) {
@@ -93,4 +96,5 @@ TEST(MailTemplate, ShippedSamplesLoadWithNothingRefused) {
     engine::Resources::SetRoot("");
 }
 
+}  // namespace mail_template_controller_test
 }  // namespace

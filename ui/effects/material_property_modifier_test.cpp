@@ -5,6 +5,7 @@
 #include "engine/testing/engine_fixture.h"
 
 namespace {
+namespace material_property_modifier_test {
 
 using engine::GameObject;
 
@@ -106,4 +107,5 @@ TEST_F(ModifierTest, FadeTweenDrivesSpriteAlphaAndANewFadeReplacesTheOld) {
     EXPECT_FLOAT_EQ(Block(dirt).GetFloat("_DirtyValue"), dirtNow);
 }
 
+}  // namespace material_property_modifier_test
 }  // namespace

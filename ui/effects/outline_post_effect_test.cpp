@@ -11,6 +11,7 @@
 #include "engine/transform.h"
 
 namespace {
+namespace outline_post_effect_test {
 
 using engine::GameObject;
 using engine::Graphics;
@@ -152,4 +153,5 @@ TEST_F(OutlineEffectTest, CharactersUseDoubleShadowsByDefaultAndDropThemWhenSwit
     EXPECT_FALSE(b->transform()->Find("npc-shadow3")->gameObject()->activeSelf());
 }
 
+}  // namespace outline_post_effect_test
 }  // namespace

@@ -11,6 +11,7 @@
 #include "runtime/core/game_event_def.h"
 
 namespace {
+namespace pad_check_test {
 
 class PadCheckTest : public engine::testing::EngineTest {
 protected:
@@ -92,4 +93,5 @@ TEST_F(PadCheckTest, CanvasRatioMatchesHeightOnTabletsWithTheLayer30Rule) {
     EXPECT_EQ(weights.size(), 6u) << "two canvases, three changes each";
 }
 
+}  // namespace pad_check_test
 }  // namespace

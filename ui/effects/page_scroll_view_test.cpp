@@ -6,6 +6,7 @@
 #include "ui/effects/pad_check.h"
 
 namespace {
+namespace page_scroll_view_test {
 
 using engine::GameObject;
 
@@ -132,4 +133,5 @@ TEST_F(PageScrollViewTest, TheLoopWrapsToTheRealPages) {
     EXPECT_FALSE(v->pointList[0].isaniplaying);
 }
 
+}  // namespace page_scroll_view_test
 }  // namespace

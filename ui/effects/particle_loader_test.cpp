@@ -10,6 +10,7 @@
 #include "ui/effects/testing/effect_assets.h"
 
 namespace {
+namespace particle_loader_test {
 
 using effects_testing::AtlasBytes;
 
@@ -107,4 +108,5 @@ TEST_F(ParticleLoaderTest, NoiseSlicesAreCheckedAgainstTheirSize) {
     EXPECT_NE(error.find("slice 0"), std::string::npos);
 }
 
+}  // namespace particle_loader_test
 }  // namespace

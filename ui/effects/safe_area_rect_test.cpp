@@ -13,6 +13,7 @@
 #include "match3/view/mesh_renderer_alpha_support.h"
 
 namespace {
+namespace safe_area_rect_test {
 
 using engine::Vector2;
 
@@ -170,4 +171,5 @@ TEST_F(LayoutTest, PopupClosesOnAPressOutsideUnlessAHandlerTakesIt) {
     EXPECT_EQ(check->ShowIndex(), -1);
 }
 
+}  // namespace safe_area_rect_test
 }  // namespace

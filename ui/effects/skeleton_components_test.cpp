@@ -15,6 +15,7 @@
 #include "ui/framework/skeleton_graphic_coordinator.h"
 
 namespace {
+namespace skeleton_components_test {
 
 class SkeletonComponentsTest : public engine::testing::UITest {};
 
@@ -147,4 +148,5 @@ TEST_F(SkeletonComponentsTest, EnvelopeDarkensThenMovesAndLightens) {
     EXPECT_EQ(skel->currentAnimation(), "animation_3");
 }
 
+}  // namespace skeleton_components_test
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/testing/engine_fixture.h"
 
 namespace {
+namespace text_curve_test {
 
 using engine::AnimationCurve;
 using engine::Keyframe;
@@ -111,4 +112,5 @@ TEST_F(TextCurveTest, CopyKeepsTheKeys) {
     EXPECT_FLOAT_EQ(copy.Evaluate(1), 3);
 }
 
+}  // namespace text_curve_test
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/testing/engine_fixture.h"
 
 namespace {
+namespace transform_extensions_test {
 
 using engine::Vector3;
 using T = TransformExtensions;
@@ -103,4 +104,5 @@ TEST_F(TransformExtensionsTest, AnchoredPositionAndOffsets) {
     engine::Object::DestroyImmediate(parent);
 }
 
+}  // namespace transform_extensions_test
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ui/framework/ui_lua_bindings.h"
 
 namespace {
+namespace atlas_manager_test {
 
 // The atlas manager over a Lua "AtlasManager" table and in-memory atlases.
 class AtlasManagerTest : public engine::testing::EngineTest {
@@ -77,4 +78,5 @@ TEST_F(AtlasManagerTest, AtlasReferenceAndTheEditingAids) {
     EXPECT_FALSE(UIPrefabUtility::InEditMode(ref->transform()));
 }
 
+}  // namespace atlas_manager_test
 }  // namespace

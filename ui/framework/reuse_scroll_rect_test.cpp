@@ -8,6 +8,7 @@
 #include "engine/testing/ui_fixture.h"
 
 namespace {
+namespace reuse_scroll_rect_test {
 
 using engine::GameObject;
 using engine::Vector2;
@@ -144,4 +145,5 @@ TEST_F(ReuseScrollRectTest, NeverTwoLiveCellsWithOneIndex) {
     }
 }
 
+}  // namespace reuse_scroll_rect_test
 }  // namespace

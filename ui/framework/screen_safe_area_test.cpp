@@ -5,6 +5,7 @@
 #include "engine/screen.h"
 
 namespace {
+namespace screen_safe_area_test {
 
 using engine::android::JavaBridge;
 using engine::android::JavaCall;
@@ -90,4 +91,5 @@ TEST_F(SafeAreaTest, NoPluginMeansTheWholeScreenAndSingletonsAreShared) {
     engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
 }
 
+}  // namespace screen_safe_area_test
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ui/framework/zb_view.h"
 
 namespace {
+namespace ui_manager_test {
 
 using Entry = std::tuple<const char*, const char*, const char*>;
 
@@ -261,4 +262,5 @@ TEST_F(UIManagerTest, CopyAllNodePathAndPlayAnim) {
     EXPECT_FALSE(called) << "no animation controller: nothing happens";
 }
 
+}  // namespace ui_manager_test
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ui/framework/ui_hooks.h"
 
 namespace {
+namespace zb_button_test {
 
 using engine::Vector2;
 using engine::Vector3;
@@ -227,4 +228,5 @@ TEST_F(ZBWidgetTest, GreyOutAndTriggerWithoutTheFlag) {
     EXPECT_EQ(btn->text(), "Go");
 }
 
+}  // namespace zb_button_test
 }  // namespace

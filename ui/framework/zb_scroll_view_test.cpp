@@ -13,6 +13,7 @@
 #include "ui/framework/zb_ui_component_base.h"
 
 namespace {
+namespace zb_scroll_view_test {
 
 using engine::Vector2;
 
@@ -93,4 +94,5 @@ TEST_F(ZBListTest, OutletsStopAtTheFirstEmptyAndSkipOtherWidgets) {
     EXPECT_EQ(lua.DoString("return destroyed")[0].AsInteger(), 1);
 }
 
+}  // namespace zb_scroll_view_test
 }  // namespace

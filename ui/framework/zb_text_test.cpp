@@ -23,6 +23,7 @@
 #include "ui/localisation/testing/localisation_fixture.h"
 
 namespace {
+namespace zb_text_test {
 
 using Localisation::Language;
 using Localisation::LanguageManager;
@@ -509,4 +510,5 @@ TEST(ArabicLineFixer, RebreaksAndBalancesTags) {
     EXPECT_GE(lines, 3);
 }
 
+}  // namespace zb_text_test
 }  // namespace

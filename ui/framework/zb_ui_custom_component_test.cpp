@@ -6,6 +6,7 @@
 #include "ui/framework/testing/memory_ui_assets.h"
 
 namespace {
+namespace zb_ui_custom_component_test {
 
 using engine::GameObject;
 
@@ -133,4 +134,5 @@ TEST_F(CompositeTest, DisplayPlaceholderLoadsOnceAndActivatesEveryInstance) {
     EXPECT_EQ(assets->Flush(), 0) << "a later Show loads nothing again";
 }
 
+}  // namespace zb_ui_custom_component_test
 }  // namespace

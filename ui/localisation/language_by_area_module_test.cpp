@@ -7,6 +7,7 @@
 
 namespace Localisation {
 namespace {
+namespace language_by_area_module_test {
 
 using testing::AreaTable;
 
@@ -131,5 +132,6 @@ TEST_F(AreaModuleTest, NothingLoaded) {
     EXPECT_EQ(m->GetText(1), std::nullopt);
 }
 
+}  // namespace language_by_area_module_test
 }  // namespace
 }  // namespace Localisation

@@ -7,6 +7,7 @@
 
 namespace Localisation {
 namespace {
+namespace language_font_module_test {
 
 using testing::FontTable;
 
@@ -125,5 +126,6 @@ TEST_F(FontModuleTest, MainlandModuleHasOneFont) {
     EXPECT_TRUE(m->IsLoaded(4));
 }
 
+}  // namespace language_font_module_test
 }  // namespace
 }  // namespace Localisation

@@ -11,6 +11,7 @@
 
 namespace Localisation {
 namespace {
+namespace language_manager_test {
 
 using testing::AreaTable;
 using testing::ChapterTable;
@@ -255,5 +256,6 @@ TEST_F(ManagerTest, MainlandSetFontUsesTheOneFont) {
     EXPECT_EQ(manager->getAddCoin(), 11);
 }
 
+}  // namespace language_manager_test
 }  // namespace
 }  // namespace Localisation

@@ -6,6 +6,7 @@
 
 namespace Localisation {
 namespace {
+namespace language_module_test {
 
 using testing::ChapterTable;
 using testing::UITable;
@@ -66,5 +67,6 @@ TEST_F(LanguageModuleTest, ChapterTablesAndNames) {
     EXPECT_EQ(folder_.manager.CachedCount(), 0u);
 }
 
+}  // namespace language_module_test
 }  // namespace
 }  // namespace Localisation

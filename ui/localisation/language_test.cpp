@@ -6,6 +6,7 @@
 
 namespace Localisation {
 namespace {
+namespace language_test {
 
 TEST(LanguageKeys, TextHashAndKeyReduction) {
     EXPECT_EQ(TextHash(""), 371857150);
@@ -75,5 +76,6 @@ TEST(LanguageShaping, NamesCannotOpenTags) {
     EXPECT_EQ(EscapeRichText("Rex"), "Rex");
 }
 
+}  // namespace language_test
 }  // namespace
 }  // namespace Localisation

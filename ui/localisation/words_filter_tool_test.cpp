@@ -10,6 +10,7 @@
 
 namespace Localisation {
 namespace {
+namespace words_filter_tool_test {
 
 std::vector<uint8_t> WordFile(const std::vector<std::string>& words) {
     std::vector<uint8_t> out;
@@ -131,5 +132,6 @@ TEST_F(WordsFilterTest, ThreadedParseIsPublishedOnce) {
     EXPECT_EQ(tool.worldHash(), set);
 }
 
+}  // namespace words_filter_tool_test
 }  // namespace
 }  // namespace Localisation

@@ -18,6 +18,7 @@
 
 namespace Core {
 namespace {
+namespace board_groups_test {
 
 using testing::BoardRows;
 using testing::HitTables;
@@ -432,5 +433,6 @@ TEST(CurtainGroup, AFinishedCurtainOutlivesItsCellsAndIsSkipped) {
     EXPECT_EQ(kept->finished, 1);
 }
 
+}  // namespace board_groups_test
 }  // namespace
 }  // namespace Core

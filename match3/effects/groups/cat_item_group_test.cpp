@@ -8,6 +8,7 @@
 
 namespace Core {
 namespace {
+namespace cat_item_group_test {
 
 using namespace testing;
 
@@ -141,5 +142,6 @@ TEST(CatGroup, ACatWalkingOutOfWaterCarriesForcedWaterHitsIntoTheCellsItEnters) 
     }
 }
 
+}  // namespace cat_item_group_test
 }  // namespace
 }  // namespace Core

@@ -11,6 +11,7 @@
 
 namespace Core {
 namespace {
+namespace cover_groups_test {
 
 using testing::ItemLevel;
 using testing::ViewParams;
@@ -209,5 +210,6 @@ TEST(MachineToolGroup, ACutToolRetractsOneShownCellPerStepAndGoesWithItsHead) {
     EXPECT_EQ(tool->shown, (std::vector<int32_t>{3, 2, 1, 0}));
 }
 
+}  // namespace cover_groups_test
 }  // namespace
 }  // namespace Core

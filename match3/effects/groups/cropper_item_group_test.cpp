@@ -6,6 +6,7 @@
 
 namespace Core {
 namespace {
+namespace cropper_item_group_test {
 
 using namespace testing;
 
@@ -98,5 +99,6 @@ TEST(CropperGroup, AFullCropperStartsInTheNextStablePhaseAfterItsDelayAndOnlyOnc
     EXPECT_EQ(t.group.Items().size(), 1u);
 }
 
+}  // namespace cropper_item_group_test
 }  // namespace
 }  // namespace Core

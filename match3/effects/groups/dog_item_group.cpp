@@ -12,7 +12,7 @@ namespace Core {
 
 namespace {
 
-RowCol Mirror(RowCol at, RowCol from) { return RowCol(2 * at.row - from.row, 2 * at.col - from.col); }
+RowCol DogItemGroupMirror(RowCol at, RowCol from) { return RowCol(2 * at.row - from.row, 2 * at.col - from.col); }
 
 }  // namespace
 
@@ -22,9 +22,9 @@ void DogItemGroup::Init(const ItemGroupInitData& data) {
     initPathItems(*data.record->path);
 }
 
-RowCol DogItemGroup::mirroredBefore() const { return path.size() > 1 ? Mirror(path[0], path[1]) : path[0]; }
+RowCol DogItemGroup::mirroredBefore() const { return path.size() > 1 ? DogItemGroupMirror(path[0], path[1]) : path[0]; }
 RowCol DogItemGroup::mirroredAfter() const {
-    return path.size() > 1 ? Mirror(path.back(), path[path.size() - 2]) : path.back();
+    return path.size() > 1 ? DogItemGroupMirror(path.back(), path[path.size() - 2]) : path.back();
 }
 
 void DogItemGroup::initPathItems(const std::vector<RowCol>& cells) {

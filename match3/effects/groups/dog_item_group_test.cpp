@@ -6,6 +6,7 @@
 
 namespace Core {
 namespace {
+namespace dog_item_group_test {
 
 using namespace testing;
 
@@ -187,5 +188,6 @@ TEST(DogGroup, ACoveredOrEndedDogTakesNoTreat) {
     EXPECT_EQ(t.groups[1].hitCount, 1);
 }
 
+}  // namespace dog_item_group_test
 }  // namespace
 }  // namespace Core

@@ -13,6 +13,7 @@
 
 namespace Core {
 namespace {
+namespace flyer_groups_test {
 
 using testing::FakeIncomes;
 using testing::HitTables;
@@ -346,5 +347,6 @@ TEST(PlaneFlyGroup, TheNextLandingStrikesTheTopItemUntilItsHitsAreReserved) {
     EXPECT_FALSE(PlaneFlyItemGroupCommon::IsCanAddPlane(cell));
 }
 
+}  // namespace flyer_groups_test
 }  // namespace
 }  // namespace Core

@@ -16,6 +16,7 @@
 
 namespace Core {
 namespace {
+namespace furnace_fire_test {
 
 using namespace testing;
 
@@ -82,5 +83,6 @@ TEST(Furnace, OpensOnItsFirstHitAndFiresThreeRocketsAtDifferentCentresAfterItsLa
         for (int32_t c = 0; c < 7; ++c) EXPECT_EQ(level.cell(r, c)->FourFlyPossiblyHit(), 0);
 }
 
+}  // namespace furnace_fire_test
 }  // namespace
 }  // namespace Core

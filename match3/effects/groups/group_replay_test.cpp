@@ -12,6 +12,7 @@
 
 namespace Core {
 namespace {
+namespace group_replay_test {
 
 using namespace testing;
 
@@ -76,5 +77,6 @@ TEST(GroupReplay, ALevelWithSeveralGroupsReplaysToTheSameTrace) {
     EXPECT_NE(first.front(), first.back());
 }
 
+}  // namespace group_replay_test
 }  // namespace
 }  // namespace Core

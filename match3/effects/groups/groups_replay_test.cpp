@@ -22,6 +22,7 @@
 
 namespace Core {
 namespace {
+namespace groups_replay_test {
 
 struct Replay {
     std::vector<std::string> trace;
@@ -147,5 +148,6 @@ TEST(GroupsReplay, ALevelWithSeveralGroupsReplaysToTheSameTrace) {
     EXPECT_EQ(first.carrots, second.carrots);
 }
 
+}  // namespace groups_replay_test
 }  // namespace
 }  // namespace Core

@@ -6,6 +6,7 @@
 
 namespace Core {
 namespace {
+namespace hard_blanket_item_group_test {
 
 using namespace testing;
 
@@ -99,5 +100,6 @@ TEST(HardBlanketGroup, EveryFreedCellRefreshesTheLevelsWater) {
     t.level->L().itemGroups = &ItemGroupManager::GetInstance();
 }
 
+}  // namespace hard_blanket_item_group_test
 }  // namespace
 }  // namespace Core

@@ -6,7 +6,7 @@ namespace Core {
 
 namespace {
 
-RowCol Mirror(RowCol at, RowCol from) { return RowCol(2 * at.row - from.row, 2 * at.col - from.col); }
+RowCol IceCrusherItemGroupMirror(RowCol at, RowCol from) { return RowCol(2 * at.row - from.row, 2 * at.col - from.col); }
 
 bool Standing(GameLogic* logic, Item* item, RowCol at, ItemType type) {
     return item != nullptr && groups::ItemAt(logic, at, type) == item;
@@ -43,7 +43,7 @@ void IceCrusherItemGroup::initItems(const LevelData::IceCrusherItemData& record)
             if (cell == nullptr) continue;
             const RowCol previous = j == 0 ? crusherCell : arm[j - 1];
             const bool last = j + 1 == arm.size();
-            const RowCol next = last ? Mirror(arm[j], previous) : arm[j + 1];
+            const RowCol next = last ? IceCrusherItemGroupMirror(arm[j], previous) : arm[j + 1];
             const bool isStart = j == 0 && !last;
             std::shared_ptr<Item> icicle = GroupMemberMakers::icicle(arm[j], static_cast<int32_t>(a), previous, next, isStart);
             auto* part = dynamic_cast<IIcicleItem*>(icicle.get());

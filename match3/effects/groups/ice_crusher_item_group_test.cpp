@@ -6,6 +6,7 @@
 
 namespace Core {
 namespace {
+namespace ice_crusher_item_group_test {
 
 using namespace testing;
 
@@ -121,5 +122,6 @@ TEST(IceCrusherGroup, AWalkersHitOnTheCrusherClaimsEveryIcicleAndTheCrusherGoesA
     EXPECT_EQ(t.crusher->progress.size(), 7u);  // set-up and each icicle as it starts to melt
 }
 
+}  // namespace ice_crusher_item_group_test
 }  // namespace
 }  // namespace Core

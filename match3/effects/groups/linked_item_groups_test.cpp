@@ -10,6 +10,7 @@
 
 namespace Core {
 namespace {
+namespace linked_item_groups_test {
 
 using namespace testing;
 
@@ -187,5 +188,6 @@ TEST(CupBoardGroup, APartListedByTwoRecordsBelongsToTheFirstAndEachCupboardGoesO
     EXPECT_EQ(t.typeAt(1, 1), ItemType::CupBoard);
 }
 
+}  // namespace linked_item_groups_test
 }  // namespace
 }  // namespace Core

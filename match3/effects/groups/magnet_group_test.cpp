@@ -6,6 +6,7 @@
 
 namespace Core {
 namespace {
+namespace magnet_group_test {
 
 using namespace testing;
 
@@ -114,5 +115,6 @@ TEST(MagnetGroup, AWalkersHitEarnsTheWholeLineAndTheLastCellGoesToTheLeftFirst) 
     EXPECT_FALSE(u.group.rIsWork);
 }
 
+}  // namespace magnet_group_test
 }  // namespace
 }  // namespace Core

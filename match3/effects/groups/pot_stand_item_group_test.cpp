@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace pot_stand_item_group_test {
 
 using namespace testing;
 
@@ -75,5 +76,6 @@ TEST(PotStandGroup, TheUnitGoesWithTheHitThatFillsItsLastStand) {
     EXPECT_EQ(t.stand(2, 0)->level(), 2);
 }
 
+}  // namespace pot_stand_item_group_test
 }  // namespace
 }  // namespace Core

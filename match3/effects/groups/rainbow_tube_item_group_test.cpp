@@ -6,6 +6,7 @@
 
 namespace Core {
 namespace {
+namespace rainbow_tube_item_group_test {
 
 using namespace testing;
 
@@ -130,5 +131,6 @@ TEST(RainbowTubeGroup, DirectionOfTheRun) {
     for (const Case& c : cases) EXPECT_EQ(RainbowTubeItemGroup::getDirection(c.path, c.record), c.want);
 }
 
+}  // namespace rainbow_tube_item_group_test
 }  // namespace
 }  // namespace Core

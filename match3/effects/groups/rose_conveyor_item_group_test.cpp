@@ -8,6 +8,7 @@
 
 namespace Core {
 namespace {
+namespace rose_conveyor_item_group_test {
 
 using namespace testing;
 
@@ -170,5 +171,6 @@ TEST(RoseConveyorGroup, ARecordWithoutAPathMakesAnIdleGroup) {
     EXPECT_EQ(g.CurExecuteState(), StableExeState::ESESExeEnd);
 }
 
+}  // namespace rose_conveyor_item_group_test
 }  // namespace
 }  // namespace Core

@@ -12,6 +12,7 @@
 
 namespace Core {
 namespace {
+namespace data_comparator_test {
 
 TEST(DataComparatorTest, RangesHoldTheirValues) {
     struct Case {
@@ -109,5 +110,6 @@ TEST_F(DataComparatorTraceTest, AMalformedRangeFailsItsGuideWithATraceLine) {
     EXPECT_FALSE(comparator.Compare(*rows->Get(1), skip));
 }
 
+}  // namespace data_comparator_test
 }  // namespace
 }  // namespace Core

@@ -15,7 +15,7 @@ namespace {
 using Core::Event::EventManager;
 using Core::Event::GameEventDef;
 
-GuideText Text(const flatbuffers::String* s) {
+GuideText GuideTextOf(const flatbuffers::String* s) {
     if (s == nullptr) return std::nullopt;
     return s->str();
 }
@@ -145,10 +145,10 @@ void Guide::NewGuideEntering() {
     if (!controlGroup) controlGroup = GuideLuaSlots::ControlGroup();
     if (!controlGroup || isPlaying) return;
     const GuideDataSchema::GuideControlGroup* g = Group(row->group_id());
-    controlGroup->enterGuide(g ? g->type() : 0, g ? Text(g->highlights()) : std::nullopt,
-                             g ? Text(g->moves()) : std::nullopt, g ? Text(g->text_position()) : std::nullopt,
+    controlGroup->enterGuide(g ? g->type() : 0, g ? GuideTextOf(g->highlights()) : std::nullopt,
+                             g ? GuideTextOf(g->moves()) : std::nullopt, g ? GuideTextOf(g->text_position()) : std::nullopt,
                              g ? g->text_id() : 0, g ? g->control_id() : 0, g != nullptr && g->force() > 0,
-                             g ? g->style() : 0, g ? Text(g->data()) : std::nullopt, row->delay(), row->show_npc(),
+                             g ? g->style() : 0, g ? GuideTextOf(g->data()) : std::nullopt, row->delay(), row->show_npc(),
                              row->show_progress_btn());
     m_isOn = true;
     isPlaying = true;
@@ -279,11 +279,11 @@ void Guide::ExitGuide() {
         EventManager::Instance()->DispatchEvent(GameEventDef::GuideExit);
         if (controlGroup && isPlaying) {
             if (row->group_id() > 0)
-                controlGroup->exitGuide(g ? g->type() : 0, g ? Text(g->highlights()) : std::nullopt,
-                                        g ? Text(g->moves()) : std::nullopt,
-                                        g ? Text(g->text_position()) : std::nullopt, g ? g->text_id() : 0,
+                controlGroup->exitGuide(g ? g->type() : 0, g ? GuideTextOf(g->highlights()) : std::nullopt,
+                                        g ? GuideTextOf(g->moves()) : std::nullopt,
+                                        g ? GuideTextOf(g->text_position()) : std::nullopt, g ? g->text_id() : 0,
                                         g ? g->control_id() : 0, g != nullptr && g->force() > 0, g ? g->style() : 0,
-                                        g ? Text(g->data()) : std::nullopt, row->show_npc());
+                                        g ? GuideTextOf(g->data()) : std::nullopt, row->show_npc());
             isPlaying = false;
         }
     }

@@ -7,18 +7,18 @@
 namespace Core {
 
 namespace {
-std::unique_ptr<GuideDebugger>& Slot() {
+std::unique_ptr<GuideDebugger>& GuideDebuggerSlot() {
     static std::unique_ptr<GuideDebugger> instance;
     return instance;
 }
 }  // namespace
 
 GuideDebugger& GuideDebugger::Instance() {
-    if (!Slot()) Slot() = std::make_unique<GuideDebugger>();
-    return *Slot();
+    if (!GuideDebuggerSlot()) GuideDebuggerSlot() = std::make_unique<GuideDebugger>();
+    return *GuideDebuggerSlot();
 }
 
-void GuideDebugger::ResetForTests() { Slot().reset(); }
+void GuideDebugger::ResetForTests() { GuideDebuggerSlot().reset(); }
 
 GuideDebugger::GuideDebugger() {
     if (Config::IsLogOpen()) {

@@ -8,6 +8,7 @@
 
 namespace Core {
 namespace {
+namespace guide_debugger_test {
 
 class GuideDebuggerTest : public engine::testing::EngineTest {
 protected:
@@ -48,5 +49,6 @@ TEST_F(GuideDebuggerTest, TheSwitchIsStoredOnlyWhileLoggingIsOpen) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt(GuideDebugger::PrefKey, -1), 0);
 }
 
+}  // namespace guide_debugger_test
 }  // namespace
 }  // namespace Core

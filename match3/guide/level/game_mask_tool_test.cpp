@@ -10,6 +10,7 @@
 
 namespace Core {
 namespace {
+namespace game_mask_tool_test {
 
 class GameMaskToolTest : public engine::testing::EngineTest {
 protected:
@@ -82,5 +83,6 @@ TEST_F(GameMaskToolTest, MaskMaterialAndSpriteLoads) {
     GuideSprites::loadSpriteSync = nullptr;
 }
 
+}  // namespace game_mask_tool_test
 }  // namespace
 }  // namespace Core

@@ -13,6 +13,7 @@
 
 namespace Core {
 namespace {
+namespace level_complete_text_fly_test {
 
 class TextFlyTest : public engine::testing::EngineTest {
 protected:
@@ -100,5 +101,6 @@ TEST_F(TextFlyTest, CurvePoints) {
     EXPECT_TRUE(LevelCompleteTextFlyTool::GetSecondBezierPath(a, c, b, 0).empty());
 }
 
+}  // namespace level_complete_text_fly_test
 }  // namespace
 }  // namespace Core

@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace level_guide_file_test {
 
 using guide_testing::CatalogFile;
 using guide_testing::GuideFile;
@@ -71,5 +72,6 @@ TEST(LevelGuideFileTest, DamagedBuffersAreRefused) {
     EXPECT_EQ(LevelGuideFile::Guide(empty)->Data(), nullptr);
 }
 
+}  // namespace level_guide_file_test
 }  // namespace
 }  // namespace Core

@@ -17,7 +17,7 @@ namespace {
 using Core::Event::EventManager;
 using Core::Event::GameEvent;
 
-std::string Trim(const std::string& s) {
+std::string LevelGuideInterpretersTrim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return {};
     const auto e = s.find_last_not_of(" \t\r\n");
@@ -62,7 +62,7 @@ void LevelGuideTriggerBase::Arm(int32_t guideId, uint32_t eventId, std::function
 }
 
 std::optional<uint32_t> LevelGuideTriggerBase::ParseEventId(const std::string& text) {
-    const std::string t = Trim(text);
+    const std::string t = LevelGuideInterpretersTrim(text);
     uint32_t id = 0;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), id);
     if (t.empty() || ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
@@ -113,7 +113,7 @@ void EnterSwapAndCheckItemTypeLevelGuideTriggerInterpreter::Invoke(const GuideTe
 // ---- code 3 -----------------------------------------------------------------------------------
 
 std::optional<GuideType> ActivityLevelGuideTriggerInterpreter::ParseGuideType(const std::string& text) {
-    const std::string t = Trim(text);
+    const std::string t = LevelGuideInterpretersTrim(text);
     for (GuideType g : {GuideType::None, GuideType::CumulativeD4PatchGuide1, GuideType::CumulativeD4PatchGuide2,
                         GuideType::SuperFive}) {
         if (t == GuideTypeName(g) || t == std::to_string(static_cast<int32_t>(g))) return g;
@@ -205,7 +205,7 @@ void ExtrasGuideSaveLevelGuideEventInterpreter::Invoke(const GuideText& data, co
 }
 
 void ToolsCanCancelGuideEventInterpreter::Invoke(const GuideText& data, const LevelGuideConfig&) {
-    const std::string t = Trim(data.value_or(""));
+    const std::string t = LevelGuideInterpretersTrim(data.value_or(""));
     int32_t v = 0;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     const bool one = !t.empty() && ec == std::errc() && p == t.data() + t.size() && v == 1;

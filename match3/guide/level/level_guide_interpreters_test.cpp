@@ -7,6 +7,7 @@
 
 namespace Core {
 namespace {
+namespace level_guide_interpreters_test {
 
 using Core::Event::GameEventDef;
 using guide_testing::LevelGuideTest;
@@ -123,5 +124,6 @@ TEST_F(LevelGuideTriggerTest, EventsSetTheCancelLockAndFinishExtras) {
     EXPECT_EQ(lua->extras.count("Jam;Pot"), 1u);
 }
 
+}  // namespace level_guide_interpreters_test
 }  // namespace
 }  // namespace Core

@@ -25,7 +25,7 @@ namespace {
 
 LevelGuideManager& Face() { return LevelGuideManager::Instance(); }
 
-std::string Lower(std::string s) {
+std::string LevelGuideRunnerLower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
@@ -400,7 +400,7 @@ void LevelGuideRunner::ShowGuide() {
         step->runtime_highlights = LevelGuideUtility::RowColArrayToStr(*positions);
     }
     step->runtime_text_position = step->text_position;
-    if (step->text_position && Lower(*step->text_position).find("auto") != std::string::npos) {
+    if (step->text_position && LevelGuideRunnerLower(*step->text_position).find("auto") != std::string::npos) {
         const RowCol at = LevelGuideUtility::GetDialogPos(positions ? &*positions : nullptr);
         step->runtime_text_position = std::to_string(at.row) + "," + std::to_string(at.col);
     }

@@ -8,6 +8,7 @@
 
 namespace Core {
 namespace {
+namespace level_guide_runner_test {
 
 using Core::Event::GameEventDef;
 using guide_testing::CatalogFile;
@@ -220,5 +221,6 @@ TEST_F(LevelGuideRunnerTest, TheSceneFaceRunsThroughTheRunner) {
     EXPECT_EQ(ended, 1);
 }
 
+}  // namespace level_guide_runner_test
 }  // namespace
 }  // namespace Core

@@ -24,7 +24,7 @@ bool IsCoverKind(ItemType kind) {
     return v >= kCoverMin && v <= kCoverMax;
 }
 
-std::string Trim(const std::string& s) {
+std::string LevelGuideUtilityTrim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return {};
     const auto e = s.find_last_not_of(" \t\r\n");
@@ -65,7 +65,7 @@ void LevelGuideUtility::StringToItemTypes(const std::string& text, std::set<Item
     while (start <= text.size()) {
         size_t end = text.find(',', start);
         if (end == std::string::npos) end = text.size();
-        const std::string entry = Trim(text.substr(start, end - start));
+        const std::string entry = LevelGuideUtilityTrim(text.substr(start, end - start));
         start = end + 1;
         if (entry.empty()) continue;
         int32_t value = 0;

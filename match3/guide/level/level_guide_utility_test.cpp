@@ -6,6 +6,7 @@
 
 namespace Core {
 namespace {
+namespace level_guide_utility_test {
 
 using guide_testing::LevelGuideTest;
 
@@ -86,5 +87,6 @@ TEST_F(LevelGuideUtilityTest, PositionTextAndDialogPlace) {
     EXPECT_EQ(LevelGuideUtility::GetDialogPos(nullptr), RowCol(4, 4));
 }
 
+}  // namespace level_guide_utility_test
 }  // namespace
 }  // namespace Core

@@ -4,6 +4,7 @@
 
 namespace Core {
 namespace {
+namespace cell_algorithm_test {
 
 using Cells = CellAlgorithm::Cells;
 
@@ -70,5 +71,6 @@ TEST(CellAlgorithmTest, PerCornerVariantAndBounds) {
     EXPECT_FALSE(CellAlgorithm::getOrAddCell2(3, 3, list));
 }
 
+}  // namespace cell_algorithm_test
 }  // namespace
 }  // namespace Core

@@ -16,6 +16,7 @@
 
 namespace Core {
 namespace {
+namespace game_level_cell_guide_mask_test {
 
 class GuideMaskTest : public engine::testing::EngineTest {
 protected:
@@ -151,5 +152,6 @@ TEST_F(GuideMaskTest, MeshesNestAndReachTheirCanvas) {
     EXPECT_FALSE(child->raycastTarget());
 }
 
+}  // namespace game_level_cell_guide_mask_test
 }  // namespace
 }  // namespace Core

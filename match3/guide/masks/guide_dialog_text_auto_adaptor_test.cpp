@@ -14,6 +14,7 @@
 
 namespace Core {
 namespace {
+namespace guide_dialog_text_auto_adaptor_test {
 
 class GuideDialogTest : public engine::testing::EngineTest {
 protected:
@@ -120,5 +121,6 @@ TEST_F(GuideDialogTest, FrameMeshLeavesTheCentreOpen) {
     GameLogic::Instance = nullptr;
 }
 
+}  // namespace guide_dialog_text_auto_adaptor_test
 }  // namespace
 }  // namespace Core

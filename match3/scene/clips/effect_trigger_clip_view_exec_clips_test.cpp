@@ -9,6 +9,7 @@
 
 namespace Core {
 namespace {
+namespace effect_trigger_clip_view_exec_clips_test {
 
 using clip_testing::ClipSpec;
 using K = ActionClipEnum;
@@ -140,5 +141,6 @@ TEST_F(EffectTriggers, AJumpWaitsForItsStartAndIsStoppedByANewDataChange) {
     EXPECT_EQ(ViewClipActionManager::Instance().Find(ids[0]), nullptr);
 }
 
+}  // namespace effect_trigger_clip_view_exec_clips_test
 }  // namespace
 }  // namespace Core

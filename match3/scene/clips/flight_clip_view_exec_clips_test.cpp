@@ -12,6 +12,7 @@
 
 namespace Core {
 namespace {
+namespace flight_clip_view_exec_clips_test {
 
 using clip_testing::ClipSpec;
 using K = ActionClipEnum;
@@ -154,5 +155,6 @@ TEST_F(FlightClips, SplitPiecesSampleOnePointPerFrameAndStartWhereTheyAreTold) {
     v->remove();
 }
 
+}  // namespace flight_clip_view_exec_clips_test
 }  // namespace
 }  // namespace Core

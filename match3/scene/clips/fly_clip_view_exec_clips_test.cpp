@@ -13,6 +13,7 @@
 
 namespace Core {
 namespace {
+namespace fly_clip_view_exec_clips_test {
 
 class FlyClips : public clip_testing::ClipTest {
 protected:
@@ -118,5 +119,6 @@ TEST_F(FlyClips, FlightsAreRecordedSoTheItemsStopAllEndsThem) {
     v->remove();
 }
 
+}  // namespace fly_clip_view_exec_clips_test
 }  // namespace
 }  // namespace Core

@@ -11,6 +11,7 @@
 
 namespace Core {
 namespace {
+namespace node_anim_clip_view_exec_clips_test {
 
 using clip_testing::ClipSpec;
 using K = ActionClipEnum;
@@ -156,5 +157,6 @@ TEST_F(NodeAnimClips, RandomToggleFollowsItsWeights) {
     v->remove();
 }
 
+}  // namespace node_anim_clip_view_exec_clips_test
 }  // namespace
 }  // namespace Core

@@ -12,6 +12,7 @@
 
 namespace Core {
 namespace {
+namespace transform_clip_view_exec_clips_test {
 
 using clip_testing::ClipSpec;
 using K = ActionClipEnum;
@@ -156,5 +157,6 @@ TEST_F(TransformClips, DrawingOrderMinusOneRestoresTheDefaultAndABadOneLogsAndUs
     v->remove();
 }
 
+}  // namespace transform_clip_view_exec_clips_test
 }  // namespace
 }  // namespace Core

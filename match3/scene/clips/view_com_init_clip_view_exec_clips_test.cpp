@@ -14,6 +14,7 @@
 
 namespace Core {
 namespace {
+namespace view_com_init_clip_view_exec_clips_test {
 
 using view_testing::ViewTest;
 
@@ -297,5 +298,6 @@ TEST_F(ItemViewComponents, CellOrderBonusesByBoardEdge) {
     EXPECT_EQ(com->GetOrder(1, 0), 0);
 }
 
+}  // namespace view_com_init_clip_view_exec_clips_test
 }  // namespace
 }  // namespace Core

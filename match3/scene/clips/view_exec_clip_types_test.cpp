@@ -23,6 +23,7 @@
 
 namespace Core {
 namespace {
+namespace view_exec_clip_types_test {
 
 // What serves each kind: an executor class, the logic side ("logic") or nothing ("").
 const std::map<int32_t, std::string>& ExpectedKinds() {
@@ -243,5 +244,6 @@ TEST_F(ViewExecClipRegistry, StopSelfAllClipRunsAtItsStart) {
     v->remove();
 }
 
+}  // namespace view_exec_clip_types_test
 }  // namespace
 }  // namespace Core

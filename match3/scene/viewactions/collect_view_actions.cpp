@@ -32,7 +32,7 @@ namespace {
 
 using engine::Vector3;
 
-AnimRunner* runner() {
+AnimRunner* collectViewActionsRunner() {
     GameViewLogic* v = GameViewLogic::Instance;
     return v != nullptr ? v->animRunner.get() : nullptr;
 }
@@ -103,7 +103,7 @@ std::shared_ptr<OneKeyFrameDataList> FlightCollectViewAction::Frames(Vector3 sta
 void FlightCollectViewAction::Play(int32_t hashCode, int32_t row, int32_t col, float duration, Vector3 vector,
                                    float statDelay) {
     View* view = NewViewManager::FindItemViewByHashCode(hashCode);
-    AnimRunner* r = runner();
+    AnimRunner* r = collectViewActionsRunner();
     if (view == nullptr || r == nullptr) return;
     const Point cell = NewViewManager::CellPoint(row, col);
     view->setPosition(cell.x, cell.y);
@@ -251,7 +251,7 @@ View* WinningStreakCRewardView::Play(const std::vector<ToolVo>& toolList, int32_
     if (auto* reward = Under<WinningToolRewardViewCom>(banner)) reward->init(toolList);
     RemoveEffectWhenDone(banner);
     if (GameViewLogic* v = GameViewLogic::Instance) v->playCommandSoundEffect(RewardSoundId);
-    AnimRunner* r = runner();
+    AnimRunner* r = collectViewActionsRunner();
     if (r == nullptr) return banner;
     // Tied to the banner: its reward objects give the icons their start.
     r->delay(IconDelay, [banner, tools = toolList] {

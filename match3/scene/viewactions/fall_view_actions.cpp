@@ -21,9 +21,9 @@ namespace Core {
 
 namespace {
 
-const std::vector<float> CurveA{0.142f, 0.26f, 0.75f, 1.0f};
-const std::vector<float> CurveB{0.375f, 0.5f, 0.75f, 1.0f};
-const std::vector<float> CurveC{0.25f, 0.0f, 0.625f, 0.5f};
+const std::vector<float> FallViewActionsCurveA{0.142f, 0.26f, 0.75f, 1.0f};
+const std::vector<float> FallViewActionsCurveB{0.375f, 0.5f, 0.75f, 1.0f};
+const std::vector<float> FallViewActionsCurveC{0.25f, 0.0f, 0.625f, 0.5f};
 
 // Frames of n 24ths of the move, truncated after the float product.
 int32_t Frames(float dur, float n) { return LogicTime::AniTimeToFrame(n * (dur / 24.0f)); }
@@ -47,7 +47,7 @@ void Follow(int32_t subHashCode, Move m, int32_t frames) {
     RunViewKeyFrames(sub, std::move(list));
 }
 
-AnimRunner* runner() {
+AnimRunner* fallViewActionsRunner() {
     GameViewLogic* v = GameViewLogic::Instance;
     return v != nullptr ? v->animRunner.get() : nullptr;
 }
@@ -75,7 +75,7 @@ void ProduceFallItemMoveViewAction::Play(ItemType itemType, float durationTime, 
                       ? KeyFrameDataConfig::GetGameItemFadeInAni(durationTime, endScale, endScale, isToHiddenMap)
                       : KeyFrameDataConfig::NewGetGameItemFadeInAni(durationTime, endScale, endScale, isToHiddenMap);
     if (RunViewKeyFrames(view, std::move(frames)) == nullptr) {
-        // No view runner: shown as it will end.
+        // No view fallViewActionsRunner: shown as it will end.
         view->setOpacity(1.0f);
         view->setScaleX(endScale);
         view->setScaleY(endScale);
@@ -90,10 +90,10 @@ void PassOneCellDown::Play(int32_t fallItemHashCode, int32_t subFallItemHashCode
     const Move m = Between(fromRowCol, toRowCol);
     const int32_t f8 = Frames(dur, 8.0f), f4 = Frames(dur, 4.0f), f12 = Frames(dur, 12.0f);
     auto list = OneKeyFrameDataList::GetItem();
-    list->pushData(KeyFrameType::MoveByX, 0, f8, m.dx, CurveA)
-        .pushData(KeyFrameType::MoveByY, 0, f8, m.dy, CurveA)
-        .pushData(KeyFrameType::ScaleTo, 0, f4, 1.17f, CurveB)
-        .pushData(KeyFrameType::ScaleTo, f8, f4, 1.0f, CurveC);
+    list->pushData(KeyFrameType::MoveByX, 0, f8, m.dx, FallViewActionsCurveA)
+        .pushData(KeyFrameType::MoveByY, 0, f8, m.dy, FallViewActionsCurveA)
+        .pushData(KeyFrameType::ScaleTo, 0, f4, 1.17f, FallViewActionsCurveB)
+        .pushData(KeyFrameType::ScaleTo, f8, f4, 1.0f, FallViewActionsCurveC);
     RunViewKeyFrames(view, std::move(list));
     Follow(subFallItemHashCode, m, f12);
 }
@@ -106,22 +106,22 @@ void PassOneCellUp::Play(int32_t fallItemHashCode, int32_t subFallItemHashCode, 
     const Move m = Between(fromRowCol, toRowCol);
     const int32_t f20 = Frames(dur, 20.0f), f24 = Frames(dur, 24.0f), f18 = Frames(dur, 18.0f), f2 = Frames(dur, 2.0f);
     auto list = OneKeyFrameDataList::GetItem();
-    list->pushData(KeyFrameType::MoveByX, 0, f20, 1.3f * m.dx, CurveA)
-        .pushData(KeyFrameType::MoveByY, 0, f20, 1.3f * m.dy, CurveA)
-        .pushData(KeyFrameType::MoveByX, f20, f24, -0.3f * m.dx, CurveA)
-        .pushData(KeyFrameType::MoveByY, f20, f24, -0.3f * m.dy, CurveA)
+    list->pushData(KeyFrameType::MoveByX, 0, f20, 1.3f * m.dx, FallViewActionsCurveA)
+        .pushData(KeyFrameType::MoveByY, 0, f20, 1.3f * m.dy, FallViewActionsCurveA)
+        .pushData(KeyFrameType::MoveByX, f20, f24, -0.3f * m.dx, FallViewActionsCurveA)
+        .pushData(KeyFrameType::MoveByY, f20, f24, -0.3f * m.dy, FallViewActionsCurveA)
         .pushData(KeyFrameType::ScaleToX, 0, f2, 0.8f)
-        .pushData(KeyFrameType::ScaleToX, f18, f20, 1.1f, CurveB)
+        .pushData(KeyFrameType::ScaleToX, f18, f20, 1.1f, FallViewActionsCurveB)
         // The y-swell lasts a fixed 20 frames whatever the move's length.
-        .pushData(KeyFrameType::ScaleToY, f18, 20, 1.1f, CurveB)
-        .pushData(KeyFrameType::ScaleTo, f20, f24, 1.0f, CurveC);
+        .pushData(KeyFrameType::ScaleToY, f18, 20, 1.1f, FallViewActionsCurveB)
+        .pushData(KeyFrameType::ScaleTo, f20, f24, 1.0f, FallViewActionsCurveC);
     RunViewKeyFrames(view, std::move(list));
     Follow(subFallItemHashCode, m, f24);
 }
 
 void NewFallShakeViewAction::Play(int32_t hashCode, float scale) {
     View* view = NewViewManager::FindItemViewByHashCode(hashCode);
-    if (view == nullptr || runner() == nullptr) return;
+    if (view == nullptr || fallViewActionsRunner() == nullptr) return;
     auto frames = scale > 0.0f ? KeyFrameDataConfig::GetNewGameItemShakeAnimSetScale(scale + 0.1f, scale, scale)
                                : KeyFrameDataConfig::GetNewGameItemShakeAnim(view->oriScaleX(), view->oriScaleY());
     ++view->isFallShakeAni;
@@ -151,7 +151,7 @@ void SetViewRowCol::Play(int32_t fallItemHashCode, int32_t subFallItemHashCode, 
 
 void TransmitFall::PlayFallFrom(int32_t hashCode, const GenericFallViewStruct& fall) {
     View* view = NewViewManager::FindItemViewByHashCode(hashCode);
-    if (view == nullptr || runner() == nullptr) return;
+    if (view == nullptr || fallViewActionsRunner() == nullptr) return;
     std::shared_ptr<View> keep = NewViewManager::Owner(view);
     NewViewManager::RemoveItemViewByHashCode(hashCode, false);
     view->isDelayRemove = true;

@@ -22,10 +22,10 @@ namespace Core {
 
 namespace {
 
-const std::vector<float> CurveA{0.142f, 0.26f, 0.75f, 1.0f};
-const std::vector<float> CurveB{0.375f, 0.5f, 0.75f, 1.0f};
-const std::vector<float> CurveC{0.25f, 0.0f, 0.625f, 0.5f};
-const std::vector<float> CurveD{0.25f, 0.0f, 0.75f, 1.0f};
+const std::vector<float> SwapViewActionsCurveA{0.142f, 0.26f, 0.75f, 1.0f};
+const std::vector<float> SwapViewActionsCurveB{0.375f, 0.5f, 0.75f, 1.0f};
+const std::vector<float> SwapViewActionsCurveC{0.25f, 0.0f, 0.625f, 0.5f};
+const std::vector<float> SwapViewActionsCurveD{0.25f, 0.0f, 0.75f, 1.0f};
 
 AnimRunner* Runner() {
     GameViewLogic* v = GameViewLogic::Instance;
@@ -39,10 +39,10 @@ bool Stays(ItemType t) { return t == ItemType::None; }
 
 std::shared_ptr<OneKeyFrameDataList> SwapFrames(float dx, float dy) {
     auto list = OneKeyFrameDataList::GetItem();
-    list->pushData(KeyFrameType::MoveByX, 0, 8, dx, CurveA)
-        .pushData(KeyFrameType::MoveByY, 0, 8, dy, CurveA)
-        .pushData(KeyFrameType::ScaleTo, 0, 4, 1.17f, CurveB)
-        .pushData(KeyFrameType::ScaleTo, 4, 4, 1.0f, CurveC);
+    list->pushData(KeyFrameType::MoveByX, 0, 8, dx, SwapViewActionsCurveA)
+        .pushData(KeyFrameType::MoveByY, 0, 8, dy, SwapViewActionsCurveA)
+        .pushData(KeyFrameType::ScaleTo, 0, 4, 1.17f, SwapViewActionsCurveB)
+        .pushData(KeyFrameType::ScaleTo, 4, 4, 1.0f, SwapViewActionsCurveC);
     return list;
 }
 
@@ -54,15 +54,15 @@ std::shared_ptr<OneKeyFrameDataList> BounceFrames(float dx, float dy, bool first
         list->pushData(KeyFrameType::ZOrderTo, 0, 0, 1000.0f).pushData(KeyFrameType::ZOrderTo, 8, 0, static_cast<float>(order));
     else
         list->pushData(KeyFrameType::ZOrderTo, 8, 0, 1000.0f).pushData(KeyFrameType::ZOrderTo, 15, 0, static_cast<float>(order));
-    list->pushData(KeyFrameType::MoveByX, 0, 8, dx, CurveA)
-        .pushData(KeyFrameType::MoveByX, 8, 8, -dx, CurveD)
-        .pushData(KeyFrameType::MoveByY, 0, 8, dy, CurveA)
-        .pushData(KeyFrameType::MoveByY, 8, 8, -dy, CurveD);
+    list->pushData(KeyFrameType::MoveByX, 0, 8, dx, SwapViewActionsCurveA)
+        .pushData(KeyFrameType::MoveByX, 8, 8, -dx, SwapViewActionsCurveD)
+        .pushData(KeyFrameType::MoveByY, 0, 8, dy, SwapViewActionsCurveA)
+        .pushData(KeyFrameType::MoveByY, 8, 8, -dy, SwapViewActionsCurveD);
     const float a = first ? 1.17f : 0.83f, b = first ? 0.83f : 1.17f;
-    list->pushData(KeyFrameType::ScaleTo, 0, 4, a, CurveB)
-        .pushData(KeyFrameType::ScaleTo, 4, 4, 1.0f, CurveC)
-        .pushData(KeyFrameType::ScaleTo, 8, 4, b, CurveB)
-        .pushData(KeyFrameType::ScaleTo, 12, 4, 1.0f, CurveC);
+    list->pushData(KeyFrameType::ScaleTo, 0, 4, a, SwapViewActionsCurveB)
+        .pushData(KeyFrameType::ScaleTo, 4, 4, 1.0f, SwapViewActionsCurveC)
+        .pushData(KeyFrameType::ScaleTo, 8, 4, b, SwapViewActionsCurveB)
+        .pushData(KeyFrameType::ScaleTo, 12, 4, 1.0f, SwapViewActionsCurveC);
     return list;
 }
 

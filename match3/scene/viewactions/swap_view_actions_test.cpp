@@ -14,6 +14,7 @@
 
 namespace Core {
 namespace {
+namespace swap_view_actions_test {
 
 class SwapViews : public view_testing::ViewTest {
 protected:
@@ -124,5 +125,6 @@ TEST_F(SwapViews, HintsLoopUntilStoppedAndFinishTheirPass) {
     EXPECT_NEAR(va->x(), a.cellX, 1e-4f);
 }
 
+}  // namespace swap_view_actions_test
 }  // namespace
 }  // namespace Core

@@ -11,6 +11,7 @@
 #include "engine/log_console.h"
 
 namespace {
+namespace lua_binding_test {
 
 using Lua::Env;
 using Lua::LuaException;
@@ -335,4 +336,5 @@ TEST_F(LuaBindingTest, OtherThreadsAreRefused) {
     EXPECT_TRUE(refused);
 }
 
+}  // namespace lua_binding_test
 }  // namespace
