@@ -101,6 +101,7 @@ TEST_F(BootCommonTest, PatchFiles) {
         Patch("core.patch", c.file, c.sign);
         if (c.tamper) {
             auto file = c.file;
+            ASSERT_FALSE(file.empty());
             file.back() ^= 1;
             Write(patchDir_ / "core.patch", std::string(file.begin(), file.end()));
         }

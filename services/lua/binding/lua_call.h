@@ -87,6 +87,12 @@ int PushResult(lua_State* L, R&& r) {
     return 1;
 }
 
+// GCC 12 at -O2 takes the payload of an optional argument read into the tuple
+// for uninitialised when the call is inlined with others around it.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template <class F, class R, class... A, size_t... I>
 int InvokeNative(lua_State* L, F& f, const std::string& fname, TypeList<A...>, std::index_sequence<I...>) {
     std::tuple<Bare<A>...> args{ReadArg<Bare<A>>(L, static_cast<int>(I) + 1, fname)...};
@@ -97,6 +103,9 @@ int InvokeNative(lua_State* L, F& f, const std::string& fname, TypeList<A...>, s
         return PushResult(L, std::apply(f, std::move(args)));
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 template <class... A, size_t... I>
 bool MatchArgs(lua_State* L, TypeList<A...>, std::index_sequence<I...>) {
