@@ -591,9 +591,10 @@ void KeyFrameAction::onLoop() {
 }
 
 void KeyFrameAction::reuse() {
-    // An action cancelled without a stop hands back its tweens and data here.
-    dropActions();
-    releaseFrames();
+    // An action cancelled without a stop hands back its tweens and data here
+    // (a stopped one has nothing left).
+    if (!actions.empty() || !eases_.empty()) dropActions();
+    if (keyFrameDataList != nullptr || keyFrames != nullptr) releaseFrames();
     ViewAction::reuse();
 }
 
