@@ -160,8 +160,7 @@ void BaseState::updateAction() {
                 // Let go first: its own cancel below is no news for the next pass.
                 if (a->holder == this) a->holder = nullptr;
                 a->setDestroyed();
-                a->destroy();
-                actions_[i].reset();
+                a->destroyHeld(std::move(actions_[i]));
             } else {
                 actions_[keep].swap(actions_[i]);  // every slot from keep to i is empty
                 ++keep;

@@ -1,5 +1,7 @@
 #include "match3/core/game_action.h"
 
+#include <utility>
+
 #include "match3/core/action_manager.h"
 #include "match3/core/logic_time.h"
 #include "match3/core/base_state.h"
@@ -70,6 +72,10 @@ void GameAction::onLoop() {
 
 void GameAction::destroy() {
     if (pool != nullptr) pool->recycle(shared_from_this());
+}
+
+void GameAction::destroyHeld(std::shared_ptr<GameAction> self) {
+    if (pool != nullptr) pool->recycle(std::move(self));
 }
 
 void GameAction::setDestroyed() {

@@ -46,10 +46,18 @@ using detail::PropScaleY;
 using detail::PropX;
 using detail::PropY;
 
+// A move takes the view out of its cell. The frames' inits file nothing, so
+// once out, a later move of the same list has nothing to take out.
+void LeaveCellOnce(View* v, bool leavesCell, bool& leftCell) {
+    if (!leavesCell || leftCell) return;
+    NewViewManager::RemoveViewInCell(v);
+    leftCell = true;
+}
+
 // The inits of the tween classes: a move leaves its cell, a zero length applies at once.
 template <class P>
-void InitBy(Frame& f, View* v, bool leavesCell) {
-    if (leavesCell) NewViewManager::RemoveViewInCell(v);
+void InitBy(Frame& f, View* v, bool leavesCell, bool& leftCell) {
+    LeaveCellOnce(v, leavesCell, leftCell);
     if (IsZero(f.durationTime)) {
         if (v != nullptr) P::set(v, P::get(v) + f.value);
         f.isEnd = true;
@@ -57,29 +65,29 @@ void InitBy(Frame& f, View* v, bool leavesCell) {
 }
 
 template <class P>
-void InitTo(Frame& f, View* v, bool leavesCell) {
-    if (leavesCell) NewViewManager::RemoveViewInCell(v);
+void InitTo(Frame& f, View* v, bool leavesCell, bool& leftCell) {
+    LeaveCellOnce(v, leavesCell, leftCell);
     if (IsZero(f.durationTime)) {
         if (v != nullptr) P::set(v, f.value);
         f.isEnd = true;
     }
 }
 
-void InitFrame(Frame& f, BaseState* state, View* v) {
+void InitFrame(Frame& f, BaseState* state, View* v, bool& leftCell) {
     // Each tween took an id from the state (a scale also one for each part):
     // later actions' ids stay what they were.
     state->GenGUID();
     switch (f.type) {
-        case KeyFrameType::MoveByX: return InitBy<PropX>(f, v, true);
-        case KeyFrameType::MoveByY: return InitBy<PropY>(f, v, true);
-        case KeyFrameType::MoveToX: return InitTo<PropX>(f, v, true);
-        case KeyFrameType::MoveToY: return InitTo<PropY>(f, v, true);
-        case KeyFrameType::OpacityBy: return InitBy<PropOpacity>(f, v, false);
-        case KeyFrameType::OpacityTo: return InitTo<PropOpacity>(f, v, false);
-        case KeyFrameType::RotationBy: return InitBy<PropRotation>(f, v, false);
-        case KeyFrameType::RotationTo: return InitTo<PropRotation>(f, v, false);
-        case KeyFrameType::ScaleToX: return InitTo<PropScaleX>(f, v, false);
-        case KeyFrameType::ScaleToY: return InitTo<PropScaleY>(f, v, false);
+        case KeyFrameType::MoveByX: return InitBy<PropX>(f, v, true, leftCell);
+        case KeyFrameType::MoveByY: return InitBy<PropY>(f, v, true, leftCell);
+        case KeyFrameType::MoveToX: return InitTo<PropX>(f, v, true, leftCell);
+        case KeyFrameType::MoveToY: return InitTo<PropY>(f, v, true, leftCell);
+        case KeyFrameType::OpacityBy: return InitBy<PropOpacity>(f, v, false, leftCell);
+        case KeyFrameType::OpacityTo: return InitTo<PropOpacity>(f, v, false, leftCell);
+        case KeyFrameType::RotationBy: return InitBy<PropRotation>(f, v, false, leftCell);
+        case KeyFrameType::RotationTo: return InitTo<PropRotation>(f, v, false, leftCell);
+        case KeyFrameType::ScaleToX: return InitTo<PropScaleX>(f, v, false, leftCell);
+        case KeyFrameType::ScaleToY: return InitTo<PropScaleY>(f, v, false, leftCell);
         case KeyFrameType::ScaleTo:
             if (IsZero(f.durationTime)) {
                 if (v != nullptr) {
@@ -386,6 +394,7 @@ void KeyFrameAction::initActions() {
     lastStart_ = -std::numeric_limits<float>::infinity();
     const KeyFrameArray* list = frames();
     if (list == nullptr) return;
+    bool leftCell = false;
     for (std::size_t i = 0; i < list->size(); ++i) {
         const OneKeyFrameData* f = (*list)[i].get();
         if (f == nullptr || f->type == KeyFrameType::None) continue;
@@ -400,7 +409,7 @@ void KeyFrameAction::initActions() {
         t.valueY = f->v;
         t.type = f->type;
         t.stepCase = StepCase(f->type);
-        InitFrame(t, state, view);
+        InitFrame(t, state, view, leftCell);
         const bool eased = f->ease.size() >= 4;
         if (eased) {
             t.easeSlot = static_cast<uint32_t>(eases_.size());
@@ -591,9 +600,10 @@ void KeyFrameAction::onLoop() {
 }
 
 void KeyFrameAction::reuse() {
-    // An action cancelled without a stop hands back its tweens and data here.
-    dropActions();
-    releaseFrames();
+    // An action cancelled without a stop hands back its tweens and data here
+    // (a stopped one has nothing left).
+    if (!actions.empty() || !eases_.empty()) dropActions();
+    if (keyFrameDataList != nullptr || keyFrames != nullptr) releaseFrames();
     ViewAction::reuse();
 }
 

@@ -115,6 +115,8 @@ public:
     void init(float seconds, BaseState* state, View* view, float value);
     void stepLogic(float p, float lp) override;
     void destroy() override;
+    // Its parts go back with it.
+    void destroyHeld(std::shared_ptr<GameAction>) override { destroy(); }
     void reuse() override;
 };
 
