@@ -18,8 +18,8 @@ std::mutex& TestGameIncomeCalcViewConsumeProcess::mutex() {
     return m;
 }
 
-TestGameIncomeCalcViewConsumeProcess::CallBack& TestGameIncomeCalcViewConsumeProcess::callBack() {
-    static CallBack cb;
+std::shared_ptr<TestGameIncomeCalcViewConsumeProcess::CallBack>& TestGameIncomeCalcViewConsumeProcess::callBack() {
+    static std::shared_ptr<CallBack> cb;
     return cb;
 }
 
@@ -30,7 +30,13 @@ RobotRandom& TestGameIncomeCalcViewConsumeProcess::random() {
 
 void TestGameIncomeCalcViewConsumeProcess::SetCallBack(CallBack cb) {
     std::lock_guard<std::mutex> lock(mutex());
-    callBack() = std::move(cb);
+    // Shared with the answers posted to the main thread, so that none copies
+    // it; one that no answer holds any more is written over in place.
+    std::shared_ptr<CallBack>& held = callBack();
+    if (held && held.use_count() == 1)
+        *held = std::move(cb);
+    else
+        held = std::make_shared<CallBack>(std::move(cb));
 }
 
 void TestGameIncomeCalcViewConsumeProcess::Seed(uint32_t seed) {
@@ -61,7 +67,7 @@ void TestGameIncomeCalcViewConsumeProcess::ProcessMessage(IConsumeProcess*, Mess
     GameLogic* level = GameLogic::Instance;
     if (level == nullptr || level->fsm.stateName != StateName::SwapState || !level->fsm.canTouch()) return;
     std::optional<RobotPlayerCmd> cmd;
-    CallBack cb;
+    std::shared_ptr<CallBack> cb;
     {
         std::lock_guard<std::mutex> lock(mutex());
         cmd = request.isRandomTest ? RobotOp::RandomRobotCmd(*level, random(), request.toolRate)
@@ -69,7 +75,7 @@ void TestGameIncomeCalcViewConsumeProcess::ProcessMessage(IConsumeProcess*, Mess
         cb = callBack();
     }
     GameLogicBridge::PostMain([cb = std::move(cb), cmd = std::move(cmd)] {
-        if (cb) cb(cmd);
+        if (cb && *cb) (*cb)(cmd);
     });
 }
 

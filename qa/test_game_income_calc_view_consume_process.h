@@ -5,6 +5,7 @@
 // request is dropped.
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -34,7 +35,7 @@ public:
 
 private:
     static std::mutex& mutex();
-    static CallBack& callBack();
+    static std::shared_ptr<CallBack>& callBack();
     static RobotRandom& random();
 };
 

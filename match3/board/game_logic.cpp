@@ -87,24 +87,29 @@ void BuildGrid(Storage& storage, Grid& grid, int32_t nRows, int32_t nCols, Make 
         }
     }
 }
+
+// The slots are made in place in their block storage.
+template <class Grid>
+void BuildGameLogicSlotGrid(std::deque<GameBorderCell>& storage, Grid& grid, int32_t nRows, int32_t nCols,
+                            BorderDirection direction) {
+    grid.assign(static_cast<std::size_t>(std::max(nRows, 0)), {});
+    for (int32_t r = 0; r < nRows; ++r) {
+        grid[r].resize(static_cast<std::size_t>(std::max(nCols, 0)));
+        for (int32_t c = 0; c < nCols; ++c) grid[r][c] = &storage.emplace_back(r, c, direction);
+    }
+}
 }  // namespace
 
 void GameLogic::buildHorBorderCells() {
-    BuildGrid(slotStorage_, gameHorBorderCells, rows + 1, cols, [](int32_t r, int32_t c) {
-        return std::make_unique<GameBorderCell>(r, c, BorderDirection::Horizontal);
-    });
+    BuildGameLogicSlotGrid(slotStorage_, gameHorBorderCells, rows + 1, cols, BorderDirection::Horizontal);
 }
 
 void GameLogic::buildVerBorderCells() {
-    BuildGrid(slotStorage_, gameVerBorderCells, rows, cols + 1, [](int32_t r, int32_t c) {
-        return std::make_unique<GameBorderCell>(r, c, BorderDirection::Vertical);
-    });
+    BuildGameLogicSlotGrid(slotStorage_, gameVerBorderCells, rows, cols + 1, BorderDirection::Vertical);
 }
 
 void GameLogic::buildLinkBorderCells() {
-    BuildGrid(slotStorage_, gameLinkBorderCells, rows + 1, cols + 1, [](int32_t r, int32_t c) {
-        return std::make_unique<GameBorderCell>(r, c, BorderDirection::Link);
-    });
+    BuildGameLogicSlotGrid(slotStorage_, gameLinkBorderCells, rows + 1, cols + 1, BorderDirection::Link);
 }
 
 void GameLogic::buildGameCells() {

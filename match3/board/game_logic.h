@@ -11,6 +11,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -567,7 +568,8 @@ private:
     uint32_t cellRowLimit_ = 0, cellColLimit_ = 0;
     uint64_t cellsVersion_ = 0;
     void updateCellLimits();
-    std::vector<std::unique_ptr<GameBorderCell>> slotStorage_;
+    // In blocks: a level builds hundreds of these small slots at once.
+    std::deque<GameBorderCell> slotStorage_;
     InsertionOrderedMap<int32_t, std::vector<Item*>> itemCounts;
     std::atomic<std::thread::id> logicThread_;
     LogicFrameLoop frameLoop_;

@@ -30,17 +30,9 @@ void GameMessageView::PostMain(std::function<void()> action) {
     g_posted.store(true, std::memory_order_release);
 }
 
-size_t GameMessageView::Drain() {
-    // Most steps find nothing queued; an empty deque still allocates, so
-    // only a non-empty queue is taken. A post this read misses is drained at
-    // the next step.
-    if (!g_posted.load(std::memory_order_acquire)) return 0;
-    std::unique_lock<std::mutex> lock(mutex());
-    g_posted.store(false, std::memory_order_relaxed);
-    if (queue().empty()) return 0;
-    std::deque<std::function<void()>> taken;
-    taken.swap(queue());
-    lock.unlock();
+namespace {
+// Runs the taken actions in order and drops them; returns how many ran.
+size_t GameMessageViewRunTaken(std::deque<std::function<void()>>& taken) {
     for (auto& action : taken) {
         try {
             action();
@@ -50,7 +42,39 @@ size_t GameMessageView::Drain() {
             Match3LogBridge::LogError("GameMessageView.PostMain action failed");
         }
     }
-    return taken.size();
+    const size_t n = taken.size();
+    taken.clear();
+    return n;
+}
+}  // namespace
+
+size_t GameMessageView::Drain() {
+    // Most steps find nothing queued; an empty deque still allocates, so
+    // only a non-empty queue is taken. A post this read misses is drained at
+    // the next step.
+    if (!g_posted.load(std::memory_order_acquire)) return 0;
+    std::unique_lock<std::mutex> lock(mutex());
+    g_posted.store(false, std::memory_order_relaxed);
+    if (queue().empty()) return 0;
+    // The queue swaps with a deque kept between drains: cleared, it keeps its
+    // block, so neither side allocates again. A drain inside an action takes
+    // a deque of its own.
+    thread_local std::deque<std::function<void()>> kept;
+    thread_local bool keptInUse = false;
+    if (keptInUse) {
+        std::deque<std::function<void()>> taken;
+        taken.swap(queue());
+        lock.unlock();
+        return GameMessageViewRunTaken(taken);
+    }
+    kept.swap(queue());
+    lock.unlock();
+    keptInUse = true;
+    struct Release {
+        bool& inUse;
+        ~Release() { inUse = false; }
+    } release{keptInUse};
+    return GameMessageViewRunTaken(kept);
 }
 
 size_t GameMessageView::Pending() {

@@ -252,7 +252,7 @@ void SetSwapTipsViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const Set
     if (!share || v == nullptr) return;
     // Copied tip by tip over the last list's tips, which keep their storage;
     // tips a shorter list leaves over wait for a longer one.
-    static std::vector<SwapTip> spare;
+    std::vector<SwapTip>& spare = GameViewLogic::SpareSwapTips();
     if (!v->gameViewData.swapTips) v->gameViewData.swapTips.emplace();
     std::vector<SwapTip>& tips = *v->gameViewData.swapTips;
     const std::vector<SwapTip>& from = share->swapTips;
@@ -304,6 +304,8 @@ void InSwapCellMsgViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const I
             ++it;
     }
     for (const auto& [type, n] : share->itemCounts) counts[type] = n;
+    // A level's first copy is written over the storage of the last level's.
+    if (v->cells.empty()) v->cells.swap(GameViewLogic::SpareCells());
     v->cells = share->cells;
     if (GameScene* scene = GameScene::Instance) {
         scene->viewUsedCells.resize(share->cells.size());

@@ -95,12 +95,15 @@ class PlusFiveViewConsumeProcess final : public LogicRecordProcess<PlusFiveStruc
 class TestGameTouchCellsViewConsumeProcess final : public LogicRecordProcess<TestGameTouchCellsStruct> {
     const char* Name() const override { return "TestGameTouchCellsViewConsumeProcess"; }
     void Act(GameLogic& level, const TestGameTouchCellsStruct& m) override {
-        if (m.len == 1) {
-            level.touchCells({m.rowCol});
-        } else {
-            level.touchCells({m.rowCol, m.end});
-        }
+        // One list for every move: it keeps its room.
+        cells_.clear();
+        cells_.push_back(m.rowCol);
+        if (m.len != 1) cells_.push_back(m.end);
+        level.touchCells(cells_);
     }
+
+private:
+    std::vector<RowCol> cells_;
 };
 
 class TestGameTouchCellStartViewConsumeProcess final : public LogicRecordProcess<TestGameTouchCellStartStruct, true> {

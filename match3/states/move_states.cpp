@@ -366,7 +366,12 @@ void SwapState::handlePossibleMatch(GameCell* cell1, GameCell* cell2) {
     delay(GameLogic::OriFrameToTime(SwapDelayFrames), [level, cell1, cell2, matches, keep1, keep2]() {
         GameCell::SwapItem(cell1, cell2);
         if (matches) {
-            level->matchLogic->handleMatch({cell1, cell2});
+            // The pair's list is kept from swap to swap; a nested swap takes its own.
+            thread_local std::vector<GameCell*> kept;
+            std::vector<GameCell*> pair = std::move(kept);
+            pair.assign({cell1, cell2});
+            level->matchLogic->handleMatch(pair);
+            kept = std::move(pair);
         } else {
             SwapLogic::OnSwap(keep1->asGameItem(), keep2->asGameItem(), cell2, cell1);
         }

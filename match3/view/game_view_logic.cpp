@@ -89,6 +89,23 @@ GameViewLogic::~GameViewLogic() {
     } else if (Instance == this) {
         Instance = nullptr;
     }
+    // The board copies keep their storage for the next level.
+    if (SpareCells().size() < cells.size()) SpareCells().swap(cells);
+    if (gameViewData.swapTips) {
+        std::vector<SwapTip>& spare = SpareSwapTips();
+        for (SwapTip& tip : *gameViewData.swapTips) spare.push_back(std::move(tip));
+    }
+}
+
+// Never destroyed: a view that goes away at exit may still hand its storage over.
+std::vector<std::vector<CellData>>& GameViewLogic::SpareCells() {
+    static auto* spare = new std::vector<std::vector<CellData>>();
+    return *spare;
+}
+
+std::vector<SwapTip>& GameViewLogic::SpareSwapTips() {
+    static auto* spare = new std::vector<SwapTip>();
+    return *spare;
 }
 
 void GameViewLogic::updateView() {

@@ -124,6 +124,10 @@ public:
     std::optional<std::unordered_map<ItemType, int32_t>> itemCounts;
     // The board snapshot of the last swap state: cells by row, then column.
     std::vector<std::vector<CellData>> cells;
+    // Storage a left level's view gives up (main thread): the next level's
+    // copies of the board and of the move hints are written over it.
+    static std::vector<std::vector<CellData>>& SpareCells();
+    static std::vector<SwapTip>& SpareSwapTips();
 
     // One fixed step of the view: every view action, then the clip actions.
     void updateView();

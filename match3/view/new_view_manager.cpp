@@ -141,6 +141,7 @@ void ItemViewList::CheckEmptyView() {
 
 void ItemViewList::AddItemView(View* view) {
     CheckEmptyView();
+    if (viewList.capacity() == 0) viewList.reserve(8);
     const int32_t z = view->zOrder();
     if (z > maxZOrder) {
         viewList.push_back(view);

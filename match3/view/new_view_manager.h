@@ -33,8 +33,9 @@ class ItemViewList {
 public:
     static constexpr int32_t GameTopViewNum = 1;
 
-    // Room for a cell's usual layers, so filing views does not allocate.
-    ItemViewList() { viewList.reserve(8); }
+    // Room for a cell's usual layers is made with its first view (cells
+    // off the board never get one), so filing views does not allocate.
+    ItemViewList() = default;
     std::vector<View*> viewList;
     int32_t minZOrder = 0;
     int32_t maxZOrder = 0;

@@ -61,11 +61,16 @@ bool PlaneFlyItemGroupCommon::IsCanAddPlane(const GameCell* cell) {
 int32_t PlaneFlyItemGroupCommon::GetCellPossiblyHitItem(const GameCell* cell) {
     ICellIncomes* incomes = CellIncomes::Get();
     if (cell == nullptr || incomes == nullptr) return 0;
-    std::vector<const Item*> items;
-    for (const Item* item : cell->items.getAllItemList())
-        if (!incomes->IsDiscardItem(item) && incomes->ItemIsCanHit(item)) items.push_back(item);
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item* a, const Item* b) { return ToInt(a->itemType) > ToInt(b->itemType); });
+    // Asked for many cells each flight: the list keeps its room, and the few
+    // items of a cell are put in order in place (highest type first, ties as listed).
+    thread_local std::vector<const Item*> items;
+    items.clear();
+    for (const Item* item : cell->items.getAllItemList()) {
+        if (incomes->IsDiscardItem(item) || !incomes->ItemIsCanHit(item)) continue;
+        items.push_back(item);
+        for (size_t i = items.size() - 1; i > 0 && ToInt(items[i - 1]->itemType) < ToInt(item->itemType); --i)
+            std::swap(items[i - 1], items[i]);
+    }
     int32_t p = cell->FourFlyPossiblyHit();
     for (const Item* item : items) {
         const int32_t level = GetItemLevel(cell, item);
