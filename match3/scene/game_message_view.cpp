@@ -70,10 +70,16 @@ size_t GameMessageView::Drain() {
     kept.swap(queue());
     lock.unlock();
     keptInUse = true;
+    // Emptied also when the run is cut short, so no action waits there to
+    // come back with the next swap.
     struct Release {
+        std::deque<std::function<void()>>& taken;
         bool& inUse;
-        ~Release() { inUse = false; }
-    } release{keptInUse};
+        ~Release() {
+            taken.clear();
+            inUse = false;
+        }
+    } release{kept, keptInUse};
     return GameMessageViewRunTaken(kept);
 }
 

@@ -65,6 +65,22 @@ TEST(GameMessageViewTest, ADrainRunsWhatWasQueuedAndSurvivesAThrowingAction) {
     Match3LogBridge::SetLogError(nullptr);
 }
 
+TEST(GameMessageViewTest, ADrainInsideAnActionRunsItsOwnBatchAndTheOuterOneGoesOn) {
+    GameMessageView::ClearForTests();
+    std::vector<int> ran;
+    GameMessageView::PostMain([&] {
+        ran.push_back(1);
+        GameMessageView::PostMain([&] { ran.push_back(2); });
+        EXPECT_EQ(GameMessageView::Drain(), 1u);
+    });
+    GameMessageView::PostMain([&] { ran.push_back(3); });
+    EXPECT_EQ(GameMessageView::Drain(), 2u);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+    // Nothing left behind to run twice.
+    EXPECT_EQ(GameMessageView::Drain(), 0u);
+    EXPECT_EQ(GameMessageView::Pending(), 0u);
+}
+
 TEST(GameMessageViewThreaded, ActionsPostedFromOtherThreadsAllRun) {
     GameMessageView::ClearForTests();
     std::atomic<int> posted{0};
