@@ -198,6 +198,10 @@ void FallLogic::handleFall() {
     }
     emptyCells.clear();
 
+    // Landing changes only statuses, from fall end to half stable, which no
+    // question of a pass tells apart: a pass that did nothing else is followed
+    // by a quiet one, so it counts as quiet from the board it leaves.
+    const uint64_t changesBeforeLanding = ItemsManager::BoardChanges();
     int32_t landed = 0;
     const std::vector<GameCell*>& landing = fallAreaItemCache.empty() ? fallEndCells_ : scanCells_;
     for (GameCell* cell : landing) {
@@ -208,15 +212,12 @@ void FallLogic::handleFall() {
         ++landed;
     }
     fallEndCells_.clear();
-    if (landed > 0) {
-        started_ = true;
-        PlayFallSound();
-    }
+    if (landed > 0) PlayFallSound();
     // A fresh piece turning ordinary needs no count: such a pass had already
     // tried every slide with fresh pieces allowed.
-    if (!started_ && ItemsManager::BoardChanges() == changesBefore) {
+    if (!started_ && changesBeforeLanding == changesBefore) {
         quietValid_ = true;
-        quietChanges_ = changesBefore;
+        quietChanges_ = ItemsManager::BoardChanges();
         quietCellsVersion_ = gameLogic_->cellsVersion();
         quietRect_[0] = fallMinRow;
         quietRect_[1] = fallMaxRow;
