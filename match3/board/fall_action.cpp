@@ -63,10 +63,7 @@ void FallAction::initFall(BaseState* s, GameItem* item, IAreaItem* area, GameCel
             target->removeGameItem(false);
             if (moved != nullptr) target->addItem(moved.get());
             from->removeGameItem(false);
-            if (moved != nullptr) {
-                moved->setRow(target->row);
-                moved->setCol(target->col);
-            }
+            if (moved != nullptr) moved->setRowCol(target->row, target->col);
         }
         GameItem* part = area->PartItem();
         fallItem = part != nullptr ? std::static_pointer_cast<GameItem>(part->self()) : nullptr;
@@ -76,8 +73,7 @@ void FallAction::initFall(BaseState* s, GameItem* item, IAreaItem* area, GameCel
     fallItem = std::static_pointer_cast<GameItem>(item->self());
     SetStatusOnChain(item, GameItemStatus::FallStart);
     if (source != nullptr && source->item() == item) source->removeGameItem(false);
-    item->setRow(receiving->row);
-    item->setCol(receiving->col);
+    item->setRowCol(receiving->row, receiving->col);
     receiving->removeGameItem(false);
     receiving->addItem(item);
 }
@@ -192,8 +188,7 @@ std::shared_ptr<ProduceFallAction> ProduceFallAction::getAction(BaseState* state
     if (producer == nullptr) return nullptr;
     std::shared_ptr<GameItem> item = producer->getItem();
     if (item == nullptr) return nullptr;
-    item->setRow(row - 1);
-    item->setCol(col);
+    item->setRowCol(row - 1, col);
     ViewBridge::CreateItemView(item.get());
     auto a = ObjectPool().getItem();
     a->initFall(state, item.get(), nullptr, cell, nullptr);

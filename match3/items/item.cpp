@@ -59,6 +59,17 @@ void Item::setCol(int32_t value) {
     }
 }
 
+void Item::setRowCol(int32_t row, int32_t col) {
+    _row = row;
+    _col = col;
+    GameItem* g = asGameItem();
+    while (g != nullptr && g->hasChildItem()) {
+        g = g->subItem();
+        g->_row = row;
+        g->_col = col;
+    }
+}
+
 void Item::setLevel(int32_t value) {
     if (m_level == value) return;
     m_level = value;
@@ -159,8 +170,7 @@ void Item::initItemData(int32_t row, int32_t col, int32_t w, int32_t h, int32_t 
 
 void Item::setUpItemData(int32_t row, int32_t col, int32_t w, int32_t h, int32_t level, ItemType type, bool clone) {
     isItemBaseDataNeedChange = false;
-    setRow(row);
-    setCol(col);
+    setRowCol(row, col);
     width = w;
     height = h;
     m_level = level;

@@ -130,6 +130,8 @@ public:
     int32_t col() const { return _col; }
     void setRow(int32_t value);
     void setCol(int32_t value);
+    // Both at once: one walk down the stack for a move to another cell.
+    void setRowCol(int32_t row, int32_t col);
     RowCol getRowCol() const { return RowCol(_row, _col); }
 
     // View values; the setters notify only on a real change.

@@ -180,13 +180,11 @@ void ItemsManager::SwapItem(ItemsManager* a, ItemsManager* b) {
     if (ia != nullptr) keepA = std::static_pointer_cast<GameItem>(ia->self());
     if (ib != nullptr) keepB = std::static_pointer_cast<GameItem>(ib->self());
     if (ia != nullptr) {
-        ia->setRow(b->row);
-        ia->setCol(b->col);
+        ia->setRowCol(b->row, b->col);
         ia->SetCurItemStatus(GameItemStatus::HalfStable);
     }
     if (ib != nullptr) {
-        ib->setRow(a->row);
-        ib->setCol(a->col);
+        ib->setRowCol(a->row, a->col);
         ib->SetCurItemStatus(GameItemStatus::HalfStable);
     }
     a->removeItem(ia, true);

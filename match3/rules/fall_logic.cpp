@@ -23,6 +23,29 @@ constexpr GameItemStatus kCanFallStatus = GameItemStatus::Stable_HalfStable_Fall
 
 bool HasWall(const GameBorderCell* slot) { return slot != nullptr && slot->borderItem() != nullptr; }
 
+// Top row first, each row left to right. The scan lists the cells bottom row
+// first, each row left to right, so turning the rows over is enough; a list
+// out of that order is sorted (positions are unique: the order is total).
+void OrderFallEmptyCells(std::vector<GameCell*>& cells) {
+    if (cells.size() < 2) return;
+    for (size_t i = 1; i < cells.size(); ++i) {
+        const GameCell* a = cells[i - 1];
+        const GameCell* b = cells[i];
+        if (a->row > b->row || (a->row == b->row && a->col < b->col)) continue;
+        std::sort(cells.begin(), cells.end(), [](const GameCell* x, const GameCell* y) {
+            return x->row != y->row ? x->row < y->row : x->col < y->col;
+        });
+        return;
+    }
+    std::reverse(cells.begin(), cells.end());
+    for (auto first = cells.begin(); first != cells.end();) {
+        auto last = first + 1;
+        while (last != cells.end() && (*last)->row == (*first)->row) ++last;
+        std::reverse(first, last);
+        first = last;
+    }
+}
+
 }  // namespace
 
 FallLogic::FallLogic(GameLogic* gameLogic) : gameLogic_(gameLogic) { initEvents(); }
@@ -131,10 +154,7 @@ void FallLogic::handleFall() {
         if (!fallFromUp(cell)) emptyCells.push_back(cell);
     }
 
-    // Positions are unique, so the order is total and an in-place sort is deterministic.
-    std::sort(emptyCells.begin(), emptyCells.end(), [](const GameCell* a, const GameCell* b) {
-        return a->row != b->row ? a->row < b->row : a->col < b->col;
-    });
+    OrderFallEmptyCells(emptyCells);
     for (GameCell* c : emptyCells) {
         if (hasFallPathUp(c, true, false)) continue;
         const bool both = (canFallFromLeftUp(c, false) && canfallFromRightUp(c, false)) ||
@@ -178,6 +198,10 @@ void FallLogic::handleFall() {
     }
     emptyCells.clear();
 
+    // Landing changes only statuses, from fall end to half stable, which no
+    // question of a pass tells apart: a pass that did nothing else is followed
+    // by a quiet one, so it counts as quiet from the board it leaves.
+    const uint64_t changesBeforeLanding = ItemsManager::BoardChanges();
     int32_t landed = 0;
     const std::vector<GameCell*>& landing = fallAreaItemCache.empty() ? fallEndCells_ : scanCells_;
     for (GameCell* cell : landing) {
@@ -188,15 +212,12 @@ void FallLogic::handleFall() {
         ++landed;
     }
     fallEndCells_.clear();
-    if (landed > 0) {
-        started_ = true;
-        PlayFallSound();
-    }
+    if (landed > 0) PlayFallSound();
     // A fresh piece turning ordinary needs no count: such a pass had already
     // tried every slide with fresh pieces allowed.
-    if (!started_ && ItemsManager::BoardChanges() == changesBefore) {
+    if (!started_ && changesBeforeLanding == changesBefore) {
         quietValid_ = true;
-        quietChanges_ = changesBefore;
+        quietChanges_ = ItemsManager::BoardChanges();
         quietCellsVersion_ = gameLogic_->cellsVersion();
         quietRect_[0] = fallMinRow;
         quietRect_[1] = fallMaxRow;

@@ -108,10 +108,11 @@ private:
     int32_t scanRect_[4] = {0, -1, 0, -1};
     void updateScanCells();
 
-    // A pass that started nothing (no fall, no producer asked, no landing, no
-    // draw) on a board that has not changed since would start nothing again:
+    // A pass that started nothing (no fall, no producer asked, no draw but the
+    // landing sound's) on a board that has not changed since would start
+    // nothing again, and after its landings it would land nothing either:
     // while pieces are on their way most frames are such passes, and they are
-    // skipped. The board change count and cells version it saw, or none.
+    // skipped. The board change count and cells version it left, or none.
     bool started_ = false;
     bool quietValid_ = false;
     uint64_t quietChanges_ = 0;

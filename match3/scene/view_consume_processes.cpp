@@ -373,18 +373,9 @@ void PaperAirPlaneFiveAddNumConsumeProcess::Play(IConsumeProcess* cp, int32_t, c
 void OnItemBaseDataExecClipConsumeProcess::Play(IConsumeProcess* cp, int32_t, const OnItemBaseDataExecClipStruct& m) {
     ShareDataUse<OnItemBaseDataExecClipShareData> share(cp, m.shareDataInstanceId);
     if (!share || share->actionGroupTable == nullptr || share->userData == nullptr) return;
-    // The record stays read-only: the view's clips get a copy of their own,
-    // written over the storage of an earlier one (one per nested play).
-    static thread_local std::vector<std::unique_ptr<ViewDatabases>> copies;
-    static thread_local size_t depth = 0;
-    if (depth == copies.size()) copies.push_back(std::make_unique<ViewDatabases>());
-    ViewDatabases& data = *copies[depth];
-    data = *share->userData;
-    struct Nested {
-        ~Nested() { --depth; }
-    } nested;
-    ++depth;
-    ViewController::ExecClip(m.hashCode, share->actionGroupTable, data);
+    // The clips read the record's own view data: they take it as const, and
+    // what they keep for later they clone.
+    ViewController::ExecClip(m.hashCode, share->actionGroupTable, *share->userData);
 }
 
 void CollectViewConsumeProcess::Play(IConsumeProcess*, int32_t, const FlightCollectViewStruct& m) {

@@ -425,7 +425,7 @@ struct RecordingInit : InitViewCom {
     }
 };
 
-TEST_F(ViewConsumersTest, ADataChangeReplaysItsWholeGroupOnTheItemViewWithItsOwnCopyOfTheViewData) {
+TEST_F(ViewConsumersTest, ADataChangeReplaysItsWholeGroupOnTheItemViewReadingTheRecordsViewData) {
     std::vector<RecordingInit::Played> runs;
     RecordingInit::runs = &runs;
     using namespace LevelDataViewConfig;
@@ -461,8 +461,9 @@ TEST_F(ViewConsumersTest, ADataChangeReplaysItsWholeGroupOnTheItemViewWithItsOwn
     for (const auto& r : runs) {
         EXPECT_EQ(r.go, piece->getSceneObject());
         EXPECT_EQ(r.row, 7);
-        EXPECT_NE(r.data, d->userData.get());
+        EXPECT_EQ(r.data, d->userData.get());
     }
+    // Read, never written.
     EXPECT_EQ(d->userData->row, 7);
     RecordingInit::runs = nullptr;
 }
