@@ -34,6 +34,11 @@ public:
     void DropLastMessage() {
         if (_end != _messages.get()) --_end;
     }
+    // For a writer that fills the storage itself: its end, the last place it
+    // may fill (kept for the end marker, so not to be filled), and the new end.
+    MessageLocation* End() { return _end; }
+    MessageLocation* Limit() { return _limit; }
+    void SetEnd(MessageLocation* end) { _end = end; }
     // out_of_range outside 0 .. Length() - 1.
     const MessageLocation& GetMessage(int32_t index) const;
 

@@ -15,13 +15,23 @@ void Producer::BeginProduceFrame(int32_t delay, int32_t produceFrame) {
 FrameMessage* Producer::takeFrame() {
     _curFrame = _messageManager->FrameObjectPool().Get();
     _curFrame->Init(&_messageManager->PoolManager(), _delay, _produceFrame);
+    _next = _curFrame->End();
     return _curFrame;
+}
+
+MessageLocation* Producer::makeRoom() {
+    if (_curFrame == nullptr) takeFrame();
+    settleFrame();
+    MessageLocation* const location = &_curFrame->AppendMessage();
+    _room = _curFrame->Limit();
+    return location;
 }
 
 void Producer::EndProduceFrame() {
     if (_messageManager == nullptr) return;
     _open = false;
     if (_curFrame != nullptr) {
+        settleFrame();
         hasMsg = heldByFrame();
         if (_curFrame->IsValid() && _curFrame->Length() > 0) {
             _messageManager->AddProduceFrame(_curFrame);
@@ -35,6 +45,7 @@ void Producer::EndProduceFrame() {
 }
 
 void Producer::closeUnsent() {
+    settleFrame();
     if (_curFrame->IsValid()) {
         _messageManager->FrameObjectPool().Release(_curFrame);
     } else {
@@ -46,6 +57,7 @@ void Producer::closeUnsent() {
 void Producer::Dispose() {
     _open = false;
     if (_curFrame != nullptr) {
+        settleFrame();
         hasMsg = hasMsg || heldByFrame();
         _curFrame->Dispose();
         delete _curFrame;

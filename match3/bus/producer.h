@@ -41,23 +41,27 @@ public:
     // record is dropped) or the record is refused (reported to the log).
     template <class T>
     bool AddMessage(const T& msg) {
-        if (!_open) return false;
-        if (!IsStorableRecord(msg)) {
-            Match3LogBridge::LogError(RecordErrorText(msg));
-            return false;
+        // One compare answers for a closed producer, a frame without its
+        // pool frame yet and a full one: all three go the slow way.
+        MessageLocation* location = _next;
+        if (location == _room) [[unlikely]] {
+            if (!_open) return false;
+            if (!IsStorableRecord(msg)) return refuse(msg);
+            location = makeRoom();
+        } else if (!IsStorableRecord(msg)) {
+            return refuse(msg);
         }
         // The record's location is written straight into the frame.
-        FrameMessage* const frame = _curFrame != nullptr ? _curFrame : takeFrame();
-        MessageLocation& location = frame->AppendMessage();
+        _next = location + 1;
         bool stored = false;
         try {
-            stored = _messageManager->PoolManager().Set(msg, location);
+            stored = _messageManager->PoolManager().Set(msg, *location);
         } catch (...) {
-            frame->DropLastMessage();
+            _next = location;
             throw;
         }
         if (!stored) {
-            frame->DropLastMessage();
+            _next = location;
             return false;
         }
         return true;
@@ -79,13 +83,35 @@ public:
     virtual void Dispose();
 
 private:
+    template <class T>
+    static bool refuse(const T& msg) {
+        Match3LogBridge::LogError(RecordErrorText(msg));
+        return false;
+    }
     void closeUnsent();
     // The open frame gets its pool frame with its first message: most frames
     // of the view's side stay empty and need none.
     FrameMessage* takeFrame();
+    // The place of the next location when _next has run into _room: the pool
+    // frame taken, or its storage grown.
+    [[gnu::noinline]] MessageLocation* makeRoom();
+    // The frame at hand learns where its locations end; the next store goes the slow way.
+    void settleFrame() {
+        if (_next != nullptr) _curFrame->SetEnd(_next);
+        _next = nullptr;
+        _room = nullptr;
+    }
     // The frame at hand holds messages (all stored since it was opened).
-    bool heldByFrame() const { return _curFrame != nullptr && _curFrame->Length() > 0; }
+    bool heldByFrame() const {
+        if (_curFrame == nullptr) return false;
+        return _next != nullptr ? _next != _curFrame->Messages() : _curFrame->Length() > 0;
+    }
 
+    // While a frame with its pool frame is open, the place of its next
+    // location and the end of its storage (the frame's own end is written
+    // back only when the frame is looked at); both null otherwise.
+    MessageLocation* _next = nullptr;
+    MessageLocation* _room = nullptr;
     FrameMessage* _curFrame = nullptr;
     bool _open = false;
     int32_t _delay = 0;
