@@ -15,7 +15,6 @@ void Producer::BeginProduceFrame(int32_t delay, int32_t produceFrame) {
 FrameMessage* Producer::takeFrame() {
     _curFrame = _messageManager->FrameObjectPool().Get();
     _curFrame->Init(&_messageManager->PoolManager(), _delay, _produceFrame);
-    _next = _curFrame->End();
     return _curFrame;
 }
 
