@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "engine/game_object.h"
@@ -134,6 +135,9 @@ bool HashAssertStep::HasRepeat() {
 bool ItemStateAssertStep::Assert(GameLogic* logic) {
     if (logic == nullptr) return true;
     BaseState* state = logic->getCurrentState();
+    // Item::AssertState finds fault only in the swap state and only with an
+    // item at level 0: the others are passed over without the call.
+    if (state == nullptr || state->stateName != StateName::SwapState) return true;
     bool ok = true;
     std::string message;
     ForEachCell(logic, [&](GameCell* cell) {
@@ -141,7 +145,7 @@ bool ItemStateAssertStep::Assert(GameLogic* logic) {
         // Read in place: a state check and a failure line leave the cell's list alone.
         bool cellOk = true;
         for (Item* item : cell->getAllItemList()) {
-            if (item == nullptr || item->AssertState(logic, state, message)) continue;
+            if (item == nullptr || item->level() != 0 || item->AssertState(logic, state, message)) continue;
             TestGameAssert::Fail("\n" + Flag() + "[AssertItemState] row " + std::to_string(item->row()) + " col " +
                                  std::to_string(item->col()) + message);
             cellOk = false;
@@ -272,28 +276,39 @@ bool ViewAssetStep::Assert(GameLogic* logic) {
     }
     GameLogic* level = GameLogic::Instance != nullptr ? GameLogic::Instance : logic;
     alive_.clear();
+    // The range of the codes is kept as they are listed, for the bits below.
+    int32_t lowCode = std::numeric_limits<int32_t>::max(), highCode = std::numeric_limits<int32_t>::min();
+    auto note = [&](int32_t hash) {
+        alive_.push_back(hash);
+        lowCode = std::min(lowCode, hash);
+        highCode = std::max(highCode, hash);
+    };
     if (level != nullptr) {
+        // getCell's answers for the rectangle: the rows along, clipped to the board's columns.
+        const int32_t firstCol = std::max(level->matchMinCol, 0);
+        const int32_t lastCol = std::min(level->matchMaxCol, level->cellColLimit() - 1);
         for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row) {
-            for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col) {
-                GameCell* cell = level->getCell(row, col);
+            GameCell* const* line = level->cellRow(row);
+            if (line == nullptr) continue;
+            for (int32_t col = firstCol; col <= lastCol; ++col) {
+                const GameCell* cell = line[col];
                 if (cell == nullptr) continue;
-                for (Item* item : cell->getAllItemList())
-                    if (item != nullptr) alive_.push_back(item->GetHashCode());
+                for (const Item* item : cell->getAllItemList())
+                    if (item != nullptr) note(item->GetHashCode());
             }
         }
         for (auto* borders : {&level->gameHorBorderCells, &level->gameVerBorderCells, &level->gameLinkBorderCells})
             for (auto& line : *borders)
                 for (GameBorderCell* b : line)
-                    if (b != nullptr && b->borderItem() != nullptr) alive_.push_back(b->borderItem()->GetHashCode());
+                    if (b != nullptr && b->borderItem() != nullptr) note(b->borderItem()->GetHashCode());
     }
     // A few hundred codes, looked up once per view at every move: item codes
     // are handed out in order, so they mostly lie in a narrow range and a bit
     // per code is cheaper than sorting them; spread codes are sorted.
     int64_t low = 0, high = -1;
     if (!alive_.empty()) {
-        const auto [mn, mx] = std::minmax_element(alive_.begin(), alive_.end());
-        low = *mn;
-        high = *mx;
+        low = lowCode;
+        high = highCode;
     }
     constexpr int64_t kMaxBits = int64_t{1} << 22;
     const bool bits = high - low < kMaxBits;
