@@ -64,9 +64,14 @@ constexpr int32_t SkippedCalls = 3;
 // the kinds that stand in several cells under one code.
 template <class F>
 void ForEachCountedPiece(GameLogic* logic, F&& f) {
+    // getCell's answers for the rectangle: the rows along, clipped to the board's columns.
+    const int32_t firstCol = std::max(logic->matchMinCol, 0);
+    const int32_t lastCol = std::min(logic->matchMaxCol, logic->cellColLimit() - 1);
     for (int32_t row = logic->matchMinRow; row <= logic->matchMaxRow; ++row) {
-        for (int32_t col = logic->matchMinCol; col <= logic->matchMaxCol; ++col) {
-            GameCell* cell = logic->getCell(row, col);
+        GameCell* const* line = logic->cellRow(row);
+        if (line == nullptr) continue;
+        for (int32_t col = firstCol; col <= lastCol; ++col) {
+            GameCell* cell = line[col];
             if (cell == nullptr) continue;
             GameItem* item = cell->item();
             if (!IsOneByOne(item)) continue;
