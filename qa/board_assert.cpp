@@ -1,6 +1,7 @@
 #include "qa/board_assert.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -274,19 +275,48 @@ bool ItemPosAssertStep::Assert(GameLogic* logic) {
     return true;
 }
 
+void ViewAssetStep::placeWindow() {
+    // The codes noted: the window's bits and the sorted list beside it.
+    int64_t low = alive_.empty() ? std::numeric_limits<int64_t>::max() : alive_.front();
+    int64_t high = alive_.empty() ? std::numeric_limits<int64_t>::min() : alive_.back();
+    size_t first = 0;
+    while (first < aliveBits_.size() && aliveBits_[first] == 0) ++first;
+    if (first < aliveBits_.size()) {
+        size_t last = aliveBits_.size() - 1;
+        while (aliveBits_[last] == 0) --last;
+        low = std::min(low, windowBase_ + static_cast<int64_t>(first * 64 + std::countr_zero(aliveBits_[first])));
+        high = std::max(high, windowBase_ + static_cast<int64_t>(last * 64 + 63 - std::countl_zero(aliveBits_[last])));
+    }
+    constexpr int64_t kMaxBits = int64_t{1} << 22;
+    if (low > high || high - low >= kMaxBits) {
+        // Spread codes stay in the list.
+        aliveBits_.clear();
+        return;
+    }
+    const auto words = static_cast<size_t>((high - low) / 64 + 1);
+    windowBase_ = low;
+    aliveBits_.assign(words * 2, 0);
+}
+
 bool ViewAssetStep::Assert(GameLogic* logic) {
     if (isFirst < SkippedCalls) {
         ++isFirst;
         return true;
     }
     GameLogic* level = GameLogic::Instance != nullptr ? GameLogic::Instance : logic;
+    // A few hundred codes, looked up once per view at every move. Item codes
+    // are handed out in order, so from one move to the next they mostly lie in
+    // the same narrow range: a code there is a bit in the window kept from the
+    // last call, any other joins a list that is sorted.
+    const uint64_t windowBits = aliveBits_.size() * 64;
+    std::fill(aliveBits_.begin(), aliveBits_.end(), 0);
     alive_.clear();
-    // The range of the codes is kept as they are listed, for the bits below.
-    int32_t lowCode = std::numeric_limits<int32_t>::max(), highCode = std::numeric_limits<int32_t>::min();
     auto note = [&](int32_t hash) {
-        alive_.push_back(hash);
-        lowCode = std::min(lowCode, hash);
-        highCode = std::max(highCode, hash);
+        const auto at = static_cast<uint64_t>(int64_t{hash} - windowBase_);
+        if (at < windowBits)
+            aliveBits_[at / 64] |= uint64_t{1} << (at % 64);
+        else
+            alive_.push_back(hash);
     };
     if (level != nullptr) {
         // getCell's answers for the rectangle: the rows along, clipped to the board's columns.
@@ -307,33 +337,12 @@ bool ViewAssetStep::Assert(GameLogic* logic) {
                 for (GameBorderCell* b : line)
                     if (b != nullptr && b->borderItem() != nullptr) note(b->borderItem()->GetHashCode());
     }
-    // A few hundred codes, looked up once per view at every move: item codes
-    // are handed out in order, so they mostly lie in a narrow range and a bit
-    // per code is cheaper than sorting them; spread codes are sorted.
-    int64_t low = 0, high = -1;
-    if (!alive_.empty()) {
-        low = lowCode;
-        high = highCode;
-    }
-    constexpr int64_t kMaxBits = int64_t{1} << 22;
-    const bool bits = high - low < kMaxBits;
-    if (bits) {
-        const auto words = static_cast<size_t>((high - low) / 64 + 1);
-        // Room for a level's worth of codes at once: the range drifts up as items are made.
-        if (aliveBits_.capacity() < words) aliveBits_.reserve(std::max<size_t>(words * 2, 1024));
-        aliveBits_.assign(words, 0);
-        for (int32_t hash : alive_) {
-            const auto at = static_cast<uint64_t>(hash - low);
-            aliveBits_[at / 64] |= uint64_t{1} << (at % 64);
-        }
-    } else {
-        std::sort(alive_.begin(), alive_.end());
-    }
+    const bool outside = !alive_.empty();
+    if (outside) std::sort(alive_.begin(), alive_.end());
     auto isAlive = [&](int32_t hash) {
-        if (!bits) return std::binary_search(alive_.begin(), alive_.end(), hash);
-        if (hash < low || hash > high) return false;
-        const auto at = static_cast<uint64_t>(hash - low);
-        return (aliveBits_[at / 64] >> (at % 64) & 1) != 0;
+        const auto at = static_cast<uint64_t>(int64_t{hash} - windowBase_);
+        if (at < windowBits) return (aliveBits_[at / 64] >> (at % 64) & 1) != 0;
+        return outside && std::binary_search(alive_.begin(), alive_.end(), hash);
     };
     std::string names;
     bool counted = false;
@@ -348,6 +357,7 @@ bool ViewAssetStep::Assert(GameLogic* logic) {
         engine::GameObject* go = view != nullptr ? view->getSceneObject() : nullptr;
         names += "  " + (go != nullptr ? go->name() : std::to_string(hash));
     }
+    if (outside) placeWindow();
     if (!counted) return true;
     TestGameAssert::Fail("\n" + Flag() + "[AssertView]  GameItemToViewMap IS ERROR  Games Name " + names);
     return false;
