@@ -1,8 +1,10 @@
 #include "qa/board_assert.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "engine/game_object.h"
@@ -63,9 +65,14 @@ constexpr int32_t SkippedCalls = 3;
 // the kinds that stand in several cells under one code.
 template <class F>
 void ForEachCountedPiece(GameLogic* logic, F&& f) {
+    // getCell's answers for the rectangle: the rows along, clipped to the board's columns.
+    const int32_t firstCol = std::max(logic->matchMinCol, 0);
+    const int32_t lastCol = std::min(logic->matchMaxCol, logic->cellColLimit() - 1);
     for (int32_t row = logic->matchMinRow; row <= logic->matchMaxRow; ++row) {
-        for (int32_t col = logic->matchMinCol; col <= logic->matchMaxCol; ++col) {
-            GameCell* cell = logic->getCell(row, col);
+        GameCell* const* line = logic->cellRow(row);
+        if (line == nullptr) continue;
+        for (int32_t col = firstCol; col <= lastCol; ++col) {
+            GameCell* cell = line[col];
             if (cell == nullptr) continue;
             GameItem* item = cell->item();
             if (!IsOneByOne(item)) continue;
@@ -134,6 +141,9 @@ bool HashAssertStep::HasRepeat() {
 bool ItemStateAssertStep::Assert(GameLogic* logic) {
     if (logic == nullptr) return true;
     BaseState* state = logic->getCurrentState();
+    // Item::AssertState finds fault only in the swap state and only with an
+    // item at level 0: the others are passed over without the call.
+    if (state == nullptr || state->stateName != StateName::SwapState) return true;
     bool ok = true;
     std::string message;
     ForEachCell(logic, [&](GameCell* cell) {
@@ -141,7 +151,7 @@ bool ItemStateAssertStep::Assert(GameLogic* logic) {
         // Read in place: a state check and a failure line leave the cell's list alone.
         bool cellOk = true;
         for (Item* item : cell->getAllItemList()) {
-            if (item == nullptr || item->AssertState(logic, state, message)) continue;
+            if (item == nullptr || item->level() != 0 || item->AssertState(logic, state, message)) continue;
             TestGameAssert::Fail("\n" + Flag() + "[AssertItemState] row " + std::to_string(item->row()) + " col " +
                                  std::to_string(item->col()) + message);
             cellOk = false;
@@ -265,55 +275,74 @@ bool ItemPosAssertStep::Assert(GameLogic* logic) {
     return true;
 }
 
+void ViewAssetStep::placeWindow() {
+    // The codes noted: the window's bits and the sorted list beside it.
+    int64_t low = alive_.empty() ? std::numeric_limits<int64_t>::max() : alive_.front();
+    int64_t high = alive_.empty() ? std::numeric_limits<int64_t>::min() : alive_.back();
+    size_t first = 0;
+    while (first < aliveBits_.size() && aliveBits_[first] == 0) ++first;
+    if (first < aliveBits_.size()) {
+        size_t last = aliveBits_.size() - 1;
+        while (aliveBits_[last] == 0) --last;
+        low = std::min(low, windowBase_ + static_cast<int64_t>(first * 64 + std::countr_zero(aliveBits_[first])));
+        high = std::max(high, windowBase_ + static_cast<int64_t>(last * 64 + 63 - std::countl_zero(aliveBits_[last])));
+    }
+    constexpr int64_t kMaxBits = int64_t{1} << 22;
+    if (low > high || high - low >= kMaxBits) {
+        // Spread codes stay in the list.
+        aliveBits_.clear();
+        return;
+    }
+    const auto words = static_cast<size_t>((high - low) / 64 + 1);
+    windowBase_ = low;
+    aliveBits_.assign(words * 2, 0);
+}
+
 bool ViewAssetStep::Assert(GameLogic* logic) {
     if (isFirst < SkippedCalls) {
         ++isFirst;
         return true;
     }
     GameLogic* level = GameLogic::Instance != nullptr ? GameLogic::Instance : logic;
+    // A few hundred codes, looked up once per view at every move. Item codes
+    // are handed out in order, so from one move to the next they mostly lie in
+    // the same narrow range: a code there is a bit in the window kept from the
+    // last call, any other joins a list that is sorted.
+    const uint64_t windowBits = aliveBits_.size() * 64;
+    std::fill(aliveBits_.begin(), aliveBits_.end(), 0);
     alive_.clear();
+    auto note = [&](int32_t hash) {
+        const auto at = static_cast<uint64_t>(int64_t{hash} - windowBase_);
+        if (at < windowBits)
+            aliveBits_[at / 64] |= uint64_t{1} << (at % 64);
+        else
+            alive_.push_back(hash);
+    };
     if (level != nullptr) {
+        // getCell's answers for the rectangle: the rows along, clipped to the board's columns.
+        const int32_t firstCol = std::max(level->matchMinCol, 0);
+        const int32_t lastCol = std::min(level->matchMaxCol, level->cellColLimit() - 1);
         for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row) {
-            for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col) {
-                GameCell* cell = level->getCell(row, col);
+            GameCell* const* line = level->cellRow(row);
+            if (line == nullptr) continue;
+            for (int32_t col = firstCol; col <= lastCol; ++col) {
+                const GameCell* cell = line[col];
                 if (cell == nullptr) continue;
-                for (Item* item : cell->getAllItemList())
-                    if (item != nullptr) alive_.push_back(item->GetHashCode());
+                for (const Item* item : cell->getAllItemList())
+                    if (item != nullptr) note(item->GetHashCode());
             }
         }
         for (auto* borders : {&level->gameHorBorderCells, &level->gameVerBorderCells, &level->gameLinkBorderCells})
             for (auto& line : *borders)
                 for (GameBorderCell* b : line)
-                    if (b != nullptr && b->borderItem() != nullptr) alive_.push_back(b->borderItem()->GetHashCode());
+                    if (b != nullptr && b->borderItem() != nullptr) note(b->borderItem()->GetHashCode());
     }
-    // A few hundred codes, looked up once per view at every move: item codes
-    // are handed out in order, so they mostly lie in a narrow range and a bit
-    // per code is cheaper than sorting them; spread codes are sorted.
-    int64_t low = 0, high = -1;
-    if (!alive_.empty()) {
-        const auto [mn, mx] = std::minmax_element(alive_.begin(), alive_.end());
-        low = *mn;
-        high = *mx;
-    }
-    constexpr int64_t kMaxBits = int64_t{1} << 22;
-    const bool bits = high - low < kMaxBits;
-    if (bits) {
-        const auto words = static_cast<size_t>((high - low) / 64 + 1);
-        // Room for a level's worth of codes at once: the range drifts up as items are made.
-        if (aliveBits_.capacity() < words) aliveBits_.reserve(std::max<size_t>(words * 2, 1024));
-        aliveBits_.assign(words, 0);
-        for (int32_t hash : alive_) {
-            const auto at = static_cast<uint64_t>(hash - low);
-            aliveBits_[at / 64] |= uint64_t{1} << (at % 64);
-        }
-    } else {
-        std::sort(alive_.begin(), alive_.end());
-    }
+    const bool outside = !alive_.empty();
+    if (outside) std::sort(alive_.begin(), alive_.end());
     auto isAlive = [&](int32_t hash) {
-        if (!bits) return std::binary_search(alive_.begin(), alive_.end(), hash);
-        if (hash < low || hash > high) return false;
-        const auto at = static_cast<uint64_t>(hash - low);
-        return (aliveBits_[at / 64] >> (at % 64) & 1) != 0;
+        const auto at = static_cast<uint64_t>(int64_t{hash} - windowBase_);
+        if (at < windowBits) return (aliveBits_[at / 64] >> (at % 64) & 1) != 0;
+        return outside && std::binary_search(alive_.begin(), alive_.end(), hash);
     };
     std::string names;
     bool counted = false;
@@ -328,6 +357,7 @@ bool ViewAssetStep::Assert(GameLogic* logic) {
         engine::GameObject* go = view != nullptr ? view->getSceneObject() : nullptr;
         names += "  " + (go != nullptr ? go->name() : std::to_string(hash));
     }
+    if (outside) placeWindow();
     if (!counted) return true;
     TestGameAssert::Fail("\n" + Flag() + "[AssertView]  GameItemToViewMap IS ERROR  Games Name " + names);
     return false;

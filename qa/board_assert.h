@@ -95,10 +95,14 @@ public:
     int32_t isFirst = 0;
 
 private:
-    // The hash codes of the level's items; kept between calls.
+    // The live codes outside the window below, sorted; kept between calls.
     std::vector<int32_t> alive_;
-    // The live codes as bits from the lowest one, when they lie close enough.
+    // The live codes as bits from windowBase_, over a window placed at the
+    // last call from the codes it saw.
     std::vector<uint64_t> aliveBits_;
+    int64_t windowBase_ = 0;
+    // Places the window over the codes just noted, with room above for those made later.
+    void placeWindow();
 };
 
 // No three butterflies stand in a line on the view (their animations are

@@ -376,6 +376,34 @@ TEST_F(ViewAssertTest, OrphansAroundTheLiveCodesAreFound) {
     }
 }
 
+// Live codes far from those of the calls before (new items, a new level)
+// still count as live, and an orphan beside them is still found.
+TEST_F(ViewAssertTest, LiveCodesFarFromTheLastOnesStillCount) {
+    for (int i = 0; i < 3; ++i) TestGameAssert::AssertStepView(logic);
+    EXPECT_TRUE(TestGameAssert::AssertStepView(logic));
+    Item* piece = logic->getCell(1, 1)->item();
+    const int32_t old = piece->guid;
+    const auto view = *NewViewManager::ItemViewDic.find(old);
+    for (int32_t moved : {old + 1000000, old - 1000000, old + (1 << 23)}) {
+        SCOPED_TRACE(moved);
+        ASSERT_FALSE(NewViewManager::ItemViewDic.contains(moved));
+        NewViewManager::ItemViewDic.erase(piece->guid);
+        piece->guid = moved;
+        NewViewManager::ItemViewDic.set(moved, view);
+        for (int i = 0; i < 2; ++i) EXPECT_TRUE(TestGameAssert::AssertStepView(logic));
+        NewViewManager::ItemViewDic.set(moved + 1, view);
+        EXPECT_TRUE(TestGameAssert::AssertStepView(logic));  // tolerated once
+        EXPECT_FALSE(TestGameAssert::AssertStepView(logic));
+        NewViewManager::ItemViewDic.erase(moved + 1);
+        TestGameAssert::ClearFailures();
+    }
+    NewViewManager::ItemViewDic.erase(piece->guid);
+    piece->guid = old;
+    NewViewManager::ItemViewDic.set(old, view);
+    EXPECT_TRUE(TestGameAssert::AssertStepView(logic));
+    EXPECT_TRUE(TestGameAssert::Failures().empty());
+}
+
 TEST_F(ViewAssertTest, AnItemAtLevelZeroInTheSwapStateFailsItsStateCheck) {
     EXPECT_TRUE(TestGameAssert::AssertStepLogic(logic));
     GameItem* piece = logic->getCell(5, 5)->item();

@@ -1,5 +1,6 @@
 #include "match3/board/cell_data_utility.h"
 
+#include <limits>
 #include <typeinfo>
 
 #include "match3/board/game_border_cell.h"
@@ -40,10 +41,14 @@ void CellDataUtility::FillInSwapCellMsgShareData(InSwapCellMsgShareData& data) {
         return;
     }
     data.cells.resize(static_cast<size_t>(level->rows));
+    // getCell's answers, read along each row: columns past the board's have no cell.
+    const int32_t colLimit = level->cellColLimit();
     for (int32_t r = 0; r < level->rows; ++r) {
         std::vector<CellData>& row = data.cells[static_cast<size_t>(r)];
         row.resize(static_cast<size_t>(level->cols));
-        for (int32_t c = 0; c < level->cols; ++c) GameCellToCellData(level->getCell(r, c), row[static_cast<size_t>(c)]);
+        GameCell* const* line = level->cellRow(r);
+        for (int32_t c = 0; c < level->cols; ++c)
+            GameCellToCellData(line != nullptr && c < colLimit ? line[c] : nullptr, row[static_cast<size_t>(c)]);
     }
     for (const auto& [type, items] : level->ItemLists())
         if (!items.empty()) data.itemCounts.set(static_cast<ItemType>(type), static_cast<int32_t>(items.size()));
@@ -91,16 +96,18 @@ void CellDataUtility::GameCellToCellData(const GameCell* cell, CellData& out) {
         out.itemData = ItemData{};
         return;
     }
-    out.isEmpty = cell->isEmpty();
+    const Item* top = cell->item();
+    out.isEmpty = top == nullptr;
     out.isUsed = cell->isUsed();
     out.isHidden = false;
     out.row = cell->row;
     out.col = cell->col;
-    out.itemData = ItemToItemData(cell->item());
+    out.itemData = top != nullptr ? ItemData{top->itemType, top->level()} : ItemData{};
     const std::vector<Item*>& items = cell->getAllItemList();
-    out.itemDatas.reserve(items.size());
+    // The snapshots are reused, so the room is mostly there already.
+    if (out.itemDatas.capacity() < items.size()) out.itemDatas.reserve(items.size());
     bool ordered = true;
-    int32_t lastType = 0;
+    int32_t lastType = std::numeric_limits<int32_t>::max();
     for (const Item* item : items) {
         if (item == nullptr) continue;
         const ItemType type = item->itemType;
@@ -109,7 +116,8 @@ void CellDataUtility::GameCellToCellData(const GameCell* cell, CellData& out) {
             !(typeid(*item) == typeid(WaterMapItem) ? static_cast<const WaterMapItem*>(item)->hasCreateView
                                                      : WaterCheck(item)))
             continue;
-        if (!out.itemDatas.empty() && ToInt(type) > lastType) ordered = false;
+        // The first entry passes: lastType starts above every type.
+        ordered &= ToInt(type) <= lastType;
         lastType = ToInt(type);
         out.itemDatas.push_back(ItemData{type, item->level()});
     }
