@@ -52,6 +52,9 @@ enum Kind : uint32_t {
     kGameItem = 1u << 8,
 };
 
+// Kinds that add to more than the item's own cell, or more than its table income.
+constexpr uint32_t kNotPlain = kWhole | kOnce | kSelfWhole | kLevelSub | kSpecial | kWater;
+
 }  // namespace
 
 IncomeData IncomeData::operator+(const IncomeData& o) const {
@@ -330,7 +333,8 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     if ((kindsMet & kExWholePost) != 0) postCells_.push_back(cell);
     // Nothing left to score: the cell has no top item either.
     if (scored_.empty()) return;
-    if (CellCache* cached = CacheOf(cell); cached != nullptr) {
+    CellCache* const cached = CacheOf(cell);
+    if (cached != nullptr) {
         if (cached->topStamp == cacheStamp_) {
             if (cached->top != top) {
                 top = cached->top;
@@ -340,6 +344,12 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
             cached->topStamp = cacheStamp_;
             cached->top = top;
         }
+    }
+    // Most cells hold one plain piece: it adds to its own cell alone.
+    if (scored_.size() == 1 && scored_.front().first == top && (topKinds & kNotPlain) == 0 &&
+        top->itemType != ItemType::Fridge && calculatedUnderHash.empty()) {
+        ScorePlain(cell, cached, top);
+        return;
     }
     // The cells this cell's income spreads over hang on the cell alone (scoring
     // only fills caches), so they are gathered once for all its items.
@@ -361,6 +371,37 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
         // credit would list it here anyway, as the cells are not empty.
         cellsData.ListNewItem(id, slot);
         ItemIncome(item, kinds, top, whole_);
+    }
+}
+
+// ScoreCell's walk for a lone scored item that spreads nowhere and takes no
+// once, self-spread, decay, special, water or fridge part: the same credits
+// without the cell lists.
+void CollectionIncomeLogic::ScorePlain(GameCell* cell, CellCache* cached, Item* item) {
+    const int32_t id = item->GetHashCode();
+    size_t slot = 0;
+    if (cellsData.FindItem(id, slot)) return;
+    GameCell* own = GameLogic::Instance == level_ ? level_->getCell(item->row(), item->col()) : item->getCell();
+    if (own == nullptr) return;
+    if (own != cell) {
+        Item* t = GetTopItem(own);
+        if (t == nullptr || !TopCanHit(own, t)) return;
+    } else if (cached == nullptr) {
+        if (!PlaneCanHit(item)) return;
+    } else {
+        if (cached->canHitStamp != cacheStamp_) {
+            cached->canHitStamp = cacheStamp_;
+            cached->canHit = PlaneCanHit(item);
+        }
+        if (!cached->canHit) return;
+    }
+    cellsData.ListNewItem(id, slot);
+    const ItemAnswer answer = AnswerOf(item, item);
+    // One cell: its share is the whole.
+    Credit(item, own, answer.income, answer.income);
+    if (item->itemType != ItemType::WaterMap && answer.date.isGoal) {
+        const int64_t sub = GetTargetSubIncome(answer.date.rank);
+        Debit(item, own, sub, sub);
     }
 }
 

@@ -148,8 +148,9 @@ private:
     using Cells = std::vector<GameCell*>;
 
     void ScoreCell(GameCell* cell);
-    bool IsDiscardItemUncached(Item* item) const;
     struct CellCache;
+    void ScorePlain(GameCell* cell, CellCache* cached, Item* item);
+    bool IsDiscardItemUncached(Item* item) const;
     // The cell's answers; null off the board or before the first computation.
     CellCache* CacheOf(const GameCell* cell);
     void PostCell(GameCell* cell);
