@@ -154,6 +154,16 @@ size_t TypeSlot(const std::type_info* type) {
     return static_cast<size_t>((at >> 4) ^ (at >> 9));
 }
 
+// A discard slot by class, type and stage, all bits mixed: the class's
+// address alone would pick its slot by where the linker placed it.
+constexpr int kDiscardSlotBits = 6;
+inline size_t DiscardSlotIndex(const std::type_info* type, int32_t t, int32_t stage) {
+    const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(type)) ^
+                         (static_cast<uint64_t>(static_cast<uint32_t>(t)) << 21) ^
+                         (static_cast<uint64_t>(static_cast<uint32_t>(stage)) << 45);
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kDiscardSlotBits));
+}
+
 }  // namespace
 
 // The slot's answer inline: the slow path stays out of the callers.
@@ -169,8 +179,8 @@ inline const CollectionIncomeLogic::DiscardSlot& CollectionIncomeLogic::DiscardS
     const std::type_info* type = &typeid(*item);
     const int32_t t = static_cast<int32_t>(item->itemType);
     const int32_t stage = static_cast<int32_t>(item->itemStage());
-    const size_t at = (TypeSlot(type) ^ static_cast<size_t>(static_cast<uint32_t>(t) * 31u + static_cast<uint32_t>(stage))) &
-                      (discardSlots_.size() - 1);
+    static_assert(std::tuple_size_v<decltype(discardSlots_)> == size_t{1} << kDiscardSlotBits);
+    const size_t at = DiscardSlotIndex(type, t, stage);
     const DiscardSlot& slot = discardSlots_[at];
     if (slot.stamp == discardStamp_ && slot.type == type && slot.itemType == t && slot.stage == stage) return slot;
     return DiscardOfNewSlot(item, type, t, stage, at);
