@@ -357,7 +357,7 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     }
     // Most cells hold one plain piece: it adds to its own cell alone.
     if (scored_.size() == 1 && scored_.front().first == top && (topKinds & kNotPlain) == 0 &&
-        top->itemType != ItemType::Fridge && calculatedUnderHash.empty()) {
+        top->itemType != ItemType::Fridge) {
         ScorePlain(cell, cached, top);
         return;
     }
@@ -388,6 +388,10 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
 // once, self-spread, decay, special, water or fridge part: the same credits
 // without the cell lists.
 void CollectionIncomeLogic::ScorePlain(GameCell* cell, CellCache* cached, Item* item) {
+    if (!calculatedUnderHash.empty() &&
+        std::find(calculatedUnderHash.begin(), calculatedUnderHash.end(), UnderKey(item, cell)) !=
+            calculatedUnderHash.end())
+        return;
     const int32_t id = item->GetHashCode();
     size_t slot = 0;
     if (cellsData.FindItem(id, slot)) return;
