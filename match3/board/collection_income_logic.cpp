@@ -115,7 +115,7 @@ void CellsData::AddItem(int32_t id) {
     if (!FindItem(id, at)) ListNewItem(id, at);
 }
 
-void CellsData::ListNewItem(int32_t id, size_t at) {
+void CellsData::ListNewItemGrowing(int32_t id, size_t at) {
     itemHash.push_back(id);
     // At most half the slots in use, so that a probe always meets a free one.
     if (itemHash.size() * 2 > itemSlots_.size()) {
