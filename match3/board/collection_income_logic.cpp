@@ -364,6 +364,9 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     // The cells this cell's income spreads over hang on the cell alone (scoring
     // only fills caches), so they are gathered once for all its items.
     int8_t whole = -1;
+    // A top item that spreads nowhere adds to its own cell alone, where plain items are credited in place.
+    const bool spreads = (topKinds & kWhole) != 0;
+    GameCell* own = nullptr;
     for (const auto& [item, kinds] : scored_) {
         if (!calculatedUnderHash.empty() &&
             std::find(calculatedUnderHash.begin(), calculatedUnderHash.end(), UnderKey(item, cell)) !=
@@ -375,12 +378,52 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
         const int32_t type = static_cast<int32_t>(item->itemType);
         if ((kinds & kOnce) != 0 && std::find(onceIncome.begin(), onceIncome.end(), type) != onceIncome.end())
             continue;
-        if (whole < 0) whole = WholeCells(cell, top, topKinds, whole_) ? 1 : 0;
+        if (whole < 0) {
+            if (spreads || top == nullptr) {
+                whole = WholeCells(cell, top, topKinds, whole_) ? 1 : 0;
+            } else {
+                own = OwnCellHit(cell, cached, top);
+                whole_.clear();
+                if (own != nullptr) whole_.push_back(own);
+                whole = own != nullptr ? 1 : 0;
+            }
+        }
         if (whole == 0) continue;
         // Gathering lists nothing, so the slot found stands; the item's first
         // credit would list it here anyway, as the cells are not empty.
         cellsData.ListNewItem(id, slot);
-        ItemIncome(item, kinds, top, whole_);
+        if (!spreads && (kinds & kNotPlain) == 0 && item->itemType != ItemType::Fridge)
+            PlainIncome(item, top, own);
+        else
+            ItemIncome(item, kinds, top, whole_);
+    }
+}
+
+// WholeCells of a top item that spreads nowhere: its own cell if that cell's
+// top item takes a plane hit, else none. `cached` is the scored cell's cache.
+[[gnu::always_inline]] inline GameCell* CollectionIncomeLogic::OwnCellHit(GameCell* cell, CellCache* cached, Item* top) {
+    GameCell* own = GameLogic::Instance == level_ ? level_->getCell(top->row(), top->col()) : top->getCell();
+    if (own == nullptr) return nullptr;
+    if (own != cell) {
+        Item* t = GetTopItem(own);
+        return t != nullptr && TopCanHit(own, t) ? own : nullptr;
+    }
+    if (cached == nullptr) return PlaneCanHit(top) ? own : nullptr;
+    if (cached->canHitStamp != cacheStamp_) {
+        cached->canHitStamp = cacheStamp_;
+        cached->canHit = PlaneCanHit(top);
+    }
+    return cached->canHit ? own : nullptr;
+}
+
+// ItemIncome of an item of no kNotPlain kind (nor a fridge) whose cells are `own` alone.
+[[gnu::always_inline]] inline void CollectionIncomeLogic::PlainIncome(Item* item, Item* top, GameCell* own) {
+    const ItemAnswer answer = AnswerOf(item, top);
+    // One cell: its share is the whole.
+    Credit(item, own, answer.income, answer.income);
+    if (item->itemType != ItemType::WaterMap && answer.date.isGoal) {
+        const int64_t sub = GetTargetSubIncome(answer.date.rank);
+        Debit(item, own, sub, sub);
     }
 }
 
@@ -395,28 +438,10 @@ void CollectionIncomeLogic::ScorePlain(GameCell* cell, CellCache* cached, Item* 
     const int32_t id = item->GetHashCode();
     size_t slot = 0;
     if (cellsData.FindItem(id, slot)) return;
-    GameCell* own = GameLogic::Instance == level_ ? level_->getCell(item->row(), item->col()) : item->getCell();
+    GameCell* own = OwnCellHit(cell, cached, item);
     if (own == nullptr) return;
-    if (own != cell) {
-        Item* t = GetTopItem(own);
-        if (t == nullptr || !TopCanHit(own, t)) return;
-    } else if (cached == nullptr) {
-        if (!PlaneCanHit(item)) return;
-    } else {
-        if (cached->canHitStamp != cacheStamp_) {
-            cached->canHitStamp = cacheStamp_;
-            cached->canHit = PlaneCanHit(item);
-        }
-        if (!cached->canHit) return;
-    }
     cellsData.ListNewItem(id, slot);
-    const ItemAnswer answer = AnswerOf(item, item);
-    // One cell: its share is the whole.
-    Credit(item, own, answer.income, answer.income);
-    if (item->itemType != ItemType::WaterMap && answer.date.isGoal) {
-        const int64_t sub = GetTargetSubIncome(answer.date.rank);
-        Debit(item, own, sub, sub);
-    }
+    PlainIncome(item, item, own);
 }
 
 // ItemIsCanHit while computing, from the hit infos and the water count read at its start.

@@ -159,6 +159,8 @@ private:
     void ScoreCell(GameCell* cell);
     struct CellCache;
     void ScorePlain(GameCell* cell, CellCache* cached, Item* item);
+    GameCell* OwnCellHit(GameCell* cell, CellCache* cached, Item* top);
+    void PlainIncome(Item* item, Item* top, GameCell* own);
     bool IsDiscardItemUncached(Item* item) const;
     // The cell's answers; null off the board or before the first computation.
     CellCache* CacheOf(const GameCell* cell);
