@@ -427,20 +427,22 @@ void IncomeCalc::buildRange(OpDate& op, std::vector<RowCol>& r, bool& collect) {
     }
     if (!collect) return;
     for (RowCol c : r) {
-        GameCell* cell = _logic->getCell(c);
-        if (cell == nullptr) continue;
-        const Item* item = cell->item();
         const size_t i = static_cast<size_t>(c.row) * static_cast<size_t>(_logic->cols) + static_cast<size_t>(c.col);
-        if (!choosing_ || c.row < 0 || c.col < 0 || c.col >= _logic->cols || i >= cellOps_.size()) {
-            AddOpDate(self, ItemToOp(item));
-            continue;
-        }
-        CellOp& known = cellOps_[i];
-        if (!known.known || known.item != item) {
+        const bool grid = choosing_ && c.row >= 0 && c.col >= 0 && c.col < _logic->cols && i < cellOps_.size();
+        // A grid cell met before in this choice holds the same item: the board stands still.
+        if (!grid || !cellOps_[i].known) {
+            GameCell* cell = _logic->getCell(c);
+            if (cell == nullptr) continue;
+            const Item* item = cell->item();
+            if (!grid) {
+                AddOpDate(self, ItemToOp(item));
+                continue;
+            }
             const std::optional<OpDate> op = ItemToOp(item);
-            known = CellOp{item, true, op.has_value(), op ? op->oriPos : RowCol(), op ? op->oriType : OpType::None,
-                           op ? op->colorType : ColorType::None, op ? op->itemType : ItemType::None};
+            cellOps_[i] = CellOp{item, true, op.has_value(), op ? op->oriPos : RowCol(), op ? op->oriType : OpType::None,
+                                 op ? op->colorType : ColorType::None, op ? op->itemType : ItemType::None};
         }
+        const CellOp& known = cellOps_[i];
         if (!known.has) continue;
         OpDate op;
         op.oriPos = known.pos;
