@@ -439,8 +439,9 @@ void IncomeCalc::buildRange(OpDate& op, std::vector<RowCol>& r, bool& collect) {
                 continue;
             }
             const std::optional<OpDate> op = ItemToOp(item);
-            cellOps_[i] = CellOp{item, true, op.has_value(), op ? op->oriPos : RowCol(), op ? op->oriType : OpType::None,
-                                 op ? op->colorType : ColorType::None, op ? op->itemType : ItemType::None};
+            cellOps_[i] = CellOp{item, true, op.has_value(), op ? op->oriPos : RowCol(),
+                                 op ? op->oriType : OpType::None, op ? op->colorType : ColorType::None,
+                                 op ? op->itemType : ItemType::None};
         }
         const CellOp& known = cellOps_[i];
         if (!known.has) continue;

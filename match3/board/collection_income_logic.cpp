@@ -401,7 +401,8 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
 
 // WholeCells of a top item that spreads nowhere: its own cell if that cell's
 // top item takes a plane hit, else none. `cached` is the scored cell's cache.
-[[gnu::always_inline]] inline GameCell* CollectionIncomeLogic::OwnCellHit(GameCell* cell, CellCache* cached, Item* top) {
+[[gnu::always_inline]] inline GameCell* CollectionIncomeLogic::OwnCellHit(GameCell* cell, CellCache* cached,
+                                                                           Item* top) {
     GameCell* own = GameLogic::Instance == level_ ? level_->getCell(top->row(), top->col()) : top->getCell();
     if (own == nullptr) return nullptr;
     if (own != cell) {
