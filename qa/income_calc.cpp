@@ -427,20 +427,23 @@ void IncomeCalc::buildRange(OpDate& op, std::vector<RowCol>& r, bool& collect) {
     }
     if (!collect) return;
     for (RowCol c : r) {
-        GameCell* cell = _logic->getCell(c);
-        if (cell == nullptr) continue;
-        const Item* item = cell->item();
         const size_t i = static_cast<size_t>(c.row) * static_cast<size_t>(_logic->cols) + static_cast<size_t>(c.col);
-        if (!choosing_ || c.row < 0 || c.col < 0 || c.col >= _logic->cols || i >= cellOps_.size()) {
-            AddOpDate(self, ItemToOp(item));
-            continue;
-        }
-        CellOp& known = cellOps_[i];
-        if (!known.known || known.item != item) {
+        const bool grid = choosing_ && c.row >= 0 && c.col >= 0 && c.col < _logic->cols && i < cellOps_.size();
+        // A grid cell met before in this choice holds the same item: the board stands still.
+        if (!grid || !cellOps_[i].known) {
+            GameCell* cell = _logic->getCell(c);
+            if (cell == nullptr) continue;
+            const Item* item = cell->item();
+            if (!grid) {
+                AddOpDate(self, ItemToOp(item));
+                continue;
+            }
             const std::optional<OpDate> op = ItemToOp(item);
-            known = CellOp{item, true, op.has_value(), op ? op->oriPos : RowCol(), op ? op->oriType : OpType::None,
-                           op ? op->colorType : ColorType::None, op ? op->itemType : ItemType::None};
+            cellOps_[i] = CellOp{item, true, op.has_value(), op ? op->oriPos : RowCol(),
+                                 op ? op->oriType : OpType::None, op ? op->colorType : ColorType::None,
+                                 op ? op->itemType : ItemType::None};
         }
+        const CellOp& known = cellOps_[i];
         if (!known.has) continue;
         OpDate op;
         op.oriPos = known.pos;
@@ -584,24 +587,33 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
     Income sum = 0;
     for (RowCol c : op.hitRange) {
         CellHits* known = knownCell(c);
-        if (known != nullptr) {
-            if (known->seen == seenStamp_) continue;
-            known->seen = seenStamp_;
-        } else {
+        if (known == nullptr) {
             if (contains(seen, c)) continue;
             seen.push_back(c);
-        }
-        GameCell* cell = _logic->getCell(c);
-        if (cell == nullptr) continue;
-        if (known == nullptr) {
+            GameCell* cell = _logic->getCell(c);
+            if (cell == nullptr) continue;
             const bool canHit = mustHit || topCanHit(cell, c, hp);
             if (canHit) sum += incomeAt(c) - (water ? 0 : waterIncome(c));
             continue;
         }
+        if (known->seen == seenStamp_) continue;
+        known->seen = seenStamp_;
+        // A grid cell whose top item is known has a cell: it is looked up only while still needed.
+        GameCell* cell = nullptr;
+        if (!known->topKnown) {
+            cell = _logic->getCell(c);
+            if (cell == nullptr) continue;
+        }
         // A grid cell of the choice: its answers and its income lie at the same index.
         const bool canHit = mustHit || knownCanHitAt(*known, cell, hp, askAt);
-        if (canHit)
-            sum += incomes_[static_cast<size_t>(known - cellHits_.data())] - (water ? 0 : waterIncomeOf(known, cell));
+        if (canHit) {
+            Income v = incomes_[static_cast<size_t>(known - cellHits_.data())];
+            if (!water) {
+                if (cell == nullptr && !known->waterIncomeKnown) cell = _logic->getCell(c);
+                v -= waterIncomeOf(known, cell);
+            }
+            sum += v;
+        }
     }
     if (op.oriType == OpType::ButterFly) sum += 100000 * kQuarter * static_cast<Income>(op.matchCell.size());
     if (op.oriType == OpType::FiveButterFly) sum += 100000 * kQuarter * static_cast<Income>(op.hitRange.size());

@@ -52,6 +52,9 @@ enum Kind : uint32_t {
     kGameItem = 1u << 8,
 };
 
+// Kinds that add to more than the item's own cell, or more than its table income.
+constexpr uint32_t kNotPlain = kWhole | kOnce | kSelfWhole | kLevelSub | kSpecial | kWater;
+
 }  // namespace
 
 IncomeData IncomeData::operator+(const IncomeData& o) const {
@@ -112,7 +115,7 @@ void CellsData::AddItem(int32_t id) {
     if (!FindItem(id, at)) ListNewItem(id, at);
 }
 
-void CellsData::ListNewItem(int32_t id, size_t at) {
+void CellsData::ListNewItemGrowing(int32_t id, size_t at) {
     itemHash.push_back(id);
     // At most half the slots in use, so that a probe always meets a free one.
     if (itemHash.size() * 2 > itemSlots_.size()) {
@@ -151,6 +154,16 @@ size_t TypeSlot(const std::type_info* type) {
     return static_cast<size_t>((at >> 4) ^ (at >> 9));
 }
 
+// A discard slot by class, type and stage, all bits mixed: the class's
+// address alone would pick its slot by where the linker placed it.
+constexpr int kDiscardSlotBits = 6;
+inline size_t DiscardSlotIndex(const std::type_info* type, int32_t t, int32_t stage) {
+    const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(type)) ^
+                         (static_cast<uint64_t>(static_cast<uint32_t>(t)) << 21) ^
+                         (static_cast<uint64_t>(static_cast<uint32_t>(stage)) << 45);
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kDiscardSlotBits));
+}
+
 }  // namespace
 
 // The slot's answer inline: the slow path stays out of the callers.
@@ -166,8 +179,8 @@ inline const CollectionIncomeLogic::DiscardSlot& CollectionIncomeLogic::DiscardS
     const std::type_info* type = &typeid(*item);
     const int32_t t = static_cast<int32_t>(item->itemType);
     const int32_t stage = static_cast<int32_t>(item->itemStage());
-    const size_t at = (TypeSlot(type) ^ static_cast<size_t>(static_cast<uint32_t>(t) * 31u + static_cast<uint32_t>(stage))) &
-                      (discardSlots_.size() - 1);
+    static_assert(std::tuple_size_v<decltype(discardSlots_)> == size_t{1} << kDiscardSlotBits);
+    const size_t at = DiscardSlotIndex(type, t, stage);
     const DiscardSlot& slot = discardSlots_[at];
     if (slot.stamp == discardStamp_ && slot.type == type && slot.itemType == t && slot.stage == stage) return slot;
     return DiscardOfNewSlot(item, type, t, stage, at);
@@ -330,7 +343,8 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     if ((kindsMet & kExWholePost) != 0) postCells_.push_back(cell);
     // Nothing left to score: the cell has no top item either.
     if (scored_.empty()) return;
-    if (CellCache* cached = CacheOf(cell); cached != nullptr) {
+    CellCache* const cached = CacheOf(cell);
+    if (cached != nullptr) {
         if (cached->topStamp == cacheStamp_) {
             if (cached->top != top) {
                 top = cached->top;
@@ -341,9 +355,18 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
             cached->top = top;
         }
     }
+    // Most cells hold one plain piece: it adds to its own cell alone.
+    if (scored_.size() == 1 && scored_.front().first == top && (topKinds & kNotPlain) == 0 &&
+        top->itemType != ItemType::Fridge) {
+        ScorePlain(cell, cached, top);
+        return;
+    }
     // The cells this cell's income spreads over hang on the cell alone (scoring
     // only fills caches), so they are gathered once for all its items.
     int8_t whole = -1;
+    // A top item that spreads nowhere adds to its own cell alone, where plain items are credited in place.
+    const bool spreads = (topKinds & kWhole) != 0;
+    GameCell* own = nullptr;
     for (const auto& [item, kinds] : scored_) {
         if (!calculatedUnderHash.empty() &&
             std::find(calculatedUnderHash.begin(), calculatedUnderHash.end(), UnderKey(item, cell)) !=
@@ -355,13 +378,71 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
         const int32_t type = static_cast<int32_t>(item->itemType);
         if ((kinds & kOnce) != 0 && std::find(onceIncome.begin(), onceIncome.end(), type) != onceIncome.end())
             continue;
-        if (whole < 0) whole = WholeCells(cell, top, topKinds, whole_) ? 1 : 0;
+        if (whole < 0) {
+            if (spreads || top == nullptr) {
+                whole = WholeCells(cell, top, topKinds, whole_) ? 1 : 0;
+            } else {
+                own = OwnCellHit(cell, cached, top);
+                whole_.clear();
+                if (own != nullptr) whole_.push_back(own);
+                whole = own != nullptr ? 1 : 0;
+            }
+        }
         if (whole == 0) continue;
         // Gathering lists nothing, so the slot found stands; the item's first
         // credit would list it here anyway, as the cells are not empty.
         cellsData.ListNewItem(id, slot);
-        ItemIncome(item, kinds, top, whole_);
+        if (!spreads && (kinds & kNotPlain) == 0 && item->itemType != ItemType::Fridge)
+            PlainIncome(item, top, own);
+        else
+            ItemIncome(item, kinds, top, whole_);
     }
+}
+
+// WholeCells of a top item that spreads nowhere: its own cell if that cell's
+// top item takes a plane hit, else none. `cached` is the scored cell's cache.
+[[gnu::always_inline]] inline GameCell* CollectionIncomeLogic::OwnCellHit(GameCell* cell, CellCache* cached,
+                                                                           Item* top) {
+    GameCell* own = GameLogic::Instance == level_ ? level_->getCell(top->row(), top->col()) : top->getCell();
+    if (own == nullptr) return nullptr;
+    if (own != cell) {
+        Item* t = GetTopItem(own);
+        return t != nullptr && TopCanHit(own, t) ? own : nullptr;
+    }
+    if (cached == nullptr) return PlaneCanHit(top) ? own : nullptr;
+    if (cached->canHitStamp != cacheStamp_) {
+        cached->canHitStamp = cacheStamp_;
+        cached->canHit = PlaneCanHit(top);
+    }
+    return cached->canHit ? own : nullptr;
+}
+
+// ItemIncome of an item of no kNotPlain kind (nor a fridge) whose cells are `own` alone.
+[[gnu::always_inline]] inline void CollectionIncomeLogic::PlainIncome(Item* item, Item* top, GameCell* own) {
+    const ItemAnswer answer = AnswerOf(item, top);
+    // One cell: its share is the whole.
+    Credit(item, own, answer.income, answer.income);
+    if (item->itemType != ItemType::WaterMap && answer.date.isGoal) {
+        const int64_t sub = GetTargetSubIncome(answer.date.rank);
+        Debit(item, own, sub, sub);
+    }
+}
+
+// ScoreCell's walk for a lone scored item that spreads nowhere and takes no
+// once, self-spread, decay, special, water or fridge part: the same credits
+// without the cell lists.
+void CollectionIncomeLogic::ScorePlain(GameCell* cell, CellCache* cached, Item* item) {
+    if (!calculatedUnderHash.empty() &&
+        std::find(calculatedUnderHash.begin(), calculatedUnderHash.end(), UnderKey(item, cell)) !=
+            calculatedUnderHash.end())
+        return;
+    const int32_t id = item->GetHashCode();
+    size_t slot = 0;
+    if (cellsData.FindItem(id, slot)) return;
+    GameCell* own = OwnCellHit(cell, cached, item);
+    if (own == nullptr) return;
+    cellsData.ListNewItem(id, slot);
+    PlainIncome(item, item, own);
 }
 
 // ItemIsCanHit while computing, from the hit infos and the water count read at its start.

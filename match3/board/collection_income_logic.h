@@ -81,7 +81,15 @@ public:
     // Lists the id unless it is listed already.
     void AddItem(int32_t id);
     // Lists an id that FindItem just missed at `at`, with nothing listed since.
-    void ListNewItem(int32_t id, size_t at);
+    [[gnu::always_inline]] void ListNewItem(int32_t id, size_t at) {
+        // With room in the list and the slots staying at most half used, the id takes the slot found.
+        if (itemHash.size() < itemHash.capacity() && (itemHash.size() + 1) * 2 <= itemSlots_.size()) [[likely]] {
+            itemHash.push_back(id);
+            itemSlots_[at] = {id, itemStamp_};
+            return;
+        }
+        ListNewItemGrowing(id, at);
+    }
     void ClearItems();
     std::vector<CellIncome*> incomeSort;
 
@@ -100,6 +108,7 @@ private:
     // An id's first slot among `mask + 1`.
     static size_t ItemSlot(int32_t id, size_t mask) { return (static_cast<uint32_t>(id) * 2654435761u) & mask; }
     void insertSlot(int32_t id);
+    void ListNewItemGrowing(int32_t id, size_t at);
 
     std::vector<CellIncome> cells_;
     // Record index by board position (row * cols_ + col), -1 for none.
@@ -148,8 +157,11 @@ private:
     using Cells = std::vector<GameCell*>;
 
     void ScoreCell(GameCell* cell);
-    bool IsDiscardItemUncached(Item* item) const;
     struct CellCache;
+    void ScorePlain(GameCell* cell, CellCache* cached, Item* item);
+    GameCell* OwnCellHit(GameCell* cell, CellCache* cached, Item* top);
+    void PlainIncome(Item* item, Item* top, GameCell* own);
+    bool IsDiscardItemUncached(Item* item) const;
     // The cell's answers; null off the board or before the first computation.
     CellCache* CacheOf(const GameCell* cell);
     void PostCell(GameCell* cell);

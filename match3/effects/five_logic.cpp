@@ -74,11 +74,12 @@ bool FiveLogic::hasMaxCells() {
 std::vector<GameCell*> FiveLogic::getCellsByColor(ColorType color, bool isColorType) {
     std::vector<GameCell*> out;
     ScanMatchRect([&](GameCell* cell) {
-        if (!cell->itemCanHit()) return;
+        // The colour first: most cells fail it, and the hit check walks the cell's stack.
         GameItem* item = cell->item();
         if (item == nullptr || item->color() != color || !MatchesFreely(item)) return;
         if (isColorType ? item->itemType != ItemType::Color : (IsColorBox(item) || IsColorBox(item->subItem())))
             return;
+        if (!cell->itemCanHit()) return;
         out.push_back(cell);
     });
     return out;
@@ -87,18 +88,18 @@ std::vector<GameCell*> FiveLogic::getCellsByColor(ColorType color, bool isColorT
 std::vector<GameCell*> FiveLogic::getCellsByType(ItemType type) {
     std::vector<GameCell*> out;
     ScanMatchRect([&](GameCell* cell) {
-        if (!cell->itemCanHit()) return;
+        // The type first: most cells fail it, and the hit check walks the cell's stack.
         GameItem* item = cell->item();
         if (item == nullptr) return;
         if (item->itemType == type) {
-            out.push_back(cell);
+            if (cell->itemCanHit()) out.push_back(cell);
             return;
         }
         GameItem* child = item->subItem();
         if (child == nullptr || child->itemType != type) return;
         if (item->itemType == ItemType::MysteryBag || item->itemType == ItemType::Pot) return;
         if (item->itemType == ItemType::IceBall && item->level() > 1) return;
-        out.push_back(cell);
+        if (cell->itemCanHit()) out.push_back(cell);
     });
     return out;
 }

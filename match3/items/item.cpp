@@ -232,13 +232,19 @@ bool Item::canHit(HitProperty hitProperty, int32_t hitInfoId, bool isIgnoreProte
 bool Item::canHit(HitProperty hitProperty, const HitInfo* hitInfo, bool isIgnoreProtection) {
     if (_itemHitData == nullptr || !_itemHitData->needReceiveDamage || m_level <= 0) return false;
     if (hitInfo != nullptr) {
-        const auto& in = _itemHitData->damageInTypes;
-        if (std::find(in.begin(), in.end(), hitInfo->id) == in.end()) return false;
+        const int32_t id = hitInfo->id;
+        // A plain walk: the accepted hit is mostly among the first few of the list.
+        const int32_t* in = _itemHitData->damageInTypes.data();
+        const int32_t* const inEnd = in + _itemHitData->damageInTypes.size();
+        while (in != inEnd && *in != id) ++in;
+        if (in == inEnd) return false;
         const auto& ignore = _itemHitData->topItemDamageIgnore;
         // The list is short and mostly empty: it goes before the walk over the cell.
-        if (std::find(ignore.begin(), ignore.end(), hitInfo->id) != ignore.end() && isOnTopInCellHasHitData())
+        if (!ignore.empty() && std::find(ignore.begin(), ignore.end(), id) != ignore.end() &&
+            isOnTopInCellHasHitData())
             return false;
-        if (!isIgnoreProtection) {
+        // Protection lifted by the hit's own list; without any there is nothing to lift.
+        if (!isIgnoreProtection && _protectCount != 0) {
             int32_t remaining = _protectCount;
             for (int32_t n : hitInfo->ignoreProtection)
                 if (n >= 0 && n < 31) remaining &= ~(1 << n);
