@@ -320,6 +320,105 @@ void TakeLead(Frame& lead, const Frame& scale) {
     }
 }
 
+bool HasAction(KeyFrameType type) { return type >= KeyFrameType::MoveByX && type <= KeyFrameType::ZOrderTo; }
+
+// A list entry as a frame, not yet started.
+void FillFrame(Frame& t, const OneKeyFrameData& f, std::size_t i) {
+    t.order = static_cast<uint32_t>(i);
+    t.start = f.t;
+    t.durationTime = f.dur;
+    t.value = f.v;
+    t.valueY = f.v;
+    t.type = f.type;
+    t.stepCase = StepCase(f.type);
+}
+
+// The frame just added joins the scale before it, or the frame before it
+// leads the scale it is part of.
+void MergeLast(std::vector<Frame>& frames, bool eased) {
+    if (!eased && frames.size() > 1 && JoinsScale(frames[frames.size() - 2], frames.back())) {
+        JoinScale(frames[frames.size() - 2], frames.back());
+        frames.pop_back();
+    }
+    if (frames.size() > 1 && LeadsScale(frames[frames.size() - 2], frames.back())) {
+        TakeLead(frames[frames.size() - 2], frames.back());
+        frames.pop_back();
+    }
+}
+
+// The frames a shared list starts with. Lists built once and played by
+// many views (the landing bounce above all) are turned into frames once: a
+// list without eases and zero lengths changes nothing at its start but its
+// view's cell, so its frames can be copied as they are. Each use checks the
+// list bit for bit against what the frames were made from.
+struct FramePlan {
+    struct Source {
+        KeyFrameType type;
+        uint32_t t, dur, v;
+    };
+    const KeyFrameArray* list = nullptr;
+    std::vector<Source> sources;
+    std::vector<Frame> frames;
+    uint32_t guids = 0;
+    bool leavesCell = false;
+    bool usable = false;
+};
+
+uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
+
+bool Matches(const FramePlan& plan, const KeyFrameArray& list) {
+    if (list.size() != plan.sources.size()) return false;
+    const FramePlan::Source* s = plan.sources.data();
+    for (const std::shared_ptr<OneKeyFrameData>& p : list) {
+        const OneKeyFrameData* f = p.get();
+        if (f == nullptr || f->type != s->type || Bits(f->t) != s->t || Bits(f->dur) != s->dur ||
+            Bits(f->v) != s->v || f->ease.size() >= 4)
+            return false;
+        ++s;
+    }
+    return true;
+}
+
+void BuildPlan(FramePlan& plan, const KeyFrameArray& list) {
+    plan.list = &list;
+    plan.sources.clear();
+    plan.frames.clear();
+    plan.guids = 0;
+    plan.leavesCell = false;
+    plan.usable = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const OneKeyFrameData* f = list[i].get();
+        if (f == nullptr || !HasAction(f->type) || f->ease.size() >= 4 || IsZero(f->dur))
+            return;
+        plan.sources.push_back({f->type, Bits(f->t), Bits(f->dur), Bits(f->v)});
+        Frame& t = plan.frames.emplace_back();
+        FillFrame(t, *f, i);
+        plan.guids += f->type == KeyFrameType::ScaleTo ? 3 : 1;
+        plan.leavesCell |= f->type == KeyFrameType::MoveByX || f->type == KeyFrameType::MoveByY ||
+                           f->type == KeyFrameType::MoveToX || f->type == KeyFrameType::MoveToY;
+        MergeLast(plan.frames, false);
+    }
+    plan.usable = true;
+}
+
+// The plan of a list held elsewhere too (a list made for one action is not
+// kept); null when the list's frames must be made one by one.
+const FramePlan* PlanOf(const KeyFrameArray& list, long useCount) {
+    static constexpr std::size_t Capacity = 32;
+    thread_local std::vector<FramePlan> plans;
+    for (FramePlan& plan : plans) {
+        if (plan.list != &list) continue;
+        if (!plan.usable) return nullptr;
+        if (Matches(plan, list)) return &plan;
+        BuildPlan(plan, list);
+        return plan.usable ? &plan : nullptr;
+    }
+    if (useCount < 2 || plans.size() >= Capacity) return nullptr;
+    FramePlan& plan = plans.emplace_back();
+    BuildPlan(plan, list);
+    return plan.usable ? &plan : nullptr;
+}
+
 }  // namespace
 
 KeyFrameAction::Constructor KeyFrameAction::ActionConstructor(KeyFrameType type) {
@@ -394,35 +493,33 @@ void KeyFrameAction::initActions() {
     lastStart_ = -std::numeric_limits<float>::infinity();
     const KeyFrameArray* list = frames();
     if (list == nullptr) return;
+    if (keyFrames != nullptr) {
+        if (const FramePlan* plan = PlanOf(*list, keyFrames.use_count())) {
+            // What the frames' inits would do: an id each (and a scale's
+            // parts theirs), the view out of its cell for a move.
+            for (uint32_t i = 0; i < plan->guids; ++i) state->GenGUID();
+            if (plan->leavesCell) NewViewManager::RemoveViewInCell(view);
+            actions.assign(plan->frames.begin(), plan->frames.end());
+            return;
+        }
+    }
     bool leftCell = false;
     for (std::size_t i = 0; i < list->size(); ++i) {
         const OneKeyFrameData* f = (*list)[i].get();
         if (f == nullptr || f->type == KeyFrameType::None) continue;
-        if (f->type < KeyFrameType::MoveByX || f->type > KeyFrameType::ZOrderTo)
+        if (!HasAction(f->type))
             throw std::out_of_range("key-frame type " + std::to_string(static_cast<int32_t>(f->type)) +
                                     " has no view action");
         TimedTween& t = actions.emplace_back();
-        t.order = static_cast<uint32_t>(i);
-        t.start = f->t;
-        t.durationTime = f->dur;
-        t.value = f->v;
-        t.valueY = f->v;
-        t.type = f->type;
-        t.stepCase = StepCase(f->type);
+        FillFrame(t, *f, i);
         InitFrame(t, state, view, leftCell);
         const bool eased = f->ease.size() >= 4;
         if (eased) {
             t.easeSlot = static_cast<uint32_t>(eases_.size());
             t.ease = eases_.emplace_back(CubeBezier::GetItem()).get();
             t.ease->SetCurve(f->ease[0], f->ease[1], f->ease[2], f->ease[3]);
-        } else if (actions.size() > 1 && JoinsScale(actions[actions.size() - 2], t)) {
-            JoinScale(actions[actions.size() - 2], t);
-            actions.pop_back();
         }
-        if (actions.size() > 1 && LeadsScale(actions[actions.size() - 2], actions.back())) {
-            TakeLead(actions[actions.size() - 2], actions.back());
-            actions.pop_back();
-        }
+        MergeLast(actions, eased);
     }
 }
 
