@@ -361,10 +361,21 @@ struct FramePlan {
     std::vector<Frame> frames;
     uint32_t guids = 0;
     bool leavesCell = false;
+    bool inStartOrder = false;
     bool usable = false;
 };
 
 uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
+
+// Whether no frame ended at its init and each starts no earlier than the one
+// listed before it: the frames then start in list order, each already in place.
+bool InStartOrder(const std::vector<Frame>& frames) {
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i].isEnd) return false;
+        if (i > 0 && !(frames[i - 1].start <= frames[i].start)) return false;
+    }
+    return true;
+}
 
 bool Matches(const FramePlan& plan, const KeyFrameArray& list) {
     if (list.size() != plan.sources.size()) return false;
@@ -398,6 +409,7 @@ void BuildPlan(FramePlan& plan, const KeyFrameArray& list) {
                            f->type == KeyFrameType::MoveToX || f->type == KeyFrameType::MoveToY;
         MergeLast(plan.frames, false);
     }
+    plan.inStartOrder = InStartOrder(plan.frames);
     plan.usable = true;
 }
 
@@ -500,6 +512,7 @@ void KeyFrameAction::initActions() {
             for (uint32_t i = 0; i < plan->guids; ++i) state->GenGUID();
             if (plan->leavesCell) NewViewManager::RemoveViewInCell(view);
             actions.assign(plan->frames.begin(), plan->frames.end());
+            startInOrder(plan->inStartOrder);
             return;
         }
     }
@@ -521,6 +534,13 @@ void KeyFrameAction::initActions() {
         }
         MergeLast(actions, eased);
     }
+    startInOrder(InStartOrder(actions));
+}
+
+void KeyFrameAction::startInOrder(bool inOrder) {
+    inStartOrder_ = inOrder;
+    // Nothing to drop at the first step: it need not look before the first start.
+    if (inOrder) nextStart_ = actions.empty() ? std::numeric_limits<float>::infinity() : actions.front().start;
 }
 
 void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime::OriFrameToTime(frameCount); }
@@ -551,6 +571,20 @@ void KeyFrameAction::loop() {
 }
 
 void KeyFrameAction::startFrames() {
+    if (!inStartOrder_) return startWaiting();
+    // The frames due are the first waiting ones, listed right after the started ones.
+    const TimedTween* const items = actions.data();
+    const std::size_t count = actions.size();
+    std::size_t started = started_;
+    float last = lastStart_;
+    for (; started < count && elapsedTime >= items[started].start; ++started)
+        if (items[started].start > last) last = items[started].start;
+    started_ = started;
+    lastStart_ = last;
+    nextStart_ = started < count ? items[started].start : std::numeric_limits<float>::infinity();
+}
+
+void KeyFrameAction::startWaiting() {
     // The frames whose time has come join the started ones at their list
     // place; the frames ended at init go now, so every started frame is live.
     TimedTween* const items = actions.data();
