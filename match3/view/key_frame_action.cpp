@@ -107,8 +107,10 @@ void InitFrame(Frame& f, BaseState* state, View* v, bool& leftCell) {
 // BaseViewAction::stepAs of one tween: Start, Logic(eased, lastEased) and End
 // are its class's hooks. An absolute tween never reads the eased last
 // progress: the ease, a pure function, is not asked for it.
+// A frame known to last a positive time needs no test before its progress.
 template <bool UsesLast = true, class Start, class Logic, class End>
-[[gnu::always_inline]] inline void StepFrame(Frame& f, float dt, bool eased, Start start, Logic logic, End end) {
+[[gnu::always_inline]] inline void StepFrame(Frame& f, float dt, bool positive, bool eased, Start start, Logic logic,
+                                             End end) {
     f.elapsedTime += dt;
     const bool timeUp = f.elapsedTime >= f.durationTime;
     if (timeUp) f.elapsedTime = f.durationTime;
@@ -117,7 +119,7 @@ template <bool UsesLast = true, class Start, class Logic, class End>
         start();
     }
     if (timeUp) f.isEnd = true;
-    const float p = f.durationTime > 0 ? f.elapsedTime / f.durationTime : 1.0f;
+    const float p = positive || f.durationTime > 0 ? f.elapsedTime / f.durationTime : 1.0f;
     float ep = p, elp = f.lastProgress;
     if (eased && f.ease != nullptr) {
         ep = f.ease->CubeBezier::value(p);
@@ -151,18 +153,18 @@ template <class P>
 }
 
 template <class P, bool Move>
-[[gnu::always_inline]] inline void StepBy(Frame& f, View* v, float dt) {
+[[gnu::always_inline]] inline void StepBy(Frame& f, View* v, float dt, bool positive) {
     StepFrame(
-        f, dt, true, [] {}, [&](float p, float lp) { AddEased<P>(v, f.value, p, lp); },
+        f, dt, positive, true, [] {}, [&](float p, float lp) { AddEased<P>(v, f.value, p, lp); },
         [&] {
             if constexpr (Move) FileAtEnd(v);
         });
 }
 
 template <class P, bool Move>
-[[gnu::always_inline]] inline void StepTo(Frame& f, View* v, float dt) {
+[[gnu::always_inline]] inline void StepTo(Frame& f, View* v, float dt, bool positive) {
     StepFrame<false>(
-        f, dt, true, [&] { TakeStart<P>(v, f.value, f.startValue, f.deltaValue); },
+        f, dt, positive, true, [&] { TakeStart<P>(v, f.value, f.startValue, f.deltaValue); },
         [&](float p, float) { SetEased<P>(v, f.startValue, f.deltaValue, p); },
         [&] {
             if constexpr (Move) FileAtEnd(v);
@@ -220,9 +222,9 @@ template <KeyFrameType Lead>
 // round), each on a clock equal to its own and without easing (its own ease
 // changes nothing, so it is not evaluated).
 template <KeyFrameType Lead>
-[[gnu::always_inline]] inline void StepScale(Frame& f, View* v, float dt) {
+[[gnu::always_inline]] inline void StepScale(Frame& f, View* v, float dt, bool positive) {
     StepFrame(
-        f, dt, false,
+        f, dt, positive, false,
         [&] {
             if (v == nullptr) return;
             // Neither a lead's set nor a move's filing touches the scale, and
@@ -246,6 +248,12 @@ template <KeyFrameType Lead>
         [] {});
 }
 
+// Past the cases of the types and leads: a frame whose length is not
+// positive, stepped out of line by its type with its progress tested.
+constexpr uint32_t AnyLengthCase = LeadCase(KeyFrameType::MoveToY) + 1;
+
+uint32_t CaseOf(const Frame& f, uint32_t stepCase) { return f.durationTime > 0 ? stepCase : AnyLengthCase; }
+
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 // Whether a frame scaling one axis joins the frame before it, scaling the other.
@@ -262,7 +270,7 @@ void JoinScale(Frame& before, const Frame& f) {
     before.valueY = before.yFirst ? before.value : f.value;
     if (before.yFirst) before.value = f.value;
     before.type = KeyFrameType::ScaleTo;
-    before.stepCase = StepCase(KeyFrameType::ScaleTo);
+    before.stepCase = CaseOf(before, StepCase(KeyFrameType::ScaleTo));
 }
 
 // Whether a frame leads the scale listed just after it.
@@ -280,7 +288,7 @@ bool LeadsScale(const Frame& f, const Frame& scale) {
 // by taking only what the scale's own frame adds.
 void TakeLead(Frame& lead, const Frame& scale) {
     lead.leadType = lead.type;
-    lead.stepCase = LeadCase(lead.type);
+    lead.stepCase = CaseOf(lead, LeadCase(lead.type));
     lead.leadValue = lead.value;
     lead.type = scale.type;
     lead.value = scale.value;
@@ -288,36 +296,50 @@ void TakeLead(Frame& lead, const Frame& scale) {
     lead.yFirst = scale.yFirst;
 }
 
-[[gnu::always_inline]] inline void StepOne(Frame& f, View* v, float dt) {
+void StepAnyLength(Frame& f, View* v, float dt);
+
+template <bool Positive>
+[[gnu::always_inline]] inline void StepAs(Frame& f, View* v, float dt, uint32_t stepCase) {
     using K = KeyFrameType;
-    switch (f.stepCase) {
-        case StepCase(K::MoveByX): return StepBy<PropX, true>(f, v, dt);
-        case StepCase(K::MoveByY): return StepBy<PropY, true>(f, v, dt);
-        case StepCase(K::MoveToX): return StepTo<PropX, true>(f, v, dt);
-        case StepCase(K::MoveToY): return StepTo<PropY, true>(f, v, dt);
-        case StepCase(K::OpacityBy): return StepBy<PropOpacity, false>(f, v, dt);
-        case StepCase(K::OpacityTo): return StepTo<PropOpacity, false>(f, v, dt);
-        case StepCase(K::RotationBy): return StepBy<PropRotation, false>(f, v, dt);
-        case StepCase(K::RotationTo): return StepTo<PropRotation, false>(f, v, dt);
-        case StepCase(K::ScaleToX): return StepTo<PropScaleX, false>(f, v, dt);
-        case StepCase(K::ScaleToY): return StepTo<PropScaleY, false>(f, v, dt);
-        case StepCase(K::ScaleTo): return StepScale<K::None>(f, v, dt);
-        case LeadCase(K::MoveByX): return StepScale<K::MoveByX>(f, v, dt);
-        case LeadCase(K::MoveByY): return StepScale<K::MoveByY>(f, v, dt);
-        case LeadCase(K::MoveToX): return StepScale<K::MoveToX>(f, v, dt);
-        case LeadCase(K::MoveToY): return StepScale<K::MoveToY>(f, v, dt);
-        case LeadCase(K::OpacityBy): return StepScale<K::OpacityBy>(f, v, dt);
-        case LeadCase(K::OpacityTo): return StepScale<K::OpacityTo>(f, v, dt);
-        case LeadCase(K::RotationBy): return StepScale<K::RotationBy>(f, v, dt);
-        case LeadCase(K::RotationTo): return StepScale<K::RotationTo>(f, v, dt);
+    constexpr bool positive = Positive;
+    switch (stepCase) {
+        case StepCase(K::MoveByX): return StepBy<PropX, true>(f, v, dt, positive);
+        case StepCase(K::MoveByY): return StepBy<PropY, true>(f, v, dt, positive);
+        case StepCase(K::MoveToX): return StepTo<PropX, true>(f, v, dt, positive);
+        case StepCase(K::MoveToY): return StepTo<PropY, true>(f, v, dt, positive);
+        case StepCase(K::OpacityBy): return StepBy<PropOpacity, false>(f, v, dt, positive);
+        case StepCase(K::OpacityTo): return StepTo<PropOpacity, false>(f, v, dt, positive);
+        case StepCase(K::RotationBy): return StepBy<PropRotation, false>(f, v, dt, positive);
+        case StepCase(K::RotationTo): return StepTo<PropRotation, false>(f, v, dt, positive);
+        case StepCase(K::ScaleToX): return StepTo<PropScaleX, false>(f, v, dt, positive);
+        case StepCase(K::ScaleToY): return StepTo<PropScaleY, false>(f, v, dt, positive);
+        case StepCase(K::ScaleTo): return StepScale<K::None>(f, v, dt, positive);
+        case LeadCase(K::MoveByX): return StepScale<K::MoveByX>(f, v, dt, positive);
+        case LeadCase(K::MoveByY): return StepScale<K::MoveByY>(f, v, dt, positive);
+        case LeadCase(K::MoveToX): return StepScale<K::MoveToX>(f, v, dt, positive);
+        case LeadCase(K::MoveToY): return StepScale<K::MoveToY>(f, v, dt, positive);
+        case LeadCase(K::OpacityBy): return StepScale<K::OpacityBy>(f, v, dt, positive);
+        case LeadCase(K::OpacityTo): return StepScale<K::OpacityTo>(f, v, dt, positive);
+        case LeadCase(K::RotationBy): return StepScale<K::RotationBy>(f, v, dt, positive);
+        case LeadCase(K::RotationTo): return StepScale<K::RotationTo>(f, v, dt, positive);
         case StepCase(K::ZOrderTo):
             return StepFrame(
-                f, dt, false, [] {}, [](float, float) {},
+                f, dt, positive, false, [] {}, [](float, float) {},
                 [&] {
                     if (v != nullptr) v->setZOrder(static_cast<int32_t>(f.value));
                 });
+        case AnyLengthCase:
+            if constexpr (Positive) return StepAnyLength(f, v, dt);
+            [[fallthrough]];
         default: __builtin_unreachable();  // init sets only these cases
     }
+}
+
+[[gnu::always_inline]] inline void StepOne(Frame& f, View* v, float dt) { StepAs<true>(f, v, dt, f.stepCase); }
+
+[[gnu::noinline]] void StepAnyLength(Frame& f, View* v, float dt) {
+    const uint32_t stepCase = f.leadType != KeyFrameType::None ? LeadCase(f.leadType) : StepCase(f.type);
+    StepAs<false>(f, v, dt, stepCase);
 }
 
 bool HasAction(KeyFrameType type) { return type >= KeyFrameType::MoveByX && type <= KeyFrameType::ZOrderTo; }
@@ -330,7 +352,7 @@ void FillFrame(Frame& t, const OneKeyFrameData& f, std::size_t i) {
     t.value = f.v;
     t.valueY = f.v;
     t.type = f.type;
-    t.stepCase = StepCase(f.type);
+    t.stepCase = CaseOf(t, StepCase(f.type));
 }
 
 // The frame just added joins the scale before it, or the frame before it

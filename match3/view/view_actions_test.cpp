@@ -218,7 +218,8 @@ TEST_F(ViewActions, KeyFramesWriteExactlyWhatTheirTweensWrite) {
         std::vector<float> ease;
     };
     // Overlapping frames on each property, odd lengths, eases (one ignored by the
-    // scale) and zero lengths (applied at once, the drawing order at its step).
+    // scale), zero lengths (applied at once, the drawing order at its step) and
+    // negative lengths (complete at their first step).
     const std::vector<Frame> frames{
         {KeyFrameType::MoveByX, 17, 0.731f, {}},     {KeyFrameType::MoveToX, 11, -0.29f, easeIn},
         {KeyFrameType::MoveByY, 23, -1.37f, overshoot}, {KeyFrameType::MoveToY, 0, 2.5f, {}},
@@ -227,7 +228,8 @@ TEST_F(ViewActions, KeyFramesWriteExactlyWhatTheirTweensWrite) {
         {KeyFrameType::RotationTo, 5, -12.1f, {}},   {KeyFrameType::ScaleTo, 21, 1.37f, easeIn},
         {KeyFrameType::ScaleToX, 9, 0.61f, {}},      {KeyFrameType::ScaleToY, 0, 0.83f, {}},
         {KeyFrameType::ScaleTo, 0, 1.11f, {}},       {KeyFrameType::ZOrderTo, 0, 7.0f, {}},
-        {KeyFrameType::ZOrderTo, 15, 3.0f, {}},
+        {KeyFrameType::ZOrderTo, 15, 3.0f, {}},      {KeyFrameType::OpacityBy, -4, 0.3f, {}},
+        {KeyFrameType::RotationBy, -2, 8.5f, overshoot},
     };
     auto played = Bound();
     auto tweened = Bound();
