@@ -104,18 +104,28 @@ void InitFrame(Frame& f, BaseState* state, View* v, bool& leftCell) {
     }
 }
 
+// Whether a step is a frame's first: known from its step case, or tested.
+enum class FirstStep { Tested, Yes, No };
+
+// Past the cases of the types and leads: a frame whose length is not
+// positive, stepped out of line by its type, its progress and first step tested.
+constexpr uint32_t AnyLengthCase = LeadCase(KeyFrameType::MoveToY) + 1;
+// A frame's case before its first step: its case after it, moved past these.
+constexpr uint32_t FirstCases = AnyLengthCase + 1;
+
 // BaseViewAction::stepAs of one tween: Start, Logic(eased, lastEased) and End
 // are its class's hooks. An absolute tween never reads the eased last
-// progress: the ease, a pure function, is not asked for it.
-// A frame known to last a positive time needs no test before its progress.
+// progress: the ease, a pure function, is not asked for it. A frame known to
+// last a positive time needs no test before its progress.
 template <bool UsesLast = true, class Start, class Logic, class End>
-[[gnu::always_inline]] inline void StepFrame(Frame& f, float dt, bool positive, bool eased, Start start, Logic logic,
-                                             End end) {
+[[gnu::always_inline]] inline void StepFrame(Frame& f, float dt, bool positive, FirstStep first, bool eased,
+                                             Start start, Logic logic, End end) {
     f.elapsedTime += dt;
     const bool timeUp = f.elapsedTime >= f.durationTime;
     if (timeUp) f.elapsedTime = f.durationTime;
-    if (!f.isStart) {
+    if (first == FirstStep::Yes || (first == FirstStep::Tested && !f.isStart)) {
         f.isStart = true;
+        if (first == FirstStep::Yes) f.stepCase -= FirstCases;
         start();
     }
     if (timeUp) f.isEnd = true;
@@ -153,18 +163,18 @@ template <class P>
 }
 
 template <class P, bool Move>
-[[gnu::always_inline]] inline void StepBy(Frame& f, View* v, float dt, bool positive) {
+[[gnu::always_inline]] inline void StepBy(Frame& f, View* v, float dt, bool positive, FirstStep first) {
     StepFrame(
-        f, dt, positive, true, [] {}, [&](float p, float lp) { AddEased<P>(v, f.value, p, lp); },
+        f, dt, positive, first, true, [] {}, [&](float p, float lp) { AddEased<P>(v, f.value, p, lp); },
         [&] {
             if constexpr (Move) FileAtEnd(v);
         });
 }
 
 template <class P, bool Move>
-[[gnu::always_inline]] inline void StepTo(Frame& f, View* v, float dt, bool positive) {
+[[gnu::always_inline]] inline void StepTo(Frame& f, View* v, float dt, bool positive, FirstStep first) {
     StepFrame<false>(
-        f, dt, positive, true, [&] { TakeStart<P>(v, f.value, f.startValue, f.deltaValue); },
+        f, dt, positive, first, true, [&] { TakeStart<P>(v, f.value, f.startValue, f.deltaValue); },
         [&](float p, float) { SetEased<P>(v, f.startValue, f.deltaValue, p); },
         [&] {
             if constexpr (Move) FileAtEnd(v);
@@ -222,9 +232,9 @@ template <KeyFrameType Lead>
 // round), each on a clock equal to its own and without easing (its own ease
 // changes nothing, so it is not evaluated).
 template <KeyFrameType Lead>
-[[gnu::always_inline]] inline void StepScale(Frame& f, View* v, float dt, bool positive) {
+[[gnu::always_inline]] inline void StepScale(Frame& f, View* v, float dt, bool positive, FirstStep first) {
     StepFrame(
-        f, dt, positive, false,
+        f, dt, positive, first, false,
         [&] {
             if (v == nullptr) return;
             // Neither a lead's set nor a move's filing touches the scale, and
@@ -248,11 +258,9 @@ template <KeyFrameType Lead>
         [] {});
 }
 
-// Past the cases of the types and leads: a frame whose length is not
-// positive, stepped out of line by its type with its progress tested.
-constexpr uint32_t AnyLengthCase = LeadCase(KeyFrameType::MoveToY) + 1;
-
-uint32_t CaseOf(const Frame& f, uint32_t stepCase) { return f.durationTime > 0 ? stepCase : AnyLengthCase; }
+uint32_t CaseOf(const Frame& f, uint32_t stepCase) {
+    return f.durationTime > 0 ? FirstCases + stepCase : AnyLengthCase;
+}
 
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
@@ -298,49 +306,55 @@ void TakeLead(Frame& lead, const Frame& scale) {
 
 void StepAnyLength(Frame& f, View* v, float dt);
 
-template <bool Positive>
-[[gnu::always_inline]] inline void StepAs(Frame& f, View* v, float dt, uint32_t stepCase) {
+// The cases of the frames, from Base on, stepped as Positive and First say.
+#define TESSILY_FRAME_CASES(Base, First)                                                                    \
+    case Base + StepCase(K::MoveByX): return StepBy<PropX, true>(f, v, dt, Positive, First);               \
+    case Base + StepCase(K::MoveByY): return StepBy<PropY, true>(f, v, dt, Positive, First);               \
+    case Base + StepCase(K::MoveToX): return StepTo<PropX, true>(f, v, dt, Positive, First);               \
+    case Base + StepCase(K::MoveToY): return StepTo<PropY, true>(f, v, dt, Positive, First);               \
+    case Base + StepCase(K::OpacityBy): return StepBy<PropOpacity, false>(f, v, dt, Positive, First);      \
+    case Base + StepCase(K::OpacityTo): return StepTo<PropOpacity, false>(f, v, dt, Positive, First);      \
+    case Base + StepCase(K::RotationBy): return StepBy<PropRotation, false>(f, v, dt, Positive, First);    \
+    case Base + StepCase(K::RotationTo): return StepTo<PropRotation, false>(f, v, dt, Positive, First);    \
+    case Base + StepCase(K::ScaleToX): return StepTo<PropScaleX, false>(f, v, dt, Positive, First);        \
+    case Base + StepCase(K::ScaleToY): return StepTo<PropScaleY, false>(f, v, dt, Positive, First);        \
+    case Base + StepCase(K::ScaleTo): return StepScale<K::None>(f, v, dt, Positive, First);                \
+    case Base + LeadCase(K::MoveByX): return StepScale<K::MoveByX>(f, v, dt, Positive, First);             \
+    case Base + LeadCase(K::MoveByY): return StepScale<K::MoveByY>(f, v, dt, Positive, First);             \
+    case Base + LeadCase(K::MoveToX): return StepScale<K::MoveToX>(f, v, dt, Positive, First);             \
+    case Base + LeadCase(K::MoveToY): return StepScale<K::MoveToY>(f, v, dt, Positive, First);             \
+    case Base + LeadCase(K::OpacityBy): return StepScale<K::OpacityBy>(f, v, dt, Positive, First);         \
+    case Base + LeadCase(K::OpacityTo): return StepScale<K::OpacityTo>(f, v, dt, Positive, First);         \
+    case Base + LeadCase(K::RotationBy): return StepScale<K::RotationBy>(f, v, dt, Positive, First);       \
+    case Base + LeadCase(K::RotationTo): return StepScale<K::RotationTo>(f, v, dt, Positive, First);       \
+    case Base + StepCase(K::ZOrderTo):                                                                      \
+        return StepFrame(                                                                                   \
+            f, dt, Positive, First, false, [] {}, [](float, float) {}, [&] {                                \
+                if (v != nullptr) v->setZOrder(static_cast<int32_t>(f.value));                             \
+            });
+
+// A frame of a positive length: its case says whether this is its first step.
+[[gnu::always_inline]] inline void StepOne(Frame& f, View* v, float dt) {
     using K = KeyFrameType;
-    constexpr bool positive = Positive;
-    switch (stepCase) {
-        case StepCase(K::MoveByX): return StepBy<PropX, true>(f, v, dt, positive);
-        case StepCase(K::MoveByY): return StepBy<PropY, true>(f, v, dt, positive);
-        case StepCase(K::MoveToX): return StepTo<PropX, true>(f, v, dt, positive);
-        case StepCase(K::MoveToY): return StepTo<PropY, true>(f, v, dt, positive);
-        case StepCase(K::OpacityBy): return StepBy<PropOpacity, false>(f, v, dt, positive);
-        case StepCase(K::OpacityTo): return StepTo<PropOpacity, false>(f, v, dt, positive);
-        case StepCase(K::RotationBy): return StepBy<PropRotation, false>(f, v, dt, positive);
-        case StepCase(K::RotationTo): return StepTo<PropRotation, false>(f, v, dt, positive);
-        case StepCase(K::ScaleToX): return StepTo<PropScaleX, false>(f, v, dt, positive);
-        case StepCase(K::ScaleToY): return StepTo<PropScaleY, false>(f, v, dt, positive);
-        case StepCase(K::ScaleTo): return StepScale<K::None>(f, v, dt, positive);
-        case LeadCase(K::MoveByX): return StepScale<K::MoveByX>(f, v, dt, positive);
-        case LeadCase(K::MoveByY): return StepScale<K::MoveByY>(f, v, dt, positive);
-        case LeadCase(K::MoveToX): return StepScale<K::MoveToX>(f, v, dt, positive);
-        case LeadCase(K::MoveToY): return StepScale<K::MoveToY>(f, v, dt, positive);
-        case LeadCase(K::OpacityBy): return StepScale<K::OpacityBy>(f, v, dt, positive);
-        case LeadCase(K::OpacityTo): return StepScale<K::OpacityTo>(f, v, dt, positive);
-        case LeadCase(K::RotationBy): return StepScale<K::RotationBy>(f, v, dt, positive);
-        case LeadCase(K::RotationTo): return StepScale<K::RotationTo>(f, v, dt, positive);
-        case StepCase(K::ZOrderTo):
-            return StepFrame(
-                f, dt, positive, false, [] {}, [](float, float) {},
-                [&] {
-                    if (v != nullptr) v->setZOrder(static_cast<int32_t>(f.value));
-                });
-        case AnyLengthCase:
-            if constexpr (Positive) return StepAnyLength(f, v, dt);
-            [[fallthrough]];
+    constexpr bool Positive = true;
+    switch (f.stepCase) {
+        TESSILY_FRAME_CASES(0, FirstStep::No)
+        TESSILY_FRAME_CASES(FirstCases, FirstStep::Yes)
+        case AnyLengthCase: return StepAnyLength(f, v, dt);
         default: __builtin_unreachable();  // init sets only these cases
     }
 }
 
-[[gnu::always_inline]] inline void StepOne(Frame& f, View* v, float dt) { StepAs<true>(f, v, dt, f.stepCase); }
-
 [[gnu::noinline]] void StepAnyLength(Frame& f, View* v, float dt) {
-    const uint32_t stepCase = f.leadType != KeyFrameType::None ? LeadCase(f.leadType) : StepCase(f.type);
-    StepAs<false>(f, v, dt, stepCase);
+    using K = KeyFrameType;
+    constexpr bool Positive = false;
+    switch (f.leadType != K::None ? LeadCase(f.leadType) : StepCase(f.type)) {
+        TESSILY_FRAME_CASES(0, FirstStep::Tested)
+        default: __builtin_unreachable();
+    }
 }
+
+#undef TESSILY_FRAME_CASES
 
 bool HasAction(KeyFrameType type) { return type >= KeyFrameType::MoveByX && type <= KeyFrameType::ZOrderTo; }
 
