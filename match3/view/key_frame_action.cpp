@@ -386,12 +386,15 @@ void MergeLast(std::vector<Frame>& frames, bool eased) {
 // many views (the landing bounce above all) are turned into frames once: a
 // list without eases and zero lengths changes nothing at its start but its
 // view's cell, so its frames can be copied as they are. Each use checks the
-// list bit for bit against what the frames were made from.
+// list bit for bit against what the frames were made from; lists of pooled
+// frames, which change once back in their pool, are not planned.
 struct FramePlan {
     struct Source {
         KeyFrameType type;
         uint32_t t, dur, v;
     };
+    // The list's own lifetime: a plan whose list is gone makes room for another.
+    std::weak_ptr<const KeyFrameArray> owner;
     const KeyFrameArray* list = nullptr;
     std::vector<Source> sources;
     std::vector<Frame> frames;
@@ -426,7 +429,9 @@ bool Matches(const FramePlan& plan, const KeyFrameArray& list) {
     return true;
 }
 
-void BuildPlan(FramePlan& plan, const KeyFrameArray& list) {
+void BuildPlan(FramePlan& plan, const std::shared_ptr<KeyFrameArray>& held) {
+    const KeyFrameArray& list = *held;
+    plan.owner = held;
     plan.list = &list;
     plan.sources.clear();
     plan.frames.clear();
@@ -435,7 +440,7 @@ void BuildPlan(FramePlan& plan, const KeyFrameArray& list) {
     plan.usable = false;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const OneKeyFrameData* f = list[i].get();
-        if (f == nullptr || !HasAction(f->type) || f->ease.size() >= 4 || IsZero(f->dur))
+        if (f == nullptr || f->needRecycle || !HasAction(f->type) || f->ease.size() >= 4 || IsZero(f->dur))
             return;
         plan.sources.push_back({f->type, Bits(f->t), Bits(f->dur), Bits(f->v)});
         Frame& t = plan.frames.emplace_back();
@@ -451,20 +456,33 @@ void BuildPlan(FramePlan& plan, const KeyFrameArray& list) {
 
 // The plan of a list held elsewhere too (a list made for one action is not
 // kept); null when the list's frames must be made one by one.
-const FramePlan* PlanOf(const KeyFrameArray& list, long useCount) {
+const FramePlan* PlanOf(const std::shared_ptr<KeyFrameArray>& held) {
     static constexpr std::size_t Capacity = 32;
     thread_local std::vector<FramePlan> plans;
+    const KeyFrameArray* const list = held.get();
     for (FramePlan& plan : plans) {
-        if (plan.list != &list) continue;
-        if (!plan.usable) return nullptr;
-        if (Matches(plan, list)) return &plan;
-        BuildPlan(plan, list);
+        if (plan.list != list) continue;
+        if (plan.usable && Matches(plan, *list)) return &plan;
+        // The same list, still unfit for a plan; or a changed list, or
+        // another one in the place of one gone, planned anew.
+        if (!plan.usable && !plan.owner.expired()) return nullptr;
+        BuildPlan(plan, held);
         return plan.usable ? &plan : nullptr;
     }
-    if (useCount < 2 || plans.size() >= Capacity) return nullptr;
-    FramePlan& plan = plans.emplace_back();
-    BuildPlan(plan, list);
-    return plan.usable ? &plan : nullptr;
+    if (held.use_count() < 2) return nullptr;
+    FramePlan* slot = nullptr;
+    if (plans.size() < Capacity) {
+        slot = &plans.emplace_back();
+    } else {
+        for (FramePlan& plan : plans)
+            if (plan.owner.expired()) {
+                slot = &plan;
+                break;
+            }
+        if (slot == nullptr) return nullptr;
+    }
+    BuildPlan(*slot, held);
+    return slot->usable ? slot : nullptr;
 }
 
 }  // namespace
@@ -542,7 +560,7 @@ void KeyFrameAction::initActions() {
     const KeyFrameArray* list = frames();
     if (list == nullptr) return;
     if (keyFrames != nullptr) {
-        if (const FramePlan* plan = PlanOf(*list, keyFrames.use_count())) {
+        if (const FramePlan* plan = PlanOf(keyFrames)) {
             // What the frames' inits would do: an id each (and a scale's
             // parts theirs), the view out of its cell for a move.
             for (uint32_t i = 0; i < plan->guids; ++i) state->GenGUID();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 
 #include "engine/animation.h"
 #include "engine/transform.h"
@@ -395,6 +396,41 @@ TEST_F(ViewActions, ASharedLandingSquashPlaysLikeFreshFramesEveryTime) {
     EXPECT_EQ(KeyFrameDataConfig::GetNewGameItemShakeAnim(0.8f, 1.2f), shared);
     ASSERT_EQ(shared->size(), 8u);
     for (const auto& f : *shared) EXPECT_FALSE(f->IsQueuedInPool());
+}
+
+// A list kept and played again is played as it is now: a frame changed in
+// place between two plays moves the second view by its new value.
+TEST_F(ViewActions, AKeptFrameListChangedInPlacePlaysItsNewValues) {
+    GameStatus::deltaTime.store(1.0f / 60.0f);
+    auto table = [](float move) {
+        auto a = std::make_shared<KeyFrameArray>();
+        for (auto [type, start, value] : {std::tuple{KeyFrameType::MoveByX, 0, move},
+                                          std::tuple{KeyFrameType::ScaleToX, 2, 1.5f},
+                                          std::tuple{KeyFrameType::ScaleToY, 2, 0.5f}}) {
+            auto f = std::make_shared<OneKeyFrameData>();
+            f->SetFrameData(start, 6, type, value, false);
+            a->push_back(std::move(f));
+        }
+        return a;
+    };
+    auto kept = table(0.5f);
+    for (float move : {0.5f, -0.25f}) {
+        SCOPED_TRACE(move);
+        (*kept)[0]->v = move;
+        auto played = Bound();
+        auto fresh = Bound();
+        Add(KeyFrameAction::GetAction(runner(), played.get(), kept));
+        Add(KeyFrameAction::GetAction(runner(), fresh.get(), table(move)));
+        for (int i = 0; i < 10; ++i) {
+            Step();
+            ASSERT_EQ(played->x(), fresh->x()) << "step " << i;
+            ASSERT_EQ(played->scaleX(), fresh->scaleX()) << "step " << i;
+            ASSERT_EQ(played->scaleY(), fresh->scaleY()) << "step " << i;
+        }
+        EXPECT_NEAR(played->x(), move, 1e-5f);
+        played->remove();
+        fresh->remove();
+    }
 }
 
 TEST_F(ViewActions, AnUnknownKeyFrameTypeIsAnError) {
