@@ -1,6 +1,7 @@
 #include "match3/core/base_state.h"
 
 #include <cstddef>
+#include <memory>
 
 #include "match3/core/action_manager.h"
 #include "match3/core/game_action.h"
@@ -153,16 +154,19 @@ void BaseState::updateAction() {
         dropCheck_ = false;
         std::size_t keep = 0;
         while (keep < actions_.size() && !actions_[keep]->destroyed && !actions_[keep]->IsLostRelationObj()) ++keep;
-        for (std::size_t i = keep; i < actions_.size(); ++i) {
-            GameAction* a = actions_[i].get();
+        // The list's end is read again after every drop, as a drop runs the action's own code.
+        for (std::size_t i = keep;; ++i) {
+            std::shared_ptr<GameAction>* const slot = actions_.data() + i;
+            if (slot >= std::to_address(actions_.end())) break;
+            GameAction* a = slot->get();
             if (a->destroyed || a->IsLostRelationObj()) {
                 forget(a->guid);
                 // Let go first: its own cancel below is no news for the next pass.
                 if (a->holder == this) a->holder = nullptr;
                 a->setDestroyed();
-                a->destroyHeld(std::move(actions_[i]));
+                a->destroyHeld(std::move(*slot));
             } else {
-                actions_[keep].swap(actions_[i]);  // every slot from keep to i is empty
+                actions_[keep].swap(*slot);  // every slot from keep to i is empty
                 ++keep;
             }
         }
@@ -179,8 +183,11 @@ void BaseState::updateAction() {
         }
     } guard{this};
     stepping_ = true;
-    for (std::size_t i = 0; i < actions_.size(); ++i) {
-        GameAction* a = actions_[i].get();
+    for (std::size_t i = 0;; ++i) {
+        // Read again after every step: a step may release all the actions.
+        const std::shared_ptr<GameAction>* const slot = actions_.data() + i;
+        if (slot >= std::to_address(actions_.end())) break;
+        GameAction* a = slot->get();
         if (a->destroyed) continue;
         if (a->isEnd) {
             a->stop();

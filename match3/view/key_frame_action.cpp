@@ -104,20 +104,32 @@ void InitFrame(Frame& f, BaseState* state, View* v, bool& leftCell) {
     }
 }
 
+// Whether a step is a frame's first: known from its step case, or tested.
+enum class FirstStep { Tested, Yes, No };
+
+// Past the cases of the types and leads: a frame whose length is not
+// positive, stepped out of line by its type, its progress and first step tested.
+constexpr uint32_t AnyLengthCase = LeadCase(KeyFrameType::MoveToY) + 1;
+// A frame's case before its first step: its case after it, moved past these.
+constexpr uint32_t FirstCases = AnyLengthCase + 1;
+
 // BaseViewAction::stepAs of one tween: Start, Logic(eased, lastEased) and End
 // are its class's hooks. An absolute tween never reads the eased last
-// progress: the ease, a pure function, is not asked for it.
+// progress: the ease, a pure function, is not asked for it. A frame known to
+// last a positive time needs no test before its progress.
 template <bool UsesLast = true, class Start, class Logic, class End>
-[[gnu::always_inline]] inline void StepFrame(Frame& f, float dt, bool eased, Start start, Logic logic, End end) {
+[[gnu::always_inline]] inline void StepFrame(Frame& f, float dt, bool positive, FirstStep first, bool eased,
+                                             Start start, Logic logic, End end) {
     f.elapsedTime += dt;
     const bool timeUp = f.elapsedTime >= f.durationTime;
     if (timeUp) f.elapsedTime = f.durationTime;
-    if (!f.isStart) {
+    if (first == FirstStep::Yes || (first == FirstStep::Tested && !f.isStart)) {
         f.isStart = true;
+        if (first == FirstStep::Yes) f.stepCase -= FirstCases;
         start();
     }
     if (timeUp) f.isEnd = true;
-    const float p = f.durationTime > 0 ? f.elapsedTime / f.durationTime : 1.0f;
+    const float p = positive || f.durationTime > 0 ? f.elapsedTime / f.durationTime : 1.0f;
     float ep = p, elp = f.lastProgress;
     if (eased && f.ease != nullptr) {
         ep = f.ease->CubeBezier::value(p);
@@ -151,18 +163,18 @@ template <class P>
 }
 
 template <class P, bool Move>
-[[gnu::always_inline]] inline void StepBy(Frame& f, View* v, float dt) {
+[[gnu::always_inline]] inline void StepBy(Frame& f, View* v, float dt, bool positive, FirstStep first) {
     StepFrame(
-        f, dt, true, [] {}, [&](float p, float lp) { AddEased<P>(v, f.value, p, lp); },
+        f, dt, positive, first, true, [] {}, [&](float p, float lp) { AddEased<P>(v, f.value, p, lp); },
         [&] {
             if constexpr (Move) FileAtEnd(v);
         });
 }
 
 template <class P, bool Move>
-[[gnu::always_inline]] inline void StepTo(Frame& f, View* v, float dt) {
+[[gnu::always_inline]] inline void StepTo(Frame& f, View* v, float dt, bool positive, FirstStep first) {
     StepFrame<false>(
-        f, dt, true, [&] { TakeStart<P>(v, f.value, f.startValue, f.deltaValue); },
+        f, dt, positive, first, true, [&] { TakeStart<P>(v, f.value, f.startValue, f.deltaValue); },
         [&](float p, float) { SetEased<P>(v, f.startValue, f.deltaValue, p); },
         [&] {
             if constexpr (Move) FileAtEnd(v);
@@ -220,9 +232,9 @@ template <KeyFrameType Lead>
 // round), each on a clock equal to its own and without easing (its own ease
 // changes nothing, so it is not evaluated).
 template <KeyFrameType Lead>
-[[gnu::always_inline]] inline void StepScale(Frame& f, View* v, float dt) {
+[[gnu::always_inline]] inline void StepScale(Frame& f, View* v, float dt, bool positive, FirstStep first) {
     StepFrame(
-        f, dt, false,
+        f, dt, positive, first, false,
         [&] {
             if (v == nullptr) return;
             // Neither a lead's set nor a move's filing touches the scale, and
@@ -246,6 +258,10 @@ template <KeyFrameType Lead>
         [] {});
 }
 
+uint32_t CaseOf(const Frame& f, uint32_t stepCase) {
+    return f.durationTime > 0 ? FirstCases + stepCase : AnyLengthCase;
+}
+
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 // Whether a frame scaling one axis joins the frame before it, scaling the other.
@@ -262,7 +278,7 @@ void JoinScale(Frame& before, const Frame& f) {
     before.valueY = before.yFirst ? before.value : f.value;
     if (before.yFirst) before.value = f.value;
     before.type = KeyFrameType::ScaleTo;
-    before.stepCase = StepCase(KeyFrameType::ScaleTo);
+    before.stepCase = CaseOf(before, StepCase(KeyFrameType::ScaleTo));
 }
 
 // Whether a frame leads the scale listed just after it.
@@ -280,7 +296,7 @@ bool LeadsScale(const Frame& f, const Frame& scale) {
 // by taking only what the scale's own frame adds.
 void TakeLead(Frame& lead, const Frame& scale) {
     lead.leadType = lead.type;
-    lead.stepCase = LeadCase(lead.type);
+    lead.stepCase = CaseOf(lead, LeadCase(lead.type));
     lead.leadValue = lead.value;
     lead.type = scale.type;
     lead.value = scale.value;
@@ -288,36 +304,185 @@ void TakeLead(Frame& lead, const Frame& scale) {
     lead.yFirst = scale.yFirst;
 }
 
+void StepAnyLength(Frame& f, View* v, float dt);
+
+// The cases of the frames, from Base on, stepped as Positive and First say.
+#define TESSILY_FRAME_CASES(Base, First)                                                                    \
+    case Base + StepCase(K::MoveByX): return StepBy<PropX, true>(f, v, dt, Positive, First);               \
+    case Base + StepCase(K::MoveByY): return StepBy<PropY, true>(f, v, dt, Positive, First);               \
+    case Base + StepCase(K::MoveToX): return StepTo<PropX, true>(f, v, dt, Positive, First);               \
+    case Base + StepCase(K::MoveToY): return StepTo<PropY, true>(f, v, dt, Positive, First);               \
+    case Base + StepCase(K::OpacityBy): return StepBy<PropOpacity, false>(f, v, dt, Positive, First);      \
+    case Base + StepCase(K::OpacityTo): return StepTo<PropOpacity, false>(f, v, dt, Positive, First);      \
+    case Base + StepCase(K::RotationBy): return StepBy<PropRotation, false>(f, v, dt, Positive, First);    \
+    case Base + StepCase(K::RotationTo): return StepTo<PropRotation, false>(f, v, dt, Positive, First);    \
+    case Base + StepCase(K::ScaleToX): return StepTo<PropScaleX, false>(f, v, dt, Positive, First);        \
+    case Base + StepCase(K::ScaleToY): return StepTo<PropScaleY, false>(f, v, dt, Positive, First);        \
+    case Base + StepCase(K::ScaleTo): return StepScale<K::None>(f, v, dt, Positive, First);                \
+    case Base + LeadCase(K::MoveByX): return StepScale<K::MoveByX>(f, v, dt, Positive, First);             \
+    case Base + LeadCase(K::MoveByY): return StepScale<K::MoveByY>(f, v, dt, Positive, First);             \
+    case Base + LeadCase(K::MoveToX): return StepScale<K::MoveToX>(f, v, dt, Positive, First);             \
+    case Base + LeadCase(K::MoveToY): return StepScale<K::MoveToY>(f, v, dt, Positive, First);             \
+    case Base + LeadCase(K::OpacityBy): return StepScale<K::OpacityBy>(f, v, dt, Positive, First);         \
+    case Base + LeadCase(K::OpacityTo): return StepScale<K::OpacityTo>(f, v, dt, Positive, First);         \
+    case Base + LeadCase(K::RotationBy): return StepScale<K::RotationBy>(f, v, dt, Positive, First);       \
+    case Base + LeadCase(K::RotationTo): return StepScale<K::RotationTo>(f, v, dt, Positive, First);       \
+    case Base + StepCase(K::ZOrderTo):                                                                      \
+        return StepFrame(                                                                                   \
+            f, dt, Positive, First, false, [] {}, [](float, float) {}, [&] {                                \
+                if (v != nullptr) v->setZOrder(static_cast<int32_t>(f.value));                             \
+            });
+
+// A frame of a positive length: its case says whether this is its first step.
 [[gnu::always_inline]] inline void StepOne(Frame& f, View* v, float dt) {
     using K = KeyFrameType;
+    constexpr bool Positive = true;
     switch (f.stepCase) {
-        case StepCase(K::MoveByX): return StepBy<PropX, true>(f, v, dt);
-        case StepCase(K::MoveByY): return StepBy<PropY, true>(f, v, dt);
-        case StepCase(K::MoveToX): return StepTo<PropX, true>(f, v, dt);
-        case StepCase(K::MoveToY): return StepTo<PropY, true>(f, v, dt);
-        case StepCase(K::OpacityBy): return StepBy<PropOpacity, false>(f, v, dt);
-        case StepCase(K::OpacityTo): return StepTo<PropOpacity, false>(f, v, dt);
-        case StepCase(K::RotationBy): return StepBy<PropRotation, false>(f, v, dt);
-        case StepCase(K::RotationTo): return StepTo<PropRotation, false>(f, v, dt);
-        case StepCase(K::ScaleToX): return StepTo<PropScaleX, false>(f, v, dt);
-        case StepCase(K::ScaleToY): return StepTo<PropScaleY, false>(f, v, dt);
-        case StepCase(K::ScaleTo): return StepScale<K::None>(f, v, dt);
-        case LeadCase(K::MoveByX): return StepScale<K::MoveByX>(f, v, dt);
-        case LeadCase(K::MoveByY): return StepScale<K::MoveByY>(f, v, dt);
-        case LeadCase(K::MoveToX): return StepScale<K::MoveToX>(f, v, dt);
-        case LeadCase(K::MoveToY): return StepScale<K::MoveToY>(f, v, dt);
-        case LeadCase(K::OpacityBy): return StepScale<K::OpacityBy>(f, v, dt);
-        case LeadCase(K::OpacityTo): return StepScale<K::OpacityTo>(f, v, dt);
-        case LeadCase(K::RotationBy): return StepScale<K::RotationBy>(f, v, dt);
-        case LeadCase(K::RotationTo): return StepScale<K::RotationTo>(f, v, dt);
-        case StepCase(K::ZOrderTo):
-            return StepFrame(
-                f, dt, false, [] {}, [](float, float) {},
-                [&] {
-                    if (v != nullptr) v->setZOrder(static_cast<int32_t>(f.value));
-                });
+        TESSILY_FRAME_CASES(0, FirstStep::No)
+        TESSILY_FRAME_CASES(FirstCases, FirstStep::Yes)
+        case AnyLengthCase: return StepAnyLength(f, v, dt);
         default: __builtin_unreachable();  // init sets only these cases
     }
+}
+
+[[gnu::noinline]] void StepAnyLength(Frame& f, View* v, float dt) {
+    using K = KeyFrameType;
+    constexpr bool Positive = false;
+    switch (f.leadType != K::None ? LeadCase(f.leadType) : StepCase(f.type)) {
+        TESSILY_FRAME_CASES(0, FirstStep::Tested)
+        default: __builtin_unreachable();
+    }
+}
+
+#undef TESSILY_FRAME_CASES
+
+bool HasAction(KeyFrameType type) { return type >= KeyFrameType::MoveByX && type <= KeyFrameType::ZOrderTo; }
+
+// A list entry as a frame, not yet started.
+void FillFrame(Frame& t, const OneKeyFrameData& f, std::size_t i) {
+    t.order = static_cast<uint32_t>(i);
+    t.start = f.t;
+    t.durationTime = f.dur;
+    t.value = f.v;
+    t.valueY = f.v;
+    t.type = f.type;
+    t.stepCase = CaseOf(t, StepCase(f.type));
+}
+
+// The frame just added joins the scale before it, or the frame before it
+// leads the scale it is part of.
+void MergeLast(std::vector<Frame>& frames, bool eased) {
+    if (!eased && frames.size() > 1 && JoinsScale(frames[frames.size() - 2], frames.back())) {
+        JoinScale(frames[frames.size() - 2], frames.back());
+        frames.pop_back();
+    }
+    if (frames.size() > 1 && LeadsScale(frames[frames.size() - 2], frames.back())) {
+        TakeLead(frames[frames.size() - 2], frames.back());
+        frames.pop_back();
+    }
+}
+
+// The frames a shared list starts with. Lists built once and played by
+// many views (the landing bounce above all) are turned into frames once: a
+// list without eases and zero lengths changes nothing at its start but its
+// view's cell, so its frames can be copied as they are. Each use checks the
+// list bit for bit against what the frames were made from; lists of pooled
+// frames, which change once back in their pool, are not planned.
+struct FramePlan {
+    struct Source {
+        KeyFrameType type;
+        uint32_t t, dur, v;
+    };
+    // The list's own lifetime: a plan whose list is gone makes room for another.
+    std::weak_ptr<const KeyFrameArray> owner;
+    const KeyFrameArray* list = nullptr;
+    std::vector<Source> sources;
+    std::vector<Frame> frames;
+    uint32_t guids = 0;
+    bool leavesCell = false;
+    bool inStartOrder = false;
+    bool usable = false;
+};
+
+uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
+
+// Whether no frame ended at its init and each starts no earlier than the one
+// listed before it: the frames then start in list order, each already in place.
+bool InStartOrder(const std::vector<Frame>& frames) {
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i].isEnd) return false;
+        if (i > 0 && !(frames[i - 1].start <= frames[i].start)) return false;
+    }
+    return true;
+}
+
+bool Matches(const FramePlan& plan, const KeyFrameArray& list) {
+    if (list.size() != plan.sources.size()) return false;
+    const FramePlan::Source* s = plan.sources.data();
+    for (const std::shared_ptr<OneKeyFrameData>& p : list) {
+        const OneKeyFrameData* f = p.get();
+        if (f == nullptr || f->type != s->type || Bits(f->t) != s->t || Bits(f->dur) != s->dur ||
+            Bits(f->v) != s->v || f->ease.size() >= 4)
+            return false;
+        ++s;
+    }
+    return true;
+}
+
+void BuildPlan(FramePlan& plan, const std::shared_ptr<KeyFrameArray>& held) {
+    const KeyFrameArray& list = *held;
+    plan.owner = held;
+    plan.list = &list;
+    plan.sources.clear();
+    plan.frames.clear();
+    plan.guids = 0;
+    plan.leavesCell = false;
+    plan.usable = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const OneKeyFrameData* f = list[i].get();
+        if (f == nullptr || f->needRecycle || !HasAction(f->type) || f->ease.size() >= 4 || IsZero(f->dur))
+            return;
+        plan.sources.push_back({f->type, Bits(f->t), Bits(f->dur), Bits(f->v)});
+        Frame& t = plan.frames.emplace_back();
+        FillFrame(t, *f, i);
+        plan.guids += f->type == KeyFrameType::ScaleTo ? 3 : 1;
+        plan.leavesCell |= f->type == KeyFrameType::MoveByX || f->type == KeyFrameType::MoveByY ||
+                           f->type == KeyFrameType::MoveToX || f->type == KeyFrameType::MoveToY;
+        MergeLast(plan.frames, false);
+    }
+    plan.inStartOrder = InStartOrder(plan.frames);
+    plan.usable = true;
+}
+
+// The plan of a list held elsewhere too (a list made for one action is not
+// kept); null when the list's frames must be made one by one.
+const FramePlan* PlanOf(const std::shared_ptr<KeyFrameArray>& held) {
+    static constexpr std::size_t Capacity = 32;
+    thread_local std::vector<FramePlan> plans;
+    const KeyFrameArray* const list = held.get();
+    for (FramePlan& plan : plans) {
+        if (plan.list != list) continue;
+        if (plan.usable && Matches(plan, *list)) return &plan;
+        // The same list, still unfit for a plan; or a changed list, or
+        // another one in the place of one gone, planned anew.
+        if (!plan.usable && !plan.owner.expired()) return nullptr;
+        BuildPlan(plan, held);
+        return plan.usable ? &plan : nullptr;
+    }
+    if (held.use_count() < 2) return nullptr;
+    FramePlan* slot = nullptr;
+    if (plans.size() < Capacity) {
+        slot = &plans.emplace_back();
+    } else {
+        for (FramePlan& plan : plans)
+            if (plan.owner.expired()) {
+                slot = &plan;
+                break;
+            }
+        if (slot == nullptr) return nullptr;
+    }
+    BuildPlan(*slot, held);
+    return slot->usable ? slot : nullptr;
 }
 
 }  // namespace
@@ -394,36 +559,42 @@ void KeyFrameAction::initActions() {
     lastStart_ = -std::numeric_limits<float>::infinity();
     const KeyFrameArray* list = frames();
     if (list == nullptr) return;
+    if (keyFrames != nullptr) {
+        if (const FramePlan* plan = PlanOf(keyFrames)) {
+            // What the frames' inits would do: an id each (and a scale's
+            // parts theirs), the view out of its cell for a move.
+            for (uint32_t i = 0; i < plan->guids; ++i) state->GenGUID();
+            if (plan->leavesCell) NewViewManager::RemoveViewInCell(view);
+            actions.assign(plan->frames.begin(), plan->frames.end());
+            startInOrder(plan->inStartOrder);
+            return;
+        }
+    }
     bool leftCell = false;
     for (std::size_t i = 0; i < list->size(); ++i) {
         const OneKeyFrameData* f = (*list)[i].get();
         if (f == nullptr || f->type == KeyFrameType::None) continue;
-        if (f->type < KeyFrameType::MoveByX || f->type > KeyFrameType::ZOrderTo)
+        if (!HasAction(f->type))
             throw std::out_of_range("key-frame type " + std::to_string(static_cast<int32_t>(f->type)) +
                                     " has no view action");
         TimedTween& t = actions.emplace_back();
-        t.order = static_cast<uint32_t>(i);
-        t.start = f->t;
-        t.durationTime = f->dur;
-        t.value = f->v;
-        t.valueY = f->v;
-        t.type = f->type;
-        t.stepCase = StepCase(f->type);
+        FillFrame(t, *f, i);
         InitFrame(t, state, view, leftCell);
         const bool eased = f->ease.size() >= 4;
         if (eased) {
             t.easeSlot = static_cast<uint32_t>(eases_.size());
             t.ease = eases_.emplace_back(CubeBezier::GetItem()).get();
             t.ease->SetCurve(f->ease[0], f->ease[1], f->ease[2], f->ease[3]);
-        } else if (actions.size() > 1 && JoinsScale(actions[actions.size() - 2], t)) {
-            JoinScale(actions[actions.size() - 2], t);
-            actions.pop_back();
         }
-        if (actions.size() > 1 && LeadsScale(actions[actions.size() - 2], actions.back())) {
-            TakeLead(actions[actions.size() - 2], actions.back());
-            actions.pop_back();
-        }
+        MergeLast(actions, eased);
     }
+    startInOrder(InStartOrder(actions));
+}
+
+void KeyFrameAction::startInOrder(bool inOrder) {
+    inStartOrder_ = inOrder;
+    // Nothing to drop at the first step: it need not look before the first start.
+    if (inOrder) nextStart_ = actions.empty() ? std::numeric_limits<float>::infinity() : actions.front().start;
 }
 
 void KeyFrameAction::addDuration(int32_t frameCount) { durationTime += LogicTime::OriFrameToTime(frameCount); }
@@ -454,6 +625,20 @@ void KeyFrameAction::loop() {
 }
 
 void KeyFrameAction::startFrames() {
+    if (!inStartOrder_) return startWaiting();
+    // The frames due are the first waiting ones, listed right after the started ones.
+    const TimedTween* const items = actions.data();
+    const std::size_t count = actions.size();
+    std::size_t started = started_;
+    float last = lastStart_;
+    for (; started < count && elapsedTime >= items[started].start; ++started)
+        if (items[started].start > last) last = items[started].start;
+    started_ = started;
+    lastStart_ = last;
+    nextStart_ = started < count ? items[started].start : std::numeric_limits<float>::infinity();
+}
+
+void KeyFrameAction::startWaiting() {
     // The frames whose time has come join the started ones at their list
     // place; the frames ended at init go now, so every started frame is live.
     TimedTween* const items = actions.data();

@@ -80,7 +80,9 @@ private:
     void initActions();
     void dropActions();
     void releaseFrames();
+    void startInOrder(bool inOrder);
     [[gnu::noinline]] void startFrames();
+    [[gnu::noinline]] void startWaiting();
     void stepFrames(float dt);
     [[gnu::noinline]] void stepStarted(float dt);
     void stepLive(float dt);
@@ -95,6 +97,7 @@ private:
     std::size_t started_ = 0;  // actions[0, started_) are stepped
     float nextStart_ = 0;      // no waiting frame starts before this time
     float lastStart_ = 0;      // the latest start of a stepped frame
+    bool inStartOrder_ = false;  // the frames start in list order (none ended at init)
 };
 
 }  // namespace Core

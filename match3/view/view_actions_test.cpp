@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 
 #include "engine/animation.h"
 #include "engine/transform.h"
@@ -218,7 +219,8 @@ TEST_F(ViewActions, KeyFramesWriteExactlyWhatTheirTweensWrite) {
         std::vector<float> ease;
     };
     // Overlapping frames on each property, odd lengths, eases (one ignored by the
-    // scale) and zero lengths (applied at once, the drawing order at its step).
+    // scale), zero lengths (applied at once, the drawing order at its step) and
+    // negative lengths (complete at their first step).
     const std::vector<Frame> frames{
         {KeyFrameType::MoveByX, 17, 0.731f, {}},     {KeyFrameType::MoveToX, 11, -0.29f, easeIn},
         {KeyFrameType::MoveByY, 23, -1.37f, overshoot}, {KeyFrameType::MoveToY, 0, 2.5f, {}},
@@ -227,7 +229,8 @@ TEST_F(ViewActions, KeyFramesWriteExactlyWhatTheirTweensWrite) {
         {KeyFrameType::RotationTo, 5, -12.1f, {}},   {KeyFrameType::ScaleTo, 21, 1.37f, easeIn},
         {KeyFrameType::ScaleToX, 9, 0.61f, {}},      {KeyFrameType::ScaleToY, 0, 0.83f, {}},
         {KeyFrameType::ScaleTo, 0, 1.11f, {}},       {KeyFrameType::ZOrderTo, 0, 7.0f, {}},
-        {KeyFrameType::ZOrderTo, 15, 3.0f, {}},
+        {KeyFrameType::ZOrderTo, 15, 3.0f, {}},      {KeyFrameType::OpacityBy, -4, 0.3f, {}},
+        {KeyFrameType::RotationBy, -2, 8.5f, overshoot},
     };
     auto played = Bound();
     auto tweened = Bound();
@@ -393,6 +396,41 @@ TEST_F(ViewActions, ASharedLandingSquashPlaysLikeFreshFramesEveryTime) {
     EXPECT_EQ(KeyFrameDataConfig::GetNewGameItemShakeAnim(0.8f, 1.2f), shared);
     ASSERT_EQ(shared->size(), 8u);
     for (const auto& f : *shared) EXPECT_FALSE(f->IsQueuedInPool());
+}
+
+// A list kept and played again is played as it is now: a frame changed in
+// place between two plays moves the second view by its new value.
+TEST_F(ViewActions, AKeptFrameListChangedInPlacePlaysItsNewValues) {
+    GameStatus::deltaTime.store(1.0f / 60.0f);
+    auto table = [](float move) {
+        auto a = std::make_shared<KeyFrameArray>();
+        for (auto [type, start, value] : {std::tuple{KeyFrameType::MoveByX, 0, move},
+                                          std::tuple{KeyFrameType::ScaleToX, 2, 1.5f},
+                                          std::tuple{KeyFrameType::ScaleToY, 2, 0.5f}}) {
+            auto f = std::make_shared<OneKeyFrameData>();
+            f->SetFrameData(start, 6, type, value, false);
+            a->push_back(std::move(f));
+        }
+        return a;
+    };
+    auto kept = table(0.5f);
+    for (float move : {0.5f, -0.25f}) {
+        SCOPED_TRACE(move);
+        (*kept)[0]->v = move;
+        auto played = Bound();
+        auto fresh = Bound();
+        Add(KeyFrameAction::GetAction(runner(), played.get(), kept));
+        Add(KeyFrameAction::GetAction(runner(), fresh.get(), table(move)));
+        for (int i = 0; i < 10; ++i) {
+            Step();
+            ASSERT_EQ(played->x(), fresh->x()) << "step " << i;
+            ASSERT_EQ(played->scaleX(), fresh->scaleX()) << "step " << i;
+            ASSERT_EQ(played->scaleY(), fresh->scaleY()) << "step " << i;
+        }
+        EXPECT_NEAR(played->x(), move, 1e-5f);
+        played->remove();
+        fresh->remove();
+    }
 }
 
 TEST_F(ViewActions, AnUnknownKeyFrameTypeIsAnError) {
