@@ -84,13 +84,21 @@ class GameResManager : public IViewFactory {
 public:
     static constexpr int32_t SortingShift = 0x8000;
 
+    using PooledQueue = std::deque<engine::ObjectRef<engine::GameObject>>;
     struct LodCache {
-        std::map<int32_t, std::deque<engine::ObjectRef<engine::GameObject>>> caches;
+        std::map<int32_t, PooledQueue> caches;
     };
     struct PrefabCache {
         InsertionOrderedMap<std::string, LodCache> caches;
         engine::GameObject* Get(const std::string& name, int32_t lod);
-        void Put(const std::string& name, int32_t lod, engine::GameObject* obj);
+        // The queue of the name and LOD, or null when none was ever filed.
+        PooledQueue* Find(const std::string& name, int32_t lod);
+        // The queue the object went to; grew tells that the name is new.
+        PooledQueue& Put(const std::string& name, int32_t lod, engine::GameObject* obj, bool& grew);
+        void Put(const std::string& name, int32_t lod, engine::GameObject* obj) {
+            bool grew = false;
+            Put(name, lod, obj, grew);
+        }
         int32_t Count(const std::string& name, int32_t lod) const;
         int32_t Count() const;
     };
@@ -124,6 +132,10 @@ public:
     void clearCache() override {
         Id2PrefabName.clear();
         resolved_.clear();
+    }
+    // Forgets the pool queues the resolved names point at.
+    void forgetPooledQueues() {
+        for (auto& [key, r] : resolved_) r.pooled = nullptr;
     }
 
     // The template path of the view id for the active A/B issues, and its name.
@@ -159,6 +171,9 @@ private:
     struct Resolved {
         std::string name;
         std::string path;
+        // The pool queue of the id's objects at this LOD, once one was filed:
+        // a view taken or handed back skips the pool's map and name lookups.
+        mutable PooledQueue* pooled = nullptr;
     };
     // The name and path of the id at the LOD; both empty for an unknown id.
     // Kept until the names are forgotten, so a view asked for again builds no text.
