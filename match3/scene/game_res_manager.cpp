@@ -374,9 +374,9 @@ void GameResManager::recycle(engine::GameObject* obj, int32_t lod) {
     }
     // A LOD copy carries its LOD template's name; the pool files it under the LOD 0 name.
     const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32) | static_cast<uint32_t>(lod);
-    auto r = lod <= 0 ? resolved_.find(key) : resolved_.end();
-    if (r != resolved_.end() && r->second.pooled != nullptr && r->second.name == obj->name()) {
-        r->second.pooled->emplace_back(obj);  // the queue getView takes it from
+    auto entry = lod <= 0 ? resolved_.find(key) : resolved_.end();
+    if (entry != resolved_.end() && entry->second.pooled != nullptr && entry->second.name == obj->name()) {
+        entry->second.pooled->emplace_back(obj);  // the queue getView takes it from
     } else {
         PrefabCache& pool = getObjectPool(id);
         bool grew = false;
@@ -384,7 +384,7 @@ void GameResManager::recycle(engine::GameObject* obj, int32_t lod) {
             PooledQueue& queue = pool.Put(obj->name(), lod, obj, grew);  // no LOD suffix to strip: no copy of the name
             // A new name may move the pool's entries: the kept queues are looked up again.
             if (grew) forgetPooledQueues();
-            if (r != resolved_.end() && r->second.name == obj->name()) r->second.pooled = &queue;
+            if (entry != resolved_.end() && entry->second.name == obj->name()) entry->second.pooled = &queue;
         } else {
             pool.Put(stripLod(obj->name(), lod), lod, obj, grew);
             if (grew) forgetPooledQueues();

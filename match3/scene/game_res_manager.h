@@ -133,10 +133,6 @@ public:
         Id2PrefabName.clear();
         resolved_.clear();
     }
-    // Forgets the pool queues the resolved names point at.
-    void forgetPooledQueues() {
-        for (auto& [key, r] : resolved_) r.pooled = nullptr;
-    }
 
     // The template path of the view id for the active A/B issues, and its name.
     std::string GetPath(int32_t id, std::string& name) const;
@@ -178,6 +174,10 @@ private:
     // The name and path of the id at the LOD; both empty for an unknown id.
     // Kept until the names are forgotten, so a view asked for again builds no text.
     const Resolved& resolve(int32_t id, int32_t lod);
+    // Forgets the pool queues the resolved names point at.
+    void forgetPooledQueues() {
+        for (auto& [key, r] : resolved_) r.pooled = nullptr;
+    }
     AssetRequest* get(int32_t id, int32_t lod);
     void destroyPooled(engine::GameObject* obj, AssetRequest* request);
     Id2Prefab* tableForIssue(int32_t issue) const;
