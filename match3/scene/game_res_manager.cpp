@@ -289,9 +289,17 @@ std::string GameResManager::LodPath(const std::string& path, int32_t lod) {
     return path.substr(0, dot) + suffix + path.substr(dot);
 }
 
-const GameResManager::Resolved& GameResManager::resolve(int32_t id, int32_t lod) {
+GameResManager::Resolved* GameResManager::findResolved(int32_t id, int32_t lod) {
+    const size_t slot = resolvedSlot(id, lod);
+    if (slot != kNoResolvedSlot) return slot < resolvedBySlot_.size() ? resolvedBySlot_[slot] : nullptr;
     const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32) | static_cast<uint32_t>(lod);
-    if (auto r = resolved_.find(key); r != resolved_.end()) return r->second;
+    auto r = resolved_.find(key);
+    return r == resolved_.end() ? nullptr : &r->second;
+}
+
+const GameResManager::Resolved& GameResManager::resolve(int32_t id, int32_t lod) {
+    if (const Resolved* known = findResolved(id, lod)) return *known;
+    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32) | static_cast<uint32_t>(lod);
     auto it = Id2PrefabName.find(id);
     if (it == Id2PrefabName.end()) {
         std::string name;
@@ -302,7 +310,13 @@ const GameResManager::Resolved& GameResManager::resolve(int32_t id, int32_t lod)
     const std::string& name = it->second;
     auto p = prefabName2Path.find(name);
     std::string path = p == prefabName2Path.end() ? std::string() : LodPath(p->second, lod);
-    return resolved_.emplace(key, Resolved{name, std::move(path)}).first->second;
+    Resolved& made = resolved_.emplace(key, Resolved{name, std::move(path)}).first->second;
+    // The map's entries stay where they are until it is cleared, and the slots with them.
+    if (const size_t slot = resolvedSlot(id, lod); slot != kNoResolvedSlot) {
+        if (slot >= resolvedBySlot_.size()) resolvedBySlot_.resize(slot + 1, nullptr);
+        resolvedBySlot_[slot] = &made;
+    }
+    return made;
 }
 
 GameResManager::AssetRequest* GameResManager::get(int32_t id, int32_t lod) {
@@ -373,10 +387,9 @@ void GameResManager::recycle(engine::GameObject* obj, int32_t lod) {
         return;
     }
     // A LOD copy carries its LOD template's name; the pool files it under the LOD 0 name.
-    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32) | static_cast<uint32_t>(lod);
-    auto entry = lod <= 0 ? resolved_.find(key) : resolved_.end();
-    if (entry != resolved_.end() && entry->second.pooled != nullptr && entry->second.name == obj->name()) {
-        entry->second.pooled->emplace_back(obj);  // the queue getView takes it from
+    Resolved* const entry = lod <= 0 ? findResolved(static_cast<int32_t>(id), lod) : nullptr;
+    if (entry != nullptr && entry->pooled != nullptr && entry->name == obj->name()) {
+        entry->pooled->emplace_back(obj);  // the queue getView takes it from
     } else {
         PrefabCache& pool = getObjectPool(id);
         bool grew = false;
@@ -384,7 +397,7 @@ void GameResManager::recycle(engine::GameObject* obj, int32_t lod) {
             PooledQueue& queue = pool.Put(obj->name(), lod, obj, grew);  // no LOD suffix to strip: no copy of the name
             // A new name may move the pool's entries: the kept queues are looked up again.
             if (grew) forgetPooledQueues();
-            if (entry != resolved_.end() && entry->second.name == obj->name()) entry->second.pooled = &queue;
+            if (entry != nullptr && entry->name == obj->name()) entry->pooled = &queue;
         } else {
             pool.Put(stripLod(obj->name(), lod), lod, obj, grew);
             if (grew) forgetPooledQueues();

@@ -132,6 +132,7 @@ public:
     void clearCache() override {
         Id2PrefabName.clear();
         resolved_.clear();
+        resolvedBySlot_.clear();
     }
 
     // The template path of the view id for the active A/B issues, and its name.
@@ -174,6 +175,14 @@ private:
     // The name and path of the id at the LOD; both empty for an unknown id.
     // Kept until the names are forgotten, so a view asked for again builds no text.
     const Resolved& resolve(int32_t id, int32_t lod);
+    // The entry resolve made for the id and LOD, else null; makes none.
+    Resolved* findResolved(int32_t id, int32_t lod);
+    // Small ids and LODs (every view id) find their entry by index instead of hashing.
+    static constexpr size_t kNoResolvedSlot = static_cast<size_t>(-1);
+    static size_t resolvedSlot(int32_t id, int32_t lod) {
+        return id >= 0 && id < 4096 && lod >= 0 && lod < 4 ? static_cast<size_t>(id) * 4 + static_cast<size_t>(lod)
+                                                           : kNoResolvedSlot;
+    }
     // Forgets the pool queues the resolved names point at.
     void forgetPooledQueues() {
         for (auto& [key, r] : resolved_) r.pooled = nullptr;
@@ -185,6 +194,8 @@ private:
     engine::GameObject* _gameLayer = nullptr;
     // By view id (high half) and LOD (low half).
     std::unordered_map<uint64_t, Resolved> resolved_;
+    // resolved_'s entries by resolvedSlot; null where none was made.
+    std::vector<Resolved*> resolvedBySlot_;
 };
 
 }  // namespace Core

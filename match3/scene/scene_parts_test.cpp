@@ -409,6 +409,11 @@ TEST_F(GameResManagerTest, KeptQueuesFollowNamesAndTrims) {
     EXPECT_EQ(made, 3);
     res->recycle(c, 0);
     EXPECT_EQ(res->getViewCount(color, 0), 1);
+    // Names forgotten are looked up again, and find the pool where it was.
+    res->clearCache();
+    EXPECT_EQ(res->getViewCount(color, 0), 1);
+    EXPECT_EQ(res->getView(color, 0), c);
+    res->recycle(c, 0);
     EXPECT_EQ(res->getView(color, 0), c);
 }
 
