@@ -93,6 +93,17 @@ public:
         return (*slots_.back()).second;
     }
 
+    // set for a key the caller found absent: no second search.
+    V& append(const K& key, V value) {
+        slots_.emplace_back(std::in_place, key, std::move(value));
+        if (!index_.empty()) {
+            index_[key] = slots_.size() - 1;
+        } else if (slots_.size() > kIndexedFrom) {
+            for (size_t i = 0; i < slots_.size(); ++i) index_[(*slots_[i]).first] = i;
+        }
+        return (*slots_.back()).second;
+    }
+
     const V* find(const K& key) const {
         const size_t at = position(key);
         return at == npos ? nullptr : &(*slots_[at]).second;

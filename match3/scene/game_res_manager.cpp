@@ -155,26 +155,43 @@ void ObjectZOrders::grow() {
 
 // ---- pools ---------------------------------------------------------------------------
 
-engine::GameObject* GameResManager::PrefabCache::Get(const std::string& name, int32_t lod) {
-    LodCache* cache = caches.find(name);
-    if (cache == nullptr) return nullptr;
-    auto it = cache->caches.find(lod);
-    if (it == cache->caches.end()) return nullptr;
-    while (!it->second.empty()) {
-        engine::GameObject* obj = it->second.front().get();
-        it->second.pop_front();
+namespace {
+
+// The first live object of the queue; the dead ones before it leave with it.
+engine::GameObject* gameResManagerTakeLive(GameResManager::PooledQueue& queue) {
+    while (!queue.empty()) {
+        engine::GameObject* obj = queue.front().get();
+        queue.pop_front();
         if (obj != nullptr && !obj->destroyRequested()) return obj;
     }
     return nullptr;
 }
 
-void GameResManager::PrefabCache::Put(const std::string& name, int32_t lod, engine::GameObject* obj) {
+}  // namespace
+
+GameResManager::PooledQueue* GameResManager::PrefabCache::Find(const std::string& name, int32_t lod) {
     LodCache* cache = caches.find(name);
-    if (cache == nullptr) {
+    if (cache == nullptr) return nullptr;
+    auto it = cache->caches.find(lod);
+    return it == cache->caches.end() ? nullptr : &it->second;
+}
+
+engine::GameObject* GameResManager::PrefabCache::Get(const std::string& name, int32_t lod) {
+    PooledQueue* queue = Find(name, lod);
+    return queue == nullptr ? nullptr : gameResManagerTakeLive(*queue);
+}
+
+GameResManager::PooledQueue& GameResManager::PrefabCache::Put(const std::string& name, int32_t lod,
+                                                              engine::GameObject* obj, bool& grew) {
+    LodCache* cache = caches.find(name);
+    grew = cache == nullptr;
+    if (grew) {
         caches.set(name, LodCache{});
         cache = caches.find(name);
     }
-    cache->caches[lod].emplace_back(obj);
+    PooledQueue& queue = cache->caches[lod];
+    queue.emplace_back(obj);
+    return queue;
 }
 
 int32_t GameResManager::PrefabCache::Count(const std::string& name, int32_t lod) const {
@@ -272,9 +289,17 @@ std::string GameResManager::LodPath(const std::string& path, int32_t lod) {
     return path.substr(0, dot) + suffix + path.substr(dot);
 }
 
-const GameResManager::Resolved& GameResManager::resolve(int32_t id, int32_t lod) {
+GameResManager::Resolved* GameResManager::findResolved(int32_t id, int32_t lod) {
+    const size_t slot = resolvedSlot(id, lod);
+    if (slot != kNoResolvedSlot) return slot < resolvedBySlot_.size() ? resolvedBySlot_[slot] : nullptr;
     const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32) | static_cast<uint32_t>(lod);
-    if (auto r = resolved_.find(key); r != resolved_.end()) return r->second;
+    auto r = resolved_.find(key);
+    return r == resolved_.end() ? nullptr : &r->second;
+}
+
+const GameResManager::Resolved& GameResManager::resolve(int32_t id, int32_t lod) {
+    if (const Resolved* known = findResolved(id, lod)) return *known;
+    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32) | static_cast<uint32_t>(lod);
     auto it = Id2PrefabName.find(id);
     if (it == Id2PrefabName.end()) {
         std::string name;
@@ -285,7 +310,13 @@ const GameResManager::Resolved& GameResManager::resolve(int32_t id, int32_t lod)
     const std::string& name = it->second;
     auto p = prefabName2Path.find(name);
     std::string path = p == prefabName2Path.end() ? std::string() : LodPath(p->second, lod);
-    return resolved_.emplace(key, Resolved{name, std::move(path)}).first->second;
+    Resolved& made = resolved_.emplace(key, Resolved{name, std::move(path)}).first->second;
+    // The map's entries stay where they are until it is cleared, and the slots with them.
+    if (const size_t slot = resolvedSlot(id, lod); slot != kNoResolvedSlot) {
+        if (slot >= resolvedBySlot_.size()) resolvedBySlot_.resize(slot + 1, nullptr);
+        resolvedBySlot_[slot] = &made;
+    }
+    return made;
 }
 
 GameResManager::AssetRequest* GameResManager::get(int32_t id, int32_t lod) {
@@ -325,9 +356,11 @@ engine::GameObject* GameResManager::createView(EngineViewId id, int32_t lod) {
 }
 
 engine::GameObject* GameResManager::getView(EngineViewId id, int32_t lod) {
-    const std::string& name = resolve(static_cast<int32_t>(id), lod).name;
-    PrefabCache& pool = getObjectPool(id);
-    if (engine::GameObject* obj = pool.Get(name, lod)) {
+    const Resolved& r = resolve(static_cast<int32_t>(id), lod);
+    const std::string& name = r.name;
+    PooledQueue* queue = r.pooled;
+    if (queue == nullptr) queue = r.pooled = getObjectPool(id).Find(name, lod);
+    if (engine::GameObject* obj = queue != nullptr ? gameResManagerTakeLive(*queue) : nullptr) {
         setZOrder(obj, EngineViewZOrder::getZOrder(id));
         obj->SetActive(true);
         return obj;
@@ -354,11 +387,22 @@ void GameResManager::recycle(engine::GameObject* obj, int32_t lod) {
         return;
     }
     // A LOD copy carries its LOD template's name; the pool files it under the LOD 0 name.
-    PrefabCache& pool = getObjectPool(id);
-    if (lod <= 0)
-        pool.Put(obj->name(), lod, obj);  // no LOD suffix to strip: no copy of the name
-    else
-        pool.Put(stripLod(obj->name(), lod), lod, obj);
+    Resolved* const entry = lod <= 0 ? findResolved(static_cast<int32_t>(id), lod) : nullptr;
+    if (entry != nullptr && entry->pooled != nullptr && entry->name == obj->name()) {
+        entry->pooled->emplace_back(obj);  // the queue getView takes it from
+    } else {
+        PrefabCache& pool = getObjectPool(id);
+        bool grew = false;
+        if (lod <= 0) {
+            PooledQueue& queue = pool.Put(obj->name(), lod, obj, grew);  // no LOD suffix to strip: no copy of the name
+            // A new name may move the pool's entries: the kept queues are looked up again.
+            if (grew) forgetPooledQueues();
+            if (entry != nullptr && entry->name == obj->name()) entry->pooled = &queue;
+        } else {
+            pool.Put(stripLod(obj->name(), lod), lod, obj, grew);
+            if (grew) forgetPooledQueues();
+        }
+    }
     if (RecycleCom* r = obj->GetComponentInChildren<RecycleCom>(false)) r->Recycle();
     obj->SetActive(false);
 }
@@ -414,6 +458,7 @@ void GameResManager::destroyPooled(engine::GameObject* obj, AssetRequest* reques
 }
 
 void GameResManager::clear() {
+    forgetPooledQueues();
     std::map<int32_t, PrefabCache> kept;
     const bool keepAll = keepAllPools && keepAllPools();
     for (auto& [id, pool] : gameObjectPools) {

@@ -84,13 +84,21 @@ class GameResManager : public IViewFactory {
 public:
     static constexpr int32_t SortingShift = 0x8000;
 
+    using PooledQueue = std::deque<engine::ObjectRef<engine::GameObject>>;
     struct LodCache {
-        std::map<int32_t, std::deque<engine::ObjectRef<engine::GameObject>>> caches;
+        std::map<int32_t, PooledQueue> caches;
     };
     struct PrefabCache {
         InsertionOrderedMap<std::string, LodCache> caches;
         engine::GameObject* Get(const std::string& name, int32_t lod);
-        void Put(const std::string& name, int32_t lod, engine::GameObject* obj);
+        // The queue of the name and LOD, or null when none was ever filed.
+        PooledQueue* Find(const std::string& name, int32_t lod);
+        // The queue the object went to; grew tells that the name is new.
+        PooledQueue& Put(const std::string& name, int32_t lod, engine::GameObject* obj, bool& grew);
+        void Put(const std::string& name, int32_t lod, engine::GameObject* obj) {
+            bool grew = false;
+            Put(name, lod, obj, grew);
+        }
         int32_t Count(const std::string& name, int32_t lod) const;
         int32_t Count() const;
     };
@@ -124,6 +132,7 @@ public:
     void clearCache() override {
         Id2PrefabName.clear();
         resolved_.clear();
+        resolvedBySlot_.clear();
     }
 
     // The template path of the view id for the active A/B issues, and its name.
@@ -159,10 +168,25 @@ private:
     struct Resolved {
         std::string name;
         std::string path;
+        // The pool queue of the id's objects at this LOD, once one was filed:
+        // a view taken or handed back skips the pool's map and name lookups.
+        mutable PooledQueue* pooled = nullptr;
     };
     // The name and path of the id at the LOD; both empty for an unknown id.
     // Kept until the names are forgotten, so a view asked for again builds no text.
     const Resolved& resolve(int32_t id, int32_t lod);
+    // The entry resolve made for the id and LOD, else null; makes none.
+    Resolved* findResolved(int32_t id, int32_t lod);
+    // Small ids and LODs (every view id) find their entry by index instead of hashing.
+    static constexpr size_t kNoResolvedSlot = static_cast<size_t>(-1);
+    static size_t resolvedSlot(int32_t id, int32_t lod) {
+        return id >= 0 && id < 4096 && lod >= 0 && lod < 4 ? static_cast<size_t>(id) * 4 + static_cast<size_t>(lod)
+                                                           : kNoResolvedSlot;
+    }
+    // Forgets the pool queues the resolved names point at.
+    void forgetPooledQueues() {
+        for (auto& [key, r] : resolved_) r.pooled = nullptr;
+    }
     AssetRequest* get(int32_t id, int32_t lod);
     void destroyPooled(engine::GameObject* obj, AssetRequest* request);
     Id2Prefab* tableForIssue(int32_t issue) const;
@@ -170,6 +194,8 @@ private:
     engine::GameObject* _gameLayer = nullptr;
     // By view id (high half) and LOD (low half).
     std::unordered_map<uint64_t, Resolved> resolved_;
+    // resolved_'s entries by resolvedSlot; null where none was made.
+    std::vector<Resolved*> resolvedBySlot_;
 };
 
 }  // namespace Core

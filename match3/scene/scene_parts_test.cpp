@@ -386,6 +386,37 @@ TEST_F(GameResManagerTest, EndOfLevelKeepsEveryPoolWhenAskedTo) {
     EXPECT_EQ(res->getView(EngineViewId(1), 0), a);  // the kept copy comes back
 }
 
+// A taken or handed-back copy goes through the queue its id keeps: a copy under
+// another name keeps to its own queue, and a pool the trim drops is not used again.
+TEST_F(GameResManagerTest, KeptQueuesFollowNamesAndTrims) {
+    const EngineViewId color = EngineViewId(1);
+    engine::GameObject* a = res->getView(color, 0);
+    engine::GameObject* b = res->getView(color, 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    res->recycle(a, 0);
+    EXPECT_EQ(res->getView(color, 0), a);
+    b->SetName("Other");
+    res->recycle(b, 0);
+    EXPECT_EQ(res->getViewCount(color, 0), 0);
+    res->recycle(a, 0);
+    EXPECT_EQ(res->getViewCount(color, 0), 1);
+    res->isInCurLevelData = [](EngineViewId) { return false; };
+    res->clear();
+    EXPECT_EQ(res->getViewCount(color, 0), 0);
+    engine::GameObject* c = res->getView(color, 0);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(made, 3);
+    res->recycle(c, 0);
+    EXPECT_EQ(res->getViewCount(color, 0), 1);
+    // Names forgotten are looked up again, and find the pool where it was.
+    res->clearCache();
+    EXPECT_EQ(res->getViewCount(color, 0), 1);
+    EXPECT_EQ(res->getView(color, 0), c);
+    res->recycle(c, 0);
+    EXPECT_EQ(res->getView(color, 0), c);
+}
+
 // Erasing from the middle of a probe run must move the run's later entries back,
 // or they go missing; a map of the same operations says what must be found.
 TEST(ObjectZOrdersTest, AgreesWithAPlainMapThroughGrowthAndErases) {

@@ -76,14 +76,11 @@ void placeAt(View* view, int32_t row, int32_t col) {
 
 }  // namespace
 
-void ViewController::CreateItemView(int32_t hashCode, ItemType itemType, int32_t row, int32_t col, int32_t height,
-                                    int32_t width) {
-    if (NewViewManager::FindItemViewByHashCode(hashCode) != nullptr) return;
-    GetItemView(hashCode, itemType, row, col, height, width);
-}
+namespace {
 
-View* ViewController::GetItemView(int32_t hashCode, ItemType itemType, int32_t row, int32_t col, int32_t height,
-                                  int32_t width) {
+// The new item view, at the middle of its cells; null (logged) without one.
+std::shared_ptr<View> viewControllerPlaceItemView(int32_t hashCode, ItemType itemType, int32_t row, int32_t col,
+                                                  int32_t height, int32_t width) {
     std::shared_ptr<View> view = NewViewManager::CreateItemViewByItem(hashCode, itemType, true);
     if (!view) {
         Match3LogBridge::LogError("执行GetItemView失败,item不存在 item.GetHashCode():" + std::to_string(hashCode) +
@@ -96,6 +93,22 @@ View* ViewController::GetItemView(int32_t hashCode, ItemType itemType, int32_t r
     const Point b = NewViewManager::CellPoint(row + h - 1, col + w - 1);
     view->setPosition((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
     view->setRowCol(RowCol(row, col));
+    return view;
+}
+
+}  // namespace
+
+void ViewController::CreateItemView(int32_t hashCode, ItemType itemType, int32_t row, int32_t col, int32_t height,
+                                    int32_t width) {
+    if (NewViewManager::FindItemViewByHashCode(hashCode) != nullptr) return;
+    // Nobody reads which view the registry holds: no second lookup.
+    viewControllerPlaceItemView(hashCode, itemType, row, col, height, width);
+}
+
+View* ViewController::GetItemView(int32_t hashCode, ItemType itemType, int32_t row, int32_t col, int32_t height,
+                                  int32_t width) {
+    std::shared_ptr<View> view = viewControllerPlaceItemView(hashCode, itemType, row, col, height, width);
+    if (!view) return nullptr;
     // The registry holds it; a hash already taken leaves it to this call alone.
     return NewViewManager::FindItemViewByHashCode(hashCode) == view.get() ? view.get() : nullptr;
 }

@@ -425,7 +425,7 @@ std::shared_ptr<View> NewViewManager::CreateItemViewByItem(int32_t hashCode, Ite
 
 void NewViewManager::AddItemView(int32_t hashCode, const std::shared_ptr<View>& view) {
     if (view == nullptr || ItemViewDic.contains(hashCode)) return;
-    ItemViewDic.set(hashCode, view);
+    ItemViewDic.append(hashCode, view);
     view->SetIsItemView(true);
 }
 

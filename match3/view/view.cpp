@@ -115,8 +115,7 @@ void View::setSceneObject(engine::GameObject* go, EngineViewId viewId) {
     setOffsetY(0);
     setOriScaleX(1);
     setOriScaleY(1);
-    setScaleX(1);
-    setScaleY(1);
+    setScaleXY(1, 1);
     setRotation(0);
     setOpacity(1);
     isFallShakeAni = 0;
