@@ -271,10 +271,16 @@ void FallLogic::PlayFallSound() {
 
 bool FallLogic::canFall(int32_t row, int32_t col) {
     GameCell* cell = cellAt(row, col);
+    return cell != nullptr && canFallCell(cell);
+}
+
+bool FallLogic::canFallCell(GameCell* cell) {
     // The board answers a place with the cell built for it, so the rectangle and the
     // map are all that isCelllUsed would still ask.
-    if (cell == nullptr || row < fallMinRow || row > fallMaxRow || col < fallMinCol || col > fallMaxCol ||
-        !cell->isUsed() || cell->isForbidFall() || cell->isEmpty())
+    const int32_t row = cell->row;
+    const int32_t col = cell->col;
+    if (row < fallMinRow || row > fallMaxRow || col < fallMinCol || col > fallMaxCol || !cell->isUsed() ||
+        cell->isForbidFall() || cell->isEmpty())
         return false;
     GameItem* item = cell->item();
     if (IAreaItem* area = AreaOf(item)) return canFallAreaLogic(row, col, item, area);
@@ -491,7 +497,7 @@ int32_t FallLogic::diagonalSlide(GameCell* cell, bool left, bool& again) {
     if (src == nullptr) return 0;
     if (!cell->isEmpty() && AreaOf(cell->item()) != nullptr) return 0;
     if (!src->isEmpty() && AreaOf(src->item()) != nullptr) again = false;
-    if (!canFall(src->row, src->col)) return 0;
+    if (!canFallCell(src)) return 0;
     if (!colStable(src)) return 0;
     if (cell->isHidden() && !src->isHidden()) return 0;
     return src->item()->beProducedIndex <= 0 ? 1 : 2;
@@ -540,7 +546,7 @@ bool FallLogic::fallFromUp(GameCell* cell) {
         auto* portal = cell->GetTransmitMapItem(false);
         if (portal == nullptr) return false;
         GameCell* entry = cellAt(portal->connectRowCol.row, portal->connectRowCol.col);
-        if (entry != nullptr && canFall(entry->row, entry->col)) {
+        if (entry != nullptr && canFallCell(entry)) {
             GameCell* source = entry;
             if (IAreaItem* area = AreaOf(entry->item())) {
                 if (GameItem* part = area->PartItem()) source = cellAt(part->row(), part->col());
@@ -560,7 +566,7 @@ bool FallLogic::fallFromUp(GameCell* cell) {
     }
     if (hasTopWall(cell)) return false;
     GameCell* up = cell->topCell;
-    if (up == nullptr || (cell->isHidden() && !up->isHidden()) || !canFall(up->row, up->col)) return false;
+    if (up == nullptr || (cell->isHidden() && !up->isHidden()) || !canFallCell(up)) return false;
     started_ = true;
     auto action = UpFallAction::getAction(state, cell->row, cell->col);
     if (action == nullptr) return false;
