@@ -157,8 +157,31 @@ void FallLogic::handleFall() {
     OrderFallEmptyCells(emptyCells);
     for (GameCell* c : emptyCells) {
         if (hasFallPathUp(c, true, false)) continue;
-        const bool both = (canFallFromLeftUp(c, false) && canfallFromRightUp(c, false)) ||
-                          (canFallFromLeftUp(c, true) && canfallFromRightUp(c, true));
+        // The slide questions below ask each side up to four times; until a fall
+        // starts nothing they read changes, so a side's answer is kept, except
+        // when it booked a multi-cell block (asked again, it says no).
+        int32_t slides[2] = {-1, -1};
+        const auto canSlide = [&](bool left, bool allowFresh) {
+            int32_t& kept = slides[left ? 0 : 1];
+            int32_t slide = kept;
+            if (slide < 0) {
+                bool again = true;
+                slide = diagonalSlide(c, left, again);
+                if (again) kept = slide;
+            }
+            return slide == 1 || (slide == 2 && allowFresh);
+        };
+        const auto slideFrom = [&](bool left, bool allowFresh) {
+            if (!canSlide(left, allowFresh)) return false;
+            if (left) {
+                createLeftUpAction(c);
+            } else {
+                createRightUpAction(c);
+            }
+            return true;
+        };
+        const bool both = (canSlide(true, false) && canSlide(false, false)) ||
+                          (canSlide(true, true) && canSlide(false, true));
         if (both) {
             started_ = true;
             if (gameLogic_->rand(0, 1, "FallLogic2") == 1) {
@@ -168,7 +191,7 @@ void FallLogic::handleFall() {
             }
             continue;
         }
-        if (fallFromLeftUp(c, false) || fallFromRightUp(c, false)) continue;
+        if (slideFrom(true, false) || slideFrom(false, false)) continue;
 
         GameCell* L = c->leftTopCell;
         GameCell* R = c->rightTopCell;
@@ -191,9 +214,9 @@ void FallLogic::handleFall() {
             }
         }
         if (order == 1) {
-            if (!fallFromLeftUp(c, true)) fallFromRightUp(c, true);
+            if (!slideFrom(true, true)) slideFrom(false, true);
         } else if (order == 2) {
-            if (!fallFromRightUp(c, true)) fallFromLeftUp(c, true);
+            if (!slideFrom(false, true)) slideFrom(true, true);
         }
     }
     emptyCells.clear();
@@ -248,10 +271,16 @@ void FallLogic::PlayFallSound() {
 
 bool FallLogic::canFall(int32_t row, int32_t col) {
     GameCell* cell = cellAt(row, col);
+    return cell != nullptr && canFallCell(cell);
+}
+
+bool FallLogic::canFallCell(GameCell* cell) {
     // The board answers a place with the cell built for it, so the rectangle and the
     // map are all that isCelllUsed would still ask.
-    if (cell == nullptr || row < fallMinRow || row > fallMaxRow || col < fallMinCol || col > fallMaxCol ||
-        !cell->isUsed() || cell->isForbidFall() || cell->isEmpty())
+    const int32_t row = cell->row;
+    const int32_t col = cell->col;
+    if (row < fallMinRow || row > fallMaxRow || col < fallMinCol || col > fallMaxCol || !cell->isUsed() ||
+        cell->isForbidFall() || cell->isEmpty())
         return false;
     GameItem* item = cell->item();
     if (IAreaItem* area = AreaOf(item)) return canFallAreaLogic(row, col, item, area);
@@ -460,16 +489,24 @@ bool FallLogic::colStable(GameCell* cell) {
     }
 }
 
-bool FallLogic::canFallFromDiagonal(GameCell* cell, bool allowFresh, bool left) {
-    if (cell->isForbidFall()) return false;
-    if (left ? hasLeftUpBorder(cell) : hasRightUpBorder(cell)) return false;
+int32_t FallLogic::diagonalSlide(GameCell* cell, bool left, bool& again) {
+    again = true;
+    if (cell->isForbidFall()) return 0;
+    if (left ? hasLeftUpBorder(cell) : hasRightUpBorder(cell)) return 0;
     GameCell* src = left ? cell->leftTopCell : cell->rightTopCell;
-    if (src == nullptr) return false;
-    if (!cell->isEmpty() && AreaOf(cell->item()) != nullptr) return false;
-    if (!canFall(src->row, src->col)) return false;
-    if (!colStable(src)) return false;
-    if (cell->isHidden() && !src->isHidden()) return false;
-    return allowFresh || src->item()->beProducedIndex <= 0;
+    if (src == nullptr) return 0;
+    if (!cell->isEmpty() && AreaOf(cell->item()) != nullptr) return 0;
+    if (!src->isEmpty() && AreaOf(src->item()) != nullptr) again = false;
+    if (!canFallCell(src)) return 0;
+    if (!colStable(src)) return 0;
+    if (cell->isHidden() && !src->isHidden()) return 0;
+    return src->item()->beProducedIndex <= 0 ? 1 : 2;
+}
+
+bool FallLogic::canFallFromDiagonal(GameCell* cell, bool allowFresh, bool left) {
+    bool again = true;
+    const int32_t slide = diagonalSlide(cell, left, again);
+    return slide == 1 || (slide == 2 && allowFresh);
 }
 
 bool FallLogic::canFallFromLeftUp(GameCell* cell, bool allowFresh) { return canFallFromDiagonal(cell, allowFresh, true); }
@@ -509,7 +546,7 @@ bool FallLogic::fallFromUp(GameCell* cell) {
         auto* portal = cell->GetTransmitMapItem(false);
         if (portal == nullptr) return false;
         GameCell* entry = cellAt(portal->connectRowCol.row, portal->connectRowCol.col);
-        if (entry != nullptr && canFall(entry->row, entry->col)) {
+        if (entry != nullptr && canFallCell(entry)) {
             GameCell* source = entry;
             if (IAreaItem* area = AreaOf(entry->item())) {
                 if (GameItem* part = area->PartItem()) source = cellAt(part->row(), part->col());
@@ -529,7 +566,7 @@ bool FallLogic::fallFromUp(GameCell* cell) {
     }
     if (hasTopWall(cell)) return false;
     GameCell* up = cell->topCell;
-    if (up == nullptr || (cell->isHidden() && !up->isHidden()) || !canFall(up->row, up->col)) return false;
+    if (up == nullptr || (cell->isHidden() && !up->isHidden()) || !canFallCell(up)) return false;
     started_ = true;
     auto action = UpFallAction::getAction(state, cell->row, cell->col);
     if (action == nullptr) return false;

@@ -66,6 +66,11 @@ private:
     static bool hasRightWall(const GameCell* cell);
     static bool closesPath(const GameCell* cell);
     bool canFallFromDiagonal(GameCell* cell, bool allowFresh, bool left);
+    // canFall for a cell in hand: the board answers its place with it.
+    bool canFallCell(GameCell* cell);
+    // 0: no slide; 1: a slide; 2: a slide of a fresh piece. Clears `again` when
+    // the answer booked a multi-cell block's fall, so asking twice differs.
+    int32_t diagonalSlide(GameCell* cell, bool left, bool& again);
     void land(GameItem* piece);
 
     // Answers of one path question for the current step, by cell index;
