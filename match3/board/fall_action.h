@@ -25,7 +25,13 @@ public:
     // multi-cell block (area: its answer, null for a plain piece).
     void initFall(BaseState* state, GameItem* item, IAreaItem* area, GameCell* receivingCell, GameCell* sourceCell);
     void reuse() override;
-    void stepLogicEnd() override;
+    // The hooks are final so the step calls them directly.
+    void step() final { stepAs<FallAction>(); }
+    void calcTime() final { GameAction::calcTime(); }
+    void stepLogicStart() final {}
+    void stepLogic() final {}
+    void stepLogicEnd() final;
+    void onLoop() final { GameAction::onLoop(); }
     const char* TypeName() const override { return "FallAction"; }
 
     // The cloud and iron-network pulse, the fall hooks and the view commands

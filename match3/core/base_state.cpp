@@ -103,7 +103,8 @@ GameAction* BaseState::addAction(std::shared_ptr<GameAction> action, std::functi
         lateAdditions_.push_back(std::move(action));
     else
         place(std::move(action));
-    LinkRelationObj(raw, o);
+    // Every tie ignores a null object: most actions have none, so no call.
+    if (o != nullptr) LinkRelationObj(raw, o);
     return raw;
 }
 

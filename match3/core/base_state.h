@@ -60,6 +60,7 @@ public:
     bool isStopped() const { return stopped_; }
 
     // How the state ties an action to an object; the view's runner overrides it.
+    // addAction calls it only with an object: a tie ignores a null one.
     virtual void LinkRelationObj(GameAction* action, const HashObject* o);
 
     virtual void setMatchRect(int32_t minRow, int32_t maxRow, int32_t minCol, int32_t maxCol);

@@ -22,6 +22,7 @@ std::shared_ptr<GameAction> GameAction::getAction(int32_t durationMs, BaseState*
     std::shared_ptr<GameAction> a =
         state->stateName != StateName::BaseState ? ObjectPool().getItem() : AniObjectPool().getItem();
     a->init(durationMs, state, isLoop);
+    a->plainHooks_ = true;
     return a;
 }
 
@@ -29,33 +30,17 @@ float GameAction::progress() const {
     return static_cast<float>(elapsed) / static_cast<float>(getDuration());
 }
 
-void GameAction::calcTime() { elapsed += LogicTime::_taskDelayTime; }
-
 void GameAction::step() {
-    calcTime();
-    if (!isStart) {
+    if (plainHooks_) {
+        // stepAs with the empty hooks left out.
+        const int32_t t = elapsed + LogicTime::_taskDelayTime;
+        elapsed = t;
         isStart = true;
-        stepLogicStart();
-    }
-    if (elapsed < getDuration()) {
-        stepLogic();
-        if (isEnd) {
-            if (isLoop)
-                onLoop();
-            else
-                stepLogicEnd();
-        }
+        if (t >= duration_) isEnd = true;
+        if (isEnd && isLoop) GameAction::onLoop();
         return;
     }
-    isEnd = true;
-    stepLogic();
-    if (isLoop) {
-        onLoop();
-    } else if (isEnd) {
-        stepLogicEnd();
-    } else {
-        onLoop();
-    }
+    stepAs<GameAction>();
 }
 
 void GameAction::stop() {

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "match3/core/base_state.h"
 #include "match3/core/hash_object.h"
+#include "match3/core/logic_time.h"
 #include "runtime/pools/main_thread_pool.h"
 #include "runtime/pools/pool.h"
 #include "match3/core/void_fun.h"
@@ -51,6 +53,13 @@ public:
     bool isLoop = false;
     bool destroyed = false;
     bool hasRelationObj = false;
+
+private:
+    // Set on the pool's plain actions, whose hooks are the empty ones here:
+    // their step needs no hook lookups.
+    bool plainHooks_ = false;
+
+public:
     const HashObject* relationObj = nullptr;
     // The state whose list holds it: told when it is cancelled, so a pass
     // with nothing to drop need not look at every action.
@@ -71,8 +80,12 @@ public:
     void setDuration(int32_t ms) { duration_ = ms; }
     int32_t getDuration() const { return duration_; }
     virtual float progress() const;
-    virtual void calcTime();
+    virtual void calcTime() { elapsed += LogicTime::_taskDelayTime; }
     virtual void step();
+    // The same step for an action whose own class is T: its hooks are called
+    // without a virtual lookup, so T declares all five final.
+    template <class T>
+    [[gnu::always_inline]] inline void stepAs();
     virtual void stepLogicStart() {}
     virtual void stepLogic() {}
     virtual void stepLogicEnd() {}
@@ -105,5 +118,47 @@ public:
 protected:
     int32_t duration_ = 0;
 };
+
+template <class T>
+inline void GameAction::stepAs() {
+    constexpr bool exact = !std::is_same_v<T, GameAction>;
+    T& self = static_cast<T&>(*this);
+    const auto start = [&] {
+        if constexpr (exact) self.T::stepLogicStart(); else stepLogicStart();
+    };
+    const auto logic = [&] {
+        if constexpr (exact) self.T::stepLogic(); else stepLogic();
+    };
+    const auto end = [&] {
+        if constexpr (exact) self.T::stepLogicEnd(); else stepLogicEnd();
+    };
+    const auto loop = [&] {
+        if constexpr (exact) self.T::onLoop(); else onLoop();
+    };
+    if constexpr (exact) self.T::calcTime(); else calcTime();
+    if (!isStart) {
+        isStart = true;
+        start();
+    }
+    if (elapsed < getDuration()) {
+        logic();
+        if (isEnd) {
+            if (isLoop)
+                loop();
+            else
+                end();
+        }
+        return;
+    }
+    isEnd = true;
+    logic();
+    if (isLoop) {
+        loop();
+    } else if (isEnd) {
+        end();
+    } else {
+        loop();
+    }
+}
 
 }  // namespace Core
