@@ -204,10 +204,11 @@ private:
         int32_t* top = base;
         const MessageLocation* at = locations;
         for (; (Marked || at != end) && ownerKey(*at) == own; ++at) {
-            const uint32_t index = static_cast<uint32_t>(at->Index);
-            if (index >= static_cast<uint32_t>(kCapacity) || !inUse[index]) [[unlikely]] {
+            // Widened once, so the flag and the stack take it as it is.
+            const std::size_t index = static_cast<uint32_t>(at->Index);
+            if (index >= static_cast<std::size_t>(kCapacity) || !inUse[index]) [[unlikely]] {
                 recovered(static_cast<int32_t>(top - base));
-                outOfRange(at->Index, index >= static_cast<uint32_t>(kCapacity) ? "outside the chunk" : "is already free");
+                outOfRange(at->Index, index >= static_cast<std::size_t>(kCapacity) ? "outside the chunk" : "is already free");
             }
             inUse[index] = false;
             *top++ = static_cast<int32_t>(index);

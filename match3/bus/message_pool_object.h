@@ -82,9 +82,9 @@ public:
     // The same, writing the location over out.
     void Set(const T& msg, MessageLocation& out) {
         MessageChunk<T>* chunk = _current;
-        if (chunk != nullptr && chunk->TrySet(msg, out)) [[likely]]
-            return;
-        out = setElsewhere(msg);
+        if (chunk == nullptr || !chunk->HasRoom()) [[unlikely]]
+            chunk = chunkWithRoom();
+        chunk->SetWithRoom(msg, out);
     }
 
     T Get(const MessageLocation& location) const { return chunkAt(location.ChunkIndex).Get(location); }
@@ -198,17 +198,13 @@ private:
         }
         return done;
     }
-    // By value: the caller's record then needs no address of its own on the
-    // common path, and its fields go from registers straight to the slot.
-    [[gnu::noinline]] MessageLocation setElsewhere(T msg) {
+    // Takes no record: the caller's record then is built only at its store,
+    // its fields going from registers straight to the slot.
+    [[gnu::noinline]] MessageChunk<T>* chunkWithRoom() {
         MessageChunk<T>* chunk = GetChunk();
-        MessageLocation location = chunk->Set(msg);
-        if (location.Index < 0) {
-            // GetChunk only picks a chunk with room; never write past one.
-            chunk = addChunk();
-            location = chunk->Set(msg);
-        }
-        return location;
+        // GetChunk only picks a chunk with room; never write past one.
+        if (!chunk->HasRoom()) chunk = addChunk();
+        return chunk;
     }
     MessageChunk<T>* addChunk() {
         if (_sweepList != nullptr && !Listed()) {
