@@ -68,7 +68,7 @@ void Consumer::processStep() {
     }
 }
 
-void Consumer::preProcess() {
+inline void Consumer::preProcess() {
     _curFrameMessage = _messageManager->GetConsumeFrame(_curFrameIndex);
     _curMsgIndex = 0;
     _delayTime = -1.0f;
@@ -79,7 +79,7 @@ void Consumer::preProcess() {
 }
 
 // False while a delayed frame waits (the step ends there).
-bool Consumer::delay() {
+inline bool Consumer::delay() {
     if (_curFrameMessage == nullptr) {
         _processState = ProcessState::PostProcess;
         return true;
@@ -97,7 +97,7 @@ bool Consumer::delay() {
     return true;
 }
 
-void Consumer::processMessages() {
+inline void Consumer::processMessages() {
     FrameMessage* const frame = _curFrameMessage;
     const int32_t length = frame->Length();
     IConsumeProcess* const process = _consumeProcess;
@@ -114,7 +114,7 @@ void Consumer::processMessages() {
     _processState = ProcessState::PostProcess;
 }
 
-void Consumer::postProcess() {
+inline void Consumer::postProcess() {
     if (_curFrameMessage != nullptr)
         guarded("PostProcessFrame", [&] {
             if (_consumeProcess != nullptr) _consumeProcess->PostProcessFrame(_curFrameMessage);

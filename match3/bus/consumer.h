@@ -46,16 +46,17 @@ public:
     template <class Fn>
     void ForEachMessage(const FrameMessage& frame, int32_t& next, Fn&& fn) const {
         const MessageLocation* const messages = frame.Messages();
-        const MessageLocation* const end = messages + frame.Length();
+        const MessageLocation* const end = frame.End();
         const MessageLocation* at = messages + next;
         // The position goes to next only on a throw: the loop keeps it in a register.
         try {
             while (at < end) {
                 const int32_t archetype = at->ArchetypeIndex;
                 MessagePoolObjectHandle& handle = *GetHandle(*at);
+                // The location past the frame's last has no record type: a run ends there.
                 do {
                     fn(handle, *at);
-                } while (++at < end && at->ArchetypeIndex == archetype);
+                } while ((++at)->ArchetypeIndex == archetype);
             }
         } catch (...) {
             next = static_cast<int32_t>(at - messages) + 1;

@@ -40,6 +40,7 @@ void FrameMessage::OnReset4EnterObjectPool() {
         _poolManager->FreeAllMarked(_messages.get(), Length());
     }
     _end = _messages.get();
+    if (_end != nullptr) *_end = MessageLocation{};
     _poolManager = nullptr;
 }
 

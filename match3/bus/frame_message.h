@@ -16,7 +16,7 @@ namespace Core {
 class MessagePoolManager;
 
 // On lines of its own: the producer fills one frame while the consumer reads another.
-class alignas(kCacheLine) FrameMessage : public Message::IObjectPoolReset {
+class alignas(kCacheLine) FrameMessage final : public Message::IObjectPoolReset {
 public:
     FrameMessage();
     ~FrameMessage() override = default;
@@ -29,16 +29,22 @@ public:
     MessageLocation& AppendMessage() {
         if (_end == _limit) [[unlikely]]
             grow();
-        return *_end++;
+        MessageLocation& at = *_end++;
+        *_end = MessageLocation{};
+        return at;
     }
     void DropLastMessage() {
-        if (_end != _messages.get()) --_end;
+        if (_end != _messages.get()) *--_end = MessageLocation{};
     }
     // For a writer that fills the storage itself: its end, the last place it
     // may fill (kept for the end marker, so not to be filled), and the new end.
     MessageLocation* End() { return _end; }
+    const MessageLocation* End() const { return _end; }
     MessageLocation* Limit() { return _limit; }
-    void SetEnd(MessageLocation* end) { _end = end; }
+    void SetEnd(MessageLocation* end) {
+        _end = end;
+        *end = MessageLocation{};
+    }
     // out_of_range outside 0 .. Length() - 1.
     const MessageLocation& GetMessage(int32_t index) const;
 
@@ -58,7 +64,9 @@ public:
 private:
     void grow();
 
-    // The locations, in storage that only grows; a location is written once, when appended.
+    // The locations, in storage that only grows; a location is written once,
+    // when appended. The place past the last one always holds a location of
+    // no record type, so a run of one type ends at the frame's end by itself.
     std::unique_ptr<MessageLocation[]> _messages;
     // Past the last location, and the last place of the storage (kept for
     // the end marker the recycling free stops at).

@@ -204,13 +204,21 @@ private:
         int32_t* top = base;
         const MessageLocation* at = locations;
         for (; (Marked || at != end) && ownerKey(*at) == own; ++at) {
-            const uint32_t index = static_cast<uint32_t>(at->Index);
-            if (index >= static_cast<uint32_t>(kCapacity) || !inUse[index]) [[unlikely]] {
+            // Widened once, so the flag and the stack take it as it is.
+            const std::size_t index = static_cast<uint32_t>(at->Index);
+            if (index >= static_cast<std::size_t>(kCapacity)) [[unlikely]] {
                 recovered(static_cast<int32_t>(top - base));
-                outOfRange(at->Index, index >= static_cast<uint32_t>(kCapacity) ? "outside the chunk" : "is already free");
+                outOfRange(at->Index, "outside the chunk");
+            }
+            // Written above the stack before the flag is checked (the top
+            // moves only after), so the index needs no copy of its own.
+            *top = static_cast<int32_t>(index);
+            if (!inUse[index]) [[unlikely]] {
+                recovered(static_cast<int32_t>(top - base));
+                outOfRange(at->Index, "is already free");
             }
             inUse[index] = false;
-            *top++ = static_cast<int32_t>(index);
+            ++top;
         }
         recovered(static_cast<int32_t>(top - base));
         return static_cast<int32_t>(at - locations);
@@ -288,7 +296,8 @@ private:
     int32_t _stacked = 0;
     int32_t _fresh = 0;
     int32_t _written = 0;
-    int32_t _free[kCapacity];
+    // One place more than the slots: a free writes there before it finds a slot already free.
+    int32_t _free[kCapacity + 1];
     bool _inUse[kCapacity]{};
 };
 

@@ -151,14 +151,7 @@ public:
         // The pool found by T is a pool of T: straight to it. Runs of one
         // record type are common, so the last type's pool is kept at hand.
         IMessagePool* pool = _lastPool;
-        if (_lastTag != RecordTagOf<T>()) {
-            const uint32_t key = RecordType::Of<T>().id();
-            pool = key < _type2IndexMap.size() ? _type2IndexMap[key].pool : nullptr;
-            if (pool == nullptr) [[unlikely]]
-                pool = addPool<T>();
-            _lastTag = RecordTagOf<T>();
-            _lastPool = pool;
-        }
+        if (_lastTag != RecordTagOf<T>()) pool = switchPool<T>();
         static_cast<MessagePoolObject<T>*>(pool)->Set(msg, location);
         return true;
     }
@@ -217,6 +210,17 @@ public:
     int32_t Count() const { return _handles.size(); }
 
 private:
+    // Out of line, so the store path keeps nothing of the registry across it.
+    template <class T>
+    [[gnu::noinline]] IMessagePool* switchPool() {
+        const uint32_t key = RecordType::Of<T>().id();
+        IMessagePool* pool = key < _type2IndexMap.size() ? _type2IndexMap[key].pool : nullptr;
+        if (pool == nullptr) [[unlikely]]
+            pool = addPool<T>();
+        _lastTag = RecordTagOf<T>();
+        _lastPool = pool;
+        return pool;
+    }
     template <class T>
     [[gnu::noinline]] IMessagePool* addPool() {
         GetHandle<T>();

@@ -9,8 +9,10 @@
 // Chunks never move and the chunk list keeps its entries in place while it
 // grows, so a read may run while a store adds a chunk.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -82,9 +84,9 @@ public:
     // The same, writing the location over out.
     void Set(const T& msg, MessageLocation& out) {
         MessageChunk<T>* chunk = _current;
-        if (chunk != nullptr && chunk->TrySet(msg, out)) [[likely]]
-            return;
-        out = setElsewhere(msg);
+        if (!chunk->HasRoom()) [[unlikely]]
+            chunk = chunkWithRoom();
+        chunk->SetWithRoom(msg, out);
     }
 
     T Get(const MessageLocation& location) const { return chunkAt(location.ChunkIndex).Get(location); }
@@ -136,7 +138,7 @@ public:
                 _chunks.pop_back();
                 if (_firstFree >= _chunks.size()) {
                     _firstFree = _chunks.size();
-                    _current = nullptr;
+                    _current = noChunk();
                 }
             }
         }
@@ -147,13 +149,13 @@ public:
         _chunks.clear();
         _spare.reset();
         _firstFree = 0;
-        _current = nullptr;
+        _current = noChunk();
     }
 
     // The first chunk with a free slot, from the front (a new one when all are full).
     MessageChunk<T>* GetChunk() {
         // Every chunk before _firstFree is full; _current is the chunk there.
-        if (_current != nullptr && _current->HasRoom()) {
+        if (_current->HasRoom()) {
             _current->ResetReleaseTime();
             return _current;
         }
@@ -198,17 +200,13 @@ private:
         }
         return done;
     }
-    // By value: the caller's record then needs no address of its own on the
-    // common path, and its fields go from registers straight to the slot.
-    [[gnu::noinline]] MessageLocation setElsewhere(T msg) {
+    // Takes no record: the caller's record then is built only at its store,
+    // its fields going from registers straight to the slot.
+    [[gnu::noinline]] MessageChunk<T>* chunkWithRoom() {
         MessageChunk<T>* chunk = GetChunk();
-        MessageLocation location = chunk->Set(msg);
-        if (location.Index < 0) {
-            // GetChunk only picks a chunk with room; never write past one.
-            chunk = addChunk();
-            location = chunk->Set(msg);
-        }
-        return location;
+        // GetChunk only picks a chunk with room; never write past one.
+        if (!chunk->HasRoom()) chunk = addChunk();
+        return chunk;
     }
     MessageChunk<T>* addChunk() {
         if (_sweepList != nullptr && !Listed()) {
@@ -223,6 +221,18 @@ private:
         }
         return _chunks[_chunks.size() - 1].get();
     }
+    // The one chunk of the record type that stands for none: disposed, so it
+    // has no room and no slot, and never written; the store path then tests
+    // only for room. Never destroyed, so a pool may go at any time.
+    static MessageChunk<T>* noChunk() {
+        alignas(MessageChunk<T>) static std::byte storage[sizeof(MessageChunk<T>)];
+        static MessageChunk<T>* const none = [] {
+            auto* chunk = ::new (static_cast<void*>(storage)) MessageChunk<T>(-1, -1);
+            chunk->Dispose();
+            return chunk;
+        }();
+        return none;
+    }
     MessageChunk<T>& chunkAt(int32_t index) const { return *_chunks.At(index, [](int32_t i) { outOfRange(i); }); }
     [[noreturn, gnu::noinline, gnu::cold]] static void outOfRange(int32_t index) {
         throw std::out_of_range("chunk " + std::to_string(index) + " outside the pool");
@@ -234,7 +244,8 @@ private:
     std::unique_ptr<MessageChunk<T>> _spare;
     // The producer's own; kept off the line the consumer reads the chunks from.
     alignas(kCacheLine) int32_t _firstFree = 0;
-    MessageChunk<T>* _current = nullptr;
+    // Never null: without a chunk of its own the pool points at one without room.
+    MessageChunk<T>* _current = noChunk();
 };
 
 }  // namespace Core

@@ -15,8 +15,7 @@ uint32_t MessageShareDataManager::AddShareData(std::shared_ptr<IShareData> data)
     return id;
 }
 
-void MessageShareDataManager::PublishRegistrations() {
-    if (_registered.empty()) return;
+void MessageShareDataManager::publishRegistrations() {
     if (_published.empty()) {
         _published.swap(_registered);
     } else {
@@ -38,8 +37,7 @@ void MessageShareDataManager::releaseBatch() {
     _autoReleaseCount.store(requested, std::memory_order_release);
 }
 
-void MessageShareDataManager::TakeRegistrations() {
-    purgeReleased();
+void MessageShareDataManager::takeRegistrations() {
     for (auto& [id, data] : _published) _readable.put(id, std::move(data));
     _published.clear();
 }

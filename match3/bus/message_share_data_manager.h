@@ -43,7 +43,9 @@ public:
     }
     // Hands the registrations made since the last hand-over to the consumer;
     // the frame hand-over calls it before it publishes the batch.
-    void PublishRegistrations();
+    void PublishRegistrations() {
+        if (!_registered.empty()) publishRegistrations();
+    }
     // Objects registered and not yet released.
     int32_t RegisteredCount() const { return static_cast<int32_t>(_shareDatas.size()); }
     // The id the next registration tries first (the counter goes on from there).
@@ -52,7 +54,10 @@ public:
 
     // ---- consuming side ----
     // Takes the registrations of the hand-over just received.
-    void TakeRegistrations();
+    void TakeRegistrations() {
+        purgeReleased();
+        if (!_published.empty()) takeRegistrations();
+    }
     // The registered object, or null for an id not (or no longer) registered.
     std::shared_ptr<IShareData> GetReadOnly(uint32_t instanceId);
     void AddRequestRelease(const IShareData& data) { AddRequestRelease(data.GetInstanceId()); }
@@ -68,6 +73,8 @@ public:
     virtual void Dispose();
 
 private:
+    void publishRegistrations();
+    void takeRegistrations();
     void releaseBatch();
     void handOverBatch();
     // Drops the ids of the batch out once the producer has released it.
