@@ -368,13 +368,9 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     const bool spreads = (topKinds & kWhole) != 0;
     GameCell* own = nullptr;
     for (const auto& [item, kinds] : scored_) {
-        if (!calculatedUnderHash.empty() &&
-            std::find(calculatedUnderHash.begin(), calculatedUnderHash.end(), UnderKey(item, cell)) !=
-                calculatedUnderHash.end())
-            continue;
         const int32_t id = item->GetHashCode();
         size_t slot = 0;
-        if (cellsData.FindItem(id, slot)) continue;
+        if (Counted(item, cell, id, slot)) continue;
         const int32_t type = static_cast<int32_t>(item->itemType);
         if ((kinds & kOnce) != 0 && std::find(onceIncome.begin(), onceIncome.end(), type) != onceIncome.end())
             continue;
@@ -397,6 +393,17 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
         else
             ItemIncome(item, kinds, top, whole_);
     }
+}
+
+// The item was scored under this cell already, or is listed (else `slot` is
+// where it would go).
+[[gnu::always_inline]] inline bool CollectionIncomeLogic::Counted(Item* item, GameCell* cell, int32_t id,
+                                                                  size_t& slot) {
+    if (!calculatedUnderHash.empty() &&
+        std::find(calculatedUnderHash.begin(), calculatedUnderHash.end(), UnderKey(item, cell)) !=
+            calculatedUnderHash.end())
+        return true;
+    return cellsData.FindItem(id, slot);
 }
 
 // WholeCells of a top item that spreads nowhere: its own cell if that cell's
@@ -432,13 +439,9 @@ void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
 // once, self-spread, decay, special, water or fridge part: the same credits
 // without the cell lists.
 void CollectionIncomeLogic::ScorePlain(GameCell* cell, CellCache* cached, Item* item) {
-    if (!calculatedUnderHash.empty() &&
-        std::find(calculatedUnderHash.begin(), calculatedUnderHash.end(), UnderKey(item, cell)) !=
-            calculatedUnderHash.end())
-        return;
     const int32_t id = item->GetHashCode();
     size_t slot = 0;
-    if (cellsData.FindItem(id, slot)) return;
+    if (Counted(item, cell, id, slot)) return;
     GameCell* own = OwnCellHit(cell, cached, item);
     if (own == nullptr) return;
     cellsData.ListNewItem(id, slot);

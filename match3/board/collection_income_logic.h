@@ -158,6 +158,7 @@ private:
 
     void ScoreCell(GameCell* cell);
     struct CellCache;
+    bool Counted(Item* item, GameCell* cell, int32_t id, size_t& slot);
     void ScorePlain(GameCell* cell, CellCache* cached, Item* item);
     GameCell* OwnCellHit(GameCell* cell, CellCache* cached, Item* top);
     void PlainIncome(Item* item, Item* top, GameCell* own);
