@@ -141,9 +141,7 @@ bool HashAssertStep::HasRepeat() {
 bool ItemStateAssertStep::Assert(GameLogic* logic) {
     if (logic == nullptr) return true;
     BaseState* state = logic->getCurrentState();
-    // Item::AssertState finds fault only in the swap state and only with an
-    // item at level 0: the others are passed over without the call.
-    if (state == nullptr || state->stateName != StateName::SwapState) return true;
+    if (!Item::StateAsserted(state)) return true;
     bool ok = true;
     std::string message;
     ForEachCell(logic, [&](GameCell* cell) {
@@ -151,7 +149,7 @@ bool ItemStateAssertStep::Assert(GameLogic* logic) {
         // Read in place: a state check and a failure line leave the cell's list alone.
         bool cellOk = true;
         for (Item* item : cell->getAllItemList()) {
-            if (item == nullptr || item->level() != 0 || item->AssertState(logic, state, message)) continue;
+            if (item == nullptr || item->AssertState(logic, state, message)) continue;
             TestGameAssert::Fail("\n" + Flag() + "[AssertItemState] row " + std::to_string(item->row()) + " col " +
                                  std::to_string(item->col()) + message);
             cellOk = false;

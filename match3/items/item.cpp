@@ -423,11 +423,12 @@ namespace {
 }
 }  // namespace
 
-bool Item::AssertState(GameLogic* logic, BaseState* state, std::string& errorlog) {
-    errorlog.clear();
-    (void)logic;
-    const bool swapState = state != nullptr && state->stateName == StateName::SwapState;
-    if (!swapState || m_level != 0 || mayRestAtLevelZero()) return true;
+bool Item::StateAsserted(const BaseState* state) {
+    return state != nullptr && state->stateName == StateName::SwapState;
+}
+
+bool Item::AssertLevelZero(const BaseState* state, std::string& errorlog) const {
+    if (!StateAsserted(state) || mayRestAtLevelZero()) return true;
     LevelZeroMessage(itemType, errorlog);
     return false;
 }

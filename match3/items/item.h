@@ -192,7 +192,13 @@ public:
     virtual void SetIsToolStateGen() {}
 
     // In the swap state an item at level 0 fails, unless its kind may rest there.
-    bool AssertState(GameLogic* logic, BaseState* state, std::string& errorlog) override;
+    // Most items stand above level 0: their answer needs no call.
+    bool AssertState(GameLogic*, BaseState* state, std::string& errorlog) final {
+        errorlog.clear();
+        return m_level != 0 || AssertLevelZero(state, errorlog);
+    }
+    // Whether AssertState can fail in the state: a check may pass the others by.
+    static bool StateAsserted(const BaseState* state);
     virtual bool mayRestAtLevelZero() const;
     // A value of the item by its field name, for scripts and test tools.
     virtual std::optional<int64_t> GetValue(std::string_view name) const;
@@ -248,6 +254,9 @@ public:
     std::shared_ptr<Item> self() { return std::static_pointer_cast<Item>(shared_from_this()); }
     // Back to the pool when it has one.
     void returnToPool();
+
+private:
+    bool AssertLevelZero(const BaseState* state, std::string& errorlog) const;
 
 protected:
     // Everything initItemData does but counting the item on the board.

@@ -176,11 +176,6 @@ GameResManager::PooledQueue* GameResManager::PrefabCache::Find(const std::string
     return it == cache->caches.end() ? nullptr : &it->second;
 }
 
-engine::GameObject* GameResManager::PrefabCache::Get(const std::string& name, int32_t lod) {
-    PooledQueue* queue = Find(name, lod);
-    return queue == nullptr ? nullptr : gameResManagerTakeLive(*queue);
-}
-
 GameResManager::PooledQueue& GameResManager::PrefabCache::Put(const std::string& name, int32_t lod,
                                                               engine::GameObject* obj, bool& grew) {
     LodCache* cache = caches.find(name);
@@ -393,15 +388,12 @@ void GameResManager::recycle(engine::GameObject* obj, int32_t lod) {
     } else {
         PrefabCache& pool = getObjectPool(id);
         bool grew = false;
-        if (lod <= 0) {
-            PooledQueue& queue = pool.Put(obj->name(), lod, obj, grew);  // no LOD suffix to strip: no copy of the name
-            // A new name may move the pool's entries: the kept queues are looked up again.
-            if (grew) forgetPooledQueues();
-            if (entry != nullptr && entry->name == obj->name()) entry->pooled = &queue;
-        } else {
-            pool.Put(stripLod(obj->name(), lod), lod, obj, grew);
-            if (grew) forgetPooledQueues();
-        }
+        // At LOD 0 there is no suffix to strip: no copy of the name.
+        PooledQueue& queue = lod <= 0 ? pool.Put(obj->name(), lod, obj, grew)
+                                      : pool.Put(stripLod(obj->name(), lod), lod, obj, grew);
+        // A new name may move the pool's entries: the kept queues are looked up again.
+        if (grew) forgetPooledQueues();
+        if (entry != nullptr && entry->name == obj->name()) entry->pooled = &queue;
     }
     if (RecycleCom* r = obj->GetComponentInChildren<RecycleCom>(false)) r->Recycle();
     obj->SetActive(false);

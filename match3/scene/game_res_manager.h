@@ -90,15 +90,10 @@ public:
     };
     struct PrefabCache {
         InsertionOrderedMap<std::string, LodCache> caches;
-        engine::GameObject* Get(const std::string& name, int32_t lod);
         // The queue of the name and LOD, or null when none was ever filed.
         PooledQueue* Find(const std::string& name, int32_t lod);
         // The queue the object went to; grew tells that the name is new.
         PooledQueue& Put(const std::string& name, int32_t lod, engine::GameObject* obj, bool& grew);
-        void Put(const std::string& name, int32_t lod, engine::GameObject* obj) {
-            bool grew = false;
-            Put(name, lod, obj, grew);
-        }
         int32_t Count(const std::string& name, int32_t lod) const;
         int32_t Count() const;
     };
