@@ -34,7 +34,6 @@ std::vector<RowCol> seen_;
 // What ItemToOp made of each board cell's item in this choice (the board
 // stands still while the moves are scored), by row * cols + col.
 struct CellOp {
-    const Item* item = nullptr;
     bool known = false;
     bool has = false;
     RowCol pos;
@@ -439,7 +438,7 @@ void IncomeCalc::buildRange(OpDate& op, std::vector<RowCol>& r, bool& collect) {
                 continue;
             }
             const std::optional<OpDate> op = ItemToOp(item);
-            cellOps_[i] = CellOp{item, true, op.has_value(), op ? op->oriPos : RowCol(),
+            cellOps_[i] = CellOp{true, op.has_value(), op ? op->oriPos : RowCol(),
                                  op ? op->oriType : OpType::None, op ? op->colorType : ColorType::None,
                                  op ? op->itemType : ItemType::None};
         }
