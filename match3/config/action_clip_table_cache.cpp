@@ -33,6 +33,7 @@ void ActionClipTableCache::fill() const {
     for (int32_t i = 0; i < paramLength; ++i) {
         const auto* s = _table->Param()->Get(static_cast<uint32_t>(i));
         _params[i] = s != nullptr ? s->str() : std::string();
+        if (i < 32 && _params[i].size() == 1 && _params[i][0] == '1') paramFlagBits |= uint32_t{1} << i;
     }
 }
 

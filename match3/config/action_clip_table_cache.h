@@ -48,16 +48,23 @@ public:
     // Index errors throw std::out_of_range.
     const std::string& Nodes(int32_t i) const { return ensure(), _nodes.at(static_cast<std::size_t>(i)); }
     const std::string& Param(int32_t i) const { return ensure(), _params.at(static_cast<std::size_t>(i)); }
+    // Bit i tells that Param(i) is "1", for the first 32 strings: the flag
+    // strings the executors test on every run, tested once here.
+    uint32_t ParamFlagBits() const { return ensure(), paramFlagBits; }
+    // Nodes(0), or an empty name when the clip names no node.
+    const std::string& FirstNodeName() const { return ensure(), nodesLength > 0 ? _nodes.front() : noName; }
 
 private:
     void ensure() const { isInit.ensure([this] { fill(); }); }
     void fill() const;
+    static inline const std::string noName;
     const LevelDataViewConfig::ActionClipTable* _table;
     FillOnce isInit;
     mutable int32_t actionClipEnum = 0;
     mutable float startTime = 0, lastTime = 0;
     mutable int32_t nodesLength = 0, paramLength = 0;
     mutable float offsetX = 0, offsetY = 0, offsetZ = 0;
+    mutable uint32_t paramFlagBits = 0;
     mutable std::vector<std::string> _nodes;
     mutable std::vector<std::string> _params;
 };

@@ -87,6 +87,13 @@ bool ParseClipBool(const std::string& s);
 inline bool ParamFlag(const ActionClipTableCache& clip, int32_t i) {
     return i < clip.ParamLength() && IsFlag(clip.Param(i));
 }
+// IsFlag of each of the first n strings (n at most 32) as bit i, from the
+// bits the clip keeps; a clip with fewer strings throws as Param does at the
+// first one missing.
+inline uint32_t LeadingFlags(const ActionClipTableCache& clip, int32_t n) {
+    if (const int32_t have = clip.ParamLength(); have < n) (void)clip.Param(have);
+    return n >= 32 ? clip.ParamFlagBits() : clip.ParamFlagBits() & ((uint32_t{1} << n) - 1);
+}
 
 inline engine::GameObject* SceneObject(View* view) { return view != nullptr ? view->getSceneObject() : nullptr; }
 // The node found by name below the view's object (the object itself when none

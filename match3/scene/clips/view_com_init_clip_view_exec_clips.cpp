@@ -35,7 +35,9 @@ T* OnFirstNode(View* view, const ActionClipTableCache& clip) {
 // reading it again.
 template <class T>
 T* OnFirstNode(engine::GameObject* go, const ActionClipTableCache& clip) {
-    return ComponentOn<T>(ClipViewUtility::FindNode(go, FirstName(clip)));
+    const std::string& name = clip.FirstNodeName();
+    // No name is the object itself: no search to ask.
+    return ComponentOn<T>(name.empty() ? go->transform() : ClipViewUtility::FindNode(go, name));
 }
 }  // namespace
 
@@ -109,7 +111,8 @@ void ChangeColorClipViewExecClip::Run(View* view, const ActionClipTableCache& cl
     if (go == nullptr) return;
     ChangeColorCom* found = OnFirstNode<ChangeColorCom>(go, clip);
     if (found == nullptr) return;
-    const bool set = IsFlag(clip.Param(0)), glow = IsFlag(clip.Param(1)), tip = IsFlag(clip.Param(2));
+    const uint32_t flags = LeadingFlags(clip, 3);
+    const bool set = (flags & 1u) != 0, glow = (flags & 2u) != 0, tip = (flags & 4u) != 0;
     auto paint = [color, set, glow, tip](ChangeColorCom* c) {
         if (c == nullptr) return;
         if (set) c->setColor(color);
