@@ -16,9 +16,9 @@ struct Quadrant {
     engine::GameObject* const QuadrantPieces::*pieces[5];
 };
 
-engine::GameObject* const QuadrantPieces::*const kNone = nullptr;
+constexpr engine::GameObject* const QuadrantPieces::*kNone = nullptr;
 
-const Quadrant kQuadrants[4] = {
+constexpr Quadrant kQuadrants[4] = {
     {T, L, LT,
      {&QuadrantPieces::gameInsideLeftTopCorner, &QuadrantPieces::gameLeftTopHalf, &QuadrantPieces::gameTopRightHalf,
       &QuadrantPieces::gameOutSideLeftTopCorner, &QuadrantPieces::gameLeftNormal}},
@@ -34,7 +34,7 @@ const Quadrant kQuadrants[4] = {
 };
 
 // Cells the reduced table leaves empty: (quadrant, column).
-bool Reduced(int quadrant, int column) {
+constexpr bool Reduced(int quadrant, int column) {
     return (quadrant == 1 && column == 1) || (quadrant == 2 && column == 2) || (quadrant == 3 && column == 1);
 }
 
@@ -59,24 +59,53 @@ std::array<engine::GameObject*, 17> QuadrantPieces::all() const {
             gameInsideLeftBottomCorner,   gameInsideRightBottomCorner};
 }
 
+namespace {
+
+// The column each quadrant shows for a mask of the eight side and corner bits
+// (-1: none), for the full and the reduced table.
+struct ColumnTable {
+    int8_t columns[2][256][4];
+};
+
+constexpr ColumnTable MakeColumnTable() {
+    ColumnTable t{};
+    for (int reduced = 0; reduced < 2; ++reduced)
+        for (int bits = 0; bits < 256; ++bits) {
+            const int32_t mask = bits << 1;
+            for (int q = 0; q < 4; ++q) {
+                const Quadrant& quad = kQuadrants[q];
+                const bool first = (mask & quad.first) != 0, second = (mask & quad.second) != 0,
+                           diagonal = (mask & quad.diagonal) != 0;
+                int column = -1;
+                if (!first && !second)
+                    column = 0;
+                else if (first && !second && !diagonal)
+                    column = 1;
+                else if (!first && second && !diagonal)
+                    column = 2;
+                else if (first && second)
+                    column = diagonal ? 4 : 3;
+                // A side with the diagonal but without the other side shows nothing.
+                if (column >= 0 && reduced != 0 && Reduced(q, column)) column = -1;
+                t.columns[reduced][bits][q] = static_cast<int8_t>(column);
+            }
+        }
+    return t;
+}
+
+// Tiles switch their pieces on every data change: the columns are read, not worked out.
+constexpr ColumnTable kColumnTable = MakeColumnTable();
+
+}  // namespace
+
 std::array<engine::GameObject*, 4> QuadrantPieces::chosen(int32_t mask, bool reduced) const {
+    // Only the eight bits of the quadrants decide.
+    const int8_t* columns = kColumnTable.columns[reduced ? 1 : 0][(mask >> 1) & 0xff];
     std::array<engine::GameObject*, 4> out{};
     for (int q = 0; q < 4; ++q) {
-        const Quadrant& quad = kQuadrants[q];
-        const bool first = (mask & quad.first) != 0, second = (mask & quad.second) != 0,
-                   diagonal = (mask & quad.diagonal) != 0;
-        int column = -1;
-        if (!first && !second)
-            column = 0;
-        else if (first && !second && !diagonal)
-            column = 1;
-        else if (!first && second && !diagonal)
-            column = 2;
-        else if (first && second)
-            column = diagonal ? 4 : 3;
-        // A side with the diagonal but without the other side shows nothing.
-        if (column < 0 || (reduced && Reduced(q, column))) continue;
-        auto member = quad.pieces[column];
+        const int column = columns[q];
+        if (column < 0) continue;
+        auto member = kQuadrants[q].pieces[column];
         if (member != nullptr) out[static_cast<size_t>(q)] = this->*member;
     }
     return out;
