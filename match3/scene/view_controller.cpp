@@ -52,8 +52,7 @@ void playThenRemove(const std::shared_ptr<View>& view, const std::shared_ptr<Key
 // Hands every clip over at once, in track and clip order; the executors wait
 // for the clips' start times.
 void runTracks(View* view, const ActionGroupTableCache& group, const ViewDatabases& data) {
-    ViewExecClipSystem& clips = ViewExecClipSystem::Instance();
-    for (const ActionClipTableCache* clip : group.AllClips()) clips.Exec(view, *clip, data);
+    ViewExecClipSystem::Instance().ExecAll(view, group.AllClips(), data);
 }
 
 template <class Find>

@@ -108,11 +108,19 @@ void View::setSceneObject(engine::GameObject* go, EngineViewId viewId) {
         opacitySupportCom_ = nullptr;
     }
     parentView = nullptr;
-    setX(0);
-    setY(0);
-    setZ(0);
-    setOffsetX(0);
-    setOffsetY(0);
+    if (needsOrderRefresh()) {
+        // Each step refreshes the renderer order from the position it leaves.
+        setX(0);
+        setY(0);
+        setZ(0);
+        setOffsetX(0);
+        setOffsetY(0);
+    } else {
+        // Nothing follows the steps: they leave the origin, written once.
+        _x = _y = _z = 0;
+        _offsetX = _offsetY = 0;
+        if (engine::Transform* t = transform()) t->SetLocalPosition({0, 0, 0});
+    }
     setOriScaleX(1);
     setOriScaleY(1);
     setScaleXY(1, 1);

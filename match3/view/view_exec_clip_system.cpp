@@ -52,6 +52,11 @@ void ViewExecClipSystem::Exec(View* view, const ActionClipTableCache& clip, cons
     }
 }
 
+void ViewExecClipSystem::ExecAll(View* view, const std::vector<const ActionClipTableCache*>& clips,
+                                 const ViewDatabases& userData) {
+    for (const ActionClipTableCache* clip : clips) Exec(view, *clip, userData);
+}
+
 IViewExecClip* ViewExecClipSystem::Find(ActionClipEnum kind) const { return find(static_cast<int32_t>(kind)); }
 
 IViewExecClip* ViewExecClipSystem::findNegative(int32_t kind) const {

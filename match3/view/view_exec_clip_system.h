@@ -59,6 +59,8 @@ public:
     // Nothing when the view skips timed clips (StopPlayLineOrNoFirstTimeClip)
     // and the clip has a start or a length, or when the kind has no executor.
     void Exec(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData);
+    // Exec of each clip in turn.
+    void ExecAll(View* view, const std::vector<const ActionClipTableCache*>& clips, const ViewDatabases& userData);
     IViewExecClip* Find(ActionClipEnum kind) const;
 
     void AddViewClipActionCache(int32_t itemHashCode, int32_t guid);
