@@ -16,24 +16,27 @@ ActionClipTableCache::ActionClipTableCache(const LevelDataViewConfig::ActionClip
 }
 
 void ActionClipTableCache::fill() const {
-    actionClipEnum = _table->ActionClipEnum();
-    startTime = _table->StartTime();
-    lastTime = _table->LastTime();
-    nodesLength = _table->Nodes() != nullptr ? static_cast<int32_t>(_table->Nodes()->size()) : 0;
-    paramLength = _table->Param() != nullptr ? static_cast<int32_t>(_table->Param()->size()) : 0;
-    offsetX = _table->OffsetX();
-    offsetY = _table->OffsetY();
-    offsetZ = _table->OffsetZ();
-    _nodes.resize(static_cast<std::size_t>(nodesLength));
-    for (int32_t i = 0; i < nodesLength; ++i) {
+    Values& v = values;
+    v.actionClipEnum = _table->ActionClipEnum();
+    v.startTime = _table->StartTime();
+    v.lastTime = _table->LastTime();
+    v.nodesLength = _table->Nodes() != nullptr ? static_cast<int32_t>(_table->Nodes()->size()) : 0;
+    v.paramLength = _table->Param() != nullptr ? static_cast<int32_t>(_table->Param()->size()) : 0;
+    v.offsetX = _table->OffsetX();
+    v.offsetY = _table->OffsetY();
+    v.offsetZ = _table->OffsetZ();
+    _nodes.resize(static_cast<std::size_t>(v.nodesLength));
+    for (int32_t i = 0; i < v.nodesLength; ++i) {
         const auto* s = _table->Nodes()->Get(static_cast<uint32_t>(i));
         _nodes[i] = s != nullptr ? s->str() : std::string();
     }
-    _params.resize(static_cast<std::size_t>(paramLength));
-    for (int32_t i = 0; i < paramLength; ++i) {
+    // The list is not touched again: the first name stays where it is.
+    if (v.nodesLength > 0) v.firstNodeName = &_nodes.front();
+    _params.resize(static_cast<std::size_t>(v.paramLength));
+    for (int32_t i = 0; i < v.paramLength; ++i) {
         const auto* s = _table->Param()->Get(static_cast<uint32_t>(i));
         _params[i] = s != nullptr ? s->str() : std::string();
-        if (i < 32 && _params[i].size() == 1 && _params[i][0] == '1') paramFlagBits |= uint32_t{1} << i;
+        if (i < 32 && _params[i].size() == 1 && _params[i][0] == '1') v.paramFlagBits |= uint32_t{1} << i;
     }
 }
 

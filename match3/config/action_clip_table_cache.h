@@ -37,34 +37,44 @@ public:
     // The table must be present.
     explicit ActionClipTableCache(const LevelDataViewConfig::ActionClipTable* table);
 
-    int32_t ActionClipEnum() const { return ensure(), actionClipEnum; }
-    float StartTime() const { return ensure(), startTime; }
-    float LastTime() const { return ensure(), lastTime; }
-    int32_t NodesLength() const { return ensure(), nodesLength; }
-    int32_t ParamLength() const { return ensure(), paramLength; }
-    float OffsetX() const { return ensure(), offsetX; }
-    float OffsetY() const { return ensure(), offsetY; }
-    float OffsetZ() const { return ensure(), offsetZ; }
+private:
+    static inline const std::string noName;
+
+public:
+    // The record's plain values at once, for a caller that reads several.
+    struct Values {
+        int32_t actionClipEnum = 0;
+        float startTime = 0, lastTime = 0;
+        int32_t nodesLength = 0, paramLength = 0;
+        float offsetX = 0, offsetY = 0, offsetZ = 0;
+        // Bit i tells that Param(i) is "1", for the first 32 strings: the flag
+        // strings the executors test on every run, tested once here.
+        uint32_t paramFlagBits = 0;
+        // Nodes(0), or an empty name when the clip names no node.
+        const std::string* firstNodeName = &noName;
+    };
+    const Values& Read() const { return ensure(), values; }
+
+    int32_t ActionClipEnum() const { return ensure(), values.actionClipEnum; }
+    float StartTime() const { return ensure(), values.startTime; }
+    float LastTime() const { return ensure(), values.lastTime; }
+    int32_t NodesLength() const { return ensure(), values.nodesLength; }
+    int32_t ParamLength() const { return ensure(), values.paramLength; }
+    float OffsetX() const { return ensure(), values.offsetX; }
+    float OffsetY() const { return ensure(), values.offsetY; }
+    float OffsetZ() const { return ensure(), values.offsetZ; }
     // Index errors throw std::out_of_range.
     const std::string& Nodes(int32_t i) const { return ensure(), _nodes.at(static_cast<std::size_t>(i)); }
     const std::string& Param(int32_t i) const { return ensure(), _params.at(static_cast<std::size_t>(i)); }
-    // Bit i tells that Param(i) is "1", for the first 32 strings: the flag
-    // strings the executors test on every run, tested once here.
-    uint32_t ParamFlagBits() const { return ensure(), paramFlagBits; }
-    // Nodes(0), or an empty name when the clip names no node.
-    const std::string& FirstNodeName() const { return ensure(), nodesLength > 0 ? _nodes.front() : noName; }
+    uint32_t ParamFlagBits() const { return ensure(), values.paramFlagBits; }
+    const std::string& FirstNodeName() const { return ensure(), *values.firstNodeName; }
 
 private:
     void ensure() const { isInit.ensure([this] { fill(); }); }
     void fill() const;
-    static inline const std::string noName;
     const LevelDataViewConfig::ActionClipTable* _table;
     FillOnce isInit;
-    mutable int32_t actionClipEnum = 0;
-    mutable float startTime = 0, lastTime = 0;
-    mutable int32_t nodesLength = 0, paramLength = 0;
-    mutable float offsetX = 0, offsetY = 0, offsetZ = 0;
-    mutable uint32_t paramFlagBits = 0;
+    mutable Values values;
     mutable std::vector<std::string> _nodes;
     mutable std::vector<std::string> _params;
 };

@@ -61,15 +61,19 @@ ViewClipAction* ScheduleGuarded(View* view, const ActionClipTableCache& clip, co
 }  // namespace detail
 
 // True when Schedule runs the work in the call itself.
-inline bool RunsAtOnce(const ActionClipTableCache& clip) { return std::fabs(clip.StartTime()) <= detail::kAtOnce; }
+inline bool RunsAtOnce(const ActionClipTableCache::Values& values) {
+    return std::fabs(values.startTime) <= detail::kAtOnce;
+}
+inline bool RunsAtOnce(const ActionClipTableCache& clip) { return RunsAtOnce(clip.Read()); }
 
 template <class F>
 ViewClipAction* Schedule(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData, Bind bind,
                          Record record, F work) {
-    detail::GuardedClipWork<std::decay_t<F>> guarded{clip.ActionClipEnum(), userData.itemHashCode, std::move(work)};
+    const ActionClipTableCache::Values& values = clip.Read();
+    detail::GuardedClipWork<std::decay_t<F>> guarded{values.actionClipEnum, userData.itemHashCode, std::move(work)};
     // Work due now runs here, as the action would run it, without a callback
     // object: no action is made and nothing is recorded.
-    if (RunsAtOnce(clip)) {
+    if (RunsAtOnce(values)) {
         if (bind == Bind::View && view == nullptr) return nullptr;
         guarded();
         return nullptr;
@@ -90,10 +94,12 @@ inline bool ParamFlag(const ActionClipTableCache& clip, int32_t i) {
 // IsFlag of each of the first n strings (n at most 32) as bit i, from the
 // bits the clip keeps; a clip with fewer strings throws as Param does at the
 // first one missing.
-inline uint32_t LeadingFlags(const ActionClipTableCache& clip, int32_t n) {
-    if (const int32_t have = clip.ParamLength(); have < n) (void)clip.Param(have);
-    return n >= 32 ? clip.ParamFlagBits() : clip.ParamFlagBits() & ((uint32_t{1} << n) - 1);
+inline uint32_t LeadingFlags(const ActionClipTableCache& clip, const ActionClipTableCache::Values& values,
+                             int32_t n) {
+    if (values.paramLength < n) (void)clip.Param(values.paramLength);
+    return n >= 32 ? values.paramFlagBits : values.paramFlagBits & ((uint32_t{1} << n) - 1);
 }
+inline uint32_t LeadingFlags(const ActionClipTableCache& clip, int32_t n) { return LeadingFlags(clip, clip.Read(), n); }
 
 inline engine::GameObject* SceneObject(View* view) { return view != nullptr ? view->getSceneObject() : nullptr; }
 // The node found by name below the view's object (the object itself when none

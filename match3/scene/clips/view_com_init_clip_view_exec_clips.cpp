@@ -34,10 +34,14 @@ T* OnFirstNode(View* view, const ActionClipTableCache& clip) {
 // For a clip that has just read the view's object: the same node, without
 // reading it again.
 template <class T>
-T* OnFirstNode(engine::GameObject* go, const ActionClipTableCache& clip) {
-    const std::string& name = clip.FirstNodeName();
+T* OnFirstNode(engine::GameObject* go, const ActionClipTableCache::Values& values) {
+    const std::string& name = *values.firstNodeName;
     // No name is the object itself: no search to ask.
     return ComponentOn<T>(name.empty() ? go->transform() : ClipViewUtility::FindNode(go, name));
+}
+template <class T>
+T* OnFirstNode(engine::GameObject* go, const ActionClipTableCache& clip) {
+    return OnFirstNode<T>(go, clip.Read());
 }
 }  // namespace
 
@@ -109,9 +113,10 @@ void ChangeColorClipViewExecClip::Run(View* view, const ActionClipTableCache& cl
     if (!userData.TryGetValue(K::Color, color) || view == nullptr) return;
     engine::GameObject* go = SceneObject(view);
     if (go == nullptr) return;
-    ChangeColorCom* found = OnFirstNode<ChangeColorCom>(go, clip);
+    const ActionClipTableCache::Values& values = clip.Read();
+    ChangeColorCom* found = OnFirstNode<ChangeColorCom>(go, values);
     if (found == nullptr) return;
-    const uint32_t flags = LeadingFlags(clip, 3);
+    const uint32_t flags = LeadingFlags(clip, values, 3);
     const bool set = (flags & 1u) != 0, glow = (flags & 2u) != 0, tip = (flags & 4u) != 0;
     auto paint = [color, set, glow, tip](ChangeColorCom* c) {
         if (c == nullptr) return;
@@ -127,7 +132,7 @@ void ChangeColorClipViewExecClip::Run(View* view, const ActionClipTableCache& cl
     };
     // Work due now meets the component alive: only a later start needs the
     // reference that sees it destroyed (most colour changes start at once).
-    if (RunsAtOnce(clip)) {
+    if (RunsAtOnce(values)) {
         Schedule(view, clip, userData, Bind::View, Record::Yes, [found, paint] { paint(found); });
         return;
     }
