@@ -37,7 +37,17 @@ void ViewExecClipSystem::InitSingleton(const ViewExecClipType* types, std::size_
     initialised_ = true;
 }
 
-void ViewExecClipSystem::Exec(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData) {
+namespace {
+// Out of the way of the clips that run.
+[[gnu::noinline, gnu::cold]] void LogSkippedViewClip(int32_t kind, int32_t itemHashCode, const char* what) {
+    Match3LogBridge::LogError("view clip " + std::to_string(kind) + " of item " + std::to_string(itemHashCode) +
+                              " skipped: " + what);
+}
+}  // namespace
+
+// In both entries: a group's clips run without a call each.
+[[gnu::always_inline]] inline void ViewExecClipSystem::execOne(View* view, const ActionClipTableCache& clip,
+                                                               const ViewDatabases& userData) {
     if (view != nullptr && view->StopPlayLineOrNoFirstTimeClip && (clip.LastTime() > 0 || clip.StartTime() > 0))
         return;
     const int32_t kind = clip.ActionClipEnum();
@@ -47,14 +57,17 @@ void ViewExecClipSystem::Exec(View* view, const ActionClipTableCache& clip, cons
         exec->Run(view, clip, userData);
     } catch (const std::exception& e) {
         // What the clip scheduled before the fault stays scheduled.
-        Match3LogBridge::LogError("view clip " + std::to_string(kind) + " of item " +
-                                  std::to_string(userData.itemHashCode) + " skipped: " + e.what());
+        LogSkippedViewClip(kind, userData.itemHashCode, e.what());
     }
+}
+
+void ViewExecClipSystem::Exec(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData) {
+    execOne(view, clip, userData);
 }
 
 void ViewExecClipSystem::ExecAll(View* view, const std::vector<const ActionClipTableCache*>& clips,
                                  const ViewDatabases& userData) {
-    for (const ActionClipTableCache* clip : clips) Exec(view, *clip, userData);
+    for (const ActionClipTableCache* clip : clips) execOne(view, *clip, userData);
 }
 
 IViewExecClip* ViewExecClipSystem::Find(ActionClipEnum kind) const { return find(static_cast<int32_t>(kind)); }

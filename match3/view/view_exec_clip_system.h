@@ -81,6 +81,7 @@ private:
         return static_cast<std::size_t>(kind) < byKind_.size() ? byKind_[static_cast<std::size_t>(kind)] : nullptr;
     }
     IViewExecClip* findNegative(int32_t kind) const;
+    void execOne(View* view, const ActionClipTableCache& clip, const ViewDatabases& userData);
     bool initialised_ = false;
     std::unordered_map<int32_t, std::unique_ptr<IViewExecClip>> typeEventMap_;
     // The executors of kinds 0.. by kind (null where none), so that a clip
