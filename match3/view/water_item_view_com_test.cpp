@@ -86,6 +86,25 @@ TEST_P(QuadrantTable, EachQuadrantShowsItsPiece) {
 
 INSTANTIATE_TEST_SUITE_P(Quadrants, QuadrantTable, ::testing::ValuesIn(kQuadrantTable));
 
+// Each quadrant answers to its own three bits alone, whatever the other
+// quadrants' bits and the bits outside the eight.
+TEST_F(Tiles, EveryMaskShowsEachQuadrantByItsOwnBits) {
+    auto* tiles = Make<SoilViewCom>();
+    for (const bool reduced : {false, true})
+        for (int32_t mask = 0; mask < 1024; ++mask) {
+            const auto chosen = tiles->chosen(mask, reduced);
+            for (size_t q = 0; q < 4; ++q) {
+                const QuadrantRow& row = kQuadrantTable[q];
+                const bool f = (mask & row.first) != 0, s = (mask & row.second) != 0, d = (mask & row.diagonal) != 0;
+                const int column = !f && !s ? 0 : f && !s && !d ? 1 : !f && s && !d ? 2 : f && s ? (d ? 4 : 3) : -1;
+                const std::string want =
+                    column < 0 || (reduced && ReducedOut(row.quadrant, column)) ? "" : row.pieces[column];
+                EXPECT_EQ(chosen[q] != nullptr ? chosen[q]->name() : std::string(), want)
+                    << row.quadrant << " mask " << mask << (reduced ? " reduced" : "");
+            }
+        }
+}
+
 TEST_F(Tiles, WaterMasksAndWholeCells) {
     auto* w = Make<WaterItemViewCom>();
     w->initView(AroundDir::None, AroundDir::EightDir);
