@@ -451,12 +451,16 @@ void GameResManager::destroyPooled(engine::GameObject* obj, AssetRequest* reques
 
 void GameResManager::clear() {
     forgetPooledQueues();
-    std::map<int32_t, PrefabCache> kept;
     const bool keepAll = keepAllPools && keepAllPools();
-    for (auto& [id, pool] : gameObjectPools) {
-        if (pool.Count() == 0) continue;
+    // The pools kept stay where they are; the empty ones and the cleared ones go.
+    for (auto it = gameObjectPools.begin(); it != gameObjectPools.end();) {
+        auto& [id, pool] = *it;
+        if (pool.Count() == 0) {
+            it = gameObjectPools.erase(it);
+            continue;
+        }
         if (keepAll || (isInCurLevelData && isInCurLevelData(static_cast<EngineViewId>(id)))) {
-            kept.emplace(id, std::move(pool));
+            ++it;
             continue;
         }
         for (auto& [name, cache] : pool.caches) {
@@ -476,8 +480,8 @@ void GameResManager::clear() {
                 queue.clear();
             }
         }
+        it = gameObjectPools.erase(it);
     }
-    gameObjectPools.swap(kept);
 }
 
 void GameResManager::clear(int32_t rate) {
