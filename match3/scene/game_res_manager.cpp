@@ -450,12 +450,14 @@ void GameResManager::destroyPooled(engine::GameObject* obj, AssetRequest* reques
 }
 
 void GameResManager::clear() {
-    forgetPooledQueues();
     const bool keepAll = keepAllPools && keepAllPools();
-    // The pools kept stay where they are; the empty ones and the cleared ones go.
+    // The pools kept stay where they are, and so do the queues the resolved
+    // names point at; the empty ones and the cleared ones go.
+    std::vector<int32_t> gone;
     for (auto it = gameObjectPools.begin(); it != gameObjectPools.end();) {
         auto& [id, pool] = *it;
         if (pool.Count() == 0) {
+            gone.push_back(id);
             it = gameObjectPools.erase(it);
             continue;
         }
@@ -480,7 +482,13 @@ void GameResManager::clear() {
                 queue.clear();
             }
         }
+        gone.push_back(id);
         it = gameObjectPools.erase(it);
+    }
+    if (gone.empty()) return;
+    for (auto& [key, r] : resolved_) {
+        const auto id = static_cast<int32_t>(static_cast<uint32_t>(key >> 32));
+        if (r.pooled != nullptr && std::find(gone.begin(), gone.end(), id) != gone.end()) r.pooled = nullptr;
     }
 }
 
