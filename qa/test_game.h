@@ -237,6 +237,8 @@ private:
     void installBridges();
     void installViewBundle();
     void countStepTime(int64_t nanoseconds);
+    // The bucket is new, or its count is not a plain integer.
+    [[gnu::noinline]] void countStepTimeSlow(int64_t upper);
 #ifdef TESSILY_EDITOR_INPUT
     // The record of the editor bytes waiting or kept, none when they do not read.
     std::shared_ptr<::LevelData> editorLevelRecord(bool reset);

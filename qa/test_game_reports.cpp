@@ -144,13 +144,28 @@ void TestGame::countStepTime(int64_t nanoseconds) {
     const int64_t ms = nanoseconds / 1000000;
     const int64_t upper = ms / 5 * 5 + 5;
     // Nearly every step falls in the bucket of the step before: counted in place.
+    // The checks read the values in place (no out-of-line type checks).
+    auto* entries = upper == lastStepBucket_ ? spendTimeCollect.get_ptr<nlohmann::ordered_json::object_t*>() : nullptr;
+    if (entries != nullptr && lastStepEntry_ < entries->size()) {
+        auto& [key, count] = *(entries->begin() + static_cast<std::ptrdiff_t>(lastStepEntry_));
+        // A bucket's text is a few digits: compared in place, not through a call.
+        bool same = key.size() == lastStepKey_.size();
+        for (size_t i = 0; same && i < key.size(); ++i) same = key[i] == lastStepKey_[i];
+        if (auto* n = same ? count.get_ptr<nlohmann::ordered_json::number_integer_t*>() : nullptr) {
+            ++*n;
+            return;
+        }
+    }
+    countStepTimeSlow(upper);
+}
+
+void TestGame::countStepTimeSlow(int64_t upper) {
     if (upper == lastStepBucket_ && spendTimeCollect.is_object()) {
         auto& entries = spendTimeCollect.get_ref<nlohmann::ordered_json::object_t&>();
         if (lastStepEntry_ < entries.size()) {
             auto& [key, count] = *(entries.begin() + static_cast<std::ptrdiff_t>(lastStepEntry_));
             if (key == lastStepKey_) {
-                if (count.is_number_integer()) ++count.get_ref<nlohmann::ordered_json::number_integer_t&>();
-                else count = count.get<int64_t>() + 1;
+                count = count.get<int64_t>() + 1;
                 return;
             }
         }

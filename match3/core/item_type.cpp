@@ -1,161 +1,64 @@
 #include "match3/core/item_type.h"
 
+#include <algorithm>
+
 namespace Core {
+
+// Every kind with a name, named as its enumerator.
+#define TESSILY_NAMED_ITEM_TYPES(X) \
+    X(None) X(NormalMap) X(WaterMap) X(MailerMap) X(TileMap) \
+    X(PicnicBlanketMap) X(GrassMap) X(Field) X(MagnetMap) X(DogLine) \
+    X(ConveyorMap) X(CatLineMap) X(ProduceMap) X(NewBalloonMap) X(EnterShaftMap) \
+    X(ExitShaftMap) X(FallCollectMap) X(EnterPortalMap) X(ExitPortalMap) X(Color) \
+    X(Four) X(Line) X(Bomb) X(Five) X(Butterfly) \
+    X(Jam) X(JamBox) X(MilkBox) X(Coin) X(WindMill) \
+    X(Buttons) X(Cat) X(CatBall) X(Cherry) X(Nut) \
+    X(Toy) X(BirdCage) X(StreetLamp) X(StreetLampNew) X(Nymphaea) \
+    X(PocketWatch) X(Strawberry) X(BetterStrawberry) X(Cropper) X(Statue) \
+    X(BetterFireflyCan) X(LargeStatue) X(ColorBox) X(Fridge) X(PicnicBlanket) \
+    X(ColorBottle) X(Oven) X(Cookie) X(Toaster) X(Magnet) \
+    X(NewBalloon) X(Snail) X(Mushroom) X(Hen) X(Egg) \
+    X(Poult) X(Cake) X(Fish) X(FishTank) X(BonusCoin) \
+    X(CupBoard) X(ToyBox) X(HardBlanket) X(CandleGiftBox) X(CandleBox) \
+    X(Candle) X(Shell) X(Dog) X(DogTreats) X(DogBall) \
+    X(DistributionBox) X(Carrot) X(ShootingBox) X(Owl) X(PaintTube) \
+    X(Bookcase) X(Fireworks) X(FireworkRocket) X(LightBox) X(IceCrusher) \
+    X(Icicle) X(RoseConveyor) X(Furnace) X(FurnaceRocket) X(PumpkinBomb) \
+    X(CandyCane) X(ColorPalette) X(MachineTool) X(MachineToolPiping) X(SeedBox) \
+    X(Haystack) X(EggBox) X(WeatherBottle) X(CanBox) X(Lamp) \
+    X(ButterflyJar) X(Pinecone) X(CandyMaker) X(Candy) X(OwlBox) \
+    X(CookieJar) X(PresentBoxHorizontal) X(PresentBoxVertical) X(RainbowTube) X(RainbowTubePipe) \
+    X(PotStand) X(PowerLink) X(ColorBottleMaker) X(BombBox) X(GrassSpreader) \
+    X(ToyMaker) X(TreeHoleHorizontal) X(TreeHoleVertical) X(StoneTotem) X(WaterBomb) \
+    X(Pot) X(MysteryBag) X(Jelly) X(IceBall) X(Cage) \
+    X(IronChain) X(ReelMap) X(CurtainMap) X(CloudMap) X(IronNetwork) \
+    X(HiddenBoardMap) X(Mat) X(GlassCoverMap) X(RopeWallBorder) X(WallBorder) \
+    X(WallLinkBorder) X(RopeWallLinkBorder) X(RoseBack) X(RoseQuad) X(RandEffect)
 
 const char* ItemTypeName(ItemType t) {
     switch (t) {
-        case ItemType::None: return "None";
-        case ItemType::NormalMap: return "NormalMap";
-        case ItemType::WaterMap: return "WaterMap";
-        case ItemType::MailerMap: return "MailerMap";
-        case ItemType::TileMap: return "TileMap";
-        case ItemType::PicnicBlanketMap: return "PicnicBlanketMap";
-        case ItemType::GrassMap: return "GrassMap";
-        case ItemType::Field: return "Field";
-        case ItemType::MagnetMap: return "MagnetMap";
-        case ItemType::DogLine: return "DogLine";
-        case ItemType::ConveyorMap: return "ConveyorMap";
-        case ItemType::CatLineMap: return "CatLineMap";
-        case ItemType::ProduceMap: return "ProduceMap";
-        case ItemType::NewBalloonMap: return "NewBalloonMap";
-        case ItemType::EnterShaftMap: return "EnterShaftMap";
-        case ItemType::ExitShaftMap: return "ExitShaftMap";
-        case ItemType::FallCollectMap: return "FallCollectMap";
-        case ItemType::EnterPortalMap: return "EnterPortalMap";
-        case ItemType::ExitPortalMap: return "ExitPortalMap";
-        case ItemType::Color: return "Color";
-        case ItemType::Four: return "Four";
-        case ItemType::Line: return "Line";
-        case ItemType::Bomb: return "Bomb";
-        case ItemType::Five: return "Five";
-        case ItemType::Butterfly: return "Butterfly";
-        case ItemType::Jam: return "Jam";
-        case ItemType::JamBox: return "JamBox";
-        case ItemType::MilkBox: return "MilkBox";
-        case ItemType::Coin: return "Coin";
-        case ItemType::WindMill: return "WindMill";
-        case ItemType::Buttons: return "Buttons";
-        case ItemType::Cat: return "Cat";
-        case ItemType::CatBall: return "CatBall";
-        case ItemType::Cherry: return "Cherry";
-        case ItemType::Nut: return "Nut";
-        case ItemType::Toy: return "Toy";
-        case ItemType::BirdCage: return "BirdCage";
-        case ItemType::StreetLamp: return "StreetLamp";
-        case ItemType::StreetLampNew: return "StreetLampNew";
-        case ItemType::Nymphaea: return "Nymphaea";
-        case ItemType::PocketWatch: return "PocketWatch";
-        case ItemType::Strawberry: return "Strawberry";
-        case ItemType::BetterStrawberry: return "BetterStrawberry";
-        case ItemType::Cropper: return "Cropper";
-        case ItemType::Statue: return "Statue";
-        case ItemType::BetterFireflyCan: return "BetterFireflyCan";
-        case ItemType::LargeStatue: return "LargeStatue";
-        case ItemType::ColorBox: return "ColorBox";
-        case ItemType::Fridge: return "Fridge";
-        case ItemType::PicnicBlanket: return "PicnicBlanket";
-        case ItemType::ColorBottle: return "ColorBottle";
-        case ItemType::Oven: return "Oven";
-        case ItemType::Cookie: return "Cookie";
-        case ItemType::Toaster: return "Toaster";
-        case ItemType::Magnet: return "Magnet";
-        case ItemType::NewBalloon: return "NewBalloon";
-        case ItemType::Snail: return "Snail";
-        case ItemType::Mushroom: return "Mushroom";
-        case ItemType::Hen: return "Hen";
-        case ItemType::Egg: return "Egg";
-        case ItemType::Poult: return "Poult";
-        case ItemType::Cake: return "Cake";
-        case ItemType::Fish: return "Fish";
-        case ItemType::FishTank: return "FishTank";
-        case ItemType::BonusCoin: return "BonusCoin";
-        case ItemType::CupBoard: return "CupBoard";
-        case ItemType::ToyBox: return "ToyBox";
-        case ItemType::HardBlanket: return "HardBlanket";
-        case ItemType::CandleGiftBox: return "CandleGiftBox";
-        case ItemType::CandleBox: return "CandleBox";
-        case ItemType::Candle: return "Candle";
-        case ItemType::Shell: return "Shell";
-        case ItemType::Dog: return "Dog";
-        case ItemType::DogTreats: return "DogTreats";
-        case ItemType::DogBall: return "DogBall";
-        case ItemType::DistributionBox: return "DistributionBox";
-        case ItemType::Carrot: return "Carrot";
-        case ItemType::ShootingBox: return "ShootingBox";
-        case ItemType::Owl: return "Owl";
-        case ItemType::PaintTube: return "PaintTube";
-        case ItemType::Bookcase: return "Bookcase";
-        case ItemType::Fireworks: return "Fireworks";
-        case ItemType::FireworkRocket: return "FireworkRocket";
-        case ItemType::LightBox: return "LightBox";
-        case ItemType::IceCrusher: return "IceCrusher";
-        case ItemType::Icicle: return "Icicle";
-        case ItemType::RoseConveyor: return "RoseConveyor";
-        case ItemType::Furnace: return "Furnace";
-        case ItemType::FurnaceRocket: return "FurnaceRocket";
-        case ItemType::PumpkinBomb: return "PumpkinBomb";
-        case ItemType::CandyCane: return "CandyCane";
-        case ItemType::ColorPalette: return "ColorPalette";
-        case ItemType::MachineTool: return "MachineTool";
-        case ItemType::MachineToolPiping: return "MachineToolPiping";
-        case ItemType::SeedBox: return "SeedBox";
-        case ItemType::Haystack: return "Haystack";
-        case ItemType::EggBox: return "EggBox";
-        case ItemType::WeatherBottle: return "WeatherBottle";
-        case ItemType::CanBox: return "CanBox";
-        case ItemType::Lamp: return "Lamp";
-        case ItemType::ButterflyJar: return "ButterflyJar";
-        case ItemType::Pinecone: return "Pinecone";
-        case ItemType::CandyMaker: return "CandyMaker";
-        case ItemType::Candy: return "Candy";
-        case ItemType::OwlBox: return "OwlBox";
-        case ItemType::CookieJar: return "CookieJar";
-        case ItemType::PresentBoxHorizontal: return "PresentBoxHorizontal";
-        case ItemType::PresentBoxVertical: return "PresentBoxVertical";
-        case ItemType::RainbowTube: return "RainbowTube";
-        case ItemType::RainbowTubePipe: return "RainbowTubePipe";
-        case ItemType::PotStand: return "PotStand";
-        case ItemType::PowerLink: return "PowerLink";
-        case ItemType::ColorBottleMaker: return "ColorBottleMaker";
-        case ItemType::BombBox: return "BombBox";
-        case ItemType::GrassSpreader: return "GrassSpreader";
-        case ItemType::ToyMaker: return "ToyMaker";
-        case ItemType::TreeHoleHorizontal: return "TreeHoleHorizontal";
-        case ItemType::TreeHoleVertical: return "TreeHoleVertical";
-        case ItemType::StoneTotem: return "StoneTotem";
-        case ItemType::WaterBomb: return "WaterBomb";
-        case ItemType::Pot: return "Pot";
-        case ItemType::MysteryBag: return "MysteryBag";
-        case ItemType::Jelly: return "Jelly";
-        case ItemType::IceBall: return "IceBall";
-        case ItemType::Cage: return "Cage";
-        case ItemType::IronChain: return "IronChain";
-        case ItemType::ReelMap: return "ReelMap";
-        case ItemType::CurtainMap: return "CurtainMap";
-        case ItemType::CloudMap: return "CloudMap";
-        case ItemType::IronNetwork: return "IronNetwork";
-        case ItemType::HiddenBoardMap: return "HiddenBoardMap";
-        case ItemType::Mat: return "Mat";
-        case ItemType::GlassCoverMap: return "GlassCoverMap";
-        case ItemType::RopeWallBorder: return "RopeWallBorder";
-        case ItemType::WallBorder: return "WallBorder";
-        case ItemType::WallLinkBorder: return "WallLinkBorder";
-        case ItemType::RopeWallLinkBorder: return "RopeWallLinkBorder";
-        case ItemType::RoseBack: return "RoseBack";
-        case ItemType::RoseQuad: return "RoseQuad";
-        case ItemType::RandEffect: return "RandEffect";
+#define TESSILY_ITEM_TYPE_CASE(name) \
+    case ItemType::name:             \
+        return #name;
+        TESSILY_NAMED_ITEM_TYPES(TESSILY_ITEM_TYPE_CASE)
+#undef TESSILY_ITEM_TYPE_CASE
     }
     return nullptr;
 }
 
 const std::vector<ItemType>& NamedItemTypes() {
+    // From the list, not by asking every value below 100000 for its name.
     static const std::vector<ItemType> types = [] {
-        std::vector<ItemType> out;
-        for (int32_t v = 1; v < 100000; ++v)
-            if (ItemTypeName(static_cast<ItemType>(v)) != nullptr) out.push_back(static_cast<ItemType>(v));
+#define TESSILY_ITEM_TYPE_VALUE(name) ItemType::name,
+        std::vector<ItemType> out{TESSILY_NAMED_ITEM_TYPES(TESSILY_ITEM_TYPE_VALUE)};
+#undef TESSILY_ITEM_TYPE_VALUE
+        std::erase_if(out, [](ItemType t) { return ToInt(t) < 1 || ToInt(t) >= 100000; });
+        std::sort(out.begin(), out.end());
         return out;
     }();
     return types;
 }
+
+#undef TESSILY_NAMED_ITEM_TYPES
 
 }  // namespace Core

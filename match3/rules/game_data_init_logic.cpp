@@ -164,6 +164,13 @@ std::shared_ptr<BorderItem> GameDataInitLogic::getLinkBorderItem(int32_t row, in
         int32_t bit;
     };
     const int32_t rows = logic_->rows, cols = logic_->cols;
+    // Most corners touch no border: nothing to link there.
+    const auto bordered = [](const GameBorderCell* slot) { return slot != nullptr && slot->borderItem() != nullptr; };
+    if (!(row >= 1 && bordered(logic_->gameVerBorderCells[row - 1][col])) &&
+        !(col >= 1 && bordered(logic_->gameHorBorderCells[row][col - 1])) &&
+        !(col < cols && bordered(logic_->gameHorBorderCells[row][col])) &&
+        !(row < rows && bordered(logic_->gameVerBorderCells[row][col])))
+        return nullptr;
     const Position positions[4] = {
         {row >= 1, row >= 1 ? logic_->gameVerBorderCells[row - 1][col] : nullptr, BorderDirection::Vertical,
          RowCol(row - 1, col), static_cast<int32_t>(LinkType::Top)},

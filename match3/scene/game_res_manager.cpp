@@ -450,13 +450,19 @@ void GameResManager::destroyPooled(engine::GameObject* obj, AssetRequest* reques
 }
 
 void GameResManager::clear() {
-    forgetPooledQueues();
-    std::map<int32_t, PrefabCache> kept;
     const bool keepAll = keepAllPools && keepAllPools();
-    for (auto& [id, pool] : gameObjectPools) {
-        if (pool.Count() == 0) continue;
+    // The pools kept stay where they are, and so do the queues the resolved
+    // names point at; the empty ones and the cleared ones go.
+    std::vector<int32_t> gone;
+    for (auto it = gameObjectPools.begin(); it != gameObjectPools.end();) {
+        auto& [id, pool] = *it;
+        if (pool.Count() == 0) {
+            gone.push_back(id);
+            it = gameObjectPools.erase(it);
+            continue;
+        }
         if (keepAll || (isInCurLevelData && isInCurLevelData(static_cast<EngineViewId>(id)))) {
-            kept.emplace(id, std::move(pool));
+            ++it;
             continue;
         }
         for (auto& [name, cache] : pool.caches) {
@@ -476,8 +482,14 @@ void GameResManager::clear() {
                 queue.clear();
             }
         }
+        gone.push_back(id);
+        it = gameObjectPools.erase(it);
     }
-    gameObjectPools.swap(kept);
+    if (gone.empty()) return;
+    for (auto& [key, r] : resolved_) {
+        const auto id = static_cast<int32_t>(static_cast<uint32_t>(key >> 32));
+        if (r.pooled != nullptr && std::find(gone.begin(), gone.end(), id) != gone.end()) r.pooled = nullptr;
+    }
 }
 
 void GameResManager::clear(int32_t rate) {
