@@ -570,8 +570,6 @@ bool IncomeCalc::hasWater(RowCol pos) {
 }
 
 void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
-    bool water = false;
-    for (RowCol c : op.hitRange) water = water || hasWater(c);
     const HitProperty hp = GetHitPropertyByOpType(op);
     if (hp.hitSource == HitSource::None) return;
     const bool mustHit = op.oriType == OpType::FiveMatch;
@@ -583,7 +581,12 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
         for (CellHits& k : cellHits_) k.seen = 0;
         seenStamp_ = 1;
     }
+    // One walk: whether any cell of the range holds water is known only at its
+    // end, so the water part of the cells hit is summed apart while none is met.
+    // A cell met again, or without a cell, adds no water.
+    bool water = false;
     Income sum = 0;
+    Income waterPart = 0;
     for (RowCol c : op.hitRange) {
         CellHits* known = knownCell(c);
         if (known == nullptr) {
@@ -591,8 +594,12 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
             seen.push_back(c);
             GameCell* cell = _logic->getCell(c);
             if (cell == nullptr) continue;
+            water = water || hasWater(c);
             const bool canHit = mustHit || topCanHit(cell, c, hp);
-            if (canHit) sum += incomeAt(c) - (water ? 0 : waterIncome(c));
+            if (canHit) {
+                sum += incomeAt(c);
+                if (!water) waterPart += waterIncome(c);
+            }
             continue;
         }
         if (known->seen == seenStamp_) continue;
@@ -603,17 +610,24 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
             cell = _logic->getCell(c);
             if (cell == nullptr) continue;
         }
+        if (!water) {
+            if (known->water < 0) {
+                if (cell == nullptr) cell = _logic->getCell(c);
+                known->water = cell->getItemByType(ItemType::WaterMap) != nullptr ? 1 : 0;
+            }
+            water = known->water != 0;
+        }
         // A grid cell of the choice: its answers and its income lie at the same index.
         const bool canHit = mustHit || knownCanHitAt(*known, cell, hp, askAt);
         if (canHit) {
-            Income v = incomes_[static_cast<size_t>(known - cellHits_.data())];
+            sum += incomes_[static_cast<size_t>(known - cellHits_.data())];
             if (!water) {
                 if (cell == nullptr && !known->waterIncomeKnown) cell = _logic->getCell(c);
-                v -= waterIncomeOf(known, cell);
+                waterPart += waterIncomeOf(known, cell);
             }
-            sum += v;
         }
     }
+    if (!water) sum -= waterPart;
     if (op.oriType == OpType::ButterFly) sum += 100000 * kQuarter * static_cast<Income>(op.matchCell.size());
     if (op.oriType == OpType::FiveButterFly) sum += 100000 * kQuarter * static_cast<Income>(op.hitRange.size());
     op.income = sum;
