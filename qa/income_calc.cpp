@@ -42,6 +42,23 @@ struct CellOp {
     ItemType itemType = ItemType::None;
 };
 std::vector<CellOp> cellOps_;
+// A chain entry of a special (a four, bomb or line) hangs on its type, cell
+// and colour alone while the board stands still: its range, the operations
+// its range offers the chain (in order, before the chain's own test against
+// what it holds) and its income. Hints of one choice set off the same
+// specials again and again; each is worked out once per choice.
+struct ChainMemo {
+    OpType type = OpType::None;
+    RowCol pos;
+    ColorType color = ColorType::None;
+    Income income = 0;
+    std::vector<RowCol> range;
+    std::vector<CellOp> offers;
+};
+std::vector<ChainMemo> chainMemos_;
+size_t chainMemoCount_ = 0;
+// Where buildRange writes the operations it offers the chain, while a memo is made.
+std::vector<CellOp>* offers_ = nullptr;
 // Per board cell in this choice: its top item with hit data and what it
 // answered to the hits asked of it (by source and colour).
 struct CellHits {
@@ -434,7 +451,10 @@ void IncomeCalc::buildRange(OpDate& op, std::vector<RowCol>& r, bool& collect) {
             if (cell == nullptr) continue;
             const Item* item = cell->item();
             if (!grid) {
-                AddOpDate(self, ItemToOp(item));
+                std::optional<OpDate> op = ItemToOp(item);
+                if (op && offers_ != nullptr)
+                    offers_->push_back(CellOp{true, true, op->oriPos, op->oriType, op->colorType, op->itemType});
+                AddOpDate(self, std::move(op));
                 continue;
             }
             const std::optional<OpDate> op = ItemToOp(item);
@@ -444,6 +464,7 @@ void IncomeCalc::buildRange(OpDate& op, std::vector<RowCol>& r, bool& collect) {
         }
         const CellOp& known = cellOps_[i];
         if (!known.has) continue;
+        if (offers_ != nullptr) offers_->push_back(known);
         OpDate op;
         op.oriPos = known.pos;
         op.oriType = known.type;
@@ -452,6 +473,34 @@ void IncomeCalc::buildRange(OpDate& op, std::vector<RowCol>& r, bool& collect) {
         AddOpDate(self, std::move(op));
     }
 }
+
+namespace {
+
+bool memoKind(OpType t) {
+    return t == OpType::Four || t == OpType::Bomb || t == OpType::RowLine || t == OpType::ColLine;
+}
+
+ChainMemo* findChainMemo(const OpDate& op) {
+    for (size_t k = 0; k < chainMemoCount_; ++k) {
+        ChainMemo& m = chainMemos_[k];
+        if (m.type == op.oriType && m.pos == op.oriPos && m.color == op.colorType) return &m;
+    }
+    return nullptr;
+}
+
+ChainMemo& newChainMemo(const OpDate& op) {
+    if (chainMemoCount_ == chainMemos_.size()) chainMemos_.emplace_back();
+    ChainMemo& m = chainMemos_[chainMemoCount_++];
+    m.type = op.oriType;
+    m.pos = op.oriPos;
+    m.color = op.colorType;
+    m.income = 0;
+    m.range.clear();
+    m.offers.clear();
+    return m;
+}
+
+}  // namespace
 
 void IncomeCalc::OpDateCalcHandler(size_t index) {
     // index 0 is the base, i >= 1 the chain's entry i - 1.
@@ -463,14 +512,37 @@ void IncomeCalc::OpDateCalcHandler(size_t index) {
         if (i == 0 && op.hitRange.empty()) {
             // The base is no entry of the chain, so nothing added moves it: its range is built in place.
             buildRange(op, op.hitRange, collect);
+            OpDateIncomeHandler(op);
+        } else if (ChainMemo* memo = i > 0 && choosing_ && memoKind(op.oriType) ? findChainMemo(op) : nullptr) {
+            // Offered in the same order, the chain takes the same operations as a fresh build would.
+            OpDate self;
+            self.oriPos = op.oriPos;
+            for (const CellOp& offer : memo->offers) {
+                OpDate add;
+                add.oriPos = offer.pos;
+                add.oriType = offer.type;
+                add.colorType = offer.color;
+                add.itemType = offer.itemType;
+                AddOpDate(self, std::move(add));
+            }
+            OpDate& built = at(i);
+            built.hitRange.insert(built.hitRange.end(), memo->range.begin(), memo->range.end());
+            built.income = memo->income;
         } else {
+            ChainMemo* made = i > 0 && choosing_ && memoKind(op.oriType) ? &newChainMemo(op) : nullptr;
             std::vector<RowCol>& r = range_;
             r.clear();
+            offers_ = made != nullptr ? &made->offers : nullptr;
             buildRange(op, r, collect);
+            offers_ = nullptr;
             OpDate& built = at(i);
             built.hitRange.insert(built.hitRange.end(), r.begin(), r.end());
+            OpDateIncomeHandler(built);
+            if (made != nullptr) {
+                made->range.assign(r.begin(), r.end());
+                made->income = built.income;
+            }
         }
-        OpDateIncomeHandler(at(i));
         size_t next = 0;
         for (size_t k = 0; k < impact.size(); ++k) {
             if (!impact[k].isCalc) {
@@ -570,8 +642,6 @@ bool IncomeCalc::hasWater(RowCol pos) {
 }
 
 void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
-    bool water = false;
-    for (RowCol c : op.hitRange) water = water || hasWater(c);
     const HitProperty hp = GetHitPropertyByOpType(op);
     if (hp.hitSource == HitSource::None) return;
     const bool mustHit = op.oriType == OpType::FiveMatch;
@@ -583,7 +653,12 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
         for (CellHits& k : cellHits_) k.seen = 0;
         seenStamp_ = 1;
     }
+    // One walk: whether any cell of the range holds water is known only at its
+    // end, so the water part of the cells hit is summed apart while none is met.
+    // A cell met again, or without a cell, adds no water.
+    bool water = false;
     Income sum = 0;
+    Income waterPart = 0;
     for (RowCol c : op.hitRange) {
         CellHits* known = knownCell(c);
         if (known == nullptr) {
@@ -591,8 +666,12 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
             seen.push_back(c);
             GameCell* cell = _logic->getCell(c);
             if (cell == nullptr) continue;
+            water = water || hasWater(c);
             const bool canHit = mustHit || topCanHit(cell, c, hp);
-            if (canHit) sum += incomeAt(c) - (water ? 0 : waterIncome(c));
+            if (canHit) {
+                sum += incomeAt(c);
+                if (!water) waterPart += waterIncome(c);
+            }
             continue;
         }
         if (known->seen == seenStamp_) continue;
@@ -603,17 +682,24 @@ void IncomeCalc::OpDateIncomeHandler(OpDate& op) {
             cell = _logic->getCell(c);
             if (cell == nullptr) continue;
         }
+        if (!water) {
+            if (known->water < 0) {
+                if (cell == nullptr) cell = _logic->getCell(c);
+                known->water = cell->getItemByType(ItemType::WaterMap) != nullptr ? 1 : 0;
+            }
+            water = known->water != 0;
+        }
         // A grid cell of the choice: its answers and its income lie at the same index.
         const bool canHit = mustHit || knownCanHitAt(*known, cell, hp, askAt);
         if (canHit) {
-            Income v = incomes_[static_cast<size_t>(known - cellHits_.data())];
+            sum += incomes_[static_cast<size_t>(known - cellHits_.data())];
             if (!water) {
                 if (cell == nullptr && !known->waterIncomeKnown) cell = _logic->getCell(c);
-                v -= waterIncomeOf(known, cell);
+                waterPart += waterIncomeOf(known, cell);
             }
-            sum += v;
         }
     }
+    if (!water) sum -= waterPart;
     if (op.oriType == OpType::ButterFly) sum += 100000 * kQuarter * static_cast<Income>(op.matchCell.size());
     if (op.oriType == OpType::FiveButterFly) sum += 100000 * kQuarter * static_cast<Income>(op.hitRange.size());
     op.income = sum;
@@ -668,6 +754,7 @@ std::optional<RobotPlayerCmd> IncomeCalc::CalcSwap(GameLogic& logic) {
     cellOps_.assign(static_cast<size_t>(std::max(logic.rows, 0)) * static_cast<size_t>(std::max(logic.cols, 0)), CellOp{});
     cellHits_.assign(cellOps_.size(), CellHits{});
     fiveCells_.clear();
+    chainMemoCount_ = 0;
     // Read from the records, each at its cell's index: a cell without one earns nothing.
     incomes_.assign(cellHits_.size(), 0);
     if (logic.collectionIncomeLogic) {

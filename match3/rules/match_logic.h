@@ -78,6 +78,14 @@ public:
     void beginColorTable();
     // The cell's piece and that piece's colour (not none).
     void putColorCell(int32_t row, int32_t col, GameCell* cell, GameItem* piece, ColorType color);
+    // putColorCell for a cell its caller has seen pass every test of it: a
+    // used, shown cell whose match is not forbidden, its piece not destroyed
+    // and free to match.
+    void putMatchableColorCell(int32_t row, int32_t col, GameCell* cell, ColorType color) {
+        ColorEntry& e = colorTable_[colorIndex(row, col)];
+        e.cell = cell;
+        e.color = color;
+    }
     void endColorTable() { colorTableOn_ = true; }
     // A cell that passes every test of getCanMatchCell but the colour, and its
     // colour; no colour when the cell cannot match.

@@ -152,7 +152,16 @@ bool SwapTipLogic::fillRow(int32_t row, bool sameCells, bool stopAtSpecial) {
         GameCell* cell = reader_ != nullptr ? reader_->getCell(row, col) : wallCell;
         GameItem* item = cell != nullptr ? cell->item() : nullptr;
         const ColorType color = item != nullptr ? item->color() : ColorType::None;
-        if (sameCells && color != ColorType::None) matchLogic->putColorCell(row, col, cell, item, color);
+        if (sameCells && color != ColorType::None) {
+            // The shape test's own test inline for the common cell; a cell whose
+            // match is forbidden goes to it whole (a curtain still counts while
+            // the first board is built).
+            if (cell->forbidMatch < 1 && cell->isUsed() && !cell->isHidden() &&
+                !item->isStatus(GameItemStatus::Destroy) && !item->forbidMatch)
+                matchLogic->putMatchableColorCell(row, col, cell, color);
+            else if (cell->forbidMatch >= 1)
+                matchLogic->putColorCell(row, col, cell, item, color);
+        }
         // movablePiece and rowColCanSwap with the one cell look-up.
         if (cell == nullptr || !cell->isUsed() || cell->isHidden() || CoverOnTop(cell)) continue;
         if (item == nullptr) {
