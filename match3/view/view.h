@@ -166,7 +166,8 @@ public:
 
 private:
     // What a scale set keeps: 1 while a fall shake holds the scale at one.
-    float heldScale(float value) const { return isFallShakeAni > 0 && isFallShakeForceIsOne ? 1.0f : value; }
+    // The flag first: it is rarely set, while a landing counts up on every fall.
+    float heldScale(float value) const { return isFallShakeForceIsOne && isFallShakeAni > 0 ? 1.0f : value; }
     // Infinite or not a number: the exponent bits all set.
     static bool NotFinite(float v) { return (std::bit_cast<uint32_t>(v) & 0x7f800000u) == 0x7f800000u; }
     static float FiniteOrOne(float v) { return NotFinite(v) ? 1.0f : v; }
