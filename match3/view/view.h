@@ -115,17 +115,18 @@ public:
     virtual float scaleY() const final { return _scaleY; }
     virtual void setScaleY(float value) final;
     // Both at once, as setScaleX then setScaleY leave them (or the other way round).
+    // The held values go to the object as they are, not read back after the liveness check.
     void setScaleXY(float sx, float sy) {
-        _scaleX = heldScale(sx);
-        _scaleY = heldScale(sy);
-        if (gameObject_.alive())
-            transform_->SetLocalScale(WithScaleY(WithScaleX(transform_->localScale(), _scaleX), _scaleY));
+        const float hx = heldScale(sx), hy = heldScale(sy);
+        _scaleX = hx;
+        _scaleY = hy;
+        if (gameObject_.alive()) transform_->SetLocalScale(WithScaleY(WithScaleX(transform_->localScale(), hx), hy));
     }
     void setScaleYX(float sy, float sx) {
-        _scaleY = heldScale(sy);
-        _scaleX = heldScale(sx);
-        if (gameObject_.alive())
-            transform_->SetLocalScale(WithScaleX(WithScaleY(transform_->localScale(), _scaleY), _scaleX));
+        const float hy = heldScale(sy), hx = heldScale(sx);
+        _scaleY = hy;
+        _scaleX = hx;
+        if (gameObject_.alive()) transform_->SetLocalScale(WithScaleX(WithScaleY(transform_->localScale(), hy), hx));
     }
     virtual float oriScaleX() const { return _oriScaleX; }
     virtual void setOriScaleX(float value) { _oriScaleX = value; }
