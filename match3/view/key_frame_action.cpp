@@ -113,6 +113,10 @@ constexpr uint32_t AnyLengthCase = LeadCase(KeyFrameType::MoveToY) + 1;
 // A frame's case before its first step: its case after it, moved past these.
 constexpr uint32_t FirstCases = AnyLengthCase + 1;
 
+// Set by a frame's step that ends it, so the loop over the frames need not
+// gather their ends; cleared by the loop that reads it.
+thread_local bool FrameEnded = false;
+
 // BaseViewAction::stepAs of one tween: Start, Logic(eased, lastEased) and End
 // are its class's hooks. An absolute tween never reads the eased last
 // progress: the ease, a pure function, is not asked for it. A frame known to
@@ -128,7 +132,10 @@ template <bool UsesLast = true, class Start, class Logic, class End>
         if (first == FirstStep::Yes) f.stepCase -= FirstCases;
         start();
     }
-    if (timeUp) f.isEnd = true;
+    if (timeUp) {
+        f.isEnd = true;
+        FrameEnded = true;
+    }
     const float p = positive || f.durationTime > 0 ? f.elapsedTime / f.durationTime : 1.0f;
     float ep = p, elp = f.lastProgress;
     if (eased && f.ease != nullptr) {
@@ -689,6 +696,7 @@ void KeyFrameAction::stepStarted(float dt) {
         releaseFrameEase(t);
         ++ended;
     }
+    FrameEnded = false;
     if (ended != 0) {
         const std::size_t kept = count - ended;
         actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept),
@@ -701,16 +709,17 @@ void KeyFrameAction::stepStarted(float dt) {
     // Every started frame steps; the ones that ended go after the pass. No
     // frame's step looks at another frame or takes an ease from the pool, so
     // their eases go back in the same order as when each went on its own.
+    // Every started frame is live here (ended ones went at the step that
+    // ended them, unless the action ended too), so a frame that ends now is
+    // the one that sets the flag.
     View* const v = view;
     TimedTween* const end = actions.data() + started_;
-    bool anyEnded = false;
-    for (TimedTween* t = actions.data(); t != end; ++t) {
-        StepOne(*t, v, dt);
-        anyEnded |= t->isEnd;
+    for (TimedTween* t = actions.data(); t != end; ++t) StepOne(*t, v, dt);
+    if (FrameEnded) [[unlikely]] {
+        FrameEnded = false;
+        // An ended action drops all its frames when it stops or loops.
+        if (!isEnd) dropEnded();
     }
-    // An ended action drops all its frames when it stops or loops.
-    if (anyEnded && !isEnd) [[unlikely]]
-        dropEnded();
 }
 
 void KeyFrameAction::dropEnded() {
