@@ -187,10 +187,11 @@ private:
     // Without the order component SetOrder does nothing, and most objects have
     // none: a move then skips the refresh call altogether.
     bool needsOrderRefresh() const { return com.get() != nullptr || !childViews.empty(); }
-    // A position write: through to the object, then the renderer order.
+    // A position write: through to the object, then the renderer order (the
+    // refresh tests the exact condition itself).
     void place() {
         if (gameObject_.alive()) transform_->SetLocalPosition({_x, _y, _z});
-        if (needsOrderRefresh()) RefreshZOrder();
+        if (orderLinked_) RefreshZOrder();
     }
 
     engine::ObjectRef<engine::GameObject> gameObject_;
@@ -203,6 +204,11 @@ private:
     float _scaleX = 1, _scaleY = 1, _oriScaleX = 1, _oriScaleY = 1;
     float _rotation = 0;
     float _opacity = 1;
+    // Whether a refresh may have anything to do, kept with what it tests: the
+    // binding sets it from the order component and the children, a child
+    // added sets it. A component found dead stays dead, so while this is
+    // false needsOrderRefresh() is too.
+    bool orderLinked_ = false;
 };
 
 }  // namespace Core
