@@ -112,6 +112,17 @@ enum class FirstStep { Tested, Yes, No };
 constexpr uint32_t AnyLengthCase = LeadCase(KeyFrameType::MoveToY) + 1;
 // A frame's case before its first step: its case after it, moved past these.
 constexpr uint32_t FirstCases = AnyLengthCase + 1;
+// A frame of a positive length holding an ease: its case moved past all those.
+constexpr uint32_t EasedCases = 2 * FirstCases;
+
+// Whether a frame's step reads its ease (a scale's and an order's do not).
+constexpr bool TakesEase(KeyFrameType type) {
+    return type != KeyFrameType::ScaleTo && type != KeyFrameType::ZOrderTo;
+}
+
+// Set by a frame's step that ends it, so the loop over the frames need not
+// gather their ends; cleared by the loop that reads it.
+thread_local bool FrameEnded = false;
 
 // BaseViewAction::stepAs of one tween: Start, Logic(eased, lastEased) and End
 // are its class's hooks. An absolute tween never reads the eased last
@@ -128,7 +139,10 @@ template <bool UsesLast = true, class Start, class Logic, class End>
         if (first == FirstStep::Yes) f.stepCase -= FirstCases;
         start();
     }
-    if (timeUp) f.isEnd = true;
+    if (timeUp) {
+        f.isEnd = true;
+        FrameEnded = true;
+    }
     const float p = positive || f.durationTime > 0 ? f.elapsedTime / f.durationTime : 1.0f;
     float ep = p, elp = f.lastProgress;
     if (eased && f.ease != nullptr) {
@@ -162,19 +176,20 @@ template <class P>
     if (v != nullptr) P::set(v, start + delta * p);
 }
 
-template <class P, bool Move>
+// Eased says whether the frame may hold an ease; one known to have none is not asked.
+template <class P, bool Move, bool Eased>
 [[gnu::always_inline]] inline void StepBy(Frame& f, View* v, float dt, bool positive, FirstStep first) {
     StepFrame(
-        f, dt, positive, first, true, [] {}, [&](float p, float lp) { AddEased<P>(v, f.value, p, lp); },
+        f, dt, positive, first, Eased, [] {}, [&](float p, float lp) { AddEased<P>(v, f.value, p, lp); },
         [&] {
             if constexpr (Move) FileAtEnd(v);
         });
 }
 
-template <class P, bool Move>
+template <class P, bool Move, bool Eased>
 [[gnu::always_inline]] inline void StepTo(Frame& f, View* v, float dt, bool positive, FirstStep first) {
     StepFrame<false>(
-        f, dt, positive, first, true, [&] { TakeStart<P>(v, f.value, f.startValue, f.deltaValue); },
+        f, dt, positive, first, Eased, [&] { TakeStart<P>(v, f.value, f.startValue, f.deltaValue); },
         [&](float p, float) { SetEased<P>(v, f.startValue, f.deltaValue, p); },
         [&] {
             if constexpr (Move) FileAtEnd(v);
@@ -306,18 +321,23 @@ void TakeLead(Frame& lead, const Frame& scale) {
 
 void StepAnyLength(Frame& f, View* v, float dt);
 
-// The cases of the frames, from Base on, stepped as Positive and First say.
-#define TESSILY_FRAME_CASES(Base, First)                                                                    \
-    case Base + StepCase(K::MoveByX): return StepBy<PropX, true>(f, v, dt, Positive, First);               \
-    case Base + StepCase(K::MoveByY): return StepBy<PropY, true>(f, v, dt, Positive, First);               \
-    case Base + StepCase(K::MoveToX): return StepTo<PropX, true>(f, v, dt, Positive, First);               \
-    case Base + StepCase(K::MoveToY): return StepTo<PropY, true>(f, v, dt, Positive, First);               \
-    case Base + StepCase(K::OpacityBy): return StepBy<PropOpacity, false>(f, v, dt, Positive, First);      \
-    case Base + StepCase(K::OpacityTo): return StepTo<PropOpacity, false>(f, v, dt, Positive, First);      \
-    case Base + StepCase(K::RotationBy): return StepBy<PropRotation, false>(f, v, dt, Positive, First);    \
-    case Base + StepCase(K::RotationTo): return StepTo<PropRotation, false>(f, v, dt, Positive, First);    \
-    case Base + StepCase(K::ScaleToX): return StepTo<PropScaleX, false>(f, v, dt, Positive, First);        \
-    case Base + StepCase(K::ScaleToY): return StepTo<PropScaleY, false>(f, v, dt, Positive, First);        \
+// The cases of the frames that take an ease, from Base on, stepped as
+// Positive, First and Eased say.
+#define TESSILY_EASED_CASES(Base, First, Eased)                                                                 \
+    case Base + StepCase(K::MoveByX): return StepBy<PropX, true, Eased>(f, v, dt, Positive, First);            \
+    case Base + StepCase(K::MoveByY): return StepBy<PropY, true, Eased>(f, v, dt, Positive, First);            \
+    case Base + StepCase(K::MoveToX): return StepTo<PropX, true, Eased>(f, v, dt, Positive, First);            \
+    case Base + StepCase(K::MoveToY): return StepTo<PropY, true, Eased>(f, v, dt, Positive, First);            \
+    case Base + StepCase(K::OpacityBy): return StepBy<PropOpacity, false, Eased>(f, v, dt, Positive, First);   \
+    case Base + StepCase(K::OpacityTo): return StepTo<PropOpacity, false, Eased>(f, v, dt, Positive, First);   \
+    case Base + StepCase(K::RotationBy): return StepBy<PropRotation, false, Eased>(f, v, dt, Positive, First); \
+    case Base + StepCase(K::RotationTo): return StepTo<PropRotation, false, Eased>(f, v, dt, Positive, First); \
+    case Base + StepCase(K::ScaleToX): return StepTo<PropScaleX, false, Eased>(f, v, dt, Positive, First);     \
+    case Base + StepCase(K::ScaleToY): return StepTo<PropScaleY, false, Eased>(f, v, dt, Positive, First);
+
+// The cases of all frames, from Base on.
+#define TESSILY_FRAME_CASES(Base, First, Eased)                                                             \
+    TESSILY_EASED_CASES(Base, First, Eased)                                                                 \
     case Base + StepCase(K::ScaleTo): return StepScale<K::None>(f, v, dt, Positive, First);                \
     case Base + LeadCase(K::MoveByX): return StepScale<K::MoveByX>(f, v, dt, Positive, First);             \
     case Base + LeadCase(K::MoveByY): return StepScale<K::MoveByY>(f, v, dt, Positive, First);             \
@@ -338,8 +358,10 @@ void StepAnyLength(Frame& f, View* v, float dt);
     using K = KeyFrameType;
     constexpr bool Positive = true;
     switch (f.stepCase) {
-        TESSILY_FRAME_CASES(0, FirstStep::No)
-        TESSILY_FRAME_CASES(FirstCases, FirstStep::Yes)
+        TESSILY_FRAME_CASES(0, FirstStep::No, false)
+        TESSILY_FRAME_CASES(FirstCases, FirstStep::Yes, false)
+        TESSILY_EASED_CASES(EasedCases, FirstStep::No, true)
+        TESSILY_EASED_CASES(EasedCases + FirstCases, FirstStep::Yes, true)
         case AnyLengthCase: return StepAnyLength(f, v, dt);
         default: __builtin_unreachable();  // init sets only these cases
     }
@@ -349,12 +371,13 @@ void StepAnyLength(Frame& f, View* v, float dt);
     using K = KeyFrameType;
     constexpr bool Positive = false;
     switch (f.leadType != K::None ? LeadCase(f.leadType) : StepCase(f.type)) {
-        TESSILY_FRAME_CASES(0, FirstStep::Tested)
+        TESSILY_FRAME_CASES(0, FirstStep::Tested, true)
         default: __builtin_unreachable();
     }
 }
 
 #undef TESSILY_FRAME_CASES
+#undef TESSILY_EASED_CASES
 
 bool HasAction(KeyFrameType type) { return type >= KeyFrameType::MoveByX && type <= KeyFrameType::ZOrderTo; }
 
@@ -585,6 +608,8 @@ void KeyFrameAction::initActions() {
             t.easeSlot = static_cast<uint32_t>(eases_.size());
             t.ease = eases_.emplace_back(CubeBezier::GetItem()).get();
             t.ease->SetCurve(f->ease[0], f->ease[1], f->ease[2], f->ease[3]);
+            // An eased frame is never merged, and keeps its ease until it is dropped.
+            if (t.stepCase != AnyLengthCase && TakesEase(t.type)) t.stepCase += EasedCases;
         }
         MergeLast(actions, eased);
     }
@@ -689,6 +714,7 @@ void KeyFrameAction::stepStarted(float dt) {
         releaseFrameEase(t);
         ++ended;
     }
+    FrameEnded = false;
     if (ended != 0) {
         const std::size_t kept = count - ended;
         actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept),
@@ -701,16 +727,17 @@ void KeyFrameAction::stepStarted(float dt) {
     // Every started frame steps; the ones that ended go after the pass. No
     // frame's step looks at another frame or takes an ease from the pool, so
     // their eases go back in the same order as when each went on its own.
+    // Every started frame is live here (ended ones went at the step that
+    // ended them, unless the action ended too), so a frame that ends now is
+    // the one that sets the flag.
     View* const v = view;
     TimedTween* const end = actions.data() + started_;
-    bool anyEnded = false;
-    for (TimedTween* t = actions.data(); t != end; ++t) {
-        StepOne(*t, v, dt);
-        anyEnded |= t->isEnd;
+    for (TimedTween* t = actions.data(); t != end; ++t) StepOne(*t, v, dt);
+    if (FrameEnded) [[unlikely]] {
+        FrameEnded = false;
+        // An ended action drops all its frames when it stops or loops.
+        if (!isEnd) dropEnded();
     }
-    // An ended action drops all its frames when it stops or loops.
-    if (anyEnded && !isEnd) [[unlikely]]
-        dropEnded();
 }
 
 void KeyFrameAction::dropEnded() {

@@ -101,6 +101,7 @@ void View::setSceneObject(engine::GameObject* go, EngineViewId viewId) {
     transform_ = go != nullptr ? go->transform() : nullptr;
     engineViewId = viewId;
     InitOrderComponent(go);
+    orderLinked_ = needsOrderRefresh();
     if (go != nullptr) {
         LayerMask = go->layer();
         opacitySupportCom_ = go->GetComponent<OpacitySupportCom>();
@@ -269,6 +270,7 @@ void View::AddChildView(View* child) {
     bool present = false;
     for (View* c : childViews) present = present || c == child;
     if (!present) childViews.push_back(child);
+    orderLinked_ = true;
     child->parentView = this;
 }
 

@@ -115,17 +115,18 @@ public:
     virtual float scaleY() const final { return _scaleY; }
     virtual void setScaleY(float value) final;
     // Both at once, as setScaleX then setScaleY leave them (or the other way round).
+    // The held values go to the object as they are, not read back after the liveness check.
     void setScaleXY(float sx, float sy) {
-        _scaleX = heldScale(sx);
-        _scaleY = heldScale(sy);
-        if (gameObject_.alive())
-            transform_->SetLocalScale(WithScaleY(WithScaleX(transform_->localScale(), _scaleX), _scaleY));
+        const float hx = heldScale(sx), hy = heldScale(sy);
+        _scaleX = hx;
+        _scaleY = hy;
+        if (gameObject_.alive()) transform_->SetLocalScale(WithScaleY(WithScaleX(transform_->localScale(), hx), hy));
     }
     void setScaleYX(float sy, float sx) {
-        _scaleY = heldScale(sy);
-        _scaleX = heldScale(sx);
-        if (gameObject_.alive())
-            transform_->SetLocalScale(WithScaleX(WithScaleY(transform_->localScale(), _scaleY), _scaleX));
+        const float hy = heldScale(sy), hx = heldScale(sx);
+        _scaleY = hy;
+        _scaleX = hx;
+        if (gameObject_.alive()) transform_->SetLocalScale(WithScaleX(WithScaleY(transform_->localScale(), hy), hx));
     }
     virtual float oriScaleX() const { return _oriScaleX; }
     virtual void setOriScaleX(float value) { _oriScaleX = value; }
@@ -166,7 +167,8 @@ public:
 
 private:
     // What a scale set keeps: 1 while a fall shake holds the scale at one.
-    float heldScale(float value) const { return isFallShakeAni > 0 && isFallShakeForceIsOne ? 1.0f : value; }
+    // The flag first: it is rarely set, while a landing counts up on every fall.
+    float heldScale(float value) const { return isFallShakeForceIsOne && isFallShakeAni > 0 ? 1.0f : value; }
     // Infinite or not a number: the exponent bits all set.
     static bool NotFinite(float v) { return (std::bit_cast<uint32_t>(v) & 0x7f800000u) == 0x7f800000u; }
     static float FiniteOrOne(float v) { return NotFinite(v) ? 1.0f : v; }
@@ -185,10 +187,11 @@ private:
     // Without the order component SetOrder does nothing, and most objects have
     // none: a move then skips the refresh call altogether.
     bool needsOrderRefresh() const { return com.get() != nullptr || !childViews.empty(); }
-    // A position write: through to the object, then the renderer order.
+    // A position write: through to the object, then the renderer order (the
+    // refresh tests the exact condition itself).
     void place() {
         if (gameObject_.alive()) transform_->SetLocalPosition({_x, _y, _z});
-        if (needsOrderRefresh()) RefreshZOrder();
+        if (orderLinked_) RefreshZOrder();
     }
 
     engine::ObjectRef<engine::GameObject> gameObject_;
@@ -201,6 +204,11 @@ private:
     float _scaleX = 1, _scaleY = 1, _oriScaleX = 1, _oriScaleY = 1;
     float _rotation = 0;
     float _opacity = 1;
+    // Whether a refresh may have anything to do, kept with what it tests: the
+    // binding sets it from the order component and the children, a child
+    // added sets it. A component found dead stays dead, so while this is
+    // false needsOrderRefresh() is too.
+    bool orderLinked_ = false;
 };
 
 }  // namespace Core
