@@ -11,20 +11,8 @@
 
 namespace Core {
 
-void ActionRelationRegistry::LinkRelationObj(GameAction* action, const HashObject* o) {
-    if (!rethrowWithLog_) {
-        link(action, o);
-        return;
-    }
-    try {
-        link(action, o);
-    } catch (const std::exception& e) {
-        Match3LogBridge::LogError(e.what());
-        throw;
-    }
-}
-
-void ActionRelationRegistry::link(GameAction* action, const HashObject* o) {
+// In line in both forms of LinkRelationObj: every tie passes here.
+[[gnu::always_inline]] inline void ActionRelationRegistry::link(GameAction* action, const HashObject* o) {
     if (action == nullptr || o == nullptr) return;
     const int32_t key = o->GetHashCode();
     std::vector<GameAction*>& list = actionRelationDic_[key];
@@ -38,6 +26,19 @@ void ActionRelationRegistry::link(GameAction* action, const HashObject* o) {
     action->linkedKey = key;
     action->relationObj = o;
     action->hasRelationObj = true;
+}
+
+void ActionRelationRegistry::LinkRelationObj(GameAction* action, const HashObject* o) {
+    if (!rethrowWithLog_) {
+        link(action, o);
+        return;
+    }
+    try {
+        link(action, o);
+    } catch (const std::exception& e) {
+        Match3LogBridge::LogError(e.what());
+        throw;
+    }
 }
 
 void ActionRelationRegistry::refuseTied(GameAction* action, const std::vector<GameAction*>& list, int32_t key) {
