@@ -95,14 +95,4 @@ std::size_t ActionRelationRegistry::CountByKey(int32_t key) const {
     return list == nullptr ? 0 : list->size();
 }
 
-ActionRelationRegistry& ActionManager::Registry() {
-    static auto* r = new ActionRelationRegistry(false);
-    return *r;
-}
-
-ActionRelationRegistry& ActionMainThreadManager::Registry() {
-    static auto* r = new ActionRelationRegistry(true);
-    return *r;
-}
-
 }  // namespace Core
