@@ -58,8 +58,15 @@ void ActionRelationRegistry::refuseTied(GameAction* action, const std::vector<Ga
 void ActionRelationRegistry::UnlinkRelationObjByAction(GameAction* action) {
     if (action == nullptr || action->linkedRegistry != this) return;
     if (std::vector<GameAction*>* list = actionRelationDic_.find(action->linkedKey)) {
-        auto pos = std::find(list->begin(), list->end(), action);
-        if (pos != list->end()) list->erase(pos);
+        // A key holds an action once and its lists are short: a plain walk and
+        // shift, where the library's unrolled search and memmove cost more.
+        GameAction** const end = list->data() + list->size();
+        for (GameAction** at = list->data(); at != end; ++at) {
+            if (*at != action) continue;
+            for (GameAction** next = at + 1; next != end; ++next) next[-1] = *next;
+            list->pop_back();
+            break;
+        }
     }
     action->linkedRegistry = nullptr;
     action->linkedKey = 0;
