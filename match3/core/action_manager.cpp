@@ -11,20 +11,8 @@
 
 namespace Core {
 
-void ActionRelationRegistry::LinkRelationObj(GameAction* action, const HashObject* o) {
-    if (!rethrowWithLog_) {
-        link(action, o);
-        return;
-    }
-    try {
-        link(action, o);
-    } catch (const std::exception& e) {
-        Match3LogBridge::LogError(e.what());
-        throw;
-    }
-}
-
-void ActionRelationRegistry::link(GameAction* action, const HashObject* o) {
+// In line in both forms of LinkRelationObj: every tie passes here.
+[[gnu::always_inline]] inline void ActionRelationRegistry::link(GameAction* action, const HashObject* o) {
     if (action == nullptr || o == nullptr) return;
     const int32_t key = o->GetHashCode();
     std::vector<GameAction*>& list = actionRelationDic_[key];
@@ -38,6 +26,19 @@ void ActionRelationRegistry::link(GameAction* action, const HashObject* o) {
     action->linkedKey = key;
     action->relationObj = o;
     action->hasRelationObj = true;
+}
+
+void ActionRelationRegistry::LinkRelationObj(GameAction* action, const HashObject* o) {
+    if (!rethrowWithLog_) {
+        link(action, o);
+        return;
+    }
+    try {
+        link(action, o);
+    } catch (const std::exception& e) {
+        Match3LogBridge::LogError(e.what());
+        throw;
+    }
 }
 
 void ActionRelationRegistry::refuseTied(GameAction* action, const std::vector<GameAction*>& list, int32_t key) {
@@ -57,8 +58,15 @@ void ActionRelationRegistry::refuseTied(GameAction* action, const std::vector<Ga
 void ActionRelationRegistry::UnlinkRelationObjByAction(GameAction* action) {
     if (action == nullptr || action->linkedRegistry != this) return;
     if (std::vector<GameAction*>* list = actionRelationDic_.find(action->linkedKey)) {
-        auto pos = std::find(list->begin(), list->end(), action);
-        if (pos != list->end()) list->erase(pos);
+        // A key holds an action once and its lists are short: a plain walk and
+        // shift, where the library's unrolled search and memmove cost more.
+        GameAction** const end = list->data() + list->size();
+        for (GameAction** at = list->data(); at != end; ++at) {
+            if (*at != action) continue;
+            for (GameAction** next = at + 1; next != end; ++next) next[-1] = *next;
+            list->pop_back();
+            break;
+        }
     }
     action->linkedRegistry = nullptr;
     action->linkedKey = 0;
@@ -92,16 +100,6 @@ void ActionRelationRegistry::UnlinkRelationObjByKeyAndObj(int32_t key, const Has
 std::size_t ActionRelationRegistry::CountByKey(int32_t key) const {
     const std::vector<GameAction*>* list = actionRelationDic_.find(key);
     return list == nullptr ? 0 : list->size();
-}
-
-ActionRelationRegistry& ActionManager::Registry() {
-    static auto* r = new ActionRelationRegistry(false);
-    return *r;
-}
-
-ActionRelationRegistry& ActionMainThreadManager::Registry() {
-    static auto* r = new ActionRelationRegistry(true);
-    return *r;
 }
 
 }  // namespace Core

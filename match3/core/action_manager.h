@@ -44,9 +44,14 @@ private:
     bool rethrowWithLog_;
 };
 
+// The registries are made on first use and never destroyed (actions may be
+// dropped during exit); in line, as every tie asks for one.
 class ActionManager {
 public:
-    static ActionRelationRegistry& Registry();
+    static ActionRelationRegistry& Registry() {
+        static auto* const r = new ActionRelationRegistry(false);
+        return *r;
+    }
     static void LinkRelationObj(GameAction* action, const HashObject* o) { Registry().LinkRelationObj(action, o); }
     static void UnlinkRelationObjByAction(GameAction* action) { Registry().UnlinkRelationObjByAction(action); }
     static void UnlinkRelationObjByKey(int32_t key) { Registry().UnlinkRelationObjByKey(key); }
@@ -54,7 +59,10 @@ public:
 
 class ActionMainThreadManager {
 public:
-    static ActionRelationRegistry& Registry();
+    static ActionRelationRegistry& Registry() {
+        static auto* const r = new ActionRelationRegistry(true);
+        return *r;
+    }
     static void LinkRelationObj(GameAction* action, const HashObject* o) { Registry().LinkRelationObj(action, o); }
     static void UnlinkRelationObjByAction(GameAction* action) { Registry().UnlinkRelationObjByAction(action); }
     static void UnlinkRelationObjByKey(int32_t key) { Registry().UnlinkRelationObjByKey(key); }

@@ -57,20 +57,15 @@ GameAction* BaseState::findAction(int32_t id) const {
     return i < byId_.size() && byId_[i].first == id ? byId_[i].second : nullptr;
 }
 
-void BaseState::forget(int32_t id) {
-    // Drops mostly follow id order, so the entry after the last one forgotten
-    // is tried before a search.
-    std::size_t at = forgetHint_;
-    if (at >= byId_.size() || byId_[at].first != id) at = idSlot(id);
-    const auto it = byId_.begin() + static_cast<std::ptrdiff_t>(at);
-    if (it == byId_.end() || it->first != id || it->second == nullptr) return;
-    it->second = nullptr;
-    forgetHint_ = at + 1;
-    if (++forgottenIds_ > 32 && forgottenIds_ * 2 > byId_.size()) {
-        std::erase_if(byId_, [](const std::pair<int32_t, GameAction*>& e) { return e.second == nullptr; });
-        forgottenIds_ = 0;
-        forgetHint_ = 0;
-    }
+void BaseState::forgetSearched(int32_t id) {
+    const std::size_t at = idSlot(id);
+    if (at < byId_.size() && byId_[at].first == id && byId_[at].second != nullptr) forgetAt(at);
+}
+
+void BaseState::compactIds() {
+    std::erase_if(byId_, [](const std::pair<int32_t, GameAction*>& e) { return e.second == nullptr; });
+    forgottenIds_ = 0;
+    forgetHint_ = 0;
 }
 
 GameAction* BaseState::addAction(std::shared_ptr<GameAction> action, std::function<void()> callback,
@@ -108,7 +103,7 @@ GameAction* BaseState::addAction(std::shared_ptr<GameAction> action, std::functi
     return raw;
 }
 
-void BaseState::place(std::shared_ptr<GameAction> action) {
+void BaseState::place(std::shared_ptr<GameAction>&& action) {
     if (actions_.empty()) {
         maxPlacedGuid_ = action->guid;
         actions_.push_back(std::move(action));

@@ -2,6 +2,7 @@
 // A move state with its ordered list of timed actions, stepped once per logic
 // frame while it runs. A plain BaseState is the level's logic runner.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -102,8 +103,24 @@ protected:
     int32_t matchMinRow = 0, matchMaxRow = 8, matchMinCol = 0, matchMaxCol = 11;
 
 private:
-    void place(std::shared_ptr<GameAction> action);
-    void forget(int32_t id);
+    void place(std::shared_ptr<GameAction>&& action);
+    // Drops mostly follow id order, so the entry after the last one forgotten
+    // is tried first, in line; the rest search.
+    void forget(int32_t id) {
+        const std::size_t at = forgetHint_;
+        if (at < byId_.size() && byId_[at].first == id && byId_[at].second != nullptr) {
+            forgetAt(at);
+            return;
+        }
+        forgetSearched(id);
+    }
+    void forgetSearched(int32_t id);
+    void forgetAt(std::size_t at) {
+        byId_[at].second = nullptr;
+        forgetHint_ = at + 1;
+        if (++forgottenIds_ > 32 && forgottenIds_ * 2 > byId_.size()) compactIds();
+    }
+    void compactIds();
     // Index of the first id entry not below id.
     std::size_t idSlot(int32_t id) const;
 

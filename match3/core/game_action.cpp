@@ -63,10 +63,4 @@ void GameAction::destroyHeld(std::shared_ptr<GameAction> self) {
     if (pool != nullptr) pool->recycle(std::move(self));
 }
 
-void GameAction::setDestroyed() {
-    destroyed = true;
-    if (holder != nullptr) holder->noteDroppable();
-    if (linkedRegistry != nullptr) linkedRegistry->UnlinkRelationObjByAction(this);
-}
-
 }  // namespace Core

@@ -8,6 +8,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "match3/core/action_manager.h"
 #include "match3/core/base_state.h"
 #include "match3/core/hash_object.h"
 #include "match3/core/logic_time.h"
@@ -18,7 +19,6 @@
 namespace Core {
 
 class BaseState;
-class ActionRelationRegistry;
 
 class GameAction : public IReusable {
 public:
@@ -102,7 +102,12 @@ public:
     void enableLoop() { isLoop = true; }
     void disableLoop() { isLoop = false; }
     // Cancels silently: no end callbacks; unlinks it from the registry holding it.
-    void setDestroyed();
+    // In line: every dropped action passes here.
+    void setDestroyed() {
+        destroyed = true;
+        if (holder != nullptr) holder->noteDroppable();
+        if (linkedRegistry != nullptr) linkedRegistry->UnlinkRelationObjByAction(this);
+    }
     void setRelationObj(const HashObject* o) {
         relationObj = o;
         hasRelationObj = true;

@@ -10,7 +10,8 @@ namespace Core {
 
 class VoidFun {
 public:
-    void add(std::function<void()> fn) {
+    // Taken from a temporary: a callback passes through here on every action added.
+    void add(std::function<void()>&& fn) {
         if (fn) fns_.push_back(std::move(fn));
     }
     void invoke() {
