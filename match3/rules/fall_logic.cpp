@@ -145,6 +145,9 @@ void FallLogic::handleFall() {
     // marks what it moves as starting, so no other cell can hold one to land by the
     // end, unless an area item fell (its other parts keep their state). The landing
     // loop asks again whether the cell is used and still holds such a piece.
+    // Most cells hold an item that is still on its way or at rest: unrolled,
+    // the walk spends little besides those two reads.
+#pragma GCC unroll 4
     for (GameCell* cell : scanCells_) {
         if (GameItem* piece = cell->item()) {
             if (piece->isStatus(GameItemStatus::FallEnd)) fallEndCells_.push_back(cell);
