@@ -74,7 +74,8 @@ void FallAction::initFall(BaseState* s, GameItem* item, IAreaItem* area, GameCel
     SetStatusOnChain(item, GameItemStatus::FallStart);
     if (source != nullptr && source->item() == item) source->removeGameItem(false);
     item->setRowCol(receiving->row, receiving->col);
-    receiving->removeGameItem(false);
+    // A fall lands in an empty cell nearly always: removing nothing is no call.
+    if (!receiving->isEmpty()) receiving->removeGameItem(false);
     receiving->addItem(item);
 }
 

@@ -159,7 +159,7 @@ void FallLogic::handleFall() {
 
     OrderFallEmptyCells(emptyCells);
     for (GameCell* c : emptyCells) {
-        if (hasFallPathUp(c, true, false)) continue;
+        if (pathUpAnswer(c, false)) continue;
         // The slide questions below ask each side up to four times; until a fall
         // starts nothing they read changes, so a side's answer is kept, except
         // when it booked a multi-cell block (asked again, it says no).
@@ -340,37 +340,38 @@ bool FallLogic::canFallAreaLogic(int32_t row, int32_t col, GameItem* item, IArea
 
 bool FallLogic::hasFallPathUp(GameCell* cell, bool ignoreCache, bool ignoreSelf) {
     if (cell == nullptr) return false;
+    // Asked afresh, the answer needs no place in the cache.
+    if (ignoreCache) return pathUpAnswer(cell, ignoreSelf);
     const size_t at = indexOf(cell);
-    if (!ignoreCache) {
-        const int cached = fallPathUpCache.find(at, step_);
-        if (cached >= 0) return cached == 1;
-        fallPathUpCache.store(at, step_, false);
-    }
-    auto answer = [&]() -> bool {
-        if (!isCelllUsed(cell)) return false;
-        if (!ignoreSelf) {
-            if (cell->isUpDownProduce()) return true;
-            if (cell->isTransmitExit()) {
-                auto* portal = cell->GetTransmitMapItem(false);
-                return portal != nullptr && canFallPortalMapOrShaftMap(portal->connectRowCol.row, portal->connectRowCol.col);
-            }
-        }
-        if (hasTopWall(cell)) return false;
-        GameCell* up = cell->topCell;
-        if (!isCelllUsed(up) || up->isHaveForbidFallItem()) return false;
-        if (up->isEmpty()) return hasFallPath(up);
-        GameItem* piece = up->item();
-        if (piece->isForbidFall()) return false;
-        if (IAreaItem* area = AreaOf(piece)) {
-            // May grant the area item its fall for this step.
-            canFallAreaLogic(piece->row(), piece->col(), piece, area);
-            return false;
-        }
-        return true;
-    };
-    const bool result = answer();
-    if (!ignoreCache) fallPathUpCache.store(at, step_, result);
+    const int cached = fallPathUpCache.find(at, step_);
+    if (cached >= 0) return cached == 1;
+    fallPathUpCache.store(at, step_, false);
+    const bool result = pathUpAnswer(cell, ignoreSelf);
+    fallPathUpCache.store(at, step_, result);
     return result;
+}
+
+bool FallLogic::pathUpAnswer(GameCell* cell, bool ignoreSelf) {
+    if (!isCelllUsed(cell)) return false;
+    if (!ignoreSelf) {
+        if (cell->isUpDownProduce()) return true;
+        if (cell->isTransmitExit()) {
+            auto* portal = cell->GetTransmitMapItem(false);
+            return portal != nullptr && canFallPortalMapOrShaftMap(portal->connectRowCol.row, portal->connectRowCol.col);
+        }
+    }
+    if (hasTopWall(cell)) return false;
+    GameCell* up = cell->topCell;
+    if (!isCelllUsed(up) || up->isHaveForbidFallItem()) return false;
+    if (up->isEmpty()) return hasFallPath(up);
+    GameItem* piece = up->item();
+    if (piece->isForbidFall()) return false;
+    if (IAreaItem* area = AreaOf(piece)) {
+        // May grant the area item its fall for this step.
+        canFallAreaLogic(piece->row(), piece->col(), piece, area);
+        return false;
+    }
+    return true;
 }
 
 bool FallLogic::canFallPortalMapOrShaftMap(int32_t row, int32_t col) {
