@@ -23,6 +23,10 @@ constexpr GameItemStatus kCanFallStatus = GameItemStatus::Stable_HalfStable_Fall
 
 bool HasWall(const GameBorderCell* slot) { return slot != nullptr && slot->borderItem() != nullptr; }
 
+// A plain colour item always falls (no kind derives from it): most items
+// asked are such, and they need no virtual call.
+bool BarsFall(const GameItem* item) { return !IsPlainColorPiece(item) && item->isForbidFall(); }
+
 // Top row first, each row left to right. The scan lists the cells bottom row
 // first, each row left to right, so turning the rows over is enough; a list
 // out of that order is sorted (positions are unique: the order is total).
@@ -287,7 +291,7 @@ bool FallLogic::canFallCell(GameCell* cell) {
         return false;
     GameItem* item = cell->item();
     if (IAreaItem* area = AreaOf(item)) return canFallAreaLogic(row, col, item, area);
-    return !item->isForbidFall() && item->containStatus(kCanFallStatus);
+    return !BarsFall(item) && item->containStatus(kCanFallStatus);
 }
 
 bool FallLogic::canFallAreaLogic(int32_t row, int32_t col, GameItem* item, IAreaItem* area) {
@@ -365,7 +369,7 @@ bool FallLogic::pathUpAnswer(GameCell* cell, bool ignoreSelf) {
     if (!isCelllUsed(up) || up->isHaveForbidFallItem()) return false;
     if (up->isEmpty()) return hasFallPath(up);
     GameItem* piece = up->item();
-    if (piece->isForbidFall()) return false;
+    if (BarsFall(piece)) return false;
     if (IAreaItem* area = AreaOf(piece)) {
         // May grant the area item its fall for this step.
         canFallAreaLogic(piece->row(), piece->col(), piece, area);
@@ -405,7 +409,7 @@ bool FallLogic::hasFallPath(GameCell* cell) {
     if (!isCelllUsed(cell) || closesPath(cell)) {
         result = false;
     } else if (!cell->isEmpty()) {
-        result = !cell->item()->isForbidFall();
+        result = !BarsFall(cell->item());
     } else if (cell->isHidden()) {
         result = false;
     } else {
