@@ -27,29 +27,6 @@ bool HasWall(const GameBorderCell* slot) { return slot != nullptr && slot->borde
 // asked are such, and they need no virtual call.
 bool BarsFall(const GameItem* item) { return !IsPlainColorPiece(item) && item->isForbidFall(); }
 
-// Top row first, each row left to right. The scan lists the cells bottom row
-// first, each row left to right, so turning the rows over is enough; a list
-// out of that order is sorted (positions are unique: the order is total).
-void OrderFallEmptyCells(std::vector<GameCell*>& cells) {
-    if (cells.size() < 2) return;
-    for (size_t i = 1; i < cells.size(); ++i) {
-        const GameCell* a = cells[i - 1];
-        const GameCell* b = cells[i];
-        if (a->row > b->row || (a->row == b->row && a->col < b->col)) continue;
-        std::sort(cells.begin(), cells.end(), [](const GameCell* x, const GameCell* y) {
-            return x->row != y->row ? x->row < y->row : x->col < y->col;
-        });
-        return;
-    }
-    std::reverse(cells.begin(), cells.end());
-    for (auto first = cells.begin(); first != cells.end();) {
-        auto last = first + 1;
-        while (last != cells.end() && (*last)->row == (*first)->row) ++last;
-        std::reverse(first, last);
-        first = last;
-    }
-}
-
 }  // namespace
 
 FallLogic::FallLogic(GameLogic* gameLogic) : gameLogic_(gameLogic) { initEvents(); }
@@ -97,10 +74,13 @@ size_t FallLogic::indexOf(const GameCell* cell) const {
 
 void FallLogic::initCache() {
     const size_t cells = static_cast<size_t>(std::max(gameLogic_->rows, 0)) * static_cast<size_t>(std::max(gameLogic_->cols, 1));
-    fallPathCache.resize(cells);
-    fallPathUpCache.resize(cells);
-    fallPathLeftUpCache.resize(cells);
-    fallPathRightUpCache.resize(cells);
+    // The four caches are sized together: one comparison stands for them all.
+    if (cells != fallPathCache.stamp.size()) {
+        fallPathCache.resize(cells);
+        fallPathUpCache.resize(cells);
+        fallPathLeftUpCache.resize(cells);
+        fallPathRightUpCache.resize(cells);
+    }
     if (++step_ == 0) {
         // The stamp wrapped: forget every answer for real.
         for (PathCache* c : {&fallPathCache, &fallPathUpCache, &fallPathLeftUpCache, &fallPathRightUpCache}) {
@@ -110,15 +90,13 @@ void FallLogic::initCache() {
     }
     fallAreaItemCache.clear();
     fallEndCells_.clear();
-    updateScanCells();
+    if (gameLogic_->cellsVersion() != scanCellsVersion_ || scanRect_[0] != fallMinRow || scanRect_[1] != fallMaxRow ||
+        scanRect_[2] != fallMinCol || scanRect_[3] != fallMaxCol)
+        updateScanCells();
 }
 
 void FallLogic::updateScanCells() {
-    const uint64_t version = gameLogic_->cellsVersion();
-    if (version == scanCellsVersion_ && scanRect_[0] == fallMinRow && scanRect_[1] == fallMaxRow &&
-        scanRect_[2] == fallMinCol && scanRect_[3] == fallMaxCol)
-        return;
-    scanCellsVersion_ = version;
+    scanCellsVersion_ = gameLogic_->cellsVersion();
     scanRect_[0] = fallMinRow;
     scanRect_[1] = fallMaxRow;
     scanRect_[2] = fallMinCol;
@@ -161,70 +139,15 @@ void FallLogic::handleFall() {
         if (!fallFromUp(cell)) emptyCells.push_back(cell);
     }
 
-    OrderFallEmptyCells(emptyCells);
-    for (GameCell* c : emptyCells) {
-        if (pathUpAnswer(c, false)) continue;
-        // The slide questions below ask each side up to four times; until a fall
-        // starts nothing they read changes, so a side's answer is kept, except
-        // when it booked a multi-cell block (asked again, it says no).
-        int32_t slides[2] = {-1, -1};
-        const auto canSlide = [&](bool left, bool allowFresh) {
-            int32_t& kept = slides[left ? 0 : 1];
-            int32_t slide = kept;
-            if (slide < 0) {
-                bool again = true;
-                slide = diagonalSlide(c, left, again);
-                if (again) kept = slide;
-            }
-            return slide == 1 || (slide == 2 && allowFresh);
-        };
-        const auto slideFrom = [&](bool left, bool allowFresh) {
-            if (!canSlide(left, allowFresh)) return false;
-            if (left) {
-                createLeftUpAction(c);
-            } else {
-                createRightUpAction(c);
-            }
-            return true;
-        };
-        const bool both = (canSlide(true, false) && canSlide(false, false)) ||
-                          (canSlide(true, true) && canSlide(false, true));
-        if (both) {
-            started_ = true;
-            if (gameLogic_->rand(0, 1, "FallLogic2") == 1) {
-                createRightUpAction(c);
-            } else {
-                createLeftUpAction(c);
-            }
-            continue;
-        }
-        if (slideFrom(true, false) || slideFrom(false, false)) continue;
-
-        GameCell* L = c->leftTopCell;
-        GameCell* R = c->rightTopCell;
-        int order = 0;  // 1: left first, 2: right first
-        if (L == nullptr) {
-            if (R != nullptr && !R->isEmpty()) order = 2;
-        } else if (R == nullptr) {
-            if (!L->isEmpty()) order = 1;
-        } else if (!L->isEmpty() && R->isEmpty()) {
-            order = 1;
-        } else if (L->isEmpty() && !R->isEmpty()) {
-            order = 2;
-        } else if (!L->isEmpty() && !R->isEmpty()) {
-            const GameItem* lp = L->item();
-            const GameItem* rp = R->item();
-            if (lp->beProducedIndex <= rp->beProducedIndex) {
-                order = lp->isForbidFall() || hasBottomWall(L) ? 2 : 1;
-            } else {
-                order = rp->isForbidFall() || hasBottomWall(R) ? 1 : 2;
-            }
-        }
-        if (order == 1) {
-            if (!slideFrom(true, true)) slideFrom(false, true);
-        } else if (order == 2) {
-            if (!slideFrom(false, true)) slideFrom(true, true);
-        }
+    // The slides go top row first, each row left to right: the walk listed the
+    // empty cells bottom row first, so its rows are taken from the end.
+    for (size_t end = emptyCells.size(); end > 0;) {
+        size_t first = end - 1;
+        const int32_t row = emptyCells[first]->row;
+        while (first > 0 && emptyCells[first - 1]->row == row) --first;
+        for (size_t i = first; i < end; ++i)
+            if (!pathUpAnswer(emptyCells[i], false)) slideInto(emptyCells[i]);
+        end = first;
     }
     emptyCells.clear();
 
@@ -253,6 +176,70 @@ void FallLogic::handleFall() {
         quietRect_[1] = fallMaxRow;
         quietRect_[2] = fallMinCol;
         quietRect_[3] = fallMaxCol;
+    }
+}
+
+void FallLogic::slideInto(GameCell* c) {
+    // The slide questions below ask each side up to four times; until a fall
+    // starts nothing they read changes, so a side's answer is kept, except
+    // when it booked a multi-cell block (asked again, it says no).
+    int32_t slides[2] = {-1, -1};
+    const auto canSlide = [&](bool left, bool allowFresh) {
+        int32_t& kept = slides[left ? 0 : 1];
+        int32_t slide = kept;
+        if (slide < 0) {
+            bool again = true;
+            slide = diagonalSlide(c, left, again);
+            if (again) kept = slide;
+        }
+        return slide == 1 || (slide == 2 && allowFresh);
+    };
+    const auto slideFrom = [&](bool left, bool allowFresh) {
+        if (!canSlide(left, allowFresh)) return false;
+        if (left) {
+            createLeftUpAction(c);
+        } else {
+            createRightUpAction(c);
+        }
+        return true;
+    };
+    const bool both = (canSlide(true, false) && canSlide(false, false)) ||
+                      (canSlide(true, true) && canSlide(false, true));
+    if (both) {
+        started_ = true;
+        if (gameLogic_->rand(0, 1, "FallLogic2") == 1) {
+            createRightUpAction(c);
+        } else {
+            createLeftUpAction(c);
+        }
+        return;
+    }
+    if (slideFrom(true, false) || slideFrom(false, false)) return;
+
+    GameCell* L = c->leftTopCell;
+    GameCell* R = c->rightTopCell;
+    int order = 0;  // 1: left first, 2: right first
+    if (L == nullptr) {
+        if (R != nullptr && !R->isEmpty()) order = 2;
+    } else if (R == nullptr) {
+        if (!L->isEmpty()) order = 1;
+    } else if (!L->isEmpty() && R->isEmpty()) {
+        order = 1;
+    } else if (L->isEmpty() && !R->isEmpty()) {
+        order = 2;
+    } else if (!L->isEmpty() && !R->isEmpty()) {
+        const GameItem* lp = L->item();
+        const GameItem* rp = R->item();
+        if (lp->beProducedIndex <= rp->beProducedIndex) {
+            order = lp->isForbidFall() || hasBottomWall(L) ? 2 : 1;
+        } else {
+            order = rp->isForbidFall() || hasBottomWall(R) ? 1 : 2;
+        }
+    }
+    if (order == 1) {
+        if (!slideFrom(true, true)) slideFrom(false, true);
+    } else if (order == 2) {
+        if (!slideFrom(false, true)) slideFrom(true, true);
     }
 }
 

@@ -74,6 +74,8 @@ private:
     // the answer booked a multi-cell block's fall, so asking twice differs.
     int32_t diagonalSlide(GameCell* cell, bool left, bool& again);
     void land(GameItem* piece);
+    // The diagonal slides into an empty cell that nothing can reach from above.
+    void slideInto(GameCell* c);
 
     // Answers of one path question for the current step, by cell index;
     // a new step invalidates them all by moving on the step stamp.
@@ -108,8 +110,8 @@ private:
     // Cells whose piece had ended a step when the pass reached them, in scan order.
     std::vector<GameCell*> fallEndCells_;
     // The fall rectangle's cells in scan order (rows up from the bottom, each
-    // left to right), missing ones left out; rebuilt when the rectangle or the
-    // board's cells change.
+    // left to right), missing ones left out; rebuilt (by updateScanCells) when
+    // the rectangle or the board's cells change.
     std::vector<GameCell*> scanCells_;
     uint64_t scanCellsVersion_ = 0;
     int32_t scanRect_[4] = {0, -1, 0, -1};
