@@ -136,7 +136,7 @@ void FallLogic::handleFall() {
             continue;
         }
         if (!cell->isUsed()) continue;
-        if (!fallFromUp(cell)) emptyCells.push_back(cell);
+        if (!fallFromUpInline(cell)) emptyCells.push_back(cell);
     }
 
     // The slides go top row first, each row left to right: the walk listed the
@@ -268,7 +268,8 @@ bool FallLogic::canFall(int32_t row, int32_t col) {
     return cell != nullptr && canFallCell(cell);
 }
 
-bool FallLogic::canFallCell(GameCell* cell) {
+// Asked of the cell above every empty cell of every pass: a few plain reads, kept in line.
+[[gnu::always_inline]] inline bool FallLogic::canFallCell(GameCell* cell) {
     // The board answers a place with the cell built for it, so the rectangle and the
     // map are all that isCelllUsed would still ask.
     const int32_t row = cell->row;
@@ -534,7 +535,10 @@ void FallLogic::createRightUpAction(GameCell* cell) {
     state->addAction(RightUpFallAction::getAction(state, cell->row, cell->col));
 }
 
-bool FallLogic::fallFromUp(GameCell* cell) {
+bool FallLogic::fallFromUp(GameCell* cell) { return fallFromUpInline(cell); }
+
+// The scan asks it of every empty cell: in line there, it costs no call.
+[[gnu::always_inline]] inline bool FallLogic::fallFromUpInline(GameCell* cell) {
     if (cell->isForbidFall()) return false;
     BaseState* state = gameLogic_->fallMatchRunner;
     if (cell->isTransmitExit()) {

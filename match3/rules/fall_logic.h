@@ -68,6 +68,8 @@ private:
     bool canFallFromDiagonal(GameCell* cell, bool allowFresh, bool left);
     // canFall for a cell in hand: the board answers its place with it.
     bool canFallCell(GameCell* cell);
+    // fallFromUp, for the pass's own walk.
+    bool fallFromUpInline(GameCell* cell);
     // hasFallPathUp's answer on the board as it is, without the cache.
     bool pathUpAnswer(GameCell* cell, bool ignoreSelf);
     // 0: no slide; 1: a slide; 2: a slide of a fresh piece. Clears `again` when
