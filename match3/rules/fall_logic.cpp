@@ -343,7 +343,7 @@ bool FallLogic::hasFallPathUp(GameCell* cell, bool ignoreCache, bool ignoreSelf)
     return result;
 }
 
-bool FallLogic::pathUpAnswer(GameCell* cell, bool ignoreSelf) {
+[[gnu::always_inline]] inline bool FallLogic::pathUpAnswer(GameCell* cell, bool ignoreSelf) {
     if (!isCelllUsed(cell)) return false;
     if (!ignoreSelf) {
         if (cell->isUpDownProduce()) return true;
