@@ -50,6 +50,11 @@ void FallAction::initFall(BaseState* s, GameItem* item, GameCell* receiving, Gam
 }
 
 void FallAction::initFall(BaseState* s, GameItem* item, IAreaItem* area, GameCell* receiving, GameCell* source) {
+    initFallInline(s, item, area, receiving, source);
+}
+
+[[gnu::always_inline]] inline void FallAction::initFallInline(BaseState* s, GameItem* item, IAreaItem* area,
+                                                              GameCell* receiving, GameCell* source) {
     init(GameLogic::TimeToFallMsTime(item->fallActionFrames), s, false);
     GameLogic* logic = GameLogic::Instance;
     if (area != nullptr && source != nullptr) {
@@ -99,6 +104,11 @@ void FallAction::stepLogicEnd() {
 }
 
 void FallAction::cellToCellFall(GameCell* source, GameCell* receiving, bool hooksOnlyOnUsedSource) {
+    cellToCellFallInline(source, receiving, hooksOnlyOnUsedSource);
+}
+
+[[gnu::always_inline]] inline void FallAction::cellToCellFallInline(GameCell* source, GameCell* receiving,
+                                                                    bool hooksOnlyOnUsedSource) {
     GameItem* item = fallItem.get();
     const bool sourceUsed = source->isUsed();
     if (sourceUsed) {
@@ -150,8 +160,8 @@ std::shared_ptr<UpFallAction> UpFallAction::getAction(BaseState* state, int32_t 
         area = AreaOf(source->item());
     }
     auto a = ObjectPool().getItem();
-    a->initFall(state, source->item(), area, receiving, source);
-    a->cellToCellFall(source, receiving, true);
+    a->initFallInline(state, source->item(), area, receiving, source);
+    a->cellToCellFallInline(source, receiving, true);
     return a;
 }
 
@@ -167,8 +177,8 @@ std::shared_ptr<Action> DiagonalFall(BaseState* state, int32_t row, int32_t col,
     if (source == nullptr || source->item() == nullptr) return nullptr;
     // The walk above stops only at a plain piece.
     auto a = Action::ObjectPool().getItem();
-    a->initFall(state, source->item(), nullptr, receiving, source);
-    a->cellToCellFall(source, receiving, false);
+    a->initFallInline(state, source->item(), nullptr, receiving, source);
+    a->cellToCellFallInline(source, receiving, false);
     return a;
 }
 }  // namespace
@@ -192,7 +202,7 @@ std::shared_ptr<ProduceFallAction> ProduceFallAction::getAction(BaseState* state
     item->setRowCol(row - 1, col);
     ViewBridge::CreateItemView(item.get());
     auto a = ObjectPool().getItem();
-    a->initFall(state, item.get(), nullptr, cell, nullptr);
+    a->initFallInline(state, item.get(), nullptr, cell, nullptr);
     if (item->hasChildItem()) item->subItem()->initView();
     item->initView();
     const Point start = logic->getXY(row - 1, col);
