@@ -30,6 +30,12 @@ TESSILY_ACTION_POOL(TransmitFallJustViewAction)
 namespace {
 
 void SetStatusOnChain(GameItem* item, GameItemStatus status) {
+    // A plain colour item, most of what falls, overrides neither call.
+    if (IsPlainColorPiece(item)) {
+        item->Item::SetCurItemStatus(status);
+        if (!item->GameItem::hasChildItem()) return;
+        item = item->subItem();
+    }
     for (GameItem* g = item; g != nullptr; g = g->hasChildItem() ? g->subItem() : nullptr) g->SetCurItemStatus(status);
 }
 
@@ -96,11 +102,16 @@ void FallAction::stepLogicEnd() {
     item->fallActionFramesIndex = std::min(item->fallActionFramesIndex + 1, last);
     item->fallActionTotalFrames += item->fallActionFrames;
     item->fallActionFrames = GameConfig::FallActionFramesArray[static_cast<std::size_t>(item->fallActionFramesIndex)];
-    if (item->isStatus(GameItemStatus::FallStart)) {
-        item->SetCurItemStatus(GameItemStatus::FallEnd);
-        item->onFallEnd();
-        SetStatusOnSubChain(item, GameItemStatus::FallEnd);
+    if (!item->isStatus(GameItemStatus::FallStart)) return;
+    if (IsPlainColorPiece(item)) {
+        // Its status, fall end and child calls are the base class's.
+        item->Item::SetCurItemStatus(GameItemStatus::FallEnd);
+        if (item->GameItem::hasChildItem()) SetStatusOnChain(item->subItem(), GameItemStatus::FallEnd);
+        return;
     }
+    item->SetCurItemStatus(GameItemStatus::FallEnd);
+    item->onFallEnd();
+    SetStatusOnSubChain(item, GameItemStatus::FallEnd);
 }
 
 void FallAction::cellToCellFall(GameCell* source, GameCell* receiving, bool hooksOnlyOnUsedSource) {
