@@ -49,7 +49,7 @@ bool FallLogic::hasBottomWall(const GameCell* cell) { return HasWall(cell->botto
 bool FallLogic::hasLeftWall(const GameCell* cell) { return HasWall(cell->leftBorderCell); }
 bool FallLogic::hasRightWall(const GameCell* cell) { return HasWall(cell->rightBorderCell); }
 
-bool FallLogic::closesPath(const GameCell* cell) {
+[[gnu::always_inline]] inline bool FallLogic::closesPath(const GameCell* cell) {
     return cell->isReelOrCurtain() || cell->isHardBlanket() || cell->isMat() || cell->isGlassCover() ||
            cell->isRainbowTube();
 }
