@@ -156,8 +156,11 @@ void FallAction::cellToCellFall(GameCell* source, GameCell* receiving, bool hook
 }
 
 std::shared_ptr<UpFallAction> UpFallAction::getAction(BaseState* state, int32_t row, int32_t col) {
+    return getAction(state, GameLogic::Instance->getCell(row, col));
+}
+
+std::shared_ptr<UpFallAction> UpFallAction::getAction(BaseState* state, GameCell* receiving) {
     GameLogic* logic = GameLogic::Instance;
-    GameCell* receiving = logic->getCell(row, col);
     if (receiving == nullptr) return nullptr;
     GameCell* source = receiving->topCell;
     if (source == nullptr || source->item() == nullptr) return nullptr;

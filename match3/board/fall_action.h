@@ -49,6 +49,8 @@ public:
     static ActionPool<UpFallAction>& ObjectPool();
     // Null when the cell above holds no game item.
     static std::shared_ptr<UpFallAction> getAction(BaseState* state, int32_t row, int32_t col);
+    // The same for the receiving cell in hand.
+    static std::shared_ptr<UpFallAction> getAction(BaseState* state, GameCell* receiving);
 };
 
 class LeftUpFallAction : public FallAction {

@@ -567,7 +567,7 @@ bool FallLogic::fallFromUp(GameCell* cell) { return fallFromUpInline(cell); }
     GameCell* up = cell->topCell;
     if (up == nullptr || (cell->isHidden() && !up->isHidden()) || !canFallCell(up)) return false;
     started_ = true;
-    auto action = UpFallAction::getAction(state, cell->row, cell->col);
+    auto action = UpFallAction::getAction(state, cell);
     if (action == nullptr) return false;
     state->addAction(std::move(action));
     return true;
