@@ -1,8 +1,10 @@
 #include "match3/board/fall_action.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "match3/core/class_cast.h"
+#include "match3/items/color_item.h"
 #include "match3/items/fall_interfaces.h"
 #include "match3/items/game_item.h"
 #include "match3/items/map_items.h"
@@ -28,6 +30,11 @@ TESSILY_ACTION_POOL(TransmitFallJustViewAction)
 #undef TESSILY_ACTION_POOL
 
 namespace {
+
+// The colour item's short cuts below hold while it keeps the base classes' calls.
+static_assert(std::is_same_v<decltype(&ColorItem::SetCurItemStatus), void (Item::*)(GameItemStatus, bool)>);
+static_assert(std::is_same_v<decltype(&ColorItem::hasChildItem), bool (GameItem::*)() const>);
+static_assert(std::is_same_v<decltype(&ColorItem::onFallEnd), void (GameItem::*)()>);
 
 void SetStatusOnChain(GameItem* item, GameItemStatus status) {
     // A plain colour item, most of what falls, overrides neither call.

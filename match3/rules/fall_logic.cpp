@@ -1,7 +1,9 @@
 #include "match3/rules/fall_logic.h"
 
 #include <algorithm>
+#include <type_traits>
 
+#include "match3/items/color_item.h"
 #include "match3/items/fall_interfaces.h"
 #include "match3/items/game_item.h"
 #include "match3/items/items_manager.h"
@@ -26,6 +28,7 @@ bool HasWall(const GameBorderCell* slot) { return slot != nullptr && slot->borde
 // A plain colour item always falls (no kind derives from it): most items
 // asked are such, and they need no virtual call.
 bool BarsFall(const GameItem* item) { return !IsPlainColorPiece(item) && item->isForbidFall(); }
+static_assert(std::is_same_v<decltype(&ColorItem::isForbidFall), bool (GameItem::*)() const>);
 
 }  // namespace
 
