@@ -1,8 +1,10 @@
 #include "match3/board/fall_action.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "match3/core/class_cast.h"
+#include "match3/items/color_item.h"
 #include "match3/items/fall_interfaces.h"
 #include "match3/items/game_item.h"
 #include "match3/items/map_items.h"
@@ -29,7 +31,18 @@ TESSILY_ACTION_POOL(TransmitFallJustViewAction)
 
 namespace {
 
+// The colour item's short cuts below hold while it keeps the base classes' calls.
+static_assert(std::is_same_v<decltype(&ColorItem::SetCurItemStatus), void (Item::*)(GameItemStatus, bool)>);
+static_assert(std::is_same_v<decltype(&ColorItem::hasChildItem), bool (GameItem::*)() const>);
+static_assert(std::is_same_v<decltype(&ColorItem::onFallEnd), void (GameItem::*)()>);
+
 void SetStatusOnChain(GameItem* item, GameItemStatus status) {
+    // A plain colour item, most of what falls, overrides neither call.
+    if (IsPlainColorPiece(item)) {
+        item->Item::SetCurItemStatus(status);
+        if (!item->GameItem::hasChildItem()) return;
+        item = item->subItem();
+    }
     for (GameItem* g = item; g != nullptr; g = g->hasChildItem() ? g->subItem() : nullptr) g->SetCurItemStatus(status);
 }
 
@@ -50,6 +63,11 @@ void FallAction::initFall(BaseState* s, GameItem* item, GameCell* receiving, Gam
 }
 
 void FallAction::initFall(BaseState* s, GameItem* item, IAreaItem* area, GameCell* receiving, GameCell* source) {
+    initFallInline(s, item, area, receiving, source);
+}
+
+[[gnu::always_inline]] inline void FallAction::initFallInline(BaseState* s, GameItem* item, IAreaItem* area,
+                                                              GameCell* receiving, GameCell* source) {
     init(GameLogic::TimeToFallMsTime(item->fallActionFrames), s, false);
     GameLogic* logic = GameLogic::Instance;
     if (area != nullptr && source != nullptr) {
@@ -74,7 +92,8 @@ void FallAction::initFall(BaseState* s, GameItem* item, IAreaItem* area, GameCel
     SetStatusOnChain(item, GameItemStatus::FallStart);
     if (source != nullptr && source->item() == item) source->removeGameItem(false);
     item->setRowCol(receiving->row, receiving->col);
-    receiving->removeGameItem(false);
+    // A fall lands in an empty cell nearly always: removing nothing is no call.
+    if (!receiving->isEmpty()) receiving->removeGameItem(false);
     receiving->addItem(item);
 }
 
@@ -90,14 +109,24 @@ void FallAction::stepLogicEnd() {
     item->fallActionFramesIndex = std::min(item->fallActionFramesIndex + 1, last);
     item->fallActionTotalFrames += item->fallActionFrames;
     item->fallActionFrames = GameConfig::FallActionFramesArray[static_cast<std::size_t>(item->fallActionFramesIndex)];
-    if (item->isStatus(GameItemStatus::FallStart)) {
-        item->SetCurItemStatus(GameItemStatus::FallEnd);
-        item->onFallEnd();
-        SetStatusOnSubChain(item, GameItemStatus::FallEnd);
+    if (!item->isStatus(GameItemStatus::FallStart)) return;
+    if (IsPlainColorPiece(item)) {
+        // Its status, fall end and child calls are the base class's.
+        item->Item::SetCurItemStatus(GameItemStatus::FallEnd);
+        if (item->GameItem::hasChildItem()) SetStatusOnChain(item->subItem(), GameItemStatus::FallEnd);
+        return;
     }
+    item->SetCurItemStatus(GameItemStatus::FallEnd);
+    item->onFallEnd();
+    SetStatusOnSubChain(item, GameItemStatus::FallEnd);
 }
 
 void FallAction::cellToCellFall(GameCell* source, GameCell* receiving, bool hooksOnlyOnUsedSource) {
+    cellToCellFallInline(source, receiving, hooksOnlyOnUsedSource);
+}
+
+[[gnu::always_inline]] inline void FallAction::cellToCellFallInline(GameCell* source, GameCell* receiving,
+                                                                    bool hooksOnlyOnUsedSource) {
     GameItem* item = fallItem.get();
     const bool sourceUsed = source->isUsed();
     if (sourceUsed) {
@@ -134,8 +163,11 @@ void FallAction::cellToCellFall(GameCell* source, GameCell* receiving, bool hook
 }
 
 std::shared_ptr<UpFallAction> UpFallAction::getAction(BaseState* state, int32_t row, int32_t col) {
+    return getAction(state, GameLogic::Instance->getCell(row, col));
+}
+
+std::shared_ptr<UpFallAction> UpFallAction::getAction(BaseState* state, GameCell* receiving) {
     GameLogic* logic = GameLogic::Instance;
-    GameCell* receiving = logic->getCell(row, col);
     if (receiving == nullptr) return nullptr;
     GameCell* source = receiving->topCell;
     if (source == nullptr || source->item() == nullptr) return nullptr;
@@ -149,8 +181,8 @@ std::shared_ptr<UpFallAction> UpFallAction::getAction(BaseState* state, int32_t 
         area = AreaOf(source->item());
     }
     auto a = ObjectPool().getItem();
-    a->initFall(state, source->item(), area, receiving, source);
-    a->cellToCellFall(source, receiving, true);
+    a->initFallInline(state, source->item(), area, receiving, source);
+    a->cellToCellFallInline(source, receiving, true);
     return a;
 }
 
@@ -166,8 +198,8 @@ std::shared_ptr<Action> DiagonalFall(BaseState* state, int32_t row, int32_t col,
     if (source == nullptr || source->item() == nullptr) return nullptr;
     // The walk above stops only at a plain piece.
     auto a = Action::ObjectPool().getItem();
-    a->initFall(state, source->item(), nullptr, receiving, source);
-    a->cellToCellFall(source, receiving, false);
+    a->initFallInline(state, source->item(), nullptr, receiving, source);
+    a->cellToCellFallInline(source, receiving, false);
     return a;
 }
 }  // namespace
@@ -191,7 +223,7 @@ std::shared_ptr<ProduceFallAction> ProduceFallAction::getAction(BaseState* state
     item->setRowCol(row - 1, col);
     ViewBridge::CreateItemView(item.get());
     auto a = ObjectPool().getItem();
-    a->initFall(state, item.get(), nullptr, cell, nullptr);
+    a->initFallInline(state, item.get(), nullptr, cell, nullptr);
     if (item->hasChildItem()) item->subItem()->initView();
     item->initView();
     const Point start = logic->getXY(row - 1, col);

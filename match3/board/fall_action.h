@@ -37,6 +37,11 @@ public:
     // The cloud and iron-network pulse, the fall hooks and the view commands
     // of a cell-to-cell fall.
     void cellToCellFall(GameCell* source, GameCell* receiving, bool hooksOnlyOnUsedSource);
+    // The same two in line, for this file's falls: they run for every item
+    // that falls.
+    void initFallInline(BaseState* state, GameItem* item, IAreaItem* area, GameCell* receivingCell,
+                        GameCell* sourceCell);
+    void cellToCellFallInline(GameCell* source, GameCell* receiving, bool hooksOnlyOnUsedSource);
 };
 
 class UpFallAction : public FallAction {
@@ -44,6 +49,8 @@ public:
     static ActionPool<UpFallAction>& ObjectPool();
     // Null when the cell above holds no game item.
     static std::shared_ptr<UpFallAction> getAction(BaseState* state, int32_t row, int32_t col);
+    // The same for the receiving cell in hand.
+    static std::shared_ptr<UpFallAction> getAction(BaseState* state, GameCell* receiving);
 };
 
 class LeftUpFallAction : public FallAction {

@@ -1,7 +1,9 @@
 #include "match3/rules/fall_logic.h"
 
 #include <algorithm>
+#include <type_traits>
 
+#include "match3/items/color_item.h"
 #include "match3/items/fall_interfaces.h"
 #include "match3/items/game_item.h"
 #include "match3/items/items_manager.h"
@@ -23,28 +25,10 @@ constexpr GameItemStatus kCanFallStatus = GameItemStatus::Stable_HalfStable_Fall
 
 bool HasWall(const GameBorderCell* slot) { return slot != nullptr && slot->borderItem() != nullptr; }
 
-// Top row first, each row left to right. The scan lists the cells bottom row
-// first, each row left to right, so turning the rows over is enough; a list
-// out of that order is sorted (positions are unique: the order is total).
-void OrderFallEmptyCells(std::vector<GameCell*>& cells) {
-    if (cells.size() < 2) return;
-    for (size_t i = 1; i < cells.size(); ++i) {
-        const GameCell* a = cells[i - 1];
-        const GameCell* b = cells[i];
-        if (a->row > b->row || (a->row == b->row && a->col < b->col)) continue;
-        std::sort(cells.begin(), cells.end(), [](const GameCell* x, const GameCell* y) {
-            return x->row != y->row ? x->row < y->row : x->col < y->col;
-        });
-        return;
-    }
-    std::reverse(cells.begin(), cells.end());
-    for (auto first = cells.begin(); first != cells.end();) {
-        auto last = first + 1;
-        while (last != cells.end() && (*last)->row == (*first)->row) ++last;
-        std::reverse(first, last);
-        first = last;
-    }
-}
+// A plain colour item always falls (no kind derives from it): most items
+// asked are such, and they need no virtual call.
+bool BarsFall(const GameItem* item) { return !IsPlainColorPiece(item) && item->isForbidFall(); }
+static_assert(std::is_same_v<decltype(&ColorItem::isForbidFall), bool (GameItem::*)() const>);
 
 }  // namespace
 
@@ -68,7 +52,7 @@ bool FallLogic::hasBottomWall(const GameCell* cell) { return HasWall(cell->botto
 bool FallLogic::hasLeftWall(const GameCell* cell) { return HasWall(cell->leftBorderCell); }
 bool FallLogic::hasRightWall(const GameCell* cell) { return HasWall(cell->rightBorderCell); }
 
-bool FallLogic::closesPath(const GameCell* cell) {
+[[gnu::always_inline]] inline bool FallLogic::closesPath(const GameCell* cell) {
     return cell->isReelOrCurtain() || cell->isHardBlanket() || cell->isMat() || cell->isGlassCover() ||
            cell->isRainbowTube();
 }
@@ -93,10 +77,13 @@ size_t FallLogic::indexOf(const GameCell* cell) const {
 
 void FallLogic::initCache() {
     const size_t cells = static_cast<size_t>(std::max(gameLogic_->rows, 0)) * static_cast<size_t>(std::max(gameLogic_->cols, 1));
-    fallPathCache.resize(cells);
-    fallPathUpCache.resize(cells);
-    fallPathLeftUpCache.resize(cells);
-    fallPathRightUpCache.resize(cells);
+    // The four caches are sized together: one comparison stands for them all.
+    if (cells != fallPathCache.stamp.size()) {
+        fallPathCache.resize(cells);
+        fallPathUpCache.resize(cells);
+        fallPathLeftUpCache.resize(cells);
+        fallPathRightUpCache.resize(cells);
+    }
     if (++step_ == 0) {
         // The stamp wrapped: forget every answer for real.
         for (PathCache* c : {&fallPathCache, &fallPathUpCache, &fallPathLeftUpCache, &fallPathRightUpCache}) {
@@ -106,15 +93,13 @@ void FallLogic::initCache() {
     }
     fallAreaItemCache.clear();
     fallEndCells_.clear();
-    updateScanCells();
+    if (gameLogic_->cellsVersion() != scanCellsVersion_ || scanRect_[0] != fallMinRow || scanRect_[1] != fallMaxRow ||
+        scanRect_[2] != fallMinCol || scanRect_[3] != fallMaxCol)
+        updateScanCells();
 }
 
 void FallLogic::updateScanCells() {
-    const uint64_t version = gameLogic_->cellsVersion();
-    if (version == scanCellsVersion_ && scanRect_[0] == fallMinRow && scanRect_[1] == fallMaxRow &&
-        scanRect_[2] == fallMinCol && scanRect_[3] == fallMaxCol)
-        return;
-    scanCellsVersion_ = version;
+    scanCellsVersion_ = gameLogic_->cellsVersion();
     scanRect_[0] = fallMinRow;
     scanRect_[1] = fallMaxRow;
     scanRect_[2] = fallMinCol;
@@ -145,79 +130,27 @@ void FallLogic::handleFall() {
     // marks what it moves as starting, so no other cell can hold one to land by the
     // end, unless an area item fell (its other parts keep their state). The landing
     // loop asks again whether the cell is used and still holds such a piece.
+    // Most cells hold an item that is still on its way or at rest: unrolled,
+    // the walk spends little besides those two reads.
+#pragma GCC unroll 4
     for (GameCell* cell : scanCells_) {
         if (GameItem* piece = cell->item()) {
             if (piece->isStatus(GameItemStatus::FallEnd)) fallEndCells_.push_back(cell);
             continue;
         }
         if (!cell->isUsed()) continue;
-        if (!fallFromUp(cell)) emptyCells.push_back(cell);
+        if (!fallFromUpInline(cell)) emptyCells.push_back(cell);
     }
 
-    OrderFallEmptyCells(emptyCells);
-    for (GameCell* c : emptyCells) {
-        if (hasFallPathUp(c, true, false)) continue;
-        // The slide questions below ask each side up to four times; until a fall
-        // starts nothing they read changes, so a side's answer is kept, except
-        // when it booked a multi-cell block (asked again, it says no).
-        int32_t slides[2] = {-1, -1};
-        const auto canSlide = [&](bool left, bool allowFresh) {
-            int32_t& kept = slides[left ? 0 : 1];
-            int32_t slide = kept;
-            if (slide < 0) {
-                bool again = true;
-                slide = diagonalSlide(c, left, again);
-                if (again) kept = slide;
-            }
-            return slide == 1 || (slide == 2 && allowFresh);
-        };
-        const auto slideFrom = [&](bool left, bool allowFresh) {
-            if (!canSlide(left, allowFresh)) return false;
-            if (left) {
-                createLeftUpAction(c);
-            } else {
-                createRightUpAction(c);
-            }
-            return true;
-        };
-        const bool both = (canSlide(true, false) && canSlide(false, false)) ||
-                          (canSlide(true, true) && canSlide(false, true));
-        if (both) {
-            started_ = true;
-            if (gameLogic_->rand(0, 1, "FallLogic2") == 1) {
-                createRightUpAction(c);
-            } else {
-                createLeftUpAction(c);
-            }
-            continue;
-        }
-        if (slideFrom(true, false) || slideFrom(false, false)) continue;
-
-        GameCell* L = c->leftTopCell;
-        GameCell* R = c->rightTopCell;
-        int order = 0;  // 1: left first, 2: right first
-        if (L == nullptr) {
-            if (R != nullptr && !R->isEmpty()) order = 2;
-        } else if (R == nullptr) {
-            if (!L->isEmpty()) order = 1;
-        } else if (!L->isEmpty() && R->isEmpty()) {
-            order = 1;
-        } else if (L->isEmpty() && !R->isEmpty()) {
-            order = 2;
-        } else if (!L->isEmpty() && !R->isEmpty()) {
-            const GameItem* lp = L->item();
-            const GameItem* rp = R->item();
-            if (lp->beProducedIndex <= rp->beProducedIndex) {
-                order = lp->isForbidFall() || hasBottomWall(L) ? 2 : 1;
-            } else {
-                order = rp->isForbidFall() || hasBottomWall(R) ? 1 : 2;
-            }
-        }
-        if (order == 1) {
-            if (!slideFrom(true, true)) slideFrom(false, true);
-        } else if (order == 2) {
-            if (!slideFrom(false, true)) slideFrom(true, true);
-        }
+    // The slides go top row first, each row left to right: the walk listed the
+    // empty cells bottom row first, so its rows are taken from the end.
+    for (size_t end = emptyCells.size(); end > 0;) {
+        size_t first = end - 1;
+        const int32_t row = emptyCells[first]->row;
+        while (first > 0 && emptyCells[first - 1]->row == row) --first;
+        for (size_t i = first; i < end; ++i)
+            if (!pathUpAnswer(emptyCells[i], false)) slideInto(emptyCells[i]);
+        end = first;
     }
     emptyCells.clear();
 
@@ -249,6 +182,70 @@ void FallLogic::handleFall() {
     }
 }
 
+void FallLogic::slideInto(GameCell* c) {
+    // The slide questions below ask each side up to four times; until a fall
+    // starts nothing they read changes, so a side's answer is kept, except
+    // when it booked a multi-cell block (asked again, it says no).
+    int32_t slides[2] = {-1, -1};
+    const auto canSlide = [&](bool left, bool allowFresh) {
+        int32_t& kept = slides[left ? 0 : 1];
+        int32_t slide = kept;
+        if (slide < 0) {
+            bool again = true;
+            slide = diagonalSlide(c, left, again);
+            if (again) kept = slide;
+        }
+        return slide == 1 || (slide == 2 && allowFresh);
+    };
+    const auto slideFrom = [&](bool left, bool allowFresh) {
+        if (!canSlide(left, allowFresh)) return false;
+        if (left) {
+            createLeftUpAction(c);
+        } else {
+            createRightUpAction(c);
+        }
+        return true;
+    };
+    const bool both = (canSlide(true, false) && canSlide(false, false)) ||
+                      (canSlide(true, true) && canSlide(false, true));
+    if (both) {
+        started_ = true;
+        if (gameLogic_->rand(0, 1, "FallLogic2") == 1) {
+            createRightUpAction(c);
+        } else {
+            createLeftUpAction(c);
+        }
+        return;
+    }
+    if (slideFrom(true, false) || slideFrom(false, false)) return;
+
+    GameCell* L = c->leftTopCell;
+    GameCell* R = c->rightTopCell;
+    int order = 0;  // 1: left first, 2: right first
+    if (L == nullptr) {
+        if (R != nullptr && !R->isEmpty()) order = 2;
+    } else if (R == nullptr) {
+        if (!L->isEmpty()) order = 1;
+    } else if (!L->isEmpty() && R->isEmpty()) {
+        order = 1;
+    } else if (L->isEmpty() && !R->isEmpty()) {
+        order = 2;
+    } else if (!L->isEmpty() && !R->isEmpty()) {
+        const GameItem* lp = L->item();
+        const GameItem* rp = R->item();
+        if (lp->beProducedIndex <= rp->beProducedIndex) {
+            order = lp->isForbidFall() || hasBottomWall(L) ? 2 : 1;
+        } else {
+            order = rp->isForbidFall() || hasBottomWall(R) ? 1 : 2;
+        }
+    }
+    if (order == 1) {
+        if (!slideFrom(true, true)) slideFrom(false, true);
+    } else if (order == 2) {
+        if (!slideFrom(false, true)) slideFrom(true, true);
+    }
+}
+
 void FallLogic::land(GameItem* piece) {
     for (GameItem* p = piece; p != nullptr; p = p->subItem()) p->SetCurItemStatus(GameItemStatus::HalfStable, false);
     ViewBridge::NewFallShakeViewActionPlay(piece->GetHashCode(), -1.0f);
@@ -274,7 +271,8 @@ bool FallLogic::canFall(int32_t row, int32_t col) {
     return cell != nullptr && canFallCell(cell);
 }
 
-bool FallLogic::canFallCell(GameCell* cell) {
+// Asked of the cell above every empty cell of every pass: a few plain reads, kept in line.
+[[gnu::always_inline]] inline bool FallLogic::canFallCell(GameCell* cell) {
     // The board answers a place with the cell built for it, so the rectangle and the
     // map are all that isCelllUsed would still ask.
     const int32_t row = cell->row;
@@ -284,7 +282,7 @@ bool FallLogic::canFallCell(GameCell* cell) {
         return false;
     GameItem* item = cell->item();
     if (IAreaItem* area = AreaOf(item)) return canFallAreaLogic(row, col, item, area);
-    return !item->isForbidFall() && item->containStatus(kCanFallStatus);
+    return !BarsFall(item) && item->containStatus(kCanFallStatus);
 }
 
 bool FallLogic::canFallAreaLogic(int32_t row, int32_t col, GameItem* item, IAreaItem* area) {
@@ -337,37 +335,38 @@ bool FallLogic::canFallAreaLogic(int32_t row, int32_t col, GameItem* item, IArea
 
 bool FallLogic::hasFallPathUp(GameCell* cell, bool ignoreCache, bool ignoreSelf) {
     if (cell == nullptr) return false;
+    // Asked afresh, the answer needs no place in the cache.
+    if (ignoreCache) return pathUpAnswer(cell, ignoreSelf);
     const size_t at = indexOf(cell);
-    if (!ignoreCache) {
-        const int cached = fallPathUpCache.find(at, step_);
-        if (cached >= 0) return cached == 1;
-        fallPathUpCache.store(at, step_, false);
-    }
-    auto answer = [&]() -> bool {
-        if (!isCelllUsed(cell)) return false;
-        if (!ignoreSelf) {
-            if (cell->isUpDownProduce()) return true;
-            if (cell->isTransmitExit()) {
-                auto* portal = cell->GetTransmitMapItem(false);
-                return portal != nullptr && canFallPortalMapOrShaftMap(portal->connectRowCol.row, portal->connectRowCol.col);
-            }
-        }
-        if (hasTopWall(cell)) return false;
-        GameCell* up = cell->topCell;
-        if (!isCelllUsed(up) || up->isHaveForbidFallItem()) return false;
-        if (up->isEmpty()) return hasFallPath(up);
-        GameItem* piece = up->item();
-        if (piece->isForbidFall()) return false;
-        if (IAreaItem* area = AreaOf(piece)) {
-            // May grant the area item its fall for this step.
-            canFallAreaLogic(piece->row(), piece->col(), piece, area);
-            return false;
-        }
-        return true;
-    };
-    const bool result = answer();
-    if (!ignoreCache) fallPathUpCache.store(at, step_, result);
+    const int cached = fallPathUpCache.find(at, step_);
+    if (cached >= 0) return cached == 1;
+    fallPathUpCache.store(at, step_, false);
+    const bool result = pathUpAnswer(cell, ignoreSelf);
+    fallPathUpCache.store(at, step_, result);
     return result;
+}
+
+[[gnu::always_inline]] inline bool FallLogic::pathUpAnswer(GameCell* cell, bool ignoreSelf) {
+    if (!isCelllUsed(cell)) return false;
+    if (!ignoreSelf) {
+        if (cell->isUpDownProduce()) return true;
+        if (cell->isTransmitExit()) {
+            auto* portal = cell->GetTransmitMapItem(false);
+            return portal != nullptr && canFallPortalMapOrShaftMap(portal->connectRowCol.row, portal->connectRowCol.col);
+        }
+    }
+    if (hasTopWall(cell)) return false;
+    GameCell* up = cell->topCell;
+    if (!isCelllUsed(up) || up->isHaveForbidFallItem()) return false;
+    if (up->isEmpty()) return hasFallPath(up);
+    GameItem* piece = up->item();
+    if (BarsFall(piece)) return false;
+    if (IAreaItem* area = AreaOf(piece)) {
+        // May grant the area item its fall for this step.
+        canFallAreaLogic(piece->row(), piece->col(), piece, area);
+        return false;
+    }
+    return true;
 }
 
 bool FallLogic::canFallPortalMapOrShaftMap(int32_t row, int32_t col) {
@@ -401,7 +400,7 @@ bool FallLogic::hasFallPath(GameCell* cell) {
     if (!isCelllUsed(cell) || closesPath(cell)) {
         result = false;
     } else if (!cell->isEmpty()) {
-        result = !cell->item()->isForbidFall();
+        result = !BarsFall(cell->item());
     } else if (cell->isHidden()) {
         result = false;
     } else {
@@ -539,7 +538,10 @@ void FallLogic::createRightUpAction(GameCell* cell) {
     state->addAction(RightUpFallAction::getAction(state, cell->row, cell->col));
 }
 
-bool FallLogic::fallFromUp(GameCell* cell) {
+bool FallLogic::fallFromUp(GameCell* cell) { return fallFromUpInline(cell); }
+
+// The scan asks it of every empty cell: in line there, it costs no call.
+[[gnu::always_inline]] inline bool FallLogic::fallFromUpInline(GameCell* cell) {
     if (cell->isForbidFall()) return false;
     BaseState* state = gameLogic_->fallMatchRunner;
     if (cell->isTransmitExit()) {
@@ -568,7 +570,7 @@ bool FallLogic::fallFromUp(GameCell* cell) {
     GameCell* up = cell->topCell;
     if (up == nullptr || (cell->isHidden() && !up->isHidden()) || !canFallCell(up)) return false;
     started_ = true;
-    auto action = UpFallAction::getAction(state, cell->row, cell->col);
+    auto action = UpFallAction::getAction(state, cell);
     if (action == nullptr) return false;
     state->addAction(std::move(action));
     return true;

@@ -68,10 +68,16 @@ private:
     bool canFallFromDiagonal(GameCell* cell, bool allowFresh, bool left);
     // canFall for a cell in hand: the board answers its place with it.
     bool canFallCell(GameCell* cell);
+    // fallFromUp, for the pass's own walk.
+    bool fallFromUpInline(GameCell* cell);
+    // hasFallPathUp's answer on the board as it is, without the cache.
+    bool pathUpAnswer(GameCell* cell, bool ignoreSelf);
     // 0: no slide; 1: a slide; 2: a slide of a fresh piece. Clears `again` when
     // the answer booked a multi-cell block's fall, so asking twice differs.
     int32_t diagonalSlide(GameCell* cell, bool left, bool& again);
     void land(GameItem* piece);
+    // The diagonal slides into an empty cell that nothing can reach from above.
+    void slideInto(GameCell* c);
 
     // Answers of one path question for the current step, by cell index;
     // a new step invalidates them all by moving on the step stamp.
@@ -106,8 +112,8 @@ private:
     // Cells whose piece had ended a step when the pass reached them, in scan order.
     std::vector<GameCell*> fallEndCells_;
     // The fall rectangle's cells in scan order (rows up from the bottom, each
-    // left to right), missing ones left out; rebuilt when the rectangle or the
-    // board's cells change.
+    // left to right), missing ones left out; rebuilt (by updateScanCells) when
+    // the rectangle or the board's cells change.
     std::vector<GameCell*> scanCells_;
     uint64_t scanCellsVersion_ = 0;
     int32_t scanRect_[4] = {0, -1, 0, -1};

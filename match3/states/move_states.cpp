@@ -101,11 +101,13 @@ bool FallMatchState::updateMatch() {
         readRow();
         for (int32_t col = std::max(level->matchMinCol, 0); col <= lastCol; ++col) {
             GameCell* cell = line[col];
-            if (cell == nullptr || cell->isEmpty() || cell->isForbidMatch()) continue;
+            if (cell == nullptr || cell->isEmpty()) continue;
+            // Only a half-stable item settles, and few are: that plain read
+            // goes before the ban and the look-up in the delayed cells.
+            GameItem* piece = cell->item();
+            if (!piece->isStatus(GameItemStatus::HalfStable) || cell->isForbidMatch()) continue;
             const auto& delayed = level->matchLogic->needDelayMatch;
             if (!delayed.empty() && delayed.count(cell->key) != 0) continue;
-            GameItem* piece = cell->item();
-            if (!piece->isStatus(GameItemStatus::HalfStable)) continue;
             piece->SetCurItemStatus(GameItemStatus::Stable, false);
             piece->onStable();
             piece->ResetFallFrames();
