@@ -49,7 +49,8 @@ public:
     virtual bool isBlockLineEffect() const { return false; }
     virtual bool isDestroyHitAround() const { return false; }
     virtual bool isCanDoubleClick() const { return false; }
-    virtual bool hasColor() const { return color() != ColorType::None; }
+    // No kind overrides it: the match scan asks it of every cell.
+    virtual bool hasColor() const final { return color() != ColorType::None; }
     virtual int32_t onMatch(MatchType, int32_t /*hitGuid*/) { return 0; }
     virtual void onStable() {}
     virtual void onFallEnd() {}

@@ -115,8 +115,9 @@ public:
     Item(const Item&) = delete;
     Item& operator=(const Item&) = delete;
 
-    // Identity: the hash code is the guid, by which views and actions address the item.
-    int32_t GetHashCode() const override { return guid; }
+    // Identity: the hash code is the guid, by which views and actions address the
+    // item. No kind changes it, so a call through an item needs no dispatch.
+    int32_t GetHashCode() const final { return guid; }
     void GenGUID();
     int32_t guid = 0;
 
@@ -155,7 +156,8 @@ public:
     virtual bool NeedCreateItemView() const { return needCreateItemView_; }
     virtual void setNeedCreateItemView(bool value) { needCreateItemView_ = value; }
     virtual bool IsLineItem() const { return false; }
-    virtual ColorType color() const { return m_color; }
+    // No kind overrides it: read inline wherever an item's colour is asked.
+    virtual ColorType color() const final { return m_color; }
     virtual void setColor(ColorType value);
     // A pooled copy marked as a clone, sharing this item's hash code; null for kinds that cannot be copied.
     virtual std::shared_ptr<Item> clone() { return nullptr; }
