@@ -18,7 +18,8 @@ class GameItem : public Item {
 public:
     GameItem();
 
-    GameItem* asGameItem() override { return this; }
+    GameItem* asGameItem() { return this; }
+    const GameItem* asGameItem() const { return this; }
 
     // The item held under this one (stack items), or null.
     GameItem* subItem() const { return _subItem.get(); }
@@ -80,7 +81,8 @@ private:
 // A game item that can hold another game item under it (cage, ice ball, soil...).
 class StackItem : public GameItem {
 public:
-    bool isStackItem() const override { return true; }
+    StackItem() { stackItem_ = true; }
+    bool isStackItem() const { return true; }
     void initView() override;
     void allItemsInitViewAfter() override;
     // Hands the held item back to the cell, which takes it as its game item.

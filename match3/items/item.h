@@ -205,10 +205,12 @@ public:
     // A value of the item by its field name, for scripts and test tools.
     virtual std::optional<int64_t> GetValue(std::string_view name) const;
 
-    // Kind tests without RTTI on the hot paths.
-    virtual GameItem* asGameItem() { return nullptr; }
-    const GameItem* asGameItem() const { return const_cast<Item*>(this)->asGameItem(); }
-    virtual bool isStackItem() const { return false; }
+    // Kind tests without RTTI on the hot paths. The game item is known from
+    // its construction on, so the test reads a field instead of dispatching.
+    GameItem* asGameItem() { return gameItem_; }
+    const GameItem* asGameItem() const { return gameItem_; }
+    // Set by StackItem's constructor, read without a dispatch.
+    bool isStackItem() const { return stackItem_; }
     virtual bool isMapItem() const { return false; }
     virtual bool isBorderItem() const { return false; }
     // The between-moves side of the item; a kind that also implements
@@ -281,6 +283,9 @@ protected:
     // Which arming of a slot a running timer belongs to.
     std::array<uint32_t, 3> _protectArming{};
     bool needCreateItemView_ = true;
+    // This item as a game item, set by GameItem's constructor; null for the others.
+    GameItem* gameItem_ = nullptr;
+    bool stackItem_ = false;
 };
 
 // Items whose own logic runs when a falling piece enters or leaves their cell.
