@@ -12,7 +12,10 @@
 
 namespace Core {
 
-GameItem::GameItem() { ResetFallFrames(); }
+GameItem::GameItem() {
+    gameItem_ = this;
+    ResetFallFrames();
+}
 
 void GameItem::setSubItem_(GameItem* item) {
     _subItem = item != nullptr ? std::static_pointer_cast<GameItem>(item->self()) : nullptr;

@@ -18,7 +18,8 @@ class GameItem : public Item {
 public:
     GameItem();
 
-    GameItem* asGameItem() override { return this; }
+    GameItem* asGameItem() { return this; }
+    const GameItem* asGameItem() const { return this; }
 
     // The item held under this one (stack items), or null.
     GameItem* subItem() const { return _subItem.get(); }
@@ -49,7 +50,8 @@ public:
     virtual bool isBlockLineEffect() const { return false; }
     virtual bool isDestroyHitAround() const { return false; }
     virtual bool isCanDoubleClick() const { return false; }
-    virtual bool hasColor() const { return color() != ColorType::None; }
+    // No kind overrides it: the match scan asks it of every cell.
+    virtual bool hasColor() const final { return color() != ColorType::None; }
     virtual int32_t onMatch(MatchType, int32_t /*hitGuid*/) { return 0; }
     virtual void onStable() {}
     virtual void onFallEnd() {}
@@ -79,7 +81,8 @@ private:
 // A game item that can hold another game item under it (cage, ice ball, soil...).
 class StackItem : public GameItem {
 public:
-    bool isStackItem() const override { return true; }
+    StackItem() { stackItem_ = true; }
+    bool isStackItem() const { return true; }
     void initView() override;
     void allItemsInitViewAfter() override;
     // Hands the held item back to the cell, which takes it as its game item.

@@ -115,8 +115,9 @@ public:
     Item(const Item&) = delete;
     Item& operator=(const Item&) = delete;
 
-    // Identity: the hash code is the guid, by which views and actions address the item.
-    int32_t GetHashCode() const override { return guid; }
+    // Identity: the hash code is the guid, by which views and actions address the
+    // item. No kind changes it, so a call through an item needs no dispatch.
+    int32_t GetHashCode() const final { return guid; }
     void GenGUID();
     int32_t guid = 0;
 
@@ -155,7 +156,8 @@ public:
     virtual bool NeedCreateItemView() const { return needCreateItemView_; }
     virtual void setNeedCreateItemView(bool value) { needCreateItemView_ = value; }
     virtual bool IsLineItem() const { return false; }
-    virtual ColorType color() const { return m_color; }
+    // No kind overrides it: read inline wherever an item's colour is asked.
+    virtual ColorType color() const final { return m_color; }
     virtual void setColor(ColorType value);
     // A pooled copy marked as a clone, sharing this item's hash code; null for kinds that cannot be copied.
     virtual std::shared_ptr<Item> clone() { return nullptr; }
@@ -203,10 +205,12 @@ public:
     // A value of the item by its field name, for scripts and test tools.
     virtual std::optional<int64_t> GetValue(std::string_view name) const;
 
-    // Kind tests without RTTI on the hot paths.
-    virtual GameItem* asGameItem() { return nullptr; }
-    const GameItem* asGameItem() const { return const_cast<Item*>(this)->asGameItem(); }
-    virtual bool isStackItem() const { return false; }
+    // Kind tests without RTTI on the hot paths. The game item is known from
+    // its construction on, so the test reads a field instead of dispatching.
+    GameItem* asGameItem() { return gameItem_; }
+    const GameItem* asGameItem() const { return gameItem_; }
+    // Set by StackItem's constructor, read without a dispatch.
+    bool isStackItem() const { return stackItem_; }
     virtual bool isMapItem() const { return false; }
     virtual bool isBorderItem() const { return false; }
     // The between-moves side of the item; a kind that also implements
@@ -279,6 +283,9 @@ protected:
     // Which arming of a slot a running timer belongs to.
     std::array<uint32_t, 3> _protectArming{};
     bool needCreateItemView_ = true;
+    // This item as a game item, set by GameItem's constructor; null for the others.
+    GameItem* gameItem_ = nullptr;
+    bool stackItem_ = false;
 };
 
 // Items whose own logic runs when a falling piece enters or leaves their cell.
