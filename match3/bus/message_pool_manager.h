@@ -213,8 +213,7 @@ public:
         size_t kept = 0;
         for (size_t i = 0; i < _sweepList.size(); ++i) {
             IMessagePool* pool = _sweepList[i];
-            pool->AutoReleaseUpdate();
-            if (pool->ChunkCount() > 0) {
+            if (pool->Sweep()) {
                 _sweepList[kept++] = pool;
             } else {
                 pool->SetListed(false);

@@ -51,6 +51,11 @@ public:
     virtual void Dispose() = 0;
     virtual RecordType PoolType() const = 0;
     virtual int32_t ChunkCount() const = 0;
+    // One release sweep; false once the pool holds no chunk.
+    virtual bool Sweep() {
+        AutoReleaseUpdate();
+        return ChunkCount() > 0;
+    }
 
     // On its channel's sweep list.
     bool Listed() const { return _listed; }
@@ -158,6 +163,21 @@ public:
                 }
             }
         }
+    }
+
+    // Most sweeps find the last chunk holding a message, or age a lone empty
+    // chunk that is not due yet; only the rest take the whole sweep.
+    bool Sweep() override {
+        const int32_t n = _chunks.size();
+        if (n == 0) return false;
+        MessageChunk<T>& last = *_chunks.Unchecked(n - 1);
+        if (last.FreeLength() < last.Capacity()) return true;
+        if (n == 1 && last.ReleaseTime() < ReleaseMinTime) {
+            last.AddReleaseTime();
+            return true;
+        }
+        AutoReleaseUpdate();
+        return _chunks.size() > 0;
     }
 
     void Dispose() override {
