@@ -158,29 +158,33 @@ public:
     // Runs of one record type are common, so the stores go through a cursor
     // at the last type's pool and its current chunk, which the pools keep up
     // to date. The producer holds its own cursor (one step closer to its
-    // stores) and the registry points the pools at it; whoever asks for a
-    // store chunk through another takes the pools' cursor over.
+    // stores) and the registry points the pools at it; whoever points
+    // another cursor at a record type takes the pools' cursor over (the
+    // cursor it replaces is emptied).
     //
-    // The chunk of a store of T through the cursor, when the cursor is at
-    // another record type or its chunk is full; the cursor then is at T.
+    // Points the cursor at T's pool and its current chunk (which may be full).
     template <class T>
-    [[gnu::noinline]] MessageChunk<T>* StoreChunk(StoreCursor& cursor) {
+    [[gnu::noinline]] void PointCursor(StoreCursor& cursor) {
         if (_cursor != &cursor) {
             *_cursor = StoreCursor{};
             _cursor = &cursor;
-            cursor = StoreCursor{};
         }
-        if (cursor.tag != RecordTagOf<T>()) {
-            const uint32_t key = RecordType::Of<T>().id();
-            IMessagePool* pool = key < _type2IndexMap.size() ? _type2IndexMap[key].pool : nullptr;
-            if (pool == nullptr) [[unlikely]]
-                pool = addPool<T>();
-            cursor.tag = RecordTagOf<T>();
-            cursor.pool = pool;
-            cursor.chunk = static_cast<MessagePoolObject<T>*>(pool)->CurrentChunk();
-        }
+        const uint32_t key = RecordType::Of<T>().id();
+        IMessagePool* pool = key < _type2IndexMap.size() ? _type2IndexMap[key].pool : nullptr;
+        if (pool == nullptr) [[unlikely]]
+            pool = addPool<T>();
+        cursor.tag = RecordTagOf<T>();
+        cursor.pool = pool;
+        cursor.chunk = static_cast<MessagePoolObject<T>*>(pool)->CurrentChunk();
+    }
+    // The chunk of a store of T through the cursor, when the cursor is at
+    // another record type or its chunk is full; moving on to a chunk with
+    // room brings the cursor along. Only the cursor the pools keep is ever
+    // at a record type.
+    template <class T>
+    MessageChunk<T>* StoreChunk(StoreCursor& cursor) {
+        if (cursor.tag != RecordTagOf<T>()) PointCursor<T>(cursor);
         auto* chunk = static_cast<MessageChunk<T>*>(cursor.chunk);
-        // Moving on to a chunk with room brings the cursor along.
         if (!chunk->HasRoom()) chunk = static_cast<MessagePoolObject<T>*>(cursor.pool)->chunkWithRoom();
         return chunk;
     }
