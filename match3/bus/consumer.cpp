@@ -46,26 +46,27 @@ void Consumer::Update() {
 }
 
 void Consumer::processStep() {
-    for (;;) {
-        switch (_processState) {
-            case ProcessState::PreProcess:
-                if (_curFrameIndex >= _messageManager->GetConsumeFrameCount()) {
-                    _state = ConsumeState::Finish;
-                    return;
-                }
-                preProcess();
-                break;
-            case ProcessState::Delay:
-                if (!delay()) return;
-                break;
-            case ProcessState::Process:
-                processMessages();
-                break;
-            case ProcessState::PostProcess:
-                postProcess();
+    // Each step runs straight into the next one it leads to.
+    switch (_processState) {
+        case ProcessState::PreProcess:
+            if (_curFrameIndex >= _messageManager->GetConsumeFrameCount()) {
+                _state = ConsumeState::Finish;
                 return;
-        }
+            }
+            preProcess();
+            [[fallthrough]];
+        case ProcessState::Delay:
+            if (!delay()) return;
+            // A frame without its message goes straight to post-process.
+            if (_processState != ProcessState::Process) break;
+            [[fallthrough]];
+        case ProcessState::Process:
+            processMessages();
+            break;
+        case ProcessState::PostProcess:
+            break;
     }
+    postProcess();
 }
 
 inline void Consumer::preProcess() {

@@ -247,6 +247,43 @@ TEST(MessageCenter, AThrowCostsOnlyItsMessageOnBothConsumePaths) {
     }
 }
 
+// The producer stores through a cursor of its own, which the pools keep at
+// their current chunk: slots a recycled frame gives back in an earlier chunk,
+// and chunks the sweep releases, are seen by the very next store.
+TEST(MessageCenter, TheProducersStoresFollowThePoolsCurrentChunk) {
+    MixedRecorder process(true);
+    MessageCenter center(&process);
+    Producer& producer = *center.GetProducer();
+    MessageManager& manager = *center.GetMessageManager();
+    constexpr int32_t perChunk = MessageChunk<RemoveItemViewStruct>::kCapacity;
+    int32_t time = 0;
+    // One frame of removes, handed over and consumed; answers its last location.
+    auto frame = [&](int32_t removes) {
+        producer.BeginProduceFrame(0, time += 16);
+        for (int32_t i = 0; i < removes; ++i) producer.AddMessage(RemoveItemViewStruct{i});
+        producer.EndProduceFrame();
+        const MessageLocation at = manager.GetConsumeFrame(0)->GetMessage(removes - 1);
+        center.GetConsumer()->Update();
+        return at;
+    };
+    EXPECT_EQ(frame(perChunk + 1), (MessageLocation{0, 1, 0}));
+    // Stored before the last frame comes back, which then empties chunk 0.
+    EXPECT_EQ(frame(1), (MessageLocation{0, 1, 1}));
+    EXPECT_EQ(frame(1), (MessageLocation{0, 0, perChunk - 1}));
+    // Both chunks empty and age out, the current one last.
+    manager.ClearConsumeFrames();
+    for (int k = 0; k < MessagePoolObject<RemoveItemViewStruct>::ReleaseMinTime; ++k)
+        manager.PoolManager().AutoReleaseUpdateAll();
+    ASSERT_EQ(manager.PoolManager().GetHandle<RemoveItemViewStruct>()->poolOf<RemoveItemViewStruct>()->ChunkCount(), 0);
+    producer.BeginProduceFrame(0, time += 16);
+    producer.AddMessage(RemoveItemViewStruct{7});
+    producer.EndProduceFrame();
+    EXPECT_EQ(manager.GetConsumeFrame(0)->GetMessage(0), (MessageLocation{0, 0, 0}));
+    center.GetConsumer()->Update();
+    EXPECT_EQ(process.log.back(), "post");
+    EXPECT_EQ(process.log[process.log.size() - 2], "remove:7");
+}
+
 TEST(MessageCenter, ADelayedFrameWaitsForTheRealClock) {
     float now = 10.0f;
     TimeBridge::SetRealtimeSource([&] { return now; });

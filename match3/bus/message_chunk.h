@@ -54,17 +54,17 @@ public:
     // the chunk is full or disposed. The producer's store path: one counter
     // read and written per store.
     bool TrySet(const T& msg, MessageLocation& out) {
-        const int32_t stacked = _stacked;
-        int32_t index;
-        if (stacked > 0) {
+        const uint32_t stacked = _stacked;
+        std::size_t index;
+        if (stacked != 0) {
             index = _free[stacked - 1];
             _stacked = stacked - 1;
         } else {
             index = _fresh;
             // A disposed chunk sits at its capacity.
-            if (index >= kCapacity) [[unlikely]]
+            if (index >= static_cast<std::size_t>(kCapacity)) [[unlikely]]
                 return false;
-            _fresh = index + 1;
+            _fresh = static_cast<uint32_t>(index) + 1;
         }
         store(index, msg, out);
         return true;
@@ -76,7 +76,7 @@ public:
         return location;
     }
     // The same, writing the location over out.
-    void SetWithRoom(const T& msg, MessageLocation& out) { store(GetFreeIndex(), msg, out); }
+    void SetWithRoom(const T& msg, MessageLocation& out) { store(takeIndex(), msg, out); }
 
     // A copy of the slot's record, live or not: a freed slot still reads as
     // the freed record until it is handed out again.
@@ -99,7 +99,7 @@ public:
             outOfRange(location.Index, "outside the chunk");
         if (!_inUse[location.Index]) [[unlikely]]
             outOfRange(location.Index, "is already free");
-        _inUse[location.Index] = false;
+        _inUse[location.Index] = 0;
         Recover(location.Index);
         _releaseTime = 0;
     }
@@ -110,7 +110,7 @@ public:
         // A disposed chunk refuses the whole run; each slot is still range-checked.
         if (_disposed) [[unlikely]]
             outOfRange(locations[0].Index, "outside the chunk");
-        const int32_t stacked = _stacked;
+        const int32_t stacked = static_cast<int32_t>(_stacked);
         int32_t length = stacked;
         for (int32_t i = 0; i < count; ++i) {
             const int32_t index = locations[i].Index;
@@ -122,8 +122,8 @@ public:
                 recovered(length - stacked);
                 outOfRange(index, "is already free");
             }
-            _inUse[index] = false;
-            _free[length++] = index;
+            _inUse[index] = 0;
+            _free[length++] = static_cast<uint32_t>(index);
         }
         recovered(length - stacked);
     }
@@ -145,16 +145,13 @@ public:
     }
 
     // The last freed slot, else the first slot never handed out; the chunk must have room.
-    int32_t GetFreeIndex() {
-        if (_stacked > 0) return _free[--_stacked];
-        return _fresh++;
-    }
-    void Recover(int32_t index) { _free[_stacked++] = index; }
+    int32_t GetFreeIndex() { return static_cast<int32_t>(takeIndex()); }
+    void Recover(int32_t index) { _free[_stacked++] = static_cast<uint32_t>(index); }
 
     int32_t Capacity() const { return kCapacity; }
     // The freed slots plus the ones never handed out.
-    int32_t FreeLength() const { return _stacked + (kCapacity - _fresh); }
-    bool HasRoom() const { return _stacked > 0 || _fresh < kCapacity; }
+    int32_t FreeLength() const { return static_cast<int32_t>(_stacked + (kCapacity - _fresh)); }
+    bool HasRoom() const { return _stacked != 0 || _fresh < static_cast<uint32_t>(kCapacity); }
     // The sweeps this chunk has stayed empty through. Every free starts the
     // count again rather than every store: a slot stored since the last
     // sweep must be freed before the chunk is empty again, and while any slot
@@ -175,15 +172,15 @@ public:
         _readLimit = 0;
         _written = _fresh;
         _stacked = 0;
-        _fresh = kCapacity;
+        _fresh = static_cast<uint32_t>(kCapacity);
     }
     // A disposed chunk made new again as the pool's chunk at this index, in
     // its own storage: slots handed out in the order of a new chunk.
     void Renew(int32_t chunkIndex) {
         // Only slots below the fresh mark were ever written or marked in use.
-        const int32_t written = _disposed ? _written : _fresh;
+        const uint32_t written = _disposed ? _written : _fresh;
         std::memset(_objects, 0, static_cast<std::size_t>(written) * sizeof(T));
-        std::fill(_inUse, _inUse + written, false);
+        std::fill(_inUse, _inUse + written, 0u);
         _chunkIndex = chunkIndex;
         _owner = ownerKey(_archetypeIndex, chunkIndex);
         _disposed = false;
@@ -198,10 +195,10 @@ private:
     int32_t freeWhileOwn(const MessageLocation* locations, const MessageLocation* end) {
         // Type and chunk compared as one word.
         const uint64_t own = _owner;
-        bool* const inUse = _inUse;
-        int32_t* const free = _free;
-        int32_t* const base = free + _stacked;
-        int32_t* top = base;
+        uint32_t* const inUse = _inUse;
+        uint32_t* const free = _free;
+        uint32_t* const base = free + _stacked;
+        uint32_t* top = base;
         const MessageLocation* at = locations;
         for (; (Marked || at != end) && ownerKey(*at) == own; ++at) {
             // Widened once, so the flag and the stack take it as it is.
@@ -212,12 +209,12 @@ private:
             }
             // Written above the stack before the flag is checked (the top
             // moves only after), so the index needs no copy of its own.
-            *top = static_cast<int32_t>(index);
-            if (!inUse[index]) [[unlikely]] {
+            *top = static_cast<uint32_t>(index);
+            if (inUse[index] != 1) [[unlikely]] {
                 recovered(static_cast<int32_t>(top - base));
                 outOfRange(at->Index, "is already free");
             }
-            inUse[index] = false;
+            inUse[index] = 0;
             ++top;
         }
         recovered(static_cast<int32_t>(top - base));
@@ -230,17 +227,30 @@ private:
     }
     // Slots pushed on the stack by a free.
     void recovered(int32_t pushed) {
-        _stacked += pushed;
+        _stacked += static_cast<uint32_t>(pushed);
         if (pushed > 0) _releaseTime = 0;
     }
-    void store(int32_t index, const T& msg, MessageLocation& out) {
-        _inUse[index] = true;
+    // The last freed slot, else the first one never handed out; the chunk
+    // must have room. Slot numbers are never negative, so the index comes
+    // widened for free and the flag and the slot take it as it is.
+    std::size_t takeIndex() {
+        const uint32_t stacked = _stacked;
+        if (stacked != 0) {
+            _stacked = stacked - 1;
+            return _free[stacked - 1];
+        }
+        const uint32_t fresh = _fresh;
+        _fresh = fresh + 1;
+        return fresh;
+    }
+    void store(std::size_t index, const T& msg, MessageLocation& out) {
+        _inUse[index] = 1;
         // Read before the record's own stores, which may alias the chunk's fields.
         const uint64_t owner = _owner;
         // A record without fields carries only its kind.
         if constexpr (!std::is_empty_v<T>) copyIn(slot(index), msg);
         std::memcpy(static_cast<void*>(&out), &owner, sizeof owner);
-        out.Index = index;
+        out.Index = static_cast<int32_t>(index);
     }
     [[noreturn, gnu::noinline, gnu::cold]] static void outOfRange(int32_t index, const char* what) {
         throw std::out_of_range("slot " + std::to_string(index) + " " + what);
@@ -293,12 +303,15 @@ private:
     alignas(kCacheLine) int32_t _releaseTime = 0;
     // Freed slots on the stack, and the first slot never handed out
     // (the capacity once disposed, with the mark kept in _written).
-    int32_t _stacked = 0;
-    int32_t _fresh = 0;
-    int32_t _written = 0;
+    uint32_t _stacked = 0;
+    uint32_t _fresh = 0;
+    uint32_t _written = 0;
     // One place more than the slots: a free writes there before it finds a slot already free.
-    int32_t _free[kCapacity + 1];
-    bool _inUse[kCapacity]{};
+    uint32_t _free[kCapacity + 1];
+    // A word each, not a byte: a free clears one slot's flag and reads the
+    // next slot's, mostly its neighbour's, and a load from the word a byte
+    // was just stored to waits for that store.
+    uint32_t _inUse[kCapacity]{};
 };
 
 }  // namespace Core

@@ -133,7 +133,7 @@ public:
         if (key < _type2IndexMap.size() && _type2IndexMap[key].handle != nullptr) return _type2IndexMap[key].handle;
         const int32_t index = _handles.size();
         auto handle = std::make_unique<MessagePoolObjectHandle>();
-        handle->Init<T>(std::make_unique<MessagePoolObject<T>>(index, &_sweepList));
+        handle->Init<T>(std::make_unique<MessagePoolObject<T>>(index, &_sweepList, &_cursor));
         MessagePoolObjectHandle* raw = handle.get();
         _handles.push_back(std::move(handle));
         if (key >= _type2IndexMap.size()) _type2IndexMap.resize(key + 1);
@@ -148,12 +148,52 @@ public:
 
     template <class T>
     bool Set(const T& msg, MessageLocation& location) {
-        // The pool found by T is a pool of T: straight to it. Runs of one
-        // record type are common, so the last type's pool is kept at hand.
-        IMessagePool* pool = _lastPool;
-        if (_lastTag != RecordTagOf<T>()) pool = switchPool<T>();
-        static_cast<MessagePoolObject<T>*>(pool)->Set(msg, location);
+        StoreCursor& cursor = *_cursor;
+        auto* chunk = static_cast<MessageChunk<T>*>(cursor.chunk);
+        if (cursor.tag != RecordTagOf<T>() || !chunk->HasRoom()) [[unlikely]]
+            chunk = StoreChunk<T>(cursor);
+        chunk->SetWithRoom(msg, location);
         return true;
+    }
+    // Runs of one record type are common, so the stores go through a cursor
+    // at the last type's pool and its current chunk, which the pools keep up
+    // to date. The producer holds its own cursor (one step closer to its
+    // stores) and the registry points the pools at it; whoever points
+    // another cursor at a record type takes the pools' cursor over (the
+    // cursor it replaces is emptied).
+    //
+    // Points the cursor at T's pool and its current chunk (which may be full).
+    template <class T>
+    [[gnu::noinline]] void PointCursor(StoreCursor& cursor) {
+        if (_cursor != &cursor) {
+            *_cursor = StoreCursor{};
+            _cursor = &cursor;
+        }
+        const uint32_t key = RecordType::Of<T>().id();
+        IMessagePool* pool = key < _type2IndexMap.size() ? _type2IndexMap[key].pool : nullptr;
+        if (pool == nullptr) [[unlikely]]
+            pool = addPool<T>();
+        cursor.tag = RecordTagOf<T>();
+        cursor.pool = pool;
+        cursor.chunk = static_cast<MessagePoolObject<T>*>(pool)->CurrentChunk();
+    }
+    // The chunk of a store of T through the cursor, when the cursor is at
+    // another record type or its chunk is full; moving on to a chunk with
+    // room brings the cursor along. Only the cursor the pools keep is ever
+    // at a record type.
+    template <class T>
+    MessageChunk<T>* StoreChunk(StoreCursor& cursor) {
+        if (cursor.tag != RecordTagOf<T>()) PointCursor<T>(cursor);
+        auto* chunk = static_cast<MessageChunk<T>*>(cursor.chunk);
+        if (!chunk->HasRoom()) chunk = static_cast<MessagePoolObject<T>*>(cursor.pool)->chunkWithRoom();
+        return chunk;
+    }
+    // The holder of a cursor lets it go: the pools' cursor is the registry's own again.
+    void ReleaseCursor(StoreCursor& cursor) {
+        if (_cursor != &cursor) return;
+        cursor = StoreCursor{};
+        _cursor = &_ownCursor;
+        _ownCursor = StoreCursor{};
     }
 
     bool Free(const MessageLocation& location) { return GetHandle(location)->Free(location); }
@@ -177,8 +217,7 @@ public:
         size_t kept = 0;
         for (size_t i = 0; i < _sweepList.size(); ++i) {
             IMessagePool* pool = _sweepList[i];
-            pool->AutoReleaseUpdate();
-            if (pool->ChunkCount() > 0) {
+            if (pool->Sweep()) {
                 _sweepList[kept++] = pool;
             } else {
                 pool->SetListed(false);
@@ -193,8 +232,7 @@ public:
         _sweepList.clear();
         _handles.clear();
         _type2IndexMap.clear();
-        _lastTag = nullptr;
-        _lastPool = nullptr;
+        *_cursor = StoreCursor{};
     }
 
     // Reads through the handle of T itself (the location's archetype index is not consulted).
@@ -210,17 +248,6 @@ public:
     int32_t Count() const { return _handles.size(); }
 
 private:
-    // Out of line, so the store path keeps nothing of the registry across it.
-    template <class T>
-    [[gnu::noinline]] IMessagePool* switchPool() {
-        const uint32_t key = RecordType::Of<T>().id();
-        IMessagePool* pool = key < _type2IndexMap.size() ? _type2IndexMap[key].pool : nullptr;
-        if (pool == nullptr) [[unlikely]]
-            pool = addPool<T>();
-        _lastTag = RecordTagOf<T>();
-        _lastPool = pool;
-        return pool;
-    }
     template <class T>
     [[gnu::noinline]] IMessagePool* addPool() {
         GetHandle<T>();
@@ -236,9 +263,10 @@ private:
     std::vector<TypeEntry> _type2IndexMap;
     // Producer thread only.
     SweepList _sweepList;
-    // The producer's own: the record type of the last store and its pool.
-    alignas(kCacheLine) const void* _lastTag = nullptr;
-    IMessagePool* _lastPool = nullptr;
+    // The producer's own: the cursor of the stores made through the registry
+    // itself, and the cursor the pools keep up to date.
+    alignas(kCacheLine) StoreCursor _ownCursor;
+    StoreCursor* _cursor = &_ownCursor;
 };
 
 }  // namespace Core

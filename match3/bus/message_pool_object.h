@@ -51,6 +51,11 @@ public:
     virtual void Dispose() = 0;
     virtual RecordType PoolType() const = 0;
     virtual int32_t ChunkCount() const = 0;
+    // One release sweep; false once the pool holds no chunk.
+    virtual bool Sweep() {
+        AutoReleaseUpdate();
+        return ChunkCount() > 0;
+    }
 
     // On its channel's sweep list.
     bool Listed() const { return _listed; }
@@ -65,14 +70,30 @@ private:
 // it adds a chunk; the sweep drops the pools left without any.
 using SweepList = std::vector<IMessagePool*>;
 
+// Where the producer's next store of one record type goes: the pool of the
+// record type with this tag and the pool's current chunk. The pool keeps the
+// chunk up to date whenever its current chunk changes, so a store reaches its
+// chunk in one step from whoever holds the cursor; a pool that goes empties it.
+struct StoreCursor {
+    const void* tag = nullptr;
+    IMessagePool* pool = nullptr;
+    void* chunk = nullptr;
+};
+
 template <class T>
 class MessagePoolObject final : public IMessagePool {
 public:
     static constexpr int32_t ReleaseMinTime = 10;
 
-    explicit MessagePoolObject(int32_t archetypeIndex, SweepList* sweepList = nullptr)
-        : _archetypeIndex(archetypeIndex), _sweepList(sweepList) {}
-    ~MessagePoolObject() override { Dispose(); }
+    // The cursor the channel's stores go through, when there is one, is
+    // found at *cursor (its holder may change).
+    explicit MessagePoolObject(int32_t archetypeIndex, SweepList* sweepList = nullptr,
+                               StoreCursor* const* cursor = nullptr)
+        : _archetypeIndex(archetypeIndex), _sweepList(sweepList), _cursor(cursor) {}
+    ~MessagePoolObject() override {
+        Dispose();
+        if (StoreCursor* cursor = cursorOfThis()) *cursor = StoreCursor{};
+    }
 
     MessageLocation Set(const T& msg) {
         // The chunk of the last store while it has room: every store of a
@@ -97,7 +118,7 @@ public:
         chunk.Free(location);
         if (location.ChunkIndex < _firstFree) {
             _firstFree = location.ChunkIndex;
-            _current = &chunk;
+            setCurrent(&chunk);
         }
     }
 
@@ -112,7 +133,7 @@ public:
             // Marked first: a chunk before _firstFree must be full, never the other way.
             if (chunkIndex < _firstFree) {
                 _firstFree = chunkIndex;
-                _current = &chunk;
+                setCurrent(&chunk);
             }
             chunk.FreeRun(locations + start, end - start);
             start = end;
@@ -138,10 +159,25 @@ public:
                 _chunks.pop_back();
                 if (_firstFree >= _chunks.size()) {
                     _firstFree = _chunks.size();
-                    _current = noChunk();
+                    setCurrent(noChunk());
                 }
             }
         }
+    }
+
+    // Most sweeps find the last chunk holding a message, or age a lone empty
+    // chunk that is not due yet; only the rest take the whole sweep.
+    bool Sweep() override {
+        const int32_t n = _chunks.size();
+        if (n == 0) return false;
+        MessageChunk<T>& last = *_chunks.Unchecked(n - 1);
+        if (last.FreeLength() < last.Capacity()) return true;
+        if (n == 1 && last.ReleaseTime() < ReleaseMinTime) {
+            last.AddReleaseTime();
+            return true;
+        }
+        AutoReleaseUpdate();
+        return _chunks.size() > 0;
     }
 
     void Dispose() override {
@@ -149,7 +185,7 @@ public:
         _chunks.clear();
         _spare.reset();
         _firstFree = 0;
-        _current = noChunk();
+        setCurrent(noChunk());
     }
 
     // The first chunk with a free slot, from the front (a new one when all are full).
@@ -164,14 +200,26 @@ public:
             MessageChunk<T>* chunk = _chunks[i].get();
             if (chunk->HasRoom()) {
                 _firstFree = i;
-                _current = chunk;
+                setCurrent(chunk);
                 chunk->ResetReleaseTime();
                 return chunk;
             }
         }
         _firstFree = n;
-        _current = addChunk();
+        setCurrent(addChunk());
         return _current;
+    }
+
+    // The chunk the next store goes to while it has room.
+    MessageChunk<T>* CurrentChunk() const { return _current; }
+    // The current chunk, moved on to the first with room when it is full.
+    // Takes no record: the caller's record then is built only at its store,
+    // its fields going from registers straight to the slot.
+    [[gnu::noinline]] MessageChunk<T>* chunkWithRoom() {
+        MessageChunk<T>* chunk = GetChunk();
+        // GetChunk only picks a chunk with room; never write past one.
+        if (!chunk->HasRoom()) chunk = addChunk();
+        return chunk;
     }
 
     RecordType PoolType() const override { return RecordType::Of<T>(); }
@@ -189,7 +237,7 @@ private:
             // Marked first: a chunk before _firstFree must be full, never the other way.
             if (chunkIndex < _firstFree) {
                 _firstFree = chunkIndex;
-                _current = &chunk;
+                setCurrent(&chunk);
             }
             const int32_t freed = Marked ? chunk.FreeMarked(locations + done)
                                          : chunk.FreeLeading(locations + done, count - done);
@@ -200,13 +248,15 @@ private:
         }
         return done;
     }
-    // Takes no record: the caller's record then is built only at its store,
-    // its fields going from registers straight to the slot.
-    [[gnu::noinline]] MessageChunk<T>* chunkWithRoom() {
-        MessageChunk<T>* chunk = GetChunk();
-        // GetChunk only picks a chunk with room; never write past one.
-        if (!chunk->HasRoom()) chunk = addChunk();
-        return chunk;
+    void setCurrent(MessageChunk<T>* chunk) {
+        _current = chunk;
+        if (StoreCursor* cursor = cursorOfThis()) cursor->chunk = chunk;
+    }
+    // The store cursor while it points at this pool.
+    StoreCursor* cursorOfThis() const {
+        if (_cursor == nullptr) return nullptr;
+        StoreCursor* cursor = *_cursor;
+        return cursor != nullptr && cursor->pool == this ? cursor : nullptr;
     }
     MessageChunk<T>* addChunk() {
         if (_sweepList != nullptr && !Listed()) {
@@ -240,6 +290,7 @@ private:
 
     int32_t _archetypeIndex;
     SweepList* _sweepList;
+    StoreCursor* const* _cursor;
     StableList<std::unique_ptr<MessageChunk<T>>> _chunks;
     std::unique_ptr<MessageChunk<T>> _spare;
     // The producer's own; kept off the line the consumer reads the chunks from.

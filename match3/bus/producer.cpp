@@ -55,6 +55,7 @@ void Producer::closeUnsent() {
 
 void Producer::Dispose() {
     _open = false;
+    if (_messageManager != nullptr) _messageManager->PoolManager().ReleaseCursor(_cursor);
     if (_curFrame != nullptr) {
         settleFrame();
         hasMsg = hasMsg || heldByFrame();

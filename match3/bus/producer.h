@@ -53,17 +53,18 @@ public:
         }
         // The record's location is written straight into the frame.
         _next = location + 1;
-        bool stored = false;
-        try {
-            stored = _messageManager->PoolManager().Set(msg, *location);
-        } catch (...) {
-            _next = location;
-            throw;
+        // The chunk straight from the producer's own cursor while the record
+        // type stays and the chunk has room.
+        auto* chunk = static_cast<MessageChunk<T>*>(_cursor.chunk);
+        if (_cursor.tag != RecordTagOf<T>() || !chunk->HasRoom()) [[unlikely]] {
+            try {
+                chunk = _messageManager->PoolManager().StoreChunk<T>(_cursor);
+            } catch (...) {
+                _next = location;
+                throw;
+            }
         }
-        if (!stored) {
-            _next = location;
-            return false;
-        }
+        chunk->SetWithRoom(msg, *location);
         return true;
     }
 
@@ -112,6 +113,8 @@ private:
     // back only when the frame is looked at); both null otherwise.
     MessageLocation* _next = nullptr;
     MessageLocation* _room = nullptr;
+    // Where the stores go (the pools keep it up to date while the registry points at it).
+    StoreCursor _cursor;
     FrameMessage* _curFrame = nullptr;
     bool _open = false;
     int32_t _delay = 0;
