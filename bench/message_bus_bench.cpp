@@ -32,14 +32,23 @@ class alignas(64) Sum : public IConsumeProcess {
 public:
     void Initialize(Consumer* c) override { consumer = c; }
     void PreProcessFrame(FrameMessage*) override {}
-    void ProcessMessage(FrameMessage*, const MessageLocation& at) override { add(*consumer->GetHandle(at), at); }
-    // The whole frame in one call, as the game's consume processes take it.
-    void ProcessMessages(FrameMessage* frame, int32_t& next) override {
-        consumer->ForEachMessage(*frame, next, [this](MessagePoolObjectHandle& handle, const MessageLocation& at) {
-            add(handle, at);
-        });
+    void ProcessMessage(FrameMessage*, const MessageLocation& at) override {
+        add(*consumer->GetHandle(at), at, sum, received);
     }
-    void add(const MessagePoolObjectHandle& handle, const MessageLocation& at) {
+    // The whole frame in one call, as the game's consume processes take it.
+    // The frame's sums stay in locals, as the queue loop's do: added to the
+    // members per record, the two adds fuse into one read-modify-write of
+    // memory and each record waits on the one before.
+    void ProcessMessages(FrameMessage* frame, int32_t& next) override {
+        int64_t frameSum = 0, frameReceived = 0;
+        consumer->ForEachMessage(*frame, next, [&](MessagePoolObjectHandle& handle, const MessageLocation& at) {
+            add(handle, at, frameSum, frameReceived);
+        });
+        sum += frameSum;
+        received += frameReceived;
+    }
+    static void add(const MessagePoolObjectHandle& handle, const MessageLocation& at, int64_t& sum,
+                    int64_t& received) {
         CreateItemViewStruct m;
         if (handle.Get(at, m)) {
             sum += m.hashCode + m.col;
