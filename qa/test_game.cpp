@@ -196,14 +196,18 @@ void TestGame::installBridges() {
         TestGameAssert::AssertStepLogic(logic);
         TestGameAssert::AssertStepView(logic);
         takeBoardFailures();
-        for (ITestGameAssert* a : std::vector<ITestGameAssert*>(asserts_)) a->AssertStepView(*this, logic);
+        // A copy, as a check may drop itself; most runs add none.
+        if (!asserts_.empty())
+            for (ITestGameAssert* a : std::vector<ITestGameAssert*>(asserts_)) a->AssertStepView(*this, logic);
         return levelFailures_.size() == before;
     };
     cb.assertUpdate = [this](GameLogic* logic) {
         const size_t before = levelFailures_.size();
         TestGameAssert::AssertUpdate(logic);
         takeBoardFailures();
-        for (ITestGameAssert* a : std::vector<ITestGameAssert*>(asserts_)) a->AssertUpdate(*this, logic);
+        // A copy, as a check may drop itself; most runs add none.
+        if (!asserts_.empty())
+            for (ITestGameAssert* a : std::vector<ITestGameAssert*>(asserts_)) a->AssertUpdate(*this, logic);
         return levelFailures_.size() == before;
     };
     cb.isTestGameAssertAvailable = [] { return isAvailable; };
