@@ -28,8 +28,6 @@ namespace {
 
 std::mutex g_failMutex;
 std::vector<std::string> g_failures;
-// Whether g_failures holds a line (written under the lock): taking none needs no lock.
-std::atomic<bool> g_anyFailure{false};
 
 std::string Flag() { return std::string(TestGameAssert::NeedSendLogFlag); }
 
@@ -563,7 +561,7 @@ void TestGameAssert::Fail(const std::string& line) {
     Debug::LogError(line);
     std::lock_guard<std::mutex> lock(g_failMutex);
     g_failures.push_back(line);
-    g_anyFailure.store(true, std::memory_order_release);
+    TestGameAssert::anyFailure_.store(true, std::memory_order_release);
 }
 
 std::vector<std::string> TestGameAssert::Failures() {
@@ -571,18 +569,17 @@ std::vector<std::string> TestGameAssert::Failures() {
     return g_failures;
 }
 
-void TestGameAssert::TakeFailures(std::vector<std::string>& into) {
-    if (!g_anyFailure.load(std::memory_order_acquire)) return;
+void TestGameAssert::MoveFailures(std::vector<std::string>& into) {
     std::lock_guard<std::mutex> lock(g_failMutex);
     for (std::string& line : g_failures) into.push_back(std::move(line));
     g_failures.clear();
-    g_anyFailure.store(false, std::memory_order_release);
+    TestGameAssert::anyFailure_.store(false, std::memory_order_release);
 }
 
 void TestGameAssert::ClearFailures() {
     std::lock_guard<std::mutex> lock(g_failMutex);
     g_failures.clear();
-    g_anyFailure.store(false, std::memory_order_release);
+    TestGameAssert::anyFailure_.store(false, std::memory_order_release);
 }
 
 void TestGameAssert::ResetForTests() {

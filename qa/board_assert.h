@@ -9,6 +9,7 @@
 // when the board waits for a move and AssertUpdate every frame, then reads
 // Failures().
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -167,7 +168,10 @@ public:
     static std::vector<std::string> Failures();
     static void ClearFailures();
     // Moves every failure line since the last clear to the end of `into` and clears.
-    static void TakeFailures(std::vector<std::string>& into);
+    // Asked every frame: taking none needs no call and no lock.
+    static void TakeFailures(std::vector<std::string>& into) {
+        if (anyFailure_.load(std::memory_order_acquire)) MoveFailures(into);
+    }
     // Writes a failure line to the error log and the failure list.
     static void Fail(const std::string& line);
 
@@ -187,6 +191,9 @@ public:
     static inline std::function<bool()> isAvailable;
 
 private:
+    // Whether the failure list holds a line (written under its lock).
+    static inline std::atomic<bool> anyFailure_{false};
+    static void MoveFailures(std::vector<std::string>& into);
     static bool ExpireTimeLimits(GameLogic* logic);
     static bool RunList(std::optional<std::vector<std::unique_ptr<IAssertStep>>>& list, GameLogic* logic);
 };
