@@ -229,9 +229,14 @@ bool MatchAssertStep::Assert(GameLogic* logic) {
     // The centres the board's match pass tries, found by the same shape test
     // on a reader of our own; nothing is resolved or marked.
     bool found = false;
+    // getCell's answers for the rectangle: the rows along, clipped to the board's columns.
+    const int32_t firstCol = std::max(logic->matchMinCol, 0);
+    const int32_t lastCol = std::min(logic->matchMaxCol, logic->cellColLimit() - 1);
     for (int32_t row = logic->matchMinRow; row <= logic->matchMaxRow && !found; ++row) {
-        for (int32_t col = logic->matchMinCol; col <= logic->matchMaxCol && !found; ++col) {
-            GameCell* cell = logic->getCell(row, col);
+        GameCell* const* line = logic->cellRow(row);
+        if (line == nullptr) continue;
+        for (int32_t col = firstCol; col <= lastCol && !found; ++col) {
+            GameCell* cell = line[col];
             if (cell == nullptr || cell->isHidden() || cell->forbidMatch > 0) continue;
             GameItem* item = cell->item();
             if (item == nullptr || !item->isStatus(GameItemStatus::HalfStable) || !item->hasColor() ||
