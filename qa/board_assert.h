@@ -98,12 +98,13 @@ public:
     int32_t isFirst = 0;
 
 private:
-    // The live codes outside the window below (sorted once the window is
-    // placed); kept between calls.
+    // The live codes outside the window below; once it is placed, empty, or
+    // every code, sorted, when they are too spread for one. Kept between calls.
     std::vector<int32_t> alive_;
     // The live codes as bits from windowBase_; the window stays where the
     // last call placed it while the codes fit.
     std::vector<uint64_t> aliveBits_;
+    // placeWindow's next bits, kept for their storage.
     std::vector<uint64_t> movedBits_;
     int64_t windowBase_ = 0;
     // Places the window over every code noted, with room above for those made
