@@ -116,7 +116,7 @@ public:
     Item& operator=(const Item&) = delete;
 
     // Identity: the hash code is the guid, by which views and actions address the item.
-    int32_t GetHashCode() const override { return guid; }
+    int32_t GetHashCode() const final { return guid; }
     void GenGUID();
     int32_t guid = 0;
 
