@@ -28,8 +28,6 @@ namespace {
 
 std::mutex g_failMutex;
 std::vector<std::string> g_failures;
-// Whether g_failures holds a line (written under the lock): taking none needs no lock.
-std::atomic<bool> g_anyFailure{false};
 
 std::string Flag() { return std::string(TestGameAssert::NeedSendLogFlag); }
 
@@ -97,14 +95,38 @@ void ForEachCountedPiece(GameLogic* logic, F&& f) {
 bool HashAssertStep::Assert(GameLogic* logic) {
     HashCache.clear();
     if (logic == nullptr) return true;
-    // A sorted list tells at every move that no code repeats; only a board
-    // with a repeat is walked again to name the first one.
-    codes_.clear();
-    ForEachCountedPiece(logic, [this](int32_t, int32_t, GameItem* item) {
-        codes_.push_back(item->GetHashCode());
+    // Codes are handed out in order, so a board's lie in a narrow range that
+    // moves little from one move to the next: a bit per code over the window
+    // kept from the last call tells in one walk that no code repeats. A code
+    // outside it sends the board to the list, which places the window again.
+    // Only a board with a repeat is walked again to name the first one.
+    const uint64_t windowBits = seen_.size() * 64;
+    bool repeat = false;
+    bool outside = false;
+    ForEachCountedPiece(logic, [&](int32_t, int32_t, GameItem* item) {
+        const auto at = static_cast<uint64_t>(int64_t{item->GetHashCode()} - seenBase_);
+        if (at >= windowBits) {
+            outside = true;
+            return false;
+        }
+        const uint64_t bit = uint64_t{1} << (at % 64);
+        if ((seen_[at / 64] & bit) != 0) {
+            repeat = true;
+            return false;
+        }
+        seen_[at / 64] |= bit;
         return true;
     });
-    if (!HasRepeat()) return true;
+    std::fill(seen_.begin(), seen_.end(), 0);
+    if (outside) {
+        codes_.clear();
+        ForEachCountedPiece(logic, [this](int32_t, int32_t, GameItem* item) {
+            codes_.push_back(item->GetHashCode());
+            return true;
+        });
+        repeat = HasRepeat();
+    }
+    if (!repeat) return true;
     bool ok = true;
     ForEachCountedPiece(logic, [&ok](int32_t row, int32_t col, GameItem* item) {
         if (!HashCache.insert(item->GetHashCode()).second) {
@@ -119,23 +141,30 @@ bool HashAssertStep::Assert(GameLogic* logic) {
 
 bool HashAssertStep::HasRepeat() {
     if (codes_.empty()) return false;
-    // Codes are handed out in order, so a board's lie in a narrow range: a bit
-    // per code finds a repeat without sorting; spread codes are sorted.
+    // A bit per code over a window with room above for codes made later,
+    // left clear for the next call; spread codes are sorted.
     const auto [mn, mx] = std::minmax_element(codes_.begin(), codes_.end());
     const int64_t low = *mn;
     constexpr int64_t kMaxBits = int64_t{1} << 22;
     if (int64_t{*mx} - low >= kMaxBits) {
+        seen_.clear();
         std::sort(codes_.begin(), codes_.end());
         return std::adjacent_find(codes_.begin(), codes_.end()) != codes_.end();
     }
-    seen_.assign(static_cast<size_t>((*mx - low) / 64 + 1), 0);
+    seenBase_ = low;
+    seen_.assign(static_cast<size_t>((*mx - low) / 64 + 1) * 2, 0);
+    bool repeat = false;
     for (int32_t code : codes_) {
         const auto at = static_cast<uint64_t>(code - low);
         const uint64_t bit = uint64_t{1} << (at % 64);
-        if ((seen_[at / 64] & bit) != 0) return true;
+        if ((seen_[at / 64] & bit) != 0) {
+            repeat = true;
+            break;
+        }
         seen_[at / 64] |= bit;
     }
-    return false;
+    std::fill(seen_.begin(), seen_.end(), 0);
+    return repeat;
 }
 
 bool ItemStateAssertStep::Assert(GameLogic* logic) {
@@ -200,9 +229,14 @@ bool MatchAssertStep::Assert(GameLogic* logic) {
     // The centres the board's match pass tries, found by the same shape test
     // on a reader of our own; nothing is resolved or marked.
     bool found = false;
+    // getCell's answers for the rectangle: the rows along, clipped to the board's columns.
+    const int32_t firstCol = std::max(logic->matchMinCol, 0);
+    const int32_t lastCol = std::min(logic->matchMaxCol, logic->cellColLimit() - 1);
     for (int32_t row = logic->matchMinRow; row <= logic->matchMaxRow && !found; ++row) {
-        for (int32_t col = logic->matchMinCol; col <= logic->matchMaxCol && !found; ++col) {
-            GameCell* cell = logic->getCell(row, col);
+        GameCell* const* line = logic->cellRow(row);
+        if (line == nullptr) continue;
+        for (int32_t col = firstCol; col <= lastCol && !found; ++col) {
+            GameCell* cell = line[col];
             if (cell == nullptr || cell->isHidden() || cell->forbidMatch > 0) continue;
             GameItem* item = cell->item();
             if (item == nullptr || !item->isStatus(GameItemStatus::HalfStable) || !item->hasColor() ||
@@ -274,9 +308,9 @@ bool ItemPosAssertStep::Assert(GameLogic* logic) {
 }
 
 void ViewAssetStep::placeWindow() {
-    // The codes noted: the window's bits and the sorted list beside it.
-    int64_t low = alive_.empty() ? std::numeric_limits<int64_t>::max() : alive_.front();
-    int64_t high = alive_.empty() ? std::numeric_limits<int64_t>::min() : alive_.back();
+    // The codes noted: the window's bits and the list beside it.
+    int64_t low = alive_.empty() ? std::numeric_limits<int64_t>::max() : *std::min_element(alive_.begin(), alive_.end());
+    int64_t high = alive_.empty() ? std::numeric_limits<int64_t>::min() : *std::max_element(alive_.begin(), alive_.end());
     size_t first = 0;
     while (first < aliveBits_.size() && aliveBits_[first] == 0) ++first;
     if (first < aliveBits_.size()) {
@@ -285,15 +319,31 @@ void ViewAssetStep::placeWindow() {
         low = std::min(low, windowBase_ + static_cast<int64_t>(first * 64 + std::countr_zero(aliveBits_[first])));
         high = std::max(high, windowBase_ + static_cast<int64_t>(last * 64 + 63 - std::countl_zero(aliveBits_[last])));
     }
+    // Every code of the window, in order, to the callback.
+    auto eachBit = [this](auto&& f) {
+        for (size_t w = 0; w < aliveBits_.size(); ++w)
+            for (uint64_t bits = aliveBits_[w]; bits != 0; bits &= bits - 1)
+                f(windowBase_ + static_cast<int64_t>(w * 64 + std::countr_zero(bits)));
+    };
     constexpr int64_t kMaxBits = int64_t{1} << 22;
     if (low > high || high - low >= kMaxBits) {
-        // Spread codes stay in the list.
+        // Spread codes all go to the list.
+        eachBit([this](int64_t code) { alive_.push_back(static_cast<int32_t>(code)); });
         aliveBits_.clear();
+        std::sort(alive_.begin(), alive_.end());
         return;
     }
     const auto words = static_cast<size_t>((high - low) / 64 + 1);
+    movedBits_.assign(words * 2, 0);
+    auto set = [this, low](int64_t code) {
+        const auto at = static_cast<uint64_t>(code - low);
+        movedBits_[at / 64] |= uint64_t{1} << (at % 64);
+    };
+    eachBit(set);
+    for (int32_t code : alive_) set(code);
+    alive_.clear();
+    aliveBits_.swap(movedBits_);
     windowBase_ = low;
-    aliveBits_.assign(words * 2, 0);
 }
 
 bool ViewAssetStep::Assert(GameLogic* logic) {
@@ -335,12 +385,15 @@ bool ViewAssetStep::Assert(GameLogic* logic) {
                 for (GameBorderCell* b : line)
                     if (b != nullptr && b->borderItem() != nullptr) note(b->borderItem()->GetHashCode());
     }
-    const bool outside = !alive_.empty();
-    if (outside) std::sort(alive_.begin(), alive_.end());
+    // Codes outside the window move it over them all, so the look-ups below
+    // read bits (or, for spread codes, the sorted list alone).
+    if (!alive_.empty()) placeWindow();
+    const uint64_t liveBits = aliveBits_.size() * 64;
+    const bool listed = !alive_.empty();
     auto isAlive = [&](int32_t hash) {
         const auto at = static_cast<uint64_t>(int64_t{hash} - windowBase_);
-        if (at < windowBits) return (aliveBits_[at / 64] >> (at % 64) & 1) != 0;
-        return outside && std::binary_search(alive_.begin(), alive_.end(), hash);
+        if (at < liveBits) return (aliveBits_[at / 64] >> (at % 64) & 1) != 0;
+        return listed && std::binary_search(alive_.begin(), alive_.end(), hash);
     };
     std::string names;
     bool counted = false;
@@ -355,7 +408,6 @@ bool ViewAssetStep::Assert(GameLogic* logic) {
         engine::GameObject* go = view != nullptr ? view->getSceneObject() : nullptr;
         names += "  " + (go != nullptr ? go->name() : std::to_string(hash));
     }
-    if (outside) placeWindow();
     if (!counted) return true;
     TestGameAssert::Fail("\n" + Flag() + "[AssertView]  GameItemToViewMap IS ERROR  Games Name " + names);
     return false;
@@ -456,7 +508,7 @@ bool TestGameAssert::AssertStepLogic(GameLogic* logic) { return RunList(assertSt
 
 bool TestGameAssert::AssertStepView(GameLogic* logic) { return RunList(assertStepListView, logic); }
 
-bool TestGameAssert::AssertUpdate(GameLogic*) {
+bool TestGameAssert::ExpireTimeLimits(GameLogic*) {
     _deleteKey.clear();
     // Every logic frame: the clock is read only while a limit is armed.
     if (_assertTimeData.empty()) return true;
@@ -514,7 +566,7 @@ void TestGameAssert::Fail(const std::string& line) {
     Debug::LogError(line);
     std::lock_guard<std::mutex> lock(g_failMutex);
     g_failures.push_back(line);
-    g_anyFailure.store(true, std::memory_order_release);
+    TestGameAssert::anyFailure_.store(true, std::memory_order_release);
 }
 
 std::vector<std::string> TestGameAssert::Failures() {
@@ -522,18 +574,17 @@ std::vector<std::string> TestGameAssert::Failures() {
     return g_failures;
 }
 
-void TestGameAssert::TakeFailures(std::vector<std::string>& into) {
-    if (!g_anyFailure.load(std::memory_order_acquire)) return;
+void TestGameAssert::MoveFailures(std::vector<std::string>& into) {
     std::lock_guard<std::mutex> lock(g_failMutex);
     for (std::string& line : g_failures) into.push_back(std::move(line));
     g_failures.clear();
-    g_anyFailure.store(false, std::memory_order_release);
+    TestGameAssert::anyFailure_.store(false, std::memory_order_release);
 }
 
 void TestGameAssert::ClearFailures() {
     std::lock_guard<std::mutex> lock(g_failMutex);
     g_failures.clear();
-    g_anyFailure.store(false, std::memory_order_release);
+    TestGameAssert::anyFailure_.store(false, std::memory_order_release);
 }
 
 void TestGameAssert::ResetForTests() {

@@ -9,6 +9,7 @@
 // when the board waits for a move and AssertUpdate every frame, then reads
 // Failures().
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -46,10 +47,12 @@ public:
     static inline std::unordered_set<int32_t> HashCache;
 
 private:
-    // Whether codes_ holds a code twice.
+    // Whether codes_ holds a code twice; places the window below over them.
     bool HasRepeat();
     std::vector<int32_t> codes_;
+    // A clear bit per code from seenBase_, kept between calls.
     std::vector<uint64_t> seen_;
+    int64_t seenBase_ = 0;
 };
 
 // Every item of the board passes its own state check.
@@ -95,13 +98,17 @@ public:
     int32_t isFirst = 0;
 
 private:
-    // The live codes outside the window below, sorted; kept between calls.
+    // The live codes outside the window below; once it is placed, empty, or
+    // every code, sorted, when they are too spread for one. Kept between calls.
     std::vector<int32_t> alive_;
-    // The live codes as bits from windowBase_, over a window placed at the
-    // last call from the codes it saw.
+    // The live codes as bits from windowBase_; the window stays where the
+    // last call placed it while the codes fit.
     std::vector<uint64_t> aliveBits_;
+    // placeWindow's next bits, kept for their storage.
+    std::vector<uint64_t> movedBits_;
     int64_t windowBase_ = 0;
-    // Places the window over the codes just noted, with room above for those made later.
+    // Places the window over every code noted, with room above for those made
+    // later, and moves the codes into it; spread codes stay in the list.
     void placeWindow();
 };
 
@@ -142,8 +149,12 @@ public:
     static void NewLevel();
     static bool AssertStepLogic(GameLogic* logic);
     static bool AssertStepView(GameLogic* logic);
-    // Reports each armed time limit that has run out, once.
-    static bool AssertUpdate(GameLogic* logic);
+    // Reports each armed time limit that has run out, once. Runs every logic
+    // frame, nearly always with no limit armed.
+    static bool AssertUpdate(GameLogic* logic) {
+        if (_assertTimeData.empty() && _deleteKey.empty()) return true;
+        return ExpireTimeLimits(logic);
+    }
     static void AssertTimeInterval(const std::string& key, std::chrono::nanoseconds interval);
     static void AssertRemoveTimeInterval(const std::string& key, std::chrono::nanoseconds unused = {});
     static void AddIgnoreAssertViewHash(int32_t hash);
@@ -158,7 +169,10 @@ public:
     static std::vector<std::string> Failures();
     static void ClearFailures();
     // Moves every failure line since the last clear to the end of `into` and clears.
-    static void TakeFailures(std::vector<std::string>& into);
+    // Asked every frame: taking none needs no call and no lock.
+    static void TakeFailures(std::vector<std::string>& into) {
+        if (anyFailure_.load(std::memory_order_acquire)) MoveFailures(into);
+    }
     // Writes a failure line to the error log and the failure list.
     static void Fail(const std::string& line);
 
@@ -178,6 +192,10 @@ public:
     static inline std::function<bool()> isAvailable;
 
 private:
+    // Whether the failure list holds a line (written under its lock).
+    static inline std::atomic<bool> anyFailure_{false};
+    static void MoveFailures(std::vector<std::string>& into);
+    static bool ExpireTimeLimits(GameLogic* logic);
     static bool RunList(std::optional<std::vector<std::unique_ptr<IAssertStep>>>& list, GameLogic* logic);
 };
 

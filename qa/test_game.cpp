@@ -60,6 +60,13 @@ int32_t intOf(const LevelOrder& order, const char* key, int32_t fallback) {
     return it->get<int32_t>();
 }
 
+// Runs f on each check of a copy of the list, as a check may drop itself.
+// Out of line: the hooks that call it run every frame and most runs add none.
+template <class F>
+[[gnu::noinline]] void ForEachAssert(const std::vector<ITestGameAssert*>& list, const F& f) {
+    for (ITestGameAssert* a : std::vector<ITestGameAssert*>(list)) f(a);
+}
+
 }  // namespace
 
 nlohmann::ordered_json LevelResult::ToJson() const {
@@ -196,14 +203,14 @@ void TestGame::installBridges() {
         TestGameAssert::AssertStepLogic(logic);
         TestGameAssert::AssertStepView(logic);
         takeBoardFailures();
-        for (ITestGameAssert* a : std::vector<ITestGameAssert*>(asserts_)) a->AssertStepView(*this, logic);
+        if (!asserts_.empty()) ForEachAssert(asserts_, [&](ITestGameAssert* a) { a->AssertStepView(*this, logic); });
         return levelFailures_.size() == before;
     };
     cb.assertUpdate = [this](GameLogic* logic) {
         const size_t before = levelFailures_.size();
         TestGameAssert::AssertUpdate(logic);
         takeBoardFailures();
-        for (ITestGameAssert* a : std::vector<ITestGameAssert*>(asserts_)) a->AssertUpdate(*this, logic);
+        if (!asserts_.empty()) ForEachAssert(asserts_, [&](ITestGameAssert* a) { a->AssertUpdate(*this, logic); });
         return levelFailures_.size() == before;
     };
     cb.isTestGameAssertAvailable = [] { return isAvailable; };

@@ -25,12 +25,19 @@ struct HookScope {
     HookScope& operator=(const HookScope&) = delete;
 };
 
+// useHook for a call made from inside a hook. Out of line: the common call
+// then keeps no shared pointer and saves fewer registers.
+template <class F, class Use>
+[[gnu::noinline]] void useHookNested(F TestGameAssertBridge::Callbacks::*field, Use& use) {
+    const std::shared_ptr<const TestGameAssertBridge::Callbacks> pinned = g_testGameAssertBridgeCallbacks.Current();
+    if (pinned != nullptr && (*pinned).*field) use((*pinned).*field);
+}
+
 // Hands the installed hook `field` to `use`; does nothing when none is installed.
 template <class F, class Use>
 void useHook(F TestGameAssertBridge::Callbacks::*field, Use&& use) {
-    if (t_inHook) {
-        const std::shared_ptr<const TestGameAssertBridge::Callbacks> pinned = g_testGameAssertBridgeCallbacks.Current();
-        if (pinned != nullptr && (*pinned).*field) use((*pinned).*field);
+    if (t_inHook) [[unlikely]] {
+        useHookNested(field, use);
         return;
     }
     const TestGameAssertBridge::Callbacks* cbs = g_testGameAssertBridgeCallbacks.Get();
