@@ -156,26 +156,39 @@ AssetBundlePtr AssetBundle::Open(std::shared_ptr<Stream> stream, const std::stri
     }
     try {
         json list = json::parse(listBytes.begin(), listBytes.end());
-        if (!list.is_object() || !list.value("name", json()).is_string() || list["name"].get<std::string>().empty())
+        // Members are looked at in place: the list is large, and copies of its
+        // values (trees above all) would cost more than reading it.
+        const auto member = [](json& o, const char* key) -> json* {
+            auto it = o.find(key);
+            return it == o.end() ? nullptr : &*it;
+        };
+        const json* listName = list.is_object() ? member(list, "name") : nullptr;
+        if (listName == nullptr || !listName->is_string() || listName->get_ref<const std::string&>().empty())
             throw std::runtime_error("the list names no bundle");
-        if (!list.value("assets", json()).is_array()) throw std::runtime_error("the list has no assets");
-        bundle->name_ = list["name"].get<std::string>();
+        json* assets = member(list, "assets");
+        if (assets == nullptr || !assets->is_array()) throw std::runtime_error("the list has no assets");
+        bundle->name_ = listName->get<std::string>();
         std::map<std::string, bool> seen;
-        for (const json& a : list["assets"]) {
-            if (!a.is_object() || !a.value("name", json()).is_string() || !a.value("kind", json()).is_string())
+        for (json& a : *assets) {
+            const json* name = a.is_object() ? member(a, "name") : nullptr;
+            const json* kind = name != nullptr ? member(a, "kind") : nullptr;
+            if (name == nullptr || !name->is_string() || kind == nullptr || !kind->is_string())
                 throw std::runtime_error("an asset without name or kind");
             auto e = std::make_shared<Entry>();
-            e->name = a["name"].get<std::string>();
-            e->kind = a["kind"].get<std::string>();
+            e->name = name->get<std::string>();
+            e->kind = kind->get<std::string>();
             if (e->name.empty() || e->kind.empty()) throw std::runtime_error("an asset without name or kind");
             if (!seen.emplace(e->name, true).second) throw std::runtime_error("asset listed twice: " + e->name);
             if (e->kind == kTemplateKind) {
-                if (!a.contains("tree")) throw std::runtime_error("template without a tree: " + e->name);
-                CheckObjectTree(a["tree"]);
-                e->tree = a["tree"];
+                json* tree = member(a, "tree");
+                if (tree == nullptr) throw std::runtime_error("template without a tree: " + e->name);
+                CheckObjectTree(*tree);
+                // The list is dropped after this: its tree is taken, not copied.
+                e->tree = std::move(*tree);
             } else {
-                if (!a.value("file", json()).is_string()) throw std::runtime_error("asset without a file: " + e->name);
-                e->file = a["file"].get<std::string>();
+                const json* file = member(a, "file");
+                if (file == nullptr || !file->is_string()) throw std::runtime_error("asset without a file: " + e->name);
+                e->file = file->get<std::string>();
                 if (unzLocateFile(bundle->zip_, e->file.c_str(), 1) != UNZ_OK)
                     throw std::runtime_error("asset file missing from the archive: " + e->file);
             }

@@ -1,6 +1,7 @@
 #include "engine/component_registry.h"
 
 #include <map>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/component.h"
@@ -46,8 +47,23 @@ std::string ComponentRegistry::KindOf(const Component& c) {
 }
 
 const ComponentRegistry::Entry* ComponentRegistry::EntryOf(const Component& c) {
-    auto it = Get().byType.find(std::type_index(typeid(c)));
-    return it == Get().byType.end() ? nullptr : it->second;
+    // Each copy asks for each component it makes anew: answers are kept by
+    // the type's record, which hashes its address rather than its name. The
+    // registry only grows, so an answer holds until the next registration.
+    thread_local std::unordered_map<const std::type_info*, const Entry*> known;
+    thread_local size_t at = 0;
+    Registry& r = Get();
+    if (at != r.byType.size()) {
+        known.clear();
+        at = r.byType.size();
+    }
+    const std::type_info& type = typeid(c);
+    auto [k, fresh] = known.try_emplace(&type, nullptr);
+    if (fresh) {
+        auto it = r.byType.find(std::type_index(type));
+        k->second = it == r.byType.end() ? nullptr : it->second;
+    }
+    return k->second;
 }
 
 const std::string& ComponentRegistry::KindOf(const Entry& entry) { return entry.kind; }

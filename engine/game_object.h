@@ -193,6 +193,13 @@ public:
         return nullptr;
     }
     std::vector<Component*> GetAllComponents() const;
+    // Calls f on each component GetAllComponents would list, in its order,
+    // without building the list: f must not add or remove this object's components.
+    template <class F>
+    void ForEachComponent(F&& f) const {
+        for (auto& c : components_)
+            if (!c->removing_) f(c.get());
+    }
 
 private:
     friend class detail::World;

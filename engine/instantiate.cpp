@@ -40,18 +40,22 @@ const FieldMap& FieldsOf(const std::string& kind) {
     return *it->second;
 }
 
-GameObject* Copy(const GameObject* original, Transform* parent, Copies& copies, Remade& remade) {
+GameObject* Copy(const GameObject* original, Transform* parent, Copies& copies, Remade& remade, bool top) {
     GameObject* copy = GameObject::Create(original->name());
-    copy->SetActive(false);  // components wake once the copy is complete
+    // Components wake once the copy is complete: the top stays off until
+    // then, and an inner node lies below it before any component joins, so
+    // it takes its own flag at once.
+    if (top) copy->SetActive(false);
     copy->SetTag(original->tag());
     copy->SetLayer(original->layer());
     if (parent != nullptr) copy->transform()->SetParent(parent, false);
+    if (!top) copy->SetActive(original->activeSelf());
     copies.emplace(original, copy);
     const Transform* from = original->transform();
     copy->transform()->SetLocalPosition(from->localPosition());
     copy->transform()->SetLocalRotation(from->localRotation());
     copy->transform()->SetLocalScale(from->localScale());
-    for (Component* c : original->GetAllComponents()) {
+    original->ForEachComponent([&](Component* c) {
         if (auto clone = c->CloneComponent()) {
             copy->AddComponent(std::move(clone));
         } else if (const ComponentRegistry::Entry* entry = ComponentRegistry::EntryOf(*c);
@@ -60,8 +64,8 @@ GameObject* Copy(const GameObject* original, Transform* parent, Copies& copies, 
             if (Component* made = ComponentRegistry::Add(copy, *entry))
                 remade.push_back({c, made, &ComponentRegistry::KindOf(*entry)});
         }
-    }
-    for (Transform* child : from->children()) Copy(child->gameObject(), copy->transform(), copies, remade);
+    });
+    for (Transform* child : from->children()) Copy(child->gameObject(), copy->transform(), copies, remade, false);
     return copy;
 }
 
@@ -71,15 +75,13 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
     if (original == nullptr) return nullptr;
     Copies copies;
     Remade remade;
-    GameObject* copy = Copy(original, parent, copies, remade);
+    GameObject* copy = Copy(original, parent, copies, remade, true);
     // References into the original tree point at the copy's nodes.
     FieldContext ctx;
     ctx.copies = &copies;
     for (const auto& [from, to, kind] : remade)
         for (const auto& [name, field] : FieldsOf(*kind)) field.copy(*from, *to, ctx);
-    // Inner nodes keep their own flags; the copy's root wakes them all.
-    for (const auto& [orig, made] : copies)
-        if (made != copy) made->SetActive(orig->activeSelf());
+    // Inner nodes hold their own flags already; the copy's root wakes them all.
     copy->SetActive(original->activeSelf());
     return copy;
 }

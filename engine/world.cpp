@@ -41,11 +41,6 @@ struct CallbackScope {
 
 }  // namespace
 
-World& World::Get() {
-    static World w;
-    return w;
-}
-
 World::World() { Reset(); }
 
 template <class F>

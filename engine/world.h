@@ -32,7 +32,11 @@ enum class Pass { Fixed, Update, Late };
 
 class World {
 public:
-    static World& Get();
+    // Inline: every object and component call asks for it.
+    static World& Get() {
+        static World w;
+        return w;
+    }
 
     void Reset();
 
