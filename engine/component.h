@@ -79,6 +79,9 @@ private:
     bool enableDelivered_ = false;  // OnEnable ran without a matching OnDisable
     bool started_ = false;
     bool removing_ = false;
+    // The class replaces the empty OnEnable/OnDisable; read once when added.
+    bool runsOnEnable_ = true;
+    bool runsOnDisable_ = true;
     int order_ = 0;
     unsigned long long seq_ = 0;
 };

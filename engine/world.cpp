@@ -299,6 +299,16 @@ Component* World::AttachComponent(GameObject* go, std::unique_ptr<Component> c) 
     Component* raw = c.get();
     raw->gameObject_ = go;
     raw->order_ = raw->executionOrder();
+#if defined(__GNUC__) && !defined(__clang__)
+    // Calls of Component's empty OnEnable/OnDisable are skipped: pooled
+    // views switch often and most of their components replace neither.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using Hook = void (*)(Component*);
+    raw->runsOnEnable_ = (Hook)(raw->*&Component::OnEnable) != (Hook)(&Component::OnEnable);
+    raw->runsOnDisable_ = (Hook)(raw->*&Component::OnDisable) != (Hook)(&Component::OnDisable);
+#pragma GCC diagnostic pop
+#endif
     raw->seq_ = nextSeq_++;
     go->components_.push_back(std::move(c));
     go->ForgetSearches();
@@ -383,10 +393,20 @@ bool World::Reparent(Transform* t, Transform* parent) {
                 continue;
             c = e.ptr;
         }
-        if (now)
-            ActivateComponent(c);
-        else
+        // Most pooled components are awake and replace neither OnEnable nor
+        // OnDisable: only their flags change, without a call.
+        if (now) {
+            if (!c->awoken_ || c->runsOnEnable_ || c->removing_)
+                ActivateComponent(c);
+            else if (c->enabled_ && !c->enableDelivered_ && c->gameObject_->activeInHierarchy_) {
+                c->enableDelivered_ = true;
+                startsPending_ = true;
+            }
+        } else if (c->runsOnDisable_) {
             DeactivateComponent(c);
+        } else {
+            c->enableDelivered_ = false;
+        }
     }
     return (frees_ == frees || IsLiveObject(go, goId)) && go->activeInHierarchy_ == now;
 }
@@ -462,14 +482,14 @@ void World::ActivateComponent(Component* c) {
     if (c->enabled_ && !c->enableDelivered_ && go->activeInHierarchy_) {
         c->enableDelivered_ = true;
         startsPending_ = true;
-        Call(c, "OnEnable", [&] { c->OnEnable(); });
+        if (c->runsOnEnable_) Call(c, "OnEnable", [&] { c->OnEnable(); });
     }
 }
 
 void World::DeactivateComponent(Component* c) {
     if (!c->enableDelivered_) return;
     c->enableDelivered_ = false;
-    Call(c, "OnDisable", [&] { c->OnDisable(); });
+    if (c->runsOnDisable_) Call(c, "OnDisable", [&] { c->OnDisable(); });
 }
 
 void World::RequestDestroy(Object* obj) {
