@@ -419,6 +419,87 @@ TEST_F(Lifecycle, OnDestroyRemovingAnAncestorImmediatelyIsSafe) {
     EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 0);
 }
 
+// Components that replace only one of OnEnable/OnDisable, or neither, on the
+// same objects as others: each switch runs exactly the callbacks replaced.
+class EnableOnly : public Component {
+public:
+    EnableOnly(std::vector<std::string>* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+
+protected:
+    void OnEnable() override { journal_->push_back(label_ + ".OnEnable"); }
+    void Start() override { journal_->push_back(label_ + ".Start"); }
+    std::vector<std::string>* journal_;
+    std::string label_;
+};
+class InheritedEnable : public EnableOnly {
+public:
+    using EnableOnly::EnableOnly;
+};
+class DisableOnly : public Component {
+public:
+    DisableOnly(std::vector<std::string>* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+
+protected:
+    void OnDisable() override { journal_->push_back(label_ + ".OnDisable"); }
+    std::vector<std::string>* journal_;
+    std::string label_;
+};
+class Plain : public Component {
+public:
+    Plain(std::vector<std::string>* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+
+protected:
+    void Start() override { journal_->push_back(label_ + ".Start"); }
+    void Update() override { journal_->push_back(label_ + ".Update"); }
+    std::vector<std::string>* journal_;
+    std::string label_;
+};
+
+TEST_F(Lifecycle, SwitchesRunOnlyTheCallbacksAComponentReplaces) {
+    GameObject* p = GameObject::Create("p");
+    GameObject* q = GameObject::Create("q");
+    GameObject* r = GameObject::Create("r");
+    q->transform()->SetParent(p->transform(), false);
+    r->transform()->SetParent(p->transform(), false);
+    auto* p0 = p->AddComponent<Plain>(&journal_, "p0");
+    p->AddComponent<EnableOnly>(&journal_, "p1");
+    q->AddComponent<DisableOnly>(&journal_, "q0");
+    q->AddComponent<InheritedEnable>(&journal_, "q1");
+    r->AddComponent<DisableOnly>(&journal_, "r0");
+    EXPECT_THAT(journal_, ElementsAre("p1.OnEnable", "q1.OnEnable"));
+    journal_.clear();
+
+    // r is switched off before its Start; it starts once it is back on.
+    r->SetActive(false);
+    auto* r1 = r->AddComponent<Plain>(&journal_, "r1");
+    r->SetActive(true);
+    r->SetActive(false);
+    Frame();
+    EXPECT_THAT(journal_, ElementsAre("r0.OnDisable", "r0.OnDisable", "p0.Start", "p1.Start", "q1.Start", "p0.Update"));
+    journal_.clear();
+    r->SetActive(true);
+    Frame();
+    EXPECT_THAT(journal_, ElementsAre("r1.Start", "p0.Update", "r1.Update"));
+    journal_.clear();
+
+    p->SetActive(false);
+    EXPECT_FALSE(p0->isActiveAndEnabled());
+    EXPECT_TRUE(p0->enabled());
+    p0->SetEnabled(false);
+    r1->SetEnabled(false);
+    p->SetActive(true);
+    EXPECT_THAT(journal_, ElementsAre("q0.OnDisable", "r0.OnDisable", "p1.OnEnable", "q1.OnEnable"));
+    EXPECT_FALSE(p0->isActiveAndEnabled());
+    journal_.clear();
+    Frame();
+    EXPECT_THAT(journal_, IsEmpty());
+    p0->SetEnabled(true);
+    r1->SetEnabled(true);
+    EXPECT_TRUE(r1->isActiveAndEnabled());
+    Frame();
+    EXPECT_THAT(journal_, ElementsAre("p0.Update", "r1.Update"));
+}
+
 }  // namespace lifecycle_test
 }  // namespace
 }  // namespace engine::testing

@@ -367,6 +367,25 @@ bool World::Reparent(Transform* t, Transform* parent) {
 // Inline in the walk: most objects hold a component or two, and a call of
 // its own would cost about what the walk does for them.
 [[gnu::always_inline]] inline bool World::NotifyComponents(GameObject* go, bool now, unsigned long long frees) {
+    // Pooled views mostly hold components that run nothing here: their
+    // flags change alone, and no callback can get in between.
+    const auto& own = go->components_;
+    const auto quiet = [now](const std::unique_ptr<Component>& o) {
+        const Component* c = o.get();
+        return now ? c->awoken_ && !c->runsOnEnable_ && !c->removing_ : !c->runsOnDisable_;
+    };
+    if (std::all_of(own.begin(), own.end(), quiet)) {
+        for (const std::unique_ptr<Component>& o : own) {
+            Component* c = o.get();
+            if (!now) {
+                c->enableDelivered_ = false;
+            } else if (c->enabled_ && !c->enableDelivered_ && c->gameObject_->activeInHierarchy_) {
+                c->enableDelivered_ = true;
+                startsPending_ = true;
+            }
+        }
+        return true;
+    }
     const int goId = go->GetInstanceID();
     ComponentWalk walk{go, 0, go->components_.size(), walks_, std::nullopt};
     walks_ = &walk;
