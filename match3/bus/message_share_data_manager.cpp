@@ -6,6 +6,18 @@ namespace Core {
 
 uint32_t MessageShareDataManager::AddShareData(std::shared_ptr<IShareData> data) {
     uint32_t id = _instanceId;
+    // A free cell and nothing aside: the id is not in use, and it goes there.
+    if (_shareDatas.putFresh(id, data)) {
+        _instanceId = id + 1;
+        if (data) data->SetInstanceId(id);
+        _registered.emplace_back(id, std::move(data));
+        return id;
+    }
+    return addShareDataSlow(std::move(data));
+}
+
+uint32_t MessageShareDataManager::addShareDataSlow(std::shared_ptr<IShareData> data) {
+    uint32_t id = _instanceId;
     // After a wrap an id may still be in use: never hand it out twice.
     while (_shareDatas.contains(id)) ++id;
     _instanceId = id + 1;

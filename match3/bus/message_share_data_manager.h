@@ -73,6 +73,7 @@ public:
     virtual void Dispose();
 
 private:
+    [[gnu::noinline]] uint32_t addShareDataSlow(std::shared_ptr<IShareData> data);
     void publishRegistrations();
     void takeRegistrations();
     void releaseBatch();

@@ -39,6 +39,22 @@ public:
         return it == _outliers.end() ? nullptr : &it->second;
     }
 
+    // Stores the object under an id the table does not hold when the id's
+    // cell is free and no id lives aside: the usual registration, one look.
+    // False, with nothing stored, when the id needs the full checks.
+    bool putFresh(uint32_t id, const std::shared_ptr<IShareData>& data) {
+        if (_cells.empty() || !_outliers.empty()) return false;
+        Cell& cell = _cells[id & _mask];
+        if (cell.used) return false;
+        cell.used = true;
+        cell.id = id;
+        // A free cell holds no object: nothing to let go of or to check.
+        std::shared_ptr<IShareData> copy(data);
+        cell.data.swap(copy);
+        ++_live;
+        return true;
+    }
+
     // Stores the object under the id, over any object already there.
     void put(uint32_t id, std::shared_ptr<IShareData> data) {
         if (!_outliers.empty()) {
