@@ -40,6 +40,15 @@ struct CellOp {
     OpType type = OpType::None;
     ColorType color = ColorType::None;
     ItemType itemType = ItemType::None;
+    // The operation the cell offers.
+    OpDate Op() const {
+        OpDate op;
+        op.oriPos = pos;
+        op.oriType = type;
+        op.colorType = color;
+        op.itemType = itemType;
+        return op;
+    }
 };
 std::vector<CellOp> cellOps_;
 // A chain entry of a special (a four, bomb or line) hangs on its type, cell
@@ -465,12 +474,7 @@ void IncomeCalc::buildRange(OpDate& op, std::vector<RowCol>& r, bool& collect) {
         const CellOp& known = cellOps_[i];
         if (!known.has) continue;
         if (offers_ != nullptr) offers_->push_back(known);
-        OpDate op;
-        op.oriPos = known.pos;
-        op.oriType = known.type;
-        op.colorType = known.color;
-        op.itemType = known.itemType;
-        AddOpDate(self, std::move(op));
+        AddOpDate(self, known.Op());
     }
 }
 
@@ -517,14 +521,7 @@ void IncomeCalc::OpDateCalcHandler(size_t index) {
             // Offered in the same order, the chain takes the same operations as a fresh build would.
             OpDate self;
             self.oriPos = op.oriPos;
-            for (const CellOp& offer : memo->offers) {
-                OpDate add;
-                add.oriPos = offer.pos;
-                add.oriType = offer.type;
-                add.colorType = offer.color;
-                add.itemType = offer.itemType;
-                AddOpDate(self, std::move(add));
-            }
+            for (const CellOp& offer : memo->offers) AddOpDate(self, offer.Op());
             OpDate& built = at(i);
             built.hitRange.insert(built.hitRange.end(), memo->range.begin(), memo->range.end());
             built.income = memo->income;
