@@ -421,38 +421,41 @@ TEST_F(Lifecycle, OnDestroyRemovingAnAncestorImmediatelyIsSafe) {
 
 // Components that replace only one of OnEnable/OnDisable, or neither, on the
 // same objects as others: each switch runs exactly the callbacks replaced.
-class EnableOnly : public Component {
+class Journaled : public Component {
 public:
-    EnableOnly(std::vector<std::string>* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+    Journaled(std::vector<std::string>* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
 
 protected:
-    void OnEnable() override { journal_->push_back(label_ + ".OnEnable"); }
-    void Start() override { journal_->push_back(label_ + ".Start"); }
+    void log(const char* what) { journal_->push_back(label_ + "." + what); }
     std::vector<std::string>* journal_;
     std::string label_;
+};
+class EnableOnly : public Journaled {
+public:
+    using Journaled::Journaled;
+
+protected:
+    void OnEnable() override { log("OnEnable"); }
+    void Start() override { log("Start"); }
 };
 class InheritedEnable : public EnableOnly {
 public:
     using EnableOnly::EnableOnly;
 };
-class DisableOnly : public Component {
+class DisableOnly : public Journaled {
 public:
-    DisableOnly(std::vector<std::string>* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+    using Journaled::Journaled;
 
 protected:
-    void OnDisable() override { journal_->push_back(label_ + ".OnDisable"); }
-    std::vector<std::string>* journal_;
-    std::string label_;
+    void OnDisable() override { log("OnDisable"); }
 };
-class Plain : public Component {
+class Plain : public Journaled {
 public:
-    Plain(std::vector<std::string>* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+    using Journaled::Journaled;
 
 protected:
-    void Start() override { journal_->push_back(label_ + ".Start"); }
-    void Update() override { journal_->push_back(label_ + ".Update"); }
-    std::vector<std::string>* journal_;
-    std::string label_;
+    void Start() override { log("Start"); }
+    void Update() override { log("Update"); }
 };
 
 TEST_F(Lifecycle, SwitchesRunOnlyTheCallbacksAComponentReplaces) {
