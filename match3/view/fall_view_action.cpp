@@ -1,7 +1,9 @@
 #include "match3/view/fall_view_action.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
@@ -25,11 +27,28 @@ struct PlacementCounts {
     std::deque<uint32_t> counts;
 };
 
-uint32_t& Placements(const View* view) {
+// As a count never moves or goes, the last one found for a slot of view
+// addresses answers again with no look-up in the map.
+struct RecentPlacement {
+    const View* view = nullptr;
+    uint32_t* count = nullptr;
+};
+constinit std::array<RecentPlacement, 256> g_recentPlacements{};
+
+[[gnu::noinline]] uint32_t& FindPlacements(const View* view, RecentPlacement& recent) {
     static auto* p = new PlacementCounts();
     uint32_t*& count = p->byView[view];
     if (count == nullptr) count = &p->counts.emplace_back(0);
+    recent = {view, count};
     return *count;
+}
+
+// Never asked for a null view.
+uint32_t& Placements(const View* view) {
+    const auto at = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(view) * 0x9E3779B97F4A7C15ull) >> 56);
+    RecentPlacement& recent = g_recentPlacements[at];
+    if (recent.view == view) return *recent.count;
+    return FindPlacements(view, recent);
 }
 
 AnimRunner* LevelRunner() {
