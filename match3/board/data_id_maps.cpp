@@ -8,6 +8,7 @@
 #include "match3/items/special_items.h"
 #include "match3/board/color_manager.h"
 #include "match3/board/game_logic.h"
+#include "match3/core/class_cast.h"
 #include "match3/core/fill_once.h"
 #include "match3/core/match3_exception.h"
 #include "match3/board/level_record_lookups.h"
@@ -208,7 +209,8 @@ bool DataIdMaps::isProduceItemByColor(const GameItem* item, int32_t id) {
 
 bool DataIdMaps::isProduceItemByEffect(const GameItem* item, int32_t id) {
     if (item == nullptr || !item->isEffect()) return false;
-    auto* line = dynamic_cast<const LineItem*>(item);
+    // The chance rules count specials on every production: the class is looked up once per class.
+    const LineItem* line = ClassCast<const LineItem>(item);
     switch (id) {
         case ProduceItemDataId::Row: return line != nullptr && line->lineType() == LineType::Row;
         case ProduceItemDataId::Column: return line != nullptr && line->lineType() == LineType::Column;

@@ -1,5 +1,7 @@
 #include "match3/board/game_logic_produce_level.h"
 
+#include <algorithm>
+
 #include "match3/items/game_item.h"
 #include "match3/board/data_id_maps.h"
 #include "match3/board/dda_produce_context.h"
@@ -23,31 +25,53 @@ ProduceContext* GameLogicProduceLevel::groupProduceContext(int32_t groupId) {
     return &groups[static_cast<size_t>(groupId - 1)];
 }
 
+namespace {
+// One walk of the match rect with the id's test fixed: the chance rules count
+// on every production, and a test chosen per cell costs more than the test.
+template <class Matches>
+int32_t CountMatching(const GameLogic* level, Matches matches) {
+    const int32_t colLo = std::max<int32_t>(level->matchMinCol, 0);
+    const int32_t colHi = std::min<int32_t>(level->matchMaxCol, level->cellColLimit() - 1);
+    const int32_t rowHi = level->matchMaxRow;
+    int32_t n = 0;
+    for (int32_t row = level->matchMinRow; row <= rowHi; ++row) {
+        GameCell* const* cells = level->cellRow(row);
+        if (cells == nullptr) continue;
+        for (int32_t col = colLo; col <= colHi; ++col) {
+            const GameCell* cell = cells[col];
+            if (cell == nullptr) continue;
+            const GameItem* item = cell->item();
+            if (item == nullptr) continue;
+            // Without a held item the answer is null whatever the kind says: ask only then.
+            const GameItem* child = item->subItem();
+            if (child != nullptr && !item->hasChildItem()) child = nullptr;
+            if ((child != nullptr && matches(child)) || matches(item)) ++n;
+        }
+    }
+    return n;
+}
+}  // namespace
+
 int32_t GameLogicProduceLevel::CountOnBoard(GameLogic* level, int32_t produceId) {
     // The id's test is looked up once for the whole scan, not twice a cell.
     const ProduceTest* test = DataIdMaps::IsProduceItemDataIdMap().find(produceId);
-    if (test == nullptr || test->kind == ProduceTest::Kind::None) return 0;
-    const ProduceTest::Kind kind = test->kind;
-    const ItemType type = test->type;
-    auto matches = [&](const GameItem* item) {
-        switch (kind) {
-            case ProduceTest::Kind::ByColor: return DataIdMaps::isProduceItemByColor(item, produceId);
-            case ProduceTest::Kind::ByEffect: return DataIdMaps::isProduceItemByEffect(item, produceId);
-            case ProduceTest::Kind::ByType: return item->itemType == type;
-            case ProduceTest::Kind::None: return false;
+    if (test == nullptr) return 0;
+    switch (test->kind) {
+        case ProduceTest::Kind::ByColor:
+            return CountMatching(
+                level, [produceId](const GameItem* item) { return DataIdMaps::isProduceItemByColor(item, produceId); });
+        case ProduceTest::Kind::ByEffect:
+            // Only a special passes the test; the rest is answered without the call.
+            return CountMatching(level, [produceId](const GameItem* item) {
+                return item->isEffect() && DataIdMaps::isProduceItemByEffect(item, produceId);
+            });
+        case ProduceTest::Kind::ByType: {
+            const ItemType type = test->type;
+            return CountMatching(level, [type](const GameItem* item) { return item->itemType == type; });
         }
-        return false;
-    };
-    int32_t n = 0;
-    for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row)
-        for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col) {
-            const GameCell* cell = level->getCell(row, col);
-            if (cell == nullptr || cell->isEmpty()) continue;
-            const GameItem* item = cell->item();
-            const GameItem* child = item->hasChildItem() ? item->subItem() : nullptr;
-            if ((child != nullptr && matches(child)) || matches(item)) ++n;
-        }
-    return n;
+        case ProduceTest::Kind::None: return 0;
+    }
+    return 0;
 }
 
 int32_t GameLogicProduceLevel::countProduceItemOnBoard(int32_t produceId) { return CountOnBoard(level_, produceId); }
