@@ -368,26 +368,31 @@ bool World::Reparent(Transform* t, Transform* parent) {
 // its own would cost about what the walk does for them.
 [[gnu::always_inline]] inline bool World::NotifyComponents(GameObject* go, bool now, unsigned long long frees) {
     // Pooled views mostly hold components that run nothing here: their
-    // flags change alone, and no callback can get in between.
+    // flags change alone, and no callback can get in between. The walk below
+    // would do just that for such a run, so it starts after the run, at the
+    // first component that runs something.
     const auto& own = go->components_;
-    const auto quiet = [now](const std::unique_ptr<Component>& o) {
-        const Component* c = o.get();
-        return now ? c->awoken_ && !c->runsOnEnable_ && !c->removing_ : !c->runsOnDisable_;
-    };
-    if (std::all_of(own.begin(), own.end(), quiet)) {
-        for (const std::unique_ptr<Component>& o : own) {
-            Component* c = o.get();
-            if (!now) {
-                c->enableDelivered_ = false;
-            } else if (c->enabled_ && !c->enableDelivered_ && c->gameObject_->activeInHierarchy_) {
+    const size_t count = own.size();
+    size_t quiet = 0;
+    if (now) {
+        for (; quiet < count; ++quiet) {
+            Component* c = own[quiet].get();
+            if (!c->awoken_ || c->runsOnEnable_ || c->removing_) break;
+            if (c->enabled_ && !c->enableDelivered_ && c->gameObject_->activeInHierarchy_) {
                 c->enableDelivered_ = true;
                 startsPending_ = true;
             }
         }
-        return true;
+    } else {
+        for (; quiet < count; ++quiet) {
+            Component* c = own[quiet].get();
+            if (c->runsOnDisable_) break;
+            c->enableDelivered_ = false;
+        }
     }
+    if (quiet == count) return true;
     const int goId = go->GetInstanceID();
-    ComponentWalk walk{go, 0, go->components_.size(), walks_, std::nullopt};
+    ComponentWalk walk{go, quiet, count, walks_, std::nullopt};
     walks_ = &walk;
     struct Leave {
         World& w;

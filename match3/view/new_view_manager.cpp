@@ -32,8 +32,8 @@ InsertionOrderedMap<const View*, std::string> NewViewManager::EffectView2HashKey
 InsertionOrderedMap<const View*, std::shared_ptr<View>> NewViewManager::DelayRemoveView;
 std::unordered_map<int32_t, ViewInfo> NewViewManager::ViewInfoDic;
 LodCache NewViewManager::lodCache;
-std::unique_ptr<std::array<std::array<ViewCell, NewViewManager::_maxCol>, NewViewManager::_maxRow>>
-    NewViewManager::ViewCells;
+NewViewManager::Grid* NewViewManager::ViewCells = nullptr;
+std::unique_ptr<NewViewManager::Grid> NewViewManager::GridStore;
 
 namespace {
 
@@ -163,15 +163,13 @@ void ItemViewList::AddItemView(View* view) {
     }
 }
 
-void ItemViewList::RemoveItemView(View* view) {
+void ItemViewList::RemoveItemView(View* view) { RemoveItemView(view, IndexOf(view)); }
+
+void ItemViewList::RemoveItemView(View* view, std::size_t place) {
+    // The place stands unless empty views went.
+    const std::size_t before = viewList.size();
     CheckEmptyView();
-    std::size_t at = viewList.size();
-    for (std::size_t i = 0; i < viewList.size(); ++i) {
-        if (viewList[i] == view) {
-            at = i;
-            break;
-        }
-    }
+    const std::size_t at = viewList.size() == before ? place : IndexOf(view);
     const std::size_t last = viewList.size() - 1;
     const int32_t frontZ = minZOrder, backZ = maxZOrder;
     const int32_t z = at == 0 ? frontZ : at == last ? backZ : view->zOrder();
@@ -190,10 +188,10 @@ bool ItemViewList::RefileInPlace(View* view) { return RefileInPlace(view, IndexO
 
 bool ItemViewList::RefileInPlace(View* view, std::size_t place) {
     if (place == viewList.size() || view->getSceneObject() == nullptr) return false;
+    const std::size_t before = viewList.size();
     CheckEmptyView();
     const std::size_t size = viewList.size();
-    std::size_t k = 0;
-    while (viewList[k] != view) ++k;
+    const std::size_t k = size == before ? place : IndexOf(view);
     if (size == 1) {
         // Out, the list is empty at orders 0; back in, only the end it passes takes its order.
         const int32_t z = minZOrder;
@@ -258,9 +256,16 @@ void ViewCell::AddMissingView(View* view) {
 }
 
 void ViewCell::RemoveView(View* view) {
-    if (!_itemViewList.Contains(view)) return;
-    _itemViewList.RemoveItemView(view);
+    const std::size_t place = _itemViewList.IndexOf(view);
+    if (place == _itemViewList.viewList.size()) return;
+    _itemViewList.RemoveItemView(view, place);
     CheckTopListAndBottomList();
+}
+
+void ViewCell::Reset() {
+    _canCheckList = false;
+    _itemViewList.viewList.clear();
+    _itemViewList.minZOrder = _itemViewList.maxZOrder = 0;
 }
 
 void ViewCell::CheckTopListAndBottomList() {
@@ -321,7 +326,13 @@ MainThreadViewPool<View>& NewViewManager::objectEffectPool() {
 }
 
 void NewViewManager::InitViewCells() {
-    ViewCells = std::make_unique<std::array<std::array<ViewCell, _maxCol>, _maxRow>>();
+    if (GridStore == nullptr) {
+        GridStore = std::make_unique<Grid>();
+    } else {
+        for (auto& row : *GridStore)
+            for (ViewCell& cell : row) cell.Reset();
+    }
+    ViewCells = GridStore.get();
 }
 
 ViewCell* NewViewManager::GetViewCell(int32_t row, int32_t col) {
@@ -617,7 +628,7 @@ void NewViewManager::DestroyAllView() {
     };
     removeAll(FlyItemViewDic);
     removeAll(ItemViewDic);
-    ViewCells.reset();
+    ViewCells = nullptr;
     IViewFactory* factory = View::viewFactory();
     auto removeEffect = [factory](const std::shared_ptr<View>& v) {
         if (v == nullptr || v->isRemoved) return;

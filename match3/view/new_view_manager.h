@@ -43,6 +43,8 @@ public:
     void CheckEmptyView();
     void AddItemView(View* view);
     void RemoveItemView(View* view);
+    // With the view's place before the empty views go, found by the caller.
+    void RemoveItemView(View* view, std::size_t place);
     // The layer rule: the topmost view above the water cover draws in front,
     // the rest of the cell behind it; portals, walls and the like stay on top.
     void CheckItemViewList();
@@ -71,6 +73,8 @@ public:
     bool RefileInPlace(View* view, std::size_t place) { return !_canCheckList && _itemViewList.RefileInPlace(view, place); }
     void ChangeAllViewLayer(const std::string& layerName, bool force) { _itemViewList.ChangeAllViewLayer(layerName, force); }
     ItemViewList& itemViewList() { return _itemViewList; }
+    // Back to a new cell's state, keeping the list's room.
+    void Reset();
     bool _canCheckList = false;
 
 private:
@@ -176,7 +180,11 @@ public:
     static std::shared_ptr<View> Owner(const View* view);
 
 private:
-    static std::unique_ptr<std::array<std::array<ViewCell, _maxCol>, _maxRow>> ViewCells;
+    using Grid = std::array<std::array<ViewCell, _maxCol>, _maxRow>;
+    // The running level's grid, null between levels; it lives in GridStore,
+    // kept from level to level so that the cells' lists keep their room.
+    static Grid* ViewCells;
+    static std::unique_ptr<Grid> GridStore;
 };
 
 }  // namespace Core
