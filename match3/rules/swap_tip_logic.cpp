@@ -126,6 +126,8 @@ bool SwapTipLogic::beginTables() {
         table_.width = cols + 2;
         table_.cells.assign(size, TableCell{});
     }
+    // The border rows keep no kinds; the others are written as they are read.
+    table_.rowKinds.assign(static_cast<size_t>(rows + 2), 0);
     // The shape test reads the running level's cells (or this reader's): the
     // same cells as here unless this instance was given another level.
     const bool sameCells = reader_ != nullptr || level_ == nullptr || level_ == GameLogic::Instance;
@@ -139,6 +141,7 @@ bool SwapTipLogic::fillRow(int32_t row, bool sameCells, bool stopAtSpecial) {
     // The wall level's row, read along without getCell's tests per cell.
     GameCell* const* wallLine = walls != nullptr ? walls->cellRow(row) : nullptr;
     const uint32_t wallCols = wallLine != nullptr ? static_cast<uint32_t>(walls->cellColLimit()) : 0;
+    uint8_t rowKinds = 0;
     for (int32_t col = matchMinCol; col <= matchMaxCol; ++col, ++entry) {
         *entry = TableCell{};
         // Without a reader the cells are the wall level's own.
@@ -172,10 +175,12 @@ bool SwapTipLogic::fillRow(int32_t row, bool sameCells, bool stopAtSpecial) {
             entry->kinds = static_cast<uint8_t>((item->itemType == ItemType::Five ? SwapLogic::kFive : 0) |
                                                 (item->isEffect() ? SwapLogic::kEffect : 0));
             if (color != ColorType::None && !item->forbidMatch) entry->moveColor = color;
+            rowKinds |= entry->kinds;
             if (stopAtSpecial && (entry->kinds & SwapLogic::kEffect) != 0 && item->itemType != ItemType::Five)
                 return true;
         }
     }
+    table_.rowKinds[static_cast<size_t>(row - matchMinRow + 1)] = rowKinds;
     return false;
 }
 
@@ -379,7 +384,13 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
                                           {-1, 0, SwapTipDirection::Top, false, kTopWall},
                                           {1, 0, SwapTipDirection::Bottom, true, kTopWall}};
     bool fiveCanAim = false;
+    constexpr uint8_t kSpecial = SwapLogic::kFive | SwapLogic::kEffect;
+    const uint8_t* rowKinds = table_.rowKinds.data();  // row r at r - matchMinRow + 1
     for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
+        // Without a colour bomb or a special in the row or next to it, the row
+        // has no click and no pair to swap without a match.
+        const ptrdiff_t at = row - matchMinRow + 1;
+        if (((rowKinds[at - 1] | rowKinds[at] | rowKinds[at + 1]) & kSpecial) == 0) continue;
         TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
         for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
             TableCell& entry = line[col - matchMinCol];
@@ -398,7 +409,6 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
             // Only a pair with a colour bomb or a special can swap without a match:
             // without one here or next door there is no such pair (empty and
             // border entries have no kinds).
-            constexpr uint8_t kSpecial = SwapLogic::kFive | SwapLogic::kEffect;
             if (((entry.kinds | (&entry)[-1].kinds | (&entry)[1].kinds | (&entry)[-w].kinds | (&entry)[w].kinds) &
                  kSpecial) == 0)
                 continue;

@@ -81,6 +81,9 @@ private:
         bool on = false;
         int32_t width = 0;  // row stride, with the border
         std::vector<TableCell> cells;
+        // Per row, with a border row on each side: the kinds bits of its
+        // pieces ored together (colour bomb and special), as fillRow read them.
+        std::vector<uint8_t> rowKinds;
     };
     size_t tableIndex(int32_t row, int32_t col) const {
         return static_cast<size_t>(row - matchMinRow + 1) * static_cast<size_t>(table_.width) +
