@@ -85,7 +85,7 @@ private:
         int32_t width = 0;  // row stride, with the border
         std::vector<TableCell> cells;
         // Per row, with a border row on each side: the kinds bits of its
-        // pieces ored together (colour bomb and special), as fillRow read them.
+        // movable items ored together (colour bomb and special), as fillRow read them.
         std::vector<uint8_t> rowKinds;
     };
     size_t tableIndex(int32_t row, int32_t col) const {
