@@ -288,11 +288,9 @@ void TestGame::StartRobotTest(const std::string& order) { robot_->SetTestUrl(ord
 
 void TestGame::turnOrOffRobotTest() { robot_->turnOnOrOff(); }
 
-const TestGame::ModeKinds& TestGame::modeKinds() const {
-    IRobotMode* mode = robot_ ? robot_->RobotMode.get() : nullptr;
+const TestGame::ModeKinds& TestGame::castModeKinds(IRobotMode* mode) const {
     const std::type_info* type = mode != nullptr ? &typeid(*mode) : nullptr;
-    if (mode != modeKinds_.mode || type != modeKinds_.type)
-        modeKinds_ = {mode, type, dynamic_cast<CMDRobotMode*>(mode), dynamic_cast<RecoveryRobotMode*>(mode)};
+    modeKinds_ = {mode, type, dynamic_cast<CMDRobotMode*>(mode), dynamic_cast<RecoveryRobotMode*>(mode)};
     return modeKinds_;
 }
 

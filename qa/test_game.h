@@ -237,8 +237,10 @@ private:
     void installBridges();
     void installViewBundle();
     void countStepTime(int64_t nanoseconds);
-    // The bucket is new, or its count is not a plain integer.
-    [[gnu::noinline]] void countStepTimeSlow(int64_t upper);
+    // What countStepTime leaves out of line, so that its common count stays a
+    // light call: the count of the last bucket when it is no plain integer
+    // (given), or a step in another bucket (none given).
+    [[gnu::noinline]] void countStepTimeRare(int64_t upper, nlohmann::ordered_json* sameBucketCount);
 #ifdef TESSILY_EDITOR_INPUT
     // The record of the editor bytes waiting or kept, none when they do not read.
     std::shared_ptr<::LevelData> editorLevelRecord(bool reset);
@@ -268,7 +270,14 @@ private:
         CMDRobotMode* cmd = nullptr;
         RecoveryRobotMode* recovery = nullptr;
     };
-    const ModeKinds& modeKinds() const;
+    // Asked a few times every iteration: the unchanged mode is answered here.
+    const ModeKinds& modeKinds() const {
+        IRobotMode* mode = robot_ ? robot_->RobotMode.get() : nullptr;
+        if (mode == modeKinds_.mode && (mode == nullptr ? modeKinds_.type == nullptr : &typeid(*mode) == modeKinds_.type))
+            return modeKinds_;
+        return castModeKinds(mode);
+    }
+    const ModeKinds& castModeKinds(IRobotMode* mode) const;
     mutable ModeKinds modeKinds_;
     // The step-time bucket counted last and where its entry stands, so that a
     // run of steps in one bucket is counted without looking the bucket up.

@@ -144,31 +144,29 @@ void TestGame::countStepTime(int64_t nanoseconds) {
     const int64_t ms = nanoseconds / 1000000;
     const int64_t upper = ms / 5 * 5 + 5;
     // Nearly every step falls in the bucket of the step before: counted in place.
-    // The checks read the values in place (no out-of-line type checks).
-    auto* entries = upper == lastStepBucket_ ? spendTimeCollect.get_ptr<nlohmann::ordered_json::object_t*>() : nullptr;
-    if (entries != nullptr && lastStepEntry_ < entries->size()) {
+    if (auto* entries = upper == lastStepBucket_ ? spendTimeCollect.get_ptr<nlohmann::ordered_json::object_t*>() : nullptr;
+        entries != nullptr && lastStepEntry_ < entries->size()) {
         auto& [key, count] = *(entries->begin() + static_cast<std::ptrdiff_t>(lastStepEntry_));
         // A bucket's text is a few digits: compared in place, not through a call.
         bool same = key.size() == lastStepKey_.size();
         for (size_t i = 0; same && i < key.size(); ++i) same = key[i] == lastStepKey_[i];
-        if (auto* n = same ? count.get_ptr<nlohmann::ordered_json::number_integer_t*>() : nullptr) {
-            ++*n;
+        if (same) {
+            if (auto* n = count.get_ptr<nlohmann::ordered_json::number_integer_t*>()) {
+                ++*n;
+                return;
+            }
+            countStepTimeRare(upper, &count);
             return;
         }
     }
-    countStepTimeSlow(upper);
+    countStepTimeRare(upper, nullptr);
 }
 
-void TestGame::countStepTimeSlow(int64_t upper) {
-    if (upper == lastStepBucket_ && spendTimeCollect.is_object()) {
-        auto& entries = spendTimeCollect.get_ref<nlohmann::ordered_json::object_t&>();
-        if (lastStepEntry_ < entries.size()) {
-            auto& [key, count] = *(entries.begin() + static_cast<std::ptrdiff_t>(lastStepEntry_));
-            if (key == lastStepKey_) {
-                count = count.get<int64_t>() + 1;
-                return;
-            }
-        }
+void TestGame::countStepTimeRare(int64_t upper, nlohmann::ordered_json* sameBucketCount) {
+    // A count set from outside as a float becomes a plain integer.
+    if (sameBucketCount != nullptr) {
+        *sameBucketCount = sameBucketCount->get<int64_t>() + 1;
+        return;
     }
     const std::string bucket = std::to_string(upper);
     auto it = spendTimeCollect.find(bucket);

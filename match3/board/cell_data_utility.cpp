@@ -50,8 +50,9 @@ void CellDataUtility::FillInSwapCellMsgShareData(InSwapCellMsgShareData& data) {
         for (int32_t c = 0; c < level->cols; ++c)
             GameCellToCellData(line != nullptr && c < colLimit ? line[c] : nullptr, row[static_cast<size_t>(c)]);
     }
+    // The level's lists have a type each, and the counts start empty: each is appended unsearched.
     for (const auto& [type, items] : level->ItemLists())
-        if (!items.empty()) data.itemCounts.set(static_cast<ItemType>(type), static_cast<int32_t>(items.size()));
+        if (!items.empty()) data.itemCounts.append(static_cast<ItemType>(type), static_cast<int32_t>(items.size()));
     // Water maps count by the water group's visible cells, or not at all.
     data.itemCounts.set(ItemType::WaterMap, 0);
     if (waterGroupWaterNum)

@@ -126,6 +126,8 @@ bool SwapTipLogic::beginTables() {
         table_.width = cols + 2;
         table_.cells.assign(size, TableCell{});
     }
+    // The border rows keep no kinds; the others are written as they are read.
+    table_.rowKinds.assign(static_cast<size_t>(rows + 2), 0);
     // The shape test reads the running level's cells (or this reader's): the
     // same cells as here unless this instance was given another level.
     const bool sameCells = reader_ != nullptr || level_ == nullptr || level_ == GameLogic::Instance;
@@ -139,6 +141,7 @@ bool SwapTipLogic::fillRow(int32_t row, bool sameCells, bool stopAtSpecial) {
     // The wall level's row, read along without getCell's tests per cell.
     GameCell* const* wallLine = walls != nullptr ? walls->cellRow(row) : nullptr;
     const uint32_t wallCols = wallLine != nullptr ? static_cast<uint32_t>(walls->cellColLimit()) : 0;
+    uint8_t rowKinds = 0;
     for (int32_t col = matchMinCol; col <= matchMaxCol; ++col, ++entry) {
         *entry = TableCell{};
         // Without a reader the cells are the wall level's own.
@@ -172,10 +175,12 @@ bool SwapTipLogic::fillRow(int32_t row, bool sameCells, bool stopAtSpecial) {
             entry->kinds = static_cast<uint8_t>((item->itemType == ItemType::Five ? SwapLogic::kFive : 0) |
                                                 (item->isEffect() ? SwapLogic::kEffect : 0));
             if (color != ColorType::None && !item->forbidMatch) entry->moveColor = color;
+            rowKinds |= entry->kinds;
             if (stopAtSpecial && (entry->kinds & SwapLogic::kEffect) != 0 && item->itemType != ItemType::Five)
                 return true;
         }
     }
+    table_.rowKinds[static_cast<size_t>(row - matchMinRow + 1)] = rowKinds;
     return false;
 }
 
@@ -341,6 +346,50 @@ private:
 };
 }  // namespace
 
+template <class Click, class Pair>
+void SwapTipLogic::forEachSpecialMove(Click&& click, Pair&& pair) {
+    const ptrdiff_t w = table_.width;
+    static constexpr Around kAround[4] = {{0, -1, SwapTipDirection::Left, false, kLeftWall},
+                                          {0, 1, SwapTipDirection::Right, true, kLeftWall},
+                                          {-1, 0, SwapTipDirection::Top, false, kTopWall},
+                                          {1, 0, SwapTipDirection::Bottom, true, kTopWall}};
+    bool fiveCanAim = false;
+    constexpr uint8_t kSpecial = SwapLogic::kFive | SwapLogic::kEffect;
+    const uint8_t* rowKinds = table_.rowKinds.data();  // row r at r - matchMinRow + 1
+    for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
+        // Without a colour bomb or a special in the row or next to it, the row
+        // has no click and no pair to swap without a match.
+        const ptrdiff_t at = row - matchMinRow + 1;
+        if (((rowKinds[at - 1] | rowKinds[at] | rowKinds[at + 1]) & kSpecial) == 0) continue;
+        TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
+        for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
+            TableCell& entry = line[col - matchMinCol];
+            GameItem* piece = entry.piece;
+            if (piece == nullptr) continue;
+            const RowCol here(row, col);
+            if (piece->itemType == ItemType::Five) {
+                if (!fiveCanAim) fiveCanAim = FiveLogic::hasMaxCells();
+                if (fiveCanAim) click(here);
+            } else if ((entry.kinds & SwapLogic::kEffect) != 0) {
+                click(here);
+            }
+            // Only a pair with a colour bomb or a special can swap without a match:
+            // without one here or next door there is no such pair (empty and
+            // border entries have no kinds).
+            if (((entry.kinds | (&entry)[-1].kinds | (&entry)[1].kinds | (&entry)[-w].kinds | (&entry)[w].kinds) &
+                 kSpecial) == 0)
+                continue;
+            for (const Around& a : kAround) {
+                TableCell& other = (&entry)[a.dr * w + a.dc];
+                if (other.piece == nullptr || ((a.wallOnOther ? other : entry).flags & a.wall) != 0) continue;
+                if (((entry.kinds | other.kinds) & kSpecial) == 0) continue;
+                if (!SwapLogic::CanSwapKinds(allKinds(entry), allKinds(other))) continue;
+                pair(here, RowCol(row + a.dr, col + a.dc), a.dir);
+            }
+        }
+    }
+}
+
 void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) {
     matchLogic->needDelayMatch.clear();
     TipWriter tips(out, spareTips_);
@@ -374,48 +423,19 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
         }
         return entry.hash;
     };
-    static constexpr Around kAround[4] = {{0, -1, SwapTipDirection::Left, false, kLeftWall},
-                                          {0, 1, SwapTipDirection::Right, true, kLeftWall},
-                                          {-1, 0, SwapTipDirection::Top, false, kTopWall},
-                                          {1, 0, SwapTipDirection::Bottom, true, kTopWall}};
-    bool fiveCanAim = false;
-    for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
-        TableCell* line = table_.cells.data() + tableIndex(row, matchMinCol);
-        for (int32_t col = matchMinCol; col <= matchMaxCol; ++col) {
-            TableCell& entry = line[col - matchMinCol];
-            GameItem* piece = entry.piece;
-            if (piece == nullptr) continue;
-            const RowCol here(row, col);
-            if (piece->itemType == ItemType::Five) {
-                if (!fiveCanAim) fiveCanAim = FiveLogic::hasMaxCells();
-                if (fiveCanAim)
-                    tips.next(here, SwapTipDirection::Click, MatchType::None).cellHashCode =
-                        withHashes ? hashAt(row, col) : -1;
-            } else if ((entry.kinds & SwapLogic::kEffect) != 0) {
-                tips.next(here, SwapTipDirection::Click, MatchType::None).cellHashCode =
-                    withHashes ? hashAt(row, col) : -1;
+    forEachSpecialMove(
+        [&](RowCol here) {
+            tips.next(here, SwapTipDirection::Click, MatchType::None).cellHashCode =
+                withHashes ? hashAt(here.row, here.col) : -1;
+        },
+        [&](RowCol here, RowCol other, SwapTipDirection dir) {
+            SwapTip& tip = tips.next(here, dir, MatchType::None);
+            tip.cells.push_back(other);
+            if (withHashes) {
+                tip.cellHashCode = hashAt(here.row, here.col);
+                tip.cellsHashCode.push_back(hashAt(other.row, other.col));  // other lies in the rectangle
             }
-            // Only a pair with a colour bomb or a special can swap without a match:
-            // without one here or next door there is no such pair (empty and
-            // border entries have no kinds).
-            constexpr uint8_t kSpecial = SwapLogic::kFive | SwapLogic::kEffect;
-            if (((entry.kinds | (&entry)[-1].kinds | (&entry)[1].kinds | (&entry)[-w].kinds | (&entry)[w].kinds) &
-                 kSpecial) == 0)
-                continue;
-            for (const Around& a : kAround) {
-                TableCell& other = (&entry)[a.dr * w + a.dc];
-                if (other.piece == nullptr || ((a.wallOnOther ? other : entry).flags & a.wall) != 0) continue;
-                if (((entry.kinds | other.kinds) & kSpecial) == 0) continue;
-                if (!SwapLogic::CanSwapKinds(allKinds(entry), allKinds(other))) continue;
-                SwapTip& tip = tips.next(here, a.dir, MatchType::None);
-                tip.cells.emplace_back(row + a.dr, col + a.dc);
-                if (withHashes) {
-                    tip.cellHashCode = hashAt(row, col);
-                    tip.cellsHashCode.push_back(hashAt(row + a.dr, col + a.dc));  // other lies in the rectangle
-                }
-            }
-        }
-    }
+        });
     // The match moves, top down, from the table.
     auto visit = [&](RowCol from, RowCol to, const MatchInfo& shape, SwapTipDirection dir) {
         SwapTip& tip = tips.next(from, dir, shape.matchType);
@@ -431,6 +451,25 @@ void SwapTipLogic::getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel) 
     };
     for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) forEachMatchMoveInRow(row, visit);
     tips.finish();
+}
+
+bool SwapTipLogic::hasSwapTips(size_t wanted) {
+    if (!designativeTip.empty()) {
+        getSwapTips(designatedTips_);
+        return designatedTips_.size() >= wanted;
+    }
+    // getSwapTips' walk without the list: the moves are counted, the match
+    // moves only until enough are found.
+    matchLogic->needDelayMatch.clear();
+    fillTable();
+    TablesOn tablesOn(*this);
+    size_t found = 0;
+    forEachSpecialMove([&](RowCol) { ++found; }, [&](RowCol, RowCol, SwapTipDirection) { ++found; });
+    if (found >= wanted) return true;
+    auto count = [&](RowCol, RowCol, const MatchInfo&, SwapTipDirection) { return ++found >= wanted; };
+    for (int32_t row = matchMinRow; row <= matchMaxRow; ++row)
+        if (forEachMatchMoveInRow(row, count)) return true;
+    return false;
 }
 
 std::optional<SwapTip> SwapTipLogic::getSwapTipByRowCol(RowCol a, RowCol b) {

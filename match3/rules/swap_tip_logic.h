@@ -35,6 +35,9 @@ public:
     // With hashLevel, each tip also gets its hash codes from that level's
     // board, as SwapTip::HashCodeProgress gives them.
     void getSwapTips(std::vector<SwapTip>& out, GameLogic* hashLevel = nullptr);
+    // Whether getSwapTips would list at least wanted moves; the search stops
+    // once they are found.
+    bool hasSwapTips(size_t wanted);
     std::optional<SwapTip> getSwapTipByRowCol(RowCol a, RowCol b);
     void addDesignativeTipRowCol(int32_t row, int32_t col) { designativeTip.emplace_back(row, col); }
     void resetDesignativeTip() { designativeTip.clear(); }
@@ -81,6 +84,9 @@ private:
         bool on = false;
         int32_t width = 0;  // row stride, with the border
         std::vector<TableCell> cells;
+        // Per row, with a border row on each side: the kinds bits of its
+        // movable items ored together (colour bomb and special), as fillRow read them.
+        std::vector<uint8_t> rowKinds;
     };
     size_t tableIndex(int32_t row, int32_t col) const {
         return static_cast<size_t>(row - matchMinRow + 1) * static_cast<size_t>(table_.width) +
@@ -99,6 +105,13 @@ private:
     bool matchMoveInRow(int32_t row);
     template <class Found>
     bool forEachMatchMoveInRow(int32_t row, Found&& found);
+    // The moves getSwapTips lists before the match moves, in its order, from
+    // the filled table: click(cell) for a special or colour bomb to click,
+    // pair(cell, other, direction) for a pair that swaps without a match.
+    template <class Click, class Pair>
+    void forEachSpecialMove(Click&& click, Pair&& pair);
+    // getSwapTips' list for a designated move, which hasSwapTips counts.
+    std::vector<SwapTip> designatedTips_;
     uint8_t allKinds(TableCell& entry);
     // moveShape from table entries.
     const MatchInfo* moveShapeAt(const TableCell& from, const TableCell& to, const MatchLogic::ColorEntry* toColors,

@@ -145,6 +145,28 @@ TEST(SwapTipLogicBoards, DesignatedMove) {
     EXPECT_FALSE(tips.getSwapTips().empty());
 }
 
+TEST(SwapTipLogicBoards, AskingForSomeMovesAgreesWithTheListsLength) {
+    // No move, one match move, two, a rocket's tap and pairs, a colour bomb's,
+    // and a designated move.
+    const std::vector<std::vector<std::string>> boards = {
+        {"......", "......", "......", "......"}, {"......", "11#1..", "......"},
+        {"......", "11.1..", "..1...", "......"},  {"......", "..r...", "......"},
+        {"......", "..*...", "......"},            {"......", "rb....", "......", "11.1.."}};
+    for (size_t b = 0; b <= boards.size(); ++b) {
+        RulesLevel level(b < boards.size() ? boards[b] : boards[2]);
+        SwapTipLogic& tips = *level.L().swapTipLogic;
+        if (b == boards.size()) {
+            tips.addDesignativeTipRowCol(1, 3);
+            tips.addDesignativeTipRowCol(1, 2);
+        }
+        const size_t listed = tips.getSwapTips().size();
+        for (size_t wanted = 0; wanted <= listed + 1; ++wanted)
+            EXPECT_EQ(tips.hasSwapTips(wanted), wanted <= listed) << "board " << b << " wanted " << wanted;
+        // The question leaves the list as it was.
+        EXPECT_EQ(tips.getSwapTips().size(), listed) << "board " << b;
+    }
+}
+
 TEST(SwapTipLogicBoards, WallsBlockMoves) {
     testing::BoardExtras extras;
     extras.leftWalls = {{1, 3}};

@@ -508,9 +508,8 @@ public:
 
     float rise(GameLogic* level) override {
         if (!level->swapTipLogic) return -1.0f;
-        // Written over each move: the tips keep their storage.
-        level->swapTipLogic->getSwapTips(tips_);
-        if (tips_.size() < 2) return -1.0f;
+        // Owls rise only while the board offers two moves; the search stops at the second.
+        if (!level->swapTipLogic->hasSwapTips(2)) return -1.0f;
         for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col)
             for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row) {
                 GameCell* cell = level->getCell(row, col);
@@ -531,8 +530,6 @@ public:
     std::vector<OwlItem*> owlItems;
 
 private:
-    std::vector<SwapTip> tips_;
-
     static bool CanUp(GameCell* cell1, GameCell* cell2) {
         if (ReachedTop(cell2)) {
             HitManager::execHitInfo(1005, cell1->getRowCol(), HitProperty(HitSource::MoveOut, ColorType::None, HitSource::None, -1));
