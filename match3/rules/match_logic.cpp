@@ -334,15 +334,21 @@ const MatchInfo* MatchLogic::findPossibleMatch(int32_t row, int32_t col, ColorTy
     MatchInfo& info = shape_;
     info.matchType = config.type;
     info.swapCell = nullptr;
-    info.cells.clear();
-    if (config.lt) info.cells.push_back(lt);
-    if (config.rt) info.cells.push_back(rt);
-    if (config.lb) info.cells.push_back(lb);
-    if (config.rb) info.cells.push_back(rb);
-    info.cells.insert(info.cells.end(), l.cells, l.cells + config.l);
-    info.cells.insert(info.cells.end(), r.cells, r.cells + config.r);
-    info.cells.insert(info.cells.end(), t.cells, t.cells + config.t);
-    info.cells.insert(info.cells.end(), b.cells, b.cells + config.b);
+    // Gathered on the stack and put in with one copy.
+    GameCell* picked[4 + 4 * MatchConfigs::MaxArm];
+    size_t n = 0;
+    if (config.lt) picked[n++] = lt;
+    if (config.rt) picked[n++] = rt;
+    if (config.lb) picked[n++] = lb;
+    if (config.rb) picked[n++] = rb;
+    auto take = [&picked, &n](const Arm& arm, int32_t count) {
+        for (int32_t k = 0; k < count; ++k) picked[n++] = arm.cells[k];
+    };
+    take(l, config.l);
+    take(r, config.r);
+    take(t, config.t);
+    take(b, config.b);
+    info.cells.assign(picked, picked + n);
     for (GameCell* cell : info.cells) {
         if (IsStillFalling(cell->item())) needDelayMatch.insert(cell->key);
     }
