@@ -112,7 +112,8 @@ int32_t ItemsManager::OnItemOut(std::size_t index, Item* item, std::shared_ptr<I
     Item* top = getTopItem();
     if (top != nullptr) {
         const GameItem* g = item->asGameItem();
-        bool subBecomesTop = g != nullptr && g->hasChildItem() && top == g->subItem();
+        // The pointer test first: it spares the virtual call for a piece without a sub item.
+        bool subBecomesTop = g != nullptr && top == g->subItem() && g->hasChildItem();
         if (!subBecomesTop) ViewBridge::SetViewAniEnable(top->GetHashCode(), true);
     }
     return above;
@@ -223,9 +224,12 @@ void ItemsManager::onHit(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hi
     int32_t bound = ToInt(itemsSortList_.front()->itemType) + 1;
     for (;;) {
         Item* found = nullptr;
+        const ItemHitData* data = nullptr;
         for (Item* it : itemsSortList_) {
             if (ToInt(it->itemType) >= bound) continue;
-            if (!HasHitData(it)) {
+            // The row found is the one the rating below is read from.
+            data = HitManager::getItemHitData(it->itemType, it->itemStage());
+            if (data == nullptr) {
                 bound = ToInt(it->itemType);
                 continue;
             }
@@ -233,8 +237,7 @@ void ItemsManager::onHit(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hi
             break;
         }
         if (found == nullptr) return;
-        const ItemHitData* data = HitManager::getItemHitData(found->itemType, found->itemStage());
-        const int32_t rating = data != nullptr ? data->downRating : 0;
+        const int32_t rating = data->downRating;
         bound = ToInt(found->itemType);
         HitResult result = found->subLevel(hitGuid, hitInfo, hitProperty, getRowCol());
         // Its own hit reaction may have destroyed it already (a street lamp whose
