@@ -59,7 +59,9 @@ Item* ItemsManager::getItemOfKind(ItemType itemType) const {
     return i < itemsSortList_.size() ? itemsSortList_[i] : nullptr;
 }
 
-void ItemsManager::OnItemIn(Item* item) {
+void ItemsManager::OnItemIn(Item* item) { OnItemIn(item, ItemKindMask::Bit(item->itemType)); }
+
+void ItemsManager::OnItemIn(Item* item, uint32_t bit) {
     NoteBoardChange();
     if (itemsSortList_.capacity() == 0) itemsSortList_.reserve(kItemsPerCell);
     std::size_t index = itemsSortList_.size();
@@ -73,7 +75,6 @@ void ItemsManager::OnItemIn(Item* item) {
     Item* carry = item;
     for (std::size_t i = index; i < itemsSortList_.size(); ++i) std::swap(carry, itemsSortList_[i]);
     itemsSortList_.push_back(carry);
-    const uint32_t bit = ItemKindMask::Bit(item->itemType);
     sortTypes_.insert(index, SortedKind{item->itemType, bit});
     kinds_.addBit(bit);
     if (item->itemType == ItemType::NormalMap) mapItem_ = item;  // a map sorts last
@@ -126,8 +127,10 @@ void ItemsManager::addItem(Item* item) {
         throw Match3Exception("ItemManager 新增item错误， gameItem已存在!， itemType：" +
                               std::to_string(ToInt(selfGameItem_->itemType)) + "  row:" + std::to_string(row) +
                               "  col:" + std::to_string(col));
-    if (containType(item->itemType)) throw Match3Exception(AddedTwice(item->itemType));
-    OnItemIn(item);
+    // The kind's bit is worked out once for the test and the entry.
+    const uint32_t bit = ItemKindMask::Bit(item->itemType);
+    if (holdsKind(item->itemType, bit)) throw Match3Exception(AddedTwice(item->itemType));
+    OnItemIn(item, bit);
     if (g == nullptr) return;
     if (!g->isStackItem()) {
         selfGameItem_ = g;
