@@ -42,7 +42,13 @@ public:
         for (std::size_t i = index; i < size_; ++i) std::swap(value, inline_[i]);
         inline_[size_++] = std::move(value);
     }
-    void push_back(T value) { insert(size(), std::move(value)); }
+    void push_back(T value) {
+        if (!onHeap_ && size_ < N) {
+            inline_[size_++] = std::move(value);
+            return;
+        }
+        insert(size(), std::move(value));
+    }
 
     void erase(std::size_t index) {
         if (onHeap_) {

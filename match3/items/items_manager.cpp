@@ -59,7 +59,9 @@ Item* ItemsManager::getItemOfKind(ItemType itemType) const {
     return i < itemsSortList_.size() ? itemsSortList_[i] : nullptr;
 }
 
-void ItemsManager::OnItemIn(Item* item) {
+void ItemsManager::OnItemIn(Item* item) { OnItemIn(item, ItemKindMask::Bit(item->itemType)); }
+
+void ItemsManager::OnItemIn(Item* item, uint32_t bit) {
     NoteBoardChange();
     if (itemsSortList_.capacity() == 0) itemsSortList_.reserve(kItemsPerCell);
     std::size_t index = itemsSortList_.size();
@@ -73,7 +75,6 @@ void ItemsManager::OnItemIn(Item* item) {
     Item* carry = item;
     for (std::size_t i = index; i < itemsSortList_.size(); ++i) std::swap(carry, itemsSortList_[i]);
     itemsSortList_.push_back(carry);
-    const uint32_t bit = ItemKindMask::Bit(item->itemType);
     sortTypes_.insert(index, SortedKind{item->itemType, bit});
     kinds_.addBit(bit);
     if (item->itemType == ItemType::NormalMap) mapItem_ = item;  // a map sorts last
@@ -112,7 +113,8 @@ int32_t ItemsManager::OnItemOut(std::size_t index, Item* item, std::shared_ptr<I
     Item* top = getTopItem();
     if (top != nullptr) {
         const GameItem* g = item->asGameItem();
-        bool subBecomesTop = g != nullptr && g->hasChildItem() && top == g->subItem();
+        // The pointer test first: it spares the virtual call for a piece without a sub item.
+        bool subBecomesTop = g != nullptr && top == g->subItem() && g->hasChildItem();
         if (!subBecomesTop) ViewBridge::SetViewAniEnable(top->GetHashCode(), true);
     }
     return above;
@@ -125,8 +127,10 @@ void ItemsManager::addItem(Item* item) {
         throw Match3Exception("ItemManager 新增item错误， gameItem已存在!， itemType：" +
                               std::to_string(ToInt(selfGameItem_->itemType)) + "  row:" + std::to_string(row) +
                               "  col:" + std::to_string(col));
-    if (containType(item->itemType)) throw Match3Exception(AddedTwice(item->itemType));
-    OnItemIn(item);
+    // The kind's bit is worked out once for the test and the entry.
+    const uint32_t bit = ItemKindMask::Bit(item->itemType);
+    if (holdsKind(item->itemType, bit)) throw Match3Exception(AddedTwice(item->itemType));
+    OnItemIn(item, bit);
     if (g == nullptr) return;
     if (!g->isStackItem()) {
         selfGameItem_ = g;
@@ -223,9 +227,12 @@ void ItemsManager::onHit(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hi
     int32_t bound = ToInt(itemsSortList_.front()->itemType) + 1;
     for (;;) {
         Item* found = nullptr;
+        const ItemHitData* data = nullptr;
         for (Item* it : itemsSortList_) {
             if (ToInt(it->itemType) >= bound) continue;
-            if (!HasHitData(it)) {
+            // The row found is the one the rating below is read from.
+            data = HitManager::getItemHitData(it->itemType, it->itemStage());
+            if (data == nullptr) {
                 bound = ToInt(it->itemType);
                 continue;
             }
@@ -233,8 +240,7 @@ void ItemsManager::onHit(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hi
             break;
         }
         if (found == nullptr) return;
-        const ItemHitData* data = HitManager::getItemHitData(found->itemType, found->itemStage());
-        const int32_t rating = data != nullptr ? data->downRating : 0;
+        const int32_t rating = data->downRating;
         bound = ToInt(found->itemType);
         HitResult result = found->subLevel(hitGuid, hitInfo, hitProperty, getRowCol());
         // Its own hit reaction may have destroyed it already (a street lamp whose

@@ -35,7 +35,8 @@ public:
     }
     constexpr void add(ItemType t) { addBit(Bit(t)); }
     constexpr void addBit(uint32_t bit) { words_[bit >> 6] |= uint64_t{1} << (bit & 63); }
-    constexpr bool has(ItemType t) const { return ((words_[Bit(t) >> 6] >> (Bit(t) & 63)) & 1u) != 0; }
+    constexpr bool has(ItemType t) const { return hasBit(Bit(t)); }
+    constexpr bool hasBit(uint32_t bit) const { return ((words_[bit >> 6] >> (bit & 63)) & 1u) != 0; }
     constexpr bool any(const ItemKindMask& other) const {
         return ((words_[0] & other.words_[0]) | (words_[1] & other.words_[1]) | (words_[2] & other.words_[2]) |
                 (words_[3] & other.words_[3])) != 0;
@@ -114,7 +115,14 @@ public:
     static void NoteBoardChange() { boardChanges_.fetch_add(1, std::memory_order_relaxed); }
 
 private:
+    // bit: the item kind's mask bit, when the caller has it already.
     void OnItemIn(Item* item);
+    void OnItemIn(Item* item, uint32_t bit);
+    // containType for a kind whose mask bit the caller has worked out.
+    bool holdsKind(ItemType itemType, uint32_t bit) const {
+        if (itemType == ItemType::NormalMap) return mapItem_ != nullptr;
+        return kinds_.hasBit(bit) && getItemOfKind(itemType) != nullptr;
+    }
     // Takes out the entry at the index (the item's); also hands over the
     // registry's reference to the item.
     int32_t OnItemOut(std::size_t index, Item* item, std::shared_ptr<Item>& owner);

@@ -211,10 +211,19 @@ void MatchLogic::readScanEntry(ScanEntry& e, int32_t row, int32_t col) {
     e.stamp = scanStamp_;
     e.cell = nullptr;
     e.color = ColorType::None;
-    GameCell* cell = cellAt(row, col, nullptr);
+    // cellAt and pieceCanMatch written out: a scan reads some twenty entries.
+    GameCell* cell;
+    if (logic_ != nullptr) {
+        cell = logic_->getCell(row, col);
+    } else {
+        const GameLogic* level = gameLogic_ != nullptr ? gameLogic_ : GameLogic::Instance;
+        cell = level != nullptr ? level->getCell(row, col) : nullptr;
+    }
     const GameItem* piece = cell != nullptr ? cell->item() : nullptr;
     const ColorType color = piece != nullptr ? piece->color() : ColorType::None;
-    if (color == ColorType::None || !pieceCanMatch(cell, piece)) return;
+    if (color == ColorType::None) return;
+    if (cell->forbidMatch >= 1 && !pieceCanMatch(cell, piece)) return;
+    if (!cell->isUsed() || cell->isHidden() || piece->isStatus(GameItemStatus::Destroy) || piece->forbidMatch) return;
     e.cell = cell;
     e.color = color;
 }
@@ -325,15 +334,21 @@ const MatchInfo* MatchLogic::findPossibleMatch(int32_t row, int32_t col, ColorTy
     MatchInfo& info = shape_;
     info.matchType = config.type;
     info.swapCell = nullptr;
-    info.cells.clear();
-    if (config.lt) info.cells.push_back(lt);
-    if (config.rt) info.cells.push_back(rt);
-    if (config.lb) info.cells.push_back(lb);
-    if (config.rb) info.cells.push_back(rb);
-    info.cells.insert(info.cells.end(), l.cells, l.cells + config.l);
-    info.cells.insert(info.cells.end(), r.cells, r.cells + config.r);
-    info.cells.insert(info.cells.end(), t.cells, t.cells + config.t);
-    info.cells.insert(info.cells.end(), b.cells, b.cells + config.b);
+    // Gathered on the stack and put in with one copy.
+    GameCell* picked[4 + 4 * MatchConfigs::MaxArm];
+    size_t n = 0;
+    if (config.lt) picked[n++] = lt;
+    if (config.rt) picked[n++] = rt;
+    if (config.lb) picked[n++] = lb;
+    if (config.rb) picked[n++] = rb;
+    auto take = [&picked, &n](const Arm& arm, int32_t count) {
+        for (int32_t k = 0; k < count; ++k) picked[n++] = arm.cells[k];
+    };
+    take(l, config.l);
+    take(r, config.r);
+    take(t, config.t);
+    take(b, config.b);
+    info.cells.assign(picked, picked + n);
     for (GameCell* cell : info.cells) {
         if (IsStillFalling(cell->item())) needDelayMatch.insert(cell->key);
     }
@@ -436,11 +451,18 @@ bool MatchLogic::handleMatch(const std::vector<GameCell*>& swapCells) {
         const int32_t firstCol = board != nullptr ? matchMinCol : std::max(matchMinCol, 0);
         for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
             if (!readRow(row)) continue;
+            // Kept apart from line, which the row's reading writes through a reference.
+            GameCell* const* rowCells = line;
             for (int32_t col = firstCol; col <= lastCol; ++col) {
-                GameCell* cell = board != nullptr ? board->getCell(row, col) : line[col];
+                GameCell* cell;
+                if (board == nullptr) [[likely]]
+                    cell = rowCells[col];
+                else
+                    cell = board->getCell(row, col);
                 if (cell == nullptr || cell->isHidden()) continue;
                 GameItem* item = cell->item();
-                if (item != nullptr && (item->itemType == ItemType::Toy || item->itemType == ItemType::Owl)) {
+                if (item == nullptr) continue;
+                if (item->itemType == ItemType::Toy || item->itemType == ItemType::Owl) {
                     scanTableOn_ = false;
                     item->onStable();
                     renewScanStamp();
@@ -450,11 +472,14 @@ bool MatchLogic::handleMatch(const std::vector<GameCell*>& swapCells) {
                     if (board == nullptr) {
                         level = gameLogic_ != nullptr ? gameLogic_ : GameLogic::Instance;
                         if (!readRow(row)) lastCol = col;
+                        rowCells = line;
                     }
                     item = cell->item();
+                    if (item == nullptr) continue;
                 }
-                if (cell->forbidMatch > 0 || item == nullptr || !item->isStatus(GameItemStatus::HalfStable) ||
-                    !item->hasColor() || item->forbidMatch) {
+                // The status first: most pieces of a scan are not ready to match.
+                if (!item->isStatus(GameItemStatus::HalfStable) || cell->forbidMatch > 0 || !item->hasColor() ||
+                    item->forbidMatch) {
                     continue;
                 }
                 const ColorType color = item->color();
