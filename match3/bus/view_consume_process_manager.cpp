@@ -87,9 +87,41 @@ void ViewConsumeProcessManager::ProcessMessages(FrameMessage* frame, int32_t& ne
         next = frame->Length();
         return;
     }
-    _consumer->ForEachMessage(*frame, next, [&](MessagePoolObjectHandle& handle, const MessageLocation& location) {
-        processMessage(*frame, handle, location);
-    });
+    // The consumer's frame loop, with the handler and the route looked up
+    // once a run of one record type rather than once a message.
+    const MessageLocation* const messages = frame->Messages();
+    const MessageLocation* const end = frame->End();
+    const MessageLocation* at = messages + next;
+    const int32_t produceFrame = frame->ProduceFrame();
+    try {
+        while (at < end) {
+            const int32_t archetype = at->ArchetypeIndex;
+            MessagePoolObjectHandle& handle = *_consumer->GetHandle(*at);
+            const RecordType type = handle.MessageType();
+            IMessageProcess* const process = _processMap.Find(type);
+            // The location past the frame's last has no record type: a run ends there.
+            if (process == nullptr) {
+                while ((++at)->ArchetypeIndex == archetype) {
+                }
+                continue;
+            }
+            const Route route = type.id() < _routes.size() ? _routes[type.id()] : Route::Wait;
+            ViewMsgCacheList& list = route == Route::NoPause ? _viewMsgCacheList_NoPause : _viewMsgCacheList;
+            do {
+                // The record is copied now: its slot goes back at the next hand-over.
+                const int32_t guid = process->GetResult(&handle, *at);
+                if (route == Route::NoWait) {
+                    process->ProcessMessage(this, 0, guid);
+                } else {
+                    addMsg(list, produceFrame, guid, process);
+                }
+            } while ((++at)->ArchetypeIndex == archetype);
+        }
+    } catch (...) {
+        next = static_cast<int32_t>(at - messages) + 1;
+        throw;
+    }
+    next = static_cast<int32_t>(end - messages);
 }
 
 void ViewConsumeProcessManager::AddMsg(ViewMsgCacheList& list, int32_t produceFrame, int32_t guid,
