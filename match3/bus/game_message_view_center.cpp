@@ -25,8 +25,7 @@ void GameMessageViewCenter::Update(bool isPause, float fixedDeltaTime) {
     if (_consumer == nullptr) return;
     _consumer->Update();
     _viewConsumeProcessManager->Update(isPause, fixedDeltaTime);
-    _producer->BeginProduceFrame(0, 0);
-    _producer->EndProduceFrame();
+    _producer->ProduceEmptyFrame();
 }
 
 void GameMessageViewCenter::Close() {

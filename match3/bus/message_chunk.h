@@ -27,6 +27,21 @@ namespace Core {
 
 inline constexpr int32_t kChunkSize = 4096;
 
+// A chunk's producer-side counters, the same for every record type: the
+// channel's release sweep reads a pool's last chunk through them without
+// knowing its type.
+struct ChunkCounts {
+    // The sweeps the chunk has stayed empty through.
+    int32_t releaseTime = 0;
+    // Freed slots on the stack, and the first slot never handed out
+    // (the capacity once disposed, with the mark kept in written).
+    uint32_t stacked = 0;
+    uint32_t fresh = 0;
+    uint32_t written = 0;
+    // No slot holds a message: every slot handed out is back on the stack.
+    bool Empty() const { return stacked == fresh; }
+};
+
 template <class T>
 class MessageChunk {
     static_assert(std::is_trivially_copyable_v<T>, "message records are copied as bytes");
@@ -54,17 +69,17 @@ public:
     // the chunk is full or disposed. The producer's store path: one counter
     // read and written per store.
     bool TrySet(const T& msg, MessageLocation& out) {
-        const uint32_t stacked = _stacked;
+        const uint32_t stacked = _counts.stacked;
         std::size_t index;
         if (stacked != 0) {
             index = _free[stacked - 1];
-            _stacked = stacked - 1;
+            _counts.stacked = stacked - 1;
         } else {
-            index = _fresh;
+            index = _counts.fresh;
             // A disposed chunk sits at its capacity.
             if (index >= static_cast<std::size_t>(kCapacity)) [[unlikely]]
                 return false;
-            _fresh = static_cast<uint32_t>(index) + 1;
+            _counts.fresh = static_cast<uint32_t>(index) + 1;
         }
         store(index, msg, out);
         return true;
@@ -101,7 +116,7 @@ public:
             outOfRange(location.Index, "is already free");
         _inUse[location.Index] = 0;
         Recover(location.Index);
-        _releaseTime = 0;
+        _counts.releaseTime = 0;
     }
 
     // Gives back count slots of this chunk in order, as Free one by one would.
@@ -110,7 +125,7 @@ public:
         // A disposed chunk refuses the whole run; each slot is still range-checked.
         if (_disposed) [[unlikely]]
             outOfRange(locations[0].Index, "outside the chunk");
-        const int32_t stacked = static_cast<int32_t>(_stacked);
+        const int32_t stacked = static_cast<int32_t>(_counts.stacked);
         int32_t length = stacked;
         for (int32_t i = 0; i < count; ++i) {
             const int32_t index = locations[i].Index;
@@ -146,22 +161,23 @@ public:
 
     // The last freed slot, else the first slot never handed out; the chunk must have room.
     int32_t GetFreeIndex() { return static_cast<int32_t>(takeIndex()); }
-    void Recover(int32_t index) { _free[_stacked++] = static_cast<uint32_t>(index); }
+    void Recover(int32_t index) { _free[_counts.stacked++] = static_cast<uint32_t>(index); }
 
     int32_t Capacity() const { return kCapacity; }
     // The freed slots plus the ones never handed out.
-    int32_t FreeLength() const { return static_cast<int32_t>(_stacked + (kCapacity - _fresh)); }
-    bool HasRoom() const { return _stacked != 0 || _fresh < static_cast<uint32_t>(kCapacity); }
+    int32_t FreeLength() const { return static_cast<int32_t>(_counts.stacked + (kCapacity - _counts.fresh)); }
+    bool HasRoom() const { return _counts.stacked != 0 || _counts.fresh < static_cast<uint32_t>(kCapacity); }
     // The sweeps this chunk has stayed empty through. Every free starts the
     // count again rather than every store: a slot stored since the last
     // sweep must be freed before the chunk is empty again, and while any slot
     // is live the sweep leaves the count alone, so the count the sweep reads
     // is the same, without a write on the store path.
-    int32_t ReleaseTime() const { return _releaseTime; }
-    void AddReleaseTime() { ++_releaseTime; }
+    int32_t ReleaseTime() const { return _counts.releaseTime; }
+    ChunkCounts& Counts() { return _counts; }
+    void AddReleaseTime() { ++_counts.releaseTime; }
     // Written only when it changes.
     void ResetReleaseTime() {
-        if (_releaseTime != 0) _releaseTime = 0;
+        if (_counts.releaseTime != 0) _counts.releaseTime = 0;
     }
 
     // The storage goes with the chunk object; a disposed chunk refuses every
@@ -170,24 +186,24 @@ public:
         if (_disposed) return;
         _disposed = true;
         _readLimit = 0;
-        _written = _fresh;
-        _stacked = 0;
-        _fresh = static_cast<uint32_t>(kCapacity);
+        _counts.written = _counts.fresh;
+        _counts.stacked = 0;
+        _counts.fresh = static_cast<uint32_t>(kCapacity);
     }
     // A disposed chunk made new again as the pool's chunk at this index, in
     // its own storage: slots handed out in the order of a new chunk.
     void Renew(int32_t chunkIndex) {
         // Only slots below the fresh mark were ever written or marked in use.
-        const uint32_t written = _disposed ? _written : _fresh;
+        const uint32_t written = _disposed ? _counts.written : _counts.fresh;
         std::memset(_objects, 0, static_cast<std::size_t>(written) * sizeof(T));
         std::fill(_inUse, _inUse + written, 0u);
         _chunkIndex = chunkIndex;
         _owner = ownerKey(_archetypeIndex, chunkIndex);
         _disposed = false;
         _readLimit = kCapacity;
-        _releaseTime = 0;
-        _stacked = 0;
-        _fresh = 0;
+        _counts.releaseTime = 0;
+        _counts.stacked = 0;
+        _counts.fresh = 0;
     }
 
 private:
@@ -197,7 +213,7 @@ private:
         const uint64_t own = _owner;
         uint32_t* const inUse = _inUse;
         uint32_t* const free = _free;
-        uint32_t* const base = free + _stacked;
+        uint32_t* const base = free + _counts.stacked;
         uint32_t* top = base;
         const MessageLocation* at = locations;
         for (; (Marked || at != end) && ownerKey(*at) == own; ++at) {
@@ -227,20 +243,20 @@ private:
     }
     // Slots pushed on the stack by a free.
     void recovered(int32_t pushed) {
-        _stacked += static_cast<uint32_t>(pushed);
-        if (pushed > 0) _releaseTime = 0;
+        _counts.stacked += static_cast<uint32_t>(pushed);
+        if (pushed > 0) _counts.releaseTime = 0;
     }
     // The last freed slot, else the first one never handed out; the chunk
     // must have room. Slot numbers are never negative, so the index comes
     // widened for free and the flag and the slot take it as it is.
     std::size_t takeIndex() {
-        const uint32_t stacked = _stacked;
+        const uint32_t stacked = _counts.stacked;
         if (stacked != 0) {
-            _stacked = stacked - 1;
+            _counts.stacked = stacked - 1;
             return _free[stacked - 1];
         }
-        const uint32_t fresh = _fresh;
-        _fresh = fresh + 1;
+        const uint32_t fresh = _counts.fresh;
+        _counts.fresh = fresh + 1;
         return fresh;
     }
     void store(std::size_t index, const T& msg, MessageLocation& out) {
@@ -300,12 +316,7 @@ private:
     // The slots a location may name: the capacity, none once disposed.
     int32_t _readLimit = kCapacity;
     // The producer's own, on lines apart from the slots and the fields the consumer reads.
-    alignas(kCacheLine) int32_t _releaseTime = 0;
-    // Freed slots on the stack, and the first slot never handed out
-    // (the capacity once disposed, with the mark kept in _written).
-    uint32_t _stacked = 0;
-    uint32_t _fresh = 0;
-    uint32_t _written = 0;
+    alignas(kCacheLine) ChunkCounts _counts;
     // One place more than the slots: a free writes there before it finds a slot already free.
     uint32_t _free[kCapacity + 1];
     // A word each, not a byte: a free clears one slot's flag and reads the

@@ -11,8 +11,7 @@ MessageManager::MessageManager() {
 
 MessageManager::~MessageManager() { Dispose(); }
 
-bool MessageManager::ExeSwap() {
-    if (_frames[_produceId].frames.empty()) return true;
+bool MessageManager::swapBatch() {
     const int32_t requested = _requestCount.load(std::memory_order_acquire);
     // The consumer still owns its batch: the produce list keeps growing.
     if (_swapCount.load(std::memory_order_relaxed) == requested) return false;

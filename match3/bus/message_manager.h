@@ -37,7 +37,11 @@ public:
         _unhanded.store(static_cast<int32_t>(_frames[_produceId].frames.size()), std::memory_order_release);
     }
     int32_t ProduceCount() const { return static_cast<int32_t>(_frames[_produceId].frames.size()); }
-    bool ExeSwap();
+    bool ExeSwap() {
+        // Most frame closes have nothing to hand over.
+        if (_frames[_produceId].frames.empty()) return true;
+        return swapBatch();
+    }
     void ClearConsumeFrames();
 
     // ---- consumer thread ----
@@ -58,6 +62,8 @@ public:
     virtual void Dispose();
 
 private:
+    bool swapBatch();
+
     // One frame list per cache line: one side appends to its list while the other reads its own.
     struct alignas(kCacheLine) FrameList {
         std::vector<FrameMessage*> frames;

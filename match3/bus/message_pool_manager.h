@@ -212,12 +212,13 @@ public:
     }
 
     // Sweeps every pool that holds chunks (pools are swept independently, so
-    // the order does not matter) and drops the ones left without any.
+    // the order does not matter) and drops the ones left without any. Most
+    // pools are settled by their last chunk's counters alone.
     void AutoReleaseUpdateAll() {
         size_t kept = 0;
         for (size_t i = 0; i < _sweepList.size(); ++i) {
             IMessagePool* pool = _sweepList[i];
-            if (pool->Sweep()) {
+            if (pool->SweptAtOnce() || pool->Sweep()) {
                 _sweepList[kept++] = pool;
             } else {
                 pool->SetListed(false);

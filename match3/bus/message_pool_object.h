@@ -61,7 +61,30 @@ public:
     bool Listed() const { return _listed; }
     void SetListed(bool listed) { _listed = listed; }
 
+    // A chunk that stays empty through more than this many sweeps is released.
+    static constexpr int32_t ReleaseMinTime = 10;
+    // The sweep's usual answers without a call into the pool: the last chunk
+    // holds a message, or it is the only one, empty and not due yet (it ages
+    // a sweep). False for the rest, which take the pool's own sweep.
+    bool SweptAtOnce() {
+        ChunkCounts* const last = _lastCounts;
+        if (last == nullptr) return false;
+        if (!last->Empty()) return true;
+        if (!_loneChunk || last->releaseTime >= ReleaseMinTime) return false;
+        ++last->releaseTime;
+        return true;
+    }
+
+protected:
+    // The pool's last chunk changed (null without one).
+    void SetLastChunk(ChunkCounts* counts, bool lone) {
+        _lastCounts = counts;
+        _loneChunk = lone;
+    }
+
 private:
+    ChunkCounts* _lastCounts = nullptr;
+    bool _loneChunk = false;
     bool _listed = false;
 };
 
@@ -83,8 +106,6 @@ struct StoreCursor {
 template <class T>
 class MessagePoolObject final : public IMessagePool {
 public:
-    static constexpr int32_t ReleaseMinTime = 10;
-
     // The cursor the channel's stores go through, when there is one, is
     // found at *cursor (its holder may change).
     explicit MessagePoolObject(int32_t archetypeIndex, SweepList* sweepList = nullptr,
@@ -157,6 +178,7 @@ public:
                 // record type used now and then does not allocate a chunk each time.
                 if (_spare == nullptr) _spare = std::move(_chunks[i]);
                 _chunks.pop_back();
+                syncLastChunk();
                 if (_firstFree >= _chunks.size()) {
                     _firstFree = _chunks.size();
                     setCurrent(noChunk());
@@ -183,6 +205,7 @@ public:
     void Dispose() override {
         for (int32_t i = _chunks.size() - 1; i >= 0; --i) _chunks[i]->Dispose();
         _chunks.clear();
+        syncLastChunk();
         _spare.reset();
         _firstFree = 0;
         setCurrent(noChunk());
@@ -269,7 +292,12 @@ private:
         } else {
             _chunks.push_back(std::make_unique<MessageChunk<T>>(_archetypeIndex, _chunks.size()));
         }
+        syncLastChunk();
         return _chunks[_chunks.size() - 1].get();
+    }
+    void syncLastChunk() {
+        const int32_t n = _chunks.size();
+        SetLastChunk(n > 0 ? &_chunks[n - 1]->Counts() : nullptr, n == 1);
     }
     // The one chunk of the record type that stands for none: disposed, so it
     // has no room and no slot, and never written; the store path then tests

@@ -43,6 +43,17 @@ void Producer::EndProduceFrame() {
     _messageManager->ShareDataManager().AutoRelease();
 }
 
+void Producer::ProduceEmptyFrame() {
+    if (_messageManager == nullptr) return;
+    hasMsg = false;
+    if (_curFrame != nullptr) closeUnsent();
+    _open = false;
+    _delay = 0;
+    _produceFrame = 0;
+    _messageManager->ExeSwap();
+    _messageManager->ShareDataManager().AutoRelease();
+}
+
 void Producer::closeUnsent() {
     settleFrame();
     if (_curFrame->IsValid()) {

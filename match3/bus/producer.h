@@ -71,6 +71,9 @@ public:
     // Closes the frame (an empty one goes straight back to the pool), tries
     // the hand-over and releases the share data the consumer handed back.
     void EndProduceFrame();
+    // Opens and closes a frame without messages, as the two calls would (the
+    // view's tick: a retry of the hand-over and the share-data release).
+    void ProduceEmptyFrame();
 
     uint32_t AddShareData(std::shared_ptr<IShareData> data) {
         return _messageManager->ShareDataManager().AddShareData(std::move(data));

@@ -23,12 +23,12 @@ ViewMsgCache& ViewMsgCacheList::push_back(int32_t produceFrame) {
     }
     entry->produceFrame = produceFrame;
     queue_.push_back(entry);
+    last_ = entry;
     return *entry;
 }
 
 void ViewMsgCacheList::recycle(ViewMsgCache* entry) {
-    entry->guids.clear();
-    entry->processes.clear();
+    entry->messages.clear();
     free_.push_back(entry);
 }
 
@@ -52,6 +52,14 @@ void ViewConsumeProcessManager::setRoute(RecordType type, Route route) {
 int32_t ViewConsumeProcessManager::logicTime() const { return level_ != nullptr ? level_->LogicTimeMs() : 0; }
 
 // Inlined: the frame loop runs it once a message.
+[[gnu::always_inline]] inline void ViewConsumeProcessManager::addMsg(ViewMsgCacheList& list, int32_t produceFrame,
+                                                                     int32_t guid, IMessageProcess* process) {
+    ViewMsgCache* last = list.back();
+    ViewMsgCache& entry = last != nullptr && last->produceFrame == produceFrame ? *last : list.push_back(produceFrame);
+    entry.messages.push_back({guid, process});
+}
+
+// Inlined: the frame loop runs it once a message.
 [[gnu::always_inline]] inline void ViewConsumeProcessManager::processMessage(const FrameMessage& frame,
                                                                              MessagePoolObjectHandle& handle,
                                                                              const MessageLocation& location) {
@@ -65,7 +73,7 @@ int32_t ViewConsumeProcessManager::logicTime() const { return level_ != nullptr 
         process->ProcessMessage(this, 0, guid);
         return;
     }
-    AddMsg(route == Route::NoPause ? _viewMsgCacheList_NoPause : _viewMsgCacheList, frame.ProduceFrame(), guid,
+    addMsg(route == Route::NoPause ? _viewMsgCacheList_NoPause : _viewMsgCacheList, frame.ProduceFrame(), guid,
            process);
 }
 
@@ -79,26 +87,56 @@ void ViewConsumeProcessManager::ProcessMessages(FrameMessage* frame, int32_t& ne
         next = frame->Length();
         return;
     }
-    _consumer->ForEachMessage(*frame, next, [&](MessagePoolObjectHandle& handle, const MessageLocation& location) {
-        processMessage(*frame, handle, location);
-    });
+    // The consumer's frame loop, with the handler and the route looked up
+    // once a run of one record type rather than once a message.
+    const MessageLocation* const messages = frame->Messages();
+    const MessageLocation* const end = frame->End();
+    const MessageLocation* at = messages + next;
+    const int32_t produceFrame = frame->ProduceFrame();
+    try {
+        while (at < end) {
+            const int32_t archetype = at->ArchetypeIndex;
+            MessagePoolObjectHandle& handle = *_consumer->GetHandle(*at);
+            const RecordType type = handle.MessageType();
+            IMessageProcess* const process = _processMap.Find(type);
+            // The location past the frame's last has no record type: a run ends there.
+            if (process == nullptr) {
+                while ((++at)->ArchetypeIndex == archetype) {
+                }
+                continue;
+            }
+            const Route route = type.id() < _routes.size() ? _routes[type.id()] : Route::Wait;
+            ViewMsgCacheList& list = route == Route::NoPause ? _viewMsgCacheList_NoPause : _viewMsgCacheList;
+            do {
+                // The record is copied now: its slot goes back at the next hand-over.
+                const int32_t guid = process->GetResult(&handle, *at);
+                if (route == Route::NoWait) {
+                    process->ProcessMessage(this, 0, guid);
+                } else {
+                    addMsg(list, produceFrame, guid, process);
+                }
+            } while ((++at)->ArchetypeIndex == archetype);
+        }
+    } catch (...) {
+        next = static_cast<int32_t>(at - messages) + 1;
+        throw;
+    }
+    next = static_cast<int32_t>(end - messages);
 }
 
 void ViewConsumeProcessManager::AddMsg(ViewMsgCacheList& list, int32_t produceFrame, int32_t guid,
                                        IMessageProcess* process) {
-    ViewMsgCache* last = list.back();
-    ViewMsgCache& entry = last != nullptr && last->produceFrame == produceFrame ? *last : list.push_back(produceFrame);
-    entry.guids.push_back(guid);
-    entry.processes.push_back(process);
+    addMsg(list, produceFrame, guid, process);
 }
 
 void ViewConsumeProcessManager::Update(bool isPause, float fixedDeltaTime) {
     if (!isPause) {
         if (!viewStopExecTag && _viewChaseProduceTimeTime * 1000.0f < static_cast<float>(logicTime()))
             _viewChaseProduceTimeTime += fixedDeltaTime;
-        CacheProgress(_viewMsgCacheList, false);
+        // An empty list costs no call.
+        if (!_viewMsgCacheList.empty()) CacheProgress(_viewMsgCacheList, false);
     }
-    CacheProgress(_viewMsgCacheList_NoPause, true);
+    if (!_viewMsgCacheList_NoPause.empty()) CacheProgress(_viewMsgCacheList_NoPause, true);
 }
 
 void ViewConsumeProcessManager::CacheProgress(ViewMsgCacheList& list, bool isForceExec) {
@@ -110,9 +148,10 @@ void ViewConsumeProcessManager::CacheProgress(ViewMsgCacheList& list, bool isFor
             !(NoLogicFrameExec() && list.front().produceFrame <= logicTime()))
             return;
         ViewMsgCache* entry = list.take_front();
-        for (size_t i = 0; i < entry->guids.size(); ++i) {
+        // Taken out of the list, the entry gains no message while it plays.
+        for (const ViewMsgCache::Msg& msg : entry->messages) {
             try {
-                entry->processes[i]->ProcessMessage(this, entry->produceFrame, entry->guids[i]);
+                msg.process->ProcessMessage(this, entry->produceFrame, msg.guid);
             } catch (const std::exception& e) {
                 Match3LogBridge::LogNoConditional(std::string("[TestGameLogic] CacheProgress exception:") + e.what());
             } catch (...) {

@@ -37,9 +37,13 @@ class ViewMessageProcessMap : public MessageProcessMap<IMessageProcess> {};
 
 // Messages of one logic time waiting for the clock.
 struct ViewMsgCache {
+    // A kept record's id and the handler that plays it.
+    struct Msg {
+        int32_t guid;
+        IMessageProcess* process;
+    };
     int32_t produceFrame = 0;
-    std::vector<int32_t> guids;
-    std::vector<IMessageProcess*> processes;
+    std::vector<Msg> messages;
 };
 
 // Waiting entries, oldest first; entries are reused with their lists.
@@ -48,15 +52,21 @@ public:
     bool empty() const { return queue_.empty(); }
     int32_t size() const { return static_cast<int32_t>(queue_.size()); }
     ViewMsgCache& front() { return *queue_[0]; }
-    ViewMsgCache* back() { return queue_.empty() ? nullptr : queue_[queue_.size() - 1]; }
+    ViewMsgCache* back() { return last_; }
     const ViewMsgCache& at(int32_t i) const { return *queue_[static_cast<size_t>(i)]; }
     ViewMsgCache& push_back(int32_t produceFrame);
     // Takes the first entry out; hand it back with recycle once played.
-    ViewMsgCache* take_front() { return queue_.pop_front(); }
+    ViewMsgCache* take_front() {
+        ViewMsgCache* entry = queue_.pop_front();
+        if (queue_.empty()) last_ = nullptr;
+        return entry;
+    }
     void recycle(ViewMsgCache* entry);
 
 private:
     detail::RingQueue<ViewMsgCache*> queue_;
+    // The newest entry, null while the queue is empty: every message looks at it.
+    ViewMsgCache* last_ = nullptr;
     std::vector<std::unique_ptr<ViewMsgCache>> all_;
     std::vector<ViewMsgCache*> free_;
 };
@@ -89,6 +99,7 @@ public:
 
 private:
     void processMessage(const FrameMessage& frame, MessagePoolObjectHandle& handle, const MessageLocation& location);
+    static void addMsg(ViewMsgCacheList& list, int32_t produceFrame, int32_t guid, IMessageProcess* process);
     int32_t logicTime() const;
     // How a record type's messages wait: for the clock, for the clock but
     // not a pause, or not at all.

@@ -110,7 +110,7 @@ TEST(ViewReplayClock, FramesOfEqualLogicTimeShareOneEntry) {
     v.removeAt(32, 2);
     v.tick(true);
     ASSERT_EQ(v.center.ViewProcesses()->CacheList().size(), 1);
-    EXPECT_EQ(v.center.ViewProcesses()->CacheList().at(0).guids.size(), 2u);
+    EXPECT_EQ(v.center.ViewProcesses()->CacheList().at(0).messages.size(), 2u);
 }
 
 TEST(ViewReplayClock, ToolRecordsPlayWhilePausedAndHintsPlayAtOnce) {
