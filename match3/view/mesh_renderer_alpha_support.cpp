@@ -7,8 +7,11 @@
 namespace Core {
 
 namespace {
-// Resolved once: a fade sets the tint on every frame of its run.
-const int kTintColor = engine::Shader::PropertyToID("_TintColor");
+// A fade sets the tint on every frame of its run: the id of a fixed colour
+// is its slot's (what Shader::PropertyToID gives it), known here, so the
+// set goes straight to the slot.
+constexpr int kTintColor = engine::Material::FixedColorSlot("_TintColor") + 1;
+static_assert(kTintColor > 0);
 
 void Tint(engine::Material* m, float value) {
     if (m != nullptr) m->SetColor(kTintColor, engine::Color(0.5f, 0.5f, 0.5f, value * 0.5f));
