@@ -13,6 +13,7 @@ namespace {
 constexpr int kTintColor = engine::Material::FixedColorSlot("_TintColor") + 1;
 static_assert(kTintColor > 0);
 
+// A fade's tint comes before its report, which then needs nothing kept.
 void Tint(engine::Material* m, float value) {
     if (m != nullptr) m->SetColor(kTintColor, engine::Color(0.5f, 0.5f, 0.5f, value * 0.5f));
 }
@@ -23,8 +24,8 @@ void MeshRendererAlphaSupport::Awake() {
 }
 
 void MeshRendererAlphaSupport::opacity(float value) {
-    ViewComUsage::Report("MeshRendererAlphaSupport");
     Tint(material, value);
+    ViewComUsage::Report("MeshRendererAlphaSupport");
 }
 
 void ParticleAdditiveAlphaSupport::Awake() {
@@ -32,8 +33,8 @@ void ParticleAdditiveAlphaSupport::Awake() {
 }
 
 void ParticleAdditiveAlphaSupport::opacity(float value) {
-    ViewComUsage::Report("ParticleAdditiveAlphaSupport");
     Tint(material, value);
+    ViewComUsage::Report("ParticleAdditiveAlphaSupport");
 }
 
 void SetMeshRenderSortingOrderCom::Start() {
