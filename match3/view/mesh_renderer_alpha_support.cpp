@@ -19,6 +19,9 @@ void Tint(engine::Material* m, float value) {
 }
 }  // namespace
 
+// Apart from the fade's loop, which then calls the kind's own without guessing at this one first.
+void BaseAlphaSupport::opacity(float) {}
+
 void MeshRendererAlphaSupport::Awake() {
     if (auto* r = GetComponent<engine::MeshRenderer>()) material = r->material();
 }
