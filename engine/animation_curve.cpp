@@ -31,8 +31,8 @@ int AnimationCurve::AddKey(Keyframe k) {
 float AnimationCurve::Evaluate(float time) const {
     // A NaN could carry the empty slot's time (and lies outside no end key).
     if (std::isnan(time)) return keys_.empty() ? 0 : interpolate(time);
-    // Only a time between the end keys of these keys is kept, so a kept
-    // one is answered before the ends are looked at.
+    // Only a time between the end keys of these keys is kept (and none
+    // without keys), so a kept one is answered before the keys are looked at.
     const uint32_t timeBits = std::bit_cast<uint32_t>(time);
     std::atomic<uint64_t>& slot = memo_.slots[(timeBits * 0x9E3779B1u) >> (32 - ValueMemo::kBits)];
     const uint64_t seen = slot.load(std::memory_order_relaxed);
