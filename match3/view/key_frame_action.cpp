@@ -156,7 +156,8 @@ template <bool UsesLast = true, class Start, class Logic, class End>
         }
     }
     logic(ep, elp);
-    f.lastProgress = p;
+    // Only a step that reads the last progress needs it kept.
+    if constexpr (UsesLast) f.lastProgress = p;
     if (f.isEnd) end();
 }
 
@@ -254,7 +255,14 @@ template <KeyFrameType Lead>
 // changes nothing, so it is not evaluated).
 template <KeyFrameType Lead>
 [[gnu::always_inline]] inline void StepScale(Frame& f, View* v, float dt, bool positive, FirstStep first) {
-    StepFrame(
+    // Only a relative lead reads the last progress.
+    constexpr bool usesLast = [] {
+        if constexpr (Lead == KeyFrameType::None)
+            return false;
+        else
+            return !LeadOf<Lead>::absolute;
+    }();
+    StepFrame<usesLast>(
         f, dt, positive, first, false,
         [&] {
             if (v == nullptr) return;
@@ -354,7 +362,7 @@ void StepAnyLength(Frame& f, View* v, float dt);
     case Base + LeadCase(K::RotationBy): return StepScale<K::RotationBy>(f, v, dt, Positive, First);       \
     case Base + LeadCase(K::RotationTo): return StepScale<K::RotationTo>(f, v, dt, Positive, First);       \
     case Base + StepCase(K::ZOrderTo):                                                                      \
-        return StepFrame(                                                                                   \
+        return StepFrame<false>(                                                                            \
             f, dt, Positive, First, false, [] {}, [](float, float) {}, [&] {                                \
                 if (v != nullptr) v->setZOrder(static_cast<int32_t>(f.value));                             \
             });
