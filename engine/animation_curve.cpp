@@ -29,15 +29,17 @@ int AnimationCurve::AddKey(Keyframe k) {
 }
 
 float AnimationCurve::Evaluate(float time) const {
-    if (keys_.empty()) return 0;
-    if (time <= keys_.front().time) return keys_.front().value;
-    if (time >= keys_.back().time) return keys_.back().value;
-    // A NaN could carry the empty slot's time.
-    if (std::isnan(time)) return interpolate(time);
+    // A NaN could carry the empty slot's time (and lies outside no end key).
+    if (std::isnan(time)) return keys_.empty() ? 0 : interpolate(time);
+    // Only a time between the end keys of these keys is kept (and none
+    // without keys), so a kept one is answered before the keys are looked at.
     const uint32_t timeBits = std::bit_cast<uint32_t>(time);
     std::atomic<uint64_t>& slot = memo_.slots[(timeBits * 0x9E3779B1u) >> (32 - ValueMemo::kBits)];
     const uint64_t seen = slot.load(std::memory_order_relaxed);
     if (static_cast<uint32_t>(seen >> 32) == timeBits) return std::bit_cast<float>(static_cast<uint32_t>(seen));
+    if (keys_.empty()) return 0;
+    if (time <= keys_.front().time) return keys_.front().value;
+    if (time >= keys_.back().time) return keys_.back().value;
     const float value = interpolate(time);
     slot.store((uint64_t{timeBits} << 32) | std::bit_cast<uint32_t>(value), std::memory_order_relaxed);
     return value;

@@ -66,6 +66,14 @@ private:
             clear();
             return *this;
         }
+        // A curve moved from has no keys, so it forgets too: a curve without
+        // keys never remembers a time.
+        ValueMemo(ValueMemo&& other) noexcept : ValueMemo() { other.clear(); }
+        ValueMemo& operator=(ValueMemo&& other) noexcept {
+            clear();
+            other.clear();
+            return *this;
+        }
         void clear() {
             for (auto& s : slots) s.store(kEmpty, std::memory_order_relaxed);
         }

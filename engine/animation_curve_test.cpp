@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,6 +57,16 @@ TEST(AnimationCurve, AnyOrderOfTimesGivesTheSameValues) {
     // A copy and a curve that gained a key answer alike.
     engine::AnimationCurve copy = c;
     for (float x : times) ASSERT_EQ(copy.Evaluate(x), Reference(keys, x)) << "copy at " << x;
+    // Moved on (by assignment, then by construction), the values go along;
+    // the curves moved from answer as curves without keys, whatever they were asked before.
+    engine::AnimationCurve assigned;
+    assigned = std::move(copy);
+    engine::AnimationCurve built(std::move(assigned));
+    for (float x : times) {
+        ASSERT_EQ(built.Evaluate(x), Reference(keys, x)) << "moved at " << x;
+        ASSERT_EQ(copy.Evaluate(x), 0) << "moved from at " << x;      // NOLINT(bugprone-use-after-move)
+        ASSERT_EQ(assigned.Evaluate(x), 0) << "moved from at " << x;  // NOLINT(bugprone-use-after-move)
+    }
     c.AddKey({0.05f, 9.0f});
     keys = c.keys();
     for (float x : times) ASSERT_EQ(c.Evaluate(x), Reference(keys, x)) << "after a key at " << x;

@@ -151,7 +151,7 @@ public:
     static constexpr int kFixedColorCount = 3;
     static constexpr std::string_view kFixedColors[kFixedColorCount] = {"_TintColor", "_MainColor", "_Color"};
     // The slot of a fixed colour name, -1 for any other name.
-    static int FixedColorSlot(std::string_view property) {
+    static constexpr int FixedColorSlot(std::string_view property) {
         for (int i = 0; i < kFixedColorCount; ++i)
             if (property == kFixedColors[i]) return i;
         return -1;

@@ -84,7 +84,7 @@ public:
 // Fades a renderer that is not a sprite renderer.
 class BaseAlphaSupport : public engine::Component {
 public:
-    virtual void opacity(float value) { (void)value; }
+    virtual void opacity(float value);
 };
 
 class ColorsViewElementCom : public engine::Component {

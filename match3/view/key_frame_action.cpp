@@ -126,7 +126,8 @@ thread_local bool FrameEnded = false;
 
 // BaseViewAction::stepAs of one tween: Start, Logic(eased, lastEased) and End
 // are its class's hooks. An absolute tween never reads the eased last
-// progress: the ease, a pure function, is not asked for it. A frame known to
+// progress: the ease, a pure function, is not asked for it (nor is a
+// relative one's, after its first step, for the progress it eased last). A frame known to
 // last a positive time needs no test before its progress.
 template <bool UsesLast = true, class Start, class Logic, class End>
 [[gnu::always_inline]] inline void StepFrame(Frame& f, float dt, bool positive, FirstStep first, bool eased,
@@ -134,7 +135,8 @@ template <bool UsesLast = true, class Start, class Logic, class End>
     f.elapsedTime += dt;
     const bool timeUp = f.elapsedTime >= f.durationTime;
     if (timeUp) f.elapsedTime = f.durationTime;
-    if (first == FirstStep::Yes || (first == FirstStep::Tested && !f.isStart)) {
+    const bool firstStep = first == FirstStep::Yes || (first == FirstStep::Tested && !f.isStart);
+    if (firstStep) {
         f.isStart = true;
         if (first == FirstStep::Yes) f.stepCase -= FirstCases;
         start();
@@ -147,10 +149,15 @@ template <bool UsesLast = true, class Start, class Logic, class End>
     float ep = p, elp = f.lastProgress;
     if (eased && f.ease != nullptr) {
         ep = f.ease->CubeBezier::value(p);
-        if constexpr (UsesLast) elp = f.ease->CubeBezier::value(f.lastProgress);
+        // The last progress was the one eased at the last step.
+        if constexpr (UsesLast) {
+            elp = firstStep ? f.ease->CubeBezier::value(f.lastProgress) : f.lastEased;
+            f.lastEased = ep;
+        }
     }
     logic(ep, elp);
-    f.lastProgress = p;
+    // Only a step that reads the last progress needs it kept.
+    if constexpr (UsesLast) f.lastProgress = p;
     if (f.isEnd) end();
 }
 
@@ -248,7 +255,14 @@ template <KeyFrameType Lead>
 // changes nothing, so it is not evaluated).
 template <KeyFrameType Lead>
 [[gnu::always_inline]] inline void StepScale(Frame& f, View* v, float dt, bool positive, FirstStep first) {
-    StepFrame(
+    // Only a relative lead reads the last progress.
+    constexpr bool usesLast = [] {
+        if constexpr (Lead == KeyFrameType::None)
+            return false;
+        else
+            return !LeadOf<Lead>::absolute;
+    }();
+    StepFrame<usesLast>(
         f, dt, positive, first, false,
         [&] {
             if (v == nullptr) return;
@@ -348,7 +362,7 @@ void StepAnyLength(Frame& f, View* v, float dt);
     case Base + LeadCase(K::RotationBy): return StepScale<K::RotationBy>(f, v, dt, Positive, First);       \
     case Base + LeadCase(K::RotationTo): return StepScale<K::RotationTo>(f, v, dt, Positive, First);       \
     case Base + StepCase(K::ZOrderTo):                                                                      \
-        return StepFrame(                                                                                   \
+        return StepFrame<false>(                                                                            \
             f, dt, Positive, First, false, [] {}, [](float, float) {}, [&] {                                \
                 if (v != nullptr) v->setZOrder(static_cast<int32_t>(f.value));                             \
             });

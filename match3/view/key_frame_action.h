@@ -57,6 +57,8 @@ public:
         // Held in eases_ at easeSlot: plain values, so frames move as bytes.
         CubeBezier* ease = nullptr;
         uint32_t easeSlot = 0;
+        // The eased progress of its last step (a relative eased frame's after its first).
+        float lastEased = 0;
     };
     // The frames not ended yet (an ended action keeps its last ones until it
     // stops or loops): the started ones first, then those still
