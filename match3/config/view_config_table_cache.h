@@ -43,6 +43,7 @@ public:
     // match), the earlier key on ties; a key without its group is never
     // chosen. Null when no key matches.
     const ActionGroupTableCache* FindGroupByKeys(const std::vector<int32_t>& dataKeys) const {
+        if (_anyKeysGroup != nullptr) return _anyKeysGroup;
         if (_listStarts.empty()) return nullptr;
         const std::size_t list = dataKeys.empty() ? 0 : listFor(dataKeys[0]);
         const int32_t* data = dataKeys.data();
@@ -105,6 +106,10 @@ private:
     std::vector<uint32_t> _listStarts;
     std::vector<MatchKey> _matchKeys;
     std::vector<SubKey> _subKeys;
+    // The group every lookup finds, when each list leads with a key that
+    // matches any data keys and all those keys share it (most tables hold one
+    // all-wildcard key); null otherwise.
+    const ActionGroupTableCache* _anyKeysGroup = nullptr;
 };
 
 }  // namespace Core
