@@ -4,7 +4,8 @@
 
 namespace Core {
 
-uint32_t MessageShareDataManager::AddShareData(std::shared_ptr<IShareData> data) {
+// Flattened: the list append is otherwise a call of its own for every record.
+[[gnu::flatten]] uint32_t MessageShareDataManager::AddShareData(std::shared_ptr<IShareData> data) {
     uint32_t id = _instanceId;
     // A free cell and nothing aside: the id is not in use, and it goes there.
     if (_shareDatas.putFresh(id, data)) {
