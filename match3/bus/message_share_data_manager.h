@@ -60,6 +60,13 @@ public:
     }
     // The registered object, or null for an id not (or no longer) registered.
     std::shared_ptr<IShareData> GetReadOnly(uint32_t instanceId);
+    // The same object without a share of it: readable until the release the
+    // caller asks for after its last read.
+    IShareData* PeekReadOnly(uint32_t instanceId) {
+        purgeReleased();
+        const std::shared_ptr<IShareData>* data = _readable.find(instanceId);
+        return data == nullptr ? nullptr : data->get();
+    }
     void AddRequestRelease(const IShareData& data) { AddRequestRelease(data.GetInstanceId()); }
     void AddRequestRelease(uint32_t instanceId);
     // Hands the release requests over when the producer has finished the last batch.
