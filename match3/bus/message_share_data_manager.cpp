@@ -71,10 +71,8 @@ std::shared_ptr<IShareData> MessageShareDataManager::GetReadOnly(uint32_t instan
     return data == nullptr ? nullptr : *data;
 }
 
-void MessageShareDataManager::AddRequestRelease(uint32_t instanceId) {
-    std::vector<uint32_t>& ids = _needReleaseShareDataIds[_requestReleaseId];
-    if (!ids.empty() && ids.back() == instanceId) return;
-    ids.push_back(instanceId);
+void MessageShareDataManager::addRequestReleaseSlow(uint32_t instanceId) {
+    _needReleaseShareDataIds[_requestReleaseId].push_back(instanceId);
 }
 
 void MessageShareDataManager::handOverBatch() {
