@@ -226,6 +226,23 @@ bool ViewDataConfig::TryGetViewTracks(ItemType itemType, int32_t lod, std::vecto
     return FindGroup(LodTable(**config, lod), dataKeys, out);
 }
 
+namespace {
+// FindGroup's fallback of key 0, on a copy of the caller's keys.
+[[gnu::noinline]] const ActionGroupTableCache* FindGroupAsInit(const ViewConfigTableCache& table,
+                                                               const int32_t* dataKeys, std::size_t count) {
+    constexpr std::size_t kHeld = 16;
+    if (count <= kHeld) {
+        int32_t keys[kHeld];
+        std::copy(dataKeys, dataKeys + count, keys);
+        keys[0] = ViewDataConfig::ItemStateInit;
+        return table.FindGroupByKeys(keys, count);
+    }
+    std::vector<int32_t> keys(dataKeys, dataKeys + count);
+    keys[0] = ViewDataConfig::ItemStateInit;
+    return table.FindGroupByKeys(keys);
+}
+}  // namespace
+
 bool ViewDataConfig::TryGetViewTracks(ItemType itemType, int32_t lod, const int32_t* dataKeys, std::size_t count,
                                       const ActionGroupTableCache*& out) {
     out = nullptr;
@@ -233,22 +250,10 @@ bool ViewDataConfig::TryGetViewTracks(ItemType itemType, int32_t lod, const int3
     if (config == nullptr) return false;
     const ViewConfigTableCache* table = LodTable(**config, lod);
     if (table == nullptr) return false;
-    if (count != 0 && dataKeys[0] == ItemStateOnReleaseInit && !table->HasKeyStartingWith(ItemStateOnReleaseInit)) {
-        // FindGroup's fallback of key 0, on a copy.
-        constexpr std::size_t kHeld = 16;
-        if (count <= kHeld) {
-            int32_t keys[kHeld];
-            std::copy(dataKeys, dataKeys + count, keys);
-            keys[0] = ItemStateInit;
-            out = table->FindGroupByKeys(keys, count);
-        } else {
-            std::vector<int32_t> keys(dataKeys, dataKeys + count);
-            keys[0] = ItemStateInit;
-            out = table->FindGroupByKeys(keys);
-        }
-    } else {
+    if (count != 0 && dataKeys[0] == ItemStateOnReleaseInit && !table->HasKeyStartingWith(ItemStateOnReleaseInit))
+        out = FindGroupAsInit(*table, dataKeys, count);
+    else
         out = table->FindGroupByKeys(dataKeys, count);
-    }
     return out != nullptr;
 }
 
