@@ -64,14 +64,11 @@ inline bool runGroup(Item* item, const ActionGroupTableCache& group, const std::
     return runLogicClips(item, group, data, viewData);
 }
 
-}  // namespace
-
-void Logic2ViewController::OnItemBaseDataChange(Item* item, const std::array<int32_t, 8>& values,
-                                                ViewDatabases& viewData) {
-    GameLogic* logic = GameLogic::Instance;
-    if (item == nullptr || logic == nullptr) return;
-    // A clip may change another item's data meanwhile, so each nested call
-    // has its own vector; they keep their length, so filling one is a copy.
+// The logic clips of a data change, over a vector of the values: a clip may
+// change another item's data meanwhile, so each nested call has its own
+// vector; they keep their length, so filling one is a copy.
+[[gnu::noinline]] bool runLogicGroup(Item* item, const ActionGroupTableCache& group,
+                                     const std::array<int32_t, 8>& values, ViewDatabases& viewData) {
     static thread_local std::vector<std::unique_ptr<std::vector<int32_t>>> datas;
     static thread_local size_t depth = 0;
     if (depth == datas.size()) datas.push_back(std::make_unique<std::vector<int32_t>>(values.size()));
@@ -81,13 +78,26 @@ void Logic2ViewController::OnItemBaseDataChange(Item* item, const std::array<int
     } nested;
     ++depth;
     std::memcpy(data.data(), values.data(), sizeof(values));
+    return runLogicClips(item, group, data, viewData);
+}
+
+}  // namespace
+
+void Logic2ViewController::OnItemBaseDataChange(Item* item, const std::array<int32_t, 8>& values,
+                                                ViewDatabases& viewData) {
+    GameLogic* logic = GameLogic::Instance;
+    if (item == nullptr || logic == nullptr) return;
+    // The lookup reads the values in place; the clips see them as the item
+    // gave them.
     const ActionGroupTableCache* group = nullptr;
-    const bool found = ViewDataConfig::TryGetViewTracks(item->itemType, 0, data, group);
-    // The clips see the vector as the item gave it; the lookup's rewrite of
-    // the state key is its own.
-    data[0] = values[0];
-    if (!found || group == nullptr) return;
-    if (!runGroup(item, *group, data, viewData)) return;
+    if (!ViewDataConfig::TryGetViewTracks(item->itemType, 0, values.data(), values.size(), group) || group == nullptr)
+        return;
+    if ((group->ClipKinds() & LogicSideKinds()) == 0) {
+        // View clips only: nothing runs here, and any clip at all is one for the view.
+        if (group->ClipsCount() == 0) return;
+    } else if (!runLogicGroup(item, *group, values, viewData)) {
+        return;
+    }
     // Outside a frame the message would be dropped and its record never released.
     Producer* const producer = logic->producer();
     if (producer == nullptr || !producer->IsFrameOpen()) return;

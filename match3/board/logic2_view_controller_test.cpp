@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +138,44 @@ TEST_F(DataChangeClips, OnlyAGroupWithAViewClipTravelsAndItsLogicClipsRunFirst) 
         piece->viewDatabases.row = 42;
         EXPECT_NE(s.records[0]->userData->row, 42);
     }
+}
+
+TEST_F(DataChangeClips, AReleasedInitFallsBackToTheInitKeyForTheLookupOnly) {
+    constexpr int32_t kInit = ViewDataConfig::ItemStateInit;
+    constexpr int32_t kReleased = ViewDataConfig::ItemStateOnReleaseInit;
+    // The effect answers only to the released state: it runs when the clips
+    // see the values as the item gave them.
+    effectClips(77, {{{kReleased}, {Deal()}}});
+    const ClipSpec trigger{ActionClipEnum::TriggerEffectClip, 0, {"77"}};
+    struct Case {
+        const char* name;
+        std::vector<GroupSpec> groups;
+        int32_t group;  // the index of the group sent, -1 for none
+        size_t deals;
+    };
+    const std::vector<Case> cases{
+        {"the init key", {{{kInit + 1}, {ViewOnly()}}, {{kInit}, {trigger, ViewOnly()}}}, 1, 1},
+        {"its own key before the init one", {{{kInit}, {Deal(), Deal()}}, {{kReleased}, {ViewOnly()}}}, 1, 0},
+        {"no init key", {{{kInit + 1}, {ViewOnly()}}}, -1, 0},
+        {"a table of one key for all values", {{{-1}, {trigger, ViewOnly()}}}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        itemClips(c.groups);
+        level.inFrame([&] {
+            piece->GetViewData();
+            std::array<int32_t, 8> values = piece->BaseValues();
+            values[0] = kReleased;
+            Logic2ViewController::OnItemBaseDataChange(piece, values, piece->viewDatabases);
+        });
+        const Sent s = drain();
+        EXPECT_EQ(s.deals.size(), c.deals);
+        ASSERT_EQ(s.records.size(), c.group >= 0 ? 1u : 0u);
+        if (c.group < 0) continue;
+        const auto& table = *(*ViewDataConfig::ItemViewConfigDic.find(piece->itemType))->viewConfigInfosLod.at(0);
+        EXPECT_EQ(s.records[0]->actionGroupTable, &table.Groups(c.group));
+    }
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(DataChangeClips, ATriggeredEffectRunsItsLogicClipsLaterWithTheValuesOfTheChange) {

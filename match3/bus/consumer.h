@@ -67,6 +67,9 @@ public:
     std::shared_ptr<IShareData> GetReadOnly(uint32_t instanceId) const {
         return _messageManager->ShareDataManager().GetReadOnly(instanceId);
     }
+    IShareData* PeekReadOnly(uint32_t instanceId) const {
+        return _messageManager->ShareDataManager().PeekReadOnly(instanceId);
+    }
     void AddRequestRelease(const IShareData& data) { _messageManager->ShareDataManager().AddRequestRelease(data); }
     void AddRequestRelease(uint32_t instanceId) { _messageManager->ShareDataManager().AddRequestRelease(instanceId); }
 

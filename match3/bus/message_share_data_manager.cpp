@@ -4,7 +4,8 @@
 
 namespace Core {
 
-uint32_t MessageShareDataManager::AddShareData(std::shared_ptr<IShareData> data) {
+// Flattened: the list append is otherwise a call of its own for every record.
+[[gnu::flatten]] uint32_t MessageShareDataManager::AddShareData(std::shared_ptr<IShareData> data) {
     uint32_t id = _instanceId;
     // A free cell and nothing aside: the id is not in use, and it goes there.
     if (_shareDatas.putFresh(id, data)) {
@@ -70,10 +71,8 @@ std::shared_ptr<IShareData> MessageShareDataManager::GetReadOnly(uint32_t instan
     return data == nullptr ? nullptr : *data;
 }
 
-void MessageShareDataManager::AddRequestRelease(uint32_t instanceId) {
-    std::vector<uint32_t>& ids = _needReleaseShareDataIds[_requestReleaseId];
-    if (!ids.empty() && ids.back() == instanceId) return;
-    ids.push_back(instanceId);
+void MessageShareDataManager::addRequestReleaseSlow(uint32_t instanceId) {
+    _needReleaseShareDataIds[_requestReleaseId].push_back(instanceId);
 }
 
 void MessageShareDataManager::handOverBatch() {

@@ -60,8 +60,24 @@ public:
     }
     // The registered object, or null for an id not (or no longer) registered.
     std::shared_ptr<IShareData> GetReadOnly(uint32_t instanceId);
+    // The same object without a share of it: readable until the release the
+    // caller asks for after its last read.
+    IShareData* PeekReadOnly(uint32_t instanceId) {
+        purgeReleased();
+        const std::shared_ptr<IShareData>* data = _readable.find(instanceId);
+        return data == nullptr ? nullptr : data->get();
+    }
     void AddRequestRelease(const IShareData& data) { AddRequestRelease(data.GetInstanceId()); }
-    void AddRequestRelease(uint32_t instanceId);
+    // Inline: every played record with share data asks once.
+    void AddRequestRelease(uint32_t instanceId) {
+        std::vector<uint32_t>& ids = _needReleaseShareDataIds[_requestReleaseId];
+        if (!ids.empty() && ids.back() == instanceId) return;
+        if (ids.size() == ids.capacity()) [[unlikely]] {
+            addRequestReleaseSlow(instanceId);
+            return;
+        }
+        ids.push_back(instanceId);
+    }
     // Hands the release requests over when the producer has finished the last batch.
     void BatchReleaseShareData() {
         // Most calls have no requests and no batch out.
@@ -74,6 +90,7 @@ public:
 
 private:
     [[gnu::noinline]] uint32_t addShareDataSlow(std::shared_ptr<IShareData> data);
+    [[gnu::noinline]] void addRequestReleaseSlow(uint32_t instanceId);
     void publishRegistrations();
     void takeRegistrations();
     void releaseBatch();

@@ -65,6 +65,16 @@ void ViewConfigTableCache::layOutKeys(
     list(false, 0);
     for (int32_t v : _firstValues) list(true, v);
     _listStarts.push_back(static_cast<uint32_t>(_matchKeys.size()));
+    const ActionGroupTableCache* any = nullptr;
+    for (std::size_t l = 0; l + 1 < _listStarts.size(); ++l) {
+        const MatchKey* lead = _listStarts[l] != _listStarts[l + 1] ? &_matchKeys[_listStarts[l]] : nullptr;
+        if (lead == nullptr || lead->from != lead->to || lead->group == nullptr || (any != nullptr && lead->group != any)) {
+            any = nullptr;
+            break;
+        }
+        any = lead->group;
+    }
+    _anyKeysGroup = any;
     // Item states are small numbers: most tables index their lists directly.
     constexpr int64_t kDenseSpan = 256;
     if (!_firstValues.empty() && int64_t{_firstValues.back()} - _firstValues.front() < kDenseSpan) {

@@ -43,10 +43,12 @@ public:
     // match), the earlier key on ties; a key without its group is never
     // chosen. Null when no key matches.
     const ActionGroupTableCache* FindGroupByKeys(const std::vector<int32_t>& dataKeys) const {
+        return FindGroupByKeys(dataKeys.data(), dataKeys.size());
+    }
+    const ActionGroupTableCache* FindGroupByKeys(const int32_t* data, std::size_t size) const {
+        if (_anyKeysGroup != nullptr) return _anyKeysGroup;
         if (_listStarts.empty()) return nullptr;
-        const std::size_t list = dataKeys.empty() ? 0 : listFor(dataKeys[0]);
-        const int32_t* data = dataKeys.data();
-        const std::size_t size = dataKeys.size();
+        const std::size_t list = size == 0 ? 0 : listFor(data[0]);
         const MatchKey* end = _matchKeys.data() + _listStarts[list + 1];
         for (const MatchKey* k = _matchKeys.data() + _listStarts[list]; k != end; ++k) {
             const SubKey* s = _subKeys.data() + k->from;
@@ -105,6 +107,10 @@ private:
     std::vector<uint32_t> _listStarts;
     std::vector<MatchKey> _matchKeys;
     std::vector<SubKey> _subKeys;
+    // The group every lookup finds, when each list leads with a key that
+    // matches any data keys and all those keys share it (most tables hold one
+    // all-wildcard key); null otherwise.
+    const ActionGroupTableCache* _anyKeysGroup = nullptr;
 };
 
 }  // namespace Core

@@ -226,6 +226,37 @@ bool ViewDataConfig::TryGetViewTracks(ItemType itemType, int32_t lod, std::vecto
     return FindGroup(LodTable(**config, lod), dataKeys, out);
 }
 
+namespace {
+// FindGroup's fallback of key 0, on a copy of the caller's keys.
+[[gnu::noinline]] const ActionGroupTableCache* FindGroupAsInit(const ViewConfigTableCache& table,
+                                                               const int32_t* dataKeys, std::size_t count) {
+    constexpr std::size_t kHeld = 16;
+    if (count <= kHeld) {
+        int32_t keys[kHeld];
+        std::copy(dataKeys, dataKeys + count, keys);
+        keys[0] = ViewDataConfig::ItemStateInit;
+        return table.FindGroupByKeys(keys, count);
+    }
+    std::vector<int32_t> keys(dataKeys, dataKeys + count);
+    keys[0] = ViewDataConfig::ItemStateInit;
+    return table.FindGroupByKeys(keys);
+}
+}  // namespace
+
+bool ViewDataConfig::TryGetViewTracks(ItemType itemType, int32_t lod, const int32_t* dataKeys, std::size_t count,
+                                      const ActionGroupTableCache*& out) {
+    out = nullptr;
+    const auto* config = ItemViewConfigDic.find(itemType);
+    if (config == nullptr) return false;
+    const ViewConfigTableCache* table = LodTable(**config, lod);
+    if (table == nullptr) return false;
+    if (count != 0 && dataKeys[0] == ItemStateOnReleaseInit && !table->HasKeyStartingWith(ItemStateOnReleaseInit))
+        out = FindGroupAsInit(*table, dataKeys, count);
+    else
+        out = table->FindGroupByKeys(dataKeys, count);
+    return out != nullptr;
+}
+
 bool ViewDataConfig::TryGetEffectViewTracks(int32_t effectId, int32_t lod, std::vector<int32_t>& dataKeys,
                                             const ActionGroupTableCache*& out) {
     out = nullptr;

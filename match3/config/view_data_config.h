@@ -10,6 +10,7 @@
 // thread and the main thread; the custom-data cache takes a lock.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -82,6 +83,10 @@ public:
     static void HurryStart() { loadTimes.fetch_add(1, std::memory_order_acq_rel); }
 
     static bool TryGetViewTracks(ItemType itemType, int32_t lod, std::vector<int32_t>& dataKeys,
+                                 const ActionGroupTableCache*& out);
+    // The same lookup over keys the caller keeps: the fallback of key 0 is
+    // the lookup's own, the keys stay as they are.
+    static bool TryGetViewTracks(ItemType itemType, int32_t lod, const int32_t* dataKeys, std::size_t count,
                                  const ActionGroupTableCache*& out);
     static bool TryGetEffectViewTracks(int32_t effectId, int32_t lod, std::vector<int32_t>& dataKeys,
                                        const ActionGroupTableCache*& out);

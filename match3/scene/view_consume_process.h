@@ -128,6 +128,17 @@ private:
     std::tuple<HeldRecords<Ts>...> held_;
 };
 
+namespace detail {
+// The object as a T: the common case, the exact type, without a search of
+// its bases.
+template <class T, class B>
+T* ExactOrCast(B* object) {
+    if (object == nullptr) return nullptr;
+    if (typeid(*object) == typeid(T)) return static_cast<T*>(object);
+    return dynamic_cast<T*>(object);
+}
+}  // namespace detail
+
 // The share data record of a played message: found only when the message is
 // played by the view's consume process and the store holds a record of type
 // D under the id. A record found is released once the guard goes away.
@@ -159,19 +170,47 @@ public:
     const D* operator->() const { return data_.get(); }
 
 private:
-    // The object as a T: the common case, the exact type, without a search of
-    // its bases.
     template <class T, class B>
     static T* exactOrCast(B* object) {
-        if (object == nullptr) return nullptr;
-        if (typeid(*object) == typeid(T)) return static_cast<T*>(object);
-        return dynamic_cast<T*>(object);
+        return detail::ExactOrCast<T>(object);
     }
 
     Consumer* consumer_ = nullptr;
     uint32_t id_ = 0;
     bool held_ = false;
     std::shared_ptr<D> data_;
+};
+
+// ShareDataUse for a play that keeps nothing of the record past its own
+// call: the record is read where the consumer holds it, without a share, and
+// released (whatever its type) once the guard goes away.
+template <class D>
+class ShareDataPeek {
+public:
+    ShareDataPeek(IConsumeProcess* consumeProcess, uint32_t instanceId) {
+        auto* manager = detail::ExactOrCast<ViewConsumeProcessManager>(consumeProcess);
+        consumer_ = manager != nullptr ? manager->GetConsumer() : nullptr;
+        if (consumer_ == nullptr) return;
+        IShareData* any = consumer_->PeekReadOnly(instanceId);
+        if (any == nullptr) return;
+        data_ = detail::ExactOrCast<D>(any);
+        id_ = instanceId;
+        held_ = true;
+    }
+    ~ShareDataPeek() {
+        if (held_) consumer_->AddRequestRelease(id_);
+    }
+    ShareDataPeek(const ShareDataPeek&) = delete;
+    ShareDataPeek& operator=(const ShareDataPeek&) = delete;
+
+    explicit operator bool() const { return data_ != nullptr; }
+    const D* operator->() const { return data_; }
+
+private:
+    Consumer* consumer_ = nullptr;
+    uint32_t id_ = 0;
+    bool held_ = false;
+    const D* data_ = nullptr;
 };
 
 }  // namespace Core

@@ -371,7 +371,7 @@ void PaperAirPlaneFiveAddNumConsumeProcess::Play(IConsumeProcess* cp, int32_t, c
 }
 
 void OnItemBaseDataExecClipConsumeProcess::Play(IConsumeProcess* cp, int32_t, const OnItemBaseDataExecClipStruct& m) {
-    ShareDataUse<OnItemBaseDataExecClipShareData> share(cp, m.shareDataInstanceId);
+    ShareDataPeek<OnItemBaseDataExecClipShareData> share(cp, m.shareDataInstanceId);
     if (!share || share->actionGroupTable == nullptr || share->userData == nullptr) return;
     // The clips read the record's own view data: they take it as const, and
     // what they keep for later they clone.
