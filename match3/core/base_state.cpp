@@ -152,7 +152,7 @@ GameAction* BaseState::repeat(float seconds, std::function<void()> callback, con
 void BaseState::updateAction() {
     // A quiet state has nothing to drop or step: no pass, no guard. A call from
     // inside a pass still runs one, as that ends the outer pass's late adding.
-    if (!dropCheck_ && !lookAlways_ && !stepping_ && actions_.empty() && lateAdditions_.empty()) return;
+    if (actions_.empty() && !dropCheck_ && !lookAlways_ && !stepping_ && lateAdditions_.empty()) return;
     updatePass();
 }
 
