@@ -68,6 +68,32 @@ void BaseState::compactIds() {
     forgetHint_ = 0;
 }
 
+// In line in addAction: nearly every action added is placed there, most at the end.
+[[gnu::always_inline]] inline void BaseState::place(std::shared_ptr<GameAction>&& action) {
+    if (actions_.empty()) {
+        maxPlacedGuid_ = action->guid;
+        actions_.push_back(std::move(action));
+        return;
+    }
+    const int32_t r = action->getDuration() - action->elapsed;
+    const int32_t r1 = actions_.front()->getDuration() - actions_.front()->elapsed;
+    const bool newest = action->guid > maxPlacedGuid_;
+    if (newest) maxPlacedGuid_ = action->guid;
+    if (r1 > r) {
+        actions_.insert(actions_.begin() + 1, std::move(action));
+    } else if (r1 < r || newest) {
+        actions_.push_back(std::move(action));
+    } else {
+        for (std::size_t i = 0; i < actions_.size(); ++i) {
+            if (actions_[i]->guid >= action->guid) {
+                actions_.insert(actions_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(action));
+                return;
+            }
+        }
+        actions_.push_back(std::move(action));
+    }
+}
+
 GameAction* BaseState::addAction(std::shared_ptr<GameAction> action, std::function<void()> callback,
                                  const HashObject* o) {
     if (action == nullptr) return nullptr;
@@ -103,29 +129,9 @@ GameAction* BaseState::addAction(std::shared_ptr<GameAction> action, std::functi
     return raw;
 }
 
-void BaseState::place(std::shared_ptr<GameAction>&& action) {
-    if (actions_.empty()) {
-        maxPlacedGuid_ = action->guid;
-        actions_.push_back(std::move(action));
-        return;
-    }
-    const int32_t r = action->getDuration() - action->elapsed;
-    const int32_t r1 = actions_.front()->getDuration() - actions_.front()->elapsed;
-    const bool newest = action->guid > maxPlacedGuid_;
-    if (newest) maxPlacedGuid_ = action->guid;
-    if (r1 > r) {
-        actions_.insert(actions_.begin() + 1, std::move(action));
-    } else if (r1 < r || newest) {
-        actions_.push_back(std::move(action));
-    } else {
-        for (std::size_t i = 0; i < actions_.size(); ++i) {
-            if (actions_[i]->guid >= action->guid) {
-                actions_.insert(actions_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(action));
-                return;
-            }
-        }
-        actions_.push_back(std::move(action));
-    }
+void BaseState::placeLateAdditions() {
+    for (auto& a : lateAdditions_) place(std::move(a));
+    lateAdditions_.clear();
 }
 
 GameAction* BaseState::delay(float seconds, std::function<void()> callback, const HashObject* o) {
@@ -144,27 +150,39 @@ GameAction* BaseState::repeat(float seconds, std::function<void()> callback, con
 }
 
 void BaseState::updateAction() {
+    // A quiet state has nothing to drop or step: no pass, no guard. A call from
+    // inside a pass still runs one, as that ends the outer pass's late adding.
+    if (actions_.empty() && !dropCheck_ && !lookAlways_ && !stepping_ && lateAdditions_.empty()) return;
+    updatePass();
+}
+
+void BaseState::updatePass() {
     // 1. Drop what was cancelled or lost its object since the last pass; when
     // no held action said so, there is nothing to find.
     if (dropCheck_ || lookAlways_) {
         dropCheck_ = false;
+        const auto droppable = [](const GameAction* a) { return a->destroyed || a->IsLostRelationObj(); };
         std::size_t keep = 0;
-        while (keep < actions_.size() && !actions_[keep]->destroyed && !actions_[keep]->IsLostRelationObj()) ++keep;
-        // The list's end is read again after every drop, as a drop runs the action's own code.
-        for (std::size_t i = keep;; ++i) {
-            std::shared_ptr<GameAction>* const slot = actions_.data() + i;
-            if (slot >= std::to_address(actions_.end())) break;
-            GameAction* a = slot->get();
-            if (a->destroyed || a->IsLostRelationObj()) {
-                forget(a->guid);
-                // Let go first: its own cancel below is no news for the next pass.
-                if (a->holder == this) a->holder = nullptr;
-                a->setDestroyed();
-                a->destroyHeld(std::move(*slot));
-            } else {
-                actions_[keep].swap(*slot);  // every slot from keep to i is empty
+        while (keep < actions_.size() && !droppable(actions_[keep].get())) ++keep;
+        // The list is read again after every drop, as a drop runs the action's own code.
+        for (std::size_t i = keep;;) {
+            std::shared_ptr<GameAction>* const data = actions_.data();
+            std::shared_ptr<GameAction>* const end = std::to_address(actions_.end());
+            std::shared_ptr<GameAction>* slot = data + i;
+            // Kept ones move down over the empty slots left by the drops.
+            while (slot < end && !droppable(slot->get())) {
+                data[keep].swap(*slot);
                 ++keep;
+                ++slot;
             }
+            if (slot >= end) break;
+            i = static_cast<std::size_t>(slot - data) + 1;
+            GameAction* a = slot->get();
+            forget(a->guid);
+            // Let go first: its own cancel below is no news for the next pass.
+            if (a->holder == this) a->holder = nullptr;
+            a->setDestroyed();
+            a->destroyHeld(std::move(*slot));
         }
         actions_.resize(keep);
     }
@@ -174,8 +192,7 @@ void BaseState::updateAction() {
         BaseState* s;
         ~PassGuard() {
             s->stepping_ = false;
-            for (auto& a : s->lateAdditions_) s->place(std::move(a));
-            s->lateAdditions_.clear();
+            if (!s->lateAdditions_.empty()) s->placeLateAdditions();
         }
     } guard{this};
     stepping_ = true;

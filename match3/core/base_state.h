@@ -103,7 +103,11 @@ protected:
     int32_t matchMinRow = 0, matchMaxRow = 8, matchMinCol = 0, matchMaxCol = 11;
 
 private:
+    // The pass itself, for a state with something to drop or step.
+    void updatePass();
     void place(std::shared_ptr<GameAction>&& action);
+    // The actions added during a pass, placed after it; out of line, as most passes add none.
+    [[gnu::noinline]] void placeLateAdditions();
     // Drops mostly follow id order, so the entry after the last one forgotten
     // is tried first, in line; the rest search.
     void forget(int32_t id) {

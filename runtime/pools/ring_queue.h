@@ -50,7 +50,8 @@ private:
     // Indexes passed here are below twice the capacity: one subtraction
     // replaces a division on every push and pop.
     size_t Wrap(size_t i) const { return i >= buf_.size() ? i - buf_.size() : i; }
-    void Grow() {
+    // Out of line: the pushes stay small enough to go in line.
+    [[gnu::noinline]] void Grow() {
         std::vector<T> next(buf_.empty() ? 8 : buf_.size() * 2);
         for (size_t i = 0; i < size_; ++i) next[i] = std::move((*this)[i]);
         buf_ = std::move(next);
