@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -426,9 +427,11 @@ void MergeLast(std::vector<Frame>& frames, bool eased) {
 // list bit for bit against what the frames were made from; lists of pooled
 // frames, which change once back in their pool, are not planned.
 struct FramePlan {
+    // In the order a frame holds them.
     struct Source {
+        uint32_t t, dur;
         KeyFrameType type;
-        uint32_t t, dur, v;
+        uint32_t v;
     };
     // The list's own lifetime: a plan whose list is gone makes room for another.
     std::weak_ptr<const KeyFrameArray> owner;
@@ -453,14 +456,28 @@ bool InStartOrder(const std::vector<Frame>& frames) {
     return true;
 }
 
+const unsigned char* Bytes(const void* p) { return static_cast<const unsigned char*>(p); }
+
+// Whether a frame's t, dur, type and v lie side by side, as in a Source: they
+// then compare as one block. Known when compiling; the field by field compare
+// is there for any other layout.
+bool Packed(const OneKeyFrameData& f) {
+    static_assert(sizeof(FramePlan::Source) == 16 && sizeof(KeyFrameType) == 4);
+    const unsigned char* t = Bytes(&f.t);
+    return Bytes(&f.dur) == t + 4 && Bytes(&f.type) == t + 8 && Bytes(&f.v) == t + 12;
+}
+
+bool SameSource(const OneKeyFrameData& f, const FramePlan::Source& s) {
+    if (Packed(f)) return std::memcmp(Bytes(&f.t), &s, sizeof s) == 0;
+    return f.type == s.type && Bits(f.t) == s.t && Bits(f.dur) == s.dur && Bits(f.v) == s.v;
+}
+
 bool Matches(const FramePlan& plan, const KeyFrameArray& list) {
     if (list.size() != plan.sources.size()) return false;
     const FramePlan::Source* s = plan.sources.data();
     for (const std::shared_ptr<OneKeyFrameData>& p : list) {
         const OneKeyFrameData* f = p.get();
-        if (f == nullptr || f->type != s->type || Bits(f->t) != s->t || Bits(f->dur) != s->dur ||
-            Bits(f->v) != s->v || f->ease.size() >= 4)
-            return false;
+        if (f == nullptr || !SameSource(*f, *s) || f->ease.size() >= 4) return false;
         ++s;
     }
     return true;
@@ -479,7 +496,7 @@ void BuildPlan(FramePlan& plan, const std::shared_ptr<KeyFrameArray>& held) {
         const OneKeyFrameData* f = list[i].get();
         if (f == nullptr || f->needRecycle || !HasAction(f->type) || f->ease.size() >= 4 || IsZero(f->dur))
             return;
-        plan.sources.push_back({f->type, Bits(f->t), Bits(f->dur), Bits(f->v)});
+        plan.sources.push_back({Bits(f->t), Bits(f->dur), f->type, Bits(f->v)});
         Frame& t = plan.frames.emplace_back();
         FillFrame(t, *f, i);
         plan.guids += f->type == KeyFrameType::ScaleTo ? 3 : 1;
