@@ -15,6 +15,15 @@ public:
     // this thread: a count of one read here would not order the view
     // thread's last reads before the rewrite.
     std::shared_ptr<T> take(bool viewOnThisThread) {
+        // Inline for the usual case: the record after the last one handed out
+        // is free again. Else the full search, which checks it first.
+        const std::size_t at = next_;
+        if (viewOnThisThread && at < kept_.size() && kept_[at].use_count() == 1) return handOut(at);
+        return search(viewOnThisThread);
+    }
+
+private:
+    [[gnu::noinline]] std::shared_ptr<T> search(bool viewOnThisThread) {
         if (!viewOnThisThread) return std::make_shared<T>();
         // The view lets go of records in the order it got them, so the search
         // starts after the last one handed out: the oldest comes first. Two
@@ -34,7 +43,6 @@ public:
         return record;
     }
 
-private:
     std::shared_ptr<T> handOut(std::size_t at) {
         next_ = at + 1 == kept_.size() ? 0 : at + 1;
         return kept_[at];
