@@ -1,5 +1,6 @@
 // Board geometry and cell queries of the running level.
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,6 +13,14 @@
 namespace Core {
 
 namespace {
+// (int)floor(v) for every float, NaN and out-of-range included: the truncation is
+// exact wherever v is not a whole number, and the step down is skipped where the
+// truncation already gave INT_MIN.
+int32_t FloorToInt(float v) {
+    const int32_t t = static_cast<int32_t>(v);
+    return t - static_cast<int32_t>(v < static_cast<float>(t) && t != INT_MIN);
+}
+
 GameBorderCell* slotAt(const std::vector<std::vector<GameBorderCell*>>& grid, int32_t r, int32_t c) {
     if (r < 0 || c < 0 || static_cast<size_t>(r) >= grid.size() || static_cast<size_t>(c) >= grid[r].size()) {
         return nullptr;
@@ -38,8 +47,8 @@ Point GameLogic::getBorderXY(int32_t row, int32_t col, BorderDirection direction
 }
 
 RowCol GameLogic::getRowCol(float x, float y) const {
-    int32_t col = static_cast<int32_t>(std::floor((x - offsetXY.x + 0.4f) / 0.8f));
-    int32_t row = static_cast<int32_t>(std::floor(-(y - offsetXY.y - 0.4f) / 0.8f));
+    int32_t col = FloorToInt((x - offsetXY.x + 0.4f) / 0.8f);
+    int32_t row = FloorToInt(-(y - offsetXY.y - 0.4f) / 0.8f);
     return RowCol(row, col);
 }
 

@@ -243,6 +243,10 @@ TEST(GameLogicGeometryTest, CellsPointsAndDirections) {
             EXPECT_EQ(logic.getRowCol(p.x + 0.41f, p.y), RowCol(r, c + 1));
         }
     }
+    // Off the top and the left the numbers go below zero a whole cell at a time.
+    const Point first = logic.getXY(0, 0);
+    EXPECT_EQ(logic.getRowCol(first.x - 0.41f, first.y), RowCol(0, -1));
+    EXPECT_EQ(logic.getRowCol(first.x - 2.4f, first.y + 1.6f), RowCol(-2, -3));
     EXPECT_EQ(logic.getCell(-1, 0), nullptr);
     EXPECT_EQ(logic.getCell(0, 12), nullptr);
     EXPECT_EQ(logic.getLeftBorder(9, 0), nullptr);
