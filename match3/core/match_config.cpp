@@ -4,6 +4,8 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace Core {
@@ -105,64 +107,92 @@ bool MatchConfigs::AnyFits(const MatchArms& a) {
 
 namespace {
 
-int32_t ScanFirstFit(const std::vector<MatchConfigType>& list, const MatchArms& a) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const auto& c = list[i];
-        if (c.l > a.l || c.r > a.r || c.t > a.t || c.b > a.b) continue;
-        if ((c.lt && !a.lt) || (c.rt && !a.rt) || (c.lb && !a.lb) || (c.rb && !a.rb)) continue;
-        return static_cast<int32_t>(i);
-    }
-    return -1;
-}
+static_assert(offsetof(MatchArms, rt) == offsetof(MatchArms, lt) + 1 &&
+                  offsetof(MatchArms, lb) == offsetof(MatchArms, lt) + 2 &&
+                  offsetof(MatchArms, rb) == offsetof(MatchArms, lt) + 3 && sizeof(bool) == 1,
+              "the corners are read as four adjacent bytes");
 
 constexpr int32_t kArmValues = MatchConfigs::MaxArm + 1;
 constexpr std::size_t kFitEntries = static_cast<std::size_t>(kArmValues * kArmValues * kArmValues * kArmValues) * 16;
 
 std::size_t FitIndex(const MatchArms& a) {
-    auto arm = [](int32_t n) { return static_cast<std::size_t>(std::clamp(n, 0, MatchConfigs::MaxArm)); };
+    // std::clamp of the arm to [0, MaxArm]; arms are short, so one test
+    // settles the common case.
+    auto arm = [](int32_t n) -> std::size_t {
+        if (static_cast<uint32_t>(n) <= static_cast<uint32_t>(MatchConfigs::MaxArm)) [[likely]]
+            return static_cast<std::size_t>(n);
+        return n < 0 ? 0 : static_cast<std::size_t>(MatchConfigs::MaxArm);
+    };
     std::size_t i = arm(a.l);
     i = i * kArmValues + arm(a.r);
     i = i * kArmValues + arm(a.t);
     i = i * kArmValues + arm(a.b);
-    return i * 16 + (a.lt ? 1u : 0u) + (a.rt ? 2u : 0u) + (a.lb ? 4u : 0u) + (a.rb ? 8u : 0u);
+    // The four corner bools (each byte 0 or 1) read at once; the multiply
+    // moves byte k to bit 24 + k with no two bits meeting, so bits 24..27
+    // hold lt + 2 rt + 4 lb + 8 rb.
+    uint32_t corners;
+    std::memcpy(&corners, reinterpret_cast<const unsigned char*>(&a) + offsetof(MatchArms, lt), sizeof corners);
+    return i * 16 + ((static_cast<uint64_t>(corners) * 0x01020408u) >> 24 & 0xFu);
 }
 
 // The first fitting entry for every arm set, arms cut at MaxArm, each found
 // on its first ask: a game meets a few dozen arm sets, and scanning all 4096
 // up front cost more than a level's worth of look-ups. An entry holds the
 // index plus two (0: not asked yet); every thread finds the same answer, so a
-// relaxed store is enough.
-struct FitTable {
+// relaxed store is enough. Zero-filled at load time, so a known answer costs
+// no guard test.
+constinit std::array<std::atomic<int8_t>, kFitEntries> g_firstFit{};
+
+// An arm set as bits: an arm of n as the n low bits of its own group of
+// three, then the four corners. An entry fits exactly when it needs no bit
+// the arms lack: every arm at least as long, every corner it asks for there.
+uint32_t FitBits(int32_t l, int32_t r, int32_t t, int32_t b, bool lt, bool rt, bool lb, bool rb) {
+    auto arm = [](int32_t n, int shift) { return ((1u << n) - 1u) << shift; };
+    return arm(l, 0) | arm(r, 3) | arm(t, 6) | arm(b, 9) | (lt ? 1u << 12 : 0u) | (rt ? 1u << 13 : 0u) |
+           (lb ? 1u << 14 : 0u) | (rb ? 1u << 15 : 0u);
+}
+
+// The entries' needs in list order, each list entry checked once.
+std::vector<uint32_t> EntryNeeds() {
     const std::vector<MatchConfigType>& list = MatchConfigs::NormalMatchConfigs();
-    std::array<std::atomic<int8_t>, kFitEntries> first{};
-    FitTable() {
-        if (list.size() > 125) throw std::logic_error("match shape indices no longer fit in a byte");
-        for (const auto& c : list) {
-            if (std::max({c.l, c.r, c.t, c.b}) > MatchConfigs::MaxArm)
-                throw std::logic_error("a match shape asks for an arm longer than MaxArm");
+    if (list.size() > 125) throw std::logic_error("match shape indices no longer fit in a byte");
+    std::vector<uint32_t> needs;
+    needs.reserve(list.size());
+    for (const auto& c : list) {
+        if (std::max({c.l, c.r, c.t, c.b}) > MatchConfigs::MaxArm)
+            throw std::logic_error("a match shape asks for an arm longer than MaxArm");
+        if (std::min({c.l, c.r, c.t, c.b}) < 0) throw std::logic_error("a match shape asks for a negative arm");
+        needs.push_back(FitBits(c.l, c.r, c.t, c.b, c.lt, c.rt, c.lb, c.rb));
+    }
+    return needs;
+}
+
+// Kept out of line so the known-answer path stays a short leaf.
+[[gnu::noinline]] int32_t FirstFitOnFirstAsk(std::atomic<int8_t>& slot, const MatchArms& a) {
+    static const std::vector<uint32_t> needs = EntryNeeds();
+    // Arms past MaxArm fit the same entries as MaxArm itself.
+    const uint32_t have =
+        FitBits(std::clamp(a.l, 0, MatchConfigs::MaxArm), std::clamp(a.r, 0, MatchConfigs::MaxArm),
+                std::clamp(a.t, 0, MatchConfigs::MaxArm), std::clamp(a.b, 0, MatchConfigs::MaxArm), a.lt, a.rt,
+                a.lb, a.rb);
+    int32_t index = -1;
+    for (std::size_t i = 0; i < needs.size(); ++i) {
+        if ((needs[i] & ~have) == 0) {
+            index = static_cast<int32_t>(i);
+            break;
         }
     }
-    int32_t find(const MatchArms& a) {
-        std::atomic<int8_t>& slot = first[FitIndex(a)];
-        const int8_t known = slot.load(std::memory_order_relaxed);
-        if (known != 0) return known - 2;
-        // Arms past MaxArm fit the same entries as MaxArm itself.
-        MatchArms cut = a;
-        cut.l = std::clamp(a.l, 0, MatchConfigs::MaxArm);
-        cut.r = std::clamp(a.r, 0, MatchConfigs::MaxArm);
-        cut.t = std::clamp(a.t, 0, MatchConfigs::MaxArm);
-        cut.b = std::clamp(a.b, 0, MatchConfigs::MaxArm);
-        const int32_t index = ScanFirstFit(list, cut);
-        slot.store(static_cast<int8_t>(index + 2), std::memory_order_relaxed);
-        return index;
-    }
-};
+    slot.store(static_cast<int8_t>(index + 2), std::memory_order_relaxed);
+    return index;
+}
 
 }  // namespace
 
 int32_t MatchConfigs::FindFirstFit(const MatchArms& a) {
-    static FitTable table;
-    return table.find(a);
+    std::atomic<int8_t>& slot = g_firstFit[FitIndex(a)];
+    const int8_t known = slot.load(std::memory_order_relaxed);
+    if (known != 0) return known - 2;
+    return FirstFitOnFirstAsk(slot, a);
 }
 
 }  // namespace Core
