@@ -146,12 +146,12 @@ template <class D>
 class ShareDataUse {
 public:
     ShareDataUse(IConsumeProcess* consumeProcess, uint32_t instanceId, bool releaseOtherType = true) {
-        auto* manager = exactOrCast<ViewConsumeProcessManager>(consumeProcess);
+        auto* manager = detail::ExactOrCast<ViewConsumeProcessManager>(consumeProcess);
         consumer_ = manager != nullptr ? manager->GetConsumer() : nullptr;
         if (consumer_ == nullptr) return;
         std::shared_ptr<IShareData> any = consumer_->GetReadOnly(instanceId);
         if (!any) return;
-        if (D* exact = exactOrCast<D>(any.get())) data_ = std::shared_ptr<D>(std::move(any), exact);
+        if (D* exact = detail::ExactOrCast<D>(any.get())) data_ = std::shared_ptr<D>(std::move(any), exact);
         // Id 0 is a real id (the first record handed out), so holding is a flag.
         if (data_ || releaseOtherType) {
             id_ = instanceId;
@@ -170,11 +170,6 @@ public:
     const D* operator->() const { return data_.get(); }
 
 private:
-    template <class T, class B>
-    static T* exactOrCast(B* object) {
-        return detail::ExactOrCast<T>(object);
-    }
-
     Consumer* consumer_ = nullptr;
     uint32_t id_ = 0;
     bool held_ = false;
