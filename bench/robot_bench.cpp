@@ -64,6 +64,8 @@ void BM_RobotLevels(benchmark::State& state) {
         options.levelsDir = LevelsDir();
         options.iterationsPerStep = 50;
         if (views) options.viewBundleDir = ViewsDir();
+        // As in tessily-robot: nothing here reads the details report.
+        options.memoryAtLevelStart = false;
         TestGame game(options);
         if (!game.viewBundleError().empty()) {
             state.SkipWithError(game.viewBundleError().c_str());

@@ -503,7 +503,7 @@ void TestGame::buildLevel(const LevelOrder& order) {
     PreLoadManagerGameRes& preload = PreLoadManagerGameRes::Instance();
     preload.Init(&GameResManager::Instance());
     preload.setLevelData(record_.get());
-    startMemory = MemoryReport();
+    if (options_.memoryAtLevelStart) startMemory = MemoryReport();
     spendTimeCollect = nlohmann::ordered_json::object();
     lastStepBucket_ = -1;
     preload.Test_LoadAll();

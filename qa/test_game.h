@@ -110,6 +110,10 @@ public:
         // the views it holds are instantiated through the asset loader from
         // it. Empty: every view template comes from the content stand-in.
         std::string viewBundleDir;
+        // The heap figures at each level start (startMemory), for the details
+        // report. A run that never reads that report turns them off: they
+        // come from a walk over every free block of the heap.
+        bool memoryAtLevelStart = true;
     };
 
     static inline TestGame* _Instance = nullptr;

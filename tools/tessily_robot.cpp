@@ -157,6 +157,8 @@ int main(int argc, char** argv) {
         options.levelsDir = levels;
         options.iterationsPerStep = 50;
         options.viewBundleDir = views;
+        // The lines printed carry no heap figures.
+        options.memoryAtLevelStart = false;
         TestGame game(options);
         if (!game.viewBundleError().empty()) {
             std::cerr << "tessily-robot: the item view bundle: " << game.viewBundleError() << "\n";
