@@ -118,7 +118,11 @@ public:
     // Bookkeeping of the registry that ties this action to a key (the
     // registry's map from actions to keys, kept on the action itself).
     ActionRelationRegistry* linkedRegistry = nullptr;
+    // Its neighbours under the key, oldest first.
+    GameAction* linkPrev = nullptr;
+    GameAction* linkNext = nullptr;
     int32_t linkedKey = 0;
+    uint32_t linkedEpoch = 0;
 
 protected:
     int32_t duration_ = 0;
