@@ -1,6 +1,5 @@
 #include "match3/core/action_manager.h"
 
-#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -15,17 +14,37 @@ namespace Core {
 [[gnu::always_inline]] inline void ActionRelationRegistry::link(GameAction* action, const HashObject* o) {
     if (action == nullptr || o == nullptr) return;
     const int32_t key = o->GetHashCode();
-    std::vector<GameAction*>& list = actionRelationDic_[key];
-    // Only a tied action can be in a list, so an untied one needs no search.
+    Chain& chain = chainFor(key);
+    // Only a tied action can be in a chain, so an untied one needs no search.
     if (action->linkedRegistry != nullptr) [[unlikely]] {
-        refuseTied(action, list, key);
+        refuseTied(action, key);
         return;
     }
-    list.push_back(action);
+    action->linkPrev = chain.tail;
+    action->linkNext = nullptr;
+    if (chain.tail != nullptr)
+        chain.tail->linkNext = action;
+    else
+        chain.head = action;
+    chain.tail = action;
     action->linkedRegistry = this;
     action->linkedKey = key;
+    action->linkedEpoch = epoch_;
     action->relationObj = o;
     action->hasRelationObj = true;
+}
+
+ActionRelationRegistry::Chain& ActionRelationRegistry::newChainFor(int32_t key) {
+    const auto k = static_cast<uint32_t>(key);
+    Chain* c;
+    if (k < kDenseKeys) {
+        dense_.resize(k + 1);
+        c = &dense_[k];
+    } else {
+        c = &sparse_[key];
+    }
+    c->seen = true;
+    return *c;
 }
 
 void ActionRelationRegistry::LinkRelationObj(GameAction* action, const HashObject* o) {
@@ -41,8 +60,8 @@ void ActionRelationRegistry::LinkRelationObj(GameAction* action, const HashObjec
     }
 }
 
-void ActionRelationRegistry::refuseTied(GameAction* action, const std::vector<GameAction*>& list, int32_t key) {
-    if (std::find(list.begin(), list.end(), action) != list.end()) {
+void ActionRelationRegistry::refuseTied(GameAction* action, int32_t key) {
+    if (action->linkedRegistry == this && action->linkedEpoch == epoch_ && action->linkedKey == key) {
         std::string msg = "出现重复添加的action:";
         msg += action->TypeName();
         msg += "   o:";
@@ -57,49 +76,52 @@ void ActionRelationRegistry::refuseTied(GameAction* action, const std::vector<Ga
 
 void ActionRelationRegistry::UnlinkRelationObjByAction(GameAction* action) {
     if (action == nullptr || action->linkedRegistry != this) return;
-    if (std::vector<GameAction*>* list = actionRelationDic_.find(action->linkedKey)) {
-        // A key holds an action once and its lists are short: a plain walk and
-        // shift, where the library's unrolled search and memmove cost more.
-        GameAction** const end = list->data() + list->size();
-        for (GameAction** at = list->data(); at != end; ++at) {
-            if (*at != action) continue;
-            for (GameAction** next = at + 1; next != end; ++next) next[-1] = *next;
-            list->pop_back();
-            break;
-        }
+    if (action->linkedEpoch == epoch_) {
+        Chain& chain = *find(action->linkedKey);
+        GameAction* const prev = action->linkPrev;
+        GameAction* const next = action->linkNext;
+        if (prev != nullptr)
+            prev->linkNext = next;
+        else
+            chain.head = next;
+        if (next != nullptr)
+            next->linkPrev = prev;
+        else
+            chain.tail = prev;
     }
+    action->linkPrev = nullptr;
+    action->linkNext = nullptr;
     action->linkedRegistry = nullptr;
     action->linkedKey = 0;
 }
 
+// Each setDestroyed unties only its own action (no other code runs), so the
+// walk keeps the next one before it.
 void ActionRelationRegistry::UnlinkRelationObjByKey(int32_t key) {
-    const std::vector<GameAction*>* list = actionRelationDic_.find(key);
-    if (list == nullptr || list->empty()) return;
-    // A copy: each setDestroyed removes its action from the key's list. The
-    // scratch list is reused; a nested unlink of another key gets its own copy.
-    std::vector<GameAction*> copy;
-    copy.swap(scratch_);
-    copy.assign(list->begin(), list->end());
-    for (GameAction* a : copy) a->setDestroyed();
-    copy.clear();
-    if (scratch_.capacity() < copy.capacity()) scratch_.swap(copy);
+    const Chain* chain = find(key);
+    if (chain == nullptr) return;
+    for (GameAction* a = chain->head; a != nullptr;) {
+        GameAction* const next = a->linkNext;
+        a->setDestroyed();
+        a = next;
+    }
 }
 
 void ActionRelationRegistry::UnlinkRelationObjByKeyAndObj(int32_t key, const HashObject* o) {
-    const std::vector<GameAction*>* list = actionRelationDic_.find(key);
-    if (list == nullptr || list->empty()) return;
-    std::vector<GameAction*> copy;
-    copy.swap(scratch_);
-    copy.assign(list->begin(), list->end());
-    for (GameAction* a : copy)
+    const Chain* chain = find(key);
+    if (chain == nullptr) return;
+    for (GameAction* a = chain->head; a != nullptr;) {
+        GameAction* const next = a->linkNext;
         if (a->relationObj == o) a->setDestroyed();
-    copy.clear();
-    if (scratch_.capacity() < copy.capacity()) scratch_.swap(copy);
+        a = next;
+    }
 }
 
 std::size_t ActionRelationRegistry::CountByKey(int32_t key) const {
-    const std::vector<GameAction*>* list = actionRelationDic_.find(key);
-    return list == nullptr ? 0 : list->size();
+    const Chain* chain = find(key);
+    std::size_t n = 0;
+    for (const GameAction* a = chain != nullptr ? chain->head : nullptr; a != nullptr; a = a->linkNext) ++n;
+    return n;
 }
 
 }  // namespace Core

@@ -59,8 +59,11 @@ void GameAction::destroy() {
     if (pool != nullptr) pool->recycle(shared_from_this());
 }
 
-void GameAction::destroyHeld(std::shared_ptr<GameAction> self) {
-    if (pool != nullptr) pool->recycle(std::move(self));
+void GameAction::destroyHeld(std::shared_ptr<GameAction>&& self) {
+    if (pool != nullptr)
+        pool->recycle(std::move(self));
+    else
+        self.reset();
 }
 
 }  // namespace Core

@@ -95,8 +95,9 @@ public:
     // Back to the pool (which calls reuse); an action without a pool stays as it is.
     virtual void destroy();
     // destroy for the last reference of the list that drops it: the pool takes
-    // that one instead of a new one made from the action.
-    virtual void destroyHeld(std::shared_ptr<GameAction> self);
+    // that one instead of a new one made from the action. Taken by reference,
+    // so the list's slot is passed on without a copy; it is left empty.
+    virtual void destroyHeld(std::shared_ptr<GameAction>&& self);
     virtual const char* TypeName() const { return "GameAction"; }
 
     void enableLoop() { isLoop = true; }
@@ -118,7 +119,11 @@ public:
     // Bookkeeping of the registry that ties this action to a key (the
     // registry's map from actions to keys, kept on the action itself).
     ActionRelationRegistry* linkedRegistry = nullptr;
+    // Its neighbours under the key, oldest first.
+    GameAction* linkPrev = nullptr;
+    GameAction* linkNext = nullptr;
     int32_t linkedKey = 0;
+    uint32_t linkedEpoch = 0;
 
 protected:
     int32_t duration_ = 0;

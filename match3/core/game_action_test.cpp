@@ -309,6 +309,55 @@ TEST(ActionManager, UnlinkingAnObjectCancelsItsActionsSilently) {
     ActionManager::UnlinkRelationObjByKey(999999);  // unknown key: nothing
 }
 
+TEST(ActionManager, SmallIdsAndLargeKeysUntieFromAnyPlaceUnderTheirKey) {
+    ActionRelationRegistry reg(false);
+    BaseState state(StateName::FallMatchState);
+    for (const int32_t key : {5, 1 << 20, -7}) {
+        Obj o(key), twin(key);
+        std::vector<std::shared_ptr<CountingAction>> a;
+        for (int i = 0; i < 5; ++i) a.push_back(CountingAction::Make(&state, 160));
+        for (int i = 0; i < 4; ++i) reg.LinkRelationObj(a[i].get(), &o);
+        reg.LinkRelationObj(a[4].get(), &twin);
+        EXPECT_EQ(reg.CountByKey(key), 5u);
+        // Middle, first and last ties go; the rest stay chained.
+        reg.UnlinkRelationObjByAction(a[1].get());
+        reg.UnlinkRelationObjByAction(a[0].get());
+        reg.UnlinkRelationObjByAction(a[4].get());
+        EXPECT_EQ(reg.CountByKey(key), 2u);
+        reg.UnlinkRelationObjByAction(a[1].get());  // untied already: nothing
+        reg.LinkRelationObj(a[4].get(), &twin);     // tied again at the end
+        reg.UnlinkRelationObjByKeyAndObj(key, &twin);
+        EXPECT_TRUE(a[4]->destroyed);
+        EXPECT_FALSE(a[2]->destroyed);
+        EXPECT_EQ(reg.CountByKey(key), 2u);
+        reg.UnlinkRelationObjByKey(key);
+        EXPECT_TRUE(a[2]->destroyed && a[3]->destroyed);
+        EXPECT_FALSE(a[0]->destroyed || a[1]->destroyed);
+        EXPECT_EQ(reg.CountByKey(key), 0u);
+        EXPECT_TRUE(reg.HasKey(key));
+        EXPECT_FALSE(reg.HasKey(key + 1));
+    }
+}
+
+TEST(ActionManager, ATieFromBeforeAClearNeitherCountsNorUntiesTheNewOnes) {
+    ActionRelationRegistry reg(false);
+    BaseState state(StateName::FallMatchState);
+    Obj o(9);
+    auto old = CountingAction::Make(&state, 160);
+    auto fresh = CountingAction::Make(&state, 160);
+    reg.LinkRelationObj(old.get(), &o);
+    reg.Clear();
+    EXPECT_FALSE(reg.HasKey(9));
+    reg.LinkRelationObj(fresh.get(), &o);
+    EXPECT_THROW(reg.LinkRelationObj(old.get(), &o), Match3Exception);  // still marked as tied
+    reg.UnlinkRelationObjByAction(old.get());
+    EXPECT_EQ(reg.CountByKey(9), 1u);
+    reg.LinkRelationObj(old.get(), &o);  // free again
+    EXPECT_EQ(reg.CountByKey(9), 2u);
+    reg.UnlinkRelationObjByKey(9);
+    EXPECT_TRUE(old->destroyed && fresh->destroyed);
+}
+
 TEST(ActionManager, ReusedActionsKeepTheirLastObjectButAreNotLost) {
     CountingAction::Pool().clearPool();  // the pool hands out its oldest object: start it empty
     BaseState state(StateName::FallMatchState);

@@ -122,6 +122,7 @@ void FallLogic::handleFall() {
     if (sameAsQuietPass()) return;
     quietValid_ = false;
     started_ = false;
+    refilled_ = true;
     const uint64_t changesBefore = ItemsManager::BoardChanges();
     initCache();
     // The loops stay inside the fall rectangle, so a cell there is used when it has a map.
@@ -142,6 +143,7 @@ void FallLogic::handleFall() {
         if (!fallFromUpInline(cell)) emptyCells.push_back(cell);
     }
 
+    const bool noneLeftEmpty = emptyCells.empty();
     // The slides go top row first, each row left to right: the walk listed the
     // empty cells bottom row first, so its rows are taken from the end.
     for (size_t end = emptyCells.size(); end > 0;) {
@@ -171,7 +173,13 @@ void FallLogic::handleFall() {
     if (landed > 0) PlayFallSound();
     // A fresh piece turning ordinary needs no count: such a pass had already
     // tried every slide with fresh pieces allowed.
-    if (!started_ && changesBeforeLanding == changesBefore) {
+    // A pass that filled every empty cell it met with straight drops and made
+    // pieces counts as quiet too: a drop's source sits a row up and is met
+    // after it, what falls or is made starts its fall, and every piece met at
+    // the end of a fall has landed. The next pass on that board would find no
+    // empty cell and nothing to land.
+    const bool refilledAll = started_ && refilled_ && noneLeftEmpty && fallAreaItemCache.empty();
+    if ((!started_ && changesBeforeLanding == changesBefore) || refilledAll) {
         quietValid_ = true;
         quietChanges_ = ItemsManager::BoardChanges();
         quietCellsVersion_ = gameLogic_->cellsVersion();
@@ -555,6 +563,7 @@ bool FallLogic::fallFromUp(GameCell* cell) { return fallFromUpInline(cell); }
             }
             if (source != nullptr) {
                 started_ = true;
+                refilled_ = false;
                 state->addAction(TransmitFallAction::getAction(state, source, cell));
                 return true;
             }
@@ -564,6 +573,7 @@ bool FallLogic::fallFromUp(GameCell* cell) { return fallFromUpInline(cell); }
         // The producer may draw or count even when it makes nothing.
         started_ = true;
         state->addAction(ProduceFallAction::getAction(state, cell->row, cell->col));
+        if (cell->isEmpty()) refilled_ = false;
         return true;
     }
     if (hasTopWall(cell)) return false;

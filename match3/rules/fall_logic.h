@@ -125,6 +125,9 @@ private:
     // while pieces are on their way most frames are such passes, and they are
     // skipped. The board change count and cells version it left, or none.
     bool started_ = false;
+    // No fall of the pass came out of a portal or shaft, and every producer
+    // asked put a piece in its cell.
+    bool refilled_ = true;
     bool quietValid_ = false;
     uint64_t quietChanges_ = 0;
     uint64_t quietCellsVersion_ = 0;

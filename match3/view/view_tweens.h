@@ -116,7 +116,10 @@ public:
     void stepLogic(float p, float lp) override;
     void destroy() override;
     // Its parts go back with it.
-    void destroyHeld(std::shared_ptr<GameAction>) override { destroy(); }
+    void destroyHeld(std::shared_ptr<GameAction>&& self) override {
+        destroy();
+        self.reset();
+    }
     void reuse() override;
 };
 
