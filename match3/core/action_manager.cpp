@@ -15,7 +15,7 @@ namespace Core {
 [[gnu::always_inline]] inline void ActionRelationRegistry::link(GameAction* action, const HashObject* o) {
     if (action == nullptr || o == nullptr) return;
     const int32_t key = o->GetHashCode();
-    std::vector<GameAction*>& list = actionRelationDic_[key];
+    List& list = actionRelationDic_[key];
     // Only a tied action can be in a list, so an untied one needs no search.
     if (action->linkedRegistry != nullptr) [[unlikely]] {
         refuseTied(action, list, key);
@@ -41,7 +41,7 @@ void ActionRelationRegistry::LinkRelationObj(GameAction* action, const HashObjec
     }
 }
 
-void ActionRelationRegistry::refuseTied(GameAction* action, const std::vector<GameAction*>& list, int32_t key) {
+void ActionRelationRegistry::refuseTied(GameAction* action, const List& list, int32_t key) {
     if (std::find(list.begin(), list.end(), action) != list.end()) {
         std::string msg = "出现重复添加的action:";
         msg += action->TypeName();
@@ -57,7 +57,7 @@ void ActionRelationRegistry::refuseTied(GameAction* action, const std::vector<Ga
 
 void ActionRelationRegistry::UnlinkRelationObjByAction(GameAction* action) {
     if (action == nullptr || action->linkedRegistry != this) return;
-    if (std::vector<GameAction*>* list = actionRelationDic_.find(action->linkedKey)) {
+    if (List* list = actionRelationDic_.find(action->linkedKey)) {
         // A key holds an action once and its lists are short: a plain walk and
         // shift, where the library's unrolled search and memmove cost more.
         GameAction** const end = list->data() + list->size();
@@ -73,7 +73,7 @@ void ActionRelationRegistry::UnlinkRelationObjByAction(GameAction* action) {
 }
 
 void ActionRelationRegistry::UnlinkRelationObjByKey(int32_t key) {
-    const std::vector<GameAction*>* list = actionRelationDic_.find(key);
+    const List* list = actionRelationDic_.find(key);
     if (list == nullptr || list->empty()) return;
     // A copy: each setDestroyed removes its action from the key's list. The
     // scratch list is reused; a nested unlink of another key gets its own copy.
@@ -86,7 +86,7 @@ void ActionRelationRegistry::UnlinkRelationObjByKey(int32_t key) {
 }
 
 void ActionRelationRegistry::UnlinkRelationObjByKeyAndObj(int32_t key, const HashObject* o) {
-    const std::vector<GameAction*>* list = actionRelationDic_.find(key);
+    const List* list = actionRelationDic_.find(key);
     if (list == nullptr || list->empty()) return;
     std::vector<GameAction*> copy;
     copy.swap(scratch_);
@@ -98,7 +98,7 @@ void ActionRelationRegistry::UnlinkRelationObjByKeyAndObj(int32_t key, const Has
 }
 
 std::size_t ActionRelationRegistry::CountByKey(int32_t key) const {
-    const std::vector<GameAction*>* list = actionRelationDic_.find(key);
+    const List* list = actionRelationDic_.find(key);
     return list == nullptr ? 0 : list->size();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "match3/core/flat_hash_map.h"
+#include "match3/core/small_vector.h"
 
 namespace Core {
 
@@ -36,10 +37,11 @@ public:
 private:
     void link(GameAction* action, const HashObject* o);
     // A tied action again: logged when already under this key, else thrown.
-    [[gnu::cold, gnu::noinline]] void refuseTied(GameAction* action, const std::vector<GameAction*>& list,
-                                                 int32_t key);
+    using List = SmallVector<GameAction*, 2>;
+    [[gnu::cold, gnu::noinline]] void refuseTied(GameAction* action, const List& list, int32_t key);
     // Looked up on every tie and untie; a key stays (with an empty list) until Clear.
-    FlatHashMap<int32_t, std::vector<GameAction*>> actionRelationDic_;
+    // A key holds one or two actions at a time, and keys are mostly new objects.
+    FlatHashMap<int32_t, List> actionRelationDic_;
     std::vector<GameAction*> scratch_;
     bool rethrowWithLog_;
 };
