@@ -37,10 +37,10 @@ public:
 private:
     void link(GameAction* action, const HashObject* o);
     // A tied action again: logged when already under this key, else thrown.
-    using List = SmallVector<GameAction*, 2>;
+    using List = SmallVector<GameAction*, 4>;
     [[gnu::cold, gnu::noinline]] void refuseTied(GameAction* action, const List& list, int32_t key);
     // Looked up on every tie and untie; a key stays (with an empty list) until Clear.
-    // A key holds one or two actions at a time, and keys are mostly new objects.
+    // A key holds a few actions at a time, and keys are mostly new objects.
     FlatHashMap<int32_t, List> actionRelationDic_;
     std::vector<GameAction*> scratch_;
     bool rethrowWithLog_;
