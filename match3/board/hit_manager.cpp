@@ -310,7 +310,7 @@ void HitManager::execHitInfo(int32_t hitInfoId, const RowCol& pos, const HitProp
     board->hitCell(pos, hitGuid, *info, prop);
 }
 
-void HitManager::execHitInfo(int32_t hitInfoId, const std::vector<RowCol>& cells, const HitProperty& prop,
+void HitManager::execHitInfo(int32_t hitInfoId, std::span<const RowCol> cells, const HitProperty& prop,
                              int32_t hitGuid) {
     const HitInfo* info = getHitInfo(hitInfoId);
     if (!info) {
@@ -337,8 +337,8 @@ void HitManager::execHitInfo(int32_t hitInfoId, const std::vector<RowCol>& cells
     }
 }
 
-void HitManager::execDestroyHitInfo(int32_t itemType, int32_t itemStage, const std::vector<RowCol>& itemRowColList,
-                                    const std::vector<RowCol>& destroyRange, const HitProperty& prop) {
+void HitManager::execDestroyHitInfo(int32_t itemType, int32_t itemStage, std::span<const RowCol> itemRowColList,
+                                    std::span<const RowCol> destroyRange, const HitProperty& prop) {
     const ItemHitData* data = getItemHitData(itemType, itemStage);
     if (!data || data->damageDeadTypes.empty()) return;
     // A copy: a death hit may reload nothing, but it may destroy the caller.

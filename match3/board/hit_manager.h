@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,10 +58,10 @@ public:
     static int32_t GenHitGuid() { return GenHashCode(); }
 
     static void execHitInfo(int32_t hitInfoId, const RowCol& pos, const HitProperty& prop, int32_t hitGuid = 0);
-    static void execHitInfo(int32_t hitInfoId, const std::vector<RowCol>& cells, const HitProperty& prop,
+    static void execHitInfo(int32_t hitInfoId, std::span<const RowCol> cells, const HitProperty& prop,
                             int32_t hitGuid = 0);
-    static void execDestroyHitInfo(int32_t itemType, int32_t itemStage, const std::vector<RowCol>& itemRowColList,
-                                   const std::vector<RowCol>& destroyRange, const HitProperty& prop);
+    static void execDestroyHitInfo(int32_t itemType, int32_t itemStage, std::span<const RowCol> itemRowColList,
+                                   std::span<const RowCol> destroyRange, const HitProperty& prop);
     static void execHitInfoToBorder(int32_t hitInfoId, const RowCol& pos, const HitProperty& prop, int32_t dir,
                                     int32_t hitGuid = 0);
     static void execHitInfoToAllBorder(int32_t hitInfoId, const HitProperty& prop);

@@ -11,19 +11,32 @@ namespace Core {
 class VoidFun {
 public:
     // Taken from a temporary: a callback passes through here on every action added.
+    // Nearly every chain holds one: it lives in place, so a fresh action's first
+    // callback needs no vector of its own.
     void add(std::function<void()>&& fn) {
-        if (fn) fns_.push_back(std::move(fn));
+        if (!fn) return;
+        if (!first_)
+            first_ = std::move(fn);
+        else
+            rest_.push_back(std::move(fn));
     }
     void invoke() {
+        if (!first_) return;
+        first_();
         // Index loop: a callback may add to the chain it is run from.
-        for (std::size_t i = 0; i < fns_.size(); ++i) fns_[i]();
+        for (std::size_t i = 0; i < rest_.size(); ++i) rest_[i]();
     }
-    void clear() { fns_.clear(); }
-    bool empty() const { return fns_.empty(); }
-    std::size_t size() const { return fns_.size(); }
+    void clear() {
+        first_ = nullptr;
+        rest_.clear();
+    }
+    // The first is empty only when the whole chain is.
+    bool empty() const { return !first_; }
+    std::size_t size() const { return first_ ? 1 + rest_.size() : 0; }
 
 private:
-    std::vector<std::function<void()>> fns_;
+    std::function<void()> first_;
+    std::vector<std::function<void()>> rest_;
 };
 
 }  // namespace Core

@@ -59,6 +59,7 @@ void CodeRingWave(const std::shared_ptr<RingRun>& run, int32_t ring, const std::
     if (logic == nullptr) return;
     BombLogic::HitBorderItem(ring, run->prop, &run->lastList, run->centre);
     run->lastList.clear();
+    run->lastList.reserve(positions.size());  // one growth per ring, not one per doubling
     for (int32_t code : positions) {
         if (!EffectHitPositionConfig::IsValidCode(code)) continue;
         const RowCol& off = EffectHitPositionConfig::Offset(code);

@@ -10,8 +10,7 @@ int32_t ColorItem::MatchHits(GameItem* piece, MatchType matchType, int32_t hitGu
     // The match hit may destroy the piece; keep it alive to the end.
     std::shared_ptr<Item> keep = piece->self();
     const RowCol at = piece->getRowCol();
-    std::vector<RowCol>& range = piece->execDestroyRange;
-    range.reserve(range.size() + 4);  // one growth, not three, on a fresh piece
+    auto& range = piece->execDestroyRange;
     range.push_back(RowCol(at.row - 1, at.col));
     range.push_back(RowCol(at.row + 1, at.col));
     range.push_back(RowCol(at.row, at.col - 1));

@@ -260,8 +260,6 @@ HitResult Item::subLevel(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hi
     if (!canHit(hitProperty, hitInfo, false)) return HitResult::None;
     bool seen = std::find(_hitGuidList.begin(), _hitGuidList.end(), hitGuid) != _hitGuidList.end();
     if (seen && !_itemHitData->canDamageMore) return HitResult::None;
-    // An item takes a few hits: one growth for them.
-    if (_hitGuidList.capacity() == 0) _hitGuidList.reserve(4);
     _hitGuidList.push_back(hitGuid);
     if (_itemHitData->needSubLevel && hitInfo != nullptr) {
         switch (hitInfo->damageType) {

@@ -19,6 +19,7 @@
 #include "runtime/pools/main_thread_pool.h"
 #include "runtime/pools/pool.h"
 #include "match3/core/row_col.h"
+#include "match3/core/small_vector.h"
 #include "match3/core/view_databases.h"
 
 namespace Core {
@@ -226,7 +227,7 @@ public:
     bool canHit(HitProperty hitProperty, int32_t hitInfoId, bool isIgnoreProtection);
     bool canHit(HitProperty hitProperty, const HitInfo* hitInfo, bool isIgnoreProtection);
     HitResult subLevel(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hitProperty, RowCol position);
-    const std::vector<int32_t>& hitGuidList() const { return _hitGuidList; }
+    std::vector<int32_t> hitGuidList() const { return {_hitGuidList.begin(), _hitGuidList.end()}; }
 
     // Protections.
     int32_t getProtectCount() const { return _protectCount; }
@@ -249,8 +250,10 @@ public:
     const std::vector<int32_t>& itemGenMarks() const { return itemGenMark_; }
 
     GameItem* swapWithItem = nullptr;
-    std::vector<RowCol> execDestroySelfRange;
-    std::vector<RowCol> execDestroyRange;
+    // Inline: an item takes a few hits and hits a few cells, and items are
+    // made afresh each level.
+    SmallVector<RowCol, 2> execDestroySelfRange;
+    SmallVector<RowCol, 4> execDestroyRange;
 
     // IReusable: every kind lives in a pool of its own class.
     void reuse() override;
@@ -274,7 +277,7 @@ protected:
     int32_t _col = 0;
     GameItemStatus status_ = GameItemStatus::HalfStable;
     const ItemHitData* _itemHitData = nullptr;
-    std::vector<int32_t> _hitGuidList;
+    SmallVector<int32_t, 4> _hitGuidList;
     std::vector<int32_t> itemGenMark_;
     ItemGroup* _itemGroup = nullptr;
     int32_t _protectCount = 0;
