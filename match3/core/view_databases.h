@@ -318,8 +318,12 @@ private:
     static void CopyValue(T& to, const T& from) {
         if constexpr (requires { typename T::value_type; }) {
             if constexpr (std::is_trivially_copyable_v<typename T::value_type>) {
-                if (to.size() == from.size()) {
-                    for (size_t i = 0; i < from.size(); ++i) to[i] = from[i];
+                // Read once: the stores below would otherwise reload the length.
+                const size_t n = from.size();
+                if (to.size() == n) {
+                    auto* d = to.data();
+                    const auto* s = from.data();
+                    for (size_t i = 0; i < n; ++i) d[i] = s[i];
                     return;
                 }
             }
@@ -340,14 +344,18 @@ private:
     InlineSlots<std::pair<ViewDatabasesKey, T>, std::is_trivially_copyable_v<T> ? 2 : 1> slots_;
 };
 
-class ViewDatabases {
-public:
+// The fields of a store beside its tables: plain values, copied as one block.
+struct ViewDatabasesHeader {
     int32_t row = 0;
     int32_t col = 0;
     int32_t itemHashCode = 0;
     ItemType itemType = ItemType::None;
     HitSystem::HitProperty hitProperty{};
     bool isTopItem = false;
+};
+
+class ViewDatabases : public ViewDatabasesHeader {
+public:
 
     // Each replaces the key's value in its own table. A bool is stored as 1 or
     // 0 and an enumeration as its integer, both among the ints. Arrays are
@@ -478,14 +486,17 @@ private:
 
 // Inline: a data change copies the store twice on its way to the view.
 inline ViewDatabases& ViewDatabases::operator=(const ViewDatabases& other) {
-    row = other.row;
-    col = other.col;
-    itemHashCode = other.itemHashCode;
-    itemType = other.itemType;
-    hitProperty = other.hitProperty;
-    isTopItem = other.isTopItem;
+    static_assert(std::is_trivially_copyable_v<ViewDatabasesHeader>);
+    static_cast<ViewDatabasesHeader&>(*this) = other;
     // This store's own entries are blanked even where the other has none.
     const uint8_t tables = written_ | other.written_;
+    written_ = tables;
+    // Most stores hold ints and cell lists only (a colour and the item's cell).
+    if ((tables & ~(kInts | kCellLists)) == 0) {
+        if (tables & kInts) datas_ = other.datas_;
+        if (tables & kCellLists) rowColArrayDatas_ = other.rowColArrayDatas_;
+        return *this;
+    }
     if (tables & kInts) datas_ = other.datas_;
     if (tables & kFloats) dataFloats_ = other.dataFloats_;
     if (tables & kIntArrays) intArrayDatas_ = other.intArrayDatas_;
@@ -494,7 +505,6 @@ inline ViewDatabases& ViewDatabases::operator=(const ViewDatabases& other) {
     if (tables & kCellLists) rowColArrayDatas_ = other.rowColArrayDatas_;
     if (tables & kPointLists) pointArrayDatas_ = other.pointArrayDatas_;
     if (tables & kColorLists) colorArrayDatas_ = other.colorArrayDatas_;
-    written_ = tables;
     return *this;
 }
 

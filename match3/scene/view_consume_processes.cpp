@@ -304,15 +304,17 @@ void InSwapCellMsgViewConsumeProcess::Play(IConsumeProcess* cp, int32_t, const I
             ++it;
     }
     for (const auto& [type, n] : share->itemCounts) counts[type] = n;
-    // A level's first copy is written over the storage of the last level's.
+    // The snapshot is taken over, not copied: the record gets the last one's
+    // storage (a level's first, the last level's), which the logic fills in
+    // place for the next move. Nothing reads the record once it is played.
     if (v->cells.empty()) v->cells.swap(GameViewLogic::SpareCells());
-    v->cells = share->cells;
+    v->cells.swap(share.get()->cells);
     if (GameScene* scene = GameScene::Instance) {
-        scene->viewUsedCells.resize(share->cells.size());
-        for (size_t r = 0; r < share->cells.size(); ++r) {
+        scene->viewUsedCells.resize(v->cells.size());
+        for (size_t r = 0; r < v->cells.size(); ++r) {
             std::vector<bool>& used = scene->viewUsedCells[r];
             used.clear();
-            for (const CellData& cell : share->cells[r]) used.push_back(cell.isUsed);
+            for (const CellData& cell : v->cells[r]) used.push_back(cell.isUsed);
         }
     }
 }

@@ -819,6 +819,21 @@ TEST_F(ViewConsumersTest, EachSwapSnapshotReplacesTheItemCountsOfTheLastOne) {
     EXPECT_EQ(viewLogic->cells[1].size(), 3u);
 }
 
+TEST_F(ViewConsumersTest, ASnapshotTakenOverStaysTheViewsWhenItsRecordIsFilledAgain) {
+    auto d = std::make_shared<InSwapCellMsgShareData>();
+    d->cells.assign(2, std::vector<CellData>(3));
+    d->cells[1][2].row = 1;
+    d->cells[1][2].col = 2;
+    d->cells[1][2].itemDatas = {ItemData{ItemType::Color, 4}};
+    send(InSwapCellMsgViewConsumeStruct{share(d)});
+    // The logic fills the same record for the next move.
+    d->cells.assign(1, std::vector<CellData>(1));
+    ASSERT_EQ(viewLogic->cells.size(), 2u);
+    ASSERT_EQ(viewLogic->cells[1].size(), 3u);
+    EXPECT_EQ(viewLogic->cells[1][2].GetRowCol(), RowCol(1, 2));
+    EXPECT_EQ(viewLogic->cells[1][2].itemDatas, std::vector<ItemData>{(ItemData{ItemType::Color, 4})});
+}
+
 }  // namespace view_consumers_test
 }  // namespace
 }  // namespace Core
