@@ -233,11 +233,7 @@ bool Item::canHit(HitProperty hitProperty, const HitInfo* hitInfo, bool isIgnore
     if (_itemHitData == nullptr || !_itemHitData->needReceiveDamage || m_level <= 0) return false;
     if (hitInfo != nullptr) {
         const int32_t id = hitInfo->id;
-        // A plain walk: the accepted hit is mostly among the first few of the list.
-        const int32_t* in = _itemHitData->damageInTypes.data();
-        const int32_t* const inEnd = in + _itemHitData->damageInTypes.size();
-        while (in != inEnd && *in != id) ++in;
-        if (in == inEnd) return false;
+        if (!_itemHitData->takesHit(id)) return false;
         const auto& ignore = _itemHitData->topItemDamageIgnore;
         // The list is short and mostly empty: it goes before the walk over the cell.
         if (!ignore.empty() && std::find(ignore.begin(), ignore.end(), id) != ignore.end() &&
