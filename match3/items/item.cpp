@@ -252,7 +252,12 @@ bool Item::canHit(HitProperty hitProperty, const HitInfo* hitInfo, bool isIgnore
 }
 
 HitResult Item::subLevel(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hitProperty, RowCol position) {
-    _itemHitData = HitManager::getItemHitData(itemType, m_itemStage);
+    return subLevel(hitGuid, hitInfo, hitProperty, position, HitManager::getItemHitData(itemType, m_itemStage));
+}
+
+HitResult Item::subLevel(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hitProperty, RowCol position,
+                         const ItemHitData* row) {
+    _itemHitData = row;
     if (!canHit(hitProperty, hitInfo, false)) return HitResult::None;
     bool seen = std::find(_hitGuidList.begin(), _hitGuidList.end(), hitGuid) != _hitGuidList.end();
     if (seen && !_itemHitData->canDamageMore) return HitResult::None;

@@ -226,6 +226,9 @@ public:
     bool canHit(HitProperty hitProperty, int32_t hitInfoId, bool isIgnoreProtection);
     bool canHit(HitProperty hitProperty, const HitInfo* hitInfo, bool isIgnoreProtection);
     HitResult subLevel(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hitProperty, RowCol position);
+    // The same, given the row of the item's kind and stage its caller has just read.
+    HitResult subLevel(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hitProperty, RowCol position,
+                       const ItemHitData* row);
     const std::vector<int32_t>& hitGuidList() const { return _hitGuidList; }
 
     // Protections.
