@@ -264,6 +264,8 @@ public:
 
 private:
     bool AssertLevelZero(const BaseState* state, std::string& errorlog) const;
+    // canHit's tests of a row with a top-ignore list and of a protected item.
+    bool passesHitGuards(const HitInfo& hitInfo, bool isIgnoreProtection) const;
 
 protected:
     // Everything initItemData does but counting the item on the board.
