@@ -173,6 +173,7 @@ bool HitManager::parseItemHitDatas(const Bytes& bytes,
         d.topItemDamageIgnore = toList(row->TopItemDamageIgnore());
         d.damageOutTypes = toList(row->DamageOutTypes());
         d.damageDeadTypes = toList(row->DamageDeadTypes());
+        d.indexDamageIn();
         auto& stages = out[d.itemType];
         if (!stages.emplace(d.itemStage, std::move(d)).second) return false;
     }
@@ -267,6 +268,7 @@ void HitManager::SetItemHitData(ItemType itemType, ItemStage itemStage, const It
     ItemHitData row = data;
     row.itemType = static_cast<int32_t>(itemType);
     row.itemStage = static_cast<int32_t>(itemStage);
+    row.indexDamageIn();
     ItemHitDataDic[row.itemType][row.itemStage] = std::move(row);
     ForgetHitTables();
     loaded_ = false;  // no longer the tables of a loaded variant

@@ -372,6 +372,34 @@ TEST_F(HitManagerTest, TruncatedTablesFailCleanly) {
     }
 }
 
+// The stored row answers from its low-bit index: ids sharing their low bits,
+// repeated ids and ids off the list must answer as the plain walk does.
+TEST(ItemHitDataIndexTest, StoredRowsAcceptExactlyTheirListedHits) {
+    const std::vector<std::vector<int32_t>> lists = {
+        {},
+        {1005},
+        {1005, 1005 + 64, 2002},
+        {1005 + 128, 1005, 1005, 7},
+        {-1, 63, -65, 0, 64},
+    };
+    for (size_t n = 0; n < lists.size(); ++n) {
+        ItemHitData row;
+        row.damageInTypes = lists[n];
+        HitManager::SetItemHitData(static_cast<ItemType>(40001), static_cast<ItemStage>(1), row);
+        const ItemHitData* stored = HitManager::getItemHitData(40001, 1);
+        ASSERT_NE(stored, nullptr);
+        std::vector<int32_t> probes = {0, 1, -1, 63, 64, -64, -65, 7, 2002};
+        for (int32_t id : lists[n])
+            for (int32_t d : {0, 64, -64, 128, 1})
+                probes.push_back(id + d);
+        for (int32_t id : probes) {
+            EXPECT_EQ(stored->takesHit(id), stored->acceptsHit(id)) << "list " << n << " id " << id;
+            EXPECT_EQ(row.takesHit(id), row.acceptsHit(id)) << "unindexed list " << n << " id " << id;
+        }
+    }
+    HitManager::ResetForTest();
+}
+
 }  // namespace hit_manager_test
 }  // namespace
 

@@ -232,31 +232,40 @@ bool Item::canHit(HitProperty hitProperty, int32_t hitInfoId, bool isIgnoreProte
 bool Item::canHit(HitProperty hitProperty, const HitInfo* hitInfo, bool isIgnoreProtection) {
     if (_itemHitData == nullptr || !_itemHitData->needReceiveDamage || m_level <= 0) return false;
     if (hitInfo != nullptr) {
-        const int32_t id = hitInfo->id;
-        // A plain walk: the accepted hit is mostly among the first few of the list.
-        const int32_t* in = _itemHitData->damageInTypes.data();
-        const int32_t* const inEnd = in + _itemHitData->damageInTypes.size();
-        while (in != inEnd && *in != id) ++in;
-        if (in == inEnd) return false;
-        const auto& ignore = _itemHitData->topItemDamageIgnore;
-        // The list is short and mostly empty: it goes before the walk over the cell.
-        if (!ignore.empty() && std::find(ignore.begin(), ignore.end(), id) != ignore.end() &&
-            isOnTopInCellHasHitData())
+        if (!_itemHitData->takesHit(hitInfo->id)) return false;
+        // Most rows ignore nothing on top and most items are unprotected: the
+        // guards stay out of line, and the common ask saves fewer registers.
+        if ((!_itemHitData->topItemDamageIgnore.empty() || (!isIgnoreProtection && _protectCount != 0)) &&
+            !passesHitGuards(*hitInfo, isIgnoreProtection))
             return false;
-        // Protection lifted by the hit's own list; without any there is nothing to lift.
-        if (!isIgnoreProtection && _protectCount != 0) {
-            int32_t remaining = _protectCount;
-            for (int32_t n : hitInfo->ignoreProtection)
-                if (n >= 0 && n < 31) remaining &= ~(1 << n);
-            if (remaining != 0) return false;
-        }
     }
     if (!containStatus(GameItemStatus::Stable_HalfStable) || containStatus(GameItemStatus::Destroy)) return false;
     return canHitByHitProperty(hitProperty, hitInfo != nullptr ? hitInfo->id : 0);
 }
 
+[[gnu::noinline]] bool Item::passesHitGuards(const HitInfo& hitInfo, bool isIgnoreProtection) const {
+    const int32_t id = hitInfo.id;
+    const auto& ignore = _itemHitData->topItemDamageIgnore;
+    // The list is short and mostly empty: it goes before the walk over the cell.
+    if (!ignore.empty() && std::find(ignore.begin(), ignore.end(), id) != ignore.end() && isOnTopInCellHasHitData())
+        return false;
+    // Protection lifted by the hit's own list; without any there is nothing to lift.
+    if (!isIgnoreProtection && _protectCount != 0) {
+        int32_t remaining = _protectCount;
+        for (int32_t n : hitInfo.ignoreProtection)
+            if (n >= 0 && n < 31) remaining &= ~(1 << n);
+        if (remaining != 0) return false;
+    }
+    return true;
+}
+
 HitResult Item::subLevel(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hitProperty, RowCol position) {
-    _itemHitData = HitManager::getItemHitData(itemType, m_itemStage);
+    return subLevel(hitGuid, hitInfo, hitProperty, position, HitManager::getItemHitData(itemType, m_itemStage));
+}
+
+HitResult Item::subLevel(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hitProperty, RowCol position,
+                         const ItemHitData* row) {
+    _itemHitData = row;
     if (!canHit(hitProperty, hitInfo, false)) return HitResult::None;
     bool seen = std::find(_hitGuidList.begin(), _hitGuidList.end(), hitGuid) != _hitGuidList.end();
     if (seen && !_itemHitData->canDamageMore) return HitResult::None;

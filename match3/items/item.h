@@ -227,6 +227,9 @@ public:
     bool canHit(HitProperty hitProperty, int32_t hitInfoId, bool isIgnoreProtection);
     bool canHit(HitProperty hitProperty, const HitInfo* hitInfo, bool isIgnoreProtection);
     HitResult subLevel(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hitProperty, RowCol position);
+    // The same, given the row of the item's kind and stage its caller has just read.
+    HitResult subLevel(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hitProperty, RowCol position,
+                       const ItemHitData* row);
     std::vector<int32_t> hitGuidList() const { return {_hitGuidList.begin(), _hitGuidList.end()}; }
 
     // Protections.
@@ -264,6 +267,8 @@ public:
 
 private:
     bool AssertLevelZero(const BaseState* state, std::string& errorlog) const;
+    // canHit's tests of a row with a top-ignore list and of a protected item.
+    bool passesHitGuards(const HitInfo& hitInfo, bool isIgnoreProtection) const;
 
 protected:
     // Everything initItemData does but counting the item on the board.

@@ -242,7 +242,7 @@ void ItemsManager::onHit(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hi
         if (found == nullptr) return;
         const int32_t rating = data->downRating;
         bound = ToInt(found->itemType);
-        HitResult result = found->subLevel(hitGuid, hitInfo, hitProperty, getRowCol());
+        HitResult result = found->subLevel(hitGuid, hitInfo, hitProperty, getRowCol(), data);
         // Its own hit reaction may have destroyed it already (a street lamp whose
         // group removes the lit lamps at once): it goes only once.
         const bool destroyedMeanwhile = found->containStatus(GameItemStatus::Destroy);
