@@ -23,7 +23,7 @@
 
 namespace Core {
 
-InsertionOrderedMap<int32_t, std::shared_ptr<View>> NewViewManager::ItemViewDic;
+InsertionOrderedMap<int32_t, std::shared_ptr<View>, DenseKeyIndex<int32_t>> NewViewManager::ItemViewDic;
 InsertionOrderedMap<int32_t, std::shared_ptr<View>> NewViewManager::FlyItemViewDic;
 InsertionOrderedMap<int32_t, std::shared_ptr<View>> NewViewManager::EffectViewDic;
 std::unordered_map<const View*, int32_t> NewViewManager::EffectView2HashDic;

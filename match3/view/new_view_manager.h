@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "match3/core/dense_key_index.h"
 #include "match3/core/engine_view_id.h"
 #include "match3/core/insertion_ordered_map.h"
 #include "match3/core/item_type.h"
@@ -105,7 +106,8 @@ public:
     static constexpr int32_t _maxCol = 12;
 
     static inline bool MaskEffect = false;
-    static InsertionOrderedMap<int32_t, std::shared_ptr<View>> ItemViewDic;
+    // Item hash codes count up from each level's start: they find their views by value.
+    static InsertionOrderedMap<int32_t, std::shared_ptr<View>, DenseKeyIndex<int32_t>> ItemViewDic;
     static InsertionOrderedMap<int32_t, std::shared_ptr<View>> FlyItemViewDic;
     static InsertionOrderedMap<int32_t, std::shared_ptr<View>> EffectViewDic;
     static std::unordered_map<const View*, int32_t> EffectView2HashDic;
