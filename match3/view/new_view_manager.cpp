@@ -440,11 +440,6 @@ void NewViewManager::AddItemView(int32_t hashCode, const std::shared_ptr<View>& 
     view->SetIsItemView(true);
 }
 
-View* NewViewManager::FindItemViewByHashCode(int32_t hashCode) {
-    auto* v = ItemViewDic.find(hashCode);
-    return v != nullptr ? v->get() : nullptr;
-}
-
 View* NewViewManager::FindFlyItemViewByHashCode(int32_t hashCode) {
     auto* v = FlyItemViewDic.find(hashCode);
     return v != nullptr ? v->get() : nullptr;

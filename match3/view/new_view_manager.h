@@ -139,7 +139,11 @@ public:
     static std::shared_ptr<View> CreateItemViewRes(ItemType itemType);
     static std::shared_ptr<View> CreateItemViewByItem(int32_t hashCode, ItemType itemType, bool onBoard);
     static void AddItemView(int32_t hashCode, const std::shared_ptr<View>& view);
-    static View* FindItemViewByHashCode(int32_t hashCode);
+    // In line: most view messages name their view by its item's hash code.
+    static View* FindItemViewByHashCode(int32_t hashCode) {
+        const std::shared_ptr<View>* v = ItemViewDic.find(hashCode);
+        return v != nullptr ? v->get() : nullptr;
+    }
     static View* FindFlyItemViewByHashCode(int32_t hashCode);
     static void RemoveItemViewByHashCode(int32_t hashCode, bool remove);
     static void RemoveFlyItemViewByHashCode(int32_t hashCode, bool remove);
