@@ -20,7 +20,8 @@
 
 namespace Core {
 
-template <typename K, typename V>
+// Index: how the keys find their places once indexed (FlatHashMap's calls).
+template <typename K, typename V, typename Index = FlatHashMap<K, size_t>>
 class InsertionOrderedMap {
 public:
     using value_type = std::pair<K, V>;
@@ -184,7 +185,7 @@ private:
 
     std::vector<Slot> slots_;
     // Filled only past kIndexedFrom entries.
-    FlatHashMap<K, size_t> index_;
+    Index index_;
     size_t holes_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "match3/core/insertion_ordered_map.h"
 
+#include "match3/core/dense_key_index.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,6 +133,67 @@ TEST(InsertionOrderedMap, ErasesFromALargeMapLikeAPlainList) {
     size_t n = 0;
     for (auto it = copy.begin(); it != copy.end(); ++it, ++n) EXPECT_EQ(it->first, 30 - static_cast<int>(n));
     EXPECT_EQ(n, 30u);
+}
+
+// Keys by value in the array, and the ones it cannot hold (negative, past its
+// end) hashed, mixed in one map: against a plain list of pairs, order, lookups
+// and sizes match through growth, erases below the indexed size and a refill.
+TEST(InsertionOrderedMap, DenseKeyIndexAgreesWithAPlainList) {
+    using Dense = DenseKeyIndex<int>;
+    InsertionOrderedMap<int, int, Dense> m;
+    std::vector<std::pair<int, int>> model;
+    const int far = static_cast<int>(Dense::kDenseKeys);
+    auto check = [&](int step) {
+        ASSERT_EQ(m.size(), model.size()) << step;
+        size_t i = 0;
+        for (const auto& [k, v] : m) {
+            ASSERT_LT(i, model.size()) << step;
+            ASSERT_EQ(k, model[i].first) << step;
+            ASSERT_EQ(v, model[i].second) << step;
+            ++i;
+        }
+        ASSERT_EQ(i, model.size()) << step;
+        for (const auto& [k, v] : model) {
+            const int* found = m.find(k);
+            ASSERT_NE(found, nullptr) << step << " key " << k;
+            ASSERT_EQ(*found, v) << step;
+        }
+        for (int absent : {-7, 5000, far + 3, far - 1}) {
+            if (std::none_of(model.begin(), model.end(), [absent](const auto& e) { return e.first == absent; })) {
+                ASSERT_FALSE(m.contains(absent)) << step << " key " << absent;
+            }
+        }
+    };
+    auto set = [&](int k, int v) {
+        m.set(k, v);
+        auto it = std::find_if(model.begin(), model.end(), [k](const auto& e) { return e.first == k; });
+        if (it != model.end())
+            it->second = v;
+        else
+            model.emplace_back(k, v);
+    };
+    auto erase = [&](int k) {
+        auto it = std::find_if(model.begin(), model.end(), [k](const auto& e) { return e.first == k; });
+        const bool present = it != model.end();
+        if (present) model.erase(it);
+        ASSERT_EQ(m.erase(k), present) << k;
+    };
+    const int keys[] = {3, -1, far, 0, far - 1, 900, -far, 2, far + 9, 1};
+    int step = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 40; ++i) set(keys[i % 10] + (i / 10) * 17, i + round);
+        check(step++);
+        set(keys[4], -5);  // replaced in place
+        for (size_t i = 0; !model.empty(); ++i) {
+            erase(model[(i * 7) % model.size()].first);
+            if (i % 3 == 0) set(1000 + static_cast<int>(i), static_cast<int>(i));
+            check(step++);
+            if (i > 60) break;
+        }
+        m.clear();
+        model.clear();
+        check(step++);
+    }
 }
 
 }  // namespace insertion_ordered_map_test

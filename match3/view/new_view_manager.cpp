@@ -23,7 +23,7 @@
 
 namespace Core {
 
-InsertionOrderedMap<int32_t, std::shared_ptr<View>> NewViewManager::ItemViewDic;
+InsertionOrderedMap<int32_t, std::shared_ptr<View>, DenseKeyIndex<int32_t>> NewViewManager::ItemViewDic;
 InsertionOrderedMap<int32_t, std::shared_ptr<View>> NewViewManager::FlyItemViewDic;
 InsertionOrderedMap<int32_t, std::shared_ptr<View>> NewViewManager::EffectViewDic;
 std::unordered_map<const View*, int32_t> NewViewManager::EffectView2HashDic;
@@ -438,11 +438,6 @@ void NewViewManager::AddItemView(int32_t hashCode, const std::shared_ptr<View>& 
     if (view == nullptr || ItemViewDic.contains(hashCode)) return;
     ItemViewDic.append(hashCode, view);
     view->SetIsItemView(true);
-}
-
-View* NewViewManager::FindItemViewByHashCode(int32_t hashCode) {
-    auto* v = ItemViewDic.find(hashCode);
-    return v != nullptr ? v->get() : nullptr;
 }
 
 View* NewViewManager::FindFlyItemViewByHashCode(int32_t hashCode) {

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "match3/core/dense_key_index.h"
 #include "match3/core/engine_view_id.h"
 #include "match3/core/insertion_ordered_map.h"
 #include "match3/core/item_type.h"
@@ -105,7 +106,8 @@ public:
     static constexpr int32_t _maxCol = 12;
 
     static inline bool MaskEffect = false;
-    static InsertionOrderedMap<int32_t, std::shared_ptr<View>> ItemViewDic;
+    // Item hash codes count up from each level's start: they find their views by value.
+    static InsertionOrderedMap<int32_t, std::shared_ptr<View>, DenseKeyIndex<int32_t>> ItemViewDic;
     static InsertionOrderedMap<int32_t, std::shared_ptr<View>> FlyItemViewDic;
     static InsertionOrderedMap<int32_t, std::shared_ptr<View>> EffectViewDic;
     static std::unordered_map<const View*, int32_t> EffectView2HashDic;
@@ -137,7 +139,11 @@ public:
     static std::shared_ptr<View> CreateItemViewRes(ItemType itemType);
     static std::shared_ptr<View> CreateItemViewByItem(int32_t hashCode, ItemType itemType, bool onBoard);
     static void AddItemView(int32_t hashCode, const std::shared_ptr<View>& view);
-    static View* FindItemViewByHashCode(int32_t hashCode);
+    // In line: most view messages name their view by its item's hash code.
+    static View* FindItemViewByHashCode(int32_t hashCode) {
+        const std::shared_ptr<View>* v = ItemViewDic.find(hashCode);
+        return v != nullptr ? v->get() : nullptr;
+    }
     static View* FindFlyItemViewByHashCode(int32_t hashCode);
     static void RemoveItemViewByHashCode(int32_t hashCode, bool remove);
     static void RemoveFlyItemViewByHashCode(int32_t hashCode, bool remove);
