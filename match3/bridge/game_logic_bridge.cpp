@@ -27,7 +27,12 @@ F pick(F GameLogicBridge::Callbacks::*field) {
 // callbacks are read without the lock (see ThreadCachedValue).
 using Delta1 = std::function<float(float)>;
 using Delta2 = std::function<float(float, float)>;
-constinit ThreadCachedValue<Delta1> g_delta1;
+// One time's curve value: a plain function of the object it reads.
+struct Delta1Reader {
+    GameLogicBridge::CurveReader read;
+    std::shared_ptr<const void> source;
+};
+constinit ThreadCachedValue<Delta1Reader> g_delta1;
 constinit ThreadCachedValue<Delta2> g_delta2;
 // The moves left are asked at every frame: read the same way.
 using StepGetter = std::function<int32_t()>;
@@ -48,7 +53,12 @@ int32_t intField(const nlohmann::json& entry, const char* key) {
 void GameLogicBridge::Install(Callbacks callbacks) {
     std::lock_guard<std::mutex> lock(g_gameLogicBridgeMutex);
     g_gameLogicBridgeCallbacks = std::move(callbacks);
-    g_delta1.Publish(shareIfSet(g_gameLogicBridgeCallbacks.getAnimationCurveDelta1));
+    if (auto f = shareIfSet(g_gameLogicBridgeCallbacks.getAnimationCurveDelta1)) {
+        auto call = [](const void* source, float time) { return (*static_cast<const Delta1*>(source))(time); };
+        g_delta1.Publish(std::make_shared<const Delta1Reader>(Delta1Reader{call, std::move(f)}));
+    } else {
+        g_delta1.Publish(nullptr);
+    }
     g_delta2.Publish(shareIfSet(g_gameLogicBridgeCallbacks.getAnimationCurveDelta2));
     g_getLeftStep.Publish(shareIfSet(g_gameLogicBridgeCallbacks.getLeftStep));
 }
@@ -61,8 +71,13 @@ float GameLogicBridge::getAnimationCurveDelta2(float current, float last) {
 }
 
 float GameLogicBridge::getAnimationCurveDelta1(float time) {
-    const Delta1* cb = g_delta1.Get();
-    return cb ? (*cb)(time) : 0.0f;
+    const Delta1Reader* r = g_delta1.Get();
+    return r ? r->read(r->source.get(), time) : 0.0f;
+}
+
+void GameLogicBridge::SetAnimationCurveDelta1(CurveReader read, std::shared_ptr<const void> source) {
+    std::lock_guard<std::mutex> lock(g_gameLogicBridgeMutex);
+    g_delta1.Publish(read ? std::make_shared<const Delta1Reader>(Delta1Reader{read, std::move(source)}) : nullptr);
 }
 
 void GameLogicBridge::initAnimationCurve(int32_t a, int32_t b) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,12 @@ public:
 
     static float getAnimationCurveDelta2(float current, float last);
     static float getAnimationCurveDelta1(float time);
+    // Points getAnimationCurveDelta1 at a plain reader of a host object (the
+    // object is kept alive with it): the fall asks twice per falling piece per
+    // frame, and this spares that a std::function call and the host's own
+    // lookup. The next Install goes back to the installed callback.
+    using CurveReader = float (*)(const void* source, float time);
+    static void SetAnimationCurveDelta1(CurveReader read, std::shared_ptr<const void> source);
     static void initAnimationCurve(int32_t a, int32_t b);
     static void triggerBoardShaken(int32_t strength);
     static void preparePhoneShaken(int32_t strength);

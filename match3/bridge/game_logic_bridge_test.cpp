@@ -1,6 +1,7 @@
 #include "match3/bridge/game_logic_bridge.h"
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,24 @@ TEST(GameLogicBridgeCurve, EachCallUsesTheCallbackInstalledLast) {
 
     GameLogicBridge::Reset();
     EXPECT_EQ(GameLogicBridge::getAnimationCurveDelta1(1.0f), 0.0f);
+}
+
+TEST(GameLogicBridgeCurve, ASetReaderAnswersUntilTheNextInstall) {
+    GameLogicBridge::Callbacks a;
+    a.getAnimationCurveDelta1 = [](float t) { return t + 1.0f; };
+    GameLogicBridge::Install(a);
+    auto scale = std::make_shared<const float>(4.0f);
+    std::weak_ptr<const float> held = scale;
+    GameLogicBridge::SetAnimationCurveDelta1(
+        [](const void* k, float t) { return *static_cast<const float*>(k) * t; }, std::move(scale));
+    EXPECT_FALSE(held.expired());  // the bridge keeps what it reads
+    EXPECT_EQ(GameLogicBridge::getAnimationCurveDelta1(2.0f), 8.0f);
+    GameLogicBridge::SetAnimationCurveDelta1(nullptr, nullptr);
+    EXPECT_EQ(GameLogicBridge::getAnimationCurveDelta1(2.0f), 0.0f);
+    GameLogicBridge::SetAnimationCurveDelta1([](const void*, float t) { return -t; }, nullptr);
+    GameLogicBridge::Install(a);
+    EXPECT_EQ(GameLogicBridge::getAnimationCurveDelta1(2.0f), 3.0f);
+    GameLogicBridge::Reset();
 }
 
 TEST(GameLogicBridgeSteps, MovesLeftComeFromTheLastInstalledGetterOrTheLastSetValue) {

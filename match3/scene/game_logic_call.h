@@ -4,6 +4,7 @@
 // turns the host's patch table into records.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -37,6 +38,8 @@ public:
     static std::vector<patchConfig> TransPatchConfig(const nlohmann::json& table);
 
     size_t CurvePointCount() const;
+    // The curve GetDelta reads now.
+    std::shared_ptr<const engine::AnimationCurve> Curve() const { return curve_.Current(); }
 
 private:
     // The curve is read twice per falling piece per frame, without the lock.

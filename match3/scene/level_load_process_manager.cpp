@@ -319,9 +319,16 @@ void LevelLoadProcessManager::InitBridge() {
     cb.viewConsumeProcessManagerInit = [](ViewMessageProcessMap& map) {
         GameLogicCall::ViewConsumeProcessManagerInit(map);
     };
-    cb.initAnimationCurve = [](int32_t col, int32_t row) { GameLogicCall::Instance().initAnimationCurve(col, row); };
     // The instance is looked up once here, not on each of the many curve reads.
     GameLogicCall* call = &GameLogicCall::Instance();
+    // Each new curve is handed to the bridge as well, which then reads it
+    // directly (the same curve GetDelta reads).
+    cb.initAnimationCurve = [call](int32_t col, int32_t row) {
+        call->initAnimationCurve(col, row);
+        GameLogicBridge::SetAnimationCurveDelta1(
+            [](const void* curve, float t) { return static_cast<const engine::AnimationCurve*>(curve)->Evaluate(t); },
+            call->Curve());
+    };
     cb.getAnimationCurveDelta1 = [call](float t) { return call->GetDelta(t); };
     cb.getAnimationCurveDelta2 = [call](float c, float l) { return call->GetDelta(c, l); };
     cb.triggerBoardShaken = [](int32_t) {};

@@ -609,10 +609,11 @@ void KeyFrameAction::init(BaseState* state, View* v, std::shared_ptr<OneKeyFrame
 void KeyFrameAction::initActions() {
     // Nothing started yet: the first step sorts the frames.
     started_ = 0;
+    gone_ = 0;
     nextStart_ = -std::numeric_limits<float>::infinity();
     lastStart_ = -std::numeric_limits<float>::infinity();
     const KeyFrameArray* list = frames();
-    if (list == nullptr) return;
+    if (list == nullptr) return markLive();
     if (keyFrames != nullptr) {
         if (const FramePlan* plan = PlanOf(keyFrames)) {
             // What the frames' inits would do: an id each (and a scale's
@@ -648,6 +649,7 @@ void KeyFrameAction::initActions() {
 }
 
 void KeyFrameAction::startInOrder(bool inOrder) {
+    markLive();
     inStartOrder_ = inOrder;
     // Nothing to drop at the first step: it need not look before the first start.
     if (inOrder) nextStart_ = actions.empty() ? std::numeric_limits<float>::infinity() : actions.front().start;
@@ -692,6 +694,7 @@ void KeyFrameAction::startFrames() {
     started_ = started;
     lastStart_ = last;
     nextStart_ = started < count ? items[started].start : std::numeric_limits<float>::infinity();
+    markLive();
 }
 
 void KeyFrameAction::startWaiting() {
@@ -711,7 +714,7 @@ void KeyFrameAction::startWaiting() {
         if (elapsedTime >= items[kept].start) {
             if (items[kept].start > lastStart_) lastStart_ = items[kept].start;
             std::size_t at = started_;
-            while (at > 0 && items[at - 1].order > items[kept].order) --at;
+            while (at > gone_ && items[at - 1].order > items[kept].order) --at;
             // Mostly the first waiting frame, listed after the started ones: already in place.
             if (at != kept) std::rotate(items + at, items + kept, items + kept + 1);
             ++started_;
@@ -725,6 +728,7 @@ void KeyFrameAction::startWaiting() {
                       actions.begin() + static_cast<std::ptrdiff_t>(count));
     // None waiting: no later step calls this again (but a NaN clock).
     nextStart_ = next;
+    markLive();
 }
 
 void KeyFrameAction::stepStarted(float dt) {
@@ -735,7 +739,7 @@ void KeyFrameAction::stepStarted(float dt) {
     std::size_t ended = 0;
     const std::size_t count = started_;
     TimedTween* const items = actions.data();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = gone_; i < count; ++i) {
         TimedTween& t = items[i];
         if (elapsedTime >= t.start) StepOne(t, v, dt);
         if (!t.isEnd) {
@@ -751,6 +755,7 @@ void KeyFrameAction::stepStarted(float dt) {
         actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept),
                       actions.begin() + static_cast<std::ptrdiff_t>(count));
         started_ = kept;
+        markLive();
     }
 }
 
@@ -762,8 +767,8 @@ void KeyFrameAction::stepStarted(float dt) {
     // ended them, unless the action ended too), so a frame that ends now is
     // the one that sets the flag.
     View* const v = view;
-    TimedTween* const end = actions.data() + started_;
-    for (TimedTween* t = actions.data(); t != end; ++t) StepOne(*t, v, dt);
+    TimedTween* const end = liveEnd_;
+    for (TimedTween* t = live_; t != end; ++t) StepOne(*t, v, dt);
     if (FrameEnded) [[unlikely]] {
         FrameEnded = false;
         // An ended action drops all its frames when it stops or loops.
@@ -774,8 +779,12 @@ void KeyFrameAction::stepStarted(float dt) {
 void KeyFrameAction::dropEnded() {
     TimedTween* const items = actions.data();
     const std::size_t count = started_;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < count; ++i) {
+    // Frames mostly end in list order: the ended ones in front stay where
+    // they are, out of the live part, and nothing after them moves.
+    std::size_t kept = gone_;
+    while (kept < count && items[kept].isEnd) releaseFrameEase(items[kept++]);
+    gone_ = kept;
+    for (std::size_t i = kept; i < count; ++i) {
         TimedTween& t = items[i];
         if (t.isEnd) {
             releaseFrameEase(t);
@@ -784,9 +793,12 @@ void KeyFrameAction::dropEnded() {
         if (kept != i) items[kept] = std::move(t);
         ++kept;
     }
-    actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept),
-                  actions.begin() + static_cast<std::ptrdiff_t>(count));
-    started_ = kept;
+    if (kept != count) {
+        actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(kept),
+                      actions.begin() + static_cast<std::ptrdiff_t>(count));
+        started_ = kept;
+    }
+    markLive();
 }
 
 void KeyFrameAction::stepLogic(float, float) { stepFrames(GameStatus::deltaTime.load(std::memory_order_relaxed)); }
@@ -817,6 +829,8 @@ void KeyFrameAction::dropActions() {
     actions.clear();
     eases_.clear();
     started_ = 0;
+    gone_ = 0;
+    markLive();
 }
 
 void KeyFrameAction::releaseFrames() {

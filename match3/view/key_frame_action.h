@@ -60,9 +60,9 @@ public:
         // The eased progress of its last step (a relative eased frame's after its first).
         float lastEased = 0;
     };
-    // The frames not ended yet (an ended action keeps its last ones until it
-    // stops or loops): the started ones first, then those still
-    // waiting, each part in list order.
+    // The frames: those that ended and went first, then the ones not ended
+    // yet (an ended action keeps its last ones until it stops or loops): the
+    // started ones, then those still waiting, each part in list order.
     std::vector<TimedTween> actions;
 
     void init(BaseState* state, View* view, std::shared_ptr<KeyFrameArray> frames);
@@ -96,7 +96,16 @@ private:
     // The eases of the frames, in the order they were taken; a slot is
     // emptied as its frame hands its ease back.
     std::vector<std::shared_ptr<CubeBezier>> eases_;
-    std::size_t started_ = 0;  // actions[0, started_) are stepped
+    // Where the live part of actions lies: set again whenever the list or these change.
+    void markLive() {
+        live_ = actions.data() + gone_;
+        liveEnd_ = actions.data() + started_;
+    }
+
+    std::size_t gone_ = 0;     // actions[0, gone_) ended and handed back their eases
+    std::size_t started_ = 0;  // actions[gone_, started_) are stepped
+    TimedTween* live_ = nullptr;     // actions.data() + gone_
+    TimedTween* liveEnd_ = nullptr;  // actions.data() + started_
     float nextStart_ = 0;      // no waiting frame starts before this time
     float lastStart_ = 0;      // the latest start of a stepped frame
     bool inStartOrder_ = false;  // the frames start in list order (none ended at init)
