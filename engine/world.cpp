@@ -437,9 +437,8 @@ bool World::Reparent(Transform* t, Transform* parent) {
 
 // Inline: the walk also runs it alone for each child without children,
 // which then needs no call of its own.
-[[gnu::always_inline]] inline bool World::RefreshSelf(GameObject* go) {
-    const Transform* p = go->transform_.parent_;
-    bool now = go->activeSelf_ && !go->removing_ && (!p || p->gameObject_->activeInHierarchy_);
+[[gnu::always_inline]] inline bool World::RefreshSelf(GameObject* go, bool parentActive) {
+    bool now = go->activeSelf_ && !go->removing_ && parentActive;
     if (now == go->activeInHierarchy_) return false;
     go->activeInHierarchy_ = now;
     // A bare node (a group of children) runs nothing itself.
@@ -447,9 +446,14 @@ bool World::Reparent(Transform* t, Transform* parent) {
 }
 
 void World::RefreshActive(GameObject* go) {
+    const Transform* p = go->transform_.parent_;
+    RefreshTree(go, !p || p->gameObject_->activeInHierarchy_);
+}
+
+void World::RefreshTree(GameObject* go, bool parentActive) {
     // Callbacks may free what the lists hold; only then is each entry looked up again.
     const unsigned long long frees = frees_;
-    if (!RefreshSelf(go) || go->transform_.children_.empty()) return;
+    if (!RefreshSelf(go, parentActive) || go->transform_.children_.empty()) return;
     const std::vector<Transform*>& children = go->transform_.children_;
     const size_t n = children.size();
     // The few children most objects have stay on the stack.
@@ -466,10 +470,11 @@ void World::RefreshActive(GameObject* go) {
         if (frees_ != frees && !IsLiveObject(e.ptr, e.id)) continue;
         GameObject* k = e.ptr;
         if (k->transform_.parent_ != &go->transform_) continue;
+        // Still go's child: its parent's activity is go's, as it stands now.
         if (k->transform_.children_.empty())
-            RefreshSelf(k);
+            RefreshSelf(k, go->activeInHierarchy_);
         else
-            RefreshActive(k);
+            RefreshTree(k, go->activeInHierarchy_);
     }
 }
 

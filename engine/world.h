@@ -106,10 +106,12 @@ private:
     void DoQuit();
 
     void RefreshActive(GameObject* go);
+    // RefreshActive with the activity of go's parent (true for a root) read by the caller.
+    void RefreshTree(GameObject* go, bool parentActive);
     // go's activity from its own flag and its parent's, and its components
     // told of a change; false when there was none or a callback freed go or
     // turned it again.
-    bool RefreshSelf(GameObject* go);
+    bool RefreshSelf(GameObject* go, bool parentActive);
     // Awake/OnEnable or OnDisable on go's components after its activity
     // turned to now; false when a callback freed go or turned it again.
     bool NotifyComponents(GameObject* go, bool now, unsigned long long frees);
