@@ -114,16 +114,29 @@ std::size_t ItemViewList::IndexOf(const View* view) const {
 
 void ItemViewList::CheckEmptyView() {
     // The ends' objects met on the way give their orders without a second lookup.
+    // Views are mostly all live: a plain pass finds the ends, and only a view
+    // whose object went hands the rest of the walk to the erasing loop.
+    View* const* const data = viewList.data();
+    std::size_t i = viewList.size();
+    if (i == 0) return;
     engine::GameObject* back = nullptr;
     engine::GameObject* front = nullptr;
-    for (std::size_t i = viewList.size(); i-- > 0;) {
-        engine::GameObject* go = viewList[i]->getSceneObject();
-        if (go == nullptr) {
-            viewList.erase(viewList.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
+    while (i-- > 0) {
+        engine::GameObject* go = data[i]->getSceneObject();
+        if (go == nullptr) break;
         if (back == nullptr) back = go;
         front = go;
+    }
+    if (i != static_cast<std::size_t>(-1)) {
+        for (++i; i-- > 0;) {
+            engine::GameObject* go = viewList[i]->getSceneObject();
+            if (go == nullptr) {
+                viewList.erase(viewList.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            if (back == nullptr) back = go;
+            front = go;
+        }
     }
     if (!viewList.empty()) {
         IViewFactory* f = View::viewFactory();
