@@ -39,7 +39,7 @@ public:
                 }
             ascending_ = false;
         }
-        if (size_ == buf_.size()) grow();
+        if (size_ == capacity_) grow();
         at(size_) = {key, record};
         ++size_;
     }
@@ -65,7 +65,8 @@ public:
 
 private:
     std::pair<int32_t, T>& at(size_t i) { return buf_[wrap(head_ + i)]; }
-    size_t wrap(size_t i) const { return i >= buf_.size() ? i - buf_.size() : i; }
+    // Below twice the capacity, which is a power of two.
+    size_t wrap(size_t i) const { return i & (capacity_ - 1); }
     void shrunk() {
         if (--size_ == 0) {
             head_ = 0;
@@ -73,13 +74,16 @@ private:
         }
     }
     void grow() {
-        std::vector<std::pair<int32_t, T>> next(buf_.empty() ? 8 : buf_.size() * 2);
+        std::vector<std::pair<int32_t, T>> next(capacity_ == 0 ? 8 : capacity_ * 2);
         for (size_t i = 0; i < size_; ++i) next[i] = at(i);
         buf_ = std::move(next);
+        capacity_ = buf_.size();
         head_ = 0;
     }
 
     std::vector<std::pair<int32_t, T>> buf_;
+    // buf_'s size, kept apart: the vector's own takes a division.
+    size_t capacity_ = 0;
     size_t head_ = 0;
     size_t size_ = 0;
     // The keys held rise from the oldest to the newest.
