@@ -31,17 +31,13 @@ public:
     size_t size() const { return size_; }
 
     void keep(int32_t key, const T& record) {
-        if (size_ != 0 && !(ascending_ && key > at(size_ - 1).first)) {
-            for (size_t i = 0; i < size_; ++i)
-                if (at(i).first == key) {
-                    at(i).second = record;
-                    return;
-                }
-            ascending_ = false;
+        // The usual case inline: a rising key with room for it.
+        if ((size_ == 0 || (ascending_ && key > at(size_ - 1).first)) && size_ != capacity_) {
+            at(size_) = {key, record};
+            ++size_;
+            return;
         }
-        if (size_ == capacity_) grow();
-        at(size_) = {key, record};
-        ++size_;
+        keepSlow(key, record);
     }
 
     // Copies the record kept under the key into out and forgets it; false when none is.
@@ -64,6 +60,19 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void keepSlow(int32_t key, const T& record) {
+        if (size_ != 0 && !(ascending_ && key > at(size_ - 1).first)) {
+            for (size_t i = 0; i < size_; ++i)
+                if (at(i).first == key) {
+                    at(i).second = record;
+                    return;
+                }
+            ascending_ = false;
+        }
+        if (size_ == capacity_) grow();
+        at(size_) = {key, record};
+        ++size_;
+    }
     std::pair<int32_t, T>& at(size_t i) { return buf_[wrap(head_ + i)]; }
     // Below twice the capacity, which is a power of two.
     size_t wrap(size_t i) const { return i & (capacity_ - 1); }
