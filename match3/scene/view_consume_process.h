@@ -74,7 +74,7 @@ private:
         ++size_;
     }
     std::pair<int32_t, T>& at(size_t i) { return buf_[wrap(head_ + i)]; }
-    // Below twice the capacity, which is a power of two.
+    // The capacity doubles from eight: a power of two.
     size_t wrap(size_t i) const { return i & (capacity_ - 1); }
     void shrunk() {
         if (--size_ == 0) {
