@@ -30,16 +30,21 @@ private:
         // straight runs (to the end, then from the front) instead of one
         // wrapping index: a board being built checks every held record.
         const std::size_t n = kept_.size();
+        // While the store grows, the oldest one (checked in take) still held
+        // means the later ones are too: a new record, without the scan.
+        if (n < Kept) return keepNew();
         const std::shared_ptr<T>* const kept = kept_.data();
         for (std::size_t at = next_; at < n; ++at)
             if (kept[at].use_count() == 1) return handOut(at);
         for (std::size_t at = 0; at < next_; ++at)
             if (kept[at].use_count() == 1) return handOut(at);
+        return std::make_shared<T>();
+    }
+
+    std::shared_ptr<T> keepNew() {
         auto record = std::make_shared<T>();
-        if (n < Kept) {
-            kept_.push_back(record);
-            next_ = 0;
-        }
+        kept_.push_back(record);
+        next_ = 0;
         return record;
     }
 

@@ -31,17 +31,13 @@ public:
     size_t size() const { return size_; }
 
     void keep(int32_t key, const T& record) {
-        if (size_ != 0 && !(ascending_ && key > at(size_ - 1).first)) {
-            for (size_t i = 0; i < size_; ++i)
-                if (at(i).first == key) {
-                    at(i).second = record;
-                    return;
-                }
-            ascending_ = false;
+        // The usual case inline: a rising key with room for it.
+        if ((size_ == 0 || (ascending_ && key > at(size_ - 1).first)) && size_ != capacity_) {
+            at(size_) = {key, record};
+            ++size_;
+            return;
         }
-        if (size_ == buf_.size()) grow();
-        at(size_) = {key, record};
-        ++size_;
+        keepSlow(key, record);
     }
 
     // Copies the record kept under the key into out and forgets it; false when none is.
@@ -64,8 +60,22 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void keepSlow(int32_t key, const T& record) {
+        if (size_ != 0 && !(ascending_ && key > at(size_ - 1).first)) {
+            for (size_t i = 0; i < size_; ++i)
+                if (at(i).first == key) {
+                    at(i).second = record;
+                    return;
+                }
+            ascending_ = false;
+        }
+        if (size_ == capacity_) grow();
+        at(size_) = {key, record};
+        ++size_;
+    }
     std::pair<int32_t, T>& at(size_t i) { return buf_[wrap(head_ + i)]; }
-    size_t wrap(size_t i) const { return i >= buf_.size() ? i - buf_.size() : i; }
+    // The capacity doubles from eight: a power of two.
+    size_t wrap(size_t i) const { return i & (capacity_ - 1); }
     void shrunk() {
         if (--size_ == 0) {
             head_ = 0;
@@ -73,13 +83,16 @@ private:
         }
     }
     void grow() {
-        std::vector<std::pair<int32_t, T>> next(buf_.empty() ? 8 : buf_.size() * 2);
+        std::vector<std::pair<int32_t, T>> next(capacity_ == 0 ? 8 : capacity_ * 2);
         for (size_t i = 0; i < size_; ++i) next[i] = at(i);
         buf_ = std::move(next);
+        capacity_ = buf_.size();
         head_ = 0;
     }
 
     std::vector<std::pair<int32_t, T>> buf_;
+    // buf_'s size, kept apart: the vector's own takes a division.
+    size_t capacity_ = 0;
     size_t head_ = 0;
     size_t size_ = 0;
     // The keys held rise from the oldest to the newest.
