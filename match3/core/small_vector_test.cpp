@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,33 @@ TEST(SmallVector, PushesItsOwnValueWhileGrowing) {
     v.push_back(v[0]);
     v.push_back(v.back());
     EXPECT_EQ(Values(v), (std::vector<int32_t>{1, 2, 3, 1, 1}));
+}
+
+// Entries that own storage are copied, moved and destroyed one by one, inline
+// and on the heap alike (the sanitizer builds catch a leak or a double free).
+TEST(SmallVector, OwningEntriesCopyMoveAndClear) {
+    using Strings = SmallVector<std::string, 2>;
+    for (int n : {1, 2, 5}) {
+        Strings v;
+        std::vector<std::string> model;
+        for (int i = 0; i < n; ++i) {
+            model.push_back(std::string(40, static_cast<char>('a' + i)));
+            v.push_back(model.back());
+        }
+        Strings copy(v);
+        Strings moved(std::move(v));
+        Strings assigned;
+        assigned.emplace_back("old");
+        assigned = copy;
+        EXPECT_EQ(std::vector<std::string>(moved.begin(), moved.end()), model) << n;
+        EXPECT_EQ(std::vector<std::string>(assigned.begin(), assigned.end()), model) << n;
+        EXPECT_TRUE(v.empty()) << n;
+        copy.pop_back();
+        model.pop_back();
+        EXPECT_EQ(std::vector<std::string>(copy.begin(), copy.end()), model) << n;
+        assigned.clear();
+        EXPECT_TRUE(assigned.empty()) << n;
+    }
 }
 
 }  // namespace small_vector_test

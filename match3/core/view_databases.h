@@ -17,6 +17,7 @@
 #include "match3/core/hit_property.h"
 #include "match3/core/item_type.h"
 #include "match3/core/row_col.h"
+#include "match3/core/small_vector.h"
 
 namespace Core {
 
@@ -85,134 +86,6 @@ enum class ViewDatabasesKey : int32_t {
     GlassCoverHeight = 62,
     RainbowTubeColor = 63,
     IsLastOne = 64,
-};
-
-// The entry list of a table: the first N entries live in the table itself,
-// so that the one or two keys most stores hold cost no allocation. Cleared,
-// it keeps its storage.
-template <class E, size_t N>
-class InlineSlots {
-public:
-    // Written out so that a const store may be default-built; the in-place
-    // storage stays raw until an entry goes there.
-    InlineSlots() noexcept : data_(local()) {}
-    InlineSlots(const InlineSlots&) = delete;
-    InlineSlots& operator=(const InlineSlots&) = delete;
-    InlineSlots(InlineSlots&& other) noexcept : data_(local()) { take(other); }
-    InlineSlots& operator=(InlineSlots&& other) noexcept {
-        if (this != &other) {
-            release();
-            take(other);
-        }
-        return *this;
-    }
-    ~InlineSlots() { release(); }
-
-    E* begin() { return data_; }
-    E* end() { return data_ + size_; }
-    const E* begin() const { return data_; }
-    const E* end() const { return data_ + size_; }
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    E& operator[](size_t i) { return data_[i]; }
-    const E& operator[](size_t i) const { return data_[i]; }
-
-    void reserve(size_t n) {
-        if (n > cap_) grow(n);
-    }
-    void push_back(const E& e) {
-        if (size_ == cap_) {
-            E copy(e);  // e may be one of the entries about to move
-            grow(cap_ * 2);
-            ::new (static_cast<void*>(data_ + size_)) E(std::move(copy));
-        } else {
-            ::new (static_cast<void*>(data_ + size_)) E(e);
-        }
-        ++size_;
-    }
-    template <class... A>
-    E& emplace_back(A&&... args) {
-        if (size_ == cap_) grow(cap_ * 2);
-        E* e = ::new (static_cast<void*>(data_ + size_)) E(std::forward<A>(args)...);
-        ++size_;
-        return *e;
-    }
-    void clear() {
-        destroyAll();
-        size_ = 0;
-    }
-    // The entries of other that keep(e) accepts, in order, in place of this
-    // list's: one pass, the room made first. Plain entries only, which need
-    // no destroying.
-    template <class Keep>
-    void assignKept(const InlineSlots& other, Keep keep) {
-        static_assert(std::is_trivially_destructible_v<E>);
-        size_ = 0;
-        if (other.size_ > cap_) grow(other.size_);
-        E* to = data_;
-        for (const E *e = other.data_, *last = other.data_ + other.size_; e != last; ++e)
-            if (keep(*e)) ::new (static_cast<void*>(to++)) E(*e);
-        size_ = static_cast<size_t>(to - data_);
-    }
-
-private:
-    E* local() { return std::launder(reinterpret_cast<E*>(local_)); }
-    const E* local() const { return std::launder(reinterpret_cast<const E*>(local_)); }
-    bool onHeap() const { return data_ != local(); }
-
-    void grow(size_t n) {
-        E* to = static_cast<E*>(::operator new(n * sizeof(E)));
-        E* from = data_;
-        for (size_t i = 0; i < size_; ++i) {
-            ::new (static_cast<void*>(to + i)) E(std::move(from[i]));
-            from[i].~E();
-        }
-        freeHeap();
-        data_ = to;
-        cap_ = n;
-    }
-    void destroyAll() {
-        if constexpr (!std::is_trivially_destructible_v<E>) {
-            E* d = data_;
-            for (size_t i = 0; i < size_; ++i) d[i].~E();
-        }
-    }
-    void freeHeap() {
-        if (onHeap()) ::operator delete(data_);
-        data_ = local();
-        cap_ = N;
-    }
-    void release() {
-        destroyAll();
-        freeHeap();
-        size_ = 0;
-    }
-    // A heap list is taken over; inline entries are moved one by one. This
-    // list is empty and inline.
-    void take(InlineSlots& other) noexcept {
-        if (other.onHeap()) {
-            data_ = other.data_;
-            cap_ = other.cap_;
-            size_ = other.size_;
-            other.data_ = other.local();
-            other.cap_ = N;
-            other.size_ = 0;
-            return;
-        }
-        E* from = other.data_;
-        for (size_t i = 0; i < other.size_; ++i) {
-            ::new (static_cast<void*>(data_ + i)) E(std::move(from[i]));
-            from[i].~E();
-        }
-        size_ = other.size_;
-        other.size_ = 0;
-    }
-
-    // The entries: the in-place storage until they outgrow it, then the heap.
-    E* data_;
-    size_t cap_ = N;
-    size_t size_ = 0;
-    alignas(E) unsigned char local_[N * sizeof(E)];
 };
 
 // One table of a store. A freed entry keeps its place and its array's storage
@@ -341,7 +214,7 @@ private:
         }
     }
     // Plain values keep two entries in place, arrays one.
-    InlineSlots<std::pair<ViewDatabasesKey, T>, std::is_trivially_copyable_v<T> ? 2 : 1> slots_;
+    SmallVector<std::pair<ViewDatabasesKey, T>, std::is_trivially_copyable_v<T> ? 2 : 1> slots_;
 };
 
 // The fields of a store beside its tables: plain values, copied as one block.
