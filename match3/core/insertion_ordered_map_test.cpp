@@ -14,6 +14,23 @@ namespace Core {
 namespace {
 namespace insertion_ordered_map_test {
 
+// The plain list the maps are checked against: keys in insertion order.
+using Model = std::vector<std::pair<int, int>>;
+void ModelSet(Model& model, int k, int v) {
+    auto it = std::find_if(model.begin(), model.end(), [k](const auto& e) { return e.first == k; });
+    if (it != model.end())
+        it->second = v;
+    else
+        model.emplace_back(k, v);
+}
+// Whether the key was there.
+bool ModelErase(Model& model, int k) {
+    auto it = std::find_if(model.begin(), model.end(), [k](const auto& e) { return e.first == k; });
+    if (it == model.end()) return false;
+    model.erase(it);
+    return true;
+}
+
 std::vector<int> Keys(const InsertionOrderedMap<int, std::string>& m) {
     std::vector<int> keys;
     for (const auto& [k, v] : m) keys.push_back(k);
@@ -62,7 +79,7 @@ TEST(InsertionOrderedMap, KeepsOrderAndLookupsAcrossTheIndexedSize) {
 // re-added keys must match at every step, and an erased value is let go at once.
 TEST(InsertionOrderedMap, ErasesFromALargeMapLikeAPlainList) {
     InsertionOrderedMap<int, std::shared_ptr<int>> m;
-    std::vector<std::pair<int, int>> model;
+    Model model;
     auto check = [&](int step) {
         ASSERT_EQ(m.size(), model.size()) << step;
         ASSERT_EQ(m.empty(), model.empty()) << step;
@@ -82,18 +99,9 @@ TEST(InsertionOrderedMap, ErasesFromALargeMapLikeAPlainList) {
     };
     auto set = [&](int k, int v) {
         m.set(k, std::make_shared<int>(v));
-        auto it = std::find_if(model.begin(), model.end(), [k](const auto& e) { return e.first == k; });
-        if (it != model.end())
-            it->second = v;
-        else
-            model.emplace_back(k, v);
+        ModelSet(model, k, v);
     };
-    auto erase = [&](int k) {
-        auto it = std::find_if(model.begin(), model.end(), [k](const auto& e) { return e.first == k; });
-        const bool present = it != model.end();
-        if (present) model.erase(it);
-        ASSERT_EQ(m.erase(k), present) << k;
-    };
+    auto erase = [&](int k) { ASSERT_EQ(m.erase(k), ModelErase(model, k)) << k; };
 
     for (int k = 0; k < 60; ++k) set(k * 5 % 61, k);
     check(0);
@@ -141,7 +149,7 @@ TEST(InsertionOrderedMap, ErasesFromALargeMapLikeAPlainList) {
 TEST(InsertionOrderedMap, DenseKeyIndexAgreesWithAPlainList) {
     using Dense = DenseKeyIndex<int>;
     InsertionOrderedMap<int, int, Dense> m;
-    std::vector<std::pair<int, int>> model;
+    Model model;
     const int far = static_cast<int>(Dense::kDenseKeys);
     auto check = [&](int step) {
         ASSERT_EQ(m.size(), model.size()) << step;
@@ -166,18 +174,9 @@ TEST(InsertionOrderedMap, DenseKeyIndexAgreesWithAPlainList) {
     };
     auto set = [&](int k, int v) {
         m.set(k, v);
-        auto it = std::find_if(model.begin(), model.end(), [k](const auto& e) { return e.first == k; });
-        if (it != model.end())
-            it->second = v;
-        else
-            model.emplace_back(k, v);
+        ModelSet(model, k, v);
     };
-    auto erase = [&](int k) {
-        auto it = std::find_if(model.begin(), model.end(), [k](const auto& e) { return e.first == k; });
-        const bool present = it != model.end();
-        if (present) model.erase(it);
-        ASSERT_EQ(m.erase(k), present) << k;
-    };
+    auto erase = [&](int k) { ASSERT_EQ(m.erase(k), ModelErase(model, k)) << k; };
     const int keys[] = {3, -1, far, 0, far - 1, 900, -far, 2, far + 9, 1};
     int step = 0;
     for (int round = 0; round < 2; ++round) {
