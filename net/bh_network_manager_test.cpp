@@ -264,13 +264,7 @@ TEST_F(ThreadedManagerTest, GarbageIsDroppedAndTheConnectionStays) {
     EXPECT_TRUE(log_.Contains("[BH_NetworkManager] dropped a frame of 21 bytes"));
 }
 
-// The loopback server writes a push from the test's thread while its serving
-// thread sits in a read of the same stream, which the race detector rightly
-// flags; this test stays out of that run until the server writes its pushes
-// from the serving thread.
-class TeamFeedPushTest : public ThreadedManagerTest {};
-
-TEST_F(TeamFeedPushTest, TeamFeedPushReachesTheScriptsOnlyWhenAskedForWhileALevelRuns) {
+TEST_F(ThreadedManagerTest, TeamFeedPushReachesTheScriptsOnlyWhenAskedForWhileALevelRuns) {
     auto server = Server();
     auto* m = BH_NetworkManager::Instance();
     bool levelRunning = true;

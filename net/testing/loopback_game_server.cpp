@@ -2,13 +2,16 @@
 
 #include <sys/socket.h>
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -130,7 +133,9 @@ void LoopbackGameServer::DropAll(uint16_t closeCode) {
 
 void LoopbackGameServer::AcceptLoop() {
     while (!stopping_) {
-        tcp::socket sock(impl_->io);
+        // Each connection runs on its own thread with its own io_context.
+        auto io = std::make_shared<asio::io_context>(1);
+        tcp::socket sock(*io);
         beast::error_code ec;
         impl_->acceptor.accept(sock, ec);
         if (ec || stopping_) return;
@@ -140,15 +145,15 @@ void LoopbackGameServer::AcceptLoop() {
         conn->id = ++connections_;
         std::lock_guard<std::mutex> lock(mutex_);
         conns_.push_back(conn);
-        threads_.emplace_back([this, conn, s = std::move(sock)]() mutable {
+        threads_.emplace_back([this, conn, io, s = std::move(sock)]() mutable {
             if (options_.tls) {
                 ws::stream<ssl::stream<tcp::socket>> w(std::move(s), impl_->ctx);
                 beast::error_code hec;
                 w.next_layer().handshake(ssl::stream_base::server, hec);
-                if (!hec) Serve(conn, w);
+                if (!hec) Serve(conn, w, *io);
             } else {
                 ws::stream<tcp::socket> w(std::move(s));
-                Serve(conn, w);
+                Serve(conn, w, *io);
             }
             conn->done = true;
         });
@@ -267,7 +272,7 @@ std::string LoopbackGameServer::Answer(Conn& conn, const OuterRequestPacket& req
 }
 
 template <class Ws>
-void LoopbackGameServer::Serve(std::shared_ptr<Conn> conn, Ws& w) {
+void LoopbackGameServer::Serve(std::shared_ptr<Conn> conn, Ws& w, asio::io_context& io) {
     if (options_.deflate) {
         ws::permessage_deflate pmd;
         pmd.server_enable = true;
@@ -280,71 +285,127 @@ void LoopbackGameServer::Serve(std::shared_ptr<Conn> conn, Ws& w) {
     ++upgrades_;
     w.binary(true);
     w.auto_fragment(false);
-    {
-        std::lock_guard<std::mutex> lk(conn->writeMutex);
-        conn->send = [&w](const std::string& bytes) {
-            beast::error_code e;
-            w.write(asio::buffer(bytes), e);
-        };
-        conn->close = [&w](uint16_t code) {
-            beast::error_code e;
-            w.close(ws::close_reason(code), e);
-        };
-    }
+
+    // The stream is driven from this thread only: one read stays pending and
+    // every write (answers, pushes, closes) goes through one queue, so pushes
+    // from the test's thread never touch the stream while a read runs.
+    struct Out {
+        enum Kind { Message, Fragment, Raw, Close } kind = Message;
+        std::string bytes;
+        bool fin = true;
+        int delayAfterMs = 0;
+        uint16_t code = 0;
+    };
+    std::deque<Out> queue;
+    bool writing = false;
+    bool readAfterWrites = false;
+    bool stopped = false;
+    beast::flat_buffer buf;
     int frames = 0;
     bool answered = false;
-    for (;;) {
-        beast::flat_buffer buf;
-        w.read(buf, ec);
-        if (ec) break;
-        std::string frame = beast::buffers_to_string(buf.data());
+    std::function<void()> pump, readNext;
+    auto stop = [&] {
+        stopped = true;
+        // A write in flight still reads its bytes from the front entry.
+        queue.erase(writing ? queue.begin() + 1 : queue.begin(), queue.end());
+        ::shutdown(conn->fd, SHUT_RDWR);
+    };
+    auto enqueue = [&](Out out) {
+        if (stopped) return;
+        queue.push_back(std::move(out));
+        pump();
+    };
+    pump = [&] {
+        if (writing) return;
+        if (queue.empty()) {
+            if (readAfterWrites && !stopped) {
+                readAfterWrites = false;
+                readNext();
+            }
+            return;
+        }
+        writing = true;
+        Out& o = queue.front();
+        auto done = [&](beast::error_code e, size_t) {
+            writing = false;
+            const int delay = queue.empty() ? 0 : queue.front().delayAfterMs;
+            if (!queue.empty()) queue.pop_front();
+            if (e) return stop();
+            if (delay) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            pump();
+        };
+        switch (o.kind) {
+            case Out::Message: w.async_write(asio::buffer(o.bytes), done); break;
+            case Out::Fragment: w.async_write_some(o.fin, asio::buffer(o.bytes), done); break;
+            case Out::Raw: asio::async_write(w.next_layer(), asio::buffer(o.bytes), done); break;
+            case Out::Close:
+                w.async_close(ws::close_reason(o.code), [done](beast::error_code e) { done(e, 0); });
+                break;
+        }
+    };
+    auto onFrame = [&](const std::string& frame) {
         ServerFaults f;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             f = faults_;
         }
         auto req = ProtoData::DecodeOuterRequestPacket(frame);
-        if (!req) continue;
+        if (!req) return readNext();
         {
             std::lock_guard<std::mutex> lock(mutex_);
             log_.push_back({conn->id, req->command(), req->sequenceid(), req->serialized()});
         }
         logChanged_.notify_all();
         ++frames;
-        if (f.dropAfterFrames >= 0 && frames >= f.dropAfterFrames) {
-            ::shutdown(conn->fd, SHUT_RDWR);
-            break;
-        }
+        if (f.dropAfterFrames >= 0 && frames >= f.dropAfterFrames) return stop();
         if (f.silent) {
             while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            break;
+            return stop();
         }
         if (f.answerDelayMs) std::this_thread::sleep_for(std::chrono::milliseconds(f.answerDelayMs));
         std::string answer = Answer(*conn, *req, f);
-        std::lock_guard<std::mutex> lk(conn->writeMutex);
         if (f.garbageFirst) {
             static const char garbage[] = "\xff\xff\xff\xff\x0f not an envelope";
-            w.write(asio::buffer(garbage, sizeof garbage - 1), ec);
+            queue.push_back({Out::Message, std::string(garbage, sizeof garbage - 1)});
         }
         size_t step = f.byteAtATime ? 1 : f.fragmentSize;
-        if (step == 0) {
-            w.write(asio::buffer(answer), ec);
+        if (step == 0 || answer.empty()) {
+            queue.push_back({Out::Message, std::move(answer)});
         } else {
-            for (size_t at = 0; at < answer.size() && !ec; at += step) {
+            for (size_t at = 0; at < answer.size(); at += step) {
                 size_t n = std::min(step, answer.size() - at);
-                w.write_some(at + n == answer.size(), asio::buffer(answer.data() + at, n), ec);
-                if (f.fragmentDelayMs) std::this_thread::sleep_for(std::chrono::milliseconds(f.fragmentDelayMs));
+                queue.push_back({Out::Fragment, answer.substr(at, n), at + n == answer.size(), f.fragmentDelayMs});
             }
-            if (answer.empty()) w.write(asio::buffer(answer), ec);
         }
-        if (ec) break;
         if (!answered && f.oversizedAfterFirst) {
-            const unsigned char header[] = {0x82, 0x7f, 0, 0, 0x01, 0, 0, 0, 0, 0};
-            asio::write(w.next_layer(), asio::buffer(header, sizeof header), ec);
+            static const char header[] = {'\x82', '\x7f', 0, 0, '\x01', 0, 0, 0, 0, 0};
+            queue.push_back({Out::Raw, std::string(header, sizeof header)});
         }
-        if (!answered && f.closeCode) w.close(ws::close_reason(f.closeCode), ec);
+        if (!answered && f.closeCode) queue.push_back({Out::Close, {}, true, 0, f.closeCode});
         answered = true;
+        // The next request is read once this answer is out, as a plain
+        // one-at-a-time server would.
+        readAfterWrites = true;
+        pump();
+    };
+    readNext = [&] {
+        buf.clear();
+        w.async_read(buf, [&](beast::error_code e, size_t) {
+            if (e || stopped) return;
+            onFrame(beast::buffers_to_string(buf.data()));
+        });
+    };
+    {
+        std::lock_guard<std::mutex> lk(conn->writeMutex);
+        conn->send = [&io, &enqueue](const std::string& bytes) {
+            asio::post(io, [&enqueue, bytes] { enqueue({Out::Message, bytes}); });
+        };
+        conn->close = [&io, &enqueue](uint16_t code) {
+            asio::post(io, [&enqueue, code] { enqueue({Out::Close, {}, true, 0, code}); });
+        };
     }
+    readNext();
+    io.run();
     std::lock_guard<std::mutex> lk(conn->writeMutex);
     conn->done = true;
     conn->send = nullptr;

@@ -23,6 +23,10 @@
 
 #include "protocol/core/core.pb.h"
 
+namespace boost::asio {
+class io_context;
+}
+
 namespace QuorNetwork::testing {
 
 struct ServerFaults {
@@ -87,7 +91,7 @@ private:
     struct Conn;
     void AcceptLoop();
     template <class Ws>
-    void Serve(std::shared_ptr<Conn> conn, Ws& ws);
+    void Serve(std::shared_ptr<Conn> conn, Ws& ws, boost::asio::io_context& io);
     std::string Answer(Conn& conn, const Com::Orvane::Tessily::Protocol::OuterRequestPacket& req,
                        const ServerFaults& f);
     std::string LoginBody(Conn& conn, int32_t command, int32_t& envelopeStatus);
