@@ -1,7 +1,6 @@
 #include "match3/scene/game_res_manager.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 
 #include "engine/renderer.h"
@@ -102,55 +101,6 @@ std::string Id2Prefab::get(int32_t id) const {
 bool Id2Prefab::isShowCollect(int32_t id) const {
     auto it = dic.find(id);
     return it != dic.end() && it->second.second;
-}
-
-// ---- drawing orders by object ------------------------------------------------------
-
-void ObjectZOrders::set(const engine::GameObject* obj, int32_t zOrder) {
-    // At most half full, so probes stay short and always meet a free slot.
-    if ((count_ + 1) * 2 > slots_.size()) grow();
-    for (size_t i = home(obj);; i = (i + 1) & mask_) {
-        Slot& s = slots_[i];
-        if (s.key == obj) {
-            s.value = zOrder;
-            return;
-        }
-        if (s.key == nullptr) {
-            s = Slot{obj, zOrder};
-            ++count_;
-            return;
-        }
-    }
-}
-
-void ObjectZOrders::erase(const engine::GameObject* obj) {
-    if (count_ == 0) return;
-    size_t hole = home(obj);
-    while (slots_[hole].key != obj) {
-        if (slots_[hole].key == nullptr) return;
-        hole = (hole + 1) & mask_;
-    }
-    // Moves back every later entry of the run that the hole would cut off from its home slot.
-    for (size_t j = (hole + 1) & mask_; slots_[j].key != nullptr; j = (j + 1) & mask_) {
-        const size_t h = home(slots_[j].key);
-        const bool reachable = hole <= j ? (hole < h && h <= j) : (hole < h || h <= j);
-        if (reachable) continue;
-        slots_[hole] = slots_[j];
-        hole = j;
-    }
-    slots_[hole] = Slot{};
-    --count_;
-}
-
-void ObjectZOrders::grow() {
-    std::vector<Slot> old = std::move(slots_);
-    const size_t capacity = old.empty() ? 64 : old.size() * 2;
-    slots_.assign(capacity, Slot{});
-    mask_ = capacity - 1;
-    shift_ = 64u - static_cast<unsigned>(std::countr_zero(capacity));
-    count_ = 0;
-    for (const Slot& s : old)
-        if (s.key != nullptr) set(s.key, s.value);
 }
 
 // ---- pools ---------------------------------------------------------------------------
@@ -345,7 +295,7 @@ engine::GameObject* GameResManager::createView(EngineViewId id, int32_t lod) {
     }
     obj->SetName(gameResManagerFileStem(request->path));
     if (!hasOrderFixed(obj)) shiftSortingOrders(obj, -SortingShift);
-    viewIdMapping[obj] = id;
+    viewIdMapping.set(obj, id);
     setZOrder(obj, EngineViewZOrder::getZOrder(id));
     return obj;
 }
@@ -370,8 +320,8 @@ int32_t GameResManager::getViewCount(EngineViewId id, int32_t lod) {
 }
 
 EngineViewId GameResManager::getViewId(const engine::GameObject* obj) const {
-    auto it = viewIdMapping.find(obj);
-    return it == viewIdMapping.end() ? EngineViewId::None : it->second;
+    const EngineViewId* id = viewIdMapping.find(obj);
+    return id == nullptr ? EngineViewId::None : *id;
 }
 
 void GameResManager::recycle(engine::GameObject* obj, int32_t lod) {

@@ -22,6 +22,7 @@
 #include "match3/core/insertion_ordered_map.h"
 #include "match3/view/i_view_factory.h"
 #include "match3/view/level_view_com.h"  // OrderFixedCom
+#include "match3/view/object_table.h"
 
 namespace Core {
 
@@ -46,40 +47,6 @@ public:
     std::string name;
 };
 
-// Scene object -> drawing order. A cell's view list reads the order of its
-// views every time it changes, so a read is a short probe on the address
-// (open addressing, linear probing, no tombstones) rather than a bucket walk.
-class ObjectZOrders {
-public:
-    // The recorded order, or null.
-    const int32_t* find(const engine::GameObject* obj) const {
-        if (count_ == 0) return nullptr;
-        for (size_t i = home(obj);; i = (i + 1) & mask_) {
-            const Slot& s = slots_[i];
-            if (s.key == obj) return &s.value;
-            if (s.key == nullptr) return nullptr;
-        }
-    }
-    void set(const engine::GameObject* obj, int32_t zOrder);
-    void erase(const engine::GameObject* obj);
-    size_t size() const { return count_; }
-
-private:
-    struct Slot {
-        const engine::GameObject* key = nullptr;
-        int32_t value = 0;
-    };
-    size_t home(const engine::GameObject* obj) const {
-        return static_cast<size_t>((reinterpret_cast<uintptr_t>(obj) * 0x9E3779B97F4A7C15ull) >> shift_);
-    }
-    void grow();
-
-    std::vector<Slot> slots_;
-    size_t count_ = 0;
-    size_t mask_ = 0;
-    unsigned shift_ = 63;
-};
-
 class GameResManager : public IViewFactory {
 public:
     static constexpr int32_t SortingShift = 0x8000;
@@ -102,6 +69,11 @@ public:
         int32_t refs = 0;
     };
 
+    // The view cells read the orders straight from zOrderMapping (see IViewFactory::zOrderOf).
+    GameResManager() { zOrders_ = &zOrderMapping; }
+    GameResManager(const GameResManager&) = delete;
+    GameResManager& operator=(const GameResManager&) = delete;
+
     static GameResManager& Instance();
     // Drops the instance (tests): pools, tables and mappings.
     static void ResetForTests();
@@ -121,7 +93,7 @@ public:
     int32_t getViewCount(EngineViewId id, int32_t lod) override;
     void recycle(engine::GameObject* obj, int32_t lod) override;
     void setZOrder(engine::GameObject* obj, int32_t zOrder) override;
-    int32_t getZOrder(engine::GameObject* obj) override;
+    int32_t getZOrder(engine::GameObject* obj) final;
     void clear() override;
     void clear(int32_t rate) override;
     void clearCache() override {
@@ -153,7 +125,7 @@ public:
 
     std::map<int32_t, engine::GameObject*> parentNodes;
     ObjectZOrders zOrderMapping;
-    std::unordered_map<const engine::GameObject*, EngineViewId> viewIdMapping;
+    ObjectTable<EngineViewId> viewIdMapping;
     std::map<int32_t, PrefabCache> gameObjectPools;
     std::map<std::string, std::optional<AssetRequest>> id2AssetRequest;
     std::unordered_map<int32_t, std::string> Id2PrefabName;

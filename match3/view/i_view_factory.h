@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "match3/core/engine_view_id.h"
+#include "match3/view/object_table.h"
 
 namespace engine {
 class GameObject;
@@ -29,9 +30,20 @@ public:
     virtual void setZOrder(engine::GameObject* obj, int32_t zOrder) = 0;
     // 0 when none was recorded.
     virtual int32_t getZOrder(engine::GameObject* obj) = 0;
+    // getZOrder read in line from the factory's table when it keeps one:
+    // the view cells read orders on every filing.
+    int32_t zOrderOf(engine::GameObject* obj) {
+        if (zOrders_ == nullptr) return getZOrder(obj);
+        const int32_t* z = zOrders_->find(obj);
+        return z == nullptr ? 0 : *z;
+    }
     virtual void clear() = 0;
     virtual void clear(int32_t rate) = 0;
     virtual void clearCache() = 0;
+
+protected:
+    // The table getZOrder reads, for a factory whose getZOrder is just that read.
+    const ObjectZOrders* zOrders_ = nullptr;
 };
 
 }  // namespace Core

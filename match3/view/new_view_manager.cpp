@@ -87,6 +87,12 @@ std::string ItemTypeText(ItemType t) {
     return n != nullptr ? std::string(n) : std::to_string(ToInt(t));
 }
 
+// View::zOrder, with the factory looked up once per change of a list.
+int32_t ZOrderOf(IViewFactory* f, const View* v) {
+    engine::GameObject* go = v->getSceneObject();
+    return go != nullptr && f != nullptr ? f->zOrderOf(go) : 0;
+}
+
 template <class Map, class Key>
 std::shared_ptr<View> Take(Map& map, const Key& key) {
     auto* found = map.find(key);
@@ -112,7 +118,9 @@ std::size_t ItemViewList::IndexOf(const View* view) const {
     return i;
 }
 
-void ItemViewList::CheckEmptyView() {
+void ItemViewList::CheckEmptyView() { CheckEmptyView(View::viewFactory()); }
+
+void ItemViewList::CheckEmptyView(IViewFactory* f) {
     // The ends' objects met on the way give their orders without a second lookup.
     // Views are mostly all live: a plain pass finds the ends, and only a view
     // whose object went hands the rest of the walk to the erasing loop.
@@ -139,13 +147,12 @@ void ItemViewList::CheckEmptyView() {
         }
     }
     if (!viewList.empty()) {
-        IViewFactory* f = View::viewFactory();
         if (f == nullptr) {
             minZOrder = maxZOrder = 0;
             return;
         }
-        minZOrder = f->getZOrder(front);
-        maxZOrder = viewList.size() == 1 ? minZOrder : f->getZOrder(back);
+        minZOrder = f->zOrderOf(front);
+        maxZOrder = viewList.size() == 1 ? minZOrder : f->zOrderOf(back);
     }
 }
 
@@ -153,9 +160,10 @@ void ItemViewList::CheckEmptyView() {
 // CheckEmptyView stand for the ends until the list itself changes.
 
 void ItemViewList::AddItemView(View* view) {
-    CheckEmptyView();
+    IViewFactory* const f = View::viewFactory();
+    CheckEmptyView(f);
     if (viewList.capacity() == 0) viewList.reserve(8);
-    const int32_t z = view->zOrder();
+    const int32_t z = ZOrderOf(f, view);
     if (z > maxZOrder) {
         viewList.push_back(view);
         maxZOrder = z;
@@ -169,7 +177,7 @@ void ItemViewList::AddItemView(View* view) {
         // The front is at minZOrder <= z; the back is at maxZOrder.
         const std::size_t last = viewList.size() - 1;
         std::size_t i = 1;
-        while (i < last && viewList[i]->zOrder() <= z) ++i;
+        while (i < last && ZOrderOf(f, viewList[i]) <= z) ++i;
         if (i == last && maxZOrder <= z) ++i;
         viewList.insert(viewList.begin() + static_cast<std::ptrdiff_t>(i), view);
         if (i + 1 == viewList.size()) maxZOrder = z;
@@ -181,19 +189,20 @@ void ItemViewList::RemoveItemView(View* view) { RemoveItemView(view, IndexOf(vie
 void ItemViewList::RemoveItemView(View* view, std::size_t place) {
     // The place stands unless empty views went.
     const std::size_t before = viewList.size();
-    CheckEmptyView();
+    IViewFactory* const f = View::viewFactory();
+    CheckEmptyView(f);
     const std::size_t at = viewList.size() == before ? place : IndexOf(view);
     const std::size_t last = viewList.size() - 1;
     const int32_t frontZ = minZOrder, backZ = maxZOrder;
-    const int32_t z = at == 0 ? frontZ : at == last ? backZ : view->zOrder();
+    const int32_t z = at == 0 ? frontZ : at == last ? backZ : ZOrderOf(f, view);
     if (at < viewList.size()) viewList.erase(viewList.begin() + static_cast<std::ptrdiff_t>(at));
     if (viewList.empty()) {
         minZOrder = maxZOrder = 0;
     } else if (z == maxZOrder) {
         // Of two views, the one left is the other end, whose order is already read.
-        maxZOrder = at != last ? backZ : last == 1 ? frontZ : viewList.back()->zOrder();
+        maxZOrder = at != last ? backZ : last == 1 ? frontZ : ZOrderOf(f, viewList.back());
     } else if (z == minZOrder) {
-        minZOrder = at != 0 ? frontZ : last == 1 ? backZ : viewList.front()->zOrder();
+        minZOrder = at != 0 ? frontZ : last == 1 ? backZ : ZOrderOf(f, viewList.front());
     }
 }
 
@@ -202,7 +211,8 @@ bool ItemViewList::RefileInPlace(View* view) { return RefileInPlace(view, IndexO
 bool ItemViewList::RefileInPlace(View* view, std::size_t place) {
     if (place == viewList.size() || view->getSceneObject() == nullptr) return false;
     const std::size_t before = viewList.size();
-    CheckEmptyView();
+    IViewFactory* const f = View::viewFactory();
+    CheckEmptyView(f);
     const std::size_t size = viewList.size();
     const std::size_t k = size == before ? place : IndexOf(view);
     if (size == 1) {
@@ -214,9 +224,9 @@ bool ItemViewList::RefileInPlace(View* view, std::size_t place) {
     }
     // Where AddItemView would put it in the list without it, from that list's ends.
     const std::size_t last = size - 1;
-    const int32_t z = k == 0 ? minZOrder : k == last ? maxZOrder : view->zOrder();
-    const int32_t front = k == 0 ? viewList[1]->zOrder() : minZOrder;
-    const int32_t back = k == last ? viewList[last - 1]->zOrder() : maxZOrder;
+    const int32_t z = k == 0 ? minZOrder : k == last ? maxZOrder : ZOrderOf(f, view);
+    const int32_t front = k == 0 ? ZOrderOf(f, viewList[1]) : minZOrder;
+    const int32_t back = k == last ? ZOrderOf(f, viewList[last - 1]) : maxZOrder;
     std::size_t at;
     if (z > back) {
         at = last;
@@ -225,7 +235,7 @@ bool ItemViewList::RefileInPlace(View* view, std::size_t place) {
     } else {
         const std::size_t restLast = last - 1;
         std::size_t i = 1;
-        while (i < restLast && viewList[i < k ? i : i + 1]->zOrder() <= z) ++i;
+        while (i < restLast && ZOrderOf(f, viewList[i < k ? i : i + 1]) <= z) ++i;
         if (i == restLast && back <= z) ++i;
         at = i;
     }

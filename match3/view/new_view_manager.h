@@ -23,6 +23,7 @@
 
 namespace Core {
 
+class IViewFactory;
 class View;
 
 struct ViewInfo {
@@ -42,6 +43,8 @@ public:
     int32_t maxZOrder = 0;
 
     void CheckEmptyView();
+    // With the running factory, looked up by the caller.
+    void CheckEmptyView(IViewFactory* f);
     void AddItemView(View* view);
     void RemoveItemView(View* view);
     // With the view's place before the empty views go, found by the caller.

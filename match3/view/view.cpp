@@ -207,7 +207,7 @@ void View::setOpacity(float value) {
 int32_t View::zOrder() const {
     engine::GameObject* go = gameObject_.get();
     IViewFactory* f = viewFactory();
-    return go != nullptr && f != nullptr ? f->getZOrder(go) : 0;
+    return go != nullptr && f != nullptr ? f->zOrderOf(go) : 0;
 }
 
 void View::setZOrder(int32_t value) {
