@@ -395,6 +395,13 @@ ViewCell* NewViewManager::GetViewCell(int32_t row, int32_t col) {
     return cell->RefileInPlace(view, place);
 }
 
+bool NewViewManager::AnyCellChecksList() {
+    for (const auto& row : *ViewCells)
+        for (const ViewCell& cell : row)
+            if (cell._canCheckList) return true;
+    return false;
+}
+
 void NewViewManager::SetCanCheckViewCell() {
     if (ViewCells == nullptr) return;
     for (auto& row : *ViewCells)
@@ -644,6 +651,9 @@ void NewViewManager::DestroyAllView() {
             if (!v->isRemoved) v->remove();
         map.clear();
     };
+    // The grid goes with the level: while no cell keeps the layer rule, taking
+    // each view out of its cell changes nothing that outlives it.
+    if (ViewCells != nullptr && !AnyCellChecksList()) ViewCells = nullptr;
     removeAll(FlyItemViewDic);
     removeAll(ItemViewDic);
     ViewCells = nullptr;

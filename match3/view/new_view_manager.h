@@ -190,6 +190,8 @@ public:
 
 private:
     using Grid = std::array<std::array<ViewCell, _maxCol>, _maxRow>;
+    // Whether a cell of the running grid applies the layer rule.
+    static bool AnyCellChecksList();
     // The running level's grid, null between levels; it lives in GridStore,
     // kept from level to level so that the cells' lists keep their room.
     static Grid* ViewCells;
