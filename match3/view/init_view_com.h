@@ -5,12 +5,17 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/component.h"
 #include "match3/core/color_type.h"
 #include "match3/core/dir_utility.h"
 #include "match3/core/item_type.h"
+
+namespace engine {
+class Material;
+}
 
 namespace Core {
 
@@ -81,10 +86,17 @@ public:
     virtual void SetSubItem(ItemType itemType) = 0;
 };
 
-// Fades a renderer that is not a sprite renderer.
+// Fades a renderer that is not a sprite renderer: a kind tints the own
+// material instance of its renderer, found when it wakes.
 class BaseAlphaSupport : public engine::Component {
 public:
-    virtual void opacity(float value);
+    // Not virtual: the kinds fade alike, and a view's fade runs on every
+    // step of its tween (FadeAlphaSupport is the same in line).
+    void opacity(float value);
+
+    engine::Material* material = nullptr;
+    // The kind told to the usage hook; none for the bare base, which fades nothing.
+    std::string_view kind;
 };
 
 class ColorsViewElementCom : public engine::Component {

@@ -6,38 +6,14 @@
 
 namespace Core {
 
-namespace {
-// A fade sets the tint on every frame of its run: the id of a fixed colour
-// is its slot's (what Shader::PropertyToID gives it), known here, so the
-// set goes straight to the slot.
-constexpr int kTintColor = engine::Material::FixedColorSlot("_TintColor") + 1;
-static_assert(kTintColor > 0);
-
-// A fade's tint comes before its report, which then needs nothing kept.
-void Tint(engine::Material* m, float value) {
-    if (m != nullptr) m->SetColor(kTintColor, engine::Color(0.5f, 0.5f, 0.5f, value * 0.5f));
-}
-}  // namespace
-
-// Apart from the fade's loop, which then calls the kind's own without guessing at this one first.
-void BaseAlphaSupport::opacity(float) {}
+void BaseAlphaSupport::opacity(float value) { FadeAlphaSupport(this, value); }
 
 void MeshRendererAlphaSupport::Awake() {
     if (auto* r = GetComponent<engine::MeshRenderer>()) material = r->material();
 }
 
-void MeshRendererAlphaSupport::opacity(float value) {
-    Tint(material, value);
-    ViewComUsage::Report("MeshRendererAlphaSupport");
-}
-
 void ParticleAdditiveAlphaSupport::Awake() {
     if (auto* r = GetComponent<engine::ParticleSystemRenderer>()) material = r->material();
-}
-
-void ParticleAdditiveAlphaSupport::opacity(float value) {
-    Tint(material, value);
-    ViewComUsage::Report("ParticleAdditiveAlphaSupport");
 }
 
 void SetMeshRenderSortingOrderCom::Start() {

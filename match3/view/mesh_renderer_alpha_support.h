@@ -8,6 +8,7 @@
 
 #include "engine/animation_curve.h"
 #include "engine/color.h"
+#include "engine/renderer.h"
 #include "engine/ui_graphics.h"
 #include "engine/ui_mesh_support.h"
 #include "engine/vector.h"
@@ -16,12 +17,20 @@
 
 namespace Core {
 
+// A fade sets the tint on every frame of its run: the id of a fixed colour
+// is its slot's (what Shader::PropertyToID gives it), known here, so the
+// set goes straight to the slot. The tint comes before the report.
+inline void FadeAlphaSupport(BaseAlphaSupport* a, float value) {
+    constexpr int kTintColor = engine::Material::FixedColorSlot("_TintColor") + 1;
+    static_assert(kTintColor > 0);
+    if (a->material != nullptr) a->material->SetColor(kTintColor, engine::Color(0.5f, 0.5f, 0.5f, value * 0.5f));
+    if (!a->kind.empty()) ViewComUsage::Report(a->kind);
+}
+
 // Fades the own material instance of the mesh renderer on its object.
 class MeshRendererAlphaSupport : public BaseAlphaSupport {
 public:
-    void opacity(float value) override;
-
-    engine::Material* material = nullptr;
+    MeshRendererAlphaSupport() { kind = "MeshRendererAlphaSupport"; }
 
 protected:
     void Awake() override;
@@ -29,9 +38,7 @@ protected:
 
 class ParticleAdditiveAlphaSupport : public BaseAlphaSupport {
 public:
-    void opacity(float value) override;
-
-    engine::Material* material = nullptr;
+    ParticleAdditiveAlphaSupport() { kind = "ParticleAdditiveAlphaSupport"; }
 
 protected:
     void Awake() override;

@@ -4,6 +4,7 @@
 #include "engine/renderer.h"
 #include "engine/skeleton_animation.h"
 #include "match3/view/init_view_com.h"
+#include "match3/view/mesh_renderer_alpha_support.h"
 #include "match3/view/view_com_util.h"
 
 namespace Core {
@@ -22,7 +23,7 @@ void OpacitySupportCom::opacity(float value) {
     for (auto& ref : spriteRenderers)
         if (engine::SpriteRenderer* r = ref.get()) r->color.a = value;
     for (auto& ref : baseAlphaSupports)
-        if (BaseAlphaSupport* a = ref.get()) a->opacity(value);
+        if (BaseAlphaSupport* a = ref.get()) FadeAlphaSupport(a, value);
 }
 
 }  // namespace Core
