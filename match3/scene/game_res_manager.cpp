@@ -234,16 +234,13 @@ std::string GameResManager::LodPath(const std::string& path, int32_t lod) {
     return path.substr(0, dot) + suffix + path.substr(dot);
 }
 
-GameResManager::Resolved* GameResManager::findResolved(int32_t id, int32_t lod) {
-    const size_t slot = resolvedSlot(id, lod);
-    if (slot != kNoResolvedSlot) return slot < resolvedBySlot_.size() ? resolvedBySlot_[slot] : nullptr;
+GameResManager::Resolved* GameResManager::findResolvedByKey(int32_t id, int32_t lod) {
     const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32) | static_cast<uint32_t>(lod);
     auto r = resolved_.find(key);
     return r == resolved_.end() ? nullptr : &r->second;
 }
 
-const GameResManager::Resolved& GameResManager::resolve(int32_t id, int32_t lod) {
-    if (const Resolved* known = findResolved(id, lod)) return *known;
+const GameResManager::Resolved& GameResManager::resolveNew(int32_t id, int32_t lod) {
     const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32) | static_cast<uint32_t>(lod);
     auto it = Id2PrefabName.find(id);
     if (it == Id2PrefabName.end()) {

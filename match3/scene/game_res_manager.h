@@ -141,9 +141,21 @@ private:
     };
     // The name and path of the id at the LOD; both empty for an unknown id.
     // Kept until the names are forgotten, so a view asked for again builds no text.
-    const Resolved& resolve(int32_t id, int32_t lod);
+    // In line: nearly every ask finds the entry already made.
+    const Resolved& resolve(int32_t id, int32_t lod) {
+        if (const Resolved* known = findResolved(id, lod)) return *known;
+        return resolveNew(id, lod);
+    }
+    // The entry resolve makes for an id and LOD it has not met.
+    const Resolved& resolveNew(int32_t id, int32_t lod);
     // The entry resolve made for the id and LOD, else null; makes none.
-    Resolved* findResolved(int32_t id, int32_t lod);
+    Resolved* findResolved(int32_t id, int32_t lod) {
+        const size_t slot = resolvedSlot(id, lod);
+        if (slot != kNoResolvedSlot) return slot < resolvedBySlot_.size() ? resolvedBySlot_[slot] : nullptr;
+        return findResolvedByKey(id, lod);
+    }
+    // findResolved past the slots.
+    Resolved* findResolvedByKey(int32_t id, int32_t lod);
     // Small ids and LODs (every view id) find their entry by index instead of hashing.
     static constexpr size_t kNoResolvedSlot = static_cast<size_t>(-1);
     static size_t resolvedSlot(int32_t id, int32_t lod) {
