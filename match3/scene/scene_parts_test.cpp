@@ -417,6 +417,23 @@ TEST_F(GameResManagerTest, KeptQueuesFollowNamesAndTrims) {
     EXPECT_EQ(res->getView(color, 0), c);
 }
 
+// The view cells read orders in line from the table getZOrder reads; the view
+// ids by object live in a table of the same kind.
+TEST_F(GameResManagerTest, InLineOrderReadsAgreeWithGetZOrder) {
+    engine::GameObject* a = res->getView(EngineViewId(1), 0);
+    ASSERT_NE(a, nullptr);
+    engine::GameObject* stranger = engine::GameObject::Create("stranger");
+    IViewFactory* f = res;
+    for (int32_t z : {42, -3, 0}) {
+        res->setZOrder(a, z);
+        EXPECT_EQ(f->zOrderOf(a), z);
+        EXPECT_EQ(f->zOrderOf(a), res->getZOrder(a));
+    }
+    EXPECT_EQ(f->zOrderOf(stranger), 0);
+    EXPECT_EQ(res->getViewId(a), EngineViewId(1));
+    EXPECT_EQ(res->getViewId(stranger), EngineViewId::None);
+}
+
 // Erasing from the middle of a probe run must move the run's later entries back,
 // or they go missing; a map of the same operations says what must be found.
 TEST(ObjectZOrdersTest, AgreesWithAPlainMapThroughGrowthAndErases) {
