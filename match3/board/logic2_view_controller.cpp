@@ -23,16 +23,16 @@ namespace Core {
 namespace {
 
 // The clip kinds the logic side runs: the effect trigger and the logic clips.
-uint64_t LogicSideKinds() {
-    static const uint64_t kinds = [] {
-        uint64_t m = ActionGroupTableCache::KindBit(static_cast<int32_t>(ActionClipEnum::TriggerEffectClip));
-        for (int32_t k = 0; k < 63; ++k)
-            if (LogicViewExecClipSystem::IsLogicExecClip(static_cast<ActionClipEnum>(k)))
-                m |= ActionGroupTableCache::KindBit(k);
-        return m;
-    }();
-    return kinds;
-}
+// Set at load, since IsLogicExecClip reads no state: no guard at each change.
+const uint64_t kLogicSideKinds = [] {
+    uint64_t m = ActionGroupTableCache::KindBit(static_cast<int32_t>(ActionClipEnum::TriggerEffectClip));
+    for (int32_t k = 0; k < 63; ++k)
+        if (LogicViewExecClipSystem::IsLogicExecClip(static_cast<ActionClipEnum>(k)))
+            m |= ActionGroupTableCache::KindBit(k);
+    return m;
+}();
+
+inline uint64_t LogicSideKinds() { return kLogicSideKinds; }
 
 // The clips of a group with a logic-side clip, in track order; true when one
 // of them has no logic-side handler.

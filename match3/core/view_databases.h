@@ -135,6 +135,25 @@ public:
     ViewDatabasesTable(ViewDatabasesTable&&) noexcept = default;
     ViewDatabasesTable& operator=(ViewDatabasesTable&&) noexcept = default;
 
+    // What operator= does when each table holds the one live entry under the
+    // same key with an array of one element (an item's own cell, copied at
+    // every data change): that element copied, inline. False, with nothing
+    // done, for any other shape.
+    bool assignSingle(const ViewDatabasesTable& other) {
+        if constexpr (requires { typename T::value_type; }) {
+            if (slots_.size() != 1 || other.slots_.size() != 1) return false;
+            auto& to = slots_[0];
+            const auto& from = other.slots_[0];
+            if (to.first != from.first || from.first == kFree || to.second.size() != 1 || from.second.size() != 1)
+                return false;
+            to.second[0] = from.second[0];
+            return true;
+        } else {
+            (void)other;
+            return false;
+        }
+    }
+
     // The value of the key when it is in the first entry, else null: the one
     // check a refresh of a store's only key needs.
     T* firstIf(ViewDatabasesKey key) {
@@ -367,7 +386,8 @@ inline ViewDatabases& ViewDatabases::operator=(const ViewDatabases& other) {
     // Most stores hold ints and cell lists only (a colour and the item's cell).
     if ((tables & ~(kInts | kCellLists)) == 0) {
         if (tables & kInts) datas_ = other.datas_;
-        if (tables & kCellLists) rowColArrayDatas_ = other.rowColArrayDatas_;
+        if ((tables & kCellLists) && !rowColArrayDatas_.assignSingle(other.rowColArrayDatas_))
+            rowColArrayDatas_ = other.rowColArrayDatas_;
         return *this;
     }
     if (tables & kInts) datas_ = other.datas_;

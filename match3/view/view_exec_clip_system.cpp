@@ -13,11 +13,6 @@
 
 namespace Core {
 
-ViewExecClipSystem& ViewExecClipSystem::Instance() {
-    static auto* s = new ViewExecClipSystem();
-    return *s;
-}
-
 void ViewExecClipSystem::InitSingleton(const ViewExecClipType* types, std::size_t count) {
     std::unordered_map<int32_t, std::unique_ptr<IViewExecClip>> map;
     for (std::size_t i = 0; i < count; ++i) {

@@ -49,7 +49,11 @@ struct ViewExecClipType {
 
 class ViewExecClipSystem {
 public:
-    static ViewExecClipSystem& Instance();
+    // Inline: every data change the view plays asks for it twice.
+    static ViewExecClipSystem& Instance() {
+        static auto* s = new ViewExecClipSystem();
+        return *s;
+    }
 
     // Builds the kind map from the table, once; later calls change nothing.
     // Two rows of one kind are a programming error (std::logic_error).
