@@ -104,7 +104,7 @@ void CellDataUtility::GameCellToCellData(const GameCell* cell, CellData& out) {
     out.row = cell->row;
     out.col = cell->col;
     out.itemData = top != nullptr ? ItemData{top->itemType, top->level()} : ItemData{};
-    const std::vector<Item*>& items = cell->getAllItemList();
+    const auto& items = cell->getAllItemList();
     // The snapshots are reused, so the room is mostly there already.
     if (out.itemDatas.capacity() < items.size()) out.itemDatas.reserve(items.size());
     bool ordered = true;

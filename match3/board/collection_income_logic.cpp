@@ -321,7 +321,7 @@ inline CollectionIncomeLogic::CellCache* CollectionIncomeLogic::CacheOf(const Ga
 
 void CollectionIncomeLogic::ScoreCell(GameCell* cell) {
     // Scoring only reads the board, so the cell's list is walked as it stands.
-    const std::vector<Item*>& items = cell->getAllItemList();
+    const auto& items = cell->getAllItemList();
     // Each item's class kinds and discard answer are asked once here: the items
     // kept are listed with their kinds, and the cell's top item (which
     // WholeCells asks for next) is made from the same answers.

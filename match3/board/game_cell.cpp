@@ -24,7 +24,7 @@ GameCell::GameCell(int32_t r, int32_t c)
 void GameCell::setIsHidden(bool value) {
     if (m_isHidden != value) ItemsManager::NoteBoardChange();
     m_isHidden = value;
-    std::vector<Item*> copy(items.getAllItemList());
+    const ItemsManager::ItemList copy(items.getAllItemList());
     for (Item* it : copy) it->RefreshIsHidden(value);
 }
 

@@ -83,7 +83,7 @@ public:
     bool isItemOnTopHasHitData(const Item* item) const { return items.isItemOnTopHasHitData(item); }
     Item* getNextItem(ItemType itemType) const { return items.getNextItem(itemType); }
     Item* getNextItemHasHitData(ItemType itemType) const { return items.getNextItemHasHitData(itemType); }
-    const std::vector<Item*>& getAllItemList() const { return items.getAllItemList(); }
+    const ItemsManager::ItemList& getAllItemList() const { return items.getAllItemList(); }
     void getAllItemList(std::vector<Item*>& outList) const { items.getAllItemList(outList); }
     void getAllItemList(const std::function<void(ItemType, Item*)>& action) const { items.getAllItemList(action); }
     void getAllItemList(const std::function<bool(ItemType, Item*)>& func) const { items.getAllItemList(func); }

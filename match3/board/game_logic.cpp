@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <new>
 #include <random>
 #include <string>
 
@@ -76,18 +78,6 @@ void GameLogic::buildBoardArrays() {
 }
 
 namespace {
-template <class Storage, class Grid, class Make>
-void BuildGrid(Storage& storage, Grid& grid, int32_t nRows, int32_t nCols, Make make) {
-    grid.assign(static_cast<std::size_t>(std::max(nRows, 0)), {});
-    for (int32_t r = 0; r < nRows; ++r) {
-        grid[r].resize(static_cast<std::size_t>(std::max(nCols, 0)));
-        for (int32_t c = 0; c < nCols; ++c) {
-            storage.emplace_back(make(r, c));
-            grid[r][c] = storage.back().get();
-        }
-    }
-}
-
 // The slots are made in place in their block storage.
 template <class Grid>
 void BuildGameLogicSlotGrid(std::deque<GameBorderCell>& storage, Grid& grid, int32_t nRows, int32_t nCols,
@@ -112,9 +102,33 @@ void GameLogic::buildLinkBorderCells() {
     BuildGameLogicSlotGrid(slotStorage_, gameLinkBorderCells, rows + 1, cols + 1, BorderDirection::Link);
 }
 
+void GameLogic::CellBlocks::reserve(std::size_t n) {
+    if (n == 0) return;
+    blocks_.push_back(Block{std::allocator<GameCell>().allocate(n), 0, n});
+}
+
+GameCell* GameLogic::CellBlocks::make(int32_t row, int32_t col) {
+    Block& block = blocks_.back();
+    GameCell* cell = ::new (static_cast<void*>(block.cells + block.made)) GameCell(row, col);
+    ++block.made;
+    return cell;
+}
+
+void GameLogic::CellBlocks::clear() {
+    for (Block& block : blocks_) {
+        for (std::size_t i = 0; i < block.made; ++i) block.cells[i].~GameCell();
+        std::allocator<GameCell>().deallocate(block.cells, block.room);
+    }
+    blocks_.clear();
+}
+
 void GameLogic::buildGameCells() {
-    BuildGrid(cellStorage_, gameCells, rows, cols,
-              [](int32_t r, int32_t c) { return std::make_unique<GameCell>(r, c); });
+    gameCells.assign(static_cast<std::size_t>(std::max(rows, 0)), {});
+    cellStorage_.reserve(static_cast<std::size_t>(std::max(rows, 0)) * static_cast<std::size_t>(std::max(cols, 0)));
+    for (int32_t r = 0; r < rows; ++r) {
+        gameCells[r].resize(static_cast<std::size_t>(std::max(cols, 0)));
+        for (int32_t c = 0; c < cols; ++c) gameCells[r][c] = cellStorage_.make(r, c);
+    }
     cellArray_.clear();
     cellArrayCols_ = gameCells.empty() ? 0 : gameCells.front().size();
     for (const auto& line : gameCells) cellArray_.insert(cellArray_.end(), line.begin(), line.end());

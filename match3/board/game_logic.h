@@ -560,7 +560,28 @@ private:
     Producer* _producer = nullptr;
     Consumer* _consumer = nullptr;
     std::vector<std::unique_ptr<BaseState>> ownedStates_;
-    std::vector<std::unique_ptr<GameCell>> cellStorage_;
+    // The cells of a build in one block: a level makes its whole board at once.
+    class CellBlocks {
+    public:
+        CellBlocks() = default;
+        CellBlocks(const CellBlocks&) = delete;
+        CellBlocks& operator=(const CellBlocks&) = delete;
+        ~CellBlocks() { clear(); }
+        // Room for the next n cells in a block of their own.
+        void reserve(std::size_t n);
+        GameCell* make(int32_t row, int32_t col);
+        // The cells go in the order they were made, as a list of owners drops them.
+        void clear();
+
+    private:
+        struct Block {
+            GameCell* cells;
+            std::size_t made;
+            std::size_t room;
+        };
+        std::vector<Block> blocks_;
+    };
+    CellBlocks cellStorage_;
     // gameCells row after row in one array, for getCell; the limits are the
     // smaller of the board size and the built grid.
     std::vector<GameCell*> cellArray_;

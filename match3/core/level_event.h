@@ -7,6 +7,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -20,13 +21,19 @@ public:
     using Handler = std::function<void(Args...)>;
     using Token = int32_t;
 
+    // The placeholder is an empty handler: kept as a flag, and the list is
+    // made by the first real handler, so an event nobody joins never allocates.
     explicit LevelEvent(const char* name = "", bool withPlaceholder = true) : name_(name) {
-        if (withPlaceholder) add([](Args...) {});
+        if (withPlaceholder) {
+            placeholder_ = true;
+            placeholderToken_ = ++lastToken_;
+        }
     }
 
     Token add(Handler h) {
         Token t = ++lastToken_;
-        handlers_.push_back(Entry{t, std::move(h), false});
+        if (!handlers_) handlers_.emplace();
+        handlers_->push_back(Entry{t, std::move(h), false});
         return t;
     }
     LevelEvent& operator+=(Handler h) {
@@ -35,13 +42,18 @@ public:
     }
     // Safe while the event runs: the entry is skipped and dropped afterwards.
     void remove(Token t) {
-        for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
+        if (placeholder_ && t == placeholderToken_) {
+            placeholder_ = false;  // it does nothing, so a running raise may pass it by
+            return;
+        }
+        if (!handlers_) return;
+        for (auto it = handlers_->begin(); it != handlers_->end(); ++it) {
             if (it->token == t && !it->removed) {
                 if (depth_ > 0) {
                     it->removed = true;
                     pendingRemovals_ = true;
                 } else {
-                    handlers_.erase(it);
+                    handlers_->erase(it);
                 }
                 return;
             }
@@ -49,29 +61,35 @@ public:
     }
     // Whether any handler is present, the placeholder included.
     bool isSet() const {
-        for (const auto& e : handlers_) {
+        if (placeholder_) return true;
+        if (!handlers_) return false;
+        for (const auto& e : *handlers_) {
             if (!e.removed) return true;
         }
         return false;
     }
     void clear() {
+        placeholder_ = false;
+        if (!handlers_) return;
         if (depth_ == 0) {
-            handlers_.clear();
+            handlers_->clear();
             return;
         }
-        for (auto& e : handlers_) e.removed = true;
+        for (auto& e : *handlers_) e.removed = true;
         pendingRemovals_ = true;
     }
 
     void invoke(Args... args) {
+        if (!handlers_) return;  // the placeholder alone: nothing runs
         ++depth_;
         // Handlers added while running wait for the next raise; the deque keeps
         // running entries in place while others are appended.
-        const size_t n = handlers_.size();
+        std::deque<Entry>& handlers = *handlers_;
+        const size_t n = handlers.size();
         for (size_t i = 0; i < n; ++i) {
-            if (handlers_[i].removed) continue;
+            if (handlers[i].removed) continue;
             try {
-                handlers_[i].handler(args...);
+                handlers[i].handler(args...);
             } catch (const std::exception& e) {
                 Match3LogBridge::LogException(std::string("GameEvents.") + name_ + " handler exception:" + e.what());
             } catch (...) {
@@ -80,8 +98,8 @@ public:
         }
         if (--depth_ == 0 && pendingRemovals_) {
             pendingRemovals_ = false;
-            for (auto it = handlers_.begin(); it != handlers_.end();) {
-                it = it->removed ? handlers_.erase(it) : it + 1;
+            for (auto it = handlers.begin(); it != handlers.end();) {
+                it = it->removed ? handlers.erase(it) : it + 1;
             }
         }
     }
@@ -97,7 +115,9 @@ private:
     Token lastToken_ = 0;
     int depth_ = 0;
     bool pendingRemovals_ = false;
-    std::deque<Entry> handlers_;
+    bool placeholder_ = false;
+    Token placeholderToken_ = 0;
+    std::optional<std::deque<Entry>> handlers_;
 };
 
 }  // namespace Core

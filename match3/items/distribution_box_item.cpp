@@ -118,7 +118,7 @@ std::vector<int32_t> DistributionBoxItem::TargetIds(GameLogic* logic) {
 }
 
 bool DistributionBoxItem::isSelectTargetCell(GameCell* cell, const std::vector<int32_t>& targetIds) {
-    const std::vector<Item*>& items = cell->getAllItemList();
+    const auto& items = cell->getAllItemList();
     for (Item* it : items)
         if (it->canHit(HitProperty(), 2007, true) && !Excluded(it->itemType)) return true;
     for (int32_t id : targetIds) {

@@ -22,7 +22,7 @@ std::string RemoveMissing(ItemType t) {
 // holds a few items, so the copy stays on the stack.
 class ItemListCopy {
 public:
-    explicit ItemListCopy(const std::vector<Item*>& list) : size_(list.size()) {
+    explicit ItemListCopy(const ItemsManager::ItemList& list) : size_(list.size()) {
         if (size_ <= inline_.size())
             std::copy(list.begin(), list.end(), inline_.begin());
         else
@@ -36,9 +36,6 @@ private:
     std::vector<Item*> heap_;
     std::size_t size_;
 };
-
-// Most cells hold up to four items: one growth instead of three.
-constexpr std::size_t kItemsPerCell = 4;
 }  // namespace
 
 bool ItemsManager::HasHitData(const Item* item) {
@@ -63,7 +60,6 @@ void ItemsManager::OnItemIn(Item* item) { OnItemIn(item, ItemKindMask::Bit(item-
 
 void ItemsManager::OnItemIn(Item* item, uint32_t bit) {
     NoteBoardChange();
-    if (itemsSortList_.capacity() == 0) itemsSortList_.reserve(kItemsPerCell);
     std::size_t index = itemsSortList_.size();
     for (std::size_t i = 0; i < itemsSortList_.size(); ++i)
         if (ToInt(itemsSortList_[i]->itemType) < ToInt(item->itemType)) {
@@ -224,7 +220,7 @@ void ItemsManager::removeInStackItem(Item* item) {
 
 void ItemsManager::onHit(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hitProperty) {
     if (itemsSortList_.empty()) return;
-    int32_t bound = ToInt(itemsSortList_.front()->itemType) + 1;
+    int32_t bound = ToInt(itemsSortList_[0]->itemType) + 1;
     for (;;) {
         Item* found = nullptr;
         const ItemHitData* data = nullptr;

@@ -13,6 +13,7 @@
 #include "match3/items/inline_list.h"
 #include "match3/board/hit_manager.h"
 #include "match3/core/row_col.h"
+#include "match3/core/small_vector.h"
 
 namespace Core {
 
@@ -57,6 +58,8 @@ private:
 
 class ItemsManager {
 public:
+    // Most cells hold up to four items: they stay inside the cell.
+    using ItemList = SmallVector<Item*, 4>;
     ItemsManager(int32_t row, int32_t col) : row(row), col(col) {}
 
     const int32_t row;
@@ -69,7 +72,7 @@ public:
     void removeInStackItem(Item* item);
     void onHit(int32_t hitGuid, const HitInfo* hitInfo, HitProperty hitProperty);
 
-    Item* getTopItem() const { return itemsSortList_.empty() ? nullptr : itemsSortList_.front(); }
+    Item* getTopItem() const { return itemsSortList_.empty() ? nullptr : itemsSortList_[0]; }
     Item* getTopItemHasHitData() const;
     bool isItemOnTop(const Item* item) const;
     bool isItemOnTopHasHitData(const Item* item) const;
@@ -89,7 +92,7 @@ public:
     const ItemKindMask& kindMask() const { return kinds_; }
     Item* getItemByFunc(const std::function<bool(Item*)>& predicate) const;
 
-    const std::vector<Item*>& getAllItemList() const { return itemsSortList_; }
+    const ItemList& getAllItemList() const { return itemsSortList_; }
     void getAllItemList(std::vector<Item*>& outList) const;
     void getAllItemList(const std::function<void(ItemType, Item*)>& action) const;
     void getAllItemList(const std::function<bool(ItemType, Item*)>& func) const;
@@ -136,7 +139,7 @@ private:
         ItemType type = ItemType::None;
         uint32_t bit = 0;  // full width: the pair moves as one word
     };
-    std::vector<Item*> itemsSortList_;
+    ItemList itemsSortList_;
     InlineList<SortedKind, 8> sortTypes_;  // itemsSortList_'s kinds, index for index
     ItemKindMask kinds_;                   // the bits of sortTypes_
     // The registry holds its items, as the board does while they are in play.
