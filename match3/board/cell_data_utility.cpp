@@ -1,5 +1,6 @@
 #include "match3/board/cell_data_utility.h"
 
+#include <algorithm>
 #include <limits>
 #include <typeinfo>
 
@@ -13,6 +14,61 @@
 #include "match3/items/map_items.h"
 
 namespace Core {
+
+namespace {
+
+ItemData BorderData(const GameBorderCell* slot) {
+    const Item* item = slot != nullptr ? slot->borderItem() : nullptr;
+    return item != nullptr ? ItemData{item->itemType, item->level()} : ItemData{};
+}
+
+// Every cell of the board each time the swap state is entered: each field is
+// written in place and the item list, which the cell keeps highest type first,
+// is sorted only when it is not in that order already. In line in the board's
+// loop, which calls it for every cell.
+[[gnu::always_inline]] inline void FillCellData(const GameCell* cell, CellData& out) {
+    if (cell == nullptr) {
+        out.itemDatas.clear();
+        out.leftBorder = out.topBorder = out.rightBorder = out.bottomBorder = ItemData{};
+        out.isEmpty = out.isHidden = out.isUsed = false;
+        out.row = out.col = 0;
+        out.itemData = ItemData{};
+        return;
+    }
+    const Item* top = cell->item();
+    out.isEmpty = top == nullptr;
+    out.isUsed = cell->isUsed();
+    out.isHidden = false;
+    out.row = cell->row;
+    out.col = cell->col;
+    out.itemData = top != nullptr ? ItemData{top->itemType, top->level()} : ItemData{};
+    const auto& items = cell->getAllItemList();
+    out.itemDatas.clear();
+    // The snapshots are reused, so the room is mostly there already.
+    if (out.itemDatas.capacity() < items.size()) out.itemDatas.reserve(items.size());
+    bool ordered = true;
+    int32_t lastType = std::numeric_limits<int32_t>::max();
+    for (const Item* item : items) {
+        if (item == nullptr) continue;
+        const ItemType type = item->itemType;
+        // Water lies under whole boards: its exact class is read here, without a call.
+        if (type == ItemType::WaterMap &&
+            !(typeid(*item) == typeid(WaterMapItem) ? static_cast<const WaterMapItem*>(item)->hasCreateView
+                                                     : CellDataUtility::WaterCheck(item)))
+            continue;
+        // The first entry passes: lastType starts above every type.
+        ordered &= ToInt(type) <= lastType;
+        lastType = ToInt(type);
+        out.itemDatas.push_back(ItemData{type, item->level()});
+    }
+    out.leftBorder = BorderData(cell->leftBorderCell);
+    out.rightBorder = BorderData(cell->rightBorderCell);
+    out.topBorder = BorderData(cell->topBorderCell);
+    out.bottomBorder = BorderData(cell->bottomBorderCell);
+    if (!ordered) out.Sort();
+}
+
+}  // namespace
 
 void CellDataUtility::ProduceCellMsg() {
     GameLogic* level = GameLogic::Instance;
@@ -40,15 +96,21 @@ void CellDataUtility::FillInSwapCellMsgShareData(InSwapCellMsgShareData& data) {
         data.cells.clear();
         return;
     }
-    data.cells.resize(static_cast<size_t>(level->rows));
+    // Filling a record changes nothing on the board: its size is read once.
+    const int32_t rows = level->rows;
+    const int32_t cols = level->cols;
+    data.cells.resize(static_cast<size_t>(rows));
     // getCell's answers, read along each row: columns past the board's have no cell.
     const int32_t colLimit = level->cellColLimit();
-    for (int32_t r = 0; r < level->rows; ++r) {
+    for (int32_t r = 0; r < rows; ++r) {
         std::vector<CellData>& row = data.cells[static_cast<size_t>(r)];
-        row.resize(static_cast<size_t>(level->cols));
+        row.resize(static_cast<size_t>(cols));
         GameCell* const* line = level->cellRow(r);
-        for (int32_t c = 0; c < level->cols; ++c)
-            GameCellToCellData(line != nullptr && c < colLimit ? line[c] : nullptr, row[static_cast<size_t>(c)]);
+        const int32_t withCells = line != nullptr ? std::min(cols, colLimit) : 0;
+        CellData* out = row.data();
+        int32_t c = 0;
+        for (; c < withCells; ++c, ++out) FillCellData(line[c], *out);
+        for (; c < cols; ++c, ++out) FillCellData(nullptr, *out);
     }
     // The level's lists have a type each, and the counts start empty: each is appended unsearched.
     for (const auto& [type, items] : level->ItemLists())
@@ -79,54 +141,6 @@ CellData CellDataUtility::GameCellToCellData(const GameCell* cell) {
     return data;
 }
 
-namespace {
-ItemData BorderData(const GameBorderCell* slot) {
-    return slot != nullptr ? CellDataUtility::ItemToItemData(slot->borderItem()) : ItemData{};
-}
-}  // namespace
-
-// Every cell of the board each time the swap state is entered: each field is
-// written in place and the item list, which the cell keeps highest type first,
-// is sorted only when it is not in that order already.
-void CellDataUtility::GameCellToCellData(const GameCell* cell, CellData& out) {
-    out.itemDatas.clear();
-    if (cell == nullptr) {
-        out.leftBorder = out.topBorder = out.rightBorder = out.bottomBorder = ItemData{};
-        out.isEmpty = out.isHidden = out.isUsed = false;
-        out.row = out.col = 0;
-        out.itemData = ItemData{};
-        return;
-    }
-    const Item* top = cell->item();
-    out.isEmpty = top == nullptr;
-    out.isUsed = cell->isUsed();
-    out.isHidden = false;
-    out.row = cell->row;
-    out.col = cell->col;
-    out.itemData = top != nullptr ? ItemData{top->itemType, top->level()} : ItemData{};
-    const auto& items = cell->getAllItemList();
-    // The snapshots are reused, so the room is mostly there already.
-    if (out.itemDatas.capacity() < items.size()) out.itemDatas.reserve(items.size());
-    bool ordered = true;
-    int32_t lastType = std::numeric_limits<int32_t>::max();
-    for (const Item* item : items) {
-        if (item == nullptr) continue;
-        const ItemType type = item->itemType;
-        // Water lies under whole boards: its exact class is read here, without a call.
-        if (type == ItemType::WaterMap &&
-            !(typeid(*item) == typeid(WaterMapItem) ? static_cast<const WaterMapItem*>(item)->hasCreateView
-                                                     : WaterCheck(item)))
-            continue;
-        // The first entry passes: lastType starts above every type.
-        ordered &= ToInt(type) <= lastType;
-        lastType = ToInt(type);
-        out.itemDatas.push_back(ItemData{type, item->level()});
-    }
-    out.leftBorder = BorderData(cell->leftBorderCell);
-    out.rightBorder = BorderData(cell->rightBorderCell);
-    out.topBorder = BorderData(cell->topBorderCell);
-    out.bottomBorder = BorderData(cell->bottomBorderCell);
-    if (!ordered) out.Sort();
-}
+void CellDataUtility::GameCellToCellData(const GameCell* cell, CellData& out) { FillCellData(cell, out); }
 
 }  // namespace Core

@@ -1,5 +1,6 @@
 #include "match3/core/base_state.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 
@@ -53,6 +54,13 @@ std::size_t BaseState::idSlot(int32_t id) const {
 }
 
 GameAction* BaseState::findAction(int32_t id) const {
+    if (ownIdsOnly_) {
+        // A slot is empty only while a pass drops or places actions.
+        for (const auto* list : {&actions_, &lateAdditions_})
+            for (const std::shared_ptr<GameAction>& a : *list)
+                if (a != nullptr && a->guid == id) return a.get();
+        return nullptr;
+    }
     const std::size_t i = idSlot(id);
     return i < byId_.size() && byId_[i].first == id ? byId_[i].second : nullptr;
 }
@@ -60,6 +68,33 @@ GameAction* BaseState::findAction(int32_t id) const {
 void BaseState::forgetSearched(int32_t id) {
     const std::size_t at = idSlot(id);
     if (at < byId_.size() && byId_[at].first == id && byId_[at].second != nullptr) forgetAt(at);
+}
+
+void BaseState::startIdIndex() {
+    ownIdsOnly_ = false;
+    // Every action held has an id of its own: the index holds each once.
+    for (const auto* list : {&actions_, &lateAdditions_})
+        for (const std::shared_ptr<GameAction>& a : *list)
+            if (a != nullptr) byId_.emplace_back(a->guid, a.get());
+    std::sort(byId_.begin(), byId_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    byId_.erase(std::unique(byId_.begin(), byId_.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+                byId_.end());
+    forgottenIds_ = 0;
+    forgetHint_ = 0;
+}
+
+void BaseState::indexId(GameAction* action) {
+    if (byId_.empty() || byId_.back().first < action->guid) {
+        byId_.emplace_back(action->guid, action);  // ids mostly grow
+        return;
+    }
+    const auto it = byId_.begin() + static_cast<std::ptrdiff_t>(idSlot(action->guid));
+    if (it != byId_.end() && it->first == action->guid) {
+        if (it->second == nullptr) --forgottenIds_;
+        it->second = action;
+    } else {
+        byId_.insert(it, {action->guid, action});
+    }
 }
 
 void BaseState::compactIds() {
@@ -101,17 +136,10 @@ GameAction* BaseState::addAction(std::shared_ptr<GameAction> action, std::functi
         action->destroy();
         return nullptr;
     }
-    if (byId_.empty() || byId_.back().first < action->guid) {
-        byId_.emplace_back(action->guid, action.get());  // ids mostly grow
-    } else {
-        const auto it = byId_.begin() + static_cast<std::ptrdiff_t>(idSlot(action->guid));
-        if (it != byId_.end() && it->first == action->guid) {
-            if (it->second == nullptr) --forgottenIds_;
-            it->second = action.get();
-        } else {
-            byId_.insert(it, {action->guid, action.get()});
-        }
-    }
+    // An id another state gave may be one of this state's own.
+    if (ownIdsOnly_ && action->state != this) [[unlikely]]
+        startIdIndex();
+    if (!ownIdsOnly_) indexId(action.get());
     if (action->holder != nullptr) {
         action->holder->lookAlways_ = true;
         lookAlways_ = true;
@@ -178,7 +206,7 @@ void BaseState::updatePass() {
             if (slot >= end) break;
             i = static_cast<std::size_t>(slot - data) + 1;
             GameAction* a = slot->get();
-            forget(a->guid);
+            if (!ownIdsOnly_) forget(a->guid);
             // Let go first: its own cancel below is no news for the next pass.
             if (a->holder == this) a->holder = nullptr;
             a->setDestroyed();

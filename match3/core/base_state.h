@@ -127,11 +127,17 @@ private:
     void compactIds();
     // Index of the first id entry not below id.
     std::size_t idSlot(int32_t id) const;
+    // The id index kept from the first action held whose id another state gave.
+    [[gnu::noinline]] void startIdIndex();
+    void indexId(GameAction* action);
 
     std::vector<std::shared_ptr<GameAction>> actions_;
     std::vector<std::shared_ptr<GameAction>> lateAdditions_;
-    // Ascending ids. A forgotten id keeps its entry with a null action until
-    // enough of them pile up, so dropping an action moves nothing.
+    // While every action held got its id from this state, no two of them share
+    // one and an id is looked up in the lists; byId_ is then empty.
+    bool ownIdsOnly_ = true;
+    // Otherwise ascending ids. A forgotten id keeps its entry with a null action
+    // until enough of them pile up, so dropping an action moves nothing.
     std::vector<std::pair<int32_t, GameAction*>> byId_;
     std::size_t forgottenIds_ = 0;
     // Where forget looks first; only a guess, checked against the id.

@@ -262,6 +262,34 @@ TEST(BaseState, DroppedActionsAreNotFoundAndTheRestKeepTheirPlaces) {
     EXPECT_EQ(state.actions()[2], back);  // after made[5]
 }
 
+// An id is found while its action is held, also when added during a pass. An
+// action from another state may bring an id this state gave too: from then on
+// the one added last is found under it.
+TEST(BaseState, IdsAreFoundFromTheirAddingAlsoAfterAnotherStatesAction) {
+    BaseState state(StateName::FallMatchState), other(StateName::SwapState);
+    auto own = CountingAction::Make(&state, 1000);
+    state.addAction(own);
+    std::shared_ptr<CountingAction> late;
+    GameAction* foundInPass = nullptr;
+    state.addAction(CountingAction::Make(&state, 16), [&] {
+        late = CountingAction::Make(&state, 1000);
+        state.addAction(late);
+        foundInPass = state.findAction(late->guid);
+    });
+    state.updateAction();
+    EXPECT_EQ(foundInPass, late.get());
+    EXPECT_EQ(state.findAction(own->guid), own.get());
+    // Both states count from the same start: the other's first id is own's.
+    auto foreign = CountingAction::Make(&other, 1000);
+    ASSERT_EQ(foreign->guid, own->guid);
+    state.addAction(foreign);
+    EXPECT_EQ(state.findAction(own->guid), foreign.get());
+    EXPECT_EQ(state.findAction(late->guid), late.get());
+    state.updateAction();  // drops the ended one
+    EXPECT_EQ(state.findAction(late->guid), late.get());
+    EXPECT_EQ(state.findAction(late->guid - 1), nullptr);
+}
+
 TEST(BaseState, ActionsAddedWhileSteppingJoinAfterThePass) {
     BaseState state(StateName::FallMatchState);
     int lateSteps = 0;

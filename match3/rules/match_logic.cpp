@@ -436,84 +436,97 @@ bool MatchLogic::handleMatch(const std::vector<GameCell*>& swapCells) {
             explicit ScanOn(bool& flag) : on(flag) { on = true; }
             ~ScanOn() { on = false; }
         } scanOn(scanTableOn_);
-        // cellAt's board, looked up once for the scan. On a level the cells come
-        // straight from its rows, the columns cut to the board: off it are none.
+        // cellAt's board, looked up once for the scan.
         const ILogic* const board = logic_;
         const GameLogic* level = board != nullptr ? nullptr : gameLogic_ != nullptr ? gameLogic_ : GameLogic::Instance;
-        GameCell* const* line = nullptr;
-        int32_t lastCol = matchMaxCol;
-        auto readRow = [&](int32_t row) {
-            if (board != nullptr) return true;
-            line = level != nullptr ? level->cellRow(row) : nullptr;
-            lastCol = line != nullptr ? std::min(matchMaxCol, level->cellColLimit() - 1) : matchMaxCol;
-            return line != nullptr;
-        };
         const int32_t firstCol = board != nullptr ? matchMinCol : std::max(matchMinCol, 0);
-        for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
-            if (!readRow(row)) continue;
-            // Kept apart from line, which the row's reading writes through a reference.
-            GameCell* const* rowCells = line;
-            for (int32_t col = firstCol; col <= lastCol; ++col) {
-                GameCell* cell;
-                if (board == nullptr) [[likely]]
-                    cell = rowCells[col];
-                else
-                    cell = board->getCell(row, col);
-                if (cell == nullptr || cell->isHidden()) continue;
-                GameItem* item = cell->item();
-                if (item == nullptr) continue;
-                if (item->itemType == ItemType::Toy || item->itemType == ItemType::Owl) {
-                    scanTableOn_ = false;
-                    item->onStable();
-                    renewScanStamp();
-                    scanTableOn_ = true;
-                    // The piece may have rebuilt the board: this row is read again,
-                    // or ends with this cell when it has gone.
-                    if (board == nullptr) {
-                        level = gameLogic_ != nullptr ? gameLogic_ : GameLogic::Instance;
-                        if (!readRow(row)) lastCol = col;
-                        rowCells = line;
-                    }
-                    item = cell->item();
-                    if (item == nullptr) continue;
-                }
-                // The status first: most pieces of a scan are not ready to match.
-                if (!item->isStatus(GameItemStatus::HalfStable) || cell->forbidMatch > 0 || !item->hasColor() ||
-                    item->forbidMatch) {
+        // A centre whose piece is ready to match: out of line, as few pieces of a scan are.
+        const auto testCentre = [&](GameCell* cell, GameItem* item, int32_t row, int32_t col) __attribute__((noinline)) {
+            if (cell->forbidMatch > 0 || !item->hasColor() || item->forbidMatch) return;
+            const ColorType color = item->color();
+            // Most centres have no shape: refused from the table before the
+            // hit test and the full walk, neither of which changes anything.
+            if (!colorTableOn_ && !scanMayShape(row, col, color)) return;
+            if (!item->canHit(HitProperty(), static_cast<const HitInfo*>(nullptr), false)) return;
+            const MatchInfo* found = findPossibleMatch(row, col, color, NoMatchDirection::None, nullptr);
+            if (found == nullptr) return;
+            const bool isSwapCenter = hasSwap && (cell == swapCells[0] || cell == swapCells[1]);
+            const size_t at = localMatchs_.size();
+            MatchInfo& info = pushMatch(localMatchs_, *found);
+            if (isSwapCenter) {
+                info.swapCell = cell;
+            } else {
+                info.cells.push_back(cell);
+            }
+            // By index: the shapes found below join the same list.
+            for (size_t k = 0; k < localMatchs_[at].cells.size(); ++k) {
+                GameCell* c2 = localMatchs_[at].cells[k];
+                GameItem* p2 = c2->item();
+                if (p2 == nullptr || p2->isStatus(GameItemStatus::HalfStable)) continue;
+                if (std::find(involveMatchCells_.begin(), involveMatchCells_.end(), c2) != involveMatchCells_.end())
                     continue;
+                involveMatchCells_.push_back(c2);
+                const MatchInfo* second =
+                    findPossibleMatch(c2->row, c2->col, p2->color(), NoMatchDirection::None, nullptr);
+                if (second == nullptr) continue;
+                MatchInfo& added = pushMatch(localMatchs_, *second);
+                added.cells.push_back(c2);
+                if (isSwapCenter) added.swapCell = cell;
+            }
+            StableSortMatchs(localMatchs_);
+            pushMatch(possibleMatchs_, localMatchs_.front());
+        };
+        // A toy or an owl settles as the scan meets it.
+        const auto settles = [](const GameItem* item) {
+            return item->itemType == ItemType::Toy || item->itemType == ItemType::Owl;
+        };
+        const auto settle = [&](GameItem* item) __attribute__((noinline)) {
+            scanTableOn_ = false;
+            item->onStable();
+            renewScanStamp();
+            scanTableOn_ = true;
+        };
+        if (board == nullptr) [[likely]] {
+            // On a level the cells come straight from its rows, the columns cut to the board.
+            for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
+                GameCell* const* rowCells = level != nullptr ? level->cellRow(row) : nullptr;
+                if (rowCells == nullptr) continue;
+                int32_t rowEnd = std::min(matchMaxCol, level->cellColLimit() - 1);
+                for (int32_t col = firstCol; col <= rowEnd; ++col) {
+                    GameCell* cell = rowCells[col];
+                    if (cell == nullptr || cell->isHidden()) continue;
+                    GameItem* item = cell->item();
+                    if (item == nullptr) continue;
+                    if (settles(item)) {
+                        settle(item);
+                        // The piece may have rebuilt the board: this row is read again,
+                        // or ends with this cell when it has gone.
+                        level = gameLogic_ != nullptr ? gameLogic_ : GameLogic::Instance;
+                        rowCells = level != nullptr ? level->cellRow(row) : nullptr;
+                        rowEnd = rowCells != nullptr ? std::min(matchMaxCol, level->cellColLimit() - 1) : col;
+                        item = cell->item();
+                        if (item == nullptr) continue;
+                    }
+                    // The status first: most pieces of a scan are not ready to match.
+                    if (item->isStatus(GameItemStatus::HalfStable)) testCentre(cell, item, row, col);
                 }
-                const ColorType color = item->color();
-                // Most centres have no shape: refused from the table before the
-                // hit test and the full walk, neither of which changes anything.
-                if (!colorTableOn_ && !scanMayShape(row, col, color)) continue;
-                if (!item->canHit(HitProperty(), static_cast<const HitInfo*>(nullptr), false)) continue;
-                const MatchInfo* found = findPossibleMatch(row, col, color, NoMatchDirection::None, nullptr);
-                if (found == nullptr) continue;
-                const bool isSwapCenter = hasSwap && (cell == swapCells[0] || cell == swapCells[1]);
-                const size_t at = localMatchs_.size();
-                MatchInfo& info = pushMatch(localMatchs_, *found);
-                if (isSwapCenter) {
-                    info.swapCell = cell;
-                } else {
-                    info.cells.push_back(cell);
+            }
+        } else {
+            const int32_t lastCol = matchMaxCol;
+            for (int32_t row = matchMinRow; row <= matchMaxRow; ++row) {
+                for (int32_t col = firstCol; col <= lastCol; ++col) {
+                    GameCell* cell = board->getCell(row, col);
+                    if (cell == nullptr || cell->isHidden()) continue;
+                    GameItem* item = cell->item();
+                    if (item == nullptr) continue;
+                    if (settles(item)) {
+                        settle(item);
+                        item = cell->item();
+                        if (item == nullptr) continue;
+                    }
+                    // The status first: most pieces of a scan are not ready to match.
+                    if (item->isStatus(GameItemStatus::HalfStable)) testCentre(cell, item, row, col);
                 }
-                // By index: the shapes found below join the same list.
-                for (size_t k = 0; k < localMatchs_[at].cells.size(); ++k) {
-                    GameCell* c2 = localMatchs_[at].cells[k];
-                    GameItem* p2 = c2->item();
-                    if (p2 == nullptr || p2->isStatus(GameItemStatus::HalfStable)) continue;
-                    if (std::find(involveMatchCells_.begin(), involveMatchCells_.end(), c2) != involveMatchCells_.end())
-                        continue;
-                    involveMatchCells_.push_back(c2);
-                    const MatchInfo* second =
-                        findPossibleMatch(c2->row, c2->col, p2->color(), NoMatchDirection::None, nullptr);
-                    if (second == nullptr) continue;
-                    MatchInfo& added = pushMatch(localMatchs_, *second);
-                    added.cells.push_back(c2);
-                    if (isSwapCenter) added.swapCell = cell;
-                }
-                StableSortMatchs(localMatchs_);
-                pushMatch(possibleMatchs_, localMatchs_.front());
             }
         }
         scanTableOn_ = false;

@@ -285,24 +285,29 @@ void SwapState::resumeDoubleClickLogic() {
 void SwapState::sendTopItemTypes(GameLogic* level) {
     static ReusedRecords<SetGameCellTopItemTypesViewShareData> records;
     std::shared_ptr<SetGameCellTopItemTypesViewShareData> data = records.take(ViewOnThisThread());
-    data->itemTypes.resize(static_cast<std::size_t>(std::max(level->rows, 0)));
-    for (int32_t row = 0; row < level->rows; ++row) {
+    // Writing the lines changes nothing on the board: its sizes are read once.
+    const int32_t rows = level->rows, cols = level->cols;
+    const int32_t minRow = level->matchMinRow, maxRow = level->matchMaxRow;
+    // The match columns on the board.
+    const int32_t firstCol = std::max(level->matchMinCol, 0), lastCol = std::min(level->matchMaxCol, cols - 1);
+    data->itemTypes.resize(static_cast<std::size_t>(std::max(rows, 0)));
+    for (int32_t row = 0; row < rows; ++row) {
         auto& slot = data->itemTypes[static_cast<std::size_t>(row)];
         // Rows outside the match rows have no line, also in a reused record.
-        if (row < level->matchMinRow || row > level->matchMaxRow) {
+        if (row < minRow || row > maxRow) {
             slot.reset();
             continue;
         }
         if (!slot) slot.emplace();
         std::vector<ItemType>& line = *slot;
-        line.assign(static_cast<std::size_t>(level->cols), static_cast<ItemType>(0));
+        line.assign(static_cast<std::size_t>(cols), static_cast<ItemType>(0));
         GameCell* const* cells = level->cellRow(row);
-        const uint32_t cellCols = cells != nullptr ? static_cast<uint32_t>(level->cellColLimit()) : 0;
-        for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col) {
-            if (col < 0 || col >= level->cols) continue;
-            GameCell* cell = static_cast<uint32_t>(col) < cellCols ? cells[col] : nullptr;
+        const int32_t cellCols = cells != nullptr ? level->cellColLimit() : 0;
+        ItemType* const out = line.data();
+        for (int32_t col = firstCol; col <= lastCol; ++col) {
+            GameCell* cell = col < cellCols ? cells[col] : nullptr;
             Item* top = cell != nullptr ? cell->getTopItem() : nullptr;
-            line[static_cast<std::size_t>(col)] = top != nullptr ? top->itemType : static_cast<ItemType>(-1);
+            out[col] = top != nullptr ? top->itemType : static_cast<ItemType>(-1);
         }
     }
     SetGameCellTopItemTypesViewConsumeStruct message;
