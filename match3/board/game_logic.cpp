@@ -108,6 +108,9 @@ void GameLogic::CellBlocks::reserve(std::size_t n) {
 }
 
 GameCell* GameLogic::CellBlocks::make(int32_t row, int32_t col) {
+    // A cell past the room reserved starts a block of its own, never a write past the end.
+    if (blocks_.empty() || blocks_.back().made == blocks_.back().room) [[unlikely]]
+        reserve(16);
     Block& block = blocks_.back();
     GameCell* cell = ::new (static_cast<void*>(block.cells + block.made)) GameCell(row, col);
     ++block.made;

@@ -32,8 +32,6 @@ const uint64_t kLogicSideKinds = [] {
     return m;
 }();
 
-inline uint64_t LogicSideKinds() { return kLogicSideKinds; }
-
 // The clips of a group with a logic-side clip, in track order; true when one
 // of them has no logic-side handler.
 [[gnu::noinline]] bool runLogicClips(Item* item, const ActionGroupTableCache& group, const std::vector<int32_t>& data,
@@ -60,7 +58,7 @@ inline bool runGroup(Item* item, const ActionGroupTableCache& group, const std::
                      ViewDatabases& viewData) {
     // Most groups hold view clips only: nothing to run here, and any clip at
     // all is one for the view. Inline, so that a data change pays no call.
-    if ((group.ClipKinds() & LogicSideKinds()) == 0) return group.ClipsCount() > 0;
+    if ((group.ClipKinds() & kLogicSideKinds) == 0) return group.ClipsCount() > 0;
     return runLogicClips(item, group, data, viewData);
 }
 
@@ -92,7 +90,7 @@ void Logic2ViewController::OnItemBaseDataChange(Item* item, const std::array<int
     const ActionGroupTableCache* group = nullptr;
     if (!ViewDataConfig::TryGetViewTracks(item->itemType, 0, values.data(), values.size(), group) || group == nullptr)
         return;
-    if ((group->ClipKinds() & LogicSideKinds()) == 0) {
+    if ((group->ClipKinds() & kLogicSideKinds) == 0) {
         // View clips only: nothing runs here, and any clip at all is one for the view.
         if (group->ClipsCount() == 0) return;
     } else if (!runLogicGroup(item, *group, values, viewData)) {
