@@ -1,0 +1,54 @@
+#pragma once
+// Outside bytes of the home files are verified before anything reads them.
+// Nested buffers (payloads, block bytes) sit in byte vectors aligned to four
+// only, so they are copied into storage of their own before they are read.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <flatbuffers/flatbuffers.h>
+
+#include "tables/table_registry.h"
+
+namespace home {
+
+template <class T>
+bool VerifyHomeBuffer(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return false;
+    return tables::VerifyTableRoot<T>(bytes.data(), bytes.size());
+}
+
+// The bytes of a [ubyte] field as a span (empty when absent).
+inline std::span<const uint8_t> FieldBytes(const flatbuffers::Vector<uint8_t>* v) {
+    return v == nullptr ? std::span<const uint8_t>() : std::span<const uint8_t>(v->data(), v->size());
+}
+
+// A verified copy of a nested buffer and its root.
+template <class T>
+struct NestedBuffer {
+    std::vector<uint8_t> bytes;
+    const T* root = nullptr;
+
+    NestedBuffer() = default;
+    NestedBuffer(NestedBuffer&&) noexcept = default;  // a moved vector keeps its storage
+    NestedBuffer& operator=(NestedBuffer&&) noexcept = default;
+    NestedBuffer(const NestedBuffer&) = delete;
+    NestedBuffer& operator=(const NestedBuffer&) = delete;
+
+    // False (and nothing kept) when the bytes are not a buffer of T.
+    bool Assign(std::span<const uint8_t> in) {
+        bytes.assign(in.begin(), in.end());
+        if (!VerifyHomeBuffer<T>(bytes)) {
+            bytes.clear();
+            root = nullptr;
+            return false;
+        }
+        root = flatbuffers::GetRoot<T>(bytes.data());
+        return true;
+    }
+    explicit operator bool() const { return root != nullptr; }
+    const T* operator->() const { return root; }
+};
+
+}  // namespace home

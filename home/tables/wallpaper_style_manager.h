@@ -1,0 +1,43 @@
+#pragma once
+// The wallpaper styles ("Farm/WallpaperStyle.bytes") by wallpaper id; an id
+// the file does not list answers none.
+
+#include <cstdint>
+#include <stdexcept>
+
+#include "home/tables/farm_row_index.h"
+#include "tables/farm_tables_generated.h"
+
+namespace home {
+
+class WallpaperStyleManager {
+public:
+    static constexpr const char* TableName = "Farm/WallpaperStyle.bytes";
+
+    explicit WallpaperStyleManager(config::FlatbufferObjManager& manager = config::FlatbufferObjManager::Instance())
+        : manager_(&manager) {}
+
+    void Init() {
+        index_.Init(*manager_, TableName, "WallpaperStyleManager",
+                    "WallpaperStyleManager LoadTable\xEF\xBC\x9A" "Farm/WallpaperStyle.bytes Failed!!!!",
+                    [](const Farm::WallpaperStyle& r) { return r.WallpagerId(); }, DefaultRowRule::None);
+    }
+    const Farm::WallpaperStyle* GetWallpaperStyle(int32_t wallpaperId) {
+        if (!index_.inited()) Init();
+        return index_.Get(wallpaperId);
+    }
+    // The loaded root for walking every style; neither loads nor checks, so
+    // a caller without a loaded table gets an error.
+    const Farm::WallpaperStyleTable& GetAllData() const {
+        const Farm::WallpaperStyleTable* root = index_.Root();
+        if (root == nullptr) throw std::logic_error("WallpaperStyleManager: Farm/WallpaperStyle.bytes is not loaded");
+        return *root;
+    }
+    void Dispose() { index_.Dispose(); }
+
+private:
+    config::FlatbufferObjManager* manager_;
+    FarmRowIndex<Farm::WallpaperStyleTable, Farm::WallpaperStyle, int32_t> index_;
+};
+
+}  // namespace home
