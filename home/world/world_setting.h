@@ -32,6 +32,7 @@ struct WorldSettingData {
     int32_t DefaultBackgroundMusic = 0;
     int32_t DefaultAmbientSound = 0;
     float4 visitAabb;
+    friend bool operator==(const WorldSettingData&, const WorldSettingData&) = default;
 };
 
 struct LogicArea {
