@@ -39,10 +39,10 @@ struct TerrainBlockContent {
 
 struct RoomRow {
     int32_t RoomId = 0;
-    std::optional<float3> BeginPoint;
-    std::optional<float4> Aabb;
+    std::optional<float3> BeginPoint{};
+    std::optional<float4> Aabb{};
     float DefaultZoom = 0;
-    std::optional<float4> MinmaxZoom;
+    std::optional<float4> MinmaxZoom{};
     int32_t StreamLoadHalfSize = 0, StreamUnloadHalfSize = 0;
     int32_t BackgroundMusic = 0, AmbientSound = 0;
     bool SupportSea = false, SupportIsoEdit = false;
