@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "engine/log_console.h"
-#include "tables/farm_indexes.h"
+#include "home/tables/fm_build_manager.h"
 #include "tables/sound_tables.h"
 #include "tables/table_registry.h"
 #include "tables/table_samples.h"
@@ -48,18 +48,18 @@ void BM_CopyAndVerifyBuffer(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyAndVerifyBuffer);
 
-void BM_OpenFMBuildIndex(benchmark::State& state) {
+void BM_OpenFMBuildManager(benchmark::State& state) {
     engine::LogConsole::SetEcho(false);
     const auto loader = std::make_shared<MemoryLoader>(&Buildings());
     for (auto _ : state) {
         config::FlatbufferObjManager manager;
         manager.SetAssetLoader(loader);
-        tables::FMBuildIndex index(manager);
-        bool ok = index.Init();
-        benchmark::DoNotOptimize(ok);
+        home::FMBuildManager index(manager);
+        index.Init();
+        benchmark::DoNotOptimize(index.GetAttributes(1));
     }
 }
-BENCHMARK(BM_OpenFMBuildIndex);
+BENCHMARK(BM_OpenFMBuildManager);
 
 std::vector<int32_t> LookupKeys() {
     std::vector<int32_t> keys;
@@ -114,7 +114,7 @@ void BM_FMBuildKeyToRowToField(benchmark::State& state) {
     engine::LogConsole::SetEcho(false);
     config::FlatbufferObjManager manager;
     manager.SetAssetLoader(std::make_shared<MemoryLoader>(&Buildings()));
-    tables::FMBuildIndex index(manager);
+    home::FMBuildManager index(manager);
     index.Init();
     const auto keys = LookupKeys();
     size_t k = 0;

@@ -14,7 +14,7 @@
 #include "engine/log_console.h"
 #include "engine/native_memory.h"
 #include "tables/character_tables.h"
-#include "tables/farm_indexes.h"
+#include "tables/locked_zone_links.h"
 #include "tables/fly_path_names.h"
 #include "tables/function_unlock.h"
 #include "tables/sound_tables.h"
@@ -82,43 +82,22 @@ void Run(int which, Manager& m) {
             Accept(!keys.empty());
             break;
         }
-        case 6: {
-            tables::FMBuildIndex index(m);
-            Accept(index.Init());
-            for (int32_t id : ids) {
-                auto uid = static_cast<uint32_t>(id);
-                if (auto* row = index.GetAttributes(uid)) g_sink = tables::FMBuildIndex::IsStorageHouse(*row);
-                if (auto icon = index.GetIconPathByObjectId(uid)) g_sink = static_cast<int64_t>(icon->size());
-                g_sink = index.CanAddMore(uid, 1);
-            }
+        // The five keyed farm files are indexed by home/tables; here the
+        // loader's own check of them runs.
+        case 6: Accept(static_cast<bool>(tables::KeptTable<Farm::FMBuildTable>::Open(m, "Farm/FMBuild.bytes"))); break;
+        case 7:
+            Accept(static_cast<bool>(tables::KeptTable<Farm::FMBuildRestrictionAttributesTable>::Open(
+                m, "Farm/FMBuildRestrictionAttributes.bytes")));
             break;
-        }
-        case 7: {
-            tables::FmBuildRestrictionAttributesIndex index(m);
-            Accept(index.Init());
-            for (int32_t id : ids) g_sink = static_cast<int64_t>(index.Surface(static_cast<uint32_t>(id))) + index.AllowsRoad(static_cast<uint32_t>(id));
+        case 8:
+            Accept(static_cast<bool>(tables::KeptTable<Farm::FoundationIconTable>::Open(m, "Farm/FoundationIcon.bytes")));
             break;
-        }
-        case 8: {
-            tables::FoundationIconIndex icons(m);
-            Accept(icons.Init());
-            for (int32_t id : ids)
-                if (auto p = icons.GetPath(id)) g_sink = static_cast<int64_t>(p->size());
+        case 9:
+            Accept(static_cast<bool>(tables::KeptTable<Farm::IsoObjectSizeInfoTable>::Open(m, "Farm/IsoObjectSizeInfo.bytes")));
             break;
-        }
-        case 9: {
-            tables::ObjectSizeInfoIndex sizes(m);
-            Accept(sizes.Init());
-            for (int32_t id : ids) g_sink = sizes.Get(id).AnchorX + sizes.Get(id).AnchorY;
+        case 10:
+            Accept(static_cast<bool>(tables::KeptTable<Farm::WallpaperStyleTable>::Open(m, "Farm/WallpaperStyle.bytes")));
             break;
-        }
-        case 10: {
-            tables::WallpaperStyleIndex walls(m);
-            Accept(walls.Init());
-            for (int32_t id : ids)
-                if (auto p = walls.MaterialPath(id)) g_sink = static_cast<int64_t>(p->size());
-            break;
-        }
         case 11: {
             // The same bytes serve all three zone tables.
             tables::LockedZoneLinks links(m);

@@ -7,7 +7,7 @@
 
 #include "engine/log_console.h"
 #include "tables/character_tables.h"
-#include "tables/farm_indexes.h"
+#include "tables/locked_zone_links.h"
 #include "tables/fly_path_names.h"
 #include "tables/function_unlock.h"
 #include "tables/sound_tables.h"
@@ -52,16 +52,6 @@ std::vector<Family> Families() {
          [](Manager& m) { return FunctionUnlockData(m).LoadConfig(FunctionUnlockData::kTableName); }},
         {FlyPathNames::kTableName, "FlyPathNameDataTables::FlyPathNameDataTable", samples::FlyPathNames({"MARK"}), "MARK",
          [](Manager& m) { return !FlyPathNames::Keys(m).empty(); }},
-        {FMBuildIndex::kTableName, "Farm::FMBuildTable", samples::FMBuilds({BuildRow{1, "5", "Icons/MARK", 1, 0}}), "Icons/MARK",
-         [](Manager& m) { return FMBuildIndex(m).Init(); }},
-        {FmBuildRestrictionAttributesIndex::kTableName, "Farm::FMBuildRestrictionAttributesTable",
-         samples::Restrictions({{1, 1, true}}), "", [](Manager& m) { return FmBuildRestrictionAttributesIndex(m).Init(); }},
-        {FoundationIconIndex::kTableName, "Farm::FoundationIconTable", samples::FoundationIcons({{1, "MARK"}}), "MARK",
-         [](Manager& m) { return FoundationIconIndex(m).Init(); }},
-        {ObjectSizeInfoIndex::kTableName, "Farm::IsoObjectSizeInfoTable",
-         samples::SizeInfos({{1, true, std::vector<int32_t>{1, 2}, 1}}), "", [](Manager& m) { return ObjectSizeInfoIndex(m).Init(); }},
-        {WallpaperStyleIndex::kTableName, "Farm::WallpaperStyleTable", samples::Wallpapers({{1, "MARK"}}), "MARK",
-         [](Manager& m) { return WallpaperStyleIndex(m).Init(); }},
         {LockedZoneLinks::kZoneTable, "Farm::LFZInfoTable", samples::Zones({{1, 0, 0}}), "",
          [](Manager& m) { return LockedZoneLinks(m).Init(); }},
         {CameraMapTable::kTableName, "CameraData::camera_map_structTable",

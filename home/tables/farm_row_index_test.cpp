@@ -149,6 +149,101 @@ TEST(FarmTableManagers, ATableIsLoadedOnceAndAnEmptyOneHasNoDefault) {
     EXPECT_EQ(icons.GetAttributes(1), nullptr);
 }
 
+TEST(FarmTableManagers, CategoriesLimitsGroundRulesAndAssetPaths) {
+    TableFolder folder;
+    folder.Put(FMBuildManager::TableName, samples::FMBuilds({{1, "5", "Icons/Default", 2, 0},
+                                                            {10, "5,17", "Icons/House", 0, 0},
+                                                            {11, "", std::nullopt, 3, 0},
+                                                            {7, "5,,x17, 9,99999999999", std::nullopt, 0, 0}}));
+    folder.Put(FmBuildRestrictionAttributesManager::TableName,
+               samples::Restrictions({{5, 1, false}, {0, 2, true}, {5, 0, true}}));
+    folder.Put(FoundationIconManager::TableName, samples::FoundationIcons({{1, "Foundation/One"}, {2, ""}, {3, "C:/x"}}));
+    folder.Put(WallpaperStyleManager::TableName, samples::Wallpapers({{1, "Brick"}, {2, "..\\x"}}));
+    engine::ScopedLogCapture log;
+
+    FMBuildManager build(folder.manager);
+    EXPECT_EQ(FMBuildManager::Types(*build.GetAttributes(10)), (std::vector<int32_t>{5, 17}));
+    EXPECT_TRUE(FMBuildManager::IsStorageHouse(*build.GetAttributes(10)));
+    EXPECT_EQ(FMBuildManager::Types(*build.GetAttributes(11)), std::vector<int32_t>{3});
+    EXPECT_FALSE(FMBuildManager::IsStorageHouse(*build.GetAttributes(11)));
+    EXPECT_EQ(FMBuildManager::Types(*build.GetAttributes(7)), (std::vector<int32_t>{5, 9}));
+    EXPECT_TRUE(log.Contains("Farm/FMBuild.bytes: row 7: Type token \"x17\" is not a number"));
+    EXPECT_FALSE(build.CanAddMore(10, 0));  // MaxCount 0: never placed
+    EXPECT_TRUE(build.CanAddMore(11, 2));
+    EXPECT_FALSE(build.CanAddMore(11, 3));
+    EXPECT_TRUE(build.CanAddMore(99, 1));  // the first row's MaxCount 2
+    EXPECT_FALSE(build.CanAddMore(99, 2));
+
+    struct Ground {
+        int32_t ground;
+        SupportSurfaceType surface;
+    } grounds[] = {{1, SupportSurfaceType::OnlyWater}, {2, SupportSurfaceType::OnlyGround},
+                   {11110, SupportSurfaceType::OnlyGround}, {0, SupportSurfaceType::Any},
+                   {11111, SupportSurfaceType::Any}, {-5, SupportSurfaceType::Any}};
+    for (const Ground& g : grounds) EXPECT_EQ(GetSupportSurfaceType(g.ground), g.surface) << g.ground;
+    FmBuildRestrictionAttributesManager restriction(folder.manager);
+    EXPECT_EQ(restriction.Surface(5), SupportSurfaceType::OnlyWater);
+    EXPECT_FALSE(restriction.AllowsRoad(5));
+    EXPECT_EQ(restriction.Surface(6), SupportSurfaceType::OnlyGround);  // the ObjectID 0 row
+    EXPECT_TRUE(restriction.AllowsRoad(6));
+    TableFolder bare;
+    FmBuildRestrictionAttributesManager none(bare.manager);
+    EXPECT_EQ(none.Surface(6), SupportSurfaceType::Any);
+    EXPECT_TRUE(none.AllowsRoad(6));
+
+    FoundationIconManager icons(folder.manager);
+    EXPECT_EQ(icons.GetPath(0), "Foundation/One");  // 0 stands for 1
+    EXPECT_EQ(icons.GetPath(2), std::nullopt);      // the shared material
+    EXPECT_EQ(icons.GetPath(3), std::nullopt);
+    EXPECT_EQ(icons.GetPath(4), std::nullopt);
+
+    WallpaperStyleManager walls(folder.manager);
+    EXPECT_EQ(walls.MaterialPath(1), "Assets/AX/WH/Mnw_01/Brick.mat");
+    EXPECT_EQ(walls.MaterialPath(2), std::nullopt);
+    EXPECT_EQ(walls.MaterialPath(3), std::nullopt);
+    EXPECT_TRUE(log.Contains("Farm/WallpaperStyle.bytes: row 2: AssetName contains a backslash"));
+}
+
+TEST(FarmTableManagers, ADamagedFileCountsAsMissing) {
+    using samples::Fault;
+    struct File {
+        const char* table;
+        std::vector<uint8_t> valid;
+        std::string marker;
+        std::function<bool(config::FlatbufferObjManager&)> read;
+    };
+    const File files[] = {
+        {FMBuildManager::TableName, samples::FMBuilds({{1, "5", "Icons/MARK", 1, 0}}), "Icons/MARK",
+         [](config::FlatbufferObjManager& m) { return FMBuildManager(m).GetAttributes(1) != nullptr; }},
+        {FmBuildRestrictionAttributesManager::TableName, samples::Restrictions({{1, 1, true}}), "",
+         [](config::FlatbufferObjManager& m) { return FmBuildRestrictionAttributesManager(m).GetAttributes(1) != nullptr; }},
+        {FoundationIconManager::TableName, samples::FoundationIcons({{1, "MARK"}}), "MARK",
+         [](config::FlatbufferObjManager& m) { return FoundationIconManager(m).GetAttributes(1) != nullptr; }},
+        {ObjectSizeInfoManager::TableName, samples::SizeInfos({{1, true, std::vector<int32_t>{1, 2}, 1}}), "",
+         [](config::FlatbufferObjManager& m) { return ObjectSizeInfoManager(m).GetAttributes(1) != nullptr; }},
+        {WallpaperStyleManager::TableName, samples::Wallpapers({{1, "MARK"}}), "MARK",
+         [](config::FlatbufferObjManager& m) { return WallpaperStyleManager(m).GetWallpaperStyle(1) != nullptr; }},
+    };
+    for (const File& f : files) {
+        TableFolder folder;
+        folder.Put(f.table, f.valid);
+        {
+            config::FlatbufferObjManager whole;
+            whole.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(folder.root()));
+            ASSERT_TRUE(f.read(whole)) << f.table;
+        }
+        for (Fault fault : {Fault::Empty, Fault::ThreeBytes, Fault::Root, Fault::VTable, Fault::Vector, Fault::String}) {
+            if (fault == Fault::String && f.marker.empty()) continue;
+            config::FlatbufferObjManager m;
+            m.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(folder.root()));
+            folder.Put(f.table, samples::Damage(f.valid, fault, f.marker));
+            engine::ScopedLogCapture log;
+            EXPECT_FALSE(f.read(m)) << f.table << " fault " << static_cast<int>(fault);
+            EXPECT_TRUE(log.Contains(std::string("Load NativeBinaryAsset: ") + f.table + " failed")) << f.table;
+        }
+    }
+}
+
 }  // namespace farm_row_index_test
 }  // namespace
 }  // namespace home

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "home/tables/farm_row_index.h"
 #include "tables/farm_tables_generated.h"
@@ -28,6 +29,15 @@ public:
     // an unsafe path); "" when there is no row.
     std::optional<std::string> GetIconPathByObjectId(uint64_t objectId);
     void Dispose() { index_.Dispose(); }
+
+    static constexpr int32_t kDefaultType = 3;
+    static constexpr int32_t kStorageHouseType = 17;
+    // The categories of a row: decimal integers separated by ","; absent or
+    // empty is the single category 3; a bad token is skipped and logged.
+    static std::vector<int32_t> Types(const Farm::FMBuild& row);
+    static bool IsStorageHouse(const Farm::FMBuild& row);
+    // Whether one more object may be added while the player owns `owned`.
+    bool CanAddMore(uint32_t configObjectId, int32_t owned);
 
 private:
     config::FlatbufferObjManager* manager_;

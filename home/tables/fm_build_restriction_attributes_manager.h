@@ -10,6 +10,14 @@
 
 namespace home {
 
+enum class SupportSurfaceType : int32_t { OnlyGround = 0, OnlyWater = 1, Any = 2 };
+// The surface a ground attribute allows: 1 water, 2 to 11110 ground, else any.
+inline SupportSurfaceType GetSupportSurfaceType(int32_t ground) {
+    if (ground == 1) return SupportSurfaceType::OnlyWater;
+    if (ground >= 2 && ground <= 11110) return SupportSurfaceType::OnlyGround;
+    return SupportSurfaceType::Any;
+}
+
 class FmBuildRestrictionAttributesManager {
 public:
     static constexpr const char* TableName = "Farm/FMBuildRestrictionAttributes.bytes";
@@ -28,6 +36,15 @@ public:
     const Farm::FMBuildRestrictionAttributes* GetAttributes(uint32_t configObjectId) {
         if (!index_.inited()) Init();
         return index_.Get(configObjectId);
+    }
+    // Any with road cells allowed when neither a row nor a default row exists.
+    SupportSurfaceType Surface(uint32_t configObjectId) {
+        const auto* row = GetAttributes(configObjectId);
+        return row ? GetSupportSurfaceType(row->Ground()) : SupportSurfaceType::Any;
+    }
+    bool AllowsRoad(uint32_t configObjectId) {
+        const auto* row = GetAttributes(configObjectId);
+        return row ? row->Sidewalk() : true;
     }
     void Dispose() { index_.Dispose(); }
 

@@ -3,6 +3,8 @@
 // first row answers ids it does not list.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "home/tables/farm_row_index.h"
 #include "tables/farm_tables_generated.h"
@@ -24,6 +26,16 @@ public:
     const Farm::FoundationIcon* GetAttributes(int32_t configObjectId) {
         if (!index_.inited()) Init();
         return index_.Get(configObjectId);
+    }
+    // The texture path of FMBuild.FoundationIcon (0 stands for 1); nothing
+    // for an unlisted id, an empty path (the shared material) or a refused one.
+    std::optional<std::string> GetPath(int32_t foundationIcon) {
+        const int32_t id = foundationIcon == 0 ? 1 : foundationIcon;
+        if (!index_.inited()) Init();
+        const Farm::FoundationIcon* row = index_.Find(id);
+        const std::string_view path = row != nullptr ? tables::View(row->Path()) : std::string_view();
+        if (path.empty() || !tables::CheckAssetName(path, TableName, std::to_string(id), "Path")) return std::nullopt;
+        return std::string(path);
     }
     void Dispose() { index_.Dispose(); }
 

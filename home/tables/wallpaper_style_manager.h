@@ -3,6 +3,8 @@
 // the file does not list answers none.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <stdexcept>
 
 #include "home/tables/farm_row_index.h"
@@ -32,6 +34,15 @@ public:
         const Farm::WallpaperStyleTable* root = index_.Root();
         if (root == nullptr) throw std::logic_error("WallpaperStyleManager: Farm/WallpaperStyle.bytes is not loaded");
         return *root;
+    }
+    // "Assets/AX/WH/Mnw_01/" + AssetName + ".mat"; nothing for an unlisted id
+    // or a refused name (the wall keeps its material).
+    std::optional<std::string> MaterialPath(int32_t wallpaperId) {
+        const Farm::WallpaperStyle* row = GetWallpaperStyle(wallpaperId);
+        if (row == nullptr) return std::nullopt;
+        const std::string_view name = tables::View(row->AssetName());
+        if (!tables::CheckAssetName(name, TableName, std::to_string(wallpaperId), "AssetName")) return std::nullopt;
+        return "Assets/AX/WH/Mnw_01/" + std::string(name) + ".mat";
     }
     void Dispose() { index_.Dispose(); }
 
