@@ -1,0 +1,123 @@
+// The home file tool: a sample that comes out the same every run and passes
+// its own check, records as JSON lines, and the exit status of each failure.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "tools/tools_test_support.h"
+
+namespace {
+namespace home_data_tool_test {
+
+namespace fs = std::filesystem;
+using tools_test::RunProgram;
+
+tools_test::Run Tool(const std::vector<std::string>& args, const tools_test::ScratchFolder& scratch) {
+    return RunProgram(HOME_DATA_TOOL_PATH, args, scratch.path());
+}
+
+std::vector<nlohmann::json> Lines(const std::string& out) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+std::map<std::string, std::string> Files(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) files[fs::relative(e.path(), root).generic_string()] = tools_test::Slurp(e.path().string());
+    return files;
+}
+
+const std::string kSetting1 = "Assets/CodeGenData/IsometricEngine/Runtime/WorldSetting/1.bytes";
+
+TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
+    tools_test::ScratchFolder scratch;
+    const std::string a = scratch.path() + "/a", b = scratch.path() + "/b";
+    auto first = Tool({"sample", a}, scratch);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const auto written = Lines(first.out);
+    ASSERT_EQ(Tool({"sample", b}, scratch).status, 0);
+    const auto filesA = Files(a), filesB = Files(b);
+    EXPECT_EQ(filesA, filesB);
+    EXPECT_EQ(written.size(), filesA.size());
+    // Settings of worlds 1 and 2, 4 areas in each block tag, the room file,
+    // the building summary and the five farm tables.
+    EXPECT_EQ(filesA.size(), 2u + 8u + 1u + 1u + 5u);
+    EXPECT_TRUE(filesA.count("Assets/CodeGenData/IsometricEngine/Runtime/World/1/A_B_D/1000010001.bytes"));
+    EXPECT_TRUE(filesA.count("Assets/CodeGenData/IsometricEngine/Runtime/World/1/A_B_S/1000000000.bytes"));
+    EXPECT_TRUE(filesA.count("Tables/Farm_FMBuild.bytes"));
+
+    auto check = Tool({"check-all", a}, scratch);
+    ASSERT_EQ(check.status, 0) << check.out << check.err;
+    const auto checked = Lines(check.out);
+    EXPECT_EQ(checked.size(), filesA.size());
+    for (const auto& line : checked) EXPECT_TRUE(line["ok"].get<bool>()) << line.dump();
+
+    // The committed sample is what the tool writes.
+    const char* source = std::getenv("TESSILY_SOURCE_DIR");
+    if (source != nullptr && fs::exists(fs::path(source) / "assets/home")) {
+        EXPECT_EQ(Files(fs::path(source) / "assets/home"), filesA);
+    }
+}
+
+TEST(HomeDataTool, RecordsAsJsonAndBack) {
+    tools_test::ScratchFolder scratch;
+    const std::string root = scratch.path() + "/home";
+    ASSERT_EQ(Tool({"sample", root}, scratch).status, 0);
+    auto json = Tool({"json", "WorldSettingData", root + "/" + kSetting1}, scratch);
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto lines = Lines(json.out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["GridCountSize"], 16);
+    EXPECT_EQ(lines[0]["AreaCountSize"]["X"], 2);
+
+    const std::string jsonPath = scratch.Put("setting.json", json.out);
+    const std::string back = scratch.path() + "/setting.bytes";
+    auto bin = Tool({"bin", "WorldSettingData", jsonPath, back}, scratch);
+    ASSERT_EQ(bin.status, 0) << bin.err;
+    EXPECT_EQ(Lines(Tool({"json", "WorldSettingData", back}, scratch).out), lines);
+
+    auto area = Tool({"json", "AreaData", root + "/Assets/CodeGenData/IsometricEngine/Runtime/World/1/A_B_D/1000000000.bytes"},
+                     scratch);
+    ASSERT_EQ(area.status, 0) << area.err;
+    EXPECT_EQ(Lines(area.out)[0]["BuildDatas"].size(), 4u);
+}
+
+TEST(HomeDataTool, FailuresNameTheFaultAndExitWithTheirStatus) {
+    tools_test::ScratchFolder scratch;
+    const std::string root = scratch.path() + "/home";
+    ASSERT_EQ(Tool({"sample", root}, scratch).status, 0);
+    std::string area = tools_test::Slurp(root + "/Assets/CodeGenData/IsometricEngine/Runtime/World/1/A_B_S/1000000000.bytes");
+    // Cut inside a nested block: the outer file still verifies, the block does not.
+    const std::string cut = scratch.Put("cut.bytes", area.substr(0, area.size() / 2));
+    auto bad = Tool({"check", "AreaData", cut}, scratch);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_FALSE(Lines(bad.out)[0]["ok"].get<bool>());
+    EXPECT_FALSE(Lines(bad.out)[0]["fault"].get<std::string>().empty());
+
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{}, 2},
+        {{"frobnicate"}, 2},
+        {{"check", "AreaData"}, 2},
+        {{"check", "NoSuchRoot", cut}, 2},
+        {{"check", "AreaData", scratch.path() + "/missing.bytes"}, 1},
+        {{"json", "WorldSettingData", scratch.Put("short.bytes", "abc")}, 1},
+        {{"check-all", scratch.path() + "/missing"}, 1},
+        {{"--help"}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Tool(c.args, scratch).status, c.status) << (c.args.empty() ? "" : c.args[0]);
+    EXPECT_NE(Tool({"--help"}, scratch).out.find("usage: home_data_tool"), std::string::npos);
+}
+
+}  // namespace home_data_tool_test
+}  // namespace
