@@ -67,7 +67,8 @@ std::string Check(const tables::TableRoot& root, std::span<const uint8_t> bytes)
 }
 
 bool Write(const fs::path& path, const Bytes& bytes, std::string& error) {
-    fs::create_directories(path.parent_path());
+    std::error_code ec;
+    if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
     return engine::AtomicFileWriter::WriteFile(
         path.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error);
 }

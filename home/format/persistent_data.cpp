@@ -94,7 +94,11 @@ bool PersistentData::Convert(std::span<const uint8_t> bytes, engine::Allocator a
             const auto* p = o->GridPos();
             InstanceObjData& r = objects_[i];
             r.data.objectId = o->ObjectId();
-            r.data.aabb = {p->X(), p->Y(), p->X() + o->SizeX(), p->Y() + o->SizeY()};
+            // Wrapping adds: a corner at the edge of the int range must not overflow.
+            auto plus = [](int32_t v, uint8_t size) {
+                return static_cast<int32_t>(static_cast<uint32_t>(v) + size);
+            };
+            r.data.aabb = {p->X(), p->Y(), plus(p->X(), o->SizeX()), plus(p->Y(), o->SizeY())};
         }
         if (const auto* funcs = root->FuncInsDatas()) {
             for (uint32_t i = 0; i < funcs->size(); ++i) {

@@ -8,15 +8,23 @@ namespace home {
 
 void BuildingSummaryInitialManager::Init() {
     if (_inited) return;
-    _inited = true;
     auto bytes = LoadHomeAssetBytes(kAssetPath);
-    if (!bytes || bytes->empty()) return;
-    if (!VerifyHomeBuffer<IsometricEngine::BuildingSummaryData>(*bytes)) {
+    if (!bytes || bytes->empty()) {
+        _inited = true;
+        return;
+    }
+    Load(std::move(*bytes));
+}
+
+void BuildingSummaryInitialManager::Load(std::vector<uint8_t> bytes) {
+    if (_inited) return;
+    _inited = true;
+    if (!VerifyHomeBuffer<IsometricEngine::BuildingSummaryData>(bytes)) {
         engine::LogConsole::Write(engine::LogType::Error,
                                   std::string(kAssetPath) + ": not a verified BuildingSummaryData buffer, not used");
         return;
     }
-    bytes_ = std::move(*bytes);
+    bytes_ = std::move(bytes);
     const auto* rows = flatbuffers::GetRoot<IsometricEngine::BuildingSummaryData>(bytes_.data())->Data();
     if (rows == nullptr) return;
     _data.reserve(rows->size());

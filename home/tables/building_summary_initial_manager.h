@@ -19,6 +19,8 @@ public:
 
     // Runs once; a missing or broken file (logged) leaves the table empty.
     void Init();
+    // Reads summary bytes already loaded (once, as Init); broken bytes are logged and leave it empty.
+    void Load(std::vector<uint8_t> bytes);
     int32_t DataCount() const { return static_cast<int32_t>(_data.size()); }
     const IsometricEngine::BuildingSummaryItemData* GetData(int32_t position) const;
     const IsometricEngine::BuildingSummaryItemData* GetDataByID(uint32_t id) const;

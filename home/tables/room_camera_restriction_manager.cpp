@@ -12,12 +12,16 @@ bool RoomCameraRestrictionManager::Init(int32_t worldId) {
     if (_inited) return true;
     const std::string path = RoomSettingPath + std::to_string(worldId) + RoomCfgFile;
     auto bytes = LoadHomeAssetBytes(path);
-    if (!bytes) return false;
-    if (!VerifyHomeBuffer<IsometricEngine::WorldRoomCamRestrictionSet>(*bytes)) {
-        engine::LogConsole::Write(engine::LogType::Error, path + ": not a verified WorldRoomCamRestrictionSet buffer");
+    return bytes && Load(std::move(*bytes), path);
+}
+
+bool RoomCameraRestrictionManager::Load(std::vector<uint8_t> bytes, const std::string& name) {
+    if (_inited) return true;
+    if (!VerifyHomeBuffer<IsometricEngine::WorldRoomCamRestrictionSet>(bytes)) {
+        engine::LogConsole::Write(engine::LogType::Error, name + ": not a verified WorldRoomCamRestrictionSet buffer");
         return false;
     }
-    bytes_ = std::move(*bytes);
+    bytes_ = std::move(bytes);
     _table = flatbuffers::GetRoot<IsometricEngine::WorldRoomCamRestrictionSet>(bytes_.data());
     const auto* rows = _table->Data();
     const uint32_t n = rows != nullptr ? rows->size() : 0;

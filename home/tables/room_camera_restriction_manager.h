@@ -3,6 +3,7 @@
 // (the first row of an id keeps it) and the room a world rectangle stands in.
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,8 @@ public:
 
     // Loads and indexes the world's room file; false for a missing or broken file.
     bool Init(int32_t worldId);
+    // Indexes room file bytes already loaded; false (logged) when they are no room file.
+    bool Load(std::vector<uint8_t> bytes, const std::string& name);
     const IsometricEngine::RoomCameraRestrictionData* Get(int32_t roomId) const;
     // The first room in file order whose Aabb meets the rectangle (touching
     // counts); -1 when none does, before Init and over rows without Aabb.
