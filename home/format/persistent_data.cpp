@@ -66,20 +66,21 @@ void PersistentData::Allocate(int32_t length, engine::Allocator allocator) {
 
 bool PersistentData::Convert(std::span<const uint8_t> bytes, engine::Allocator allocator, uint64_t requestedBlockId,
                              std::string* error) {
-    const std::string name = "PersistentBlockData " + std::to_string(requestedBlockId);
+    // Named only when something is reported.
+    auto name = [requestedBlockId] { return "PersistentBlockData " + std::to_string(requestedBlockId); };
     if (!VerifyHomeBuffer<IsometricEngine::PersistentBlockData>(bytes))
-        return Fail(error, name + ": not a verified block buffer, nothing of it is used");
+        return Fail(error, name() + ": not a verified block buffer, nothing of it is used");
     const auto* root = flatbuffers::GetRoot<IsometricEngine::PersistentBlockData>(bytes.data());
     const auto* objects = root->ObjectDatas();
     const uint32_t n = objects != nullptr ? objects->size() : 0;
     for (uint32_t i = 0; i < n; ++i)
         if (objects->Get(i)->GridPos() == nullptr)
-            return Fail(error, name + ": ObjectDatas[" + std::to_string(i) + "] has no GridPos");
+            return Fail(error, name() + ": ObjectDatas[" + std::to_string(i) + "] has no GridPos");
     const auto payload = FieldBytes(root->ExtendDatas());
     const int32_t extendType = root->ExtendType();
     const bool knownType = extendType == 0 || extendType == 1;
     if (!payload.empty() && knownType && !PersistentExtendDataFactory::VerifyPayload(extendType, payload))
-        return Fail(error, name + ": ExtendDatas is not a payload of extend type " + std::to_string(extendType));
+        return Fail(error, name() + ": ExtendDatas is not a payload of extend type " + std::to_string(extendType));
 
     if (objects_ != nullptr) engine::NativeMemory::Free(objects_, allocator_);
     objects_ = nullptr;
@@ -106,7 +107,7 @@ bool PersistentData::Convert(std::span<const uint8_t> bytes, engine::Allocator a
                 const int32_t index = f->ObjectIndex();
                 if (index < 0 || index >= length_) {
                     engine::LogConsole::Write(engine::LogType::Warning,
-                                              name + ": FuncInsDatas[" + std::to_string(i) + "] names object " +
+                                              name() + ": FuncInsDatas[" + std::to_string(i) + "] names object " +
                                                   std::to_string(index) + " of " + std::to_string(length_) +
                                                   ", dropped");
                     continue;
