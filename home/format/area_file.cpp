@@ -76,8 +76,7 @@ std::vector<ObjectData> AreaFile::ReadObjects(const flatbuffers::Vector<const IE
     if (objects == nullptr) return out;
     out.reserve(objects->size());
     for (const IE::ObjectData* o : *objects) {
-        const IE::IE_AABB& a = o->Aabb();
-        out.push_back({o->FuncInstanceId(), o->ObjectId(), {a.Min().X(), a.Min().Y(), a.Max().X(), a.Max().Y()}});
+        out.push_back({o->FuncInstanceId(), o->ObjectId(), IEAABBToInt4(o->Aabb())});
     }
     return out;
 }

@@ -9,6 +9,8 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "home/format/home_formats_generated.h"
+#include "home/world/math_types.h"
 #include "tables/table_registry.h"
 
 namespace home {
@@ -23,6 +25,9 @@ bool VerifyHomeBuffer(std::span<const uint8_t> bytes) {
 inline std::span<const uint8_t> FieldBytes(const flatbuffers::Vector<uint8_t>* v) {
     return v == nullptr ? std::span<const uint8_t>() : std::span<const uint8_t>(v->data(), v->size());
 }
+
+inline int4 IEAABBToInt4(const IsometricEngine::IE_AABB& a) { return {a.Min().X(), a.Min().Y(), a.Max().X(), a.Max().Y()}; }
+inline int2 IEPointToInt2(const IsometricEngine::IE_Point& p) { return {p.X(), p.Y()}; }
 
 // A verified copy of a nested buffer and its root.
 template <class T>

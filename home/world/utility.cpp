@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/camera.h"
+#include "engine/transform.h"
 #include "startup/boot/crc.h"
 
 namespace home {
@@ -128,6 +130,15 @@ bool Utility::IntersectAABB(int4 a, int4 b) { return a.x < b.z && b.x < a.z && a
 bool Utility::IntersectAABBWithoutUpper(int4 b, int2 p) { return b.x <= p.x && p.x < b.z && b.y <= p.y && p.y < b.w; }
 
 bool Utility::IntersectAABB(float4 b, float2 p) { return b.x <= p.x && p.x <= b.z && b.y <= p.y && p.y <= b.w; }
+
+float4 Utility::GetViewFrustumMinMax(const engine::Camera& camera, const engine::Transform& transform, float3 position) {
+    const float h = camera.orthographicSize;
+    const float w = h * camera.aspect();
+    const engine::Vector3 up = transform.TransformDirection({0, 1, 0});
+    const engine::Vector3 right = transform.TransformDirection({1, 0, 0});
+    const float dx = h * up.x + w * right.x, dy = h * up.y + w * right.y;
+    return {position.x - dx, position.y - dy, position.x + dx, position.y + dy};
+}
 
 bool Utility::ContainType(std::string_view list, int32_t value) {
     const std::string number = std::to_string(value);

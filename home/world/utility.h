@@ -8,6 +8,11 @@
 #include <string_view>
 
 #include "home/world/math_types.h"
+
+namespace engine {
+class Camera;
+class Transform;
+}  // namespace engine
 #include "home/world/object_block_type.h"
 
 namespace home {
@@ -98,6 +103,11 @@ public:
     static bool IntersectAABB(int4 a, int4 b);
     static bool IntersectAABBWithoutUpper(int4 box, int2 point);
     static bool IntersectAABB(float4 box, float2 point);
+
+    // The ground-plane box an orthographic camera sees from a position:
+    // position -/+ (size * up + size * aspect * right), x and y only.
+    static float4 GetViewFrustumMinMax(const engine::Camera& camera, const engine::Transform& transform,
+                                       float3 position);
 
     // True when one ","-separated piece of the text is the number's decimal text.
     static bool ContainType(std::string_view list, int32_t value);

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/transform.h"
 #include "startup/boot/crc.h"
 
 namespace home {
@@ -150,6 +153,21 @@ TEST(HomeGeometry, ContainTypeMatchesWholePieces) {
     EXPECT_FALSE(Utility::ContainType("3, 12", 12));  // pieces are compared as they stand
     EXPECT_FALSE(Utility::ContainType("", 0));
     EXPECT_FALSE(Utility::ContainType(",,", 0));
+}
+
+TEST(HomeGeometry, ViewBoxOfAnOrthographicCamera) {
+    auto* go = engine::GameObject::Create("HomeCamera");
+    auto* camera = go->AddComponent<engine::Camera>();
+    camera->orthographicSize = 4;
+    camera->targetWidth = 200;
+    camera->targetHeight = 100;
+    EXPECT_EQ(Utility::GetViewFrustumMinMax(*camera, *go->transform(), {10, 20, -5}), (float4{2, 16, 18, 24}));
+    // Turned a quarter about z, the half sizes trade axes.
+    go->transform()->SetEulerAngles({0, 0, 90});
+    const float4 turned = Utility::GetViewFrustumMinMax(*camera, *go->transform(), {0, 0, 0});
+    EXPECT_NEAR(turned.x, 4, 1e-4);
+    EXPECT_NEAR(turned.y, -8, 1e-4);
+    engine::Object::DestroyImmediate(go);
 }
 
 }  // namespace utility_test
