@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <flatbuffers/flatbuffers.h>
@@ -24,6 +25,24 @@ bool VerifyHomeBuffer(std::span<const uint8_t> bytes) {
 // The bytes of a [ubyte] field as a span (empty when absent).
 inline std::span<const uint8_t> FieldBytes(const flatbuffers::Vector<uint8_t>* v) {
     return v == nullptr ? std::span<const uint8_t>() : std::span<const uint8_t>(v->data(), v->size());
+}
+
+// Stores the reason when the caller asked for it; false.
+inline bool FailWith(std::string* error, std::string text) {
+    if (error != nullptr) *error = std::move(text);
+    return false;
+}
+
+// A vector field written only when its source is not empty.
+template <class T>
+flatbuffers::Offset<flatbuffers::Vector<T>> VectorOrNone(flatbuffers::FlatBufferBuilder& b, const std::vector<T>& v) {
+    return v.empty() ? 0 : b.CreateVector(v);
+}
+
+// A vector field's elements (none when absent).
+template <class T>
+std::vector<T> CopyVector(const flatbuffers::Vector<T>* v) {
+    return v == nullptr ? std::vector<T>() : std::vector<T>(v->begin(), v->end());
 }
 
 inline int4 IEAABBToInt4(const IsometricEngine::IE_AABB& a) { return {a.Min().X(), a.Min().Y(), a.Max().X(), a.Max().Y()}; }

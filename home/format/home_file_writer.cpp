@@ -1,5 +1,6 @@
 #include "home/format/home_file_writer.h"
 
+#include "home/format/home_buffer.h"
 #include "home/format/home_formats_generated.h"
 
 namespace home {
@@ -21,11 +22,6 @@ flatbuffers::Offset<flatbuffers::Vector<const IE::ObjectData*>> Objects(flatbuff
     structs.reserve(objects.size());
     for (const ObjectData& o : objects) structs.emplace_back(o.funcInstanceId, o.objectId, Box(o.aabb));
     return b.CreateVectorOfStructs(structs);
-}
-
-template <class T>
-flatbuffers::Offset<flatbuffers::Vector<T>> VectorOrNone(flatbuffers::FlatBufferBuilder& b, const std::vector<T>& v) {
-    return v.empty() ? 0 : b.CreateVector(v);
 }
 
 flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<IE::BlockBytes>>> Entries(

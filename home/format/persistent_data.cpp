@@ -12,11 +12,6 @@ namespace {
 
 std::atomic<PersistentExtendDataFactory::Creator> g_creator{nullptr};
 
-bool Fail(std::string* error, std::string text) {
-    if (error != nullptr) *error = std::move(text);
-    return false;
-}
-
 }  // namespace
 
 bool PersistentExtendBytes::Convert(std::span<const uint8_t> bytes, engine::Allocator) {
@@ -69,18 +64,18 @@ bool PersistentData::Convert(std::span<const uint8_t> bytes, engine::Allocator a
     // Named only when something is reported.
     auto name = [requestedBlockId] { return "PersistentBlockData " + std::to_string(requestedBlockId); };
     if (!VerifyHomeBuffer<IsometricEngine::PersistentBlockData>(bytes))
-        return Fail(error, name() + ": not a verified block buffer, nothing of it is used");
+        return FailWith(error, name() + ": not a verified block buffer, nothing of it is used");
     const auto* root = flatbuffers::GetRoot<IsometricEngine::PersistentBlockData>(bytes.data());
     const auto* objects = root->ObjectDatas();
     const uint32_t n = objects != nullptr ? objects->size() : 0;
     for (uint32_t i = 0; i < n; ++i)
         if (objects->Get(i)->GridPos() == nullptr)
-            return Fail(error, name() + ": ObjectDatas[" + std::to_string(i) + "] has no GridPos");
+            return FailWith(error, name() + ": ObjectDatas[" + std::to_string(i) + "] has no GridPos");
     const auto payload = FieldBytes(root->ExtendDatas());
     const int32_t extendType = root->ExtendType();
     const bool knownType = extendType == 0 || extendType == 1;
     if (!payload.empty() && knownType && !PersistentExtendDataFactory::VerifyPayload(extendType, payload))
-        return Fail(error, name() + ": ExtendDatas is not a payload of extend type " + std::to_string(extendType));
+        return FailWith(error, name() + ": ExtendDatas is not a payload of extend type " + std::to_string(extendType));
 
     if (objects_ != nullptr) engine::NativeMemory::Free(objects_, allocator_);
     objects_ = nullptr;
@@ -131,7 +126,7 @@ std::optional<std::vector<uint8_t>> PersistentData::ToBytes(std::string* error) 
         const int4& b = objects_[i].data.aabb;
         const int64_t w = int64_t{b.z} - b.x, h = int64_t{b.w} - b.y;
         if (w < 0 || w > 255 || h < 0 || h > 255) {
-            Fail(error, "PersistentBlockData " + std::to_string(blockId_) + ": object " + std::to_string(i) + " (" +
+            FailWith(error, "PersistentBlockData " + std::to_string(blockId_) + ": object " + std::to_string(i) + " (" +
                             std::to_string(objects_[i].data.objectId) + ") is " + std::to_string(w) + " x " +
                             std::to_string(h) + " cells, more than a stored size holds");
             return std::nullopt;

@@ -9,25 +9,6 @@ namespace home {
 
 namespace IE = IsometricEngine;
 
-namespace {
-
-template <class T>
-flatbuffers::Offset<flatbuffers::Vector<T>> VectorOrNone(flatbuffers::FlatBufferBuilder& b, const std::vector<T>& v) {
-    return v.empty() ? 0 : b.CreateVector(v);
-}
-
-template <class T>
-std::vector<T> Copy(const flatbuffers::Vector<T>* v) {
-    return v == nullptr ? std::vector<T>() : std::vector<T>(v->begin(), v->end());
-}
-
-bool Fail(std::string* error, std::string text) {
-    if (error != nullptr) *error = std::move(text);
-    return false;
-}
-
-}  // namespace
-
 std::vector<uint8_t> TerrainExtendPayload::ToBytes() const {
     flatbuffers::FlatBufferBuilder b(1024);
     const auto data = VectorOrNone(b, Data);
@@ -49,16 +30,16 @@ std::vector<uint8_t> TerrainExtendPayload::ToBytes() const {
 
 std::optional<TerrainExtendPayload> TerrainExtendPayload::Read(std::span<const uint8_t> bytes, std::string* error) {
     NestedBuffer<IE::PersistentTerrainExtendData> buf;
-    if (!buf.Assign(bytes)) return Fail(error, "not a verified PersistentTerrainExtendData buffer"), std::nullopt;
+    if (!buf.Assign(bytes)) return FailWith(error, "not a verified PersistentTerrainExtendData buffer"), std::nullopt;
     TerrainExtendPayload out;
     out.RoadObjectTypeID = buf->RoadObjectTypeID();
     if (const auto* s = buf->SurfaceData()) {
         out.SurfaceObjectId = s->ObjectId();
         out.SurfaceVersion = s->Version();
         if (const auto* cells = s->SurfaceData()) {
-            out.Data = Copy(cells->Data());
-            out.UvData = Copy(cells->UvData());
-            out.ColorData = Copy(cells->ColorData());
+            out.Data = CopyVector(cells->Data());
+            out.UvData = CopyVector(cells->UvData());
+            out.ColorData = CopyVector(cells->ColorData());
         }
     }
     if (const auto* r = buf->RoadData()) {
@@ -69,11 +50,11 @@ std::optional<TerrainExtendPayload> TerrainExtendPayload::Read(std::span<const u
                 const auto* cell = roads->Get(i);
                 const size_t index = cell->RoadID() >> 8;
                 if (seen.test(index))
-                    return Fail(error, "RoadData.RoadData[" + std::to_string(i) + "]: cell " + std::to_string(index) +
+                    return FailWith(error, "RoadData.RoadData[" + std::to_string(i) + "]: cell " + std::to_string(index) +
                                            " has a road already"),
                            std::nullopt;
                 seen.set(index);
-                out.Roads.push_back({cell->RoadID(), Copy(cell->UvData())});
+                out.Roads.push_back({cell->RoadID(), CopyVector(cell->UvData())});
             }
     }
     if (const auto* z = buf->ForbiddenZoneData()) {

@@ -7,15 +7,6 @@ namespace home {
 
 namespace IE = IsometricEngine;
 
-namespace {
-
-bool Fail(std::string* error, std::string text) {
-    if (error != nullptr) *error = std::move(text);
-    return false;
-}
-
-}  // namespace
-
 std::vector<uint8_t> WallExtendPayload::ToBytes() const {
     flatbuffers::FlatBufferBuilder b(1024);
     std::vector<flatbuffers::Offset<IE::WallpaperInfo>> infos;
@@ -31,7 +22,7 @@ std::vector<uint8_t> WallExtendPayload::ToBytes() const {
 
 std::optional<WallExtendPayload> WallExtendPayload::Read(std::span<const uint8_t> bytes, std::string* error) {
     NestedBuffer<IE::PersistentWallExtendData> buf;
-    if (!buf.Assign(bytes)) return Fail(error, "not a verified PersistentWallExtendData buffer"), std::nullopt;
+    if (!buf.Assign(bytes)) return FailWith(error, "not a verified PersistentWallExtendData buffer"), std::nullopt;
     WallExtendPayload out;
     if (const auto* d = buf->WallpaperData()) {
         out.Version = d->Version();
