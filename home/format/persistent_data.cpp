@@ -5,6 +5,7 @@
 #include "engine/log_console.h"
 #include "home/format/home_buffer.h"
 #include "home/format/home_formats_generated.h"
+#include "home/format/terrain_extend_payload.h"
 
 namespace home {
 
@@ -17,6 +18,8 @@ std::atomic<PersistentExtendDataFactory::Creator> g_creator{nullptr};
 bool PersistentExtendBytes::Convert(std::span<const uint8_t> bytes, engine::Allocator) {
     bytes_.clear();
     if (!PersistentExtendDataFactory::VerifyPayload(static_cast<int32_t>(type_), bytes)) return false;
+    // The terrain reader's own rule (one road per cell) holds for kept bytes too.
+    if (type_ == PersistentExtendDataType::TerrainExtend && !TerrainExtendPayload::Read(bytes)) return false;
     bytes_.assign(bytes.begin(), bytes.end());
     return true;
 }
@@ -116,6 +119,9 @@ bool PersistentData::Convert(std::span<const uint8_t> bytes, engine::Allocator a
         extend_->Convert(payload, allocator);
     else
         extend_ = PersistentExtendDataFactory::CreatePersistentExtendData(extendType, payload, allocator);
+    if (extend_ == nullptr && knownType)
+        engine::LogConsole::Write(engine::LogType::Warning,
+                                  name() + ": ExtendDatas refused by its extend object, the sub-block keeps none");
     return true;
 }
 

@@ -249,6 +249,32 @@ TEST(ExtendPayloads, PresenceRulesOfTheWriters) {
     ASSERT_NE(w->WallpaperData(), nullptr);
     EXPECT_EQ(w->WallpaperData()->Wallpapers(), nullptr);
     EXPECT_EQ(WallExtendPayload::Read(wall), (WallExtendPayload{4, {}}));
+    // A block whose terrain payload gives a cell two roads keeps its objects, not the payload.
+    PersistentData d;
+    d.Init(1, ObjectBlockType::Terrain, kBlock, 1);
+    const InstanceObjData one[] = {Obj(1, {0, 0, 1, 1})};
+    d.SetObjects(one, engine::Allocator::Temp);
+    class Raw final : public IPersistentExtendData {
+    public:
+        explicit Raw(std::vector<uint8_t> b) : b_(std::move(b)) {}
+        PersistentExtendDataType ExtendType() const override { return PersistentExtendDataType::TerrainExtend; }
+        bool Valid() const override { return true; }
+        std::vector<uint8_t> ToBytes() const override { return b_; }
+        bool Convert(std::span<const uint8_t>, engine::Allocator) override { return false; }
+        std::unique_ptr<IPersistentExtendData> Clone() const override { return nullptr; }
+        void Dispose() override {}
+
+    private:
+        std::vector<uint8_t> b_;
+    };
+    d.SetExtendDatas(std::make_unique<Raw>(twice.ToBytes()));
+    engine::ScopedLogCapture refused;
+    PersistentData read;
+    ASSERT_TRUE(read.Convert(*d.ToBytes(), engine::Allocator::Temp, kBlock + 10));
+    EXPECT_EQ(read.ObjectLength(), 1);
+    EXPECT_EQ(read.ExtendDatas(), nullptr);
+    EXPECT_TRUE(refused.Contains("ExtendDatas refused by its extend object"));
+
     // Each payload refuses the other kind's bytes only when they do not verify.
     EXPECT_FALSE(WallExtendPayload::Read(std::vector<uint8_t>{1, 2, 3}));
     EXPECT_FALSE(PersistentExtendDataFactory::CreatePersistentExtendData(2, wall, engine::Allocator::Temp));
