@@ -222,19 +222,18 @@ TEST_F(ClientTest, AFailedUpdateKeepsTheVersionThePlayerHadOfflineAndAfterARollB
     struct Case {
         const char* name;
         std::string manifest;
-        std::string pack;
         std::string reason;
     };
     const std::string cut = next.dump().substr(0, next.dump().size() / 2);
+    content_.Serve(route_ + engine::AssetPackage::Md5Hex(area), {200, std::string(area.size(), 'x')});
     const std::vector<Case> cases = {
-        {"a cut manifest", cut, area, "manifest " + manifestUrl + ": [json.exception.parse_error"},
-        {"an md5 that is not hex", notHex.dump(), area, "manifest " + manifestUrl + ": raw file \"W1A2\""},
-        {"a corrupt pack", next.dump(), std::string(area.size(), 'x'), "the files of 1.0.2 did not arrive: W1A2: MD5 does not match"},
+        {"a corrupt pack", next.dump(), "the files of 1.0.2 did not arrive: W1A2: MD5 does not match"},
+        {"a cut manifest", cut, "manifest " + manifestUrl + ": [json.exception.parse_error"},
+        {"an md5 that is not hex", notHex.dump(), "manifest " + manifestUrl + ": raw file \"W1A2\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         content_.Serve(route_ + "v102/manifest.json", {200, c.manifest});
-        content_.Serve(route_ + engine::AssetPackage::Md5Hex(area), {200, c.pack});
         const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path());
         EXPECT_EQ(run.status, 1);
         const size_t kept = run.err.find("tessily_client: the content update to a newer version failed, 1.0.1 is kept: ");
