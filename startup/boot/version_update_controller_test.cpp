@@ -288,9 +288,11 @@ TEST_F(VersionUpdateTest, HotCheckEndsWithTheReasonItStopped) {
         const char* name;
         std::function<void()> serve;
         std::string result;
+        std::string infoUrl = {};  // the loopback server's when empty
     };
     const std::vector<Case> cases = {
         {"no document", [this] { server_.Serve("/UpdateInfo.json", {404, "missing"}); }, "Get updateinfo error"},
+        {"no server", [] {}, "Get updateinfo error", "http://127.0.0.1:1/UpdateInfo.json"},
         {"gray", [this] { ServeUpdate("1.2.6", 0.0001f, "1.2.6\n"); }, "Gray test not pass"},
         {"same build", [this] { ServeUpdate("1.2.5", 1, "1.2.6\n"); }, ""},
         {"list not newer", [this] { ServeUpdate("1.2.6", 1, "1.2.5\n"); }, ""},
@@ -299,7 +301,9 @@ TEST_F(VersionUpdateTest, HotCheckEndsWithTheReasonItStopped) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         k.serve();
-        HotUpdateController hot(Source());
+        HotUpdateSource source = Source();
+        if (!k.infoUrl.empty()) source.updateInfoUrl = [url = k.infoUrl] { return url; };
+        HotUpdateController hot(source);
         std::optional<std::string> result;
         hot.StartHotUpdate([&](const std::string& r) { result = r; });
         ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
