@@ -236,9 +236,13 @@ TEST_F(ClientTest, AFailedUpdateKeepsTheVersionThePlayerHadOfflineAndAfterARollB
         content_.Serve(route_ + "v102/manifest.json", {200, c.manifest});
         const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path());
         EXPECT_EQ(run.status, 1);
-        const size_t kept = run.err.find("tessily_client: the content update to a newer version failed, 1.0.1 is kept: ");
-        EXPECT_NE(kept, std::string::npos) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
-        EXPECT_NE(run.err.find(c.reason, kept), std::string::npos) << run.err.substr(kept == std::string::npos ? 0 : kept);
+        // The error line of the check and the client's last line both name the fault.
+        for (const std::string line : {"HotUpdate 1.0.2 not taken, 1.0.1 kept: ",
+                                       "tessily_client: the content update to a newer version failed, 1.0.1 is kept: "}) {
+            const size_t at = run.err.find(line);
+            ASSERT_NE(at, std::string::npos) << line << "\n" << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+            EXPECT_EQ(run.err.compare(at + line.size(), c.reason.size(), c.reason), 0) << run.err.substr(at, 300);
+        }
         EXPECT_EQ(Stored("manifest.json"), manifest);
         EXPECT_EQ(Stored("versions.txt"), versions);
     }

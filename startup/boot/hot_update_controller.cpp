@@ -209,6 +209,15 @@ bool InPlace(const engine::PackageFile& f) {
 Task<std::string> HotUpdateController::StoreVersion(std::string versionsUrl, std::vector<std::string> versions,
                                                     std::string filesAddress) {
     if (versions.empty()) co_return "the version list is empty";
+    // One store at a time: the boot check and the in-game check can meet,
+    // and the later one then finds the files in place instead of fetching
+    // them again.
+    static bool storing = false;
+    while (storing) co_await CoScheduler::YieldTask();
+    storing = true;
+    struct Stored {
+        ~Stored() { storing = false; }
+    } stored;
     const std::string url = versionsUrl.substr(0, versionsUrl.rfind('/') + 1) + engine::AssetPackage::kManifestName;
     const std::string label = "manifest " + url;
     auto fetched = co_await Fetch(url, nullptr);
