@@ -88,13 +88,8 @@ PackageFile ReadFileRecord(const nlohmann::json& j, const char* nameKey, bool ra
     return f;
 }
 
-bool ReadManifest(const std::string& folder, AssetPackageState& next) {
-    std::string text;
-    auto r = FileReader::ReadAll(folder + "/" + AssetPackage::kManifestName, text);
-    if (!r) {
-        next.error = std::string(AssetPackage::kManifestName) + " in " + folder + ": " + r.reason;
-        return false;
-    }
+// The manifest's text into next; false with the reason, after label, in next.error.
+bool ParseManifest(const std::string& text, const std::string& label, AssetPackageState& next) {
     try {
         auto j = nlohmann::json::parse(text);
         if (!j.is_object()) throw std::runtime_error("not an object");
@@ -130,10 +125,21 @@ bool ReadManifest(const std::string& folder, AssetPackageState& next) {
             next.rawFiles[f.name] = f;
         }
     } catch (const std::exception& e) {
-        next.error = std::string(AssetPackage::kManifestName) + " in " + folder + ": " + e.what();
+        next.error = label + ": " + e.what();
         return false;
     }
     return true;
+}
+
+bool ReadManifest(const std::string& folder, AssetPackageState& next) {
+    const std::string label = std::string(AssetPackage::kManifestName) + " in " + folder;
+    std::string text;
+    auto r = FileReader::ReadAll(folder + "/" + AssetPackage::kManifestName, text);
+    if (!r) {
+        next.error = label + ": " + r.reason;
+        return false;
+    }
+    return ParseManifest(text, label, next);
 }
 
 std::shared_ptr<OpenPackageBundle> OpenBundle(const std::string& name, std::string& error, int depth = 0) {
@@ -589,14 +595,28 @@ void DownloadBatch::Fetch(const std::shared_ptr<DownloadBatch>& batch, const Pac
     web->Send();
 }
 
-std::vector<PackageFile> AssetPackage::Files() {
+namespace {
+std::vector<PackageFile> SortedFiles(const AssetPackageState& s) {
     std::vector<PackageFile> out;
-    for (const auto& [name, f] : assetPackageState().bundles) out.push_back(f);
-    for (const auto& [name, f] : assetPackageState().rawFiles) out.push_back(f);
+    for (const auto& [name, f] : s.bundles) out.push_back(f);
+    for (const auto& [name, f] : s.rawFiles) out.push_back(f);
     std::sort(out.begin(), out.end(), [](const PackageFile& a, const PackageFile& b) {
         return a.raw != b.raw ? !a.raw : a.name < b.name;
     });
     return out;
+}
+}  // namespace
+
+std::vector<PackageFile> AssetPackage::Files() { return SortedFiles(assetPackageState()); }
+
+std::optional<PackageManifest> AssetPackage::ParseManifest(const std::string& text, const std::string& label,
+                                                           std::string& error) {
+    AssetPackageState parsed;
+    if (!engine::ParseManifest(text, label, parsed)) {
+        error = parsed.error;
+        return std::nullopt;
+    }
+    return PackageManifest{parsed.version, SortedFiles(parsed)};
 }
 
 bool AssetPackage::versionListComplete() {

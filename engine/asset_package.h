@@ -96,6 +96,12 @@ struct PackageFile {
     bool raw = false;
 };
 
+// A manifest read apart from the package: its version and every file it names.
+struct PackageManifest {
+    std::string version;
+    std::vector<PackageFile> files;  // bundles, then raw files, each by name
+};
+
 // A download of files the device lacks.
 class DownloadBatch {
 public:
@@ -178,6 +184,10 @@ public:
 
     // Every bundle and raw file of the manifest, by name.
     static std::vector<PackageFile> Files();
+    // A manifest's text checked as Initialize checks the stored one, leaving
+    // the package alone; nullopt with the reason, after label, in error.
+    static std::optional<PackageManifest> ParseManifest(const std::string& text, const std::string& label,
+                                                        std::string& error);
     // The version list was read and ends with the manifest's version: a list
     // cut short, or one of another manifest, is not complete.
     static bool versionListComplete();

@@ -25,12 +25,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,6 +134,27 @@ bool Await(Framework::Tasks::Task<T>& task, int frames = 100000) {
     return task.IsCompleted();
 }
 
+// The names of the files in the download folder.
+std::set<std::string> StoredFiles() {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(engine::AssetPackage::downloadFolder(), ec), end; !ec && it != end;
+         it.increment(ec))
+        out.insert(it->path().filename().string());
+    return out;
+}
+
+// The files an asset or raw-file path of the package needs.
+std::vector<engine::PackageFile> FilesOf(const std::string& path) {
+    if (auto raw = engine::AssetPackage::RawFile(path)) return {*raw};
+    std::vector<engine::PackageFile> out;
+    const std::string bundle = engine::AssetPackage::BundleOf(path);
+    if (!bundle.empty())
+        for (const auto& b : engine::AssetPackage::BundleWithDependencies(bundle))
+            if (auto f = engine::AssetPackage::Bundle(b)) out.push_back(*f);
+    return out;
+}
+
 // Every file of the package in the download folder, checked against its MD5.
 bool VerifyDownloads(std::vector<std::string>& verified, std::string& error) {
     const std::string folder = engine::AssetPackage::downloadFolder() + "/";
@@ -211,15 +234,26 @@ int main(int argc, char** argv) {
 
     // Content: the update check, then the first packs the package lacks, each checked.
     AppConfig::Instance().SetCdns({content});
+    // A newer version's files arrive with the check, so what this start
+    // fetched is told by the folder before it.
+    const std::set<std::string> stored = StoredFiles();
     auto check = BootingUpResourceSystem::CheckHotUpdate();
     if (!Await(check)) return Fail("the content update check did not end");
     if (!engine::AssetPackage::isInitialized())
         return Fail("the content package is not usable: " + engine::AssetPackage::lastError());
-    std::vector<std::string> downloaded;
-    for (const char* pack : BootingUpResourceSystem::FirstPacks)
-        if (engine::AssetPackage::GetDownloadSize({pack}) > 0) downloaded.emplace_back(pack);
+    if (!BootingUpResourceSystem::hotUpdateError().empty())
+        return Fail("the content update to a newer version failed, " + engine::AssetPackage::version() +
+                    " is kept: " + BootingUpResourceSystem::hotUpdateError());
     auto packs = BootingUpResourceSystem::DownloadAssetPacks();
     if (!Await(packs) || !packs.Result()) return Fail("the content download failed");
+    std::vector<std::string> downloaded;
+    for (const char* pack : BootingUpResourceSystem::FirstPacks) {
+        const auto files = FilesOf(pack);
+        if (std::any_of(files.begin(), files.end(), [&](const engine::PackageFile& f) {
+                return !stored.count(f.md5) && engine::AssetPackage::LocalPath(f).rfind(engine::AssetPackage::downloadFolder() + "/", 0) == 0;
+            }))
+            downloaded.emplace_back(pack);
+    }
     std::vector<std::string> verified;
     if (!VerifyDownloads(verified, error)) return Fail(error);
     summary["contentVersion"] = engine::AssetPackage::version();

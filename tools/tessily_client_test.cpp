@@ -64,6 +64,7 @@ protected:
         content_.Serve(route_ + "UpdateInfo.json", {200, R"({"version":"1.0.1","grayRelease":1,"versions":"v101/versions.txt"})"});
         content_.Serve(route_ + "v101/versions.txt", {200, "1.0.0\n1.0.1\n"});
         content_.Serve(route_ + "v101/manifest.json", {200, manifest.dump()});
+        manifest101_ = manifest;
     }
 
     std::vector<std::string> Args(std::vector<std::string> extra = {}) const {
@@ -85,12 +86,22 @@ protected:
         return n;
     }
 
+    // A stored document of the download folder ("manifest.json", "versions.txt").
+    std::string Stored(const std::string& name) const {
+        std::error_code ec;
+        for (std::filesystem::recursive_directory_iterator it(data_, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename() == name && it->path().parent_path().filename() == "Patches")
+                return tools_test::Slurp(it->path().string());
+        return {};
+    }
+
     tools_test::ScratchFolder scratch_;
     std::string data_, ca_;
     std::unique_ptr<LoopbackGameServer> game_;
     engine::testing::HttpServer content_;
     const std::string route_ = "/c/Bundles/Android/";
     std::vector<std::string> packs_;
+    json manifest101_;
 };
 
 // The state a save marker line announces.
@@ -178,7 +189,7 @@ TEST_F(ClientTest, EachFailureExitsWithItsReason) {
          1,
          "the login failed"},
         {"a changed pack", [this] { content_.Serve(packs_[0], {200, "not the base pack"}); }, {}, 1,
-         "the content download failed"},
+         "the content update to a newer version failed, 1.0.0 is kept"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +201,61 @@ TEST_F(ClientTest, EachFailureExitsWithItsReason) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
         EXPECT_EQ(run.out, "");
     }
+}
+
+TEST_F(ClientTest, AFailedUpdateKeepsTheVersionThePlayerHadOfflineAndAfterARollBack) {
+    const json first = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path()));
+    ASSERT_EQ(first["contentVersion"], "1.0.1");
+    const std::string manifest = Stored("manifest.json"), versions = Stored("versions.txt");
+    ASSERT_EQ(versions, "1.0.0\n1.0.1\n");
+
+    // 1.0.2 is published, and each way it can be broken leaves 1.0.1 as it was.
+    const std::string area = "the second area of the first world";
+    json next = manifest101_;
+    next["version"] = "1.0.2";
+    next["rawFiles"].push_back({{"path", "W1A2"}, {"md5", engine::AssetPackage::Md5Hex(area)}, {"size", area.size()}});
+    json notHex = next;
+    notHex["rawFiles"].back()["md5"] = std::string(32, 'z');
+    content_.Serve(route_ + "UpdateInfo.json", {200, R"({"version":"1.0.2","grayRelease":1,"versions":"v102/versions.txt"})"});
+    content_.Serve(route_ + "v102/versions.txt", {200, "1.0.0\n1.0.1\n1.0.2\n"});
+    const std::string manifestUrl = content_.base() + "c/Bundles/Android/v102/manifest.json";
+    struct Case {
+        const char* name;
+        std::string manifest;
+        std::string reason;
+    };
+    const std::string cut = next.dump().substr(0, next.dump().size() / 2);
+    content_.Serve(route_ + engine::AssetPackage::Md5Hex(area), {200, std::string(area.size(), 'x')});
+    const std::vector<Case> cases = {
+        {"a corrupt pack", next.dump(), "the files of 1.0.2 did not arrive: W1A2: MD5 does not match"},
+        {"a cut manifest", cut, "manifest " + manifestUrl + ": [json.exception.parse_error"},
+        {"an md5 that is not hex", notHex.dump(), "manifest " + manifestUrl + ": raw file \"W1A2\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        content_.Serve(route_ + "v102/manifest.json", {200, c.manifest});
+        const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path());
+        EXPECT_EQ(run.status, 1);
+        // The error line of the check and the client's last line both name the fault.
+        for (const std::string line : {"HotUpdate 1.0.2 not taken, 1.0.1 kept: ",
+                                       "tessily_client: the content update to a newer version failed, 1.0.1 is kept: "}) {
+            const size_t at = run.err.find(line);
+            ASSERT_NE(at, std::string::npos) << line << "\n" << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+            EXPECT_EQ(run.err.compare(at + line.size(), c.reason.size(), c.reason), 0) << run.err.substr(at, 300);
+        }
+        EXPECT_EQ(Stored("manifest.json"), manifest);
+        EXPECT_EQ(Stored("versions.txt"), versions);
+    }
+
+    // The next start without a content server, and the one after the server went back to 1.0.1.
+    const json offline =
+        Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--content", "http://127.0.0.1:1/c"}), scratch_.path()));
+    EXPECT_EQ(offline["contentVersion"], "1.0.1");
+    EXPECT_EQ(offline["downloaded"], json::array());
+    content_.Serve(route_ + "UpdateInfo.json", {200, R"({"version":"1.0.1","grayRelease":1,"versions":"v101/versions.txt"})"});
+    const json rolledBack = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path()));
+    EXPECT_EQ(rolledBack["contentVersion"], "1.0.1");
+    EXPECT_EQ(rolledBack["savedState"]["plays"], 3);
 }
 
 }  // namespace tessily_client_test

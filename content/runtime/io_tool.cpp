@@ -153,9 +153,37 @@ bool IOTool::TryMoveFile(const std::string& source, const std::string& target) {
     return !ec;
 }
 
+namespace {
+// The target is the source or lies inside it: such a move would trash or
+// swallow the files it is meant to carry.
+bool WithinSource(const std::string& source, const std::string& target) {
+    std::error_code ec;
+    const fs::path s = fs::weakly_canonical(fs::absolute(source, ec), ec);
+    if (ec) return true;
+    const fs::path t = fs::weakly_canonical(fs::absolute(target, ec), ec);
+    if (ec) return true;
+    auto si = s.begin(), ti = t.begin();
+    for (; si != s.end() && !si->empty(); ++si, ++ti)
+        if (ti == t.end() || *si != *ti) return false;
+    return true;
+}
+
+// Removes the folders a move emptied, deepest first; a file that is still
+// there (one that arrived after the listing) keeps its folders.
+bool RemoveEmptied(const std::string& folder) {
+    std::error_code ec;
+    std::vector<fs::path> folders;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (!it->is_symlink(ec) && it->is_directory(ec)) folders.push_back(it->path());
+    if (ec) return false;
+    for (auto f = folders.rbegin(); f != folders.rend(); ++f) fs::remove(*f, ec);
+    return fs::remove(folder, ec) && !ec;
+}
+}  // namespace
+
 bool IOTool::MoveDirectory(const std::string& source, const std::string& target, bool deleteIfNotEmpty) {
     std::error_code ec;
-    if (!fs::is_directory(source, ec)) return false;
+    if (!fs::is_directory(source, ec) || WithinSource(source, target)) return false;
     if (fs::exists(target, ec) && deleteIfNotEmpty && !MoveToTrash(target)) return false;
     fs::create_directories(target, ec);
     if (ec) return false;
@@ -223,13 +251,13 @@ bool IOTool::MoveFiles(const std::vector<DirectoryData>& list) {
 
 bool IOTool::MoveDirectoryOnOtherThread(const std::string& source, const std::string& target, bool deleteIfNotEmpty) {
     std::vector<DirectoryData> list;
-    if (!GetFiles(source, target, list)) return false;
+    if (WithinSource(source, target) || !GetFiles(source, target, list)) return false;
     std::error_code ec;
     if (fs::exists(target, ec) && deleteIfNotEmpty && !MoveToTrash(target)) return false;
     fs::create_directories(target, ec);
+    // What could not be moved stays in the source, which then stays too.
     if (!MoveFiles(list)) return false;
-    fs::remove_all(source, ec);
-    return !ec;
+    return RemoveEmptied(source);
 }
 
 Framework::Tasks::Task<bool> IOTool::MoveDirectoryAsync(std::string source, std::string target, bool deleteIfNotEmpty) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 
 #include "content/runtime/ab_task.h"
@@ -183,6 +184,46 @@ TEST_F(IOToolTest, FolderMovesAndPaths) {
     EXPECT_EQ(IOTool::GetTempPath({"x"}), P("Temp/x"));
     std::vector<std::string> parts{"p", "q", "r", "s"};
     EXPECT_EQ(IOTool::CombinePath(parts, 1, 2), "q/r");
+}
+
+TEST_F(IOToolTest, AFolderMoveThatCannotMoveEveryFileKeepsTheSource) {
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string& source, const std::string& target)> move;
+    };
+    const std::vector<Case> moves = {
+        {"in place", [](const std::string& s, const std::string& t) { return IOTool::MoveDirectory(s, t, false); }},
+        {"on a worker",
+         [](const std::string& s, const std::string& t) { return IOTool::MoveDirectoryAsync(s, t, false).Result(); }},
+    };
+    for (const Case& c : moves) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        Put("src/a.txt", "a");
+        Put("src/sub/b.txt", "b");
+        Put("src/c.txt", "c");
+        // A folder in the way of one file: that file cannot go.
+        Put("dst/c.txt/in-the-way.txt", "x");
+        EXPECT_FALSE(c.move(P("src"), P("dst")));
+        EXPECT_EQ(Read(P("src/c.txt")), "c");
+        for (const char* f : {"a.txt", "sub/b.txt"})
+            EXPECT_TRUE(fs::exists(dir_ / "src" / f) || fs::exists(dir_ / "dst" / f)) << f;
+    }
+    // A folder moved onto itself or into itself loses nothing either.
+    for (const Case& c : moves) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        Put("src/a.txt", "a");
+        Put("src/sub/b.txt", "b");
+        for (const char* target : {"src", "src/sub", "src/inner"}) {
+            SCOPED_TRACE(target);
+            EXPECT_FALSE(c.move(P("src"), P(target)));
+            EXPECT_EQ(Read(P("src/a.txt")), "a");
+            EXPECT_EQ(Read(P("src/sub/b.txt")), "b");
+        }
+        EXPECT_FALSE(IOTool::MoveDirectory(P("src"), P("src"), true));
+        EXPECT_EQ(Read(P("src/a.txt")), "a");
+    }
 }
 
 TEST_F(IOToolTest, PackagedReadsGoThroughTheActivity) {

@@ -49,6 +49,7 @@ struct Settings {
     std::function<DownloadHandlerKind(const std::string&)> factory;
     LoadAssetMgr::DownloadDLCDelegate moduleHook;
     LoadAssetMgr::DownloadDLCDelegate assetHook;
+    std::string hotUpdateError;
 };
 
 Settings& BootingUpResourceSystemS() {
@@ -77,6 +78,14 @@ VersionUpdateController* Controller() {
 bool Exists(const std::string& path) {
     std::error_code ec;
     return fs::exists(path, ec);
+}
+
+// Where the package's files are fetched from, ending in "/".
+std::string PackAddress() {
+    std::string base = BootingUpResourceSystemS().firstPackAddress ? BootingUpResourceSystemS().firstPackAddress()
+                                                                   : UpdateManager::GetInstance().GetResAddress();
+    if (!base.empty() && base.back() != '/') base += '/';
+    return base;
 }
 
 }  // namespace
@@ -300,7 +309,10 @@ Task<bool> BootingUpResourceSystem::InitializeXAsset() {
     co_return true;
 }
 
+const std::string& BootingUpResourceSystem::hotUpdateError() { return BootingUpResourceSystemS().hotUpdateError; }
+
 Task<void> BootingUpResourceSystem::CheckHotUpdate() {
+    BootingUpResourceSystemS().hotUpdateError.clear();
     HotUpdateSource source = HotUpdateSource::Default();
     const std::string infoUrl = source.updateInfoUrl();
     ZBDebug::Log("HotUpdate 当前获取updateinfo文件路径： " + infoUrl);
@@ -339,34 +351,16 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     }
     ZBDebug::Log("HotUpdate 开始热更 currVersion = " + local + ", newVersion = " + doc->version);
     BootingUpResourceSystemWatch("CheckHotUpdate ReloadAsync Start");
-    // The new version's manifest sits beside its version list. It is stored
-    // before the list, so a run cut in between leaves a list that does not
-    // end with the manifest's version: incomplete, and fetched again.
-    const std::string manifestUrl = doc->versionsUrl.substr(0, doc->versionsUrl.rfind('/') + 1) +
-                                    engine::AssetPackage::kManifestName;
-    auto manifest = co_await HotUpdateController::Fetch(manifestUrl, nullptr);
-    std::string error;
-    if (!manifest || !manifest->succeeded()) {
-        error = "manifest " + manifestUrl + ": " + (manifest ? manifest->error() : std::string());
-    } else {
-        const std::string text(reinterpret_cast<const char*>(manifest->data().data()), manifest->data().size());
-        auto j = nlohmann::json::parse(text, nullptr, false);
-        std::error_code ec;
-        if (!j.is_object() || j.value("version", std::string()) != versions.back())
-            error = "manifest " + manifestUrl + " is not the one of " + versions.back();
-        // A fresh install has no download folder yet.
-        else if (std::filesystem::create_directories(engine::AssetPackage::downloadFolder(), ec); ec)
-            error = "cannot make the download folder: " + ec.message();
-        else if (!engine::AtomicFileWriter::WriteFile(
-                     engine::AssetPackage::downloadFolder() + "/" + engine::AssetPackage::kManifestName, text, &error))
-            error = "cannot store the manifest: " + error;
-    }
+    std::string error = co_await HotUpdateController::StoreVersion(doc->versionsUrl, versions, PackAddress());
     bool reloaded = false;
     if (error.empty()) {
-        source.saveVersions(versions);
         reloaded = engine::AssetPackage::Initialize(engine::AssetPackage::packagedFolder(),
                                                     engine::AssetPackage::downloadFolder());
         if (!reloaded) error = engine::AssetPackage::lastError();
+    }
+    if (!reloaded) {
+        BootingUpResourceSystemS().hotUpdateError = error;
+        ZBDebug::LogError("HotUpdate " + versions.back() + " not taken, " + local + " kept: " + error);
     }
     const std::string result = reloaded ? "Success" : "Failed";
     ZBDebug::Log(Global::StringFormat::Format("HotUpdate Reload Result :{0} ,error : {1}", {result, error}));
@@ -387,9 +381,7 @@ Task<bool> BootingUpResourceSystem::DownloadAssetPacks() {
     ZBDebug::Log(Global::StringFormat::Format("Check Need DownloadAsset: {0}", {size}));
     if (size == 0) co_return true;
     BootingUpResourceSystemWatch("DownloadAssetPacks DownloadAsync begin");
-    std::string base = BootingUpResourceSystemS().firstPackAddress ? BootingUpResourceSystemS().firstPackAddress() : UpdateManager::GetInstance().GetResAddress();
-    if (!base.empty() && base.back() != '/') base += '/';
-    auto batch = engine::AssetPackage::Download(packs, base);
+    auto batch = engine::AssetPackage::Download(packs, PackAddress());
     const bool ok = co_await Downloading(batch);
     BootingUpResourceSystemWatch(Global::StringFormat::Format("DownloadAssetPacks DownloadAsync end success: {0}", {ok ? "True" : "False"}));
     if (!ok) {

@@ -87,8 +87,12 @@ public:
 
     static void SetupDownloader();
     static DownloadHandlerKind GetDownloader(const std::string& url);
-    // The boot-time check: reloads the package onto a newer version list.
+    // The boot-time check: reloads the package onto a newer version list
+    // once every file of that version is on the device.
     static Framework::Tasks::Task<void> CheckHotUpdate();
+    // Why the last boot-time check kept the old version although it found a
+    // newer one; empty when it moved, found nothing newer or could not ask.
+    static const std::string& hotUpdateError();
     static constexpr const char* FirstPacks[] = {"AssetKeyMapping", "BaseHome", "BasePack", "InLevel", "W1A1", "W1A2"};
     static Framework::Tasks::Task<bool> DownloadAssetPacks();
     static Framework::Tasks::Task<bool> Downloading(std::shared_ptr<engine::DownloadBatch> batch);

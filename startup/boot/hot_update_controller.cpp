@@ -1,6 +1,7 @@
 #include "startup/boot/hot_update_controller.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "content/runtime/ab_profile.h"
 #include "engine/asset_package.h"
 #include "engine/atomic_file_writer.h"
+#include "engine/file_reader.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/logging/string_format.h"
 #include "runtime/logging/zb_debug.h"
@@ -90,13 +92,9 @@ HotUpdateSource HotUpdateSource::Default() {
             if (auto h = weak.lock()) h->Stop();
         };
     };
-    s.saveVersions = [](const std::vector<std::string>& versions) {
-        std::string text;
-        for (const auto& v : versions) text += v + "\n";
-        std::string error;
-        if (!engine::AtomicFileWriter::WriteFile(
-                engine::AssetPackage::downloadFolder() + "/" + engine::AssetPackage::kVersionListName, text, &error))
-            ZBDebug::LogError("HotUpdate save versions: " + error);
+    s.saveVersions = [](std::string versionsUrl, std::vector<std::string> versions) {
+        return HotUpdateController::StoreVersion(std::move(versionsUrl), std::move(versions),
+                                                 UpdateManager::GetInstance().GetResAddress() + "/");
     };
     return s;
 }
@@ -189,6 +187,76 @@ std::optional<PackageUpdateInfo> HotUpdateController::ParseUpdateInfo(const std:
     }
     info.versionsUrl = versions;
     return info;
+}
+
+namespace {
+// A stored file whose bytes still hash to its name (files shipped with the
+// application are taken as they are).
+bool InPlace(const engine::PackageFile& f) {
+    const std::string path = engine::AssetPackage::LocalPath(f);
+    if (path.empty()) return false;
+    if (path.rfind(engine::AssetPackage::downloadFolder() + "/", 0) != 0) return true;
+    std::string bytes;
+    return engine::FileReader::ReadAll(path, bytes) && engine::AssetPackage::Md5Hex(bytes) == f.md5;
+}
+}  // namespace
+
+// Nothing of the new version is stored before every file its manifest names
+// is on the device and checked, so a refused manifest, a bad file or a cut
+// run leaves the old version whole, offline too. The manifest goes before
+// the list: a run cut between the two leaves a list that does not end with
+// the manifest's version, incomplete, and fetched again.
+Task<std::string> HotUpdateController::StoreVersion(std::string versionsUrl, std::vector<std::string> versions,
+                                                    std::string filesAddress) {
+    if (versions.empty()) co_return "the version list is empty";
+    // One store at a time: the boot check and the in-game check can meet,
+    // and the later one then finds the files in place instead of fetching
+    // them again.
+    static bool storing = false;
+    while (storing) co_await CoScheduler::YieldTask();
+    storing = true;
+    struct Stored {
+        ~Stored() { storing = false; }
+    } stored;
+    const std::string url = versionsUrl.substr(0, versionsUrl.rfind('/') + 1) + engine::AssetPackage::kManifestName;
+    const std::string label = "manifest " + url;
+    auto fetched = co_await Fetch(url, nullptr);
+    if (!fetched || !fetched->succeeded()) {
+        const std::string why = !fetched                   ? "not fetched"
+                                : fetched->error().empty() ? "status " + std::to_string(fetched->responseCode())
+                                                           : fetched->error();
+        co_return label + ": " + why;
+    }
+    const std::string text = Body(*fetched);
+    std::string error;
+    const auto manifest = engine::AssetPackage::ParseManifest(text, label, error);
+    if (!manifest) co_return error;
+    if (manifest->version != versions.back())
+        co_return label + ": version " + manifest->version + " is not " + versions.back();
+    std::vector<engine::PackageFile> missing;
+    for (const auto& f : manifest->files)
+        if (!InPlace(f)) missing.push_back(f);
+    if (!missing.empty()) {
+        auto batch = engine::AssetPackage::DownloadFiles(missing, filesAddress);
+        while (!batch->isDone()) co_await CoScheduler::YieldTask();
+        if (!batch->succeeded()) {
+            std::string why;
+            for (const auto& [name, reason] : batch->failed()) why += (why.empty() ? "" : "; ") + name + ": " + reason;
+            co_return "the files of " + versions.back() + " did not arrive: " + why;
+        }
+    }
+    // A fresh install has no download folder yet.
+    const std::string folder = engine::AssetPackage::downloadFolder();
+    std::error_code ec;
+    if (std::filesystem::create_directories(folder, ec); ec)
+        co_return "cannot make the download folder " + folder + ": " + ec.message();
+    if (!engine::AtomicFileWriter::WriteFile(folder + "/" + engine::AssetPackage::kManifestName, text, &error))
+        co_return "cannot store the manifest: " + error;
+    std::string list;
+    for (const auto& v : versions) list += v + "\n";
+    if (!engine::AtomicFileWriter::WriteFile(folder + "/" + engine::AssetPackage::kVersionListName, list, &error))
+        co_return "cannot store the version list: " + error;
+    co_return std::string();
 }
 
 Task<std::shared_ptr<engine::WebRequest>> HotUpdateController::Fetch(std::string url, std::shared_ptr<bool> stopped) {
@@ -318,8 +386,19 @@ Task<void> HotUpdateController::CheckHotUpdate(ResultCallback resultCallback, Pr
         if (error.empty()) {
             ZBDebug::Log(Global::StringFormat::Format("HotUpdate {0} 热更新完成", {n}));
             SendMessage(Global::StringFormat::Format("{0} 热更新完成", {n}));
+            // The new version counts only once it is stored whole.
+            std::string saveError;
+            if (_source.saveVersions) {
+                auto save = _source.saveVersions(info->versionsUrl, _versions);
+                saveError = co_await save;
+            }
+            if (*stopped) co_return;
+            if (!saveError.empty()) {
+                ZBDebug::LogError("HotUpdate " + saveError);
+                end(saveError);
+                co_return;
+            }
             _updatedVersion = info->version;
-            if (_source.saveVersions) _source.saveVersions(_versions);
             AppConfig::UpdateAppVersionConfig("0." + info->version);
             end("");
         } else {

@@ -45,8 +45,10 @@ struct HotUpdateSource {
     std::function<std::function<void()>(const std::vector<std::string>& modules, const std::vector<std::string>& versions,
                                         Progress progress, std::function<void(const std::string&)> done)>
         downloadModules;
-    // Keeps the fetched list as the package's current one.
-    std::function<void(const std::vector<std::string>&)> saveVersions;
+    // Keeps the fetched version as the package's stored one (the list at
+    // versionsUrl, newest last); the error text, empty on success.
+    std::function<Framework::Tasks::Task<std::string>(std::string versionsUrl, std::vector<std::string> versions)>
+        saveVersions;
     // Progress of the running download: received, total, bytes per second.
     std::function<uint64_t()> downloadedSize, totalSize, speed;
 
@@ -101,6 +103,12 @@ public:
     // The global-configuration fetch, not started.
     Framework::Tasks::Task<void> DownloadAppGlobalConfig();
 
+    // Stores the version a fetched list ends with: the manifest beside the
+    // list is checked, every file it names fetched from filesAddress + md5
+    // and checked, then the manifest and the list are stored. The error
+    // text, empty on success; on an error nothing of the new version is stored.
+    static Framework::Tasks::Task<std::string> StoreVersion(std::string versionsUrl, std::vector<std::string> versions,
+                                                            std::string filesAddress);
     // Reads a GET to its end, frame by frame (stops when stop turns true).
     static Framework::Tasks::Task<std::shared_ptr<engine::WebRequest>> Fetch(std::string url,
                                                                              std::shared_ptr<bool> stopped);

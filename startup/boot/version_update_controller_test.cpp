@@ -219,6 +219,7 @@ TEST_F(VersionUpdateTest, HotCheckVersionRuleAndGrayGroups) {
 TEST_F(VersionUpdateTest, HotCheckDownloadsModulesAndARefusedStartNeverCallsBack) {
     Core::Prefs::SetInt(HotUpdateController::GrayReleaseGroupIdForUpdateInfo, 10);
     ServeUpdate("1.2.6", 0.5f, "1.2.5\n1.2.6\n");
+    server_.Serve("/manifest.json", {200, writer_.Version("1.2.6").manifest().dump()});
     PointConfigAtServer();
     HotUpdateController hot(Source());
     std::vector<std::string> results;
@@ -241,14 +242,57 @@ TEST_F(VersionUpdateTest, HotCheckDownloadsModulesAndARefusedStartNeverCallsBack
     EXPECT_EQ(moduleDownloads_, 1);
 }
 
+TEST_F(VersionUpdateTest, HotCheckStoresTheNewVersionOnlyWhenItIsWhole) {
+    Core::Prefs::SetInt(HotUpdateController::GrayReleaseGroupIdForUpdateInfo, 10);
+    ServeUpdate("1.2.6", 1, "1.2.5\n1.2.6\n");
+    const std::string stored = writer_.manifest().dump();
+    // 1.2.6 changes the downloaded file; the content server has nothing.
+    nlohmann::json changed = writer_.manifest();
+    changed["version"] = "1.2.6";
+    changed["rawFiles"][0] = {{"path", "Assets/Bin/Keep.bin"}, {"md5", engine::testing::Md5Of("new")}, {"size", 3}};
+    engine::testing::PackageWriter packagedOnly;
+    packagedOnly.AddRaw("Assets/Bin/Shipped.bin", "in the app").Version("1.2.6");
+    struct Case {
+        const char* name;
+        bool firstStart;
+        std::string manifest;
+        const char* result;
+        std::string versions, storedManifest;
+    };
+    const std::vector<Case> cases = {
+        {"a file that does not arrive", false, changed.dump(), "the files of 1.2.6 did not arrive: Assets/Bin/Keep.bin",
+         "1.2.5\n", stored},
+        {"a first start", true, packagedOnly.manifest().dump(), "", "1.2.5\n1.2.6\n", packagedOnly.manifest().dump()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.firstStart) fs::remove_all(downloads());
+        server_.Serve("/manifest.json", {200, c.manifest});
+        moduleDownloads_ = 0;
+        HotUpdateController hot(Source());
+        std::optional<std::string> result;
+        hot.StartHotUpdate([&](const std::string& r) { result = r; });
+        ASSERT_TRUE(RunUntil([&] { return moduleDownloads_ == 1; }));
+        finishDownload_("");
+        ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(result->substr(0, std::string(c.result).size()), c.result);
+        EXPECT_EQ(result->empty(), std::string(c.result).empty()) << *result;
+        std::ifstream list(downloads() / "versions.txt"), manifest(downloads() / "manifest.json");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(list), {}), c.versions);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(manifest), {}), c.storedManifest);
+    }
+}
+
 TEST_F(VersionUpdateTest, HotCheckEndsWithTheReasonItStopped) {
     struct Case {
         const char* name;
         std::function<void()> serve;
         std::string result;
+        std::string infoUrl = {};  // the loopback server's when empty
     };
     const std::vector<Case> cases = {
         {"no document", [this] { server_.Serve("/UpdateInfo.json", {404, "missing"}); }, "Get updateinfo error"},
+        {"no server", [] {}, "Get updateinfo error", "http://127.0.0.1:1/UpdateInfo.json"},
         {"gray", [this] { ServeUpdate("1.2.6", 0.0001f, "1.2.6\n"); }, "Gray test not pass"},
         {"same build", [this] { ServeUpdate("1.2.5", 1, "1.2.6\n"); }, ""},
         {"list not newer", [this] { ServeUpdate("1.2.6", 1, "1.2.5\n"); }, ""},
@@ -257,7 +301,9 @@ TEST_F(VersionUpdateTest, HotCheckEndsWithTheReasonItStopped) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         k.serve();
-        HotUpdateController hot(Source());
+        HotUpdateSource source = Source();
+        if (!k.infoUrl.empty()) source.updateInfoUrl = [url = k.infoUrl] { return url; };
+        HotUpdateController hot(source);
         std::optional<std::string> result;
         hot.StartHotUpdate([&](const std::string& r) { result = r; });
         ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
