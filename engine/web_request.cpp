@@ -217,22 +217,10 @@ std::shared_ptr<WebRequest> WebRequest::Head(std::string url) {
 }
 
 bool WebRequest::IsSecureOrLoopback(const std::string& url) {
-    CURLU* h = curl_url();
-    if (!h) return false;
-    bool ok = false;
-    if (curl_url_set(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-        char* scheme = nullptr;
-        char* host = nullptr;
-        if (curl_url_get(h, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-            curl_url_get(h, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-            const std::string s = scheme, n = host;
-            ok = s == "https" || (s == "http" && (n == "127.0.0.1" || n == "localhost" || n == "[::1]"));
-        }
-        curl_free(scheme);
-        curl_free(host);
-    }
-    curl_url_cleanup(h);
-    return ok;
+    const auto o = OriginOf(url);
+    if (!o) return false;
+    const std::string& n = o->host;
+    return o->scheme == "https" || (o->scheme == "http" && (n == "127.0.0.1" || n == "localhost" || n == "[::1]"));
 }
 
 bool WebRequest::IsAddress(const std::string& url) {
