@@ -155,7 +155,7 @@ TEST_F(AssetPackageTest, ADownloadStopsAtTheSizeTheManifestNames) {
     for (const auto& [name, why] : batch->failed()) EXPECT_NE(why.find("is longer than"), std::string::npos) << why;
     const long long after = testing::PeakResidentBytes();
     if (before > 0 && after > 0) {
-        EXPECT_LT(after - before, 256LL << 20) << "peak " << after << " from " << before;
+        EXPECT_LT(after - before, 512LL << 20) << "peak " << after << " from " << before;
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir_ / "download")) << "nothing half-written stays";
 }

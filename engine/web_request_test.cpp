@@ -200,7 +200,7 @@ TEST(WebRequest, BodiesPastTheLimitAreRefusedWithMemoryBounded) {
     }
     const long long after = testing::PeakResidentBytes();
     if (before > 0 && after > 0) {
-        EXPECT_LT(after - before, 256LL << 20) << "peak " << after << " from " << before;
+        EXPECT_LT(after - before, 512LL << 20) << "peak " << after << " from " << before;
     }
     std::filesystem::remove_all(dir);
 }

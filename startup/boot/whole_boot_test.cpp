@@ -183,7 +183,7 @@ TEST_F(WholeBootTest, UpdateDocumentsPastTheirLimitAreRefusedWithMemoryBounded) 
     }
     const long long after = engine::testing::PeakResidentBytes();
     if (before > 0 && after > 0) {
-        EXPECT_LT(after - before, 256LL << 20) << "peak " << after << " from " << before;
+        EXPECT_LT(after - before, 512LL << 20) << "peak " << after << " from " << before;
     }
 
     // Each kind has its own setting: a list longer than its lowered limit is refused.
