@@ -50,7 +50,7 @@ public:
     static constexpr long kDefaultConnectTimeoutMs = 10'000;
     static constexpr long kDefaultTimeoutMs = 120'000;
     // The limit of a body kept in memory unless the request names its own.
-    static constexpr int64_t kDefaultMaxMemoryBodyBytes = 64LL << 20;
+    static constexpr int64_t kDefaultMaxMemoryBodyBytes = 16LL << 20;
 
     // A GET of the whole body into memory.
     static std::shared_ptr<WebRequest> Get(std::string url);
