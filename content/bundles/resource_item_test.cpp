@@ -476,6 +476,7 @@ TEST_F(ResourceItemTest, OnDemandDownloadsFromTheContentServer) {
     }
 
     // A body without end is cut at the size the version row names.
+    server.Release();  // the stalled answer ends, so the server takes the next connection
     server.Serve("/" + hash, {.generated = 2ULL << 30, .withoutLength = true});
     std::string why = "unset";
     LoadAssetMgr::ContentAddressDownload(server.base(), 2000, 60'000)({"20"}, [&] { why = ""; },
