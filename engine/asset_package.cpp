@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <unordered_set>
@@ -366,10 +368,8 @@ int64_t AssetPackage::GetDownloadSize(const std::vector<std::string>& paths) {
     return total;
 }
 
-std::string AssetPackage::Md5Hex(std::string_view bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr);
+namespace {
+std::string HexOf(const unsigned char* digest, unsigned int len) {
     static const char* hex = "0123456789abcdef";
     std::string out;
     for (unsigned int i = 0; i < len; ++i) {
@@ -377,6 +377,14 @@ std::string AssetPackage::Md5Hex(std::string_view bytes) {
         out += hex[digest[i] & 15];
     }
     return out;
+}
+}  // namespace
+
+std::string AssetPackage::Md5Hex(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr);
+    return HexOf(digest, len);
 }
 
 AssetRequestPtr AssetPackage::LoadAsset(const std::string& path, const std::string& kind) {
@@ -567,24 +575,58 @@ void DownloadBatch::Fetch(const std::shared_ptr<DownloadBatch>& batch, const Pac
         batch->failed_.emplace_back(f.name, "not named by an MD5");
         return;
     }
-    auto web = WebRequest::Get(baseUrl + f.md5);
-    web->OnCompleted([batch, f, folder, baseUrl](WebRequest& w) {
+    // The body streams to a temporary file beside its target, hashed as it
+    // comes; nothing past the manifest's size is taken, and the target
+    // appears only once size and MD5 match.
+    struct Body {
+        std::optional<AtomicFileWriter> file;
+        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md5{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
+        int64_t written = 0;
+        std::string why;
+    };
+    auto body = std::make_shared<Body>();
+    EVP_DigestInit_ex(body->md5.get(), EVP_md5(), nullptr);
+    const std::string target = folder + "/" + f.md5;
+    auto web = WebRequest::GetStreamed(
+        baseUrl + f.md5, {}, [body, target, size = f.size](const char* data, size_t n, long status, const WebRequest::Headers&) {
+            if (n == 0 || status < 200 || status > 299) return true;
+            if (size > 0 && body->written + static_cast<int64_t>(n) > size) {
+                body->why = "the body is longer than " + std::to_string(size) + " bytes";
+                return false;
+            }
+            if (!body->file) body->file.emplace(target);
+            if (!body->file->Write(data, n)) {
+                body->why = "cannot store: " + body->file->error();
+                return false;
+            }
+            EVP_DigestUpdate(body->md5.get(), data, n);
+            body->written += static_cast<int64_t>(n);
+            return true;
+        });
+    web->OnCompleted([batch, f, baseUrl, body, target](WebRequest& w) {
         --batch->pending_;
         std::string why;
-        if (!w.succeeded())
+        if (!body->why.empty())
+            why = body->why;
+        else if (!w.succeeded())
             why = w.error().empty() ? "status " + std::to_string(w.responseCode()) : w.error();
-        else if (f.size > 0 && static_cast<int64_t>(w.data().size()) != f.size)
-            why = "size " + std::to_string(w.data().size()) + " is not " + std::to_string(f.size);
-        else if (AssetPackage::Md5Hex(std::string_view(reinterpret_cast<const char*>(w.data().data()), w.data().size())) !=
-                 f.md5)
-            why = "MD5 does not match";
-        else if (!AtomicFileWriter::WriteFile(
-                     folder + "/" + f.md5,
-                     std::string_view(reinterpret_cast<const char*>(w.data().data()), w.data().size()), &why))
-            why = "cannot store: " + why;
+        else if (f.size > 0 && body->written != f.size)
+            why = "size " + std::to_string(body->written) + " is not " + std::to_string(f.size);
+        if (why.empty()) {
+            unsigned char digest[EVP_MAX_MD_SIZE];
+            unsigned int len = 0;
+            EVP_DigestFinal_ex(body->md5.get(), digest, &len);
+            const std::string md5 = HexOf(digest, len);
+            if (!body->file) body->file.emplace(target);  // an empty file
+            if (md5 != f.md5)
+                why = "MD5 does not match";
+            else if (!body->file->Commit())
+                why = "cannot store: " + body->file->error();
+        }
+        body->file.reset();  // an uncommitted temporary file goes with it
         ForgetFailed(f.md5);
         if (why.empty()) {
-            batch->downloaded_ += static_cast<int64_t>(w.data().size());
+            batch->downloaded_ += body->written;
         } else {
             LogConsole::Write(LogType::Error, "AssetPackage download " + f.name + ": " + why);
             batch->failed_.emplace_back(f.name, why);

@@ -7,6 +7,7 @@
 #include "engine/frame_driver.h"
 #include "engine/log_console.h"
 #include "engine/testing/http_server.h"
+#include "engine/testing/peak_memory.h"
 #include "engine/testing/package_writer.h"
 #include "engine/testing/scratch_dir.h"
 #include "engine/web_request.h"
@@ -132,6 +133,31 @@ TEST_F(AssetPackageTest, DownloadsKeepOnlyWholeFilesWithTheirMd5) {
     EXPECT_FLOAT_EQ(batch->progress(), 1.0f);
     EXPECT_EQ(server.hits("/" + w_.file("common").md5), 1);  // not fetched again
     EXPECT_TRUE(AssetPackage::LoadAsset("Assets/UI/A.txt")->succeeded());
+}
+
+TEST_F(AssetPackageTest, ADownloadStopsAtTheSizeTheManifestNames) {
+    w_.Write(dir_ / "packaged", {"common", "Assets/Bin/Keys.bin"});
+    ASSERT_TRUE(AssetPackage::Initialize(packaged(), download()));
+    HttpServer server;
+    server.SetConcurrent(true);
+    // Far more than memory could hold, announced or not.
+    server.Serve("/" + w_.file("common").md5, {.generated = 2ULL << 30});
+    server.Serve("/" + w_.file("Assets/Bin/Keys.bin").md5, {.generated = 2ULL << 30, .withoutLength = true});
+    testing::ResetPeakResident();
+    const long long before = testing::PeakResidentBytes();
+    auto batch = AssetPackage::Download({"Assets/Common.txt", "Assets/Bin/Keys.bin"}, server.base());
+    for (int i = 0; i < 100 && !batch->isDone(); ++i) {
+        WebRequest::WaitForCompletions(2.0);
+        FrameDriver::RunFrame(0.016f);
+    }
+    ASSERT_TRUE(batch->isDone());
+    ASSERT_EQ(batch->failed().size(), 2u);
+    for (const auto& [name, why] : batch->failed()) EXPECT_NE(why.find("is longer than"), std::string::npos) << why;
+    const long long after = testing::PeakResidentBytes();
+    if (before > 0 && after > 0) {
+        EXPECT_LT(after - before, 512LL << 20) << "peak " << after << " from " << before;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "download")) << "nothing half-written stays";
 }
 
 TEST_F(AssetPackageTest, AsyncLoadsFetchMissingBundlesOnDemandAndReportEachFile) {

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -47,6 +48,48 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+std::mutex& ObserverMutex() {
+    static std::mutex m;
+    return m;
+}
+std::function<void(const std::string&)>& Observer() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+bool SameText(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// Scheme, host and port of an address (the port filled in from the scheme),
+// or nothing when it is not one. A relative address resolves against base.
+struct Origin {
+    std::string scheme, host, port;
+    bool operator==(const Origin& o) const { return SameText(scheme, o.scheme) && SameText(host, o.host) && port == o.port; }
+};
+std::optional<Origin> OriginOf(const std::string& url, const std::string& base = {}) {
+    CURLU* h = curl_url();
+    if (!h) return std::nullopt;
+    std::optional<Origin> out;
+    bool ok = base.empty() || curl_url_set(h, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK;
+    ok = ok && curl_url_set(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* port = nullptr;
+    if (ok && curl_url_get(h, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(h, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(h, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && host[0] != '\0')
+        out = Origin{scheme, host, port};
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(h);
+    return out;
+}
+
+std::string WithoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
 struct Sink {
     CURL* curl = nullptr;
     const WebRequest::DataHandler* stream = nullptr;
@@ -55,12 +98,24 @@ struct Sink {
     std::optional<AtomicFileWriter> file;
     const std::atomic<bool>* abort = nullptr;
     bool writeFailed = false;
+    int64_t maxBytes = 0;  // 0: no limit
+    int64_t taken = 0;
+    bool tooLarge = false;
+    // Redirects: where the request went first, and the last answer's status.
+    const Origin* origin = nullptr;
+    long answerStatus = 0;
+    std::string refusedRedirect;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<Sink*>(user);
     const size_t n = size * count;
     if (sink->abort->load()) return 0;
+    if (sink->maxBytes > 0 && sink->taken + static_cast<int64_t>(n) > sink->maxBytes) {
+        sink->tooLarge = true;
+        return 0;
+    }
+    sink->taken += static_cast<int64_t>(n);
     if (sink->stream) {
         long status = 0;
         curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
@@ -86,10 +141,25 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     if (line.rfind("HTTP/", 0) == 0) {
         sink->headers.clear();  // a new answer (after a redirect or a 100)
+        const size_t space = line.find(' ');
+        sink->answerStatus = space == std::string::npos ? 0 : std::atol(line.c_str() + space + 1);
     } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
         size_t at = colon + 1;
         while (at < line.size() && line[at] == ' ') ++at;
         sink->headers.emplace_back(line.substr(0, colon), line.substr(at));
+        const long s = sink->answerStatus;
+        const bool redirect = s == 301 || s == 302 || s == 303 || s == 307 || s == 308;
+        if (sink->origin && redirect && SameText(sink->headers.back().first, "Location")) {
+            // Checked before libcurl follows it: another server is never asked.
+            const std::string& location = sink->headers.back().second;
+            char* current = nullptr;
+            curl_easy_getinfo(sink->curl, CURLINFO_EFFECTIVE_URL, &current);
+            const auto target = OriginOf(location, current ? current : "");
+            if (!target || !(*target == *sink->origin)) {
+                sink->refusedRedirect = location;
+                return 0;
+            }
+        }
     }
     return n;
 }
@@ -147,22 +217,20 @@ std::shared_ptr<WebRequest> WebRequest::Head(std::string url) {
 }
 
 bool WebRequest::IsSecureOrLoopback(const std::string& url) {
-    CURLU* h = curl_url();
-    if (!h) return false;
-    bool ok = false;
-    if (curl_url_set(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-        char* scheme = nullptr;
-        char* host = nullptr;
-        if (curl_url_get(h, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-            curl_url_get(h, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-            const std::string s = scheme, n = host;
-            ok = s == "https" || (s == "http" && (n == "127.0.0.1" || n == "localhost" || n == "[::1]"));
-        }
-        curl_free(scheme);
-        curl_free(host);
-    }
-    curl_url_cleanup(h);
-    return ok;
+    const auto o = OriginOf(url);
+    if (!o) return false;
+    const std::string& n = o->host;
+    return o->scheme == "https" || (o->scheme == "http" && (n == "127.0.0.1" || n == "localhost" || n == "[::1]"));
+}
+
+bool WebRequest::IsAddress(const std::string& url) {
+    const auto origin = OriginOf(url);
+    return origin && (SameText(origin->scheme, "http") || SameText(origin->scheme, "https"));
+}
+
+void WebRequest::SetTransferObserver(std::function<void(const std::string& url)> observer) {
+    std::lock_guard lock(ObserverMutex());
+    Observer() = std::move(observer);
 }
 
 WebRequest::~WebRequest() {
@@ -193,6 +261,18 @@ void WebRequest::Send() {
 }
 
 void WebRequest::Transfer() {
+    const auto origin = OriginOf(url_);
+    if (!IsAddress(url_)) {
+        // Nothing guessed: a text without a scheme and a host is never looked up.
+        result_ = Result::ConnectionError;
+        failure_ = Failure::Other;
+        error_ = "\"" + WithoutQuery(url_) + "\" is not an address (it needs an http or https scheme and a host)";
+        return;
+    }
+    {
+        std::lock_guard lock(ObserverMutex());
+        if (Observer()) Observer()(url_);
+    }
     CURL* curl = curl_easy_init();
     if (!curl) {
         result_ = Result::ConnectionError;
@@ -204,6 +284,8 @@ void WebRequest::Transfer() {
     sink.stream = onData_ ? &onData_ : nullptr;
     sink.memory = &body_;
     sink.abort = &abort_;
+    sink.maxBytes = maxBodyBytes_ > 0 ? maxBodyBytes_ : (!onData_ && path_.empty() && !head_ ? kDefaultMaxMemoryBodyBytes : 0);
+    if (followRedirects_) sink.origin = &*origin;
     if (!path_.empty()) {
         sink.file.emplace(path_);
         if (!sink.file->ok()) {
@@ -225,6 +307,8 @@ void WebRequest::Transfer() {
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // An announced length past the limit is refused before any body byte.
+    if (sink.maxBytes > 0) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.maxBytes));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs_);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
@@ -259,14 +343,23 @@ void WebRequest::Transfer() {
     responseHeaders_ = std::move(sink.headers);
     curl_easy_cleanup(curl);
     curl_slist_free_all(headerList);
+    if (code == CURLE_FILESIZE_EXCEEDED) sink.tooLarge = true;
+    const bool answerRefused = sink.tooLarge || !sink.refusedRedirect.empty();
     if (code == CURLE_OPERATION_TIMEDOUT)
         failure_ = connectTime == 0 ? Failure::ConnectTimeout : Failure::Timeout;
     else if (code != CURLE_OK && abort_)
         failure_ = Failure::Aborted;
-    else if (code != CURLE_OK && !sink.writeFailed)
+    else if (code != CURLE_OK && !sink.writeFailed && !answerRefused)
         failure_ = Failure::Other;
 
-    if (code != CURLE_OK) {
+    if (!sink.refusedRedirect.empty()) {
+        result_ = Result::ProtocolError;
+        error_ = "the redirect to " + WithoutQuery(sink.refusedRedirect) + " is refused: it leaves " +
+                 origin->scheme + "://" + origin->host + ":" + origin->port;
+    } else if (sink.tooLarge) {
+        result_ = Result::DataProcessingError;
+        error_ = "the body of " + WithoutQuery(url_) + " is larger than " + std::to_string(sink.maxBytes) + " bytes";
+    } else if (code != CURLE_OK) {
         result_ = sink.writeFailed ? Result::DataProcessingError : Result::ConnectionError;
         if (sink.writeFailed && sink.stream)
             error_ = "the body handler refused the data";

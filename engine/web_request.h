@@ -10,8 +10,14 @@
 //
 // A POST sends a body with its headers in the given order; its answer's body
 // is kept whatever the status, so a caller can read an error page. Redirects
-// are followed unless switched off; libcurl's peer and host verification are
-// always on.
+// are followed unless switched off, and only to the scheme, host and port the
+// request was sent to: a redirect elsewhere ends the request as a protocol
+// error. libcurl's peer and host verification are always on.
+//
+// Only a full address (a scheme and a host) is sent; anything else fails at
+// once, naming the text, without a name look-up or a connection. A body past
+// the request's size limit (the announced length or the bytes as they come)
+// ends the transfer as a data-processing error; a memory body always has one.
 //
 // A streamed GET hands the body, fragment by fragment, to a handler on the
 // transfer's thread together with the answer's status; the handler keeps the
@@ -43,6 +49,8 @@ public:
 
     static constexpr long kDefaultConnectTimeoutMs = 10'000;
     static constexpr long kDefaultTimeoutMs = 120'000;
+    // The limit of a body kept in memory unless the request names its own.
+    static constexpr int64_t kDefaultMaxMemoryBodyBytes = 16LL << 20;
 
     // A GET of the whole body into memory.
     static std::shared_ptr<WebRequest> Get(std::string url);
@@ -56,6 +64,11 @@ public:
     static std::shared_ptr<WebRequest> Head(std::string url);
     // True for an https address, or an http one on the loopback host.
     static bool IsSecureOrLoopback(const std::string& url);
+    // True when url has a scheme and a host (nothing is guessed).
+    static bool IsAddress(const std::string& url);
+    // Any thread, for diagnostics and tests: called on the transfer thread
+    // with each address handed to libcurl; null removes it.
+    static void SetTransferObserver(std::function<void(const std::string& url)> observer);
 
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
@@ -63,9 +76,14 @@ public:
 
     // Before Send; 0 or less keeps the default.
     void SetTimeouts(long connectTimeoutMs, long timeoutMs);
-    // Before Send; on by default.
+    // Before Send; on by default (same scheme, host and port only).
     void SetFollowRedirects(bool follow) {
         if (!sent_) followRedirects_ = follow;
+    }
+    // Before Send: the most body bytes taken (0 or less: no limit for a file
+    // or stream, the default for memory).
+    void SetMaxBodyBytes(int64_t maxBytes) {
+        if (!sent_) maxBodyBytes_ = maxBytes;
     }
     // Starts the transfer (once); the callbacks run on the main thread.
     void Send();
@@ -114,6 +132,7 @@ private:
     bool post_ = false;
     bool head_ = false;
     bool followRedirects_ = true;
+    int64_t maxBodyBytes_ = 0;
     Headers headers_;
     std::vector<uint8_t> requestBody_;
     Failure failure_ = Failure::None;

@@ -7,6 +7,7 @@
 
 #include "engine/frame_driver.h"
 #include "engine/testing/http_server.h"
+#include "engine/testing/peak_memory.h"
 #include "engine/testing/scratch_dir.h"
 
 namespace engine {
@@ -146,6 +147,125 @@ TEST(WebRequest, OnlyHttpsOrLoopbackCountsAsSecure) {
         {"http://127.0.0.1.evil.example/", false},
     };
     for (const auto& [url, secure] : cases) EXPECT_EQ(WebRequest::IsSecureOrLoopback(url), secure) << url;
+}
+
+TEST(WebRequest, BodiesPastTheLimitAreRefusedWithMemoryBounded) {
+    constexpr uint64_t kHuge = 2ULL << 30;
+    HttpServer server;
+    server.SetConcurrent(true);
+    server.Serve("/announced", {.generated = kHuge});
+    server.Serve("/unannounced", {.generated = kHuge, .withoutLength = true});
+    server.Serve("/fits", {.body = std::string(4096, 'f'), .withoutLength = true});
+    const auto dir = testing::ScratchDir("web_request_limit_");
+    std::filesystem::create_directories(dir);
+    testing::ResetPeakResident();
+    const long long before = testing::PeakResidentBytes();
+
+    struct Case {
+        const char* path;
+        int64_t limit;  // 0: the request's default
+        char sink;      // m memory, f file, s stream
+        bool refused;
+    };
+    const Case cases[] = {
+        {"announced", 0, 'm', true},       {"unannounced", 0, 'm', true},     {"unannounced", 1 << 20, 'm', true},
+        {"unannounced", 1 << 20, 'f', true}, {"unannounced", 1 << 20, 's', true}, {"fits", 4096, 'm', false},
+        {"fits", 4095, 'm', true},          {"fits", 4095, 's', true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.limit) + c.sink);
+        const std::string url = server.base() + c.path;
+        const std::string file = (dir / c.path).string();
+        int64_t streamed = 0;
+        auto r = c.sink == 'f' ? WebRequest::GetToFile(url, file)
+                 : c.sink == 's'
+                     ? WebRequest::GetStreamed(url, {}, [&](const char*, size_t n, long, const WebRequest::Headers&) {
+                           streamed += static_cast<int64_t>(n);
+                           return true;
+                       })
+                     : WebRequest::Get(url);
+        if (c.limit > 0) r->SetMaxBodyBytes(c.limit);
+        r->Send();
+        ASSERT_TRUE(WebRequest::WaitForCompletions(60));
+        if (c.refused) {
+            EXPECT_EQ(r->result(), WebRequest::Result::DataProcessingError);
+            EXPECT_NE(r->error().find("is larger than"), std::string::npos) << r->error();
+            EXPECT_TRUE(r->data().empty());
+            EXPECT_FALSE(std::filesystem::exists(file));
+            EXPECT_LE(streamed, c.limit);
+        } else {
+            EXPECT_TRUE(r->succeeded()) << r->error();
+            EXPECT_EQ(r->data().size(), 4096u);
+        }
+    }
+    const long long after = testing::PeakResidentBytes();
+    if (before > 0 && after > 0) {
+        EXPECT_LT(after - before, 512LL << 20) << "peak " << after << " from " << before;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WebRequest, RedirectsStayOnTheServerFirstAsked) {
+    HttpServer server;
+    HttpServer other;
+    server.SetConcurrent(true);
+    const std::string port = server.base().substr(17, server.base().size() - 18);
+    auto to = [](const std::string& where) {
+        return HttpServer::Route{.status = 302, .headers = "Location: " + where + "\r\n"};
+    };
+    server.Serve("/relative", to("/ok"));
+    server.Serve("/absolute", to(server.base() + "ok"));
+    server.Serve("/port", to(other.base() + "ok"));
+    server.Serve("/host", to("http://localhost:" + port + "/ok"));
+    server.Serve("/scheme", to("https://127.0.0.1:" + port + "/ok"));
+    server.Serve("/ok", {200, "here"});
+    other.Serve("/ok", {200, "elsewhere"});
+
+    const std::pair<const char*, bool> cases[] = {
+        {"relative", true}, {"absolute", true}, {"port", false}, {"host", false}, {"scheme", false}};
+    for (const auto& [path, followed] : cases) {
+        SCOPED_TRACE(path);
+        auto r = WebRequest::Get(server.base() + path);
+        r->Send();
+        ASSERT_TRUE(WebRequest::WaitForCompletions(10));
+        if (followed) {
+            EXPECT_TRUE(r->succeeded()) << r->error();
+            EXPECT_EQ(std::string(r->data().begin(), r->data().end()), "here");
+        } else {
+            EXPECT_EQ(r->result(), WebRequest::Result::ProtocolError);
+            EXPECT_EQ(r->responseCode(), 302);
+            EXPECT_NE(r->error().find("is refused"), std::string::npos) << r->error();
+            EXPECT_TRUE(r->data().empty());
+        }
+    }
+    EXPECT_EQ(other.hits("/ok"), 0) << "another server is never asked";
+    EXPECT_EQ(server.hits("/ok"), 2);
+}
+
+TEST(WebRequest, OnlyFullAddressesAreSent) {
+    std::atomic<int> handed{0};
+    WebRequest::SetTransferObserver([&](const std::string&) { ++handed; });
+    const char* notAddresses[] = {"",          "Bundles/Android/UpdateInfo.json", "Android/AppGlobalConfig.json",
+                                  "127.0.0.1/x", "ftp://127.0.0.1/x",             "http://"};
+    for (const char* text : notAddresses) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(WebRequest::IsAddress(text));
+        auto r = WebRequest::Get(text);
+        r->Send();
+        ASSERT_TRUE(WebRequest::WaitForCompletions(10));
+        EXPECT_EQ(r->result(), WebRequest::Result::ConnectionError);
+        EXPECT_EQ(r->error(), "\"" + std::string(text) + "\" is not an address (it needs an http or https scheme and a host)");
+    }
+    EXPECT_EQ(handed.load(), 0) << "nothing is looked up or connected";
+    HttpServer server;
+    server.Serve("/ok", {200, "x"});
+    EXPECT_TRUE(WebRequest::IsAddress(server.base() + "ok"));
+    auto r = WebRequest::Get(server.base() + "ok");
+    r->Send();
+    ASSERT_TRUE(WebRequest::WaitForCompletions(10));
+    EXPECT_TRUE(r->succeeded());
+    EXPECT_EQ(handed.load(), 1);
+    WebRequest::SetTransferObserver(nullptr);
 }
 
 TEST(WebRequest, CompletionArrivesAtTheEndOfAFrame) {

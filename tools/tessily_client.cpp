@@ -206,6 +206,8 @@ int main(int argc, char** argv) {
     }
     if (boot.data.empty() || content.empty() || gameServer.url.empty() || level == 0)
         return Usage("--data, --content, --game-server and --level are needed");
+    if (!engine::WebRequest::IsAddress(content))
+        return Usage("--content is not an address (it needs an http or https scheme and a host): " + content);
     std::error_code ec;
     boot.data = std::filesystem::absolute(boot.data, ec).string();
     if (levels.empty()) levels = boot.assets + "/levels";

@@ -325,6 +325,7 @@ LoadAssetMgr::DownloadDLCDelegate LoadAssetMgr::ContentAddressDownload(std::stri
             std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
             auto request = engine::WebRequest::GetToFile(address + row->resHash, target);
             request->SetTimeouts(connectTimeoutMs, timeoutMs);
+            if (row->resSize > 0) request->SetMaxBodyBytes(row->resSize);  // nothing past the version row's size
             request->OnCompleted([failed, done, target, hash, name](engine::WebRequest& r) {
                 if (!r.succeeded()) {
                     *failed = "download of " + name + " failed: " + r.error();

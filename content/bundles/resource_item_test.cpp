@@ -474,6 +474,16 @@ TEST_F(ResourceItemTest, OnDemandDownloadsFromTheContentServer) {
         EXPECT_EQ(files, c.opens ? 1 : 0);
         item->Unload(true);
     }
+
+    // A body without end is cut at the size the version row names.
+    server.Release();  // the stalled answer ends, so the server takes the next connection
+    server.Serve("/" + hash, {.generated = 2ULL << 30, .withoutLength = true});
+    std::string why = "unset";
+    LoadAssetMgr::ContentAddressDownload(server.base(), 2000, 60'000)({"20"}, [&] { why = ""; },
+                                                                      [&](const std::string& e) { why = e; });
+    ASSERT_TRUE(RunUntil([&] { return why != "unset"; }, 4000));
+    EXPECT_NE(why.find("is larger than " + std::to_string(body.size()) + " bytes"), std::string::npos) << why;
+    EXPECT_TRUE(std::filesystem::is_empty(AssetBundleUtility::LocalAssetBundlePath()));
 }
 
 }  // namespace resource_item_test

@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -33,18 +34,22 @@ public:
     enum class Fault { None, CutBody, CloseBeforeAnswer, Stall, CloseAfter, StallAfter };
     struct Route {
         int status = 200;
-        std::string body;
+        std::string body{};
         Fault fault = Fault::None;
         size_t after = 0;     // body bytes sent before CloseAfter / StallAfter
         bool ranges = false;  // answer "Range: bytes=N-" with 206
         std::string headers{};  // extra header lines, each ending "\r\n"
+        // Above 0: the body is this many filler bytes made as they are sent
+        // (never held), for answers far larger than memory.
+        uint64_t generated = 0;
+        bool withoutLength = false;  // no Content-Length: the close ends the body
     };
 
     struct Request {
         std::string method;
         std::string path;
         std::vector<std::pair<std::string, std::string>> headers;  // in the order sent
-        std::string body;
+        std::string body{};
         std::string Header(const std::string& name) const {
             for (const auto& [n, v] : headers)
                 if (n == name) return v;
@@ -181,8 +186,22 @@ private:
         if (route.fault == Fault::CutBody) body.resize(body.size() / 2);
         const bool stopsEarly = route.fault == Fault::CloseAfter || route.fault == Fault::StallAfter;
         if (stopsEarly && route.after < body.size()) body.resize(route.after);
-        std::string head = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " +
-                           std::to_string(promised) + "\r\n" + extra + "Connection: close\r\n\r\n";
+        if (route.generated > 0) {
+            std::string head = "HTTP/1.1 " + std::to_string(status) + " X\r\n" +
+                               (route.withoutLength ? "" : "Content-Length: " + std::to_string(route.generated) + "\r\n") +
+                               extra + "Connection: close\r\n\r\n";
+            if (!Send(c, head) || rec.method == "HEAD") return;
+            const std::string chunk(64 * 1024, 'g');
+            for (uint64_t left = route.generated; left > 0 && !stop_;) {
+                const size_t n = static_cast<size_t>(std::min<uint64_t>(left, chunk.size()));
+                if (!Send(c, chunk.substr(0, n))) return;  // the client hung up
+                left -= n;
+            }
+            return;
+        }
+        std::string head = "HTTP/1.1 " + std::to_string(status) + " X\r\n" +
+                           (route.withoutLength ? "" : "Content-Length: " + std::to_string(promised) + "\r\n") + extra +
+                           "Connection: close\r\n\r\n";
         Send(c, head);
         if (rec.method != "HEAD") Send(c, body);
         if (route.fault == Fault::StallAfter) Hold();
@@ -190,13 +209,14 @@ private:
     void Hold() {
         while (!stop_ && !released_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    static void Send(int c, const std::string& bytes) {
+    static bool Send(int c, const std::string& bytes) {
         size_t off = 0;
         while (off < bytes.size()) {
             ssize_t n = ::send(c, bytes.data() + off, bytes.size() - off, MSG_NOSIGNAL);
-            if (n <= 0) return;
+            if (n <= 0) return false;
             off += static_cast<size_t>(n);
         }
+        return true;
     }
 
     int fd_ = -1;

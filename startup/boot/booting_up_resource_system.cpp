@@ -30,6 +30,7 @@
 #include "startup/boot/hot_update_controller.h"
 #include "startup/config/app_config.h"
 #include "startup/config/path_def.h"
+#include "startup/update/download_limits.h"
 #include "startup/update/res_item_data.h"
 #include "startup/update/update_manager.h"
 
@@ -317,7 +318,7 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     const std::string infoUrl = source.updateInfoUrl();
     ZBDebug::Log("HotUpdate 当前获取updateinfo文件路径： " + infoUrl);
     BootingUpResourceSystemWatch("CheckHotUpdate Assets.GetUpdateInfoAsync Start");
-    auto info = co_await HotUpdateController::Fetch(infoUrl, nullptr);
+    auto info = co_await HotUpdateController::Fetch(infoUrl, nullptr, DownloadLimits::Settings().updateInfoMaxBytes);
     ZBDebug::Log("HotUpdate 获取更新信息完成");
     std::optional<PackageUpdateInfo> doc;
     if (info && info->succeeded())
@@ -334,7 +335,8 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     ZBDebug::Log("HotUpdate local updateVersion: " + local);
     ZBDebug::Log("HotUpdate updateVersion source: " + doc->version);
     BootingUpResourceSystemWatch("CheckHotUpdate update info Start");
-    auto list = co_await HotUpdateController::Fetch(doc->versionsUrl, nullptr);
+    auto list = co_await HotUpdateController::Fetch(doc->versionsUrl, nullptr,
+                                                    DownloadLimits::Settings().versionListMaxBytes);
     BootingUpResourceSystemWatch(Global::StringFormat::Format("CheckHotUpdate update info End result: {0}", {list && list->succeeded() ? "Success" : "Failed"}));
     if (!list || !list->succeeded()) {
         ZBDebug::LogError("GetVersionsAsync Failed: " + doc->versionsUrl + " : " + (list ? list->error() : std::string()));

@@ -22,6 +22,7 @@
 #include "content/modules/ab_dlc_manager.h"
 #include "runtime/core/singleton.h"
 #include "startup/update/download_assets_handler.h"
+#include "startup/update/download_limits.h"
 #include "startup/update/update_listener.h"
 #include "startup/update/update_manager.h"
 
@@ -220,7 +221,7 @@ Task<std::string> HotUpdateController::StoreVersion(std::string versionsUrl, std
     } stored;
     const std::string url = versionsUrl.substr(0, versionsUrl.rfind('/') + 1) + engine::AssetPackage::kManifestName;
     const std::string label = "manifest " + url;
-    auto fetched = co_await Fetch(url, nullptr);
+    auto fetched = co_await Fetch(url, nullptr, DownloadLimits::Settings().manifestMaxBytes);
     if (!fetched || !fetched->succeeded()) {
         const std::string why = !fetched                   ? "not fetched"
                                 : fetched->error().empty() ? "status " + std::to_string(fetched->responseCode())
@@ -259,8 +260,10 @@ Task<std::string> HotUpdateController::StoreVersion(std::string versionsUrl, std
     co_return std::string();
 }
 
-Task<std::shared_ptr<engine::WebRequest>> HotUpdateController::Fetch(std::string url, std::shared_ptr<bool> stopped) {
+Task<std::shared_ptr<engine::WebRequest>> HotUpdateController::Fetch(std::string url, std::shared_ptr<bool> stopped,
+                                                                     int64_t maxBytes) {
     auto request = engine::WebRequest::Get(std::move(url));
+    request->SetMaxBodyBytes(maxBytes);
     request->Send();
     while (!request->isDone()) {
         if (stopped && *stopped) {
@@ -314,7 +317,7 @@ Task<void> HotUpdateController::CheckHotUpdate(ResultCallback resultCallback, Pr
         if (*stopped) co_return;
         const std::string infoUrl = _source.updateInfoUrl ? _source.updateInfoUrl() : std::string();
         ZBDebug::Log("HotUpdate 当前获取updateinfo文件路径： " + infoUrl);
-        auto infoRequest = co_await Fetch(infoUrl, stopped);
+        auto infoRequest = co_await Fetch(infoUrl, stopped, DownloadLimits::Settings().updateInfoMaxBytes);
         if (*stopped || !infoRequest) co_return;
         ZBDebug::Log("HotUpdate 获取更新信息完成");
         std::optional<PackageUpdateInfo> info;
@@ -348,7 +351,7 @@ Task<void> HotUpdateController::CheckHotUpdate(ResultCallback resultCallback, Pr
         const std::string passed = Global::StringFormat::Format("HotUpdate 当前版本groupId: {0}, 灰度测试通过, 继续热更新流程!", {groupId});
         ZBDebug::Log(passed);
         SendMessage(passed);
-        auto listRequest = co_await Fetch(info->versionsUrl, stopped);
+        auto listRequest = co_await Fetch(info->versionsUrl, stopped, DownloadLimits::Settings().versionListMaxBytes);
         if (*stopped || !listRequest) co_return;
         if (!listRequest->succeeded()) {
             end(listRequest->error().empty() ? "status " + std::to_string(listRequest->responseCode())

@@ -109,9 +109,11 @@ public:
     // text, empty on success; on an error nothing of the new version is stored.
     static Framework::Tasks::Task<std::string> StoreVersion(std::string versionsUrl, std::vector<std::string> versions,
                                                             std::string filesAddress);
-    // Reads a GET to its end, frame by frame (stops when stop turns true).
+    // Reads a GET to its end, frame by frame (stops when stop turns true);
+    // a body past maxBytes fails (0: the web request's default limit).
     static Framework::Tasks::Task<std::shared_ptr<engine::WebRequest>> Fetch(std::string url,
-                                                                             std::shared_ptr<bool> stopped);
+                                                                             std::shared_ptr<bool> stopped,
+                                                                             int64_t maxBytes = 0);
     // The version list text: one version a line.
     static std::vector<std::string> ParseVersions(const std::string& text);
     static std::optional<PackageUpdateInfo> ParseUpdateInfo(const std::string& text, const std::string& baseUrl);

@@ -10,14 +10,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 
 #include "engine/asset_package.h"
+#include "engine/testing/peak_memory.h"
+#include "engine/web_request.h"
 #include "runtime/core/singleton.h"
 #include "startup/boot/booting_up_resource_system.h"
 #include "startup/boot/game_environment.h"
 #include "startup/config/app_config.h"
 #include "startup/testing/boot_fixture.h"
+#include "startup/update/download_limits.h"
 #include "startup/update/update_manager.h"
 
 namespace {
@@ -147,6 +151,76 @@ TEST_F(WholeBootTest, ARunKilledDuringTheMoveLeavesTheOldVersionAndTheNextRunCom
     Await(BootingUpResourceSystem::CheckHotUpdate());
     EXPECT_EQ(engine::AssetPackage::version(), "1.2.6");
     EXPECT_TRUE(engine::AssetPackage::versionListComplete());
+}
+
+TEST_F(WholeBootTest, UpdateDocumentsPastTheirLimitAreRefusedWithMemoryBounded) {
+    using Route = engine::testing::HttpServer::Route;
+    constexpr uint64_t kHuge = 2ULL << 30;
+    auto boot = Restart();
+    EXPECT_TRUE(Await(boot->InitializeXAsset()));
+    const Route info{.body = R"({"version":"1.2.6","grayRelease":1,"versions":"v126/versions.txt"})"};
+    const Route list{.body = "1.2.5\n1.2.6\n"};
+    const Route manifest{.body = v2_.manifest().dump()};
+    struct Case {
+        const char* name;
+        Route info, list, manifest;
+    };
+    const Case cases[] = {
+        {"update info", {.generated = kHuge, .withoutLength = true}, list, manifest},
+        {"version list", info, {.generated = kHuge}, manifest},
+        {"manifest", info, list, {.generated = kHuge, .withoutLength = true}},
+    };
+    engine::testing::ResetPeakResident();
+    const long long before = engine::testing::PeakResidentBytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.Serve(route_ + "UpdateInfo.json", c.info);
+        server_.Serve(route_ + "v126/versions.txt", c.list);
+        server_.Serve(route_ + "v126/manifest.json", c.manifest);
+        Await(BootingUpResourceSystem::CheckHotUpdate());
+        EXPECT_EQ(engine::AssetPackage::version(), "1.2.5");
+        EXPECT_FALSE(fs::exists(downloads() / "manifest.json"));
+    }
+    const long long after = engine::testing::PeakResidentBytes();
+    if (before > 0 && after > 0) {
+        EXPECT_LT(after - before, 512LL << 20) << "peak " << after << " from " << before;
+    }
+
+    // Each kind has its own setting: a list longer than its lowered limit is refused.
+    server_.Serve(route_ + "UpdateInfo.json", info);
+    server_.Serve(route_ + "v126/versions.txt", list);
+    server_.Serve(route_ + "v126/manifest.json", manifest);
+    const DownloadLimits defaults = DownloadLimits::Settings();
+    DownloadLimits::Settings().versionListMaxBytes = 8;
+    Await(BootingUpResourceSystem::CheckHotUpdate());
+    EXPECT_EQ(engine::AssetPackage::version(), "1.2.5");
+    EXPECT_TRUE(log_.Contains("is larger than 8 bytes"));
+    DownloadLimits::Settings() = defaults;
+    Await(BootingUpResourceSystem::CheckHotUpdate());
+    EXPECT_EQ(engine::AssetPackage::version(), "1.2.6");
+}
+
+TEST_F(WholeBootTest, WithoutAContentServerTheBootAsksNobody) {
+    std::string text = startup_testing::kPackaged;
+    const std::pair<std::string, std::string> unnamed[] = {{"\"requestUrl\":\"http://127.0.0.1:1/req\"", "\"requestUrl\":\"\""},
+                                                           {"[\"http://127.0.0.1:1/dc\"]", "[]"},
+                                                           {"[\"http://127.0.0.1:1/v\"]", "[]"},
+                                                           {"[\"http://127.0.0.1:1/c\"]", "[]"}};
+    for (const auto& [from, to] : unnamed) text.replace(text.find(from), from.size(), to);
+    WritePackaged(text);
+    fs::remove(persistent() / "AppConfig.json");  // the copy the set-up's start stored
+    std::atomic<int> handed{0};
+    engine::WebRequest::SetTransferObserver([&](const std::string&) { ++handed; });
+    auto boot = Restart();
+    Await(boot->CheckOverwriteInstallAsyncInternal());
+    EXPECT_TRUE(Await(boot->InitializeXAsset()));
+    Await(BootingUpResourceSystem::DownloadAssetPacks());
+    Await(BootingUpResourceSystem::CheckHotUpdate());
+    engine::WebRequest::WaitForCompletions(10);
+    engine::WebRequest::SetTransferObserver(nullptr);
+    EXPECT_EQ(handed.load(), 0) << "no name is looked up";
+    EXPECT_TRUE(server_.requests().empty());
+    EXPECT_EQ(engine::AssetPackage::version(), "1.2.5");
 }
 
 }  // namespace whole_boot_test

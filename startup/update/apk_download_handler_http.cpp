@@ -12,6 +12,8 @@
 struct ApkDownloadHandlerHttp::Sink {
     std::string path;
     int64_t offset = 0;
+    int64_t size = 0;     // the package's whole size
+    int64_t written = 0;  // by this request
     std::FILE* file = nullptr;
     std::string refused;  // why the answer was not written
     std::atomic<bool> disposed{false};
@@ -35,12 +37,18 @@ struct ApkDownloadHandlerHttp::Sink {
                 refused = "unexpected status " + std::to_string(status);
                 return false;
             }
+            if (!append) offset = 0;  // the whole package again
             file = std::fopen(path.c_str(), append ? "ab" : "wb");
             if (!file) {
                 refused = "cannot open " + path;
                 return false;
             }
         }
+        if (offset + written + static_cast<int64_t>(size) > this->size) {
+            refused = "the package is longer than its " + std::to_string(this->size) + " bytes";
+            return false;
+        }
+        written += static_cast<int64_t>(size);
         if (std::fwrite(data, 1, size, file) != size) {
             ZBDebug::LogError("ApkDownloadHandlerHttp - Exception " + path + ", write failed");
             return false;
@@ -99,6 +107,7 @@ void ApkDownloadHandlerHttp::StartDownload() {
     sink_ = std::make_shared<Sink>();
     sink_->path = _savePath;
     sink_->offset = _offset;
+    sink_->size = _size;
     sink_->owner = this;
     engine::WebRequest::Headers headers;
     if (_offset > 0) headers.emplace_back("Range", "bytes=" + std::to_string(_offset) + "-");

@@ -3,8 +3,8 @@
 // disk are asked for again from their end ("Range: bytes=N-"): a 206 answer
 // whose Content-Range starts at N is appended, a 200 answer replaces the
 // file from its start, any other answer is an error and leaves the file as
-// it was. The completion runs (main thread) only when the file has the
-// expected size.
+// it was. Bytes past the expected size are refused. The completion runs
+// (main thread) only when the file has the expected size.
 
 #include <atomic>
 #include <cstdint>

@@ -173,6 +173,18 @@ TEST_F(SelfUpdateTest, AServerIgnoringRangeRestartsAndABadPackageIsNeverInstalle
     third.StartApkDownload();
     ASSERT_TRUE(Downloaded());
     EXPECT_EQ(update_testing::ReadAll(path), apk_) << "a right 206 appends";
+
+    // A body running past the package's size is stopped there.
+    ApkUpdateManager::ResetForTests();
+    fs::remove(path);
+    Describe("", "99.0.0", "");
+    ASSERT_TRUE(Described());
+    auto& fourth = ApkUpdateManager::Inst();
+    server_.Serve("/apk", {.generated = 2ULL << 30, .withoutLength = true});
+    fourth.StartApkDownload();
+    ASSERT_TRUE(Downloaded());
+    EXPECT_LE(fs::file_size(path), apk_.size());
+    EXPECT_FALSE(fourth.GetIsDownloadFinish());
 }
 
 }  // namespace apk_update_manager_test

@@ -60,9 +60,11 @@ TEST_F(BundleUpdateTest, FetchesVerifiesAndRetriesOnlyTimeouts) {
     // Bytes that do not match their name are a failure, and nothing is kept.
     const std::string wrong = std::string(32, 'a');
     server_.Serve("/c/sub/" + wrong, {200, body});
-    r = Fetch(u, wrong, 0);
-    EXPECT_NE(r.error.find("MD5"), std::string::npos) << r.error;
-    EXPECT_FALSE(fs::exists(r.path));
+    for (const int64_t size : {int64_t{0}, static_cast<int64_t>(body.size())}) {
+        r = Fetch(u, wrong, size);
+        EXPECT_NE(r.error.find("MD5"), std::string::npos) << size << ": " << r.error;
+        EXPECT_FALSE(fs::exists(r.path));
+    }
 
     // Time-outs are tried again, three more times, then reported once.
     server_.Serve("/c/sub/slow", {200, "x", HttpServer::Fault::Stall});

@@ -26,6 +26,11 @@ struct HttpDownloader::Shared {
 
     bool OnData(const char* data, size_t size, long status) {
         if (size == 0 || status < 200 || status > 299) return true;  // skipped, not written
+        if (expectedSize > 0 && written + static_cast<int64_t>(size) > expectedSize) {
+            // Nothing past the size the file is known by is taken.
+            writeError = "the body is longer than " + std::to_string(expectedSize) + " bytes";
+            return false;
+        }
         if (!file) {
             engine::AtomicWriteOptions options;
             options.tempPath = temp;

@@ -3,7 +3,8 @@
 // body streams, fragment by fragment, into a temporary file beside the
 // target (pre-sized to the expected size when that is known) while its MD5 is
 // computed; the target is replaced only when the transfer finished with a 2xx
-// answer and the size (and the MD5, when one is expected) match. Anything
+// answer and the size (and the MD5, when one is expected) match. A body
+// running past a known size is stopped there. Anything
 // else removes the temporary file and ends as a failure, so the target never
 // holds a partial or unverified body and keeps its old bytes until then.
 // Every download starts afresh from an empty temporary file.

@@ -88,16 +88,30 @@ TEST_F(DownloaderTest, ReplacesTheTargetOnlyWithAVerifiedBody) {
     struct Case {
         int64_t size;
         std::string md5;
-    } cases[] = {{0, std::string(32, '0')}, {300001, ""}, {299999, ""}};
+    } cases[] = {{0, std::string(32, '0')}, {300000, std::string(32, '0')}, {300001, ""}, {299999, ""}};
     for (const auto& c : cases) {
         HttpDownloader d(server_.base() + "f", "f", target.string(), c.size);
         d.SetExpectedMd5(c.md5);
         auto o = Run(d);
         EXPECT_EQ(o.state, 4) << c.size;
         EXPECT_NE(o.error.find("download error: Error! url:" + server_.base() + "f Exception: "), std::string::npos);
+        EXPECT_NE(o.error.find(c.md5.empty() ? (c.size > 300000 ? "differs" : "longer than") : "MD5"), std::string::npos)
+            << o.error;
         EXPECT_EQ(ReadAll(target), body) << "a failed download leaves the target as it was";
         EXPECT_FALSE(fs::exists(d.tempPath()));
     }
+}
+
+TEST_F(DownloaderTest, ABodyRunningPastItsKnownSizeIsStoppedThere) {
+    server_.Serve("/endless", {.generated = 2ULL << 30, .withoutLength = true});
+    const fs::path target = root_ / "endless.bin";
+    HttpDownloader d(server_.base() + "endless", "endless", target.string(), 100000);
+    auto o = Run(d);
+    EXPECT_EQ(o.state, 4);
+    EXPECT_NE(o.error.find("the body is longer than 100000 bytes"), std::string::npos) << o.error;
+    EXPECT_LT(d.downloadedBytes(), 1LL << 30);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(d.tempPath()));
 }
 
 TEST_F(DownloaderTest, ATargetOfKnownSizeIsPresizedFromTheFirstFragment) {

@@ -124,6 +124,12 @@ TEST_F(ModuleDownloadsTest, FailedFilesAreReportedThenFetchedFromTheNextAddress)
     EXPECT_FALSE(Present("bad"));  // never counted, never kept
     EXPECT_FALSE(Present("cut"));
     EXPECT_EQ(retries, 0);
+    // Every try the batch promises a file is made at this address, and none elsewhere yet.
+    for (const char* bundle : {"bad", "cut"}) {
+        EXPECT_EQ(server_.hits("/c/" + folder_->Md5(bundle)), 1 + ContentDownloadBatch::kExtraTries) << bundle;
+        EXPECT_EQ(server_.hits("/d/" + folder_->Md5(bundle)), 0) << bundle;
+    }
+    EXPECT_EQ(server_.hits("/c/" + folder_->Md5("good")), 1);
     // The shared cool-down: 6 s before the next attempt, at the next address.
     Frames(5.8f);
     EXPECT_EQ(retries, 0);
@@ -132,6 +138,7 @@ TEST_F(ModuleDownloadsTest, FailedFilesAreReportedThenFetchedFromTheNextAddress)
     EXPECT_EQ(retries, 1);
     EXPECT_TRUE(Present("bad") && Present("cut"));
     EXPECT_EQ(update_testing::ReadAll(SavePath("cut")), std::string(4000, 'c'));
+    for (const char* bundle : {"bad", "cut"}) EXPECT_EQ(server_.hits("/d/" + folder_->Md5(bundle)), 1) << bundle;
     EXPECT_FLOAT_EQ(listener->downloadProgress.progress, 1.0f);
     EXPECT_EQ(analytics_.size(), 1u);  // the size report, once per run
     ASSERT_FALSE(mgr->GetDLCRecorder()->actions.empty());

@@ -8,6 +8,7 @@
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "startup/update/download_assets_handler.h"
+#include "startup/update/download_limits.h"
 #include "startup/update/update_listener.h"
 #include "startup/update/update_manager.h"
 
@@ -157,6 +158,7 @@ Framework::Tasks::Routine UpdateManager::CheckHotUpdate(std::function<void(bool,
     const std::string url = HotUpdateSource::Default().updateInfoUrl();
     auto request = engine::WebRequest::Get(url);
     request->SetTimeouts(kHttpsConnectTimeoutMs, kHttpsTimeoutMs);
+    request->SetMaxBodyBytes(DownloadLimits::Settings().updateInfoMaxBytes);
     request->Send();
     while (!request->isDone()) co_yield nullptr;
     std::optional<PackageUpdateInfo> info;
