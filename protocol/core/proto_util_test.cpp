@@ -258,6 +258,34 @@ TEST(ProtoUtilTest, TextFormIsJsonWithSecretsMasked) {
     // Unknown fields are not shown.
     EXPECT_EQ(ProtoUtil::ToString(*TryParse<TestRequest>(Bytes({0x08, 0x01}))), "{}");
 
+    // Payloads that may hold a secret are hidden whole: the logins and their
+    // answers, messages with a hidden field, commands of unknown messages.
+    LoginDevV2Request login;
+    login.set_accountid("account-secret");
+    login.set_traceid("trace-secret");
+    struct Case {
+        int32_t command;
+        bool hidden;
+    };
+    for (const Case c : {Case{11010, true}, Case{11011, true}, Case{12001, true}, Case{30001, true},
+                         Case{30002, true} /* PullAllDataRequest.deviceId */, Case{30008, true}, Case{99999, true},
+                         Case{10000, false}, Case{37003, false}}) {
+        OuterRequestPacket envelope;
+        envelope.set_command(c.command);
+        envelope.set_serialized(login.SerializeAsString());
+        OuterResponsePacket answer;
+        answer.set_command(c.command);
+        answer.set_serialized(login.SerializeAsString());
+        for (const pb::Message* m : {static_cast<const pb::Message*>(&envelope), static_cast<const pb::Message*>(&answer)}) {
+            const std::string shown = ProtoUtil::ToString(*m);
+            EXPECT_EQ(shown.find("\"serialized\":\"***\"") != std::string::npos, c.hidden) << c.command << " " << shown;
+            EXPECT_EQ(shown.find("\"command\":" + std::to_string(c.command)) != std::string::npos, true) << shown;
+        }
+    }
+    OuterResponsePacket bare;
+    bare.set_serialized("x");
+    EXPECT_EQ(ProtoUtil::ToString(bare), "{\"serialized\":\"***\"}") << "command 0 names no known message";
+
     for (const char* name : {"google_aid", "googleAid", "openID", "pwd", "IDFA"}) {
         EXPECT_TRUE(ProtoUtil::IsMaskedField(name)) << name;
     }
