@@ -251,7 +251,17 @@ TEST_F(ThreadedManagerTest, ServerDropThenReconnectStartsCleanOverVerifiedTls) {
 
 TEST_F(ThreadedManagerTest, AHomeSizedAnswerArrivesWholeAndALargerOneClosesWith1009) {
     const size_t limit = Com::Orvane::Tessily::Protocol::ProtoUtil::DefaultLimits().maxBytes;
-    auto server = Server();
+    // Noise does not compress, and a megabyte each way may take a while
+    // under the sanitizers: no deflate, and room before the silence limit.
+    LoopbackGameServer::Options o;
+    o.certPem = cert.certPem;
+    o.keyPem = cert.keyPem;
+    o.deflate = false;
+    auto server = std::make_unique<LoopbackGameServer>(o);
+    auto s = settings;
+    s.deflate = false;
+    s.requestTimeout = std::chrono::milliseconds(30000);
+    BHWebSocket::SetDefaultSettings(s);
     auto* m = BH_NetworkManager::Instance();
     std::vector<OuterResponsePacket> homes;
     m->BHDispatch().SendDataCallBack.Add([&](int32_t c, uint32_t, const OuterResponsePacket& p) {
@@ -272,7 +282,7 @@ TEST_F(ThreadedManagerTest, AHomeSizedAnswerArrivesWholeAndALargerOneClosesWith1
         block->set_data(data);
     }
     m->SendProtoBufMessage(ProtoData::EncodeOuterRequestPacket(37002, home.SerializeAsString(), m->GetSequenceId(), false, false));
-    ASSERT_TRUE(PumpUntil([&] { return homes.size() == 1 || !m->IsConnected(); }));
+    ASSERT_TRUE(PumpUntil([&] { return homes.size() == 1 || !m->IsConnected(); }, 30000));
     ASSERT_EQ(homes.size(), 1u) << "closed: " << m->LastConnectionEnd().code << " " << m->LastConnectionEnd().reason;
     const auto inner = ProtoData::DecodeOuterResponsePacket(homes[0].serialized());  // the whole frame
     ASSERT_TRUE(inner);

@@ -66,6 +66,11 @@ LoginOutcome LogIn(const GameServerOptions& options) {
     auto* manager = BH_NetworkManager::Instance();
     ZBDebug::Log("host", "game server: connecting to {0}",
                  {AOT::Network::BHWebSocket::PrintableAddress(options.url)});
+    // An earlier connection ends first, so its end is not taken for this one's.
+    if (manager->CurrentSocket()) {
+        manager->Close();
+        PumpUntil([&] { return !manager->CurrentSocket(); }, options.timeoutMs);
+    }
     const uint64_t ends = manager->LastConnectionEnd().serial;
     manager->Connect(options.url);
     // An answer read without completing the login is a refusal.
