@@ -131,6 +131,12 @@ TEST_F(ClientTest, PlaysFromAnEmptyDataFolderAndAKillInASaveKeepsTheLastWholeSta
     for (const auto& e : game_->Log())
         if (e.command == 11010 || e.command == 30002) commands.push_back(e.command);
     EXPECT_EQ(commands, (std::vector<int32_t>{11010, 30002}));
+    // Every request carries the packaged configuration's version (1.1.0.1).
+    for (const auto& e : game_->Log()) {
+        Com::Orvane::Tessily::Protocol::OuterRequestPacket envelope;
+        ASSERT_TRUE(envelope.ParseFromString(e.frame));
+        EXPECT_EQ(envelope.version(), "1.0.13000000") << e.command;
+    }
 
     // Second start: two plays; it is killed in its second save, after the first one's marker.
     const pid_t pid = tools_test::SpawnProgram(TESSILY_CLIENT_PATH, Args({"--plays", "2", "--stop-in-save", "2"}),
