@@ -4,13 +4,13 @@
 
 #include <sstream>
 
-#include "engine/application.h"
 #include "net/event_dispatch.h"
 #include "runtime/platform/platform_tool.h"
 #include "net/net_clock.h"
 #include "net/network_lua_bindings.h"
 #include "protocol/core/acting_player.h"
 #include "protocol/core/proto_data.h"
+#include "runtime/core/config.h"
 #include "runtime/logging/debug.h"
 
 namespace QuorNetwork {
@@ -26,6 +26,14 @@ namespace {
 std::mutex g_hooksMutex;
 BH_NetworkManager::SocketFactory g_bhNetworkManagerFactory;
 std::function<void(const std::string&)> g_proxyChanger;
+
+// The close's own message inside the adapter's composed reason text.
+std::string CloseMessage(const CloseEventArgs& e) {
+    const std::string text = e.Reason.value_or("");
+    const std::string marker = " Code:" + std::to_string(e.Code) + " Msg:";
+    const size_t at = text.find(marker);
+    return at == std::string::npos ? text : text.substr(at + marker.size());
+}
 
 std::string Num(float v) {
     std::ostringstream s;
@@ -62,7 +70,10 @@ void BH_NetworkManager::OnAwake() {
     // What request envelopes carry; any thread may encode, so the device id
     // is read once here and the login's user id through the shared state.
     Sockets::RequestSources sources;
-    sources.applicationVersion = [version = engine::Application::version()] { return version; };
+    // The application configuration's version, taken on the main thread
+    // (the configuration is not locked) whenever a connection starts.
+    RefreshVersion();
+    sources.applicationVersion = [version = version_] { return version->Get(); };
     sources.loginUserId = [login = std::weak_ptr<QuorNetwork::LoginProcess>(_loginProcess)] {
         auto l = login.lock();
         return l ? l->userId() : int64_t(0);
@@ -73,6 +84,20 @@ void BH_NetworkManager::OnAwake() {
     time_ = std::make_unique<Sockets::NetworkTime>();
     _netTimers = {ping_.get(), time_.get()};
     for (auto* t : _netTimers) t->Init();
+}
+
+BH_NetworkManager::ConnectionEnd BH_NetworkManager::LastConnectionEnd() const {
+    std::lock_guard<std::mutex> lock(endMutex_);
+    return lastEnd_;
+}
+
+void BH_NetworkManager::RecordEnd(bool error, uint16_t code, std::string reason) {
+    std::lock_guard<std::mutex> lock(endMutex_);
+    ++lastEnd_.serial;
+    lastEnd_.opened = opened_.exchange(false);
+    lastEnd_.error = error;
+    lastEnd_.code = code;
+    lastEnd_.reason = std::move(reason);
 }
 
 std::string BH_NetworkManager::GetCurIpAddress() const {
@@ -142,7 +167,12 @@ void BH_NetworkManager::StartNetTimes() {
     for (auto* t : _netTimers) t->Reset();
 }
 
+void BH_NetworkManager::RefreshVersion() {
+    version_->Set(Config::Version());
+}
+
 void BH_NetworkManager::StartConnect() {
+    RefreshVersion();
     _responsePacketCenter.Clear();
     _dataCollectCenter.Clear();
     StartNetTimes();
@@ -153,6 +183,7 @@ void BH_NetworkManager::StartConnect() {
     }
     _closeReason = CloseType::None;
     _requestClosing = false;
+    opened_ = false;
     std::shared_ptr<IWebSocket> socket;
     try {
         SocketFactory factory;
@@ -175,6 +206,7 @@ void BH_NetworkManager::StartConnect() {
         _dcDispatchMessage.DispatchDataCollectMessage(Sockets::ConnectActionType::ConnectFailed, text, printUrl);
         Debug::Log(text);
         if (socket) socket->CloseAsync();
+        RecordEnd(true, 0, ex.what());
         OnCloseConnect(socket ? socket : _webSocket.load());
         _webSocket.store(nullptr);
         EnqueueGameEventMessageInSubThread(kDisconnected, std::string());
@@ -205,6 +237,7 @@ void BH_NetworkManager::OnOpen(IWebSocket* sender) {
     std::string text = "[BH_NetworkManager] OnOpen:" + url + " State:" + WebSocketStateName(sender->ReadyState()) +
                        "  " + Timeouts();
     Debug::Log(text);
+    opened_ = true;
     _msgIndex.store(0);
     EnqueueEventMessageInSubThread(static_cast<uint32_t>(DCDispatchMessage::NetEventType::ConnectSuccess));
     EnqueueDCMessageInSubThread(Sockets::ConnectActionType::ConnectSuccess, text, url);
@@ -244,6 +277,7 @@ void BH_NetworkManager::OnClosed(IWebSocket* sender, const CloseEventArgs& e) {
                        " Code:" + std::to_string(e.Code) + " Msg:" + e.Reason.value_or("");
     Debug::Log(text);
     bool kick = _closeReason.load() == CloseType::Kick;
+    RecordEnd(false, e.Code, CloseMessage(e));
     OnCloseConnect(socket);
     EnqueueDCMessageInSubThread(Sockets::ConnectActionType::ConnectFailed, text, url);
     EnqueueGameEventMessageInSubThread(kDisconnected, std::string(kick ? "kick" : ""));
@@ -257,6 +291,7 @@ void BH_NetworkManager::OnError(IWebSocket* sender, const ErrorEventArgs& e) {
     std::string text = "[BH_NetworkManager] OnError " + url + " State:" + StateName(socket) + " " + Timeouts() +
                        " Error:" + e.Message + " ";
     Debug::LogError(text);
+    RecordEnd(true, 0, e.Message);
     OnCloseConnect(socket);
     EnqueueDCMessageInSubThread(Sockets::ConnectActionType::ConnectFailed, text, url);
     EnqueueGameEventMessageInSubThread(kDisconnected, std::string());

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <string>
@@ -119,6 +120,17 @@ public:
     // payload unless the command is native only), or none, logged.
     static std::optional<OuterResponsePacket> PrepareReceived(std::string_view frame);
 
+    // How the last connection ended; recorded on the socket thread as the
+    // end is reported, so a caller waiting for an answer sees it at once.
+    struct ConnectionEnd {
+        uint64_t serial = 0;  // connections ended so far
+        bool opened = false;  // it had opened
+        bool error = false;   // an error ended it, not a close
+        uint16_t code = 0;    // the close code
+        std::string reason;   // the close's own reason, or the error text
+    };
+    ConnectionEnd LastConnectionEnd() const;
+
     size_t WaitingConnects() const { return waiting_.size(); }
     std::shared_ptr<IWebSocket> CurrentSocket() const { return _webSocket.load(); }
 
@@ -126,14 +138,32 @@ protected:
     void OnAwake() override;
 
 private:
+    // The version text request envelopes carry; encoders read it on any thread.
+    class SharedText {
+    public:
+        std::string Get() const {
+            std::lock_guard<std::mutex> lock(mutex_);
+            return text_;
+        }
+        void Set(std::string text) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            text_ = std::move(text);
+        }
+
+    private:
+        mutable std::mutex mutex_;
+        std::string text_;
+    };
     struct Waiting {
         int64_t since = 0;
         bool aborted = false;
     };
     void StartConnect();
+    void RefreshVersion();
     void UpdateNetTimes();
     void StartNetTimes();
     void OnCloseConnect(const std::shared_ptr<IWebSocket>& socket);
+    void RecordEnd(bool error, uint16_t code, std::string reason);
     bool IsCurrent(IWebSocket* sender) const;
     std::string StateName(const std::shared_ptr<IWebSocket>& s) const;
     std::string Timeouts() const;
@@ -165,6 +195,10 @@ private:
     std::shared_ptr<QuorNetwork::LoginProcess> _loginProcess;
     std::vector<Waiting> waiting_;
     mutable std::mutex printUrlMutex_;
+    std::shared_ptr<SharedText> version_ = std::make_shared<SharedText>();
+    std::atomic<bool> opened_{false};
+    mutable std::mutex endMutex_;
+    ConnectionEnd lastEnd_;
 };
 
 }  // namespace QuorNetwork

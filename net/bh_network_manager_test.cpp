@@ -5,7 +5,9 @@
 #include "engine/platform_facts.h"
 #include "net/testing/fake_web_socket.h"
 #include "net/testing/net_fixture.h"
+#include "engine/log_console.h"
 #include "protocol/core/core.pb.h"
+#include "protocol/core/home_load_data.h"
 #include "protocol/core/proto_data.h"
 #include "protocol/core/proto_util.h"
 #include "services/analytics/data_collect_manager.h"
@@ -245,6 +247,67 @@ TEST_F(ThreadedManagerTest, ServerDropThenReconnectStartsCleanOverVerifiedTls) {
         log.push_back(std::to_string(e.connection) + ":" + std::to_string(e.command) + "#" + std::to_string(e.sequenceId));
     EXPECT_EQ(log, (std::vector<std::string>{"1:11010#1", "1:30000#2", "1:30000#3", "1:30000#4", "2:11010#1",
                                              "2:30000#2", "2:30000#3"}));
+}
+
+TEST_F(ThreadedManagerTest, AHomeSizedAnswerArrivesWholeAndALargerOneClosesWith1009) {
+    const size_t limit = Com::Orvane::Tessily::Protocol::ProtoUtil::DefaultLimits().maxBytes;
+    // Noise does not compress, and a megabyte each way may take a while
+    // under the sanitizers: no deflate, and room before the silence limit.
+    LoopbackGameServer::Options o;
+    o.certPem = cert.certPem;
+    o.keyPem = cert.keyPem;
+    o.deflate = false;
+    auto server = std::make_unique<LoopbackGameServer>(o);
+    auto s = settings;
+    s.deflate = false;
+    s.requestTimeout = std::chrono::milliseconds(30000);
+    BHWebSocket::SetDefaultSettings(s);
+    auto* m = BH_NetworkManager::Instance();
+    std::vector<OuterResponsePacket> homes;
+    m->BHDispatch().SendDataCallBack.Add([&](int32_t c, uint32_t, const OuterResponsePacket& p) {
+        if (c == 37003) homes.push_back(p);
+    });
+    m->Connect(server->Url());
+    ASSERT_TRUE(PumpUntil([&] { return m->LoginProcess().IsLoginSuccess(); }));
+    // The largest answer: 64 blocks of 16 KiB that do not compress. The
+    // server echoes the request's payload as the answer.
+    Com::Orvane::Tessily::Protocol::HomeLoadDataResponse home;
+    uint32_t noise = 12345;
+    for (int i = 0; i < 64; ++i) {
+        auto* block = home.add_datas();
+        block->set_tp(10001);
+        block->set_id(i + 1);
+        std::string data(16 << 10, '\0');
+        for (char& ch : data) ch = static_cast<char>((noise = noise * 1103515245u + 12345u) >> 24);
+        block->set_data(data);
+    }
+    m->SendProtoBufMessage(ProtoData::EncodeOuterRequestPacket(37002, home.SerializeAsString(), m->GetSequenceId(), false, false));
+    ASSERT_TRUE(PumpUntil([&] { return homes.size() == 1 || !m->IsConnected(); }, 30000));
+    ASSERT_EQ(homes.size(), 1u) << "closed: " << m->LastConnectionEnd().code << " " << m->LastConnectionEnd().reason;
+    const auto inner = ProtoData::DecodeOuterResponsePacket(homes[0].serialized());  // the whole frame
+    ASSERT_TRUE(inner);
+    std::string error;
+    const auto blocks = Com::Orvane::Tessily::Protocol::DecodeHomeLoadDataResponse(inner->serialized(), &error);
+    ASSERT_TRUE(blocks) << error;
+    ASSERT_EQ(blocks->blocks.size(), 64u);
+    EXPECT_EQ(blocks->blocks[63].data, home.datas(63).data());
+
+    // Beyond the limit the client closes with 1009, logs the limit, and the server reads that code.
+    engine::ScopedLogCapture log;
+    ServerFaults big;
+    big.bigAnswerBytes = limit + 1;
+    server->SetFaults(big);
+    m->SendProtoBufMessage(ProtoData::EncodeOuterRequestPacket(30000, "x", m->GetSequenceId(), false, false));
+    ASSERT_TRUE(PumpUntil([&] { return m->LastConnectionEnd().serial == 1; }));
+    const auto end = m->LastConnectionEnd();
+    EXPECT_TRUE(end.opened);
+    EXPECT_FALSE(end.error);
+    EXPECT_EQ(end.code, 1009);
+    EXPECT_EQ(end.reason, "message larger than the limit of " + std::to_string(limit) + " bytes");
+    EXPECT_TRUE(log.Contains("larger than the limit of " + std::to_string(limit) + " bytes"));
+    ASSERT_TRUE(server->WaitForEnds(1));
+    EXPECT_EQ(server->Ends()[0].receivedCode, 1009);
+    EXPECT_EQ(server->Ends()[0].error, "");
 }
 
 TEST_F(ThreadedManagerTest, GarbageIsDroppedAndTheConnectionStays) {

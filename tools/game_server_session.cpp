@@ -7,7 +7,6 @@
 #include "net/bh_network_manager.h"
 #include "net/transport/bh_web_socket.h"
 #include "protocol/core/proto_data.h"
-#include "runtime/core/event_manager.h"
 #include "runtime/logging/zb_debug.h"
 #include "tools/host_boot.h"
 
@@ -35,18 +34,27 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
-// Keeps an observer of an application event for its scope.
-class Observer {
-public:
-    Observer(uint32_t id, Core::Event::OnTriggerEvent fn)
-        : id_(Core::Event::EventManager::Instance()->RegisterObserver(id, std::move(fn))) {}
-    ~Observer() { Core::Event::EventManager::Instance()->UnRegisterObserver(id_); }
-    Observer(const Observer&) = delete;
-    Observer& operator=(const Observer&) = delete;
+enum class Wait { Done, Ended, TimedOut };
 
-private:
-    uint32_t id_;
-};
+// Frames until `done` holds, a connection ends (after `ends` had ended
+// before the wait began) or the time is up. An answer queued ahead of the
+// end still counts: one more frame delivers it.
+Wait PumpUntilOrEnd(const std::function<bool()>& done, uint64_t ends, int timeoutMs) {
+    auto* manager = BH_NetworkManager::Instance();
+    const bool ok = PumpUntil([&] { return done() || manager->LastConnectionEnd().serial != ends; }, timeoutMs);
+    if (!ok) return Wait::TimedOut;
+    if (done()) return Wait::Done;
+    HostBoot::Frame();
+    return done() ? Wait::Done : Wait::Ended;
+}
+
+// How the connection ended, for an error text.
+std::string Describe(const BH_NetworkManager::ConnectionEnd& end) {
+    if (end.error) return end.reason;
+    std::string text = "code " + std::to_string(end.code);
+    if (!end.reason.empty()) text += ": " + end.reason;
+    return text;
+}
 
 }  // namespace
 
@@ -55,31 +63,36 @@ LoginOutcome LogIn(const GameServerOptions& options) {
     AOT::Network::BHWebSocket::WebSocketSettings settings;
     settings.caFile = options.caFile;
     AOT::Network::BHWebSocket::BHWebSocket::SetDefaultSettings(settings);
-    bool refused = false, closed = false;
-    Observer connect(BH_NetworkManager::kConnectResult, [&](Core::Event::GameEvent& e) {
-        const auto* ok = e.Data().empty() ? nullptr : std::any_cast<bool>(&e.Data().front());
-        if (ok && !*ok) refused = true;
-    });
-    Observer disconnect(BH_NetworkManager::kDisconnected, [&](Core::Event::GameEvent&) { closed = true; });
     auto* manager = BH_NetworkManager::Instance();
     ZBDebug::Log("host", "game server: connecting to {0}",
                  {AOT::Network::BHWebSocket::PrintableAddress(options.url)});
+    // An earlier connection ends first, so its end is not taken for this one's.
+    if (manager->CurrentSocket()) {
+        manager->Close();
+        PumpUntil([&] { return !manager->CurrentSocket(); }, options.timeoutMs);
+    }
+    const uint64_t ends = manager->LastConnectionEnd().serial;
     manager->Connect(options.url);
     // An answer read without completing the login is a refusal.
     auto answeredOnly = [&] { return manager->LoginProcess().LoginState() == QuorNetwork::LOGIN_STATE::LOGIN_RESPONSE; };
-    const bool done = PumpUntil(
-        [&] { return refused || closed || answeredOnly() || manager->LoginProcess().IsLoginSuccess(); },
-        options.timeoutMs);
-    if (done && manager->LoginProcess().IsLoginSuccess()) {
+    const Wait wait =
+        PumpUntilOrEnd([&] { return answeredOnly() || manager->LoginProcess().IsLoginSuccess(); }, ends,
+                       options.timeoutMs);
+    if (wait == Wait::Done && manager->LoginProcess().IsLoginSuccess()) {
         out.ok = true;
         out.userId = manager->LoginProcess().userId();
         ZBDebug::Log("host", "game server: logged in as user {0}", {out.userId});
         return out;
     }
-    out.error = !done            ? "no accepted login within " + std::to_string(options.timeoutMs) + " ms"
-                : answeredOnly() ? "the game server refused the login"
-                : refused        ? "the connection to the game server failed"
-                                 : "the game server closed the connection before accepting the login";
+    if (wait == Wait::TimedOut) {
+        out.error = "no accepted login within " + std::to_string(options.timeoutMs) + " ms";
+    } else if (wait == Wait::Done) {
+        out.error = "the game server refused the login";
+    } else {
+        const auto end = manager->LastConnectionEnd();
+        out.error = end.opened ? "the game server closed the connection before accepting the login (" + Describe(end) + ")"
+                               : "the connection to the game server failed (" + Describe(end) + ")";
+    }
     ZBDebug::LogError("game server: " + out.error);
     return out;
 }
@@ -87,6 +100,11 @@ LoginOutcome LogIn(const GameServerOptions& options) {
 PlayerDataOutcome PullPlayerData(int timeoutMs) {
     PlayerDataOutcome out;
     auto* manager = BH_NetworkManager::Instance();
+    if (!manager->IsConnected()) {
+        out.error = "not connected to the game server";
+        return out;
+    }
+    const uint64_t ends = manager->LastConnectionEnd().serial;
     const uint32_t sequence = manager->GetSequenceId();
     std::optional<OuterResponsePacket> answer;
     auto& callback = manager->BHDispatch().SendDataCallBack;
@@ -97,9 +115,14 @@ PlayerDataOutcome PullPlayerData(int timeoutMs) {
     request.set_deviceid(std::to_string(manager->LoginProcess().userId()));
     manager->SendProtoBufMessage(
         ProtoData::EncodeOuterRequestPacket(kPullAllDataRequest, request.SerializeAsString(), sequence, false, false));
-    const bool done = PumpUntil([&] { return answer.has_value(); }, timeoutMs);
+    const Wait wait = PumpUntilOrEnd([&] { return answer.has_value(); }, ends, timeoutMs);
     callback.Remove(token);
-    if (!done) {
+    if (wait == Wait::Ended) {
+        out.error = "the game server closed the connection before the player data arrived (" +
+                    Describe(manager->LastConnectionEnd()) + ")";
+        return out;
+    }
+    if (wait == Wait::TimedOut) {
         out.error = "no player data within " + std::to_string(timeoutMs) + " ms";
         return out;
     }

@@ -2,7 +2,8 @@
 // The hosts' session with the game server: the network manager connects, the
 // login process logs in on the open connection, and the player data is
 // pulled (30002 / 30003). Each step runs engine frames, with a short real
-// wait for the socket thread, until it is done or its time is up.
+// wait for the socket thread, until it is done, the connection ends (the
+// error then gives the close code and reason) or its time is up.
 
 #include <cstdint>
 #include <string>

@@ -7,6 +7,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "engine/testing/http_server.h"
 #include "net/testing/loopback_game_server.h"
 #include "net/testing/test_certificate.h"
+#include "protocol/core/proto_data.h"
 #include "tools/tools_test_support.h"
 
 namespace {
@@ -140,6 +142,12 @@ TEST_F(ClientTest, PlaysFromAnEmptyDataFolderAndAKillInASaveKeepsTheLastWholeSta
     for (const auto& e : game_->Log())
         if (e.command == 11010 || e.command == 30002) commands.push_back(e.command);
     EXPECT_EQ(commands, (std::vector<int32_t>{11010, 30002}));
+    // Every request carries the packaged configuration's version (1.1.0.1).
+    for (const auto& e : game_->Log()) {
+        Com::Orvane::Tessily::Protocol::OuterRequestPacket envelope;
+        ASSERT_TRUE(envelope.ParseFromString(e.frame));
+        EXPECT_EQ(envelope.version(), "1.0.13000000") << e.command;
+    }
 
     // Second start: two plays; it is killed in its second save, after the first one's marker.
     const pid_t pid = tools_test::SpawnProgram(TESSILY_CLIENT_PATH, Args({"--plays", "2", "--stop-in-save", "2"}),
@@ -257,6 +265,62 @@ TEST_F(ClientTest, AFailedUpdateKeepsTheVersionThePlayerHadOfflineAndAfterARollB
     const json rolledBack = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path()));
     EXPECT_EQ(rolledBack["contentVersion"], "1.0.1");
     EXPECT_EQ(rolledBack["savedState"]["plays"], 3);
+}
+
+TEST_F(ClientTest, NoTokenPasswordOrDeviceIdReachesALogLine) {
+    // The server's answers carry secrets of their own: the login answer a
+    // password and an account id, and a push after it a login token.
+    using namespace Com::Orvane::Tessily::Protocol;
+    LoginDevV2Response login;
+    login.set_userid(LoopbackGameServer::kDefaultUserId);
+    login.set_pwd("pw-SECRET-7731");
+    login.set_specialsdkaccountid("acct-SECRET-5524");
+    game_->SetLoginAnswer(11010, {0, login.SerializeAsString()});
+    LoginResponse tokenLogin;
+    tokenLogin.set_userid(LoopbackGameServer::kDefaultUserId);
+    tokenLogin.set_token("tok-SECRET-9182");
+    auto push = QuorNetwork::Sockets::ProtoData::EncodeOuterResponsePacket(30001, tokenLogin.SerializeAsString(), 0);
+    push.set_statuscode(0);
+    game_->SetPushesAfterLogin({push});
+
+    const json summary = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path()));
+    ASSERT_TRUE(summary.is_object());
+    EXPECT_EQ(summary["userId"], LoopbackGameServer::kDefaultUserId);
+
+    // What the client sent: its device id in every envelope, and the login's
+    // account and attribution ids.
+    std::vector<std::string> secrets = {"pw-SECRET-7731", "acct-SECRET-5524", "tok-SECRET-9182"};
+    bool sawLogin = false;
+    for (const auto& e : game_->Log()) {
+        OuterRequestPacket envelope;
+        ASSERT_TRUE(envelope.ParseFromString(e.frame));
+        ASSERT_FALSE(envelope.deviceid().empty());
+        secrets.push_back(envelope.deviceid());
+        if (e.command != 11010) continue;
+        sawLogin = true;
+        LoginDevV2Request request;
+        ASSERT_TRUE(request.ParseFromString(e.serialized));
+        for (const std::string& id : {request.accountid(), request.traceid(), request.pwd()})
+            if (!id.empty()) secrets.push_back(id);
+    }
+    ASSERT_TRUE(sawLogin);
+
+    // Every log line: standard output and error, and the log files under the data folder.
+    std::vector<std::pair<std::string, std::string>> logs = {{"stdout", tools_test::Slurp(scratch_.path() + "/stdout")},
+                                                             {"stderr", tools_test::Slurp(scratch_.path() + "/stderr")}};
+    ASSERT_NE(logs[1].second.find("game server: logged in"), std::string::npos) << "the run's lines were collected";
+    for (const auto& f : std::filesystem::recursive_directory_iterator(data_)) {
+        std::string name = f.path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (f.is_regular_file() && (name.find("log") != std::string::npos || name.ends_with(".txt")))
+            logs.emplace_back(f.path().string(), tools_test::Slurp(f.path().string()));
+    }
+    for (const auto& [where, text] : logs)
+        for (const std::string& secret : secrets) {
+            const size_t at = text.find(secret);
+            EXPECT_EQ(at, std::string::npos)
+                << secret << " in " << where << ": " << (at == std::string::npos ? "" : text.substr(at > 200 ? at - 200 : 0, 400));
+        }
 }
 
 }  // namespace tessily_client_test

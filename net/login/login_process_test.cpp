@@ -5,6 +5,7 @@
 #include "engine/log_console.h"
 #include "net/testing/net_fixture.h"
 #include "protocol/core/proto_data.h"
+#include "runtime/core/config.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/platform_tool.h"
 #include "runtime/platform/sdk_mgr.h"
@@ -42,6 +43,39 @@ public:
     int GetChannelID() override { return 9; }
     std::string GetChannelName() override { return "chan"; }
     std::shared_ptr<LoginProcess> GetLoginProcess() override { return MainlandLoginProcess::Create(); }
+};
+
+// An application configuration of the given version and nothing else.
+class VersionOnlyConfig : public IConfigSource {
+public:
+    explicit VersionOnlyConfig(std::string version) : version_(std::move(version)) {}
+    std::string AppVer() override { return ""; }
+    int32_t PackageResVer() override { return 0; }
+    bool IsFirstInstall() override { return false; }
+    bool IsOverwriteInstall() override { return false; }
+    std::string AppVersion() override { return version_; }
+    std::string ResVersion() override { return ""; }
+    bool Grade() override { return false; }
+    std::string Branch() override { return ""; }
+    std::vector<std::string> DataCollectServer() override { return {}; }
+    std::vector<std::string> ProxyServer() override { return {}; }
+    std::vector<std::string> PaymentServer() override { return {}; }
+    std::string SslCertificateServerName() override { return ""; }
+    int32_t ConnectionType() override { return 0; }
+    bool Gm() override { return false; }
+    bool IsDebug() override { return false; }
+    bool UsePAD() override { return false; }
+    int32_t RuntimeEnv() override { return 0; }
+
+private:
+    std::string version_;
+};
+
+// Installs the configuration for a scope.
+struct ScopedConfig {
+    explicit ScopedConfig(std::string version) : config(std::move(version)) { Config::SetSource(&config); }
+    ~ScopedConfig() { Config::SetSource(nullptr); }
+    VersionOnlyConfig config;
 };
 
 class LoginTest : public NetTest {
@@ -162,6 +196,21 @@ TEST_F(LoginTest, AcceptedLoginStartsBothTimersInItsFrameAndSurvivesTheClose) {
     EXPECT_EQ(login.userId(), 8);
     EXPECT_FALSE(login.HasRegisteredFromStore(static_cast<int32_t>(GoStoreTypes::Merge)));
     EXPECT_EQ(ProtoData::LoginUserId(), 8);
+}
+
+TEST_F(LoginTest, TheLoginFrameCarriesTheConfiguredVersion) {
+    ScopedConfig config("1.1.0.1");
+    UseFakes();
+    auto* m = BH_NetworkManager::Instance();
+    m->Connect("wss://a.test/");
+    fakes[0]->RaiseOpen();
+    ASSERT_TRUE(PumpUntil([&] { return fakes[0]->Sent().size() == 1; }));
+    const std::vector<uint8_t> frame = fakes[0]->Sent()[0];
+    const std::string bytes(frame.begin(), frame.end());
+    // Field 4, twelve bytes: the second and third parts and the fixed resource version.
+    EXPECT_NE(bytes.find(std::string("\x22\x0c", 2) + "1.0.13000000"), std::string::npos);
+    EXPECT_EQ(Decode(frame).command(), 11010);
+    EXPECT_EQ(Decode(frame).version(), "1.0.13000000");
 }
 
 TEST_F(LoginTest, UndecodableAnswersChangeNothingButTheState) {

@@ -10,12 +10,14 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <array>
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
 
 #include "protocol/core/proto_data.h"
+#include "protocol/core/proto_util.h"
 
 namespace QuorNetwork::testing {
 
@@ -26,6 +28,42 @@ namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 using namespace Com::Orvane::Tessily::Protocol;
 using QuorNetwork::Sockets::ProtoData;
+
+namespace {
+
+// The server's TLS layer. Its teardown sends close_notify first, as the
+// side that ends the connection, then reads what the client still sends
+// until the client ends its side, so the socket never closes on unread bytes
+// (a reset would cost the client the close frame sent before).
+struct ServerTlsLayer : ssl::stream<tcp::socket> {
+    using ssl::stream<tcp::socket>::stream;
+};
+
+template <class Handler>
+void DrainSocket(tcp::socket& socket, std::shared_ptr<std::array<char, 4096>> room, Handler&& handler) {
+    socket.async_read_some(asio::buffer(*room), [&socket, room, h = std::forward<Handler>(handler)](
+                                                    beast::error_code ec, size_t) mutable {
+        if (!ec) return DrainSocket(socket, room, std::move(h));
+        beast::error_code ignored;
+        socket.close(ignored);
+        h(beast::error_code{});
+    });
+}
+
+template <class TeardownHandler>
+void async_teardown(beast::role_type, ServerTlsLayer& stream, TeardownHandler&& handler) {
+    stream.async_shutdown([&stream, h = std::forward<TeardownHandler>(handler)](beast::error_code ec) mutable {
+        if (!ec) {
+            beast::error_code ignored;
+            stream.next_layer().close(ignored);
+            return h(beast::error_code{});
+        }
+        // The client was still sending: read it out until its side ends.
+        DrainSocket(stream.next_layer(), std::make_shared<std::array<char, 4096>>(), std::move(h));
+    });
+}
+
+}  // namespace
 
 struct LoopbackGameServer::Impl {
     asio::io_context io{1};
@@ -97,6 +135,16 @@ std::vector<LoopbackGameServer::Logged> LoopbackGameServer::Log() const {
     return log_;
 }
 
+std::vector<LoopbackGameServer::Ended> LoopbackGameServer::Ends() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ends_;
+}
+
+bool LoopbackGameServer::WaitForEnds(size_t n, int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return logChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return ends_.size() >= n; });
+}
+
 bool LoopbackGameServer::WaitForLog(size_t n, int timeoutMs) const {
     std::unique_lock<std::mutex> lock(mutex_);
     return logChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return log_.size() >= n; });
@@ -147,7 +195,7 @@ void LoopbackGameServer::AcceptLoop() {
         conns_.push_back(conn);
         threads_.emplace_back([this, conn, io, s = std::move(sock)]() mutable {
             if (options_.tls) {
-                ws::stream<ssl::stream<tcp::socket>> w(std::move(s), impl_->ctx);
+                ws::stream<ServerTlsLayer> w(std::move(s), impl_->ctx);
                 beast::error_code hec;
                 w.next_layer().handshake(ssl::stream_base::server, hec);
                 if (!hec) Serve(conn, w, *io);
@@ -168,6 +216,12 @@ void LoopbackGameServer::SetLoginAnswer(int32_t command, LoginAnswer answer) {
             return;
         }
     loginAnswers_.emplace_back(command, std::move(answer));
+}
+
+void LoopbackGameServer::SetPushesAfterLogin(std::vector<OuterResponsePacket> pushes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pushesAfterLogin_.clear();
+    for (const auto& p : pushes) pushesAfterLogin_.push_back(p.SerializeAsString());
 }
 
 void LoopbackGameServer::SetPlayerData(PullAllDataResponse data) {
@@ -278,7 +332,7 @@ void LoopbackGameServer::Serve(std::shared_ptr<Conn> conn, Ws& w, asio::io_conte
         pmd.server_enable = true;
         w.set_option(pmd);
     }
-    w.read_message_max(64u << 20);
+    w.read_message_max(ProtoUtil::DefaultLimits().maxBytes);
     beast::error_code ec;
     w.accept(ec);
     if (ec) return;
@@ -294,7 +348,7 @@ void LoopbackGameServer::Serve(std::shared_ptr<Conn> conn, Ws& w, asio::io_conte
         std::string bytes;
         bool fin = true;
         int delayAfterMs = 0;
-        uint16_t code = 0;
+        uint16_t code = 0;  // a close's code; its reason is in `bytes`
     };
     std::deque<Out> queue;
     bool writing = false;
@@ -304,6 +358,20 @@ void LoopbackGameServer::Serve(std::shared_ptr<Conn> conn, Ws& w, asio::io_conte
     int frames = 0;
     bool answered = false;
     std::function<void()> pump, readNext;
+    uint16_t sentClose = 0;
+    bool endRecorded = false;
+    auto ended = [&](const beast::error_code& e) {
+        if (endRecorded) return;
+        endRecorded = true;
+        Ended end{conn->id, static_cast<uint16_t>(w.reason().code), sentClose, {}};
+        if (e == ws::error::message_too_big) end.sentCode = 1009;
+        if (e && e != ws::error::closed && e != ws::error::message_too_big) end.error = e.message();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ends_.push_back(std::move(end));
+        }
+        logChanged_.notify_all();
+    };
     auto stop = [&] {
         stopped = true;
         // A write in flight still reads its bytes from the front entry.
@@ -330,7 +398,10 @@ void LoopbackGameServer::Serve(std::shared_ptr<Conn> conn, Ws& w, asio::io_conte
             writing = false;
             const int delay = queue.empty() ? 0 : queue.front().delayAfterMs;
             if (!queue.empty()) queue.pop_front();
-            if (e) return stop();
+            if (e) {
+                if (!stopped) ended(e);
+                return stop();
+            }
             if (delay) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
             pump();
         };
@@ -339,7 +410,12 @@ void LoopbackGameServer::Serve(std::shared_ptr<Conn> conn, Ws& w, asio::io_conte
             case Out::Fragment: w.async_write_some(o.fin, asio::buffer(o.bytes), done); break;
             case Out::Raw: asio::async_write(w.next_layer(), asio::buffer(o.bytes), done); break;
             case Out::Close:
-                w.async_close(ws::close_reason(o.code), [done](beast::error_code e) { done(e, 0); });
+                sentClose = o.code;
+                w.async_close(ws::close_reason(static_cast<ws::close_code>(o.code), o.bytes), [&, done](beast::error_code e) {
+                    ended(e);
+                    stopped = true;
+                    done(e, 0);
+                });
                 break;
         }
     };
@@ -353,7 +429,7 @@ void LoopbackGameServer::Serve(std::shared_ptr<Conn> conn, Ws& w, asio::io_conte
         if (!req) return readNext();
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            log_.push_back({conn->id, req->command(), req->sequenceid(), req->serialized()});
+            log_.push_back({conn->id, req->command(), req->sequenceid(), req->serialized(), frame});
         }
         logChanged_.notify_all();
         ++frames;
@@ -363,6 +439,10 @@ void LoopbackGameServer::Serve(std::shared_ptr<Conn> conn, Ws& w, asio::io_conte
             return stop();
         }
         if (f.answerDelayMs) std::this_thread::sleep_for(std::chrono::milliseconds(f.answerDelayMs));
+        if (f.closeOn && f.closeOn == req->command() && f.closeCode) {
+            queue.push_back({Out::Close, f.closeReason, true, 0, f.closeCode});
+            return pump();
+        }
         std::string answer = Answer(*conn, *req, f);
         if (f.garbageFirst) {
             static const char garbage[] = "\xff\xff\xff\xff\x0f not an envelope";
@@ -377,11 +457,16 @@ void LoopbackGameServer::Serve(std::shared_ptr<Conn> conn, Ws& w, asio::io_conte
                 queue.push_back({Out::Fragment, answer.substr(at, n), at + n == answer.size(), f.fragmentDelayMs});
             }
         }
+        if ((req->command() == 11010 || req->command() == 12001) && conn->loginUserId.load() != 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (const auto& push : pushesAfterLogin_) queue.push_back({Out::Message, push});
+        }
         if (!answered && f.oversizedAfterFirst) {
             static const char header[] = {'\x82', '\x7f', 0, 0, '\x01', 0, 0, 0, 0, 0};
             queue.push_back({Out::Raw, std::string(header, sizeof header)});
         }
-        if (!answered && f.closeCode) queue.push_back({Out::Close, {}, true, 0, f.closeCode});
+        if (!answered && f.closeCode && !f.closeOn)
+            queue.push_back({Out::Close, f.closeReason, true, 0, f.closeCode});
         answered = true;
         // The next request is read once this answer is out, as a plain
         // one-at-a-time server would.
@@ -391,6 +476,10 @@ void LoopbackGameServer::Serve(std::shared_ptr<Conn> conn, Ws& w, asio::io_conte
     readNext = [&] {
         buf.clear();
         w.async_read(buf, [&](beast::error_code e, size_t) {
+            if (e && !stopped) {
+                stopped = true;
+                ended(e);
+            }
             if (e || stopped) return;
             onFrame(beast::buffers_to_string(buf.data()));
         });

@@ -5,11 +5,13 @@
 // (33010), the logins (11010, 12001; scripted envelope status and body,
 // by default an accepted login of user 10001), the player data pull (30002;
 // scripted player data for the connection's logged-in user, refused before a
-// login) and echoes any other request as command + 1. A connection's identity is its accepted login: an account
-// removal (30109) naming any other user is refused. Every request is logged with its connection, command and
-// sequence id. Scripted faults: drop after N frames, byte-at-a-time or
-// fragmented answers, garbage, an oversized frame length, silence, a close
-// code.
+// login) and echoes any other request as command + 1. A connection's
+// identity is its accepted login: an account removal (30109) naming any
+// other user is refused. Every request is logged with its connection,
+// command and sequence id, and so is how each connection ended. A request
+// beyond the protocol's frame limit closes the connection with 1009.
+// Scripted faults: drop after N frames, byte-at-a-time or fragmented
+// answers, garbage, an oversized frame length, silence, a close code.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -39,6 +41,8 @@ struct ServerFaults {
     size_t bigAnswerBytes = 0;   // pad echoed answers to this size (a real oversized message)
     bool silent = false;         // stop reading and answering: no pongs either
     uint16_t closeCode = 0;      // close with this code after the first answer
+    int32_t closeOn = 0;         // with closeCode: close instead of answering this command
+    std::string closeReason;     // the reason the close frames carry
     int answerDelayMs = 0;       // pause before each answer
 };
 
@@ -54,6 +58,14 @@ public:
         int32_t command = 0;
         uint32_t sequenceId = 0;
         std::string serialized;
+        std::string frame;  // the whole frame as received
+    };
+    // How a connection ended, as this side saw it.
+    struct Ended {
+        int connection = 0;
+        uint16_t receivedCode = 0;  // the peer's close code; 0 when none arrived
+        uint16_t sentCode = 0;      // the code this side closed with first; 0 when it did not
+        std::string error;          // empty for a closing handshake
     };
     // The answer to a login command: its envelope status and payload.
     struct LoginAnswer {
@@ -76,12 +88,17 @@ public:
     // Scripts the player data 30002 answers with; the user id is always the
     // connection's logged-in user. Without a script: that user, status 0.
     void SetPlayerData(Com::Orvane::Tessily::Protocol::PullAllDataResponse data);
+    // Pushes sent right after the answer to every accepted login.
+    void SetPushesAfterLogin(std::vector<Com::Orvane::Tessily::Protocol::OuterResponsePacket> pushes);
     // Sends a push to every open connection.
     void Push(const Com::Orvane::Tessily::Protocol::OuterResponsePacket& packet);
     // Closes every open connection with the close code (0: abrupt TCP drop).
     void DropAll(uint16_t closeCode = 0);
 
     std::vector<Logged> Log() const;
+    std::vector<Ended> Ends() const;
+    // Waits (real time) until `n` connections have ended.
+    bool WaitForEnds(size_t n, int timeoutMs = 5000) const;
     int Connections() const { return connections_; }
     int Upgrades() const { return upgrades_; }
     // Waits (real time) until the log holds `n` entries.
@@ -107,11 +124,13 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable logChanged_;
     std::vector<Logged> log_;
+    std::vector<Ended> ends_;
     ServerFaults faults_;
     std::vector<std::pair<std::string, std::string>> configs_;
     int64_t serverUnixMilli_ = 0;
     std::vector<std::pair<int32_t, LoginAnswer>> loginAnswers_;
     std::optional<Com::Orvane::Tessily::Protocol::PullAllDataResponse> playerData_;
+    std::vector<std::string> pushesAfterLogin_;
     std::vector<std::shared_ptr<Conn>> conns_;
     std::vector<std::thread> threads_;
 };

@@ -14,11 +14,13 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <cstdio>
+#include <array>
 #include <deque>
 #include <sstream>
 
 #include "net/http_manager.h"
 #include "net/transport/socket_thread.h"
+#include "protocol/core/proto_util.h"
 #include "runtime/logging/debug.h"
 #include "runtime/logging/zb_debug.h"
 
@@ -161,7 +163,8 @@ namespace detail {
 class SessionBase : public std::enable_shared_from_this<SessionBase> {
 public:
     SessionBase(const WebSocketUri& uri, const WebSocketSettings& s)
-        : uri_(uri), settings_(s), resolver_(QuorNetwork::SocketThread::Context()),
+        : uri_(uri), settings_(s), maxMessageSize_(Com::Orvane::Tessily::Protocol::ProtoUtil::DefaultLimits().maxBytes),
+          resolver_(QuorNetwork::SocketThread::Context()),
           pingTimer_(QuorNetwork::SocketThread::Context()), closeTimer_(QuorNetwork::SocketThread::Context()) {}
     virtual ~SessionBase() = default;
 
@@ -221,7 +224,7 @@ protected:
             pmd.compLevel = 6;
             w.set_option(pmd);
         }
-        w.read_message_max(settings_.maxMessageSize);
+        w.read_message_max(maxMessageSize_);
         w.binary(true);
         w.auto_fragment(false);
         w.set_option(ws::stream_base::decorator([](ws::request_type& req) { req.erase(http::field::origin); }));
@@ -430,8 +433,11 @@ private:
             auto r = WsReason();
             return End(EndKind::Close, r.code ? uint16_t(r.code) : uint16_t(1005), std::string(r.reason.data(), r.reason.size()));
         }
-        if (ec == ws::error::message_too_big)
-            return End(EndKind::Close, 1009, "message larger than " + std::to_string(settings_.maxMessageSize) + " bytes");
+        if (ec == ws::error::message_too_big) {
+            const std::string what = "message larger than the limit of " + std::to_string(maxMessageSize_) + " bytes";
+            ZBDebug::LogError("BH_NetworkManager", "received a " + what + "; closed with 1009");
+            return End(EndKind::Close, 1009, what);
+        }
         if (closeRequested_ && (ec == asio::error::operation_aborted || ec == beast::error::timeout))
             return End(EndKind::Close, 1000, "Bye!");
         // Beast's idle limit ends a pending read with a timeout, or, when the
@@ -457,7 +463,8 @@ private:
         Lowest().socket().close(ignored);
         WithOwner([&](BHWebSocket& o) {
             if (kind == EndKind::Close) {
-                std::string text = "OnClosed:" + uri_.text + " State:" + WebSocketStateName(before) +
+                // The address without user info or query, which may carry secrets.
+                std::string text = "OnClosed:" + uri_.Printable() + " State:" + WebSocketStateName(before) +
                                    "  connectTimeout:" + Seconds(settings_.connectTimeout) +
                                    " requestTimeout:" + Seconds(settings_.requestTimeout) +
                                    " Code:" + std::to_string(code) + " Msg:" + msg;
@@ -471,6 +478,7 @@ private:
 protected:
     WebSocketUri uri_;
     WebSocketSettings settings_;
+    size_t maxMessageSize_;
 
 private:
     tcp::resolver resolver_;
@@ -486,11 +494,83 @@ private:
     std::weak_ptr<BHWebSocket> owner_;
 };
 
+// The layers under the WebSocket end a connection alike: once the close
+// frames are out, they read and drop what the peer still sends until it ends
+// its side or the close time-out passes, and only then close. A socket closed
+// on unread bytes resets the connection, and the peer would lose the close
+// code (1009 for a message too large) that went out before. The teardown
+// keeps its own errors to itself, so the reason the connection ended is what
+// reaches the owner.
+struct PlainLayer : beast::tcp_stream {
+    using beast::tcp_stream::tcp_stream;
+    std::chrono::milliseconds drainLimit{10000};
+};
+
+struct TlsLayer : beast::ssl_stream<beast::tcp_stream> {
+    using beast::ssl_stream<beast::tcp_stream>::ssl_stream;
+    std::chrono::milliseconds drainLimit{10000};
+};
+
+template <class Handler>
+void FinishTeardown(PlainLayer& stream, Handler&& handler) {
+    beast::error_code ignored;
+    stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream.socket().close(ignored);
+    handler(beast::error_code{});
+}
+
+template <class Handler>
+void FinishTeardown(TlsLayer& stream, Handler&& handler) {
+    // The peer's close_notify has arrived (or its side is gone), so the
+    // shutdown only sends ours.
+    stream.async_shutdown([&stream, h = std::forward<Handler>(handler)](beast::error_code) mutable {
+        beast::error_code ignored;
+        beast::get_lowest_layer(stream).socket().close(ignored);
+        h(beast::error_code{});
+    });
+}
+
+template <class Layer, class Handler>
+class DrainOp {
+public:
+    DrainOp(Layer& stream, Handler handler)
+        : stream_(stream), handler_(std::move(handler)), buffer_(std::make_unique<std::array<char, 4096>>()) {}
+
+    void operator()(beast::error_code ec = {}, size_t = 0) {
+        if (ec) return FinishTeardown(stream_, std::move(handler_));
+        Layer& stream = stream_;
+        const auto room = asio::buffer(*buffer_);
+        stream.async_read_some(room, std::move(*this));
+    }
+
+private:
+    Layer& stream_;
+    Handler handler_;
+    std::unique_ptr<std::array<char, 4096>> buffer_;
+};
+
+template <class Layer, class Handler>
+void Drain(Layer& stream, Handler&& handler) {
+    beast::get_lowest_layer(stream).expires_after(stream.drainLimit);
+    DrainOp<Layer, std::decay_t<Handler>>(stream, std::forward<Handler>(handler))();
+}
+
+template <class TeardownHandler>
+void async_teardown(beast::role_type, PlainLayer& stream, TeardownHandler&& handler) {
+    Drain(stream, std::forward<TeardownHandler>(handler));
+}
+
+template <class TeardownHandler>
+void async_teardown(beast::role_type, TlsLayer& stream, TeardownHandler&& handler) {
+    Drain(stream, std::forward<TeardownHandler>(handler));
+}
+
 class PlainSession final : public SessionBase {
 public:
     PlainSession(const WebSocketUri& uri, const WebSocketSettings& s)
         : SessionBase(uri, s), ws_(QuorNetwork::SocketThread::Context()) {
         ConfigureWs(ws_);
+        ws_.next_layer().drainLimit = s.closeTimeout;
     }
 
 private:
@@ -514,31 +594,15 @@ private:
     }
     ws::close_reason WsReason() override { return ws_.reason(); }
 
-    ws::stream<beast::tcp_stream> ws_;
+    ws::stream<PlainLayer> ws_;
 };
-
-// The TLS layer under the WebSocket. Its teardown shuts TLS down and closes
-// the socket but keeps the shutdown's own error to itself, so the reason the
-// connection failed (a message too large, a protocol error) is what reaches
-// the owner; the peer may well send data after our close_notify.
-struct TlsLayer : beast::ssl_stream<beast::tcp_stream> {
-    using beast::ssl_stream<beast::tcp_stream>::ssl_stream;
-};
-
-template <class TeardownHandler>
-void async_teardown(beast::role_type, TlsLayer& stream, TeardownHandler&& handler) {
-    stream.async_shutdown([&stream, h = std::forward<TeardownHandler>(handler)](beast::error_code) mutable {
-        beast::error_code ignored;
-        beast::get_lowest_layer(stream).socket().close(ignored);
-        h(beast::error_code{});
-    });
-}
 
 class TlsSession final : public SessionBase {
 public:
     TlsSession(const WebSocketUri& uri, const WebSocketSettings& s)
         : SessionBase(uri, s), ctx_(MakeContext(s)), ws_(QuorNetwork::SocketThread::Context(), ctx_) {
         ConfigureWs(ws_);
+        ws_.next_layer().drainLimit = s.closeTimeout;
     }
 
 private:

@@ -13,12 +13,14 @@
 
 namespace AOT::Network::BHWebSocket {
 
+// The largest message a connection takes is the protocol's frame limit
+// (ProtoUtil::DefaultLimits().maxBytes, read when the adapter is made);
+// larger ones close the connection with 1009.
 struct WebSocketSettings {
     std::chrono::milliseconds connectTimeout{20000};  // TCP, proxy tunnel and TLS
     std::chrono::milliseconds requestTimeout{60000};  // opening handshake and silence limit
     std::chrono::milliseconds pingInterval{10000};
     std::chrono::milliseconds closeTimeout{10000};    // closing handshake
-    size_t maxMessageSize = 1 << 20;                  // larger messages close with 1009
     std::string caFile;                               // extra trusted roots (PEM), beside the system's
     bool useSystemRoots = true;
     bool allowInsecure =                               // plain ws:// (tests, debug builds)

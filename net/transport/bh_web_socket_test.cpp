@@ -9,6 +9,7 @@
 #include "net/testing/net_fixture.h"
 #include "net/transport/converter.h"
 #include "protocol/core/proto_data.h"
+#include "protocol/core/proto_util.h"
 
 namespace QuorNetwork::testing {
 namespace {
@@ -193,44 +194,71 @@ TEST_F(ThreadedWebSocketTest, SlowPartialAndFragmentedAnswersArriveWholeOnce) {
     }
 }
 
-TEST_F(ThreadedWebSocketTest, OversizedFramesCloseWith1009AndSilenceEndsTheConnection) {
-    auto server = Server();
+TEST_F(ThreadedWebSocketTest, OversizedAnswersCloseWith1009ThatThePeerReceivesAndSilenceEndsTheConnection) {
+    const size_t limit = Com::Orvane::Tessily::Protocol::ProtoUtil::DefaultLimits().maxBytes;
     struct Case {
         const char* name;
         ServerFaults f;
+        bool deflate;
         bool closed;  // reported as a close (else an error)
-        uint16_t code;
-        const char* text;
     };
     ServerFaults header, big, silent;
     header.oversizedAfterFirst = true;
-    big.bigAnswerBytes = (1 << 20) + 1;
+    big.bigAnswerBytes = limit + 1;
     silent.silent = true;
     auto s = settings;
     s.requestTimeout = std::chrono::milliseconds(600);
     s.pingInterval = std::chrono::milliseconds(100);
-    for (const Case& c : {Case{"announced length", header, true, 1009, "larger than"},
-                          Case{"real message", big, true, 1009, "larger than"},
-                          Case{"silence", silent, false, 0, "silence limit"}}) {
-        server->SetFaults(c.f);
+    for (const Case& c : {Case{"announced length", header, true, true}, Case{"deflated message", big, true, true},
+                          Case{"plain message", big, false, true}, Case{"silence", silent, true, false}}) {
+        SCOPED_TRACE(c.name);
+        LoopbackGameServer::Options o;
+        o.certPem = cert.certPem;
+        o.keyPem = cert.keyPem;
+        o.deflate = c.deflate;
+        LoopbackGameServer server(o);
+        server.SetFaults(c.f);
         Probe p;
-        auto ws = std::make_shared<BHWebSocket>(server->Url(), s);
+        auto ws = std::make_shared<BHWebSocket>(server.Url(), s);
         p.Watch(ws);
         ws->ConnectAsync();
-        ASSERT_TRUE(p.Wait([&] { return p.opens == 1; })) << c.name;
+        ASSERT_TRUE(p.Wait([&] { return p.opens == 1; }));
         ws->SendAsync(Request(30000, 1, "x"));
-        ASSERT_TRUE(p.Wait([&] { return p.Ended(); })) << c.name;
-        if (c.closed) {
-            ASSERT_EQ(p.closes.size(), 1u) << c.name << (p.errors.empty() ? "" : ": " + p.errors[0]);
-            EXPECT_EQ(p.closes[0].Code, c.code);
-            EXPECT_EQ(p.closes[0].StatusCode(), CloseStatusCode::TooBig);
-            EXPECT_NE(p.closes[0].Reason->find(c.text), std::string::npos) << *p.closes[0].Reason;
-        } else {
-            ASSERT_EQ(p.errors.size(), 1u) << c.name;
-            EXPECT_NE(p.errors[0].find(c.text), std::string::npos) << p.errors[0];
-        }
+        ASSERT_TRUE(p.Wait([&] { return p.Ended(); }));
         EXPECT_FALSE(ws->IsConnected());
+        if (!c.closed) {
+            ASSERT_EQ(p.errors.size(), 1u);
+            EXPECT_NE(p.errors[0].find("silence limit"), std::string::npos) << p.errors[0];
+            continue;
+        }
+        ASSERT_EQ(p.closes.size(), 1u) << (p.errors.empty() ? "" : p.errors[0]);
+        EXPECT_EQ(p.closes[0].StatusCode(), CloseStatusCode::TooBig);
+        EXPECT_NE(p.closes[0].Reason->find("larger than the limit of " + std::to_string(limit) + " bytes"),
+                  std::string::npos)
+            << *p.closes[0].Reason;
+        // The peer reads the 1009 in a closing handshake, not a reset.
+        ASSERT_TRUE(server.WaitForEnds(1));
+        const auto end = server.Ends()[0];
+        EXPECT_EQ(end.receivedCode, 1009);
+        EXPECT_EQ(end.error, "");
     }
+}
+
+TEST_F(ThreadedWebSocketTest, AnOversizedRequestIsClosedWith1009ByTheServer) {
+    const size_t limit = Com::Orvane::Tessily::Protocol::ProtoUtil::DefaultLimits().maxBytes;
+    auto server = Server();
+    Probe p;
+    auto ws = std::make_shared<BHWebSocket>(server->Url());
+    p.Watch(ws);
+    ws->ConnectAsync();
+    ASSERT_TRUE(p.Wait([&] { return p.opens == 1; }));
+    ws->SendAsync(Request(30000, 1, std::string(limit, 'a')));
+    ASSERT_TRUE(p.Wait([&] { return p.Ended(); }));
+    ASSERT_EQ(p.closes.size(), 1u) << (p.errors.empty() ? "" : p.errors[0]);
+    EXPECT_EQ(p.closes[0].Code, 1009);
+    ASSERT_TRUE(server->WaitForEnds(1));
+    EXPECT_EQ(server->Ends()[0].sentCode, 1009) << server->Ends()[0].error;
+    EXPECT_TRUE(server->Log().empty());
 }
 
 TEST_F(ThreadedWebSocketTest, ServerCloseCodeAndDropReachTheOwner) {

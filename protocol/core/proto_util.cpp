@@ -13,6 +13,12 @@
 #include <google/protobuf/stubs/common.h>
 #include <google/protobuf/util/json_util.h>
 
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
+#include "protocol/core/message_registry.h"
+
 namespace Com::Orvane::Tessily::Protocol {
 
 namespace pb = google::protobuf;
@@ -183,6 +189,74 @@ std::string Folded(std::string_view name) {
     return out;
 }
 
+// Whether a message, or one inside it, has a field ToString hides.
+bool HoldsSecret(const pb::Descriptor* type, std::set<const pb::Descriptor*>& seen) {
+    if (!seen.insert(type).second) return false;
+    for (int i = 0; i < type->field_count(); ++i) {
+        const pb::FieldDescriptor* f = type->field(i);
+        if (ProtoUtil::IsMaskedField(f->name()) || (f->is_map() && IsSecretKeyedMap(f->name()))) return true;
+        if (f->message_type() != nullptr && HoldsSecret(f->message_type(), seen)) return true;
+        // A text map keyed by a secret's name may carry one.
+        if (f->is_map() && f->message_type()->map_key()->type() == pb::FieldDescriptor::TYPE_STRING &&
+            f->message_type()->map_value()->type() == pb::FieldDescriptor::TYPE_STRING)
+            return true;
+    }
+    return false;
+}
+
+// The logins (device, SDK, token and mainland) and their answers.
+bool IsLoginCommand(int32_t command) {
+    return (command >= 11000 && command <= 11017) || command == 12001 || command == 12002 || command == 30000 ||
+           command == 30001;
+}
+
+// Whether the payload an envelope carries under this command may hold a
+// secret: the logins, every message with a hidden field, and any command
+// whose message is not known here.
+bool PayloadHoldsSecret(int32_t command) {
+    static const std::unordered_map<int32_t, bool> known = [] {
+        std::unordered_map<int32_t, bool> out;
+        const pb::DescriptorPool* pool = pb::DescriptorPool::generated_pool();
+        auto add = [&](int32_t command, std::string_view name) {
+            const pb::Descriptor* type = name.empty() ? nullptr : pool->FindMessageTypeByName(std::string(name));
+            std::set<const pb::Descriptor*> seen;
+            out[command] = type == nullptr || HoldsSecret(type, seen);
+        };
+        for (const MessageExchange& e : MessageRegistry::All())
+            for (int32_t c : {e.command, e.ResponseCommand()}) add(c, MessageRegistry::TypeOf(c));
+        // The native side's own exchanges: heartbeat, time sync, latency probe.
+        static constexpr std::pair<int32_t, std::string_view> kNative[] = {
+            {10000, "HeartbeatRequest"}, {10001, "HeartbeatResponse"}, {10002, "TimeSynRequest"},
+            {10003, "TimeSynResponse"},  {33010, "TestRequest"},       {33011, "TestResponse"},
+        };
+        for (const auto& [command, name] : kNative) add(command, "Com.Orvane.Tessily.Protocol." + std::string(name));
+        return out;
+    }();
+    if (IsLoginCommand(command)) return true;
+    const auto it = known.find(command);
+    return it == known.end() || it->second;
+}
+
+bool IsEnvelope(const pb::Descriptor* type) {
+    const std::string& name = type->full_name();
+    return name == "Com.Orvane.Tessily.Protocol.OuterRequestPacket" ||
+           name == "Com.Orvane.Tessily.Protocol.OuterResponsePacket" ||
+           name == "Com.Orvane.Tessily.Protocol.OuterRequestPacket2";
+}
+
+// Clears the payload of an envelope that may carry a secret; true when it did.
+bool HideEnvelopePayload(pb::Message& m) {
+    const pb::Descriptor* type = m.GetDescriptor();
+    if (!IsEnvelope(type)) return false;
+    const pb::Reflection* r = m.GetReflection();
+    const pb::FieldDescriptor* command = type->FindFieldByName("command");
+    const pb::FieldDescriptor* payload = type->FindFieldByName("serialized");
+    if (command == nullptr || payload == nullptr || !r->HasField(m, payload)) return false;
+    if (!PayloadHoldsSecret(r->GetInt32(m, command))) return false;
+    r->ClearField(&m, payload);
+    return true;
+}
+
 }  // namespace
 
 ParseLimits ProtoUtil::DefaultLimits() {
@@ -262,10 +336,14 @@ std::string ProtoUtil::ToString(const pb::Message& m) {
     std::unique_ptr<pb::Message> copy(m.New());
     copy->CopyFrom(m);
     Mask(*copy);
+    const bool hidden = HideEnvelopePayload(*copy);
     std::string out;
     pb::util::JsonPrintOptions options;
     const auto status = pb::util::MessageToJsonString(*copy, &out, options);
     if (!status.ok()) return "{ \"unprintable\": \"" + m.GetDescriptor()->name() + "\" }";
+    // The hidden payload shows as masked, not as absent.
+    if (hidden && !out.empty() && out[0] == '{')
+        out.insert(1, std::string("\"serialized\":\"") + std::string(kMask) + "\"" + (out == "{}" ? "" : ","));
     return out;
 }
 

@@ -21,10 +21,16 @@
 
 namespace Com::Orvane::Tessily::Protocol {
 
+// The default bound of outside bytes, and so the largest frame either side
+// of the game-server connection takes: the largest answer the protocol
+// carries, a home block answer of 64 blocks of 16 KiB with its envelope,
+// fits with room to spare.
+inline constexpr size_t kMaxFrameBytes = 2u << 20;
+
 struct ParseLimits {
-    // Outside bytes beyond this many are refused before any is read; the
-    // size of the network layer's receive buffer.
-    size_t maxBytes = 1u << 20;
+    // Outside bytes beyond this many are refused before any is read. The
+    // process-wide default is also the WebSocket message limit.
+    size_t maxBytes = kMaxFrameBytes;
     // Sub-messages, map entries and groups nested deeper than this fail.
     int maxDepth = 100;
 };

@@ -12,6 +12,8 @@
 #include <google/protobuf/wrappers.pb.h>
 
 #include "protocol/core/core.pb.h"
+#include "protocol/core/home_load_data.h"
+#include "protocol/core/proto_data.h"
 #include "protocol/core/testing/wire_golden.h"
 
 namespace Com::Orvane::Tessily::Protocol {
@@ -201,10 +203,30 @@ TEST(ProtoUtilTest, MalformedInputFailsWithTheFieldNamedAndNothingHandedOut) {
     EXPECT_TRUE(TryParse<OuterResponsePacket>(Bytes({0x08, 0x01, 0x28, 0x02}), ParseLimits{.maxBytes = 4}));
 }
 
-TEST(ProtoUtilTest, DefaultLimitsAreASetting) {
+TEST(ProtoUtilTest, DefaultLimitsAreASettingThatAdmitsTheLargestHomeAnswer) {
     const ParseLimits saved = ProtoUtil::DefaultLimits();
-    EXPECT_EQ(saved.maxBytes, 1u << 20);
     EXPECT_EQ(saved.maxDepth, 100);
+    // A home block answer of 64 blocks of 16 KiB, inside its envelope.
+    HomeLoadDataResponse home;
+    for (int i = 0; i < 64; ++i) {
+        auto* block = home.add_datas();
+        block->set_tp(static_cast<int32_t>(HomeSystemType::HST_World1SceneData));
+        block->set_id(1000000000000 + i);
+        block->set_data(std::string(16 << 10, static_cast<char>(i)));
+    }
+    const std::string frame =
+        QuorNetwork::Sockets::ProtoData::EncodeOuterResponsePacket(37003, home.SerializeAsString(), 9).SerializeAsString();
+    ASSERT_GT(frame.size(), 64u << 14);
+    const auto envelope = TryParse<OuterResponsePacket>(frame);
+    ASSERT_TRUE(envelope);
+    std::string error;
+    const auto blocks = DecodeHomeLoadDataResponse(envelope->serialized(), &error);
+    ASSERT_TRUE(blocks) << error;
+    EXPECT_EQ(blocks->blocks.size(), 64u);
+    EXPECT_TRUE(blocks->errors.empty());
+    // Twice that is refused.
+    EXPECT_FALSE(TryParse<OuterResponsePacket>(frame + frame));
+
     ProtoUtil::SetDefaultLimits(ParseLimits{.maxBytes = 1, .maxDepth = 100});
     EXPECT_FALSE(TryParse<OuterResponsePacket>(Bytes({0x08, 0x01})));
     ProtoUtil::SetDefaultLimits(saved);
@@ -235,6 +257,34 @@ TEST(ProtoUtilTest, TextFormIsJsonWithSecretsMasked) {
     EXPECT_EQ(ProtoUtil::ToString(TestRequest()), "{}");
     // Unknown fields are not shown.
     EXPECT_EQ(ProtoUtil::ToString(*TryParse<TestRequest>(Bytes({0x08, 0x01}))), "{}");
+
+    // Payloads that may hold a secret are hidden whole: the logins and their
+    // answers, messages with a hidden field, commands of unknown messages.
+    LoginDevV2Request login;
+    login.set_accountid("account-secret");
+    login.set_traceid("trace-secret");
+    struct Case {
+        int32_t command;
+        bool hidden;
+    };
+    for (const Case c : {Case{11010, true}, Case{11011, true}, Case{12001, true}, Case{30001, true},
+                         Case{30002, true} /* PullAllDataRequest.deviceId */, Case{30008, true}, Case{99999, true},
+                         Case{10000, false}, Case{37003, false}}) {
+        OuterRequestPacket envelope;
+        envelope.set_command(c.command);
+        envelope.set_serialized(login.SerializeAsString());
+        OuterResponsePacket answer;
+        answer.set_command(c.command);
+        answer.set_serialized(login.SerializeAsString());
+        for (const pb::Message* m : {static_cast<const pb::Message*>(&envelope), static_cast<const pb::Message*>(&answer)}) {
+            const std::string shown = ProtoUtil::ToString(*m);
+            EXPECT_EQ(shown.find("\"serialized\":\"***\"") != std::string::npos, c.hidden) << c.command << " " << shown;
+            EXPECT_EQ(shown.find("\"command\":" + std::to_string(c.command)) != std::string::npos, true) << shown;
+        }
+    }
+    OuterResponsePacket bare;
+    bare.set_serialized("x");
+    EXPECT_EQ(ProtoUtil::ToString(bare), "{\"serialized\":\"***\"}") << "command 0 names no known message";
 
     for (const char* name : {"google_aid", "googleAid", "openID", "pwd", "IDFA"}) {
         EXPECT_TRUE(ProtoUtil::IsMaskedField(name)) << name;
