@@ -17,10 +17,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/asset_package.h"
-#include "engine/testing/http_server.h"
 #include "net/testing/loopback_game_server.h"
 #include "net/testing/test_certificate.h"
 #include "protocol/core/proto_data.h"
+#include "tools/sample_content_server.h"
 #include "tools/tools_test_support.h"
 
 namespace {
@@ -51,27 +51,13 @@ protected:
         (*player.mutable_properties())[7] = 3;
         game_->SetPlayerData(player);
 
-        // The content server: version 1.0.1 adds two first packs to the packaged 1.0.0.
-        std::ifstream in(SourceDir() + "/assets/streaming/Patches/manifest.json");
-        json manifest = json::parse(in);
-        manifest["version"] = "1.0.1";
-        for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"BasePack", "the base pack"},
-                                          {"W1A1", "the first area of the first world"}}) {
-            const std::string md5 = engine::AssetPackage::Md5Hex(bytes);
-            manifest["rawFiles"].push_back({{"path", name}, {"md5", md5}, {"size", bytes.size()}});
-            packs_.push_back(route_ + md5);
-            content_.Serve(route_ + md5, {200, bytes});
-        }
-        content_.SetConcurrent(true);
-        content_.Serve(route_ + "UpdateInfo.json", {200, R"({"version":"1.0.1","grayRelease":1,"versions":"v101/versions.txt"})"});
-        content_.Serve(route_ + "v101/versions.txt", {200, "1.0.0\n1.0.1\n"});
-        content_.Serve(route_ + "v101/manifest.json", {200, manifest.dump()});
-        manifest101_ = manifest;
+        packs_ = content_.packs();
+        manifest101_ = content_.manifest();
     }
 
     std::vector<std::string> Args(std::vector<std::string> extra = {}) const {
         std::vector<std::string> args = {"--assets", SourceDir() + "/assets", "--data", data_, "--content",
-                                         content_.base() + "c", "--game-server", game_->Url(), "--ca", ca_,
+                                         content_.url(), "--game-server", game_->Url(), "--ca", ca_,
                                          "--level", "1"};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
@@ -100,8 +86,8 @@ protected:
     tools_test::ScratchFolder scratch_;
     std::string data_, ca_;
     std::unique_ptr<LoopbackGameServer> game_;
-    engine::testing::HttpServer content_;
-    const std::string route_ = "/c/Bundles/Android/";
+    tools::SampleContentServer content_{SourceDir() + "/assets"};
+    const std::string route_ = tools::SampleContentServer::route();
     std::vector<std::string> packs_;
     json manifest101_;
 };
