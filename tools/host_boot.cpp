@@ -187,6 +187,9 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
         AssetBundleMgr::AssetBundleUtility::ResetPaths();
     }
     engine::Resources::SetRoot(assets + "/startup/Resources");
+    // The update screen is content: its object tree ships with the built-in resources.
+    UpdateController::RegisterKinds();
+    UpdateView::RegisterScreen();
     Global::EngineHook::Install();
     ZBDebug::Log("host", "{0} started: platform {1}",
                  {name_, std::string(engine::ToString(engine::Application::platform()))});

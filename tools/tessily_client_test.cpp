@@ -164,6 +164,52 @@ TEST_F(ClientTest, PlaysFromAnEmptyDataFolderAndAKillInASaveKeepsTheLastWholeSta
     EXPECT_EQ(PackHits(), 2);
 }
 
+// The first active object of that name in a dumped tree; null when none.
+const json* FindActive(const json& nodes, const std::string& name) {
+    for (const json& n : nodes) {
+        if (!n.value("active", false)) continue;
+        if (n.value("name", "") == name) return &n;
+        if (!n.contains("children")) continue;
+        if (const json* below = FindActive(n["children"], name)) return below;
+    }
+    return nullptr;
+}
+
+TEST_F(ClientTest, ANewerVersionOpensTheUpdateScreenWhoseBarFollowsTheDownload) {
+    for (const bool newer : {true, false}) {
+        SCOPED_TRACE(newer ? "1.0.1 published" : "1.0.1 in place");
+        const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--ui-tree"}), scratch_.path());
+        ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+        const size_t cut = run.out.find('\n');
+        ASSERT_NE(cut, std::string::npos);
+        const json summary = json::parse(run.out.substr(0, cut), nullptr, false);
+        const json tree = json::parse(run.out.substr(cut + 1), nullptr, false);
+        ASSERT_TRUE(summary.is_object() && tree.is_object()) << run.out;
+        ASSERT_TRUE(tree["uiTree"].is_array());
+        const json* root = FindActive(tree["uiTree"], "UpdateRoot");
+        if (!newer) {
+            EXPECT_TRUE(summary["updateScreen"].is_null());
+            EXPECT_EQ(root, nullptr);
+            continue;
+        }
+        EXPECT_EQ(summary["downloaded"], json::array({"BasePack", "W1A1"}));
+        // The bar starts empty, only moves on, and is full once the files are in.
+        const json bar = summary["updateScreen"]["bar"];
+        ASSERT_TRUE(bar.is_array() && bar.size() >= 3) << bar;
+        EXPECT_EQ(bar.front(), 0.0);
+        EXPECT_EQ(bar.back(), 1.0);
+        EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end())) << bar;
+        ASSERT_NE(root, nullptr) << tree.dump().substr(0, 2000);
+        const json* view = FindActive((*root)["children"], "UpdateView");
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ((*view)["kinds"], json::array({"UpdateController"}));
+        EXPECT_EQ((*view)["slider"], 1.0);
+        const json* percent = FindActive((*view)["children"], "Percent");
+        ASSERT_NE(percent, nullptr);
+        EXPECT_EQ((*percent)["text"], "100%");
+    }
+}
+
 TEST_F(ClientTest, EachFailureExitsWithItsReason) {
     struct Case {
         const char* name;

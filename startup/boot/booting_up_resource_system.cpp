@@ -32,6 +32,7 @@
 #include "startup/config/path_def.h"
 #include "startup/update/download_limits.h"
 #include "startup/update/res_item_data.h"
+#include "startup/legacy/update_view.h"
 #include "startup/update/update_manager.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +52,7 @@ struct Settings {
     LoadAssetMgr::DownloadDLCDelegate moduleHook;
     LoadAssetMgr::DownloadDLCDelegate assetHook;
     std::string hotUpdateError;
+    std::unique_ptr<UpdateView> updateView;
 };
 
 Settings& BootingUpResourceSystemS() {
@@ -101,7 +103,18 @@ void BootingUpResourceSystem::SetFirstPackAddress(std::function<std::string()> a
 std::function<DownloadHandlerKind(const std::string&)>& BootingUpResourceSystem::DownloaderFactory() {
     return BootingUpResourceSystemS().factory;
 }
-void BootingUpResourceSystem::ResetForTests() { BootingUpResourceSystemS() = Settings{}; }
+void BootingUpResourceSystem::ResetForTests() {
+    CloseUpdateView();
+    BootingUpResourceSystemS() = Settings{};
+}
+
+UpdateView* BootingUpResourceSystem::updateView() { return BootingUpResourceSystemS().updateView.get(); }
+
+void BootingUpResourceSystem::CloseUpdateView() {
+    auto& view = BootingUpResourceSystemS().updateView;
+    if (view) view->destroy();
+    view.reset();
+}
 
 BootingUpResourceSystem::BootingUpResourceSystem() {
     _firstPartRepairCode = -1;
@@ -353,7 +366,14 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     }
     ZBDebug::Log("HotUpdate 开始热更 currVersion = " + local + ", newVersion = " + doc->version);
     BootingUpResourceSystemWatch("CheckHotUpdate ReloadAsync Start");
-    std::string error = co_await HotUpdateController::StoreVersion(doc->versionsUrl, versions, PackAddress());
+    auto& view = BootingUpResourceSystemS().updateView;
+    if (!view) view = UpdateView::onCreate(false);
+    view->setLog("Updating to " + versions.back());
+    view->setPercent(0, 0, 1);
+    std::string error = co_await HotUpdateController::StoreVersion(
+        doc->versionsUrl, versions, PackAddress(), [](float share) {
+            if (auto* v = BootingUpResourceSystem::updateView()) v->setPercent(0, share, 1);
+        });
     bool reloaded = false;
     if (error.empty()) {
         reloaded = engine::AssetPackage::Initialize(engine::AssetPackage::packagedFolder(),
@@ -363,6 +383,7 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     if (!reloaded) {
         BootingUpResourceSystemS().hotUpdateError = error;
         ZBDebug::LogError("HotUpdate " + versions.back() + " not taken, " + local + " kept: " + error);
+        if (auto* v = updateView()) v->setLog(versions.back() + " not taken: " + error);
     }
     const std::string result = reloaded ? "Success" : "Failed";
     ZBDebug::Log(Global::StringFormat::Format("HotUpdate Reload Result :{0} ,error : {1}", {result, error}));
