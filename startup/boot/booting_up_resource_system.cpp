@@ -1,6 +1,7 @@
 #include "startup/boot/booting_up_resource_system.h"
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -33,6 +34,7 @@
 #include "startup/update/download_limits.h"
 #include "startup/update/res_item_data.h"
 #include "startup/legacy/update_view.h"
+#include "startup/repair/repair_controller.h"
 #include "startup/update/update_manager.h"
 
 namespace fs = std::filesystem;
@@ -219,7 +221,21 @@ Task<bool> BootingUpResourceSystem::PauseDlc() {
 Task<bool> BootingUpResourceSystem::RepairInvalidAssetsAsync(float minProgress, float maxProgress) {
     if (RepairController::GetRepairCode() == 0) co_return true;
     EventManager::Instance()->DispatchEvent(GameEventDef::BU_RS_OpenRepairFirstPack);
-    if (_repairController) co_await _repairController->RepairAssetsAsyncWithRetry(minProgress, maxProgress);
+    if (_repairController) {
+        // An offline repair waits between its attempts: the update screen says why.
+        _repairController->SetRetryReporter([](const RepairController::RetryReport& r) {
+            if (!r.offline) return;
+            auto& view = BootingUpResourceSystemS().updateView;
+            if (!view) view = UpdateView::onCreate(false);
+            view->controller->showRepairView(
+                "", "No network: the content repair waits for a connection",
+                "Attempt " + std::to_string(r.attempt) + " failed, the next in " +
+                    std::to_string(static_cast<int>(std::lround(r.pauseSeconds))) + " s");
+        });
+        co_await _repairController->RepairAssetsAsyncWithRetry(minProgress, maxProgress);
+        _repairController->SetRetryReporter(nullptr);
+        if (auto* view = updateView()) view->controller->hideRepairView();
+    }
     EventManager::Instance()->DispatchEvent(GameEventDef::BU_RS_CloseRepairFirstPack);
     co_return true;
 }
