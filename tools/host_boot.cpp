@@ -55,6 +55,7 @@
 #include "services/lua/lua_manager.h"
 #include "services/lua/lua_script_assets.h"
 #include "startup/boot/boot_content_hooks.h"
+#include "startup/boot/booting_up_common.h"
 #include "startup/boot/game_environment.h"
 #include "startup/boot/asset_loader_bindings.h"
 #include "ui/localisation/language_manager.h"
@@ -177,6 +178,10 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     }
     name_ = options.name;
     started_ = true;
+    if (!options.patchKey.empty() && !BootingUpCommon::SetPatchPublicKeyHex(options.patchKey)) {
+        error = "the patch key is not 64 hexadecimal digits";
+        return false;
+    }
     state_ = std::make_unique<State>();
 
     engine::FrameDriver::Reset();

@@ -4,7 +4,7 @@
 // downloaded file, logs in to the game server, receives the player data,
 // plays a sample level with the robot and saves the player state.
 // Usage: tessily_client --data DIR --content URL --game-server URL --level N
-//                       [--ca FILE] [--assets DIR] [--levels DIR] [--views DIR]
+//                       [--ca FILE] [--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX]
 //                       [--plays N] [--stop-in-save K] [--ui-tree]
 //   --data: the application's data root (the player state lives under it)
 //   --content: the content server (its address as the configuration's cdns name it)
@@ -14,14 +14,18 @@
 //   --assets: the folder holding startup/ and streaming/ (default assets)
 //   --levels: the level files (default <assets>/levels)
 //   --views: the item view bundle (default the build's)
+//   --patch-key: the public key (64 hex digits) code patches are checked
+//     against; without one no code patch applies
 //   --plays: play the level N times (1 to 1000, default 1), saving after each
 //   --stop-in-save: fault drill: the K-th save stops, after its new bytes are
 //     written and before they replace the old state, and waits to be killed
 //   --ui-tree: one more line after the summary, {"uiTree": [...]}, the
 //     user-interface tree of every canvas once the content is in place (the
 //     update screen with its bar when a newer version came)
-// Standard output carries one JSON summary line (with "updateScreen": the bar's
-// values frame by frame while the update screen was open, or null); log lines and a line per
+// Standard output carries one JSON summary line (with "codePatchRecords": the
+// records of the code patch the boot applied, 0 without one or when refused;
+// "updateScreen": the bar's values frame by frame while the update screen was
+// open, or null); log lines and a line per
 // save ("tessily_client: saved " and the state's JSON) go to standard error.
 // Exit status 0 on success, 1 with a message on any failure, 2 for a usage
 // error.
@@ -51,6 +55,7 @@
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
 #include "engine/game_object.h"
+#include "engine/hot_patch_runtime.h"
 #include "engine/ui_tree_dump.h"
 #include "engine/web_request.h"
 #include "qa/test_game.h"
@@ -70,7 +75,7 @@ constexpr const char* kStateFile = "/Archive/player_state.archive";
 int Usage(const std::string& why) {
     std::cerr << "tessily_client: " << why << "\n"
               << "usage: tessily_client --data DIR --content URL --game-server URL --level N [--ca FILE] "
-                 "[--assets DIR] [--levels DIR] [--views DIR] [--plays N] [--stop-in-save K] [--ui-tree]\n";
+                 "[--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX] [--plays N] [--stop-in-save K] [--ui-tree]\n";
     return 2;
 }
 
@@ -229,6 +234,7 @@ int main(int argc, char** argv) {
         else if (a == "--ca") gameServer.caFile = v;
         else if (a == "--levels") levels = v;
         else if (a == "--views") views = v;
+        else if (a == "--patch-key") boot.patchKey = v;
         else if (a == "--level") {
             if (!ParseCount(v, 1, 100000, level)) return Usage("bad level " + std::string(v));
         } else if (a == "--plays") {
@@ -294,6 +300,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> verified;
     if (!VerifyDownloads(verified, error)) return Fail(error);
     summary["contentVersion"] = engine::AssetPackage::version();
+    summary["codePatchRecords"] = engine::HotPatchRuntime::LoadedImages().size();
     summary["downloaded"] = downloaded;
     summary["verified"] = verified;
     updateBar.Settle();

@@ -20,6 +20,7 @@
 #include "net/testing/loopback_game_server.h"
 #include "net/testing/test_certificate.h"
 #include "protocol/core/proto_data.h"
+#include "startup/testing/patch_signer.h"
 #include "tools/sample_content_server.h"
 #include "tools/tools_test_support.h"
 
@@ -208,6 +209,75 @@ TEST_F(ClientTest, ANewerVersionOpensTheUpdateScreenWhoseBarFollowsTheDownload) 
         ASSERT_NE(percent, nullptr);
         EXPECT_EQ((*percent)["text"], "100%");
     }
+}
+
+// A code patch file: each record its 4-byte little-endian length, then its bytes.
+std::vector<uint8_t> PatchFile(const std::vector<std::string>& records) {
+    std::vector<uint8_t> out;
+    for (const std::string& r : records) {
+        const uint32_t n = static_cast<uint32_t>(r.size());
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(n >> (8 * i)));
+        out.insert(out.end(), r.begin(), r.end());
+    }
+    return out;
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : bytes) out += {digits[b >> 4], digits[b & 15]};
+    return out;
+}
+
+TEST_F(ClientTest, ACodePatchAppliesOnlyWhenSignedWithTheConfiguredKey) {
+    // The first start stores the configuration; an update that took a
+    // version with a code patch leaves its name there and the patch with its
+    // signature in the patch folder.
+    ASSERT_TRUE(Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path())).is_object());
+    const std::string files = data_ + "/files";
+    json config = json::parse(tools_test::Slurp(files + "/AppConfig.json"), nullptr, false);
+    ASSERT_TRUE(config.is_object());
+    config["csPatchName"] = "Core.patch.bytes";
+    std::ofstream(files + "/AppConfig.json") << config.dump();
+    std::filesystem::create_directories(files + "/HotPatch");
+    const std::vector<uint8_t> patch = PatchFile({"first image", "second image"});
+    auto put = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(files + "/HotPatch/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    put("Core.patch.bytes", patch);
+    const startup_testing::TestSigner publisher, forger;
+    const std::string key = Hex(publisher.pub);
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> signature;
+        std::vector<std::string> extra;
+        int records;
+        const char* refusal;  // in the log when the patch is refused
+    };
+    const std::vector<Case> cases = {
+        {"signed by the publisher", publisher.Sign(patch), {"--patch-key", key}, 2, nullptr},
+        {"signed by another key", forger.Sign(patch), {"--patch-key", key}, 0, "the signature does not check"},
+        {"no key configured", publisher.Sign(patch), {}, 0, "the signature does not check"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put("Core.patch.bytes.sig", c.signature);
+        const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(c.extra), scratch_.path());
+        const json summary = Summary(run);
+        ASSERT_TRUE(summary.is_object());
+        EXPECT_EQ(summary["codePatchRecords"], c.records);
+        if (c.refusal) {
+            EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err.substr(0, 3000);
+        }
+        // A refused patch stays where it is: the old code runs, nothing is lost.
+        EXPECT_TRUE(std::filesystem::is_regular_file(files + "/HotPatch/Core.patch.bytes"));
+    }
+
+    const tools_test::Run badKey = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--patch-key", "abc"}), scratch_.path());
+    EXPECT_EQ(badKey.status, 1);
+    EXPECT_NE(badKey.err.find("the patch key is not 64 hexadecimal digits"), std::string::npos) << badKey.err;
 }
 
 TEST_F(ClientTest, EachFailureExitsWithItsReason) {

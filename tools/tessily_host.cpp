@@ -1,12 +1,13 @@
 // The start-up host: runs the game's entry headless with the packaged
 // configuration and the boot pipeline script under assets/startup, to the
 // first idle frame after the pipeline finished, printing the steps.
-// Usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk]
+// Usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX]
 //                     [--game-server URL [--ca FILE]] [frames]
 //   frames: the most frames to run (1 to 1000000, default 300, at 60 per second)
 //   --assets: the folder holding startup/ (default assets)
 //   --data: the application's data root (default the engine's)
 //   --vendor-sdk: the mainland channel's SDK binding instead of the recording one
+//   --patch-key: the public key (64 hex digits) code patches are checked against
 //   --game-server: after the boot, connect to this wss:// game server and log
 //     in through the login process (default: none, the run stays offline)
 //   --ca: extra trusted roots (PEM) for the game server's certificate
@@ -37,7 +38,7 @@ constexpr int kDefaultFrames = 300;
 constexpr int kMaxFrames = 1000000;
 
 int Usage() {
-    std::cerr << "usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--game-server URL [--ca FILE]] "
+    std::cerr << "usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--game-server URL [--ca FILE]] "
                  "[frames]   (frames: 1.."
               << kMaxFrames << ", default " << kDefaultFrames << ")\n";
     return 2;
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
                              : a == "--data"        ? &options.data
                              : a == "--game-server" ? &gameServer.url
                              : a == "--ca"          ? &gameServer.caFile
+                             : a == "--patch-key"   ? &options.patchKey
                                                     : nullptr;
         if (value && i + 1 < argc) {
             *value = argv[++i];
