@@ -77,7 +77,7 @@ void BackgroundDownloadManager::StarDownload(const std::vector<std::string>& dow
 
 void BackgroundDownloadManager::BackgroundDownloadByDLC(const std::vector<std::string>& dlc,
                                                         std::function<void(const std::string&)> onDownloadFinished,
-                                                        std::shared_ptr<UpdateListener> listener) {
+                                                        std::shared_ptr<Services::UpdateListener> listener) {
     ResetBackgroundDownload();
     if (dlc.empty()) {
         if (onDownloadFinished) onDownloadFinished(kNothingToDownload);

@@ -19,7 +19,10 @@
 #include "engine/android_java.h"
 #include "engine/background_download.h"
 
+namespace Services {
+
 // The listener of a content download: the progress record the bridge writes.
+// In its namespace: the start-up layer's UpdateListener is another type.
 struct UpdateListener {
     struct DownloadProgress {
         float progress = 0;
@@ -29,6 +32,8 @@ struct UpdateListener {
     };
     std::optional<DownloadProgress> downloadProgress;
 };
+
+}  // namespace Services
 
 class BackgroundDownloadManager {
 public:
@@ -60,7 +65,7 @@ public:
     void StarDownload(const std::vector<std::string>& downloadArr, const std::vector<std::string>& saveArr);
     // The modules' missing files, fetched from the content address + MD5.
     void BackgroundDownloadByDLC(const std::vector<std::string>& dlc, std::function<void(const std::string&)> onDownloadFinished,
-                                 std::shared_ptr<UpdateListener> listener);
+                                 std::shared_ptr<Services::UpdateListener> listener);
     void ReDownloadSingle(engine::BackgroundDownloadRequest& request);
     void UpdateProgress();
     void SendRedownloadErrorData(engine::BackgroundDownloadRequest& request);
@@ -85,7 +90,7 @@ private:
     std::vector<std::string> _downloadArr, _savePathArr;
     double _timeTick = 0;
     uint64_t _totalSize = 0;
-    std::shared_ptr<UpdateListener> _listener;
+    std::shared_ptr<Services::UpdateListener> _listener;
     std::vector<engine::DownloadContent> _contents;
     engine::android::JavaObjectPtr _bridge;
     engine::android::JavaObjectPtr _engineActivity;

@@ -77,7 +77,7 @@ TEST_F(BackgroundDownloadTest, NoModulesReportNothingToDownloadAndStartNothing) 
 TEST_F(BackgroundDownloadTest, ABatchHandsEachMissingFileOnceToThePlugin) {
     auto& m = M::Instance();
     m.ClearDownloads();
-    auto listener = std::make_shared<UpdateListener>();
+    auto listener = std::make_shared<Services::UpdateListener>();
     m.BackgroundDownloadByDLC({"W1A1", "W1A2"}, nullptr, listener);
     const auto names = JavaBridge::CallNames();
     EXPECT_FALSE(JavaBridge::CallsTo(M::kPlayerClass, "currentActivity").empty());
@@ -102,7 +102,7 @@ TEST_F(BackgroundDownloadTest, ProgressComesFromThePluginFigures) {
     m.ClearDownloads();
     JavaBridge::ScriptValue(M::kBridgeClass, "GetTotalDownloaded", int64_t{0});
     JavaBridge::ScriptValue(M::kBridgeClass, "GetTotalDelta", int64_t{0});
-    auto listener = std::make_shared<UpdateListener>();
+    auto listener = std::make_shared<Services::UpdateListener>();
     listener->downloadProgress.emplace();
     m.BackgroundDownloadByDLC({"missing-module"}, nullptr, listener);  // nothing to fetch: size 0
     m.UpdateProgress();
