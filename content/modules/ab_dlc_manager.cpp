@@ -1,5 +1,6 @@
 #include "content/modules/ab_dlc_manager.h"
 
+
 #include <algorithm>
 #include <cctype>
 #include <future>
@@ -15,6 +16,7 @@
 #include "runtime/platform/sys_config.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "runtime/core/event_manager.h"
+#include "services/device/background_download_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/platform_tool.h"
@@ -122,6 +124,9 @@ void AbDlcManager::Init() {
     if (auto* bus = EventManager::Instance())
         sceneObserver_ = bus->RegisterObserver(GameEventDef::SceneDestroy,
                                                [this](GameEvent&) { ResetDownloadState(); });
+    // Downloads a previous run left with the plug-in would race this run's.
+    if (BackgroundDownloadManager::Instance().GetBackgroundDownloadOpen())
+        BackgroundDownloadManager::Instance().ClearDownloads();
 }
 
 void AbDlcManager::Update() {

@@ -5,8 +5,8 @@
 // its check downloaded again (three downloads at most) and reports a final
 // failure once per run to analytics. The plug-in's callbacks may come on any
 // thread; they reach the main thread through MainThreadTaskManager before
-// touching any state. Switched off in this system (GetBackgroundDownloadOpen
-// answers false); the operations stay available.
+// touching any state. Off unless the configuration switches it on
+// (SetBackgroundDownloadOpen).
 
 #include <cstdint>
 #include <functional>
@@ -58,7 +58,8 @@ public:
     // A fresh manager (tests).
     static void ResetForTests();
 
-    bool GetBackgroundDownloadOpen() const { return false; }
+    bool GetBackgroundDownloadOpen() const { return backgroundDownloadOpen_; }
+    void SetBackgroundDownloadOpen(bool open) { backgroundDownloadOpen_ = open; }
     void ResetBackgroundDownload();
     void ClearDownloads();
     void InitDownload();
@@ -98,4 +99,5 @@ private:
     std::map<int64_t, std::string> _downloadMap;
     std::shared_ptr<Callback> _androidCallback = std::make_shared<Callback>();
     std::string contentUrl_;
+    bool backgroundDownloadOpen_ = false;
 };

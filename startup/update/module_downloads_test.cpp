@@ -2,7 +2,12 @@
 
 #include "content/modules/ab_dlc_manager.h"
 #include "content/modules/testing/dlc_fixture.h"
+#include "engine/asset_package.h"
+#include "engine/headless_download_plugin.h"
 #include "engine/player_prefs.h"
+#include "engine/testing/package_writer.h"
+#include "runtime/core/main_thread_task_manager.h"
+#include "services/device/background_download_manager.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "runtime/core/singleton.h"
@@ -448,6 +453,106 @@ TEST_F(ModuleDownloadsTest, VersionFilesAreEveryAssetPackOfTheRecord) {
     std::vector<std::string> names;
     for (const auto* p : UpdateManager::GetVersionFiles(&DlcVersions::Instance())) names.push_back(p->name);
     EXPECT_EQ(names, (std::vector<std::string>{"W1A1", "W1A2"}));
+}
+
+
+// Background downloads: the module manager's batches go to the app's download
+// plug-in (here the headless one, downloading for real from the loopback
+// server) once the switch is on; a batch ends only when every file passed its
+// check, and a file the server keeps spoiling ends it with an error.
+class BackgroundModuleDownloadsTest : public update_testing::UpdateTest {
+protected:
+    void SetUp() override {
+        UpdateTest::SetUp();
+        Global::Singleton::ResetForTests();
+        BackgroundDownloadManager::ResetForTests();
+        engine::android::JavaBridge::Reset();
+        engine::HeadlessDownloadPlugin::Install();
+        writer_.AddBundle("common", {{"Assets/C.txt", "common"}});
+        writer_.AddBundle("W1A1", {{"Assets/A.txt", "area one"}}, {"common"});
+        writer_.AddBundle("W1A2", {{"Assets/B.txt", "area two"}});
+        writer_.Write(persistent() / "bg-packaged", {"common", "W1A1", "W1A2"});
+        ASSERT_TRUE(engine::AssetPackage::Initialize((persistent() / "bg-packaged").string(),
+                                                     (persistent() / "bg-dl").string()));
+        ContentDownloadBatch::SetBaseAddresses({server_.base() + "c"});
+        InstallModuleDownloads();
+        BackgroundDownloadManager::Instance().SetBackgroundDownloadOpen(true);
+        tasks_ = Global::Singleton::GetInstance<Global::MainThreadTaskManager>().get();
+        // What the module manager does when it starts with the switch on.
+        BackgroundDownloadManager::Instance().ClearDownloads();
+    }
+    void TearDown() override {
+        engine::WebRequest::WaitForCompletions(10);
+        BackgroundDownloadManager::ResetForTests();
+        engine::android::JavaBridge::Reset();
+        AbDlcManager::SetDownloadEngine(nullptr);
+        ContentDownloadBatch::SetBaseAddresses({});
+        engine::AssetPackage::Shutdown();
+        Global::Singleton::ResetForTests();
+        UpdateTest::TearDown();
+    }
+    void Serve(const std::string& bundle, Route route = {}) {
+        if (route.body.empty()) route.body = writer_.file(bundle).bytes;
+        server_.Serve("/c/" + writer_.file(bundle).md5, route);
+    }
+    // Polls the batch as the module manager does until it ends.
+    DlcDownloadRecord Run(IDlcDownloadHandle& handle) {
+        DlcDownloadRecord r;
+        RunUntil(
+            [&] {
+                tasks_->Update();
+                r = handle.record();
+                return r.progress >= 1 || !r.error.empty();
+            },
+            3000, 0.1f);
+        return r;
+    }
+    bool Downloaded(const std::string& bundle) {
+        return std::filesystem::exists(engine::AssetPackage::downloadFolder() + "/" + writer_.file(bundle).md5);
+    }
+
+    engine::testing::PackageWriter writer_;
+    Global::MainThreadTaskManager* tasks_ = nullptr;
+};
+
+TEST_F(BackgroundModuleDownloadsTest, TheSwitchSendsBatchesToThePluginWhichFetchesAndChecksEveryFile) {
+    Serve("common");
+    Serve("W1A1");
+    auto handle = AbDlcManager::DownloadEngine()->DownloadByDLC({"W1A1"}, nullptr);
+    ASSERT_TRUE(handle);
+    const DlcDownloadRecord r = Run(*handle);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.progress, 1.0f);
+    const int64_t total = int64_t(writer_.file("common").bytes.size() + writer_.file("W1A1").bytes.size());
+    EXPECT_EQ(r.totalSize, total);
+    EXPECT_EQ(r.downloadSize, total);
+    EXPECT_TRUE(Downloaded("common") && Downloaded("W1A1"));
+    EXPECT_FALSE(Downloaded("W1A2"));
+    EXPECT_EQ(engine::HeadlessDownloadPlugin::Instance().startedUrls().size(), 2u);
+
+    // Nothing left to fetch ends the next batch at once, with no download.
+    auto again = AbDlcManager::DownloadEngine()->DownloadByDLC({"W1A1"}, nullptr);
+    EXPECT_EQ(again->record().progress, 1.0f);
+    EXPECT_EQ(server_.hits("/c/" + writer_.file("W1A1").md5), 1);
+}
+
+TEST_F(BackgroundModuleDownloadsTest, AFileSpoiledThreeTimesEndsTheBatchWithItsError) {
+    // As long as the bundle, so only its MD5 tells.
+    Serve("W1A2", {200, std::string(writer_.file("W1A2").bytes.size(), 'x')});
+    auto handle = AbDlcManager::DownloadEngine()->DownloadByDLC({"W1A2"}, nullptr);
+    const DlcDownloadRecord r = Run(*handle);
+    EXPECT_NE(r.error.find("MD5 does not match"), std::string::npos) << r.error;
+    EXPECT_EQ(server_.hits("/c/" + writer_.file("W1A2").md5), engine::BackgroundDownloadRequest::kMaxFailures);
+    EXPECT_FALSE(Downloaded("W1A2"));
+}
+
+TEST_F(BackgroundModuleDownloadsTest, WithTheSwitchOffBatchesTakeTheUpdateManagersPath) {
+    BackgroundDownloadManager::Instance().SetBackgroundDownloadOpen(false);
+    Serve("W1A2");
+    auto handle = AbDlcManager::DownloadEngine()->DownloadByDLC({"W1A2"}, nullptr);
+    ASSERT_TRUE(handle);
+    EXPECT_TRUE(engine::HeadlessDownloadPlugin::Instance().startedUrls().empty());
+    handle->Stop();
 }
 
 }  // namespace module_downloads_test

@@ -26,6 +26,10 @@
 #include "startup/update/res_item_data.h"
 #include "startup/update/update_enums.h"
 
+namespace Services {
+struct UpdateListener;
+}
+
 enum class VersionUpdate : int32_t { None = 0, Update = 1, ForceUpdate = 2, Fix = 3 };
 
 struct HotUpdateError {
@@ -200,6 +204,12 @@ public:
                                   std::function<void()> retryCallback,
                                   std::function<void(const std::vector<std::string>&)> failedFileList,
                                   const std::vector<DlcFileEntry>& assets);
+    // The modules' missing files through the app's background download
+    // plug-in, fetched from the current content address; the listener's
+    // record follows BackgroundDownloadManager::UpdateProgress.
+    static void BackgroundDownloadAsync(const std::vector<std::string>& dlc,
+                                        std::function<void(const std::string&)> onDownloadFinished,
+                                        std::shared_ptr<Services::UpdateListener> listener);
     static void CheckDlcNeedDownload(const std::vector<std::string>& dlc, bool isRepair);
     static void CheckAssetsNeedDownload(const std::vector<std::string>& assetNames, bool isRepair);
     // Queues the current row of exactly that name; a name without a row is ignored.

@@ -7,6 +7,8 @@
 #include "startup/boot/hot_update_controller.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
+#include "services/device/background_download_manager.h"
+#include "startup/update/content_download_batch.h"
 #include "startup/update/download_assets_handler.h"
 #include "startup/update/download_limits.h"
 #include "startup/update/update_listener.h"
@@ -174,6 +176,15 @@ Framework::Tasks::Routine UpdateManager::CheckHotUpdate(std::function<void(bool,
         ZBDebug::Log("UpdateManager: 版本文件下载失败");
     }
     if (cb) cb(info.has_value(), error);
+}
+
+void UpdateManager::BackgroundDownloadAsync(const std::vector<std::string>& dlc,
+                                            std::function<void(const std::string&)> onDownloadFinished,
+                                            std::shared_ptr<Services::UpdateListener> listener) {
+    ZBDebug::Log("DLC采用后台下载");
+    BackgroundDownloadManager& m = BackgroundDownloadManager::Instance();
+    m.SetContentUrl(AssetBundleMgr::ContentDownloadBatch::DownloadUrl(""));
+    m.BackgroundDownloadByDLC(dlc, std::move(onDownloadFinished), std::move(listener));
 }
 
 void UpdateManager::CheckHotUpdateAsync(std::function<void(bool, const std::string&)> cb) {
