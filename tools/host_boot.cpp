@@ -23,6 +23,7 @@
 #include "engine/file_reader.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/headless_download_plugin.h"
 #include "engine/resources.h"
 #include "engine/resource_manager.h"
 #include "engine/runtime_initialize.h"
@@ -47,6 +48,7 @@
 #include "services/audio/audio_hooks.h"
 #include "services/audio/audio_manager.h"
 #include "content/requests/keyed_asset_loader.h"
+#include "services/device/background_download_manager.h"
 #include "startup/video/cg_players.h"
 #include "ui/framework/ui_hooks.h"
 #include "ui/framework/zb_text.h"
@@ -183,6 +185,8 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
         return false;
     }
     state_ = std::make_unique<State>();
+    if (options.backgroundDownload) engine::HeadlessDownloadPlugin::Install();
+    BackgroundDownloadManager::Instance().SetBackgroundDownloadOpen(options.backgroundDownload);
 
     engine::FrameDriver::Reset();
     if (!data.empty()) engine::Application::SetDataRoot(data);

@@ -18,6 +18,10 @@ struct BootOptions {
     // The Ed25519 public key (64 hexadecimal digits) code patches must be
     // signed with; empty: the build's setting, by default none, so no patch applies.
     std::string patchKey;
+    // Content modules go to the app's background download plug-in (here the
+    // headless one, fetching from the content server) instead of the update
+    // manager's own downloads.
+    bool backgroundDownload = false;
 };
 
 class HostBoot {

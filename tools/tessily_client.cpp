@@ -5,6 +5,7 @@
 // plays a sample level with the robot and saves the player state.
 // Usage: tessily_client --data DIR --content URL --game-server URL --level N
 //                       [--ca FILE] [--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX]
+//                       [--background-download]
 //                       [--plays N] [--stop-in-save K] [--ui-tree]
 //   --data: the application's data root (the player state lives under it)
 //   --content: the content server (its address as the configuration's cdns name it)
@@ -16,6 +17,8 @@
 //   --views: the item view bundle (default the build's)
 //   --patch-key: the public key (64 hex digits) code patches are checked
 //     against; without one no code patch applies
+//   --background-download: content modules go to the headless background
+//     download plug-in, which fetches them from the content server
 //   --plays: play the level N times (1 to 1000, default 1), saving after each
 //   --stop-in-save: fault drill: the K-th save stops, after its new bytes are
 //     written and before they replace the old state, and waits to be killed
@@ -75,7 +78,7 @@ constexpr const char* kStateFile = "/Archive/player_state.archive";
 int Usage(const std::string& why) {
     std::cerr << "tessily_client: " << why << "\n"
               << "usage: tessily_client --data DIR --content URL --game-server URL --level N [--ca FILE] "
-                 "[--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX] [--plays N] [--stop-in-save K] [--ui-tree]\n";
+                 "[--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX] [--background-download] [--plays N] [--stop-in-save K] [--ui-tree]\n";
     return 2;
 }
 
@@ -221,6 +224,10 @@ int main(int argc, char** argv) {
     bool uiTree = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
+        if (a == "--background-download") {
+            boot.backgroundDownload = true;
+            continue;
+        }
         if (a == "--ui-tree") {
             uiTree = true;
             continue;

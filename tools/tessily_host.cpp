@@ -42,7 +42,7 @@ constexpr int kDefaultFrames = 300;
 constexpr int kMaxFrames = 1000000;
 
 int Usage() {
-    std::cerr << "usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--content URL] "
+    std::cerr << "usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--content URL] [--background-download] "
                  "[--game-server URL [--ca FILE]] "
                  "[frames]   (frames: 1.."
               << kMaxFrames << ", default " << kDefaultFrames << ")\n";
@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
             *value = argv[++i];
         } else if (a == "--vendor-sdk") {
             options.vendorSdk = true;
+        } else if (a == "--background-download") {
+            options.backgroundDownload = true;
         } else if (!haveFrames && ParseFrames(a, frames)) {
             haveFrames = true;
         } else {
