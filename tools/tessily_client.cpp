@@ -51,6 +51,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/modules/ab_dlc_manager.h"
 #include "data/storage/archive_file_access.h"
 #include "data/storage/player_archive_table.h"
 #include "engine/application.h"
@@ -66,6 +67,7 @@
 #include "startup/boot/booting_up_resource_system.h"
 #include "startup/config/app_config.h"
 #include "startup/legacy/update_controller.h"
+#include "startup/update/module_download_engine.h"
 #include "tools/game_server_session.h"
 #include "tools/host_boot.h"
 
@@ -170,6 +172,35 @@ bool Await(Framework::Tasks::Task<T>& task, int frames = 100000) {
         if (engine::WebRequest::InFlightCount() > 0) ::usleep(500);
     }
     return task.IsCompleted();
+}
+
+// The raw files of the version beyond the first packs that the device lacks,
+// handed to the background downloader; `done` gets those that arrived.
+bool DownloadInBackground(std::vector<std::string>& done, std::string& error) {
+    const std::set<std::string> first(std::begin(BootingUpResourceSystem::FirstPacks),
+                                      std::end(BootingUpResourceSystem::FirstPacks));
+    std::vector<std::string> modules;
+    for (const auto& f : engine::AssetPackage::Files())
+        if (f.raw && !first.count(f.name) && !engine::AssetPackage::IsDownloaded(f.name)) modules.push_back(f.name);
+    if (modules.empty()) return true;
+    AssetBundleMgr::InstallModuleDownloads();
+    auto downloads = AssetBundleMgr::AbDlcManager::DownloadEngine();
+    auto handle = downloads->DownloadByDLC(modules, nullptr);
+    AssetBundleMgr::DlcDownloadRecord r;
+    for (int i = 0; i < 100000; ++i) {
+        host::HostBoot::Frame();
+        r = handle->record();
+        if (r.progress >= 1 || !r.error.empty()) break;
+        if (engine::WebRequest::InFlightCount() > 0) ::usleep(500);
+    }
+    if (r.error.empty() && r.progress < 1) r.error = "it did not end";
+    if (!r.error.empty()) {
+        error = "the background download failed: " + r.error;
+        return false;
+    }
+    for (const auto& m : modules)
+        if (engine::AssetPackage::IsDownloaded(m)) done.push_back(m);
+    return true;
 }
 
 // The names of the files in the download folder.
@@ -306,10 +337,13 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> verified;
     if (!VerifyDownloads(verified, error)) return Fail(error);
+    std::vector<std::string> background;
+    if (boot.backgroundDownload && !DownloadInBackground(background, error)) return Fail(error);
     summary["contentVersion"] = engine::AssetPackage::version();
     summary["codePatchRecords"] = engine::HotPatchRuntime::LoadedImages().size();
     summary["downloaded"] = downloaded;
     summary["verified"] = verified;
+    if (boot.backgroundDownload) summary["backgroundDownloaded"] = background;
     updateBar.Settle();
     summary["updateScreen"] = BootingUpResourceSystem::updateView()
                                   ? ordered_json{{"bar", updateBar.values}}

@@ -314,6 +314,45 @@ TEST_F(ClientTest, EachFailureExitsWithItsReason) {
     }
 }
 
+TEST_F(ClientTest, BackgroundDownloadsFetchTheModulesBeyondTheFirstPacksTheDeviceLacks) {
+    // 1.0.1 with one more area; the update brings it, then the device loses it.
+    const std::string area = "the first area of the second world";
+    const std::string md5 = engine::AssetPackage::Md5Hex(area);
+    json manifest = manifest101_;
+    manifest["rawFiles"].push_back({{"path", "W2A1"}, {"md5", md5}, {"size", area.size()}});
+    content_.Serve(route_ + "v101/manifest.json", {200, manifest.dump()});
+    content_.Serve(route_ + md5, {200, area});
+    const auto stored = [&] {
+        std::string path;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(data_))
+            if (e.path().filename() == md5) path = e.path().string();
+        return path;
+    };
+    const json first = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path()));
+    ASSERT_TRUE(first.is_object());
+    EXPECT_FALSE(first.contains("backgroundDownloaded"));
+    ASSERT_EQ(content_.hits(route_ + md5), 1);
+    const std::string path = stored();
+    ASSERT_FALSE(path.empty());
+    std::filesystem::remove(path);
+
+    const json on = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--background-download"}), scratch_.path()));
+    ASSERT_TRUE(on.is_object());
+    EXPECT_EQ(on["backgroundDownloaded"], json::array({"W2A1"}));
+    EXPECT_EQ(content_.hits(route_ + md5), 2);
+    EXPECT_EQ(tools_test::Slurp(path), area);
+
+    // A spoiled copy is fetched three times, then the start fails with its reason.
+    std::filesystem::remove(path);
+    content_.Serve(route_ + md5, {200, std::string(area.size(), 'x')});
+    const auto bad = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--background-download"}), scratch_.path());
+    EXPECT_NE(bad.status, 0);
+    EXPECT_NE(bad.err.find("the background download failed"), std::string::npos);
+    EXPECT_NE(bad.err.find("MD5 does not match"), std::string::npos);
+    EXPECT_EQ(content_.hits(route_ + md5), 2 + 3);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST_F(ClientTest, AFailedUpdateKeepsTheVersionThePlayerHadOfflineAndAfterARollBack) {
     const json first = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path()));
     ASSERT_EQ(first["contentVersion"], "1.0.1");
