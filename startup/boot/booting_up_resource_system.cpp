@@ -180,7 +180,8 @@ Task<bool> BootingUpResourceSystem::CheckOverwriteInstallAsyncInternal() {
              {unpack, persistent + "/" + BootingUpResourceConfig::UpdateRootPath}) {
             if (!Exists(folder) || AssetBundleMgr::IOTool::MoveToTrash(folder)) continue;
             const std::string title = "Delete " + folder + " failed";
-            co_await BootingUpResourceEnvironment::ThrowExceptionThenQuitAsync(title, none);
+            auto throwExceptionThenQuit = BootingUpResourceEnvironment::ThrowExceptionThenQuitAsync(title, none);
+            co_await throwExceptionThenQuit;
         }
     }
     config.IsInited = true;
@@ -196,20 +197,27 @@ Task<bool> BootingUpResourceSystem::PauseDlc() {
 Task<bool> BootingUpResourceSystem::RepairInvalidAssetsAsync(float minProgress, float maxProgress) {
     if (RepairController::GetRepairCode() == 0) co_return true;
     EventManager::Instance()->DispatchEvent(GameEventDef::BU_RS_OpenRepairFirstPack);
-    if (_repairController) co_await _repairController->RepairAssetsAsyncWithRetry(minProgress, maxProgress);
+    if (_repairController) {
+        auto repairAssetsAsyncWithRetry = _repairController->RepairAssetsAsyncWithRetry(minProgress, maxProgress);
+        co_await repairAssetsAsyncWithRetry;
+    }
     EventManager::Instance()->DispatchEvent(GameEventDef::BU_RS_CloseRepairFirstPack);
     co_return true;
 }
 
 Task<bool> BootingUpResourceSystem::PreloadThaiFontAsync() {
-    co_await BootingUpResourceEnvironment::PreloadThaiFontAsync();
+    auto preloadThaiFont = BootingUpResourceEnvironment::PreloadThaiFontAsync();
+    co_await preloadThaiFont;
     co_return true;
 }
 
 Task<bool> BootingUpResourceSystem::DlcLoadDomain() {
     const BootContentHooks hooks = BootContentHooks::Current();
     std::string error;
-    if (hooks.loadDlcInfo) error = co_await hooks.loadDlcInfo();
+    if (hooks.loadDlcInfo) {
+        auto errorTask = hooks.loadDlcInfo();
+        error = co_await errorTask;
+    }
     if (!error.empty()) {
         BootingUpResourceEnvironment::SendErrorLog("UpdateLogic - TryLoadDomain: " + error,
                                                    static_cast<int32_t>(UpdateRepairCode::Whole));
@@ -227,9 +235,11 @@ Task<bool> BootingUpResourceSystem::LoadGlobalConfig() {
 
 Task<bool> BootingUpResourceSystem::WaitSQLiteInit() {
     auto archive = Global::Singleton::GetInstance<ArchiveSQL::ArchiveDataManager>();
-    co_await archive->AwaitInit();
+    auto archiveInit = archive->AwaitInit();
+    co_await archiveInit;
     auto tracker = Global::Singleton::GetInstance<Tracking::EventTrackerMgr>();
-    co_await tracker->AwaitInit();
+    auto trackerInit = tracker->AwaitInit();
+    co_await trackerInit;
     co_return true;
 }
 
@@ -296,7 +306,8 @@ Task<bool> BootingUpResourceSystem::InitializeXAsset() {
         ZBDebug::LogError("InitializeXAsset failed: " + request->error);
         co_return false;
     }
-    co_await CheckOverwriteInstallAsyncInternal();
+    auto checkOverwriteInstall = CheckOverwriteInstallAsyncInternal();
+    co_await checkOverwriteInstall;
     co_return true;
 }
 
@@ -305,7 +316,8 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     const std::string infoUrl = source.updateInfoUrl();
     ZBDebug::Log("HotUpdate 当前获取updateinfo文件路径： " + infoUrl);
     BootingUpResourceSystemWatch("CheckHotUpdate Assets.GetUpdateInfoAsync Start");
-    auto info = co_await HotUpdateController::Fetch(infoUrl, nullptr);
+    auto infoTask = HotUpdateController::Fetch(infoUrl, nullptr);
+    auto info = co_await infoTask;
     ZBDebug::Log("HotUpdate 获取更新信息完成");
     std::optional<PackageUpdateInfo> doc;
     if (info && info->succeeded())
@@ -322,7 +334,8 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     ZBDebug::Log("HotUpdate local updateVersion: " + local);
     ZBDebug::Log("HotUpdate updateVersion source: " + doc->version);
     BootingUpResourceSystemWatch("CheckHotUpdate update info Start");
-    auto list = co_await HotUpdateController::Fetch(doc->versionsUrl, nullptr);
+    auto listTask = HotUpdateController::Fetch(doc->versionsUrl, nullptr);
+    auto list = co_await listTask;
     BootingUpResourceSystemWatch(Global::StringFormat::Format("CheckHotUpdate update info End result: {0}", {list && list->succeeded() ? "Success" : "Failed"}));
     if (!list || !list->succeeded()) {
         ZBDebug::LogError("GetVersionsAsync Failed: " + doc->versionsUrl + " : " + (list ? list->error() : std::string()));
@@ -344,7 +357,8 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     // end with the manifest's version: incomplete, and fetched again.
     const std::string manifestUrl = doc->versionsUrl.substr(0, doc->versionsUrl.rfind('/') + 1) +
                                     engine::AssetPackage::kManifestName;
-    auto manifest = co_await HotUpdateController::Fetch(manifestUrl, nullptr);
+    auto manifestTask = HotUpdateController::Fetch(manifestUrl, nullptr);
+    auto manifest = co_await manifestTask;
     std::string error;
     if (!manifest || !manifest->succeeded()) {
         error = "manifest " + manifestUrl + ": " + (manifest ? manifest->error() : std::string());
@@ -390,7 +404,8 @@ Task<bool> BootingUpResourceSystem::DownloadAssetPacks() {
     std::string base = BootingUpResourceSystemS().firstPackAddress ? BootingUpResourceSystemS().firstPackAddress() : UpdateManager::GetInstance().GetResAddress();
     if (!base.empty() && base.back() != '/') base += '/';
     auto batch = engine::AssetPackage::Download(packs, base);
-    const bool ok = co_await Downloading(batch);
+    auto okTask = Downloading(batch);
+    const bool ok = co_await okTask;
     BootingUpResourceSystemWatch(Global::StringFormat::Format("DownloadAssetPacks DownloadAsync end success: {0}", {ok ? "True" : "False"}));
     if (!ok) {
         ZBDebug::LogError("DownloadAssetState Error：");

@@ -242,11 +242,13 @@ Task<void> HotUpdateController::CheckHotUpdate(ResultCallback resultCallback, Pr
         if (resultCallback) resultCallback(result);
     };
     try {
-        co_await DownloadAppGlobalConfig();
+        auto downloadAppGlobalConfig = DownloadAppGlobalConfig();
+        co_await downloadAppGlobalConfig;
         if (*stopped) co_return;
         const std::string infoUrl = _source.updateInfoUrl ? _source.updateInfoUrl() : std::string();
         ZBDebug::Log("HotUpdate 当前获取updateinfo文件路径： " + infoUrl);
-        auto infoRequest = co_await Fetch(infoUrl, stopped);
+        auto infoRequestTask = Fetch(infoUrl, stopped);
+        auto infoRequest = co_await infoRequestTask;
         if (*stopped || !infoRequest) co_return;
         ZBDebug::Log("HotUpdate 获取更新信息完成");
         std::optional<PackageUpdateInfo> info;
@@ -280,7 +282,8 @@ Task<void> HotUpdateController::CheckHotUpdate(ResultCallback resultCallback, Pr
         const std::string passed = Global::StringFormat::Format("HotUpdate 当前版本groupId: {0}, 灰度测试通过, 继续热更新流程!", {groupId});
         ZBDebug::Log(passed);
         SendMessage(passed);
-        auto listRequest = co_await Fetch(info->versionsUrl, stopped);
+        auto listRequestTask = Fetch(info->versionsUrl, stopped);
+        auto listRequest = co_await listRequestTask;
         if (*stopped || !listRequest) co_return;
         if (!listRequest->succeeded()) {
             end(listRequest->error().empty() ? "status " + std::to_string(listRequest->responseCode())
