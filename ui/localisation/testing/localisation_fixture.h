@@ -167,7 +167,8 @@ protected:
         if (holdAreaLoads) {
             Framework::Tasks::TaskCompletionSource<LocalisationServices::AreaTable> tcs;
             held.emplace_back(name, tcs);
-            co_return co_await tcs.Task();
+            auto tcsTask = tcs.Task();
+            co_return co_await tcsTask;
         }
         co_await Framework::Tasks::CoScheduler::YieldTask();
         co_return folder_.manager.LoadNativeBinaryTableAsync<::Language::Area::LanguageByAreaDataTable>(name).get();
