@@ -107,12 +107,12 @@ TEST_F(Prefs, CrashLeftoversAndDamagedFiles) {
     const std::string good = Read(path);
 
     // A crash while writing leaves a partial temp file: the old file wins.
-    Write(path + ".tmp", good.substr(0, good.size() / 2));
+    Write(path + ".tmp-Kq3x9Z", good.substr(0, good.size() / 2));
     Restart();
     EXPECT_EQ(PlayerPrefs::GetInt("coins"), 100);
     PlayerPrefs::SetInt("coins", 101);
     ASSERT_TRUE(PlayerPrefs::Save());
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_FALSE(fs::exists(path + ".tmp-Kq3x9Z"));
     Restart();
     EXPECT_EQ(PlayerPrefs::GetInt("coins"), 101);
 
