@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/testing/file_faults.h"
+#include "engine/testing/scratch_dir.h"
 
 namespace engine {
 namespace {
@@ -31,20 +32,16 @@ using testing::ScopedWriteFault;
 class AtomicWrite : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tessily-write-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
+        ASSERT_FALSE(scratch_.path().empty());
         path_ = root_ + "/data.bin";
     }
-    void TearDown() override {
-        AtomicFileWriter::SetFaultHook(nullptr);
-        fs::remove_all(root_);
-    }
+    void TearDown() override { AtomicFileWriter::SetFaultHook(nullptr); }
     static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    std::string root_;
+    testing::ScratchFolder scratch_{"tessily-write-"};
+    const std::string root_ = scratch_.path();
     std::string path_;
 };
 
