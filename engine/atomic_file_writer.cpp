@@ -101,10 +101,12 @@ bool AtomicFileWriter::OpenOwnTemporary(mode_t mode) {
             if (errno == EEXIST) continue;
             return false;
         }
+        // Where the file system has no locks the fresh name alone serves:
+        // a clean-up there cannot take a lock either, so it removes nothing.
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
         struct stat held {}, named {};
-        if (::flock(fd_, LOCK_EX) == 0 && ::fstat(fd_, &held) == 0 && ::lstat(temp_.c_str(), &named) == 0 &&
-            SameFile(held, named))
-            return true;
+        if (::fstat(fd_, &held) == 0 && ::lstat(temp_.c_str(), &named) == 0 && SameFile(held, named)) return true;
         // Another writer's clean-up took the file between its creation and
         // the lock: start again under a new name.
         ::close(fd_);
