@@ -43,11 +43,15 @@ private:
     std::string path_;
 };
 
-// <temp>/<prefix><pid>_<test name>; not created, not emptied.
+// <temp>/<prefix><pid>_<test name>; not created, not emptied. A "/" of a
+// parameterised test's name becomes "_": one folder, not a folder in a
+// folder that its removal would leave behind.
 inline std::filesystem::path ScratchDir(const std::string& prefix) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::filesystem::temp_directory_path() /
-           (prefix + std::to_string(::getpid()) + "_" + (info != nullptr ? info->name() : "none"));
+    std::string name = info != nullptr ? info->name() : "none";
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()) + "_" + name);
 }
 
 // A test whose scratch folder is made empty before and removed after it;
