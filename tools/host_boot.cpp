@@ -175,12 +175,18 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
         error = "cannot read " + pipelinePath;
         return false;
     }
+    if (!data.empty()) engine::Application::SetDataRoot(data);
+    auto lock = std::make_unique<engine::DataFolderLock>(engine::Application::dataRoot());
+    if (!lock->ok()) {
+        error = lock->error();
+        return false;
+    }
+    folderLock_ = std::move(lock);
     name_ = options.name;
     started_ = true;
     state_ = std::make_unique<State>();
 
     engine::FrameDriver::Reset();
-    if (!data.empty()) engine::Application::SetDataRoot(data);
     // The sample content package (scripts/make_sample_content.py) stands for the application's streaming assets.
     if (std::error_code ec; std::filesystem::is_directory(assets + "/streaming", ec)) {
         engine::Application::SetStreamingAssetsPath(assets + "/streaming");

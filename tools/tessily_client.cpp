@@ -6,7 +6,8 @@
 // Usage: tessily_client --data DIR --content URL --game-server URL --level N
 //                       [--ca FILE] [--assets DIR] [--levels DIR] [--views DIR]
 //                       [--plays N] [--stop-in-save K]
-//   --data: the application's data root (the player state lives under it)
+//   --data: the application's data root (the player state lives under it);
+//     one process at a time: a second one on the same folder exits with 1
 //   --content: the content server (its address as the configuration's cdns name it)
 //   --game-server: the wss:// game server
 //   --level: the level the robot plays

@@ -5,7 +5,8 @@
 //                     [--game-server URL [--ca FILE]] [frames]
 //   frames: the most frames to run (1 to 1000000, default 300, at 60 per second)
 //   --assets: the folder holding startup/ (default assets)
-//   --data: the application's data root (default the engine's)
+//   --data: the application's data root (default the engine's); one process
+//     at a time: a second one on the same folder exits with 1
 //   --vendor-sdk: the mainland channel's SDK binding instead of the recording one
 //   --game-server: after the boot, connect to this wss:// game server and log
 //     in through the login process (default: none, the run stays offline)

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
+#include "engine/data_folder_lock.h"
 #include "net/testing/loopback_game_server.h"
 #include "net/testing/test_certificate.h"
 #include "tools/tools_test_support.h"
@@ -28,6 +31,20 @@ TEST(TessilyHost, ABadArgumentIsAUsageError) {
         EXPECT_NE(run.err.find("usage: tessily_host"), std::string::npos) << run.err;
         EXPECT_EQ((run.out + run.err).find("tessily host started"), std::string::npos) << args[0];
     }
+}
+
+TEST(TessilyHost, ADataFolderHeldByAnotherProcessIsRefused) {
+    tools_test::ScratchFolder scratch;
+    const std::string data = scratch.path() + "/data";
+    engine::DataFolderLock held(data);
+    ASSERT_TRUE(held.ok()) << held.error();
+    tools_test::Run run = RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", data}, scratch.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("tessily_host: the data folder " + data + " is in use by process " +
+                           std::to_string(::getpid())),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ((run.out + run.err).find("tessily host started"), std::string::npos);
 }
 
 TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
