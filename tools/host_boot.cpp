@@ -169,8 +169,9 @@ HostBoot::~HostBoot() {
 bool HostBoot::Start(const BootOptions& options, std::string& error) {
     const std::string& assets = options.assets;
     const std::string& data = options.data;
-    // The data root must be a folder (made when missing): the engine keeps
-    // its folders below it and takes a plain file there for a broken install.
+    // The data root must be a folder (made when missing): the engine makes
+    // its folders below it, and a plain file in its place is a usage mistake
+    // to report here rather than a filesystem error deep in the boot.
     if (!data.empty()) {
         std::error_code ec;
         if (!std::filesystem::is_directory(data, ec)) {
