@@ -169,6 +169,23 @@ HostBoot::~HostBoot() {
 bool HostBoot::Start(const BootOptions& options, std::string& error) {
     const std::string& assets = options.assets;
     const std::string& data = options.data;
+    // The data root must be a folder (made when missing): the engine makes
+    // its folders below it, and a plain file in its place is a usage mistake
+    // to report here rather than a filesystem error deep in the boot.
+    if (!data.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(data, ec)) {
+            if (std::filesystem::exists(data, ec)) {
+                error = "the data root " + data + " is not a folder";
+                return false;
+            }
+            std::filesystem::create_directories(data, ec);
+            if (ec) {
+                error = "cannot make the data root " + data + ": " + ec.message();
+                return false;
+            }
+        }
+    }
     std::string pipeline;
     const std::string pipelinePath = assets + "/startup/BootingUp/Lua/BootingUpPipeline.lua";
     if (!engine::FileReader::ReadAll(pipelinePath, pipeline)) {

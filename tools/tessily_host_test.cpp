@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "engine/data_folder_lock.h"
 #include "net/testing/loopback_game_server.h"
@@ -115,6 +116,19 @@ TEST(TessilyHost, APipelineThatCannotFinishExitsWithOne) {
     tools_test::Run run = RunProgram(TESSILY_HOST_PATH, {"--assets", scratch.path(), "5"}, scratch.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot read"), std::string::npos) << run.err;
+}
+
+TEST(TessilyHost, ADataRootThatIsNoFolderExitsWithOne) {
+    tools_test::ScratchFolder scratch;
+    const std::string file = scratch.path() + "/plain";
+    { std::ofstream(file) << "not a folder"; }
+    for (const std::string& data : {file, file + "/below"}) {
+        tools_test::Run run = RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", data, "5"}, scratch.path());
+        EXPECT_EQ(run.status, 1) << data << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("tessily_host: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(data), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(tools_test::Slurp(file), "not a folder");
 }
 
 }  // namespace tessily_host_test
