@@ -52,7 +52,9 @@ TEST(ActingPlayerTest, EveryListedRequestIsFoundAndStampedInItsFrame) {
     ASSERT_FALSE(types.empty());
     for (size_t i = 0; i < types.size(); ++i) {
         const std::string name(types[i]);
-        if (i > 0) EXPECT_LT(types[i - 1], types[i]) << "out of order: " << name;
+        if (i > 0) {
+            EXPECT_LT(types[i - 1], types[i]) << "out of order: " << name;
+        }
         ASSERT_FALSE(ActingPlayer::FieldsOf(name).empty()) << name << " is listed but not found";
         const pb::Descriptor* d = pb::DescriptorPool::generated_pool()->FindMessageTypeByName(name);
         ASSERT_NE(d, nullptr) << name;
