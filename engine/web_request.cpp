@@ -21,9 +21,11 @@ std::mutex& CaMutex() {
     static std::mutex m;
     return m;
 }
+// The process-wide state below is never destroyed: a transfer still running
+// when the process exits keeps reading and reporting into it.
 std::string& CaPath() {
-    static std::string path;
-    return path;
+    static auto* path = new std::string;
+    return *path;
 }
 std::string CaBundle() {
     std::lock_guard lock(CaMutex());
@@ -38,8 +40,8 @@ struct Registry {
 };
 
 Registry& registry() {
-    static Registry r;
-    return r;
+    static auto* r = new Registry;
+    return *r;
 }
 
 void GlobalInit() {
@@ -183,6 +185,8 @@ void WebRequest::Send() {
         ++registry().inFlight;
     }
     // The worker holds the request alive until its completion is delivered.
+    // It runs detached: the registry's lock hands its results over, and a
+    // transfer still running when the process exits is never waited for.
     worker_ = std::thread([self = shared_from_this()] {
         self->Transfer();
         auto& r = registry();
@@ -190,6 +194,7 @@ void WebRequest::Send() {
         r.finished.push_back(self);
         r.changed.notify_all();
     });
+    worker_.detach();
 }
 
 void WebRequest::Transfer() {
