@@ -167,9 +167,7 @@ bool WebRequest::IsSecureOrLoopback(const std::string& url) {
     return ok;
 }
 
-WebRequest::~WebRequest() {
-    if (worker_.joinable()) worker_.join();
-}
+WebRequest::~WebRequest() = default;
 
 void WebRequest::SetTimeouts(long connectTimeoutMs, long timeoutMs) {
     if (sent_) return;
@@ -304,7 +302,6 @@ void WebRequest::OnCompleted(std::function<void(WebRequest&)> callback) {
 }
 
 void WebRequest::Deliver() {
-    if (worker_.joinable()) worker_.join();
     delivered_ = true;
     auto callbacks = std::move(completed_);
     completed_.clear();
