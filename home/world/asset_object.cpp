@@ -38,6 +38,8 @@ bool AssetObject::LoadAsset(const std::string& assetPath, const std::string& ass
                 OnLoadAssetFinish(r);
             });
         _request = request;
+        // A load that failed at once has called back before it was current.
+        if (request && request->isDone()) OnLoadAssetFinish(request);
     }
     if (!request) {
         ReleaseAssetHandle();
@@ -47,7 +49,7 @@ bool AssetObject::LoadAsset(const std::string& assetPath, const std::string& ass
 }
 
 void AssetObject::OnLoadAssetFinish(const engine::AssetRequestPtr& request) {
-    if (!request || request != _request) return;
+    if (!request || request != _request || _state != StreamObjState::Loading) return;
     if (request->succeeded() && OnLoadAssetFinishInternal(*request))
         ChangeState(StreamObjState::Ready);
     else
@@ -63,28 +65,32 @@ bool AssetObject::ChangeState(StreamObjState state) {
     if (state == _state) return false;
     _state = state;
     if (state != StreamObjState::Ready) return true;
-    // Listeners that register again while being told land in a fresh list
-    // and are told at once (the state is Ready), not a second time from here.
     std::vector<IStreamObjListener*> told;
     told.swap(_listeners);
-    for (IStreamObjListener* l : told) {
-        if (l == nullptr || !l->Valid()) continue;
-        try {
-            l->OnStreamReady();
-        } catch (const std::exception& e) {
-            engine::LogConsole::Write(engine::LogType::Error, std::string("AssetObject listener failed: ") + e.what());
-        } catch (...) {
-            engine::LogConsole::Write(engine::LogType::Error, "AssetObject listener failed");
-        }
-    }
+    for (IStreamObjListener* l : told)
+        if (l != nullptr && l->Valid()) Tell(l);
     _listeners.clear();
     return true;
+}
+
+void AssetObject::Tell(IStreamObjListener* l) {
+    // A listener that registers again while it is being told is not told twice.
+    if (std::find(_telling.begin(), _telling.end(), l) != _telling.end()) return;
+    _telling.push_back(l);
+    try {
+        l->OnStreamReady();
+    } catch (const std::exception& e) {
+        engine::LogConsole::Write(engine::LogType::Error, std::string("AssetObject listener failed: ") + e.what());
+    } catch (...) {
+        engine::LogConsole::Write(engine::LogType::Error, "AssetObject listener failed");
+    }
+    _telling.erase(std::find(_telling.begin(), _telling.end(), l));
 }
 
 bool AssetObject::RegisterListener(IStreamObjListener* listener) {
     if (listener == nullptr) return false;
     if (_state == StreamObjState::Ready) {
-        listener->OnStreamReady();
+        Tell(listener);
         return true;
     }
     if (_state == StreamObjState::Loading) {

@@ -42,7 +42,10 @@ protected:
     void OnLoadAssetFinish(const engine::AssetRequestPtr& request);
 
 private:
+    void Tell(IStreamObjListener* listener);
+
     engine::AssetRequestPtr _request;
+    std::vector<IStreamObjListener*> _telling;
     StreamObjState _state = StreamObjState::Nil;
     std::vector<IStreamObjListener*> _listeners;
     // Advanced on every load and release, so a late completion finds itself
