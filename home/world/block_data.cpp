@@ -89,9 +89,10 @@ void BlockData::SyncAreaDataOperator(AreaDataOperator* op) {
     if (old != nullptr && old != op) old->UnregisterListener(this);
     _areaDataOperator = op;
     if (op == nullptr || op->IsRemoteBlockDataProcessed(*this)) return;
-    // A block that is ready from this very operator keeps what it has (and
-    // any edits made since); a new or re-bound operator fills it again.
-    if (op == old && BlockReady()) return;
+    // A ready block keeps what it has, and any edits made since: an operator
+    // of its area serves the same area file, so filling again would only
+    // throw the edits away.
+    if (BlockReady()) return;
     op->RegisterListener(this);
 }
 

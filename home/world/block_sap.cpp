@@ -1,5 +1,6 @@
 #include "home/world/block_sap.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "home/world/utility.h"
@@ -22,12 +23,12 @@ void BlockSAP::InitClass() {
     _aabbMapping.reserve(4);
     _aabbs = {};
     _aabbs.reserve(4);
-    for (auto& axis : _axes) {
-        axis = {};
-        axis.reserve(4);
+    for (int k = 0; k < 4; ++k) {
+        _axes[k] = {};
+        _axes[k].reserve(4);
+        _slots[k] = {};
+        _slots[k].reserve(4);
     }
-    _markX.clear();
-    _markY.clear();
     _sortDirty = false;
 }
 
@@ -35,8 +36,7 @@ void BlockSAP::OnRecycle() {
     _aabbMapping = {};
     _aabbs = {};
     for (auto& axis : _axes) axis = {};
-    _markX = {};
-    _markY = {};
+    for (auto& slots : _slots) slots = {};
     _sortDirty = false;
 }
 
@@ -44,6 +44,7 @@ void BlockSAP::Clear() {
     _aabbMapping.clear();
     _aabbs.clear();
     for (auto& axis : _axes) axis.clear();
+    for (auto& slots : _slots) slots.clear();
     _sortDirty = false;
 }
 
@@ -55,7 +56,10 @@ void BlockSAP::Add(const AABBObject& obj) {
         const auto n = static_cast<int32_t>(_aabbs.size());
         _aabbMapping.emplace(obj.instanceId, n);
         _aabbs.push_back(obj);
-        for (auto& axis : _axes) axis.push_back(n);
+        for (int k = 0; k < 4; ++k) {
+            _slots[k].push_back(static_cast<int32_t>(_axes[k].size()));
+            _axes[k].push_back(n);
+        }
     }
     _sortDirty = true;
 }
@@ -65,22 +69,24 @@ bool BlockSAP::Remove(uint64_t instanceId) {
     if (it == _aabbMapping.end()) return false;
     const int32_t r = it->second;
     const auto last = static_cast<int32_t>(_aabbs.size()) - 1;
-    // Positions of r and of the last entry in every list, found before anything changes.
-    size_t a[4], b[4];
-    for (int k = 0; k < 4; ++k) {
-        const auto& list = _axes[k];
-        bool foundA = false, foundB = false;
-        for (size_t i = 0; i < list.size() && !(foundA && foundB); ++i) {
-            if (!foundA && list[i] == r) a[k] = i, foundA = true;
-            if (!foundB && list[i] == last) b[k] = i, foundB = true;
-        }
-        if (!foundA || !foundB) return false;
-    }
+    for (int k = 0; k < 4; ++k)
+        if (_slots[k].size() != _aabbs.size() || _axes[k].size() != _aabbs.size()) return false;
     for (int k = 0; k < 4; ++k) {
         auto& list = _axes[k];
-        list[b[k]] = r;
-        list[a[k]] = list.back();
+        auto& slots = _slots[k];
+        const auto a = static_cast<size_t>(slots[static_cast<size_t>(r)]);
+        const auto b = static_cast<size_t>(slots[static_cast<size_t>(last)]);
+        // The last entry moves to position r of the entries: its slot now names r.
+        list[b] = r;
+        slots[static_cast<size_t>(r)] = static_cast<int32_t>(b);
+        // The removed entry's slot takes the list's last element.
+        const int32_t back = list.back();
+        if (a != list.size() - 1) {
+            list[a] = back;
+            slots[static_cast<size_t>(back)] = static_cast<int32_t>(a);
+        }
         list.pop_back();
+        slots.pop_back();
     }
     const uint64_t moved = _aabbs[static_cast<size_t>(last)].instanceId;
     _aabbs[static_cast<size_t>(r)] = _aabbs[static_cast<size_t>(last)];
@@ -123,6 +129,7 @@ void BlockSAP::Sort() {
             }
             list[j] = v;
         }
+        for (size_t i = 0; i < list.size(); ++i) _slots[k][static_cast<size_t>(list[i])] = static_cast<int32_t>(i);
     }
     _sortDirty = false;
 }
@@ -144,36 +151,33 @@ int32_t BlockSAP::BinSearch(Axis axis, int32_t target) const {
 void BlockSAP::QueryAreaEx(int4 q, std::vector<AABBObject>& out) {
     if (!Utility::IntersectAABB(q, _blockAABB) || _aabbs.empty()) return;
     Sort();
-    const int32_t i1 = BinSearch(MinX, q.z);
-    const int32_t i2 = BinSearch(MaxX, q.x);
-    const int32_t i3 = BinSearch(MinY, q.w);
-    const int32_t i4 = BinSearch(MaxY, q.y);
-    const size_t n = _aabbs.size();
-    if (_markX.size() < n) _markX.resize(n, 0), _markY.resize(n, 0);
-    // Each query uses two fresh stamps: a position is "in the x set" when its
-    // mark equals the first, "in both x lists" when it equals the second.
-    if (_stamp > std::numeric_limits<uint32_t>::max() - 4) {
-        std::fill(_markX.begin(), _markX.end(), 0);
-        std::fill(_markY.begin(), _markY.end(), 0);
-        _stamp = 0;
-    }
-    const uint32_t inMinX = ++_stamp, inBothX = ++_stamp;
-    const auto& xMin = _axes[MinX];
-    const auto& xMax = _axes[MaxX];
-    const auto& yMin = _axes[MinY];
-    const auto& yMax = _axes[MaxY];
-    for (int32_t i = 0; i <= i1 && i < static_cast<int32_t>(n); ++i) _markX[static_cast<size_t>(xMin[i])] = inMinX;
-    for (size_t i = static_cast<size_t>(i2); i < n; ++i) {
-        uint32_t& m = _markX[static_cast<size_t>(xMax[i])];
-        if (m == inMinX) m = inBothX;
-    }
-    for (int32_t i = 0; i <= i3 && i < static_cast<int32_t>(n); ++i) _markY[static_cast<size_t>(yMin[i])] = inBothX;
-    for (size_t i = static_cast<size_t>(i4); i < n; ++i) {
-        const auto p = static_cast<size_t>(yMax[i]);
-        if (_markY[p] != inBothX || _markX[p] != inBothX) continue;
-        const AABBObject& o = _aabbs[p];
+    const auto n = static_cast<int32_t>(_aabbs.size());
+    // Each boundary bounds one side: entries past it cannot overlap. The
+    // shortest of the four ranges is scanned with the exact test.
+    struct Range {
+        Axis axis;
+        int32_t begin, end;
+    };
+    const int32_t i1 = BinSearch(MinX, q.z), i2 = BinSearch(MaxX, q.x);
+    const int32_t i3 = BinSearch(MinY, q.w), i4 = BinSearch(MaxY, q.y);
+    const Range ranges[4] = {{MaxY, i4, n}, {MinX, 0, std::min(n, i1 + 1)}, {MaxX, i2, n}, {MinY, 0, std::min(n, i3 + 1)}};
+    const Range* best = &ranges[0];
+    for (const Range& r : ranges)
+        if (r.end - r.begin < best->end - best->begin) best = &r;
+    const size_t first = out.size();
+    const auto& list = _axes[best->axis];
+    for (int32_t i = best->begin; i < best->end; ++i) {
+        const AABBObject& o = _aabbs[static_cast<size_t>(list[static_cast<size_t>(i)])];
         if (Utility::IntersectAABB(o.aabb, q)) out.push_back(o);
     }
+    if (best->axis == MaxY || out.size() - first < 2) return;
+    // Results come in the order of the max-y list.
+    const auto& slots = _slots[MaxY];
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+              [&](const AABBObject& a, const AABBObject& b) {
+                  return slots[static_cast<size_t>(_aabbMapping.at(a.instanceId))] <
+                         slots[static_cast<size_t>(_aabbMapping.at(b.instanceId))];
+              });
 }
 
 std::string BlockSAP::ToString() const {

@@ -71,10 +71,9 @@ private:
     std::vector<AABBObject> _aabbs;
     // Indexed by Axis: x-min, y-min, x-max, y-max.
     std::vector<int32_t> _axes[4];
+    // Where each entry sits in each list, so a removal finds it at once.
+    std::vector<int32_t> _slots[4];
     bool _sortDirty = false;
-    // Per-entry marks of the current query, so no scratch set is filled.
-    std::vector<uint32_t> _markX, _markY;
-    uint32_t _stamp = 0;
 };
 
 }  // namespace home

@@ -59,14 +59,16 @@ void MemoryBlockObject::DefaultSetup(IPersistentBlockData& data) {
 }
 
 uint64_t MemoryBlockObject::Add(uint64_t instanceId, const ObjectData& data) {
-    const std::string head = "MemoryBlockObject " + std::to_string(_blockId) + ":" + Box(_blockAABB) + " Add ObjectData " +
-                             std::to_string(data.objectId) + "\xEF\xBC\x9A" + Box(data.aabb);
+    auto head = [&] {
+        return "MemoryBlockObject " + std::to_string(_blockId) + ":" + Box(_blockAABB) + " Add ObjectData " +
+               std::to_string(data.objectId) + "\xEF\xBC\x9A" + Box(data.aabb);
+    };
     if (!Utility::IntersectAABB(_blockAABB, data.aabb)) {
-        engine::LogConsole::Write(engine::LogType::Error, head + " Invalid! Because it is not included");
+        engine::LogConsole::Write(engine::LogType::Error, head() + " Invalid! Because it is not included");
         return 0;
     }
     if (_objectDataMapping.count(instanceId) != 0) {
-        engine::LogConsole::Write(engine::LogType::Error, head + " " + std::to_string(instanceId) + " Instance duplication");
+        engine::LogConsole::Write(engine::LogType::Error, head() + " " + std::to_string(instanceId) + " Instance duplication");
         return 0;
     }
     _objectDataMapping.emplace(instanceId, static_cast<int32_t>(_insObjDatas.size()));

@@ -88,6 +88,11 @@ public:
         return it != index_.end() && entries_[it->second].activated;
     }
     Item* GetActivated(Id id) const { return Get(id, true); }
+    // Either half.
+    Item* GetAny(Id id) const {
+        auto it = index_.find(id);
+        return it == index_.end() ? nullptr : entries_[it->second].item;
+    }
     Item* GetUnactivated(Id id) const { return Get(id, false); }
     int32_t ActivatedCount() const { return activatedCount_; }
     int32_t UnactivatedCount() const { return static_cast<int32_t>(entries_.size()) - activatedCount_; }

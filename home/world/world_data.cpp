@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
@@ -164,10 +163,7 @@ void WorldData::RecycleBlock(BlockData* block) {
     }
 }
 
-BlockData* WorldData::GetCacheBlockData(uint64_t blockId) const {
-    if (BlockData* b = _streamingDataOperator.GetActivated(blockId)) return b;
-    return _streamingDataOperator.GetUnactivated(blockId);
-}
+BlockData* WorldData::GetCacheBlockData(uint64_t blockId) const { return _streamingDataOperator.GetAny(blockId); }
 
 bool WorldData::CheckBlockVersionInCache(int4 view, ObjectBlockType type,
                                          const std::unordered_map<uint64_t, int64_t>& versions) const {
@@ -220,32 +216,40 @@ bool WorldData::LoadAabbReady() const {
 }
 
 ObjectBlock::ModifyResult WorldData::ApplyModifyRecord(const ModifyData& m) {
-    thread_local std::unordered_set<uint64_t> ids;
-    thread_local std::vector<uint64_t> ordered;
     const int4 newAabb = m.NewAabb(_sizeInfoManager);
-    _setting.GetCoveredBlockIdFromLogicGridAABB(m.queryAabb, &newAabb, ids);
-    ordered.assign(ids.begin(), ids.end());
+    const int2 range = _setting.WorldRange();
+    const int4 world{0, 0, range.x, range.y};
+    // The blocks either box shares cells with, each once, in ascending id.
+    thread_local std::vector<uint64_t> ordered;
+    ordered.clear();
+    const int32_t blockCells = _setting.SettingData().gridCountSize;
+    if (blockCells <= 0) return ObjectBlock::ModifyResult::Failed;
+    for (const int4& box : {m.queryAabb, newAabb}) {
+        if (box.z <= box.x || box.w <= box.y || !Utility::IntersectAABB(box, world)) continue;
+        auto blockOf = [&](int32_t cell) { return cell >= 0 ? cell / blockCells : -((-cell + blockCells - 1) / blockCells); };
+        const int32_t x0 = std::max(0, blockOf(box.x)), x1 = std::min(range.x / blockCells - 1, blockOf(box.z - 1));
+        const int32_t y0 = std::max(0, blockOf(box.y)), y1 = std::min(range.y / blockCells - 1, blockOf(box.w - 1));
+        for (int32_t x = x0; x <= x1; ++x)
+            for (int32_t y = y0; y <= y1; ++y) {
+                const uint64_t id = _setting.LogicBlockPosToBlockId({x, y});
+                if (id != WorldSetting::InvalidBlockId && std::find(ordered.begin(), ordered.end(), id) == ordered.end())
+                    ordered.push_back(id);
+            }
+    }
     std::sort(ordered.begin(), ordered.end());
     // Every touched block must be able to take its part, or the object could
     // leave one block without arriving in the next.
-    const int2 range = _setting.WorldRange();
-    const int4 world{0, 0, range.x, range.y};
-    size_t kept = 0;
+    thread_local std::vector<BlockData*> blocks;
+    blocks.clear();
     for (uint64_t id : ordered) {
-        // Only blocks the boxes share cells with take part; one outside the world has none.
-        const int4 box = _setting.BlockIdToLogicGridAABB(id);
-        if (!Utility::IntersectAABB(box, world)) continue;
-        if (!Utility::IntersectAABB(box, m.queryAabb) && !Utility::IntersectAABB(box, newAabb)) continue;
         BlockData* b = GetCacheBlockData(id);
         if (b == nullptr) return ObjectBlock::ModifyResult::Failed;
         const ObjectBlock* sub = b->GetBlock(m.blockType);
         if (sub == nullptr || !sub->BlockReady()) return ObjectBlock::ModifyResult::Failed;
-        ordered[kept++] = id;
+        blocks.push_back(b);
     }
-    ordered.resize(kept);
     bool changed = false;
-    for (uint64_t id : ordered)
-        if (BlockData* b = GetCacheBlockData(id)) changed = b->ApplyModifyData(m) || changed;
+    for (BlockData* b : blocks) changed = b->ApplyModifyData(m) || changed;
     return changed ? ObjectBlock::ModifyResult::SuccessAndSort : ObjectBlock::ModifyResult::Failed;
 }
 
