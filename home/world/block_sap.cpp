@@ -19,8 +19,8 @@ std::string BoxText(int4 b) {
 std::string AABBObject::ToString() const { return "[" + std::to_string(instanceId) + "," + BoxText(aabb) + "]"; }
 
 void BlockSAP::InitClass() {
-    _aabbMapping = {};
-    _aabbMapping.reserve(4);
+    _aabbMapping.Dispose();
+    _aabbMapping = NativeUtility::NativeHashMap<uint64_t, int32_t>(4, engine::Allocator::Persistent);
     _aabbs = {};
     _aabbs.reserve(4);
     for (int k = 0; k < 4; ++k) {
@@ -33,7 +33,7 @@ void BlockSAP::InitClass() {
 }
 
 void BlockSAP::OnRecycle() {
-    _aabbMapping = {};
+    _aabbMapping.Dispose();
     _aabbs = {};
     for (auto& axis : _axes) axis = {};
     for (auto& slots : _slots) slots = {};
@@ -41,7 +41,7 @@ void BlockSAP::OnRecycle() {
 }
 
 void BlockSAP::Clear() {
-    _aabbMapping.clear();
+    _aabbMapping.Clear();
     _aabbs.clear();
     for (auto& axis : _axes) axis.clear();
     for (auto& slots : _slots) slots.clear();
@@ -49,12 +49,12 @@ void BlockSAP::Clear() {
 }
 
 void BlockSAP::Add(const AABBObject& obj) {
-    auto it = _aabbMapping.find(obj.instanceId);
-    if (it != _aabbMapping.end()) {
-        _aabbs[static_cast<size_t>(it->second)] = obj;
+    int32_t at = 0;
+    if (_aabbMapping.TryGetValue(obj.instanceId, at)) {
+        _aabbs[static_cast<size_t>(at)] = obj;
     } else {
         const auto n = static_cast<int32_t>(_aabbs.size());
-        _aabbMapping.emplace(obj.instanceId, n);
+        _aabbMapping.TryAdd(obj.instanceId, n);
         _aabbs.push_back(obj);
         for (int k = 0; k < 4; ++k) {
             _slots[k].push_back(static_cast<int32_t>(_axes[k].size()));
@@ -65,9 +65,8 @@ void BlockSAP::Add(const AABBObject& obj) {
 }
 
 bool BlockSAP::Remove(uint64_t instanceId) {
-    auto it = _aabbMapping.find(instanceId);
-    if (it == _aabbMapping.end()) return false;
-    const int32_t r = it->second;
+    int32_t r = 0;
+    if (!_aabbMapping.TryGetValue(instanceId, r)) return false;
     const auto last = static_cast<int32_t>(_aabbs.size()) - 1;
     for (int k = 0; k < 4; ++k)
         if (_slots[k].size() != _aabbs.size() || _axes[k].size() != _aabbs.size()) return false;
@@ -91,8 +90,8 @@ bool BlockSAP::Remove(uint64_t instanceId) {
     const uint64_t moved = _aabbs[static_cast<size_t>(last)].instanceId;
     _aabbs[static_cast<size_t>(r)] = _aabbs[static_cast<size_t>(last)];
     _aabbs.pop_back();
-    _aabbMapping.erase(it);
-    if (r != last) _aabbMapping[moved] = r;
+    _aabbMapping.Remove(instanceId);
+    if (r != last) _aabbMapping.Set(moved, r);
     _sortDirty = true;
     return true;
 }
@@ -175,8 +174,8 @@ void BlockSAP::QueryAreaEx(int4 q, std::vector<AABBObject>& out) {
     const auto& slots = _slots[MaxY];
     std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
               [&](const AABBObject& a, const AABBObject& b) {
-                  return slots[static_cast<size_t>(_aabbMapping.at(a.instanceId))] <
-                         slots[static_cast<size_t>(_aabbMapping.at(b.instanceId))];
+                  return slots[static_cast<size_t>(_aabbMapping[a.instanceId])] <
+                         slots[static_cast<size_t>(_aabbMapping[b.instanceId])];
               });
 }
 

@@ -6,8 +6,9 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "data/native/native_containers.h"
 
 #include "home/world/math_types.h"
 #include "home/world/ref_pool_manager.h"
@@ -27,6 +28,9 @@ inline const AABBObject AABBObject::InvalidAabbObject{};
 class BlockSAP final : public IRefPoolReset {
 public:
     BlockSAP() { InitClass(); }
+    ~BlockSAP() override { _aabbMapping.Dispose(); }
+    BlockSAP(const BlockSAP&) = delete;
+    BlockSAP& operator=(const BlockSAP&) = delete;
 
     void Init(int4 blockAabb) { _blockAABB = blockAabb; }
     // Empties the index; capacity is kept.
@@ -50,7 +54,7 @@ public:
     void QueryPoint(int2 cell, std::vector<AABBObject>& out) { QueryAreaEx({cell.x, cell.y, cell.x + 1, cell.y + 1}, out); }
 
     int32_t Count() const { return static_cast<int32_t>(_aabbs.size()); }
-    bool Contains(uint64_t instanceId) const { return _aabbMapping.count(instanceId) != 0; }
+    bool Contains(uint64_t instanceId) const { return _aabbMapping.ContainsKey(instanceId); }
     int4 BlockAabb() const { return _blockAABB; }
     bool SortDirty() const { return _sortDirty; }
     std::string ToString() const;
@@ -67,7 +71,7 @@ private:
     int32_t BinSearch(Axis axis, int32_t target) const;
 
     int4 _blockAABB;
-    std::unordered_map<uint64_t, int32_t> _aabbMapping;
+    NativeUtility::NativeHashMap<uint64_t, int32_t> _aabbMapping;
     std::vector<AABBObject> _aabbs;
     // Indexed by Axis: x-min, y-min, x-max, y-max.
     std::vector<int32_t> _axes[4];

@@ -16,15 +16,15 @@ std::string Box(int4 b) {
 }  // namespace
 
 void MemoryBlockObject::Reset() {
-    _objectDataMapping = {};
-    _objectDataMapping.reserve(4);
+    _objectDataMapping.Dispose();
+    _objectDataMapping = NativeUtility::NativeHashMap<uint64_t, int32_t>(4, engine::Allocator::Persistent);
     _insObjDatas = {};
     _insObjDatas.reserve(4);
     _version = 0;
 }
 
 void MemoryBlockObject::OnRecycle() {
-    _objectDataMapping = {};
+    _objectDataMapping.Dispose();
     _insObjDatas = {};
     _version = 0;
     _remoteSystemOwnedBuildManager = nullptr;
@@ -40,7 +40,7 @@ void MemoryBlockObject::Init(int32_t worldId, uint64_t blockId, int4 blockAabb, 
 }
 
 void MemoryBlockObject::Clear() {
-    _objectDataMapping.clear();
+    _objectDataMapping.Clear();
     _insObjDatas.clear();
     _version = 0;
 }
@@ -67,33 +67,33 @@ uint64_t MemoryBlockObject::Add(uint64_t instanceId, const ObjectData& data) {
         engine::LogConsole::Write(engine::LogType::Error, head() + " Invalid! Because it is not included");
         return 0;
     }
-    if (_objectDataMapping.count(instanceId) != 0) {
+    if (_objectDataMapping.ContainsKey(instanceId)) {
         engine::LogConsole::Write(engine::LogType::Error, head() + " " + std::to_string(instanceId) + " Instance duplication");
         return 0;
     }
-    _objectDataMapping.emplace(instanceId, static_cast<int32_t>(_insObjDatas.size()));
+    _objectDataMapping.TryAdd(instanceId, static_cast<int32_t>(_insObjDatas.size()));
     _insObjDatas.push_back({data, instanceId, _objectBlockType});
     ++_version;
     return instanceId;
 }
 
 uint64_t MemoryBlockObject::Remove(uint64_t instanceId) {
-    auto it = _objectDataMapping.find(instanceId);
-    if (it == _objectDataMapping.end()) return 0;
-    const auto r = static_cast<size_t>(it->second);
+    int32_t at = 0;
+    if (!_objectDataMapping.TryGetValue(instanceId, at)) return 0;
+    const auto r = static_cast<size_t>(at);
     const size_t last = _insObjDatas.size() - 1;
     const uint64_t moved = _insObjDatas[last].instanceId;
     _insObjDatas[r] = _insObjDatas[last];
     _insObjDatas.pop_back();
-    _objectDataMapping.erase(it);
-    if (r != last) _objectDataMapping[moved] = static_cast<int32_t>(r);
+    _objectDataMapping.Remove(instanceId);
+    if (r != last) _objectDataMapping.Set(moved, static_cast<int32_t>(r));
     ++_version;
     return instanceId;
 }
 
 InstanceObjData* MemoryBlockObject::Find(uint64_t instanceId) {
-    auto it = _objectDataMapping.find(instanceId);
-    return it == _objectDataMapping.end() ? nullptr : &_insObjDatas[static_cast<size_t>(it->second)];
+    int32_t at = 0;
+    return _objectDataMapping.TryGetValue(instanceId, at) ? &_insObjDatas[static_cast<size_t>(at)] : nullptr;
 }
 
 std::optional<int4> MemoryBlockObject::ModifyPosition(uint64_t instanceId, int2 p) {
@@ -123,9 +123,9 @@ bool MemoryBlockObject::ModifyObjectData(uint64_t instanceId, uint64_t objectId)
 }
 
 std::optional<InstanceObjData> MemoryBlockObject::GetInstanceObjData(uint64_t instanceId) const {
-    auto it = _objectDataMapping.find(instanceId);
-    if (it == _objectDataMapping.end()) return std::nullopt;
-    return _insObjDatas[static_cast<size_t>(it->second)];
+    int32_t at = 0;
+    if (!_objectDataMapping.TryGetValue(instanceId, at)) return std::nullopt;
+    return _insObjDatas[static_cast<size_t>(at)];
 }
 
 }  // namespace home

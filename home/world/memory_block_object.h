@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
+
+#include "data/native/native_containers.h"
 
 #include "home/world/math_types.h"
 #include "home/world/object_block_type.h"
@@ -35,6 +36,9 @@ public:
 class MemoryBlockObject final : public IRefPoolReset {
 public:
     MemoryBlockObject() { Reset(); }
+    ~MemoryBlockObject() override { _objectDataMapping.Dispose(); }
+    MemoryBlockObject(const MemoryBlockObject&) = delete;
+    MemoryBlockObject& operator=(const MemoryBlockObject&) = delete;
 
     void Init(int32_t worldId, uint64_t blockId, int4 blockAabb, ObjectBlockType type,
               IOwnedBuildDataManager* ownedBuildManager);
@@ -58,7 +62,7 @@ public:
     std::vector<InstanceObjData> ToArray() const { return _insObjDatas; }
     int32_t InstanceObjectCount() const { return static_cast<int32_t>(_insObjDatas.size()); }
     uint32_t Version() const { return _version; }
-    bool Contains(uint64_t instanceId) const { return _objectDataMapping.count(instanceId) != 0; }
+    bool Contains(uint64_t instanceId) const { return _objectDataMapping.ContainsKey(instanceId); }
 
     void Reset() override;
     void Destroy() override {}
@@ -67,7 +71,7 @@ public:
 private:
     InstanceObjData* Find(uint64_t instanceId);
 
-    std::unordered_map<uint64_t, int32_t> _objectDataMapping;
+    NativeUtility::NativeHashMap<uint64_t, int32_t> _objectDataMapping;
     std::vector<InstanceObjData> _insObjDatas;
     int4 _blockAABB;
     uint64_t _blockId = 0;
