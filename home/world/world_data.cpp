@@ -223,7 +223,7 @@ ObjectBlock::ModifyResult WorldData::ApplyModifyRecord(const ModifyData& m) {
     thread_local std::vector<uint64_t> ordered;
     ordered.clear();
     const int32_t blockCells = _setting.SettingData().gridCountSize;
-    if (blockCells <= 0) return ObjectBlock::ModifyResult::Failed;
+    if (blockCells <= 0 || _setting.SettingData().blockCountSize <= 0) return ObjectBlock::ModifyResult::Failed;
     for (const int4& box : {m.queryAabb, newAabb}) {
         if (box.z <= box.x || box.w <= box.y || !Utility::IntersectAABB(box, world)) continue;
         auto blockOf = [&](int32_t cell) { return cell >= 0 ? cell / blockCells : -((-cell + blockCells - 1) / blockCells); };
@@ -231,7 +231,8 @@ ObjectBlock::ModifyResult WorldData::ApplyModifyRecord(const ModifyData& m) {
         const int32_t y0 = std::max(0, blockOf(box.y)), y1 = std::min(range.y / blockCells - 1, blockOf(box.w - 1));
         for (int32_t x = x0; x <= x1; ++x)
             for (int32_t y = y0; y <= y1; ++y) {
-                const uint64_t id = _setting.LogicBlockPosToBlockId({x, y});
+                const int32_t per = _setting.SettingData().blockCountSize;
+                const uint64_t id = WorldSetting::LogicAreaToBlockId({{x / per, y / per}, {x % per, y % per}});
                 if (id != WorldSetting::InvalidBlockId && std::find(ordered.begin(), ordered.end(), id) == ordered.end())
                     ordered.push_back(id);
             }
