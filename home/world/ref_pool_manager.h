@@ -91,9 +91,7 @@ public:
     std::type_index GetPoolType() const override { return typeid(T); }
 
     static RefPool* Instance() { return Slot().get(); }
-    ~RefPool() override {
-        while (!idle_.empty()) DestroyOldest();
-    }
+    ~RefPool() override;
 
 private:
     static std::unique_ptr<RefPool>& Slot() {
@@ -176,6 +174,14 @@ T* RefPool<T>::Get(RefPoolManager& manager) {
         Slot() = std::move(pool);
     }
     return Instance()->GetRef();
+}
+
+// A pool destroyed outside its manager's clear (at exit, pools go before the
+// manager made ahead of them) leaves the manager's sets first.
+template <class T>
+RefPool<T>::~RefPool() {
+    if (manager_ != nullptr && !manager_->IsClearing()) manager_->RemovePool(this);
+    while (!idle_.empty()) DestroyOldest();
 }
 
 template <class T>

@@ -1,0 +1,93 @@
+#include "home/world/config_block_data_operator.h"
+
+#include "home/world/world_data.h"
+
+namespace home {
+
+void ConfigBlockDataOperator::Bind(uint64_t blockId, const AreaFile* areaData, home::WorldData* worldData) {
+    _blockId = blockId;
+    _areaData = areaData;
+    _worldData = worldData;
+    _objects.clear();
+    _hasData = false;
+    if (areaData == nullptr || worldData == nullptr) return;
+    uint32_t areaBlockIndex = 0, areaIndex = 0;
+    WorldSetting::BlockIdToLogicAreaIndex(blockId, areaBlockIndex, areaIndex);
+    const uint32_t local = worldData->Setting().AreaBlockIndexToLocalAreaBlockIndex(areaBlockIndex);
+    auto take = [&](const auto& nested) {
+        if (!nested || nested->root == nullptr) return;
+        _hasData = true;
+        _objects = AreaFile::ReadObjects(nested->root->Objects());
+    };
+    switch (Type()) {
+        case ObjectBlockType::Terrain: take(areaData->TerrainBlock(local)); break;
+        case ObjectBlockType::Wall: take(areaData->WallBlock(local)); break;
+        case ObjectBlockType::Build: take(areaData->BuildBlock(local)); break;
+    }
+}
+
+std::optional<ObjectData> ConfigBlockDataOperator::GetObjectData(int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(_objects.size())) return std::nullopt;
+    return _objects[static_cast<size_t>(index)];
+}
+
+void ConfigBlockDataOperator::SetupBlockData(ObjectBlock& block) {
+    if (!_hasData) return;
+    block.Clear();
+    block.SetupBlock(*this);
+}
+
+void ConfigBlockDataOperator::OnRecycle() {
+    _areaData = nullptr;
+    _worldData = nullptr;
+    _objects.clear();
+    _hasData = false;
+    _blockId = 0;
+}
+
+namespace {
+
+template <class T>
+ConfigBlockDataOperator* Take() {
+    T* op = IsoRefPoolManager::Pool().Get<T>();
+    return op != nullptr ? op : new T();
+}
+
+}  // namespace
+
+ConfigBlockDataOperator* ConfigBlockDataOperatorFactory::CreateConfigBlockDataOperator(uint64_t blockId,
+                                                                                       ObjectBlockType type,
+                                                                                       const AreaFile* areaData,
+                                                                                       WorldData* worldData) {
+    ConfigBlockDataOperator* op = nullptr;
+    switch (type) {
+        case ObjectBlockType::Terrain: op = Take<TerrainBlockDataOperator>(); break;
+        case ObjectBlockType::Wall: op = Take<WallBlockDataOperator>(); break;
+        case ObjectBlockType::Build: op = Take<BuildBlockDataOperator>(); break;
+        default: return nullptr;
+    }
+    op->Bind(blockId, areaData, worldData);
+    return op;
+}
+
+namespace {
+
+template <class T>
+bool GiveBack(IBlockDataOperator* op) {
+    auto* t = dynamic_cast<T*>(op);
+    if (t == nullptr) return false;
+    if (RefPool<T>::Instance() != nullptr)
+        RefPool<T>::Recycle(t);
+    else
+        delete t;
+    return true;
+}
+
+}  // namespace
+
+void ConfigBlockDataOperatorFactory::RecycleConfigBlockDataOperator(IBlockDataOperator* op) {
+    if (op == nullptr) return;
+    GiveBack<TerrainBlockDataOperator>(op) || GiveBack<WallBlockDataOperator>(op) || GiveBack<BuildBlockDataOperator>(op);
+}
+
+}  // namespace home
