@@ -1,11 +1,13 @@
 // The robot's scene runs the in-level guides of the guide folder beside the
 // levels: a forced swap the board cannot make is refused and the level plays
-// on, and a levels folder without a guide catalog runs no guide at all.
+// on, a levels folder without a guide catalog runs no guide at all, and the
+// sample levels run theirs without guide errors.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,31 @@ TEST_F(GuideFolder, WithoutACatalogNoGuideRuns) {
     EXPECT_FALSE(on);
     EXPECT_FALSE(line.contains("guide")) << line.dump();
     EXPECT_TRUE(line["success"].is_boolean());
+}
+
+// Over the sample levels the guided ones start their guides and no level
+// logs an error about guides or their catalog.
+TEST(SampleGuides, GuidedLevelsStartTheirGuidesAndNoLevelLogsAGuideError) {
+    TestGame::Options options;
+    options.levelsDir = testing::SampleLevelsDir();
+    options.iterationsPerStep = 50;
+    TestGame game(options);
+    ASSERT_TRUE(game.guidesOn()) << game.guideError();
+    std::map<int32_t, size_t> steps;
+    std::vector<std::string> errors;
+    game.onLevelResult = [&](const LevelResult& r) {
+        steps[r.level] = r.guide.size();
+        for (const LogMessage& m : game.messages()) {
+            const bool error = m.type == LogMessage::Type::Error || m.type == LogMessage::Type::Exception;
+            if (error && (m.message.find("uide") != std::string::npos || m.message.find("atalog") != std::string::npos))
+                errors.push_back(m.message);
+        }
+    };
+    game.StartRobotTest("local -level 5;11 -ai 1 -seed 3");
+    game.turnOrOffRobotTest();
+    ASSERT_TRUE(game.RunToEnd(2000000)) << game.error();
+    EXPECT_EQ(steps, (std::map<int32_t, size_t>{{5, 0}, {6, 1}, {7, 0}, {8, 0}, {9, 0}, {10, 2}, {11, 0}}));
+    EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 }  // namespace test_game_guide_test
