@@ -138,6 +138,9 @@ TestGameGuide::TestGameGuide(const std::string& guidesDir, std::map<std::string,
     runner_->m_controlGroup = presenter_;
     runner_->InitSingleton();
     previousRunner_ = LevelGuideManager::Instance().runner();
+    previousGroup_ = LevelGuideRunner::levelDataGroup;
+    previousItemTypes_ = LevelGuideRunner::levelItemTypes;
+    previousInGuiding_ = GameViewLogic::host.isInGuiding;
     LevelGuideManager::Instance().SetRunner(runner_.get());
     LevelGuideRunner::levelDataGroup = [this] { return group_; };
     LevelGuideRunner::levelItemTypes = [](int32_t levelId) {
@@ -151,10 +154,11 @@ TestGameGuide::~TestGameGuide() {
     if (!runner_) return;
     LevelReleased();
     if (LevelGuideManager::Instance().runner() == runner_.get()) LevelGuideManager::Instance().SetRunner(previousRunner_);
-    LevelGuideRunner::levelDataGroup = nullptr;
-    LevelGuideRunner::levelItemTypes = nullptr;
-    GuideBridge::SetIsGuideIsOn(nullptr);
-    GameViewLogic::host.isInGuiding = nullptr;
+    LevelGuideRunner::levelDataGroup = previousGroup_;
+    LevelGuideRunner::levelItemTypes = previousItemTypes_;
+    GameViewLogic::host.isInGuiding = previousInGuiding_;
+    // A runner put back answers through the same face.
+    if (previousRunner_ == nullptr) GuideBridge::SetIsGuideIsOn(nullptr);
 }
 
 void TestGameGuide::LevelLoading(int32_t levelId, bool isMaster, const std::string& group) {

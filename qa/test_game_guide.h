@@ -7,15 +7,18 @@
 // forces a swap offers that swap to the smart player once.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "match3/core/game_oper_log.h"
+#include "match3/core/item_type.h"
 
 namespace Core {
 class GameLogic;
@@ -79,7 +82,11 @@ private:
     std::string group_;
     std::shared_ptr<Presenter> presenter_;
     std::unique_ptr<LevelGuideRunner> runner_;
+    // What a host installed before (the scripts' runner and its hooks), restored at the end.
     ILevelGuideRunner* previousRunner_ = nullptr;
+    std::function<std::string()> previousGroup_;
+    std::function<std::set<ItemType>(int32_t)> previousItemTypes_;
+    std::function<bool()> previousInGuiding_;
     GameLogic* logic_ = nullptr;
     int enterHandle_ = 0, unqualifiedHandle_ = 0;
 };
