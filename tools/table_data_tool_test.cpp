@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -83,6 +84,20 @@ TEST(TableDataTool, JsonToBinaryToJsonIsStableForEveryRoot) {
         tools_test::Run two = Tool({"json", name, dir + "/" + name + ".2.bin"}, scratch);
         EXPECT_EQ(two.out, one.out) << name;
         EXPECT_EQ(tools_test::Slurp(dir + "/" + name + ".1.bin"), tools_test::Slurp(dir + "/" + name + ".2.bin")) << name;
+    }
+}
+
+// The shipped guide files are what the tool writes from the JSON beside them.
+TEST(TableDataTool, TheSampleGuideFilesAreWrittenFromTheirJson) {
+    tools_test::ScratchFolder scratch;
+    const char* src = std::getenv("TESSILY_SOURCE_DIR");
+    const std::string guides = std::string(src != nullptr ? src : ".") + "/assets/levels/guides/";
+    for (const auto& [file, root] : {std::pair{"LevelGuideCatalog", "LevelGuideCatalogTable"},
+                                     {"LevelGuide1006", "LevelGuideTable"}, {"LevelGuide1010", "LevelGuideTable"}}) {
+        const std::string out = scratch.path() + "/" + file + ".bytes";
+        const tools_test::Run run = Tool({"bin", root, guides + file + ".json", out}, scratch);
+        ASSERT_EQ(run.status, 0) << file << ": " << run.err;
+        EXPECT_EQ(tools_test::Slurp(out), tools_test::Slurp(guides + file + ".bytes")) << file;
     }
 }
 
