@@ -7,23 +7,6 @@ namespace home {
 
 namespace {
 
-template <class T>
-ObjectBlock* TakeBlock() {
-    T* b = IsoRefPoolManager::Pool().Get<T>();
-    return b != nullptr ? b : new T();
-}
-
-template <class T>
-bool GiveBack(ObjectBlock* block) {
-    auto* t = dynamic_cast<T*>(block);
-    if (t == nullptr) return false;
-    if (RefPool<T>::Instance() != nullptr)
-        RefPool<T>::Recycle(t);
-    else
-        delete t;
-    return true;
-}
-
 int32_t FlagOf(ObjectBlockType type) {
     switch (type) {
         case ObjectBlockType::Terrain: return static_cast<int32_t>(BlockModifyState::Terrain);
@@ -44,16 +27,17 @@ BlockData::~BlockData() {
 
 ObjectBlock* BlockData::CreateBlock(ObjectBlockType type) {
     switch (type) {
-        case ObjectBlockType::Terrain: return TakeBlock<TerrainBlock>();
-        case ObjectBlockType::Wall: return TakeBlock<WallBlock>();
-        case ObjectBlockType::Build: return TakeBlock<BuildBlock>();
+        case ObjectBlockType::Terrain: return TakeFromIsoPool<TerrainBlock>();
+        case ObjectBlockType::Wall: return TakeFromIsoPool<WallBlock>();
+        case ObjectBlockType::Build: return TakeFromIsoPool<BuildBlock>();
     }
     return nullptr;
 }
 
 void BlockData::RecycleBlock(ObjectBlock* block) {
     if (block == nullptr) return;
-    if (!GiveBack<TerrainBlock>(block) && !GiveBack<WallBlock>(block) && !GiveBack<BuildBlock>(block)) delete block;
+    if (!GiveBackToIsoPool<TerrainBlock>(block) && !GiveBackToIsoPool<WallBlock>(block) &&
+        !GiveBackToIsoPool<BuildBlock>(block)) delete block;
 }
 
 void BlockData::Init(uint64_t blockId, const LogicArea& area, home::WorldData* worldData, AreaDataOperator* op) {

@@ -45,49 +45,25 @@ void ConfigBlockDataOperator::OnRecycle() {
     _blockId = 0;
 }
 
-namespace {
-
-template <class T>
-ConfigBlockDataOperator* Take() {
-    T* op = IsoRefPoolManager::Pool().Get<T>();
-    return op != nullptr ? op : new T();
-}
-
-}  // namespace
-
 ConfigBlockDataOperator* ConfigBlockDataOperatorFactory::CreateConfigBlockDataOperator(uint64_t blockId,
                                                                                        ObjectBlockType type,
                                                                                        const AreaFile* areaData,
                                                                                        WorldData* worldData) {
     ConfigBlockDataOperator* op = nullptr;
     switch (type) {
-        case ObjectBlockType::Terrain: op = Take<TerrainBlockDataOperator>(); break;
-        case ObjectBlockType::Wall: op = Take<WallBlockDataOperator>(); break;
-        case ObjectBlockType::Build: op = Take<BuildBlockDataOperator>(); break;
+        case ObjectBlockType::Terrain: op = TakeFromIsoPool<TerrainBlockDataOperator>(); break;
+        case ObjectBlockType::Wall: op = TakeFromIsoPool<WallBlockDataOperator>(); break;
+        case ObjectBlockType::Build: op = TakeFromIsoPool<BuildBlockDataOperator>(); break;
         default: return nullptr;
     }
     op->Bind(blockId, areaData, worldData);
     return op;
 }
 
-namespace {
-
-template <class T>
-bool GiveBack(IBlockDataOperator* op) {
-    auto* t = dynamic_cast<T*>(op);
-    if (t == nullptr) return false;
-    if (RefPool<T>::Instance() != nullptr)
-        RefPool<T>::Recycle(t);
-    else
-        delete t;
-    return true;
-}
-
-}  // namespace
-
 void ConfigBlockDataOperatorFactory::RecycleConfigBlockDataOperator(IBlockDataOperator* op) {
     if (op == nullptr) return;
-    GiveBack<TerrainBlockDataOperator>(op) || GiveBack<WallBlockDataOperator>(op) || GiveBack<BuildBlockDataOperator>(op);
+    GiveBackToIsoPool<TerrainBlockDataOperator>(op) || GiveBackToIsoPool<WallBlockDataOperator>(op) ||
+        GiveBackToIsoPool<BuildBlockDataOperator>(op);
 }
 
 }  // namespace home

@@ -199,4 +199,24 @@ public:
     static RefPoolManager& Pool();
 };
 
+// A T from the home pool, or a new one while the pool refuses (clearing).
+template <class T>
+T* TakeFromIsoPool() {
+    T* t = IsoRefPoolManager::Pool().Get<T>();
+    return t != nullptr ? t : new T();
+}
+
+// Gives p back to T's pool when it is a T (deleted when that pool is gone);
+// false when p is of another kind.
+template <class T, class Base>
+bool GiveBackToIsoPool(Base* p) {
+    auto* t = dynamic_cast<T*>(p);
+    if (t == nullptr) return false;
+    if (RefPool<T>::Instance() != nullptr)
+        RefPool<T>::Recycle(t);
+    else
+        delete t;
+    return true;
+}
+
 }  // namespace home
