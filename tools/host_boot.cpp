@@ -55,6 +55,7 @@
 #include "services/lua/lua_manager.h"
 #include "services/lua/lua_script_assets.h"
 #include "startup/boot/boot_content_hooks.h"
+#include "startup/boot/booting_up_common.h"
 #include "startup/boot/game_environment.h"
 #include "startup/boot/asset_loader_bindings.h"
 #include "ui/localisation/language_manager.h"
@@ -201,6 +202,10 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     folderLock_ = std::move(lock);
     name_ = options.name;
     started_ = true;
+    if (!options.patchKey.empty() && !BootingUpCommon::SetPatchPublicKeyHex(options.patchKey)) {
+        error = "the patch key is not 64 hexadecimal digits";
+        return false;
+    }
     state_ = std::make_unique<State>();
 
     engine::FrameDriver::Reset();
@@ -210,6 +215,9 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
         AssetBundleMgr::AssetBundleUtility::ResetPaths();
     }
     engine::Resources::SetRoot(assets + "/startup/Resources");
+    // The update screen is content: its object tree ships with the built-in resources.
+    UpdateController::RegisterKinds();
+    UpdateView::RegisterScreen();
     Global::EngineHook::Install();
     ZBDebug::Log("host", "{0} started: platform {1}",
                  {name_, std::string(engine::ToString(engine::Application::platform()))});

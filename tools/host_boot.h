@@ -17,6 +17,9 @@ struct BootOptions {
     std::string assets = "assets";       // the folder holding startup/ (and streaming/)
     std::string data;                    // the application's data root; empty: the engine's
     bool vendorSdk = false;              // the mainland channel's SDK binding instead of the recording one
+    // The Ed25519 public key (64 hexadecimal digits) code patches must be
+    // signed with; empty: the build's setting, by default none, so no patch applies.
+    std::string patchKey;
 };
 
 class HostBoot {

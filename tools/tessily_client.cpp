@@ -4,8 +4,8 @@
 // downloaded file, logs in to the game server, receives the player data,
 // plays a sample level with the robot and saves the player state.
 // Usage: tessily_client --data DIR --content URL --game-server URL --level N
-//                       [--ca FILE] [--assets DIR] [--levels DIR] [--views DIR]
-//                       [--plays N] [--stop-in-save K]
+//                       [--ca FILE] [--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX]
+//                       [--plays N] [--stop-in-save K] [--ui-tree]
 //   --data: the application's data root (the player state lives under it);
 //     one process at a time: a second one on the same folder exits with 1
 //   --content: the content server (its address as the configuration's cdns name it)
@@ -15,10 +15,18 @@
 //   --assets: the folder holding startup/ and streaming/ (default assets)
 //   --levels: the level files (default <assets>/levels)
 //   --views: the item view bundle (default the build's)
+//   --patch-key: the public key (64 hex digits) code patches are checked
+//     against; without one no code patch applies
 //   --plays: play the level N times (1 to 1000, default 1), saving after each
 //   --stop-in-save: fault drill: the K-th save stops, after its new bytes are
 //     written and before they replace the old state, and waits to be killed
-// Standard output carries one JSON summary line; log lines and a line per
+//   --ui-tree: one more line after the summary, {"uiTree": [...]}, the
+//     user-interface tree of every canvas once the content is in place (the
+//     update screen with its bar when a newer version came)
+// Standard output carries one JSON summary line (with "codePatchRecords": the
+// records of the code patch the boot applied, 0 without one or when refused;
+// "updateScreen": the bar's values frame by frame while the update screen was
+// open, or null); log lines and a line per
 // save ("tessily_client: saved " and the state's JSON) go to standard error.
 // Exit status 0 on success, 1 with a message on any failure, 2 for a usage
 // error.
@@ -28,6 +36,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -46,11 +55,15 @@
 #include "engine/asset_package.h"
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
+#include "engine/game_object.h"
+#include "engine/hot_patch_runtime.h"
+#include "engine/ui_tree_dump.h"
 #include "engine/web_request.h"
 #include "qa/test_game.h"
 #include "runtime/core/coroutine_runner.h"
 #include "startup/boot/booting_up_resource_system.h"
 #include "startup/config/app_config.h"
+#include "startup/legacy/update_controller.h"
 #include "tools/game_server_session.h"
 #include "tools/host_boot.h"
 
@@ -63,7 +76,7 @@ constexpr const char* kStateFile = "/Archive/player_state.archive";
 int Usage(const std::string& why) {
     std::cerr << "tessily_client: " << why << "\n"
               << "usage: tessily_client --data DIR --content URL --game-server URL --level N [--ca FILE] "
-                 "[--assets DIR] [--levels DIR] [--views DIR] [--plays N] [--stop-in-save K]\n";
+                 "[--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX] [--plays N] [--stop-in-save K] [--ui-tree]\n";
     return 2;
 }
 
@@ -125,11 +138,33 @@ std::optional<PlayerState> Read(storage::PlayerArchiveTable& table) {
     return s;
 }
 
+// The bar of the update screen the content check opened, each frame it changed.
+struct UpdateBar {
+    std::vector<float> values;
+    void Sample() {
+        UpdateView* view = BootingUpResourceSystem::updateView();
+        auto* controller = view && view->updateUI ? view->updateUI->GetComponent<UpdateController>() : nullptr;
+        if (!controller) return;
+        const float v = std::round(controller->slider * 100) / 100;
+        if (values.empty() || values.back() != v) values.push_back(v);
+    }
+    // Frames until the bar has caught up with the download.
+    void Settle() {
+        UpdateView* view = BootingUpResourceSystem::updateView();
+        auto* controller = view && view->updateUI ? view->updateUI->GetComponent<UpdateController>() : nullptr;
+        for (int i = 0; controller && i < 10000 && controller->slider < controller->target; ++i) {
+            host::HostBoot::Frame();
+            Sample();
+        }
+    }
+} updateBar;
+
 // Runs a boot step to its end.
 template <class T>
 bool Await(Framework::Tasks::Task<T>& task, int frames = 100000) {
     for (int i = 0; i < frames && !task.IsCompleted(); ++i) {
         host::HostBoot::Frame();
+        updateBar.Sample();
         if (engine::WebRequest::InFlightCount() > 0) ::usleep(500);
     }
     return task.IsCompleted();
@@ -184,8 +219,13 @@ int main(int argc, char** argv) {
     host::GameServerOptions gameServer;
     std::string content, levels, views = TESSILY_ITEM_VIEWS_DIR;
     int level = 0, plays = 1, stopInSave = 0;
+    bool uiTree = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
+        if (a == "--ui-tree") {
+            uiTree = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage("no value for " + std::string(a));
         const std::string_view v = argv[++i];
         if (a == "--data") boot.data = v;
@@ -195,6 +235,7 @@ int main(int argc, char** argv) {
         else if (a == "--ca") gameServer.caFile = v;
         else if (a == "--levels") levels = v;
         else if (a == "--views") views = v;
+        else if (a == "--patch-key") boot.patchKey = v;
         else if (a == "--level") {
             if (!ParseCount(v, 1, 100000, level)) return Usage("bad level " + std::string(v));
         } else if (a == "--plays") {
@@ -260,8 +301,15 @@ int main(int argc, char** argv) {
     std::vector<std::string> verified;
     if (!VerifyDownloads(verified, error)) return Fail(error);
     summary["contentVersion"] = engine::AssetPackage::version();
+    summary["codePatchRecords"] = engine::HotPatchRuntime::LoadedImages().size();
     summary["downloaded"] = downloaded;
     summary["verified"] = verified;
+    updateBar.Settle();
+    summary["updateScreen"] = BootingUpResourceSystem::updateView()
+                                  ? ordered_json{{"bar", updateBar.values}}
+                                  : ordered_json(nullptr);
+    const nlohmann::json tree = uiTree ? engine::DumpAllCanvases() : nlohmann::json();
+    BootingUpResourceSystem::CloseUpdateView();
 
     // The game server: login, then the player data.
     const host::LoginOutcome login = host::LogIn(gameServer);
@@ -328,6 +376,7 @@ int main(int argc, char** argv) {
     summary["level"] = last->ToJson();
     summary["savedState"] = state.ToJson();
     std::fprintf(json, "%s\n", summary.dump().c_str());
+    if (uiTree) std::fprintf(json, "%s\n", nlohmann::json{{"uiTree", tree}}.dump().c_str());
     std::fclose(json);
     return 0;
 }

@@ -23,6 +23,8 @@
 #include "net/testing/loopback_game_server.h"
 #include "net/testing/test_certificate.h"
 #include "protocol/core/proto_data.h"
+#include "startup/testing/patch_signer.h"
+#include "tools/sample_content_server.h"
 #include "tools/tools_test_support.h"
 
 namespace {
@@ -53,27 +55,13 @@ protected:
         (*player.mutable_properties())[7] = 3;
         game_->SetPlayerData(player);
 
-        // The content server: version 1.0.1 adds two first packs to the packaged 1.0.0.
-        std::ifstream in(SourceDir() + "/assets/streaming/Patches/manifest.json");
-        json manifest = json::parse(in);
-        manifest["version"] = "1.0.1";
-        for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"BasePack", "the base pack"},
-                                          {"W1A1", "the first area of the first world"}}) {
-            const std::string md5 = engine::AssetPackage::Md5Hex(bytes);
-            manifest["rawFiles"].push_back({{"path", name}, {"md5", md5}, {"size", bytes.size()}});
-            packs_.push_back(route_ + md5);
-            content_.Serve(route_ + md5, {200, bytes});
-        }
-        content_.SetConcurrent(true);
-        content_.Serve(route_ + "UpdateInfo.json", {200, R"({"version":"1.0.1","grayRelease":1,"versions":"v101/versions.txt"})"});
-        content_.Serve(route_ + "v101/versions.txt", {200, "1.0.0\n1.0.1\n"});
-        content_.Serve(route_ + "v101/manifest.json", {200, manifest.dump()});
-        manifest101_ = manifest;
+        packs_ = content_.packs();
+        manifest101_ = content_.manifest();
     }
 
     std::vector<std::string> Args(std::vector<std::string> extra = {}) const {
         std::vector<std::string> args = {"--assets", SourceDir() + "/assets", "--data", data_, "--content",
-                                         content_.base() + "c", "--game-server", game_->Url(), "--ca", ca_,
+                                         content_.url(), "--game-server", game_->Url(), "--ca", ca_,
                                          "--level", "1"};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
@@ -102,8 +90,8 @@ protected:
     tools_test::ScratchFolder scratch_;
     std::string data_, ca_;
     std::unique_ptr<LoopbackGameServer> game_;
-    engine::testing::HttpServer content_;
-    const std::string route_ = "/c/Bundles/Android/";
+    tools::SampleContentServer content_{SourceDir() + "/assets"};
+    const std::string route_ = tools::SampleContentServer::route();
     std::vector<std::string> packs_;
     json manifest101_;
 };
@@ -178,6 +166,121 @@ TEST_F(ClientTest, PlaysFromAnEmptyDataFolderAndAKillInASaveKeepsTheLastWholeSta
     EXPECT_EQ(third["verified"].size(), first["verified"].size());
     EXPECT_EQ(third["savedState"]["plays"], 3);
     EXPECT_EQ(PackHits(), 2);
+}
+
+// The first active object of that name in a dumped tree; null when none.
+const json* FindActive(const json& nodes, const std::string& name) {
+    for (const json& n : nodes) {
+        if (!n.value("active", false)) continue;
+        if (n.value("name", "") == name) return &n;
+        if (!n.contains("children")) continue;
+        if (const json* below = FindActive(n["children"], name)) return below;
+    }
+    return nullptr;
+}
+
+TEST_F(ClientTest, ANewerVersionOpensTheUpdateScreenWhoseBarFollowsTheDownload) {
+    for (const bool newer : {true, false}) {
+        SCOPED_TRACE(newer ? "1.0.1 published" : "1.0.1 in place");
+        const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--ui-tree"}), scratch_.path());
+        ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+        const size_t cut = run.out.find('\n');
+        ASSERT_NE(cut, std::string::npos);
+        const json summary = json::parse(run.out.substr(0, cut), nullptr, false);
+        const json tree = json::parse(run.out.substr(cut + 1), nullptr, false);
+        ASSERT_TRUE(summary.is_object() && tree.is_object()) << run.out;
+        ASSERT_TRUE(tree["uiTree"].is_array());
+        const json* root = FindActive(tree["uiTree"], "UpdateRoot");
+        if (!newer) {
+            EXPECT_TRUE(summary["updateScreen"].is_null());
+            EXPECT_EQ(root, nullptr);
+            continue;
+        }
+        EXPECT_EQ(summary["downloaded"], json::array({"BasePack", "W1A1"}));
+        // The bar starts empty, only moves on, and is full once the files are in.
+        const json bar = summary["updateScreen"]["bar"];
+        ASSERT_TRUE(bar.is_array() && bar.size() >= 3) << bar;
+        EXPECT_EQ(bar.front(), 0.0);
+        EXPECT_EQ(bar.back(), 1.0);
+        EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end())) << bar;
+        ASSERT_NE(root, nullptr) << tree.dump().substr(0, 2000);
+        const json* view = FindActive((*root)["children"], "UpdateView");
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ((*view)["kinds"], json::array({"UpdateController"}));
+        EXPECT_EQ((*view)["slider"], 1.0);
+        const json* percent = FindActive((*view)["children"], "Percent");
+        ASSERT_NE(percent, nullptr);
+        EXPECT_EQ((*percent)["text"], "100%");
+    }
+}
+
+// A code patch file: each record its 4-byte little-endian length, then its bytes.
+std::vector<uint8_t> PatchFile(const std::vector<std::string>& records) {
+    std::vector<uint8_t> out;
+    for (const std::string& r : records) {
+        const uint32_t n = static_cast<uint32_t>(r.size());
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(n >> (8 * i)));
+        out.insert(out.end(), r.begin(), r.end());
+    }
+    return out;
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : bytes) out += {digits[b >> 4], digits[b & 15]};
+    return out;
+}
+
+TEST_F(ClientTest, ACodePatchAppliesOnlyWhenSignedWithTheConfiguredKey) {
+    // The first start stores the configuration; an update that took a
+    // version with a code patch leaves its name there and the patch with its
+    // signature in the patch folder.
+    ASSERT_TRUE(Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path())).is_object());
+    const std::string files = data_ + "/files";
+    json config = json::parse(tools_test::Slurp(files + "/AppConfig.json"), nullptr, false);
+    ASSERT_TRUE(config.is_object());
+    config["csPatchName"] = "Core.patch.bytes";
+    std::ofstream(files + "/AppConfig.json") << config.dump();
+    std::filesystem::create_directories(files + "/HotPatch");
+    const std::vector<uint8_t> patch = PatchFile({"first image", "second image"});
+    auto put = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(files + "/HotPatch/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    put("Core.patch.bytes", patch);
+    const startup_testing::TestSigner publisher, forger;
+    const std::string key = Hex(publisher.pub);
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> signature;
+        std::vector<std::string> extra;
+        int records;
+        const char* refusal;  // in the log when the patch is refused
+    };
+    const std::vector<Case> cases = {
+        {"signed by the publisher", publisher.Sign(patch), {"--patch-key", key}, 2, nullptr},
+        {"signed by another key", forger.Sign(patch), {"--patch-key", key}, 0, "the signature does not check"},
+        {"no key configured", publisher.Sign(patch), {}, 0, "the signature does not check"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put("Core.patch.bytes.sig", c.signature);
+        const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(c.extra), scratch_.path());
+        const json summary = Summary(run);
+        ASSERT_TRUE(summary.is_object());
+        EXPECT_EQ(summary["codePatchRecords"], c.records);
+        if (c.refusal) {
+            EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err.substr(0, 3000);
+        }
+        // A refused patch stays where it is: the old code runs, nothing is lost.
+        EXPECT_TRUE(std::filesystem::is_regular_file(files + "/HotPatch/Core.patch.bytes"));
+    }
+
+    const tools_test::Run badKey = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--patch-key", "abc"}), scratch_.path());
+    EXPECT_EQ(badKey.status, 1);
+    EXPECT_NE(badKey.err.find("the patch key is not 64 hexadecimal digits"), std::string::npos) << badKey.err;
 }
 
 TEST_F(ClientTest, EachFailureExitsWithItsReason) {

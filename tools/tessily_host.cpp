@@ -1,13 +1,16 @@
 // The start-up host: runs the game's entry headless with the packaged
 // configuration and the boot pipeline script under assets/startup, to the
 // first idle frame after the pipeline finished, printing the steps.
-// Usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk]
+// Usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--content URL]
 //                     [--game-server URL [--ca FILE]] [frames]
 //   frames: the most frames to run (1 to 1000000, default 300, at 60 per second)
 //   --assets: the folder holding startup/ (default assets)
 //   --data: the application's data root (default the engine's); one process
 //     at a time: a second one on the same folder exits with 1
 //   --vendor-sdk: the mainland channel's SDK binding instead of the recording one
+//   --patch-key: the public key (64 hex digits) code patches are checked against
+//   --content: the content server (as the configuration's cdns name it): the
+//     in-game update check and the on-demand package downloads use it
 //   --game-server: after the boot, connect to this wss:// game server and log
 //     in through the login process (default: none, the run stays offline)
 //   --ca: extra trusted roots (PEM) for the game server's certificate
@@ -25,10 +28,12 @@
 #include "data/storage/archive_data_manager.h"
 #include "engine/application.h"
 #include "engine/frame_driver.h"
+#include "engine/web_request.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/tracking/event_tracker_mgr.h"
 #include "services/tracking/local_databases.h"
+#include "startup/config/app_config.h"
 #include "tools/game_server_session.h"
 #include "tools/host_boot.h"
 
@@ -38,7 +43,8 @@ constexpr int kDefaultFrames = 300;
 constexpr int kMaxFrames = 1000000;
 
 int Usage() {
-    std::cerr << "usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--game-server URL [--ca FILE]] "
+    std::cerr << "usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--content URL] "
+                 "[--game-server URL [--ca FILE]] "
                  "[frames]   (frames: 1.."
               << kMaxFrames << ", default " << kDefaultFrames << ")\n";
     return 2;
@@ -57,12 +63,15 @@ int main(int argc, char** argv) {
     host::BootOptions options;
     host::GameServerOptions gameServer;
     bool haveFrames = false;
+    std::string content;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         std::string* value = a == "--assets"        ? &options.assets
                              : a == "--data"        ? &options.data
                              : a == "--game-server" ? &gameServer.url
                              : a == "--ca"          ? &gameServer.caFile
+                             : a == "--patch-key"   ? &options.patchKey
+                             : a == "--content"     ? &content
                                                     : nullptr;
         if (value && i + 1 < argc) {
             *value = argv[++i];
@@ -75,11 +84,22 @@ int main(int argc, char** argv) {
         }
     }
     if (!gameServer.caFile.empty() && gameServer.url.empty()) return Usage();
+    if (!content.empty() && !engine::WebRequest::IsAddress(content)) {
+        std::cerr << "tessily_host: --content is not an address (it needs an http or https scheme and a host): " << content
+                  << "\n";
+        return 2;
+    }
 
     host::HostBoot boot;
     if (std::string error; !boot.Start(options, error)) {
         std::cerr << "tessily_host: " << error << "\n";
         return 1;
+    }
+    // A content server switches the downloads on: the in-game update check and
+    // the packages the content asks for on demand come from it.
+    if (!content.empty()) {
+        AppConfig::Instance().SetCdns({content});
+        ZBDebug::Log("host", "content downloads from {0}", {content});
     }
     int ran = 0;
     const bool finished = boot.RunPipeline(frames, ran);

@@ -10,6 +10,7 @@
 #include "engine/data_folder_lock.h"
 #include "net/testing/loopback_game_server.h"
 #include "net/testing/test_certificate.h"
+#include "tools/sample_content_server.h"
 #include "tools/tools_test_support.h"
 
 namespace {
@@ -46,6 +47,23 @@ TEST(TessilyHost, ADataFolderHeldByAnotherProcessIsRefused) {
               std::string::npos)
         << run.err;
     EXPECT_EQ((run.out + run.err).find("tessily host started"), std::string::npos);
+}
+
+TEST(TessilyHost, AContentServerSwitchesTheDownloadsOn) {
+    tools_test::ScratchFolder scratch;
+    tools::SampleContentServer content(Assets());
+    const std::vector<std::string> args = {"--assets", Assets(), "--data", scratch.path() + "/data", "--content",
+                                           content.url()};
+    const tools_test::Run run = RunProgram(TESSILY_HOST_PATH, args, scratch.path());
+    EXPECT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+    EXPECT_NE(run.err.find("content downloads from " + content.url()), std::string::npos);
+    // The in-game check of the boot asked this server and found its newer version.
+    EXPECT_GE(content.hits(tools::SampleContentServer::route() + "UpdateInfo.json"), 1);
+    EXPECT_NE(run.err.find("HotUpdate serverAssetsVersion: 1.0.1"), std::string::npos);
+    // Without one nothing is asked for; an address that is none is refused.
+    const tools_test::Run bad = RunProgram(TESSILY_HOST_PATH, {"--content", "127.0.0.1/c"}, scratch.path());
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--content is not an address"), std::string::npos) << bad.err;
 }
 
 TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {

@@ -162,6 +162,13 @@ void BootingUpCommon::SetPatchPublicKey(std::vector<uint8_t> key) {
     g_patchKeyLoaded = true;
 }
 
+bool BootingUpCommon::SetPatchPublicKeyHex(const std::string& hex) {
+    std::vector<uint8_t> key = FromHex(hex);
+    if (key.size() != 32) return false;
+    SetPatchPublicKey(std::move(key));
+    return true;
+}
+
 void BootingUpCommon::CoreHotFix() {
     const BootContentHooks hooks = BootContentHooks::Current();
     const std::string folder = hooks.hotPatchFilePath ? hooks.hotPatchFilePath()

@@ -57,6 +57,9 @@ public:
     // The 32-byte patch public key; a build setting (TESSILY_PATCH_PUBLIC_KEY,
     // hexadecimal). Without one no patch is applied.
     static void SetPatchPublicKey(std::vector<uint8_t> key);
+    // The same from a setting: 64 hexadecimal digits; false (and the key
+    // left as it was) for anything else.
+    static bool SetPatchPublicKeyHex(const std::string& hex);
     // Whether this is a debug build (tests may pretend either way).
     static bool DebugBuild();
     static void SetDebugBuildForTests(bool on);

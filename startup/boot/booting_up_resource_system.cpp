@@ -1,6 +1,7 @@
 #include "startup/boot/booting_up_resource_system.h"
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -32,6 +33,8 @@
 #include "startup/config/path_def.h"
 #include "startup/update/download_limits.h"
 #include "startup/update/res_item_data.h"
+#include "startup/legacy/update_view.h"
+#include "startup/repair/repair_controller.h"
 #include "startup/update/update_manager.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +54,7 @@ struct Settings {
     LoadAssetMgr::DownloadDLCDelegate moduleHook;
     LoadAssetMgr::DownloadDLCDelegate assetHook;
     std::string hotUpdateError;
+    std::unique_ptr<UpdateView> updateView;
 };
 
 Settings& BootingUpResourceSystemS() {
@@ -101,7 +105,18 @@ void BootingUpResourceSystem::SetFirstPackAddress(std::function<std::string()> a
 std::function<DownloadHandlerKind(const std::string&)>& BootingUpResourceSystem::DownloaderFactory() {
     return BootingUpResourceSystemS().factory;
 }
-void BootingUpResourceSystem::ResetForTests() { BootingUpResourceSystemS() = Settings{}; }
+void BootingUpResourceSystem::ResetForTests() {
+    CloseUpdateView();
+    BootingUpResourceSystemS() = Settings{};
+}
+
+UpdateView* BootingUpResourceSystem::updateView() { return BootingUpResourceSystemS().updateView.get(); }
+
+void BootingUpResourceSystem::CloseUpdateView() {
+    auto& view = BootingUpResourceSystemS().updateView;
+    if (view) view->destroy();
+    view.reset();
+}
 
 BootingUpResourceSystem::BootingUpResourceSystem() {
     _firstPartRepairCode = -1;
@@ -208,8 +223,20 @@ Task<bool> BootingUpResourceSystem::RepairInvalidAssetsAsync(float minProgress, 
     if (RepairController::GetRepairCode() == 0) co_return true;
     EventManager::Instance()->DispatchEvent(GameEventDef::BU_RS_OpenRepairFirstPack);
     if (_repairController) {
+        // An offline repair waits between its attempts: the update screen says why.
+        _repairController->SetRetryReporter([](const RepairController::RetryReport& r) {
+            if (!r.offline) return;
+            auto& view = BootingUpResourceSystemS().updateView;
+            if (!view) view = UpdateView::onCreate(false);
+            view->controller->showRepairView(
+                "", "No network: the content repair waits for a connection",
+                "Attempt " + std::to_string(r.attempt) + " failed, the next in " +
+                    std::to_string(static_cast<int>(std::lround(r.pauseSeconds))) + " s");
+        });
         auto repairAssetsAsyncWithRetry = _repairController->RepairAssetsAsyncWithRetry(minProgress, maxProgress);
         co_await repairAssetsAsyncWithRetry;
+        _repairController->SetRetryReporter(nullptr);
+        if (auto* view = updateView()) view->controller->hideRepairView();
     }
     EventManager::Instance()->DispatchEvent(GameEventDef::BU_RS_CloseRepairFirstPack);
     co_return true;
@@ -366,7 +393,14 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     }
     ZBDebug::Log("HotUpdate 开始热更 currVersion = " + local + ", newVersion = " + doc->version);
     BootingUpResourceSystemWatch("CheckHotUpdate ReloadAsync Start");
-    auto errorTask = HotUpdateController::StoreVersion(doc->versionsUrl, versions, PackAddress());
+    auto& view = BootingUpResourceSystemS().updateView;
+    if (!view) view = UpdateView::onCreate(false);
+    view->setLog("Updating to " + versions.back());
+    view->setPercent(0, 0, 1);
+    auto errorTask = HotUpdateController::StoreVersion(
+        doc->versionsUrl, versions, PackAddress(), [](float share) {
+            if (auto* v = BootingUpResourceSystem::updateView()) v->setPercent(0, share, 1);
+        });
     std::string error = co_await errorTask;
     bool reloaded = false;
     if (error.empty()) {
@@ -377,6 +411,7 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     if (!reloaded) {
         BootingUpResourceSystemS().hotUpdateError = error;
         ZBDebug::LogError("HotUpdate " + versions.back() + " not taken, " + local + " kept: " + error);
+        if (auto* v = updateView()) v->setLog(versions.back() + " not taken: " + error);
     }
     const std::string result = reloaded ? "Success" : "Failed";
     ZBDebug::Log(Global::StringFormat::Format("HotUpdate Reload Result :{0} ,error : {1}", {result, error}));

@@ -17,6 +17,7 @@
 #include "startup/boot/booting_up_resource_environment.h"
 
 class RepairController;
+class UpdateView;
 class VersionUpdateController;
 struct RES_ITEM_DATA;
 namespace AssetBundleMgr {
@@ -93,6 +94,11 @@ public:
     // Why the last boot-time check kept the old version although it found a
     // newer one; empty when it moved, found nothing newer or could not ask.
     static const std::string& hotUpdateError();
+    // The update screen the boot check opened when it found a newer version
+    // (its bar follows that version's files); null when none is open. It
+    // stays until closed, so the packs that follow can go on with it.
+    static UpdateView* updateView();
+    static void CloseUpdateView();
     static constexpr const char* FirstPacks[] = {"AssetKeyMapping", "BaseHome", "BasePack", "InLevel", "W1A1", "W1A2"};
     static Framework::Tasks::Task<bool> DownloadAssetPacks();
     static Framework::Tasks::Task<bool> Downloading(std::shared_ptr<engine::DownloadBatch> batch);

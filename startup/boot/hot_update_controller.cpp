@@ -208,7 +208,7 @@ bool InPlace(const engine::PackageFile& f) {
 // the list: a run cut between the two leaves a list that does not end with
 // the manifest's version, incomplete, and fetched again.
 Task<std::string> HotUpdateController::StoreVersion(std::string versionsUrl, std::vector<std::string> versions,
-                                                    std::string filesAddress) {
+                                                    std::string filesAddress, std::function<void(float)> progress) {
     if (versions.empty()) co_return "the version list is empty";
     // One store at a time: the boot check and the in-game check can meet,
     // and the later one then finds the files in place instead of fetching
@@ -240,12 +240,18 @@ Task<std::string> HotUpdateController::StoreVersion(std::string versionsUrl, std
         if (!InPlace(f)) missing.push_back(f);
     if (!missing.empty()) {
         auto batch = engine::AssetPackage::DownloadFiles(missing, filesAddress);
-        while (!batch->isDone()) co_await CoScheduler::YieldTask();
+        while (!batch->isDone()) {
+            if (progress) progress(batch->progress());
+            co_await CoScheduler::YieldTask();
+        }
+        if (progress) progress(batch->progress());
         if (!batch->succeeded()) {
             std::string why;
             for (const auto& [name, reason] : batch->failed()) why += (why.empty() ? "" : "; ") + name + ": " + reason;
             co_return "the files of " + versions.back() + " did not arrive: " + why;
         }
+    } else if (progress) {
+        progress(1);  // all in place already
     }
     // A fresh install has no download folder yet.
     const std::string folder = engine::AssetPackage::downloadFolder();

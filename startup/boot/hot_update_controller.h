@@ -107,8 +107,10 @@ public:
     // list is checked, every file it names fetched from filesAddress + md5
     // and checked, then the manifest and the list are stored. The error
     // text, empty on success; on an error nothing of the new version is stored.
+    // progress, when given, hears the files' share received (0 to 1) each frame.
     static Framework::Tasks::Task<std::string> StoreVersion(std::string versionsUrl, std::vector<std::string> versions,
-                                                            std::string filesAddress);
+                                                            std::string filesAddress,
+                                                            std::function<void(float)> progress = {});
     // Reads a GET to its end, frame by frame (stops when stop turns true);
     // a body past maxBytes fails (0: the web request's default limit).
     static Framework::Tasks::Task<std::shared_ptr<engine::WebRequest>> Fetch(std::string url,

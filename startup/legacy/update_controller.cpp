@@ -2,11 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/animator.h"
 #include "engine/application.h"
 #include "engine/audio.h"
 #include "engine/button.h"
+#include "engine/canvas.h"
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
+#include "engine/object_tree.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
 #include "engine/renderer.h"
@@ -396,4 +404,88 @@ void UpdateView::destroy() {
     updateUI = nullptr;
     // The controller went with the screen.
     controller = std::make_shared<UpdateControllerNil>();
+}
+
+void UpdateController::DescribeUI(nlohmann::json& node) const {
+    node["slider"] = std::round(slider * 100) / 100;
+    node["percent"] = percent;
+    node["log"] = logText;
+}
+
+namespace {
+// A widget of the screen, set from a node path of its object tree.
+template <class P>
+void WidgetField(const char* name, P* UpdateController::Widgets::*member) {
+    using C = engine::field_detail::Codec<P*>;
+    engine::ComponentField b;
+    b.check = [](const nlohmann::json& v, const std::function<bool(std::string_view)>& nodes,
+                 const std::function<bool(std::string_view)>& sprites) { C::check(v, nodes, sprites); };
+    b.apply = [member](engine::Component& c, const nlohmann::json& v, const engine::FieldContext& ctx) {
+        if (auto* u = dynamic_cast<UpdateController*>(&c)) u->widgets.*member = C::read(v, ctx);
+    };
+    b.copy = [member](const engine::Component& from, engine::Component& to, const engine::FieldContext& ctx) {
+        const auto* f = dynamic_cast<const UpdateController*>(&from);
+        auto* t = dynamic_cast<UpdateController*>(&to);
+        if (f != nullptr && t != nullptr) t->widgets.*member = C::copy(f->widgets.*member, ctx);
+    };
+    engine::ComponentFields::Register("UpdateController", name, std::move(b));
+}
+}  // namespace
+
+void UpdateController::RegisterKinds() {
+    using engine::ComponentFields;
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<engine::RectTransform>("RectTransform");
+    ComponentRegistry::Register<engine::Canvas>("Canvas");
+    ComponentRegistry::Register<engine::Image>("Image");
+    ComponentRegistry::Register<engine::Text>("Text");
+    ComponentRegistry::Register<engine::Button>("Button");
+    ComponentRegistry::Register<Global::ProgressSimulator>("ProgressSimulator");
+    ComponentRegistry::Register<UpdateController>("UpdateController");
+    ComponentFields::Add("Text", "text", &engine::Text::text);
+    ComponentFields::Add("ProgressSimulator", "Close2TargetTime", &Global::ProgressSimulator::Close2TargetTime);
+    using W = Widgets;
+    WidgetField("log", &W::log);
+    WidgetField("percent", &W::percent);
+    WidgetField("query", &W::query);
+    WidgetField("titleTextGo", &W::titleTextGo);
+    WidgetField("titleText", &W::titleText);
+    WidgetField("doneButton", &W::doneButton);
+    WidgetField("failureButton", &W::failureButton);
+    WidgetField("confirmBtn", &W::confirmBtn);
+    WidgetField("desText", &W::desText);
+    WidgetField("repairGo", &W::repairGo);
+    WidgetField("repairTitleGo", &W::repairTitleGo);
+    WidgetField("repairTitleText", &W::repairTitleText);
+    WidgetField("repairText", &W::repairText);
+    WidgetField("repairTipText", &W::repairTipText);
+    WidgetField("repairBtnGo", &W::repairBtnGo);
+    WidgetField("btnRepair", &W::btnRepair);
+    WidgetField("sliderGo", &W::sliderGo);
+    WidgetField("percentGo", &W::percentGo);
+    WidgetField("LogoRootGo", &W::LogoRootGo);
+    WidgetField("LoadingGo", &W::LoadingGo);
+    WidgetField("userIdText", &W::userIdText);
+    WidgetField("versionText", &W::versionText);
+}
+
+void UpdateView::RegisterScreen() {
+    engine::Resources::RegisterTemplate(UpdateRootAsset, []() -> engine::GameObject* {
+        const auto text = engine::Resources::LoadText(UpdateRootAsset);
+        if (!text) {
+            ZBDebug::LogError(std::string("UpdateView - no built-in resource ") + UpdateRootAsset);
+            return nullptr;
+        }
+        try {
+            nlohmann::json tree = nlohmann::json::parse(*text);
+            engine::CheckObjectTree(tree);
+            std::vector<std::string> errors;
+            engine::CheckTreeFields(tree, nullptr, errors);
+            for (const auto& e : errors) ZBDebug::LogError(std::string("UpdateView - ") + UpdateRootAsset + ": " + e);
+            return engine::BuildObjectTree(tree, nullptr);
+        } catch (const std::exception& e) {
+            ZBDebug::LogError(std::string("UpdateView - ") + UpdateRootAsset + ": " + e.what());
+            return nullptr;
+        }
+    });
 }

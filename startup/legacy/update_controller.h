@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/ui_tree_dump.h"
 #include "engine/vector.h"
 #include "startup/legacy/update_view.h"
 
@@ -25,8 +26,14 @@ namespace Global {
 class ProgressSimulator;
 }
 
-class UpdateController : public engine::Component, public IUpdateController {
+class UpdateController : public engine::Component, public IUpdateController, public engine::IUITreeDescribed {
 public:
+    // The component kinds and widget fields the update screen's object tree
+    // names, so content can describe the screen (once, on the main thread).
+    static void RegisterKinds();
+    std::string UIKind() const override { return "UpdateController"; }
+    // The bar's value and the line the screen tells the player.
+    void DescribeUI(nlohmann::json& node) const override;
     std::unique_ptr<engine::Component> CloneComponent() const override { return std::make_unique<UpdateController>(); }
     void setLog(const std::string&) override;
     void Pause() override { _isPaused = true; }

@@ -82,6 +82,10 @@ public:
     // The screen from the built-in resources (the empty controller when hidden,
     // or when the asset or its controller is missing).
     static std::unique_ptr<UpdateView> onCreate(bool hideUpdateView);
+    // Registers UpdateRootAsset as built from the built-in resource of that
+    // name, an object tree (engine/object_tree.h); without the resource, or
+    // with one that does not check, the screen stays missing and says why.
+    static void RegisterScreen();
     UpdateView(const UpdateView&) = delete;
     UpdateView& operator=(const UpdateView&) = delete;
     // Destroys the instantiated screen, if any.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <unordered_map>
 
@@ -15,6 +16,7 @@
 #include "runtime/platform/platform_tool.h"
 #include "runtime/platform/prefs.h"
 #include "services/analytics/data_collect_manager.h"
+#include "services/device/device_info_manager.h"
 #include "startup/update/update_manager.h"
 
 using Core::Event::EventManager;
@@ -267,7 +269,7 @@ Task<void> RepairController::RepairAssetsAsyncWithRetry(float minProgress, float
     auto alive = _alive;
     const float delta = maxProgress - minProgress;
     float shown = minProgress;
-    int32_t retries = 0;
+    int32_t retries = 0, attempts = 0, offline = 0;
     const int32_t limit = _maxRepairCount;
     while (true) {
         RepairAssetsAsync();
@@ -284,6 +286,22 @@ Task<void> RepairController::RepairAssetsAsyncWithRetry(float minProgress, float
         }
         if (!*alive) co_return;
         if (static_cast<int32_t>(_repairReturnCode) > 0) co_return;
+        ++attempts;
+        // Offline, a popup would wait for an answer that changes nothing and
+        // the give-up would quit: try again on its own, ever more slowly.
+        if (DeviceInfoManager::Instance().GetNetworkState() == NetworkStateManager::NetworkState::NotReachable) {
+            const float pause = std::min(kOfflinePauseMaxSeconds,
+                                         kOfflinePauseFirstSeconds * std::exp2(static_cast<float>(std::min(offline, 16))));
+            ++offline;
+            ZBDebug::LogWarning(Global::StringFormat::Format("RepairController: offline, attempt {0} failed, next in {1} s",
+                                                             {attempts, pause}));
+            if (_retryReporter) _retryReporter({attempts, true, pause});
+            co_await CoScheduler::DelayTask(pause * 1000.0f);
+            if (!*alive) co_return;
+            continue;
+        }
+        offline = 0;
+        if (_retryReporter) _retryReporter({attempts, false, 0});
         ++retries;
         if (retries > limit) {
             // The give-up popup sends the player to the full package and quits:

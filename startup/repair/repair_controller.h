@@ -48,7 +48,21 @@ public:
     // Starts one attempt and returns at once.
     void RepairAssetsAsync();
     // Attempts until one succeeds, the bar mapped into [minProgress, maxProgress].
+    // A failure while the device is offline asks nothing and counts toward
+    // no give-up: the next attempt follows on its own after a pause that
+    // doubles from kOfflinePauseFirstSeconds up to kOfflinePauseMaxSeconds.
     Framework::Tasks::Task<void> RepairAssetsAsyncWithRetry(float minProgress, float maxProgress);
+
+    static constexpr float kOfflinePauseFirstSeconds = 2;
+    static constexpr float kOfflinePauseMaxSeconds = 60;
+    // One failed attempt of the retry loop, told before the pause or popup that follows.
+    struct RetryReport {
+        int32_t attempt = 0;      // failed attempts of this loop so far, from 1
+        bool offline = false;     // the device had no network
+        float pauseSeconds = 0;   // the wait before the next attempt (offline only)
+    };
+    using RetryReporter = std::function<void(const RetryReport&)>;
+    void SetRetryReporter(RetryReporter reporter) { _retryReporter = std::move(reporter); }
     // The damaged files of the download folder, deleted on the way.
     Framework::Tasks::Task<std::vector<engine::PackageFile>> GetDownloadableList();
     Framework::Tasks::Task<void> DownloadAssetsWithUpdateManager(std::function<void(float)> progressCallback,
@@ -67,6 +81,7 @@ private:
     static Framework::Tasks::Task<void> AskAndWait(uint32_t askEvent, uint32_t answerEvent);
 
     int32_t _maxRepairCount = 3;
+    RetryReporter _retryReporter;
     bool _isRepairing = false;
     bool _isRepairDone = false;
     float _repairProgress = 0;

@@ -11,6 +11,8 @@
 #include "content/modules/dlc_versions.h"
 #include "startup/boot/update_downloads.h"
 #include "startup/repair/repair_controller.h"
+
+#include "engine/platform_facts.h"
 #include "startup/testing/boot_fixture.h"
 #include "startup/update/content_download_batch.h"
 #include "startup/update/update_manager.h"
@@ -168,6 +170,43 @@ TEST_F(RepairTest, RetryLoopAsksBetweenFailuresAndGivesUpAfterTheLimit) {
         }
         Core::Event::EventManager::Instance(bus_.get());
     }
+}
+
+TEST_F(RepairTest, OfflineTheRetriesAskNothingPauseLongerEachTimeAndEndWhenTheNetworkIsBack) {
+    Damage(3);
+    failDownloads_ = 7;
+    engine::PlatformFacts::SetInternetReachability(engine::NetworkReachability::NotReachable);
+    int retry = 0, giveUp = 0;
+    auto bus = std::make_unique<Core::Event::EventManager>();
+    Core::Event::EventManager::Instance(bus.get());
+    AnswerWith(GameEventDef::BU_RS_RepairError, GameEventDef::BU_RS_RepairErrorResult, 1, &retry);
+    AnswerWith(GameEventDef::BU_RS_CantRepairError, GameEventDef::BU_RS_CantRepairErrorResult, 1, &giveUp);
+    RepairController repair(1);
+    std::vector<RepairController::RetryReport> reports;
+    repair.SetRetryReporter([&](const RepairController::RetryReport& r) {
+        reports.push_back(r);
+        // The network comes back during the sixth pause.
+        if (r.attempt == 6)
+            engine::PlatformFacts::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    });
+    auto task = repair.RepairAssetsAsyncWithRetry(0, 1);
+    ASSERT_TRUE(RunUntil([&] { return task.IsCompleted() || engine::Application::isQuitting(); }, 20000, 0.05f));
+    EXPECT_FALSE(engine::Application::isQuitting());
+    // Six offline failures, past the limit of one, asked nothing; the seventh
+    // failure, online again, takes the popup; the eighth attempt repairs.
+    ASSERT_EQ(reports.size(), 7u);
+    const float pauses[] = {2, 4, 8, 16, 32, 60};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(reports[i].attempt, i + 1);
+        EXPECT_TRUE(reports[i].offline);
+        EXPECT_FLOAT_EQ(reports[i].pauseSeconds, pauses[i]);
+    }
+    EXPECT_FALSE(reports[6].offline);
+    EXPECT_EQ(retry, 1);
+    EXPECT_EQ(giveUp, 0);
+    EXPECT_EQ(downloads_, 8);
+    EXPECT_TRUE(Intact(3));
+    Core::Event::EventManager::Instance(bus_.get());
 }
 
 TEST_F(RepairTest, AnAttemptWhoseDownloadThrowsEndsFailed) {

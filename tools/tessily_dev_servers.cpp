@@ -1,0 +1,106 @@
+// Servers to run the headless client against on this machine: the sample
+// content's loopback content server (publishing its newer version) and a
+// loopback game server with a certificate made at start, both on 127.0.0.1.
+// Usage: tessily_dev_servers [--assets DIR] [--dir DIR]
+//   --assets: the folder holding streaming/ (default assets)
+//   --dir: where the CA file goes (default a fresh temporary folder, removed
+//     at the end)
+// Standard output carries one JSON line, {"content": URL, "gameServer": URL,
+// "ca": FILE}, once both servers listen; they run until SIGINT or SIGTERM.
+// Exit status 0 after a stop, 1 when a server cannot start, 2 for a usage error.
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "net/testing/loopback_game_server.h"
+#include "net/testing/test_certificate.h"
+#include "tools/sample_content_server.h"
+
+namespace {
+
+int Usage(const std::string& why) {
+    std::cerr << "tessily_dev_servers: " << why << "\n"
+              << "usage: tessily_dev_servers [--assets DIR] [--dir DIR]\n";
+    return 2;
+}
+
+int Fail(const std::string& why) {
+    std::cerr << "tessily_dev_servers: " << why << "\n";
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string assets = "assets", dir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (i + 1 >= argc) return Usage("no value for " + std::string(a));
+        const std::string_view v = argv[++i];
+        if (a == "--assets") assets = v;
+        else if (a == "--dir") dir = v;
+        else return Usage("unknown argument " + std::string(a));
+    }
+
+    // The stop signals are taken by sigwait below, so every server thread starts with them blocked.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    if (pthread_sigmask(SIG_BLOCK, &stops, nullptr) != 0) return Fail("cannot block the stop signals");
+
+    bool ownDir = false;
+    std::error_code ec;
+    if (dir.empty()) {
+        std::string tmpl = (std::filesystem::temp_directory_path(ec) / "tessily-dev-servers-XXXXXX").string();
+        if (::mkdtemp(tmpl.data()) == nullptr) return Fail("cannot make a temporary folder");
+        dir = tmpl;
+        ownDir = true;
+    } else if (!std::filesystem::create_directories(dir, ec) && ec) {
+        return Fail("cannot make " + dir + ": " + ec.message());
+    }
+    struct RemoveDir {
+        std::string path;
+        ~RemoveDir() {
+            std::error_code ignored;
+            if (!path.empty()) std::filesystem::remove_all(path, ignored);
+        }
+    } removeDir{ownDir ? dir : std::string()};
+
+    const std::string ca = std::filesystem::absolute(dir + "/ca.pem", ec).string();
+    std::unique_ptr<tools::SampleContentServer> content;
+    std::unique_ptr<QuorNetwork::testing::LoopbackGameServer> game;
+    try {
+        content = std::make_unique<tools::SampleContentServer>(assets);
+        auto cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
+        std::ofstream(ca, std::ios::binary | std::ios::trunc) << cert.certPem;
+        if (!std::filesystem::is_regular_file(ca, ec)) return Fail("cannot write " + ca);
+        QuorNetwork::testing::LoopbackGameServer::Options o;
+        o.certPem = cert.certPem;
+        o.keyPem = cert.keyPem;
+        game = std::make_unique<QuorNetwork::testing::LoopbackGameServer>(o);
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+
+    const nlohmann::ordered_json line = {{"content", content->url()}, {"gameServer", game->Url("127.0.0.1")}, {"ca", ca}};
+    std::printf("%s\n", line.dump().c_str());
+    std::fflush(stdout);
+
+    int signal = 0;
+    while (sigwait(&stops, &signal) != 0) {
+    }
+    std::cerr << "tessily_dev_servers: stopped by signal " << signal << "\n";
+    return 0;
+}

@@ -1,0 +1,80 @@
+// The development servers started as the README starts them, and the client
+// run against the addresses they print, as the README writes its command.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/tools_test_support.h"
+
+namespace {
+namespace tessily_dev_servers_test {
+
+using nlohmann::json;
+
+// The servers' one line, once it is whole; null when they end first or never print it.
+json ServersLine(pid_t pid, const std::string& scratch) {
+    for (int i = 0; i < 10000; ++i) {
+        const std::string out = tools_test::Slurp(scratch + "/stdout");
+        if (!out.empty() && out.back() == '\n') return json::parse(out, nullptr, false);
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return nullptr;
+}
+
+TEST(DevServersTest, TheClientRunsAgainstThePrintedAddressesAndTheServersStopOnASignal) {
+    tools_test::ScratchFolder servers, client;
+    const pid_t pid = tools_test::SpawnProgram(TESSILY_DEV_SERVERS_PATH, {}, servers.path());
+    ASSERT_GT(pid, 0);
+    const json line = ServersLine(pid, servers.path());
+    if (!line.is_object()) ::kill(pid, SIGKILL);
+    ASSERT_TRUE(line.is_object()) << tools_test::Slurp(servers.path() + "/stderr");
+    const std::string content = line.value("content", ""), gameServer = line.value("gameServer", ""),
+                      ca = line.value("ca", "");
+    EXPECT_EQ(content.rfind("http://127.0.0.1:", 0), 0u) << content;
+    EXPECT_EQ(gameServer.rfind("wss://127.0.0.1:", 0), 0u) << gameServer;
+    EXPECT_TRUE(std::filesystem::is_regular_file(ca)) << ca;
+
+    // Twice: the second start finds the newer version already in place.
+    const std::string data = client.path() + "/data";
+    for (const char* expected : {R"(["BasePack","W1A1"])", "[]"}) {
+        const tools_test::Run run = tools_test::RunProgram(
+            TESSILY_CLIENT_PATH,
+            {"--data", data, "--content", content, "--game-server", gameServer, "--level", "1", "--ca", ca},
+            client.path());
+        EXPECT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+        const json summary = json::parse(run.out, nullptr, false);
+        ASSERT_TRUE(summary.is_object()) << run.out;
+        EXPECT_EQ(summary["contentVersion"], "1.0.1");
+        EXPECT_EQ(summary["downloaded"], json::parse(expected));
+        EXPECT_EQ(summary["level"]["level"], 1);
+    }
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const tools_test::Run stopped = tools_test::WaitProgram(pid, servers.path());
+    EXPECT_EQ(stopped.status, 0) << stopped.err;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(ca).parent_path())) << "its temporary folder is removed";
+}
+
+TEST(DevServersTest, AMissingSampleContentOrABadArgumentIsRefused) {
+    tools_test::ScratchFolder scratch;
+    const tools_test::Run noContent =
+        tools_test::RunProgram(TESSILY_DEV_SERVERS_PATH, {"--assets", scratch.path()}, scratch.path());
+    EXPECT_EQ(noContent.status, 1);
+    EXPECT_NE(noContent.err.find("no sample content manifest under " + scratch.path()), std::string::npos) << noContent.err;
+    const tools_test::Run bad = tools_test::RunProgram(TESSILY_DEV_SERVERS_PATH, {"--port", "1"}, scratch.path());
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("unknown argument --port"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.out, "");
+}
+
+}  // namespace tessily_dev_servers_test
+}  // namespace
