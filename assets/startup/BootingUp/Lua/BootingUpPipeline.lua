@@ -38,7 +38,11 @@ async("Preload", B.Preload, function()
             async("DlcInitialize", function() return R:DlcInitialize() end, function()
             async("ActiveVersionUpdate", function() return R:ActiveVersionUpdate() end, function()
             step("CloseMainUIRoot", B.CloseMainUIRoot)
-            step("InitAudio", function() CS.AudioManager.Instance:Init() end)
+            step("InitAudio", function()
+                CS.AudioManager.Instance:Init()
+                -- The loading music plays from here until a scene changes it.
+                CS.AudioManager.Instance:playBGMusic(10000)  -- AuidoLoadingBG
+            end)
             print("boot finished: version " .. CS.Config.Version .. ", environment " .. CS.Config.RuntimeEnv)
             BootFinished = true
             end)
