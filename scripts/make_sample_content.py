@@ -14,7 +14,9 @@ pack in the package's manifest holds the packaged bundle. The sound tables
 "SoundEffect_SoundEffect.bytes" and "AudioConfig_AudioConfig.bytes" (compiled
 against tables/sound_effect_table.fbs and tables/audio_config_table.fbs) give
 the loading music and the effects a played level asks for their clips, which
-the packaged bundle holds under the keys "Audio_<id>". The output depends
+the packaged bundle holds under the keys "Audio_<id>". The sensitive-word
+file "FilterWord/FilterWord.bin" holds the little-endian 32-bit hashes of the
+sample words (each UTF-16 unit folded in as h * 131 + unit). The output depends
 only on this script and flatc: zip entries have a fixed time and no
 compression.
 """
@@ -50,6 +52,18 @@ SOUNDS = [
 # do the longer matches.
 REDIRECTS = [(i, 200014) for i in range(200015, 200019)] + \
     [(i, 200034) for i in list(range(200035, 200040)) + list(range(200100, 200104))]
+
+
+# The words the filter masks in typed texts.
+FILTER_WORDS = ["darn", "heck"]
+
+
+def word_hash(word):
+    h = 0
+    units = word.encode("utf-16-le")
+    for i in range(0, len(units), 2):
+        h = (h * 131 + int.from_bytes(units[i:i + 2], "little")) & 0xFFFFFFFF
+    return h
 
 
 def clip_path(audio_id):
@@ -145,6 +159,7 @@ def main():
     write(os.path.join(OUT, "DLCData_DLCData.bytes"), module_table())
     write(os.path.join(OUT, "SoundEffect_SoundEffect.bytes"), sound_effect_table())
     write(os.path.join(OUT, "AudioConfig_AudioConfig.bytes"), audio_config_table())
+    write(os.path.join(OUT, "FilterWord", "FilterWord.bin"), b"".join(word_hash(w).to_bytes(4, "little") for w in FILTER_WORDS))
     write(os.path.join(OUT, "Patches", "versions.txt"), VERSION)
 
     # The keyed assets: one module in the main catalog, its bundle packaged.

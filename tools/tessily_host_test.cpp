@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -44,7 +45,9 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
     for (const char* step : {"boot step InitAdjust", "boot step CoreHotFix", "boot step InitAccount",
                              "boot step LoadProto done: true", "boot step LoadLua done: true",
                              "boot step PauseDlc done: true", "boot step DlcLoadDomain done: true",
-                             "boot step DlcInitialize done: true",
+                             "boot step DlcInitialize done: true", "boot step InitChannelConfig done: true",
+                             "text filter: \"What the heck is this\" -> \"What the **** is this\"",
+                             "text filter: \"Welcome to the garden\" -> \"Welcome to the garden\"",
                              "boot finished: version 1.1.0.1, environment 1"}) {
         size_t at = run.out.find(step, last);
         EXPECT_NE(at, std::string::npos) << step << "\n" << run.out;
@@ -104,6 +107,20 @@ TEST(TessilyHost, TheBootPlaysItsMusicAndAPlayedLevelItsEffects) {
                      scratch.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("level 99999 could not be played"), std::string::npos) << run.err;
+}
+
+TEST(TessilyHost, ADamagedWordFileLetsTextsThroughUnmasked) {
+    tools_test::ScratchFolder scratch;
+    const std::filesystem::path assets = std::filesystem::path(scratch.path()) / "assets";
+    std::filesystem::create_directories(assets);
+    for (const char* part : {"startup", "streaming"})
+        std::filesystem::copy(Assets() + "/" + part, assets / part, std::filesystem::copy_options::recursive);
+    std::filesystem::resize_file(assets / "streaming/FilterWord/FilterWord.bin", 5);
+    tools_test::Run run =
+        RunProgram(TESSILY_HOST_PATH, {"--assets", assets.string(), "--data", scratch.path() + "/data"}, scratch.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("text filter: \"What the heck is this\" -> \"What the heck is this\""), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("FilterWord.bin refused: its length 5 is not a multiple of 4"), std::string::npos) << run.err;
 }
 
 TEST(TessilyHost, WithAGameServerTheBootLogsInThroughTheLoginProcess) {
