@@ -18,6 +18,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <sstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -28,9 +29,16 @@
 #include "engine/application.h"
 #include "engine/audio.h"
 #include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/scene_manager.h"
+#include "engine/time.h"
 #include "qa/test_game.h"
 #include "runtime/core/singleton.h"
+#include "runtime/diagnostics/dynamic_frame.h"
 #include "runtime/logging/zb_debug.h"
+#include "services/audio/audio_manager.h"
+#include "services/gm/gm_behaviour.h"
+#include "services/stopwatch/process_stream_watch_manager.h"
 #include "services/tracking/event_tracker_mgr.h"
 #include "services/tracking/local_databases.h"
 #include "tools/game_server_session.h"
@@ -57,6 +65,29 @@ bool ParseCount(std::string_view text, int most, int& count) {
 
 void PrintAudioHeard(const std::string& part);
 
+// The level scene the robot plays in: loaded as the game loads it, so the
+// sound preload, the GM speed and the frame-rate controller see the load.
+// The robot's game starts on a fresh engine, so they join it here.
+void LoadLevelScene() {
+    engine::GameObject* root = engine::GameObject::Create("DynamicFrameRoot");
+    engine::Object::DontDestroyOnLoad(root);
+    root->AddComponent<Global::DynamicFrameRoot>();
+    GmBehaviour::InstallSceneHook();
+    AudioManager::Instance().Init();
+    ProcessStreamWatchManager::Instance()->BeginStreamWatch(3);
+    engine::SceneManager::RegisterScene("GameScene", [](engine::Scene) {});
+    // Beside the robot's objects, which a single load would take down.
+    if (engine::SceneManager::LoadScene("GameScene", engine::LoadSceneMode::Additive))
+        std::cout << "scene GameScene loaded: time scale " << engine::Time::timeScale() << "\n";
+}
+
+// The level stream's moments, one line each.
+void PrintLevelStopwatch() {
+    std::istringstream lines(ProcessStreamWatchManager::Instance()->GetWatchLog(3));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) std::cout << "stopwatch level: " << line << "\n";
+}
+
 // The level played by the robot, one logic step to an engine frame, so its
 // sounds load and play on the engine's clock as in a played level.
 bool PlayLevel(const std::string& assets, int level) {
@@ -65,6 +96,7 @@ bool PlayLevel(const std::string& assets, int level) {
     options.levelsDir = assets + "/levels";
     options.memoryAtLevelStart = false;
     Core::QA::TestGame game(options);
+    LoadLevelScene();
     bool played = false;
     game.onLevelResult = [&](const Core::QA::LevelResult& r) {
         played = true;
@@ -83,6 +115,7 @@ bool PlayLevel(const std::string& assets, int level) {
     }
     // Before the game goes: it takes the engine's records with it.
     PrintAudioHeard("level " + std::to_string(level));
+    PrintLevelStopwatch();
     return true;
 }
 

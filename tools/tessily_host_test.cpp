@@ -71,8 +71,9 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
 }
 
 // The sound tables of the sample content reach the audio layer: the boot's
-// loading music and the played level's effects, each through its mixer group.
-TEST(TessilyHost, TheBootPlaysItsMusicAndAPlayedLevelItsEffects) {
+// loading music and the played level's effects, each through its mixer group;
+// the level's scene load and stopwatch moments.
+TEST(TessilyHost, TheBootPlaysItsMusicAndAPlayedLevelItsSceneLoadAndEffects) {
     tools_test::ScratchFolder scratch;
     tools_test::Run run = RunProgram(
         TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data", "--level", "1"}, scratch.path());
@@ -101,6 +102,14 @@ TEST(TessilyHost, TheBootPlaysItsMusicAndAPlayedLevelItsEffects) {
     EXPECT_GT(clips["Audio_200034"], 0) << run.out;
     EXPECT_GT(clips["Audio_200014"], 0) << run.out;
     for (const char* redirected : {"Audio_200015", "Audio_200016", "Audio_200035"}) EXPECT_EQ(clips.count(redirected), 0u);
+
+    // The level scene's load reaches the frame-rate controller and the GM
+    // speed; the loading stopwatch times the level start and the save database.
+    const std::string log = run.out + run.err;
+    for (const char* line : {"scene GameScene loaded: time scale 1", "framerate---: Scene Changed: GameScene",
+                             "stopwatch level: 10825|Level start|", "Watch => ID: 1008, DES: SQLite RegisterController",
+                             "Watch => ID: 1008, DES: SQLite CheckDB", "Watch => ID: 1008, DES: SQLite ArchiveCreateTable"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 
     // A level that is not there fails the run after the boot.
     run = RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data", "--level", "99999"},
