@@ -159,45 +159,45 @@ TEST_F(ReuseScrollRectTest, AHorizontalFlingSettlesOnAColumn) {
 // Scripted drags and snaps over 1,000 entries: no two live cells ever show
 // one index, and every live index is an entry.
 TEST_F(ReuseScrollRectTest, NeverTwoLiveCellsWithOneIndex) {
-  for (bool mode : {false, true}) {
-    Make(mode);
-    scroll->SetCellCount(1000);
-    std::mt19937 rng(42);
-    auto check = [&](int step) {
-        const auto l = LiveIndices();
-        std::set<int> seen;
-        for (int i : l) {
-            ASSERT_TRUE(seen.insert(i).second) << "index " << i << " twice at step " << step;
-            ASSERT_GE(i, 0);
-            ASSERT_LT(i, 1000);
-        }
-    };
-    for (int step = 0; step < 60; ++step) {
-        const int kind = static_cast<int>(rng() % 3);
-        if (kind == 0) {
-            touches.Down(0, {960, 540});
-            Frame();
-            Vector2 at{960, 540};
-            const int moves = 2 + static_cast<int>(rng() % 6);
-            const float d = static_cast<float>(static_cast<int>(rng() % 600) - 300);
-            for (int m = 0; m < moves; ++m) {
-                (horizontal ? at.x : at.y) += d;
-                touches.MoveTo(0, at);
+    for (bool mode : {false, true}) {
+        Make(mode);
+        scroll->SetCellCount(1000);
+        std::mt19937 rng(42);
+        auto check = [&](int step) {
+            const auto l = LiveIndices();
+            std::set<int> seen;
+            for (int i : l) {
+                ASSERT_TRUE(seen.insert(i).second) << "index " << i << " twice at step " << step;
+                ASSERT_GE(i, 0);
+                ASSERT_LT(i, 1000);
+            }
+        };
+        for (int step = 0; step < 60; ++step) {
+            const int kind = static_cast<int>(rng() % 3);
+            if (kind == 0) {
+                touches.Down(0, {960, 540});
+                Frame();
+                Vector2 at{960, 540};
+                const int moves = 2 + static_cast<int>(rng() % 6);
+                const float d = static_cast<float>(static_cast<int>(rng() % 600) - 300);
+                for (int m = 0; m < moves; ++m) {
+                    (horizontal ? at.x : at.y) += d;
+                    touches.MoveTo(0, at);
+                    Frame();
+                    check(step);
+                }
+                touches.Up(0);
+            } else {
+                const int index = static_cast<int>(rng() % 340);
+                const float duration = (rng() % 2) ? 0.0f : 0.25f;
+                scroll->Snap(horizontal ? -index : index, duration, rng() % 2 == 0);
+            }
+            for (int f = 0; f < 8; ++f) {
                 Frame();
                 check(step);
             }
-            touches.Up(0);
-        } else {
-            const int index = static_cast<int>(rng() % 340);
-            const float duration = (rng() % 2) ? 0.0f : 0.25f;
-            scroll->Snap(horizontal ? -index : index, duration, rng() % 2 == 0);
-        }
-        for (int f = 0; f < 8; ++f) {
-            Frame();
-            check(step);
         }
     }
-  }
 }
 
 }  // namespace reuse_scroll_rect_test
