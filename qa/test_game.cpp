@@ -503,6 +503,7 @@ void TestGame::buildLevel(const LevelOrder& order) {
     }
     record_ = editorRecord != nullptr ? editorRecord : loader.levelDataShared();
     if (editorRecord == nullptr) record_->Reset();
+    if (GameScene::processStreamWatch) GameScene::processStreamWatch(3, 10825, {});
     record_->extraLevelId = 0;
     record_->levelDataType = prefix;
     if (orderSeed > 0) record_->seed = orderSeed;

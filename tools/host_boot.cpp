@@ -18,6 +18,8 @@
 #include "content/requests/lua_res_manager.h"
 #include "content/runtime/ab_profile.h"
 #include "content/runtime/keyed_assets.h"
+#include "data/tables/table_asset_loader.h"
+#include "engine/android_java.h"
 #include "engine/asset_package.h"
 #include "engine/application.h"
 #include "engine/file_reader.h"
@@ -282,6 +284,17 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     });
     // The Android assets plug-in behind the packaged-content unpacking.
     AssetsHelperPlugin::Install(engine::Application::streamingAssetsPath());
+    // The activity's reads of packaged files (the word file among them) come
+    // from the same folder; a name that would leave it reads nothing.
+    engine::android::JavaBridge::Script(
+        engine::android::JavaBridge::kActivityClass, "getAssetData",
+        [root = engine::Application::streamingAssetsPath()](const engine::android::JavaCall& call) -> engine::android::JavaValue {
+            const std::string* name = call.args.empty() ? nullptr : std::get_if<std::string>(&call.args[0]);
+            auto path = name ? config::ResolveInside(root, *name) : std::nullopt;
+            engine::android::JavaBytes bytes;
+            if (!path || !engine::FileReader::ReadAll(path->string(), bytes)) return {};
+            return bytes;
+        });
     UpdateDownloads::Install();
 
     // Analytics stay on this machine: without a collection server the events
