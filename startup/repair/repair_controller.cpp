@@ -296,7 +296,8 @@ Task<void> RepairController::RepairAssetsAsyncWithRetry(float minProgress, float
             ZBDebug::LogWarning(Global::StringFormat::Format("RepairController: offline, attempt {0} failed, next in {1} s",
                                                              {attempts, pause}));
             if (_retryReporter) _retryReporter({attempts, true, pause});
-            co_await CoScheduler::DelayTask(pause * 1000.0f);
+            auto pauseTask = CoScheduler::DelayTask(pause * 1000.0f);
+            co_await pauseTask;
             if (!*alive) co_return;
             continue;
         }
