@@ -1,4 +1,4 @@
-# tessily_module(<name> [DEPS targets...] [TEST_DEPS targets...] [SKIP_FUZZ files...])
+# tessily_module(<name> [THREADED] [DEPS targets...] [TEST_DEPS targets...] [SKIP_FUZZ files...])
 #
 # Builds every .cpp below the calling folder into the static library
 # tessily_<name>, except *_test.cpp (into the test program <name>_tests,
@@ -9,21 +9,29 @@
 #
 # A layered folder builds one library per layer with tessily_library.
 function(tessily_module name)
-  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS;SKIP_FUZZ" ${ARGN})
-  tessily_library(tessily_${name} TESTS ${name}_tests DIRS ${CMAKE_CURRENT_SOURCE_DIR}
+  cmake_parse_arguments(M "THREADED" "" "DEPS;TEST_DEPS;SKIP_FUZZ" ${ARGN})
+  set(threaded)
+  if(M_THREADED)
+    set(threaded THREADED)
+  endif()
+  tessily_library(tessily_${name} TESTS ${name}_tests DIRS ${CMAKE_CURRENT_SOURCE_DIR} ${threaded}
                   DEPS ${M_DEPS} TEST_DEPS ${M_TEST_DEPS} SKIP_FUZZ ${M_SKIP_FUZZ})
 endfunction()
 
 # tessily_library(<lib> TESTS <program> DIRS <folders...> [DEPS targets...]
 #                 [TEST_DEPS targets...] [SKIP_TESTS files...] [EXTRA_TESTS files...]
 #                 [SKIP_FUZZ files...]
-#                 [LINK_CHECK])
+#                 [LINK_CHECK] [THREADED])
 #
 # The library is built from the sources below DIRS. Its test program links the
 # library whole, so a call from it to a library it does not name fails to link;
 # with LINK_CHECK the program is built even when the library has no tests.
+# THREADED: the program's tests start threads (the thread pool, file reads and
+# jobs, downloads, the socket clients, loopback servers, a logic worker ...).
+# Its tests carry the label "threaded" and also run under ThreadSanitizer,
+# whose tree builds only such programs (target threaded_tests).
 function(tessily_library lib)
-  cmake_parse_arguments(M "LINK_CHECK" "TESTS" "DIRS;DEPS;TEST_DEPS;SKIP_TESTS;EXTRA_TESTS;SKIP_FUZZ" ${ARGN})
+  cmake_parse_arguments(M "LINK_CHECK;THREADED" "TESTS" "DIRS;DEPS;TEST_DEPS;SKIP_TESTS;EXTRA_TESTS;SKIP_FUZZ" ${ARGN})
   set(srcs)
   set(fbs)
   set(protos)
@@ -89,19 +97,15 @@ function(tessily_library lib)
     add_executable(${name} ${tests})
     target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>" ${M_DEPS} ${M_TEST_DEPS}
                           GTest::gtest GTest::gmock GTest::gtest_main)
-    # Programs holding tests named Threaded also run under ThreadSanitizer,
-    # which builds only them (target threaded_tests).
-    foreach(t IN LISTS tests)
-      file(STRINGS ${t} threaded REGEX "Threaded" LIMIT_COUNT 1)
-      if(threaded)
-        set_property(GLOBAL APPEND PROPERTY TESSILY_THREADED_PROGRAMS ${name})
-        break()
-      endif()
-    endforeach()
+    set(labels)
+    if(M_THREADED)
+      set_property(GLOBAL APPEND PROPERTY TESSILY_THREADED_PROGRAMS ${name})
+      set(labels LABELS threaded)
+    endif()
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "TESSILY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+      PROPERTIES ENVIRONMENT "TESSILY_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${labels})
     # Besides one process per test, the whole program runs in one process, in
     # order and shuffled with a fixed seed: no test may lean on another's state.
     if(NOT tests STREQUAL "${PROJECT_SOURCE_DIR}/cmake/no_tests.cpp")
@@ -219,6 +223,12 @@ function(tessily_protobuf target)
     set_source_files_properties(${generated} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
   target_link_libraries(${target} PUBLIC protobuf::libprotobuf)
+  # The packaged library lays its map fields out as a build without the race
+  # detector does; everything that can include its headers reads them so.
+  if(TESSILY_SANITIZE MATCHES "thread")
+    target_compile_options(${target} PUBLIC
+                           $<$<COMPILE_LANGUAGE:CXX>:-include${TESSILY_CMAKE_DIR}/protobuf_library_layout.h>)
+  endif()
 endfunction()
 
 find_package(Threads REQUIRED)

@@ -4,6 +4,12 @@
 // old file stands untouched; a failure at any step removes the temporary
 // file, so a crash or a failed write leaves either the old or the new file.
 //
+// Unless the caller names one, the temporary file is "<path>.tmp-XXXXXX",
+// fresh for each writer, so writers of one file in several threads or
+// processes never share it; the last rename wins whole. A writer holds an
+// flock on its temporary file until the rename, and removes the unlocked
+// ones of that pattern for its target: what a killed writer left.
+//
 // Tests make a step fail through the fault hook.
 
 #include <sys/types.h>
@@ -17,7 +23,7 @@
 namespace engine {
 
 struct AtomicWriteOptions {
-    std::string tempPath;  // empty: "<path>.tmp"
+    std::string tempPath;  // empty: a fresh "<path>.tmp-XXXXXX" of this writer alone
     mode_t mode = 0644;    // of a new file (the umask applies)
     bool keepMode = false; // an existing file's permission bits instead of mode
 };
@@ -34,7 +40,7 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     bool ok() const { return fd_ >= 0 && error_.empty(); }
-    // "write /a/b.tmp: No space left on device"; empty while nothing failed.
+    // "write /a/b.tmp-k3Xq9Z: No space left on device"; empty while nothing failed.
     const std::string& error() const { return error_; }
 
     bool Write(const void* data, size_t size);
@@ -57,11 +63,19 @@ public:
     using FaultHook = std::function<int(Step step, const std::string& path)>;
     static void SetFaultHook(FaultHook hook);
 
+    // Whether a file name is one of this writer's own temporary names for
+    // the target named targetName (both without folder).
+    static bool IsOwnTemporaryName(std::string_view name, std::string_view targetName);
+
 private:
+    bool OpenOwnTemporary(mode_t mode);
+    static void RemoveStaleTemporaries(const std::string& path);
+
     bool Fail(const char* step, int error);
     void Abandon();
 
     std::string path_;
+    bool ownTemp_ = false;  // the name is this writer's own pattern
     std::string temp_;
     int fd_ = -1;
     bool committed_ = false;

@@ -44,8 +44,10 @@ void AudioSource::Note(const char* what) {
     e.what = what;
     e.clip = clip ? clip->name : std::string();
     e.object = gameObject() != nullptr ? gameObject()->name() : std::string();
+    e.group = outputAudioMixerGroup;
     e.volume = volume_;
     e.mute = mute;
+    e.loop = loop;
     e.time = Time::realtimeSinceStartup();
     AudioRecorder::Add(std::move(e));
 }

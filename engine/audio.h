@@ -134,8 +134,10 @@ public:
         std::string what;  // "play", "stop", "pause", "unpause"
         std::string clip;  // empty without a clip
         std::string object;
+        std::string group;  // the source's mixer group; empty: the master output
         float volume = 0;
         bool mute = false;
+        bool loop = false;
         float time = 0;  // real seconds since start-up
     };
     struct Playing {

@@ -3,11 +3,12 @@
 #include "engine/file_reader.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "engine/testing/scratch_dir.h"
 
 namespace engine {
 namespace {
@@ -17,18 +18,10 @@ namespace fs = std::filesystem;
 
 class FileReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tessily-read-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(root_); }
-    std::string Put(const std::string& name, const std::string& bytes) {
-        std::string path = root_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    std::string root_;
+    void SetUp() override { ASSERT_FALSE(root_.empty()); }
+    std::string Put(const std::string& name, const std::string& bytes) { return scratch_.Put(name, bytes); }
+    testing::ScratchFolder scratch_{"tessily-read-"};
+    const std::string root_ = scratch_.path();
 };
 
 TEST_F(FileReaderTest, ReadsEveryByteOfARegularFile) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+
 #include "engine/camera.h"
 #include "engine/jpeg.h"
 #include "engine/render_texture.h"
@@ -154,6 +157,26 @@ TEST_F(RenderRecorder, LinesPairTheirVerticesInTheColourSet) {
     ASSERT_EQ(GL::lines().size(), 1u);
     EXPECT_EQ(GL::lines()[0].to.x, 1);
     EXPECT_EQ(GL::lines()[0].material, &m);
+}
+
+// A component that keeps its own target, as blur and capture effects do.
+class HeldTarget : public Component {
+public:
+    std::unique_ptr<RenderTexture> target = std::make_unique<RenderTexture>(4, 4, 0, 1, "ARGB32");
+};
+
+// The process ends with a scene still holding textures and pooled temporaries
+// still taken: the scene and the pool go at exit, and every texture leaves the
+// live list on its way out.
+TEST_F(RenderRecorder, TexturesStillHeldWhenTheProcessExitsGoCleanly) {
+    EXPECT_EXIT(
+        {
+            GameObject::Create("blur")->AddComponent<HeldTarget>();
+            RenderTexture::GetTemporary(8, 8);
+            RenderTexture::ReleaseTemporary(RenderTexture::GetTemporary(2, 2));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace graphics_test

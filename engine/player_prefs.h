@@ -2,7 +2,7 @@
 // Stored preferences: small typed values (int, float, text) by key, kept in
 // memory and written to one file by Save, on application pause and on quit.
 //
-// The file is written whole to "<file>.tmp", flushed to the disk, then
+// The file is written whole to a temporary file beside it, flushed, then
 // renamed over the file, so a crash at any point leaves either the old or
 // the new contents. Loading checks the file's checksum; a missing file
 // means no preferences, a damaged or unreadable one is logged, moved aside

@@ -17,6 +17,7 @@
 #include "engine/frame_driver.h"
 #include "engine/log_console.h"
 #include "engine/testing/file_faults.h"
+#include "engine/testing/scratch_dir.h"
 
 namespace engine {
 namespace {
@@ -27,9 +28,7 @@ namespace fs = std::filesystem;
 class ScratchRoot : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tessily-engine-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
+        ASSERT_FALSE(root_.empty());
         Application::SetDataRoot(root_);
         PlayerPrefs::SetFolder("");
         PlayerPrefs::Reload();
@@ -39,7 +38,6 @@ protected:
         PlayerPrefs::Reload();
         FrameDriver::Reset();
         Application::SetDataRoot("");
-        fs::remove_all(root_);
     }
     static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -50,7 +48,8 @@ protected:
     }
     void Restart() { PlayerPrefs::Reload(); }
 
-    std::string root_;
+    testing::ScratchFolder scratch_{"tessily-engine-"};
+    const std::string root_ = scratch_.path();
     ScopedLogCapture log_;
 };
 
@@ -107,12 +106,12 @@ TEST_F(Prefs, CrashLeftoversAndDamagedFiles) {
     const std::string good = Read(path);
 
     // A crash while writing leaves a partial temp file: the old file wins.
-    Write(path + ".tmp", good.substr(0, good.size() / 2));
+    Write(path + ".tmp-Kq3x9Z", good.substr(0, good.size() / 2));
     Restart();
     EXPECT_EQ(PlayerPrefs::GetInt("coins"), 100);
     PlayerPrefs::SetInt("coins", 101);
     ASSERT_TRUE(PlayerPrefs::Save());
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_FALSE(fs::exists(path + ".tmp-Kq3x9Z"));
     Restart();
     EXPECT_EQ(PlayerPrefs::GetInt("coins"), 101);
 

@@ -16,9 +16,11 @@
 namespace engine {
 
 namespace {
+// Both never destroyed: every texture leaves Live() when it goes, also the
+// pooled ones and those a service still holds when the process exits.
 std::vector<RenderTexture*>& Live() {
-    static std::vector<RenderTexture*> live;
-    return live;
+    static auto* live = new std::vector<RenderTexture*>;
+    return *live;
 }
 
 struct PoolEntry {
@@ -26,8 +28,8 @@ struct PoolEntry {
     bool taken = false;
 };
 std::vector<PoolEntry>& Pool() {
-    static std::vector<PoolEntry> pool;
-    return pool;
+    static auto* pool = new std::vector<PoolEntry>;
+    return *pool;
 }
 std::unique_ptr<RenderTexture>& ScreenBuffer() {
     static std::unique_ptr<RenderTexture> s;

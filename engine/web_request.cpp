@@ -22,9 +22,11 @@ std::mutex& CaMutex() {
     static std::mutex m;
     return m;
 }
+// The process-wide state below is never destroyed: a transfer still running
+// when the process exits keeps reading and reporting into it.
 std::string& CaPath() {
-    static std::string path;
-    return path;
+    static auto* path = new std::string;
+    return *path;
 }
 std::string CaBundle() {
     std::lock_guard lock(CaMutex());
@@ -39,8 +41,8 @@ struct Registry {
 };
 
 Registry& registry() {
-    static Registry r;
-    return r;
+    static auto* r = new Registry;
+    return *r;
 }
 
 void GlobalInit() {
@@ -233,9 +235,7 @@ void WebRequest::SetTransferObserver(std::function<void(const std::string& url)>
     Observer() = std::move(observer);
 }
 
-WebRequest::~WebRequest() {
-    if (worker_.joinable()) worker_.join();
-}
+WebRequest::~WebRequest() = default;
 
 void WebRequest::SetTimeouts(long connectTimeoutMs, long timeoutMs) {
     if (sent_) return;
@@ -251,6 +251,8 @@ void WebRequest::Send() {
         ++registry().inFlight;
     }
     // The worker holds the request alive until its completion is delivered.
+    // It runs detached: the registry's lock hands its results over, and a
+    // transfer still running when the process exits is never waited for.
     worker_ = std::thread([self = shared_from_this()] {
         self->Transfer();
         auto& r = registry();
@@ -258,6 +260,7 @@ void WebRequest::Send() {
         r.finished.push_back(self);
         r.changed.notify_all();
     });
+    worker_.detach();
 }
 
 void WebRequest::Transfer() {
@@ -392,7 +395,6 @@ void WebRequest::OnCompleted(std::function<void(WebRequest&)> callback) {
 }
 
 void WebRequest::Deliver() {
-    if (worker_.joinable()) worker_.join();
     delivered_ = true;
     auto callbacks = std::move(completed_);
     completed_.clear();

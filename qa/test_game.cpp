@@ -84,6 +84,11 @@ nlohmann::ordered_json LevelResult::ToJson() const {
     for (const LevelGoalResult& goal : goals) g.push_back({{"id", goal.id}, {"need", goal.need}, {"reached", goal.reached}});
     j["goals"] = std::move(g);
     j["assertFailures"] = assertFailures;
+    if (!guide.empty()) {
+        nlohmann::ordered_json steps = nlohmann::ordered_json::array();
+        for (const GuideStepSeen& step : guide) steps.push_back(step.ToJson());
+        j["guide"] = std::move(steps);
+    }
     return j;
 }
 
@@ -113,6 +118,8 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     Match3ConfigBridge::SetLoadLevelConfigBytes(
         [this](int32_t level, std::string_view, const std::optional<std::string>&) { return levelBytes(level); });
     if (!options_.viewBundleDir.empty()) installViewBundle();
+    guide_ = std::make_unique<TestGameGuide>(
+        options_.guidesDir.empty() ? options_.levelsDir + "/guides" : options_.guidesDir, content_->texts);
     GameLogic::isThreadLogic = false;
     gameLayer_ = engine::GameObject::Create("gameLayer");
     GameResManager::Instance().setGameLayer(gameLayer_);
@@ -127,6 +134,8 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     robot_->SetGameLogicCheck([this](bool reset) { CheckGameLogicSame(reset); });
     // No script host here: the robot may act at once.
     robot_->SetLuaOk();
+    // The smart player plays the swap a guide step forces.
+    robot_->forcedMove = [this] { return guide_ ? guide_->TakeForcedSwap() : std::nullopt; };
     installBridges();
     // Script answers to difficulty checks are dropped while a replay drives the level.
     // Asked through the core's bridge, maybe off the main thread: cast here, leaving the scene's cache alone.
@@ -150,6 +159,7 @@ TestGame::~TestGame() {
         Services::DDACall::Instance().isQASceneStarted = false;
     }
     engine::LogConsole::RemoveSink(logSink_);
+    guide_.reset();
     InLevelPreLoadAssert::ResetForTests();
     GameResManager::Instance().onViewMadeInGet = nullptr;
     GameResManager::Instance().keepAllPools = nullptr;
@@ -339,8 +349,16 @@ void TestGame::AttachLua(Lua::Env& env) {
 int32_t TestGame::getLeftStep() const { return view_ ? view_->gameViewData.leftStep : 0; }
 int32_t TestGame::getUseStep() const { return view_ ? view_->gameViewData.useStep : 0; }
 
+const std::string& TestGame::guideError() const {
+    static const std::string none;
+    return guide_ ? guide_->error() : none;
+}
+
+bool TestGame::guidesOn() const { return guide_ && guide_->on(); }
+
 void TestGame::destroyRoots() {
     if (robot_) robot_->LevelReleased();
+    if (guide_) guide_->LevelReleased();
     if (logic_) logic_->CloseGameMessageMode();
     if (view_) {
         if (InLevelPreLoadAssert::m_logicCache == view_.get()) InLevelPreLoadAssert::InSwapAndCanTouch();
@@ -392,6 +410,7 @@ void TestGame::finishLevel(bool stalled) {
     }
     r.assertFailures = std::move(levelFailures_);
     levelFailures_.clear();
+    if (guidedLevel_) r.guide = guide_->steps();
     results.push_back(r);
     if (onLevelResult) onLevelResult(results.back());
 }
@@ -484,6 +503,7 @@ void TestGame::buildLevel(const LevelOrder& order) {
     }
     record_ = editorRecord != nullptr ? editorRecord : loader.levelDataShared();
     if (editorRecord == nullptr) record_->Reset();
+    if (GameScene::processStreamWatch) GameScene::processStreamWatch(3, 10825, {});
     record_->extraLevelId = 0;
     record_->levelDataType = prefix;
     if (orderSeed > 0) record_->seed = orderSeed;
@@ -539,6 +559,8 @@ void TestGame::buildLevel(const LevelOrder& order) {
     }
 
     frames = 0;
+    guidedLevel_ = guide_ && guide_->on() && rec == nullptr;
+    if (guidedLevel_) guide_->LevelLoading(levelId, data.bonusLevel != 0, prefix);
     logic_ = std::make_unique<GameLogic>(data);
     GameLogic::Instance = logic_.get();
     TestGameIncomeCalcViewConsumeProcess::Register(*logic_);
@@ -577,6 +599,8 @@ void TestGame::buildLevel(const LevelOrder& order) {
         }
     };
     logic_->StartGameMessageMode();
+    // The board is shown: the level's guides arm before the tools open.
+    if (guidedLevel_) guide_->LevelShown(logic_.get(), view_.get());
     logic_->ViewCenter->AddMessage({ToolStatePauseStruct{2, 0}});
     reported_ = false;
     for (ITestGameAssert* a : std::vector<ITestGameAssert*>(asserts_)) a->NewLevel(*this);

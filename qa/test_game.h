@@ -22,6 +22,7 @@
 #include "match3/core/base_state.h"
 #include "match3/core/row_col.h"
 #include "qa/game_mode_info.h"
+#include "qa/test_game_guide.h"
 #include "qa/test_game_robot.h"
 
 namespace engine {
@@ -94,6 +95,8 @@ struct LevelResult {
     int32_t stepsAdded = 0;  // moves added during play (watches, continues, difficulty answers), up to the win
     std::vector<LevelGoalResult> goals;
     std::vector<std::string> assertFailures;
+    // The guide steps shown in the level, in order (none: no "guide" in the line).
+    std::vector<GuideStepSeen> guide;
     nlohmann::ordered_json ToJson() const;
 };
 
@@ -114,6 +117,10 @@ public:
         // report. A run that never reads that report turns them off: they
         // come from a walk over every free block of the heap.
         bool memoryAtLevelStart = true;
+        // Folder of the in-level guide files (the catalog "LevelGuideCatalog.bytes"
+        // and a "LevelGuideN.bytes" per guide). Empty: "guides" in the levels
+        // folder. Without a catalog there no guide runs.
+        std::string guidesDir;
     };
 
     static inline TestGame* _Instance = nullptr;
@@ -125,6 +132,9 @@ public:
     explicit TestGame(Options options);
     // Why the view bundle of the options did not open; empty when it did or none was asked for.
     const std::string& viewBundleError() const { return viewBundleError_; }
+    // A guide file that could not be read; empty when the guides loaded (or there are none).
+    const std::string& guideError() const;
+    bool guidesOn() const;
     // Views made from the view bundle so far.
     int viewBundleInstances() const;
     ~TestGame();
@@ -311,6 +321,9 @@ private:
     bool runReported_ = false;
     int logSink_ = 0;
     std::unique_ptr<TestGameLua> lua_;
+    std::unique_ptr<TestGameGuide> guide_;
+    // The level played runs its guides (none while a record is replayed).
+    bool guidedLevel_ = false;
 };
 
 }  // namespace Core::QA

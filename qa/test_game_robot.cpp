@@ -211,6 +211,15 @@ void TestGameRobot::InSwapAndCanTouch(TriggerTip trigger) {
     if (_logic->gameViewData.isSuccess || _logic->gameViewData.leftStep <= 0) return;
     GameLogic* logic = boundLogic();
     if (logic == nullptr || !logic->ViewCenter) return;
+    if (robotPlayerMode == RobotPlayerModel::Smart && forcedMove) {
+        if (std::optional<RobotPlayerCmd> forced = forcedMove()) {
+            ++movesRequested;
+            ++movesAnswered;
+            if (trigger) trigger();
+            RobotOp::ExecRobotCmd(logic, std::move(forced), _random);
+            return;
+        }
+    }
     GameViewLogic* bound = _logic;
     TestGameIncomeCalcViewConsumeProcess::SetCallBack(
         [this, bound, trigger = std::move(trigger)](std::optional<RobotPlayerCmd> cmd) {

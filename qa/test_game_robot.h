@@ -92,6 +92,8 @@ public:
     std::deque<RobotPauseToolStateCmd> curPauseToolCmds;
     float toolRate = 0;
     LuaDelegate OnLevelEnd;
+    // The swap the running guide forces, when one does; the smart player plays it instead of its own.
+    std::function<std::optional<RobotPlayerCmd>()> forcedMove;
     LuaDelegate ErrorLog;
     // The seed of _random at the next bind (the host sets it from the order's seed).
     uint32_t _randomSeed = 1;

@@ -10,7 +10,13 @@ pack files carry their MD5 in their names). The package's key table
 content/formats/asset_key_mapping.fbs. The content-module table
 "DLCData_DLCData.bytes" of the root folder (compiled against
 content/formats/dlc_data_table.fbs) lists one module, Sample, whose asset
-pack in the package's manifest holds the packaged bundle. The output depends
+pack in the package's manifest holds the packaged bundle. The sound tables
+"SoundEffect_SoundEffect.bytes" and "AudioConfig_AudioConfig.bytes" (compiled
+against tables/sound_effect_table.fbs and tables/audio_config_table.fbs) give
+the loading music and the effects a played level asks for their clips, which
+the packaged bundle holds under the keys "Audio_<id>". The sensitive-word
+file "FilterWord/FilterWord.bin" holds the little-endian 32-bit hashes of the
+sample words (each UTF-16 unit folded in as h * 131 + unit). The output depends
 only on this script and flatc: zip entries have a fixed time and no
 compression.
 """
@@ -31,17 +37,54 @@ WELCOME_TEXT = "Welcome to the sample content.\n"
 MODULE = "Sample"
 KEY_TABLE = "Assets/External/AssetBundleMgr/Scripts/Utility/AssetCatalog/Bin/AssetKeyMapping.bin"
 
+# AudioType: 0 effect, 1 music, 2 ambient loop.
+SFX, BGM = 0, 1
+# Audio id, clip name, modules, loop, type, clip length in seconds.
+SOUNDS = [
+    (10000, "LoadingBG", [], True, BGM, 32.0),
+    (200014, "FallDown", [], False, SFX, 0.25),
+    (200034, "MatchThree", [], False, SFX, 0.5),
+    (200041, "TriggerLeftStep", [], False, SFX, 1.0),
+    (200074, "Operation", [], False, SFX, 0.25),
+    (200157, "ClickProp", ["Match3"], False, SFX, 0.5),
+]
+# Sound ids that play another id's clip: the landing sounds share one, and so
+# do the longer matches.
+REDIRECTS = [(i, 200014) for i in range(200015, 200019)] + \
+    [(i, 200034) for i in list(range(200035, 200040)) + list(range(200100, 200104))]
+
+
+# The words the filter masks in typed texts.
+FILTER_WORDS = ["darn", "heck"]
+
+
+def word_hash(word):
+    h = 0
+    units = word.encode("utf-16-le")
+    for i in range(0, len(units), 2):
+        h = (h * 131 + int.from_bytes(units[i:i + 2], "little")) & 0xFFFFFFFF
+    return h
+
+
+def clip_path(audio_id):
+    return "Assets/Sample/Audio/Audio_%d.wav" % audio_id
+
+
+def clip_bytes(length):
+    return json.dumps({"length": length}, separators=(",", ":")).encode()
+
 
 def md5(data):
     return hashlib.md5(data).hexdigest()
 
 
-def bundle(name):
-    entries = [
-        ("assets.json", json.dumps({"name": name, "assets": [{"name": WELCOME, "kind": "text", "file": "data/0"}]},
-                                   separators=(",", ":")).encode()),
-        ("data/0", WELCOME_TEXT.encode()),
-    ]
+def bundle(name, clips=()):
+    assets = [{"name": WELCOME, "kind": "text", "file": "data/0"}]
+    entries = [("data/0", WELCOME_TEXT.encode())]
+    for n, (path, data) in enumerate(clips, start=1):
+        assets.append({"name": path, "kind": "audioclip", "file": "data/%d" % n})
+        entries.append(("data/%d" % n, data))
+    entries.insert(0, ("assets.json", json.dumps({"name": name, "assets": assets}, separators=(",", ":")).encode()))
     path = os.path.join(OUT, "bundle.tmp")
     with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as z:
         for entry, data in entries:
@@ -54,24 +97,37 @@ def bundle(name):
     return data
 
 
-def key_table():
+def compile_table(schema, name, value):
     with tempfile.TemporaryDirectory() as tmp:
-        source = os.path.join(tmp, "AssetKeyMapping.json")
+        source = os.path.join(tmp, name + ".json")
         with open(source, "w") as f:
-            json.dump({"AssetKeys": ["Welcome"], "AssetPaths": [WELCOME]}, f)
-        subprocess.run(["flatc", "--no-warnings", "-b", "-o", tmp, "content/formats/asset_key_mapping.fbs", source], check=True)
-        with open(os.path.join(tmp, "AssetKeyMapping.bin"), "rb") as f:
+            json.dump(value, f)
+        subprocess.run(["flatc", "--no-warnings", "-b", "-o", tmp, schema, source], check=True)
+        with open(os.path.join(tmp, name + ".bin"), "rb") as f:
             return f.read()
+
+
+def key_table():
+    sounds = [s[0] for s in SOUNDS]
+    return compile_table("content/formats/asset_key_mapping.fbs", "AssetKeyMapping", {
+        "AssetKeys": ["Welcome"] + ["Audio_%d" % i for i in sounds],
+        "AssetPaths": [WELCOME] + [clip_path(i) for i in sounds]})
 
 
 def module_table():
-    with tempfile.TemporaryDirectory() as tmp:
-        source = os.path.join(tmp, "DLCData.json")
-        with open(source, "w") as f:
-            json.dump({"Data": [{"ModuleName": MODULE, "Priority": 0, "IsInPackage": 1}]}, f)
-        subprocess.run(["flatc", "--no-warnings", "-b", "-o", tmp, "content/formats/dlc_data_table.fbs", source], check=True)
-        with open(os.path.join(tmp, "DLCData.bin"), "rb") as f:
-            return f.read()
+    return compile_table("content/formats/dlc_data_table.fbs", "DLCData",
+                         {"Data": [{"ModuleName": MODULE, "Priority": 0, "IsInPackage": 1}]})
+
+
+def sound_effect_table():
+    return compile_table("tables/sound_effect_table.fbs", "SoundEffect",
+                         {"Data": [{"Id": i, "AudioID": a} for i, a in REDIRECTS]})
+
+
+def audio_config_table():
+    return compile_table("tables/audio_config_table.fbs", "AudioConfig", {"Data": [
+        {"AudioID": i, "Audio": name, "Module": modules, "IsLoop": loop, "AudioType": kind, "DelayDestroy": kind == BGM,
+         "LoadMode": 0} for i, name, modules, loop, kind, _ in SOUNDS]})
 
 
 def write(path, data):
@@ -88,19 +144,22 @@ def main():
     shutil.rmtree(OUT, ignore_errors=True)
     os.makedirs(OUT)
     # The asset package: the bundle by its MD5 beside the manifest.
-    package = bundle("sample")
+    package = bundle("sample", [(clip_path(i), clip_bytes(length)) for i, _, _, _, _, length in SOUNDS])
     keys = key_table()
     for data in (package, keys):
         write(os.path.join(OUT, "Patches", md5(data)), data)
     write(os.path.join(OUT, "Patches", "manifest.json"), doc({
         "version": VERSION,
         "bundles": [{"name": "sample", "md5": md5(package), "size": len(package), "dependencies": [], "pack": 0}],
-        "assets": [{"path": WELCOME, "bundle": "sample"}],
+        "assets": [{"path": p, "bundle": "sample"} for p in [WELCOME] + [clip_path(s[0]) for s in SOUNDS]],
         "rawFiles": [{"path": KEY_TABLE, "md5": md5(keys), "size": len(keys)}],
         "assetPacks": [{"name": MODULE, "file": MODULE + ".pack",
                         "locations": [{"id": 0, "size": len(package), "offset": 0}], "bundles": [0]}],
     }))
     write(os.path.join(OUT, "DLCData_DLCData.bytes"), module_table())
+    write(os.path.join(OUT, "SoundEffect_SoundEffect.bytes"), sound_effect_table())
+    write(os.path.join(OUT, "AudioConfig_AudioConfig.bytes"), audio_config_table())
+    write(os.path.join(OUT, "FilterWord", "FilterWord.bin"), b"".join(word_hash(w).to_bytes(4, "little") for w in FILTER_WORDS))
     write(os.path.join(OUT, "Patches", "versions.txt"), VERSION)
 
     # The keyed assets: one module in the main catalog, its bundle packaged.

@@ -8,7 +8,8 @@
 namespace tables {
 
 IsolateSlotWalk WalkIsolateSlot(const Gift::IsolateFurnitureSlot* row, int64_t chosenStyle,
-                                const std::function<bool(int32_t)>& acquiredBefore) {
+                                const std::function<bool(int32_t)>& acquiredBefore,
+                                const std::function<bool(const IsolateSlotStep&)>& take) {
     IsolateSlotWalk walk;
     if (row == nullptr) return walk;
     const uint32_t styles = Length(row->FStyles()), styleGifts = Length(row->FStyleGiftIDs()),
@@ -20,6 +21,11 @@ IsolateSlotWalk WalkIsolateSlot(const Gift::IsolateFurnitureSlot* row, int64_t c
         return walk;
     }
     std::vector<int32_t> acquiredNow;
+    auto step = [&](const IsolateSlotStep& s) {
+        if (take && !take(s)) return false;
+        walk.steps.push_back(s);
+        return true;
+    };
     auto acquired = [&](int32_t gift) {
         return std::find(acquiredNow.begin(), acquiredNow.end(), gift) != acquiredNow.end() || acquiredBefore(gift);
     };
@@ -28,19 +34,14 @@ IsolateSlotWalk WalkIsolateSlot(const Gift::IsolateFurnitureSlot* row, int64_t c
         if (gift < 1) continue;
         if (!acquired(gift)) {
             if (row->DefaultAcquired() >= 1) {
-                walk.steps.push_back({IsolateSlotStep::Kind::Acquire, gift});
-                acquiredNow.push_back(gift);
+                if (step({IsolateSlotStep::Kind::Acquire, gift})) acquiredNow.push_back(gift);
             } else {
                 const int32_t styleGift = row->FStyleGiftIDs()->Get(j);
                 if (styleGift < 1) continue;
-                if (acquired(styleGift)) {
-                    walk.steps.push_back({IsolateSlotStep::Kind::Acquire, gift});
-                    acquiredNow.push_back(gift);
-                }
+                if (acquired(styleGift) && step({IsolateSlotStep::Kind::Acquire, gift})) acquiredNow.push_back(gift);
             }
         }
-        if (chosenStyle == row->FStyles()->Get(j) / 100 * 100)
-            walk.steps.push_back({IsolateSlotStep::Kind::SelectGiftStyle, gift});
+        if (chosenStyle == row->FStyles()->Get(j) / 100 * 100) step({IsolateSlotStep::Kind::SelectGiftStyle, gift});
     }
     walk.applyStyle = true;
     return walk;

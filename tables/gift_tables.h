@@ -26,9 +26,12 @@ struct IsolateSlotWalk {
 };
 
 // Walks one IsolateFurnitureSlot row against the slot's chosen style fid
-// (state 0) and the gifts acquired before the walk; gifts the walk acquires
-// count as acquired for its later positions.
+// (state 0) and the gifts acquired before the walk. `take` carries out each
+// step in the row's order (none: every step is taken); an Acquire it refuses
+// (the store did not keep the gift) is left out of the steps. Gifts the walk
+// acquired count as acquired for its later positions; refused ones do not.
 IsolateSlotWalk WalkIsolateSlot(const Gift::IsolateFurnitureSlot* row, int64_t chosenStyle,
-                                const std::function<bool(int32_t)>& acquiredBefore);
+                                const std::function<bool(int32_t)>& acquiredBefore,
+                                const std::function<bool(const IsolateSlotStep&)>& take = nullptr);
 
 }  // namespace tables

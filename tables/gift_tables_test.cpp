@@ -62,6 +62,26 @@ TEST(IsolateSlotWalk, AcquiresReplacementsAndSelectsTheChosenStyle) {
     EXPECT_TRUE(log.Contains("has 2 styles, 1 style gifts and 2 replacement gifts; only the lock applies"));
 }
 
+TEST(IsolateSlotWalk, AGiftTheStoreRefusesIsNotCountedAsAcquired) {
+    const int64_t s1 = fid::Compose(1, 2, 1, 5, 1, 0), s2 = fid::Compose(1, 2, 1, 5, 2, 0);
+    // 12 comes through 11, which comes through 5; 11 is chosen, so its style is selected.
+    std::vector<uint8_t> bytes = Build({{s1, s2}, {5, 11}, {11, 12}});
+    const auto* row = flatbuffers::GetRoot<Gift::IsolateFurnitureSlot>(bytes.data());
+    std::vector<IsolateSlotStep> tried;
+    IsolateSlotWalk walk = WalkIsolateSlot(
+        row, s1, [](int32_t g) { return g == 5; },
+        [&](const IsolateSlotStep& s) {
+            tried.push_back(s);
+            return !(s.kind == Kind::Acquire && s.giftId == 11);  // the store is full for 11
+        });
+    EXPECT_EQ(tried, (std::vector<IsolateSlotStep>{{Kind::Acquire, 11}, {Kind::SelectGiftStyle, 11}}));
+    EXPECT_EQ(walk.steps, (std::vector<IsolateSlotStep>{{Kind::SelectGiftStyle, 11}}));
+    EXPECT_TRUE(walk.applyStyle);
+    // Taken, 11 counts at once.
+    walk = WalkIsolateSlot(row, s1, [](int32_t g) { return g == 5; }, [](const IsolateSlotStep&) { return true; });
+    EXPECT_EQ(walk.steps, (std::vector<IsolateSlotStep>{{Kind::Acquire, 11}, {Kind::SelectGiftStyle, 11}, {Kind::Acquire, 12}}));
+}
+
 }  // namespace gift_tables_test
 }  // namespace
 }  // namespace tables

@@ -243,6 +243,32 @@ void ForNestedFields(const TableRoot& root, ojson& j, F f) {
     }
 }
 
+// The first place the text nests deeper than the limit, outside strings;
+// empty when it never does. Brackets are counted before any parser sees the
+// text, so no recursive parse starts on a document that would exhaust the stack.
+std::string DepthFault(std::string_view json) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > TableCheck::kMaxJsonDepth)
+                return "JSON nests deeper than " + std::to_string(TableCheck::kMaxJsonDepth) + " levels at byte " +
+                       std::to_string(i);
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 bool TableCheck::ToJson(const TableRoot& root, std::span<const uint8_t> bytes, std::string& json, std::string& error) {
@@ -283,6 +309,8 @@ bool TableCheck::ToFlatJson(const TableRoot& root, std::span<const uint8_t> byte
 }
 
 bool TableCheck::FromJson(const TableRoot& root, std::string_view json, std::vector<uint8_t>& bytes, std::string& error) {
+    error = DepthFault(json);
+    if (!error.empty()) return false;
     if (HasNestedBuffers(root)) {
         ojson j = ojson::parse(json, nullptr, false);
         if (!j.is_discarded()) {
@@ -305,6 +333,8 @@ bool TableCheck::FromJson(const TableRoot& root, std::string_view json, std::vec
 
 bool TableCheck::FromFlatJson(const TableRoot& root, std::string_view json, std::vector<uint8_t>& bytes,
                               std::string& error) {
+    error = DepthFault(json);
+    if (!error.empty()) return false;
     flatbuffers::IDLOptions opts;
     opts.force_defaults = true;  // a field the JSON names stays present
     flatbuffers::Parser parser(opts);

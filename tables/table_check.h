@@ -17,6 +17,11 @@ namespace tables {
 
 class TableCheck {
 public:
+    // JSON may nest objects and arrays this deep: well past any table (the
+    // schema walk stops tables at 64 levels), and far short of what the
+    // parsers' recursion on the stack survives.
+    static constexpr size_t kMaxJsonDepth = 256;
+
     // Empty when the bytes are a table of the root; else the fault.
     static std::string Check(const TableRoot& root, std::span<const uint8_t> bytes);
     // The first bad field the schema walk finds; empty when it finds none.
@@ -24,7 +29,8 @@ public:
     // Checked bytes to JSON; false with the reason.
     static bool ToJson(const TableRoot& root, std::span<const uint8_t> bytes, std::string& json, std::string& error);
     // JSON to table bytes (every field the JSON names is written, absent
-    // ones stay absent); the result is checked. False with the reason.
+    // ones stay absent); the result is checked. False with the reason, also
+    // for JSON nested deeper than kMaxJsonDepth.
     static bool FromJson(const TableRoot& root, std::string_view json, std::vector<uint8_t>& bytes, std::string& error);
     // Section packs and sections show their nested buffers as nested objects
     // (a byte vector that is no buffer of its type stays a list of bytes);

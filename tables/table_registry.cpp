@@ -1,5 +1,7 @@
 #include "tables/table_registry.h"
 
+#include "match3/guide/level/level_guide_catalog_table_generated.h"
+#include "match3/guide/level/level_guide_table_generated.h"
 #include "tables/activity_merge_event_table_generated.h"
 #include "tables/area_config_table_generated.h"
 #include "tables/audio_config_table_generated.h"
@@ -154,6 +156,18 @@ std::span<const uint8_t> Schema_furniture_rg_table() {
     };
     return {bytes, sizeof bytes};
 }
+std::span<const uint8_t> Schema_level_guide_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/level_guide_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_level_guide_catalog_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/level_guide_catalog_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
 std::span<const uint8_t> Schema_cover_config_table() {
     static const uint8_t bytes[] = {
 #include "tables/bfbs/cover_config_table.bfbs.inc"
@@ -218,6 +232,9 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
         TABLE_ROOT(FIDConfig, AreaColorResTable, "", fid_config_table),
         TABLE_ROOT(FurnitureRG, AreaRenderGrid, "", furniture_rg_table),
         TABLE_ROOT(CoverConfig, FIDToCoversListBlob, "", cover_config_table),
+        // The in-level guide catalog and guide files (under the level guide folder, named per group and guide).
+        TABLE_ROOT(LevelGuideData, LevelGuideCatalogTable, "", level_guide_catalog_table),
+        TABLE_ROOT(LevelGuideData, LevelGuideTable, "", level_guide_table),
         // Read by the scripts alone: no native reader names their files.
         TABLE_ROOT(ShopData, shop_itemTable, "", shop_data_table),
         TABLE_ROOT(ShopData, shop_item_T0Table, "", shop_data_table),

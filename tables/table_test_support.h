@@ -12,6 +12,7 @@
 
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "engine/atomic_file_writer.h"
+#include "engine/testing/scratch_dir.h"
 
 namespace tables::testing {
 
@@ -45,14 +46,8 @@ private:
 class TableFolder {
 public:
     TableFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tessily-tables-XXXXXX").string();
-        root_ = mkdtemp(tmpl.data());
         manager.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(root_));
         manager.SetApplicationDataPath(root_ + "/app");
-    }
-    ~TableFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
     TableFolder(const TableFolder&) = delete;
     TableFolder& operator=(const TableFolder&) = delete;
@@ -77,7 +72,8 @@ private:
         if (!engine::AtomicFileWriter::WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error))
             throw std::runtime_error(error);
     }
-    std::string root_;
+    engine::testing::ScratchFolder scratch_{"tessily-tables-"};
+    const std::string root_ = scratch_.path();
 };
 
 }  // namespace tables::testing

@@ -18,6 +18,8 @@
 #include "content/requests/lua_res_manager.h"
 #include "content/runtime/ab_profile.h"
 #include "content/runtime/keyed_assets.h"
+#include "data/tables/table_asset_loader.h"
+#include "engine/android_java.h"
 #include "engine/asset_package.h"
 #include "engine/application.h"
 #include "engine/file_reader.h"
@@ -172,12 +174,36 @@ HostBoot::~HostBoot() {
 bool HostBoot::Start(const BootOptions& options, std::string& error) {
     const std::string& assets = options.assets;
     const std::string& data = options.data;
+    // The data root must be a folder (made when missing): the engine makes
+    // its folders below it, and a plain file in its place is a usage mistake
+    // to report here rather than a filesystem error deep in the boot.
+    if (!data.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(data, ec)) {
+            if (std::filesystem::exists(data, ec)) {
+                error = "the data root " + data + " is not a folder";
+                return false;
+            }
+            std::filesystem::create_directories(data, ec);
+            if (ec) {
+                error = "cannot make the data root " + data + ": " + ec.message();
+                return false;
+            }
+        }
+    }
     std::string pipeline;
     const std::string pipelinePath = assets + "/startup/BootingUp/Lua/BootingUpPipeline.lua";
     if (!engine::FileReader::ReadAll(pipelinePath, pipeline)) {
         error = "cannot read " + pipelinePath;
         return false;
     }
+    if (!data.empty()) engine::Application::SetDataRoot(data);
+    auto lock = std::make_unique<engine::DataFolderLock>(engine::Application::dataRoot());
+    if (!lock->ok()) {
+        error = lock->error();
+        return false;
+    }
+    folderLock_ = std::move(lock);
     name_ = options.name;
     started_ = true;
     if (!options.patchKey.empty() && !BootingUpCommon::SetPatchPublicKeyHex(options.patchKey)) {
@@ -189,7 +215,6 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     BackgroundDownloadManager::Instance().SetBackgroundDownloadOpen(options.backgroundDownload);
 
     engine::FrameDriver::Reset();
-    if (!data.empty()) engine::Application::SetDataRoot(data);
     // The sample content package (scripts/make_sample_content.py) stands for the application's streaming assets.
     if (std::error_code ec; std::filesystem::is_directory(assets + "/streaming", ec)) {
         engine::Application::SetStreamingAssetsPath(assets + "/streaming");
@@ -263,6 +288,17 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     });
     // The Android assets plug-in behind the packaged-content unpacking.
     AssetsHelperPlugin::Install(engine::Application::streamingAssetsPath());
+    // The activity's reads of packaged files (the word file among them) come
+    // from the same folder; a name that would leave it reads nothing.
+    engine::android::JavaBridge::Script(
+        engine::android::JavaBridge::kActivityClass, "getAssetData",
+        [root = engine::Application::streamingAssetsPath()](const engine::android::JavaCall& call) -> engine::android::JavaValue {
+            const std::string* name = call.args.empty() ? nullptr : std::get_if<std::string>(&call.args[0]);
+            auto path = name ? config::ResolveInside(root, *name) : std::nullopt;
+            engine::android::JavaBytes bytes;
+            if (!path || !engine::FileReader::ReadAll(path->string(), bytes)) return {};
+            return bytes;
+        });
     UpdateDownloads::Install();
 
     // Analytics stay on this machine: without a collection server the events

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/data_folder_lock.h"
+
 namespace host {
 
 struct BootOptions {
@@ -32,7 +34,9 @@ public:
     HostBoot& operator=(const HostBoot&) = delete;
 
     // Everything up to the first scene; false with `error` when the pipeline
-    // script cannot be read (nothing is started then).
+    // script cannot be read or another process holds the data folder
+    // (nothing is started then). The data folder stays locked until this
+    // object goes, past Shutdown, so that the saves after it are covered.
     bool Start(const BootOptions& options, std::string& error);
     // Runs at most `frames` frames until the pipeline finished, then the
     // first idle one; `ran` is the count run. False when it did not finish.
@@ -45,6 +49,7 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state_;
+    std::unique_ptr<engine::DataFolderLock> folderLock_;
     std::string name_;
     bool started_ = false;
 };

@@ -4,6 +4,7 @@
 //   table_data_tool bin <Root> <in.json> <out>      convert JSON to a table file
 //   table_data_tool roots                           list the root types and their table names
 // Exit status: 0 done, 1 the input or output failed (with the reason), 2 usage.
+#include <filesystem>
 #include <iostream>
 #include <span>
 #include <string>
@@ -14,6 +15,11 @@
 #include "tables/table_check.h"
 
 namespace {
+
+// The largest input file taken: tables run to a few megabytes, so anything
+// near this is no table, and reading it whole would take its size again in
+// copies.
+constexpr size_t kMaxInputBytes = size_t{256} << 20;
 
 int Usage() {
     std::cerr << "usage: table_data_tool check <Root> <file>\n"
@@ -53,7 +59,16 @@ int main(int argc, char** argv) {
     }
     const std::string input = argv[3];
     std::string content;
-    engine::FileReader::Result read = engine::FileReader::ReadAll(input, content);
+    if (std::error_code ec; std::filesystem::is_regular_file(input, ec)) {
+        const uintmax_t size = std::filesystem::file_size(input, ec);
+        if (!ec && size > kMaxInputBytes) {
+            std::cerr << input << ": " << size << " bytes, over the limit of " << (kMaxInputBytes >> 20)
+                      << " MiB for a table or JSON file\n";
+            return 1;
+        }
+    }
+    // The limit holds for a file that grows while it is read, too.
+    engine::FileReader::Result read = engine::FileReader::ReadAll(input, content, kMaxInputBytes);
     if (!read) {
         std::cerr << "cannot read " << input << ": " << read.reason << "\n";
         return 1;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "engine/atomic_file_writer.h"
@@ -85,6 +87,20 @@ TEST(TableDataTool, JsonToBinaryToJsonIsStableForEveryRoot) {
     }
 }
 
+// The shipped guide files are what the tool writes from the JSON beside them.
+TEST(TableDataTool, TheSampleGuideFilesAreWrittenFromTheirJson) {
+    tools_test::ScratchFolder scratch;
+    const char* src = std::getenv("TESSILY_SOURCE_DIR");
+    const std::string guides = std::string(src != nullptr ? src : ".") + "/assets/levels/guides/";
+    for (const auto& [file, root] : {std::pair{"LevelGuideCatalog", "LevelGuideCatalogTable"},
+                                     {"LevelGuide1006", "LevelGuideTable"}, {"LevelGuide1010", "LevelGuideTable"}}) {
+        const std::string out = scratch.path() + "/" + file + ".bytes";
+        const tools_test::Run run = Tool({"bin", root, guides + file + ".json", out}, scratch);
+        ASSERT_EQ(run.status, 0) << file << ": " << run.err;
+        EXPECT_EQ(tools_test::Slurp(out), tools_test::Slurp(guides + file + ".bytes")) << file;
+    }
+}
+
 TEST(TableDataTool, ACheckFailsNamingTheFieldAndUsageErrorsExitTwo) {
     tools_test::ScratchFolder scratch;
     const std::string dir = scratch.path();
@@ -110,6 +126,58 @@ TEST(TableDataTool, ACheckFailsNamingTheFieldAndUsageErrorsExitTwo) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {}, {"check"}, {"check", "FMBuildTable"}, {"check", "NoSuchRoot", dir + "/bad.bin"}, {"roots", "x"}, {"dump", "a", "b"}})
         EXPECT_EQ(Tool(args, scratch).status, 2) << (args.empty() ? "" : args[0]);
+}
+
+TEST(TableDataTool, DeepJsonIsRefusedNamingTheFileAndTheDepth) {
+    tools_test::ScratchFolder scratch;
+    const std::string dir = scratch.path();
+    auto nest = [](size_t n, std::string_view open, std::string_view inner, std::string_view close) {
+        std::string s;
+        for (size_t i = 0; i < n; ++i) s += open;
+        s += inner;
+        for (size_t i = 0; i < n; ++i) s += close;
+        return s;
+    };
+    const struct {
+        const char* root;
+        std::string json;
+    } deep[] = {
+        {"FMBuildTable", R"({ "Data": )" + nest(80000, "[", "", "]") + " }"},
+        {"FMBuildTable", R"({ "Data": [ { "IconPath": )" + nest(80000, R"({"a":)", "1", "}") + " } ] }"},
+        {"FMBuildTable", nest(80000, "[", "", "]")},
+        // Section packs go through the nested-buffer rewrite first.
+        {"SectionInfoPack", R"({ "Assets": [ { "Bytes": )" + nest(80000, "[", "", "]") + " } ] }"},
+    };
+    for (const auto& c : deep) {
+        Write(dir + "/deep.json", c.json);
+        tools_test::Run bin = Tool({"bin", c.root, dir + "/deep.json", dir + "/out.bin"}, scratch);
+        EXPECT_EQ(bin.status, 1) << c.root << ": " << bin.err;
+        EXPECT_EQ(bin.err.rfind(dir + "/deep.json: JSON nests deeper than 256 levels at byte ", 0), 0u) << bin.err;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/out.bin"));
+    }
+    // Brackets inside strings are text, not nesting.
+    const std::string brackets(80000, '[');
+    Write(dir + "/text.json", R"({ "Data": [ { "Id": "\")" + brackets + R"(" } ] })");
+    tools_test::Run text = Tool({"bin", "FurnitureExtendTable", dir + "/text.json", dir + "/text.bin"}, scratch);
+    EXPECT_EQ(text.status, 0) << text.err;
+    tools_test::Run back = Tool({"json", "FurnitureExtendTable", dir + "/text.bin"}, scratch);
+    EXPECT_NE(back.out.find(brackets), std::string::npos);
+}
+
+TEST(TableDataTool, AFileFarLargerThanAnyTableIsRefusedUnread) {
+    tools_test::ScratchFolder scratch;
+    const std::string path = scratch.path() + "/huge.bin";
+    // Sparse: a gigabyte long without writing it.
+    { std::ofstream(path, std::ios::binary).put('\0'); }
+    std::filesystem::resize_file(path, uintmax_t{1} << 30);
+    for (const char* command : {"check", "json", "bin"}) {
+        std::vector<std::string> args = {command, "FMBuildTable", path};
+        if (std::string_view(command) == "bin") args.push_back(scratch.path() + "/out.bin");
+        tools_test::Run run = Tool(args, scratch);
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_EQ(run.err, path + ": 1073741824 bytes, over the limit of 256 MiB for a table or JSON file\n") << command;
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/out.bin"));
 }
 
 }  // namespace table_data_tool_test

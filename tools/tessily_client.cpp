@@ -7,7 +7,8 @@
 //                       [--ca FILE] [--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX]
 //                       [--background-download]
 //                       [--plays N] [--stop-in-save K] [--ui-tree]
-//   --data: the application's data root (the player state lives under it)
+//   --data: the application's data root (the player state lives under it);
+//     one process at a time: a second one on the same folder exits with 1
 //   --content: the content server (its address as the configuration's cdns name it)
 //   --game-server: the wss:// game server
 //   --level: the level the robot plays

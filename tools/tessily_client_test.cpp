@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/asset_package.h"
+#include "engine/data_folder_lock.h"
+#include "engine/testing/http_server.h"
 #include "net/testing/loopback_game_server.h"
 #include "net/testing/test_certificate.h"
 #include "protocol/core/proto_data.h"
@@ -462,6 +465,22 @@ TEST_F(ClientTest, NoTokenPasswordOrDeviceIdReachesALogLine) {
             EXPECT_EQ(at, std::string::npos)
                 << secret << " in " << where << ": " << (at == std::string::npos ? "" : text.substr(at > 200 ? at - 200 : 0, 400));
         }
+}
+
+TEST_F(ClientTest, ASecondClientOnOneDataFolderIsRefusedAndChangesNothing) {
+    engine::DataFolderLock held(data_);
+    ASSERT_TRUE(held.ok()) << held.error();
+    const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("tessily_client: the data folder " + data_ + " is in use by process " +
+                           std::to_string(::getpid())),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(PackHits(), 0) << "nothing was downloaded";
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(data_)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{engine::DataFolderLock::kFileName});
 }
 
 }  // namespace tessily_client_test

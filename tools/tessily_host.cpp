@@ -2,10 +2,11 @@
 // configuration and the boot pipeline script under assets/startup, to the
 // first idle frame after the pipeline finished, printing the steps.
 // Usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--content URL]
-//                     [--game-server URL [--ca FILE]] [frames]
+//                     [--background-download] [--game-server URL [--ca FILE]] [--level N] [frames]
 //   frames: the most frames to run (1 to 1000000, default 300, at 60 per second)
 //   --assets: the folder holding startup/ (default assets)
-//   --data: the application's data root (default the engine's)
+//   --data: the application's data root (default the engine's); one process
+//     at a time: a second one on the same folder exits with 1
 //   --vendor-sdk: the mainland channel's SDK binding instead of the recording one
 //   --patch-key: the public key (64 hex digits) code patches are checked against
 //   --content: the content server (as the configuration's cdns name it): the
@@ -13,11 +14,15 @@
 //   --game-server: after the boot, connect to this wss:// game server and log
 //     in through the login process (default: none, the run stays offline)
 //   --ca: extra trusted roots (PEM) for the game server's certificate
+//   --level: after the boot, the robot plays this level of <assets>/levels
+// It prints what the audio layer played in the boot and in the level ("audio ...").
 // Exit status 0 when the pipeline finished (and the login, when asked, was
 // accepted), 1 when it did not, 2 for a usage error.
 
 #include <charconv>
 #include <chrono>
+#include <cstdio>
+#include <sstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -26,10 +31,19 @@
 
 #include "data/storage/archive_data_manager.h"
 #include "engine/application.h"
+#include "engine/audio.h"
 #include "engine/frame_driver.h"
 #include "engine/web_request.h"
+#include "engine/game_object.h"
+#include "engine/scene_manager.h"
+#include "engine/time.h"
+#include "qa/test_game.h"
 #include "runtime/core/singleton.h"
+#include "runtime/diagnostics/dynamic_frame.h"
 #include "runtime/logging/zb_debug.h"
+#include "services/audio/audio_manager.h"
+#include "services/gm/gm_behaviour.h"
+#include "services/stopwatch/process_stream_watch_manager.h"
 #include "services/tracking/event_tracker_mgr.h"
 #include "services/tracking/local_databases.h"
 #include "startup/config/app_config.h"
@@ -40,19 +54,92 @@ namespace {
 
 constexpr int kDefaultFrames = 300;
 constexpr int kMaxFrames = 1000000;
+constexpr int kMaxLevel = 100000;
 
 int Usage() {
-    std::cerr << "usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--content URL] [--background-download] "
-                 "[--game-server URL [--ca FILE]] "
-                 "[frames]   (frames: 1.."
+    std::cerr << "usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--content URL] "
+                 "[--background-download] [--game-server URL [--ca FILE]] "
+                 "[--level N] [frames]   (frames: 1.."
               << kMaxFrames << ", default " << kDefaultFrames << ")\n";
     return 2;
 }
 
-bool ParseFrames(std::string_view text, int& frames) {
+bool ParseCount(std::string_view text, int most, int& count) {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, frames);
-    return ec == std::errc() && ptr == end && frames >= 1 && frames <= kMaxFrames;
+    auto [ptr, ec] = std::from_chars(text.data(), end, count);
+    return ec == std::errc() && ptr == end && count >= 1 && count <= most;
+}
+
+void PrintAudioHeard(const std::string& part);
+
+// The level scene the robot plays in: loaded as the game loads it, so the
+// sound preload, the GM speed and the frame-rate controller see the load.
+// The robot's game starts on a fresh engine, so they join it here.
+void LoadLevelScene() {
+    engine::GameObject* root = engine::GameObject::Create("DynamicFrameRoot");
+    engine::Object::DontDestroyOnLoad(root);
+    root->AddComponent<Global::DynamicFrameRoot>();
+    GmBehaviour::InstallSceneHook();
+    AudioManager::Instance().Init();
+    ProcessStreamWatchManager::Instance()->BeginStreamWatch(3);
+    engine::SceneManager::RegisterScene("GameScene", [](engine::Scene) {});
+    // Beside the robot's objects, which a single load would take down.
+    if (engine::SceneManager::LoadScene("GameScene", engine::LoadSceneMode::Additive))
+        std::cout << "scene GameScene loaded: time scale " << engine::Time::timeScale() << "\n";
+}
+
+// The level stream's moments, one line each.
+void PrintLevelStopwatch() {
+    std::istringstream lines(ProcessStreamWatchManager::Instance()->GetWatchLog(3));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) std::cout << "stopwatch level: " << line << "\n";
+}
+
+// The level played by the robot, one logic step to an engine frame, so its
+// sounds load and play on the engine's clock as in a played level.
+bool PlayLevel(const std::string& assets, int level) {
+    constexpr int kMostSteps = 1000000;
+    Core::QA::TestGame::Options options;
+    options.levelsDir = assets + "/levels";
+    options.memoryAtLevelStart = false;
+    Core::QA::TestGame game(options);
+    LoadLevelScene();
+    bool played = false;
+    game.onLevelResult = [&](const Core::QA::LevelResult& r) {
+        played = true;
+        std::cout << "level " << r.level << " played: " << (r.success ? "won" : "lost") << " in " << r.stepsUsed
+                  << " moves\n";
+    };
+    game.StartRobotTest("local -level " + std::to_string(level) + " -ai 1 -seed 7");
+    if (!game.robotStart()) game.turnOrOffRobotTest();
+    for (int i = 0; i < kMostSteps && !played && game.error().empty() && !engine::FrameDriver::hasQuit(); ++i) {
+        game.FixedUpdate();
+        host::HostBoot::Frame();
+    }
+    if (!played) {
+        std::cerr << "tessily_host: level " << level << " could not be played: " << game.error() << "\n";
+        return false;
+    }
+    // Before the game goes: it takes the engine's records with it.
+    PrintAudioHeard("level " + std::to_string(level));
+    PrintLevelStopwatch();
+    return true;
+}
+
+// What the sources were asked to play, in order: the clip, the mixer group,
+// the real time it started at and whether it loops.
+void PrintAudioHeard(const std::string& part) {
+    size_t plays = 0;
+    for (const auto& e : engine::AudioRecorder::Events()) {
+        if (e.what != "play") continue;
+        ++plays;
+        char start[32];
+        std::snprintf(start, sizeof start, "%.2f", e.time);
+        std::cout << "audio " << part << ": " << (e.clip.empty() ? std::string("(no clip)") : e.clip) << " group "
+                  << (e.group.empty() ? std::string("Master") : e.group) << " start " << start << " loop "
+                  << (e.loop ? "yes" : "no") << "\n";
+    }
+    std::cout << "audio " << part << ": " << plays << " plays\n";
 }
 
 }  // namespace
@@ -63,6 +150,7 @@ int main(int argc, char** argv) {
     host::GameServerOptions gameServer;
     bool haveFrames = false;
     std::string content;
+    int level = 0;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         std::string* value = a == "--assets"        ? &options.assets
@@ -74,11 +162,13 @@ int main(int argc, char** argv) {
                                                     : nullptr;
         if (value && i + 1 < argc) {
             *value = argv[++i];
+        } else if (a == "--level" && i + 1 < argc) {
+            if (!ParseCount(argv[++i], kMaxLevel, level)) return Usage();
         } else if (a == "--vendor-sdk") {
             options.vendorSdk = true;
         } else if (a == "--background-download") {
             options.backgroundDownload = true;
-        } else if (!haveFrames && ParseFrames(a, frames)) {
+        } else if (!haveFrames && ParseCount(a, kMaxFrames, frames)) {
             haveFrames = true;
         } else {
             return Usage();
@@ -144,7 +234,12 @@ int main(int argc, char** argv) {
                      {used && databases.Result() ? std::string("yes") : std::string("no"),
                       saved ? std::string("yes") : std::string("no")});
     }
+    // A second more, in which the loading music the boot asked for starts.
+    for (int i = 0; finished && i < 60; ++i) host::HostBoot::Frame();
+    PrintAudioHeard("boot");
+    bool levelPlayed = true;
+    if (finished && level > 0) levelPlayed = PlayLevel(options.assets, level);
     boot.Shutdown();
-    if (!finished || !loggedIn) return 1;
+    if (!finished || !loggedIn || !levelPlayed) return 1;
     return engine::Application::exitCode();
 }

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/data_folder_lock.h"
 #include "net/testing/loopback_game_server.h"
 #include "net/testing/test_certificate.h"
 #include "tools/sample_content_server.h"
@@ -23,12 +30,27 @@ TEST(TessilyHost, ABadArgumentIsAUsageError) {
     tools_test::ScratchFolder scratch;
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {"abc"}, {"-5"}, {"0"}, {"12x"}, {""}, {" 7"}, {"+7"}, {"2147483648"}, {"99999999999999999999"},
-             {"1000001"}, {"10", "extra"}, {"--assets"}, {"--frames", "3"}, {"--ca", "ca.pem"}}) {
+             {"1000001"}, {"10", "extra"}, {"--assets"}, {"--frames", "3"}, {"--ca", "ca.pem"},
+             {"--level", "0"}, {"--level", "x"}, {"--level"}}) {
         tools_test::Run run = RunProgram(TESSILY_HOST_PATH, args, scratch.path());
         EXPECT_EQ(run.status, 2) << args[0];
         EXPECT_NE(run.err.find("usage: tessily_host"), std::string::npos) << run.err;
         EXPECT_EQ((run.out + run.err).find("tessily host started"), std::string::npos) << args[0];
     }
+}
+
+TEST(TessilyHost, ADataFolderHeldByAnotherProcessIsRefused) {
+    tools_test::ScratchFolder scratch;
+    const std::string data = scratch.path() + "/data";
+    engine::DataFolderLock held(data);
+    ASSERT_TRUE(held.ok()) << held.error();
+    tools_test::Run run = RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", data}, scratch.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("tessily_host: the data folder " + data + " is in use by process " +
+                           std::to_string(::getpid())),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ((run.out + run.err).find("tessily host started"), std::string::npos);
 }
 
 TEST(TessilyHost, AContentServerSwitchesTheDownloadsOn) {
@@ -59,7 +81,9 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
     for (const char* step : {"boot step InitAdjust", "boot step CoreHotFix", "boot step InitAccount",
                              "boot step LoadProto done: true", "boot step LoadLua done: true",
                              "boot step PauseDlc done: true", "boot step DlcLoadDomain done: true",
-                             "boot step DlcInitialize done: true",
+                             "boot step DlcInitialize done: true", "boot step InitChannelConfig done: true",
+                             "text filter: \"What the heck is this\" -> \"What the **** is this\"",
+                             "text filter: \"Welcome to the garden\" -> \"Welcome to the garden\"",
                              "boot finished: version 1.1.0.1, environment 1"}) {
         size_t at = run.out.find(step, last);
         EXPECT_NE(at, std::string::npos) << step << "\n" << run.out;
@@ -80,6 +104,68 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
         RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data"}, scratch.path());
     EXPECT_EQ(again.status, 0);
     EXPECT_NE((again.out + again.err).find("AppConfig LoadAppExternalConfig"), std::string::npos);
+}
+
+// The sound tables of the sample content reach the audio layer: the boot's
+// loading music and the played level's effects, each through its mixer group;
+// the level's scene load and stopwatch moments.
+TEST(TessilyHost, TheBootPlaysItsMusicAndAPlayedLevelItsSceneLoadAndEffects) {
+    tools_test::ScratchFolder scratch;
+    tools_test::Run run = RunProgram(
+        TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data", "--level", "1"}, scratch.path());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err.find("AudioConfig/AudioConfig.bin"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("SoundEffect/SoundEffect.bin"), std::string::npos) << run.err;
+    std::vector<std::string> boot, level;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("audio boot: ", 0) == 0) boot.push_back(line.substr(12));
+        if (line.rfind("audio level 1: ", 0) == 0) level.push_back(line.substr(15));
+    }
+    ASSERT_EQ(boot.size(), 2u) << run.out;
+    EXPECT_EQ(boot[0].rfind("Audio_10000 group Music start ", 0), 0u) << boot[0];
+    EXPECT_NE(boot[0].find(" loop yes"), std::string::npos) << boot[0];
+    EXPECT_EQ(boot[1], "1 plays");
+    ASSERT_GT(level.size(), 10u) << run.out;
+    EXPECT_EQ(level.back(), std::to_string(level.size() - 1) + " plays");
+    std::map<std::string, int> clips;
+    for (size_t i = 0; i + 1 < level.size(); ++i) {
+        EXPECT_NE(level[i].find(" group SFX start "), std::string::npos) << level[i];
+        EXPECT_NE(level[i].find(" loop no"), std::string::npos) << level[i];
+        ++clips[level[i].substr(0, level[i].find(' '))];
+    }
+    // Matches and landings, the landing sounds played through the one clip they share.
+    EXPECT_GT(clips["Audio_200034"], 0) << run.out;
+    EXPECT_GT(clips["Audio_200014"], 0) << run.out;
+    for (const char* redirected : {"Audio_200015", "Audio_200016", "Audio_200035"}) EXPECT_EQ(clips.count(redirected), 0u);
+
+    // The level scene's load reaches the frame-rate controller and the GM
+    // speed; the loading stopwatch times the level start and the save database.
+    const std::string log = run.out + run.err;
+    for (const char* line : {"scene GameScene loaded: time scale 1", "framerate---: Scene Changed: GameScene",
+                             "stopwatch level: 10825|Level start|", "Watch => ID: 1008, DES: SQLite RegisterController",
+                             "Watch => ID: 1008, DES: SQLite CheckDB", "Watch => ID: 1008, DES: SQLite ArchiveCreateTable"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+
+    // A level that is not there fails the run after the boot.
+    run = RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data", "--level", "99999"},
+                     scratch.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("level 99999 could not be played"), std::string::npos) << run.err;
+}
+
+TEST(TessilyHost, ADamagedWordFileLetsTextsThroughUnmasked) {
+    tools_test::ScratchFolder scratch;
+    const std::filesystem::path assets = std::filesystem::path(scratch.path()) / "assets";
+    std::filesystem::create_directories(assets);
+    for (const char* part : {"startup", "streaming"})
+        std::filesystem::copy(Assets() + "/" + part, assets / part, std::filesystem::copy_options::recursive);
+    std::filesystem::resize_file(assets / "streaming/FilterWord/FilterWord.bin", 5);
+    tools_test::Run run =
+        RunProgram(TESSILY_HOST_PATH, {"--assets", assets.string(), "--data", scratch.path() + "/data"}, scratch.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("text filter: \"What the heck is this\" -> \"What the heck is this\""), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("FilterWord.bin refused: its length 5 is not a multiple of 4"), std::string::npos) << run.err;
 }
 
 TEST(TessilyHost, WithAGameServerTheBootLogsInThroughTheLoginProcess) {
@@ -116,6 +202,19 @@ TEST(TessilyHost, APipelineThatCannotFinishExitsWithOne) {
     tools_test::Run run = RunProgram(TESSILY_HOST_PATH, {"--assets", scratch.path(), "5"}, scratch.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot read"), std::string::npos) << run.err;
+}
+
+TEST(TessilyHost, ADataRootThatIsNoFolderExitsWithOne) {
+    tools_test::ScratchFolder scratch;
+    const std::string file = scratch.path() + "/plain";
+    { std::ofstream(file) << "not a folder"; }
+    for (const std::string& data : {file, file + "/below"}) {
+        tools_test::Run run = RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", data, "5"}, scratch.path());
+        EXPECT_EQ(run.status, 1) << data << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("tessily_host: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(data), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(tools_test::Slurp(file), "not a folder");
 }
 
 }  // namespace tessily_host_test

@@ -36,7 +36,11 @@ waiting for a clock) and writes one JSON line per level played to standard
 output: play, level, seed, player, success, stalled (only when true: the
 level never ended), stepsUsed, stepLimit (the level's starting moves),
 stepsAdded (moves added during play, by pocket watches, continues or
-difficulty answers), goals (id, need, reached) and assertFailures. The same order gives the same lines.
+difficulty answers), goals (id, need, reached), assertFailures and, for a
+level whose guides ran, guide: every guide step shown (guideId, type,
+highlights, moves, textPosition, textId, controlId, force, style, the tiles of
+its highlight mask, shownAtMove, ended, and forcedSwap "played" or "refused"
+when the smart player took the swap the step forces). The same order gives the same lines.
 Progress and a summary go to standard error.
 
 ORDER is "local" followed by options, each "-key value" (any letter case;
@@ -62,7 +66,9 @@ nested deeper than 16 levels, or with a value out of its range (a cell off
 any board, more than 999 moves added at once), is a bad order.
 --replay RECORD  the same, with the record's JSON text read from a file
 
---levels DIR  the folder of the level files level_N.json (default assets/levels)
+--levels DIR  the folder of the level files level_N.json (default assets/levels);
+              its "guides" folder holds the in-level guides (LevelGuideCatalog.bytes
+              and LevelGuideN.bytes), and without that catalog no guide runs
 --views DIR   the folder of the item view bundle built by view_bundle_tool
               (default: the build's assets/views); the level views load from it
 --ui-tree     after the last level, one more line {"uiTree": [...]}: every

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -122,6 +123,56 @@ TEST(TessilyRobotOrders, TheWindmillLevelPlaysWithoutAssertionFailures) {
             EXPECT_FALSE(j.contains("stalled")) << order << ": " << line.substr(0, 300);
         }
         EXPECT_GT(played, 0) << order;
+    }
+}
+
+// The sample guides: level 6 shows a booster tip over its cake, level 10 a
+// forced swap with its mask and then a tip over the jam; the smart player
+// plays the forced swap, the random one does not; the levels between carry
+// no guide.
+TEST(TessilyRobotGuides, TheGuidedSampleLevelsReportTheStepsTheyShowed) {
+    tools_test::ScratchFolder scratch;
+    for (const char* ai : {"0", "1"}) {
+        const bool smart = std::string(ai) == "1";
+        const std::string order = std::string("local -level 6;10 -ai ") + ai + " -seed 7";
+        const tools_test::Run run = RunProgram(TESSILY_ROBOT_PATH, {"--levels", Levels(), order}, scratch.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::istringstream text(run.out);
+        std::vector<nlohmann::json> lines;
+        for (std::string line; std::getline(text, line);) lines.push_back(nlohmann::json::parse(line));
+        ASSERT_EQ(lines.size(), 5u) << order;
+        for (size_t i = 1; i < 4; ++i) EXPECT_FALSE(lines[i].contains("guide")) << lines[i].dump();
+
+        ASSERT_TRUE(lines[0].contains("guide")) << lines[0].dump();
+        const nlohmann::json tip = lines[0]["guide"];
+        ASSERT_EQ(tip.size(), 1u);
+        EXPECT_EQ(tip[0]["guideId"], 1006);
+        EXPECT_EQ(tip[0]["controlId"], 1004);
+        EXPECT_FALSE(tip[0]["force"].get<bool>());
+        // The cake's cell, found on the board, and a dialog placed off it.
+        EXPECT_EQ(tip[0]["highlights"], "5,4");
+        EXPECT_EQ(tip[0]["textPosition"], "3,4");
+        EXPECT_TRUE(tip[0]["ended"].get<bool>());
+        EXPECT_FALSE(tip[0].contains("forcedSwap"));
+
+        ASSERT_TRUE(lines[4].contains("guide")) << lines[4].dump();
+        const nlohmann::json swap = lines[4]["guide"];
+        ASSERT_EQ(swap.size(), 2u) << swap.dump();
+        EXPECT_EQ(swap[0]["guideId"], 1010);
+        EXPECT_TRUE(swap[0]["force"].get<bool>());
+        EXPECT_EQ(swap[0]["moves"], "2,4;1,4");
+        EXPECT_EQ(swap[0]["highlights"], "1,2;1,3;1,4;2,4");
+        EXPECT_EQ(swap[0]["mask"], nlohmann::json({"1,2 FilletedLeft", "1,3 Filleted", "1,4 FilletedCornerRightTop",
+                                                   "2,4 FilletedBottom", "2,3 EmptyCornerLeftBottom"}));
+        EXPECT_EQ(swap[0]["shownAtMove"], 0);
+        EXPECT_TRUE(swap[0]["ended"].get<bool>());
+        if (smart)
+            EXPECT_EQ(swap[0].value("forcedSwap", ""), "played");
+        else
+            EXPECT_FALSE(swap[0].contains("forcedSwap"));
+        // The next step waits for the board after the first move.
+        EXPECT_EQ(swap[1]["shownAtMove"], 1);
+        EXPECT_EQ(swap[1]["highlights"], "4,4");
     }
 }
 

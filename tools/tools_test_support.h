@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/testing/scratch_dir.h"
+
 extern char** environ;
 
 namespace tools_test {
@@ -66,26 +68,9 @@ inline Run RunProgram(const std::string& program, const std::vector<std::string>
 }
 
 // A fresh scratch folder per test, removed afterwards.
-class ScratchFolder {
+class ScratchFolder : public engine::testing::ScratchFolder {
 public:
-    ScratchFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tessily-tools-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& path() const { return path_; }
-    std::string Put(const std::string& name, const std::string& text) const {
-        std::ofstream(path_ + "/" + name, std::ios::binary) << text;
-        return path_ + "/" + name;
-    }
-
-private:
-    std::string path_;
+    ScratchFolder() : engine::testing::ScratchFolder("tessily-tools-") {}
 };
 
 }  // namespace tools_test

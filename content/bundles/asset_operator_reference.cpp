@@ -29,17 +29,19 @@ private:
     std::vector<std::shared_ptr<T>> spares_;
 };
 
+// The pools are never destroyed: owners torn down at exit still give their
+// references back.
 SharedPool<AssetOperatorReference>& RefPool() {
-    static SharedPool<AssetOperatorReference> pool(64);
-    return pool;
+    static auto* pool = new SharedPool<AssetOperatorReference>(64);
+    return *pool;
 }
 SharedPool<AssetOperatorListReference>& ListPool() {
-    static SharedPool<AssetOperatorListReference> pool(64);
-    return pool;
+    static auto* pool = new SharedPool<AssetOperatorListReference>(64);
+    return *pool;
 }
 SharedPool<InstacnceOperatorReference>& InstancePool() {
-    static SharedPool<InstacnceOperatorReference> pool(64);
-    return pool;
+    static auto* pool = new SharedPool<InstacnceOperatorReference>(64);
+    return *pool;
 }
 
 }  // namespace

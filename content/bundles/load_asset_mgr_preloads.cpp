@@ -96,7 +96,8 @@ Framework::Tasks::Task<LoadAssetMgr::SharedAssetHandle> LoadAssetMgr::LoadSprite
     });
     // A refused load never calls back: end with nothing instead of waiting.
     if (id == 0) done.TrySetResult(false);
-    co_await done.Task();
+    auto doneTask = done.Task();
+    co_await doneTask;
     co_return result;
 }
 
@@ -139,7 +140,8 @@ Framework::Tasks::Task<std::shared_ptr<InstacnceOperatorReference>> LoadAssetMgr
                              },
                              true);
     if (id == 0) done.TrySetResult(nullptr);
-    co_return co_await done.Task();
+    auto doneTask = done.Task();
+    co_return co_await doneTask;
 }
 
 engine::Object* LoadAssetMgr::GetTimelineFromTask(const AssetOperatorListReference* list, const std::string& key) {

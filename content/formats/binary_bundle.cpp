@@ -35,7 +35,8 @@ std::shared_ptr<BinaryBundle> BinaryBundle::Load(std::shared_ptr<const Bytes> by
 
 BinaryBundle::Task BinaryBundle::LoadAsync(std::string path) {
     auto bundle = std::make_shared<BinaryBundle>();
-    bool ok = co_await bundle->InitAsync(std::move(path));
+    auto okTask = bundle->InitAsync(std::move(path));
+    bool ok = co_await okTask;
     if (!ok) {
         bundle->Dispose();
         co_return nullptr;

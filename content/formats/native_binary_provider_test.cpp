@@ -22,14 +22,13 @@ protected:
         ScratchFolderTest::SetUp();
         previousRoot_ = engine::Application::dataRoot();
         engine::Application::SetDataRoot(dir_.string());
+        // The cache folder of this test, so that removing the test's folder removes the cache.
+        IOTool::Initialize(engine::Application::persistentDataPath());
         NativeBinaryProvider::AutoDownload = false;
         NativeBinaryProvider::Download = nullptr;
     }
     void TearDown() override {
         NativeBinaryProvider::Download = nullptr;
-        // The cache folder is the process's first persistent folder: this test's root below it goes.
-        std::error_code ec;
-        std::filesystem::remove_all(IOTool::GetCachedPath({root_}), ec);
         engine::Application::SetDataRoot(previousRoot_);
         ScratchFolderTest::TearDown();
     }

@@ -279,7 +279,8 @@ Framework::Tasks::Task<LoadAssetMgr::SharedAssetHandle> LoadAssetMgr::LoadAssetA
                                                                                      std::string kind,
                                                                                      const Cancellation*) {
     AsyncHandlerPtr handler = LoadAsset(assetName, kind);
-    co_await handler->Done();
+    auto handlerDone = handler->Done();
+    co_await handlerDone;
     handler->Finish = true;
     Moment("LoadAssetAsync End " + assetName);
     auto result = std::make_shared<AssetHandle>(std::move(handler->Result));
@@ -328,8 +329,10 @@ Framework::Tasks::Task<LoadAssetMgr::ListReferencePtr> LoadAssetMgr::LoadListAsy
     AssetCatalog::Visited visited(64);
     for (const auto& key : keys) {
         set->HashSet().insert(key);
-        if (includeDependent && m_assetCatalog)
-            co_await m_assetCatalog->CollectDependentAssetsAsync(key, visited, set->HashSet(), cancellation);
+        if (includeDependent && m_assetCatalog) {
+            auto collect = m_assetCatalog->CollectDependentAssetsAsync(key, visited, set->HashSet(), cancellation);
+            co_await collect;
+        }
     }
     visited.clear();
     Moment("[Asset Load] LoadAssetsAsync CollectDependentKeys " + what + " ");
@@ -351,7 +354,8 @@ Framework::Tasks::Task<LoadAssetMgr::ListReferencePtr> LoadAssetMgr::LoadListAsy
     for (const auto& name : names->List()) handlers->List().push_back(LoadAsset(name));
     Moment("[Asset Load] LoadAssetsAsync LoadAsset " + what + " ");
     for (auto& h : handlers->List()) {
-        co_await h->Done();
+        auto hDone = h->Done();
+        co_await hDone;
         h->Finish = true;
     }
     RecordHandlers(*result, handlers->List());

@@ -1130,7 +1130,10 @@ Framework::Tasks::Task<void> AbDlcManager::TestDLCLoad(std::string moduleName) {
     }
     // A copy: a call made meanwhile may add names.
     const std::vector<std::string> timelines = _testTimelineNames;
-    for (const auto& name : timelines) co_await loadTimeLineAsset(name);
+    for (const auto& name : timelines) {
+        auto loadTimeLineAssetTask = loadTimeLineAsset(name);
+        co_await loadTimeLineAssetTask;
+    }
     KeyedAssetLoader::TestIsLoadingAsset = false;
     ZBDebug::Log("TestDLC----加载资源结束！！" + moduleName);
 }
@@ -1140,14 +1143,16 @@ Framework::Tasks::Task<void> AbDlcManager::loadTimeLineAsset(std::string name) {
     try {
         handle = AssetRequestHandle::LoadAsync(name, engine::TimelineManager::AssetKind);
         if (!handle) throw std::runtime_error("no request");
-        co_await handle->Task();
+        auto handleTask = handle->Task();
+        co_await handleTask;
         const engine::AssetRequestPtr& request = handle->Request();
         if (!request || !request->asset()) throw std::runtime_error("not loaded");
         auto* timelines = engine::TimelineManager::Instance();
         if (!timelines) throw std::runtime_error("no timeline manager");
         Framework::Tasks::TaskCompletionSource<bool> prepared;
         timelines->PrepareAssetsAsync(request->asset(), [prepared] { prepared.TrySetResult(true); });
-        co_await prepared.Task();
+        auto preparedTask = prepared.Task();
+        co_await preparedTask;
     } catch (const std::exception& e) {
         ZBDebug::LogError(kTestLoadError + name + " (" + e.what() + ")");
     }

@@ -125,6 +125,36 @@ TEST(DlcVersionsRead, BadMembersAreRefusedNamingThemInsteadOfThrowing) {
     EXPECT_EQ(v.AssetPacks()[0]->locations[0].size, 2);
 }
 
+TEST(DlcVersionsRead, AFileListedInTwoModulesIsRefusedNamingBoth) {
+    const std::string md5(32, 'c');
+    auto bundle = [&](const char* name, int pack) {
+        return std::string(R"({"name":")") + name + R"(","md5":")" + md5 + R"(","size":1,"pack":)" +
+               std::to_string(pack) + "}";
+    };
+    struct Case {
+        const char* what;
+        std::string text, error;
+    } cases[] = {
+        {"one bundle file in two packs",
+         R"({"bundles":[)" + bundle("a", 0) + "," + bundle("b", 1) + R"(],"assetPacks":[{"name":"W1A1"},{"name":"W1A2"}]})",
+         "file " + md5 + " is listed in two content modules, W1A1 and W1A2"},
+        {"one pack file for two packs", R"({"assetPacks":[{"name":"FS1","file":"f.pack"},{"name":"FS2","file":"f.pack"}]})",
+         "file f.pack is listed in two content modules, FS1 and FS2"},
+        {"a pack file that is another pack's bundle",
+         R"({"bundles":[)" + bundle("a", 0) + R"(],"assetPacks":[{"name":"GF1"},{"name":"GF2","file":")" + md5 + R"("}]})",
+         "file " + md5 + " is listed in two content modules, GF2 and GF1"},
+    };
+    DlcVersions v;
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(v.Parse(c.text, &error)) << c.what;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << " gave " << error;
+    }
+    // Bundles of one module may share a file; so may two entries of one module.
+    EXPECT_TRUE(v.Parse(R"({"bundles":[)" + bundle("a", 0) + "," + bundle("b", 0) +
+                        R"(],"assetPacks":[{"name":"W1A1"}]})"));
+}
+
 TEST_F(DlcManagerTest, ModulesNeedEveryModuleBeforeThemAndEvaluateOncePerPass) {
     folder_->Bundle("x", "x");
     folder_->Bundle("y", "yy");

@@ -139,6 +139,18 @@ bool DlcVersions::Parse(const std::string& json, std::string* error) {
     }
     for (const auto& b : m->bundles)
         if (b.packIndex >= int(m->assetPacks.size())) return fail("bundle " + b.name + " names a pack outside the list");
+    // A downloaded file belongs to one content module: the map from files to
+    // modules would otherwise keep whichever came last.
+    std::unordered_map<std::string, const std::string*> owners;
+    auto claim = [&](const std::string& file, const std::string& module) {
+        auto [it, fresh] = owners.emplace(file, &module);
+        return fresh || *it->second == module ||
+               fail("file " + file + " is listed in two content modules, " + *it->second + " and " + module);
+    };
+    for (const auto& p : m->assetPacks)
+        if (!claim(p.fileName, p.name)) return false;
+    for (const auto& b : m->bundles)
+        if (const DlcAssetPack* owner = m->PackAt(b.packIndex); owner && !claim(b.fileName(), owner->name)) return false;
     manifests_.clear();
     manifests_.push_back(std::move(m));
     return true;

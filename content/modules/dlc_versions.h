@@ -12,6 +12,9 @@
 //   "assetPacks": [{"name": "W1A1", "file": "W1A1.pack", "locations": [{"id": 0, "size": 10, "offset": 0}],
 //                   "bundles": [0]}]
 //
+// A file (a pack's file or a bundle's MD5 name) belongs to one content
+// module: a manifest that lists it under two is refused, naming both.
+//
 // A bundle file lives in a folder under its MD5 name; a bundle counts as
 // downloaded when the download folder (or, when shipped content counts, the
 // packaged folder) holds a file of that name and of the manifest's size. An

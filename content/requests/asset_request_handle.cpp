@@ -8,8 +8,8 @@
 namespace AssetBundleMgr {
 
 IsometricWorld::ObjectPool<AssetRequestHandle>& AssetRequestHandle::HandlePool() {
-    static IsometricWorld::ObjectPool<AssetRequestHandle> pool(16);
-    return pool;
+    static auto* pool = new IsometricWorld::ObjectPool<AssetRequestHandle>(16);  // released into during exit too
+    return *pool;
 }
 
 Framework::Tasks::Task<void> WaitRequestFinish(engine::AssetRequestPtr request) {

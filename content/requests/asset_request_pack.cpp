@@ -38,8 +38,8 @@ Framework::Tasks::Task<void> Completed() {
 }  // namespace
 
 IsometricWorld::ObjectPool<AssetRequestPack>& AssetRequestPack::PackPool() {
-    static IsometricWorld::ObjectPool<AssetRequestPack> pool(16);
-    return pool;
+    static auto* pool = new IsometricWorld::ObjectPool<AssetRequestPack>(16);  // released into during exit too
+    return *pool;
 }
 
 void AssetRequestPack::SetSectionInfoSource(ISectionInfoSource* source) { g_sections = source; }

@@ -88,7 +88,8 @@ Framework::Tasks::Task<bool> LuaResManager::LoadLua(Callback callback) {
             co_return true;
         }
     }
-    co_return co_await LoadNativeBinaryMergeFileList({}, std::move(callback));
+    auto loadNativeBinaryMergeFileList = LoadNativeBinaryMergeFileList({}, std::move(callback));
+    co_return co_await loadNativeBinaryMergeFileList;
 }
 
 std::optional<LuaBytes> LuaResManager::GetLuaFileData(const std::string& name) {
@@ -168,7 +169,8 @@ std::shared_ptr<ILuaScriptAssets> LuaResManager::ScriptAssets() { return std::ma
 Framework::Tasks::Task<bool> ProtoResManager::LoadBinaryProtoMergeFile(Callback callback) {
     if (_loadState) co_return true;
     ZBDebug::Log(std::string("加载bytes合并文件: ") + MergeFileName);
-    auto bytes = co_await KeyedAssetLoader::LoadBytesAsync(MergeFileName);
+    auto bytesTask = KeyedAssetLoader::LoadBytesAsync(MergeFileName);
+    auto bytes = co_await bytesTask;
     const std::string path = KeyedAssetLoader::KeyToPath(MergeFileName);
     if (bytes) {
         // Descriptors come with downloaded content: only the listed bytes count.

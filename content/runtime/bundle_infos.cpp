@@ -141,8 +141,9 @@ bool BundleInfos::Initialize(std::string& error) {
                     }
                 }
                 bundle.path = CombinePath({channel, catalog.catalogName, rel});
-                if (!_pathToInfo.emplace(bundle.path, bundle).second) {
-                    error = "BundleInfos: bundle path " + bundle.path + " occurs twice";
+                if (auto [it, fresh] = _pathToInfo.emplace(bundle.path, bundle); !fresh) {
+                    error = "BundleInfos: bundle path " + bundle.path + " occurs twice, in module " +
+                            it->second.module + " and in module " + module.moduleName;
                     return false;
                 }
                 list.push_back(bundle);

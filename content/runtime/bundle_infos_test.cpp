@@ -134,6 +134,13 @@ TEST(BundleInfos, PathsThatLeaveTheirFolderAndDuplicatesAreRefused) {
     std::string error;
     EXPECT_FALSE(infos->Initialize(error));
     EXPECT_NE(error.find("android/default/m1/a.bundle"), std::string::npos);
+    // One file in two modules: the refusal names both.
+    doc = Document("1.0");
+    doc["catalogs"][0]["modules"].push_back({{"moduleName", "M2"}, {"bundles", {Bundle("m1/a.bundle", 1)}}});
+    infos = Parsed(doc);
+    EXPECT_FALSE(infos->Initialize(error));
+    EXPECT_NE(error.find("android/default/m1/a.bundle"), std::string::npos) << error;
+    EXPECT_NE(error.find("module M1 and in module M2"), std::string::npos) << error;
 }
 
 class BundleInfosFiles : public engine::testing::ScratchFolderTest {

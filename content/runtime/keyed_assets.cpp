@@ -636,7 +636,8 @@ TaskResult KeyedAssets::TryLoadMainCatalogAndModules(const std::string& rootFold
 }
 
 Framework::Tasks::Task<TaskResult> KeyedAssets::LoadFirstPackAsync(std::string rootFolder) {
-    co_return co_await LoadMainCatalogAndModules(std::move(rootFolder));
+    auto loadMainCatalogAndModules = LoadMainCatalogAndModules(std::move(rootFolder));
+    co_return co_await loadMainCatalogAndModules;
 }
 
 namespace {
@@ -725,7 +726,8 @@ TaskResult FinishStart(const TaskResult& firstPack) {
 
 Framework::Tasks::Task<TaskResult> KeyedAssets::StartAsync(bool autoDownload, bool debugMode) {
     PrepareStart(autoDownload, debugMode);
-    auto firstPack = co_await LoadFirstPackAsync(AbProfile::GetRootFolder());
+    auto firstPackTask = LoadFirstPackAsync(AbProfile::GetRootFolder());
+    auto firstPack = co_await firstPackTask;
     co_return FinishStart(firstPack);
 }
 

@@ -137,7 +137,8 @@ public:
 template <class T>
 Framework::Tasks::Task<TaskResultOf<T>> KeyedAssets::LoadNativeBinaryAssetAsync(std::string name) {
     static_assert(std::is_same_v<T, NrbfRelationInfo>, "no serialized class of this type is read");
-    auto bytes = co_await LoadNativeBinaryAssetAsync(name);
+    auto bytesTask = LoadNativeBinaryAssetAsync(name);
+    auto bytes = co_await bytesTask;
     if (!bytes.Succeeded()) co_return TaskResultOf<T>({}, bytes.Error);
     try {
         co_return TaskResultOf<T>(ReadRelationInfo(bytes.Result), {});

@@ -31,30 +31,32 @@ std::string ArchiveEnumName(int32_t value) {
 }
 
 const storage::RowDescriptor& LegacyData::Descriptor() {
-    static const storage::RowDescriptor d("LegacyData", {Column("archiveType", &LegacyData::archiveType, kPrimaryKey),
-                                                         Column("archiveData", &LegacyData::archiveData)});
-    return d;
+    // Never destroyed: pool work may still write rows while the process exits.
+    static const auto* d = new storage::RowDescriptor(
+        "LegacyData", {Column("archiveType", &LegacyData::archiveType, kPrimaryKey),
+                       Column("archiveData", &LegacyData::archiveData)});
+    return *d;
 }
 
 const storage::RowDescriptor& IdentifierData::Descriptor() {
-    static const storage::RowDescriptor d("IdentifierData",
-                                          {Column("Id", &IdentifierData::Id, kPrimaryKey),
-                                           Column("GUID", &IdentifierData::GUID),
-                                           Column("DeviceFinger", &IdentifierData::DeviceFinger),
-                                           Column("DeviceIdHash", &IdentifierData::DeviceIdHash),
-                                           Column("DeviceID", &IdentifierData::DeviceID),
-                                           Column("HaveData", &IdentifierData::HaveData),
-                                           Column("RuntimeEnvId", &IdentifierData::RuntimeEnvId)});
-    return d;
+    static const auto* d = new storage::RowDescriptor(
+        "IdentifierData", {Column("Id", &IdentifierData::Id, kPrimaryKey),
+                          Column("GUID", &IdentifierData::GUID),
+                          Column("DeviceFinger", &IdentifierData::DeviceFinger),
+                          Column("DeviceIdHash", &IdentifierData::DeviceIdHash),
+                          Column("DeviceID", &IdentifierData::DeviceID),
+                          Column("HaveData", &IdentifierData::HaveData),
+                          Column("RuntimeEnvId", &IdentifierData::RuntimeEnvId)});
+    return *d;
 }
 
 const storage::RowDescriptor& TableModifyData::Descriptor() {
-    static const storage::RowDescriptor d("TableModifyData",
-                                          {Column("archiveType", &TableModifyData::archiveType, kPrimaryKey),
-                                           Column("modifyCumulative", &TableModifyData::modifyCumulative),
-                                           Column("modifyTime", &TableModifyData::modifyTime),
-                                           Column("needSync", &TableModifyData::needSync)});
-    return d;
+    static const auto* d = new storage::RowDescriptor(
+        "TableModifyData", {Column("archiveType", &TableModifyData::archiveType, kPrimaryKey),
+                           Column("modifyCumulative", &TableModifyData::modifyCumulative),
+                           Column("modifyTime", &TableModifyData::modifyTime),
+                           Column("needSync", &TableModifyData::needSync)});
+    return *d;
 }
 
 int64_t ArchiveUtility::GetGUID() {

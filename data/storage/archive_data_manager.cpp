@@ -93,8 +93,12 @@ void ArchiveDataManager::Init() {
     auto self = weak_from_this().lock();
     Framework::Tasks::MultithreadAsyncOp::Execute([this, self] {
         try {
+            const auto watch = watchLoading;
+            if (watch) watch("SQLite RegisterController");
             CheckDB();
+            if (watch) watch("SQLite CheckDB");
             ArchiveCreateTable();
+            if (watch) watch("SQLite ArchiveCreateTable");
             _isInitialized.store(true);
         } catch (const std::exception& e) {
             Debug::LogError(std::string("ArchiveDataManager init failed: ") + e.what());

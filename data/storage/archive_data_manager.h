@@ -47,6 +47,9 @@ public:
     // unless replaced (the file manager's data folder, tests).
     static std::string DataDir();
     static void DataDir(std::string folder);
+    // The loading stopwatch's moment 1008 of stream 1, with its text; called
+    // on the preparing worker (installed by the stopwatch service).
+    static inline std::function<void(const std::string&)> watchLoading;
 
     ArchiveDataManager();
     ~ArchiveDataManager() override;

@@ -1,5 +1,12 @@
 #include "data/storage/data_access_manager.h"
 
+#include <algorithm>
+
+#include "engine/application.h"
+#include "engine/input.h"
+#include "runtime/core/singleton.h"
+#include "runtime/logging/debug.h"
+
 namespace storage {
 
 using Framework::Tasks::Task;
@@ -56,6 +63,60 @@ Task<void> DataAccessManager::WaitingDbClose(std::string path) {
 
 void DataAccessManager::CloseDataAccess(const std::shared_ptr<IDataAccessObject>& dataAccessObject) {
     if (dataAccessObject) dataAccessObject->Dispose();
+}
+
+const RowDescriptor& TestModifyData::Descriptor() {
+    static const RowDescriptor d("TestModifyData", {Column("archiveType", &TestModifyData::archiveType, kPrimaryKey),
+                                                    Column("modifyCumulative", &TestModifyData::modifyCumulative),
+                                                    Column("modifyTime", &TestModifyData::modifyTime),
+                                                    Column("needSync", &TestModifyData::needSync)});
+    return d;
+}
+
+void DataAccessTest::Update() {
+    if (!engine::Input::GetKeyDown(engine::KeyCode::O)) return;
+    // One run at a time: a press while one runs is ignored.
+    if (running_ && !running_->IsCompleted()) return;
+    running_ = BaseTest();
+}
+
+Task<void> DataAccessTest::BaseTest() {
+    const std::string path = engine::Application::persistentDataPath() + kDatabase;
+    auto registry = Global::Singleton::GetInstance<DataAccessManager>();
+    auto closing = registry->CloseDataAccessAsync(path);
+    co_await closing;
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    using Handle = DBDataHandleAdapter<TestModifyData, uint32_t>;
+    auto open = registry->OpenOrGetDataAccess<uint32_t>(path, nullptr, {std::make_shared<Handle>()});
+    auto db = co_await open;
+    auto table = db ? db->Get<TestModifyData>() : nullptr;
+    if (!table) {
+        Debug::LogError("DataAccessTest: " + path + " did not open");
+        co_return;
+    }
+    for (uint32_t key = 1; key <= 5; ++key) {
+        TestModifyData row;
+        row.archiveType = key;
+        row.modifyCumulative = key * 10;
+        row.needSync = key % 2 == 0;
+        auto write = table->InsertOrReplaceDataAsync(DbValue(key), row);
+        co_await write;
+    }
+    auto find = table->FindDataAsync(3);
+    const std::optional<TestModifyData> third = co_await find;
+    Debug::Log("DataAccessTest: row 3 " + (third ? "modifyCumulative " + std::to_string(third->modifyCumulative) : "missing"));
+    Debug::Log("DataAccessTest: Query needSync " + std::to_string(table->Query("needSync", DbValue(true)).size()) + " rows");
+    Debug::Log("DataAccessTest: QueryList archiveType 1, 2, 9 " +
+               std::to_string(table->QueryList("archiveType", {DbValue(1u), DbValue(2u), DbValue(9u)}).size()) + " rows");
+    table->UpdateList("archiveType", {DbValue(1u), DbValue(3u)}, "needSync", DbValue(true));
+    table->UpdateAll("modifyTime", DbValue(int64_t{7}));
+    const auto all = table->GetAllData();
+    const auto synced = std::count_if(all.begin(), all.end(), [](const TestModifyData& r) { return r.needSync; });
+    const auto stamped = std::count_if(all.begin(), all.end(), [](const TestModifyData& r) { return r.modifyTime == 7; });
+    Debug::Log("DataAccessTest: after the updates " + std::to_string(synced) + " rows to sync, " + std::to_string(stamped) +
+               " of " + std::to_string(all.size()) + " stamped");
+    registry->CloseDataAccess(path);
 }
 
 }  // namespace storage

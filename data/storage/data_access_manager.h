@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "data/storage/db_data_handle.h"
+#include "engine/component.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/core/singleton_instance_base.h"
 
@@ -129,6 +131,32 @@ private:
     bool _isInitialized = false;
     std::unordered_map<std::string, std::shared_ptr<IDataAccessObject>> _accessObjects;
     std::set<std::string> _closingDbIds;
+};
+
+// A row of the development database below, keyed by an unsigned number.
+struct TestModifyData final : IDBBaseData<uint32_t> {
+    uint32_t archiveType = 0;
+    int64_t modifyCumulative = 0;
+    int64_t modifyTime = 0;
+    bool needSync = false;
+    static const RowDescriptor& Descriptor();
+};
+
+// A development component: in a frame where the O key goes down it exercises
+// the registry and a table on a throw-away database under the persistent
+// data folder, logging what it reads back. Not part of the game's flow.
+class DataAccessTest final : public engine::Component {
+public:
+    static constexpr const char* kDatabase = "/data/farmsceneblock.db";
+    // The run started by the last key press (done when nothing runs).
+    const Framework::Tasks::Task<void>* running() const { return running_ ? &*running_ : nullptr; }
+    Framework::Tasks::Task<void> BaseTest();
+
+protected:
+    void Update() override;
+
+private:
+    std::optional<Framework::Tasks::Task<void>> running_;
 };
 
 }  // namespace storage

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "data/storage/testing/storage_fixture.h"
+#include "engine/application.h"
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
 
 namespace storage {
 namespace {
@@ -102,6 +105,27 @@ TEST_F(RegistryTest, ClosesAndReopens) {
     EXPECT_TRUE(mgr->CloseDataAccessAsync(Path("none.db")).IsCompleted());
     mgr->CloseDataAccess(Path("none.db"));
     EXPECT_FALSE(mgr->IsClosing(Path("none.db")));
+}
+
+// The development component: a press of O runs one round over a fresh
+// database, a second round starts from an empty file again.
+TEST_F(RegistryTest, TheDevelopmentComponentExercisesAFreshDatabaseOnTheOKey) {
+    auto* probe = engine::GameObject::Create("DataAccessTest")->AddComponent<DataAccessTest>();
+    const std::string path = engine::Application::persistentDataPath() + DataAccessTest::kDatabase;
+    for (int round = 0; round < 2; ++round) {
+        engine::FrameDriver::TapKey(engine::KeyCode::O);
+        engine::FrameDriver::RunFrame(1.0f / 60);
+        ASSERT_NE(probe->running(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return probe->running()->IsCompleted() && !mgr->IsClosing(path); }));
+        EXPECT_FALSE(probe->running()->IsFaulted());
+        for (const char* line : {"DataAccessTest: row 3 modifyCumulative 30", "DataAccessTest: Query needSync 2 rows",
+                                 "DataAccessTest: QueryList archiveType 1, 2, 9 2 rows",
+                                 "DataAccessTest: after the updates 4 rows to sync, 5 of 5 stamped"})
+            EXPECT_TRUE(log_.Contains(line)) << line;
+        EXPECT_TRUE(std::filesystem::exists(path));
+        EXPECT_FALSE(mgr->GetDataAccess<uint32_t>(path)) << "closed after the round";
+        log_.Clear();
+    }
 }
 
 TEST_F(RegistryTest, TearDownClosesEveryDatabase) {

@@ -43,10 +43,11 @@ std::optional<std::vector<SceneBlockObjectData>> FarmSceneBlockSQLiteData::DataT
 }
 
 const RowDescriptor& FarmSceneBlockSQLiteData::Descriptor() {
-    static const RowDescriptor d("FarmSceneBlockSQLiteData",
-                                 {Column("key", &FarmSceneBlockSQLiteData::key, kPrimaryKey),
-                                  Column("datas", &FarmSceneBlockSQLiteData::datas)});
-    return d;
+    // Never destroyed: pool work may still write rows while the process exits.
+    static const auto* d = new RowDescriptor("FarmSceneBlockSQLiteData",
+                                             {Column("key", &FarmSceneBlockSQLiteData::key, kPrimaryKey),
+                                              Column("datas", &FarmSceneBlockSQLiteData::datas)});
+    return *d;
 }
 
 }  // namespace storage

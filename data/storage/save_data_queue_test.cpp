@@ -199,12 +199,12 @@ TEST_F(SaveQueueTest, AKilledWriterLeavesWholeJobs) {
     std::mt19937 rng(7);
     int sawRows = 0;
     for (int round = 0; round < 12; ++round) {
-        const pid_t pid = storage::testing::SpawnSelfTest("SaveQueueTest.FaultWriterChild",
-                                                          "TESSILY_SAVE_FAULT_DIR=" + folder.string());
-        ASSERT_GT(pid, 0);
+        storage::testing::SelfTestChild child("SaveQueueTest.FaultWriterChild",
+                                              "TESSILY_SAVE_FAULT_DIR=" + folder.string());
+        ASSERT_GT(child.pid(), 0);
         ASSERT_TRUE(storage::testing::WaitForMarker(folder / "started"));
         std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 100));
-        storage::testing::KillAndReap(pid);
+        child.KillAndReap();
         fs::remove(folder / "started");
 
         const std::string db = (folder / "archiveData.ga").string();

@@ -9,9 +9,12 @@
 //         uint32_t key = 0;
 //         std::string text;
 //         static const storage::RowDescriptor& Descriptor() {
-//             static const storage::RowDescriptor d("Note", {storage::Column("key", &Note::key, storage::kPrimaryKey),
-//                                                           storage::Column("text", &Note::text)});
-//             return d;
+//             // Never destroyed: database work on the thread pool may still
+//             // run while the process exits.
+//             static const auto* d = new storage::RowDescriptor(
+//                 "Note", {storage::Column("key", &Note::key, storage::kPrimaryKey),
+//                          storage::Column("text", &Note::text)});
+//             return *d;
 //         }
 //     };
 

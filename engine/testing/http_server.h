@@ -223,7 +223,7 @@ private:
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<bool> released_{false};
-    bool concurrent_ = false;
+    std::atomic<bool> concurrent_{false};  // set by the test while the loop may already poll
     std::thread thread_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;

@@ -1,8 +1,11 @@
 #pragma once
-// Test support: a scratch folder of the running test that no other process
-// shares (a test program runs whole and one test at a time side by side).
+// Test support: scratch folders in the temporary folder that their tests
+// remove. ScratchFolder is a fresh folder of its own (mkdtemp) that goes with
+// the object; ScratchDir names the folder of the running test, which
+// ScratchFolderTest empties before and removes after it.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,11 +14,44 @@
 
 namespace engine::testing {
 
-// <temp>/<prefix><pid>_<test name>; not created, not emptied.
+class ScratchFolder {
+public:
+    // <temp>/<prefix>XXXXXX, made now; path() is empty when it could not be made.
+    explicit ScratchFolder(const std::string& prefix = "tessily-scratch-") {
+        std::error_code ec;
+        std::string tmpl = (std::filesystem::temp_directory_path(ec) / (prefix + "XXXXXX")).string();
+        if (!ec && ::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
+        else ADD_FAILURE() << "cannot make a scratch folder " << tmpl;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Writes a file below the folder, making the folders on the way; its path.
+    std::string Put(const std::string& name, const std::string& text) const {
+        const std::filesystem::path file = std::filesystem::path(path_) / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+        return file.string();
+    }
+
+private:
+    std::string path_;
+};
+
+// <temp>/<prefix><pid>_<test name>; not created, not emptied. A "/" of a
+// parameterised test's name becomes "_": one folder, not a folder in a
+// folder that its removal would leave behind.
 inline std::filesystem::path ScratchDir(const std::string& prefix) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::filesystem::temp_directory_path() /
-           (prefix + std::to_string(::getpid()) + "_" + (info != nullptr ? info->name() : "none"));
+    std::string name = info != nullptr ? info->name() : "none";
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()) + "_" + name);
 }
 
 // A test whose scratch folder is made empty before and removed after it;

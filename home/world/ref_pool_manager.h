@@ -91,9 +91,7 @@ public:
     std::type_index GetPoolType() const override { return typeid(T); }
 
     static RefPool* Instance() { return Slot().get(); }
-    ~RefPool() override {
-        while (!idle_.empty()) DestroyOldest();
-    }
+    ~RefPool() override;
 
 private:
     static std::unique_ptr<RefPool>& Slot() {
@@ -178,6 +176,14 @@ T* RefPool<T>::Get(RefPoolManager& manager) {
     return Instance()->GetRef();
 }
 
+// A pool destroyed outside its manager's clear (at exit, pools go before the
+// manager made ahead of them) leaves the manager's sets first.
+template <class T>
+RefPool<T>::~RefPool() {
+    if (manager_ != nullptr && !manager_->IsClearing()) manager_->RemovePool(this);
+    while (!idle_.empty()) DestroyOldest();
+}
+
 template <class T>
 void RefPool<T>::Clear() {
     made_ -= static_cast<int32_t>(idle_.size());
@@ -192,5 +198,25 @@ class IsoRefPoolManager {
 public:
     static RefPoolManager& Pool();
 };
+
+// A T from the home pool, or a new one while the pool refuses (clearing).
+template <class T>
+T* TakeFromIsoPool() {
+    T* t = IsoRefPoolManager::Pool().Get<T>();
+    return t != nullptr ? t : new T();
+}
+
+// Gives p back to T's pool when it is a T (deleted when that pool is gone);
+// false when p is of another kind.
+template <class T, class Base>
+bool GiveBackToIsoPool(Base* p) {
+    auto* t = dynamic_cast<T*>(p);
+    if (t == nullptr) return false;
+    if (RefPool<T>::Instance() != nullptr)
+        RefPool<T>::Recycle(t);
+    else
+        delete t;
+    return true;
+}
 
 }  // namespace home

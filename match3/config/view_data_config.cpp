@@ -193,8 +193,10 @@ Framework::Tasks::Task<void> ViewDataConfig::LoadItemTableAsync() {
     for (auto& [type, config] : ItemViewConfigDic) configs.push_back(config.get());
     for (auto& [id, config] : EffectViewConfigDic) configs.push_back(config.get());
     for (ViewConfigBase* config : configs) {
-        if (!config->isLoaded && loadTimes.load(std::memory_order_acquire) == start)
-            co_await Framework::Tasks::CoScheduler::DelayTask(1.0f);
+        if (!config->isLoaded && loadTimes.load(std::memory_order_acquire) == start) {
+            auto pause = Framework::Tasks::CoScheduler::DelayTask(1.0f);
+            co_await pause;
+        }
         config->LoadTable();
     }
 }

@@ -175,7 +175,10 @@ bool GameScene::loadLevel(int32_t levelId, const std::optional<std::string>& pre
     }
     LevelLoadParams params{levelId, prefix, levelType, LogicTime::LogicFrameRate, GameLogic::isNewMatch,
                            viewLods, pinwheel, isMaster};
+    // The loading stopwatch's level stream: the match core's load begins and ends.
+    if (processStreamWatch) processStreamWatch(3, 10824, {"MatchGameCore开始"});
     if (loader.IsNeedLoad(params)) loader.StartLoadProcess(params, false);
+    if (processStreamWatch) processStreamWatch(3, 10825, {"MatchGameCore开始"});
     return loader.levelData() != nullptr && loader.LoadProcessCompleted();
 }
 
@@ -204,6 +207,7 @@ void GameScene::playByLua(const nlohmann::json& paramTable) {
     destroyRoots();
     std::shared_ptr<::LevelData> record = LevelLoadProcessManager::Instance().levelDataShared();
     record->Reset();
+    if (processStreamWatch) processStreamWatch(3, 10825, {});
     record->extraLevelId = 0;
     record->levelDataType = prefix.value_or("");
 
@@ -1018,6 +1022,7 @@ void GameScene::playByRecord() {
     destroyRoots();
     std::shared_ptr<::LevelData> record = LevelLoadProcessManager::Instance().levelDataShared();
     record->Reset();
+    if (processStreamWatch) processStreamWatch(3, 10825, {});
     record->extraLevelId = 0;
     record->seed = rec.seed;
     record->levelDataType = rec.levelDataGroupPrefix;

@@ -183,7 +183,8 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
             if (!isAsync) read.Wait();
             co_await read;
             if (isAsync) {
-                co_await ViewDataConfig::LoadItemTableAsync();
+                auto loadItemTable = ViewDataConfig::LoadItemTableAsync();
+                co_await loadItemTable;
             } else {
                 ViewDataConfig::LoadItemTable();
             }
@@ -223,7 +224,8 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
             firstWave.push_back(parse);
         }
         if (isAsync) {
-            co_await awaitAll(firstWave);
+            auto awaitAllTask = awaitAll(firstWave);
+            co_await awaitAllTask;
         } else {
             waitAll(firstWave);
         }
@@ -234,7 +236,8 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
             preload.preLoad_start();
         }
         if (isAsync) {
-            co_await awaitAll(all);
+            auto awaitAllTask = awaitAll(all);
+            co_await awaitAllTask;
         } else {
             waitAll(all);
         }

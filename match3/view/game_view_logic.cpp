@@ -1,6 +1,9 @@
 #include "match3/view/game_view_logic.h"
 
+#include <random>
+
 #include "engine/time.h"
+#include "match3/bridge/game_logic_bridge.h"
 #include "match3/board/game_logic.h"
 #include "match3/core/game_action.h"
 #include "match3/states/game_mode.h"
@@ -66,6 +69,10 @@ GameViewLogic::GameViewLogic(GameLogic* logic, IViewFactory* factory) {
     NewViewManager::InitViewCells();
     gameLogic = logic;
     ViewFactory = factory;
+    {
+        std::mt19937 clock(GameLogicBridge::ClockSeed() ^ 0x85EBCA6Bu);
+        viewRandomizer = Randomizer(std::uniform_int_distribution<int32_t>(0, 2147483645)(clock));
+    }
     gameViewData.Init(logic);
     showSwapTipLogic = std::make_unique<ShowSwapTipLogic>(*this);
     // The hint player goes with destroy; the handlers outlive it.

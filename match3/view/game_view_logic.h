@@ -19,6 +19,7 @@
 #include "match3/core/base_state.h"
 #include "match3/core/item_type.h"
 #include "match3/core/level_event.h"
+#include "match3/core/randomizer.h"
 #include "match3/core/row_col.h"
 #include "match3/core/swap_tip.h"
 #include "match3/view/anim_runner.h"
@@ -120,6 +121,11 @@ public:
     GameViewData gameViewData;
     std::unique_ptr<AnimRunner> animRunner;
     GameLogic* gameLogic = nullptr;
+    // Draws for view decoration (the jump clip's pick, the jam's sprite). The
+    // logic's system generator belongs to the logic thread; this one, seeded
+    // from the clock like it, is drawn only here on the main thread.
+    Randomizer viewRandomizer{0};
+    int32_t viewRand(int32_t min, int32_t max) { return viewRandomizer.rand(min, max); }
     // The board snapshot of the last swap state: live item counts.
     std::optional<std::unordered_map<ItemType, int32_t>> itemCounts;
     // The board snapshot of the last swap state: cells by row, then column.

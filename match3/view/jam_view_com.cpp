@@ -1,8 +1,8 @@
 #include "match3/view/jam_view_com.h"
 
-#include "match3/board/game_logic.h"
 #include "match3/core/dir_utility.h"
 #include "match3/core/view_databases.h"
+#include "match3/view/game_view_logic.h"
 
 namespace Core {
 
@@ -109,8 +109,8 @@ void RichJamViewCom::InitShadow(AroundDir shadowDir) {
 void RichJamViewCom::InitSesame() {
     if (_initSesame) return;
     _initSesame = true;
-    if (sesameSprites.empty() || randSesameSprite == nullptr || GameLogic::Instance == nullptr) return;
-    const int32_t r = GameLogic::Instance->systemRand(1, 100);
+    if (sesameSprites.empty() || randSesameSprite == nullptr || GameViewLogic::Instance == nullptr) return;
+    const int32_t r = GameViewLogic::Instance->viewRand(1, 100);
     randSesameSprite->sprite = r <= 50 ? nullptr : sesameSprites[static_cast<size_t>(r) % sesameSprites.size()];
 }
 

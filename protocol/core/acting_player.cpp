@@ -75,6 +75,12 @@ std::span<const std::string_view> ActingPlayer::FieldsOf(std::string_view fullNa
     return e->fields;
 }
 
+std::vector<std::string_view> ActingPlayer::Types() {
+    std::vector<std::string_view> types;
+    for (const Entry& e : kEntries) types.push_back(e.type);
+    return types;
+}
+
 void ActingPlayer::Fill(pb::Message& request, int64_t loggedInUserId) {
     const pb::Descriptor* d = request.GetDescriptor();
     for (std::string_view name : FieldsOf(d->full_name())) {

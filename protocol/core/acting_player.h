@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <google/protobuf/message.h>
 
@@ -18,6 +19,9 @@ class ActingPlayer {
 public:
     // The acting-player fields of a message type, by full name; empty when none.
     static std::span<const std::string_view> FieldsOf(std::string_view fullName);
+
+    // Every request type with acting-player fields, in the order of the lookup table.
+    static std::vector<std::string_view> Types();
 
     // Sets every acting-player field of the message to the logged-in id.
     static void Fill(google::protobuf::Message& request, int64_t loggedInUserId);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <google/protobuf/descriptor.h>
@@ -40,6 +42,46 @@ TEST(ActingPlayerTest, EveryListedFieldIsAnInt64OfARequest) {
             EXPECT_EQ(f->type(), pb::FieldDescriptor::TYPE_INT64);
             EXPECT_TRUE(d->name().ends_with("Request"));
         }
+    }
+}
+
+// Each listed type is found by its lookup (the table is searched as sorted)
+// and goes out under its command with its actor stamped.
+TEST(ActingPlayerTest, EveryListedRequestIsFoundAndStampedInItsFrame) {
+    const std::vector<std::string_view> types = ActingPlayer::Types();
+    ASSERT_FALSE(types.empty());
+    for (size_t i = 0; i < types.size(); ++i) {
+        const std::string name(types[i]);
+        if (i > 0) {
+            EXPECT_LT(types[i - 1], types[i]) << "out of order: " << name;
+        }
+        ASSERT_FALSE(ActingPlayer::FieldsOf(name).empty()) << name << " is listed but not found";
+        const pb::Descriptor* d = pb::DescriptorPool::generated_pool()->FindMessageTypeByName(name);
+        ASSERT_NE(d, nullptr) << name;
+        std::unique_ptr<pb::Message> request(pb::MessageFactory::generated_factory()->GetPrototype(d)->New());
+        for (std::string_view field : ActingPlayer::FieldsOf(name)) {
+            const pb::FieldDescriptor* f = d->FindFieldByName(std::string(field));
+            ASSERT_NE(f, nullptr) << name << "." << field;
+            ASSERT_EQ(f->cpp_type(), pb::FieldDescriptor::CPPTYPE_INT64) << name << "." << field;
+            ASSERT_FALSE(f->is_repeated()) << name << "." << field;
+            request->GetReflection()->SetInt64(request.get(), f, 99);
+        }
+        std::unique_ptr<pb::Message> sent(request->New());
+        if (const std::optional<int32_t> command = MessageRegistry::CommandOf(name)) {
+            const auto stamped = ActingPlayer::StampFrame(Frame(*command, *request), 7);
+            ASSERT_TRUE(stamped) << name;
+            auto envelope = TryParse<OuterRequestPacket>(*stamped);
+            ASSERT_TRUE(envelope) << name;
+            ASSERT_TRUE(sent->ParseFromString(envelope->serialized())) << name;
+        } else {
+            // A request without a command of its own (the delete of the bonus
+            // family) cannot be framed; filled directly it acts for the player too.
+            sent->CopyFrom(*request);
+            ActingPlayer::Fill(*sent, 7);
+        }
+        for (std::string_view field : ActingPlayer::FieldsOf(name))
+            EXPECT_EQ(sent->GetReflection()->GetInt64(*sent, d->FindFieldByName(std::string(field))), 7)
+                << name << "." << field << " was not stamped";
     }
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/log_console.h"
@@ -256,7 +257,8 @@ TEST(CoSchedulerTaskLibrary, DelayTaskCutsTheFractionOfAMillisecond) {
 }
 
 Task<int> LoadOnPoolThenResume(std::thread::id* resumedOn) {
-    int v = co_await CoScheduler::RunTask([] { return 41; });
+    auto vTask = CoScheduler::RunTask([] { return 41; });
+    int v = co_await vTask;
     *resumedOn = std::this_thread::get_id();
     co_await CoScheduler::YieldTask();
     co_return v + 1;
@@ -276,6 +278,96 @@ TEST(CoSchedulerTaskLibraryThreaded, AwaitedStepsResumeOnTheMainThread) {
     EXPECT_EQ(t.Result(), 42);
     EXPECT_EQ(resumedOn, std::this_thread::get_id());
     SynchronizationContext::SetCurrent(nullptr);
+}
+
+// A value whose copies are counted; its text is long enough to live on the
+// heap, so a copy destroyed twice is a double free under the sanitizer.
+struct Tracked {
+    static inline std::atomic<int> live{0};
+    std::string text;
+    explicit Tracked(std::string t) : text(std::move(t)) { ++live; }
+    Tracked(const Tracked& o) : text(o.text) { ++live; }
+    Tracked(Tracked&& o) noexcept : text(std::move(o.text)) { ++live; }
+    Tracked& operator=(const Tracked&) = default;
+    ~Tracked() { --live; }
+};
+
+Task<Tracked> Relay(Task<Tracked> inner) {
+    Tracked v = co_await inner;
+    v.text += " relayed";
+    co_return v;
+}
+
+Task<void> Nothing(TaskCompletionSource<bool> gate) {
+    auto opened = gate.Task();
+    co_await opened;
+}
+
+// Awaits every kind of task the tree awaits, each in the forms the tree uses
+// (a declaration, an assignment inside an if, co_return co_await, a loop),
+// each suspended before it completes.
+Task<std::string> AwaitEveryKind(TaskCompletionSource<Tracked> source, TaskCompletionSource<bool> gate,
+                                 std::vector<std::string>* seen) {
+    auto fromSource = source.Task();
+    Tracked first = co_await fromSource;
+    seen->push_back(first.text);
+    auto relayed = Relay(Task<Tracked>::FromResult(Tracked(std::string(40, 'r'))));
+    seen->push_back((co_await relayed).text.substr(41));
+    auto nothing = Nothing(gate);
+    co_await nothing;
+    seen->push_back("void");
+    auto pooled = CoScheduler::RunTask([] { return Tracked(std::string(40, 'p')); });
+    std::string fromPool;
+    if (pooled.IsValid()) fromPool = (co_await pooled).text;
+    seen->push_back(fromPool.substr(0, 3));
+    for (int i = 0; i < 2; ++i) {
+        auto pause = CoScheduler::DelayTask(5.0f);
+        co_await pause;
+        co_await CoScheduler::YieldTask();
+    }
+    seen->push_back("delays");
+    auto failing = CoScheduler::RunTask([]() -> Tracked { throw std::runtime_error(std::string(40, 'f')); });
+    try {
+        co_await failing;
+    } catch (const std::runtime_error& e) {
+        seen->push_back(std::string(e.what()).substr(0, 2));
+    }
+    auto last = CoScheduler::RunTask([] { return std::string(40, 'z'); });
+    co_return co_await last;
+}
+
+template <class T>
+concept AwaitsDirectly = requires(T&& t) { std::forward<T>(t).operator co_await(); };
+// A temporary task is refused at compile time; a named one is awaited.
+static_assert(AwaitsDirectly<Task<int>&> && AwaitsDirectly<const Task<void>&>);
+static_assert(!AwaitsDirectly<Task<int>> && !AwaitsDirectly<Task<void>&&>);
+
+TEST(CoSchedulerTaskLibraryThreaded, EveryTaskKindIsAwaitedByNameAndEachValueDestroyedOnce) {
+    MainThreadContext::Instance().InstallOnThisThread();
+    ManualDelays delays;
+    CoScheduler::SetDelayScheduler(&delays);
+    std::vector<std::string> seen;
+    {
+        TaskCompletionSource<Tracked> source;
+        TaskCompletionSource<bool> gate;
+        auto all = AwaitEveryKind(source, gate, &seen);
+        EXPECT_TRUE(seen.empty());  // suspended on the source
+        source.SetResult(Tracked(std::string(40, 's')));
+        MainThreadContext::Instance().RunPosted();
+        gate.SetResult(true);
+        for (int i = 0; i < 100000 && !all.IsCompleted(); ++i) {
+            MainThreadContext::Instance().RunPosted();
+            auto due = std::exchange(delays.pending, {});
+            for (auto& d : due) d();
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(all.IsCompleted());
+        EXPECT_EQ(all.Result(), std::string(40, 'z'));
+    }
+    CoScheduler::SetDelayScheduler(nullptr);
+    SynchronizationContext::SetCurrent(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{std::string(40, 's'), "relayed", "void", "ppp", "delays", "ff"}));
+    EXPECT_EQ(Tracked::live.load(), 0);
 }
 
 TEST(CoSchedulerTaskLibraryThreaded, FailuresTravelThroughTheTasks) {

@@ -11,6 +11,7 @@
 
 #include "engine/log_console.h"
 #include "engine/testing/file_faults.h"
+#include "engine/testing/scratch_dir.h"
 
 namespace {
 namespace io_tool_test {
@@ -24,16 +25,11 @@ using engine::testing::StepName;
 class IOToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tessily-iotool-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
+        ASSERT_FALSE(root_.empty());
         path_ = root_ + "/data/file.txt";
         temp_ = root_ + "/data/file.txt.temp";
     }
-    void TearDown() override {
-        IOTool::WaitIdle();
-        fs::remove_all(root_);
-    }
+    void TearDown() override { IOTool::WaitIdle(); }
     void Write(const std::string& text, bool append) {
         IOTool::WriteFile(path_, temp_, text, append);
         IOTool::WaitIdle();
@@ -42,7 +38,9 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    std::string root_, path_, temp_;
+    engine::testing::ScratchFolder scratch_{"tessily-iotool-"};
+    const std::string root_ = scratch_.path();
+    std::string path_, temp_;
     engine::ScopedLogCapture log_;
 };
 

@@ -7,12 +7,15 @@
 // the main thread resumes there after each wait.
 //
 //     Framework::Tasks::Task<int> LoadCount() {
-//         int n = co_await CoScheduler::RunTask<int>([] { return ReadFile(); });
-//         co_await CoScheduler::DelayTask(100.0f);
+//         auto read = CoScheduler::RunTask([] { return ReadFile(); });
+//         int n = co_await read;
+//         auto pause = CoScheduler::DelayTask(100.0f);
+//         co_await pause;
 //         co_return n;  // back on the main thread
 //     }
 //
-// A Task coroutine starts running at once, up to its first wait.
+// A Task coroutine starts running at once, up to its first wait. A task is
+// awaited by name, never as a temporary (see Task::operator co_await).
 
 #include <condition_variable>
 #include <coroutine>
@@ -167,13 +170,26 @@ public:
     // Runs `c` on the completing thread once done (at once when done already).
     void OnCompleted(std::function<void()> c) const { state_->OnCompleted(std::move(c)); }
 
-    bool await_ready() const { return IsCompleted(); }
-    // Does not suspend when the task completed meanwhile.
-    bool await_suspend(std::coroutine_handle<> h) const {
-        std::function<void()> resume = detail::Resumer(h);
-        return state_->TryAddContinuation(resume);
-    }
-    T await_resume() const { return Result(); }
+    // Awaiting a task. Only a named task can be awaited: GCC 12 destroys a
+    // task awaited as a temporary a second time when the coroutine resumes.
+    // The awaiter holds a plain pointer into the task, which the named task
+    // keeps alive across the wait.
+    class Awaiter {
+    public:
+        explicit Awaiter(const Task* task) : task_(task) {}
+        bool await_ready() const { return task_->IsCompleted(); }
+        // Does not suspend when the task completed meanwhile.
+        bool await_suspend(std::coroutine_handle<> h) const {
+            std::function<void()> resume = detail::Resumer(h);
+            return task_->state_->TryAddContinuation(resume);
+        }
+        T await_resume() const { return task_->Result(); }
+
+    private:
+        const Task* task_;
+    };
+    Awaiter operator co_await() const& { return Awaiter(this); }
+    Awaiter operator co_await() const&& = delete;
 
     struct promise_type : detail::PromiseBase<T> {
         Task get_return_object() { return Task(this->state); }
@@ -234,10 +250,12 @@ private:
 
 // Gives up the current step once: resumes through the current context (the
 // next frame's continuations on the main thread), else on the thread pool.
+// Empty and trivially destroyed, so it is awaited as a temporary.
 struct YieldAwaitable {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) const;
     void await_resume() const noexcept {}
 };
+static_assert(std::is_trivially_destructible_v<YieldAwaitable>);
 
 }  // namespace Framework::Tasks

@@ -69,7 +69,7 @@ public:
     std::function<void()> callBack;
     bool useUnscaledDelta = false;
 
-    static Pool<Timer> queue;
+    static Pool<Timer>& queue;
     static std::shared_ptr<Timer> GetItem(float time, std::function<void()> cb, bool useUnscaledDelta);
     static void Recycle(const std::shared_ptr<Timer>& item) { queue.recycle(item); }
 
@@ -85,7 +85,7 @@ public:
     std::function<void()> callBack;
     bool useUnscaledDelta = false;
 
-    static Pool<Repeater> queue;
+    static Pool<Repeater>& queue;
     static std::shared_ptr<Repeater> GetItem(float time, std::function<void()> cb, bool useUnscaledDelta);
     static void Recycle(const std::shared_ptr<Repeater>& item) { queue.recycle(item); }
 
@@ -101,7 +101,7 @@ public:
     std::function<bool()> callBack;
     bool useUnscaledDelta = false;
 
-    static Pool<Polling> queue;
+    static Pool<Polling>& queue;
     static std::shared_ptr<Polling> GetItem(float time, std::function<bool()> cb, bool useUnscaledDelta);
     static void Recycle(const std::shared_ptr<Polling>& item) { queue.recycle(item); }
 
@@ -114,7 +114,7 @@ class Updater final : public ItemBase {
 public:
     std::function<void()> callBack;
 
-    static Pool<Updater> queue;
+    static Pool<Updater>& queue;
     static std::shared_ptr<Updater> GetItem(std::function<void()> cb);
     static void Recycle(const std::shared_ptr<Updater>& item) { queue.recycle(item); }
 
@@ -123,10 +123,11 @@ public:
     void Update();
 };
 
-inline Pool<Timer> Timer::queue;
-inline Pool<Repeater> Repeater::queue;
-inline Pool<Polling> Polling::queue;
-inline Pool<Updater> Updater::queue;
+// Never destroyed: items handed out may come back from a service torn down at exit.
+inline Pool<Timer>& Timer::queue = *new Pool<Timer>;
+inline Pool<Repeater>& Repeater::queue = *new Pool<Repeater>;
+inline Pool<Polling>& Polling::queue = *new Pool<Polling>;
+inline Pool<Updater>& Updater::queue = *new Pool<Updater>;
 
 }  // namespace Core::Manager::Impl
 

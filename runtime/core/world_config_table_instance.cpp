@@ -14,7 +14,10 @@ void WorldConfigTableInstance::SetTableLoader(TableLoader loader) { Loader() = s
 Framework::Tasks::Task<void> WorldConfigTableInstance::InitAsync() {
     if (TableReady()) co_return;
     std::shared_ptr<IWorldConfigTable> table;
-    if (Loader()) table = co_await Loader()(WorldTableLocation);
+    if (Loader()) {
+        auto tableTask = Loader()(WorldTableLocation);
+        table = co_await tableTask;
+    }
     _worldTables = table;
     if (!table) co_return;
     std::unordered_map<int, int> map;

@@ -5,6 +5,7 @@
 
 #include "engine/application.h"
 #include "engine/game_object.h"
+#include "engine/scene_manager.h"
 #include "engine/screen.h"
 #include "engine/time.h"
 #include "runtime/core/event_manager.h"
@@ -314,9 +315,13 @@ void DynamicFrameRoot::Awake() {
     _event = bus->RegisterObserver(static_cast<uint32_t>(GameEventDef::HomeSceneStartPopupDialog),
                                    [this](GameEvent& e) { HomeSceneEnterFinish(&e); });
     enableDynamic = Prefs::GetBool("DynamicFrameRootEnable", true);
+    _sceneLoaded = engine::SceneManager::sceneLoaded().Add(
+        [this](engine::Scene scene, engine::LoadSceneMode) { OnAfterSceneLoaded(scene.name()); });
 }
 
 void DynamicFrameRoot::OnDestroy() {
+    if (_sceneLoaded > 0) engine::SceneManager::sceneLoaded().Remove(_sceneLoaded);
+    _sceneLoaded = 0;
     auto* bus = EventManager::Instance();
     for (uint32_t* id : {&_event, &_sceneEnterEvent, &_sceneExitEvent}) {
         if (*id != 0) bus->UnRegisterObserver(*id);

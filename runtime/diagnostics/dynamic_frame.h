@@ -136,6 +136,7 @@ public:
     DynamicFrameRate* frameTestB = nullptr;
     DynamicFrameC* frameTestC = nullptr;
     uint32_t _event = 0, _sceneEnterEvent = 0, _sceneExitEvent = 0;
+    int _sceneLoaded = 0;  // the engine's after-load subscription
     DynamicEnum _curDynamicEnum = DynamicEnum::Default;
     std::string _frameSaveVersion = "FrameSaveVersion";
     std::string _frameSaveCount = "FrameSaveCount";

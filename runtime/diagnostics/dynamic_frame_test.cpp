@@ -11,6 +11,7 @@
 #include "engine/log_console.h"
 #include "engine/object.h"
 #include "engine/player_prefs.h"
+#include "engine/scene_manager.h"
 #include "engine/screen.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/platform/prefs.h"
@@ -195,7 +196,7 @@ TEST_F(DynamicFrameTest, StrategyBMovesBetweenGearsAndRetriesTheHigherOne) {
     EXPECT_EQ(b->_averageFrameRate, before);
 }
 
-TEST_F(DynamicFrameTest, ControllerAttachesByChannelAtTheFirstPopupOnly) {
+TEST_F(DynamicFrameTest, ControllerAttachesByChannelAtTheFirstPopupOnlyAndHearsSceneLoads) {
     struct Case {
         bool mainland, enabled;
     } cases[] = {{true, true}, {false, true}, {false, false}};
@@ -222,8 +223,24 @@ TEST_F(DynamicFrameTest, ControllerAttachesByChannelAtTheFirstPopupOnly) {
         if (root->frameTestA) {
             EXPECT_TRUE(root->frameTestA->_canCalcFrame);
         }
+        // Each scene load reaches the controller while it lives (and is enabled).
+        std::vector<std::string> lines;
+        const int sink = engine::LogConsole::AddSink([&](engine::LogType, std::string_view m) {
+            if (m.find("Scene Changed") != std::string_view::npos) lines.emplace_back(m);
+        });
+        engine::SceneManager::RegisterScene("GameScene", [](engine::Scene) {});
+        ASSERT_TRUE(engine::SceneManager::LoadScene("GameScene", engine::LoadSceneMode::Additive));
+        EXPECT_EQ(lines.size(), c.enabled ? 1u : 0u);
+        if (!lines.empty()) {
+            EXPECT_NE(lines[0].find("Scene Changed: GameScene _curDynamicEnum:"), std::string::npos) << lines[0];
+        }
         engine::Object::DestroyImmediate(o);
         EXPECT_EQ(DynamicFrameRoot::Current(), nullptr);
+        engine::SceneManager::UnloadScene(engine::SceneManager::GetSceneByName("GameScene"));
+        ASSERT_TRUE(engine::SceneManager::LoadScene("GameScene", engine::LoadSceneMode::Additive));
+        EXPECT_EQ(lines.size(), c.enabled ? 1u : 0u) << "a destroyed controller hears no more loads";
+        engine::SceneManager::UnloadScene(engine::SceneManager::GetSceneByName("GameScene"));
+        engine::LogConsole::RemoveSink(sink);
     }
 }
 

@@ -71,8 +71,12 @@ Framework::Tasks::Task<void> AnimatorExtensions::PlayAsync(engine::Animator* ani
     engine::ObjectRef<engine::Animator> ref(animator);
     if (!ref) co_return;
     Play(animator, stateNameHash, layerIndex, normalizedTime);
-    co_await Framework::Tasks::CoScheduler::DelayTask(100.0f);
-    if (engine::Animator* a = ref.get(); a && !a->destroyRequested()) co_await Wait(a, stateNameHash, layerIndex);
+    auto pause = Framework::Tasks::CoScheduler::DelayTask(100.0f);
+    co_await pause;
+    if (engine::Animator* a = ref.get(); a && !a->destroyRequested()) {
+        auto wait = Wait(a, stateNameHash, layerIndex);
+        co_await wait;
+    }
 }
 
 }  // namespace Code::Utilities::Runtime

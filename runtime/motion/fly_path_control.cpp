@@ -47,7 +47,8 @@ Task<void> FlyPathControl::LoadFlyPathConfig(std::string name) {
     };
     if (Loader()) Loader()(key, done);
     else done(std::any());
-    co_await tcs.Task();
+    auto tcsTask = tcs.Task();
+    co_await tcsTask;
 }
 
 Task<void> FlyPathControl::Play(engine::Transform* targetObj, Vector3 start, Vector3 end, std::string flyPathData,
@@ -55,7 +56,10 @@ Task<void> FlyPathControl::Play(engine::Transform* targetObj, Vector3 start, Vec
     startPos = start;
     endPos = end;
     auto self = shared_from_this();
-    if (!FlyPathDataDic().count(flyPathData)) co_await LoadFlyPathConfig(flyPathData);
+    if (!FlyPathDataDic().count(flyPathData)) {
+        auto loadFlyPathConfig = LoadFlyPathConfig(flyPathData);
+        co_await loadFlyPathConfig;
+    }
     FlyPathAssetPtr asset = FlyPathDataDic()[flyPathData];
     if (!asset || asset->FlyPathConfigs.empty()) {
         LogError("加载的飞行曲线数据无效: " + flyPathData);

@@ -36,7 +36,10 @@ void FlyPathManager::SetFlyPathNameSource(std::function<std::vector<std::string>
 
 Task<void> FlyPathManager::PreLoadFlyPathData() {
     std::vector<std::string> names = NameSource() ? NameSource()() : std::vector<std::string>();
-    for (std::string& name : names) co_await FlyPathControl::LoadFlyPathConfig(std::move(name));
+    for (std::string& name : names) {
+        auto loadFlyPathConfig = FlyPathControl::LoadFlyPathConfig(std::move(name));
+        co_await loadFlyPathConfig;
+    }
 }
 
 void FlyPathManager::Init() {
@@ -64,13 +67,16 @@ Task<void> FlyPathManager::PlayFlyPath(engine::Transform* targetObj, engine::Vec
     if (!(timeScale > 0)) throw std::invalid_argument("PlayFlyPath: timeScale must be greater than 0");
     auto control = std::make_shared<FlyPathControl>();
     _flyPathDic[flyPathData] = control;
-    co_await control->Play(targetObj, start, end, flyPathData, resetScale);
+    auto play = control->Play(targetObj, start, end, flyPathData, resetScale);
+    co_await play;
     co_await CoScheduler::YieldTask();
-    co_await CoScheduler::DelayTask(control->flyDuration() / timeScale * 1000.0f);
+    auto pause = CoScheduler::DelayTask(control->flyDuration() / timeScale * 1000.0f);
+    co_await pause;
 }
 
 Task<void> FlyPathManager::LoadFlyPathData(std::string flyPathData) {
-    co_await FlyPathControl::LoadFlyPathConfig(std::move(flyPathData));
+    auto loadFlyPathConfig = FlyPathControl::LoadFlyPathConfig(std::move(flyPathData));
+    co_await loadFlyPathConfig;
 }
 
 float FlyPathManager::GetFlyDuration(const std::string& flyPathData) {

@@ -9,8 +9,9 @@ namespace Core {
 using engine::android::AndroidJavaObject;
 using engine::android::JavaValue;
 
-std::atomic<std::shared_ptr<const AlertDialog::HandlerList>> AlertDialog::onClickHandler{
-    std::make_shared<const AlertDialog::HandlerList>()};
+std::mutex AlertDialog::handlerMutex;
+std::shared_ptr<const AlertDialog::HandlerList> AlertDialog::onClickHandler =
+    std::make_shared<const AlertDialog::HandlerList>();
 std::atomic<int> AlertDialog::nextHandlerId{1};
 
 std::shared_ptr<AlertDialog> AlertDialog::NewDialog() {
@@ -73,28 +74,27 @@ void AlertDialog::AddHandler(const std::string& buttonId, dialogOnClick user, bo
         if (user && clicked == buttonId) user();
         RemoveHandler(id);
     };
-    auto cur = onClickHandler.load();
-    for (;;) {
-        auto next = std::make_shared<HandlerList>(*cur);
-        next->push_back({id, fn});
-        std::shared_ptr<const HandlerList> nextConst = next;
-        if (onClickHandler.compare_exchange_weak(cur, nextConst)) return;
-    }
+    std::lock_guard<std::mutex> lock(handlerMutex);
+    auto next = std::make_shared<HandlerList>(*onClickHandler);
+    next->push_back({id, std::move(fn)});
+    onClickHandler = std::move(next);
 }
 
 void AlertDialog::RemoveHandler(int id) {
-    auto cur = onClickHandler.load();
-    for (;;) {
-        auto next = std::make_shared<HandlerList>();
-        for (const auto& h : *cur)
-            if (h.id != id) next->push_back(h);
-        std::shared_ptr<const HandlerList> nextConst = next;
-        if (onClickHandler.compare_exchange_weak(cur, nextConst)) return;
-    }
+    std::lock_guard<std::mutex> lock(handlerMutex);
+    auto next = std::make_shared<HandlerList>();
+    for (const auto& h : *onClickHandler)
+        if (h.id != id) next->push_back(h);
+    onClickHandler = std::move(next);
+}
+
+std::shared_ptr<const AlertDialog::HandlerList> AlertDialog::Handlers() {
+    std::lock_guard<std::mutex> lock(handlerMutex);
+    return onClickHandler;
 }
 
 void AlertDialog::RaiseClick(const std::string& id) {
-    auto snapshot = onClickHandler.load();
+    const auto snapshot = Handlers();
     for (const auto& h : *snapshot) {
         try {
             h.fn(id);
@@ -105,7 +105,7 @@ void AlertDialog::RaiseClick(const std::string& id) {
     }
 }
 
-size_t AlertDialog::HandlerCount() { return onClickHandler.load()->size(); }
+size_t AlertDialog::HandlerCount() { return Handlers()->size(); }
 
 void AlertDialog::onClickListner::onClick(const std::string& id) { RaiseClick(id); }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,11 @@ private:
     using HandlerList = std::vector<Handler>;
     static void AddHandler(const std::string& buttonId, dialogOnClick user, bool logClick);
     static void RemoveHandler(int id);
-    // Shared by all dialogs; changed only by compare-and-swap.
-    static std::atomic<std::shared_ptr<const HandlerList>> onClickHandler;
+    // Shared by all dialogs. A change replaces the whole list under the lock;
+    // a click runs a snapshot taken under it, so a handler may remove itself.
+    static std::shared_ptr<const HandlerList> Handlers();
+    static std::mutex handlerMutex;
+    static std::shared_ptr<const HandlerList> onClickHandler;
     static std::atomic<int> nextHandlerId;
 };
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "engine/log_console.h"
 
 namespace {
@@ -75,6 +79,33 @@ TEST_F(AlertDialogTest, OneClickClearsEveryHandler) {
     proxy->Invoke("onClick", {std::string("-1")});  // a later cancel of the other dialog
     EXPECT_EQ(cancelB, 0);
     EXPECT_THROW(proxy->Invoke("onDismiss", {}), engine::android::AndroidJavaException);
+}
+
+// Dialogs made on several threads while another reads the list: every
+// handler is kept, and one click still clears them all.
+TEST_F(AlertDialogTest, ThreadedHandlersAddedTogetherAreAllKept) {
+    engine::ScopedLogCapture quiet;
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 50;
+    std::vector<std::shared_ptr<Core::AlertDialog>> dialogs;
+    for (int t = 0; t < kThreads; ++t) dialogs.push_back(Core::AlertDialog::NewDialog());
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        while (!stop.load()) (void)Core::AlertDialog::HandlerCount();
+    });
+    std::atomic<int> fired{0};
+    std::vector<std::thread> adders;
+    for (int t = 0; t < kThreads; ++t)
+        adders.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i) dialogs[static_cast<size_t>(t)]->setCancelListener([&] { ++fired; });
+        });
+    for (auto& a : adders) a.join();
+    stop = true;
+    reader.join();
+    EXPECT_EQ(Core::AlertDialog::HandlerCount(), static_cast<size_t>(kThreads * kPerThread));
+    Core::AlertDialog::RaiseClick(Core::AlertDialog::bg_cancel_id);
+    EXPECT_EQ(fired.load(), kThreads * kPerThread);
+    EXPECT_EQ(Core::AlertDialog::HandlerCount(), 0u);
 }
 
 }  // namespace alert_dialog_test

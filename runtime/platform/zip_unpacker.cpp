@@ -1,6 +1,7 @@
 #include "runtime/platform/zip_unpacker.h"
 
 #include <minizip/unzip.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -70,16 +71,84 @@ ZipUnpacker::ZipUnpacker(const std::string& zipFilePath, const std::string& dest
     }
     m_total = static_cast<int>(info.number_entry);
     std::error_code ec;
-    fs::create_directories(m_destPath, ec);
-    fs::path canon = fs::weakly_canonical(fs::path(m_destPath), ec);
-    if (ec) {
+    fs::path canon = fs::weakly_canonical(fs::absolute(fs::path(m_destPath), ec), ec);
+    if (ec || canon.lexically_normal().filename().empty()) {
         Fail("cannot resolve destination folder: " + m_destPath);
         return;
     }
-    m_destCanonical = canon.lexically_normal().string();
+    canon = canon.lexically_normal();
+    m_destCanonical = canon.string();
+    // Beside the destination, so that moving in is a rename on one file system.
+    fs::create_directories(canon.parent_path(), ec);
+    std::string stage = (canon.parent_path() / (canon.filename().string() + ".unzip-XXXXXX")).string();
+    if (::mkdtemp(stage.data()) == nullptr) {
+        Fail("cannot make a staging folder beside " + m_destPath);
+        return;
+    }
+    m_stageCanonical = stage;
 }
 
-ZipUnpacker::~ZipUnpacker() { CloseArchive(); }
+ZipUnpacker::~ZipUnpacker() {
+    CloseArchive();
+    RemoveStage();
+}
+
+void ZipUnpacker::RemoveStage() {
+    if (m_stageCanonical.empty()) return;
+    std::error_code ec;
+    fs::remove_all(m_stageCanonical, ec);
+    m_stageCanonical.clear();
+}
+
+bool ZipUnpacker::MoveIn() {
+    std::error_code ec;
+    const fs::path stage(m_stageCanonical);
+    std::vector<std::pair<fs::path, fs::path>> moves;  // staged path, final path; folders before their contents
+    // Checked whole before anything moves: links or kinds changed on the
+    // destination since the entries were checked refuse the archive.
+    for (auto it = fs::recursive_directory_iterator(stage, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string rel = fs::relative(it->path(), stage, ec).generic_string();
+        const bool isDir = it->is_directory(ec);
+        std::optional<std::string> where = ZipEntryTarget(m_destCanonical, isDir ? rel + "/" : rel);
+        if (!where) {
+            Fail("refused zip entry outside the destination: " + rel);
+            return false;
+        }
+        const fs::file_status there = fs::symlink_status(*where, ec);
+        if (fs::is_symlink(there)) {
+            Fail("refused zip entry over a link: " + rel);
+            return false;
+        }
+        if (fs::exists(there) && fs::is_directory(there) != isDir) {
+            Fail("zip entry " + rel + (isDir ? " is a folder where a file stands" : " is a file where a folder stands"));
+            return false;
+        }
+        moves.emplace_back(it->path(), fs::path(*where));
+    }
+    if (ec) {
+        Fail("cannot list the staged zip entries: " + ec.message());
+        return false;
+    }
+    fs::create_directories(m_destCanonical, ec);
+    if (ec) {
+        Fail("cannot create destination folder: " + m_destPath);
+        return false;
+    }
+    for (const auto& [from, to] : moves) {
+        if (fs::is_directory(from, ec)) {
+            fs::create_directory(to, ec);
+        } else {
+            fs::rename(from, to, ec);
+        }
+        if (ec) {
+            Fail("cannot move zip entry into place: " + to.string() + " (" + ec.message() + ")");
+            return false;
+        }
+    }
+    RemoveStage();
+    return true;
+}
 
 void ZipUnpacker::CloseArchive() {
     if (m_zipFile) {
@@ -92,6 +161,7 @@ void ZipUnpacker::Fail(std::string message) {
     if (!m_exceptionInfo) m_exceptionInfo = std::move(message);
     m_completed = true;
     CloseArchive();
+    RemoveStage();
 }
 
 int ZipUnpacker::complete() const {
@@ -104,9 +174,10 @@ void ZipUnpacker::process() {
     int rc = m_started ? unzGoToNextFile(m_zipFile) : unzGoToFirstFile(m_zipFile);
     m_started = true;
     if (rc == UNZ_END_OF_LIST_OF_FILE) {
+        CloseArchive();
+        if (!MoveIn()) return;
         m_completed = true;
         m_completeEntry = m_total;
-        CloseArchive();
         return;
     }
     if (rc != UNZ_OK) {
@@ -133,12 +204,13 @@ bool ZipUnpacker::UnpackCurrentEntry() {
     if (name.empty()) return true;  // skipped, still counted
     std::replace(name.begin(), name.end(), '\\', '/');
     std::optional<std::string> where = ZipEntryTarget(m_destCanonical, name);
-    if (!where) {
+    std::optional<std::string> staged = where ? ZipEntryTarget(m_stageCanonical, name) : std::nullopt;
+    if (!where || !staged) {
         Fail("refused zip entry outside the destination: " + name);
         return false;
     }
     const bool isDir = name.back() == '/';
-    fs::path target = *where;
+    fs::path target = *staged;
     std::error_code ec;
     if (isDir) {
         fs::create_directories(target, ec);
@@ -153,8 +225,8 @@ bool ZipUnpacker::UnpackCurrentEntry() {
         Fail("cannot create folder for zip entry: " + name);
         return false;
     }
-    // A symlink planted at the target would redirect the write.
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    // A symlink planted at the target would redirect the move.
+    if (fs::is_symlink(fs::symlink_status(*where, ec)) || fs::is_symlink(fs::symlink_status(target, ec))) {
         Fail("refused zip entry over a link: " + name);
         return false;
     }
@@ -163,15 +235,9 @@ bool ZipUnpacker::UnpackCurrentEntry() {
         return false;
     }
     const uint64_t expected = info.uncompressed_size;
-    fs::path partial = target;
-    partial += ".unzip-part";
     uint64_t got = 0;
     bool readError = false;
-    // Written beside the target and renamed over it, so an entry that fails
-    // leaves the file that was there.
-    engine::AtomicWriteOptions options;
-    options.tempPath = partial.string();
-    engine::AtomicFileWriter out(target.string(), options);
+    engine::AtomicFileWriter out(target.string());
     if (!out.ok()) {
         unzCloseCurrentFile(m_zipFile);
         Fail("cannot write zip entry: " + name + " (" + out.error() + ")");
@@ -204,7 +270,7 @@ bool ZipUnpacker::UnpackCurrentEntry() {
         return false;
     }
     if (!out.Commit()) {
-        Fail("cannot move zip entry into place: " + name + " (" + out.error() + ")");
+        Fail("cannot write zip entry: " + name + " (" + out.error() + ")");
         return false;
     }
     return true;

@@ -5,6 +5,10 @@
 // Entries whose names are absolute, contain "..", or would resolve outside
 // the destination folder are refused, and a short or corrupt read is an
 // error: either ends the job with exceptionInfo() set.
+//
+// Entries are unpacked into a staging folder beside the destination and
+// moved into it only after the last one passed, so a refused or failed
+// archive leaves the destination as it was.
 
 #include <optional>
 #include <string>
@@ -34,10 +38,14 @@ private:
     void CloseArchive();
     // Returns false with m_exceptionInfo set on a refused or failed entry.
     bool UnpackCurrentEntry();
+    // Moves the staged entries into the destination; false with m_exceptionInfo set.
+    bool MoveIn();
+    void RemoveStage();
 
     void* m_zipFile = nullptr;  // unzFile
     std::string m_destPath;
     std::string m_destCanonical;
+    std::string m_stageCanonical;  // empty once removed
     int m_total = 1;
     int m_completeEntry = 0;
     bool m_completed = false;

@@ -176,6 +176,51 @@ TEST_F(ZipUnpackerTest, AnEntryThatFailsKeepsTheFileThatWasThere) {
     }
 }
 
+TEST_F(ZipUnpackerTest, ARefusedOrFailedArchiveLeavesTheDestinationAsItWas) {
+    const std::string good = std::string(70000, 'g');
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+    } cases[] = {
+        {"a name that leaves the folder", {{"ok.txt", "new"}, {"sub/fresh.bin", good}, {"../evil.txt", "pwned"}}},
+        {"a rooted name", {{"ok.txt", "new"}, {"/tmp/tessily_abs_evil.txt", "pwned"}}},
+        {"a name through a link", {{"ok.txt", "new"}, {"link/evil.txt", "pwned"}}},
+        {"a short last entry", {{"ok.txt", "new"}, {"sub/fresh.bin", good}, {"late.bin", "12345", 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root);
+        fs::create_directories(dest / "sub");
+        fs::create_directories(root / "elsewhere");
+        fs::create_directory_symlink(root / "elsewhere", dest / "link");
+        std::ofstream(dest / "ok.txt") << "previous";
+        std::ofstream(dest / "sub" / "kept.txt") << "kept";
+        WriteZip(zipPath, c.entries);
+        const std::set<std::string> before = engine::testing::FolderEntries(root);
+
+        Core::ZipUnpacker job(zipPath, dest.string());
+        while (!job.IsCompleted()) job.process();
+        ASSERT_TRUE(job.exceptionInfo().has_value());
+        EXPECT_LT(job.complete(), job.total());
+        EXPECT_EQ(ReadAll(dest / "ok.txt"), "previous");
+        EXPECT_EQ(ReadAll(dest / "sub" / "kept.txt"), "kept");
+        EXPECT_EQ(engine::testing::FolderEntries(root), before) << "nothing added, nothing left beside it";
+    }
+    // The same archive without its bad entry lands whole, over the old files.
+    fs::remove(zipPath);
+    WriteZip(zipPath, {{"ok.txt", "new"}, {"sub/fresh.bin", good}});
+    Core::ZipUnpacker job(zipPath, dest.string());
+    while (!job.IsCompleted()) job.process();
+    EXPECT_FALSE(job.exceptionInfo().has_value()) << *job.exceptionInfo();
+    EXPECT_EQ(ReadAll(dest / "ok.txt"), "new");
+    EXPECT_EQ(ReadAll(dest / "sub" / "fresh.bin"), good);
+    EXPECT_EQ(ReadAll(dest / "sub" / "kept.txt"), "kept");
+    EXPECT_TRUE(fs::is_symlink(dest / "link"));
+    EXPECT_EQ(engine::testing::FolderEntries(root),
+              (std::set<std::string>{"content.zip", "elsewhere", "out", "out/ok.txt", "out/sub", "out/sub/fresh.bin",
+                                     "out/sub/kept.txt"}));
+}
+
 TEST_F(ZipUnpackerTest, MissingArchiveIsAnError) {
     Core::ZipUnpacker job((root / "missing.zip").string(), dest.string());
     EXPECT_TRUE(job.exceptionInfo().has_value());

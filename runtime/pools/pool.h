@@ -7,14 +7,18 @@
 //
 // The kinds (ItemPool, ActionPool, ...) register with PoolManager or
 // MainThreadPoolManager when constructed, so the sweep after a level can drop
-// their idle objects. A pooled class keeps its pool in a static field,
-// defined after the class (the pool needs the complete type):
+// their idle objects. A pooled class reaches its pool through a static
+// function whose pool is never destroyed, so an object given back while the
+// process exits still finds it:
 //
 //     class ColorItem : public Item {
 //     public:
-//         static Core::ItemPool<ColorItem> ObjectPool;
+//         static Core::ItemPool<ColorItem>& ObjectPool();
 //     };
-//     inline Core::ItemPool<ColorItem> ColorItem::ObjectPool;
+//     Core::ItemPool<ColorItem>& ColorItem::ObjectPool() {
+//         static auto* p = new Core::ItemPool<ColorItem>();
+//         return *p;
+//     }
 
 #include <cstdint>
 #include <memory>

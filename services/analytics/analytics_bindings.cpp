@@ -5,6 +5,7 @@
 #include "services/analytics/ua_data_collect_manager.h"
 #include "services/analytics/user_data_manager.h"
 #include "services/lua/binding/lua_binding.h"
+#include "services/lua/game_scene_bindings.h"
 
 namespace {
 
@@ -20,6 +21,18 @@ nlohmann::json AdInfo(const Lua::LuaTable& t) {
     if (auto n = t.TryGet<Lua::LuaValue>(std::string("NetworkName")); n && n->type() == Lua::LuaType::String)
         j["NetworkName"] = n->AsString();
     return j;
+}
+
+// An event record from Lua: a table of fields (nil or a non-table: no fields).
+DataCollectManager::Record RecordOf(const std::optional<Lua::LuaTable>& t) {
+    if (!t || !t->IsValid()) return DataCollectManager::Record::object();
+    DataCollectManager::Record r = Services::LuaTableToJson(*t);
+    return r.is_object() ? r : DataCollectManager::Record::object();
+}
+
+std::optional<DataCollectManager::Record> OptionalRecordOf(const std::optional<Lua::LuaTable>& t) {
+    if (!t || !t->IsValid()) return std::nullopt;
+    return RecordOf(t);
 }
 
 }  // namespace
@@ -38,6 +51,36 @@ void InstallAnalyticsBindings(Lua::Env& env) {
         .Method("SendFtueDeviceDataCollect",
                 [](DataCollectManager* d, const std::string& e, std::optional<std::string> r) {
                     d->SendFtueDeviceDataCollect(e, r);
+                })
+        // The record operations: the custom fields come as a Lua table.
+        .Method("SafeSendEvent",
+                [](DataCollectManager* d, const std::string& name, std::optional<Lua::LuaTable> record,
+                   std::optional<bool> ignoreUserId, std::optional<bool> needLevelField,
+                   std::optional<std::string> eventTime) {
+                    d->SafeSendEvent(name, RecordOf(record), ignoreUserId.value_or(false), needLevelField.value_or(false),
+                                     eventTime);
+                })
+        .Method("SendDataCollect",
+                [](DataCollectManager* d, const std::string& name, std::optional<Lua::LuaTable> record,
+                   std::optional<std::string> eventTime) { d->SendDataCollect(name, RecordOf(record), eventTime); })
+        .Method("SendCommonEvent",
+                [](DataCollectManager* d, const std::string& name, std::optional<Lua::LuaTable> record,
+                   bool needAccountFields, std::optional<Lua::LuaTable> common, std::optional<Lua::LuaTable> account) {
+                    const auto c = OptionalRecordOf(common), a = OptionalRecordOf(account);
+                    d->SendCommonEvent(name, RecordOf(record), needAccountFields, c ? &*c : nullptr, a ? &*a : nullptr);
+                })
+        .Method("SendTidyEvent",
+                [](DataCollectManager* d, const std::string& name, std::optional<Lua::LuaTable> record, bool ignoreUserId,
+                   bool needLevelField) { d->SendTidyEvent(name, RecordOf(record), ignoreUserId, needLevelField); })
+        .Method("SendNetworkEvent",
+                [](DataCollectManager* d, const std::string& name, std::optional<Lua::LuaTable> record) {
+                    d->SendNetworkEvent(name, RecordOf(record));
+                })
+        .Method("GetCommonData",
+                [](DataCollectManager* d, bool needAccountFields, std::optional<Lua::LuaTable> custom,
+                   std::optional<Lua::LuaTable> common, std::optional<Lua::LuaTable> account) {
+                    const auto u = OptionalRecordOf(custom), c = OptionalRecordOf(common), a = OptionalRecordOf(account);
+                    return d->GetCommonData(needAccountFields, u ? &*u : nullptr, c ? &*c : nullptr, a ? &*a : nullptr);
                 })
         .Method("SetUserid", &DataCollectManager::SetUserid)
         .Property("CSHaveSendUserOnline", [](DataCollectManager* d) { return d->CSHaveSendUserOnline.load(); },

@@ -18,7 +18,9 @@
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/testing/platform_fixture.h"
+#include "services/analytics/analytics_bindings.h"
 #include "services/analytics/data_collect_manager.h"
+#include "services/lua/binding/lua_binding.h"
 #include "services/analytics/testing/analytics_fixture.h"
 
 namespace {
@@ -115,6 +117,39 @@ TEST_F(DataCollectTest, ScriptCallbacksAndNetworkEvents) {
                          R"(plain {"k":1})",
                          "ftue step level",
                      }));
+}
+
+// The scripts' forms of the record operations take their fields as tables.
+TEST_F(DataCollectTest, LuaRecordsReachTheRoutesAsFields) {
+    Lua::Env env;
+    InstallAnalyticsBindings(env);
+    std::vector<std::string> calls;
+    dc_->SetSendCommonEvent([&](const std::string& name, const Record& r, bool account, const Record* common,
+                                const Record*) {
+        calls.push_back(name + " " + r.dump() + (account ? " +account" : "") + (common ? " " + common->dump() : ""));
+    });
+    dc_->SetSendTidyEvent([&](const std::string& name, const Record& r, bool ignore, bool level,
+                              const std::optional<std::string>&) {
+        calls.push_back("tidy " + name + " " + r.dump() + (ignore ? " ignore" : "") + (level ? " level" : ""));
+    });
+    dc_->SetGetCommonData([](bool, const Record* custom, const Record*, const Record*) {
+        return custom ? custom->dump() : std::string("none");
+    });
+    RecordNative();
+    env.DoString(R"(
+        local d = CS.DataCollectManager.Instance
+        d:SendCommonEvent("shop_open", {tab = "gems", count = 3}, true, {c = 1})
+        d:SendCommonEvent("bare", nil, false)
+        d:SendTidyEvent("tidy_one", {k = "v"}, true, false)
+        d:SendDataCollect("native_one", {level = 12}, "2026-01-01 00:00:00")
+        common = d:GetCommonData(false, {x = 5})
+        none = d:GetCommonData(false)
+    )");
+    EXPECT_EQ(calls, (std::vector<std::string>{R"(shop_open {"count":3,"tab":"gems"} +account {"c":1})", "bare {}",
+                                               R"(tidy tidy_one {"k":"v"} ignore)"}));
+    EXPECT_EQ(native_, (std::vector<std::string>{R"(native_one@2026-01-01 00:00:00 {"level":12})"}));
+    EXPECT_EQ(env.Global().TryGet<std::string>(std::string("common")), R"({"x":5})");
+    EXPECT_EQ(env.Global().TryGet<std::string>(std::string("none")), "none");
 }
 
 TEST_F(DataCollectTest, OtherThreadsHandTheirEventsToTheMainThread) {

@@ -26,6 +26,7 @@ const char* StateName(engine::WebRequest::Failure f) {
 struct HttpManager::Shared {
     std::mutex mutex;
     std::deque<Event> _queue;
+    int32_t inFlight = 0;  // sent, not finished
 
     void Finished(engine::WebRequest& request) {
         Event e;
@@ -48,6 +49,7 @@ struct HttpManager::Shared {
                                 "、  status: " + std::to_string(e.status) + "、 exp: " + request.error());
         }
         std::lock_guard<std::mutex> lock(mutex);
+        if (inFlight > 0) --inFlight;
         _queue.push_back(std::move(e));
     }
 };
@@ -91,6 +93,10 @@ void HttpManager::SendHttpRequestGZip(const std::string& url, const std::string&
         request->OnCompleted([weak](engine::WebRequest& r) {
             if (auto shared = weak.lock()) shared->Finished(r);
         });
+        {
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            ++shared_->inFlight;
+        }
         request->Send();
     } catch (const std::exception& e) {
         ZBDebug::LogError(std::string("DataCollectorError SendHttpRequestGZip:") + e.what() + " ");
@@ -98,6 +104,11 @@ void HttpManager::SendHttpRequestGZip(const std::string& url, const std::string&
 }
 
 void HttpManager::OnRequestFinishedDelegate(engine::WebRequest& request) { shared_->Finished(request); }
+
+int32_t HttpManager::GetRequestsInQueueCount() const {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    return shared_->inFlight + static_cast<int32_t>(shared_->_queue.size());
+}
 
 void HttpManager::Update() {
     std::deque<Event> ready;

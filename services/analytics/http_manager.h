@@ -48,8 +48,9 @@ public:
     void OnRequestFinishedDelegate(engine::WebRequest& request);
     // Main thread: hands the finished requests to Lua.
     void Update();
-    // The client keeps no response cache: always 0.
-    int32_t GetRequestsInQueueCount() const { return 0; }
+    // The posts whose answers Lua has not been handed yet: still under way,
+    // or finished and waiting for Update.
+    int32_t GetRequestsInQueueCount() const;
 
     static std::vector<uint8_t> Compress(const std::vector<uint8_t>& data);
     // Throws on a malformed stream and when the output would pass

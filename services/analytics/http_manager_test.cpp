@@ -103,7 +103,16 @@ TEST_F(HttpManagerTest, PostsGzipAndHandsAnswersToLuaInOrder) {
         Sink.http:SendHttpRequestGZip(BASE .. "bad", "second", "other-key", "world")
         Sink.http:SendHttpGzipRequest(BASE .. "log", "", "dropped")
     )");
+    // Under way or waiting for Update, the posts count until Lua has them.
+    auto queued = [&] {
+        env_.DoString("queued = Sink.http:GetRequestsInQueueCount()");
+        return env_.Global().TryGet<int64_t>(std::string("queued")).value_or(-1);
+    };
+    EXPECT_EQ(queued(), 3);
+    ASSERT_TRUE(engine::WebRequest::WaitForCompletions(10));
+    EXPECT_EQ(queued(), 3);
     Settle();
+    EXPECT_EQ(queued(), 0);
     auto got = Got();
     std::sort(got.begin(), got.end());  // finishing order is the servers'
     EXPECT_EQ(got, (std::vector<std::string>{"first|200|fine", "second|503|busy"}));

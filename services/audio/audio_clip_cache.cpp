@@ -36,8 +36,8 @@ std::set<int32_t>& AudioClipCache::inLevelCache() {
 }
 
 GeneralPool<AudioClipCache>& AudioClipCache::_clipCachePools() {
-    static GeneralPool<AudioClipCache> pool;
-    return pool;
+    static auto* pool = new GeneralPool<AudioClipCache>;  // players return clips until the very end
+    return *pool;
 }
 
 void AudioClipCache::ResetForTests() {

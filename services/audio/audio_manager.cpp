@@ -162,7 +162,10 @@ const AudioConfigTables::AudioConfig* AudioManager::GetAudioConfig(int32_t id) {
 Framework::Tasks::Task<void> AudioManager::PreloadAudioRes(int32_t id) {
     const int32_t a = getAudioId(id);
     AudioManagerBehaviour* p = _audioManagerImpl();
-    if (!p->IsPreloadAudioRes(a)) co_await p->PreloadAudioRes(a);
+    if (!p->IsPreloadAudioRes(a)) {
+        auto preloadAudioRes = p->PreloadAudioRes(a);
+        co_await preloadAudioRes;
+    }
 }
 
 bool AudioManager::IsPreloadAudioRes(int32_t id) { return _audioManagerImpl()->IsPreloadAudioRes(getAudioId(id)); }

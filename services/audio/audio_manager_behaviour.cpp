@@ -36,6 +36,15 @@ void RegisterReleaseTracker() {
     if (std::find(r.trackers.begin(), r.trackers.end(), &tracker) == r.trackers.end()) r.addTracker(&tracker);
 }
 
+// The groups of the built-in mixer "AudioMixer".
+const char* MixerGroup(AudioType type) {
+    switch (type) {
+        case AudioType::BGM: return "Music";
+        case AudioType::Ambient: return "Ambient";
+        default: return "SFX";
+    }
+}
+
 Framework::Tasks::Task<void> Done() {
     Framework::Tasks::TaskCompletionSource<void> done;
     done.SetResult();
@@ -65,6 +74,9 @@ void AudioLoader::Init(int32_t id, const AudioClipCache::Ptr& cachedAudioClip, C
         _audioType = static_cast<AudioType>(row->AudioType());
         DelayDestroy = row->DelayDestroy();
     }
+    // Each kind plays into its own mixer group, so the snapshots that silence
+    // the music leave the effects alone.
+    AudioSourceCom->outputAudioMixerGroup = MixerGroup(_audioType);
 }
 
 void AudioLoader::PlayAudio() {

@@ -4,6 +4,7 @@
 #include "services/device/background_download_manager.h"
 #include "services/device/device_info_manager.h"
 #include "services/device/notification_manager.h"
+#include "services/device/render_texture_manager.h"
 #include "services/lua/binding/lua_binding.h"
 
 void InstallDeviceBindings(Lua::Env& env) {
@@ -15,6 +16,17 @@ void InstallDeviceBindings(Lua::Env& env) {
         .Method("SetManual", &DeviceInfoManager::SetManual)
         .Method("GetDiskFreeSpace", &DeviceInfoManager::GetDiskFreeSpace)
         .Method("CheckIsOutOfSpace", &DeviceInfoManager::CheckIsOutOfSpace);
+    // The capture's image belongs to the script that asked for it.
+    Lua::Class<engine::Texture2D>(env, "Texture2D")
+        .Property("width", [](engine::Texture2D* t) { return t->width; })
+        .Property("height", [](engine::Texture2D* t) { return t->height; });
+    Lua::Class<RenderTextureManager>(env, "RenderTextureManager")
+        .StaticProperty("Instance", [] { return &RenderTextureManager::Instance(); })
+        .Method("addRenderCamera", [](RenderTextureManager* m, engine::Camera* c) { m->addRenderCamera(c); })
+        .Method("removeRenderCamera", [](RenderTextureManager* m, engine::Camera* c) { m->removeRenderCamera(c); })
+        .Method("render2Texture",
+                [](RenderTextureManager* m) { return std::shared_ptr<engine::Texture2D>(m->render2Texture()); })
+        .Method("clear", &RenderTextureManager::clear);
     Lua::Class<AndroidMessageManager>(env, "AndroidMessageManager")
         .StaticProperty("Instance", [] { return &AndroidMessageManager::Instance(); })
         .Method("getAndroidNotificationState",

@@ -10,7 +10,9 @@
 #include "engine/platform_facts.h"
 #include "engine/screen.h"
 #include "runtime/platform/testing/platform_fixture.h"
+#include "services/device/device_bindings.h"
 #include "services/device/render_texture_manager.h"
+#include "services/lua/binding/lua_binding.h"
 
 namespace {
 namespace device_info_manager_test {
@@ -92,6 +94,31 @@ TEST_F(DeviceTest, CamerasRenderIntoOneScreenSizedTextureInListOrder) {
     m.clear();
     auto empty = m.render2Texture();
     EXPECT_TRUE(empty->pixelsFrom.empty());
+    engine::Screen::SetResolution(1080, 1920);
+}
+
+// The scripts choose the cameras and take the image.
+TEST_F(DeviceTest, ScriptsCaptureTheirCamerasIntoAnImageTheyHold) {
+    engine::Screen::SetResolution(720, 1280);
+    auto* a = engine::GameObject::Create("CamA")->AddComponent<engine::Camera>();
+    auto* b = engine::GameObject::Create("CamB")->AddComponent<engine::Camera>();
+    Lua::Env env;
+    Lua::Class<engine::Camera>(env, "Camera");
+    InstallDeviceBindings(env);
+    env.Global().Set("camA", a);
+    env.Global().Set("camB", b);
+    env.DoString(R"(
+        local m = CS.RenderTextureManager.Instance
+        m:addRenderCamera(camB)
+        m:addRenderCamera(camA)
+        m:removeRenderCamera(camB)
+        local image = m:render2Texture()
+        size = image.width .. "x" .. image.height
+        m:clear()
+    )");
+    EXPECT_EQ(env.Global().TryGet<std::string>(std::string("size")), "720x1280");
+    EXPECT_TRUE(RenderTextureManager::Instance().RenderTextureManagerImpl().renderCameraList.empty());
+    EXPECT_TRUE(log_.Contains("RenderTextureManager/renderToTexture:Texture2D 720x1280 RGBA32"));
     engine::Screen::SetResolution(1080, 1920);
 }
 

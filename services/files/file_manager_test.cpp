@@ -143,6 +143,36 @@ TEST_F(FileManagerTest, PathsThatLeaveTheRootsAreRefused) {
     EXPECT_TRUE(FileManager::IsPathAllowed(engine::Application::streamingAssetsPath() + "\\cfg\\app.json"));
 }
 
+TEST_F(FileManagerTest, AFolderBesideARootWhoseNameBeginsWithItIsOutside) {
+    const std::string roots[] = {engine::Application::persistentDataPath(), engine::Application::temporaryCachePath(),
+                                 engine::Application::streamingAssetsPath()};
+    for (const std::string& r : roots) {
+        for (const std::string& sibling : {r + "x", r + "-old", r + ".bak", r + " 2"}) {
+            SCOPED_TRACE(sibling);
+            Put(sibling + "/victim.txt", "keep");
+            const std::string victim = sibling + "/victim.txt";
+            EXPECT_FALSE(FileManager::IsPathAllowed(victim));
+            EXPECT_FALSE(FileManager::IsPathAllowed(sibling));
+            EXPECT_FALSE(FileManager::WriteText(victim, "lost", false));
+            EXPECT_FALSE(FileManager::TryWriteBytes(sibling + "/new.bin", Bytes{1}));
+            EXPECT_FALSE(FileManager::TryReadBytes(victim).has_value());
+            EXPECT_THROW(FileManager::DeleteFile(victim, false), std::invalid_argument);
+            EXPECT_THROW(FileManager::DeleteDirectory(sibling), std::invalid_argument);
+            EXPECT_EQ(Slurp(victim), "keep");
+            EXPECT_FALSE(fs::exists(sibling + "/new.bin"));
+        }
+        // The root itself and what lies below it, however it is spelt.
+        EXPECT_TRUE(FileManager::IsPathAllowed(r));
+        EXPECT_TRUE(FileManager::IsPathAllowed(r + "/"));
+        EXPECT_TRUE(FileManager::IsPathAllowed(r + "//sub/./x.txt"));
+    }
+    // A root named with a trailing separator draws the same line.
+    const std::string persistent = roots[0];
+    engine::Application::SetPersistentDataPath(persistent + "/");
+    EXPECT_FALSE(FileManager::IsPathAllowed(persistent + "x/victim.txt"));
+    EXPECT_TRUE(FileManager::IsPathAllowed(persistent + "/a.txt"));
+}
+
 TEST_F(FileManagerTest, ExistenceAndDeletionCoverBothForms) {
     std::string path = P("both");
     Put(path, "plain");

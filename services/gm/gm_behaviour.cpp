@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/log_console.h"
+#include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/logging/debug.h"
@@ -67,6 +68,13 @@ void GmBehaviour::ApplySceneScale(const std::string& sceneName) {
     // Only a scale changed through the GM screen is worth refusing.
     if (s == engine::Time::timeScale()) return;
     if (Allowed("scene time scale")) engine::Time::SetTimeScale(s);
+}
+
+void GmBehaviour::InstallSceneHook() {
+    static int subscription = 0;
+    if (subscription > 0) engine::SceneManager::sceneLoaded().Remove(subscription);
+    subscription = engine::SceneManager::sceneLoaded().Add(
+        [](engine::Scene scene, engine::LoadSceneMode) { Instance().ApplySceneScale(scene.name()); });
 }
 
 std::vector<std::string> GmBehaviour::getAllValidWorld() const {

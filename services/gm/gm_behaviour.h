@@ -68,6 +68,8 @@ public:
     void setGameScale(float s) { gameScale = s; }
     // The speed for a scene just loaded: gameScale in "GameScene", homeScale elsewhere.
     void ApplySceneScale(const std::string& sceneName);
+    // Applies it after every scene load from now on (a second call replaces the first).
+    static void InstallSceneHook();
     void showFPS(bool) {}
 
     std::vector<std::string> getAllValidWorld() const;

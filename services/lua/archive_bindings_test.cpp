@@ -91,9 +91,11 @@ TEST_F(ArchiveBindingsTest, TransactionArchiveThroughTheScripts) {
         t:SetInt(0, {4, 5, 6})
         t:SetString(1, "chapter")
         local closed = {}
-        CS.PlayerArchive.AddOnClose(function(k) closed[#closed + 1] = k end)
+        -- The event outlives this machine: the handler goes once it has heard the close.
+        local onClose = CS.PlayerArchive.AddOnClose(function(k) closed[#closed + 1] = k end)
         Store["/acct/task.bin"] = t:SerializeArchive()
         CS.PlayerArchive.CloseByLabel(3)
+        CS.PlayerArchive.RemoveOnClose(onClose)
         local again = CS.PlayerArchive.Open("/acct/task.bin", 0, true)
         local ids = again:GetInt(0)
         return #ids, ids[3], again:GetString(1), #closed, CS.ArchiveManager.Instance:IsHaveFailRecord()

@@ -48,7 +48,8 @@ void BundleResManager::ResetForTests() {
 Framework::Tasks::Task<void> BundleResManager::PreloadResBundle() {
     for (const char* name : {"gm", "reporter"}) {
         if (resBundles.count(name)) continue;
-        auto bytes = co_await LuaManager::Assets().LoadStreamingBytesSync(name, "res_bundle");
+        auto bytesTask = LuaManager::Assets().LoadStreamingBytesSync(name, "res_bundle");
+        auto bytes = co_await bytesTask;
         auto& opener = TheSeams().opener;
         if (!bytes || !opener) continue;
         if (auto bundle = opener->LoadFromMemory(*bytes)) resBundles[name] = bundle;

@@ -203,7 +203,8 @@ Task<void> LuaManager::InitAsync(bool enableMultithread, std::string mainLua) {
     SetRoots();
     if (enableMultithread) {
         DropMachine();
-        Lua::Env* made = co_await CoScheduler::RunTask([] { return new Lua::Env(); });
+        auto madeTask = CoScheduler::RunTask([] { return new Lua::Env(); });
+        Lua::Env* made = co_await madeTask;
         lua.reset(made);
         lua->AdoptThisThread();
     } else {

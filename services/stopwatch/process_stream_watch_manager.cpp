@@ -13,6 +13,7 @@
 #include "engine/log_console.h"
 #include "engine/player_prefs.h"
 #include "engine/resources.h"
+#include "data/storage/archive_data_manager.h"
 #include "match3/scene/game_scene.h"
 #include "runtime/core/config.h"
 #include "runtime/logging/string_format.h"
@@ -146,6 +147,7 @@ void ProcessStreamWatchManager::InstallSceneHook() {
     Core::GameScene::processStreamWatch = [](int32_t stream, int32_t moment, const std::vector<std::string>& texts) {
         return Instance()->Watch(stream, moment, texts);
     };
+    ArchiveSQL::ArchiveDataManager::watchLoading = [](const std::string& text) { Instance()->Watch(1, 1008, {text}); };
 }
 
 std::string ProcessStreamWatchManager::Fill(const std::string& des, const std::vector<std::string>& args, bool warn) {

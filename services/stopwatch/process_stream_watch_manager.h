@@ -88,7 +88,7 @@ public:
     };
 
     static ProcessStreamWatchManager* Instance();
-    // Lets the level scene record its moments here.
+    // Lets the level scene and the save database record their moments here.
     static void InstallSceneHook();
 
     void Init();

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "data/storage/testing/storage_fixture.h"
+#include "runtime/core/thread_pool.h"
 #include "services/files/file_manager.h"
 
 namespace Tracking {
@@ -40,10 +44,22 @@ protected:
 };
 
 TEST_F(EventTrackerTest, EventsBeforeStartAreDroppedAndLaterOnesKeepTheirOrder) {
+    // Every pool worker is held, so the tables cannot be ready before the early calls.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<unsigned> held{0};
+    const unsigned workers = Framework::Tasks::ThreadPool::ThreadCount();
+    for (unsigned i = 0; i < workers; ++i)
+        Framework::Tasks::ThreadPool::Post([&held, released] {
+            held.fetch_add(1);
+            released.wait();
+        });
+    while (held.load() < workers) std::this_thread::yield();
     mgr = Global::Singleton::GetInstance<EventTrackerMgr>();
     mgr->AddNewRecordToSQL("{\"early\":1}", 1, 1, true, 1);  // before the tables are ready
     EXPECT_FALSE(mgr->GetRecordDataFromSQL(10));
     EXPECT_FALSE(mgr->UpdateNotCompleteData("u", "").Result());
+    release.set_value();
     Await(mgr->AwaitInit());
     EXPECT_TRUE(fs::exists(DbFile()));
     EXPECT_EQ(mgr->QueuedCount(), 0u);

@@ -20,7 +20,8 @@ using storage::QuoteName;
 using storage::SQLiteConnection;
 
 const storage::RowDescriptor& EventTrackingData::Descriptor() {
-    static const storage::RowDescriptor d(
+    // Never destroyed: pool work may still write rows while the process exits.
+    static const auto* d = new storage::RowDescriptor(
         "EventTrackingData",
         {Column("id", &EventTrackingData::id, kPrimaryKey | kAutoIncrement | kNotNull),
          Column("jsonData", &EventTrackingData::jsonData, kNotNull), Column("complete", &EventTrackingData::complete, kNotNull),
@@ -28,14 +29,14 @@ const storage::RowDescriptor& EventTrackingData::Descriptor() {
          Column("recordKey", &EventTrackingData::recordKey), Column("priority", &EventTrackingData::priority),
          Column("sendCount", &EventTrackingData::sendCount), Column("sendTime", &EventTrackingData::sendTime),
          Column("receiveCount", &EventTrackingData::receiveCount)});
-    return d;
+    return *d;
 }
 
 const storage::RowDescriptor& TrackingCommonData::Descriptor() {
-    static const storage::RowDescriptor d(
+    static const auto* d = new storage::RowDescriptor(
         "TrackingCommonData", {Column("id", &TrackingCommonData::id, kPrimaryKey | kAutoIncrement | kNotNull),
                                Column("dataRecordKeyId", &TrackingCommonData::dataRecordKeyId, kNotNull)});
-    return d;
+    return *d;
 }
 
 std::shared_ptr<std::recursive_mutex> DatabaseFileLock(const std::string& path) {

@@ -184,11 +184,11 @@ TEST_F(TrackerControllerTest, AKilledRebuildLeavesOneWholeTable) {
             SQLiteConnection c(db, SQLiteConnection::Options{false});
             MakeNineColumnTable(c, 20000);
         }
-        const pid_t pid = storage::testing::SpawnSelfTest("TrackerControllerTest.RebuildChild", "TESSILY_TRACKER_FAULT_DB=" + db);
-        ASSERT_GT(pid, 0);
+        storage::testing::SelfTestChild child("TrackerControllerTest.RebuildChild", "TESSILY_TRACKER_FAULT_DB=" + db);
+        ASSERT_GT(child.pid(), 0);
         ASSERT_TRUE(storage::testing::WaitForMarker(db + ".started"));
         std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 120));
-        storage::testing::KillAndReap(pid);
+        child.KillAndReap();
         SQLiteConnection c(db);
         EXPECT_EQ(c.ScalarInt("SELECT COUNT(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
         const auto cols = c.TableColumns("EventTrackingData").size();

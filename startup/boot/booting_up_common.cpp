@@ -252,13 +252,18 @@ void BootingUpCommon::FixedResolutionInternal(int height) {
 
 Framework::Tasks::Task<bool> BootingUpCommon::LoadLua() {
     const BootContentHooks hooks = BootContentHooks::Current();
-    if (!(hooks.isSimulationMode && hooks.isSimulationMode())) co_await BootContentHooks::Run(hooks.loadLua);
-    co_await LuaManager::Instance()->GameInit("");
+    if (!(hooks.isSimulationMode && hooks.isSimulationMode())) {
+        auto run = BootContentHooks::Run(hooks.loadLua);
+        co_await run;
+    }
+    auto gameInit = LuaManager::Instance()->GameInit("");
+    co_await gameInit;
     co_return true;
 }
 
 Framework::Tasks::Task<bool> BootingUpCommon::LoadProto() {
-    co_await BootContentHooks::Run(BootContentHooks::Current().loadBinaryProtoMergeFile);
+    auto run = BootContentHooks::Run(BootContentHooks::Current().loadBinaryProtoMergeFile);
+    co_await run;
     co_return true;
 }
 

@@ -205,7 +205,8 @@ Task<bool> BootingUpResourceSystem::CheckOverwriteInstallAsyncInternal() {
              {unpack, persistent + "/" + BootingUpResourceConfig::UpdateRootPath}) {
             if (!Exists(folder) || AssetBundleMgr::IOTool::MoveToTrash(folder)) continue;
             const std::string title = "Delete " + folder + " failed";
-            co_await BootingUpResourceEnvironment::ThrowExceptionThenQuitAsync(title, none);
+            auto throwExceptionThenQuit = BootingUpResourceEnvironment::ThrowExceptionThenQuitAsync(title, none);
+            co_await throwExceptionThenQuit;
         }
     }
     config.IsInited = true;
@@ -232,7 +233,8 @@ Task<bool> BootingUpResourceSystem::RepairInvalidAssetsAsync(float minProgress, 
                 "Attempt " + std::to_string(r.attempt) + " failed, the next in " +
                     std::to_string(static_cast<int>(std::lround(r.pauseSeconds))) + " s");
         });
-        co_await _repairController->RepairAssetsAsyncWithRetry(minProgress, maxProgress);
+        auto repairAssetsAsyncWithRetry = _repairController->RepairAssetsAsyncWithRetry(minProgress, maxProgress);
+        co_await repairAssetsAsyncWithRetry;
         _repairController->SetRetryReporter(nullptr);
         if (auto* view = updateView()) view->controller->hideRepairView();
     }
@@ -241,14 +243,18 @@ Task<bool> BootingUpResourceSystem::RepairInvalidAssetsAsync(float minProgress, 
 }
 
 Task<bool> BootingUpResourceSystem::PreloadThaiFontAsync() {
-    co_await BootingUpResourceEnvironment::PreloadThaiFontAsync();
+    auto preloadThaiFont = BootingUpResourceEnvironment::PreloadThaiFontAsync();
+    co_await preloadThaiFont;
     co_return true;
 }
 
 Task<bool> BootingUpResourceSystem::DlcLoadDomain() {
     const BootContentHooks hooks = BootContentHooks::Current();
     std::string error;
-    if (hooks.loadDlcInfo) error = co_await hooks.loadDlcInfo();
+    if (hooks.loadDlcInfo) {
+        auto errorTask = hooks.loadDlcInfo();
+        error = co_await errorTask;
+    }
     if (!error.empty()) {
         BootingUpResourceEnvironment::SendErrorLog("UpdateLogic - TryLoadDomain: " + error,
                                                    static_cast<int32_t>(UpdateRepairCode::Whole));
@@ -266,9 +272,11 @@ Task<bool> BootingUpResourceSystem::LoadGlobalConfig() {
 
 Task<bool> BootingUpResourceSystem::WaitSQLiteInit() {
     auto archive = Global::Singleton::GetInstance<ArchiveSQL::ArchiveDataManager>();
-    co_await archive->AwaitInit();
+    auto archiveInit = archive->AwaitInit();
+    co_await archiveInit;
     auto tracker = Global::Singleton::GetInstance<Tracking::EventTrackerMgr>();
-    co_await tracker->AwaitInit();
+    auto trackerInit = tracker->AwaitInit();
+    co_await trackerInit;
     co_return true;
 }
 
@@ -335,7 +343,8 @@ Task<bool> BootingUpResourceSystem::InitializeXAsset() {
         ZBDebug::LogError("InitializeXAsset failed: " + request->error);
         co_return false;
     }
-    co_await CheckOverwriteInstallAsyncInternal();
+    auto checkOverwriteInstall = CheckOverwriteInstallAsyncInternal();
+    co_await checkOverwriteInstall;
     co_return true;
 }
 
@@ -347,7 +356,8 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     const std::string infoUrl = source.updateInfoUrl();
     ZBDebug::Log("HotUpdate 当前获取updateinfo文件路径： " + infoUrl);
     BootingUpResourceSystemWatch("CheckHotUpdate Assets.GetUpdateInfoAsync Start");
-    auto info = co_await HotUpdateController::Fetch(infoUrl, nullptr, DownloadLimits::Settings().updateInfoMaxBytes);
+    auto infoTask = HotUpdateController::Fetch(infoUrl, nullptr, DownloadLimits::Settings().updateInfoMaxBytes);
+    auto info = co_await infoTask;
     ZBDebug::Log("HotUpdate 获取更新信息完成");
     std::optional<PackageUpdateInfo> doc;
     if (info && info->succeeded())
@@ -364,8 +374,9 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     ZBDebug::Log("HotUpdate local updateVersion: " + local);
     ZBDebug::Log("HotUpdate updateVersion source: " + doc->version);
     BootingUpResourceSystemWatch("CheckHotUpdate update info Start");
-    auto list = co_await HotUpdateController::Fetch(doc->versionsUrl, nullptr,
+    auto listTask = HotUpdateController::Fetch(doc->versionsUrl, nullptr,
                                                     DownloadLimits::Settings().versionListMaxBytes);
+    auto list = co_await listTask;
     BootingUpResourceSystemWatch(Global::StringFormat::Format("CheckHotUpdate update info End result: {0}", {list && list->succeeded() ? "Success" : "Failed"}));
     if (!list || !list->succeeded()) {
         ZBDebug::LogError("GetVersionsAsync Failed: " + doc->versionsUrl + " : " + (list ? list->error() : std::string()));
@@ -386,10 +397,11 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     if (!view) view = UpdateView::onCreate(false);
     view->setLog("Updating to " + versions.back());
     view->setPercent(0, 0, 1);
-    std::string error = co_await HotUpdateController::StoreVersion(
+    auto errorTask = HotUpdateController::StoreVersion(
         doc->versionsUrl, versions, PackAddress(), [](float share) {
             if (auto* v = BootingUpResourceSystem::updateView()) v->setPercent(0, share, 1);
         });
+    std::string error = co_await errorTask;
     bool reloaded = false;
     if (error.empty()) {
         reloaded = engine::AssetPackage::Initialize(engine::AssetPackage::packagedFolder(),
@@ -421,7 +433,8 @@ Task<bool> BootingUpResourceSystem::DownloadAssetPacks() {
     if (size == 0) co_return true;
     BootingUpResourceSystemWatch("DownloadAssetPacks DownloadAsync begin");
     auto batch = engine::AssetPackage::Download(packs, PackAddress());
-    const bool ok = co_await Downloading(batch);
+    auto okTask = Downloading(batch);
+    const bool ok = co_await okTask;
     BootingUpResourceSystemWatch(Global::StringFormat::Format("DownloadAssetPacks DownloadAsync end success: {0}", {ok ? "True" : "False"}));
     if (!ok) {
         ZBDebug::LogError("DownloadAssetState Error：");

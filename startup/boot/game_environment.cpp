@@ -97,7 +97,8 @@ void GameEnvironment::SetupLua() { setupLuaTask = SetupLuaAsync(); }
 
 Framework::Tasks::Task<void> GameEnvironment::SetupLuaAsync() {
     try {
-        co_await BootContentHooks::Run(BootContentHooks::Current().loadBootingUpLua);
+        auto run = BootContentHooks::Run(BootContentHooks::Current().loadBootingUpLua);
+        co_await run;
         GameEnvironmentWatch("GameEnvironment SetupLua");
         while (!_IsUMPInit) co_await Framework::Tasks::CoScheduler::YieldTask();
         _isInitialized = true;

@@ -221,7 +221,8 @@ Task<std::string> HotUpdateController::StoreVersion(std::string versionsUrl, std
     } stored;
     const std::string url = versionsUrl.substr(0, versionsUrl.rfind('/') + 1) + engine::AssetPackage::kManifestName;
     const std::string label = "manifest " + url;
-    auto fetched = co_await Fetch(url, nullptr, DownloadLimits::Settings().manifestMaxBytes);
+    auto fetchedTask = Fetch(url, nullptr, DownloadLimits::Settings().manifestMaxBytes);
+    auto fetched = co_await fetchedTask;
     if (!fetched || !fetched->succeeded()) {
         const std::string why = !fetched                   ? "not fetched"
                                 : fetched->error().empty() ? "status " + std::to_string(fetched->responseCode())
@@ -319,11 +320,13 @@ Task<void> HotUpdateController::CheckHotUpdate(ResultCallback resultCallback, Pr
         if (resultCallback) resultCallback(result);
     };
     try {
-        co_await DownloadAppGlobalConfig();
+        auto downloadAppGlobalConfig = DownloadAppGlobalConfig();
+        co_await downloadAppGlobalConfig;
         if (*stopped) co_return;
         const std::string infoUrl = _source.updateInfoUrl ? _source.updateInfoUrl() : std::string();
         ZBDebug::Log("HotUpdate 当前获取updateinfo文件路径： " + infoUrl);
-        auto infoRequest = co_await Fetch(infoUrl, stopped, DownloadLimits::Settings().updateInfoMaxBytes);
+        auto infoRequestTask = Fetch(infoUrl, stopped, DownloadLimits::Settings().updateInfoMaxBytes);
+        auto infoRequest = co_await infoRequestTask;
         if (*stopped || !infoRequest) co_return;
         ZBDebug::Log("HotUpdate 获取更新信息完成");
         std::optional<PackageUpdateInfo> info;
@@ -357,7 +360,8 @@ Task<void> HotUpdateController::CheckHotUpdate(ResultCallback resultCallback, Pr
         const std::string passed = Global::StringFormat::Format("HotUpdate 当前版本groupId: {0}, 灰度测试通过, 继续热更新流程!", {groupId});
         ZBDebug::Log(passed);
         SendMessage(passed);
-        auto listRequest = co_await Fetch(info->versionsUrl, stopped, DownloadLimits::Settings().versionListMaxBytes);
+        auto listRequestTask = Fetch(info->versionsUrl, stopped, DownloadLimits::Settings().versionListMaxBytes);
+        auto listRequest = co_await listRequestTask;
         if (*stopped || !listRequest) co_return;
         if (!listRequest->succeeded()) {
             end(listRequest->error().empty() ? "status " + std::to_string(listRequest->responseCode())

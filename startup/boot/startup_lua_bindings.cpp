@@ -2,6 +2,7 @@
 
 #include "services/lua/binding/lua_binding.h"
 #include "runtime/core/singleton.h"
+#include "runtime/platform/util.h"
 #include "startup/boot/boot_resource_bindings.h"
 #include "startup/boot/booting_up_common.h"
 #include "startup/boot/function_unlock_bindings.h"
@@ -25,6 +26,12 @@ void BootTask::ContinueWith(std::function<void(bool)> callback) {
 namespace {
 
 std::shared_ptr<BootTask> Wrap(Framework::Tasks::Task<bool> t) { return std::make_shared<BootTask>(std::move(t)); }
+
+// A step without a result: true once it ran, a failure faults it.
+Framework::Tasks::Task<bool> Succeeded(Framework::Tasks::Task<void> step) {
+    co_await step;
+    co_return true;
+}
 
 void BindBoot(Lua::Env& env) {
     Lua::Class<BootTask>(env, "BootTask")
@@ -50,6 +57,9 @@ void BindBoot(Lua::Env& env) {
         .Static("InitAutomatic", &B::InitAutomatic)
         .Static("UploadDetectMsg", &B::UploadDetectMsg)
         .Static("CloseMainUIRoot", &B::CloseMainUIRoot);
+
+    // The channel file, then the sensitive-word filter.
+    Lua::Class<Core::Util>(env, "Util").Static("InitChannelConfig", [] { return Wrap(Succeeded(Core::Util::InitChannelConfig())); });
 
     Lua::Class<AssetsUpdateEnv>(env, "AssetsUpdateEnv")
         .StaticProperty("IsNeedUpdate", [] { return AssetsUpdateEnv::IsNeedUpdate.load(); },

@@ -120,6 +120,11 @@ TEST_F(WholeBootTest, FreshInstallThenASecondStartOnTheNewVersion) {
 }
 
 TEST_F(WholeBootTest, ARunKilledDuringTheMoveLeavesTheOldVersionAndTheNextRunCompletesIt) {
+#if defined(__SANITIZE_THREAD__)
+    // The forked run starts its transfer threads, which the race detector
+    // refuses in a child of a threaded process.
+    GTEST_SKIP() << "a forked child cannot start threads under ThreadSanitizer";
+#endif
     auto boot = Restart();
     EXPECT_TRUE(Await(boot->InitializeXAsset()));
     EXPECT_TRUE(Await(BootingUpResourceSystem::DownloadAssetPacks()));

@@ -15,6 +15,7 @@
 #include "engine/button.h"
 #include "engine/game_object.h"
 #include "engine/platform_facts.h"
+#include "engine/screen.h"
 #include "engine/png.h"
 #include "engine/resources.h"
 #include "engine/renderer.h"
@@ -157,6 +158,7 @@ TEST_F(UpdateControllerTest, RepairButtonOffersARestartWithARepair) {
 
 TEST_F(UpdateControllerTest, NotchInsetsTheScreenByTheParentsShare) {
     engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+    engine::Screen::SetResolution(1080, 1920);  // the screen an earlier test left is not this one
     JavaBridge::ScriptValue(JavaBridge::kActivityClass, "getSafeInsetLeft", int32_t{80});
     auto* parent = engine::GameObject::Create("Canvas")->AddComponent<engine::RectTransform>();
     parent->sizeDelta = {540, 960};  // half the 1080 px screen

@@ -165,10 +165,16 @@ Task<void> UpdateLogic::PreUpdate() {
             *answered = true;
         },
         UpdateOperation::HotFix);
-    while (!*answered) co_await CoScheduler::DelayTask(static_cast<float>(ThreadFrequencyInMS));
+    while (!*answered) {
+        auto pause = CoScheduler::DelayTask(static_cast<float>(ThreadFrequencyInMS));
+        co_await pause;
+    }
     _hotUpdateDue = false;
     AfterCheck(state->first, state->second);
-    if (_hotUpdateDue && !_isCheckingForUpdate) co_await HotUpdateAsync();
+    if (_hotUpdateDue && !_isCheckingForUpdate) {
+        auto hotUpdate = HotUpdateAsync();
+        co_await hotUpdate;
+    }
     EnableDlcDownload();
     _checkForUpdateTime = Now();
     _isPreUpdate = false;

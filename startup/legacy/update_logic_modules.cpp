@@ -86,7 +86,8 @@ Task<void> UpdateLogic::RepairTask(int32_t operation) {
         co_return;
     }
     ZBDebug::Log("UpdateLogic - Repair Assets: " + std::to_string(list.size()));
-    co_await RepairInvalidAssetsAsync(std::move(list), operation);
+    auto repairInvalidAssets = RepairInvalidAssetsAsync(std::move(list), operation);
+    co_await repairInvalidAssets;
     _isRepairing = false;
     _isRepairDone = true;
 }
@@ -105,7 +106,8 @@ Task<void> UpdateLogic::RepairInvalidAssetsAsync(std::vector<std::string> repair
             _repairReturnCode = record.needFix ? UpdateReturnCode::Success : UpdateReturnCode::SuccessNotRun;
             break;
         }
-        co_await CoScheduler::DelayTask(static_cast<float>(ThreadFrequencyInMS));
+        auto pause = CoScheduler::DelayTask(static_cast<float>(ThreadFrequencyInMS));
+        co_await pause;
     }
     const std::string text = record.error.value_or("") + ", size = " + std::to_string(record.needDownloadSize) +
                              ", " + UpdateReturnCodeName(_repairReturnCode);
@@ -129,7 +131,8 @@ Task<void> UpdateLogic::HotUpdateAsync() {
     std::vector<std::string> list = InstalledGroups("UpdateLogic - Hot Update:", true);
     if (!list.empty()) {
         ZBDebug::Log("UpdateLogic - Hot Update: " + std::to_string(list.size()));
-        co_await HotUpdateInternalAsync(std::move(list));
+        auto hotUpdate = HotUpdateInternalAsync(std::move(list));
+        co_await hotUpdate;
     }
     _isCheckingForUpdate = false;
     _isHaveHotUpdateDone = true;
@@ -192,6 +195,7 @@ Task<void> UpdateLogic::HotUpdateInternalAsync(std::vector<std::string> updateLi
                          UpdateReturnCodeName(_updateReturnCode));
             co_return;
         }
-        co_await CoScheduler::DelayTask(static_cast<float>(ThreadFrequencyInMS));
+        auto pause = CoScheduler::DelayTask(static_cast<float>(ThreadFrequencyInMS));
+        co_await pause;
     }
 }

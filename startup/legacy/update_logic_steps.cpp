@@ -86,15 +86,14 @@ Task<bool> UpdateLogic::RepairWithRetriesAsync(float minProgress, float maxProgr
             // A new attempt starts at 0; the bar never moves back.
             shown = std::max(shown, minProgress + (maxProgress - minProgress) * _repairProgress);
             if (_view) _view->setPercent(shown, 0, 0);
-            co_await CoScheduler::DelayTask(static_cast<float>(ThreadFrequencyInMS));
+            auto pause = CoScheduler::DelayTask(static_cast<float>(ThreadFrequencyInMS));
+            co_await pause;
             if (!*alive) co_return false;
         }
         if (static_cast<int32_t>(_repairReturnCode) > 0) co_return true;
         ++retryCount;
-        if (retryCount <= GetMaxRepairRetryCount())
-            co_await PopupRepairError();
-        else
-            co_await PopupCantRepairError();
+        auto popup = retryCount <= GetMaxRepairRetryCount() ? PopupRepairError() : PopupCantRepairError();
+        co_await popup;
         // Without a screen nobody answers: the next attempt waits a frame.
         if (!_view) co_await CoScheduler::YieldTask();
         if (!*alive) co_return false;
@@ -102,8 +101,9 @@ Task<bool> UpdateLogic::RepairWithRetriesAsync(float minProgress, float maxProgr
 }
 
 Task<bool> UpdateLogic::RepairInvalidAssetsAsync(float minProgress, float maxProgress, int32_t operation) {
-    co_return co_await RepairWithRetriesAsync(minProgress, maxProgress,
-                                              [this, operation] { _repairTask = RunModuleRepairAsync(operation); });
+    auto retries = RepairWithRetriesAsync(minProgress, maxProgress,
+                                          [this, operation] { _repairTask = RunModuleRepairAsync(operation); });
+    co_return co_await retries;
 }
 
 Task<void> UpdateLogic::RunModuleRepairAsync(int32_t operation) {
@@ -112,9 +112,11 @@ Task<void> UpdateLogic::RunModuleRepairAsync(int32_t operation) {
     _isRepairDone = false;
     UpdateReturnCode code = UpdateReturnCode::Failed;
     if (_moduleRepair.repairModules) {
-        code = co_await _moduleRepair.repairModules(operation);
+        auto codeTask = _moduleRepair.repairModules(operation);
+        code = co_await codeTask;
     } else {
-        co_await RepairTask(operation);
+        auto repair = RepairTask(operation);
+        co_await repair;
         if (!*alive) co_return;
         code = _repairReturnCode;
     }
@@ -124,8 +126,9 @@ Task<void> UpdateLogic::RunModuleRepairAsync(int32_t operation) {
 }
 
 Task<bool> UpdateLogic::RepairFirstPackBasicAssetsAsync(float minProgress, float maxProgress) {
-    co_return co_await RepairWithRetriesAsync(minProgress, maxProgress,
-                                              [this] { _repairTask = RepairFirstPackBasicAssetsInternalAsync(); });
+    auto retries = RepairWithRetriesAsync(minProgress, maxProgress,
+                                          [this] { _repairTask = RepairFirstPackBasicAssetsInternalAsync(); });
+    co_return co_await retries;
 }
 
 Task<void> UpdateLogic::RepairFirstPackBasicAssetsInternalAsync() {
@@ -141,9 +144,11 @@ Task<void> UpdateLogic::RepairFirstPackBasicAssetsInternalAsync() {
     UpdateReturnCode code = UpdateReturnCode::Failed;
     std::vector<std::string> list{FirstPackGroup};
     if (_moduleRepair.download) {
-        code = co_await _moduleRepair.download(std::move(list), FirstPackRepairOperation);
+        auto codeTask = _moduleRepair.download(std::move(list), FirstPackRepairOperation);
+        code = co_await codeTask;
     } else {
-        co_await RepairInvalidAssetsAsync(std::move(list), FirstPackRepairOperation);
+        auto repairInvalidAssets = RepairInvalidAssetsAsync(std::move(list), FirstPackRepairOperation);
+        co_await repairInvalidAssets;
         if (!*alive) co_return;
         code = _repairReturnCode;
     }
@@ -204,7 +209,8 @@ Task<int32_t> UpdateLogic::PopupAsync(int32_t id, std::string text) {
 
 Task<void> UpdateLogic::PopupRepairError() {
     const auto alive = _alive;
-    co_await ConfirmAsync(UpdateText(3), UpdateText(2907), UpdateText(38), nullptr);
+    auto confirm = ConfirmAsync(UpdateText(3), UpdateText(2907), UpdateText(38), nullptr);
+    co_await confirm;
     if (!*alive || !_view) co_return;
     _view->controller->hideQueryView();
     _view->Reset();
@@ -212,7 +218,8 @@ Task<void> UpdateLogic::PopupRepairError() {
 
 Task<void> UpdateLogic::PopupCantRepairError() {
     const auto alive = _alive;
-    co_await ConfirmAsync(UpdateText(3), UpdateText(2908), UpdateText(38), nullptr);
+    auto confirm = ConfirmAsync(UpdateText(3), UpdateText(2908), UpdateText(38), nullptr);
+    co_await confirm;
     if (!*alive) co_return;
     DownloadGamePackage();
 }
@@ -244,11 +251,15 @@ Task<int32_t> UpdateLogic::CheckNetWorkAsync(bool isForceUpdate) {
     ZBDebug::Log(std::string("UpdateLogic - 检查网络: ") + ReachabilityName(reach));
     if (reach != engine::NetworkReachability::NotReachable) co_return 1;
     if (IsUpdateCompleted()) {
-        const int32_t answer = co_await PopupAsync(isForceUpdate ? 120 : 118, "");
+        auto answerTask = PopupAsync(isForceUpdate ? 120 : 118, "");
+        const int32_t answer = co_await answerTask;
         if (answer == 2) DeclineNextResVersion();
         co_return -answer;
     }
-    if (isForceUpdate) co_return co_await AskAsync(3, UpdateText(97), 38, 2);
+    if (isForceUpdate) {
+        auto ask = AskAsync(3, UpdateText(97), 38, 2);
+        co_return co_await ask;
+    }
     co_return -2;
 }
 
@@ -263,11 +274,15 @@ Task<int32_t> UpdateLogic::CheckStorageSpaceAsync(int64_t needSize, int32_t fact
     const std::string missingText = UpdateText(98, Core::Util::FormatByte(required - free));
     const bool forced = Has(GetUpdateDetails(), UpdateDetails::ForceHotUpdate);
     if (IsUpdateCompleted()) {
-        const int32_t answer = co_await PopupAsync(forced ? 122 : 54, missingText);
+        auto answerTask = PopupAsync(forced ? 122 : 54, missingText);
+        const int32_t answer = co_await answerTask;
         if (answer == 2) DeclineNextResVersion();
         co_return -answer;
     }
-    if (forced) co_return co_await AskAsync(3, missingText, 38, 2);
+    if (forced) {
+        auto ask = AskAsync(3, missingText, 38, 2);
+        co_return co_await ask;
+    }
     co_return -2;
 }
 
@@ -286,7 +301,8 @@ Task<int32_t> UpdateLogic::CheckStoreUpdateAsync() {
         _pipeline->SendTidyEvent("loading", &fields);
     }
     const auto alive = _alive;
-    const int32_t answer = co_await PopupAsync(force ? 119 : 126, text);
+    auto answerTask = PopupAsync(force ? 119 : 126, text);
+    const int32_t answer = co_await answerTask;
     if (!*alive) co_return 0;
     if (force) {
         ZBDebug::Log("UpdateLogic - 响应弹出强制商店更新弹窗: " + std::to_string(answer));
@@ -333,7 +349,8 @@ Task<bool> UpdateLogic::UnZipStreamingAssetsAsync(int64_t needSize) {
     Core::Prefs::SetInt(UnzipStreamingAssets::IsUnpack, 0);
     Core::Prefs::Save();
     while (true) {
-        const int32_t result = co_await CheckStorageSpaceAsync(needSize, 1);
+        auto resultTask = CheckStorageSpaceAsync(needSize, 1);
+        const int32_t result = co_await resultTask;
         if (!*alive) co_return false;
         if (result > 0) break;
         if (result == -2) {
@@ -345,7 +362,8 @@ Task<bool> UpdateLogic::UnZipStreamingAssetsAsync(int64_t needSize) {
         co_await CoScheduler::YieldTask();
         if (!*alive) co_return false;
     }
-    const bool ok = co_await UnZip4AndroidAsync();
+    auto okTask = UnZip4AndroidAsync();
+    const bool ok = co_await okTask;
     if (!*alive) co_return false;
     _isUnzippedStreamingAssetsPack = ok;
     if (FirstEnterGame) SendFtue("ftue_unzip_end");
@@ -356,11 +374,13 @@ Task<bool> UpdateLogic::UnZip4AndroidAsync() {
     UpdateTips(5);
     const std::string folder = PathDef::UNPACK_DATA_PATH();
     if (const auto failed = UnzipStreamingAssets::RecreateUnpackFolder(folder)) {
-        co_await ThrowExceptionThenQuitAsync(failed->first, failed->second);
+        auto throwExceptionThenQuit = ThrowExceptionThenQuitAsync(failed->first, failed->second);
+        co_await throwExceptionThenQuit;
         co_return false;
     }
     _unzip = UnzipStreamingAssets::StartUnzip(folder);
-    co_return co_await UnZipFileAsync();
+    auto unZipFile = UnZipFileAsync();
+    co_return co_await unZipFile;
 }
 
 Task<bool> UpdateLogic::UnZipFileAsync() {
@@ -372,7 +392,8 @@ Task<bool> UpdateLogic::UnZipFileAsync() {
             // Named: temporaries in a co_await expression do not outlive the wait with this compiler.
             const std::string title = "Unzip StreamingAssets pack failed";
             const std::string message = UnzipStreamingAssets::UnzipFailure(done, total, *error);
-            co_await ThrowExceptionThenQuitAsync(title, message);
+            auto throwExceptionThenQuit = ThrowExceptionThenQuitAsync(title, message);
+            co_await throwExceptionThenQuit;
             co_return false;
         }
         if (total >= 1 && _unzip->IsCompleted()) {
@@ -386,7 +407,8 @@ Task<bool> UpdateLogic::UnZipFileAsync() {
         co_await CoScheduler::YieldTask();
         if (!*alive) co_return false;
     }
-    co_await CoScheduler::DelayTask(1000.0f);
+    auto pause = CoScheduler::DelayTask(1000.0f);
+    co_await pause;
     if (!*alive) co_return false;
     ZBDebug::Log("UpdateLogic - 解压StreamingAssets包完成");
     co_return true;

@@ -32,7 +32,8 @@ void UpdatePipeline::Stage(const std::function<UpdateReturnCode()>& task, int32_
 
 Task<void> UpdatePipeline::StageAsync(std::function<Task<UpdateReturnCode>()> task, int32_t momentId) {
     if (static_cast<int32_t>(_returnCode) < 0) co_return;
-    const UpdateReturnCode code = co_await task();
+    auto codeTask = task();
+    const UpdateReturnCode code = co_await codeTask;
     Count(code, momentId);
 }
 
@@ -91,12 +92,24 @@ Task<void> UpdatePipeline::PostAsync(std::function<Task<void>()> always, std::fu
     _isPostProcess = true;
     const int32_t code = static_cast<int32_t>(_returnCode);
     if (code >= 0) {
-        if (success) co_await success();
+        if (success) {
+            auto successTask = success();
+            co_await successTask;
+        }
     } else if (_returnCode == UpdateReturnCode::Cancel) {
-        if (cancel) co_await cancel();
+        if (cancel) {
+            auto cancelTask = cancel();
+            co_await cancelTask;
+        }
     } else if (_returnCode == UpdateReturnCode::Failed) {
-        if (failure) co_await failure(code, _stageCount);
+        if (failure) {
+            auto failureTask = failure(code, _stageCount);
+            co_await failureTask;
+        }
     }
-    if (always) co_await always();
+    if (always) {
+        auto alwaysTask = always();
+        co_await alwaysTask;
+    }
     _isCompleted = true;
 }

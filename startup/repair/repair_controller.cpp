@@ -125,7 +125,8 @@ Task<void> RepairController::RunAttempt() {
             if (*alive) _repairProgress = std::max(floor, p);
         };
         ResultCallback onResult = [finished](const std::string&) { *finished = true; };
-        co_await DownloadAssetsWithUpdateManager(onProgress, onResult);
+        auto downloadAssetsWithUpdateManager = DownloadAssetsWithUpdateManager(onProgress, onResult);
+        co_await downloadAssetsWithUpdateManager;
         while (!*finished) co_await CoScheduler::YieldTask();
     } catch (const std::exception& e) {
         // An attempt that cannot finish counts as failed, so the retry loop goes on.
@@ -172,7 +173,8 @@ Task<std::vector<engine::PackageFile>> RepairController::GetDownloadableList() {
             }
         }
     };
-    co_await Framework::Tasks::MultithreadAsyncOp::ExecuteTask(check);
+    auto execute = Framework::Tasks::MultithreadAsyncOp::ExecuteTask(check);
+    co_await execute;
     if (!*alive) co_return damaged;
 
     std::string report;
@@ -220,7 +222,8 @@ Task<void> RepairController::DownloadAssetsWithXAsset(std::function<void(float)>
 Task<void> RepairController::DownloadAssetsWithUpdateManager(std::function<void(float)> progressCallback,
                                                              ResultCallback resultCallback) {
     auto alive = _alive;
-    std::vector<engine::PackageFile> list = co_await GetDownloadableList();
+    auto listTask = GetDownloadableList();
+    std::vector<engine::PackageFile> list = co_await listTask;
     if (!*alive) co_return;
     if (list.empty()) {
         _repairReturnCode = UpdateReturnCode::SuccessNotRun;
@@ -271,12 +274,14 @@ Task<void> RepairController::RepairAssetsAsyncWithRetry(float minProgress, float
     while (true) {
         RepairAssetsAsync();
         if (_isRepairDone) {
-            co_await CoScheduler::DelayTask(1000.0f);
+            auto pause = CoScheduler::DelayTask(1000.0f);
+            co_await pause;
         } else {
             while (*alive && !_isRepairDone) {
                 shown = std::max(shown, minProgress + delta * _repairProgress);
                 EventManager::Instance()->DispatchEvent(GameEventDef::BU_UI_SetPercent, shown);
-                co_await CoScheduler::DelayTask(100.0f);
+                auto pause = CoScheduler::DelayTask(100.0f);
+                co_await pause;
             }
         }
         if (!*alive) co_return;
@@ -291,7 +296,8 @@ Task<void> RepairController::RepairAssetsAsyncWithRetry(float minProgress, float
             ZBDebug::LogWarning(Global::StringFormat::Format("RepairController: offline, attempt {0} failed, next in {1} s",
                                                              {attempts, pause}));
             if (_retryReporter) _retryReporter({attempts, true, pause});
-            co_await CoScheduler::DelayTask(pause * 1000.0f);
+            auto pauseTask = CoScheduler::DelayTask(pause * 1000.0f);
+            co_await pauseTask;
             if (!*alive) co_return;
             continue;
         }
@@ -301,10 +307,12 @@ Task<void> RepairController::RepairAssetsAsyncWithRetry(float minProgress, float
         if (retries > limit) {
             // The give-up popup sends the player to the full package and quits:
             // no further attempt may rewrite files meanwhile.
-            co_await PopupCantRepairError();
+            auto popupCantRepairError = PopupCantRepairError();
+            co_await popupCantRepairError;
             co_return;
         }
-        co_await PopupRepairError();
+        auto popupRepairError = PopupRepairError();
+        co_await popupRepairError;
         if (!*alive) co_return;
     }
 }
@@ -322,11 +330,13 @@ Task<void> RepairController::AskAndWait(uint32_t askEvent, uint32_t answerEvent)
 }
 
 Task<void> RepairController::PopupRepairError() {
-    co_await AskAndWait(GameEventDef::BU_RS_RepairError, GameEventDef::BU_RS_RepairErrorResult);
+    auto askAndWait = AskAndWait(GameEventDef::BU_RS_RepairError, GameEventDef::BU_RS_RepairErrorResult);
+    co_await askAndWait;
 }
 
 Task<void> RepairController::PopupCantRepairError() {
-    co_await AskAndWait(GameEventDef::BU_RS_CantRepairError, GameEventDef::BU_RS_CantRepairErrorResult);
+    auto askAndWait = AskAndWait(GameEventDef::BU_RS_CantRepairError, GameEventDef::BU_RS_CantRepairErrorResult);
+    co_await askAndWait;
     DownloadGamePackage();
 }
 

@@ -31,7 +31,8 @@ Task<bool> UnzipStreamingAssets::UnZipStreamingAssetsAsync(float percent, float 
     Core::Prefs::SetInt(IsUnpack, 0);
     Core::Prefs::Save();
     while (true) {
-        const int result = co_await CheckStorageSpaceAsync(needSize, 1);
+        auto resultTask = CheckStorageSpaceAsync(needSize, 1);
+        const int result = co_await resultTask;
         if (alive.expired()) co_return false;
         if (result > 0) break;
         if (result == -2) {
@@ -39,7 +40,8 @@ Task<bool> UnzipStreamingAssets::UnZipStreamingAssetsAsync(float percent, float 
             co_return false;
         }
     }
-    const bool unzipped = co_await UnZip4AndroidAsync(percent, subPercent);
+    auto unzippedTask = UnZip4AndroidAsync(percent, subPercent);
+    const bool unzipped = co_await unzippedTask;
     if (alive.expired()) co_return false;
     _isUnzippedStreamingAssetsPack = unzipped;
     co_return unzipped;
@@ -100,11 +102,13 @@ std::string UnzipStreamingAssets::UnzipFailure(int done, int total, const std::s
 Task<bool> UnzipStreamingAssets::UnZip4AndroidAsync(float percent, float subPercent) {
     const std::string folder = PathDef::UNPACK_DATA_PATH();
     if (const auto failed = RecreateUnpackFolder(folder)) {
-        co_await BootingUpResourceEnvironment::ThrowExceptionThenQuitAsync(failed->first, failed->second);
+        auto throwExceptionThenQuit = BootingUpResourceEnvironment::ThrowExceptionThenQuitAsync(failed->first, failed->second);
+        co_await throwExceptionThenQuit;
         co_return false;
     }
     _unzip = StartUnzip(folder);
-    co_return co_await UnZipFileAsync(percent, subPercent);
+    auto unZipFile = UnZipFileAsync(percent, subPercent);
+    co_return co_await unZipFile;
 }
 
 Task<bool> UnzipStreamingAssets::UnZipFileAsync(float percent, float subPercent) {
@@ -126,11 +130,13 @@ Task<bool> UnzipStreamingAssets::UnZipFileAsync(float percent, float subPercent)
             // Named: temporaries in a co_await expression do not outlive the wait with this compiler.
             const std::string title = "Unzip StreamingAssets pack failed";
             const std::string message = UnzipFailure(done, total, *error);
-            co_await BootingUpResourceEnvironment::ThrowExceptionThenQuitAsync(title, message);
+            auto throwExceptionThenQuit = BootingUpResourceEnvironment::ThrowExceptionThenQuitAsync(title, message);
+            co_await throwExceptionThenQuit;
             co_return false;
         }
     }
-    co_await CoScheduler::DelayTask(1000.0f);
+    auto pause = CoScheduler::DelayTask(1000.0f);
+    co_await pause;
     ZBDebug::Log("UpdateLogic - 解压StreamingAssets包完成");
     co_return true;
 }

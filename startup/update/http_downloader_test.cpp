@@ -196,6 +196,11 @@ TEST_F(DownloaderTest, AssetBundleDownloaderAppendsAndReportsProgress) {
 }
 
 TEST_F(DownloaderTest, AKilledDownloaderLeavesTheTargetAbsentOrWhole) {
+#if defined(__SANITIZE_THREAD__)
+    // Each forked downloader starts its transfer thread, which the race
+    // detector refuses in a child of a threaded process.
+    GTEST_SKIP() << "a forked child cannot start threads under ThreadSanitizer";
+#endif
     const std::string body(2 << 20, 'k');
     const std::string md5 = Md5OfBytes(body);
     server_.Serve("/big", {200, body});

@@ -33,6 +33,9 @@ protected:
     void SetUp() override {
         UpdateTest::SetUp();
         Global::Singleton::ResetForTests();
+        // A bus of the test's own; the process-wide one comes back afterwards
+        // (dropping it would lose it, and what it holds, for the rest of the run).
+        previousBus_ = Core::Event::EventManager::Instance();
         Core::Event::EventManager::Instance(&bus_);
         folder_ = std::make_unique<dlc_testing::ContentFolder>(persistent() / "content");
         ContentDownloadBatch::SetBaseAddresses({server_.base() + "c", server_.base() + "d"});
@@ -50,7 +53,7 @@ protected:
         DownloadAssetsHandler::onAnalytics = nullptr;
         ContentDownloadBatch::SetBaseAddresses({});
         DlcVersions::Instance().Clear();
-        Core::Event::EventManager::Instance(nullptr);
+        Core::Event::EventManager::Instance(previousBus_);
     }
     // Serves every bundle under "c/<md5>" unless a route is given.
     void Serve(const std::string& prefix, const std::string& bundle, Route route = {}) {
@@ -70,6 +73,7 @@ protected:
     }
 
     Core::Event::EventManager bus_;
+    Core::Event::EventManager* previousBus_ = nullptr;
     std::unique_ptr<dlc_testing::ContentFolder> folder_;
     std::unique_ptr<AbDlcManager> mgr_;
     std::vector<std::string> analytics_;

@@ -233,14 +233,14 @@ void IsolateFurnitureSlot::Init(int32_t worldId, IFurnitureWorld& scene, Furnitu
         if (d.WorldId != worldId) continue;
         auto* op = selection.GetOperator(d.AreaId);
         const int64_t base = op ? op->GetSelectedBase(d.FNodeId) : -1;
-        const tables::IsolateSlotWalk walk =
-            tables::WalkIsolateSlot(row, base, [&](int32_t gift) { return gifts.IsAcquired(gift); });
-        for (const tables::IsolateSlotStep& step : walk.steps) {
-            if (step.kind == tables::IsolateSlotStep::Kind::Acquire)
-                gifts.Acquired(step.giftId);
-            else
+        // A gift the store refuses is not acquired, so it acquires nothing after it.
+        const tables::IsolateSlotWalk walk = tables::WalkIsolateSlot(
+            row, base, [&](int32_t gift) { return gifts.IsAcquired(gift); },
+            [&](const tables::IsolateSlotStep& step) {
+                if (step.kind == tables::IsolateSlotStep::Kind::Acquire) return gifts.Acquired(step.giftId);
                 gifts.ForceSelectFs4Gift(step.giftId);
-        }
+                return true;
+            });
         if (walk.applyStyle) selection.ForceApply(row->FN());
     }
     for (const auto* row : *data) {

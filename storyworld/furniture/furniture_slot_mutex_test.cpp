@@ -191,6 +191,29 @@ TEST_F(SlotRulesTest, IsolatedSlots) {
     EXPECT_FALSE(world.IsLockFn(4, 0));
 }
 
+TEST_F(SlotRulesTest, AGiftTheStoreRefusesAcquiresNothingAfterIt) {
+    struct FullStore : IGiftAcquisitions {
+        std::set<int32_t> acquired{30};
+        std::vector<int32_t> asked;
+        bool IsInitialized() const override { return true; }
+        bool IsAcquired(int32_t g) override { return acquired.count(g) > 0; }
+        // No room for 31; 32 would still fit.
+        bool Acquired(int32_t g) override {
+            asked.push_back(g);
+            return g != 31 && acquired.insert(g).second;
+        }
+        void ForceSelectFs4Gift(int32_t) override {}
+    } gifts;
+    // 31 through its style gift 30, then 32 through 31.
+    Put("IsolateFurnitureSlotTable", IsolateFurnitureSlot::SoloFurnitureDlcName,
+        "{ \"FN\": " + Num(world.Fid(4, 2, 3)) + ", \"FStyles\": [" + Num(world.Fid(4, 2, 3, 4)) + "," +
+            Num(world.Fid(4, 2, 5)) + "], \"FStyleGiftIDs\": [30, 31], \"ReplaceGiftID\": [31, 32], \"DefaultAcquired\": 0 }");
+    sel.Init(world, false);
+    isolated.Init(1, world, sel, gifts, folder.manager);
+    EXPECT_EQ(gifts.asked, std::vector<int32_t>{31});
+    EXPECT_EQ(gifts.acquired, std::set<int32_t>{30});
+}
+
 }  // namespace furniture_slot_mutex_test
 }  // namespace
 }  // namespace storyworld

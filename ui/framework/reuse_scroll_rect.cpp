@@ -115,10 +115,13 @@ void ReuseScrollRect::CreateCell(int i, int c, int r) {
 void ReuseScrollRect::CreateCells() {
     if (!initialised_) return;
     if (Horizontal()) {
+        // A cell for each shown entry: with fewer entries than cells the rows
+        // fill column by column, so the cell's own entry decides, not its number.
+        const int allCol = LayoutCols();
         for (int r = 0; r < row; ++r)
-            for (int c = 0; c <= col; ++c) {
+            for (int c = 0; c <= col && c < allCol; ++c) {
                 const int i = r * (col + 1) + c;
-                if (i < cellCount) CreateCell(i, c, r);
+                if (r * allCol + c < cellCount) CreateCell(i, c, r);
             }
     } else {
         for (int r = 0; r <= row; ++r)

@@ -3,6 +3,8 @@
 #include <map>
 #include <vector>
 
+#include <unicode/unistr.h>
+
 #include "engine/animation.h"
 #include "engine/animator.h"
 #include "engine/button.h"
@@ -29,6 +31,7 @@
 #include "ui/framework/zb_text.h"
 #include "ui/framework/zb_ui_custom_component.h"
 #include "ui/framework/zb_view.h"
+#include "ui/localisation/words_filter_tool.h"
 
 namespace ui {
 
@@ -493,6 +496,19 @@ void InstallUIBindings(Lua::Env& env) {
         .Property("ShowIndex", [](CheckClickInGameobject* c) { return c->ShowIndex(); },
                   [](CheckClickInGameobject* c, int v) { c->ShowIndex(v); })
         .Static("GetTouchIsClickSceneObject", [] { return CheckClickInGameobject::GetTouchIsClickSceneObject(); });
+
+    // --- the sensitive-word filter over typed texts ---
+    // The mask is one character of the Basic Multilingual Plane ("*" when none is given).
+    Lua::Class<Localisation::WordsFilterTool>(env, "WordsFilterTool")
+        .Static("SensitiveWordsReplace",
+                [](const std::string& text, const std::string& mask) {
+                    const icu::UnicodeString units = icu::UnicodeString::fromUTF8(mask);
+                    const char16_t c = units.isEmpty() ? u'*' : static_cast<char16_t>(units.charAt(0));
+                    return Localisation::WordsFilterTool::Instance().SensitiveWordsReplace(text, c);
+                })
+        .Static("checkString", [](const std::string& text, int length) {
+            return Localisation::WordsFilterTool::Instance().checkString(text, length);
+        });
 }
 
 void RegisterUIBindingInstaller() {

@@ -112,7 +112,8 @@ Framework::Tasks::Task<void> LanguageByAreaModule::LoadLanguageByAreaAsync(int32
     if (!name) co_return;
     _lastTableName = *name;
     if (!services.tables().ExistEntryAddress(*name)) co_return;
-    LocalisationServices::AreaTable holder = co_await services.loadAreaTableAsync(*name);
+    auto holderTask = services.loadAreaTableAsync(*name);
+    LocalisationServices::AreaTable holder = co_await holderTask;
     // Only the load of the language and area that are current fills a table.
     const bool current = !_disposed && _lastLanguage == language && _areas.count(k) && _areas.at(k) == areaId;
     if (holder && holder->isVaild() && holder->table && current && !_languages.count(areaId))
@@ -156,7 +157,8 @@ Framework::Tasks::Task<void> LanguageByAreaModule::SwitchLanguageAsync(Language 
     for (const auto& [k, area] : _areas) ids.push_back(area);
     std::vector<Framework::Tasks::Task<void>> loads;
     for (int32_t id : ids) loads.push_back(LoadLanguageByAreaAsync(id, language));
-    co_await WhenAll(std::move(loads));
+    auto whenAll = WhenAll(std::move(loads));
+    co_await whenAll;
 }
 
 void LanguageByAreaModule::UnloadLanguageByArea(int32_t areaId) {

@@ -52,7 +52,8 @@ Task<bool> LanguageFontModule::WaitFor(std::shared_ptr<Pending> pending, std::st
                               " ms)");
             co_return false;
         }
-        co_await CoScheduler::DelayTask(std::chrono::milliseconds(1));
+        auto pause = CoScheduler::DelayTask(std::chrono::milliseconds(1));
+        co_await pause;
     }
     co_return true;
 }
@@ -119,7 +120,8 @@ Task<void> LanguageFontModule::SetLanguageAsync(Language language) {
         co_return;
     }
     Mark("FontModule.SetLanguageAsync load " + r.Fontid + " start");
-    const bool loaded = co_await PreloadFontAsset(r.Langid);
+    auto loadedTask = PreloadFontAsset(r.Langid);
+    const bool loaded = co_await loadedTask;
     if (loaded && _fontAssets.count(r.Langid)) currentFont = _fontAssets.at(r.Langid);
     Mark("FontModule.SetLanguageAsync load " + r.Fontid + " end");
 }
@@ -199,7 +201,8 @@ Task<void> LanguageFontModule::SetFontAsync(int32_t font, engine::Text* text) {
                             std::to_string(row->second.ModuleId) + "还未下载完毕!");
         co_return;
     }
-    const bool loaded = co_await PreloadFontAsset(row->second.Langid);
+    auto loadedTask = PreloadFontAsset(row->second.Langid);
+    const bool loaded = co_await loadedTask;
     if (loaded && _fontAssets.count(font)) text->font = _fontAssets.at(font);
 }
 
@@ -230,7 +233,8 @@ Task<void> LanguageFontCNModule::SetLanguageAsync(Language) {
         co_return;
     }
     Mark("FontModuleCN.SetLanguageAsync load SemiBold start");
-    co_await PreloadFontAsset(currentFontId);
+    auto preloadFontAsset = PreloadFontAsset(currentFontId);
+    co_await preloadFontAsset;
     if (_fontAssets.count(currentFontId)) currentFont = _fontAssets.at(currentFontId);
     Mark("FontModuleCN.SetLanguageAsync load SemiBold end");
 }
@@ -245,7 +249,8 @@ Task<bool> LanguageFontCNModule::PreloadFontAsset(int32_t) {
 Task<void> LanguageFontCNModule::LoadFontAsync(int32_t font, std::string key) {
     auto keep = shared_from_this();
     if (Override()) {
-        co_await LanguageFontModule::LoadFontAsync(font, std::move(key));
+        auto loadFont = LanguageFontModule::LoadFontAsync(font, std::move(key));
+        co_await loadFont;
         co_return;
     }
     Task<bool> load = Load(currentFontId, FontAssetPath, true, true, true);
@@ -257,7 +262,8 @@ void LanguageFontCNModule::SetFont(int32_t, engine::Text* text) { LanguageFontMo
 Task<void> LanguageFontCNModule::SetFontAsync(int32_t, engine::Text* text) {
     auto keep = shared_from_this();
     if (PutAtOnce(currentFontId, text)) co_return;
-    co_await PreloadFontAsset(currentFontId);
+    auto preloadFontAsset = PreloadFontAsset(currentFontId);
+    co_await preloadFontAsset;
     if (_fontAssets.count(currentFontId)) text->font = _fontAssets.at(currentFontId);
 }
 

@@ -153,12 +153,15 @@ Task<void> LanguageManager::InitAsync() {
     auto keep = weak_from_this().lock();
     InitAreaModules();
     Mark("load languageManager.InitAsync() start");
-    co_await _fontModule->InitAsync();
+    auto fontModuleInit = _fontModule->InitAsync();
+    co_await fontModuleInit;
     _isFontModuleInitialized = true;
     Mark("load languageManager.InitAsync():FontModule.InitAsync()");
-    co_await SetLanguageAsync(language);
+    auto setLanguage = SetLanguageAsync(language);
+    co_await setLanguage;
     Mark("load languageManager.InitAsync():SetLanguageAsync");
-    co_await LoadLanguageByAreaAsync(0);
+    auto loadLanguageByArea = LoadLanguageByAreaAsync(0);
+    co_await loadLanguageByArea;
     Mark("load languageManager.InitAsync():LoadLanguageByAreaAsync");
     std::vector<Task<bool>> preloads;
     if (Mainland()) preloads.push_back(_fontModule->PreloadFontAsset(1));
@@ -188,7 +191,8 @@ Task<void> LanguageManager::SetLanguageAsync(int32_t value) {
         language = Mainland() ? Language::SC : Language::EN;
         if (ZBDebug::EnableLog) ZBDebug::Log("Language - SetLanguageAsync Convert archive language from HI to EN");
     }
-    co_await SetLanguageAsync(language);
+    auto setLanguage = SetLanguageAsync(language);
+    co_await setLanguage;
 }
 
 Task<void> LanguageManager::SetLanguageAsync(Language lang) {
@@ -201,10 +205,12 @@ Task<void> LanguageManager::SetLanguageAsync(Language lang) {
     MailModule = std::make_shared<LanguageModule>("Language/Mail", lang, LanguageAddress::Key, true);
     BubbleModule = std::make_shared<LanguageModule>("Language/Bubble", lang, LanguageAddress::Key, true);
     Mark("SwitchLanguageAsync start");
-    co_await SwitchLanguageAsync();
+    auto switchLanguage = SwitchLanguageAsync();
+    co_await switchLanguage;
     Mark("SwitchLanguageAsync end");
     while (!_isFontModuleInitialized) co_await CoScheduler::YieldTask();
-    co_await _fontModule->SetLanguageAsync(lang);
+    auto setLanguage = _fontModule->SetLanguageAsync(lang);
+    co_await setLanguage;
     Mark("FontModule.SetLanguageAsync end");
     SaveLanguageArchive();
     if (auto* bus = Core::Event::EventManager::Instance()) bus->DispatchEvent(UITextLanguage);
@@ -215,7 +221,8 @@ Task<void> LanguageManager::SwitchLanguageAsync() {
     auto keep = weak_from_this().lock();
     std::vector<Task<void>> loads;
     for (auto& m : _areaModules) loads.push_back(m->SwitchLanguageAsync(language));
-    co_await WhenAll(std::move(loads));
+    auto whenAll = WhenAll(std::move(loads));
+    co_await whenAll;
 }
 
 void LanguageManager::InitAreaModules() {
@@ -245,7 +252,8 @@ Task<void> LanguageManager::LoadLanguageByAreaAsync(int32_t areaId) {
     }
     std::vector<Task<void>> loads;
     for (auto& m : _areaModules) loads.push_back(m->LoadLanguageByAreaAsync(areaId, language));
-    co_await WhenAll(std::move(loads));
+    auto whenAll = WhenAll(std::move(loads));
+    co_await whenAll;
     if (Services().isAreaDownloaded && Services().isAreaDownloaded(areaId) && !_areas.count(k)) _areas[k] = areaId;
 }
 
@@ -432,7 +440,10 @@ void LanguageManager::SetFont(int32_t font, engine::Text* text) {
 
 Task<void> LanguageManager::LoadFontAsync(int32_t font, std::string key) {
     auto keep = weak_from_this().lock();
-    if (_fontModule) co_await _fontModule->LoadFontAsync(font, std::move(key));
+    if (_fontModule) {
+        auto loadFont = _fontModule->LoadFontAsync(font, std::move(key));
+        co_await loadFont;
+    }
 }
 
 void LanguageManager::InitFontSizeLevel() {

@@ -166,10 +166,15 @@ std::string WordsFilterTool::SensitiveWordsReplace(const std::string& text, char
     for (size_t i = 0; i < n;) {
         uint32_t h = 0;
         size_t end = 0;
-        const size_t last = std::min(n, i + maxLen);
-        for (size_t j = i; j < last; ++j) {
+        // The limit counts the units a word's hash is made of: skipped
+        // ampersands inside a word do not push it past the limit.
+        size_t hashed = 0;
+        for (size_t j = i; j < n; ++j) {
             const char16_t u = units[j];
-            if (!(skip && (u == u'&' || u == u'\uFF06'))) h = h * 131u + u;
+            if (!(skip && (u == u'&' || u == u'\uFF06'))) {
+                if (++hashed > maxLen) break;
+                h = h * 131u + u;
+            }
             if (set->count(static_cast<int32_t>(h))) end = j + 1;
         }
         if (end > 0) {

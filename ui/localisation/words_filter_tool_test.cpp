@@ -69,6 +69,25 @@ TEST_F(WordsFilterTest, LongWordsAreNotHashed) {
     EXPECT_EQ(Mask({word}, word), std::string(70, '*'));
 }
 
+TEST_F(WordsFilterTest, AWordOfExactlyTheLongestLengthIsMasked) {
+    Services().maxWordLength = 6;
+    const struct {
+        std::string word, text, masked;
+    } cases[] = {
+        {"abcdef", "abcdef", "******"},      // the whole text
+        {"abcdef", "xabcdef", "x******"},    // ending the text
+        {"abcdef", "abcdefx", "******x"},    // starting it
+        {"abcdefg", "abcdefg", "abcdefg"},   // one unit too long
+        {"a&bcdef", "a&bcdef", "a&bcdef"},   // an ampersand hashed on other channels: seven units
+    };
+    for (const auto& c : cases) EXPECT_EQ(Mask({c.word}, c.text), c.masked) << c.word << " in " << c.text;
+    // Where ampersands are left out of the hash they do not count towards the length.
+    Services().sdkIsMainlandChannel = [] { return true; };
+    Services().sdkChannelId = [] { return 9; };
+    EXPECT_EQ(Mask({"abcdef"}, "ab&cd&ef"), "********");
+    EXPECT_EQ(Mask({"abcdefg"}, "a&bcdefg"), "a&bcdefg");
+}
+
 TEST_F(WordsFilterTest, MissingOrBadFilesAreRememberedAndRefused) {
     file.reset();
     EXPECT_EQ(tool.SensitiveWordsReplace("abc", u'*'), "abc");

@@ -83,6 +83,7 @@ protected:
         Framework::Tasks::SynchronizationContext::SetCurrent(&Framework::Tasks::MainThreadContext::Instance());
         root_ = engine::testing::ScratchDir("loader_");
         std::filesystem::remove_all(root_);
+        previousRoot_ = engine::Application::dataRoot();
         engine::Application::SetDataRoot(root_.string());
         AssetBundleUtility::ResetPaths();
         AssetBundleUtility::AbEncyption = false;
@@ -106,6 +107,9 @@ protected:
         engine::FrameDriver::Reset();
         Framework::Tasks::MainThreadContext::Instance().RunPosted();
         Framework::Tasks::SynchronizationContext::SetCurrent(previousContext_);
+        // Away from the folder first: the next test's start would make its folders again.
+        engine::Application::SetDataRoot(previousRoot_);
+        AssetBundleUtility::ResetPaths();
         std::filesystem::remove_all(root_);
     }
 
@@ -145,6 +149,7 @@ protected:
 
     Framework::Tasks::SynchronizationContext* previousContext_ = nullptr;
     std::filesystem::path root_;
+    std::string previousRoot_;
     ResourceVersionTable table_;
     LoadAssetMgr* mgr_ = nullptr;
     engine::ScopedLogCapture log_;

@@ -1,6 +1,9 @@
 #pragma once
 // Test support for fault tests: runs one test of this same program in a child
 // process (with one extra environment entry) so the parent can kill it.
+//
+// The child's temporary folder (TMPDIR) is a scratch folder of the parent's:
+// a killed child removes nothing itself, so the parent removes what it made.
 
 #include <signal.h>
 #include <spawn.h>
@@ -10,27 +13,53 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/testing/scratch_dir.h"
 
 extern char** environ;
 
 namespace storage::testing {
 
-// The child's pid, or -1.
-inline pid_t SpawnSelfTest(const std::string& testName, const std::string& envEntry) {
-    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> args{exe, "--gtest_filter=" + testName};
-    std::vector<std::string> envs{envEntry};
-    for (char** e = environ; *e; ++e) envs.emplace_back(*e);
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : envs) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    return pid;
+inline void KillAndReap(pid_t pid) {
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
 }
+
+class SelfTestChild {
+public:
+    SelfTestChild(const std::string& testName, const std::string& envEntry) : tmp_("tessily-child-") {
+        const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+        std::vector<std::string> args{exe, "--gtest_filter=" + testName};
+        std::vector<std::string> envs{envEntry, "TMPDIR=" + tmp_.path()};
+        for (char** e = environ; *e; ++e)
+            if (std::string_view(*e).rfind("TMPDIR=", 0) != 0) envs.emplace_back(*e);
+        std::vector<char*> argv, envp;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : envs) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (tmp_.path().empty() || posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+            pid_ = -1;
+    }
+    // Kills the child when still running; the scratch folder goes after it.
+    ~SelfTestChild() { KillAndReap(); }
+    SelfTestChild(const SelfTestChild&) = delete;
+    SelfTestChild& operator=(const SelfTestChild&) = delete;
+
+    // The child's pid, or -1.
+    pid_t pid() const { return pid_; }
+    void KillAndReap() {
+        if (pid_ > 0) testing::KillAndReap(pid_);
+        pid_ = -1;
+    }
+
+private:
+    engine::testing::ScratchFolder tmp_;
+    pid_t pid_ = -1;
+};
 
 // Waits (up to about 20 s) for the child to create the marker file.
 inline bool WaitForMarker(const std::filesystem::path& marker) {
@@ -39,12 +68,6 @@ inline bool WaitForMarker(const std::filesystem::path& marker) {
         ::usleep(1000);
     }
     return false;
-}
-
-inline void KillAndReap(pid_t pid) {
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
 }
 
 }  // namespace storage::testing

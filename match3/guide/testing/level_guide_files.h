@@ -26,6 +26,7 @@ struct StepRow {
     int32_t endEventType = 0;
     std::optional<std::string> endEvent;
     int32_t force = 0;
+    std::optional<std::string> moves;
 };
 
 inline std::vector<uint8_t> GuideFile(const std::vector<StepRow>& rows) {
@@ -36,12 +37,13 @@ inline std::vector<uint8_t> GuideFile(const std::vector<StepRow>& rows) {
     std::vector<flatbuffers::Offset<LevelGuideData::LevelGuide>> out;
     for (const StepRow& r : rows) {
         auto hl = str(r.highlights), tp = str(r.textPosition), tr = str(r.trigger), et = str(r.endTrigger),
-             se = str(r.startEvent), ee = str(r.endEvent);
+             se = str(r.startEvent), ee = str(r.endEvent), mv = str(r.moves);
         LevelGuideData::LevelGuideBuilder g(b);
         g.add_GuideId(r.guideId);
         g.add_Type(7);
         g.add_HighlightsType(r.highlightsType);
         if (!hl.IsNull()) g.add_Highlights(hl);
+        if (!mv.IsNull()) g.add_Moves(mv);
         if (!tp.IsNull()) g.add_TextPosition(tp);
         g.add_Force(r.force);
         g.add_MustTrigger(r.mustTrigger);

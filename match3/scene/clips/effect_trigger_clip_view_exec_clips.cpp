@@ -9,7 +9,6 @@
 #include "engine/log_console.h"
 #include "engine/random.h"
 #include "engine/time.h"
-#include "match3/board/game_logic.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/scene/clips/clip_exec_util.h"
 #include "match3/scene/view_controller.h"
@@ -400,8 +399,8 @@ void JumpActionClipViewExecClip::Run(View* view, const ActionClipTableCache& cli
         if (weights.empty()) return;
         int32_t sum = 0;
         for (int32_t w : weights) sum += w;
-        GameLogic* logic = GameLogic::Instance;
-        const int32_t r = logic != nullptr ? logic->systemRand(0, sum) : 0;
+        GameViewLogic* viewLogic = GameViewLogic::Instance;
+        const int32_t r = viewLogic != nullptr ? viewLogic->viewRand(0, sum) : 0;
         const int32_t pick = PickWeighted(weights, r);
         if (pick >= static_cast<int32_t>(nodes.size())) {
             Match3LogBridge::LogError("view clip 10 of item " + std::to_string(copy->itemHashCode) +

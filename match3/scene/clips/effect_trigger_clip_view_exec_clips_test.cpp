@@ -141,6 +141,24 @@ TEST_F(EffectTriggers, AJumpWaitsForItsStartAndIsStoppedByANewDataChange) {
     EXPECT_EQ(ViewClipActionManager::Instance().Find(ids[0]), nullptr);
 }
 
+// The logic's system generator belongs to the logic thread: a jump played on
+// the main thread draws its pick from the view's own generator.
+TEST_F(EffectTriggers, AJumpLeavesTheLogicsSystemGeneratorAlone) {
+    GameLogic::Instance = logic.get();
+    logic->systemRandomizer = Randomizer(1234);
+    Randomizer untouched(1234);
+    auto v = Bound();
+    ViewDatabases d = Item(1, 1);
+    Run(v.get(), {K::JumpActionClip, 0.1f, 0, {"1,2", "3"}, {"1", "1"}}, d);
+    const auto& ids = *ViewExecClipSystem::Instance().GetItemAniCacheData(50).viewClipActionCache;
+    ASSERT_EQ(ids.size(), 1u);
+    const int32_t jumpId = ids[0];
+    for (int i = 0; i < 100 && ViewClipActionManager::Instance().Find(jumpId) != nullptr; ++i) Step();
+    ASSERT_EQ(ViewClipActionManager::Instance().Find(jumpId), nullptr) << "the jump never fired";
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(logic->systemRandomizer.rand(0, 1000), untouched.rand(0, 1000));
+    v->remove();
+}
+
 }  // namespace effect_trigger_clip_view_exec_clips_test
 }  // namespace
 }  // namespace Core

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/game_object.h"
 #include "engine/log_console.h"
 
 namespace {
@@ -320,6 +321,51 @@ TEST_F(LuaBindingTest, HandlesAreReleasedByTheStepAndDieWithTheMachine) {
     EXPECT_FALSE(survivor.IsValid());
     EXPECT_EQ(survivor.Get<int>("a"), 0);
     EXPECT_THROW(delegate(), LuaException);
+}
+
+struct Marker : engine::Component {
+    int hits = 0;
+};
+
+// Scene objects belong to the scene: a handle Lua kept past their removal
+// answers that they were destroyed instead of reaching freed memory.
+TEST_F(LuaBindingTest, EngineObjectHandlesAnswerDestroyedOnceTheObjectIsGone) {
+    Lua::Class<engine::GameObject>(env, "GameObject")
+        .Property("name", [](engine::GameObject* g) { return g->name(); })
+        .Property("transform", [](engine::GameObject* g) { return g->transform(); });
+    Lua::Class<engine::Transform>(env, "Transform").Property("gameObject", [](engine::Transform* t) {
+        return t->gameObject();
+    });
+    Lua::Class<Marker>(env, "Marker").Method("Hit", [](Marker* m) { return ++m->hits; });
+    engine::GameObject* go = engine::GameObject::Create("crate");
+    Marker* marker = go->AddComponent<Marker>();
+    env.Global().Set("go", go);
+    env.Global().Set("marker", marker);
+    env.DoString("tf = go.transform");
+    auto live = env.DoString("return go.name, tf.gameObject.name, marker:Hit(), go == tf.gameObject");
+    ASSERT_EQ(live.size(), 4u);
+    EXPECT_EQ(live[0].AsString(), "crate");
+    EXPECT_EQ(live[1].AsString(), "crate");
+    EXPECT_EQ(live[3].AsBool(), true);
+
+    // Marked for removal only: still readable until the end of the frame.
+    engine::Object::Destroy(marker);
+    EXPECT_EQ(env.DoString("return marker:Hit()")[0].AsInteger(), 2);
+
+    engine::Object::DestroyImmediate(go);
+    const std::pair<const char*, const char*> cases[] = {
+        {"return go.name", "GameObject was destroyed"},
+        {"return tf.gameObject", "Transform was destroyed"},
+        {"return marker:Hit()", "Marker was destroyed"},
+    };
+    for (const auto& [chunk, fragment] : cases) {
+        auto r = env.DoString(std::string("local ok, e = pcall(function() ") + chunk + " end) return ok, e");
+        ASSERT_EQ(r.size(), 2u) << chunk;
+        EXPECT_FALSE(r[0].AsBool()) << chunk;
+        EXPECT_NE(r[1].AsString().find(fragment), std::string::npos) << chunk << " gave " << r[1].AsString();
+    }
+    EXPECT_EQ(env.DoString("return tostring(go)")[0].AsString(), "GameObject: destroyed");
+    EXPECT_THROW(env.Global().Get<engine::GameObject*>("go"), LuaException);
 }
 
 TEST_F(LuaBindingTest, OtherThreadsAreRefused) {

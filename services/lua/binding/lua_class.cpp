@@ -71,7 +71,11 @@ int BoxEquals(lua_State* L) {
 
 int BoxToString(lua_State* L) {
     Box* b = ToBox(L, 1);
-    lua_pushfstring(L, "%s: %p", b && b->cls ? b->cls->name.c_str() : "native", b ? b->ptr : nullptr);
+    const char* name = b && b->cls ? b->cls->name.c_str() : "native";
+    if (b && b->destroyed())
+        lua_pushfstring(L, "%s: destroyed", name);
+    else
+        lua_pushfstring(L, "%s: %p", name, b ? b->ptr : nullptr);
     return 1;
 }
 
@@ -82,17 +86,35 @@ void NewTableAt(lua_State* L, int table, void* key) {
 
 }  // namespace
 
-void PushBox(lua_State* L, std::shared_ptr<void> keep, void* ptr, const ClassInfo* cls) {
+namespace {
+
+void PushBoxed(lua_State* L, Box box) {
     if (!lua_checkstack(L, 3)) throw LuaException("Lua stack overflow");
-    if (lua_rawgetp(L, LUA_REGISTRYINDEX, cls) != LUA_TTABLE) {
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, box.cls) != LUA_TTABLE) {
         lua_pop(L, 1);
-        throw LuaException("native class " + (cls->name.empty() ? std::string("?") : cls->name) +
+        throw LuaException("native class " + (box.cls->name.empty() ? std::string("?") : box.cls->name) +
                            " is not bound in this Lua machine");
     }
     void* mem = lua_newuserdatauv(L, sizeof(Box), 0);
-    new (mem) Box{std::move(keep), ptr, cls};
+    new (mem) Box(std::move(box));
     lua_rotate(L, -2, 1);
     lua_setmetatable(L, -2);
+}
+
+}  // namespace
+
+void PushBox(lua_State* L, std::shared_ptr<void> keep, void* ptr, const ClassInfo* cls) {
+    PushBoxed(L, Box{std::move(keep), ptr, cls, {}, false});
+}
+
+void PushWatchedBox(lua_State* L, void* ptr, const ClassInfo* cls, std::weak_ptr<const void> life) {
+    PushBoxed(L, Box{nullptr, ptr, cls, std::move(life), true});
+}
+
+void ThrowDestroyed(const Box* box, const ClassInfo* expected) {
+    const ClassInfo* cls = box && box->cls ? box->cls : expected;
+    const std::string name = cls && !cls->name.empty() ? cls->name : std::string("native object");
+    throw LuaException(name + " was destroyed");
 }
 
 Box* ToBox(lua_State* L, int idx) {

@@ -17,7 +17,9 @@
 //   std::function<Sig>   function or nil (lua_call.h)
 //   std::shared_ptr<T>   a native object of a bound class (lua_class.h), or a
 //                        table when an adapter for the interface T is registered
-//   T*                   a native object of a bound class, not owned by Lua
+//   T*                   a native object of a bound class, not owned by Lua;
+//                        an engine object (or a transform) is held weakly and
+//                        reads as an error naming it destroyed once removed
 
 #include <cmath>
 #include <cstdint>
@@ -30,6 +32,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/game_object.h"
 #include "services/lua/binding/lua_env.h"
 
 namespace Lua {
@@ -232,16 +235,26 @@ ClassInfo& InfoOf() {
 }
 
 // The userdata of a native object: it keeps the object alive until Lua
-// collects it (a non-owned object has an empty keeper).
+// collects it (a non-owned object has an empty keeper). An engine object is
+// owned by its scene and may go while Lua still holds it, so its box also
+// watches the object's lifetime.
 struct Box {
     std::shared_ptr<void> keep;
     void* ptr = nullptr;
     const ClassInfo* cls = nullptr;
+    std::weak_ptr<const void> life;
+    bool watched = false;
+
+    bool destroyed() const { return watched && life.expired(); }
 };
 
 // Pushes a native object as an instance of cls; throws when the class is not
 // bound in this machine.
 void PushBox(lua_State* L, std::shared_ptr<void> keep, void* ptr, const ClassInfo* cls);
+// The same for an engine object, watched through its lifetime.
+void PushWatchedBox(lua_State* L, void* ptr, const ClassInfo* cls, std::weak_ptr<const void> life);
+// Throws the error for a box whose engine object is gone.
+[[noreturn]] void ThrowDestroyed(const Box* box, const ClassInfo* expected);
 // The box at idx, or null when the value is not a native object.
 Box* ToBox(lua_State* L, int idx);
 // The box's object seen as target (through its bases), or null.
@@ -283,6 +296,7 @@ struct Stack<std::shared_ptr<T>, std::enable_if_t<std::is_class_v<T>>> {
     static std::shared_ptr<T> Get(lua_State* L, int idx) {
         if (lua_isnoneornil(L, idx)) return nullptr;
         if (Box* b = ToBox(L, idx)) {
+            if (b->destroyed()) ThrowDestroyed(b, &InfoOf<std::remove_const_t<T>>());
             if (void* p = CastBox(b, &InfoOf<std::remove_const_t<T>>())) {
                 // Shares ownership with the box (or none, for a non-owned object).
                 return std::shared_ptr<T>(b->keep, static_cast<T*>(p));
@@ -303,7 +317,14 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
             lua_pushnil(L);
             return;
         }
-        PushBox(L, nullptr, const_cast<std::remove_const_t<T>*>(v), &InfoOf<std::remove_const_t<T>>());
+        auto* raw = const_cast<std::remove_const_t<T>*>(v);
+        if constexpr (std::is_base_of_v<engine::Object, std::remove_const_t<T>>)
+            PushWatchedBox(L, raw, &InfoOf<std::remove_const_t<T>>(), raw->lifetime());
+        else if constexpr (std::is_same_v<std::remove_const_t<T>, engine::Transform>)
+            // A transform lives inside its scene object and goes with it.
+            PushWatchedBox(L, raw, &InfoOf<engine::Transform>(), raw->gameObject()->lifetime());
+        else
+            PushBox(L, nullptr, raw, &InfoOf<std::remove_const_t<T>>());
     }
     static bool Is(lua_State* L, int idx) {
         if (lua_isnoneornil(L, idx)) return true;
@@ -312,8 +333,10 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
     }
     static T* Get(lua_State* L, int idx) {
         if (lua_isnoneornil(L, idx)) return nullptr;
-        if (Box* b = ToBox(L, idx))
+        if (Box* b = ToBox(L, idx)) {
+            if (b->destroyed()) ThrowDestroyed(b, &InfoOf<std::remove_const_t<T>>());
             if (void* p = CastBox(b, &InfoOf<std::remove_const_t<T>>())) return static_cast<T*>(p);
+        }
         ThrowExpected(L, idx, InfoOf<std::remove_const_t<T>>().name.empty() ? "native object"
                                                                             : InfoOf<std::remove_const_t<T>>().name.c_str());
     }

@@ -15,6 +15,7 @@
 #include <flatbuffers/flatbuffers.h>
 
 #include "engine/application.h"
+#include "engine/player_prefs.h"
 #include "engine/testing/scratch_dir.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/motion/testing/runtime_frames.h"
@@ -148,6 +149,8 @@ protected:
         FileCipherKey::Reset();
         FileManager::ResetForTests();
         AccountManager::ResetForTests();
+        // Unsaved preferences would be saved into this folder when it is left.
+        engine::PlayerPrefs::Save();
         engine::Application::SetDataRoot("");
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
@@ -167,7 +170,8 @@ protected:
         if (holdAreaLoads) {
             Framework::Tasks::TaskCompletionSource<LocalisationServices::AreaTable> tcs;
             held.emplace_back(name, tcs);
-            co_return co_await tcs.Task();
+            auto tcsTask = tcs.Task();
+            co_return co_await tcsTask;
         }
         co_await Framework::Tasks::CoScheduler::YieldTask();
         co_return folder_.manager.LoadNativeBinaryTableAsync<::Language::Area::LanguageByAreaDataTable>(name).get();

@@ -37,10 +37,20 @@ async("Preload", B.Preload, function()
             async("DlcLoadDomain", function() return R:DlcLoadDomain() end, function()
             async("DlcInitialize", function() return R:DlcInitialize() end, function()
             async("ActiveVersionUpdate", function() return R:ActiveVersionUpdate() end, function()
+            async("InitChannelConfig", CS.Util.InitChannelConfig, function()
+            -- The word filter started with the channel: one typed text it masks, one it lets through.
+            for _, typed in ipairs({"What the heck is this", "Welcome to the garden"}) do
+                print("text filter: \"" .. typed .. "\" -> \"" .. CS.WordsFilterTool.SensitiveWordsReplace(typed, "*") .. "\"")
+            end
             step("CloseMainUIRoot", B.CloseMainUIRoot)
-            step("InitAudio", function() CS.AudioManager.Instance:Init() end)
+            step("InitAudio", function()
+                CS.AudioManager.Instance:Init()
+                -- The loading music plays from here until a scene changes it.
+                CS.AudioManager.Instance:playBGMusic(10000)  -- AuidoLoadingBG
+            end)
             print("boot finished: version " .. CS.Config.Version .. ", environment " .. CS.Config.RuntimeEnv)
             BootFinished = true
+            end)
             end)
             end)
             end)

@@ -1,0 +1,260 @@
+// The home world's block index, view streaming and edit records.
+//  - BlockSAP queries on a 16 x 16-cell sub-block of 64 objects against a
+//    linear scan of the same records (aim: at least as fast);
+//  - a steady pan between two neighbouring blocks of the sample world, with
+//    the allocations per pass (aim: 0), against rebuilding the wanted set
+//    in a std::unordered_set;
+//  - 100 records moving objects across a block border against plain vector
+//    updates of the same records (aim: within 3x).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/asset_package.h"
+#include "engine/frame_driver.h"
+#include "engine/log_console.h"
+#include "engine/testing/counting_new.h"
+#include "engine/testing/package_writer.h"
+#include "home/world/block_sap.h"
+#include "home/world/world_data.h"
+#include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/singleton.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<home::AABBObject> Objects(int32_t n) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int32_t> cell(0, 14), size(1, 3);
+    std::vector<home::AABBObject> out;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t x = cell(rng), y = cell(rng);
+        out.push_back({static_cast<uint64_t>(i + 1), {x, y, std::min(16, x + size(rng)), std::min(16, y + size(rng))}});
+    }
+    return out;
+}
+
+std::vector<home::int4> Queries() {
+    std::vector<home::int4> q;
+    for (int32_t y = 0; y < 16; y += 3)
+        for (int32_t x = 0; x < 16; x += 3) q.push_back({x, y, x + 2, y + 2});
+    return q;
+}
+
+void BM_BlockSapQuery(benchmark::State& state) {
+    home::BlockSAP sap;
+    sap.Init({0, 0, 16, 16});
+    for (const auto& o : Objects(64)) sap.Add(o);
+    const auto queries = Queries();
+    std::vector<home::AABBObject> out;
+    out.reserve(64);
+    for (auto _ : state)
+        for (const auto& q : queries) {
+            out.clear();
+            sap.QueryAreaEx(q, out);
+            benchmark::DoNotOptimize(out.data());
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(queries.size()));
+}
+BENCHMARK(BM_BlockSapQuery);
+
+void BM_LinearScanQuery(benchmark::State& state) {
+    const auto objects = Objects(64);
+    const auto queries = Queries();
+    std::vector<home::AABBObject> out;
+    out.reserve(64);
+    for (auto _ : state)
+        for (const auto& q : queries) {
+            out.clear();
+            for (const auto& o : objects)
+                if (home::Utility::IntersectAABB(o.aabb, q)) out.push_back(o);
+            benchmark::DoNotOptimize(out.data());
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(queries.size()));
+}
+BENCHMARK(BM_LinearScanQuery);
+
+// The sample home as a content package in a scratch folder, for the process.
+struct SampleHome {
+    SampleHome() {
+        root = fs::temp_directory_path() / "tessily_home_world_bench";
+        fs::remove_all(root);
+        const char* src = std::getenv("TESSILY_SOURCE_DIR");
+        const fs::path assets = fs::path(src != nullptr ? src : ".") / "assets/home";
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const auto& e : fs::recursive_directory_iterator(assets / "Assets")) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            files.emplace_back(fs::relative(e.path(), assets).generic_string(),
+                               std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        engine::Application::SetDataRoot(root.string());
+        engine::testing::PackageWriter package;
+        package.AddBundle("home", files);
+        package.Write(root / "packaged");
+        fs::create_directories(root / "download");
+        ok = engine::AssetPackage::Initialize((root / "packaged").string(), (root / "download").string());
+    }
+    ~SampleHome() {
+        engine::AssetPackage::Shutdown();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    fs::path root;
+    bool ok = false;
+};
+
+home::WorldSettingData World1() {
+    home::WorldSettingData d;
+    d.gridSize = 1;
+    d.gridCountSize = 16;
+    d.blockCountSize = 2;
+    d.areaCountSize = {2, 2};
+    d.defaultBeginPoint = {8, 8};
+    return d;
+}
+
+// A world streamed to its steady state between two centres one block apart.
+struct PanWorld {
+    explicit PanWorld() {
+        world.SetStreamHalfSize(1, 2);
+        world.Init(1, 0, 0, World1(), home::float2{8, 8});
+        Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
+        for (int i = 0; i < 4; ++i) Step(i);
+    }
+    ~PanWorld() { world.Dispose(); }
+    // Only the world's pass is counted; the frame driver's own work is not the world's.
+    void Step(int i, bool count = false) {
+        world.SetCenterPoint(i % 2 == 0 ? home::float2{24, 24} : home::float2{40, 24}, 6);
+        engine::testing::gCounting = count;
+        world.Update();
+        engine::testing::gCounting = false;
+        engine::FrameDriver::RunFrame(1.0f / 30.0f);
+    }
+    home::WorldData world;
+};
+
+void BM_SteadyPan(benchmark::State& state) {
+    static SampleHome home;
+    if (!home.ok) return state.SkipWithError("no sample home package");
+    engine::LogConsole::SetEcho(false);
+    PanWorld pan;
+    int i = 0;
+    const long before = engine::testing::gAllocations.load();
+    const int64_t passes = pan.world.Passes();
+    for (auto _ : state) pan.Step(i++, true);
+    const double n = static_cast<double>(pan.world.Passes() - passes);
+    state.counters["allocs_per_pass"] =
+        benchmark::Counter(n > 0 ? static_cast<double>(engine::testing::gAllocations.load() - before) / n : 0);
+    state.counters["blocks_created"] = benchmark::Counter(static_cast<double>(pan.world.CreatedBlocks()));
+}
+BENCHMARK(BM_SteadyPan);
+
+// The wanted block set of the same two centres, rebuilt in a hash set each pass.
+void BM_WantedSetRebuild(benchmark::State& state) {
+    home::WorldSetting setting;
+    setting.Init(World1());
+    std::unordered_set<uint64_t> live;
+    int i = 0;
+    const long before = engine::testing::gAllocations.load();
+    engine::testing::gCounting = true;
+    for (auto _ : state) {
+        const home::int2 b = setting.LogicPosToLogicBlockPos(i++ % 2 == 0 ? home::float2{24, 24} : home::float2{40, 24});
+        std::unordered_set<uint64_t> wanted;
+        for (int32_t x = std::max(0, b.x - 1); x <= std::min(3, b.x + 1); ++x)
+            for (int32_t y = std::max(0, b.y - 1); y <= std::min(3, b.y + 1); ++y)
+                wanted.insert(setting.LogicBlockPosToBlockId({x, y}));
+        for (uint64_t id : wanted) live.insert(id);
+        benchmark::DoNotOptimize(live.size());
+    }
+    engine::testing::gCounting = false;
+    state.counters["allocs_per_pass"] = benchmark::Counter(
+        static_cast<double>(engine::testing::gAllocations.load() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_WantedSetRebuild);
+
+uint64_t ObjectIdOf(uint32_t objectType) {
+    home::ObjectUnpackData d;
+    d.typeId = 1;
+    d.objectTypeId = objectType;
+    d.objectAssetId = 1;
+    return home::Utility::PackObjectId(d);
+}
+
+// 100 one-cell objects along the border of blocks (0, 0) and (1, 0), moved
+// across it and back by records applied through the world.
+void BM_CrossBlockRecords(benchmark::State& state) {
+    static SampleHome home;
+    if (!home.ok) return state.SkipWithError("no sample home package");
+    engine::LogConsole::SetEcho(false);
+    home::WorldData world;
+    world.SetStreamHalfSize(1, 2);
+    world.Init(1, 0, 0, World1(), home::float2{16, 8});
+    Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
+    world.Update();
+    for (int f = 0; f < 3; ++f) engine::FrameDriver::RunFrame(1.0f / 30.0f);
+    std::vector<home::ModifyData> there, back;
+    for (int32_t k = 0; k < 100; ++k) {
+        const int32_t x = 6 + k % 10, y = k / 10;
+        const home::int4 box{x, y, x + 1, y + 1};
+        const uint64_t object = ObjectIdOf(5000 + static_cast<uint32_t>(k));
+        world.ApplyModifyRecord(home::ModifyData::GenerateAddData(home::ObjectBlockType::Wall, box, object, 0, 0));
+        const uint64_t id = home::Utility::GetInstanceCRC64ID(object, box);
+        there.push_back(home::ModifyData::GenerateModifyPosition(home::ObjectBlockType::Wall, id, box, {x + 10, y}, object, 0));
+        back.push_back(home::ModifyData::GenerateModifyPosition(home::ObjectBlockType::Wall, id, {x + 10, y, x + 11, y + 1},
+                                                                {x, y}, object, 0));
+    }
+    int64_t failed = 0;
+    for (auto _ : state) {
+        for (const auto& m : there) failed += world.ApplyModifyRecord(m) == home::ObjectBlock::ModifyResult::Failed;
+        for (const auto& m : back) failed += world.ApplyModifyRecord(m) == home::ObjectBlock::ModifyResult::Failed;
+    }
+    if (failed != 0) state.SkipWithError("a record failed");
+    state.SetItemsProcessed(state.iterations() * 200);
+    world.Dispose();
+}
+BENCHMARK(BM_CrossBlockRecords);
+
+void BM_PlainVectorRecords(benchmark::State& state) {
+    // The same 100 objects in two per-block vectors; each record finds its
+    // object by instance id, takes it out and puts it into the other block.
+    std::vector<home::InstanceObjData> left, right;
+    for (int32_t k = 0; k < 100; ++k) {
+        home::InstanceObjData o;
+        o.instanceId = static_cast<uint64_t>(k + 1) * 7919;
+        o.data.aabb = {6 + k % 10, k / 10, 7 + k % 10, k / 10 + 1};
+        left.push_back(o);
+    }
+    std::vector<uint64_t> ids;
+    for (const auto& o : left) ids.push_back(o.instanceId);
+    for (auto _ : state) {
+        for (int pass = 0; pass < 2; ++pass) {
+            auto& from = pass == 0 ? left : right;
+            auto& to = pass == 0 ? right : left;
+            for (uint64_t id : ids) {
+                auto it = std::find_if(from.begin(), from.end(), [id](const home::InstanceObjData& o) { return o.instanceId == id; });
+                if (it == from.end()) continue;
+                home::InstanceObjData o = *it;
+                *it = from.back();
+                from.pop_back();
+                const int32_t dx = pass == 0 ? 10 : -10;
+                o.data.aabb = {o.data.aabb.x + dx, o.data.aabb.y, o.data.aabb.z + dx, o.data.aabb.w};
+                to.push_back(o);
+            }
+        }
+        benchmark::DoNotOptimize(left.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 200);
+}
+BENCHMARK(BM_PlainVectorRecords);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,73 @@
+#pragma once
+// Shows a placed object in its facing: one mesh per facing on the child
+// node "flipper", a mirror on the x axis, the front or back click areas on
+// the object's iso object, and the other children's x positions mirrored.
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/renderer.h"
+#include "home/click/collision_click_asset.h"
+#include "home/world/utility.h"
+
+namespace home {
+
+class IsoObject;
+
+struct IsoObjectFlipperItem {
+    ObjectFlipDirection direction = ObjectFlipDirection::Right;
+    std::shared_ptr<engine::Mesh> mesh;
+    std::shared_ptr<engine::Material> material;  // optional
+};
+
+class IsoObjectFlipper : public engine::Component {
+public:
+    std::vector<IsoObjectFlipperItem> _items;
+    std::vector<std::shared_ptr<CollisionClickAsset>> _frontClickAreas;
+    std::vector<std::shared_ptr<CollisionClickAsset>> _backClickAreas;
+    std::vector<std::string> _ignoreFlipperNamesArray;
+    bool isRightFront = true;
+    bool isDownBack = true;
+    bool useDownBackControl = false;
+
+    ObjectFlipDirection currentDirection() const { return _currDir; }
+    // A different facing is stored and shown; the same one changes nothing.
+    void currentDirection(ObjectFlipDirection d);
+    ObjectFlipDirection initFrontDirection() const {
+        return isRightFront ? ObjectFlipDirection::Right : ObjectFlipDirection::Up;
+    }
+    // -1 where the facing is drawn mirrored, else +1.
+    static int32_t MirrorSign(bool useDownBackControl, bool isRightFront, bool isDownBack, ObjectFlipDirection d);
+
+    void AddItem(ObjectFlipDirection direction, std::shared_ptr<engine::Mesh> mesh);
+    void RemoveItem(ObjectFlipDirection direction);
+    int32_t GetItemsCount() const { return static_cast<int32_t>(_items.size()); }
+    const IsoObjectFlipperItem& GetItem(int32_t index) const { return _items.at(static_cast<size_t>(index)); }
+    void SetFrontClickAreas(std::vector<std::shared_ptr<CollisionClickAsset>> areas) { _frontClickAreas = std::move(areas); }
+    void SetBackClickAreas(std::vector<std::shared_ptr<CollisionClickAsset>> areas) { _backClickAreas = std::move(areas); }
+    const std::vector<std::shared_ptr<CollisionClickAsset>>& GetFrontClickAreas() const { return _frontClickAreas; }
+    const std::vector<std::shared_ptr<CollisionClickAsset>>& GetBackClickAreas() const { return _backClickAreas; }
+
+    void Start() override;
+
+private:
+    void __FlipToCurrentDirection();
+
+    struct Child {
+        engine::Transform* node;
+        float x;
+    };
+    ObjectFlipDirection _currDir = ObjectFlipDirection::Right;
+    engine::Transform* _flipper = nullptr;
+    engine::MeshFilter* _meshFilter = nullptr;
+    engine::MeshRenderer* _meshRenderer = nullptr;
+    IsoObject* _isoObject = nullptr;
+    std::unordered_set<std::string> _ignoreNames;
+    std::vector<Child> _children;
+    bool _childrenFound = false;
+};
+
+}  // namespace home

@@ -1,0 +1,257 @@
+#include "home/world/world_data.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/singleton.h"
+
+namespace home {
+
+WorldData::WorldData() {
+    _streamingDataOperator.AddDataTypeRecycleCallback([this](BlockData* b) { RecycleBlock(b); });
+}
+
+WorldData::~WorldData() {
+    *_alive = false;
+    _streamingDataOperator.Dispose();
+    if (_areaDataManager) _areaDataManager->Dispose();
+}
+
+void WorldData::Dispose() {
+    *_alive = false;
+    _inited = false;
+    _streamingDataOperator.Dispose();
+    if (_areaDataManager) _areaDataManager->Dispose();
+}
+
+void WorldData::Init(int32_t worldId, int64_t userId, int64_t friendUserId, const WorldSettingData& setting,
+                     std::optional<float2> beginPoint) {
+    _worldId = worldId;
+    _setting.Init(setting);
+    if (!_areaDataManager) _areaDataManager = std::make_unique<home::AreaDataManager>(this);
+    _curCenterPoint = _targetCenterPoint = beginPoint.value_or(setting.defaultBeginPoint);
+    _centerPointDirty = true;
+    _forceUpdatePoint = true;
+    *_alive = false;
+    _alive = std::make_shared<bool>(true);
+    std::weak_ptr<bool> alive = _alive;
+    auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
+    tasks->RunOnMainThread([this, alive, userId, friendUserId] {
+        auto held = alive.lock();
+        if (!held || !*held) return;
+        InitInternal(userId, friendUserId);
+        held = alive.lock();
+        if (!held || !*held) return;  // disposed by its own start
+        _inited = true;
+    });
+}
+
+void WorldData::SetCenterPoint(float2 p, float orthographicSize) {
+    _orthographicSize = orthographicSize;
+    const float dx = p.x - _targetCenterPoint.x, dy = p.y - _targetCenterPoint.y;
+    if (dx * dx + dy * dy <= 0.01f) return;
+    _targetCenterPoint = p;
+    _centerPointDirty = true;
+}
+
+void WorldData::ResetWorldBlockInitReady() {
+    _worldBlockInitReady = false;
+    _centerPointDirty = true;
+    _forceUpdatePoint = true;
+    _cacheAABB = {};
+}
+
+void WorldData::Update() {
+    if (!_inited) return;
+    UpdateCenterPoint();
+}
+
+void WorldData::UpdateCenterPoint() {
+    if (!_centerPointDirty) return;
+    const float dx = _targetCenterPoint.x - _curCenterPoint.x, dy = _targetCenterPoint.y - _curCenterPoint.y;
+    if (_forceUpdatePoint || dx * dx + dy * dy > 0.01f) {
+        if (FindWithinTheLocationRangeBlockIds(_targetCenterPoint, _wanted)) {
+            _areaDataManager->UpdateAreaData(_wanted.areaIds, _unloadAABB);
+            UpdateBlockData(_wanted.areas);
+        }
+    }
+    _curCenterPoint = _targetCenterPoint;
+    _centerPointDirty = false;
+    _forceUpdatePoint = false;
+}
+
+bool WorldData::FindWithinTheLocationRangeBlockIds(float2 c, Wanted& out) {
+    const int2 b = _setting.LogicPosToLogicBlockPos(c);
+    const int2 cell = _setting.LogicPosToLogicGrid(c);
+    if (_cacheAABB != int4{} && Utility::IntersectAABB(_cacheAABB, cell)) return false;
+    const WorldSettingData& s = _setting.SettingData();
+    const int32_t h = _customStreamLoadHalfSize >= 0 ? _customStreamLoadHalfSize : s.streamLoadHalfSize;
+    const int32_t u = _customStreamUnloadHalfSize >= 0 ? _customStreamUnloadHalfSize : s.streamUnloadHalfSize;
+    const float f = std::max(_orthographicSize - 6.0f, 1.0f);
+    const auto rl = static_cast<int32_t>(std::floor(f * static_cast<float>(h)));
+    const auto ru = static_cast<int32_t>(std::floor(f * static_cast<float>(u)));
+    // Block coordinates stop at the world's last block.
+    const int2 last{s.areaCountSize.x * s.blockCountSize - 1, s.areaCountSize.y * s.blockCountSize - 1};
+    auto window = [&](int32_t r) {
+        return int4{std::max(0, b.x - r), std::max(0, b.y - r), std::min(last.x, b.x + r), std::min(last.y, b.y + r)};
+    };
+    // The grid box covers every block of the window, its last row and column included.
+    auto cells = [&](int4 w) { return _setting.LogicBlockAABBToLogicBlockGridAABB({w.x, w.y, w.z + 1, w.w + 1}); };
+    const int4 load = window(rl);
+    _loadAABB = cells(load);
+    _unloadAABB = cells(window(ru));
+    const int32_t side = std::min(_loadAABB.z - _loadAABB.x, _loadAABB.w - _loadAABB.y);
+    const auto half = static_cast<int32_t>(std::floor(0.125f * static_cast<float>(side)));
+    _cacheAABB = half != 0 ? int4{cell.x - half, cell.y - half, cell.x + half, cell.y + half} : _loadAABB;
+
+    out.areas.clear();
+    out.areaIds.clear();
+    const int2 range = _setting.WorldRange();
+    const int4 world{0, 0, range.x, range.y};
+    for (int32_t x = load.x; x <= load.z; ++x)
+        for (int32_t y = load.y; y <= load.w; ++y) {
+            const LogicArea area = _setting.LogicBlockPosToLogicArea({x, y});
+            if (!Utility::IntersectAABB(_setting.LogicAreaToLogicBlockGridAABB(area), world)) continue;
+            out.areas.push_back(area);
+            const auto id = static_cast<uint32_t>(WorldSetting::LogicAreaPosToAreaIndex(area.area));
+            if (std::find(out.areaIds.begin(), out.areaIds.end(), id) == out.areaIds.end()) out.areaIds.push_back(id);
+        }
+    return true;
+}
+
+void WorldData::UpdateBlockData(const std::vector<LogicArea>& wanted) {
+    if (wanted.empty()) return;
+    ++_passes;
+    _streamingDataOperator.ResetAllActivated();
+    for (const LogicArea& area : wanted) {
+        const uint64_t id = WorldSetting::LogicAreaToBlockId(area);
+        if (id == WorldSetting::InvalidBlockId) continue;
+        const auto areaIndex = static_cast<uint32_t>(WorldSetting::LogicAreaPosToAreaIndex(area.area));
+        AreaDataOperator* op = _areaDataManager->Get(areaIndex);
+        BlockData* block = nullptr;
+        if (_streamingDataOperator.UnactivatedToActivated(id, block)) {
+            if (op != nullptr) block->SyncAreaDataOperator(op);
+            continue;
+        }
+        if (op == nullptr) continue;  // its area is not there yet
+        if (BlockData* created = CreateBlock(id, area)) _streamingDataOperator.AddToActivated(id, created);
+    }
+    _streamingDataOperator.ForEachUnactivated([](uint64_t, BlockData* b) { b->SyncAreaDataOperator(nullptr); });
+    _streamingDataOperator.UnloadUnactivated(_unloadAABB);
+    _worldBlockInitReady = true;
+}
+
+BlockData* WorldData::CreateBlock(uint64_t blockId, const LogicArea& area) {
+    const auto areaIndex = static_cast<uint32_t>(WorldSetting::LogicAreaPosToAreaIndex(area.area));
+    AreaDataOperator* op = _areaDataManager->Get(areaIndex);
+    if (op == nullptr) return nullptr;
+    BlockData* block = IsoRefPoolManager::Pool().Get<BlockData>();
+    if (block == nullptr) block = new BlockData();
+    block->Init(blockId, area, this, op);
+    ++_createdBlocks;
+    return block;
+}
+
+void WorldData::RecycleBlock(BlockData* block) {
+    ++_recycledBlocks;
+    if (RefPool<BlockData>::Instance() != nullptr)
+        RefPool<BlockData>::Recycle(block);
+    else {
+        block->OnRecycle();
+        delete block;
+    }
+}
+
+BlockData* WorldData::GetCacheBlockData(uint64_t blockId) const { return _streamingDataOperator.GetAny(blockId); }
+
+bool WorldData::CheckBlockVersionInCache(int4 view, ObjectBlockType type,
+                                         const std::unordered_map<uint64_t, int64_t>& versions) const {
+    bool same = true;
+    _streamingDataOperator.ForEachActivated([&](uint64_t id, BlockData* b) {
+        if (!same || !Utility::IntersectAABB(b->BlockAabb(), view)) return;
+        const ObjectBlock* sub = b->GetBlock(type);
+        const int64_t version = sub != nullptr && sub->BlockReady() ? static_cast<int64_t>(sub->Version()) : -1;
+        auto it = versions.find(id);
+        if (it == versions.end() || it->second != version) same = false;
+    });
+    return same;
+}
+
+std::vector<InstanceObjData> WorldData::FindViewInstanceObjects(int4 view, ObjectBlockType type,
+                                                                std::unordered_map<uint64_t, int64_t>& versions,
+                                                                std::vector<ObjectBlock*>* blocks) {
+    std::vector<InstanceObjData> out;
+    _streamingDataOperator.ForEachActivated([&](uint64_t id, BlockData* b) {
+        if (!Utility::IntersectAABB(b->BlockAabb(), view)) return;
+        ObjectBlock* sub = b->GetBlock(type);
+        if (sub == nullptr || !sub->BlockReady()) return;
+        sub->QueryArea(view, out);
+        if (blocks != nullptr) blocks->push_back(sub);
+        versions[id] = sub->Version();
+    });
+    return out;
+}
+
+bool WorldData::IsBlockAllReadyInView(int4 view, ObjectBlockType type) const {
+    bool ready = true;
+    _streamingDataOperator.ForEachActivated([&](uint64_t, BlockData* b) {
+        if (!ready || !Utility::IntersectAABB(b->BlockAabb(), view)) return;
+        const ObjectBlock* sub = b->GetBlock(type);
+        if (sub == nullptr || !sub->BlockReady()) ready = false;
+    });
+    return ready;
+}
+
+bool WorldData::LoadAabbReady() const {
+    if (!_worldBlockInitReady) return false;
+    bool ready = true;
+    int32_t n = 0;
+    _streamingDataOperator.ForEachActivated([&](uint64_t, BlockData* b) {
+        if (!Utility::IntersectAABB(b->BlockAabb(), _loadAABB)) return;
+        ++n;
+        if (!b->BlockReady()) ready = false;
+    });
+    return ready && n > 0;
+}
+
+ObjectBlock::ModifyResult WorldData::ApplyModifyRecord(const ModifyData& m) {
+    const int4 newAabb = m.NewAabb(_sizeInfoManager);
+    const int2 range = _setting.WorldRange();
+    const int4 world{0, 0, range.x, range.y};
+    // The blocks either box shares cells with, each once, in ascending id.
+    thread_local std::vector<uint64_t> ordered;
+    ordered.clear();
+    const int32_t blockCells = _setting.SettingData().gridCountSize;
+    if (blockCells <= 0 || _setting.SettingData().blockCountSize <= 0) return ObjectBlock::ModifyResult::Failed;
+    for (const int4& box : {m.queryAabb, newAabb}) {
+        if (box.z <= box.x || box.w <= box.y || !Utility::IntersectAABB(box, world)) continue;
+        auto blockOf = [&](int32_t cell) { return cell >= 0 ? cell / blockCells : -((-cell + blockCells - 1) / blockCells); };
+        const int32_t x0 = std::max(0, blockOf(box.x)), x1 = std::min(range.x / blockCells - 1, blockOf(box.z - 1));
+        const int32_t y0 = std::max(0, blockOf(box.y)), y1 = std::min(range.y / blockCells - 1, blockOf(box.w - 1));
+        for (int32_t x = x0; x <= x1; ++x)
+            for (int32_t y = y0; y <= y1; ++y) {
+                const int32_t per = _setting.SettingData().blockCountSize;
+                const uint64_t id = WorldSetting::LogicAreaToBlockId({{x / per, y / per}, {x % per, y % per}});
+                if (id != WorldSetting::InvalidBlockId && std::find(ordered.begin(), ordered.end(), id) == ordered.end())
+                    ordered.push_back(id);
+            }
+    }
+    std::sort(ordered.begin(), ordered.end());
+    // Every touched block must be able to take its part, or the object could
+    // leave one block without arriving in the next.
+    thread_local std::vector<BlockData*> blocks;
+    blocks.clear();
+    for (uint64_t id : ordered) {
+        BlockData* b = GetCacheBlockData(id);
+        if (b == nullptr) return ObjectBlock::ModifyResult::Failed;
+        const ObjectBlock* sub = b->GetBlock(m.blockType);
+        if (sub == nullptr || !sub->BlockReady()) return ObjectBlock::ModifyResult::Failed;
+        blocks.push_back(b);
+    }
+    bool changed = false;
+    for (BlockData* b : blocks) changed = b->ApplyModifyData(m) || changed;
+    return changed ? ObjectBlock::ModifyResult::SuccessAndSort : ObjectBlock::ModifyResult::Failed;
+}
+
+}  // namespace home

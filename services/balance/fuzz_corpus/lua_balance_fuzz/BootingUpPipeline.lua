@@ -1,0 +1,53 @@
+-- The headless host's boot pipeline: the start-up steps in order, each
+-- announced on standard output; the asynchronous ones chain through their
+-- task handles. Sets BootFinished when the last step is done.
+
+local B = CS.BootingUpCommon
+
+local function step(name, run)
+    print("boot step " .. name)
+    run()
+end
+
+step("InitAdjust", B.InitAdjust)
+step("ActiveLog", function() B.ActiveLog(CS.Config.IsLogOpen) end)
+step("CoreHotFix", B.CoreHotFix)
+step("InitBugly", B.InitBugly)
+step("InitAccount", B.InitAccount)
+step("InitUserId", B.InitUserId)
+step("FixedResolution", B.FixedResolution)
+step("UploadDetectMsg", B.UploadDetectMsg)
+
+local function async(name, start, next)
+    print("boot step " .. name)
+    start():ContinueWith(function(ok)
+        print("boot step " .. name .. " done: " .. tostring(ok))
+        next()
+    end)
+end
+
+async("Preload", B.Preload, function()
+    async("LoadProto", B.LoadProto, function()
+        async("LoadLua", B.LoadLua, function()
+            local R = CS.BootingUpResourceSystem.CreateInstance()
+            async("InitResourcesEnvironment", function() return R:InitResourcesEnvironment() end, function()
+            async("PauseDlc", function() return R:PauseDlc() end, function()
+            async("RepairInvalidAssetsAsync", function() return R:RepairInvalidAssetsAsync(0, 0.2) end, function()
+            async("CheckOverwriteInstallAsyncInternal", function() return R:CheckOverwriteInstallAsyncInternal() end, function()
+            async("DlcLoadDomain", function() return R:DlcLoadDomain() end, function()
+            async("DlcInitialize", function() return R:DlcInitialize() end, function()
+            async("ActiveVersionUpdate", function() return R:ActiveVersionUpdate() end, function()
+            step("CloseMainUIRoot", B.CloseMainUIRoot)
+            step("InitAudio", function() CS.AudioManager.Instance:Init() end)
+            print("boot finished: version " .. CS.Config.Version .. ", environment " .. CS.Config.RuntimeEnv)
+            BootFinished = true
+            end)
+            end)
+            end)
+            end)
+            end)
+            end)
+            end)
+        end)
+    end)
+end)

@@ -1,0 +1,266 @@
+// Runs the home world headless.
+//   tessily_home [--assets DIR] [--data DIR] [--world N] [--pan X0,Y0:X1,Y1]
+//                [--frames N] [--camera SIZE] [--load-half N] [--unload-half N]
+// --assets: the home content folder (default assets/home); --data: the
+// folder the content package and the player files go to (default a scratch
+// folder removed at the end). --pan moves the view centre of the world
+// (default 1) from the first logic position to the second over --frames
+// frames (default 1). Each frame prints one JSON line: the centre, the
+// active and kept blocks, the blocks created and recycled in the frame, the
+// areas still loading and the objects in the load box; a "ready" line
+// follows once the load box is filled. Progress goes to stderr. The same
+// order gives the same lines. Exit status: 0 done, 1 content that cannot be
+// loaded, 2 a bad order.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/asset_package.h"
+#include "engine/frame_driver.h"
+#include "engine/log_console.h"
+#include "engine/testing/package_writer.h"
+#include "home/format/world_setting_file.h"
+#include "home/tables/home_asset_bytes.h"
+#include "home/world/world_data.h"
+#include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/singleton.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tessily_home [--assets DIR] [--data DIR] [--world N] [--pan X0,Y0:X1,Y1] [--frames N]\n"
+    "                    [--camera SIZE] [--load-half N] [--unload-half N]\n";
+constexpr int kReadyFrameLimit = 120;
+
+struct Order {
+    std::string assets = "assets/home";
+    std::string data;
+    int32_t world = 1;
+    std::optional<std::pair<home::float2, home::float2>> pan;
+    int32_t frames = 1;
+    float camera = 6;
+    int32_t loadHalf = -1, unloadHalf = -1;
+};
+
+bool ParseInt(const std::string& s, int32_t& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+bool ParsePoint(const std::string& s, home::float2& out) {
+    const auto comma = s.find(',');
+    return comma != std::string::npos && ParseFloat(s.substr(0, comma), out.x) && ParseFloat(s.substr(comma + 1), out.y);
+}
+
+// Nothing, with the reason, for a bad order.
+std::optional<Order> Parse(int argc, char** argv, std::string& error) {
+    Order o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= argc) return false;
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--assets" && value(v)) {
+            o.assets = v;
+        } else if (a == "--data" && value(v)) {
+            o.data = v;
+        } else if (a == "--world" && value(v)) {
+            if (!ParseInt(v, o.world) || o.world < 0) return error = "bad --world " + v, std::nullopt;
+        } else if (a == "--frames" && value(v)) {
+            if (!ParseInt(v, o.frames) || o.frames < 1 || o.frames > 100000) return error = "bad --frames " + v, std::nullopt;
+        } else if (a == "--camera" && value(v)) {
+            if (!ParseFloat(v, o.camera) || o.camera <= 0) return error = "bad --camera " + v, std::nullopt;
+        } else if (a == "--load-half" && value(v)) {
+            if (!ParseInt(v, o.loadHalf) || o.loadHalf < 0) return error = "bad --load-half " + v, std::nullopt;
+        } else if (a == "--unload-half" && value(v)) {
+            if (!ParseInt(v, o.unloadHalf) || o.unloadHalf < 0) return error = "bad --unload-half " + v, std::nullopt;
+        } else if (a == "--pan" && value(v)) {
+            const auto colon = v.find(':');
+            home::float2 from, to;
+            if (colon == std::string::npos || !ParsePoint(v.substr(0, colon), from) || !ParsePoint(v.substr(colon + 1), to))
+                return error = "bad --pan " + v + " (want X0,Y0:X1,Y1)", std::nullopt;
+            o.pan = {from, to};
+        } else {
+            return error = "unknown or incomplete argument " + a, std::nullopt;
+        }
+    }
+    return o;
+}
+
+// Every file under the content folder's "Assets" becomes a text asset of one
+// bundle, named by its path inside the folder.
+bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_directory(assets / "Assets", ec)) return error = "no Assets folder under " + assets.string(), false;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : fs::recursive_directory_iterator(assets / "Assets", ec)) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        if (!in) return error = "cannot read " + e.path().string(), false;
+        files.emplace_back(fs::relative(e.path(), assets).generic_string(), std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    if (ec) return error = "cannot list " + assets.string() + ": " + ec.message(), false;
+    std::sort(files.begin(), files.end());
+    engine::testing::PackageWriter package;
+    package.AddBundle("home", files).Version("1.0.0");
+    package.Write(folder);
+    return true;
+}
+
+nlohmann::json Ids(const home::StreamingDataOperator<uint64_t, home::BlockData>& s, bool activated) {
+    std::vector<uint64_t> ids;
+    auto add = [&](uint64_t id, home::BlockData*) { ids.push_back(id); };
+    if (activated)
+        s.ForEachActivated(add);
+    else
+        s.ForEachUnactivated(add);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+size_t ObjectsIn(home::WorldData& w, home::int4 view) {
+    size_t n = 0;
+    for (auto t : {home::ObjectBlockType::Terrain, home::ObjectBlockType::Wall, home::ObjectBlockType::Build}) {
+        std::unordered_map<uint64_t, int64_t> versions;
+        n += w.FindViewInstanceObjects(view, t, versions).size();
+    }
+    return n;
+}
+
+nlohmann::json Box(home::int4 b) { return {b.x, b.y, b.z, b.w}; }
+
+struct ScratchFolder {
+    fs::path path;
+    bool owned = false;
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (owned) fs::remove_all(path, ec);
+    }
+};
+
+int Run(const Order& o) {
+    ScratchFolder data;
+    if (o.data.empty()) {
+        data.path = fs::temp_directory_path() / ("tessily_home_" + std::to_string(::getpid()));
+        data.owned = true;
+    } else {
+        data.path = o.data;
+    }
+    std::error_code ec;
+    fs::create_directories(data.path, ec);
+    engine::Application::SetDataRoot(data.path.string());
+    std::string error;
+    const fs::path packaged = data.path / "home_package";
+    if (!WritePackage(o.assets, packaged, error)) {
+        std::cerr << "tessily_home: " << error << "\n";
+        return 1;
+    }
+    fs::create_directories(data.path / "home_download", ec);
+    if (!engine::AssetPackage::Initialize(packaged.string(), (data.path / "home_download").string())) {
+        std::cerr << "tessily_home: " << engine::AssetPackage::lastError() << "\n";
+        return 1;
+    }
+    const auto settingBytes = home::LoadHomeAssetBytes(home::WorldSettingFile::Path(o.world));
+    const auto setting = settingBytes ? home::WorldSettingFile::Read(*settingBytes, &error) : std::nullopt;
+    if (!setting) {
+        std::cerr << "tessily_home: no world setting for world " << o.world << (error.empty() ? "" : ": " + error) << "\n";
+        return 1;
+    }
+    std::cerr << "tessily_home: world " << o.world << " of " << o.assets << "\n";
+
+    auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
+    const home::float2 from = o.pan ? o.pan->first : setting->defaultBeginPoint;
+    const home::float2 to = o.pan ? o.pan->second : from;
+    home::WorldData world;
+    world.SetStreamHalfSize(o.loadHalf, o.unloadHalf);
+    world.Init(o.world, 0, 0, *setting, from);
+    tasks->Update();
+
+    int64_t created = world.CreatedBlocks(), recycled = world.RecycledBlocks();
+    auto step = [&](int32_t frame, home::float2 centre) {
+        world.SetCenterPoint(centre, o.camera);
+        world.Update();
+        engine::FrameDriver::RunFrame(1.0f / 30.0f);
+        tasks->Update();
+        nlohmann::json line = {
+            {"frame", frame},
+            {"centre", {world.CenterPoint().x, world.CenterPoint().y}},
+            {"active", Ids(world.StreamingDataOperator(), true)},
+            {"kept", Ids(world.StreamingDataOperator(), false)},
+            {"created", world.CreatedBlocks() - created},
+            {"recycled", world.RecycledBlocks() - recycled},
+            {"areasLoading", world.AreaDataManager()->LoadingCount()},
+            {"objectsInView", ObjectsIn(world, world.LoadAABB())},
+        };
+        created = world.CreatedBlocks();
+        recycled = world.RecycledBlocks();
+        std::cout << line.dump() << "\n";
+    };
+    for (int32_t f = 0; f < o.frames; ++f) {
+        const float t = o.frames > 1 ? static_cast<float>(f) / static_cast<float>(o.frames - 1) : 1.0f;
+        step(f, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    }
+    int32_t frame = o.frames;
+    while (!world.LoadAabbReady() && frame < o.frames + kReadyFrameLimit) step(frame++, to);
+    if (!world.LoadAabbReady()) {
+        std::cerr << "tessily_home: the load box of world " << o.world << " did not fill\n";
+        world.Dispose();
+        engine::AssetPackage::Shutdown();
+        return 1;
+    }
+    nlohmann::json ready = {{"ready", true},
+                            {"frame", frame - 1},
+                            {"load", Box(world.LoadAABB())},
+                            {"unload", Box(world.UnloadAABB())},
+                            {"cache", Box(world.CacheAabb())},
+                            {"blocks", world.StreamingDataOperator().ActivatedCount()}};
+    std::cout << ready.dump() << "\n";
+    std::cerr << "tessily_home: ready after " << frame << " frames\n";
+    world.Dispose();
+    engine::AssetPackage::Shutdown();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+    std::string error;
+    const auto order = Parse(argc, argv, error);
+    if (!order) {
+        std::cerr << "tessily_home: " << error << "\n" << kUsage;
+        return 2;
+    }
+    // Log lines go to stderr only, so stdout stays one JSON line per step.
+    engine::LogConsole::SetEcho(false);
+    engine::LogConsole::AddSink([](engine::LogType, std::string_view m) { std::cerr << m << "\n"; });
+    return Run(*order);
+}

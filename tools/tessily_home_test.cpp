@@ -1,0 +1,79 @@
+// The headless home world: a pan over the sample world prints its frames and
+// its ready line, the same on every run; bad orders and missing content fail
+// with their own exit status.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "tools/tools_test_support.h"
+
+namespace {
+namespace tessily_home_test {
+
+using tools_test::RunProgram;
+
+std::string Source() {
+    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+    return dir != nullptr ? dir : ".";
+}
+
+tools_test::Run Home(std::vector<std::string> args, const tools_test::ScratchFolder& scratch) {
+    args.insert(args.begin(), {"--assets", Source() + "/assets/home", "--data", scratch.path() + "/data"});
+    return RunProgram(TESSILY_HOME_PATH, args, scratch.path());
+}
+
+std::vector<nlohmann::json> Lines(const std::string& out) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+TEST(TessilyHome, PanOverTheSampleWorldIsTheSameOnTwoRuns) {
+    tools_test::ScratchFolder scratch;
+    const std::vector<std::string> pan = {"--pan", "8,8:56,56", "--frames", "6", "--load-half", "0", "--unload-half", "1"};
+    const auto first = Home(pan, scratch);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(Home(pan, scratch).out, first.out);
+    const auto lines = Lines(first.out);
+    ASSERT_GE(lines.size(), 7u);
+    std::set<uint64_t> seen;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const auto& l = lines[i];
+        EXPECT_EQ(l["frame"].get<int>(), static_cast<int>(i));
+        ASSERT_EQ(l["active"].size(), 1u) << l.dump();  // a one-block window
+        seen.insert(l["active"][0].get<uint64_t>());
+    }
+    EXPECT_GE(seen.size(), 3u);  // the centre crossed blocks on its way
+    EXPECT_EQ(lines[0]["centre"], nlohmann::json({8.0, 8.0}));
+    EXPECT_EQ(lines[5]["centre"], nlohmann::json({56.0, 56.0}));
+    const auto& ready = lines.back();
+    EXPECT_TRUE(ready["ready"].get<bool>());
+    EXPECT_EQ(ready["load"], nlohmann::json({48, 48, 64, 64}));
+    EXPECT_GT(lines[lines.size() - 2]["objectsInView"].get<int>(), 0);
+}
+
+TEST(TessilyHome, BadOrdersAndMissingContent) {
+    tools_test::ScratchFolder scratch;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--pan", "8,8"}, 2},
+        {{"--frames", "0"}, 2},
+        {{"--bogus"}, 2},
+        {{"--world", "7"}, 1},  // no setting file for world 7
+    };
+    for (const Case& c : cases) EXPECT_EQ(Home(c.args, scratch).status, c.status) << c.args[0];
+    EXPECT_EQ(RunProgram(TESSILY_HOME_PATH, {"--assets", scratch.path() + "/none"}, scratch.path()).status, 1);
+    EXPECT_NE(RunProgram(TESSILY_HOME_PATH, {"--help"}, scratch.path()).out.find("usage: tessily_home"),
+              std::string::npos);
+}
+
+}  // namespace tessily_home_test
+}  // namespace
