@@ -467,5 +467,5 @@ void ReuseScrollRect::RegisterKind() {
         auto* t = dynamic_cast<ReuseScrollRect*>(&to);
         if (f != nullptr && t != nullptr) t->SetItem(C::copy(f->item(), ctx));
     };
-    ComponentFields::Register(k, "item", std::move(item));
+    ComponentFields::Register(k, "m_Item", std::move(item));
 }
