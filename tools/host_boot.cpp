@@ -70,6 +70,7 @@
 #include "startup/repair/assets_helper_plugin.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "tables/fly_path_names.h"
+#include "tools/sample_screen.h"
 
 namespace {
 
@@ -224,6 +225,7 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     // The update screen is content: its object tree ships with the built-in resources.
     UpdateController::RegisterKinds();
     UpdateView::RegisterScreen();
+    SampleScreen::RegisterKinds();
     Global::EngineHook::Install();
     ZBDebug::Log("host", "{0} started: platform {1}",
                  {name_, std::string(engine::ToString(engine::Application::platform()))});

@@ -2,7 +2,8 @@
 // configuration and the boot pipeline script under assets/startup, to the
 // first idle frame after the pipeline finished, printing the steps.
 // Usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--content URL]
-//                     [--background-download] [--game-server URL [--ca FILE]] [--level N] [frames]
+//                     [--background-download] [--game-server URL [--ca FILE]] [--level N]
+//                     [--screen NAME] [--ui-tree] [frames]
 //   frames: the most frames to run (1 to 1000000, default 300, at 60 per second)
 //   --assets: the folder holding startup/ (default assets)
 //   --data: the application's data root (default the engine's); one process
@@ -15,6 +16,12 @@
 //     in through the login process (default: none, the run stays offline)
 //   --ca: extra trusted roots (PEM) for the game server's certificate
 //   --level: after the boot, the robot plays this level of <assets>/levels
+//   --screen: after the boot, opens the sample screen Sample/UI/NAME of the
+//     built-in resources, flings its recycling list twice by scripted touches
+//     and prints one JSON line after each fling came to rest (the live and
+//     visible entries, the content position, how many cells were reused)
+//   --ui-tree: one line, {"uiTree": [...]}, the canvases open after the boot
+//     and the screen
 // It prints what the audio layer played in the boot and in the level ("audio ...").
 // Exit status 0 when the pipeline finished (and the login, when asked, was
 // accepted), 1 when it did not, 2 for a usage error.
@@ -37,6 +44,7 @@
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
+#include "engine/ui_tree_dump.h"
 #include "qa/test_game.h"
 #include "runtime/core/singleton.h"
 #include "runtime/diagnostics/dynamic_frame.h"
@@ -49,6 +57,7 @@
 #include "startup/config/app_config.h"
 #include "tools/game_server_session.h"
 #include "tools/host_boot.h"
+#include "tools/sample_screen.h"
 
 namespace {
 
@@ -59,7 +68,7 @@ constexpr int kMaxLevel = 100000;
 int Usage() {
     std::cerr << "usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--content URL] "
                  "[--background-download] [--game-server URL [--ca FILE]] "
-                 "[--level N] [frames]   (frames: 1.."
+                 "[--level N] [--screen NAME] [--ui-tree] [frames]   (frames: 1.."
               << kMaxFrames << ", default " << kDefaultFrames << ")\n";
     return 2;
 }
@@ -151,6 +160,8 @@ int main(int argc, char** argv) {
     bool haveFrames = false;
     std::string content;
     int level = 0;
+    std::string screen;
+    bool uiTree = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         std::string* value = a == "--assets"        ? &options.assets
@@ -159,11 +170,14 @@ int main(int argc, char** argv) {
                              : a == "--ca"          ? &gameServer.caFile
                              : a == "--patch-key"   ? &options.patchKey
                              : a == "--content"     ? &content
+                             : a == "--screen"      ? &screen
                                                     : nullptr;
         if (value && i + 1 < argc) {
             *value = argv[++i];
         } else if (a == "--level" && i + 1 < argc) {
             if (!ParseCount(argv[++i], kMaxLevel, level)) return Usage();
+        } else if (a == "--ui-tree") {
+            uiTree = true;
         } else if (a == "--vendor-sdk") {
             options.vendorSdk = true;
         } else if (a == "--background-download") {
@@ -175,6 +189,12 @@ int main(int argc, char** argv) {
         }
     }
     if (!gameServer.caFile.empty() && gameServer.url.empty()) return Usage();
+    // A screen name is one resource name, never a path out of the sample folder.
+    if (!screen.empty() && screen.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") !=
+                               std::string::npos) {
+        std::cerr << "tessily_host: --screen takes a screen name (letters, digits, _): " << screen << "\n";
+        return 2;
+    }
     if (!content.empty() && !engine::WebRequest::IsAddress(content)) {
         std::cerr << "tessily_host: --content is not an address (it needs an http or https scheme and a host): " << content
                   << "\n";
@@ -237,9 +257,17 @@ int main(int argc, char** argv) {
     // A second more, in which the loading music the boot asked for starts.
     for (int i = 0; finished && i < 60; ++i) host::HostBoot::Frame();
     PrintAudioHeard("boot");
+    bool screenShown = true;
+    if (finished && !screen.empty()) {
+        std::string error;
+        screenShown = host::SampleScreen::Run(screen, std::cout, error);
+        if (!screenShown) std::cerr << "tessily_host: " << error << "\n";
+    }
+    // Before a level, whose game starts on a fresh engine.
+    if (uiTree) std::cout << nlohmann::json{{"uiTree", engine::DumpAllCanvases()}}.dump() << "\n";
     bool levelPlayed = true;
     if (finished && level > 0) levelPlayed = PlayLevel(options.assets, level);
     boot.Shutdown();
-    if (!finished || !loggedIn || !levelPlayed) return 1;
+    if (!finished || !loggedIn || !levelPlayed || !screenShown) return 1;
     return engine::Application::exitCode();
 }

@@ -4,11 +4,16 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/data_folder_lock.h"
 #include "net/testing/loopback_game_server.h"
@@ -31,7 +36,7 @@ TEST(TessilyHost, ABadArgumentIsAUsageError) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {"abc"}, {"-5"}, {"0"}, {"12x"}, {""}, {" 7"}, {"+7"}, {"2147483648"}, {"99999999999999999999"},
              {"1000001"}, {"10", "extra"}, {"--assets"}, {"--frames", "3"}, {"--ca", "ca.pem"},
-             {"--level", "0"}, {"--level", "x"}, {"--level"}}) {
+             {"--level", "0"}, {"--level", "x"}, {"--level"}, {"--screen"}}) {
         tools_test::Run run = RunProgram(TESSILY_HOST_PATH, args, scratch.path());
         EXPECT_EQ(run.status, 2) << args[0];
         EXPECT_NE(run.err.find("usage: tessily_host"), std::string::npos) << run.err;
@@ -215,6 +220,93 @@ TEST(TessilyHost, ADataRootThatIsNoFolderExitsWithOne) {
         EXPECT_NE(run.err.find(data), std::string::npos) << run.err;
     }
     EXPECT_EQ(tools_test::Slurp(file), "not a folder");
+}
+
+// A node of that name in a dumped tree, depth first.
+const nlohmann::json* FindNode(const nlohmann::json& nodes, const std::string& name) {
+    for (const auto& n : nodes) {
+        if (n.value("name", "") == name) return &n;
+        if (const auto* below = FindNode(n["children"], name)) return below;
+    }
+    return nullptr;
+}
+
+// The sample card row: twelve entries on five cells, flung left and back;
+// each fling comes to rest on a column, showing four whole cards, with cells
+// that left the view reused for the entries coming in.
+TEST(TessilyHost, TheSampleCardRowRecyclesItsCellsAndSnapsToAColumn) {
+    tools_test::ScratchFolder scratch;
+    tools_test::Run run = RunProgram(
+        TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data", "--screen", "CardRow", "--ui-tree"},
+        scratch.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<nlohmann::json> flings;
+    nlohmann::json tree;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] != '{') continue;
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.contains("fling")) flings.push_back(j);
+        if (j.contains("uiTree")) tree = j["uiTree"];
+    }
+    ASSERT_EQ(flings.size(), 2u) << run.out;
+    float previous = 0;
+    for (const auto& f : flings) {
+        SCOPED_TRACE(f.dump());
+        EXPECT_EQ(f["screen"], "CardRow");
+        EXPECT_EQ(f["entries"], 12);
+        EXPECT_EQ(f["cells"], 5) << "one column more than the four in view";
+        EXPECT_FALSE(f["snapping"].get<bool>());
+        const float x = f["contentX"].get<float>();
+        const float w = f["cellWidth"].get<float>();
+        ASSERT_EQ(w, 200);
+        EXPECT_NE(x, previous) << "the fling moved the row";
+        previous = x;
+        EXPECT_EQ(std::fmod(x, w), 0.0f) << "at rest on a column";
+        EXPECT_LT(x, 0);
+        EXPECT_GE(x, -8 * w) << "within the row";
+        // The four cards in view start at the column the row rests on.
+        const int first = static_cast<int>(-x / w);
+        EXPECT_EQ(f["visible"], (std::vector<int>{first, first + 1, first + 2, first + 3}));
+        const auto live = f["live"].get<std::vector<int>>();
+        EXPECT_EQ(std::set<int>(live.begin(), live.end()).size(), 5u) << "no entry on two cells";
+        EXPECT_GE(f["reusedCells"].get<int>(), 1);
+        EXPECT_GT(f["fills"].get<int>(), 5) << "reused cells were filled again";
+    }
+    EXPECT_GT(flings[0]["live"].back().get<int>(), 4) << "entries past the first five were shown";
+
+    const auto* row = FindNode(tree, "Row");
+    ASSERT_NE(row, nullptr) << tree.dump();
+    EXPECT_EQ((*row)["reuse"]["cellCount"], 12);
+    EXPECT_EQ((*row)["reuse"]["cells"], 5);
+    // The cells' labels name the entries they show now.
+    std::set<std::string> labels;
+    std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& nodes) {
+        for (const auto& n : nodes) {
+            if (n.value("name", "") == "Label" && n.value("text", "").rfind("Card ", 0) == 0) labels.insert(n["text"]);
+            collect(n["children"]);
+        }
+    };
+    collect(nlohmann::json::array({*row}));
+    std::set<std::string> expected;
+    for (int i : flings.back()["live"]) expected.insert("Card " + std::to_string(i));
+    EXPECT_EQ(labels, expected);
+}
+
+TEST(TessilyHost, AScreenThatIsNoSampleScreenIsRefused) {
+    tools_test::ScratchFolder scratch;
+    struct Case {
+        std::string name, message;
+        int status;
+    } cases[] = {{"../Update/UI/UpdateRoot", "--screen takes a screen name", 2},
+                 {"Missing", "no sample screen Sample/UI/Missing", 1}};
+    for (const auto& c : cases) {
+        tools_test::Run run =
+            RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data", "--screen", c.name},
+                       scratch.path());
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace tessily_host_test

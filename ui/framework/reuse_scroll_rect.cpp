@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "engine/instantiate.h"
 #include "engine/time.h"
@@ -435,4 +437,35 @@ void ReuseScrollRect::DescribeUI(nlohmann::json& node) const {
     node["listeners"]["onValueChanged"] = onValueChanged.count();
     node["listeners"]["cell"] = onCellUpdateList.size();
     node["reuse"] = {{"cellCount", cellCount}, {"row", row}, {"col", col}, {"cells", cellList.size()}};
+}
+
+void ReuseScrollRect::RegisterKind() {
+    using engine::ComponentFields;
+    engine::ComponentRegistry::Register<ReuseScrollRect>("ReuseScrollRect");
+    const std::string k = "ReuseScrollRect";
+    ComponentFields::Add(k, "horizontal", &engine::ScrollRect::horizontal);
+    ComponentFields::Add(k, "vertical", &engine::ScrollRect::vertical);
+    ComponentFields::Add(k, "inertia", &engine::ScrollRect::inertia);
+    ComponentFields::Add(k, "decelerationRate", &engine::ScrollRect::decelerationRate);
+    ComponentFields::Add(k, "viewport", &engine::ScrollRect::viewport);
+    ComponentFields::Add(k, "content", &engine::ScrollRect::content);
+    ComponentFields::Add(k, "m_Padding", &ReuseScrollRect::m_Padding);
+    ComponentFields::Add(k, "m_RightPadding", &ReuseScrollRect::m_RightPadding);
+    ComponentFields::Add(k, "m_Spacing", &ReuseScrollRect::m_Spacing);
+    ComponentFields::Add(k, "m_AutoLocate", &ReuseScrollRect::m_AutoLocate);
+    ComponentFields::Add(k, "m_DoLoacteTime", &ReuseScrollRect::m_DoLoacteTime);
+    // The template is held by a weak reference, so it goes through SetItem.
+    using C = engine::field_detail::Codec<GameObject*>;
+    engine::ComponentField item;
+    item.check = [](const nlohmann::json& v, const std::function<bool(std::string_view)>& nodes,
+                    const std::function<bool(std::string_view)>& sprites) { C::check(v, nodes, sprites); };
+    item.apply = [](engine::Component& c, const nlohmann::json& v, const engine::FieldContext& ctx) {
+        if (auto* r = dynamic_cast<ReuseScrollRect*>(&c)) r->SetItem(C::read(v, ctx));
+    };
+    item.copy = [](const engine::Component& from, engine::Component& to, const engine::FieldContext& ctx) {
+        const auto* f = dynamic_cast<const ReuseScrollRect*>(&from);
+        auto* t = dynamic_cast<ReuseScrollRect*>(&to);
+        if (f != nullptr && t != nullptr) t->SetItem(C::copy(f->item(), ctx));
+    };
+    ComponentFields::Register(k, "m_Item", std::move(item));
 }

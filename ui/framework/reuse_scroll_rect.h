@@ -67,6 +67,11 @@ public:
     int cols() const { return col; }
     const std::vector<engine::ObjectRef<engine::GameObject>>& cells() const { return cellList; }
 
+    // The kind and its fields for screens built from content: the scroll
+    // directions, the viewport, the content, the cell template (m_Item),
+    // the spacing and padding and the snap when a fling slows.
+    static void RegisterKind();
+
     void Init();
     void SetCellCount(int count);
     void ResetContent(int count, bool keepCells);
