@@ -76,6 +76,7 @@ public:
     uint32_t Version() const { return _version; }
     uint32_t PersistentVersion() const { return _memoryBlockObject->Version(); }
     const home::MemoryBlockObject& MemoryBlockObject() const { return *_memoryBlockObject; }
+    home::MemoryBlockObject& MemoryBlockObject() { return *_memoryBlockObject; }
     void AddVersion() { ++_version; }
 
     void Reset() override { InitClass(); }

@@ -20,6 +20,8 @@
 
 namespace home {
 
+class TerrainForbiddenZoneLinkManager;
+
 class ObjectSizeInfoManager;
 
 class WorldData {
@@ -66,6 +68,10 @@ public:
     // nothing, when any of them is not in memory or not ready.
     ObjectBlock::ModifyResult ApplyModifyRecord(const ModifyData& m);
 
+    // The locked-zone link rules; none until the world is given one.
+    TerrainForbiddenZoneLinkManager* ForbiddenZoneLinkManager() const { return _forbiddenZoneLinkManager; }
+    void SetForbiddenZoneLinkManager(TerrainForbiddenZoneLinkManager* m) { _forbiddenZoneLinkManager = m; }
+
     int32_t WorldID() const { return _worldId; }
     const WorldSetting& Setting() const { return _setting; }
     home::AreaDataManager* AreaDataManager() const { return _areaDataManager.get(); }
@@ -103,6 +109,7 @@ private:
 
     int32_t _worldId = 0;
     WorldSetting _setting;
+    TerrainForbiddenZoneLinkManager* _forbiddenZoneLinkManager = nullptr;
     std::unique_ptr<home::AreaDataManager> _areaDataManager;
     float _orthographicSize = 0;
     float2 _curCenterPoint, _targetCenterPoint;
