@@ -5,7 +5,7 @@
 #include <string>
 
 #include "home/terrain/persistent_terrain_extend_data.h"
-#include "home/world/object_block.h"
+#include "home/terrain/terrain_block.h"
 #include "home/world/utility.h"
 #include "home/world/world_data.h"
 #include "runtime/core/singleton.h"

@@ -101,19 +101,4 @@ protected:
     uint32_t _version = 0;
 };
 
-// The three kinds; their extras (surface, roads, locked zones, wallpapers)
-// are added on these classes.
-class TerrainBlock : public ObjectBlock {
-public:
-    ObjectBlockType Type() const override { return ObjectBlockType::Terrain; }
-};
-class WallBlock : public ObjectBlock {
-public:
-    ObjectBlockType Type() const override { return ObjectBlockType::Wall; }
-};
-class BuildBlock : public ObjectBlock {
-public:
-    ObjectBlockType Type() const override { return ObjectBlockType::Build; }
-};
-
 }  // namespace home
