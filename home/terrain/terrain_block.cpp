@@ -4,7 +4,7 @@
 
 namespace home {
 
-PersistentTerrainExtendData& TerrainBlock::EnsureExtendData() {
+PersistentTerrainExtendData& TerrainBlock::CreateTerrainExtendData() {
     if (_terrainExtendData == nullptr) {
         _terrainExtendData = std::make_unique<PersistentTerrainExtendData>();
         _terrainExtendData->Init(this);
@@ -20,7 +20,7 @@ void TerrainBlock::SetupSurfaceData(uint64_t surfaceObjectId, int32_t version,
     const bool hasUV = surfaceUVData && !surfaceUVData->empty();
     const bool hasColor = surfaceColorData && !surfaceColorData->empty();
     if (!hasUV && !hasColor) return;
-    EnsureExtendData().SurfaceData().SetupData(surfaceObjectId, version, std::move(surfaceData),
+    CreateTerrainExtendData().SurfaceData().SetupData(surfaceObjectId, version, std::move(surfaceData),
                                                std::move(surfaceUVData), std::move(surfaceColorData));
 }
 
@@ -28,14 +28,14 @@ void TerrainBlock::SetupRoadData(int32_t version, int16_t roadObjectTypeID,
                                  std::optional<TerrainRoadData::RoadMap> roadData,
                                  std::optional<TerrainRoadData::RoadUVMap> roadUVData) {
     if (!roadData || roadData->empty()) return;
-    PersistentTerrainExtendData& t = EnsureExtendData();
+    PersistentTerrainExtendData& t = CreateTerrainExtendData();
     t.RoadObjectTypeID(roadObjectTypeID);
     t.RoadData().SetupData(version, std::move(roadData), std::move(roadUVData));
 }
 
 void TerrainBlock::SetupForbiddenZoneData(int32_t version, std::span<const ForbiddenZone> zoneData) {
     if (zoneData.empty()) return;
-    EnsureExtendData().ForbiddenZoneData().SetupData(version, BlockAabb(), zoneData);
+    CreateTerrainExtendData().ForbiddenZoneData().SetupData(version, BlockAabb(), zoneData);
 }
 
 void TerrainBlock::SetupBlock(IPersistentBlockData& data) {

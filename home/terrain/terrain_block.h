@@ -28,12 +28,13 @@ public:
                        std::optional<TerrainRoadData::RoadUVMap> roadUVData);
     void SetupForbiddenZoneData(int32_t version, std::span<const ForbiddenZone> zoneData);
 
+    // The extend data, made (linked to this block) when missing.
+    PersistentTerrainExtendData& CreateTerrainExtendData();
+
     void SetupBlock(IPersistentBlockData& data) override;
     void OnRecycle() override;
 
 private:
-    PersistentTerrainExtendData& EnsureExtendData();
-
     std::unique_ptr<PersistentTerrainExtendData> _terrainExtendData;
     InstanceObjData _surfaceInsObjData;
     InstanceObjData _roadInsObjData;
