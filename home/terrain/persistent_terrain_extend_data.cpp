@@ -193,9 +193,14 @@ flatbuffers::Offset<flatbuffers::Vector<T>> Words(flatbuffers::FlatBufferBuilder
 }  // namespace
 
 std::vector<uint8_t> PersistentTerrainExtendData::ToBytes() const {
-    flatbuffers::FlatBufferBuilder b(1024);
     const TerrainSurfaceData& s = *_surfaceData;
-    const auto data = Words(b, s.CloneData());
+    // Sized for the whole block up front; the bytes do not depend on it.
+    const size_t estimate = 1024 + static_cast<size_t>(s.GetDataLength()) +
+                            8 * static_cast<size_t>(s.GetUVDataLength() + s.GetColorDataLength()) +
+                            48 * static_cast<size_t>(_roadData->GetDataLength()) +
+                            32 * _forbiddenZoneData->GetForbiddenZoneInstances().size();
+    flatbuffers::FlatBufferBuilder b(estimate);
+    const auto data = Words(b, s.GetData());
     const auto uv = Words(b, s.GetUVData());
     const auto color = Words(b, s.GetColorData());
     IE::SurfaceCellDataBuilder cells(b);
@@ -212,9 +217,9 @@ std::vector<uint8_t> PersistentTerrainExtendData::ToBytes() const {
     flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<IE::RoadCellData>>> roadVector = 0;
     if (_roadData->GetDataLength() > 0) {
         std::vector<flatbuffers::Offset<IE::RoadCellData>> roads;
-        const auto idMap = _roadData->CloneData();
-        const auto uvMap = _roadData->CloneUVData();
-        for (const auto& [cell, id] : *idMap) {
+        roads.reserve(static_cast<size_t>(_roadData->GetDataLength()));
+        const auto& uvMap = _roadData->GetRoadUVMap();
+        for (const auto& [cell, id] : *_roadData->GetRoadMap()) {
             flatbuffers::Offset<flatbuffers::Vector<uint64_t>> words = 0;
             if (uvMap) {
                 const auto it = uvMap->find(cell);
@@ -306,7 +311,7 @@ bool PersistentTerrainExtendData::Convert(std::span<const uint8_t> bytes, engine
                                 CopyOrAbsent(cells ? cells->ColorData() : nullptr));
     if (r != nullptr) {
         if (roads == nullptr || roads->size() == 0) {
-            _roadData->SetupData(r->Version(), _roadData->CloneData(), _roadData->CloneUVData());
+            _roadData->SetupData(r->Version(), _roadData->GetRoadMap(), _roadData->GetRoadUVMap());
         } else {
             TerrainRoadData::RoadMap ids;
             TerrainRoadData::RoadUVMap words;

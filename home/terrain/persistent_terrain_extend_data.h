@@ -34,6 +34,7 @@ public:
 
     int32_t GetDataLength() const { return _surfaceData ? static_cast<int32_t>(_surfaceData->size()) : 0; }
     uint8_t GetData(int32_t index) const;
+    const std::optional<std::vector<uint8_t>>& GetData() const { return _surfaceData; }
     bool SetData(int32_t index, uint8_t value);
 
     int32_t GetUVDataLength() const { return _surfaceUVData ? static_cast<int32_t>(_surfaceUVData->size()) : 0; }
@@ -92,6 +93,9 @@ public:
 
     void AddVersion();
     void SetupData(int32_t version, std::optional<RoadMap> roadData, std::optional<RoadUVMap> roadUVData);
+    // Read-only views of the two maps (absent stays absent).
+    const std::optional<RoadMap>& GetRoadMap() const { return _roadData; }
+    const std::optional<RoadUVMap>& GetRoadUVMap() const { return _roadUVData; }
     std::optional<RoadMap> CloneData() const { return _roadData; }
     std::optional<RoadUVMap> CloneUVData() const { return _roadUVData; }
     void Clear();
