@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <utility>
 
 #include "home/terrain/i_terrain_data_proxy.h"
@@ -154,6 +155,35 @@ TEST_F(Laying, FloorStyleFourAndRefusedMainTypes) {
     EXPECT_FALSE(builder.SetRoadType({8, 8}, 1, TerrainRoadMainType::None, 1));
     EXPECT_FALSE(builder.SetRoadType({8, 8}, 1, TerrainRoadMainType::Other, 1));
     EXPECT_EQ(proxy.writes, before);
+}
+
+// Random lays and erasures over 3 x 3 blocks, then every laid cell worked
+// out again from its final neighbours: the incremental words must match.
+TEST(RoadProperty, IncrementalLayingEqualsRecomputingEveryCell) {
+    for (const TerrainRoadMainType main : {TerrainRoadMainType::Road, TerrainRoadMainType::Floor}) {
+        SCOPED_TRACE(static_cast<int>(main));
+        std::mt19937 rng(1234);
+        GridProxy live;
+        TerrainRoadBuilder builder;
+        builder.Init(&live);
+        const int32_t size = TerrainRoadBuilder::RoadSizeOf(static_cast<int32_t>(main));
+        std::uniform_int_distribution<int> cell(1, 46 / size), style(0, 4);
+        for (int i = 0; i < 600; ++i) {
+            const int2 at{cell(rng) * size, cell(rng) * size};
+            const int sub = main == TerrainRoadMainType::Road ? (style(rng) == 0 ? 0 : 1) : style(rng);
+            builder.SetRoadType(at, 1, main, sub);
+        }
+        ASSERT_FALSE(live.ids.empty());
+
+        GridProxy fresh;
+        fresh.ids = live.ids;
+        TerrainRoadBuilder again;
+        again.Init(&fresh);
+        for (const auto& [xy, id] : live.ids)
+            again.SetRoadType({xy.first, xy.second}, 1, main, id & TerrainRoadBuilder::SubTypeBitMask);
+        EXPECT_EQ(fresh.ids, live.ids);
+        EXPECT_EQ(fresh.uvs, live.uvs);
+    }
 }
 
 TEST(RoadAnchor, CellsComeDownToTheirRoadCell) {
