@@ -264,14 +264,6 @@ std::vector<uint8_t> PersistentTerrainExtendData::ToBytes() const {
     return {b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()};
 }
 
-namespace {
-template <class T>
-std::optional<std::vector<T>> CopyOrAbsent(const flatbuffers::Vector<T>* v) {
-    if (v == nullptr) return std::nullopt;
-    return std::vector<T>(v->begin(), v->end());
-}
-}  // namespace
-
 bool PersistentTerrainExtendData::Convert(std::span<const uint8_t> bytes, engine::Allocator) {
     const uint64_t blockId = _terrainBlock != nullptr ? _terrainBlock->BlockId() : 0;
     auto refuse = [&](const std::string& why) {

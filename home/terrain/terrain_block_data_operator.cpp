@@ -4,17 +4,12 @@
 #include <string>
 
 #include "engine/log_console.h"
+#include "home/format/home_buffer.h"
 #include "home/terrain/terrain_block.h"
 
 namespace home {
 
 namespace {
-template <class T>
-std::optional<std::vector<T>> CopyOrAbsent(const flatbuffers::Vector<T>* v) {
-    if (v == nullptr) return std::nullopt;
-    return std::vector<T>(v->begin(), v->end());
-}
-
 // Why the block's terrain cannot be used, or empty.
 std::string TerrainFault(const IsometricEngine::TerrainBlockData& t) {
     auto shortOf = [](const auto* v, int32_t need) {
