@@ -20,7 +20,7 @@ public:
                    P part) const override {
         const int32_t a = c[k].mainType;
         const int32_t sub = roadID & TerrainRoadBuilder::SubTypeBitMask;
-        auto same = [&](int32_t i) { return c[i].mainType == a; };
+        auto same = [&](int32_t i) { return i >= 0 && i < 9 && c[i].mainType == a; };
         auto set = [&](int32_t piece, P pos) { TerrainRoadBuilder::SetRoadUV(uv, part, sub, piece, Part(pos)); };
         switch (part) {
             case P::Bottom: set(same(k - 3) ? 0 : 1, part); return;
@@ -59,8 +59,9 @@ public:
         if (sub == 2) return TerrainRoadBuilder::SetRoadUV(uv, part, 0, 0, Part(part));
         if (sub != 1) return TerrainRoadBuilder::SetRoadUV(uv, part, sub - 1, 0, Part(part));
         const int32_t a = c[k].mainType;
-        auto n = [&](int32_t i) { return c[i].mainType == a && c[i].subType >= 2; };
-        auto e = [&](int32_t i) { return c[i].mainType == a && c[i].subType == 1; };
+        // Lookups outside the nine entries belong to parts not asked for.
+        auto n = [&](int32_t i) { return i >= 0 && i < 9 && c[i].mainType == a && c[i].subType >= 2; };
+        auto e = [&](int32_t i) { return i >= 0 && i < 9 && c[i].mainType == a && c[i].subType == 1; };
         const bool rN = n(k + 1), aN = n(k + 3), arN = n(k + 4), rE = e(k + 1), aE = e(k + 3);
         int32_t r = 1, pos = 4;
         switch (part) {
