@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,7 +32,10 @@
 #include "home/tables/object_size_info_manager.h"
 #include "home/tables/room_camera_restriction_manager.h"
 #include "home/tables/wallpaper_style_manager.h"
+#include "home/terrain/terrain_block.h"
 #include "home/terrain/terrain_road_builder.h"
+#include "home/terrain/terrain_runtime_data_proxy.h"
+#include "home/terrain/terrain_surface_builder.h"
 #include "tables/farm_tables_generated.h"
 #include "tables/table_check.h"
 
@@ -136,8 +141,122 @@ home::WorldSettingData Setting(int32_t worldId) {
     return d;
 }
 
+// The sample home's terrain plan: a base surface, boxes painted over it in
+// order, and boxes of road or floor cells (boxes are min x, min y, max x,
+// max y in world cells, the max side open).
+const std::string_view kTerrainPlan = [] {
+    static const char bytes[] = {
+#include "tools/home_sample_terrain.json.inc"
+    };
+    return std::string_view(bytes, sizeof bytes);
+}();
+
+int SurfaceTypeOf(const std::string& name) {
+    static const char* const kNames[] = {"Water", "Ground", "Earth", "Grass", "Snow"};
+    for (int i = 0; i < 5; ++i)
+        if (name == kNames[i]) return i;
+    return -1;
+}
+
+// Every terrain block of a world in memory, painted cell by cell through the
+// surface builder and laid with roads through the road builder, so that UV
+// ids and colour words are the builders' own.
+class SampleTerrain {
+public:
+    explicit SampleTerrain(const home::WorldSetting& world)
+        : _world(world), _proxy(world, [this](uint64_t id) { return Block(id); }, nullptr) {}
+
+    bool Paint(std::string& error) {
+        const auto plan = nlohmann::json::parse(kTerrainPlan, nullptr, false);
+        if (plan.is_discarded()) return Fail(error, "the terrain plan is not JSON");
+        const home::int2 size = _world.WorldRange();
+        for (int32_t bx = 0; bx * _world.BlockSize() < size.x; ++bx)
+            for (int32_t by = 0; by * _world.BlockSize() < size.y; ++by) {
+                auto block = std::make_unique<home::TerrainBlock>();
+                std::optional<std::vector<uint8_t>> types;
+                std::optional<std::vector<uint64_t>> color;
+                home::TerrainSurfaceBuilder::InitSurfaceData(types);
+                home::TerrainSurfaceBuilder::InitSurfaceColor(color);
+                block->SetupSurfaceData(ObjectIdOf(2001, 1), 0, std::move(types),
+                                        std::vector<uint64_t>(home::TerrainSurfaceBuilder::UVArrayLength,
+                                                              home::TerrainSurfaceBuilder::UVArrayDefaultItem),
+                                        std::move(color));
+                _blocks[_world.LogicBlockPosToBlockId({bx, by})] = std::move(block);
+            }
+        // The type of every cell first, then every cell painted once.
+        const int base = SurfaceTypeOf(plan.value("base", ""));
+        if (base < 0) return Fail(error, "the terrain plan has no base surface");
+        std::vector<uint8_t> cells(static_cast<size_t>(size.x * size.y), static_cast<uint8_t>(base));
+        for (const auto& paint : plan.value("surfaces", nlohmann::json::array())) {
+            const int type = SurfaceTypeOf(paint.value("type", ""));
+            const auto box = paint.value("box", std::vector<int32_t>());
+            if (type < 0 || box.size() != 4) return Fail(error, "a painted box needs a type and four numbers");
+            for (int32_t x = std::max(0, box[0]); x < std::min(size.x, box[2]); ++x)
+                for (int32_t y = std::max(0, box[1]); y < std::min(size.y, box[3]); ++y)
+                    cells[static_cast<size_t>(y * size.x + x)] = static_cast<uint8_t>(type);
+        }
+        home::TerrainSurfaceBuilder surface;
+        surface.Init(&_proxy);
+        for (int32_t y = 0; y < size.y; ++y)
+            for (int32_t x = 0; x < size.x; ++x) {
+                const uint8_t type = cells[static_cast<size_t>(y * size.x + x)];
+                surface.SetSurfaceType({x, y}, type);
+                surface.SetSurfaceUVData({x, y}, type, nullptr, nullptr);
+            }
+        home::TerrainRoadBuilder roads;
+        roads.Init(&_proxy);
+        for (const auto& road : plan.value("roads", nlohmann::json::array())) {
+            const std::string main = road.value("main", "");
+            const auto mainType = main == "Road"    ? home::TerrainRoadMainType::Road
+                                  : main == "Floor" ? home::TerrainRoadMainType::Floor
+                                                    : home::TerrainRoadMainType::None;
+            const auto box = road.value("box", std::vector<int32_t>());
+            if (mainType == home::TerrainRoadMainType::None || box.size() != 4)
+                return Fail(error, "a road box needs main Road or Floor and four numbers");
+            const int32_t step = home::TerrainRoadBuilder::RoadSizeOf(static_cast<int32_t>(mainType));
+            for (int32_t x = box[0]; x < box[2]; x += step)
+                for (int32_t y = box[1]; y < box[3]; y += step)
+                    roads.SetRoadType(home::TerrainRuntimeDataProxy::RoadAnchor({x, y}, static_cast<int32_t>(mainType)),
+                                      road.value("objectType", int16_t{0}), mainType, road.value("sub", 0));
+        }
+        return true;
+    }
+
+    home::TerrainBlock* Block(uint64_t id) const {
+        const auto it = _blocks.find(id);
+        return it == _blocks.end() ? nullptr : it->second.get();
+    }
+
+    // The painted block as the area file keeps it: the block's cells and
+    // the words they address.
+    void Fill(uint64_t id, home::TerrainBlockContent& terrain) const {
+        const home::PersistentTerrainExtendData* e = Block(id) != nullptr ? Block(id)->TerrainExtendData() : nullptr;
+        if (e == nullptr) return;
+        using P = home::PersistentTerrainExtendData;
+        const home::TerrainSurfaceData& s = e->SurfaceData();
+        terrain.SurfaceObjectId = s.SurfaceObjectId();
+        terrain.HasSurface = true;
+        terrain.Data.assign(s.GetData()->begin(), s.GetData()->begin() + P::BlockCellCount);
+        terrain.UvData.assign(s.GetUVData()->begin(), s.GetUVData()->begin() + P::UVWordsPerBlock);
+        terrain.ColorData.assign(s.GetColorData()->begin(), s.GetColorData()->begin() + P::ColorWordsPerBlock);
+        terrain.RoadObjectTypeID = e->RoadObjectTypeID();
+        if (const auto& map = e->RoadData().GetRoadMap())
+            for (const auto& [cell, roadId] : *map) terrain.Roads.push_back({roadId, e->RoadData().GetUVData(cell)});
+    }
+
+private:
+    static bool Fail(std::string& error, const char* what) {
+        error = what;
+        return false;
+    }
+
+    const home::WorldSetting& _world;
+    std::map<uint64_t, std::unique_ptr<home::TerrainBlock>> _blocks;
+    home::TerrainRuntimeDataProxy _proxy;
+};
+
 // One area of world 1: 2 x 2 blocks of 16 x 16 cells.
-Bytes Area(const home::WorldSetting& world, home::int2 area) {
+Bytes Area(const home::WorldSetting& world, const SampleTerrain& painted, home::int2 area) {
     home::AreaContent content;
     int32_t objectNo = 0;
     for (int32_t lx = 0; lx < 2; ++lx)
@@ -156,15 +275,7 @@ Bytes Area(const home::WorldSetting& world, home::int2 area) {
             content.BuildDatas.push_back({0, 2, HomeFileWriter::ObjectBlock(builds)});
 
             home::TerrainBlockContent terrain;
-            terrain.SurfaceObjectId = ObjectIdOf(2001, 1);
-            terrain.HasSurface = true;
-            terrain.Data.assign(256, 1);
-            for (int32_t i = 0; i < 16; ++i) terrain.Data[static_cast<size_t>(i)] = 0;  // a strip of water
-            terrain.ColorData.assign(256, 0xFFFFFFFFull);
-            terrain.RoadObjectTypeID = 2000;
-            // A road of four cells along the block's second row.
-            for (int32_t i = 0; i < 4; ++i)
-                terrain.Roads.push_back({static_cast<uint16_t>((16 + 4 + i) << 8 | 1), {0x0102030405060708ull + i}});
+            painted.Fill(world.LogicBlockPosToBlockId({x / world.BlockSize(), y / world.BlockSize()}), terrain);
             // Locked zones in every state across the world's blocks.
             const int32_t state = (objectNo / 2) % 6;
             terrain.ForbiddenZones.push_back({x + 8, y + 8, state});
@@ -178,17 +289,19 @@ Bytes Area(const home::WorldSetting& world, home::int2 area) {
     return HomeFileWriter::AreaFile(content);
 }
 
-std::vector<SampleFile> Sample() {
+std::vector<SampleFile> Sample(std::string& error) {
     std::vector<SampleFile> files;
     for (int32_t world : {1, 2})
         files.push_back({home::WorldSettingFile::Path(world), "WorldSettingData", HomeFileWriter::WorldSetting(Setting(world))});
     home::WorldSetting world1;
     world1.Init(Setting(1));
+    SampleTerrain painted(world1);
+    if (!painted.Paint(error)) return {};
     for (bool serverBacked : {false, true})
         for (int32_t ax = 0; ax < 2; ++ax)
             for (int32_t ay = 0; ay < 2; ++ay) {
                 const auto areaId = static_cast<uint32_t>(home::WorldSetting::LogicAreaPosToAreaIndex({ax, ay}));
-                files.push_back({home::AreaFile::AreaFilePath(1, serverBacked, areaId), "AreaData", Area(world1, {ax, ay})});
+                files.push_back({home::AreaFile::AreaFilePath(1, serverBacked, areaId), "AreaData", Area(world1, painted, {ax, ay})});
             }
     std::vector<home::RoomRow> rooms;
     for (int32_t r = 0; r < 3; ++r) {
@@ -264,8 +377,13 @@ const tables::TableRoot* RootOfPath(const std::string& rel) {
 }
 
 int RunSample(const fs::path& root) {
-    for (const SampleFile& f : Sample()) {
-        std::string error;
+    std::string error;
+    const std::vector<SampleFile> files = Sample(error);
+    if (!error.empty()) {
+        std::cerr << "cannot paint the sample terrain: " << error << "\n";
+        return 1;
+    }
+    for (const SampleFile& f : files) {
         if (!Write(root / f.path, f.bytes, error)) {
             std::cerr << "cannot write " << (root / f.path).string() << ": " << error << "\n";
             return 1;

@@ -1,6 +1,7 @@
 #include "home/terrain/terrain_runtime_data_proxy.h"
 
 #include <string>
+#include <utility>
 
 #include "home/terrain/iso_world_recorder.h"
 #include "home/terrain/terrain_block.h"
@@ -28,7 +29,19 @@ std::string SurfaceName(uint8_t t) {
 int32_t FloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 }  // namespace
 
-int32_t TerrainRuntimeDataProxy::BlockSize() const { return _worldData.Setting().BlockSize(); }
+TerrainRuntimeDataProxy::TerrainRuntimeDataProxy(WorldData& worldData)
+    : TerrainRuntimeDataProxy(
+          worldData.Setting(),
+          [&worldData](uint64_t blockId) -> TerrainBlock* {
+              BlockData* data = worldData.GetActivatedBlockData(blockId);
+              return data != nullptr ? dynamic_cast<TerrainBlock*>(data->GetBlock(ObjectBlockType::Terrain)) : nullptr;
+          },
+          [&worldData](uint64_t blockId) { worldData.AddChangeBlockId(blockId); }) {}
+
+TerrainRuntimeDataProxy::TerrainRuntimeDataProxy(const WorldSetting& setting, BlockLookup lookup, ChangeMark changed)
+    : _setting(setting), _lookup(std::move(lookup)), _changed(std::move(changed)) {}
+
+int32_t TerrainRuntimeDataProxy::BlockSize() const { return _setting.BlockSize(); }
 
 int2 TerrainRuntimeDataProxy::LogicGridToLogicBlockPos(int2 g) const {
     const int32_t s = BlockSize();
@@ -42,7 +55,7 @@ int2 TerrainRuntimeDataProxy::LogicGridToBlockLogicGrid(int2 g) const {
 }
 
 uint64_t TerrainRuntimeDataProxy::LogicGridToBlockId(int2 g) const {
-    return _worldData.Setting().LogicBlockPosToBlockId(LogicGridToLogicBlockPos(g));
+    return _setting.LogicBlockPosToBlockId(LogicGridToLogicBlockPos(g));
 }
 
 int2 TerrainRuntimeDataProxy::LogicGridToBlockLocationGrid(int2 g) const {
@@ -56,22 +69,19 @@ void TerrainRuntimeDataProxy::UnpackBlockLocationGrid(int32_t i, int2& l) const 
     l = {i % BlockSize(), i / BlockSize()};
 }
 
-int2 TerrainRuntimeDataProxy::LogicGridToLogicPos(int2 g) const { return _worldData.Setting().LogicGridToLogicPos(g); }
-int2 TerrainRuntimeDataProxy::LogicPosToLogicGrid(float2 p) const { return _worldData.Setting().LogicPosToLogicGrid(p); }
-float2 TerrainRuntimeDataProxy::LogicPosToWorldPos(float2 p) const { return _worldData.Setting().LogicPosToWorldPos(p); }
+int2 TerrainRuntimeDataProxy::LogicGridToLogicPos(int2 g) const { return _setting.LogicGridToLogicPos(g); }
+int2 TerrainRuntimeDataProxy::LogicPosToLogicGrid(float2 p) const { return _setting.LogicPosToLogicGrid(p); }
+float2 TerrainRuntimeDataProxy::LogicPosToWorldPos(float2 p) const { return _setting.LogicPosToWorldPos(p); }
 float2 TerrainRuntimeDataProxy::LogicGridToWorldPos(int2 g) const {
-    return _worldData.Setting().LogicGridToWorldPos(float2{static_cast<float>(g.x), static_cast<float>(g.y)});
+    return _setting.LogicGridToWorldPos(float2{static_cast<float>(g.x), static_cast<float>(g.y)});
 }
-float2 TerrainRuntimeDataProxy::WorldPosToLogicPos(float2 p) const { return _worldData.Setting().WorldPosToLogicPos(p); }
+float2 TerrainRuntimeDataProxy::WorldPosToLogicPos(float2 p) const { return _setting.WorldPosToLogicPos(p); }
 float2 TerrainRuntimeDataProxy::WorldPosToLogicGrid(float2 p) const {
-    const int2 g = _worldData.Setting().WorldPosToLogicGrid(p);
+    const int2 g = _setting.WorldPosToLogicGrid(p);
     return {static_cast<float>(g.x), static_cast<float>(g.y)};
 }
 
-TerrainBlock* TerrainRuntimeDataProxy::Block(uint64_t blockId) const {
-    BlockData* data = _worldData.GetActivatedBlockData(blockId);
-    return data != nullptr ? dynamic_cast<TerrainBlock*>(data->GetBlock(ObjectBlockType::Terrain)) : nullptr;
-}
+TerrainBlock* TerrainRuntimeDataProxy::Block(uint64_t blockId) const { return _lookup ? _lookup(blockId) : nullptr; }
 
 PersistentTerrainExtendData* TerrainRuntimeDataProxy::Extend(uint64_t blockId, bool create) const {
     TerrainBlock* block = Block(blockId);
@@ -81,7 +91,7 @@ PersistentTerrainExtendData* TerrainRuntimeDataProxy::Extend(uint64_t blockId, b
 }
 
 void TerrainRuntimeDataProxy::Mark(uint64_t blockId, const std::string& journal) {
-    _worldData.AddChangeBlockId(blockId);
+    if (_changed) _changed(blockId);
     if (!journal.empty()) IsoWorldRecorder::Log(journal);
 }
 

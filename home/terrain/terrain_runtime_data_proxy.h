@@ -3,6 +3,7 @@
 // blocks. Reads of unloaded cells give their defaults; every write marks its
 // block for saving and goes into the edit journal.
 
+#include <functional>
 #include <string>
 
 #include "home/terrain/i_terrain_data_proxy.h"
@@ -12,10 +13,18 @@ namespace home {
 class PersistentTerrainExtendData;
 class TerrainBlock;
 class WorldData;
+class WorldSetting;
 
 class TerrainRuntimeDataProxy final : public ITerrainDataProxy {
 public:
-    explicit TerrainRuntimeDataProxy(WorldData& worldData) : _worldData(worldData) {}
+    using BlockLookup = std::function<TerrainBlock*(uint64_t blockId)>;
+    using ChangeMark = std::function<void(uint64_t blockId)>;
+
+    explicit TerrainRuntimeDataProxy(WorldData& worldData);
+    // Over terrain blocks kept outside a streamed world (the sample writer,
+    // benchmarks): lookup finds a block's terrain sub-block or null, and
+    // changed hears every change mark.
+    TerrainRuntimeDataProxy(const WorldSetting& setting, BlockLookup lookup, ChangeMark changed);
 
     int32_t BlockSize() const override;
     int2 LogicGridToLogicBlockPos(int2 logicGrid) const override;
@@ -58,7 +67,9 @@ private:
     PersistentTerrainExtendData* Extend(uint64_t blockId, bool create) const;
     void Mark(uint64_t blockId, const std::string& journal);
 
-    WorldData& _worldData;
+    const WorldSetting& _setting;
+    BlockLookup _lookup;
+    ChangeMark _changed;
 };
 
 }  // namespace home
