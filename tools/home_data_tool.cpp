@@ -5,6 +5,9 @@
 //   home_data_tool json <Root> <file> [out.json] print a file as one JSON line
 //   home_data_tool bin <Root> <in.json> <out>    convert JSON to a file
 //   home_data_tool roots                         list the root types and their asset paths
+//   home_data_tool terrain [area] [--paint x,y,Type]
+//                                                one line per block of an area file, or paint one
+//                                                cell of its world and print what changed
 // Every record goes out as one JSON line. Exit status: 0 done, 1 a file that
 // cannot be read, written or used (with the reason), 2 a bad order.
 #include <nlohmann/json.hpp>
@@ -14,6 +17,8 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,7 +37,10 @@
 #include "home/tables/object_size_info_manager.h"
 #include "home/tables/room_camera_restriction_manager.h"
 #include "home/tables/wallpaper_style_manager.h"
+#include "home/terrain/persistent_wall_extend_data.h"
+#include "home/terrain/iso_world_recorder.h"
 #include "home/terrain/terrain_block.h"
+#include "home/terrain/terrain_block_data_operator.h"
 #include "home/terrain/terrain_road_builder.h"
 #include "home/terrain/terrain_runtime_data_proxy.h"
 #include "home/terrain/terrain_surface_builder.h"
@@ -54,7 +62,7 @@ int Usage(std::ostream& out, int code) {
            "       home_data_tool json <Root> <file> [out.json]\n"
            "       home_data_tool bin <Root> <in.json> <out>\n"
            "       home_data_tool roots\n"
-           "       home_data_tool terrain [area file]\n"
+           "       home_data_tool terrain [area file] [--paint x,y,Type]\n"
            "Roots are the home file roots and the configuration table roots (see roots).\n"
            "Exit status: 0 done, 1 a file that cannot be read, written or used, 2 a bad order.\n";
     return code;
@@ -158,14 +166,18 @@ int SurfaceTypeOf(const std::string& name) {
     return -1;
 }
 
-// Every terrain block of a world in memory, painted cell by cell through the
-// surface builder and laid with roads through the road builder, so that UV
-// ids and colour words are the builders' own.
-class SampleTerrain {
+// The terrain blocks of a world in memory, seen through the terrain proxy:
+// blank blocks painted cell by cell through the surface builder and laid
+// with roads through the road builder (so UV ids and colour words are the
+// builders' own), or the configured blocks of a folder of area files.
+class TerrainWorld {
 public:
-    explicit SampleTerrain(const home::WorldSetting& world)
+    explicit TerrainWorld(const home::WorldSetting& world)
         : _world(world), _proxy(world, [this](uint64_t id) { return Block(id); }, nullptr) {}
 
+    home::TerrainRuntimeDataProxy& Proxy() { return _proxy; }
+
+    // The sample's terrain from the embedded plan over blank blocks.
     bool Paint(std::string& error) {
         const auto plan = nlohmann::json::parse(kTerrainPlan, nullptr, false);
         if (plan.is_discarded()) return Fail(error, "the terrain plan is not JSON");
@@ -222,6 +234,45 @@ public:
         return true;
     }
 
+    // Every configured terrain block of the area files in one folder.
+    bool Load(const fs::path& folder, std::string& error) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(folder, ec)) {
+            if (!e.is_regular_file() || e.path().extension() != ".bytes") continue;
+            uint64_t stem = 0;
+            try {
+                stem = std::stoull(e.path().stem().string());
+            } catch (const std::exception&) {
+                continue;
+            }
+            if (stem < 1000000000ull) continue;
+            const auto areaId = static_cast<uint32_t>(stem - 1000000000ull);
+            Bytes bytes;
+            if (const auto read = engine::FileReader::ReadAll(e.path().string(), bytes); !read)
+                return Fail(error, "cannot read " + e.path().string() + ": " + read.reason);
+            auto area = home::AreaFile::Open(std::move(bytes), areaId, &error);
+            if (!area) return Fail(error, e.path().string() + ": " + error);
+            _areas.push_back(std::make_unique<home::AreaFile>(std::move(*area)));
+        }
+        if (ec) return Fail(error, "cannot read " + folder.string() + ": " + ec.message());
+        const home::int2 size = _world.WorldRange();
+        for (int32_t bx = 0; bx * _world.BlockSize() < size.x; ++bx)
+            for (int32_t by = 0; by * _world.BlockSize() < size.y; ++by) {
+                const uint64_t id = _world.LogicBlockPosToBlockId({bx, by});
+                uint32_t areaBlockIndex = 0, areaIndex = 0;
+                home::WorldSetting::BlockIdToLogicAreaIndex(id, areaBlockIndex, areaIndex);
+                for (const auto& area : _areas) {
+                    if (area->AreaId() != areaIndex) continue;
+                    const auto nested = area->TerrainBlock(_world.AreaBlockIndexToLocalAreaBlockIndex(areaBlockIndex));
+                    if (!nested || nested->root == nullptr) continue;
+                    auto block = std::make_unique<home::TerrainBlock>();
+                    if (home::TerrainBlockDataOperator::SetupTerrain(*block, *nested->root, id))
+                        _blocks[id] = std::move(block);
+                }
+            }
+        return true;
+    }
+
     home::TerrainBlock* Block(uint64_t id) const {
         const auto it = _blocks.find(id);
         return it == _blocks.end() ? nullptr : it->second.get();
@@ -245,18 +296,19 @@ public:
     }
 
 private:
-    static bool Fail(std::string& error, const char* what) {
-        error = what;
+    static bool Fail(std::string& error, std::string what) {
+        error = std::move(what);
         return false;
     }
 
     const home::WorldSetting& _world;
+    std::vector<std::unique_ptr<home::AreaFile>> _areas;
     std::map<uint64_t, std::unique_ptr<home::TerrainBlock>> _blocks;
     home::TerrainRuntimeDataProxy _proxy;
 };
 
 // One area of world 1: 2 x 2 blocks of 16 x 16 cells.
-Bytes Area(const home::WorldSetting& world, const SampleTerrain& painted, home::int2 area) {
+Bytes Area(const home::WorldSetting& world, const TerrainWorld& painted, home::int2 area) {
     home::AreaContent content;
     int32_t objectNo = 0;
     for (int32_t lx = 0; lx < 2; ++lx)
@@ -295,7 +347,7 @@ std::vector<SampleFile> Sample(std::string& error) {
         files.push_back({home::WorldSettingFile::Path(world), "WorldSettingData", HomeFileWriter::WorldSetting(Setting(world))});
     home::WorldSetting world1;
     world1.Init(Setting(1));
-    SampleTerrain painted(world1);
+    TerrainWorld painted(world1);
     if (!painted.Paint(error)) return {};
     for (bool serverBacked : {false, true})
         for (int32_t ax = 0; ax < 2; ++ax)
@@ -416,9 +468,122 @@ int RunCheckAll(const fs::path& root) {
     return status;
 }
 
+// The world setting of an area file under <root>/<world folder>/<world>/.
+std::optional<home::WorldSettingData> SettingOfArea(const std::string& areaPath, std::string& error) {
+    const std::string folder = home::AreaFile::kWorldFolder;
+    const size_t at = areaPath.find(folder);
+    if (at == std::string::npos) {
+        error = "not under a home world folder (" + folder + ")";
+        return std::nullopt;
+    }
+    const int32_t worldId = std::atoi(areaPath.c_str() + at + folder.size());
+    const std::string path = areaPath.substr(0, at) + home::WorldSettingFile::Path(worldId);
+    Bytes bytes;
+    if (const auto read = engine::FileReader::ReadAll(path, bytes); !read) {
+        error = "cannot read the world setting " + path + ": " + read.reason;
+        return std::nullopt;
+    }
+    auto setting = home::WorldSettingFile::Read(bytes, &error);
+    if (!setting) error = path + ": " + error;
+    return setting;
+}
+
+// "x,y,Type": a world cell and a surface type by name.
+bool ParsePaint(const std::string& text, home::int2& cell, int& type) {
+    const size_t a = text.find(','), b = text.find(',', a == std::string::npos ? a : a + 1);
+    if (a == std::string::npos || b == std::string::npos) return false;
+    try {
+        size_t used = 0;
+        cell.x = std::stoi(text.substr(0, a), &used);
+        if (used != a) return false;
+        cell.y = std::stoi(text.substr(a + 1, b - a - 1), &used);
+        if (used != b - a - 1) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    type = SurfaceTypeOf(text.substr(b + 1));
+    return type >= 0;
+}
+
+// Paints one cell of the area file's world (its type and colour words, then
+// its UV ids) and prints the cells whose data changed, the journal lines and
+// the new surface and block versions of the blocks written.
+int RunPaint(const std::string& path, const home::WorldSettingData& data, home::int2 cell, int type) {
+    home::WorldSetting world;
+    world.Init(data);
+    TerrainWorld terrain(world);
+    std::string error;
+    if (!terrain.Load(fs::path(path).parent_path(), error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    home::TerrainRuntimeDataProxy& proxy = terrain.Proxy();
+    if (terrain.Block(proxy.LogicGridToBlockId(cell)) == nullptr || cell.x < 0 || cell.y < 0) {
+        std::cerr << "cell (" << cell.x << ", " << cell.y << ") is in no configured terrain block\n";
+        return 1;
+    }
+    // What the renderer reads of a cell: its type, colour words and UV ids.
+    auto state = [&](home::int2 g) {
+        std::vector<uint64_t> s{proxy.GetSurfaceType(g.x, g.y, 255)};
+        const home::TerrainBlock* block = terrain.Block(proxy.LogicGridToBlockId(g));
+        if (block == nullptr || block->TerrainExtendData() == nullptr) return s;
+        const home::TerrainSurfaceData& d = block->TerrainExtendData()->SurfaceData();
+        const home::int2 l = proxy.LogicGridToBlockLocationGrid(g);
+        const int32_t index = proxy.PackBlockLocationGrid(l);
+        for (int32_t w = 0; w < 3; ++w) s.push_back(d.GetColorData(index * 3 + w));
+        for (int32_t p = 0; p < 9; ++p) {
+            uint16_t id = 0;
+            home::TerrainSurfaceBuilder::GetBlockUVID(d.GetUVData() ? &*d.GetUVData() : nullptr, l.x, l.y,
+                                                      static_cast<home::TerrainSurfaceGridPos>(p), id);
+            s.push_back(id);
+        }
+        return s;
+    };
+    std::vector<std::pair<home::int2, std::vector<uint64_t>>> before;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) before.push_back({{cell.x + dx, cell.y + dy}, {}});
+    for (auto& [g, s] : before) s = state(g);
+
+    home::IsoWorldRecorder::SetEnabled(true);
+    home::IsoWorldRecorder::Clear();
+    home::TerrainSurfaceBuilder surface;
+    surface.Init(&proxy);
+    surface.SetSurfaceType(cell, static_cast<uint8_t>(type));
+    surface.SetSurfaceUVData(cell, static_cast<uint8_t>(type), nullptr, nullptr);
+
+    nlohmann::json changed = nlohmann::json::array();
+    std::set<uint64_t> blocks;
+    for (const auto& [g, s] : before)
+        if (state(g) != s) {
+            changed.push_back({g.x, g.y});
+            blocks.insert(proxy.LogicGridToBlockId(g));
+        }
+    nlohmann::json versions = nlohmann::json::array();
+    for (const uint64_t id : blocks) {
+        const home::TerrainBlock* block = terrain.Block(id);
+        versions.push_back({{"block", id},
+                            {"surfaceVersion", block->TerrainExtendData()->SurfaceData().SurfaceDataVersion()},
+                            {"blockVersion", block->Version()}});
+    }
+    static const char* const kTypes[] = {"Water", "Ground", "Earth", "Grass", "Snow"};
+    Line({{"paint", {{"x", cell.x}, {"y", cell.y}, {"surface", kTypes[type]}}},
+          {"changedCells", changed},
+          {"journal", home::IsoWorldRecorder::Lines()},
+          {"blocks", versions}});
+    home::IsoWorldRecorder::SetEnabled(false);
+    return 0;
+}
+
 // One line per block of a configured area file: surface cells by type,
-// roads, locked zones and wallpapers.
-int RunTerrain(const std::string& path) {
+// roads, locked zones with their ids and wallpapers; with a paint order, the
+// paint's result instead.
+int RunTerrain(const std::string& path, const std::optional<std::string>& paint) {
+    home::int2 cell;
+    int type = -1;
+    if (paint && !ParsePaint(*paint, cell, type)) {
+        std::cerr << "--paint wants x,y,Type with Type one of Water, Ground, Earth, Grass, Snow\n";
+        return 2;
+    }
     Bytes bytes;
     const engine::FileReader::Result read = engine::FileReader::ReadAll(path, bytes);
     if (!read) {
@@ -431,6 +596,13 @@ int RunTerrain(const std::string& path) {
         std::cerr << path << ": " << error << "\n";
         return 1;
     }
+    const auto setting = SettingOfArea(path, error);
+    if (!setting) {
+        std::cerr << path << ": " << error << "\n";
+        return 1;
+    }
+    if (paint) return RunPaint(path, *setting, cell, type);
+    const int32_t zoneSize = setting->ForbiddenZoneSize > 0 ? setting->ForbiddenZoneSize : 3;
     const auto* terrains = area->root()->TerrainDatas();
     const uint32_t count = terrains != nullptr ? terrains->size() : 0;
     static const char* const kTypes[] = {"Water", "Ground", "Earth", "Grass", "Snow"};
@@ -457,7 +629,13 @@ int RunTerrain(const std::string& path) {
             nlohmann::json zones = nlohmann::json::array();
             if (const auto* list = (*t)->ForbiddenZoneData())
                 for (const auto* z : *list)
-                    if (z != nullptr) zones.push_back({{"x", z->X()}, {"y", z->Y()}, {"state", z->State()}});
+                    if (z != nullptr) {
+                        const home::int4 box{z->X(), z->Y(), z->X() + zoneSize, z->Y() + zoneSize};
+                        zones.push_back({{"id", home::Utility::GetInstanceCRC64ID(box)},
+                                         {"x", z->X()},
+                                         {"y", z->Y()},
+                                         {"state", z->State()}});
+                    }
             line["zones"] = zones;
         }
         nlohmann::json walls = nlohmann::json::array();
@@ -474,6 +652,8 @@ int RunTerrain(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage(std::cerr, 2);
+    // Block records decode their terrain and wall payloads into the home's own objects.
+    home::InstallHomeExtendDataCreator();
     const std::string command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") return Usage(std::cout, 0);
     if (command == "roots" && argc == 2) {
@@ -485,9 +665,20 @@ int main(int argc, char** argv) {
     }
     if (command == "sample" && argc <= 3) return RunSample(argc == 3 ? argv[2] : "assets/home");
     if (command == "check-all" && argc == 3) return RunCheckAll(argv[2]);
-    if (command == "terrain" && argc <= 3)
-        return RunTerrain(argc == 3 ? argv[2]
-                                    : "assets/home/Assets/CodeGenData/IsometricEngine/Runtime/World/1/A_B_S/1000000000.bytes");
+    if (command == "terrain" && argc <= 5) {
+        std::string area = "assets/home/Assets/CodeGenData/IsometricEngine/Runtime/World/1/A_B_S/1000000000.bytes";
+        std::optional<std::string> paint;
+        for (int i = 2; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg == "--paint" && i + 1 < argc)
+                paint = argv[++i];
+            else if (arg.rfind("--", 0) != 0 && i == 2)
+                area = arg;
+            else
+                return Usage(std::cerr, 2);
+        }
+        return RunTerrain(area, paint);
+    }
     const bool known = (command == "check" && argc == 4) || (command == "json" && (argc == 4 || argc == 5)) ||
                        (command == "bin" && argc == 5);
     if (!known) return Usage(std::cerr, 2);

@@ -33,6 +33,7 @@
 #include "engine/testing/package_writer.h"
 #include "home/format/world_setting_file.h"
 #include "home/tables/home_asset_bytes.h"
+#include "home/terrain/persistent_wall_extend_data.h"
 #include "home/world/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
@@ -260,6 +261,8 @@ int main(int argc, char** argv) {
         std::cerr << "tessily_home: " << error << "\n" << kUsage;
         return 2;
     }
+    // Block records decode their terrain and wall payloads into the home's own objects.
+    home::InstallHomeExtendDataCreator();
     // Log lines go to stderr only, so stdout stays one JSON line per step.
     engine::LogConsole::SetEcho(false);
     engine::LogConsole::AddSink([](engine::LogType, std::string_view m) { std::cerr << m << "\n"; });
