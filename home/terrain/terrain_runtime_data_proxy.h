@@ -3,6 +3,7 @@
 // blocks. Reads of unloaded cells give their defaults; every write marks its
 // block for saving and goes into the edit journal.
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -65,8 +66,16 @@ private:
     TerrainBlock* Block(uint64_t blockId) const;
     // The block's extend data, created when a write needs it.
     PersistentTerrainExtendData* Extend(uint64_t blockId, bool create) const;
-    void Mark(uint64_t blockId, const std::string& journal);
+    void Mark(uint64_t blockId) const;
 
+    // The last block id worked out: the builders ask for the same few
+    // blocks over and over (main thread only, like the proxy).
+    struct LastBlock {
+        int2 pos{INT32_MIN, INT32_MIN};
+        int32_t blockCount = 0;
+        uint64_t id = 0;
+    };
+    mutable LastBlock _lastBlock;
     const WorldSetting& _setting;
     BlockLookup _lookup;
     ChangeMark _changed;

@@ -47,9 +47,9 @@ constexpr Corner kCorners[4] = {
 };
 
 const Corner* CornerOf(G part) {
-    for (const Corner& c : kCorners)
-        if (c.part == part) return &c;
-    return nullptr;
+    static constexpr int8_t kIndex[9] = {0, -1, 1, -1, -1, -1, 2, -1, 3};
+    const int32_t p = Part(part);
+    return p >= 0 && p < 9 && kIndex[p] >= 0 ? &kCorners[kIndex[p]] : nullptr;
 }
 
 uint16_t CornerUV(uint8_t i, uint8_t p, uint8_t d, uint8_t q, const Corner& k) {
@@ -114,11 +114,15 @@ struct PartColor {
     bool waterExtend = false;
 };
 
+// (x, y) must be at least one cell inside the square: the lookups stay
+// within it unchecked.
 PartColor ColorOf(const Cells& c, int32_t x, int32_t y, G part) {
     PartColor out;
-    const uint8_t i = c.At(x, y);
+    const uint8_t* at = c.t + y * c.n + x;
+    const int32_t n = c.n;
+    const uint8_t i = *at;
     auto add = [&](uint8_t t) { ++out.weights[t == None ? Ground : t]; };
-    auto water = [&](int32_t dx, int32_t dy) { return c.At(x + dx, y + dy) == Water; };
+    auto water = [&](int32_t dx, int32_t dy) { return at[dy * n + dx] == Water; };
     if (i == None) {
         out.weights[Water] = 1;
         if (part == G::Center) out.waterExtend = water(0, -1) || water(-1, 0) || water(1, 0) || water(0, 1);
@@ -130,9 +134,9 @@ PartColor ColorOf(const Cells& c, int32_t x, int32_t y, G part) {
         return out;
     }
     if (const Corner* k = CornerOf(part)) {
-        add(c.At(x + k->pdx, y + k->pdy));
-        add(c.At(x + k->ddx, y + k->ddy));
-        add(c.At(x + k->qdx, y + k->qdy));
+        add(at[k->pdy * n + k->pdx]);
+        add(at[k->ddy * n + k->ddx]);
+        add(at[k->qdy * n + k->qdx]);
         return out;
     }
     int32_t nx = 0, ny = 0;
@@ -155,9 +159,9 @@ PartColor ColorOf(const Cells& c, int32_t x, int32_t y, G part) {
             flagged = (water(-1, 0) && water(-1, 1)) || (water(1, 0) && water(1, 1));
             break;
     }
-    const uint8_t n = c.At(x + nx, y + ny);
-    add(n);
-    out.waterExtend = i != Water && n != Water && flagged;
+    const uint8_t across = at[ny * n + nx];
+    add(across);
+    out.waterExtend = i != Water && across != Water && flagged;
     return out;
 }
 
@@ -167,24 +171,29 @@ struct Field {
     int32_t typeBits;  // 0 for the Center field
 };
 
-Field FieldOf(G part) {
-    switch (part) {
-        case G::LeftBottom: return {0, 0, 0xFFFFFF, 3};
-        case G::RightBottom: return {0, 24, 0xFFFFFF, 3};
-        case G::Bottom: return {0, 48, 0xFFFF, 2};
-        case G::LeftTop: return {1, 0, 0xFFFFFF, 3};
-        case G::RightTop: return {1, 24, 0xFFFFFF, 3};
-        case G::Left: return {1, 48, 0xFFFF, 2};
-        case G::Right: return {2, 0, 0xFFFF, 2};
-        case G::Top: return {2, 16, 0xFFFF, 2};
-        default: return {2, 32, 7, 0};
-    }
+constexpr Field kFields[9] = {
+    {0, 0, 0xFFFFFF, 3},  {0, 48, 0xFFFF, 2}, {0, 24, 0xFFFFFF, 3}, {1, 48, 0xFFFF, 2},   {2, 32, 7, 0},
+    {2, 0, 0xFFFF, 2},    {1, 0, 0xFFFFFF, 3}, {2, 16, 0xFFFF, 2},   {1, 24, 0xFFFFFF, 3},
+};
+
+const Field& FieldOf(G part) {
+    const int32_t p = Part(part);
+    return kFields[p >= 0 && p < 9 ? p : Part(G::Center)];
+}
+
+// One part's field and water-extend flag into a cell's three words.
+void StoreField(uint64_t* words, G part, const std::array<int32_t, 5>& weights, bool waterExtend) {
+    const Field& f = FieldOf(part);
+    uint64_t& w = words[f.word];
+    w = (w & ~(f.mask << f.offset)) | ((TerrainSurfaceBuilder::PackSurfaceColorWeight(part, weights) & f.mask) << f.offset);
+    const uint64_t flag = 1ull << (TerrainSurfaceBuilder::ColorWaterExtendOffset + Part(part));
+    words[2] = waterExtend ? words[2] | flag : words[2] & ~flag;
 }
 
 // The parts of each of the eight neighbours that the centre cell's type
 // takes part in: the touching parts, plus the edges whose water-extend
-// flag looks at the centre cell. The Center of each neighbour is
-// recomputed as well.
+// flag looks at the centre cell. The Center of each orthogonal neighbour
+// is recomputed as well.
 const std::vector<G> kTouchingUV[9] = {
     {G::RightTop},
     {G::LeftTop, G::Top, G::RightTop},
@@ -403,11 +412,14 @@ void TerrainSurfaceBuilder::SetSurfaceColorData(int2 g) {
         std::vector<uint64_t>* data = words.Get(id);
         if (data == nullptr) return;
         const int32_t cellIndex = proxy.PackBlockLocationGrid(proxy.LogicGridToBlockLocationGrid(at));
+        if (cellIndex < 0 || static_cast<size_t>(cellIndex) * 3 + 2 >= data->size()) return;
+        uint64_t* cellWords = data->data() + static_cast<size_t>(cellIndex) * 3;
         auto one = [&](G part) {
             const PartColor c = ColorOf(cells, k % 3 + 1, k / 3 + 1, part);
-            SetSurfaceColorWeight(*data, cellIndex, part, c.weights, c.waterExtend);
+            StoreField(cellWords, part, c.weights, c.waterExtend);
         };
-        one(G::Center);
+        // A diagonal neighbour's Center does not look at the painted cell.
+        if (all || k % 2 == 1) one(G::Center);
         if (all)
             for (int32_t p = 0; p < 9; ++p) {
                 if (p != Part(G::Center)) one(static_cast<G>(p));
@@ -462,7 +474,7 @@ G TerrainSurfaceBuilder::ConvertColorIndexToSurfaceGridPos(int32_t colorIndex) {
 }
 
 uint64_t TerrainSurfaceBuilder::PackSurfaceColorWeight(G part, const std::array<int32_t, 5>& weights) {
-    const Field f = FieldOf(part);
+    const Field& f = FieldOf(part);
     if (f.typeBits == 0) {
         for (int32_t i = 0; i < SurfaceTypeCount; ++i)
             if (weights[static_cast<size_t>(i)] > 0) return static_cast<uint64_t>(i);
@@ -477,7 +489,7 @@ uint64_t TerrainSurfaceBuilder::PackSurfaceColorWeight(G part, const std::array<
 
 std::array<int32_t, 5> TerrainSurfaceBuilder::UnpackSurfaceColorWeight(G part, uint64_t field) {
     std::array<int32_t, 5> w{};
-    const Field f = FieldOf(part);
+    const Field& f = FieldOf(part);
     if (f.typeBits == 0) {
         if (field < static_cast<uint64_t>(SurfaceTypeCount)) w[static_cast<size_t>(field)] = 1;
         return w;
@@ -492,12 +504,7 @@ void TerrainSurfaceBuilder::SetSurfaceColorWeight(std::vector<uint64_t>& data, i
                                                   const std::array<int32_t, 5>& weights, bool waterExtend) {
     const int32_t p = Part(part);
     if (cellIndex < 0 || p < 0 || p > 8 || static_cast<size_t>(cellIndex) * 3 + 2 >= data.size()) return;
-    const size_t base = static_cast<size_t>(cellIndex) * 3;
-    const Field f = FieldOf(part);
-    uint64_t& w = data[base + static_cast<size_t>(f.word)];
-    w = (w & ~(f.mask << f.offset)) | ((PackSurfaceColorWeight(part, weights) & f.mask) << f.offset);
-    const uint64_t flag = 1ull << (ColorWaterExtendOffset + p);
-    data[base + 2] = waterExtend ? data[base + 2] | flag : data[base + 2] & ~flag;
+    StoreField(data.data() + static_cast<size_t>(cellIndex) * 3, part, weights, waterExtend);
 }
 
 TerrainSurfaceBuilder::Weights TerrainSurfaceBuilder::GetSurfaceColorWeight(const std::vector<uint64_t>& data,
@@ -507,7 +514,7 @@ TerrainSurfaceBuilder::Weights TerrainSurfaceBuilder::GetSurfaceColorWeight(cons
     const int32_t p = Part(part);
     if (cellIndex < 0 || p < 0 || p > 8 || static_cast<size_t>(cellIndex) * 3 + 2 >= data.size()) return out;
     const size_t base = static_cast<size_t>(cellIndex) * 3;
-    const Field f = FieldOf(part);
+    const Field& f = FieldOf(part);
     const auto w = UnpackSurfaceColorWeight(part, (data[base + static_cast<size_t>(f.word)] >> f.offset) & f.mask);
     const bool corner = f.typeBits == 3;
     for (size_t i = 0; i < 5; ++i) out[i] = corner ? static_cast<float>(w[i]) * 0.5f : static_cast<float>(w[i]);
