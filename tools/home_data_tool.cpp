@@ -11,6 +11,7 @@
 // Every record goes out as one JSON line. Exit status: 0 done, 1 a file that
 // cannot be read, written or used (with the reason), 2 a bad order.
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -41,6 +42,7 @@
 #include "home/terrain/iso_world_recorder.h"
 #include "home/terrain/terrain_block.h"
 #include "home/terrain/terrain_block_data_operator.h"
+#include "home/terrain/terrain_config_asset.h"
 #include "home/terrain/terrain_road_builder.h"
 #include "home/terrain/terrain_runtime_data_proxy.h"
 #include "home/terrain/terrain_surface_builder.h"
@@ -341,6 +343,60 @@ Bytes Area(const home::WorldSetting& world, const TerrainWorld& painted, home::i
     return HomeFileWriter::AreaFile(content);
 }
 
+// A small RGBA picture as a PNG file: a road piece in two shades.
+Bytes RoadTexture(uint8_t r, uint8_t g, uint8_t b) {
+    constexpr uint32_t kSide = 8;
+    std::string raw;
+    for (uint32_t y = 0; y < kSide; ++y) {
+        raw.push_back(0);  // no filter
+        for (uint32_t x = 0; x < kSide; ++x) {
+            const bool edge = x == 0 || y == 0 || x == kSide - 1 || y == kSide - 1;
+            raw += {static_cast<char>(edge ? r / 2 : r), static_cast<char>(edge ? g / 2 : g),
+                    static_cast<char>(edge ? b / 2 : b), static_cast<char>(255)};
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    Bytes packed(packedSize);
+    compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 9);
+    packed.resize(packedSize);
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto be32 = [](Bytes& to, uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) to.push_back(static_cast<uint8_t>(v >> s));
+    };
+    auto chunk = [&](const char* type, const Bytes& data) {
+        be32(out, static_cast<uint32_t>(data.size()));
+        Bytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        out.insert(out.end(), body.begin(), body.end());
+        be32(out, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+    };
+    Bytes header;
+    be32(header, kSide);
+    be32(header, kSide);
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA
+    chunk("IHDR", header);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return out;
+}
+
+// The road configuration template: object type 201 lays roads from the
+// lower half of its texture, 301 floors from the upper half.
+Bytes RoadConfigTemplate() {
+    const nlohmann::ordered_json tree = {
+        {"name", "TerrainConfigAsset"},
+        {"components", {"TerrainConfigAsset"}},
+        {"fields",
+         {{"TerrainConfigAsset",
+           {{"_roadConfigAsset",
+             {{"_defaultMaterial", "Road/Default"},
+              {"_configs",
+               {{{"objectTypeID", 201}, {"terrainTypeID", 2000}, {"material", "Road/Stone"}, {"uvOffset", 0}},
+                {{"objectTypeID", 301}, {"terrainTypeID", 3000}, {"material", "Road/Plank"}, {"uvOffset", 1}}}}}}}}}}};
+    const std::string text = tree.dump(2) + "\n";
+    return {text.begin(), text.end()};
+}
+
 std::vector<SampleFile> Sample(std::string& error) {
     std::vector<SampleFile> files;
     for (int32_t world : {1, 2})
@@ -355,6 +411,9 @@ std::vector<SampleFile> Sample(std::string& error) {
                 const auto areaId = static_cast<uint32_t>(home::WorldSetting::LogicAreaPosToAreaIndex({ax, ay}));
                 files.push_back({home::AreaFile::AreaFilePath(1, serverBacked, areaId), "AreaData", Area(world1, painted, {ax, ay})});
             }
+    files.push_back({home::TerrainConfigAsset::AssetPath, "", RoadConfigTemplate()});
+    files.push_back({home::TerrainRoadBuilder::RoadTexturePath(201), "", RoadTexture(150, 140, 130)});
+    files.push_back({home::TerrainRoadBuilder::RoadTexturePath(301), "", RoadTexture(170, 120, 70)});
     std::vector<home::RoomRow> rooms;
     for (int32_t r = 0; r < 3; ++r) {
         home::RoomRow row;

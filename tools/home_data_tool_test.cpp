@@ -47,9 +47,13 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     const auto filesA = Files(a), filesB = Files(b);
     EXPECT_EQ(filesA, filesB);
     EXPECT_EQ(written.size(), filesA.size());
-    // Settings of worlds 1 and 2, 4 areas in each block tag, the room file,
-    // the building summary and the five farm tables.
-    EXPECT_EQ(filesA.size(), 2u + 8u + 1u + 1u + 5u);
+    // Settings of worlds 1 and 2, 4 areas in each block tag, the road
+    // configuration template with two road textures, the room file, the
+    // building summary and the five farm tables.
+    EXPECT_EQ(filesA.size(), 2u + 8u + 3u + 1u + 1u + 5u);
+    EXPECT_EQ(filesA.at("Assets/Art/NewHome/Mesh/GroundXAsset/Road/Texture/201.png").substr(1, 3), "PNG");
+    const auto config = nlohmann::json::parse(filesA.at("Assets/CodeGenData/IsometricEngine/TerrainConfig/TerrainConfigAsset.prefab"));
+    EXPECT_EQ(config["fields"]["TerrainConfigAsset"]["_roadConfigAsset"]["_configs"].size(), 2u);
     EXPECT_TRUE(filesA.count("Assets/CodeGenData/IsometricEngine/Runtime/World/1/A_B_D/1000010001.bytes"));
     EXPECT_TRUE(filesA.count("Assets/CodeGenData/IsometricEngine/Runtime/World/1/A_B_S/1000000000.bytes"));
     EXPECT_TRUE(filesA.count("Tables/Farm_FMBuild.bytes"));
@@ -57,7 +61,7 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     auto check = Tool({"check-all", a}, scratch);
     ASSERT_EQ(check.status, 0) << check.out << check.err;
     const auto checked = Lines(check.out);
-    EXPECT_EQ(checked.size(), filesA.size());
+    EXPECT_EQ(checked.size(), filesA.size() - 3);  // the template and textures are no home files
     for (const auto& line : checked) EXPECT_TRUE(line["ok"].get<bool>()) << line.dump();
 
     // The committed sample is what the tool writes.
