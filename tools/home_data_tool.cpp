@@ -5,13 +5,21 @@
 //   home_data_tool json <Root> <file> [out.json] print a file as one JSON line
 //   home_data_tool bin <Root> <in.json> <out>    convert JSON to a file
 //   home_data_tool roots                         list the root types and their asset paths
+//   home_data_tool terrain [area] [--paint x,y,Type]
+//                                                one line per block of an area file, or paint one
+//                                                cell of its world and print what changed
 // Every record goes out as one JSON line. Exit status: 0 done, 1 a file that
 // cannot be read, written or used (with the reason), 2 a bad order.
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,7 +38,14 @@
 #include "home/tables/object_size_info_manager.h"
 #include "home/tables/room_camera_restriction_manager.h"
 #include "home/tables/wallpaper_style_manager.h"
+#include "home/terrain/persistent_wall_extend_data.h"
+#include "home/terrain/iso_world_recorder.h"
+#include "home/terrain/terrain_block.h"
+#include "home/terrain/terrain_block_data_operator.h"
+#include "home/terrain/terrain_config_asset.h"
 #include "home/terrain/terrain_road_builder.h"
+#include "home/terrain/terrain_runtime_data_proxy.h"
+#include "home/terrain/terrain_surface_builder.h"
 #include "tables/farm_tables_generated.h"
 #include "tables/table_check.h"
 
@@ -49,7 +64,7 @@ int Usage(std::ostream& out, int code) {
            "       home_data_tool json <Root> <file> [out.json]\n"
            "       home_data_tool bin <Root> <in.json> <out>\n"
            "       home_data_tool roots\n"
-           "       home_data_tool terrain [area file]\n"
+           "       home_data_tool terrain [area file] [--paint x,y,Type]\n"
            "Roots are the home file roots and the configuration table roots (see roots).\n"
            "Exit status: 0 done, 1 a file that cannot be read, written or used, 2 a bad order.\n";
     return code;
@@ -136,8 +151,166 @@ home::WorldSettingData Setting(int32_t worldId) {
     return d;
 }
 
+// The sample home's terrain plan: a base surface, boxes painted over it in
+// order, and boxes of road or floor cells (boxes are min x, min y, max x,
+// max y in world cells, the max side open).
+const std::string_view kTerrainPlan = [] {
+    static const char bytes[] = {
+#include "tools/home_sample_terrain.json.inc"
+    };
+    return std::string_view(bytes, sizeof bytes);
+}();
+
+int SurfaceTypeOf(const std::string& name) {
+    static const char* const kNames[] = {"Water", "Ground", "Earth", "Grass", "Snow"};
+    for (int i = 0; i < 5; ++i)
+        if (name == kNames[i]) return i;
+    return -1;
+}
+
+// The terrain blocks of a world in memory, seen through the terrain proxy:
+// blank blocks painted cell by cell through the surface builder and laid
+// with roads through the road builder (so UV ids and colour words are the
+// builders' own), or the configured blocks of a folder of area files.
+class TerrainWorld {
+public:
+    explicit TerrainWorld(const home::WorldSetting& world)
+        : _world(world), _proxy(world, [this](uint64_t id) { return Block(id); }, nullptr) {}
+
+    home::TerrainRuntimeDataProxy& Proxy() { return _proxy; }
+
+    // The sample's terrain from the embedded plan over blank blocks.
+    bool Paint(std::string& error) {
+        const auto plan = nlohmann::json::parse(kTerrainPlan, nullptr, false);
+        if (plan.is_discarded()) return Fail(error, "the terrain plan is not JSON");
+        const home::int2 size = _world.WorldRange();
+        for (int32_t bx = 0; bx * _world.BlockSize() < size.x; ++bx)
+            for (int32_t by = 0; by * _world.BlockSize() < size.y; ++by) {
+                auto block = std::make_unique<home::TerrainBlock>();
+                std::optional<std::vector<uint8_t>> types;
+                std::optional<std::vector<uint64_t>> color;
+                home::TerrainSurfaceBuilder::InitSurfaceData(types);
+                home::TerrainSurfaceBuilder::InitSurfaceColor(color);
+                block->SetupSurfaceData(ObjectIdOf(2001, 1), 0, std::move(types),
+                                        std::vector<uint64_t>(home::TerrainSurfaceBuilder::UVArrayLength,
+                                                              home::TerrainSurfaceBuilder::UVArrayDefaultItem),
+                                        std::move(color));
+                _blocks[_world.LogicBlockPosToBlockId({bx, by})] = std::move(block);
+            }
+        // The type of every cell first, then every cell painted once.
+        const int base = SurfaceTypeOf(plan.value("base", ""));
+        if (base < 0) return Fail(error, "the terrain plan has no base surface");
+        std::vector<uint8_t> cells(static_cast<size_t>(size.x * size.y), static_cast<uint8_t>(base));
+        for (const auto& paint : plan.value("surfaces", nlohmann::json::array())) {
+            const int type = SurfaceTypeOf(paint.value("type", ""));
+            const auto box = paint.value("box", std::vector<int32_t>());
+            if (type < 0 || box.size() != 4) return Fail(error, "a painted box needs a type and four numbers");
+            for (int32_t x = std::max(0, box[0]); x < std::min(size.x, box[2]); ++x)
+                for (int32_t y = std::max(0, box[1]); y < std::min(size.y, box[3]); ++y)
+                    cells[static_cast<size_t>(y * size.x + x)] = static_cast<uint8_t>(type);
+        }
+        home::TerrainSurfaceBuilder surface;
+        surface.Init(&_proxy);
+        for (int32_t y = 0; y < size.y; ++y)
+            for (int32_t x = 0; x < size.x; ++x) {
+                const uint8_t type = cells[static_cast<size_t>(y * size.x + x)];
+                surface.SetSurfaceType({x, y}, type);
+                surface.SetSurfaceUVData({x, y}, type, nullptr, nullptr);
+            }
+        home::TerrainRoadBuilder roads;
+        roads.Init(&_proxy);
+        for (const auto& road : plan.value("roads", nlohmann::json::array())) {
+            const std::string main = road.value("main", "");
+            const auto mainType = main == "Road"    ? home::TerrainRoadMainType::Road
+                                  : main == "Floor" ? home::TerrainRoadMainType::Floor
+                                                    : home::TerrainRoadMainType::None;
+            const auto box = road.value("box", std::vector<int32_t>());
+            if (mainType == home::TerrainRoadMainType::None || box.size() != 4)
+                return Fail(error, "a road box needs main Road or Floor and four numbers");
+            const int32_t step = home::TerrainRoadBuilder::RoadSizeOf(static_cast<int32_t>(mainType));
+            for (int32_t x = box[0]; x < box[2]; x += step)
+                for (int32_t y = box[1]; y < box[3]; y += step)
+                    roads.SetRoadType(home::TerrainRuntimeDataProxy::RoadAnchor({x, y}, static_cast<int32_t>(mainType)),
+                                      road.value("objectType", int16_t{0}), mainType, road.value("sub", 0));
+        }
+        return true;
+    }
+
+    // Every configured terrain block of the area files in one folder.
+    bool Load(const fs::path& folder, std::string& error) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(folder, ec)) {
+            if (!e.is_regular_file() || e.path().extension() != ".bytes") continue;
+            uint64_t stem = 0;
+            try {
+                stem = std::stoull(e.path().stem().string());
+            } catch (const std::exception&) {
+                continue;
+            }
+            if (stem < 1000000000ull) continue;
+            const auto areaId = static_cast<uint32_t>(stem - 1000000000ull);
+            Bytes bytes;
+            if (const auto read = engine::FileReader::ReadAll(e.path().string(), bytes); !read)
+                return Fail(error, "cannot read " + e.path().string() + ": " + read.reason);
+            auto area = home::AreaFile::Open(std::move(bytes), areaId, &error);
+            if (!area) return Fail(error, e.path().string() + ": " + error);
+            _areas.push_back(std::make_unique<home::AreaFile>(std::move(*area)));
+        }
+        if (ec) return Fail(error, "cannot read " + folder.string() + ": " + ec.message());
+        const home::int2 size = _world.WorldRange();
+        for (int32_t bx = 0; bx * _world.BlockSize() < size.x; ++bx)
+            for (int32_t by = 0; by * _world.BlockSize() < size.y; ++by) {
+                const uint64_t id = _world.LogicBlockPosToBlockId({bx, by});
+                uint32_t areaBlockIndex = 0, areaIndex = 0;
+                home::WorldSetting::BlockIdToLogicAreaIndex(id, areaBlockIndex, areaIndex);
+                for (const auto& area : _areas) {
+                    if (area->AreaId() != areaIndex) continue;
+                    const auto nested = area->TerrainBlock(_world.AreaBlockIndexToLocalAreaBlockIndex(areaBlockIndex));
+                    if (!nested || nested->root == nullptr) continue;
+                    auto block = std::make_unique<home::TerrainBlock>();
+                    if (home::TerrainBlockDataOperator::SetupTerrain(*block, *nested->root, id))
+                        _blocks[id] = std::move(block);
+                }
+            }
+        return true;
+    }
+
+    home::TerrainBlock* Block(uint64_t id) const {
+        const auto it = _blocks.find(id);
+        return it == _blocks.end() ? nullptr : it->second.get();
+    }
+
+    // The painted block as the area file keeps it: the block's cells and
+    // the words they address.
+    void Fill(uint64_t id, home::TerrainBlockContent& terrain) const {
+        const home::PersistentTerrainExtendData* e = Block(id) != nullptr ? Block(id)->TerrainExtendData() : nullptr;
+        if (e == nullptr) return;
+        using P = home::PersistentTerrainExtendData;
+        const home::TerrainSurfaceData& s = e->SurfaceData();
+        terrain.SurfaceObjectId = s.SurfaceObjectId();
+        terrain.HasSurface = true;
+        terrain.Data.assign(s.GetData()->begin(), s.GetData()->begin() + P::BlockCellCount);
+        terrain.UvData.assign(s.GetUVData()->begin(), s.GetUVData()->begin() + P::UVWordsPerBlock);
+        terrain.ColorData.assign(s.GetColorData()->begin(), s.GetColorData()->begin() + P::ColorWordsPerBlock);
+        terrain.RoadObjectTypeID = e->RoadObjectTypeID();
+        if (const auto& map = e->RoadData().GetRoadMap())
+            for (const auto& [cell, roadId] : *map) terrain.Roads.push_back({roadId, e->RoadData().GetUVData(cell)});
+    }
+
+private:
+    static bool Fail(std::string& error, std::string what) {
+        error = std::move(what);
+        return false;
+    }
+
+    const home::WorldSetting& _world;
+    std::vector<std::unique_ptr<home::AreaFile>> _areas;
+    std::map<uint64_t, std::unique_ptr<home::TerrainBlock>> _blocks;
+    home::TerrainRuntimeDataProxy _proxy;
+};
+
 // One area of world 1: 2 x 2 blocks of 16 x 16 cells.
-Bytes Area(const home::WorldSetting& world, home::int2 area) {
+Bytes Area(const home::WorldSetting& world, const TerrainWorld& painted, home::int2 area) {
     home::AreaContent content;
     int32_t objectNo = 0;
     for (int32_t lx = 0; lx < 2; ++lx)
@@ -156,15 +329,7 @@ Bytes Area(const home::WorldSetting& world, home::int2 area) {
             content.BuildDatas.push_back({0, 2, HomeFileWriter::ObjectBlock(builds)});
 
             home::TerrainBlockContent terrain;
-            terrain.SurfaceObjectId = ObjectIdOf(2001, 1);
-            terrain.HasSurface = true;
-            terrain.Data.assign(256, 1);
-            for (int32_t i = 0; i < 16; ++i) terrain.Data[static_cast<size_t>(i)] = 0;  // a strip of water
-            terrain.ColorData.assign(256, 0xFFFFFFFFull);
-            terrain.RoadObjectTypeID = 2000;
-            // A road of four cells along the block's second row.
-            for (int32_t i = 0; i < 4; ++i)
-                terrain.Roads.push_back({static_cast<uint16_t>((16 + 4 + i) << 8 | 1), {0x0102030405060708ull + i}});
+            painted.Fill(world.LogicBlockPosToBlockId({x / world.BlockSize(), y / world.BlockSize()}), terrain);
             // Locked zones in every state across the world's blocks.
             const int32_t state = (objectNo / 2) % 6;
             terrain.ForbiddenZones.push_back({x + 8, y + 8, state});
@@ -178,18 +343,77 @@ Bytes Area(const home::WorldSetting& world, home::int2 area) {
     return HomeFileWriter::AreaFile(content);
 }
 
-std::vector<SampleFile> Sample() {
+// A small RGBA picture as a PNG file: a road piece in two shades.
+Bytes RoadTexture(uint8_t r, uint8_t g, uint8_t b) {
+    constexpr uint32_t kSide = 8;
+    std::string raw;
+    for (uint32_t y = 0; y < kSide; ++y) {
+        raw.push_back(0);  // no filter
+        for (uint32_t x = 0; x < kSide; ++x) {
+            const bool edge = x == 0 || y == 0 || x == kSide - 1 || y == kSide - 1;
+            raw += {static_cast<char>(edge ? r / 2 : r), static_cast<char>(edge ? g / 2 : g),
+                    static_cast<char>(edge ? b / 2 : b), static_cast<char>(255)};
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    Bytes packed(packedSize);
+    compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 9);
+    packed.resize(packedSize);
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto be32 = [](Bytes& to, uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) to.push_back(static_cast<uint8_t>(v >> s));
+    };
+    auto chunk = [&](const char* type, const Bytes& data) {
+        be32(out, static_cast<uint32_t>(data.size()));
+        Bytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        out.insert(out.end(), body.begin(), body.end());
+        be32(out, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+    };
+    Bytes header;
+    be32(header, kSide);
+    be32(header, kSide);
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA
+    chunk("IHDR", header);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return out;
+}
+
+// The road configuration template: object type 201 lays roads from the
+// lower half of its texture, 301 floors from the upper half.
+Bytes RoadConfigTemplate() {
+    const nlohmann::ordered_json tree = {
+        {"name", "TerrainConfigAsset"},
+        {"components", {"TerrainConfigAsset"}},
+        {"fields",
+         {{"TerrainConfigAsset",
+           {{"_roadConfigAsset",
+             {{"_defaultMaterial", "Road/Default"},
+              {"_configs",
+               {{{"objectTypeID", 201}, {"terrainTypeID", 2000}, {"material", "Road/Stone"}, {"uvOffset", 0}},
+                {{"objectTypeID", 301}, {"terrainTypeID", 3000}, {"material", "Road/Plank"}, {"uvOffset", 1}}}}}}}}}}};
+    const std::string text = tree.dump(2) + "\n";
+    return {text.begin(), text.end()};
+}
+
+std::vector<SampleFile> Sample(std::string& error) {
     std::vector<SampleFile> files;
     for (int32_t world : {1, 2})
         files.push_back({home::WorldSettingFile::Path(world), "WorldSettingData", HomeFileWriter::WorldSetting(Setting(world))});
     home::WorldSetting world1;
     world1.Init(Setting(1));
+    TerrainWorld painted(world1);
+    if (!painted.Paint(error)) return {};
     for (bool serverBacked : {false, true})
         for (int32_t ax = 0; ax < 2; ++ax)
             for (int32_t ay = 0; ay < 2; ++ay) {
                 const auto areaId = static_cast<uint32_t>(home::WorldSetting::LogicAreaPosToAreaIndex({ax, ay}));
-                files.push_back({home::AreaFile::AreaFilePath(1, serverBacked, areaId), "AreaData", Area(world1, {ax, ay})});
+                files.push_back({home::AreaFile::AreaFilePath(1, serverBacked, areaId), "AreaData", Area(world1, painted, {ax, ay})});
             }
+    files.push_back({home::TerrainConfigAsset::AssetPath, "", RoadConfigTemplate()});
+    files.push_back({home::TerrainRoadBuilder::RoadTexturePath(201), "", RoadTexture(150, 140, 130)});
+    files.push_back({home::TerrainRoadBuilder::RoadTexturePath(301), "", RoadTexture(170, 120, 70)});
     std::vector<home::RoomRow> rooms;
     for (int32_t r = 0; r < 3; ++r) {
         home::RoomRow row;
@@ -264,8 +488,13 @@ const tables::TableRoot* RootOfPath(const std::string& rel) {
 }
 
 int RunSample(const fs::path& root) {
-    for (const SampleFile& f : Sample()) {
-        std::string error;
+    std::string error;
+    const std::vector<SampleFile> files = Sample(error);
+    if (!error.empty()) {
+        std::cerr << "cannot paint the sample terrain: " << error << "\n";
+        return 1;
+    }
+    for (const SampleFile& f : files) {
         if (!Write(root / f.path, f.bytes, error)) {
             std::cerr << "cannot write " << (root / f.path).string() << ": " << error << "\n";
             return 1;
@@ -298,9 +527,122 @@ int RunCheckAll(const fs::path& root) {
     return status;
 }
 
+// The world setting of an area file under <root>/<world folder>/<world>/.
+std::optional<home::WorldSettingData> SettingOfArea(const std::string& areaPath, std::string& error) {
+    const std::string folder = home::AreaFile::kWorldFolder;
+    const size_t at = areaPath.find(folder);
+    if (at == std::string::npos) {
+        error = "not under a home world folder (" + folder + ")";
+        return std::nullopt;
+    }
+    const int32_t worldId = std::atoi(areaPath.c_str() + at + folder.size());
+    const std::string path = areaPath.substr(0, at) + home::WorldSettingFile::Path(worldId);
+    Bytes bytes;
+    if (const auto read = engine::FileReader::ReadAll(path, bytes); !read) {
+        error = "cannot read the world setting " + path + ": " + read.reason;
+        return std::nullopt;
+    }
+    auto setting = home::WorldSettingFile::Read(bytes, &error);
+    if (!setting) error = path + ": " + error;
+    return setting;
+}
+
+// "x,y,Type": a world cell and a surface type by name.
+bool ParsePaint(const std::string& text, home::int2& cell, int& type) {
+    const size_t a = text.find(','), b = text.find(',', a == std::string::npos ? a : a + 1);
+    if (a == std::string::npos || b == std::string::npos) return false;
+    try {
+        size_t used = 0;
+        cell.x = std::stoi(text.substr(0, a), &used);
+        if (used != a) return false;
+        cell.y = std::stoi(text.substr(a + 1, b - a - 1), &used);
+        if (used != b - a - 1) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    type = SurfaceTypeOf(text.substr(b + 1));
+    return type >= 0;
+}
+
+// Paints one cell of the area file's world (its type and colour words, then
+// its UV ids) and prints the cells whose data changed, the journal lines and
+// the new surface and block versions of the blocks written.
+int RunPaint(const std::string& path, const home::WorldSettingData& data, home::int2 cell, int type) {
+    home::WorldSetting world;
+    world.Init(data);
+    TerrainWorld terrain(world);
+    std::string error;
+    if (!terrain.Load(fs::path(path).parent_path(), error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    home::TerrainRuntimeDataProxy& proxy = terrain.Proxy();
+    if (terrain.Block(proxy.LogicGridToBlockId(cell)) == nullptr || cell.x < 0 || cell.y < 0) {
+        std::cerr << "cell (" << cell.x << ", " << cell.y << ") is in no configured terrain block\n";
+        return 1;
+    }
+    // What the renderer reads of a cell: its type, colour words and UV ids.
+    auto state = [&](home::int2 g) {
+        std::vector<uint64_t> s{proxy.GetSurfaceType(g.x, g.y, 255)};
+        const home::TerrainBlock* block = terrain.Block(proxy.LogicGridToBlockId(g));
+        if (block == nullptr || block->TerrainExtendData() == nullptr) return s;
+        const home::TerrainSurfaceData& d = block->TerrainExtendData()->SurfaceData();
+        const home::int2 l = proxy.LogicGridToBlockLocationGrid(g);
+        const int32_t index = proxy.PackBlockLocationGrid(l);
+        for (int32_t w = 0; w < 3; ++w) s.push_back(d.GetColorData(index * 3 + w));
+        for (int32_t p = 0; p < 9; ++p) {
+            uint16_t id = 0;
+            home::TerrainSurfaceBuilder::GetBlockUVID(d.GetUVData() ? &*d.GetUVData() : nullptr, l.x, l.y,
+                                                      static_cast<home::TerrainSurfaceGridPos>(p), id);
+            s.push_back(id);
+        }
+        return s;
+    };
+    std::vector<std::pair<home::int2, std::vector<uint64_t>>> before;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) before.push_back({{cell.x + dx, cell.y + dy}, {}});
+    for (auto& [g, s] : before) s = state(g);
+
+    home::IsoWorldRecorder::SetEnabled(true);
+    home::IsoWorldRecorder::Clear();
+    home::TerrainSurfaceBuilder surface;
+    surface.Init(&proxy);
+    surface.SetSurfaceType(cell, static_cast<uint8_t>(type));
+    surface.SetSurfaceUVData(cell, static_cast<uint8_t>(type), nullptr, nullptr);
+
+    nlohmann::json changed = nlohmann::json::array();
+    std::set<uint64_t> blocks;
+    for (const auto& [g, s] : before)
+        if (state(g) != s) {
+            changed.push_back({g.x, g.y});
+            blocks.insert(proxy.LogicGridToBlockId(g));
+        }
+    nlohmann::json versions = nlohmann::json::array();
+    for (const uint64_t id : blocks) {
+        const home::TerrainBlock* block = terrain.Block(id);
+        versions.push_back({{"block", id},
+                            {"surfaceVersion", block->TerrainExtendData()->SurfaceData().SurfaceDataVersion()},
+                            {"blockVersion", block->Version()}});
+    }
+    static const char* const kTypes[] = {"Water", "Ground", "Earth", "Grass", "Snow"};
+    Line({{"paint", {{"x", cell.x}, {"y", cell.y}, {"surface", kTypes[type]}}},
+          {"changedCells", changed},
+          {"journal", home::IsoWorldRecorder::Lines()},
+          {"blocks", versions}});
+    home::IsoWorldRecorder::SetEnabled(false);
+    return 0;
+}
+
 // One line per block of a configured area file: surface cells by type,
-// roads, locked zones and wallpapers.
-int RunTerrain(const std::string& path) {
+// roads, locked zones with their ids and wallpapers; with a paint order, the
+// paint's result instead.
+int RunTerrain(const std::string& path, const std::optional<std::string>& paint) {
+    home::int2 cell;
+    int type = -1;
+    if (paint && !ParsePaint(*paint, cell, type)) {
+        std::cerr << "--paint wants x,y,Type with Type one of Water, Ground, Earth, Grass, Snow\n";
+        return 2;
+    }
     Bytes bytes;
     const engine::FileReader::Result read = engine::FileReader::ReadAll(path, bytes);
     if (!read) {
@@ -313,6 +655,13 @@ int RunTerrain(const std::string& path) {
         std::cerr << path << ": " << error << "\n";
         return 1;
     }
+    const auto setting = SettingOfArea(path, error);
+    if (!setting) {
+        std::cerr << path << ": " << error << "\n";
+        return 1;
+    }
+    if (paint) return RunPaint(path, *setting, cell, type);
+    const int32_t zoneSize = setting->ForbiddenZoneSize > 0 ? setting->ForbiddenZoneSize : 3;
     const auto* terrains = area->root()->TerrainDatas();
     const uint32_t count = terrains != nullptr ? terrains->size() : 0;
     static const char* const kTypes[] = {"Water", "Ground", "Earth", "Grass", "Snow"};
@@ -339,7 +688,13 @@ int RunTerrain(const std::string& path) {
             nlohmann::json zones = nlohmann::json::array();
             if (const auto* list = (*t)->ForbiddenZoneData())
                 for (const auto* z : *list)
-                    if (z != nullptr) zones.push_back({{"x", z->X()}, {"y", z->Y()}, {"state", z->State()}});
+                    if (z != nullptr) {
+                        const home::int4 box{z->X(), z->Y(), z->X() + zoneSize, z->Y() + zoneSize};
+                        zones.push_back({{"id", home::Utility::GetInstanceCRC64ID(box)},
+                                         {"x", z->X()},
+                                         {"y", z->Y()},
+                                         {"state", z->State()}});
+                    }
             line["zones"] = zones;
         }
         nlohmann::json walls = nlohmann::json::array();
@@ -356,6 +711,8 @@ int RunTerrain(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage(std::cerr, 2);
+    // Block records decode their terrain and wall payloads into the home's own objects.
+    home::InstallHomeExtendDataCreator();
     const std::string command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") return Usage(std::cout, 0);
     if (command == "roots" && argc == 2) {
@@ -367,9 +724,20 @@ int main(int argc, char** argv) {
     }
     if (command == "sample" && argc <= 3) return RunSample(argc == 3 ? argv[2] : "assets/home");
     if (command == "check-all" && argc == 3) return RunCheckAll(argv[2]);
-    if (command == "terrain" && argc <= 3)
-        return RunTerrain(argc == 3 ? argv[2]
-                                    : "assets/home/Assets/CodeGenData/IsometricEngine/Runtime/World/1/A_B_S/1000000000.bytes");
+    if (command == "terrain" && argc <= 5) {
+        std::string area = "assets/home/Assets/CodeGenData/IsometricEngine/Runtime/World/1/A_B_S/1000000000.bytes";
+        std::optional<std::string> paint;
+        for (int i = 2; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg == "--paint" && i + 1 < argc)
+                paint = argv[++i];
+            else if (arg.rfind("--", 0) != 0 && i == 2)
+                area = arg;
+            else
+                return Usage(std::cerr, 2);
+        }
+        return RunTerrain(area, paint);
+    }
     const bool known = (command == "check" && argc == 4) || (command == "json" && (argc == 4 || argc == 5)) ||
                        (command == "bin" && argc == 5);
     if (!known) return Usage(std::cerr, 2);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "tools/tools_test_support.h"
@@ -46,9 +47,13 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     const auto filesA = Files(a), filesB = Files(b);
     EXPECT_EQ(filesA, filesB);
     EXPECT_EQ(written.size(), filesA.size());
-    // Settings of worlds 1 and 2, 4 areas in each block tag, the room file,
-    // the building summary and the five farm tables.
-    EXPECT_EQ(filesA.size(), 2u + 8u + 1u + 1u + 5u);
+    // Settings of worlds 1 and 2, 4 areas in each block tag, the road
+    // configuration template with two road textures, the room file, the
+    // building summary and the five farm tables.
+    EXPECT_EQ(filesA.size(), 2u + 8u + 3u + 1u + 1u + 5u);
+    EXPECT_EQ(filesA.at("Assets/Art/NewHome/Mesh/GroundXAsset/Road/Texture/201.png").substr(1, 3), "PNG");
+    const auto config = nlohmann::json::parse(filesA.at("Assets/CodeGenData/IsometricEngine/TerrainConfig/TerrainConfigAsset.prefab"));
+    EXPECT_EQ(config["fields"]["TerrainConfigAsset"]["_roadConfigAsset"]["_configs"].size(), 2u);
     EXPECT_TRUE(filesA.count("Assets/CodeGenData/IsometricEngine/Runtime/World/1/A_B_D/1000010001.bytes"));
     EXPECT_TRUE(filesA.count("Assets/CodeGenData/IsometricEngine/Runtime/World/1/A_B_S/1000000000.bytes"));
     EXPECT_TRUE(filesA.count("Tables/Farm_FMBuild.bytes"));
@@ -56,7 +61,7 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     auto check = Tool({"check-all", a}, scratch);
     ASSERT_EQ(check.status, 0) << check.out << check.err;
     const auto checked = Lines(check.out);
-    EXPECT_EQ(checked.size(), filesA.size());
+    EXPECT_EQ(checked.size(), filesA.size() - 3);  // the template and textures are no home files
     for (const auto& line : checked) EXPECT_TRUE(line["ok"].get<bool>()) << line.dump();
 
     // The committed sample is what the tool writes.
@@ -80,8 +85,52 @@ TEST(HomeDataTool, TerrainDumpsOneLinePerBlock) {
     EXPECT_EQ(cells, 256);
     ASSERT_FALSE(lines[0]["roads"].empty());
     EXPECT_EQ(lines[0]["roads"][0]["main"], 0);
-    EXPECT_EQ(lines[0]["zones"].size(), 1u);
+    ASSERT_EQ(lines[0]["zones"].size(), 1u);
+    // Zone ids are the instance ids of their boxes: one per zone.
+    std::set<uint64_t> ids;
+    for (const auto& line : lines) ids.insert(line["zones"][0]["id"].get<uint64_t>());
+    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_EQ(ids.count(0), 0u);
     EXPECT_EQ(Tool({"terrain", root + "/" + kSetting1}, scratch).status, 1);
+}
+
+TEST(HomeDataTool, TerrainPaintPrintsTheChangedCellsJournalAndVersions) {
+    tools_test::ScratchFolder scratch;
+    const std::string root = scratch.path() + "/home";
+    ASSERT_EQ(Tool({"sample", root}, scratch).status, 0);
+    const std::string area = root + "/Assets/CodeGenData/IsometricEngine/Runtime/World/1/A_B_S/1000000000.bytes";
+    // (20, 20) is Grass inside Grass: water there changes the cell and its
+    // eight neighbours, all in block (1, 1) of area 0.
+    auto run = Tool({"terrain", area, "--paint", "20,20,Water"}, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 1u);
+    const auto& paint = lines[0];
+    EXPECT_EQ(paint["changedCells"].size(), 9u);
+    EXPECT_EQ(paint["changedCells"][0], nlohmann::json::parse("[19,19]"));
+    ASSERT_EQ(paint["journal"].size(), 3u);
+    const std::string block = "100000000000101000";
+    EXPECT_NE(paint["journal"][0].get<std::string>().find(
+                  "] SetSurfaceType logicGrid:(20, 20) surfaceType:Water _changeBlockId:" + block),
+              std::string::npos);
+    EXPECT_NE(paint["journal"][1].get<std::string>().find("] SetSurfaceColorData _changeBlockId:" + block),
+              std::string::npos);
+    EXPECT_NE(paint["journal"][2].get<std::string>().find("] UpdateBlockUVData _changeBlockId:" + block),
+              std::string::npos);
+    ASSERT_EQ(paint["blocks"].size(), 1u);
+    EXPECT_EQ(paint["blocks"][0]["block"].get<uint64_t>(), 100000000000101000ull);
+    EXPECT_EQ(paint["blocks"][0]["surfaceVersion"], 3);
+    EXPECT_EQ(paint["blocks"][0]["blockVersion"], 3);
+
+    // Painting what is there changes no cell; a cell on a block's left
+    // border reaches the block beside it.
+    EXPECT_TRUE(Lines(Tool({"terrain", area, "--paint", "20,20,Grass"}, scratch).out)[0]["changedCells"].empty());
+    const auto border = Lines(Tool({"terrain", area, "--paint", "16,20,Snow"}, scratch).out)[0];
+    EXPECT_EQ(border["blocks"].size(), 2u);
+
+    EXPECT_EQ(Tool({"terrain", area, "--paint", "20,20,Lava"}, scratch).status, 2);
+    EXPECT_EQ(Tool({"terrain", area, "--paint", "20;20"}, scratch).status, 2);
+    EXPECT_EQ(Tool({"terrain", area, "--paint", "500,20,Grass"}, scratch).status, 1);
 }
 
 TEST(HomeDataTool, RecordsAsJsonAndBack) {

@@ -33,6 +33,8 @@
 #include "engine/testing/package_writer.h"
 #include "home/format/world_setting_file.h"
 #include "home/tables/home_asset_bytes.h"
+#include "home/terrain/persistent_wall_extend_data.h"
+#include "home/terrain/terrain_config_asset.h"
 #include "home/world/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
@@ -116,12 +118,17 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
 bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& error) {
     std::error_code ec;
     if (!fs::is_directory(assets / "Assets", ec)) return error = "no Assets folder under " + assets.string(), false;
-    std::vector<std::pair<std::string, std::string>> files;
+    // Templates and textures by their file names; everything else is read as bytes.
+    std::vector<std::tuple<std::string, std::string, std::string>> files;
     for (const auto& e : fs::recursive_directory_iterator(assets / "Assets", ec)) {
         if (!e.is_regular_file()) continue;
         std::ifstream in(e.path(), std::ios::binary);
         if (!in) return error = "cannot read " + e.path().string(), false;
-        files.emplace_back(fs::relative(e.path(), assets).generic_string(), std::string(std::istreambuf_iterator<char>(in), {}));
+        const std::string ext = e.path().extension().string();
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        const char* kind = ext == ".prefab" ? engine::AssetBundle::kTemplateKind : ext == ".png" ? "texture" : "text";
+        if (ext == ".prefab" && !nlohmann::json::accept(bytes)) return error = e.path().string() + ": not a template", false;
+        files.emplace_back(fs::relative(e.path(), assets).generic_string(), kind, std::move(bytes));
     }
     if (ec) return error = "cannot list " + assets.string() + ": " + ec.message(), false;
     std::sort(files.begin(), files.end());
@@ -260,6 +267,10 @@ int main(int argc, char** argv) {
         std::cerr << "tessily_home: " << error << "\n" << kUsage;
         return 2;
     }
+    // Block records decode their terrain and wall payloads into the home's own objects.
+    home::InstallHomeExtendDataCreator();
+    // Content kinds before any home bundle is read: its templates name them.
+    home::RegisterTerrainComponentKinds();
     // Log lines go to stderr only, so stdout stays one JSON line per step.
     engine::LogConsole::SetEcho(false);
     engine::LogConsole::AddSink([](engine::LogType, std::string_view m) { std::cerr << m << "\n"; });

@@ -38,11 +38,17 @@ public:
         files_[name] = {md5, std::move(bytes)};
         return *this;
     }
-    // A bundle of assets of any kind {path, kind, bytes}.
+    // A bundle of assets of any kind {path, kind, bytes}; a template's bytes
+    // are its tree as JSON text.
     PackageWriter& AddBundle(const std::string& name,
                              const std::vector<std::tuple<std::string, std::string, std::string>>& assets) {
         BundleWriter b(name);
-        for (const auto& [path, kind, bytes] : assets) b.AddBytes(path, kind, bytes);
+        for (const auto& [path, kind, bytes] : assets) {
+            if (kind == AssetBundle::kTemplateKind)
+                b.AddTemplate(path, nlohmann::json::parse(bytes));
+            else
+                b.AddBytes(path, kind, bytes);
+        }
         auto raw = b.Bytes();
         std::string bytes(raw.begin(), raw.end());
         const std::string md5 = Md5Of(bytes);

@@ -218,12 +218,15 @@ std::vector<uint8_t> PersistentTerrainExtendData::ToBytes() const {
     if (_roadData->GetDataLength() > 0) {
         std::vector<flatbuffers::Offset<IE::RoadCellData>> roads;
         roads.reserve(static_cast<size_t>(_roadData->GetDataLength()));
+        // Both maps are in cell order: their words are found walking along.
         const auto& uvMap = _roadData->GetRoadUVMap();
+        auto uvAt = uvMap ? uvMap->begin() : TerrainRoadData::RoadUVMap::const_iterator();
         for (const auto& [cell, id] : *_roadData->GetRoadMap()) {
             flatbuffers::Offset<flatbuffers::Vector<uint64_t>> words = 0;
             if (uvMap) {
-                const auto it = uvMap->find(cell);
-                if (it != uvMap->end() && it->second != nullptr) words = b.CreateVector(*it->second);
+                while (uvAt != uvMap->end() && uvAt->first < cell) ++uvAt;
+                if (uvAt != uvMap->end() && uvAt->first == cell && uvAt->second != nullptr)
+                    words = b.CreateVector(*uvAt->second);
             }
             IE::RoadCellDataBuilder road(b);
             road.add_RoadID(id);
@@ -271,8 +274,15 @@ bool PersistentTerrainExtendData::Convert(std::span<const uint8_t> bytes, engine
                                   "terrain data of block " + std::to_string(blockId) + " refused: " + why);
         return false;
     };
-    NestedBuffer<IE::PersistentTerrainExtendData> buf;
-    if (!buf.Assign(bytes)) return refuse("not a verified terrain buffer");
+    // Read in place when the bytes sit on an 8-byte boundary (the widest
+    // scalar of the schema), else from an aligned copy. Nothing read is kept.
+    std::vector<uint8_t> aligned;
+    if (reinterpret_cast<uintptr_t>(bytes.data()) % alignof(uint64_t) != 0) {
+        aligned.assign(bytes.begin(), bytes.end());
+        bytes = aligned;
+    }
+    if (!VerifyHomeBuffer<IE::PersistentTerrainExtendData>(bytes)) return refuse("not a verified terrain buffer");
+    const IE::PersistentTerrainExtendData* buf = flatbuffers::GetRoot<IE::PersistentTerrainExtendData>(bytes.data());
 
     // Everything is checked before anything is kept.
     const IE::PersistentTerrainSurfaceData* s = buf->SurfaceData();
@@ -307,13 +317,16 @@ bool PersistentTerrainExtendData::Convert(std::span<const uint8_t> bytes, engine
         } else {
             TerrainRoadData::RoadMap ids;
             TerrainRoadData::RoadUVMap words;
+            // Written in cell order, so each entry goes in at the end.
             for (const IE::RoadCellData* road : *roads) {
                 if (road == nullptr) continue;
                 const int32_t cell = road->RoadID() >> 8;
-                ids[cell] = road->RoadID();
-                words[cell] = road->UvData() != nullptr ? std::make_shared<const std::vector<uint64_t>>(
-                                                              road->UvData()->begin(), road->UvData()->end())
-                                                        : nullptr;
+                ids.insert_or_assign(ids.end(), cell, road->RoadID());
+                words.insert_or_assign(words.end(), cell,
+                                       road->UvData() != nullptr
+                                           ? std::make_shared<const std::vector<uint64_t>>(road->UvData()->begin(),
+                                                                                           road->UvData()->end())
+                                           : nullptr);
             }
             _roadData->SetupData(r->Version(), std::move(ids), std::move(words));
         }

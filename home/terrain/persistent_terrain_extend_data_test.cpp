@@ -72,6 +72,12 @@ TEST(TerrainExtend, FullRoundTripIsByteExactAndKeepsEveryPart) {
     const Bytes bytes = t.ToBytes();
     PersistentTerrainExtendData back;
     EXPECT_EQ(Convert(back, bytes), bytes);
+    // Bytes off an 8-byte boundary (inside a larger record) read the same.
+    std::vector<uint8_t> shifted(bytes.size() + 3);
+    std::copy(bytes.begin(), bytes.end(), shifted.begin() + 3);
+    PersistentTerrainExtendData offset;
+    ASSERT_TRUE(offset.Convert(std::span<const uint8_t>(shifted).subspan(3), engine::Allocator::Persistent));
+    EXPECT_EQ(offset.ToBytes(), bytes);
     EXPECT_EQ(back.SurfaceData().SurfaceObjectId(), 77u);
     EXPECT_EQ(back.SurfaceData().SurfaceDataVersion(), 5);
     EXPECT_EQ(back.SurfaceData().GetData(7), 1);

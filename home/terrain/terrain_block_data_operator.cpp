@@ -41,18 +41,21 @@ void TerrainBlockDataOperator::SetupBlockData(ObjectBlock& objectBlock) {
     if (block == nullptr || !_hasData || _areaData == nullptr) return;
     const auto nested = _areaData->TerrainBlock(_localIndex);
     if (!nested || nested->root == nullptr) return;
-    const IsometricEngine::TerrainBlockData& t = *nested->root;
+    if (SetupTerrain(*block, *nested->root, _blockId)) block->SetupBlock(*this);
+}
+
+bool TerrainBlockDataOperator::SetupTerrain(TerrainBlock& block, const IsometricEngine::TerrainBlockData& t,
+                                            uint64_t blockId) {
     if (const std::string fault = TerrainFault(t); !fault.empty()) {
         engine::LogConsole::Write(engine::LogType::Error,
-                                  "configured terrain of block " + std::to_string(_blockId) + " refused: " + fault);
-        return;
+                                  "configured terrain of block " + std::to_string(blockId) + " refused: " + fault);
+        return false;
     }
-
-    block->Clear();
-    if (block->TerrainExtendData() != nullptr) block->TerrainExtendData()->Clear();
+    block.Clear();
+    if (block.TerrainExtendData() != nullptr) block.TerrainExtendData()->Clear();
     if (const auto* cells = t.SurfaceData(); cells != nullptr && cells->Data() != nullptr && cells->Data()->size() > 0)
-        block->SetupSurfaceData(t.SurfaceObjectId(), 0, CopyOrAbsent(cells->Data()), CopyOrAbsent(cells->UvData()),
-                                CopyOrAbsent(cells->ColorData()));
+        block.SetupSurfaceData(t.SurfaceObjectId(), 0, CopyOrAbsent(cells->Data()), CopyOrAbsent(cells->UvData()),
+                               CopyOrAbsent(cells->ColorData()));
     if (const auto* roads = t.RoadData(); roads != nullptr && roads->size() > 0) {
         TerrainRoadData::RoadMap ids;
         TerrainRoadData::RoadUVMap words;
@@ -64,15 +67,15 @@ void TerrainBlockDataOperator::SetupBlockData(ObjectBlock& objectBlock) {
                               ? std::make_shared<const std::vector<uint64_t>>(r->UvData()->begin(), r->UvData()->end())
                               : nullptr;
         }
-        block->SetupRoadData(0, t.RoadObjectTypeID(), std::move(ids), std::move(words));
+        block.SetupRoadData(0, t.RoadObjectTypeID(), std::move(ids), std::move(words));
     }
     if (const auto* zones = t.ForbiddenZoneData(); zones != nullptr && zones->size() > 0) {
         std::vector<ForbiddenZone> list;
         for (const auto* z : *zones)
             if (z != nullptr) list.push_back({z->X(), z->Y(), z->State()});
-        block->SetupForbiddenZoneData(0, list);
+        block.SetupForbiddenZoneData(0, list);
     }
-    block->SetupBlock(*this);
+    return true;
 }
 
 }  // namespace home

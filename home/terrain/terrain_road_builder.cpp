@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "content/loading/bundle_asset_loader.h"
 #include "home/terrain/i_terrain_data_proxy.h"
+#include "home/terrain/terrain_config_asset.h"
 
 namespace home {
 
@@ -160,6 +162,34 @@ TerrainRoadMainType TerrainRoadBuilder::ConvertToRoadMainType(TerrainTypeID t) {
     return t == TerrainTypeID::Road    ? TerrainRoadMainType::Road
            : t == TerrainTypeID::Floor ? TerrainRoadMainType::Floor
                                        : TerrainRoadMainType::None;
+}
+
+TerrainTypeID TerrainRoadBuilder::ConvertToRoadTypeID(int32_t objectTypeID) {
+    const TerrainConfigAsset* config = TerrainConfigAsset::Instance();
+    const TerrainRoadConfigItem* item = config != nullptr ? config->roadConfig().GetConfig(objectTypeID) : nullptr;
+    return item != nullptr ? item->terrainTypeID : TerrainTypeID::None;
+}
+
+std::string TerrainRoadBuilder::RoadTexturePath(int32_t objectTypeID) {
+    return "Assets/Art/NewHome/Mesh/GroundXAsset/Road/Texture/" + std::to_string(objectTypeID) + ".png";
+}
+
+void TerrainRoadBuilder::Dispose() {
+    for (auto& [type, request] : _roadTexMap)
+        if (request) request->Release();
+    _roadTexMap.clear();
+}
+
+const engine::Asset* TerrainRoadBuilder::GetRoadTexture(int16_t objectTypeID) {
+    auto it = _roadTexMap.find(objectTypeID);
+    if (it == _roadTexMap.end()) {
+        engine::AssetRequestPtr request =
+            AssetBundleMgr::BundleAssetLoader::LoadAssetSync(RoadTexturePath(objectTypeID), "texture", {});
+        if (!request) return nullptr;
+        it = _roadTexMap.emplace(objectTypeID, std::move(request)).first;
+    }
+    const auto* asset = dynamic_cast<const engine::Asset*>(it->second->asset());
+    return asset != nullptr && asset->kind() == "texture" ? asset : nullptr;
 }
 
 const ITerrainRoadUVAnalyzer* TerrainRoadBuilder::Analyzer(int32_t mainType) {

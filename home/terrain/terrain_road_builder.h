@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/asset_bundle.h"
+#include "engine/asset_package.h"
 #include "home/world/math_types.h"
 
 namespace home {
@@ -93,10 +96,20 @@ public:
     static TerrainRoadUVID GetRoadUV(const std::vector<uint64_t>& roadUV, TerrainRoadPalacePos palacePos);
     static TerrainRoadMainType ConvertToRoadMainType(TerrainTypeID terrainTypeID);
     static int32_t ConvertToRoadSubType(int32_t objectAssetID) { return objectAssetID - 1; }
+    // The road configuration's terrain type of an object type; None without
+    // a configuration item (or without the configuration).
+    static TerrainTypeID ConvertToRoadTypeID(int32_t objectTypeID);
+    static std::string RoadTexturePath(int32_t objectTypeID);
     static int32_t RoadSizeOf(int32_t mainType);
     static const ITerrainRoadUVAnalyzer* Analyzer(int32_t mainType);
 
+    ~TerrainRoadBuilder() { Dispose(); }
     void Init(ITerrainDataProxy* dataProxy) { _dataProxy = dataProxy; }
+    // Gives every texture request back.
+    void Dispose();
+    // The road texture of an object type, loaded synchronously once and kept
+    // per object type; null when it does not load or is not a texture.
+    const engine::Asset* GetRoadTexture(int16_t objectTypeID);
     int32_t GetRoadSize(TerrainRoadMainType mainType) const { return RoadSizeOf(static_cast<int32_t>(mainType)); }
     float GetRoadRenderScale(TerrainRoadMainType mainType) const { return GetRoadSize(mainType) * 0.5f; }
     // uvIndex InvalidUVIndex for absent words or a style past the atlas.
@@ -109,6 +122,7 @@ public:
 
 private:
     ITerrainDataProxy* _dataProxy = nullptr;
+    std::map<int16_t, engine::AssetRequestPtr> _roadTexMap;
 };
 
 }  // namespace home

@@ -6,8 +6,8 @@
 #include <random>
 #include <utility>
 
-#include "home/terrain/i_terrain_data_proxy.h"
 #include "home/terrain/terrain_runtime_data_proxy.h"
+#include "home/terrain/testing/terrain_grid_fixture.h"
 
 namespace home {
 namespace {
@@ -15,59 +15,7 @@ namespace terrain_road_builder_test {
 
 using P = TerrainRoadPalacePos;
 
-// One 16 x 16 block at the origin, roads kept in maps; counts its writes.
-class GridProxy final : public ITerrainDataProxy {
-public:
-    std::map<std::pair<int, int>, uint16_t> ids;
-    std::map<std::pair<int, int>, std::vector<uint64_t>> uvs;
-    int writes = 0;
-    int16_t objectType = 0;
-
-    int32_t BlockSize() const override { return 16; }
-    int2 LogicGridToLogicBlockPos(int2 g) const override { return {g.x >> 4, g.y >> 4}; }
-    int2 LogicBlockPosToLogicGrid(int2 b) const override { return {b.x * 16, b.y * 16}; }
-    int2 LogicGridToBlockLogicGrid(int2 g) const override { return LogicBlockPosToLogicGrid(LogicGridToLogicBlockPos(g)); }
-    uint64_t LogicGridToBlockId(int2 g) const override { return (g.x >> 4) * 100 + (g.y >> 4); }
-    int2 LogicGridToBlockLocationGrid(int2 g) const override { return {g.x & 15, g.y & 15}; }
-    int32_t PackBlockLocationGrid(int2 l) const override { return l.y * 16 + l.x; }
-    void UnpackBlockLocationGrid(int32_t i, int2& l) const override { l = {i % 16, i / 16}; }
-    int2 LogicGridToLogicPos(int2 g) const override { return g; }
-    int2 LogicPosToLogicGrid(float2 p) const override { return {static_cast<int>(p.x), static_cast<int>(p.y)}; }
-    float2 LogicPosToWorldPos(float2 p) const override { return p; }
-    float2 LogicGridToWorldPos(int2 g) const override { return {float(g.x), float(g.y)}; }
-    float2 WorldPosToLogicPos(float2 p) const override { return p; }
-    float2 WorldPosToLogicGrid(float2 p) const override { return p; }
-    uint8_t GetSurfaceType(int32_t, int32_t, uint8_t d) const override { return d; }
-    void SetSurfaceType(int2, uint8_t) override {}
-    std::optional<std::vector<uint64_t>> GetBlockUVData(uint64_t) const override { return std::nullopt; }
-    void UpdateBlockUVData(uint64_t, std::vector<uint64_t>) override {}
-    std::optional<std::vector<uint64_t>> GetSurfaceColorData(uint64_t) const override { return std::nullopt; }
-    void SetSurfaceColorData(uint64_t, std::vector<uint64_t>) override {}
-    uint16_t GetRoadID(int2 g) const override {
-        auto it = ids.find({g.x, g.y});
-        return it == ids.end() ? 0 : it->second;
-    }
-    uint16_t GetRoadID(int2 g, int32_t m) const override { return GetRoadID(TerrainRuntimeDataProxy::RoadAnchor(g, m)); }
-    void SetRoadID(int2 g, uint16_t id) override {
-        ++writes;
-        if (id == 0) ids.erase({g.x, g.y});
-        else ids[{g.x, g.y}] = id;
-    }
-    void SetRoadID(int2 g, uint16_t id, int32_t m) override { SetRoadID(TerrainRuntimeDataProxy::RoadAnchor(g, m), id); }
-    int16_t GetRoadObjectTypeID(int2) const override { return objectType; }
-    void SetRoadObjectTypeID(int2, int16_t t) override { objectType = t; }
-    std::vector<uint64_t> GetRoadUV(int2 g) const override {
-        auto it = uvs.find({g.x, g.y});
-        return it == uvs.end() ? std::vector<uint64_t>() : it->second;
-    }
-    void SetRoadUV(int2 g, std::vector<uint64_t> w) override {
-        ++writes;
-        if (w.empty()) uvs.erase({g.x, g.y});
-        else uvs[{g.x, g.y}] = std::move(w);
-    }
-    int32_t GetRoadMainType(int2) const override { return -1; }
-    int32_t GetRoadSubType(int2) const override { return 0; }
-};
+using terrain_testing::GridProxy;
 
 TEST(RoadIds, PackingMasksEveryFieldAndUnpacksBack) {
     EXPECT_EQ(TerrainRoadBuilder::PackRoadID(7, 1, 4), (7 << 8) | (1 << 5) | 4);

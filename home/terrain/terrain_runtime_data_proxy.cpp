@@ -1,6 +1,7 @@
 #include "home/terrain/terrain_runtime_data_proxy.h"
 
 #include <string>
+#include <utility>
 
 #include "home/terrain/iso_world_recorder.h"
 #include "home/terrain/terrain_block.h"
@@ -28,7 +29,19 @@ std::string SurfaceName(uint8_t t) {
 int32_t FloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 }  // namespace
 
-int32_t TerrainRuntimeDataProxy::BlockSize() const { return _worldData.Setting().BlockSize(); }
+TerrainRuntimeDataProxy::TerrainRuntimeDataProxy(WorldData& worldData)
+    : TerrainRuntimeDataProxy(
+          worldData.Setting(),
+          [&worldData](uint64_t blockId) -> TerrainBlock* {
+              BlockData* data = worldData.GetActivatedBlockData(blockId);
+              return data != nullptr ? dynamic_cast<TerrainBlock*>(data->GetBlock(ObjectBlockType::Terrain)) : nullptr;
+          },
+          [&worldData](uint64_t blockId) { worldData.AddChangeBlockId(blockId); }) {}
+
+TerrainRuntimeDataProxy::TerrainRuntimeDataProxy(const WorldSetting& setting, BlockLookup lookup, ChangeMark changed)
+    : _setting(setting), _lookup(std::move(lookup)), _changed(std::move(changed)) {}
+
+int32_t TerrainRuntimeDataProxy::BlockSize() const { return _setting.BlockSize(); }
 
 int2 TerrainRuntimeDataProxy::LogicGridToLogicBlockPos(int2 g) const {
     const int32_t s = BlockSize();
@@ -42,12 +55,26 @@ int2 TerrainRuntimeDataProxy::LogicGridToBlockLogicGrid(int2 g) const {
 }
 
 uint64_t TerrainRuntimeDataProxy::LogicGridToBlockId(int2 g) const {
-    return _worldData.Setting().LogicBlockPosToBlockId(LogicGridToLogicBlockPos(g));
+    // The world setting's block id worked out in integers: the builders ask
+    // for it on every cell they touch.
+    const int2 b = LogicGridToLogicBlockPos(g);
+    const int32_t n = _setting.SettingData().blockCountSize;
+    if (n <= 0) return _setting.LogicBlockPosToBlockId(b);
+    if (b == _lastBlock.pos && n == _lastBlock.blockCount) return _lastBlock.id;
+    LogicArea a;
+    a.area = {FloorDiv(b.x, n), FloorDiv(b.y, n)};
+    a.localBlock = {b.x - a.area.x * n, b.y - a.area.y * n};
+    _lastBlock = {b, n, WorldSetting::LogicAreaToBlockId(a)};
+    return _lastBlock.id;
 }
 
 int2 TerrainRuntimeDataProxy::LogicGridToBlockLocationGrid(int2 g) const {
-    const int2 origin = LogicGridToBlockLogicGrid(g);
-    return {g.x - origin.x, g.y - origin.y};
+    // The offset from the block's origin: the remainder rounded towards -inf.
+    const int32_t s = BlockSize();
+    int2 l{g.x % s, g.y % s};
+    if (l.x < 0) l.x += s;
+    if (l.y < 0) l.y += s;
+    return l;
 }
 
 int32_t TerrainRuntimeDataProxy::PackBlockLocationGrid(int2 l) const { return l.y * BlockSize() + l.x; }
@@ -56,22 +83,19 @@ void TerrainRuntimeDataProxy::UnpackBlockLocationGrid(int32_t i, int2& l) const 
     l = {i % BlockSize(), i / BlockSize()};
 }
 
-int2 TerrainRuntimeDataProxy::LogicGridToLogicPos(int2 g) const { return _worldData.Setting().LogicGridToLogicPos(g); }
-int2 TerrainRuntimeDataProxy::LogicPosToLogicGrid(float2 p) const { return _worldData.Setting().LogicPosToLogicGrid(p); }
-float2 TerrainRuntimeDataProxy::LogicPosToWorldPos(float2 p) const { return _worldData.Setting().LogicPosToWorldPos(p); }
+int2 TerrainRuntimeDataProxy::LogicGridToLogicPos(int2 g) const { return _setting.LogicGridToLogicPos(g); }
+int2 TerrainRuntimeDataProxy::LogicPosToLogicGrid(float2 p) const { return _setting.LogicPosToLogicGrid(p); }
+float2 TerrainRuntimeDataProxy::LogicPosToWorldPos(float2 p) const { return _setting.LogicPosToWorldPos(p); }
 float2 TerrainRuntimeDataProxy::LogicGridToWorldPos(int2 g) const {
-    return _worldData.Setting().LogicGridToWorldPos(float2{static_cast<float>(g.x), static_cast<float>(g.y)});
+    return _setting.LogicGridToWorldPos(float2{static_cast<float>(g.x), static_cast<float>(g.y)});
 }
-float2 TerrainRuntimeDataProxy::WorldPosToLogicPos(float2 p) const { return _worldData.Setting().WorldPosToLogicPos(p); }
+float2 TerrainRuntimeDataProxy::WorldPosToLogicPos(float2 p) const { return _setting.WorldPosToLogicPos(p); }
 float2 TerrainRuntimeDataProxy::WorldPosToLogicGrid(float2 p) const {
-    const int2 g = _worldData.Setting().WorldPosToLogicGrid(p);
+    const int2 g = _setting.WorldPosToLogicGrid(p);
     return {static_cast<float>(g.x), static_cast<float>(g.y)};
 }
 
-TerrainBlock* TerrainRuntimeDataProxy::Block(uint64_t blockId) const {
-    BlockData* data = _worldData.GetActivatedBlockData(blockId);
-    return data != nullptr ? dynamic_cast<TerrainBlock*>(data->GetBlock(ObjectBlockType::Terrain)) : nullptr;
-}
+TerrainBlock* TerrainRuntimeDataProxy::Block(uint64_t blockId) const { return _lookup ? _lookup(blockId) : nullptr; }
 
 PersistentTerrainExtendData* TerrainRuntimeDataProxy::Extend(uint64_t blockId, bool create) const {
     TerrainBlock* block = Block(blockId);
@@ -80,10 +104,17 @@ PersistentTerrainExtendData* TerrainRuntimeDataProxy::Extend(uint64_t blockId, b
     return block->TerrainExtendData();
 }
 
-void TerrainRuntimeDataProxy::Mark(uint64_t blockId, const std::string& journal) {
-    _worldData.AddChangeBlockId(blockId);
-    if (!journal.empty()) IsoWorldRecorder::Log(journal);
+void TerrainRuntimeDataProxy::Mark(uint64_t blockId) const {
+    if (_changed) _changed(blockId);
 }
+
+namespace {
+// The journal line is only made while the journal is kept.
+template <typename Make>
+void Journal(Make&& text) {
+    if (IsoWorldRecorder::Enabled()) IsoWorldRecorder::Log(text());
+}
+}  // namespace
 
 uint8_t TerrainRuntimeDataProxy::GetSurfaceType(int32_t x, int32_t y, uint8_t defaultSurfaceType) const {
     const PersistentTerrainExtendData* e = Extend(LogicGridToBlockId({x, y}), false);
@@ -96,8 +127,9 @@ void TerrainRuntimeDataProxy::SetSurfaceType(int2 g, uint8_t surfaceType) {
     PersistentTerrainExtendData* e = Extend(id, true);
     if (e == nullptr) return;
     e->SurfaceData().SetData(PackBlockLocationGrid(LogicGridToBlockLocationGrid(g)), surfaceType);
-    Mark(id, "SetSurfaceType logicGrid:" + Text(g) + " surfaceType:" + SurfaceName(surfaceType) +
-                 " _changeBlockId:" + std::to_string(id));
+    Mark(id);
+    Journal([&] { return "SetSurfaceType logicGrid:" + Text(g) + " surfaceType:" + SurfaceName(surfaceType) +
+                 " _changeBlockId:" + std::to_string(id); });
 }
 
 std::optional<std::vector<uint64_t>> TerrainRuntimeDataProxy::GetBlockUVData(uint64_t blockID) const {
@@ -110,7 +142,8 @@ void TerrainRuntimeDataProxy::UpdateBlockUVData(uint64_t blockID, std::vector<ui
     PersistentTerrainExtendData* e = Extend(blockID, true);
     if (e == nullptr) return;
     e->SurfaceData().SetUVData(std::move(words));
-    Mark(blockID, "UpdateBlockUVData _changeBlockId:" + std::to_string(blockID));
+    Mark(blockID);
+    Journal([&] { return "UpdateBlockUVData _changeBlockId:" + std::to_string(blockID); });
 }
 
 std::optional<std::vector<uint64_t>> TerrainRuntimeDataProxy::GetSurfaceColorData(uint64_t blockID) const {
@@ -123,7 +156,8 @@ void TerrainRuntimeDataProxy::SetSurfaceColorData(uint64_t blockID, std::vector<
     PersistentTerrainExtendData* e = Extend(blockID, true);
     if (e == nullptr) return;
     e->SurfaceData().SetColorData(std::move(words));
-    Mark(blockID, "SetSurfaceColorData _changeBlockId:" + std::to_string(blockID));
+    Mark(blockID);
+    Journal([&] { return "SetSurfaceColorData _changeBlockId:" + std::to_string(blockID); });
 }
 
 int2 TerrainRuntimeDataProxy::RoadAnchor(int2 g, int32_t roadMainType) {
@@ -145,8 +179,9 @@ void TerrainRuntimeDataProxy::SetRoadID(int2 g, uint16_t roadID) {
     PersistentTerrainExtendData* e = Extend(id, true);
     if (e == nullptr) return;
     e->RoadData().SetData(PackBlockLocationGrid(LogicGridToBlockLocationGrid(g)), roadID);
-    Mark(id, "SetRoadID logicGrid:" + Text(g) + " roadID:" + std::to_string(roadID) +
-                 "  _changeBlockId:" + std::to_string(id));
+    Mark(id);
+    Journal([&] { return "SetRoadID logicGrid:" + Text(g) + " roadID:" + std::to_string(roadID) +
+                 "  _changeBlockId:" + std::to_string(id); });
 }
 
 void TerrainRuntimeDataProxy::SetRoadID(int2 g, uint16_t roadID, int32_t roadMainType) {
@@ -163,7 +198,7 @@ void TerrainRuntimeDataProxy::SetRoadObjectTypeID(int2 g, int16_t objectTypeID) 
     PersistentTerrainExtendData* e = Extend(id, true);
     if (e == nullptr) return;
     e->RoadObjectTypeID(objectTypeID);
-    Mark(id, {});
+    Mark(id);
 }
 
 std::vector<uint64_t> TerrainRuntimeDataProxy::GetRoadUV(int2 g) const {
@@ -180,7 +215,8 @@ void TerrainRuntimeDataProxy::SetRoadUV(int2 g, std::vector<uint64_t> roadUV) {
     e->RoadData().SetUVData(PackBlockLocationGrid(LogicGridToBlockLocationGrid(g)),
                             roadUV.empty() ? nullptr
                                            : std::make_shared<const std::vector<uint64_t>>(std::move(roadUV)));
-    Mark(id, "SetRoadUV logicGrid:" + Text(g) + " _changeBlockId:" + std::to_string(id));
+    Mark(id);
+    Journal([&] { return "SetRoadUV logicGrid:" + Text(g) + " _changeBlockId:" + std::to_string(id); });
 }
 
 int32_t TerrainRuntimeDataProxy::GetRoadMainType(int2 g) const {

@@ -3,6 +3,8 @@
 // blocks. Reads of unloaded cells give their defaults; every write marks its
 // block for saving and goes into the edit journal.
 
+#include <climits>
+#include <functional>
 #include <string>
 
 #include "home/terrain/i_terrain_data_proxy.h"
@@ -12,10 +14,18 @@ namespace home {
 class PersistentTerrainExtendData;
 class TerrainBlock;
 class WorldData;
+class WorldSetting;
 
 class TerrainRuntimeDataProxy final : public ITerrainDataProxy {
 public:
-    explicit TerrainRuntimeDataProxy(WorldData& worldData) : _worldData(worldData) {}
+    using BlockLookup = std::function<TerrainBlock*(uint64_t blockId)>;
+    using ChangeMark = std::function<void(uint64_t blockId)>;
+
+    explicit TerrainRuntimeDataProxy(WorldData& worldData);
+    // Over terrain blocks kept outside a streamed world (the sample writer,
+    // benchmarks): lookup finds a block's terrain sub-block or null, and
+    // changed hears every change mark.
+    TerrainRuntimeDataProxy(const WorldSetting& setting, BlockLookup lookup, ChangeMark changed);
 
     int32_t BlockSize() const override;
     int2 LogicGridToLogicBlockPos(int2 logicGrid) const override;
@@ -56,9 +66,19 @@ private:
     TerrainBlock* Block(uint64_t blockId) const;
     // The block's extend data, created when a write needs it.
     PersistentTerrainExtendData* Extend(uint64_t blockId, bool create) const;
-    void Mark(uint64_t blockId, const std::string& journal);
+    void Mark(uint64_t blockId) const;
 
-    WorldData& _worldData;
+    // The last block id worked out: the builders ask for the same few
+    // blocks over and over (main thread only, like the proxy).
+    struct LastBlock {
+        int2 pos{INT32_MIN, INT32_MIN};
+        int32_t blockCount = 0;
+        uint64_t id = 0;
+    };
+    mutable LastBlock _lastBlock;
+    const WorldSetting& _setting;
+    BlockLookup _lookup;
+    ChangeMark _changed;
 };
 
 }  // namespace home

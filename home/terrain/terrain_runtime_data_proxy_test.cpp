@@ -88,6 +88,18 @@ TEST_F(ProxyOverWorld, WritesMarkTheBlockAndJournalTheirLines) {
     EXPECT_EQ(world.ChangeBlockIds().count(id), 1u);
 }
 
+TEST(ProxyBlockIds, EveryCellGetsTheWorldSettingsBlockId) {
+    WorldSetting setting;
+    setting.Init(World1());
+    TerrainRuntimeDataProxy proxy(setting, nullptr, nullptr);
+    for (int x = -40; x < 140; x += 3)
+        for (int y = -40; y < 140; y += 7) {
+            const int2 g{x, y};
+            ASSERT_EQ(proxy.LogicGridToBlockId(g), setting.LogicBlockPosToBlockId(proxy.LogicGridToLogicBlockPos(g)))
+                << x << "," << y;
+        }
+}
+
 TEST_F(ProxyOverWorld, UnloadedCellsGiveDefaultsAndMarkNothing) {
     TerrainRuntimeDataProxy proxy(world);
     const int2 far{500, 500};
