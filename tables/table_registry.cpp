@@ -23,6 +23,7 @@
 #include "tables/section_cfg_table_generated.h"
 #include "tables/shop_data_table_generated.h"
 #include "tables/sound_effect_table_generated.h"
+#include "tables/task_id_mapping_table_generated.h"
 
 namespace tables {
 
@@ -39,6 +40,12 @@ namespace {
 std::span<const uint8_t> Schema_sound_effect_table() {
     static const uint8_t bytes[] = {
 #include "tables/bfbs/sound_effect_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_task_id_mapping_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/task_id_mapping_table.bfbs.inc"
     };
     return {bytes, sizeof bytes};
 }
@@ -185,6 +192,8 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
     static const std::vector<TableRoot> roots = {
         TABLE_ROOT(SoundEffectTables, SoundEffectTable, "SoundEffect/SoundEffect.bin", sound_effect_table),
         TABLE_ROOT(HandObject, HandObjectConfigTable, "HandObject/HandObjectConfig.bin", hand_object_table),
+        // One per story world: "TaskData/TaskIDMapping_W<world>.bin".
+        TABLE_ROOT(TaskData, TaskIDMappingDataTable, "", task_id_mapping_table),
         TABLE_ROOT(Furniture, FurnitureTypeTable, "Furniture/FurnitureType.bytes", furniture_table),
         TABLE_ROOT(Furniture, FurnitureExtendTable, "", furniture_table),
         TABLE_ROOT_Q(Furniture::Recovery, "Furniture.Recovery", FnDataRecoveryTable, "", furniture_recovery_table),
