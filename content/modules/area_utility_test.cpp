@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "content/modules/area_utility_lua.h"
+
 namespace AssetBundleMgr {
 namespace {
 
@@ -91,6 +93,18 @@ TEST(AreaUtility, BranchRooms) {
     EXPECT_FALSE(AreaUtility::IsBranchRoom("Module"));
     EXPECT_TRUE(AreaUtility::IsBranchRoom(99));
     EXPECT_FALSE(AreaUtility::IsBranchRoom(2));
+}
+
+TEST(AreaUtility, ScriptsGetAnswersOrNil) {
+    Lua::Env env;
+    InstallAreaUtilityBindings(env);
+    auto r = env.DoString(R"(
+        local U = CS.AreaUtility
+        return U.TryGetAreaName("Task_W2A3_c") .. " " .. U.TryGetModuleId("W12A34") .. " " .. U.TryGetAreaId(10203000000123)
+            .. " " .. U.TryGetModuleName(90012) .. " " .. tostring(U.TryGetModuleId("AS12")) .. " " .. tostring(U.IsBranchRoom("W99A1"))
+    )");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].AsString(), "W2A3 11234 10203 AS0012 nil true");
 }
 
 }  // namespace
