@@ -1,5 +1,8 @@
 #include "storyworld/story/task_fid_generator.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace storyworld {
 
 using engine::Allocator;
@@ -85,6 +88,7 @@ void TaskFidGenerator::Begin() {
     int32_t finishedSort = PlayerTaskAreaId == TargetTaskWorldAreaId ? sortIndex - 1 : sortIndex;
     for (int32_t a = 0; a < n; ++a) {
         SceneAreaTaskFidFilter& filter = _filters[a];
+        filter.MaxFnIndex = -1;
         int32_t f = fragments->GetFragmentTableIndex(a);
         filter.TaskIdFragmentIndex = FragmentIndex{};
         if (f < 0) {
@@ -133,6 +137,7 @@ void TaskFidGenerator::Begin() {
                 filter.FnStates.Add(FnState{});
                 _nodeMap.Set(key, index);
             }
+            filter.MaxFnIndex = r.FnIndex < 0 || filter.MaxFnIndex == INT32_MAX ? INT32_MAX : std::max(filter.MaxFnIndex, r.FnIndex);
             FnState& s = filter.FnStates[index];
             switch (r.FnType) {
                 case 1: s.State = r.Value; break;
@@ -143,15 +148,38 @@ void TaskFidGenerator::Begin() {
             }
         }
     }
+    BuildDenseIndex();
     _isBegin = true;
 }
 
-int64_t TaskFidGenerator::GetFid(int32_t a, int32_t fn, int32_t type) const {
+void TaskFidGenerator::BuildDenseIndex() {
+    // Node indexes are small and dense in practice; odd ones keep the map.
+    constexpr int32_t kMaxDense = 1 << 16;
+    int32_t total = 0;
+    for (int32_t a = 0; a < _filters.Length(); ++a) {
+        SceneAreaTaskFidFilter& f = _filters[a];
+        f.DenseOffset = total;
+        f.DenseCount = f.MaxFnIndex < kMaxDense ? f.MaxFnIndex + 1 : -1;
+        if (f.DenseCount > 0) total += f.DenseCount;
+    }
+    _denseIndex = NativeUtility::NativeArray<int32_t>(total, Allocator::Persistent, false);
+    for (int32_t i = 0; i < total; ++i) _denseIndex[i] = -1;
+    _nodeMap.ForEach([&](int64_t key, int32_t index) {
+        int32_t a = static_cast<int32_t>(key >> 32);
+        int32_t fn = static_cast<int32_t>(static_cast<uint32_t>(key));
+        const SceneAreaTaskFidFilter& f = _filters[a];
+        if (fn >= 0 && fn < f.DenseCount) _denseIndex[f.DenseOffset + fn] = index;
+    });
+}
+
+int64_t TaskFidGenerator::GetFidSlow(int32_t a, int32_t fn, int32_t type) const {
     if (!_isBegin || a < 0 || a >= _filters.Length()) return -1;
     const SceneAreaTaskFidFilter& filter = _filters[a];
     int64_t value = -1;
     int32_t index = -1;
-    if (_nodeMap.TryGetValue(Key(a, fn), index)) {
+    bool found = filter.DenseCount >= 0 ? fn >= 0 && fn < filter.DenseCount && (index = _denseIndex[filter.DenseOffset + fn]) >= 0
+                                        : _nodeMap.TryGetValue(Key(a, fn), index);
+    if (found) {
         switch (type) {
             case 1: value = filter.FnStates[index].State; break;
             case 2: value = filter.FnStates[index].Style; break;
@@ -175,6 +203,7 @@ int64_t TaskFidGenerator::GetFid(int32_t a, int32_t fn, int32_t type) const {
 
 void TaskFidGenerator::End() {
     _nodeMap.Dispose();
+    _denseIndex.Dispose();
     for (int32_t a = 0; a < _filters.Length(); ++a) _filters[a].FnStates.Dispose();
     _filters.Dispose();
     _touchedAreas.Dispose();

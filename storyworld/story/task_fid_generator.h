@@ -25,6 +25,11 @@ struct SceneAreaTaskFidFilter {
     NativeUtility::UnsafeList<FnState> FnStates;
     int64_t AreaState = 0;
     int64_t AreaAbility = 0;
+    // Node index -> FnStates index for nodes 0..DenseCount-1, built at the end of
+    // Begin so the per-node lookups index an array; -1 when the area uses the node map.
+    int32_t DenseOffset = 0;
+    int32_t DenseCount = 0;
+    int32_t MaxFnIndex = -1;
 };
 
 class FidFilterTaskData {
@@ -62,7 +67,20 @@ public:
     TaskFidGenerator& operator=(const TaskFidGenerator&) = delete;
 
     void Begin();
-    int64_t GetFid(int32_t sceneArea, int32_t fnIndex, int32_t type) const;
+    // Inline for the common case, a node a task record set; the rest out of line.
+    int64_t GetFid(int32_t sceneArea, int32_t fnIndex, int32_t type) const {
+        if (_isBegin && sceneArea >= 0 && sceneArea < _filters.Length()) {
+            const SceneAreaTaskFidFilter& f = _filters[sceneArea];
+            if (fnIndex >= 0 && fnIndex < f.DenseCount && (type == 1 || type == 2)) {
+                int32_t index = _denseIndex[f.DenseOffset + fnIndex];
+                if (index >= 0) {
+                    int64_t v = type == 1 ? f.FnStates[index].State : f.FnStates[index].Style;
+                    if (v >= 0) return v;
+                }
+            }
+        }
+        return GetFidSlow(sceneArea, fnIndex, type);
+    }
     void End();
     bool IsBegin() const { return _isBegin; }
 
@@ -79,7 +97,11 @@ private:
     const TaskTableManager& _taskTable;
     int32_t _curTaskAreaId = -1;
     NativeUtility::NativeArray<SceneAreaTaskFidFilter> _filters;
+    void BuildDenseIndex();
+    int64_t GetFidSlow(int32_t sceneArea, int32_t fnIndex, int32_t type) const;
+
     NativeUtility::NativeHashMap<int64_t, int32_t> _nodeMap;
+    NativeUtility::NativeArray<int32_t> _denseIndex;
     NativeUtility::NativeList<int32_t> _touchedAreas;
     FidFilterTaskData _taskData;
     bool _isBegin = false;

@@ -129,6 +129,24 @@ TEST_F(FidGenerator, LoneTaskClearsEarlierRecordsAndLaterRecordWins) {
     EXPECT_EQ(Ask(g, -1, 0, 1), -1);
 }
 
+TEST_F(FidGenerator, NodeIndexesFarApartOrNegativeStillAnswer) {
+    parts.records->Add(14, {{3, 1, 30}, {70000, 1, 7}});
+    parts.records->Add(15, {{-2, 2, 22}, {4, 1, 40}});
+    states.layers = {{{14, 1}, {15, 1}}, {{16, 0}}};
+    TaskFidGenerator g(states, 3, *manager);
+    Open(g);
+    EXPECT_EQ(Ask(g, 1, 3, 1), 30);
+    EXPECT_EQ(Ask(g, 1, 70000, 1), 7);
+    EXPECT_EQ(Ask(g, 1, -2, 2), 22);
+    EXPECT_EQ(Ask(g, 1, 4, 1), 40);
+    EXPECT_EQ(Ask(g, 1, 5, 1), -1);
+    parts.records->Add(15, {{4, 1, 41}});
+    Open(g);
+    EXPECT_EQ(Ask(g, 1, 4, 1), 41);
+    EXPECT_EQ(Ask(g, 1, 5, 1), -1);
+    EXPECT_EQ(Ask(g, 1, 70000, 1), 7);
+}
+
 TEST_F(FidGenerator, FragmentTagKeepsFourAreasAreaZeroIncluded) {
     auto* frag = parts.fragments;
     for (int32_t a = 0; a < 5; ++a) {
