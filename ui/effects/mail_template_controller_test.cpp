@@ -11,6 +11,7 @@
 #include "ui/effects/text_pro.h"
 
 #include "ui/effects/mail_template_generated.h"
+#include "ui/effects/mail_template_controller_lua.h"
 #include "runtime/core/singleton.h"
 #include "ui/localisation/language_manager.h"
 
@@ -118,6 +119,16 @@ TEST(MailTemplate, StaticLookupsFallBackAndWalkRepeatedIds) {
     if (!builtIn) {
         EXPECT_EQ(M::GetCurrentOrFirstSignMsgByCRC(0), std::nullopt);
     }
+    M::Hold(Repeated());
+    Lua::Env env;
+    InstallMailTemplateBindings(env);
+    auto r = env.DoString(R"(
+        local M = CS.MailTemplateController
+        return M.GetCRC32("123456789") .. " " .. M.GetTitleByCRCAndLanguage(11, 5) .. " " .. tostring(M.GetTitleByCRCAndLanguage(11, 6))
+            .. " " .. M.GetCurrentOrFirstSignMsgByCRC(7) .. " " .. tostring(M.CheckIsSignCrcHave(99)) .. " " .. M.GetCRC32(nil)
+    )");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].AsString(), std::to_string(0x0376E6E7u) + " Konnichiwa nil Team EN true 0");
     M::Release();
     lm->LanguageID(before);
 }
