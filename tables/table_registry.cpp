@@ -15,6 +15,7 @@
 #include "tables/gift_furniture_table_generated.h"
 #include "tables/furniture_recovery_table_generated.h"
 #include "tables/furniture_rg_table_generated.h"
+#include "tables/furniture_config_table_generated.h"
 #include "tables/furniture_table_generated.h"
 #include "tables/game_config_rings_generated.h"
 #include "tables/gift_pack_table_generated.h"
@@ -40,6 +41,12 @@ namespace {
 std::span<const uint8_t> Schema_sound_effect_table() {
     static const uint8_t bytes[] = {
 #include "tables/bfbs/sound_effect_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_furniture_config_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/furniture_config_table.bfbs.inc"
     };
     return {bytes, sizeof bytes};
 }
@@ -196,6 +203,7 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
         TABLE_ROOT(TaskData, TaskIDMappingDataTable, "", task_id_mapping_table),
         TABLE_ROOT(Furniture, FurnitureTypeTable, "Furniture/FurnitureType.bytes", furniture_table),
         TABLE_ROOT(Furniture, FurnitureExtendTable, "", furniture_table),
+        TABLE_ROOT(Furniture, FurnitureConfigTable, "", furniture_config_table),
         TABLE_ROOT_Q(Furniture::Recovery, "Furniture.Recovery", FnDataRecoveryTable, "", furniture_recovery_table),
         TABLE_ROOT(FunctionUnlockTables, FunctionUnlockTable, "FunctionUnlock/FunctionUnlock.bin", function_unlock_table),
         TABLE_ROOT(Gift, GiftFurnitureTable, "Gift/GiftFurniture.bin", gift_furniture_table),
