@@ -52,8 +52,9 @@ void FurnitureTypeData::GetFurTypeBin(bool inEditor) {
         const Furniture::FurnitureType* row = data->Get(i);
         types.push_back({row->TypeID(), std::string(View(row->TypeName())), row->Bubble()});
     }
-    // Kept for the rest of the run, as the cache's other readers expect.
-    holder_ = std::move(holder);
+    // Kept for the rest of the run once it gave types; an empty one goes back
+    // so the next call reads the table again.
+    if (!types.empty()) holder_ = std::move(holder);
 }
 
 }  // namespace tables
