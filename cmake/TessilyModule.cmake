@@ -123,7 +123,7 @@ function(tessily_library lib)
       add_executable(${fname} ${f})
       target_compile_options(${fname} PRIVATE -fsanitize=fuzzer)
       target_link_options(${fname} PRIVATE -fsanitize=fuzzer)
-      target_link_libraries(${fname} PRIVATE ${lib})
+      target_link_libraries(${fname} PRIVATE ${lib} GTest::gtest)
       # A short run: the corpus folders beside the target and at the top of the
       # module seed it when present. libFuzzer writes new inputs into its first
       # folder, so that one lives in the build tree and the checked-in seeds are

@@ -30,6 +30,7 @@
 #include "home/tables/object_size_info_manager.h"
 #include "home/tables/room_camera_restriction_manager.h"
 #include "home/tables/wallpaper_style_manager.h"
+#include "home/terrain/terrain_road_builder.h"
 #include "tables/farm_tables_generated.h"
 #include "tables/table_check.h"
 
@@ -48,6 +49,7 @@ int Usage(std::ostream& out, int code) {
            "       home_data_tool json <Root> <file> [out.json]\n"
            "       home_data_tool bin <Root> <in.json> <out>\n"
            "       home_data_tool roots\n"
+           "       home_data_tool terrain [area file]\n"
            "Roots are the home file roots and the configuration table roots (see roots).\n"
            "Exit status: 0 done, 1 a file that cannot be read, written or used, 2 a bad order.\n";
     return code;
@@ -296,6 +298,60 @@ int RunCheckAll(const fs::path& root) {
     return status;
 }
 
+// One line per block of a configured area file: surface cells by type,
+// roads, locked zones and wallpapers.
+int RunTerrain(const std::string& path) {
+    Bytes bytes;
+    const engine::FileReader::Result read = engine::FileReader::ReadAll(path, bytes);
+    if (!read) {
+        std::cerr << "cannot read " << path << ": " << read.reason << "\n";
+        return 1;
+    }
+    std::string error;
+    auto area = home::AreaFile::Open(std::move(bytes), 0, &error);
+    if (!area) {
+        std::cerr << path << ": " << error << "\n";
+        return 1;
+    }
+    const auto* terrains = area->root()->TerrainDatas();
+    const uint32_t count = terrains != nullptr ? terrains->size() : 0;
+    static const char* const kTypes[] = {"Water", "Ground", "Earth", "Grass", "Snow"};
+    for (uint32_t i = 0; i < count; ++i) {
+        nlohmann::json line{{"block", i}};
+        if (auto t = area->TerrainBlock(i)) {
+            nlohmann::json surface = nlohmann::json::object();
+            if (const auto* cells = (*t)->SurfaceData(); cells != nullptr && cells->Data() != nullptr)
+                for (uint8_t type : *cells->Data()) {
+                    const std::string name = type < 5 ? kTypes[type] : std::to_string(type);
+                    surface[name] = surface.value(name, 0) + 1;
+                }
+            line["surface"] = surface;
+            nlohmann::json roads = nlohmann::json::array();
+            if (const auto* list = (*t)->RoadData())
+                for (const auto* r : *list) {
+                    if (r == nullptr) continue;
+                    const auto id = home::TerrainRoadBuilder::UnpackRoadID(r->RoadID());
+                    roads.push_back({{"cell", id.blockLocIndex},
+                                     {"main", static_cast<int32_t>(id.mainType)},
+                                     {"sub", id.subType}});
+                }
+            line["roads"] = roads;
+            nlohmann::json zones = nlohmann::json::array();
+            if (const auto* list = (*t)->ForbiddenZoneData())
+                for (const auto* z : *list)
+                    if (z != nullptr) zones.push_back({{"x", z->X()}, {"y", z->Y()}, {"state", z->State()}});
+            line["zones"] = zones;
+        }
+        nlohmann::json walls = nlohmann::json::array();
+        if (auto w = area->WallBlock(i); w && (*w)->Wallpapers() != nullptr)
+            for (const auto* p : *(*w)->Wallpapers())
+                if (p != nullptr) walls.push_back(p->WallpaperId());
+        line["wallpapers"] = walls;
+        Line(line);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -311,6 +367,9 @@ int main(int argc, char** argv) {
     }
     if (command == "sample" && argc <= 3) return RunSample(argc == 3 ? argv[2] : "assets/home");
     if (command == "check-all" && argc == 3) return RunCheckAll(argv[2]);
+    if (command == "terrain" && argc <= 3)
+        return RunTerrain(argc == 3 ? argv[2]
+                                    : "assets/home/Assets/CodeGenData/IsometricEngine/Runtime/World/1/A_B_S/1000000000.bytes");
     const bool known = (command == "check" && argc == 4) || (command == "json" && (argc == 4 || argc == 5)) ||
                        (command == "bin" && argc == 5);
     if (!known) return Usage(std::cerr, 2);

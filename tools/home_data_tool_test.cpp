@@ -66,6 +66,24 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     }
 }
 
+TEST(HomeDataTool, TerrainDumpsOneLinePerBlock) {
+    tools_test::ScratchFolder scratch;
+    const std::string root = scratch.path() + "/home";
+    ASSERT_EQ(Tool({"sample", root}, scratch).status, 0);
+    auto run = Tool({"terrain", root + "/Assets/CodeGenData/IsometricEngine/Runtime/World/1/A_B_S/1000000000.bytes"},
+                    scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 4u);
+    int cells = 0;
+    for (const auto& [type, n] : lines[0]["surface"].items()) cells += n.get<int>();
+    EXPECT_EQ(cells, 256);
+    ASSERT_FALSE(lines[0]["roads"].empty());
+    EXPECT_EQ(lines[0]["roads"][0]["main"], 0);
+    EXPECT_EQ(lines[0]["zones"].size(), 1u);
+    EXPECT_EQ(Tool({"terrain", root + "/" + kSetting1}, scratch).status, 1);
+}
+
 TEST(HomeDataTool, RecordsAsJsonAndBack) {
     tools_test::ScratchFolder scratch;
     const std::string root = scratch.path() + "/home";

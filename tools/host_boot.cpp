@@ -157,7 +157,6 @@ void LoadTextAssets(MailTemplateController& mail, SerializationSpriteDict& sprit
 namespace host {
 
 namespace {
-constexpr float kFrameDelta = 1.0f / 60.0f;
 constexpr const char* kPipeline = "BootingUp.Lua.BootingUpPipeline";
 }  // namespace
 

@@ -12,6 +12,9 @@
 
 namespace host {
 
+// The hosts' engine frame: 60 a second.
+inline constexpr float kFrameDelta = 1.0f / 60.0f;
+
 struct BootOptions {
     std::string name = "tessily host";  // how the log lines name the program
     std::string assets = "assets";       // the folder holding startup/ (and streaming/)

@@ -19,6 +19,7 @@
 #include "engine/resources.h"
 #include "engine/touch_script.h"
 #include "engine/ui_graphics.h"
+#include "tools/host_boot.h"
 #include "ui/framework/reuse_scroll_rect.h"
 
 namespace host {
@@ -26,7 +27,6 @@ namespace host {
 namespace {
 
 constexpr int kEntries = 12;
-constexpr float kFrameDelta = 1.0f / 60.0f;
 // Frames a fling gets to come to rest and snap. The steps below are screen
 // pixels, at the host's screen size some five canvas units each.
 constexpr int kSettleFrames = 600;

@@ -187,7 +187,8 @@ int Run(const Order& o) {
     const auto settingBytes = home::LoadHomeAssetBytes(home::WorldSettingFile::Path(o.world));
     const auto setting = settingBytes ? home::WorldSettingFile::Read(*settingBytes, &error) : std::nullopt;
     if (!setting) {
-        std::cerr << "tessily_home: no world setting for world " << o.world << (error.empty() ? "" : ": " + error) << "\n";
+        std::cerr << "tessily_home: no world setting for world " << o.world << " (" << home::WorldSettingFile::Path(o.world)
+                  << ")" << (error.empty() ? "" : ": " + error) << "\n";
         return 1;
     }
     std::cerr << "tessily_home: world " << o.world << " of " << o.assets << "\n";

@@ -4,6 +4,7 @@
 // only, so they are copied into storage of their own before they are read.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,6 +44,13 @@ flatbuffers::Offset<flatbuffers::Vector<T>> VectorOrNone(flatbuffers::FlatBuffer
 template <class T>
 std::vector<T> CopyVector(const flatbuffers::Vector<T>* v) {
     return v == nullptr ? std::vector<T>() : std::vector<T>(v->begin(), v->end());
+}
+
+// A vector field's elements, or nothing when the field is absent.
+template <class T>
+std::optional<std::vector<T>> CopyOrAbsent(const flatbuffers::Vector<T>* v) {
+    if (v == nullptr) return std::nullopt;
+    return std::vector<T>(v->begin(), v->end());
 }
 
 inline int4 IEAABBToInt4(const IsometricEngine::IE_AABB& a) { return {a.Min().X(), a.Min().Y(), a.Max().X(), a.Max().Y()}; }

@@ -1,5 +1,7 @@
 #include "home/format/world_setting_file.h"
 
+#include <string>
+
 #include "home/format/home_buffer.h"
 #include "home/format/home_formats_generated.h"
 
@@ -16,6 +18,12 @@ std::optional<WorldSettingData> WorldSettingFile::Read(std::span<const uint8_t> 
         return std::nullopt;
     }
     const IsometricEngine::WorldSettingData& f = *buf.root;
+    // Packed surface UV words and road ids address 16 cells a block row.
+    if (f.GridCountSize() != 16) {
+        if (error != nullptr)
+            *error = "GridCountSize " + std::to_string(f.GridCountSize()) + ": home blocks must be 16 cells a side";
+        return std::nullopt;
+    }
     WorldSettingData d;
     d.gridSize = f.GridSize();
     d.gridCountSize = f.GridCountSize();

@@ -42,16 +42,21 @@ TEST(WorldSettingFile, EveryFieldIsCopied) {
     ASSERT_TRUE(noVisit);
     EXPECT_EQ(noVisit->visitAabb, float4{});
     flatbuffers::FlatBufferBuilder b;
-    b.Finish(IsometricEngine::CreateWorldSettingData(b, 2, 8, 3));
+    b.Finish(IsometricEngine::CreateWorldSettingData(b, 2, 16, 3));
     auto scalars = WorldSettingFile::Read({b.GetBufferPointer(), b.GetSize()});
     ASSERT_TRUE(scalars);
-    EXPECT_EQ(scalars->gridCountSize, 8);
+    EXPECT_EQ(scalars->gridCountSize, 16);
     EXPECT_EQ(scalars->areaCountSize, int2{});
     EXPECT_EQ(scalars->initialPosition, float2{});
 
     std::string error;
     EXPECT_FALSE(WorldSettingFile::Read(std::vector<uint8_t>{4, 0, 0}, &error));
     EXPECT_EQ(error, "not a verified WorldSettingData buffer");
+
+    // Cell addressing of the terrain assumes 16 cells a block side.
+    d.gridCountSize = 8;
+    EXPECT_FALSE(WorldSettingFile::Read(HomeFileWriter::WorldSetting(d), &error));
+    EXPECT_EQ(error, "GridCountSize 8: home blocks must be 16 cells a side");
 }
 
 TEST(ObjectPackage, ReadsItsListsAndRefusesAMissingBox) {

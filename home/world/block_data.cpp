@@ -1,5 +1,9 @@
 #include "home/world/block_data.h"
 
+#include "home/terrain/build_block.h"
+#include "home/terrain/terrain_block.h"
+#include "home/terrain/wall_block.h"
+
 #include "home/world/area_data_manager.h"
 #include "home/world/world_data.h"
 

@@ -1,5 +1,7 @@
 #include "home/world/config_block_data_operator.h"
 
+#include "home/terrain/terrain_block_data_operator.h"
+#include "home/terrain/wall_block_data_operator.h"
 #include "home/world/world_data.h"
 
 namespace home {
@@ -14,6 +16,7 @@ void ConfigBlockDataOperator::Bind(uint64_t blockId, const AreaFile* areaData, h
     uint32_t areaBlockIndex = 0, areaIndex = 0;
     WorldSetting::BlockIdToLogicAreaIndex(blockId, areaBlockIndex, areaIndex);
     const uint32_t local = worldData->Setting().AreaBlockIndexToLocalAreaBlockIndex(areaBlockIndex);
+    _localIndex = local;
     auto take = [&](const auto& nested) {
         if (!nested || nested->root == nullptr) return;
         _hasData = true;
@@ -42,6 +45,7 @@ void ConfigBlockDataOperator::OnRecycle() {
     _worldData = nullptr;
     _objects.clear();
     _hasData = false;
+    _localIndex = 0;
     _blockId = 0;
 }
 

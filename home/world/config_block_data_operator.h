@@ -36,20 +36,9 @@ protected:
     uint64_t _blockId = 0;
     home::WorldData* _worldData = nullptr;
     std::vector<ObjectData> _objects;
+    // The block's place among its area's blocks.
+    uint32_t _localIndex = 0;
     bool _hasData = false;
-};
-
-class TerrainBlockDataOperator final : public ConfigBlockDataOperator {
-public:
-    ObjectBlockType Type() const override { return ObjectBlockType::Terrain; }
-};
-class WallBlockDataOperator final : public ConfigBlockDataOperator {
-public:
-    ObjectBlockType Type() const override { return ObjectBlockType::Wall; }
-};
-class BuildBlockDataOperator final : public ConfigBlockDataOperator {
-public:
-    ObjectBlockType Type() const override { return ObjectBlockType::Build; }
 };
 
 class ConfigBlockDataOperatorFactory {

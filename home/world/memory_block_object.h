@@ -62,6 +62,8 @@ public:
     std::vector<InstanceObjData> ToArray() const { return _insObjDatas; }
     int32_t InstanceObjectCount() const { return static_cast<int32_t>(_insObjDatas.size()); }
     uint32_t Version() const { return _version; }
+    // Counts a change of the sub-block's extend data.
+    void AddVersion() { ++_version; }
     bool Contains(uint64_t instanceId) const { return _objectDataMapping.ContainsKey(instanceId); }
 
     void Reset() override;

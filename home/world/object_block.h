@@ -76,6 +76,7 @@ public:
     uint32_t Version() const { return _version; }
     uint32_t PersistentVersion() const { return _memoryBlockObject->Version(); }
     const home::MemoryBlockObject& MemoryBlockObject() const { return *_memoryBlockObject; }
+    home::MemoryBlockObject& MemoryBlockObject() { return *_memoryBlockObject; }
     void AddVersion() { ++_version; }
 
     void Reset() override { InitClass(); }
@@ -98,21 +99,6 @@ protected:
     bool _blockReady = false;
     uint64_t _blockId = 0;
     uint32_t _version = 0;
-};
-
-// The three kinds; their extras (surface, roads, locked zones, wallpapers)
-// are added on these classes.
-class TerrainBlock : public ObjectBlock {
-public:
-    ObjectBlockType Type() const override { return ObjectBlockType::Terrain; }
-};
-class WallBlock : public ObjectBlock {
-public:
-    ObjectBlockType Type() const override { return ObjectBlockType::Wall; }
-};
-class BuildBlock : public ObjectBlock {
-public:
-    ObjectBlockType Type() const override { return ObjectBlockType::Build; }
 };
 
 }  // namespace home

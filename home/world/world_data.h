@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "home/world/world_setting.h"
 
 namespace home {
+
+class TerrainForbiddenZoneLinkManager;
 
 class ObjectSizeInfoManager;
 
@@ -66,6 +69,15 @@ public:
     // nothing, when any of them is not in memory or not ready.
     ObjectBlock::ModifyResult ApplyModifyRecord(const ModifyData& m);
 
+    // Blocks changed since the last save batch took them.
+    void AddChangeBlockId(uint64_t blockId) { _changeBlockIds.insert(blockId); }
+    const std::set<uint64_t>& ChangeBlockIds() const { return _changeBlockIds; }
+    void ClearChangeBlockIds() { _changeBlockIds.clear(); }
+
+    // The locked-zone link rules; none until the world is given one.
+    TerrainForbiddenZoneLinkManager* ForbiddenZoneLinkManager() const { return _forbiddenZoneLinkManager; }
+    void SetForbiddenZoneLinkManager(TerrainForbiddenZoneLinkManager* m) { _forbiddenZoneLinkManager = m; }
+
     int32_t WorldID() const { return _worldId; }
     const WorldSetting& Setting() const { return _setting; }
     home::AreaDataManager* AreaDataManager() const { return _areaDataManager.get(); }
@@ -103,6 +115,8 @@ private:
 
     int32_t _worldId = 0;
     WorldSetting _setting;
+    TerrainForbiddenZoneLinkManager* _forbiddenZoneLinkManager = nullptr;
+    std::set<uint64_t> _changeBlockIds;
     std::unique_ptr<home::AreaDataManager> _areaDataManager;
     float _orthographicSize = 0;
     float2 _curCenterPoint, _targetCenterPoint;

@@ -219,12 +219,17 @@ TEST_F(ThreadedWebSocketTest, OversizedAnswersCloseWith1009ThatThePeerReceivesAn
         LoopbackGameServer server(o);
         server.SetFaults(c.f);
         Probe p;
-        auto ws = std::make_shared<BHWebSocket>(server.Url(), s);
+        // Only the silence case needs the short limit; deflating and reading
+        // a message past the limit can take longer than that under the race
+        // detector on a loaded machine.
+        auto cs = s;
+        if (c.closed) cs.requestTimeout = std::chrono::milliseconds(10000);
+        auto ws = std::make_shared<BHWebSocket>(server.Url(), cs);
         p.Watch(ws);
         ws->ConnectAsync();
         ASSERT_TRUE(p.Wait([&] { return p.opens == 1; }));
         ws->SendAsync(Request(30000, 1, "x"));
-        ASSERT_TRUE(p.Wait([&] { return p.Ended(); }));
+        ASSERT_TRUE(p.Wait([&] { return p.Ended(); }, 15000));
         EXPECT_FALSE(ws->IsConnected());
         if (!c.closed) {
             ASSERT_EQ(p.errors.size(), 1u);

@@ -92,7 +92,7 @@ public:
     }
     static std::shared_ptr<IDlcDownloadHandle> DownloadInBackground(const std::vector<std::string>& modules) {
         auto d = std::make_shared<BackgroundModuleDownload>();
-        d->listener->downloadProgress.emplace();
+        d->listener->downloadProgress = Services::UpdateListener::DownloadProgress{};
         std::weak_ptr<BackgroundModuleDownload> weak = d;
         UpdateManager::BackgroundDownloadAsync(
             modules,

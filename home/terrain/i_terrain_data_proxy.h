@@ -1,0 +1,48 @@
+#pragma once
+// How the terrain builders see the world: cells to blocks, and the terrain
+// data of loaded blocks read with defaults and written with a change mark.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "home/world/math_types.h"
+
+namespace home {
+
+class ITerrainDataProxy {
+public:
+    virtual ~ITerrainDataProxy() = default;
+    virtual int32_t BlockSize() const = 0;
+    virtual int2 LogicGridToLogicBlockPos(int2 logicGrid) const = 0;
+    virtual int2 LogicBlockPosToLogicGrid(int2 logicBlockPos) const = 0;
+    virtual int2 LogicGridToBlockLogicGrid(int2 logicGrid) const = 0;
+    virtual uint64_t LogicGridToBlockId(int2 logicGrid) const = 0;
+    virtual int2 LogicGridToBlockLocationGrid(int2 logicGrid) const = 0;
+    virtual int32_t PackBlockLocationGrid(int2 blockLocGrid) const = 0;
+    virtual void UnpackBlockLocationGrid(int32_t gridIndex, int2& blockLocGrid) const = 0;
+    virtual int2 LogicGridToLogicPos(int2 logicGrid) const = 0;
+    virtual int2 LogicPosToLogicGrid(float2 logicPos) const = 0;
+    virtual float2 LogicPosToWorldPos(float2 logicPos) const = 0;
+    virtual float2 LogicGridToWorldPos(int2 logicGrid) const = 0;
+    virtual float2 WorldPosToLogicPos(float2 worldPos) const = 0;
+    virtual float2 WorldPosToLogicGrid(float2 worldPos) const = 0;
+    virtual uint8_t GetSurfaceType(int32_t x, int32_t y, uint8_t defaultSurfaceType) const = 0;
+    virtual void SetSurfaceType(int2 logicGrid, uint8_t surfaceType) = 0;
+    virtual std::optional<std::vector<uint64_t>> GetBlockUVData(uint64_t blockID) const = 0;
+    virtual void UpdateBlockUVData(uint64_t blockID, std::vector<uint64_t> blockUVData) = 0;
+    virtual std::optional<std::vector<uint64_t>> GetSurfaceColorData(uint64_t blockID) const = 0;
+    virtual void SetSurfaceColorData(uint64_t blockID, std::vector<uint64_t> colorData) = 0;
+    virtual uint16_t GetRoadID(int2 logicGrid) const = 0;
+    virtual uint16_t GetRoadID(int2 logicGrid, int32_t roadMainType) const = 0;
+    virtual void SetRoadID(int2 logicGrid, uint16_t roadID) = 0;
+    virtual void SetRoadID(int2 logicGrid, uint16_t roadID, int32_t roadMainType) = 0;
+    virtual int16_t GetRoadObjectTypeID(int2 logicGrid) const = 0;
+    virtual void SetRoadObjectTypeID(int2 logicGrid, int16_t objectTypeID) = 0;
+    virtual std::vector<uint64_t> GetRoadUV(int2 logicGrid) const = 0;
+    virtual void SetRoadUV(int2 logicGrid, std::vector<uint64_t> roadUV) = 0;
+    virtual int32_t GetRoadMainType(int2 logicGrid) const = 0;
+    virtual int32_t GetRoadSubType(int2 logicGrid) const = 0;
+};
+
+}  // namespace home
