@@ -295,6 +295,29 @@ int32_t TableBatchNpcData::AnimGroupCount() const {
     return n;
 }
 
+std::vector<TableBatchNpcData::TableInfo> TableBatchNpcData::Tables() const {
+    std::vector<TableInfo> out;
+    out.push_back({NpcConfigLocation, RowsOf(_npcData), static_cast<bool>(_npcData),
+                   TableBytes(_npcData) + NativeMapBytes(_npcId2AnimGroupIndexMap)});
+    out.push_back({AvatarConfigLocation, RowsOf(_avatarTable), static_cast<bool>(_avatarTable),
+                   TableBytes(_avatarTable) + NativeMapBytes(_avatarIdToIdxMap)});
+    out.push_back({NpcStateLocation, RowsOf(_npcStateData), static_cast<bool>(_npcStateData),
+                   TableBytes(_npcStateData) + NativeMapBytes(_npcId2IndexMap)});
+    if (!_isBranchRoom)
+        out.push_back({TaskNpcPath(_curWorldId), RowsOf(_taskNpcData), static_cast<bool>(_taskNpcData),
+                       TableBytes(_taskNpcData) + NativeMapBytes(_npcTaskId2StateRangeMap)});
+    out.push_back({HandObjectLocation, RowsOf(_handObjectData), static_cast<bool>(_handObjectData),
+                   TableBytes(_handObjectData) + NativeMapBytes(_handObjectIdMap)});
+    const int32_t n = std::min(NpcCount(), static_cast<int32_t>(_npcMaData.size()));
+    for (int32_t i = 0; i < n; ++i) {
+        const NpcRow* row = _npcData->table->Data()->Get(static_cast<flatbuffers::uoffset_t>(i));
+        const NpcAnimGroup* g = _npcMaData[static_cast<size_t>(i)].get();
+        out.push_back({NpcAnimPrefix + Text(row ? row->AddressableName() : nullptr) + Suffix, g ? g->Length() : 0, g != nullptr,
+                       0});
+    }
+    return out;
+}
+
 int32_t TableBatchNpcData::GetNpcIdByName(const std::string& name) {
     if (name.empty() || !_npcData) return 0;
     const int32_t rows = NpcCount();

@@ -101,6 +101,15 @@ public:
     bool AvatarLoaded() const { return static_cast<bool>(_avatarTable); }
     // Characters whose animation groups are loaded.
     int32_t AnimGroupCount() const;
+    // What each table holds, for reports: the table name, its rows, whether it
+    // is loaded and the native bytes of the table with its index.
+    struct TableInfo {
+        std::string table;
+        int32_t rows = 0;
+        bool ready = false;
+        int32_t nativeBytes = 0;
+    };
+    std::vector<TableInfo> Tables() const;
     static std::string TaskNpcPath(int32_t worldId);
     // A content-given name that may become part of a table name.
     static bool IsPlainName(const std::string& name);

@@ -31,6 +31,8 @@ public:
     int32_t GetSceneWorldAreaId(int32_t taskId) const;
     void Initialize(const std::string& tableName);
     bool Initialized() const { return _initialized; }
+    // Tasks mapped.
+    int32_t Count() const { return _map.Count(); }
     // The scene area index a scene world area id designates.
     static int32_t SceneAreaIndex(int32_t sceneWorldAreaId) { return (sceneWorldAreaId / 100) % 100; }
 
