@@ -1,12 +1,16 @@
 // Story world task tables: the per-node GetFid of a whole furniture pass over
 // 30 scene areas of 50 nodes each, against the same answers read from a flat
-// std::vector (the floor any lookup structure is measured against).
+// std::vector (the floor any lookup structure is measured against); and the
+// character state and name lookups against std::unordered_map.
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/log_console.h"
+#include "storyworld/scenes/table_batch_npc_data.h"
 #include "storyworld/story/task_fid_generator.h"
 #include "storyworld/testing/task_area_tables.h"
 #include "tables/table_test_support.h"
@@ -23,7 +27,7 @@ struct World {
         flatbuffers::FlatBufferBuilder b;
         std::vector<flatbuffers::Offset<TaskData::TaskIDMappingData>> rows;
         // Task a + 1 changes scene area a.
-        for (int32_t a = 0; a < kAreas; ++a) rows.push_back(TaskData::CreateTaskIDMappingData(b, a + 1, 10000 + a * 100 + 1));
+        for (int32_t a = 0; a < kAreas; ++a) rows.push_back(TaskData::CreateTaskIDMappingData(b, 0, a + 1, 10000 + a * 100 + 1));
         b.Finish(TaskData::CreateTaskIDMappingDataTable(b, b.CreateVector(rows)));
         folder.Put(storyworld::TaskIdMappingTable::TablePath(2), std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()));
         manager = std::make_unique<storyworld::TaskTableManager>(2, 0, parts.Factory(), folder.manager);
@@ -88,6 +92,97 @@ void BM_FlatVectorPass(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kAreas * kNodes * 2);
 }
 BENCHMARK(BM_FlatVectorPass);
+
+constexpr int32_t kNpcs = 100;
+constexpr int32_t kStates = 10;
+
+// 100 characters of 10 states each, loaded through one batch.
+struct Characters {
+    Characters() {
+        engine::LogConsole::SetEcho(false);
+        {
+            flatbuffers::FlatBufferBuilder b;
+            std::vector<flatbuffers::Offset<NPCData::NpcConfig>> rows;
+            for (int32_t n = 1; n <= kNpcs; ++n) {
+                names.push_back("Npc" + std::to_string(n));
+                rows.push_back(NPCData::CreateNpcConfigDirect(b, n, ("NPC" + std::to_string(n)).c_str(), names.back().c_str()));
+            }
+            b.Finish(NPCData::CreateNpcConfigTable(b, b.CreateVector(rows)));
+            folder.Put(storyworld::TableBatchNpcData::NpcConfigLocation,
+                       std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()));
+        }
+        flatbuffers::FlatBufferBuilder b;
+        std::vector<flatbuffers::Offset<NPCTaskState::NpcState>> rows;
+        for (int32_t n = 1; n <= kNpcs; ++n)
+            for (int32_t s = 1; s <= kStates; ++s) rows.push_back(NPCTaskState::CreateNpcState(b, s, n, s * n));
+        b.Finish(NPCTaskState::CreateNpcStateTable(b, b.CreateVector(rows)));
+        folder.Put(storyworld::TableBatchNpcData::NpcStateLocation,
+                   std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()));
+        table = std::make_unique<storyworld::TableBatchNpcData>(folder.manager);
+        table->SetTaskNpcWorldId(2, false);
+        storyworld::testing::LoadBatch({table.get()});
+        for (int32_t n = 1; n <= kNpcs; ++n) {
+            nameMap.emplace(names[static_cast<size_t>(n - 1)], n);
+            for (int32_t s = 1; s <= kStates; ++s) stateMap.emplace(s * 1000 + n, table->GetNpcState(s, n));
+        }
+    }
+    tables::testing::TableFolder folder;
+    std::unique_ptr<storyworld::TableBatchNpcData> table;
+    std::vector<std::string> names;
+    std::unordered_map<int32_t, const NPCTaskState::NpcState*> stateMap;
+    std::unordered_map<std::string, int32_t> nameMap;
+};
+
+Characters& TheCharacters() {
+    static Characters c;
+    return c;
+}
+
+void BM_NpcStateLookup(benchmark::State& state) {
+    Characters& c = TheCharacters();
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (int32_t n = 1; n <= kNpcs; ++n)
+            for (int32_t s = 1; s <= kStates; ++s) sum += c.table->GetNpcState(s, n)->Animation();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kNpcs * kStates);
+}
+BENCHMARK(BM_NpcStateLookup);
+
+void BM_UnorderedMapStateLookup(benchmark::State& state) {
+    Characters& c = TheCharacters();
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (int32_t n = 1; n <= kNpcs; ++n)
+            for (int32_t s = 1; s <= kStates; ++s) sum += c.stateMap.find(s * 1000 + n)->second->Animation();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kNpcs * kStates);
+}
+BENCHMARK(BM_UnorderedMapStateLookup);
+
+void BM_NpcIdByName(benchmark::State& state) {
+    Characters& c = TheCharacters();
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (const std::string& name : c.names) sum += c.table->GetNpcIdByName(name);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kNpcs);
+}
+BENCHMARK(BM_NpcIdByName);
+
+void BM_UnorderedMapIdByName(benchmark::State& state) {
+    Characters& c = TheCharacters();
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (const std::string& name : c.names) sum += c.nameMap.find(name)->second;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kNpcs);
+}
+BENCHMARK(BM_UnorderedMapIdByName);
 
 }  // namespace
 

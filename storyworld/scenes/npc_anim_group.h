@@ -19,8 +19,8 @@ struct RowRange {
 };
 
 // Bytes a native map holds: values, keys, chain links and two buckets per slot.
-template <class K, class V>
-int32_t NativeMapBytes(const NativeUtility::NativeHashMap<K, V>& map) {
+template <class K, class V, class H>
+int32_t NativeMapBytes(const NativeUtility::NativeHashMap<K, V, H>& map) {
     if (!map.IsCreated()) return 0;
     return map.Capacity() * static_cast<int32_t>(sizeof(K) + sizeof(V) + sizeof(int32_t) * 3);
 }

@@ -223,10 +223,11 @@ void TableBatchNpcData::ProcessTable(BatchTableList& list) {
     }
     if (!_npcStateData) {
         _npcStateData = Take<NPCTaskState::NpcStateTable>(list, kNpcStateKey);
+        _npcStateRows = _npcStateData ? _npcStateData->table->Data() : nullptr;
         if (_npcStateData) {
             const int32_t n = RowsOf(_npcStateData);
             _npcId2IndexMap.Dispose();
-            _npcId2IndexMap = NativeUtility::NativeHashMap<int32_t, int32_t>(n, engine::Allocator::Persistent);
+            _npcId2IndexMap = NativeUtility::NativeHashMap<int32_t, int32_t, StateKeyHash>(n, engine::Allocator::Persistent);
             for (int32_t i = 0; i < n; ++i) {
                 const auto* row = _npcStateData->table->Data()->Get(static_cast<flatbuffers::uoffset_t>(i));
                 if (!row) continue;
@@ -270,6 +271,7 @@ bool TableBatchNpcData::TableReadyAndClearTmp() {
 
 void TableBatchNpcData::Dispose() {
     _npcStateData.reset();
+    _npcStateRows = nullptr;
     _taskNpcData.reset();
     _handObjectData.reset();
     _avatarTable.reset();
@@ -320,14 +322,15 @@ std::vector<TableBatchNpcData::TableInfo> TableBatchNpcData::Tables() const {
 
 int32_t TableBatchNpcData::GetNpcIdByName(const std::string& name) {
     if (name.empty() || !_npcData) return 0;
-    const int32_t rows = NpcCount();
-    if (_npcName2Id.empty())
+    if (_npcName2Id.empty()) {
+        const int32_t rows = NpcCount();
         for (int32_t i = 0; i < rows; ++i)
             if (const NpcRow* row = _npcData->table->Data()->Get(static_cast<flatbuffers::uoffset_t>(i)))
                 _npcName2Id.try_emplace(Text(row->NpcName()), row->NpcID());
+    }
     if (auto it = _npcName2Id.find(name); it != _npcName2Id.end()) return it->second;
     // Speakers no row carries get ids past every table id.
-    const int32_t id = rows + static_cast<int32_t>(_npcName2Id.size());
+    const int32_t id = NpcCount() + static_cast<int32_t>(_npcName2Id.size());
     _npcName2Id.emplace(name, id);
     _runtimeNames.emplace(id, name);
     return id;
@@ -371,11 +374,13 @@ NpcAnimGroup* TableBatchNpcData::GetNpcAnimationTable(int32_t npcId) const {
 }
 
 const TableBatchNpcData::NpcStateRow* TableBatchNpcData::GetNpcState(int32_t stateId, int32_t npcId) const {
-    if (!_npcStateData || !_npcId2IndexMap.IsCreated()) return nullptr;
+    if (_npcStateRows == nullptr) return nullptr;
     if (npcId < 0 || npcId > kMaxNpcId || stateId < 0 || stateId > (INT32_MAX - kMaxNpcId) / 1000) return nullptr;
     int32_t index = -1;
-    if (!_npcId2IndexMap.TryGetValue(stateId * 1000 + npcId, index) || index >= RowsOf(_npcStateData)) return nullptr;
-    return _npcStateData->table->Data()->Get(static_cast<flatbuffers::uoffset_t>(index));
+    if (!_npcId2IndexMap.TryGetValue(stateId * 1000 + npcId, index) ||
+        static_cast<uint32_t>(index) >= _npcStateRows->size())
+        return nullptr;
+    return _npcStateRows->Get(static_cast<flatbuffers::uoffset_t>(index));
 }
 
 std::pair<int32_t, int32_t> TableBatchNpcData::GetNpcStateInTaskRange(int32_t taskId) const {

@@ -29,6 +29,12 @@ class AbDlcManager;
 
 namespace storyworld {
 
+// State keys (state x 1000 + character) fall on few buckets under the plain
+// integer hash; a multiplicative mix spreads them.
+struct StateKeyHash {
+    int32_t operator()(int32_t key) const { return static_cast<int32_t>((static_cast<uint32_t>(key) * 2654435761u) >> 1); }
+};
+
 class TableBatchNpcData : public ISceneTableBatchLoading {
 public:
     static constexpr const char* Suffix = ".bin";
@@ -131,6 +137,8 @@ private:
     bool _npcMaDataCreated = false;
     tables::KeptTable<NPCData::NpcConfigTable> _npcData;
     tables::KeptTable<NPCTaskState::NpcStateTable> _npcStateData;
+    // The state rows, read on every character set-up.
+    const flatbuffers::Vector<flatbuffers::Offset<NpcStateRow>>* _npcStateRows = nullptr;
     tables::KeptTable<NPCTaskState::TaskNpcStateTable> _taskNpcData;
     tables::KeptTable<HandObject::HandObjectConfigTable> _handObjectData;
     tables::KeptTable<NPCData::AvatarConfigTable> _avatarTable;
@@ -142,7 +150,7 @@ private:
     NativeUtility::NativeHashMap<int32_t, int32_t> _handObjectIdMap;
     NativeUtility::NativeHashMap<int32_t, int32_t> _npcId2AnimGroupIndexMap;
     NativeUtility::NativeHashMap<int32_t, int32_t> _tmpIndexToNameMap;
-    NativeUtility::NativeHashMap<int32_t, int32_t> _npcId2IndexMap;
+    NativeUtility::NativeHashMap<int32_t, int32_t, StateKeyHash> _npcId2IndexMap;
     NativeUtility::NativeHashMap<int32_t, RowRange> _npcTaskId2StateRangeMap;
     NativeUtility::NativeHashMap<int32_t, RowRange> _npcDlcRangeMap;
     NativeUtility::NativeList<int32_t> _npcNeedDlcIds;
