@@ -7,7 +7,9 @@
 #include "engine/log_console.h"
 #include "engine/native_memory.h"
 #include "storyworld/testing/config_tables.h"
+#include "storyworld/story/task_id_mapping_table.h"
 #include "storyworld/testing/task_area_tables.h"
+#include "tables/table_samples.h"
 
 namespace storyworld {
 namespace {
@@ -274,6 +276,84 @@ TEST_F(NpcTables, RowsBreakingTheInvariantsAreReportedAndFirstWins) {
     EXPECT_FALSE(TableBatchNpcData::IsPlainName("a\\b"));
     EXPECT_FALSE(TableBatchNpcData::IsPlainName(""));
     EXPECT_TRUE(TableBatchNpcData::IsPlainName("NPC_1.v2"));
+}
+
+}  // namespace
+}  // namespace storyworld
+
+namespace storyworld {
+namespace {
+
+// Each story table damaged in the ways a cut or foreign file is: the holder
+// counts it as missing and a log line names it.
+TEST_F(NpcTables, DamagedTablesCountAsMissingAndAreNamed) {
+    struct Family {
+        const char* root;
+        std::string table;
+        std::string rows;
+        const char* marker;
+        std::function<bool(config::FlatbufferObjManager&)> read;
+    };
+    auto npcLoaded = [this](auto pick) {
+        return [this, pick](config::FlatbufferObjManager& m) {
+            TableBatchNpcData t(m, dlc.get());
+            t.SetTaskNpcWorldId(kWorld, false);
+            testing::LoadBatch({&t});
+            return pick(t);
+        };
+    };
+    const std::vector<Family> families = {
+        {"NpcConfigTable", TableBatchNpcData::NpcConfigLocation, NpcRows(2), "NPC2",
+         npcLoaded([](TableBatchNpcData& t) { return t.NpcData() != nullptr; })},
+        {"AvatarConfigTable", TableBatchNpcData::AvatarConfigLocation, R"({"AvatarID": 5, "AddressableName": "MARK"})", "MARK",
+         npcLoaded([](TableBatchNpcData& t) { return t.AvatarLoaded(); })},
+        {"NpcStateTable", TableBatchNpcData::NpcStateLocation, R"({"NPCStateID": 1, "NpcID": 1, "HandObjAnimName": "MARK"})",
+         "MARK", npcLoaded([](TableBatchNpcData& t) { return t.NpcStateLoaded(); })},
+        {"TaskNpcStateTable", TableBatchNpcData::TaskNpcPath(kWorld), R"({"TaskID": 1, "NpcID": 1})", nullptr,
+         npcLoaded([](TableBatchNpcData& t) { return t.TaskNpcLoaded(); })},
+        {"HandObjectConfigTable", TableBatchNpcData::HandObjectLocation, R"({"HandObjectID": 4, "HandObjectName": "MARK"})",
+         "MARK", npcLoaded([](TableBatchNpcData& t) { return t.HandObjectLoaded(); })},
+        {"NPCAnimGroupTable", "AnimationLoad/NPC1.bin", R"({"ID": 1, "Name": "MARK", "GroupID": 1})", "MARK",
+         npcLoaded([](TableBatchNpcData& t) { return t.GetNpcAnimationTable(1) != nullptr; })},
+        {"TaskIDMappingDataTable", TaskIdMappingTable::TablePath(kWorld), R"({"TaskName": "MARK", "TaskID": 1})", "MARK",
+         [](config::FlatbufferObjManager& m) {
+             TaskIdMappingTable t(kWorld, m);
+             t.Initialize(TaskIdMappingTable::TablePath(kWorld));
+             return t.Initialized();
+         }},
+    };
+    const tables::samples::Fault faults[] = {tables::samples::Fault::Empty,  tables::samples::Fault::ThreeBytes,
+                                             tables::samples::Fault::Root,   tables::samples::Fault::VTable,
+                                             tables::samples::Fault::Vector, tables::samples::Fault::String};
+    for (const Family& f : families) {
+        tables::testing::TableFolder tables;
+        PutWorld(1);
+        for (const char* t : {TableBatchNpcData::NpcConfigLocation, TableBatchNpcData::AvatarConfigLocation,
+                              TableBatchNpcData::NpcStateLocation, TableBatchNpcData::HandObjectLocation})
+            tables.Put(t, folder.manager.GetObjectForLua(t).value());
+        tables.Put(TableBatchNpcData::TaskNpcPath(kWorld), folder.manager.GetObjectForLua(TableBatchNpcData::TaskNpcPath(kWorld)).value());
+        tables.Put("AnimationLoad/NPC1.bin", folder.manager.GetObjectForLua("AnimationLoad/NPC1.bin").value());
+        std::vector<uint8_t> valid;
+        std::string error;
+        ASSERT_TRUE(tables::TableCheck::FromJson(*tables::TableRegistry::Find(f.root), "{ \"Data\": [" + f.rows + "] }", valid, error))
+            << error;
+        {
+            config::FlatbufferObjManager whole;
+            whole.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(tables.root()));
+            tables.Put(f.table, valid);
+            ASSERT_TRUE(f.read(whole)) << f.table << " should read when whole";
+        }
+        for (auto fault : faults) {
+            if (fault == tables::samples::Fault::String && f.marker == nullptr) continue;
+            tables.Put(f.table, tables::samples::Damage(valid, fault, f.marker ? f.marker : ""));
+            config::FlatbufferObjManager damaged;
+            damaged.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(tables.root()));
+            ::engine::ScopedLogCapture log;
+            EXPECT_FALSE(f.read(damaged)) << f.table << " fault " << static_cast<int>(fault);
+            EXPECT_TRUE(log.Contains(f.table)) << f.table << " fault " << static_cast<int>(fault);
+            EXPECT_FALSE(damaged.IsCached(f.table));
+        }
+    }
 }
 
 }  // namespace
