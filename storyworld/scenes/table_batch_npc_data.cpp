@@ -11,20 +11,20 @@ namespace {
 
 void LogNpcTableError(const std::string& text) { engine::LogConsole::Write(engine::LogType::Error, "TableBatchNpcData: " + text); }
 
-std::string Text(const flatbuffers::String* s) { return s ? s->str() : std::string(); }
+std::string NpcText(const flatbuffers::String* s) { return s ? s->str() : std::string(); }
 
 template <class T>
-int32_t RowsOf(const tables::KeptTable<T>& t) {
+int32_t NpcTableRows(const tables::KeptTable<T>& t) {
     if (!t || !t->table->Data()) return 0;
     return static_cast<int32_t>(t->table->Data()->size());
 }
 
 template <class T>
-int32_t TableBytes(const tables::KeptTable<T>& t) {
+int32_t NpcTableBytes(const tables::KeptTable<T>& t) {
     return t ? t->CalNativeSize() : 0;
 }
 
-std::string_view TrimSpaces(std::string_view s) {
+std::string_view TrimModuleName(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return s;
@@ -58,7 +58,7 @@ void TableBatchNpcData::SetTaskNpcWorldId(int32_t worldId, bool isBranchRoom) {
     _isBranchRoom = isBranchRoom;
 }
 
-int32_t TableBatchNpcData::NpcCount() const { return RowsOf(_npcData); }
+int32_t TableBatchNpcData::NpcCount() const { return NpcTableRows(_npcData); }
 
 const TableBatchNpcData::NpcRow* TableBatchNpcData::NpcRowOf(int32_t npcId) const {
     // The row of id n is row n - 1; an id outside the table has none.
@@ -80,7 +80,7 @@ void TableBatchNpcData::CheckNpcRows() const {
                              std::to_string(i) + " holds id " + std::to_string(i + 1));
         if (row->NpcID() > kMaxNpcId)
             LogNpcTableError(where + ": character id " + std::to_string(row->NpcID()) + " is 1000 or more");
-        const std::string name = Text(row->NpcName());
+        const std::string name = NpcText(row->NpcName());
         if (name.empty()) {
             LogNpcTableError(where + ": character without a name");
             continue;
@@ -105,7 +105,7 @@ void TableBatchNpcData::BuildDlcRanges() {
         std::string_view rest = row->Module()->string_view();
         for (;;) {
             size_t comma = rest.find(',');
-            std::string_view part = TrimSpaces(rest.substr(0, comma));
+            std::string_view part = TrimModuleName(rest.substr(0, comma));
             if (!part.empty()) parts.push_back(part);
             if (comma == std::string_view::npos) break;
             rest.remove_prefix(comma + 1);
@@ -146,7 +146,7 @@ std::future<void> TableBatchNpcData::PrepareTable() {
     }
     if (_avatarTable) {
         _avatarIdToIdxMap.Dispose();
-        _avatarIdToIdxMap = NativeUtility::NativeHashMap<int32_t, int32_t>(RowsOf(_avatarTable), engine::Allocator::Persistent);
+        _avatarIdToIdxMap = NativeUtility::NativeHashMap<int32_t, int32_t>(NpcTableRows(_avatarTable), engine::Allocator::Persistent);
     }
     return CompletedTableTask();
 }
@@ -165,7 +165,7 @@ void TableBatchNpcData::CollectTablePaths(BatchTableList& list) {
             if (_npcMaData[static_cast<size_t>(i)]) continue;
             const NpcRow* row = _npcData->table->Data()->Get(static_cast<flatbuffers::uoffset_t>(i));
             if (!row) continue;
-            const std::string name = Text(row->AddressableName());
+            const std::string name = NpcText(row->AddressableName());
             // The name becomes a table name: it must stay one catalogue entry.
             if (!IsPlainName(name)) {
                 LogNpcTableError(std::string(NpcConfigLocation) + " row " + std::to_string(i) + ": AddressableName \"" +
@@ -180,7 +180,7 @@ void TableBatchNpcData::CollectTablePaths(BatchTableList& list) {
     if (!_npcStateData) AddPath(list, kNpcStateKey, NpcStateLocation);
     if (!_handObjectData) AddPath(list, kHandObjectKey, HandObjectLocation);
     if (_avatarIdToIdxMap.IsCreated() && _avatarTable) {
-        const int32_t n = RowsOf(_avatarTable);
+        const int32_t n = NpcTableRows(_avatarTable);
         for (int32_t i = 0; i < n; ++i)
             if (const AvatarRow* row = _avatarTable->table->Data()->Get(static_cast<flatbuffers::uoffset_t>(i)))
                 _avatarIdToIdxMap.TryAdd(row->AvatarID(), i);
@@ -207,7 +207,7 @@ void TableBatchNpcData::ProcessTable(BatchTableList& list) {
     if (!_taskNpcData) {
         _taskNpcData = Take<NPCTaskState::TaskNpcStateTable>(list, kTaskNpcKey);
         if (_taskNpcData) {
-            const int32_t n = RowsOf(_taskNpcData);
+            const int32_t n = NpcTableRows(_taskNpcData);
             _npcTaskId2StateRangeMap.Dispose();
             _npcTaskId2StateRangeMap = NativeUtility::NativeHashMap<int32_t, RowRange>(n / 5, engine::Allocator::Persistent);
             const auto* rows = _taskNpcData->table->Data();
@@ -225,7 +225,7 @@ void TableBatchNpcData::ProcessTable(BatchTableList& list) {
         _npcStateData = Take<NPCTaskState::NpcStateTable>(list, kNpcStateKey);
         _npcStateRows = _npcStateData ? _npcStateData->table->Data() : nullptr;
         if (_npcStateData) {
-            const int32_t n = RowsOf(_npcStateData);
+            const int32_t n = NpcTableRows(_npcStateData);
             _npcId2IndexMap.Dispose();
             _npcId2IndexMap = NativeUtility::NativeHashMap<int32_t, int32_t, StateKeyHash>(n, engine::Allocator::Persistent);
             for (int32_t i = 0; i < n; ++i) {
@@ -254,7 +254,7 @@ void TableBatchNpcData::ProcessTable(BatchTableList& list) {
     if (!_handObjectData) {
         _handObjectData = Take<HandObject::HandObjectConfigTable>(list, kHandObjectKey);
         if (_handObjectData) {
-            const int32_t n = RowsOf(_handObjectData);
+            const int32_t n = NpcTableRows(_handObjectData);
             _handObjectIdMap.Dispose();
             _handObjectIdMap = NativeUtility::NativeHashMap<int32_t, int32_t>(n, engine::Allocator::Persistent);
             for (int32_t i = 0; i < n; ++i)
@@ -285,8 +285,8 @@ void TableBatchNpcData::Dispose() {
 }
 
 int32_t TableBatchNpcData::CalNativeSize() const {
-    return TableBytes(_npcData) + TableBytes(_npcStateData) + TableBytes(_taskNpcData) + TableBytes(_handObjectData) +
-           TableBytes(_avatarTable) + NativeMapBytes(_handObjectIdMap) + NativeMapBytes(_npcId2AnimGroupIndexMap) +
+    return NpcTableBytes(_npcData) + NpcTableBytes(_npcStateData) + NpcTableBytes(_taskNpcData) + NpcTableBytes(_handObjectData) +
+           NpcTableBytes(_avatarTable) + NativeMapBytes(_handObjectIdMap) + NativeMapBytes(_npcId2AnimGroupIndexMap) +
            NativeMapBytes(_tmpIndexToNameMap) + NativeMapBytes(_npcId2IndexMap) + NativeMapBytes(_npcTaskId2StateRangeMap) +
            NativeMapBytes(_avatarIdToIdxMap);
 }
@@ -299,22 +299,22 @@ int32_t TableBatchNpcData::AnimGroupCount() const {
 
 std::vector<TableBatchNpcData::TableInfo> TableBatchNpcData::Tables() const {
     std::vector<TableInfo> out;
-    out.push_back({NpcConfigLocation, RowsOf(_npcData), static_cast<bool>(_npcData),
-                   TableBytes(_npcData) + NativeMapBytes(_npcId2AnimGroupIndexMap)});
-    out.push_back({AvatarConfigLocation, RowsOf(_avatarTable), static_cast<bool>(_avatarTable),
-                   TableBytes(_avatarTable) + NativeMapBytes(_avatarIdToIdxMap)});
-    out.push_back({NpcStateLocation, RowsOf(_npcStateData), static_cast<bool>(_npcStateData),
-                   TableBytes(_npcStateData) + NativeMapBytes(_npcId2IndexMap)});
+    out.push_back({NpcConfigLocation, NpcTableRows(_npcData), static_cast<bool>(_npcData),
+                   NpcTableBytes(_npcData) + NativeMapBytes(_npcId2AnimGroupIndexMap)});
+    out.push_back({AvatarConfigLocation, NpcTableRows(_avatarTable), static_cast<bool>(_avatarTable),
+                   NpcTableBytes(_avatarTable) + NativeMapBytes(_avatarIdToIdxMap)});
+    out.push_back({NpcStateLocation, NpcTableRows(_npcStateData), static_cast<bool>(_npcStateData),
+                   NpcTableBytes(_npcStateData) + NativeMapBytes(_npcId2IndexMap)});
     if (!_isBranchRoom)
-        out.push_back({TaskNpcPath(_curWorldId), RowsOf(_taskNpcData), static_cast<bool>(_taskNpcData),
-                       TableBytes(_taskNpcData) + NativeMapBytes(_npcTaskId2StateRangeMap)});
-    out.push_back({HandObjectLocation, RowsOf(_handObjectData), static_cast<bool>(_handObjectData),
-                   TableBytes(_handObjectData) + NativeMapBytes(_handObjectIdMap)});
+        out.push_back({TaskNpcPath(_curWorldId), NpcTableRows(_taskNpcData), static_cast<bool>(_taskNpcData),
+                       NpcTableBytes(_taskNpcData) + NativeMapBytes(_npcTaskId2StateRangeMap)});
+    out.push_back({HandObjectLocation, NpcTableRows(_handObjectData), static_cast<bool>(_handObjectData),
+                   NpcTableBytes(_handObjectData) + NativeMapBytes(_handObjectIdMap)});
     const int32_t n = std::min(NpcCount(), static_cast<int32_t>(_npcMaData.size()));
     for (int32_t i = 0; i < n; ++i) {
         const NpcRow* row = _npcData->table->Data()->Get(static_cast<flatbuffers::uoffset_t>(i));
         const NpcAnimGroup* g = _npcMaData[static_cast<size_t>(i)].get();
-        out.push_back({NpcAnimPrefix + Text(row ? row->AddressableName() : nullptr) + Suffix, g ? g->Length() : 0, g != nullptr,
+        out.push_back({NpcAnimPrefix + NpcText(row ? row->AddressableName() : nullptr) + Suffix, g ? g->Length() : 0, g != nullptr,
                        0});
     }
     return out;
@@ -326,7 +326,7 @@ int32_t TableBatchNpcData::GetNpcIdByName(const std::string& name) {
         const int32_t rows = NpcCount();
         for (int32_t i = 0; i < rows; ++i)
             if (const NpcRow* row = _npcData->table->Data()->Get(static_cast<flatbuffers::uoffset_t>(i)))
-                _npcName2Id.try_emplace(Text(row->NpcName()), row->NpcID());
+                _npcName2Id.try_emplace(NpcText(row->NpcName()), row->NpcID());
     }
     if (auto it = _npcName2Id.find(name); it != _npcName2Id.end()) return it->second;
     // Speakers no row carries get ids past every table id.
@@ -340,7 +340,7 @@ std::string TableBatchNpcData::GetNpcName(int32_t npcId) const {
     if (npcId < 1) return {};
     if (npcId <= NpcCount()) {
         const NpcRow* row = NpcRowOf(npcId);
-        return row ? Text(row->AddressableName()) : std::string();
+        return row ? NpcText(row->AddressableName()) : std::string();
     }
     auto it = _runtimeNames.find(npcId);
     return it != _runtimeNames.end() ? it->second : std::string();
@@ -348,7 +348,7 @@ std::string TableBatchNpcData::GetNpcName(int32_t npcId) const {
 
 std::string TableBatchNpcData::GetNpcDefaultAvatar(int32_t npcId) const {
     const NpcRow* row = NpcRowOf(npcId);
-    return row ? Text(row->AddressableName()) : std::string();
+    return row ? NpcText(row->AddressableName()) : std::string();
 }
 
 std::optional<std::string> TableBatchNpcData::GetNpcAvatarPrefab(int32_t npcId) const {
@@ -357,7 +357,7 @@ std::optional<std::string> TableBatchNpcData::GetNpcAvatarPrefab(int32_t npcId) 
     if (avatarId > 0 && IsAvatarDLCDownloaded(avatarId)) return GetAvatarAddressKey(avatarId);
     const NpcRow* row = NpcRowOf(npcId);
     if (!row) return std::nullopt;
-    return Text(row->AddressableName());
+    return NpcText(row->AddressableName());
 }
 
 int32_t TableBatchNpcData::GetNpcIndexInData(int32_t npcId) const {
@@ -390,27 +390,27 @@ std::pair<int32_t, int32_t> TableBatchNpcData::GetNpcStateInTaskRange(int32_t ta
 }
 
 const TableBatchNpcData::TaskNpcRow* TableBatchNpcData::GetNpcStateInTaskData4Index(int32_t index) const {
-    if (index < 0 || index >= RowsOf(_taskNpcData)) return nullptr;
+    if (index < 0 || index >= NpcTableRows(_taskNpcData)) return nullptr;
     return _taskNpcData->table->Data()->Get(static_cast<flatbuffers::uoffset_t>(index));
 }
 
 const TableBatchNpcData::HandObjectRow* TableBatchNpcData::GetHandObject(int32_t handObjectId) const {
     int32_t index = -1;
     if (!_handObjectData || !_handObjectIdMap.IsCreated() || !_handObjectIdMap.TryGetValue(handObjectId, index)) return nullptr;
-    if (index < 0 || index >= RowsOf(_handObjectData)) return nullptr;
+    if (index < 0 || index >= NpcTableRows(_handObjectData)) return nullptr;
     return _handObjectData->table->Data()->Get(static_cast<flatbuffers::uoffset_t>(index));
 }
 
 const TableBatchNpcData::AvatarRow* TableBatchNpcData::GetAvatarConfig(int32_t avatarId) const {
     int32_t index = -1;
     if (!_avatarIdToIdxMap.IsCreated() || !_avatarIdToIdxMap.TryGetValue(avatarId, index)) return nullptr;
-    if (index < 0 || index >= RowsOf(_avatarTable)) return nullptr;
+    if (index < 0 || index >= NpcTableRows(_avatarTable)) return nullptr;
     return _avatarTable->table->Data()->Get(static_cast<flatbuffers::uoffset_t>(index));
 }
 
 std::string TableBatchNpcData::GetAvatarAddressKey(int32_t avatarId) const {
     const AvatarRow* row = GetAvatarConfig(avatarId);
-    return row ? Text(row->AddressableName()) : std::string();
+    return row ? NpcText(row->AddressableName()) : std::string();
 }
 
 bool TableBatchNpcData::ModuleDownloaded(int32_t moduleId) const { return _dlc && _dlc->IsAreaDownloaded(moduleId); }
@@ -427,12 +427,12 @@ int32_t TableBatchNpcData::GetNpcIdByAvatarId(int32_t avatarId) const {
 
 std::string TableBatchNpcData::GetEffectNameByAvatarId(int32_t avatarId) const {
     const AvatarRow* row = GetAvatarConfig(avatarId);
-    return row ? Text(row->AvatarEffectName()) : std::string();
+    return row ? NpcText(row->AvatarEffectName()) : std::string();
 }
 
 std::string TableBatchNpcData::GetNpcPrefabByAvatarId(int32_t avatarId) const {
     const AvatarRow* row = GetAvatarConfig(avatarId);
-    return row ? Text(row->AddressableName()) : std::string();
+    return row ? NpcText(row->AddressableName()) : std::string();
 }
 
 bool TableBatchNpcData::IsNpcDlcReady(int32_t npcId) const {
