@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "data/native/native_containers.h"
+#include "storyworld/furniture/furniture_world.h"
 #include "storyworld/story/task_table_manager.h"
 #include "storyworld/tasks/task_area_state_set.h"
 
@@ -53,9 +54,6 @@ public:
     void PostProcess(int32_t layers) override;
     FidFilterTaskData* Data = nullptr;
 };
-
-// Property types the generator answers.
-enum class FnPropertyType : int32_t { State = 1, Style = 2, AreaState = 6, AreaAbility = 7 };
 
 class TaskFidGenerator {
 public:
