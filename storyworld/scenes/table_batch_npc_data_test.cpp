@@ -16,7 +16,7 @@ namespace {
 
 using AssetBundleMgr::AbDlcManager;
 
-constexpr int32_t kWorld = 2;
+constexpr int32_t kNpcWorld = 2;
 
 std::string NpcRows(int32_t count, const std::vector<std::string>& modules = {}) {
     std::string rows;
@@ -65,7 +65,7 @@ protected:
             const int32_t id = i < 7 ? 100 + i / 4 : (i < 10 ? 20201 : 20202);
             task += std::string(task.empty() ? "" : ",") + R"({"TaskID": )" + std::to_string(id) + R"(, "NpcID": 1})";
         }
-        Put("TaskNpcStateTable", TableBatchNpcData::TaskNpcPath(kWorld), task);
+        Put("TaskNpcStateTable", TableBatchNpcData::TaskNpcPath(kNpcWorld), task);
         Put("HandObjectConfigTable", TableBatchNpcData::HandObjectLocation,
             R"({"HandObjectID": 4, "HandObjectName": "Cup"}, {"HandObjectID": 4, "HandObjectName": "Second"})");
         for (int32_t i = 1; i <= count; ++i)
@@ -76,7 +76,7 @@ protected:
     }
     std::unique_ptr<TableBatchNpcData> Load(bool branch = false) {
         auto t = std::make_unique<TableBatchNpcData>(folder.manager, dlc.get());
-        t->SetTaskNpcWorldId(kWorld, branch);
+        t->SetTaskNpcWorldId(kNpcWorld, branch);
         EXPECT_TRUE(testing::LoadBatch({t.get()}));
         return t;
     }
@@ -198,11 +198,11 @@ TEST(NpcAnimGroup, GroupRunsBaseGroupAndRowBounds) {
 TEST_F(NpcTables, BranchRoomLoadsNoTaskTableAndBuildsNothing) {
     PutWorld(3);
     auto t = std::make_unique<TableBatchNpcData>(folder.manager, dlc.get());
-    t->SetTaskNpcWorldId(kWorld, true);
+    t->SetTaskNpcWorldId(kNpcWorld, true);
     t->PrepareTable().get();
     BatchTableList list;
     t->CollectTablePaths(list);
-    EXPECT_EQ(std::count(list.begin(), list.end(), TableBatchNpcData::TaskNpcPath(kWorld)), 0);
+    EXPECT_EQ(std::count(list.begin(), list.end(), TableBatchNpcData::TaskNpcPath(kNpcWorld)), 0);
     EXPECT_EQ(list.size(), 5u);  // three animation groups, states, props
     t->ProcessTable(list);
     EXPECT_TRUE(t->TableReadyAndClearTmp());
@@ -210,7 +210,7 @@ TEST_F(NpcTables, BranchRoomLoadsNoTaskTableAndBuildsNothing) {
     EXPECT_FALSE(t->NpcStateLoaded());
     EXPECT_EQ(t->GetNpcAnimationTable(1), nullptr);
     // The same world id keeps the branch flag.
-    t->SetTaskNpcWorldId(kWorld, false);
+    t->SetTaskNpcWorldId(kNpcWorld, false);
     EXPECT_TRUE(t->IsBranchRoom());
 }
 
@@ -297,7 +297,7 @@ TEST_F(NpcTables, DamagedTablesCountAsMissingAndAreNamed) {
     auto npcLoaded = [this](auto pick) {
         return [this, pick](config::FlatbufferObjManager& m) {
             TableBatchNpcData t(m, dlc.get());
-            t.SetTaskNpcWorldId(kWorld, false);
+            t.SetTaskNpcWorldId(kNpcWorld, false);
             testing::LoadBatch({&t});
             return pick(t);
         };
@@ -309,16 +309,16 @@ TEST_F(NpcTables, DamagedTablesCountAsMissingAndAreNamed) {
          npcLoaded([](TableBatchNpcData& t) { return t.AvatarLoaded(); })},
         {"NpcStateTable", TableBatchNpcData::NpcStateLocation, R"({"NPCStateID": 1, "NpcID": 1, "HandObjAnimName": "MARK"})",
          "MARK", npcLoaded([](TableBatchNpcData& t) { return t.NpcStateLoaded(); })},
-        {"TaskNpcStateTable", TableBatchNpcData::TaskNpcPath(kWorld), R"({"TaskID": 1, "NpcID": 1})", nullptr,
+        {"TaskNpcStateTable", TableBatchNpcData::TaskNpcPath(kNpcWorld), R"({"TaskID": 1, "NpcID": 1})", nullptr,
          npcLoaded([](TableBatchNpcData& t) { return t.TaskNpcLoaded(); })},
         {"HandObjectConfigTable", TableBatchNpcData::HandObjectLocation, R"({"HandObjectID": 4, "HandObjectName": "MARK"})",
          "MARK", npcLoaded([](TableBatchNpcData& t) { return t.HandObjectLoaded(); })},
         {"NPCAnimGroupTable", "AnimationLoad/NPC1.bin", R"({"ID": 1, "Name": "MARK", "GroupID": 1})", "MARK",
          npcLoaded([](TableBatchNpcData& t) { return t.GetNpcAnimationTable(1) != nullptr; })},
-        {"TaskIDMappingDataTable", TaskIdMappingTable::TablePath(kWorld), R"({"TaskName": "MARK", "TaskID": 1})", "MARK",
+        {"TaskIDMappingDataTable", TaskIdMappingTable::TablePath(kNpcWorld), R"({"TaskName": "MARK", "TaskID": 1})", "MARK",
          [](config::FlatbufferObjManager& m) {
-             TaskIdMappingTable t(kWorld, m);
-             t.Initialize(TaskIdMappingTable::TablePath(kWorld));
+             TaskIdMappingTable t(kNpcWorld, m);
+             t.Initialize(TaskIdMappingTable::TablePath(kNpcWorld));
              return t.Initialized();
          }},
     };
@@ -331,7 +331,7 @@ TEST_F(NpcTables, DamagedTablesCountAsMissingAndAreNamed) {
         for (const char* t : {TableBatchNpcData::NpcConfigLocation, TableBatchNpcData::AvatarConfigLocation,
                               TableBatchNpcData::NpcStateLocation, TableBatchNpcData::HandObjectLocation})
             tables.Put(t, folder.manager.GetObjectForLua(t).value());
-        tables.Put(TableBatchNpcData::TaskNpcPath(kWorld), folder.manager.GetObjectForLua(TableBatchNpcData::TaskNpcPath(kWorld)).value());
+        tables.Put(TableBatchNpcData::TaskNpcPath(kNpcWorld), folder.manager.GetObjectForLua(TableBatchNpcData::TaskNpcPath(kNpcWorld)).value());
         tables.Put("AnimationLoad/NPC1.bin", folder.manager.GetObjectForLua("AnimationLoad/NPC1.bin").value());
         std::vector<uint8_t> valid;
         std::string error;
