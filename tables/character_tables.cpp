@@ -36,16 +36,25 @@ std::optional<HandType> HandObjectIndex::Bone(const HandObject::HandObjectConfig
     return static_cast<HandType>(t);
 }
 
+FurnitureTypeData& FurnitureTypeData::Instance() {
+    static FurnitureTypeData instance;
+    return instance;
+}
+
 void FurnitureTypeData::GetFurTypeBin(bool inEditor) {
-    if (!types_.empty()) return;
+    auto& types = _furTypeListData.data;
+    if (!types.empty()) return;
     auto holder = KeptTable<Furniture::FurnitureTypeTable>::Open(*manager_, kTableName, !inEditor);
     if (!holder) return;
     const auto* data = holder->table->Data();
-    types_.reserve(Length(data));
+    types.reserve(Length(data));
     for (uint32_t i = 0; i < Length(data); ++i) {
         const Furniture::FurnitureType* row = data->Get(i);
-        types_.push_back({row->TypeID(), std::string(View(row->TypeName())), row->Bubble()});
+        types.push_back({row->TypeID(), std::string(View(row->TypeName())), row->Bubble()});
     }
+    // Kept for the rest of the run once it gave types; an empty one goes back
+    // so the next call reads the table again.
+    if (!types.empty()) holder_ = std::move(holder);
 }
 
 }  // namespace tables

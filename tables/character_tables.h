@@ -53,6 +53,10 @@ struct FurnitureType {
     int32_t Bubble = 0;
 };
 
+struct FurnitureTypeList {
+    std::vector<FurnitureType> data;
+};
+
 }  // namespace AppModules::Furniture
 
 namespace tables {
@@ -67,11 +71,15 @@ public:
     // Copies the type rows once, in row order; nothing while the list holds a
     // type. inEditor reads the table from the editor's data folder.
     void GetFurTypeBin(bool inEditor = false);
-    const std::vector<AppModules::Furniture::FurnitureType>& Types() const { return types_; }
+    const std::vector<AppModules::Furniture::FurnitureType>& Types() const { return _furTypeListData.data; }
+
+    // The one the scripts read, over the shared table cache.
+    static FurnitureTypeData& Instance();
+    AppModules::Furniture::FurnitureTypeList _furTypeListData;
 
 private:
     config::FlatbufferObjManager* manager_;
-    std::vector<AppModules::Furniture::FurnitureType> types_;
+    KeptTable<Furniture::FurnitureTypeTable> holder_;
 };
 
 }  // namespace tables

@@ -221,7 +221,7 @@ void AreaColorMap::Init(config::FlatbufferObjManager& manager) {
     map_.Reserve(Length(rows));
     for (uint32_t i = 0; i < Length(rows); ++i) {
         const FurnitureID_AreaColorAll* r = rows->Get(i);
-        AreaColorShare share{static_cast<float>(r->AreaColorContribution()) * 0.01f, r->ColorID()};
+        AreaColorShare share{static_cast<float>(r->AreaColorContribution()) * 0.01f, r->ColorID(), r->AreaColorContribution()};
         if (!map_.TryAdd(r->FurnitureID(), share))
             LogTableWarning(std::string(kTableName) + ": fid " + FidText(r->FurnitureID()) + " repeated in row " +
                             std::to_string(i) + "; the first row stays");

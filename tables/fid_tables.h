@@ -96,6 +96,7 @@ private:
 struct AreaColorShare {
     float fraction = 0.0f;  // contribution x 0.01
     int32_t colorId = 0;
+    int32_t percent = 0;  // the contribution as stored, for exact sums
 };
 
 class AreaColorMap {

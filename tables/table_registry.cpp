@@ -3,6 +3,7 @@
 #include "match3/guide/level/level_guide_catalog_table_generated.h"
 #include "match3/guide/level/level_guide_table_generated.h"
 #include "tables/activity_merge_event_table_generated.h"
+#include "tables/animation_load_table_generated.h"
 #include "tables/area_config_table_generated.h"
 #include "tables/audio_config_table_generated.h"
 #include "tables/camera_map_table_generated.h"
@@ -15,14 +16,19 @@
 #include "tables/gift_furniture_table_generated.h"
 #include "tables/furniture_recovery_table_generated.h"
 #include "tables/furniture_rg_table_generated.h"
+#include "tables/furniture_config_table_generated.h"
 #include "tables/furniture_table_generated.h"
 #include "tables/game_config_rings_generated.h"
 #include "tables/gift_pack_table_generated.h"
 #include "tables/hand_object_table_generated.h"
 #include "tables/merge_game_table_generated.h"
+#include "tables/npc_data_table_generated.h"
+#include "tables/npc_state_table_generated.h"
+#include "tables/task_npc_state_table_generated.h"
 #include "tables/section_cfg_table_generated.h"
 #include "tables/shop_data_table_generated.h"
 #include "tables/sound_effect_table_generated.h"
+#include "tables/task_id_mapping_table_generated.h"
 
 namespace tables {
 
@@ -39,6 +45,42 @@ namespace {
 std::span<const uint8_t> Schema_sound_effect_table() {
     static const uint8_t bytes[] = {
 #include "tables/bfbs/sound_effect_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_furniture_config_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/furniture_config_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_task_id_mapping_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/task_id_mapping_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_npc_data_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/npc_data_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_npc_state_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/npc_state_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_task_npc_state_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/task_npc_state_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_animation_load_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/animation_load_table.bfbs.inc"
     };
     return {bytes, sizeof bytes};
 }
@@ -185,8 +227,18 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
     static const std::vector<TableRoot> roots = {
         TABLE_ROOT(SoundEffectTables, SoundEffectTable, "SoundEffect/SoundEffect.bin", sound_effect_table),
         TABLE_ROOT(HandObject, HandObjectConfigTable, "HandObject/HandObjectConfig.bin", hand_object_table),
+        // One per story world: "TaskData/TaskIDMapping_W<world>.bin".
+        TABLE_ROOT(TaskData, TaskIDMappingDataTable, "", task_id_mapping_table),
+        TABLE_ROOT(NPCData, NpcConfigTable, "NPCData/NpcConfig.bin", npc_data_table),
+        TABLE_ROOT(NPCData, AvatarConfigTable, "NPCData/AvatarConfig.bin", npc_data_table),
+        TABLE_ROOT(NPCTaskState, NpcStateTable, "NPCTaskState/NpcState.bin", npc_state_table),
+        // One per story world: "NPCTaskState/TaskNpcState_W<world>.bin".
+        TABLE_ROOT(NPCTaskState, TaskNpcStateTable, "", task_npc_state_table),
+        // One per character: "AnimationLoad/<AddressableName>.bin".
+        TABLE_ROOT(AnimationLoad, NPCAnimGroupTable, "", animation_load_table),
         TABLE_ROOT(Furniture, FurnitureTypeTable, "Furniture/FurnitureType.bytes", furniture_table),
         TABLE_ROOT(Furniture, FurnitureExtendTable, "", furniture_table),
+        TABLE_ROOT(Furniture, FurnitureConfigTable, "", furniture_config_table),
         TABLE_ROOT_Q(Furniture::Recovery, "Furniture.Recovery", FnDataRecoveryTable, "", furniture_recovery_table),
         TABLE_ROOT(FunctionUnlockTables, FunctionUnlockTable, "FunctionUnlock/FunctionUnlock.bin", function_unlock_table),
         TABLE_ROOT(Gift, GiftFurnitureTable, "Gift/GiftFurniture.bin", gift_furniture_table),

@@ -1,5 +1,6 @@
 #include "content/modules/ab_dlc_lua.h"
 
+#include "content/modules/area_utility_lua.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_class.h"
 #include "services/lua/lua_manager.h"
@@ -37,6 +38,7 @@ std::shared_ptr<IAbDlcDownload> MakeLuaAbDlcDownload(const Lua::LuaTable& table)
 }
 
 void InstallAbDlcBindings(Lua::Env& env) {
+    InstallAreaUtilityBindings(env);
     using M = AbDlcManager;
     Lua::Class<M>(env, "AbDlcManager")
         .StaticProperty("Instance", [] { return Global::Singleton::GetInstance<M>(); })

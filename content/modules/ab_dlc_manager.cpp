@@ -1,6 +1,5 @@
 #include "content/modules/ab_dlc_manager.h"
 
-
 #include <algorithm>
 #include <cctype>
 #include <future>
@@ -8,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/modules/ab_dlc_lua.h"
+#include "content/modules/area_utility.h"
 #include "content/bundles/load_asset_mgr.h"
 #include "content/requests/asset_request_handle.h"
 #include "content/requests/keyed_asset_loader.h"
@@ -47,44 +47,11 @@ std::shared_ptr<IDlcDownloadEngine>& Engine() {
     return e;
 }
 
-bool AllDigits(const std::string& s, size_t from) {
-    if (from >= s.size()) return false;
-    return std::all_of(s.begin() + long(from), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 std::string Str(bool b) { return b ? "True" : "False"; }
 
 constexpr bool IsAreaModuleId(int32_t id) { return id >= 10001 && id <= 19999; }
 
 }  // namespace
-
-bool TryGetModuleId(const std::string& name, int32_t& id) {
-    auto prefixed = [&](const char* p, int32_t base, size_t digits) {
-        if (name.rfind(p, 0) != 0 || !AllDigits(name, 2)) return false;
-        if (digits && name.size() != 2 + digits) return false;
-        if (name.size() > 7) return false;
-        id = base + std::stoi(name.substr(2));
-        return true;
-    };
-    if (prefixed("AS", 90000, 4) || prefixed("GS", 80000, 0) || prefixed("FS", 70000, 0) || prefixed("GF", 60000, 0) ||
-        prefixed("RE", 50000, 0))
-        return true;
-    // "W" w, or "W" w "A" a, with one- or two-digit numbers.
-    if (name.size() < 2 || name[0] != 'W') return false;
-    size_t i = 1;
-    while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i]))) ++i;
-    if (i == 1 || i > 3) return false;
-    const int w = std::stoi(name.substr(1, i - 1));
-    if (i == name.size()) {
-        id = 100 + w;
-        return true;
-    }
-    if (name[i] != 'A') return false;
-    const size_t a0 = i + 1;
-    if (!AllDigits(name, a0) || name.size() - a0 > 2) return false;
-    id = 10000 + w * 100 + std::stoi(name.substr(a0));
-    return true;
-}
 
 void AbDlcManager::SetHooks(AbDlcHooks hooks) {
     std::lock_guard g(HookLock());
@@ -247,7 +214,7 @@ int32_t AbDlcManager::GetModuleId(const std::string& name) {
 int32_t AbDlcManager::GetOrCreateModuleId(const std::string& name, bool cache) {
     if (auto it = ModuleNameToId.find(name); it != ModuleNameToId.end()) return it->second;
     int32_t id = 0;
-    bool found = TryGetModuleId(name, id) && !IdToModuleName.count(id);
+    bool found = AreaUtility::TryGetModuleId(name, id) && !IdToModuleName.count(id);
     if (!found) {
         auto row = _dicDlcDatas.find(name);
         // Group id 0 is no id: 0 marks a module whose id failed.

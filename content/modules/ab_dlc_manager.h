@@ -97,9 +97,6 @@ struct AbDlcHooks {
     std::function<bool(int32_t)> isViewOpen;
 };
 
-// Module ids encoded in names: "W" w "A" a, "W" w, "RE"/"GF"/"FS"/"GS" n, "AS" nnnn.
-bool TryGetModuleId(const std::string& name, int32_t& id);
-
 struct AbDlcData {
     bool Force = false;
     std::string ModuleName;

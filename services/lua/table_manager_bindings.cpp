@@ -2,6 +2,7 @@
 
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "services/lua/binding/lua_binding.h"
+#include "tables/character_tables.h"
 
 namespace {
 
@@ -18,6 +19,21 @@ V Result(std::future<V> task) {
 }  // namespace
 
 void InstallTableManagerBindings(Lua::Env& env) {
+    using AppModules::Furniture::FurnitureType;
+    using AppModules::Furniture::FurnitureTypeList;
+    Lua::Class<FurnitureType>(env, "FurnitureType")
+        .Field("TypeID", &FurnitureType::TypeID)
+        .Field("TypeName", &FurnitureType::TypeName)
+        .Field("Bubble", &FurnitureType::Bubble);
+    Lua::Class<FurnitureTypeList>(env, "FurnitureTypeList").Property("data", [](FurnitureTypeList* l) {
+        std::vector<FurnitureType*> out;
+        for (FurnitureType& t : l->data) out.push_back(&t);
+        return out;
+    });
+    Lua::Class<tables::FurnitureTypeData>(env, "FurnitureTypeData")
+        .StaticProperty("Instance", [] { return &tables::FurnitureTypeData::Instance(); })
+        .Method("GetFurTypeBin", [](tables::FurnitureTypeData* d, std::optional<bool> isEditor) { d->GetFurTypeBin(isEditor.value_or(false)); })
+        .Property("_furTypeListData", [](tables::FurnitureTypeData* d) { return &d->_furTypeListData; });
     using M = FlatbufferObjManager;
     Lua::Class<FlatbufferObjManager>(env, "FlatbufferObjManager")
         .StaticProperty("Instance", [] { return &M::Instance(); })

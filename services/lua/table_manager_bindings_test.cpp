@@ -9,6 +9,8 @@
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "engine/log_console.h"
 #include "services/lua/testing/lua_host_fixture.h"
+#include "tables/character_tables.h"
+#include "tables/table_samples.h"
 
 namespace Services {
 namespace {
@@ -30,6 +32,20 @@ protected:
     }
     Lua::LuaValue Eval(const std::string& expr) { return host().doString("return " + expr)[0]; }
 };
+
+TEST_F(TableManagerBindingsTest, ScriptsLoadTheFurnitureTypesOnce) {
+    const std::vector<uint8_t> bytes = tables::samples::FurnitureTypes({{4, "Sofa"}, {4, "Bed"}});
+    text->Put(FlatbufferObjManager::transKey(tables::FurnitureTypeData::kTableName), std::string(bytes.begin(), bytes.end()));
+    host().doString(R"(
+        local d = CS.FurnitureTypeData.Instance
+        d:GetFurTypeBin(false)
+        d:GetFurTypeBin()
+        local list = d._furTypeListData.data
+        names = #list .. " " .. list[1].TypeID .. list[1].TypeName .. " " .. list[2].TypeID .. list[2].TypeName
+    )");
+    // A repeated type id stays two entries; the second call adds nothing.
+    EXPECT_EQ(Eval("names").AsString(), "2 4Sofa 4Bed");
+}
 
 TEST_F(TableManagerBindingsTest, ScriptsGetTheFilesBytesOrNil) {
     // Bytes with a zero and a high byte travel unchanged.

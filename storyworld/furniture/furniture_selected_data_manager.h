@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "storyworld/furniture/furniture_world.h"
+#include "storyworld/scenes/furniture_color_manager.h"
 
 namespace storage {
 class IntArray2DataManager;
@@ -37,14 +38,6 @@ public:
     virtual std::optional<FurnitureUpgradeState> GetFurnitureUpgradeState(int64_t fid) { (void)fid; return std::nullopt; }
     // For the main slot of a rule: the node fids of its mutex slots, in rule order.
     virtual std::optional<std::vector<int64_t>> MutexSlotsOfMain(int64_t fid) { (void)fid; return std::nullopt; }
-};
-
-// The per-area furniture colouring; loads its table and handlers at Init.
-class FurnitureColorManager {
-public:
-    void Init() { initialized = true; }
-    void Clear() { initialized = false; }
-    bool initialized = false;
 };
 
 class FurnitureSelectedDataManager;
@@ -128,6 +121,7 @@ public:
             if (a == areaId) return true;
         return false;
     }
+    // The per-area furniture colouring; loads its table and handlers at Init.
     FurnitureColorManager colorManager;
 
 private:

@@ -14,7 +14,8 @@
 
 namespace storyworld {
 
-enum class FnPropertyType : int32_t { State = 1, Style = 2 };
+// Node properties (State, Style) and the area's own (AreaState, AreaAbility).
+enum class FnPropertyType : int32_t { State = 1, Style = 2, AreaState = 6, AreaAbility = 7 };
 
 // The digits of a furniture id.
 struct FidStruct {

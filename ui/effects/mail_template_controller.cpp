@@ -1,12 +1,14 @@
 #include "ui/effects/mail_template_controller.h"
 
-#include <zlib.h>
+#include <boost/crc.hpp>
 
 #include <flatbuffers/flatbuffers.h>
 
 #include "engine/resources.h"
+#include "runtime/core/singleton.h"
 #include "runtime/logging/debug.h"
 #include "ui/effects/mail_template_generated.h"
+#include "ui/localisation/language_manager.h"
 
 namespace {
 
@@ -38,17 +40,6 @@ void ReadList(const flatbuffers::Vector<flatbuffers::Offset<Mail::MailRecord>>* 
     }
 }
 
-std::optional<std::string> Find(const std::vector<MailData>& list, uint32_t crc, int language, bool fallback) {
-    for (const MailData& d : list) {
-        if (d.CRCId != crc) continue;
-        for (const ::MailItem& item : d.MailItem)
-            if (item.LanguageId == language) return item.Msg;
-        if (fallback && !d.MailItem.empty()) return d.MailItem.front().Msg;
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 bool MailTemplateController::Load(std::span<const uint8_t> bytes, std::vector<std::string>* errors) {
@@ -60,7 +51,7 @@ bool MailTemplateController::Load(std::span<const uint8_t> bytes, std::vector<st
         return false;
     }
     const Mail::MailTemplate* root = Mail::GetMailTemplate(bytes.data());
-    MailTemplate t;
+    ::MailTemplate t;
     if (root->SignItem()) ReadRecord(root->SignItem(), "SignItem", t.SignItem, errors);
     ReadList(root->TitleList(), "TitleList", t.TitleList, errors);
     ReadList(root->ContentList(), "ContentList", t.ContentList, errors);
@@ -77,11 +68,11 @@ bool MailTemplateController::EnsureLoaded(std::vector<std::string>* errors) {
 }
 
 std::optional<std::string> MailTemplateController::GetTitle(uint32_t crc, int language, bool fallbackToFirst) const {
-    return Find(template_.TitleList, crc, language, fallbackToFirst);
+    return GetMsgByCRC(&template_.TitleList, crc, language, fallbackToFirst);
 }
 
 std::optional<std::string> MailTemplateController::GetContent(uint32_t crc, int language, bool fallbackToFirst) const {
-    return Find(template_.ContentList, crc, language, fallbackToFirst);
+    return GetMsgByCRC(&template_.ContentList, crc, language, fallbackToFirst);
 }
 
 std::optional<std::string> MailTemplateController::GetSign(int language) const {
@@ -99,5 +90,122 @@ bool MailTemplateController::Exist(uint32_t crc) const {
 
 uint32_t MailTemplateController::GetCRC32(const std::string& text) {
     if (text.empty()) return 0;
-    return static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+    // Not reflected, register at all ones, no final inversion.
+    boost::crc_optimal<32, 0x04C11DB7, 0xFFFFFFFF, 0, false, false> crc;
+    crc.process_bytes(text.data(), text.size());
+    return crc.checksum();
+}
+
+namespace {
+
+std::shared_ptr<MailTemplateController>& Held() {
+    static std::shared_ptr<MailTemplateController> held;
+    return held;
+}
+
+}  // namespace
+
+const MailTemplateController* MailTemplateController::MailTemplate() {
+    auto& held = Held();
+    if (!held || !held->loaded()) {
+        auto fresh = std::make_shared<MailTemplateController>();
+        if (!fresh->EnsureLoaded()) return nullptr;
+        held = std::move(fresh);
+    }
+    return held.get();
+}
+
+void MailTemplateController::Release() { Held().reset(); }
+
+void MailTemplateController::Hold(std::shared_ptr<MailTemplateController> controller) { Held() = std::move(controller); }
+
+int MailTemplateController::CurrentLanguage() {
+    auto lm = Global::Singleton::GetInstance<Localisation::LanguageManager>();
+    return static_cast<int>(lm ? lm->LanguageID() : Localisation::LanguageManager::DefaultLanguage);
+}
+
+std::optional<std::string> MailTemplateController::GetMsgByCRC(const std::vector<MailData>* list, uint32_t crc, int languageId,
+                                                               bool noGetFirst) {
+    if (!list) return std::nullopt;
+    for (const MailData& d : *list) {
+        if (d.CRCId != crc) continue;
+        for (const ::MailItem& item : d.MailItem)
+            if (item.LanguageId == languageId) return item.Msg;
+        if (noGetFirst && !d.MailItem.empty()) return d.MailItem.front().Msg;
+        // A later entry with the same id may still have the language.
+    }
+    return std::nullopt;
+}
+
+bool MailTemplateController::GetIsHaveCRC(const std::vector<MailData>* list, uint32_t crc) {
+    if (!list) return false;
+    for (const MailData& d : *list)
+        if (d.CRCId == crc) return true;
+    return false;
+}
+
+std::optional<std::string> MailTemplateController::GetFirstMsgByCRC(const std::vector<MailData>* list, uint32_t crc) {
+    if (!list) return std::nullopt;
+    for (const MailData& d : *list)
+        if (d.CRCId == crc) return d.MailItem.empty() ? std::nullopt : std::optional<std::string>(d.MailItem.front().Msg);
+    return std::nullopt;
+}
+
+namespace {
+
+const MailTemplate* Asset() {
+    const MailTemplateController* c = MailTemplateController::MailTemplate();
+    return c ? &c->data() : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> MailTemplateController::GetTitleByCRCAndLanguage(uint32_t crc, int languageId) {
+    const auto* t = Asset();
+    return GetMsgByCRC(t ? &t->TitleList : nullptr, crc, languageId, false);
+}
+
+std::optional<std::string> MailTemplateController::GetContentByCRCAndLanguage(uint32_t crc, int languageId) {
+    const auto* t = Asset();
+    return GetMsgByCRC(t ? &t->ContentList : nullptr, crc, languageId, false);
+}
+
+std::optional<std::string> MailTemplateController::GetCurrentOrFirstTitleMsgByCRC(uint32_t crc) {
+    const auto* t = Asset();
+    return GetMsgByCRC(t ? &t->TitleList : nullptr, crc, CurrentLanguage(), true);
+}
+
+std::optional<std::string> MailTemplateController::GetCurrentOrFirstContentMsgByCRC(uint32_t crc) {
+    const auto* t = Asset();
+    return GetMsgByCRC(t ? &t->ContentList : nullptr, crc, CurrentLanguage(), true);
+}
+
+std::optional<std::string> MailTemplateController::GetSignByLanguage(int languageId) {
+    const auto* t = Asset();
+    if (!t) return std::nullopt;
+    for (const ::MailItem& item : t->SignItem.MailItem)
+        if (item.LanguageId == languageId) return item.Msg;
+    return std::nullopt;
+}
+
+std::optional<std::string> MailTemplateController::GetCurrentOrFirstSignMsgByCRC(uint32_t) {
+    const auto* t = Asset();
+    if (!t || t->SignItem.MailItem.empty()) return std::nullopt;
+    if (auto m = GetSignByLanguage(CurrentLanguage())) return m;
+    return t->SignItem.MailItem.front().Msg;
+}
+
+bool MailTemplateController::CheckIsTitleCrcHave(uint32_t crc) {
+    const auto* t = Asset();
+    return GetIsHaveCRC(t ? &t->TitleList : nullptr, crc);
+}
+
+bool MailTemplateController::CheckIsContentCrcHave(uint32_t crc) {
+    const auto* t = Asset();
+    return GetIsHaveCRC(t ? &t->ContentList : nullptr, crc);
+}
+
+bool MailTemplateController::CheckIsSignCrcHave(uint32_t crc) {
+    const auto* t = Asset();
+    return t && t->SignItem.CRCId == crc;
 }

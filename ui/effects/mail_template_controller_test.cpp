@@ -11,6 +11,9 @@
 #include "ui/effects/text_pro.h"
 
 #include "ui/effects/mail_template_generated.h"
+#include "ui/effects/mail_template_controller_lua.h"
+#include "runtime/core/singleton.h"
+#include "ui/localisation/language_manager.h"
 
 namespace {
 namespace mail_template_controller_test {
@@ -64,6 +67,70 @@ TEST(MailTemplate, BadRecordsAndBuffersAreRefused) {
     EXPECT_FALSE(d.loaded());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("MailTemplate"), std::string::npos);
+}
+
+// Two title entries share an id: the first lacks the asked language, the second has it.
+std::shared_ptr<MailTemplateController> Repeated() {
+    flatbuffers::FlatBufferBuilder b;
+    auto items = [&](std::vector<std::pair<int, const char*>> rows) {
+        std::vector<flatbuffers::Offset<Mail::MailEntry>> v;
+        for (auto [lang, msg] : rows) v.push_back(Mail::CreateMailEntry(b, lang, b.CreateString(msg)));
+        return b.CreateVector(v);
+    };
+    auto t1 = Mail::CreateMailRecord(b, 11, 11, items({{3, "Hi"}, {4, "Ni hao"}}));
+    auto t2 = Mail::CreateMailRecord(b, 11, 11, items({{5, "Konnichiwa"}}));
+    auto c1 = Mail::CreateMailRecord(b, 12, 12, items({{4, "Body SC"}, {3, "Body EN"}}));
+    auto sign = Mail::CreateMailRecord(b, 99, 99, items({{4, "Team SC"}, {3, "Team EN"}}));
+    b.Finish(Mail::CreateMailTemplate(b, sign, b.CreateVector(std::vector{t1, t2}), b.CreateVector(std::vector{c1})));
+    auto c = std::make_shared<MailTemplateController>();
+    EXPECT_TRUE(c->Load(std::span<const uint8_t>(b.GetBufferPointer(), b.GetSize())));
+    return c;
+}
+
+TEST(MailTemplate, StaticLookupsFallBackAndWalkRepeatedIds) {
+    using M = MailTemplateController;
+    // CRC-32/MPEG-2 check value.
+    EXPECT_EQ(M::GetCRC32("123456789"), 0x0376E6E7u);
+    auto lm = Global::Singleton::GetInstance<Localisation::LanguageManager>();
+    ASSERT_TRUE(lm);
+    const auto before = lm->LanguageID();
+    lm->LanguageID(Localisation::Language::JP);
+    M::Hold(Repeated());
+    EXPECT_EQ(M::GetTitleByCRCAndLanguage(11, 5), "Konnichiwa");  // the later entry
+    EXPECT_EQ(M::GetCurrentOrFirstTitleMsgByCRC(11), "Hi");       // JP missing in the first: its first text
+    EXPECT_EQ(M::GetTitleByCRCAndLanguage(11, 6), std::nullopt);
+    EXPECT_EQ(M::GetCurrentOrFirstContentMsgByCRC(12), "Body SC");
+    EXPECT_EQ(M::GetContentByCRCAndLanguage(12, 3), "Body EN");
+    EXPECT_EQ(M::GetSignByLanguage(3), "Team EN");
+    EXPECT_EQ(M::GetCurrentOrFirstSignMsgByCRC(1), "Team SC");
+    EXPECT_EQ(M::GetCurrentOrFirstSignMsgByCRC(12345), "Team SC");
+    lm->LanguageID(Localisation::Language::EN);
+    EXPECT_EQ(M::GetCurrentOrFirstSignMsgByCRC(0), "Team EN");
+    EXPECT_TRUE(M::CheckIsTitleCrcHave(11));
+    EXPECT_FALSE(M::CheckIsTitleCrcHave(12));
+    EXPECT_TRUE(M::CheckIsContentCrcHave(12));
+    EXPECT_TRUE(M::CheckIsSignCrcHave(99));
+    EXPECT_FALSE(M::GetIsHaveCRC(nullptr, 11));
+    EXPECT_EQ(M::GetFirstMsgByCRC(&M::MailTemplate()->data().TitleList, 11), "Hi");
+    // Gone: the next use loads the built-in asset again (or answers none without one).
+    M::Release();
+    const bool builtIn = M::MailTemplate() != nullptr;
+    EXPECT_EQ(M::CheckIsTitleCrcHave(11), false);
+    if (!builtIn) {
+        EXPECT_EQ(M::GetCurrentOrFirstSignMsgByCRC(0), std::nullopt);
+    }
+    M::Hold(Repeated());
+    Lua::Env env;
+    InstallMailTemplateBindings(env);
+    auto r = env.DoString(R"(
+        local M = CS.MailTemplateController
+        return M.GetCRC32("123456789") .. " " .. M.GetTitleByCRCAndLanguage(11, 5) .. " " .. tostring(M.GetTitleByCRCAndLanguage(11, 6))
+            .. " " .. M.GetCurrentOrFirstSignMsgByCRC(7) .. " " .. tostring(M.CheckIsSignCrcHave(99)) .. " " .. M.GetCRC32(nil)
+    )");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].AsString(), std::to_string(0x0376E6E7u) + " Konnichiwa nil Team EN true 0");
+    M::Release();
+    lm->LanguageID(before);
 }
 
 }  // namespace mail_template_controller_test

@@ -18,6 +18,7 @@
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/lua_manager.h"
 #include "ui/effects/check_click_in_gameobject.h"
+#include "ui/effects/mail_template_controller_lua.h"
 #include "ui/effects/pad_check.h"
 #include "ui/effects/page_scroll_view.h"
 #include "ui/framework/atlas_manager.h"
@@ -77,6 +78,7 @@ void WidgetBase(Lua::Class<T>& c) {
 }  // namespace
 
 void InstallUIBindings(Lua::Env& env) {
+    InstallMailTemplateBindings(env);
     RegisterUIInterfaces();
     RegisterAtlasInterface();
 

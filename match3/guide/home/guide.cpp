@@ -21,8 +21,10 @@ GuideText GuideTextOf(const flatbuffers::String* s) {
 }
 
 template <class T>
-std::shared_ptr<config::BlobTable<T>> LoadTable(const std::string& name) {
-    return config::FlatbufferObjManager::Instance().LoadNativeBinaryTableAsync<T>(name, {}, false).get();
+std::unique_ptr<config::UnsafeDataOperater<T>> LoadTable(const std::string& name) {
+    auto op = std::make_unique<config::UnsafeDataOperater<T>>();
+    op->Init(config::FlatbufferObjManager::Instance().LoadNativeBinaryTableAsync<T>(name, {}, false).get());
+    return op;
 }
 
 }  // namespace
@@ -37,7 +39,7 @@ const GuideDataSchema::GuideData* Guide::Row(int32_t index) const {
 }
 
 const GuideDataSchema::GuideControlGroup* Guide::Group(int32_t index) const {
-    const auto* t = _guideControlGroup ? _guideControlGroup->table : nullptr;
+    const auto* t = _guideControlGroup ? _guideControlGroup->table() : nullptr;
     if (t == nullptr || t->data() == nullptr || index < 0 || static_cast<uint32_t>(index) >= t->data()->size())
         return nullptr;
     return t->data()->Get(static_cast<flatbuffers::uoffset_t>(index));

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "data/tables/blob_table.h"
+#include "data/tables/unsafe_data_operater.h"
 #include "match3/guide/guide_control_group.h"
 #include "match3/guide/home/data_comparator.h"
 #include "match3/guide/home/guide_control_group_table_generated.h"
@@ -82,7 +82,7 @@ public:
     const std::string& CurGuideDataPath() const { return _curGuideDataPath; }
 
 private:
-    const GuideDataSchema::GuideDataTable* DataTable() const { return _guideData ? _guideData->table : nullptr; }
+    const GuideDataSchema::GuideDataTable* DataTable() const { return _guideData ? _guideData->table() : nullptr; }
     const GuideDataSchema::GuideData* Row(int32_t index) const;
     const GuideDataSchema::GuideControlGroup* Group(int32_t index) const;
     void LoadData();
@@ -97,8 +97,8 @@ private:
     void RemoveFromComplete(int32_t guideId, int32_t groupId);
     std::set<int32_t>& PathSet();
 
-    std::shared_ptr<config::BlobTable<GuideDataSchema::GuideDataTable>> _guideData;
-    std::shared_ptr<config::BlobTable<GuideDataSchema::GuideControlGroupTable>> _guideControlGroup;
+    std::unique_ptr<config::UnsafeDataOperater<GuideDataSchema::GuideDataTable>> _guideData;
+    std::unique_ptr<config::UnsafeDataOperater<GuideDataSchema::GuideControlGroupTable>> _guideControlGroup;
     std::unique_ptr<IDataComparator> defaultDataComparator;
     std::shared_ptr<IGuideControlGroup> controlGroup;
     std::shared_ptr<IGuideEvent> _guideEvent;
