@@ -49,6 +49,9 @@ public:
     uint64_t GetColorData(int32_t index) const;
     const std::optional<std::vector<uint64_t>>& GetColorData() const { return _surfaceColorData; }
     bool SetColorData(std::optional<std::vector<uint64_t>> words);
+    // The words to change in place (null when absent); AddVersion counts the change.
+    std::vector<uint64_t>* EditUVData() { return _surfaceUVData ? &*_surfaceUVData : nullptr; }
+    std::vector<uint64_t>* EditColorData() { return _surfaceColorData ? &*_surfaceColorData : nullptr; }
 
     void AddVersion();
     std::optional<std::vector<uint8_t>> CloneData() const { return _surfaceData; }
