@@ -6,7 +6,7 @@
 // shared state and refuses bytes without touching what it holds.
 
 #include <cstdint>
-#include <map>
+#include <boost/container/flat_map.hpp>
 #include <memory>
 #include <optional>
 #include <span>
@@ -74,8 +74,10 @@ using RoadUVWords = std::shared_ptr<const std::vector<uint64_t>>;
 
 class TerrainRoadData {
 public:
-    using RoadMap = std::map<int32_t, uint16_t>;
-    using RoadUVMap = std::map<int32_t, RoadUVWords>;
+    // In cell order, kept in one array each: a block has at most 256 road
+    // cells, and a read block fills them in order.
+    using RoadMap = boost::container::flat_map<int32_t, uint16_t>;
+    using RoadUVMap = boost::container::flat_map<int32_t, RoadUVWords>;
 
     explicit TerrainRoadData(PersistentTerrainExtendData* owner = nullptr) : _terrainExtendData(owner) {}
 
