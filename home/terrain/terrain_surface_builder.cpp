@@ -185,13 +185,14 @@ inline PartColor ColorOf(const Cells& c, int32_t x, int32_t y, G part) {
     return out;
 }
 
-// One part's packed field and water-extend flag into a cell's three words.
-inline void StorePacked(uint64_t* words, G part, uint64_t field, bool waterExtend) {
+// One part's packed field and water-extend flag into a cell's three words,
+// taken one by one so that a run of parts can work on them in registers.
+inline void StorePacked(uint64_t& w0, uint64_t& w1, uint64_t& w2, G part, uint64_t field, bool waterExtend) {
     const Field& f = FieldOf(part);
-    uint64_t& w = words[f.word];
+    uint64_t& w = f.word == 0 ? w0 : f.word == 1 ? w1 : w2;
     w = (w & ~(f.mask << f.offset)) | ((field & f.mask) << f.offset);
     const int32_t flag = TerrainSurfaceBuilder::ColorWaterExtendOffset + Part(part);
-    words[2] = (words[2] & ~(1ull << flag)) | (static_cast<uint64_t>(waterExtend) << flag);
+    w2 = (w2 & ~(1ull << flag)) | (static_cast<uint64_t>(waterExtend) << flag);
 }
 
 // The parts of each of the eight neighbours that the centre cell's type
@@ -431,9 +432,10 @@ void TerrainSurfaceBuilder::SetSurfaceColorData(int2 g) {
         const int32_t cellIndex = proxy.PackBlockLocationGrid(inside ? local : proxy.LogicGridToBlockLocationGrid(at));
         if (cellIndex < 0 || static_cast<size_t>(cellIndex) * 3 + 2 >= data->size()) return;
         uint64_t* cellWords = data->data() + static_cast<size_t>(cellIndex) * 3;
+        uint64_t w0 = cellWords[0], w1 = cellWords[1], w2 = cellWords[2];
         auto one = [&](G part) {
             const PartColor c = ColorOf(cells, k % 3 + 1, k / 3 + 1, part);
-            StorePacked(cellWords, part, c.field, c.waterExtend);
+            StorePacked(w0, w1, w2, part, c.field, c.waterExtend);
         };
         // A diagonal neighbour's Center does not look at the painted cell.
         if (all || k % 2 == 1) one(G::Center);
@@ -443,6 +445,9 @@ void TerrainSurfaceBuilder::SetSurfaceColorData(int2 g) {
             }
         else
             for (G part : parts) one(part);
+        cellWords[0] = w0;
+        cellWords[1] = w1;
+        cellWords[2] = w2;
         words.Touch(id);
     };
     update(4, {}, true);
@@ -521,8 +526,8 @@ void TerrainSurfaceBuilder::SetSurfaceColorWeight(std::vector<uint64_t>& data, i
                                                   const std::array<int32_t, 5>& weights, bool waterExtend) {
     const int32_t p = Part(part);
     if (cellIndex < 0 || p < 0 || p > 8 || static_cast<size_t>(cellIndex) * 3 + 2 >= data.size()) return;
-    StorePacked(data.data() + static_cast<size_t>(cellIndex) * 3, part, PackSurfaceColorWeight(part, weights),
-                waterExtend);
+    uint64_t* words = data.data() + static_cast<size_t>(cellIndex) * 3;
+    StorePacked(words[0], words[1], words[2], part, PackSurfaceColorWeight(part, weights), waterExtend);
 }
 
 TerrainSurfaceBuilder::Weights TerrainSurfaceBuilder::GetSurfaceColorWeight(const std::vector<uint64_t>& data,
