@@ -225,7 +225,11 @@ void TerrainRuntimeDataProxy::GetSurfaceTypes(int2 origin, int32_t size, uint8_t
                 std::fill(to, to + run, defaultSurfaceType);
             } else {
                 const int32_t first = PackBlockLocationGrid({localX, localY});
-                for (int32_t i = 0; i < run; ++i) to[i] = surface->GetData(first + i);
+                const auto& types = surface->GetData();
+                if (types && first >= 0 && static_cast<size_t>(first) + static_cast<size_t>(run) <= types->size())
+                    std::copy_n(types->data() + first, run, to);
+                else
+                    for (int32_t i = 0; i < run; ++i) to[i] = surface->GetData(first + i);
             }
             x += run;
         }

@@ -189,8 +189,12 @@ inline PartColor ColorOf(const Cells& c, int32_t x, int32_t y, G part) {
 // taken one by one so that a run of parts can work on them in registers.
 inline void StorePacked(uint64_t& w0, uint64_t& w1, uint64_t& w2, G part, uint64_t field, bool waterExtend) {
     const Field& f = FieldOf(part);
-    uint64_t& w = f.word == 0 ? w0 : f.word == 1 ? w1 : w2;
-    w = (w & ~(f.mask << f.offset)) | ((field & f.mask) << f.offset);
+    const uint64_t keep = ~(f.mask << f.offset), set = (field & f.mask) << f.offset;
+    switch (f.word) {
+        case 0: w0 = (w0 & keep) | set; break;
+        case 1: w1 = (w1 & keep) | set; break;
+        default: w2 = (w2 & keep) | set; break;
+    }
     const int32_t flag = TerrainSurfaceBuilder::ColorWaterExtendOffset + Part(part);
     w2 = (w2 & ~(1ull << flag)) | (static_cast<uint64_t>(waterExtend) << flag);
 }
