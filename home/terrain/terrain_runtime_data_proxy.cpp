@@ -204,21 +204,33 @@ void TerrainRuntimeDataProxy::GetSurfaceTypes(int2 origin, int32_t size, uint8_t
                                               uint8_t* out) const {
     const int32_t s = BlockSize();
     if (s <= 0) return ITerrainDataProxy::GetSurfaceTypes(origin, size, defaultSurfaceType, out);
-    // Each row is read in runs along one block, each block met looked up
-    // once; block and block-local positions are stepped, not divided out.
+    // Each row is read in runs along one block, the last few blocks met
+    // kept; block and block-local positions are stepped, not divided out.
     const int32_t firstBlockX = FloorDiv(origin.x, s), firstLocalX = origin.x - firstBlockX * s;
-    int2 lastPos{INT32_MIN, INT32_MIN};
-    const TerrainSurfaceData* surface = nullptr;
+    struct Met {
+        int2 pos;
+        const TerrainSurfaceData* surface;
+    };
+    std::array<Met, 4> met;
+    size_t metCount = 0, metNext = 0;
+    auto surfaceOf = [&](int2 b, int2 g) {
+        for (size_t i = 0; i < metCount; ++i)
+            if (met[i].pos == b) return met[i].surface;
+        const PersistentTerrainExtendData* e = Extend(LogicGridToBlockId(g), false);
+        const Met m{b, e != nullptr ? &e->SurfaceData() : nullptr};
+        if (metCount < met.size()) {
+            met[metCount++] = m;
+        } else {
+            met[metNext] = m;
+            metNext = (metNext + 1) % met.size();
+        }
+        return m.surface;
+    };
     for (int32_t y = 0; y < size; ++y) {
         const int32_t gy = origin.y + y, blockY = FloorDiv(gy, s), localY = gy - blockY * s;
         int32_t blockX = firstBlockX, localX = firstLocalX;
         for (int32_t x = 0; x < size; ++blockX, localX = 0) {
-            const int2 b{blockX, blockY};
-            if (!(b == lastPos)) {
-                const PersistentTerrainExtendData* e = Extend(LogicGridToBlockId({origin.x + x, gy}), false);
-                surface = e != nullptr ? &e->SurfaceData() : nullptr;
-                lastPos = b;
-            }
+            const TerrainSurfaceData* surface = surfaceOf({blockX, blockY}, {origin.x + x, gy});
             const int32_t run = std::min(size - x, s - localX);
             uint8_t* to = out + y * size + x;
             if (surface == nullptr) {
