@@ -33,6 +33,25 @@ public:
     virtual void UpdateBlockUVData(uint64_t blockID, std::vector<uint64_t> blockUVData) = 0;
     virtual std::optional<std::vector<uint64_t>> GetSurfaceColorData(uint64_t blockID) const = 0;
     virtual void SetSurfaceColorData(uint64_t blockID, std::vector<uint64_t> colorData) = 0;
+    // The block's words where they are kept (null when absent): a read
+    // without a copy, valid until the block's data next changes.
+    virtual const std::vector<uint64_t>* PeekBlockUVData(uint64_t blockID) const = 0;
+    virtual const std::vector<uint64_t>* PeekSurfaceColorData(uint64_t blockID) const = 0;
+    // Editing the block's words in place: the words (null when absent,
+    // nothing is made), then one commit per edit, which counts as the same
+    // write as handing the changed words to UpdateBlockUVData or
+    // SetSurfaceColorData.
+    virtual std::vector<uint64_t>* EditBlockUVData(uint64_t blockID) = 0;
+    virtual void CommitBlockUVData(uint64_t blockID) = 0;
+    virtual std::vector<uint64_t>* EditSurfaceColorData(uint64_t blockID) = 0;
+    virtual void CommitSurfaceColorData(uint64_t blockID) = 0;
+    // The size x size cells from origin, row by row from the bottom, into
+    // out, as GetSurfaceType reads each of them.
+    virtual void GetSurfaceTypes(int2 origin, int32_t size, uint8_t defaultSurfaceType, uint8_t* out) const {
+        for (int32_t y = 0; y < size; ++y)
+            for (int32_t x = 0; x < size; ++x)
+                out[y * size + x] = GetSurfaceType(origin.x + x, origin.y + y, defaultSurfaceType);
+    }
     virtual uint16_t GetRoadID(int2 logicGrid) const = 0;
     virtual uint16_t GetRoadID(int2 logicGrid, int32_t roadMainType) const = 0;
     virtual void SetRoadID(int2 logicGrid, uint16_t roadID) = 0;

@@ -317,16 +317,23 @@ bool PersistentTerrainExtendData::Convert(std::span<const uint8_t> bytes, engine
         } else {
             TerrainRoadData::RoadMap ids;
             TerrainRoadData::RoadUVMap words;
+            ids.reserve(roads->size());
+            words.reserve(roads->size());
+            // Every road's words in one shared allocation; each entry keeps
+            // it alive and points at its own words.
+            auto all = std::make_shared<std::vector<std::vector<uint64_t>>>();
+            all->reserve(roads->size());
             // Written in cell order, so each entry goes in at the end.
             for (const IE::RoadCellData* road : *roads) {
                 if (road == nullptr) continue;
                 const int32_t cell = road->RoadID() >> 8;
                 ids.insert_or_assign(ids.end(), cell, road->RoadID());
-                words.insert_or_assign(words.end(), cell,
-                                       road->UvData() != nullptr
-                                           ? std::make_shared<const std::vector<uint64_t>>(road->UvData()->begin(),
-                                                                                           road->UvData()->end())
-                                           : nullptr);
+                RoadUVWords uv;
+                if (road->UvData() != nullptr) {
+                    all->emplace_back(road->UvData()->begin(), road->UvData()->end());
+                    uv = RoadUVWords(all, &all->back());
+                }
+                words.insert_or_assign(words.end(), cell, std::move(uv));
             }
             _roadData->SetupData(r->Version(), std::move(ids), std::move(words));
         }

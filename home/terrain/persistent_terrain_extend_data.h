@@ -6,7 +6,7 @@
 // shared state and refuses bytes without touching what it holds.
 
 #include <cstdint>
-#include <map>
+#include <boost/container/flat_map.hpp>
 #include <memory>
 #include <optional>
 #include <span>
@@ -49,6 +49,9 @@ public:
     uint64_t GetColorData(int32_t index) const;
     const std::optional<std::vector<uint64_t>>& GetColorData() const { return _surfaceColorData; }
     bool SetColorData(std::optional<std::vector<uint64_t>> words);
+    // The words to change in place (null when absent); AddVersion counts the change.
+    std::vector<uint64_t>* EditUVData() { return _surfaceUVData ? &*_surfaceUVData : nullptr; }
+    std::vector<uint64_t>* EditColorData() { return _surfaceColorData ? &*_surfaceColorData : nullptr; }
 
     void AddVersion();
     std::optional<std::vector<uint8_t>> CloneData() const { return _surfaceData; }
@@ -71,8 +74,10 @@ using RoadUVWords = std::shared_ptr<const std::vector<uint64_t>>;
 
 class TerrainRoadData {
 public:
-    using RoadMap = std::map<int32_t, uint16_t>;
-    using RoadUVMap = std::map<int32_t, RoadUVWords>;
+    // In cell order, kept in one array each: a block has at most 256 road
+    // cells, and a read block fills them in order.
+    using RoadMap = boost::container::flat_map<int32_t, uint16_t>;
+    using RoadUVMap = boost::container::flat_map<int32_t, RoadUVWords>;
 
     explicit TerrainRoadData(PersistentTerrainExtendData* owner = nullptr) : _terrainExtendData(owner) {}
 

@@ -119,6 +119,30 @@ TEST(TerrainExtend, RoadsComeBackUnderTheirHighByteAndAnEmptyVectorKeepsOldMaps)
     EXPECT_EQ(back.RoadObjectTypeID(), 4);
 }
 
+// A read block's road words are shared between its roads: each road's
+// words stay its own, through clones, changes and the block's end.
+TEST(TerrainExtend, ReadRoadWordsStayEachRoadsOwnThroughClonesAndChanges) {
+    std::vector<std::pair<uint16_t, std::vector<uint64_t>>> roads;
+    for (const uint64_t cell : {200, 3, 77, 9, 150})  // out of cell order, as another writer may lay them out
+        roads.push_back({static_cast<uint16_t>(cell << 8 | 0x21), {cell, cell * 2, 5}});
+    auto back = std::make_unique<PersistentTerrainExtendData>();
+    ASSERT_TRUE(back->Convert(Foreign(roads), engine::Allocator::Persistent));
+    auto clone = back->CloneTerrain();
+    back->RoadData().SetUVData(77, Words({1}));
+    back->RoadData().SetData(9, 0);  // its words go with it
+    EXPECT_EQ(back->RoadData().GetUVData(77), (std::vector<uint64_t>{1}));
+    EXPECT_TRUE(back->RoadData().GetUVData(9).empty());
+    EXPECT_EQ(back->RoadData().GetUVData(150), (std::vector<uint64_t>{150, 300, 5}));
+    back.reset();
+    std::vector<int32_t> cells;
+    for (const auto& [cell, id] : *clone->RoadData().GetRoadMap()) cells.push_back(cell);
+    EXPECT_EQ(cells, (std::vector<int32_t>{3, 9, 77, 150, 200}));
+    for (const int32_t cell : cells) {
+        const uint64_t c = static_cast<uint64_t>(cell);
+        EXPECT_EQ(clone->RoadData().GetUVData(cell), (std::vector<uint64_t>{c, c * 2, 5})) << cell;
+    }
+}
+
 TEST(TerrainExtend, RefusedBytesLogTheBlockAndChangeNothing) {
     const std::vector<uint8_t> fewTypes(10, 3);
     const std::vector<uint64_t> fewUv(10, 1);

@@ -1,5 +1,6 @@
 #include "home/terrain/terrain_runtime_data_proxy.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -60,12 +61,15 @@ uint64_t TerrainRuntimeDataProxy::LogicGridToBlockId(int2 g) const {
     const int2 b = LogicGridToLogicBlockPos(g);
     const int32_t n = _setting.SettingData().blockCountSize;
     if (n <= 0) return _setting.LogicBlockPosToBlockId(b);
-    if (b == _lastBlock.pos && n == _lastBlock.blockCount) return _lastBlock.id;
+    for (const LastBlock& last : _lastBlocks)
+        if (b == last.pos && n == last.blockCount) return last.id;
     LogicArea a;
     a.area = {FloorDiv(b.x, n), FloorDiv(b.y, n)};
     a.localBlock = {b.x - a.area.x * n, b.y - a.area.y * n};
-    _lastBlock = {b, n, WorldSetting::LogicAreaToBlockId(a)};
-    return _lastBlock.id;
+    LastBlock& slot = _lastBlocks[_nextLastBlock];
+    _nextLastBlock = (_nextLastBlock + 1) % _lastBlocks.size();
+    slot = {b, n, WorldSetting::LogicAreaToBlockId(a)};
+    return slot.id;
 }
 
 int2 TerrainRuntimeDataProxy::LogicGridToBlockLocationGrid(int2 g) const {
@@ -160,6 +164,90 @@ void TerrainRuntimeDataProxy::SetSurfaceColorData(uint64_t blockID, std::vector<
     Journal([&] { return "SetSurfaceColorData _changeBlockId:" + std::to_string(blockID); });
 }
 
+const std::vector<uint64_t>* TerrainRuntimeDataProxy::PeekBlockUVData(uint64_t blockID) const {
+    const PersistentTerrainExtendData* e = Extend(blockID, false);
+    return e == nullptr || !e->SurfaceData().GetUVData() ? nullptr : &*e->SurfaceData().GetUVData();
+}
+
+const std::vector<uint64_t>* TerrainRuntimeDataProxy::PeekSurfaceColorData(uint64_t blockID) const {
+    const PersistentTerrainExtendData* e = Extend(blockID, false);
+    return e == nullptr || !e->SurfaceData().GetColorData() ? nullptr : &*e->SurfaceData().GetColorData();
+}
+
+std::vector<uint64_t>* TerrainRuntimeDataProxy::EditBlockUVData(uint64_t blockID) {
+    PersistentTerrainExtendData* e = Extend(blockID, false);
+    return e == nullptr ? nullptr : e->SurfaceData().EditUVData();
+}
+
+void TerrainRuntimeDataProxy::CommitBlockUVData(uint64_t blockID) {
+    PersistentTerrainExtendData* e = Extend(blockID, true);
+    if (e == nullptr) return;
+    e->SurfaceData().AddVersion();
+    Mark(blockID);
+    Journal([&] { return "UpdateBlockUVData _changeBlockId:" + std::to_string(blockID); });
+}
+
+std::vector<uint64_t>* TerrainRuntimeDataProxy::EditSurfaceColorData(uint64_t blockID) {
+    PersistentTerrainExtendData* e = Extend(blockID, false);
+    return e == nullptr ? nullptr : e->SurfaceData().EditColorData();
+}
+
+void TerrainRuntimeDataProxy::CommitSurfaceColorData(uint64_t blockID) {
+    PersistentTerrainExtendData* e = Extend(blockID, true);
+    if (e == nullptr) return;
+    e->SurfaceData().AddVersion();
+    Mark(blockID);
+    Journal([&] { return "SetSurfaceColorData _changeBlockId:" + std::to_string(blockID); });
+}
+
+void TerrainRuntimeDataProxy::GetSurfaceTypes(int2 origin, int32_t size, uint8_t defaultSurfaceType,
+                                              uint8_t* out) const {
+    const int32_t s = BlockSize();
+    if (s <= 0) return ITerrainDataProxy::GetSurfaceTypes(origin, size, defaultSurfaceType, out);
+    // Each row is read in runs along one block, the last few blocks met
+    // kept; block and block-local positions are stepped, not divided out.
+    const int32_t firstBlockX = FloorDiv(origin.x, s), firstLocalX = origin.x - firstBlockX * s;
+    struct Met {
+        int2 pos;
+        const TerrainSurfaceData* surface;
+    };
+    std::array<Met, 4> met;
+    size_t metCount = 0, metNext = 0;
+    auto surfaceOf = [&](int2 b, int2 g) {
+        for (size_t i = 0; i < metCount; ++i)
+            if (met[i].pos == b) return met[i].surface;
+        const PersistentTerrainExtendData* e = Extend(LogicGridToBlockId(g), false);
+        const Met m{b, e != nullptr ? &e->SurfaceData() : nullptr};
+        if (metCount < met.size()) {
+            met[metCount++] = m;
+        } else {
+            met[metNext] = m;
+            metNext = (metNext + 1) % met.size();
+        }
+        return m.surface;
+    };
+    for (int32_t y = 0; y < size; ++y) {
+        const int32_t gy = origin.y + y, blockY = FloorDiv(gy, s), localY = gy - blockY * s;
+        int32_t blockX = firstBlockX, localX = firstLocalX;
+        for (int32_t x = 0; x < size; ++blockX, localX = 0) {
+            const TerrainSurfaceData* surface = surfaceOf({blockX, blockY}, {origin.x + x, gy});
+            const int32_t run = std::min(size - x, s - localX);
+            uint8_t* to = out + y * size + x;
+            if (surface == nullptr) {
+                std::fill(to, to + run, defaultSurfaceType);
+            } else {
+                const int32_t first = PackBlockLocationGrid({localX, localY});
+                const auto& types = surface->GetData();
+                if (types && first >= 0 && static_cast<size_t>(first) + static_cast<size_t>(run) <= types->size())
+                    std::copy_n(types->data() + first, run, to);
+                else
+                    for (int32_t i = 0; i < run; ++i) to[i] = surface->GetData(first + i);
+            }
+            x += run;
+        }
+    }
+}
+
 int2 TerrainRuntimeDataProxy::RoadAnchor(int2 g, int32_t roadMainType) {
     const int32_t s = TerrainRoadBuilder::RoadSizeOf(roadMainType);
     return {g.x / s * s, g.y / s * s};
@@ -224,7 +312,7 @@ int32_t TerrainRuntimeDataProxy::GetRoadMainType(int2 g) const {
     if (block == nullptr) return 0;
     if (block->TerrainExtendData() == nullptr) return -1;
     const TerrainRoadData& r = block->TerrainExtendData()->RoadData();
-    const auto map = r.CloneData();
+    const auto& map = r.GetRoadMap();
     if (!map || map->empty() || map->begin()->second == 0) return -1;
     return (map->begin()->second >> 5) & 7;
 }

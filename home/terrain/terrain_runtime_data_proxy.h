@@ -3,6 +3,7 @@
 // blocks. Reads of unloaded cells give their defaults; every write marks its
 // block for saving and goes into the edit journal.
 
+#include <array>
 #include <climits>
 #include <functional>
 #include <string>
@@ -47,6 +48,14 @@ public:
     void UpdateBlockUVData(uint64_t blockID, std::vector<uint64_t> blockUVData) override;
     std::optional<std::vector<uint64_t>> GetSurfaceColorData(uint64_t blockID) const override;
     void SetSurfaceColorData(uint64_t blockID, std::vector<uint64_t> colorData) override;
+    const std::vector<uint64_t>* PeekBlockUVData(uint64_t blockID) const override;
+    const std::vector<uint64_t>* PeekSurfaceColorData(uint64_t blockID) const override;
+    std::vector<uint64_t>* EditBlockUVData(uint64_t blockID) override;
+    void CommitBlockUVData(uint64_t blockID) override;
+    std::vector<uint64_t>* EditSurfaceColorData(uint64_t blockID) override;
+    void CommitSurfaceColorData(uint64_t blockID) override;
+    // Each block met is looked up once.
+    void GetSurfaceTypes(int2 origin, int32_t size, uint8_t defaultSurfaceType, uint8_t* out) const override;
     uint16_t GetRoadID(int2 logicGrid) const override;
     uint16_t GetRoadID(int2 logicGrid, int32_t roadMainType) const override;
     void SetRoadID(int2 logicGrid, uint16_t roadID) override;
@@ -68,14 +77,16 @@ private:
     PersistentTerrainExtendData* Extend(uint64_t blockId, bool create) const;
     void Mark(uint64_t blockId) const;
 
-    // The last block id worked out: the builders ask for the same few
-    // blocks over and over (main thread only, like the proxy).
+    // The last few block ids worked out: the builders ask for the same
+    // few blocks over and over, a painted cell's neighbours up to four
+    // (main thread only, like the proxy).
     struct LastBlock {
         int2 pos{INT32_MIN, INT32_MIN};
         int32_t blockCount = 0;
         uint64_t id = 0;
     };
-    mutable LastBlock _lastBlock;
+    mutable std::array<LastBlock, 4> _lastBlocks;
+    mutable size_t _nextLastBlock = 0;
     const WorldSetting& _setting;
     BlockLookup _lookup;
     ChangeMark _changed;

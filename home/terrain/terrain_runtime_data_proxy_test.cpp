@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <bit>
 #include <random>
 
 #include "content/requests/testing/requests_fixture.h"
 #include "home/terrain/iso_world_recorder.h"
 #include "home/terrain/terrain_block.h"
 #include "home/terrain/terrain_road_builder.h"
+#include "home/terrain/terrain_surface_builder.h"
 #include "home/world/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
@@ -114,6 +116,106 @@ TEST_F(ProxyOverWorld, UnloadedCellsGiveDefaultsAndMarkNothing) {
     proxy.SetRoadObjectTypeID(far, 3);
     EXPECT_TRUE(world.ChangeBlockIds().empty());
     EXPECT_TRUE(IsoWorldRecorder::Lines().empty());
+}
+
+// Four blocks of world 1 kept outside a streamed world: (0, 0) and (1, 0)
+// with every array, (0, 1) with types and UV words but no colour words,
+// (1, 1) a block without terrain data. Blocks past them are not loaded.
+struct FourBlocks {
+    FourBlocks() {
+        setting.Init(World1());
+        for (int32_t b = 0; b < 4; ++b) {
+            ids[b] = setting.LogicBlockPosToBlockId({b % 2, b / 2});
+            if (b == 3) continue;
+            std::optional<std::vector<uint8_t>> types;
+            std::optional<std::vector<uint64_t>> color;
+            TerrainSurfaceBuilder::InitSurfaceData(types);
+            for (size_t i = 0; i < types->size(); ++i) (*types)[i] = static_cast<uint8_t>((i * 7 + b) % 6);
+            if (b != 2) TerrainSurfaceBuilder::InitSurfaceColor(color);
+            blocks[b].SetupSurfaceData(9, 0, std::move(types),
+                                       std::vector<uint64_t>(TerrainSurfaceBuilder::UVArrayLength,
+                                                             TerrainSurfaceBuilder::UVArrayDefaultItem),
+                                       std::move(color));
+        }
+    }
+    TerrainBlock* Find(uint64_t id) {
+        for (int32_t b = 0; b < 4; ++b)
+            if (ids[b] == id) return &blocks[b];
+        return nullptr;
+    }
+    WorldSetting setting;
+    uint64_t ids[4] = {};
+    TerrainBlock blocks[4];
+    std::vector<uint64_t> marks;
+    TerrainRuntimeDataProxy proxy{setting, [this](uint64_t id) { return Find(id); },
+                                  [this](uint64_t id) { marks.push_back(id); }};
+};
+
+TEST(ProxySurfaceReads, SquaresReadEveryCellAsSingleReadsDo) {
+    FourBlocks w;
+    const int2 origins[] = {{0, 0}, {-3, -2}, {13, 14}, {14, 30}, {30, 13}, {-20, 5}, {31, 31}};
+    for (const int2 o : origins)
+        for (const int32_t n : {1, 3, 5, 17, 40}) {
+            std::vector<uint8_t> square(static_cast<size_t>(n * n), 0xEE);
+            w.proxy.GetSurfaceTypes(o, n, 200, square.data());
+            for (int32_t y = 0; y < n; ++y)
+                for (int32_t x = 0; x < n; ++x)
+                    ASSERT_EQ(square[static_cast<size_t>(y * n + x)], w.proxy.GetSurfaceType(o.x + x, o.y + y, 200))
+                        << "square at (" << o.x << ", " << o.y << ") of " << n << ", cell " << x << ", " << y;
+        }
+}
+
+// Painting and UV updates over the four blocks, from a fixed sequence of
+// cells, keep giving the words, versions, change marks and journal lines
+// they gave when each update worked on copies of the blocks' arrays.
+TEST(ProxySurfacePainting, WordsVersionsMarksAndJournalStayAsTheyWere) {
+    IsoWorldRecorder::SetEnabled(true);
+    IsoWorldRecorder::Clear();
+    FourBlocks w;
+    TerrainSurfaceBuilder builder;
+    builder.Init(&w.proxy);
+    std::mt19937 random(20261230);
+    for (int i = 0; i < 600; ++i) {
+        const uint32_t r = random();
+        const int2 g{static_cast<int32_t>(r % 36) - 2, static_cast<int32_t>(r / 36 % 36) - 2};
+        const uint8_t type = static_cast<uint8_t>(r / 1296 % 7);  // 5 and 6 name no surface type
+        builder.SetSurfaceType(g, type == 6 ? 255 : type);
+        if (i % 3 == 0) builder.SetSurfaceUVData(g, type, nullptr, nullptr);
+    }
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](uint64_t v) {
+        for (int k = 0; k < 8; ++k) h = (h ^ ((v >> (8 * k)) & 0xFF)) * 1099511628211ull;
+    };
+    for (int32_t b = 0; b < 4; ++b) {
+        const PersistentTerrainExtendData* e = w.blocks[b].TerrainExtendData();
+        mix(e != nullptr);
+        mix(w.blocks[b].Version());
+        if (e == nullptr) continue;
+        const TerrainSurfaceData& s = e->SurfaceData();
+        mix(static_cast<uint64_t>(s.SurfaceDataVersion()));
+        if (s.GetData())
+            for (uint8_t t : *s.GetData()) mix(t);
+        if (s.GetUVData())
+            for (uint64_t v : *s.GetUVData()) mix(v);
+        if (s.GetColorData())
+            for (uint64_t v : *s.GetColorData()) mix(v);
+    }
+    for (int32_t x = 0; x < 32; x += 3)
+        for (int32_t y = 0; y < 32; y += 5)
+            for (int32_t p = 0; p < 9; ++p) {
+                const int2 g{x, y};
+                for (float v : builder.GetSurfaceColorWeight(w.proxy.LogicGridToBlockId(g), g,
+                                                             static_cast<TerrainSurfaceGridPos>(p), p % 2 == 0))
+                    mix(std::bit_cast<uint32_t>(v));
+            }
+    for (uint64_t id : w.marks) mix(id);
+    for (const std::string& line : IsoWorldRecorder::Lines())
+        for (char c : line.substr(line.find("] ") + 2)) mix(static_cast<uint8_t>(c));
+    EXPECT_EQ(w.marks.size(), 946u);
+    EXPECT_EQ(IsoWorldRecorder::Lines().size(), 946u);
+    EXPECT_EQ(h, 5944059687097740408ull);
+    IsoWorldRecorder::SetEnabled(false);
+    IsoWorldRecorder::Clear();
 }
 
 }  // namespace terrain_runtime_data_proxy_test

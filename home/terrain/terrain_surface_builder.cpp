@@ -108,31 +108,51 @@ uint16_t PartUV(const Cells& c, int32_t x, int32_t y, G part) {
     return CornerUV(i, c.At(x + k.pdx, y + k.pdy), c.At(x + k.ddx, y + k.ddy), c.At(x + k.qdx, y + k.qdy), k);
 }
 
-// The weights and water-extend flag of one part of the cell at (x, y).
+struct Field {
+    int32_t word, offset;
+    uint64_t mask;
+    int32_t typeBits;  // 0 for the Center field
+};
+
+constexpr Field kFields[9] = {
+    {0, 0, 0xFFFFFF, 3},  {0, 48, 0xFFFF, 2}, {0, 24, 0xFFFFFF, 3}, {1, 48, 0xFFFF, 2},   {2, 32, 7, 0},
+    {2, 0, 0xFFFF, 2},    {1, 0, 0xFFFFFF, 3}, {2, 16, 0xFFFF, 2},   {1, 24, 0xFFFFFF, 3},
+};
+
+const Field& FieldOf(G part) {
+    const int32_t p = Part(part);
+    return kFields[p >= 0 && p < 9 ? p : Part(G::Center)];
+}
+
+// The packed colour field and water-extend flag of one part of the cell at (x, y).
 struct PartColor {
-    std::array<int32_t, 5> weights{};
+    uint64_t field = 0;
     bool waterExtend = false;
 };
 
 // (x, y) must be at least one cell inside the square: the lookups stay
-// within it unchecked.
-PartColor ColorOf(const Cells& c, int32_t x, int32_t y, G part) {
+// within it unchecked. The weights are packed as they are counted: no
+// count outgrows its bits (a corner counts four cells in 3 bits a type, an
+// edge two in 2 bits), so this is the field PackSurfaceColorWeight gives.
+inline PartColor ColorOf(const Cells& c, int32_t x, int32_t y, G part) {
     PartColor out;
     const uint8_t* at = c.t + y * c.n + x;
     const int32_t n = c.n;
     const uint8_t i = *at;
-    auto add = [&](uint8_t t) { ++out.weights[t == None ? Ground : t]; };
+    const int32_t bits = FieldOf(part).typeBits;
+    auto add = [&](uint8_t t) { out.field += 1ull << (bits * (t == None ? Ground : t)); };
     auto water = [&](int32_t dx, int32_t dy) { return at[dy * n + dx] == Water; };
-    if (i == None) {
-        out.weights[Water] = 1;
-        if (part == G::Center) out.waterExtend = water(0, -1) || water(-1, 0) || water(1, 0) || water(0, 1);
-        return out;
-    }
-    add(i);
     if (part == G::Center) {
+        // The index of the one type present; a None cell counts as Water.
+        out.field = i == None ? Water : i;
         out.waterExtend = i != Water && (water(0, -1) || water(-1, 0) || water(1, 0) || water(0, 1));
         return out;
     }
+    if (i == None) {
+        out.field = 1;  // Water 1
+        return out;
+    }
+    add(i);
     if (const Corner* k = CornerOf(part)) {
         add(at[k->pdy * n + k->pdx]);
         add(at[k->ddy * n + k->ddx]);
@@ -165,29 +185,18 @@ PartColor ColorOf(const Cells& c, int32_t x, int32_t y, G part) {
     return out;
 }
 
-struct Field {
-    int32_t word, offset;
-    uint64_t mask;
-    int32_t typeBits;  // 0 for the Center field
-};
-
-constexpr Field kFields[9] = {
-    {0, 0, 0xFFFFFF, 3},  {0, 48, 0xFFFF, 2}, {0, 24, 0xFFFFFF, 3}, {1, 48, 0xFFFF, 2},   {2, 32, 7, 0},
-    {2, 0, 0xFFFF, 2},    {1, 0, 0xFFFFFF, 3}, {2, 16, 0xFFFF, 2},   {1, 24, 0xFFFFFF, 3},
-};
-
-const Field& FieldOf(G part) {
-    const int32_t p = Part(part);
-    return kFields[p >= 0 && p < 9 ? p : Part(G::Center)];
-}
-
-// One part's field and water-extend flag into a cell's three words.
-void StoreField(uint64_t* words, G part, const std::array<int32_t, 5>& weights, bool waterExtend) {
+// One part's packed field and water-extend flag into a cell's three words,
+// taken one by one so that a run of parts can work on them in registers.
+inline void StorePacked(uint64_t& w0, uint64_t& w1, uint64_t& w2, G part, uint64_t field, bool waterExtend) {
     const Field& f = FieldOf(part);
-    uint64_t& w = words[f.word];
-    w = (w & ~(f.mask << f.offset)) | ((TerrainSurfaceBuilder::PackSurfaceColorWeight(part, weights) & f.mask) << f.offset);
-    const uint64_t flag = 1ull << (TerrainSurfaceBuilder::ColorWaterExtendOffset + Part(part));
-    words[2] = waterExtend ? words[2] | flag : words[2] & ~flag;
+    const uint64_t keep = ~(f.mask << f.offset), set = (field & f.mask) << f.offset;
+    switch (f.word) {
+        case 0: w0 = (w0 & keep) | set; break;
+        case 1: w1 = (w1 & keep) | set; break;
+        default: w2 = (w2 & keep) | set; break;
+    }
+    const int32_t flag = TerrainSurfaceBuilder::ColorWaterExtendOffset + Part(part);
+    w2 = (w2 & ~(1ull << flag)) | (static_cast<uint64_t>(waterExtend) << flag);
 }
 
 // The parts of each of the eight neighbours that the centre cell's type
@@ -217,41 +226,48 @@ const std::vector<G> kTouchingColor[9] = {
     {G::LeftBottom, G::Bottom, G::Left},
 };
 
-// The word arrays of the (at most four) blocks one update touches, read
-// once and handed back once when written.
+// The word arrays of the blocks one update touches, changed where the
+// block keeps them and committed once per block, in the order first met.
 class BlockWords {
 public:
     BlockWords(ITerrainDataProxy& proxy, bool uv) : _proxy(proxy), _uv(uv) {}
     std::vector<uint64_t>* Get(uint64_t blockId) {
-        for (Entry& e : _entries)
-            if (e.id == blockId) return e.words ? &*e.words : nullptr;
-        _entries.push_back({blockId, _uv ? _proxy.GetBlockUVData(blockId) : _proxy.GetSurfaceColorData(blockId)});
-        return _entries.back().words ? &*_entries.back().words : nullptr;
+        if (Entry* e = Find(blockId)) return e->words;
+        // One update touches at most nine cells, so at most nine blocks.
+        if (_count == _entries.size()) return nullptr;
+        _entries[_count] = {blockId, _uv ? _proxy.EditBlockUVData(blockId) : _proxy.EditSurfaceColorData(blockId)};
+        return _entries[_count++].words;
     }
     void Touch(uint64_t blockId) {
-        for (Entry& e : _entries)
-            if (e.id == blockId) e.dirty = true;
+        if (Entry* e = Find(blockId)) e->dirty = true;
     }
     void Flush() {
-        for (Entry& e : _entries) {
-            if (!e.dirty || !e.words) continue;
+        for (size_t i = 0; i < _count; ++i) {
+            const Entry& e = _entries[i];
+            if (!e.dirty || e.words == nullptr) continue;
             if (_uv)
-                _proxy.UpdateBlockUVData(e.id, std::move(*e.words));
+                _proxy.CommitBlockUVData(e.id);
             else
-                _proxy.SetSurfaceColorData(e.id, std::move(*e.words));
+                _proxy.CommitSurfaceColorData(e.id);
         }
-        _entries.clear();
+        _count = 0;
     }
 
 private:
     struct Entry {
-        uint64_t id;
-        std::optional<std::vector<uint64_t>> words;
+        uint64_t id = 0;
+        std::vector<uint64_t>* words = nullptr;
         bool dirty = false;
     };
+    Entry* Find(uint64_t blockId) {
+        for (size_t i = 0; i < _count; ++i)
+            if (_entries[i].id == blockId) return &_entries[i];
+        return nullptr;
+    }
     ITerrainDataProxy& _proxy;
     bool _uv;
-    std::vector<Entry> _entries;
+    std::array<Entry, 9> _entries;
+    size_t _count = 0;
 };
 
 // The surface types of the n x n cells centred on a cell.
@@ -259,10 +275,8 @@ template <int32_t N>
 std::array<uint8_t, N * N> ReadAround(const ITerrainDataProxy& proxy, int2 g) {
     std::array<uint8_t, N * N> t{};
     constexpr int32_t r = N / 2;
-    for (int32_t y = 0; y < N; ++y)
-        for (int32_t x = 0; x < N; ++x)
-            t[static_cast<size_t>(y * N + x)] =
-                Normalise(proxy.GetSurfaceType(g.x + x - r, g.y + y - r, TerrainSurfaceBuilder::DefaultSurfaceType));
+    proxy.GetSurfaceTypes({g.x - r, g.y - r}, N, TerrainSurfaceBuilder::DefaultSurfaceType, t.data());
+    for (uint8_t& v : t) v = Normalise(v);
     return t;
 }
 }  // namespace
@@ -405,18 +419,27 @@ void TerrainSurfaceBuilder::SetSurfaceColorData(int2 g) {
     const auto types = ReadAround<5>(proxy, g);
     const Cells cells{types.data(), 5};
     BlockWords words(proxy, false);
+    // A neighbour inside the painted cell's block is found from the cell's
+    // own block id and block-local position.
+    const int32_t blockSize = proxy.BlockSize();
+    const uint64_t ownId = proxy.LogicGridToBlockId(g);
+    const int2 own = proxy.LogicGridToBlockLocationGrid(g);
     auto update = [&](int32_t k, const std::vector<G>& parts, bool all) {
-        const int2 at{g.x + k % 3 - 1, g.y + k / 3 - 1};
+        const int32_t dx = k % 3 - 1, dy = k / 3 - 1;
+        const int2 at{g.x + dx, g.y + dy};
         if (at.x < 0 || at.y < 0) return;
-        const uint64_t id = proxy.LogicGridToBlockId(at);
+        const int2 local{own.x + dx, own.y + dy};
+        const bool inside = local.x >= 0 && local.y >= 0 && local.x < blockSize && local.y < blockSize;
+        const uint64_t id = inside ? ownId : proxy.LogicGridToBlockId(at);
         std::vector<uint64_t>* data = words.Get(id);
         if (data == nullptr) return;
-        const int32_t cellIndex = proxy.PackBlockLocationGrid(proxy.LogicGridToBlockLocationGrid(at));
+        const int32_t cellIndex = proxy.PackBlockLocationGrid(inside ? local : proxy.LogicGridToBlockLocationGrid(at));
         if (cellIndex < 0 || static_cast<size_t>(cellIndex) * 3 + 2 >= data->size()) return;
         uint64_t* cellWords = data->data() + static_cast<size_t>(cellIndex) * 3;
+        uint64_t w0 = cellWords[0], w1 = cellWords[1], w2 = cellWords[2];
         auto one = [&](G part) {
             const PartColor c = ColorOf(cells, k % 3 + 1, k / 3 + 1, part);
-            StoreField(cellWords, part, c.weights, c.waterExtend);
+            StorePacked(w0, w1, w2, part, c.field, c.waterExtend);
         };
         // A diagonal neighbour's Center does not look at the painted cell.
         if (all || k % 2 == 1) one(G::Center);
@@ -426,6 +449,9 @@ void TerrainSurfaceBuilder::SetSurfaceColorData(int2 g) {
             }
         else
             for (G part : parts) one(part);
+        cellWords[0] = w0;
+        cellWords[1] = w1;
+        cellWords[2] = w2;
         words.Touch(id);
     };
     update(4, {}, true);
@@ -438,8 +464,8 @@ TerrainSurfaceBuilder::Weights TerrainSurfaceBuilder::GetSurfaceColorWeight(uint
                                                                             bool normalized) const {
     Weights w{};
     if (_dataProxy == nullptr) return w;
-    const auto data = _dataProxy->GetSurfaceColorData(blockID);
-    if (!data) return w;
+    const std::vector<uint64_t>* data = _dataProxy->PeekSurfaceColorData(blockID);
+    if (data == nullptr) return w;
     const int32_t cellIndex = _dataProxy->PackBlockLocationGrid(_dataProxy->LogicGridToBlockLocationGrid(logicGrid));
     w = GetSurfaceColorWeight(*data, cellIndex, part, true);
     float sum = 0;
@@ -504,7 +530,8 @@ void TerrainSurfaceBuilder::SetSurfaceColorWeight(std::vector<uint64_t>& data, i
                                                   const std::array<int32_t, 5>& weights, bool waterExtend) {
     const int32_t p = Part(part);
     if (cellIndex < 0 || p < 0 || p > 8 || static_cast<size_t>(cellIndex) * 3 + 2 >= data.size()) return;
-    StoreField(data.data() + static_cast<size_t>(cellIndex) * 3, part, weights, waterExtend);
+    uint64_t* words = data.data() + static_cast<size_t>(cellIndex) * 3;
+    StorePacked(words[0], words[1], words[2], part, PackSurfaceColorWeight(part, weights), waterExtend);
 }
 
 TerrainSurfaceBuilder::Weights TerrainSurfaceBuilder::GetSurfaceColorWeight(const std::vector<uint64_t>& data,

@@ -101,6 +101,26 @@ public:
         ++writes;
         it->second.color = std::move(w);
     }
+    const std::vector<uint64_t>* PeekBlockUVData(uint64_t id) const override {
+        return const_cast<GridProxy*>(this)->EditBlockUVData(id);
+    }
+    const std::vector<uint64_t>* PeekSurfaceColorData(uint64_t id) const override {
+        return const_cast<GridProxy*>(this)->EditSurfaceColorData(id);
+    }
+    std::vector<uint64_t>* EditBlockUVData(uint64_t id) override {
+        auto it = surfaces.find(id);
+        return it == surfaces.end() || !it->second.uv ? nullptr : &*it->second.uv;
+    }
+    void CommitBlockUVData(uint64_t id) override {
+        if (surfaces.count(id) != 0) ++writes;
+    }
+    std::vector<uint64_t>* EditSurfaceColorData(uint64_t id) override {
+        auto it = surfaces.find(id);
+        return it == surfaces.end() || !it->second.color ? nullptr : &*it->second.color;
+    }
+    void CommitSurfaceColorData(uint64_t id) override {
+        if (surfaces.count(id) != 0) ++writes;
+    }
     uint16_t GetRoadID(int2 g) const override {
         auto it = ids.find({g.x, g.y});
         return it == ids.end() ? 0 : it->second;
