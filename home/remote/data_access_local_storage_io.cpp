@@ -15,12 +15,12 @@ namespace {
 
 // Open counts per path, for the registry they were counted in (a new
 // registry starts them again).
-struct OpenCounts {
+struct CacheOpenCounts {
     const storage::DataAccessManager* registry = nullptr;
     std::unordered_map<std::string, int> counts;
 };
-OpenCounts& Counts(const storage::DataAccessManager* registry) {
-    static OpenCounts c;
+CacheOpenCounts& CacheOpenCountsOf(const storage::DataAccessManager* registry) {
+    static CacheOpenCounts c;
     if (c.registry != registry) {
         c.registry = registry;
         c.counts.clear();
@@ -28,7 +28,7 @@ OpenCounts& Counts(const storage::DataAccessManager* registry) {
     return c;
 }
 
-int64_t OwnerOf(int64_t userId, int64_t friendUserId) {
+int64_t CacheOwnerOf(int64_t userId, int64_t friendUserId) {
     return friendUserId != 0 && friendUserId != userId ? friendUserId : userId;
 }
 
@@ -42,7 +42,7 @@ std::string DataAccessLocalStorageIO::DbFilePath(int64_t userId, int64_t friendU
 
 int DataAccessLocalStorageIO::OpenCount(const std::string& path) {
     if (Global::Singleton::IsDestroyed()) return 0;
-    auto& c = Counts(Global::Singleton::GetInstance<storage::DataAccessManager>().get());
+    auto& c = CacheOpenCountsOf(Global::Singleton::GetInstance<storage::DataAccessManager>().get());
     auto it = c.counts.find(path);
     return it == c.counts.end() ? 0 : it->second;
 }
@@ -52,7 +52,7 @@ Task<void> DataAccessLocalStorageIO::Init(int64_t userId, int64_t friendUserId, 
     Release();
     _worldId = worldId;
     _dbFilePath = DbFilePath(userId, friendUserId, worldId);
-    const int64_t owner = OwnerOf(userId, friendUserId);
+    const int64_t owner = CacheOwnerOf(userId, friendUserId);
     if (owner == 0) {
         ZBDebug::LogError("DataAccessLocalStorageIO Init world " + std::to_string(worldId) +
                           ": no user id, the block cache stays closed");
@@ -90,7 +90,7 @@ Task<bool> DataAccessLocalStorageIO::InitInternal(int64_t owner, std::string pat
     }
     if (!db) co_return true;
     _dataAccessObject = db;
-    ++Counts(_dataAccessManager.get()).counts[path];
+    ++CacheOpenCountsOf(_dataAccessManager.get()).counts[path];
     _counted = true;
     // A shared database keeps the handles of the storage that opened it.
     _blockByteHandle = db->Get<BlockBytesSQLiteData>();
@@ -143,7 +143,7 @@ void DataAccessLocalStorageIO::Release() {
     _playerDataHandle.reset();
     _dataAccessObject.reset();
     if (_counted && _dataAccessManager && !Global::Singleton::IsDestroyed()) {
-        auto& c = Counts(_dataAccessManager.get());
+        auto& c = CacheOpenCountsOf(_dataAccessManager.get());
         auto it = c.counts.find(_dbFilePath);
         if (it != c.counts.end() && --it->second <= 0) {
             c.counts.erase(it);

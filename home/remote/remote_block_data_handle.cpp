@@ -14,14 +14,13 @@
 namespace home {
 
 namespace {
-constexpr ObjectBlockType kAllTypes[] = {ObjectBlockType::Terrain, ObjectBlockType::Wall, ObjectBlockType::Build};
 
 template <class L>
-void Add(std::vector<L*>& set, L* listener) {
+void AddListener(std::vector<L*>& set, L* listener) {
     if (std::find(set.begin(), set.end(), listener) == set.end()) set.push_back(listener);
 }
 template <class L>
-void Remove(std::vector<L*>& set, L* listener) {
+void RemoveListener(std::vector<L*>& set, L* listener) {
     set.erase(std::remove(set.begin(), set.end(), listener), set.end());
 }
 }  // namespace
@@ -64,7 +63,7 @@ void RemoteBlockDataHandle::ReleaseAll() {
 }
 
 void RemoteBlockDataHandle::LoadLocalBlockData() {
-    for (ObjectBlockType type : kAllTypes) {
+    for (ObjectBlockType type : RemoteBlockDataHandle::kSubBlockTypes) {
         SetLocalDataState(type, LocalDataState::Loading);
         if (_remoteBlockManager) _remoteBlockManager->LoadLocalBlockData(*this, type);
     }
@@ -73,7 +72,7 @@ void RemoteBlockDataHandle::LoadLocalBlockData() {
 bool RemoteBlockDataHandle::CheckRemoteVersion() {
     if (!_remoteBlockManager) return false;
     bool requested = false;
-    for (ObjectBlockType type : kAllTypes) {
+    for (ObjectBlockType type : RemoteBlockDataHandle::kSubBlockTypes) {
         const uint32_t server = _remoteBlockManager->GetRemoteVersion(GetPersistentBlockId(type));
         if (server > _versions[Index(type)] && GetRemoteDataState(type) != RemoteDataState::Requesting)
             requested = _remoteBlockManager->RequestRemoteBlockData(*this, type) || requested;
@@ -84,29 +83,29 @@ bool RemoteBlockDataHandle::CheckRemoteVersion() {
 void RemoteBlockDataHandle::RegisterLocalListener(ILocalDataHandleListener* listener) {
     if (!listener) return;
     bool pending = false;
-    for (ObjectBlockType type : kAllTypes) {
+    for (ObjectBlockType type : RemoteBlockDataHandle::kSubBlockTypes) {
         if (GetLocalDataState(type) == LocalDataState::Finish)
             listener->OnLocalDataFinish(*this, type);
         else
             pending = true;
     }
-    if (pending) Add(_localListeners, listener);
+    if (pending) AddListener(_localListeners, listener);
 }
 
 void RemoteBlockDataHandle::RegisterRemoteListener(IRemoteDataHandleListener* listener) {
     if (!listener) return;
     bool pending = false;
-    for (ObjectBlockType type : kAllTypes) {
+    for (ObjectBlockType type : RemoteBlockDataHandle::kSubBlockTypes) {
         if (GetRemoteDataState(type) == RemoteDataState::Finish)
             listener->OnRemoteDataFinish(*this, type);
         else
             pending = true;
     }
-    if (pending) Add(_remoteListeners, listener);
+    if (pending) AddListener(_remoteListeners, listener);
 }
 
-void RemoteBlockDataHandle::UnregisterLocalListener(ILocalDataHandleListener* listener) { Remove(_localListeners, listener); }
-void RemoteBlockDataHandle::UnregisterRemoteListener(IRemoteDataHandleListener* listener) { Remove(_remoteListeners, listener); }
+void RemoteBlockDataHandle::UnregisterLocalListener(ILocalDataHandleListener* listener) { RemoveListener(_localListeners, listener); }
+void RemoteBlockDataHandle::UnregisterRemoteListener(IRemoteDataHandleListener* listener) { RemoveListener(_remoteListeners, listener); }
 
 void RemoteBlockDataHandle::SetLocalDataState(ObjectBlockType type, LocalDataState state) {
     auto& slot = _localDataState[Index(type)];
@@ -147,7 +146,7 @@ uint64_t RemoteBlockDataHandle::GetPersistentBlockId(ObjectBlockType type) const
 
 bool RemoteBlockDataHandle::CheckBlockPersistentValidity(const BlockData& blockData) const {
     bool ok = true;
-    for (ObjectBlockType type : kAllTypes) {
+    for (ObjectBlockType type : RemoteBlockDataHandle::kSubBlockTypes) {
         const ObjectBlock* block = blockData.GetBlock(type);
         if (!block) continue;
         const uint32_t held = _versions[Index(type)];
@@ -162,7 +161,7 @@ bool RemoteBlockDataHandle::CheckBlockPersistentValidity(const BlockData& blockD
 }
 
 void RemoteBlockDataHandle::AutoSaveBlockData(uint32_t batchId, const BlockData& blockData) {
-    for (ObjectBlockType type : kAllTypes) {
+    for (ObjectBlockType type : RemoteBlockDataHandle::kSubBlockTypes) {
         const ObjectBlock* block = blockData.GetBlock(type);
         if (!block) continue;
         const size_t i = Index(type);

@@ -45,6 +45,8 @@ std::unique_ptr<PersistentData> SnapshotSubBlock(const ObjectBlock& block, int32
 class RemoteBlockDataHandle final : public IRefPoolReset {
 public:
     static constexpr int kTypes = 3;
+    static constexpr ObjectBlockType kSubBlockTypes[kTypes] = {ObjectBlockType::Terrain, ObjectBlockType::Wall,
+                                                               ObjectBlockType::Build};
 
     ~RemoteBlockDataHandle() override { ReleaseAll(); }
 

@@ -20,14 +20,13 @@ using QuorNetwork::EventDispatch;
 using QuorNetwork::EventHandler;
 
 namespace {
-constexpr ObjectBlockType kAllTypes[] = {ObjectBlockType::Terrain, ObjectBlockType::Wall, ObjectBlockType::Build};
 
-EventHandler AnswerHandler(RemoteBlockManager* m) {
+EventHandler LoadAnswerHandler(RemoteBlockManager* m) {
     return EventHandler::Make<Protocol::OuterResponsePacket>(
         m, "OnReceiveGetSceneObjs", [m](Protocol::OuterResponsePacket p) { m->OnReceiveGetSceneObjs(p); });
 }
 
-ObjectBlockType TypeOf(uint64_t persistentBlockId, uint64_t* blockId = nullptr) {
+ObjectBlockType SubBlockTypeOf(uint64_t persistentBlockId, uint64_t* blockId = nullptr) {
     int32_t world = 0;
     ObjectBlockType type = ObjectBlockType::Terrain;
     const uint64_t block = Utility::UnpackPersistentBlockId(persistentBlockId, world, type);
@@ -35,7 +34,7 @@ ObjectBlockType TypeOf(uint64_t persistentBlockId, uint64_t* blockId = nullptr) 
     return type;
 }
 
-double Now() { return engine::Time::unscaledTime(); }
+double FrameNow() { return engine::Time::unscaledTime(); }
 }  // namespace
 
 bool RemoteBlockManager::LoggedIn() {
@@ -55,8 +54,8 @@ Task<void> RemoteBlockManager::Init(WorldData* worldData, int32_t worldId, int64
     _dataManager = dataManager;
     _remoteBlockParser.Init(_worldId);
     _remoteBlockParser.RegisterListener(this);
-    EventDispatch::Instance().AddEvent(static_cast<EventConst>(kLoadResponse), AnswerHandler(this));
-    EventDispatch::Instance().AddEvent(static_cast<EventConst>(kLoadTargetResponse), AnswerHandler(this));
+    EventDispatch::Instance().AddEvent(static_cast<EventConst>(kLoadResponse), LoadAnswerHandler(this));
+    EventDispatch::Instance().AddEvent(static_cast<EventConst>(kLoadTargetResponse), LoadAnswerHandler(this));
     _handlersAdded = true;
     auto alive = _alive;
     auto init = _localBlockCacheManager.Init(userId, friendUserId, _worldId);
@@ -72,7 +71,7 @@ void RemoteBlockManager::Dispose() {
         _handlersAdded = false;
         for (int32_t c : {kLoadResponse, kLoadTargetResponse}) {
             try {
-                EventDispatch::Instance().RemoveEvent(static_cast<EventConst>(c), AnswerHandler(this));
+                EventDispatch::Instance().RemoveEvent(static_cast<EventConst>(c), LoadAnswerHandler(this));
             } catch (const std::logic_error&) {
                 // A bus reset for tests may have taken the handlers already.
             }
@@ -183,7 +182,7 @@ Task<void> RemoteBlockManager::SaveRemoteBlockDataAsync(uint64_t persistentBlock
 void RemoteBlockManager::RequeueStaleRequests() {
     if (_requestLists.empty()) return;
     const uint64_t serial = ConnectionSerial();
-    const double now = Now();
+    const double now = FrameNow();
     const double timeout = RequestTimeoutSeconds.load();
     for (auto it = _requestLists.begin(); it != _requestLists.end();) {
         const bool reconnected = it->second.connection != serial;
@@ -211,7 +210,7 @@ void RemoteBlockManager::BatchRequestBlock() {
     std::unordered_set<uint64_t> seen;
     for (uint64_t id : _requestPersistentBlockIds) {
         uint64_t blockId = 0;
-        TypeOf(id, &blockId);
+        SubBlockTypeOf(id, &blockId);
         if (!GetBlockData(blockId) || !seen.insert(id).second) continue;
         ids.add_ids(static_cast<int64_t>(id));
         entry.ids.push_back(id);
@@ -223,7 +222,7 @@ void RemoteBlockManager::BatchRequestBlock() {
     Debug::Log("BatchRequestBlock GetBlockDataRequest " + std::to_string(sequenceId) + " : " + text);
     entry.command = target != 0 ? kLoadTargetResponse : kLoadResponse;
     entry.connection = ConnectionSerial();
-    entry.sentAt = Now();
+    entry.sentAt = FrameNow();
     _requestLists[sequenceId] = std::move(entry);
     network->SendProtoBufMessage(QuorNetwork::Sockets::ProtoData::EncodeOuterRequestPacket(
         target != 0 ? kLoadTargetRequest : kLoadRequest, request.SerializeAsString(), sequenceId, false, false));
@@ -245,7 +244,7 @@ void RemoteBlockManager::OnReceiveGetSceneObjs(const Protocol::OuterResponsePack
     if (packet.statuscode() != 0) {
         for (uint64_t id : entry.ids) {
             uint64_t blockId = 0;
-            const auto type = TypeOf(id, &blockId);
+            const auto type = SubBlockTypeOf(id, &blockId);
             if (auto* handle = GetBlockData(blockId)) handle->SetRemoteDataState(type, RemoteDataState::Finish);
         }
         return;
@@ -263,7 +262,7 @@ void RemoteBlockManager::OnParseResultProcess(const ParseObjectPtr& parseObject)
         if (o.persistentBlockIds)
             for (uint64_t id : *o.persistentBlockIds) {
                 uint64_t blockId = 0;
-                const auto type = TypeOf(id, &blockId);
+                const auto type = SubBlockTypeOf(id, &blockId);
                 auto* handle = GetBlockData(blockId);
                 if (!handle) continue;
                 if (o.cmdType == ParseType::ByteToPersistentData || o.cmdType == ParseType::ByteToPersistentDataAndSync)
@@ -282,7 +281,7 @@ void RemoteBlockManager::OnParseResultProcess(const ParseObjectPtr& parseObject)
     }
     const uint64_t id = o.datas->BlockId();
     uint64_t blockId = 0;
-    const auto type = TypeOf(id, &blockId);
+    const auto type = SubBlockTypeOf(id, &blockId);
     const uint32_t version = o.datas->Version();
     auto* handle = GetBlockData(blockId);
     switch (o.cmdType) {
@@ -352,7 +351,7 @@ void RemoteBlockManager::SyncDataToServer(const std::vector<RemoteBlockDataHandl
     const bool loggedIn = LoggedIn();
     std::vector<HomeSaveDataStruct> direct;
     for (auto* handle : blocks) {
-        for (ObjectBlockType type : kAllTypes) {
+        for (ObjectBlockType type : RemoteBlockDataHandle::kSubBlockTypes) {
             if (handle->GetSyncDataState(type) != SyncDataState::Waiting) continue;
             const uint32_t batchId = handle->GetBatchId(type);
             // Without a login only batches leave (the script side holds them).
@@ -362,7 +361,7 @@ void RemoteBlockManager::SyncDataToServer(const std::vector<RemoteBlockDataHandl
             record.id = static_cast<int64_t>(handle->GetPersistentBlockId(type));
             record.data = handle->GetSyncBytes(type).value_or(std::vector<uint8_t>{});
             record.version = handle->GetVersion(type);
-            handle->StartSyncRequest(type, Now());
+            handle->StartSyncRequest(type, FrameNow());
             handle->ResetBatchId(type);
             if (batchMap && batchId != 0)
                 (*batchMap)[batchId].push_back(std::move(record));
@@ -375,10 +374,10 @@ void RemoteBlockManager::SyncDataToServer(const std::vector<RemoteBlockDataHandl
 }
 
 void RemoteBlockManager::EndTimedOutUploads() {
-    const double now = Now();
+    const double now = FrameNow();
     const double timeout = UploadTimeoutSeconds.load();
     for (auto* handle : _blockDatas)
-        for (ObjectBlockType type : kAllTypes)
+        for (ObjectBlockType type : RemoteBlockDataHandle::kSubBlockTypes)
             if (handle->GetSyncDataState(type) == SyncDataState::UpLoading && now - handle->UploadStartedAt(type) >= timeout) {
                 Debug::LogWarning("SyncDataToServer " + std::to_string(handle->GetPersistentBlockId(type)) +
                                   " not acknowledged in time, sent again");
@@ -388,7 +387,7 @@ void RemoteBlockManager::EndTimedOutUploads() {
 
 void RemoteBlockManager::SetBlockSyncFinishState(uint64_t persistentBlockId, uint32_t version, bool success) {
     uint64_t blockId = 0;
-    const auto type = TypeOf(persistentBlockId, &blockId);
+    const auto type = SubBlockTypeOf(persistentBlockId, &blockId);
     auto* handle = GetBlockData(blockId);
     if (!handle || handle->GetSyncDataState(type) != SyncDataState::UpLoading) return;
     handle->SyncFinish(type, success && version == handle->GetVersion(type));

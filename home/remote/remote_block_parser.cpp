@@ -19,10 +19,10 @@ namespace home {
 namespace Protocol = Com::Orvane::Tessily::Protocol;
 
 namespace {
-constexpr auto kPoll = std::chrono::milliseconds(3);
-constexpr const char* kColon = "\xEF\xBC\x9A";  // the full-width colon of the logs
+constexpr auto kParsePoll = std::chrono::milliseconds(3);
+constexpr const char* kFullWidthColon = "\xEF\xBC\x9A";  // the full-width colon of the logs
 
-void LogError(const std::string& text) { engine::LogConsole::Write(engine::LogType::Error, text); }
+void ParserLogError(const std::string& text) { engine::LogConsole::Write(engine::LogType::Error, text); }
 }  // namespace
 
 void RemoteBlockParser::AddParseCmd(ParseObjectPtr parseObject) {
@@ -63,7 +63,7 @@ void RemoteBlockParser::ProcessResultInMainThread() {
             try {
                 listener->OnParseResultProcess(result);
             } catch (const std::exception& e) {
-                LogError(std::string("ProcessResultInMainThread OnParseResultProcess Exception") + kColon + e.what());
+                ParserLogError(std::string("ProcessResultInMainThread OnParseResultProcess Exception") + kFullWidthColon + e.what());
             }
         }
     }
@@ -81,7 +81,7 @@ void RemoteBlockParser::ParseWorkInSubThread() {
                 if (_inputs.ConsumeReady())
                     processing = true;
                 else
-                    std::this_thread::sleep_for(kPoll);
+                    std::this_thread::sleep_for(kParsePoll);
                 continue;
             }
             const int32_t count = _inputs.ConsumeCount();
@@ -141,7 +141,7 @@ std::vector<ParseObjectPtr>& RemoteBlockParser::CmdProcess(const ParseObjectPtr&
         _tempParseObjects.clear();
         cmd.result = ParseResult::Failed;
         _tempParseObjects.push_back(parseObject);
-        LogError("CmdProcess " + cmd.ToString() + ",Exception:" + e.what());
+        ParserLogError("CmdProcess " + cmd.ToString() + ",Exception:" + e.what());
     }
     return _tempParseObjects;
 }
@@ -157,13 +157,13 @@ void RemoteBlockParser::ProcessRemote(const ParseObjectPtr& parseObject) {
     const uint64_t first = cmd.persistentBlockIds && !cmd.persistentBlockIds->empty() ? cmd.persistentBlockIds->front() : 0;
     const int32_t status = answer->statusCode != 0 ? answer->statusCode : packet->statuscode();
     if (status != 0) {
-        LogError("CmdProcess Parse Remote " + std::to_string(first) +
+        ParserLogError("CmdProcess Parse Remote " + std::to_string(first) +
                  " HomeLoadDataResponse.Parser error StatusCode:" + std::to_string(status));
         cmd.result = ParseResult::Failed;
         _tempParseObjects.push_back(parseObject);
         return;
     }
-    for (const auto& refused : answer->errors) LogError("CmdProcess Parse Remote " + refused);
+    for (const auto& refused : answer->errors) ParserLogError("CmdProcess Parse Remote " + refused);
     if (cmd.persistentBlockIds) _tempResponseBlockId.insert(cmd.persistentBlockIds->begin(), cmd.persistentBlockIds->end());
     const int32_t worldType = _worldId > 0 ? 10000 + _worldId : 0;
     for (auto& block : answer->blocks) {
@@ -173,7 +173,7 @@ void RemoteBlockParser::ProcessRemote(const ParseObjectPtr& parseObject) {
         // An id of another world or one not asked for (or already delivered)
         // must not be filed into this world's blocks.
         if ((worldType != 0 && tp != worldType) || _tempResponseBlockId.count(id) == 0) {
-            LogError("CmdProcess Parse Remote " + std::to_string(id) + "," + std::to_string(tp) +
+            ParserLogError("CmdProcess Parse Remote " + std::to_string(id) + "," + std::to_string(tp) +
                      " not requested by this command, dropped");
             continue;
         }
@@ -184,7 +184,7 @@ void RemoteBlockParser::ProcessRemote(const ParseObjectPtr& parseObject) {
         // The bytes of another block must not be filed under this id.
         if (decoded && data->BlockId() != id) why = "holds block " + std::to_string(data->BlockId());
         if (!decoded || data->BlockId() != id) {
-            LogError("CmdProcess Parse Remote " + std::to_string(id) + "," + std::to_string(tp) +
+            ParserLogError("CmdProcess Parse Remote " + std::to_string(id) + "," + std::to_string(tp) +
                      ",bytes:" + Core::Base64::Encode(block.data) + ",Exception:" + why);
             continue;
         }
@@ -203,7 +203,7 @@ void RemoteBlockParser::ProcessRemote(const ParseObjectPtr& parseObject) {
         std::string missing = "CmdProcess Parse Remote ";
         for (uint64_t id : *cmd.persistentBlockIds)
             if (_tempResponseBlockId.count(id)) missing += std::to_string(id) + ",";
-        LogError(missing + " blockBytes Invalid!!!!");
+        ParserLogError(missing + " blockBytes Invalid!!!!");
         cmd.result = ParseResult::Failed;
     }
     _tempParseObjects.push_back(parseObject);
