@@ -84,6 +84,11 @@ void RemoteBlockManager::Dispose() {
     _requestPersistentBlockIds.clear();
 }
 
+void RemoteBlockManager::Note(const std::string& text) const {
+    Debug::Log(text);
+    if (_observer) _observer(text);
+}
+
 void RemoteBlockManager::AddTraceMsg(const std::string& text) const {
     if (_dataManager) _dataManager->AddTraceMsg(text);
 }
@@ -169,7 +174,7 @@ Task<void> RemoteBlockManager::SaveRemoteBlockDataAsync(uint64_t persistentBlock
                                                         std::vector<uint8_t> bytes) {
     auto alive = _alive;
     ++_pendingCacheWrites;
-    Debug::Log("SaveRemoteBlockData " + std::to_string(persistentBlockId) + " version " + std::to_string(version));
+    Note("SaveRemoteBlockData " + std::to_string(persistentBlockId) + " version " + std::to_string(version));
     try {
         auto write = _localBlockCacheManager.SetBlockByteCacheAsync(persistentBlockId, version, std::move(bytes));
         co_await write;
@@ -219,7 +224,7 @@ void RemoteBlockManager::BatchRequestBlock() {
     _requestPersistentBlockIds.clear();
     if (entry.ids.empty()) return;
     const uint32_t sequenceId = network->GetSequenceId();
-    Debug::Log("BatchRequestBlock GetBlockDataRequest " + std::to_string(sequenceId) + " : " + text);
+    Note("BatchRequestBlock GetBlockDataRequest " + std::to_string(sequenceId) + " : " + text);
     entry.command = target != 0 ? kLoadTargetResponse : kLoadResponse;
     entry.connection = ConnectionSerial();
     entry.sentAt = FrameNow();
@@ -229,8 +234,8 @@ void RemoteBlockManager::BatchRequestBlock() {
 }
 
 void RemoteBlockManager::OnReceiveGetSceneObjs(const Protocol::OuterResponsePacket& packet) {
-    Debug::Log("BatchRequestBlock GetBlockDataResponse " + std::to_string(packet.sequenceid()) + " : " +
-               std::to_string(packet.statuscode()));
+    Note("BatchRequestBlock GetBlockDataResponse " + std::to_string(packet.sequenceid()) + " : " +
+         std::to_string(packet.statuscode()));
     if (!_valid) return;
     auto it = _requestLists.find(packet.sequenceid());
     if (it == _requestLists.end()) return;
@@ -363,6 +368,8 @@ void RemoteBlockManager::SyncDataToServer(const std::vector<RemoteBlockDataHandl
             record.version = handle->GetVersion(type);
             handle->StartSyncRequest(type, FrameNow());
             handle->ResetBatchId(type);
+            Note("SyncDataToServer " + std::to_string(record.id) + " version " + std::to_string(record.version) +
+                 " batch " + std::to_string(batchMap ? batchId : 0));
             if (batchMap && batchId != 0)
                 (*batchMap)[batchId].push_back(std::move(record));
             else

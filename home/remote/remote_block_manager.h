@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -81,6 +82,8 @@ public:
     size_t HandleCount() const { return _blockDatas.size(); }
     // Cache writes started and not yet finished (tests wait for them).
     int32_t PendingCacheWrites() const { return _pendingCacheWrites; }
+    // Hears every request, answer, cache write and upload, as logged.
+    void SetObserver(std::function<void(std::string_view)> observer) { _observer = std::move(observer); }
 
 private:
     struct Request {
@@ -98,6 +101,7 @@ private:
     void SyncDataToServer(const std::vector<RemoteBlockDataHandle*>& blocks, BatchSaveMap* batchMap);
     void EndTimedOutUploads();
     void RemoveHandle(size_t index);
+    void Note(const std::string& text) const;
     static bool LoggedIn();
     static uint64_t ConnectionSerial();
 
@@ -115,6 +119,7 @@ private:
     int64_t _userId = 0;
     int64_t _friendUserId = 0;
     int32_t _pendingCacheWrites = 0;
+    std::function<void(std::string_view)> _observer;
     // Outlives the manager for the cache reads and writes still running.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -8,11 +8,13 @@
 
 local native = CS.NewHomeSystemDataManager.Instance
 
+-- defaultVersion: what a sub-block without a version of its own reports
+-- (0: the server holds none).
 local function versionStore()
-    local store = { byTp = {} }
+    local store = { byTp = {}, defaultVersion = 0 }
     function store:GetVersionByTpId(tp, id)
         local t = self.byTp[tp]
-        return t and t[id] or 0
+        return t and t[id] or self.defaultVersion
     end
     function store:GetBlockIdVersionMapByTp(tp)
         return self.byTp[tp] or {}
