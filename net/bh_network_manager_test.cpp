@@ -269,9 +269,11 @@ TEST_F(ThreadedManagerTest, AHomeSizedAnswerArrivesWholeAndALargerOneClosesWith1
     });
     m->Connect(server->Url());
     ASSERT_TRUE(PumpUntil([&] { return m->LoginProcess().IsLoginSuccess(); }));
-    // The largest answer: 64 blocks of 16 KiB that do not compress. The
-    // server echoes the request's payload as the answer.
+    // The largest answer: 64 blocks of 16 KiB that do not compress, from
+    // the server's home store.
     Com::Orvane::Tessily::Protocol::HomeLoadDataResponse home;
+    Com::Orvane::Tessily::Protocol::HomeLoadDataRequest ask;
+    auto& ids = (*ask.mutable_tpids())[10001];
     uint32_t noise = 12345;
     for (int i = 0; i < 64; ++i) {
         auto* block = home.add_datas();
@@ -280,8 +282,10 @@ TEST_F(ThreadedManagerTest, AHomeSizedAnswerArrivesWholeAndALargerOneClosesWith1
         std::string data(16 << 10, '\0');
         for (char& ch : data) ch = static_cast<char>((noise = noise * 1103515245u + 12345u) >> 24);
         block->set_data(data);
+        server->SetHomeBlock(LoopbackGameServer::kDefaultUserId, 10001, i + 1, data);
+        ids.add_ids(i + 1);
     }
-    m->SendProtoBufMessage(ProtoData::EncodeOuterRequestPacket(37002, home.SerializeAsString(), m->GetSequenceId(), false, false));
+    m->SendProtoBufMessage(ProtoData::EncodeOuterRequestPacket(37002, ask.SerializeAsString(), m->GetSequenceId(), false, false));
     ASSERT_TRUE(PumpUntil([&] { return homes.size() == 1 || !m->IsConnected(); }, 30000));
     ASSERT_EQ(homes.size(), 1u) << "closed: " << m->LastConnectionEnd().code << " " << m->LastConnectionEnd().reason;
     const auto inner = ProtoData::DecodeOuterResponsePacket(homes[0].serialized());  // the whole frame

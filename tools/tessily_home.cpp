@@ -1,6 +1,7 @@
 // Runs the home world headless.
 //   tessily_home [--assets DIR] [--data DIR] [--world N] [--pan X0,Y0:X1,Y1]
 //                [--frames N] [--camera SIZE] [--load-half N] [--unload-half N]
+//                [--game-server URL [--ca FILE] [--server-version N]]
 // --assets: the home content folder (default assets/home); --data: the
 // folder the content package and the player files go to (default a scratch
 // folder removed at the end). --pan moves the view centre of the world
@@ -8,7 +9,14 @@
 // frames (default 1). Each frame prints one JSON line: the centre, the
 // active and kept blocks, the blocks created and recycled in the frame, the
 // areas still loading and the objects in the load box; a "ready" line
-// follows once the load box is filled. Progress goes to stderr. The same
+// follows once the load box is filled. With --game-server the player's
+// blocks of the loaded area come from that game server through the block
+// cache in the data folder (the sample script of the content folder's
+// "scripts" is the script side): after the load box fills, one JSON line
+// per request, answer, cache write and upload ({"event": ...}), then the
+// ready line once every block is loaded; --server-version is the version
+// the sample script reports for every sub-block (default 0: the server
+// holds none). Progress goes to stderr. The same
 // order gives the same lines. Exit status: 0 done, 1 content that cannot be
 // loaded, 2 a bad order.
 #include <nlohmann/json.hpp>
@@ -28,6 +36,7 @@
 
 #include "engine/application.h"
 #include "engine/asset_package.h"
+#include "engine/file_reader.h"
 #include "engine/frame_driver.h"
 #include "engine/log_console.h"
 #include "engine/testing/package_writer.h"
@@ -36,8 +45,12 @@
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/terrain_config_asset.h"
 #include "home/world/world_data.h"
+#include "home/remote/remote_block_manager.h"
+#include "home/scene/new_home_system_data_manager.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_binding.h"
+#include "tools/game_server_session.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +58,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tessily_home [--assets DIR] [--data DIR] [--world N] [--pan X0,Y0:X1,Y1] [--frames N]\n"
-    "                    [--camera SIZE] [--load-half N] [--unload-half N]\n";
+    "                    [--camera SIZE] [--load-half N] [--unload-half N] [--game-server URL [--ca FILE]\n"
+    "                    [--server-version N]]\n";
 constexpr int kReadyFrameLimit = 120;
 
 struct Order {
@@ -56,6 +70,8 @@ struct Order {
     int32_t frames = 1;
     float camera = 6;
     int32_t loadHalf = -1, unloadHalf = -1;
+    std::string gameServer, caFile;
+    int32_t serverVersion = 0;
 };
 
 bool ParseInt(const std::string& s, int32_t& out) {
@@ -100,6 +116,12 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
             if (!ParseInt(v, o.loadHalf) || o.loadHalf < 0) return error = "bad --load-half " + v, std::nullopt;
         } else if (a == "--unload-half" && value(v)) {
             if (!ParseInt(v, o.unloadHalf) || o.unloadHalf < 0) return error = "bad --unload-half " + v, std::nullopt;
+        } else if (a == "--game-server" && value(v)) {
+            o.gameServer = v;
+        } else if (a == "--server-version" && value(v)) {
+            if (!ParseInt(v, o.serverVersion) || o.serverVersion < 0) return error = "bad --server-version " + v, std::nullopt;
+        } else if (a == "--ca" && value(v)) {
+            o.caFile = v;
         } else if (a == "--pan" && value(v)) {
             const auto colon = v.find(':');
             home::float2 from, to;
@@ -169,6 +191,77 @@ struct ScratchFolder {
     }
 };
 
+// The player's blocks of the active area from the game server: each block's
+// handle held until all three sub-blocks are loaded.
+bool LoadFromGameServer(const Order& o, home::WorldData& world, int32_t& frame) {
+    const host::LoginOutcome login = host::LogIn({o.gameServer, o.caFile, 10000});
+    if (!login.ok) {
+        std::cerr << "tessily_home: game server: " << login.error << "\n";
+        return false;
+    }
+    std::string script;
+    const std::string scriptPath = o.assets + "/scripts/new_home_data_manager.lua";
+    if (!engine::FileReader::ReadAll(scriptPath, script)) {
+        std::cerr << "tessily_home: cannot read " << scriptPath << "\n";
+        return false;
+    }
+    Lua::Env env;
+    home::NewHomeSystemDataManager::InstallBindings(env);
+    auto& data = home::NewHomeSystemDataManager::Instance();
+    try {
+        env.DoString(script, "new_home_data_manager.lua");
+        env.DoString("NewHomeSystemDataManager.worldBlockVersionDataManager.defaultVersion = " +
+                     std::to_string(o.serverVersion));
+    } catch (const std::exception& e) {
+        std::cerr << "tessily_home: " << scriptPath << ": " << e.what() << "\n";
+        return false;
+    }
+    if (!data.Init(env)) return false;
+    home::RemoteBlockManager remote;
+    data.SetRemoteBlockManager(&remote);
+    remote.SetObserver([](std::string_view text) { std::cout << nlohmann::json{{"event", text}}.dump() << "\n"; });
+    auto pump = [&] {
+        engine::FrameDriver::RunFrame(1.0f / 30.0f);
+        Global::Singleton::Update();
+        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        ::usleep(2000);  // the socket thread and the cache's pool work
+    };
+    auto init = remote.Init(&world, o.world, login.userId, 0, &data);
+    for (int i = 0; i < 1000 && !init.IsCompleted(); ++i) pump();
+    bool ok = init.IsCompleted() && !init.IsFaulted();
+    std::vector<home::RemoteBlockDataHandle*> held;
+    if (ok)
+        world.StreamingDataOperator().ForEachActivated([&](uint64_t id, home::BlockData*) {
+            auto* h = remote.RequestOrGetBlockData(id);
+            h->AddReferenceCount();
+            held.push_back(h);
+        });
+    home::BatchSaveMap batches;
+    auto loaded = [&] {
+        for (auto* h : held)
+            if (!h->Valid()) return false;
+        return remote.PendingCacheWrites() == 0;
+    };
+    for (int i = 0; ok && i < 5000 && !loaded(); ++i, ++frame) {
+        pump();
+        remote.LateUpdate(&batches);
+    }
+    ok = ok && loaded();
+    if (!ok) {
+        std::cerr << "tessily_home: the player's blocks did not load from " << o.gameServer << " (cache "
+                  << (init.IsCompleted() ? "opened" : "not opened") << ", " << held.size() << " blocks";
+        for (auto* h : held)
+            for (auto t : home::RemoteBlockDataHandle::kSubBlockTypes)
+                std::cerr << ", " << h->GetPersistentBlockId(t) << " local " << static_cast<int>(h->GetLocalDataState(t))
+                          << " remote " << static_cast<int>(h->GetRemoteDataState(t));
+        std::cerr << ")\n";
+    }
+    data.SetRemoteBlockManager(nullptr);
+    remote.Dispose();
+    host::CloseGameServer(3000);
+    return ok;
+}
+
 int Run(const Order& o) {
     ScratchFolder data;
     if (o.data.empty()) {
@@ -200,6 +293,8 @@ int Run(const Order& o) {
     }
     std::cerr << "tessily_home: world " << o.world << " of " << o.assets << "\n";
 
+    // The cache's reads and writes resume on this thread.
+    if (!o.gameServer.empty()) Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
     const home::float2 from = o.pan ? o.pan->first : setting->defaultBeginPoint;
     const home::float2 to = o.pan ? o.pan->second : from;
@@ -236,6 +331,11 @@ int Run(const Order& o) {
     while (!world.LoadAabbReady() && frame < o.frames + kReadyFrameLimit) step(frame++, to);
     if (!world.LoadAabbReady()) {
         std::cerr << "tessily_home: the load box of world " << o.world << " did not fill\n";
+        world.Dispose();
+        engine::AssetPackage::Shutdown();
+        return 1;
+    }
+    if (!o.gameServer.empty() && !LoadFromGameServer(o, world, frame)) {
         world.Dispose();
         engine::AssetPackage::Shutdown();
         return 1;

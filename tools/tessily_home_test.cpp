@@ -9,6 +9,10 @@
 #include <set>
 #include <sstream>
 
+#include "home/format/persistent_data.h"
+#include "home/world/utility.h"
+#include "net/testing/loopback_game_server.h"
+#include "net/testing/test_certificate.h"
 #include "tools/tools_test_support.h"
 
 namespace {
@@ -37,7 +41,7 @@ TEST(TessilyHome, PanOverTheSampleWorldIsTheSameOnTwoRuns) {
     tools_test::ScratchFolder scratch;
     const std::vector<std::string> pan = {"--pan", "8,8:56,56", "--frames", "6", "--load-half", "0", "--unload-half", "1"};
     const auto first = Home(pan, scratch);
-    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(first.status, 0) << first.err.substr(first.err.size() > 3000 ? first.err.size() - 3000 : 0);
     EXPECT_EQ(Home(pan, scratch).out, first.out);
     const auto lines = Lines(first.out);
     ASSERT_GE(lines.size(), 7u);
@@ -73,6 +77,57 @@ TEST(TessilyHome, BadOrdersAndMissingContent) {
     EXPECT_EQ(RunProgram(TESSILY_HOME_PATH, {"--assets", scratch.path() + "/none"}, scratch.path()).status, 1);
     EXPECT_NE(RunProgram(TESSILY_HOME_PATH, {"--help"}, scratch.path()).out.find("usage: tessily_home"),
               std::string::npos);
+}
+
+// The player's blocks from a game server: the first run asks for the three
+// sub-blocks of the one active block and caches the answers; the second
+// finds them current in the cache and asks for nothing.
+TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
+    tools_test::ScratchFolder scratch;
+    const std::vector<std::string> one = {"--pan", "8,8:8,8", "--load-half", "0", "--unload-half", "0"};
+    const auto plain = Home(one, scratch);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const uint64_t block = Lines(plain.out).front()["active"][0].get<uint64_t>();
+
+    const auto cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
+    const std::string ca = scratch.Put("ca.pem", cert.certPem);
+    QuorNetwork::testing::LoopbackGameServer::Options options;
+    options.certPem = cert.certPem;
+    options.keyPem = cert.keyPem;
+    QuorNetwork::testing::LoopbackGameServer server(options);
+    std::string ids;
+    for (auto type : {home::ObjectBlockType::Terrain, home::ObjectBlockType::Wall, home::ObjectBlockType::Build}) {
+        home::PersistentData d;
+        d.Init(1, type, block, 2);
+        d.SetObjects({}, engine::Allocator::Temp);
+        const auto bytes = d.ToBytes().value();
+        const uint64_t id = home::Utility::GetPersistentBlockId(block, 1, type);
+        server.SetHomeBlock(QuorNetwork::testing::LoopbackGameServer::kDefaultUserId, 10001, static_cast<int64_t>(id),
+                            std::string(bytes.begin(), bytes.end()));
+        ids += std::to_string(id) + ",";
+    }
+    auto args = one;
+    args.insert(args.end(), {"--game-server", server.Url(), "--ca", ca, "--server-version", "2"});
+    auto events = [](const std::string& out) {
+        std::vector<std::string> e;
+        for (const auto& l : Lines(out))
+            if (l.contains("event")) e.push_back(l["event"].get<std::string>());
+        return e;
+    };
+    const auto first = Home(args, scratch);
+    ASSERT_EQ(first.status, 0) << first.err.substr(first.err.size() > 3000 ? first.err.size() - 3000 : 0);
+    const auto e = events(first.out);
+    ASSERT_EQ(e.size(), 5u) << first.out;
+    EXPECT_EQ(e[0].rfind("BatchRequestBlock GetBlockDataRequest ", 0), 0u) << e[0];
+    EXPECT_NE(e[0].find(" : " + ids), std::string::npos) << e[0];
+    EXPECT_EQ(e[1].rfind("BatchRequestBlock GetBlockDataResponse ", 0), 0u) << e[1];
+    for (size_t i = 2; i < 5; ++i) EXPECT_EQ(e[i].rfind("SaveRemoteBlockData ", 0), 0u) << e[i];
+    EXPECT_TRUE(Lines(first.out).back()["ready"].get<bool>());
+
+    const auto second = Home(args, scratch);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(events(second.out).empty()) << second.out;
+    EXPECT_TRUE(Lines(second.out).back()["ready"].get<bool>());
 }
 
 }  // namespace tessily_home_test

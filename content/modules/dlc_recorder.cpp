@@ -1,7 +1,5 @@
 #include "content/modules/dlc_recorder.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,6 +10,7 @@
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
 #include "runtime/logging/zb_debug.h"
+#include "runtime/platform/base64.h"
 
 namespace AssetBundleMgr {
 
@@ -33,36 +32,6 @@ Shared& S() {
 std::string Join(const std::vector<std::string>& v) {
     std::string out;
     for (size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + v[i];
-    return out;
-}
-
-std::string EncodeBase64(const std::string& bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<size_t>(n));
-    return out;
-}
-
-std::optional<std::string> DecodeBase64(const std::string& text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    size_t pad = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const bool base = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-        if (c == '=') {
-            if (i + 2 < text.size()) return std::nullopt;
-            ++pad;
-        } else if (!base || pad) {
-            return std::nullopt;
-        }
-    }
-    std::string out(text.size() / 4 * 3, '\0');
-    if (text.empty()) return out;
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (n < 0 || static_cast<size_t>(n) < pad) return std::nullopt;
-    out.resize(static_cast<size_t>(n) - pad);
     return out;
 }
 
@@ -106,14 +75,14 @@ std::string DLCRecorder::ToJson() const {
     return j.dump();
 }
 
-std::string DLCRecorder::ToFileText(const std::string& json) { return EncodeBase64(json); }
+std::string DLCRecorder::ToFileText(const std::string& json) { return Core::Base64::Encode(json); }
 
 std::optional<DLCRecorder> DLCRecorder::FromFileText(const std::string& text, std::string* error) {
     auto fail = [&](const char* why) -> std::optional<DLCRecorder> {
         if (error) *error = why;
         return std::nullopt;
     };
-    auto json = DecodeBase64(text);
+    auto json = Core::Base64::Decode(text);
     if (!json) return fail("not Base64");
     nlohmann::json j = nlohmann::json::parse(*json, nullptr, false);
     if (!j.is_object()) return fail("not a JSON object");
@@ -166,7 +135,7 @@ std::string DLCRecorder::Save(const DLCRecorder& record) {
     DlcTrace([] { return std::string("dlc record save begin"); });
     std::string json = record.ToJson();
     const uint64_t number = ++S().nextSave;
-    const std::string text = EncodeBase64(json);
+    const std::string text = Core::Base64::Encode(json);
     {
         std::lock_guard g(S().lock);
         if (number > S().lastWritten && !S().path.empty()) {

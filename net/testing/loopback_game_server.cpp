@@ -254,6 +254,19 @@ std::string LoopbackGameServer::LoginBody(Conn& conn, int32_t command, int32_t& 
     return body;
 }
 
+void LoopbackGameServer::SetHomeBlock(int64_t userId, int32_t tp, int64_t id, std::string data) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (data.empty())
+        homeBlocks_.erase({userId, tp, id});
+    else
+        homeBlocks_[{userId, tp, id}] = std::move(data);
+}
+
+void LoopbackGameServer::SetHomeFaults(HomeFaults f) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    homeFaults_ = std::move(f);
+}
+
 std::string LoopbackGameServer::Answer(Conn& conn, const OuterRequestPacket& req, const ServerFaults& f) {
     std::string payload;
     int32_t command = req.command() + 1;
@@ -301,6 +314,39 @@ std::string LoopbackGameServer::Answer(Conn& conn, const OuterRequestPacket& req
                 r.mutable_userdata()->set_userid(own);
             }
             payload = r.SerializeAsString();
+            break;
+        }
+        case 37002:
+        case 37014: {
+            // Own blocks for 37002; the target's for 37014. Nothing before a login.
+            HomeLoadDataRequest q;
+            HomeLoadDataResponse r;
+            std::lock_guard<std::mutex> lock(mutex_);
+            const int64_t own = conn.loginUserId.load();
+            if (!q.ParseFromString(req.serialized()) || own == 0) {
+                r.set_statuscode(1);
+                status = 1;
+            } else {
+                const int64_t user = req.command() == 37014 ? q.targetid() : own;
+                for (const auto& [tp, ids] : q.tpids())
+                    for (int64_t id : ids.ids()) {
+                        auto it = homeBlocks_.find({user, tp, id});
+                        if (it == homeBlocks_.end() || id == homeFaults_.omitId) continue;
+                        auto* d = r.add_datas();
+                        d->set_tp(tp);
+                        d->set_id(id);
+                        d->set_data(it->second);
+                    }
+                if (homeFaults_.extraId != 0) {
+                    auto* d = r.add_datas();
+                    d->set_tp(homeFaults_.extraTp);
+                    d->set_id(homeFaults_.extraId);
+                    d->set_data(homeFaults_.extraData);
+                }
+                r.set_statuscode(homeFaults_.answerStatus);
+                status = homeFaults_.envelopeStatus;
+            }
+            payload = homeFaults_.garbage ? std::string("\xff\xff\xff\xff not a home answer") : r.SerializeAsString();
             break;
         }
         case 30109: {
@@ -437,6 +483,15 @@ void LoopbackGameServer::Serve(std::shared_ptr<Conn> conn, Ws& w, asio::io_conte
         if (f.silent) {
             while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             return stop();
+        }
+        if (req->command() == 37002 || req->command() == 37014) {
+            HomeFaults home;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                home = homeFaults_;
+            }
+            if (home.drop) return stop();
+            if (home.silent) return readNext();
         }
         if (f.answerDelayMs) std::this_thread::sleep_for(std::chrono::milliseconds(f.answerDelayMs));
         if (f.closeOn && f.closeOn == req->command() && f.closeCode) {

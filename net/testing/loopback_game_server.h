@@ -5,7 +5,9 @@
 // (33010), the logins (11010, 12001; scripted envelope status and body,
 // by default an accepted login of user 10001), the player data pull (30002;
 // scripted player data for the connection's logged-in user, refused before a
-// login) and echoes any other request as command + 1. A connection's
+// login), the home block loads (37002 for the connection's user, 37014 for
+// the request's targetId) from blocks held per user, home-data type and id,
+// and echoes any other request as command + 1. A connection's
 // identity is its accepted login: an account removal (30109) naming any
 // other user is refused. Every request is logged with its connection,
 // command and sequence id, and so is how each connection ended. A request
@@ -15,11 +17,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -44,6 +48,20 @@ struct ServerFaults {
     int32_t closeOn = 0;         // with closeCode: close instead of answering this command
     std::string closeReason;     // the reason the close frames carry
     int answerDelayMs = 0;       // pause before each answer
+};
+
+// Faults of the home block loads alone.
+struct HomeFaults {
+    int32_t envelopeStatus = 0;  // the answer envelope's status
+    int32_t answerStatus = 0;    // the HomeLoadDataResponse's own status
+    int64_t omitId = 0;          // this block is left out of every answer
+    bool garbage = false;        // the payload is no HomeLoadDataResponse
+    bool silent = false;         // home loads get no answer (the rest do)
+    bool drop = false;           // a home load drops the connection
+    // An entry nobody asked for is added to every answer.
+    int32_t extraTp = 0;
+    int64_t extraId = 0;
+    std::string extraData;
 };
 
 class LoopbackGameServer {
@@ -88,6 +106,9 @@ public:
     // Scripts the player data 30002 answers with; the user id is always the
     // connection's logged-in user. Without a script: that user, status 0.
     void SetPlayerData(Com::Orvane::Tessily::Protocol::PullAllDataResponse data);
+    // Holds a home block of a user; empty data removes it.
+    void SetHomeBlock(int64_t userId, int32_t tp, int64_t id, std::string data);
+    void SetHomeFaults(HomeFaults f);
     // Pushes sent right after the answer to every accepted login.
     void SetPushesAfterLogin(std::vector<Com::Orvane::Tessily::Protocol::OuterResponsePacket> pushes);
     // Sends a push to every open connection.
@@ -131,6 +152,8 @@ private:
     std::vector<std::pair<int32_t, LoginAnswer>> loginAnswers_;
     std::optional<Com::Orvane::Tessily::Protocol::PullAllDataResponse> playerData_;
     std::vector<std::string> pushesAfterLogin_;
+    std::map<std::tuple<int64_t, int32_t, int64_t>, std::string> homeBlocks_;
+    HomeFaults homeFaults_;
     std::vector<std::shared_ptr<Conn>> conns_;
     std::vector<std::thread> threads_;
 };

@@ -1,0 +1,56 @@
+#pragma once
+// The native holder of the script side's home data manager: the Lua table
+// the scripts publish as the global "NewHomeSystemDataManager", reached
+// through its getters and functions. A missing sub-table or function is an
+// error naming it. Saved sub-blocks go to the table's
+// ModifySceneDataCallback; the scripts acknowledge each through
+// SetBlockSyncFinishState, which reaches the world's block manager. Main
+// thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "home/remote/i_new_home_system_data_manager.h"
+#include "services/lua/binding/lua_env.h"
+
+namespace home {
+
+class RemoteBlockManager;
+
+enum class NewHomeSystemActionType : int32_t { EndExtend = 103, GM = 200, ConfirmUnlock = 704, SceneOperation = 1000000 };
+
+class NewHomeSystemDataManager final : public INewHomeSystemDataManager {
+public:
+    static NewHomeSystemDataManager& Instance();
+    // Offers CS.NewHomeSystemDataManager and CS.HomeSaveDataStruct to the machine.
+    static void InstallBindings(Lua::Env& env);
+
+    // Reads the global table; false (logged) when the scripts published none.
+    bool Init(const Lua::Env& env);
+    const Lua::LuaTable& Data() const { return _data; }
+    void SetRemoteBlockManager(RemoteBlockManager* manager) { _remoteBlockManager = manager; }
+
+    uint32_t GetVersionByTpId(bool friendAccess, int32_t tp, uint64_t persistentBlockId) override;
+    std::string GetCommonVersion() override;
+    int64_t GetCurFriendUserId() override;
+    // Bracketed as one scene operation, then handed to the scripts as the
+    // records of batch 0, so that none is lost.
+    void AddModifySceneDataToMsgQueue(const std::vector<HomeSaveDataStruct>& records) override;
+    void AddTraceMsg(const std::string& text) override;
+
+    void ModifySceneDataCallback(uint64_t batchId, bool success, const std::vector<HomeSaveDataStruct>& records);
+    uint32_t OperationBegin(NewHomeSystemActionType action, bool modifySceneData);
+    void OperationEnd(NewHomeSystemActionType action);
+    // From the scripts: the end of an upload.
+    void SetBlockSyncFinishState(uint64_t persistentBlockId, uint32_t version, bool success);
+
+private:
+    Lua::LuaTable Table(const Lua::LuaTable& from, std::string_view path, std::string_view name) const;
+    Lua::LuaTable _data;
+    RemoteBlockManager* _remoteBlockManager = nullptr;
+};
+
+}  // namespace home
