@@ -64,10 +64,13 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     EXPECT_EQ(checked.size(), filesA.size() - 3);  // the template and textures are no home files
     for (const auto& line : checked) EXPECT_TRUE(line["ok"].get<bool>()) << line.dump();
 
-    // The committed sample is what the tool writes.
+    // The committed sample is what the tool writes; the scripts beside it are
+    // written by hand.
     const char* source = std::getenv("TESSILY_SOURCE_DIR");
     if (source != nullptr && fs::exists(fs::path(source) / "assets/home")) {
-        EXPECT_EQ(Files(fs::path(source) / "assets/home"), filesA);
+        auto committed = Files(fs::path(source) / "assets/home");
+        std::erase_if(committed, [](const auto& file) { return file.first.starts_with("scripts/"); });
+        EXPECT_EQ(committed, filesA);
     }
 }
 
