@@ -1,0 +1,253 @@
+#include "home/render/world_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "content/requests/testing/requests_fixture.h"
+#include "engine/game_object.h"
+#include "home/edit/iso_object.h"
+#include "home/edit/iso_object_flipper.h"
+#include "home/edit/iso_world.h"
+#include "home/world/world_data.h"
+#include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/singleton.h"
+
+namespace home {
+namespace {
+namespace world_renderer_test {
+
+namespace fs = std::filesystem;
+
+std::string SourceDir() {
+    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+    return dir != nullptr ? dir : ".";
+}
+
+WorldSettingData World1() {
+    WorldSettingData d;
+    d.gridSize = 1;
+    d.gridCountSize = 16;
+    d.blockCountSize = 2;
+    d.areaCountSize = {2, 2};
+    d.streamLoadHalfSize = 1;
+    d.streamUnloadHalfSize = 2;
+    d.defaultBeginPoint = {24, 24};
+    return d;
+}
+
+uint64_t ObjectIdOf(uint32_t objectType, uint32_t asset, uint8_t flip = 0) {
+    ObjectUnpackData d;
+    d.typeId = 1;
+    d.objectTypeId = objectType;
+    d.objectAssetId = asset;
+    d.flip = flip;
+    return Utility::PackObjectId(d);
+}
+
+class EditedWorld final : public WorldData {
+public:
+    std::set<uint64_t> deleted;
+    bool SyncDeleteInstanceId(uint64_t id) override { return deleted.erase(id) != 0; }
+};
+
+// The sample home's world 1 seen as 3 x 3 blocks around (24, 24), with a
+// template for each object kind of the sample except those left out.
+class WorldRendering : public AssetBundleMgr::testing::RequestsTest {
+protected:
+    void SetUp() override { RequestsTest::SetUp(); }
+    void Build(const std::set<uint64_t>& leaveOut = {}) {
+        RegisterIsoComponentKinds();
+        std::vector<std::pair<std::string, std::string>> files;
+        const fs::path root = fs::path(SourceDir()) / "assets/home";
+        for (const auto& e : fs::recursive_directory_iterator(root / "Assets")) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            files.emplace_back(fs::relative(e.path(), root).generic_string(),
+                               std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        package.AddBundle("home", files);
+        std::vector<std::pair<std::string, nlohmann::json>> templates;
+        for (uint64_t id : {ObjectIdOf(1001, 1), ObjectIdOf(1001, 2), ObjectIdOf(1002, 1), ObjectIdOf(1002, 2),
+                            ObjectIdOf(1003, 1), ObjectIdOf(1003, 2), ObjectIdOf(3001, 1), ObjectIdOf(4001, 1)})
+            if (leaveOut.count(id) == 0)
+                templates.emplace_back(InstanceObject::GetObjectPath(id),
+                                       nlohmann::json{{"name", "Object"}, {"components", {"IsoObject"}}});
+        package.AddTemplates("objects", templates);
+        Open();
+        rootObject = engine::GameObject::Create("IsoWorld");
+        iso = rootObject->AddComponent<IsoWorld>();
+        world.SetStreamHalfSize(1, 2);
+        world.Init(1, 0, 0, World1(), float2{24, 24});
+        Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
+        ASSERT_TRUE(world.Inited());
+        renderer.Init(&world, iso, nullptr, rootObject->transform());
+    }
+    void TearDown() override {
+        renderer.Dispose();
+        world.Dispose();
+        RequestsTest::TearDown();
+    }
+    // One frame of the scene world: the data's step, then the renderer's.
+    void Step() {
+        world.Update();
+        renderer.Update();
+        renderer.LateUpdate();
+        Frame();
+    }
+    bool StepUntilReady(int limit = 30) {
+        for (int i = 0; i < limit && renderer.StartUpState() != StartUpState::InsObjectReady; ++i) Step();
+        return renderer.StartUpState() == StartUpState::InsObjectReady;
+    }
+    void MoveTo(float2 p) {
+        world.SetCenterPoint(p, 6);
+        for (int i = 0; i < 6; ++i) Step();
+    }
+    InstanceObjectGroup& G(ObjectBlockType t) { return *renderer.GetInstanceObjectGroup(t); }
+    InstanceObject* FirstBuildAt(int4 cells) {
+        InstanceObject* found = nullptr;
+        G(ObjectBlockType::Build).Streaming().ForEachActivated([&](uint64_t, InstanceObject* o) {
+            const int4 b = o->Data().data.aabb;
+            if (!found && b.x >= cells.x && b.y >= cells.y && b.z <= cells.z && b.w <= cells.w) found = o;
+        });
+        return found;
+    }
+
+    EditedWorld world;
+    WorldRenderer renderer;
+    engine::GameObject* rootObject = nullptr;
+    IsoWorld* iso = nullptr;
+};
+
+TEST_F(WorldRendering, StartUpGoesNilBlockReadyInsObjectReadyOneGroupAtATime) {
+    Build();
+    std::vector<StartUpState> states;
+    int wallLoadFrame = -1, buildLoadFrame = -1;
+    for (int frame = 0; frame < 40 && renderer.StartUpState() != StartUpState::InsObjectReady; ++frame) {
+        const int64_t wallsBefore = G(ObjectBlockType::Wall).LoadPasses();
+        const int64_t buildsBefore = G(ObjectBlockType::Build).LoadPasses();
+        Step();
+        EXPECT_LE(renderer.LastFrameLoadPasses(), 1) << frame;
+        if (wallLoadFrame < 0 && G(ObjectBlockType::Wall).LoadPasses() > wallsBefore) {
+            wallLoadFrame = frame;
+            EXPECT_TRUE(renderer.GetGroupReadyState(ObjectBlockType::Terrain));  // walls wait for terrain
+        }
+        if (buildLoadFrame < 0 && G(ObjectBlockType::Build).LoadPasses() > buildsBefore) {
+            buildLoadFrame = frame;
+            EXPECT_TRUE(renderer.GetGroupReadyState(ObjectBlockType::Wall));
+        }
+        if (states.empty() || states.back() != renderer.StartUpState()) states.push_back(renderer.StartUpState());
+    }
+    EXPECT_EQ(states, (std::vector<StartUpState>{StartUpState::Nil, StartUpState::BlockReady, StartUpState::InsObjectReady}));
+    EXPECT_GT(buildLoadFrame, wallLoadFrame);
+    EXPECT_GE(wallLoadFrame, 0);
+    // The sample's nine blocks: a wall and two buildings each.
+    EXPECT_EQ(G(ObjectBlockType::Wall).Streaming().ActivatedCount(), 9);
+    EXPECT_EQ(G(ObjectBlockType::Build).Streaming().ActivatedCount(), 18);
+    InstanceObject* first = FirstBuildAt({0, 0, 16, 16});
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->IsoObject(), nullptr);
+    EXPECT_EQ(first->IsoObject()->InstanceId(), first->Data().instanceId);
+    EXPECT_EQ(first->IsoObject()->position().x, static_cast<float>(first->Data().data.aabb.x));
+    EXPECT_EQ(first->IsoObject()->size().x, static_cast<float>(first->Data().data.aabb.z - first->Data().data.aabb.x));
+
+    // The same versions: no load pass, nothing created.
+    const int64_t passes = G(ObjectBlockType::Build).LoadPasses(), made = G(ObjectBlockType::Build).CreatedObjects();
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_EQ(G(ObjectBlockType::Build).LoadPasses(), passes);
+    EXPECT_EQ(G(ObjectBlockType::Build).CreatedObjects(), made);
+    EXPECT_EQ(renderer.LastFrameLoadPasses(), 0);
+}
+
+TEST_F(WorldRendering, AFailedTemplateIsLoggedSettlesAndIsTriedOnceMoreOnReentry) {
+    Build({ObjectIdOf(4001, 1)});
+    ASSERT_TRUE(StepUntilReady());
+    EXPECT_TRUE(log_.Contains("LoadAsset InstanceObject template " + std::to_string(ObjectIdOf(4001, 1))));
+    InstanceObject* t = nullptr;
+    uint64_t id = 0;
+    G(ObjectBlockType::Wall).Streaming().ForEachActivated([&](uint64_t i, InstanceObject* o) {
+        if (o->Data().data.aabb.x < 16 && o->Data().data.aabb.y < 16) {
+            t = o;
+            id = i;
+        }
+    });
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->ObjState(), StreamObjState::Nil);
+    EXPECT_EQ(t->IsoObject(), nullptr);
+    EXPECT_EQ(t->LoadAttempts(), 1);
+    // Out of the load box but kept, then back: one more try, then no more.
+    MoveTo({40, 24});
+    EXPECT_EQ(G(ObjectBlockType::Wall).Streaming().GetUnactivated(id), t);
+    MoveTo({24, 24});
+    ASSERT_EQ(G(ObjectBlockType::Wall).GetInstanceObject(id), t);
+    EXPECT_EQ(t->LoadAttempts(), 2);
+    MoveTo({40, 24});
+    MoveTo({24, 24});
+    EXPECT_EQ(t->LoadAttempts(), 2);
+    EXPECT_EQ(renderer.StartUpState(), StartUpState::InsObjectReady);
+}
+
+TEST_F(WorldRendering, ReentryReusesTheSceneObjectAndAnEditDeletedIdIsDropped) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    InstanceObject* o = FirstBuildAt({0, 0, 16, 16});
+    ASSERT_NE(o, nullptr);
+    const uint64_t id = o->Data().instanceId;
+    engine::GameObject* scene = o->Instance();
+    MoveTo({40, 24});
+    const int64_t made = G(ObjectBlockType::Build).CreatedObjects();
+    EXPECT_EQ(G(ObjectBlockType::Build).GetInstanceObject(id), nullptr);  // kept, not in view
+    EXPECT_FALSE(o->IsDisplay());
+    EXPECT_FALSE(scene->activeSelf());
+    MoveTo({24, 24});
+    ASSERT_EQ(G(ObjectBlockType::Build).GetInstanceObject(id), o);
+    EXPECT_EQ(o->Instance(), scene);
+    EXPECT_TRUE(scene->activeSelf());
+    EXPECT_EQ(G(ObjectBlockType::Build).CreatedObjects(), made);
+
+    // Deleted by an edit while kept inside the unload box: dropped at the next display pass.
+    MoveTo({40, 24});
+    ASSERT_NE(G(ObjectBlockType::Build).Streaming().GetUnactivated(id), nullptr);
+    world.deleted.insert(id);
+    const auto add = ModifyData::GenerateAddData(ObjectBlockType::Build, {40, 20, 41, 21}, ObjectIdOf(1001, 1), 0, 0);
+    ASSERT_NE(world.ApplyModifyRecord(add), ObjectBlock::ModifyResult::Failed);
+    for (int i = 0; i < 4; ++i) Step();
+    EXPECT_EQ(G(ObjectBlockType::Build).Streaming().GetAny(id), nullptr);
+}
+
+TEST_F(WorldRendering, ASmallMoveIsNotReplacedWhileAFlipIsApplied) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    InstanceObject* o = FirstBuildAt({16, 16, 32, 32});
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(o->IsoObject(), nullptr);
+    const engine::Vector3 at = o->IsoObject()->position();
+    o->IsoObject()->SetPosition({at.x + 0.01f, at.y, at.z});  // 0.0001 squared: under the threshold
+    const InstanceObjData d = o->Data();
+    const ObjectFlipDirection to =
+        o->FlipDirection() == ObjectFlipDirection::Right ? ObjectFlipDirection::Down : ObjectFlipDirection::Right;
+    const auto flip = ModifyData::GenerateModifyFlit(ObjectBlockType::Build, d.instanceId, d.data.objectId,
+                                                     d.data.funcInstanceId, d.data.aabb, to);
+    ASSERT_NE(world.ApplyModifyRecord(flip), ObjectBlock::ModifyResult::Failed);
+    for (int i = 0; i < 4; ++i) Step();
+    EXPECT_EQ(o->FlipDirection(), to);
+    EXPECT_EQ(o->Instance()->GetComponent<IsoObjectFlipper>()->currentDirection(), to);
+}
+
+TEST_F(WorldRendering, AnIdListedTwiceIsShownOnce) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    // A building across the line between two blocks is listed by both.
+    const auto add = ModifyData::GenerateAddData(ObjectBlockType::Build, {15, 10, 17, 12}, ObjectIdOf(1002, 1), 0, 0);
+    ASSERT_NE(world.ApplyModifyRecord(add), ObjectBlock::ModifyResult::Failed);
+    const int64_t made = G(ObjectBlockType::Build).CreatedObjects();
+    for (int i = 0; i < 4; ++i) Step();
+    EXPECT_EQ(G(ObjectBlockType::Build).CreatedObjects(), made + 1);
+    EXPECT_EQ(G(ObjectBlockType::Build).Streaming().ActivatedCount(), 19);
+}
+
+}  // namespace world_renderer_test
+}  // namespace
+}  // namespace home
