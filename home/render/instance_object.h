@@ -45,6 +45,8 @@ public:
     static constexpr const char* Separator = "/";
     static constexpr const char* AssetSuffix = ".prefab";
     static constexpr const char* TemplateKind = "template";
+    // Under a home content folder: {"templates": [{"path", "tree"}]}, packed as template assets.
+    static constexpr const char* DisplayTemplatesFile = "Templates/home_objects.json";
 
     ~InstanceObject() override;
     // ObjectBase + type / object type / config object id + AssetSuffix.
