@@ -335,6 +335,7 @@ int64_t JobSystem::PendingJobs() { return JobService::Get().Pending(); }
 namespace {
 
 std::atomic<int64_t> batchesRun{0};
+constexpr int kParallelMinCount = 32768;
 
 // Batches are claimed from a counter, so a helper that starts late finds
 // nothing left and never touches the caller's job; the caller waits for the
@@ -343,9 +344,9 @@ struct BatchRun {
     const std::function<void(int, int)>* job = nullptr;
     int count = 0, size = 1, batches = 0;
     std::atomic<int> next{0};
+    std::atomic<int> finished{0};
     std::mutex m;
     std::condition_variable cv;
-    int finished = 0;
 
     void Work() {
         for (;;) {
@@ -360,8 +361,10 @@ struct BatchRun {
                 LogConsole::Write(LogType::Exception, "JobSystem: parallel batch threw");
             }
             batchesRun.fetch_add(1, std::memory_order_relaxed);
-            std::lock_guard<std::mutex> lock(m);
-            if (++finished == batches) cv.notify_all();
+            if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == batches) {
+                std::lock_guard<std::mutex> lock(m);
+                cv.notify_all();
+            }
         }
     }
 };
@@ -376,11 +379,12 @@ void JobSystem::RunBatches(int count, int batchSize, const std::function<void(in
     run->count = count;
     run->size = batchSize;
     run->batches = static_cast<int>((static_cast<int64_t>(count) + batchSize - 1) / batchSize);
-    const int helpers = std::min(kJobThreads, run->batches - 1);
+    // Waking a job thread costs more than a small run does: those stay on the caller.
+    const int helpers = count < kParallelMinCount ? 0 : std::min(kJobThreads, run->batches - 1);
     for (int i = 0; i < helpers; ++i) JobService::Get().Schedule([run] { run->Work(); }, nullptr);
     run->Work();
     std::unique_lock<std::mutex> lock(run->m);
-    run->cv.wait(lock, [&] { return run->finished == run->batches; });
+    run->cv.wait(lock, [&] { return run->finished.load(std::memory_order_acquire) == run->batches; });
 }
 
 int64_t JobSystem::BatchesRun() { return batchesRun.load(); }

@@ -122,7 +122,7 @@ TEST_F(AsyncReadThreaded, JobsRunAndThrowingJobsAreLogged) {
 
 TEST_F(AsyncReadThreaded, ParallelForRunsEveryIndexOnceInBatchesAndReturnsWhenAllRan) {
     ScopedLogCapture cap;
-    for (int count : {0, 1, 16, 17, 1000}) {
+    for (int count : {0, 1, 16, 17, 1000, 100000}) {
         std::vector<std::atomic<int>> hits(static_cast<size_t>(count));
         const int64_t before = JobSystem::BatchesRun();
         JobSystem::ParallelFor(count, 16, [&](int i) { hits[static_cast<size_t>(i)]++; });

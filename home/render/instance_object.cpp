@@ -62,8 +62,7 @@ void InstanceObject::StartLoad() {
     if (!LoadAsset(GetObjectPath(_data.data.objectId), TemplateKind)) Settled();
 }
 
-bool InstanceObject::Settled() {
-    if (ObjState() == StreamObjState::Ready) return true;
+bool InstanceObject::SettledSlow() {
     if (!LoadFailed()) return false;
     if (!_failLogged) {
         _failLogged = true;

@@ -86,7 +86,7 @@ public:
     bool ObjectReady() const { return _objectReady; }
     ObjectFlipDirection FlipDirection() const { return _flipDir; }
     // Ready, or a load that failed (logged once): nothing more will come of it until it is tried again.
-    bool Settled();
+    bool Settled() { return ObjState() == StreamObjState::Ready || SettledSlow(); }
     bool LoadFailed() const { return _objectValid && ObjState() == StreamObjState::Nil; }
     // Called when the object re-enters the view: a failed load is tried once more.
     void OnReenterView();
@@ -97,6 +97,7 @@ public:
 protected:
     bool OnLoadAssetFinishInternal(engine::AssetRequest& request) override;
     void StartLoad();
+    bool SettledSlow();
     void ApplyRendererSwitch();
 
     WorldData* _worldData = nullptr;

@@ -40,24 +40,30 @@ bool Upload(engine::Mesh& mesh, const Streams& s, const std::vector<uint32_t>& i
     if (s.colors != nullptr && !s.colorBeforeUv) layout.push_back(col);
     if (s.uv7 != nullptr)
         layout.push_back({VertexAttribute::TexCoord7, VertexAttributeFormat::Float32, 2, 3});
-    // Built aside, so a refusal leaves the mesh as it was.
-    engine::Mesh next;
-    next.dynamic = mesh.dynamic;
-    next.dontSave = mesh.dontSave;
-    const int v = static_cast<int>(s.positions->size());
-    const int n = static_cast<int>(indices.size());
-    bool ok = next.SetIndexBufferParams(0, format) && next.SetVertexBufferParams(v, layout) &&
-              next.SetIndexBufferParams(n, format) &&
-              next.SetVertexBufferData(s.positions->data(), v, VertexAttributePositionStream) &&
-              next.SetVertexBufferData(s.uvs->data(), static_cast<int>(s.uvs->size()), VertexAttributeUVStream) &&
-              next.SetIndexBufferData(indices.data(), n);
-    if (ok && s.colors != nullptr)
-        ok = next.SetVertexBufferData(s.colors->data(), static_cast<int>(s.colors->size()), VertexAttributeColorStream);
-    if (ok && s.uv7 != nullptr) ok = next.SetUVs(7, s.uv7->data(), static_cast<int>(s.uv7->size()));
+    const size_t v = s.positions->size();
+    const int vi = static_cast<int>(v), n = static_cast<int>(indices.size());
+    // Checked before anything is written, so a refusal leaves the mesh as it was.
+    auto sized = [&](size_t count, const char* what) {
+        if (count == v) return true;
+        engine::LogConsole::Write(engine::LogType::Error, std::string("mesh upload: ") + std::to_string(count) + " " +
+                                                              what + " for " + std::to_string(v) + " vertices");
+        return false;
+    };
+    if (!sized(s.uvs->size(), "texture coordinates") || (s.colors != nullptr && !sized(s.colors->size(), "colours")) ||
+        (s.uv7 != nullptr && !sized(s.uv7->size(), "channel-7 coordinates")))
+        return false;
+    if (format == engine::IndexFormat::UInt16 && !FitsUInt16("mesh upload", v)) return false;
+    // In place: the mesh's buffers keep their capacity from build to build.
+    bool ok = mesh.SetIndexBufferParams(0, format) && mesh.SetVertexBufferParams(vi, layout) &&
+              mesh.SetIndexBufferParams(n, format) &&
+              mesh.SetVertexBufferData(s.positions->data(), vi, VertexAttributePositionStream) &&
+              mesh.SetVertexBufferData(s.uvs->data(), vi, VertexAttributeUVStream) &&
+              mesh.SetIndexBufferData(indices.data(), n);
+    if (ok && s.colors != nullptr) ok = mesh.SetVertexBufferData(s.colors->data(), vi, VertexAttributeColorStream);
+    if (ok && s.uv7 != nullptr) ok = mesh.SetUVs(7, s.uv7->data(), vi);
     if (!ok) return false;
-    next.SetSubMesh(0, {0, n, engine::MeshTopology::Triangles});
-    next.bounds = bounds;
-    mesh = std::move(next);
+    mesh.SetSubMesh(0, {0, n, engine::MeshTopology::Triangles});
+    mesh.bounds = bounds;
     return true;
 }
 

@@ -37,10 +37,10 @@ constexpr int VertexAttributePositionStream = 0;
 constexpr int VertexAttributeUVStream = 1;
 constexpr int VertexAttributeColorStream = 2;
 
-// Fills `out` (resized, zero-filled) with job(i) for i in [0, count).
+// Fills `out` (sized to count; every element written) with job(i) for i in [0, count).
 template <typename T, typename F>
 void RunJob(std::vector<T>& out, size_t count, F&& job) {
-    out.assign(count, T{});
+    out.resize(count);
     T* data = out.data();
     engine::JobSystem::ParallelFor(static_cast<int>(count), kBatch, [&](int i) { data[i] = job(i); });
 }
