@@ -21,6 +21,8 @@
 #include "engine/file_reader.h"
 #include "engine/object_tree.h"
 #include "home/edit/iso_object.h"
+#include "home/click/click_asset_file.h"
+#include "home/click/polygon_collision_toolkit.h"
 #include "home/format/area_file.h"
 #include "home/render/instance_object.h"
 #include "home/format/home_file_check.h"
@@ -54,6 +56,7 @@ int Usage(std::ostream& out, int code) {
            "       home_data_tool roots\n"
            "       home_data_tool terrain [area file]\n"
            "       home_data_tool display-templates [root]\n"
+           "       home_data_tool click-assets [root]\n"
            "Roots are the home file roots and the configuration table roots (see roots).\n"
            "Exit status: 0 done, 1 a file that cannot be read, written or used, 2 a bad order.\n";
     return code;
@@ -386,6 +389,43 @@ int RunDisplayTemplates(const fs::path& root) {
     return 0;
 }
 
+// The "_cca.asset" click file beside each display template: the outline of
+// the object's picture mesh (an iso diamond with a roof), extracted and
+// simplified as the authoring tool does.
+int RunClickAssets(const fs::path& root) {
+    const fs::path listFile = root / home::InstanceObject::DisplayTemplatesFile;
+    std::string text;
+    if (!engine::FileReader::ReadAll(listFile.string(), text)) {
+        std::cerr << "cannot read " << listFile.string() << " (run display-templates first)\n";
+        return 1;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.contains("templates") || !doc["templates"].is_array()) {
+        std::cerr << listFile.string() << ": not a template list\n";
+        return 1;
+    }
+    const std::vector<engine::Vector2> picture = {{-1, 0}, {0, -0.5f}, {1, 0}, {0, 0.5f}, {0, 1.5f}};
+    const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3, 0, 3, 4, 3, 2, 4};
+    for (const auto& t : doc["templates"]) {
+        const auto path = home::PolygonCollisionToolkit::ToClickAssetPath(t.value("path", std::string()));
+        if (!path) {
+            std::cerr << listFile.string() << ": a template path without an extension\n";
+            return 1;
+        }
+        home::CollisionClickAsset asset;
+        home::PolygonCollisionToolkit::GetMeshOuterFrame(picture, triangles, asset);
+        home::PolygonCollisionToolkit::OptimizationPointSet(asset, 0.1f);
+        const std::string out = home::ClickAssetFile::Write(asset);
+        std::string error;
+        if (!Write(root / *path, Bytes(out.begin(), out.end()), error)) {
+            std::cerr << "cannot write " << (root / *path).string() << ": " << error << "\n";
+            return 1;
+        }
+        Line({{"file", *path}, {"outlines", asset.clickData.size()}});
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -401,6 +441,7 @@ int main(int argc, char** argv) {
     }
     if (command == "sample" && argc <= 3) return RunSample(argc == 3 ? argv[2] : "assets/home");
     if (command == "check-all" && argc == 3) return RunCheckAll(argv[2]);
+    if (command == "click-assets" && argc <= 3) return RunClickAssets(argc == 3 ? argv[2] : "assets/home");
     if (command == "display-templates" && argc <= 3) return RunDisplayTemplates(argc == 3 ? argv[2] : "assets/home");
     if (command == "terrain" && argc <= 3)
         return RunTerrain(argc == 3 ? argv[2]

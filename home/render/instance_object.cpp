@@ -1,6 +1,8 @@
 #include "home/render/instance_object.h"
 
 #include <exception>
+#include <memory>
+#include <optional>
 
 #include "engine/asset_package.h"
 #include "engine/game_object.h"
@@ -8,7 +10,10 @@
 #include "engine/log_console.h"
 #include "engine/renderer.h"
 #include "engine/transform.h"
+#include "home/click/click_asset_file.h"
+#include "home/click/polygon_collision_toolkit.h"
 #include "home/edit/iso_object.h"
+#include "home/tables/home_asset_bytes.h"
 #include "home/edit/iso_object_flipper.h"
 #include "home/world/world_data.h"
 
@@ -96,6 +101,7 @@ bool InstanceObject::OnLoadAssetFinishInternal(engine::AssetRequest& request) {
             if (auto* s = dynamic_cast<IInstanceObjectUpdate*>(c)) _subUpdates.push_back(s);
         _supportUpdate = !_subUpdates.empty();
         for (engine::Renderer* r : _renderer) r->gameObject()->SetLayer(_renderLayer);
+        LoadClickAssets();
     }
     SetPosition({target.x, target.y, target.z});
     if (_isoObject != nullptr) {
@@ -115,6 +121,24 @@ bool InstanceObject::OnLoadAssetFinishInternal(engine::AssetRequest& request) {
     }
     _objectReady = true;
     return true;
+}
+
+void InstanceObject::LoadClickAssets() {
+    // Taps need the outlines; an object without a readable file simply takes none.
+    const auto path = PolygonCollisionToolkit::ToClickAssetPath(GetObjectPath(_data.data.objectId));
+    const auto bytes = path ? LoadHomeAssetBytes(*path) : std::nullopt;
+    std::string error = "no such file";
+    std::optional<CollisionClickAsset> asset;
+    if (bytes) asset = ClickAssetFile::Read(*bytes, &error);
+    if (!asset) {
+        engine::LogConsole::Write(engine::LogType::Warning, "InstanceObject " + std::to_string(_data.data.objectId) +
+                                                                ": no click polygons from " + path.value_or("?") +
+                                                                ": " + error);
+        return;
+    }
+    auto shared = std::make_shared<CollisionClickAsset>(std::move(*asset));
+    shared->SetTransform(_instance->transform());
+    _isoObject->clickAssets.push_back(std::move(shared));
 }
 
 bool InstanceObject::UnloadCondition(int4 unloadAabb) {

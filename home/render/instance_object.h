@@ -99,6 +99,7 @@ protected:
     void StartLoad();
     bool SettledSlow();
     void ApplyRendererSwitch();
+    void LoadClickAssets();
 
     WorldData* _worldData = nullptr;
     WorldRenderer* _worldRenderer = nullptr;

@@ -8,6 +8,8 @@
 
 #include "content/requests/testing/requests_fixture.h"
 #include "engine/game_object.h"
+#include "home/click/click_asset_file.h"
+#include "home/click/polygon_collision_toolkit.h"
 #include "home/edit/iso_object.h"
 #include "home/edit/iso_object_flipper.h"
 #include "home/edit/iso_world.h"
@@ -68,6 +70,13 @@ protected:
             files.emplace_back(fs::relative(e.path(), root).generic_string(),
                                std::string(std::istreambuf_iterator<char>(in), {}));
         }
+        // Click polygons: a good file for one house, a broken one for the other.
+        CollisionClickAsset square;
+        square.clickData.push_back({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, -1}});
+        files.emplace_back(*PolygonCollisionToolkit::ToClickAssetPath(InstanceObject::GetObjectPath(ObjectIdOf(1001, 1))),
+                           ClickAssetFile::Write(square));
+        files.emplace_back(*PolygonCollisionToolkit::ToClickAssetPath(InstanceObject::GetObjectPath(ObjectIdOf(1001, 2))),
+                           "{\"clickData\": [");
         package.AddBundle("home", files);
         std::vector<std::pair<std::string, nlohmann::json>> templates;
         for (uint64_t id : {ObjectIdOf(1001, 1), ObjectIdOf(1001, 2), ObjectIdOf(1002, 1), ObjectIdOf(1002, 2),
@@ -246,6 +255,29 @@ TEST_F(WorldRendering, AnIdListedTwiceIsShownOnce) {
     for (int i = 0; i < 4; ++i) Step();
     EXPECT_EQ(G(ObjectBlockType::Build).CreatedObjects(), made + 1);
     EXPECT_EQ(G(ObjectBlockType::Build).Streaming().ActivatedCount(), 19);
+}
+
+TEST_F(WorldRendering, ObjectsTakeTheirClickPolygonsAndABrokenFileGivesNone) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    int withPolygons = 0, without = 0;
+    G(ObjectBlockType::Build).Streaming().ForEachActivated([&](uint64_t, InstanceObject* o) {
+        const uint64_t config = Utility::UnpackObjectIdToConfigObjectId(o->Data().data.objectId);
+        ASSERT_NE(o->IsoObject(), nullptr);
+        if (config == Utility::UnpackObjectIdToConfigObjectId(ObjectIdOf(1001, 1))) {
+            ASSERT_EQ(o->IsoObject()->clickAssets.size(), 1u);
+            const CollisionClickAsset& a = *o->IsoObject()->clickAssets[0];
+            const engine::Vector3 at = a.GetPosition();
+            EXPECT_TRUE(PolygonCollisionToolkit::InOrOutPolygon(&a, {at.x, at.y}, {at.x + 0.5f, at.y + 0.5f}, false));
+            ++withPolygons;
+        } else if (config == Utility::UnpackObjectIdToConfigObjectId(ObjectIdOf(1001, 2))) {
+            EXPECT_TRUE(o->IsoObject()->clickAssets.empty());
+            ++without;
+        }
+    });
+    EXPECT_GT(withPolygons, 0);
+    EXPECT_GT(without, 0);
+    EXPECT_TRUE(log_.Contains("no click polygons from"));
 }
 
 }  // namespace world_renderer_test
