@@ -59,10 +59,17 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     EXPECT_EQ(checked.size(), filesA.size());
     for (const auto& line : checked) EXPECT_TRUE(line["ok"].get<bool>()) << line.dump();
 
+    // The display templates and a click file beside each.
+    ASSERT_EQ(Tool({"display-templates", a}, scratch).status, 0);
+    const auto clicks = Tool({"click-assets", a}, scratch);
+    ASSERT_EQ(clicks.status, 0) << clicks.err;
+    EXPECT_EQ(Lines(clicks.out).size(), 10u);
+    EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 10);
+
     // The committed sample is what the tool writes.
     const char* source = std::getenv("TESSILY_SOURCE_DIR");
     if (source != nullptr && fs::exists(fs::path(source) / "assets/home")) {
-        EXPECT_EQ(Files(fs::path(source) / "assets/home"), filesA);
+        EXPECT_EQ(Files(fs::path(source) / "assets/home"), Files(a));
     }
 }
 
