@@ -10,6 +10,10 @@ void WorldRenderer::Init(WorldData* worldData, IsoWorld* isoWorld, engine::Camer
     _isoWorld = isoWorld;
     _camera = camera;
     _root = root;
+    if (worldData != nullptr) {
+        _registeredWorld = worldData->WorldID();
+        HomeWorldRegistry::Add(_registeredWorld, this);
+    }
     for (int t = 0; t < InstanceObjectGroupCount; ++t) {
         auto g = std::make_unique<InstanceObjectGroup>();
         g->Init(static_cast<ObjectBlockType>(t), worldData, this, root);
@@ -50,6 +54,8 @@ void WorldRenderer::LateUpdate() {
 }
 
 void WorldRenderer::Dispose() {
+    if (_registeredWorld >= 0) HomeWorldRegistry::Remove(_registeredWorld, this);
+    _registeredWorld = -1;
     _worldData = nullptr;
     _camera = nullptr;
     for (int t = 0; t < InstanceObjectGroupCount; ++t) {

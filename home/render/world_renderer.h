@@ -11,6 +11,7 @@
 
 #include "engine/vector.h"
 #include "home/render/instance_object_group.h"
+#include "home/world/home_world_registry.h"
 #include "home/world/math_types.h"
 
 namespace engine {
@@ -25,12 +26,12 @@ class WorldData;
 
 enum class StartUpState : int32_t { Nil = 0, BlockReady = 1, InsObjectReady = 2 };
 
-class WorldRenderer {
+class WorldRenderer final : public IHomeWorldView {
 public:
     static constexpr int InstanceObjectGroupCount = 3;
 
     WorldRenderer() = default;
-    ~WorldRenderer() { Dispose(); }
+    ~WorldRenderer() override { Dispose(); }
     WorldRenderer(const WorldRenderer&) = delete;
     WorldRenderer& operator=(const WorldRenderer&) = delete;
 
@@ -48,6 +49,12 @@ public:
 
     engine::Vector3 LogicPosToScreenPos(float2 logic) const;
     float2 ScreenPosToLogicPos(engine::Vector3 screen) const;
+    // The registry's view of this world (entered by Init, left by Dispose).
+    float3 LogicPosToScreen(float2 logic) const override {
+        const engine::Vector3 s = LogicPosToScreenPos(logic);
+        return {s.x, s.y, s.z};
+    }
+    float2 ScreenToLogicPos(float3 screen) const override { return ScreenPosToLogicPos({screen.x, screen.y, screen.z}); }
 
     home::StartUpState StartUpState() const { return _startUpState; }
     bool Dynamic() const { return _dynamic; }
@@ -68,6 +75,7 @@ private:
     bool _dynamic = false;
     home::StartUpState _startUpState = StartUpState::Nil;
     int32_t _lastLoads = 0;
+    int32_t _registeredWorld = -1;
 };
 
 }  // namespace home

@@ -13,6 +13,7 @@
 #include "home/edit/iso_object.h"
 #include "home/edit/iso_object_flipper.h"
 #include "home/edit/iso_world.h"
+#include "home/terrain/terrain_runtime_data_proxy.h"
 #include "home/world/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
@@ -73,10 +74,15 @@ protected:
         // Click polygons: a good file for one house, a broken one for the other.
         CollisionClickAsset square;
         square.clickData.push_back({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, -1}});
-        files.emplace_back(*PolygonCollisionToolkit::ToClickAssetPath(InstanceObject::GetObjectPath(ObjectIdOf(1001, 1))),
-                           ClickAssetFile::Write(square));
-        files.emplace_back(*PolygonCollisionToolkit::ToClickAssetPath(InstanceObject::GetObjectPath(ObjectIdOf(1001, 2))),
-                           "{\"clickData\": [");
+        auto put = [&](const std::string& path, std::string bytes) {
+            for (auto& f : files)
+                if (f.first == path) return void(f.second = std::move(bytes));  // in place of the sample's own
+            files.emplace_back(path, std::move(bytes));
+        };
+        put(*PolygonCollisionToolkit::ToClickAssetPath(InstanceObject::GetObjectPath(ObjectIdOf(1001, 1))),
+            ClickAssetFile::Write(square));
+        put(*PolygonCollisionToolkit::ToClickAssetPath(InstanceObject::GetObjectPath(ObjectIdOf(1001, 2))),
+            "{\"clickData\": [");
         package.AddBundle("home", files);
         std::vector<std::pair<std::string, nlohmann::json>> templates;
         for (uint64_t id : {ObjectIdOf(1001, 1), ObjectIdOf(1001, 2), ObjectIdOf(1002, 1), ObjectIdOf(1002, 2),
@@ -278,6 +284,26 @@ TEST_F(WorldRendering, ObjectsTakeTheirClickPolygonsAndABrokenFileGivesNone) {
     EXPECT_GT(withPolygons, 0);
     EXPECT_GT(without, 0);
     EXPECT_TRUE(log_.Contains("no click polygons from"));
+}
+
+TEST_F(WorldRendering, TheTerrainProxyConvertsScreenPositionsThroughTheMainWorld) {
+    Build();
+    TerrainRuntimeDataProxy proxy(world);
+    ASSERT_EQ(HomeWorldRegistry::Main(), &renderer);  // world 1, the player's home
+    const float2 logic{3, 5};
+    const engine::Vector3 screen = renderer.LogicPosToScreenPos(logic);
+    const float3 viaProxy = proxy.LogicPosToScreenPos(logic);
+    EXPECT_EQ((engine::Vector3{viaProxy.x, viaProxy.y, viaProxy.z}), screen);
+    EXPECT_NE(screen, (engine::Vector3{}));
+    const float2 back = proxy.ScreenPosToLogicPos(viaProxy);
+    EXPECT_NEAR(back.x, 3, 1e-4);
+    EXPECT_NEAR(back.y, 5, 1e-4);
+    // Without a shown main world: zero, and the reverse is logged.
+    renderer.Dispose();
+    EXPECT_EQ(HomeWorldRegistry::Main(), nullptr);
+    EXPECT_EQ(proxy.LogicPosToScreenPos(logic), (float3{}));
+    EXPECT_EQ(proxy.ScreenPosToLogicPos({1, 1, 0}), (float2{}));
+    EXPECT_TRUE(log_.Contains("the main home world is not shown"));
 }
 
 }  // namespace world_renderer_test

@@ -37,6 +37,8 @@ public:
     float2 LogicGridToWorldPos(int2 g) const override { return {float(g.x), float(g.y)}; }
     float2 WorldPosToLogicPos(float2 p) const override { return p; }
     float2 WorldPosToLogicGrid(float2 p) const override { return p; }
+    float2 ScreenPosToLogicPos(float3) const override { return {}; }
+    float3 LogicPosToScreenPos(float2) const override { return {}; }
     uint8_t GetSurfaceType(int32_t, int32_t, uint8_t d) const override { return d; }
     void SetSurfaceType(int2, uint8_t) override {}
     std::optional<std::vector<uint64_t>> GetBlockUVData(uint64_t) const override { return std::nullopt; }
