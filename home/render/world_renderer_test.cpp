@@ -12,7 +12,11 @@
 #include "home/click/polygon_collision_toolkit.h"
 #include "home/edit/iso_object.h"
 #include "home/edit/iso_object_flipper.h"
+#include "engine/graphics.h"
 #include "home/edit/iso_world.h"
+#include "home/render/terrain_surface_instance_object.h"
+#include "home/terrain/terrain_block.h"
+#include "runtime/core/event_manager.h"
 #include "home/terrain/terrain_runtime_data_proxy.h"
 #include "home/world/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
@@ -29,8 +33,9 @@ std::string SourceDir() {
     return dir != nullptr ? dir : ".";
 }
 
-WorldSettingData World1() {
+WorldSettingData World1(float2 origin = {}) {
     WorldSettingData d;
+    d.initialPosition = origin;
     d.gridSize = 1;
     d.gridCountSize = 16;
     d.blockCountSize = 2;
@@ -61,7 +66,7 @@ public:
 class WorldRendering : public AssetBundleMgr::testing::RequestsTest {
 protected:
     void SetUp() override { RequestsTest::SetUp(); }
-    void Build(const std::set<uint64_t>& leaveOut = {}) {
+    void Build(const std::set<uint64_t>& leaveOut = {}, float2 origin = {}) {
         RegisterIsoComponentKinds();
         std::vector<std::pair<std::string, std::string>> files;
         const fs::path root = fs::path(SourceDir()) / "assets/home";
@@ -95,7 +100,7 @@ protected:
         rootObject = engine::GameObject::Create("IsoWorld");
         iso = rootObject->AddComponent<IsoWorld>();
         world.SetStreamHalfSize(1, 2);
-        world.Init(1, 0, 0, World1(), float2{24, 24});
+        world.Init(1, 0, 0, World1(origin), float2{24, 24});
         Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
         ASSERT_TRUE(world.Inited());
         renderer.Init(&world, iso, nullptr, rootObject->transform());
@@ -304,6 +309,89 @@ TEST_F(WorldRendering, TheTerrainProxyConvertsScreenPositionsThroughTheMainWorld
     EXPECT_EQ(proxy.LogicPosToScreenPos(logic), (float3{}));
     EXPECT_EQ(proxy.ScreenPosToLogicPos({1, 1, 0}), (float2{}));
     EXPECT_TRUE(log_.Contains("the main home world is not shown"));
+}
+
+// A surface object over a hand-made terrain block, its template built here.
+class SurfaceUnderTest final : public TerrainSurfaceInstanceObject {
+public:
+    void Adopt(engine::GameObject* instance, WorldData* world, int4 aabb) {
+        _instance = instance;
+        _isoObject = instance->GetComponent<home::IsoObject>();
+        _worldData = world;
+        _data.data.aabb = aabb;
+        _objectValid = true;
+    }
+};
+
+engine::GameObject* SurfaceTemplate(engine::Transform* root) {
+    engine::GameObject* o = engine::GameObject::Create("Surface");
+    o->transform()->SetParent(root);
+    o->AddComponent<IsoObject>();
+    engine::GameObject::Create(TerrainSurfaceInstanceObject::PlaceholderName)->transform()->SetParent(o->transform());
+    auto* r = o->AddComponent<TerrainSurfaceRenderer>();
+    r->_meshSplat = std::make_shared<engine::Mesh>();
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) r->_meshSplat->vertices.push_back({x * 0.5f, y * 0.5f, 0});
+    r->_meshSplat->uv.assign(9, {});
+    r->_meshSplat->triangles = {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4, 3, 4, 7, 3, 7, 6, 4, 5, 8, 4, 8, 7};
+    r->_meshSplat->RecalculateBounds();
+    r->_matSplat = std::make_shared<engine::Material>("splat");
+    return o;
+}
+
+TEST_F(WorldRendering, SurfaceRebuildsOnAVersionChangeOnlyAndDrawsOnItsCellsWithAnOrigin) {
+    Build({}, float2{100, 50});
+    TerrainRuntimeDataProxy proxy(world);
+    std::vector<int4> rendered, destroyed;
+    auto* bus = Core::Event::EventManager::Instance();
+    const uint32_t a = bus->RegisterObserver(Core::Event::GameEventDef::RenderBlockTerrain, [&](Core::Event::GameEvent& e) {
+        rendered.push_back(std::any_cast<int4>(e.Data()[0]));
+    });
+    const uint32_t b = bus->RegisterObserver(Core::Event::GameEventDef::DestroyRenderBlockTerrain,
+                                             [&](Core::Event::GameEvent& e) { destroyed.push_back(std::any_cast<int4>(e.Data()[0])); });
+    TerrainBlock block;
+    block.CreateTerrainExtendData().SurfaceData().SetupData(ObjectIdOf(2001, 1), 3, std::vector<uint8_t>(256, 1),
+                                                             std::vector<uint64_t>(256, 0), std::vector<uint64_t>(256, 0));
+    {
+        SurfaceUnderTest surface;
+        engine::GameObject* instance = SurfaceTemplate(rootObject->transform());
+        surface.Adopt(instance, &world, {16, 32, 32, 48});
+        surface.SetTerrainBlock(&block);
+        surface.SetSurfaceSources(&proxy, nullptr);
+        surface.OnApplyExtendData();
+        surface.OnApplyExtendData();  // the same version: nothing
+        ASSERT_NE(surface.SurfaceRenderer(), nullptr);
+        EXPECT_EQ(surface.SurfaceRenderer()->PieceRebuilds(), 16);
+        ASSERT_EQ(rendered.size(), 1u);
+        EXPECT_EQ(rendered[0], (int4{16, 32, 31, 47}));
+        EXPECT_FALSE(instance->transform()->Find(TerrainSurfaceInstanceObject::PlaceholderName)->gameObject()->activeSelf());
+        block.TerrainExtendData()->SurfaceData().AddVersion();
+        surface.OnApplyExtendData();
+        EXPECT_EQ(surface.SurfaceRenderer()->PieceRebuilds(), 32);
+        EXPECT_EQ(rendered.size(), 2u);
+
+        // Each piece on its own cells: the origin counted once.
+        const TerrainSurfacePieceRenderer& piece = surface.SurfaceRenderer()->Pieces()[5];  // first cell (20, 36)
+        ASSERT_TRUE(piece.Mesh());
+        const engine::Vector3 first = piece.Pos() + piece.Mesh()->vertices[0];
+        const engine::Vector3 want = renderer.LogicPosToScreenPos({20, 36});
+        EXPECT_NEAR(first.x, want.x, 1e-3);
+        EXPECT_NEAR(first.y, want.y, 1e-3);
+        const engine::Vector3 cell = piece.Pos() + piece.Mesh()->vertices[9 * 5];  // unit (1, 1)
+        const engine::Vector3 want11 = renderer.LogicPosToScreenPos({21, 37});
+        EXPECT_NEAR(cell.x, want11.x, 1e-3);
+        EXPECT_NEAR(cell.y, want11.y, 1e-3);
+
+        engine::Graphics::ClearRecords();
+        surface.DrawUpdate();
+        EXPECT_EQ(engine::Graphics::meshDraws().size(), 16u);
+        instance->SetActive(false);
+        surface.DrawUpdate();
+        EXPECT_EQ(engine::Graphics::meshDraws().size(), 16u);  // a hidden surface draws nothing
+    }
+    EXPECT_EQ(destroyed, (std::vector<int4>{{16, 32, 31, 47}}));
+    bus->UnRegisterObserver(a);
+    bus->UnRegisterObserver(b);
 }
 
 }  // namespace world_renderer_test
