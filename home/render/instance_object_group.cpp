@@ -5,6 +5,8 @@
 
 #include "engine/log_console.h"
 #include "home/edit/iso_object.h"
+#include "home/render/terrain_surface_instance_object.h"
+#include "home/render/wall_instance_object.h"
 #include "home/world/ref_pool_manager.h"
 #include "home/world/world_data.h"
 
@@ -71,7 +73,10 @@ void InstanceObjectGroup::LoadListed(const std::vector<InstanceObjData>& list) {
             o->SetFlip(static_cast<ObjectFlipDirection>(u.flip & 3));
             continue;
         }
-        o = TakeFromIsoPool<InstanceObject>();
+        if (rec.blockType == ObjectBlockType::Wall)
+            o = TakeFromIsoPool<WallInstanceObject>();
+        else
+            o = TakeFromIsoPool<InstanceObject>();
         ++_createdObjects;
         o->Init(_worldData, _worldRenderer, rec, _root);
         _streamingDataOperator.AddToActivated(rec.instanceId, o);
@@ -129,6 +134,8 @@ void InstanceObjectGroup::Dispose() {
 
 void InstanceObjectGroup::RecycleInstanceObject(InstanceObject* o) {
     if (o == nullptr) return;
+    // The most derived pool first: a wall is also an InstanceObject.
+    if (GiveBackToIsoPool<TerrainSurfaceInstanceObject>(o) || GiveBackToIsoPool<WallInstanceObject>(o)) return;
     if (!GiveBackToIsoPool<InstanceObject>(o)) delete o;
 }
 

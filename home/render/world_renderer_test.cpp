@@ -15,6 +15,7 @@
 #include "engine/graphics.h"
 #include "home/edit/iso_world.h"
 #include "home/render/terrain_surface_instance_object.h"
+#include "home/render/wall_instance_object.h"
 #include "home/terrain/terrain_block.h"
 #include "runtime/core/event_manager.h"
 #include "home/terrain/terrain_runtime_data_proxy.h"
@@ -163,7 +164,9 @@ TEST_F(WorldRendering, StartUpGoesNilBlockReadyInsObjectReadyOneGroupAtATime) {
     EXPECT_EQ(states, (std::vector<StartUpState>{StartUpState::Nil, StartUpState::BlockReady, StartUpState::InsObjectReady}));
     EXPECT_GT(buildLoadFrame, wallLoadFrame);
     EXPECT_GE(wallLoadFrame, 0);
-    // The sample's nine blocks: a wall and two buildings each.
+    // The sample's nine blocks: a wall and two buildings each; walls are wall objects.
+    G(ObjectBlockType::Wall).Streaming().ForEachActivated(
+        [](uint64_t, InstanceObject* o) { EXPECT_NE(dynamic_cast<WallInstanceObject*>(o), nullptr); });
     EXPECT_EQ(G(ObjectBlockType::Wall).Streaming().ActivatedCount(), 9);
     EXPECT_EQ(G(ObjectBlockType::Build).Streaming().ActivatedCount(), 18);
     InstanceObject* first = FirstBuildAt({0, 0, 16, 16});
