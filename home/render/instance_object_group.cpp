@@ -5,6 +5,7 @@
 
 #include "engine/log_console.h"
 #include "home/edit/iso_object.h"
+#include "home/render/terrain_forbidden_zone_instance_object.h"
 #include "home/render/terrain_surface_instance_object.h"
 #include "home/render/wall_instance_object.h"
 #include "home/world/ref_pool_manager.h"
@@ -135,7 +136,9 @@ void InstanceObjectGroup::Dispose() {
 void InstanceObjectGroup::RecycleInstanceObject(InstanceObject* o) {
     if (o == nullptr) return;
     // The most derived pool first: a wall is also an InstanceObject.
-    if (GiveBackToIsoPool<TerrainSurfaceInstanceObject>(o) || GiveBackToIsoPool<WallInstanceObject>(o)) return;
+    if (GiveBackToIsoPool<TerrainForbiddenZoneInstanceObject>(o) || GiveBackToIsoPool<TerrainSurfaceInstanceObject>(o) ||
+        GiveBackToIsoPool<WallInstanceObject>(o))
+        return;
     if (!GiveBackToIsoPool<InstanceObject>(o)) delete o;
 }
 

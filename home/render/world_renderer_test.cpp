@@ -14,6 +14,7 @@
 #include "home/edit/iso_object_flipper.h"
 #include "engine/graphics.h"
 #include "home/edit/iso_world.h"
+#include "home/render/terrain_forbidden_zone_instance_object.h"
 #include "home/render/terrain_surface_instance_object.h"
 #include "home/render/wall_instance_object.h"
 #include "home/terrain/terrain_block.h"
@@ -395,6 +396,43 @@ TEST_F(WorldRendering, SurfaceRebuildsOnAVersionChangeOnlyAndDrawsOnItsCellsWith
     EXPECT_EQ(destroyed, (std::vector<int4>{{16, 32, 31, 47}}));
     bus->UnRegisterObserver(a);
     bus->UnRegisterObserver(b);
+}
+
+class ZonesUnderTest final : public TerrainForbiddenZoneInstanceObject {
+public:
+    void Adopt(engine::GameObject* instance, WorldData* world, int4 aabb) {
+        _instance = instance;
+        _isoObject = instance->GetComponent<home::IsoObject>();
+        _worldData = world;
+        _data.data.aabb = aabb;
+        _objectValid = true;
+    }
+};
+
+TEST_F(WorldRendering, ZoneMarkersAreFedOncePerVersionAndAgainAfterReuse) {
+    Build();
+    TerrainBlock block;
+    const ForbiddenZone zones[] = {{0, 0, static_cast<int32_t>(ForbiddenZoneState::Lock)},
+                                   {8, 0, static_cast<int32_t>(ForbiddenZoneState::EnableUnLock)}};
+    block.CreateTerrainExtendData().ForbiddenZoneData().SetupData(4, int4{0, 0, 16, 16}, zones);
+    ZonesUnderTest o;
+    for (int life = 0; life < 2; ++life) {
+        engine::GameObject* instance = engine::GameObject::Create("Zones");
+        instance->AddComponent<IsoObject>();
+        auto* r = instance->AddComponent<TerrainForbiddenZoneRenderer>();
+        o.Adopt(instance, &world, {0, 0, 16, 16});
+        o.SetTerrainBlock(&block);
+        o.OnApplyExtendData();
+        EXPECT_EQ(o.AppliedVersion(), 4);
+        EXPECT_EQ(r->LockMarkers().size(), 2u);
+        EXPECT_EQ(r->EnableUnlockMarkers().size(), 1u);
+        block.TerrainExtendData()->ForbiddenZoneData().SetupData(4, int4{0, 0, 16, 16}, std::span<const ForbiddenZone>(zones, 1));
+        o.OnApplyExtendData();  // the same version: not fed again
+        EXPECT_EQ(r->LockMarkers().size(), 2u);
+        block.TerrainExtendData()->ForbiddenZoneData().SetupData(4, int4{0, 0, 16, 16}, zones);
+        o.OnRecycle();  // reused: applied again although the version is the same
+        EXPECT_EQ(o.AppliedVersion(), -1);
+    }
 }
 
 }  // namespace world_renderer_test
