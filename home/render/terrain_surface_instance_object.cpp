@@ -21,7 +21,12 @@ void TerrainSurfaceInstanceObject::OnApplyExtendData() {
         placeholder->gameObject()->SetActive(false);
     }
     if (_terrainBlock == nullptr || _terrainBlock->TerrainExtendData() == nullptr) return;
-    const TerrainSurfaceData& surface = _terrainBlock->TerrainExtendData()->SurfaceData();
+    PersistentTerrainExtendData& extend = *_terrainBlock->TerrainExtendData();
+    ApplySurface(extend.SurfaceData());
+    ApplyRoads(extend.RoadData());
+}
+
+void TerrainSurfaceInstanceObject::ApplySurface(const TerrainSurfaceData& surface) {
     if (_surfaceVersion == surface.SurfaceDataVersion()) return;
     if (_surfaceRenderer == nullptr) {
         _surfaceRenderer = _instance->GetComponentInChildren<TerrainSurfaceRenderer>(true);
@@ -36,6 +41,20 @@ void TerrainSurfaceInstanceObject::OnApplyExtendData() {
     _surfaceVersion = surface.SurfaceDataVersion();
 }
 
+void TerrainSurfaceInstanceObject::ApplyRoads(TerrainRoadData& roads) {
+    if (_roadVersion == roads.RoadDataVersion()) return;
+    if (_roadRenderer == nullptr) {
+        _roadRenderer = _instance->GetComponentInChildren<TerrainRoadRenderer>(true);
+        if (_roadRenderer == nullptr)
+            throw std::runtime_error("TerrainSurfaceInstanceObject: the template has no TerrainRoadRenderer");
+        _roadRenderer->Init(_renderLayer);
+        _roadRenderer->InitDataProxy(_dataProxy);
+    }
+    _roadRenderer->InitLogicGrid({_data.data.aabb.x, _data.data.aabb.y}, TerrainRoadOffset, _selfTransform);
+    if (roads.HasData()) _roadRenderer->Rebuild(roads.data(), roads.HasUVData() ? roads.uvData() : TerrainRoadData::RoadUVMap{});
+    _roadVersion = roads.RoadDataVersion();
+}
+
 void TerrainSurfaceInstanceObject::SetSize(int4 aabb) {
     if (_isoObject == nullptr) return;
     _isoObject->SetSize({static_cast<float>(aabb.z - aabb.x), static_cast<float>(aabb.w - aabb.y), _isoObject->size().z});
@@ -43,6 +62,7 @@ void TerrainSurfaceInstanceObject::SetSize(int4 aabb) {
 
 void TerrainSurfaceInstanceObject::DrawUpdate() {
     Update();
+    if (_roadRenderer != nullptr) _roadRenderer->UpdateRender();
     if (_surfaceRenderer != nullptr) _surfaceRenderer->UpdateRenders();
 }
 
@@ -52,6 +72,8 @@ void TerrainSurfaceInstanceObject::OnRecycle() {
     _terrainBlock = nullptr;
     _selfTransform = nullptr;
     _surfaceRenderer = nullptr;
+    _roadVersion = -1;
+    _roadRenderer = nullptr;
     _isSurfaceInited = false;
 }
 

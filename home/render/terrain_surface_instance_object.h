@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "home/render/instance_object.h"
+#include "home/render/terrain_road_renderer.h"
 #include "home/render/terrain_surface_renderer.h"
 
 namespace home {
@@ -20,7 +21,8 @@ public:
     static constexpr const char* PlaceholderName = "Surface_16X16";
 
     void SetTerrainBlock(TerrainBlock* block) { _terrainBlock = block; }
-    // Throws for a template without its surface renderer or placeholder.
+    // The surface, then the roads, each only on a version change. Throws for
+    // a template without its surface or road renderer or its placeholder.
     void OnApplyExtendData() override;
     void SetPosition(engine::Vector3 p) override { InstanceObject::SetPosition({p.x, p.y, p.z + TerrainSurfaceOffset}); }
     void SetSize(int4 aabb) override;
@@ -34,14 +36,21 @@ public:
         _weights = std::move(weights);
     }
     TerrainSurfaceRenderer* SurfaceRenderer() const { return _surfaceRenderer; }
+    TerrainRoadRenderer* RoadRenderer() const { return _roadRenderer; }
+    int32_t RoadVersion() const { return _roadVersion; }
     int32_t SurfaceVersion() const { return _surfaceVersion; }
 
 protected:
+    void ApplySurface(const TerrainSurfaceData& surface);
+    void ApplyRoads(TerrainRoadData& roads);
+
     TerrainBlock* _terrainBlock = nullptr;
     engine::Transform* _selfTransform = nullptr;
     bool _isSurfaceInited = false;
     int32_t _surfaceVersion = -1;
     TerrainSurfaceRenderer* _surfaceRenderer = nullptr;
+    int32_t _roadVersion = -1;
+    TerrainRoadRenderer* _roadRenderer = nullptr;
     ITerrainDataProxy* _dataProxy = nullptr;
     SurfaceColorWeights _weights;
 };

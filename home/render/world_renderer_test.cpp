@@ -340,6 +340,7 @@ engine::GameObject* SurfaceTemplate(engine::Transform* root) {
     r->_meshSplat->triangles = {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4, 3, 4, 7, 3, 7, 6, 4, 5, 8, 4, 8, 7};
     r->_meshSplat->RecalculateBounds();
     r->_matSplat = std::make_shared<engine::Material>("splat");
+    o->AddComponent<TerrainRoadRenderer>();  // no roads in these blocks: nothing built
     return o;
 }
 
