@@ -27,22 +27,38 @@ bool InstanceObjectGroup::IsInCache(int4 viewAabb) const {
     return _worldData != nullptr && _worldData->CheckBlockVersionInCache(viewAabb, _objectBlockType, _blockVersions);
 }
 
-bool InstanceObjectGroup::InstanceObjectAllReady() const {
+bool InstanceObjectGroup::CacheCurrent() const {
+    return _scanSetVersion == _setVersion && _scanGeneration == AssetObject::StateGeneration();
+}
+
+void InstanceObjectGroup::Rescan() const {
     bool ready = true;
+    _updaters.clear();
     _streamingDataOperator.ForEachActivated([&](uint64_t, InstanceObject* o) {
         if (ready && !o->Settled()) ready = false;
+        if (o->SupportUpdate()) _updaters.push_back(o);
     });
-    return ready;
+    _scanReady = ready;
+    _scanSetVersion = _setVersion;
+    // Settled may log a failed load, which changes no state.
+    _scanGeneration = AssetObject::StateGeneration();
+}
+
+bool InstanceObjectGroup::InstanceObjectAllReady() const {
+    if (!CacheCurrent()) Rescan();
+    return _scanReady;
 }
 
 bool InstanceObjectGroup::LoadInstanceObject(int4 viewAabb) {
     if (_worldData == nullptr) return false;
     ++_loadPasses;
+    ++_setVersion;
     _blockVersions.clear();
     const std::vector<InstanceObjData> list = _worldData->FindViewInstanceObjects(viewAabb, _objectBlockType, _blockVersions);
     _streamingDataOperator.ResetAllActivated();
     if (!list.empty()) LoadListed(list);
     UpdateDisplay();
+    ++_setVersion;  // the pass changed the set: the next readiness question scans
     return false;
 }
 
@@ -118,9 +134,8 @@ void InstanceObjectGroup::UpdateDisplay() {
 }
 
 void InstanceObjectGroup::UpdateInstanceObj() {
-    _streamingDataOperator.ForEachActivated([](uint64_t, InstanceObject* o) {
-        if (o->SupportUpdate()) o->Update();
-    });
+    if (!CacheCurrent()) Rescan();
+    for (InstanceObject* o : _updaters) o->Update();
 }
 
 void InstanceObjectGroup::SetInstanceObjVisible(uint64_t instanceId, bool visible) {
@@ -129,6 +144,8 @@ void InstanceObjectGroup::SetInstanceObjVisible(uint64_t instanceId, bool visibl
 }
 
 void InstanceObjectGroup::Dispose() {
+    ++_setVersion;
+    _updaters.clear();
     _worldData = nullptr;
     _streamingDataOperator.Dispose();
 }

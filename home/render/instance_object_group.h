@@ -40,7 +40,10 @@ public:
     // Every activated object ready or settled on a failed load (an empty set is ready).
     bool InstanceObjectAllReady() const;
     bool LoadInstanceObject(int4 viewAabb);
-    void UnloadInstanceObject(int4 unloadAabb) { _streamingDataOperator.UnloadUnactivated(unloadAabb); }
+    void UnloadInstanceObject(int4 unloadAabb) {
+        _streamingDataOperator.UnloadUnactivated(unloadAabb);
+        ++_setVersion;
+    }
     void UpdateInstanceObj();
     InstanceObject* GetInstanceObject(uint64_t instanceId) const {
         return _streamingDataOperator.GetActivated(instanceId);
@@ -79,6 +82,15 @@ private:
     std::unordered_set<uint64_t> _loadInstanceTemp;
     std::vector<uint64_t> _deleteInstanceObjectsTemp;
     int64_t _loadPasses = 0;
+    // What the last readiness scan saw: the set's version and the asset
+    // state generation; while both stand, the answer and the objects with
+    // sub-updates are reused without a scan.
+    bool CacheCurrent() const;
+    void Rescan() const;
+    uint64_t _setVersion = 0;
+    mutable uint64_t _scanSetVersion = ~0ull, _scanGeneration = ~0ull;
+    mutable bool _scanReady = false;
+    mutable std::vector<InstanceObject*> _updaters;
     int64_t _createdObjects = 0;
 };
 
