@@ -12,7 +12,9 @@
 #include "engine/transform.h"
 #include "home/click/click_asset_file.h"
 #include "home/click/polygon_collision_toolkit.h"
+#include "home/click/object_decoration_com.h"
 #include "home/edit/iso_object.h"
+#include "home/render/decor_object.h"
 #include "home/tables/home_asset_bytes.h"
 #include "home/edit/iso_object_flipper.h"
 #include "home/world/world_data.h"
@@ -36,6 +38,7 @@ void LogException(const char* what) { engine::LogConsole::Write(engine::LogType:
 }  // namespace
 
 InstanceObject::~InstanceObject() {
+    delete _decorObject;
     if (_instance != nullptr) engine::Object::DestroyImmediate(_instance);
 }
 
@@ -120,7 +123,16 @@ bool InstanceObject::OnLoadAssetFinishInternal(engine::AssetRequest& request) {
         return false;
     }
     _objectReady = true;
+    SetUpDecoration(u.decorIndexId, u.decorSlotIndexId, target);
     return true;
+}
+
+void InstanceObject::SetUpDecoration(uint8_t index, uint8_t slot, float3 target) {
+    if (index == 0 || _instance == nullptr) return;
+    const auto* com = _instance->GetComponent<ObjectDecorationCom>();
+    if (com == nullptr || com->allDecorations.size() <= index || com->slots.size() <= slot) return;
+    _decorObject = TakeFromIsoPool<home::DecorObject>();
+    _decorObject->Init(com->allDecorations[index], com->slots[slot], target, _instance->transform());
 }
 
 void InstanceObject::LoadClickAssets() {
@@ -144,7 +156,9 @@ void InstanceObject::LoadClickAssets() {
 bool InstanceObject::UnloadCondition(int4 unloadAabb) {
     if (Utility::IntersectAABB(_data.data.aabb, unloadAabb)) return false;
     const StreamObjState s = ObjState();
-    return s != StreamObjState::Loading && s != StreamObjState::Unloading;
+    if (s == StreamObjState::Loading || s == StreamObjState::Unloading) return false;
+    // A decoration still loading keeps its owner, unless the owner never loaded.
+    return _decorObject == nullptr || s == StreamObjState::Nil || _decorObject->ObjState() == StreamObjState::Ready;
 }
 
 void InstanceObject::SetPosition(engine::Vector3 p) {
@@ -244,6 +258,8 @@ void InstanceObject::OnRecycle() {
     _renderLayer = 0;
     _prePos = {};
     if (_objectValid) {
+        if (_decorObject != nullptr && !GiveBackToIsoPool<home::DecorObject>(_decorObject)) delete _decorObject;
+        _decorObject = nullptr;
         if (_isoObject != nullptr) {
             if (_worldData != nullptr) _worldData->SyncDeleteInstanceId(_isoObject->InstanceId());
             _isoObject->ClearInstanceId();

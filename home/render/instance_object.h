@@ -27,6 +27,7 @@ class Transform;
 
 namespace home {
 
+class DecorObject;
 class IsoObject;
 class IsoObjectFlipper;
 class WorldData;
@@ -77,6 +78,7 @@ public:
     const InstanceObjData& Data() const { return _data; }
     home::IsoObject* IsoObject() const { return _isoObject; }
     engine::Transform* Root() const { return _root; }
+    home::DecorObject* DecorObject() const { return _decorObject; }
     engine::GameObject* Instance() const { return _instance; }
     engine::Vector3 PrePos() const { return _prePos; }
     int RenderLayer() const { return _renderLayer; }
@@ -100,6 +102,7 @@ protected:
     bool SettledSlow();
     void ApplyRendererSwitch();
     void LoadClickAssets();
+    void SetUpDecoration(uint8_t index, uint8_t slot, float3 target);
 
     WorldData* _worldData = nullptr;
     WorldRenderer* _worldRenderer = nullptr;
@@ -119,6 +122,7 @@ protected:
     engine::Vector3 _prePos{};
     int _renderLayer = 0;
     bool _supportUpdate = false;
+    home::DecorObject* _decorObject = nullptr;
     int32_t _loadAttempts = 0;
     bool _failLogged = false;
     bool _retried = false;

@@ -14,6 +14,7 @@
 #include "home/edit/iso_object_flipper.h"
 #include "engine/graphics.h"
 #include "home/edit/iso_world.h"
+#include "home/render/decor_object.h"
 #include "home/render/terrain_forbidden_zone_instance_object.h"
 #include "home/render/terrain_surface_instance_object.h"
 #include "home/render/wall_instance_object.h"
@@ -94,9 +95,16 @@ protected:
         std::vector<std::pair<std::string, nlohmann::json>> templates;
         for (uint64_t id : {ObjectIdOf(1001, 1), ObjectIdOf(1001, 2), ObjectIdOf(1002, 1), ObjectIdOf(1002, 2),
                             ObjectIdOf(1003, 1), ObjectIdOf(1003, 2), ObjectIdOf(3001, 1), ObjectIdOf(4001, 1)})
-            if (leaveOut.count(id) == 0)
-                templates.emplace_back(InstanceObject::GetObjectPath(id),
-                                       nlohmann::json{{"name", "Object"}, {"components", {"IsoObject"}}});
+            if (leaveOut.count(id) == 0) {
+                nlohmann::json tree{{"name", "Object"}, {"components", {"IsoObject"}}};
+                if (id == ObjectIdOf(1002, 2)) {  // one decoration slot, one decoration
+                    tree["components"].push_back("ObjectDecorationCom");
+                    tree["fields"]["ObjectDecorationCom"] = {
+                        {"slots", {{0.5, 0.25, 0}}},
+                        {"allDecorations", {0, Utility::UnpackObjectIdToConfigObjectId(ObjectIdOf(1003, 1)) * 100000000ull}}};
+                }
+                templates.emplace_back(InstanceObject::GetObjectPath(id), tree);
+            }
         package.AddTemplates("objects", templates);
         Open();
         rootObject = engine::GameObject::Create("IsoWorld");
@@ -434,6 +442,44 @@ TEST_F(WorldRendering, ZoneMarkersAreFedOncePerVersionAndAgainAfterReuse) {
         o.OnRecycle();  // reused: applied again although the version is the same
         EXPECT_EQ(o.AppliedVersion(), -1);
     }
+}
+
+TEST_F(WorldRendering, ADecoratedObjectPutsItsDecorationInItsSlotAndRecyclesIt) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    ObjectUnpackData d;
+    d.typeId = 1;
+    d.objectTypeId = 1002;
+    d.objectAssetId = 2;
+    d.decorIndexId = 1;
+    const uint64_t decorated = Utility::PackObjectId(d);
+    d.decorIndexId = 0;
+    const uint64_t plain = Utility::PackObjectId(d);
+    for (auto [id, box] : {std::pair{decorated, int4{20, 20, 22, 22}}, std::pair{plain, int4{24, 20, 26, 22}}})
+        ASSERT_NE(world.ApplyModifyRecord(ModifyData::GenerateAddData(ObjectBlockType::Build, box, id, 0, 0)),
+                  ObjectBlock::ModifyResult::Failed);
+    for (int i = 0; i < 6; ++i) Step();
+    InstanceObject* withDecor = nullptr;
+    InstanceObject* without = nullptr;
+    G(ObjectBlockType::Build).Streaming().ForEachActivated([&](uint64_t, InstanceObject* o) {
+        if (o->Data().data.objectId == decorated) withDecor = o;
+        if (o->Data().data.objectId == plain) without = o;
+    });
+    ASSERT_NE(withDecor, nullptr);
+    ASSERT_NE(without, nullptr);
+    EXPECT_EQ(without->DecorObject(), nullptr);  // index 0: no decoration
+    ASSERT_NE(withDecor->DecorObject(), nullptr);
+    ASSERT_TRUE(withDecor->DecorObject()->ObjectReady());
+    ASSERT_NE(withDecor->DecorObject()->IsoObject(), nullptr);
+    const engine::Vector3 at = withDecor->DecorObject()->IsoObject()->position();
+    EXPECT_FLOAT_EQ(at.x, 20.5f);
+    EXPECT_FLOAT_EQ(at.y, 20.25f);
+    // Out of view but kept: hidden with its decoration, which stays ready for its return.
+    MoveTo({56, 56});
+    ASSERT_EQ(G(ObjectBlockType::Build).Streaming().GetUnactivated(withDecor->Data().instanceId), withDecor);
+    EXPECT_TRUE(withDecor->UnloadCondition({48, 48, 64, 64}));  // no overlap, decoration ready
+    EXPECT_FALSE(withDecor->UnloadCondition({16, 16, 32, 32}));
+    EXPECT_TRUE(withDecor->DecorObject()->ObjectReady());
 }
 
 }  // namespace world_renderer_test
