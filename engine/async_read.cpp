@@ -332,4 +332,61 @@ void JobSystem::CompleteAll() { JobService::Get().CompleteAll(); }
 
 int64_t JobSystem::PendingJobs() { return JobService::Get().Pending(); }
 
+namespace {
+
+std::atomic<int64_t> batchesRun{0};
+constexpr int kParallelMinCount = 32768;
+
+// Batches are claimed from a counter, so a helper that starts late finds
+// nothing left and never touches the caller's job; the caller waits for the
+// batches, not for the helpers.
+struct BatchRun {
+    const std::function<void(int, int)>* job = nullptr;
+    int count = 0, size = 1, batches = 0;
+    std::atomic<int> next{0};
+    std::atomic<int> finished{0};
+    std::mutex m;
+    std::condition_variable cv;
+
+    void Work() {
+        for (;;) {
+            const int b = next.fetch_add(1);
+            if (b >= batches) return;
+            const int begin = b * size, end = std::min(count, begin + size);
+            try {
+                (*job)(begin, end);
+            } catch (const std::exception& e) {
+                LogConsole::Write(LogType::Exception, std::string("JobSystem: parallel batch threw: ") + e.what());
+            } catch (...) {
+                LogConsole::Write(LogType::Exception, "JobSystem: parallel batch threw");
+            }
+            batchesRun.fetch_add(1, std::memory_order_relaxed);
+            if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == batches) {
+                std::lock_guard<std::mutex> lock(m);
+                cv.notify_all();
+            }
+        }
+    }
+};
+
+}  // namespace
+
+void JobSystem::RunBatches(int count, int batchSize, const std::function<void(int, int)>& job) {
+    if (count <= 0) return;
+    if (batchSize < 1) batchSize = 1;
+    auto run = std::make_shared<BatchRun>();
+    run->job = &job;
+    run->count = count;
+    run->size = batchSize;
+    run->batches = static_cast<int>((static_cast<int64_t>(count) + batchSize - 1) / batchSize);
+    // Waking a job thread costs more than a small run does: those stay on the caller.
+    const int helpers = count < kParallelMinCount ? 0 : std::min(kJobThreads, run->batches - 1);
+    for (int i = 0; i < helpers; ++i) JobService::Get().Schedule([run] { run->Work(); }, nullptr);
+    run->Work();
+    std::unique_lock<std::mutex> lock(run->m);
+    run->cv.wait(lock, [&] { return run->finished.load(std::memory_order_acquire) == run->batches; });
+}
+
+int64_t JobSystem::BatchesRun() { return batchesRun.load(); }
+
 }  // namespace engine

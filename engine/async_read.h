@@ -98,6 +98,21 @@ public:
     // be able to finish.
     static void CompleteAll();
     static int64_t PendingJobs();
+    // Runs job(i) for every i in [0, count), in batches of batchSize indices
+    // shared by the job threads and the caller; returns when every batch ran.
+    // An exception of a batch is logged and the rest of that batch skipped.
+    // Main thread (never from a job).
+    template <typename F>
+    static void ParallelFor(int count, int batchSize, F&& job) {
+        RunBatches(count, batchSize, [&job](int begin, int end) {
+            for (int i = begin; i < end; ++i) job(i);
+        });
+    }
+    // The batches run so far (tests).
+    static int64_t BatchesRun();
+
+private:
+    static void RunBatches(int count, int batchSize, const std::function<void(int, int)>& batch);
 };
 
 }  // namespace engine

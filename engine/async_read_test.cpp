@@ -120,6 +120,25 @@ TEST_F(AsyncReadThreaded, JobsRunAndThrowingJobsAreLogged) {
     EXPECT_TRUE(JobHandle().IsCompleted());
 }
 
+TEST_F(AsyncReadThreaded, ParallelForRunsEveryIndexOnceInBatchesAndReturnsWhenAllRan) {
+    ScopedLogCapture cap;
+    for (int count : {0, 1, 16, 17, 1000, 100000}) {
+        std::vector<std::atomic<int>> hits(static_cast<size_t>(count));
+        const int64_t before = JobSystem::BatchesRun();
+        JobSystem::ParallelFor(count, 16, [&](int i) { hits[static_cast<size_t>(i)]++; });
+        for (int i = 0; i < count; ++i) ASSERT_EQ(hits[static_cast<size_t>(i)].load(), 1) << count << " " << i;
+        EXPECT_EQ(JobSystem::BatchesRun() - before, (count + 15) / 16) << count;
+    }
+    // A throwing batch is logged; the other batches still run.
+    std::atomic<int> ran{0};
+    JobSystem::ParallelFor(64, 16, [&](int i) {
+        if (i == 20) throw std::runtime_error("bad batch");
+        ran++;
+    });
+    EXPECT_TRUE(cap.Contains("bad batch"));
+    EXPECT_EQ(ran.load(), 64 - 12);  // 20..31 of the second batch were skipped
+}
+
 }  // namespace async_read_test
 }  // namespace
 }  // namespace engine

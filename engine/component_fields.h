@@ -4,7 +4,7 @@
 // carries over to a copy of a component it had to make anew.
 //
 // The value's form follows the member's type:
-//   int / float / bool / text    a JSON number, flag or text
+//   int / float / bool / text    a JSON number, flag or text (uint64_t: 0 or more)
 //   Color                        [r, g, b] or [r, g, b, a], each 0..255
 //   Vector2 / Vector3            [x, y] / [x, y, z]
 //   sprite                       a sprite's name, looked up in the installed
@@ -111,6 +111,15 @@ struct Codec<int32_t> {
     }
     static int32_t read(const nlohmann::json& v, const FieldContext&) { return v.get<int32_t>(); }
     static int32_t copy(int32_t v, const FieldContext&) { return v; }
+};
+template <>
+struct Codec<uint64_t> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N&, const S&) {
+        if (!v.is_number_unsigned() && !(v.is_number_integer() && v.get<int64_t>() >= 0)) Fail("not a whole number of 0 or more");
+    }
+    static uint64_t read(const nlohmann::json& v, const FieldContext&) { return v.get<uint64_t>(); }
+    static uint64_t copy(uint64_t v, const FieldContext&) { return v; }
 };
 template <>
 struct Codec<float> {

@@ -34,6 +34,9 @@ struct DrawMeshRecord {
     Quaternion rotation{};
     const Material* material = nullptr;
     int layer = 0;
+    // The whole placement; TRS of position and rotation for the first form.
+    Matrix4x4 matrix{};
+    int frame = 0;  // Time::frameCount of the call
 };
 
 struct CameraRenderRecord {
@@ -50,6 +53,7 @@ public:
     static void Blit(RenderTexture* source, RenderTexture* destination, Material* material = nullptr, int pass = -1);
     // A mesh drawn for this frame only.
     static void DrawMesh(const Mesh* mesh, Vector3 position, Quaternion rotation, const Material* material, int layer);
+    static void DrawMesh(const Mesh* mesh, const Matrix4x4& matrix, const Material* material, int layer);
 
     static const std::vector<BlitRecord>& blits() { return blits_; }
     static const std::vector<DrawMeshRecord>& meshDraws() { return draws_; }

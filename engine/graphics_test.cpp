@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/camera.h"
+#include "engine/frame_driver.h"
 #include "engine/jpeg.h"
 #include "engine/render_texture.h"
 #include "engine/screen.h"
@@ -82,6 +83,27 @@ TEST_F(RenderRecorder, CameraDrawsClearAndSpriteColoursThroughItsImageStepIntoIt
     cam->targetTexture = nullptr;
     cam->Render();
     EXPECT_EQ(RenderTexture::screen()->colorBuffer->GetPixel(35, 10), (Color32{0, 0, 255, 255}));
+}
+
+TEST_F(RenderRecorder, MeshDrawsKeepTheirMatrixMaterialAndLayerForTheFrame) {
+    Mesh mesh;
+    Material mat;
+    Graphics::ClearRecords();
+    const Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, Quaternion::identity(), {2, 2, 2});
+    Graphics::DrawMesh(&mesh, m, &mat, 9);
+    Graphics::DrawMesh(&mesh, {4, 5, 6}, Quaternion::identity(), &mat, 3);
+    ASSERT_EQ(Graphics::meshDraws().size(), 2u);
+    const DrawMeshRecord& a = Graphics::meshDraws()[0];
+    EXPECT_EQ(a.material, &mat);
+    EXPECT_EQ(a.layer, 9);
+    EXPECT_EQ(a.matrix.m[0][0], 2);
+    EXPECT_EQ(a.position.y, 2);
+    EXPECT_EQ(Graphics::meshDraws()[1].matrix.GetPosition().z, 6);
+    // Each draw knows its frame.
+    const int frame = Graphics::meshDraws()[1].frame;
+    FrameDriver::RunFrame(0.02f);
+    Graphics::DrawMesh(&mesh, m, &mat, 9);
+    EXPECT_EQ(Graphics::meshDraws().back().frame, frame + 1);
 }
 
 TEST_F(RenderRecorder, PoolReusesGivenBackTargetsAndCountsTheTakenOnes) {

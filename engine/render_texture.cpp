@@ -6,6 +6,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/graphics.h"
+#include "engine/time.h"
 #include "engine/jpeg.h"
 #include "engine/log_console.h"
 #include "engine/png.h"
@@ -259,7 +260,12 @@ void Graphics::Blit(RenderTexture* source, RenderTexture* destination, Material*
 }
 
 void Graphics::DrawMesh(const Mesh* mesh, Vector3 position, Quaternion rotation, const Material* material, int layer) {
-    draws_.push_back({mesh, position, rotation, material, layer});
+    draws_.push_back({mesh, position, rotation, material, layer, Matrix4x4::TRS(position, rotation, {1, 1, 1}), Time::frameCount()});
+}
+
+void Graphics::DrawMesh(const Mesh* mesh, const Matrix4x4& matrix, const Material* material, int layer) {
+    const Vector3 p = matrix.GetPosition();
+    draws_.push_back({mesh, p, Quaternion::identity(), material, layer, matrix, Time::frameCount()});
 }
 
 void Graphics::ClearRecords() {

@@ -4,11 +4,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/graphics.h"
+#include "engine/log_console.h"
 
 namespace engine {
 
@@ -275,6 +277,133 @@ bool Renderer::isVisible() const {
             return true;
     }
     return false;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+namespace {
+
+bool MeshRefuse(const std::string& what) {
+    LogConsole::Write(LogType::Error, "Mesh: " + what);
+    return false;
+}
+
+int DimensionOf(VertexAttribute a) {
+    switch (a) {
+        case VertexAttribute::Position:
+        case VertexAttribute::Normal: return 3;
+        case VertexAttribute::Tangent:
+        case VertexAttribute::Color: return 4;
+        default: return 2;
+    }
+}
+
+}  // namespace
+
+bool Mesh::SetVertexBufferParams(int count, const std::vector<VertexAttributeDescriptor>& newLayout) {
+    if (count < 0) return MeshRefuse("negative vertex count " + std::to_string(count));
+    if (indexFormat == IndexFormat::UInt16 && count > kMaxUInt16Vertices)
+        return MeshRefuse("16-bit indices cannot reach " + std::to_string(count) + " vertices");
+    bool seen[static_cast<int>(VertexAttribute::TexCoord7) + 1] = {};
+    for (const VertexAttributeDescriptor& d : newLayout) {
+        const int a = static_cast<int>(d.attribute);
+        if (a < 0 || a > static_cast<int>(VertexAttribute::TexCoord7)) return MeshRefuse("unknown vertex attribute");
+        if (seen[a]) return MeshRefuse("vertex attribute " + std::to_string(a) + " given twice");
+        if (d.dimension != DimensionOf(d.attribute))
+            return MeshRefuse("vertex attribute " + std::to_string(a) + " with dimension " + std::to_string(d.dimension));
+        if (d.attribute != VertexAttribute::Position && d.attribute != VertexAttribute::Color &&
+            d.attribute != VertexAttribute::TexCoord0 && d.attribute != VertexAttribute::TexCoord7)
+            return MeshRefuse("vertex attribute " + std::to_string(a) + " is not kept");
+        seen[a] = true;
+    }
+    layout = newLayout;
+    const size_t n = static_cast<size_t>(count);
+    vertices.assign(n, Vector3{});
+    uv.assign(seen[static_cast<int>(VertexAttribute::TexCoord0)] ? n : 0, Vector2{});
+    colors.assign(seen[static_cast<int>(VertexAttribute::Color)] ? n : 0, Color{});
+    uv7.assign(seen[static_cast<int>(VertexAttribute::TexCoord7)] ? n : 0, Vector2{});
+    return true;
+}
+
+namespace {
+
+template <typename T>
+bool WriteStream(Mesh& mesh, VertexAttribute want, const T* data, int count, int stream) {
+    const VertexAttributeDescriptor* d = nullptr;
+    for (const VertexAttributeDescriptor& a : mesh.layout)
+        if (a.stream == stream && a.attribute == want) d = &a;
+    if (d == nullptr) return MeshRefuse("stream " + std::to_string(stream) + " does not hold that attribute");
+    if (count != mesh.vertexCount() || (count > 0 && data == nullptr))
+        return MeshRefuse("stream " + std::to_string(stream) + " given " + std::to_string(count) + " values for " +
+                          std::to_string(mesh.vertexCount()) + " vertices");
+    std::vector<T>* out = nullptr;
+    if constexpr (std::is_same_v<T, Vector3>) out = &mesh.vertices;
+    if constexpr (std::is_same_v<T, Color>) out = &mesh.colors;
+    if constexpr (std::is_same_v<T, Vector2>) out = want == VertexAttribute::TexCoord7 ? &mesh.uv7 : &mesh.uv;
+    out->assign(data, data + count);
+    return true;
+}
+
+}  // namespace
+
+bool Mesh::SetVertexBufferData(const Vector3* data, int count, int stream) {
+    return WriteStream(*this, VertexAttribute::Position, data, count, stream);
+}
+
+bool Mesh::SetVertexBufferData(const Vector2* data, int count, int stream) {
+    for (const VertexAttributeDescriptor& a : layout)
+        if (a.stream == stream && a.attribute == VertexAttribute::TexCoord7)
+            return WriteStream(*this, VertexAttribute::TexCoord7, data, count, stream);
+    return WriteStream(*this, VertexAttribute::TexCoord0, data, count, stream);
+}
+
+bool Mesh::SetVertexBufferData(const Color* data, int count, int stream) {
+    return WriteStream(*this, VertexAttribute::Color, data, count, stream);
+}
+
+bool Mesh::SetUVs(int channel, const Vector2* data, int count) {
+    if (channel != 0 && channel != 7) return MeshRefuse("texture coordinate channel " + std::to_string(channel) + " is not kept");
+    if (count != vertexCount() || (count > 0 && data == nullptr))
+        return MeshRefuse("channel " + std::to_string(channel) + " given " + std::to_string(count) + " values for " +
+                          std::to_string(vertexCount()) + " vertices");
+    (channel == 0 ? uv : uv7).assign(data, data + count);
+    return true;
+}
+
+bool Mesh::SetIndexBufferParams(int indexCount, IndexFormat format) {
+    if (indexCount < 0) return MeshRefuse("negative index count " + std::to_string(indexCount));
+    if (format == IndexFormat::UInt16 && vertexCount() > kMaxUInt16Vertices)
+        return MeshRefuse("16-bit indices cannot reach " + std::to_string(vertexCount()) + " vertices");
+    indexFormat = format;
+    triangles.assign(static_cast<size_t>(indexCount), 0);
+    return true;
+}
+
+bool Mesh::SetIndexBufferData(const uint32_t* data, int count) {
+    if (count != static_cast<int>(triangles.size()) || (count > 0 && data == nullptr))
+        return MeshRefuse("given " + std::to_string(count) + " indices for a buffer of " + std::to_string(triangles.size()));
+    const uint32_t limit = indexFormat == IndexFormat::UInt16 ? 0xFFFFu : 0x7FFFFFFFu;
+    for (int i = 0; i < count; ++i)
+        if (data[i] > limit) return MeshRefuse("index " + std::to_string(data[i]) + " past the index format");
+    for (int i = 0; i < count; ++i) triangles[static_cast<size_t>(i)] = static_cast<int>(data[i]);
+    return true;
+}
+
+bool Mesh::SetIndexBufferData(const uint16_t* data, int count) {
+    if (count != static_cast<int>(triangles.size()) || (count > 0 && data == nullptr))
+        return MeshRefuse("given " + std::to_string(count) + " indices for a buffer of " + std::to_string(triangles.size()));
+    for (int i = 0; i < count; ++i) triangles[static_cast<size_t>(i)] = data[i];
+    return true;
+}
+
+void Mesh::SetSubMesh(int index, SubMeshDescriptor descriptor) {
+    if (index != 0) {
+        MeshRefuse("only sub-mesh 0 is kept");
+        return;
+    }
+    subMesh = descriptor;
 }
 
 }  // namespace engine

@@ -222,15 +222,69 @@ struct Bounds {
     void Encapsulate(const Bounds& o);
 };
 
-// Vertices and triangles of a mesh.
+// Where an index buffer's entries end: 16 bits hold at most 65,536 vertices.
+enum class IndexFormat { UInt16 = 0, UInt32 = 1 };
+
+// What a vertex stream carries.
+enum class VertexAttribute { Position = 0, Normal, Tangent, Color, TexCoord0, TexCoord1, TexCoord7 = TexCoord0 + 7 };
+enum class VertexAttributeFormat { Float32 = 0 };
+
+struct VertexAttributeDescriptor {
+    VertexAttribute attribute = VertexAttribute::Position;
+    VertexAttributeFormat format = VertexAttributeFormat::Float32;
+    int dimension = 3;
+    int stream = 0;
+    constexpr bool operator==(const VertexAttributeDescriptor&) const = default;
+};
+
+enum class MeshTopology { Triangles = 0 };
+
+struct SubMeshDescriptor {
+    int indexStart = 0;
+    int indexCount = 0;
+    MeshTopology topology = MeshTopology::Triangles;
+};
+
+// Vertices and triangles of a mesh. Positions, first texture coordinates,
+// colours and channel-7 coordinates are separate streams; indices are 16- or
+// 32-bit. Uploads through the buffer calls below never recalculate bounds:
+// the owner sets them.
 struct Mesh {
     std::vector<Vector3> vertices;
     std::vector<int> triangles;
     std::vector<Vector2> uv;  // one per vertex when set
+    std::vector<Color> colors;  // one per vertex when set
+    std::vector<Vector2> uv7;  // texture coordinate channel 7, one per vertex when set
     bool dynamic = false;   // changed often
     bool dontSave = false;  // not saved with the scene
     Bounds bounds;
+    IndexFormat indexFormat = IndexFormat::UInt16;
+    std::vector<VertexAttributeDescriptor> layout;
+    SubMeshDescriptor subMesh;
     void RecalculateBounds();
+
+    int vertexCount() const { return static_cast<int>(vertices.size()); }
+    // Sizes the streams the layout names (zero-filled) and drops the others.
+    // Refused (false, logged, mesh untouched) for a negative count, an
+    // attribute twice, a dimension that does not fit it, or more vertices
+    // than the index format can reach.
+    bool SetVertexBufferParams(int vertexCount, const std::vector<VertexAttributeDescriptor>& newLayout);
+    // Writes a whole stream of the layout; refused when the stream holds
+    // another kind of value or the count is not the vertex count.
+    bool SetVertexBufferData(const Vector3* data, int count, int stream);
+    bool SetVertexBufferData(const Vector2* data, int count, int stream);
+    bool SetVertexBufferData(const Color* data, int count, int stream);
+    // Channel 0 or 7; refused when the count is not the vertex count.
+    bool SetUVs(int channel, const Vector2* data, int count);
+    // Refused for a 16-bit format over a mesh of more than 65,536 vertices.
+    bool SetIndexBufferParams(int indexCount, IndexFormat format);
+    // Refused when the count differs from the index buffer's or an index is
+    // past what the format holds; the indices are not checked against the
+    // vertex count (the caller's data is trusted there, as on a device).
+    bool SetIndexBufferData(const uint32_t* data, int count);
+    bool SetIndexBufferData(const uint16_t* data, int count);
+    void SetSubMesh(int index, SubMeshDescriptor descriptor);
+    static constexpr int kMaxUInt16Vertices = 65536;
 };
 
 class Renderer : public Component {

@@ -4,6 +4,7 @@
 
 #include "engine/animator.h"
 #include "engine/frame_driver.h"
+#include "engine/log_console.h"
 #include "engine/particle_system.h"
 #include "engine/skeleton_animation.h"
 #include "engine/testing/engine_fixture.h"
@@ -13,6 +14,50 @@ namespace {
 namespace renderer_test {
 
 using Recorders = testing::EngineTest;
+
+TEST_F(Recorders, MeshStreamsAndIndicesUploadWithoutTouchingBounds) {
+    ScopedLogCapture cap;
+    Mesh m;
+    m.bounds = {{1, 2, 3}, {4, 5, 6}};
+    const std::vector<VertexAttributeDescriptor> layout{{VertexAttribute::Position, VertexAttributeFormat::Float32, 3, 0},
+                                                        {VertexAttribute::Color, VertexAttributeFormat::Float32, 4, 2},
+                                                        {VertexAttribute::TexCoord0, VertexAttributeFormat::Float32, 2, 1}};
+    ASSERT_TRUE(m.SetIndexBufferParams(3, IndexFormat::UInt32));
+    ASSERT_TRUE(m.SetVertexBufferParams(3, layout));
+    const Vector3 p[3] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+    const Vector2 t[3] = {{0, 0}, {1, 0}, {0, 1}};
+    const Color c[3] = {Color::white(), Color::white(), Color::white()};
+    EXPECT_TRUE(m.SetVertexBufferData(p, 3, 0));
+    EXPECT_TRUE(m.SetVertexBufferData(t, 3, 1));
+    EXPECT_TRUE(m.SetVertexBufferData(c, 3, 2));
+    EXPECT_FALSE(m.SetVertexBufferData(t, 3, 0));  // stream 0 holds positions
+    EXPECT_FALSE(m.SetVertexBufferData(p, 2, 0));  // not the vertex count
+    EXPECT_TRUE(m.SetUVs(7, t, 3));
+    const uint32_t idx[3] = {0, 1, 2};
+    EXPECT_TRUE(m.SetIndexBufferData(idx, 3));
+    m.SetSubMesh(0, {0, 3, MeshTopology::Triangles});
+    EXPECT_EQ(m.vertices[1].x, 10);
+    EXPECT_EQ(m.uv7[2].y, 1);
+    EXPECT_EQ(m.colors.size(), 3u);
+    EXPECT_EQ(m.triangles, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(m.bounds.center.x, 1);  // never recalculated by an upload
+    EXPECT_EQ(m.bounds.extents.z, 6);
+
+    // 16 bits: at most 65,536 vertices and no index past 65,535; a refusal leaves the mesh as it was.
+    Mesh big;
+    ASSERT_TRUE(big.SetIndexBufferParams(0, IndexFormat::UInt16));
+    EXPECT_TRUE(big.SetVertexBufferParams(65536, {layout[0]}));
+    EXPECT_FALSE(big.SetVertexBufferParams(65537, {layout[0]}));
+    EXPECT_TRUE(cap.Contains("65537"));
+    EXPECT_EQ(big.vertexCount(), 65536);
+    ASSERT_TRUE(big.SetIndexBufferParams(1, IndexFormat::UInt16));
+    const uint32_t past[1] = {65536};
+    EXPECT_FALSE(big.SetIndexBufferData(past, 1));
+    ASSERT_TRUE(big.SetIndexBufferParams(0, IndexFormat::UInt32));
+    EXPECT_TRUE(big.SetVertexBufferParams(70000, {layout[0]}));
+    EXPECT_FALSE(big.SetIndexBufferParams(3, IndexFormat::UInt16));
+    EXPECT_FALSE(big.SetVertexBufferParams(3, {layout[0], layout[0]}));  // an attribute twice
+}
 
 TEST_F(Recorders, MaterialPropertiesAreKeptByNameAndType) {
     auto* r = GameObject::Create("r")->AddComponent<SpriteRenderer>();

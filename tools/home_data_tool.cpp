@@ -27,7 +27,12 @@
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
+#include "engine/object_tree.h"
+#include "home/edit/iso_object.h"
+#include "home/click/click_asset_file.h"
+#include "home/click/polygon_collision_toolkit.h"
 #include "home/format/area_file.h"
+#include "home/render/instance_object.h"
 #include "home/format/home_file_check.h"
 #include "home/format/home_file_writer.h"
 #include "home/format/world_setting_file.h"
@@ -65,6 +70,8 @@ int Usage(std::ostream& out, int code) {
            "       home_data_tool bin <Root> <in.json> <out>\n"
            "       home_data_tool roots\n"
            "       home_data_tool terrain [area file] [--paint x,y,Type]\n"
+           "       home_data_tool display-templates [root]\n"
+           "       home_data_tool click-assets [root]\n"
            "Roots are the home file roots and the configuration table roots (see roots).\n"
            "Exit status: 0 done, 1 a file that cannot be read, written or used, 2 a bad order.\n";
     return code;
@@ -707,6 +714,73 @@ int RunTerrain(const std::string& path, const std::optional<std::string>& paint)
     return 0;
 }
 
+// The object templates the sample home shows, as engine object trees: one
+// per object kind the sample's blocks place (buildings, terrain objects,
+// walls, the surface and the locked-zone marker), keyed by template path.
+int RunDisplayTemplates(const fs::path& root) {
+    struct Kind {
+        uint32_t objectType, asset;
+        const char* name;
+    };
+    const Kind kinds[] = {{1001, 1, "House"},   {1001, 2, "House"},     {1002, 1, "Workshop"}, {1002, 2, "Workshop"},
+                          {1003, 1, "Tower"},   {1003, 2, "Tower"},     {2001, 1, "Surface_16X16"},
+                          {3001, 1, "Bush"},    {4001, 1, "Wall"},      {9001, 1, "ForbiddenZone"}};
+    home::RegisterIsoComponentKinds();
+    nlohmann::json list = nlohmann::json::array();
+    for (const Kind& k : kinds) {
+        const std::string name = std::string(k.name) + "_" + std::to_string(k.objectType) + "_" + std::to_string(k.asset);
+        nlohmann::json tree = {{"name", name}, {"components", {"IsoObject"}}};
+        engine::CheckObjectTree(tree);
+        list.push_back({{"path", home::InstanceObject::GetObjectPath(ObjectIdOf(k.objectType, k.asset))}, {"tree", tree}});
+    }
+    const std::string text = nlohmann::json{{"templates", list}}.dump(1) + "\n";
+    const fs::path out = root / home::InstanceObject::DisplayTemplatesFile;
+    std::string error;
+    if (!Write(out, Bytes(text.begin(), text.end()), error)) {
+        std::cerr << "cannot write " << out.string() << ": " << error << "\n";
+        return 1;
+    }
+    Line({{"file", home::InstanceObject::DisplayTemplatesFile}, {"templates", list.size()}});
+    return 0;
+}
+
+// The "_cca.asset" click file beside each display template: the outline of
+// the object's picture mesh (an iso diamond with a roof), extracted and
+// simplified as the authoring tool does.
+int RunClickAssets(const fs::path& root) {
+    const fs::path listFile = root / home::InstanceObject::DisplayTemplatesFile;
+    std::string text;
+    if (!engine::FileReader::ReadAll(listFile.string(), text)) {
+        std::cerr << "cannot read " << listFile.string() << " (run display-templates first)\n";
+        return 1;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.contains("templates") || !doc["templates"].is_array()) {
+        std::cerr << listFile.string() << ": not a template list\n";
+        return 1;
+    }
+    const std::vector<engine::Vector2> picture = {{-1, 0}, {0, -0.5f}, {1, 0}, {0, 0.5f}, {0, 1.5f}};
+    const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3, 0, 3, 4, 3, 2, 4};
+    for (const auto& t : doc["templates"]) {
+        const auto path = home::PolygonCollisionToolkit::ToClickAssetPath(t.value("path", std::string()));
+        if (!path) {
+            std::cerr << listFile.string() << ": a template path without an extension\n";
+            return 1;
+        }
+        home::CollisionClickAsset asset;
+        home::PolygonCollisionToolkit::GetMeshOuterFrame(picture, triangles, asset);
+        home::PolygonCollisionToolkit::OptimizationPointSet(asset, 0.1f);
+        const std::string out = home::ClickAssetFile::Write(asset);
+        std::string error;
+        if (!Write(root / *path, Bytes(out.begin(), out.end()), error)) {
+            std::cerr << "cannot write " << (root / *path).string() << ": " << error << "\n";
+            return 1;
+        }
+        Line({{"file", *path}, {"outlines", asset.clickData.size()}});
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -724,6 +798,8 @@ int main(int argc, char** argv) {
     }
     if (command == "sample" && argc <= 3) return RunSample(argc == 3 ? argv[2] : "assets/home");
     if (command == "check-all" && argc == 3) return RunCheckAll(argv[2]);
+    if (command == "click-assets" && argc <= 3) return RunClickAssets(argc == 3 ? argv[2] : "assets/home");
+    if (command == "display-templates" && argc <= 3) return RunDisplayTemplates(argc == 3 ? argv[2] : "assets/home");
     if (command == "terrain" && argc <= 5) {
         std::string area = "assets/home/Assets/CodeGenData/IsometricEngine/Runtime/World/1/A_B_S/1000000000.bytes";
         std::optional<std::string> paint;

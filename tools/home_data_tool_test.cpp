@@ -64,13 +64,20 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     EXPECT_EQ(checked.size(), filesA.size() - 3);  // the template and textures are no home files
     for (const auto& line : checked) EXPECT_TRUE(line["ok"].get<bool>()) << line.dump();
 
+    // The display templates and a click file beside each.
+    ASSERT_EQ(Tool({"display-templates", a}, scratch).status, 0);
+    const auto clicks = Tool({"click-assets", a}, scratch);
+    ASSERT_EQ(clicks.status, 0) << clicks.err;
+    EXPECT_EQ(Lines(clicks.out).size(), 10u);
+    EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 10);
+
     // The committed sample is what the tool writes; the scripts beside it are
     // written by hand.
     const char* source = std::getenv("TESSILY_SOURCE_DIR");
     if (source != nullptr && fs::exists(fs::path(source) / "assets/home")) {
         auto committed = Files(fs::path(source) / "assets/home");
         std::erase_if(committed, [](const auto& file) { return file.first.starts_with("scripts/"); });
-        EXPECT_EQ(committed, filesA);
+        EXPECT_EQ(committed, Files(a));
     }
 }
 

@@ -38,9 +38,15 @@
 #include "engine/asset_package.h"
 #include "engine/file_reader.h"
 #include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/graphics.h"
+#include "engine/object_tree.h"
 #include "engine/log_console.h"
 #include "engine/testing/package_writer.h"
+#include "home/edit/iso_object.h"
+#include "home/edit/iso_world.h"
 #include "home/format/world_setting_file.h"
+#include "home/render/world_renderer.h"
 #include "home/tables/home_asset_bytes.h"
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/terrain_config_asset.h"
@@ -156,6 +162,24 @@ bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& e
     std::sort(files.begin(), files.end());
     engine::testing::PackageWriter package;
     package.AddBundle("home", files).Version("1.0.0");
+    // The object templates the world shows, when the folder has them.
+    const fs::path templatesFile = assets / home::InstanceObject::DisplayTemplatesFile;
+    if (fs::exists(templatesFile, ec)) {
+        std::string text;
+        if (!engine::FileReader::ReadAll(templatesFile.string(), text)) return error = "cannot read " + templatesFile.string(), false;
+        std::vector<std::pair<std::string, nlohmann::json>> templates;
+        try {
+            const nlohmann::json doc = nlohmann::json::parse(text);
+            for (const auto& t : doc.at("templates")) {
+                engine::CheckObjectTree(t.at("tree"));
+                templates.emplace_back(t.at("path").get<std::string>(), t.at("tree"));
+            }
+        } catch (const std::exception& e) {
+            return error = templatesFile.string() + ": " + e.what(), false;
+        }
+        std::sort(templates.begin(), templates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        package.AddTemplates("home_objects", templates);
+    }
     package.Write(folder);
     return true;
 }
@@ -273,6 +297,7 @@ int Run(const Order& o) {
     std::error_code ec;
     fs::create_directories(data.path, ec);
     engine::Application::SetDataRoot(data.path.string());
+    home::RegisterIsoComponentKinds();
     std::string error;
     const fs::path packaged = data.path / "home_package";
     if (!WritePackage(o.assets, packaged, error)) {
@@ -302,13 +327,29 @@ int Run(const Order& o) {
     world.SetStreamHalfSize(o.loadHalf, o.unloadHalf);
     world.Init(o.world, 0, 0, *setting, from);
     tasks->Update();
+    engine::GameObject* isoRoot = engine::GameObject::Create("IsoWorld");
+    home::WorldRenderer renderer;
+    renderer.Init(&world, isoRoot->AddComponent<home::IsoWorld>(), nullptr, isoRoot->transform());
+    auto groupJson = [&](home::ObjectBlockType t) {
+        const home::InstanceObjectGroup& g = *renderer.GetInstanceObjectGroup(t);
+        int32_t ready = 0;
+        g.Streaming().ForEachActivated([&](uint64_t, home::InstanceObject* io) {
+            if (io->ObjState() == home::StreamObjState::Ready) ++ready;
+        });
+        return nlohmann::json{{"Ready", ready}, {"shown", g.Streaming().ActivatedCount()},
+                              {"kept", g.Streaming().UnactivatedCount()}, {"groupReady", renderer.GetGroupReadyState(t)}};
+    };
+    auto worldShown = [&] { return world.LoadAabbReady() && renderer.StartUpState() == home::StartUpState::InsObjectReady; };
 
     int64_t created = world.CreatedBlocks(), recycled = world.RecycledBlocks();
     auto step = [&](int32_t frame, home::float2 centre) {
         world.SetCenterPoint(centre, o.camera);
+        engine::Graphics::ClearRecords();
         world.Update();
+        renderer.Update();
         engine::FrameDriver::RunFrame(1.0f / 30.0f);
         tasks->Update();
+        renderer.LateUpdate();
         nlohmann::json line = {
             {"frame", frame},
             {"centre", {world.CenterPoint().x, world.CenterPoint().y}},
@@ -318,6 +359,13 @@ int Run(const Order& o) {
             {"recycled", world.RecycledBlocks() - recycled},
             {"areasLoading", world.AreaDataManager()->LoadingCount()},
             {"objectsInView", ObjectsIn(world, world.LoadAABB())},
+            {"state", static_cast<int32_t>(renderer.StartUpState())},
+            {"terrain", groupJson(home::ObjectBlockType::Terrain)},
+            {"wall", groupJson(home::ObjectBlockType::Wall)},
+            {"build", groupJson(home::ObjectBlockType::Build)},
+            {"loads", renderer.LastFrameLoadPasses()},
+            {"rebuilds", 0},
+            {"draws", engine::Graphics::meshDraws().size()},
         };
         created = world.CreatedBlocks();
         recycled = world.RecycledBlocks();
@@ -328,9 +376,10 @@ int Run(const Order& o) {
         step(f, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
     }
     int32_t frame = o.frames;
-    while (!world.LoadAabbReady() && frame < o.frames + kReadyFrameLimit) step(frame++, to);
-    if (!world.LoadAabbReady()) {
+    while (!worldShown() && frame < o.frames + kReadyFrameLimit) step(frame++, to);
+    if (!worldShown()) {
         std::cerr << "tessily_home: the load box of world " << o.world << " did not fill\n";
+        renderer.Dispose();
         world.Dispose();
         engine::AssetPackage::Shutdown();
         return 1;
@@ -345,9 +394,14 @@ int Run(const Order& o) {
                             {"load", Box(world.LoadAABB())},
                             {"unload", Box(world.UnloadAABB())},
                             {"cache", Box(world.CacheAabb())},
-                            {"blocks", world.StreamingDataOperator().ActivatedCount()}};
+                            {"blocks", world.StreamingDataOperator().ActivatedCount()},
+                            {"state", static_cast<int32_t>(renderer.StartUpState())},
+                            {"shown", renderer.GetInstanceObjectGroup(home::ObjectBlockType::Terrain)->Streaming().ActivatedCount() +
+                                          renderer.GetInstanceObjectGroup(home::ObjectBlockType::Wall)->Streaming().ActivatedCount() +
+                                          renderer.BuildingObjectGroups()->Streaming().ActivatedCount()}};
     std::cout << ready.dump() << "\n";
     std::cerr << "tessily_home: ready after " << frame << " frames\n";
+    renderer.Dispose();
     world.Dispose();
     engine::AssetPackage::Shutdown();
     return 0;

@@ -57,6 +57,18 @@ public:
         files_[name] = {md5, std::move(bytes)};
         return *this;
     }
+    // A bundle of object templates {path, tree}.
+    PackageWriter& AddTemplates(const std::string& name, const std::vector<std::pair<std::string, nlohmann::json>>& trees) {
+        BundleWriter b(name);
+        for (const auto& [path, tree] : trees) b.AddTemplate(path, tree);
+        auto raw = b.Bytes();
+        std::string bytes(raw.begin(), raw.end());
+        const std::string md5 = Md5Of(bytes);
+        manifest_["bundles"].push_back({{"name", name}, {"md5", md5}, {"size", bytes.size()}, {"dependencies", nlohmann::json::array()}});
+        for (const auto& t : trees) manifest_["assets"].push_back({{"path", t.first}, {"bundle", name}});
+        files_[name] = {md5, std::move(bytes)};
+        return *this;
+    }
     PackageWriter& AddRaw(const std::string& path, std::string bytes) {
         const std::string md5 = Md5Of(bytes);
         manifest_["rawFiles"].push_back({{"path", path}, {"md5", md5}, {"size", bytes.size()}});

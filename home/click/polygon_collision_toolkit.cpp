@@ -1,7 +1,10 @@
 #include "home/click/polygon_collision_toolkit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "runtime/logging/debug.h"
 
 namespace home {
 
@@ -80,6 +83,94 @@ std::vector<Vector2> PolygonCollisionToolkit::Flip(const std::vector<Vector2>& p
     out.reserve(points.size());
     for (const auto& p : points) out.push_back({-p.x, p.y});
     return out;
+}
+
+}  // namespace home
+
+namespace home {
+
+int32_t PolygonCollisionToolkit::FindNextIndex(std::vector<Edge>& edges, int32_t cur) {
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const Edge e = edges[i];
+        if (e.p1 != cur && e.p2 != cur) continue;
+        edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(i));
+        return e.p1 == cur ? e.p2 : e.p1;
+    }
+    return -1;
+}
+
+void PolygonCollisionToolkit::GetMeshOuterFrame(const std::vector<Vector2>& vertices,
+                                                const std::vector<uint16_t>& triangles, CollisionClickAsset& asset) {
+    // Boundary edges in the order first met; a shared edge toggles out.
+    std::vector<Edge> edges;
+    auto toggle = [&](Edge e) {
+        for (size_t i = 0; i < edges.size(); ++i)
+            if (edges[i] == e) {
+                edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        edges.push_back(e);
+    };
+    asset.clickData.clear();
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const int32_t i0 = triangles[t], i1 = triangles[t + 1], i2 = triangles[t + 2];
+        if (static_cast<size_t>(std::max({i0, i1, i2})) >= vertices.size()) {
+            Debug::LogError("GetMeshOuterFrame Error:FindNextIndex");
+            return;
+        }
+        toggle({i1, i0});
+        toggle({i2, i1});
+        toggle({i0, i2});
+    }
+    while (!edges.empty()) {
+        const int32_t start = edges.front().p1;
+        PolygonClickData outline;
+        outline.points.push_back(vertices[static_cast<size_t>(start)]);
+        int32_t next = FindNextIndex(edges, start);
+        while (next != start) {
+            if (next < 0) {
+                Debug::LogError("GetMeshOuterFrame Error:FindNextIndex");
+                return;
+            }
+            outline.points.push_back(vertices[static_cast<size_t>(next)]);
+            next = FindNextIndex(edges, next);
+        }
+        outline.minXValue = MinXValue(outline.points);
+        asset.clickData.push_back(std::move(outline));
+    }
+}
+
+void PolygonCollisionToolkit::OptimizationPointSet(CollisionClickAsset& asset, float radius) {
+    auto dist = [](Vector2 a, Vector2 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); };
+    std::vector<PolygonClickData> kept;
+    for (const PolygonClickData& d : asset.clickData) {
+        const std::vector<Vector2>& p = d.points;
+        const size_t n = p.size();
+        PolygonClickData out;
+        size_t index = 0;
+        while (index < n) {
+            if (index == n - 1 && dist(p[index], p[0]) >= radius) {
+                out.points.push_back(p[index]);
+                break;
+            }
+            out.points.push_back(p[index]);
+            const Vector2 at = p[index];
+            size_t j = index + 1;
+            while (j < n && dist(p[j], at) < radius) ++j;
+            if (j >= n) break;  // the skip reached past the last point
+            index = j;
+        }
+        if (out.points.size() < 2) continue;
+        out.minXValue = MinXValue(out.points);
+        kept.push_back(std::move(out));
+    }
+    asset.clickData = std::move(kept);
+}
+
+std::optional<std::string> PolygonCollisionToolkit::ToClickAssetPath(std::string_view assetPath) {
+    const size_t dot = assetPath.rfind('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    return std::string(assetPath.substr(0, dot)) + PolygonAssetSuffix;
 }
 
 }  // namespace home

@@ -87,6 +87,49 @@ TEST_F(ClickAssetExtendTest, GetClickAssetOutsideTheListIsNull) {
     EXPECT_EQ(ext->GetClickAsset(1), nullptr);
 }
 
+TEST(PolygonCollisionToolkit, MeshOutlinesOfASquareAHoleAndAnOpenChain) {
+    using V = engine::Vector2;
+    engine::ScopedLogCapture cap;
+    CollisionClickAsset asset;
+    // Two triangles of a square: one outline of its 4 corners.
+    PolygonCollisionToolkit::GetMeshOuterFrame({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, 1, 2, 0, 2, 3}, asset);
+    ASSERT_EQ(asset.clickData.size(), 1u);
+    EXPECT_EQ(asset.clickData[0].points.size(), 4u);
+    EXPECT_EQ(asset.clickData[0].minXValue, (V{0, -1}));
+    EXPECT_TRUE(PolygonCollisionToolkit::InOrOutPolygon(&asset, {5, 0}, {5.5f, 0.5f}, false));
+
+    // A frame of 8 triangles round a square hole: the outer and the inner outline.
+    const std::vector<V> ring = {{0, 0}, {3, 0}, {3, 3}, {0, 3}, {1, 1}, {2, 1}, {2, 2}, {1, 2}};
+    const std::vector<uint16_t> frame = {0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+    PolygonCollisionToolkit::GetMeshOuterFrame(ring, frame, asset);
+    ASSERT_EQ(asset.clickData.size(), 2u);
+    EXPECT_EQ(asset.clickData[0].points.size() + asset.clickData[1].points.size(), 8u);
+    EXPECT_FALSE(cap.Contains("FindNextIndex"));
+
+    // A closed triangle, then a chain that does not close: the first stays, the error is logged.
+    PolygonCollisionToolkit::GetMeshOuterFrame({{0, 0}, {1, 0}, {0, 1}}, {0, 1, 2}, asset);
+    ASSERT_EQ(asset.clickData.size(), 1u);
+    std::vector<PolygonCollisionToolkit::Edge> open = {{0, 1}, {1, 2}};
+    EXPECT_EQ(PolygonCollisionToolkit::FindNextIndex(open, 1), 0);
+    EXPECT_EQ(PolygonCollisionToolkit::FindNextIndex(open, 0), -1);
+    PolygonCollisionToolkit::GetMeshOuterFrame({{0, 0}, {1, 0}, {0, 1}, {5, 5}}, {0, 1, 2, 0, 1, 200}, asset);
+    EXPECT_TRUE(cap.Contains("GetMeshOuterFrame Error:FindNextIndex"));
+    EXPECT_TRUE(asset.clickData.empty());  // an index past the vertices ends it at once
+}
+
+TEST(PolygonCollisionToolkit, SimplifyingKeepsCornersAndDropsOnePointOutlines) {
+    using V = engine::Vector2;
+    CollisionClickAsset asset;
+    asset.clickData.push_back({{{0, 0}, {0.5f, 0}, {2, 0}, {2, 2}, {0, 2}}, {}});
+    asset.clickData.push_back({{{0, 0}, {0.1f, 0}, {0.2f, 0.1f}}, {}});
+    PolygonCollisionToolkit::OptimizationPointSet(asset, 1);
+    ASSERT_EQ(asset.clickData.size(), 1u);
+    EXPECT_EQ(asset.clickData[0].points, (std::vector<V>{{0, 0}, {2, 0}, {2, 2}, {0, 2}}));
+    EXPECT_EQ(asset.clickData[0].minXValue, (V{0, -2}));
+    EXPECT_EQ(PolygonCollisionToolkit::ToClickAssetPath("Assets/a.b/house.png"), "Assets/a.b/house_cca.asset");
+    EXPECT_EQ(PolygonCollisionToolkit::ToClickAssetPath("house"), std::nullopt);
+}
+
 }  // namespace polygon_collision_toolkit_test
 }  // namespace
 }  // namespace home

@@ -3,6 +3,7 @@
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
 #include "home/click/iso_object_click_asset_extend.h"
+#include "home/click/object_decoration_com.h"
 #include "home/demo/terrain_demo_surface_depth_adjust.h"
 #include "home/edit/iso_object.h"
 #include "home/edit/iso_world.h"
@@ -59,6 +60,8 @@ void RegisterIsoComponentKinds() {
             }));
 
         ComponentFields::Add("TerrainDemoSurfaceDepthAdjust", "_isoObject", &TerrainDemoSurfaceDepthAdjust::_isoObject);
+        ComponentFields::Add("ObjectDecorationCom", "slots", &ObjectDecorationCom::slots);
+        ComponentFields::Add("ObjectDecorationCom", "allDecorations", &ObjectDecorationCom::allDecorations);
 
         return true;
     }();
@@ -68,6 +71,7 @@ void RegisterIsoComponentKinds() {
     ComponentRegistry::Register<IsoObject>("IsoObject");
     ComponentRegistry::Register<IsoObjectClickAssetExtend>("IsoObjectClickAssetExtend");
     ComponentRegistry::Register<TerrainDemoSurfaceDepthAdjust>("TerrainDemoSurfaceDepthAdjust");
+    ComponentRegistry::Register<ObjectDecorationCom>("ObjectDecorationCom");
 }
 
 }  // namespace home

@@ -27,6 +27,9 @@ public:
     virtual float2 LogicGridToWorldPos(int2 logicGrid) const = 0;
     virtual float2 WorldPosToLogicPos(float2 worldPos) const = 0;
     virtual float2 WorldPosToLogicGrid(float2 worldPos) const = 0;
+    // Through the main home world's renderer: (0, 0) and the zero vector without one.
+    virtual float2 ScreenPosToLogicPos(float3 screenPos) const = 0;
+    virtual float3 LogicPosToScreenPos(float2 logicPos) const = 0;
     virtual uint8_t GetSurfaceType(int32_t x, int32_t y, uint8_t defaultSurfaceType) const = 0;
     virtual void SetSurfaceType(int2 logicGrid, uint8_t surfaceType) = 0;
     virtual std::optional<std::vector<uint64_t>> GetBlockUVData(uint64_t blockID) const = 0;

@@ -48,6 +48,8 @@ class TerrainForbiddenZoneLinkManager {
 public:
     virtual ~TerrainForbiddenZoneLinkManager() = default;
     virtual bool GetLFZEnableUnlock(int2 zonePosition) = 0;
+    // Zones a later version of the game opens: shown with no marker.
+    virtual bool IsVersionLimit(int2 /*zonePosition*/) { return false; }
 };
 
 class TerrainForbiddenZoneData {

@@ -4,9 +4,11 @@
 #include <string>
 #include <utility>
 
+#include "engine/log_console.h"
 #include "home/terrain/iso_world_recorder.h"
 #include "home/terrain/terrain_block.h"
 #include "home/terrain/terrain_road_builder.h"
+#include "home/world/home_world_registry.h"
 #include "home/world/world_data.h"
 
 namespace home {
@@ -319,6 +321,18 @@ int32_t TerrainRuntimeDataProxy::GetRoadMainType(int2 g) const {
 
 int32_t TerrainRuntimeDataProxy::GetRoadSubType(int2 g) const {
     return GetRoadID(g, GetRoadMainType(g)) & 31;
+}
+
+// Slots 14 and 15: through the main home world's renderer.
+float2 TerrainRuntimeDataProxy::ScreenPosToLogicPos(float3 screenPos) const {
+    if (const IHomeWorldView* v = HomeWorldRegistry::Main()) return v->ScreenToLogicPos(screenPos);
+    engine::LogConsole::Write(engine::LogType::Error, "ScreenPosToLogicPos: the main home world is not shown");
+    return {};
+}
+
+float3 TerrainRuntimeDataProxy::LogicPosToScreenPos(float2 logicPos) const {
+    const IHomeWorldView* v = HomeWorldRegistry::Main();
+    return v != nullptr ? v->LogicPosToScreen(logicPos) : float3{};
 }
 
 }  // namespace home

@@ -37,6 +37,8 @@ public:
     int32_t PackBlockLocationGrid(int2 blockLocGrid) const override;
     void UnpackBlockLocationGrid(int32_t gridIndex, int2& blockLocGrid) const override;
     int2 LogicGridToLogicPos(int2 logicGrid) const override;
+    float2 ScreenPosToLogicPos(float3 screenPos) const override;
+    float3 LogicPosToScreenPos(float2 logicPos) const override;
     int2 LogicPosToLogicGrid(float2 logicPos) const override;
     float2 LogicPosToWorldPos(float2 logicPos) const override;
     float2 LogicGridToWorldPos(int2 logicGrid) const override;

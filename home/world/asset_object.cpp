@@ -64,6 +64,7 @@ bool AssetObject::OnLoadAssetFinishInternal(engine::AssetRequest&) {
 bool AssetObject::ChangeState(StreamObjState state) {
     if (state == _state) return false;
     _state = state;
+    ++s_stateGeneration;
     if (state != StreamObjState::Ready) return true;
     std::vector<IStreamObjListener*> told;
     told.swap(_listeners);
@@ -107,6 +108,7 @@ void AssetObject::UnregisterListener(IStreamObjListener* listener) {
 
 void AssetObject::ReleaseAssetHandle() {
     _listeners.clear();
+    if (_state != StreamObjState::Nil) ++s_stateGeneration;
     _state = StreamObjState::Nil;
     ++*_loadTicket;
     if (_request) {

@@ -34,6 +34,9 @@ public:
     void UnregisterListener(IStreamObjListener* listener);
     void ReleaseAssetHandle();
     StreamObjState ObjState() const { return _state; }
+    // Raised by every state change of any asset object, so a reader can tell
+    // that nothing changed since it last looked (main thread).
+    static uint64_t StateGeneration() { return s_stateGeneration; }
     bool ChangeState(StreamObjState state);
 
 protected:
@@ -47,6 +50,7 @@ private:
     engine::AssetRequestPtr _request;
     std::vector<IStreamObjListener*> _telling;
     StreamObjState _state = StreamObjState::Nil;
+    static inline uint64_t s_stateGeneration = 0;
     std::vector<IStreamObjListener*> _listeners;
     // Advanced on every load and release, so a late completion finds itself
     // stale; shared with the completion, which outlives a destroyed object.

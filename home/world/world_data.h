@@ -37,6 +37,9 @@ public:
     virtual IOwnedBuildDataManager* OwnedBuildDataManager() const { return nullptr; }
     virtual void OnSwitchRoomEnter(int32_t) {}
     virtual void OnSwitchRoomExit() {}
+    // Whether an edit deleted the instance id since it was last asked (and
+    // forgets it); only a world with edits keeps such ids.
+    virtual bool SyncDeleteInstanceId(uint64_t) { return false; }
     virtual void LateUpdate() {}
     virtual void Dispose();
 

@@ -9,36 +9,6 @@
 using engine::Vector2;
 using engine::Vector3;
 
-void MeshModifier::GenerateAndModifyMesh(const std::vector<UnitInfo>& units, engine::Mesh& output,
-                                         const engine::Mesh& templ, bool /*withColors*/) {
-    output.vertices.clear();
-    output.triangles.clear();
-    output.uv.clear();
-    const size_t n = templ.vertices.size();
-    output.vertices.reserve(units.size() * n);
-    output.uv.reserve(units.size() * n);
-    output.triangles.reserve(units.size() * templ.triangles.size());
-    for (const UnitInfo& u : units) {
-        const int base = static_cast<int>(output.vertices.size());
-        const engine::Quaternion q = u.rotate;
-        // The rotation matrix of q as it stands (all zero reads as none).
-        const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-        const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z, wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-        for (size_t i = 0; i < n; ++i) {
-            const Vector3 v = templ.vertices[i];
-            const Vector3 s{v.x * u.scale.x, v.y * u.scale.y, v.z * u.scale.z};
-            const Vector3 r{(1 - 2 * (yy + zz)) * s.x + 2 * (xy - wz) * s.y + 2 * (xz + wy) * s.z,
-                            2 * (xy + wz) * s.x + (1 - 2 * (xx + zz)) * s.y + 2 * (yz - wx) * s.z,
-                            2 * (xz - wy) * s.x + 2 * (yz + wx) * s.y + (1 - 2 * (xx + yy)) * s.z};
-            output.vertices.push_back(r + u.position);
-            const Vector2 t = i < templ.uv.size() ? templ.uv[i] : Vector2{};
-            output.uv.push_back({u.uvMin.x + t.x * (u.uvMax.x - u.uvMin.x), u.uvMin.y + t.y * (u.uvMax.y - u.uvMin.y)});
-        }
-        for (int t : templ.triangles) output.triangles.push_back(base + t);
-    }
-    output.RecalculateBounds();
-}
-
 void FoundationRenderer::InitMesh(std::shared_ptr<engine::Material> plate, std::shared_ptr<engine::Material> icon,
                                   std::shared_ptr<engine::Mesh> unit) {
     _material = std::move(plate);

@@ -14,27 +14,15 @@
 #include "engine/color.h"
 #include "engine/renderer.h"
 #include "engine/vector.h"
+#include "home/render/mesh_modifier.h"
 #include "ui/effects/home_world.h"
 
 namespace engine {
 class Transform;
 }
 
-// Builds a mesh of transformed copies of a template, one per unit.
-class MeshModifier {
-public:
-    struct UnitInfo {
-        engine::Vector3 position{};
-        engine::Vector3 scale{};
-        engine::Quaternion rotate{0, 0, 0, 0};
-        engine::Vector2 uvMin{}, uvMax{};
-        engine::Color color{0, 0, 0, 0};
-    };
-    // Positions, scale and rotation from each unit; the template's texture
-    // coordinates mapped into the unit's rectangle; 16-bit index range.
-    void GenerateAndModifyMesh(const std::vector<UnitInfo>& units, engine::Mesh& output, const engine::Mesh& templ,
-                               bool withColors);
-};
+// The home world's template-copy builder, shared with the edit pad.
+using home::MeshModifier;
 
 class FoundationRenderer {
 public:

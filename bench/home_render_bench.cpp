@@ -1,0 +1,251 @@
+// The home world's display side.
+//  - an idle frame of the world renderer over 2,000 ready building objects
+//    (the same versions: a version check and a readiness scan per group),
+//    with its allocations per frame (aim: 0), against a bare loop reading
+//    the same versions and flags (aim: within 2x);
+//  - a 256-unit road mesh from the nine-piece template against copying the
+//    template's vertices 256 times by hand (aim: within 3x).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/asset_package.h"
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/log_console.h"
+#include "engine/testing/counting_new.h"
+#include "engine/testing/package_writer.h"
+#include "engine/transform.h"
+#include "home/edit/iso_object.h"
+#include "home/edit/iso_world.h"
+#include "home/render/mesh9_palace_modifier.h"
+#include "home/render/world_renderer.h"
+#include "home/world/world_data.h"
+#include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/singleton.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kObjects = 2000;
+
+uint64_t House() {
+    home::ObjectUnpackData d;
+    d.typeId = 1;
+    d.objectTypeId = 1001;
+    d.objectAssetId = 1;
+    return home::Utility::PackObjectId(d);
+}
+
+// The sample home with a template for every object it places, in a scratch folder.
+struct SampleHome {
+    SampleHome() {
+        home::RegisterIsoComponentKinds();
+        root = fs::temp_directory_path() / "tessily_home_render_bench";
+        fs::remove_all(root);
+        const char* src = std::getenv("TESSILY_SOURCE_DIR");
+        const fs::path assets = fs::path(src != nullptr ? src : ".") / "assets/home";
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const auto& e : fs::recursive_directory_iterator(assets / "Assets")) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            files.emplace_back(fs::relative(e.path(), assets).generic_string(),
+                               std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        std::ifstream t(assets / home::InstanceObject::DisplayTemplatesFile);
+        if (!t) return;
+        const nlohmann::json doc = nlohmann::json::parse(t);
+        std::vector<std::pair<std::string, nlohmann::json>> templates;
+        for (const auto& e : doc.at("templates")) templates.emplace_back(e.at("path").get<std::string>(), e.at("tree"));
+        engine::Application::SetDataRoot(root.string());
+        engine::testing::PackageWriter package;
+        package.AddBundle("home", files);
+        package.AddTemplates("objects", templates);
+        package.Write(root / "packaged");
+        fs::create_directories(root / "download");
+        ok = engine::AssetPackage::Initialize((root / "packaged").string(), (root / "download").string());
+    }
+    ~SampleHome() {
+        engine::AssetPackage::Shutdown();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    fs::path root;
+    bool ok = false;
+};
+
+home::WorldSettingData World1() {
+    home::WorldSettingData d;
+    d.gridSize = 1;
+    d.gridCountSize = 16;
+    d.blockCountSize = 2;
+    d.areaCountSize = {2, 2};
+    d.defaultBeginPoint = {32, 32};
+    return d;
+}
+
+// The whole sample world in view with 2,000 more houses, shown.
+struct ShownWorld {
+    ShownWorld() {
+        home::AssetObject::SupportSyncLoadAsset = true;
+        root = engine::GameObject::Create("IsoWorld");
+        world.SetStreamHalfSize(2, 3);
+        world.Init(1, 0, 0, World1(), home::float2{32, 32});
+        Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
+        renderer.Init(&world, root->AddComponent<home::IsoWorld>(), nullptr, root->transform());
+        for (int i = 0; i < 60 && !world.LoadAabbReady(); ++i) Step();
+        for (int i = 0; i < kObjects; ++i) {
+            const int32_t x = i % 64, y = 32 + i / 64;
+            world.ApplyModifyRecord(home::ModifyData::GenerateAddData(home::ObjectBlockType::Build, {x, y, x + 1, y + 1},
+                                                                      House(), 0, 0));
+        }
+        for (int i = 0; i < 60 && renderer.StartUpState() != home::StartUpState::InsObjectReady; ++i) Step();
+        for (int i = 0; i < 4; ++i) Step();
+    }
+    ~ShownWorld() {
+        renderer.Dispose();
+        world.Dispose();
+        home::AssetObject::SupportSyncLoadAsset = false;
+    }
+    void Step() {
+        world.Update();
+        renderer.Update();
+        renderer.LateUpdate();
+        engine::FrameDriver::RunFrame(1.0f / 30.0f);
+    }
+    engine::GameObject* root = nullptr;
+    home::WorldData world;
+    home::WorldRenderer renderer;
+};
+
+void BM_IdleFrame(benchmark::State& state) {
+    static SampleHome home;
+    if (!home.ok) return state.SkipWithError("no sample home package with templates");
+    engine::LogConsole::SetEcho(false);
+    ShownWorld shown;
+    const auto& build = shown.renderer.BuildingObjectGroups()->Streaming();
+    if (shown.renderer.StartUpState() != home::StartUpState::InsObjectReady || build.ActivatedCount() < kObjects)
+        return state.SkipWithError("the world was not shown");
+    const long before = engine::testing::gAllocations.load();
+    engine::testing::gCounting = true;
+    for (auto _ : state) {
+        shown.renderer.Update();
+        shown.renderer.LateUpdate();
+    }
+    engine::testing::gCounting = false;
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(engine::testing::gAllocations.load() - before) / static_cast<double>(state.iterations()));
+    state.counters["objects"] = benchmark::Counter(static_cast<double>(build.ActivatedCount()));
+    state.counters["loads"] = benchmark::Counter(static_cast<double>(shown.renderer.LastFrameLoadPasses()));
+}
+BENCHMARK(BM_IdleFrame);
+
+// The same reads by hand: 16 block versions per group and a state per object.
+void BM_BareVersionAndFlagLoop(benchmark::State& state) {
+    struct Block {
+        uint64_t id;
+        int64_t version;
+    };
+    std::vector<Block> blocks(16 * 3);
+    for (size_t i = 0; i < blocks.size(); ++i) blocks[i] = {i, static_cast<int64_t>(i)};
+    std::vector<int64_t> seen(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i) seen[i] = blocks[i].version;
+    struct Obj {
+        int32_t state;
+        bool supportUpdate;
+    };
+    std::vector<Obj> objects(kObjects + 48, {2, false});
+    for (auto _ : state) {
+        bool same = true;
+        for (size_t i = 0; i < blocks.size(); ++i) same &= blocks[i].version == seen[i];
+        bool ready = true;
+        for (const Obj& o : objects) ready &= o.state == 2;
+        int updates = 0;
+        for (const Obj& o : objects) updates += o.supportUpdate;
+        benchmark::DoNotOptimize(same);
+        benchmark::DoNotOptimize(ready);
+        benchmark::DoNotOptimize(updates);
+    }
+}
+BENCHMARK(BM_BareVersionAndFlagLoop);
+
+std::shared_ptr<engine::Mesh> Quad() {
+    auto m = std::make_shared<engine::Mesh>();
+    m->vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    m->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    m->triangles = {0, 1, 2, 0, 2, 3};
+    m->RecalculateBounds();
+    return m;
+}
+
+constexpr int kRoadUnits = 256;
+
+struct Road {
+    Road() {
+        for (auto* m : {&info.leftBottom, &info.bottom, &info.rightBottom, &info.left, &info.center, &info.right,
+                        &info.leftTop, &info.top, &info.rightTop})
+            *m = Quad();
+        for (int i = 0; i < kRoadUnits; ++i) {
+            units.push_back({{static_cast<float>(i % 16), static_cast<float>(i / 16), 0}, {0.5f, 0.5f, 0.5f}, {1, 1, 1, 1}});
+            for (int q = 0; q < 18; ++q) uvs.push_back({q * 0.01f, q * 0.02f});
+        }
+    }
+    home::PalaceMeshInfo info;
+    std::vector<home::Mesh9PalaceModifier::UnitInfo> units;
+    std::vector<engine::Vector2> uvs;
+};
+
+void BM_RoadMesh256(benchmark::State& state) {
+    Road road;
+    home::Mesh9PalaceModifier modifier;
+    engine::Mesh mesh;
+    for (auto _ : state) {
+        modifier.GenerateAndModifyMesh(road.units, road.uvs, mesh, road.info, false);
+        benchmark::DoNotOptimize(mesh.vertices.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kRoadUnits);
+}
+BENCHMARK(BM_RoadMesh256);
+
+// The template's 36 vertices, uvs and 54 indices copied per unit into plain vectors.
+void BM_RoadTemplateCopies256(benchmark::State& state) {
+    Road road;
+    std::vector<engine::Vector3> verts;
+    std::vector<engine::Vector2> uv;
+    std::vector<uint32_t> idx;
+    const auto quad = Quad();
+    for (auto _ : state) {
+        verts.clear();
+        uv.clear();
+        idx.clear();
+        for (int k = 0; k < kRoadUnits; ++k) {
+            const auto& u = road.units[static_cast<size_t>(k)];
+            for (int q = 0; q < 9; ++q) {
+                const size_t r = static_cast<size_t>(k * 18 + q * 2);
+                for (int v = 0; v < 4; ++v) {
+                    const engine::Vector3 t = quad->vertices[static_cast<size_t>(v)];
+                    verts.push_back({u.position.x + (t.x + q % 3) * u.scale.x, u.position.y + (t.y + q / 3) * u.scale.y,
+                                     u.position.z});
+                    const engine::Vector2 s = quad->uv[static_cast<size_t>(v)];
+                    uv.push_back({s.x < 0.01f ? road.uvs[r].x : road.uvs[r + 1].x,
+                                  s.y < 0.01f ? road.uvs[r].y : road.uvs[r + 1].y});
+                }
+                for (int t : quad->triangles) idx.push_back(static_cast<uint32_t>(k * 36 + q * 4 + t));
+            }
+        }
+        benchmark::DoNotOptimize(verts.data());
+        benchmark::DoNotOptimize(uv.data());
+        benchmark::DoNotOptimize(idx.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kRoadUnits);
+}
+BENCHMARK(BM_RoadTemplateCopies256);
+
+}  // namespace
+
+BENCHMARK_MAIN();

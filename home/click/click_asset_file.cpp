@@ -1,0 +1,72 @@
+#include "home/click/click_asset_file.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "home/click/polygon_collision_toolkit.h"
+
+namespace home {
+
+namespace {
+
+using nlohmann::json;
+
+float Number(const json& v) {
+    if (!v.is_number()) throw std::runtime_error("a value that is not a number");
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 1e30) throw std::runtime_error("a number out of range");
+    return static_cast<float>(d);
+}
+
+engine::Vector2 Pair(const json& v) {
+    if (!v.is_array() || v.size() != 2) throw std::runtime_error("a point that is not two numbers");
+    return {Number(v[0]), Number(v[1])};
+}
+
+}  // namespace
+
+std::optional<CollisionClickAsset> ClickAssetFile::Read(std::span<const uint8_t> bytes, std::string* error) {
+    const json doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    try {
+        if (doc.is_discarded()) throw std::runtime_error("not JSON");
+        if (!doc.is_object() || !doc.contains("clickData") || !doc["clickData"].is_array())
+            throw std::runtime_error("no clickData list");
+        const json& list = doc["clickData"];
+        if (list.size() > kMaxOutlines) throw std::runtime_error(std::to_string(list.size()) + " outlines");
+        CollisionClickAsset asset;
+        size_t points = 0;
+        for (const json& o : list) {
+            if (!o.is_object() || !o.contains("points") || !o["points"].is_array() || !o.contains("minXValue"))
+                throw std::runtime_error("an outline without points or minXValue");
+            const json& p = o["points"];
+            points += p.size();
+            if (points > kMaxPoints) throw std::runtime_error("more than " + std::to_string(kMaxPoints) + " points");
+            if (p.size() < 2) throw std::runtime_error("an outline of " + std::to_string(p.size()) + " points");
+            PolygonClickData d;
+            d.points.reserve(p.size());
+            for (const json& v : p) d.points.push_back(Pair(v));
+            d.minXValue = Pair(o["minXValue"]);
+            if (!(d.minXValue == PolygonCollisionToolkit::MinXValue(d.points)))
+                throw std::runtime_error("a minXValue that does not match its points");
+            asset.clickData.push_back(std::move(d));
+        }
+        return asset;
+    } catch (const std::exception& e) {
+        if (error != nullptr) *error = e.what();
+        return std::nullopt;
+    }
+}
+
+std::string ClickAssetFile::Write(const CollisionClickAsset& asset) {
+    json list = json::array();
+    for (const PolygonClickData& d : asset.clickData) {
+        json points = json::array();
+        for (const engine::Vector2& p : d.points) points.push_back({p.x, p.y});
+        list.push_back({{"points", points}, {"minXValue", {d.minXValue.x, d.minXValue.y}}});
+    }
+    return json{{"clickData", list}}.dump() + "\n";
+}
+
+}  // namespace home

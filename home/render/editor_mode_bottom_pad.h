@@ -1,0 +1,108 @@
+#pragma once
+// The footprint pad under the object being placed in edit mode: one tile
+// per cell, green where the object may stand and red where it may not, a
+// shadow of the same tiles and four arrows, drawn every frame without scene
+// objects. Main thread.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/renderer.h"
+#include "engine/vector.h"
+#include "home/render/mesh_modifier.h"
+#include "home/terrain/terrain_forbidden_zone_data.h"
+#include "home/world/math_types.h"
+#include "home/world/utility.h"
+
+namespace engine {
+class Texture;
+class Transform;
+}  // namespace engine
+
+namespace home {
+
+class ITerrainDataProxy;
+class WorldRenderer;
+
+// What the pad reads of the object being placed.
+class EditObject {
+public:
+    int4 aabb;
+    uint64_t objectId = 0;
+    uint64_t instanceId = 0;
+    float height = 0.4f;
+    // The preview's node; none until its asset has loaded.
+    engine::Transform* isoTransform = nullptr;
+};
+
+// The scene queries a placement is tested against.
+class IBottomPadQueries {
+public:
+    virtual ~IBottomPadQueries() = default;
+    virtual std::vector<InstanceObjData> QueryArea(ObjectBlockType type, int4 aabb) const = 0;
+    virtual std::vector<ForbiddenZoneInstance> QueryForbiddenZone(int4 aabb) const = 0;
+    // Row-major over the box (local y × width + local x); 255: no surface.
+    virtual std::vector<uint8_t> QueryTerrainSurfaceType(int4 aabb) const = 0;
+};
+
+enum class SupportSurfaceType : int32_t { Any = 0, OnlyGround = 1, OnlyWater = 2 };
+
+// The placement attributes of the object's row: Ground (1 water only, 0 or
+// less and 11111 or more anywhere, else ground only) and Sidewalk.
+struct BottomPadRules {
+    int32_t ground = 0;
+    bool sidewalk = true;
+};
+
+class EditorModeBottomPad {
+public:
+    static constexpr int kFreeQueue = 4900;
+    static constexpr int kBlockedQueue = 5000;
+
+    void Init(WorldRenderer* worldRenderer, MeshModifier* meshModifier, const IBottomPadQueries* queries,
+              engine::Transform* root, std::shared_ptr<engine::Texture> tileTexture, ITerrainDataProxy* dataProxy);
+    void Mesh(std::shared_ptr<engine::Mesh> m) { _mesh = std::move(m); }
+    void Arrow(std::shared_ptr<engine::Texture> t);
+    void ReLoad(EditObject* editObject, std::optional<BottomPadRules> rules = std::nullopt);
+    void UpdateMesh();
+    void Flip();
+    bool HasCollision() const;
+    void Update();
+    void Release();
+    static engine::Vector3 GetSubMeshPos(float i, float j, float z) { return {i - j, (i + j) / 2, z}; }
+    static SupportSurfaceType GetSupportSurfaceType(int32_t ground);
+
+    bool Valid() const { return _active; }
+    const std::vector<bool>& Collisions() const { return _collisions; }
+    const engine::Material& TileMaterial() const { return *_material; }
+    const engine::Mesh& LargeMesh() const { return *_largeMesh; }
+    const engine::Mesh& ShadowMesh() const { return *_largeMeshShadow; }
+    const engine::Mesh& ArrowMesh() const { return *_largeMeshArrow; }
+
+private:
+    void UpdatePositions();
+    void UpdateCollisions();
+    void BuildMeshes();
+
+    std::shared_ptr<engine::Mesh> _mesh;
+    std::shared_ptr<engine::Mesh> _largeMesh, _largeMeshShadow, _largeMeshArrow;
+    engine::Vector3 _position{};
+    std::vector<engine::Vector3> _positions;
+    std::vector<bool> _collisions;
+    engine::Quaternion _rotation = engine::Quaternion::identity();
+    std::shared_ptr<engine::Material> _material, _shadowMat, _arrowMat;
+    bool _active = false;
+    bool _onCollision = false;
+    EditObject* _editObject = nullptr;
+    std::optional<BottomPadRules> _rules;
+    WorldRenderer* _worldRenderer = nullptr;
+    MeshModifier* _meshModifier = nullptr;
+    const IBottomPadQueries* _queries = nullptr;
+    ITerrainDataProxy* _roadDataProxy = nullptr;
+    int _layer = 0;
+    bool _needUpdateShadowAndArrow = false;
+};
+
+}  // namespace home

@@ -1,0 +1,120 @@
+#include "home/render/editor_mode_bottom_pad.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/game_object.h"
+#include "engine/graphics.h"
+#include "engine/testing/engine_fixture.h"
+#include "engine/transform.h"
+
+namespace home {
+namespace {
+namespace editor_mode_bottom_pad_test {
+
+// A ground world all unlocked, with buildings and zones a test sets.
+class Queries final : public IBottomPadQueries {
+public:
+    std::vector<InstanceObjData> builds;
+    std::vector<ForbiddenZoneInstance> zones{Zone()};
+    static ForbiddenZoneInstance Zone() {
+        ForbiddenZoneInstance z;
+        z.zone.state = static_cast<int32_t>(ForbiddenZoneState::Unlock);
+        z.aabb = {0, 0, 64, 64};
+        z.instanceId = 1;
+        return z;
+    }
+    uint8_t surface = 1;
+    std::vector<InstanceObjData> QueryArea(ObjectBlockType, int4) const override { return builds; }
+    std::vector<ForbiddenZoneInstance> QueryForbiddenZone(int4) const override { return zones; }
+    std::vector<uint8_t> QueryTerrainSurfaceType(int4 b) const override {
+        return std::vector<uint8_t>(static_cast<size_t>((b.z - b.x) * (b.w - b.y)), surface);
+    }
+};
+
+class BottomPad : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        tile = std::make_shared<engine::Mesh>();
+        tile->vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        tile->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        tile->triangles = {0, 1, 2, 0, 2, 3};
+        tile->RecalculateBounds();
+        pad.Init(nullptr, &modifier, &queries, nullptr, nullptr, nullptr);
+        pad.Mesh(tile);
+        node = engine::GameObject::Create("Preview")->transform();
+        edit.aabb = {10, 10, 12, 13};  // 2 x 3 cells
+        edit.instanceId = 77;
+        edit.isoTransform = node;
+    }
+    std::shared_ptr<engine::Mesh> tile;
+    MeshModifier modifier;
+    Queries queries;
+    EditorModeBottomPad pad;
+    EditObject edit;
+    engine::Transform* node = nullptr;
+};
+
+TEST_F(BottomPad, FreeIsGreenOn4900AndOneBlockedCellTurnsItRedOn5000) {
+    // The object's own record never blocks.
+    queries.builds.push_back({{0, 1, {10, 10, 12, 13}}, 77, ObjectBlockType::Build});
+    pad.ReLoad(&edit);
+    ASSERT_EQ(pad.Collisions().size(), 6u);
+    EXPECT_FALSE(pad.HasCollision());
+    EXPECT_EQ(pad.TileMaterial().renderQueue, EditorModeBottomPad::kFreeQueue);
+    EXPECT_EQ(pad.LargeMesh().vertexCount(), 6 * 4);
+    EXPECT_EQ(pad.LargeMesh().colors[0], engine::Color(0, 1, 0, 0.4f));
+    EXPECT_EQ(pad.ShadowMesh().colors[0], engine::Color(0, 0, 0, 0.4f));
+    EXPECT_EQ(pad.ArrowMesh().vertexCount(), 4 * 4);
+
+    // Another building on cell (11, 12): the last cell in x-outer, y-inner order.
+    queries.builds.push_back({{0, 2, {11, 12, 13, 14}}, 78, ObjectBlockType::Build});
+    pad.UpdateMesh();
+    EXPECT_EQ(pad.Collisions(), (std::vector<bool>{false, false, false, false, false, true}));
+    EXPECT_TRUE(pad.HasCollision());
+    EXPECT_EQ(pad.TileMaterial().renderQueue, EditorModeBottomPad::kBlockedQueue);
+    EXPECT_EQ(pad.LargeMesh().colors[5 * 4], engine::Color(1, 0, 0, 0.4f));
+    EXPECT_EQ(pad.LargeMesh().vertices[0].z, -0.5f);  // the whole pad sinks while blocked
+
+    engine::Graphics::ClearRecords();
+    pad.Update();
+    EXPECT_EQ(engine::Graphics::meshDraws().size(), 3u);
+    pad.Release();
+    EXPECT_FALSE(pad.Valid());
+    EXPECT_FALSE(pad.HasCollision());
+    pad.Update();
+    EXPECT_EQ(engine::Graphics::meshDraws().size(), 3u);
+}
+
+TEST_F(BottomPad, SurfaceRulesAndLockedZonesBlockCells) {
+    struct Case {
+        uint8_t surface;
+        std::optional<BottomPadRules> rules;
+        ForbiddenZoneState zone;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {1, std::nullopt, ForbiddenZoneState::Unlock, false},
+        {255, std::nullopt, ForbiddenZoneState::Unlock, true},          // no surface
+        {0, BottomPadRules{5, true}, ForbiddenZoneState::Unlock, true},  // ground only, on water
+        {0, BottomPadRules{1, true}, ForbiddenZoneState::Unlock, false}, // water only, on water
+        {1, BottomPadRules{1, true}, ForbiddenZoneState::Unlock, true},
+        {0, BottomPadRules{11111, true}, ForbiddenZoneState::Unlock, false},
+        {1, std::nullopt, ForbiddenZoneState::Lock, true},
+        {1, std::nullopt, ForbiddenZoneState::UnlockConfirm, true},
+    };
+    for (const Case& c : cases) {
+        queries.surface = c.surface;
+        queries.zones[0].zone.state = static_cast<int32_t>(c.zone);
+        pad.ReLoad(&edit, c.rules);
+        EXPECT_EQ(pad.HasCollision(), c.blocked) << int(c.surface) << " " << static_cast<int>(c.zone);
+    }
+    queries.zones.clear();  // outside every zone
+    queries.surface = 1;
+    pad.ReLoad(&edit);
+    EXPECT_TRUE(pad.HasCollision());
+}
+
+}  // namespace editor_mode_bottom_pad_test
+}  // namespace
+}  // namespace home

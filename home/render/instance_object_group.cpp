@@ -1,0 +1,162 @@
+#include "home/render/instance_object_group.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/log_console.h"
+#include "home/edit/iso_object.h"
+#include "home/render/terrain_forbidden_zone_instance_object.h"
+#include "home/render/terrain_surface_instance_object.h"
+#include "home/render/wall_instance_object.h"
+#include "home/world/ref_pool_manager.h"
+#include "home/world/world_data.h"
+
+namespace home {
+
+void InstanceObjectGroup::Init(ObjectBlockType type, WorldData* worldData, WorldRenderer* worldRenderer,
+                               engine::Transform* root) {
+    if (!_inited) _streamingDataOperator.AddDataTypeRecycleCallback(&InstanceObjectGroup::RecycleInstanceObject);
+    _inited = true;
+    _objectBlockType = type;
+    _worldData = worldData;
+    _worldRenderer = worldRenderer;
+    _root = root;
+}
+
+bool InstanceObjectGroup::IsInCache(int4 viewAabb) const {
+    return _worldData != nullptr && _worldData->CheckBlockVersionInCache(viewAabb, _objectBlockType, _blockVersions);
+}
+
+bool InstanceObjectGroup::CacheCurrent() const {
+    return _scanSetVersion == _setVersion && _scanGeneration == AssetObject::StateGeneration();
+}
+
+void InstanceObjectGroup::Rescan() const {
+    bool ready = true;
+    _updaters.clear();
+    _streamingDataOperator.ForEachActivated([&](uint64_t, InstanceObject* o) {
+        if (ready && !o->Settled()) ready = false;
+        if (o->SupportUpdate()) _updaters.push_back(o);
+    });
+    _scanReady = ready;
+    _scanSetVersion = _setVersion;
+    // Settled may log a failed load, which changes no state.
+    _scanGeneration = AssetObject::StateGeneration();
+}
+
+bool InstanceObjectGroup::InstanceObjectAllReady() const {
+    if (!CacheCurrent()) Rescan();
+    return _scanReady;
+}
+
+bool InstanceObjectGroup::LoadInstanceObject(int4 viewAabb) {
+    if (_worldData == nullptr) return false;
+    ++_loadPasses;
+    ++_setVersion;
+    _blockVersions.clear();
+    const std::vector<InstanceObjData> list = _worldData->FindViewInstanceObjects(viewAabb, _objectBlockType, _blockVersions);
+    _streamingDataOperator.ResetAllActivated();
+    if (!list.empty()) LoadListed(list);
+    UpdateDisplay();
+    ++_setVersion;  // the pass changed the set: the next readiness question scans
+    return false;
+}
+
+void InstanceObjectGroup::LoadListed(const std::vector<InstanceObjData>& list) {
+    _loadInstanceTemp.clear();
+    for (const InstanceObjData& rec : list) {
+        if (!_loadInstanceTemp.insert(rec.instanceId).second) continue;  // listed twice: once
+        const bool reentered = _streamingDataOperator.GetUnactivated(rec.instanceId) != nullptr;
+        InstanceObject* o = nullptr;
+        if (_streamingDataOperator.UnactivatedToActivated(rec.instanceId, o)) {
+            o->RefreshInsObjData(rec);
+            if (reentered) o->OnReenterView();
+            if (o->IsoObject() == nullptr) continue;
+            if (rec.blockType == ObjectBlockType::Wall) {
+                try {
+                    o->OnApplyExtendData();
+                } catch (const std::exception& e) {
+                    engine::LogConsole::Write(engine::LogType::Error, e.what());
+                }
+                continue;
+            }
+            const ObjectUnpackData u =
+                Utility::UnpackObjectId(rec.data.objectId, ObjectUnpackMode::Height | ObjectUnpackMode::Flip |
+                                                               ObjectUnpackMode::DecorIndex | ObjectUnpackMode::DecorSlot);
+            const float3 t = _worldData->Setting().LogicGridAABB2IsoObjectPosition(rec.data.aabb, u.height);
+            const engine::Vector3 now = o->IsoObject()->position();
+            const float dx = now.x - t.x, dy = now.y - t.y, dz = now.z - t.z;
+            if (dx * dx + dy * dy + dz * dz >= 0.001f) o->SetPosition({t.x, t.y, t.z});
+            o->SetFlip(static_cast<ObjectFlipDirection>(u.flip & 3));
+            continue;
+        }
+        if (rec.blockType == ObjectBlockType::Wall)
+            o = TakeFromIsoPool<WallInstanceObject>();
+        else
+            o = TakeFromIsoPool<InstanceObject>();
+        ++_createdObjects;
+        o->Init(_worldData, _worldRenderer, rec, _root);
+        _streamingDataOperator.AddToActivated(rec.instanceId, o);
+    }
+    _loadInstanceTemp.clear();
+}
+
+void InstanceObjectGroup::UpdateDisplay() {
+    _streamingDataOperator.ForEachActivated([&](uint64_t, InstanceObject* o) {
+        o->Foundation(_foundation);
+        if (!o->IsDisplay()) o->SetDisplay(true);
+        if (OnStreamingInsObjDisplay) {
+            try {
+                OnStreamingInsObjDisplay(o);
+            } catch (const std::exception& e) {
+                engine::LogConsole::Write(engine::LogType::Error,
+                                          std::string("OnStreamingInsObjDisplay Exception:") + e.what());
+            }
+        }
+    });
+    _deleteInstanceObjectsTemp.clear();
+    _streamingDataOperator.ForEachUnactivated([&](uint64_t id, InstanceObject* o) {
+        if (o->IsDisplay()) {
+            o->SetDisplay(false);
+            if (OnStreamingInsObjHide) {
+                try {
+                    OnStreamingInsObjHide(o);
+                } catch (const std::exception& e) {
+                    engine::LogConsole::Write(engine::LogType::Error,
+                                              std::string("OnStreamingInsObjHide Exception:") + e.what());
+                }
+            }
+        }
+        if (_worldData->SyncDeleteInstanceId(id)) _deleteInstanceObjectsTemp.push_back(id);
+    });
+    for (uint64_t id : _deleteInstanceObjectsTemp) _streamingDataOperator.RemoveUnactivated(id);
+    _deleteInstanceObjectsTemp.clear();
+}
+
+void InstanceObjectGroup::UpdateInstanceObj() {
+    if (!CacheCurrent()) Rescan();
+    for (InstanceObject* o : _updaters) o->Update();
+}
+
+void InstanceObjectGroup::SetInstanceObjVisible(uint64_t instanceId, bool visible) {
+    InstanceObject* o = _streamingDataOperator.GetActivated(instanceId);
+    if (o != nullptr && o->Foundation() != visible) o->Foundation(visible);
+}
+
+void InstanceObjectGroup::Dispose() {
+    ++_setVersion;
+    _updaters.clear();
+    _worldData = nullptr;
+    _streamingDataOperator.Dispose();
+}
+
+void InstanceObjectGroup::RecycleInstanceObject(InstanceObject* o) {
+    if (o == nullptr) return;
+    // The most derived pool first: a wall is also an InstanceObject.
+    if (GiveBackToIsoPool<TerrainForbiddenZoneInstanceObject>(o) || GiveBackToIsoPool<TerrainSurfaceInstanceObject>(o) ||
+        GiveBackToIsoPool<WallInstanceObject>(o))
+        return;
+    if (!GiveBackToIsoPool<InstanceObject>(o)) delete o;
+}
+
+}  // namespace home

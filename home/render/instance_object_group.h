@@ -1,0 +1,97 @@
+#pragma once
+// The streamed instance objects of one sub-block type around the view: a
+// load pass turns the records of the ready blocks in view into activated
+// objects (new ones from the pool, known ones re-placed), a display pass
+// shows the activated and hides the rest, and an unload pass recycles what
+// left the unload box. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "home/render/instance_object.h"
+#include "home/world/object_block_type.h"
+#include "home/world/streaming_data_operator.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace home {
+
+class WorldData;
+class WorldRenderer;
+
+class InstanceObjectGroup {
+public:
+    using OnStreamingInsObjDisplayCallBack = std::function<void(InstanceObject*)>;
+    using OnStreamingInsObjHideCallBack = std::function<void(InstanceObject*)>;
+
+    InstanceObjectGroup() = default;
+    ~InstanceObjectGroup() { Dispose(); }
+    InstanceObjectGroup(const InstanceObjectGroup&) = delete;
+    InstanceObjectGroup& operator=(const InstanceObjectGroup&) = delete;
+
+    void Init(ObjectBlockType type, WorldData* worldData, WorldRenderer* worldRenderer, engine::Transform* root);
+    // True while every ready block of the type that meets the box keeps the version of the last load pass.
+    bool IsInCache(int4 viewAabb) const;
+    // Every activated object ready or settled on a failed load (an empty set is ready).
+    bool InstanceObjectAllReady() const;
+    bool LoadInstanceObject(int4 viewAabb);
+    void UnloadInstanceObject(int4 unloadAabb) {
+        _streamingDataOperator.UnloadUnactivated(unloadAabb);
+        ++_setVersion;
+    }
+    void UpdateInstanceObj();
+    InstanceObject* GetInstanceObject(uint64_t instanceId) const {
+        return _streamingDataOperator.GetActivated(instanceId);
+    }
+    const StreamingDataOperator<uint64_t, InstanceObject>& GetInstanceObjFoundation() const {
+        return _streamingDataOperator;
+    }
+    void SetInstanceObjVisible(uint64_t instanceId, bool visible);
+    void Dispose();
+    static void RecycleInstanceObject(InstanceObject* o);
+
+    ObjectBlockType Type() const { return _objectBlockType; }
+    bool Foundation() const { return _foundation; }
+    void Foundation(bool f) { _foundation = f; }
+    const StreamingDataOperator<uint64_t, InstanceObject>& Streaming() const { return _streamingDataOperator; }
+    // Load passes since Init (the tool and tests).
+    int64_t LoadPasses() const { return _loadPasses; }
+    // Objects taken from the pool since Init.
+    int64_t CreatedObjects() const { return _createdObjects; }
+
+    OnStreamingInsObjDisplayCallBack OnStreamingInsObjDisplay;
+    OnStreamingInsObjHideCallBack OnStreamingInsObjHide;
+
+private:
+    void LoadListed(const std::vector<InstanceObjData>& list);
+    void UpdateDisplay();
+
+    ObjectBlockType _objectBlockType = ObjectBlockType::Terrain;
+    WorldData* _worldData = nullptr;
+    WorldRenderer* _worldRenderer = nullptr;
+    engine::Transform* _root = nullptr;
+    StreamingDataOperator<uint64_t, InstanceObject> _streamingDataOperator;
+    bool _inited = false;
+    std::unordered_map<uint64_t, int64_t> _blockVersions;
+    bool _foundation = false;
+    std::unordered_set<uint64_t> _loadInstanceTemp;
+    std::vector<uint64_t> _deleteInstanceObjectsTemp;
+    int64_t _loadPasses = 0;
+    // What the last readiness scan saw: the set's version and the asset
+    // state generation; while both stand, the answer and the objects with
+    // sub-updates are reused without a scan.
+    bool CacheCurrent() const;
+    void Rescan() const;
+    uint64_t _setVersion = 0;
+    mutable uint64_t _scanSetVersion = ~0ull, _scanGeneration = ~0ull;
+    mutable bool _scanReady = false;
+    mutable std::vector<InstanceObject*> _updaters;
+    int64_t _createdObjects = 0;
+};
+
+}  // namespace home

@@ -1,0 +1,58 @@
+#include "home/render/mesh_modifier.h"
+
+namespace home {
+
+void MeshModifier::UvJob(const std::vector<UnitInfo>& units, const MeshCache& c) {
+    const size_t ut = c.uvs.size(), vt = c.vertices.size();
+    mesh_build::RunJob(_uvs, units.size() * vt, [&](int i) {
+        const size_t k = static_cast<size_t>(i);
+        if (ut == 0) return engine::Vector2{};
+        const UnitInfo& u = units[k / ut < units.size() ? k / ut : units.size() - 1];
+        const engine::Vector2 t = c.uvs[k % ut];
+        return engine::Vector2{mesh_build::Snap(t.x, u.uvMin.x, u.uvMax.x), mesh_build::Snap(t.y, u.uvMin.y, u.uvMax.y)};
+    });
+}
+
+void MeshModifier::ColorJob(const std::vector<UnitInfo>& units, const MeshCache& c) {
+    const size_t vt = c.vertices.size();
+    mesh_build::RunJob(_colors, units.size() * vt, [&](int i) { return units[static_cast<size_t>(i) / vt].color; });
+}
+
+bool MeshModifier::GenerateAndModifyMesh(const std::vector<UnitInfo>& units, engine::Mesh& output,
+                                         const engine::Mesh& templ, bool supportColor) {
+    const MeshCache& c = CreateOrGetMeshTemplateCache(templ);
+    if (!mesh_build::FitsUInt16("MeshModifier", units.size() * c.vertices.size())) return false;
+    PositionJob(_positions, units, c);
+    UvJob(units, c);
+    IndexJob(_indices, units.size(), c);
+    mesh_build::Streams s;
+    s.positions = &_positions;
+    s.uvs = &_uvs;
+    s.colorBeforeUv = true;
+    if (supportColor) {
+        ColorJob(units, c);
+        s.colors = &_colors;
+    }
+    return mesh_build::Upload(output, s, _indices, engine::IndexFormat::UInt16, UnitBounds(units, templ.bounds));
+}
+
+bool MeshModifier::ModifyMesh(const std::vector<UnitInfo>& units, engine::Mesh& output, const engine::Mesh& templ,
+                              MeshModifierMode mode) {
+    const MeshCache& c = CreateOrGetMeshTemplateCache(templ);
+    bool ok = true;
+    if (HasMode(mode, MeshModifierMode::Position)) {
+        PositionJob(_positions, units, c);
+        ok = mesh_build::Rewrite(output, "MeshModifier", _positions) && ok;
+    }
+    if (HasMode(mode, MeshModifierMode::Uv)) {
+        UvJob(units, c);
+        ok = mesh_build::Rewrite(output, "MeshModifier", _uvs) && ok;
+    }
+    if (HasMode(mode, MeshModifierMode::Color)) {
+        ColorJob(units, c);
+        ok = mesh_build::Rewrite(output, "MeshModifier", _colors) && ok;
+    }
+    return ok;
+}
+
+}  // namespace home

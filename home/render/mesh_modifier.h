@@ -1,0 +1,39 @@
+#pragma once
+// Many placed copies (units) of one template mesh in one output mesh: each
+// moved, scaled and rotated by its unit, with its own texture rectangle and
+// colour; 16-bit indices. The edit pad and the foundation plates build
+// their meshes with it.
+
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/renderer.h"
+#include "engine/vector.h"
+#include "home/render/template_mesh_modifier.h"
+
+namespace home {
+
+class MeshModifier : public TemplateMeshModifier {
+public:
+    struct UnitInfo {
+        engine::Vector3 position{};
+        engine::Vector3 scale{};
+        engine::Quaternion rotate{0, 0, 0, 0};  // all zero reads as no rotation
+        engine::Vector2 uvMin{}, uvMax{};
+        engine::Color color{0, 0, 0, 0};
+    };
+
+    // Rebuilds the whole mesh. False (logged, mesh untouched) past the
+    // 16-bit vertex limit.
+    bool GenerateAndModifyMesh(const std::vector<UnitInfo>& units, engine::Mesh& output, const engine::Mesh& templ,
+                               bool supportColor);
+    // Rewrites only the named streams of a mesh built before from as many units.
+    bool ModifyMesh(const std::vector<UnitInfo>& units, engine::Mesh& output, const engine::Mesh& templ,
+                    MeshModifierMode mode);
+
+private:
+    void UvJob(const std::vector<UnitInfo>& units, const MeshCache& c);
+    void ColorJob(const std::vector<UnitInfo>& units, const MeshCache& c);
+};
+
+}  // namespace home

@@ -1,0 +1,54 @@
+#pragma once
+// The markers of one terrain block's locked zones, drawn every frame as
+// immediate mesh draws: a lock marker on Lock and EnableUnLock zones (only
+// while the world shows its extended range), a centre marker on EnableUnLock
+// and on UnlockConfirm zones. Version-limited zones get none. Main thread.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/renderer.h"
+#include "engine/vector.h"
+#include "home/terrain/terrain_forbidden_zone_data.h"
+#include "home/world/utility.h"
+
+namespace home {
+
+class IsoWorld;
+class WorldData;
+class WorldSetting;
+
+class TerrainForbiddenZoneRenderer : public engine::Component {
+public:
+    std::shared_ptr<engine::Mesh> templateMesh;
+    std::shared_ptr<engine::Material> material;
+    std::shared_ptr<engine::Mesh> enableUnlockTemplate;
+    std::shared_ptr<engine::Material> enableUnlockMaterial;
+    std::shared_ptr<engine::Material> unlockConfirmMaterial;
+
+    void Awake() override;
+    void SetLayerId(int32_t layer, WorldData* worldData) {
+        _layerId = layer;
+        _worldData = worldData;
+    }
+    // Rebuilds the markers of the zones whose min corner lies in the
+    // object's box (bounds included); an empty list keeps the markers shown.
+    void SetData(const InstanceObjData& data, const IsoWorld* isoWorld, const WorldSetting& setting,
+                 std::span<const ForbiddenZoneInstance> zones);
+    void UpdateRender();
+    void DrawForbiddenZone();
+
+    const std::vector<engine::Matrix4x4>& LockMarkers() const { return _positons; }
+    const std::vector<engine::Matrix4x4>& EnableUnlockMarkers() const { return _enableUnlockPositons; }
+    const std::vector<engine::Matrix4x4>& UnlockConfirmMarkers() const { return _unlockConfirmPositons; }
+
+private:
+    std::vector<engine::Matrix4x4> _positons, _enableUnlockPositons, _unlockConfirmPositons;
+    WorldData* _worldData = nullptr;
+    int32_t _layerId = 0;
+};
+
+}  // namespace home

@@ -1,0 +1,487 @@
+#include "home/render/world_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "content/requests/testing/requests_fixture.h"
+#include "engine/game_object.h"
+#include "home/click/click_asset_file.h"
+#include "home/click/polygon_collision_toolkit.h"
+#include "home/edit/iso_object.h"
+#include "home/edit/iso_object_flipper.h"
+#include "engine/graphics.h"
+#include "home/edit/iso_world.h"
+#include "home/render/decor_object.h"
+#include "home/render/terrain_forbidden_zone_instance_object.h"
+#include "home/render/terrain_surface_instance_object.h"
+#include "home/render/wall_instance_object.h"
+#include "home/terrain/terrain_block.h"
+#include "runtime/core/event_manager.h"
+#include "home/terrain/terrain_runtime_data_proxy.h"
+#include "home/world/world_data.h"
+#include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/singleton.h"
+
+namespace home {
+namespace {
+namespace world_renderer_test {
+
+namespace fs = std::filesystem;
+
+std::string SourceDir() {
+    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+    return dir != nullptr ? dir : ".";
+}
+
+WorldSettingData World1(float2 origin = {}) {
+    WorldSettingData d;
+    d.initialPosition = origin;
+    d.gridSize = 1;
+    d.gridCountSize = 16;
+    d.blockCountSize = 2;
+    d.areaCountSize = {2, 2};
+    d.streamLoadHalfSize = 1;
+    d.streamUnloadHalfSize = 2;
+    d.defaultBeginPoint = {24, 24};
+    return d;
+}
+
+uint64_t ObjectIdOf(uint32_t objectType, uint32_t asset, uint8_t flip = 0) {
+    ObjectUnpackData d;
+    d.typeId = 1;
+    d.objectTypeId = objectType;
+    d.objectAssetId = asset;
+    d.flip = flip;
+    return Utility::PackObjectId(d);
+}
+
+class EditedWorld final : public WorldData {
+public:
+    std::set<uint64_t> deleted;
+    bool SyncDeleteInstanceId(uint64_t id) override { return deleted.erase(id) != 0; }
+};
+
+// The sample home's world 1 seen as 3 x 3 blocks around (24, 24), with a
+// template for each object kind of the sample except those left out.
+class WorldRendering : public AssetBundleMgr::testing::RequestsTest {
+protected:
+    void SetUp() override { RequestsTest::SetUp(); }
+    void Build(const std::set<uint64_t>& leaveOut = {}, float2 origin = {}) {
+        RegisterIsoComponentKinds();
+        std::vector<std::pair<std::string, std::string>> files;
+        const fs::path root = fs::path(SourceDir()) / "assets/home";
+        for (const auto& e : fs::recursive_directory_iterator(root / "Assets")) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            files.emplace_back(fs::relative(e.path(), root).generic_string(),
+                               std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        // Click polygons: a good file for one house, a broken one for the other.
+        CollisionClickAsset square;
+        square.clickData.push_back({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, -1}});
+        auto put = [&](const std::string& path, std::string bytes) {
+            for (auto& f : files)
+                if (f.first == path) return void(f.second = std::move(bytes));  // in place of the sample's own
+            files.emplace_back(path, std::move(bytes));
+        };
+        put(*PolygonCollisionToolkit::ToClickAssetPath(InstanceObject::GetObjectPath(ObjectIdOf(1001, 1))),
+            ClickAssetFile::Write(square));
+        put(*PolygonCollisionToolkit::ToClickAssetPath(InstanceObject::GetObjectPath(ObjectIdOf(1001, 2))),
+            "{\"clickData\": [");
+        package.AddBundle("home", files);
+        std::vector<std::pair<std::string, nlohmann::json>> templates;
+        for (uint64_t id : {ObjectIdOf(1001, 1), ObjectIdOf(1001, 2), ObjectIdOf(1002, 1), ObjectIdOf(1002, 2),
+                            ObjectIdOf(1003, 1), ObjectIdOf(1003, 2), ObjectIdOf(3001, 1), ObjectIdOf(4001, 1)})
+            if (leaveOut.count(id) == 0) {
+                nlohmann::json tree{{"name", "Object"}, {"components", {"IsoObject"}}};
+                if (id == ObjectIdOf(1002, 2)) {  // one decoration slot, one decoration
+                    tree["components"].push_back("ObjectDecorationCom");
+                    tree["fields"]["ObjectDecorationCom"] = {
+                        {"slots", {{0.5, 0.25, 0}}},
+                        {"allDecorations", {0, Utility::UnpackObjectIdToConfigObjectId(ObjectIdOf(1003, 1)) * 100000000ull}}};
+                }
+                templates.emplace_back(InstanceObject::GetObjectPath(id), tree);
+            }
+        package.AddTemplates("objects", templates);
+        Open();
+        rootObject = engine::GameObject::Create("IsoWorld");
+        iso = rootObject->AddComponent<IsoWorld>();
+        world.SetStreamHalfSize(1, 2);
+        world.Init(1, 0, 0, World1(origin), float2{24, 24});
+        Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
+        ASSERT_TRUE(world.Inited());
+        renderer.Init(&world, iso, nullptr, rootObject->transform());
+    }
+    void TearDown() override {
+        renderer.Dispose();
+        world.Dispose();
+        RequestsTest::TearDown();
+    }
+    // One frame of the scene world: the data's step, then the renderer's.
+    void Step() {
+        world.Update();
+        renderer.Update();
+        renderer.LateUpdate();
+        Frame();
+    }
+    bool StepUntilReady(int limit = 30) {
+        for (int i = 0; i < limit && renderer.StartUpState() != StartUpState::InsObjectReady; ++i) Step();
+        return renderer.StartUpState() == StartUpState::InsObjectReady;
+    }
+    void MoveTo(float2 p) {
+        world.SetCenterPoint(p, 6);
+        for (int i = 0; i < 6; ++i) Step();
+    }
+    InstanceObjectGroup& G(ObjectBlockType t) { return *renderer.GetInstanceObjectGroup(t); }
+    InstanceObject* FirstBuildAt(int4 cells) {
+        InstanceObject* found = nullptr;
+        G(ObjectBlockType::Build).Streaming().ForEachActivated([&](uint64_t, InstanceObject* o) {
+            const int4 b = o->Data().data.aabb;
+            if (!found && b.x >= cells.x && b.y >= cells.y && b.z <= cells.z && b.w <= cells.w) found = o;
+        });
+        return found;
+    }
+
+    EditedWorld world;
+    WorldRenderer renderer;
+    engine::GameObject* rootObject = nullptr;
+    IsoWorld* iso = nullptr;
+};
+
+TEST_F(WorldRendering, StartUpGoesNilBlockReadyInsObjectReadyOneGroupAtATime) {
+    Build();
+    std::vector<StartUpState> states;
+    int wallLoadFrame = -1, buildLoadFrame = -1;
+    for (int frame = 0; frame < 40 && renderer.StartUpState() != StartUpState::InsObjectReady; ++frame) {
+        const int64_t wallsBefore = G(ObjectBlockType::Wall).LoadPasses();
+        const int64_t buildsBefore = G(ObjectBlockType::Build).LoadPasses();
+        Step();
+        EXPECT_LE(renderer.LastFrameLoadPasses(), 1) << frame;
+        if (wallLoadFrame < 0 && G(ObjectBlockType::Wall).LoadPasses() > wallsBefore) {
+            wallLoadFrame = frame;
+            EXPECT_TRUE(renderer.GetGroupReadyState(ObjectBlockType::Terrain));  // walls wait for terrain
+        }
+        if (buildLoadFrame < 0 && G(ObjectBlockType::Build).LoadPasses() > buildsBefore) {
+            buildLoadFrame = frame;
+            EXPECT_TRUE(renderer.GetGroupReadyState(ObjectBlockType::Wall));
+        }
+        if (states.empty() || states.back() != renderer.StartUpState()) states.push_back(renderer.StartUpState());
+    }
+    EXPECT_EQ(states, (std::vector<StartUpState>{StartUpState::Nil, StartUpState::BlockReady, StartUpState::InsObjectReady}));
+    EXPECT_GT(buildLoadFrame, wallLoadFrame);
+    EXPECT_GE(wallLoadFrame, 0);
+    // The sample's nine blocks: a wall and two buildings each; walls are wall objects.
+    G(ObjectBlockType::Wall).Streaming().ForEachActivated(
+        [](uint64_t, InstanceObject* o) { EXPECT_NE(dynamic_cast<WallInstanceObject*>(o), nullptr); });
+    EXPECT_EQ(G(ObjectBlockType::Wall).Streaming().ActivatedCount(), 9);
+    EXPECT_EQ(G(ObjectBlockType::Build).Streaming().ActivatedCount(), 18);
+    InstanceObject* first = FirstBuildAt({0, 0, 16, 16});
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->IsoObject(), nullptr);
+    EXPECT_EQ(first->IsoObject()->InstanceId(), first->Data().instanceId);
+    EXPECT_EQ(first->IsoObject()->position().x, static_cast<float>(first->Data().data.aabb.x));
+    EXPECT_EQ(first->IsoObject()->size().x, static_cast<float>(first->Data().data.aabb.z - first->Data().data.aabb.x));
+
+    // The same versions: no load pass, nothing created.
+    const int64_t passes = G(ObjectBlockType::Build).LoadPasses(), made = G(ObjectBlockType::Build).CreatedObjects();
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_EQ(G(ObjectBlockType::Build).LoadPasses(), passes);
+    EXPECT_EQ(G(ObjectBlockType::Build).CreatedObjects(), made);
+    EXPECT_EQ(renderer.LastFrameLoadPasses(), 0);
+}
+
+TEST_F(WorldRendering, AFailedTemplateIsLoggedSettlesAndIsTriedOnceMoreOnReentry) {
+    Build({ObjectIdOf(4001, 1)});
+    ASSERT_TRUE(StepUntilReady());
+    EXPECT_TRUE(log_.Contains("LoadAsset InstanceObject template " + std::to_string(ObjectIdOf(4001, 1))));
+    InstanceObject* t = nullptr;
+    uint64_t id = 0;
+    G(ObjectBlockType::Wall).Streaming().ForEachActivated([&](uint64_t i, InstanceObject* o) {
+        if (o->Data().data.aabb.x < 16 && o->Data().data.aabb.y < 16) {
+            t = o;
+            id = i;
+        }
+    });
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->ObjState(), StreamObjState::Nil);
+    EXPECT_EQ(t->IsoObject(), nullptr);
+    EXPECT_EQ(t->LoadAttempts(), 1);
+    // Out of the load box but kept, then back: one more try, then no more.
+    MoveTo({40, 24});
+    EXPECT_EQ(G(ObjectBlockType::Wall).Streaming().GetUnactivated(id), t);
+    MoveTo({24, 24});
+    ASSERT_EQ(G(ObjectBlockType::Wall).GetInstanceObject(id), t);
+    EXPECT_EQ(t->LoadAttempts(), 2);
+    MoveTo({40, 24});
+    MoveTo({24, 24});
+    EXPECT_EQ(t->LoadAttempts(), 2);
+    EXPECT_EQ(renderer.StartUpState(), StartUpState::InsObjectReady);
+}
+
+TEST_F(WorldRendering, ReentryReusesTheSceneObjectAndAnEditDeletedIdIsDropped) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    InstanceObject* o = FirstBuildAt({0, 0, 16, 16});
+    ASSERT_NE(o, nullptr);
+    const uint64_t id = o->Data().instanceId;
+    engine::GameObject* scene = o->Instance();
+    MoveTo({40, 24});
+    const int64_t made = G(ObjectBlockType::Build).CreatedObjects();
+    EXPECT_EQ(G(ObjectBlockType::Build).GetInstanceObject(id), nullptr);  // kept, not in view
+    EXPECT_FALSE(o->IsDisplay());
+    EXPECT_FALSE(scene->activeSelf());
+    MoveTo({24, 24});
+    ASSERT_EQ(G(ObjectBlockType::Build).GetInstanceObject(id), o);
+    EXPECT_EQ(o->Instance(), scene);
+    EXPECT_TRUE(scene->activeSelf());
+    EXPECT_EQ(G(ObjectBlockType::Build).CreatedObjects(), made);
+
+    // Deleted by an edit while kept inside the unload box: dropped at the next display pass.
+    MoveTo({40, 24});
+    ASSERT_NE(G(ObjectBlockType::Build).Streaming().GetUnactivated(id), nullptr);
+    world.deleted.insert(id);
+    const auto add = ModifyData::GenerateAddData(ObjectBlockType::Build, {40, 20, 41, 21}, ObjectIdOf(1001, 1), 0, 0);
+    ASSERT_NE(world.ApplyModifyRecord(add), ObjectBlock::ModifyResult::Failed);
+    for (int i = 0; i < 4; ++i) Step();
+    EXPECT_EQ(G(ObjectBlockType::Build).Streaming().GetAny(id), nullptr);
+}
+
+TEST_F(WorldRendering, ASmallMoveIsNotReplacedWhileAFlipIsApplied) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    InstanceObject* o = FirstBuildAt({16, 16, 32, 32});
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(o->IsoObject(), nullptr);
+    const engine::Vector3 at = o->IsoObject()->position();
+    o->IsoObject()->SetPosition({at.x + 0.01f, at.y, at.z});  // 0.0001 squared: under the threshold
+    const InstanceObjData d = o->Data();
+    const ObjectFlipDirection to =
+        o->FlipDirection() == ObjectFlipDirection::Right ? ObjectFlipDirection::Down : ObjectFlipDirection::Right;
+    const auto flip = ModifyData::GenerateModifyFlit(ObjectBlockType::Build, d.instanceId, d.data.objectId,
+                                                     d.data.funcInstanceId, d.data.aabb, to);
+    ASSERT_NE(world.ApplyModifyRecord(flip), ObjectBlock::ModifyResult::Failed);
+    for (int i = 0; i < 4; ++i) Step();
+    EXPECT_EQ(o->FlipDirection(), to);
+    EXPECT_EQ(o->Instance()->GetComponent<IsoObjectFlipper>()->currentDirection(), to);
+}
+
+TEST_F(WorldRendering, AnIdListedTwiceIsShownOnce) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    // A building across the line between two blocks is listed by both.
+    const auto add = ModifyData::GenerateAddData(ObjectBlockType::Build, {15, 10, 17, 12}, ObjectIdOf(1002, 1), 0, 0);
+    ASSERT_NE(world.ApplyModifyRecord(add), ObjectBlock::ModifyResult::Failed);
+    const int64_t made = G(ObjectBlockType::Build).CreatedObjects();
+    for (int i = 0; i < 4; ++i) Step();
+    EXPECT_EQ(G(ObjectBlockType::Build).CreatedObjects(), made + 1);
+    EXPECT_EQ(G(ObjectBlockType::Build).Streaming().ActivatedCount(), 19);
+}
+
+TEST_F(WorldRendering, ObjectsTakeTheirClickPolygonsAndABrokenFileGivesNone) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    int withPolygons = 0, without = 0;
+    G(ObjectBlockType::Build).Streaming().ForEachActivated([&](uint64_t, InstanceObject* o) {
+        const uint64_t config = Utility::UnpackObjectIdToConfigObjectId(o->Data().data.objectId);
+        ASSERT_NE(o->IsoObject(), nullptr);
+        if (config == Utility::UnpackObjectIdToConfigObjectId(ObjectIdOf(1001, 1))) {
+            ASSERT_EQ(o->IsoObject()->clickAssets.size(), 1u);
+            const CollisionClickAsset& a = *o->IsoObject()->clickAssets[0];
+            const engine::Vector3 at = a.GetPosition();
+            EXPECT_TRUE(PolygonCollisionToolkit::InOrOutPolygon(&a, {at.x, at.y}, {at.x + 0.5f, at.y + 0.5f}, false));
+            ++withPolygons;
+        } else if (config == Utility::UnpackObjectIdToConfigObjectId(ObjectIdOf(1001, 2))) {
+            EXPECT_TRUE(o->IsoObject()->clickAssets.empty());
+            ++without;
+        }
+    });
+    EXPECT_GT(withPolygons, 0);
+    EXPECT_GT(without, 0);
+    EXPECT_TRUE(log_.Contains("no click polygons from"));
+}
+
+TEST_F(WorldRendering, TheTerrainProxyConvertsScreenPositionsThroughTheMainWorld) {
+    Build();
+    TerrainRuntimeDataProxy proxy(world);
+    ASSERT_EQ(HomeWorldRegistry::Main(), &renderer);  // world 1, the player's home
+    const float2 logic{3, 5};
+    const engine::Vector3 screen = renderer.LogicPosToScreenPos(logic);
+    const float3 viaProxy = proxy.LogicPosToScreenPos(logic);
+    EXPECT_EQ((engine::Vector3{viaProxy.x, viaProxy.y, viaProxy.z}), screen);
+    EXPECT_NE(screen, (engine::Vector3{}));
+    const float2 back = proxy.ScreenPosToLogicPos(viaProxy);
+    EXPECT_NEAR(back.x, 3, 1e-4);
+    EXPECT_NEAR(back.y, 5, 1e-4);
+    // Without a shown main world: zero, and the reverse is logged.
+    renderer.Dispose();
+    EXPECT_EQ(HomeWorldRegistry::Main(), nullptr);
+    EXPECT_EQ(proxy.LogicPosToScreenPos(logic), (float3{}));
+    EXPECT_EQ(proxy.ScreenPosToLogicPos({1, 1, 0}), (float2{}));
+    EXPECT_TRUE(log_.Contains("the main home world is not shown"));
+}
+
+// A surface object over a hand-made terrain block, its template built here.
+class SurfaceUnderTest final : public TerrainSurfaceInstanceObject {
+public:
+    void Adopt(engine::GameObject* instance, WorldData* world, int4 aabb) {
+        _instance = instance;
+        _isoObject = instance->GetComponent<home::IsoObject>();
+        _worldData = world;
+        _data.data.aabb = aabb;
+        _objectValid = true;
+    }
+};
+
+engine::GameObject* SurfaceTemplate(engine::Transform* root) {
+    engine::GameObject* o = engine::GameObject::Create("Surface");
+    o->transform()->SetParent(root);
+    o->AddComponent<IsoObject>();
+    engine::GameObject::Create(TerrainSurfaceInstanceObject::PlaceholderName)->transform()->SetParent(o->transform());
+    auto* r = o->AddComponent<TerrainSurfaceRenderer>();
+    r->_meshSplat = std::make_shared<engine::Mesh>();
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) r->_meshSplat->vertices.push_back({x * 0.5f, y * 0.5f, 0});
+    r->_meshSplat->uv.assign(9, {});
+    r->_meshSplat->triangles = {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4, 3, 4, 7, 3, 7, 6, 4, 5, 8, 4, 8, 7};
+    r->_meshSplat->RecalculateBounds();
+    r->_matSplat = std::make_shared<engine::Material>("splat");
+    o->AddComponent<TerrainRoadRenderer>();  // no roads in these blocks: nothing built
+    return o;
+}
+
+TEST_F(WorldRendering, SurfaceRebuildsOnAVersionChangeOnlyAndDrawsOnItsCellsWithAnOrigin) {
+    Build({}, float2{100, 50});
+    TerrainRuntimeDataProxy proxy(world);
+    std::vector<int4> rendered, destroyed;
+    auto* bus = Core::Event::EventManager::Instance();
+    const uint32_t a = bus->RegisterObserver(Core::Event::GameEventDef::RenderBlockTerrain, [&](Core::Event::GameEvent& e) {
+        rendered.push_back(std::any_cast<int4>(e.Data()[0]));
+    });
+    const uint32_t b = bus->RegisterObserver(Core::Event::GameEventDef::DestroyRenderBlockTerrain,
+                                             [&](Core::Event::GameEvent& e) { destroyed.push_back(std::any_cast<int4>(e.Data()[0])); });
+    TerrainBlock block;
+    block.CreateTerrainExtendData().SurfaceData().SetupData(ObjectIdOf(2001, 1), 3, std::vector<uint8_t>(256, 1),
+                                                             std::vector<uint64_t>(256, 0), std::vector<uint64_t>(256, 0));
+    {
+        SurfaceUnderTest surface;
+        engine::GameObject* instance = SurfaceTemplate(rootObject->transform());
+        surface.Adopt(instance, &world, {16, 32, 32, 48});
+        surface.SetTerrainBlock(&block);
+        surface.SetSurfaceSources(&proxy, nullptr);
+        surface.OnApplyExtendData();
+        surface.OnApplyExtendData();  // the same version: nothing
+        ASSERT_NE(surface.SurfaceRenderer(), nullptr);
+        EXPECT_EQ(surface.SurfaceRenderer()->PieceRebuilds(), 16);
+        ASSERT_EQ(rendered.size(), 1u);
+        EXPECT_EQ(rendered[0], (int4{16, 32, 31, 47}));
+        EXPECT_FALSE(instance->transform()->Find(TerrainSurfaceInstanceObject::PlaceholderName)->gameObject()->activeSelf());
+        block.TerrainExtendData()->SurfaceData().AddVersion();
+        surface.OnApplyExtendData();
+        EXPECT_EQ(surface.SurfaceRenderer()->PieceRebuilds(), 32);
+        EXPECT_EQ(rendered.size(), 2u);
+
+        // Each piece on its own cells: the origin counted once.
+        const TerrainSurfacePieceRenderer& piece = surface.SurfaceRenderer()->Pieces()[5];  // first cell (20, 36)
+        ASSERT_TRUE(piece.Mesh());
+        const engine::Vector3 first = piece.Pos() + piece.Mesh()->vertices[0];
+        const engine::Vector3 want = renderer.LogicPosToScreenPos({20, 36});
+        EXPECT_NEAR(first.x, want.x, 1e-3);
+        EXPECT_NEAR(first.y, want.y, 1e-3);
+        const engine::Vector3 cell = piece.Pos() + piece.Mesh()->vertices[9 * 5];  // unit (1, 1)
+        const engine::Vector3 want11 = renderer.LogicPosToScreenPos({21, 37});
+        EXPECT_NEAR(cell.x, want11.x, 1e-3);
+        EXPECT_NEAR(cell.y, want11.y, 1e-3);
+
+        engine::Graphics::ClearRecords();
+        surface.DrawUpdate();
+        EXPECT_EQ(engine::Graphics::meshDraws().size(), 16u);
+        instance->SetActive(false);
+        surface.DrawUpdate();
+        EXPECT_EQ(engine::Graphics::meshDraws().size(), 16u);  // a hidden surface draws nothing
+    }
+    EXPECT_EQ(destroyed, (std::vector<int4>{{16, 32, 31, 47}}));
+    bus->UnRegisterObserver(a);
+    bus->UnRegisterObserver(b);
+}
+
+class ZonesUnderTest final : public TerrainForbiddenZoneInstanceObject {
+public:
+    void Adopt(engine::GameObject* instance, WorldData* world, int4 aabb) {
+        _instance = instance;
+        _isoObject = instance->GetComponent<home::IsoObject>();
+        _worldData = world;
+        _data.data.aabb = aabb;
+        _objectValid = true;
+    }
+};
+
+TEST_F(WorldRendering, ZoneMarkersAreFedOncePerVersionAndAgainAfterReuse) {
+    Build();
+    TerrainBlock block;
+    const ForbiddenZone zones[] = {{0, 0, static_cast<int32_t>(ForbiddenZoneState::Lock)},
+                                   {8, 0, static_cast<int32_t>(ForbiddenZoneState::EnableUnLock)}};
+    block.CreateTerrainExtendData().ForbiddenZoneData().SetupData(4, int4{0, 0, 16, 16}, zones);
+    ZonesUnderTest o;
+    for (int life = 0; life < 2; ++life) {
+        engine::GameObject* instance = engine::GameObject::Create("Zones");
+        instance->AddComponent<IsoObject>();
+        auto* r = instance->AddComponent<TerrainForbiddenZoneRenderer>();
+        o.Adopt(instance, &world, {0, 0, 16, 16});
+        o.SetTerrainBlock(&block);
+        o.OnApplyExtendData();
+        EXPECT_EQ(o.AppliedVersion(), 4);
+        EXPECT_EQ(r->LockMarkers().size(), 2u);
+        EXPECT_EQ(r->EnableUnlockMarkers().size(), 1u);
+        block.TerrainExtendData()->ForbiddenZoneData().SetupData(4, int4{0, 0, 16, 16}, std::span<const ForbiddenZone>(zones, 1));
+        o.OnApplyExtendData();  // the same version: not fed again
+        EXPECT_EQ(r->LockMarkers().size(), 2u);
+        block.TerrainExtendData()->ForbiddenZoneData().SetupData(4, int4{0, 0, 16, 16}, zones);
+        o.OnRecycle();  // reused: applied again although the version is the same
+        EXPECT_EQ(o.AppliedVersion(), -1);
+    }
+}
+
+TEST_F(WorldRendering, ADecoratedObjectPutsItsDecorationInItsSlotAndRecyclesIt) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    ObjectUnpackData d;
+    d.typeId = 1;
+    d.objectTypeId = 1002;
+    d.objectAssetId = 2;
+    d.decorIndexId = 1;
+    const uint64_t decorated = Utility::PackObjectId(d);
+    d.decorIndexId = 0;
+    const uint64_t plain = Utility::PackObjectId(d);
+    for (auto [id, box] : {std::pair{decorated, int4{20, 20, 22, 22}}, std::pair{plain, int4{24, 20, 26, 22}}})
+        ASSERT_NE(world.ApplyModifyRecord(ModifyData::GenerateAddData(ObjectBlockType::Build, box, id, 0, 0)),
+                  ObjectBlock::ModifyResult::Failed);
+    for (int i = 0; i < 6; ++i) Step();
+    InstanceObject* withDecor = nullptr;
+    InstanceObject* without = nullptr;
+    G(ObjectBlockType::Build).Streaming().ForEachActivated([&](uint64_t, InstanceObject* o) {
+        if (o->Data().data.objectId == decorated) withDecor = o;
+        if (o->Data().data.objectId == plain) without = o;
+    });
+    ASSERT_NE(withDecor, nullptr);
+    ASSERT_NE(without, nullptr);
+    EXPECT_EQ(without->DecorObject(), nullptr);  // index 0: no decoration
+    ASSERT_NE(withDecor->DecorObject(), nullptr);
+    ASSERT_TRUE(withDecor->DecorObject()->ObjectReady());
+    ASSERT_NE(withDecor->DecorObject()->IsoObject(), nullptr);
+    const engine::Vector3 at = withDecor->DecorObject()->IsoObject()->position();
+    EXPECT_FLOAT_EQ(at.x, 20.5f);
+    EXPECT_FLOAT_EQ(at.y, 20.25f);
+    // Out of view but kept: hidden with its decoration, which stays ready for its return.
+    MoveTo({56, 56});
+    ASSERT_EQ(G(ObjectBlockType::Build).Streaming().GetUnactivated(withDecor->Data().instanceId), withDecor);
+    EXPECT_TRUE(withDecor->UnloadCondition({48, 48, 64, 64}));  // no overlap, decoration ready
+    EXPECT_FALSE(withDecor->UnloadCondition({16, 16, 32, 32}));
+    EXPECT_TRUE(withDecor->DecorObject()->ObjectReady());
+}
+
+}  // namespace world_renderer_test
+}  // namespace
+}  // namespace home
