@@ -42,6 +42,12 @@ public:
     void UpdateBlockUVData(uint64_t, std::vector<uint64_t>) override {}
     std::optional<std::vector<uint64_t>> GetSurfaceColorData(uint64_t) const override { return std::nullopt; }
     void SetSurfaceColorData(uint64_t, std::vector<uint64_t>) override {}
+    const std::vector<uint64_t>* PeekBlockUVData(uint64_t) const override { return nullptr; }
+    const std::vector<uint64_t>* PeekSurfaceColorData(uint64_t) const override { return nullptr; }
+    std::vector<uint64_t>* EditBlockUVData(uint64_t) override { return nullptr; }
+    void CommitBlockUVData(uint64_t) override {}
+    std::vector<uint64_t>* EditSurfaceColorData(uint64_t) override { return nullptr; }
+    void CommitSurfaceColorData(uint64_t) override {}
     uint16_t GetRoadID(int2) const override { return 0; }
     uint16_t GetRoadID(int2, int32_t) const override { return 0; }
     void SetRoadID(int2, uint16_t) override {}

@@ -71,6 +71,8 @@ public:
     float2 LogicGridToWorldPos(int2 g) const override { return {float(g.x), float(g.y)}; }
     float2 WorldPosToLogicPos(float2 p) const override { return p; }
     float2 WorldPosToLogicGrid(float2 p) const override { return p; }
+    float2 ScreenPosToLogicPos(float3) const override { return {}; }
+    float3 LogicPosToScreenPos(float2) const override { return {}; }
     uint8_t GetSurfaceType(int32_t x, int32_t y, uint8_t d) const override {
         const SurfaceBlock* b = Surface({x, y});
         return b == nullptr ? d : b->types[static_cast<size_t>(PackBlockLocationGrid(LogicGridToBlockLocationGrid({x, y})))];
