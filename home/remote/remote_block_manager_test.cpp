@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -104,9 +105,13 @@ protected:
             if (e.command != 37002 && e.command != 37014) continue;
             P::HomeLoadDataRequest q;
             q.ParseFromString(e.serialized);
-            std::string s = std::to_string(e.command) + ":";
+            // One frame's ids in any order: the cache reads end in any order.
+            std::vector<int64_t> sorted;
             for (const auto& [tp, ids] : q.tpids())
-                for (int64_t id : ids.ids()) s += std::to_string(id) + ",";
+                for (int64_t id : ids.ids()) sorted.push_back(id);
+            std::sort(sorted.begin(), sorted.end());
+            std::string s = std::to_string(e.command) + ":";
+            for (int64_t id : sorted) s += std::to_string(id) + ",";
             if (q.targetid()) s += "target " + std::to_string(q.targetid());
             out.push_back(s);
         }
