@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -105,8 +106,11 @@ protected:
             P::HomeLoadDataRequest q;
             q.ParseFromString(e.serialized);
             std::string s = std::to_string(e.command) + ":";
-            for (const auto& [tp, ids] : q.tpids())
-                for (int64_t id : ids.ids()) s += std::to_string(id) + ",";
+            // The cache reads finish in any order, so a request's ids are compared sorted.
+            std::vector<int64_t> sorted;
+            for (const auto& [tp, ids] : q.tpids()) sorted.insert(sorted.end(), ids.ids().begin(), ids.ids().end());
+            std::sort(sorted.begin(), sorted.end());
+            for (int64_t id : sorted) s += std::to_string(id) + ",";
             if (q.targetid()) s += "target " + std::to_string(q.targetid());
             out.push_back(s);
         }
