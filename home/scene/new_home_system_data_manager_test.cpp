@@ -293,6 +293,54 @@ TEST_F(ScriptedBatchTest, AFailedCheckRollsTheBlockBackAndCallsBackFalse) {
     EXPECT_EQ(world.CurrentBatchId(), 0u);
 }
 
+// A handle saves only the sub-blocks edited past its version, and refuses
+// to when it holds a newer one; a conversion still running holds back every
+// upload, which then leave together.
+TEST_F(ScriptedBatchTest, AutoSaveConvertsEditedSubBlocksAndConvertingHoldsAllUploads) {
+    RemoteBlockManager& remote = *world.RemoteBlockManager();
+    RemoteBlockDataHandle* h0 = remote.GetBlockData(Block(0));
+    RemoteBlockDataHandle* h1 = remote.GetBlockData(Block(1));
+    ASSERT_TRUE(h0 && h1);
+    BlockData& b0 = *world.GetActivatedBlockData(Block(0));
+    ASSERT_TRUE(b0.ApplyModifyData(ModifyData::GenerateAddData(ObjectBlockType::Build, {4, 4, 5, 5}, kObject, 0, 0)));
+    EXPECT_TRUE(h0->CheckBlockPersistentValidity(b0));
+
+    h1->SetSyncBytes(ObjectBlockType::Build, {1, 2}, 77);  // a batch's upload, waiting
+    h0->AutoSaveBlockData(77, b0);
+    EXPECT_EQ(h0->GetSyncDataState(ObjectBlockType::Build), SyncDataState::Converting);
+    for (auto t : {ObjectBlockType::Terrain, ObjectBlockType::Wall}) EXPECT_EQ(h0->GetSyncDataState(t), SyncDataState::Nil);
+    BatchSaveMap sent;
+    for (int i = 0; i < 2000 && sent.empty(); ++i) {
+        Frame();
+        remote.LateUpdate(&sent);
+        if (h0->GetSyncDataState(ObjectBlockType::Build) == SyncDataState::Converting) {
+            ASSERT_TRUE(sent.empty());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(sent.count(77), 1u);
+    EXPECT_EQ(sent[77].size(), 2u);  // both in the same frame
+    // The converted bytes are the block as it stands.
+    const auto& bytes = h0->GetSyncBytes(ObjectBlockType::Build);
+    ASSERT_TRUE(bytes.has_value());
+    PersistentData back;
+    ASSERT_TRUE(back.Convert(*bytes, engine::Allocator::Temp));
+    EXPECT_EQ(back.ObjectLength(), b0.GetBlock(ObjectBlockType::Build)->InstanceObjectCount());
+    EXPECT_EQ(h0->GetVersion(ObjectBlockType::Build), b0.GetBlock(ObjectBlockType::Build)->PersistentVersion());
+
+    // Saved already: nothing to convert. Behind the handle: refused, nothing converted.
+    remote.SetBlockSyncFinishState(h0->GetPersistentBlockId(ObjectBlockType::Build), h0->GetVersion(ObjectBlockType::Build), true);
+    h0->AutoSaveBlockData(78, b0);
+    EXPECT_EQ(h0->GetSyncDataState(ObjectBlockType::Build), SyncDataState::Finish);
+    auto newer = std::make_unique<PersistentData>();
+    newer->Init(1, ObjectBlockType::Build, Block(0), 90);
+    newer->SetObjects({}, engine::Allocator::Persistent);
+    h0->SetData(std::move(newer));
+    EXPECT_FALSE(h0->CheckBlockPersistentValidity(b0));
+    h0->AutoSaveBlockData(79, b0);
+    EXPECT_EQ(h0->GetSyncDataState(ObjectBlockType::Build), SyncDataState::Finish);
+}
+
 }  // namespace new_home_system_data_manager_test
 }  // namespace
 }  // namespace home
