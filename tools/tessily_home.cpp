@@ -9,12 +9,13 @@
 // frames (default 1). Each frame prints one JSON line: the centre, the
 // active and kept blocks, the blocks created and recycled in the frame, the
 // areas still loading and the objects in the load box; a "ready" line
-// follows once the load box is filled. With --game-server the player's
-// blocks of the loaded area come from that game server through the block
-// cache in the data folder (the sample script of the content folder's
-// "scripts" is the script side): after the load box fills, one JSON line
-// per request, answer, cache write and upload ({"event": ...}), then the
-// ready line once every block is loaded; --server-version is the version
+// follows once the load box is filled. With --game-server the world is
+// server-backed: its blocks are filled from that game server's data through
+// the block cache in the data folder, the area files ("A_B_D") only where
+// the server holds none (the sample script of the content folder's
+// "scripts" is the script side); one JSON line per request, answer, cache
+// write and upload ({"event": ...}) among the frame lines, then the ready
+// line once every active block is loaded; --server-version is the version
 // the sample script reports for every sub-block (default 0: the server
 // holds none). Progress goes to stderr. The same
 // order gives the same lines. Exit status: 0 done, 1 content that cannot be
