@@ -221,7 +221,14 @@ void DynamicWorldData::ResetChangeBlock() {
 
 void DynamicWorldData::Update() {
     // Blocks started before the cache opens would never finish their read.
-    if (!RemoteReady()) return;
+    if (!RemoteReady()) {
+        if (_remoteInit && _remoteInit->IsCompleted() && !_remoteInitFailureLogged) {
+            _remoteInitFailureLogged = true;
+            Debug::LogError("DynamicWorldData " + Str(static_cast<uint64_t>(WorldID())) +
+                            ": the block cache did not open, no block is shown");
+        }
+        return;
+    }
     WorldData::Update();
     if (Inited()) ApplyModifyData();
 }

@@ -65,6 +65,7 @@ private:
     INewHomeSystemDataManager* _dataManager;
     std::unique_ptr<home::RemoteBlockManager> _remoteBlockManager;
     std::optional<Framework::Tasks::Task<void>> _remoteInit;
+    bool _remoteInitFailureLogged = false;
     void ResetModifyDataBatchIdInternal(bool success, const std::vector<HomeSaveDataStruct>& records);
     void Trace(const std::string& text) const;
     RemoteBlockDataHandle* HandleOf(const BlockData& block) const;

@@ -193,6 +193,21 @@ TEST_F(RemoteAreaOperators, ARecycledAreaGivesBackEachHandleOnce) {
     }));
 }
 
+// User 0 opens no cache (its rows would be trusted unowned): every read
+// finishes without a row and the blocks still fill from the area files.
+TEST_F(RemoteAreaOperators, AWorldWithoutACacheStillFillsFromTheAreaFiles) {
+    const uint64_t id = WorldSetting::LogicAreaToBlockId({{0, 0}, {0, 0}});
+    world.SetStreamHalfSize(0, 1);
+    world.Init(1, 0, 0, World1(), float2{8, 8});
+    Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
+    ASSERT_TRUE(Pump([&] { return world.LoadAabbReady(); }));
+    EXPECT_TRUE(world.RemoteReady());
+    for (auto type : {T, W, B}) {
+        EXPECT_TRUE(Sub(id, type)->BlockReady());
+        EXPECT_EQ(Sub(id, type)->Version(), 0u);
+    }
+}
+
 TEST_F(RemoteAreaOperators, AnOperatorOfAnotherWorldKindRefusesToStart) {
     WorldData plain;
     plain.Init(1, 0, 0, World1(), float2{8, 8});
