@@ -183,7 +183,9 @@ protected:
     }
     void TearDown() override {
         home.m.SetWorldData(nullptr);
+        home.m.SetRemoteBlockManager(nullptr);
         world.Dispose();
+        Pump([] { return false; }, 20);  // the cache closes in the background
         RequestsTest::TearDown();
     }
     // One frame: the per-frame step, the engine, the late step.
