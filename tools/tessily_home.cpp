@@ -9,12 +9,13 @@
 // frames (default 1). Each frame prints one JSON line: the centre, the
 // active and kept blocks, the blocks created and recycled in the frame, the
 // areas still loading and the objects in the load box; a "ready" line
-// follows once the load box is filled. With --game-server the player's
-// blocks of the loaded area come from that game server through the block
-// cache in the data folder (the sample script of the content folder's
-// "scripts" is the script side): after the load box fills, one JSON line
-// per request, answer, cache write and upload ({"event": ...}), then the
-// ready line once every block is loaded; --server-version is the version
+// follows once the load box is filled. With --game-server the world is
+// server-backed: its blocks are filled from that game server's data through
+// the block cache in the data folder, the area files ("A_B_D") only where
+// the server holds none (the sample script of the content folder's
+// "scripts" is the script side); one JSON line per request, answer, cache
+// write and upload ({"event": ...}) among the frame lines, then the ready
+// line once every active block is loaded; --server-version is the version
 // the sample script reports for every sub-block (default 0: the server
 // holds none). Progress goes to stderr. The same
 // order gives the same lines. Exit status: 0 done, 1 content that cannot be
@@ -50,6 +51,7 @@
 #include "home/tables/home_asset_bytes.h"
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/terrain_config_asset.h"
+#include "home/world/dynamic_world_data.h"
 #include "home/world/world_data.h"
 #include "home/remote/remote_block_manager.h"
 #include "home/scene/new_home_system_data_manager.h"
@@ -67,6 +69,8 @@ constexpr const char* kUsage =
     "                    [--camera SIZE] [--load-half N] [--unload-half N] [--game-server URL [--ca FILE]\n"
     "                    [--server-version N]]\n";
 constexpr int kReadyFrameLimit = 120;
+// Frames of at least 2 ms each: the cache and the game server's answers.
+constexpr int kRemoteReadyFrameLimit = 5000;
 
 struct Order {
     std::string assets = "assets/home";
@@ -215,75 +219,49 @@ struct ScratchFolder {
     }
 };
 
-// The player's blocks of the active area from the game server: each block's
-// handle held until all three sub-blocks are loaded.
-bool LoadFromGameServer(const Order& o, home::WorldData& world, int32_t& frame) {
-    const host::LoginOutcome login = host::LogIn({o.gameServer, o.caFile, 10000});
-    if (!login.ok) {
-        std::cerr << "tessily_home: game server: " << login.error << "\n";
-        return false;
-    }
-    std::string script;
-    const std::string scriptPath = o.assets + "/scripts/new_home_data_manager.lua";
-    if (!engine::FileReader::ReadAll(scriptPath, script)) {
-        std::cerr << "tessily_home: cannot read " << scriptPath << "\n";
-        return false;
-    }
+// The script side of a server-backed home: logged in to the game server,
+// the sample script loaded into its own Lua host.
+struct ScriptSide {
     Lua::Env env;
-    home::NewHomeSystemDataManager::InstallBindings(env);
-    auto& data = home::NewHomeSystemDataManager::Instance();
-    try {
-        env.DoString(script, "new_home_data_manager.lua");
-        env.DoString("NewHomeSystemDataManager.worldBlockVersionDataManager.defaultVersion = " +
-                     std::to_string(o.serverVersion));
-    } catch (const std::exception& e) {
-        std::cerr << "tessily_home: " << scriptPath << ": " << e.what() << "\n";
-        return false;
+    int64_t userId = 0;
+
+    bool Open(const Order& o) {
+        const host::LoginOutcome login = host::LogIn({o.gameServer, o.caFile, 10000});
+        if (!login.ok) {
+            std::cerr << "tessily_home: game server: " << login.error << "\n";
+            return false;
+        }
+        userId = login.userId;
+        std::string script;
+        const std::string scriptPath = o.assets + "/scripts/new_home_data_manager.lua";
+        if (!engine::FileReader::ReadAll(scriptPath, script)) {
+            std::cerr << "tessily_home: cannot read " << scriptPath << "\n";
+            return false;
+        }
+        home::NewHomeSystemDataManager::InstallBindings(env);
+        try {
+            env.DoString(script, "new_home_data_manager.lua");
+            env.DoString("NewHomeSystemDataManager.worldBlockVersionDataManager.defaultVersion = " +
+                         std::to_string(o.serverVersion));
+        } catch (const std::exception& e) {
+            std::cerr << "tessily_home: " << scriptPath << ": " << e.what() << "\n";
+            return false;
+        }
+        return home::NewHomeSystemDataManager::Instance().Init(env);
     }
-    if (!data.Init(env)) return false;
-    home::RemoteBlockManager remote;
-    data.SetRemoteBlockManager(&remote);
-    remote.SetObserver([](std::string_view text) { std::cout << nlohmann::json{{"event", text}}.dump() << "\n"; });
-    auto pump = [&] {
-        engine::FrameDriver::RunFrame(1.0f / 30.0f);
-        Global::Singleton::Update();
-        Framework::Tasks::MainThreadContext::Instance().RunPosted();
-        ::usleep(2000);  // the socket thread and the cache's pool work
-    };
-    auto init = remote.Init(&world, o.world, login.userId, 0, &data);
-    for (int i = 0; i < 1000 && !init.IsCompleted(); ++i) pump();
-    bool ok = init.IsCompleted() && !init.IsFaulted();
-    std::vector<home::RemoteBlockDataHandle*> held;
-    if (ok)
-        world.StreamingDataOperator().ForEachActivated([&](uint64_t id, home::BlockData*) {
-            auto* h = remote.RequestOrGetBlockData(id);
-            h->AddReferenceCount();
-            held.push_back(h);
-        });
-    home::BatchSaveMap batches;
-    auto loaded = [&] {
-        for (auto* h : held)
-            if (!h->Valid()) return false;
-        return remote.PendingCacheWrites() == 0;
-    };
-    for (int i = 0; ok && i < 5000 && !loaded(); ++i, ++frame) {
-        pump();
-        remote.LateUpdate(&batches);
-    }
-    ok = ok && loaded();
-    if (!ok) {
-        std::cerr << "tessily_home: the player's blocks did not load from " << o.gameServer << " (cache "
-                  << (init.IsCompleted() ? "opened" : "not opened") << ", " << held.size() << " blocks";
-        for (auto* h : held)
-            for (auto t : home::RemoteBlockDataHandle::kSubBlockTypes)
-                std::cerr << ", " << h->GetPersistentBlockId(t) << " local " << static_cast<int>(h->GetLocalDataState(t))
-                          << " remote " << static_cast<int>(h->GetRemoteDataState(t));
-        std::cerr << ")\n";
-    }
-    data.SetRemoteBlockManager(nullptr);
-    remote.Dispose();
-    host::CloseGameServer(3000);
-    return ok;
+};
+
+// Every active block's server data is in: each handle holds its three
+// sub-blocks and no cache write is still running.
+bool RemoteSettled(const home::DynamicWorldData& world) {
+    const home::RemoteBlockManager* remote = world.RemoteBlockManager();
+    if (remote == nullptr || !remote->Valid() || remote->PendingCacheWrites() != 0) return false;
+    bool settled = true;
+    world.StreamingDataOperator().ForEachActivated([&](uint64_t id, home::BlockData*) {
+        const home::RemoteBlockDataHandle* h = remote->GetBlockData(id);
+        settled = settled && h != nullptr && h->Valid();
+    });
+    return settled;
 }
 
 int Run(const Order& o) {
@@ -323,9 +301,27 @@ int Run(const Order& o) {
     auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
     const home::float2 from = o.pan ? o.pan->first : setting->defaultBeginPoint;
     const home::float2 to = o.pan ? o.pan->second : from;
-    home::WorldData world;
+    std::optional<ScriptSide> script;
+    if (!o.gameServer.empty()) {
+        script.emplace();
+        if (!script->Open(o)) {
+            engine::AssetPackage::Shutdown();
+            return 1;
+        }
+    }
+    auto& scriptData = home::NewHomeSystemDataManager::Instance();
+    std::unique_ptr<home::WorldData> owned;
+    home::DynamicWorldData* dynamic = nullptr;
+    if (script) {
+        auto d = std::make_unique<home::DynamicWorldData>(&scriptData);
+        dynamic = d.get();
+        owned = std::move(d);
+    } else {
+        owned = std::make_unique<home::WorldData>();
+    }
+    home::WorldData& world = *owned;
     world.SetStreamHalfSize(o.loadHalf, o.unloadHalf);
-    world.Init(o.world, 0, 0, *setting, from);
+    world.Init(o.world, script ? script->userId : 0, 0, *setting, from);
     tasks->Update();
     engine::GameObject* isoRoot = engine::GameObject::Create("IsoWorld");
     home::WorldRenderer renderer;
@@ -339,7 +335,24 @@ int Run(const Order& o) {
         return nlohmann::json{{"Ready", ready}, {"shown", g.Streaming().ActivatedCount()},
                               {"kept", g.Streaming().UnactivatedCount()}, {"groupReady", renderer.GetGroupReadyState(t)}};
     };
-    auto worldShown = [&] { return world.LoadAabbReady() && renderer.StartUpState() == home::StartUpState::InsObjectReady; };
+    if (dynamic != nullptr && dynamic->RemoteBlockManager() != nullptr) {
+        scriptData.SetRemoteBlockManager(dynamic->RemoteBlockManager());
+        dynamic->RemoteBlockManager()->SetObserver(
+            [](std::string_view text) { std::cout << nlohmann::json{{"event", text}}.dump() << "\n"; });
+    }
+    auto finish = [&] {
+        renderer.Dispose();
+        world.Dispose();
+        if (script) {
+            scriptData.SetRemoteBlockManager(nullptr);
+            host::CloseGameServer(3000);
+        }
+        engine::AssetPackage::Shutdown();
+    };
+    auto ready = [&] {
+        return world.LoadAabbReady() && renderer.StartUpState() == home::StartUpState::InsObjectReady &&
+               (dynamic == nullptr || RemoteSettled(*dynamic));
+    };
 
     int64_t created = world.CreatedBlocks(), recycled = world.RecycledBlocks();
     auto step = [&](int32_t frame, home::float2 centre) {
@@ -349,6 +362,12 @@ int Run(const Order& o) {
         renderer.Update();
         engine::FrameDriver::RunFrame(1.0f / 30.0f);
         tasks->Update();
+        if (script) {
+            Global::Singleton::Update();
+            Framework::Tasks::MainThreadContext::Instance().RunPosted();
+            world.LateUpdate();
+            ::usleep(2000);  // the socket thread and the cache's pool work
+        }
         renderer.LateUpdate();
         nlohmann::json line = {
             {"frame", frame},
@@ -376,20 +395,15 @@ int Run(const Order& o) {
         step(f, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
     }
     int32_t frame = o.frames;
-    while (!worldShown() && frame < o.frames + kReadyFrameLimit) step(frame++, to);
-    if (!worldShown()) {
-        std::cerr << "tessily_home: the load box of world " << o.world << " did not fill\n";
-        renderer.Dispose();
-        world.Dispose();
-        engine::AssetPackage::Shutdown();
+    const int32_t limit = o.frames + (script ? kRemoteReadyFrameLimit : kReadyFrameLimit);
+    while (!ready() && frame < limit) step(frame++, to);
+    if (!ready()) {
+        std::cerr << "tessily_home: the load box of world " << o.world << " did not fill"
+                  << (dynamic != nullptr ? " from the game server " + o.gameServer : std::string()) << "\n";
+        finish();
         return 1;
     }
-    if (!o.gameServer.empty() && !LoadFromGameServer(o, world, frame)) {
-        world.Dispose();
-        engine::AssetPackage::Shutdown();
-        return 1;
-    }
-    nlohmann::json ready = {{"ready", true},
+    nlohmann::json readyLine = {{"ready", true},
                             {"frame", frame - 1},
                             {"load", Box(world.LoadAABB())},
                             {"unload", Box(world.UnloadAABB())},
@@ -399,11 +413,9 @@ int Run(const Order& o) {
                             {"shown", renderer.GetInstanceObjectGroup(home::ObjectBlockType::Terrain)->Streaming().ActivatedCount() +
                                           renderer.GetInstanceObjectGroup(home::ObjectBlockType::Wall)->Streaming().ActivatedCount() +
                                           renderer.BuildingObjectGroups()->Streaming().ActivatedCount()}};
-    std::cout << ready.dump() << "\n";
+    std::cout << readyLine.dump() << "\n";
     std::cerr << "tessily_home: ready after " << frame << " frames\n";
-    renderer.Dispose();
-    world.Dispose();
-    engine::AssetPackage::Shutdown();
+    finish();
     return 0;
 }
 

@@ -99,7 +99,11 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
     for (auto type : {home::ObjectBlockType::Terrain, home::ObjectBlockType::Wall, home::ObjectBlockType::Build}) {
         home::PersistentData d;
         d.Init(1, type, block, 2);
-        d.SetObjects({}, engine::Allocator::Temp);
+        // The server's build holds one object, its terrain and wall none.
+        const home::InstanceObjData saved[] = {{{0, 11001000010ull, {2, 2, 3, 3}}, 0, type}};
+        d.SetObjects(type == home::ObjectBlockType::Build ? std::span<const home::InstanceObjData>(saved)
+                                                         : std::span<const home::InstanceObjData>(),
+                     engine::Allocator::Temp);
         const auto bytes = d.ToBytes().value();
         const uint64_t id = home::Utility::GetPersistentBlockId(block, 1, type);
         server.SetHomeBlock(QuorNetwork::testing::LoopbackGameServer::kDefaultUserId, 10001, static_cast<int64_t>(id),
@@ -123,10 +127,19 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
     EXPECT_EQ(e[1].rfind("BatchRequestBlock GetBlockDataResponse ", 0), 0u) << e[1];
     for (size_t i = 2; i < 5; ++i) EXPECT_EQ(e[i].rfind("SaveRemoteBlockData ", 0), 0u) << e[i];
     EXPECT_TRUE(Lines(first.out).back()["ready"].get<bool>());
+    // The world shows the server's blocks, not the area file's.
+    auto lastFrame = [](const std::string& out) {
+        nlohmann::json f;
+        for (const auto& l : Lines(out))
+            if (l.contains("frame") && !l.contains("ready")) f = l;
+        return f;
+    };
+    EXPECT_EQ(lastFrame(first.out)["objectsInView"].get<int>(), 1) << first.out;
 
     const auto second = Home(args, scratch);
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_TRUE(events(second.out).empty()) << second.out;
+    EXPECT_EQ(lastFrame(second.out)["objectsInView"].get<int>(), 1) << second.out;
     EXPECT_TRUE(Lines(second.out).back()["ready"].get<bool>());
 }
 

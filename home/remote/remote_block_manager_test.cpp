@@ -105,12 +105,11 @@ protected:
             if (e.command != 37002 && e.command != 37014) continue;
             P::HomeLoadDataRequest q;
             q.ParseFromString(e.serialized);
-            // One frame's ids in any order: the cache reads end in any order.
-            std::vector<int64_t> sorted;
-            for (const auto& [tp, ids] : q.tpids())
-                for (int64_t id : ids.ids()) sorted.push_back(id);
-            std::sort(sorted.begin(), sorted.end());
             std::string s = std::to_string(e.command) + ":";
+            // The cache reads finish in any order, so a request's ids are compared sorted.
+            std::vector<int64_t> sorted;
+            for (const auto& [tp, ids] : q.tpids()) sorted.insert(sorted.end(), ids.ids().begin(), ids.ids().end());
+            std::sort(sorted.begin(), sorted.end());
             for (int64_t id : sorted) s += std::to_string(id) + ",";
             if (q.targetid()) s += "target " + std::to_string(q.targetid());
             out.push_back(s);

@@ -1,8 +1,10 @@
 #include "home/scene/new_home_system_data_manager.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "home/remote/remote_block_manager.h"
+#include "home/world/dynamic_world_data.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/lua/binding/lua_binding.h"
 
@@ -50,7 +52,12 @@ void NewHomeSystemDataManager::InstallBindings(Lua::Env& env) {
         .StaticProperty("Instance", [] { return &M::Instance(); })
         .Method("SetBlockSyncFinishState", [](M* m, int64_t id, int64_t version, bool success) {
             m->SetBlockSyncFinishState(static_cast<uint64_t>(id), static_cast<uint32_t>(version), success);
-        });
+        })
+        .Method("BeginModifyDataBatch",
+                [](M* m, int64_t batchId) {
+                    return batchId > 0 && batchId <= UINT32_MAX && m->BeginModifyDataBatch(static_cast<uint32_t>(batchId));
+                })
+        .Method("EndModifyDataBatch", [](M* m) { m->EndModifyDataBatch(); });
 }
 
 bool NewHomeSystemDataManager::Init(const Lua::Env& env) {
@@ -105,6 +112,23 @@ uint32_t NewHomeSystemDataManager::OperationBegin(NewHomeSystemActionType action
 
 void NewHomeSystemDataManager::OperationEnd(NewHomeSystemActionType action) {
     Call(_data, kGlobal, "OperationEnd", static_cast<int64_t>(action));
+}
+
+bool NewHomeSystemDataManager::BeginModifyDataBatch(uint32_t batchId) {
+    if (_worldData == nullptr) {
+        ZBDebug::LogError("BeginModifyDataBatch " + std::to_string(batchId) + ": no server-backed world");
+        return false;
+    }
+    return _worldData->BeginModifyDataBatch(
+               batchId, [this](uint64_t id, bool success, const std::vector<HomeSaveDataStruct>& records) {
+                   ModifySceneDataCallback(id, success, records);
+               }) != 0;
+}
+
+void NewHomeSystemDataManager::EndModifyDataBatch() {
+    if (_worldData == nullptr) return;
+    _worldData->EndModifyDataBatch();
+    if (_worldData->OpenBatchId() == 0) _worldData->ApplyAutoSavePersistentChangeBlockInFrameEnd();
 }
 
 void NewHomeSystemDataManager::SetBlockSyncFinishState(uint64_t persistentBlockId, uint32_t version, bool success) {

@@ -19,6 +19,7 @@
 namespace home {
 
 class RemoteBlockManager;
+class DynamicWorldData;
 
 enum class NewHomeSystemActionType : int32_t { EndExtend = 103, GM = 200, ConfirmUnlock = 704, SceneOperation = 1000000 };
 
@@ -32,6 +33,14 @@ public:
     bool Init(const Lua::Env& env);
     const Lua::LuaTable& Data() const { return _data; }
     void SetRemoteBlockManager(RemoteBlockManager* manager) { _remoteBlockManager = manager; }
+    // The world the scripts' edit batches go to (none: they are refused).
+    void SetWorldData(DynamicWorldData* world) { _worldData = world; }
+
+    // From the scripts: opens an edit batch whose end reaches
+    // ModifySceneDataCallback; false when the id is refused.
+    bool BeginModifyDataBatch(uint32_t batchId);
+    // Closes the open batch and asks for its save at the frame's end.
+    void EndModifyDataBatch();
 
     uint32_t GetVersionByTpId(bool friendAccess, int32_t tp, uint64_t persistentBlockId) override;
     std::string GetCommonVersion() override;
@@ -51,6 +60,7 @@ private:
     Lua::LuaTable Table(const Lua::LuaTable& from, std::string_view path, std::string_view name) const;
     Lua::LuaTable _data;
     RemoteBlockManager* _remoteBlockManager = nullptr;
+    DynamicWorldData* _worldData = nullptr;
 };
 
 }  // namespace home

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "content/requests/testing/requests_fixture.h"
 #include "engine/application.h"
 #include "engine/file_reader.h"
 #include "home/remote/remote_block_manager.h"
+#include "home/world/dynamic_world_data.h"
 #include "net/testing/net_fixture.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "services/lua/binding/lua_binding.h"
@@ -140,6 +147,200 @@ TEST_F(ScriptedUploadTest, TheScriptAcknowledgesEveryUpload) {
         EXPECT_EQ(home.Eval("#NewHomeSystemDataManager.saved"), "3");
         manager.Dispose();
     }
+}
+
+// Edit batches the script opens and closes, applied to a server-backed
+// world of the sample home and saved through the block cache's worker; no
+// login, so only batches leave, straight to the script.
+class ScriptedBatchTest : public AssetBundleMgr::testing::RequestsTest {
+protected:
+    void SetUp() override {
+        RequestsTest::SetUp();
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* src = std::getenv("TESSILY_SOURCE_DIR");
+        const std::filesystem::path root = std::filesystem::path(src ? src : ".") / "assets/home";
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root / "Assets")) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            files.emplace_back(std::filesystem::relative(e.path(), root).generic_string(),
+                               std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        package.AddBundle("home", files);
+        Open();
+        Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
+        WorldSettingData d;
+        d.gridSize = 1;
+        d.gridCountSize = 16;
+        d.blockCountSize = 2;
+        d.areaCountSize = {2, 2};
+        d.defaultBeginPoint = {16, 8};
+        world.SetStreamHalfSize(8, 12);
+        world.Init(1, 4242, 0, d, d.defaultBeginPoint);
+        Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
+        home.m.SetWorldData(&world);
+        home.m.SetRemoteBlockManager(world.RemoteBlockManager());
+        ASSERT_TRUE(Pump([&] { return world.LoadAabbReady() && world.GetActivatedBlockData(Block(1)); }));
+    }
+    void TearDown() override {
+        home.m.SetWorldData(nullptr);
+        home.m.SetRemoteBlockManager(nullptr);
+        world.Dispose();
+        Pump([] { return false; }, 20);  // the cache closes in the background
+        RequestsTest::TearDown();
+    }
+    // One frame: the per-frame step, the engine, the late step.
+    void Step() {
+        world.Update();
+        Frame();
+        Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
+        world.LateUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    bool Pump(const std::function<bool()>& done, int frames = 2000) {
+        for (int i = 0; i < frames && !done(); ++i) Step();
+        return done();
+    }
+    uint64_t Block(int32_t x) const { return WorldSetting::LogicAreaToBlockId({{0, 0}, {x, 0}}); }
+    ObjectBlock& Build(int32_t x) const { return *world.GetActivatedBlockData(Block(x))->GetBlock(ObjectBlockType::Build); }
+    std::string Batch(uint32_t id) { return home.Eval("NewHomeSystemDataManager.batches[" + std::to_string(id) + "] and (tostring(NewHomeSystemDataManager.batches[" + std::to_string(id) + "].success) .. ' ' .. NewHomeSystemDataManager.batches[" + std::to_string(id) + "].count)"); }
+    void Lua(const std::string& code) { home.env.DoString(code); }
+
+    ScriptedHome home;
+    DynamicWorldData world{&home.m};
+};
+
+constexpr uint64_t kObject = 11001000010ull;
+
+TEST_F(ScriptedBatchTest, ABatchIsAppliedSavedAndCalledBackWithItsRecords) {
+    const ObjectData a{0, kObject, {2, 2, 3, 3}}, b{0, kObject, {14, 2, 15, 3}};
+    const uint64_t idB = Utility::GetInstanceCRC64ID(b);
+    const int32_t before0 = Build(0).InstanceObjectCount(), before1 = Build(1).InstanceObjectCount();
+    Lua("assert(CS.NewHomeSystemDataManager.Instance:BeginModifyDataBatch(7))");
+    world.SubmitModifyData(ModifyData::GenerateAddData(ObjectBlockType::Build, a.aabb, kObject, 0, 0));
+    world.SubmitModifyData(ModifyData::GenerateAddData(ObjectBlockType::Build, b.aabb, kObject, 0, 0));
+    // Across the border into block 1, then the first one deleted.
+    world.SubmitModifyData(ModifyData::GenerateModifyPosition(ObjectBlockType::Build, idB, b.aabb, {17, 2}, kObject, 0));
+    world.SubmitModifyData(ModifyData::GenerateDeleteData(ObjectBlockType::Build, kObject, Utility::GetInstanceCRC64ID(a), a.aabb, 0));
+    // An id open or pending is refused.
+    Lua("assert(not CS.NewHomeSystemDataManager.Instance:BeginModifyDataBatch(7))");
+    Lua("CS.NewHomeSystemDataManager.Instance:EndModifyDataBatch()");
+    Lua("assert(CS.NewHomeSystemDataManager.Instance:BeginModifyDataBatch(8))");
+    world.SubmitModifyData(ModifyData::GenerateAddData(ObjectBlockType::Build, {5, 5, 6, 6}, kObject, 0, 0));
+    Lua("CS.NewHomeSystemDataManager.Instance:EndModifyDataBatch()");
+    Lua("assert(not CS.NewHomeSystemDataManager.Instance:BeginModifyDataBatch(7))");
+
+    world.Update();  // one batch per frame
+    EXPECT_EQ(world.CurrentBatchId(), 7u);
+    EXPECT_EQ(world.QueuedRecords(), 1u);
+    EXPECT_EQ(Build(0).InstanceObjectCount(), before0);
+    EXPECT_EQ(Build(1).InstanceObjectCount(), before1 + 1);
+    EXPECT_TRUE(world.IsChangedBlock(Block(0)));
+    EXPECT_TRUE(world.IsChangedBlock(Block(1)));
+    EXPECT_TRUE(world.SyncDeleteInstanceId(Utility::GetInstanceCRC64ID(a)));
+    EXPECT_FALSE(world.SyncDeleteInstanceId(Utility::GetInstanceCRC64ID(a)));
+    world.Update();  // batch 8 waits while 7 is saved
+    EXPECT_EQ(world.QueuedRecords(), 1u);
+
+    ASSERT_TRUE(Pump([&] { return Batch(7) != "nil"; }));
+    EXPECT_EQ(Batch(7), "true 2");  // the build sub-blocks of both blocks
+    EXPECT_EQ(home.Eval("NewHomeSystemDataManager.saved[1].id"),
+              std::to_string(Utility::GetPersistentBlockId(Block(0), 1, ObjectBlockType::Build)));
+    ASSERT_TRUE(Pump([&] { return Batch(8) != "nil"; }));
+    EXPECT_EQ(Batch(8), "true 1");
+    EXPECT_EQ(world.QueuedRecords(), 0u);
+}
+
+TEST_F(ScriptedBatchTest, RecordsWithoutABatchAndAnEmptyBatch) {
+    world.SubmitModifyData(ModifyData::GenerateAddData(ObjectBlockType::Build, {4, 4, 5, 5}, kObject, 0, 0));
+    world.Update();
+    EXPECT_EQ(world.CurrentBatchId(), 0u);
+    EXPECT_TRUE(world.IsChangedBlock(Block(0)));  // until a save takes it
+
+    Lua("assert(CS.NewHomeSystemDataManager.Instance:BeginModifyDataBatch(9))");
+    Lua("CS.NewHomeSystemDataManager.Instance:EndModifyDataBatch()");
+    EXPECT_EQ(Batch(9), "nil");
+    Step();
+    EXPECT_EQ(Batch(9), "true 0");
+    // The save the end asked for took the changed block; its record belongs to no batch.
+    EXPECT_FALSE(world.IsChangedBlock(Block(0)));
+    EXPECT_EQ(home.Eval("#NewHomeSystemDataManager.saved"), "0");
+
+    // A batch still open is not applied in pieces.
+    Lua("assert(CS.NewHomeSystemDataManager.Instance:BeginModifyDataBatch(12))");
+    world.SubmitModifyData(ModifyData::GenerateAddData(ObjectBlockType::Build, {6, 6, 7, 7}, kObject, 0, 0));
+    Step();
+    EXPECT_EQ(world.QueuedRecords(), 1u);
+    Lua("CS.NewHomeSystemDataManager.Instance:EndModifyDataBatch()");
+    ASSERT_TRUE(Pump([&] { return Batch(12) != "nil"; }));
+    EXPECT_EQ(Batch(12), "true 1");
+}
+
+TEST_F(ScriptedBatchTest, AFailedCheckRollsTheBlockBackAndCallsBackFalse) {
+    RemoteBlockDataHandle* handle = world.RemoteBlockManager()->GetBlockData(Block(0));
+    ASSERT_NE(handle, nullptr);
+    // The handle holds a newer record than the block shows: a save would go backwards.
+    auto newer = std::make_unique<PersistentData>();
+    newer->Init(1, ObjectBlockType::Build, Block(0), 50);
+    const InstanceObjData one[] = {{{0, kObject, {9, 9, 10, 10}}, 0, ObjectBlockType::Build}};
+    newer->SetObjects(one, engine::Allocator::Persistent);
+    handle->SetData(std::move(newer));
+    Lua("assert(CS.NewHomeSystemDataManager.Instance:BeginModifyDataBatch(10))");
+    world.SubmitModifyData(ModifyData::GenerateAddData(ObjectBlockType::Build, {4, 4, 5, 5}, kObject, 0, 0));
+    Lua("CS.NewHomeSystemDataManager.Instance:EndModifyDataBatch()");
+    ASSERT_TRUE(Pump([&] { return Batch(10) != "nil"; }));
+    EXPECT_EQ(Batch(10), "false 0");
+    EXPECT_FALSE(world.IsChangedBlock(Block(0)));
+    EXPECT_EQ(Build(0).InstanceObjectCount(), 1);  // the handle's record, the edit gone
+    EXPECT_EQ(Build(0).Version(), 50u);
+    EXPECT_EQ(world.CurrentBatchId(), 0u);
+}
+
+// A handle saves only the sub-blocks edited past its version, and refuses
+// to when it holds a newer one; a conversion still running holds back every
+// upload, which then leave together.
+TEST_F(ScriptedBatchTest, AutoSaveConvertsEditedSubBlocksAndConvertingHoldsAllUploads) {
+    RemoteBlockManager& remote = *world.RemoteBlockManager();
+    RemoteBlockDataHandle* h0 = remote.GetBlockData(Block(0));
+    RemoteBlockDataHandle* h1 = remote.GetBlockData(Block(1));
+    ASSERT_TRUE(h0 && h1);
+    BlockData& b0 = *world.GetActivatedBlockData(Block(0));
+    ASSERT_TRUE(b0.ApplyModifyData(ModifyData::GenerateAddData(ObjectBlockType::Build, {4, 4, 5, 5}, kObject, 0, 0)));
+    EXPECT_TRUE(h0->CheckBlockPersistentValidity(b0));
+
+    h1->SetSyncBytes(ObjectBlockType::Build, {1, 2}, 77);  // a batch's upload, waiting
+    h0->AutoSaveBlockData(77, b0);
+    EXPECT_EQ(h0->GetSyncDataState(ObjectBlockType::Build), SyncDataState::Converting);
+    for (auto t : {ObjectBlockType::Terrain, ObjectBlockType::Wall}) EXPECT_EQ(h0->GetSyncDataState(t), SyncDataState::Nil);
+    BatchSaveMap sent;
+    for (int i = 0; i < 2000 && sent.empty(); ++i) {
+        Frame();
+        remote.LateUpdate(&sent);
+        if (h0->GetSyncDataState(ObjectBlockType::Build) == SyncDataState::Converting) {
+            ASSERT_TRUE(sent.empty());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(sent.count(77), 1u);
+    EXPECT_EQ(sent[77].size(), 2u);  // both in the same frame
+    // The converted bytes are the block as it stands.
+    const auto& bytes = h0->GetSyncBytes(ObjectBlockType::Build);
+    ASSERT_TRUE(bytes.has_value());
+    PersistentData back;
+    ASSERT_TRUE(back.Convert(*bytes, engine::Allocator::Temp));
+    EXPECT_EQ(back.ObjectLength(), b0.GetBlock(ObjectBlockType::Build)->InstanceObjectCount());
+    EXPECT_EQ(h0->GetVersion(ObjectBlockType::Build), b0.GetBlock(ObjectBlockType::Build)->PersistentVersion());
+
+    // Saved already: nothing to convert. Behind the handle: refused, nothing converted.
+    remote.SetBlockSyncFinishState(h0->GetPersistentBlockId(ObjectBlockType::Build), h0->GetVersion(ObjectBlockType::Build), true);
+    h0->AutoSaveBlockData(78, b0);
+    EXPECT_EQ(h0->GetSyncDataState(ObjectBlockType::Build), SyncDataState::Finish);
+    auto newer = std::make_unique<PersistentData>();
+    newer->Init(1, ObjectBlockType::Build, Block(0), 90);
+    newer->SetObjects({}, engine::Allocator::Persistent);
+    h0->SetData(std::move(newer));
+    EXPECT_FALSE(h0->CheckBlockPersistentValidity(b0));
+    h0->AutoSaveBlockData(79, b0);
+    EXPECT_EQ(h0->GetSyncDataState(ObjectBlockType::Build), SyncDataState::Finish);
 }
 
 }  // namespace new_home_system_data_manager_test

@@ -3,6 +3,8 @@
 #include "engine/log_console.h"
 #include "home/world/block_data.h"
 #include "home/world/config_block_data_operator.h"
+#include "home/world/dynamic_world_data.h"
+#include "home/world/remote_area_data_operator.h"
 #include "home/world/world_data.h"
 
 namespace home {
@@ -129,8 +131,12 @@ void ConfigAreaDataOperator::RecycleBlockDataOperator(IBlockDataOperator* op) {
 
 AreaDataOperator* AreaDataOperatorFactory::CreateAreaDataOperator(uint32_t areaId, WorldData* worldData,
                                                                   AreaDataManager* manager) {
-    // The server-backed world brings its own operators.
-    return CreateConfigAreaDataOperator(areaId, worldData, manager);
+    if (dynamic_cast<DynamicWorldData*>(worldData) == nullptr)
+        return CreateConfigAreaDataOperator(areaId, worldData, manager);
+    auto* op = TakeFromIsoPool<RemoteAreaDataOperator>();
+    if (op->Init(worldData, areaId, manager, AreaDataManager::GetAreaDataPath(areaId, *worldData))) return op;
+    RecycleAreaDataOperator(op);
+    return nullptr;
 }
 
 AreaDataOperator* AreaDataOperatorFactory::CreateConfigAreaDataOperator(uint32_t areaId, WorldData* worldData,
@@ -143,6 +149,15 @@ AreaDataOperator* AreaDataOperatorFactory::CreateConfigAreaDataOperator(uint32_t
 }
 
 void AreaDataOperatorFactory::RecycleAreaDataOperator(AreaDataOperator* op) {
+    if (auto* remote = dynamic_cast<RemoteAreaDataOperator*>(op)) {
+        if (RefPool<RemoteAreaDataOperator>::Instance() != nullptr)
+            RefPool<RemoteAreaDataOperator>::Recycle(remote);
+        else {
+            remote->OnRecycle();
+            delete remote;
+        }
+        return;
+    }
     auto* config = dynamic_cast<ConfigAreaDataOperator*>(op);
     if (config == nullptr) return;
     if (RefPool<ConfigAreaDataOperator>::Instance() != nullptr)

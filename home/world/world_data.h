@@ -55,7 +55,7 @@ public:
     }
     void ResetWorldBlockInitReady();
     // The frame step.
-    void Update();
+    virtual void Update();
 
     BlockData* GetActivatedBlockData(uint64_t blockId) const { return _streamingDataOperator.GetActivated(blockId); }
     BlockData* GetCacheBlockData(uint64_t blockId) const;
