@@ -63,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
         const uint64_t id = r.persistentBlockIds->front();
         if (!asked.count(id) || !delivered.insert(id).second || r.datas->BlockId() != id) __builtin_trap();
-        if (!r.datas->ToBytes()) __builtin_trap();
+        // A block read without an object array is kept as its bytes; one with
+        // an array must encode again.
+        if (r.datas->HasObjectArray() && !r.datas->ToBytes()) __builtin_trap();
         BlockDelivered(id);
     }
     const bool all = delivered == asked;
