@@ -27,6 +27,7 @@
 #include "home/world/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
+#include "home/world/testing/sample_world_setting.h"
 
 namespace {
 
@@ -79,23 +80,13 @@ struct SampleHome {
     bool ok = false;
 };
 
-home::WorldSettingData World1() {
-    home::WorldSettingData d;
-    d.gridSize = 1;
-    d.gridCountSize = 16;
-    d.blockCountSize = 2;
-    d.areaCountSize = {2, 2};
-    d.defaultBeginPoint = {32, 32};
-    return d;
-}
-
 // The whole sample world in view with 2,000 more houses, shown.
 struct ShownWorld {
     ShownWorld() {
         home::AssetObject::SupportSyncLoadAsset = true;
         root = engine::GameObject::Create("IsoWorld");
         world.SetStreamHalfSize(2, 3);
-        world.Init(1, 0, 0, World1(), home::float2{32, 32});
+        world.Init(1, 0, 0, home::world_testing::SampleWorld1Setting(), home::float2{32, 32});
         Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
         renderer.Init(&world, root->AddComponent<home::IsoWorld>(), nullptr, root->transform());
         for (int i = 0; i < 60 && !world.LoadAabbReady(); ++i) Step();

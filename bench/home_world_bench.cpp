@@ -25,6 +25,7 @@
 #include "home/world/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
+#include "home/world/testing/sample_world_setting.h"
 
 namespace {
 
@@ -111,21 +112,11 @@ struct SampleHome {
     bool ok = false;
 };
 
-home::WorldSettingData World1() {
-    home::WorldSettingData d;
-    d.gridSize = 1;
-    d.gridCountSize = 16;
-    d.blockCountSize = 2;
-    d.areaCountSize = {2, 2};
-    d.defaultBeginPoint = {8, 8};
-    return d;
-}
-
 // A world streamed to its steady state between two centres one block apart.
 struct PanWorld {
     explicit PanWorld() {
         world.SetStreamHalfSize(1, 2);
-        world.Init(1, 0, 0, World1(), home::float2{8, 8});
+        world.Init(1, 0, 0, home::world_testing::SampleWorld1Setting(), home::float2{8, 8});
         Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
         for (int i = 0; i < 4; ++i) Step(i);
     }
@@ -160,7 +151,7 @@ BENCHMARK(BM_SteadyPan);
 // The wanted block set of the same two centres, rebuilt in a hash set each pass.
 void BM_WantedSetRebuild(benchmark::State& state) {
     home::WorldSetting setting;
-    setting.Init(World1());
+    setting.Init(home::world_testing::SampleWorld1Setting());
     std::unordered_set<uint64_t> live;
     int i = 0;
     const long before = engine::testing::gAllocations.load();
@@ -196,7 +187,7 @@ void BM_CrossBlockRecords(benchmark::State& state) {
     engine::LogConsole::SetEcho(false);
     home::WorldData world;
     world.SetStreamHalfSize(1, 2);
-    world.Init(1, 0, 0, World1(), home::float2{16, 8});
+    world.Init(1, 0, 0, home::world_testing::SampleWorld1Setting(), home::float2{16, 8});
     Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
     world.Update();
     for (int f = 0; f < 3; ++f) engine::FrameDriver::RunFrame(1.0f / 30.0f);

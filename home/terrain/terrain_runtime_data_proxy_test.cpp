@@ -15,24 +15,13 @@
 #include "home/world/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
+#include "home/world/testing/sample_world_setting.h"
 
 namespace home {
 namespace {
 namespace terrain_runtime_data_proxy_test {
 
 namespace fs = std::filesystem;
-
-WorldSettingData World1() {
-    WorldSettingData d;
-    d.gridSize = 1;
-    d.gridCountSize = 16;
-    d.blockCountSize = 2;
-    d.areaCountSize = {2, 2};
-    d.streamLoadHalfSize = 24;
-    d.streamUnloadHalfSize = 40;
-    d.defaultBeginPoint = {32, 32};
-    return d;
-}
 
 // The sample home's world 1 streamed in around (24, 24): its 3 x 3 blocks
 // of the lower left are active and ready.
@@ -53,7 +42,7 @@ protected:
         package.AddBundle("home", files);
         Open();
         world.SetStreamHalfSize(24, 40);
-        world.Init(1, 0, 0, World1(), float2{24, 24});
+        world.Init(1, 0, 0, home::world_testing::SampleWorld1Setting(), float2{24, 24});
         Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
         world.Update();
         for (int i = 0; i < 4; ++i) Frame();
@@ -92,7 +81,7 @@ TEST_F(ProxyOverWorld, WritesMarkTheBlockAndJournalTheirLines) {
 
 TEST(ProxyBlockIds, EveryCellGetsTheWorldSettingsBlockId) {
     WorldSetting setting;
-    setting.Init(World1());
+    setting.Init(home::world_testing::SampleWorld1Setting());
     TerrainRuntimeDataProxy proxy(setting, nullptr, nullptr);
     for (int x = -40; x < 140; x += 3)
         for (int y = -40; y < 140; y += 7) {
@@ -123,7 +112,7 @@ TEST_F(ProxyOverWorld, UnloadedCellsGiveDefaultsAndMarkNothing) {
 // (1, 1) a block without terrain data. Blocks past them are not loaded.
 struct FourBlocks {
     FourBlocks() {
-        setting.Init(World1());
+        setting.Init(home::world_testing::SampleWorld1Setting());
         for (int32_t b = 0; b < 4; ++b) {
             ids[b] = setting.LogicBlockPosToBlockId({b % 2, b / 2});
             if (b == 3) continue;

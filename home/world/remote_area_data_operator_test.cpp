@@ -13,6 +13,7 @@
 #include "home/world/dynamic_world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
+#include "home/world/testing/sample_world_setting.h"
 
 namespace home {
 namespace {
@@ -25,18 +26,6 @@ constexpr ObjectBlockType T = ObjectBlockType::Terrain, W = ObjectBlockType::Wal
 std::string SourceDir() {
     const char* dir = std::getenv("TESSILY_SOURCE_DIR");
     return dir != nullptr ? dir : ".";
-}
-
-WorldSettingData World1() {
-    WorldSettingData d;
-    d.gridSize = 1;
-    d.gridCountSize = 16;
-    d.blockCountSize = 2;
-    d.areaCountSize = {2, 2};
-    d.streamLoadHalfSize = 24;
-    d.streamUnloadHalfSize = 40;
-    d.defaultBeginPoint = {32, 32};
-    return d;
 }
 
 // Server versions by persistent id; no login, so nothing is requested.
@@ -108,7 +97,7 @@ protected:
     }
     void Start(float2 at) {
         world.SetStreamHalfSize(0, 1);
-        world.Init(1, kUser, 0, World1(), at);
+        world.Init(1, kUser, 0, home::world_testing::SampleWorld1Setting(), at);
         Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
         ASSERT_TRUE(world.Inited());
     }
@@ -198,7 +187,7 @@ TEST_F(RemoteAreaOperators, ARecycledAreaGivesBackEachHandleOnce) {
 TEST_F(RemoteAreaOperators, AWorldWithoutACacheStillFillsFromTheAreaFiles) {
     const uint64_t id = WorldSetting::LogicAreaToBlockId({{0, 0}, {0, 0}});
     world.SetStreamHalfSize(0, 1);
-    world.Init(1, 0, 0, World1(), float2{8, 8});
+    world.Init(1, 0, 0, home::world_testing::SampleWorld1Setting(), float2{8, 8});
     Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
     ASSERT_TRUE(Pump([&] { return world.LoadAabbReady(); }));
     EXPECT_TRUE(world.RemoteReady());
@@ -210,7 +199,7 @@ TEST_F(RemoteAreaOperators, AWorldWithoutACacheStillFillsFromTheAreaFiles) {
 
 TEST_F(RemoteAreaOperators, AnOperatorOfAnotherWorldKindRefusesToStart) {
     WorldData plain;
-    plain.Init(1, 0, 0, World1(), float2{8, 8});
+    plain.Init(1, 0, 0, home::world_testing::SampleWorld1Setting(), float2{8, 8});
     RemoteAreaDataOperator op;
     EXPECT_FALSE(op.Init(&plain, 0, plain.AreaDataManager(), "none"));
     op.OnRecycle();

@@ -10,6 +10,7 @@
 #include "content/requests/testing/requests_fixture.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
+#include "home/world/testing/sample_world_setting.h"
 
 namespace home {
 namespace {
@@ -20,19 +21,6 @@ namespace fs = std::filesystem;
 std::string SourceDir() {
     const char* dir = std::getenv("TESSILY_SOURCE_DIR");
     return dir != nullptr ? dir : ".";
-}
-
-// The sample home's world 1: 2 x 2 areas of 2 x 2 blocks of 16 x 16 cells.
-WorldSettingData World1() {
-    WorldSettingData d;
-    d.gridSize = 1;
-    d.gridCountSize = 16;
-    d.blockCountSize = 2;
-    d.areaCountSize = {2, 2};
-    d.streamLoadHalfSize = 24;
-    d.streamUnloadHalfSize = 40;
-    d.defaultBeginPoint = {32, 32};
-    return d;
 }
 
 class TestWorld final : public WorldData {
@@ -63,7 +51,7 @@ protected:
     }
     void Start(float2 at, int32_t load, int32_t unload) {
         world.SetStreamHalfSize(load, unload);
-        world.Init(1, 0, 0, World1(), at);
+        world.Init(1, 0, 0, home::world_testing::SampleWorld1Setting(), at);
         Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
         ASSERT_TRUE(world.Inited());
         world.Update();
@@ -200,7 +188,7 @@ TEST_F(WorldStreaming, WindowsAtTheWorldEdgeAndTheCameraFactor) {
 
 TEST_F(WorldStreaming, SmallBlocksMakeTheCacheTheLoadBox) {
     WorldData tiny;
-    WorldSettingData d = World1();
+    WorldSettingData d = home::world_testing::SampleWorld1Setting();
     d.gridCountSize = 4;  // a one-block load window is 4 cells: no cache margin
     tiny.SetStreamHalfSize(0, 0);
     tiny.Init(9, 0, 0, d, float2{5, 5});
@@ -213,7 +201,7 @@ TEST_F(WorldStreaming, SmallBlocksMakeTheCacheTheLoadBox) {
 
 TEST_F(WorldStreaming, ADisposedWorldDoesNotFinishItsStart) {
     WorldData w;
-    w.Init(1, 0, 0, World1());
+    w.Init(1, 0, 0, home::world_testing::SampleWorld1Setting());
     w.Dispose();
     Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
     EXPECT_FALSE(w.Inited());

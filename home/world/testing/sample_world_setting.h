@@ -1,0 +1,20 @@
+#pragma once
+// The sample home's world 1 as its setting file describes it, for tests and
+// benchmarks that stream it: 2 x 2 areas of 2 x 2 blocks of 16 x 16 cells.
+#include "home/world/world_setting.h"
+
+namespace home::world_testing {
+
+inline WorldSettingData SampleWorld1Setting() {
+    WorldSettingData d;
+    d.gridSize = 1;
+    d.gridCountSize = 16;
+    d.blockCountSize = 2;
+    d.areaCountSize = {2, 2};
+    d.streamLoadHalfSize = 24;
+    d.streamUnloadHalfSize = 40;
+    d.defaultBeginPoint = {32, 32};
+    return d;
+}
+
+}  // namespace home::world_testing
