@@ -85,7 +85,7 @@ bool RuntimeFidTable::Load(config::FlatbufferObjManager& manager, const std::str
         const uint32_t n = Length(e->ObstaclemMapIDs());
         if (n == 0) continue;
         if (!navObs_.TryAdd(e->Fid(), Span{static_cast<uint32_t>(navObsIds_.size()), n})) continue;
-        for (uint32_t k = 0; k < n; ++k) navObsIds_.push_back(e->ObstaclemMapIDs()->Get(k));
+        for (uint32_t k = 0; k < n; ++k) navObsIds_.push_back(At(e->ObstaclemMapIDs(), k));
     }
     behaviourCount_ = Length(s->FidToBehaviours());
     fnCount_ = s->FnCount();
@@ -200,7 +200,7 @@ std::optional<std::string> FnGroupTable::GetGiftIcon(int64_t firstStyleFid) cons
     if (g == nullptr) return std::nullopt;
     const uint32_t n = std::min(Length(g->FId()), Length(g->IconPath()));
     for (uint32_t k = 0; k < n; ++k) {
-        if (g->FId()->Get(k) != firstStyleFid) continue;
+        if (At(g->FId(), k) != firstStyleFid) continue;
         std::string_view path = View(g->IconPath()->Get(k));
         if (path.empty()) continue;
         if (!CheckAssetName(path, name_, FidText(g->FNId()), "IconPath")) continue;

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const auto* g = info->FnGroupInfos()->Get(i);
             g_sink = g_sink + tables::FnGroupTable::StyleCount(table.GetGroup(g->FNId()));
             if (tables::Length(g->FId()) > 0)
-                if (auto icon = table.GetGiftIcon(g->FId()->Get(0))) g_sink = g_sink + icon->size();
+                if (auto icon = table.GetGiftIcon(tables::At(g->FId(), 0))) g_sink = g_sink + icon->size();
         }
     }
     tables::AreaColorMap map;

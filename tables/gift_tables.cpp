@@ -41,7 +41,7 @@ IsolateSlotWalk WalkIsolateSlot(const Gift::IsolateFurnitureSlot* row, int64_t c
                 if (acquired(styleGift) && step({IsolateSlotStep::Kind::Acquire, gift})) acquiredNow.push_back(gift);
             }
         }
-        if (chosenStyle == row->FStyles()->Get(j) / 100 * 100) step({IsolateSlotStep::Kind::SelectGiftStyle, gift});
+        if (chosenStyle == At(row->FStyles(), j) / 100 * 100) step({IsolateSlotStep::Kind::SelectGiftStyle, gift});
     }
     walk.applyStyle = true;
     return walk;

@@ -6,6 +6,7 @@
 // BlobTableBase::ActiveByteBuilder lands in the shared text builder.
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,11 +35,20 @@ uint32_t Length(const V* v) {
     return v == nullptr ? 0u : v->size();
 }
 
-// Element j, or T{} when the vector is absent or shorter.
+// Element j, or T{} when the vector is absent or shorter. The verifier checks
+// a vector's length field only, so 8-byte elements may sit 4 bytes off their
+// alignment: those are copied as bytes, never loaded in place.
 template <class T>
 T At(const flatbuffers::Vector<T>* v, uint32_t j) {
     if (v == nullptr || j >= v->size()) return T{};
-    return v->Get(j);
+    if constexpr (std::is_arithmetic_v<T> && (sizeof(T) > sizeof(flatbuffers::uoffset_t))) {
+        static_assert(FLATBUFFERS_LITTLEENDIAN, "stored scalars are little-endian");
+        T out;
+        std::memcpy(&out, v->Data() + static_cast<size_t>(j) * sizeof(T), sizeof(T));
+        return out;
+    } else {
+        return v->Get(j);
+    }
 }
 
 // Row j of a vector of tables; null when absent or past the end.

@@ -4,7 +4,9 @@
 // only, so they are copied into storage of their own before they are read.
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <type_traits>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,17 +42,28 @@ flatbuffers::Offset<flatbuffers::Vector<T>> VectorOrNone(flatbuffers::FlatBuffer
     return v.empty() ? 0 : b.CreateVector(v);
 }
 
-// A vector field's elements (none when absent).
+// A vector field's elements (none when absent). The verifier checks a
+// vector's length field only, so 8-byte elements may sit 4 bytes off their
+// alignment in a verified buffer: scalars are copied as bytes, never loaded
+// in place.
 template <class T>
 std::vector<T> CopyVector(const flatbuffers::Vector<T>* v) {
-    return v == nullptr ? std::vector<T>() : std::vector<T>(v->begin(), v->end());
+    if (v == nullptr) return {};
+    if constexpr (std::is_arithmetic_v<T>) {
+        static_assert(FLATBUFFERS_LITTLEENDIAN, "stored scalars are little-endian");
+        std::vector<T> out(v->size());
+        if (!out.empty()) std::memcpy(out.data(), v->Data(), out.size() * sizeof(T));
+        return out;
+    } else {
+        return std::vector<T>(v->begin(), v->end());
+    }
 }
 
 // A vector field's elements, or nothing when the field is absent.
 template <class T>
 std::optional<std::vector<T>> CopyOrAbsent(const flatbuffers::Vector<T>* v) {
     if (v == nullptr) return std::nullopt;
-    return std::vector<T>(v->begin(), v->end());
+    return CopyVector(v);
 }
 
 inline int4 IEAABBToInt4(const IsometricEngine::IE_AABB& a) { return {a.Min().X(), a.Min().Y(), a.Max().X(), a.Max().Y()}; }

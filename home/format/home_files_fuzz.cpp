@@ -76,7 +76,7 @@ void Run(int which, const std::vector<uint8_t>& bytes) {
         case 5: {
             home::RoomCameraRestrictionManager rooms;
             Accept(rooms.Load(bytes, "room"));
-            g_sink = rooms.GetRoomID(0, 0, 16, 16) + rooms.GetRoomCount() + rooms.GetRoomIDByIndex(0);
+            g_sink = int64_t{rooms.GetRoomID(0, 0, 16, 16)} + rooms.GetRoomCount() + rooms.GetRoomIDByIndex(0);
             if (const auto* row = rooms.Get(rooms.GetRoomIDByIndex(0))) g_sink = row->SupportIsoEdit();
             break;
         }

@@ -17,7 +17,7 @@ std::optional<ObjectPackage> ObjectPackage::Read(std::span<const uint8_t> bytes,
         return std::nullopt;
     }
     ObjectPackage out;
-    if (const auto* ids = buf->ObjectId()) out.ObjectId.assign(ids->begin(), ids->end());
+    out.ObjectId = CopyVector(buf->ObjectId());
     if (const auto* points = buf->ObjectPoint())
         for (const auto* p : *points) out.ObjectPoint.push_back({p->X(), p->Y()});
     const auto& a = *buf->Aabb();

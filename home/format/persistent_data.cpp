@@ -127,11 +127,14 @@ bool PersistentData::Convert(std::span<const uint8_t> bytes, engine::Allocator a
 
 std::optional<std::vector<uint8_t>> PersistentData::ToBytes(std::string* error) const {
     if (objects_ == nullptr) return std::nullopt;
-    // Sizes are stored as unsigned bytes: a wider footprint would wrap.
+    // Sizes are stored as unsigned bytes: a wider footprint would wrap. The
+    // far corner is the near one plus the size in wrap-around arithmetic (as
+    // the reader makes it), so the size is their wrap-around difference.
+    auto extent = [](int32_t from, int32_t to) { return static_cast<uint32_t>(to) - static_cast<uint32_t>(from); };
     for (int32_t i = 0; i < length_; ++i) {
         const int4& b = objects_[i].data.aabb;
-        const int64_t w = int64_t{b.z} - b.x, h = int64_t{b.w} - b.y;
-        if (w < 0 || w > 255 || h < 0 || h > 255) {
+        const uint32_t w = extent(b.x, b.z), h = extent(b.y, b.w);
+        if (w > 255 || h > 255) {
             FailWith(error, "PersistentBlockData " + std::to_string(blockId_) + ": object " + std::to_string(i) + " (" +
                             std::to_string(objects_[i].data.objectId) + ") is " + std::to_string(w) + " x " +
                             std::to_string(h) + " cells, more than a stored size holds");
@@ -155,8 +158,8 @@ std::optional<std::vector<uint8_t>> PersistentData::ToBytes(std::string* error) 
         ob.add_ObjectId(d.objectId);
         const IsometricEngine::IE_Point grid(d.aabb.x, d.aabb.y);
         ob.add_GridPos(&grid);
-        ob.add_SizeX(static_cast<uint8_t>(d.aabb.z - d.aabb.x));
-        ob.add_SizeY(static_cast<uint8_t>(d.aabb.w - d.aabb.y));
+        ob.add_SizeX(static_cast<uint8_t>(extent(d.aabb.x, d.aabb.z)));
+        ob.add_SizeY(static_cast<uint8_t>(extent(d.aabb.y, d.aabb.w)));
         ob.add_Rotate(0);
         ob.add_UserData(0);
         objects.push_back(ob.Finish());

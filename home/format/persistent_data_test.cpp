@@ -173,6 +173,24 @@ TEST(PersistentData, FootprintsThatDoNotFitAByteAreRefused) {
     }
 }
 
+TEST(PersistentData, AFootprintPastTheIntLimitEncodesAsItWasRead) {
+    // The reader wraps the far corner; the writer takes the size back from it.
+    flatbuffers::FlatBufferBuilder b;
+    const auto p = IE::IE_Point(2147483646, -3);
+    std::vector<flatbuffers::Offset<IE::PersistentObjectData>> objs = {IE::CreatePersistentObjectData(b, 7, &p, 4, 2)};
+    const auto ov = b.CreateVector(objs);
+    b.Finish(IE::CreatePersistentBlockData(b, kBlock + 2, 3, ov));
+    PersistentData d;
+    ASSERT_TRUE(d.Convert({b.GetBufferPointer(), b.GetSize()}, engine::Allocator::Temp));
+    std::string error;
+    const auto bytes = d.ToBytes(&error);
+    ASSERT_TRUE(bytes) << error;
+    const auto* o = flatbuffers::GetRoot<IE::PersistentBlockData>(bytes->data())->ObjectDatas()->Get(0);
+    EXPECT_EQ(o->GridPos()->X(), 2147483646);
+    EXPECT_EQ(o->SizeX(), 4);
+    EXPECT_EQ(o->SizeY(), 2);
+}
+
 TEST(PersistentData, BrokenBytesAreRefusedWhole) {
     const std::vector<uint8_t> good = Stored(PersistentExtendDataType::TerrainExtend, Terrain().ToBytes());
     // Every truncation.

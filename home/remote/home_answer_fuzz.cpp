@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,7 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!asked.count(id) || !delivered.insert(id).second || r.datas->BlockId() != id) __builtin_trap();
         // A block read without an object array is kept as its bytes; one with
         // an array must encode again.
-        if (r.datas->HasObjectArray() && !r.datas->ToBytes()) __builtin_trap();
+        std::string refused;
+        if (r.datas->HasObjectArray() && !r.datas->ToBytes(&refused)) {
+            std::fprintf(stderr, "%s\n", refused.c_str());
+            __builtin_trap();
+        }
         BlockDelivered(id);
     }
     const bool all = delivered == asked;

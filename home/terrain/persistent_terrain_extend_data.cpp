@@ -330,7 +330,7 @@ bool PersistentTerrainExtendData::Convert(std::span<const uint8_t> bytes, engine
                 ids.insert_or_assign(ids.end(), cell, road->RoadID());
                 RoadUVWords uv;
                 if (road->UvData() != nullptr) {
-                    all->emplace_back(road->UvData()->begin(), road->UvData()->end());
+                    all->push_back(CopyVector(road->UvData()));
                     uv = RoadUVWords(all, &all->back());
                 }
                 words.insert_or_assign(words.end(), cell, std::move(uv));

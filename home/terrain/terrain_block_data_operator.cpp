@@ -64,7 +64,7 @@ bool TerrainBlockDataOperator::SetupTerrain(TerrainBlock& block, const Isometric
             const int32_t cell = r->RoadID() >> 8;
             ids[cell] = r->RoadID();
             words[cell] = r->UvData() != nullptr
-                              ? std::make_shared<const std::vector<uint64_t>>(r->UvData()->begin(), r->UvData()->end())
+                              ? std::make_shared<const std::vector<uint64_t>>(CopyVector(r->UvData()))
                               : nullptr;
         }
         block.SetupRoadData(0, t.RoadObjectTypeID(), std::move(ids), std::move(words));
