@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -123,7 +124,17 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
     const auto e = events(first.out);
     ASSERT_EQ(e.size(), 5u) << first.out;
     EXPECT_EQ(e[0].rfind("BatchRequestBlock GetBlockDataRequest ", 0), 0u) << e[0];
-    EXPECT_NE(e[0].find(" : " + ids), std::string::npos) << e[0];
+    // The cache reads before the request end in any order, so its ids may too.
+    auto sortedIds = [](std::string list) {
+        std::vector<std::string> v;
+        for (size_t at = 0, comma; (comma = list.find(',', at)) != std::string::npos; at = comma + 1)
+            v.push_back(list.substr(at, comma - at));
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const size_t colon = e[0].find(" : ");
+    ASSERT_NE(colon, std::string::npos) << e[0];
+    EXPECT_EQ(sortedIds(e[0].substr(colon + 3)), sortedIds(ids)) << e[0];
     EXPECT_EQ(e[1].rfind("BatchRequestBlock GetBlockDataResponse ", 0), 0u) << e[1];
     for (size_t i = 2; i < 5; ++i) EXPECT_EQ(e[i].rfind("SaveRemoteBlockData ", 0), 0u) << e[i];
     EXPECT_TRUE(Lines(first.out).back()["ready"].get<bool>());
