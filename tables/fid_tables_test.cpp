@@ -221,7 +221,7 @@ TEST_F(FidTablesTest, RenderGridsKeepTheFirstStepAndAreaAndTestViewsInclusively)
     folder.Put("Covers_A2", samples::Done(fbb));
     FidToCoversTable fidCovers;
     ASSERT_TRUE(fidCovers.Load(folder.manager, "Covers_A2"));
-    EXPECT_EQ(std::vector<int64_t>(fidCovers.GetCovers(kChair).begin(), fidCovers.GetCovers(kChair).end()), covers);
+    EXPECT_EQ(fidCovers.GetCovers(kChair), covers);
     EXPECT_TRUE(fidCovers.GetCovers(kLamp).empty());
     EXPECT_TRUE(fidCovers.GetCovers(kOther).empty());
 }

@@ -95,12 +95,10 @@ void FidToCoversTable::Dispose() {
     index_.clear();
 }
 
-std::span<const int64_t> FidToCoversTable::GetCovers(int64_t fid) const {
+std::vector<int64_t> FidToCoversTable::GetCovers(int64_t fid) const {
     const uint32_t* i = index_.Find(fid);
     if (i == nullptr) return {};
-    const auto* covers = table_->table->FIDToCoversList()->Get(*i)->Covers();
-    if (covers == nullptr) return {};
-    return {covers->data(), covers->size()};
+    return Values(table_->table->FIDToCoversList()->Get(*i)->Covers());
 }
 
 }  // namespace tables

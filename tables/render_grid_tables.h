@@ -69,7 +69,7 @@ public:
     bool Load(config::FlatbufferObjManager& manager, const std::string& name);
     void Dispose();
     // The cover ids a placed furniture brings; empty for a fid without an entry.
-    std::span<const int64_t> GetCovers(int64_t fid) const;
+    std::vector<int64_t> GetCovers(int64_t fid) const;
 
 private:
     KeptTable<CoverConfig::FIDToCoversListBlob> table_;

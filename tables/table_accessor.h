@@ -51,6 +51,21 @@ T At(const flatbuffers::Vector<T>* v, uint32_t j) {
     }
 }
 
+// Every element of a scalar vector, copied out the way At reads one; empty
+// when absent. For loops over 8-byte ids, which may sit unaligned.
+template <class T>
+std::vector<T> Values(const flatbuffers::Vector<T>* v) {
+    std::vector<T> out;
+    if (v == nullptr) return out;
+    out.resize(v->size());
+    if constexpr (std::is_arithmetic_v<T> && (sizeof(T) > sizeof(flatbuffers::uoffset_t))) {
+        if (!out.empty()) std::memcpy(out.data(), v->Data(), out.size() * sizeof(T));
+    } else {
+        for (uint32_t j = 0; j < v->size(); ++j) out[j] = v->Get(j);
+    }
+    return out;
+}
+
 // Row j of a vector of tables; null when absent or past the end.
 template <class T>
 const T* Row(const flatbuffers::Vector<flatbuffers::Offset<T>>* v, uint32_t j) {

@@ -2,6 +2,7 @@
 
 #include "runtime/core/singleton.h"
 #include "runtime/logging/debug.h"
+#include "tables/table_accessor.h"
 
 namespace storyworld {
 
@@ -77,7 +78,7 @@ void FurnitureIconTable::GetValidFnIconList(const FIDConfig::FnGroupInfo* group,
     }
     for (int32_t k = 0; k < count; ++k) {
         int32_t t = types->Get(static_cast<flatbuffers::uoffset_t>(k));
-        int64_t f = fids->Get(static_cast<flatbuffers::uoffset_t>(k));
+        int64_t f = tables::At(fids, static_cast<uint32_t>(k));
         if (area) {
             int64_t e = cy >= 1 ? IFurnitureWorld::CalControlFid(f, cx, cy, *area) : f / 100 * 100;
             if (e != f) {

@@ -3,6 +3,7 @@
 #include "tables/gift_tables.h"
 
 #include "runtime/logging/zb_debug.h"
+#include "tables/table_accessor.h"
 
 namespace storyworld {
 
@@ -33,7 +34,7 @@ void FurnitureSlotMutexTable1::Initialize(config::FlatbufferObjManager& manager)
         if (!_slotMutexMap.try_emplace(m, MutexInfo{i, -1}).second)
             ZBDebug::LogWarning("FurnitureSlotMutex: " + std::to_string(m) + " is named twice, row " + std::to_string(i) + " ignored for it");
         if (const auto* keys = row->MutexKey()) {
-            for (int64_t k : *keys) {
+            for (int64_t k : tables::Values(keys)) {
                 if (!_slotMutexMap.try_emplace(k, MutexInfo{-1, m}).second)
                     ZBDebug::LogWarning("FurnitureSlotMutex: " + std::to_string(k) + " is named twice, row " + std::to_string(i) +
                                         " ignored for it");
@@ -106,7 +107,7 @@ std::optional<std::vector<int64_t>> FurnitureSlotMutexExtend::MutexSlotsOfMain(i
     const auto* row = _table->GetFsmuTempData(info->MainKeyIndex);
     if (!row) return std::nullopt;
     std::vector<int64_t> out;
-    if (row->MutexKey()) out.assign(row->MutexKey()->begin(), row->MutexKey()->end());
+    if (row->MutexKey()) out = tables::Values(row->MutexKey());
     return out;
 }
 
@@ -135,14 +136,14 @@ void FurnitureSlotMutexExtend::InitAreaSlotMutexState(int32_t areaId) {
         if (!missing) {
             _world->ForceSetFnProperty(main.AreaId, main.FNodeId, FnPropertyType::Style, sel);
             if (row->MutexKey())
-                for (int64_t k : *row->MutexKey()) {
+                for (int64_t k : tables::Values(row->MutexKey())) {
                     FidStruct d = IsometricSceneUtility::ParseFidToStruct(k);
                     _world->ForceSetFnProperty(d.AreaId, d.FNodeId, FnPropertyType::Style, 0);
                 }
         } else {
             _world->ForceSetFnProperty(main.AreaId, main.FNodeId, FnPropertyType::Style, 0);
             if (row->MutexKey())
-                for (int64_t k : *row->MutexKey()) {
+                for (int64_t k : tables::Values(row->MutexKey())) {
                     FidStruct d = IsometricSceneUtility::ParseFidToStruct(k);
                     int64_t own = SelectedOf(d);
                     if (own > 0) _world->ForceSetFnProperty(d.AreaId, d.FNodeId, FnPropertyType::Style, own);
@@ -175,7 +176,7 @@ void FurnitureSlotMutexExtend::ChangeToMutexFurniture(int64_t fId, bool isPrevie
     }
     const auto* row = _table->GetFsmuTempData(info->MainKeyIndex);
     if (!row || !row->MutexKey()) return;
-    for (int64_t k : *row->MutexKey()) Patch(IsometricSceneUtility::ParseFidToStruct(k), 0, false);
+    for (int64_t k : tables::Values(row->MutexKey())) Patch(IsometricSceneUtility::ParseFidToStruct(k), 0, false);
 }
 
 void FurnitureSlotMutexExtend::JudgeCurSelectState(int64_t fid, const FidStruct& inputSlot, bool isPreview, bool state) {
@@ -186,7 +187,7 @@ void FurnitureSlotMutexExtend::JudgeCurSelectState(int64_t fid, const FidStruct&
     if (!info2 || info2->MainKeyIndex < 0) return;
     const auto* row = _table->GetFsmuTempData(info2->MainKeyIndex);
     if (!row || !row->MutexKey()) return;
-    for (int64_t k : *row->MutexKey()) {
+    for (int64_t k : tables::Values(row->MutexKey())) {
         FidStruct d = IsometricSceneUtility::ParseFidToStruct(k);
         if (state) {
             if (_world->GetFnProperty(d.AreaId, d.FNodeId, FnPropertyType::Style) != 0) continue;
@@ -217,7 +218,7 @@ void FurnitureSlotMutexExtend::GetRelateFnId4SlotMutex(int64_t fId, std::vector<
         return;
     }
     const auto* row = _table->GetFsmuTempData(info->MainKeyIndex);
-    if (row && row->MutexKey() && row->MutexKey()->size() > 0) relateFIds = {row->MutexKey()->Get(0), fId};
+    if (row && row->MutexKey() && row->MutexKey()->size() > 0) relateFIds = {tables::At(row->MutexKey(), 0), fId};
 }
 
 void IsolateFurnitureSlot::Init(int32_t worldId, IFurnitureWorld& scene, FurnitureSelectedDataManager& selection,

@@ -3,6 +3,7 @@
 #include "data/storage/int_array2_data_manager.h"
 #include "runtime/core/singleton.h"
 #include "services/analytics/data_collect_manager.h"
+#include "tables/table_accessor.h"
 
 namespace storyworld {
 
@@ -61,7 +62,7 @@ void GiftFurnitureManager::Initialize(bool needSaveData, config::FlatbufferObjMa
         const auto* row = upgrades->Get(static_cast<flatbuffers::uoffset_t>(i));
         _furnitureUpgradeId2IndexMap.try_emplace(row->FurnitureUpgradeGroupID(), i);
         if (row->FurnitureID())
-            for (int64_t f : *row->FurnitureID()) _furnitureId2UpgradeFurnitureGroupIndexMap.try_emplace(f, i);
+            for (int64_t f : tables::Values(row->FurnitureID())) _furnitureId2UpgradeFurnitureGroupIndexMap.try_emplace(f, i);
     }
 
     const auto* gifts = _giftFurnitureTable->table->Data();
@@ -90,7 +91,7 @@ void GiftFurnitureManager::RefreshGiftFurnitureState(const Gift::GiftFurniture& 
     if (!p && !isAcquired) return;
     int32_t s = isAcquired ? 2 : 1;
     if (row.FurnitureIDs())
-        for (int64_t f : *row.FurnitureIDs()) {
+        for (int64_t f : tables::Values(row.FurnitureIDs())) {
             auto it = _furnitureId2GiftStateIndexMap.find(f);
             if (it == _furnitureId2GiftStateIndexMap.end()) {
                 _furnitureId2GiftStateIndexMap.emplace(f, static_cast<int32_t>(_furnitureGiftStates.size()));
@@ -111,14 +112,14 @@ void GiftFurnitureManager::RefreshGiftFurnitureState(const Gift::GiftFurniture& 
         FurnitureUpgradeState& st = _furnitureUpgradeLevelStates[static_cast<size_t>(r)];
         if (isAcquired) {
             if (st.State.z >= level || level < 1 || level > Len(chain)) continue;
-            int64_t id = chain->Get(static_cast<flatbuffers::uoffset_t>(level - 1));
+            int64_t id = tables::At(chain, static_cast<uint32_t>(level - 1));
             if (st.Fid != 0) _upgradeFurnitureId2LevelStateIndexMap.erase(st.Fid);
             _upgradeFurnitureId2LevelStateIndexMap[id] = r;
             st.State = {i, 2, level};
             st.Fid = id;
             OnAcquireFurnitureUpgradeStateChange(st);
         } else if (p && level == 1 && st.State.z == 0 && Len(chain) > 0) {
-            int64_t id = chain->Get(0);
+            int64_t id = tables::At(chain, 0);
             _upgradeFurnitureId2LevelStateIndexMap[id] = r;
             st.State = {i, 1, 0};
             st.Fid = id;
@@ -156,7 +157,7 @@ void GiftFurnitureManager::EnsureAcquiredGiftFurnitureUnlock(int32_t worldId, Fu
     const auto* gifts = _giftFurnitureTable->table->Data();
     for (const auto* row : *gifts) {
         if (!_dataOperator->IsAcquired(row->FurnitureGiftID()) || !row->FurnitureIDs()) continue;
-        for (int64_t f : *row->FurnitureIDs()) {
+        for (int64_t f : tables::Values(row->FurnitureIDs())) {
             FidStruct d = IsometricSceneUtility::ParseFidToStruct(f);
             if (d.WorldId != worldId) continue;
             auto* op = selection->GetOperator(d.AreaId);
@@ -229,13 +230,13 @@ bool GiftFurnitureManager::IsPreviewFurnitureTogether(int32_t giftId) const {
 void GiftFurnitureManager::ForceSelectFs4Gift(int32_t giftId) {
     const auto* row = GetGiftFurnitureTableData(GetGetGiftFurnitureIndex(giftId));
     if (!row || !row->FurnitureIDs() || !currentWorld.selection) return;
-    for (int64_t f : *row->FurnitureIDs()) currentWorld.selection->Apply(f);
+    for (int64_t f : tables::Values(row->FurnitureIDs())) currentWorld.selection->Apply(f);
 }
 
 void GiftFurnitureManager::ForceUnlockFn4Gift(int32_t giftId, bool isMutexSlot) {
     const auto* row = GetGiftFurnitureTableData(GetGetGiftFurnitureIndex(giftId));
     if (!row || !row->FurnitureIDs()) return;
-    for (int64_t f : *row->FurnitureIDs()) ForceUnlockFn(f, isMutexSlot);
+    for (int64_t f : tables::Values(row->FurnitureIDs())) ForceUnlockFn(f, isMutexSlot);
 }
 
 void GiftFurnitureManager::ForceUnlockFn(int64_t fid, bool isMutexSlot) {

@@ -8,6 +8,7 @@
 #include "storyworld/furniture/gift_furniture_display_asset_controller.h"
 #include "storyworld/furniture/gift_furniture_manager.h"
 #include "storyworld/furniture/solo_furniture_dlc.h"
+#include "tables/table_accessor.h"
 
 namespace storyworld {
 
@@ -54,7 +55,7 @@ void InstallGiftFurnitureBindings(Lua::Env& env) {
         .Property("FurnitureIconPath", [](Row* r) { return Text(r->FurnitureIconPath()); })
         .Method("FurnitureIDs", [](Row* r, int32_t j) -> int64_t {
             return r->FurnitureIDs() && j >= 0 && j < static_cast<int32_t>(r->FurnitureIDs()->size())
-                       ? r->FurnitureIDs()->Get(static_cast<flatbuffers::uoffset_t>(j))
+                       ? tables::At(r->FurnitureIDs(), static_cast<uint32_t>(j))
                        : 0;
         });
     Lua::Class<engine::Asset>(env, "Asset")
@@ -129,7 +130,7 @@ void InstallGiftFurnitureBindings(Lua::Env& env) {
                     const Row* r = RowOf(*Creating(), g);
                     if (!r) return std::vector<int64_t>{};
                     if (!r->FurnitureIDs()) return std::nullopt;
-                    return std::vector<int64_t>(r->FurnitureIDs()->begin(), r->FurnitureIDs()->end());
+                    return tables::Values(r->FurnitureIDs());
                 })
         .Static("GetGiftFurnitureIDsLength",
                 [](int32_t g) {
@@ -140,7 +141,7 @@ void InstallGiftFurnitureBindings(Lua::Env& env) {
                 [](int32_t g, int32_t index) -> int64_t {
                     const Row* r = RowOf(*Creating(), g);
                     if (!r || !r->FurnitureIDs() || index < 0 || index >= static_cast<int32_t>(r->FurnitureIDs()->size())) return 0;
-                    return r->FurnitureIDs()->Get(static_cast<flatbuffers::uoffset_t>(index));
+                    return tables::At(r->FurnitureIDs(), static_cast<uint32_t>(index));
                 })
         .Static("GetCurBuildTimeline",
                 [](int32_t g, int32_t index) {

@@ -16,6 +16,7 @@
 #include "storyworld/furniture/gift_furniture_manager.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "storyworld/furniture/gift_furniture_timeline_controller.h"
+#include "tables/table_accessor.h"
 
 namespace storyworld {
 
@@ -71,7 +72,7 @@ std::vector<int64_t> GiftFurnitureManager::ShownFurniture(const Gift::GiftFurnit
     const auto* ids = row.FurnitureIDs();
     const auto* groups = row.FurnitureUpgradeGroupIDs();
     out.reserve((ids ? ids->size() : 0) + (groups ? groups->size() : 0));
-    if (ids) out.assign(ids->begin(), ids->end());
+    if (ids) out = tables::Values(ids);
     if (!groups) return out;
     for (int32_t g : *groups) {
         auto it = _furnitureUpgradeId2IndexMap.find(g);
@@ -201,14 +202,14 @@ bool GiftFurnitureManager::Preview(int32_t giftId, int32_t previewType) {
     if (n + m == 1) {
         int64_t fid = 0;
         if (n == 1) {
-            fid = row->FurnitureIDs()->Get(0);
+            fid = tables::At(row->FurnitureIDs(), 0);
         } else {
             auto g = _furnitureUpgradeId2IndexMap.find(row->FurnitureUpgradeGroupIDs()->Get(0));
             const auto* upgrades = _furnitureUpgradeTable ? _furnitureUpgradeTable->table->Data() : nullptr;
             if (g == _furnitureUpgradeId2IndexMap.end() || !upgrades || g->second >= static_cast<int32_t>(upgrades->size())) return false;
             const auto* chain = upgrades->Get(static_cast<flatbuffers::uoffset_t>(g->second))->FurnitureID();
             if (!chain || chain->size() == 0) return false;
-            fid = chain->Get(0);
+            fid = tables::At(chain, 0);
         }
         if (fid == 0) return false;
         Dispatch(GameEventDef::HideInQueueUIAndHUD);
