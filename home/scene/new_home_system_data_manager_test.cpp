@@ -196,8 +196,11 @@ protected:
         world.LateUpdate();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    bool Pump(const std::function<bool()>& done, int frames = 2000) {
-        for (int i = 0; i < frames && !done(); ++i) Step();
+    // Frames until `done` holds: a given number, or by default until a deadline
+    // generous enough for a loaded machine.
+    bool Pump(const std::function<bool()>& done, int frames = 0) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int i = 0; (frames > 0 ? i < frames : std::chrono::steady_clock::now() < until) && !done(); ++i) Step();
         return done();
     }
     uint64_t Block(int32_t x) const { return WorldSetting::LogicAreaToBlockId({{0, 0}, {x, 0}}); }

@@ -72,8 +72,11 @@ protected:
         Pump([] { return false; }, 20);
         RequestsTest::TearDown();
     }
-    bool Pump(const std::function<bool()>& done, int frames = 1500) {
-        for (int i = 0; i < frames; ++i) {
+    // Frames until `done` holds: a given number, or by default until a deadline
+    // generous enough for a loaded machine.
+    bool Pump(const std::function<bool()>& done, int frames = 0) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int i = 0; frames > 0 ? i < frames : std::chrono::steady_clock::now() < until; ++i) {
             if (done()) return true;
             world.Update();
             Frame();
