@@ -68,7 +68,8 @@ public:
     void Foundation(bool f);
     void RefreshInsObjData(const InstanceObjData& data) { _data = data; }
     virtual void OnApplyExtendData() {}
-    void Update();
+    // The template's sub-updates; the terrain objects add their draws.
+    virtual void Update();
 
     // Pool hooks.
     void Reset() override {}
@@ -83,7 +84,7 @@ public:
     engine::Vector3 PrePos() const { return _prePos; }
     int RenderLayer() const { return _renderLayer; }
     bool IsDisplay() const { return _isDisplay; }
-    bool SupportUpdate() const { return _supportUpdate; }
+    virtual bool SupportUpdate() const { return _supportUpdate; }
     bool Valid() const { return _objectValid; }
     bool ObjectReady() const { return _objectReady; }
     ObjectFlipDirection FlipDirection() const { return _flipDir; }
