@@ -25,6 +25,10 @@ class Renderer;
 class Transform;
 }  // namespace engine
 
+namespace Farm {
+struct FMBuildRestrictionAttributes;
+}
+
 namespace home {
 
 class DecorObject;
@@ -127,6 +131,9 @@ protected:
     int32_t _loadAttempts = 0;
     bool _failLogged = false;
     bool _retried = false;
+    // The placement-attribute row, looked up once per life.
+    const Farm::FMBuildRestrictionAttributes* _buildRestrictionAttributes = nullptr;
+    bool _attributesFetched = false;
 };
 
 }  // namespace home

@@ -22,6 +22,9 @@
 #include "home/render/terrain_forbidden_zone_instance_object.h"
 #include "home/render/terrain_surface_instance_object.h"
 #include "home/render/wall_instance_object.h"
+#include "engine/camera.h"
+#include "home/render/mesh_modifier.h"
+#include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/terrain/terrain_block.h"
 #include "home/terrain/terrain_config_asset.h"
 #include "runtime/core/event_manager.h"
@@ -29,6 +32,8 @@
 #include "home/world/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
+#include "tables/table_samples.h"
+#include "tables/table_test_support.h"
 
 namespace home {
 namespace {
@@ -287,6 +292,89 @@ TEST_F(WorldRendering, RoadsTakeTheirMaterialAndTextureHalfFromTheConfiguration)
     // Stone roads on the lower half of the atlas, plank floors on the upper.
     EXPECT_EQ(materials, (std::set<std::string>{"Road/Plank", "Road/Stone"}));
     EXPECT_EQ(halves, (std::set<int32_t>{0, 1}));
+}
+
+// Counts the foundation passes of the late update.
+class CountingDrawer final : public IFoundationDrawer {
+public:
+    engine::Transform* root = nullptr;
+    MeshModifier* modifier = nullptr;
+    std::vector<size_t> drawn;  // objects with a foundation, per pass
+    void InitDrawer(engine::Transform* r, MeshModifier* m) override {
+        root = r;
+        modifier = m;
+    }
+    void DrawFoundation(const InstanceObjectGroup& group) override {
+        size_t n = 0;
+        group.GetInstanceObjFoundation().ForEachActivated([&](uint64_t, InstanceObject* o) { n += o->Foundation(); });
+        drawn.push_back(n);
+    }
+};
+
+TEST_F(WorldRendering, FoundationsFollowThePlacementAttributesAndAreDrawnInTheOwnWorldOnly) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    InstanceObject* o = FirstBuildAt({0, 0, 16, 16});
+    ASSERT_NE(o, nullptr);
+    const uint64_t id = o->Data().instanceId;
+    // Without the attribute tables nothing changes.
+    G(ObjectBlockType::Build).SetInstanceObjVisible(id, true);
+    EXPECT_FALSE(o->Foundation());
+
+    tables::testing::TableFolder folder, noDefault;
+    folder.Put(FmBuildRestrictionAttributesManager::TableName, tables::samples::Restrictions({{0, 2, true}}));
+    noDefault.Put(FmBuildRestrictionAttributesManager::TableName, tables::samples::Restrictions({{5, 2, true}}));
+    FmBuildRestrictionAttributesManager attributes(folder.manager), without(noDefault.manager);
+    world.SetBuildRestrictionAttributesManager(&attributes);
+    G(ObjectBlockType::Build).SetInstanceObjVisible(id, true);
+    EXPECT_TRUE(o->Foundation());
+
+    CountingDrawer drawer;
+    MeshModifier modifier;
+    renderer.LateUpdate();
+    renderer.InitMeshRenderer(&modifier, &drawer);
+    EXPECT_EQ(drawer.root, rootObject->transform());
+    EXPECT_EQ(drawer.modifier, &modifier);
+    renderer.LateUpdate();
+    EXPECT_TRUE(drawer.drawn.empty());  // not the player's own world
+    renderer.Dynamic(true);
+    renderer.LateUpdate();
+    EXPECT_EQ(drawer.drawn, (std::vector<size_t>{1}));
+
+    // An object whose row does not ask for a foundation never takes one.
+    InstanceObject* other = FirstBuildAt({16, 0, 32, 16});
+    ASSERT_NE(other, nullptr);
+    world.SetBuildRestrictionAttributesManager(&without);
+    G(ObjectBlockType::Build).SetInstanceObjVisible(other->Data().instanceId, true);
+    EXPECT_FALSE(other->Foundation());
+    world.SetBuildRestrictionAttributesManager(nullptr);
+}
+
+TEST_F(WorldRendering, TheViewExtentComesFromTheCamera) {
+    Build();
+    Step();
+    EXPECT_EQ(renderer.ViewLogicSize(), (int4{}));  // no camera
+    engine::GameObject* cam = engine::GameObject::Create("HomeCamera");
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->orthographicSize = 160;  // screen units: five tiles of 32
+    renderer.Dispose();
+    renderer.Init(&world, iso, camera, rootObject->transform());
+    Step();
+    const int4 size = renderer.ViewLogicSize();
+    EXPECT_LT(size.x, 0);
+    EXPECT_GT(size.z, 0);
+    EXPECT_EQ(size.x, size.y);
+    EXPECT_EQ(size.z, size.w);
+    const int2 c = world.Setting().LogicPosToLogicGrid(world.CenterPoint());
+    EXPECT_EQ(renderer.ViewLogicAabb(), (int4{c.x + size.x, c.y + size.y, c.x + size.z, c.y + size.w}));
+    // A wider view reaches further.
+    camera->orthographicSize = 320;
+    Step();
+    EXPECT_GT(renderer.ViewLogicSize().z, size.z);
+    cam->transform()->SetPosition(renderer.LogicPosToScreenPos({20, 30}));
+    const float2 under = renderer.GetLogicGridCameraPosition();
+    EXPECT_NEAR(under.x, 20, 1e-3);
+    EXPECT_NEAR(under.y, 30, 1e-3);
 }
 
 TEST_F(WorldRendering, AFailedTemplateIsLoggedSettlesAndIsTriedOnceMoreOnReentry) {
