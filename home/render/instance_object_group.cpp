@@ -97,8 +97,14 @@ void InstanceObjectGroup::LoadTerrainPieces(TerrainPiece kind, const std::vector
         if (_streamingDataOperator.UnactivatedToActivated(id, o)) {
             if (reentered) o->OnReenterView();
             if (o->IsoObject() == nullptr) continue;
-            if (kind == TerrainPiece::Surface)
-                if (auto* surface = dynamic_cast<TerrainSurfaceInstanceObject*>(o)) surface->SetTerrainBlock(block);
+            // Every kind follows the block of this pass: a pooled sub-block
+            // may have been recycled and reused since the object was made.
+            if (auto* surface = dynamic_cast<TerrainSurfaceInstanceObject*>(o))
+                surface->SetTerrainBlock(block);
+            else if (auto* road = dynamic_cast<TerrainRoadInstanceObject*>(o))
+                road->SetTerrainBlock(block);
+            else if (auto* zone = dynamic_cast<TerrainForbiddenZoneInstanceObject*>(o))
+                zone->SetTerrainBlock(block);
             try {
                 o->OnApplyExtendData();
             } catch (const std::exception& ex) {
