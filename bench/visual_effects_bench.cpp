@@ -34,7 +34,7 @@ struct Foundations {
         for (int i = 0; i < kBuildings; ++i)
             group.Add(static_cast<uint64_t>(i % 40) * 100000000ull + static_cast<uint64_t>(i), 1 + i % 4, 1 + i % 3,
                       {static_cast<float>(i % 50), static_cast<float>(i / 50), 0});
-        renderer.DrawFoundation(group);  // meshes and materials cached, as after the first frame
+        renderer.DrawFoundation(group.objects);  // meshes and materials cached, as after the first frame
         engine::Graphics::ClearRecords();
     }
 };
@@ -43,7 +43,7 @@ void BM_DrawFoundation2000(benchmark::State& state) {
     engine::LogConsole::SetEcho(false);
     Foundations f;
     for (auto _ : state) {
-        f.renderer.DrawFoundation(f.group);
+        f.renderer.DrawFoundation(f.group.objects);
         benchmark::DoNotOptimize(engine::Graphics::meshDraws().data());
         engine::Graphics::ClearRecords();
     }

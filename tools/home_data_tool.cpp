@@ -33,6 +33,8 @@
 #include "home/click/polygon_collision_toolkit.h"
 #include "home/format/area_file.h"
 #include "home/render/instance_object.h"
+#include "home/render/render_kinds.h"
+#include "home/render/terrain_surface_instance_object.h"
 #include "home/format/home_file_check.h"
 #include "home/format/home_file_writer.h"
 #include "home/format/world_setting_file.h"
@@ -726,10 +728,20 @@ int RunDisplayTemplates(const fs::path& root) {
                           {1003, 1, "Tower"},   {1003, 2, "Tower"},     {2001, 1, "Surface_16X16"},
                           {3001, 1, "Bush"},    {4001, 1, "Wall"},      {9001, 1, "ForbiddenZone"}};
     home::RegisterIsoComponentKinds();
+    home::RegisterRenderComponentKinds();
     nlohmann::json list = nlohmann::json::array();
     for (const Kind& k : kinds) {
         const std::string name = std::string(k.name) + "_" + std::to_string(k.objectType) + "_" + std::to_string(k.asset);
         nlohmann::json tree = {{"name", name}, {"components", {"IsoObject"}}};
+        // The surface draws its block's ground and roads and switches its
+        // placeholder off; the zone marker draws the block's locked zones.
+        if (k.objectType == 2001) {
+            tree["components"].push_back("TerrainSurfaceRenderer");
+            tree["components"].push_back("TerrainRoadRenderer");
+            tree["children"] = {{{"name", home::TerrainSurfaceInstanceObject::PlaceholderName}}};
+        } else if (k.objectType == 9001) {
+            tree["components"].push_back("TerrainForbiddenZoneRenderer");
+        }
         engine::CheckObjectTree(tree);
         list.push_back({{"path", home::InstanceObject::GetObjectPath(ObjectIdOf(k.objectType, k.asset))}, {"tree", tree}});
     }

@@ -47,6 +47,10 @@
 #include "home/edit/iso_object.h"
 #include "home/edit/iso_world.h"
 #include "home/format/world_setting_file.h"
+#include "home/render/render_kinds.h"
+#include "home/render/terrain_forbidden_zone_instance_object.h"
+#include "home/render/terrain_road_instance_object.h"
+#include "home/render/terrain_surface_instance_object.h"
 #include "home/render/world_renderer.h"
 #include "home/tables/home_asset_bytes.h"
 #include "home/terrain/persistent_wall_extend_data.h"
@@ -55,6 +59,7 @@
 #include "home/world/world_data.h"
 #include "home/remote/remote_block_manager.h"
 #include "home/scene/new_home_system_data_manager.h"
+#include "runtime/core/event_manager.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
@@ -276,6 +281,7 @@ int Run(const Order& o) {
     fs::create_directories(data.path, ec);
     engine::Application::SetDataRoot(data.path.string());
     home::RegisterIsoComponentKinds();
+    home::RegisterRenderComponentKinds();
     std::string error;
     const fs::path packaged = data.path / "home_package";
     if (!WritePackage(o.assets, packaged, error)) {
@@ -326,6 +332,11 @@ int Run(const Order& o) {
     engine::GameObject* isoRoot = engine::GameObject::Create("IsoWorld");
     home::WorldRenderer renderer;
     renderer.Init(&world, isoRoot->AddComponent<home::IsoWorld>(), nullptr, isoRoot->transform());
+    // Surface mesh rebuilds, as the renderers announce them.
+    int64_t rebuilds = 0;
+    auto* bus = Core::Event::EventManager::Instance();
+    const uint32_t rebuildObserver =
+        bus->RegisterObserver(Core::Event::GameEventDef::RenderBlockTerrain, [&](Core::Event::GameEvent&) { ++rebuilds; });
     auto groupJson = [&](home::ObjectBlockType t) {
         const home::InstanceObjectGroup& g = *renderer.GetInstanceObjectGroup(t);
         int32_t ready = 0;
@@ -335,6 +346,28 @@ int Run(const Order& o) {
         return nlohmann::json{{"Ready", ready}, {"shown", g.Streaming().ActivatedCount()},
                               {"kept", g.Streaming().UnactivatedCount()}, {"groupReady", renderer.GetGroupReadyState(t)}};
     };
+    // The terrain group with its surfaces, the blocks whose road mesh is
+    // built and the locked-zone objects.
+    auto terrainJson = [&] {
+        nlohmann::json j = groupJson(home::ObjectBlockType::Terrain);
+        int32_t surfaces = 0, roads = 0, zones = 0;
+        renderer.GetInstanceObjectGroup(home::ObjectBlockType::Terrain)
+            ->Streaming()
+            .ForEachActivated([&](uint64_t, home::InstanceObject* io) {
+                if (const auto* s = dynamic_cast<const home::TerrainSurfaceInstanceObject*>(io)) {
+                    if (s->SurfaceRenderer() != nullptr) ++surfaces;
+                    if (s->RoadRenderer() != nullptr && s->RoadRenderer()->Mesh()) ++roads;
+                } else if (const auto* r = dynamic_cast<const home::TerrainRoadInstanceObject*>(io)) {
+                    if (r->RoadRenderer() != nullptr && r->RoadRenderer()->Mesh()) ++roads;
+                } else if (dynamic_cast<const home::TerrainForbiddenZoneInstanceObject*>(io) != nullptr) {
+                    ++zones;
+                }
+            });
+        j["surfaces"] = surfaces;
+        j["roads"] = roads;
+        j["zones"] = zones;
+        return j;
+    };
     if (dynamic != nullptr && dynamic->RemoteBlockManager() != nullptr) {
         scriptData.SetRemoteBlockManager(dynamic->RemoteBlockManager());
         dynamic->RemoteBlockManager()->SetObserver(
@@ -342,11 +375,13 @@ int Run(const Order& o) {
     }
     auto finish = [&] {
         renderer.Dispose();
+        bus->UnRegisterObserver(rebuildObserver);
         world.Dispose();
         if (script) {
             scriptData.SetRemoteBlockManager(nullptr);
             host::CloseGameServer(3000);
         }
+        home::TerrainConfigAsset::Destroy();
         engine::AssetPackage::Shutdown();
     };
     auto ready = [&] {
@@ -356,6 +391,7 @@ int Run(const Order& o) {
 
     int64_t created = world.CreatedBlocks(), recycled = world.RecycledBlocks();
     auto step = [&](int32_t frame, home::float2 centre) {
+        rebuilds = 0;
         world.SetCenterPoint(centre, o.camera);
         engine::Graphics::ClearRecords();
         world.Update();
@@ -379,11 +415,11 @@ int Run(const Order& o) {
             {"areasLoading", world.AreaDataManager()->LoadingCount()},
             {"objectsInView", ObjectsIn(world, world.LoadAABB())},
             {"state", static_cast<int32_t>(renderer.StartUpState())},
-            {"terrain", groupJson(home::ObjectBlockType::Terrain)},
+            {"terrain", terrainJson()},
             {"wall", groupJson(home::ObjectBlockType::Wall)},
             {"build", groupJson(home::ObjectBlockType::Build)},
             {"loads", renderer.LastFrameLoadPasses()},
-            {"rebuilds", 0},
+            {"rebuilds", rebuilds},
             {"draws", engine::Graphics::meshDraws().size()},
         };
         created = world.CreatedBlocks();

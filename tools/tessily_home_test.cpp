@@ -60,6 +60,28 @@ TEST(TessilyHome, PanOverTheSampleWorldIsTheSameOnTwoRuns) {
     EXPECT_TRUE(ready["ready"].get<bool>());
     EXPECT_EQ(ready["load"], nlohmann::json({48, 48, 64, 64}));
     EXPECT_GT(lines[lines.size() - 2]["objectsInView"].get<int>(), 0);
+    // Shown: the block's surface with its 16 pieces drawn, its locked-zone object.
+    const auto& last = lines[lines.size() - 2];
+    EXPECT_EQ(last["state"].get<int>(), 2);
+    EXPECT_EQ(last["terrain"]["surfaces"].get<int>(), 1) << last.dump();
+    EXPECT_EQ(last["terrain"]["zones"].get<int>(), 1) << last.dump();
+    EXPECT_GE(last["draws"].get<int>(), 16) << last.dump();
+    int rebuilds = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) rebuilds += lines[i]["rebuilds"].get<int>();
+    EXPECT_GE(rebuilds, 3);  // once for each block the window met
+}
+
+TEST(TessilyHome, TheWholeWorldShowsItsRoadBlocks) {
+    tools_test::ScratchFolder scratch;
+    const auto run = Home({"--pan", "8,8:56,56", "--frames", "2"}, scratch);
+    ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+    const auto lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 2u);
+    const auto& last = lines[lines.size() - 2];
+    EXPECT_EQ(last["terrain"]["surfaces"].get<int>(), 16) << last.dump();
+    EXPECT_EQ(last["terrain"]["roads"].get<int>(), 2) << last.dump();
+    EXPECT_EQ(last["terrain"]["zones"].get<int>(), 16) << last.dump();
+    EXPECT_GE(last["draws"].get<int>(), 16 * 16 + 2) << last.dump();
 }
 
 TEST(TessilyHome, BadOrdersAndMissingContent) {

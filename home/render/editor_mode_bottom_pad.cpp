@@ -9,6 +9,7 @@
 #include "engine/transform.h"
 #include "home/edit/iso_world.h"
 #include "home/render/world_renderer.h"
+#include "home/world/world_data.h"
 #include "home/terrain/i_terrain_data_proxy.h"
 #include "home/terrain/terrain_road_builder.h"
 
@@ -59,14 +60,14 @@ void EditorModeBottomPad::ReLoad(EditObject* editObject, std::optional<BottomPad
     _editObject = editObject;
     _active = true;
     _rules = rules;
+    FmBuildRestrictionAttributesManager* m = !rules && _worldRenderer != nullptr && _worldRenderer->World() != nullptr
+                                                 ? _worldRenderer->World()->BuildRestrictionAttributesManager()
+                                                 : nullptr;
+    if (m != nullptr && editObject != nullptr)
+        if (const auto* row = m->GetAttributes(Utility::UnpackObjectIdToConfigObjectId(editObject->objectId)))
+            _rules = BottomPadRules{row->Ground(), row->Sidewalk()};
     _needUpdateShadowAndArrow = true;
     UpdateMesh();
-}
-
-SupportSurfaceType EditorModeBottomPad::GetSupportSurfaceType(int32_t ground) {
-    if (ground == 1) return SupportSurfaceType::OnlyWater;
-    if (ground <= 0 || ground >= 11111) return SupportSurfaceType::Any;
-    return SupportSurfaceType::OnlyGround;
 }
 
 void EditorModeBottomPad::UpdatePositions() {

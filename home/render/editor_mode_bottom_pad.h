@@ -12,6 +12,7 @@
 #include "engine/renderer.h"
 #include "engine/vector.h"
 #include "home/render/mesh_modifier.h"
+#include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/terrain/terrain_forbidden_zone_data.h"
 #include "home/world/math_types.h"
 #include "home/world/utility.h"
@@ -47,8 +48,6 @@ public:
     virtual std::vector<uint8_t> QueryTerrainSurfaceType(int4 aabb) const = 0;
 };
 
-enum class SupportSurfaceType : int32_t { Any = 0, OnlyGround = 1, OnlyWater = 2 };
-
 // The placement attributes of the object's row: Ground (1 water only, 0 or
 // less and 11111 or more anywhere, else ground only) and Sidewalk.
 struct BottomPadRules {
@@ -65,6 +64,8 @@ public:
               engine::Transform* root, std::shared_ptr<engine::Texture> tileTexture, ITerrainDataProxy* dataProxy);
     void Mesh(std::shared_ptr<engine::Mesh> m) { _mesh = std::move(m); }
     void Arrow(std::shared_ptr<engine::Texture> t);
+    // Without rules given, the object's row of the world's placement
+    // attributes (none without a row or a manager: anything goes).
     void ReLoad(EditObject* editObject, std::optional<BottomPadRules> rules = std::nullopt);
     void UpdateMesh();
     void Flip();
@@ -72,7 +73,7 @@ public:
     void Update();
     void Release();
     static engine::Vector3 GetSubMeshPos(float i, float j, float z) { return {i - j, (i + j) / 2, z}; }
-    static SupportSurfaceType GetSupportSurfaceType(int32_t ground);
+    static SupportSurfaceType GetSupportSurfaceType(int32_t ground) { return home::GetSupportSurfaceType(ground); }
 
     bool Valid() const { return _active; }
     const std::vector<bool>& Collisions() const { return _collisions; }

@@ -6,6 +6,10 @@
 #include "engine/graphics.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/transform.h"
+#include "home/render/world_renderer.h"
+#include "home/world/world_data.h"
+#include "tables/table_samples.h"
+#include "tables/table_test_support.h"
 
 namespace home {
 namespace {
@@ -113,6 +117,30 @@ TEST_F(BottomPad, SurfaceRulesAndLockedZonesBlockCells) {
     queries.surface = 1;
     pad.ReLoad(&edit);
     EXPECT_TRUE(pad.HasCollision());
+}
+
+TEST_F(BottomPad, WithoutGivenRulesTheWorldsPlacementAttributesDecide) {
+    WorldData world;  // not started
+    WorldRenderer renderer;
+    renderer.Init(&world, nullptr, nullptr, nullptr);
+    pad.Init(&renderer, &modifier, &queries, nullptr, nullptr, nullptr);
+    pad.Mesh(tile);
+    tables::testing::TableFolder folder;
+    // Config 7 stands on water only; every other object anywhere.
+    folder.Put(FmBuildRestrictionAttributesManager::TableName, tables::samples::Restrictions({{7, 1, true}}));
+    FmBuildRestrictionAttributesManager attributes(folder.manager);
+    edit.objectId = Utility::PackConfigObjectIdToObjectId(7);
+    pad.ReLoad(&edit);
+    EXPECT_FALSE(pad.HasCollision());  // no manager yet: anything goes
+    world.SetBuildRestrictionAttributesManager(&attributes);
+    pad.ReLoad(&edit);
+    EXPECT_TRUE(pad.HasCollision());  // ground under a water-only object
+    edit.objectId = Utility::PackConfigObjectIdToObjectId(8);
+    pad.ReLoad(&edit);
+    EXPECT_FALSE(pad.HasCollision());  // no row
+    pad.ReLoad(&edit, BottomPadRules{1, true});
+    EXPECT_TRUE(pad.HasCollision());  // given rules win
+    renderer.Dispose();
 }
 
 }  // namespace editor_mode_bottom_pad_test

@@ -17,6 +17,7 @@
 #include "home/render/decor_object.h"
 #include "home/tables/home_asset_bytes.h"
 #include "home/edit/iso_object_flipper.h"
+#include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/world/world_data.h"
 
 namespace home {
@@ -231,9 +232,19 @@ void InstanceObject::Foundation(bool f) {
         _foundation = false;
         return;
     }
-    // Placement attributes (DisplayFoundation) reach this world through its
-    // size and restriction tables; without them nothing changes.
-    (void)f;
+    FmBuildRestrictionAttributesManager* m = _worldData != nullptr ? _worldData->BuildRestrictionAttributesManager() : nullptr;
+    if (m == nullptr) return;
+    if (!_attributesFetched) {
+        _attributesFetched = true;
+        _buildRestrictionAttributes = m->GetAttributes(Utility::UnpackObjectIdToConfigObjectId(_data.data.objectId));
+    }
+    if (_buildRestrictionAttributes == nullptr || !_buildRestrictionAttributes->DisplayFoundation()) {
+        _foundation = false;
+        return;
+    }
+    if (f == _foundation) return;
+    _foundation = f;
+    ApplyRendererSwitch();
 }
 
 void InstanceObject::Update() {
@@ -257,6 +268,8 @@ void InstanceObject::OnRecycle() {
     _objectReady = false;
     _renderLayer = 0;
     _prePos = {};
+    _buildRestrictionAttributes = nullptr;
+    _attributesFetched = false;
     if (_objectValid) {
         if (_decorObject != nullptr && !GiveBackToIsoPool<home::DecorObject>(_decorObject)) delete _decorObject;
         _decorObject = nullptr;

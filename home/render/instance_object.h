@@ -25,6 +25,10 @@ class Renderer;
 class Transform;
 }  // namespace engine
 
+namespace Farm {
+struct FMBuildRestrictionAttributes;
+}
+
 namespace home {
 
 class DecorObject;
@@ -68,7 +72,8 @@ public:
     void Foundation(bool f);
     void RefreshInsObjData(const InstanceObjData& data) { _data = data; }
     virtual void OnApplyExtendData() {}
-    void Update();
+    // The template's sub-updates; the terrain objects add their draws.
+    virtual void Update();
 
     // Pool hooks.
     void Reset() override {}
@@ -83,7 +88,7 @@ public:
     engine::Vector3 PrePos() const { return _prePos; }
     int RenderLayer() const { return _renderLayer; }
     bool IsDisplay() const { return _isDisplay; }
-    bool SupportUpdate() const { return _supportUpdate; }
+    virtual bool SupportUpdate() const { return _supportUpdate; }
     bool Valid() const { return _objectValid; }
     bool ObjectReady() const { return _objectReady; }
     ObjectFlipDirection FlipDirection() const { return _flipDir; }
@@ -126,6 +131,9 @@ protected:
     int32_t _loadAttempts = 0;
     bool _failLogged = false;
     bool _retried = false;
+    // The placement-attribute row, looked up once per life.
+    const Farm::FMBuildRestrictionAttributes* _buildRestrictionAttributes = nullptr;
+    bool _attributesFetched = false;
 };
 
 }  // namespace home

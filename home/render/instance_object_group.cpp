@@ -6,8 +6,10 @@
 #include "engine/log_console.h"
 #include "home/edit/iso_object.h"
 #include "home/render/terrain_forbidden_zone_instance_object.h"
+#include "home/render/terrain_road_instance_object.h"
 #include "home/render/terrain_surface_instance_object.h"
 #include "home/render/wall_instance_object.h"
+#include "home/terrain/terrain_block.h"
 #include "home/world/ref_pool_manager.h"
 #include "home/world/world_data.h"
 
@@ -54,12 +56,93 @@ bool InstanceObjectGroup::LoadInstanceObject(int4 viewAabb) {
     ++_loadPasses;
     ++_setVersion;
     _blockVersions.clear();
-    const std::vector<InstanceObjData> list = _worldData->FindViewInstanceObjects(viewAabb, _objectBlockType, _blockVersions);
+    _viewportBlocks.clear();
+    const bool terrain = _objectBlockType == ObjectBlockType::Terrain;
+    const std::vector<InstanceObjData> list =
+        _worldData->FindViewInstanceObjects(viewAabb, _objectBlockType, _blockVersions, terrain ? &_viewportBlocks : nullptr);
+    _surfaceTemp.clear();
+    _roadTemp.clear();
+    _zoneTemp.clear();
+    for (size_t i = 0; i < _viewportBlocks.size(); ++i) {
+        const auto* block = dynamic_cast<const TerrainBlock*>(_viewportBlocks[i]);
+        if (block == nullptr) continue;
+        if (block->SurfaceInsObjData().instanceId != 0) _surfaceTemp.push_back({block->SurfaceInsObjData(), i});
+        if (block->RoadInsObjData().instanceId != 0) _roadTemp.push_back({block->RoadInsObjData(), i});
+        if (block->ForbiddenZoneInsObjData().instanceId != 0) _zoneTemp.push_back({block->ForbiddenZoneInsObjData(), i});
+    }
     _streamingDataOperator.ResetAllActivated();
-    if (!list.empty()) LoadListed(list);
+    if (!list.empty() || !_surfaceTemp.empty()) {
+        LoadTerrainPieces(TerrainPiece::Surface, _surfaceTemp);
+        LoadTerrainPieces(TerrainPiece::Road, _roadTemp);
+        LoadTerrainPieces(TerrainPiece::ForbiddenZone, _zoneTemp);
+        if (!list.empty()) LoadListed(list);
+    }
     UpdateDisplay();
     ++_setVersion;  // the pass changed the set: the next readiness question scans
     return false;
+}
+
+bool InstanceObjectGroup::IsTerrainPiece(const InstanceObject* o) {
+    return dynamic_cast<const TerrainSurfaceInstanceObject*>(o) != nullptr ||
+           dynamic_cast<const TerrainRoadInstanceObject*>(o) != nullptr ||
+           dynamic_cast<const TerrainForbiddenZoneInstanceObject*>(o) != nullptr;
+}
+
+void InstanceObjectGroup::LoadTerrainPieces(TerrainPiece kind, const std::vector<PieceEntry>& entries) {
+    for (const PieceEntry& e : entries) {
+        auto* block = dynamic_cast<TerrainBlock*>(_viewportBlocks[e.blockIndex]);
+        const uint64_t id = e.data.instanceId;
+        const bool reentered = _streamingDataOperator.GetUnactivated(id) != nullptr;
+        InstanceObject* o = nullptr;
+        if (_streamingDataOperator.UnactivatedToActivated(id, o)) {
+            if (reentered) o->OnReenterView();
+            if (o->IsoObject() == nullptr) continue;
+            // Every kind follows the block of this pass: a pooled sub-block
+            // may have been recycled and reused since the object was made.
+            if (auto* surface = dynamic_cast<TerrainSurfaceInstanceObject*>(o))
+                surface->SetTerrainBlock(block);
+            else if (auto* road = dynamic_cast<TerrainRoadInstanceObject*>(o))
+                road->SetTerrainBlock(block);
+            else if (auto* zone = dynamic_cast<TerrainForbiddenZoneInstanceObject*>(o))
+                zone->SetTerrainBlock(block);
+            try {
+                o->OnApplyExtendData();
+            } catch (const std::exception& ex) {
+                engine::LogConsole::Write(engine::LogType::Error, ex.what());
+            }
+            continue;
+        }
+        const PersistentTerrainExtendData* extend = block != nullptr ? block->TerrainExtendData() : nullptr;
+        if (extend == nullptr) continue;
+        // The block is bound before Init: a template that loads at once
+        // applies the block's data in the same call.
+        switch (kind) {
+            case TerrainPiece::Surface: {
+                if (!extend->SurfaceData().Valid()) continue;
+                auto* surface = TakeFromIsoPool<TerrainSurfaceInstanceObject>();
+                surface->SetTerrainBlock(block);
+                o = surface;
+                break;
+            }
+            case TerrainPiece::Road: {
+                if (!extend->RoadData().Valid()) continue;
+                auto* road = TakeFromIsoPool<TerrainRoadInstanceObject>();
+                road->SetTerrainBlock(block);
+                o = road;
+                break;
+            }
+            case TerrainPiece::ForbiddenZone: {
+                if (!extend->ForbiddenZoneData().Valid()) continue;
+                auto* zone = TakeFromIsoPool<TerrainForbiddenZoneInstanceObject>();
+                zone->SetTerrainBlock(block);
+                o = zone;
+                break;
+            }
+        }
+        ++_createdObjects;
+        o->Init(_worldData, _worldRenderer, e.data, _root);
+        _streamingDataOperator.AddToActivated(id, o);
+    }
 }
 
 void InstanceObjectGroup::LoadListed(const std::vector<InstanceObjData>& list) {
@@ -116,6 +199,8 @@ void InstanceObjectGroup::UpdateDisplay() {
     });
     _deleteInstanceObjectsTemp.clear();
     _streamingDataOperator.ForEachUnactivated([&](uint64_t id, InstanceObject* o) {
+        // Terrain pieces that left the view stay shown until they are unloaded.
+        if (_objectBlockType == ObjectBlockType::Terrain && IsTerrainPiece(o)) return;
         if (o->IsDisplay()) {
             o->SetDisplay(false);
             if (OnStreamingInsObjHide) {
@@ -153,8 +238,8 @@ void InstanceObjectGroup::Dispose() {
 void InstanceObjectGroup::RecycleInstanceObject(InstanceObject* o) {
     if (o == nullptr) return;
     // The most derived pool first: a wall is also an InstanceObject.
-    if (GiveBackToIsoPool<TerrainForbiddenZoneInstanceObject>(o) || GiveBackToIsoPool<TerrainSurfaceInstanceObject>(o) ||
-        GiveBackToIsoPool<WallInstanceObject>(o))
+    if (GiveBackToIsoPool<TerrainForbiddenZoneInstanceObject>(o) || GiveBackToIsoPool<TerrainRoadInstanceObject>(o) ||
+        GiveBackToIsoPool<TerrainSurfaceInstanceObject>(o) || GiveBackToIsoPool<WallInstanceObject>(o))
         return;
     if (!GiveBackToIsoPool<InstanceObject>(o)) delete o;
 }

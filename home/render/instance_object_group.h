@@ -21,6 +21,7 @@ class Transform;
 
 namespace home {
 
+class ObjectBlock;
 class WorldData;
 class WorldRenderer;
 
@@ -68,7 +69,15 @@ public:
     OnStreamingInsObjHideCallBack OnStreamingInsObjHide;
 
 private:
+    enum class TerrainPiece { Surface, Road, ForbiddenZone };
+    struct PieceEntry {
+        InstanceObjData data;
+        size_t blockIndex;
+    };
     void LoadListed(const std::vector<InstanceObjData>& list);
+    // The surface, road or locked-zone objects of the terrain blocks met.
+    void LoadTerrainPieces(TerrainPiece kind, const std::vector<PieceEntry>& entries);
+    static bool IsTerrainPiece(const InstanceObject* o);
     void UpdateDisplay();
 
     ObjectBlockType _objectBlockType = ObjectBlockType::Terrain;
@@ -80,6 +89,9 @@ private:
     std::unordered_map<uint64_t, int64_t> _blockVersions;
     bool _foundation = false;
     std::unordered_set<uint64_t> _loadInstanceTemp;
+    // The terrain sub-blocks the last load pass met (terrain group only).
+    std::vector<ObjectBlock*> _viewportBlocks;
+    std::vector<PieceEntry> _surfaceTemp, _roadTemp, _zoneTemp;
     std::vector<uint64_t> _deleteInstanceObjectsTemp;
     int64_t _loadPasses = 0;
     // What the last readiness scan saw: the set's version and the asset

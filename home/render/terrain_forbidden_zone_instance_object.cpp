@@ -42,8 +42,8 @@ void TerrainForbiddenZoneInstanceObject::SetSize(int4 aabb) {
     _isoObject->SetSize({static_cast<float>(aabb.z - aabb.x), static_cast<float>(aabb.w - aabb.y), _isoObject->size().z});
 }
 
-void TerrainForbiddenZoneInstanceObject::DrawUpdate() {
-    Update();
+void TerrainForbiddenZoneInstanceObject::Update() {
+    InstanceObject::Update();
     if (_terrainForbiddenZoneRenderer != nullptr) _terrainForbiddenZoneRenderer->UpdateRender();
 }
 

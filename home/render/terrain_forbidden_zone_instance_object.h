@@ -23,7 +23,9 @@ public:
         InstanceObject::SetPosition({p.x, p.y, p.z + TerrainForbiddenZoneOffset});
     }
     void SetSize(int4 aabb) override;
-    void DrawUpdate();
+    bool SupportUpdate() const override { return true; }
+    // The base sub-updates, then the markers' draw.
+    void Update() override;
     void OnRecycle() override;
     int32_t AppliedVersion() const { return _version; }
     TerrainForbiddenZoneRenderer* ZoneRenderer() const { return _terrainForbiddenZoneRenderer; }

@@ -4,6 +4,7 @@
 #include "engine/graphics.h"
 #include "engine/transform.h"
 #include "home/edit/iso_world.h"
+#include "home/render/render_kinds.h"
 #include "home/world/world_data.h"
 
 namespace home {
@@ -14,7 +15,15 @@ engine::Matrix4x4 At(engine::Vector3 p) { return engine::Matrix4x4::TRS(p, engin
 
 }  // namespace
 
-void TerrainForbiddenZoneRenderer::Awake() { _layerId = gameObject()->layer(); }
+void TerrainForbiddenZoneRenderer::Awake() {
+    _layerId = gameObject()->layer();
+    // A template without its markers takes plain quads.
+    if (!templateMesh) templateMesh = RenderQuadMesh(-0.5f, -0.5f, 1);
+    if (!material) material = std::make_shared<engine::Material>("ForbiddenZoneLock");
+    if (!enableUnlockTemplate) enableUnlockTemplate = RenderQuadMesh(-1, -1, 2);
+    if (!enableUnlockMaterial) enableUnlockMaterial = std::make_shared<engine::Material>("ForbiddenZoneEnableUnlock");
+    if (!unlockConfirmMaterial) unlockConfirmMaterial = std::make_shared<engine::Material>("ForbiddenZoneUnlockConfirm");
+}
 
 void TerrainForbiddenZoneRenderer::SetData(const InstanceObjData& data, const IsoWorld* isoWorld,
                                            const WorldSetting& setting, std::span<const ForbiddenZoneInstance> zones) {

@@ -1,9 +1,13 @@
 #include "home/render/terrain_road_renderer.h"
 
+#include "engine/asset_bundle.h"
 #include "engine/game_object.h"
 #include "engine/graphics.h"
 #include "engine/transform.h"
+#include "home/render/render_kinds.h"
 #include "home/render/terrain_road_uv_table.h"
+#include "home/terrain/terrain_config_asset.h"
+#include "home/terrain/terrain_road_builder.h"
 
 namespace home {
 
@@ -17,6 +21,16 @@ engine::Vector3 ScreenOf(const ITerrainDataProxy& p, int2 cell) {
 
 }  // namespace
 
+void TerrainRoadRenderer::Awake() {
+    if (!_meshInfo) _meshInfo = std::make_shared<PalaceMeshInfo>();
+    PalaceMeshInfo& i = *_meshInfo;
+    std::shared_ptr<engine::Mesh>* pieces[9] = {&i.leftBottom, &i.bottom, &i.rightBottom, &i.left,    &i.center,
+                                                &i.right,      &i.leftTop, &i.top,        &i.rightTop};
+    for (int q = 0; q < 9; ++q)
+        if (!*pieces[q]) *pieces[q] = RenderQuadMesh((q % 3) / 3.0f, (q / 3) / 3.0f, 1.0f / 3);
+    if (!i.material) i.material = std::make_shared<engine::Material>("Road/Default");
+}
+
 void TerrainRoadRenderer::InitLogicGrid(int2 blockLogicGrid, float offsetZ, engine::Transform* isoTransform) {
     _logicGrid = _blockLogicGrid = blockLogicGrid;
     _offsetZ = offsetZ;
@@ -24,8 +38,50 @@ void TerrainRoadRenderer::InitLogicGrid(int2 blockLogicGrid, float offsetZ, engi
     _pos = _dataProxy != nullptr ? ScreenOf(*_dataProxy, blockLogicGrid) : engine::Vector3{};
 }
 
+bool TerrainRoadRenderer::SelectTexture(const TerrainRoadData::RoadMap& roads) {
+    if (_selectedTexture) return true;
+    if (_dataProxy == nullptr || !_meshInfo) return false;
+    _roadObjectTypeID = _dataProxy->GetRoadObjectTypeID(_blockLogicGrid);
+    TerrainRoadMainType mainType = TerrainRoadMainType::Road;
+    if (_roadObjectTypeID == 0) {
+        if (roads.empty() || roads.begin()->second == 0) return false;
+        mainType = TerrainRoadBuilder::UnpackRoadID(roads.begin()->second, TerrainRoadUnpackType::MainType).mainType;
+    }
+    const TerrainConfigAsset* config = TerrainConfigAsset::Instance();
+    const TerrainRoadConfigItem* found = nullptr;
+    if (config != nullptr)
+        for (const TerrainRoadConfigItem& item : config->roadConfig()._configs) {
+            const bool match = _roadObjectTypeID != 0
+                                   ? item.objectTypeID == _roadObjectTypeID
+                                   : TerrainRoadBuilder::ConvertToRoadMainType(item.terrainTypeID) == mainType;
+            if (match) {
+                found = &item;
+                break;
+            }
+        }
+    if (found != nullptr) {
+        auto material = std::make_shared<engine::Material>(found->material);
+        if (_meshInfo->material) material->mainTexture = _meshInfo->material->mainTexture;
+        _meshInfo->material = std::move(material);
+        _uvIndexOffset = found->uvOffset;
+        if (_roadObjectTypeID != 0)
+            mainType = TerrainRoadBuilder::ConvertToRoadMainType(TerrainRoadBuilder::ConvertToRoadTypeID(_roadObjectTypeID));
+        _scale = TerrainRoadBuilder::RoadSizeOf(static_cast<int32_t>(mainType)) * 0.5f;
+    } else if (const engine::Asset* texture =
+                   _roadBuilder != nullptr ? _roadBuilder->GetRoadTexture(_roadObjectTypeID) : nullptr) {
+        auto material = _meshInfo->material ? std::make_shared<engine::Material>(*_meshInfo->material)
+                                            : std::make_shared<engine::Material>();
+        material->mainTexture = std::make_shared<engine::Texture>(texture->name());
+        _meshInfo->material = std::move(material);
+        _scale = TerrainRoadBuilder::ConvertToRoadTypeID(_roadObjectTypeID) == TerrainTypeID::Road ? 1.0f : 0.5f;
+    }
+    _selectedTexture = true;
+    return true;
+}
+
 bool TerrainRoadRenderer::Rebuild(const TerrainRoadData::RoadMap& roads, const TerrainRoadData::RoadUVMap& uvs) {
     if (_dataProxy == nullptr || !_meshInfo) return false;
+    SelectTexture(roads);
     // Offsets relative to the block: the origin is in _pos once.
     const engine::Vector3 origin = ScreenOf(*_dataProxy, {0, 0});
     std::vector<Mesh9PalaceModifier::UnitInfo> units;

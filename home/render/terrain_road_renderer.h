@@ -19,6 +19,8 @@ class Transform;
 
 namespace home {
 
+class TerrainRoadBuilder;
+
 class TerrainRoadRenderer : public engine::Component {
 public:
     // The road template's nine pieces; its material is what is drawn.
@@ -26,13 +28,24 @@ public:
     int32_t _uvIndexOffset = 0;  // 1: the upper half of the atlas
     float _scale = 1;
 
+    // A template without its nine pieces takes plain thirds of a cell.
+    void Awake() override;
     void Init(int layer) { _layer = layer; }
+    void Init(TerrainRoadBuilder* roadBuilder, int layer) {
+        _roadBuilder = roadBuilder;
+        _layer = layer;
+    }
     void InitDataProxy(ITerrainDataProxy* proxy) { _dataProxy = proxy; }
     void InitLogicGrid(int2 blockLogicGrid, float offsetZ, engine::Transform* isoTransform);
     // One unit per road cell in map order; cells without UV words still get
     // one (the road id alone decides). False, keeping the previous mesh,
     // without a proxy or a template.
     bool Rebuild(const TerrainRoadData::RoadMap& roads, const TerrainRoadData::RoadUVMap& uvs);
+    // The material, texture half and unit scale from the road configuration,
+    // once per life: by the block's road object type, else by the main type
+    // of the first road; false (tried again next time) while neither names one.
+    bool SelectTexture(const TerrainRoadData::RoadMap& roads);
+    bool SelectedTexture() const { return _selectedTexture; }
     void UpdateRender();
     void Render() const;
     void OnDestroy() override;
@@ -42,6 +55,9 @@ public:
 
 private:
     ITerrainDataProxy* _dataProxy = nullptr;
+    TerrainRoadBuilder* _roadBuilder = nullptr;
+    int16_t _roadObjectTypeID = 0;
+    bool _selectedTexture = false;
     int2 _logicGrid, _blockLogicGrid;
     engine::Vector3 _pos{};
     float _offsetZ = 0;

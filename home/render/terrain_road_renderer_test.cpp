@@ -108,6 +108,23 @@ TEST_F(RoadRendering, OneUnitPerRoadCellOnItsCellsWithTheAtlasHalfOfTheOffset) {
     EXPECT_EQ(engine::Graphics::meshDraws()[0].layer, 3);
 }
 
+TEST_F(RoadRendering, AFirstRoadIdOfZeroWithoutAnObjectTypeLeavesTheMaterialToTheNextRebuild) {
+    ShiftedProxy proxy;
+    auto* road = engine::GameObject::Create("Road")->AddComponent<TerrainRoadRenderer>();  // plain pieces
+    road->InitDataProxy(&proxy);
+    road->InitLogicGrid({0, 0}, -0.02f, nullptr);
+    const std::string before = road->_meshInfo->material->name;
+    EXPECT_FALSE(road->SelectTexture({{0, 0}}));
+    road->Rebuild({{0, 0}}, {});
+    EXPECT_FALSE(road->SelectedTexture());
+    EXPECT_EQ(road->_meshInfo->material->name, before);
+    // Without a configuration item or a texture the choice is made once, keeping the material.
+    ASSERT_TRUE(road->Rebuild({{proxy.PackBlockLocationGrid({1, 1}), TerrainRoadBuilder::PackRoadID(17, 0, 1)}}, {}));
+    EXPECT_TRUE(road->SelectedTexture());
+    EXPECT_EQ(road->_meshInfo->material->name, before);
+    EXPECT_EQ(road->Mesh()->vertexCount(), 36);
+}
+
 }  // namespace terrain_road_renderer_test
 }  // namespace
 }  // namespace home

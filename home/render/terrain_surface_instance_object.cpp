@@ -5,7 +5,10 @@
 #include "engine/game_object.h"
 #include "engine/transform.h"
 #include "home/edit/iso_object.h"
+#include "home/render/terrain_road_instance_object.h"
+#include "home/render/world_renderer.h"
 #include "home/terrain/terrain_block.h"
+#include "home/terrain/terrain_surface_builder.h"
 
 namespace home {
 
@@ -21,9 +24,19 @@ void TerrainSurfaceInstanceObject::OnApplyExtendData() {
         placeholder->gameObject()->SetActive(false);
     }
     if (_terrainBlock == nullptr || _terrainBlock->TerrainExtendData() == nullptr) return;
+    if (_dataProxy == nullptr && _worldRenderer != nullptr) {
+        _dataProxy = _worldRenderer->TerrainDataProxy();
+        if (TerrainSurfaceBuilder* builder = _worldRenderer->SurfaceBuilder())
+            _weights = [builder](uint64_t blockId, int2 cell, int32_t gridPos) {
+                return builder->GetSurfaceColorWeight(blockId, cell, static_cast<TerrainSurfaceGridPos>(gridPos), true);
+            };
+    }
     PersistentTerrainExtendData& extend = *_terrainBlock->TerrainExtendData();
     ApplySurface(extend.SurfaceData());
-    ApplyRoads(extend.RoadData());
+    TerrainRoadInstanceObject::ApplyRoads(_instance, _roadRenderer, _roadVersion, extend.RoadData(),
+                                          {_dataProxy, _worldRenderer != nullptr ? _worldRenderer->RoadBuilder() : nullptr,
+                                           _renderLayer},
+                                          {_data.data.aabb.x, _data.data.aabb.y}, _selfTransform);
 }
 
 void TerrainSurfaceInstanceObject::ApplySurface(const TerrainSurfaceData& surface) {
@@ -41,27 +54,13 @@ void TerrainSurfaceInstanceObject::ApplySurface(const TerrainSurfaceData& surfac
     _surfaceVersion = surface.SurfaceDataVersion();
 }
 
-void TerrainSurfaceInstanceObject::ApplyRoads(TerrainRoadData& roads) {
-    if (_roadVersion == roads.RoadDataVersion()) return;
-    if (_roadRenderer == nullptr) {
-        _roadRenderer = _instance->GetComponentInChildren<TerrainRoadRenderer>(true);
-        if (_roadRenderer == nullptr)
-            throw std::runtime_error("TerrainSurfaceInstanceObject: the template has no TerrainRoadRenderer");
-        _roadRenderer->Init(_renderLayer);
-        _roadRenderer->InitDataProxy(_dataProxy);
-    }
-    _roadRenderer->InitLogicGrid({_data.data.aabb.x, _data.data.aabb.y}, TerrainRoadOffset, _selfTransform);
-    if (roads.HasData()) _roadRenderer->Rebuild(roads.data(), roads.HasUVData() ? roads.uvData() : TerrainRoadData::RoadUVMap{});
-    _roadVersion = roads.RoadDataVersion();
-}
-
 void TerrainSurfaceInstanceObject::SetSize(int4 aabb) {
     if (_isoObject == nullptr) return;
     _isoObject->SetSize({static_cast<float>(aabb.z - aabb.x), static_cast<float>(aabb.w - aabb.y), _isoObject->size().z});
 }
 
-void TerrainSurfaceInstanceObject::DrawUpdate() {
-    Update();
+void TerrainSurfaceInstanceObject::Update() {
+    InstanceObject::Update();
     if (_roadRenderer != nullptr) _roadRenderer->UpdateRender();
     if (_surfaceRenderer != nullptr) _surfaceRenderer->UpdateRenders();
 }
@@ -75,6 +74,8 @@ void TerrainSurfaceInstanceObject::OnRecycle() {
     _roadVersion = -1;
     _roadRenderer = nullptr;
     _isSurfaceInited = false;
+    _dataProxy = nullptr;
+    _weights = nullptr;
 }
 
 }  // namespace home

@@ -26,11 +26,13 @@ public:
     void OnApplyExtendData() override;
     void SetPosition(engine::Vector3 p) override { InstanceObject::SetPosition({p.x, p.y, p.z + TerrainSurfaceOffset}); }
     void SetSize(int4 aabb) override;
-    // The base sub-updates, then the surface pieces' draws.
-    void DrawUpdate();
+    bool SupportUpdate() const override { return true; }
+    // The base sub-updates, then the roads' and the surface pieces' draws.
+    void Update() override;
     void OnRecycle() override;
 
-    // Where the proxy and the colour weights come from.
+    // Where the proxy and the colour weights come from; without them, the
+    // world renderer's proxy and surface builder.
     void SetSurfaceSources(ITerrainDataProxy* proxy, SurfaceColorWeights weights) {
         _dataProxy = proxy;
         _weights = std::move(weights);
@@ -42,7 +44,6 @@ public:
 
 protected:
     void ApplySurface(const TerrainSurfaceData& surface);
-    void ApplyRoads(TerrainRoadData& roads);
 
     TerrainBlock* _terrainBlock = nullptr;
     engine::Transform* _selfTransform = nullptr;

@@ -1,5 +1,7 @@
 #include "home/render/terrain_surface_renderer.h"
 
+#include "home/render/render_kinds.h"
+
 #include "engine/game_object.h"
 #include "engine/graphics.h"
 #include "engine/transform.h"
@@ -68,6 +70,11 @@ void TerrainSurfacePieceRenderer::Render() const {
     engine::Vector3 at = _pos;
     if (_isoTransform != nullptr) at.z = _isoTransform->position().z;
     engine::Graphics::DrawMesh(_mesh.get(), at, engine::Quaternion::identity(), _render->_matSplat.get(), _layer);
+}
+
+void TerrainSurfaceRenderer::Awake() {
+    if (!_meshSplat) _meshSplat = RenderCellSplatMesh();
+    if (!_matSplat) _matSplat = std::make_shared<engine::Material>("TerrainSplat");
 }
 
 void TerrainSurfaceRenderer::Init(int layer, SurfaceColorWeights weights) {

@@ -67,6 +67,8 @@ public:
     std::shared_ptr<engine::Material> _matSplat;
     bool dirty = false;
 
+    // A template without its own splat mesh or material takes the plain ones.
+    void Awake() override;
     void Init(int layer, SurfaceColorWeights weights);
     void InitDataProxy(ITerrainDataProxy* proxy);
     void InitLogicGrid(int2 blockLogicGrid, engine::Transform* isoTransform);

@@ -1,11 +1,32 @@
 #include "home/render/wall_instance_object.h"
 
+#include "content/loading/bundle_asset_loader.h"
+#include "engine/asset_bundle.h"
+#include "engine/asset_package.h"
 #include "engine/game_object.h"
+#include "home/tables/wallpaper_style_manager.h"
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/wall_block.h"
 #include "home/world/world_data.h"
 
 namespace home {
+
+void WallInstanceObject::UseContentSources(WallpaperStyleManager* styles) {
+    DefaultPathOf = styles != nullptr
+                        ? WallpaperStyleController::PathOf([styles](int32_t id) { return styles->MaterialPath(id); })
+                        : WallpaperStyleController::PathOf();
+    DefaultLoader = &WallInstanceObject::LoadContentMaterial;
+}
+
+std::optional<WallpaperStyleController::MaterialRequest> WallInstanceObject::LoadContentMaterial(const std::string& path) {
+    engine::AssetRequestPtr request = AssetBundleMgr::BundleAssetLoader::LoadAssetSync(path, "material", {});
+    if (!request) return std::nullopt;
+    WallpaperStyleController::MaterialRequest out;
+    const auto* asset = dynamic_cast<const engine::Asset*>(request->asset());
+    if (asset != nullptr && asset->kind() == "material") out.material = std::make_shared<engine::Material>(asset->name());
+    out.release = [request] { request->Release(); };
+    return out;
+}
 
 void WallInstanceObject::OnApplyExtendData() {
     if (_wallpaperStyleController == nullptr && _instance != nullptr) {

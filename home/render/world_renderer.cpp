@@ -1,18 +1,39 @@
 #include "home/render/world_renderer.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/transform.h"
 #include "home/edit/iso_world.h"
+#include "home/terrain/terrain_road_builder.h"
+#include "home/terrain/terrain_runtime_data_proxy.h"
+#include "home/terrain/terrain_surface_builder.h"
 #include "home/world/world_data.h"
 
 namespace home {
+
+WorldRenderer::WorldRenderer() = default;
+
+WorldRenderer::~WorldRenderer() { Dispose(); }
+
+ITerrainDataProxy* WorldRenderer::TerrainDataProxy() const { return _terrainDataProxy.get(); }
 
 void WorldRenderer::Init(WorldData* worldData, IsoWorld* isoWorld, engine::Camera* camera, engine::Transform* root) {
     _worldData = worldData;
     _isoWorld = isoWorld;
     _camera = camera;
+    _cameraTrf = camera != nullptr ? camera->transform() : nullptr;
     _root = root;
     if (worldData != nullptr) {
         _registeredWorld = worldData->WorldID();
         HomeWorldRegistry::Add(_registeredWorld, this);
+        _terrainDataProxy = std::make_unique<TerrainRuntimeDataProxy>(*worldData);
+        _surfaceBuilder = std::make_unique<TerrainSurfaceBuilder>();
+        _surfaceBuilder->Init(_terrainDataProxy.get());
+        _roadBuilder = std::make_unique<TerrainRoadBuilder>();
+        _roadBuilder->Init(_terrainDataProxy.get());
     }
     for (int t = 0; t < InstanceObjectGroupCount; ++t) {
         auto g = std::make_unique<InstanceObjectGroup>();
@@ -22,9 +43,38 @@ void WorldRenderer::Init(WorldData* worldData, IsoWorld* isoWorld, engine::Camer
     }
 }
 
+void WorldRenderer::InitMeshRenderer(MeshModifier* meshModifier, IFoundationDrawer* foundationRenderer) {
+    _foundationRenderer = foundationRenderer;
+    if (foundationRenderer != nullptr) foundationRenderer->InitDrawer(_root, meshModifier);
+    _foundationReady = foundationRenderer != nullptr;
+}
+
+int4 WorldRenderer::GetViewLogicSize() const {
+    if (_worldData == nullptr || _camera == nullptr || _cameraTrf == nullptr || _isoWorld == nullptr) return {};
+    const float4 view = Utility::GetViewFrustumMinMax(*_camera, *_cameraTrf, {0, 0, 0});
+    const engine::Vector3 corner = _isoWorld->ScreenToIso({view.x, view.y});
+    const float a = std::max(std::fabs(corner.x), std::fabs(corner.y));
+    const WorldSetting& s = _worldData->Setting();
+    const int2 lo = s.WorldPosToLogicGrid(s.LogicPosToWorldPos({0.5f - a, 0.5f - a}));
+    const int2 hi = s.WorldPosToLogicGrid(s.LogicPosToWorldPos({a + 0.5f, a + 0.5f}));
+    return {lo.x, lo.y, hi.x, hi.y};
+}
+
+int4 WorldRenderer::GetViewLogicAABB(float2 centre, int4 size) const {
+    if (_worldData == nullptr) return {};
+    const int2 c = _worldData->Setting().LogicPosToLogicGrid(centre);
+    return {c.x + size.x, c.y + size.y, c.x + size.z, c.y + size.w};
+}
+
+float2 WorldRenderer::GetLogicGridCameraPosition() const {
+    return _cameraTrf != nullptr ? ScreenPosToLogicPos(_cameraTrf->position()) : float2{};
+}
+
 void WorldRenderer::Update() {
     _lastLoads = 0;
     if (_worldData == nullptr) return;
+    _viewLogicSize = GetViewLogicSize();
+    _viewLogicAABB = GetViewLogicAABB(_worldData->CenterPoint(), _viewLogicSize);
     const int4 load = _worldData->LoadAABB(), unload = _worldData->UnloadAABB();
     if (_startUpState == StartUpState::Nil) {
         if (!_worldData->WorldBlockInitReady()) return;
@@ -51,6 +101,8 @@ void WorldRenderer::Update() {
 void WorldRenderer::LateUpdate() {
     for (const auto& g : _instanceObjectGroups)
         if (g) g->UpdateInstanceObj();
+    if (_dynamic && _foundationReady && _foundationRenderer != nullptr)
+        if (InstanceObjectGroup* build = BuildingObjectGroups()) _foundationRenderer->DrawFoundation(*build);
 }
 
 void WorldRenderer::Dispose() {
@@ -58,11 +110,16 @@ void WorldRenderer::Dispose() {
     _registeredWorld = -1;
     _worldData = nullptr;
     _camera = nullptr;
+    _cameraTrf = nullptr;
     for (int t = 0; t < InstanceObjectGroupCount; ++t) {
         if (auto& g = _instanceObjectGroups[static_cast<size_t>(t)]) g->Dispose();
         _instanceObjectGroups[static_cast<size_t>(t)].reset();
         _groupReadyStates[static_cast<size_t>(t)] = false;
     }
+    // After the groups: recycled terrain objects no longer reach them.
+    _roadBuilder.reset();
+    _surfaceBuilder.reset();
+    _terrainDataProxy.reset();
 }
 
 engine::Vector3 WorldRenderer::LogicPosToScreenPos(float2 logic) const {

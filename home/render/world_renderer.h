@@ -21,21 +21,39 @@ class Transform;
 
 namespace home {
 
+class ITerrainDataProxy;
 class IsoWorld;
+class TerrainRoadBuilder;
+class TerrainRuntimeDataProxy;
+class TerrainSurfaceBuilder;
 class WorldData;
 
 enum class StartUpState : int32_t { Nil = 0, BlockReady = 1, InsObjectReady = 2 };
+
+class InstanceObjectGroup;
+class MeshModifier;
+
+// What draws the building foundations of the player's own world each late
+// frame (the UI's foundation renderer).
+class IFoundationDrawer {
+public:
+    virtual ~IFoundationDrawer() = default;
+    virtual void InitDrawer(engine::Transform* root, MeshModifier* meshModifier) = 0;
+    virtual void DrawFoundation(const InstanceObjectGroup& group) = 0;
+};
 
 class WorldRenderer final : public IHomeWorldView {
 public:
     static constexpr int InstanceObjectGroupCount = 3;
 
-    WorldRenderer() = default;
-    ~WorldRenderer() override { Dispose(); }
+    WorldRenderer();
+    ~WorldRenderer() override;
     WorldRenderer(const WorldRenderer&) = delete;
     WorldRenderer& operator=(const WorldRenderer&) = delete;
 
     void Init(WorldData* worldData, IsoWorld* isoWorld, engine::Camera* camera, engine::Transform* root);
+    // Once, by the scene: the foundation drawer, set up under the root with the mesh builder.
+    void InitMeshRenderer(MeshModifier* meshModifier, IFoundationDrawer* foundationRenderer);
     void Update();
     void LateUpdate();
     void Dispose();
@@ -46,6 +64,16 @@ public:
         return _instanceObjectGroups[static_cast<size_t>(type)].get();
     }
     InstanceObjectGroup* BuildingObjectGroups() const { return GetInstanceObjectGroup(ObjectBlockType::Build); }
+
+    // The view's half extent in cells around the centre, from the camera's
+    // view rectangle taken through the iso projection (zero without a camera).
+    int4 GetViewLogicSize() const;
+    int4 GetViewLogicAABB(float2 centre, int4 size) const;
+    int4 ViewLogicSize() const { return _viewLogicSize; }
+    int4 ViewLogicAabb() const { return _viewLogicAABB; }
+    // The logic position under the camera.
+    float2 GetLogicGridCameraPosition() const;
+    bool FoundationReady() const { return _foundationReady; }
 
     engine::Vector3 LogicPosToScreenPos(float2 logic) const;
     float2 ScreenPosToLogicPos(engine::Vector3 screen) const;
@@ -62,6 +90,11 @@ public:
     WorldData* World() const { return _worldData; }
     engine::Transform* Root() const { return _root; }
     IsoWorld* GetIsoWorld() const { return _isoWorld; }
+    // The terrain objects' data proxy and builders over this world's blocks
+    // (null before Init and after Dispose).
+    ITerrainDataProxy* TerrainDataProxy() const;
+    TerrainSurfaceBuilder* SurfaceBuilder() const { return _surfaceBuilder.get(); }
+    TerrainRoadBuilder* RoadBuilder() const { return _roadBuilder.get(); }
     // Load passes the last Update ran (at most one), for the tool.
     int32_t LastFrameLoadPasses() const { return _lastLoads; }
 
@@ -69,13 +102,20 @@ private:
     WorldData* _worldData = nullptr;
     IsoWorld* _isoWorld = nullptr;
     engine::Camera* _camera = nullptr;
+    engine::Transform* _cameraTrf = nullptr;
     engine::Transform* _root = nullptr;
+    int4 _viewLogicSize, _viewLogicAABB;
+    IFoundationDrawer* _foundationRenderer = nullptr;
+    bool _foundationReady = false;
     std::array<std::unique_ptr<InstanceObjectGroup>, InstanceObjectGroupCount> _instanceObjectGroups;
     std::array<bool, InstanceObjectGroupCount> _groupReadyStates{};
     bool _dynamic = false;
     home::StartUpState _startUpState = StartUpState::Nil;
     int32_t _lastLoads = 0;
     int32_t _registeredWorld = -1;
+    std::unique_ptr<TerrainRuntimeDataProxy> _terrainDataProxy;
+    std::unique_ptr<TerrainSurfaceBuilder> _surfaceBuilder;
+    std::unique_ptr<TerrainRoadBuilder> _roadBuilder;
 };
 
 }  // namespace home

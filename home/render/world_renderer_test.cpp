@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "content/requests/testing/requests_fixture.h"
 #include "engine/game_object.h"
@@ -15,15 +17,23 @@
 #include "engine/graphics.h"
 #include "home/edit/iso_world.h"
 #include "home/render/decor_object.h"
+#include "home/render/render_kinds.h"
+#include "home/render/terrain_road_instance_object.h"
 #include "home/render/terrain_forbidden_zone_instance_object.h"
 #include "home/render/terrain_surface_instance_object.h"
 #include "home/render/wall_instance_object.h"
+#include "engine/camera.h"
+#include "home/render/mesh_modifier.h"
+#include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/terrain/terrain_block.h"
+#include "home/terrain/terrain_config_asset.h"
 #include "runtime/core/event_manager.h"
 #include "home/terrain/terrain_runtime_data_proxy.h"
 #include "home/world/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
+#include "tables/table_samples.h"
+#include "tables/table_test_support.h"
 
 namespace home {
 namespace {
@@ -46,6 +56,8 @@ WorldSettingData World1(float2 origin = {}) {
     d.streamLoadHalfSize = 1;
     d.streamUnloadHalfSize = 2;
     d.defaultBeginPoint = {24, 24};
+    d.ForbiddenZoneSize = 8;
+    d.ForbiddenZoneObjectAssetId = 1u * 1000000000u + 9001u * 100000u + 1u;
     return d;
 }
 
@@ -71,6 +83,7 @@ protected:
     void SetUp() override { RequestsTest::SetUp(); }
     void Build(const std::set<uint64_t>& leaveOut = {}, float2 origin = {}) {
         RegisterIsoComponentKinds();
+        RegisterRenderComponentKinds();
         std::vector<std::pair<std::string, std::string>> files;
         const fs::path root = fs::path(SourceDir()) / "assets/home";
         for (const auto& e : fs::recursive_directory_iterator(root / "Assets")) {
@@ -91,12 +104,26 @@ protected:
             ClickAssetFile::Write(square));
         put(*PolygonCollisionToolkit::ToClickAssetPath(InstanceObject::GetObjectPath(ObjectIdOf(1001, 2))),
             "{\"clickData\": [");
-        package.AddBundle("home", files);
+        // Templates and textures by their kind, as the home host packs them.
+        RegisterTerrainComponentKinds();
+        std::vector<std::tuple<std::string, std::string, std::string>> assets;
+        for (auto& [path, bytes] : files) {
+            const std::string ext = fs::path(path).extension().string();
+            assets.emplace_back(path, ext == ".prefab" ? "template" : ext == ".png" ? "texture" : "text", std::move(bytes));
+        }
+        package.AddBundle("home", assets);
         std::vector<std::pair<std::string, nlohmann::json>> templates;
         for (uint64_t id : {ObjectIdOf(1001, 1), ObjectIdOf(1001, 2), ObjectIdOf(1002, 1), ObjectIdOf(1002, 2),
-                            ObjectIdOf(1003, 1), ObjectIdOf(1003, 2), ObjectIdOf(3001, 1), ObjectIdOf(4001, 1)})
+                            ObjectIdOf(1003, 1), ObjectIdOf(1003, 2), ObjectIdOf(3001, 1), ObjectIdOf(4001, 1),
+                            ObjectIdOf(2001, 1), ObjectIdOf(9001, 1)})
             if (leaveOut.count(id) == 0) {
                 nlohmann::json tree{{"name", "Object"}, {"components", {"IsoObject"}}};
+                if (id == ObjectIdOf(2001, 1)) {  // the block's ground and roads, with its placeholder
+                    tree["components"].push_back("TerrainSurfaceRenderer");
+                    tree["components"].push_back("TerrainRoadRenderer");
+                    tree["children"] = {{{"name", TerrainSurfaceInstanceObject::PlaceholderName}}};
+                }
+                if (id == ObjectIdOf(9001, 1)) tree["components"].push_back("TerrainForbiddenZoneRenderer");
                 if (id == ObjectIdOf(1002, 2)) {  // one decoration slot, one decoration
                     tree["components"].push_back("ObjectDecorationCom");
                     tree["fields"]["ObjectDecorationCom"] = {
@@ -118,6 +145,7 @@ protected:
     void TearDown() override {
         renderer.Dispose();
         world.Dispose();
+        TerrainConfigAsset::Destroy();  // its template goes with this package
         RequestsTest::TearDown();
     }
     // One frame of the scene world: the data's step, then the renderer's.
@@ -191,6 +219,162 @@ TEST_F(WorldRendering, StartUpGoesNilBlockReadyInsObjectReadyOneGroupAtATime) {
     EXPECT_EQ(G(ObjectBlockType::Build).LoadPasses(), passes);
     EXPECT_EQ(G(ObjectBlockType::Build).CreatedObjects(), made);
     EXPECT_EQ(renderer.LastFrameLoadPasses(), 0);
+}
+
+TEST_F(WorldRendering, TheTerrainPassShowsEachBlocksSurfaceRoadsAndZoneMarkers) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    std::map<int4, TerrainSurfaceInstanceObject*, bool (*)(const int4&, const int4&)> surfaces(
+        [](const int4& a, const int4& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
+    int zones = 0, plain = 0;
+    G(ObjectBlockType::Terrain).Streaming().ForEachActivated([&](uint64_t, InstanceObject* o) {
+        if (auto* s = dynamic_cast<TerrainSurfaceInstanceObject*>(o))
+            surfaces[o->Data().data.aabb] = s;
+        else if (dynamic_cast<TerrainForbiddenZoneInstanceObject*>(o) != nullptr)
+            ++zones;
+        else
+            ++plain;
+    });
+    // Nine blocks: a surface, a locked-zone object and a bush each.
+    ASSERT_EQ(surfaces.size(), 9u);
+    EXPECT_EQ(zones, 9);
+    EXPECT_EQ(plain, 9);
+    int withRoads = 0;
+    for (const auto& [box, s] : surfaces) {
+        EXPECT_EQ(box.z - box.x, 16);
+        ASSERT_NE(s->SurfaceRenderer(), nullptr);
+        EXPECT_EQ(s->SurfaceRenderer()->PieceRebuilds(), 16);
+        EXPECT_FALSE(s->Instance()->transform()->Find(TerrainSurfaceInstanceObject::PlaceholderName)->gameObject()->activeSelf());
+        if (s->RoadRenderer() != nullptr && s->RoadRenderer()->Mesh() && s->RoadRenderer()->Mesh()->vertexCount() > 0)
+            ++withRoads;
+    }
+    EXPECT_EQ(withRoads, 2);  // the sample's road and floor blocks
+    // The late update draws 16 pieces per surface, the roads and the markers.
+    engine::Graphics::ClearRecords();
+    renderer.LateUpdate();
+    EXPECT_GE(engine::Graphics::meshDraws().size(), 9u * 16u + 2u + 1u);
+
+    // Out of view but kept, the ground stays shown; back in view, nothing is rebuilt.
+    TerrainSurfaceInstanceObject* first = surfaces.begin()->second;
+    const uint64_t id = first->Data().instanceId;
+    MoveTo({40, 24});
+    ASSERT_EQ(G(ObjectBlockType::Terrain).Streaming().GetUnactivated(id), first);
+    EXPECT_TRUE(first->IsDisplay());
+    MoveTo({24, 24});
+    ASSERT_EQ(G(ObjectBlockType::Terrain).GetInstanceObject(id), first);
+    EXPECT_EQ(first->SurfaceRenderer()->PieceRebuilds(), 16);
+
+    // A painted cell raises the surface version: that block's 16 pieces again.
+    TerrainBlock* block = nullptr;
+    world.StreamingDataOperator().ForEachActivated([&](uint64_t, BlockData* b) {
+        if (b->BlockAabb().x == first->Data().data.aabb.x && b->BlockAabb().y == first->Data().data.aabb.y)
+            block = dynamic_cast<TerrainBlock*>(b->GetBlock(ObjectBlockType::Terrain));
+    });
+    ASSERT_NE(block, nullptr);
+    block->TerrainExtendData()->SurfaceData().AddVersion();
+    block->AddVersion();
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_EQ(first->SurfaceRenderer()->PieceRebuilds(), 32);
+}
+
+TEST_F(WorldRendering, RoadsTakeTheirMaterialAndTextureHalfFromTheConfiguration) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    std::set<std::string> materials;
+    std::set<int32_t> halves;
+    G(ObjectBlockType::Terrain).Streaming().ForEachActivated([&](uint64_t, InstanceObject* o) {
+        auto* s = dynamic_cast<TerrainSurfaceInstanceObject*>(o);
+        if (s == nullptr || s->RoadRenderer() == nullptr || !s->RoadRenderer()->Mesh()) return;
+        EXPECT_TRUE(s->RoadRenderer()->SelectedTexture());
+        materials.insert(s->RoadRenderer()->_meshInfo->material->name);
+        halves.insert(s->RoadRenderer()->_uvIndexOffset);
+    });
+    // Stone roads on the lower half of the atlas, plank floors on the upper.
+    EXPECT_EQ(materials, (std::set<std::string>{"Road/Plank", "Road/Stone"}));
+    EXPECT_EQ(halves, (std::set<int32_t>{0, 1}));
+}
+
+// Counts the foundation passes of the late update.
+class CountingDrawer final : public IFoundationDrawer {
+public:
+    engine::Transform* root = nullptr;
+    MeshModifier* modifier = nullptr;
+    std::vector<size_t> drawn;  // objects with a foundation, per pass
+    void InitDrawer(engine::Transform* r, MeshModifier* m) override {
+        root = r;
+        modifier = m;
+    }
+    void DrawFoundation(const InstanceObjectGroup& group) override {
+        size_t n = 0;
+        group.GetInstanceObjFoundation().ForEachActivated([&](uint64_t, InstanceObject* o) { n += o->Foundation(); });
+        drawn.push_back(n);
+    }
+};
+
+TEST_F(WorldRendering, FoundationsFollowThePlacementAttributesAndAreDrawnInTheOwnWorldOnly) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    InstanceObject* o = FirstBuildAt({0, 0, 16, 16});
+    ASSERT_NE(o, nullptr);
+    const uint64_t id = o->Data().instanceId;
+    // Without the attribute tables nothing changes.
+    G(ObjectBlockType::Build).SetInstanceObjVisible(id, true);
+    EXPECT_FALSE(o->Foundation());
+
+    tables::testing::TableFolder folder, noDefault;
+    folder.Put(FmBuildRestrictionAttributesManager::TableName, tables::samples::Restrictions({{0, 2, true}}));
+    noDefault.Put(FmBuildRestrictionAttributesManager::TableName, tables::samples::Restrictions({{5, 2, true}}));
+    FmBuildRestrictionAttributesManager attributes(folder.manager), without(noDefault.manager);
+    world.SetBuildRestrictionAttributesManager(&attributes);
+    G(ObjectBlockType::Build).SetInstanceObjVisible(id, true);
+    EXPECT_TRUE(o->Foundation());
+
+    CountingDrawer drawer;
+    MeshModifier modifier;
+    renderer.LateUpdate();
+    renderer.InitMeshRenderer(&modifier, &drawer);
+    EXPECT_EQ(drawer.root, rootObject->transform());
+    EXPECT_EQ(drawer.modifier, &modifier);
+    renderer.LateUpdate();
+    EXPECT_TRUE(drawer.drawn.empty());  // not the player's own world
+    renderer.Dynamic(true);
+    renderer.LateUpdate();
+    EXPECT_EQ(drawer.drawn, (std::vector<size_t>{1}));
+
+    // An object whose row does not ask for a foundation never takes one.
+    InstanceObject* other = FirstBuildAt({16, 0, 32, 16});
+    ASSERT_NE(other, nullptr);
+    world.SetBuildRestrictionAttributesManager(&without);
+    G(ObjectBlockType::Build).SetInstanceObjVisible(other->Data().instanceId, true);
+    EXPECT_FALSE(other->Foundation());
+    world.SetBuildRestrictionAttributesManager(nullptr);
+}
+
+TEST_F(WorldRendering, TheViewExtentComesFromTheCamera) {
+    Build();
+    Step();
+    EXPECT_EQ(renderer.ViewLogicSize(), (int4{}));  // no camera
+    engine::GameObject* cam = engine::GameObject::Create("HomeCamera");
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->orthographicSize = 160;  // screen units: five tiles of 32
+    renderer.Dispose();
+    renderer.Init(&world, iso, camera, rootObject->transform());
+    Step();
+    const int4 size = renderer.ViewLogicSize();
+    EXPECT_LT(size.x, 0);
+    EXPECT_GT(size.z, 0);
+    EXPECT_EQ(size.x, size.y);
+    EXPECT_EQ(size.z, size.w);
+    const int2 c = world.Setting().LogicPosToLogicGrid(world.CenterPoint());
+    EXPECT_EQ(renderer.ViewLogicAabb(), (int4{c.x + size.x, c.y + size.y, c.x + size.z, c.y + size.w}));
+    // A wider view reaches further.
+    camera->orthographicSize = 320;
+    Step();
+    EXPECT_GT(renderer.ViewLogicSize().z, size.z);
+    cam->transform()->SetPosition(renderer.LogicPosToScreenPos({20, 30}));
+    const float2 under = renderer.GetLogicGridCameraPosition();
+    EXPECT_NEAR(under.x, 20, 1e-3);
+    EXPECT_NEAR(under.y, 30, 1e-3);
 }
 
 TEST_F(WorldRendering, AFailedTemplateIsLoggedSettlesAndIsTriedOnceMoreOnReentry) {
@@ -396,10 +580,10 @@ TEST_F(WorldRendering, SurfaceRebuildsOnAVersionChangeOnlyAndDrawsOnItsCellsWith
         EXPECT_NEAR(cell.y, want11.y, 1e-3);
 
         engine::Graphics::ClearRecords();
-        surface.DrawUpdate();
+        surface.Update();
         EXPECT_EQ(engine::Graphics::meshDraws().size(), 16u);
         instance->SetActive(false);
-        surface.DrawUpdate();
+        surface.Update();
         EXPECT_EQ(engine::Graphics::meshDraws().size(), 16u);  // a hidden surface draws nothing
     }
     EXPECT_EQ(destroyed, (std::vector<int4>{{16, 32, 31, 47}}));

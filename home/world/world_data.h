@@ -23,6 +23,7 @@ namespace home {
 
 class TerrainForbiddenZoneLinkManager;
 
+class FmBuildRestrictionAttributesManager;
 class ObjectSizeInfoManager;
 
 class WorldData {
@@ -95,6 +96,10 @@ public:
     void DisplayExtendedRange(bool v) { _displayExtendedRange = v; }
     ObjectSizeInfoManager* SizeInfoManager() const { return _sizeInfoManager; }
     void SetSizeInfoManager(ObjectSizeInfoManager* m) { _sizeInfoManager = m; }
+    // The placement attributes (foundations, the edit pad's surface and road
+    // rules); none until the world is given them.
+    FmBuildRestrictionAttributesManager* BuildRestrictionAttributesManager() const { return _restrictionManager; }
+    void SetBuildRestrictionAttributesManager(FmBuildRestrictionAttributesManager* m) { _restrictionManager = m; }
 
     // Counts since construction, for the tool and the tests.
     int64_t CreatedBlocks() const { return _createdBlocks; }
@@ -132,6 +137,7 @@ private:
     bool _displayExtendedRange = false;
     bool _worldBlockInitReady = false;
     ObjectSizeInfoManager* _sizeInfoManager = nullptr;
+    FmBuildRestrictionAttributesManager* _restrictionManager = nullptr;
     // Shared with the queued start, which checks it after each step.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     Wanted _wanted;

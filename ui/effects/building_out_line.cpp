@@ -32,9 +32,9 @@ void BuildingOutLine::Init(AnimationClip clip) {
     _furnitureScale.legacy = true;
 }
 
-void BuildingOutLine::Reload(InstanceObject& instance) {
+void BuildingOutLine::Reload(home::InstanceObject& instance) {
     Dispose(true);
-    engine::GameObject* building = instance._isoObject.get();
+    engine::GameObject* building = instance.Instance();
     if (building == nullptr) return;
     if (_lastObject.get() == building) {
         _lastObject = nullptr;
@@ -79,7 +79,7 @@ void BuildingOutLine::Reload(InstanceObject& instance) {
         }
     }
 
-    if (Core::Utility::UnpackObjectIdToConfigObjectId(instance.objectId) != kNoProsperityConfigId)
+    if (home::Utility::UnpackObjectIdToConfigObjectId(instance.Data().data.objectId) != kNoProsperityConfigId)
         Core::Event::EventManager::Instance()->DispatchEvent(kShowBuildingProsperity, &instance);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/object.h"
-#include "ui/effects/home_world.h"
+#include "home/render/instance_object.h"
 
 namespace engine {
 class Animation;
@@ -37,7 +37,7 @@ public:
     AnimationClip _furnitureScale;
 
     void Init(AnimationClip clip);
-    void Reload(InstanceObject& instance);
+    void Reload(home::InstanceObject& instance);
     void Dispose(bool doubleClick);
     bool Active() const { return _active; }
 

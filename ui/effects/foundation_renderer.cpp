@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/graphics.h"
 #include "engine/transform.h"
+#include "home/edit/iso_object.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -107,14 +108,14 @@ std::shared_ptr<engine::Material> FoundationRenderer::GetMaterial(int id) {
 }
 
 std::shared_ptr<engine::Material> FoundationRenderer::GetIconMat(uint64_t objectId) {
-    const uint32_t config = Core::Utility::UnpackObjectIdToConfigObjectId(objectId);
+    const uint32_t config = home::Utility::UnpackObjectIdToConfigObjectId(objectId);
     std::optional<int32_t> icon = _sceneWorldManager != nullptr ? _sceneWorldManager->FoundationIconOf(config) : std::nullopt;
     if (!icon) return _material;
     return GetMaterial(*icon);
 }
 
 const engine::Material* FoundationRenderer::IconMaterialFor(uint64_t objectId) {
-    const uint32_t config = Core::Utility::UnpackObjectIdToConfigObjectId(objectId);
+    const uint32_t config = home::Utility::UnpackObjectIdToConfigObjectId(objectId);
     auto it = _iconByConfig.find(config);
     if (it != _iconByConfig.end()) return it->second;
     std::optional<int32_t> icon = _sceneWorldManager != nullptr ? _sceneWorldManager->FoundationIconOf(config) : std::nullopt;
@@ -124,18 +125,18 @@ const engine::Material* FoundationRenderer::IconMaterialFor(uint64_t objectId) {
     return m;
 }
 
-void FoundationRenderer::DrawFoundation(const InstanceObjectGroup& group) {
-    for (InstanceObject* o : group.GetInstanceObjFoundation()) {
-        if (o == nullptr || !o->_foundation || !o->_isDisplay) continue;
-        const std::pair<int, int> size{o->box[2] - o->box[0], o->box[3] - o->box[1]};
+void FoundationRenderer::DrawFoundation(const Objects& objects) {
+    objects.ForEachActivated([&](uint64_t, home::InstanceObject* o) {
+        if (o == nullptr || !o->Foundation() || !o->IsDisplay()) return;
+        const home::int4 box = o->Data().data.aabb;
+        const std::pair<int, int> size{box.z - box.x, box.w - box.y};
         auto it = _meshes.find(SizeKey(size));
         const engine::Mesh* plate = it != _meshes.end() ? it->second.get() : CreateMesh(size).get();
-        engine::GameObject* home = o->_isoObject.get();
-        const Vector3 pos = home != nullptr ? home->transform()->position() : o->_prePos;
+        const Vector3 pos = o->IsoObject() != nullptr ? o->IsoObject()->transform()->position() : o->PrePos();
         engine::Graphics::DrawMesh(_iconMesh.get(), GetIconPos(size, pos), engine::Quaternion::identity(),
-                                   IconMaterialFor(o->objectId), _layer);
+                                   IconMaterialFor(o->Data().data.objectId), _layer);
         engine::Graphics::DrawMesh(plate, pos + Vector3{0, 0, 0.05f}, engine::Quaternion::identity(), _material.get(), _layer);
-    }
+    });
 }
 
 void FoundationRenderer::Dispose() {

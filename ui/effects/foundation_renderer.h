@@ -14,7 +14,10 @@
 #include "engine/color.h"
 #include "engine/renderer.h"
 #include "engine/vector.h"
+#include "home/render/instance_object.h"
+#include "home/render/instance_object_group.h"
 #include "home/render/mesh_modifier.h"
+#include "home/render/world_renderer.h"
 #include "ui/effects/home_world.h"
 
 namespace engine {
@@ -24,8 +27,10 @@ class Transform;
 // The home world's template-copy builder, shared with the edit pad.
 using home::MeshModifier;
 
-class FoundationRenderer {
+class FoundationRenderer : public home::IFoundationDrawer {
 public:
+    using Objects = home::StreamingDataOperator<uint64_t, home::InstanceObject>;
+
     // Plate meshes by footprint size (x in the high half of the key).
     std::unordered_map<uint64_t, std::shared_ptr<engine::Mesh>> _meshes;
     std::unordered_map<int, std::shared_ptr<engine::Material>> _iconMats;
@@ -43,7 +48,14 @@ public:
     void SetMeshModifier(MeshModifier* m) { _meshModifier = m; }
     const std::shared_ptr<engine::Mesh>& FoundationMesh() const { return _foundationMesh; }
 
-    void DrawFoundation(const InstanceObjectGroup& group);
+    // The world renderer's set-up: the root's layer and the mesh builder (the tables stay).
+    void InitDrawer(engine::Transform* root, MeshModifier* meshModifier) override {
+        Init(root, _sceneWorldManager);
+        SetMeshModifier(meshModifier);
+    }
+    // The plate and icon of every displayed activated object whose foundation is set.
+    void DrawFoundation(const home::InstanceObjectGroup& group) override { DrawFoundation(group.GetInstanceObjFoundation()); }
+    void DrawFoundation(const Objects& objects);
     static engine::Vector3 GetIconPos(std::pair<int, int> size, engine::Vector3 position);
     static engine::Vector3 GetSubMeshPos(float i, float j) { return {i - j, 0.5f * (i + j), 0}; }
     std::shared_ptr<engine::Material> GetIconMat(uint64_t objectId);

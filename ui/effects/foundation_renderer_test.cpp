@@ -46,8 +46,8 @@ TEST_F(FoundationTest, UnitCountsFollowTheFootprintAndEachSizeIsBuiltOnce) {
     EXPECT_FLOAT_EQ(units.back().scale.x, 1);
     group.Add(1, 2, 3, {0, 0, 0});
     group.Add(2, 2, 3, {5, 0, 0});
-    f.DrawFoundation(group);
-    f.DrawFoundation(group);
+    f.DrawFoundation(group.objects);
+    f.DrawFoundation(group.objects);
     EXPECT_EQ(f._meshes.size(), 1u);
     EXPECT_EQ(f._meshes.begin()->second->vertices.size(), 18u * 4);
     EXPECT_EQ(f._meshes.begin()->second->triangles.size(), 18u * 6);
@@ -55,13 +55,12 @@ TEST_F(FoundationTest, UnitCountsFollowTheFootprintAndEachSizeIsBuiltOnce) {
 
 TEST_F(FoundationTest, IconsSitNearTheUpperCornerAndPlatesJustBehind) {
     group.Add(1, 3, 3, {1, 2, 0});
-    group.Add(2, 1, 1, {0, 0, 0}).box[0] = 0;
-    InstanceObject& hidden = group.Add(3, 2, 2, {0, 0, 0});
-    hidden._isDisplay = false;
+    group.Add(2, 1, 1, {0, 0, 0});
+    group.Add(3, 2, 2, {0, 0, 0}).Display(false);
     engine::GameObject* home = engine::GameObject::Create("home");
+    group.Add(4, 1, 1, {0, 0, 0}).On(home);
     home->transform()->SetPosition({10, 10, 0});
-    group.Add(4, 1, 1, {0, 0, 0})._isoObject = home;
-    f.DrawFoundation(group);
+    f.DrawFoundation(group.objects);
     const auto& d = Graphics::meshDraws();
     ASSERT_EQ(d.size(), 6u);
     EXPECT_EQ(d[0].mesh, f._iconMesh.get());

@@ -1,5 +1,5 @@
 #pragma once
-// Test support: in-memory home world tables and building groups for the
+// Test support: in-memory home world tables and placed home objects for the
 // foundation renderer and the building outline.
 
 #include <map>
@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_object.h"
 #include "engine/renderer.h"
+#include "home/edit/iso_object.h"
+#include "home/render/instance_object.h"
 #include "ui/effects/home_world.h"
 
 namespace effects_testing {
@@ -37,21 +40,41 @@ public:
     }
 };
 
-class Group : public InstanceObjectGroup {
+// A placed home object as the world shows it, without its template load:
+// displayed, with its foundation set, at its last position.
+class PlacedObject final : public home::InstanceObject {
 public:
-    std::vector<std::unique_ptr<InstanceObject>> owned;
-    std::vector<InstanceObject*> list;
-    InstanceObject& Add(uint64_t objectId, int sx, int sy, engine::Vector3 at) {
-        auto o = std::make_unique<InstanceObject>();
-        o->objectId = objectId;
-        o->box[2] = sx;
-        o->box[3] = sy;
-        o->_prePos = at;
-        list.push_back(o.get());
-        owned.push_back(std::move(o));
-        return *list.back();
+    PlacedObject(uint64_t objectId, home::int4 box, engine::Vector3 at) {
+        _data.data.objectId = objectId;
+        _data.data.aabb = box;
+        _prePos = at;
+        _foundation = true;
     }
-    const std::vector<InstanceObject*>& GetInstanceObjFoundation() const override { return list; }
+    // The engine's own teardown removes the scene objects.
+    ~PlacedObject() override { _instance = nullptr; }
+    PlacedObject& Display(bool d) {
+        _isDisplay = d;
+        return *this;
+    }
+    // Shown on a scene object of its own (its IsoObject added).
+    PlacedObject& On(engine::GameObject* go) {
+        _instance = go;
+        _isoObject = go->GetComponent<home::IsoObject>();
+        if (_isoObject == nullptr) _isoObject = go->AddComponent<home::IsoObject>();
+        return *this;
+    }
+};
+
+// A group's activated objects, in the order added.
+class Group {
+public:
+    std::vector<std::unique_ptr<PlacedObject>> owned;
+    home::StreamingDataOperator<uint64_t, home::InstanceObject> objects;
+    PlacedObject& Add(uint64_t objectId, int sx, int sy, engine::Vector3 at) {
+        owned.push_back(std::make_unique<PlacedObject>(objectId, home::int4{0, 0, sx, sy}, at));
+        objects.AddToActivated(owned.size(), owned.back().get());
+        return *owned.back();
+    }
 };
 
 }  // namespace effects_testing
