@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "home/remote/remote_block_manager.h"
+#include "home/world/remote_system_owned_build_manager.h"
 #include "home/world/world_data.h"
 #include "runtime/core/task.h"
 
 namespace home {
 
 class INewHomeSystemDataManager;
+class FMBuildManager;
 
 class DynamicWorldData final : public WorldData {
 public:
@@ -33,6 +35,12 @@ public:
 
     const char* WorldBlockTag() const override { return _worldBlockTag; }
     bool IsChangedBlock(uint64_t blockId) const override { return ChangeBlockIds().count(blockId) != 0; }
+    home::RemoteSystemOwnedBuildManager* RemoteSystemOwnedBuildManager() const override {
+        return _remoteSystemOwnedBuildManager.get();
+    }
+    // The build table that tells owned buildings apart; set before Init.
+    void SetBuildManager(FMBuildManager* buildManager) { _buildManager = buildManager; }
+    void OnSwitchRoomEnter(int32_t roomId) override;
     void Update() override;
     void LateUpdate() override;
     void Dispose() override;
@@ -64,9 +72,13 @@ private:
     static constexpr const char* _worldBlockTag = AreaDataManager::DynamicBlockName;
     INewHomeSystemDataManager* _dataManager;
     std::unique_ptr<home::RemoteBlockManager> _remoteBlockManager;
+    std::unique_ptr<home::RemoteSystemOwnedBuildManager> _remoteSystemOwnedBuildManager;
+    FMBuildManager* _buildManager = nullptr;
+    bool _saveHeldForRoom = false;
     std::optional<Framework::Tasks::Task<void>> _remoteInit;
     bool _remoteInitFailureLogged = false;
     void ResetModifyDataBatchIdInternal(bool success, const std::vector<HomeSaveDataStruct>& records);
+    void CollectOwnedBuildOperation(const ModifyData& record, const BlockData& block, bool& collected);
     void Trace(const std::string& text) const;
     RemoteBlockDataHandle* HandleOf(const BlockData& block) const;
 
