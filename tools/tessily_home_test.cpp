@@ -141,6 +141,20 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
     EXPECT_TRUE(events(second.out).empty()) << second.out;
     EXPECT_EQ(lastFrame(second.out)["objectsInView"].get<int>(), 1) << second.out;
     EXPECT_TRUE(Lines(second.out).back()["ready"].get<bool>());
+
+    // In a room that owns one of the sample's buildings, the build block
+    // gains it; the server's object has no build row and stays.
+    auto inRoom = args;
+    inRoom.insert(inRoom.end(), {"--room", "1", "--owned", "1100100001:5,5,7,7"});
+    const auto third = Home(inRoom, scratch);
+    ASSERT_EQ(third.status, 0) << third.err;
+    std::vector<std::string> owned;
+    for (const auto& l : Lines(third.out))
+        if (l.contains("owned")) owned.push_back(l["owned"].get<std::string>());
+    ASSERT_EQ(owned.size(), 2u) << third.out;
+    EXPECT_EQ(owned[0], "owned room 1 details 1");
+    EXPECT_EQ(owned[1], "owned correct block " + std::to_string(block) + " kept 1 replaced 0 added 1 dropped 0");
+    EXPECT_EQ(lastFrame(third.out)["objectsInView"].get<int>(), 2) << third.out;
 }
 
 }  // namespace tessily_home_test
