@@ -148,6 +148,24 @@ TEST_F(ScriptedUploadTest, TheScriptAcknowledgesEveryUpload) {
         Frame(static_cast<float>(RemoteBlockManager::UploadTimeoutSeconds.load()) + 1);
         manager.LateUpdate(&batches);
         EXPECT_EQ(home.Eval("#NewHomeSystemDataManager.saved"), "3");
+
+        // A hand-over the script fails is no crash: it goes again after the time-out.
+        home.env.DoString(R"(
+            NewHomeSystemDataManager.acknowledge = true
+            local M = NewHomeSystemDataManager
+            local keep = M.ModifySceneDataCallback
+            M.ModifySceneDataCallback = function(self, ...)
+                M.ModifySceneDataCallback = keep
+                error("the send queue is full")
+            end)");
+        Frame(static_cast<float>(RemoteBlockManager::UploadTimeoutSeconds.load()) + 1);
+        manager.LateUpdate(&batches);
+        EXPECT_EQ(h->GetSyncDataState(ObjectBlockType::Wall), SyncDataState::UpLoading);
+        EXPECT_EQ(home.Eval("#NewHomeSystemDataManager.saved"), "3");
+        Frame(static_cast<float>(RemoteBlockManager::UploadTimeoutSeconds.load()) + 1);
+        manager.LateUpdate(&batches);
+        EXPECT_EQ(home.Eval("#NewHomeSystemDataManager.saved"), "4");
+        EXPECT_EQ(h->GetSyncDataState(ObjectBlockType::Wall), SyncDataState::Finish);
         manager.Dispose();
     }
 }
