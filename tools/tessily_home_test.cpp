@@ -95,7 +95,7 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
     options.certPem = cert.certPem;
     options.keyPem = cert.keyPem;
     QuorNetwork::testing::LoopbackGameServer server(options);
-    std::string ids;
+    std::set<std::string> ids;
     for (auto type : {home::ObjectBlockType::Terrain, home::ObjectBlockType::Wall, home::ObjectBlockType::Build}) {
         home::PersistentData d;
         d.Init(1, type, block, 2);
@@ -108,7 +108,7 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
         const uint64_t id = home::Utility::GetPersistentBlockId(block, 1, type);
         server.SetHomeBlock(QuorNetwork::testing::LoopbackGameServer::kDefaultUserId, 10001, static_cast<int64_t>(id),
                             std::string(bytes.begin(), bytes.end()));
-        ids += std::to_string(id) + ",";
+        ids.insert(std::to_string(id));
     }
     auto args = one;
     args.insert(args.end(), {"--game-server", server.Url(), "--ca", ca, "--server-version", "2"});
@@ -123,7 +123,14 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
     const auto e = events(first.out);
     ASSERT_EQ(e.size(), 5u) << first.out;
     EXPECT_EQ(e[0].rfind("BatchRequestBlock GetBlockDataRequest ", 0), 0u) << e[0];
-    EXPECT_NE(e[0].find(" : " + ids), std::string::npos) << e[0];
+    // The cache reads before the request end in any order: its ids are compared as a set.
+    const auto listed = e[0].find(" : ");
+    ASSERT_NE(listed, std::string::npos) << e[0];
+    std::set<std::string> requested;
+    std::stringstream idText(e[0].substr(listed + 3));
+    for (std::string id; std::getline(idText, id, ',');)
+        if (!id.empty()) requested.insert(id);
+    EXPECT_EQ(requested, ids) << e[0];
     EXPECT_EQ(e[1].rfind("BatchRequestBlock GetBlockDataResponse ", 0), 0u) << e[1];
     for (size_t i = 2; i < 5; ++i) EXPECT_EQ(e[i].rfind("SaveRemoteBlockData ", 0), 0u) << e[i];
     EXPECT_TRUE(Lines(first.out).back()["ready"].get<bool>());

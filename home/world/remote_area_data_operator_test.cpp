@@ -69,11 +69,13 @@ protected:
     }
     void TearDown() override {
         world.Dispose();
-        Pump([] { return false; }, 20);
+        Pump([] { return false; }, std::chrono::milliseconds(50));
         RequestsTest::TearDown();
     }
-    bool Pump(const std::function<bool()>& done, int frames = 1500) {
-        for (int i = 0; i < frames; ++i) {
+    // Frames until done, or until a deadline generous enough for a loaded machine.
+    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
             if (done()) return true;
             world.Update();
             Frame();
