@@ -17,6 +17,8 @@ void DynamicWorldData::InitInternal(int64_t userId, int64_t friendUserId) {
     _remoteSystemOwnedBuildManager = std::make_unique<home::RemoteSystemOwnedBuildManager>();
     _remoteSystemOwnedBuildManager->Init(&Setting(), userId, friendUserId, _dataManager, _buildManager);
     _modifyDatas.reserve(16);
+    _funcDataAdapterManager = std::make_unique<home::FuncDataAdapterManager>();
+    _funcDataAdapterManager->Init();
     _remoteBlockManager = std::make_unique<home::RemoteBlockManager>();
     _remoteInit.emplace(_remoteBlockManager->Init(this, WorldID(), userId, friendUserId, _dataManager));
 }
@@ -277,7 +279,10 @@ void DynamicWorldData::Update() {
         return;
     }
     WorldData::Update();
-    if (Inited()) ApplyModifyData();
+    if (!Inited()) return;
+    ApplyModifyData();
+    // The adapters see the frame's edits.
+    if (Inited() && _funcDataAdapterManager) _funcDataAdapterManager->Update();
 }
 
 void DynamicWorldData::LateUpdate() {
@@ -319,6 +324,8 @@ void DynamicWorldData::Dispose() {
     _saveHeldForRoom = false;
     _deleteObjectInstanceIds.clear();
     _onBatchFinishMap.clear();
+    if (_funcDataAdapterManager) _funcDataAdapterManager->Dispose();
+    _funcDataAdapterManager.reset();
     if (_remoteBlockManager) _remoteBlockManager->Dispose();
     _remoteInit.reset();
     _remoteBlockManager.reset();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "home/remote/remote_block_manager.h"
+#include "home/world/func_data_adapter_manager.h"
 #include "home/world/remote_system_owned_build_manager.h"
 #include "home/world/world_data.h"
 #include "runtime/core/task.h"
@@ -38,6 +39,7 @@ public:
     home::RemoteSystemOwnedBuildManager* RemoteSystemOwnedBuildManager() const override {
         return _remoteSystemOwnedBuildManager.get();
     }
+    home::FuncDataAdapterManager* FuncDataAdapterManager() const { return _funcDataAdapterManager.get(); }
     // The build table that tells owned buildings apart; set before Init.
     void SetBuildManager(FMBuildManager* buildManager) { _buildManager = buildManager; }
     void OnSwitchRoomEnter(int32_t roomId) override;
@@ -73,6 +75,7 @@ private:
     INewHomeSystemDataManager* _dataManager;
     std::unique_ptr<home::RemoteBlockManager> _remoteBlockManager;
     std::unique_ptr<home::RemoteSystemOwnedBuildManager> _remoteSystemOwnedBuildManager;
+    std::unique_ptr<home::FuncDataAdapterManager> _funcDataAdapterManager;
     FMBuildManager* _buildManager = nullptr;
     bool _saveHeldForRoom = false;
     std::optional<Framework::Tasks::Task<void>> _remoteInit;
