@@ -5,6 +5,7 @@
 
 #include "engine/log_console.h"
 #include "home/world/remote_system_owned_build_manager.h"
+#include "runtime/logging/zb_debug.h"
 
 namespace home {
 
@@ -82,6 +83,9 @@ void MemoryBlockObject::RemoteCorrectSetup(IPersistentBlockData& data) {
             const uint32_t key = owned.GetDataInsId(o->aabb);
             auto it = std::find_if(working.begin(), working.end(), [&](const auto& w) { return key != 0 && w.first == key; });
             if (it == working.end()) {
+                // No owned building of this room stands there.
+                if (ZBDebug::EnableLog.load())
+                    ZBDebug::Log("RemoteCorrectSetup " + std::to_string(_blockId) + " drops " + o->ToString());
                 ++dropped;
                 continue;
             }
