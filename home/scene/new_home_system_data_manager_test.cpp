@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "content/requests/testing/requests_fixture.h"
+#include "data/storage/data_access_manager.h"
 #include "engine/application.h"
 #include "engine/file_reader.h"
+#include "home/remote/data_access_local_storage_io.h"
 #include "home/remote/remote_block_manager.h"
 #include "home/tables/fm_build_manager.h"
 #include "home/world/dynamic_world_data.h"
@@ -167,6 +169,13 @@ TEST_F(ScriptedUploadTest, TheScriptAcknowledgesEveryUpload) {
         EXPECT_EQ(home.Eval("#NewHomeSystemDataManager.saved"), "4");
         EXPECT_EQ(h->GetSyncDataState(ObjectBlockType::Wall), SyncDataState::Finish);
         manager.Dispose();
+        // The cache closes in the background and finishes on this thread.
+        const std::string db = DataAccessLocalStorageIO::DbFilePath(QuorNetwork::testing::LoopbackGameServer::kDefaultUserId, 0, 1);
+        auto access = Global::Singleton::GetInstance<storage::DataAccessManager>();
+        EXPECT_TRUE(PumpUntil([&] {
+            Framework::Tasks::MainThreadContext::Instance().RunPosted();
+            return !access->IsClosing(db);
+        }));
     }
 }
 
