@@ -1,7 +1,8 @@
 // Runs the home world headless.
 //   tessily_home [--assets DIR] [--data DIR] [--world N] [--pan X0,Y0:X1,Y1]
 //                [--frames N] [--camera SIZE] [--load-half N] [--unload-half N]
-//                [--game-server URL [--ca FILE] [--server-version N]]
+//                [--game-server URL [--ca FILE] [--server-version N]
+//                 [--room N [--owned CONFIG:X0,Y0,X1,Y1]...]]
 // --assets: the home content folder (default assets/home); --data: the
 // folder the content package and the player files go to (default a scratch
 // folder removed at the end). --pan moves the view centre of the world
@@ -17,7 +18,10 @@
 // write and upload ({"event": ...}) among the frame lines, then the ready
 // line once every active block is loaded; --server-version is the version
 // the sample script reports for every sub-block (default 0: the server
-// holds none). Progress goes to stderr. The same
+// holds none). --room enters that room of the home before the blocks stream
+// in: the build sub-blocks are corrected against the room's owned buildings,
+// which --owned places in the sample script's store first; one JSON line
+// ({"owned": ...}) per room entry, corrected block and batch sync. Progress goes to stderr. The same
 // order gives the same lines. Exit status: 0 done, 1 content that cannot be
 // loaded, 2 a bad order.
 #include <nlohmann/json.hpp>
@@ -52,6 +56,7 @@
 #include "home/render/terrain_road_instance_object.h"
 #include "home/render/terrain_surface_instance_object.h"
 #include "home/render/world_renderer.h"
+#include "home/tables/fm_build_manager.h"
 #include "home/tables/home_asset_bytes.h"
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/terrain_config_asset.h"
@@ -72,7 +77,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: tessily_home [--assets DIR] [--data DIR] [--world N] [--pan X0,Y0:X1,Y1] [--frames N]\n"
     "                    [--camera SIZE] [--load-half N] [--unload-half N] [--game-server URL [--ca FILE]\n"
-    "                    [--server-version N]]\n";
+    "                    [--server-version N] [--room N [--owned CONFIG:X0,Y0,X1,Y1]...]]\n";
 constexpr int kReadyFrameLimit = 120;
 // Frames of at least 2 ms each: the cache and the game server's answers.
 constexpr int kRemoteReadyFrameLimit = 5000;
@@ -87,6 +92,12 @@ struct Order {
     int32_t loadHalf = -1, unloadHalf = -1;
     std::string gameServer, caFile;
     int32_t serverVersion = 0;
+    std::optional<int32_t> room;
+    struct Owned {
+        uint32_t configId = 0;
+        home::int4 box;
+    };
+    std::vector<Owned> owned;
 };
 
 bool ParseInt(const std::string& s, int32_t& out) {
@@ -135,6 +146,23 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
             o.gameServer = v;
         } else if (a == "--server-version" && value(v)) {
             if (!ParseInt(v, o.serverVersion) || o.serverVersion < 0) return error = "bad --server-version " + v, std::nullopt;
+        } else if (a == "--room" && value(v)) {
+            int32_t room = 0;
+            if (!ParseInt(v, room) || room < 0) return error = "bad --room " + v, std::nullopt;
+            o.room = room;
+        } else if (a == "--owned" && value(v)) {
+            const auto colon = v.find(':');
+            int32_t config = 0;
+            int32_t box[4] = {};
+            bool ok = colon != std::string::npos && ParseInt(v.substr(0, colon), config) && config > 0;
+            std::string rest = ok ? v.substr(colon + 1) : std::string();
+            for (int k = 0; ok && k < 4; ++k) {
+                const auto comma = rest.find(',');
+                ok = (k == 3) == (comma == std::string::npos) && ParseInt(rest.substr(0, comma), box[k]);
+                rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+            }
+            if (!ok || box[2] <= box[0] || box[3] <= box[1]) return error = "bad --owned " + v, std::nullopt;
+            o.owned.push_back({static_cast<uint32_t>(config), {box[0], box[1], box[2], box[3]}});
         } else if (a == "--ca" && value(v)) {
             o.caFile = v;
         } else if (a == "--pan" && value(v)) {
@@ -318,8 +346,11 @@ int Run(const Order& o) {
     auto& scriptData = home::NewHomeSystemDataManager::Instance();
     std::unique_ptr<home::WorldData> owned;
     home::DynamicWorldData* dynamic = nullptr;
+    home::FMBuildManager builds;
     if (script) {
         auto d = std::make_unique<home::DynamicWorldData>(&scriptData);
+        builds.Init();
+        d->SetBuildManager(&builds);
         dynamic = d.get();
         owned = std::move(d);
     } else {
@@ -329,6 +360,18 @@ int Run(const Order& o) {
     world.SetStreamHalfSize(o.loadHalf, o.unloadHalf);
     world.Init(o.world, script ? script->userId : 0, 0, *setting, from);
     tasks->Update();
+    if (dynamic != nullptr && dynamic->RemoteSystemOwnedBuildManager() != nullptr) {
+        dynamic->RemoteSystemOwnedBuildManager()->SetObserver(
+            [](std::string_view text) { std::cout << nlohmann::json{{"owned", text}}.dump() << "\n"; });
+        if (o.room) {
+            for (const Order::Owned& b : o.owned)
+                script->env.DoString("NewHomeSystemDataManager.buildObjectDetailManager:Place(" + std::to_string(b.configId) +
+                                     ", " + std::to_string(*o.room) + ", " + std::to_string(b.box.x) + ", " +
+                                     std::to_string(b.box.y) + ", " + std::to_string(b.box.z) + ", " +
+                                     std::to_string(b.box.w) + ")");
+            dynamic->OnSwitchRoomEnter(*o.room);
+        }
+    }
     engine::GameObject* isoRoot = engine::GameObject::Create("IsoWorld");
     home::WorldRenderer renderer;
     renderer.Init(&world, isoRoot->AddComponent<home::IsoWorld>(), nullptr, isoRoot->transform());

@@ -118,7 +118,7 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
     options.certPem = cert.certPem;
     options.keyPem = cert.keyPem;
     QuorNetwork::testing::LoopbackGameServer server(options);
-    std::string ids;
+    std::set<std::string> ids;
     for (auto type : {home::ObjectBlockType::Terrain, home::ObjectBlockType::Wall, home::ObjectBlockType::Build}) {
         home::PersistentData d;
         d.Init(1, type, block, 2);
@@ -131,7 +131,7 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
         const uint64_t id = home::Utility::GetPersistentBlockId(block, 1, type);
         server.SetHomeBlock(QuorNetwork::testing::LoopbackGameServer::kDefaultUserId, 10001, static_cast<int64_t>(id),
                             std::string(bytes.begin(), bytes.end()));
-        ids += std::to_string(id) + ",";
+        ids.insert(std::to_string(id));
     }
     auto args = one;
     args.insert(args.end(), {"--game-server", server.Url(), "--ca", ca, "--server-version", "2"});
@@ -146,17 +146,14 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
     const auto e = events(first.out);
     ASSERT_EQ(e.size(), 5u) << first.out;
     EXPECT_EQ(e[0].rfind("BatchRequestBlock GetBlockDataRequest ", 0), 0u) << e[0];
-    // The cache reads before the request end in any order, so its ids may too.
-    auto sortedIds = [](std::string list) {
-        std::vector<std::string> v;
-        for (size_t at = 0, comma; (comma = list.find(',', at)) != std::string::npos; at = comma + 1)
-            v.push_back(list.substr(at, comma - at));
-        std::sort(v.begin(), v.end());
-        return v;
-    };
-    const size_t colon = e[0].find(" : ");
-    ASSERT_NE(colon, std::string::npos) << e[0];
-    EXPECT_EQ(sortedIds(e[0].substr(colon + 3)), sortedIds(ids)) << e[0];
+    // The cache reads before the request end in any order: its ids are compared as a set.
+    const auto listed = e[0].find(" : ");
+    ASSERT_NE(listed, std::string::npos) << e[0];
+    std::set<std::string> requested;
+    std::stringstream idText(e[0].substr(listed + 3));
+    for (std::string id; std::getline(idText, id, ',');)
+        if (!id.empty()) requested.insert(id);
+    EXPECT_EQ(requested, ids) << e[0];
     EXPECT_EQ(e[1].rfind("BatchRequestBlock GetBlockDataResponse ", 0), 0u) << e[1];
     for (size_t i = 2; i < 5; ++i) EXPECT_EQ(e[i].rfind("SaveRemoteBlockData ", 0), 0u) << e[i];
     EXPECT_TRUE(Lines(first.out).back()["ready"].get<bool>());
@@ -174,6 +171,20 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
     EXPECT_TRUE(events(second.out).empty()) << second.out;
     EXPECT_EQ(lastFrame(second.out)["objectsInView"].get<int>(), 1) << second.out;
     EXPECT_TRUE(Lines(second.out).back()["ready"].get<bool>());
+
+    // In a room that owns one of the sample's buildings, the build block
+    // gains it; the server's object has no build row and stays.
+    auto inRoom = args;
+    inRoom.insert(inRoom.end(), {"--room", "1", "--owned", "1100100001:5,5,7,7"});
+    const auto third = Home(inRoom, scratch);
+    ASSERT_EQ(third.status, 0) << third.err;
+    std::vector<std::string> owned;
+    for (const auto& l : Lines(third.out))
+        if (l.contains("owned")) owned.push_back(l["owned"].get<std::string>());
+    ASSERT_EQ(owned.size(), 2u) << third.out;
+    EXPECT_EQ(owned[0], "owned room 1 details 1");
+    EXPECT_EQ(owned[1], "owned correct block " + std::to_string(block) + " kept 1 replaced 0 added 1 dropped 0");
+    EXPECT_EQ(lastFrame(third.out)["objectsInView"].get<int>(), 2) << third.out;
 }
 
 }  // namespace tessily_home_test

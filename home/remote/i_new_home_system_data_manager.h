@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "home/remote/i_owned_build_data_manager.h"
+
 namespace home {
 
 // One sub-block to save: its home-data type, persistent block id and bytes.
@@ -33,6 +35,9 @@ public:
     // and acknowledges each through SetBlockSyncFinishState.
     virtual void AddModifySceneDataToMsgQueue(const std::vector<HomeSaveDataStruct>& records) = 0;
     virtual void AddTraceMsg(const std::string& text) = 0;
+    // The owned-building data of the home shown: the visited user's under
+    // friendAccess. None: the world tracks no owned buildings.
+    virtual IOwnedBuildDataManager* GetOwnedBuildDataManager(bool /*friendAccess*/) { return nullptr; }
 };
 
 }  // namespace home

@@ -1,6 +1,7 @@
 #include "home/remote/remote_block_manager.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "engine/time.h"
 #include "home/world/world_data.h"
@@ -377,7 +378,13 @@ void RemoteBlockManager::SyncDataToServer(const std::vector<RemoteBlockDataHandl
         }
     }
     // Each stays UpLoading until acknowledged (or timed out).
-    if (!direct.empty() && _dataManager) _dataManager->AddModifySceneDataToMsgQueue(direct);
+    if (direct.empty() || !_dataManager) return;
+    try {
+        _dataManager->AddModifySceneDataToMsgQueue(direct);
+    } catch (const std::exception& e) {
+        // Not handed over: the upload time-out sends them again.
+        Debug::LogError(std::string("SyncDataToServer hand-over failed: ") + e.what());
+    }
 }
 
 void RemoteBlockManager::EndTimedOutUploads() {

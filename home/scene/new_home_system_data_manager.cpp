@@ -1,5 +1,6 @@
 #include "home/scene/new_home_system_data_manager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 
@@ -31,7 +32,85 @@ R Call(const Lua::LuaTable& table, std::string_view path, std::string_view name,
         throw std::runtime_error(std::string(path) + "." + std::string(name) + ": " + e.what());
     }
 }
+using Detail = std::shared_ptr<BuildObjectDetailStruct>;
+Detail ToLua(const BuildObjectDetailStruct& d) { return std::make_shared<BuildObjectDetailStruct>(d); }
+
+// The owned-building data of one user, over the table the data manager
+// publishes; the table is looked up at each call, so a script that replaces
+// it is followed.
+class LuaOwnedBuildDataManager final : public IOwnedBuildDataManager {
+public:
+    LuaOwnedBuildDataManager(const Lua::LuaTable* data, bool friendAccess) : _data(data), _friendAccess(friendAccess) {}
+
+    BuildDetailList GetBuildAllDataByRoomId(int32_t roomId) override {
+        const Lua::LuaTable room = Call<Lua::LuaTable>(Table(), Path(), "GetBuildAllDataByRoomId", roomId);
+        BuildDetailList out;
+        if (!room.IsValid()) return out;
+        lua_State* L = room.HostState();
+        Lua::StackGuard guard(L);
+        room.Push(L);
+        if (!lua_istable(L, -1)) throw std::runtime_error(Path() + ".GetBuildAllDataByRoomId: not a table");
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            if (!lua_isinteger(L, -2) || lua_tointeger(L, -2) <= 0 || lua_tointeger(L, -2) > UINT32_MAX)
+                throw std::runtime_error(Path() + ".GetBuildAllDataByRoomId: a key is no data instance id");
+            const auto id = static_cast<uint32_t>(lua_tointeger(L, -2));
+            const Detail d = Lua::Stack<Detail>::Get(L, -1);
+            if (!d) throw std::runtime_error(Path() + ".GetBuildAllDataByRoomId: no detail under " + std::to_string(id));
+            out.emplace_back(id, *d);
+            lua_pop(L, 1);
+        }
+        // The table's own order is no order: by id, the same every run.
+        std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return out;
+    }
+    uint32_t AddBuildObject(const BuildObjectDetailStruct& d) override {
+        return Id(Call<int64_t>(Table(), Path(), "AddBuildObject", ToLua(d)));
+    }
+    int32_t GetBuildObjectCount(uint32_t configObjectId) override {
+        return static_cast<int32_t>(Call<int64_t>(Table(), Path(), "GetBuildObjectCount", static_cast<int64_t>(configObjectId)));
+    }
+    bool RemoveBuildObject(uint32_t id) override {
+        return Call<bool>(Table(), Path(), "RemoveBuildObject", static_cast<int64_t>(id));
+    }
+    bool SetBuildObjectByDataInsId(uint32_t id, const BuildObjectDetailStruct& d) override {
+        return Call<bool>(Table(), Path(), "SetBuildObjectByDataInsId", static_cast<int64_t>(id), ToLua(d));
+    }
+    uint32_t SetBuildObjectByWarehouse(const BuildObjectDetailStruct& d) override {
+        return Id(Call<int64_t>(Table(), Path(), "SetBuildObjectByWarehouse", ToLua(d)));
+    }
+    void BeginCollectModifyData(bool forceLock) override { Call(Table(), Path(), "BeginCollectModifyData", forceLock); }
+    void EndCollectModifyData(bool forceLock) override { Call(Table(), Path(), "EndCollectModifyData", forceLock); }
+    void AddProsperity(uint32_t c) override { Call(Table(), Path(), "AddProsperity", static_cast<int64_t>(c)); }
+    void SubProsperity(uint32_t c) override { Call(Table(), Path(), "SubProsperity", static_cast<int64_t>(c)); }
+
+private:
+    static uint32_t Id(int64_t v) { return v > 0 && v <= UINT32_MAX ? static_cast<uint32_t>(v) : 0; }
+    std::string Path() const {
+        return _friendAccess ? "NewHomeSystemDataManager.otherUserDataManager.buildObjectDetailManager"
+                             : "NewHomeSystemDataManager.buildObjectDetailManager";
+    }
+    Lua::LuaTable Table() const {
+        Lua::LuaTable owner = *_data;
+        if (_friendAccess) {
+            auto other = owner.IsValid() ? owner.TryGet<Lua::LuaTable>(std::string("otherUserDataManager")) : std::nullopt;
+            if (!other || !other->IsValid()) throw std::runtime_error(std::string(kGlobal) + ".otherUserDataManager missing");
+            owner = *other;
+        }
+        auto t = owner.IsValid() ? owner.TryGet<Lua::LuaTable>(std::string("buildObjectDetailManager")) : std::nullopt;
+        if (!t || !t->IsValid()) throw std::runtime_error(Path() + " missing");
+        return *t;
+    }
+    const Lua::LuaTable* _data;
+    bool _friendAccess;
+};
 }  // namespace
+
+IOwnedBuildDataManager* NewHomeSystemDataManager::GetOwnedBuildDataManager(bool friendAccess) {
+    auto& slot = _ownedBuildData[friendAccess ? 1 : 0];
+    if (!slot) slot = std::make_unique<LuaOwnedBuildDataManager>(&_data, friendAccess);
+    return slot.get();
+}
 
 NewHomeSystemDataManager& NewHomeSystemDataManager::Instance() {
     static NewHomeSystemDataManager instance;
@@ -47,6 +126,22 @@ void NewHomeSystemDataManager::InstallBindings(Lua::Env& env) {
         .Field("del", &HomeSaveDataStruct::del)
         .Field("version", &HomeSaveDataStruct::version)
         .Field("add", &HomeSaveDataStruct::add);
+    using D = BuildObjectDetailStruct;
+    Lua::Class<D>(env, "BuildObjectDetailStruct")
+        .Static("New", [] { return std::make_shared<D>(); })
+        .Static("Invalid", [] { return std::make_shared<D>(D::Invalid()); })
+        .Field("objectConfigId", &D::objectConfigId)
+        .Field("roomId", &D::roomId)
+        .Field("minX", &D::minX)
+        .Field("minY", &D::minY)
+        .Field("maxX", &D::maxX)
+        .Field("maxY", &D::maxY)
+        .Field("warehouse", &D::warehouse)
+        .Field("functionId", &D::functionId)
+        .Field("flipType", &D::flipType)
+        .Method("ResetDataInWarehouse", [](D* d) { d->ResetDataInWarehouse(); })
+        .Method("Clone", [](D* d) { return std::make_shared<D>(*d); })
+        .Method("ToString", [](D* d) { return d->ToString(); });
     using M = NewHomeSystemDataManager;
     Lua::Class<M>(env, "NewHomeSystemDataManager")
         .StaticProperty("Instance", [] { return &M::Instance(); })

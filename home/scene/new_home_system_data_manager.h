@@ -49,6 +49,9 @@ public:
     // records of batch 0, so that none is lost.
     void AddModifySceneDataToMsgQueue(const std::vector<HomeSaveDataStruct>& records) override;
     void AddTraceMsg(const std::string& text) override;
+    // The table's buildObjectDetailManager (the other user's under
+    // friendAccess), reached at each call.
+    IOwnedBuildDataManager* GetOwnedBuildDataManager(bool friendAccess) override;
 
     void ModifySceneDataCallback(uint64_t batchId, bool success, const std::vector<HomeSaveDataStruct>& records);
     uint32_t OperationBegin(NewHomeSystemActionType action, bool modifySceneData);
@@ -59,6 +62,7 @@ public:
 private:
     Lua::LuaTable Table(const Lua::LuaTable& from, std::string_view path, std::string_view name) const;
     Lua::LuaTable _data;
+    std::unique_ptr<IOwnedBuildDataManager> _ownedBuildData[2];
     RemoteBlockManager* _remoteBlockManager = nullptr;
     DynamicWorldData* _worldData = nullptr;
 };

@@ -8,13 +8,18 @@
 #include <thread>
 
 #include "content/requests/testing/requests_fixture.h"
+#include "data/storage/data_access_manager.h"
 #include "engine/application.h"
 #include "engine/file_reader.h"
+#include "home/remote/data_access_local_storage_io.h"
 #include "home/remote/remote_block_manager.h"
+#include "home/tables/fm_build_manager.h"
 #include "home/world/dynamic_world_data.h"
 #include "net/testing/net_fixture.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "services/lua/binding/lua_binding.h"
+#include "tables/table_samples.h"
+#include "tables/table_test_support.h"
 
 namespace home {
 namespace {
@@ -145,7 +150,32 @@ TEST_F(ScriptedUploadTest, TheScriptAcknowledgesEveryUpload) {
         Frame(static_cast<float>(RemoteBlockManager::UploadTimeoutSeconds.load()) + 1);
         manager.LateUpdate(&batches);
         EXPECT_EQ(home.Eval("#NewHomeSystemDataManager.saved"), "3");
+
+        // A hand-over the script fails is no crash: it goes again after the time-out.
+        home.env.DoString(R"(
+            NewHomeSystemDataManager.acknowledge = true
+            local M = NewHomeSystemDataManager
+            local keep = M.ModifySceneDataCallback
+            M.ModifySceneDataCallback = function(self, ...)
+                M.ModifySceneDataCallback = keep
+                error("the send queue is full")
+            end)");
+        Frame(static_cast<float>(RemoteBlockManager::UploadTimeoutSeconds.load()) + 1);
+        manager.LateUpdate(&batches);
+        EXPECT_EQ(h->GetSyncDataState(ObjectBlockType::Wall), SyncDataState::UpLoading);
+        EXPECT_EQ(home.Eval("#NewHomeSystemDataManager.saved"), "3");
+        Frame(static_cast<float>(RemoteBlockManager::UploadTimeoutSeconds.load()) + 1);
+        manager.LateUpdate(&batches);
+        EXPECT_EQ(home.Eval("#NewHomeSystemDataManager.saved"), "4");
+        EXPECT_EQ(h->GetSyncDataState(ObjectBlockType::Wall), SyncDataState::Finish);
         manager.Dispose();
+        // The cache closes in the background and finishes on this thread.
+        const std::string db = DataAccessLocalStorageIO::DbFilePath(QuorNetwork::testing::LoopbackGameServer::kDefaultUserId, 0, 1);
+        auto access = Global::Singleton::GetInstance<storage::DataAccessManager>();
+        EXPECT_TRUE(PumpUntil([&] {
+            Framework::Tasks::MainThreadContext::Instance().RunPosted();
+            return !access->IsClosing(db);
+        }));
     }
 }
 
@@ -174,6 +204,10 @@ protected:
         d.blockCountSize = 2;
         d.areaCountSize = {2, 2};
         d.defaultBeginPoint = {16, 8};
+        folder.Put(FMBuildManager::TableName,
+                   tables::samples::FMBuilds({{static_cast<int32_t>(Utility::UnpackObjectIdToConfigObjectId(kOwned)), "5",
+                                               "Icons/A", 3, 99}}));
+        world.SetBuildManager(&builds);
         world.SetStreamHalfSize(8, 12);
         world.Init(1, 4242, 0, d, d.defaultBeginPoint);
         Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
@@ -185,7 +219,7 @@ protected:
         home.m.SetWorldData(nullptr);
         home.m.SetRemoteBlockManager(nullptr);
         world.Dispose();
-        Pump([] { return false; }, 20);  // the cache closes in the background
+        Pump([] { return false; }, std::chrono::milliseconds(50));  // the cache closes in the background
         RequestsTest::TearDown();
     }
     // One frame: the per-frame step, the engine, the late step.
@@ -196,11 +230,10 @@ protected:
         world.LateUpdate();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // Frames until `done` holds: a given number, or by default until a deadline
-    // generous enough for a loaded machine.
-    bool Pump(const std::function<bool()>& done, int frames = 0) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (int i = 0; (frames > 0 ? i < frames : std::chrono::steady_clock::now() < until) && !done(); ++i) Step();
+    // Frames until done, or until a deadline generous enough for a loaded machine.
+    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < until) Step();
         return done();
     }
     uint64_t Block(int32_t x) const { return WorldSetting::LogicAreaToBlockId({{0, 0}, {x, 0}}); }
@@ -208,6 +241,9 @@ protected:
     std::string Batch(uint32_t id) { return home.Eval("NewHomeSystemDataManager.batches[" + std::to_string(id) + "] and (tostring(NewHomeSystemDataManager.batches[" + std::to_string(id) + "].success) .. ' ' .. NewHomeSystemDataManager.batches[" + std::to_string(id) + "].count)"); }
     void Lua(const std::string& code) { home.env.DoString(code); }
 
+    static constexpr uint64_t kOwned = 12001000010ull;  // listed in the build table
+    tables::testing::TableFolder folder;
+    FMBuildManager builds{folder.manager};
     ScriptedHome home;
     DynamicWorldData world{&home.m};
 };
@@ -344,6 +380,76 @@ TEST_F(ScriptedBatchTest, AutoSaveConvertsEditedSubBlocksAndConvertingHoldsAllUp
     EXPECT_FALSE(h0->CheckBlockPersistentValidity(b0));
     h0->AutoSaveBlockData(79, b0);
     EXPECT_EQ(h0->GetSyncDataState(ObjectBlockType::Build), SyncDataState::Finish);
+}
+
+// The owned buildings follow each batch on the script side; a sync the
+// script refuses is undone and the batch called back false with its
+// records; a room whose details cannot be read holds the saves.
+TEST_F(ScriptedBatchTest, OwnedBuildingsFollowTheBatches) {
+    const std::string owned = "NewHomeSystemDataManager.buildObjectDetailManager";
+    const uint32_t config = Utility::UnpackObjectIdToConfigObjectId(kOwned);
+    Lua(owned + ":Place(" + std::to_string(config) + ", 1, 20, 20, 21, 21)");
+    world.OnSwitchRoomEnter(1);
+    ASSERT_TRUE(world.RemoteSystemOwnedBuildManager()->RoomMapLoaded());
+    auto inRoom = [&](int32_t room) {
+        return home.Eval("(function() local n = 0 for _, d in pairs(" + owned +
+                         ".details) do if d.roomId == " + std::to_string(room) + " then n = n + 1 end end return n end)()");
+    };
+    auto at = [&](int4 b) { return world.RemoteSystemOwnedBuildManager()->GetDataInsId(b); };
+
+    const ObjectData a{0, kOwned, {2, 2, 3, 3}}, b{0, kOwned, {14, 2, 15, 3}};
+    Lua("assert(CS.NewHomeSystemDataManager.Instance:BeginModifyDataBatch(7))");
+    world.SubmitModifyData(ModifyData::GenerateAddData(ObjectBlockType::Build, a.aabb, kOwned, 0, 0));
+    world.SubmitModifyData(ModifyData::GenerateAddData(ObjectBlockType::Build, b.aabb, kOwned, 0, 0));
+    world.SubmitModifyData(ModifyData::GenerateModifyPosition(ObjectBlockType::Build, Utility::GetInstanceCRC64ID(b), b.aabb,
+                                                              {17, 2}, kOwned, 0));
+    world.SubmitModifyData(ModifyData::GenerateDeleteData(ObjectBlockType::Build, kOwned, Utility::GetInstanceCRC64ID(a), a.aabb, 0));
+    world.SubmitModifyData(ModifyData::GenerateAddData(ObjectBlockType::Build, {5, 5, 6, 6}, kObject, 0, 0));  // no build row
+    Lua("CS.NewHomeSystemDataManager.Instance:EndModifyDataBatch()");
+    world.Update();
+    const auto* collected = world.RemoteSystemOwnedBuildManager()->RemoteSystemModifyManager()->GetModifyDetailInfo(7);
+    ASSERT_NE(collected, nullptr);
+    EXPECT_EQ(collected->size(), 4u);  // the move across the border once
+    ASSERT_TRUE(Pump([&] { return Batch(7) != "nil"; }));
+    EXPECT_EQ(Batch(7), "true 2");
+    EXPECT_EQ(inRoom(1), "2");
+    EXPECT_NE(at({17, 2, 18, 3}), 0u);
+    EXPECT_EQ(at(a.aabb), 0u);
+    EXPECT_EQ(home.Eval(owned + ".prosperity[" + std::to_string(config) + "]"), "1");
+    EXPECT_EQ(home.Eval(owned + ".collecting"), "0");
+
+    // Refused by the script: undone on both sides, called back false with the records.
+    Lua(owned + ".failing = 'AddBuildObject'");
+    Lua("assert(CS.NewHomeSystemDataManager.Instance:BeginModifyDataBatch(8))");
+    world.SubmitModifyData(ModifyData::GenerateModifyPosition(ObjectBlockType::Build, Utility::GetInstanceCRC64ID(ObjectData{0, kOwned, {17, 2, 18, 3}}),
+                                                              {17, 2, 18, 3}, {19, 4}, kOwned, 0));
+    world.SubmitModifyData(ModifyData::GenerateAddData(ObjectBlockType::Build, {8, 8, 9, 9}, kOwned, 0, 0));
+    Lua("CS.NewHomeSystemDataManager.Instance:EndModifyDataBatch()");
+    ASSERT_TRUE(Pump([&] { return Batch(8) != "nil"; }));
+    EXPECT_EQ(Batch(8), "false 2");
+    EXPECT_EQ(inRoom(1), "2");
+    EXPECT_NE(at({17, 2, 18, 3}), 0u);
+    EXPECT_EQ(at({19, 4, 20, 5}), 0u);
+    EXPECT_EQ(home.Eval(owned + ".prosperity[" + std::to_string(config) + "]"), "1");
+    EXPECT_EQ(home.Eval(owned + ".collecting"), "0");
+    Lua(owned + ".failing = nil");
+
+    // A room whose details cannot be read: the save waits for a room that can.
+    Lua(owned + ".failing = 'GetBuildAllDataByRoomId'");
+    world.OnSwitchRoomEnter(2);
+    Lua(owned + ".failing = nil");
+    EXPECT_TRUE(world.RemoteSystemOwnedBuildManager()->SavesHeld());
+    Lua("assert(CS.NewHomeSystemDataManager.Instance:BeginModifyDataBatch(9))");
+    world.SubmitModifyData(ModifyData::GenerateAddData(ObjectBlockType::Build, {10, 10, 11, 11}, kOwned, 0, 0));
+    Lua("CS.NewHomeSystemDataManager.Instance:EndModifyDataBatch()");
+    ASSERT_TRUE(Pump([&] { return world.CurrentBatchId() == 9u; }));
+    Pump([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(Batch(9), "nil");
+    EXPECT_TRUE(world.IsChangedBlock(Block(0)));
+    world.OnSwitchRoomEnter(3);
+    ASSERT_TRUE(Pump([&] { return Batch(9) != "nil"; }));
+    EXPECT_EQ(Batch(9), "true 1");
+    EXPECT_EQ(inRoom(2), "1");  // the room the edit was made in
 }
 
 }  // namespace new_home_system_data_manager_test

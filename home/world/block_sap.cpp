@@ -7,16 +7,7 @@
 
 namespace home {
 
-namespace {
-
-std::string BoxText(int4 b) {
-    return "(" + std::to_string(b.x) + ", " + std::to_string(b.y) + ", " + std::to_string(b.z) + ", " +
-           std::to_string(b.w) + ")";
-}
-
-}  // namespace
-
-std::string AABBObject::ToString() const { return "[" + std::to_string(instanceId) + "," + BoxText(aabb) + "]"; }
+std::string AABBObject::ToString() const { return "[" + std::to_string(instanceId) + "," + home::ToString(aabb) + "]"; }
 
 void BlockSAP::InitClass() {
     _aabbMapping.Dispose();

@@ -14,13 +14,42 @@ std::string Str(uint64_t v) { return std::to_string(v); }
 }  // namespace
 
 void DynamicWorldData::InitInternal(int64_t userId, int64_t friendUserId) {
+    _remoteSystemOwnedBuildManager = std::make_unique<home::RemoteSystemOwnedBuildManager>();
+    _remoteSystemOwnedBuildManager->Init(&Setting(), userId, friendUserId, _dataManager, _buildManager);
     _modifyDatas.reserve(16);
+    _funcDataAdapterManager = std::make_unique<home::FuncDataAdapterManager>();
+    _funcDataAdapterManager->Init();
     _remoteBlockManager = std::make_unique<home::RemoteBlockManager>();
     _remoteInit.emplace(_remoteBlockManager->Init(this, WorldID(), userId, friendUserId, _dataManager));
 }
 
 void DynamicWorldData::Trace(const std::string& text) const {
     if (_dataManager != nullptr) _dataManager->AddTraceMsg(text);
+}
+
+void DynamicWorldData::OnSwitchRoomEnter(int32_t roomId) {
+    if (!_remoteSystemOwnedBuildManager) return;
+    _remoteSystemOwnedBuildManager->EnterRoom(roomId);
+    // A save held for want of the room's details goes now.
+    if (_saveHeldForRoom && !_remoteSystemOwnedBuildManager->SavesHeld()) {
+        _saveHeldForRoom = false;
+        _enableAutoSavePersistent = true;
+    }
+}
+
+void DynamicWorldData::CollectOwnedBuildOperation(const ModifyData& r, const BlockData& block, bool& collected) {
+    if (collected || !_remoteSystemOwnedBuildManager) return;
+    home::RemoteSystemModifyManager* modify = _remoteSystemOwnedBuildManager->RemoteSystemModifyManager();
+    if (modify == nullptr) return;
+    switch (r.mode) {
+        case ModifyMode::Add: collected = modify->CollectAddOperation(r); break;
+        case ModifyMode::Delete: collected = modify->CollectDeleteOperation(r); break;
+        case ModifyMode::ModifyPosition:
+        case ModifyMode::ModifyData:
+        case ModifyMode::ModifyFlit:
+        case ModifyMode::ModifyPosAndFlip: collected = modify->CollectModifyOperation(r, block); break;
+        case ModifyMode::Nil: break;
+    }
 }
 
 RemoteBlockDataHandle* DynamicWorldData::HandleOf(const BlockData& block) const {
@@ -86,14 +115,23 @@ void DynamicWorldData::ResetModifyDataBatchIdInternal(bool success, const std::v
     const uint32_t batchId = _curModifyDataBatchId;
     auto it = _onBatchFinishMap.find(batchId);
     try {
-        if (it == _onBatchFinishMap.end())
+        if (it == _onBatchFinishMap.end()) {
             Debug::LogError("SyncModifyDetailStart Err:_onBatchFinishMap cannt found " + Str(batchId) + " ");
-        else if (it->second)
-            it->second(batchId, success, records);
+        } else if (it->second) {
+            // A sync that fails was undone whole: the script still hears of
+            // the batch, as failed, with its records.
+            const std::string s =
+                _remoteSystemOwnedBuildManager ? _remoteSystemOwnedBuildManager->SyncModifyDetailStart(batchId) : "";
+            if (!s.empty()) Debug::LogError("SyncModifyDetailStart Err:" + s);
+            BatchFinishCallback callback = it->second;
+            callback(batchId, success && s.empty(), records);
+            if (_remoteSystemOwnedBuildManager) _remoteSystemOwnedBuildManager->SyncModifyDetailEnd(batchId);
+        }
     } catch (const std::exception& e) {
         Debug::LogError(std::string("ResetModifyDataBatchId Exception:") + e.what());
     }
-    // The callback may have begun another batch; erase by id.
+    // Only this batch's details go; the callback may have begun another batch, so erase by id.
+    if (_remoteSystemOwnedBuildManager) _remoteSystemOwnedBuildManager->RemoveModifyDetailInfo(batchId);
     _onBatchFinishMap.erase(batchId);
     _curModifyDataBatchId = 0;
 }
@@ -139,9 +177,11 @@ void DynamicWorldData::ApplyModifyData() {
         // Ascending ids, so the same record changes its blocks in the same order every run.
         std::vector<uint64_t> ids(_tmpBlockIds.begin(), _tmpBlockIds.end());
         std::sort(ids.begin(), ids.end());
+        bool collected = false;
         for (uint64_t id : ids) {
             BlockData* block = GetActivatedBlockData(id);
             if (block == nullptr || !block->ApplyModifyData(r)) continue;
+            CollectOwnedBuildOperation(r, *block, collected);
             if (std::find(_dirtyBlocks.begin(), _dirtyBlocks.end(), block) == _dirtyBlocks.end())
                 _dirtyBlocks.push_back(block);
             if (r.mode == ModifyMode::Delete) _deleteObjectInstanceIds.insert(r.instanceId);
@@ -171,6 +211,14 @@ void DynamicWorldData::ApplyModifyData() {
 void DynamicWorldData::ApplyPersistentChangeBlock() {
     if (!_remoteBlockManager) {
         ClearChangeBlockIds();
+        return;
+    }
+    if (!ChangeBlockIds().empty() && _remoteSystemOwnedBuildManager && _remoteSystemOwnedBuildManager->SavesHeld()) {
+        // Build sub-blocks of this room were set up without its details.
+        if (!_saveHeldForRoom)
+            Debug::LogError("ApplyPersistentChangeBlock held: room " + std::to_string(_remoteSystemOwnedBuildManager->RoomId()) +
+                            " has no owned-building details yet");
+        _saveHeldForRoom = true;
         return;
     }
     for (uint64_t id : ChangeBlockIds()) {
@@ -216,6 +264,7 @@ void DynamicWorldData::ResetChangeBlock() {
                 Debug::LogError("ResetChangeBlock Miss " + Str(id) + " Block Data ,Unable to Reset!!!!!!");
         }
     }
+    if (_remoteSystemOwnedBuildManager) _remoteSystemOwnedBuildManager->RemoveModifyDetailInfo(_curModifyDataBatchId);
     ClearChangeBlockIds();
 }
 
@@ -230,7 +279,10 @@ void DynamicWorldData::Update() {
         return;
     }
     WorldData::Update();
-    if (Inited()) ApplyModifyData();
+    if (!Inited()) return;
+    ApplyModifyData();
+    // The adapters see the frame's edits.
+    if (Inited() && _funcDataAdapterManager) _funcDataAdapterManager->Update();
 }
 
 void DynamicWorldData::LateUpdate() {
@@ -267,8 +319,13 @@ void DynamicWorldData::LateUpdate() {
 void DynamicWorldData::Dispose() {
     // The area operators give their handles back before the manager goes.
     WorldData::Dispose();
+    if (_remoteSystemOwnedBuildManager) _remoteSystemOwnedBuildManager->Dispose();
+    _remoteSystemOwnedBuildManager.reset();
+    _saveHeldForRoom = false;
     _deleteObjectInstanceIds.clear();
     _onBatchFinishMap.clear();
+    if (_funcDataAdapterManager) _funcDataAdapterManager->Dispose();
+    _funcDataAdapterManager.reset();
     if (_remoteBlockManager) _remoteBlockManager->Dispose();
     _remoteInit.reset();
     _remoteBlockManager.reset();

@@ -3,6 +3,7 @@
 // positions single-precision floats. A box is (min x, min y, max x, max y).
 
 #include <cstdint>
+#include <string>
 
 namespace home {
 
@@ -30,5 +31,12 @@ struct float4 {
     float x = 0, y = 0, z = 0, w = 0;
     friend bool operator==(const float4&, const float4&) = default;
 };
+
+// "(x, y)" and "(x, y, z, w)", as the logs and journal lines write them.
+inline std::string ToString(int2 p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+inline std::string ToString(int4 b) {
+    return "(" + std::to_string(b.x) + ", " + std::to_string(b.y) + ", " + std::to_string(b.z) + ", " +
+           std::to_string(b.w) + ")";
+}
 
 }  // namespace home

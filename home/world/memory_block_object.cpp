@@ -1,19 +1,13 @@
 #include "home/world/memory_block_object.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/log_console.h"
+#include "home/world/remote_system_owned_build_manager.h"
+#include "runtime/logging/zb_debug.h"
 
 namespace home {
-
-namespace {
-
-std::string Box(int4 b) {
-    return "(" + std::to_string(b.x) + ", " + std::to_string(b.y) + ", " + std::to_string(b.z) + ", " +
-           std::to_string(b.w) + ")";
-}
-
-}  // namespace
 
 void MemoryBlockObject::Reset() {
     _objectDataMapping.Dispose();
@@ -31,7 +25,7 @@ void MemoryBlockObject::OnRecycle() {
 }
 
 void MemoryBlockObject::Init(int32_t worldId, uint64_t blockId, int4 blockAabb, ObjectBlockType type,
-                             IOwnedBuildDataManager* ownedBuildManager) {
+                             RemoteSystemOwnedBuildManager* ownedBuildManager) {
     _worldId = worldId;
     _blockId = blockId;
     _blockAABB = blockAabb;
@@ -46,9 +40,81 @@ void MemoryBlockObject::Clear() {
 }
 
 void MemoryBlockObject::Setup(IPersistentBlockData& data) {
-    // The owned-building correction of server-backed build sub-blocks joins
-    // with the server-backed world; every sub-block takes the default here.
-    DefaultSetup(data);
+    // Without the room's details the correction would drop every owned
+    // building, and the next save would make that stick.
+    if (_objectBlockType == ObjectBlockType::Build && _remoteSystemOwnedBuildManager != nullptr &&
+        _remoteSystemOwnedBuildManager->RoomMapLoaded())
+        RemoteCorrectSetup(data);
+    else
+        DefaultSetup(data);
+}
+
+namespace {
+// Config ids the correction never keeps nor adds.
+bool CorrectionSkips(uint32_t configId) {
+    const int64_t d = static_cast<int64_t>(configId) - 1399001010;
+    return d >= 0 && d <= 5490;
+}
+}  // namespace
+
+void MemoryBlockObject::RemoteCorrectSetup(IPersistentBlockData& data) {
+    RemoteSystemOwnedBuildManager& owned = *_remoteSystemOwnedBuildManager;
+    int32_t kept = 0, replaced = 0, added = 0, dropped = 0;
+    const int32_t n = data.ObjectLength();
+    if (const std::vector<uint32_t>* ids = owned.GetBlockDataInsIds(_blockId)) {
+        // The block's owned details, in the order they entered it; taken as
+        // the stored objects find them.
+        std::vector<std::pair<uint32_t, BuildObjectDetailStruct>> working;
+        for (uint32_t id : *ids) {
+            BuildObjectDetailStruct d;
+            if (owned.GetBuildDetail(id, d)) working.emplace_back(id, d);
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            auto o = data.GetObjectData(i);
+            if (!o) continue;
+            if (CorrectionSkips(Utility::UnpackObjectIdToConfigObjectId(o->objectId))) {
+                ++dropped;
+                continue;
+            }
+            if (owned.CheckObjectInBlacklist(*o)) {
+                if (Add(*o) != 0) ++kept;
+                continue;
+            }
+            const uint32_t key = owned.GetDataInsId(o->aabb);
+            auto it = std::find_if(working.begin(), working.end(), [&](const auto& w) { return key != 0 && w.first == key; });
+            if (it == working.end()) {
+                // No owned building of this room stands there.
+                if (ZBDebug::EnableLog.load())
+                    ZBDebug::Log("RemoteCorrectSetup " + std::to_string(_blockId) + " drops " + o->ToString());
+                ++dropped;
+                continue;
+            }
+            ObjectData take = *o;
+            if (!RemoteSystemOwnedBuildManager::CheckObjectDataKeyAttributes(take, it->second)) {
+                take = RemoteSystemOwnedBuildManager::CloneDataFromDetail(it->second);
+                ++replaced;
+            } else {
+                ++kept;
+            }
+            Add(take);
+            working.erase(it);
+        }
+        for (const auto& [id, d] : working) {
+            if (CorrectionSkips(d.objectConfigId)) continue;
+            if (Add(RemoteSystemOwnedBuildManager::CloneDataFromDetail(d)) != 0) ++added;
+        }
+    } else {
+        for (int32_t i = 0; i < n; ++i) {
+            auto o = data.GetObjectData(i);
+            if (!o) continue;
+            if (owned.CheckObjectInBlacklist(*o) && Add(*o) != 0)
+                ++kept;
+            else
+                ++dropped;
+        }
+    }
+    _version = data.Version();
+    owned.ReportCorrection(_blockId, kept, replaced, added, dropped);
 }
 
 void MemoryBlockObject::DefaultSetup(IPersistentBlockData& data) {
@@ -60,8 +126,8 @@ void MemoryBlockObject::DefaultSetup(IPersistentBlockData& data) {
 
 uint64_t MemoryBlockObject::Add(uint64_t instanceId, const ObjectData& data) {
     auto head = [&] {
-        return "MemoryBlockObject " + std::to_string(_blockId) + ":" + Box(_blockAABB) + " Add ObjectData " +
-               std::to_string(data.objectId) + "\xEF\xBC\x9A" + Box(data.aabb);
+        return "MemoryBlockObject " + std::to_string(_blockId) + ":" + ToString(_blockAABB) + " Add ObjectData " +
+               std::to_string(data.objectId) + "\xEF\xBC\x9A" + ToString(data.aabb);
     };
     if (!Utility::IntersectAABB(_blockAABB, data.aabb)) {
         engine::LogConsole::Write(engine::LogType::Error, head() + " Invalid! Because it is not included");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/native/native_containers.h"
+#include "home/remote/i_owned_build_data_manager.h"
 
 #include "home/world/math_types.h"
 #include "home/world/object_block_type.h"
@@ -26,12 +27,7 @@ public:
     virtual std::optional<ObjectData> GetObjectData(int32_t index) = 0;
 };
 
-// The owned-building bookkeeping of a server-backed world.
-class IOwnedBuildDataManager {
-public:
-    virtual ~IOwnedBuildDataManager() = default;
-    virtual int32_t GetBuildObjectCount(uint32_t configObjectId) = 0;
-};
+class RemoteSystemOwnedBuildManager;
 
 class MemoryBlockObject final : public IRefPoolReset {
 public:
@@ -41,10 +37,13 @@ public:
     MemoryBlockObject& operator=(const MemoryBlockObject&) = delete;
 
     void Init(int32_t worldId, uint64_t blockId, int4 blockAabb, ObjectBlockType type,
-              IOwnedBuildDataManager* ownedBuildManager);
+              RemoteSystemOwnedBuildManager* ownedBuildManager);
     void Clear();
+    // A build sub-block of a server-backed world whose room's owned
+    // buildings are known is corrected against them; others are set up as stored.
     void Setup(IPersistentBlockData& data);
     void DefaultSetup(IPersistentBlockData& data);
+    void RemoteCorrectSetup(IPersistentBlockData& data);
 
     // The instance id, or 0 (logged) for a box outside the block or an id
     // already held.
@@ -80,7 +79,7 @@ private:
     int32_t _worldId = 0;
     ObjectBlockType _objectBlockType = ObjectBlockType::Terrain;
     uint32_t _version = 0;
-    IOwnedBuildDataManager* _remoteSystemOwnedBuildManager = nullptr;
+    RemoteSystemOwnedBuildManager* _remoteSystemOwnedBuildManager = nullptr;
 };
 
 }  // namespace home

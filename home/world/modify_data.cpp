@@ -13,12 +13,6 @@ namespace home {
 
 namespace {
 
-std::string Text(int2 p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
-std::string Text(int4 b) {
-    return "(" + std::to_string(b.x) + ", " + std::to_string(b.y) + ", " + std::to_string(b.z) + ", " +
-           std::to_string(b.w) + ")";
-}
-
 ObjectFlipDirection CurrentFlip(uint64_t objectId) {
     return static_cast<ObjectFlipDirection>(Utility::UnpackObjectId(objectId, ObjectUnpackMode::Flip).flip);
 }
@@ -41,7 +35,7 @@ int4 Turned(const ModifyData& m, ObjectSizeInfoManager* sizeInfo) {
 std::string ModifyData::ToString() const {
     return "{" + std::to_string(batchId) + "|" + std::to_string(static_cast<int32_t>(mode)) + "|" +
            std::to_string(static_cast<int32_t>(blockType)) + "|" + std::to_string(funcInstanceId) + "|" +
-           std::to_string(objectId) + "|" + Text(pos) + "|" + Text(queryAabb) + "|" + std::to_string(instanceId) + "|" +
+           std::to_string(objectId) + "|" + home::ToString(pos) + "|" + home::ToString(queryAabb) + "|" + std::to_string(instanceId) + "|" +
            std::to_string(static_cast<int32_t>(flip)) + "}";
 }
 

@@ -5,6 +5,7 @@
 #include <any>
 
 #include "home/tables/fm_build_manager.h"
+#include "home/world/testing/recording_owned_build_data_manager.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "tables/table_samples.h"
@@ -18,10 +19,7 @@ uint64_t ObjectIdOf(uint32_t configId, uint8_t flip = 0) {
     return Utility::PackConfigObjectIdToObjectId(configId) + flip;
 }
 
-struct Owned final : IOwnedBuildDataManager {
-    int32_t count = 0;
-    int32_t GetBuildObjectCount(uint32_t) override { return count; }
-};
+using Owned = world_testing::RecordingOwnedBuildDataManager;
 
 TEST(ModifyData, PurchaseLimitRaisesOneTipPerRefusal) {
     tables::testing::TableFolder folder;

@@ -50,7 +50,7 @@ void ObjectBlock::Init(uint64_t blockId, int4 blockAabb, home::WorldData* worldD
     _blockReady = false;
     _blockSap->Init(blockAabb);
     _memoryBlockObject->Init(worldData != nullptr ? worldData->WorldID() : 0, blockId, blockAabb, Type(),
-                             worldData != nullptr ? worldData->OwnedBuildDataManager() : nullptr);
+                             worldData != nullptr ? worldData->RemoteSystemOwnedBuildManager() : nullptr);
 }
 
 void ObjectBlock::Clear() {

@@ -69,14 +69,13 @@ protected:
     }
     void TearDown() override {
         world.Dispose();
-        Pump([] { return false; }, 20);
+        Pump([] { return false; }, std::chrono::milliseconds(50));
         RequestsTest::TearDown();
     }
-    // Frames until `done` holds: a given number, or by default until a deadline
-    // generous enough for a loaded machine.
-    bool Pump(const std::function<bool()>& done, int frames = 0) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (int i = 0; frames > 0 ? i < frames : std::chrono::steady_clock::now() < until; ++i) {
+    // Frames until done, or until a deadline generous enough for a loaded machine.
+    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
             if (done()) return true;
             world.Update();
             Frame();
@@ -119,6 +118,34 @@ protected:
 };
 
 const ObjectData kSaved{0, 1100100001ull * 10, {3, 3, 4, 4}};
+
+// The world owns the feature adapters: made at its start, updated each
+// frame after the edits, destroyed with it.
+TEST_F(RemoteAreaOperators, TheWorldDrivesItsFunctionAdapters) {
+    struct Adapter final : IFuncDataAdapter {
+        int32_t updates = 0, destroyed = 0;
+        int32_t FuncType() const override { return 4; }
+        FuncFilterType FuncFilterMask() const override { return FuncFilterType::None; }
+        void OnActivated(const InstanceObjData&) override {}
+        void OnUnactivated(const InstanceObjData&) override {}
+        void Update() override { ++updates; }
+        void Destroy() override { ++destroyed; }
+        void OnClick(const InstanceObjData&) override {}
+        bool OnCustomClick(float3) override { return false; }
+        void OnEnterRoom(int32_t) override {}
+        void OnExitRoom(int32_t) override {}
+    };
+    auto adapter = std::make_shared<Adapter>();
+    FuncDataAdapterManager::SetAdapterMaker([adapter] { return std::vector<FuncDataAdapterPtr>{adapter}; });
+    Start({8, 8});
+    FuncDataAdapterManager::SetAdapterMaker(nullptr);
+    ASSERT_NE(world.FuncDataAdapterManager(), nullptr);
+    EXPECT_EQ(world.FuncDataAdapterManager()->GetFuncDataAdapter(4), adapter.get());
+    ASSERT_TRUE(Pump([&] { return adapter->updates >= 3; }));
+    world.Dispose();
+    EXPECT_EQ(adapter->destroyed, 1);
+    EXPECT_EQ(world.FuncDataAdapterManager(), nullptr);
+}
 
 TEST_F(RemoteAreaOperators, HandleDataFillsItsSubBlocksAndTheAreaFileTheRest) {
     const uint64_t id = WorldSetting::LogicAreaToBlockId({{0, 0}, {0, 0}});

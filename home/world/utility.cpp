@@ -108,6 +108,11 @@ uint64_t Utility::GetInstanceCRC64ID(uint64_t objectId, int4 aabb) {
     return CRC64::Compute(std::span<const uint8_t>(buf, sizeof buf));
 }
 
+std::string ObjectData::ToString() const {
+    return "objectId:" + std::to_string(objectId) + ",aabb:" + home::ToString(aabb) +
+           ",funcInstanceId:" + std::to_string(funcInstanceId);
+}
+
 uint64_t Utility::GetInstanceCRC64ID(int4 aabb) {
     uint8_t buf[16];
     PutI32(buf, aabb.x);

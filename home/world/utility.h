@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "home/world/math_types.h"
@@ -64,6 +65,8 @@ struct ObjectData {
     uint64_t funcInstanceId = 0;
     uint64_t objectId = 0;
     int4 aabb;
+    // "objectId:{0},aabb:{1},funcInstanceId:{2}"
+    std::string ToString() const;
     friend bool operator==(const ObjectData&, const ObjectData&) = default;
 };
 
@@ -72,7 +75,8 @@ struct InstanceObjData {
     ObjectData data;
     uint64_t instanceId = 0;
     ObjectBlockType blockType = ObjectBlockType::Terrain;
-    friend bool operator==(const InstanceObjData&, const InstanceObjData&) = default;
+    // One placed object is one instance id, whatever its record holds now.
+    friend bool operator==(const InstanceObjData& a, const InstanceObjData& b) { return a.instanceId == b.instanceId; }
 };
 
 class Utility {

@@ -22,6 +22,7 @@
 namespace home {
 
 class TerrainForbiddenZoneLinkManager;
+class RemoteSystemOwnedBuildManager;
 
 class FmBuildRestrictionAttributesManager;
 class ObjectSizeInfoManager;
@@ -35,7 +36,7 @@ public:
 
     virtual const char* WorldBlockTag() const { return AreaDataManager::StaticBlockName; }
     virtual bool IsChangedBlock(uint64_t) const { return false; }
-    virtual IOwnedBuildDataManager* OwnedBuildDataManager() const { return nullptr; }
+    virtual home::RemoteSystemOwnedBuildManager* RemoteSystemOwnedBuildManager() const { return nullptr; }
     virtual void OnSwitchRoomEnter(int32_t) {}
     virtual void OnSwitchRoomExit() {}
     // Whether an edit deleted the instance id since it was last asked (and

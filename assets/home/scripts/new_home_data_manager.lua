@@ -26,6 +26,108 @@ local function versionStore()
     return store
 end
 
+-- The owned buildings: details by data instance id (CS.BuildObjectDetailStruct),
+-- a placed one under its room, a stored one in the warehouse; prosperity per
+-- config id. The native world reads a room's details when it enters the
+-- room and reports every finished batch's changes between
+-- BeginCollectModifyData and EndCollectModifyData.
+local function ownedStore()
+    local store = { details = {}, prosperity = {}, nextId = 1, collecting = 0, failing = nil }
+    local function ids(self)
+        local out = {}
+        for id in pairs(self.details) do out[#out + 1] = id end
+        table.sort(out)
+        return out
+    end
+    function store:Put(detail)
+        local id = self.nextId
+        self.nextId = id + 1
+        self.details[id] = detail
+        return id
+    end
+    function store:GetBuildAllDataByRoomId(roomId)
+        if self.failing == "GetBuildAllDataByRoomId" then error("room " .. tostring(roomId) .. " unreadable") end
+        local out = {}
+        for id, d in pairs(self.details) do
+            if not d.warehouse and d.roomId == roomId then out[id] = d end
+        end
+        return out
+    end
+    function store:GetBuildAllDataByRooms(roomIds, warehouse)
+        local wanted, out = {}, {}
+        for _, r in ipairs(roomIds or {}) do wanted[r] = true end
+        for id, d in pairs(self.details) do
+            if (warehouse and d.warehouse) or (not d.warehouse and wanted[d.roomId]) then out[id] = d end
+        end
+        return out
+    end
+    function store:GetBuildAllDataByWarehouse(warehouse)
+        local out = {}
+        for id, d in pairs(self.details) do
+            if d.warehouse == warehouse then out[id] = d end
+        end
+        return out
+    end
+    function store:AddBuildObject(detail)
+        if self.failing == "AddBuildObject" then return 0 end
+        return self:Put(detail:Clone())
+    end
+    function store:GetBuildObjectCount(configId)
+        local n = 0
+        for _, d in pairs(self.details) do
+            if d.objectConfigId == configId then n = n + 1 end
+        end
+        return n
+    end
+    function store:RemoveBuildObject(id)
+        if self.failing == "RemoveBuildObject" or not self.details[id] then return false end
+        self.details[id] = nil
+        return true
+    end
+    function store:SetBuildObjectByDataInsId(id, detail)
+        if self.failing == "SetBuildObjectByDataInsId" or not self.details[id] then return false end
+        self.details[id] = detail:Clone()
+        return true
+    end
+    -- The stored one of the config id with the smallest id takes the place.
+    function store:SetBuildObjectByWarehouse(detail)
+        if self.failing == "SetBuildObjectByWarehouse" then return 0 end
+        for _, id in ipairs(ids(self)) do
+            local d = self.details[id]
+            if d.warehouse and d.objectConfigId == detail.objectConfigId then
+                self.details[id] = detail:Clone()
+                return id
+            end
+        end
+        return 0
+    end
+    function store:BeginCollectModifyData(forceLock) self.collecting = self.collecting + 1 end
+    function store:EndCollectModifyData(forceLock) self.collecting = self.collecting - 1 end
+    function store:AddProsperity(configId) self.prosperity[configId] = (self.prosperity[configId] or 0) + 1 end
+    function store:SubProsperity(configId) self.prosperity[configId] = (self.prosperity[configId] or 0) - 1 end
+    function store:HasFurnitureInHouse(configId)
+        for _, d in pairs(self.details) do
+            if d.warehouse and d.objectConfigId == configId then return true end
+        end
+        return false
+    end
+    -- For hosts and tests: one owned building, placed or stored.
+    function store:Place(configId, roomId, minX, minY, maxX, maxY, functionId, flipType)
+        local d = CS.BuildObjectDetailStruct.New()
+        d.objectConfigId, d.roomId = configId, roomId
+        d.minX, d.minY, d.maxX, d.maxY = minX, minY, maxX, maxY
+        d.functionId, d.flipType = functionId or 0, flipType or 0
+        return self:Put(d)
+    end
+    function store:Store(configId)
+        local d = CS.BuildObjectDetailStruct.New()
+        d.objectConfigId = configId
+        d:ResetDataInWarehouse()
+        return self:Put(d)
+    end
+    return store
+end
+
 local empty = {}
 local function noData()
     return setmetatable({}, { __index = function() return function() return nil end end })
@@ -39,6 +141,7 @@ local M = {
     },
     otherUserDataManager = {
         worldBlockVersionDataManager = versionStore(),
+        buildObjectDetailManager = ownedStore(),
         friendUserId = 0,
     },
     fieldDataManager = noData(),
@@ -48,7 +151,7 @@ local M = {
     world1SceneBlockDataManager = noData(),
     world2SceneBlockDataManager = noData(),
     funcBuildDataManager = noData(),
-    buildObjectDetailManager = noData(),
+    buildObjectDetailManager = ownedStore(),
     -- What the native side handed over, for hosts and tests to read.
     saved = {},        -- every record, in arrival order
     batches = {},      -- batch id -> { success, count }
