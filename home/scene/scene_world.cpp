@@ -16,6 +16,12 @@ std::unique_ptr<WorldData> SceneWorld::CreateWorldData() { return std::make_uniq
 
 bool SceneWorld::Init(int32_t worldId, int64_t userId, int64_t friendUserId, const WorldSettingData& setting,
                       IsoWorld* isoWorld, engine::Camera* camera, std::optional<float2> beginPoint) {
+    if (_valid) Dispose();
+    // A world started again drops its earlier parts, the readers first.
+    _worldRenderer.reset();
+    _terrainDataProxy.reset();
+    _worldOperator.reset();
+    _worldData.reset();
     _isoWorld = isoWorld;
     _isoWorldTransform = isoWorld != nullptr ? isoWorld->transform() : nullptr;
     _worldData = CreateWorldData();
@@ -72,11 +78,6 @@ void SceneWorld::Dispose() {
     _linkManager = nullptr;
     _valid = false;
     _ready = false;
-    // The renderer and the proxy read the world data: they go first.
-    _worldRenderer.reset();
-    _terrainDataProxy.reset();
-    _worldOperator.reset();
-    _worldData.reset();
 }
 
 std::unique_ptr<WorldData> DynamicSceneWorld::CreateWorldData() { return std::make_unique<DynamicWorldData>(_dataManager); }

@@ -61,9 +61,11 @@ protected:
     virtual void InitInternal() {}
 
 private:
+    // Disposed parts stay until the world goes (a disposed operator still
+    // answers); the renderer and the proxy are destroyed before the data.
     std::unique_ptr<home::WorldData> _worldData;
-    std::unique_ptr<WorldRenderer> _worldRenderer;
     std::unique_ptr<SceneWorldOperator> _worldOperator;
+    std::unique_ptr<WorldRenderer> _worldRenderer;
     std::unique_ptr<TerrainRuntimeDataProxy> _terrainDataProxy;
     IsoWorld* _isoWorld = nullptr;
     engine::Transform* _isoWorldTransform = nullptr;
