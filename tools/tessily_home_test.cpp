@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -141,6 +142,47 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
     EXPECT_TRUE(events(second.out).empty()) << second.out;
     EXPECT_EQ(lastFrame(second.out)["objectsInView"].get<int>(), 1) << second.out;
     EXPECT_TRUE(Lines(second.out).back()["ready"].get<bool>());
+}
+
+TEST(TessilyHome, OperatorCallsOverTheSampleWorldAnswerTheSameOnTwoRuns) {
+    tools_test::ScratchFolder scratch;
+    const std::vector<std::string> ops = {"--ops", Source() + "/assets/home/ops/sample.jsonl"};
+    const auto first = Home(ops, scratch);
+    ASSERT_EQ(first.status, 0) << first.err.substr(first.err.size() > 3000 ? first.err.size() - 3000 : 0);
+    EXPECT_EQ(Home(ops, scratch).out, first.out);
+    std::map<std::string, std::vector<nlohmann::json>> byOp;
+    std::vector<nlohmann::json> saves, errors;
+    for (const auto& l : Lines(first.out)) {
+        if (l.contains("call")) byOp[l["call"]["op"].get<std::string>()].push_back(l);
+        if (l.contains("save")) saves.push_back(l["save"]);
+        if (l.contains("error")) errors.push_back(l);
+    }
+    EXPECT_TRUE(byOp["QueryPoint"][1]["answer"].is_null());  // outside the world
+    EXPECT_TRUE(byOp["QueryArea"][1]["answer"].empty());      // min past max
+    const auto& picks = byOp["IsoQtSelect"];
+    ASSERT_EQ(picks.size(), 4u);
+    EXPECT_EQ(picks[0]["answer"]["aabb"], nlohmann::json({2, 2, 5, 4}));
+    EXPECT_EQ(picks[1]["answer"], picks[0]["answer"]);  // its own kind passes the filter
+    EXPECT_TRUE(picks[2]["answer"].is_null());
+    std::vector<std::string> checks;
+    for (const auto& l : byOp["CheckValidityOfEditing4Terrain"]) checks.push_back(l["editError"].get<std::string>());
+    EXPECT_EQ(checks, (std::vector<std::string>{"PurchaseExtension", "WaitingExtension", "UnopenedAreas", "UnopenedAreas",
+                                                "PurchaseExtension", "None"}));
+    std::vector<bool> changes;
+    for (const auto& l : byOp["ChangeForbiddenZoneState"]) changes.push_back(l["answer"].get<bool>());
+    EXPECT_EQ(changes, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(byOp["ForceForbiddenZoneUnlock"][0]["answer"].get<bool>());
+    // Every change that answered true is followed by its block's save line.
+    ASSERT_EQ(saves.size(), 5u) << first.out;
+    EXPECT_EQ(saves[0]["terrain"], 1);
+    EXPECT_EQ(saves[1]["terrain"], 2);
+    EXPECT_EQ(saves[3]["wall"], 1);
+    EXPECT_EQ(saves[4]["wall"], 1);  // the same wallpaper again: saved, no new version
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]["line"], 26);
+
+    const auto missing = Home({"--ops", scratch.path() + "/none.jsonl"}, scratch);
+    EXPECT_EQ(missing.status, 2);
 }
 
 }  // namespace tessily_home_test
