@@ -11,6 +11,8 @@
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/wall_block.h"
 #include "home/world/dynamic_world_data.h"
+#include "tables/table_samples.h"
+#include "tables/table_test_support.h"
 
 namespace home {
 namespace {
@@ -322,6 +324,22 @@ TEST_F(Zoning, UnlockOpensEveryCopyAndTheLockedNeighboursAndDeletesOnlyObstacles
     ASSERT_TRUE(Pump([&] { return !Build({13, 5})->ContainsInstanceObj(Utility::GetInstanceCRC64ID(rock)); }, 10));
     EXPECT_TRUE(Build({14, 8})->ContainsInstanceObj(Utility::GetInstanceCRC64ID(house)));
     EXPECT_TRUE(Changed().empty());  // saved at the frame's end
+}
+
+TEST_F(Zoning, AnUnlockOpensTheZonesLinkedToItOnce) {
+    tables::testing::TableFolder folder;
+    folder.Put(tables::LockedZoneLinks::kZoneTable, tables::samples::Zones({{1, 12, 4}, {2, 16, 24}}));
+    folder.Put(tables::LockedZoneLinks::kConnectionTable, tables::samples::Connections({{1, 2}}));
+    folder.Put(tables::LockedZoneLinks::kVersionLimitTable, tables::samples::VersionLimits({}));
+    TerrainForbiddenZoneLinkManager links(folder.manager);
+    links.Init(1, Data().Setting());
+    scene->SetupTerrainForbiddenZoneLinkManager(&links);
+    EXPECT_TRUE(Op().ChangeForbiddenZoneState(int2{13, 6}, S::Unlock, false));
+    EXPECT_EQ(ZoneState({16, 16}, {16, 24}), 2);  // linked, though far from it
+    EXPECT_TRUE(Changed().count(BlockAt({16, 16})));
+    EXPECT_TRUE(Op().ChangeForbiddenZoneState(int2{13, 6}, S::Unlock, true));  // forced again: no second call
+    EXPECT_FALSE(links.SyncLFZUnlockState({12, 4}, [](int2) { return true; }));
+    scene->SetupTerrainForbiddenZoneLinkManager(nullptr);
 }
 
 TEST_F(Zoning, PastStatesNeedForceAndUnlockingOpensNoNeighbour) {
