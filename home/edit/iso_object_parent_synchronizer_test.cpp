@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/object_tree.h"
+#include "home/edit/iso_kinds.h"
 #include "engine/testing/engine_fixture.h"
 #include "home/edit/iso_object.h"
 #include "home/edit/iso_world.h"
@@ -96,6 +100,26 @@ TEST_F(Synchronizer, WithoutAParentNothingIsMade) {
     EXPECT_EQ(s->Companion(), nullptr);
     ExpectNear(s->transform()->localPosition(), at);
     EXPECT_EQ(world->isoObjects().size(), 1u);  // the parent alone
+}
+
+TEST_F(Synchronizer, AnAuthoredPartFindsItsParentInTheTemplate) {
+    RegisterIsoComponentKinds();
+    auto tree = nlohmann::json::parse(R"({
+        "name": "Tower", "components": ["IsoObject"],
+        "children": [{"name": "Flag", "components": ["IsoObjectParentSynchronizer"],
+                      "fields": {"IsoObjectParentSynchronizer": {"Parent": "", "IsoDepthOffset": 2, "Size": [1, 1, 3]}}}]
+    })");
+    std::vector<std::string> errors;
+    engine::CheckTreeFields(tree, nullptr, errors);
+    EXPECT_TRUE(errors.empty());
+    GameObject* tower = engine::BuildObjectTree(tree, nullptr);
+    auto* s = tower->transform()->Find("Flag")->gameObject()->GetComponent<IsoObjectParentSynchronizer>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Parent, tower->GetComponent<IsoObject>());
+    ASSERT_NE(s->Companion(), nullptr);
+    EXPECT_EQ(s->Companion()->size().z, 3.0f);
+    s->Parent->SetPosition({1, 2, 0});
+    EXPECT_EQ(s->Companion()->position().z, 2.0f);
 }
 
 }  // namespace iso_object_parent_synchronizer_test
