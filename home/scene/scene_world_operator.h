@@ -116,11 +116,9 @@ private:
                                                       const ForbiddenZoneInstance& zone);
     // Every block the zone touches is activated; else logged with the zone.
     bool ZoneWhollyActivated(const ForbiddenZoneInstance& zone, const char* operation);
-    void CoveredBlocks(int4 box);
 
     SceneWorld* _world = nullptr;
     std::unordered_set<uint64_t> _tmpBlockIdSet;
-    std::vector<uint64_t> _tmpBlockIds;
     IsoQtSelectCache _selectCache;
     std::vector<CollisionClickAsset*> _tmpClickAssets;
     std::vector<IsoObject*> _emptyLookUp;

@@ -44,7 +44,7 @@ public:
     void EndModifyDataBatch();
     void ApplyAutoSavePersistentChangeBlockInFrameEnd();
     void ResetModifyDataBatchId(bool success, const std::vector<HomeSaveDataStruct>& records);
-    bool SyncDeleteInstanceId(uint64_t instanceId) { return _deleteObjectInstanceIds.erase(instanceId) != 0; }
+    bool SyncDeleteInstanceId(uint64_t instanceId) override { return _deleteObjectInstanceIds.erase(instanceId) != 0; }
     void ApplyModifyData();
     void ApplyPersistentChangeBlock();
     void ResetChangeBlock();
