@@ -185,5 +185,38 @@ TEST(TessilyHome, OperatorCallsOverTheSampleWorldAnswerTheSameOnTwoRuns) {
     EXPECT_EQ(missing.status, 2);
 }
 
+TEST(TessilyHome, AZoneChangeOfAServerBackedWorldIsUploaded) {
+    tools_test::ScratchFolder scratch;
+    const auto cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
+    const std::string ca = scratch.Put("ca.pem", cert.certPem);
+    QuorNetwork::testing::LoopbackGameServer::Options options;
+    options.certPem = cert.certPem;
+    options.keyPem = cert.keyPem;
+    QuorNetwork::testing::LoopbackGameServer server(options);
+    const std::string calls = scratch.Put("calls.jsonl",
+                                          "{\"op\": \"ChangeForbiddenZoneState\", \"cell\": [9, 9], \"state\": 2}\n"
+                                          "{\"op\": \"QueryForbiddenZone\", \"cell\": [9, 9]}\n");
+    const auto run = Home({"--pan", "8,8:8,8", "--load-half", "0", "--unload-half", "0", "--game-server", server.Url(),
+                           "--ca", ca, "--ops", calls},
+                          scratch);
+    ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+    const auto lines = Lines(run.out);
+    size_t change = lines.size(), save = lines.size(), upload = lines.size(), query = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& l = lines[i];
+        if (l.contains("call") && l["call"]["op"] == "ChangeForbiddenZoneState") change = i;
+        if (l.contains("save") && save == lines.size()) save = i;
+        if (l.contains("event") && i > change && upload == lines.size() &&
+            l["event"].get<std::string>().rfind("SyncDataToServer ", 0) == 0)
+            upload = i;
+        if (l.contains("call") && l["call"]["op"] == "QueryForbiddenZone") query = i;
+    }
+    ASSERT_LT(change, lines.size()) << run.out;
+    EXPECT_TRUE(lines[change]["answer"].get<bool>());
+    EXPECT_EQ(save, change + 1) << run.out;
+    EXPECT_LT(upload, query) << run.out;  // uploaded before the next call
+    EXPECT_EQ(lines[query]["answer"][0]["state"], 2);
+}
+
 }  // namespace tessily_home_test
 }  // namespace
