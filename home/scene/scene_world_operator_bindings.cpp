@@ -228,8 +228,9 @@ void InstallSceneWorldOperatorBindings(Lua::Env& env, std::function<SceneWorldOp
         .Method("ChangeForbiddenZoneState",
                 [](Op* o, double x, double y, int64_t state, bool force) {
                     const auto s = ZoneState(state);
-                    // A forced change is a cheat too: it skips the purchase.
-                    if (!s || (force && !DebugOnly("ChangeForbiddenZoneState"))) return false;
+                    // A forced unlock is the force-unlock cheat by another name.
+                    if (!s || (force && *s == ForbiddenZoneState::Unlock && !DebugOnly("ChangeForbiddenZoneState")))
+                        return false;
                     return o->ChangeForbiddenZoneState(engine::Vector3{static_cast<float>(x), static_cast<float>(y), 0}, *s,
                                                        force);
                 })

@@ -60,7 +60,8 @@ TEST_F(OperatorBindings, CheatsAreRefusedOutsideDebugMode) {
         EXPECT_FALSE(Eval<bool>(call)) << call;
     EXPECT_EQ(ZoneState({0, 0}, {8, 8}), 1);
     EXPECT_TRUE(log_.Contains("ForceForbiddenZoneUnlockCell refused outside debug mode"));
-    EXPECT_TRUE(Eval<bool>("op:ChangeForbiddenZoneState(" + scene + ", 2, false)"));  // a purchase step is no cheat
+    EXPECT_TRUE(Eval<bool>("op:ChangeForbiddenZoneState(" + scene + ", 3, false)"));  // a purchase step is no cheat
+    EXPECT_TRUE(Eval<bool>("op:ChangeForbiddenZoneState(" + scene + ", 2, true)"));   // nor a forced step back
     EXPECT_EQ(ZoneState({0, 0}, {8, 8}), 2);
 
     DebugRun(true);
