@@ -34,6 +34,8 @@ public:
     std::optional<std::pair<int32_t, int32_t>> PositionOf(int32_t linkId) const;
     // The zones connected to a zone, in connection-table order.
     const std::vector<int32_t>* Neighbours(int32_t linkId) const;
+    // Every zone position with its link id, by position.
+    const std::map<std::pair<int32_t, int32_t>, int32_t>& Zones() const { return byPosition_; }
     bool IsVersionLimited(int32_t linkId) const { return initialized_ && limited_.count(linkId) != 0; }
 
 private:

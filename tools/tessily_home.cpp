@@ -21,9 +21,12 @@
 // holds none). --room enters that room of the home before the blocks stream
 // in: the build sub-blocks are corrected against the room's owned buildings,
 // which --owned places in the sample script's store first; one JSON line
-// ({"owned": ...}) per room entry, corrected block and batch sync. Progress goes to stderr. The same
-// order gives the same lines. Exit status: 0 done, 1 content that cannot be
-// loaded, 2 a bad order.
+// ({"owned": ...}) per room entry, corrected block and batch sync. With
+// --ops FILE the world is a scene world that takes one operator call per
+// line of the file once it is ready (see RunOps); the calls' answers are
+// printed instead of the frames. Progress goes to stderr. The same order
+// gives the same lines. Exit status: 0 done, 1 content that cannot be
+// loaded, 2 a bad order or call file.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -32,7 +35,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -65,6 +70,8 @@
 #include "home/remote/remote_block_manager.h"
 #include "home/scene/new_home_system_data_manager.h"
 #include "runtime/core/event_manager.h"
+#include "home/scene/scene_world.h"
+#include "home/scene/scene_world_operator.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
@@ -77,7 +84,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: tessily_home [--assets DIR] [--data DIR] [--world N] [--pan X0,Y0:X1,Y1] [--frames N]\n"
     "                    [--camera SIZE] [--load-half N] [--unload-half N] [--game-server URL [--ca FILE]\n"
-    "                    [--server-version N] [--room N [--owned CONFIG:X0,Y0,X1,Y1]...]]\n";
+    "                    [--server-version N] [--room N [--owned CONFIG:X0,Y0,X1,Y1]...]] [--ops FILE]\n";
 constexpr int kReadyFrameLimit = 120;
 // Frames of at least 2 ms each: the cache and the game server's answers.
 constexpr int kRemoteReadyFrameLimit = 5000;
@@ -98,6 +105,7 @@ struct Order {
         home::int4 box;
     };
     std::vector<Owned> owned;
+    std::string ops;
 };
 
 bool ParseInt(const std::string& s, int32_t& out) {
@@ -163,6 +171,8 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
             }
             if (!ok || box[2] <= box[0] || box[3] <= box[1]) return error = "bad --owned " + v, std::nullopt;
             o.owned.push_back({static_cast<uint32_t>(config), {box[0], box[1], box[2], box[3]}});
+        } else if (a == "--ops" && value(v)) {
+            o.ops = v;
         } else if (a == "--ca" && value(v)) {
             o.caFile = v;
         } else if (a == "--pan" && value(v)) {
@@ -297,8 +307,9 @@ bool RemoteSettled(const home::DynamicWorldData& world) {
     return settled;
 }
 
-int Run(const Order& o) {
-    ScratchFolder data;
+// The data folder, the packaged content and the world's setting; 0, or the
+// exit status.
+int PrepareContent(const Order& o, ScratchFolder& data, std::optional<home::WorldSettingData>& setting) {
     if (o.data.empty()) {
         data.path = fs::temp_directory_path() / ("tessily_home_" + std::to_string(::getpid()));
         data.owned = true;
@@ -322,12 +333,20 @@ int Run(const Order& o) {
         return 1;
     }
     const auto settingBytes = home::LoadHomeAssetBytes(home::WorldSettingFile::Path(o.world));
-    const auto setting = settingBytes ? home::WorldSettingFile::Read(*settingBytes, &error) : std::nullopt;
+    setting = settingBytes ? home::WorldSettingFile::Read(*settingBytes, &error) : std::nullopt;
     if (!setting) {
         std::cerr << "tessily_home: no world setting for world " << o.world << " (" << home::WorldSettingFile::Path(o.world)
                   << ")" << (error.empty() ? "" : ": " + error) << "\n";
+        engine::AssetPackage::Shutdown();
         return 1;
     }
+    return 0;
+}
+
+int Run(const Order& o) {
+    ScratchFolder data;
+    std::optional<home::WorldSettingData> setting;
+    if (const int status = PrepareContent(o, data, setting)) return status;
     std::cerr << "tessily_home: world " << o.world << " of " << o.assets << "\n";
 
     // The cache's reads and writes resume on this thread.
@@ -498,6 +517,256 @@ int Run(const Order& o) {
     return 0;
 }
 
+// One operator call per line of the call file, against the scene world once
+// it is ready: {"op": NAME, ...} with "type" (0 terrain, 1 wall, 2 build),
+// "cell" [x, y], "box" [x0, y0, x1, y1], "at" a logic position [x, y] whose
+// scene position the call takes, "state", "force", "water" and
+// "wallpaperId". Each call is printed with its answer ({"call", "answer"},
+// or "editError" and "code" for a ground check) and, after a change, one
+// {"save"} line per changed block; a server-backed world then runs until the
+// save is uploaded, its events printed among the lines. A line that is no
+// call is printed as {"line", "error"} and the run goes on.
+class OpsRunner {
+public:
+    OpsRunner(home::SceneWorld& scene, bool remote) : _scene(scene), _remote(remote) {}
+
+    // Nothing, with the reason, for a line that is no call.
+    std::optional<nlohmann::json> Call(const nlohmann::json& c, std::string& error) {
+        home::SceneWorldOperator& op = *_scene.Operator();
+        const std::string name = c.value("op", "");
+        auto type = [&]() -> std::optional<home::ObjectBlockType> {
+            const int t = c.value("type", -1);
+            if (t < 0 || t > 2) return std::nullopt;
+            return static_cast<home::ObjectBlockType>(t);
+        };
+        auto ints = [&](const char* key, size_t n) -> std::optional<std::vector<int32_t>> {
+            if (!c.contains(key) || !c[key].is_array() || c[key].size() != n) return std::nullopt;
+            std::vector<int32_t> v;
+            for (const auto& e : c[key]) {
+                if (!e.is_number_integer()) return std::nullopt;
+                v.push_back(e.get<int32_t>());
+            }
+            return v;
+        };
+        const auto cell = ints("cell", 2);
+        const auto box = ints("box", 4);
+        std::optional<engine::Vector3> at;
+        if (c.contains("at") && c["at"].is_array() && c["at"].size() == 2 && c["at"][0].is_number() && c["at"][1].is_number())
+            at = _scene.Renderer()->LogicPosToScreenPos({c["at"][0].get<float>(), c["at"][1].get<float>()});
+        const home::int2 p = cell ? home::int2{(*cell)[0], (*cell)[1]} : home::int2{};
+        const home::int4 b = box ? home::int4{(*box)[0], (*box)[1], (*box)[2], (*box)[3]} : home::int4{};
+        auto need = [&](bool ok, const char* what) {
+            if (!ok) error = name + " needs " + what;
+            return ok;
+        };
+        if (name == "QueryPoint") {
+            if (!need(type() && cell, "type and cell")) return std::nullopt;
+            const auto r = op.QueryPoint(*type(), p);
+            return r ? Records(*r) : nlohmann::json(nullptr);
+        }
+        if (name == "QueryArea") {
+            if (!need(type() && box, "type and box")) return std::nullopt;
+            return Records(op.QueryArea(*type(), b));
+        }
+        if (name == "QueryForbiddenZone") {
+            if (cell) {
+                const auto r = op.QueryForbiddenZone(p);
+                return r ? Zones(*r) : nlohmann::json(nullptr);
+            }
+            if (!need(box.has_value(), "cell or box")) return std::nullopt;
+            return Zones(op.QueryForbiddenZone(b));
+        }
+        if (name == "QueryTerrainSurfaceType") {
+            if (!need(box.has_value(), "box")) return std::nullopt;
+            nlohmann::json out = nlohmann::json::array();
+            for (auto t : op.QueryTerrainSurfaceType(b)) out.push_back(static_cast<int>(t));
+            return out;
+        }
+        if (name == "Select" || name == "IsoQtSelect") {
+            if (!need(type() && at, "type and at")) return std::nullopt;
+            if (name == "IsoQtSelect") {
+                home::InstanceObject* io = op.IsoQtSelect(*type(), *at, c.value("filter", uint64_t{0}));
+                return io != nullptr ? Record(io->Data()) : nlohmann::json(nullptr);
+            }
+            const auto r = op.Select(*type(), *at);
+            if (!r) return nlohmann::json(nullptr);
+            nlohmann::json out = nlohmann::json::array();
+            for (home::InstanceObject* io : *r) out.push_back(Record(io->Data()));
+            return out;
+        }
+        if (name == "CheckValidityOfEditing4Terrain") {
+            if (!need(cell || box, "cell or box")) return std::nullopt;
+            const bool water = c.value("water", false);
+            const home::EditError e = cell ? op.CheckValidityOfEditing4Terrain(p, water) : op.CheckValidityOfEditing4Terrain(b, water);
+            return nlohmann::json{{"editError", EditErrorName(e)}, {"code", static_cast<int>(e)}};
+        }
+        if (name == "ChangeForbiddenZoneState") {
+            const int s = c.value("state", -1);
+            if (!need((at || cell) && s >= 0 && s <= 5, "at or cell and a state 0..5")) return std::nullopt;
+            const auto state = static_cast<home::ForbiddenZoneState>(s);
+            const bool force = c.value("force", false);
+            return at ? op.ChangeForbiddenZoneState(*at, state, force) : op.ChangeForbiddenZoneState(p, state, force);
+        }
+        if (name == "ForceForbiddenZoneUnlock") {
+            if (!need(at || cell, "at or cell")) return std::nullopt;
+            return at ? op.ForceForbiddenZoneUnlock(*at) : op.ForceForbiddenZoneUnlock(p);
+        }
+        if (name == "ChangeWallpaper") {
+            if (!need(at && c.contains("wallpaperId") && c["wallpaperId"].is_number_integer(), "at and wallpaperId"))
+                return std::nullopt;
+            return op.ChangeWallpaper(*at, c["wallpaperId"].get<int32_t>());
+        }
+        error = "unknown op \"" + name + "\"";
+        return std::nullopt;
+    }
+
+    // The changed blocks as the save takes them.
+    void PrintSaves(const std::function<void()>& frame) {
+        home::WorldData& world = *_scene.WorldData();
+        for (uint64_t id : world.ChangeBlockIds()) {
+            nlohmann::json line = {{"block", id}};
+            if (home::BlockData* block = world.GetCacheBlockData(id))
+                for (auto t : {home::ObjectBlockType::Terrain, home::ObjectBlockType::Wall, home::ObjectBlockType::Build})
+                    if (home::ObjectBlock* sub = block->GetBlock(t))
+                        line[t == home::ObjectBlockType::Terrain ? "terrain" : t == home::ObjectBlockType::Wall ? "wall" : "build"] =
+                            sub->Version();
+            std::cout << nlohmann::json{{"save", line}}.dump() << "\n";
+        }
+        if (!_remote) {
+            world.ClearChangeBlockIds();
+            return;
+        }
+        // The save runs at the frame's end; the uploads it starts are answered later.
+        for (int i = 0; i < 200 && !world.ChangeBlockIds().empty(); ++i) frame();
+        for (int i = 0; i < 50; ++i) frame();
+    }
+
+private:
+    static const char* EditErrorName(home::EditError e) {
+        static const char* const names[] = {"None",           "UnopenedAreas",         "SpaceOccupied",
+                                            "PurchaseExtension", "WaitingExtension",   "CannotBePlacedOnWater",
+                                            "CanntPlaceWaterOnOccupied", "OnlyPlaceOnWater", "CanntDemolitionWithoutRoad"};
+        const auto i = static_cast<size_t>(e);
+        return i < std::size(names) ? names[i] : "?";
+    }
+    static nlohmann::json Record(const home::InstanceObjData& r) {
+        return {{"instanceId", r.instanceId}, {"objectId", r.data.objectId}, {"aabb", Box(r.data.aabb)}};
+    }
+    static nlohmann::json Records(const std::vector<home::InstanceObjData>& rs) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& r : rs) out.push_back(Record(r));
+        return out;
+    }
+    static nlohmann::json Zones(const std::vector<home::ForbiddenZoneInstance>& zs) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& z : zs)
+            out.push_back({{"x", z.zone.x}, {"y", z.zone.y}, {"state", z.zone.state}, {"aabb", Box(z.aabb)}, {"instanceId", z.instanceId}});
+        return out;
+    }
+
+    home::SceneWorld& _scene;
+    bool _remote;
+};
+
+int RunOps(const Order& o) {
+    std::string calls;
+    if (!engine::FileReader::ReadAll(o.ops, calls)) {
+        std::cerr << "tessily_home: cannot read the call file " << o.ops << "\n";
+        return 2;
+    }
+    ScratchFolder data;
+    std::optional<home::WorldSettingData> setting;
+    if (const int status = PrepareContent(o, data, setting)) return status;
+    if (!o.gameServer.empty()) Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
+    auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
+    std::optional<ScriptSide> script;
+    if (!o.gameServer.empty()) {
+        script.emplace();
+        if (!script->Open(o)) {
+            engine::AssetPackage::Shutdown();
+            return 1;
+        }
+    }
+    auto& scriptData = home::NewHomeSystemDataManager::Instance();
+    std::unique_ptr<home::SceneWorld> scene;
+    if (script)
+        scene = std::make_unique<home::DynamicSceneWorld>(&scriptData);
+    else
+        scene = std::make_unique<home::SceneWorld>();
+    engine::GameObject* isoRoot = engine::GameObject::Create("IsoWorld");
+    const home::float2 at = o.pan ? o.pan->first : setting->defaultBeginPoint;
+    scene->Init(o.world, script ? script->userId : 0, 0, *setting, isoRoot->AddComponent<home::IsoWorld>(), nullptr, at);
+    home::WorldData& world = *scene->WorldData();
+    world.SetStreamHalfSize(o.loadHalf, o.unloadHalf);
+    tasks->Update();
+    auto* dynamic = dynamic_cast<home::DynamicWorldData*>(&world);
+    if (dynamic != nullptr && dynamic->RemoteBlockManager() != nullptr) {
+        scriptData.SetRemoteBlockManager(dynamic->RemoteBlockManager());
+        scriptData.SetWorldData(dynamic);
+        dynamic->RemoteBlockManager()->SetObserver(
+            [](std::string_view text) { std::cout << nlohmann::json{{"event", text}}.dump() << "\n"; });
+    }
+    auto frame = [&] {
+        scene->Operator()->SetViewPosition(at, o.camera);
+        scene->Update();
+        engine::FrameDriver::RunFrame(1.0f / 30.0f);
+        tasks->Update();
+        if (script) {
+            Global::Singleton::Update();
+            Framework::Tasks::MainThreadContext::Instance().RunPosted();
+            ::usleep(2000);
+        }
+        scene->LateUpdate();
+    };
+    auto finish = [&] {
+        scene->Dispose();
+        scene.reset();
+        if (script) {
+            scriptData.SetWorldData(nullptr);
+            scriptData.SetRemoteBlockManager(nullptr);
+            host::CloseGameServer(3000);
+        }
+        engine::AssetPackage::Shutdown();
+    };
+    const int limit = script ? kRemoteReadyFrameLimit : kReadyFrameLimit;
+    int frames = 0;
+    auto ready = [&] { return scene->Ready() && world.LoadAabbReady() && (dynamic == nullptr || RemoteSettled(*dynamic)); };
+    while (!ready() && frames++ < limit) frame();
+    if (!ready()) {
+        std::cerr << "tessily_home: world " << o.world << " did not get ready for the calls\n";
+        finish();
+        return 1;
+    }
+    std::cerr << "tessily_home: world " << o.world << " ready after " << frames << " frames; calls from " << o.ops << "\n";
+    OpsRunner runner(*scene, dynamic != nullptr);
+    std::istringstream in(calls);
+    int lineNo = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNo;
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        std::string error;
+        nlohmann::json call = nlohmann::json::parse(line, nullptr, false);
+        std::optional<nlohmann::json> answer;
+        if (call.is_discarded() || !call.is_object())
+            error = "not a JSON object";
+        else
+            answer = runner.Call(call, error);
+        if (!answer) {
+            std::cout << nlohmann::json{{"line", lineNo}, {"error", error}}.dump() << "\n";
+            continue;
+        }
+        nlohmann::json out = {{"call", call}};
+        if (answer->is_object() && answer->contains("editError"))
+            out.update(*answer);
+        else
+            out["answer"] = *answer;
+        std::cout << out.dump() << "\n";
+        if (!world.ChangeBlockIds().empty()) runner.PrintSaves(frame);
+    }
+    finish();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -519,5 +788,5 @@ int main(int argc, char** argv) {
     // Log lines go to stderr only, so stdout stays one JSON line per step.
     engine::LogConsole::SetEcho(false);
     engine::LogConsole::AddSink([](engine::LogType, std::string_view m) { std::cerr << m << "\n"; });
-    return Run(*order);
+    return order->ops.empty() ? Run(*order) : RunOps(*order);
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -185,6 +186,80 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
     EXPECT_EQ(owned[0], "owned room 1 details 1");
     EXPECT_EQ(owned[1], "owned correct block " + std::to_string(block) + " kept 1 replaced 0 added 1 dropped 0");
     EXPECT_EQ(lastFrame(third.out)["objectsInView"].get<int>(), 2) << third.out;
+}
+
+TEST(TessilyHome, OperatorCallsOverTheSampleWorldAnswerTheSameOnTwoRuns) {
+    tools_test::ScratchFolder scratch;
+    const std::vector<std::string> ops = {"--ops", Source() + "/assets/home/ops/sample.jsonl"};
+    const auto first = Home(ops, scratch);
+    ASSERT_EQ(first.status, 0) << first.err.substr(first.err.size() > 3000 ? first.err.size() - 3000 : 0);
+    EXPECT_EQ(Home(ops, scratch).out, first.out);
+    std::map<std::string, std::vector<nlohmann::json>> byOp;
+    std::vector<nlohmann::json> saves, errors;
+    for (const auto& l : Lines(first.out)) {
+        if (l.contains("call")) byOp[l["call"]["op"].get<std::string>()].push_back(l);
+        if (l.contains("save")) saves.push_back(l["save"]);
+        if (l.contains("error")) errors.push_back(l);
+    }
+    EXPECT_TRUE(byOp["QueryPoint"][1]["answer"].is_null());  // outside the world
+    EXPECT_TRUE(byOp["QueryArea"][1]["answer"].empty());      // min past max
+    const auto& picks = byOp["IsoQtSelect"];
+    ASSERT_EQ(picks.size(), 4u);
+    EXPECT_EQ(picks[0]["answer"]["aabb"], nlohmann::json({2, 2, 5, 4}));
+    EXPECT_EQ(picks[1]["answer"], picks[0]["answer"]);  // its own kind passes the filter
+    EXPECT_TRUE(picks[2]["answer"].is_null());
+    std::vector<std::string> checks;
+    for (const auto& l : byOp["CheckValidityOfEditing4Terrain"]) checks.push_back(l["editError"].get<std::string>());
+    EXPECT_EQ(checks, (std::vector<std::string>{"PurchaseExtension", "WaitingExtension", "UnopenedAreas", "UnopenedAreas",
+                                                "PurchaseExtension", "None"}));
+    std::vector<bool> changes;
+    for (const auto& l : byOp["ChangeForbiddenZoneState"]) changes.push_back(l["answer"].get<bool>());
+    EXPECT_EQ(changes, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(byOp["ForceForbiddenZoneUnlock"][0]["answer"].get<bool>());
+    // Every change that answered true is followed by its block's save line.
+    ASSERT_EQ(saves.size(), 5u) << first.out;
+    EXPECT_EQ(saves[0]["terrain"], 1);
+    EXPECT_EQ(saves[1]["terrain"], 2);
+    EXPECT_EQ(saves[3]["wall"], 1);
+    EXPECT_EQ(saves[4]["wall"], 1);  // the same wallpaper again: saved, no new version
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]["line"], 26);
+
+    const auto missing = Home({"--ops", scratch.path() + "/none.jsonl"}, scratch);
+    EXPECT_EQ(missing.status, 2);
+}
+
+TEST(TessilyHome, AZoneChangeOfAServerBackedWorldIsUploaded) {
+    tools_test::ScratchFolder scratch;
+    const auto cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
+    const std::string ca = scratch.Put("ca.pem", cert.certPem);
+    QuorNetwork::testing::LoopbackGameServer::Options options;
+    options.certPem = cert.certPem;
+    options.keyPem = cert.keyPem;
+    QuorNetwork::testing::LoopbackGameServer server(options);
+    const std::string calls = scratch.Put("calls.jsonl",
+                                          "{\"op\": \"ChangeForbiddenZoneState\", \"cell\": [9, 9], \"state\": 2}\n"
+                                          "{\"op\": \"QueryForbiddenZone\", \"cell\": [9, 9]}\n");
+    const auto run = Home({"--pan", "8,8:8,8", "--load-half", "0", "--unload-half", "0", "--game-server", server.Url(),
+                           "--ca", ca, "--ops", calls},
+                          scratch);
+    ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+    const auto lines = Lines(run.out);
+    size_t change = lines.size(), save = lines.size(), upload = lines.size(), query = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& l = lines[i];
+        if (l.contains("call") && l["call"]["op"] == "ChangeForbiddenZoneState") change = i;
+        if (l.contains("save") && save == lines.size()) save = i;
+        if (l.contains("event") && i > change && upload == lines.size() &&
+            l["event"].get<std::string>().rfind("SyncDataToServer ", 0) == 0)
+            upload = i;
+        if (l.contains("call") && l["call"]["op"] == "QueryForbiddenZone") query = i;
+    }
+    ASSERT_LT(change, lines.size()) << run.out;
+    EXPECT_TRUE(lines[change]["answer"].get<bool>());
+    EXPECT_EQ(save, change + 1) << run.out;
+    EXPECT_LT(upload, query) << run.out;  // uploaded before the next call
+    EXPECT_EQ(lines[query]["answer"][0]["state"], 2);
 }
 
 }  // namespace tessily_home_test

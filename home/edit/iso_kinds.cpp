@@ -6,6 +6,7 @@
 #include "home/click/object_decoration_com.h"
 #include "home/demo/terrain_demo_surface_depth_adjust.h"
 #include "home/edit/iso_object.h"
+#include "home/edit/iso_object_parent_synchronizer.h"
 #include "home/edit/iso_world.h"
 
 namespace home {
@@ -60,6 +61,10 @@ void RegisterIsoComponentKinds() {
             }));
 
         ComponentFields::Add("TerrainDemoSurfaceDepthAdjust", "_isoObject", &TerrainDemoSurfaceDepthAdjust::_isoObject);
+        ComponentFields::Add("IsoObjectParentSynchronizer", "Parent", &IsoObjectParentSynchronizer::Parent);
+        ComponentFields::Add("IsoObjectParentSynchronizer", "IsoDepthOffset", &IsoObjectParentSynchronizer::IsoDepthOffset);
+        ComponentFields::Add("IsoObjectParentSynchronizer", "LocalPosition", &IsoObjectParentSynchronizer::LocalPosition);
+        ComponentFields::Add("IsoObjectParentSynchronizer", "Size", &IsoObjectParentSynchronizer::Size);
         ComponentFields::Add("ObjectDecorationCom", "slots", &ObjectDecorationCom::slots);
         ComponentFields::Add("ObjectDecorationCom", "allDecorations", &ObjectDecorationCom::allDecorations);
 
@@ -72,6 +77,7 @@ void RegisterIsoComponentKinds() {
     ComponentRegistry::Register<IsoObjectClickAssetExtend>("IsoObjectClickAssetExtend");
     ComponentRegistry::Register<TerrainDemoSurfaceDepthAdjust>("TerrainDemoSurfaceDepthAdjust");
     ComponentRegistry::Register<ObjectDecorationCom>("ObjectDecorationCom");
+    ComponentRegistry::Register<IsoObjectParentSynchronizer>("IsoObjectParentSynchronizer");
 }
 
 }  // namespace home

@@ -27,13 +27,6 @@ namespace {
 constexpr ObjectUnpackMode kPlacement =
     ObjectUnpackMode::DecorSlot | ObjectUnpackMode::DecorIndex | ObjectUnpackMode::Height | ObjectUnpackMode::Flip;
 
-// Type 1, object type 1000 or more, outside 7000..7999 and 9000..9999.
-bool IsValidBuilding(uint64_t objectId) {
-    const ObjectUnpackData d = Utility::UnpackObjectId(objectId, ObjectUnpackMode::Type | ObjectUnpackMode::ObjectType);
-    const uint32_t t = d.objectTypeId;
-    return d.typeId == 1 && t >= 1000 && !(t >= 7000 && t <= 7999) && !(t >= 9000 && t <= 9999);
-}
-
 void LogException(const char* what) { engine::LogConsole::Write(engine::LogType::Error, what); }
 
 }  // namespace
@@ -228,7 +221,7 @@ void InstanceObject::OnDisplay() {
 
 void InstanceObject::Foundation(bool f) {
     if (!_isDisplay) return;
-    if (!IsValidBuilding(_data.data.objectId)) {
+    if (!Utility::IsValidBuilding(_data.data.objectId)) {
         _foundation = false;
         return;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "home/world/block_sap.h"
+#include "home/terrain/terrain_forbidden_zone_link_manager.h"
 #include "home/world/math_types.h"
 
 namespace home {
@@ -42,15 +43,6 @@ struct ForbiddenZoneInstance {
     static const ForbiddenZoneInstance InvalidForbiddenZoneInstance;
 };
 inline const ForbiddenZoneInstance ForbiddenZoneInstance::InvalidForbiddenZoneInstance{};
-
-// Which locked zones border an unlocked group; the world may hold one.
-class TerrainForbiddenZoneLinkManager {
-public:
-    virtual ~TerrainForbiddenZoneLinkManager() = default;
-    virtual bool GetLFZEnableUnlock(int2 zonePosition) = 0;
-    // Zones a later version of the game opens: shown with no marker.
-    virtual bool IsVersionLimit(int2 /*zonePosition*/) { return false; }
-};
 
 class TerrainForbiddenZoneData {
 public:

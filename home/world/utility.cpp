@@ -128,6 +128,12 @@ uint64_t Utility::Pow10Index(int32_t x) {
     return i < static_cast<int32_t>(kPow10.size()) ? kPow10[static_cast<size_t>(i)] : kPow10.back();
 }
 
+bool Utility::IsValidBuilding(uint64_t objectId) {
+    const ObjectUnpackData d = UnpackObjectId(objectId, ObjectUnpackMode::Type | ObjectUnpackMode::ObjectType);
+    const uint32_t t = d.objectTypeId;
+    return d.typeId == 1 && t >= 1000 && !(t >= 7000 && t <= 7999) && !(t >= 9000 && t <= 9999);
+}
+
 bool Utility::IntersectAABB(int4 b, int2 p) { return b.x <= p.x && p.x <= b.z && b.y <= p.y && p.y <= b.w; }
 
 bool Utility::IntersectAABB(int4 a, int4 b) { return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w; }

@@ -85,6 +85,9 @@ public:
     static ObjectUnpackData UnpackObjectId(uint64_t objectId, ObjectUnpackMode mode);
     static uint32_t UnpackObjectIdToConfigObjectId(uint64_t objectId);
     static uint64_t PackConfigObjectIdToObjectId(uint64_t configObjectId);
+    // A placeable building: type 1, object type 1000 or more, outside
+    // 7000..7999 (obstacles) and 9000..9999.
+    static bool IsValidBuilding(uint64_t objectId);
 
     static uint64_t PackFuncId(const FuncUnpackData& data);
     static FuncUnpackData UnpackFuncId(uint64_t funcId, FuncUnpackMode mode);
