@@ -71,12 +71,13 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     EXPECT_EQ(Lines(clicks.out).size(), 10u);
     EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 10);
 
-    // The committed sample is what the tool writes; the scripts beside it are
-    // written by hand.
+    // The committed sample is what the tool writes; the scripts and operator
+    // call files beside it are written by hand.
     const char* source = std::getenv("TESSILY_SOURCE_DIR");
     if (source != nullptr && fs::exists(fs::path(source) / "assets/home")) {
         auto committed = Files(fs::path(source) / "assets/home");
-        std::erase_if(committed, [](const auto& file) { return file.first.starts_with("scripts/"); });
+        std::erase_if(committed, [](const auto& file) { return file.first.starts_with("scripts/") || file.first.starts_with("ops/");
+        });
         EXPECT_EQ(committed, Files(a));
     }
 }

@@ -40,6 +40,8 @@ protected:
         folder.Put(tables::LockedZoneLinks::kConnectionTable, samples::Connections({{1, 2}, {2, 3}, {1, 5}, {4, 77}}));
         folder.Put(tables::LockedZoneLinks::kVersionLimitTable, samples::VersionLimits({5}));
     }
+    // The creator is process-wide: the format tests expect none.
+    void TearDown() override { PersistentExtendDataFactory::SetCreator(nullptr); }
     TerrainForbiddenZoneLinkManager::BlockBytesSource Stored() {
         return [this](int32_t world, uint64_t persistentId) -> std::optional<std::vector<uint8_t>> {
             asked[persistentId] = world;
