@@ -145,18 +145,32 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
     const auto first = Home(args, scratch);
     ASSERT_EQ(first.status, 0) << first.err.substr(first.err.size() > 3000 ? first.err.size() - 3000 : 0);
     const auto e = events(first.out);
-    ASSERT_EQ(e.size(), 5u) << first.out;
-    EXPECT_EQ(e[0].rfind("BatchRequestBlock GetBlockDataRequest ", 0), 0u) << e[0];
-    // The cache reads before the request end in any order: its ids are compared as a set.
-    const auto listed = e[0].find(" : ");
-    ASSERT_NE(listed, std::string::npos) << e[0];
-    std::set<std::string> requested;
-    std::stringstream idText(e[0].substr(listed + 3));
-    for (std::string id; std::getline(idText, id, ',');)
-        if (!id.empty()) requested.insert(id);
-    EXPECT_EQ(requested, ids) << e[0];
-    EXPECT_EQ(e[1].rfind("BatchRequestBlock GetBlockDataResponse ", 0), 0u) << e[1];
-    for (size_t i = 2; i < 5; ++i) EXPECT_EQ(e[i].rfind("SaveRemoteBlockData ", 0), 0u) << e[i];
+    // The cache reads before the requests end in any order and over one or
+    // more frames, so the ids may come in one request or several, each once.
+    std::multiset<std::string> requested;
+    size_t requests = 0, answers = 0, saves = 0;
+    for (const auto& line : e) {
+        if (line.starts_with("BatchRequestBlock GetBlockDataRequest ")) {
+            ++requests;
+            const auto listed = line.find(" : ");
+            ASSERT_NE(listed, std::string::npos) << line;
+            std::stringstream idText(line.substr(listed + 3));
+            for (std::string id; std::getline(idText, id, ',');)
+                if (!id.empty()) requested.insert(id);
+        } else if (line.starts_with("BatchRequestBlock GetBlockDataResponse ")) {
+            ++answers;
+        } else if (line.starts_with("SaveRemoteBlockData ")) {
+            ++saves;
+        } else {
+            ADD_FAILURE() << line;
+        }
+    }
+    EXPECT_EQ(requested, std::multiset<std::string>(ids.begin(), ids.end())) << first.out;
+    EXPECT_GE(requests, 1u);
+    EXPECT_EQ(answers, requests) << first.out;
+    EXPECT_EQ(saves, 3u) << first.out;
+    ASSERT_FALSE(e.empty());
+    EXPECT_TRUE(e.front().starts_with("BatchRequestBlock GetBlockDataRequest ")) << first.out;
     EXPECT_TRUE(Lines(first.out).back()["ready"].get<bool>());
     // The world shows the server's blocks, not the area file's.
     auto lastFrame = [](const std::string& out) {
