@@ -69,6 +69,7 @@ public:
     const NavigationMap* RegionMap(int32_t npcId) const;
     const NavigationMap* SingleMap(int32_t mainMapId) const;
     const std::string& WorldLinkPointLocation() const { return _worldLinkPointLocation; }
+    const tsl::ordered_map<int32_t, Core::home::HomeLinkPointData>& HomeLinkPointDataDic() const { return _homeLinkPointDataDic; }
 
 private:
     void InitNavigationData();

@@ -16,19 +16,19 @@ namespace {
 using namespace Core::home;
 using engine::Vector2;
 
-Poly Rect(float x0, float y0, float x1, float y1) { return Poly({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}); }
+Poly Room(float x0, float y0, float x1, float y1) { return Poly({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}); }
 
-constexpr int32_t A = 1020101, B = 1020201, C = 1020202;
+constexpr int32_t kMapA = 1020101, kMapB = 1020201, kMapC = 1020202;
 constexpr int64_t kWall = 102010101, kDefault = 102010102, kBlock = 102020101;
 constexpr int64_t F1 = 201000000005, F2 = 201000000006, F3 = 202000000001;
 
-struct SceneData : INavigationSceneData {
+struct NoAreaAbilities : INavigationSceneData {
     int32_t GetAreaAbility(int32_t) const override { return 0; }
 };
 
-// World 2: area 1 is one room (A) with a furniture wall and a default obstacle
-// that a second furniture also lists; area 2 holds B beside it and C beyond.
-// Character 11 walks A and B, 12 also C, 13 a main map nobody activates.
+// World 2: area 1 is one room (kMapA) with a furniture wall and a default obstacle
+// that a second furniture also lists; area 2 holds kMapB beside it and kMapC beyond.
+// Character 11 walks kMapA and kMapB, 12 also kMapC, 13 a main map nobody activates.
 struct TwoAreas : ::testing::Test {
     void SetUp() override {
         engine::LogConsole::SetEcho(false);
@@ -37,19 +37,19 @@ struct TwoAreas : ::testing::Test {
         Global::FrameClock::Set(&clock);
 
         HomeRegionNavigationData a1, a2;
-        a1.Add(HomeMainMapData{{Rect(0, 0, 10, 10)}, A});
-        a1.Add(HomeObstacleMapData{{Rect(4, 0, 6, 8)}, kWall, 0});
-        a1.Add(HomeObstacleMapData{{Rect(1, 8.5f, 2, 9.5f)}, kDefault, 1});
-        a2.Add(HomeMainMapData{{Rect(9, 0, 19, 10)}, B});
-        a2.Add(HomeMainMapData{{Rect(19, 0, 30, 10)}, C});
-        a2.Add(HomeObstacleMapData{{Rect(14, 4, 16, 6)}, kBlock, 0});
+        a1.Add(HomeMainMapData{{Room(0, 0, 10, 10)}, kMapA});
+        a1.Add(HomeObstacleMapData{{Room(4, 0, 6, 8)}, kWall, 0});
+        a1.Add(HomeObstacleMapData{{Room(1, 8.5f, 2, 9.5f)}, kDefault, 1});
+        a2.Add(HomeMainMapData{{Room(9, 0, 19, 10)}, kMapB});
+        a2.Add(HomeMainMapData{{Room(19, 0, 30, 10)}, kMapC});
+        a2.Add(HomeObstacleMapData{{Room(14, 4, 16, 6)}, kBlock, 0});
         HomeWorldLinkPointData links;
-        links.Add({{9.5f, 5}, 1, {A, B}});
-        // Listed in B but lying beyond it: the leg from point 1 has no single map.
-        links.Add({{19.5f, 5}, 2, {B, C}});
+        links.Add({{9.5f, 5}, 1, {kMapA, kMapB}});
+        // Listed in kMapB but lying beyond it: the leg from point 1 has no single map.
+        links.Add({{19.5f, 5}, 2, {kMapB, kMapC}});
         HomeNavTypeData types;
-        types.Add({1, {A, B}, {}});
-        types.Add({2, {A, B, C}, {}});
+        types.Add({1, {kMapA, kMapB}, {}});
+        types.Add({2, {kMapA, kMapB, kMapC}, {}});
         types.Add({3, {1029999, 1020301}, {}});
         types.NpcToNavTypes = {{11, {1}}, {12, {2}}, {13, {3}}};
         folder.Put("Navdata_W2A1.bin", NavigationBake::Area(a1).bytes);
@@ -73,7 +73,7 @@ struct TwoAreas : ::testing::Test {
         m.SetLocation("LinkPoint_W2", "NpcToNavType_W2", "NavTypeToRegion_W2", 2);
         m.PrepareLinkPointTable().get();
         m.AreaNavIsDefaultExist = {{10201, true}, {10202, true}};
-        m.SceneToMainMapRelation = {{10201, {A}}, {10202, {B, C}}};
+        m.SceneToMainMapRelation = {{10201, {kMapA}}, {10202, {kMapB, kMapC}}};
         m.InitNavigationMapManager(&areas, &scene);
     }
     void Furnish() {
@@ -90,7 +90,7 @@ struct TwoAreas : ::testing::Test {
 
     tables::testing::TableFolder folder;
     NavigationAreaTables areas{folder.manager};
-    SceneData scene;
+    NoAreaAbilities scene;
     NavigationMapManager manager{folder.manager};
     Global::ManualFrameClock clock;
     std::vector<std::string> logs;
@@ -102,7 +102,7 @@ TEST_F(TwoAreas, FurnitureReportsMarkAndActivateObstacles) {
     EXPECT_GT(manager.CalNativeSize(), 0);
     Furnish();
     EXPECT_TRUE(manager.NavMapReadyed);
-    EXPECT_EQ(manager.ActiveMainMapIds(), (std::vector<int32_t>{A, B, C}));
+    EXPECT_EQ(manager.ActiveMainMapIds(), (std::vector<int32_t>{kMapA, kMapB, kMapC}));
     // F2's obstacle is also a default one: listed once after the pass.
     EXPECT_EQ(manager.ActiveObsMapIds(), (std::vector<int64_t>{kWall, kDefault, kBlock}));
     EXPECT_EQ(manager.FindPath({1, 1}, {9, 1}, 11)->size(), 4u);  // round the wall, untidied
@@ -116,7 +116,7 @@ TEST_F(TwoAreas, FurnitureReportsMarkAndActivateObstacles) {
     // Furniture 0 takes the node's obstacles out and marks the area's main maps.
     manager.OnSettingFnAttchment(10201, 0, 6);
     EXPECT_EQ(manager.ActiveObsMapIds(), (std::vector<int64_t>{kWall, kBlock}));
-    EXPECT_EQ(manager.NeedRefreshRegionMapIds(), (std::vector<int32_t>{A}));
+    EXPECT_EQ(manager.NeedRefreshRegionMapIds(), (std::vector<int32_t>{kMapA}));
     EXPECT_TRUE(manager.IsNeedRefreshMap());
     // ... and the default obstacle is back after the next (lazy) pass.
     EXPECT_TRUE(manager.FindPath({1, 1}, {3, 1}, 11));
@@ -129,14 +129,14 @@ TEST_F(TwoAreas, FurnitureReportsMarkAndActivateObstacles) {
     EXPECT_FALSE(manager.FindPath({1, 1}, {1.03f, 1}, 11));
     EXPECT_TRUE(Logged("can't find Path!!! 未找到单个区域内的路径！！！1020101"));
     EXPECT_FALSE(manager.FindPath({1, 1}, {9, 1}, 99));  // no region map
-    EXPECT_EQ(manager.GetPointRegionId({25, 5}), C);
+    EXPECT_EQ(manager.GetPointRegionId({25, 5}), kMapC);
     EXPECT_EQ(manager.GetPointRegionId({50, 5}), -1);
 }
 
 TEST_F(TwoAreas, LegsShareLinkPointsSkipAndEndEarly) {
     Load(manager);
     Furnish();
-    // A to B over link point 1: the two legs' copies of it are tidied to one.
+    // kMapA to kMapB over link point 1: the two legs' copies of it are tidied to one.
     NavPath p = manager.FindPath({1, 1}, {12, 2}, 11);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->front(), Vector2(1, 1));
@@ -162,7 +162,7 @@ TEST_F(TwoAreas, LegsShareLinkPointsSkipAndEndEarly) {
     NavPath early = manager.FindPath({1, 1}, {15, 5}, 11);
     ASSERT_TRUE(early);
     EXPECT_NEAR((early->back() - Vector2(15, 5)).magnitude(), 1.0f, 0.02f);
-    EXPECT_TRUE(manager.SingleMap(B)->PointIsValid(early->back()));
+    EXPECT_TRUE(manager.SingleMap(kMapB)->PointIsValid(early->back()));
 }
 
 TEST_F(TwoAreas, WarningsAndAnAreaWithoutDataDoesNotEndThePass) {
@@ -214,7 +214,7 @@ TEST_F(TwoAreas, TaskJumpRebuildsAfterOneSecondAndDisposeUnregisters) {
     step(0.2f);
     EXPECT_FALSE(manager.IsNeedRefreshMap());
 
-    // A jump pending at Dispose never runs; later jumps reach no observer.
+    // kMapA jump pending at Dispose never runs; later jumps reach no observer.
     Core::Event::EventManager::Instance()->DispatchEvent(Core::Event::GameEventDef::GMTaskJump);
     manager.Dispose();
     EXPECT_EQ(manager.TaskJumpHandle(), 0u);
@@ -244,7 +244,7 @@ TEST_F(TwoAreas, DamagedTablesAreRefusedByNameAndCountAsMissing) {
     NavigationMapManager m(folder.manager);
     m.SetLocation("LinkPoint_W9", "NpcToNavType_W2", "NavTypeToRegion_W2", 2);
     m.PrepareLinkPointTable().get();
-    m.SceneToMainMapRelation = {{10201, {A}}};
+    m.SceneToMainMapRelation = {{10201, {kMapA}}};
     m.AreaNavIsDefaultExist = {{10201, true}};
     m.InitNavigationMapManager(&areas, &scene);
     m.OnSettingFnAttchment(10201, F1, 5);
