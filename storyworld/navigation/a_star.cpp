@@ -60,10 +60,13 @@ NavPath AStar::Internal_CalculatePath(PathNode* start, PathNode* end, const std:
         }
     }
     if (!found) return std::nullopt;
-    std::vector<engine::Vector2> path;
-    for (PathNode* n = end; n != start && n != nullptr; n = n->parent) path.push_back(n->pos);
-    path.push_back(start->pos);
-    std::reverse(path.begin(), path.end());
+    // Sized once: the answer is the only allocation of a warm search.
+    size_t count = 1;
+    for (PathNode* n = end; n != start && n != nullptr; n = n->parent) ++count;
+    std::vector<engine::Vector2> path(count);
+    size_t k = count;
+    for (PathNode* n = end; n != start && n != nullptr; n = n->parent) path[--k] = n->pos;
+    path[0] = start->pos;
     return path;
 }
 

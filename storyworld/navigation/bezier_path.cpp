@@ -105,6 +105,14 @@ float BezierPath::Heading(Vector2 from, Vector2 to) const {
     return std::atan2(v.y, v.x) * -180.0f / 3.1415927f + 135.0f;
 }
 
+float BezierPath::SegmentHeading(size_t m) {
+    if (m != headingSegment_) {
+        headingSegment_ = m;
+        headingDegrees_ = Heading(listTargetNode[m].pos, listTargetNode[m + 1].pos);
+    }
+    return headingDegrees_;
+}
+
 float BezierPath::getStartDegree() {
     if (listTargetNode.size() >= 2) targetDegrees = Heading(listTargetNode[0].pos, listTargetNode[1].pos);
     return targetDegrees;
@@ -114,8 +122,10 @@ void BezierPath::forward(float moveSpeed, float time) {
     isStart = false;
     totaltime += time;
     if (listTargetNode.size() < 2) return;
-    const engine::Vector3 unit = BuildingGridAlgorithm::getOriginXY(1, 0);
-    const float k = Vector2(unit.x, unit.y).magnitude();
+    static const float k = [] {
+        const engine::Vector3 unit = BuildingGridAlgorithm::getOriginXY(1, 0);
+        return Vector2(unit.x, unit.y).magnitude();
+    }();
     const float last = listTargetNode.back().oriDistenceToStart;
     currentDistence = clamp(k * moveSpeed * totaltime, 0, last);
     size_t m = 0;
@@ -141,7 +151,7 @@ void BezierPath::forward(float moveSpeed, float time) {
         const float f = span > 0 ? (currentDistence - a.oriDistenceToStart) / span : 1.0f;
         targetPoint = a.pos * (1 - f) + b.pos * f;
     }
-    targetDegrees = Heading(listTargetNode[m].pos, listTargetNode[m + 1].pos);
+    targetDegrees = SegmentHeading(m);
 }
 
 bool BezierPath::isEnd() {

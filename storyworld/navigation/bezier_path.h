@@ -49,6 +49,10 @@ private:
     void creatBezierPoint(engine::Vector2 p0, engine::Vector2 p1, engine::Vector2 p2);
     void FillDistances();
     float Heading(engine::Vector2 from, engine::Vector2 to) const;
+    float SegmentHeading(size_t m);
+    // The heading of the last segment asked for (segments do not change).
+    size_t headingSegment_ = static_cast<size_t>(-1);
+    float headingDegrees_ = 0;
 };
 
 }  // namespace storyworld
