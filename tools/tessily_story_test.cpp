@@ -163,5 +163,64 @@ TEST(TessilyStory, WalkWithoutNavigationTablesFailsNamingThem) {
     EXPECT_NE(r.err.find("Navdata_W2A1.bin"), std::string::npos) << r.err;
 }
 
+// The sample's export JSON as an authoring scene: one object per main map,
+// obstacle and link point.
+nlohmann::json SceneOfSample() {
+    const std::string src = std::string(getenv("TESSILY_SOURCE_DIR")) + "/assets/story/navigation/";
+    auto read = [&](const std::string& name) {
+        std::ifstream in(src + name);
+        return nlohmann::json::parse(in);
+    };
+    nlohmann::json objects = nlohmann::json::array();
+    auto paths = [](const nlohmann::json& map) {
+        nlohmann::json p = nlohmann::json::array();
+        for (const auto& poly : map) p.push_back(poly.at("polyUV"));
+        return p;
+    };
+    for (const char* area : {"Navdata_W2A1.json", "Navdata_W2A2.json"}) {
+        const nlohmann::json a = read(area);
+        for (const auto& m : a.at("HomeMainMapDatas"))
+            objects.push_back({{"name", "main"}, {"mainMap", {{"regionId", m.at("regionMapID")}, {"paths", paths(m.at("map"))}}}});
+        for (const auto& o : a.at("HomeObstacleMapDatas"))
+            objects.push_back({{"name", "obstacle"},
+                               {"obstacle",
+                                {{"obstaclesId", o.at("obstacleMapID")}, {"isDefaultExist", o.at("isDefaultExist") == 1}, {"paths", paths(o.at("map"))}}}});
+    }
+    const nlohmann::json links = read("LinkPoint_W2.json");
+    for (const auto& lp : links.at("HomeLinkPointDatas")) {
+        nlohmann::json o = nlohmann::json::object();
+        o["name"] = "link";
+        o["position"] = lp.at("linkPoint");
+        o["linkPoint"]["linkPointId"] = lp.at("linkPointID");
+        o["linkPoint"]["regionMapIds"] = lp.at("regionMapIDs");
+        objects.push_back(o);
+    }
+    return {{"objects", objects}};
+}
+
+TEST(TessilyStory, ExportThenBakeWalksTheSameAsTheShippedSample) {
+    tools_test::ScratchFolder scratch;
+    const std::string dir = scratch.path();
+    {
+        std::ofstream out(dir + "/scene.json");
+        out << SceneOfSample().dump();
+    }
+    auto exported = RunProgram(NAVIGATION_TOOL_PATH, {"export", dir + "/scene.json", dir + "/project"}, dir);
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::string json = dir + "/project/CodeGenData/NavigationDatas/Json";
+    for (const char* f : {"Navdata_W2A1.json", "Navdata_W2A2.json", "LinkPoint_W2.json"}) EXPECT_TRUE(fs::exists(json + "/" + f)) << f;
+    const std::string src = std::string(getenv("TESSILY_SOURCE_DIR")) + "/assets/story/navigation/";
+    fs::copy_file(src + "NavType_W2.json", json + "/NavType_W2.json");
+    const std::string assets = dir + "/assets";
+    auto baked = RunProgram(NAVIGATION_TOOL_PATH, {"bake", json, assets}, dir);
+    ASSERT_EQ(baked.status, 0) << baked.err;
+    fs::create_directories(assets + "/navigation");
+    fs::copy_file(src + "walk_w2.json", assets + "/navigation/walk_w2.json");
+    auto ours = Story({"--assets", assets, "--data", dir + "/data", "walk"}, scratch);
+    auto shipped = Story({"--data", dir + "/data", "walk"}, scratch);
+    ASSERT_EQ(ours.status, 0) << ours.err;
+    EXPECT_EQ(ours.out, shipped.out);
+}
+
 }  // namespace tessily_story_test
 }  // namespace
