@@ -258,3 +258,38 @@ TEST_F(TwoAreas, DamagedTablesAreRefusedByNameAndCountAsMissing) {
 
 }  // namespace
 }  // namespace storyworld
+
+namespace storyworld {
+namespace {
+
+struct AbilityBits final : INavigationSceneData {
+    int32_t area2 = 0;
+    int32_t GetAreaAbility(int32_t area) const override { return area == 2 ? area2 : 0; }
+};
+
+TEST_F(TwoAreas, AnUnlockedAreaJoinsAtTheNextQuery) {
+    AbilityBits bits;
+    manager.SetLocation("LinkPoint_W2", "NpcToNavType_W2", "NavTypeToRegion_W2", 2);
+    manager.PrepareLinkPointTable().get();
+    manager.AreaNavIsDefaultExist = {{10201, true}, {10202, false}};
+    manager.SceneToMainMapRelation = {{10201, {kMapA}}, {10202, {kMapB, kMapC}}};
+    manager.InitNavigationMapManager(&areas, &bits);
+    Furnish();
+    EXPECT_EQ(manager.ActiveMainMapIds(), (std::vector<int32_t>{kMapA}));
+    NavPath locked = manager.FindPath({1, 1}, {12, 2}, 11);  // area 2 is locked: the walk ends at area 1's edge
+    ASSERT_TRUE(locked);
+    EXPECT_LE(locked->back().x, 10.0f);
+
+    bits.area2 = AreaAbilityHelper::Navigation;
+    manager.UnlockRegion(2);
+    EXPECT_TRUE(manager.IsNeedUnlockMap());
+    EXPECT_EQ(manager.NeedRefreshRegionMapIds(), (std::vector<int32_t>{kMapB, kMapC}));
+    NavPath p = manager.FindPath({1, 1}, {12, 2}, 11);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->back(), Vector2(12, 2));
+    EXPECT_FALSE(manager.IsNeedUnlockMap());
+    EXPECT_EQ(manager.ActiveMainMapIds(), (std::vector<int32_t>{kMapA, kMapB, kMapC}));
+}
+
+}  // namespace
+}  // namespace storyworld
