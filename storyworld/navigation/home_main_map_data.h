@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/component.h"
 #include "engine/vector.h"
 #include "storyworld/navigation/poly.h"
 
@@ -48,6 +49,6 @@ struct HomeNavigationType {
 };
 
 // The scene component that marks a navigation authoring root; no behaviour.
-struct NavigationDataManager {};
+class NavigationDataManager final : public engine::Component {};
 
 }  // namespace Core::home
