@@ -105,6 +105,12 @@ float BezierPath::Heading(Vector2 from, Vector2 to) const {
     return std::atan2(v.y, v.x) * -180.0f / 3.1415927f + 135.0f;
 }
 
+// The node m with ori m < distance <= ori m + 1 (one at most: the lengths never fall).
+bool BezierPath::InSegment(size_t m) const {
+    return m + 1 < listTargetNode.size() && listTargetNode[m].oriDistenceToStart < currentDistence &&
+           currentDistence <= listTargetNode[m + 1].oriDistenceToStart;
+}
+
 float BezierPath::SegmentHeading(size_t m) {
     if (m != headingSegment_) {
         headingSegment_ = m;
@@ -131,6 +137,10 @@ void BezierPath::forward(float moveSpeed, float time) {
     size_t m = 0;
     if (currentDistence == 0) {
         targetPoint = listTargetNode[0].pos;
+    } else if (InSegment(lastSegment_)) {
+        m = lastSegment_;
+    } else if (InSegment(lastSegment_ + 1)) {
+        m = lastSegment_ + 1;
     } else {
         int lo = 0, hi = static_cast<int>(listTargetNode.size()) - 1;
         while (lo <= hi) {
@@ -145,6 +155,9 @@ void BezierPath::forward(float moveSpeed, float time) {
                 lo = mid + 1;
             }
         }
+    }
+    if (currentDistence != 0) {
+        lastSegment_ = m;
         const ProcessNode& a = listTargetNode[m];
         const ProcessNode& b = listTargetNode[m + 1];
         const float span = b.oriDistenceToStart - a.oriDistenceToStart;

@@ -50,6 +50,9 @@ private:
     void FillDistances();
     float Heading(engine::Vector2 from, engine::Vector2 to) const;
     float SegmentHeading(size_t m);
+    bool InSegment(size_t m) const;
+    // Walks move on: the segment found last is tried before a search.
+    size_t lastSegment_ = 0;
     // The heading of the last segment asked for (segments do not change).
     size_t headingSegment_ = static_cast<size_t>(-1);
     float headingDegrees_ = 0;
