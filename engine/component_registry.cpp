@@ -1,5 +1,6 @@
 #include "engine/component_registry.h"
 
+#include <deque>
 #include <map>
 #include <typeinfo>
 #include <unordered_map>
@@ -19,6 +20,8 @@ struct Registry {
     // Map nodes stay put: the by-type index points at them.
     std::map<std::string, ComponentRegistry::Entry, std::less<>> byKind;
     std::unordered_map<std::type_index, const ComponentRegistry::Entry*> byType;
+    // A deque keeps found methods in place while more are registered.
+    std::map<std::type_index, std::deque<std::pair<std::string, ComponentRegistry::Method>>> methods;
 };
 Registry& Get() {
     static Registry r;
@@ -76,6 +79,19 @@ std::vector<std::string> ComponentRegistry::Kinds() {
     std::vector<std::string> out;
     for (const auto& [kind, entry] : Get().byKind) out.push_back(kind);
     return out;
+}
+
+void ComponentRegistry::RegisterMethod(std::type_index type, const std::string& name, Method method) {
+    Get().methods[type].emplace_back(name, std::move(method));
+}
+
+const ComponentRegistry::Method* ComponentRegistry::FindMethod(std::type_index type, std::string_view name) {
+    auto& m = Get().methods;
+    auto it = m.find(type);
+    if (it == m.end()) return nullptr;
+    for (const auto& [n, method] : it->second)
+        if (n == name) return &method;
+    return nullptr;
 }
 
 }  // namespace engine

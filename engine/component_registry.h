@@ -39,6 +39,14 @@ public:
     static const std::string& KindOf(const Entry& entry);
     static Component* Add(GameObject* go, const Entry& entry);
     static std::vector<std::string> Kinds();
+
+    // Methods a type offers by name (no parameters, nothing returned), in
+    // the order they were registered. A second registration of a name adds
+    // another entry behind the first.
+    using Method = std::function<void(Component&)>;
+    static void RegisterMethod(std::type_index type, const std::string& name, Method method);
+    // The first method of that name; null when the type has none.
+    static const Method* FindMethod(std::type_index type, std::string_view name);
 };
 
 }  // namespace engine

@@ -62,8 +62,12 @@ inline std::string EveryColumnJson(const reflection::Schema* schema, const refle
             value = EveryColumnJson(schema, schema->objects()->Get(f->type()->index()), depth + 1);
         } else if (t == BaseType::Vector) {
             const BaseType e = f->type()->element();
-            if (e == BaseType::Obj)
-                value = "[" + EveryColumnJson(schema, schema->objects()->Get(f->type()->index()), depth + 1) + ", {}]";
+            if (e == BaseType::Obj) {
+                const reflection::Object* row = schema->objects()->Get(f->type()->index());
+                const std::string one = EveryColumnJson(schema, row, depth + 1);
+                // A struct element has every field; a table element may be empty.
+                value = "[" + one + ", " + (row->is_struct() ? one : std::string("{}")) + "]";
+            }
             else if (e == BaseType::String)
                 value = "[\"" + f->name()->str() + "\"]";
             else

@@ -1,5 +1,6 @@
 #include "tables/table_registry.h"
 
+#include "data/blob/home_data_blob_generated.h"
 #include "match3/guide/level/level_guide_catalog_table_generated.h"
 #include "match3/guide/level/level_guide_table_generated.h"
 #include "tables/activity_merge_event_table_generated.h"
@@ -42,6 +43,12 @@ flatbuffers::Verifier::Options TableVerifierOptions() {
 namespace {
 
 // The binary schemas, one per schema file.
+std::span<const uint8_t> Schema_home_data_blob() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/home_data_blob.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
 std::span<const uint8_t> Schema_sound_effect_table() {
     static const uint8_t bytes[] = {
 #include "tables/bfbs/sound_effect_table.bfbs.inc"
@@ -336,6 +343,12 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
         TABLE_ROOT(GameConfig, KeyFrameDataList, "", game_config_rings),
         // A raw asset per level, not a loader table.
         TABLE_ROOT(MergeGame, MergeGridMap, "", merge_game_table),
+        // Story-world navigation: one per area (the area row's Navigation + ".bin")
+        // and three per world (the world row's names + ".bin").
+        TABLE_ROOT(HomeDataBlob, HomeNavigationDataBlob, "", home_data_blob),
+        TABLE_ROOT(HomeDataBlob, HomeNavLinkPointDataBlob, "", home_data_blob),
+        TABLE_ROOT(HomeDataBlob, HomeNpcToNavTypeDataBlob, "", home_data_blob),
+        TABLE_ROOT(HomeDataBlob, HomeNavTypeToRegionDataBlob, "", home_data_blob),
     };
     return roots;
 }

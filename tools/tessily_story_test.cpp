@@ -109,5 +109,118 @@ TEST(TessilyStory, MissingContentExitsOneNamingTheTable) {
     EXPECT_EQ(none.status, 1);
 }
 
+TEST(TessilyStory, WalkPrintsOnePathThenTheSameStepsEveryRunAndDetoursOnceTheGapCloses) {
+    tools_test::ScratchFolder scratch;
+    const std::string dir = TESSILY_STORY_ASSETS_DIR;
+    // The baked navigation tables are tables of their roots.
+    for (const auto& [root, file] : std::vector<std::pair<std::string, std::string>>{
+             {"HomeNavigationDataBlob", "Navdata_W2A1.bytes"},
+             {"HomeNavigationDataBlob", "Navdata_W2A2.bytes"},
+             {"HomeNavLinkPointDataBlob", "LinkPoint_W2.bytes"},
+             {"HomeNpcToNavTypeDataBlob", "NpcToNavType_W2.bytes"},
+             {"HomeNavTypeToRegionDataBlob", "NavTypeToRegion_W2.bytes"}}) {
+        auto r = RunProgram(TABLE_DATA_TOOL_PATH, {"check", root, dir + "/" + file}, scratch.path());
+        EXPECT_EQ(r.status, 0) << file << ": " << r.err;
+    }
+    const std::string data = scratch.path() + "/data";
+    auto a = Story({"--data", data, "walk"}, scratch);
+    auto b = Story({"--data", data, "walk"}, scratch);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    auto lines = Lines(a.out);
+    ASSERT_GT(lines.size(), 10u);
+    const auto& path = lines[0].at("path");
+    EXPECT_EQ(path.at("legs"), 3);
+    EXPECT_EQ(path.at("points").front(), nlohmann::json::array({2.0, 4.0}));
+    EXPECT_EQ(path.at("points").back(), nlohmann::json::array({32.0, 5.0}));
+    // Planned at the start through the lower gap; after the furniture closes
+    // it, the second leg goes round through the upper one.
+    bool closed = false, upper = false;
+    for (const auto& l : lines) {
+        if (l.contains("furniture")) closed = true;
+        if (closed && l.value("leg", 0) == 2 && l.contains("points"))
+            for (const auto& p : l.at("points")) upper = upper || p[1].get<double>() > 8.5;
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(upper);
+    EXPECT_EQ(lines.back().at("arrived"), true);
+    // Steps are 0.5 s apart.
+    double last = 0;
+    for (const auto& l : lines)
+        if (l.contains("x") && l.contains("leg")) {
+            EXPECT_NEAR(l.at("t").get<double>() - last, 0.5, 1e-6);
+            last = l.at("t").get<double>();
+        }
+}
+
+TEST(TessilyStory, WalkWithoutNavigationTablesFailsNamingThem) {
+    tools_test::ScratchFolder scratch;
+    const std::string assets = scratch.path() + "/assets";
+    fs::create_directories(assets + "/navigation");
+    fs::copy_file(std::string(TESSILY_STORY_ASSETS_DIR) + "/navigation/walk_w2.json", assets + "/navigation/walk_w2.json");
+    auto r = Story({"--assets", assets, "--data", scratch.path() + "/data", "walk"}, scratch);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Navdata_W2A1.bin"), std::string::npos) << r.err;
+}
+
+// The sample's export JSON as an authoring scene: one object per main map,
+// obstacle and link point.
+nlohmann::json SceneOfSample() {
+    const std::string src = std::string(getenv("TESSILY_SOURCE_DIR")) + "/assets/story/navigation/";
+    auto read = [&](const std::string& name) {
+        std::ifstream in(src + name);
+        return nlohmann::json::parse(in);
+    };
+    nlohmann::json objects = nlohmann::json::array();
+    auto paths = [](const nlohmann::json& map) {
+        nlohmann::json p = nlohmann::json::array();
+        for (const auto& poly : map) p.push_back(poly.at("polyUV"));
+        return p;
+    };
+    for (const char* area : {"Navdata_W2A1.json", "Navdata_W2A2.json"}) {
+        const nlohmann::json a = read(area);
+        for (const auto& m : a.at("HomeMainMapDatas"))
+            objects.push_back({{"name", "main"}, {"mainMap", {{"regionId", m.at("regionMapID")}, {"paths", paths(m.at("map"))}}}});
+        for (const auto& o : a.at("HomeObstacleMapDatas"))
+            objects.push_back({{"name", "obstacle"},
+                               {"obstacle",
+                                {{"obstaclesId", o.at("obstacleMapID")}, {"isDefaultExist", o.at("isDefaultExist") == 1}, {"paths", paths(o.at("map"))}}}});
+    }
+    const nlohmann::json links = read("LinkPoint_W2.json");
+    for (const auto& lp : links.at("HomeLinkPointDatas")) {
+        nlohmann::json o = nlohmann::json::object();
+        o["name"] = "link";
+        o["position"] = lp.at("linkPoint");
+        o["linkPoint"]["linkPointId"] = lp.at("linkPointID");
+        o["linkPoint"]["regionMapIds"] = lp.at("regionMapIDs");
+        objects.push_back(o);
+    }
+    return {{"objects", objects}};
+}
+
+TEST(TessilyStory, ExportThenBakeWalksTheSameAsTheShippedSample) {
+    tools_test::ScratchFolder scratch;
+    const std::string dir = scratch.path();
+    {
+        std::ofstream out(dir + "/scene.json");
+        out << SceneOfSample().dump();
+    }
+    auto exported = RunProgram(NAVIGATION_TOOL_PATH, {"export", dir + "/scene.json", dir + "/project"}, dir);
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::string json = dir + "/project/CodeGenData/NavigationDatas/Json";
+    for (const char* f : {"Navdata_W2A1.json", "Navdata_W2A2.json", "LinkPoint_W2.json"}) EXPECT_TRUE(fs::exists(json + "/" + f)) << f;
+    const std::string src = std::string(getenv("TESSILY_SOURCE_DIR")) + "/assets/story/navigation/";
+    fs::copy_file(src + "NavType_W2.json", json + "/NavType_W2.json");
+    const std::string assets = dir + "/assets";
+    auto baked = RunProgram(NAVIGATION_TOOL_PATH, {"bake", json, assets}, dir);
+    ASSERT_EQ(baked.status, 0) << baked.err;
+    fs::create_directories(assets + "/navigation");
+    fs::copy_file(src + "walk_w2.json", assets + "/navigation/walk_w2.json");
+    auto ours = Story({"--assets", assets, "--data", dir + "/data", "walk"}, scratch);
+    auto shipped = Story({"--data", dir + "/data", "walk"}, scratch);
+    ASSERT_EQ(ours.status, 0) << ours.err;
+    EXPECT_EQ(ours.out, shipped.out);
+}
+
 }  // namespace tessily_story_test
 }  // namespace
