@@ -66,7 +66,8 @@ struct TwoAreas : ::testing::Test {
     void TearDown() override {
         manager.Dispose();
         Global::FrameClock::Set(nullptr);
-        Config::IsLogOpen(false);
+        // The log switch is process-wide: later tests find it as it was.
+        Config::ResetIsLogOpen();
         engine::LogConsole::RemoveSink(sink);
     }
     void Load(NavigationMapManager& m) {
