@@ -1,5 +1,7 @@
 #include "storyworld/world/virtual_world.h"
 
+#include "storyworld/world/navigation_arrow.h"
+
 #include <algorithm>
 
 #include "content/modules/ab_dlc_manager.h"
@@ -305,14 +307,14 @@ void VirtualWorld::SetCameraWorldToTask() {
 void VirtualWorld::ShowUIByLua() {
     if (_showUI) {
         EventManager::Instance()->DispatchEvent(GameEventDef::HUDHide);
-        if (services.showNavigationArrow) services.showNavigationArrow(true);
+        if (auto& arrows = NavigationArrowManagerHandle::Instance().Data) arrows->ShowNavigationArrow();
     } else {
         if (!_initUI) {
             DoLua("_G.VirtualWorldSceneLoader:InitUIAfterSwitchWorld()");
             _initUI = true;
         }
         EventManager::Instance()->DispatchEvent(GameEventDef::HUDShow);
-        if (services.showNavigationArrow) services.showNavigationArrow(false);
+        if (auto& arrows = NavigationArrowManagerHandle::Instance().Data) arrows->HideNavigationArrow();
     }
     _showUI = !_showUI;
 }

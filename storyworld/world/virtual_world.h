@@ -67,7 +67,6 @@ struct VirtualWorldServices {
     std::function<int32_t()> newHomeErrorCode;               // none: 0 (valid)
     std::function<bool()> needShowNewHomeTip;                // none: true
     std::function<void(bool)> homeTouchEnabled;              // the story worlds' tap router
-    std::function<void(bool)> showNavigationArrow;           // true: show the arrows (the HUD hides)
     std::function<void()> loadPublicRes;                     // loads "VirtualWorldPublic", then SetPublicRoot
 };
 
