@@ -169,6 +169,7 @@ void VirtualWorld::OnDestroy() {
     for (uint32_t o : _observers) EventManager::Instance()->UnRegisterObserver(o);
     _observers.clear();
     cloudSetting.Dispose();
+    currentScenePrefab = nullptr;
     if (RootRef().get() == this) RootRef() = nullptr;
     if (BaseCameraController::worldGate == this) BaseCameraController::worldGate = nullptr;
 }
@@ -181,6 +182,11 @@ void VirtualWorld::SetCloudRoot(engine::GameObject* cloudRoot) {
     cloudSetting.Init(cloudRoot);
     if (_initWorldOffsetFinish)
         if (const VirtualWorldConfig* c = Config(_currentWorldId)) cloudRoot->transform()->SetPosition(c->worldPosition);
+}
+
+void VirtualWorld::ReleaseScenePrefab() {
+    if (engine::GameObject* go = currentScenePrefab.get()) engine::Object::DestroyImmediate(go);
+    currentScenePrefab = nullptr;
 }
 
 void VirtualWorld::SetPublicRoot(engine::GameObject* publicRoot) {

@@ -138,6 +138,10 @@ public:
     void SetCloudRoot(engine::GameObject* cloudRoot);
     // The shared world objects ("VirtualWorldPublic"; none: logged).
     void SetPublicRoot(engine::GameObject* publicRoot);
+    // The loaded scene's root object; releasing destroys it at once.
+    void SetCurrentScenePrefab(engine::GameObject* go) { currentScenePrefab = go; }
+    void ReleaseScenePrefab();
+    engine::GameObject* CurrentScenePrefab() const { return currentScenePrefab.get(); }
     void SetVirtualWorldObject(std::shared_ptr<IVirtualWorld> object) { _virtualWorld = std::move(object); }
     // One fixed step (FixedUpdate calls it).
     void FixedStep();
@@ -198,6 +202,7 @@ private:
     bool _initWorldOffsetFinish = false;
     bool _hasLoadedPublicRes = false;
     engine::ObjectRef<engine::GameObject> worldPublicRoot;
+    engine::ObjectRef<engine::GameObject> currentScenePrefab;
     std::vector<uint32_t> _observers;
     bool _inited = false;
 };
