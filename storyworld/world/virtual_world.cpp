@@ -89,17 +89,30 @@ std::optional<std::vector<Vector2>> VirtualWorld::GetUiVerticesByWorldId(int32_t
     return std::nullopt;
 }
 
-bool VirtualWorld::Inside(const std::vector<Vector2>& polygon) const {
-    if (polygon.empty()) return false;
-    home::PolygonClickData data;
-    data.points = polygon;
-    float minX = home::PolygonCollisionToolkit::GetMinX(polygon);
-    return home::PolygonCollisionToolkit::Point_In_Polygon_2D({_worldPoint.x, _worldPoint.y}, {0, 0}, minX, false, data);
+void VirtualWorld::RebuildPolygons() const {
+    _polygons.resize(_worldConfigs.size());
+    for (size_t i = 0; i < _worldConfigs.size(); ++i) {
+        Polygons& p = _polygons[i];
+        p.load.points = _worldConfigs[i].vectors;
+        p.ui.points = _worldConfigs[i].uiVectors;
+        p.loadMinX = home::PolygonCollisionToolkit::GetMinX(p.load.points);
+        p.uiMinX = home::PolygonCollisionToolkit::GetMinX(p.ui.points);
+    }
+    _polygonsDirty = false;
+}
+
+bool VirtualWorld::Inside(const VirtualWorldConfig& config, bool ui) const {
+    if (_polygonsDirty || _polygons.size() != _worldConfigs.size()) RebuildPolygons();
+    const Polygons& p = _polygons[static_cast<size_t>(&config - _worldConfigs.data())];
+    const home::PolygonClickData& data = ui ? p.ui : p.load;
+    if (data.points.empty()) return false;
+    return home::PolygonCollisionToolkit::Point_In_Polygon_2D({_worldPoint.x, _worldPoint.y}, {0, 0}, ui ? p.uiMinX : p.loadMinX, false,
+                                                             data);
 }
 
 bool VirtualWorld::IsInCurrentWorldUiShowRange() const {
     const VirtualWorldConfig* c = Config(_currentWorldId);
-    return c && Inside(c->uiVectors);
+    return c && Inside(*c, true);
 }
 
 bool VirtualWorld::GetCurrentPointIsFishing() const {
@@ -127,6 +140,8 @@ void VirtualWorld::InitConfigs() {
     }
     _worldConfigDic.clear();
     _configOrder.clear();
+    _orderIndex.clear();
+    _polygonsDirty = true;
     for (size_t i = 0; i < _worldConfigs.size(); ++i) {
         int32_t id = _worldConfigs[i].worldId;
         if (!_worldConfigDic.emplace(id, i).second) {
@@ -134,6 +149,7 @@ void VirtualWorld::InitConfigs() {
             continue;
         }
         _configOrder.push_back(id);
+        _orderIndex.push_back(i);
     }
 }
 
@@ -219,6 +235,7 @@ void VirtualWorld::SetConfig(int32_t worldId, Vector3 worldPosition, const std::
         if (c.worldId == worldId) {
             c.SetWorldPosition(worldPosition);
             c.SetVertices(vertices, uiVertices);
+            _polygonsDirty = true;
             any = true;
         }
     if (!any) ZBDebug::LogError("[VW] SetConfig: world " + std::to_string(worldId) + " is not configured");
@@ -328,7 +345,7 @@ void VirtualWorld::ShowUIByLua() {
 void VirtualWorld::ShowHomeTipView() {
     for (int32_t id : _configOrder) {
         if (id == _currentWorldId) continue;
-        if (Inside(Config(id)->vectors)) CheckDLCDownloaded(id);
+        if (Inside(*Config(id), false)) CheckDLCDownloaded(id);
     }
 }
 
@@ -345,7 +362,10 @@ void VirtualWorld::ResetJumpPosOperation() { ClearJumpIfSet(); }
 
 void VirtualWorld::SetWorldPoint() {
     if (!homeCamera) return;
-    _worldPoint = homeCamera->ViewportToWorldPoint({0.5f, 0.5f, homeCamera->nearClipPlane});
+    // The viewport's centre lies on the camera's axis: at the near plane it
+    // is the camera position moved forward by the near distance.
+    const engine::Transform* t = homeCamera->transform();
+    _worldPoint = t->position() + (t->rotation() * Vector3{0, 0, 1}) * homeCamera->nearClipPlane;
 }
 
 void VirtualWorld::FixedStep() {
@@ -355,11 +375,16 @@ void VirtualWorld::FixedStep() {
 
 void VirtualWorld::CheckWorldPoint() {
     if (_switchWorldEnd) {
-        for (int32_t id : _configOrder)
-            if (Inside(Config(id)->vectors)) _perWorldId = id;
-        for (int32_t id : _configOrder) {
-            const VirtualWorldConfig* c = Config(id);
-            if (!Inside(c->vectors)) continue;
+        // Each load polygon is tested once per step.
+        _insideScratch.assign(_orderIndex.size(), 0);
+        for (size_t k = 0; k < _orderIndex.size(); ++k)
+            if (Inside(_worldConfigs[_orderIndex[k]], false)) {
+                _insideScratch[k] = 1;
+                _perWorldId = _configOrder[k];
+            }
+        for (size_t k = 0; k < _orderIndex.size(); ++k) {
+            if (!_insideScratch[k]) continue;
+            int32_t id = _configOrder[k];
             if (id == _currentWorldId) {
                 if (!_reload) continue;
                 _locationWorldId = id;
@@ -382,7 +407,7 @@ void VirtualWorld::CheckWorldPoint() {
             return;
         }
         const VirtualWorldConfig* loaded = Config(_currentWorldId);
-        bool show = cloudSetting.SubWorldIsReady(_currentWorldId) && loaded && Inside(loaded->uiVectors);
+        bool show = loaded && cloudSetting.SubWorldIsReady(_currentWorldId) && Inside(*loaded, true);
         if (show != _showUI) ShowUIByLua();
         ClearJumpIfSet();
     }
@@ -392,7 +417,7 @@ void VirtualWorld::CheckWorldPoint() {
 void VirtualWorld::CheckNewHomeTipView() {
     if (!_isTipViewShow) return;
     const VirtualWorldConfig* c = Config(tipViewWorldId);
-    if (c && Inside(c->vectors)) return;
+    if (c && Inside(*c, false)) return;
     currentErrCode = 0;
     _isTipViewShow = false;
     tipViewWorldId = 0;
@@ -455,6 +480,7 @@ void VirtualWorld::ShiftWorlds(Vector3 offset, bool moveCameraAndShared) {
         c.worldPosition = c.worldPosition + offset;
         c.OffsetVertices(offset.x, offset.y, offset.z);
     }
+    _polygonsDirty = true;
     if (_baseCameraController) {
         _baseCameraController->leftBottom = {_baseCameraController->leftBottom.x + offset.x, _baseCameraController->leftBottom.y + offset.y};
         _baseCameraController->rightTop = {_baseCameraController->rightTop.x + offset.x, _baseCameraController->rightTop.y + offset.y};

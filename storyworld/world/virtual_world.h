@@ -17,6 +17,7 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/vector.h"
+#include "home/click/collision_click_asset.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/world/cloud_setting.h"
 
@@ -134,6 +135,8 @@ public:
     void ResetRoomId() { _roomId = -1; }
     void SetWorldPoint();
     void CheckWorldPoint();
+    // Call after editing _worldConfigs' polygons from outside.
+    void MarkPolygonsChanged() { _polygonsDirty = true; }
     // Binds the clouds to the "CloudRoot" instance (none: logged, switching goes on without clouds).
     void SetCloudRoot(engine::GameObject* cloudRoot);
     // The shared world objects ("VirtualWorldPublic"; none: logged).
@@ -173,7 +176,9 @@ private:
     void ShowTip(const std::string& text, bool keep);
     std::string UIText(int32_t id, const std::vector<std::string>& args = {}) const;
     int32_t MainTaskWorldId() const;
-    bool Inside(const std::vector<engine::Vector2>& polygon) const;
+    // Whether the world point lies in a configuration's load (or HUD) polygon.
+    bool Inside(const VirtualWorldConfig& config, bool ui) const;
+    void RebuildPolygons() const;
     void DoLua(const std::string& chunk);
 
     engine::Vector3 _worldPoint{};
@@ -193,6 +198,15 @@ private:
     bool _needCheckCamera = true;
     std::map<int32_t, size_t> _worldConfigDic;  // world id -> index in _worldConfigs
     std::vector<int32_t> _configOrder;           // ids in list order
+    std::vector<size_t> _orderIndex;             // their indexes in _worldConfigs
+    std::vector<char> _insideScratch;
+    // The polygons in the form the point test takes, rebuilt after a change.
+    struct Polygons {
+        home::PolygonClickData load, ui;
+        float loadMinX = 0, uiMinX = 0;
+    };
+    mutable std::vector<Polygons> _polygons;
+    mutable bool _polygonsDirty = true;
     int32_t _currentWorldId = 1;
     bool _checkDLCDownloaded = false;
     int32_t currentErrCode = 0;
