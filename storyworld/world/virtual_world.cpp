@@ -528,9 +528,9 @@ void VirtualWorld::ShowTip(const std::string& text, bool keep) {
 
 bool VirtualWorld::CheckDLCDownloaded(int32_t worldId) {
     auto it = worldDLCModuleNamesDic.find(worldId);
-    if (it == worldDLCModuleNamesDic.end() || !services.dlc) return true;
+    if (it == worldDLCModuleNamesDic.end() || (!services.dlc && !services.moduleDownloaded)) return true;
     for (const std::string& module : it->second) {
-        if (services.dlc->IsDLCDownloaded(module, false)) continue;
+        if (services.moduleDownloaded ? services.moduleDownloaded(module) : services.dlc->IsDLCDownloaded(module, false)) continue;
         if (!CheckCurHomeQuorWorldValid(worldId, true)) return false;
         tipViewWorldId = worldId;
         _isTipViewShow = true;

@@ -61,6 +61,7 @@ public:
 struct VirtualWorldServices {
     Lua::Env* lua = nullptr;                                 // none: Lua calls are logged and skipped
     AssetBundleMgr::AbDlcManager* dlc = nullptr;                             // none: every module counts as present
+    std::function<bool(const std::string&)> moduleDownloaded;  // replaces dlc when set (headless hosts)
     tables::FunctionUnlockManager* unlocks = nullptr;        // none: nothing unlocked
     std::function<void(const std::string&, const std::string&)> sendCommonEvent;  // name, JSON fields
     std::function<std::string(int32_t, const std::vector<std::string>&)> uiText;  // none: the id as text
