@@ -114,18 +114,25 @@ Task<void> SceneManager::LoadSceneAsync(std::string sceneName, bool release) {
             if (auto* lua = LuaManager::Instance(); lua && lua->lua) lua->FullGc();
         co_return;
     }
-    auto done = std::make_shared<bool>(false);
-    LoadTemplate(sceneName + TemplateExtension, [this, self, sceneName, release, done](engine::GameObject* instance) {
-        if (!HasScene(sceneName)) _loadedScenes.push_back(sceneName);
-        ZBDebug::Log("SceneManager - 加载场景预制" + sceneName);
-        Watch(103404, {sceneName});
-        Raise(_after);
-        Watch(103405, {sceneName});
-        if (release)
+    struct Pending {
+        bool done = false;
+        std::string name;
+        bool keep = false;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->name = sceneName;
+    pending->keep = release;
+    LoadTemplate(sceneName + TemplateExtension, [self, pending](engine::GameObject* instance) {
+        if (!self->HasScene(pending->name)) self->_loadedScenes.push_back(pending->name);
+        ZBDebug::Log("SceneManager - 加载场景预制" + pending->name);
+        Watch(103404, {pending->name});
+        Raise(self->_after);
+        Watch(103405, {pending->name});
+        if (pending->keep)
             if (VirtualWorld* vw = VirtualWorld::Root()) vw->SetCurrentScenePrefab(instance);
-        *done = true;
+        pending->done = true;
     });
-    while (!*done) co_await CoScheduler::YieldTask();
+    while (!pending->done) co_await CoScheduler::YieldTask();
 }
 
 Task<void> SceneManager::UnloadSceneAsync(std::string sceneName) {
