@@ -10,6 +10,7 @@
 #include "engine/transform.h"
 #include "home/click/polygon_collision_toolkit.h"
 #include "runtime/core/event_manager.h"
+#include "services/analytics/data_collect_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/platform_tool.h"
@@ -399,9 +400,13 @@ void VirtualWorld::CheckWorldPoint() {
             if (_locationWorldId != id) _checkDLCDownloaded = false;
             _locationWorldId = id;
             SwitchWorld(id, true);
-            if (id == SceneWorldId && needDataCollect && services.unlocks && services.unlocks->CheckFunctionUnlock("NewHome") &&
-                services.sendCommonEvent)
-                services.sendCommonEvent("home", R"({"action":"open","ftue_or_not":0,"open_type":"map"})");
+            if (id == SceneWorldId && needDataCollect && services.unlocks && services.unlocks->CheckFunctionUnlock("NewHome")) {
+                DataCollectManager::Record fields{{"action", "open"}, {"ftue_or_not", 0}, {"open_type", "map"}};
+                if (services.sendCommonEvent)
+                    services.sendCommonEvent("home", fields.dump());
+                else if (auto* analytics = DataCollectManager::Instance())
+                    analytics->SendCommonEvent("home", fields, true);
+            }
             needDataCollect = false;
             ClearJumpIfSet();
             return;

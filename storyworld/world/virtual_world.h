@@ -63,7 +63,8 @@ struct VirtualWorldServices {
     AssetBundleMgr::AbDlcManager* dlc = nullptr;                             // none: every module counts as present
     std::function<bool(const std::string&)> moduleDownloaded;  // replaces dlc when set (headless hosts)
     tables::FunctionUnlockManager* unlocks = nullptr;        // none: nothing unlocked
-    std::function<void(const std::string&, const std::string&)> sendCommonEvent;  // name, JSON fields
+    // name, JSON fields; none: DataCollectManager's common event with the account fields
+    std::function<void(const std::string&, const std::string&)> sendCommonEvent;
     std::function<std::string(int32_t, const std::vector<std::string>&)> uiText;  // none: the id as text
     std::function<int32_t()> currentMainTaskWorldId;         // none: -100 (no main-line task)
     std::function<int32_t()> newHomeErrorCode;               // none: 0 (valid)

@@ -11,9 +11,13 @@
 #include "engine/screen.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/transform.h"
+#include "runtime/input/gesture.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "services/lua/binding/lua_env.h"
+#include "tables/function_unlock.h"
+#include "tables/table_samples.h"
+#include "tables/table_test_support.h"
 
 namespace storyworld {
 namespace {
@@ -161,6 +165,20 @@ TEST_F(SwitcherTest, PanningIntoAWorldLoadsItThroughLuaAndShiftsEveryWorldIntoTh
     EXPECT_EQ(cloudRoot->transform()->position().x, -100);
     EXPECT_TRUE(vw->cloudSetting.SubWorldIsReady(2));
 
+    // A glide running across a switch keeps its end in the shifted space.
+    EventManager::Instance()->DispatchEvent(GameEventDef::SwitchWorldEnd);
+    Core::TouchSystem::Gesture drag;
+    drag.fingerCount = 1;
+    drag.deltaPosition = {-5, 0};
+    engine::Vector3 end;
+    controller->AddOnDragEndDelegate([&](engine::Vector3 v) { end = v; });
+    controller->On_DragEnd(drag);
+    controller->FixedStep(0.02f, 0.02f);
+    vw->ForceSwitchWorld(1);  // world 1 back at 0: everything moves by +100
+    for (int i = 0; i < 120; ++i) controller->FixedStep(0.02f, 0.02f);
+    EXPECT_NEAR(camera->transform()->position().x, end.x + 100, 1e-3);
+    LuaCalls();
+
     LookAt(120);  // mid-switch: nothing is checked
     EXPECT_TRUE(LuaCalls().empty());
     EventManager::Instance()->DispatchEvent(GameEventDef::SwitchWorldEnd);
@@ -244,6 +262,25 @@ TEST_F(SwitcherTest, OverlappingPolygonsUnknownIdsAndTheFirstOffsetOnlyOnce) {
     EXPECT_TRUE(vw->GetSubWorldPos(100, 2, p));
     EXPECT_EQ(p, vw->Config(100)->worldPosition);
     EXPECT_FALSE(vw->GetSubWorldPos(9, 0, p));
+}
+
+TEST_F(SwitcherTest, PanningIntoTheNewHomeIsReportedOnlyWhileTheFlagIsSetAndTheFeatureOpen) {
+    tables::testing::TableFolder folder;
+    folder.Put(tables::FunctionUnlockData::kTableName, tables::samples::FunctionUnlocks({}));
+    tables::FunctionUnlockManager unlocks(folder.manager);
+    unlocks.LoadConfig(tables::FunctionUnlockData::kTableName);  // no "NewHome" row: open
+    vw->services.unlocks = &unlocks;
+    std::vector<std::string> sent;
+    vw->services.sendCommonEvent = [&](const std::string& name, const std::string& fields) { sent.push_back(name + " " + fields); };
+    LookAt(300);
+    EXPECT_EQ(sent, std::vector<std::string>{R"(home {"action":"open","ftue_or_not":0,"open_type":"map"})"});
+    EventManager::Instance()->DispatchEvent(GameEventDef::SwitchWorldEnd);
+    vw->ForceSwitchWorld(1);  // sets the flag again
+    EventManager::Instance()->DispatchEvent(GameEventDef::SwitchWorldEnd);
+    vw->services.newHomeErrorCode = [] { return 7; };
+    LookAt(Origin(100));  // a failed attempt reports while the flag is still set
+    LookAt(Origin(100) + 1);  // and then not again
+    EXPECT_EQ(sent.size(), 2u);
 }
 
 TEST_F(SwitcherTest, ARepeatedWorldIdIsLoggedAndTheFirstKept) {
