@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/camera.h"
 #include "engine/game_object.h"
@@ -103,6 +104,24 @@ RenderTexture* RenderTexture::screen() {
     }
     return s.get();
 }
+
+namespace {
+std::set<std::string>& UnsupportedFormats() {
+    static std::set<std::string> formats;
+    return formats;
+}
+}  // namespace
+
+bool RenderTexture::SupportsRenderTextureFormat(const std::string& format) { return !UnsupportedFormats().count(format); }
+
+void RenderTexture::SetFormatSupported(const std::string& format, bool supported) {
+    if (supported)
+        UnsupportedFormats().erase(format);
+    else
+        UnsupportedFormats().insert(format);
+}
+
+void RenderTexture::ResetFormatSupport() { UnsupportedFormats().clear(); }
 
 void Texture2D::ReadPixels() {
     pixelsFrom = RenderTexture::active != nullptr ? RenderTexture::active->rendered : std::vector<std::string>{};

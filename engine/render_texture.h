@@ -54,6 +54,13 @@ public:
     static void ResetPool();
     // The screen's back buffer, sized to the screen.
     static RenderTexture* screen();
+
+    // Whether the device renders into a format ("ARGBHalf", "ARGBFloat", ...).
+    // Every format is supported until a test or the platform says otherwise.
+    static bool SupportsRenderTextureFormat(const std::string& format);
+    static void SetFormatSupported(const std::string& format, bool supported);
+    // Every format supported again (tests).
+    static void ResetFormatSupport();
 };
 
 class Texture2D {

@@ -16,6 +16,7 @@ struct Registry {
     std::vector<TweenPtr> active;
     std::vector<TweenPtr> pending;  // created since the last update
     bool updating = false;
+    bool manualUpdating = false;
 };
 Registry& Reg() {
     static Registry r;
@@ -219,6 +220,18 @@ void Tweening::Register(const TweenPtr& t) {
     EnsureRunner();
 }
 
+void Tweening::AdvanceOne(const TweenPtr& t, float dt) {
+    try {
+        t->Advance(dt);
+    } catch (const std::exception& e) {
+        LogConsole::Write(LogType::Exception, std::string("Tween update failed: ") + e.what());
+        t->killed_ = true;
+    } catch (...) {
+        LogConsole::Write(LogType::Exception, "Tween update failed");
+        t->killed_ = true;
+    }
+}
+
 void Tweening::Update(float deltaTime, float unscaledDeltaTime) {
     Registry& r = Reg();
     if (r.updating) return;
@@ -228,19 +241,30 @@ void Tweening::Update(float deltaTime, float unscaledDeltaTime) {
     // Index loop: callbacks may register new tweens (they go to pending).
     for (size_t i = 0; i < r.active.size(); ++i) {
         TweenPtr t = r.active[i];
-        if (!t->IsActive() || t->InSequence()) continue;
-        try {
-            t->Advance(t->ignoreTimeScale_ ? unscaledDeltaTime : deltaTime);
-        } catch (const std::exception& e) {
-            LogConsole::Write(LogType::Exception, std::string("Tween update failed: ") + e.what());
-            t->killed_ = true;
-        } catch (...) {
-            LogConsole::Write(LogType::Exception, "Tween update failed");
-            t->killed_ = true;
-        }
+        if (!t->IsActive() || t->InSequence() || t->manualUpdate_) continue;
+        AdvanceOne(t, t->ignoreTimeScale_ ? unscaledDeltaTime : deltaTime);
     }
     std::erase_if(r.active, [](const TweenPtr& t) { return !t->IsActive() || t->InSequence(); });
     r.updating = false;
+}
+
+void Tweening::ManualUpdate(float deltaTime, float unscaledDeltaTime) {
+    Registry& r = Reg();
+    if (r.manualUpdating) return;
+    r.manualUpdating = true;
+    // Inside a frame update the lists belong to it: only advance.
+    const bool own = !r.updating;
+    if (own) {
+        for (auto& t : r.pending) r.active.push_back(std::move(t));
+        r.pending.clear();
+    }
+    for (size_t i = 0; i < r.active.size(); ++i) {
+        TweenPtr t = r.active[i];
+        if (!t->IsActive() || t->InSequence() || !t->manualUpdate_) continue;
+        AdvanceOne(t, t->ignoreTimeScale_ ? unscaledDeltaTime : deltaTime);
+    }
+    if (own) std::erase_if(r.active, [](const TweenPtr& t) { return !t->IsActive() || t->InSequence(); });
+    r.manualUpdating = false;
 }
 
 size_t Tweening::ActiveCount() {

@@ -4,7 +4,8 @@
 // sequences, kill and complete. Tweens are updated once per frame by
 // Tweening::Update, which a persistent runner object calls in its Update
 // (created with the first tween of a fresh engine); a tween created during a
-// frame starts with the next update and reads its start value then.
+// frame starts with the next update and reads its start value then. Tweens in
+// manual update mode are advanced only by whoever calls ManualUpdate.
 //
 // Main thread only. Callbacks and setters that throw are logged to the
 // console and their tween is killed; the other tweens go on.
@@ -47,6 +48,12 @@ public:
         ignoreTimeScale_ = ignoreTimeScale;
         return *this;
     }
+    // true: advanced only by Tweening::ManualUpdate, never by the frame update.
+    Tween& SetManualUpdate(bool manual = true) {
+        manualUpdate_ = manual;
+        return *this;
+    }
+    bool IsManualUpdate() const { return manualUpdate_; }
     // Appends to the completion callbacks (run in the order added).
     Tween& OnComplete(std::function<void()> cb) {
         if (cb) onComplete_.push_back(std::move(cb));
@@ -115,6 +122,7 @@ protected:
     bool completed_ = false;
     bool killed_ = false;
     bool ignoreTimeScale_ = false;
+    bool manualUpdate_ = false;
     bool inSequence_ = false;
     const void* target_ = nullptr;
     std::vector<std::function<void()>> onComplete_;
@@ -165,6 +173,19 @@ public:
     }
     const T& StartValue() const { return start_; }
     const T& EndValue() const { return end_; }
+    // A new end value; once started, with snapStartValue the tween restarts
+    // from the current value over its whole duration.
+    Tweener& ChangeEndValue(T end, bool snapStartValue) {
+        end_ = end;
+        if (started_) {
+            relative_ = false;
+            if (snapStartValue) {
+                if (getter_) start_ = getter_();
+                elapsed_ = 0;
+            }
+        }
+        return *this;
+    }
 
 protected:
     void Startup() override {
@@ -227,6 +248,8 @@ public:
     // Advances every playing tween; called once per frame.
     static void Update(float deltaTime, float unscaledDeltaTime);
     static void Update(float deltaTime) { Update(deltaTime, deltaTime); }
+    // Advances every playing tween in manual update mode (and only those).
+    static void ManualUpdate(float deltaTime, float unscaledDeltaTime);
     // Tweens alive at top level (not counting those inside sequences).
     static size_t ActiveCount();
     static void KillAll(bool complete = false);
@@ -238,6 +261,9 @@ public:
     static size_t KillTargetsOf(const GameObject* go, bool includeInactive = false, bool complete = false);
 
     static void Register(const TweenPtr& t);
+
+private:
+    static void AdvanceOne(const TweenPtr& t, float dt);
 };
 
 }  // namespace engine

@@ -264,5 +264,24 @@ TEST_F(TweenTargetTest, KillTargetsOfAnObjectReachesItsChildrenAndComponents) {
     EXPECT_EQ(Tweening::KillTargetsOf(nullptr), 0u);
 }
 
+TEST_F(TweenTest, ManualTweensMoveOnlyWithManualUpdateAndChangedEndsRestartFromNow) {
+    float a = 0, m = 0;
+    Tweening::To<float>([&] { return a; }, [&](float v) { a = v; }, 10.0f, 1.0f)->SetEase(Ease::Linear);
+    auto manual = Tweening::To<float>([&] { return m; }, [&](float v) { m = v; }, 10.0f, 1.0f);
+    manual->SetEase(Ease::Linear).SetManualUpdate(true);
+    Tweening::Update(0.5f);
+    EXPECT_FLOAT_EQ(a, 5);
+    EXPECT_EQ(m, 0);
+    Tweening::ManualUpdate(0.25f, 0.25f);
+    EXPECT_FLOAT_EQ(a, 5);
+    EXPECT_FLOAT_EQ(m, 2.5f);
+    manual->ChangeEndValue(20.0f, true);  // from 2.5 to 20 over a whole second again
+    Tweening::ManualUpdate(0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(m, 11.25f);
+    Tweening::ManualUpdate(0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(m, 20);
+    EXPECT_FALSE(manual->IsActive());
+}
+
 }  // namespace tween_test
 }  // namespace

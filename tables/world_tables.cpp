@@ -10,12 +10,16 @@ namespace tables {
 
 bool CameraMapTable::Load(bool isPad) {
     rows_.clear();
+    duplicates_.clear();
     auto holder = KeptTable<CameraData::camera_map_structTable>::Open(*manager_, isPad ? kPadTableName : kTableName);
     if (!holder) return false;
     const auto* data = holder->table->Data();
     for (uint32_t i = 0; i < Length(data); ++i) {
         const CameraData::camera_map_struct* r = data->Get(i);
-        if (rows_.count(r->MapID())) continue;
+        if (rows_.count(r->MapID())) {
+            duplicates_.push_back(r->MapID());
+            continue;
+        }
         CameraMapSettings s;
         s.PosX = At(r->Pos(), 0);
         s.PosY = At(r->Pos(), 1);

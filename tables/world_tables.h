@@ -37,10 +37,13 @@ public:
     // A world's settings; nothing when the file did not load or has no row
     // for it (the controller keeps its built-in settings).
     std::optional<CameraMapSettings> Get(int32_t mapId) const;
+    // MapIDs met again after their first row, in file order.
+    const std::vector<int32_t>& Duplicates() const { return duplicates_; }
 
 private:
     config::FlatbufferObjManager* manager_;
     std::unordered_map<int32_t, CameraMapSettings> rows_;
+    std::vector<int32_t> duplicates_;
 };
 
 struct AreaMusic {

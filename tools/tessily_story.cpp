@@ -5,8 +5,10 @@
 // --data: the player data folder (default a scratch folder removed at the end).
 // worlds N loads world N's task and character tables in one batch and prints
 // one JSON line per table a holder keeps: world, holder, table, rows, ready
-// and native bytes. Progress goes to stderr. The same order gives the same
-// lines. Exit status: 0 done, 1 content that cannot be loaded (each missing
+// and native bytes; then, when the sample home scene is there, it loads
+// "HomeSceneQuor" through the scene registry with world N loaded and plays
+// its scripted camera walk, one JSON line per step (world, camera, events).
+// Progress goes to stderr. The same order gives the same lines. Exit status: 0 done, 1 content that cannot be loaded (each missing
 // table named on stderr), 2 a bad order.
 // walk loads the baked navigation maps of the sample world
 // (navigation/walk_w2.json names its tables, areas, furniture and walker),
@@ -25,16 +27,31 @@
 #include <unistd.h>
 #include <vector>
 
+#include <fstream>
+#include <lua.hpp>
+
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "data/tables/table_asset_loader.h"
+#include "engine/camera.h"
 #include "engine/data_folder_lock.h"
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/screen.h"
+#include "engine/transform.h"
 #include "engine/log_console.h"
 #include "engine/file_reader.h"
 #include "runtime/core/world_config_table_instance.h"
 #include "storyworld/navigation/bezier_path.h"
 #include "storyworld/navigation/navigation_area_tables.h"
 #include "storyworld/navigation/navigation_map_manager.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/task.h"
+#include "runtime/input/gesture.h"
+#include "services/lua/binding/lua_env.h"
+#include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/scenes/scene_manager.h"
 #include "storyworld/scenes/table_batch_npc_data.h"
+#include "storyworld/world/virtual_world.h"
 #include "storyworld/story/task_id_mapping_table.h"
 #include "tables/fid_tables.h"
 
@@ -105,6 +122,212 @@ void Line(int32_t world, const char* holder, const std::string& table, int32_t r
     std::cout << j.dump() << "\n";
 }
 
+
+// ---- the home scene walk ----
+
+using nlohmann::json;
+
+struct HomeRun {
+    json scene;
+    Lua::Env lua;
+    storyworld::VirtualWorld* vw = nullptr;
+    storyworld::BaseCameraController* camera = nullptr;
+    engine::Camera* cam = nullptr;
+    std::vector<std::string> events;
+};
+
+HomeRun* gHome = nullptr;
+
+int LuaSetCurrentWorld(lua_State* L) {
+    if (gHome && gHome->vw) gHome->vw->SetCurrentWorld(static_cast<int32_t>(luaL_checkinteger(L, 1)));
+    return 0;
+}
+
+int LuaRaiseEvent(lua_State* L) {
+    Core::Event::EventManager::Instance()->DispatchEvent(static_cast<uint32_t>(luaL_checkinteger(L, 1)));
+    return 0;
+}
+
+// The "HomeSceneQuor" template of the sample: the camera, the worlds and the clouds.
+engine::GameObject* BuildHomeScene(HomeRun& run) {
+    const json& s = run.scene;
+    auto* root = engine::GameObject::Create("HomeSceneQuor");
+    auto* camGo = engine::GameObject::Create("HomeCamera");
+    camGo->transform()->SetParent(root->transform());
+    camGo->SetTag("MainCamera");
+    run.cam = camGo->AddComponent<engine::Camera>();
+    run.camera = camGo->AddComponent<storyworld::BaseCameraController>();
+    float size = s["camera"]["orthographicSize"].get<float>();
+    run.camera->DefaultSize = size;
+    run.camera->setOrthographicSize(size);
+    run.camera->SetCamOrthographicSize(size);
+    run.camera->leftBottom = {s["camera"]["leftBottom"][0].get<float>(), s["camera"]["leftBottom"][1].get<float>()};
+    run.camera->rightTop = {s["camera"]["rightTop"][0].get<float>(), s["camera"]["rightTop"][1].get<float>()};
+
+    auto* vwGo = engine::GameObject::Create("VirtualWorld");
+    vwGo->transform()->SetParent(root->transform());
+    run.vw = vwGo->AddComponent<storyworld::VirtualWorld>();
+    for (const json& w : s["worlds"]) {
+        storyworld::VirtualWorldConfig c;
+        c.worldId = w["worldId"].get<int32_t>();
+        c.worldPosition = {w["position"][0].get<float>(), w["position"][1].get<float>(), w["position"][2].get<float>()};
+        float x = c.worldPosition.x, h = w["half"].get<float>();
+        c.vectors = {{x - h, -h}, {x + h, -h}, {x + h, h}, {x - h, h}};
+        c.uiVectors = {{x - h / 2, -h / 2}, {x + h / 2, -h / 2}, {x + h / 2, h / 2}, {x - h / 2, h / 2}};
+        c.hasTask = w["hasTask"].get<bool>();
+        run.vw->_worldConfigs.push_back(c);
+    }
+    auto* clouds = engine::GameObject::Create("CloudRoot");
+    clouds->transform()->SetParent(root->transform());
+    for (const json& id : s["cloudRoot"]["subWorlds"]) {
+        int32_t world = id.get<int32_t>();
+        auto* sub = engine::GameObject::Create(world == 100 ? "NewHome" : "SubWorld" + std::to_string(world));
+        sub->transform()->SetParent(clouds->transform());
+        sub->AddComponent<storyworld::SubWorld>();
+        run.vw->cloudSetting.cloudSubWorlds.emplace_back(world);
+    }
+    run.vw->homeCamera = run.cam;
+    run.vw->_baseCameraController = run.camera;
+    run.vw->services.lua = &run.lua;
+    std::vector<std::string> modules = s["downloadedModules"].get<std::vector<std::string>>();
+    run.vw->services.moduleDownloaded = [modules](const std::string& m) {
+        return std::find(modules.begin(), modules.end(), m) != modules.end();
+    };
+    json texts = s["texts"];
+    run.vw->services.uiText = [texts](int32_t id, const std::vector<std::string>&) {
+        auto it = texts.find(std::to_string(id));
+        return it != texts.end() ? it->get<std::string>() : std::to_string(id);
+    };
+    run.vw->StartUp();
+    run.vw->SetCloudRoot(clouds);
+    return root;
+}
+
+void HomeFrame(HomeRun& run) {
+    engine::FrameDriver::RunFrame(0.02f);
+    Framework::Tasks::MainThreadContext::Instance().RunPosted();
+    run.lua.DoString("HomeFinishLoads()");
+}
+
+std::vector<std::string> TakeLuaLog(HomeRun& run) {
+    std::vector<std::string> out;
+    auto r = run.lua.DoString("local t = HomeLog; HomeLog = {}; return table.concat(t, '\\n')");
+    std::string all = r.empty() ? std::string() : r[0].AsString();
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\n', start);
+        out.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+double Round(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+
+void HomeLine(HomeRun& run, const std::string& step) {
+    nlohmann::ordered_json j;
+    j["step"] = step;
+    j["world"] = run.vw->LoadedWorldId();
+    j["viewWorld"] = run.vw->GetCurrentWorldId();
+    engine::Vector3 p = run.camera->CameraPos();
+    j["camera"] = {Round(p.x), Round(p.y), Round(run.cam->orthographicSize)};
+    j["targetSize"] = Round(run.camera->CameraOrthographicSize());
+    j["clouded"] = nlohmann::json::array();
+    for (const auto& e : run.vw->cloudSetting.cloudSubWorlds)
+        if (!e.readyState) j["clouded"].push_back(e.SceneWorldId);
+    j["hud"] = run.vw->IsShowUI();
+    j["events"] = run.events;
+    j["lua"] = TakeLuaLog(run);
+    std::cout << j.dump() << "\n";
+    run.events.clear();
+}
+
+int HomeWalk(const fs::path& sceneDir) {
+    std::ifstream in(sceneDir / "HomeSceneQuor.json");
+    HomeRun run;
+    try {
+        run.scene = json::parse(in);
+    } catch (const std::exception& e) {
+        std::cerr << "tessily_story: home scene: " << e.what() << "\n";
+        return 1;
+    }
+    gHome = &run;
+    engine::FrameDriver::Reset();
+    engine::Screen::SetResolution(1920, 1080);
+    Framework::Tasks::SynchronizationContext* previous = Framework::Tasks::SynchronizationContext::Current();
+    Framework::Tasks::SynchronizationContext::SetCurrent(&Framework::Tasks::MainThreadContext::Instance());
+
+    lua_State* L = run.lua.L();
+    lua_newtable(L);
+    lua_pushcfunction(L, LuaSetCurrentWorld);
+    lua_setfield(L, -2, "SetCurrentWorld");
+    lua_pushcfunction(L, LuaRaiseEvent);
+    lua_setfield(L, -2, "RaiseEvent");
+    lua_setglobal(L, "HomeBridge");
+    std::string path = (sceneDir / "?.lua").string();
+    run.lua.DoString("package.path = '" + path + "'");
+    std::ifstream script(sceneDir / "VirtualWorld.lua");
+    run.lua.DoString(std::string(std::istreambuf_iterator<char>(script), {}), "VirtualWorld.lua");
+
+    std::vector<uint32_t> observers;
+    for (uint32_t id : {17u, 18u, 1031u, 1034u, 1035u, 1036u})
+        observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(id, [&run](Core::Event::GameEvent& e) {
+            std::string s = std::to_string(e.ID());
+            if (e.ID() == 1031 && !e.Data().empty()) s += " " + std::any_cast<std::string>(e.Data()[0]);
+            run.events.push_back(s);
+        }));
+
+    storyworld::SceneManager::templateLoader = [&run](const std::string&, std::function<void(engine::GameObject*)> done) {
+        done(BuildHomeScene(run));
+    };
+    auto manager = Global::Singleton::GetInstance<storyworld::SceneManager>();
+    auto load = manager->LoadSceneAsync("HomeSceneQuor", true);
+    for (int i = 0; i < 10 && !load.IsCompleted(); ++i) HomeFrame(run);
+    int status = 0;
+    if (!load.IsCompleted() || load.IsFaulted() || !run.vw) {
+        std::cerr << "tessily_story: \"HomeSceneQuor\" did not load\n";
+        status = 1;
+    } else {
+        run.lua.DoString("VirtualWorld:Start(" + std::to_string(run.scene.value("startWorld", 1)) + ")");
+        for (const json& w : run.scene["walk"]) {
+            using Core::TouchSystem::Gesture;
+            if (w.contains("look")) run.camera->SetCameraPosition({w["look"][0].get<float>(), w["look"][1].get<float>(), 0});
+            if (w.contains("pinch")) {
+                Gesture g;
+                g.fingerCount = 2;
+                g.startPosition = {960, 540};
+                g.twoFingerDistance = w["pinch"][0].get<float>();
+                run.camera->On_Pinch(g);
+                g.twoFingerDistance = w["pinch"][1].get<float>();
+                run.camera->On_Pinch(g);
+            }
+            if (w.contains("pinchEnd")) run.camera->On_PinchEnd(Gesture{});
+            if (w.contains("doubleTap")) run.camera->OnDoubleTap(Gesture{});
+            if (w.contains("drag")) {
+                Gesture g;
+                g.fingerCount = 1;
+                g.deltaPosition = {w["drag"][0].get<float>(), w["drag"][1].get<float>()};
+                run.camera->On_DragStart(g);
+                run.camera->On_Drag(g);
+                run.camera->On_DragEnd(g);
+            }
+            float seconds = w.value("seconds", 0.04f);
+            for (int i = 0, n = static_cast<int>(std::lround(seconds / 0.02f)); i < n; ++i) HomeFrame(run);
+            HomeLine(run, w["step"].get<std::string>());
+        }
+    }
+    for (uint32_t id : observers) Core::Event::EventManager::Instance()->UnRegisterObserver(id);
+    storyworld::SceneManager::templateLoader = nullptr;
+    manager.reset();
+    Global::Singleton::ResetForTests();
+    engine::FrameDriver::Reset();
+    Framework::Tasks::MainThreadContext::Instance().RunPosted();
+    Framework::Tasks::SynchronizationContext::SetCurrent(previous);
+    gHome = nullptr;
+    return status;
+}
+
 int Worlds(const Order& o) {
     std::error_code ec;
     if (!fs::is_directory(o.assets, ec)) {
@@ -159,7 +382,17 @@ int Worlds(const Order& o) {
     if (!coloursReady) missing.push_back(tables::AreaColorMap::kTableName);
 
     for (const std::string& m : missing) std::cerr << "tessily_story: world " << o.world << ": cannot load " << m << "\n";
-    return missing.empty() ? 0 : 1;
+    int homeStatus = 0;
+    const fs::path sceneDir = TESSILY_HOME_SCENE_DIR;
+    if (fs::exists(sceneDir / "HomeSceneQuor.json", ec)) {
+        try {
+            homeStatus = HomeWalk(sceneDir);
+        } catch (const std::exception& e) {
+            std::cerr << "tessily_story: home scene walk failed: " << e.what() << "\n";
+            homeStatus = 1;
+        }
+    }
+    return missing.empty() && homeStatus == 0 ? 0 : 1;
 }
 
 

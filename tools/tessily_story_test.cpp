@@ -21,10 +21,14 @@ tools_test::Run Story(const std::vector<std::string>& args, const tools_test::Sc
     return RunProgram(TESSILY_STORY_PATH, args, scratch.path());
 }
 
-std::vector<nlohmann::json> Lines(const std::string& out) {
+// The table lines (steps: the home scene walk's lines).
+std::vector<nlohmann::json> Lines(const std::string& out, bool steps = false) {
     std::vector<nlohmann::json> lines;
     std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);) {
+        nlohmann::json j = nlohmann::json::parse(line);
+        if (j.contains("step") == steps) lines.push_back(j);
+    }
     return lines;
 }
 
@@ -69,6 +73,25 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     EXPECT_EQ(byTable["AnimationLoad/CAT.bin"]["rows"], 2);
     EXPECT_EQ(byTable["NPCTaskState/TaskNpcState_W2.bin"]["holder"], "TableBatchNpcData");
     EXPECT_GT(byTable["NPCTaskState/NpcState.bin"]["nativeBytes"].get<int>(), 0);
+
+    // The home scene walk: world 3 lacks its module, world 2 switches in and shifts.
+    std::map<std::string, nlohmann::json> step;
+    for (const auto& l : Lines(a.out, true)) step[l["step"].get<std::string>()] = l;
+    ASSERT_EQ(step.size(), 8u);
+    EXPECT_EQ(step["start"]["events"][0], "18");
+    const auto& three = step["pan into world 3"];
+    EXPECT_EQ(three["world"], 1);
+    EXPECT_EQ(three["clouded"], nlohmann::json::array({3}));
+    EXPECT_EQ(three["events"], nlohmann::json::array({"1031 This world is still downloading"}));
+    EXPECT_TRUE(step["stay in world 3"]["events"].empty());
+    const auto& two = step["pan into world 2"];
+    EXPECT_EQ(two["world"], 2);
+    EXPECT_EQ(two["camera"][0], -5.0);  // every world moved by (-100, 0)
+    EXPECT_EQ(two["lua"], nlohmann::json::array({"load world 2"}));
+    EXPECT_EQ(step["pinch"]["targetSize"], 3.7);
+    EXPECT_EQ(step["pinch ends"]["targetSize"], 4.0);
+    EXPECT_EQ(step["double tap"]["targetSize"], 6.0);
+    EXPECT_GT(step["drag"]["camera"][0].get<double>(), -5.0);
 }
 
 TEST(TessilyStory, BadOrdersExitTwoAndHelpExitsZero) {

@@ -24,11 +24,12 @@ namespace storage {
 class IntArray2DataManager;
 }
 namespace engine {
-class BaseCameraController;
 class INpcControllerManager;
 }
 
 namespace storyworld {
+
+class BaseCameraController;
 
 struct Int2State {
     int32_t x = -1, y = -1;
@@ -63,7 +64,7 @@ struct GiftWorldContext {
     FurnitureSlotMutexExtend* slotMutex = nullptr;
     const SoloFurnitureDLCExtend* solo = nullptr;
     // The camera controller of the world's behaviour object.
-    engine::BaseCameraController* camera = nullptr;
+    BaseCameraController* camera = nullptr;
     engine::INpcControllerManager* npcs = nullptr;
     // Makes every character appear (the world's behaviour object).
     std::function<void()> showAllNpc = nullptr;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/base_camera_controller.h"
+#include "storyworld/camera/base_camera_controller.h"
 #include "engine/npc_behavior_manager.h"
 #include "engine/screen.h"
 #include "engine/three_in_one_manager.h"
@@ -27,18 +27,18 @@ using Core::Event::GameEventDef;
 using engine::ThreeInOneFinishReason;
 using engine::ThreeInOneManager;
 
-engine::BaseCameraController* Camera() {
-    return GiftFurnitureManager::currentWorld.camera ? GiftFurnitureManager::currentWorld.camera : engine::BaseCameraController::Root();
+BaseCameraController* Camera() {
+    return GiftFurnitureManager::currentWorld.camera ? GiftFurnitureManager::currentWorld.camera : BaseCameraController::Root();
 }
 
 // Moves the world camera and then runs next; at once without a size or a camera.
 void MoveCameraThen(engine::Vector2 pos, float size, std::function<void()> next) {
-    engine::BaseCameraController* camera = size > 0 ? Camera() : nullptr;
+    BaseCameraController* camera = size > 0 ? Camera() : nullptr;
     if (!camera) {
         next();
         return;
     }
-    camera->MoveCamera(pos.x, pos.y, engine::BaseCameraController::DefaultZ, size, 1.0f, engine::Ease::InOutQuart, std::move(next));
+    camera->MoveCamera(engine::Vector3{pos.x, pos.y, BaseCameraController::DefaultZ}, size, 1.0f, engine::Ease::InOutQuart, std::move(next));
 }
 
 // The row's camera target: used only with exactly x, y and size.
@@ -227,7 +227,7 @@ void GiftFurnitureManager::PreviewOneFurnitureInGift(int32_t furnitureGiftId, in
     std::weak_ptr<int> life = _life;
     MoveCameraThen(previewCameraPos, previewCameraSize, [=, this] {
         if (life.expired() || CantPreviewThreeInOne(fid, onFinish)) return;
-        if (engine::BaseCameraController* camera = Camera()) camera->pauseCameraController();
+        if (BaseCameraController* camera = Camera()) camera->pauseCameraController();
         LongTapFurnitureHelper::ActiveLongTapFurniture = false;
         engine::ThreeInOneViewRequest request;
         request.fid = fid;
@@ -260,7 +260,7 @@ bool GiftFurnitureManager::CantPreviewThreeInOne(int64_t fid, const std::functio
 
 void GiftFurnitureManager::ProcessPreviewFinish(const std::function<void()>& onFinish) {
     if (IFurnitureHighlights::Installed) IFurnitureHighlights::Installed->CloseFurnitureTwinkle();
-    if (engine::BaseCameraController* camera = Camera()) camera->resumeCameraController();
+    if (BaseCameraController* camera = Camera()) camera->resumeCameraController();
     LongTapFurnitureHelper::ActiveLongTapFurniture = true;
     if (onFinish) onFinish();
 }
@@ -305,7 +305,7 @@ void GiftFurnitureManager::PreviewLoadFinish(int32_t version) {
 }
 
 void GiftFurnitureManager::PreviewLoadFinishSub() {
-    if (engine::BaseCameraController* camera = Camera()) camera->pauseCameraController();
+    if (BaseCameraController* camera = Camera()) camera->pauseCameraController();
     LongTapFurnitureHelper::ActiveLongTapFurniture = false;
     engine::ThreeInOneEnterData data;
     data.enterType = engine::ThreeInOneEnterType::Preview;
@@ -315,7 +315,7 @@ void GiftFurnitureManager::PreviewLoadFinishSub() {
 
 void GiftFurnitureManager::RecoverPreview() {
     if (IFurnitureHighlights::Installed) IFurnitureHighlights::Installed->CloseFurnitureGroupTwinkle();
-    if (engine::BaseCameraController* camera = Camera()) camera->resumeCameraController();
+    if (BaseCameraController* camera = Camera()) camera->resumeCameraController();
     LongTapFurnitureHelper::ActiveLongTapFurniture = true;
     // A preview undone before its patches loaded never highlights afterwards.
     if (_previewLoadWorld) _previewLoadWorld->RemoveEndPatchLoadListener(_previewLoadListener);

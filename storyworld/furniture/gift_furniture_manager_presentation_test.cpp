@@ -7,7 +7,7 @@
 #include "data/storage/int_array2_data_manager.h"
 #include "data/storage/user_data_folder.h"
 #include "engine/asset_bundle.h"
-#include "engine/base_camera_controller.h"
+#include "storyworld/camera/base_camera_controller.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/npc_behavior_manager.h"
@@ -77,7 +77,8 @@ protected:
 
         auto* go = engine::GameObject::Create("WorldCamera");
         go->AddComponent<engine::Camera>();
-        camera = go->AddComponent<engine::BaseCameraController>();
+        camera = go->AddComponent<BaseCameraController>();
+        camera->CameraMotion(&moves);
         GiftFurnitureManager::currentWorld = {&world, &selection, nullptr, nullptr, camera, &npcs, [this] { npcs.log.push_back("show all"); }};
         engine::NPCBehaviorManager::pauseAIFunc = [this](bool p, const std::vector<int32_t>& ids) {
             aiPauses.push_back((p ? "pause " : "resume ") + std::to_string(ids.size()));
@@ -121,7 +122,12 @@ protected:
     tables::testing::TableFolder folder;
     std::shared_ptr<GiftFurnitureManager> manager;
     FurnitureSelectedDataManager selection;
-    engine::BaseCameraController* camera = nullptr;
+    BaseCameraController* camera = nullptr;
+    struct MoveCount : ICameraMotion {
+        int starts = 0;
+        void OnMoveEnd(CameraMoveEndType) override {}
+        void OnMoveStart(CameraMoveEndType, std::optional<engine::Vector3>) override { ++starts; }
+    } moves;
     NpcRecorder npcs;
     HighlightRecorder highlights;
     std::vector<std::string> aiPauses;
@@ -143,12 +149,12 @@ TEST_F(GiftShowTest, EachConfirmedFurniturePlaysItsBuildCutSceneAndIsStored) {
     EXPECT_FALSE(view().openView());
     ASSERT_TRUE(FramesUntil([&] { return ViewOpenFor(world.Fid(4, 0, 3)); }, 100));
     EXPECT_NEAR(camera->transform()->position().x, 1, 1e-4);
-    EXPECT_NEAR(camera->orthographicSize(), 6, 1e-4);
+    EXPECT_NEAR(camera->CameraOrthographicSize(), 6, 1e-4);
     EXPECT_EQ(view().openView()->curSelectIndex, 1);
     EXPECT_EQ(view().openView()->previewGiftCount, 2);
     EXPECT_TRUE(view().openView()->open4ReceiveShow);
     EXPECT_FALSE(LongTapFurnitureHelper::ActiveLongTapFurniture);
-    EXPECT_FALSE(camera->touchEnabled());
+    EXPECT_FALSE(camera->canCameraController());
 
     view().Close(ThreeInOneFinishReason::Confirm);
     ASSERT_TRUE(FramesUntil([&] { return cuts().isPlaying(); }));
@@ -156,7 +162,7 @@ TEST_F(GiftShowTest, EachConfirmedFurniturePlaysItsBuildCutSceneAndIsStored) {
     EXPECT_EQ(npcs.log, std::vector<std::string>{"stop 1"});  // the cut-scene's own characters
     ASSERT_TRUE(FramesUntil([&] { return Chosen(0) == 3; }));
     EXPECT_EQ(Chosen(1), 0);
-    EXPECT_TRUE(camera->touchEnabled());
+    EXPECT_TRUE(camera->canCameraController());
 
     cuts().Finish();
     EXPECT_EQ(npcs.log, (std::vector<std::string>{"stop 1", "idle", "show all"}));
@@ -237,7 +243,7 @@ TEST_F(GiftShowTest, AOneGroupGiftPreviewsTheFirstFurnitureOfItsChain) {
         events.clear();
         world.openForTasks = c.areaOpen ? std::set<int32_t>{4} : std::set<int32_t>{};
         ASSERT_TRUE(manager->Preview(40, 3));
-        EXPECT_EQ(camera->moveCount(), 0);  // two camera values: the camera stays
+        EXPECT_EQ(moves.starts, 0);  // two camera values: the camera stays
         if (c.viewOpens) {
             ASSERT_TRUE(ViewOpenFor(world.Fid(4, 3, 2)));
             EXPECT_EQ(view().openView()->previewType, 3);
@@ -251,7 +257,7 @@ TEST_F(GiftShowTest, AOneGroupGiftPreviewsTheFirstFurnitureOfItsChain) {
             EXPECT_EQ(events, (std::vector<uint32_t>{Ev::HideInQueueUIAndHUD, Ev::ThreeInOneLongTouchExit, Ev::CancelHideInQueueUIAndHUD}));
         }
         EXPECT_TRUE(LongTapFurnitureHelper::ActiveLongTapFurniture);
-        EXPECT_TRUE(camera->touchEnabled());
+        EXPECT_TRUE(camera->canCameraController());
     }
     ASSERT_TRUE(manager->Acquired(40));
     EXPECT_FALSE(manager->Preview(40, 3));
@@ -277,7 +283,7 @@ TEST_F(GiftShowTest, AGroupPreviewShowsTheFurnitureTogetherUntilItIsRecovered) {
     EXPECT_EQ(world.StyleOf(4, 1), 0);
     EXPECT_TRUE(highlights.group.empty());
     EXPECT_EQ(events.back(), Ev::CancelHideInQueueUIAndHUD);
-    EXPECT_TRUE(camera->touchEnabled());
+    EXPECT_TRUE(camera->canCameraController());
     EXPECT_EQ(world.EndPatchLoadListenerCount(), 0u);
 }
 

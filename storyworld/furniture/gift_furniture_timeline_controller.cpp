@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "content/requests/asset_request_handle.h"
-#include "engine/base_camera_controller.h"
+#include "storyworld/camera/base_camera_controller.h"
 #include "engine/game_object.h"
 #include "engine/npc_behavior_manager.h"
 #include "engine/timeline_manager.h"
@@ -73,8 +73,8 @@ Framework::Tasks::Task<bool> GiftFurnitureTimelineController::Play(std::string t
     co_await prepared;
     if (life.expired()) co_return false;
 
-    if (engine::BaseCameraController::Root() && HomeTouchInteractive::Root()) {
-        engine::BaseCameraController::Root()->pauseCameraController();
+    if (BaseCameraController::Root() && HomeTouchInteractive::Root()) {
+        BaseCameraController::Root()->pauseCameraController();
         HomeTouchInteractive::Root()->pauseTouchInteractive();
     }
     Core::Event::EventManager::Instance()->DispatchEvent(Core::Event::GameEventDef::HideInQueueUIAndHUD);
@@ -92,8 +92,8 @@ Framework::Tasks::Task<bool> GiftFurnitureTimelineController::Play(std::string t
 }
 
 void GiftFurnitureTimelineController::OnStop(bool realFinish, const std::function<void()>& onFinish) {
-    if (engine::BaseCameraController::Root() && HomeTouchInteractive::Root()) {
-        engine::BaseCameraController::Root()->resumeCameraController();
+    if (BaseCameraController::Root() && HomeTouchInteractive::Root()) {
+        BaseCameraController::Root()->resumeCameraController();
         HomeTouchInteractive::Root()->resumeTouchInteractive();
     }
     SetMaskCatchesTaps(true);

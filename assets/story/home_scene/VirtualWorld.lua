@@ -1,0 +1,30 @@
+-- The switcher's Lua side: the first world stands (event 18), loads finish on
+-- the next frame (event 17), the new home is entered through
+-- EnterIsometricScene and the HUD is built after a switch.
+HomeLog = {}
+HomePendingWorld = nil
+
+VirtualWorld = {}
+
+function VirtualWorld:Start(worldId)
+  HomeBridge.SetCurrentWorld(worldId)
+  HomeBridge.RaiseEvent(18)
+end
+
+function VirtualWorld:EnterIsometricScene(friendUserId, roomId)
+  HomeLog[#HomeLog + 1] = 'enter new home ' .. friendUserId .. ' ' .. roomId
+  HomePendingWorld = 100
+end
+
+function HomeFinishLoads()
+  if HomePendingWorld == nil then return end
+  local id = HomePendingWorld
+  HomePendingWorld = nil
+  HomeBridge.SetCurrentWorld(id)
+  HomeBridge.RaiseEvent(17)
+end
+
+_G.VirtualWorldSceneLoader = {}
+function _G.VirtualWorldSceneLoader:InitUIAfterSwitchWorld()
+  HomeLog[#HomeLog + 1] = 'build hud'
+end

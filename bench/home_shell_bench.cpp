@@ -1,0 +1,87 @@
+// The home shell's world switcher: one fixed step over five worlds (the view
+// centre, every load polygon, the HUD polygon) against a bare loop of the
+// polygon test over the same five load polygons, the floor it is measured
+// against (goal: within 1.5x).
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/camera.h"
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/log_console.h"
+#include "engine/screen.h"
+#include "engine/transform.h"
+#include "home/click/collision_click_asset.h"
+#include "home/click/polygon_collision_toolkit.h"
+#include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/world/virtual_world.h"
+
+namespace {
+
+using engine::Vector2;
+
+std::vector<Vector2> Octagon(float cx, float r) {
+    return {{cx - r, -r / 2}, {cx - r / 2, -r}, {cx + r / 2, -r}, {cx + r, -r / 2},
+            {cx + r, r / 2},  {cx + r / 2, r},  {cx - r / 2, r},  {cx - r, r / 2}};
+}
+
+struct Shell {
+    Shell() {
+        engine::LogConsole::SetEcho(false);
+        engine::FrameDriver::Reset();
+        engine::Screen::SetResolution(1920, 1080);
+        auto* camGo = engine::GameObject::Create("HomeCamera");
+        camera = camGo->AddComponent<engine::Camera>();
+        controller = camGo->AddComponent<storyworld::BaseCameraController>();
+        vw = engine::GameObject::Create("VirtualWorld")->AddComponent<storyworld::VirtualWorld>();
+        int32_t ids[] = {1, 2, 3, 4, 100};
+        for (int i = 0; i < 5; ++i) {
+            storyworld::VirtualWorldConfig c;
+            c.worldId = ids[i];
+            c.worldPosition = {i * 100.0f, 0, 0};
+            c.vectors = Octagon(i * 100.0f, 50);
+            c.uiVectors = Octagon(i * 100.0f, 25);
+            vw->_worldConfigs.push_back(c);
+            polygons.push_back({c.vectors, {home::PolygonCollisionToolkit::GetMinX(c.vectors), 0}});
+        }
+        vw->homeCamera = camera;
+        vw->_baseCameraController = controller;
+        vw->StartUp();
+        vw->OnInitWorldOffset();
+        controller->SetCameraPosition({10, 5, 0});  // inside world 1: nothing to switch
+        vw->FixedStep();
+    }
+    ~Shell() { engine::FrameDriver::Reset(); }
+    engine::Camera* camera = nullptr;
+    storyworld::BaseCameraController* controller = nullptr;
+    storyworld::VirtualWorld* vw = nullptr;
+    std::vector<home::PolygonClickData> polygons;
+};
+
+void BM_SwitcherFixedStep(benchmark::State& state) {
+    Shell shell;
+    for (auto _ : state) {
+        shell.vw->FixedStep();
+        benchmark::DoNotOptimize(shell.vw->GetCurrentWorldId());
+    }
+}
+BENCHMARK(BM_SwitcherFixedStep);
+
+void BM_BarePolygonLoop(benchmark::State& state) {
+    Shell shell;
+    Vector2 point{10, 5};
+    for (auto _ : state) {
+        int32_t last = 0;
+        for (size_t i = 0; i < shell.polygons.size(); ++i)
+            if (home::PolygonCollisionToolkit::Point_In_Polygon_2D(point, {0, 0}, shell.polygons[i].minXValue.x, false, shell.polygons[i]))
+                last = static_cast<int32_t>(i);
+        benchmark::DoNotOptimize(last);
+    }
+}
+BENCHMARK(BM_BarePolygonLoop);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,92 @@
+#include "storyworld/world/navigation_arrow.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/screen.h"
+#include "engine/testing/engine_fixture.h"
+#include "engine/transform.h"
+#include "services/lua/binding/lua_env.h"
+#include "storyworld/world/virtual_world.h"
+
+namespace storyworld {
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+
+TEST(NavigationArrowBorder, LocalPositionsOutsideTheInnerRectangleMoveOntoItsBorder) {
+    const float w = 1920 * 0.5f - 64, h = 1080 * 0.5f - 64, scale = 1920.0f / 1080;
+    struct Case {
+        Vector2 in, out;
+    };
+    for (Case c : {Case{{2000, 500}, {896, 224}}, Case{{0, 5000}, {0, 476}}, Case{{0, -5000}, {0, -476}}, Case{{3000, 0}, {896, 0}},
+                   Case{{100, 100}, {100, 100}}, Case{{100, 1000}, {47.6f, 476}}}) {
+        SCOPED_TRACE(c.in.x);
+        Vector2 p = NavigationArrow::OntoBorder(c.in, w, h, scale);
+        EXPECT_NEAR(p.x, c.out.x, 1e-3);
+        EXPECT_NEAR(p.y, c.out.y, 1e-3);
+    }
+}
+
+class ArrowTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Screen::SetResolution(1920, 1080);
+        auto* go = engine::GameObject::Create("Arrow");
+        arrow = go->AddComponent<NavigationArrow>();
+        anim = engine::GameObject::Create("Anim");
+        arrow->ArrowAnim = anim;
+        arrow->SceneWorldId = 100;
+        arrow->SubId = 2;
+    }
+    void TearDown() override {
+        NavigationArrowManagerHandle::Instance().Data.reset();
+        EngineTest::TearDown();
+    }
+    NavigationArrow* arrow = nullptr;
+    engine::GameObject* anim = nullptr;
+};
+
+TEST_F(ArrowTest, WithoutASwitcherTheArrowHidesAndKeepsItsPlace) {
+    arrow->transform()->SetPosition({5, 6, 0});
+    arrow->UpdateArrowState();
+    EXPECT_FALSE(anim->activeSelf());
+    EXPECT_EQ(arrow->transform()->position(), (Vector3{5, 6, 0}));
+}
+
+TEST_F(ArrowTest, AnArrowPointsAtItsWorldsOriginAndTheLuaManagerFollowsTheHud) {
+    auto* camGo = engine::GameObject::Create("HomeCamera");
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    cam->orthographicSize = 4;
+    auto* controller = camGo->AddComponent<BaseCameraController>();
+    controller->homeCamera = cam;
+    auto* vw = engine::GameObject::Create("VirtualWorld")->AddComponent<VirtualWorld>();
+    VirtualWorldConfig home;
+    home.worldId = 100;
+    home.worldPosition = {0, 3000, 0};
+    vw->_worldConfigs = {home};
+    vw->homeCamera = cam;
+    vw->_baseCameraController = controller;
+    Lua::Env lua;
+    lua.DoString("shown = 0 NavigationArrowManager = {} "
+                 "function NavigationArrowManager:ShowNavigationArrow() shown = shown + 1 end "
+                 "function NavigationArrowManager:HideNavigationArrow() shown = shown - 10 end");
+    NavigationArrowManagerHandle::Instance().Init(lua);
+    vw->StartUp();
+
+    arrow->UpdateArrowState();
+    EXPECT_TRUE(anim->activeSelf());
+    EXPECT_EQ(arrow->targetPos(), (Vector3{0, 3000, 0}));  // SubId 2: the plain origin
+    EXPECT_NEAR(arrow->transform()->localPosition().x, 0, 1e-3);
+    EXPECT_NEAR(arrow->transform()->localPosition().y, 476, 1e-3);  // straight up, on the border
+
+    vw->ShowUIByLua();  // the HUD hides: arrows shown
+    vw->ShowUIByLua();  // and shows again
+    EXPECT_EQ(lua.DoString("return shown")[0].AsInteger(), -9);
+}
+
+}  // namespace
+}  // namespace storyworld

@@ -1,0 +1,295 @@
+#include "storyworld/world/virtual_world.h"
+
+#include <gtest/gtest.h>
+
+#include <any>
+
+#include "content/modules/ab_dlc_manager.h"
+#include "content/modules/testing/dlc_fixture.h"
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/screen.h"
+#include "engine/testing/engine_fixture.h"
+#include "engine/transform.h"
+#include "runtime/input/gesture.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/game_event_def.h"
+#include "services/lua/binding/lua_env.h"
+#include "tables/function_unlock.h"
+#include "tables/table_samples.h"
+#include "tables/table_test_support.h"
+
+namespace storyworld {
+namespace {
+
+using AssetBundleMgr::AbDlcManager;
+using Core::Event::EventManager;
+using Core::Event::GameEventDef;
+using engine::Vector2;
+using engine::Vector3;
+
+std::vector<Vector2> Square(float cx, float half) {
+    return {{cx - half, -half}, {cx + half, -half}, {cx + half, half}, {cx - half, half}};
+}
+
+VirtualWorldConfig World(int32_t id, float x, float half = 50) {
+    VirtualWorldConfig c;
+    c.worldId = id;
+    c.worldPosition = {x, 0, 0};
+    c.vectors = Square(x, half);
+    c.uiVectors = Square(x, half / 2);
+    return c;
+}
+
+// Lua side: the scene loader module records the worlds it is asked for; the
+// "VirtualWorld" global records the new-home entries.
+constexpr const char* kScripts = R"(
+calls = {}
+package.preload['Home.Lua.HomeSceneLoader'] = function()
+  local L = {}
+  L.__index = L
+  function L.new(params) return setmetatable({ id = params.worldId }, L) end
+  function L:switchWorld() calls[#calls + 1] = 'load ' .. self.id end
+  return L
+end
+VirtualWorld = {}
+function VirtualWorld:EnterIsometricScene(friend, room) calls[#calls + 1] = 'enter ' .. friend .. ' ' .. room end
+_G.VirtualWorldSceneLoader = {}
+function _G.VirtualWorldSceneLoader:InitUIAfterSwitchWorld() calls[#calls + 1] = 'hud' end
+)";
+
+class SwitcherTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Screen::SetResolution(1920, 1080);
+        AssetBundleMgr::DlcVersions::Instance().Clear();
+        AbDlcManager::SetHooks({});
+        dlc = std::make_unique<AbDlcManager>();
+        std::string error;
+        ASSERT_TRUE(dlc->LoadDLCData(dlc_testing::ModuleTable({{"W2A0"}, {"W4A0"}, {"IsoHomeBasePack"}, {"FS2"}}), &error)) << error;
+        dlc->InitFilePathDLCMap();
+        ASSERT_TRUE(dlc->InitAreaDownloaded());
+        dlc->Initialize();
+        // "W3A0" is not listed: world 3 counts as not downloaded.
+        lua.DoString(kScripts);
+
+        auto* camGo = engine::GameObject::Create("HomeCamera");
+        camera = camGo->AddComponent<engine::Camera>();
+        camera->orthographicSize = 4;
+        controller = camGo->AddComponent<BaseCameraController>();
+        controller->leftBottom = {-1000, -1000};
+        controller->rightTop = {1000, 1000};
+
+        cloudRoot = engine::GameObject::Create("CloudRoot");
+        for (const char* name : {"SubWorld2", "SubWorld3", "SubWorld4", "NewHome"}) {
+            auto* go = engine::GameObject::Create(name);
+            go->transform()->SetParent(cloudRoot->transform());
+            go->AddComponent<SubWorld>();
+        }
+
+        auto* go = engine::GameObject::Create("VirtualWorld");
+        vw = go->AddComponent<VirtualWorld>();
+        vw->_worldConfigs = {World(1, 0), World(2, 100), World(3, 200), World(4, 400), World(100, 300)};
+        vw->cloudSetting.cloudSubWorlds = {{2}, {3}, {4}, {100}};
+        vw->homeCamera = camera;
+        vw->_baseCameraController = controller;
+        vw->services.lua = &lua;
+        vw->services.dlc = dlc.get();
+        vw->services.uiText = [](int32_t id, const std::vector<std::string>& args) {
+            std::string s = "T" + std::to_string(id);
+            for (const auto& a : args) s += "|" + a;
+            return s;
+        };
+        vw->services.homeTouchEnabled = [this](bool on) { touch.push_back(on); };
+        vw->StartUp();
+        vw->SetCloudRoot(cloudRoot);
+        for (uint32_t id : {GameEventDef::ShowTipText, GameEventDef::HUDShow, GameEventDef::HUDHide, GameEventDef::HideTipText})
+            observers.push_back(EventManager::Instance()->RegisterObserver(id, [this](Core::Event::GameEvent& e) {
+                std::string s = std::to_string(e.ID());
+                if (e.ID() == GameEventDef::ShowTipText) s += " " + std::any_cast<std::string>(e.Data()[0]) + (std::any_cast<bool>(e.Data()[3]) ? " keep" : "");
+                events.push_back(s);
+            }));
+        EventManager::Instance()->DispatchEvent(GameEventDef::InitWorldOffset);
+    }
+    void TearDown() override {
+        for (uint32_t o : observers) EventManager::Instance()->UnRegisterObserver(o);
+        engine::Tweening::KillAll();
+        EngineTest::TearDown();
+        dlc.reset();
+        AssetBundleMgr::DlcVersions::Instance().Clear();
+    }
+    void LookAt(float x) {
+        controller->SetCameraPosition({x, 0, 0});
+        vw->FixedStep();
+    }
+    std::vector<std::string> LuaCalls() {
+        std::vector<std::string> out;
+        auto r = lua.DoString("return table.concat(calls, ',')");
+        std::string all = r[0].AsString();
+        lua.DoString("calls = {}");
+        size_t start = 0;
+        while (!all.empty() && start <= all.size()) {
+            size_t comma = all.find(',', start);
+            out.push_back(all.substr(start, comma - start));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        return out;
+    }
+    float Origin(int32_t id) const { return vw->Config(id)->worldPosition.x; }
+
+    std::unique_ptr<AbDlcManager> dlc;
+    Lua::Env lua;
+    engine::Camera* camera = nullptr;
+    BaseCameraController* controller = nullptr;
+    engine::GameObject* cloudRoot = nullptr;
+    VirtualWorld* vw = nullptr;
+    std::vector<uint32_t> observers;
+    std::vector<std::string> events;
+    std::vector<bool> touch;
+};
+
+TEST_F(SwitcherTest, PanningIntoAWorldLoadsItThroughLuaAndShiftsEveryWorldIntoTheOldPlace) {
+    LookAt(90);
+    EXPECT_EQ(LuaCalls(), std::vector<std::string>{"load 2"});
+    EXPECT_EQ(touch, std::vector<bool>{true});
+    EXPECT_EQ(vw->LoadedWorldId(), 2);
+    EXPECT_FALSE(vw->IsSwitchWorldEnd());
+    // Shift by origin(1) - origin(2) = (-100, 0): world 2 stands where world 1 stood.
+    EXPECT_EQ(Origin(2), 0);
+    EXPECT_EQ(Origin(3), 100);
+    EXPECT_EQ(vw->GetVerticesByWorldId(3)->front().x, 50);
+    EXPECT_EQ(camera->transform()->position().x, -10);
+    EXPECT_EQ(controller->leftBottom.x, -1100);
+    EXPECT_EQ(cloudRoot->transform()->position().x, -100);
+    EXPECT_TRUE(vw->cloudSetting.SubWorldIsReady(2));
+
+    // A glide running across a switch keeps its end in the shifted space.
+    EventManager::Instance()->DispatchEvent(GameEventDef::SwitchWorldEnd);
+    Core::TouchSystem::Gesture drag;
+    drag.fingerCount = 1;
+    drag.deltaPosition = {-5, 0};
+    engine::Vector3 end;
+    controller->AddOnDragEndDelegate([&](engine::Vector3 v) { end = v; });
+    controller->On_DragEnd(drag);
+    controller->FixedStep(0.02f, 0.02f);
+    vw->ForceSwitchWorld(1);  // world 1 back at 0: everything moves by +100
+    for (int i = 0; i < 120; ++i) controller->FixedStep(0.02f, 0.02f);
+    EXPECT_NEAR(camera->transform()->position().x, end.x + 100, 1e-3);
+    LuaCalls();
+
+    LookAt(120);  // mid-switch: nothing is checked
+    EXPECT_TRUE(LuaCalls().empty());
+    EventManager::Instance()->DispatchEvent(GameEventDef::SwitchWorldEnd);
+    EXPECT_TRUE(vw->IsSwitchWorldEnd());
+    EXPECT_FALSE(vw->canSetMerinPos());
+}
+
+TEST_F(SwitcherTest, AWorldWithoutItsModuleStaysUnderCloudsWithOneCheckUntilTheViewLeaves) {
+    struct Case {
+        int32_t mainTaskWorld;
+        std::string tip;
+    };
+    for (Case c : {Case{-100, "1031 T415 keep"}, Case{2, "1031 T316 keep"}}) {
+        SCOPED_TRACE(c.tip);
+        vw->services.currentMainTaskWorldId = [c] { return c.mainTaskWorld; };
+        vw->cloudSetting.ResetFadingState();
+        events.clear();
+        LookAt(200);
+        EXPECT_EQ(events, std::vector<std::string>{c.tip});
+        EXPECT_EQ(vw->LoadedWorldId(), 1);
+        EXPECT_TRUE(vw->IsSwitchWorldEnd());
+        EXPECT_FALSE(vw->cloudSetting.SubWorldIsReady(3));
+        EXPECT_TRUE(LuaCalls().empty());
+        EXPECT_EQ(Origin(3), 200);
+        LookAt(210);  // staying: refused at once, no second check, no tip
+        EXPECT_EQ(events.size(), 1u);
+        LookAt(0);  // back home: the tip goes
+        EXPECT_EQ(events.back(), "1036");
+    }
+    // Another world's polygon checks again.
+    vw->services.currentMainTaskWorldId = nullptr;
+    LookAt(200);
+    LookAt(300);
+    EXPECT_EQ(LuaCalls(), std::vector<std::string>{"enter 0 -1"});
+}
+
+TEST_F(SwitcherTest, TheNewHomeIsEnteredThroughTheLuaObjectAndItsTipIsFormattedOnce) {
+    vw->SetCameraWorld(100, 42, false, 7, nullptr);
+    EXPECT_EQ(camera->transform()->position().y, 30);
+    vw->FixedStep();
+    EXPECT_EQ(LuaCalls(), std::vector<std::string>{"enter 42 7"});
+    EXPECT_EQ(touch, std::vector<bool>{false});
+    EXPECT_EQ(vw->LoadedWorldId(), 100);
+    EventManager::Instance()->DispatchEvent(GameEventDef::SwitchWorldEnd);
+
+    // Back in world 1, the new home turns invalid: 4765 with its two arguments, not twice.
+    vw->ForceSwitchWorld(1);
+    EventManager::Instance()->DispatchEvent(GameEventDef::SwitchWorldEnd);
+    LuaCalls();
+    vw->services.newHomeErrorCode = [] { return 4765; };
+    events.clear();
+    LookAt(Origin(100));
+    LookAt(Origin(100) + 5);
+    EXPECT_EQ(events, std::vector<std::string>{"1031 T4765|-1|T4440 keep"});
+    EXPECT_EQ(vw->LoadedWorldId(), 1);
+    EXPECT_FALSE(vw->cloudSetting.SubWorldIsReady(100));
+    EXPECT_TRUE(LuaCalls().empty());
+}
+
+TEST_F(SwitcherTest, OverlappingPolygonsUnknownIdsAndTheFirstOffsetOnlyOnce) {
+    vw->SetConfig(2, {100, 0, 0}, {{40, -50, 0}, {150, -50, 0}, {150, 50, 0}, {40, 50, 0}}, {});
+    vw->SetConfig(4, {400, 0, 0}, {{40, -50, 0}, {450, -50, 0}, {450, 50, 0}, {40, 50, 0}}, {});
+    LookAt(45);  // inside worlds 1, 2 and 4
+    EXPECT_EQ(vw->GetCurrentWorldId(), 4);  // the last containing one
+    EXPECT_EQ(LuaCalls(), std::vector<std::string>{"load 2"});  // the first other than the loaded one
+    EventManager::Instance()->DispatchEvent(GameEventDef::SwitchWorldEnd);
+
+    Vector3 before = camera->transform()->position();
+    vw->ForceSwitchWorld(9);
+    vw->SetCurrentWorld(9);
+    vw->SetCameraWorld(9, 0, false, -1, nullptr);
+    EXPECT_EQ(vw->LoadedWorldId(), 2);
+    EXPECT_EQ(camera->transform()->position(), before);
+    EXPECT_TRUE(log_.Contains("world 9 is not configured"));
+
+    float origin = Origin(1);
+    EventManager::Instance()->DispatchEvent(GameEventDef::InitWorldOffset);
+    EXPECT_EQ(Origin(1), origin);
+
+    Vector3 p;
+    EXPECT_TRUE(vw->GetSubWorldPos(100, 2, p));
+    EXPECT_EQ(p, vw->Config(100)->worldPosition);
+    EXPECT_FALSE(vw->GetSubWorldPos(9, 0, p));
+}
+
+TEST_F(SwitcherTest, PanningIntoTheNewHomeIsReportedOnlyWhileTheFlagIsSetAndTheFeatureOpen) {
+    tables::testing::TableFolder folder;
+    folder.Put(tables::FunctionUnlockData::kTableName, tables::samples::FunctionUnlocks({}));
+    tables::FunctionUnlockManager unlocks(folder.manager);
+    unlocks.LoadConfig(tables::FunctionUnlockData::kTableName);  // no "NewHome" row: open
+    vw->services.unlocks = &unlocks;
+    std::vector<std::string> sent;
+    vw->services.sendCommonEvent = [&](const std::string& name, const std::string& fields) { sent.push_back(name + " " + fields); };
+    LookAt(300);
+    EXPECT_EQ(sent, std::vector<std::string>{R"(home {"action":"open","ftue_or_not":0,"open_type":"map"})"});
+    EventManager::Instance()->DispatchEvent(GameEventDef::SwitchWorldEnd);
+    vw->ForceSwitchWorld(1);  // sets the flag again
+    EventManager::Instance()->DispatchEvent(GameEventDef::SwitchWorldEnd);
+    vw->services.newHomeErrorCode = [] { return 7; };
+    LookAt(Origin(100));  // a failed attempt reports while the flag is still set
+    LookAt(Origin(100) + 1);  // and then not again
+    EXPECT_EQ(sent.size(), 2u);
+}
+
+TEST_F(SwitcherTest, ARepeatedWorldIdIsLoggedAndTheFirstKept) {
+    auto* other = engine::GameObject::Create("Other")->AddComponent<VirtualWorld>();
+    other->_worldConfigs = {World(1, 0), World(1, 500), World(2, 100)};
+    other->InitConfigs();
+    EXPECT_EQ(other->Config(1)->worldPosition.x, 0);
+    EXPECT_TRUE(log_.Contains("world 1 is configured again"));
+}
+
+}  // namespace
+}  // namespace storyworld
