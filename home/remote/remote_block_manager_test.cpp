@@ -99,6 +99,20 @@ protected:
         return h;
     }
     // The home loads the server saw: "command:ids" each.
+    // Every id asked, as "command:id", sorted: ids whose cache reads end in
+    // different frames go out in different requests.
+    std::vector<std::string> HomeLoadIds() const {
+        std::vector<std::string> out;
+        for (const auto& e : server->Log()) {
+            if (e.command != 37002 && e.command != 37014) continue;
+            P::HomeLoadDataRequest q;
+            q.ParseFromString(e.serialized);
+            for (const auto& [tp, ids] : q.tpids())
+                for (int64_t id : ids.ids()) out.push_back(std::to_string(e.command) + ":" + std::to_string(id));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
     std::vector<std::string> HomeLoads() const {
         std::vector<std::string> out;
         for (const auto& e : server->Log()) {
@@ -157,8 +171,10 @@ TEST_F(RemoteBlockManagerTest, CurrentRowsLoadWithoutTheServerAndStaleOnesAreRep
     auto* b = Take(kBlockB);    // Build of B: server version 0, from the area file
     ASSERT_TRUE(Run([&] { return a->Valid() && b->Valid(); }));
     Frames(3);
-    EXPECT_EQ(HomeLoads(), (std::vector<std::string>{"37002:" + std::to_string(Pid(kBlockB, T)) + "," +
-                                                    std::to_string(Pid(kBlockB, W)) + ","}));
+    std::vector<std::string> asked{"37002:" + std::to_string(Pid(kBlockB, T)), "37002:" + std::to_string(Pid(kBlockB, W))};
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(HomeLoadIds(), asked);
+    const size_t loads = HomeLoads().size();
     for (auto type : {T, W, B}) {
         EXPECT_EQ(a->GetVersion(type), 4u);
         EXPECT_EQ(a->GetRemoteDataState(type), RemoteDataState::Nil);
@@ -179,7 +195,7 @@ TEST_F(RemoteBlockManagerTest, CurrentRowsLoadWithoutTheServerAndStaleOnesAreRep
     EXPECT_FALSE(a->CheckRemoteVersion());
     ASSERT_TRUE(Run([&] { return a->Valid(); }));
     EXPECT_EQ(a->GetVersion(W), 6u);
-    EXPECT_EQ(HomeLoads().size(), 2u);
+    EXPECT_EQ(HomeLoads().size(), loads + 1);
 }
 
 TEST_F(RemoteBlockManagerTest, RequestsWaitForTheLoginAndAFriendsHomeUsesTheTargetCommand) {

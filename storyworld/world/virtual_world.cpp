@@ -182,6 +182,10 @@ void VirtualWorld::StartUp() {
     worldDLCModuleNamesDic = {{2, {"W2A0"}}, {3, {"W3A0"}}, {4, {"W4A0"}}, {100, {"IsoHomeBasePack", "FS2"}}};
 }
 
+VirtualWorld::~VirtualWorld() {
+    if (BaseCameraController::worldGate == this) BaseCameraController::worldGate = nullptr;
+}
+
 void VirtualWorld::OnDestroy() {
     for (uint32_t o : _observers) EventManager::Instance()->UnRegisterObserver(o);
     _observers.clear();

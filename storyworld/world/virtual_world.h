@@ -162,6 +162,10 @@ public:
 
     std::map<int32_t, std::vector<std::string>> worldDLCModuleNamesDic;
 
+    // A component freed without OnDestroy (its world torn down) must not
+    // leave the camera a gate to call.
+    ~VirtualWorld() override;
+
 protected:
     void Start() override { StartUp(); }
     void FixedUpdate() override { FixedStep(); }
