@@ -23,6 +23,7 @@
 #include "home/render/world_renderer.h"
 #include "home/scene/scene_world.h"
 #include "home/scene/scene_world_operator.h"
+#include "home/render/testing/sample_home_package.h"
 #include "home/world/testing/sample_world_setting.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
@@ -41,42 +42,6 @@ uint64_t House() {
     return home::Utility::PackObjectId(d);
 }
 
-// The sample home with its object templates and click outlines, in a scratch folder.
-struct SampleHome {
-    SampleHome() {
-        home::RegisterIsoComponentKinds();
-        root = fs::temp_directory_path() / "tessily_home_pick_bench";
-        fs::remove_all(root);
-        const char* src = std::getenv("TESSILY_SOURCE_DIR");
-        const fs::path assets = fs::path(src != nullptr ? src : ".") / "assets/home";
-        std::vector<std::pair<std::string, std::string>> files;
-        for (const auto& e : fs::recursive_directory_iterator(assets / "Assets")) {
-            if (!e.is_regular_file()) continue;
-            std::ifstream in(e.path(), std::ios::binary);
-            files.emplace_back(fs::relative(e.path(), assets).generic_string(),
-                               std::string(std::istreambuf_iterator<char>(in), {}));
-        }
-        std::ifstream t(assets / home::InstanceObject::DisplayTemplatesFile);
-        if (!t) return;
-        const nlohmann::json doc = nlohmann::json::parse(t);
-        std::vector<std::pair<std::string, nlohmann::json>> templates;
-        for (const auto& e : doc.at("templates")) templates.emplace_back(e.at("path").get<std::string>(), e.at("tree"));
-        engine::Application::SetDataRoot(root.string());
-        engine::testing::PackageWriter package;
-        package.AddBundle("home", files);
-        package.AddTemplates("objects", templates);
-        package.Write(root / "packaged");
-        fs::create_directories(root / "download");
-        ok = engine::AssetPackage::Initialize((root / "packaged").string(), (root / "download").string());
-    }
-    ~SampleHome() {
-        engine::AssetPackage::Shutdown();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    fs::path root;
-    bool ok = false;
-};
 
 // The whole sample world shown with 500 more houses, and a spot on each.
 struct PickWorld {
@@ -117,7 +82,7 @@ struct PickWorld {
 };
 
 PickWorld* Shown(benchmark::State& state) {
-    static SampleHome home;
+    static home::render_testing::SampleHomePackage home("tessily_home_pick_bench", true);
     if (!home.ok) {
         state.SkipWithError("no sample home package with templates");
         return nullptr;

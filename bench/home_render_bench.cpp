@@ -16,6 +16,7 @@
 #include "engine/asset_package.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/graphics.h"
 #include "engine/log_console.h"
 #include "engine/testing/counting_new.h"
 #include "engine/testing/package_writer.h"
@@ -27,6 +28,7 @@
 #include "home/world/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
+#include "home/render/testing/sample_home_package.h"
 #include "home/world/testing/sample_world_setting.h"
 
 namespace {
@@ -43,42 +45,6 @@ uint64_t House() {
     return home::Utility::PackObjectId(d);
 }
 
-// The sample home with a template for every object it places, in a scratch folder.
-struct SampleHome {
-    SampleHome() {
-        home::RegisterIsoComponentKinds();
-        root = fs::temp_directory_path() / "tessily_home_render_bench";
-        fs::remove_all(root);
-        const char* src = std::getenv("TESSILY_SOURCE_DIR");
-        const fs::path assets = fs::path(src != nullptr ? src : ".") / "assets/home";
-        std::vector<std::pair<std::string, std::string>> files;
-        for (const auto& e : fs::recursive_directory_iterator(assets / "Assets")) {
-            if (!e.is_regular_file()) continue;
-            std::ifstream in(e.path(), std::ios::binary);
-            files.emplace_back(fs::relative(e.path(), assets).generic_string(),
-                               std::string(std::istreambuf_iterator<char>(in), {}));
-        }
-        std::ifstream t(assets / home::InstanceObject::DisplayTemplatesFile);
-        if (!t) return;
-        const nlohmann::json doc = nlohmann::json::parse(t);
-        std::vector<std::pair<std::string, nlohmann::json>> templates;
-        for (const auto& e : doc.at("templates")) templates.emplace_back(e.at("path").get<std::string>(), e.at("tree"));
-        engine::Application::SetDataRoot(root.string());
-        engine::testing::PackageWriter package;
-        package.AddBundle("home", files);
-        package.AddTemplates("objects", templates);
-        package.Write(root / "packaged");
-        fs::create_directories(root / "download");
-        ok = engine::AssetPackage::Initialize((root / "packaged").string(), (root / "download").string());
-    }
-    ~SampleHome() {
-        engine::AssetPackage::Shutdown();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    fs::path root;
-    bool ok = false;
-};
 
 // The whole sample world in view with 2,000 more houses, shown.
 struct ShownWorld {
@@ -115,7 +81,7 @@ struct ShownWorld {
 };
 
 void BM_IdleFrame(benchmark::State& state) {
-    static SampleHome home;
+    static home::render_testing::SampleHomePackage home("tessily_home_render_bench", true);
     if (!home.ok) return state.SkipWithError("no sample home package with templates");
     engine::LogConsole::SetEcho(false);
     ShownWorld shown;
@@ -127,6 +93,7 @@ void BM_IdleFrame(benchmark::State& state) {
     for (auto _ : state) {
         shown.renderer.Update();
         shown.renderer.LateUpdate();
+        engine::Graphics::ClearRecords();  // a frame's draws end with the frame
     }
     engine::testing::gCounting = false;
     state.counters["allocs_per_frame"] = benchmark::Counter(

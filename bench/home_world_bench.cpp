@@ -25,6 +25,7 @@
 #include "home/world/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
+#include "home/render/testing/sample_home_package.h"
 #include "home/world/testing/sample_world_setting.h"
 
 namespace {
@@ -82,35 +83,6 @@ void BM_LinearScanQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_LinearScanQuery);
 
-// The sample home as a content package in a scratch folder, for the process.
-struct SampleHome {
-    SampleHome() {
-        root = fs::temp_directory_path() / "tessily_home_world_bench";
-        fs::remove_all(root);
-        const char* src = std::getenv("TESSILY_SOURCE_DIR");
-        const fs::path assets = fs::path(src != nullptr ? src : ".") / "assets/home";
-        std::vector<std::pair<std::string, std::string>> files;
-        for (const auto& e : fs::recursive_directory_iterator(assets / "Assets")) {
-            if (!e.is_regular_file()) continue;
-            std::ifstream in(e.path(), std::ios::binary);
-            files.emplace_back(fs::relative(e.path(), assets).generic_string(),
-                               std::string(std::istreambuf_iterator<char>(in), {}));
-        }
-        engine::Application::SetDataRoot(root.string());
-        engine::testing::PackageWriter package;
-        package.AddBundle("home", files);
-        package.Write(root / "packaged");
-        fs::create_directories(root / "download");
-        ok = engine::AssetPackage::Initialize((root / "packaged").string(), (root / "download").string());
-    }
-    ~SampleHome() {
-        engine::AssetPackage::Shutdown();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    fs::path root;
-    bool ok = false;
-};
 
 // A world streamed to its steady state between two centres one block apart.
 struct PanWorld {
@@ -133,7 +105,7 @@ struct PanWorld {
 };
 
 void BM_SteadyPan(benchmark::State& state) {
-    static SampleHome home;
+    static home::render_testing::SampleHomePackage home("tessily_home_world_bench", false);
     if (!home.ok) return state.SkipWithError("no sample home package");
     engine::LogConsole::SetEcho(false);
     PanWorld pan;
@@ -182,7 +154,7 @@ uint64_t ObjectIdOf(uint32_t objectType) {
 // 100 one-cell objects along the border of blocks (0, 0) and (1, 0), moved
 // across it and back by records applied through the world.
 void BM_CrossBlockRecords(benchmark::State& state) {
-    static SampleHome home;
+    static home::render_testing::SampleHomePackage home("tessily_home_world_bench", false);
     if (!home.ok) return state.SkipWithError("no sample home package");
     engine::LogConsole::SetEcho(false);
     home::WorldData world;
