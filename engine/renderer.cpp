@@ -406,4 +406,61 @@ void Mesh::SetSubMesh(int index, SubMeshDescriptor descriptor) {
     subMesh = descriptor;
 }
 
+namespace {
+struct SortingLayers {
+    std::vector<std::pair<std::string, int>> order{{"Default", 0}};
+    std::vector<std::pair<std::string, int>> known{{"Default", 0}};
+    int next = 1;
+};
+SortingLayers& Layers() {
+    static SortingLayers layers;
+    return layers;
+}
+}  // namespace
+
+void SortingLayer::SetLayers(const std::vector<std::string>& namesInOrder) {
+    SortingLayers& l = Layers();
+    l.order.clear();
+    bool hasDefault = false;
+    for (const std::string& name : namesInOrder) {
+        bool dup = false;
+        for (const auto& e : l.order) dup = dup || e.first == name;
+        if (dup) continue;
+        int id = -1;
+        for (const auto& e : l.known)
+            if (e.first == name) id = e.second;
+        if (id < 0) {
+            id = l.next++;
+            l.known.emplace_back(name, id);
+        }
+        hasDefault = hasDefault || id == 0;
+        l.order.emplace_back(name, id);
+    }
+    if (!hasDefault) l.order.insert(l.order.begin(), {"Default", 0});
+}
+
+void SortingLayer::ResetLayers() { Layers() = SortingLayers{}; }
+
+int SortingLayer::NameToID(std::string_view name) {
+    for (const auto& e : Layers().order)
+        if (e.first == name) return e.second;
+    return 0;
+}
+
+std::string SortingLayer::IDToName(int id) {
+    for (const auto& e : Layers().order)
+        if (e.second == id) return e.first;
+    return {};
+}
+
+int SortingLayer::GetLayerValueFromID(int id) {
+    const auto& order = Layers().order;
+    int defaultAt = 0;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i].second == 0) defaultAt = static_cast<int>(i);
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i].second == id) return static_cast<int>(i) - defaultAt;
+    return 0;
+}
+
 }  // namespace engine

@@ -360,4 +360,31 @@ public:
 // The renderer of a particle system.
 class ParticleSystemRenderer : public Renderer {};
 
+// Sorting layers: each name keeps the id it got when first named; its value
+// is its place in the drawing order ("Default" has id 0 and starts alone).
+class SortingLayer {
+public:
+    // The layers in drawing order; names not given are dropped, "Default"
+    // is kept first when left out.
+    static void SetLayers(const std::vector<std::string>& namesInOrder);
+    static void ResetLayers();
+    // 0 ("Default") for an unknown name.
+    static int NameToID(std::string_view name);
+    // Empty for an unknown id.
+    static std::string IDToName(int id);
+    // The place in the drawing order counted from "Default" (layers before it
+    // are negative); 0 for an unknown id.
+    static int GetLayerValueFromID(int id);
+    static int GetLayerValueFromName(std::string_view name) { return GetLayerValueFromID(NameToID(name)); }
+};
+
+// Sorts its object and the renderers below it as one.
+class SortingGroup : public Component {
+public:
+    int sortingOrder = 0;
+    int sortingLayerID = 0;
+    std::string sortingLayerName() const { return SortingLayer::IDToName(sortingLayerID); }
+    void SetSortingLayerName(std::string_view name) { sortingLayerID = SortingLayer::NameToID(name); }
+};
+
 }  // namespace engine
