@@ -284,4 +284,33 @@ bool Physics::Raycast(const Ray3& ray, RaycastHit& hit, float maxDistance, int l
     return true;
 }
 
+// Copies keep their shapes, so instantiated templates stay clickable.
+std::unique_ptr<Component> PolygonCollider2D::CloneComponent() const {
+    auto c = std::make_unique<PolygonCollider2D>();
+    CopyTo(*c);
+    c->paths_ = paths_;
+    return c;
+}
+
+std::unique_ptr<Component> BoxCollider2D::CloneComponent() const {
+    auto c = std::make_unique<BoxCollider2D>();
+    CopyTo(*c);
+    c->size = size;
+    return c;
+}
+
+std::unique_ptr<Component> CircleCollider2D::CloneComponent() const {
+    auto c = std::make_unique<CircleCollider2D>();
+    CopyTo(*c);
+    c->radius = radius;
+    return c;
+}
+
+std::unique_ptr<Component> BoxCollider::CloneComponent() const {
+    auto c = std::make_unique<BoxCollider>();
+    c->center = center;
+    c->size = size;
+    return c;
+}
+
 }  // namespace engine

@@ -7,6 +7,7 @@
 // 32-sided polygon.
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -41,6 +42,10 @@ public:
 protected:
     Collider2D();
     Vector2 ToWorld(Vector2 local) const;
+    void CopyTo(Collider2D& to) const {
+        to.isTrigger = isTrigger;
+        to.offset = offset;
+    }
 };
 
 class PolygonCollider2D final : public Collider2D {
@@ -54,6 +59,7 @@ public:
     // The first path.
     std::vector<Vector2> points() const { return GetPath(0); }
     std::vector<std::vector<Vector2>> WorldPaths() const override;
+    std::unique_ptr<Component> CloneComponent() const override;
 
 private:
     std::vector<std::vector<Vector2>> paths_;
@@ -63,12 +69,14 @@ class BoxCollider2D final : public Collider2D {
 public:
     Vector2 size{1, 1};
     std::vector<std::vector<Vector2>> WorldPaths() const override;
+    std::unique_ptr<Component> CloneComponent() const override;
 };
 
 class CircleCollider2D final : public Collider2D {
 public:
     float radius = 0.5f;
     std::vector<std::vector<Vector2>> WorldPaths() const override;
+    std::unique_ptr<Component> CloneComponent() const override;
 };
 
 struct RaycastHit2D {
@@ -105,6 +113,7 @@ public:
     Vector3 center{};
     Vector3 size{1, 1, 1};
     Bounds bounds() const;
+    std::unique_ptr<Component> CloneComponent() const override;
 };
 
 struct Ray3 {

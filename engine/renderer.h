@@ -385,6 +385,12 @@ public:
     int sortingLayerID = 0;
     std::string sortingLayerName() const { return SortingLayer::IDToName(sortingLayerID); }
     void SetSortingLayerName(std::string_view name) { sortingLayerID = SortingLayer::NameToID(name); }
+    std::unique_ptr<Component> CloneComponent() const override {
+        auto c = std::make_unique<SortingGroup>();
+        c->sortingOrder = sortingOrder;
+        c->sortingLayerID = sortingLayerID;
+        return c;
+    }
 };
 
 }  // namespace engine

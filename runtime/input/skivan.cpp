@@ -87,6 +87,7 @@ Skivan* Skivan::Instance() {
 }
 
 bool Skivan::IsOverUi(engine::Vector2 position) {
+    if (overUiTest) return overUiTest(position);
     engine::EventSystem* es = engine::EventSystem::current();
     if (!es) return false;
     engine::PointerEventData pointer;

@@ -23,6 +23,16 @@ ClickFurIDValue* ClickValueOf(engine::GameObject* go, bool orParent) {
 }
 }  // namespace
 
+std::unique_ptr<engine::Component> ClickFurIDValue::CloneComponent() const {
+    auto c = std::make_unique<ClickFurIDValue>();
+    c->FnID = FnID;
+    c->FurnitureID = FurnitureID;
+    c->SortingOrder = SortingOrder;
+    c->SortingLayerID = SortingLayerID;
+    c->TouchPositions = TouchPositions;
+    return c;
+}
+
 void ClickFurIDValue::SetCollider(bool enable) {
     if (!colliderLooked_) {
         colliderLooked_ = true;
@@ -94,7 +104,11 @@ void HomeClickMgr::AddClickArea(int32_t areaId, const std::string& key, engine::
     auto stored = clikAssetRequests.find(areaId);
     if (stored != clikAssetRequests.end() && stored->second) stored->second->Release();
     clikAssetRequests[areaId] = std::move(assetRequest);
+    AddClickArea(areaId, tmpl);
+}
 
+void HomeClickMgr::AddClickArea(int32_t areaId, const engine::GameObject* tmpl) {
+    if (!IsEnable || tmpl == nullptr) return;
     engine::GameObject* instance = AddHomeClickWorld(tmpl);
     if (instance == nullptr) {
         ConsoleLog("Click area " + std::to_string(areaId) + " has no click root to go under");

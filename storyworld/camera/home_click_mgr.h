@@ -38,12 +38,23 @@ class ClickAreaIDValue : public engine::Component {
 public:
     int32_t WorldID = 0;
     int32_t AreaID = 0;
+    std::unique_ptr<engine::Component> CloneComponent() const override {
+        auto c = std::make_unique<ClickAreaIDValue>();
+        c->WorldID = WorldID;
+        c->AreaID = AreaID;
+        return c;
+    }
 };
 
 // An area's cover bounds (min x, min y, max x, max y).
 class CoverInfo : public engine::Component {
 public:
     float minMax[4] = {0, 0, 0, 0};
+    std::unique_ptr<engine::Component> CloneComponent() const override {
+        auto c = std::make_unique<CoverInfo>();
+        for (int i = 0; i < 4; ++i) c->minMax[i] = minMax[i];
+        return c;
+    }
 };
 
 // On a clickable-furniture object of a click template.
@@ -63,6 +74,7 @@ public:
     void EnableCollider();
     void DisableCollider();
     engine::GameObject* gameObjCache() const { return destroyed_ ? nullptr : gameObject(); }
+    std::unique_ptr<engine::Component> CloneComponent() const override;
 
 protected:
     void OnEnable() override { SetCollider(true); }
@@ -108,6 +120,8 @@ public:
     // gives the key's use back to the pack and adds nothing.
     void AddClickArea(int32_t areaId, const std::string& key, engine::AssetRequestPtr assetRequest,
                       AssetBundleMgr::AssetRequestPack* assetRequestPack);
+    // Places a template already in hand (its load is owned elsewhere).
+    void AddClickArea(int32_t areaId, const engine::GameObject* clickTemplate);
     CoverInfo* GetAreaCoverInfo(int32_t areaID) const;
     void OnSettingFnAttchment(int32_t areaID, int64_t Fid, int32_t attachmentIndex);
 

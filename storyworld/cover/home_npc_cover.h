@@ -2,6 +2,7 @@
 // The cover component on a character's tap collider: which character it is.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/component.h"
 
@@ -10,6 +11,11 @@ namespace storyworld {
 class HomeNPCCover : public engine::Component {
 public:
     int32_t NpcID = -1;
+    std::unique_ptr<engine::Component> CloneComponent() const override {
+        auto c = std::make_unique<HomeNPCCover>();
+        c->NpcID = NpcID;
+        return c;
+    }
 };
 
 }  // namespace storyworld
