@@ -1,21 +1,27 @@
 // The home shell's world switcher: one fixed step over five worlds (the view
 // centre, every load polygon, the HUD polygon) against a bare loop of the
 // polygon test over the same five load polygons, the floor it is measured
-// against (goal: within 1.5x).
+// against (goal: within 1.5x). And a tap pick over 200 click objects
+// (furniture point query, furniture ray, character ray and the sorting
+// decision) against the same three bare physics queries (goal: within 1.5x).
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/camera.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/layer_mask.h"
 #include "engine/log_console.h"
+#include "engine/physics.h"
 #include "engine/screen.h"
 #include "engine/transform.h"
 #include "home/click/collision_click_asset.h"
 #include "home/click/polygon_collision_toolkit.h"
 #include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/world/virtual_world.h"
 
 namespace {
@@ -81,6 +87,65 @@ void BM_BarePolygonLoop(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BarePolygonLoop);
+
+// 200 furniture click objects in a 20 x 10 grid of 2D boxes, a few 3D ones
+// and one character, none of them ahead of the tapped box in the lists.
+struct TapField {
+    TapField() {
+        engine::LogConsole::SetEcho(false);
+        engine::FrameDriver::Reset();
+        engine::LayerMask::SetLayerName(9, "ClickFurniture");
+        engine::LayerMask::SetLayerName(10, "Role");
+        mgr = std::make_unique<storyworld::HomeClickMgr>();
+        for (int i = 0; i < 200; ++i) {
+            auto* go = engine::GameObject::Create("fur");
+            go->SetLayer(9);
+            go->transform()->SetPosition({static_cast<float>(i % 20) * 3, static_cast<float>(i / 20) * 3, 0});
+            go->AddComponent<engine::BoxCollider2D>()->size = {2, 2};
+            auto* v = go->AddComponent<storyworld::ClickFurIDValue>();
+            v->FurnitureID = 10200000000000 + i * 100000LL + 100;
+            if (i % 20 == 0) go->AddComponent<engine::BoxCollider>();
+        }
+        auto* role = engine::GameObject::Create("role");
+        role->SetLayer(10);
+        role->transform()->SetPosition({57, 27, 0});
+        role->AddComponent<engine::BoxCollider>();
+        role->AddComponent<engine::SortingGroup>();
+    }
+    ~TapField() {
+        mgr.reset();
+        engine::FrameDriver::Reset();
+        engine::LayerMask::ResetNames();
+    }
+    std::unique_ptr<storyworld::HomeClickMgr> mgr;
+    engine::Vector3 point{57, 27, 0};
+    engine::Ray3 ray{{57, 27, -10}, {0, 0, 1}};
+};
+
+void BM_TapPick(benchmark::State& state) {
+    TapField field;
+    storyworld::ClickItem item;
+    for (auto _ : state) {
+        field.mgr->GetClickItem(field.point, field.ray, item);
+        benchmark::DoNotOptimize(item.FurnitureID);
+    }
+}
+BENCHMARK(BM_TapPick);
+
+void BM_BarePhysicsPick(benchmark::State& state) {
+    TapField field;
+    const int fur = engine::LayerMask::GetMask({"ClickFurniture"}), role = engine::LayerMask::GetMask({"Role"});
+    for (auto _ : state) {
+        engine::RaycastHit hit3D, roleHit;
+        engine::Collider2D* hit2D = engine::Physics2D::OverlapPoint({field.point.x, field.point.y}, fur);
+        bool h3 = engine::Physics::Raycast(field.ray, hit3D, 1e30f, fur);
+        bool hr = engine::Physics::Raycast(field.ray, roleHit, 1e30f, role);
+        benchmark::DoNotOptimize(hit2D);
+        benchmark::DoNotOptimize(h3);
+        benchmark::DoNotOptimize(hr);
+    }
+}
+BENCHMARK(BM_BarePhysicsPick);
 
 }  // namespace
 

@@ -48,7 +48,13 @@
 #include "runtime/core/task.h"
 #include "runtime/input/gesture.h"
 #include "services/lua/binding/lua_env.h"
+#include "engine/layer_mask.h"
+#include "engine/physics.h"
+#include "engine/renderer.h"
 #include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/camera/home_click_mgr.h"
+#include "storyworld/camera/home_touch.h"
+#include "storyworld/cover/home_npc_cover.h"
 #include "storyworld/scenes/scene_manager.h"
 #include "storyworld/scenes/table_batch_npc_data.h"
 #include "storyworld/world/virtual_world.h"
@@ -134,6 +140,9 @@ struct HomeRun {
     storyworld::BaseCameraController* camera = nullptr;
     engine::Camera* cam = nullptr;
     std::vector<std::string> events;
+    fs::path sceneDir;
+    std::unique_ptr<storyworld::HomeClickMgr> clicks;
+    storyworld::HomeTouch* touch = nullptr;
 };
 
 HomeRun* gHome = nullptr;
@@ -148,7 +157,66 @@ int LuaRaiseEvent(lua_State* L) {
     return 0;
 }
 
-// The "HomeSceneQuor" template of the sample: the camera, the worlds and the clouds.
+engine::GameObject* ClickBox(const std::string& name, int layer, const json& box) {
+    auto* go = engine::GameObject::Create(name);
+    go->SetLayer(layer);
+    go->transform()->SetPosition({box[0].get<float>(), box[1].get<float>(), 0});
+    go->AddComponent<engine::BoxCollider2D>()->size = {box[2].get<float>(), box[3].get<float>()};
+    return go;
+}
+
+// The tap root: the click templates of the sample's areas, its characters and HomeTouch.
+void BuildTapRoot(HomeRun& run, engine::GameObject* root) {
+    engine::LayerMask::SetLayerName(8, "ClickArea");
+    engine::LayerMask::SetLayerName(9, "ClickFurniture");
+    engine::LayerMask::SetLayerName(10, "Role");
+    engine::SortingLayer::SetLayers({"Default", "Front"});
+    auto* clickRoot = engine::GameObject::Create("ClickWorld");
+    clickRoot->transform()->SetParent(root->transform());
+    run.clicks = std::make_unique<storyworld::HomeClickMgr>();
+    run.clicks->SetClickWorld(clickRoot);
+    for (const json& file : run.scene.value("clickAreas", json::array())) {
+        std::ifstream in(run.sceneDir / file.get<std::string>());
+        json t = json::parse(in);
+        auto* tmpl = engine::GameObject::Create(t["name"].get<std::string>());
+        tmpl->SetActive(false);
+        const json& cover = t["cover"];
+        auto* info = tmpl->AddComponent<storyworld::CoverInfo>();
+        for (int i = 0; i < 4; ++i) info->minMax[i] = cover[i].get<float>();
+        const float x0 = info->minMax[0], y0 = info->minMax[1], x1 = info->minMax[2], y1 = info->minMax[3];
+        auto* area = ClickBox("area", 8, json::array({(x0 + x1) / 2, (y0 + y1) / 2, x1 - x0, y1 - y0}));
+        area->transform()->SetParent(tmpl->transform());
+        area->AddComponent<storyworld::ClickAreaIDValue>()->AreaID = t["area"].get<int32_t>();
+        for (const json& f : t["furniture"]) {
+            auto* go = ClickBox(f["name"].get<std::string>(), 9, f["box"]);
+            go->transform()->SetParent(tmpl->transform());
+            auto* v = go->AddComponent<storyworld::ClickFurIDValue>();
+            v->FurnitureID = f.value("fid", int64_t{0});
+            v->FnID = f.value("fnId", 0);
+            v->SetSortingValue(engine::SortingLayer::NameToID(f["layer"].get<std::string>()), f["order"].get<int32_t>());
+            go->SetActive(false);
+        }
+        const int32_t areaId = t["area"].get<int32_t>();
+        run.clicks->AddClickArea(areaId, tmpl);
+        engine::Object::DestroyImmediate(tmpl);
+        for (const json& n : t["nodes"]) run.clicks->OnSettingFnAttchment(areaId, n[1].get<int64_t>(), n[0].get<int32_t>());
+    }
+    for (const json& c : run.scene.value("characters", json::array())) {
+        auto* go = engine::GameObject::Create("npc" + std::to_string(c["npcId"].get<int32_t>()));
+        go->transform()->SetParent(root->transform());
+        go->SetLayer(10);
+        go->transform()->SetPosition({c["position"][0].get<float>(), c["position"][1].get<float>(), 0});
+        go->AddComponent<engine::BoxCollider>();
+        auto* g = go->AddComponent<engine::SortingGroup>();
+        g->SetSortingLayerName(c["layer"].get<std::string>());
+        g->sortingOrder = c["order"].get<int32_t>();
+        go->AddComponent<storyworld::HomeNPCCover>()->NpcID = c["npcId"].get<int32_t>();
+    }
+    storyworld::HomeTouch::StoryWorld = run.clicks.get();
+    run.touch = clickRoot->AddComponent<storyworld::HomeTouch>();
+}
+
+// The "HomeSceneQuor" template of the sample: the camera, the worlds, the clouds and the tap root.
 engine::GameObject* BuildHomeScene(HomeRun& run) {
     const json& s = run.scene;
     auto* root = engine::GameObject::Create("HomeSceneQuor");
@@ -200,6 +268,7 @@ engine::GameObject* BuildHomeScene(HomeRun& run) {
     };
     run.vw->StartUp();
     run.vw->SetCloudRoot(clouds);
+    BuildTapRoot(run, root);
     return root;
 }
 
@@ -253,6 +322,7 @@ int HomeWalk(const fs::path& sceneDir) {
         return 1;
     }
     gHome = &run;
+    run.sceneDir = sceneDir;
     engine::FrameDriver::Reset();
     engine::Screen::SetResolution(1920, 1080);
     Framework::Tasks::SynchronizationContext* previous = Framework::Tasks::SynchronizationContext::Current();
@@ -275,6 +345,15 @@ int HomeWalk(const fs::path& sceneDir) {
         observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(id, [&run](Core::Event::GameEvent& e) {
             std::string s = std::to_string(e.ID());
             if (e.ID() == 1031 && !e.Data().empty()) s += " " + std::any_cast<std::string>(e.Data()[0]);
+            run.events.push_back(s);
+        }));
+    for (uint32_t id = 4001; id <= 4007; ++id)
+        observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(id, [&run](Core::Event::GameEvent& e) {
+            std::string s = std::to_string(e.ID());
+            // The character id or fid: the second datum of the short records, the second of the furniture one.
+            const auto& d = e.Data();
+            if (d.size() >= 2 && d[1].type() == typeid(int32_t)) s += " " + std::to_string(std::any_cast<int32_t>(d[1]));
+            if (d.size() >= 2 && d[1].type() == typeid(int64_t)) s += " " + std::to_string(std::any_cast<int64_t>(d[1]));
             run.events.push_back(s);
         }));
 
@@ -312,6 +391,17 @@ int HomeWalk(const fs::path& sceneDir) {
                 run.camera->On_Drag(g);
                 run.camera->On_DragEnd(g);
             }
+            auto at = [&run](const json& p) {
+                Gesture g;
+                engine::Vector3 sp = run.cam->WorldToScreenPoint({p[0].get<float>(), p[1].get<float>(), 0});
+                g.position = {sp.x, sp.y};
+                return g;
+            };
+            if (w.contains("tap") && run.touch) run.touch->OnSimpleTap(at(w["tap"]));
+            if (w.contains("longTap") && run.touch) {
+                run.touch->On_LongTapStart(at(w["longTap"]));
+                run.touch->On_LongTapEnd(at(w["longTap"]));
+            }
             float seconds = w.value("seconds", 0.04f);
             for (int i = 0, n = static_cast<int>(std::lround(seconds / 0.02f)); i < n; ++i) HomeFrame(run);
             HomeLine(run, w["step"].get<std::string>());
@@ -319,6 +409,8 @@ int HomeWalk(const fs::path& sceneDir) {
     }
     for (uint32_t id : observers) Core::Event::EventManager::Instance()->UnRegisterObserver(id);
     storyworld::SceneManager::templateLoader = nullptr;
+    storyworld::HomeTouch::StoryWorld = nullptr;
+    run.clicks.reset();
     manager.reset();
     Global::Singleton::ResetForTests();
     engine::FrameDriver::Reset();

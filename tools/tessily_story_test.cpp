@@ -77,7 +77,7 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     // The home scene walk: world 3 lacks its module, world 2 switches in and shifts.
     std::map<std::string, nlohmann::json> step;
     for (const auto& l : Lines(a.out, true)) step[l["step"].get<std::string>()] = l;
-    ASSERT_EQ(step.size(), 8u);
+    ASSERT_EQ(step.size(), 12u);
     EXPECT_EQ(step["start"]["events"][0], "18");
     const auto& three = step["pan into world 3"];
     EXPECT_EQ(three["world"], 1);
@@ -92,6 +92,13 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     EXPECT_EQ(step["pinch ends"]["targetSize"], 4.0);
     EXPECT_EQ(step["double tap"]["targetSize"], 6.0);
     EXPECT_GT(step["drag"]["camera"][0].get<double>(), -5.0);
+
+    // Taps on world 2's click templates and its character reach the events.
+    using J = nlohmann::json;
+    EXPECT_EQ(step["tap furniture"]["events"], J::array({"4002 10201100100100", "4003 1"}));
+    EXPECT_EQ(step["long-tap furniture"]["events"], J::array({"4005 10202100100100", "4006 10202100100100"}));
+    EXPECT_EQ(step["tap character"]["events"], J::array({"4001 5", "4003 2"}));
+    EXPECT_EQ(step["long-tap character"]["events"], J::array({"4006 0"}));
 }
 
 TEST(TessilyStory, BadOrdersExitTwoAndHelpExitsZero) {

@@ -89,7 +89,10 @@ engine::GameObject* HomeClickMgr::AddHomeClickWorld(const engine::GameObject* tm
         }
     }
     engine::GameObject* made = engine::Instantiate(tmpl, rt);
-    if (made != nullptr) made->SetName(tmpl->name());
+    if (made != nullptr) {
+        made->SetName(tmpl->name());
+        made->SetActive(true);  // a template kept inactive still places a live instance
+    }
     return made;
 }
 

@@ -277,7 +277,10 @@ TEST_F(TapTest, TemplatesRegisterFirstOfDuplicatesAndNodesSwitchObjects) {
     child("style1copy", s1, 0);
     child("basic", 0, 2001);
     child("basiccopy", 0, 2001);
+    tmpl->SetActive(false);  // templates are kept switched off
     mgr->AddClickArea(2, tmpl);
+    ASSERT_EQ(root->transform()->childCount(), 1);
+    EXPECT_TRUE(root->transform()->GetChild(0)->gameObject()->activeSelf());
     EXPECT_TRUE(mgr->CheckAddedClickArea(2));
     ASSERT_NE(mgr->GetAreaCoverInfo(2), nullptr);
     EXPECT_EQ(mgr->GetAreaCoverInfo(2)->minMax[2], 4);
