@@ -21,6 +21,9 @@ ClickFurIDValue* ClickValueOf(engine::GameObject* go, bool orParent) {
     engine::Transform* parent = go->transform()->parent();
     return parent ? parent->gameObject()->GetComponent<ClickFurIDValue>() : nullptr;
 }
+std::string FirstName(const engine::ObjectRef<ClickFurIDValue>& v) {
+    return v && v->gameObject() ? v->gameObject()->name() : std::string();
+}
 }  // namespace
 
 std::unique_ptr<engine::Component> ClickFurIDValue::CloneComponent() const {
@@ -131,11 +134,11 @@ void HomeClickMgr::CollectClickFurObject(engine::GameObject* instance) {
         if (v->FurnitureID >= 1) {
             auto [it, added] = FIDToClickObj.emplace(v->FurnitureID, v);
             if (!added)
-                ConsoleLog("Click 错误  ： " + name + "  的 FID 与 " + it->second->gameObject()->name() + "  的 FID 重复了");
+                ConsoleLog("Click 错误  ： " + name + "  的 FID 与 " + FirstName(it->second) + "  的 FID 重复了");
         } else if (v->FnID >= 1) {
             auto [it, added] = AFNIDToBasicClickObj.emplace(v->FnID, v);
             if (!added)
-                ConsoleLog("Click 错误  ： " + name + "  的 区域槽位 ID 与 " + it->second->gameObject()->name() +
+                ConsoleLog("Click 错误  ： " + name + "  的 区域槽位 ID 与 " + FirstName(it->second) +
                            "  的 区域槽位 ID 重复了");
         }
     }
@@ -143,7 +146,7 @@ void HomeClickMgr::CollectClickFurObject(engine::GameObject* instance) {
 
 CoverInfo* HomeClickMgr::GetAreaCoverInfo(int32_t areaID) const {
     auto it = CoverInfoDic.find(areaID);
-    return it == CoverInfoDic.end() ? nullptr : it->second;
+    return it == CoverInfoDic.end() ? nullptr : it->second.get();
 }
 
 void HomeClickMgr::OnSettingFnAttchment(int32_t areaID, int64_t Fid, int32_t attachmentIndex) {
@@ -246,25 +249,28 @@ int64_t HomeClickMgr::GetFidByAFNID(int32_t afnid) const {
 
 ClickFurIDValue* HomeClickMgr::GetClickObjWithAFNID(int32_t afnid) const {
     auto it = AFNIDToClickObj.find(afnid);
-    return it == AFNIDToClickObj.end() ? nullptr : it->second;
+    return it == AFNIDToClickObj.end() ? nullptr : it->second.get();
 }
 
 ClickFurIDValue* HomeClickMgr::GetBaseClickObjWithAFNID(int32_t afnid) const {
     auto it = AFNIDToBasicClickObj.find(afnid);
-    return it == AFNIDToBasicClickObj.end() ? nullptr : it->second;
+    return it == AFNIDToBasicClickObj.end() ? nullptr : it->second.get();
 }
 
 ClickFurIDValue* HomeClickMgr::ComputeClickObj(int32_t afnid, int64_t fid) const {
     auto it = FIDToClickObj.find(fid);
-    return it != FIDToClickObj.end() ? it->second : GetBaseClickObjWithAFNID(afnid);
+    if (it != FIDToClickObj.end() && it->second) return it->second.get();
+    return GetBaseClickObjWithAFNID(afnid);
 }
 
 void HomeClickMgr::EnableClickObject() {
-    for (auto& [node, obj] : AFNIDToClickObj) obj->EnableCollider();
+    for (auto& [node, obj] : AFNIDToClickObj)
+        if (obj) obj->EnableCollider();
 }
 
 void HomeClickMgr::DisableClickObject() {
-    for (auto& [node, obj] : AFNIDToClickObj) obj->DisableCollider();
+    for (auto& [node, obj] : AFNIDToClickObj)
+        if (obj) obj->DisableCollider();
 }
 
 void HomeClickMgr::Dispose() {

@@ -143,11 +143,12 @@ public:
     int clickAreaLayerMask = 0;
     int clickFurnitureLayerMask = 0;
     int clickRoleLayerMask = 0;
-    std::map<int64_t, ClickFurIDValue*> FIDToClickObj;
-    std::map<int32_t, ClickFurIDValue*> AFNIDToBasicClickObj;
-    std::map<int32_t, ClickFurIDValue*> AFNIDToClickObj;
+    // Held weakly: a click instance removed with its root reads as none.
+    std::map<int64_t, engine::ObjectRef<ClickFurIDValue>> FIDToClickObj;
+    std::map<int32_t, engine::ObjectRef<ClickFurIDValue>> AFNIDToBasicClickObj;
+    std::map<int32_t, engine::ObjectRef<ClickFurIDValue>> AFNIDToClickObj;
     std::map<int32_t, int64_t> AFNIDTOFid;
-    std::map<int32_t, CoverInfo*> CoverInfoDic;
+    std::map<int32_t, engine::ObjectRef<CoverInfo>> CoverInfoDic;
     std::set<int32_t> AddedClickAreas;
 
 private:

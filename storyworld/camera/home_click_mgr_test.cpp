@@ -286,7 +286,7 @@ TEST_F(TapTest, TemplatesRegisterFirstOfDuplicatesAndNodesSwitchObjects) {
     EXPECT_EQ(mgr->GetAreaCoverInfo(2)->minMax[2], 4);
     EXPECT_TRUE(log_.Contains("Click 错误  ： style1copy  的 FID 与 style1  的 FID 重复了"));
     EXPECT_TRUE(log_.Contains("Click 错误  ： basiccopy  的 区域槽位 ID 与 basic  的 区域槽位 ID 重复了"));
-    ClickFurIDValue* dedicated = mgr->FIDToClickObj.at(s1);
+    ClickFurIDValue* dedicated = mgr->FIDToClickObj.at(s1).get();
     ClickFurIDValue* basic = mgr->GetBaseClickObjWithAFNID(2001);
     ASSERT_NE(dedicated, nullptr);
     EXPECT_EQ(dedicated->gameObject()->name(), "style1");
@@ -316,6 +316,13 @@ TEST_F(TapTest, TemplatesRegisterFirstOfDuplicatesAndNodesSwitchObjects) {
     mgr->AddClickArea(2, tmpl);
     EXPECT_EQ(root->transform()->childCount(), 1);
     EXPECT_EQ(mgr->FIDToClickObj.size(), 1u);
+
+    // Click instances removed with their root read as none and are skipped.
+    mgr->OnSettingFnAttchment(2, s1, 1);
+    engine::Object::DestroyImmediate(root);
+    EXPECT_EQ(mgr->GetClickObjWithAFNID(2001), nullptr);
+    mgr->EnableClickObject();
+    mgr->DisableClickObject();
 }
 
 }  // namespace
