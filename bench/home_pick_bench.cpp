@@ -34,13 +34,7 @@ namespace fs = std::filesystem;
 
 constexpr int kObjects = 500;
 
-uint64_t House() {
-    home::ObjectUnpackData d;
-    d.typeId = 1;
-    d.objectTypeId = 1001;
-    d.objectAssetId = 1;
-    return home::Utility::PackObjectId(d);
-}
+uint64_t House() { return home::world_testing::SampleHouseId(); }
 
 
 // The whole sample world shown with 500 more houses, and a spot on each.

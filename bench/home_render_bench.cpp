@@ -37,13 +37,7 @@ namespace fs = std::filesystem;
 
 constexpr int kObjects = 2000;
 
-uint64_t House() {
-    home::ObjectUnpackData d;
-    d.typeId = 1;
-    d.objectTypeId = 1001;
-    d.objectAssetId = 1;
-    return home::Utility::PackObjectId(d);
-}
+uint64_t House() { return home::world_testing::SampleHouseId(); }
 
 
 // The whole sample world in view with 2,000 more houses, shown.

@@ -1,6 +1,7 @@
 #pragma once
 // The sample home's world 1 as its setting file describes it, for tests and
 // benchmarks that stream it: 2 x 2 areas of 2 x 2 blocks of 16 x 16 cells.
+#include "home/world/utility.h"
 #include "home/world/world_setting.h"
 
 namespace home::world_testing {
@@ -15,6 +16,15 @@ inline WorldSettingData SampleWorld1Setting() {
     d.streamUnloadHalfSize = 40;
     d.defaultBeginPoint = {32, 32};
     return d;
+}
+
+// A house of the sample home's build table (type 1, object type 1001, asset 1).
+inline uint64_t SampleHouseId() {
+    ObjectUnpackData d;
+    d.typeId = 1;
+    d.objectTypeId = 1001;
+    d.objectAssetId = 1;
+    return Utility::PackObjectId(d);
 }
 
 }  // namespace home::world_testing
