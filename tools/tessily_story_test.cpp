@@ -167,6 +167,40 @@ TEST(TessilyStory, TheHomeSceneTemplatesAreRequiredButTheCloudsAndSharedObjectsA
     }
 }
 
+TEST(TessilyStory, TheSceneToolWritesCheckedTemplatesAndRefusesABadDescription) {
+    tools_test::ScratchFolder scratch;
+    const std::string source = std::string(std::getenv("TESSILY_SOURCE_DIR")) + "/assets/story/home_scene/home_scene.json";
+    const std::string out = scratch.path() + "/out";
+    auto good = RunProgram(STORY_SCENE_TOOL_PATH, {"templates", source, out}, scratch.path());
+    ASSERT_EQ(good.status, 0) << good.err;
+    for (const char* name : {"HomeSceneQuor.prefab", "CloudRoot.prefab", "VirtualWorldPublic.prefab"}) {
+        SCOPED_TRACE(name);
+        std::ifstream shipped(std::string(TESSILY_STORY_ASSETS_DIR) + "/home_scene/" + name), written(out + "/" + name);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(nlohmann::json::parse(written), nlohmann::json::parse(shipped));
+    }
+
+    struct Case {
+        const char* text;
+        int status;
+        const char* told;
+    };
+    for (const Case& c : {Case{R"({"worlds": [], "cloudRoot": {"subWorlds": []}})", 1, "camera"},
+                          Case{R"({"camera": {"orthographicSize": 4, "leftBottom": [0, 0], "rightTop": [1, 1]},
+                                   "worlds": [{"worldId": 1, "position": [0, 0], "half": 5}], "cloudRoot": {"subWorlds": []}})",
+                               1, "position not 3 numbers"},
+                          Case{"{", 1, "parse"}}) {
+        SCOPED_TRACE(c.text);
+        const std::string bad = scratch.path() + "/bad.json";
+        std::ofstream(bad) << c.text;
+        auto r = RunProgram(STORY_SCENE_TOOL_PATH, {"templates", bad, scratch.path() + "/bad"}, scratch.path());
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(scratch.path() + "/bad/HomeSceneQuor.prefab"));
+    }
+    EXPECT_EQ(RunProgram(STORY_SCENE_TOOL_PATH, {"templates", source}, scratch.path()).status, 2);
+}
+
 TEST(TessilyStory, WalkPrintsOnePathThenTheSameStepsEveryRunAndDetoursOnceTheGapCloses) {
     tools_test::ScratchFolder scratch;
     const std::string dir = TESSILY_STORY_ASSETS_DIR;
