@@ -5,8 +5,10 @@
 // --data: the player data folder (default a scratch folder removed at the end).
 // worlds N loads world N's task and character tables in one batch and prints
 // one JSON line per table a holder keeps: world, holder, table, rows, ready
-// and native bytes; then, when the sample home scene is there, it loads
-// "HomeSceneQuor" through the scene registry with world N loaded and plays
+// and native bytes; then, when the sample home scene is there, it loads the
+// stored "HomeSceneQuor" template (home_scene/ of the content folder, with
+// "CloudRoot" and "VirtualWorldPublic") through the scene registry, the
+// camera taking each loaded world's settings from the camera map, and plays
 // its scripted camera walk, one JSON line per step (world, camera, events).
 // Progress goes to stderr. The same order gives the same lines. Exit status: 0 done, 1 content that cannot be loaded (each missing
 // table named on stderr), 2 a bad order.
@@ -49,6 +51,7 @@
 #include "runtime/input/gesture.h"
 #include "services/lua/binding/lua_env.h"
 #include "engine/layer_mask.h"
+#include "engine/object_tree.h"
 #include "engine/physics.h"
 #include "engine/renderer.h"
 #include "storyworld/camera/base_camera_controller.h"
@@ -57,6 +60,7 @@
 #include "storyworld/cover/home_npc_cover.h"
 #include "storyworld/scenes/scene_manager.h"
 #include "storyworld/scenes/table_batch_npc_data.h"
+#include "storyworld/world/home_scene_kinds.h"
 #include "storyworld/world/virtual_world.h"
 #include "storyworld/story/task_id_mapping_table.h"
 #include "tables/fid_tables.h"
@@ -117,6 +121,29 @@ struct ScratchData {
     }
 };
 
+// The content folder checked and the data folder taken (a scratch folder,
+// removed with data, when none is named); none, the reason on stderr, when
+// either fails.
+std::unique_ptr<engine::DataFolderLock> OpenFolders(const Order& o, ScratchData& data) {
+    std::error_code ec;
+    if (!fs::is_directory(o.assets, ec)) {
+        std::cerr << "tessily_story: no content folder " << o.assets << "\n";
+        return nullptr;
+    }
+    if (o.data.empty()) {
+        data.path = fs::temp_directory_path() / ("tessily_story_" + std::to_string(::getpid()));
+        data.owned = true;
+    } else {
+        data.path = o.data;
+    }
+    auto lock = std::make_unique<engine::DataFolderLock>(data.path.string());
+    if (!lock->ok()) {
+        std::cerr << "tessily_story: " << lock->error() << "\n";
+        return nullptr;
+    }
+    return lock;
+}
+
 void Line(int32_t world, const char* holder, const std::string& table, int32_t rows, bool ready, int32_t bytes) {
     nlohmann::ordered_json j;
     j["world"] = world;
@@ -136,26 +163,17 @@ using nlohmann::json;
 struct HomeRun {
     json scene;
     Lua::Env lua;
+    fs::path sceneDir, templateDir;
+    config::FlatbufferObjManager* tables = nullptr;
     storyworld::VirtualWorld* vw = nullptr;
     storyworld::BaseCameraController* camera = nullptr;
     engine::Camera* cam = nullptr;
     std::vector<std::string> events;
-    fs::path sceneDir;
     std::unique_ptr<storyworld::HomeClickMgr> clicks;
-    storyworld::HomeTouch* touch = nullptr;
+    std::vector<engine::ObjectRef<engine::GameObject>> characters;
 };
 
 HomeRun* gHome = nullptr;
-
-int LuaSetCurrentWorld(lua_State* L) {
-    if (gHome && gHome->vw) gHome->vw->SetCurrentWorld(static_cast<int32_t>(luaL_checkinteger(L, 1)));
-    return 0;
-}
-
-int LuaRaiseEvent(lua_State* L) {
-    Core::Event::EventManager::Instance()->DispatchEvent(static_cast<uint32_t>(luaL_checkinteger(L, 1)));
-    return 0;
-}
 
 engine::GameObject* ClickBox(const std::string& name, int layer, const json& box) {
     auto* go = engine::GameObject::Create(name);
@@ -165,16 +183,14 @@ engine::GameObject* ClickBox(const std::string& name, int layer, const json& box
     return go;
 }
 
-// The tap root: the click templates of the sample's areas, its characters and HomeTouch.
-void BuildTapRoot(HomeRun& run, engine::GameObject* root) {
-    engine::LayerMask::SetLayerName(8, "ClickArea");
-    engine::LayerMask::SetLayerName(9, "ClickFurniture");
-    engine::LayerMask::SetLayerName(10, "Role");
-    engine::SortingLayer::SetLayers({"Default", "Front"});
-    auto* clickRoot = engine::GameObject::Create("ClickWorld");
-    clickRoot->transform()->SetParent(root->transform());
-    run.clicks = std::make_unique<storyworld::HomeClickMgr>();
-    run.clicks->SetClickWorld(clickRoot);
+// A story world's taps once it has loaded: its click templates go under the
+// switcher's click root, its characters into the scene.
+void LoadWorldTaps(HomeRun& run, int32_t worldId) {
+    run.clicks->Dispose();
+    for (auto& c : run.characters)
+        if (c) engine::Object::DestroyImmediate(c.get());
+    run.characters.clear();
+    if (worldId != run.scene.value("clickWorld", 0)) return;
     for (const json& file : run.scene.value("clickAreas", json::array())) {
         std::ifstream in(run.sceneDir / file.get<std::string>());
         json t = json::parse(in);
@@ -203,7 +219,6 @@ void BuildTapRoot(HomeRun& run, engine::GameObject* root) {
     }
     for (const json& c : run.scene.value("characters", json::array())) {
         auto* go = engine::GameObject::Create("npc" + std::to_string(c["npcId"].get<int32_t>()));
-        go->transform()->SetParent(root->transform());
         go->SetLayer(10);
         go->transform()->SetPosition({c["position"][0].get<float>(), c["position"][1].get<float>(), 0});
         go->AddComponent<engine::BoxCollider>();
@@ -211,52 +226,67 @@ void BuildTapRoot(HomeRun& run, engine::GameObject* root) {
         g->SetSortingLayerName(c["layer"].get<std::string>());
         g->sortingOrder = c["order"].get<int32_t>();
         go->AddComponent<storyworld::HomeNPCCover>()->NpcID = c["npcId"].get<int32_t>();
+        run.characters.emplace_back(go);
     }
-    storyworld::HomeTouch::StoryWorld = run.clicks.get();
-    run.touch = clickRoot->AddComponent<storyworld::HomeTouch>();
 }
 
-// The "HomeSceneQuor" template of the sample: the camera, the worlds, the clouds and the tap root.
-engine::GameObject* BuildHomeScene(HomeRun& run) {
-    const json& s = run.scene;
-    auto* root = engine::GameObject::Create("HomeSceneQuor");
-    auto* camGo = engine::GameObject::Create("HomeCamera");
-    camGo->transform()->SetParent(root->transform());
-    camGo->SetTag("MainCamera");
-    run.cam = camGo->AddComponent<engine::Camera>();
-    run.camera = camGo->AddComponent<storyworld::BaseCameraController>();
-    float size = s["camera"]["orthographicSize"].get<float>();
-    run.camera->DefaultSize = size;
-    run.camera->setOrthographicSize(size);
-    run.camera->SetCamOrthographicSize(size);
-    run.camera->leftBottom = {s["camera"]["leftBottom"][0].get<float>(), s["camera"]["leftBottom"][1].get<float>()};
-    run.camera->rightTop = {s["camera"]["rightTop"][0].get<float>(), s["camera"]["rightTop"][1].get<float>()};
+// What the story-world loader does when a world has loaded: it becomes the
+// loaded world, the camera takes that world's settings, its taps come in.
+int LuaSetCurrentWorld(lua_State* L) {
+    const auto worldId = static_cast<int32_t>(luaL_checkinteger(L, 1));
+    if (!gHome || !gHome->vw) return 0;
+    gHome->vw->SetCurrentWorld(worldId);
+    if (worldId != storyworld::VirtualWorld::SceneWorldId) {
+        gHome->camera->InitCamera(worldId, false);
+        LoadWorldTaps(*gHome, worldId);
+    }
+    return 0;
+}
 
-    auto* vwGo = engine::GameObject::Create("VirtualWorld");
-    vwGo->transform()->SetParent(root->transform());
-    run.vw = vwGo->AddComponent<storyworld::VirtualWorld>();
-    for (const json& w : s["worlds"]) {
-        storyworld::VirtualWorldConfig c;
-        c.worldId = w["worldId"].get<int32_t>();
-        c.worldPosition = {w["position"][0].get<float>(), w["position"][1].get<float>(), w["position"][2].get<float>()};
-        float x = c.worldPosition.x, h = w["half"].get<float>();
-        c.vectors = {{x - h, -h}, {x + h, -h}, {x + h, h}, {x - h, h}};
-        c.uiVectors = {{x - h / 2, -h / 2}, {x + h / 2, -h / 2}, {x + h / 2, h / 2}, {x - h / 2, h / 2}};
-        c.hasTask = w["hasTask"].get<bool>();
-        run.vw->_worldConfigs.push_back(c);
+int LuaRaiseEvent(lua_State* L) {
+    Core::Event::EventManager::Instance()->DispatchEvent(static_cast<uint32_t>(luaL_checkinteger(L, 1)));
+    return 0;
+}
+
+// A stored object template of the scene folder by asset key; none (told on
+// stderr) when it is missing or does not check.
+engine::GameObject* InstantiateTemplate(const HomeRun& run, const std::string& key) {
+    const fs::path file = run.templateDir / key;
+    std::string text;
+    if (!engine::FileReader::ReadAll(file.string(), text)) {
+        std::cerr << "tessily_story: no template " << file.string() << "\n";
+        return nullptr;
     }
-    auto* clouds = engine::GameObject::Create("CloudRoot");
-    clouds->transform()->SetParent(root->transform());
-    for (const json& id : s["cloudRoot"]["subWorlds"]) {
-        int32_t world = id.get<int32_t>();
-        auto* sub = engine::GameObject::Create(world == 100 ? "NewHome" : "SubWorld" + std::to_string(world));
-        sub->transform()->SetParent(clouds->transform());
-        sub->AddComponent<storyworld::SubWorld>();
-        run.vw->cloudSetting.cloudSubWorlds.emplace_back(world);
+    try {
+        json tree = json::parse(text);
+        engine::CheckObjectTree(tree);
+        std::vector<std::string> errors;
+        engine::CheckTreeFields(tree, nullptr, errors);
+        for (const std::string& e : errors) std::cerr << "tessily_story: " << key << ": " << e << "\n";
+        return engine::BuildObjectTree(tree, nullptr);
+    } catch (const std::exception& e) {
+        std::cerr << "tessily_story: " << key << ": " << e.what() << "\n";
+        return nullptr;
     }
+}
+
+// The loaded "HomeSceneQuor": its camera and switcher wired to this run
+// before they start.
+void WireHomeScene(HomeRun& run, engine::GameObject* root) {
+    const json& s = run.scene;
+    run.vw = root->GetComponentInChildren<storyworld::VirtualWorld>();
+    run.camera = root->GetComponentInChildren<storyworld::BaseCameraController>();
+    run.cam = run.camera ? run.camera->GetComponent<engine::Camera>() : nullptr;
+    if (!run.vw || !run.cam) {
+        std::cerr << "tessily_story: \"HomeSceneQuor\" lacks its camera or world switcher\n";
+        run.vw = nullptr;
+        return;
+    }
+    run.camera->SetCamOrthographicSize(run.cam->orthographicSize);
     run.vw->homeCamera = run.cam;
     run.vw->_baseCameraController = run.camera;
     run.vw->services.lua = &run.lua;
+    run.vw->services.tables = run.tables;
     std::vector<std::string> modules = s["downloadedModules"].get<std::vector<std::string>>();
     run.vw->services.moduleDownloaded = [modules](const std::string& m) {
         return std::find(modules.begin(), modules.end(), m) != modules.end();
@@ -266,10 +296,16 @@ engine::GameObject* BuildHomeScene(HomeRun& run) {
         auto it = texts.find(std::to_string(id));
         return it != texts.end() ? it->get<std::string>() : std::to_string(id);
     };
+    run.vw->services.instantiateTemplate = [&run](const std::string& key, std::function<void(engine::GameObject*)> done) {
+        done(InstantiateTemplate(run, key));
+    };
     run.vw->StartUp();
-    run.vw->SetCloudRoot(clouds);
-    BuildTapRoot(run, root);
-    return root;
+    engine::LayerMask::SetLayerName(8, "ClickArea");
+    engine::LayerMask::SetLayerName(9, "ClickFurniture");
+    engine::LayerMask::SetLayerName(10, "Role");
+    engine::SortingLayer::SetLayers({"Default", "Front"});
+    run.clicks = std::make_unique<storyworld::HomeClickMgr>();
+    storyworld::HomeTouch::StoryWorld = run.clicks.get();
 }
 
 void HomeFrame(HomeRun& run) {
@@ -312,8 +348,8 @@ void HomeLine(HomeRun& run, const std::string& step) {
     run.events.clear();
 }
 
-int HomeWalk(const fs::path& sceneDir) {
-    std::ifstream in(sceneDir / "HomeSceneQuor.json");
+int HomeWalk(const fs::path& sceneDir, const fs::path& templateDir, config::FlatbufferObjManager& tables) {
+    std::ifstream in(sceneDir / "home_scene.json");
     HomeRun run;
     try {
         run.scene = json::parse(in);
@@ -323,6 +359,10 @@ int HomeWalk(const fs::path& sceneDir) {
     }
     gHome = &run;
     run.sceneDir = sceneDir;
+    run.templateDir = templateDir;
+    run.tables = &tables;
+    storyworld::RegisterHomeSceneKinds();
+    storyworld::BaseCameraController::tables = &tables;
     engine::FrameDriver::Reset();
     engine::Screen::SetResolution(1920, 1080);
     Framework::Tasks::SynchronizationContext* previous = Framework::Tasks::SynchronizationContext::Current();
@@ -357,8 +397,10 @@ int HomeWalk(const fs::path& sceneDir) {
             run.events.push_back(s);
         }));
 
-    storyworld::SceneManager::templateLoader = [&run](const std::string&, std::function<void(engine::GameObject*)> done) {
-        done(BuildHomeScene(run));
+    storyworld::SceneManager::templateLoader = [&run](const std::string& key, std::function<void(engine::GameObject*)> done) {
+        engine::GameObject* root = InstantiateTemplate(run, key);
+        if (root) WireHomeScene(run, root);
+        done(root);
     };
     auto manager = Global::Singleton::GetInstance<storyworld::SceneManager>();
     auto load = manager->LoadSceneAsync("HomeSceneQuor", true);
@@ -397,10 +439,11 @@ int HomeWalk(const fs::path& sceneDir) {
                 g.position = {sp.x, sp.y};
                 return g;
             };
-            if (w.contains("tap") && run.touch) run.touch->OnSimpleTap(at(w["tap"]));
-            if (w.contains("longTap") && run.touch) {
-                run.touch->On_LongTapStart(at(w["longTap"]));
-                run.touch->On_LongTapEnd(at(w["longTap"]));
+            storyworld::HomeTouch* touch = run.vw->GetHomeTouch();
+            if (w.contains("tap") && touch) touch->OnSimpleTap(at(w["tap"]));
+            if (w.contains("longTap") && touch) {
+                touch->On_LongTapStart(at(w["longTap"]));
+                touch->On_LongTapEnd(at(w["longTap"]));
             }
             float seconds = w.value("seconds", 0.04f);
             for (int i = 0, n = static_cast<int>(std::lround(seconds / 0.02f)); i < n; ++i) HomeFrame(run);
@@ -410,6 +453,7 @@ int HomeWalk(const fs::path& sceneDir) {
     for (uint32_t id : observers) Core::Event::EventManager::Instance()->UnRegisterObserver(id);
     storyworld::SceneManager::templateLoader = nullptr;
     storyworld::HomeTouch::StoryWorld = nullptr;
+    storyworld::BaseCameraController::tables = nullptr;
     run.clicks.reset();
     manager.reset();
     Global::Singleton::ResetForTests();
@@ -421,23 +465,9 @@ int HomeWalk(const fs::path& sceneDir) {
 }
 
 int Worlds(const Order& o) {
-    std::error_code ec;
-    if (!fs::is_directory(o.assets, ec)) {
-        std::cerr << "tessily_story: no content folder " << o.assets << "\n";
-        return 1;
-    }
     ScratchData data;
-    if (o.data.empty()) {
-        data.path = fs::temp_directory_path() / ("tessily_story_" + std::to_string(::getpid()));
-        data.owned = true;
-    } else {
-        data.path = o.data;
-    }
-    engine::DataFolderLock lock(data.path.string());
-    if (!lock.ok()) {
-        std::cerr << "tessily_story: " << lock.error() << "\n";
-        return 1;
-    }
+    std::unique_ptr<engine::DataFolderLock> lock = OpenFolders(o, data);
+    if (!lock) return 1;
 
     config::FlatbufferObjManager manager;
     manager.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(o.assets)));
@@ -476,9 +506,10 @@ int Worlds(const Order& o) {
     for (const std::string& m : missing) std::cerr << "tessily_story: world " << o.world << ": cannot load " << m << "\n";
     int homeStatus = 0;
     const fs::path sceneDir = TESSILY_HOME_SCENE_DIR;
-    if (fs::exists(sceneDir / "HomeSceneQuor.json", ec)) {
+    std::error_code ec;
+    if (fs::exists(sceneDir / "home_scene.json", ec)) {
         try {
-            homeStatus = HomeWalk(sceneDir);
+            homeStatus = HomeWalk(sceneDir, fs::path(o.assets) / "home_scene", manager);
         } catch (const std::exception& e) {
             std::cerr << "tessily_story: home scene walk failed: " << e.what() << "\n";
             homeStatus = 1;
@@ -498,23 +529,9 @@ struct NoAbilities final : storyworld::INavigationSceneData {
 int32_t MapAt(const storyworld::NavigationMapManager& nav, engine::Vector2 p) { return nav.GetPointRegionId(p); }
 
 int Walk(const Order& o) {
-    std::error_code ec;
-    if (!fs::is_directory(o.assets, ec)) {
-        std::cerr << "tessily_story: no content folder " << o.assets << "\n";
-        return 1;
-    }
     ScratchData data;
-    if (o.data.empty()) {
-        data.path = fs::temp_directory_path() / ("tessily_story_" + std::to_string(::getpid()));
-        data.owned = true;
-    } else {
-        data.path = o.data;
-    }
-    engine::DataFolderLock lock(data.path.string());
-    if (!lock.ok()) {
-        std::cerr << "tessily_story: " << lock.error() << "\n";
-        return 1;
-    }
+    std::unique_ptr<engine::DataFolderLock> lock = OpenFolders(o, data);
+    if (!lock) return 1;
     const fs::path fixturePath = fs::path(o.assets) / "navigation" / "walk_w2.json";
     std::string text;
     if (!engine::FileReader::ReadAll(fixturePath.string(), text)) {

@@ -48,7 +48,7 @@ TEST(TessilyStory, SampleTablesPassTheirCheck) {
         EXPECT_EQ(r.status, 0) << line << ": " << r.err;
         ++checked;
     }
-    EXPECT_EQ(checked, 19);
+    EXPECT_EQ(checked, 21);
 }
 
 TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
@@ -79,6 +79,7 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     for (const auto& l : Lines(a.out, true)) step[l["step"].get<std::string>()] = l;
     ASSERT_EQ(step.size(), 12u);
     EXPECT_EQ(step["start"]["events"][0], "18");
+    EXPECT_EQ(step["start"]["camera"][2], 4.5);  // world 1's phone camera map
     const auto& three = step["pan into world 3"];
     EXPECT_EQ(three["world"], 1);
     EXPECT_EQ(three["clouded"], nlohmann::json::array({3}));
@@ -88,6 +89,7 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     EXPECT_EQ(two["world"], 2);
     EXPECT_EQ(two["camera"][0], -5.0);  // every world moved by (-100, 0)
     EXPECT_EQ(two["lua"], nlohmann::json::array({"load world 2"}));
+    EXPECT_EQ(two["targetSize"], 4.0);  // world 2's map, taken once it loaded
     EXPECT_EQ(step["pinch"]["targetSize"], 3.7);
     EXPECT_EQ(step["pinch ends"]["targetSize"], 4.0);
     EXPECT_EQ(step["double tap"]["targetSize"], 6.0);
@@ -137,6 +139,66 @@ TEST(TessilyStory, MissingContentExitsOneNamingTheTable) {
 
     auto none = Story({"--assets", (assets / "none").string(), "--data", data, "worlds", "2"}, scratch);
     EXPECT_EQ(none.status, 1);
+}
+
+TEST(TessilyStory, TheHomeSceneTemplatesAreRequiredButTheCloudsAndSharedObjectsAreNot) {
+    struct Case {
+        const char* removed;
+        int status;
+        const char* told;
+    };
+    for (const Case& c : {Case{"HomeSceneQuor.prefab", 1, "\"HomeSceneQuor\" did not load"},
+                          Case{"CloudRoot.prefab", 0, "\"CloudRoot\" could not be loaded"},
+                          Case{"VirtualWorldPublic.prefab", 0, "\"VirtualWorldPublic\" could not be loaded"}}) {
+        SCOPED_TRACE(c.removed);
+        tools_test::ScratchFolder scratch;
+        const fs::path assets = fs::path(scratch.path()) / "assets";
+        fs::copy(TESSILY_STORY_ASSETS_DIR, assets, fs::copy_options::recursive);
+        ASSERT_TRUE(fs::remove(assets / "home_scene" / c.removed));
+        auto r = Story({"--assets", assets.string(), "--data", scratch.path() + "/data", "worlds", "2"}, scratch);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+        if (c.status != 0) continue;
+        // Switching goes on: world 2 still loads, with nothing clouded when the clouds are gone.
+        std::map<std::string, nlohmann::json> step;
+        for (const auto& l : Lines(r.out, true)) step[l["step"].get<std::string>()] = l;
+        EXPECT_EQ(step["pan into world 2"]["world"], 2);
+        if (std::string(c.removed) == "CloudRoot.prefab") EXPECT_TRUE(step["pan into world 3"]["clouded"].empty());
+    }
+}
+
+TEST(TessilyStory, TheSceneToolWritesCheckedTemplatesAndRefusesABadDescription) {
+    tools_test::ScratchFolder scratch;
+    const std::string source = std::string(std::getenv("TESSILY_SOURCE_DIR")) + "/assets/story/home_scene/home_scene.json";
+    const std::string out = scratch.path() + "/out";
+    auto good = RunProgram(STORY_SCENE_TOOL_PATH, {"templates", source, out}, scratch.path());
+    ASSERT_EQ(good.status, 0) << good.err;
+    for (const char* name : {"HomeSceneQuor.prefab", "CloudRoot.prefab", "VirtualWorldPublic.prefab"}) {
+        SCOPED_TRACE(name);
+        std::ifstream shipped(std::string(TESSILY_STORY_ASSETS_DIR) + "/home_scene/" + name), written(out + "/" + name);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(nlohmann::json::parse(written), nlohmann::json::parse(shipped));
+    }
+
+    struct Case {
+        const char* text;
+        int status;
+        const char* told;
+    };
+    for (const Case& c : {Case{R"({"worlds": [], "cloudRoot": {"subWorlds": []}})", 1, "camera"},
+                          Case{R"({"camera": {"orthographicSize": 4, "leftBottom": [0, 0], "rightTop": [1, 1]},
+                                   "worlds": [{"worldId": 1, "position": [0, 0], "half": 5}], "cloudRoot": {"subWorlds": []}})",
+                               1, "position not 3 numbers"},
+                          Case{"{", 1, "parse"}}) {
+        SCOPED_TRACE(c.text);
+        const std::string bad = scratch.path() + "/bad.json";
+        std::ofstream(bad) << c.text;
+        auto r = RunProgram(STORY_SCENE_TOOL_PATH, {"templates", bad, scratch.path() + "/bad"}, scratch.path());
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(scratch.path() + "/bad/HomeSceneQuor.prefab"));
+    }
+    EXPECT_EQ(RunProgram(STORY_SCENE_TOOL_PATH, {"templates", source}, scratch.path()).status, 2);
 }
 
 TEST(TessilyStory, WalkPrintsOnePathThenTheSameStepsEveryRunAndDetoursOnceTheGapCloses) {

@@ -1,5 +1,7 @@
 #include "storyworld/camera/home_click_mgr.h"
 
+#include "storyworld/world/virtual_world.h"
+
 #include "content/requests/asset_request_pack.h"
 #include "engine/instantiate.h"
 #include "engine/layer_mask.h"
@@ -80,7 +82,16 @@ HomeClickMgr::HomeClickMgr()
 
 HomeClickMgr::~HomeClickMgr() { Dispose(); }
 
+engine::GameObject* HomeClickMgr::ClickWorld() const {
+    if (clickWorld_) return clickWorld_.get();
+    VirtualWorld* world = VirtualWorld::Root();
+    return world != nullptr ? world->GetClickWorld() : nullptr;
+}
+
 engine::GameObject* HomeClickMgr::AddHomeClickWorld(const engine::GameObject* tmpl) {
+    // The switcher keeps its tap areas by name and removes them at each switch.
+    if (!clickWorld_)
+        if (VirtualWorld* world = VirtualWorld::Root()) return world->AddHomeClickWorld(tmpl);
     engine::GameObject* root = ClickWorld();
     if (root == nullptr) return nullptr;
     engine::Transform* rt = root->transform();

@@ -109,8 +109,9 @@ public:
     HomeClickMgr(const HomeClickMgr&) = delete;
     HomeClickMgr& operator=(const HomeClickMgr&) = delete;
 
-    // The root the area templates are placed under (the world switcher's click root).
-    engine::GameObject* ClickWorld() const { return clickWorld_.get(); }
+    // The root the area templates are placed under: the one set here, else
+    // the world switcher's click root; none without either.
+    engine::GameObject* ClickWorld() const;
     void SetClickWorld(engine::GameObject* root) { clickWorld_ = root; }
     // The scene data the reported fid is read from; null: the click object's own fid.
     void SetSceneData(const IFurnitureWorld* scene) { sceneData_ = scene; }

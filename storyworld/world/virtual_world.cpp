@@ -2,8 +2,12 @@
 
 #include "storyworld/world/navigation_arrow.h"
 
+#include "engine/instantiate.h"
+#include "storyworld/camera/home_touch.h"
+
 #include <algorithm>
 
+#include "content/loading/bundle_asset_loader.h"
 #include "content/modules/ab_dlc_manager.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
@@ -158,6 +162,9 @@ void VirtualWorld::Init() {
     InitConfigs();
     if (_baseCameraController) _baseCameraController->CameraPos(Vector3{0, 0, -10});
     InitCameraConfig();
+    InitClickWorld();
+    InitTableManager();
+    LoadTemplate(CloudRootName, [](VirtualWorld& self, engine::GameObject* go) { self.SetCloudRoot(go); });
     if (services.lua && !_virtualWorld) _virtualWorld = LuaVirtualWorld(*services.lua);
     if (_observers.empty()) {
         engine::ObjectRef<VirtualWorld> self(this);
@@ -182,6 +189,88 @@ void VirtualWorld::StartUp() {
     worldDLCModuleNamesDic = {{2, {"W2A0"}}, {3, {"W3A0"}}, {4, {"W4A0"}}, {100, {"IsoHomeBasePack", "FS2"}}};
 }
 
+void VirtualWorld::InitClickWorld() {
+    if (ClickWorld) return;
+    _homeClickWorldDic.clear();
+    engine::GameObject* root = engine::GameObject::Create("ClickWorld");
+    ClickWorld = root;
+    _homeTouch = root->AddComponent<HomeTouch>();
+}
+
+void VirtualWorld::InitTableManager() {
+    auto manager = std::make_shared<VirtualWorldTableManager>();
+    config::FlatbufferObjManager& folder = services.tables ? *services.tables : config::FlatbufferObjManager::Instance();
+    for (size_t i : _orderIndex) {
+        const VirtualWorldConfig& c = _worldConfigs[i];
+        if (!c.hasTask) continue;
+        std::unique_ptr<TaskTableManager> task;
+        if (services.taskAreas.adjacency) task = std::make_unique<TaskTableManager>(c.worldId, 0, services.taskAreas, folder);
+        auto npcs = std::make_unique<TableBatchNpcData>(folder, services.dlc);
+        npcs->SetTaskNpcWorldId(c.worldId, false);
+        manager->AddWorld(c.worldId, std::move(task), std::move(npcs));
+    }
+    tableManager = manager;
+    _tableLoading = VirtualWorldTableManager::BatchLoadingTables(manager, services.batchLoader);
+}
+
+void VirtualWorld::LoadTemplate(const std::string& name, std::function<void(VirtualWorld&, engine::GameObject*)> arrived) {
+    engine::ObjectRef<VirtualWorld> self(this);
+    auto done = [self, name, arrived = std::move(arrived)](engine::GameObject* go) {
+        if (self)
+            arrived(*self.get(), go);
+        else if (go)
+            engine::Object::DestroyImmediate(go);  // the switcher went meanwhile
+    };
+    const std::string key = name + TemplateExtension;
+    if (services.instantiateTemplate) {
+        services.instantiateTemplate(key, std::move(done));
+        return;
+    }
+    AssetBundleMgr::BundleAssetLoader::LoadPrefabAsync(
+        key, [done = std::move(done)](engine::Object* asset, const engine::AssetRequestPtr&) { done(dynamic_cast<engine::GameObject*>(asset)); },
+        true);
+}
+
+void VirtualWorld::LoadPublicRes() {
+    if (_hasLoadedPublicRes) return;
+    _hasLoadedPublicRes = true;
+    LoadTemplate(PublicResName, [](VirtualWorld& self, engine::GameObject* go) { self.SetPublicRoot(go); });
+}
+
+TaskTableManager* VirtualWorld::GetTaskTableByWorldId(int32_t worldId) const {
+    return tableManager ? tableManager->GetTaskTable(worldId) : nullptr;
+}
+
+TableBatchNpcData* VirtualWorld::GetCurrentNpcDataTable() const {
+    return tableManager ? tableManager->GetNpcDataTable(_currentWorldId) : nullptr;
+}
+
+engine::GameObject* VirtualWorld::AddHomeClickWorld(const engine::GameObject* clickTemplate) {
+    engine::GameObject* root = ClickWorld.get();
+    if (!root || !clickTemplate) return nullptr;
+    auto it = _homeClickWorldDic.find(clickTemplate->name());
+    if (it != _homeClickWorldDic.end() && it->second) {
+        it->second->SetActive(true);
+        return it->second.get();
+    }
+    engine::GameObject* made = engine::Instantiate(clickTemplate, root->transform());
+    if (!made) return nullptr;
+    made->SetName(clickTemplate->name());
+    made->transform()->SetPosition(clickTemplate->transform()->position());
+    made->SetActive(true);  // a template kept inactive still places a live instance
+    _homeClickWorldDic[clickTemplate->name()] = made;
+    return made;
+}
+
+void VirtualWorld::ReleaseClickWorld() {
+    for (auto& [name, go] : _homeClickWorldDic)
+        if (engine::GameObject* g = go.get()) {
+            g->SetActive(false);
+            engine::Object::DestroyImmediate(g);
+        }
+    _homeClickWorldDic.clear();
+}
+
 VirtualWorld::~VirtualWorld() {
     if (BaseCameraController::worldGate == this) BaseCameraController::worldGate = nullptr;
 }
@@ -191,6 +280,10 @@ void VirtualWorld::OnDestroy() {
     _observers.clear();
     cloudSetting.Dispose();
     currentScenePrefab = nullptr;
+    // The click root is a scene object of its own: it goes with the switcher.
+    ReleaseClickWorld();
+    if (engine::GameObject* root = ClickWorld.get()) engine::Object::DestroyImmediate(root);
+    ClickWorld = nullptr;
     if (RootRef().get() == this) RootRef() = nullptr;
     if (BaseCameraController::worldGate == this) BaseCameraController::worldGate = nullptr;
 }
@@ -274,12 +367,12 @@ void VirtualWorld::SwitchWorldByLua(int32_t worldId) {
             _virtualWorld->EnterIsometricScene(_friendUserId, _roomId, _callback);
         else
             ZBDebug::LogError("[VW] no Lua \"VirtualWorld\" object to enter the new home");
-        if (services.homeTouchEnabled) services.homeTouchEnabled(false);
+        if (HomeTouch* touch = _homeTouch.get()) touch->SetEnabled(false);
         return;
     }
     DoLua("local HomeSceneLoader = require('Home.Lua.HomeSceneLoader');local params = {};params.worldId = " + std::to_string(worldId) +
           ";local homeSceneLoader = HomeSceneLoader.new(params);homeSceneLoader:switchWorld();");
-    if (services.homeTouchEnabled) services.homeTouchEnabled(true);
+    if (HomeTouch* touch = _homeTouch.get()) touch->SetEnabled(true);
 }
 
 void VirtualWorld::ForceSwitchWorld(int32_t worldId) {
@@ -456,6 +549,7 @@ std::optional<std::string> VirtualWorld::TrySwitch(int32_t switchWorldId, bool e
     }
     _checkDLCDownloaded = false;
     _initUI = false;
+    ReleaseClickWorld();
     if (execSwitchWorldByLua) SwitchWorldByLua(switchWorldId);
     if (switchWorldId != _currentWorldId) {
         const VirtualWorldConfig* from = Config(_currentWorldId);
@@ -513,10 +607,7 @@ void VirtualWorld::OnInitWorldOffset() {
     if (_initWorldOffsetFinish) return;
     _canSetMerinPos = false;
     _initWorldOffsetFinish = true;
-    if (!_hasLoadedPublicRes && services.loadPublicRes) {
-        _hasLoadedPublicRes = true;
-        services.loadPublicRes();
-    }
+    LoadPublicRes();
     const VirtualWorldConfig* one = Config(DefaultWorldId);
     const VirtualWorldConfig* loaded = Config(_currentWorldId);
     if (one && loaded) ShiftWorlds(one->worldPosition - loaded->worldPosition, false);

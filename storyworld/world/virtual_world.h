@@ -20,6 +20,7 @@
 #include "home/click/collision_click_asset.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/world/cloud_setting.h"
+#include "storyworld/world/virtual_world_table_manager.h"
 
 namespace engine {
 class Camera;
@@ -31,11 +32,16 @@ class Env;
 namespace tables {
 class FunctionUnlockManager;
 }
+namespace config {
+class FlatbufferObjManager;
+}
 namespace AssetBundleMgr {
 class AbDlcManager;
 }
 
 namespace storyworld {
+
+class HomeTouch;
 
 struct VirtualWorldConfig {
     int32_t worldId = 0;
@@ -69,8 +75,15 @@ struct VirtualWorldServices {
     std::function<int32_t()> currentMainTaskWorldId;         // none: -100 (no main-line task)
     std::function<int32_t()> newHomeErrorCode;               // none: 0 (valid)
     std::function<bool()> needShowNewHomeTip;                // none: true
-    std::function<void(bool)> homeTouchEnabled;              // the story worlds' tap router
-    std::function<void()> loadPublicRes;                     // loads "VirtualWorldPublic", then SetPublicRoot
+    // Loads an object template by asset key and hands over a new instance
+    // (none when it cannot be loaded); none: the asset system's loader.
+    std::function<void(const std::string& key, std::function<void(engine::GameObject*)> done)> instantiateTemplate;
+    // The world tables: their folder (none: the shared instance), how a
+    // world's task-area parts are made (no adjacency: no task tables) and the
+    // batch loader (none: the holders load in place).
+    config::FlatbufferObjManager* tables = nullptr;
+    TaskAreaFactory taskAreas;
+    VirtualWorldTableManager::BatchLoader batchLoader;
 };
 
 class VirtualWorld : public engine::Component, public ICameraWorldGate {
@@ -79,6 +92,9 @@ public:
     static constexpr int32_t SceneWorldId = 100;
     static constexpr int32_t SceneWorldFishingId = 101;
     static constexpr int32_t kNoMainTask = -100;
+    static constexpr const char* CloudRootName = "CloudRoot";
+    static constexpr const char* PublicResName = "VirtualWorldPublic";
+    static constexpr const char* TemplateExtension = ".prefab";
 
     // --- scene ---
     std::vector<VirtualWorldConfig> _worldConfigs;
@@ -114,13 +130,25 @@ public:
     bool IsInCurrentWorldUiShowRange() const;
     bool GetCurrentPointIsFishing() const;
     bool GetSubWorldPos(int32_t sceneWorldId, int32_t subId, engine::Vector3& position) const;
+    // The parent of the loaded world's tap areas, carrying HomeTouch; none before the start.
+    engine::GameObject* GetClickWorld() const { return ClickWorld.get(); }
+    HomeTouch* GetHomeTouch() const { return _homeTouch.get(); }
+    // The world tables (none before the start; a world without tables gives none).
+    const std::shared_ptr<VirtualWorldTableManager>& TableManager() const { return tableManager; }
+    TaskTableManager* GetTaskTableByWorldId(int32_t worldId) const;
+    TaskTableManager* GetCurrentTaskTable() const { return GetTaskTableByWorldId(_currentWorldId); }
+    TableBatchNpcData* GetCurrentNpcDataTable() const;
+    // The table batch started at the start (invalid before it).
+    const Framework::Tasks::Task<void>& TableLoading() const { return _tableLoading; }
 
     // --- commands ---
-    // Steps 1 to 7 of the start (configurations, camera, Lua object, events).
+    // Steps 1 to 7 of the start (configurations, camera, click root, tables, Lua object, events).
     void Init();
     // The whole start (Start calls it once): Init, then Root and the module lists.
     void StartUp();
     void InitConfigs();
+    // Loads "VirtualWorldPublic" once (the first world offset does).
+    void LoadPublicRes();
     void SetConfig(int32_t worldId, engine::Vector3 worldPosition, const std::vector<engine::Vector3>& vertices,
                    const std::vector<engine::Vector3>& uiVertices);
     void SetCurrentWorld(int32_t worldId);
@@ -148,6 +176,12 @@ public:
     void ReleaseScenePrefab();
     engine::GameObject* CurrentScenePrefab() const { return currentScenePrefab.get(); }
     void SetVirtualWorldObject(std::shared_ptr<IVirtualWorld> object) { _virtualWorld = std::move(object); }
+    // The tap-area object registered under the template's name, activated; a
+    // new copy under ClickWorld (at the template's world placement) when there
+    // is none. None without a click root.
+    engine::GameObject* AddHomeClickWorld(const engine::GameObject* clickTemplate);
+    // Deactivates and destroys every registered tap area (each switch does).
+    void ReleaseClickWorld();
     // One fixed step (FixedUpdate calls it).
     void FixedStep();
 
@@ -177,6 +211,9 @@ private:
     void SwitchWorld(int32_t switchWorldId, bool execSwitchWorldByLua);
     void ShiftWorlds(engine::Vector3 offset, bool moveCameraAndShared);
     void InitCameraConfig();
+    void InitClickWorld();
+    void LoadTemplate(const std::string& name, std::function<void(VirtualWorld&, engine::GameObject*)> arrived);
+    void InitTableManager();
     void CheckNewHomeTipView();
     void ClearJumpIfSet();
     void ShowTip(const std::string& text, bool keep);
@@ -223,6 +260,11 @@ private:
     bool _hasLoadedPublicRes = false;
     engine::ObjectRef<engine::GameObject> worldPublicRoot;
     engine::ObjectRef<engine::GameObject> currentScenePrefab;
+    engine::ObjectRef<engine::GameObject> ClickWorld;
+    std::map<std::string, engine::ObjectRef<engine::GameObject>> _homeClickWorldDic;
+    engine::ObjectRef<HomeTouch> _homeTouch;
+    std::shared_ptr<VirtualWorldTableManager> tableManager;
+    Framework::Tasks::Task<void> _tableLoading;
     std::vector<uint32_t> _observers;
     bool _inited = false;
 };

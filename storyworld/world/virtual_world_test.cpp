@@ -14,6 +14,8 @@
 #include "runtime/input/gesture.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
+#include "storyworld/camera/home_click_mgr.h"
+#include "storyworld/camera/home_touch.h"
 #include "services/lua/binding/lua_env.h"
 #include "tables/function_unlock.h"
 #include "tables/table_samples.h"
@@ -101,9 +103,11 @@ protected:
             for (const auto& a : args) s += "|" + a;
             return s;
         };
-        vw->services.homeTouchEnabled = [this](bool on) { touch.push_back(on); };
+        vw->services.instantiateTemplate = [this](const std::string& key, std::function<void(engine::GameObject*)> done) {
+            requested.push_back(key);
+            done(key == "CloudRoot.prefab" ? cloudRoot : nullptr);  // the shared objects are missing
+        };
         vw->StartUp();
-        vw->SetCloudRoot(cloudRoot);
         for (uint32_t id : {GameEventDef::ShowTipText, GameEventDef::HUDShow, GameEventDef::HUDHide, GameEventDef::HideTipText})
             observers.push_back(EventManager::Instance()->RegisterObserver(id, [this](Core::Event::GameEvent& e) {
                 std::string s = std::to_string(e.ID());
@@ -147,13 +151,13 @@ protected:
     VirtualWorld* vw = nullptr;
     std::vector<uint32_t> observers;
     std::vector<std::string> events;
-    std::vector<bool> touch;
+    std::vector<std::string> requested;
 };
 
 TEST_F(SwitcherTest, PanningIntoAWorldLoadsItThroughLuaAndShiftsEveryWorldIntoTheOldPlace) {
     LookAt(90);
     EXPECT_EQ(LuaCalls(), std::vector<std::string>{"load 2"});
-    EXPECT_EQ(touch, std::vector<bool>{true});
+    EXPECT_TRUE(vw->GetHomeTouch()->enabled());
     EXPECT_EQ(vw->LoadedWorldId(), 2);
     EXPECT_FALSE(vw->IsSwitchWorldEnd());
     // Shift by origin(1) - origin(2) = (-100, 0): world 2 stands where world 1 stood.
@@ -164,6 +168,8 @@ TEST_F(SwitcherTest, PanningIntoAWorldLoadsItThroughLuaAndShiftsEveryWorldIntoTh
     EXPECT_EQ(controller->leftBottom.x, -1100);
     EXPECT_EQ(cloudRoot->transform()->position().x, -100);
     EXPECT_TRUE(vw->cloudSetting.SubWorldIsReady(2));
+    EXPECT_EQ(requested, (std::vector<std::string>{"CloudRoot.prefab", "VirtualWorldPublic.prefab"}));
+    EXPECT_TRUE(log_.Contains("\"VirtualWorldPublic\" could not be loaded"));
 
     // A glide running across a switch keeps its end in the shifted space.
     EventManager::Instance()->DispatchEvent(GameEventDef::SwitchWorldEnd);
@@ -220,7 +226,7 @@ TEST_F(SwitcherTest, TheNewHomeIsEnteredThroughTheLuaObjectAndItsTipIsFormattedO
     EXPECT_EQ(camera->transform()->position().y, 30);
     vw->FixedStep();
     EXPECT_EQ(LuaCalls(), std::vector<std::string>{"enter 42 7"});
-    EXPECT_EQ(touch, std::vector<bool>{false});
+    EXPECT_FALSE(vw->GetHomeTouch()->enabled());
     EXPECT_EQ(vw->LoadedWorldId(), 100);
     EventManager::Instance()->DispatchEvent(GameEventDef::SwitchWorldEnd);
 
@@ -281,6 +287,43 @@ TEST_F(SwitcherTest, PanningIntoTheNewHomeIsReportedOnlyWhileTheFlagIsSetAndTheF
     LookAt(Origin(100));  // a failed attempt reports while the flag is still set
     LookAt(Origin(100) + 1);  // and then not again
     EXPECT_EQ(sent.size(), 2u);
+}
+
+TEST_F(SwitcherTest, TheClickRootCarriesTheTapRouterAndEachSwitchRemovesItsTapAreas) {
+    engine::GameObject* root = vw->GetClickWorld();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->name(), "ClickWorld");
+    EXPECT_EQ(root->GetComponent<HomeTouch>(), vw->GetHomeTouch());
+
+    // A click manager without a root of its own places its areas under the switcher's.
+    auto* tmpl = engine::GameObject::Create("AreaClick_2_1");
+    tmpl->transform()->SetPosition({5, 6, 0});
+    tmpl->AddComponent<CoverInfo>();
+    tmpl->SetActive(false);
+    HomeClickMgr clicks;
+    EXPECT_EQ(clicks.ClickWorld(), root);
+    clicks.AddClickArea(1, tmpl);
+    ASSERT_EQ(root->transform()->childCount(), 1);
+    engine::GameObject* placed = root->transform()->GetChild(0)->gameObject();
+    EXPECT_TRUE(placed->activeSelf());
+    EXPECT_EQ(placed->transform()->position(), (Vector3{5, 6, 0}));
+    placed->SetActive(false);
+    EXPECT_EQ(vw->AddHomeClickWorld(tmpl), placed);  // found by name and woken, not copied again
+    EXPECT_TRUE(placed->activeSelf());
+    EXPECT_EQ(root->transform()->childCount(), 1);
+
+    engine::ObjectRef<engine::GameObject> kept(placed);
+    LookAt(90);  // the switch to world 2 releases the old world's tap areas
+    EXPECT_EQ(vw->LoadedWorldId(), 2);
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(root->transform()->childCount(), 0);
+    EXPECT_EQ(clicks.GetAreaCoverInfo(1), nullptr);
+    engine::Object::DestroyImmediate(tmpl);
+
+    engine::ObjectRef<engine::GameObject> rootRef(root);
+    engine::Object::DestroyImmediate(vw->gameObject());  // the click root goes with the switcher
+    vw = nullptr;
+    EXPECT_FALSE(rootRef);
 }
 
 TEST_F(SwitcherTest, ARepeatedWorldIdIsLoggedAndTheFirstKept) {

@@ -1,0 +1,134 @@
+#include "storyworld/world/home_scene_kinds.h"
+
+#include <stdexcept>
+
+#include "engine/camera.h"
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
+#include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/world/cloud_setting.h"
+#include "storyworld/world/virtual_world.h"
+
+namespace storyworld {
+
+namespace {
+
+using nlohmann::json;
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+
+bool IsNumbers(const json& v, size_t n) {
+    if (!v.is_array() || v.size() != n) return false;
+    for (const json& e : v)
+        if (!e.is_number()) return false;
+    return true;
+}
+
+void CheckPolygon(const json& v, const char* key) {
+    if (!v.contains(key)) return;
+    const json& p = v[key];
+    if (!p.is_array()) Fail(std::string(key) + " not a list");
+    for (const json& point : p)
+        if (!IsNumbers(point, 2)) Fail(std::string(key) + ": a point is not 2 numbers");
+}
+
+std::vector<engine::Vector3> Polygon(const json& v, const char* key) {
+    std::vector<engine::Vector3> out;
+    if (v.contains(key))
+        for (const json& p : v[key]) out.push_back({p[0].get<float>(), p[1].get<float>(), 0});
+    return out;
+}
+
+// One configuration: {"worldId", "position" [x, y, z], "vertices" and
+// "uiVertices" ([x, y] each), "hasTask"}.
+void CheckConfigs(const json& v) {
+    if (!v.is_array()) Fail("not a list");
+    for (size_t i = 0; i < v.size(); ++i) {
+        const json& c = v[i];
+        const std::string at = "[" + std::to_string(i) + "] ";
+        if (!c.is_object() || !c.value("worldId", json()).is_number_integer()) Fail(at + "without a whole worldId");
+        if (c.contains("position") && !IsNumbers(c["position"], 3)) Fail(at + "position not 3 numbers");
+        if (c.contains("hasTask") && !c["hasTask"].is_boolean()) Fail(at + "hasTask not a flag");
+        try {
+            CheckPolygon(c, "vertices");
+            CheckPolygon(c, "uiVertices");
+        } catch (const std::runtime_error& e) {
+            Fail(at + e.what());
+        }
+    }
+}
+
+std::vector<VirtualWorldConfig> ReadConfigs(const json& v) {
+    std::vector<VirtualWorldConfig> out;
+    for (const json& c : v) {
+        VirtualWorldConfig config;
+        config.worldId = c["worldId"].get<int32_t>();
+        if (c.contains("position"))
+            config.worldPosition = {c["position"][0].get<float>(), c["position"][1].get<float>(), c["position"][2].get<float>()};
+        config.SetVertices(Polygon(c, "vertices"), Polygon(c, "uiVertices"));
+        config.hasTask = c.value("hasTask", false);
+        out.push_back(std::move(config));
+    }
+    return out;
+}
+
+void RegisterSwitcherFields() {
+    engine::ComponentField configs;
+    configs.check = [](const json& v, const auto&, const auto&) { CheckConfigs(v); };
+    configs.apply = [](engine::Component& c, const json& v, const engine::FieldContext&) {
+        if (auto* w = dynamic_cast<VirtualWorld*>(&c)) w->_worldConfigs = ReadConfigs(v);
+    };
+    configs.copy = [](const engine::Component& from, engine::Component& to, const engine::FieldContext&) {
+        auto* f = dynamic_cast<const VirtualWorld*>(&from);
+        auto* t = dynamic_cast<VirtualWorld*>(&to);
+        if (f && t) t->_worldConfigs = f->_worldConfigs;
+    };
+    engine::ComponentFields::Register("VirtualWorld", "_worldConfigs", std::move(configs));
+
+    // The worlds that can go under clouds, by id (each bound to its sub-world of "CloudRoot").
+    engine::ComponentField clouds;
+    clouds.check = [](const json& v, const auto&, const auto&) {
+        if (!v.is_array()) Fail("not a list");
+        for (const json& e : v)
+            if (!e.is_number_integer()) Fail("a world id is not a whole number");
+    };
+    clouds.apply = [](engine::Component& c, const json& v, const engine::FieldContext&) {
+        if (auto* w = dynamic_cast<VirtualWorld*>(&c)) {
+            w->cloudSetting.cloudSubWorlds.clear();
+            for (const json& e : v) w->cloudSetting.cloudSubWorlds.emplace_back(e.get<int32_t>());
+        }
+    };
+    clouds.copy = [](const engine::Component& from, engine::Component& to, const engine::FieldContext&) {
+        auto* f = dynamic_cast<const VirtualWorld*>(&from);
+        auto* t = dynamic_cast<VirtualWorld*>(&to);
+        if (!f || !t) return;
+        t->cloudSetting.cloudSubWorlds.clear();
+        for (const CloudSubWorld& e : f->cloudSetting.cloudSubWorlds) t->cloudSetting.cloudSubWorlds.emplace_back(e.SceneWorldId);
+    };
+    engine::ComponentFields::Register("VirtualWorld", "cloudSubWorlds", std::move(clouds));
+    engine::ComponentFields::Add("VirtualWorld", "needDataCollect", &VirtualWorld::needDataCollect);
+}
+
+}  // namespace
+
+void RegisterHomeSceneKinds() {
+    static const bool done = [] {
+        using engine::ComponentFields;
+        using engine::ComponentRegistry;
+        ComponentRegistry::Register<engine::Camera>("Camera");
+        ComponentFields::Add("Camera", "orthographicSize", &engine::Camera::orthographicSize);
+        ComponentFields::Add("Camera", "nearClipPlane", &engine::Camera::nearClipPlane);
+        ComponentRegistry::Register<BaseCameraController>("BaseCameraController");
+        ComponentFields::Add("BaseCameraController", "DefaultSize", &BaseCameraController::DefaultSize);
+        ComponentFields::Add("BaseCameraController", "leftBottom", &BaseCameraController::leftBottom);
+        ComponentFields::Add("BaseCameraController", "rightTop", &BaseCameraController::rightTop);
+        ComponentRegistry::Register<VirtualWorld>("VirtualWorld");
+        RegisterSwitcherFields();
+        ComponentRegistry::Register<SubWorld>("SubWorld");
+        ComponentFields::Add("SubWorld", "GirdSize", &SubWorld::GirdSize);
+        ComponentFields::Add("SubWorld", "TileSize", &SubWorld::TileSize);
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace storyworld

@@ -1,0 +1,12 @@
+#pragma once
+// The component kinds and fields the home scene's stored templates
+// ("HomeSceneQuor", "CloudRoot", "VirtualWorldPublic") are built from:
+// the home camera with its controller, the world switcher with its world
+// configurations and cloud entries, and the clouds' sub-worlds.
+
+namespace storyworld {
+
+// Idempotent; call before checking or building such a template.
+void RegisterHomeSceneKinds();
+
+}  // namespace storyworld

@@ -1,0 +1,75 @@
+#include "storyworld/world/home_scene_kinds.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/instantiate.h"
+#include "engine/object_tree.h"
+#include "engine/testing/engine_fixture.h"
+#include "storyworld/world/virtual_world.h"
+
+namespace storyworld {
+namespace {
+
+using nlohmann::json;
+
+class HomeSceneKindsTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        RegisterHomeSceneKinds();
+    }
+    static json Switcher(json configs) {
+        return {{"name", "VirtualWorld"},
+                {"components", {"VirtualWorld"}},
+                {"fields", {{"VirtualWorld", {{"_worldConfigs", std::move(configs)}, {"cloudSubWorlds", {3, 100}}}}}}};
+    }
+};
+
+TEST_F(HomeSceneKindsTest, TheSwitchersWorldsAndCloudEntriesSurviveBuildAndCopy) {
+    json tree = Switcher({{{"worldId", 2},
+                           {"position", {100, 0, 0}},
+                           {"vertices", {{50, -50}, {150, -50}, {150, 50}}},
+                           {"uiVertices", {{75, -25}, {125, -25}, {125, 25}}},
+                           {"hasTask", true}},
+                          {{"worldId", 100}}});
+    std::vector<std::string> errors;
+    engine::CheckObjectTree(tree);
+    engine::CheckTreeFields(tree, nullptr, errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    engine::GameObject* built = engine::BuildObjectTree(tree, nullptr);
+    engine::GameObject* copy = engine::Instantiate(built, nullptr);
+    for (engine::GameObject* go : {built, copy}) {
+        auto* vw = go->GetComponent<VirtualWorld>();
+        ASSERT_NE(vw, nullptr);
+        ASSERT_EQ(vw->_worldConfigs.size(), 2u);
+        const VirtualWorldConfig& two = vw->_worldConfigs[0];
+        EXPECT_EQ(two.worldPosition, (engine::Vector3{100, 0, 0}));
+        EXPECT_EQ(two.vectors.size(), 3u);
+        EXPECT_EQ(two.uiVectors[2], (engine::Vector2{125, 25}));
+        EXPECT_TRUE(two.hasTask);
+        EXPECT_FALSE(vw->_worldConfigs[1].hasTask);
+        ASSERT_EQ(vw->cloudSetting.cloudSubWorlds.size(), 2u);
+        EXPECT_EQ(vw->cloudSetting.cloudSubWorlds[1].SceneWorldId, 100);
+    }
+}
+
+TEST_F(HomeSceneKindsTest, AMalformedWorldListIsDroppedNamingWhatIsWrong) {
+    struct Case {
+        json configs;
+        const char* why;
+    };
+    for (const Case& c : {Case{json::object(), "not a list"}, Case{{{{"position", {0, 0, 0}}}}, "[0] without a whole worldId"},
+                          Case{{{{"worldId", 1}, {"vertices", {{0, 0, 0}}}}}, "[0] vertices: a point is not 2 numbers"},
+                          Case{{{{"worldId", 1}}, {{"worldId", 2}, {"position", {1, 2}}}}, "[1] position not 3 numbers"}}) {
+        SCOPED_TRACE(c.why);
+        json tree = Switcher(c.configs);
+        std::vector<std::string> errors;
+        engine::CheckTreeFields(tree, nullptr, errors);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.why), std::string::npos) << errors[0];
+        EXPECT_FALSE(tree["fields"]["VirtualWorld"].contains("_worldConfigs"));
+    }
+}
+
+}  // namespace
+}  // namespace storyworld

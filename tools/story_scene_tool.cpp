@@ -1,0 +1,125 @@
+// The home scene's object templates, written from its scene description.
+//   story_scene_tool templates <home_scene.json> <out-folder>
+//     writes "HomeSceneQuor.prefab" (the home camera and the world switcher
+//     with its worlds and cloud entries), "CloudRoot.prefab" (one sub-world
+//     per world that can be clouded) and "VirtualWorldPublic.prefab" (the
+//     shared world objects): each one object tree (engine/object_tree.h),
+//     checked before it is written. One line per file on stdout.
+// Exit status: 0 done, 1 a description that does not read or a tree that
+// does not check (the reason on stderr), 2 a bad order.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/atomic_file_writer.h"
+#include "engine/file_reader.h"
+#include "engine/object_tree.h"
+#include "storyworld/world/home_scene_kinds.h"
+#include "storyworld/world/virtual_world.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kUsage = "usage: story_scene_tool templates <home_scene.json> <out-folder>\n";
+
+json Square(float x, float y, float half) {
+    return json::array({{x - half, y - half}, {x + half, y - half}, {x + half, y + half}, {x - half, y + half}});
+}
+
+json HomeScene(const json& d) {
+    const json& cam = d.at("camera");
+    const float size = cam.at("orthographicSize").get<float>();
+    json camera = {{"name", "HomeCamera"},
+                   {"tag", "MainCamera"},
+                   {"position", {0, 0, -10}},
+                   {"components", {"Camera", "BaseCameraController"}},
+                   {"fields",
+                    {{"Camera", {{"orthographicSize", size}}},
+                     {"BaseCameraController", {{"DefaultSize", size}, {"leftBottom", cam.at("leftBottom")}, {"rightTop", cam.at("rightTop")}}}}}};
+    json configs = json::array();
+    for (const json& w : d.at("worlds")) {
+        const json& p = w.at("position");
+        const float x = p.at(0).get<float>(), y = p.at(1).get<float>(), half = w.at("half").get<float>();
+        configs.push_back({{"worldId", w.at("worldId")},
+                           {"position", p},
+                           {"vertices", Square(x, y, half)},
+                           {"uiVertices", Square(x, y, half / 2)},
+                           {"hasTask", w.value("hasTask", false)}});
+    }
+    json world = {{"name", "VirtualWorld"},
+                  {"components", {"VirtualWorld"}},
+                  {"fields", {{"VirtualWorld", {{"_worldConfigs", configs}, {"cloudSubWorlds", d.at("cloudRoot").at("subWorlds")}}}}}};
+    return {{"name", "HomeSceneQuor"}, {"children", {camera, world}}};
+}
+
+json CloudRoot(const json& d) {
+    json children = json::array();
+    for (const json& id : d.at("cloudRoot").at("subWorlds")) {
+        const int32_t world = id.get<int32_t>();
+        children.push_back({{"name", world == storyworld::VirtualWorld::SceneWorldId ? "NewHome" : "SubWorld" + std::to_string(world)},
+                            {"components", {"SubWorld"}}});
+    }
+    return {{"name", storyworld::VirtualWorld::CloudRootName}, {"children", children}};
+}
+
+json PublicRoot(const json& d) {
+    json children = json::array();
+    for (const json& name : d.value("public", json::array())) children.push_back({{"name", name}});
+    return {{"name", storyworld::VirtualWorld::PublicResName}, {"children", children}};
+}
+
+int Templates(const fs::path& source, const fs::path& out) {
+    std::string text;
+    if (!engine::FileReader::ReadAll(source.string(), text)) {
+        std::cerr << "story_scene_tool: cannot read " << source.string() << "\n";
+        return 1;
+    }
+    storyworld::RegisterHomeSceneKinds();
+    std::vector<std::pair<std::string, json>> trees;
+    try {
+        const json d = json::parse(text);
+        trees = {{"HomeSceneQuor", HomeScene(d)}, {"CloudRoot", CloudRoot(d)}, {"VirtualWorldPublic", PublicRoot(d)}};
+    } catch (const std::exception& e) {
+        std::cerr << "story_scene_tool: " << source.string() << ": " << e.what() << "\n";
+        return 1;
+    }
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    for (auto& [name, tree] : trees) {
+        std::vector<std::string> errors;
+        try {
+            engine::CheckObjectTree(tree);
+            engine::CheckTreeFields(tree, nullptr, errors);
+        } catch (const std::exception& e) {
+            errors.push_back(e.what());
+        }
+        if (!errors.empty()) {
+            std::cerr << "story_scene_tool: " << name << ": " << errors.front() << "\n";
+            return 1;
+        }
+        const fs::path file = out / (name + storyworld::VirtualWorld::TemplateExtension);
+        const std::string bytes = tree.dump(1) + "\n";
+        std::string error;
+        if (!engine::AtomicFileWriter::WriteFile(file.string(), bytes, &error)) {
+            std::cerr << "story_scene_tool: " << error << "\n";
+            return 1;
+        }
+        std::cout << json{{"file", file.filename().string()}, {"bytes", bytes.size()}}.dump() << "\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4 || std::string(argv[1]) != "templates") {
+        std::cerr << kUsage;
+        return 2;
+    }
+    return Templates(argv[2], argv[3]);
+}
