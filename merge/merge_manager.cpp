@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/game_object.h"
+#include "engine/object.h"
 #include "merge/merge_logic.h"
 #include "merge/merge_main.h"
 #include "runtime/logging/zb_debug.h"
@@ -60,6 +62,17 @@ void MergeManager::InitGrid() {
             g.col = c;
             g.center = {MergeConst::OffSetX + c * MergeConst::CellWidth, MergeConst::OffSetY + r * MergeConst::CellHeight,
                         0.0f};
+            if (!services.scene.chessBoard) continue;
+            engine::GameObject* cell = engine::GameObject::Create("Grid_" + std::to_string(r) + "_" + std::to_string(c));
+            cell->transform()->SetParent(services.scene.chessBoard->transform(), false);
+            cell->transform()->SetPosition(g.center);
+            auto* view = cell->AddComponent<MergeGridView>();
+            view->mapImage = cell->AddComponent<engine::Image>();
+            view->sprite1 = services.scene.sprite1;
+            view->sprite2 = services.scene.sprite2;
+            view->sprite3 = services.scene.sprite3;
+            view->Init(r, c);
+            g._mergeGridView = view;
         }
 }
 
@@ -109,6 +122,8 @@ void MergeManager::Destroy() {
     std::vector<MergeItem*> live = allMergeItems;
     for (MergeItem* item : live) RemoveMergeItem(item, 0.0f);
     groups_.clear();
+    for (Grid& g : gridMap)
+        if (g._mergeGridView) engine::Object::Destroy(g._mergeGridView->gameObject());
     gridMap.clear();
     for (auto& row : items) row.fill(nullptr);
     mergeLogic.reset();

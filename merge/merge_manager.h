@@ -11,6 +11,7 @@
 
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "merge/base_group.h"
+#include "merge/merge_grid_view.h"
 #include "merge/merge_item.h"
 #include "merge/merge_records.h"
 #include "merge/merge_utility.h"
@@ -27,8 +28,23 @@ struct Grid {
     int32_t col = 0;
     engine::Vector3 center;
     bool isHighLight = false;
-    void ShowHighLight() { isHighLight = true; }
-    void FadeHighLight() { isHighLight = false; }
+    MergeGridView* _mergeGridView = nullptr;
+    void ShowHighLight() {
+        if (isHighLight) return;
+        isHighLight = true;
+        if (_mergeGridView) _mergeGridView->ShowHighLight();
+    }
+    void FadeHighLight() {
+        if (!isHighLight) return;
+        isHighLight = false;
+        if (_mergeGridView) _mergeGridView->FadeHighLight();
+    }
+};
+
+// The cell views' parent and tiles; no cell views without a parent.
+struct MergeBoardScene {
+    engine::GameObject* chessBoard = nullptr;
+    std::shared_ptr<const engine::Sprite> sprite1, sprite2, sprite3;
 };
 
 // What a board needs from the game: tables and layouts, the server clock,
@@ -41,6 +57,7 @@ struct MergeServices {
     std::function<float()> realtime;             // real seconds since start-up
     IMergeViewFactory* views = nullptr;          // no views when none
     std::function<void(int32_t)> playSound;      // sound effect ids
+    MergeBoardScene scene;
 };
 
 class MergeManager {
