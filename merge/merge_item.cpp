@@ -66,6 +66,9 @@ void MergeItem::DestroyView(float delayTime) {
     IMergeItemView* view = transform;
     transform = nullptr;
     view->KillTweens();
+    // A killed move never completes; its mark would keep a sold and restored
+    // item from being tapped, dragged or hinted.
+    if (inited) RemoveCom<MoveCMDCom>();
     if (manager && manager->services.views) manager->services.views->ReturnView(view, *this, IsBox(), delayTime);
 }
 

@@ -171,10 +171,17 @@ TEST_F(MergeManagerTest, SoldItemsGoOnTheNextTapOrComeBack) {
     ASSERT_NE(At(0, 0), nullptr);
     EXPECT_TRUE(At(0, 0)->HasCom<MergeCom>());
     EXPECT_EQ(View(At(0, 0))->steps.back(), "ShowRevokeSale");
+    // Sold while moving: restored, it can be dragged again.
+    Drag(0, 0, 3, 3);
+    Frame();
+    ASSERT_TRUE(At(3, 3)->HasCom<MoveCMDCom>());
+    manager.DeleteMergeItem(sold);
+    manager.RevokeDeleteMergeItem();
+    EXPECT_TRUE(At(3, 3)->isCanDrag());
     Take();
     manager.DeleteMergeItem(sold);
     Tap(0, 1);
-    EXPECT_EQ(At(0, 0), nullptr);
+    EXPECT_EQ(At(3, 3), nullptr);
     EXPECT_EQ(Take(), std::vector<std::string>{"RemoveOneMergeItem 101 " + std::to_string(sold)});
 }
 
