@@ -299,6 +299,12 @@ void MergeMain::ReturnBackHoldOnItem() {
     }
 }
 
+void MergeMain::LogSize() const {
+    const engine::Vector3 a = GetGirdWorldPos(0, 0), b = GetGirdWorldPos(0, 1), c = GetGirdWorldPos(1, 0);
+    ZBDebug::Log("MergeSize width = " + std::to_string(a.x - b.x));
+    ZBDebug::Log("MergeSize height = " + std::to_string(a.y - c.y));
+}
+
 void MergeMain::CollectAward(engine::Vector3 startPos, engine::Vector3 endPos, std::function<void()> overCallBack,
                              bool) {
     Fly(0, startPos, endPos, [overCallBack](bool) {

@@ -127,6 +127,15 @@ public:
     void CollectAward(engine::Vector3 startPos, engine::Vector3 endPos, std::function<void()> overCallBack,
                       bool isInverse = false);
     const std::vector<std::unique_ptr<MergeFlight>>& flights() const { return flights_; }
+    void DeleteMergeItem(int32_t id) { manager_.DeleteMergeItem(id); }
+    void RevokeDeleteMergeItem(int32_t) { manager_.RevokeDeleteMergeItem(); }
+    void BuyMergeItemProduceCD(int32_t id) { manager_.ResetProduceCD(id); }
+    void BuyMergeItemBubbleCD(int32_t id) { manager_.BuyBubbleItem(id); }
+    void SetGuideRowCol(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol, bool isForceStep) {
+        manager_.SetGuideRowCol(fromRow, fromCol, toRow, toCol, isForceStep);
+    }
+    void SetMergeGuideOver() { manager_.SetMergeGuideOver(); }
+    void LogSize() const;
 
     // A piece that lands in the box must come down as a guarded bridge call.
     MergeItem* Box() const;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "merge/merge_lua_bindings.h"
 #include "merge/testing/merge_test_board.h"
 #include "services/lua/binding/lua_call.h"
 
@@ -203,6 +204,39 @@ TEST_F(MergeMainTest, SelectionFrameWaitsForThePieceToRest) {
     Fly();
     EXPECT_TRUE(main->selectImgActive);
     EXPECT_NEAR(main->selectImgPos.x, manager.GetGridCenterXY(3, 3).x, 1e-4);
+}
+
+}  // namespace
+}  // namespace merge
+
+namespace merge {
+namespace {
+
+TEST_F(MergeMainTest, ScriptsDriveTheBoardThroughTheBindings) {
+    StartWithBox();
+    Lua::Env env;
+    InstallMergeBindings(env);
+    env.DoString(R"(
+        local main = CS.MergeMain.Instance
+        main:AddStackItem(103)
+        count = main:GetStackItemCount(103)
+        lower = main:GetLowerMergeItem().itemId
+        main:SelectMergeItemByRowCol(0, 2)
+        main:SetGuideRowCol(0, 0, 0, 1, true)
+        forced = main:IsInForceGuide()
+        main:SetMergeGuideOver()
+        main:CollectTarget(102, 1, 0.0, 5.0, function() collected = true end)
+        level = main:GetMergeManager().level
+    )");
+    auto g = env.Global();
+    EXPECT_EQ(g.Get<int64_t>("count"), 1);
+    EXPECT_EQ(g.Get<int64_t>("lower"), 101);
+    EXPECT_TRUE(g.Get<bool>("forced"));
+    EXPECT_FALSE(manager.isNeedGuide);
+    EXPECT_EQ(g.Get<std::string>("level"), "test");
+    EXPECT_EQ(manager.GetNoCoverMergeItemNum(102), 0);
+    Fly();
+    EXPECT_TRUE(g.Get<bool>("collected"));
 }
 
 }  // namespace
