@@ -13,11 +13,26 @@ void MergeItemView::SetOverLayer(bool over) {
     if (layer && transform()->parent() != layer) transform()->SetParent(layer, true);
 }
 
+void MergeItemView::ShowIcon(const ActivityMergeEvent::MergeItemData* row) {
+    if (!iconImage) return;
+    const char* path = row && row->PicturePath() ? row->PicturePath()->c_str() : "";
+    iconImage->sprite = std::make_shared<engine::Sprite>(std::string(kAtlasFolder) + path);
+}
+
+// The count and icon follow the stack only: pending pieces count once landed.
+void MergeItemView::InitBoxView(const MergeItem& box) {
+    const StackCom* stack = box.GetCom<StackCom>();
+    const int32_t n = stack ? static_cast<int32_t>(stack->items.size()) : 0;
+    numGreenPoint = n > 0;
+    numGreenText = std::to_string(n);
+    boxCover = n < 1;
+    if (n >= 1 && box.manager)
+        if (const auto* row = box.manager->GetMergeItemData(stack->items.back())) ShowIcon(row);
+}
+
 void MergeItemView::InitView(const MergeItem& item) {
-    if (iconImage) {
-        const char* path = item.data && item.data->PicturePath() ? item.data->PicturePath()->c_str() : "";
-        iconImage->sprite = std::make_shared<engine::Sprite>(std::string(kAtlasFolder) + path);
-    }
+    if (item.IsBox()) return InitBoxView(item);
+    ShowIcon(item.data);
     if (coverImage) {
         const CoverCom* cover = item.Cover();
         coverImage->gameObject()->SetActive(cover != nullptr);

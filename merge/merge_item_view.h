@@ -26,6 +26,10 @@ public:
     engine::Transform* pieceLayer = nullptr;
     engine::Transform* overLayer = nullptr;
     std::vector<std::string> steps;  // what the board asked it to show, in order
+    // The reward box's count badge and its cover over an empty box.
+    bool numGreenPoint = false;
+    std::string numGreenText;
+    bool boxCover = false;
 
     engine::Vector3 GetPosition() const override;
     void SetPosition(engine::Vector3 pos) override;
@@ -37,6 +41,8 @@ public:
 
 private:
     void InitView(const MergeItem& item);
+    void InitBoxView(const MergeItem& box);
+    void ShowIcon(const ActivityMergeEvent::MergeItemData* row);
     engine::TweenPtr moveTween_;
 };
 

@@ -98,6 +98,27 @@ TEST_F(MergeItemViewTest, PooledViewsForgetTheirItemAndDelayedRemovalWaits) {
     EXPECT_EQ(engineViews->Pooled("piece"), 1u);
 }
 
+TEST_F(MergeItemViewTest, BoxShowsItsCountAndTopIcon) {
+    std::vector<std::vector<int32_t>> layout(7);
+    layout[6] = {MergeConst::layoutBoxValue};
+    Start(layout);
+    MergeItemView* box = PieceView(6, 0);
+    EXPECT_TRUE(box->boxCover);
+    EXPECT_FALSE(box->numGreenPoint);
+    StackCom* stack = At(6, 0)->GetCom<StackCom>();
+    stack->items.assign(11, 101);
+    stack->items.push_back(103);
+    At(6, 0)->RefreshView();
+    EXPECT_EQ(box->numGreenText, "12");
+    EXPECT_FALSE(box->boxCover);
+    const std::string icon = box->iconImage->sprite->name();
+    stack->items.clear();
+    At(6, 0)->RefreshView();
+    EXPECT_TRUE(box->boxCover);
+    EXPECT_FALSE(box->numGreenPoint);
+    EXPECT_EQ(box->iconImage->sprite->name(), icon) << "an empty box keeps its last icon";
+}
+
 TEST_F(MergeItemViewTest, ADragLeftWithoutAFingerGoesBack) {
     Start({{1010, 0, 1030}});
     MergeItemView* v = PieceView(0, 0);
