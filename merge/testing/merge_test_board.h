@@ -107,7 +107,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts a board of issue 1 from the layout rows (cell values v = kind * 10 + cover).
+    // Starts a board over the odd-numbered event tables and the layout rows
+    // (cell values v = kind * 10 + cover).
     void Start(const std::vector<std::vector<int32_t>>& layout, std::vector<ItemRow> items = StandardItems(),
                std::vector<UpgradeRow> upgrades = StandardUpgrades());
     // One frame: the board update, then the views move on dt seconds.
