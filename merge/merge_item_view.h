@@ -1,0 +1,66 @@
+#pragma once
+// A piece or reward box view on an engine object: its icon and cover images,
+// the presentation steps the board asks for, moves as tweens of its
+// transform, and the gestures of its MergeDragItem base bound to its item.
+
+#include <map>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/tween.h"
+#include "engine/ui_graphics.h"
+#include "merge/merge_drag_item.h"
+#include "merge/merge_item.h"
+
+namespace merge {
+
+class MergeItemView final : public MergeDragItem, public IMergeItemView {
+public:
+    static constexpr const char* kAtlasFolder = "Assets/ArtAssetBuild/UIXasset/Merge/AtlasImg/";
+
+    engine::Image* iconImage = nullptr;
+    engine::Image* coverImage = nullptr;
+    engine::Transform* pieceLayer = nullptr;
+    engine::Transform* overLayer = nullptr;
+    std::vector<std::string> steps;  // what the board asked it to show, in order
+    // The reward box's count badge and its cover over an empty box.
+    bool numGreenPoint = false;
+    std::string numGreenText;
+    bool boxCover = false;
+
+    engine::Vector3 GetPosition() const override;
+    void SetPosition(engine::Vector3 pos) override;
+    void SetOverLayer(bool over) override;
+    void Play(std::string_view step, const MergeItem& item, int32_t arg) override;
+    void ShowMoveAni(engine::Vector3 target, float time, bool bazier, std::function<void()> done) override;
+    void KillTweens() override;
+    bool moving() const { return moveTween_ && moveTween_->IsActive() && !moveTween_->IsComplete(); }
+
+private:
+    void InitView(const MergeItem& item);
+    void InitBoxView(const MergeItem& box);
+    void ShowIcon(const ActivityMergeEvent::MergeItemData* row);
+    engine::TweenPtr moveTween_;
+};
+
+// Piece and box views made on engine objects under the piece layer, pooled
+// by template name ("piece", "box"). A view given back with a delay stays
+// shown for 1 s first.
+class EngineMergeViews final : public IMergeViewFactory {
+public:
+    EngineMergeViews(engine::GameObject* pieceLayer, engine::GameObject* overLayer)
+        : pieceLayer_(pieceLayer), overLayer_(overLayer) {}
+    IMergeItemView* TakeView(MergeItem& item, bool box) override;
+    void ReturnView(IMergeItemView* view, MergeItem& item, bool box, float delayTime) override;
+    size_t Pooled(const std::string& templateName) const;
+
+private:
+    engine::GameObject* pieceLayer_;
+    engine::GameObject* overLayer_;
+    std::map<std::string, std::deque<MergeItemView*>> pool_;
+};
+
+}  // namespace merge

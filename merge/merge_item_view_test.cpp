@@ -1,0 +1,136 @@
+// Piece views on engine objects: moves as tweens on engine frames, pointer
+// taps and drags reaching the board, pooled views forgetting their items,
+// and a held piece sent back on pause.
+
+#include "merge/merge_item_view.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/frame_driver.h"
+#include "merge/testing/merge_test_board.h"
+
+namespace merge {
+namespace {
+
+class MergeItemViewTest : public testing::MergeBoardTest {
+protected:
+    void SetUp() override {
+        engine::FrameDriver::Reset();
+        MergeBoardTest::SetUp();
+        pieces = engine::GameObject::Create("pieceLayer");
+        over = engine::GameObject::Create("overLayer");
+        engineViews = std::make_unique<EngineMergeViews>(pieces, over);
+        manager.services.views = engineViews.get();
+    }
+    void TearDown() override {
+        MergeBoardTest::TearDown();
+        engine::FrameDriver::Reset();
+    }
+    // One engine frame: the board, then the tweens.
+    void Step(float dt = 0.05f) {
+        realtime += dt;
+        main->Update(dt);
+        engine::FrameDriver::RunFrame(dt);
+    }
+    MergeItemView* PieceView(int r, int c) { return static_cast<MergeItemView*>(At(r, c)->transform); }
+    void Tap(MergeItemView* v) {
+        engine::PointerEventData p;
+        v->OnPointerDown(p);
+        v->OnPointerUp(p);
+    }
+
+    engine::GameObject* pieces = nullptr;
+    engine::GameObject* over = nullptr;
+    std::unique_ptr<EngineMergeViews> engineViews;
+};
+
+TEST_F(MergeItemViewTest, PointerTapsAndDragsReachTheBoard) {
+    Start({{1010, 1010, 1020}});
+    MergeItemView* v = PieceView(0, 2);
+    EXPECT_EQ(v->iconImage->sprite->name(), std::string(MergeItemView::kAtlasFolder) + "Merge/Item");
+    Tap(v);
+    EXPECT_TRUE(At(0, 2)->HasCom<SelectCMDCom>());
+    // Drag the first 101 onto the second: the move is a tween on engine frames.
+    MergeItemView* a = PieceView(0, 0);
+    engine::PointerEventData p;
+    a->OnBeginDrag(p);
+    At(0, 0)->OnDrag(manager.GetGridCenterXY(0, 1));
+    EXPECT_EQ(a->transform()->parent(), over->transform());
+    main->Update(0.05f);  // no engine frame: without a finger down it would cancel the drag
+    a->OnEndDrag(p);
+    EXPECT_EQ(a->transform()->parent(), pieces->transform());
+    Step();
+    EXPECT_EQ(Kind(0, 1), 102);
+    EXPECT_EQ(engineViews->Pooled("piece"), 1u) << "one of the two merged views is reused by the result";
+}
+
+TEST_F(MergeItemViewTest, MovesRunOnEngineFramesAndPauseSendsAHeldPieceBack) {
+    Start({{1010, 0, 1030}});
+    MergeItem* item = At(0, 0);
+    MergeItemView* v = PieceView(0, 0);
+    engine::PointerEventData p;
+    v->OnBeginDrag(p);
+    item->OnDrag(manager.GetGridCenterXY(3, 3));
+    main->Update(0.05f);
+    main->OnApplicationPause(true);
+    EXPECT_FALSE(item->HasCom<HoldOnCMDCom>());
+    EXPECT_TRUE(item->HasCom<MoveCMDCom>());
+    Step(0.1f);
+    EXPECT_TRUE(item->HasCom<MoveCMDCom>());
+    Step(0.15f);
+    EXPECT_FALSE(item->HasCom<MoveCMDCom>());
+    EXPECT_NEAR(v->GetPosition().x, manager.GetGridCenterXY(0, 0).x, 1e-4);
+}
+
+TEST_F(MergeItemViewTest, PooledViewsForgetTheirItemAndDelayedRemovalWaits) {
+    Start({{3010, 1030}});
+    MergeItemView* tool = PieceView(0, 0);
+    Tap(tool);
+    Step();
+    Tap(tool);
+    Step();
+    EXPECT_EQ(At(0, 0), nullptr) << "the tool is used up";
+    EXPECT_EQ(tool->boundItem(), nullptr);
+    EXPECT_TRUE(tool->gameObject()->activeSelf()) << "shown for its delayed removal";
+    Tap(tool);  // a tap on the leaving view reaches nothing
+    for (int i = 0; i < 25; ++i) Step();
+    EXPECT_FALSE(tool->gameObject()->activeSelf());
+    EXPECT_EQ(engineViews->Pooled("piece"), 1u);
+}
+
+TEST_F(MergeItemViewTest, BoxShowsItsCountAndTopIcon) {
+    std::vector<std::vector<int32_t>> layout(7);
+    layout[6] = {MergeConst::layoutBoxValue};
+    Start(layout);
+    MergeItemView* box = PieceView(6, 0);
+    EXPECT_TRUE(box->boxCover);
+    EXPECT_FALSE(box->numGreenPoint);
+    StackCom* stack = At(6, 0)->GetCom<StackCom>();
+    stack->items.assign(11, 101);
+    stack->items.push_back(103);
+    At(6, 0)->RefreshView();
+    EXPECT_EQ(box->numGreenText, "12");
+    EXPECT_FALSE(box->boxCover);
+    const std::string icon = box->iconImage->sprite->name();
+    stack->items.clear();
+    At(6, 0)->RefreshView();
+    EXPECT_TRUE(box->boxCover);
+    EXPECT_FALSE(box->numGreenPoint);
+    EXPECT_EQ(box->iconImage->sprite->name(), icon) << "an empty box keeps its last icon";
+}
+
+TEST_F(MergeItemViewTest, ADragLeftWithoutAFingerGoesBack) {
+    Start({{1010, 0, 1030}});
+    MergeItemView* v = PieceView(0, 0);
+    engine::PointerEventData p;
+    v->OnBeginDrag(p);
+    At(0, 0)->OnDrag(manager.GetGridCenterXY(0, 1));
+    Step();  // no finger on the screen: cancelled
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_EQ(Kind(0, 0), 101);
+    EXPECT_EQ(At(0, 1), nullptr);
+    EXPECT_NEAR(v->GetPosition().x, manager.GetGridCenterXY(0, 0).x, 1e-4);
+}
+
+}  // namespace
+}  // namespace merge

@@ -1,0 +1,70 @@
+#include "merge/merge_lua_bindings.h"
+
+#include "merge/merge_main.h"
+#include "services/lua/binding/lua_binding.h"
+
+namespace merge {
+
+void InstallMergeBindings(Lua::Env& env) {
+    Lua::Class<MergeItem>(env, "MergeItem")
+        .Property("id", [](MergeItem* i) { return i->id; })
+        .Property("itemId", [](MergeItem* i) { return i->itemId; })
+        .Property("row", [](MergeItem* i) { return i->HasCom<PosCom>() ? i->GetCom<PosCom>()->row : -1; })
+        .Property("col", [](MergeItem* i) { return i->HasCom<PosCom>() ? i->GetCom<PosCom>()->col : -1; })
+        .Method("HasCom", [](MergeItem* i, const std::string& name) { return i->HasCom(std::string_view(name)); })
+        .Method("SelectItem", [](MergeItem* i) { i->SelectItem(); });
+
+    using M = MergeManager;
+    Lua::Class<M>(env, "MergeManager")
+        .Property("level", [](M* m) { return m->level; })
+        .Property("mergeItemNum", [](M* m) { return m->mergeItemNum; })
+        .Property("Inited", [](M* m) { return m->Inited; })
+        .Property("isNeedGuide", [](M* m) { return m->isNeedGuide; })
+        .Method("GetMergeItemByRowCol", [](M* m, int32_t r, int32_t c) { return m->GetMergeItemByRowCol(r, c); })
+        .Method("GetNoCoverMergeItemNum", [](M* m, int32_t k) { return m->GetNoCoverMergeItemNum(k); })
+        .Method("DealTemporaryMergeItem", [](M* m) { m->DealTemporaryMergeItem(); })
+        .Method("RemoveTargetId", [](M* m, int32_t k) { m->RemoveTargetId(k); });
+
+    using T = MergeMain;
+    Lua::Class<T>(env, "MergeMain")
+        .StaticProperty("Instance", [] { return MergeMain::Instance(); })
+        .Method("Destroy", [](T* t) { t->Destroy(); })
+        .Method("GetAvgFrame", [](T* t) { return t->GetAvgFrame(); })
+        .Method("ResetFrameInfo", [](T* t) { t->ResetFrameInfo(); })
+        .Method("GetCostPowerCount", [](T* t) { return t->GetCostPowerCount(); })
+        .Method("FtueOrNot", [](T* t) { return t->FtueOrNot(); })
+        .Method("LogSize", [](T* t) { t->LogSize(); })
+        .Method("OnShopClose", [](T* t) { t->OnShopClose(); })
+        .Method("UnGuideLock", [](T* t) { t->UnGuideLock(); })
+        .Method("AddStackItem", [](T* t, int32_t k) { t->AddStackItem(k); })
+        .Method("GetStackItemCount", [](T* t, int32_t k) { return t->GetStackItemCount(k); })
+        .Method("GetNoCoverMergeItemNum", [](T* t, int32_t k) { return t->manager().GetNoCoverMergeItemNum(k); })
+        .Method("AddTargetId", [](T* t, std::vector<int32_t> ids) { t->manager().AddTargetId(ids); })
+        .Method("CollectTarget",
+                [](T* t, int32_t k, int32_t num, float x, float y, std::function<void()> over) {
+                    t->CollectTarget(k, num, {x, y, 0.0f}, std::move(over));
+                })
+        .Method("OnCollectTargetReward",
+                [](T* t, int32_t k, int32_t num, float x, float y) { t->OnCollectTargetReward(k, num, {x, y, 0.0f}); })
+        .Method("DeleteMergeItem", [](T* t, int32_t id) { t->DeleteMergeItem(id); })
+        .Method("RevokeDeleteMergeItem", [](T* t, int32_t id) { t->RevokeDeleteMergeItem(id); })
+        .Method("BuyMergeItemProduceCD", [](T* t, int32_t id) { t->BuyMergeItemProduceCD(id); })
+        .Method("BuyMergeItemBubbleCD", [](T* t, int32_t id) { t->BuyMergeItemBubbleCD(id); })
+        .Method("GetMergeManager", [](T* t) { return &t->manager(); })
+        .Method("GetMergeItemByRowCol", [](T* t, int32_t r, int32_t c) { return t->manager().GetMergeItemByRowCol(r, c); })
+        .Method("GetLowerMergeItem", [](T* t) { return t->manager().GetLowerMergeItem(); })
+        .Method("GetBubbleMergeItem", [](T* t) { return t->manager().GetBubbleMergeItem(); })
+        .Method("GetRequireMergeItem", [](T* t) { return t->manager().GetRequireMergeItem(); })
+        .Method("GetToolMergeItem", [](T* t) { return t->manager().GetToolMergeItem(); })
+        .Method("SelectMergeItemByRowCol", [](T* t, int32_t r, int32_t c) { t->SelectMergeItemByRowCol(r, c); })
+        .Method("SelectMergeItem", [](T* t, MergeItem* i) { t->SelectMergeItem(i); })
+        .Method("SetGuideRowCol",
+                [](T* t, int32_t fr, int32_t fc, int32_t tr, int32_t tc, bool force) {
+                    t->SetGuideRowCol(fr, fc, tr, tc, force);
+                })
+        .Method("IsInForceGuide", [](T* t) { return t->IsInForceGuide(); })
+        .Method("SetMergeGuideOver", [](T* t) { t->SetMergeGuideOver(); })
+        .Method("ReturnBackHoldOnItem", [](T* t) { t->ReturnBackHoldOnItem(); });
+}
+
+}  // namespace merge

@@ -1,0 +1,156 @@
+#pragma once
+// The merge scene's hub: holds the Lua bridge the board calls back through,
+// runs the board's update each frame, keeps frame and energy statistics and
+// flies reward pieces into the box and collected pieces out to orders.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/vector.h"
+#include "merge/merge_manager.h"
+
+namespace merge {
+
+// The Lua side of the event, as the board calls it.
+class IMergeBridge {
+public:
+    virtual ~IMergeBridge() = default;
+    virtual int32_t GetEnergyValue() = 0;
+    virtual void SubEnergyValue(int32_t value) = 0;
+    virtual void ShowEnergyView() = 0;
+    virtual void ShowItemDetails(MergeItem* item) = 0;
+    virtual void GenOneMergeItem(int32_t itemId) = 0;
+    virtual void RemoveOneMergeItem(int32_t itemId, int32_t id) = 0;
+    virtual void SetMergeGameData() = 0;
+    virtual void GuideStepOver() = 0;
+    virtual void GuideShopBoxClick() = 0;
+    virtual void GuideMergeItemFromOrder() = 0;
+    virtual void GuideMergeItemFromShop() = 0;
+    virtual void GuideMergeGenBubble() = 0;
+    virtual void GuideMergeGenRequire() = 0;
+    virtual void GuideMergeProduceNoEnergy() = 0;
+    virtual void GuideMergeGenTool() = 0;
+    virtual void NoEmptyGrid() = 0;
+    virtual bool IsMergeGuideOver() = 0;
+    virtual bool IsShopGuideTriggered() = 0;
+    virtual void OnMerge() = 0;
+};
+
+// The global "MergeBridge" table: each member is called with the table first.
+std::unique_ptr<IMergeBridge> LuaMergeBridge(Lua::LuaTable table);
+
+// A reward or collect piece in flight.
+struct MergeFlight {
+    int32_t itemId = 0;
+    engine::Vector3 from, to;
+    float duration = 0.5f;
+    float elapsed = 0.0f;
+    std::function<void(bool completed)> land;
+    bool done = false;
+};
+
+class MergeMain {
+public:
+    static MergeMain* Instance() { return instance_; }
+    explicit MergeMain(std::unique_ptr<IMergeBridge> bridge, MergeManager& manager = MergeManager::Instance());
+    ~MergeMain();
+    MergeMain(const MergeMain&) = delete;
+    MergeMain& operator=(const MergeMain&) = delete;
+
+    MergeManager& manager() { return manager_; }
+    bool selectImgActive = false;
+    engine::Vector3 selectImgPos;
+    engine::Vector3 shopIconPos;
+    engine::Vector3 boxPos() const;
+    bool guideLock = false;
+    bool lostFrame = false;
+    static inline int32_t _framesAllGame = 0;
+    static inline float _allGameTime = 0.0f;
+    static inline int32_t costPowerCount = 0;
+    static inline bool isFtue = false;
+
+    // --- board ---
+    bool Init(const IMergeGameData* mergeGameData, int64_t issue, bool isResetInfo);
+    void Destroy();
+    // One engine frame: the board update, statistics, then flights.
+    void Update(float unscaledDeltaTime);
+    void OnApplicationPause(bool paused);
+
+    float GetAvgFrame() const { return _allGameTime > 0.0f ? static_cast<float>(_framesAllGame) / _allGameTime : 0.0f; }
+    void ResetFrameInfo() {
+        _framesAllGame = 0;
+        _allGameTime = 0.0f;
+    }
+    int32_t GetCostPowerCount() {
+        int32_t n = costPowerCount;
+        costPowerCount = 0;
+        return n;
+    }
+    bool FtueOrNot() const { return isFtue; }
+
+    // --- bridge forwards (each guarded: a failing Lua call is logged by member) ---
+    void SetMergeGameData();
+    int32_t GetEnergyValue();
+    void SubEnergyValue(int32_t value);
+    void ShowEnergyView();
+    void ShowItemDetails(MergeItem* item);
+    void GenOneMergeItem(int32_t itemId);
+    void RemoveOneMergeItem(int32_t itemId, int32_t id);
+    void GuideStepOver();
+    void GuideShopBoxClick();
+    void GuideMergeItemFromOrder();
+    void GuideMergeItemFromShop();
+    void GuideMergeGenBubble();
+    void GuideMergeGenRequire();
+    void NoEmptyGrid();
+    void GuideMergeProduceNoEnergy();
+    void GuideMergeGenTool();
+    bool IsMergeGuideOver();
+    bool IsShopGuideTriggered();
+    void OnMergeItem();
+
+    // --- Lua operations ---
+    void OnShopClose();
+    void UnGuideLock() { guideLock = false; }
+    void AddStackItem(int32_t itemId);
+    int32_t GetStackItemCount(int32_t itemId);
+    void CollectTarget(int32_t itemId, int32_t num, engine::Vector3 collectPos, std::function<void()> overCallBack);
+    void OnCollectTargetReward(int32_t itemId, int32_t num, engine::Vector3 collectPos);
+    void SelectMergeItemByRowCol(int32_t row, int32_t col);
+    void SelectMergeItem(MergeItem* item);
+    bool IsInForceGuide() const { return manager_.isForceStep || guideLock; }
+    engine::Vector3 GetGirdWorldPos(int32_t row, int32_t col) const;
+    void ReturnBackHoldOnItem();
+    void CollectAward(engine::Vector3 startPos, engine::Vector3 endPos, std::function<void()> overCallBack,
+                      bool isInverse = false);
+    const std::vector<std::unique_ptr<MergeFlight>>& flights() const { return flights_; }
+    void DeleteMergeItem(int32_t id) { manager_.DeleteMergeItem(id); }
+    void RevokeDeleteMergeItem(int32_t) { manager_.RevokeDeleteMergeItem(); }
+    void BuyMergeItemProduceCD(int32_t id) { manager_.ResetProduceCD(id); }
+    void BuyMergeItemBubbleCD(int32_t id) { manager_.BuyBubbleItem(id); }
+    void SetGuideRowCol(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol, bool isForceStep) {
+        manager_.SetGuideRowCol(fromRow, fromCol, toRow, toCol, isForceStep);
+    }
+    void SetMergeGuideOver() { manager_.SetMergeGuideOver(); }
+    void LogSize() const;
+
+    // A piece that lands in the box must come down as a guarded bridge call.
+    MergeItem* Box() const;
+
+private:
+    template <class F>
+    void Guard(const char* member, F&& call);
+    void FlyRewardToBox(engine::Vector3 start, std::function<void()> completed, std::function<void()> nothingToFly);
+    MergeFlight& Fly(int32_t itemId, engine::Vector3 from, engine::Vector3 to, std::function<void(bool)> land);
+
+    static inline MergeMain* instance_ = nullptr;
+    std::unique_ptr<IMergeBridge> bridge_;
+    MergeManager& manager_;
+    std::vector<std::unique_ptr<MergeFlight>> flights_;
+    std::vector<MergeFlight*> boxFlights_;
+};
+
+}  // namespace merge

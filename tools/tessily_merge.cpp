@@ -1,0 +1,396 @@
+// The merge board played headless: the sample event's tables, layout and
+// Lua bridge, a gesture order played as taps and drags on a virtual clock,
+// one JSON line per frame that changed something, then the board saved into
+// the data folder, where the next run resumes it.
+//
+//   tessily_merge LEVEL --assets DIR --data DIR [--gestures FILE] [--seed N] [--issue N]
+//
+// A line: {"frame":N,"time":T,"event":"tap 0 0","calls":[...],"cells":["r,c:kind[/cover]",...]}.
+// Progress and log lines go to stderr. Exit status: 0 played, 1 the board
+// cannot be loaded, 2 a bad order (arguments or gestures).
+
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "engine/atomic_file_writer.h"
+#include "engine/data_folder_lock.h"
+#include "engine/file_reader.h"
+#include "engine/log_console.h"
+#include "merge/headless_merge_views.h"
+#include "merge/merge_main.h"
+#include "services/lua/binding/lua_binding.h"
+
+namespace {
+
+using merge::MergeItem;
+using nlohmann::json;
+
+constexpr const char* kUsage =
+    "usage: tessily_merge LEVEL --assets DIR --data DIR [--gestures FILE] [--seed N] [--issue N]\n";
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr int32_t kClockStart = 1000000;
+constexpr int kSettleFrames = 10;
+constexpr const char* kSaveFile = "merge_board.save";
+constexpr size_t kMaxSaveBytes = size_t{1} << 20;
+constexpr size_t kMaxOrderBytes = size_t{4} << 20;
+
+struct Gesture {
+    enum Kind { Tap, Drag, Wait } kind = Tap;
+    int32_t row = 0, col = 0, toRow = 0, toCol = 0;
+    double seconds = 0;
+    std::string Name() const {
+        switch (kind) {
+        case Tap: return "tap " + std::to_string(row) + " " + std::to_string(col);
+        case Drag:
+            return "drag " + std::to_string(row) + " " + std::to_string(col) + " " + std::to_string(toRow) + " " +
+                   std::to_string(toCol);
+        case Wait: break;
+        }
+        return "wait " + std::to_string(static_cast<int64_t>(seconds));
+    }
+};
+
+struct Order {
+    std::string level;
+    std::string assets, data, gestures;
+    uint32_t seed = 20240601;
+    int64_t issue = 1;
+};
+
+std::optional<int64_t> Integer(const std::string& s) {
+    try {
+        size_t used = 0;
+        long long v = std::stoll(s, &used);
+        if (used != s.size()) return std::nullopt;
+        return v;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Order> Parse(int argc, char** argv, std::string& error) {
+    Order o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        if (a == "--assets" || a == "--data" || a == "--gestures" || a == "--seed" || a == "--issue") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            if (a == "--assets") o.assets = *v;
+            if (a == "--data") o.data = *v;
+            if (a == "--gestures") o.gestures = *v;
+            if (a == "--seed" || a == "--issue") {
+                auto n = Integer(*v);
+                if (!n || *n < 0 || *n > UINT32_MAX) {
+                    error = a + " takes a whole number from 0, not " + *v;
+                    return std::nullopt;
+                }
+                if (a == "--seed") o.seed = static_cast<uint32_t>(*n);
+                if (a == "--issue") o.issue = *n;
+            }
+        } else if (!a.empty() && a[0] != '-' && o.level.empty()) {
+            o.level = a;
+        } else {
+            error = "unknown argument " + a;
+            return std::nullopt;
+        }
+    }
+    if (o.level.empty() || o.assets.empty() || o.data.empty()) {
+        error = "LEVEL, --assets and --data are required";
+        return std::nullopt;
+    }
+    if (!tables::MergeGridLayout::LayoutPath(o.level)) {
+        error = "bad level name " + o.level;
+        return std::nullopt;
+    }
+    return o;
+}
+
+bool InBoard(int32_t r, int32_t c) { return r >= 0 && r < merge::MergeConst::MaxRow && c >= 0 && c < merge::MergeConst::MaxCol; }
+
+// The whole order is checked before anything is played.
+std::optional<std::vector<Gesture>> ReadGestures(const std::string& path, std::string& error) {
+    std::vector<Gesture> out;
+    if (path.empty()) return out;
+    std::string text;
+    if (auto r = engine::FileReader::ReadAll(path, text, kMaxOrderBytes); !r) {
+        error = "cannot read " + path + ": " + r.reason;
+        return std::nullopt;
+    }
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
+        error = path + ": not an object with a \"steps\" array";
+        return std::nullopt;
+    }
+    size_t index = 0;
+    for (const json& s : doc["steps"]) {
+        auto bad = [&](const std::string& why) {
+            error = path + ": step " + std::to_string(index) + ": " + why;
+            return std::nullopt;
+        };
+        if (!s.is_object() || s.size() != 1) return bad("one of tap, drag or wait");
+        Gesture g;
+        auto cells = [&](const json& v, size_t n) {
+            if (!v.is_array() || v.size() != n) return false;
+            for (const json& x : v)
+                if (!x.is_number_integer()) return false;
+            return true;
+        };
+        if (s.contains("tap")) {
+            if (!cells(s["tap"], 2)) return bad("tap takes [row, col]");
+            g.kind = Gesture::Tap;
+            g.row = s["tap"][0];
+            g.col = s["tap"][1];
+            if (!InBoard(g.row, g.col)) return bad("cell off the board");
+        } else if (s.contains("drag")) {
+            if (!cells(s["drag"], 4)) return bad("drag takes [row, col, toRow, toCol]");
+            g.kind = Gesture::Drag;
+            g.row = s["drag"][0];
+            g.col = s["drag"][1];
+            g.toRow = s["drag"][2];
+            g.toCol = s["drag"][3];
+            if (!InBoard(g.row, g.col) || !InBoard(g.toRow, g.toCol)) return bad("cell off the board");
+        } else if (s.contains("wait")) {
+            if (!s["wait"].is_number() || !(s["wait"].get<double>() >= 0) || s["wait"].get<double>() > 86400)
+                return bad("wait takes seconds from 0 to 86400");
+            g.kind = Gesture::Wait;
+            g.seconds = s["wait"];
+        } else {
+            return bad("unknown step");
+        }
+        out.push_back(g);
+        ++index;
+    }
+    return out;
+}
+
+// Forwards to the script's bridge and keeps what the board called.
+class RecordedBridge final : public merge::IMergeBridge {
+public:
+    RecordedBridge(std::unique_ptr<merge::IMergeBridge> inner, std::vector<std::string>& calls)
+        : inner_(std::move(inner)), calls_(calls) {}
+    int32_t GetEnergyValue() override { return Rec("GetEnergyValue"), inner_->GetEnergyValue(); }
+    void SubEnergyValue(int32_t v) override { Rec("SubEnergyValue " + std::to_string(v)), inner_->SubEnergyValue(v); }
+    void ShowEnergyView() override { Rec("ShowEnergyView"), inner_->ShowEnergyView(); }
+    void ShowItemDetails(MergeItem* i) override {
+        Rec("ShowItemDetails " + std::to_string(i ? i->itemId : 0)), inner_->ShowItemDetails(i);
+    }
+    void GenOneMergeItem(int32_t k) override { Rec("GenOneMergeItem " + std::to_string(k)), inner_->GenOneMergeItem(k); }
+    void RemoveOneMergeItem(int32_t k, int32_t id) override {
+        Rec("RemoveOneMergeItem " + std::to_string(k) + " " + std::to_string(id)), inner_->RemoveOneMergeItem(k, id);
+    }
+    void SetMergeGameData() override { Rec("SetMergeGameData"), inner_->SetMergeGameData(); }
+    void GuideStepOver() override { Rec("GuideStepOver"), inner_->GuideStepOver(); }
+    void GuideShopBoxClick() override { Rec("GuideShopBoxClick"), inner_->GuideShopBoxClick(); }
+    void GuideMergeItemFromOrder() override { Rec("GuideMergeItemFromOrder"), inner_->GuideMergeItemFromOrder(); }
+    void GuideMergeItemFromShop() override { Rec("GuideMergeItemFromShop"), inner_->GuideMergeItemFromShop(); }
+    void GuideMergeGenBubble() override { Rec("GuideMergeGenBubble"), inner_->GuideMergeGenBubble(); }
+    void GuideMergeGenRequire() override { Rec("GuideMergeGenRequire"), inner_->GuideMergeGenRequire(); }
+    void GuideMergeProduceNoEnergy() override { Rec("GuideMergeProduceNoEnergy"), inner_->GuideMergeProduceNoEnergy(); }
+    void GuideMergeGenTool() override { Rec("GuideMergeGenTool"), inner_->GuideMergeGenTool(); }
+    void NoEmptyGrid() override { Rec("NoEmptyGrid"), inner_->NoEmptyGrid(); }
+    bool IsMergeGuideOver() override { return Rec("IsMergeGuideOver"), inner_->IsMergeGuideOver(); }
+    bool IsShopGuideTriggered() override { return Rec("IsShopGuideTriggered"), inner_->IsShopGuideTriggered(); }
+    void OnMerge() override { Rec("OnMerge"), inner_->OnMerge(); }
+
+private:
+    void Rec(std::string s) { calls_.push_back(std::move(s)); }
+    std::unique_ptr<merge::IMergeBridge> inner_;
+    std::vector<std::string>& calls_;
+};
+
+json Cells(merge::MergeManager& m) {
+    json cells = json::array();
+    for (int32_t r = 0; r < merge::MergeConst::MaxRow; ++r)
+        for (int32_t c = 0; c < merge::MergeConst::MaxCol; ++c)
+            if (MergeItem* i = m.GetMergeItemByRowCol(r, c)) {
+                std::string s = std::to_string(r) + "," + std::to_string(c) + ":" + std::to_string(i->itemId);
+                if (const auto* cv = i->GetCom<merge::CoverCom>()) s += "/" + std::to_string(cv->coverId);
+                cells.push_back(s);
+            }
+    return cells;
+}
+
+// The board's records by cell and one saved text in the data folder, for the script.
+void InstallHostBindings(Lua::Env& env, merge::MergeManager& m, const std::string& savePath) {
+    Lua::LuaTable board = env.NewTable();
+    auto record = [&env, &m](int32_t r, int32_t c, auto fill) -> Lua::LuaTable {
+        MergeItem* i = m.GetMergeItemByRowCol(r, c);
+        return i ? fill(i, env.NewTable()) : Lua::LuaTable{};
+    };
+    board.Set("Level", std::function<std::string()>([&m] { return m.level; }));
+    board.Set("ItemNum", std::function<int32_t()>([&m] { return m.mergeItemNum; }));
+    board.Set("Item", std::function<Lua::LuaTable(int32_t, int32_t)>([record](int32_t r, int32_t c) {
+        return record(r, c, [](MergeItem* i, Lua::LuaTable t) { return i->Serialize(t); });
+    }));
+    board.Set("Produce", std::function<Lua::LuaTable(int32_t, int32_t)>([record](int32_t r, int32_t c) {
+        return record(r, c, [](MergeItem* i, Lua::LuaTable t) {
+            const auto* p = i->GetCom<merge::ProduceCom>();
+            return p ? p->Serialize(t) : Lua::LuaTable{};
+        });
+    }));
+    board.Set("Cover", std::function<Lua::LuaTable(int32_t, int32_t)>([record](int32_t r, int32_t c) {
+        return record(r, c, [](MergeItem* i, Lua::LuaTable t) {
+            const auto* p = i->GetCom<merge::CoverCom>();
+            return p ? p->Serialize(t) : Lua::LuaTable{};
+        });
+    }));
+    board.Set("Stack", std::function<Lua::LuaTable(int32_t, int32_t)>([record](int32_t r, int32_t c) {
+        return record(r, c, [](MergeItem* i, Lua::LuaTable t) {
+            const auto* p = i->GetCom<merge::StackCom>();
+            return p ? p->Serialize(t) : Lua::LuaTable{};
+        });
+    }));
+    env.Global().Set("MergeBoard", board);
+    Lua::LuaTable save = env.NewTable();
+    save.Set("Read", std::function<std::optional<std::string>()>([savePath]() -> std::optional<std::string> {
+        std::string text;
+        if (!std::filesystem::exists(savePath)) return std::nullopt;
+        if (auto r = engine::FileReader::ReadAll(savePath, text, kMaxSaveBytes); !r) {
+            std::cerr << "tessily_merge: cannot read the save: " << r.reason << "\n";
+            return std::nullopt;
+        }
+        return text;
+    }));
+    save.Set("Write", std::function<bool(std::string)>([savePath](std::string text) {
+        std::string error;
+        if (engine::AtomicFileWriter::WriteFile(savePath, text, &error)) return true;
+        std::cerr << "tessily_merge: cannot write the save: " << error << "\n";
+        return false;
+    }));
+    env.Global().Set("MergeSave", save);
+}
+
+int Run(const Order& o, const std::vector<Gesture>& gestures) {
+    engine::DataFolderLock lock(o.data);
+    if (!lock.ok()) {
+        std::cerr << "tessily_merge: " << lock.error() << "\n";
+        return 1;
+    }
+    const std::string scriptPath = (std::filesystem::path(o.assets) / "scripts" / "merge_bridge.lua").string();
+    std::string script;
+    if (auto r = engine::FileReader::ReadAll(scriptPath, script, kMaxOrderBytes); !r) {
+        std::cerr << "tessily_merge: cannot read " << scriptPath << ": " << r.reason << "\n";
+        return 1;
+    }
+
+    auto loader = std::make_shared<config::FolderTableAssetLoader>(std::filesystem::path(o.assets));
+    config::FlatbufferObjManager tables;
+    tables.SetAssetLoader(loader);
+    tables.SetApplicationDataPath("");
+    auto random = merge::SeededRandom(o.seed);
+    merge::HeadlessMergeViews views;
+    merge::MergeManager manager;
+    int64_t frame = 0;
+    double elapsed = 0;
+    manager.services.tables = &tables;
+    manager.services.layouts = loader.get();
+    manager.services.random = random.get();
+    manager.services.validTime = [&] { return kClockStart + static_cast<int32_t>(std::floor(elapsed)); };
+    manager.services.realtime = [&] { return static_cast<float>(elapsed); };
+    manager.services.views = &views;
+    manager.level = o.level;
+
+    Lua::Env env;
+    InstallHostBindings(env, manager, (std::filesystem::path(o.data) / kSaveFile).string());
+    std::vector<std::string> calls;
+    std::shared_ptr<merge::IMergeGameData> game;
+    try {
+        env.DoString(script, scriptPath);
+        Lua::LuaTable bridge = env.Global().Get<Lua::LuaTable>("MergeBridge");
+        if (!bridge.IsValid()) throw Lua::LuaException("the script sets no MergeBridge table");
+        game = merge::LuaMergeGameData(bridge.CallMethod<Lua::LuaTable>("LoadGame"));
+    } catch (const std::exception& e) {
+        std::cerr << "tessily_merge: " << scriptPath << ": " << e.what() << "\n";
+        return 1;
+    }
+    merge::MergeMain main(std::make_unique<RecordedBridge>(
+                              merge::LuaMergeBridge(env.Global().Get<Lua::LuaTable>("MergeBridge")), calls),
+                          manager);
+    if (!main.Init(game.get(), o.issue, true)) {
+        std::cerr << "tessily_merge: the board of level " << o.level << " cannot be loaded from " << o.assets << "\n";
+        return 1;
+    }
+    std::cerr << "tessily_merge: level " << manager.level << (game ? " resumed" : " from its layout") << ", "
+              << gestures.size() << " steps\n";
+
+    json last;
+    std::string event = game ? "resume" : "start";
+    auto step = [&]() {
+        main.Update(kFrame);
+        views.Advance(kFrame);
+        elapsed += kFrame;
+        ++frame;
+        json cells = Cells(manager);
+        if (calls.empty() && cells == last && event.empty()) return;
+        json line = {{"frame", frame},
+                     {"time", manager.nowTime},
+                     {"event", event.empty() ? json(nullptr) : json(event)},
+                     {"calls", calls},
+                     {"cells", cells}};
+        std::cout << line.dump() << "\n";
+        last = std::move(cells);
+        calls.clear();
+        event.clear();
+    };
+    step();
+    for (const Gesture& g : gestures) {
+        event = g.Name();
+        if (g.kind == Gesture::Tap) {
+            if (MergeItem* i = manager.GetMergeItemByRowCol(g.row, g.col)) i->OnTap();
+        } else if (g.kind == Gesture::Drag) {
+            if (MergeItem* i = manager.GetMergeItemByRowCol(g.row, g.col)) {
+                i->OnBeginDrag();
+                i->OnDrag(manager.GetGridCenterXY(g.toRow, g.toCol));
+                step();
+                i->OnEndDrag();
+            }
+        }
+        int frames = g.kind == Gesture::Wait ? static_cast<int>(std::ceil(g.seconds / kFrame)) : kSettleFrames;
+        for (int f = 0; f < std::max(frames, 1); ++f) step();
+    }
+    main.SetMergeGameData();
+    calls.clear();
+    std::cerr << "tessily_merge: saved after " << frame << " frames\n";
+    main.Destroy();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+    std::string error;
+    auto order = Parse(argc, argv, error);
+    if (!order) {
+        std::cerr << "tessily_merge: " << error << "\n" << kUsage;
+        return 2;
+    }
+    auto gestures = ReadGestures(order->gestures, error);
+    if (!gestures) {
+        std::cerr << "tessily_merge: " << error << "\n";
+        return 2;
+    }
+    // Log lines go to stderr only, so stdout stays one JSON line per frame.
+    engine::LogConsole::SetEcho(false);
+    engine::LogConsole::AddSink([](engine::LogType, std::string_view m) { std::cerr << m << "\n"; });
+    return Run(*order, *gestures);
+}
