@@ -4,33 +4,17 @@
 // and no allocation per frame, reported as allocs_per_frame).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/renderer.h"
+#include "engine/testing/counting_new.h"
 #include "engine/transform.h"
 #include "home/features/field.h"
 #include "home/features/func_data_adapter_base.h"
 #include "home/features/testing/recording_feature_host.h"
-
-namespace {
-
-std::atomic<long> gAllocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -72,14 +56,16 @@ struct Farm {
 void BM_FieldsFrame(benchmark::State& state) {
     Farm farm;
     for (auto* f : farm.fields) f->Tick(kFrame, kFrame);  // first frame settles the state
-    const long before = gAllocations.load();
+    engine::testing::gCounting = true;
+    const long before = engine::testing::gAllocations.load();
     int64_t frames = 0;
     for (auto _ : state) {
         for (auto* f : farm.fields) f->Tick(kFrame, kFrame);
         ++frames;
     }
-    state.counters["allocs_per_frame"] =
-        frames > 0 ? static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames) : 0;
+    const long allocations = engine::testing::gAllocations.load() - before;
+    engine::testing::gCounting = false;
+    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_FieldsFrame);
 

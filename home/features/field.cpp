@@ -65,9 +65,7 @@ void Field::SetBlink(float intensity, engine::Color color) {
 
 void Field::Update() { Tick(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime()); }
 
-void Field::Tick(float deltaTime, float unscaledDeltaTime) {
-    if (!_loaded) return;
-    if (plantUnit != nullptr) plantUnit->Update(unscaledDeltaTime);
+void Field::TickSelection(float deltaTime) {
     if (isSelect && fieldDataManager != nullptr && fieldDataManager->GetCurSelectFieldId() != functionId) UnSelect();
     if (playRedBlinkTime > 0) {
         playRedBlinkTime -= deltaTime;

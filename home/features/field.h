@@ -25,7 +25,11 @@ public:
     bool NeedUpdate() const override { return true; }
     void Update() override;
     // The frame step with its scaled and real seconds.
-    void Tick(float deltaTime, float unscaledDeltaTime);
+    void Tick(float deltaTime, float unscaledDeltaTime) {
+        if (!_loaded) return;
+        if (plantUnit != nullptr) plantUnit->Update(unscaledDeltaTime);
+        if (isSelect || playRedBlinkTime > 0) TickSelection(deltaTime);
+    }
     void Reset() override;
     void Destroy() override;
     void OnClick() override;
@@ -50,6 +54,7 @@ public:
     static constexpr float blinkIntensity = 0.65f;
 
 private:
+    void TickSelection(float deltaTime);
     void InitPlantUnit();
     void InitFarmLandMat();
     void ShowSelectState();

@@ -121,20 +121,21 @@ void PlantUnit::ChangeToState(PlantState s) {
         (void)configDataManager->GetPlantSizeByPlantIdAndState(_plantId, static_cast<int32_t>(s));
 }
 
-void PlantUnit::Update(float unscaledDeltaTime) {
-    if (!canUpdate) return;
+void PlantUnit::UpdateSlow(float unscaledDeltaTime) {
     if (!_timesRead) {
         InitDataFromArchive();
         if (!_timesRead) return;
         RefreshState();
     }
-    if (state == PlantState::Ripe && ShowsSprite(PlantState::Ripe)) return;
+    if (state == PlantState::Ripe && ShowsSprite(PlantState::Ripe)) return;  // a ripe crop stops counting
     timer += unscaledDeltaTime;
-    if (timer >= 1) {
-        timer -= 1;
-        --remainingSecond;
-        RefreshState();
-    }
+    if (timer >= 1) CountSecond();
+}
+
+void PlantUnit::CountSecond() {
+    timer -= 1;
+    --remainingSecond;
+    RefreshState();
 }
 
 bool PlantUnit::TryHarvest() {

@@ -45,8 +45,16 @@ class PlantUnit {
 public:
     PlantUnit();
     void Init(engine::Transform* root, int32_t groundIndex, int32_t plantId);
-    // unscaledDeltaTime: the frame's real seconds.
-    void Update(float unscaledDeltaTime);
+    // unscaledDeltaTime: the frame's real seconds. Inline: every field runs it every frame.
+    void Update(float unscaledDeltaTime) {
+        if (!canUpdate) return;
+        if (!_timesRead || state == PlantState::Ripe) {
+            UpdateSlow(unscaledDeltaTime);
+            return;
+        }
+        timer += unscaledDeltaTime;
+        if (timer >= 1) CountSecond();
+    }
     void RefreshState();
     void RefreshTime();
     bool TryHarvest();
@@ -63,6 +71,8 @@ public:
     static void SetActive(engine::GameObject* go, bool active);
 
 private:
+    void UpdateSlow(float unscaledDeltaTime);
+    void CountSecond();
     void InitDataFromArchive();
     void ChangeToState(PlantState s);
     bool ShowsSprite(PlantState s) const;

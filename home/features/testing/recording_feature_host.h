@@ -52,11 +52,28 @@ struct RecordingFarmingConfig final : IFarmingConfigManager {
     engine::Vector3 GetPlantSizeByPlantIdAndState(int32_t, int32_t) override { return {1, 1, 1}; }
 };
 
+struct RecordingExtendData final : IExtendDataManager {
+    std::map<int32_t, int64_t> remaining;
+    int32_t newest = -1, selected = -1;
+    std::vector<std::string>* journal = nullptr;
+    void Note(const std::string& what, int32_t id) { journal->push_back(what + " " + std::to_string(id)); }
+    int64_t GetRemainingSecond(int32_t id) override { return remaining.count(id) ? remaining[id] : 0; }
+    int32_t GetCurNewExtendId() override { return newest; }
+    void SetCurNewExtendId(int32_t id) override { newest = id; }
+    int32_t GetSelectedExtendId() override { return selected; }
+    void SetSelectedExtendId(int32_t id) override { selected = id; }
+    void EndExtend(int32_t id) override { Note("EndExtend", id); }
+    void TryUpdateExpansionTask(int32_t id) override { Note("TryUpdateExpansionTask", id); }
+    void SendTidyClaim(int32_t id) override { Note("SendTidyClaim", id); }
+    void EndExtendFailed(int32_t id) override { Note("EndExtendFailed", id); }
+};
+
 class RecordingFeatureHost final : public IHomeFeatureHost {
 public:
     RecordingFeatureHost() {
         own.journal = &journal;
         friends.journal = &journal;
+        extend.journal = &journal;
         Install(this);
     }
     ~RecordingFeatureHost() override { Install(nullptr); }
@@ -65,6 +82,8 @@ public:
     IFuncBuildDataManager* FuncBuildDataManager(bool f) override { return f ? &friends : &own; }
     IFieldDataManager* FieldDataManager(bool f) override { return f ? &friendFields : &fields; }
     IFarmingConfigManager* FarmingConfigManager() override { return &config; }
+    IExtendDataManager* ExtendDataManager(bool) override { return &extend; }
+    home::SceneWorld* MainWorld() override { return mainWorld; }
     void OperationBegin(int32_t action, bool modify) override {
         journal.push_back("begin " + std::to_string(action) + (modify ? " modify" : ""));
     }
@@ -83,6 +102,8 @@ public:
     RecordingFuncBuildData own, friends;
     RecordingFieldData fields, friendFields;
     RecordingFarmingConfig config;
+    RecordingExtendData extend;
+    home::SceneWorld* mainWorld = nullptr;
     std::vector<std::string> journal;
 };
 

@@ -1,0 +1,96 @@
+#include "home/features/extend_land.h"
+
+#include <gtest/gtest.h>
+
+#include "home/features/func_data_adapter_base.h"
+#include "home/features/testing/recording_feature_host.h"
+#include "home/scene/testing/scene_world_fixture.h"
+#include "runtime/input/gesture.h"
+#include "runtime/input/skivan.h"
+
+namespace home {
+namespace {
+namespace extend_land_test {
+
+constexpr uint32_t kOpenAccelerate = 12200, kHideAccelerate = 12201;
+
+// A plot of extension 6 over the zone at (4, 4) of the sample world.
+class ExtendPlots : public scene_testing::SceneWorldTest {
+protected:
+    void SetUp() override {
+        SceneWorldTest::SetUp();
+        Start();
+        Zones({0, 0}, {{4, 4, 3}});  // Unlocking
+        host.mainWorld = scene.get();
+    }
+    ExtendLand& Bind(int64_t remaining, int32_t newest = -1) {
+        host.extend.remaining[6] = remaining;
+        host.extend.newest = newest;
+        plot.StreamIn(extend);
+        plot.Load(nullptr);
+        return *static_cast<ExtendLandManager*>(extend.GetManager(ExtendBuildType::ExtendLand))->GetBuildByFuncId(6);
+    }
+    static void TapAnywhere() { Core::TouchSystem::Skivan::On_SimpleTap.Invoke(Core::TouchSystem::Gesture{}); }
+
+    testing::RecordingFeatureHost host;
+    ExtendManagerFuncDataAdapter extend;
+    testing::TestInstanceObject plot{{5, 1, 6}, 0, {4, 4, 12, 12}};
+};
+
+TEST_F(ExtendPlots, ADonePlotIsNotSelectedEvenWhenNewest) {
+    testing::EventRecorder events({kOpenAccelerate, FeatureEvent::ShowExtendProgress});
+    ExtendLand& p = Bind(0, 6);
+    EXPECT_FALSE(p.Selected());
+    EXPECT_EQ(host.extend.newest, -1);
+    EXPECT_TRUE(events.events.empty());
+}
+
+TEST_F(ExtendPlots, ATapSelectsAndALaterTapOrDragUnselects) {
+    testing::EventRecorder events({kOpenAccelerate, kHideAccelerate});
+    ExtendLand& p = Bind(50);
+    EXPECT_EQ(p.ZoneState(), ForbiddenZoneState::Unlocking);
+    extend.OnClick(plot);
+    TapAnywhere();  // the same tap reaches the touch system too
+    extend.OnClick(plot);
+    extend.Update();
+    EXPECT_TRUE(p.Selected());
+    EXPECT_EQ(events.events, (std::vector<uint32_t>{kOpenAccelerate}));
+    TapAnywhere();
+    extend.Update();
+    EXPECT_FALSE(p.Selected());
+    EXPECT_EQ(host.extend.selected, -1);
+    extend.OnClick(plot);
+    Core::TouchSystem::Skivan::On_DragStart.Invoke(Core::TouchSystem::Gesture{});
+    extend.Update();
+    EXPECT_TRUE(p.Selected());  // selected by this frame's tap
+    Core::TouchSystem::Skivan::On_DragStart.Invoke(Core::TouchSystem::Gesture{});
+    extend.Update();
+    EXPECT_FALSE(p.Selected());
+}
+
+TEST_F(ExtendPlots, TheTimeOutMovesTheZoneToUnlockConfirmAndTheTapCompletes) {
+    ExtendLand& p = Bind(50, 6);
+    ASSERT_TRUE(p.Selected());  // the newest extension selects itself
+    testing::EventRecorder events({kHideAccelerate});
+    host.extend.remaining[6] = 0;
+    extend.Update();
+    EXPECT_EQ(p.ZoneState(), ForbiddenZoneState::UnlockConfirm);
+    EXPECT_EQ(ZoneState({4, 4}, {4, 4}), 4);
+    EXPECT_EQ(events.events, (std::vector<uint32_t>{kHideAccelerate, kHideAccelerate}));
+    host.journal.clear();
+    extend.OnClick(plot);
+    EXPECT_EQ(ZoneState({4, 4}, {4, 4}), 5);
+    EXPECT_EQ(host.journal, (std::vector<std::string>{"begin 103 modify", "EndExtend 6", "TryUpdateExpansionTask 6",
+                                                      "end 103", "SendTidyClaim 6", "sound 100011"}));
+}
+
+TEST_F(ExtendPlots, AFriendsPlotIgnoresTaps) {
+    host.friendAccess = true;
+    ExtendLand& p = Bind(50);
+    extend.OnClick(plot);
+    EXPECT_FALSE(p.Selected());
+}
+
+}  // namespace extend_land_test
+}  // namespace
+}  // namespace home
