@@ -2,6 +2,11 @@
 
 #include <string>
 
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/layer_mask.h"
+#include "engine/log_console.h"
+#include "engine/physics.h"
 #include "home/features/cottage.h"
 #include "home/features/extend_land.h"
 #include "home/features/field.h"
@@ -11,6 +16,7 @@
 #include "home/features/port.h"
 #include "home/render/instance_object.h"
 #include "home/world/utility.h"
+#include "runtime/core/event_manager.h"
 #include "runtime/logging/zb_debug.h"
 
 namespace home {
@@ -96,6 +102,27 @@ void ExtendManagerFuncDataAdapter::InitManagers() {
     Add(ExtendBuildType::MonopolyGird, std::make_unique<MonopolyGridManager>());
     Add(ExtendBuildType::MonopolyBuild, std::make_unique<MonopolyBuildManager>());
     Add(ExtendBuildType::MonopolySingleThing, std::make_unique<MonopolySingleThingManager>());
+}
+
+bool ExtendManagerFuncDataAdapter::OnCustomClick(float3 p) {
+    ZBDebug::Log("CustomClick", "CheckClickFuncObj_FuncDataAdapterManager_OnCustomClick_2");
+    engine::Camera* camera = engine::Camera::main();
+    if (camera == nullptr) return false;
+    const int mask = engine::LayerMask::GetMask({"SubWorld"});
+    const engine::Vector3 w = camera->ScreenToWorldPoint({p.x, p.y, 0});
+    const engine::RaycastHit2D hit2 = engine::Physics2D::Raycast({w.x, w.y}, {0, 0}, 100, mask);
+    engine::RaycastHit hit3;
+    const bool has3 = engine::Physics::Raycast(engine::Ray3{w, {0, 0, 1}}, hit3, 1e30f, mask);
+    engine::GameObject* target = has3 && hit3.collider != nullptr ? hit3.collider->gameObject()
+                                 : hit2.collider != nullptr       ? hit2.collider->gameObject()
+                                                                  : nullptr;
+    if (target == nullptr) {
+        ZBDebug::Log("CustomClick", "CheckClickFuncObj_FuncDataAdapterManager_OnCustomClick_NOTarget");
+        return false;
+    }
+    engine::LogConsole::Write(engine::LogType::Log, "hit2d name:" + target->name());
+    Core::Event::EventManager::Instance()->DispatchEvent(kMPCustomClick, target);
+    return true;
 }
 
 std::vector<FuncDataAdapterPtr> MakeHomeFeatureAdapters() {

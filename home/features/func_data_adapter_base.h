@@ -79,6 +79,10 @@ public:
                                            static_cast<uint32_t>(FuncFilterType::SupportEnterRoom) |
                                            static_cast<uint32_t>(FuncFilterType::SupportExitRoom));
     }
+    // Board-game items on the "SubWorld" layer: a 3D hit wins over a 2D one;
+    // a hit raises MPCustomClick and takes the tap.
+    bool OnCustomClick(float3 screenPosition) override;
+    static constexpr uint32_t kMPCustomClick = 30002;
 
 protected:
     void InitManagers() override;

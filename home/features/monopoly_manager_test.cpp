@@ -4,7 +4,10 @@
 
 #include <memory>
 
+#include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/layer_mask.h"
+#include "engine/physics.h"
 #include "engine/log_console.h"
 #include "engine/testing/engine_fixture.h"
 #include "home/features/func_data_adapter_base.h"
@@ -105,6 +108,29 @@ TEST_F(BoardRoom, ASingleThingTapReachesTheScriptsBridge) {
     EXPECT_EQ(env.DoString("return clicked[1]").at(0).AsInteger(), 1);
     EXPECT_EQ(MonopolyManager::Instance().GetFundBox()->FunctionId(), 1);
     EXPECT_EQ(MonopolyManager::Instance().GetCatchCash(), nullptr);
+}
+
+// Items of the "SubWorld" layer take the tap; a 3D one wins over a 2D one.
+TEST_F(BoardRoom, TheCustomTapPicksSubWorldItems) {
+    engine::LayerMask::SetLayerName(21, "SubWorld");
+    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    engine::GameObject* flat = engine::GameObject::Create("flat");
+    flat->SetLayer(21);
+    flat->AddComponent<engine::BoxCollider2D>()->size = {1000, 1000};
+    testing::EventRecorder events({ExtendManagerFuncDataAdapter::kMPCustomClick});
+    EXPECT_TRUE(room.OnCustomClick({0, 0, 0}));
+    engine::GameObject* box = engine::GameObject::Create("box");
+    box->SetLayer(21);
+    box->AddComponent<engine::BoxCollider>()->size = {1000, 1000, 1000};
+    EXPECT_TRUE(room.OnCustomClick({0, 0, 0}));
+    ASSERT_EQ(events.events.size(), 2u);
+    EXPECT_EQ(std::any_cast<engine::GameObject*>(events.data[0][0]), flat);
+    EXPECT_EQ(std::any_cast<engine::GameObject*>(events.data[1][0]), box);
+    flat->SetLayer(0);
+    box->SetLayer(0);
+    EXPECT_FALSE(room.OnCustomClick({0, 0, 0}));  // nothing on the layer
 }
 
 }  // namespace monopoly_manager_test
