@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "home/features/farming_utils.h"
+#include "home/features/field.h"
+#include "home/features/monopoly_manager.h"
 #include "home/features/subsystem_utils.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/lua/binding/lua_binding.h"
@@ -12,6 +15,17 @@ namespace home {
 namespace {
 int4 Box(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
     return {static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1), static_cast<int32_t>(y1)};
+}
+
+// A wait's call back from the scripts; a failing one is logged and ends its wait.
+std::function<void()> Callback(Lua::LuaFunction fn, const char* what) {
+    return [fn = std::move(fn), what] {
+        try {
+            fn.Call<void>();
+        } catch (const std::exception& e) {
+            ZBDebug::LogError(std::string("MonopolyManager.") + what + ": " + e.what());
+        }
+    };
 }
 }  // namespace
 
@@ -55,6 +69,65 @@ void InstallHomeFeatureBindings(Lua::Env& env) {
         .Static("GetConfigObjectIdByObjectId", [](int64_t objectId) {
             return static_cast<int64_t>(U::GetConfigObjectIdByObjectId(static_cast<uint64_t>(objectId)));
         });
+
+    using F = FarmingUtils;
+    Lua::Class<F>(env, "FarmingUtils")
+        .Static("GetQuadrantPriority",
+                [](int64_t x, int64_t y, int64_t tx, int64_t ty) {
+                    return static_cast<int64_t>(F::GetQuadrantPriority(
+                        {static_cast<int32_t>(x), static_cast<int32_t>(y)}, {static_cast<int32_t>(tx), static_cast<int32_t>(ty)}));
+                })
+        .Static("TrySelectNextWaitAcceleratePlant",
+                [](int64_t funcInstanceId) { return F::TrySelectNextWaitAcceleratePlant(static_cast<uint64_t>(funcInstanceId)); })
+        .Static("DoClickFieldByFuncId", [](int64_t funcId) { F::DoClickFieldByFuncId(static_cast<int32_t>(funcId)); })
+        .Static("CheckExistInstanceObjectByFieldId",
+                [](int64_t funcId) { return F::CheckExistInstanceObjectByFieldId(static_cast<int32_t>(funcId)); })
+        // Field answers by function id; false for a field not shown.
+        .Static("IsCanPlanting", [](int64_t funcId) {
+            Field* f = F::GetFieldByFuncId(static_cast<int32_t>(funcId));
+            return f != nullptr && f->IsCanPlanting();
+        })
+        .Static("IsCanHarvest", [](int64_t funcId) {
+            Field* f = F::GetFieldByFuncId(static_cast<int32_t>(funcId));
+            return f != nullptr && f->IsCanHarvest();
+        })
+        .Static("RefreshPlant", [](int64_t funcId) {
+            if (Field* f = F::GetFieldByFuncId(static_cast<int32_t>(funcId))) f->RefreshPlant();
+        })
+        .Static("TryHarvest", [](int64_t funcId) {
+            Field* f = F::GetFieldByFuncId(static_cast<int32_t>(funcId));
+            return f != nullptr && f->TryHarvest();
+        })
+        .Static("PlayRedBlink", [](int64_t funcId) {
+            if (Field* f = F::GetFieldByFuncId(static_cast<int32_t>(funcId))) f->PlayRedBlink();
+        });
+
+    using M = MonopolyManager;
+    Lua::Class<M>(env, "MonopolyManager")
+        .Static("GetBuildCount", [](int64_t group) { return static_cast<int64_t>(M::GetBuildCount(static_cast<int32_t>(group))); })
+        .Static("SingleThingClicked", [](int64_t id) { M::Instance().SingleThingClicked(static_cast<int32_t>(id)); })
+        // The call back gets the square function ids in index order.
+        .Static("QuestGrids",
+                [](int64_t roomId, Lua::LuaFunction fn) {
+                    M::Instance().QuestGrids(static_cast<int32_t>(roomId), [fn = std::move(fn)](const MonopolyGridManager::Squares& s) {
+                        std::vector<int64_t> ids;
+                        ids.reserve(s.size());
+                        for (const auto& [index, square] : s) ids.push_back(square->FunctionId());
+                        try {
+                            fn.Call<void>(ids);
+                        } catch (const std::exception& e) {
+                            ZBDebug::LogError(std::string("MonopolyManager.QuestGrids: ") + e.what());
+                        }
+                    });
+                })
+        .Static("QuestBuildRoom",
+                [](int64_t group, Lua::LuaFunction fn) {
+                    M::Instance().QuestBuildRoom(static_cast<int32_t>(group), Callback(std::move(fn), "QuestBuildRoom"));
+                })
+        .Static("QuestFundBox", [](Lua::LuaFunction fn) { M::Instance().QuestFundBox(Callback(std::move(fn), "QuestFundBox")); })
+        .Static("QuestCatchCash",
+                [](Lua::LuaFunction fn) { M::Instance().QuestCatchCash(Callback(std::move(fn), "QuestCatchCash")); })
+        .Static("PendingWaits", [] { return static_cast<int64_t>(M::Instance().PendingWaits()); });
 }
 
 }  // namespace home

@@ -11,6 +11,7 @@
 #include "engine/log_console.h"
 #include "engine/testing/engine_fixture.h"
 #include "home/features/func_data_adapter_base.h"
+#include "home/features/home_feature_bindings.h"
 #include "home/features/testing/recording_feature_host.h"
 #include "services/lua/binding/lua_binding.h"
 
@@ -131,6 +132,29 @@ TEST_F(BoardRoom, TheCustomTapPicksSubWorldItems) {
     flat->SetLayer(0);
     box->SetLayer(0);
     EXPECT_FALSE(room.OnCustomClick({0, 0, 0}));  // nothing on the layer
+}
+
+// The scripts wait for the board through the bindings; leaving the room
+// drops a wait that never completed.
+TEST_F(BoardRoom, ScriptWaitsResumeFromTheFrameStep) {
+    Lua::Env env;
+    InstallHomeFeatureBindings(env);
+    env.DoString(R"(
+        got = nil
+        CS.MonopolyManager.QuestGrids(10000, function(ids) got = #ids .. ":" .. ids[1] .. ":" .. ids[40] end)
+        CS.MonopolyManager.QuestFundBox(function() error("boom") end))");
+    for (int i = 0; i < 40; ++i) Piece(10, i);
+    Piece(12, 1);
+    engine::ScopedLogCapture logs;
+    MonopolyManager::Instance().Update();
+    EXPECT_EQ(env.DoString("return got").at(0).AsString(), "40:0:39");
+    EXPECT_TRUE(logs.Contains("MonopolyManager.QuestFundBox"));
+    EXPECT_EQ(MonopolyManager::Instance().PendingWaits(), 0u);
+    env.DoString("CS.MonopolyManager.QuestCatchCash(function() got = 'cash' end)");
+    MonopolyManager::Instance().Dispose();
+    Piece(12, 2);
+    MonopolyManager::Instance().Update();
+    EXPECT_EQ(env.DoString("return got").at(0).AsString(), "40:0:39");
 }
 
 }  // namespace monopoly_manager_test
