@@ -9,6 +9,9 @@
 #include "home/features/monopoly_house.h"
 #include "home/features/monopoly_single_thing.h"
 #include "home/features/port.h"
+#include "home/features/subsystem_utils.h"
+#include "engine/game_object.h"
+#include "engine/transform.h"
 #include "home/features/testing/recording_feature_host.h"
 #include "runtime/core/event_manager.h"
 
@@ -60,13 +63,13 @@ TEST_F(FeatureFramework, ARestreamReusesThePooledObjectWithAFreshId) {
     EXPECT_EQ(second, first);
     EXPECT_EQ(second->FunctionId(), 9);
     EXPECT_EQ(ports->IdleCount(), 0u);
-    // One unlock observer per binding, none left behind by the first.
+    // One unlock and one rod observer per binding, none left behind by the first.
     port.StreamOut();
     Core::Event::EventManager::Instance()->update();  // drops the unregistered observers
     const size_t before = Core::Event::EventManager::Instance()->ObserverCount();
     port.StreamIn(special);
     Core::Event::EventManager::Instance()->update();
-    EXPECT_EQ(Core::Event::EventManager::Instance()->ObserverCount(), before + 1);
+    EXPECT_EQ(Core::Event::EventManager::Instance()->ObserverCount(), before + 2);
 }
 
 // A second object under a bound id gets nothing and cannot unbind the first.
@@ -208,6 +211,37 @@ TEST_F(FeatureFramework, TheBuildingsOwnTaps) {
     EventRecorder events({MonopolyHouseManager::kMPEnterRoom});
     houses.OnClick(unbound);
     EXPECT_EQ(events.events.size(), 1u);
+}
+
+// The rod shows under the placeholder, animated on layer 2, and follows
+// every rod change; a re-streamed port observes the change once.
+TEST_F(FeatureFramework, ThePortShowsTheCurrentRod) {
+    engine::GameObject* go = engine::GameObject::Create("Port");
+    engine::GameObject* ph = engine::GameObject::Create(Port::Placeholder);
+    ph->transform()->SetParent(go->transform());
+    TestInstanceObject port({2, 2, 1}, Utility::PackConfigObjectIdToObjectId(SubsystemUtils::PortConfigObjectId));
+    port.StreamIn(special);
+    EXPECT_EQ(Port::PortInstance, &port);
+    EXPECT_EQ(host.own.placed[1], &port);
+    port.Load(go);
+    ASSERT_EQ(ph->transform()->childCount(), 1);
+    engine::GameObject* line = ph->transform()->GetChild(0)->Find("line")->gameObject();
+    EXPECT_TRUE(line->activeSelf());
+    EXPECT_EQ(line->layer(), 2);
+    port.StreamOut();
+    EXPECT_EQ(Port::PortInstance, nullptr);
+    EXPECT_EQ(host.own.placed[1], nullptr);
+    port.StreamIn(special);
+    port.Load(go);
+    host.fishing.rod = "Rods/rod2";
+    host.instantiated = 0;
+    Core::Event::EventManager::Instance()->DispatchEvent(Port::kChangeFishingRod);
+    EXPECT_EQ(host.instantiated, 1);
+    ASSERT_EQ(ph->transform()->childCount(), 1);
+    EXPECT_EQ(ph->transform()->GetChild(0)->gameObject()->name(), "Rods/rod2");
+    port.StreamOut();
+    port.Unload();
+    engine::Object::DestroyImmediate(go);
 }
 
 }  // namespace func_data_adapter_base_test

@@ -14,11 +14,14 @@
 #include "engine/vector.h"
 
 namespace engine {
+class GameObject;
 class Sprite;
-}
+class Transform;
+}  // namespace engine
 
 namespace home {
 
+class InstanceObject;
 class SceneWorld;
 
 class IFuncBuildDataManager {
@@ -26,6 +29,14 @@ public:
     virtual ~IFuncBuildDataManager() = default;
     virtual int32_t GetFuncBuildState(uint64_t funcInstanceId) = 0;
     virtual void SetFuncBuildState(uint64_t funcInstanceId, int32_t state) = 0;
+    // Where a building's object is, for the screens placed beside it (none: unbound).
+    virtual void SetInstanceObject(uint64_t /*configObjectId*/, int32_t /*funcId*/, InstanceObject* /*object*/) {}
+};
+
+class IFishingDataManager {
+public:
+    virtual ~IFishingDataManager() = default;
+    virtual std::string GetCurRodPrefabPath() = 0;
 };
 
 // One field's crop as the field data reports it (plant type 0: none).
@@ -76,6 +87,8 @@ public:
     virtual IFieldDataManager* FieldDataManager(bool /*friendAccess*/) { return nullptr; }
     virtual IFarmingConfigManager* FarmingConfigManager() { return nullptr; }
     virtual IExtendDataManager* ExtendDataManager(bool /*friendAccess*/) { return nullptr; }
+    // The player's own.
+    virtual IFishingDataManager* FishingDataManager() { return nullptr; }
     // The main world's scene (none: the zone and camera operations do nothing).
     virtual home::SceneWorld* MainWorld() { return nullptr; }
     virtual void OperationBegin(int32_t /*action*/, bool /*modifySceneData*/) {}
@@ -88,6 +101,10 @@ public:
     // Calls done with the sprite, or with none when it does not load.
     using SpriteDone = std::function<void(std::shared_ptr<const engine::Sprite>)>;
     virtual void LoadSpriteAsync(const std::string& /*path*/, SpriteDone done) { done(nullptr); }
+    // An object template loaded at once and instantiated under parent; none when it does not load.
+    virtual engine::GameObject* InstantiateTemplateSync(const std::string& /*path*/, engine::Transform* /*parent*/) {
+        return nullptr;
+    }
 
     // The installed host; a do-nothing one when none is.
     static IHomeFeatureHost& Current();

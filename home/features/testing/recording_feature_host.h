@@ -13,6 +13,8 @@
 
 #include "engine/game_object.h"
 #include "engine/renderer.h"
+#include "engine/skeleton_animation.h"
+#include "engine/transform.h"
 #include "home/features/home_feature_host.h"
 #include "home/render/instance_object.h"
 #include "home/world/func_data_adapter_manager.h"
@@ -23,6 +25,8 @@ namespace home::testing {
 
 struct RecordingFuncBuildData final : IFuncBuildDataManager {
     std::map<uint64_t, int32_t> states;
+    std::map<int32_t, InstanceObject*> placed;  // by function id
+    void SetInstanceObject(uint64_t, int32_t funcId, InstanceObject* object) override { placed[funcId] = object; }
     std::vector<std::string>* journal = nullptr;
     int32_t GetFuncBuildState(uint64_t id) override { return states.count(id) ? states[id] : 0; }
     void SetFuncBuildState(uint64_t id, int32_t s) override {
@@ -68,6 +72,11 @@ struct RecordingExtendData final : IExtendDataManager {
     void EndExtendFailed(int32_t id) override { Note("EndExtendFailed", id); }
 };
 
+struct RecordingFishingData final : IFishingDataManager {
+    std::string rod = "Rods/rod1";
+    std::string GetCurRodPrefabPath() override { return rod; }
+};
+
 class RecordingFeatureHost final : public IHomeFeatureHost {
 public:
     RecordingFeatureHost() {
@@ -83,6 +92,19 @@ public:
     IFieldDataManager* FieldDataManager(bool f) override { return f ? &friendFields : &fields; }
     IFarmingConfigManager* FarmingConfigManager() override { return &config; }
     IExtendDataManager* ExtendDataManager(bool) override { return &extend; }
+    IFishingDataManager* FishingDataManager() override { return &fishing; }
+    // A rod: an object named after the path with an inactive animated child.
+    engine::GameObject* InstantiateTemplateSync(const std::string& path, engine::Transform* parent) override {
+        ++instantiated;
+        if (path.empty()) return nullptr;
+        engine::GameObject* rod = engine::GameObject::Create(path);
+        rod->transform()->SetParent(parent);
+        engine::GameObject* line = engine::GameObject::Create("line");
+        line->transform()->SetParent(rod->transform());
+        line->AddComponent<engine::SkeletonAnimation>();
+        line->SetActive(false);
+        return rod;
+    }
     home::SceneWorld* MainWorld() override { return mainWorld; }
     void OperationBegin(int32_t action, bool modify) override {
         journal.push_back("begin " + std::to_string(action) + (modify ? " modify" : ""));
@@ -103,6 +125,8 @@ public:
     RecordingFieldData fields, friendFields;
     RecordingFarmingConfig config;
     RecordingExtendData extend;
+    RecordingFishingData fishing;
+    int instantiated = 0;
     home::SceneWorld* mainWorld = nullptr;
     std::vector<std::string> journal;
 };
