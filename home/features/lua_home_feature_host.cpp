@@ -3,6 +3,10 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "content/loading/bundle_asset_loader.h"
+#include "engine/game_object.h"
+#include "engine/instantiate.h"
+#include "home/render/instance_object.h"
 #include "home/scene/new_home_system_data_manager.h"
 #include "net/bh_network_manager.h"
 #include "runtime/logging/zb_debug.h"
@@ -62,6 +66,17 @@ struct LuaFuncBuildData final : IFuncBuildDataManager {
     }
     void SetFuncBuildState(uint64_t id, int32_t s) override {
         CallVoid(f, "funcBuildDataManager", "SetFuncBuildState", static_cast<int64_t>(id), static_cast<int64_t>(s));
+    }
+    // The scripts get the object's instance id, 0 once it is gone.
+    void SetInstanceObject(uint64_t configObjectId, int32_t funcId, InstanceObject* object) override {
+        CallVoid(f, "funcBuildDataManager", "SetInstanceObject", static_cast<int64_t>(configObjectId), int64_t{funcId},
+                 static_cast<int64_t>(object != nullptr ? object->Data().instanceId : 0));
+    }
+};
+
+struct LuaFishingData final : IFishingDataManager {
+    std::string GetCurRodPrefabPath() override {
+        return Call<std::string>(false, "fishingDataManager", "GetCurRodPrefabPath", std::string());
     }
 };
 
@@ -151,6 +166,22 @@ bool LuaHomeFeatureHost::FriendAccess() {
 IFuncBuildDataManager* LuaHomeFeatureHost::FuncBuildDataManager(bool f) { return f ? &_friend->build : &_own->build; }
 IFieldDataManager* LuaHomeFeatureHost::FieldDataManager(bool f) { return f ? &_friend->field : &_own->field; }
 IExtendDataManager* LuaHomeFeatureHost::ExtendDataManager(bool f) { return f ? &_friend->extend : &_own->extend; }
+IFishingDataManager* LuaHomeFeatureHost::FishingDataManager() {
+    static LuaFishingData fishing;
+    return &fishing;
+}
+
+engine::GameObject* LuaHomeFeatureHost::InstantiateTemplateSync(const std::string& path, engine::Transform* parent) {
+    if (path.empty()) return nullptr;
+    engine::GameObject* made = nullptr;
+    AssetBundleMgr::BundleAssetLoader::LoadAssetSync(path, InstanceObject::TemplateKind,
+                                                     [&](engine::Object* asset, const engine::AssetRequestPtr&) {
+                                                         if (const auto* t = dynamic_cast<const engine::GameObject*>(asset))
+                                                             made = engine::Instantiate(t, parent);
+                                                     });
+    return made;
+}
+
 IFarmingConfigManager* LuaHomeFeatureHost::FarmingConfigManager() {
     static LuaFarmingConfig config;
     return &config;

@@ -24,6 +24,8 @@ public:
     IFieldDataManager* FieldDataManager(bool friendAccess) override;
     IFarmingConfigManager* FarmingConfigManager() override;
     IExtendDataManager* ExtendDataManager(bool friendAccess) override;
+    IFishingDataManager* FishingDataManager() override;
+    engine::GameObject* InstantiateTemplateSync(const std::string& path, engine::Transform* parent) override;
     home::SceneWorld* MainWorld() override { return _mainWorld; }
     void OperationBegin(int32_t action, bool modifySceneData) override;
     void OperationEnd(int32_t action) override;

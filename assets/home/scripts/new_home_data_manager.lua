@@ -142,6 +142,9 @@ local function funcBuildStore(clock)
     local store = { states = {}, unlockEnds = {}, unlockSeconds = 30, unlockCost = 100 }
     function store:GetFuncBuildState(id) return self.states[id] or 0 end
     function store:SetFuncBuildState(id, state) self.states[id] = state end
+    -- Where the buildings stand (instance id, 0 once gone), by function id.
+    store.placed = {}
+    function store:SetInstanceObject(configObjectId, funcId, instanceId) self.placed[funcId] = instanceId end
     function store:StartUnlock(id)
         if self:GetFuncBuildState(id) ~= 0 then return false end
         self.states[id] = 1
@@ -259,7 +262,7 @@ local M = {
     fieldDataManager = fieldStore(clock, farming),
     extendDataManager = extendStore(clock),
     warehouseDataManager = noData(),
-    fishingDataManager = noData(),
+    fishingDataManager = { rod = "Assets/Home/Objects/1/1200/1200001011.prefab" },
     world1SceneBlockDataManager = noData(),
     world2SceneBlockDataManager = noData(),
     funcBuildDataManager = funcBuildStore(clock),
@@ -275,6 +278,10 @@ local M = {
 
 function M.configManagerEntry.commonConfigManager:GetVersion()
     return self.version
+end
+
+function M.fishingDataManager:GetCurRodPrefabPath()
+    return self.rod
 end
 
 function M.otherUserDataManager:GetCurFriendUserId()
