@@ -112,6 +112,19 @@ TEST_F(TapRouting, ZoneTapsRaiseTheirEventWithTheZoneBox) {
     EXPECT_EQ(journal, (std::vector<std::string>{"outline dispose", "outline dispose"}));
 }
 
+// A picked building goes to its adapter; only one without a function (or a
+// farm field) gets the outline.
+TEST_F(TapRouting, APickedBuildingGoesToItsAdapter) {
+    engine::ScopedLogCapture logs;
+    testing::EventRecorder events({FeatureEvent::OpenFuncBuildUnlockView});
+    Tap({2.02f, 2.02f});  // the sample's cottage, locked
+    EXPECT_EQ(events.events, (std::vector<uint32_t>{FeatureEvent::OpenFuncBuildUnlockView}));
+    EXPECT_TRUE(journal.empty());
+    Tap({18.02f, 2.02f});  // a house without a function
+    EXPECT_EQ(journal, (std::vector<std::string>{"outline reload"}));
+    EXPECT_EQ(events.events.size(), 1u);
+}
+
 // Outside debug mode the unlock cheat is logged once and taps route as usual.
 TEST_F(TapRouting, TheUnlockCheatNeedsDebugMode) {
     engine::ScopedLogCapture logs;
