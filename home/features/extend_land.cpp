@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/game_object.h"
+#include "home/features/extend_select_effect.h"
 #include "home/features/home_feature_host.h"
 #include "home/features/subsystem_utils.h"
 #include "home/render/instance_object.h"
@@ -25,6 +27,10 @@ const char* StateName(ForbiddenZoneState s) {
     }
 }
 Core::Event::EventManager& Bus() { return *Core::Event::EventManager::Instance(); }
+ExtendSelectEffect* EffectOf(const InstanceObject* o) {
+    engine::GameObject* go = o != nullptr ? o->Instance() : nullptr;
+    return go != nullptr ? go->GetComponent<ExtendSelectEffect>() : nullptr;
+}
 }  // namespace
 
 void ExtendLand::Init(home::InstanceObject& object) {
@@ -93,6 +99,7 @@ void ExtendLand::Select() {
     Bus().DispatchEvent(kOpenNewHomeAccelerate, functionId, instanceObject);
     _selected = true;
     if (_extendDataManager != nullptr) _extendDataManager->SetSelectedExtendId(functionId);
+    if (ExtendSelectEffect* e = EffectOf(instanceObject)) e->ShowEffect();
     if (OnSelect) OnSelect();
 }
 
@@ -102,7 +109,9 @@ void ExtendLand::Unselect() {
         _extendDataManager->SetSelectedExtendId(-1);
     }
     _selected = false;
-    if (instanceObject != nullptr && OnUnselect) OnUnselect();
+    if (instanceObject == nullptr) return;
+    if (ExtendSelectEffect* e = EffectOf(instanceObject)) e->HideEffect();
+    if (OnUnselect) OnUnselect();
 }
 
 void ExtendLand::Update() {

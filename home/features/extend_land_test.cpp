@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation.h"
+#include "engine/transform.h"
+#include "home/features/extend_select_effect.h"
 #include "home/features/func_data_adapter_base.h"
 #include "home/features/testing/recording_feature_host.h"
 #include "home/scene/testing/scene_world_fixture.h"
@@ -82,6 +85,31 @@ TEST_F(ExtendPlots, TheTimeOutMovesTheZoneToUnlockConfirmAndTheTapCompletes) {
     EXPECT_EQ(ZoneState({4, 4}, {4, 4}), 5);
     EXPECT_EQ(host.journal, (std::vector<std::string>{"begin 103 modify", "EndExtend 6", "TryUpdateExpansionTask 6",
                                                       "end 103", "SendTidyClaim 6", "sound 100011"}));
+}
+
+// The building's selection effect restarts with each selection and hides with its end.
+TEST_F(ExtendPlots, TheSelectionEffectFollowsTheSelection) {
+    engine::GameObject* go = engine::GameObject::Create("Extend");
+    engine::GameObject* fx = engine::GameObject::Create("fx");
+    fx->transform()->SetParent(go->transform());
+    auto* anim = fx->AddComponent<engine::Animation>();
+    anim->AddClip("select", 1);
+    anim->GetState("select")->time = 0.7f;
+    auto* effect = go->AddComponent<ExtendSelectEffect>();
+    effect->effectAnimation = anim;
+    effect->animName = "select";
+    fx->SetActive(false);
+    host.extend.remaining[6] = 50;
+    plot.StreamIn(extend);
+    plot.Load(go);
+    extend.OnClick(plot);
+    EXPECT_TRUE(fx->activeSelf());
+    EXPECT_EQ(anim->GetState("select")->time, 0);
+    Core::Event::EventManager::Instance()->DispatchEvent(12107u);  // the scripts want the selection gone
+    EXPECT_FALSE(fx->activeSelf());
+    plot.StreamOut();
+    plot.Unload();
+    engine::Object::DestroyImmediate(go);
 }
 
 TEST_F(ExtendPlots, AFriendsPlotIgnoresTaps) {
