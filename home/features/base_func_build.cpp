@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/game_object.h"
+#include "home/features/func_build_unlock_renderer.h"
 #include "home/features/home_feature_host.h"
 #include "home/render/instance_object.h"
 #include "home/world/utility.h"
@@ -118,8 +119,15 @@ void BaseFuncBuild::ConfirmUnlock() {
 }
 
 void BaseFuncBuild::Update() {
-    // The unlock bubble is drawn by the building's FuncBuildUnlockRenderer;
-    // without one (headless) there is nothing to draw.
+    // The bubble over a locked or confirmable building, drawn this frame only.
+    if (!NeedUnlock() || instanceObject == nullptr) return;
+    const FuncBuildState state = UnlockState();
+    if (state != FuncBuildState::Lock && state != FuncBuildState::UnlockConfirm) return;
+    engine::GameObject* go = instanceObject->Instance();
+    FuncBuildUnlockRenderer* bubble = go != nullptr ? go->GetComponent<FuncBuildUnlockRenderer>() : nullptr;
+    if (bubble == nullptr) return;
+    bubble->SetData(instanceObject, state);
+    bubble->UpdateRenderer();
 }
 
 }  // namespace home

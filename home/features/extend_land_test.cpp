@@ -4,7 +4,10 @@
 
 #include "engine/animation.h"
 #include "engine/transform.h"
+#include "engine/graphics.h"
 #include "home/features/extend_select_effect.h"
+#include "home/features/func_build_unlock_renderer.h"
+#include "home/features/subsystem_utils.h"
 #include "home/features/func_data_adapter_base.h"
 #include "home/features/testing/recording_feature_host.h"
 #include "home/scene/testing/scene_world_fixture.h"
@@ -110,6 +113,59 @@ TEST_F(ExtendPlots, TheSelectionEffectFollowsTheSelection) {
     plot.StreamOut();
     plot.Unload();
     engine::Object::DestroyImmediate(go);
+}
+
+// The bubble shows for Lock and UnlockConfirm only, the port's one cell
+// further along x than the centre of its box.
+TEST_F(ExtendPlots, TheUnlockBubbleFollowsTheState) {
+    auto bubbleOn = [](engine::GameObject* go) {
+        auto* b = go->AddComponent<FuncBuildUnlockRenderer>();
+        b->_meshTemplate = std::make_shared<engine::Mesh>();
+        b->_lockMat = std::make_shared<engine::Material>("lock");
+        b->_unlockConfirmMat = std::make_shared<engine::Material>("confirm");
+    };
+    engine::GameObject* cottageGo = engine::GameObject::Create("Cottage");
+    engine::GameObject* portGo = engine::GameObject::Create("Port");
+    bubbleOn(cottageGo);
+    bubbleOn(portGo);
+    HousesManagerFuncDataAdapter houses;
+    SpecialManagerFuncDataAdapter special;
+    testing::TestInstanceObject cottage({1, 1, 1}, 0, {20, 20, 22, 22});
+    testing::TestInstanceObject port({2, 2, 1}, Utility::PackConfigObjectIdToObjectId(SubsystemUtils::PortConfigObjectId),
+                                     {20, 20, 22, 22});
+    cottage.StreamIn(houses);
+    port.StreamIn(special);
+    cottage.Load(cottageGo);
+    port.Load(portGo);
+    struct Case {
+        int32_t state;
+        const char* material;
+    };
+    for (const Case c : {Case{0, "lock"}, Case{1, nullptr}, Case{2, "confirm"}, Case{3, nullptr}}) {
+        SCOPED_TRACE(c.state);
+        host.own.states[cottage.Data().data.funcInstanceId] = c.state;
+        host.own.states[port.Data().data.funcInstanceId] = c.state;
+        engine::Graphics::ClearRecords();
+        houses.Update();
+        special.Update();
+        const auto& draws = engine::Graphics::meshDraws();
+        if (c.material == nullptr) {
+            EXPECT_TRUE(draws.empty());
+            continue;
+        }
+        ASSERT_EQ(draws.size(), 2u);
+        EXPECT_EQ(draws[0].material->name, c.material);
+        const float2 w = Data().Setting().LogicGridToWorldPos({21, 21});
+        const float2 wp = Data().Setting().LogicGridToWorldPos({22, 21});
+        EXPECT_FLOAT_EQ(draws[0].position.x, iso->IsoToScreen({w.x, w.y, 0}).x);
+        EXPECT_FLOAT_EQ(draws[1].position.x, iso->IsoToScreen({wp.x, wp.y, 0}).x);
+    }
+    cottage.StreamOut();
+    port.StreamOut();
+    cottage.Unload();
+    port.Unload();
+    engine::Object::DestroyImmediate(cottageGo);
+    engine::Object::DestroyImmediate(portGo);
 }
 
 TEST_F(ExtendPlots, AFriendsPlotIgnoresTaps) {
