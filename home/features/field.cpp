@@ -34,7 +34,7 @@ void Field::InitPlantUnit() {
     const auto data = fieldDataManager->GetDataById(functionId);
     const int32_t plantId = data ? data->plantType : 0;
     if (plantId == 0) return;
-    if (plantUnit == nullptr) plantUnit = std::make_unique<PlantUnit>();
+    if (!plantUnit.has_value()) plantUnit.emplace();
     engine::Transform* root = nullptr;
     if (engine::GameObject* go = instanceObject->Instance()) {
         engine::Transform* self = go->transform();
@@ -84,7 +84,7 @@ void Field::OnClick() {
 void Field::UnSelect() {
     isSelect = false;
     HideSelectState();
-    if (_loaded && plantUnit != nullptr &&
+    if (_loaded && plantUnit.has_value() &&
         (plantUnit->State() == PlantState::Seed || plantUnit->State() == PlantState::Growing))
         RefreshPlant();
 }
@@ -92,17 +92,17 @@ void Field::UnSelect() {
 void Field::RefreshPlant() {
     if (!_loaded) return;
     InitPlantUnit();
-    if (plantUnit != nullptr) plantUnit->RefreshState();
+    if (plantUnit.has_value()) plantUnit->RefreshState();
 }
 
-bool Field::TryHarvest() { return _loaded && plantUnit != nullptr && plantUnit->TryHarvest(); }
+bool Field::TryHarvest() { return _loaded && plantUnit.has_value() && plantUnit->TryHarvest(); }
 
 bool Field::IsCanPlanting() const {
-    return _loaded && (plantUnit == nullptr || plantUnit->State() == PlantState::None);
+    return _loaded && (!plantUnit.has_value() || plantUnit->State() == PlantState::None);
 }
-bool Field::IsCanHarvest() const { return _loaded && plantUnit != nullptr && plantUnit->State() == PlantState::Ripe; }
+bool Field::IsCanHarvest() const { return _loaded && plantUnit.has_value() && plantUnit->State() == PlantState::Ripe; }
 bool Field::IsCanAccelerate() const {
-    return _loaded && plantUnit != nullptr &&
+    return _loaded && plantUnit.has_value() &&
            (plantUnit->State() == PlantState::Seed || plantUnit->State() == PlantState::Growing);
 }
 bool Field::CheckRecyclable() { return IsCanPlanting(); }
@@ -135,13 +135,13 @@ void Field::HideSelectState() {
 void Field::Reset() {
     _loaded = false;
     isSelect = false;
-    if (plantUnit != nullptr) plantUnit->Reset();
+    if (plantUnit.has_value()) plantUnit->Reset();
     mat.reset();
     BaseFuncBuild::Reset();
 }
 
 void Field::Destroy() {
-    if (plantUnit != nullptr) plantUnit->Destroy();
+    if (plantUnit.has_value()) plantUnit->Destroy();
     plantUnit.reset();
     fieldDataManager = nullptr;
     mat.reset();

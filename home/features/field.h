@@ -4,6 +4,7 @@
 // harvest is refused, and answers the farming screens' questions.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/color.h"
@@ -27,7 +28,7 @@ public:
     // The frame step with its scaled and real seconds.
     void Tick(float deltaTime, float unscaledDeltaTime) {
         if (!_loaded) return;
-        if (plantUnit != nullptr) plantUnit->Update(unscaledDeltaTime);
+        if (plantUnit.has_value()) plantUnit->Update(unscaledDeltaTime);
         if (isSelect || playRedBlinkTime > 0) TickSelection(deltaTime);
     }
     void Reset() override;
@@ -47,7 +48,7 @@ public:
     bool Loaded() const { return _loaded; }
     bool IsSelect() const { return isSelect; }
     float PlayRedBlinkTime() const { return playRedBlinkTime; }
-    const PlantUnit* Plant() const { return plantUnit.get(); }
+    const PlantUnit* Plant() const { return plantUnit ? &*plantUnit : nullptr; }
     engine::Material* Mat() const { return mat.get(); }
 
     static constexpr float kRedBlinkSeconds = 0.3f;
@@ -63,7 +64,8 @@ private:
 
     IFieldDataManager* fieldDataManager = nullptr;
     bool _loaded = false;
-    std::unique_ptr<PlantUnit> plantUnit;
+    // Kept inside the field: the frame step reads it for every field.
+    std::optional<PlantUnit> plantUnit;
     bool isSelect = false;
     std::shared_ptr<engine::Material> mat;
     float playRedBlinkTime = -1;
