@@ -175,7 +175,12 @@ Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
 std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, int layerMask) {
     std::vector<RaycastHit2D> hits;
     const Vector2 d = direction.normalized();
-    if (d.sqrMagnitude() == 0) return hits;
+    // No direction: the colliders under the origin, each at distance 0.
+    if (d.sqrMagnitude() == 0) {
+        for (Collider2D* c : All())
+            if (c->isActiveAndEnabled() && InLayer(c, layerMask) && c->OverlapPoint(origin)) hits.push_back({c, origin, 0});
+        return hits;
+    }
     for (Collider2D* c : All()) {
         if (!c->isActiveAndEnabled() || !InLayer(c, layerMask)) continue;
         float best = std::numeric_limits<float>::infinity();

@@ -93,6 +93,7 @@ public:
     static Collider2D* OverlapPoint(Vector2 point, int layerMask = kAllLayers);
     static std::vector<Collider2D*> OverlapPointAll(Vector2 point, int layerMask = kAllLayers);
     // Nearest first; a ray starting inside a collider hits it at distance 0.
+    // A zero direction asks for the colliders under the origin (distance 0).
     static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = 1e30f, int layerMask = kAllLayers);
     static std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance = 1e30f,
                                                 int layerMask = kAllLayers);

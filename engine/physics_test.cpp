@@ -57,6 +57,9 @@ TEST_F(PhysicsTest, PointAndRayQueriesFollowTransformsAndLayers) {
     EXPECT_NEAR(hits[1].distance, 15.0f, 1e-4);
     EXPECT_FALSE(Physics2D::Raycast({-5, 0.5f}, {1, 0}, 3.0f));
     EXPECT_EQ(Physics2D::Raycast({0, 5}, {0, 1}).distance, 0.0f);  // starts inside the box
+    // No direction: only what lies under the origin.
+    EXPECT_EQ(Physics2D::RaycastAll({0, 5}, {0, 0}).size(), 1u);
+    EXPECT_TRUE(Physics2D::RaycastAll({-5, 0.5f}, {0, 0}).empty());
 
     poly->gameObject()->SetActive(false);
     EXPECT_EQ(Physics2D::OverlapPoint({13, 3}), nullptr);

@@ -24,7 +24,11 @@
 // ({"owned": ...}) per room entry, corrected block and batch sync. With
 // --ops FILE the world is a scene world that takes one operator call per
 // line of the file once it is ready (see RunOps); the calls' answers are
-// printed instead of the frames. Progress goes to stderr. The same order
+// printed instead of the frames. With --tour FILE the world is a
+// server-backed scene over its area files with the home features bound and
+// the sample script as their rules; each line of the file is one step
+// (see RunTour) and prints one JSON line of the events raised and what the
+// scripts report. Progress goes to stderr. The same order
 // gives the same lines. Exit status: 0 done, 1 content that cannot be
 // loaded, 2 a bad order or call file.
 #include <nlohmann/json.hpp>
@@ -54,6 +58,10 @@
 #include "engine/log_console.h"
 #include "engine/testing/package_writer.h"
 #include "home/edit/iso_object.h"
+#include "home/features/func_data_adapter_base.h"
+#include "home/features/func_obj_click_manager.h"
+#include "home/features/home_feature_bindings.h"
+#include "home/features/lua_home_feature_host.h"
 #include "home/edit/iso_world.h"
 #include "home/format/world_setting_file.h"
 #include "home/render/render_kinds.h"
@@ -84,7 +92,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: tessily_home [--assets DIR] [--data DIR] [--world N] [--pan X0,Y0:X1,Y1] [--frames N]\n"
     "                    [--camera SIZE] [--load-half N] [--unload-half N] [--game-server URL [--ca FILE]\n"
-    "                    [--server-version N] [--room N [--owned CONFIG:X0,Y0,X1,Y1]...]] [--ops FILE]\n";
+    "                    [--server-version N] [--room N [--owned CONFIG:X0,Y0,X1,Y1]...]] [--ops FILE]\n"
+    "                    [--tour FILE]\n";
 constexpr int kReadyFrameLimit = 120;
 // Frames of at least 2 ms each: the cache and the game server's answers.
 constexpr int kRemoteReadyFrameLimit = 5000;
@@ -106,6 +115,7 @@ struct Order {
     };
     std::vector<Owned> owned;
     std::string ops;
+    std::string tour;
 };
 
 bool ParseInt(const std::string& s, int32_t& out) {
@@ -173,6 +183,8 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
             o.owned.push_back({static_cast<uint32_t>(config), {box[0], box[1], box[2], box[3]}});
         } else if (a == "--ops" && value(v)) {
             o.ops = v;
+        } else if (a == "--tour" && value(v)) {
+            o.tour = v;
         } else if (a == "--ca" && value(v)) {
             o.caFile = v;
         } else if (a == "--pan" && value(v)) {
@@ -767,6 +779,137 @@ int RunOps(const Order& o) {
     return 0;
 }
 
+// The tap router's view of the tour's scene: no world manager around it,
+// screen positions taken as scene positions.
+struct TourClickScene final : home::IFuncObjClickScene {
+    home::SceneWorld* world = nullptr;
+    home::SceneWorld* SceneWorld() const override { return world; }
+};
+
+// Steps, one JSON object a line, its parts in this order: {"wait": s} runs
+// frames of 1/30 s for s seconds on the virtual clock, the scripts' clock
+// going with it; {"lua": "code"} runs script code; {"tap": [x, y]} taps the
+// logic position through the tap router; "report" is a script expression
+// whose text is printed with the step.
+int RunTour(const Order& o) {
+    std::string steps;
+    if (!engine::FileReader::ReadAll(o.tour, steps)) {
+        std::cerr << "tessily_home: cannot read the tour file " << o.tour << "\n";
+        return 2;
+    }
+    ScratchFolder data;
+    std::optional<home::WorldSettingData> setting;
+    if (const int status = PrepareContent(o, data, setting)) return status;
+    Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
+    auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
+    Lua::Env env;
+    std::string script;
+    const std::string scriptPath = o.assets + "/scripts/new_home_data_manager.lua";
+    if (!engine::FileReader::ReadAll(scriptPath, script)) {
+        std::cerr << "tessily_home: cannot read " << scriptPath << "\n";
+        engine::AssetPackage::Shutdown();
+        return 1;
+    }
+    home::NewHomeSystemDataManager::InstallBindings(env);
+    home::InstallHomeFeatureBindings(env);
+    try {
+        env.DoString(script, "new_home_data_manager.lua");
+        env.DoString("NewHomeSystemDataManager.clock.now = 1000");
+    } catch (const std::exception& e) {
+        std::cerr << "tessily_home: " << scriptPath << ": " << e.what() << "\n";
+        engine::AssetPackage::Shutdown();
+        return 1;
+    }
+    auto& scriptData = home::NewHomeSystemDataManager::Instance();
+    if (!scriptData.Init(env)) {
+        engine::AssetPackage::Shutdown();
+        return 1;
+    }
+    home::LuaHomeFeatureHost features;
+    features.SetValidTimeSource([&env] { return env.DoString("return NewHomeSystemDataManager.clock.now").at(0).AsInteger(); });
+    home::IHomeFeatureHost::Install(&features);
+    home::InstallHomeFeatureAdapters();
+    auto scene = std::make_unique<home::DynamicSceneWorld>(&scriptData);
+    features.SetMainWorld(scene.get());
+    engine::GameObject* isoRoot = engine::GameObject::Create("IsoWorld");
+    const home::float2 at = o.pan ? o.pan->first : setting->defaultBeginPoint;
+    scene->Init(o.world, 0, 0, *setting, isoRoot->AddComponent<home::IsoWorld>(), nullptr, at);
+    home::WorldData& world = *scene->WorldData();
+    world.SetStreamHalfSize(o.loadHalf, o.unloadHalf);
+    tasks->Update();
+    constexpr float kStep = 1.0f / 30.0f;
+    auto frame = [&] {
+        scene->Operator()->SetViewPosition(at, o.camera);
+        scene->Update();
+        engine::FrameDriver::RunFrame(kStep);
+        tasks->Update();
+        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        scene->LateUpdate();
+    };
+    auto finish = [&] {
+        home::IHomeFeatureHost::Install(nullptr);
+        home::FuncDataAdapterManager::SetAdapterMaker(nullptr);
+        scene->Dispose();
+        scene.reset();
+        engine::AssetPackage::Shutdown();
+    };
+    int frames = 0;
+    auto ready = [&] { return scene->Ready() && world.LoadAabbReady(); };
+    while (!ready() && frames++ < kReadyFrameLimit) frame();
+    if (!ready()) {
+        std::cerr << "tessily_home: world " << o.world << " did not get ready for the tour\n";
+        finish();
+        return 1;
+    }
+    std::cerr << "tessily_home: world " << o.world << " ready after " << frames << " frames; tour " << o.tour << "\n";
+    // The events the features raise, in order, per step.
+    std::vector<uint32_t> raised;
+    std::vector<uint32_t> observers;
+    for (uint32_t id : {12101u, 12102u, 12104u, 12106u, 12200u, 12201u, 12300u, 12400u, 12500u, 12800u, 12802u, 20001u})
+        observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(
+            id, [&raised](Core::Event::GameEvent& e) { raised.push_back(e.ID()); }));
+    TourClickScene clickScene;
+    clickScene.world = scene.get();
+    home::FuncObjClickManager clicks;
+    clicks.Init(&clickScene);
+    std::istringstream in(steps);
+    int lineNo = 0, status = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNo;
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        const nlohmann::json step = nlohmann::json::parse(line, nullptr, false);
+        raised.clear();
+        nlohmann::json out = {{"step", lineNo}};
+        try {
+            if (step.is_discarded() || !step.is_object()) throw std::runtime_error("not a JSON object");
+            if (step.contains("wait")) {
+                const double seconds = step.at("wait").get<double>();
+                for (double t = 0; t < seconds - 1e-6; t += kStep) {
+                    env.DoString("local c = NewHomeSystemDataManager.clock c.exact = (c.exact or c.now) + " +
+                                 std::to_string(kStep) + " c.now = math.floor(c.exact)");
+                    frame();
+                }
+            }
+            if (step.contains("lua")) env.DoString(step.at("lua").get<std::string>());
+            if (step.contains("tap")) {
+                const auto& p = step.at("tap");
+                const engine::Vector3 s = scene->Renderer()->LogicPosToScreenPos({p.at(0).get<float>(), p.at(1).get<float>()});
+                clicks.CheckClickFuncObj({s.x, s.y});
+            }
+            if (step.contains("report"))
+                out["report"] = env.DoString("return tostring(" + step.at("report").get<std::string>() + ")").at(0).AsString();
+            out["events"] = raised;
+        } catch (const std::exception& e) {
+            out["error"] = e.what();
+            status = 2;
+        }
+        std::cout << out.dump() << "\n";
+    }
+    for (uint32_t id : observers) Core::Event::EventManager::Instance()->UnRegisterObserver(id);
+    finish();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -788,5 +931,6 @@ int main(int argc, char** argv) {
     // Log lines go to stderr only, so stdout stays one JSON line per step.
     engine::LogConsole::SetEcho(false);
     engine::LogConsole::AddSink([](engine::LogType, std::string_view m) { std::cerr << m << "\n"; });
+    if (!order->tour.empty()) return RunTour(*order);
     return order->ops.empty() ? Run(*order) : RunOps(*order);
 }

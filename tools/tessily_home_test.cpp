@@ -276,5 +276,26 @@ TEST(TessilyHome, AZoneChangeOfAServerBackedWorldIsUploaded) {
     EXPECT_EQ(lines[query]["answer"][0]["state"], 2);
 }
 
+// The sample tour: the locked cottage opens its unlock view, the finished
+// unlock is confirmed by the next tap (which then opens the cottage), a
+// field is selected, planted, ripens on the virtual clock and is harvested.
+TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
+    tools_test::ScratchFolder scratch;
+    const auto run = Home({"--tour", Source() + "/assets/home/tours/sample"}, scratch);
+    ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+    const auto steps = Lines(run.out);
+    ASSERT_EQ(steps.size(), 8u);
+    const std::vector<std::pair<nlohmann::json, std::string>> expected = {
+        {{12800}, "0"}, {nlohmann::json::array(), "1"}, {nlohmann::json::array(), "2"}, {{12500}, "3"},
+        {{12300}, "2"}, {nlohmann::json::array(), "false"}, {nlohmann::json::array(), "true"}, {nlohmann::json::array(), "12"},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(steps[i]["events"], expected[i].first);
+        EXPECT_EQ(steps[i]["report"], expected[i].second);
+    }
+    EXPECT_EQ(Home({"--tour", Source() + "/assets/home/tours/sample"}, scratch).out, run.out);
+}
+
 }  // namespace tessily_home_test
 }  // namespace

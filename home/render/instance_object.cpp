@@ -18,6 +18,7 @@
 #include "home/tables/home_asset_bytes.h"
 #include "home/edit/iso_object_flipper.h"
 #include "home/tables/fm_build_restriction_attributes_manager.h"
+#include "home/world/func_data_adapter_manager.h"
 #include "home/world/world_data.h"
 
 namespace home {
@@ -55,6 +56,13 @@ void InstanceObject::Init(WorldData* worldData, WorldRenderer* worldRenderer, co
     _loadAttempts = 0;
     _failLogged = false;
     _retried = false;
+    // Bound before the load starts, so a building sees a load that finishes at once.
+    _funcActivated = false;
+    if (worldData != nullptr && Utility::UnpackFuncId(data.data.funcInstanceId, FuncUnpackMode::Type).type != 0)
+        if (FuncDataAdapterManager* adapters = worldData->FuncDataAdapterManager()) {
+            _funcActivated = true;
+            adapters->OnActivated(*this);
+        }
     StartLoad();
 }
 
@@ -111,7 +119,8 @@ bool InstanceObject::OnLoadAssetFinishInternal(engine::AssetRequest& request) {
     try {
         OnApplyExtendData();
         OnDisplay();
-        for (const auto& f : OnAssetLoaded) f();
+        for (const auto& f : OnAssetLoaded)
+            if (f) f();  // a slot a building left empty
     } catch (const std::exception& e) {
         LogException(e.what());
         return false;
@@ -252,6 +261,12 @@ void InstanceObject::Update() {
 }
 
 void InstanceObject::OnRecycle() {
+    // Asked of the world again: a disposed world has no adapters left to tell.
+    if (_funcActivated) {
+        _funcActivated = false;
+        if (FuncDataAdapterManager* adapters = _worldData != nullptr ? _worldData->FuncDataAdapterManager() : nullptr)
+            adapters->OnUnactivated(*this);
+    }
     _supportUpdate = false;
     _isDisplay = true;
     _subUpdates.clear();

@@ -99,6 +99,7 @@ public:
     void OnReenterView();
     // How many template loads this life started (tests and the tool).
     int32_t LoadAttempts() const { return _loadAttempts; }
+    // Told once the template is placed; an empty slot is skipped.
     std::vector<std::function<void()>> OnAssetLoaded;
 
 protected:
@@ -129,6 +130,8 @@ protected:
     bool _supportUpdate = false;
     home::DecorObject* _decorObject = nullptr;
     int32_t _loadAttempts = 0;
+    // Activated in the world's feature adapters, until it is recycled.
+    bool _funcActivated = false;
     bool _failLogged = false;
     bool _retried = false;
     // The placement-attribute row, looked up once per life.

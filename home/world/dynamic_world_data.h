@@ -39,7 +39,7 @@ public:
     home::RemoteSystemOwnedBuildManager* RemoteSystemOwnedBuildManager() const override {
         return _remoteSystemOwnedBuildManager.get();
     }
-    home::FuncDataAdapterManager* FuncDataAdapterManager() const { return _funcDataAdapterManager.get(); }
+    home::FuncDataAdapterManager* FuncDataAdapterManager() const override { return _funcDataAdapterManager.get(); }
     // The build table that tells owned buildings apart; set before Init.
     void SetBuildManager(FMBuildManager* buildManager) { _buildManager = buildManager; }
     void OnSwitchRoomEnter(int32_t roomId) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "home/render/instance_object.h"
 #include "runtime/logging/zb_debug.h"
 
 namespace home {
@@ -70,13 +71,17 @@ IFuncDataAdapter* FuncDataAdapterManager::GetFuncDataAdapter(int32_t funcType) c
     return nullptr;
 }
 
-void FuncDataAdapterManager::OnActivated(const InstanceObjData& object) {
+IFuncDataAdapter* FuncDataAdapterManager::AdapterOf(const InstanceObject& object) const {
+    return GetFuncDataAdapter(FuncTypeOf(object.Data()));
+}
+
+void FuncDataAdapterManager::OnActivated(InstanceObject& object) {
     if (auto* a = AdapterOf(object)) a->OnActivated(object);
 }
-void FuncDataAdapterManager::OnUnactivated(const InstanceObjData& object) {
+void FuncDataAdapterManager::OnUnactivated(InstanceObject& object) {
     if (auto* a = AdapterOf(object)) a->OnUnactivated(object);
 }
-void FuncDataAdapterManager::OnClick(const InstanceObjData& object) {
+void FuncDataAdapterManager::OnClick(InstanceObject& object) {
     if (auto* a = AdapterOf(object)) a->OnClick(object);
 }
 

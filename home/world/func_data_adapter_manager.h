@@ -15,6 +15,8 @@
 
 namespace home {
 
+class InstanceObject;
+
 enum class FuncFilterType : uint32_t {
     None = 0,
     SupportCustomClick = 1,
@@ -31,11 +33,12 @@ public:
     virtual ~IFuncDataAdapter() = default;
     virtual int32_t FuncType() const = 0;
     virtual FuncFilterType FuncFilterMask() const = 0;
-    virtual void OnActivated(const InstanceObjData& object) = 0;
-    virtual void OnUnactivated(const InstanceObjData& object) = 0;
+    // The streamed object of a record whose function type is this adapter's.
+    virtual void OnActivated(InstanceObject& object) = 0;
+    virtual void OnUnactivated(InstanceObject& object) = 0;
     virtual void Update() = 0;
     virtual void Destroy() = 0;
-    virtual void OnClick(const InstanceObjData& object) = 0;
+    virtual void OnClick(InstanceObject& object) = 0;
     // True when the adapter took the click.
     virtual bool OnCustomClick(float3 position) = 0;
     virtual void OnEnterRoom(int32_t roomId) = 0;
@@ -55,9 +58,9 @@ public:
     void UnregisterFuncDataAdapter(const FuncDataAdapterPtr& adapter);
     IFuncDataAdapter* GetFuncDataAdapter(int32_t funcType) const;
 
-    void OnActivated(const InstanceObjData& object);
-    void OnUnactivated(const InstanceObjData& object);
-    void OnClick(const InstanceObjData& object);
+    void OnActivated(InstanceObject& object);
+    void OnUnactivated(InstanceObject& object);
+    void OnClick(InstanceObject& object);
     bool OnCustomClick(float3 position);
     void OnEnterRoom(int32_t roomId);
     void OnExitRoom(int32_t roomId);
@@ -68,7 +71,7 @@ public:
     static int32_t FuncTypeOf(const InstanceObjData& object);
 
 private:
-    IFuncDataAdapter* AdapterOf(const InstanceObjData& object) const { return GetFuncDataAdapter(FuncTypeOf(object)); }
+    IFuncDataAdapter* AdapterOf(const InstanceObject& object) const;
     void Unlist(const FuncDataAdapterPtr& adapter);
 
     std::vector<std::pair<int32_t, FuncDataAdapterPtr>> _funcDataAdapters;  // in registration order

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/log_console.h"
+#include "home/render/instance_object.h"
 
 namespace home {
 namespace {
@@ -26,11 +27,11 @@ struct Recording final : IFuncDataAdapter {
     }
     int32_t FuncType() const override { return type; }
     FuncFilterType FuncFilterMask() const override { return mask; }
-    void OnActivated(const InstanceObjData&) override { Note("Activated"); }
-    void OnUnactivated(const InstanceObjData&) override { Note("Unactivated"); }
+    void OnActivated(InstanceObject&) override { Note("Activated"); }
+    void OnUnactivated(InstanceObject&) override { Note("Unactivated"); }
     void Update() override { journal->push_back(name + ".Update"); }
     void Destroy() override { journal->push_back(name + ".Destroy"); }
-    void OnClick(const InstanceObjData&) override { Note("Click"); }
+    void OnClick(InstanceObject&) override { Note("Click"); }
     bool OnCustomClick(float3) override {
         Note("CustomClick");
         return takesClicks;
@@ -43,6 +44,12 @@ InstanceObjData ObjectOfType(int32_t type) {
     InstanceObjData o;
     o.data.funcInstanceId = Utility::PackFuncId({type, 1, 7});
     return o;
+}
+// A streamed object over that record (no template behind it).
+InstanceObject& StreamedOfType(int32_t type) {
+    static InstanceObject objects[8];
+    objects[type].RefreshInsObjData(ObjectOfType(type));
+    return objects[type];
 }
 
 constexpr auto kClick = FuncFilterType::SupportCustomClick, kEnter = FuncFilterType::SupportEnterRoom,
@@ -63,10 +70,10 @@ TEST(FuncDataAdapterManager, RoutesByFunctionTypeAndMask) {
     FuncDataAdapterManager::SetAdapterMaker(nullptr);
     EXPECT_EQ(FuncDataAdapterManager::FuncTypeOf(ObjectOfType(4)), 4);
 
-    m.OnActivated(ObjectOfType(1));
-    m.OnUnactivated(ObjectOfType(5));
-    m.OnClick(ObjectOfType(2));
-    m.OnClick(ObjectOfType(3));  // no adapter: ignored
+    m.OnActivated(StreamedOfType(1));
+    m.OnUnactivated(StreamedOfType(5));
+    m.OnClick(StreamedOfType(2));
+    m.OnClick(StreamedOfType(3));  // no adapter: ignored
     m.OnEnterRoom(8);
     m.OnExitRoom(8);
     EXPECT_FALSE(m.OnCustomClick({1, 2, 3}));  // each custom-click adapter asked once

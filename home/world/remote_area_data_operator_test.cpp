@@ -126,11 +126,11 @@ TEST_F(RemoteAreaOperators, TheWorldDrivesItsFunctionAdapters) {
         int32_t updates = 0, destroyed = 0;
         int32_t FuncType() const override { return 4; }
         FuncFilterType FuncFilterMask() const override { return FuncFilterType::None; }
-        void OnActivated(const InstanceObjData&) override {}
-        void OnUnactivated(const InstanceObjData&) override {}
+        void OnActivated(InstanceObject&) override {}
+        void OnUnactivated(InstanceObject&) override {}
         void Update() override { ++updates; }
         void Destroy() override { ++destroyed; }
-        void OnClick(const InstanceObjData&) override {}
+        void OnClick(InstanceObject&) override {}
         bool OnCustomClick(float3) override { return false; }
         void OnEnterRoom(int32_t) override {}
         void OnExitRoom(int32_t) override {}

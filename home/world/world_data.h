@@ -23,6 +23,7 @@ namespace home {
 
 class TerrainForbiddenZoneLinkManager;
 class RemoteSystemOwnedBuildManager;
+class FuncDataAdapterManager;
 
 class FmBuildRestrictionAttributesManager;
 class ObjectSizeInfoManager;
@@ -37,6 +38,8 @@ public:
     virtual const char* WorldBlockTag() const { return AreaDataManager::StaticBlockName; }
     virtual bool IsChangedBlock(uint64_t) const { return false; }
     virtual home::RemoteSystemOwnedBuildManager* RemoteSystemOwnedBuildManager() const { return nullptr; }
+    // The feature adapters of a server-backed world; none here.
+    virtual home::FuncDataAdapterManager* FuncDataAdapterManager() const { return nullptr; }
     virtual void OnSwitchRoomEnter(int32_t) {}
     virtual void OnSwitchRoomExit() {}
     // Whether an edit deleted the instance id since it was last asked (and

@@ -133,24 +133,139 @@ local function noData()
     return setmetatable({}, { __index = function() return function() return nil end end })
 end
 
+-- The feature rules of the sample home: plain tables, times in server
+-- seconds from clock(), fixed costs.
+
+-- Function-building states by function instance id (Lock 0 .. Unlock 3);
+-- an unlock takes unlockSeconds from StartUnlock.
+local function funcBuildStore(clock)
+    local store = { states = {}, unlockEnds = {}, unlockSeconds = 30, unlockCost = 100 }
+    function store:GetFuncBuildState(id) return self.states[id] or 0 end
+    function store:SetFuncBuildState(id, state) self.states[id] = state end
+    -- Where the buildings stand (instance id, 0 once gone), by function id.
+    store.placed = {}
+    function store:SetInstanceObject(configObjectId, funcId, instanceId) self.placed[funcId] = instanceId end
+    function store:StartUnlock(id)
+        if self:GetFuncBuildState(id) ~= 0 then return false end
+        self.states[id] = 1
+        self.unlockEnds[id] = clock() + self.unlockSeconds
+        return true
+    end
+    -- Moves every finished unlock to UnlockConfirm; true when one moved.
+    function store:Tick()
+        local moved = false
+        for id, t in pairs(self.unlockEnds) do
+            if self.states[id] == 1 and clock() >= t then
+                self.states[id] = 2
+                moved = true
+            end
+        end
+        return moved
+    end
+    return store
+end
+
+-- Crops per field function id; a crop is ripe plantingSeconds after planting.
+local function farmingConfig()
+    local config = { plants = { [11] = { seconds = 100, name = "wheat" }, [12] = { seconds = 40, name = "carrot" } } }
+    function config:GetPlantPlantingTimeByPlantId(plantId)
+        local p = self.plants[plantId]
+        return p and p.seconds or 0
+    end
+    function config:GetPlantSpriteAssetPathByPlantIdAndState(plantId, state)
+        local p = self.plants[plantId]
+        if not p then return "" end
+        return "Assets/Home/Sprites/Plants/" .. p.name .. "_" .. tostring(state) .. ".png"
+    end
+    return config
+end
+
+local function fieldStore(clock, config)
+    local store = { units = {}, selected = 0 }
+    local function unit(id)
+        local u = store.units[id]
+        if not u then
+            u = { plantType = 0, startTime = 0, endTime = 0 }
+            function u:GetPlantType() return self.plantType end
+            function u:GetPlantStartTimestamp() return self.startTime end
+            function u:GetPlantEndTimestamp() return self.endTime end
+            store.units[id] = u
+        end
+        return u
+    end
+    function store:GetDataById(id) return unit(id) end
+    function store:GetCurSelectFieldId() return self.selected end
+    function store:SetCurSelectFieldId(id) self.selected = id end
+    -- False when the field holds a crop or the plant is unknown.
+    function store:Plant(id, plantId)
+        local u, seconds = unit(id), config:GetPlantPlantingTimeByPlantId(plantId)
+        if u.plantType ~= 0 or seconds <= 0 then return false end
+        u.plantType, u.startTime, u.endTime = plantId, clock(), clock() + seconds
+        return true
+    end
+    -- The harvested plant id; -1 for an empty field, -2 for an unripe crop.
+    function store:Harvest(id)
+        local u = unit(id)
+        if u.plantType == 0 then return -1 end
+        if clock() < u.endTime then return -2 end
+        local plantId = u.plantType
+        u.plantType, u.startTime, u.endTime = 0, 0, 0
+        return plantId
+    end
+    return store
+end
+
+-- Land extensions by function id: their end times, the newest and the
+-- selected one; the results the native plot reports.
+local function extendStore(clock)
+    local store = { ends = {}, newest = -1, selected = -1, ended = {}, claimed = {}, failed = {}, tasks = {} }
+    function store:Start(id, seconds)
+        self.ends[id] = clock() + seconds
+        self.newest = id
+    end
+    function store:GetRemainingSecond(id)
+        local e = self.ends[id]
+        if not e then return 0 end
+        return math.max(0, e - clock())
+    end
+    function store:GetCurNewExtendId() return self.newest end
+    function store:SetCurNewExtendId(id) self.newest = id end
+    function store:GetSelectedExtendId() return self.selected end
+    function store:SetSelectedExtendId(id) self.selected = id end
+    function store:EndExtend(id) self.ended[#self.ended + 1] = id end
+    function store:TryUpdateExpansionTask(id) self.tasks[#self.tasks + 1] = id end
+    function store:SendTidyClaim(id) self.claimed[#self.claimed + 1] = id end
+    function store:EndExtendFailed(id) self.failed[#self.failed + 1] = id end
+    return store
+end
+
+-- The server time the rules read; hosts replace it.
+local clockState = { now = 0 }
+local function clock() return clockState.now end
+local farming = farmingConfig()
+
 local M = {
+    clock = clockState,
     worldBlockVersionDataManager = versionStore(),
     configManagerEntry = {
         commonConfigManager = { version = "1.0.0" },
-        farmingConfigManager = noData(),
+        farmingConfigManager = farming,
     },
     otherUserDataManager = {
         worldBlockVersionDataManager = versionStore(),
         buildObjectDetailManager = ownedStore(),
+        funcBuildDataManager = funcBuildStore(clock),
+        fieldDataManager = fieldStore(clock, farming),
+        extendDataManager = extendStore(clock),
         friendUserId = 0,
     },
-    fieldDataManager = noData(),
-    extendDataManager = noData(),
+    fieldDataManager = fieldStore(clock, farming),
+    extendDataManager = extendStore(clock),
     warehouseDataManager = noData(),
-    fishingDataManager = noData(),
+    fishingDataManager = { rod = "Assets/Home/Objects/1/1200/1200001011.prefab" },
     world1SceneBlockDataManager = noData(),
     world2SceneBlockDataManager = noData(),
-    funcBuildDataManager = noData(),
+    funcBuildDataManager = funcBuildStore(clock),
     buildObjectDetailManager = ownedStore(),
     -- What the native side handed over, for hosts and tests to read.
     saved = {},        -- every record, in arrival order
@@ -163,6 +278,10 @@ local M = {
 
 function M.configManagerEntry.commonConfigManager:GetVersion()
     return self.version
+end
+
+function M.fishingDataManager:GetCurRodPrefabPath()
+    return self.rod
 end
 
 function M.otherUserDataManager:GetCurFriendUserId()

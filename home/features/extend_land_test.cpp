@@ -1,0 +1,180 @@
+#include "home/features/extend_land.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/animation.h"
+#include "engine/transform.h"
+#include "engine/graphics.h"
+#include "home/features/extend_select_effect.h"
+#include "home/features/func_build_unlock_renderer.h"
+#include "home/features/subsystem_utils.h"
+#include "home/features/func_data_adapter_base.h"
+#include "home/features/testing/recording_feature_host.h"
+#include "home/scene/testing/scene_world_fixture.h"
+#include "runtime/input/gesture.h"
+#include "runtime/input/skivan.h"
+
+namespace home {
+namespace {
+namespace extend_land_test {
+
+constexpr uint32_t kOpenAccelerate = 12200, kHideAccelerate = 12201;
+
+// A plot of extension 6 over the zone at (4, 4) of the sample world.
+class ExtendPlots : public scene_testing::SceneWorldTest {
+protected:
+    void SetUp() override {
+        SceneWorldTest::SetUp();
+        Start();
+        Zones({0, 0}, {{4, 4, 3}});  // Unlocking
+        host.mainWorld = scene.get();
+    }
+    ExtendLand& Bind(int64_t remaining, int32_t newest = -1) {
+        host.extend.remaining[6] = remaining;
+        host.extend.newest = newest;
+        plot.StreamIn(extend);
+        plot.Load(nullptr);
+        return *static_cast<ExtendLandManager*>(extend.GetManager(ExtendBuildType::ExtendLand))->GetBuildByFuncId(6);
+    }
+    static void TapAnywhere() { Core::TouchSystem::Skivan::On_SimpleTap.Invoke(Core::TouchSystem::Gesture{}); }
+
+    testing::RecordingFeatureHost host;
+    ExtendManagerFuncDataAdapter extend;
+    testing::TestInstanceObject plot{{5, 1, 6}, 0, {4, 4, 12, 12}};
+};
+
+TEST_F(ExtendPlots, ADonePlotIsNotSelectedEvenWhenNewest) {
+    testing::EventRecorder events({kOpenAccelerate, FeatureEvent::ShowExtendProgress});
+    ExtendLand& p = Bind(0, 6);
+    EXPECT_FALSE(p.Selected());
+    EXPECT_EQ(host.extend.newest, -1);
+    EXPECT_TRUE(events.events.empty());
+}
+
+TEST_F(ExtendPlots, ATapSelectsAndALaterTapOrDragUnselects) {
+    testing::EventRecorder events({kOpenAccelerate, kHideAccelerate});
+    ExtendLand& p = Bind(50);
+    EXPECT_EQ(p.ZoneState(), ForbiddenZoneState::Unlocking);
+    extend.OnClick(plot);
+    TapAnywhere();  // the same tap reaches the touch system too
+    extend.OnClick(plot);
+    extend.Update();
+    EXPECT_TRUE(p.Selected());
+    EXPECT_EQ(events.events, (std::vector<uint32_t>{kOpenAccelerate}));
+    TapAnywhere();
+    extend.Update();
+    EXPECT_FALSE(p.Selected());
+    EXPECT_EQ(host.extend.selected, -1);
+    extend.OnClick(plot);
+    Core::TouchSystem::Skivan::On_DragStart.Invoke(Core::TouchSystem::Gesture{});
+    extend.Update();
+    EXPECT_TRUE(p.Selected());  // selected by this frame's tap
+    Core::TouchSystem::Skivan::On_DragStart.Invoke(Core::TouchSystem::Gesture{});
+    extend.Update();
+    EXPECT_FALSE(p.Selected());
+}
+
+TEST_F(ExtendPlots, TheTimeOutMovesTheZoneToUnlockConfirmAndTheTapCompletes) {
+    ExtendLand& p = Bind(50, 6);
+    ASSERT_TRUE(p.Selected());  // the newest extension selects itself
+    testing::EventRecorder events({kHideAccelerate});
+    host.extend.remaining[6] = 0;
+    extend.Update();
+    EXPECT_EQ(p.ZoneState(), ForbiddenZoneState::UnlockConfirm);
+    EXPECT_EQ(ZoneState({4, 4}, {4, 4}), 4);
+    EXPECT_EQ(events.events, (std::vector<uint32_t>{kHideAccelerate, kHideAccelerate}));
+    host.journal.clear();
+    extend.OnClick(plot);
+    EXPECT_EQ(ZoneState({4, 4}, {4, 4}), 5);
+    EXPECT_EQ(host.journal, (std::vector<std::string>{"begin 103 modify", "EndExtend 6", "TryUpdateExpansionTask 6",
+                                                      "end 103", "SendTidyClaim 6", "sound 100011"}));
+}
+
+// The building's selection effect restarts with each selection and hides with its end.
+TEST_F(ExtendPlots, TheSelectionEffectFollowsTheSelection) {
+    engine::GameObject* go = engine::GameObject::Create("Extend");
+    engine::GameObject* fx = engine::GameObject::Create("fx");
+    fx->transform()->SetParent(go->transform());
+    auto* anim = fx->AddComponent<engine::Animation>();
+    anim->AddClip("select", 1);
+    anim->GetState("select")->time = 0.7f;
+    auto* effect = go->AddComponent<ExtendSelectEffect>();
+    effect->effectAnimation = anim;
+    effect->animName = "select";
+    fx->SetActive(false);
+    host.extend.remaining[6] = 50;
+    plot.StreamIn(extend);
+    plot.Load(go);
+    extend.OnClick(plot);
+    EXPECT_TRUE(fx->activeSelf());
+    EXPECT_EQ(anim->GetState("select")->time, 0);
+    Core::Event::EventManager::Instance()->DispatchEvent(12107u);  // the scripts want the selection gone
+    EXPECT_FALSE(fx->activeSelf());
+    plot.StreamOut();
+    plot.Unload();
+    engine::Object::DestroyImmediate(go);
+}
+
+// The bubble shows for Lock and UnlockConfirm only, the port's one cell
+// further along x than the centre of its box.
+TEST_F(ExtendPlots, TheUnlockBubbleFollowsTheState) {
+    auto bubbleOn = [](engine::GameObject* go) {
+        auto* b = go->AddComponent<FuncBuildUnlockRenderer>();
+        b->_meshTemplate = std::make_shared<engine::Mesh>();
+        b->_lockMat = std::make_shared<engine::Material>("lock");
+        b->_unlockConfirmMat = std::make_shared<engine::Material>("confirm");
+    };
+    engine::GameObject* cottageGo = engine::GameObject::Create("Cottage");
+    engine::GameObject* portGo = engine::GameObject::Create("Port");
+    bubbleOn(cottageGo);
+    bubbleOn(portGo);
+    HousesManagerFuncDataAdapter houses;
+    SpecialManagerFuncDataAdapter special;
+    testing::TestInstanceObject cottage({1, 1, 1}, 0, {20, 20, 22, 22});
+    testing::TestInstanceObject port({2, 2, 1}, Utility::PackConfigObjectIdToObjectId(SubsystemUtils::PortConfigObjectId),
+                                     {20, 20, 22, 22});
+    cottage.StreamIn(houses);
+    port.StreamIn(special);
+    cottage.Load(cottageGo);
+    port.Load(portGo);
+    struct Case {
+        int32_t state;
+        const char* material;
+    };
+    for (const Case c : {Case{0, "lock"}, Case{1, nullptr}, Case{2, "confirm"}, Case{3, nullptr}}) {
+        SCOPED_TRACE(c.state);
+        host.own.states[cottage.Data().data.funcInstanceId] = c.state;
+        host.own.states[port.Data().data.funcInstanceId] = c.state;
+        engine::Graphics::ClearRecords();
+        houses.Update();
+        special.Update();
+        const auto& draws = engine::Graphics::meshDraws();
+        if (c.material == nullptr) {
+            EXPECT_TRUE(draws.empty());
+            continue;
+        }
+        ASSERT_EQ(draws.size(), 2u);
+        EXPECT_EQ(draws[0].material->name, c.material);
+        const float2 w = Data().Setting().LogicGridToWorldPos({21, 21});
+        const float2 wp = Data().Setting().LogicGridToWorldPos({22, 21});
+        EXPECT_FLOAT_EQ(draws[0].position.x, iso->IsoToScreen({w.x, w.y, 0}).x);
+        EXPECT_FLOAT_EQ(draws[1].position.x, iso->IsoToScreen({wp.x, wp.y, 0}).x);
+    }
+    cottage.StreamOut();
+    port.StreamOut();
+    cottage.Unload();
+    port.Unload();
+    engine::Object::DestroyImmediate(cottageGo);
+    engine::Object::DestroyImmediate(portGo);
+}
+
+TEST_F(ExtendPlots, AFriendsPlotIgnoresTaps) {
+    host.friendAccess = true;
+    ExtendLand& p = Bind(50);
+    extend.OnClick(plot);
+    EXPECT_FALSE(p.Selected());
+}
+
+}  // namespace extend_land_test
+}  // namespace
+}  // namespace home

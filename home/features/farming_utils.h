@@ -1,0 +1,59 @@
+#pragma once
+// Farming lookups over the main world's fields, the next field to
+// accelerate after one was handled (nearest first, ties broken by
+// quadrant), the camera nudge near a screen edge while dragging, and the
+// search for a free plot where a field fits.
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/vector.h"
+#include "home/world/math_types.h"
+#include "home/world/utility.h"
+
+namespace home {
+
+class Field;
+class FieldManager;
+class InstanceObject;
+class ProductionManagerFuncDataAdapter;
+class SceneWorld;
+
+class FarmingUtils {
+public:
+    static constexpr uint32_t farmFieldConfigObjectId = 1400001010u;
+    // The share of the screen from an edge where a drag nudges the camera.
+    static constexpr float kEdgeShare = 0.03f;
+
+    // -1 for the same cell; 0-3 along the row or column (right, up, left,
+    // down), 4-7 the diagonal quadrants.
+    static int32_t GetQuadrantPriority(int2 pos, int2 reference);
+
+    static ProductionManagerFuncDataAdapter* GetFarmingManagerFuncDataAdapter();
+    static home::FieldManager* FieldManagerOf();
+    static Field* GetFieldByFuncInstanceId(uint64_t funcInstanceId);
+    static Field* GetFieldByFuncId(int32_t funcId);
+    // The field of the first record whose kind is the field's.
+    static Field* GetFieldByInstanceObjDatas(const std::vector<InstanceObjData>& records);
+    static InstanceObject* GetInstanceObjectByFieldInstanceId(uint64_t funcInstanceId);
+    static bool CheckExistInstanceObjectByFieldInstanceId(uint64_t funcInstanceId);
+    static bool CheckExistInstanceObjectByFieldId(int32_t funcId);
+    static void DoClickFieldByFuncId(int32_t funcId);
+
+    // Selects the accelerable field nearest to the one handled; true when one was selected.
+    static bool TrySelectNextWaitAcceleratePlant(uint64_t funcInstanceId);
+    static bool TrySelectNextWaitAcceleratePlant(home::FieldManager& fields, uint64_t funcInstanceId);
+
+    // The normalised direction to nudge the camera for a drag at pos, or
+    // nothing away from the edges.
+    static std::optional<engine::Vector2> EdgeNudgeDirection(engine::Vector2 pos, engine::Vector2 screenSize);
+
+    // A 2 x 2 field fits at the cell of the main world.
+    static bool CheckGridPosCanPutField(SceneWorld& scene, int2 cell);
+    // Breadth-first from the start cell within the radius: (found, scene position).
+    static std::pair<bool, engine::Vector3> SearchOnePosCanPutField(int32_t startGridX, int32_t startGridY, int32_t searchR);
+};
+
+}  // namespace home

@@ -1,0 +1,165 @@
+#include "home/features/field.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/game_object.h"
+#include "engine/renderer.h"
+#include "engine/testing/engine_fixture.h"
+#include "engine/transform.h"
+#include "home/features/func_data_adapter_base.h"
+#include "home/features/testing/recording_feature_host.h"
+
+namespace home {
+namespace {
+namespace field_test {
+
+using testing::EventRecorder;
+using testing::RecordingFeatureHost;
+using testing::TestInstanceObject;
+
+// A field template: a farmland mesh and a "FarmPlant" with its sprite renderer.
+engine::GameObject* MakeFieldObject() {
+    engine::GameObject* root = engine::GameObject::Create("Field");
+    root->AddComponent<engine::MeshRenderer>();
+    engine::GameObject* land = engine::GameObject::Create("Farmland");
+    land->transform()->SetParent(root->transform());
+    land->AddComponent<engine::MeshRenderer>();
+    engine::GameObject* plant = engine::GameObject::Create("FarmPlant");
+    plant->transform()->SetParent(root->transform());
+    plant->AddComponent<engine::SpriteRenderer>();
+    return root;
+}
+
+class Fields : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        go = MakeFieldObject();
+    }
+    void TearDown() override {
+        production.Destroy();
+        field.Unload();
+        engine::Object::DestroyImmediate(go);
+        EngineTest::TearDown();
+    }
+    // Binds field 3 with a crop planted `planted` seconds ago, then loads it.
+    Field& Bind(int32_t plantId, int64_t plantedAgo) {
+        host.fields.fields[3] = {plantId, static_cast<int32_t>(host.now - plantedAgo),
+                                 static_cast<int32_t>(host.now - plantedAgo + host.config.plantingTime)};
+        field.StreamIn(production);
+        field.Load(go);
+        return *production.FieldManager()->GetBuildByFuncId(3);
+    }
+    RecordingFeatureHost host;
+    ProductionManagerFuncDataAdapter production;
+    TestInstanceObject field{{4, 1, 3}, 0, {2, 2, 6, 6}};
+    engine::GameObject* go = nullptr;
+};
+
+TEST_F(Fields, ACropsStateFollowsTheSecondsLeft) {
+    Field& f = Bind(11, 0);
+    struct Step {
+        int32_t seconds;
+        PlantState state;
+    };
+    // 100 s crop: Seed above 50 s left, Growing from 50 to 1, Ripe at 0.
+    const std::vector<Step> steps = {{1, PlantState::Seed}, {49, PlantState::Seed}, {50, PlantState::Growing},
+                                     {99, PlantState::Growing}, {100, PlantState::Ripe}};
+    int32_t counted = 0;
+    for (const Step& s : steps) {
+        while (counted < s.seconds) {
+            f.Tick(1, 1);
+            ++counted;
+        }
+        SCOPED_TRACE(s.seconds);
+        EXPECT_EQ(f.Plant()->State(), s.state);
+        EXPECT_EQ(f.Plant()->GetRemainingSecond(), 100 - s.seconds);
+    }
+    // The ripe sprite shows and counting stops.
+    f.Tick(1, 1);
+    EXPECT_EQ(f.Plant()->GetRemainingSecond(), 0);
+    EXPECT_EQ(go->transform()->Find("FarmPlant")->gameObject()->GetComponent<engine::SpriteRenderer>()->spriteName(),
+              "crop11_3");
+    EXPECT_TRUE(f.IsCanHarvest());
+    EXPECT_TRUE(f.TryHarvest());
+    EXPECT_FALSE(f.TryHarvest());
+    EXPECT_TRUE(f.IsCanPlanting());
+}
+
+TEST_F(Fields, ALongFrameCountsOneSecond) {
+    Field& f = Bind(11, 0);
+    f.Tick(2.5f, 2.5f);
+    EXPECT_EQ(f.Plant()->GetRemainingSecond(), 99);
+    f.Tick(0, 0);  // the remainder, one second per later frame
+    EXPECT_EQ(f.Plant()->GetRemainingSecond(), 98);
+    f.Tick(0, 0);
+    EXPECT_EQ(f.Plant()->GetRemainingSecond(), 98);
+}
+
+// With no valid server time yet the crop shows nothing, then reads its times.
+TEST_F(Fields, ACropWaitsForAValidServerTime) {
+    const int64_t now = host.now;
+    host.now = 0;
+    host.fields.fields[3] = {11, static_cast<int32_t>(now - 10), static_cast<int32_t>(now + 90)};
+    field.StreamIn(production);
+    field.Load(go);
+    Field& f = *production.FieldManager()->GetBuildByFuncId(3);
+    f.Tick(1, 1);
+    f.RefreshPlant();
+    EXPECT_EQ(f.Plant()->State(), PlantState::None);
+    EXPECT_FALSE(f.Plant()->TimesRead());
+    EXPECT_FALSE(f.IsCanHarvest());
+    host.now = now;
+    f.Tick(0, 0);
+    EXPECT_EQ(f.Plant()->GetRemainingSecond(), 90);
+    EXPECT_EQ(f.Plant()->State(), PlantState::Seed);
+}
+
+TEST_F(Fields, SelectionFollowsTheScriptsSelectedField) {
+    Field& f = Bind(0, 0);
+    EventRecorder events({FeatureEvent::SelectFarmField});
+    production.OnClick(field);
+    production.OnClick(field);  // already selected: nothing
+    EXPECT_EQ(events.events.size(), 1u);
+    EXPECT_EQ(host.fields.selected, 3);
+    EXPECT_EQ(f.Mat()->GetFloat("_BlinkIntensity"), Field::blinkIntensity);
+    host.fields.selected = 8;
+    f.Tick(0.1f, 0.1f);
+    EXPECT_FALSE(f.IsSelect());
+    EXPECT_EQ(f.Mat()->GetFloat("_BlinkIntensity"), 0);
+    production.OnClick(field);
+    EXPECT_EQ(events.events.size(), 2u);
+    EXPECT_TRUE(f.IsCanPlanting());  // plant id 0: no crop
+    EXPECT_TRUE(f.CheckRecyclable());
+}
+
+TEST_F(Fields, ARedBlinkIsNeitherRestartedNorExtended) {
+    Field& f = Bind(0, 0);
+    f.PlayRedBlink();
+    f.Tick(0.2f, 0.2f);
+    f.PlayRedBlink();
+    EXPECT_NEAR(f.PlayRedBlinkTime(), 0.1f, 1e-5);
+    EXPECT_EQ(f.Mat()->GetColor("_Color").r, 1);
+    EXPECT_FLOAT_EQ(f.Mat()->GetColor("_Color").g, 0);
+    f.Tick(0.11f, 0.11f);
+    EXPECT_EQ(f.PlayRedBlinkTime(), -1);
+    EXPECT_EQ(f.Mat()->GetFloat("_BlinkIntensity"), 0);
+    EXPECT_FLOAT_EQ(f.Mat()->GetColor("_Color").g, 1);
+}
+
+TEST_F(Fields, AFieldNotLoadedAnswersFalse) {
+    host.fields.fields[3] = {11, 0, 0};
+    field.StreamIn(production);
+    Field& f = *production.FieldManager()->GetBuildByFuncId(3);
+    EXPECT_FALSE(f.IsCanPlanting());
+    EXPECT_FALSE(f.IsCanHarvest());
+    EXPECT_FALSE(f.TryHarvest());
+    EXPECT_FALSE(f.CheckRecyclable());
+    field.Load(go);
+    EXPECT_TRUE(f.Loaded());
+    EXPECT_EQ(production.FieldManager()->GetAllCanAccelerateField().size(), 0u);  // no state before its first refresh
+}
+
+}  // namespace field_test
+}  // namespace
+}  // namespace home

@@ -1,0 +1,135 @@
+#include "home/features/lua_home_feature_host.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/file_reader.h"
+#include "engine/game_object.h"
+#include "engine/renderer.h"
+#include "engine/testing/engine_fixture.h"
+#include "engine/transform.h"
+#include "home/features/extend_land.h"
+#include "home/features/field.h"
+#include "home/features/home_feature_bindings.h"
+#include "home/features/func_data_adapter_base.h"
+#include "home/features/testing/recording_feature_host.h"
+#include "home/scene/new_home_system_data_manager.h"
+#include "services/lua/binding/lua_binding.h"
+
+namespace home {
+namespace {
+namespace lua_home_feature_host_test {
+
+using testing::TestInstanceObject;
+
+std::string SampleScript() {
+    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+    std::string text;
+    EXPECT_TRUE(engine::FileReader::ReadAll(std::string(dir ? dir : ".") + "/assets/home/scripts/new_home_data_manager.lua", text));
+    return text;
+}
+
+// The sample scripts in a fresh machine behind the Lua feature host, on the
+// script side's clock.
+class ScriptedFeatures : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        NewHomeSystemDataManager::InstallBindings(env);
+        env.DoString(SampleScript(), "new_home_data_manager.lua");
+        ASSERT_TRUE(NewHomeSystemDataManager::Instance().Init(env));
+        host.SetValidTimeSource([this] { return Int("NewHomeSystemDataManager.clock.now"); });
+        IHomeFeatureHost::Install(&host);
+        Run("NewHomeSystemDataManager.clock.now = 1000");
+    }
+    void TearDown() override {
+        IHomeFeatureHost::Install(nullptr);
+        EngineTest::TearDown();
+    }
+    void Run(const std::string& code) { env.DoString(code); }
+    int64_t Int(const std::string& expr) { return env.DoString("return " + expr).at(0).AsInteger(); }
+    std::string Str(const std::string& expr) { return env.DoString("return tostring(" + expr + ")").at(0).AsString(); }
+
+    Lua::Env env;
+    LuaHomeFeatureHost host;
+};
+
+TEST_F(ScriptedFeatures, ACropPlantedInLuaGrowsAndIsHarvested) {
+    ProductionManagerFuncDataAdapter production;
+    TestInstanceObject plot({4, 1, 3});
+    engine::GameObject* go = engine::GameObject::Create("Field");
+    engine::GameObject* plant = engine::GameObject::Create("FarmPlant");
+    plant->transform()->SetParent(go->transform());
+    plant->AddComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(env.DoString("return NewHomeSystemDataManager.fieldDataManager:Plant(3, 11)").at(0).AsBool());
+    plot.StreamIn(production);
+    plot.Load(go);
+    Field& f = *production.FieldManager()->GetBuildByFuncId(3);
+    f.Tick(1, 1);
+    EXPECT_EQ(f.Plant()->State(), PlantState::Seed);
+    EXPECT_EQ(f.Plant()->GetRemainingSecond(), 99);
+    EXPECT_EQ(Int("NewHomeSystemDataManager.fieldDataManager:Harvest(3)"), -2);  // not ripe
+    Run("NewHomeSystemDataManager.clock.now = 1100");
+    for (int i = 0; i < 99; ++i) f.Tick(1, 1);
+    EXPECT_EQ(f.Plant()->State(), PlantState::Ripe);
+    EXPECT_EQ(Int("NewHomeSystemDataManager.fieldDataManager:Harvest(3)"), 11);
+    EXPECT_TRUE(f.TryHarvest());
+    EXPECT_EQ(Int("NewHomeSystemDataManager.fieldDataManager:Harvest(3)"), -1);  // empty now
+    production.OnClick(plot);
+    EXPECT_EQ(Int("NewHomeSystemDataManager.fieldDataManager:GetCurSelectFieldId()"), 3);
+    production.Destroy();
+    plot.Unload();
+    engine::Object::DestroyImmediate(go);
+}
+
+TEST_F(ScriptedFeatures, AnUnlockFinishedInLuaIsConfirmedByTheTap) {
+    HousesManagerFuncDataAdapter houses;
+    TestInstanceObject cottage({1, 1, 1});
+    const auto id = static_cast<int64_t>(cottage.Data().data.funcInstanceId);
+    cottage.StreamIn(houses);
+    Run("NewHomeSystemDataManager.funcBuildDataManager:StartUnlock(" + std::to_string(id) + ")");
+    Run("NewHomeSystemDataManager.clock.now = 1030");
+    EXPECT_TRUE(env.DoString("return NewHomeSystemDataManager.funcBuildDataManager:Tick()").at(0).AsBool());
+    Run("NewHomeSystemDataManager.operations = {}");
+    houses.OnClick(cottage);
+    EXPECT_EQ(Int("NewHomeSystemDataManager.funcBuildDataManager:GetFuncBuildState(" + std::to_string(id) + ")"), 3);
+    EXPECT_EQ(Str("table.concat(NewHomeSystemDataManager.operations, '|')"), "begin 704 false|end 704");
+    // In a friend's home the friend's states are read: locked there, nothing happens.
+    Run("NewHomeSystemDataManager.otherUserDataManager.friendUserId = 77");
+    EXPECT_TRUE(host.FriendAccess());
+    Run("NewHomeSystemDataManager.operations = {}");
+    houses.OnClick(cottage);
+    EXPECT_EQ(Str("#NewHomeSystemDataManager.operations"), "0");
+}
+
+// A zone that refuses to open (here: no main world to open it in) ends,
+// claims and deletes nothing; the bracket is closed and Lua told.
+TEST_F(ScriptedFeatures, ARefusedZoneUnlockLeavesTheExtensionAsItWas) {
+    ExtendManagerFuncDataAdapter extend;
+    TestInstanceObject plot({5, 1, 6}, 0, {4, 4, 12, 12});
+    Run("NewHomeSystemDataManager.extendDataManager:Start(6, 0)");
+    plot.StreamIn(extend);
+    Run("NewHomeSystemDataManager.operations = {}");
+    extend.OnClick(plot);
+    EXPECT_EQ(Str("table.concat(NewHomeSystemDataManager.operations, '|')"), "begin 103 true|end 103");
+    EXPECT_EQ(Str("table.concat(NewHomeSystemDataManager.extendDataManager.failed, ',')"), "6");
+    EXPECT_EQ(Str("#NewHomeSystemDataManager.extendDataManager.ended"), "0");
+    EXPECT_EQ(Str("#NewHomeSystemDataManager.extendDataManager.claimed"), "0");
+    EXPECT_EQ(Str("#NewHomeSystemDataManager.extendDataManager.tasks"), "0");
+    ASSERT_NE(extend.GetManager(ExtendBuildType::ExtendLand)->GetFuncBuild(plot.Data().data.funcInstanceId), nullptr);
+    extend.OnClick(plot);  // retried: the same again
+    EXPECT_EQ(Str("table.concat(NewHomeSystemDataManager.extendDataManager.failed, ',')"), "6,6");
+}
+
+TEST_F(ScriptedFeatures, TheUtilitiesReachTheScripts) {
+    InstallHomeFeatureBindings(env);
+    EXPECT_EQ(Int("CS.SubsystemUtils.GetPortFuncInstanceId()"),
+              static_cast<int64_t>(Utility::PackFuncId({FuncBuildType::Special, SpecialBuildType::Port, 1})));
+    EXPECT_EQ(Str("CS.SubsystemUtils.IsAABBInBound(16, 20, 24, 28, 16, 20, 64, 62)"), "true");
+    EXPECT_EQ(Str("CS.SubsystemUtils.IsAABBInBound(8, 20, 16, 28, 16, 20, 64, 62)"), "false");
+    EXPECT_EQ(Str("CS.SubsystemUtils.ChangeForbiddenZoneState(4, 4, 12, 12, 9)"), "false");  // no such state
+    EXPECT_EQ(Int("CS.SubsystemUtils.GetForbiddenZoneState(4, 4, 12, 12, false)"), 0);      // no main world
+}
+
+}  // namespace lua_home_feature_host_test
+}  // namespace
+}  // namespace home

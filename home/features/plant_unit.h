@@ -1,0 +1,100 @@
+#pragma once
+// The crop shown on one field: its times from the field data, its state by
+// the seconds left (Seed while more than half is left, Growing down to 1 s,
+// Ripe from 0), counted one second per frame at most, and the three state
+// sprites. Until the server-valid time is known the crop shows no state,
+// since its remaining time would be counted from 0. Main thread only.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "home/features/func_build_types.h"
+
+namespace engine {
+class GameObject;
+class Sprite;
+class SpriteRenderer;
+class Transform;
+}  // namespace engine
+
+namespace home {
+
+class IFarmingConfigManager;
+class IFieldDataManager;
+class IsoObjectParentSynchronizer;
+
+// The three state sprites of one crop; a sprite arriving after Reset is dropped.
+class PlantUnitLoader {
+public:
+    void Init(const std::string& seed, const std::string& growing, const std::string& ripe);
+    bool TryGetSpriteByPlantState(PlantState state, std::shared_ptr<const engine::Sprite>& sprite) const;
+    void Reset();
+    void Destroy() { Reset(); }
+
+private:
+    void Load(PlantState state, const std::string& path);
+    std::array<std::string, 3> _paths;
+    std::array<std::shared_ptr<const engine::Sprite>, 3> spriteDic;
+    uint32_t _generation = 0;
+    bool isReset = true;
+};
+
+class PlantUnit {
+public:
+    PlantUnit();
+    void Init(engine::Transform* root, int32_t groundIndex, int32_t plantId);
+    // unscaledDeltaTime: the frame's real seconds. Inline: every field runs it every frame.
+    void Update(float unscaledDeltaTime) {
+        if (!canUpdate) return;
+        if (!_timesRead || state == PlantState::Ripe) {
+            UpdateSlow(unscaledDeltaTime);
+            return;
+        }
+        timer += unscaledDeltaTime;
+        if (timer >= 1) CountSecond();
+    }
+    void RefreshState();
+    void RefreshTime();
+    bool TryHarvest();
+    void Reset();
+    void Destroy();
+
+    PlantState State() const { return state; }
+    PlantState GetState() const { return state; }
+    int32_t GetPlantId() const { return _plantId; }
+    int32_t GetRemainingSecond() const { return remainingSecond; }
+    // False while the crop waits for a server-valid time.
+    bool TimesRead() const { return _timesRead; }
+    std::shared_ptr<const engine::Sprite> GetCurSateSprite() const;
+    static void SetActive(engine::GameObject* go, bool active);
+
+private:
+    void UpdateSlow(float unscaledDeltaTime);
+    void CountSecond();
+    void InitDataFromArchive();
+    void ChangeToState(PlantState s);
+    bool ShowsSprite(PlantState s) const;
+
+    IFieldDataManager* fieldDataManager = nullptr;
+    IFarmingConfigManager* configDataManager = nullptr;
+    PlantUnitLoader assetLoader;
+    engine::Transform* _root = nullptr;
+    engine::SpriteRenderer* spriteRenderer = nullptr;
+    IsoObjectParentSynchronizer* parentSynchronizer = nullptr;
+    std::string seedSpritePath, growingSpritePath, ripeSpritePath;
+    PlantState state = PlantState::None;
+    int32_t _groundIndex = 0;
+    int32_t _plantId = 0;
+    bool canUpdate = false;
+    bool _timesRead = false;
+    int32_t startTimestamp = 0;
+    int32_t endTimestamp = 0;
+    int32_t totalNeedSecond = 86400;
+    int32_t growingNeedSecond = 57600;
+    int32_t remainingSecond = 0;
+    float timer = 0;
+};
+
+}  // namespace home

@@ -1,0 +1,96 @@
+#include "home/features/subsystem_utils.h"
+
+#include <deque>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "home/features/func_build_types.h"
+#include "home/features/home_feature_host.h"
+#include "home/render/world_renderer.h"
+#include "home/scene/scene_world.h"
+#include "home/scene/scene_world_operator.h"
+#include "home/world/modify_data.h"
+#include "home/world/utility.h"
+#include "home/world/world_data.h"
+#include "home/world/world_setting.h"
+
+namespace home {
+
+namespace {
+SceneWorldOperator* MainOperator() {
+    home::SceneWorld* w = IHomeFeatureHost::Current().MainWorld();
+    return w != nullptr ? w->Operator() : nullptr;
+}
+}  // namespace
+
+ForbiddenZoneState SubsystemUtils::GetForbiddenZoneState(int4 aabb, bool includeUnactivated) {
+    SceneWorldOperator* op = MainOperator();
+    if (op == nullptr) return ForbiddenZoneState::Invalid;
+    const ForbiddenZoneInstance z = op->GetForbiddenZoneInstance(AABBCenterCell(aabb), includeUnactivated);
+    if (z == ForbiddenZoneInstance::InvalidForbiddenZoneInstance) return ForbiddenZoneState::Invalid;
+    return static_cast<ForbiddenZoneState>(z.zone.state);
+}
+
+bool SubsystemUtils::ChangeForbiddenZoneState(int4 aabb, ForbiddenZoneState newState) {
+    SceneWorldOperator* op = MainOperator();
+    return op != nullptr && op->ChangeForbiddenZoneState(AABBCenterCell(aabb), newState, false);
+}
+
+bool SubsystemUtils::SearchCanExtendForbiddenZone(float3& worldPos, int4& targetAabb) {
+    home::SceneWorld* world = IHomeFeatureHost::Current().MainWorld();
+    targetAabb = {};
+    worldPos = {};
+    if (world == nullptr || world->WorldData() == nullptr) return false;
+    const int32_t s = world->WorldData()->Setting().SettingData().ForbiddenZoneSize;
+    const int4 bound{16, 20, 64, 62};
+    const int2 moves[4] = {{s, 0}, {0, -s}, {-s, 0}, {0, s}};
+    // Lists by state: Lock, EnableUnLock, Unlocking, UnlockConfirm.
+    std::vector<int4> lists[4];
+    for (auto& l : lists) l.reserve(30);
+    auto key = [](int4 b) { return std::make_pair(std::make_pair(b.x, b.y), std::make_pair(b.z, b.w)); };
+    std::set<decltype(key(int4{}))> visited;
+    std::deque<int4> queue{int4{34, 38, 40, 44}};
+    while (!queue.empty()) {
+        const int4 b = queue.front();
+        queue.pop_front();
+        if (IsAABBInBound(b, bound) && visited.insert(key(b)).second) {
+            const auto st = static_cast<int32_t>(GetForbiddenZoneState(b, true));
+            if (st >= 1 && st <= 4) lists[st - 1].push_back(b);
+        }
+        for (const int2 m : moves) {
+            const int4 n{b.x + m.x, b.y + m.y, b.z + m.x, b.w + m.y};
+            if (IsAABBInBound(n, bound) && !visited.count(key(n))) queue.push_back(n);
+        }
+    }
+    for (int i = 3; i >= 0; --i)
+        if (!lists[i].empty()) {
+            targetAabb = lists[i].front();
+            if (world->Renderer() != nullptr) {
+                const engine::Vector3 p = world->Renderer()->LogicPosToScreenPos(GetAABBCenterLogicPos(targetAabb));
+                worldPos = {p.x, p.y, p.z};
+            }
+            return true;
+        }
+    return false;
+}
+
+uint64_t SubsystemUtils::CreateExtendBuilding(int4 aabb, uint64_t configObjectId, uint64_t funcInstanceId) {
+    if (SceneWorldOperator* op = MainOperator())
+        op->SubmitModifyData(ModifyData::GenerateAddData(ObjectBlockType::Build, aabb,
+                                                         Utility::PackConfigObjectIdToObjectId(configObjectId),
+                                                         funcInstanceId, 0));
+    return funcInstanceId;
+}
+
+uint64_t SubsystemUtils::GetPortFuncInstanceId() {
+    return Utility::PackFuncId({FuncBuildType::Special, SpecialBuildType::Port, 1});
+}
+uint64_t SubsystemUtils::GetCottageFuncInstanceId() {
+    return Utility::PackFuncId({FuncBuildType::Houses, HousesBuildType::Cottage, 1});
+}
+uint64_t SubsystemUtils::GetConfigObjectIdByObjectId(uint64_t objectId) {
+    return Utility::UnpackObjectIdToConfigObjectId(objectId);
+}
+
+}  // namespace home

@@ -1,0 +1,48 @@
+#pragma once
+// Operations the home features and their scripts share: locked zones read
+// and changed by box on the main world, the zone land extension shows next,
+// extension buildings, well-known ids and the port's offsets.
+
+#include <cstdint>
+
+#include "home/terrain/terrain_forbidden_zone_data.h"
+#include "home/world/math_types.h"
+
+namespace home {
+
+class SubsystemUtils {
+public:
+    static constexpr uint64_t PortConfigObjectId = 1200001010ull;
+    static constexpr float FishingCameraOrthographicSize = 3.5f;
+    static constexpr float CameraMoveDuration = 1.5f;
+    static constexpr float CameraMoveSpeed = 15.0f;
+    static constexpr float CameraZoomDuration = 0.8f;
+    static constexpr float2 PortAABBAccelerateBtnOffset{2, 1};
+    static constexpr float2 PortAABBUnlockIconOffset{1, 0};
+    static inline float OldCameraOrthographicSize = 0;
+
+    static void Init() { OldCameraOrthographicSize = 0; }
+
+    static ForbiddenZoneState GetForbiddenZoneState(int4 aabb, bool includeUnactivated);
+    // Not forced; whether the zone changed.
+    static bool ChangeForbiddenZoneState(int4 aabb, ForbiddenZoneState newState);
+    // The zone to focus on: the first found by state UnlockConfirm,
+    // Unlocking, EnableUnLock, Lock, searched breadth-first from (34, 38, 40, 44).
+    static bool SearchCanExtendForbiddenZone(float3& worldPos, int4& targetAabb);
+    static bool IsAABBInBound(int4 aabb, int4 bound) {
+        return aabb.x >= bound.x && aabb.y >= bound.y && aabb.z <= bound.z && aabb.w <= bound.w;
+    }
+    // Submits the building to the main world; returns the id it was given.
+    static uint64_t CreateExtendBuilding(int4 aabb, uint64_t configObjectId, uint64_t funcInstanceId);
+    static uint64_t GetPortFuncInstanceId();
+    static uint64_t GetCottageFuncInstanceId();
+    static uint64_t GetConfigObjectIdByObjectId(uint64_t objectId);
+    static float2 GetAABBCenterLogicPos(int4 aabb, bool needOffset = false, float offsetX = 0, float offsetY = 0) {
+        float2 c{(aabb.x + aabb.z) * 0.5f, (aabb.y + aabb.w) * 0.5f};
+        if (needOffset) c = {c.x + offsetX, c.y + offsetY};
+        return c;
+    }
+    static int2 AABBCenterCell(int4 aabb) { return {(aabb.x + aabb.z) / 2, (aabb.y + aabb.w) / 2}; }
+};
+
+}  // namespace home
