@@ -71,12 +71,15 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     EXPECT_EQ(Lines(clicks.out).size(), 10u);
     EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 10);
 
-    // The committed sample is what the tool writes; the scripts and operator
-    // call files beside it are written by hand.
+    // The committed sample is what the tool writes; the scripts, operator
+    // calls and tours beside it are written by hand.
     const char* source = std::getenv("TESSILY_SOURCE_DIR");
     if (source != nullptr && fs::exists(fs::path(source) / "assets/home")) {
         auto committed = Files(fs::path(source) / "assets/home");
-        std::erase_if(committed, [](const auto& file) { return file.first.starts_with("scripts/") || file.first.starts_with("ops/");
+        std::erase_if(committed, [](const auto& file) {
+            for (const char* hand : {"scripts/", "ops/", "tours/"})
+                if (file.first.starts_with(hand)) return true;
+            return false;
         });
         EXPECT_EQ(committed, Files(a));
     }
