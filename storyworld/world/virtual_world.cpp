@@ -9,9 +9,12 @@
 #include "engine/game_object.h"
 #include "engine/transform.h"
 #include "home/click/polygon_collision_toolkit.h"
+#include "home/scene/scene_world_controller.h"
+#include "home/scene/scene_world_manager.h"
 #include "runtime/core/event_manager.h"
 #include "services/analytics/data_collect_manager.h"
 #include "runtime/core/game_event_def.h"
+#include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/platform_tool.h"
 #include "services/lua/binding/lua_call.h"
@@ -26,6 +29,21 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
+// The new home's manager only when it exists: switching never makes one.
+home::SceneWorldManager* HomeManager() {
+    if (!Global::Singleton::IsCreateInstance<home::SceneWorldManager>()) return nullptr;
+    return Global::Singleton::GetInstance<home::SceneWorldManager>().get();
+}
+
+home::SceneWorldController* HomeController() {
+    home::SceneWorldManager* m = HomeManager();
+    return m != nullptr ? m->GetSceneWorldController() : nullptr;
+}
+
+void ClearHomeInterface() {
+    if (home::SceneWorldManager* m = HomeManager()) m->ClearInterface();
+}
+
 engine::ObjectRef<VirtualWorld>& RootRef() {
     static engine::ObjectRef<VirtualWorld> root;
     return root;
@@ -176,6 +194,7 @@ void VirtualWorld::StartUp() {
     Init();
     RootRef() = this;
     BaseCameraController::worldGate = this;
+    home::SetCurrentIsoWorldSwitcher(this);
     _showUI = true;
     _initUI = true;
     _roomId = -1;
@@ -183,6 +202,7 @@ void VirtualWorld::StartUp() {
 }
 
 VirtualWorld::~VirtualWorld() {
+    if (home::CurrentIsoWorldSwitcher() == this) home::SetCurrentIsoWorldSwitcher(nullptr);
     if (BaseCameraController::worldGate == this) BaseCameraController::worldGate = nullptr;
 }
 
@@ -192,6 +212,7 @@ void VirtualWorld::OnDestroy() {
     cloudSetting.Dispose();
     currentScenePrefab = nullptr;
     if (RootRef().get() == this) RootRef() = nullptr;
+    if (home::CurrentIsoWorldSwitcher() == this) home::SetCurrentIsoWorldSwitcher(nullptr);
     if (BaseCameraController::worldGate == this) BaseCameraController::worldGate = nullptr;
 }
 
@@ -475,7 +496,10 @@ void VirtualWorld::SwitchWorld(int32_t switchWorldId, bool execSwitchWorldByLua)
     }
     _switchWorldEnd = false;
     std::optional<std::string> failure = TrySwitch(switchWorldId, execSwitchWorldByLua);
-    if (!failure || failure->empty()) return;
+    if (!failure || failure->empty()) {
+        if (switchWorldId != SceneWorldId) ClearHomeInterface();
+        return;
+    }
     _initUI = true;
     _showUI = true;
     _canSetMerinPos = false;
@@ -572,6 +596,22 @@ bool VirtualWorld::CheckNewHomeValid() {
         ShowTip(text, true);
     }
     return false;
+}
+
+// ---- the new home's hand-over ----
+
+void VirtualWorld::ExitIsoWorld() {
+    home::SceneWorldController* c = HomeController();
+    if (c == nullptr) return;
+    c->Switch(-1);
+    c->WillBeDestroyed();
+    c->SetEnabled(false);
+}
+
+void VirtualWorld::ReloadIsoWorld() {
+    if (home::SceneWorldController* c = HomeController()) c->Switch(-1);
+    ClearHomeInterface();
+    SwitchWorld(SceneWorldId, true);
 }
 
 }  // namespace storyworld

@@ -1,0 +1,79 @@
+#include "home/scene/scene_world_manager.h"
+
+#include "home/scene/scene_room_behavior.h"
+#include "home/scene/scene_world_behavior.h"
+#include "home/scene/scene_world_controller.h"
+#include "home/tables/building_summary_initial_manager.h"
+#include "home/tables/fm_build_manager.h"
+#include "home/tables/fm_build_restriction_attributes_manager.h"
+#include "home/tables/foundation_icon_manager.h"
+#include "home/tables/object_size_info_manager.h"
+#include "home/tables/wallpaper_style_manager.h"
+
+namespace home {
+
+namespace {
+template <class T>
+T* Lazy(std::unique_ptr<T>& slot) {
+    if (!slot) {
+        auto made = std::make_unique<T>();
+        made->Init();
+        slot = std::move(made);
+    }
+    return slot.get();
+}
+
+template <class T>
+void DisposeOf(std::unique_ptr<T>& slot) {
+    if (!slot) return;
+    if constexpr (requires(T& t) { t.Dispose(); }) slot->Dispose();
+    slot.reset();
+}
+}  // namespace
+
+SceneWorldManager::SceneWorldManager() = default;
+SceneWorldManager::~SceneWorldManager() = default;
+
+void SceneWorldManager::OnDestroy() {
+    ClearInterface();
+    DisposeOf(_wallpaperStyleManager);
+    DisposeOf(_fmBuildRestrictionAttributesManager);
+    DisposeOf(_fmBuildManager);
+    DisposeOf(_objSizeInfoMgr);
+    DisposeOf(_foundationIconManager);
+}
+
+WallpaperStyleManager* SceneWorldManager::GetWallpaperStyleManager() { return Lazy(_wallpaperStyleManager); }
+FmBuildRestrictionAttributesManager* SceneWorldManager::GetFmBuildRestrictionAttributesManager() {
+    return Lazy(_fmBuildRestrictionAttributesManager);
+}
+FMBuildManager* SceneWorldManager::GetFmBuildManager() { return Lazy(_fmBuildManager); }
+BuildingSummaryInitialManager* SceneWorldManager::GetBuildingSummaryInitialManager() {
+    return Lazy(_buildingSummaryInitialMgr);
+}
+ObjectSizeInfoManager* SceneWorldManager::GetObjectSizeInfoManager() { return Lazy(_objSizeInfoMgr); }
+FoundationIconManager* SceneWorldManager::GetFoundationIconManager() { return Lazy(_foundationIconManager); }
+
+SceneWorldBehavior* SceneWorldManager::GetMainWorld() const {
+    return _sceneWorldController != nullptr ? _sceneWorldController->MainWorld : nullptr;
+}
+
+SceneRoomBehavior* SceneWorldManager::GetSubWorld() const {
+    return _sceneWorldController != nullptr ? _sceneWorldController->SubWorld : nullptr;
+}
+
+IsometricSceneBase* SceneWorldManager::GetCurrentWorld() const {
+    if (_sceneWorldController == nullptr) return nullptr;
+    return _sceneWorldController->CurrentScene();
+}
+
+void SceneWorldManager::SetupWorld(int64_t userId, int64_t friendUserId, int32_t roomId) {
+    if (_sceneWorldController != nullptr) _sceneWorldController->Init(userId, friendUserId, roomId);
+}
+
+std::optional<std::vector<uint8_t>> SceneWorldManager::GetServerBlockBytes(int32_t worldId, uint64_t blockId) const {
+    if (!blockBytesById) return std::nullopt;
+    return blockBytesById(worldId == 1 ? 1 : 2, blockId);
+}
+
+}  // namespace home

@@ -1,0 +1,75 @@
+#pragma once
+// The registry service that anchors the new home: the scene world
+// controller of the loaded home scene, the home's table managers (made on
+// first use and kept), the main world's begin point and the pure-mode flag.
+// It outlives the home scene. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "home/world/math_types.h"
+#include "runtime/core/singleton_instance_base.h"
+
+namespace home {
+
+class BuildingSummaryInitialManager;
+class FMBuildManager;
+class FmBuildRestrictionAttributesManager;
+class FoundationIconManager;
+class IsometricSceneBase;
+class ObjectSizeInfoManager;
+class SceneRoomBehavior;
+class SceneWorldBehavior;
+class SceneWorldController;
+class WallpaperStyleManager;
+
+class SceneWorldManager final : public Global::SingletonInstanceBase {
+public:
+    // Bytes of a saved block by scene block manager (1: the main world's,
+    // 2: the room world's) and block id, as the script side answers.
+    using BlockBytesById = std::function<std::optional<std::vector<uint8_t>>(int32_t manager, uint64_t blockId)>;
+
+    SceneWorldManager();
+    ~SceneWorldManager() override;
+
+    void Init() override { _initialized = true; }
+    void OnDestroy() override;
+    bool IsInitialized() const override { return _initialized; }
+
+    SceneWorldController* GetSceneWorldController() const { return _sceneWorldController; }
+    void SetupInterface(SceneWorldController* controller) { _sceneWorldController = controller; }
+    void ClearInterface() { _sceneWorldController = nullptr; }
+
+    WallpaperStyleManager* GetWallpaperStyleManager();
+    FmBuildRestrictionAttributesManager* GetFmBuildRestrictionAttributesManager();
+    FMBuildManager* GetFmBuildManager();
+    BuildingSummaryInitialManager* GetBuildingSummaryInitialManager();
+    ObjectSizeInfoManager* GetObjectSizeInfoManager();
+    FoundationIconManager* GetFoundationIconManager();
+
+    SceneWorldBehavior* GetMainWorld() const;
+    SceneRoomBehavior* GetSubWorld() const;
+    IsometricSceneBase* GetCurrentWorld() const;
+    void SetupWorld(int64_t userId, int64_t friendUserId, int32_t roomId);
+    // World 1 asks the main world's manager, every other world the room world's.
+    std::optional<std::vector<uint8_t>> GetServerBlockBytes(int32_t worldId, uint64_t blockId) const;
+
+    bool PureMode = false;
+    std::optional<float2> MainWorldBeginPoint;
+    BlockBytesById blockBytesById;
+
+private:
+    std::unique_ptr<WallpaperStyleManager> _wallpaperStyleManager;
+    std::unique_ptr<FmBuildRestrictionAttributesManager> _fmBuildRestrictionAttributesManager;
+    std::unique_ptr<FMBuildManager> _fmBuildManager;
+    std::unique_ptr<BuildingSummaryInitialManager> _buildingSummaryInitialMgr;
+    std::unique_ptr<ObjectSizeInfoManager> _objSizeInfoMgr;
+    std::unique_ptr<FoundationIconManager> _foundationIconManager;
+    SceneWorldController* _sceneWorldController = nullptr;
+    bool _initialized = false;
+};
+
+}  // namespace home
