@@ -52,9 +52,9 @@ engine::ObjectRef<VirtualWorld>& RootRef() {
 class LuaVirtualWorldObject final : public IVirtualWorld {
 public:
     explicit LuaVirtualWorldObject(Lua::LuaTable t) : table_(std::move(t)) {}
-    void EnterIsometricScene(int64_t friendUserId, int64_t roomId, std::function<void()>) override {
+    void EnterIsometricScene(int64_t friendUserId, int64_t roomId, std::function<void()> callback) override {
         try {
-            table_.CallMethod("EnterIsometricScene", friendUserId, roomId);
+            table_.CallMethod("EnterIsometricScene", friendUserId, roomId, std::move(callback));
         } catch (const std::exception& e) {
             ZBDebug::LogError(std::string("[VW] EnterIsometricScene failed: ") + e.what());
         }
