@@ -106,13 +106,6 @@ protected:
             if (overrides.count(rel) != 0) continue;
             std::ifstream in(e.path(), std::ios::binary);
             files.emplace_back(rel, std::string(std::istreambuf_iterator<char>(in), {}));
-            // The room world is the main world's first area.
-            const std::string area = "IsometricEngine/Runtime/World/1/", first = "/1000000000.bytes";
-            if (const auto at = rel.find(area); at != std::string::npos && rel.ends_with(first)) {
-                std::string copy = rel;
-                copy[at + area.size() - 2] = '2';
-                if (overrides.count(copy) == 0) files.emplace_back(copy, files.back().second);
-            }
         }
         for (const auto& [path, bytes] : overrides)
             if (!bytes.empty()) files.emplace_back(path, std::string(bytes.begin(), bytes.end()));
