@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/game_object.h"
+#include "engine/camera.h"
+#include "engine/renderer.h"
+#include "engine/transform.h"
+#include "home/scene/camera_uv_offset.h"
 #include "home/scene/isometric_scene_base.h"
 #include "home/scene/testing/fake_iso_camera.h"
 #include "runtime/core/event_manager.h"
@@ -105,6 +109,48 @@ TEST(MainWorldIsoCameraControllerTest, FollowsTheCameraOnlyWhileEnabled) {
     EXPECT_EQ(c->RememberedPos().x, 5);
     engine::Object::DestroyImmediate(object);
     EXPECT_TRUE(switcher.camera.listeners.empty());
+}
+
+TEST(CameraUVOffsetTest, WritesOnlyWhenTheCameraMovesOrTheRatioChanges) {
+    auto* tracked = engine::GameObject::Create("Tracked")->AddComponent<engine::Camera>();
+    auto* follower = engine::GameObject::Create("Follower")->AddComponent<engine::Camera>();
+    auto* quad = engine::GameObject::Create("Sea")->AddComponent<engine::MeshRenderer>();
+    auto* uv = engine::GameObject::Create("UV")->AddComponent<CameraUVOffset>();
+    uv->trackCamera = tracked;
+    uv->camera = follower;
+    uv->renderers = {quad};
+    uv->Init();
+    tracked->orthographicSize = 7;
+    tracked->transform()->SetPosition({1, 2, -10});
+    struct Step {
+        const char* what;
+        engine::Vector3 position;
+        float ratio;
+        int writes;  // property block writes so far
+    };
+    const Step steps[] = {
+        {"the first frame hands over", {1, 2, -10}, -0.25f, 1},
+        {"a still camera writes nothing", {1, 2, -10}, -0.25f, 1},
+        {"a move under 0.01 writes nothing", {1.005f, 2, -10}, -0.25f, 1},
+        {"a move of 0.01 or more writes", {1.02f, 2, -10}, -0.25f, 2},
+        {"a ratio change writes", {1.02f, 2, -10}, 0.5f, 3},
+        {"a ratio change under 1e-4 writes nothing", {1.02f, 2, -10}, 0.50005f, 3},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        tracked->transform()->SetPosition(s.position);
+        uv->offsetRatio = s.ratio;
+        uv->LateStep();
+        EXPECT_EQ(quad->propertyBlockWrites, s.writes);
+    }
+    EXPECT_EQ(follower->orthographicSize, 7);
+    engine::MaterialPropertyBlock block;
+    quad->GetPropertyBlock(block);
+    EXPECT_FLOAT_EQ(block.GetFloat("_OffsetX"), 1.02f);
+    EXPECT_FLOAT_EQ(block.GetFloat("_OffsetY"), 2);
+    EXPECT_FLOAT_EQ(block.GetFloat("_OffsetRatio"), 0.5f);
+    for (engine::Component* c : std::vector<engine::Component*>{tracked, follower, quad, uv})
+        engine::Object::DestroyImmediate(c->gameObject());
 }
 
 }  // namespace
