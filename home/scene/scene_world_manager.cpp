@@ -1,5 +1,9 @@
 #include "home/scene/scene_world_manager.h"
 
+#include <exception>
+#include <map>
+
+#include "home/scene/new_home_system_data_manager.h"
 #include "home/scene/scene_room_behavior.h"
 #include "home/scene/scene_world_behavior.h"
 #include "home/scene/scene_world_controller.h"
@@ -69,6 +73,59 @@ IsometricSceneBase* SceneWorldManager::GetCurrentWorld() const {
 
 void SceneWorldManager::SetupWorld(int64_t userId, int64_t friendUserId, int32_t roomId) {
     if (_sceneWorldController != nullptr) _sceneWorldController->Init(userId, friendUserId, roomId);
+}
+
+FixOldGuideBuildingResult SceneWorldManager::FixOldGuideBuilding(IOwnedBuildDataManager& owned,
+                                                                 const BuildingSummaryInitialManager& layout) {
+    using Lists = std::map<uint32_t, std::vector<uint32_t>>;
+    const BuildDetailList placedDetails = owned.GetBuildAllDataByWarehouse(false);
+    const BuildDetailList storedDetails = owned.GetBuildAllDataByWarehouse(true);
+    Lists placed, stored;
+    for (const auto& [id, d] : placedDetails) placed[d.objectConfigId].push_back(id);
+    for (const auto& [id, d] : storedDetails) stored[d.objectConfigId].push_back(id);
+    std::vector<uint32_t> remaining;
+    for (const auto& [id, d] : placedDetails) remaining.push_back(id);
+    FixOldGuideBuildingResult out;
+    for (int32_t i = 0; i < layout.DataCount(); ++i) {
+        const IsometricEngine::BuildingSummaryItemData* row = layout.GetData(i);
+        if (row == nullptr) continue;
+        BuildObjectDetailStruct d;
+        d.objectConfigId = row->ObjectConfigId();
+        d.roomId = row->RoomId();
+        d.minX = row->MinX();
+        d.minY = row->MinY();
+        d.maxX = row->MaxX();
+        d.maxY = row->MaxY();
+        d.warehouse = row->Warehouse();
+        d.functionId = row->FunctionId();
+        d.flipType = row->FlipType();
+        out.addDetails.push_back(d);
+        Lists& m = row->Warehouse() ? stored : placed;
+        auto it = m.find(row->ObjectConfigId());
+        if (it == m.end()) continue;
+        if (!it->second.empty()) {
+            const uint32_t id = it->second.front();
+            out.delInsIDs.push_back(id);
+            std::erase(remaining, id);
+            it->second.erase(it->second.begin());
+        }
+        if (it->second.empty()) m.erase(it);
+    }
+    out.removeToWarehouseInsIDs = std::move(remaining);
+    return out;
+}
+
+Framework::Tasks::Task<FixOldGuideBuildingResult> SceneWorldManager::FixOldGuideBuildingDataAsync() {
+    IOwnedBuildDataManager* owned =
+        ownedBuildData != nullptr ? ownedBuildData : NewHomeSystemDataManager::Instance().GetOwnedBuildDataManager(false);
+    Framework::Tasks::TaskCompletionSource<FixOldGuideBuildingResult> done;
+    try {
+        if (owned == nullptr) throw std::runtime_error("FixOldGuideBuildingDataAsync: no owned-building data");
+        done.TrySetResult(FixOldGuideBuilding(*owned, *GetBuildingSummaryInitialManager()));
+    } catch (...) {
+        done.TrySetException(std::current_exception());
+    }
+    return done.Task();
 }
 
 std::optional<std::vector<uint8_t>> SceneWorldManager::GetServerBlockBytes(int32_t worldId, uint64_t blockId) const {

@@ -10,8 +10,10 @@
 #include <optional>
 #include <vector>
 
+#include "home/remote/i_owned_build_data_manager.h"
 #include "home/world/math_types.h"
 #include "runtime/core/singleton_instance_base.h"
+#include "runtime/core/task.h"
 
 namespace home {
 
@@ -25,6 +27,14 @@ class SceneRoomBehavior;
 class SceneWorldBehavior;
 class SceneWorldController;
 class WallpaperStyleManager;
+
+// The repair of a home an older guide set up: owned instances to delete,
+// placed ones no layout row claimed (to the warehouse), layout records to add.
+struct FixOldGuideBuildingResult {
+    std::vector<uint32_t> delInsIDs;
+    std::vector<uint32_t> removeToWarehouseInsIDs;
+    std::vector<BuildObjectDetailStruct> addDetails;
+};
 
 class SceneWorldManager final : public Global::SingletonInstanceBase {
 public:
@@ -57,7 +67,15 @@ public:
     // World 1 asks the main world's manager, every other world the room world's.
     std::optional<std::vector<uint8_t>> GetServerBlockBytes(int32_t worldId, uint64_t blockId) const;
 
+    // Works the repair out against the initial layout; changes nothing. A
+    // script-side failure faults the task.
+    Framework::Tasks::Task<FixOldGuideBuildingResult> FixOldGuideBuildingDataAsync();
+    static FixOldGuideBuildingResult FixOldGuideBuilding(IOwnedBuildDataManager& owned,
+                                                         const BuildingSummaryInitialManager& layout);
+
     bool PureMode = false;
+    // The player's owned buildings; none: the script side's own.
+    IOwnedBuildDataManager* ownedBuildData = nullptr;
     std::optional<float2> MainWorldBeginPoint;
     BlockBytesById blockBytesById;
 
