@@ -1,8 +1,11 @@
 #include "home/scene/scene_world_manager.h"
 
+#include <algorithm>
 #include <exception>
 #include <map>
 
+#include "engine/log_console.h"
+#include "home/remote/local_block_cache_manager.h"
 #include "home/scene/new_home_system_data_manager.h"
 #include "home/scene/scene_room_behavior.h"
 #include "home/scene/scene_world_behavior.h"
@@ -12,6 +15,7 @@
 #include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/tables/foundation_icon_manager.h"
 #include "home/tables/object_size_info_manager.h"
+#include "home/tables/room_camera_restriction_manager.h"
 #include "home/tables/wallpaper_style_manager.h"
 
 namespace home {
@@ -36,9 +40,10 @@ void DisposeOf(std::unique_ptr<T>& slot) {
 }  // namespace
 
 SceneWorldManager::SceneWorldManager() = default;
-SceneWorldManager::~SceneWorldManager() = default;
+SceneWorldManager::~SceneWorldManager() { *_alive = false; }
 
 void SceneWorldManager::OnDestroy() {
+    *_alive = false;
     ClearInterface();
     DisposeOf(_wallpaperStyleManager);
     DisposeOf(_fmBuildRestrictionAttributesManager);
@@ -126,6 +131,79 @@ Framework::Tasks::Task<FixOldGuideBuildingResult> SceneWorldManager::FixOldGuide
         done.TrySetException(std::current_exception());
     }
     return done.Task();
+}
+
+namespace {
+// The guide marker block's build sub-block in world 1.
+constexpr uint64_t kGuideMarkerBlock = 100000000100100012ull;
+}  // namespace
+
+Framework::Tasks::Task<StatisticalData> SceneWorldManager::StatisticalObjectData(int64_t userId, int64_t friendUserId) {
+    if (_objectReport && !_objectReport->IsCompleted()) return *_objectReport;
+    _cachedBuildingSummaryList = {};
+    _objectReport.emplace(RunObjectReport(this, _alive, userId, friendUserId));
+    return *_objectReport;
+}
+
+Framework::Tasks::Task<StatisticalData> SceneWorldManager::RunObjectReport(SceneWorldManager* self,
+                                                                           std::shared_ptr<bool> alive, int64_t userId,
+                                                                           int64_t friendUserId) {
+    StatisticalData data;
+    BuildingSummaryDataList list;
+    for (int32_t w : {1, 2}) {
+        auto world = ObjectReportOfWorld(self, alive, w, userId, friendUserId, data, list);
+        co_await world;
+        if (!*alive) co_return data;
+    }
+    self->_cachedBuildingSummaryList = std::move(list);
+    co_return data;
+}
+
+Framework::Tasks::Task<void> SceneWorldManager::ObjectReportOfWorld(SceneWorldManager* self, std::shared_ptr<bool> alive,
+                                                                    int32_t w, int64_t userId, int64_t friendUserId,
+                                                                    StatisticalData& data, BuildingSummaryDataList& list) {
+    auto gone = [&] {
+        if (*alive) return false;
+        engine::LogConsole::Write(engine::LogType::Error,
+                                  "SceneWorldManager: the object report of world " + std::to_string(w) +
+                                      " ended, the manager went while it read the blocks");
+        return true;
+    };
+    LocalBlockCacheManager cache;
+    auto open = cache.Init(userId, friendUserId, w);
+    co_await open;
+    if (gone()) co_return;
+    const StatisticsSource& source = self->statisticsSource;
+    std::optional<std::vector<std::pair<uint64_t, uint32_t>>> versions;
+    if (source.blockVersions) versions = source.blockVersions(w + 10000);
+    if (!versions || versions->empty()) {
+        if (w == 1) AddDefaultBuildings(data, list);
+        co_return;
+    }
+    bool defaults = false;
+    std::unique_ptr<RoomCameraRestrictionManager> rooms;
+    const bool marker = std::any_of(versions->begin(), versions->end(), [](const auto& v) { return v.first == kGuideMarkerBlock; });
+    if (!marker) {
+        if (w == 1) {
+            AddDefaultBuildings(data, list);
+            defaults = true;
+        } else {
+            rooms = std::make_unique<RoomCameraRestrictionManager>();
+            rooms->Init(w);
+        }
+    }
+    for (const auto& [block, version] : *versions) {
+        auto row = cache.GetBlockByteCacheAsync(block);
+        co_await row;
+        if (gone()) co_return;
+        const std::optional<BlockBytesSQLiteData> cached = row.Result();
+        if (cached && cached->version == version) {
+            FillStatisticalData(cached->bytes, block, w, rooms.get(), defaults, data, list);
+        } else if (source.blockBytes) {
+            if (const auto bytes = source.blockBytes(w, block)) FillStatisticalData(*bytes, block, w, rooms.get(), defaults, data, list);
+        }
+    }
+    if (rooms) rooms->Dispose();
 }
 
 std::optional<std::vector<uint8_t>> SceneWorldManager::GetServerBlockBytes(int32_t worldId, uint64_t blockId) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "home/remote/i_owned_build_data_manager.h"
+#include "home/scene/home_statistics.h"
 #include "home/world/math_types.h"
 #include "runtime/core/singleton_instance_base.h"
 #include "runtime/core/task.h"
@@ -73,6 +74,15 @@ public:
     static FixOldGuideBuildingResult FixOldGuideBuilding(IOwnedBuildDataManager& owned,
                                                          const BuildingSummaryInitialManager& layout);
 
+    // The buildings of the whole saved home (worlds 1 and 2). Reports run one
+    // at a time: a call while one runs is answered with that one's result.
+    // A manager destroyed meanwhile ends the report, logged, with what it had.
+    Framework::Tasks::Task<StatisticalData> StatisticalObjectData(int64_t userId, int64_t friendUserId);
+    // The records of the last object report.
+    const BuildingSummaryDataList& GetSceneBuildingSummaryData() const { return _cachedBuildingSummaryList; }
+    // The script side's block versions and bytes; none: no block listed.
+    StatisticsSource statisticsSource;
+
     bool PureMode = false;
     // The player's owned buildings; none: the script side's own.
     IOwnedBuildDataManager* ownedBuildData = nullptr;
@@ -86,8 +96,17 @@ private:
     std::unique_ptr<BuildingSummaryInitialManager> _buildingSummaryInitialMgr;
     std::unique_ptr<ObjectSizeInfoManager> _objSizeInfoMgr;
     std::unique_ptr<FoundationIconManager> _foundationIconManager;
+    static Framework::Tasks::Task<StatisticalData> RunObjectReport(SceneWorldManager* self, std::shared_ptr<bool> alive,
+                                                                    int64_t userId, int64_t friendUserId);
+    static Framework::Tasks::Task<void> ObjectReportOfWorld(SceneWorldManager* self, std::shared_ptr<bool> alive,
+                                                            int32_t worldId, int64_t userId, int64_t friendUserId,
+                                                            StatisticalData& data, BuildingSummaryDataList& list);
+
     SceneWorldController* _sceneWorldController = nullptr;
     bool _initialized = false;
+    BuildingSummaryDataList _cachedBuildingSummaryList;
+    std::optional<Framework::Tasks::Task<StatisticalData>> _objectReport;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace home
