@@ -68,8 +68,8 @@ void SceneWorldController::OnDestroy() { DisposeScenes(); }
 void SceneWorldController::DisposeScenes() {
     if (_disposed) return;
     _disposed = true;
-    if (SubWorld != nullptr) SubWorld->Dispose();
-    if (MainWorld != nullptr) MainWorld->Dispose();
+    if (SceneRoomBehavior* s = _subRef.get()) s->Dispose();
+    if (SceneWorldBehavior* m = _mainRef.get()) m->Dispose();
     IsoRefPoolManager::Pool().Clear();
 }
 
@@ -89,6 +89,8 @@ void SceneWorldController::Gather(IsometricSceneBase* scene, std::vector<engine:
 
 void SceneWorldController::Init(int64_t userId, int64_t friendUserId, int32_t roomId) {
     const bool zoomMain = roomId == -1;
+    _mainRef = MainWorld;
+    _subRef = SubWorld;
     const std::optional<float2> begin = _worldManager != nullptr ? _worldManager->MainWorldBeginPoint : std::nullopt;
     if (MainWorld != nullptr) {
         MainWorld->Init(userId, friendUserId, zoomMain, begin);
@@ -131,7 +133,7 @@ Framework::Tasks::Task<void> SceneWorldController::SwitchAsync(int32_t roomId) {
     const int32_t pre = _preRoomId;
     auto entry = EnterRoomAsync(roomId);
     co_await entry;
-    if (!self) co_return;
+    if (!self || (MainWorld != nullptr && !_mainRef)) co_return;
     if (pre < 0) ExitMainWorld();
 }
 

@@ -96,6 +96,9 @@ private:
     SceneWorldManager* _worldManager = nullptr;
     int32_t _curAmbientSound = -1;
     bool _disposed = false;
+    // The scenes as initialised: either may go before the controller when the scene is torn down.
+    engine::ObjectRef<SceneWorldBehavior> _mainRef;
+    engine::ObjectRef<SceneRoomBehavior> _subRef;
 };
 
 }  // namespace home
