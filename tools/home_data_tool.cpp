@@ -43,6 +43,7 @@
 #include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/tables/foundation_icon_manager.h"
 #include "home/tables/object_size_info_manager.h"
+#include "home/scene/isometric_scene_base.h"
 #include "home/tables/room_camera_restriction_manager.h"
 #include "home/tables/wallpaper_style_manager.h"
 #include "home/terrain/persistent_wall_extend_data.h"
@@ -420,15 +421,31 @@ std::vector<SampleFile> Sample(std::string& error) {
                 const auto areaId = static_cast<uint32_t>(home::WorldSetting::LogicAreaPosToAreaIndex({ax, ay}));
                 files.push_back({home::AreaFile::AreaFilePath(1, serverBacked, areaId), "AreaData", Area(world1, painted, {ax, ay})});
             }
+    // The room world is one area laid out as the main world's first.
+    for (bool serverBacked : {false, true})
+        files.push_back({home::AreaFile::AreaFilePath(2, serverBacked, 0), "AreaData", Area(world1, painted, {0, 0})});
     files.push_back({home::TerrainConfigAsset::AssetPath, "", RoadConfigTemplate()});
+    {
+        // The edit mode's data asset: what the foundation plates, the pad and the outline draw with.
+        const std::string text = nlohmann::ordered_json{{"material", "EditMode/Foundation"},
+                                                        {"iconMaterial", "EditMode/FoundationIcon"},
+                                                        {"foundationMesh", "EditMode/FoundationMesh"},
+                                                        {"arrowTexture", "EditMode/Arrow"},
+                                                        {"bottomPadTexture", "EditMode/BottomPad"},
+                                                        {"furnitureScale", "EditMode/FurnitureScale"}}
+                                     .dump(2) + "\n";
+        files.push_back({home::IsometricSceneBase::FoundationRendererPath, "", {text.begin(), text.end()}});
+    }
     files.push_back({home::TerrainRoadBuilder::RoadTexturePath(201), "", RoadTexture(150, 140, 130)});
     files.push_back({home::TerrainRoadBuilder::RoadTexturePath(301), "", RoadTexture(170, 120, 70)});
     std::vector<home::RoomRow> rooms;
+    // Rooms 1 to 3 in three of the room world's four blocks.
     for (int32_t r = 0; r < 3; ++r) {
         home::RoomRow row;
-        row.RoomId = 201 + r;
-        row.BeginPoint = home::float3{8.0f + 32 * r, 8, 0};
-        row.Aabb = home::float4{32.0f * r, 0, 32.0f * r + 16, 16};
+        row.RoomId = 1 + r;
+        const float x = 16.0f * (r % 2), y = 16.0f * (r / 2);
+        row.BeginPoint = home::float3{x + 8, y + 8, 0};
+        row.Aabb = home::float4{x, y, x + 16, y + 16};
         row.DefaultZoom = r == 0 ? 0 : 5;
         row.MinmaxZoom = r == 2 ? std::optional<home::float4>(home::float4{2, 8, 1.5f, 9}) : std::nullopt;
         row.BackgroundMusic = r == 1 ? 1003 : 0;

@@ -47,10 +47,11 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     const auto filesA = Files(a), filesB = Files(b);
     EXPECT_EQ(filesA, filesB);
     EXPECT_EQ(written.size(), filesA.size());
-    // Settings of worlds 1 and 2, 4 areas in each block tag, the road
-    // configuration template with two road textures, the room file, the
-    // building summary and the five farm tables.
-    EXPECT_EQ(filesA.size(), 2u + 8u + 3u + 1u + 1u + 5u);
+    // Settings of worlds 1 and 2, 4 areas of world 1 and one of world 2 in
+    // each block tag, the road configuration template with two road
+    // textures, the edit-mode asset, the room file, the building summary and
+    // the five farm tables.
+    EXPECT_EQ(filesA.size(), 2u + 10u + 3u + 1u + 1u + 1u + 5u);
     EXPECT_EQ(filesA.at("Assets/Art/NewHome/Mesh/GroundXAsset/Road/Texture/201.png").substr(1, 3), "PNG");
     const auto config = nlohmann::json::parse(filesA.at("Assets/CodeGenData/IsometricEngine/TerrainConfig/TerrainConfigAsset.prefab"));
     EXPECT_EQ(config["fields"]["TerrainConfigAsset"]["_roadConfigAsset"]["_configs"].size(), 2u);
@@ -61,7 +62,7 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     auto check = Tool({"check-all", a}, scratch);
     ASSERT_EQ(check.status, 0) << check.out << check.err;
     const auto checked = Lines(check.out);
-    EXPECT_EQ(checked.size(), filesA.size() - 3);  // the template and textures are no home files
+    EXPECT_EQ(checked.size(), filesA.size() - 4);  // the template, the textures and the edit-mode asset are no home files
     for (const auto& line : checked) EXPECT_TRUE(line["ok"].get<bool>()) << line.dump();
 
     // The display templates and a click file beside each.
@@ -71,13 +72,13 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     EXPECT_EQ(Lines(clicks.out).size(), 10u);
     EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 10);
 
-    // The committed sample is what the tool writes; the scripts, operator
-    // calls and tours beside it are written by hand.
+    // The committed sample is what the tool writes; the scripts, the scene
+    // description, operator calls and tours beside it are written by hand.
     const char* source = std::getenv("TESSILY_SOURCE_DIR");
     if (source != nullptr && fs::exists(fs::path(source) / "assets/home")) {
         auto committed = Files(fs::path(source) / "assets/home");
         std::erase_if(committed, [](const auto& file) {
-            for (const char* hand : {"scripts/", "ops/", "tours/"})
+            for (const char* hand : {"scripts/", "scene/", "ops/", "tours/"})
                 if (file.first.starts_with(hand)) return true;
             return false;
         });

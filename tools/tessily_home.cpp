@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "engine/application.h"
+#include "engine/camera.h"
 #include "engine/asset_package.h"
 #include "engine/file_reader.h"
 #include "engine/frame_driver.h"
@@ -80,6 +81,13 @@
 #include "runtime/core/event_manager.h"
 #include "home/scene/scene_world.h"
 #include "home/scene/scene_world_operator.h"
+#include "home/scene/iso_camera_controller.h"
+#include "home/scene/scene_room_behavior.h"
+#include "home/scene/scene_world_behavior.h"
+#include "home/scene/scene_world_controller.h"
+#include "home/scene/scene_world_manager.h"
+#include "home/scene/scene_world_manager_bindings.h"
+#include "storyworld/camera/base_camera_controller.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
@@ -93,7 +101,8 @@ constexpr const char* kUsage =
     "usage: tessily_home [--assets DIR] [--data DIR] [--world N] [--pan X0,Y0:X1,Y1] [--frames N]\n"
     "                    [--camera SIZE] [--load-half N] [--unload-half N] [--game-server URL [--ca FILE]\n"
     "                    [--server-version N] [--room N [--owned CONFIG:X0,Y0,X1,Y1]...]] [--ops FILE]\n"
-    "                    [--tour FILE]\n";
+    "                    [--tour FILE]\n"
+    "       tessily_home --enter [--room N] [--friend ID] [--assets DIR] [--data DIR]\n";
 constexpr int kReadyFrameLimit = 120;
 // Frames of at least 2 ms each: the cache and the game server's answers.
 constexpr int kRemoteReadyFrameLimit = 5000;
@@ -116,6 +125,8 @@ struct Order {
     std::vector<Owned> owned;
     std::string ops;
     std::string tour;
+    bool enter = false;
+    int64_t friendId = 0;
 };
 
 bool ParseInt(const std::string& s, int32_t& out) {
@@ -181,6 +192,12 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
             }
             if (!ok || box[2] <= box[0] || box[3] <= box[1]) return error = "bad --owned " + v, std::nullopt;
             o.owned.push_back({static_cast<uint32_t>(config), {box[0], box[1], box[2], box[3]}});
+        } else if (a == "--enter") {
+            o.enter = true;
+        } else if (a == "--friend" && value(v)) {
+            char* end = nullptr;
+            o.friendId = std::strtoll(v.c_str(), &end, 10);
+            if (v.empty() || end != v.c_str() + v.size() || o.friendId < 0) return error = "bad --friend " + v, std::nullopt;
         } else if (a == "--ops" && value(v)) {
             o.ops = v;
         } else if (a == "--tour" && value(v)) {
@@ -197,6 +214,7 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
             return error = "unknown or incomplete argument " + a, std::nullopt;
         }
     }
+    if (o.friendId != 0 && !o.enter) return error = "--friend needs --enter", std::nullopt;
     return o;
 }
 
@@ -910,6 +928,215 @@ int RunTour(const Order& o) {
     return status;
 }
 
+
+
+// The home as the game starts it: the entry script loads the scene
+// description and starts the home; one line per start-up step and room
+// switch, then "WorldReady" once the current scene's first blocks are shown.
+class EnterSwitcher final : public home::IIsoWorldSwitcher {
+public:
+    storyworld::BaseCameraController* base = nullptr;
+    engine::Camera* camera = nullptr;
+    home::IIsoBaseCamera* BaseCamera() const override { return base; }
+    engine::Camera* HomeCamera() const override { return camera; }
+    void NeedCheckCamera(bool v) override { needCheckCamera = v; }
+    void ResetRoomId() override {}
+    bool needCheckCamera = true;
+};
+
+// Builds the home scene from its description: the root with the controller,
+// one child per scene with its iso world, camera controller and scene.
+class EnterScene {
+public:
+    EnterScene(std::string assets, home::INewHomeSystemDataManager* script) : _assets(std::move(assets)), _script(script) {}
+
+    bool Load(const std::string& path) {
+        std::string text;
+        const std::string file = _assets + "/" + path;
+        if (path.find("..") != std::string::npos || !engine::FileReader::ReadAll(file, text)) {
+            std::cerr << "tessily_home: cannot read the scene description " << file << "\n";
+            return false;
+        }
+        const nlohmann::json d = nlohmann::json::parse(text, nullptr, false);
+        if (!d.is_object() || !d.contains("scenes") || !d["scenes"].is_array()) {
+            std::cerr << "tessily_home: " << file << ": not a scene description\n";
+            return false;
+        }
+        root = engine::GameObject::Create(d.value("root", "HomeScene"));
+        root->SetActive(false);
+        engine::GameObject::Create(d.value("sea", "Sea"))->transform()->SetParent(root->transform());
+        nlohmann::json names = nlohmann::json::array();
+        for (const auto& s : d["scenes"]) {
+            const std::string kind = s.value("kind", "");
+            auto* go = engine::GameObject::Create(s.value("name", kind));
+            go->transform()->SetParent(root->transform());
+            auto* iso = go->AddComponent<home::IsoWorld>();
+            if (const auto t = s.find("isoWorld"); t != s.end() && t->is_object()) {
+                iso->SetTileSize(t->value("tileSize", iso->tileSize()));
+                iso->SetTileRatio(t->value("tileRatio", iso->tileRatio()));
+                iso->SetTileAngle(t->value("tileAngle", iso->tileAngle()));
+                iso->SetTileHeight(t->value("tileHeight", iso->tileHeight()));
+            }
+            home::IsoCameraController* cam = kind == "main" ? static_cast<home::IsoCameraController*>(
+                                                                  go->AddComponent<home::MainWorldIsoCameraController>())
+                                                            : go->AddComponent<home::IsoCameraController>();
+            cam->defaultOrthographicSize = s.value("defaultOrthographicSize", 4.0f);
+            home::IsometricSceneBase* scene = nullptr;
+            if (kind == "main")
+                scene = main = go->AddComponent<home::SceneWorldBehavior>();
+            else if (kind == "room")
+                scene = room = go->AddComponent<home::SceneRoomBehavior>();
+            else {
+                std::cerr << "tessily_home: " << file << ": unknown scene kind \"" << kind << "\"\n";
+                return false;
+            }
+            scene->worldId = s.value("worldId", 0);
+            scene->CameraController = cam;
+            scene->dataManager = _script;
+            names.push_back(go->name());
+        }
+        controller = root->AddComponent<home::SceneWorldController>();
+        controller->MainWorld = main;
+        controller->SubWorld = room;
+        controller->mainCameraMask = d.value("mainCameraMask", -1);
+        controller->subCameraMask = d.value("subCameraMask", -1);
+        root->SetActive(true);
+        std::cout << nlohmann::json{{"step", "scene"}, {"root", root->name()}, {"scenes", names}}.dump() << "\n";
+        return true;
+    }
+    ~EnterScene() {
+        if (root != nullptr) engine::Object::DestroyImmediate(root);
+    }
+
+    engine::GameObject* root = nullptr;
+    home::SceneWorldBehavior* main = nullptr;
+    home::SceneRoomBehavior* room = nullptr;
+    home::SceneWorldController* controller = nullptr;
+
+private:
+    std::string _assets;
+    home::INewHomeSystemDataManager* _script;
+};
+
+// Nothing asked of the script side beyond the entry: no login, so no block
+// is held on the server and every sub-block comes from the area files.
+struct OfflineScriptSide final : home::INewHomeSystemDataManager {
+    uint32_t GetVersionByTpId(bool, int32_t, uint64_t) override { return 0; }
+    std::string GetCommonVersion() override { return "1.0.0"; }
+    int64_t GetCurFriendUserId() override { return 0; }
+    void AddModifySceneDataToMsgQueue(const std::vector<home::HomeSaveDataStruct>&) override {}
+    void AddTraceMsg(const std::string&) override {}
+};
+
+const char* StepName(home::IsometricSceneBase::InitStep s) {
+    using S = home::IsometricSceneBase::InitStep;
+    switch (s) {
+        case S::None: return "None";
+        case S::WorldSetting: return "WorldSetting";
+        case S::World: return "World";
+        case S::Camera: return "Camera";
+        case S::SubSystem: return "SubSystem";
+        case S::Done: return "Done";
+    }
+    return "?";
+}
+
+int RunEnter(const Order& o) {
+    ScratchFolder data;
+    std::optional<home::WorldSettingData> setting;
+    if (const int status = PrepareContent(o, data, setting)) return status;
+    Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
+    auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
+    int status = 0;
+    {
+        auto* camObject = engine::GameObject::Create("HomeCamera");
+        EnterSwitcher switcher;
+        switcher.camera = camObject->AddComponent<engine::Camera>();
+        switcher.base = camObject->AddComponent<storyworld::BaseCameraController>();
+        home::SetCurrentIsoWorldSwitcher(&switcher);
+        OfflineScriptSide script;
+        EnterScene scene(o.assets, &script);
+        Lua::Env env;
+        home::InstallSceneWorldManagerBindings(env);
+        Lua::Class<EnterScene>(env, "HomeScene").Static("Load", [&scene](std::string path) { return scene.Load(path); });
+        const std::string entry = o.assets + "/scripts/home_entry.lua";
+        std::string text;
+        auto fail = [&](const std::string& why) {
+            std::cerr << "tessily_home: " << why << "\n";
+            status = 1;
+        };
+        if (!engine::FileReader::ReadAll(entry, text)) {
+            fail("cannot read " + entry);
+        } else {
+            std::cout << nlohmann::json{{"step", "entry"}, {"script", "scripts/home_entry.lua"}}.dump() << "\n";
+            const int32_t room = o.room.value_or(-1);
+            try {
+                env.DoString(text, "home_entry.lua");
+                env.DoString("VirtualWorld:EnterIsometricScene(" + std::to_string(o.friendId) + ", " + std::to_string(room) +
+                             ", nil)");
+            } catch (const std::exception& e) {
+                fail(entry + ": " + e.what());
+            }
+            if (status == 0 && scene.controller == nullptr) fail("the entry script made no home scene");
+        }
+        if (status == 0) {
+            auto& manager = *Global::Singleton::GetInstance<home::SceneWorldManager>();
+            std::cout << nlohmann::json{{"step", "SetupWorld"},
+                                        {"friend", o.friendId},
+                                        {"room", o.room.value_or(-1)},
+                                        {"beginPoint", manager.MainWorldBeginPoint
+                                                           ? nlohmann::json{manager.MainWorldBeginPoint->x,
+                                                                            manager.MainWorldBeginPoint->y}
+                                                           : nlohmann::json()}}
+                             .dump()
+                      << "\n";
+            for (home::IsometricSceneBase* s : {static_cast<home::IsometricSceneBase*>(scene.main),
+                                                static_cast<home::IsometricSceneBase*>(scene.room)})
+                if (s != nullptr)
+                    std::cout << nlohmann::json{{"step", "init"}, {"scene", s->gameObject()->name()}, {"world", s->worldId},
+                                                {"reached", StepName(s->ReachedStep())}, {"friendAccess", s->FriendAccess()}}
+                                     .dump()
+                              << "\n";
+            home::SceneWorldController& c = *scene.controller;
+            std::cout << nlohmann::json{{"step", "switch"}, {"room", c.CurRoomId()}, {"mainWorld", c.CurMainWorld()},
+                                        {"needCheckCamera", switcher.needCheckCamera}}
+                             .dump()
+                      << "\n";
+            home::IsometricSceneBase* current = manager.GetCurrentWorld();
+            int32_t frame = 0;
+            auto shown = [&] { return current != nullptr && (current->WorldReady() || current->StartFailed()); };
+            for (; frame < kReadyFrameLimit * 4 && !shown(); ++frame) {
+                engine::FrameDriver::RunFrame(1.0f / 30.0f);
+                tasks->Update();
+                Framework::Tasks::MainThreadContext::Instance().RunPosted();
+                ::usleep(1000);
+            }
+            if (current == nullptr || !current->WorldReady()) {
+                fail("the home's first blocks were not shown");
+            } else {
+                const home::WorldData& w = *current->DynamicWorld()->WorldData();
+                std::cout << nlohmann::json{{"step", "WorldReady"},
+                                            {"scene", current->gameObject()->name()},
+                                            {"world", current->worldId},
+                                            {"room", c.CurRoomId()},
+                                            {"load", Box(w.LoadAABB())},
+                                            {"blocks", w.StreamingDataOperator().ActivatedCount()}}
+                                 .dump()
+                          << "\n";
+                std::cout << "\"WorldReady\"\n";
+            }
+        }
+        home::SetCurrentIsoWorldSwitcher(nullptr);
+        engine::Object::DestroyImmediate(camObject);
+    }
+    for (int i = 0; i < 5; ++i) {
+        tasks->Update();
+        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+    }
+    home::TerrainConfigAsset::Destroy();
+    engine::AssetPackage::Shutdown();
+    return status;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -931,6 +1158,7 @@ int main(int argc, char** argv) {
     // Log lines go to stderr only, so stdout stays one JSON line per step.
     engine::LogConsole::SetEcho(false);
     engine::LogConsole::AddSink([](engine::LogType, std::string_view m) { std::cerr << m << "\n"; });
+    if (order->enter) return RunEnter(*order);
     if (!order->tour.empty()) return RunTour(*order);
     return order->ops.empty() ? Run(*order) : RunOps(*order);
 }

@@ -39,6 +39,44 @@ std::vector<nlohmann::json> Lines(const std::string& out) {
     return lines;
 }
 
+TEST(TessilyHome, EnteringTheHomeRunsTheEntryToTheFirstShownBlocks) {
+    tools_test::ScratchFolder scratch;
+    const auto first = Home({"--enter"}, scratch);
+    ASSERT_EQ(first.status, 0) << first.err.substr(first.err.size() > 3000 ? first.err.size() - 3000 : 0);
+    EXPECT_EQ(Home({"--enter"}, scratch).out, first.out);
+    std::vector<std::string> steps;
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(first.out);
+    for (std::string line; std::getline(in, line);) {
+        const auto j = nlohmann::json::parse(line);
+        if (j.is_object()) {
+            steps.push_back(j["step"].get<std::string>());
+            lines.push_back(j);
+        } else {
+            steps.push_back(j.get<std::string>());
+        }
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"entry", "scene", "SetupWorld", "init", "init", "switch", "WorldReady",
+                                               "WorldReady"}));
+    EXPECT_EQ(lines[2]["beginPoint"], nlohmann::json({24.0, 24.0}));
+    EXPECT_EQ(lines[3]["reached"], "Done");
+    EXPECT_EQ(lines[5]["mainWorld"], true);
+    EXPECT_EQ(lines[6]["world"], 1);
+
+    const auto room = Home({"--enter", "--room", "3"}, scratch);
+    ASSERT_EQ(room.status, 0) << room.err.substr(room.err.size() > 3000 ? room.err.size() - 3000 : 0);
+    const auto roomLines = Lines(room.out.substr(0, room.out.rfind("\"WorldReady\"")));
+    EXPECT_EQ(roomLines[5]["room"], 3);
+    EXPECT_EQ(roomLines[5]["needCheckCamera"], false);
+    EXPECT_EQ(roomLines[6]["scene"], "RoomWorld");
+    EXPECT_EQ(roomLines[6]["room"], 3);
+
+    const auto visit = Home({"--enter", "--friend", "77"}, scratch);
+    ASSERT_EQ(visit.status, 0);
+    EXPECT_EQ(Lines(visit.out.substr(0, visit.out.rfind("\"WorldReady\"")))[3]["friendAccess"], true);
+    EXPECT_EQ(Home({"--friend", "77"}, scratch).status, 2);
+}
+
 TEST(TessilyHome, PanOverTheSampleWorldIsTheSameOnTwoRuns) {
     tools_test::ScratchFolder scratch;
     const std::vector<std::string> pan = {"--pan", "8,8:56,56", "--frames", "6", "--load-half", "0", "--unload-half", "1"};

@@ -61,6 +61,8 @@ public:
     virtual ~IOwnedBuildDataManager() = default;
     // Throws when the script side fails.
     virtual BuildDetailList GetBuildAllDataByRoomId(int32_t roomId) = 0;
+    // Every building in the warehouse (true) or placed (false); throws when the script side fails.
+    virtual BuildDetailList GetBuildAllDataByWarehouse(bool warehouse) = 0;
     // The new data instance id, 0 when refused.
     virtual uint32_t AddBuildObject(const BuildObjectDetailStruct& detail) = 0;
     virtual int32_t GetBuildObjectCount(uint32_t configObjectId) = 0;

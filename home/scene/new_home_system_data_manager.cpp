@@ -43,26 +43,11 @@ public:
     LuaOwnedBuildDataManager(const Lua::LuaTable* data, bool friendAccess) : _data(data), _friendAccess(friendAccess) {}
 
     BuildDetailList GetBuildAllDataByRoomId(int32_t roomId) override {
-        const Lua::LuaTable room = Call<Lua::LuaTable>(Table(), Path(), "GetBuildAllDataByRoomId", roomId);
-        BuildDetailList out;
-        if (!room.IsValid()) return out;
-        lua_State* L = room.HostState();
-        Lua::StackGuard guard(L);
-        room.Push(L);
-        if (!lua_istable(L, -1)) throw std::runtime_error(Path() + ".GetBuildAllDataByRoomId: not a table");
-        lua_pushnil(L);
-        while (lua_next(L, -2) != 0) {
-            if (!lua_isinteger(L, -2) || lua_tointeger(L, -2) <= 0 || lua_tointeger(L, -2) > UINT32_MAX)
-                throw std::runtime_error(Path() + ".GetBuildAllDataByRoomId: a key is no data instance id");
-            const auto id = static_cast<uint32_t>(lua_tointeger(L, -2));
-            const Detail d = Lua::Stack<Detail>::Get(L, -1);
-            if (!d) throw std::runtime_error(Path() + ".GetBuildAllDataByRoomId: no detail under " + std::to_string(id));
-            out.emplace_back(id, *d);
-            lua_pop(L, 1);
-        }
-        // The table's own order is no order: by id, the same every run.
-        std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        return out;
+        return Details("GetBuildAllDataByRoomId", Call<Lua::LuaTable>(Table(), Path(), "GetBuildAllDataByRoomId", roomId));
+    }
+    BuildDetailList GetBuildAllDataByWarehouse(bool warehouse) override {
+        return Details("GetBuildAllDataByWarehouse",
+                       Call<Lua::LuaTable>(Table(), Path(), "GetBuildAllDataByWarehouse", warehouse));
     }
     uint32_t AddBuildObject(const BuildObjectDetailStruct& d) override {
         return Id(Call<int64_t>(Table(), Path(), "AddBuildObject", ToLua(d)));
@@ -85,6 +70,28 @@ public:
     void SubProsperity(uint32_t c) override { Call(Table(), Path(), "SubProsperity", static_cast<int64_t>(c)); }
 
 private:
+    // A table of data instance id -> detail, by id (the table's own order is
+    // no order: by id, the same every run).
+    BuildDetailList Details(const char* name, const Lua::LuaTable& table) const {
+        BuildDetailList out;
+        if (!table.IsValid()) return out;
+        lua_State* L = table.HostState();
+        Lua::StackGuard guard(L);
+        table.Push(L);
+        if (!lua_istable(L, -1)) throw std::runtime_error(Path() + "." + name + ": not a table");
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            if (!lua_isinteger(L, -2) || lua_tointeger(L, -2) <= 0 || lua_tointeger(L, -2) > UINT32_MAX)
+                throw std::runtime_error(Path() + "." + name + ": a key is no data instance id");
+            const auto id = static_cast<uint32_t>(lua_tointeger(L, -2));
+            const Detail d = Lua::Stack<Detail>::Get(L, -1);
+            if (!d) throw std::runtime_error(Path() + "." + name + ": no detail under " + std::to_string(id));
+            out.emplace_back(id, *d);
+            lua_pop(L, 1);
+        }
+        std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return out;
+    }
     static uint32_t Id(int64_t v) { return v > 0 && v <= UINT32_MAX ? static_cast<uint32_t>(v) : 0; }
     std::string Path() const {
         return _friendAccess ? "NewHomeSystemDataManager.otherUserDataManager.buildObjectDetailManager"

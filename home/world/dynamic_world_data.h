@@ -66,6 +66,10 @@ public:
     home::RemoteBlockManager* RemoteBlockManager() const { return _remoteBlockManager.get(); }
     // The block cache is open and the server answers are heard.
     bool RemoteReady() const { return _remoteBlockManager && _remoteBlockManager->Valid(); }
+    // The start finished without an open block cache: no block will stream.
+    bool InitFailed() const override {
+        return WorldData::InitFailed() || (_remoteInit && _remoteInit->IsCompleted() && !RemoteReady());
+    }
 
 protected:
     void InitInternal(int64_t userId, int64_t friendUserId) override;

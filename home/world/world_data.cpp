@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/log_console.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 
@@ -40,7 +41,15 @@ void WorldData::Init(int32_t worldId, int64_t userId, int64_t friendUserId, cons
     tasks->RunOnMainThread([this, alive, userId, friendUserId] {
         auto held = alive.lock();
         if (!held || !*held) return;
-        InitInternal(userId, friendUserId);
+        try {
+            InitInternal(userId, friendUserId);
+        } catch (const std::exception& e) {
+            // Left as it is the world would wait for ever: the failure is kept for the scene to read.
+            _initFailed = true;
+            engine::LogConsole::Write(engine::LogType::Error, "WorldData " + std::to_string(_worldId) +
+                                                                  ": start failed: " + e.what());
+            return;
+        }
         held = alive.lock();
         if (!held || !*held) return;  // disposed by its own start
         _inited = true;

@@ -59,6 +59,8 @@ public:
         _customStreamUnloadHalfSize = unload;
     }
     void ResetWorldBlockInitReady();
+    // Moves the centre to its target at once (a room entry re-aims the streaming).
+    void UpdateCenterPoint();
     // The frame step.
     virtual void Update();
 
@@ -96,6 +98,8 @@ public:
     const home::StreamingDataOperator<uint64_t, BlockData>& StreamingDataOperator() const { return _streamingDataOperator; }
     bool WorldBlockInitReady() const { return _worldBlockInitReady; }
     bool Inited() const { return _inited; }
+    // The start ended in an error: the world will never stream.
+    virtual bool InitFailed() const { return _initFailed; }
     bool DisplayExtendedRange() const { return _displayExtendedRange; }
     void DisplayExtendedRange(bool v) { _displayExtendedRange = v; }
     ObjectSizeInfoManager* SizeInfoManager() const { return _sizeInfoManager; }
@@ -119,7 +123,6 @@ private:
         std::vector<LogicArea> areas;
         std::vector<uint32_t> areaIds;
     };
-    void UpdateCenterPoint();
     bool FindWithinTheLocationRangeBlockIds(float2 centre, Wanted& out);
     void UpdateBlockData(const std::vector<LogicArea>& wanted);
     BlockData* CreateBlock(uint64_t blockId, const LogicArea& area);
@@ -138,6 +141,7 @@ private:
     int32_t _customStreamLoadHalfSize = -1, _customStreamUnloadHalfSize = -1;
     home::StreamingDataOperator<uint64_t, BlockData> _streamingDataOperator;
     bool _inited = false;
+    bool _initFailed = false;
     bool _displayExtendedRange = false;
     bool _worldBlockInitReady = false;
     ObjectSizeInfoManager* _sizeInfoManager = nullptr;

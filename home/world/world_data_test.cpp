@@ -207,6 +207,19 @@ TEST_F(WorldStreaming, ADisposedWorldDoesNotFinishItsStart) {
     EXPECT_FALSE(w.Inited());
 }
 
+TEST_F(WorldStreaming, AStartThatFailsIsKeptAndStreamsNothing) {
+    struct FailingWorld final : WorldData {
+        void InitInternal(int64_t, int64_t) override { throw std::runtime_error("no room table"); }
+    } w;
+    w.Init(1, 0, 0, home::world_testing::SampleWorld1Setting());
+    Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
+    EXPECT_TRUE(w.InitFailed());
+    EXPECT_FALSE(w.Inited());
+    w.Update();
+    EXPECT_EQ(w.CreatedBlocks(), 0);
+    EXPECT_TRUE(log_.Contains("WorldData 1: start failed: no room table"));
+}
+
 }  // namespace world_data_test
 }  // namespace
 }  // namespace home

@@ -18,6 +18,7 @@
 #include "engine/tween.h"
 #include "engine/tween_ease.h"
 #include "engine/vector.h"
+#include "home/scene/iso_scene_slots.h"
 #include "tables/world_tables.h"
 
 namespace engine {
@@ -72,7 +73,7 @@ struct HomeCameraControllerData {
     engine::Vector2 rightTop{13, 18};
 };
 
-class BaseCameraController : public engine::Component {
+class BaseCameraController : public engine::Component, public home::IIsoBaseCamera {
 public:
     static constexpr float DefaultZ = -10.0f;
     using OnDragEndDelegate = std::function<void(engine::Vector3)>;
@@ -121,51 +122,57 @@ public:
     HomeCameraControllerData getCameraData() const;
     void applyData(const HomeCameraControllerData& d);
 
-    void pauseCameraController() { ForbidCameraController = 1; }
-    void resumeCameraController() { ForbidCameraController = 0; }
-    bool canCameraController() const { return ForbidCameraController < 1; }
+    void pauseCameraController() override { ForbidCameraController = 1; }
+    void resumeCameraController() override { ForbidCameraController = 0; }
+    bool canCameraController() const override { return ForbidCameraController < 1; }
 
-    void UseNewBoundsDetection(std::function<engine::Vector3(engine::Vector3)> fn) { boundsDetection = std::move(fn); }
-    void ResumeBoundsDetection() { boundsDetection = nullptr; }
-    bool UseBoundsDetection() const { return static_cast<bool>(boundsDetection); }
-    void SyncCameraMaskAndFlags(int mask, engine::CameraClearFlags clearFlags, engine::Color color);
+    void UseNewBoundsDetection(std::function<engine::Vector3(engine::Vector3)> fn) override { boundsDetection = std::move(fn); }
+    void ResumeBoundsDetection() override { boundsDetection = nullptr; }
+    bool UseBoundsDetection() const override { return static_cast<bool>(boundsDetection); }
+    void SyncCameraMaskAndFlags(int mask, engine::CameraClearFlags clearFlags, engine::Color color) override;
 
     // --- position ---
-    engine::Vector3 CameraPos() const;
-    void CameraPos(engine::Vector3 v);
+    engine::Vector3 CameraPos() const override;
+    void CameraPos(engine::Vector3 v) override;
     void setPosition(float x, float y);
     void SetCameraPosition(engine::Vector3 v);
     void SetCameraPositionToMerinPos(engine::Vector3 pos);
-    void ModifyCameraPosByDirection(engine::Vector3 dir, float speed);
+    void ModifyCameraPosByDirection(engine::Vector3 dir, float speed) override;
     void lerpPosition(engine::Vector3 position, engine::Vector3 target, float t);
     engine::Vector3 GetCurCameraPos() const { return CameraPos(); }
 
     // --- size ---
-    float CameraOrthographicSize() const { return _cameraOrthographicSize; }
+    float CameraOrthographicSize() const override { return _cameraOrthographicSize; }
     float GetCurCameraSize() const { return _cameraOrthographicSize; }
     float RealSize() const;
     void setOrthographicSize(float size) { _cameraOrthographicSize = size; }
-    void SetCamOrthographicSize(float size);
+    void SetCamOrthographicSize(float size) override;
+    void SetZoomLimits(float min, float max, float flexMin, float flexMax) override {
+        minZoom = min;
+        maxZoom = max;
+        flexMinZoom = flexMin;
+        flexMaxZoom = flexMax;
+    }
     void setOrthographicSizeNotInHome(float size) { SetCamOrthographicSize(size); }
     float getZoomRatio() const { return DefaultSize / _cameraOrthographicSize; }
 
     // --- scripted moves ---
     void MoveCamera(engine::Vector3 endPos, float endSize, float time, engine::Ease ease, std::function<void()> completeCallback);
     void MoveCamera(engine::Vector3 position, float time, std::function<void()> callback);
-    void doMove(engine::Vector3 newPosition, float duration, std::function<void()> callback, bool killDrag);
+    void doMove(engine::Vector3 newPosition, float duration, std::function<void()> callback, bool killDrag) override;
     void doMoveAndSetEase(engine::Vector3 target, float duration, engine::Ease ease);
     void moveCameraSizeTo(float endSize, float duration, engine::Ease ease, OnReTurnCamera onReTurnCamera);
     void moveCameraSizeNotInHome(float endSize, float duration, engine::Ease ease);
-    float DoOrthoSize(float newSize, float duration, engine::Ease ease, std::function<void()> callback);
+    float DoOrthoSize(float newSize, float duration, engine::Ease ease, std::function<void()> callback) override;
     void doOrthoSizeAndSetEase(float endSize, float duration, engine::Ease ease);
     void ReturnDefaultCamera();
     void MoveToBeforeCameraSize(float size) { moveCameraSizeNotInHome(size, 0.5f, engine::Ease::Linear); }
     bool MoveToFurnitureIdPos(int64_t fid);
     void MoveToPreviewPos(int32_t rewardFurnitureId, std::function<void()> moveFinish);
     void ApplyReturnCamera();
-    void KillDragInertiaTweener();
+    void KillDragInertiaTweener() override;
     void KillExternalZoomTweener();
-    void KillAllTweens();
+    void KillAllTweens() override;
     void ChangeDragInertiaTweener(engine::Vector3 offset);
     bool IsGliding() const { return static_cast<bool>(_dragInertiaTweener); }
     bool IsPinching() const { return _isPinching; }
@@ -174,8 +181,8 @@ public:
     // --- listeners ---
     ICameraMotion* CameraMotion() const { return _cameraMotion; }
     void CameraMotion(ICameraMotion* m) { _cameraMotion = m; }
-    int AddCameraPosEventCallback(PositionListener fn);
-    void RemoveCameraPosEventCallback(int id);
+    int AddCameraPosEventCallback(PositionListener fn) override;
+    void RemoveCameraPosEventCallback(int id) override;
     int AddOnDragEndDelegate(OnDragEndDelegate fn);
     void RemoveOnDragEndDelegate(int id);
     void LogFunc(const std::function<std::string()>& builder) const;

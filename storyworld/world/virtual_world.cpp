@@ -13,9 +13,12 @@
 #include "engine/game_object.h"
 #include "engine/transform.h"
 #include "home/click/polygon_collision_toolkit.h"
+#include "home/scene/scene_world_controller.h"
+#include "home/scene/scene_world_manager.h"
 #include "runtime/core/event_manager.h"
 #include "services/analytics/data_collect_manager.h"
 #include "runtime/core/game_event_def.h"
+#include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/platform_tool.h"
 #include "services/lua/binding/lua_call.h"
@@ -30,6 +33,21 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
+// The new home's manager only when it exists: switching never makes one.
+home::SceneWorldManager* HomeManager() {
+    if (!Global::Singleton::IsCreateInstance<home::SceneWorldManager>()) return nullptr;
+    return Global::Singleton::GetInstance<home::SceneWorldManager>().get();
+}
+
+home::SceneWorldController* HomeController() {
+    home::SceneWorldManager* m = HomeManager();
+    return m != nullptr ? m->GetSceneWorldController() : nullptr;
+}
+
+void ClearHomeInterface() {
+    if (home::SceneWorldManager* m = HomeManager()) m->ClearInterface();
+}
+
 engine::ObjectRef<VirtualWorld>& RootRef() {
     static engine::ObjectRef<VirtualWorld> root;
     return root;
@@ -38,9 +56,9 @@ engine::ObjectRef<VirtualWorld>& RootRef() {
 class LuaVirtualWorldObject final : public IVirtualWorld {
 public:
     explicit LuaVirtualWorldObject(Lua::LuaTable t) : table_(std::move(t)) {}
-    void EnterIsometricScene(int64_t friendUserId, int64_t roomId, std::function<void()>) override {
+    void EnterIsometricScene(int64_t friendUserId, int64_t roomId, std::function<void()> callback) override {
         try {
-            table_.CallMethod("EnterIsometricScene", friendUserId, roomId);
+            table_.CallMethod("EnterIsometricScene", friendUserId, roomId, std::move(callback));
         } catch (const std::exception& e) {
             ZBDebug::LogError(std::string("[VW] EnterIsometricScene failed: ") + e.what());
         }
@@ -183,6 +201,7 @@ void VirtualWorld::StartUp() {
     Init();
     RootRef() = this;
     BaseCameraController::worldGate = this;
+    home::SetCurrentIsoWorldSwitcher(this);
     _showUI = true;
     _initUI = true;
     _roomId = -1;
@@ -272,6 +291,7 @@ void VirtualWorld::ReleaseClickWorld() {
 }
 
 VirtualWorld::~VirtualWorld() {
+    if (home::CurrentIsoWorldSwitcher() == this) home::SetCurrentIsoWorldSwitcher(nullptr);
     if (BaseCameraController::worldGate == this) BaseCameraController::worldGate = nullptr;
 }
 
@@ -285,6 +305,7 @@ void VirtualWorld::OnDestroy() {
     if (engine::GameObject* root = ClickWorld.get()) engine::Object::DestroyImmediate(root);
     ClickWorld = nullptr;
     if (RootRef().get() == this) RootRef() = nullptr;
+    if (home::CurrentIsoWorldSwitcher() == this) home::SetCurrentIsoWorldSwitcher(nullptr);
     if (BaseCameraController::worldGate == this) BaseCameraController::worldGate = nullptr;
 }
 
@@ -569,7 +590,10 @@ void VirtualWorld::SwitchWorld(int32_t switchWorldId, bool execSwitchWorldByLua)
     }
     _switchWorldEnd = false;
     std::optional<std::string> failure = TrySwitch(switchWorldId, execSwitchWorldByLua);
-    if (!failure || failure->empty()) return;
+    if (!failure || failure->empty()) {
+        if (switchWorldId != SceneWorldId) ClearHomeInterface();
+        return;
+    }
     _initUI = true;
     _showUI = true;
     _canSetMerinPos = false;
@@ -663,6 +687,22 @@ bool VirtualWorld::CheckNewHomeValid() {
         ShowTip(text, true);
     }
     return false;
+}
+
+// ---- the new home's hand-over ----
+
+void VirtualWorld::ExitIsoWorld() {
+    home::SceneWorldController* c = HomeController();
+    if (c == nullptr) return;
+    c->Switch(-1);
+    c->WillBeDestroyed();
+    c->SetEnabled(false);
+}
+
+void VirtualWorld::ReloadIsoWorld() {
+    if (home::SceneWorldController* c = HomeController()) c->Switch(-1);
+    ClearHomeInterface();
+    SwitchWorld(SceneWorldId, true);
 }
 
 }  // namespace storyworld

@@ -18,6 +18,7 @@
 #include "engine/object.h"
 #include "engine/vector.h"
 #include "home/click/collision_click_asset.h"
+#include "home/scene/iso_scene_slots.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/world/cloud_setting.h"
 #include "storyworld/world/virtual_world_table_manager.h"
@@ -86,7 +87,7 @@ struct VirtualWorldServices {
     VirtualWorldTableManager::BatchLoader batchLoader;
 };
 
-class VirtualWorld : public engine::Component, public ICameraWorldGate {
+class VirtualWorld : public engine::Component, public ICameraWorldGate, public home::IIsoWorldSwitcher {
 public:
     static constexpr int32_t DefaultWorldId = 1;
     static constexpr int32_t SceneWorldId = 100;
@@ -111,7 +112,9 @@ public:
 
     // --- queries ---
     bool NeedCheckCamera() const override { return _needCheckCamera; }
-    void NeedCheckCamera(bool v) { _needCheckCamera = v; }
+    void NeedCheckCamera(bool v) override { _needCheckCamera = v; }
+    home::IIsoBaseCamera* BaseCamera() const override { return _baseCameraController; }
+    engine::Camera* HomeCamera() const override { return homeCamera; }
     bool canSetMerinPos() const override { return _canSetMerinPos; }
     void canSetMerinPos(bool v) { _canSetMerinPos = v; }
     int32_t LocationWorldId() const { return _locationWorldId; }
@@ -162,7 +165,10 @@ public:
     void SetInitUI(bool active) { _initUI = active; }
     void ShowHomeTipView();
     void ResetJumpPosOperation();
-    void ResetRoomId() { _roomId = -1; }
+    void ResetRoomId() override { _roomId = -1; }
+    // The new home (world 100): leaving it, and loading it again from its entry.
+    void ExitIsoWorld();
+    void ReloadIsoWorld();
     void SetWorldPoint();
     void CheckWorldPoint();
     // Call after editing _worldConfigs' polygons from outside.

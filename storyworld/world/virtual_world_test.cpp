@@ -19,6 +19,9 @@
 #include "services/lua/binding/lua_env.h"
 #include "tables/function_unlock.h"
 #include "tables/table_samples.h"
+#include "home/scene/scene_world_controller.h"
+#include "home/scene/scene_world_manager.h"
+#include "runtime/core/singleton.h"
 #include "tables/table_test_support.h"
 
 namespace storyworld {
@@ -55,7 +58,10 @@ package.preload['Home.Lua.HomeSceneLoader'] = function()
   return L
 end
 VirtualWorld = {}
-function VirtualWorld:EnterIsometricScene(friend, room) calls[#calls + 1] = 'enter ' .. friend .. ' ' .. room end
+function VirtualWorld:EnterIsometricScene(friend, room, done)
+  calls[#calls + 1] = 'enter ' .. friend .. ' ' .. room
+  if done then done() end
+end
 _G.VirtualWorldSceneLoader = {}
 function _G.VirtualWorldSceneLoader:InitUIAfterSwitchWorld() calls[#calls + 1] = 'hud' end
 )";
@@ -242,6 +248,41 @@ TEST_F(SwitcherTest, TheNewHomeIsEnteredThroughTheLuaObjectAndItsTipIsFormattedO
     EXPECT_EQ(vw->LoadedWorldId(), 1);
     EXPECT_FALSE(vw->cloudSetting.SubWorldIsReady(100));
     EXPECT_TRUE(LuaCalls().empty());
+}
+
+TEST_F(SwitcherTest, TheNewHomeIsLeftAndReloadedThroughItsController) {
+    auto& manager = *Global::Singleton::GetInstance<home::SceneWorldManager>();
+    auto* root = engine::GameObject::Create("HomeScene");
+    auto* home = root->AddComponent<home::SceneWorldController>();
+    ASSERT_EQ(manager.GetSceneWorldController(), home);
+    home->Switch(3);
+    EXPECT_FALSE(vw->NeedCheckCamera());
+    controller->UseNewBoundsDetection([](Vector3 v) { return v; });
+    controller->pauseCameraController();
+    vw->ExitIsoWorld();
+    EXPECT_EQ(home->CurRoomId(), -1);
+    EXPECT_TRUE(vw->NeedCheckCamera());
+    EXPECT_FALSE(controller->UseBoundsDetection());
+    EXPECT_TRUE(controller->canCameraController());
+    EXPECT_FALSE(home->enabled());
+    EXPECT_EQ(manager.GetSceneWorldController(), home) << "leaving keeps the controller until the next switch";
+
+    home->Switch(5);
+    LuaCalls();
+    vw->ReloadIsoWorld();
+    EXPECT_EQ(home->CurRoomId(), -1);
+    EXPECT_EQ(manager.GetSceneWorldController(), nullptr);
+    vw->FixedStep();
+    const std::vector<std::string> calls = LuaCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].rfind("enter ", 0), 0u);
+
+    // Any other world drops the registered controller.
+    manager.SetupInterface(home);
+    EventManager::Instance()->DispatchEvent(GameEventDef::SwitchWorldEnd);
+    vw->ForceSwitchWorld(1);
+    EXPECT_EQ(manager.GetSceneWorldController(), nullptr);
+    engine::Object::DestroyImmediate(root);
 }
 
 TEST_F(SwitcherTest, OverlappingPolygonsUnknownIdsAndTheFirstOffsetOnlyOnce) {

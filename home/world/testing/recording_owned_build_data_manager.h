@@ -42,6 +42,14 @@ public:
             if (!d.warehouse && d.roomId == roomId) out.emplace_back(id, d);
         return out;
     }
+    BuildDetailList GetBuildAllDataByWarehouse(bool warehouse) override {
+        calls.push_back(std::string("GetBuildAllDataByWarehouse ") + (warehouse ? "true" : "false"));
+        if (Fails("GetBuildAllDataByWarehouse")) throw std::runtime_error("owned data unreadable");
+        BuildDetailList out;
+        for (const auto& [id, d] : details)
+            if (d.warehouse == warehouse) out.emplace_back(id, d);
+        return out;
+    }
     uint32_t AddBuildObject(const BuildObjectDetailStruct& d) override {
         calls.push_back("AddBuildObject " + d.ToString());
         return Fails("AddBuildObject") ? 0 : Put(d);

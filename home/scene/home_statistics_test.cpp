@@ -1,0 +1,149 @@
+#include "home/scene/home_statistics.h"
+
+#include <gtest/gtest.h>
+
+#include "data/storage/testing/storage_fixture.h"
+#include "home/format/persistent_data.h"
+#include "home/remote/local_block_cache_manager.h"
+#include "home/scene/scene_world_manager.h"
+#include "home/world/utility.h"
+
+namespace home {
+namespace {
+
+constexpr uint64_t kMarker = 100000000100100012ull;
+constexpr uint64_t kBlockA = 100000000000000012ull;  // world 1, block 0, build sub-block
+constexpr uint32_t kPort = 1200001010, kCottage = 1100001010, kHouse = 1100101001;
+
+uint64_t Obj(uint32_t config) { return Utility::PackConfigObjectIdToObjectId(config); }
+
+std::vector<uint8_t> Block(uint64_t id, std::vector<ObjectData> objects, uint32_t version = 1) {
+    PersistentData p;
+    p.Init(1, ObjectBlockType::Build, id, version);
+    std::vector<InstanceObjData> records;
+    for (const ObjectData& o : objects) {
+        InstanceObjData r;
+        r.data = o;
+        r.instanceId = Utility::GetInstanceCRC64ID(o);
+        r.blockType = ObjectBlockType::Build;
+        records.push_back(r);
+    }
+    p.SetObjects(records, engine::Allocator::Temp);
+    return *p.ToBytes();
+}
+
+class StatisticsTest : public storage::testing::StorageTest {
+protected:
+    // The script side: versions and bytes of world 1's blocks.
+    std::vector<std::pair<uint64_t, uint32_t>> versions;
+    std::map<uint64_t, std::vector<uint8_t>> bytes;
+    SceneWorldManager manager;
+
+    void SetUp() override {
+        StorageTest::SetUp();
+        manager.statisticsSource.blockVersions = [this](int32_t tp) -> std::optional<std::vector<std::pair<uint64_t, uint32_t>>> {
+            if (tp != 10001) return std::nullopt;
+            return versions;
+        };
+        manager.statisticsSource.blockBytes = [this](int32_t w, uint64_t id) -> std::optional<std::vector<uint8_t>> {
+            auto it = bytes.find(id);
+            if (w != 1 || it == bytes.end()) return std::nullopt;
+            return it->second;
+        };
+    }
+    StatisticalData Report(int64_t user = 0) { return Await(manager.StatisticalObjectData(user, 0)); }
+    static int32_t Count(const StatisticalData& d, uint32_t config) {
+        auto it = d.objResults.find(config);
+        return it == d.objResults.end() ? 0 : it->second.count();
+    }
+};
+
+TEST_F(StatisticsTest, TheGuideHomesDefaultsAndTheMarkerBlock) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint64_t, uint32_t>> versions;
+        int32_t ports, cottages, houses;
+        size_t records;
+    };
+    bytes[kBlockA] = Block(kBlockA, {{0, Obj(kPort), {1, 1, 3, 3}}, {0, Obj(kHouse), {5, 5, 7, 7}}, {0, Obj(kHouse), {8, 8, 9, 9}}});
+    bytes[kMarker] = Block(kMarker, {{0, Obj(kCottage), {20, 20, 22, 22}}});
+    const std::vector<Case> cases = {
+        {"no versions: the two defaults only", {}, 1, 1, 0, 2},
+        {"the marker listed: the blocks as they are", {{kBlockA, 1}, {kMarker, 1}}, 1, 1, 2, 4},
+        {"no marker: the defaults stand for the port and the cottage", {{kBlockA, 1}}, 1, 1, 2, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        versions = c.versions;
+        const StatisticalData d = Report();
+        EXPECT_EQ(Count(d, kPort), c.ports);
+        EXPECT_EQ(Count(d, kCottage), c.cottages);
+        EXPECT_EQ(Count(d, kHouse), c.houses);
+        EXPECT_EQ(manager.GetSceneBuildingSummaryData().buildings.size(), c.records);
+    }
+    // The defaults' function buildings.
+    versions.clear();
+    EXPECT_EQ(Report().funResults.at(kPort).funcInsIds(), std::vector<uint64_t>{100200002000001ull});
+    // The config id is the object id's kind, a ten-digit id, not a tenth of it.
+    versions = {{kBlockA, 1}, {kMarker, 1}};
+    EXPECT_EQ(Report().objResults.count(kHouse / 10), 0u);
+}
+
+TEST_F(StatisticsTest, OneRectangleOneRecordButEveryInstanceCounts) {
+    bytes[kBlockA] = Block(kBlockA, {{0, Obj(kHouse), {5, 5, 7, 7}}, {0, Obj(kHouse + 1), {5, 5, 7, 7}}});
+    versions = {{kBlockA, 1}, {kMarker, 1}};
+    const StatisticalData d = Report();
+    EXPECT_EQ(Count(d, kHouse) + Count(d, kHouse + 1), 2);
+    EXPECT_EQ(manager.GetSceneBuildingSummaryData().buildings.size(), 1u);
+}
+
+TEST_F(StatisticsTest, ACacheRowAtAnOldVersionGivesWayToTheScriptSidesBytes) {
+    const int64_t user = 42;
+    {
+        LocalBlockCacheManager cache;
+        Await(cache.Init(user, 0, 1));
+        // The cache holds version 1 with a cottage; the script side lists version 2.
+        EXPECT_TRUE(Await(cache.SetBlockByteCacheAsync(kBlockA, 1, Block(kBlockA, {{0, Obj(kCottage), {1, 1, 2, 2}}}))));
+        cache.Dispose();
+        PumpFor(std::chrono::milliseconds(20));
+    }
+    versions = {{kBlockA, 2}, {kMarker, 2}};
+    bytes[kBlockA] = Block(kBlockA, {{0, Obj(kHouse), {5, 5, 7, 7}}}, 2);
+    StatisticalData d = Report(user);
+    EXPECT_EQ(Count(d, kHouse), 1);
+    EXPECT_EQ(Count(d, kCottage), 0);
+    // Without the script side's bytes the block is skipped.
+    bytes.clear();
+    d = Report(user);
+    EXPECT_EQ(Count(d, kHouse), 0);
+    EXPECT_EQ(Count(d, kCottage), 0);
+    // At the listed version the cached row is read.
+    versions = {{kBlockA, 1}, {kMarker, 1}};
+    EXPECT_EQ(Count(Report(user), kCottage), 1);
+}
+
+TEST_F(StatisticsTest, ASecondReportWhileOneRunsGetsItsResultNeverAMerge) {
+    bytes[kBlockA] = Block(kBlockA, {{0, Obj(kHouse), {5, 5, 7, 7}}});
+    versions = {{kBlockA, 1}, {kMarker, 1}};
+    auto first = manager.StatisticalObjectData(42, 0);
+    ASSERT_FALSE(first.IsCompleted()) << "the reports must overlap";
+    auto second = manager.StatisticalObjectData(42, 0);
+    const StatisticalData a = Await(first), b = Await(second);
+    EXPECT_EQ(Count(a, kHouse), 1);
+    EXPECT_EQ(Count(b, kHouse), 1);
+    EXPECT_EQ(manager.GetSceneBuildingSummaryData().buildings.size(), 1u);
+}
+
+TEST_F(StatisticsTest, AManagerGoneMidReportEndsItLogged) {
+    bytes[kBlockA] = Block(kBlockA, {{0, Obj(kHouse), {5, 5, 7, 7}}});
+    versions = {{kBlockA, 1}, {kMarker, 1}};
+    auto report = manager.StatisticalObjectData(42, 0);  // a user: the cache opens on a worker
+    ASSERT_FALSE(report.IsCompleted());
+    manager.OnDestroy();
+    ASSERT_TRUE(PumpUntil([&] { return report.IsCompleted(); }));
+    EXPECT_TRUE(log_.Contains("the object report of world 1 ended"));
+    EXPECT_TRUE(manager.GetSceneBuildingSummaryData().buildings.empty());
+}
+
+}  // namespace
+}  // namespace home
