@@ -1,5 +1,7 @@
 #include "merge/merge_item_view.h"
 
+#include <cmath>
+
 #include "engine/tween_shortcuts.h"
 #include "merge/merge_manager.h"
 
@@ -80,10 +82,13 @@ IMergeItemView* EngineMergeViews::TakeView(MergeItem& item, bool box) {
         engine::GameObject* cover = engine::GameObject::Create("cover");
         cover->transform()->SetParent(go->transform(), false);
         view->coverImage = cover->AddComponent<engine::Image>();
+        view->touchArea = go->AddComponent<engine::BoxCollider2D>();
+        view->touchArea->size = {std::fabs(MergeConst::CellWidth), std::fabs(MergeConst::CellHeight)};
         view->pieceLayer = pieceLayer_->transform();
         view->overLayer = overLayer_->transform();
     }
     view->steps.clear();
+    view->touchArea->SetEnabled(true);
     view->Bind(&item, !box);
     return view;
 }
@@ -91,6 +96,7 @@ IMergeItemView* EngineMergeViews::TakeView(MergeItem& item, bool box) {
 void EngineMergeViews::ReturnView(IMergeItemView* v, MergeItem&, bool box, float delayTime) {
     auto* view = static_cast<MergeItemView*>(v);
     view->Unbind();
+    view->touchArea->SetEnabled(false);
     view->KillTweens();
     auto park = [this, view, box] {
         view->gameObject()->SetActive(false);

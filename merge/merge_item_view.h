@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/physics.h"
 #include "engine/tween.h"
 #include "engine/ui_graphics.h"
 #include "merge/merge_drag_item.h"
@@ -23,6 +24,8 @@ public:
 
     engine::Image* iconImage = nullptr;
     engine::Image* coverImage = nullptr;
+    // What pointers hit: one cell, off while the view has no item.
+    engine::BoxCollider2D* touchArea = nullptr;
     engine::Transform* pieceLayer = nullptr;
     engine::Transform* overLayer = nullptr;
     std::vector<std::string> steps;  // what the board asked it to show, in order

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/frame_driver.h"
+#include "engine/touch_script.h"
+#include "merge/merge_board_camera.h"
 #include "merge/testing/merge_test_board.h"
 
 namespace merge {
@@ -21,17 +23,21 @@ protected:
         over = engine::GameObject::Create("overLayer");
         engineViews = std::make_unique<EngineMergeViews>(pieces, over);
         manager.services.views = engineViews.get();
+        camera = MergeBoardCamera::Create();
     }
     void TearDown() override {
         MergeBoardTest::TearDown();
         engine::FrameDriver::Reset();
     }
-    // One engine frame: the board, then the tweens.
+    // One engine frame with the scripted touches: the board, then the
+    // pointer events and the tweens.
     void Step(float dt = 0.05f) {
         realtime += dt;
         main->Update(dt);
+        engine::FrameDriver::SetTouches(touches.Frame(dt));
         engine::FrameDriver::RunFrame(dt);
     }
+    engine::Vector2 Screen(int r, int c) { return MergeBoardCamera::ScreenPoint(*camera, manager.GetGridCenterXY(r, c)); }
     MergeItemView* PieceView(int r, int c) { return static_cast<MergeItemView*>(At(r, c)->transform); }
     void Tap(MergeItemView* v) {
         engine::PointerEventData p;
@@ -42,7 +48,47 @@ protected:
     engine::GameObject* pieces = nullptr;
     engine::GameObject* over = nullptr;
     std::unique_ptr<EngineMergeViews> engineViews;
+    engine::Camera* camera = nullptr;
+    engine::TouchScript touches;
 };
+
+TEST_F(MergeItemViewTest, TouchesOnTheScreenBecomeTapsAndDropsOnTheBoard) {
+    // Case i presses the first piece of row i.
+    struct Case {
+        const char* name;
+        float hold;           // seconds the finger stays down unmoved
+        int toCol;            // where along the row it is dragged; -1: not dragged
+        bool selected;        // the pressed piece is selected on release (a drag start selects)
+        int32_t kindAtTarget; // what the target cell holds once settled
+    } cases[] = {
+        {"quick tap", 0.0f, -1, true, 0},
+        {"held past 0.2 s", 0.25f, -1, false, 0},
+        {"drag onto its twin", 0.0f, 1, true, 102},
+        {"drag onto an empty cell", 0.0f, 4, true, 101},
+    };
+    Start(std::vector<std::vector<int32_t>>(4, {1010, 1010, 1020}));
+    int row = 0;
+    for (const Case& c : cases) {
+        touches.Down(0, Screen(row, 0));
+        Step();
+        for (float t = 0; t < c.hold; t += 0.05f) Step();
+        if (c.toCol >= 0) {
+            touches.MoveTo(0, Screen(row, c.toCol));
+            Step();
+        }
+        touches.Up(0);
+        Step();
+        EXPECT_EQ(At(row, 0) && At(row, 0)->HasCom<SelectCMDCom>(), c.selected) << c.name;
+        for (int i = 0; i < 10; ++i) Step();
+        if (c.kindAtTarget) {
+            EXPECT_EQ(Kind(row, c.toCol), c.kindAtTarget) << c.name;
+            EXPECT_EQ(At(row, 0), nullptr) << c.name;
+        } else {
+            EXPECT_EQ(Kind(row, 0), 101) << c.name;
+        }
+        ++row;
+    }
+}
 
 TEST_F(MergeItemViewTest, PointerTapsAndDragsReachTheBoard) {
     Start({{1010, 1010, 1020}});
