@@ -1,6 +1,7 @@
 #include "merge/merge_item_view.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/tween_shortcuts.h"
 #include "merge/merge_manager.h"
@@ -61,13 +62,53 @@ void MergeItemView::ShowMoveAni(engine::Vector3 target, float time, bool bazier,
     moveTween_->OnComplete(std::move(done));
 }
 
+void MergeItemView::ShowFlyAni(engine::Vector3 target, float time, std::function<void(bool)> landed) {
+    if (flyTween_) std::exchange(flyTween_, nullptr)->Kill();
+    auto path = MergeUtility::getBazierPath(GetPosition(), target, false, EngineRandom());
+    path.erase(path.begin());
+    flyTween_ = engine::DOPath(transform(), std::move(path), time);
+    engine::Tween* t = flyTween_.get();
+    flyTween_->OnKill([t, landed = std::move(landed)] {
+        if (landed) landed(t->IsComplete());
+    });
+}
+
 void MergeItemView::KillTweens() {
     if (moveTween_) moveTween_->Kill();
     moveTween_.reset();
+    // Held until the kill returns: its landing may give this view back.
+    if (engine::TweenPtr fly = std::exchange(flyTween_, nullptr)) fly->Kill();
+}
+
+void MergeItemView::InitIcon(const ActivityMergeEvent::MergeItemData* row) {
+    ShowIcon(row);
+    if (coverImage) coverImage->gameObject()->SetActive(false);
+    if (touchArea) touchArea->SetEnabled(false);
 }
 
 IMergeItemView* EngineMergeViews::TakeView(MergeItem& item, bool box) {
-    auto& q = pool_[box ? "box" : "piece"];
+    MergeItemView* view = Take(box ? "box" : "piece");
+    view->touchArea->SetEnabled(true);
+    view->Bind(&item, !box);
+    return view;
+}
+
+IMergeItemView* EngineMergeViews::TakeIconView(const ActivityMergeEvent::MergeItemData* row) {
+    MergeItemView* view = Take("piece");
+    view->InitIcon(row);
+    return view;
+}
+
+void EngineMergeViews::ReturnIconView(IMergeItemView* v) {
+    auto* view = static_cast<MergeItemView*>(v);
+    view->KillTweens();
+    view->gameObject()->SetActive(false);
+    pool_["piece"].push_back(view);
+}
+
+MergeItemView* EngineMergeViews::Take(const std::string& templateName) {
+    const bool box = templateName == "box";
+    auto& q = pool_[templateName];
     MergeItemView* view;
     if (!q.empty()) {
         view = q.front();
@@ -88,8 +129,6 @@ IMergeItemView* EngineMergeViews::TakeView(MergeItem& item, bool box) {
         view->overLayer = overLayer_->transform();
     }
     view->steps.clear();
-    view->touchArea->SetEnabled(true);
-    view->Bind(&item, !box);
     return view;
 }
 

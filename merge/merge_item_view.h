@@ -39,7 +39,11 @@ public:
     void SetOverLayer(bool over) override;
     void Play(std::string_view step, const MergeItem& item, int32_t arg) override;
     void ShowMoveAni(engine::Vector3 target, float time, bool bazier, std::function<void()> done) override;
+    void ShowFlyAni(engine::Vector3 target, float time, std::function<void(bool arrived)> landed) override;
     void KillTweens() override;
+    // The kind's icon only: no cover, nothing to touch.
+    void InitIcon(const ActivityMergeEvent::MergeItemData* row);
+    bool flying() const { return flyTween_ && flyTween_->IsActive(); }
     bool moving() const { return moveTween_ && moveTween_->IsActive() && !moveTween_->IsComplete(); }
 
 private:
@@ -47,6 +51,7 @@ private:
     void InitBoxView(const MergeItem& box);
     void ShowIcon(const ActivityMergeEvent::MergeItemData* row);
     engine::TweenPtr moveTween_;
+    engine::TweenPtr flyTween_;
 };
 
 // Piece and box views made on engine objects under the piece layer, pooled
@@ -58,9 +63,12 @@ public:
         : pieceLayer_(pieceLayer), overLayer_(overLayer) {}
     IMergeItemView* TakeView(MergeItem& item, bool box) override;
     void ReturnView(IMergeItemView* view, MergeItem& item, bool box, float delayTime) override;
+    IMergeItemView* TakeIconView(const ActivityMergeEvent::MergeItemData* row) override;
+    void ReturnIconView(IMergeItemView* view) override;
     size_t Pooled(const std::string& templateName) const;
 
 private:
+    MergeItemView* Take(const std::string& templateName);
     engine::GameObject* pieceLayer_;
     engine::GameObject* overLayer_;
     std::map<std::string, std::deque<MergeItemView*>> pool_;

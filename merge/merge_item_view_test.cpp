@@ -1,10 +1,12 @@
 // Piece views on engine objects: moves as tweens on engine frames, pointer
 // taps and drags reaching the board, pooled views forgetting their items,
-// and a held piece sent back on pause.
+// a held piece sent back on pause, and reward flights on pooled views.
 
 #include "merge/merge_item_view.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/frame_driver.h"
 #include "engine/touch_script.h"
@@ -176,6 +178,36 @@ TEST_F(MergeItemViewTest, ADragLeftWithoutAFingerGoesBack) {
     EXPECT_EQ(Kind(0, 0), 101);
     EXPECT_EQ(At(0, 1), nullptr);
     EXPECT_NEAR(v->GetPosition().x, manager.GetGridCenterXY(0, 0).x, 1e-4);
+}
+
+TEST_F(MergeItemViewTest, RewardFlightsArePooledPieceViewsOnTweens) {
+    std::vector<std::vector<int32_t>> layout(7);
+    layout[6] = {MergeConst::layoutBoxValue};
+    Start(layout);
+    std::vector<int32_t>& landed = At(6, 0)->GetCom<StackCom>()->items;
+    auto guided = [this] { return std::count(calls.begin(), calls.end(), "GuideMergeItemFromShop"); };
+    main->shopIconPos = {0, -3, 0};
+    main->AddStackItem(101);
+    main->AddStackItem(102);
+    main->OnShopClose();
+    ASSERT_EQ(main->flights().size(), 2u);
+    auto* flying = static_cast<MergeItemView*>(main->flights()[0]->view);
+    EXPECT_TRUE(flying->flying());
+    EXPECT_FALSE(flying->touchArea->enabled()) << "a flying icon is not a board piece";
+    Step(0.1f);
+    EXPECT_NE(flying->GetPosition().y, -3.0f) << "moved by its tween";
+    EXPECT_TRUE(landed.empty());
+    // A second close lands the running flights at once, without their guide calls.
+    main->AddStackItem(103);
+    main->OnShopClose();
+    EXPECT_EQ(landed, (std::vector<int32_t>{101, 102}));
+    EXPECT_EQ(guided(), 0);
+    EXPECT_EQ(engineViews->Pooled("piece"), 1u) << "one landed view flies again";
+    for (int i = 0; i < 15; ++i) Step();
+    EXPECT_EQ(landed, (std::vector<int32_t>{101, 102, 103}));
+    EXPECT_EQ(guided(), 1);
+    EXPECT_TRUE(main->flights().empty());
+    EXPECT_EQ(engineViews->Pooled("piece"), 2u);
 }
 
 }  // namespace
