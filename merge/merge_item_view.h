@@ -29,11 +29,24 @@ public:
     engine::Transform* pieceLayer = nullptr;
     engine::Transform* overLayer = nullptr;
     std::vector<std::string> steps;  // what the board asked it to show, in order
+    // The moving part (icon and cover), nudged by the merge hint.
+    engine::Transform* ani = nullptr;
+    std::string clip;  // the clip last played on the moving part
+    // The generator's corner badge: lock with clock, requirement bar or ready.
+    enum class Coner { None, Lock, Charging, Lightning };
+    Coner coner = Coner::None;
+    float clockFill = 0.0f;        // the clock's fill: 1 at the start of a cool-down
+    engine::Transform* clockHand = nullptr;
+    float requireProgress = 0.0f;  // the requirement bar, 0 to 1
+    // A shown effect ("Effect_Merge_Release", "BreakEffect_3", "mergePieceTips", ...), else null.
+    engine::GameObject* Effect(std::string_view name) const;
+    bool hinting() const { return hintTween_ != nullptr; }
     // The reward box's count badge and its cover over an empty box.
     bool numGreenPoint = false;
     std::string numGreenText;
     bool boxCover = false;
 
+    ~MergeItemView() override;
     engine::Vector3 GetPosition() const override;
     void SetPosition(engine::Vector3 pos) override;
     void SetOverLayer(bool over) override;
@@ -47,10 +60,27 @@ public:
     bool moving() const { return moveTween_ && moveTween_->IsActive() && !moveTween_->IsComplete(); }
 
 private:
+    friend class EngineMergeViews;
     void InitView(const MergeItem& item);
     void InitBoxView(const MergeItem& box);
-    void ShowIcon(const ActivityMergeEvent::MergeItemData* row);
+    void ShowIcon(const ActivityMergeEvent::MergeItemData* row, bool generatePicture = false);
+    void InitProduceView(const MergeItem& item);
+    void ShowConerView(const MergeItem& item);
+    void ShowCDProgress(const MergeItem& item);
+    void ShowRequireProgress(const MergeItem& item, float time);
+    void PlayClip(std::string name, bool thenLoop);
+    void ShowEffect(const std::string& name, engine::Transform* parent, engine::Vector3 at, float seconds);
+    void HideEffect(const std::string& name);
+    void ShowMergeHint(const MergeItem& item, const MergeItem& target);
+    void HideMergeHint();
+    void RecoverySubView();
     engine::TweenPtr moveTween_;
+    engine::TweenPtr aniDelayTween_, requireTween_;
+    std::shared_ptr<engine::Sequence> hintTween_;
+    engine::TweenPtr aniHintTween_;
+    std::map<std::string, engine::GameObject*, std::less<>> effects_;  // made once, shown while active
+    std::map<std::string, engine::TweenPtr> effectWaits_;
+    engine::GameObject* conerObjects_[3] = {nullptr, nullptr, nullptr};
     engine::TweenPtr flyTween_;
 };
 

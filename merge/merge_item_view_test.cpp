@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/frame_driver.h"
 #include "engine/touch_script.h"
@@ -208,6 +209,117 @@ TEST_F(MergeItemViewTest, RewardFlightsArePooledPieceViewsOnTweens) {
     EXPECT_EQ(guided(), 1);
     EXPECT_TRUE(main->flights().empty());
     EXPECT_EQ(engineViews->Pooled("piece"), 2u);
+}
+
+TEST_F(MergeItemViewTest, GeneratorBadgesFollowTheProduceState) {
+    Start({{2010, 2020}});
+    MergeItemView* v = PieceView(0, 0);
+    EXPECT_EQ(v->coner, MergeItemView::Coner::Lightning) << "productions left: ready";
+    EXPECT_EQ(v->clip, "PieceLoopClip");
+    EXPECT_NE(v->Effect("Effect_Merge_Pieceloop"), nullptr);
+    // Cooling down a quarter of the way: the lock badge with its clock.
+    Step();  // the board clock runs
+    ProduceCom* p = At(0, 0)->GetCom<ProduceCom>();
+    p->residueNum = 0;
+    p->cdStartTimestamp = manager.GetTime() - 150;
+    p->cdEndTimestamp = manager.GetTime() + 450;
+    At(0, 0)->RefreshView();
+    EXPECT_EQ(v->coner, MergeItemView::Coner::Lock);
+    EXPECT_EQ(v->Effect("Effect_Merge_Pieceloop"), nullptr);
+    EXPECT_FLOAT_EQ(v->clockFill, 0.75f);
+    EXPECT_NEAR(v->clockHand->localEulerAngles().z, 90.0f, 0.01f);
+    // A generator waiting for two kinds, one delivered: the bar runs to half,
+    // and to the ready badge once the last one arrives.
+    MergeItemView* g = PieceView(0, 1);
+    ProduceCom* q = At(0, 1)->GetCom<ProduceCom>();
+    q->residueNum = 0;
+    q->cdStartTimestamp = q->cdEndTimestamp = 0;
+    q->hasRequires = {102};
+    At(0, 1)->RefreshView();
+    Step();
+    EXPECT_EQ(g->coner, MergeItemView::Coner::Charging);
+    EXPECT_FLOAT_EQ(g->requireProgress, 0.5f);
+    q->hasRequires.push_back(103);
+    q->residueNum = 3;
+    At(0, 1)->ShowRequireProgress();
+    Step();
+    EXPECT_EQ(g->coner, MergeItemView::Coner::Charging) << "still running up";
+    Step(0.1f);
+    EXPECT_FLOAT_EQ(g->requireProgress, 1.0f);
+    EXPECT_EQ(g->coner, MergeItemView::Coner::Lightning);
+}
+
+TEST_F(MergeItemViewTest, ClipsAndEffectsEndOnTheirWaits) {
+    Start({{2010, 1010, 1030}});
+    MergeItemView* gen = PieceView(0, 0);
+    MergeItemView* piece = PieceView(0, 1);
+    At(0, 0)->Forward("ShowClick");
+    At(0, 1)->Forward("ShowClick");
+    EXPECT_EQ(gen->clip, "ClickClip");
+    for (int i = 0; i < 21; ++i) Step();
+    EXPECT_EQ(gen->clip, "PieceLoopClip") << "a ready generator loops again after 1 s";
+    EXPECT_EQ(piece->clip, "ClickClip");
+
+    struct Case {
+        const char* step;
+        int32_t arg;
+        const char* effect;
+        float seconds;
+    } cases[] = {
+        {"ShowReleaseEffect", 0, "Effect_Merge_Release", 0.5f},
+        {"ShowTipsEffect", 0, "mergePieceTips", 1.0f},
+        {"ShowAcceleratorEffect", 0, "Effect_Merge_Accelerator", 5.0f},
+        {"ShowCoverBreakEffect", 3, "BreakEffect_3", 0.5f},
+    };
+    for (const Case& c : cases) {
+        At(0, 1)->Forward(c.step, c.arg);
+        ASSERT_NE(piece->Effect(c.effect), nullptr) << c.step;
+        float t = 0.0f;
+        for (; t + 0.05f < c.seconds - 0.01f; t += 0.05f) Step();
+        EXPECT_NE(piece->Effect(c.effect), nullptr) << c.step << " still shown";
+        Step(0.1f);
+        EXPECT_EQ(piece->Effect(c.effect), nullptr) << c.step << " given back";
+    }
+    At(0, 1)->Forward("ShowCoverBreakEffect", 3);
+    At(0, 1)->Forward("ShowCoverBreakEffect", 1);
+    EXPECT_EQ(piece->Effect("BreakEffect_3"), nullptr) << "a second break only ends the first";
+    EXPECT_EQ(piece->Effect("BreakEffect_1"), nullptr);
+}
+
+TEST_F(MergeItemViewTest, TheMergeHintNudgesBothPiecesTowardsEachOther) {
+    Start({{1010, 0, 0}, {0, 0, 1010}});
+    Step();  // the hint system pairs the two
+    MergeItemView* a = PieceView(0, 0);
+    MergeItemView* b = PieceView(1, 2);
+    ASSERT_TRUE(a->hinting());
+    ASSERT_TRUE(b->hinting());
+    const engine::Vector3 ca = manager.GetGridCenterXY(0, 0), cb = manager.GetGridCenterXY(1, 2);
+    const float len = std::sqrt((cb.x - ca.x) * (cb.x - ca.x) + (cb.y - ca.y) * (cb.y - ca.y));
+    auto offset = [&](MergeItemView* v) { return v->ani->localPosition(); };
+    // When the moving part first reaches its nudge, in seconds after the
+    // hint started: twice 0.4 s apart, then again a round (5.55 s) later.
+    std::vector<float> peaks;
+    bool out = false;
+    for (float now = 0.0f; now < 8.5f; now += 0.01f) {
+        Step(0.01f);
+        const engine::Vector3 o = offset(a);
+        const bool nudged = std::sqrt(o.x * o.x + o.y * o.y) > 0.09f;
+        if (nudged && !out) {
+            peaks.push_back(now);
+            EXPECT_NEAR(o.x, 0.1f * (cb.x - ca.x) / len, 0.01f) << now;
+            EXPECT_NEAR(o.y, 0.1f * (cb.y - ca.y) / len, 0.01f) << now;
+            EXPECT_NEAR(offset(b).x, -o.x, 0.01f) << "the partner nudges back, at " << now;
+        }
+        out = nudged;
+    }
+    ASSERT_EQ(peaks.size(), 3u);
+    EXPECT_GT(peaks[0], 2.5f);
+    EXPECT_LT(peaks[0], 2.65f);
+    EXPECT_NEAR(peaks[1] - peaks[0], 0.4f, 0.02f);
+    EXPECT_NEAR(peaks[2] - peaks[0], 5.55f, 0.02f);
+    At(0, 0)->HideMergeHint();
+    EXPECT_FALSE(a->hinting());
+    EXPECT_EQ(offset(a).x, 0.0f);
 }
 
 }  // namespace
