@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/vector.h"
+#include "merge/i_msg_handler.h"
 #include "merge/merge_manager.h"
 
 namespace merge {
