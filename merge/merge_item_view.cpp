@@ -1,10 +1,12 @@
 #include "merge/merge_item_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "engine/tween_shortcuts.h"
 #include "merge/merge_manager.h"
+#include "merge/merge_tips.h"
 
 namespace merge {
 
@@ -160,9 +162,29 @@ void MergeItemView::ShowEffect(const std::string& name, engine::Transform* paren
     wait->OnComplete([this, name] { HideEffect(name); });
 }
 
+void MergeItemView::ShowTipsEffect(const MergeItem& item) {
+    if (Effect("mergePieceTips")) return;
+    const ProduceCom* p = item.GetCom<ProduceCom>();
+    std::vector<std::string> paths;
+    if (p && item.manager && item.data && item.data->RequiredItem())
+        for (int32_t kind : *item.data->RequiredItem()) {
+            if (std::find(p->hasRequires.begin(), p->hasRequires.end(), kind) != p->hasRequires.end()) continue;
+            const auto* row = item.manager->GetMergeItemData(kind);
+            if (row && row->PicturePath()) paths.push_back(std::string(kAtlasFolder) + row->PicturePath()->c_str());
+        }
+    if (paths.empty()) return;
+    ShowEffect("mergePieceTips", overLayer, GetPosition(), 1.0f);
+    engine::GameObject* bubble = effects_["mergePieceTips"];
+    auto* tips = bubble->GetComponent<MergeTips>();
+    if (!tips) tips = bubble->AddComponent<MergeTips>();
+    const PosCom* pos = item.GetCom<PosCom>();
+    tips->ShowFurnitures(paths, pos && pos->row == 0);
+}
+
 void MergeItemView::HideEffect(const std::string& name) {
     if (auto w = effectWaits_.find(name); w != effectWaits_.end() && w->second) std::exchange(w->second, nullptr)->Kill();
     if (engine::GameObject* go = Effect(name)) {
+        if (auto* tips = go->GetComponent<MergeTips>()) tips->Hide();
         go->SetActive(false);
         go->transform()->SetParent(transform(), false);
     }
@@ -250,7 +272,7 @@ void MergeItemView::Play(std::string_view step, const MergeItem& item, int32_t a
     } else if (step == "ShowAcceleratorEffect") {
         ShowEffect("Effect_Merge_Accelerator", overLayer, GetPosition(), 5.0f);
     } else if (step == "ShowTipsEffect") {
-        ShowEffect("mergePieceTips", overLayer, GetPosition(), 1.0f);
+        ShowTipsEffect(item);
     } else if (step == "ShowCoverBreakEffect") {
         // A second break while one shows only ends the first.
         for (auto& [name, go] : effects_)
@@ -264,6 +286,7 @@ void MergeItemView::Play(std::string_view step, const MergeItem& item, int32_t a
 }
 
 void MergeItemView::ShowMoveAni(engine::Vector3 target, float time, bool bazier, std::function<void()> done) {
+    HideEffect("mergePieceTips");
     if (moveTween_) moveTween_->Kill(true);
     if (bazier) {
         auto path = MergeUtility::getBazierPath(GetPosition(), target, false, EngineRandom());

@@ -69,6 +69,7 @@ private:
     void ShowCDProgress(const MergeItem& item);
     void ShowRequireProgress(const MergeItem& item, float time);
     void PlayClip(std::string name, bool thenLoop);
+    void ShowTipsEffect(const MergeItem& item);
     void ShowEffect(const std::string& name, engine::Transform* parent, engine::Vector3 at, float seconds);
     void HideEffect(const std::string& name);
     void ShowMergeHint(const MergeItem& item, const MergeItem& target);

@@ -12,6 +12,7 @@
 #include "engine/frame_driver.h"
 #include "engine/touch_script.h"
 #include "merge/merge_board_camera.h"
+#include "merge/merge_tips.h"
 #include "merge/testing/merge_test_board.h"
 
 namespace merge {
@@ -267,7 +268,6 @@ TEST_F(MergeItemViewTest, ClipsAndEffectsEndOnTheirWaits) {
         float seconds;
     } cases[] = {
         {"ShowReleaseEffect", 0, "Effect_Merge_Release", 0.5f},
-        {"ShowTipsEffect", 0, "mergePieceTips", 1.0f},
         {"ShowAcceleratorEffect", 0, "Effect_Merge_Accelerator", 5.0f},
         {"ShowCoverBreakEffect", 3, "BreakEffect_3", 0.5f},
     };
@@ -284,6 +284,37 @@ TEST_F(MergeItemViewTest, ClipsAndEffectsEndOnTheirWaits) {
     At(0, 1)->Forward("ShowCoverBreakEffect", 1);
     EXPECT_EQ(piece->Effect("BreakEffect_3"), nullptr) << "a second break only ends the first";
     EXPECT_EQ(piece->Effect("BreakEffect_1"), nullptr);
+}
+
+TEST_F(MergeItemViewTest, TheRequirementBubbleShowsWhatIsStillWanted) {
+    Start({{2020}, {2020}});
+    struct Case {
+        int row;
+        std::vector<int32_t> delivered;
+        size_t pictures;  // none: no bubble
+        float scaleY;
+    } cases[] = {{0, {102}, 1, -1.0f}, {1, {}, 2, 1.0f}, {1, {102, 103}, 0, 1.0f}};
+    for (const Case& c : cases) {
+        At(c.row, 0)->GetCom<ProduceCom>()->hasRequires = c.delivered;
+        At(c.row, 0)->ShowTipsEffect();
+        engine::GameObject* bubble = PieceView(c.row, 0)->Effect("mergePieceTips");
+        if (c.pictures == 0) {
+            EXPECT_EQ(bubble, nullptr) << c.row;
+            continue;
+        }
+        ASSERT_NE(bubble, nullptr) << c.row;
+        auto* tips = bubble->GetComponent<MergeTips>();
+        EXPECT_EQ(tips->requests.size(), c.pictures) << c.row;
+        EXPECT_EQ(bubble->transform()->localScale().y, c.scaleY) << "opens downwards in the top row";
+        for (int i = 0; i < bubble->transform()->childCount(); ++i) {
+            engine::Transform* picture = bubble->transform()->GetChild(i);
+            if (!picture->gameObject()->activeSelf()) continue;
+            EXPECT_GT(picture->lossyScale().y, 0.0f) << "pictures stay upright";
+        }
+        for (int i = 0; i < 21; ++i) Step();
+        EXPECT_EQ(PieceView(c.row, 0)->Effect("mergePieceTips"), nullptr) << "given back after 1 s";
+        EXPECT_TRUE(tips->requests.empty());
+    }
 }
 
 TEST_F(MergeItemViewTest, TheMergeHintNudgesBothPiecesTowardsEachOther) {
