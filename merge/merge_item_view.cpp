@@ -278,6 +278,18 @@ void MergeItemView::Play(std::string_view step, const MergeItem& item, int32_t a
         for (auto& [name, go] : effects_)
             if (name.starts_with("BreakEffect_") && go->activeSelf()) return HideEffect(name);
         ShowEffect("BreakEffect_" + std::to_string(arg), transform(), GetPosition(), 0.5f);
+    } else if (step == "ShowHoldOnMergeEffect") {
+        const MergeItem* target = ItemById(item.manager, arg);
+        if (!target || !target->transform) return;
+        auto* on = static_cast<MergeItemView*>(target->transform);
+        if (engine::GameObject* shown = Effect("Effect_Merge_Absorb")) {
+            shown->transform()->SetParent(on->transform(), false);
+            shown->transform()->SetPosition(on->GetPosition());
+        } else {
+            ShowEffect("Effect_Merge_Absorb", on->transform(), on->GetPosition(), 0.0f);
+        }
+    } else if (step == "HideHoldOnMergeEffect") {
+        HideEffect("Effect_Merge_Absorb");
     } else if (step == "ShowMergeHint") {
         if (const MergeItem* target = ItemById(item.manager, arg)) ShowMergeHint(item, *target);
     } else if (step == "HideMergeHint") {

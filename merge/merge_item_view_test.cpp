@@ -286,6 +286,31 @@ TEST_F(MergeItemViewTest, ClipsAndEffectsEndOnTheirWaits) {
     EXPECT_EQ(piece->Effect("BreakEffect_1"), nullptr);
 }
 
+TEST_F(MergeItemViewTest, TheHoldGlowFollowsTheTargetUnderTheHeldPiece) {
+    Start({{1010, 1010, 0, 1010}});
+    MergeItemView* held = PieceView(0, 0);
+    engine::PointerEventData p;
+    held->OnBeginDrag(p);
+    struct Case {
+        int overCol;
+        int glowOn;  // the column whose piece carries the glow; -1: none
+    } cases[] = {{1, 1}, {3, 3}, {2, -1}, {1, 1}};
+    for (const Case& c : cases) {
+        At(0, 0)->OnDrag(manager.GetGridCenterXY(0, c.overCol));
+        main->Update(0.05f);  // no engine frame: without a finger down it would cancel the drag
+        engine::GameObject* glow = held->Effect("Effect_Merge_Absorb");
+        if (c.glowOn < 0) {
+            EXPECT_EQ(glow, nullptr) << c.overCol;
+            continue;
+        }
+        ASSERT_NE(glow, nullptr) << c.overCol;
+        EXPECT_EQ(glow->transform()->parent(), PieceView(0, c.glowOn)->transform()) << c.overCol;
+    }
+    held->OnEndDrag(p);
+    main->Update(0.05f);
+    EXPECT_EQ(held->Effect("Effect_Merge_Absorb"), nullptr) << "dropped: the glow goes";
+}
+
 TEST_F(MergeItemViewTest, TheRequirementBubbleShowsWhatIsStillWanted) {
     Start({{2020}, {2020}});
     struct Case {
