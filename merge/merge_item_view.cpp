@@ -247,9 +247,6 @@ void MergeItemView::RecoverySubView() {
 }
 
 void MergeItemView::Play(std::string_view step, const MergeItem& item, int32_t arg) {
-    std::string s(step);
-    if (arg != 0) s += ":" + std::to_string(arg);
-    steps.push_back(std::move(s));
     static const std::map<std::string_view, std::string_view> clips = {
         {"ShowClick", "ClickClip"},          {"ShowRevokeSale", "RevokeSaleClip"}, {"ShowCDComplete", "CDCompleteClip"},
         {"ShowCompose", "ComposeClip"},      {"ShowDisappear", "DisappearClip"},   {"ShowPieceLoop", "PieceLoopClip"}};
@@ -390,7 +387,6 @@ MergeItemView* EngineMergeViews::Take(const std::string& templateName) {
         view->pieceLayer = pieceLayer_->transform();
         view->overLayer = overLayer_->transform();
     }
-    view->steps.clear();
     return view;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A piece or reward box view on an engine object: its icon and cover images,
-// the presentation steps the board asks for, moves as tweens of its
-// transform, and the gestures of its MergeDragItem base bound to its item.
+// A piece or reward box view on an engine object: its icon and cover images
+// on a moving part, the clips, corner badges, effects and merge hint the
+// board asks for, moves and flights as tweens of its transform, and the
+// gestures of its MergeDragItem base bound to its item.
 
 #include <map>
 #include <deque>
@@ -28,7 +29,6 @@ public:
     engine::BoxCollider2D* touchArea = nullptr;
     engine::Transform* pieceLayer = nullptr;
     engine::Transform* overLayer = nullptr;
-    std::vector<std::string> steps;  // what the board asked it to show, in order
     // The moving part (icon and cover), nudged by the merge hint.
     engine::Transform* ani = nullptr;
     std::string clip;  // the clip last played on the moving part
