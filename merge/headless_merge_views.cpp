@@ -1,5 +1,7 @@
 #include "merge/headless_merge_views.h"
 
+#include <utility>
+
 namespace merge {
 
 void HeadlessMergeView::Play(std::string_view step, const MergeItem&, int32_t arg) {
@@ -24,9 +26,17 @@ void HeadlessMergeView::ShowMoveAni(engine::Vector3 target, float time, bool, st
     if (time <= 0.0f) Advance(0.0f);
 }
 
+void HeadlessMergeView::ShowFlyAni(engine::Vector3 target, float time, std::function<void(bool)> landed) {
+    KillTweens();
+    ShowMoveAni(target, time, true, nullptr);
+    landed_ = std::move(landed);
+    if (!moving_ && landed_) std::exchange(landed_, nullptr)(true);
+}
+
 void HeadlessMergeView::KillTweens() {
     moving_ = false;
     done_ = nullptr;
+    if (landed_) std::exchange(landed_, nullptr)(false);
 }
 
 void HeadlessMergeView::Advance(float dt) {
@@ -40,10 +50,27 @@ void HeadlessMergeView::Advance(float dt) {
     auto done = std::move(done_);
     done_ = nullptr;
     if (done) done();
+    if (landed_) std::exchange(landed_, nullptr)(true);
 }
 
-IMergeItemView* HeadlessMergeViews::TakeView(MergeItem&, bool box) {
-    auto& q = pool_[box ? "box" : "piece"];
+IMergeItemView* HeadlessMergeViews::TakeView(MergeItem&, bool box) { return Take(box ? "box" : "piece"); }
+
+IMergeItemView* HeadlessMergeViews::TakeIconView(const ActivityMergeEvent::MergeItemData* row) {
+    HeadlessMergeView* v = Take("piece");
+    v->iconKind = row ? row->ItemID() : 0;
+    return v;
+}
+
+void HeadlessMergeViews::ReturnIconView(IMergeItemView* view) {
+    auto* v = static_cast<HeadlessMergeView*>(view);
+    v->KillTweens();
+    v->active = false;
+    v->iconKind = 0;
+    pool_["piece"].push_back(v);
+}
+
+HeadlessMergeView* HeadlessMergeViews::Take(const std::string& templateName) {
+    auto& q = pool_[templateName];
     HeadlessMergeView* v;
     if (!q.empty()) {
         v = q.front();

@@ -21,6 +21,7 @@ public:
     void SetOverLayer(bool over) override { over_ = over; }
     void Play(std::string_view step, const MergeItem& item, int32_t arg) override;
     void ShowMoveAni(engine::Vector3 target, float time, bool bazier, std::function<void()> done) override;
+    void ShowFlyAni(engine::Vector3 target, float time, std::function<void(bool arrived)> landed) override;
     void KillTweens() override;
 
     // Moves the view along its move; runs the completion when it arrives.
@@ -28,6 +29,7 @@ public:
     bool moving() const { return moving_; }
     bool overLayer() const { return over_; }
     bool active = false;
+    int32_t iconKind = 0;  // the kind an icon view shows
     std::vector<std::string> steps;  // "InitView", "ShowCoverBreakEffect:1", ...
     float removeDelay = -1.0f;       // the delay of the last return to the pool
 
@@ -37,12 +39,15 @@ private:
     bool moving_ = false;
     bool over_ = false;
     std::function<void()> done_;
+    std::function<void(bool)> landed_;
 };
 
 class HeadlessMergeViews final : public IMergeViewFactory {
 public:
     IMergeItemView* TakeView(MergeItem& item, bool box) override;
     void ReturnView(IMergeItemView* view, MergeItem& item, bool box, float delayTime) override;
+    IMergeItemView* TakeIconView(const ActivityMergeEvent::MergeItemData* row) override;
+    void ReturnIconView(IMergeItemView* view) override;
     // Every view, pooled or not, one frame on.
     void Advance(float dt);
     size_t Made() const { return views_.size(); }
@@ -50,6 +55,7 @@ public:
     void Clear();
 
 private:
+    HeadlessMergeView* Take(const std::string& templateName);
     std::vector<std::unique_ptr<HeadlessMergeView>> views_;
     std::map<std::string, std::deque<HeadlessMergeView*>> pool_;
 };

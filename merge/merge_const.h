@@ -11,11 +11,16 @@ struct MergeConst {
     static constexpr int32_t mergeBoxId = 214748364;
     // How a layout writes the box (its kind times ten, no cover).
     static constexpr int32_t layoutBoxValue = 2147483640;
+    // Where the cell views are laid out in the board's own space.
+    static constexpr float layoutCellWidth = 0.9702f;
+    static constexpr float layoutCellHeight = -0.9702f;
+    static constexpr float layoutOffSetX = -4.028743f;
+    static constexpr float layoutOffSetY = 2.868096f;
     // Overwritten with the measured cell positions when a board builds its grid.
-    static inline float CellWidth = 0.9702f;
-    static inline float CellHeight = -0.9702f;
-    static inline float OffSetX = -4.028743f;
-    static inline float OffSetY = 2.868096f;
+    static inline float CellWidth = layoutCellWidth;
+    static inline float CellHeight = layoutCellHeight;
+    static inline float OffSetX = layoutOffSetX;
+    static inline float OffSetY = layoutOffSetY;
     static constexpr int32_t AutoRecoveryOneNumTime = 30;
     static constexpr int32_t BubbleTime = 120;
 };

@@ -20,6 +20,10 @@ protected:
     void TearDown() override {
         MergeBoardTest::TearDown();
         engine::Object::DestroyImmediate(board);
+        MergeConst::CellWidth = MergeConst::layoutCellWidth;
+        MergeConst::CellHeight = MergeConst::layoutCellHeight;
+        MergeConst::OffSetX = MergeConst::layoutOffSetX;
+        MergeConst::OffSetY = MergeConst::layoutOffSetY;
     }
     const engine::Sprite* Tile(int r, int c) { return manager.GetGrid(r, c)->_mergeGridView->mapImage->sprite.get(); }
 
@@ -43,6 +47,29 @@ TEST_F(MergeGridViewTest, CheckerboardAndHighlight) {
     EXPECT_EQ(Tile(0, 0), a.get());
     main->Destroy();
     EXPECT_EQ(manager.GetGrid(0, 0), nullptr);
+}
+
+TEST_F(MergeGridViewTest, ABoardPlacedElsewhereMeasuresItsCells) {
+    board->transform()->SetPosition({1.0f, -0.5f, 0.0f});
+    board->transform()->SetLocalScale({2.0f, 2.0f, 1.0f});
+    Start({{1010}});
+    EXPECT_FLOAT_EQ(MergeConst::CellWidth, 2.0f * MergeConst::layoutCellWidth);
+    EXPECT_FLOAT_EQ(MergeConst::CellHeight, 2.0f * MergeConst::layoutCellHeight);
+    EXPECT_FLOAT_EQ(MergeConst::OffSetX, 1.0f + 2.0f * MergeConst::layoutOffSetX);
+    EXPECT_FLOAT_EQ(MergeConst::OffSetY, -0.5f + 2.0f * MergeConst::layoutOffSetY);
+    // Drops land in the cell under the point, and pieces stand on their cells.
+    for (auto [r, c] : {std::pair{0, 0}, {3, 4}, {6, 8}}) {
+        const engine::Vector3 centre = manager.GetGridCenterXY(r, c);
+        const engine::Vector3 laid = manager.GetGrid(r, c)->_mergeGridView->transform()->position();
+        EXPECT_FLOAT_EQ(centre.x, laid.x);
+        EXPECT_FLOAT_EQ(centre.y, laid.y);
+        int32_t row = -1, col = -1;
+        EXPECT_TRUE(manager.GetRowCol(centre.y + 0.4f * MergeConst::CellHeight, centre.x - 0.4f * MergeConst::CellWidth,
+                                      row, col));
+        EXPECT_EQ(row, r);
+        EXPECT_EQ(col, c);
+    }
+    EXPECT_FLOAT_EQ(At(0, 0)->GetPosition().x, manager.GetGridCenterXY(0, 0).x);
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ void MergeItem::ShowCoverBreakEffect(int32_t coverId) {
 
 void MergeItem::ShowHoldOnEffect(MergeItem& target) {
     if (!transform || !target.transform) return;
-    target.transform->Play("ShowHoldOnMergeEffect", target, id);
+    // The held piece's glow sits on the target it hovers over.
+    transform->Play("ShowHoldOnMergeEffect", *this, target.id);
 }
 
 void MergeItem::HideMoveAni() {

@@ -29,6 +29,10 @@ public:
     // item it shows and an optional argument (a cover id, a partner).
     virtual void Play(std::string_view step, const MergeItem& item, int32_t arg) = 0;
     virtual void ShowMoveAni(engine::Vector3 target, float time, bool bazier, std::function<void()> done) = 0;
+    // A reward or order piece flying along a curved path, linear, over the
+    // time. landed runs once: true on arrival, false when killed before.
+    virtual void ShowFlyAni(engine::Vector3 target, float time, std::function<void(bool arrived)> landed) = 0;
+    // Stops the moves; a flight still running lands (not arrived).
     virtual void KillTweens() = 0;
 };
 
@@ -38,6 +42,9 @@ public:
     virtual ~IMergeViewFactory() = default;
     virtual IMergeItemView* TakeView(MergeItem& item, bool box) = 0;
     virtual void ReturnView(IMergeItemView* view, MergeItem& item, bool box, float delayTime) = 0;
+    // A piece view showing only a kind's icon, for flights; from the piece pool.
+    virtual IMergeItemView* TakeIconView(const ActivityMergeEvent::MergeItemData* row) = 0;
+    virtual void ReturnIconView(IMergeItemView* view) = 0;
 };
 
 class MergeItem {

@@ -1,9 +1,24 @@
 #include "merge/merge_item_view.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "engine/tween_shortcuts.h"
 #include "merge/merge_manager.h"
+#include "merge/merge_tips.h"
 
 namespace merge {
+
+// Tweens outlive the scene: none may call back into a view that is gone.
+// Only tweens are touched here, the other objects may already be destroyed.
+MergeItemView::~MergeItemView() {
+    for (engine::TweenPtr* t : {&moveTween_, &flyTween_, &aniDelayTween_, &requireTween_, &aniHintTween_})
+        if (engine::TweenPtr dying = std::exchange(*t, nullptr)) dying->Kill();
+    if (auto h = std::exchange(hintTween_, nullptr)) h->Kill();
+    for (auto& [name, wait] : effectWaits_)
+        if (engine::TweenPtr dying = std::exchange(wait, nullptr)) dying->Kill();
+}
 
 engine::Vector3 MergeItemView::GetPosition() const { return transform()->position(); }
 void MergeItemView::SetPosition(engine::Vector3 pos) { transform()->SetPosition(pos); }
@@ -13,9 +28,10 @@ void MergeItemView::SetOverLayer(bool over) {
     if (layer && transform()->parent() != layer) transform()->SetParent(layer, true);
 }
 
-void MergeItemView::ShowIcon(const ActivityMergeEvent::MergeItemData* row) {
+void MergeItemView::ShowIcon(const ActivityMergeEvent::MergeItemData* row, bool generatePicture) {
     if (!iconImage) return;
-    const char* path = row && row->PicturePath() ? row->PicturePath()->c_str() : "";
+    const flatbuffers::String* picture = !row ? nullptr : generatePicture ? row->GeneratePicturePath() : row->PicturePath();
+    const char* path = picture ? picture->c_str() : "";
     iconImage->sprite = std::make_shared<engine::Sprite>(std::string(kAtlasFolder) + path);
 }
 
@@ -32,22 +48,254 @@ void MergeItemView::InitBoxView(const MergeItem& box) {
 
 void MergeItemView::InitView(const MergeItem& item) {
     if (item.IsBox()) return InitBoxView(item);
+    if (ani) ani->SetLocalScale({1, 1, 1});
     ShowIcon(item.data);
     if (coverImage) {
         const CoverCom* cover = item.Cover();
         coverImage->gameObject()->SetActive(cover != nullptr);
         if (cover) coverImage->sprite = std::make_shared<engine::Sprite>("Cover_" + std::to_string(cover->coverId));
+        // A paper box hides what it holds.
+        iconImage->gameObject()->SetActive(!cover || cover->coverType() != CoverType::paperBox);
+    }
+    InitProduceView(item);
+}
+
+namespace {
+const MergeItem* ItemById(const MergeManager* m, int32_t id) {
+    if (!m) return nullptr;
+    for (int32_t r = 0; r < MergeConst::MaxRow; ++r)
+        for (int32_t c = 0; c < MergeConst::MaxCol; ++c)
+            if (const MergeItem* i = m->GetMergeItemByRowCol(r, c); i && i->id == id) return i;
+    return nullptr;
+}
+
+int32_t RequiredLength(const MergeItem& item) {
+    return item.data && item.data->RequiredItem() ? static_cast<int32_t>(item.data->RequiredItem()->size()) : 0;
+}
+}  // namespace
+
+void MergeItemView::InitProduceView(const MergeItem& item) {
+    if (item.Cover()) return RecoverySubView();
+    if (!item.data || item.data->ItemType() != static_cast<int32_t>(PieceItemType::Produce)) return;
+    clip.clear();
+    HideEffect("Effect_Merge_Pieceloop");
+    ShowConerView(item);
+}
+
+void MergeItemView::ShowConerView(const MergeItem& item) {
+    coner = Coner::None;
+    for (engine::GameObject* o : conerObjects_) o->SetActive(false);
+    const ProduceCom* p = item.GetCom<ProduceCom>();
+    if (!p) return;
+    auto show = [this](Coner c) {
+        coner = c;
+        conerObjects_[static_cast<int>(c) - 1]->SetActive(true);
+    };
+    if (p->cdStartTimestamp >= 1) {
+        ShowIcon(item.data);
+        show(Coner::Lock);
+        ShowCDProgress(item);
+    } else if (p->residueNum < 1) {
+        if (RequiredLength(item) >= 1 && static_cast<int32_t>(p->hasRequires.size()) < RequiredLength(item)) {
+            ShowIcon(item.data);
+            show(Coner::Charging);
+            ShowRequireProgress(item, 0.0f);
+        }
+    } else {
+        clip = "PieceLoopClip";
+        ShowEffect("Effect_Merge_Pieceloop", transform(), GetPosition(), 0.0f);
+        ShowIcon(item.data, true);
+        show(Coner::Lightning);
     }
 }
 
+void MergeItemView::ShowCDProgress(const MergeItem& item) {
+    const ProduceCom* p = item.GetCom<ProduceCom>();
+    if (!p || p->cdStartTimestamp == p->cdEndTimestamp || coner != Coner::Lock || !item.manager) return;
+    const float progress = static_cast<float>(item.manager->GetTime() - p->cdStartTimestamp) /
+                           static_cast<float>(p->cdEndTimestamp - p->cdStartTimestamp);
+    clockFill = 1.0f - progress;
+    clockHand->SetLocalEulerAngles({0.0f, 0.0f, clockFill * 360.0f - 180.0f});
+}
+
+void MergeItemView::ShowRequireProgress(const MergeItem& item, float time) {
+    const ProduceCom* p = item.GetCom<ProduceCom>();
+    if (!p || coner != Coner::Charging) return;
+    const float target = static_cast<float>(p->hasRequires.size()) / static_cast<float>(RequiredLength(item));
+    if (requireTween_) std::exchange(requireTween_, nullptr)->Kill();
+    // A filled bar turns the badge to ready once it has run up.
+    const MergeItem* owner = &item;
+    requireTween_ = engine::Tweening::To<float>([this](float v) { requireProgress = v; }, requireProgress, target, time);
+    requireTween_->SetEase(engine::Ease::Linear);
+    requireTween_->OnComplete([this, owner, target] {
+        if (std::fabs(target - 1.0f) < 0.0001f && boundItem() == owner) InitProduceView(*owner);
+    });
+}
+
+void MergeItemView::PlayClip(std::string name, bool thenLoop) {
+    clip = std::move(name);
+    if (aniDelayTween_) std::exchange(aniDelayTween_, nullptr)->Kill();
+    if (!thenLoop) return;
+    // The clip wait is 1 s whatever delay the caller asks.
+    aniDelayTween_ = engine::Tweening::To<float>([](float) {}, 0.0f, 1.0f, 1.0f);
+    aniDelayTween_->OnKill([this] {
+        if (coner == Coner::Lightning) clip = "PieceLoopClip";
+    });
+}
+
+engine::GameObject* MergeItemView::Effect(std::string_view name) const {
+    auto it = effects_.find(name);
+    return it != effects_.end() && it->second->activeSelf() ? it->second : nullptr;
+}
+
+void MergeItemView::ShowEffect(const std::string& name, engine::Transform* parent, engine::Vector3 at, float seconds) {
+    if (Effect(name)) return;
+    engine::GameObject*& go = effects_[name];
+    if (!go) go = engine::GameObject::Create(name);
+    go->transform()->SetParent(parent ? parent : transform(), false);
+    go->transform()->SetPosition(at);
+    go->SetActive(true);
+    if (seconds <= 0.0f) return;
+    engine::TweenPtr& wait = effectWaits_[name];
+    if (wait) std::exchange(wait, nullptr)->Kill();
+    wait = engine::Tweening::To<float>([](float) {}, 0.0f, 1.0f, seconds);
+    wait->OnComplete([this, name] { HideEffect(name); });
+}
+
+void MergeItemView::ShowTipsEffect(const MergeItem& item) {
+    if (Effect("mergePieceTips")) return;
+    const ProduceCom* p = item.GetCom<ProduceCom>();
+    std::vector<std::string> paths;
+    if (p && item.manager && item.data && item.data->RequiredItem())
+        for (int32_t kind : *item.data->RequiredItem()) {
+            if (std::find(p->hasRequires.begin(), p->hasRequires.end(), kind) != p->hasRequires.end()) continue;
+            const auto* row = item.manager->GetMergeItemData(kind);
+            if (row && row->PicturePath()) paths.push_back(std::string(kAtlasFolder) + row->PicturePath()->c_str());
+        }
+    if (paths.empty()) return;
+    ShowEffect("mergePieceTips", overLayer, GetPosition(), 1.0f);
+    engine::GameObject* bubble = effects_["mergePieceTips"];
+    auto* tips = bubble->GetComponent<MergeTips>();
+    if (!tips) tips = bubble->AddComponent<MergeTips>();
+    const PosCom* pos = item.GetCom<PosCom>();
+    tips->ShowFurnitures(paths, pos && pos->row == 0);
+}
+
+void MergeItemView::HideEffect(const std::string& name) {
+    if (auto w = effectWaits_.find(name); w != effectWaits_.end() && w->second) std::exchange(w->second, nullptr)->Kill();
+    if (engine::GameObject* go = Effect(name)) {
+        if (auto* tips = go->GetComponent<MergeTips>()) tips->Hide();
+        go->SetActive(false);
+        go->transform()->SetParent(transform(), false);
+    }
+}
+
+void MergeItemView::ShowMergeHint(const MergeItem& item, const MergeItem& target) {
+    HideMergeHint();
+    const PosCom* a = item.GetCom<PosCom>();
+    const PosCom* b = target.GetCom<PosCom>();
+    if (!a || !b || !item.manager || !ani) return;
+    const engine::Vector3 c = item.manager->GetGridCenterXY(a->row, a->col);
+    const engine::Vector3 t = item.manager->GetGridCenterXY(b->row, b->col);
+    float dx = t.x - c.x, dy = t.y - c.y;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    if (len < 0.00001f) {
+        dx = dy = 0.0f;
+    } else {
+        dx /= len;
+        dy /= len;
+    }
+    const engine::Vector3 home{c.x, c.y, 0.0f}, nudged{c.x + 0.1f * dx, c.y + 0.1f * dy, 0.0f};
+    // The moves run beside the round's waits: a round lasts 5.55 s.
+    auto nudge = [this, nudged] {
+        ani->SetLocalPosition({});
+        aniHintTween_ = engine::DOMove(ani, nudged, 0.15f);
+        aniHintTween_->SetEase(engine::Ease::OutCirc);
+    };
+    auto back = [this, home] {
+        aniHintTween_ = engine::DOMove(ani, home, 0.1f);
+        aniHintTween_->SetEase(engine::Ease::InCirc);
+    };
+    hintTween_ = engine::Tweening::NewSequence();
+    hintTween_->AppendInterval(2.5f).AppendCallback(nudge).AppendInterval(0.15f).AppendCallback(back);
+    hintTween_->AppendInterval(0.25f).AppendCallback(nudge).AppendInterval(0.15f).AppendCallback(back);
+    hintTween_->AppendInterval(2.5f);
+    // Without end: each round starts the next.
+    const MergeItem* owner = &item;
+    const MergeItem* other = &target;
+    engine::Sequence* round = hintTween_.get();
+    hintTween_->OnComplete([this, owner, other, round] {
+        if (hintTween_.get() == round && boundItem() == owner) ShowMergeHint(*owner, *other);
+    });
+}
+
+void MergeItemView::HideMergeHint() {
+    if (auto h = std::exchange(hintTween_, nullptr)) h->Kill();
+    if (auto a = std::exchange(aniHintTween_, nullptr)) a->Kill();
+    if (ani) ani->SetLocalPosition({});
+}
+
+void MergeItemView::RecoverySubView() {
+    if (aniDelayTween_) std::exchange(aniDelayTween_, nullptr)->Kill();
+    HideMergeHint();
+    for (auto& [name, go] : effects_) HideEffect(name);
+    if (requireTween_) std::exchange(requireTween_, nullptr)->Kill();
+    coner = Coner::None;
+    for (engine::GameObject* o : conerObjects_) o->SetActive(false);
+    clip.clear();
+    if (ani) ani->SetLocalScale({1, 1, 1});
+}
+
 void MergeItemView::Play(std::string_view step, const MergeItem& item, int32_t arg) {
-    if (step == "InitView") InitView(item);
-    std::string s(step);
-    if (arg != 0) s += ":" + std::to_string(arg);
-    steps.push_back(std::move(s));
+    static const std::map<std::string_view, std::string_view> clips = {
+        {"ShowClick", "ClickClip"},          {"ShowRevokeSale", "RevokeSaleClip"}, {"ShowCDComplete", "CDCompleteClip"},
+        {"ShowCompose", "ComposeClip"},      {"ShowDisappear", "DisappearClip"},   {"ShowPieceLoop", "PieceLoopClip"}};
+    if (step == "InitView") {
+        InitView(item);
+    } else if (auto c = clips.find(step); c != clips.end()) {
+        if (step == "ShowDisappear") {
+            HideEffect("Effect_Merge_Pieceloop");
+            coner = Coner::None;
+            for (engine::GameObject* o : conerObjects_) o->SetActive(false);
+        }
+        const bool returns = step != "ShowDisappear" && step != "ShowPieceLoop";
+        PlayClip(std::string(c->second), returns);
+    } else if (step == "ShowCDProgress") {
+        ShowCDProgress(item);
+    } else if (step == "ShowRequireProgress") {
+        ShowRequireProgress(item, 0.1f);
+    } else if (step == "ShowReleaseEffect") {
+        ShowEffect("Effect_Merge_Release", transform(), GetPosition(), 0.5f);
+    } else if (step == "ShowAcceleratorEffect") {
+        ShowEffect("Effect_Merge_Accelerator", overLayer, GetPosition(), 5.0f);
+    } else if (step == "ShowTipsEffect") {
+        ShowTipsEffect(item);
+    } else if (step == "ShowCoverBreakEffect") {
+        // A second break while one shows only ends the first.
+        for (auto& [name, go] : effects_)
+            if (name.starts_with("BreakEffect_") && go->activeSelf()) return HideEffect(name);
+        ShowEffect("BreakEffect_" + std::to_string(arg), transform(), GetPosition(), 0.5f);
+    } else if (step == "ShowHoldOnMergeEffect") {
+        const MergeItem* target = ItemById(item.manager, arg);
+        if (!target || !target->transform) return;
+        auto* on = static_cast<MergeItemView*>(target->transform);
+        if (engine::GameObject* shown = Effect("Effect_Merge_Absorb")) {
+            shown->transform()->SetParent(on->transform(), false);
+            shown->transform()->SetPosition(on->GetPosition());
+        } else {
+            ShowEffect("Effect_Merge_Absorb", on->transform(), on->GetPosition(), 0.0f);
+        }
+    } else if (step == "HideHoldOnMergeEffect") {
+        HideEffect("Effect_Merge_Absorb");
+    } else if (step == "ShowMergeHint") {
+        if (const MergeItem* target = ItemById(item.manager, arg)) ShowMergeHint(item, *target);
+    } else if (step == "HideMergeHint") {
+        HideMergeHint();
+    }
 }
 
 void MergeItemView::ShowMoveAni(engine::Vector3 target, float time, bool bazier, std::function<void()> done) {
+    HideEffect("mergePieceTips");
     if (moveTween_) moveTween_->Kill(true);
     if (bazier) {
         auto path = MergeUtility::getBazierPath(GetPosition(), target, false, EngineRandom());
@@ -59,13 +307,54 @@ void MergeItemView::ShowMoveAni(engine::Vector3 target, float time, bool bazier,
     moveTween_->OnComplete(std::move(done));
 }
 
+void MergeItemView::ShowFlyAni(engine::Vector3 target, float time, std::function<void(bool)> landed) {
+    if (flyTween_) std::exchange(flyTween_, nullptr)->Kill();
+    auto path = MergeUtility::getBazierPath(GetPosition(), target, false, EngineRandom());
+    path.erase(path.begin());
+    flyTween_ = engine::DOPath(transform(), std::move(path), time);
+    engine::Tween* t = flyTween_.get();
+    flyTween_->OnKill([t, landed = std::move(landed)] {
+        if (landed) landed(t->IsComplete());
+    });
+}
+
 void MergeItemView::KillTweens() {
     if (moveTween_) moveTween_->Kill();
     moveTween_.reset();
+    RecoverySubView();
+    // Held until the kill returns: its landing may give this view back.
+    if (engine::TweenPtr fly = std::exchange(flyTween_, nullptr)) fly->Kill();
+}
+
+void MergeItemView::InitIcon(const ActivityMergeEvent::MergeItemData* row) {
+    ShowIcon(row);
+    if (coverImage) coverImage->gameObject()->SetActive(false);
+    if (touchArea) touchArea->SetEnabled(false);
 }
 
 IMergeItemView* EngineMergeViews::TakeView(MergeItem& item, bool box) {
-    auto& q = pool_[box ? "box" : "piece"];
+    MergeItemView* view = Take(box ? "box" : "piece");
+    view->touchArea->SetEnabled(true);
+    view->Bind(&item, !box);
+    return view;
+}
+
+IMergeItemView* EngineMergeViews::TakeIconView(const ActivityMergeEvent::MergeItemData* row) {
+    MergeItemView* view = Take("piece");
+    view->InitIcon(row);
+    return view;
+}
+
+void EngineMergeViews::ReturnIconView(IMergeItemView* v) {
+    auto* view = static_cast<MergeItemView*>(v);
+    view->KillTweens();
+    view->gameObject()->SetActive(false);
+    pool_["piece"].push_back(view);
+}
+
+MergeItemView* EngineMergeViews::Take(const std::string& templateName) {
+    const bool box = templateName == "box";
+    auto& q = pool_[templateName];
     MergeItemView* view;
     if (!q.empty()) {
         view = q.front();
@@ -76,21 +365,35 @@ IMergeItemView* EngineMergeViews::TakeView(MergeItem& item, bool box) {
         engine::GameObject* go = engine::GameObject::Create(box ? "MergePieceShop" : "MergePiece");
         go->transform()->SetParent(pieceLayer_->transform(), false);
         view = go->AddComponent<MergeItemView>();
-        view->iconImage = go->AddComponent<engine::Image>();
-        engine::GameObject* cover = engine::GameObject::Create("cover");
-        cover->transform()->SetParent(go->transform(), false);
+        auto child = [](engine::Transform* parent, const char* name) {
+            engine::GameObject* o = engine::GameObject::Create(name);
+            o->transform()->SetParent(parent, false);
+            return o;
+        };
+        engine::GameObject* aniObject = child(go->transform(), "Ani");
+        view->ani = aniObject->transform();
+        view->iconImage = child(view->ani, "icon")->AddComponent<engine::Image>();
+        engine::GameObject* cover = child(view->ani, "cover");
+        engine::Transform* conermark = child(view->ani, "conermark")->transform();
+        const char* coners[] = {"ConerLock", "ConerCharging", "ConerLightning"};
+        for (int i = 0; i < 3; ++i) {
+            view->conerObjects_[i] = child(conermark, coners[i]);
+            view->conerObjects_[i]->SetActive(false);
+        }
+        view->clockHand = child(view->conerObjects_[0]->transform(), "clock1")->transform();
         view->coverImage = cover->AddComponent<engine::Image>();
+        view->touchArea = go->AddComponent<engine::BoxCollider2D>();
+        view->touchArea->size = {std::fabs(MergeConst::CellWidth), std::fabs(MergeConst::CellHeight)};
         view->pieceLayer = pieceLayer_->transform();
         view->overLayer = overLayer_->transform();
     }
-    view->steps.clear();
-    view->Bind(&item, !box);
     return view;
 }
 
 void EngineMergeViews::ReturnView(IMergeItemView* v, MergeItem&, bool box, float delayTime) {
     auto* view = static_cast<MergeItemView*>(v);
     view->Unbind();
+    view->touchArea->SetEnabled(false);
     view->KillTweens();
     auto park = [this, view, box] {
         view->gameObject()->SetActive(false);

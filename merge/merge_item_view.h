@@ -1,7 +1,8 @@
 #pragma once
-// A piece or reward box view on an engine object: its icon and cover images,
-// the presentation steps the board asks for, moves as tweens of its
-// transform, and the gestures of its MergeDragItem base bound to its item.
+// A piece or reward box view on an engine object: its icon and cover images
+// on a moving part, the clips, corner badges, effects and merge hint the
+// board asks for, moves and flights as tweens of its transform, and the
+// gestures of its MergeDragItem base bound to its item.
 
 #include <map>
 #include <deque>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/physics.h"
 #include "engine/tween.h"
 #include "engine/ui_graphics.h"
 #include "merge/merge_drag_item.h"
@@ -23,27 +25,64 @@ public:
 
     engine::Image* iconImage = nullptr;
     engine::Image* coverImage = nullptr;
+    // What pointers hit: one cell, off while the view has no item.
+    engine::BoxCollider2D* touchArea = nullptr;
     engine::Transform* pieceLayer = nullptr;
     engine::Transform* overLayer = nullptr;
-    std::vector<std::string> steps;  // what the board asked it to show, in order
+    // The moving part (icon and cover), nudged by the merge hint.
+    engine::Transform* ani = nullptr;
+    std::string clip;  // the clip last played on the moving part
+    // The generator's corner badge: lock with clock, requirement bar or ready.
+    enum class Coner { None, Lock, Charging, Lightning };
+    Coner coner = Coner::None;
+    float clockFill = 0.0f;        // the clock's fill: 1 at the start of a cool-down
+    engine::Transform* clockHand = nullptr;
+    float requireProgress = 0.0f;  // the requirement bar, 0 to 1
+    // A shown effect ("Effect_Merge_Release", "BreakEffect_3", "mergePieceTips", ...), else null.
+    engine::GameObject* Effect(std::string_view name) const;
+    bool hinting() const { return hintTween_ != nullptr; }
     // The reward box's count badge and its cover over an empty box.
     bool numGreenPoint = false;
     std::string numGreenText;
     bool boxCover = false;
 
+    ~MergeItemView() override;
     engine::Vector3 GetPosition() const override;
     void SetPosition(engine::Vector3 pos) override;
     void SetOverLayer(bool over) override;
     void Play(std::string_view step, const MergeItem& item, int32_t arg) override;
     void ShowMoveAni(engine::Vector3 target, float time, bool bazier, std::function<void()> done) override;
+    void ShowFlyAni(engine::Vector3 target, float time, std::function<void(bool arrived)> landed) override;
     void KillTweens() override;
+    // The kind's icon only: no cover, nothing to touch.
+    void InitIcon(const ActivityMergeEvent::MergeItemData* row);
+    bool flying() const { return flyTween_ && flyTween_->IsActive(); }
     bool moving() const { return moveTween_ && moveTween_->IsActive() && !moveTween_->IsComplete(); }
 
 private:
+    friend class EngineMergeViews;
     void InitView(const MergeItem& item);
     void InitBoxView(const MergeItem& box);
-    void ShowIcon(const ActivityMergeEvent::MergeItemData* row);
+    void ShowIcon(const ActivityMergeEvent::MergeItemData* row, bool generatePicture = false);
+    void InitProduceView(const MergeItem& item);
+    void ShowConerView(const MergeItem& item);
+    void ShowCDProgress(const MergeItem& item);
+    void ShowRequireProgress(const MergeItem& item, float time);
+    void PlayClip(std::string name, bool thenLoop);
+    void ShowTipsEffect(const MergeItem& item);
+    void ShowEffect(const std::string& name, engine::Transform* parent, engine::Vector3 at, float seconds);
+    void HideEffect(const std::string& name);
+    void ShowMergeHint(const MergeItem& item, const MergeItem& target);
+    void HideMergeHint();
+    void RecoverySubView();
     engine::TweenPtr moveTween_;
+    engine::TweenPtr aniDelayTween_, requireTween_;
+    std::shared_ptr<engine::Sequence> hintTween_;
+    engine::TweenPtr aniHintTween_;
+    std::map<std::string, engine::GameObject*, std::less<>> effects_;  // made once, shown while active
+    std::map<std::string, engine::TweenPtr> effectWaits_;
+    engine::GameObject* conerObjects_[3] = {nullptr, nullptr, nullptr};
+    engine::TweenPtr flyTween_;
 };
 
 // Piece and box views made on engine objects under the piece layer, pooled
@@ -55,9 +94,12 @@ public:
         : pieceLayer_(pieceLayer), overLayer_(overLayer) {}
     IMergeItemView* TakeView(MergeItem& item, bool box) override;
     void ReturnView(IMergeItemView* view, MergeItem& item, bool box, float delayTime) override;
+    IMergeItemView* TakeIconView(const ActivityMergeEvent::MergeItemData* row) override;
+    void ReturnIconView(IMergeItemView* view) override;
     size_t Pooled(const std::string& templateName) const;
 
 private:
+    MergeItemView* Take(const std::string& templateName);
     engine::GameObject* pieceLayer_;
     engine::GameObject* overLayer_;
     std::map<std::string, std::deque<MergeItemView*>> pool_;

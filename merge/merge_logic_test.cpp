@@ -34,6 +34,7 @@ protected:
 
 TEST_F(MergeLogicTest, FirstTapSelectsSecondProducesInTheSameFrame) {
     Start({{2010}});
+    main->GetCostPowerCount();  // the count is kept across boards: start from none
     Frame();
     Take();
     Tap(0, 0);

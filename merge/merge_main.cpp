@@ -1,6 +1,7 @@
 #include "merge/merge_main.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/logging/zb_debug.h"
 #include "services/lua/binding/lua_call.h"
@@ -59,6 +60,7 @@ MergeMain::MergeMain(std::unique_ptr<IMergeBridge> bridge, MergeManager& manager
 }
 
 MergeMain::~MergeMain() {
+    DropFlights();
     if (manager_.main == this) manager_.main = nullptr;
     if (instance_ == this) instance_ = nullptr;
 }
@@ -86,7 +88,16 @@ bool MergeMain::Init(const IMergeGameData* mergeGameData, int64_t issue, bool is
 }
 
 void MergeMain::Destroy() {
+    DropFlights();
     manager_.Destroy();
+}
+
+void MergeMain::DropFlights() {
+    for (auto& f : flights_) {
+        f->done = true;
+        IMergeItemView* v = std::exchange(f->view, nullptr);
+        if (v && manager_.services.views) manager_.services.views->ReturnIconView(v);
+    }
     flights_.clear();
     boxFlights_.clear();
 }
@@ -99,16 +110,7 @@ void MergeMain::Update(float dt) {
         ++_framesAllGame;
         _allGameTime += dt;
     }
-    // Flights land in the order they took off.
-    for (size_t i = 0; i < flights_.size(); ++i) {
-        MergeFlight& f = *flights_[i];
-        if (f.done) continue;
-        f.elapsed += dt;
-        if (f.elapsed >= f.duration) {
-            f.done = true;
-            if (f.land) f.land(true);
-        }
-    }
+    // Flights move on the views' tweens; the landed ones are dropped here.
     std::erase_if(boxFlights_, [](const MergeFlight* f) { return f->done; });
     std::erase_if(flights_, [](const std::unique_ptr<MergeFlight>& f) { return f->done; });
 }
@@ -186,8 +188,25 @@ MergeFlight& MergeMain::Fly(int32_t itemId, engine::Vector3 from, engine::Vector
     f->from = from;
     f->to = to;
     f->land = std::move(land);
+    MergeFlight& flight = *f;
     flights_.push_back(std::move(f));
-    return *flights_.back();
+    IMergeViewFactory* views = manager_.services.views;
+    if (!views) {
+        Land(flight, true);
+        return flight;
+    }
+    flight.view = views->TakeIconView(manager_.GetMergeItemData(itemId));
+    flight.view->SetPosition(from);
+    flight.view->ShowFlyAni(to, flight.duration, [this, &flight](bool arrived) { Land(flight, arrived); });
+    return flight;
+}
+
+void MergeMain::Land(MergeFlight& f, bool completed) {
+    if (f.done) return;
+    f.done = true;
+    IMergeItemView* v = std::exchange(f.view, nullptr);
+    if (f.land) f.land(completed);
+    if (v && manager_.services.views) manager_.services.views->ReturnIconView(v);
 }
 
 void MergeMain::FlyRewardToBox(engine::Vector3 start, std::function<void()> completed,
@@ -196,11 +215,10 @@ void MergeMain::FlyRewardToBox(engine::Vector3 start, std::function<void()> comp
     // Pieces still flying land at once, without their completion step.
     std::vector<MergeFlight*> running;
     running.swap(boxFlights_);
-    for (MergeFlight* f : running)
-        if (!f->done) {
-            f->done = true;
-            if (f->land) f->land(false);
-        }
+    for (MergeFlight* f : running) {
+        if (!f->done && f->view) f->view->KillTweens();
+        if (!f->done) Land(*f, false);
+    }
     if (!box) {
         ZBDebug::LogError("merge scene: no reward box on row 6, column 0");
         return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/vector.h"
+#include "merge/i_msg_handler.h"
 #include "merge/merge_manager.h"
 
 namespace merge {
@@ -42,12 +43,12 @@ public:
 // The global "MergeBridge" table: each member is called with the table first.
 std::unique_ptr<IMergeBridge> LuaMergeBridge(Lua::LuaTable table);
 
-// A reward or collect piece in flight.
+// A reward or collect piece in flight: a pooled icon view on its tween.
 struct MergeFlight {
     int32_t itemId = 0;
     engine::Vector3 from, to;
     float duration = 0.5f;
-    float elapsed = 0.0f;
+    IMergeItemView* view = nullptr;
     std::function<void(bool completed)> land;
     bool done = false;
 };
@@ -145,6 +146,10 @@ private:
     void Guard(const char* member, F&& call);
     void FlyRewardToBox(engine::Vector3 start, std::function<void()> completed, std::function<void()> nothingToFly);
     MergeFlight& Fly(int32_t itemId, engine::Vector3 from, engine::Vector3 to, std::function<void(bool)> land);
+    // Runs a flight's landing once and gives its view back.
+    void Land(MergeFlight& f, bool completed);
+    // Tear-down: running flights stop without landing.
+    void DropFlights();
 
     static inline MergeMain* instance_ = nullptr;
     std::unique_ptr<IMergeBridge> bridge_;

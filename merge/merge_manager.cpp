@@ -65,7 +65,8 @@ void MergeManager::InitGrid() {
             if (!services.scene.chessBoard) continue;
             engine::GameObject* cell = engine::GameObject::Create("Grid_" + std::to_string(r) + "_" + std::to_string(c));
             cell->transform()->SetParent(services.scene.chessBoard->transform(), false);
-            cell->transform()->SetPosition(g.center);
+            cell->transform()->SetLocalPosition({MergeConst::layoutOffSetX + c * MergeConst::layoutCellWidth,
+                                                 MergeConst::layoutOffSetY + r * MergeConst::layoutCellHeight, 0.0f});
             auto* view = cell->AddComponent<MergeGridView>();
             view->mapImage = cell->AddComponent<engine::Image>();
             view->sprite1 = services.scene.sprite1;
@@ -74,6 +75,16 @@ void MergeManager::InitGrid() {
             view->Init(r, c);
             g._mergeGridView = view;
         }
+    if (!services.scene.chessBoard) return;
+    // Wherever the scene put the board, drops and views follow the cells as laid out.
+    for (Grid& g : gridMap) {
+        const engine::Vector3 p = g._mergeGridView->transform()->position();
+        g.center = {p.x, p.y, 0.0f};
+    }
+    MergeConst::CellWidth = gridMap[1].center.x - gridMap[0].center.x;
+    MergeConst::CellHeight = gridMap[MergeConst::MaxCol].center.y - gridMap[0].center.y;
+    MergeConst::OffSetX = gridMap[0].center.x;
+    MergeConst::OffSetY = gridMap[0].center.y;
 }
 
 bool MergeManager::Init(const IMergeGameData* mergeGameData, int64_t issue) {

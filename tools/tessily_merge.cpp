@@ -1,5 +1,5 @@
 // The merge board played headless: the sample event's tables, layout and
-// Lua bridge, a gesture order played as taps and drags on a virtual clock,
+// Lua bridge, a gesture order played as touches on the screen of a board camera,
 // one JSON line per frame that changed something, then the board saved into
 // the data folder, where the next run resumes it.
 //
@@ -24,7 +24,11 @@
 #include "engine/data_folder_lock.h"
 #include "engine/file_reader.h"
 #include "engine/log_console.h"
-#include "merge/headless_merge_views.h"
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/touch_script.h"
+#include "merge/merge_board_camera.h"
+#include "merge/merge_item_view.h"
 #include "merge/merge_main.h"
 #include "services/lua/binding/lua_binding.h"
 
@@ -293,7 +297,12 @@ int Run(const Order& o, const std::vector<Gesture>& gestures) {
     tables.SetAssetLoader(loader);
     tables.SetApplicationDataPath("");
     auto random = merge::SeededRandom(o.seed);
-    merge::HeadlessMergeViews views;
+    // The pieces are engine objects seen through the board camera; the order
+    // is played as touches on the screen.
+    engine::FrameDriver::Reset();
+    engine::Camera* camera = merge::MergeBoardCamera::Create();
+    merge::EngineMergeViews views(engine::GameObject::Create("pieceLayer"), engine::GameObject::Create("overLayer"));
+    engine::TouchScript touches;
     merge::MergeManager manager;
     int64_t frame = 0;
     double elapsed = 0;
@@ -332,7 +341,8 @@ int Run(const Order& o, const std::vector<Gesture>& gestures) {
     std::string event = game ? "resume" : "start";
     auto step = [&]() {
         main.Update(kFrame);
-        views.Advance(kFrame);
+        engine::FrameDriver::SetTouches(touches.Frame(kFrame));
+        engine::FrameDriver::RunFrame(kFrame);
         elapsed += kFrame;
         ++frame;
         json cells = Cells(manager);
@@ -350,15 +360,18 @@ int Run(const Order& o, const std::vector<Gesture>& gestures) {
     step();
     for (const Gesture& g : gestures) {
         event = g.Name();
-        if (g.kind == Gesture::Tap) {
-            if (MergeItem* i = manager.GetMergeItemByRowCol(g.row, g.col)) i->OnTap();
-        } else if (g.kind == Gesture::Drag) {
-            if (MergeItem* i = manager.GetMergeItemByRowCol(g.row, g.col)) {
-                i->OnBeginDrag();
-                i->OnDrag(manager.GetGridCenterXY(g.toRow, g.toCol));
+        auto at = [&](int32_t r, int32_t c) {
+            return merge::MergeBoardCamera::ScreenPoint(*camera, manager.GetGridCenterXY(r, c));
+        };
+        if (g.kind != Gesture::Wait) {
+            touches.Down(0, at(g.row, g.col));
+            step();
+            if (g.kind == Gesture::Drag) {
+                touches.MoveTo(0, at(g.toRow, g.toCol));
                 step();
-                i->OnEndDrag();
             }
+            touches.Up(0);
+            step();
         }
         int frames = g.kind == Gesture::Wait ? static_cast<int>(std::ceil(g.seconds / kFrame)) : kSettleFrames;
         for (int f = 0; f < std::max(frames, 1); ++f) step();
@@ -367,6 +380,7 @@ int Run(const Order& o, const std::vector<Gesture>& gestures) {
     calls.clear();
     std::cerr << "tessily_merge: saved after " << frame << " frames\n";
     main.Destroy();
+    engine::FrameDriver::Reset();
     return 0;
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+// The bubble over a generator that still wants items: one picture per kind
+// it waits for. Over a piece in the top row it opens downwards, its
+// pictures kept upright.
+
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/transform.h"
+
+namespace merge {
+
+class MergeTips : public engine::Component {
+public:
+    engine::Transform* content = nullptr;  // parent of the pictures; the bubble itself when unset
+    std::vector<std::string> requests;     // the sprites the shown pictures hold
+
+    void ShowFurnitures(const std::vector<std::string>& picturePaths, bool isTop);
+    void Hide();
+};
+
+}  // namespace merge
