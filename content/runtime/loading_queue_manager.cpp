@@ -100,13 +100,17 @@ ILoadingOperator* LoadingAsyncQueue::Pop(const LoadingQueueLocation& l) {
 }
 
 void LoadingAsyncQueue::Request(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode) {
-    if (auto it = _loadingNowCacheMap.find(handle->hash); it != _loadingNowCacheMap.end()) {
-        handle->syncMode = it->second ? LoadingSyncMode::SYNC : LoadingSyncMode::ASYNC;
-        _loadingNowCacheMap.erase(it);
-        op->Provide(handle);
-        return;
+    if (!_loadingNowCacheMap.empty()) {
+        if (auto it = _loadingNowCacheMap.find(handle->hash); it != _loadingNowCacheMap.end()) {
+            handle->syncMode = it->second ? LoadingSyncMode::SYNC : LoadingSyncMode::ASYNC;
+            _loadingNowCacheMap.erase(it);
+            op->Provide(handle);
+            return;
+        }
     }
-    if (_queueMap.count(handle->hash)) {
+    // One lookup both checks and claims the hash; the location is filled in below.
+    auto [entry, fresh] = _queueMap.try_emplace(handle->hash, LoadingQueueLocation::Invalid());
+    if (!fresh) {
         // Two waiting requests cannot share a hash: serve this one now rather than lose it.
         Debug::LogError("LoadingQueue: request " + handle->internalId + " is waiting already, served at once");
         op->Provide(handle);
@@ -129,7 +133,7 @@ void LoadingAsyncQueue::Request(const ProvideHandlePtr& handle, ILoadingOperator
     o._operator = op;
     o._selfLocation = l;
     Link(l, mode);
-    _queueMap.emplace(handle->hash, l);
+    entry.value() = l;
 }
 
 void LoadingAsyncQueue::Update() {
