@@ -38,7 +38,21 @@ void ProtoData::InstallRequestSources(RequestSources sources) {
 }
 
 std::string ProtoData::GetVersionForServer(std::string_view applicationVersion, bool includeResVersion) {
-    return Config::ParseVersionForServer(std::string(applicationVersion), includeResVersion);
+    // Every request asks with the same version: keep the last answer per thread.
+    struct Last {
+        std::string in;
+        bool includeRes = false;
+        std::string out;
+        bool set = false;
+    };
+    thread_local Last last;
+    if (!last.set || last.includeRes != includeResVersion || last.in != applicationVersion) {
+        last.in.assign(applicationVersion);
+        last.includeRes = includeResVersion;
+        last.out = Config::ParseVersionForServer(last.in, includeResVersion);
+        last.set = true;
+    }
+    return last.out;
 }
 
 OuterRequestPacket ProtoData::EncodeOuterRequestPacket(int32_t commonId, std::string_view serialized,
