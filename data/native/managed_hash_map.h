@@ -21,6 +21,12 @@ namespace NativeUtility {
 template <class TKey, class TValue>
 struct UnsafeIndexHashMapBase {
     using Store = IHashEntryStore<TKey, TValue>;
+    // hash % capacity (hash is never negative), a mask when the capacity is a
+    // power of two, as it is after growing from 0 or 1.
+    static int32_t BucketOf(int32_t hash, int32_t capacity) {
+        return (capacity & (capacity - 1)) == 0 ? (hash & (capacity - 1)) : hash % capacity;
+    }
+
     // The store's own type where the caller has it, so its calls inline.
 
     static void Clear(UnsafeIndexHashMapData* data) {
@@ -47,7 +53,7 @@ struct UnsafeIndexHashMapBase {
         }
         if (slot < 0 || slot >= data->keyCapacity) throw std::logic_error("Internal HashMap error");
         int32_t hash = MaskedHash(key);
-        int32_t bucket = hash % data->keyCapacity;
+        int32_t bucket = BucketOf(hash, data->keyCapacity);
         data->entryIndex[slot] = s;
         data->next[slot] = data->buckets[bucket];
         data->buckets[bucket] = slot;
@@ -65,7 +71,7 @@ struct UnsafeIndexHashMapBase {
     static int32_t RemoveEx(UnsafeIndexHashMapData* data, S* entryStore, const TKey& key) {
         if (data->keyCapacity <= 0) return 0;
         int32_t hash = MaskedHash(key);
-        int32_t bucket = hash % data->keyCapacity;
+        int32_t bucket = BucketOf(hash, data->keyCapacity);
         int32_t slot = data->buckets[bucket];
         int32_t prev = -1;
         int32_t position = 1;
@@ -91,7 +97,7 @@ struct UnsafeIndexHashMapBase {
     static int32_t TryGetFirstValueIndex(UnsafeIndexHashMapData* data, S* entryStore, const TKey& key) {
         if (data->allocatedIndexLength < 1 || data->keyCapacity <= 0) return -1;
         int32_t hash = MaskedHash(key);
-        for (int32_t slot = data->buckets[hash % data->keyCapacity]; slot >= 0 && slot < data->keyCapacity; slot = data->next[slot]) {
+        for (int32_t slot = data->buckets[BucketOf(hash, data->keyCapacity)]; slot >= 0 && slot < data->keyCapacity; slot = data->next[slot]) {
             if (data->hashCodes[slot] == hash && entryStore->Equals(data->entryIndex[slot], key)) return data->entryIndex[slot];
         }
         return -1;
