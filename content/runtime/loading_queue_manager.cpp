@@ -123,7 +123,12 @@ void LoadingAsyncQueue::Request(const ProvideHandlePtr& handle, ILoadingOperator
             break;
         }
     if (block == nullptr) {
-        _blocks.push_back(_factory.Get(static_cast<int32_t>(_blocks.size())));
+        try {
+            _blocks.push_back(_factory.Get(static_cast<int32_t>(_blocks.size())));
+        } catch (...) {
+            _queueMap.unordered_erase(handle->hash);  // no slot: the hash is not waiting
+            throw;
+        }
         block = _blocks.back().get();
     }
     const int32_t slot = block->Alloc();
