@@ -150,6 +150,20 @@ void BM_BareEnvelopeParse(benchmark::State& state) {
 }
 BENCHMARK(BM_BareEnvelopeParse)->Arg(1024)->Arg(65536);
 
+// The least the receive side can do for a frame the scripts take whole: the
+// envelope parse and one copy of the frame it keeps.
+void BM_EnvelopeParseAndFrameCopy(benchmark::State& state) {
+    const std::string frame = Frame(size_t(state.range(0)));
+    for (auto _ : state) {
+        auto p = ProtoData::DecodeOuterResponsePacket(frame);
+        std::string kept(frame);
+        benchmark::DoNotOptimize(p);
+        benchmark::DoNotOptimize(kept);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.size()));
+}
+BENCHMARK(BM_EnvelopeParseAndFrameCopy)->Arg(1024)->Arg(65536);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -64,7 +64,53 @@ void BM_EnvelopedPayload(benchmark::State& state) {
     ProtoData::InstallRequestSources({});
 }
 
+// The least the envelope format allows: the same fields written from and
+// parsed into envelopes and strings kept across calls, so only the bytes move;
+// the payload itself is handled as in the bare run.
+void BM_EnvelopeFloor(benchmark::State& state) {
+    const P::TempFrontendData payload = Payload(static_cast<size_t>(state.range(0)));
+    P::OuterRequestPacket envelope;
+    envelope.set_command(30006);
+    envelope.set_version("2.3.13000000");
+    envelope.set_userid(123456789);
+    envelope.set_deviceid("0123456789abcdef0123456789abcdef");
+    P::OuterRequestPacket received;
+    std::string frame;
+    uint32_t sequence = 0;
+    for (auto _ : state) {
+        payload.SerializeToString(envelope.mutable_serialized());
+        envelope.set_sequenceid(++sequence);
+        envelope.SerializeToString(&frame);
+        received.ParseFromString(frame);
+        auto back = P::TryParse<P::TempFrontendData>(received.serialized());
+        benchmark::DoNotOptimize(back);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(payload.ByteSizeLong()));
+}
+
+// The envelope path with the sender's and the receiver's envelopes and
+// strings kept across calls.
+void BM_EnvelopedPayloadKept(benchmark::State& state) {
+    Install();
+    const P::TempFrontendData payload = Payload(static_cast<size_t>(state.range(0)));
+    P::OuterRequestPacket envelope, received;
+    std::string bytes, frame;
+    uint32_t sequence = 0;
+    for (auto _ : state) {
+        payload.SerializeToString(&bytes);
+        ProtoData::EncodeOuterRequestPacket(envelope, 30006, bytes, ++sequence, false, false);
+        envelope.SerializeToString(&frame);
+        if (!ProtoData::DecodeOuterRequestPacket(frame, received)) state.SkipWithError("not parsed");
+        auto back = P::TryParse<P::TempFrontendData>(received.serialized());
+        benchmark::DoNotOptimize(back);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(payload.ByteSizeLong()));
+    ProtoData::InstallRequestSources({});
+}
+
 BENCHMARK(BM_BarePayload)->Arg(64)->Arg(1 << 10)->Arg(64 << 10);
+BENCHMARK(BM_EnvelopedPayloadKept)->Arg(64)->Arg(1 << 10)->Arg(64 << 10);
+BENCHMARK(BM_EnvelopeFloor)->Arg(64)->Arg(1 << 10)->Arg(64 << 10);
 BENCHMARK(BM_EnvelopedPayload)->Arg(64)->Arg(1 << 10)->Arg(64 << 10);
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
+#include <tsl/ordered_map.h>
+#include <vector>
 
 #include "engine/log_console.h"
 
@@ -19,9 +20,21 @@ struct Record {
     uint64_t serial;
 };
 
+// Blocks are 16-byte aligned: mix the address bits before the table masks them.
+struct AddressHash {
+    size_t operator()(const void* p) const {
+        const uint64_t x = reinterpret_cast<uintptr_t>(p) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(x ^ (x >> 29));
+    }
+};
+
 struct Tracker {
     std::mutex mutex;
-    std::unordered_map<const void*, Record> blocks;
+    // Open addressing over one value array: tracking a block allocates
+    // nothing once the table has grown to the live count.
+    tsl::ordered_map<const void*, Record, AddressHash, std::equal_to<const void*>,
+                     std::allocator<std::pair<const void*, Record>>, std::vector<std::pair<const void*, Record>>>
+        blocks;
     NativeMemory::Stats stats;
     uint64_t nextSerial = 1;
 };
@@ -87,7 +100,7 @@ void NativeMemory::Free(void* ptr, Allocator label) {
         } else {
             rec = it->second;
             known = true;
-            t.blocks.erase(it);
+            t.blocks.unordered_erase(it);
             t.stats.liveBlocks--;
             t.stats.liveBytes -= rec.size;
             t.stats.totalFrees++;

@@ -246,7 +246,12 @@ void BH_NetworkManager::OnOpen(IWebSocket* sender) {
 
 std::optional<OuterResponsePacket> BH_NetworkManager::PrepareReceived(std::string_view frame) {
     std::string error;
-    auto packet = Sockets::ProtoData::DecodeOuterResponsePacket(frame, &error);
+    std::optional<OuterResponsePacket> packet(std::in_place);
+    // The script side gets the whole frame as the payload: the parse writes the
+    // payload into a block already big enough for the frame, so one block serves both.
+    packet->mutable_serialized()->reserve(frame.size());
+    using Com::Orvane::Tessily::Protocol::ProtoUtil;
+    if (!ProtoUtil::ParseInto(*packet, frame, ProtoUtil::DefaultLimits(), &error)) packet.reset();
     if (!packet) {
         // Length only: the bytes may carry anything.
         Debug::LogError("[BH_NetworkManager] dropped a frame of " + std::to_string(frame.size()) +

@@ -265,4 +265,11 @@ std::string AssetKind::Of(const engine::Object* obj) {
     return {};
 }
 
+bool AssetKind::Is(const engine::Object* obj, std::string_view kind) {
+    if (auto* a = dynamic_cast<const engine::Asset*>(obj)) return a->kind() == kind;
+    if (dynamic_cast<const engine::GameObject*>(obj)) return kind == engine::AssetBundle::kTemplateKind;
+    if (dynamic_cast<const SpriteSheet*>(obj)) return kind == "spritesheet";
+    return kind.empty();
+}
+
 }  // namespace AssetBundleMgr

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -224,6 +225,8 @@ inline constexpr const char* SpriteAtlas = "spriteatlas";
 inline constexpr const char* Shader = "shader";
 // The kind of an engine object: "template" for a scene object, else the asset's.
 std::string Of(const engine::Object* obj);
+// Of(obj) == kind, without making the string.
+bool Is(const engine::Object* obj, std::string_view kind);
 }  // namespace AssetKind
 
 }  // namespace AssetBundleMgr

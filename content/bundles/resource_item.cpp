@@ -213,17 +213,20 @@ bool ResourceItem::Check() {
     if (m_readingCount > 0) return true;
     purgeDeadLifeRefs();
 
-    auto& spares = CrcListSpares();
-    std::vector<uint32_t> list;
-    if (!spares.empty()) {
-        list = std::move(spares.back());
-        spares.pop_back();
-    }
     bool live = false;
-    if (!m_cacheBundleAssets.empty()) live = CheckCacheObjectPool(list) || live;
-    if (!m_spriteSheets.empty()) live = CheckSpriteSheetPool(list) || live;
-    list.clear();
-    spares.push_back(std::move(list));
+    // Most items hold no pooled assets: they need no scratch list.
+    if (!m_cacheBundleAssets.empty() || !m_spriteSheets.empty()) {
+        auto& spares = CrcListSpares();
+        std::vector<uint32_t> list;
+        if (!spares.empty()) {
+            list = std::move(spares.back());
+            spares.pop_back();
+        }
+        if (!m_cacheBundleAssets.empty()) live = CheckCacheObjectPool(list) || live;
+        if (!m_spriteSheets.empty()) live = CheckSpriteSheetPool(list) || live;
+        list.clear();
+        spares.push_back(std::move(list));
+    }
 
     if (live || !m_lifeRefs.empty()) return true;
     MarkUnused();

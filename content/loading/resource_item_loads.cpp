@@ -27,7 +27,7 @@ std::string EngineKind(const std::string& kind) {
 }
 
 bool IsKind(engine::Object* obj, const std::string& kind) {
-    return obj && (kind.empty() || AssetKind::Of(obj) == kind);
+    return obj && (kind.empty() || AssetKind::Is(obj, kind));
 }
 
 engine::GameObject* AsTemplate(engine::Object* obj) { return dynamic_cast<engine::GameObject*>(obj); }

@@ -100,13 +100,17 @@ ILoadingOperator* LoadingAsyncQueue::Pop(const LoadingQueueLocation& l) {
 }
 
 void LoadingAsyncQueue::Request(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode) {
-    if (auto it = _loadingNowCacheMap.find(handle->hash); it != _loadingNowCacheMap.end()) {
-        handle->syncMode = it->second ? LoadingSyncMode::SYNC : LoadingSyncMode::ASYNC;
-        _loadingNowCacheMap.erase(it);
-        op->Provide(handle);
-        return;
+    if (!_loadingNowCacheMap.empty()) {
+        if (auto it = _loadingNowCacheMap.find(handle->hash); it != _loadingNowCacheMap.end()) {
+            handle->syncMode = it->second ? LoadingSyncMode::SYNC : LoadingSyncMode::ASYNC;
+            _loadingNowCacheMap.erase(it);
+            op->Provide(handle);
+            return;
+        }
     }
-    if (_queueMap.count(handle->hash)) {
+    // One lookup both checks and claims the hash; the location is filled in below.
+    auto [entry, fresh] = _queueMap.try_emplace(handle->hash, LoadingQueueLocation::Invalid());
+    if (!fresh) {
         // Two waiting requests cannot share a hash: serve this one now rather than lose it.
         Debug::LogError("LoadingQueue: request " + handle->internalId + " is waiting already, served at once");
         op->Provide(handle);
@@ -119,7 +123,12 @@ void LoadingAsyncQueue::Request(const ProvideHandlePtr& handle, ILoadingOperator
             break;
         }
     if (block == nullptr) {
-        _blocks.push_back(_factory.Get(static_cast<int32_t>(_blocks.size())));
+        try {
+            _blocks.push_back(_factory.Get(static_cast<int32_t>(_blocks.size())));
+        } catch (...) {
+            _queueMap.unordered_erase(handle->hash);  // no slot: the hash is not waiting
+            throw;
+        }
         block = _blocks.back().get();
     }
     const int32_t slot = block->Alloc();
@@ -129,7 +138,7 @@ void LoadingAsyncQueue::Request(const ProvideHandlePtr& handle, ILoadingOperator
     o._operator = op;
     o._selfLocation = l;
     Link(l, mode);
-    _queueMap.emplace(handle->hash, l);
+    entry.value() = l;
 }
 
 void LoadingAsyncQueue::Update() {

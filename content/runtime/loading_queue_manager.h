@@ -7,6 +7,7 @@
 // one intrusive list, so queueing allocates nothing in the steady state.
 // Main thread only.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,8 +75,9 @@ public:
     LoadingQueueObject& operator[](int32_t slot) { return _objects[static_cast<size_t>(slot)]; }
 
 private:
-    std::vector<LoadingQueueObject> _objects = std::vector<LoadingQueueObject>(Size);
-    std::vector<int32_t> _free = std::vector<int32_t>(Size);
+    // In the block itself: a slot is one hop from the block.
+    std::array<LoadingQueueObject, Size> _objects{};
+    std::array<int32_t, Size> _free{};
     int32_t _freeLength = 0;
     int32_t _index = 0;
 };

@@ -21,6 +21,13 @@ namespace NativeUtility {
 template <class TKey, class TValue>
 struct UnsafeIndexHashMapBase {
     using Store = IHashEntryStore<TKey, TValue>;
+    // hash % capacity (hash is never negative), a mask when the capacity is a
+    // power of two, as it is after growing from 0 or 1.
+    static int32_t BucketOf(int32_t hash, int32_t capacity) {
+        return (capacity & (capacity - 1)) == 0 ? (hash & (capacity - 1)) : hash % capacity;
+    }
+
+    // The store's own type where the caller has it, so its calls inline.
 
     static void Clear(UnsafeIndexHashMapData* data) {
         std::fill(data->buckets, data->buckets + data->keyCapacity, -1);
@@ -29,7 +36,8 @@ struct UnsafeIndexHashMapBase {
         data->allocatedIndexLength = 0;
     }
 
-    static bool TryAdd(UnsafeIndexHashMapData* data, Store* entryStore, const TKey& key, const TValue& item, Allocator allocation) {
+    template <class S>
+    static bool TryAdd(UnsafeIndexHashMapData* data, S* entryStore, const TKey& key, const TValue& item, Allocator allocation) {
         if (TryGetFirstValueIndex(data, entryStore, key) != -1) return false;
         int32_t s = entryStore->Add(key, item);
         if (s < 0) return false;
@@ -45,7 +53,7 @@ struct UnsafeIndexHashMapBase {
         }
         if (slot < 0 || slot >= data->keyCapacity) throw std::logic_error("Internal HashMap error");
         int32_t hash = MaskedHash(key);
-        int32_t bucket = hash % data->keyCapacity;
+        int32_t bucket = BucketOf(hash, data->keyCapacity);
         data->entryIndex[slot] = s;
         data->next[slot] = data->buckets[bucket];
         data->buckets[bucket] = slot;
@@ -53,15 +61,17 @@ struct UnsafeIndexHashMapBase {
         return true;
     }
 
-    static bool Remove(UnsafeIndexHashMapData* data, Store* entryStore, const TKey& key) {
+    template <class S>
+    static bool Remove(UnsafeIndexHashMapData* data, S* entryStore, const TKey& key) {
         return RemoveEx(data, entryStore, key) > 0;
     }
 
     // 0 when absent; otherwise the 1-based position the key had in its chain.
-    static int32_t RemoveEx(UnsafeIndexHashMapData* data, Store* entryStore, const TKey& key) {
+    template <class S>
+    static int32_t RemoveEx(UnsafeIndexHashMapData* data, S* entryStore, const TKey& key) {
         if (data->keyCapacity <= 0) return 0;
         int32_t hash = MaskedHash(key);
-        int32_t bucket = hash % data->keyCapacity;
+        int32_t bucket = BucketOf(hash, data->keyCapacity);
         int32_t slot = data->buckets[bucket];
         int32_t prev = -1;
         int32_t position = 1;
@@ -83,17 +93,19 @@ struct UnsafeIndexHashMapBase {
         return 0;
     }
 
-    static int32_t TryGetFirstValueIndex(UnsafeIndexHashMapData* data, Store* entryStore, const TKey& key) {
+    template <class S>
+    static int32_t TryGetFirstValueIndex(UnsafeIndexHashMapData* data, S* entryStore, const TKey& key) {
         if (data->allocatedIndexLength < 1 || data->keyCapacity <= 0) return -1;
         int32_t hash = MaskedHash(key);
-        for (int32_t slot = data->buckets[hash % data->keyCapacity]; slot >= 0 && slot < data->keyCapacity; slot = data->next[slot]) {
+        for (int32_t slot = data->buckets[BucketOf(hash, data->keyCapacity)]; slot >= 0 && slot < data->keyCapacity; slot = data->next[slot]) {
             if (data->hashCodes[slot] == hash && entryStore->Equals(data->entryIndex[slot], key)) return data->entryIndex[slot];
         }
         return -1;
     }
 
     // Neither atomic nor locked, whatever the name says.
-    static bool TryGetFirstValueAtomic(UnsafeIndexHashMapData* data, Store* entryStore, const TKey& key, TValue& item) {
+    template <class S>
+    static bool TryGetFirstValueAtomic(UnsafeIndexHashMapData* data, S* entryStore, const TKey& key, TValue& item) {
         int32_t e = TryGetFirstValueIndex(data, entryStore, key);
         if (e < 0) {
             item = TValue{};
@@ -103,7 +115,8 @@ struct UnsafeIndexHashMapBase {
         return true;
     }
 
-    static bool TryGetNextValueAtomic(UnsafeIndexHashMapData* data, Store* entryStore, int32_t entryIndex, int32_t hashCode,
+    template <class S>
+    static bool TryGetNextValueAtomic(UnsafeIndexHashMapData* data, S* entryStore, int32_t entryIndex, int32_t hashCode,
                                       const TKey& key, TValue& item) {
         for (int32_t slot = entryIndex; slot >= 0 && slot < data->keyCapacity; slot = data->next[slot]) {
             if (data->hashCodes[slot] == hashCode && entryStore->Equals(data->entryIndex[slot], key)) {

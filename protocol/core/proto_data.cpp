@@ -12,6 +12,7 @@ namespace QuorNetwork::Sockets {
 
 using Com::Orvane::Tessily::Protocol::OuterRequestPacket;
 using Com::Orvane::Tessily::Protocol::OuterResponsePacket;
+using Com::Orvane::Tessily::Protocol::ProtoUtil;
 using Com::Orvane::Tessily::Protocol::TryParse;
 
 namespace {
@@ -38,13 +39,34 @@ void ProtoData::InstallRequestSources(RequestSources sources) {
 }
 
 std::string ProtoData::GetVersionForServer(std::string_view applicationVersion, bool includeResVersion) {
-    return Config::ParseVersionForServer(std::string(applicationVersion), includeResVersion);
+    // Every request asks with the same version: keep the last answer per thread.
+    struct Last {
+        std::string in;
+        bool includeRes = false;
+        std::string out;
+        bool set = false;
+    };
+    thread_local Last last;
+    if (!last.set || last.includeRes != includeResVersion || last.in != applicationVersion) {
+        last.in.assign(applicationVersion);
+        last.includeRes = includeResVersion;
+        last.out = Config::ParseVersionForServer(last.in, includeResVersion);
+        last.set = true;
+    }
+    return last.out;
 }
 
 OuterRequestPacket ProtoData::EncodeOuterRequestPacket(int32_t commonId, std::string_view serialized,
                                                        uint32_t sequenceId, bool includeResVersion, bool isLogin) {
-    const std::shared_ptr<const RequestSources> sources = Sources();
     OuterRequestPacket packet;
+    EncodeOuterRequestPacket(packet, commonId, serialized, sequenceId, includeResVersion, isLogin);
+    return packet;
+}
+
+void ProtoData::EncodeOuterRequestPacket(OuterRequestPacket& packet, int32_t commonId, std::string_view serialized,
+                                         uint32_t sequenceId, bool includeResVersion, bool isLogin) {
+    const std::shared_ptr<const RequestSources> sources = Sources();
+    packet.Clear();
     packet.set_command(commonId);
     packet.set_serialized(serialized.data(), serialized.size());
     packet.set_sequenceid(sequenceId);
@@ -54,7 +76,6 @@ OuterRequestPacket ProtoData::EncodeOuterRequestPacket(int32_t commonId, std::st
     if (userId == 0 && !isLogin && sources->storedUserId) userId = sources->storedUserId();
     packet.set_userid(userId);
     if (sources->deviceId) packet.set_deviceid(sources->deviceId());
-    return packet;
 }
 
 OuterResponsePacket ProtoData::EncodeOuterResponsePacket(int32_t commonId, std::string_view serialized,
@@ -73,6 +94,10 @@ std::optional<OuterResponsePacket> ProtoData::DecodeOuterResponsePacket(std::str
 
 std::optional<OuterRequestPacket> ProtoData::DecodeOuterRequestPacket(std::string_view frame, std::string* error) {
     return TryParse<OuterRequestPacket>(frame, error);
+}
+
+bool ProtoData::DecodeOuterRequestPacket(std::string_view frame, OuterRequestPacket& into, std::string* error) {
+    return ProtoUtil::ParseInto(into, frame, ProtoUtil::DefaultLimits(), error);
 }
 
 const std::string& ProtoData::EncodeHeartbeatRequest() {

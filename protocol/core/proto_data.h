@@ -36,6 +36,11 @@ public:
     // nothing. `userId` is the login's, else (unless `isLogin`) the stored one.
     static Com::Orvane::Tessily::Protocol::OuterRequestPacket EncodeOuterRequestPacket(
         int32_t commonId, std::string_view serialized, uint32_t sequenceId, bool includeResVersion, bool isLogin);
+    // The same envelope written over one the caller keeps: its strings keep
+    // their blocks, so a steady sender allocates nothing for it.
+    static void EncodeOuterRequestPacket(Com::Orvane::Tessily::Protocol::OuterRequestPacket& into, int32_t commonId,
+                                         std::string_view serialized, uint32_t sequenceId, bool includeResVersion,
+                                         bool isLogin);
 
     // A response envelope as a server would send it: status -100 until set.
     static Com::Orvane::Tessily::Protocol::OuterResponsePacket EncodeOuterResponsePacket(int32_t commonId,
@@ -47,6 +52,9 @@ public:
         std::string_view frame, std::string* error = nullptr);
     static std::optional<Com::Orvane::Tessily::Protocol::OuterRequestPacket> DecodeOuterRequestPacket(
         std::string_view frame, std::string* error = nullptr);
+    // Into an envelope the caller keeps; false (and `into` unspecified) when the frame does not parse.
+    static bool DecodeOuterRequestPacket(std::string_view frame, Com::Orvane::Tessily::Protocol::OuterRequestPacket& into,
+                                         std::string* error = nullptr);
 
     // The version text of request envelopes: the second and third parts of
     // the application version, then the fourth or the fixed "13000000". A

@@ -86,6 +86,36 @@ TEST_F(ProtoDataTest, HeartbeatEnvelopeHasTheseExactBytes) {
     EXPECT_EQ(p.SerializeAsString(), expected);
 }
 
+// A kept envelope written over and read into again says exactly what a fresh
+// one says: nothing of an earlier, larger request stays behind, and a changed
+// application version is not answered from the last one.
+TEST_F(ProtoDataTest, KeptEnvelopesMatchFreshOnesByteForByte) {
+    struct Step {
+        std::string version, device, payload;
+        int64_t login;
+        bool includeRes, sources;
+    };
+    OuterRequestPacket kept, keptBack;
+    for (const Step& s : {Step{"1.2.3.4", "device-0123456789abcdef0123456789", std::string(300, 'p'), 42, true, true},
+                          Step{"1.2.3.4", "d", "x", 0, false, true}, Step{"9.8.7.6", "d", "", 5, true, true},
+                          Step{"9.8.7.6", "", "y", 0, true, false}}) {
+        SCOPED_TRACE(s.version + "/" + s.device + "/" + std::to_string(s.payload.size()));
+        version = s.version;
+        deviceId = s.device;
+        loginUserId = s.login;
+        if (s.sources) Install(); else ProtoData::InstallRequestSources({});
+        const OuterRequestPacket fresh = ProtoData::EncodeOuterRequestPacket(30006, s.payload, 3, s.includeRes, false);
+        ProtoData::EncodeOuterRequestPacket(kept, 30006, s.payload, 3, s.includeRes, false);
+        const std::string frame = fresh.SerializeAsString();
+        EXPECT_EQ(kept.SerializeAsString(), frame);
+        ASSERT_TRUE(ProtoData::DecodeOuterRequestPacket(frame, keptBack));
+        EXPECT_EQ(keptBack.SerializeAsString(), frame);
+    }
+    std::string error;
+    EXPECT_FALSE(ProtoData::DecodeOuterRequestPacket(std::string_view("\x0a\x05" "ab", 4), keptBack, &error));
+    EXPECT_NE(error.find("OuterRequestPacket"), std::string::npos) << error;
+}
+
 TEST_F(ProtoDataTest, WithoutSourcesTheEnvelopeCarriesDefaults) {
     ProtoData::InstallRequestSources({});
     const OuterRequestPacket p = ProtoData::EncodeOuterRequestPacket(33010, "", 9, false, false);

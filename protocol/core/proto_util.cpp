@@ -270,10 +270,9 @@ void ProtoUtil::SetDefaultLimits(const ParseLimits& limits) {
 }
 
 bool ProtoUtil::ParseInto(pb::Message& fresh, std::string_view bytes, const ParseLimits& limits, std::string* error) {
-    const std::string& type = fresh.GetDescriptor()->name();
     if (bytes.size() > limits.maxBytes || bytes.size() > static_cast<size_t>(INT_MAX)) {
         if (error != nullptr) {
-            *error = type + ": " + std::to_string(bytes.size()) + " bytes exceed the limit of " +
+            *error = fresh.GetDescriptor()->name() + ": " + std::to_string(bytes.size()) + " bytes exceed the limit of " +
                      std::to_string(limits.maxBytes);
         }
         return false;
@@ -290,7 +289,7 @@ bool ProtoUtil::ParseInto(pb::Message& fresh, std::string_view bytes, const Pars
     }
     if (!ok && error != nullptr) {
         *error = FaultFinder(bytes, limits.maxDepth).Find(fresh.GetDescriptor());
-        if (error->empty()) *error = type + ": the input does not parse as this message";
+        if (error->empty()) *error = fresh.GetDescriptor()->name() + ": the input does not parse as this message";
     }
     return ok;
 }

@@ -1,5 +1,7 @@
 #include "startup/boot/crc.h"
 
+#include <bit>
+#include <cstring>
 #include <string>
 #include <zlib.h>
 #include <vector>
@@ -57,9 +59,11 @@ struct Slices {
         for (int k = 1; k < 8; ++k)
             for (int i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ base[t[k - 1][i] & 0xFF];
     }
+    // Eight bytes, first byte lowest, in one load.
     static uint64_t Word(const uint8_t* p) {
-        uint64_t w = 0;
-        for (int b = 0; b < 8; ++b) w |= static_cast<uint64_t>(p[b]) << (8 * b);
+        uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
         return w;
     }
     T Step(T reg, uint64_t w) const {
@@ -72,6 +76,57 @@ struct Slices {
         for (; n >= 8; p += 8, n -= 8) reg = Step(reg, Word(p));
         for (; n; --n, ++p) reg = t[0][(reg ^ *p) & 0xFF] ^ (reg >> 8);
         return reg;
+    }
+};
+
+// Multiplication modulo the reflected 64-bit polynomial (bit 63 is x^0).
+uint64_t MulModP(uint64_t a, uint64_t b, uint64_t poly) {
+    uint64_t prod = 0;
+    for (uint64_t m = uint64_t{1} << 63; m; m >>= 1) {
+        if (a & m) prod ^= b;
+        b = (b & 1) ? (b >> 1) ^ poly : b >> 1;
+    }
+    return prod;
+}
+
+// The register is linear in its input, so four independent lanes over four
+// equal runs of the buffer join into the one-pass register: shifting a
+// lane's register over the bytes after it is a multiplication by x^(8n).
+struct Lanes {
+    static constexpr size_t Count = 4;
+    static constexpr size_t MinBytes = 512;
+    const Slices<uint64_t, CRC64::Table>& s;
+    uint64_t poly;
+    std::array<uint64_t, 64> pow2{};  // x^(2^k)
+    Lanes(const Slices<uint64_t, CRC64::Table>& slices, uint64_t polynomial) : s(slices), poly(polynomial) {
+        pow2[0] = uint64_t{1} << 62;
+        for (size_t k = 1; k < pow2.size(); ++k) pow2[k] = MulModP(pow2[k - 1], pow2[k - 1], poly);
+    }
+    uint64_t Shift(uint64_t reg, size_t bytes) const {
+        uint64_t op = uint64_t{1} << 63;
+        size_t bits = bytes * 8;
+        for (size_t k = 0; bits; bits >>= 1, ++k)
+            if (bits & 1) op = MulModP(pow2[k % 64], op, poly);
+        return MulModP(op, reg, poly);
+    }
+    uint64_t Run(uint64_t reg, const uint8_t* p, size_t n) const {
+        if (n < MinBytes) return s.Run(reg, p, n);
+        const size_t lane = n / Count & ~size_t{7};
+        static_assert(Count == 4);
+        uint64_t r0 = reg, r1 = 0, r2 = 0, r3 = 0;
+        const uint8_t* p1 = p + lane;
+        const uint8_t* p2 = p1 + lane;
+        const uint8_t* p3 = p2 + lane;
+        for (size_t i = 0; i < lane; i += 8) {
+            r0 = s.Step(r0, s.Word(p + i));
+            r1 = s.Step(r1, s.Word(p1 + i));
+            r2 = s.Step(r2, s.Word(p2 + i));
+            r3 = s.Step(r3, s.Word(p3 + i));
+        }
+        const uint64_t shift = Shift(uint64_t{1} << 63, lane);
+        uint64_t out = r0;
+        for (uint64_t next : {r1, r2, r3}) out = MulModP(shift, out, poly) ^ next;
+        return s.Run(out, p + Count * lane, n - Count * lane);
     }
 };
 
@@ -135,7 +190,8 @@ uint64_t CRC64::Compute(std::string_view text) { return Compute(AsciiBytes(text)
 uint64_t CRC64::Compute(std::span<const uint8_t> bytes) { return Compute(DefaultSeed, bytes); }
 uint64_t CRC64::Compute(uint64_t seed, std::span<const uint8_t> bytes) {
     static const Slices<uint64_t, Table> slices(defaultTable());
-    return ~slices.Run(seed, bytes.data(), bytes.size());
+    static const Lanes lanes(slices, DefaultPolynomial);
+    return ~lanes.Run(seed, bytes.data(), bytes.size());
 }
 uint64_t CRC64::Compute(uint64_t polynomial, uint64_t seed, std::span<const uint8_t> bytes) {
     if (polynomial == DefaultPolynomial) return Compute(seed, bytes);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,31 @@ TEST(Crc, LargeInputsAgreeWithTheBytewiseRegister) {
         EXPECT_EQ(CRC64::Compute(uint64_t{0x1234}, s), ~CRC64::CalculateHash(t64, 0x1234, s, 0, n)) << n;
         auto t32 = CRC32::InitializeTable(CRC32::DefaultPolynomial);
         EXPECT_EQ(CRC32::Compute(0x89ABCDEFu, s), ~CRC32::CalculateHash(t32, 0x89ABCDEFu, s, 0, n)) << n;
+    }
+}
+}  // namespace crc_test
+}  // namespace
+
+namespace {
+namespace crc_test {
+// One bit at a time, straight from the polynomial: the reference the table
+// and lane paths must match at every length and seed.
+uint64_t BitwiseCrc64(uint64_t reg, const std::vector<uint8_t>& bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        reg ^= bytes[i];
+        for (int k = 0; k < 8; ++k) reg = (reg & 1) ? (reg >> 1) ^ CRC64::DefaultPolynomial : reg >> 1;
+    }
+    return ~reg;
+}
+
+TEST(Crc, Crc64MatchesTheBitwiseFormAtEveryLengthUpTo4096) {
+    std::mt19937_64 rng(7);
+    std::vector<uint8_t> data(4096);
+    for (auto& b : data) b = static_cast<uint8_t>(rng());
+    for (size_t n = 0; n <= data.size(); ++n) {
+        const uint64_t seed = n % 3 == 0 ? 0 : rng();
+        std::span<const uint8_t> s(data.data(), n);
+        ASSERT_EQ(CRC64::Compute(seed, s), BitwiseCrc64(seed, data, n)) << n;
     }
 }
 }  // namespace crc_test
