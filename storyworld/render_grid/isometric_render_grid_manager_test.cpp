@@ -139,6 +139,21 @@ TEST_F(GridManagerTest, ViewCellsWithMarginQueueTheNilSlotsInThem) {
     EXPECT_FALSE(manager->FRGInView(Style(3)));
 }
 
+TEST_F(GridManagerTest, OlderCellsStayWithinTheViewWidenedByBothMargins) {
+    cam->transform()->SetPosition({40, 40, -10});
+    manager->BindCamera(cam);
+    manager->UpdateViewFrustumGrid({-8, -8}, {12, 12});
+    manager->OnMoveStart(CameraMoveEndType::MoveCameraEnd, engine::Vector3{3, 2, -10});
+    manager->RefreshInvalidGrid();
+    // View (0,0)-(3,2); load margin 1 and keep margin 2 at level 1: (-3,-3)-(6,5).
+    EXPECT_EQ(manager->RememberedCells(), 10u * 9u);
+    for (GridCell c : {GridCell{-3, -3}, GridCell{6, 5}, GridCell{0, 0}}) EXPECT_TRUE(manager->IsRemembered(c)) << c.x << "," << c.y;
+    for (GridCell c : {GridCell{-4, 0}, GridCell{7, 5}, GridCell{0, 6}, GridCell{20, 20}}) EXPECT_FALSE(manager->IsRemembered(c)) << c.x << "," << c.y;
+    // Forgotten cells gave back their slots' references: the far node's only cell is gone.
+    EXPECT_EQ(manager->FRenderStateMgr().GetRefCount(Slot(3)), 0u);
+    EXPECT_EQ(manager->FRenderStateMgr().GetRefCount(Slot(2)), 1u);
+}
+
 TEST_F(GridManagerTest, ReleaseForgetsOldCellsOutsideTheKeptRectangleWithinTheBudget) {
     manager->BindCamera(cam);
     LoadAll();

@@ -26,7 +26,8 @@ protected:
                               {"AreaID": 10202, "FurnitureLocation": ""},
                               {"AreaID": 10203, "FurnitureLocation": "FIDConfig/W02A03", "BGM": [5, 6]},
                               {"AreaID": 10201, "FurnitureLocation": "FIDConfig/Other"},
-                              {"AreaID": 10204, "FurnitureLocation": "FIDConfig/Missing"})");
+                              {"AreaID": 10204, "FurnitureLocation": "FIDConfig/Missing"},
+                              {"AreaID": 10209, "FurnitureLocation": "FIDConfig/W02A01"})");
         testing::PutArea(folder, "FurnitureID_W02", 2, 0, 1, {U::CreateFid(2, 0, 1, 0, 1, 0)});
         testing::PutArea(folder, "FIDConfig/W02A01", 2, 1, 3, {U::CreateFid(2, 1, 1, 0, 1, 0), U::CreateFid(2, 1, 1, 2, 1, 0)});
         testing::PutArea(folder, "FIDConfig/W02A03", 2, 3, 2, {U::CreateFid(2, 3, 1, 1, 1, 0)});
@@ -45,7 +46,7 @@ protected:
 
 TEST_F(SceneTableTest, OneBatchBuildsEveryAreaTable) {
     auto t = Load();
-    ASSERT_EQ(t->Length(), 6);  // five rows and the world default
+    ASSERT_EQ(t->Length(), 7);  // six rows and the world default
     EXPECT_EQ(t->Item(0)->Item(U::CreateFid(2, 0, 1, 0, 1, 0)), 0);
     const IsometricAreaTable* a1 = t->Item(1);
     ASSERT_TRUE(a1 && a1->Initialized);
@@ -63,7 +64,9 @@ TEST_F(SceneTableTest, OneBatchBuildsEveryAreaTable) {
     EXPECT_EQ(t->Item(4)->Item(U::CreateFid(2, 4, 1, 0, 1, 0)), -1);
     EXPECT_EQ(t->Item(5), nullptr);
     EXPECT_EQ(t->Item(-1), nullptr);
-    EXPECT_EQ(t->Item(6), nullptr);
+    // Area 9 is past the rows: named in the log and given no table.
+    EXPECT_EQ(t->Item(9), nullptr);
+    EXPECT_TRUE(log.Contains("10209"));
     // The repeated 10201 row warns once and keeps the first row.
     size_t repeats = 0;
     for (const auto& l : log.Lines()) repeats += l.text.find(tables::AreaConfigIndex::kRepeatWarning) != std::string::npos;
@@ -76,7 +79,7 @@ TEST_F(SceneTableTest, OneBatchBuildsEveryAreaTable) {
 
 TEST_F(SceneTableTest, BranchRoomReadsOnlyItsRow) {
     auto t = Load(3, true);
-    ASSERT_EQ(t->Length(), 6);
+    ASSERT_EQ(t->Length(), 7);
     ASSERT_NE(t->Item(0), nullptr);  // the world defaults still load
     EXPECT_TRUE(t->Item(0)->Initialized);
     ASSERT_NE(t->Item(3), nullptr);
