@@ -76,11 +76,11 @@ IsometricRenderGridManager::IsometricRenderGridManager(IsometricSceneData& scene
     : _sceneData(&sceneData),
       _sceneTable(&sceneTable),
       _grid(sceneTable.RenderGridTable()),
+      _gridManager(_grid ? GridManager(_grid->CellMin(), _grid->CellMax()) : GridManager()),
       _fRenderStateMgr(sceneData, sceneTable, sceneData.TotalFnStateCount()) {
     _enable = _grid && _grid->SupportRG();
     _singleFns.reserve(16);
     _singleFnGridInfos.reserve(16);
-    _gridVersions.reserve(256);
     _performance.SetLevel(1);
 }
 
@@ -157,35 +157,42 @@ void IsometricRenderGridManager::CellsOf(const ViewRect& v, int32_t offset, Grid
     end = GridUtilities::GetGridCoords(step, v.maxX, v.maxY, {offset, offset});
 }
 
-void IsometricRenderGridManager::RefreshVersion(GridCell c, uint32_t v) {
-    auto [it, added] = _gridVersions.try_emplace(c, v);
-    if (!added) {
-        it->second = v;
-        return;
-    }
-    if (const GridManager::GridNode* n = _gridManager.GetGridNode(c))
-        for (int32_t slot : n->fslotIndexs) _fRenderStateMgr.IncreaseRefCount(slot);
+void IsometricRenderGridManager::RefreshVersion(GridManager::GridNode& n, uint32_t v) {
+    const bool added = n.version == 0;
+    n.version = v;
+    if (!added) return;
+    ++_remembered;
+    for (int32_t slot : n.fslotIndexs) _fRenderStateMgr.IncreaseRefCount(slot);
 }
 
-void IsometricRenderGridManager::CollectNil(GridCell c, std::vector<int64_t>& out, std::unordered_set<int64_t>& seen) const {
-    const GridManager::GridNode* n = _gridManager.GetGridNode(c);
-    if (!n) return;
-    for (int32_t slot : n->fslotIndexs) {
+void IsometricRenderGridManager::CollectNil(const GridManager::GridNode& n, std::vector<int64_t>& out,
+                                            std::unordered_set<int64_t>& seen) const {
+    for (int32_t slot : n.fslotIndexs) {
+        if (_fRenderStateMgr.GetRenderState(slot) != FurnitureRenderState::Nil) continue;
         const int64_t fid = _fRenderStateMgr.GetSlotFid(slot);
-        if (_fRenderStateMgr.GetRenderState(slot) == FurnitureRenderState::Nil && fid > 0 && seen.insert(fid).second)
-            out.push_back(fid);
+        if (fid > 0 && seen.insert(fid).second) out.push_back(fid);
     }
+}
+
+bool IsometricRenderGridManager::Clamp(GridCell& start, GridCell& end) const {
+    if (_gridManager.Empty()) return false;
+    start = {std::max(start.x, _gridManager.Min().x), std::max(start.y, _gridManager.Min().y)};
+    end = {std::min(end.x, _gridManager.Max().x), std::min(end.y, _gridManager.Max().y)};
+    return start.x <= end.x && start.y <= end.y;
 }
 
 bool IsometricRenderGridManager::UpdateViewFrustumGrid(GridCell start, GridCell end) {
     const uint32_t v = ++_updateVersion;
     _collected.clear();
     _collectedSeen.clear();
-    for (int32_t x = start.x; x <= end.x; ++x)
-        for (int32_t y = start.y; y <= end.y; ++y) {
-            RefreshVersion({x, y}, v);
-            CollectNil({x, y}, _collected, _collectedSeen);
-        }
+    // Only cells the rows list can hold furniture; the rest need no memory.
+    if (Clamp(start, end))
+        for (int32_t y = start.y; y <= end.y; ++y)
+            for (int32_t x = start.x; x <= end.x; ++x) {
+                GridManager::GridNode& n = *_gridManager.Node({x, y});
+                RefreshVersion(n, v);
+                CollectNil(n, _collected, _collectedSeen);
+            }
     for (int64_t fid : _collected)
         _sceneData->ChangeFnProperty(FnStatePatch{tables::fid::AreaOf(fid), tables::fid::NodeOf(fid), FnPropertyType::Style, fid, 1},
                                      true, false);
@@ -256,8 +263,9 @@ void IsometricRenderGridManager::StartBindCamera(engine::Camera* camera, std::op
     CellsOf(ViewAt(_cacheCamPos), 0, start, end);
     _bindCameraFIdsCache.emplace();
     std::vector<int64_t> fids;
-    for (int32_t x = start.x; x <= end.x; ++x)
-        for (int32_t y = start.y; y <= end.y; ++y) CollectNil({x, y}, fids, *_bindCameraFIdsCache);
+    if (Clamp(start, end))
+        for (int32_t y = start.y; y <= end.y; ++y)
+            for (int32_t x = start.x; x <= end.x; ++x) CollectNil(*_gridManager.Node({x, y}), fids, *_bindCameraFIdsCache);
     if (_bindCameraFIdsCache->empty()) {
         _bindCameraFIdsCache.reset();
         _bindCamSceneVersion = 0;
@@ -303,15 +311,12 @@ void IsometricRenderGridManager::RefreshInvalidGrid() {
     const RenderGridPerformanceParam& p = _performance.GetParam();
     GridCell keepMin, keepMax;
     CellsOf(ViewAt(_cacheCamPos), static_cast<int32_t>(p.UnloadOffset + p.LoadOffset), keepMin, keepMax);
-    for (auto it = _gridVersions.begin(); it != _gridVersions.end();) {
-        if (it->second != _updateVersion && !GridUtilities::Contains(keepMin, keepMax, it->first)) {
-            if (const GridManager::GridNode* n = _gridManager.GetGridNode(it->first))
-                for (int32_t slot : n->fslotIndexs) _fRenderStateMgr.DecreaseRefCount(slot);
-            it = _gridVersions.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    _gridManager.ForEachNode([&](GridCell c, GridManager::GridNode& n) {
+        if (n.version == 0 || n.version == _updateVersion || GridUtilities::Contains(keepMin, keepMax, c)) return;
+        for (int32_t slot : n.fslotIndexs) _fRenderStateMgr.DecreaseRefCount(slot);
+        n.version = 0;
+        --_remembered;
+    });
 }
 
 Task<void> IsometricRenderGridManager::ReleaseAllInvalidFn() {
@@ -324,7 +329,8 @@ Task<void> IsometricRenderGridManager::ReleaseAllInvalidFn() {
 }
 
 void IsometricRenderGridManager::Clear(bool clearGrid) {
-    _gridVersions.clear();
+    _gridManager.ForgetVersions();
+    _remembered = 0;
     _updateGridInfos.clear();
     _singleFns.clear();
     _singleFnGridInfos.clear();

@@ -156,8 +156,11 @@ public:
     GridCell CacheStartCoords() const { return _cacheStartCoords; }
     GridCell CacheEndCoords() const { return _cacheEndCoords; }
     int32_t BindCamSceneVersion() const { return _bindCamSceneVersion; }
-    size_t RememberedCells() const { return _gridVersions.size(); }
-    bool IsRemembered(GridCell c) const { return _gridVersions.count(c) != 0; }
+    size_t RememberedCells() const { return _remembered; }
+    bool IsRemembered(GridCell c) const {
+        const GridManager::GridNode* n = _gridManager.Node(c);
+        return n && n->version != 0;
+    }
     int32_t SlotOf(int64_t fid) const { return _fRenderStateMgr.GetRenderStateIndex4Fid(fid); }
 
 private:
@@ -170,8 +173,11 @@ private:
     };
     ViewRect ViewAt(engine::Vector3 p) const;
     void CellsOf(const ViewRect& v, int32_t offset, GridCell& start, GridCell& end) const;
-    void RefreshVersion(GridCell c, uint32_t v);
-    void CollectNil(GridCell c, std::vector<int64_t>& out, std::unordered_set<int64_t>& seen) const;
+    // Remembers the cell under evaluation v; a newly remembered cell adds a reference to its slots.
+    void RefreshVersion(GridManager::GridNode& n, uint32_t v);
+    void CollectNil(const GridManager::GridNode& n, std::vector<int64_t>& out, std::unordered_set<int64_t>& seen) const;
+    // The rectangle's part that holds cells; false when none.
+    bool Clamp(GridCell& start, GridCell& end) const;
     int64_t ControlVariant(int32_t area, int32_t fn, int64_t fid) const;
     void Bind(int64_t fid, bool bind);
 
@@ -190,7 +196,7 @@ private:
     int32_t _bindCamSceneVersion = -1;
     bool _enable = false;
     std::optional<std::unordered_set<int64_t>> _bindCameraFIdsCache;
-    std::unordered_map<GridCell, uint32_t, GridCellHash> _gridVersions;
+    size_t _remembered = 0;
     uint32_t _updateVersion = 0;
     bool _needUpdateScene = false;
     CameraMoveEndType _cameraMoveEndType = CameraMoveEndType::Nil;

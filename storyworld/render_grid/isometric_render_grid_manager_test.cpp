@@ -145,10 +145,11 @@ TEST_F(GridManagerTest, OlderCellsStayWithinTheViewWidenedByBothMargins) {
     manager->UpdateViewFrustumGrid({-8, -8}, {12, 12});
     manager->OnMoveStart(CameraMoveEndType::MoveCameraEnd, engine::Vector3{3, 2, -10});
     manager->RefreshInvalidGrid();
-    // View (0,0)-(3,2); load margin 1 and keep margin 2 at level 1: (-3,-3)-(6,5).
-    EXPECT_EQ(manager->RememberedCells(), 10u * 9u);
-    for (GridCell c : {GridCell{-3, -3}, GridCell{6, 5}, GridCell{0, 0}}) EXPECT_TRUE(manager->IsRemembered(c)) << c.x << "," << c.y;
-    for (GridCell c : {GridCell{-4, 0}, GridCell{7, 5}, GridCell{0, 6}, GridCell{20, 20}}) EXPECT_FALSE(manager->IsRemembered(c)) << c.x << "," << c.y;
+    // View (0,0)-(3,2); load margin 1 and keep margin 2 at level 1: (-3,-3)-(6,5),
+    // of which the rows' cells (-1,-1)-(10,10) hold (-1,-1)-(6,5).
+    EXPECT_EQ(manager->RememberedCells(), 8u * 7u);
+    for (GridCell c : {GridCell{-1, -1}, GridCell{6, 5}, GridCell{0, 0}}) EXPECT_TRUE(manager->IsRemembered(c)) << c.x << "," << c.y;
+    for (GridCell c : {GridCell{-3, -3}, GridCell{7, 5}, GridCell{0, 6}, GridCell{10, 10}}) EXPECT_FALSE(manager->IsRemembered(c)) << c.x << "," << c.y;
     // Forgotten cells gave back their slots' references: the far node's only cell is gone.
     EXPECT_EQ(manager->FRenderStateMgr().GetRefCount(Slot(3)), 0u);
     EXPECT_EQ(manager->FRenderStateMgr().GetRefCount(Slot(2)), 1u);
@@ -178,7 +179,7 @@ TEST_F(GridManagerTest, ReleaseForgetsOldCellsOutsideTheKeptRectangleWithinTheBu
     std::sort(released.begin(), released.end());
     EXPECT_EQ(released.size(), loaded.size());
     for (int32_t s : released) EXPECT_EQ(manager->FRenderStateMgr().GetRenderState(s), FurnitureRenderState::Nil);
-    EXPECT_EQ(manager->RememberedCells(), 7u * 5u);  // only the current view's cells stay
+    EXPECT_EQ(manager->RememberedCells(), 0u);  // the far view lists no cells; the old ones are gone
 }
 
 TEST_F(GridManagerTest, DisposeDuringAYieldedReleaseEndsIt) {

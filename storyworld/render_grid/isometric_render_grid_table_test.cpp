@@ -63,6 +63,8 @@ TEST(RenderGridTable, AreasShareTheFirstStepAndFirstRow) {
     t.ForEachCell(chair, [&](GridCell c) { cells.push_back(c); });
     EXPECT_EQ(cells, (std::vector<GridCell>{{0, 0}, {1, 1}}));  // index 9 lies outside the area's cells
     EXPECT_EQ(t.GetGridCoords(1, 2), (GridCell{5, 5}));
+    EXPECT_EQ(t.CellMin(), (GridCell{0, 0}));
+    EXPECT_EQ(t.CellMax(), (GridCell{7, 7}));
     EXPECT_EQ(t.GetGridCoords(1, 3), std::nullopt);
     // The lamp's cells (4,4)-(6,6) touch a view ending at (4,4).
     EXPECT_TRUE(t.FRGInView(lamp, {0, 0}, {4, 4}));
@@ -71,7 +73,8 @@ TEST(RenderGridTable, AreasShareTheFirstStepAndFirstRow) {
 }
 
 TEST(GridManager, BindsEachSlotOncePerCell) {
-    GridManager g;
+    GridManager g({0, 0}, {3, 3});
+    EXPECT_FALSE(g.BindFurnitureSlot({4, 0}, 7));  // outside the cells the rows list
     EXPECT_EQ(g.GetGridNode({1, 2}), nullptr);
     EXPECT_TRUE(g.BindFurnitureSlot({1, 2}, 7));
     EXPECT_FALSE(g.BindFurnitureSlot({1, 2}, 7));
