@@ -75,8 +75,7 @@ struct World {
         table = std::make_unique<storyworld::IsometricSceneTable>(2, 0, false, nullptr, folder.manager, std::string("Area/W2"));
         storyworld::testing::LoadBatch({table.get()});
         data = std::make_unique<storyworld::IsometricSceneData>(*table, nullptr, nullptr);
-        grid = std::make_unique<storyworld::IsometricRenderGridManager>(*data, *table);
-        data->RenderGridManager = grid.get();
+        grid = data->OwnRenderGridManager();
         data->InitSceneFnState();
         if (data->TotalFnStateCount() != kNodes) std::abort();
         for (int32_t n = 0; n < kNodes; ++n) grid->UpdateFurnitureRenderState(Style(n), storyworld::FurnitureRenderState::Ready);
@@ -85,7 +84,7 @@ struct World {
     tables::testing::TableFolder folder;
     std::unique_ptr<storyworld::IsometricSceneTable> table;
     std::unique_ptr<storyworld::IsometricSceneData> data;
-    std::unique_ptr<storyworld::IsometricRenderGridManager> grid;
+    storyworld::IsometricRenderGridManager* grid = nullptr;
     std::vector<int64_t> flat;
 };
 
@@ -137,7 +136,7 @@ void BM_ApplyPatches(benchmark::State& state) {
     Count();
     for (auto _ : state) batch();
     Report(state);
-    w.data->RenderGridManager = w.grid.get();
+    w.data->RenderGridManager = w.grid;
 }
 BENCHMARK(BM_ApplyPatches);
 

@@ -584,8 +584,7 @@ int State(const Order& o) {
     std::cerr << "tessily_story: world " << o.world << ": " << list.size() << " tables in the batch\n";
 
     storyworld::IsometricSceneData scene(table, nullptr, nullptr);
-    storyworld::IsometricRenderGridManager grid(scene, table);
-    scene.RenderGridManager = &grid;
+    storyworld::IsometricRenderGridManager& grid = *scene.OwnRenderGridManager();
     ChangedAreas changed;
     scene.SetSceneDataResponse(&changed);
     scene.InitSceneFnState();
@@ -656,7 +655,6 @@ int State(const Order& o) {
         released.clear();
         std::cout << line.dump() << "\n";
     }
-    grid.Dispose();
     scene.Dispose();
     return 0;
 }

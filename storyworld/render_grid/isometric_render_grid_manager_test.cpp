@@ -74,6 +74,7 @@ protected:
         manager = std::make_unique<IsometricRenderGridManager>(*data, *table);
         data->RenderGridManager = manager.get();
         data->InitSceneFnState();
+        ASSERT_NE(data->OwnRenderGridManager(), nullptr);
     }
     int32_t Slot(int32_t n) const { return manager->SlotOf(Style(n)); }
     std::vector<int32_t> QueuedNodes() const {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "runtime/logging/debug.h"
+#include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
 #include "storyworld/furniture/furniture_slot_mutex.h"
 #include "storyworld/furniture/solo_furniture_dlc.h"
@@ -44,9 +45,13 @@ IsometricSceneData::IsometricSceneData(IsometricSceneTable& table, TaskFidGenera
         total += t->FidSet.FnCount;
     }
     _fnodeStates.assign(static_cast<size_t>(total), kClearState);
+    _renderGrid = std::make_unique<IsometricRenderGridManager>(*this, table);
+    RenderGridManager = _renderGrid.get();
 }
 
-IsometricSceneData::~IsometricSceneData() = default;
+IsometricSceneData::~IsometricSceneData() {
+    if (_renderGrid) _renderGrid->Dispose();
+}
 
 bool IsometricSceneData::AreaUsable(int32_t areaId) const {
     return areaId >= 0 && static_cast<size_t>(areaId) < _areaFnRange.size() && _areaFnRange[static_cast<size_t>(areaId)].y > 0;
@@ -379,6 +384,7 @@ int32_t IsometricSceneData::CalNativeSize() const {
 }
 
 void IsometricSceneData::Dispose() {
+    if (_renderGrid) _renderGrid->Dispose();
     _areaStates = {};
     _areaAbilities = {};
     _areaVersions = {};

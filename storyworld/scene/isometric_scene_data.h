@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -20,6 +21,7 @@
 namespace storyworld {
 
 class TaskFidGenerator;
+class IsometricRenderGridManager;
 class FurnitureSelectedDataManager;
 class FurnitureSlotMutexExtend;
 class SoloFurnitureDLCExtend;
@@ -115,8 +117,10 @@ public:
 
     void SetSceneDataResponse(ISceneDataResponse* response);
     void RemoveSceneDataResponse(ISceneDataResponse* response);
-    // Not owned; the render grid manager of this state.
+    // What hears of style changes and bindings: this state's own render grid
+    // manager unless replaced (tests); none after Dispose.
     ISceneRenderGrid* RenderGridManager = nullptr;
+    IsometricRenderGridManager* OwnRenderGridManager() const { return _renderGrid.get(); }
 
     int32_t CalNativeSize() const;
     void Dispose();
@@ -152,6 +156,7 @@ private:
     std::vector<ISceneDataResponse*> _sceneDataResponses;
     std::map<int, std::function<void(int32_t)>> _endPatchListeners;
     int _listenerId = 0;
+    std::unique_ptr<IsometricRenderGridManager> _renderGrid;
 };
 
 }  // namespace storyworld
