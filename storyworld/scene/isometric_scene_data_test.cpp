@@ -8,7 +8,11 @@
 
 #include <algorithm>
 
+#include "data/storage/int_array2_data_manager.h"
+#include "data/storage/user_data_folder.h"
 #include "engine/log_console.h"
+#include "runtime/core/singleton.h"
+#include "storyworld/furniture/furniture_selected_data_manager.h"
 #include "storyworld/scene/area_patch.h"
 #include "storyworld/testing/config_tables.h"
 #include "storyworld/testing/scene_tables.h"
@@ -109,6 +113,21 @@ TEST_F(SceneDataTest, SetUpFromTablesSizesAndFillsTheNodes) {
     EXPECT_TRUE(data->IsLockFn(1, 3));
     EXPECT_TRUE(data->IsLockFn(1, 4));
     EXPECT_FALSE(data->IsLockFn(1, 2));
+}
+
+TEST_F(SceneDataTest, StoredChoicesOnTheRealWorldReplaceTheDefaults) {
+    Global::Singleton::ResetForTests();
+    storage::UserDataFolder::Set("/acct");
+    FurnitureSelectedDataManager sel;
+    sel.Init(*data, false);
+    sel.ForceApply(Style(1, 2, 2));
+    IsometricSceneData withChoices(*table, nullptr, &sel);
+    withChoices.InitSceneFnState();
+    EXPECT_EQ(withChoices.GetFnProperty(1, 2, FnPropertyType::Style), Style(1, 2, 2));
+    EXPECT_EQ(withChoices.GetFnProperty(1, 1, FnPropertyType::Style), Style(1, 1, 1));
+    sel.Dispose();
+    Global::Singleton::GetInstance<storage::IntArray2DataManager>()->ClearAllData();
+    Global::Singleton::ResetForTests();
 }
 
 TEST_F(SceneDataTest, ABatchAppliesAtTheNextUpdateOnce) {
