@@ -79,6 +79,13 @@ std::vector<GridCell> RenderGridTables::GetGridCoords(int64_t fid) const {
     return cells;
 }
 
+std::optional<GridCell> RenderGridTables::CellAt(int32_t area, int32_t index) const {
+    const AreaRenderGrid* t = Table(area);
+    if (t == nullptr || index < 0 || static_cast<uint32_t>(index) >= Length(t->Coords())) return std::nullopt;
+    const Int2* c = t->Coords()->Get(static_cast<uint32_t>(index));
+    return GridCell{c->X(), c->Y()};
+}
+
 bool FidToCoversTable::Load(config::FlatbufferObjManager& manager, const std::string& name) {
     Dispose();
     if (name.empty()) return false;

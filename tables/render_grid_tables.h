@@ -49,6 +49,15 @@ public:
     bool FRGInView(int64_t fid, const GridRect& view) const;
     // The cells a fid occupies; indexes outside the area's cells are skipped.
     std::vector<GridCell> GetGridCoords(int64_t fid) const;
+    // The cell at an index of an area's cells; none outside them.
+    std::optional<GridCell> CellAt(int32_t area, int32_t index) const;
+    bool HasArea(int32_t area) const {
+        return area >= 0 && static_cast<size_t>(area) < areas_.size() && static_cast<bool>(areas_[static_cast<size_t>(area)].table);
+    }
+    size_t FidCount() const { return entries_.size(); }
+    const FurnitureRG::AreaRenderGrid* Table(int32_t area) const {
+        return HasArea(area) ? areas_[static_cast<size_t>(area)].table->table : nullptr;
+    }
 
 private:
     struct Area {

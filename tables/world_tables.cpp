@@ -77,6 +77,7 @@ bool AreaConfigIndex::Load(const std::string& areaLocation, int32_t worldId, std
     std::unordered_set<int32_t> seen;
     const auto* data = holder->table->Data();
     const uint32_t count = Length(data);
+    rowCount_ = count;
     for (uint32_t i = 0; i < count; ++i) {
         const AreaConfigTables::AreaConfig* r = data->Get(i);
         const int32_t id = r->AreaID();
@@ -106,6 +107,8 @@ bool AreaConfigIndex::Load(const std::string& areaLocation, int32_t worldId, std
         a.click = Named(*holder, r->Click(), kTemplateExtension, table, id, "Click");
         a.IsNavDefaultExist = r->IsNavDefaultExist();
         if (r->MainMapIDs()) a.MainMapIDs.assign(r->MainMapIDs()->begin(), r->MainMapIDs()->end());
+        if (r->BGM()) a.BGM.assign(r->BGM()->begin(), r->BGM()->end());
+        if (r->BGMWeight()) a.BGMWeight.assign(r->BGMWeight()->begin(), r->BGMWeight()->end());
         uint32_t music = std::min(Length(r->BGM()), Length(r->BGMWeight()));
         for (uint32_t j = 0; j < music; ++j) a.bgm.push_back({r->BGM()->Get(j), r->BGMWeight()->Get(j)});
         bySlot_.emplace(slot, areas_.size());

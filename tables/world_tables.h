@@ -61,6 +61,7 @@ struct AreaTables {
     bool IsNavDefaultExist = false;
     std::vector<int32_t> MainMapIDs;
     std::vector<AreaMusic> bgm;  // BGM with BGMWeight, walked to the shorter
+    std::vector<int32_t> BGM, BGMWeight;  // as stored: music without weights is drawn evenly
 };
 
 class AreaConfigIndex {
@@ -79,8 +80,11 @@ public:
     // By slot; null for an empty slot.
     const AreaTables* Slot(int32_t slot) const;
     const std::vector<AreaTables>& Areas() const { return areas_; }
+    // The table's rows, also those of other rooms and those skipped.
+    uint32_t RowCount() const { return rowCount_; }
 
 private:
+    uint32_t rowCount_ = 0;
     config::FlatbufferObjManager* manager_;
     std::vector<AreaTables> areas_;
     std::unordered_map<int32_t, size_t> bySlot_;

@@ -20,6 +20,9 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cstdio>
+#include <map>
+#include <span>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -63,6 +66,9 @@
 #include "storyworld/world/home_scene_kinds.h"
 #include "storyworld/world/virtual_world.h"
 #include "storyworld/story/task_id_mapping_table.h"
+#include "storyworld/render_grid/isometric_render_grid_manager.h"
+#include "storyworld/scene/isometric_scene_data.h"
+#include "storyworld/scene/isometric_scene_table.h"
 #include "tables/fid_tables.h"
 
 namespace fs = std::filesystem;
@@ -71,13 +77,16 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tessily_story [--assets DIR] [--data DIR] worlds N\n"
-    "       tessily_story [--assets DIR] [--data DIR] walk\n";
+    "       tessily_story [--assets DIR] [--data DIR] walk\n"
+    "       tessily_story [--assets DIR] [--data DIR] state --world N [--script FILE]\n";
 
 struct Order {
     std::string assets = TESSILY_STORY_ASSETS_DIR;
     std::string data;
     int32_t world = 0;
     bool walk = false;
+    bool state = false;
+    std::string script;  // the state run's frames; default: state_w<N>.json of the content
 };
 
 // Nothing, with the reason, for a bad order.
@@ -86,8 +95,11 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--assets" || a == "--data") && i + 1 < argc) {
-            (a == "--assets" ? o.assets : o.data) = argv[++i];
+        if ((a == "--assets" || a == "--data" || a == "--script") && i + 1 < argc) {
+            (a == "--assets" ? o.assets : a == "--data" ? o.data : o.script) = argv[++i];
+        } else if (a == "--world" && i + 1 < argc) {
+            words.push_back("--world");
+            words.push_back(argv[++i]);
         } else if (a.rfind("--", 0) == 0) {
             error = "unknown or incomplete option " + a;
             return std::nullopt;
@@ -99,8 +111,11 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
         o.walk = true;
         return o;
     }
-    if (words.size() != 2 || words[0] != "worlds") {
-        error = words.empty() ? "no subcommand" : "expected: worlds N or walk";
+    if (words.size() == 3 && words[0] == "state" && words[1] == "--world") {
+        o.state = true;
+        words.erase(words.begin());
+    } else if (words.size() != 2 || words[0] != "worlds") {
+        error = words.empty() ? "no subcommand" : "expected: worlds N, walk or state --world N";
         return std::nullopt;
     }
     const std::string& n = words[1];
@@ -528,6 +543,153 @@ struct NoAbilities final : storyworld::INavigationSceneData {
 // The sample's main map at a point (-1 outside every main map).
 int32_t MapAt(const storyworld::NavigationMapManager& nav, engine::Vector2 p) { return nav.GetPointRegionId(p); }
 
+
+// The areas changed by each applied version.
+struct ChangedAreas final : storyworld::ISceneDataResponse {
+    void OnSceneDataUpdate(std::span<const int32_t> updated, std::span<const storyworld::FnStatePatch>, int32_t) override {
+        areas.assign(updated.begin(), updated.end());
+    }
+    std::vector<int32_t> areas;
+};
+
+std::optional<storyworld::FnPropertyType> PropertyNamed(const std::string& name) {
+    using T = storyworld::FnPropertyType;
+    static const std::map<std::string, T> names = {{"State", T::State},   {"Style", T::Style},         {"Obstacle", T::Obstacle},
+                                                   {"Click", T::Click},   {"AreaState", T::AreaState}, {"AreaAbility", T::AreaAbility},
+                                                   {"Animation", T::Animation}};
+    auto it = names.find(name);
+    if (it == names.end()) return std::nullopt;
+    return it->second;
+}
+
+// Loads the world's tables in one batch, sets its state up, then per frame
+// applies the script's patches as one version and pans the camera; the scene
+// loads each requested furniture in one frame and releases after each load.
+int State(const Order& o) {
+    std::error_code ec;
+    if (!fs::is_directory(o.assets, ec)) {
+        std::cerr << "tessily_story: no content folder " << o.assets << "\n";
+        return 1;
+    }
+    const fs::path scriptPath = o.script.empty() ? fs::path(o.assets) / ("state_w" + std::to_string(o.world) + ".json") : fs::path(o.script);
+    nlohmann::json script;
+    try {
+        std::ifstream in(scriptPath);
+        if (!in) throw std::runtime_error("cannot open the file");
+        script = nlohmann::json::parse(in);
+    } catch (const std::exception& e) {
+        std::cerr << "tessily_story: " << scriptPath.string() << ": " << e.what() << "\n";
+        return 1;
+    }
+    ScratchData data;
+    if (o.data.empty()) {
+        data.path = fs::temp_directory_path() / ("tessily_story_" + std::to_string(::getpid()));
+        data.owned = true;
+    } else {
+        data.path = o.data;
+    }
+    engine::DataFolderLock lock(data.path.string());
+    if (!lock.ok()) {
+        std::cerr << "tessily_story: " << lock.error() << "\n";
+        return 1;
+    }
+    config::FlatbufferObjManager manager;
+    manager.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(o.assets)));
+    manager.SetApplicationDataPath(data.path.string());
+    Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
+
+    char location[32];
+    std::snprintf(location, sizeof location, "AreaConfig/AreaConfig_W%02d", o.world);
+    storyworld::IsometricSceneTable table(o.world, 0, false, nullptr, manager, std::string(location));
+    storyworld::TaskIdMappingTable mapping(o.world, manager);
+    std::vector<storyworld::ISceneTableBatchLoading*> members = {&table, &mapping};
+    for (auto* m : members) m->PrepareTable().get();
+    storyworld::BatchTableList list;
+    for (auto* m : members) m->CollectTablePaths(list);
+    for (auto* m : members) m->ProcessTable(list);
+    for (auto* m : members) m->TableReadyAndClearTmp();
+    if (!table.Initialized()) {
+        std::cerr << "tessily_story: world " << o.world << ": cannot load " << location << ".bin\n";
+        return 1;
+    }
+    std::cerr << "tessily_story: world " << o.world << ": " << list.size() << " tables in the batch\n";
+
+    storyworld::IsometricSceneData scene(table, nullptr, nullptr);
+    storyworld::IsometricRenderGridManager& grid = *scene.OwnRenderGridManager();
+    ChangedAreas changed;
+    scene.SetSceneDataResponse(&changed);
+    scene.InitSceneFnState();
+    std::vector<int32_t> released;
+    grid.ReleaseSlot = [&](int32_t slot) { released.push_back(slot); };
+
+    auto* camGo = engine::GameObject::Create("HomeCamera");
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    const nlohmann::json& c = script.value("camera", nlohmann::json::object());
+    cam->orthographicSize = c.value("size", 2.0f);
+    cam->targetWidth = c.value("width", 300);
+    cam->targetHeight = c.value("height", 200);
+    const auto& frames = script.at("frames");
+    const auto& first = frames.empty() ? nlohmann::json::array({0, 0}) : frames[0].at("camera");
+    camGo->transform()->SetPosition({first[0].get<float>(), first[1].get<float>(), -10});
+    grid.BindCamera(cam);
+
+    std::vector<int64_t> loading;  // placed by the scene one frame after their request
+    int32_t lastVersion = -1;        // the version whose load ends at the next frame
+    int frameNo = 0;
+    for (const nlohmann::json& f : frames) {
+        for (int64_t fid : loading) grid.UpdateFurnitureRenderState(fid, storyworld::FurnitureRenderState::Ready);
+        loading.clear();
+        if (lastVersion >= 0) {
+            auto release = grid.OnCameraLoadEnd(lastVersion);
+            while (!release.IsCompleted()) Framework::Tasks::MainThreadContext::Instance().RunPosted();
+            scene.RaiseEndPatchLoadAsset(lastVersion);
+            lastVersion = -1;
+        }
+        for (const nlohmann::json& p : f.value("patches", nlohmann::json::array())) {
+            auto type = PropertyNamed(p.value("type", std::string()));
+            if (!type) {
+                std::cerr << "tessily_story: frame " << frameNo << ": unknown property " << p.dump() << "\n";
+                return 1;
+            }
+            scene.ChangeFnProperty({p.at("area").get<int32_t>(), p.at("node").get<int32_t>(), *type, p.at("value").get<int64_t>(), 0},
+                                   false, false);
+        }
+        const auto& at = f.at("camera");
+        const engine::Vector3 target{at[0].get<float>(), at[1].get<float>(), -10};
+        camGo->transform()->SetPosition(target);
+        grid.OnMoveStart(storyworld::CameraMoveEndType::MoveCameraEnd, target);
+        grid.OnMoveEnd(storyworld::CameraMoveEndType::MoveCameraEnd);
+        changed.areas.clear();
+        const bool applied = scene.NeedUpdate();
+        const int32_t version = scene.CurVersion();
+        scene.Update();
+        if (applied) {
+            grid.OnCameraLoadStart(version);
+            for (const storyworld::FnStatePatch& p : scene.Patches())
+                if (p.Type == storyworld::FnPropertyType::Style && p.NewValue > 0 &&
+                    grid.UpdateFurnitureRenderState(p.NewValue, storyworld::FurnitureRenderState::Loading))
+                    loading.push_back(p.NewValue);
+            lastVersion = version;
+        }
+        nlohmann::ordered_json line;
+        line["frame"] = frameNo++;
+        line["version"] = scene.CurVersion();
+        line["changed"] = changed.areas;
+        line["cells"] = {{grid.CacheStartCoords().x, grid.CacheStartCoords().y}, {grid.CacheEndCoords().x, grid.CacheEndCoords().y}};
+        std::vector<int32_t> states[3];
+        for (int32_t slot = 0; slot < scene.TotalFnStateCount(); ++slot)
+            states[static_cast<int>(grid.FRenderStateMgr().GetRenderState(slot))].push_back(slot);
+        line["Loading"] = states[1];
+        line["Ready"] = states[2];
+        line["Nil"] = states[0];
+        line["released"] = released;
+        released.clear();
+        std::cout << line.dump() << "\n";
+    }
+    scene.Dispose();
+    return 0;
+}
+
 int Walk(const Order& o) {
     ScratchData data;
     std::unique_ptr<engine::DataFolderLock> lock = OpenFolders(o, data);
@@ -696,5 +858,6 @@ int main(int argc, char** argv) {
     }
     engine::LogConsole::SetEcho(false);
     engine::LogConsole::AddSink([](engine::LogType, std::string_view m) { std::cerr << m << "\n"; });
+    if (o->state) return State(*o);
     return o->walk ? Walk(*o) : Worlds(*o);
 }

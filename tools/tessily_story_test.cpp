@@ -32,23 +32,60 @@ std::vector<nlohmann::json> Lines(const std::string& out, bool steps = false) {
     return lines;
 }
 
-TEST(TessilyStory, SampleTablesPassTheirCheck) {
+TEST(TessilyStory, SampleTablesPassTheirCheckAndMatchTheirSources) {
     tools_test::ScratchFolder scratch;
     std::ifstream manifest(std::string(TESSILY_STORY_ASSETS_DIR) + "/tables.list");
     ASSERT_TRUE(manifest) << "no table list in " << TESSILY_STORY_ASSETS_DIR;
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
     int checked = 0;
     for (std::string line; std::getline(manifest, line);) {
         const auto bar = line.find('|');
-        ASSERT_NE(bar, std::string::npos) << line;
-        std::string file = line.substr(bar + 1);
+        const auto bar2 = line.find('|', bar + 1);
+        ASSERT_NE(bar2, std::string::npos) << line;
+        const std::string root = line.substr(0, bar);
+        std::string file = line.substr(bar + 1, bar2 - bar - 1);
         for (char& c : file) c = c == '/' ? '_' : c;
         file.replace(file.rfind(".bin"), 4, ".bytes");
-        auto r = RunProgram(TABLE_DATA_TOOL_PATH,
-                            {"check", line.substr(0, bar), std::string(TESSILY_STORY_ASSETS_DIR) + "/" + file}, scratch.path());
+        const std::string shipped = std::string(TESSILY_STORY_ASSETS_DIR) + "/" + file;
+        auto r = RunProgram(TABLE_DATA_TOOL_PATH, {"check", root, shipped}, scratch.path());
         EXPECT_EQ(r.status, 0) << line << ": " << r.err;
+        // The shipped file is what its JSON source writes now.
+        const std::string again = scratch.path() + "/again.bytes";
+        auto w = RunProgram(TABLE_DATA_TOOL_PATH, {"bin", root, line.substr(bar2 + 1), again}, scratch.path());
+        ASSERT_EQ(w.status, 0) << line << ": " << w.err;
+        EXPECT_EQ(bytes(again), bytes(shipped)) << line;
         ++checked;
     }
-    EXPECT_EQ(checked, 21);
+    EXPECT_EQ(checked, 30);
+}
+
+TEST(TessilyStory, StateRunGivesTheSameFramesEveryRun) {
+    tools_test::ScratchFolder scratch;
+    const std::string data = scratch.path() + "/data";
+    auto a = Story({"--data", data, "state", "--world", "2"}, scratch);
+    auto b = Story({"--data", data, "state", "--world", "2"}, scratch);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    std::vector<nlohmann::json> frames;
+    std::istringstream in(a.out);
+    for (std::string l; std::getline(in, l);) frames.push_back(nlohmann::json::parse(l));
+    ASSERT_EQ(frames.size(), 8u);
+    // The first view loads area 1's corner; the patch outside the scene is dropped, named.
+    EXPECT_EQ(frames[0]["cells"], nlohmann::json::parse("[[0,0],[2,2]]"));
+    EXPECT_EQ(frames[0]["changed"], nlohmann::json::array({1}));
+    EXPECT_FALSE(frames[0]["Loading"].empty());
+    EXPECT_NE(a.err.find("area 9, node 0, fid 10209100000100"), std::string::npos) << a.err;
+    EXPECT_NE(a.err.find("area 1, node 25"), std::string::npos) << a.err;
+    // Panning on into area 2 releases what the view left behind.
+    EXPECT_FALSE(frames[4]["released"].empty());
+    EXPECT_EQ(frames[5]["changed"], nlohmann::json::array());
+    for (size_t i = 1; i < frames.size(); ++i) EXPECT_GE(frames[i]["version"], frames[i - 1]["version"]);
+    auto bad = Story({"--data", data, "state", "--world", "2", "--script", scratch.path() + "/none.json"}, scratch);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("none.json"), std::string::npos);
 }
 
 TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {

@@ -34,7 +34,7 @@ protected:
         auto& area = world.AddArea(4, 3, {2, 3, 5, 6, 7, 8, 9});
         P = world.Fid(4, 0, 2), A = world.Fid(4, 0, 3), B = world.Fid(4, 0, 5), C = world.Fid(4, 0, 6), D = world.Fid(4, 0, 7);
         U1 = world.Fid(4, 0, 8), U2 = world.Fid(4, 0, 9), X = world.Fid(4, 0, 10), S1 = world.Fid(4, 0, 3, 1);
-        area.Fids[S1] = 0;  // a style shown only in the slot's state 1
+        area.AddFid(S1, 0);  // a style shown only in the slot's state 1
         Put("FurnitureUpgradeTable", GiftFurnitureManager::GiftFurnitureUpgradeTableName,
             "{ \"FurnitureUpgradeGroupID\": 9, \"FurnitureID\": " + Join({U1, U2}) + " }");
         auto gift = [](int id, std::vector<int64_t> fids, int preview, std::string groups = "[]", std::string levels = "[]") {

@@ -16,6 +16,7 @@
 #include "storyworld/navigation/navigation_area_tables.h"
 #include "storyworld/navigation/navigation_bake.h"
 #include "storyworld/navigation/navigation_map_manager.h"
+#include "storyworld/testing/fuzz_dispatch.h"
 #include "tables/table_registry.h"
 #include "tables/table_test_support.h"
 
@@ -116,17 +117,5 @@ void Bake(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::LogConsole::SetEcho(false);
-        return true;
-    }();
-    (void)quiet;
-    if (size < 1) return 0;
-    std::vector<uint8_t> bytes(data + 1, data + size);
-    switch (data[0] % 3) {
-        case 0: Area(bytes); break;
-        case 1: Links(bytes); break;
-        default: Bake(bytes); break;
-    }
-    return 0;
+    return storyworld::testing::DispatchFirstByte(data, size, {Area, Links, Bake});
 }

@@ -275,7 +275,7 @@ void NavigationMapManager::TransformSceneToNavigationId() {
         auto def = AreaNavIsDefaultExist.find(regionId);
         const bool counts = (def != AreaNavIsDefaultExist.end() && def->second) ||
                             (_sceneData != nullptr &&
-                             AreaAbilityHelper::Contain(_sceneData->GetAreaAbility(regionId % 100), AreaAbilityHelper::Navigation));
+                             AreaAbilityHelper::Contain(_sceneData->GetAreaAbility(regionId % 100), AreaAbility::Navigation));
         if (!counts) continue;
         if (auto rel = SceneToMainMapRelation.find(regionId); rel != SceneToMainMapRelation.end())
             for (int32_t id : rel->second)

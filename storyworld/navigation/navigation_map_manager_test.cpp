@@ -281,7 +281,7 @@ TEST_F(TwoAreas, AnUnlockedAreaJoinsAtTheNextQuery) {
     ASSERT_TRUE(locked);
     EXPECT_LE(locked->back().x, 10.0f);
 
-    bits.area2 = AreaAbilityHelper::Navigation;
+    bits.area2 = static_cast<int32_t>(AreaAbility::Navigation);
     manager.UnlockRegion(2);
     EXPECT_TRUE(manager.IsNeedUnlockMap());
     EXPECT_EQ(manager.NeedRefreshRegionMapIds(), (std::vector<int32_t>{kMapB, kMapC}));

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "data/blob/home_data_blob_generated.h"
+#include "storyworld/scene/isometric_scene_utility.h"
 
 namespace storyworld {
 
@@ -28,12 +29,6 @@ class INavigationSceneData {
 public:
     virtual ~INavigationSceneData() = default;
     virtual int32_t GetAreaAbility(int32_t areaIndex) const = 0;
-};
-
-// The Navigation bit of an area's abilities.
-struct AreaAbilityHelper {
-    static constexpr int32_t Navigation = 2;
-    static bool Contain(int32_t ability, int32_t bit) { return (ability & bit) == bit; }
 };
 
 }  // namespace storyworld

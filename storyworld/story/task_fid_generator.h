@@ -7,14 +7,11 @@
 
 #include "data/native/native_containers.h"
 #include "storyworld/furniture/furniture_world.h"
+#include "storyworld/scene/fn_state.h"
 #include "storyworld/story/task_table_manager.h"
 #include "storyworld/tasks/task_area_state_set.h"
 
 namespace storyworld {
-
-struct FnState {
-    int64_t State = -1, Style = -1, Animation = 0, Obstacle = 0, Click = 0, Permission = 0;
-};
 
 struct Int4 {
     int32_t x = -1, y = -1, z = -1, w = -1;

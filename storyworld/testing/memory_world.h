@@ -26,10 +26,9 @@ public:
     IsometricAreaTable& AddArea(int32_t area, int32_t count, const std::vector<int32_t>& styles) {
         IsometricAreaTable& t = areas_[static_cast<size_t>(area)].table;
         areas_[static_cast<size_t>(area)].present = true;
-        t.FidSet.FidBase = IsometricSceneUtility::CreateFid(worldId_, area, 0, 0, 0, 0);
-        t.FidSet.FnCount = count;
+        t.LoadRows(IsometricSceneUtility::CreateFid(worldId_, area, 0, 0, 0, 0), count);
         for (int32_t n = 0; n < count; ++n)
-            for (int32_t s : styles) t.Fids[Fid(area, n, s)] = n;
+            for (int32_t s : styles) t.AddFid(Fid(area, n, s), n);
         areas_[static_cast<size_t>(area)].nodes.assign(static_cast<size_t>(count), Node{});
         return t;
     }

@@ -9,7 +9,7 @@
 namespace {
 namespace furniture_twinkle_control_test {
 
-using storyworld::IsometricSceneUtility::CreateFid;
+constexpr auto CreateFid = &storyworld::IsometricSceneUtility::CreateFid;
 using Journal = std::vector<std::string>;
 
 class TwinkleTest : public engine::testing::EngineTest {
