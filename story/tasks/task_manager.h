@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/storage/player_archive_table.h"
+#include "runtime/core/singleton_instance_base.h"
 #include "runtime/core/task.h"
 #include "story/tasks/task_graph.h"
 #include "tables/table_open.h"
@@ -80,7 +81,7 @@ public:
     virtual void OnJumpTask(int32_t taskId, bool isOneClickBuild) = 0;
 };
 
-class TaskManager {
+class TaskManager : public Global::SingletonInstanceBase {
 public:
     using Row = StoryTask::TaskData;
     using ArchivePtr = std::shared_ptr<storage::PlayerArchiveTable>;
@@ -94,13 +95,13 @@ public:
     static constexpr int32_t kFirstArea = 10101;
 
     explicit TaskManager(config::FlatbufferObjManager* tables = nullptr);
-    ~TaskManager();
+    ~TaskManager() override;
     TaskManager(const TaskManager&) = delete;
     TaskManager& operator=(const TaskManager&) = delete;
 
-    void Init();
-    void OnDestroy();
-    bool IsInitialized() const { return _isInitialized; }
+    void Init() override;
+    void OnDestroy() override;
+    bool IsInitialized() const override { return _isInitialized; }
 
     // "W<world>A<area>" from the last four digits of an area id; false below 100.
     static bool TryGetAreaName(int32_t areaId, std::string& name);
