@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -64,6 +65,7 @@
 #include "storyworld/world/virtual_world.h"
 #include "storyworld/story/task_id_mapping_table.h"
 #include "tables/fid_tables.h"
+#include "tools/story_tasks_run.h"
 
 namespace fs = std::filesystem;
 
@@ -71,13 +73,16 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tessily_story [--assets DIR] [--data DIR] worlds N\n"
-    "       tessily_story [--assets DIR] [--data DIR] walk\n";
+    "       tessily_story [--assets DIR] [--data DIR] walk\n"
+    "       tessily_story [--assets DIR] [--data DIR] [--budget N] tasks\n";
 
 struct Order {
     std::string assets = TESSILY_STORY_ASSETS_DIR;
     std::string data;
     int32_t world = 0;
     bool walk = false;
+    bool tasks = false;
+    int budget = 0;
 };
 
 // Nothing, with the reason, for a bad order.
@@ -86,7 +91,9 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--assets" || a == "--data") && i + 1 < argc) {
+        if (a == "--budget" && i + 1 < argc) {
+            o.budget = std::atoi(argv[++i]);
+        } else if ((a == "--assets" || a == "--data") && i + 1 < argc) {
             (a == "--assets" ? o.assets : o.data) = argv[++i];
         } else if (a.rfind("--", 0) == 0) {
             error = "unknown or incomplete option " + a;
@@ -94,6 +101,10 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
         } else {
             words.push_back(a);
         }
+    }
+    if (words.size() == 1 && words[0] == "tasks") {
+        o.tasks = true;
+        return o;
     }
     if (words.size() == 1 && words[0] == "walk") {
         o.walk = true;
@@ -682,6 +693,18 @@ int Walk(const Order& o) {
 }
 }  // namespace
 
+namespace {
+
+// The task line over the sample content; the archive stays in the data folder.
+int Tasks(const Order& o) {
+    ScratchData data;
+    std::unique_ptr<engine::DataFolderLock> lock = OpenFolders(o, data);
+    if (!lock) return 1;
+    return RunStoryTasks(o.assets, data.path.string(), o.budget);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help") {
@@ -696,5 +719,6 @@ int main(int argc, char** argv) {
     }
     engine::LogConsole::SetEcho(false);
     engine::LogConsole::AddSink([](engine::LogType, std::string_view m) { std::cerr << m << "\n"; });
+    if (o->tasks) return Tasks(*o);
     return o->walk ? Walk(*o) : Worlds(*o);
 }
