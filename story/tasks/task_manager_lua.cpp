@@ -6,6 +6,7 @@
 #include "runtime/logging/zb_debug.h"
 #include "services/files/user_data_path_manager.h"
 #include "services/lua/binding/lua_binding.h"
+#include "story/tasks/preview_furniture_controller.h"
 #include "story/tasks/task_chapter_module.h"
 #include "story/tasks/task_manager.h"
 
@@ -54,6 +55,15 @@ void InstallTaskManagerBindings(Lua::Env& env) {
     Lua::Class<TaskTimelineModule>(env, "TaskTimelineModule").Static("OnTimelineComplete", [](int32_t taskId) {
         if (TaskTimelineModule::OnTimelineComplete) TaskTimelineModule::OnTimelineComplete(taskId);
     });
+    using P = PreviewFurnitureController;
+    auto preview = [] { return Global::Singleton::GetInstance<P>(); };
+    Lua::Class<P>(env, "PreviewFurnitureController")
+        .Static("IsInitialized", [preview] { return preview()->IsInitialized(); })
+        .Static("ShowFurniture", [preview](int64_t fid) { preview()->ShowFurniture(fid); })
+        .Static("ShowPreviewFurniture", [preview](std::vector<int64_t> fids) { preview()->ShowPreviewFurniture(fids); })
+        .Static("DestroyFurniture", [preview](int64_t fid) { preview()->DestroyFurniture(fid); })
+        .Static("DestroyPreviewFurniture", [preview](std::vector<int64_t> fids) { preview()->DestroyPreviewFurniture(fids); })
+        .Static("ChangeFurnitureState", [preview](int64_t fid, bool show) { preview()->ChangeFurnitureState(fid, show); });
     Lua::Class<M>(env, "TaskManager")
         .StaticProperty("EnableLog", [] { return M::EnableLog; }, [](bool on) { M::EnableLog = on; })
         .StaticProperty("ChangeCount", [] { return Manager()->ChangeCount; }, [](int32_t n) { Manager()->ChangeCount = n; })
