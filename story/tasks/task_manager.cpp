@@ -8,6 +8,7 @@
 #include "data/storage/player_archive.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "runtime/core/event_manager.h"
+#include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/files/user_data_path_manager.h"
 #include "story/tasks/task_chapter_module.h"
@@ -63,6 +64,30 @@ bool TaskRuntimeList::Remove(int32_t id) {
 void TaskRuntimeList::Clear() {
     items_.clear();
     index_.clear();
+}
+
+// ---- TaskAreaData ----
+
+storyworld::ITaskStateData* TaskAreaData::GetTaskStateData(int32_t index) {
+    if (index < 0 || index >= GetTaskStateLength()) return nullptr;
+    state_.row_ = table_->Data()->Get(static_cast<flatbuffers::uoffset_t>(index));
+    return &state_;
+}
+
+int32_t TaskAreaData::GetTaskStateLength() const {
+    return table_ && table_->Data() ? static_cast<int32_t>(table_->Data()->size()) : 0;
+}
+
+void TaskManager::InstallStoryWorldSlots() {
+    storyworld::TaskProgressSlots::AreaDataSet = []() -> storyworld::ITaskAreaData* {
+        if (!Global::Singleton::IsCreateInstance<TaskManager>()) return nullptr;
+        return Global::Singleton::GetInstance<TaskManager>()->AreaDataSet();
+    };
+    storyworld::TaskProgressSlots::SetListeners = [](ITaskReloadWorldEvent* reload, IJumpTaskEvent* jump) {
+        auto m = Global::Singleton::GetInstance<TaskManager>();
+        m->ReloadWorldEvent = reload;
+        m->JumpTaskEvent = jump;
+    };
 }
 
 // ---- set-up ----
@@ -219,6 +244,7 @@ void TaskManager::Initialize() {
 
 void TaskManager::Reset() {
     Initialize();
+    _taskAreaData.Dispose();
     _currentTable.reset();
 }
 
@@ -366,6 +392,7 @@ Task<bool> TaskManager::LoadAreaData(int32_t taskWorldAreaId) {
     Initialize();
     _currentTable = std::move(table);
     _taskWorldAreaId = taskWorldAreaId;
+    _taskAreaData.SetTable(CurrentAreaTaskTable());
     ReadRows();
     CreateTaskGraph(false);
     WalkAllAreas();

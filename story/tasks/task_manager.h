@@ -21,6 +21,7 @@
 #include "runtime/core/singleton_instance_base.h"
 #include "runtime/core/task.h"
 #include "story/tasks/task_graph.h"
+#include "storyworld/tasks/task_area_data.h"
 #include "tables/table_open.h"
 #include "tables/task_data_table_generated.h"
 #include "tables/task_id_mapping_table_generated.h"
@@ -69,16 +70,29 @@ private:
     std::unordered_map<int32_t, size_t> index_;
 };
 
-class ITaskReloadWorldEvent {
-public:
-    virtual ~ITaskReloadWorldEvent() = default;
-    virtual void OnTaskReloadFinish(bool success, int32_t taskWorldAreaId) = 0;
-};
+using storyworld::IJumpTaskEvent;
+using storyworld::ITaskReloadWorldEvent;
 
-class IJumpTaskEvent {
+// The open area's rows for the story world, through one reused row adapter.
+class TaskAreaData final : public storyworld::ITaskAreaData {
 public:
-    virtual ~IJumpTaskEvent() = default;
-    virtual void OnJumpTask(int32_t taskId, bool isOneClickBuild) = 0;
+    class TaskStateData final : public storyworld::ITaskStateData {
+    public:
+        int32_t TaskId() const override { return row_ ? row_->TaskId() : 0; }
+        int32_t PostTasksLength() const override { return row_ && row_->PostTasks() ? static_cast<int32_t>(row_->PostTasks()->size()) : 0; }
+        int32_t GetPostTasks(int32_t index) const override {
+            return index >= 0 && index < PostTasksLength() ? row_->PostTasks()->Get(static_cast<flatbuffers::uoffset_t>(index)) : 0;
+        }
+        const StoryTask::TaskData* row_ = nullptr;
+    };
+    storyworld::ITaskStateData* GetTaskStateData(int32_t index) override;
+    int32_t GetTaskStateLength() const override;
+    void Dispose() override { table_ = nullptr; }
+    void SetTable(const StoryTask::TaskDataTable* table) { table_ = table; }
+
+private:
+    const StoryTask::TaskDataTable* table_ = nullptr;
+    TaskStateData state_;
 };
 
 class TaskManager : public Global::SingletonInstanceBase {
@@ -218,6 +232,10 @@ public:
     std::function<void()> StartDownload;
     // The texts of an area, loaded after each load of an area by id.
     std::function<Framework::Tasks::Task<void>(int32_t taskWorldAreaId)> LoadLanguageByArea;
+    // The open area's rows for the story world; none until a graph is built.
+    TaskAreaData* AreaDataSet() { return _isInitialized ? &_taskAreaData : nullptr; }
+    // Makes the story world's slots reach the registry's task manager.
+    static void InstallStoryWorldSlots();
     const TaskGraph* Graph() const { return _taskGraph.get(); }
     const TaskGraph* GraphTranspose() const { return _taskGraphTranspose.get(); }
     const StoryTask::TaskDataTable* CurrentAreaTaskTable() const {
@@ -277,6 +295,7 @@ private:
     std::vector<int32_t> _rowOrder;
     std::unique_ptr<TaskChapterModule> _chapterModule;
     tables::KeptTable<StoryTask::TaskDataTable> _currentTable;
+    TaskAreaData _taskAreaData;
     bool _isTaskPlaying = false;
     uint32_t _taskStartId = 0, _taskUIEndId = 0;
     int32_t _starCount = 0;

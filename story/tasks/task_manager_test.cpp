@@ -370,6 +370,25 @@ TEST_F(TaskManagerTest, LoadsWaitForTheOneInHand) {
     EXPECT_EQ(m.TaskWorldAreaId(), 10102);
 }
 
+TEST_F(TaskManagerTest, TheStoryWorldReadsRowsThroughOneAdapter) {
+    Area(10101, kArea1);
+    TaskManager m(&folder.manager);
+    EXPECT_EQ(m.AreaDataSet(), nullptr);
+    auto load = m.LoadTaskAsync(path);
+    ASSERT_TRUE(Finish(load));
+    storyworld::ITaskAreaData* rows = m.AreaDataSet();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetTaskStateLength(), 6);
+    storyworld::ITaskStateData* first = rows->GetTaskStateData(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->TaskId(), 10101002);
+    EXPECT_EQ(first->GetPostTasks(1), 10101004);
+    EXPECT_EQ(first->GetPostTasks(2), 0);
+    EXPECT_EQ(rows->GetTaskStateData(4), first);
+    EXPECT_EQ(first->TaskId(), 10101005);
+    EXPECT_EQ(rows->GetTaskStateData(6), nullptr);
+}
+
 TEST_F(TaskManagerTest, QueriesOutsideTheirRangeAnswerNone) {
     TaskManager m(&folder.manager);
     EXPECT_EQ(m.GetProgress(), 0.0f);
