@@ -32,12 +32,14 @@ Graph::Graph(int32_t count)
       _distance(_count, Allocator::Persistent),
       _topologicalSort(_count, Allocator::Persistent),
       _adjacencyList(_count, Allocator::Persistent),
+      _edgeSlab(_count * kSlabPerVertex, Allocator::Persistent, false),
       _cycleList(Allocator::Persistent),
       _connectedComponentList(Allocator::Persistent),
       _stronglyConnectedComponentList(Allocator::Persistent),
       _headList(Allocator::Persistent) {
     if (count < 0) ZBDebug::LogError("Graph: vertex count " + std::to_string(count) + " is negative; the graph is empty");
-    for (int32_t i = 0; i < _count; ++i) _adjacencyList.Add(IntList(Allocator::Persistent));
+    for (int32_t i = 0; i < _count; ++i)
+        _adjacencyList[i] = OutList{_edgeSlab.GetUnsafePtr() + static_cast<ptrdiff_t>(i) * kSlabPerVertex, 0, kSlabPerVertex, false};
 }
 
 Graph::~Graph() { Graph::Dispose(); }
@@ -85,11 +87,25 @@ void Graph::Initialize() {
 
 bool Graph::AddEdge(int32_t from, int32_t to) {
     if (!Contains(from, "AddEdge") || !Contains(to, "AddEdge")) return false;
-    IntList& out = _adjacencyList[from];
+    OutList& out = _adjacencyList[from];
     for (int32_t i = 0; i < out.Length(); ++i)
         if (out[i] == to) return true;
-    out.Add(to);
+    Push(out, to);
     return true;
+}
+
+void Graph::Push(OutList& list, int32_t to) {
+    if (list.m_length == list.m_capacity) {
+        int32_t capacity = list.m_capacity * 2;
+        auto* fresh = static_cast<int32_t*>(engine::NativeMemory::Malloc(
+            static_cast<int64_t>(capacity) * static_cast<int64_t>(sizeof(int32_t)), alignof(int32_t), Allocator::Persistent));
+        engine::NativeMemory::MemCpy(fresh, list.Ptr, static_cast<int64_t>(list.m_length) * static_cast<int64_t>(sizeof(int32_t)));
+        if (list.owned) engine::NativeMemory::Free(list.Ptr, Allocator::Persistent);
+        list.Ptr = fresh;
+        list.m_capacity = capacity;
+        list.owned = true;
+    }
+    list.Ptr[list.m_length++] = to;
 }
 
 void Graph::DFS(int32_t start) {
@@ -118,7 +134,7 @@ void Graph::DFSVisit(int32_t vertex, int32_t& time) {
     enter(vertex);
     while (depth > 0) {
         int32_t v = stack[depth - 1];
-        const IntList& out = _adjacencyList[v];
+        const OutList& out = _adjacencyList[v];
         if (cursor[depth - 1] < out.Length()) {
             int32_t w = out[cursor[depth - 1]++];
             if (_color[w] == kWhite) {
@@ -157,7 +173,7 @@ void Graph::BFS(int32_t start) {
         queue[tail++] = r;
         while (head < tail) {
             int32_t a = queue[head];
-            const IntList& out = _adjacencyList[a];
+            const OutList& out = _adjacencyList[a];
             for (int32_t i = 0; i < out.Length(); ++i) {
                 int32_t w = out[i];
                 if (_color[w] != kWhite) continue;
@@ -294,7 +310,7 @@ std::unique_ptr<Graph> Graph::TrimForward(const Graph& transposed, const int32_t
     for (int32_t head = 0; head < queue.Length(); ++head) {
         int32_t v = queue[head];
         if (found[v]) continue;
-        const IntList& before = transposed._adjacencyList[v];
+        const OutList& before = transposed._adjacencyList[v];
         for (int32_t i = 0; i < before.Length(); ++i)
             if (!found[before[i]]) queue.Add(before[i]);
         found[v] = 1;
@@ -328,11 +344,13 @@ void Graph::Dispose() {
     _predecessor.Dispose();
     _distance.Dispose();
     _topologicalSort.Dispose();
-    ClearLists(_adjacencyList);
+    for (int32_t v = 0; v < _adjacencyList.Length(); ++v)
+        if (_adjacencyList[v].owned) engine::NativeMemory::Free(_adjacencyList[v].Ptr, Allocator::Persistent);
     ClearLists(_cycleList);
     ClearLists(_connectedComponentList);
     ClearLists(_stronglyConnectedComponentList);
     _adjacencyList.Dispose();
+    _edgeSlab.Dispose();
     _cycleList.Dispose();
     _connectedComponentList.Dispose();
     _stronglyConnectedComponentList.Dispose();

@@ -99,7 +99,20 @@ protected:
     NativeUtility::NativeArray<int32_t> _predecessor;
     NativeUtility::NativeArray<int32_t> _distance;
     NativeUtility::NativeArray<int32_t> _topologicalSort;
-    IntListList _adjacencyList;
+    // Out-neighbours of one vertex: the first few live in the graph's shared
+    // slab, so building a graph costs one allocation per table, not per vertex.
+    struct OutList {
+        int32_t* Ptr = nullptr;
+        int32_t m_length = 0;
+        int32_t m_capacity = 0;
+        bool owned = false;
+        int32_t Length() const { return m_length; }
+        int32_t operator[](int32_t i) const { return Ptr[i]; }
+    };
+    static constexpr int32_t kSlabPerVertex = 4;
+    void Push(OutList& list, int32_t to);
+    NativeUtility::NativeArray<OutList> _adjacencyList;
+    NativeUtility::NativeArray<int32_t> _edgeSlab;
     IntListList _cycleList;
     IntListList _connectedComponentList;
     IntListList _stronglyConnectedComponentList;
