@@ -52,6 +52,32 @@ void InstallTaskManagerBindings(Lua::Env& env) {
         .Property("TaskId", [](TaskRuntimeData* d) { return d->TaskId; })
         .Property("Star", [](TaskRuntimeData* d) { return d->Star; })
         .Property("AddStars", [](TaskRuntimeData* d) { return d->AddStars; });
+    using Row = StoryTask::TaskData;
+    auto text = [](const flatbuffers::String* t) { return t ? t->str() : std::string(); };
+    Lua::Class<Row>(env, "TaskData")
+        .Property("TaskId", [](Row* r) { return r->TaskId(); })
+        .Property("TaskName", [text](Row* r) { return text(r->TaskName()); })
+        .Property("TaskIcon", [text](Row* r) { return text(r->TaskIcon()); })
+        .Property("Group", [](Row* r) { return r->Group(); })
+        .Property("Star", [](Row* r) { return r->Star(); })
+        .Property("Animation", [text](Row* r) { return text(r->Animation()); })
+        .Property("PreCutscene", [](Row* r) { return r->PreCutscene(); })
+        .Property("HideTip", [](Row* r) { return r->HideTip(); })
+        .Property("AddStars", [](Row* r) { return r->AddStars(); })
+        .Property("SkipType", [](Row* r) { return r->SkipType(); })
+        .Property("Tag", [](Row* r) { return r->Tag(); })
+        .Property("PostTasksLength", [](Row* r) { return r->PostTasks() ? static_cast<int32_t>(r->PostTasks()->size()) : 0; })
+        .Method("PostTasks", [](Row* r, int32_t j) {
+            return r->PostTasks() && j >= 0 && j < static_cast<int32_t>(r->PostTasks()->size())
+                       ? r->PostTasks()->Get(static_cast<flatbuffers::uoffset_t>(j))
+                       : 0;
+        })
+        .Property("SoundLength", [](Row* r) { return r->Sound() ? static_cast<int32_t>(r->Sound()->size()) : 0; })
+        .Method("Sound", [](Row* r, int32_t j) {
+            return r->Sound() && j >= 0 && j < static_cast<int32_t>(r->Sound()->size())
+                       ? r->Sound()->Get(static_cast<flatbuffers::uoffset_t>(j))
+                       : 0;
+        });
     Lua::Class<TaskTimelineModule>(env, "TaskTimelineModule").Static("OnTimelineComplete", [](int32_t taskId) {
         if (TaskTimelineModule::OnTimelineComplete) TaskTimelineModule::OnTimelineComplete(taskId);
     });
@@ -104,6 +130,8 @@ void InstallTaskManagerBindings(Lua::Env& env) {
         .Static("GetTaskLength", [](int32_t s) { return Manager()->GetTaskLength(State(s)); })
         .Static("GetTask", [](int32_t s, int32_t index) { return Manager()->GetTask(State(s), index); })
         .Static("HasTaskData", [](int32_t id) { return Manager()->HasTaskData(id); })
+        // The row, or nil (with an error) when the open area has none.
+        .Static("GetTaskData", [](int32_t id) { return const_cast<StoryTask::TaskData*>(Manager()->GetTaskData(id)); })
         .Static("GetTaskStar", [](int32_t id) { return Manager()->GetTaskStar(id); })
         .Static("HasTag", [](int32_t s, int32_t tag) { return Manager()->HasTag(State(s), tag); })
         .Static("CurrentTaskHasTag", [](int32_t tag) { return Manager()->CurrentTaskHasTag(tag); })
@@ -152,6 +180,18 @@ void InstallTaskManagerBindings(Lua::Env& env) {
         .Static("GetCurrentMainTaskWorldId", [] { return Manager()->GetCurrentMainTaskWorldId(); })
         .Static("GetAllCompletedTaskLength", [] { return static_cast<int32_t>(Manager()->AllCompletedTasks().size()); })
         .Static("GetAllRemainingTaskLength", [] { return static_cast<int32_t>(Manager()->AllRemainingTasks().size()); })
+        .Static("GetAllCompletedTask",
+                [](int32_t i) -> std::shared_ptr<TaskRuntimeData> {
+                    const auto& all = Manager()->AllCompletedTasks();
+                    if (i < 0 || i >= static_cast<int32_t>(all.size())) return nullptr;
+                    return std::make_shared<TaskRuntimeData>(all[static_cast<size_t>(i)]);
+                })
+        .Static("GetAllRemainingTask",
+                [](int32_t i) -> std::shared_ptr<TaskRuntimeData> {
+                    const auto& all = Manager()->AllRemainingTasks();
+                    if (i < 0 || i >= static_cast<int32_t>(all.size())) return nullptr;
+                    return std::make_shared<TaskRuntimeData>(all[static_cast<size_t>(i)]);
+                })
         .Static("DoTask", [](int32_t id, bool play) { Manager()->DoTask(id, play); })
         .Static("SubmitTask", [](int32_t id) { Manager()->SubmitTask(id); })
         .Static("ConfirmTask", [](bool count) { Manager()->ConfirmTask(count); })

@@ -74,9 +74,16 @@ TEST_F(TaskManagerLuaTest, ScriptsLoadSubmitAndReadTheArchive) {
         TM.DoTask(10101001, false)
         TM.SubmitTask(10101001)
         local bytes = TM.GetBytes()
-        return refused, done, TM.GetTask(1, 0), TM.GetTask(1, 5), TM.GetPath(), #bytes > 0, TM.ChangeCount
+        local row = TM.GetTaskData(10101001)
+        local done1 = TM.GetAllCompletedTask(0)
+        return refused, done, TM.GetTask(1, 0), TM.GetTask(1, 5), TM.GetPath(), #bytes > 0, TM.ChangeCount,
+               row.PostTasks(row, 0), TM.GetTaskData(10109999) == nil, TM.GetAllRemainingTask(0).TaskId, done1.TaskId == 10101001
     )");
-    ASSERT_EQ(r.size(), 7u);
+    ASSERT_EQ(r.size(), 11u);
+    EXPECT_EQ(r[7].AsInteger(), 10101002);
+    EXPECT_TRUE(r[8].AsBool());
+    EXPECT_EQ(r[9].AsInteger(), 10101002);
+    EXPECT_TRUE(r[10].AsBool());
     EXPECT_FALSE(r[0].AsBool());
     EXPECT_TRUE(r[1].AsBool());
     EXPECT_EQ(r[2].AsInteger(), 10101002);
