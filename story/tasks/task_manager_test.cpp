@@ -29,6 +29,7 @@ struct R {
     Ids post;
     int32_t star = 0;
     int32_t tag = 0;
+    int32_t pre = 0;
 };
 
 std::string RowsJson(const std::vector<R>& rows) {
@@ -36,7 +37,7 @@ std::string RowsJson(const std::vector<R>& rows) {
     for (const R& r : rows) {
         if (!s.empty()) s += ",";
         s += "{\"TaskId\":" + std::to_string(r.id) + ",\"Star\":" + std::to_string(r.star) +
-             ",\"Tag\":" + std::to_string(r.tag) + ",\"PostTasks\":[";
+             ",\"Tag\":" + std::to_string(r.tag) + ",\"PreCutscene\":" + std::to_string(r.pre) + ",\"PostTasks\":[";
         for (size_t i = 0; i < r.post.size(); ++i) s += (i ? "," : "") + std::to_string(r.post[i]);
         s += "]}";
     }
@@ -387,6 +388,40 @@ TEST_F(TaskManagerTest, TheStoryWorldReadsRowsThroughOneAdapter) {
     EXPECT_EQ(rows->GetTaskStateData(4), first);
     EXPECT_EQ(first->TaskId(), 10101005);
     EXPECT_EQ(rows->GetTaskStateData(6), nullptr);
+}
+
+TEST_F(TaskManagerTest, PreCutsceneAndStarChoices) {
+    // c is done; t and c lead to s1 (a pre-cut-scene task); t also to s2; u leads to s1 too when present.
+    const int32_t c = 10101001, t = 10101002, s1 = 10101003, s2 = 10101004, u = 10101005;
+    struct Case {
+        const char* name;
+        std::vector<R> rows;
+        bool need;
+    } cases[] = {
+        {"only t missing", {{c, {s1}}, {t, {s1, s2}, 3}, {s1, {}, 3, 0, 1}, {s2, {}, 2}}, true},
+        {"a post task in the next area", {{c, {s1}}, {t, {s1, s2, 10102001}, 3}, {s1, {}, 3, 0, 1}, {s2, {}, 2}}, false},
+        {"another predecessor missing", {{c, {s1}}, {t, {s1, s2}, 3}, {u, {s1}}, {s1, {}, 3, 0, 1}, {s2, {}, 2}}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Restart();
+        Area(10101, k.rows);
+        Store({{TaskState::CompletedAndConfirm, {c}}});
+        auto m = Load();
+        EXPECT_EQ(m->NeedPlayPreCutscene(t), k.need);
+    }
+    // Current [a (3)], New [b (3), p (2, pre-cut-scene)]: a wins; stars 3 reach a and b.
+    Restart();
+    const int32_t a = 10101002, b = 10101003, p = 10101004;
+    Area(10101, {{c, {a, b, p}}, {a, {}, 3}, {b, {}, 3}, {p, {}, 2, 0, 1}});
+    Store({{TaskState::CompletedAndConfirm, {c}}, {TaskState::Current, {a}}});
+    auto m = Load();
+    ASSERT_NE(m->TryGetCostLeastStarsTask(), nullptr);
+    EXPECT_EQ(m->TryGetCostLeastStarsTask()->TaskId(), a);
+    int32_t n = 0;
+    EXPECT_TRUE(m->TryGetCanCompleteTaskCount(3, n));
+    EXPECT_EQ(n, 2);
+    EXPECT_FALSE(m->TryGetCanCompleteTaskCount(2, n));
 }
 
 TEST_F(TaskManagerTest, QueriesOutsideTheirRangeAnswerNone) {
