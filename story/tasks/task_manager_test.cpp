@@ -241,6 +241,24 @@ TEST_F(TaskManagerTest, JumpsKeepTheHighestAreaAndDropUnknownIds) {
     EXPECT_EQ(t->List(TaskState::None), (Ids{10101005, 10101006}));
 }
 
+TEST_F(TaskManagerTest, OneClickBuildJumpsAfterItsReloadAndMarksTheAreaChanged) {
+    Area(10101, kArea1);
+    auto m = Load();
+    m->SetChapterRewardAsCollected(7);
+    std::vector<std::pair<int32_t, int32_t>> changed;
+    m->GMJumpTaskChange = [&](int32_t from, int32_t to) { changed.emplace_back(from, to); };
+    bool oneClick = false;
+    m->OnJumpTask = [&](int32_t, bool isOneClick) { oneClick = isOneClick; };
+    m->OneClickBuild(10101003);
+    for (int i = 0; i < 10; ++i) MainThreadContext::Instance().RunPosted();
+    EXPECT_TRUE(oneClick);
+    EXPECT_EQ(changed, (std::vector<std::pair<int32_t, int32_t>>{{10101, 10101}}));
+    EXPECT_EQ(m->List(TaskState::CompletedAndConfirm), (Ids{10101001, 10101002, 10101003}));
+    EXPECT_EQ(m->List(TaskState::New), (Ids{10101004}));
+    EXPECT_TRUE(m->List(TaskState::ChapterRewardCollected).empty());
+    EXPECT_TRUE(m->JumpList().empty());
+}
+
 TEST_F(TaskManagerTest, ReloadsClearEveryListOnAWorldChangeOrWhenForced) {
     Area(10101, {{10101001, {10101002}}, {10101002, {10201001}}});
     Area(10201, {{10201001, {10201002}}, {10201002, {}}});
