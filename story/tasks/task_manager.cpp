@@ -10,6 +10,8 @@
 #include "runtime/core/event_manager.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
+#include "runtime/platform/ab_test_logic.h"
+#include "runtime/platform/game_utility.h"
 #include "services/files/user_data_path_manager.h"
 #include "story/tasks/task_chapter_module.h"
 
@@ -286,6 +288,13 @@ tables::KeptTable<StoryTask::TaskDataTable> TaskManager::OpenAreaTable(int32_t a
     name.clear();
     if (!TryGetAreaName(areaId, area)) return {};
     name = TaskTablePath(area);
+    if (_isBranchRoom) {
+        // A branch room may ship its own variant of the area's table.
+        std::optional<std::string> tag = Core::AbTestLogic::GetInstance()->GetBranchRoomDataType();
+        std::string defaultKey;
+        name = Core::GameUtility::GetAbTestBinConfigKey("TaskData", "Task_" + area, "Task_" + area, tag.value_or(""), "_",
+                                                        defaultKey);
+    }
     return tables::KeptTable<StoryTask::TaskDataTable>::Open(*tables_, name);
 }
 
