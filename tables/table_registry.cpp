@@ -29,6 +29,9 @@
 #include "tables/section_cfg_table_generated.h"
 #include "tables/shop_data_table_generated.h"
 #include "tables/sound_effect_table_generated.h"
+#include "tables/neighbors_table_generated.h"
+#include "tables/task_data_table_generated.h"
+#include "tables/task_fn_state_table_generated.h"
 #include "tables/task_id_mapping_table_generated.h"
 
 namespace tables {
@@ -88,6 +91,24 @@ std::span<const uint8_t> Schema_task_npc_state_table() {
 std::span<const uint8_t> Schema_animation_load_table() {
     static const uint8_t bytes[] = {
 #include "tables/bfbs/animation_load_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_neighbors_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/neighbors_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_task_data_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/task_data_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_task_fn_state_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/task_fn_state_table.bfbs.inc"
     };
     return {bytes, sizeof bytes};
 }
@@ -236,6 +257,17 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
         TABLE_ROOT(HandObject, HandObjectConfigTable, "HandObject/HandObjectConfig.bin", hand_object_table),
         // One per story world: "TaskData/TaskIDMapping_W<world>.bin".
         TABLE_ROOT(TaskData, TaskIDMappingDataTable, "", task_id_mapping_table),
+        // "TaskData/Task_W<w>A<a>.bin", one per task area.
+        TABLE_ROOT(StoryTask, TaskDataTable, "", task_data_table),
+        TABLE_ROOT(StoryTask, ChapterDataTable, "TaskData/ChapterData.bin", task_data_table),
+        // "TaskData/Task_W<w>.bin", one per story world.
+        TABLE_ROOT(StoryTask, TaskConfigInWorldTable, "", task_data_table),
+        TABLE_ROOT(StoryTask, SplitPlotTable, "", task_data_table),
+        // "TFNS_W<ww>A<aa>.bin" and "ASF_W<ww>A<aa>.bin", one of each per task area.
+        TABLE_ROOT(TaskFnState, AreaTaskFnRecord, "", task_fn_state_table),
+        TABLE_ROOT(TaskFnState, AreaFragment, "", task_fn_state_table),
+        // Named by the scripts.
+        TABLE_ROOT(BranchRoom, NeighborsTable, "", neighbors_table),
         TABLE_ROOT(NPCData, NpcConfigTable, "NPCData/NpcConfig.bin", npc_data_table),
         TABLE_ROOT(NPCData, AvatarConfigTable, "NPCData/AvatarConfig.bin", npc_data_table),
         TABLE_ROOT(NPCTaskState, NpcStateTable, "NPCTaskState/NpcState.bin", npc_state_table),

@@ -21,6 +21,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <span>
 #include <cmath>
@@ -70,6 +71,7 @@
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scene/isometric_scene_table.h"
 #include "tables/fid_tables.h"
+#include "tools/story_tasks_run.h"
 
 namespace fs = std::filesystem;
 
@@ -78,7 +80,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: tessily_story [--assets DIR] [--data DIR] worlds N\n"
     "       tessily_story [--assets DIR] [--data DIR] walk\n"
-    "       tessily_story [--assets DIR] [--data DIR] state --world N [--script FILE]\n";
+    "       tessily_story [--assets DIR] [--data DIR] state --world N [--script FILE]\n"
+    "       tessily_story [--assets DIR] [--data DIR] [--budget N] tasks\n";
 
 struct Order {
     std::string assets = TESSILY_STORY_ASSETS_DIR;
@@ -87,6 +90,8 @@ struct Order {
     bool walk = false;
     bool state = false;
     std::string script;  // the state run's frames; default: state_w<N>.json of the content
+    bool tasks = false;
+    int budget = 0;
 };
 
 // Nothing, with the reason, for a bad order.
@@ -95,7 +100,14 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--assets" || a == "--data" || a == "--script") && i + 1 < argc) {
+        if (a == "--budget" && i + 1 < argc) {
+            const std::string v = argv[++i];
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.budget);
+            if (ec != std::errc() || end != v.data() + v.size() || o.budget < 0) {
+                error = "bad --budget " + v;
+                return std::nullopt;
+            }
+        } else if ((a == "--assets" || a == "--data" || a == "--script") && i + 1 < argc) {
             (a == "--assets" ? o.assets : a == "--data" ? o.data : o.script) = argv[++i];
         } else if (a == "--world" && i + 1 < argc) {
             words.push_back("--world");
@@ -107,6 +119,10 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
             words.push_back(a);
         }
     }
+    if (words.size() == 1 && words[0] == "tasks") {
+        o.tasks = true;
+        return o;
+    }
     if (words.size() == 1 && words[0] == "walk") {
         o.walk = true;
         return o;
@@ -115,7 +131,7 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
         o.state = true;
         words.erase(words.begin());
     } else if (words.size() != 2 || words[0] != "worlds") {
-        error = words.empty() ? "no subcommand" : "expected: worlds N, walk or state --world N";
+        error = words.empty() ? "no subcommand" : "expected: worlds N, walk, state --world N or tasks";
         return std::nullopt;
     }
     const std::string& n = words[1];
@@ -844,6 +860,18 @@ int Walk(const Order& o) {
 }
 }  // namespace
 
+namespace {
+
+// The task line over the sample content; the archive stays in the data folder.
+int Tasks(const Order& o) {
+    ScratchData data;
+    std::unique_ptr<engine::DataFolderLock> lock = OpenFolders(o, data);
+    if (!lock) return 1;
+    return RunStoryTasks(o.assets, data.path.string(), o.budget);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help") {
@@ -859,5 +887,6 @@ int main(int argc, char** argv) {
     engine::LogConsole::SetEcho(false);
     engine::LogConsole::AddSink([](engine::LogType, std::string_view m) { std::cerr << m << "\n"; });
     if (o->state) return State(*o);
+    if (o->tasks) return Tasks(*o);
     return o->walk ? Walk(*o) : Worlds(*o);
 }

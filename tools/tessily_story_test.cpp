@@ -59,7 +59,7 @@ TEST(TessilyStory, SampleTablesPassTheirCheckAndMatchTheirSources) {
         EXPECT_EQ(bytes(again), bytes(shipped)) << line;
         ++checked;
     }
-    EXPECT_EQ(checked, 30);
+    EXPECT_EQ(checked, 39);
 }
 
 TEST(TessilyStory, StateRunGivesTheSameFramesEveryRun) {
@@ -351,6 +351,33 @@ TEST(TessilyStory, ExportThenBakeWalksTheSameAsTheShippedSample) {
     auto shipped = Story({"--data", dir + "/data", "walk"}, scratch);
     ASSERT_EQ(ours.status, 0) << ours.err;
     EXPECT_EQ(ours.out, shipped.out);
+}
+
+TEST(TessilyStory, TasksCrossIntoTheSecondAreaAndASecondRunResumes) {
+    tools_test::ScratchFolder scratch;
+    const std::string data = scratch.path() + "/data";
+    auto first = Story({"--data", data, "--budget", "10", "tasks"}, scratch);
+    ASSERT_EQ(first.status, 0) << first.err;
+    auto a = Lines(first.out, true);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a.front(), nlohmann::json::parse(R"({"step":"load","task":10101,"new":[10101001]})"));
+    // The branch: both windows open at once; the join waits for the second.
+    EXPECT_NE(first.out.find(R"({"step":"submit","task":10101002,"new":[10101003,10101004]})"), std::string::npos);
+    EXPECT_NE(first.out.find(R"({"step":"submit","task":10101003,"new":[]})"), std::string::npos);
+    EXPECT_NE(first.out.find(R"({"step":"submit","task":10101008,"new":[10102001]})" "\n" R"({"step":"reload","task":10102)"),
+              std::string::npos);
+    EXPECT_EQ(a.back(), nlohmann::json::parse(R"({"step":"submit","task":10102002,"new":[]})"));
+
+    auto second = Story({"--data", data, "tasks"}, scratch);
+    ASSERT_EQ(second.status, 0) << second.err;
+    auto b = Lines(second.out, true);
+    ASSERT_GE(b.size(), 3u);
+    EXPECT_EQ(b[0]["step"], "load");
+    EXPECT_EQ(b[0]["task"], 10102);
+    EXPECT_EQ(b[1], nlohmann::json::parse(R"({"step":"start","task":10102003,"new":[]})"));
+    EXPECT_EQ(b.back(), nlohmann::json::parse(R"({"step":"done","task":10102,"new":[]})"));
+    // The archive was stored where the main line keeps it.
+    EXPECT_TRUE(fs::exists(data + "/player/TaskData/TaskArchive.bin"));
 }
 
 }  // namespace tessily_story_test

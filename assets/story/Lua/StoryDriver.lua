@@ -1,0 +1,56 @@
+-- Plays the scripts' side of the story task line: loads the player's archive,
+-- then takes the current task, starts it, submits it and confirms, moving into
+-- the next area when the story leaves the open one. After every step that
+-- changed the progress the archive goes to the save database.
+-- StoryTaskBudget: how many tasks this run submits (nil: all).
+
+local TM = CS.TaskManager
+local Out = CS.StoryTasks
+local New, Current = 1, 2
+
+local function store()
+    if TM.ChangeCount > 0 then
+        local bytes = TM.GetBytes()
+        if bytes ~= nil then
+            Out.Store(TM.GetPath(), bytes)
+            TM.ChangeCount = 0
+        end
+    end
+end
+
+local loaded = false
+TM.LoadMainLineAsync(function() loaded = true end)
+Out.WaitUntil(function() return loaded end)
+if not TM.IsInitialized() then
+    Out.Step("failed", TM.TaskWorldAreaId, {})
+    return
+end
+Out.Step("load", TM.TaskWorldAreaId, TM.GetList(New))
+TM.ConfirmTask(true)
+store()
+
+local budget = StoryTaskBudget or 1000
+local submitted = 0
+while submitted < budget do
+    local task = TM.GetCurrentTaskId()
+    if task == 0 then
+        Out.Step("done", TM.TaskWorldAreaId, {})
+        break
+    end
+    TM.DoTask(task, false)
+    Out.Step("start", task, {})
+    TM.SubmitTask(task)
+    submitted = submitted + 1
+    Out.Step("submit", task, TM.GetList(New))
+    TM.ConfirmTask(true)
+    local need = TM.NeedReloadTask()
+    if need[1] == 1 then
+        local reloaded = false
+        TM.ReloadTaskIfNeedAsync(function() reloaded = true end, false)
+        Out.WaitUntil(function() return reloaded end)
+        Out.Step("reload", TM.TaskWorldAreaId, TM.GetList(New))
+        TM.ConfirmTask(true)
+    end
+    store()
+end
+store()

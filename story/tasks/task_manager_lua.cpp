@@ -1,0 +1,211 @@
+#include "story/tasks/task_manager_lua.h"
+
+#include <filesystem>
+
+#include "runtime/core/singleton.h"
+#include "runtime/logging/zb_debug.h"
+#include "services/files/user_data_path_manager.h"
+#include "services/lua/binding/lua_binding.h"
+#include "story/tasks/preview_furniture_controller.h"
+#include "story/tasks/task_chapter_module.h"
+#include "story/tasks/task_manager.h"
+
+namespace story {
+
+namespace {
+
+std::shared_ptr<TaskManager> Manager() { return Global::Singleton::GetInstance<TaskManager>(); }
+
+TaskState State(int32_t s) { return static_cast<TaskState>(s); }
+
+// Started loads stay referenced until they end.
+std::vector<Framework::Tasks::Task<void>>& Running() {
+    static std::vector<Framework::Tasks::Task<void>> running;
+    running.erase(std::remove_if(running.begin(), running.end(), [](const auto& t) { return t.IsCompleted(); }),
+                  running.end());
+    return running;
+}
+
+}  // namespace
+
+std::optional<std::string> ResolveScriptArchivePath(const std::string& path, const std::string& mainPath,
+                                                    const std::string& userDataFolder) {
+    if (path == mainPath && !path.empty()) return path;
+    auto refuse = [&](const char* why) -> std::optional<std::string> {
+        std::string shown;
+        for (char c : path) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+        ZBDebug::LogError("TaskManager - archive path \"" + shown + "\" refused: " + why);
+        return std::nullopt;
+    };
+    if (path.empty()) return refuse("it is empty");
+    if (path.find('\0') != std::string::npos) return refuse("it holds a NUL");
+    std::filesystem::path p(path);
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return refuse("it is not relative to the user data folder");
+    for (const auto& part : p)
+        if (part == "..") return refuse("it leaves the user data folder");
+    return userDataFolder + "/" + path;
+}
+
+void InstallTaskManagerBindings(Lua::Env& env) {
+    using M = TaskManager;
+    Lua::Class<TaskRuntimeData>(env, "TaskRuntimeData")
+        .Property("TaskId", [](TaskRuntimeData* d) { return d->TaskId; })
+        .Property("Star", [](TaskRuntimeData* d) { return d->Star; })
+        .Property("AddStars", [](TaskRuntimeData* d) { return d->AddStars; });
+    using Row = StoryTask::TaskData;
+    auto text = [](const flatbuffers::String* t) { return t ? t->str() : std::string(); };
+    Lua::Class<Row>(env, "TaskData")
+        .Property("TaskId", [](Row* r) { return r->TaskId(); })
+        .Property("TaskName", [text](Row* r) { return text(r->TaskName()); })
+        .Property("TaskIcon", [text](Row* r) { return text(r->TaskIcon()); })
+        .Property("Group", [](Row* r) { return r->Group(); })
+        .Property("Star", [](Row* r) { return r->Star(); })
+        .Property("Animation", [text](Row* r) { return text(r->Animation()); })
+        .Property("PreCutscene", [](Row* r) { return r->PreCutscene(); })
+        .Property("HideTip", [](Row* r) { return r->HideTip(); })
+        .Property("AddStars", [](Row* r) { return r->AddStars(); })
+        .Property("SkipType", [](Row* r) { return r->SkipType(); })
+        .Property("Tag", [](Row* r) { return r->Tag(); })
+        .Property("PostTasksLength", [](Row* r) { return r->PostTasks() ? static_cast<int32_t>(r->PostTasks()->size()) : 0; })
+        .Method("PostTasks", [](Row* r, int32_t j) {
+            return r->PostTasks() && j >= 0 && j < static_cast<int32_t>(r->PostTasks()->size())
+                       ? r->PostTasks()->Get(static_cast<flatbuffers::uoffset_t>(j))
+                       : 0;
+        })
+        .Property("SoundLength", [](Row* r) { return r->Sound() ? static_cast<int32_t>(r->Sound()->size()) : 0; })
+        .Method("Sound", [](Row* r, int32_t j) {
+            return r->Sound() && j >= 0 && j < static_cast<int32_t>(r->Sound()->size())
+                       ? r->Sound()->Get(static_cast<flatbuffers::uoffset_t>(j))
+                       : 0;
+        });
+    Lua::Class<TaskTimelineModule>(env, "TaskTimelineModule").Static("OnTimelineComplete", [](int32_t taskId) {
+        if (TaskTimelineModule::OnTimelineComplete) TaskTimelineModule::OnTimelineComplete(taskId);
+    });
+    using P = PreviewFurnitureController;
+    auto preview = [] { return Global::Singleton::GetInstance<P>(); };
+    Lua::Class<P>(env, "PreviewFurnitureController")
+        .Static("IsInitialized", [preview] { return preview()->IsInitialized(); })
+        .Static("ShowFurniture", [preview](int64_t fid) { preview()->ShowFurniture(fid); })
+        .Static("ShowPreviewFurniture", [preview](std::vector<int64_t> fids) { preview()->ShowPreviewFurniture(fids); })
+        .Static("DestroyFurniture", [preview](int64_t fid) { preview()->DestroyFurniture(fid); })
+        .Static("DestroyPreviewFurniture", [preview](std::vector<int64_t> fids) { preview()->DestroyPreviewFurniture(fids); })
+        .Static("ChangeFurnitureState", [preview](int64_t fid, bool show) { preview()->ChangeFurnitureState(fid, show); });
+    Lua::Class<M>(env, "TaskManager")
+        .StaticProperty("EnableLog", [] { return M::EnableLog; }, [](bool on) { M::EnableLog = on; })
+        .StaticProperty("ChangeCount", [] { return Manager()->ChangeCount; }, [](int32_t n) { Manager()->ChangeCount = n; })
+        .StaticProperty("TaskWorldAreaId", [] { return Manager()->TaskWorldAreaId(); })
+        .Static("IsInitialized", [] { return Manager()->IsInitialized(); })
+        .Static("IsLoading", [] { return Manager()->IsLoading(); })
+        .Static("LoadDataAsync",
+                [](std::string path, int32_t worldAreaId, std::function<void()> onComplete, bool isBranchRoom) {
+                    auto m = Manager();
+                    std::optional<std::string> resolved =
+                        ResolveScriptArchivePath(path, m->MainTaskPath(), UserDataPathManager::_dataPath());
+                    if (!resolved) return false;
+                    Running().push_back(m->LoadDataAsync(*resolved, worldAreaId, std::move(onComplete), isBranchRoom));
+                    return true;
+                })
+        .Static("LoadMainLineAsync",
+                [](std::function<void()> onComplete) {
+                    auto m = Manager();
+                    Running().push_back(m->LoadDataAsync(m->MainTaskPath(), 0, std::move(onComplete), false));
+                })
+        .Static("ReloadTaskIfNeedAsync",
+                [](std::function<void()> onComplete, bool forceReload) {
+                    Running().push_back(Manager()->ReloadTaskIfNeedAsync(std::move(onComplete), forceReload));
+                })
+        .Static("NeedReloadTask",
+                [] {
+                    int32_t target = 0;
+                    bool need = Manager()->NeedReloadTask(target);
+                    return std::vector<int32_t>{need ? 1 : 0, target};
+                })
+        .Static("CheckClosedLoop", [] { return Manager()->CheckClosedLoop(); })
+        .Static("GetBytes", [] { return Manager()->GetBytes(); })
+        .Static("GetPath", [] { return Manager()->GetPath(); })
+        .Static("PrintArchive", [] { return Manager()->PrintArchive(); })
+        .Static("PrintTask", [](int32_t s) { return Manager()->PrintTask(State(s)); })
+        .Static("GetList", [](int32_t s) { return Manager()->List(State(s)); })
+        .Static("HasTask", [](int32_t s, int32_t id) { return Manager()->HasTask(State(s), id); })
+        .Static("GetTaskLength", [](int32_t s) { return Manager()->GetTaskLength(State(s)); })
+        .Static("GetTask", [](int32_t s, int32_t index) { return Manager()->GetTask(State(s), index); })
+        .Static("HasTaskData", [](int32_t id) { return Manager()->HasTaskData(id); })
+        // The row, or nil (with an error) when the open area has none.
+        .Static("GetTaskData", [](int32_t id) { return const_cast<StoryTask::TaskData*>(Manager()->GetTaskData(id)); })
+        .Static("GetTaskStar", [](int32_t id) { return Manager()->GetTaskStar(id); })
+        .Static("HasTag", [](int32_t s, int32_t tag) { return Manager()->HasTag(State(s), tag); })
+        .Static("CurrentTaskHasTag", [](int32_t tag) { return Manager()->CurrentTaskHasTag(tag); })
+        .Static("IsTaskCompleted", [](int32_t id) { return Manager()->IsTaskCompleted(id); })
+        .Static("GetNextTask",
+                [](int32_t id) {
+                    auto m = Manager();
+                    std::vector<int32_t> ids(static_cast<size_t>(std::max(0, m->GetNextTask(id, 0, nullptr))));
+                    m->GetNextTask(id, static_cast<int32_t>(ids.size()), ids.data());
+                    return ids;
+                })
+        .Static("GetLastTask",
+                [](int32_t id) {
+                    auto m = Manager();
+                    std::vector<int32_t> ids(static_cast<size_t>(std::max(0, m->GetLastTask(id, 0, nullptr))));
+                    m->GetLastTask(id, static_cast<int32_t>(ids.size()), ids.data());
+                    return ids;
+                })
+        .Static("NeedPlayPreCutscene", [](int32_t id) { return Manager()->NeedPlayPreCutscene(id); })
+        .Static("GetCurrentAreaTaskCount", [] { return Manager()->GetCurrentAreaTaskCount(); })
+        .Static("GetCurrentAreaCompletedTaskCount", [] { return Manager()->GetCurrentAreaCompletedTaskCount(); })
+        .Static("GetProgress", [] { return Manager()->GetProgress(); })
+        .Static("GetChapterProgress", [] { return Manager()->GetChapterProgress(); })
+        .Static("GetChapterProgressText", [] { return Manager()->GetChapterProgressText(); })
+        .Static("GetCurChapterStar", [] { return Manager()->GetCurChapterStar(); })
+        .Static("GetCurrentChapterId",
+                [] {
+                    const auto* c = Manager()->ChapterModule().CurrentChapter;
+                    return c ? c->ChapterId() : 0;
+                })
+        .Static("TryGetCostLeastStarsTask",
+                [] {
+                    const auto* row = Manager()->TryGetCostLeastStarsTask();
+                    return row ? row->TaskId() : 0;
+                })
+        .Static("TryGetCanCompleteTaskCount",
+                [](int32_t stars) {
+                    int32_t n = 0;
+                    Manager()->TryGetCanCompleteTaskCount(stars, n);
+                    return n;
+                })
+        .Static("GetCurrentTaskId", [] { return Manager()->GetCurrentTaskId(); })
+        .Static("GetLastTaskId", [] { return Manager()->GetLastTaskId(); })
+        .Static("GetCurrentMainTaskId", [] { return Manager()->GetCurrentMainTaskId(); })
+        .Static("GetLastMainTaskId", [] { return Manager()->GetLastMainTaskId(); })
+        .Static("GetCurrentMainTaskWorldId", [] { return Manager()->GetCurrentMainTaskWorldId(); })
+        .Static("GetAllCompletedTaskLength", [] { return static_cast<int32_t>(Manager()->AllCompletedTasks().size()); })
+        .Static("GetAllRemainingTaskLength", [] { return static_cast<int32_t>(Manager()->AllRemainingTasks().size()); })
+        .Static("GetAllCompletedTask",
+                [](int32_t i) -> std::shared_ptr<TaskRuntimeData> {
+                    const auto& all = Manager()->AllCompletedTasks();
+                    if (i < 0 || i >= static_cast<int32_t>(all.size())) return nullptr;
+                    return std::make_shared<TaskRuntimeData>(all[static_cast<size_t>(i)]);
+                })
+        .Static("GetAllRemainingTask",
+                [](int32_t i) -> std::shared_ptr<TaskRuntimeData> {
+                    const auto& all = Manager()->AllRemainingTasks();
+                    if (i < 0 || i >= static_cast<int32_t>(all.size())) return nullptr;
+                    return std::make_shared<TaskRuntimeData>(all[static_cast<size_t>(i)]);
+                })
+        .Static("DoTask", [](int32_t id, bool play) { Manager()->DoTask(id, play); })
+        .Static("SubmitTask", [](int32_t id) { Manager()->SubmitTask(id); })
+        .Static("ConfirmTask", [](bool count) { Manager()->ConfirmTask(count); })
+        .Static("CancelTask", [] { Manager()->CancelTask(); })
+        .Static("ConfirmTips", [] { Manager()->ConfirmTips(); })
+        .Static("IsChapterRewardCollected", [](int32_t c) { return Manager()->IsChapterRewardCollected(c); })
+        .Static("IsChapterAnimationPlayed", [](int32_t c) { return Manager()->IsChapterAnimationPlayed(c); })
+        .Static("SetChapterRewardAsCollected", [](int32_t c) { Manager()->SetChapterRewardAsCollected(c); })
+        .Static("SetChapterAnimationAsPlayed", [](int32_t c) { Manager()->SetChapterAnimationAsPlayed(c); })
+        .Static("BeginJumpTask", [](int32_t id) { Manager()->BeginJumpTask(id); })
+        .Static("JumpTask", [](bool oneClick) { Manager()->JumpTask(oneClick); })
+        .Static("OneClickBuild", [](int32_t id) { Manager()->OneClickBuild(id); })
+        .Static("RecodePlayingAmbientSoundTask", [](int32_t id) { Manager()->RecodePlayingAmbientSoundTask(id); })
+        .Static("GetPlayingAmbientSoundTask", [] { return Manager()->GetPlayingAmbientSoundTask(); });
+}
+
+}  // namespace story

@@ -1,0 +1,107 @@
+#include "story/tasks/task_manager_lua.h"
+
+#include <gtest/gtest.h>
+
+#include "data/storage/testing/archive_fixture.h"
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "engine/log_console.h"
+#include "runtime/core/singleton.h"
+#include "runtime/core/task.h"
+#include "services/files/user_data_path_manager.h"
+#include "services/lua/binding/lua_binding.h"
+#include "story/tasks/task_manager.h"
+#include "storyworld/testing/config_tables.h"
+#include "tables/table_test_support.h"
+
+namespace story {
+namespace {
+
+TEST(ScriptArchivePath, StaysInsideTheUserDataFolder) {
+    struct Case {
+        std::string path;
+        std::optional<std::string> resolved;
+        const char* told;
+    } cases[] = {
+        {"/u/TaskData/TaskArchive.bin", "/u/TaskData/TaskArchive.bin", ""},
+        {"Branch/Room_2.bin", "/u/Branch/Room_2.bin", ""},
+        {"", std::nullopt, "it is empty"},
+        {"../other/TaskArchive.bin", std::nullopt, "it leaves the user data folder"},
+        {"Branch/../../x.bin", std::nullopt, "it leaves the user data folder"},
+        {"/etc/passwd", std::nullopt, "not relative"},
+        {std::string("a\0b.bin", 7), std::nullopt, "it holds a NUL"},
+    };
+    for (const Case& c : cases) {
+        engine::ScopedLogCapture log;
+        EXPECT_EQ(ResolveScriptArchivePath(c.path, "/u/TaskData/TaskArchive.bin", "/u"), c.resolved) << c.path;
+        if (!c.resolved) {
+            EXPECT_TRUE(log.Contains(c.told)) << c.path;
+        }
+    }
+}
+
+class TaskManagerLuaTest : public storage::testing::ArchiveTest {
+protected:
+    void SetUp() override {
+        ArchiveTest::SetUp();
+        Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
+        storage::ArchiveManager::Instance().AddByteContentHandler(
+            [](const std::string& p, bool, const storage::ByteCheckFunc*) -> std::optional<std::vector<uint8_t>> {
+                std::vector<uint8_t> out;
+                if (engine::FileReader::ReadAll(p, out)) return out;
+                return std::nullopt;
+            });
+        storyworld::testing::PutTable(folder, "TaskDataTable", "TaskData/Task_W1A1.bin",
+                                      R"({"TaskId": 10101001, "PostTasks": [10101002]}, {"TaskId": 10101002})");
+        config::FlatbufferObjManager::Instance().SetAssetLoader(
+            std::make_shared<config::FolderTableAssetLoader>(std::filesystem::path(folder.root())));
+        InstallTaskManagerBindings(lua);
+    }
+    void TearDown() override {
+        Global::Singleton::RemoveInstance<TaskManager>();
+        ArchiveTest::TearDown();
+    }
+    tables::testing::TableFolder folder;
+    Lua::Env lua;
+};
+
+TEST_F(TaskManagerLuaTest, ScriptsLoadSubmitAndReadTheArchive) {
+    auto r = lua.DoString(R"(
+        local TM = CS.TaskManager
+        local refused = TM.LoadDataAsync("../elsewhere.bin", 0, nil, true)
+        local done = false
+        TM.LoadDataAsync("Branch/Room.bin", 0, function() done = true end, true)
+        TM.ConfirmTask(true)
+        TM.DoTask(10101001, false)
+        TM.SubmitTask(10101001)
+        local bytes = TM.GetBytes()
+        local row = TM.GetTaskData(10101001)
+        local done1 = TM.GetAllCompletedTask(0)
+        return refused, done, TM.GetTask(1, 0), TM.GetTask(1, 5), TM.GetPath(), #bytes > 0, TM.ChangeCount,
+               row.PostTasks(row, 0), TM.GetTaskData(10109999) == nil, TM.GetAllRemainingTask(0).TaskId, done1.TaskId == 10101001
+    )");
+    ASSERT_EQ(r.size(), 11u);
+    EXPECT_EQ(r[7].AsInteger(), 10101002);
+    EXPECT_TRUE(r[8].AsBool());
+    EXPECT_EQ(r[9].AsInteger(), 10101002);
+    EXPECT_TRUE(r[10].AsBool());
+    EXPECT_FALSE(r[0].AsBool());
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_EQ(r[2].AsInteger(), 10101002);
+    EXPECT_TRUE(r[3].IsNil());
+    EXPECT_EQ(r[4].AsString(), UserDataPathManager::_dataPath() + "/Branch/Room.bin");
+    EXPECT_TRUE(r[5].AsBool());
+    EXPECT_GT(r[6].AsInteger(), 0);
+}
+
+TEST_F(TaskManagerLuaTest, TheTimelineSlotReachesWhatFillsIt) {
+    int32_t completed = 0;
+    TaskTimelineModule::OnTimelineComplete = [&](int32_t id) { completed = id; };
+    lua.DoString("CS.TaskTimelineModule.OnTimelineComplete(10101001)");
+    EXPECT_EQ(completed, 10101001);
+    TaskTimelineModule::OnTimelineComplete = nullptr;
+    lua.DoString("CS.TaskTimelineModule.OnTimelineComplete(10101002)");
+    EXPECT_EQ(completed, 10101001);
+}
+
+}  // namespace
+}  // namespace story

@@ -1,0 +1,104 @@
+#include "tools/story_tasks_run.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "data/storage/archive_file_access.h"
+#include "data/storage/archive_manager.h"
+#include "data/storage/player_archive.h"
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "engine/atomic_file_writer.h"
+#include "engine/file_reader.h"
+#include "runtime/core/singleton.h"
+#include "runtime/core/task.h"
+#include "services/files/account_manager.h"
+#include "services/files/file_manager.h"
+#include "services/lua/binding/lua_binding.h"
+#include "story/tasks/task_manager.h"
+#include "story/tasks/task_manager_lua.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct StoryTasks {};
+
+// The save database of this host: each stored archive is a file at its path,
+// written whole through the atomic writer.
+void InstallSaveDatabase() {
+    storage::ArchiveManager::Instance().AddByteContentHandler(
+        [](const std::string& path, bool, const storage::ByteCheckFunc*) -> std::optional<std::vector<uint8_t>> {
+            std::vector<uint8_t> out;
+            if (engine::FileReader::ReadAll(path, out)) return out;
+            return std::nullopt;
+        });
+}
+
+void Step(const std::string& step, int32_t task, const std::vector<int32_t>& fresh) {
+    nlohmann::ordered_json j;
+    j["step"] = step;
+    j["task"] = task;
+    j["new"] = fresh;
+    std::cout << j.dump() << "\n" << std::flush;
+}
+
+}  // namespace
+
+int RunStoryTasks(const std::string& assets, const std::string& data, int budget) {
+    const fs::path driver = fs::path(assets) / "Lua" / "StoryDriver.lua";
+    std::string script;
+    if (!engine::FileReader::ReadAll(driver.string(), script)) {
+        std::cerr << "tessily_story: cannot read " << driver.string() << "\n";
+        return 1;
+    }
+    FileManager::dataDir(data);
+    AccountManager::InitAccount("player");
+    Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
+    config::FlatbufferObjManager& tables = config::FlatbufferObjManager::Instance();
+    tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
+    InstallSaveDatabase();
+
+    auto manager = Global::Singleton::GetInstance<story::TaskManager>();
+    manager->RefreshMainTaskPath();
+    std::cerr << "tessily_story: task archive " << manager->MainTaskPath() << "\n";
+
+    Lua::Env lua;
+    story::InstallTaskManagerBindings(lua);
+    bool stored = true;
+    Lua::Class<StoryTasks>(lua, "StoryTasks")
+        .Static("Step", [](std::string step, int32_t task, std::vector<int32_t> fresh) { Step(step, task, fresh); })
+        // Only the open archive's own path is written, and only with bytes the archive layer reads back.
+        .Static("Store",
+                [manager, &stored](std::string path, std::vector<uint8_t> bytes) {
+                    storage::PlayerArchiveTable check(true);
+                    if (path.empty() || path != manager->GetPath() || !check.TryUpdateArchive(bytes)) {
+                        std::cerr << "tessily_story: refused to store an archive at \"" << path << "\"\n";
+                        stored = false;
+                        return false;
+                    }
+                    fs::create_directories(fs::path(path).parent_path());
+                    std::string error;
+                    bool ok = engine::AtomicFileWriter::WriteFile(
+                        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error);
+                    if (!ok) std::cerr << "tessily_story: " << error << "\n";
+                    stored = stored && ok;
+                    return ok;
+                })
+        .Static("WaitUntil", [](std::function<bool()> ready) {
+            for (int frame = 0; frame < 10000 && !ready(); ++frame) Framework::Tasks::MainThreadContext::Instance().RunPosted();
+            return ready();
+        });
+    if (budget > 0) lua.Global().Set("StoryTaskBudget", budget);
+    try {
+        lua.DoString(script, "StoryDriver.lua");
+    } catch (const std::exception& e) {
+        std::cerr << "tessily_story: StoryDriver.lua: " << e.what() << "\n";
+        return 1;
+    }
+    bool ok = manager->IsInitialized() && stored;
+    storage::PlayerArchive::Dispose();
+    Global::Singleton::RemoveInstance<story::TaskManager>();
+    return ok ? 0 : 1;
+}
