@@ -33,6 +33,7 @@
 #include "home/click/polygon_collision_toolkit.h"
 #include "home/format/area_file.h"
 #include "home/render/instance_object.h"
+#include "home/features/port.h"
 #include "home/render/render_kinds.h"
 #include "home/render/terrain_surface_instance_object.h"
 #include "home/format/home_file_check.h"
@@ -318,6 +319,30 @@ private:
     home::TerrainRuntimeDataProxy _proxy;
 };
 
+// The function buildings of the first area, by object number: the locked
+// cottage, three fields, the port, an extension plot standing on the block's
+// zone that is being opened, and the board-game house.
+struct SampleFeature {
+    int32_t objectNo;
+    home::FuncUnpackData func;
+    uint32_t objectType = 0, asset = 0;  // 0: the block's usual building
+    bool onZone = false;
+};
+constexpr uint32_t kPortObjectType = 1101, kRodObjectType = 1200;
+const SampleFeature kSampleFeatures[] = {
+    {0, {1, 1, 1}},       {1, {4, 1, 2}},
+    {2, {4, 1, 3}},       {3, {4, 1, 4}},
+    {4, {2, 2, 1}, kPortObjectType, 1},
+    {5, {5, 1, 7}, 0, 0, true},
+    {6, {1, 2, 6}},
+};
+
+const SampleFeature* FeatureAt(int32_t objectNo) {
+    for (const SampleFeature& f : kSampleFeatures)
+        if (f.objectNo == objectNo) return &f;
+    return nullptr;
+}
+
 // One area of world 1: 2 x 2 blocks of 16 x 16 cells.
 Bytes Area(const home::WorldSetting& world, const TerrainWorld& painted, home::int2 area) {
     home::AreaContent content;
@@ -327,13 +352,18 @@ Bytes Area(const home::WorldSetting& world, const TerrainWorld& painted, home::i
             const home::LogicArea logic{area, {lx, ly}};
             const home::int4 cells = world.LogicAreaToLogicBlockGridAABB(logic);
             const int32_t x = cells.x, y = cells.y;
-            // Two buildings per block; the first block of the world holds the two function buildings.
+            // Two buildings per block; the first area holds the function buildings.
             std::vector<home::ObjectData> builds;
             for (int32_t k = 0; k < 2; ++k, ++objectNo) {
-                const bool withFunction = area == home::int2{0, 0} && lx == 0 && ly == 0;
-                const uint64_t func = withFunction ? home::Utility::PackFuncId({k == 0 ? 1 : 4, 1, 1 + k}) : 0;
-                builds.push_back({func, ObjectIdOf(1001 + objectNo % 3, 1 + k, static_cast<uint8_t>(k)),
-                                  {x + 2 + 6 * k, y + 2, x + 5 + 6 * k, y + 4}});
+                home::ObjectData build{0, ObjectIdOf(1001 + objectNo % 3, 1 + k, static_cast<uint8_t>(k)),
+                                       {x + 2 + 6 * k, y + 2, x + 5 + 6 * k, y + 4}};
+                const SampleFeature* feature = area == home::int2{0, 0} ? FeatureAt(objectNo) : nullptr;
+                if (feature != nullptr) {
+                    build.funcInstanceId = home::Utility::PackFuncId(feature->func);
+                    if (feature->objectType != 0) build.objectId = ObjectIdOf(feature->objectType, feature->asset);
+                    if (feature->onZone) build.aabb = {x + 10, y + 10, x + 13, y + 13};
+                }
+                builds.push_back(build);
             }
             content.BuildDatas.push_back({0, 2, HomeFileWriter::ObjectBlock(builds)});
 
@@ -726,7 +756,9 @@ int RunDisplayTemplates(const fs::path& root) {
     };
     const Kind kinds[] = {{1001, 1, "House"},   {1001, 2, "House"},     {1002, 1, "Workshop"}, {1002, 2, "Workshop"},
                           {1003, 1, "Tower"},   {1003, 2, "Tower"},     {2001, 1, "Surface_16X16"},
-                          {3001, 1, "Bush"},    {4001, 1, "Wall"},      {9001, 1, "ForbiddenZone"}};
+                          {3001, 1, "Bush"},    {4001, 1, "Wall"},      {9001, 1, "ForbiddenZone"},
+                          {kPortObjectType, 1, "Port"}, {kRodObjectType, 1, "FishingRod"},
+                          {kRodObjectType, 2, "FishingRod"}};
     home::RegisterIsoComponentKinds();
     home::RegisterRenderComponentKinds();
     nlohmann::json list = nlohmann::json::array();
@@ -741,6 +773,11 @@ int RunDisplayTemplates(const fs::path& root) {
             tree["children"] = {{{"name", home::TerrainSurfaceInstanceObject::PlaceholderName}}};
         } else if (k.objectType == 9001) {
             tree["components"].push_back("TerrainForbiddenZoneRenderer");
+        } else if (k.objectType == kPortObjectType) {
+            // The player's rod is put under the placeholder.
+            tree["children"] = {{{"name", home::Port::Placeholder}}};
+        } else if (k.objectType == kRodObjectType) {
+            tree["components"] = nlohmann::json::array();  // a held prop, not a placed object
         }
         engine::CheckObjectTree(tree);
         list.push_back({{"path", home::InstanceObject::GetObjectPath(ObjectIdOf(k.objectType, k.asset))}, {"tree", tree}});

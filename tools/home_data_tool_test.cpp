@@ -68,15 +68,16 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     ASSERT_EQ(Tool({"display-templates", a}, scratch).status, 0);
     const auto clicks = Tool({"click-assets", a}, scratch);
     ASSERT_EQ(clicks.status, 0) << clicks.err;
-    EXPECT_EQ(Lines(clicks.out).size(), 10u);
-    EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 10);
+    EXPECT_EQ(Lines(clicks.out).size(), 13u);
+    EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 13);
 
-    // The committed sample is what the tool writes; the scripts and operator
-    // call files beside it are written by hand.
+    // The committed sample is what the tool writes; the scripts, operator
+    // call files and tours beside it are written by hand.
     const char* source = std::getenv("TESSILY_SOURCE_DIR");
     if (source != nullptr && fs::exists(fs::path(source) / "assets/home")) {
         auto committed = Files(fs::path(source) / "assets/home");
-        std::erase_if(committed, [](const auto& file) { return file.first.starts_with("scripts/") || file.first.starts_with("ops/");
+        std::erase_if(committed, [](const auto& file) {
+            return file.first.starts_with("scripts/") || file.first.starts_with("ops/") || file.first.starts_with("tours/");
         });
         EXPECT_EQ(committed, Files(a));
     }
