@@ -382,6 +382,41 @@ Bytes Area(const home::WorldSetting& world, const TerrainWorld& painted, home::i
     return HomeFileWriter::AreaFile(content);
 }
 
+// The board-game room, world 2: one area of 2 x 2 blocks with a ring of the
+// 40 board squares (square i has function id 100 + i: room 10001, index i)
+// and the fund box inside it.
+constexpr uint32_t kSquareObjectType = 1301, kFundBoxObjectType = 1302;
+constexpr int32_t kBoardMin = 10, kBoardSide = 11;
+
+Bytes BoardArea(const home::WorldSetting& world, const TerrainWorld& painted) {
+    std::vector<home::ObjectData> things;
+    home::int2 at{kBoardMin, kBoardMin};
+    const home::int2 turns[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    for (int32_t i = 0; i < 40; ++i) {
+        things.push_back({home::Utility::PackFuncId({5, 10, 100 + i}), ObjectIdOf(kSquareObjectType, 1),
+                          {at.x, at.y, at.x + 1, at.y + 1}});
+        const home::int2 step = turns[i / (kBoardSide - 1)];
+        at = {at.x + step.x, at.y + step.y};
+    }
+    things.push_back({home::Utility::PackFuncId({5, 12, 1}), ObjectIdOf(kFundBoxObjectType, 1), {14, 14, 17, 17}});
+    home::AreaContent content;
+    for (int32_t lx = 0; lx < 2; ++lx)
+        for (int32_t ly = 0; ly < 2; ++ly) {
+            const home::int4 cells = world.LogicAreaToLogicBlockGridAABB(home::LogicArea{{0, 0}, {lx, ly}});
+            std::vector<home::ObjectData> builds;
+            for (const home::ObjectData& t : things)
+                if (t.aabb.x >= cells.x && t.aabb.x < cells.x + world.BlockSize() && t.aabb.y >= cells.y &&
+                    t.aabb.y < cells.y + world.BlockSize())
+                    builds.push_back(t);
+            content.BuildDatas.push_back({0, static_cast<int32_t>(builds.size()), HomeFileWriter::ObjectBlock(builds)});
+            home::TerrainBlockContent terrain;
+            painted.Fill(world.LogicBlockPosToBlockId({lx, ly}), terrain);
+            content.TerrainDatas.push_back({0, 1, HomeFileWriter::TerrainBlock(terrain)});
+            content.WallDatas.push_back({0, 0, HomeFileWriter::WallBlock({}, {})});
+        }
+    return HomeFileWriter::AreaFile(content);
+}
+
 // A small RGBA picture as a PNG file: a road piece in two shades.
 Bytes RoadTexture(uint8_t r, uint8_t g, uint8_t b) {
     constexpr uint32_t kSide = 8;
@@ -450,6 +485,10 @@ std::vector<SampleFile> Sample(std::string& error) {
                 const auto areaId = static_cast<uint32_t>(home::WorldSetting::LogicAreaPosToAreaIndex({ax, ay}));
                 files.push_back({home::AreaFile::AreaFilePath(1, serverBacked, areaId), "AreaData", Area(world1, painted, {ax, ay})});
             }
+    home::WorldSetting world2;
+    world2.Init(Setting(2));
+    for (bool serverBacked : {false, true})
+        files.push_back({home::AreaFile::AreaFilePath(2, serverBacked, 0), "AreaData", BoardArea(world2, painted)});
     files.push_back({home::TerrainConfigAsset::AssetPath, "", RoadConfigTemplate()});
     files.push_back({home::TerrainRoadBuilder::RoadTexturePath(201), "", RoadTexture(150, 140, 130)});
     files.push_back({home::TerrainRoadBuilder::RoadTexturePath(301), "", RoadTexture(170, 120, 70)});
@@ -758,7 +797,8 @@ int RunDisplayTemplates(const fs::path& root) {
                           {1003, 1, "Tower"},   {1003, 2, "Tower"},     {2001, 1, "Surface_16X16"},
                           {3001, 1, "Bush"},    {4001, 1, "Wall"},      {9001, 1, "ForbiddenZone"},
                           {kPortObjectType, 1, "Port"}, {kRodObjectType, 1, "FishingRod"},
-                          {kRodObjectType, 2, "FishingRod"}};
+                          {kRodObjectType, 2, "FishingRod"}, {kSquareObjectType, 1, "BoardSquare"},
+                          {kFundBoxObjectType, 1, "FundBox"}};
     home::RegisterIsoComponentKinds();
     home::RegisterRenderComponentKinds();
     nlohmann::json list = nlohmann::json::array();

@@ -279,18 +279,20 @@ TEST(TessilyHome, AZoneChangeOfAServerBackedWorldIsUploaded) {
 // The sample tour: the locked cottage opens its unlock view, the finished
 // unlock is confirmed by the next tap (which then opens the cottage), a
 // field is selected, planted, ripens on the virtual clock and is harvested;
-// the unlocked port opens fishing with the first rod, and the extension plot
-// whose time has run out opens its zone.
+// the unlocked port opens fishing with the first rod, the extension plot
+// whose time has run out opens its zone; then the board-game room streams in,
+// its wait for the 40 squares answers a frame later and one roll lands.
 TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
     tools_test::ScratchFolder scratch;
     const auto run = Home({"--tour", Source() + "/assets/home/tours/sample"}, scratch);
     ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
     const auto steps = Lines(run.out);
-    ASSERT_EQ(steps.size(), 10u);
+    ASSERT_EQ(steps.size(), 12u);
     const std::vector<std::pair<nlohmann::json, std::string>> expected = {
         {{12800}, "0"}, {nlohmann::json::array(), "1"}, {nlohmann::json::array(), "2"}, {{12500}, "3"},
         {{12300}, "2"}, {nlohmann::json::array(), "false"}, {nlohmann::json::array(), "true"}, {nlohmann::json::array(), "12"},
         {{12400}, "Assets/Home/Objects/1/1200/1120000001.prefab"}, {{12104}, "1,0"},
+        {nlohmann::json::array(), "1"}, {nlohmann::json::array(), "40,3,103"},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i + 1);
