@@ -328,11 +328,12 @@ struct SampleFeature {
     uint32_t objectType = 0, asset = 0;  // 0: the block's usual building
     bool onZone = false;
 };
-constexpr uint32_t kPortObjectType = 1101, kRodObjectType = 1200;
+// The port is the configuration object the features know it by.
+constexpr uint32_t kPortObjectType = 2000, kPortAsset = 1010, kRodObjectType = 1200;
 const SampleFeature kSampleFeatures[] = {
     {0, {1, 1, 1}},       {1, {4, 1, 2}},
     {2, {4, 1, 3}},       {3, {4, 1, 4}},
-    {4, {2, 2, 1}, kPortObjectType, 1},
+    {4, {2, 2, 1}, kPortObjectType, kPortAsset},
     {5, {5, 1, 7}, 0, 0, true},
     {6, {1, 2, 6}},
 };
@@ -796,7 +797,7 @@ int RunDisplayTemplates(const fs::path& root) {
     const Kind kinds[] = {{1001, 1, "House"},   {1001, 2, "House"},     {1002, 1, "Workshop"}, {1002, 2, "Workshop"},
                           {1003, 1, "Tower"},   {1003, 2, "Tower"},     {2001, 1, "Surface_16X16"},
                           {3001, 1, "Bush"},    {4001, 1, "Wall"},      {9001, 1, "ForbiddenZone"},
-                          {kPortObjectType, 1, "Port"}, {kRodObjectType, 1, "FishingRod"},
+                          {kPortObjectType, kPortAsset, "Port"}, {kRodObjectType, 1, "FishingRod"},
                           {kRodObjectType, 2, "FishingRod"}, {kSquareObjectType, 1, "BoardSquare"},
                           {kFundBoxObjectType, 1, "FundBox"}};
     home::RegisterIsoComponentKinds();
