@@ -172,6 +172,13 @@ local function farmingConfig()
         local p = self.plants[plantId]
         return p and p.seconds or 0
     end
+    -- A crop grows from half size as a seed to full size when ripe.
+    local sizes = { [1] = 0.5, [2] = 0.75, [3] = 1 }
+    function config:GetPlantSizeByPlantIdAndState(plantId, state)
+        local s = self.plants[plantId] and sizes[state]
+        if not s then return nil end
+        return { s, s, 1 }
+    end
     function config:GetPlantSpriteAssetPathByPlantIdAndState(plantId, state)
         local p = self.plants[plantId]
         if not p then return "" end
