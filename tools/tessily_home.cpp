@@ -789,7 +789,9 @@ struct TourClickScene final : home::IFuncObjClickScene {
 
 // Steps, one JSON object a line, its parts in this order: {"wait": s} runs
 // frames of 1/30 s for s seconds on the virtual clock, the scripts' clock
-// going with it; {"lua": "code"} runs script code; {"tap": [x, y]} taps the
+// going with it; {"world": n} leaves the world and streams world n the same
+// way (another world than the first is the board-game room);
+// {"lua": "code"} runs script code; {"tap": [x, y]} taps the
 // logic position through the tap router; "report" is a script expression
 // whose text is printed with the step.
 int RunTour(const Order& o) {

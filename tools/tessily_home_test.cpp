@@ -300,6 +300,15 @@ TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
         EXPECT_EQ(steps[i]["report"], expected[i].second);
     }
     EXPECT_EQ(Home({"--tour", Source() + "/assets/home/tours/sample"}, scratch).out, run.out);
+
+    // A world without content is a failed step; the tour goes on in the world it was in.
+    const std::string tour = scratch.Put("tour.jsonl", "{\"world\": 9}\n{\"wait\": 0.1, \"report\": \"1\"}\n");
+    const auto bad = Home({"--tour", tour}, scratch);
+    EXPECT_EQ(bad.status, 2);
+    const auto badSteps = Lines(bad.out);
+    ASSERT_EQ(badSteps.size(), 2u) << bad.out;
+    EXPECT_TRUE(badSteps[0].contains("error"));
+    EXPECT_EQ(badSteps[1]["report"], "1");
 }
 
 }  // namespace tessily_home_test
