@@ -33,6 +33,7 @@
 #include "home/click/polygon_collision_toolkit.h"
 #include "home/format/area_file.h"
 #include "home/render/instance_object.h"
+#include "home/features/port.h"
 #include "home/render/render_kinds.h"
 #include "home/render/terrain_surface_instance_object.h"
 #include "home/format/home_file_check.h"
@@ -319,6 +320,31 @@ private:
     home::TerrainRuntimeDataProxy _proxy;
 };
 
+// The function buildings of the first area, by object number: the locked
+// cottage, three fields, the port, an extension plot standing on the block's
+// zone that is being opened, and the board-game house.
+struct SampleFeature {
+    int32_t objectNo;
+    home::FuncUnpackData func;
+    uint32_t objectType = 0, asset = 0;  // 0: the block's usual building
+    bool onZone = false;
+};
+// The port is the configuration object the features know it by.
+constexpr uint32_t kPortObjectType = 2000, kPortAsset = 1010, kRodObjectType = 1200;
+const SampleFeature kSampleFeatures[] = {
+    {0, {1, 1, 1}},       {1, {4, 1, 2}},
+    {2, {4, 1, 3}},       {3, {4, 1, 4}},
+    {4, {2, 2, 1}, kPortObjectType, kPortAsset},
+    {5, {5, 1, 7}, 0, 0, true},
+    {6, {1, 2, 6}},
+};
+
+const SampleFeature* FeatureAt(int32_t objectNo) {
+    for (const SampleFeature& f : kSampleFeatures)
+        if (f.objectNo == objectNo) return &f;
+    return nullptr;
+}
+
 // One area of world 1: 2 x 2 blocks of 16 x 16 cells.
 Bytes Area(const home::WorldSetting& world, const TerrainWorld& painted, home::int2 area) {
     home::AreaContent content;
@@ -328,13 +354,18 @@ Bytes Area(const home::WorldSetting& world, const TerrainWorld& painted, home::i
             const home::LogicArea logic{area, {lx, ly}};
             const home::int4 cells = world.LogicAreaToLogicBlockGridAABB(logic);
             const int32_t x = cells.x, y = cells.y;
-            // Two buildings per block; the first block of the world holds the two function buildings.
+            // Two buildings per block; the first area holds the function buildings.
             std::vector<home::ObjectData> builds;
             for (int32_t k = 0; k < 2; ++k, ++objectNo) {
-                const bool withFunction = area == home::int2{0, 0} && lx == 0 && ly == 0;
-                const uint64_t func = withFunction ? home::Utility::PackFuncId({k == 0 ? 1 : 4, 1, 1 + k}) : 0;
-                builds.push_back({func, ObjectIdOf(1001 + objectNo % 3, 1 + k, static_cast<uint8_t>(k)),
-                                  {x + 2 + 6 * k, y + 2, x + 5 + 6 * k, y + 4}});
+                home::ObjectData build{0, ObjectIdOf(1001 + objectNo % 3, 1 + k, static_cast<uint8_t>(k)),
+                                       {x + 2 + 6 * k, y + 2, x + 5 + 6 * k, y + 4}};
+                const SampleFeature* feature = area == home::int2{0, 0} ? FeatureAt(objectNo) : nullptr;
+                if (feature != nullptr) {
+                    build.funcInstanceId = home::Utility::PackFuncId(feature->func);
+                    if (feature->objectType != 0) build.objectId = ObjectIdOf(feature->objectType, feature->asset);
+                    if (feature->onZone) build.aabb = {x + 10, y + 10, x + 13, y + 13};
+                }
+                builds.push_back(build);
             }
             content.BuildDatas.push_back({0, 2, HomeFileWriter::ObjectBlock(builds)});
 
@@ -349,6 +380,41 @@ Bytes Area(const home::WorldSetting& world, const TerrainWorld& painted, home::i
             const std::vector<home::ObjectData> wallObjects = {{0, ObjectIdOf(4001, 1), {x, y + 15, x + 4, y + 16}}};
             const std::vector<home::WallpaperEntry> papers = {{{x, y + 15, x + 4, y + 16}, 1}};
             content.WallDatas.push_back({0, 1, HomeFileWriter::WallBlock(wallObjects, papers)});
+        }
+    return HomeFileWriter::AreaFile(content);
+}
+
+// The board-game room, world 2: one area of 2 x 2 blocks with a ring of the
+// 40 board squares (square i has function id 100 + i: room 10001, index i)
+// and the fund box inside it.
+constexpr uint32_t kSquareObjectType = 1301, kFundBoxObjectType = 1302;
+constexpr int32_t kBoardMin = 10, kBoardSide = 11;
+
+Bytes BoardArea(const home::WorldSetting& world, const TerrainWorld& painted) {
+    std::vector<home::ObjectData> things;
+    home::int2 at{kBoardMin, kBoardMin};
+    const home::int2 turns[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    for (int32_t i = 0; i < 40; ++i) {
+        things.push_back({home::Utility::PackFuncId({5, 10, 100 + i}), ObjectIdOf(kSquareObjectType, 1),
+                          {at.x, at.y, at.x + 1, at.y + 1}});
+        const home::int2 step = turns[i / (kBoardSide - 1)];
+        at = {at.x + step.x, at.y + step.y};
+    }
+    things.push_back({home::Utility::PackFuncId({5, 12, 1}), ObjectIdOf(kFundBoxObjectType, 1), {14, 14, 17, 17}});
+    home::AreaContent content;
+    for (int32_t lx = 0; lx < 2; ++lx)
+        for (int32_t ly = 0; ly < 2; ++ly) {
+            const home::int4 cells = world.LogicAreaToLogicBlockGridAABB(home::LogicArea{{0, 0}, {lx, ly}});
+            std::vector<home::ObjectData> builds;
+            for (const home::ObjectData& t : things)
+                if (t.aabb.x >= cells.x && t.aabb.x < cells.x + world.BlockSize() && t.aabb.y >= cells.y &&
+                    t.aabb.y < cells.y + world.BlockSize())
+                    builds.push_back(t);
+            content.BuildDatas.push_back({0, static_cast<int32_t>(builds.size()), HomeFileWriter::ObjectBlock(builds)});
+            home::TerrainBlockContent terrain;
+            painted.Fill(world.LogicBlockPosToBlockId({lx, ly}), terrain);
+            content.TerrainDatas.push_back({0, 1, HomeFileWriter::TerrainBlock(terrain)});
+            content.WallDatas.push_back({0, 0, HomeFileWriter::WallBlock({}, {})});
         }
     return HomeFileWriter::AreaFile(content);
 }
@@ -421,9 +487,10 @@ std::vector<SampleFile> Sample(std::string& error) {
                 const auto areaId = static_cast<uint32_t>(home::WorldSetting::LogicAreaPosToAreaIndex({ax, ay}));
                 files.push_back({home::AreaFile::AreaFilePath(1, serverBacked, areaId), "AreaData", Area(world1, painted, {ax, ay})});
             }
-    // The room world is one area laid out as the main world's first.
+    home::WorldSetting world2;
+    world2.Init(Setting(2));
     for (bool serverBacked : {false, true})
-        files.push_back({home::AreaFile::AreaFilePath(2, serverBacked, 0), "AreaData", Area(world1, painted, {0, 0})});
+        files.push_back({home::AreaFile::AreaFilePath(2, serverBacked, 0), "AreaData", BoardArea(world2, painted)});
     files.push_back({home::TerrainConfigAsset::AssetPath, "", RoadConfigTemplate()});
     {
         // The edit mode's data asset: what the foundation plates, the pad and the outline draw with.
@@ -743,7 +810,10 @@ int RunDisplayTemplates(const fs::path& root) {
     };
     const Kind kinds[] = {{1001, 1, "House"},   {1001, 2, "House"},     {1002, 1, "Workshop"}, {1002, 2, "Workshop"},
                           {1003, 1, "Tower"},   {1003, 2, "Tower"},     {2001, 1, "Surface_16X16"},
-                          {3001, 1, "Bush"},    {4001, 1, "Wall"},      {9001, 1, "ForbiddenZone"}};
+                          {3001, 1, "Bush"},    {4001, 1, "Wall"},      {9001, 1, "ForbiddenZone"},
+                          {kPortObjectType, kPortAsset, "Port"}, {kRodObjectType, 1, "FishingRod"},
+                          {kRodObjectType, 2, "FishingRod"}, {kSquareObjectType, 1, "BoardSquare"},
+                          {kFundBoxObjectType, 1, "FundBox"}};
     home::RegisterIsoComponentKinds();
     home::RegisterRenderComponentKinds();
     nlohmann::json list = nlohmann::json::array();
@@ -758,6 +828,11 @@ int RunDisplayTemplates(const fs::path& root) {
             tree["children"] = {{{"name", home::TerrainSurfaceInstanceObject::PlaceholderName}}};
         } else if (k.objectType == 9001) {
             tree["components"].push_back("TerrainForbiddenZoneRenderer");
+        } else if (k.objectType == kPortObjectType) {
+            // The player's rod is put under the placeholder.
+            tree["children"] = {{{"name", home::Port::Placeholder}}};
+        } else if (k.objectType == kRodObjectType) {
+            tree["components"] = nlohmann::json::array();  // a held prop, not a placed object
         }
         engine::CheckObjectTree(tree);
         list.push_back({{"path", home::InstanceObject::GetObjectPath(ObjectIdOf(k.objectType, k.asset))}, {"tree", tree}});

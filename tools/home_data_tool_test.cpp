@@ -47,10 +47,10 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     const auto filesA = Files(a), filesB = Files(b);
     EXPECT_EQ(filesA, filesB);
     EXPECT_EQ(written.size(), filesA.size());
-    // Settings of worlds 1 and 2, 4 areas of world 1 and one of world 2 in
-    // each block tag, the road configuration template with two road
-    // textures, the edit-mode asset, the room file, the building summary and
-    // the five farm tables.
+    // Settings of worlds 1 and 2, 4 areas of world 1 and the board-game
+    // room's one area of world 2 in each block tag, the road configuration
+    // template with two road textures, the edit-mode asset, the room file,
+    // the building summary and the five farm tables.
     EXPECT_EQ(filesA.size(), 2u + 10u + 3u + 1u + 1u + 1u + 5u);
     EXPECT_EQ(filesA.at("Assets/Art/NewHome/Mesh/GroundXAsset/Road/Texture/201.png").substr(1, 3), "PNG");
     const auto config = nlohmann::json::parse(filesA.at("Assets/CodeGenData/IsometricEngine/TerrainConfig/TerrainConfigAsset.prefab"));
@@ -69,8 +69,8 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     ASSERT_EQ(Tool({"display-templates", a}, scratch).status, 0);
     const auto clicks = Tool({"click-assets", a}, scratch);
     ASSERT_EQ(clicks.status, 0) << clicks.err;
-    EXPECT_EQ(Lines(clicks.out).size(), 10u);
-    EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 10);
+    EXPECT_EQ(Lines(clicks.out).size(), 15u);
+    EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 15);
 
     // The committed sample is what the tool writes; the scripts, the scene
     // description, operator calls and tours beside it are written by hand.

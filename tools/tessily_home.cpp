@@ -63,6 +63,7 @@
 #include "home/features/func_obj_click_manager.h"
 #include "home/features/home_feature_bindings.h"
 #include "home/features/lua_home_feature_host.h"
+#include "home/features/monopoly_manager.h"
 #include "home/edit/iso_world.h"
 #include "home/format/world_setting_file.h"
 #include "home/render/render_kinds.h"
@@ -806,7 +807,9 @@ struct TourClickScene final : home::IFuncObjClickScene {
 
 // Steps, one JSON object a line, its parts in this order: {"wait": s} runs
 // frames of 1/30 s for s seconds on the virtual clock, the scripts' clock
-// going with it; {"lua": "code"} runs script code; {"tap": [x, y]} taps the
+// going with it; {"world": n} leaves the world and streams world n the same
+// way (another world than the first is the board-game room);
+// {"lua": "code"} runs script code; {"tap": [x, y]} taps the
 // logic position through the tap router; "report" is a script expression
 // whose text is printed with the step.
 int RunTour(const Order& o) {
@@ -847,14 +850,13 @@ int RunTour(const Order& o) {
     features.SetValidTimeSource([&env] { return env.DoString("return NewHomeSystemDataManager.clock.now").at(0).AsInteger(); });
     home::IHomeFeatureHost::Install(&features);
     home::InstallHomeFeatureAdapters();
-    auto scene = std::make_unique<home::DynamicSceneWorld>(&scriptData);
-    features.SetMainWorld(scene.get());
-    engine::GameObject* isoRoot = engine::GameObject::Create("IsoWorld");
-    const home::float2 at = o.pan ? o.pan->first : setting->defaultBeginPoint;
-    scene->Init(o.world, 0, 0, *setting, isoRoot->AddComponent<home::IsoWorld>(), nullptr, at);
-    home::WorldData& world = *scene->WorldData();
-    world.SetStreamHalfSize(o.loadHalf, o.unloadHalf);
-    tasks->Update();
+    if (!home::MonopolyManager::Instance().BindBridge(env)) {
+        engine::AssetPackage::Shutdown();
+        return 1;
+    }
+    std::unique_ptr<home::DynamicSceneWorld> scene;
+    engine::GameObject* isoRoot = nullptr;
+    home::float2 at{};
     constexpr float kStep = 1.0f / 30.0f;
     auto frame = [&] {
         scene->Operator()->SetViewPosition(at, o.camera);
@@ -862,24 +864,53 @@ int RunTour(const Order& o) {
         engine::FrameDriver::RunFrame(kStep);
         tasks->Update();
         Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        home::MonopolyManager::Instance().Update();
         scene->LateUpdate();
     };
+    auto leave = [&] {
+        home::MonopolyManager::Instance().SetRoom(nullptr);
+        if (scene) scene->Dispose();
+        scene.reset();
+        if (isoRoot != nullptr) engine::Object::DestroyImmediate(isoRoot);
+        isoRoot = nullptr;
+    };
     auto finish = [&] {
+        leave();
+        home::MonopolyManager::Instance().Dispose();
         home::IHomeFeatureHost::Install(nullptr);
         home::FuncDataAdapterManager::SetAdapterMaker(nullptr);
-        scene->Dispose();
-        scene.reset();
         engine::AssetPackage::Shutdown();
     };
-    int frames = 0;
-    auto ready = [&] { return scene->Ready() && world.LoadAabbReady(); };
-    while (!ready() && frames++ < kReadyFrameLimit) frame();
-    if (!ready()) {
-        std::cerr << "tessily_home: world " << o.world << " did not get ready for the tour\n";
+    // Streams a world around its begin point (the order's pan for the first)
+    // until its view is loaded; a world other than the first is the
+    // board-game room, whose Extend adapter the board's scripts reach.
+    auto enter = [&](int32_t worldId, const home::WorldSettingData& worldSetting) {
+        leave();
+        scene = std::make_unique<home::DynamicSceneWorld>(&scriptData);
+        features.SetMainWorld(scene.get());
+        isoRoot = engine::GameObject::Create("IsoWorld");
+        at = o.pan && worldId == o.world ? o.pan->first : worldSetting.defaultBeginPoint;
+        scene->Init(worldId, 0, 0, worldSetting, isoRoot->AddComponent<home::IsoWorld>(), nullptr, at);
+        scene->WorldData()->SetStreamHalfSize(o.loadHalf, o.unloadHalf);
+        tasks->Update();
+        int frames = 0;
+        auto ready = [&] { return scene->Ready() && scene->WorldData()->LoadAabbReady(); };
+        while (!ready() && frames++ < kReadyFrameLimit) frame();
+        if (!ready()) {
+            std::cerr << "tessily_home: world " << worldId << " did not get ready for the tour\n";
+            return false;
+        }
+        if (worldId != o.world)
+            if (home::FuncDataAdapterManager* adapters = scene->WorldData()->FuncDataAdapterManager())
+                home::MonopolyManager::Instance().SetRoom(
+                    dynamic_cast<home::ExtendManagerFuncDataAdapter*>(adapters->GetFuncDataAdapter(home::FuncBuildType::Extend)));
+        std::cerr << "tessily_home: world " << worldId << " ready after " << frames << " frames; tour " << o.tour << "\n";
+        return true;
+    };
+    if (!enter(o.world, *setting)) {
         finish();
         return 1;
     }
-    std::cerr << "tessily_home: world " << o.world << " ready after " << frames << " frames; tour " << o.tour << "\n";
     // The events the features raise, in order, per step.
     std::vector<uint32_t> raised;
     std::vector<uint32_t> observers;
@@ -907,6 +938,16 @@ int RunTour(const Order& o) {
                                  std::to_string(kStep) + " c.now = math.floor(c.exact)");
                     frame();
                 }
+            }
+            if (step.contains("world")) {
+                const int32_t worldId = step.at("world").get<int32_t>();
+                std::string error;
+                const auto bytes = home::LoadHomeAssetBytes(home::WorldSettingFile::Path(worldId));
+                const auto worldSetting = bytes ? home::WorldSettingFile::Read(*bytes, &error) : std::nullopt;
+                if (!worldSetting) throw std::runtime_error("no world setting for world " + std::to_string(worldId));
+                if (!enter(worldId, *worldSetting)) throw std::runtime_error("world " + std::to_string(worldId) + " did not get ready");
+                clickScene.world = scene.get();
+                clicks.Init(&clickScene);
             }
             if (step.contains("lua")) env.DoString(step.at("lua").get<std::string>());
             if (step.contains("tap")) {

@@ -316,16 +316,21 @@ TEST(TessilyHome, AZoneChangeOfAServerBackedWorldIsUploaded) {
 
 // The sample tour: the locked cottage opens its unlock view, the finished
 // unlock is confirmed by the next tap (which then opens the cottage), a
-// field is selected, planted, ripens on the virtual clock and is harvested.
+// field is selected, planted, ripens on the virtual clock and is harvested;
+// the unlocked port opens fishing with the first rod, the extension plot
+// whose time has run out opens its zone; then the board-game room streams in,
+// its wait for the 40 squares answers a frame later and one roll lands.
 TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
     tools_test::ScratchFolder scratch;
     const auto run = Home({"--tour", Source() + "/assets/home/tours/sample"}, scratch);
     ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
     const auto steps = Lines(run.out);
-    ASSERT_EQ(steps.size(), 8u);
+    ASSERT_EQ(steps.size(), 12u);
     const std::vector<std::pair<nlohmann::json, std::string>> expected = {
         {{12800}, "0"}, {nlohmann::json::array(), "1"}, {nlohmann::json::array(), "2"}, {{12500}, "3"},
         {{12300}, "2"}, {nlohmann::json::array(), "false"}, {nlohmann::json::array(), "true"}, {nlohmann::json::array(), "12"},
+        {{12400}, "Assets/Home/Objects/1/1200/1120000001.prefab"}, {{12104}, "1,0"},
+        {nlohmann::json::array(), "1"}, {nlohmann::json::array(), "40,3,103"},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i + 1);
@@ -333,6 +338,15 @@ TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
         EXPECT_EQ(steps[i]["report"], expected[i].second);
     }
     EXPECT_EQ(Home({"--tour", Source() + "/assets/home/tours/sample"}, scratch).out, run.out);
+
+    // A world without content is a failed step; the tour goes on in the world it was in.
+    const std::string tour = scratch.Put("tour.jsonl", "{\"world\": 9}\n{\"wait\": 0.1, \"report\": \"1\"}\n");
+    const auto bad = Home({"--tour", tour}, scratch);
+    EXPECT_EQ(bad.status, 2);
+    const auto badSteps = Lines(bad.out);
+    ASSERT_EQ(badSteps.size(), 2u) << bad.out;
+    EXPECT_TRUE(badSteps[0].contains("error"));
+    EXPECT_EQ(badSteps[1]["report"], "1");
 }
 
 }  // namespace tessily_home_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log_console.h"
+#include "engine/skeleton_animation.h"
 #include "engine/testing/engine_fixture.h"
 #include "home/features/cottage.h"
 #include "home/features/field.h"
@@ -228,8 +229,12 @@ TEST_F(FeatureFramework, ThePortShowsTheCurrentRod) {
     engine::GameObject* line = ph->transform()->GetChild(0)->Find("line")->gameObject();
     EXPECT_TRUE(line->activeSelf());
     EXPECT_EQ(line->layer(), 2);
+    // The scripts reach the rod's animations through the bound port only.
+    EXPECT_EQ(SubsystemUtils::GetFishingRodAnimations(),
+              (std::vector<engine::SkeletonAnimation*>{line->GetComponent<engine::SkeletonAnimation>()}));
     port.StreamOut();
     EXPECT_EQ(Port::PortInstance, nullptr);
+    EXPECT_TRUE(SubsystemUtils::GetFishingRodAnimations().empty());
     EXPECT_EQ(host.own.placed[1], nullptr);
     port.StreamIn(special);
     port.Load(go);

@@ -120,7 +120,7 @@ TEST_F(TapRouting, APickedBuildingGoesToItsAdapter) {
     Tap({2.02f, 2.02f});  // the sample's cottage, locked
     EXPECT_EQ(events.events, (std::vector<uint32_t>{FeatureEvent::OpenFuncBuildUnlockView}));
     EXPECT_TRUE(journal.empty());
-    Tap({18.02f, 2.02f});  // a house without a function
+    Tap({24.02f, 18.02f});  // a house without a function
     EXPECT_EQ(journal, (std::vector<std::string>{"outline reload"}));
     EXPECT_EQ(events.events.size(), 1u);
 }

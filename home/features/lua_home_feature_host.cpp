@@ -129,7 +129,19 @@ struct LuaFarmingConfig final : IFarmingConfigManager {
     std::string GetPlantSpriteAssetPathByPlantIdAndState(int32_t plantId, int32_t state) override {
         return Ask<std::string>("GetPlantSpriteAssetPathByPlantIdAndState", "", plantId, state, true);
     }
-    engine::Vector3 GetPlantSizeByPlantIdAndState(int32_t, int32_t) override { return {1, 1, 1}; }
+    // The scripts answer { x, y, z }; a missing or short answer keeps the unit size.
+    engine::Vector3 GetPlantSizeByPlantIdAndState(int32_t plantId, int32_t state) override {
+        const auto size = Ask<Lua::LuaTable>("GetPlantSizeByPlantIdAndState", {}, plantId, state, true);
+        if (!size.IsValid()) return {1, 1, 1};
+        try {
+            const auto x = size.TryGet<double>(int64_t{1}), y = size.TryGet<double>(int64_t{2}),
+                       z = size.TryGet<double>(int64_t{3});
+            if (x && y && z) return {static_cast<float>(*x), static_cast<float>(*y), static_cast<float>(*z)};
+        } catch (const std::exception& e) {
+            ZBDebug::LogError(std::string("farmingConfigManager.GetPlantSizeByPlantIdAndState: ") + e.what());
+        }
+        return {1, 1, 1};
+    }
 };
 
 struct LuaExtendData final : IExtendDataManager {

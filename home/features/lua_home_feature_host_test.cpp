@@ -81,6 +81,31 @@ TEST_F(ScriptedFeatures, ACropPlantedInLuaGrowsAndIsHarvested) {
     engine::Object::DestroyImmediate(go);
 }
 
+// Crop sizes by plant and state from the scripts; no answer, a short one or
+// an unknown plant keeps the unit size.
+TEST_F(ScriptedFeatures, CropSizesComeFromTheScripts) {
+    IFarmingConfigManager& config = *host.FarmingConfigManager();
+    const struct {
+        int32_t plant;
+        PlantState state;
+        engine::Vector3 size;
+    } cases[] = {
+        {11, PlantState::Seed, {0.5f, 0.5f, 1}},  {11, PlantState::Growing, {0.75f, 0.75f, 1}},
+        {12, PlantState::Ripe, {1, 1, 1}},        {11, PlantState::None, {1, 1, 1}},
+        {99, PlantState::Seed, {1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plant * 10 + static_cast<int32_t>(c.state));
+        const engine::Vector3 got = config.GetPlantSizeByPlantIdAndState(c.plant, static_cast<int32_t>(c.state));
+        EXPECT_EQ(got.x, c.size.x);
+        EXPECT_EQ(got.y, c.size.y);
+        EXPECT_EQ(got.z, c.size.z);
+    }
+    Run("function NewHomeSystemDataManager.configManagerEntry.farmingConfigManager:GetPlantSizeByPlantIdAndState() "
+        "return { 2 } end");
+    EXPECT_EQ(config.GetPlantSizeByPlantIdAndState(11, 1).x, 1);
+}
+
 TEST_F(ScriptedFeatures, AnUnlockFinishedInLuaIsConfirmedByTheTap) {
     HousesManagerFuncDataAdapter houses;
     TestInstanceObject cottage({1, 1, 1});

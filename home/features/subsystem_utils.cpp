@@ -5,8 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/game_object.h"
+#include "engine/skeleton_animation.h"
 #include "home/features/func_build_types.h"
 #include "home/features/home_feature_host.h"
+#include "home/features/port.h"
+#include "home/render/instance_object.h"
 #include "home/render/world_renderer.h"
 #include "home/scene/scene_world.h"
 #include "home/scene/scene_world_operator.h"
@@ -89,6 +93,12 @@ uint64_t SubsystemUtils::GetPortFuncInstanceId() {
 uint64_t SubsystemUtils::GetCottageFuncInstanceId() {
     return Utility::PackFuncId({FuncBuildType::Houses, HousesBuildType::Cottage, 1});
 }
+std::vector<engine::SkeletonAnimation*> SubsystemUtils::GetFishingRodAnimations() {
+    engine::GameObject* go = Port::PortInstance != nullptr ? Port::PortInstance->Instance() : nullptr;
+    if (go == nullptr) return {};
+    return go->GetComponentsInChildren<engine::SkeletonAnimation>(true);
+}
+
 uint64_t SubsystemUtils::GetConfigObjectIdByObjectId(uint64_t objectId) {
     return Utility::UnpackObjectIdToConfigObjectId(objectId);
 }

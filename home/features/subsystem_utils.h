@@ -4,9 +4,14 @@
 // extension buildings, well-known ids and the port's offsets.
 
 #include <cstdint>
+#include <vector>
 
 #include "home/terrain/terrain_forbidden_zone_data.h"
 #include "home/world/math_types.h"
+
+namespace engine {
+class SkeletonAnimation;
+}
 
 namespace home {
 
@@ -37,6 +42,9 @@ public:
     static uint64_t GetPortFuncInstanceId();
     static uint64_t GetCottageFuncInstanceId();
     static uint64_t GetConfigObjectIdByObjectId(uint64_t objectId);
+    // The skeletal animations of the bound port's object and its children,
+    // inactive ones too; none while no port is bound or shown.
+    static std::vector<engine::SkeletonAnimation*> GetFishingRodAnimations();
     static float2 GetAABBCenterLogicPos(int4 aabb, bool needOffset = false, float offsetX = 0, float offsetY = 0) {
         float2 c{(aabb.x + aabb.z) * 0.5f, (aabb.y + aabb.w) * 0.5f};
         if (needOffset) c = {c.x + offsetX, c.y + offsetY};

@@ -115,7 +115,7 @@ protected:
         std::vector<std::pair<std::string, nlohmann::json>> templates;
         for (uint64_t id : {ObjectIdOf(1001, 1), ObjectIdOf(1001, 2), ObjectIdOf(1002, 1), ObjectIdOf(1002, 2),
                             ObjectIdOf(1003, 1), ObjectIdOf(1003, 2), ObjectIdOf(3001, 1), ObjectIdOf(4001, 1),
-                            ObjectIdOf(2001, 1), ObjectIdOf(9001, 1)})
+                            ObjectIdOf(2001, 1), ObjectIdOf(9001, 1), ObjectIdOf(2000, 1010)})
             if (leaveOut.count(id) == 0) {
                 nlohmann::json tree{{"name", "Object"}, {"components", {"IsoObject"}}};
                 if (id == ObjectIdOf(2001, 1)) {  // the block's ground and roads, with its placeholder

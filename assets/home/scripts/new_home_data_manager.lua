@@ -172,6 +172,13 @@ local function farmingConfig()
         local p = self.plants[plantId]
         return p and p.seconds or 0
     end
+    -- A crop grows from half size as a seed to full size when ripe.
+    local sizes = { [1] = 0.5, [2] = 0.75, [3] = 1 }
+    function config:GetPlantSizeByPlantIdAndState(plantId, state)
+        local s = self.plants[plantId] and sizes[state]
+        if not s then return nil end
+        return { s, s, 1 }
+    end
     function config:GetPlantSpriteAssetPathByPlantIdAndState(plantId, state)
         local p = self.plants[plantId]
         if not p then return "" end
@@ -239,6 +246,51 @@ local function extendStore(clock)
     return store
 end
 
+-- The port's rods: two, the first in hand; the port opens the fishing view.
+local function fishingStore()
+    local store = {
+        rods = { "Assets/Home/Objects/1/1200/1120000001.prefab", "Assets/Home/Objects/1/1200/1120000002.prefab" },
+        current = 1,
+        opened = 0,
+    }
+    function store:GetCurRodPrefabPath() return self.rods[self.current] or "" end
+    -- False for a rod the player does not own.
+    function store:SetCurRod(index)
+        if not self.rods[index] then return false end
+        self.current = index
+        return true
+    end
+    function store:OpenFishing() self.opened = self.opened + 1 end
+    return store
+end
+
+-- The cottage: visits counted, nothing else to keep.
+local function cottageStore()
+    local store = { visits = 0 }
+    function store:Visit() self.visits = self.visits + 1 end
+    return store
+end
+
+-- The board game: 40 squares, a fixed roll sequence, coins per lap.
+local function monopolyStore()
+    local store = { squares = 40, position = 0, laps = 0, coins = 0, lapCoins = 200, rolls = { 3, 5, 2, 6, 4, 1 },
+                    nextRoll = 1, clicked = {} }
+    -- The squares moved; the position wraps at the board's end.
+    function store:Roll()
+        local steps = self.rolls[self.nextRoll]
+        self.nextRoll = self.nextRoll % #self.rolls + 1
+        local to = self.position + steps
+        if to >= self.squares then
+            to = to - self.squares
+            self.laps = self.laps + 1
+            self.coins = self.coins + self.lapCoins
+        end
+        self.position = to
+        return steps
+    end
+    return store
+end
+
 -- The server time the rules read; hosts replace it.
 local clockState = { now = 0 }
 local function clock() return clockState.now end
@@ -262,7 +314,9 @@ local M = {
     fieldDataManager = fieldStore(clock, farming),
     extendDataManager = extendStore(clock),
     warehouseDataManager = noData(),
-    fishingDataManager = { rod = "Assets/Home/Objects/1/1200/1200001011.prefab" },
+    fishingDataManager = fishingStore(),
+    cottageDataManager = cottageStore(),
+    monopolyDataManager = monopolyStore(),
     world1SceneBlockDataManager = noData(),
     world2SceneBlockDataManager = noData(),
     funcBuildDataManager = funcBuildStore(clock),
@@ -278,10 +332,6 @@ local M = {
 
 function M.configManagerEntry.commonConfigManager:GetVersion()
     return self.version
-end
-
-function M.fishingDataManager:GetCurRodPrefabPath()
-    return self.rod
 end
 
 function M.otherUserDataManager:GetCurFriendUserId()
@@ -317,6 +367,13 @@ end
 -- Slot 14.
 function M:AddTraceMsg(text)
     self.traces[#self.traces + 1] = text
+end
+
+-- The board-game room's bridge: the native room reports taps on single things.
+MonopolyBridge = {}
+function MonopolyBridge:SingleThingClicked(id)
+    local clicked = M.monopolyDataManager.clicked
+    clicked[#clicked + 1] = id
 end
 
 NewHomeSystemDataManager = M
