@@ -1,7 +1,9 @@
 // The merge board played headless: the sample event's tables, layout and
 // Lua bridge, a gesture order played as touches on the screen of a board camera,
-// one JSON line per frame that changed something, then the board saved into
-// the data folder, where the next run resumes it.
+// one JSON line per frame that changed something, then the board saved by the
+// bridge in a player archive of the data folder, where the next run resumes it.
+// --assets is the built content folder, or its source folder (JSON only), for
+// which the written tables are taken from the build beside the program.
 //
 //   tessily_merge LEVEL --assets DIR --data DIR [--gestures FILE] [--seed N] [--issue N]
 //
@@ -20,7 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/tables/flatbuffer_obj_manager.h"
-#include "engine/atomic_file_writer.h"
+#include "engine/application.h"
 #include "engine/data_folder_lock.h"
 #include "engine/file_reader.h"
 #include "engine/log_console.h"
@@ -30,6 +32,8 @@
 #include "merge/merge_board_camera.h"
 #include "merge/merge_item_view.h"
 #include "merge/merge_main.h"
+#include "services/files/archive_file_hooks.h"
+#include "services/lua/archive_bindings.h"
 #include "services/lua/binding/lua_binding.h"
 
 namespace {
@@ -42,8 +46,8 @@ constexpr const char* kUsage =
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr int32_t kClockStart = 1000000;
 constexpr int kSettleFrames = 10;
-constexpr const char* kSaveFile = "merge_board.save";
-constexpr size_t kMaxSaveBytes = size_t{1} << 20;
+// One written table: a folder without it holds only the JSON sources.
+constexpr const char* kItemTable = "ActivityMergeEvent_MergeItemData.bytes";
 constexpr size_t kMaxOrderBytes = size_t{4} << 20;
 
 struct Gesture {
@@ -229,8 +233,9 @@ json Cells(merge::MergeManager& m) {
     return cells;
 }
 
-// The board's records by cell and one saved text in the data folder, for the script.
-void InstallHostBindings(Lua::Env& env, merge::MergeManager& m, const std::string& savePath) {
+// The board's records by cell and the data folder its player archive goes in,
+// for the script; the script saves through the archive bindings.
+void InstallHostBindings(Lua::Env& env, merge::MergeManager& m, const std::string& dataFolder) {
     Lua::LuaTable board = env.NewTable();
     auto record = [&env, &m](int32_t r, int32_t c, auto fill) -> Lua::LuaTable {
         MergeItem* i = m.GetMergeItemByRowCol(r, c);
@@ -259,24 +264,22 @@ void InstallHostBindings(Lua::Env& env, merge::MergeManager& m, const std::strin
             return p ? p->Serialize(t) : Lua::LuaTable{};
         });
     }));
+    board.Set("DataFolder", dataFolder);
     env.Global().Set("MergeBoard", board);
-    Lua::LuaTable save = env.NewTable();
-    save.Set("Read", std::function<std::optional<std::string>()>([savePath]() -> std::optional<std::string> {
-        std::string text;
-        if (!std::filesystem::exists(savePath)) return std::nullopt;
-        if (auto r = engine::FileReader::ReadAll(savePath, text, kMaxSaveBytes); !r) {
-            std::cerr << "tessily_merge: cannot read the save: " << r.reason << "\n";
-            return std::nullopt;
-        }
-        return text;
-    }));
-    save.Set("Write", std::function<bool(std::string)>([savePath](std::string text) {
-        std::string error;
-        if (engine::AtomicFileWriter::WriteFile(savePath, text, &error)) return true;
-        std::cerr << "tessily_merge: cannot write the save: " << error << "\n";
-        return false;
-    }));
-    env.Global().Set("MergeSave", save);
+}
+
+// The folder of the written tables: the given one, or for the source folder
+// (JSON only) the built content beside the program.
+std::optional<std::filesystem::path> BuiltTablesFolder(const std::string& assets, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path given(assets);
+    if (fs::is_regular_file(given / kItemTable, ec)) return given;
+    const fs::path built(TESSILY_MERGE_ASSETS_DIR);
+    if (fs::is_regular_file(given / "merge_item_data.json", ec) && fs::is_regular_file(built / kItemTable, ec))
+        return built;
+    error = assets + " holds no written tables (" + kItemTable + "); build merge_assets and give " + built.string();
+    return std::nullopt;
 }
 
 int Run(const Order& o, const std::vector<Gesture>& gestures) {
@@ -285,6 +288,17 @@ int Run(const Order& o, const std::vector<Gesture>& gestures) {
         std::cerr << "tessily_merge: " << lock.error() << "\n";
         return 1;
     }
+    std::string error;
+    auto tablesDir = BuiltTablesFolder(o.assets, error);
+    if (!tablesDir) {
+        std::cerr << "tessily_merge: " << error << "\n";
+        return 1;
+    }
+    // The archives are kept in the data folder, written whole or not at all.
+    std::error_code ec;
+    const std::string dataFolder = std::filesystem::absolute(o.data, ec).lexically_normal().string();
+    engine::Application::SetPersistentDataPath(dataFolder);
+    FileHooks::InstallArchiveFileAccess();
     const std::string scriptPath = (std::filesystem::path(o.assets) / "scripts" / "merge_bridge.lua").string();
     std::string script;
     if (auto r = engine::FileReader::ReadAll(scriptPath, script, kMaxOrderBytes); !r) {
@@ -292,7 +306,7 @@ int Run(const Order& o, const std::vector<Gesture>& gestures) {
         return 1;
     }
 
-    auto loader = std::make_shared<config::FolderTableAssetLoader>(std::filesystem::path(o.assets));
+    auto loader = std::make_shared<config::FolderTableAssetLoader>(*tablesDir);
     config::FlatbufferObjManager tables;
     tables.SetAssetLoader(loader);
     tables.SetApplicationDataPath("");
@@ -315,7 +329,8 @@ int Run(const Order& o, const std::vector<Gesture>& gestures) {
     manager.level = o.level;
 
     Lua::Env env;
-    InstallHostBindings(env, manager, (std::filesystem::path(o.data) / kSaveFile).string());
+    InstallArchiveBindings(env);
+    InstallHostBindings(env, manager, dataFolder);
     std::vector<std::string> calls;
     std::shared_ptr<merge::IMergeGameData> game;
     try {

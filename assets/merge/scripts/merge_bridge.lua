@@ -1,9 +1,13 @@
 -- The sample event's side of the merge board: its energy, its saved game and
 -- the guide hooks, as the board calls them through the global MergeBridge.
--- The host offers MergeBoard (the board's records, read by cell) and
--- MergeSave (one saved text in the player's data folder).
+-- The host offers MergeBoard (the board's records, read by cell, and the
+-- player's data folder); the game is kept in a player archive there.
 
 local START_ENERGY = 20
+local SAVE_NAME = "merge_board.bin"
+local SAVE_TEXT = 0
+
+local function savePath() return MergeBoard.DataFolder .. "/" .. SAVE_NAME end
 
 local function ints(s)
     local out = {}
@@ -120,17 +124,27 @@ end
 MergeBridge = { energy = START_ENERGY }
 
 -- The saved game, or nil for a first visit (the board then starts from its layout).
+-- A save that cannot be read stops the board: the archive keeps it as it is
+-- rather than starting over and writing a fresh board on top of it.
 function MergeBridge:LoadGame()
-    local text = MergeSave.Read()
-    if not text then return nil end
-    local game = decode(text)
+    local path = savePath()
+    if not CS.PlayerArchive.Exists(path) then return nil end
+    local archive = CS.PlayerArchive.Open(path, 0, false)
+    if CS.ArchiveManager.Instance:IsHaveFailRecord() or not archive:Contains(SAVE_TEXT) then
+        error("the saved board " .. path .. " cannot be read")
+    end
+    local game = decode(archive:GetString(SAVE_TEXT))
     self.energy = game.energy
     return game
 end
 
 function MergeBridge:GetEnergyValue() return self.energy end
 function MergeBridge:SubEnergyValue(value) self.energy = self.energy - value end
-function MergeBridge:SetMergeGameData() MergeSave.Write(encode(self.energy)) end
+function MergeBridge:SetMergeGameData()
+    local path = savePath()
+    CS.PlayerArchive.Open(path, 0, false):SetString(SAVE_TEXT, encode(self.energy))
+    CS.PlayerArchive.ApplyChange(path)
+end
 function MergeBridge:IsMergeGuideOver() return true end
 function MergeBridge:IsShopGuideTriggered() return true end
 
