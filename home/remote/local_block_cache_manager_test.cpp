@@ -54,13 +54,18 @@ protected:
     std::unique_ptr<LocalBlockCacheManager> Open(int64_t user, int64_t friendUser, int32_t world) {
         auto m = std::make_unique<LocalBlockCacheManager>();
         Await(m->Init(user, friendUser, world));
+        _opened = DataAccessLocalStorageIO::DbFilePath(user, friendUser, world);
         return m;
     }
+    // Until the background close of the last opened file has ended: a loaded
+    // machine can take far longer than a few frames.
     void CloseAll(std::unique_ptr<LocalBlockCacheManager>& m) {
         m->Dispose();
         m.reset();
-        PumpFor(std::chrono::milliseconds(30));  // the background close
+        auto closed = Global::Singleton::GetInstance<storage::DataAccessManager>()->WaitingDbClose(_opened);
+        Await(closed);
     }
+    std::string _opened;
 };
 
 TEST_F(BlockCacheTest, OwnCacheIsBoundToItsUser) {
