@@ -32,7 +32,7 @@ namespace {
 void SendRequest(int32_t command, const std::string& payload) {
     auto* manager = BH_NetworkManager::Instance();
     uint32_t seq = manager->GetSequenceId();
-    manager->SendProtoBufMessage(ProtoData::EncodeOuterRequestPacket(command, payload, seq, false, false));
+    manager->SendProtoBufMessage(ProtoData::EncodeKeptOuterRequestPacket(command, payload, seq, false, false));
 }
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -126,7 +127,8 @@ public:
                      IdCallback onLoadFinished, int requestId, bool requestIns, ResourceItemListPtr dependBundleNames);
     void LoadAsyncCallBack(const std::string& assetName, const std::string& kind, RefCallback onLoadFinished,
                            bool requestIns, ResourceItemListPtr dependBundleNames);
-    int LoadSync(const std::string& assetName, const std::string& kind, const RefCallback& onLoadFinished,
+    // `kind` is a view: a hit with a constant kind makes no string.
+    int LoadSync(const std::string& assetName, std::string_view kind, const RefCallback& onLoadFinished,
                  int requestId, bool requestIns);
     int LoadSyncId(const LifeRef& lifeRef, const std::string& assetName, const std::string& kind,
                    const IdCallback& onLoadFinished, int requestId, bool requestIns);
@@ -164,7 +166,7 @@ private:
     std::optional<CatalogItem> LookUp(const std::string& assetName, bool& known) const;
     ResItemCacheObj* NewCacheEntry(uint32_t assetCRC);
     void ReturnDependencies(ResourceItemListPtr& list);
-    void Answer(ResItemCacheObj* entry, bool requestIns, const std::string& kind, const RefCallback& cb);
+    void Answer(ResItemCacheObj* entry, bool requestIns, std::string_view kind, const RefCallback& cb);
     void EndReading();
 
     std::vector<FinishedCallback> OnLoadFinishedEvent;

@@ -26,7 +26,7 @@ std::string EngineKind(const std::string& kind) {
     return {};
 }
 
-bool IsKind(engine::Object* obj, const std::string& kind) {
+bool IsKind(engine::Object* obj, std::string_view kind) {
     return obj && (kind.empty() || AssetKind::Is(obj, kind));
 }
 
@@ -64,7 +64,7 @@ ResItemCacheObj* ResourceItem::NewCacheEntry(uint32_t assetCRC) {
     return raw;
 }
 
-void ResourceItem::Answer(ResItemCacheObj* entry, bool requestIns, const std::string& kind, const RefCallback& cb) {
+void ResourceItem::Answer(ResItemCacheObj* entry, bool requestIns, std::string_view kind, const RefCallback& cb) {
     engine::Object* asset = entry ? entry->Asset() : nullptr;
     if (!asset || !IsKind(asset, kind)) {
         cb(nullptr, {});
@@ -77,7 +77,7 @@ void ResourceItem::Answer(ResItemCacheObj* entry, bool requestIns, const std::st
         cb(asset, std::move(handle));
 }
 
-int ResourceItem::LoadSync(const std::string& assetName, const std::string& kind, const RefCallback& onLoadFinished,
+int ResourceItem::LoadSync(const std::string& assetName, std::string_view kind, const RefCallback& onLoadFinished,
                            int requestId, bool requestIns) {
     bool known = false;
     auto entry = LookUp(assetName, known);
@@ -103,7 +103,7 @@ int ResourceItem::LoadSync(const std::string& assetName, const std::string& kind
     ResItemCacheObj* cached = CachedAsset(entry->AssetCRC);
     if (!cached) {
         if (auto path = m_assetCatalog->GetAssetPathByCatalogItem(entry)) {
-            engine::Object* asset = LoadAssetSync(*path, kind);
+            engine::Object* asset = LoadAssetSync(*path, std::string(kind));
             if (IsKind(asset, kind)) {
                 cached = NewCacheEntry(entry->AssetCRC);
                 cached->CacheAsset(entry->AssetCRC, asset);

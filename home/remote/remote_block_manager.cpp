@@ -230,7 +230,7 @@ void RemoteBlockManager::BatchRequestBlock() {
     entry.connection = ConnectionSerial();
     entry.sentAt = FrameNow();
     _requestLists[sequenceId] = std::move(entry);
-    network->SendProtoBufMessage(QuorNetwork::Sockets::ProtoData::EncodeOuterRequestPacket(
+    network->SendProtoBufMessage(QuorNetwork::Sockets::ProtoData::EncodeKeptOuterRequestPacket(
         target != 0 ? kLoadTargetRequest : kLoadRequest, request.SerializeAsString(), sequenceId, false, false));
 }
 

@@ -288,7 +288,7 @@ void NetDelayTestManager::sendLocalHeart() {
     auto* manager = BH_NetworkManager::Instance();
     uint32_t seq = manager->GetSequenceId();
     manager->SendProtoBufMessageNetDelayTest(
-        ProtoData::EncodeOuterRequestPacket(33010, ProtoData::EncodeDelayTestRequest(), seq, false, false));
+        ProtoData::EncodeKeptOuterRequestPacket(33010, ProtoData::EncodeDelayTestRequest(), seq, false, false));
     DelayTime t;
     t.sequenceId = seq;
     t.SetBeginTime(DelayTime::NowTicks());
@@ -299,7 +299,7 @@ void NetDelayTestManager::sendLocalHeart() {
 void NetDelayTestManager::sendTestHeart() {
     uint32_t seq = static_cast<uint32_t>(_msgIndex.fetch_add(1) + 1);
     SendDelayTestProtoBufMessage(
-        ProtoData::EncodeOuterRequestPacket(33010, ProtoData::EncodeDelayTestRequest(), seq, false, false));
+        ProtoData::EncodeKeptOuterRequestPacket(33010, ProtoData::EncodeDelayTestRequest(), seq, false, false));
     DelayTime t;
     t.sequenceId = seq;
     t.SetBeginTime(DelayTime::NowTicks());

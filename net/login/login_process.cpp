@@ -118,9 +118,8 @@ void LoginProcess::SendLoginRequest(int32_t command, const std::string& payload)
     auto* m = Manager();
     if (!m) return;
     const uint32_t sequence = m->GetSequenceId();
-    auto packet = Sockets::ProtoData::EncodeOuterRequestPacket(command, payload, sequence, false, false);
     _loginState = LOGIN_STATE::LOGIN_START;
-    m->SendProtoBufMessage(packet);
+    m->SendProtoBufMessage(Sockets::ProtoData::EncodeKeptOuterRequestPacket(command, payload, sequence, false, false));
 }
 
 std::string LoginProcess::EncodeLoginRequest() { return Sockets::ProtoData::EncodeLoginRequest(); }

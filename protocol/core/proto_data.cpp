@@ -78,6 +78,14 @@ void ProtoData::EncodeOuterRequestPacket(OuterRequestPacket& packet, int32_t com
     if (sources->deviceId) packet.set_deviceid(sources->deviceId());
 }
 
+const OuterRequestPacket& ProtoData::EncodeKeptOuterRequestPacket(int32_t commonId, std::string_view serialized,
+                                                                   uint32_t sequenceId, bool includeResVersion,
+                                                                   bool isLogin) {
+    thread_local OuterRequestPacket packet;
+    EncodeOuterRequestPacket(packet, commonId, serialized, sequenceId, includeResVersion, isLogin);
+    return packet;
+}
+
 OuterResponsePacket ProtoData::EncodeOuterResponsePacket(int32_t commonId, std::string_view serialized,
                                                          uint32_t sequenceId) {
     OuterResponsePacket packet;

@@ -41,6 +41,10 @@ public:
     static void EncodeOuterRequestPacket(Com::Orvane::Tessily::Protocol::OuterRequestPacket& into, int32_t commonId,
                                          std::string_view serialized, uint32_t sequenceId, bool includeResVersion,
                                          bool isLogin);
+    // The same envelope written over the calling thread's own, for senders
+    // that send again and again; it holds until that thread's next call.
+    static const Com::Orvane::Tessily::Protocol::OuterRequestPacket& EncodeKeptOuterRequestPacket(
+        int32_t commonId, std::string_view serialized, uint32_t sequenceId, bool includeResVersion, bool isLogin);
 
     // A response envelope as a server would send it: status -100 until set.
     static Com::Orvane::Tessily::Protocol::OuterResponsePacket EncodeOuterResponsePacket(int32_t commonId,

@@ -108,6 +108,8 @@ TEST_F(ProtoDataTest, KeptEnvelopesMatchFreshOnesByteForByte) {
         ProtoData::EncodeOuterRequestPacket(kept, 30006, s.payload, 3, s.includeRes, false);
         const std::string frame = fresh.SerializeAsString();
         EXPECT_EQ(kept.SerializeAsString(), frame);
+        EXPECT_EQ(ProtoData::EncodeKeptOuterRequestPacket(30006, s.payload, 3, s.includeRes, false).SerializeAsString(),
+                  frame);
         ASSERT_TRUE(ProtoData::DecodeOuterRequestPacket(frame, keptBack));
         EXPECT_EQ(keptBack.SerializeAsString(), frame);
     }
