@@ -301,7 +301,10 @@ void NetRobotMode::RequestTask() {
         if (!ok) return;
         const auto j = JsonDepthWithin(body) ? nlohmann::ordered_json::parse(body, nullptr, false)
                                              : nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
-        if (!j.is_object()) return;
+        if (!j.is_object()) {
+            noTask = true;
+            return;
+        }
         _checkTag = false;
         tasks.push_back(j);
         int32_t n = 0;
@@ -318,6 +321,7 @@ void NetRobotMode::TakeTask() {
     const nlohmann::ordered_json json = std::move(tasks.front());
     tasks.pop_front();
     _checkTextureTag = false;
+    if (onTask) onTask(json);
     Task task;
     if (const std::string fault = ReadTask(json, task); !fault.empty()) {
         // The whole task is dropped with its repeats; the period brings the next request.
@@ -330,6 +334,7 @@ void NetRobotMode::TakeTask() {
     }
     _preLevel = _nowLevel;
     if (task.level) _nowLevel = *task.level;
+    noTask = _nowLevel < 0;
     if (_preLevel != _nowLevel) _checkSeed = 0;
     _step = task.step;
     _randomTest = task.randomTest;
@@ -351,7 +356,10 @@ void NetRobotMode::TakeTask() {
     if (_randomTest) {
         QueueLevelChange(false);
     } else {
+        // Pending like the task request: the period does not ask for another task meanwhile.
+        req = true;
         Post("GetInComeConfig", {}, [this](bool ok, const std::string&) {
+            req = false;
             if (ok) QueueLevelChange(true);
         });
     }
@@ -385,6 +393,7 @@ void NetRobotMode::Update() {
         LevelOrder order = std::move(queue.front());
         queue.clear();
         moveAt_.reset();
+        levelReported_ = false;
         TestGameAssertBridge::NewLevel();
         if (_robot != nullptr && _robot->_changeLevelAction) _robot->_changeLevelAction(order);
         return;
@@ -438,6 +447,9 @@ NetRobotMode::Params NetRobotMode::Statistics() const {
 }
 
 void NetRobotMode::SendSuccess() {
+    // The success state and the level-success event may both come: one report per level.
+    if (levelReported_) return;
+    levelReported_ = true;
     Params p{{"level", std::to_string(_nowLevel)},
              {"time", _startTime},
              {"deviceId", SystemInfoBridge::deviceUniqueIdentifier()},
@@ -450,16 +462,20 @@ void NetRobotMode::SendSuccess() {
     p.emplace_back("data", Base64::Encode(ReportDocument()));
     p.emplace_back("ab", ABTestLogicBridge::GetLevelDataGroupPrefix());
     p.emplace_back("bonusCoin", std::to_string(bonusCoinNum ? bonusCoinNum() : 0));
+    req = true;
     Post("TestLevelSuccess", p, [this](bool, const std::string&) { RequestTask(); });
 }
 
 void NetRobotMode::SendFail() {
+    if (levelReported_) return;
+    levelReported_ = true;
     Params p{{"level", std::to_string(_nowLevel)},
              {"ab", ABTestLogicBridge::GetLevelDataGroupPrefix()},
              {"round", std::to_string(_round)},
              {"testTaskGroup", std::to_string(_testTaskGroup)}};
     for (auto& s : Statistics()) p.push_back(std::move(s));
     p.emplace_back("data", Base64::Encode(ReportDocument()));
+    req = true;
     Post("TestLevelFail", p, [this](bool, const std::string&) { RequestTask(); });
 }
 

@@ -96,6 +96,10 @@ public:
     std::function<std::string()> firstIpv4;
     // Each request as it is sent: endpoint and form body.
     std::function<void(const std::string& endpoint, const std::string& body)> onSend;
+    // Each task as it is taken.
+    std::function<void(const nlohmann::ordered_json& task)> onTask;
+    // The server had no task at the last request (a reply that is no object, or a negative level).
+    bool noTask = false;
     // Each answer (or failure, status 0) as it is handled.
     std::function<void(const std::string& endpoint, long status)> onReply;
 
@@ -156,6 +160,7 @@ private:
     std::optional<Clock::time_point> moveAt_;
     std::minstd_rand seedDraw_{std::random_device{}()};
     int32_t successToken_ = 0;
+    bool levelReported_ = false;
 };
 
 }  // namespace Core::QA

@@ -196,9 +196,10 @@ TEST_F(NetMode, SuccessAndFailureReportsAreByteExact) {
     settle(1);
     m->Update();
     m->OnEnterState(StateName::SuccessState);
+    m->OnEnterState(StateName::SuccessState);  // one report per level
     settle(3);  // the report, then the next task: its level repeats, smart asks for the income first
     const auto reqs = server.requests();
-    ASSERT_GE(reqs.size(), 4u);
+    ASSERT_EQ(reqs.size(), 4u);
     EXPECT_EQ(reqs[1].endpoint(), "TestLevelSuccess");
     const std::string time = NetRobotMode::FormEncode(m->_startTime);
     EXPECT_EQ(reqs[1].body, "level=3&time=" + time +
