@@ -106,6 +106,7 @@ std::string CheckOrder(const std::string& order) {
     return CMDRobotMode::OrderFault(order);
 }
 
+#if TESSILY_QA_REMOTE
 // HOST:PORT of a task server: the host an IP address ("[...]" around IPv6),
 // the port 1 to 65535; false when it is not one.
 bool ParseTaskServer(const std::string& text, std::string& host, int32_t& port) {
@@ -119,6 +120,7 @@ bool ParseTaskServer(const std::string& text, std::string& host, int32_t& port) 
     port = std::stoi(digits);
     return port >= 1 && port <= 65535 && Core::QA::NetRobotMode::IsIpAddress(host);
 }
+#endif
 
 // Plays the server's tasks until it has none; 1 when the scene fails.
 int RunTaskServer(TestGame& game, const std::string& host, int32_t port, FILE* json) {
