@@ -1,5 +1,7 @@
 #include "qa/zb_socket_io_component.h"
 
+#include "qa/dev_global_config.h"
+
 namespace Core::QA {
 
 void ZBEventTable::AttachTo(SocketIOClient& socket) const {
@@ -35,7 +37,8 @@ const SocketIOClient::Options& ZBSocketIOComponent::socketOptions() {
 }
 
 std::string ZBSocketIOComponent::BaseAddress(const std::string& address, bool developer) {
-    return "http://" + (developer ? std::string(kDeveloperAddress) : address) + "/";
+    DevGlobalConfig::Init(developer, address);
+    return DevGlobalConfig::RemoteBaseUrl;
 }
 
 void ZBSocketIOComponent::createSocketByIp(const std::string& address) {

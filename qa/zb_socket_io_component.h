@@ -31,9 +31,6 @@ public:
 
 class ZBSocketIOComponent final : public engine::Component {
 public:
-    // The development server on this machine, when isDevloper is set.
-    static constexpr const char* kDeveloperAddress = "127.0.0.1:3100";
-
     bool isDevloper = false;
     std::string url;
     std::shared_ptr<SocketIOClient> socket;
@@ -47,7 +44,7 @@ public:
     void send_testmessage() { Emit("testmessage", "msg from engine."); }
     bool IsOpen() const { return socket && socket->IsOpen(); }
     const SocketIOClient::Options& socketOptions();
-    // The base address of the development server ("http://host:port/").
+    // Sets and returns the development server's base address (DevGlobalConfig).
     static std::string BaseAddress(const std::string& address, bool developer);
 
 protected:

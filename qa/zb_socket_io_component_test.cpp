@@ -19,6 +19,8 @@
 #include "engine/object.h"
 #include "match3/scene/game_message_view.h"
 #include "match3/scene/testing/scene_content.h"
+#include "qa/dev_global_config.h"
+#include "qa/test_game_config.h"
 #include "qa/zb_socket_io_component.h"
 
 namespace Core::QA {
@@ -157,6 +159,29 @@ TEST_F(EditorLink, HandlersBeforeConnectingReceiveAndASwitchAttachesEachOnce) {
     std::this_thread::sleep_for(100ms);
     GameMessageView::Drain();
     EXPECT_EQ(got, (std::vector<std::string>{"echo:again"}));
+}
+
+TEST(EditorLinkAddress, DeveloperFlagPicksTheLocalServer) {
+    EXPECT_EQ(ZBSocketIOComponent::BaseAddress("10.0.0.5:6005", false), "http://10.0.0.5:6005/");
+    EXPECT_EQ(DevGlobalConfig::RemoteBaseUrl, "http://10.0.0.5:6005/");
+    EXPECT_EQ(ZBSocketIOComponent::BaseAddress("10.0.0.5:6005", true), "http://127.0.0.1:3100/");
+}
+
+TEST(TestGameSettings, SpeedAndFrameRateFallBack) {
+    const TestGameConfig saved = TestGameConfig::Config;
+    struct Case {
+        float speed;
+        int32_t rate;
+        float speedRead;
+        int32_t rateRead;
+    } cases[] = {{1.5f, 30, 1.5f, 30}, {-2, 0, 1, 30}, {0, -5, 1, 30}, {3, 60, 3, 60}};
+    for (const Case& c : cases) {
+        TestGameConfig::Config.startSpeed = c.speed;
+        TestGameConfig::Config.FrameRate = c.rate;
+        EXPECT_EQ(TestGameConfig::GetStartSpeed(), c.speedRead);
+        EXPECT_EQ(TestGameConfig::GetFrameRate(), c.rateRead);
+    }
+    TestGameConfig::Config = saved;
 }
 
 TEST_F(EditorLink, DuplicatesAreKeptAndADroppedLinkReconnects) {
