@@ -18,6 +18,8 @@
 #include "qa/app_main_robot_mode.h"
 #include "qa/test_game.h"
 #include "qa/test_game_robot_behaviour.h"
+#include "qa/test_game_robot_lua.h"
+#include "services/lua/binding/lua_binding.h"
 #include "qa/testing/levels_dir.h"
 
 namespace Core::QA {
@@ -149,6 +151,42 @@ TEST(AppMainRobot, TheComponentUpdatesItsRobotEachFrame) {
     }
     EXPECT_EQ(told, "False");
     EXPECT_EQ(host.view().useStep, 2);
+    engine::Object::DestroyImmediate(holder);
+}
+
+// The scripts reach the component's robot: they set its callbacks, give the order and hear the end.
+TEST(AppMainRobot, TheScriptsDriveTheComponentsRobot) {
+    Host host;
+    engine::GameObject* holder = engine::GameObject::Create("robot");
+    auto* behaviour = holder->AddComponent<TestGameRobotBehaviour>();
+    Lua::Env env;
+    InstallTestGameRobotBindings(env);
+    env.Global().Set(std::string("behaviour"), behaviour);
+    TestGame::isAvailable = false;
+    env.DoString(R"(
+        told, errors = nil, {}
+        local robot = behaviour.robot
+        robot.OnLevelEnd = function(s) told = s end
+        robot.ErrorLog = function(s) errors[#errors + 1] = s end
+        robot:SetTestUrl('{"step":2,"ai":1}')
+        wasOn = robot.isOn
+    )");
+    TestGame::isAvailable = true;
+    EXPECT_EQ(env.Global().TryGet<bool>(std::string("wasOn")), true);
+    EXPECT_EQ(behaviour->robot->robotPlayerMode, RobotPlayerModel::Smart);
+    engine::LogConsole::SetEcho(false);
+    engine::LogConsole::Write(engine::LogType::Error, "bad thing");
+    engine::LogConsole::SetEcho(true);
+    for (int i = 0; i < 100000 && !env.Global().TryGet<std::string>(std::string("told")); ++i) {
+        host.game.FixedUpdate();
+        engine::FrameDriver::RunFrame(1.0f / 60);
+    }
+    EXPECT_EQ(env.Global().TryGet<std::string>(std::string("told")), "False");
+    EXPECT_EQ(env.DoString("return errors[1]").at(0).AsString(), "bad thing\n");
+    env.DoString("behaviour.robot:turnOnOrOff() onAgain = behaviour.robot.isOn");
+    EXPECT_EQ(env.Global().TryGet<bool>(std::string("onAgain")), true);
+    behaviour->robot->OnLevelEnd = nullptr;
+    behaviour->robot->ErrorLog = nullptr;
     engine::Object::DestroyImmediate(holder);
 }
 

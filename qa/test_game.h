@@ -49,6 +49,8 @@ class SceneContent;
 
 namespace Core::QA {
 
+class ZBSocketIOComponent;
+
 class TestGame;
 class TestGameLua;
 class CMDRobotMode;
@@ -210,6 +212,10 @@ public:
     // the level is played at the next fixed step. False for a message that
     // cannot be read.
     bool OnEditorMessage(const std::string& message);
+    // The longest message taken: a level file is a few hundred kilobytes at most.
+    static constexpr size_t kMaxEditorMessageBytes = 8u << 20;
+    // Takes the link's "editor_message" events (each message's first argument).
+    void AttachEditorLink(ZBSocketIOComponent& link);
     // The last level received (a level order with a negative "level" plays it again).
     std::vector<uint8_t> customlevelDataStr;
     std::vector<uint8_t> socketlevelDataStr;

@@ -7,6 +7,7 @@
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/level/level_data.h"
 #include "qa/test_game.h"
+#include "qa/zb_socket_io_component.h"
 
 namespace Core::QA {
 
@@ -27,8 +28,21 @@ std::optional<std::vector<uint8_t>> DecodeBase64(const std::string& text) {
 
 }  // namespace
 
+void TestGame::AttachEditorLink(ZBSocketIOComponent& link) {
+    link.On("editor_message", [this](const nlohmann::json& args) {
+        // Written back to text and read by the scene's own reader, as any message.
+        if (!args.is_array() || args.empty()) return;
+        OnEditorMessage(args[0].dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    });
+}
+
 bool TestGame::OnEditorMessage(const std::string& message) {
     if (robotStart() && robot_->IsReceiveMatch3Editor()) return true;
+    // Refused before it is parsed: the bytes come from the network.
+    if (message.size() > kMaxEditorMessageBytes) {
+        Match3LogBridge::LogError("editor message too large: " + std::to_string(message.size()) + " bytes");
+        return false;
+    }
     // Deeper text than a message ever holds is not parsed at all.
     const nlohmann::json j = JsonDepthWithin(message) ? nlohmann::json::parse(message, nullptr, false)
                                                       : nlohmann::json(nlohmann::json::value_t::discarded);

@@ -48,7 +48,9 @@ TEST(TestGameEditor, AnEditorLevelIsPlayedAndANegativeLevelPlaysItAgain) {
     EXPECT_EQ(game.GetGameLogic()->levelData->steps, 20);
 
     for (const std::string& bad : {std::string("not json"), std::string(R"({"type":"Editor.Play","data":"@@@"})"),
-                                  "{\"type\":" + std::string(60000, '[') + std::string(60000, ']') + "}"}) {
+                                  "{\"type\":" + std::string(60000, '[') + std::string(60000, ']') + "}",
+                                  // Past the size cap: refused unread.
+                                  R"({"type":"Editor.Play","data":")" + std::string(TestGame::kMaxEditorMessageBytes, 'A') + "\"}"}) {
         EXPECT_FALSE(game.OnEditorMessage(bad)) << bad.substr(0, 60);
         game.FixedUpdate();
         EXPECT_EQ(game.GetGameLogic()->levelData->steps, 20) << bad.substr(0, 60);

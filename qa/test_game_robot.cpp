@@ -13,6 +13,7 @@
 #include "match3/view/show_swap_tip_logic.h"
 #include "qa/app_main_robot_mode.h"
 #include "qa/cmd_robot_mode.h"
+#include "qa/net_robot_mode.h"
 #include "qa/recovery_robot_mode.h"
 #include "qa/robot_op.h"
 #include "qa/test_game.h"
@@ -125,7 +126,12 @@ void TestGameRobot::SetTestUrl(const std::string& msg) {
             RecoveryLevelUtils::setSaveTag(true);
             RobotMode = std::make_unique<RecoveryRobotMode>();
         }
-        // The test server and the settings panel are not part of this host.
+#if TESSILY_QA_REMOTE
+        else if (NetRobotMode::IsIpAddress(msg)) {
+            RobotMode = std::make_unique<NetRobotMode>();
+            _msg = NetRobotMode::BaseUrl(msg, testServerPort);
+        }
+#endif
     } else if (msg == "Recovery") {
         RobotMode = std::make_unique<RecoveryRobotMode>();
     } else {

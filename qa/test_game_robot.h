@@ -95,6 +95,8 @@ public:
     // The swap the running guide forces, when one does; the smart player plays it instead of its own.
     std::function<std::optional<RobotPlayerCmd>()> forcedMove;
     LuaDelegate ErrorLog;
+    // The test-task server's port of an IP order (QA builds with the remote modes).
+    int32_t testServerPort = 9999;
     // The seed of _random at the next bind (the host sets it from the order's seed).
     uint32_t _randomSeed = 1;
 

@@ -2,6 +2,7 @@
 // order and writes one JSON line per level played to standard output.
 // Usage: tessily-robot [--levels DIR] "local -level 1;12 -ai 1 -seed 7 -repeat 2"
 //        tessily-robot [--levels DIR] --replay RECORD.json
+//        tessily-robot [--levels DIR] --task-server 127.0.0.1:9999
 
 #include <unistd.h>
 
@@ -16,7 +17,10 @@
 
 #include "engine/ui_tree_dump.h"
 #include "match3/core/game_oper_log.h"
+#include "engine/time.h"
+#include "engine/web_request.h"
 #include "qa/cmd_robot_mode.h"
+#include "qa/net_robot_mode.h"
 #include "qa/recovery_robot_mode.h"
 #include "qa/test_game.h"
 
@@ -29,6 +33,7 @@ namespace {
 constexpr const char* kHelp =
     R"(usage: tessily-robot [--levels DIR] "ORDER"
        tessily-robot [--levels DIR] --replay RECORD
+       tessily-robot [--levels DIR] --task-server HOST:PORT
        tessily-robot --help
 
 Plays match-3 levels headless (logic, bus, view and robot input, nothing
@@ -66,6 +71,11 @@ nested deeper than 16 levels, or with a value out of its range (a cell off
 any board, more than 999 moves added at once), is a bad order.
 --replay RECORD  the same, with the record's JSON text read from a file
 
+--task-server HOST:PORT  take level tasks from a test-task server (an IP
+              address, an IPv6 one in brackets) and report each level to it,
+              until the server has no task: one line {"task": ...} per task
+              taken and {"endpoint": ..., "status": N} per answer to a report
+              (status 0: no answer); QA builds only
 --levels DIR  the folder of the level files level_N.json (default assets/levels);
               its "guides" folder holds the in-level guides (LevelGuideCatalog.bytes
               and LevelGuideN.bytes), and without that catalog no guide runs
@@ -96,6 +106,64 @@ std::string CheckOrder(const std::string& order) {
     return CMDRobotMode::OrderFault(order);
 }
 
+#if TESSILY_QA_REMOTE
+// HOST:PORT of a task server: the host an IP address ("[...]" around IPv6),
+// the port 1 to 65535; false when it is not one.
+bool ParseTaskServer(const std::string& text, std::string& host, int32_t& port) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon + 1 >= text.size()) return false;
+    host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    else if (host.find(':') != std::string::npos) return false;  // IPv6 without brackets
+    const std::string digits = text.substr(colon + 1);
+    if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    port = std::stoi(digits);
+    return port >= 1 && port <= 65535 && Core::QA::NetRobotMode::IsIpAddress(host);
+}
+#endif
+
+// Plays the server's tasks until it has none; 1 when the scene fails.
+int RunTaskServer(TestGame& game, const std::string& host, int32_t port, FILE* json) {
+    Core::QA::TestGameRobot* robot = game.testGameRobot();
+    robot->testServerPort = port;
+    game.StartRobotTest(host);
+    auto* mode = dynamic_cast<Core::QA::NetRobotMode*>(robot->RobotMode.get());
+    if (mode == nullptr) {
+        std::fprintf(stderr, "tessily-robot: no task-server mode in this build\n");
+        return 2;
+    }
+    // The mode's waits count the scene's time, not the clock's: a run is as fast as it can play.
+    const auto origin = Core::QA::NetRobotMode::Clock::now();
+    mode->now = [&game, origin] {
+        return origin + std::chrono::duration_cast<Core::QA::NetRobotMode::Clock::duration>(
+                            std::chrono::duration<double>(static_cast<double>(game.totalFrames) * engine::Time::fixedDeltaTime()));
+    };
+    mode->onTask = [json](const nlohmann::ordered_json& task) {
+        std::fprintf(json, "%s\n", nlohmann::ordered_json{{"task", task}}.dump().c_str());
+        std::fflush(json);
+    };
+    mode->onReply = [json](const std::string& endpoint, long status) {
+        if (endpoint == "GetTestLevel" || endpoint == "GetInComeConfig") return;
+        std::fprintf(json, "%s\n", nlohmann::ordered_json{{"endpoint", endpoint}, {"status", status}}.dump().c_str());
+        std::fflush(json);
+    };
+    // Tasks and reports are asked for again after the mode's request time-out; a run with no
+    // task at all, or none after the last, ends.
+    while (game.error().empty()) {
+        engine::WebRequest::DeliverCompleted();
+        if (mode->noTask && !mode->req && engine::WebRequest::InFlightCount() == 0 && mode->queue.empty()) break;
+        const int64_t before = game.totalFrames;
+        game.FixedUpdate();
+        // Nothing played (a reply awaited): wait for it instead of spinning.
+        if (game.totalFrames == before) engine::WebRequest::WaitForCompletions(0.005);
+    }
+    if (!game.error().empty()) {
+        std::fprintf(stderr, "tessily-robot: %s\n", game.error().c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +172,7 @@ int main(int argc, char** argv) {
     std::string order;
     bool haveOrder = false;
     bool uiTree = false;
+    std::string taskServer;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -116,6 +185,9 @@ int main(int argc, char** argv) {
             levels = argv[++i];
         } else if (a == "--views" && i + 1 < argc) {
             views = argv[++i];
+        } else if (a == "--task-server" && i + 1 < argc && !haveOrder) {
+            taskServer = argv[++i];
+            haveOrder = true;
         } else if (a == "--replay" && i + 1 < argc && !haveOrder) {
             std::ifstream in(argv[++i], std::ios::binary);
             if (!in) {
@@ -138,7 +210,20 @@ int main(int argc, char** argv) {
         std::cerr << "tessily-robot: no order given; see --help\n";
         return 2;
     }
-    if (const std::string why = CheckOrder(order); !why.empty()) {
+    std::string serverHost;
+    int32_t serverPort = 0;
+    if (!taskServer.empty()) {
+#if TESSILY_QA_REMOTE
+        if (!ParseTaskServer(taskServer, serverHost, serverPort)) {
+            std::cerr << "tessily-robot: bad task server \"" << taskServer.substr(0, 80)
+                      << "\": give HOST:PORT with an IP address, e.g. 127.0.0.1:9999\n";
+            return 2;
+        }
+#else
+        std::cerr << "tessily-robot: --task-server needs a build with TESSILY_QA_REMOTE\n";
+        return 2;
+#endif
+    } else if (const std::string why = CheckOrder(order); !why.empty()) {
         // A replay order is a whole record: its head is enough to say which.
         std::cerr << "tessily-robot: bad order \"" << order.substr(0, 80) << (order.size() > 80 ? "..." : "")
                   << "\": " << why << "\n";
@@ -186,12 +271,16 @@ int main(int argc, char** argv) {
                              r.stepLimit, r.assertFailures.empty() ? "" : ", assertion failures");
             }
         };
+        if (!taskServer.empty()) {
+            exitCode = RunTaskServer(game, serverHost, serverPort, json);
+        } else {
         game.StartRobotTest(order);
         // The replay mode turns the robot on itself.
         if (!game.robotStart()) game.turnOrOffRobotTest();
         if (!game.RunToEnd()) {
             std::fprintf(stderr, "tessily-robot: %s\n", game.error().c_str());
             exitCode = 1;
+        }
         }
         if (uiTree) {
             const std::string line = nlohmann::json{{"uiTree", engine::DumpAllCanvases()}}.dump();

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qa/testing/beast_task_server.h"
 #include "tools/tools_test_support.h"
 
 namespace {
@@ -177,4 +178,56 @@ TEST(TessilyRobotGuides, TheGuidedSampleLevelsReportTheStepsTheyShowed) {
 }
 
 }  // namespace tessily_robot_test
+}  // namespace
+
+namespace {
+namespace tessily_robot_task_server_test {
+
+using tools_test::RunProgram;
+
+TEST(TessilyRobotTaskServer, ABadServerIsAUsageError) {
+    tools_test::ScratchFolder scratch;
+    for (const char* server : {"127.0.0.1", "localhost:9999", "::1:9999", "127.0.0.1:0", "127.0.0.1:70000", "127.0.0.1:9x"}) {
+        SCOPED_TRACE(server);
+        const tools_test::Run run = RunProgram(TESSILY_ROBOT_PATH, {"--task-server", server}, scratch.path());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+#if TESSILY_QA_REMOTE
+TEST(TessilyRobotTaskServer, PlaysTheServersTasksAndPrintsEachReport) {
+    tools_test::ScratchFolder scratch;
+    Core::QA::testing::BeastTaskServer server;
+    server.Then("GetTestLevel", {200, R"({"level":1,"randomTest":true,"step":20,"round":4})"});
+    server.Serve("GetTestLevel", {200, "null"});
+    for (const char* endpoint : {"TestLevelSuccess", "TestLevelFail", "TestLevelError"}) server.Serve(endpoint, {200, "{}"});
+    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+    const std::string levels = std::string(dir != nullptr ? dir : ".") + "/assets/levels";
+    const tools_test::Run run = RunProgram(
+        TESSILY_ROBOT_PATH, {"--levels", levels, "--task-server", "127.0.0.1:" + std::to_string(server.port())}, scratch.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::vector<nlohmann::json> task, reports;
+    for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json j = nlohmann::json::parse(line);
+        if (j.contains("task")) task.push_back(j["task"]);
+        if (j.contains("endpoint")) reports.push_back(j);
+    }
+    ASSERT_EQ(task.size(), 1u);
+    EXPECT_EQ(task[0]["round"], 4);
+    ASSERT_FALSE(reports.empty());
+    const std::string first = reports[0]["endpoint"];
+    EXPECT_TRUE(first == "TestLevelSuccess" || first == "TestLevelFail") << first;
+    EXPECT_EQ(reports[0]["status"], 200);
+    // The report names the task's level and round, and the next request found no task.
+    const auto requests = server.requests();
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_EQ(requests[1].body.substr(0, 8), "level=1&");
+    EXPECT_NE(requests[1].body.find("&round=4&"), std::string::npos);
+    EXPECT_EQ(requests.back().endpoint(), "GetTestLevel");
+}
+#endif
+
+}  // namespace tessily_robot_task_server_test
 }  // namespace

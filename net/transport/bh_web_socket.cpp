@@ -189,9 +189,9 @@ public:
     void Abort() {
         asio::post(QuorNetwork::SocketThread::Context(), [self = shared_from_this()] { self->DoAbort(); });
     }
-    void Send(std::vector<uint8_t> data) {
+    void Send(std::vector<uint8_t> data, bool text = false) {
         asio::post(QuorNetwork::SocketThread::Context(),
-                   [self = shared_from_this(), d = std::move(data)]() mutable { self->DoSend(std::move(d)); });
+                   [self = shared_from_this(), d = std::move(data), text]() mutable { self->DoSend(std::move(d), text); });
     }
 
 protected:
@@ -200,7 +200,7 @@ protected:
     virtual void TlsHandshake(std::function<void(beast::error_code)> done) = 0;
     virtual void WsHandshake(const std::string& host, std::function<void(beast::error_code)> done) = 0;
     virtual void WsRead(std::function<void(beast::error_code, bool text)> done) = 0;
-    virtual void WsWrite(const std::vector<uint8_t>& data, std::function<void(beast::error_code)> done) = 0;
+    virtual void WsWrite(const std::vector<uint8_t>& data, bool text, std::function<void(beast::error_code)> done) = 0;
     virtual void WsClose(std::function<void(beast::error_code)> done) = 0;
     virtual void WsPing(std::function<void(beast::error_code)> done) = 0;
     virtual ws::close_reason WsReason() = 0;
@@ -345,6 +345,10 @@ private:
                 MessageEventArgs args(Opcode::Binary, std::vector<uint8_t>(p, p + data.size()));
                 self->buffer_.consume(self->buffer_.size());
                 self->WithOwner([&](BHWebSocket& o) { o.OnMessage.Raise(&o, args); });
+            } else if (self->settings_.deliverText) {
+                MessageEventArgs args(Opcode::Text, beast::buffers_to_string(self->buffer_.data()));
+                self->buffer_.consume(self->buffer_.size());
+                self->WithOwner([&](BHWebSocket& o) { o.OnMessage.Raise(&o, args); });
             } else {
                 self->buffer_.consume(self->buffer_.size());
             }
@@ -362,9 +366,9 @@ private:
         });
     }
 
-    void DoSend(std::vector<uint8_t> data) {
+    void DoSend(std::vector<uint8_t> data, bool text) {
         if (ended_ || state != WebSocketState::Open) return;  // dropped, as documented
-        queue_.push_back(std::move(data));
+        queue_.emplace_back(std::move(data), text);
         if (!writing_) WriteNext();
     }
 
@@ -375,7 +379,7 @@ private:
         }
         writing_ = true;
         auto self = shared_from_this();
-        WsWrite(queue_.front(), [self](beast::error_code ec) {
+        WsWrite(queue_.front().first, queue_.front().second, [self](beast::error_code ec) {
             self->queue_.pop_front();
             if (ec) {
                 self->writing_ = false;
@@ -485,7 +489,7 @@ private:
     asio::steady_timer pingTimer_;
     asio::steady_timer closeTimer_;
     std::optional<::HTTPManager::Proxy> proxy_;
-    std::deque<std::vector<uint8_t>> queue_;
+    std::deque<std::pair<std::vector<uint8_t>, bool>> queue_;  // bytes, sent as a text frame
     bool writing_ = false;
     bool ended_ = false;
     bool closeRequested_ = false;
@@ -583,7 +587,8 @@ private:
     void WsRead(std::function<void(beast::error_code, bool)> done) override {
         ws_.async_read(buffer_, [this, done](beast::error_code ec, size_t) { done(ec, !ec && ws_.got_text()); });
     }
-    void WsWrite(const std::vector<uint8_t>& d, std::function<void(beast::error_code)> done) override {
+    void WsWrite(const std::vector<uint8_t>& d, bool text, std::function<void(beast::error_code)> done) override {
+        ws_.text(text);
         ws_.async_write(asio::buffer(d), [done](beast::error_code ec, size_t) { done(ec); });
     }
     void WsClose(std::function<void(beast::error_code)> done) override {
@@ -626,7 +631,8 @@ private:
     void WsRead(std::function<void(beast::error_code, bool)> done) override {
         ws_.async_read(buffer_, [this, done](beast::error_code ec, size_t) { done(ec, !ec && ws_.got_text()); });
     }
-    void WsWrite(const std::vector<uint8_t>& d, std::function<void(beast::error_code)> done) override {
+    void WsWrite(const std::vector<uint8_t>& d, bool text, std::function<void(beast::error_code)> done) override {
+        ws_.text(text);
         ws_.async_write(asio::buffer(d), [done](beast::error_code ec, size_t) { done(ec); });
     }
     void WsClose(std::function<void(beast::error_code)> done) override {
@@ -670,6 +676,10 @@ void BHWebSocket::CloseAsync() {
 }
 
 void BHWebSocket::SendAsync(std::vector<uint8_t> data) { session_->Send(std::move(data)); }
+
+void BHWebSocket::SendTextAsync(const std::string& text) {
+    session_->Send(std::vector<uint8_t>(text.begin(), text.end()), true);
+}
 
 void BHWebSocket::ResetCallBack() { session_->Detach(); }
 

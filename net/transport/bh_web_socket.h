@@ -30,6 +30,8 @@ struct WebSocketSettings {
         true;
 #endif
     bool deflate = true;
+    // Text frames reach OnMessage (text protocols); the game's binary protocol drops them.
+    bool deliverText = false;
 };
 
 // The parts of a ws:// or wss:// address; throws std::invalid_argument otherwise.
@@ -67,7 +69,10 @@ public:
     void ConnectAsync() override;
     void CloseAsync() override;
     void SendAsync(std::vector<uint8_t> data) override;
+    // The game's protocol is binary: text given here is dropped.
     void SendAsync(const std::string&) override {}
+    // One text frame, for text protocols over this adapter (the UTF-8 is the caller's).
+    void SendTextAsync(const std::string& text);
     void ResetCallBack() override;
     std::string Address() const override { return address_; }
     WebSocketState ReadyState() const override;

@@ -1,0 +1,16 @@
+#pragma once
+// The robot as the QA scripts reach it: CS.TestGameRobot objects with
+// SetTestUrl(order), turnOnOrOff(), isOn, and the OnLevelEnd and ErrorLog
+// callbacks (a Lua function, nil clears); CS.TestGameRobotBehaviour objects
+// with their robot. Objects are pushed as plain pointers: the component owns
+// its robot, and the scripts keep no robot past their component.
+
+namespace Lua {
+class Env;
+}
+
+namespace Core::QA {
+
+void InstallTestGameRobotBindings(Lua::Env& env);
+
+}  // namespace Core::QA

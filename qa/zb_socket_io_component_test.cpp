@@ -1,0 +1,207 @@
+// The editor's link against a python-socketio server on 127.0.0.1: handlers
+// registered before connecting receive, a server switch re-attaches each
+// once, emits before the connection are dropped, the server's drop is
+// followed by a reconnect; and the packet reader's cases.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "match3/scene/game_message_view.h"
+#include "match3/scene/testing/scene_content.h"
+#include "qa/dev_global_config.h"
+#include "qa/test_game_config.h"
+#include "qa/zb_socket_io_component.h"
+
+namespace Core::QA {
+namespace {
+namespace zb_socket_io_component_test {
+
+using namespace std::chrono_literals;
+
+TEST(SocketIOPacketText, DecodesWhatTheClientReads) {
+    struct Case {
+        const char* text;
+        bool reads;
+        int engine = 0;
+        int type = 0;
+        const char* data = "";
+    } cases[] = {
+        {R"(0{"sid":"x","pingInterval":25000})", true, 0, 0, R"({"pingInterval":25000,"sid":"x"})"},
+        {"2", true, 2, 0, "null"},
+        {"40", true, 4, 0, "null"},
+        {R"(40{"sid":"abc"})", true, 4, 0, R"({"sid":"abc"})"},
+        {R"(42["ev",1,"two"])", true, 4, 2, R"(["ev",1,"two"])"},
+        {R"(42/admin,["ev"])", true, 4, 2, R"(["ev"])"},
+        {R"(4217["ev"])", true, 4, 2, R"(["ev"])"},
+        {R"(42[1])", false},        // an event without its name
+        {R"(42{"a":1})", false},
+        {R"(42["ev")", false},      // cut short
+        {R"(451-["ev",{"_placeholder":true,"num":0}])", false},  // binary attachments
+        {"", false},
+        {"9", false},
+        {"4", false},
+        {R"(0[1])", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto p = SocketIOPacket::Decode(c.text);
+        ASSERT_EQ(p.has_value(), c.reads);
+        if (!c.reads) continue;
+        EXPECT_EQ(static_cast<int>(p->engine), c.engine);
+        if (p->engine == SocketIOPacket::EngineType::Message) {
+            EXPECT_EQ(static_cast<int>(p->type), c.type);
+        }
+        EXPECT_EQ(p->data.dump(), c.data);
+    }
+    EXPECT_EQ(SocketIOPacket::Decode("42/admin,7[\"e\"]")->nsp, "/admin");
+    EXPECT_EQ(SocketIOPacket::Decode("4217[\"e\"]")->ackId, 17);
+    EXPECT_FALSE(SocketIOPacket::Decode("42" + std::string(SocketIOPacket::kMaxText, ' ')));
+    EXPECT_EQ(SocketIOPacket::EncodeEvent("a\"b", nlohmann::json::array({"x", 1})), R"(42["a\"b","x",1])");
+}
+
+// The python-socketio server as a child process; stopped by its id.
+class PythonServer {
+public:
+    PythonServer() {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        const std::string script = scene_testing::SourceDir() + "/qa/testing/socketio_server.py";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execl("/usr/bin/python3", "python3", script.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        FILE* f = ::fdopen(out[0], "r");
+        char line[64] = {};
+        if (f != nullptr && std::fgets(line, sizeof line, f) != nullptr) std::sscanf(line, "port %d", &port_);
+        if (f != nullptr) std::fclose(f);
+    }
+    ~PythonServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    int port() const { return port_; }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+class EditorLink : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!server.port()) GTEST_SKIP() << "python3-socketio with aiohttp is not installed (scripts/setup)";
+        holder = engine::GameObject::Create("socket");
+        link = holder->AddComponent<ZBSocketIOComponent>();
+    }
+    void TearDown() override {
+        if (holder != nullptr) engine::Object::DestroyImmediate(holder);
+        GameMessageView::ClearForTests();
+    }
+    // Runs the main thread's queue until done() or the deadline.
+    bool pump(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            GameMessageView::Drain();
+            if (done()) return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+
+    PythonServer server;
+    engine::GameObject* holder = nullptr;
+    ZBSocketIOComponent* link = nullptr;
+};
+
+TEST_F(EditorLink, HandlersBeforeConnectingReceiveAndASwitchAttachesEachOnce) {
+    std::vector<std::string> got;
+    int connects = 0;
+    link->Emit("testmessage", "nobody hears this");  // no socket yet: silent
+    link->On(SocketIOClient::kConnect, [&](const nlohmann::json&) { ++connects; });
+    link->On("testmessage", [&](const nlohmann::json& a) { got.push_back(a.at(0).get<std::string>()); });
+    link->On("hello", [&](const nlohmann::json& a) { got.push_back("query:" + a.at(0).get<std::string>()); });
+    link->On(SocketIOClient::kError, [&](const nlohmann::json& a) { ADD_FAILURE() << "error " << a.dump(); });
+    link->On(SocketIOClient::kDisconnect, [&](const nlohmann::json& a) { ADD_FAILURE() << "drop " << a.dump(); });
+    link->createSocketByIp(server.address());
+    EXPECT_EQ(link->url, "http://" + server.address() + "/socket.io/");
+    ASSERT_TRUE(pump([&] { return link->IsOpen() && connects == 1; }));
+    link->Emit("whoami", "");
+    link->send_testmessage();
+    ASSERT_TRUE(pump([&] { return got.size() == 2; }));
+    EXPECT_NE(got[0].find("type=client"), std::string::npos) << got[0];
+    EXPECT_EQ(got[1], "echo:msg from engine.");
+
+    // A second server (the same one again): every handler once on the new socket.
+    got.clear();
+    link->createSocketByIp(server.address());
+    ASSERT_TRUE(pump([&] { return link->IsOpen() && connects == 2; }));
+    link->Emit("testmessage", "again");
+    ASSERT_TRUE(pump([&] { return !got.empty(); }));
+    std::this_thread::sleep_for(100ms);
+    GameMessageView::Drain();
+    EXPECT_EQ(got, (std::vector<std::string>{"echo:again"}));
+}
+
+TEST(EditorLinkAddress, DeveloperFlagPicksTheLocalServer) {
+    EXPECT_EQ(ZBSocketIOComponent::BaseAddress("10.0.0.5:6005", false), "http://10.0.0.5:6005/");
+    EXPECT_EQ(DevGlobalConfig::RemoteBaseUrl, "http://10.0.0.5:6005/");
+    EXPECT_EQ(ZBSocketIOComponent::BaseAddress("10.0.0.5:6005", true), "http://127.0.0.1:3100/");
+}
+
+TEST(TestGameSettings, SpeedAndFrameRateFallBack) {
+    const TestGameConfig saved = TestGameConfig::Config;
+    struct Case {
+        float speed;
+        int32_t rate;
+        float speedRead;
+        int32_t rateRead;
+    } cases[] = {{1.5f, 30, 1.5f, 30}, {-2, 0, 1, 30}, {0, -5, 1, 30}, {3, 60, 3, 60}};
+    for (const Case& c : cases) {
+        TestGameConfig::Config.startSpeed = c.speed;
+        TestGameConfig::Config.FrameRate = c.rate;
+        EXPECT_EQ(TestGameConfig::GetStartSpeed(), c.speedRead);
+        EXPECT_EQ(TestGameConfig::GetFrameRate(), c.rateRead);
+    }
+    TestGameConfig::Config = saved;
+}
+
+TEST_F(EditorLink, DuplicatesAreKeptAndADroppedLinkReconnects) {
+    int heard = 0, connects = 0, drops = 0;
+    auto count = [&](const nlohmann::json&) { ++heard; };
+    link->On("DebugerNames", count);
+    link->On("DebugerNames", count);
+    link->On(SocketIOClient::kConnect, [&](const nlohmann::json&) { ++connects; });
+    link->On(SocketIOClient::kDisconnect, [&](const nlohmann::json&) { ++drops; });
+    link->createSocketByIp(server.address());
+    ASSERT_TRUE(pump([&] { return link->IsOpen(); }));
+    link->Emit("client_getDebugerNames", "");
+    ASSERT_TRUE(pump([&] { return heard == 2; }));
+    link->Emit("kick", "");
+    ASSERT_TRUE(pump([&] { return drops == 1 && connects == 2 && link->IsOpen(); }, 15s))
+        << drops << " " << connects;
+    link->Emit("client_getDebugerNames", "");
+    EXPECT_TRUE(pump([&] { return heard == 4; }));
+}
+
+}  // namespace zb_socket_io_component_test
+}  // namespace
+}  // namespace Core::QA
