@@ -102,7 +102,7 @@ constexpr const char* kUsage =
     "                    [--camera SIZE] [--load-half N] [--unload-half N] [--game-server URL [--ca FILE]\n"
     "                    [--server-version N] [--room N [--owned CONFIG:X0,Y0,X1,Y1]...]] [--ops FILE]\n"
     "                    [--tour FILE]\n"
-    "       tessily_home --enter [--room N] [--friend ID] [--assets DIR] [--data DIR]\n";
+    "       tessily_home --enter [--room N] [--friend ID] [--report] [--assets DIR] [--data DIR]\n";
 constexpr int kReadyFrameLimit = 120;
 // Frames of at least 2 ms each: the cache and the game server's answers.
 constexpr int kRemoteReadyFrameLimit = 5000;
@@ -126,6 +126,7 @@ struct Order {
     std::string ops;
     std::string tour;
     bool enter = false;
+    bool report = false;
     int64_t friendId = 0;
 };
 
@@ -194,6 +195,8 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
             o.owned.push_back({static_cast<uint32_t>(config), {box[0], box[1], box[2], box[3]}});
         } else if (a == "--enter") {
             o.enter = true;
+        } else if (a == "--report") {
+            o.report = true;
         } else if (a == "--friend" && value(v)) {
             char* end = nullptr;
             o.friendId = std::strtoll(v.c_str(), &end, 10);
@@ -215,6 +218,7 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
         }
     }
     if (o.friendId != 0 && !o.enter) return error = "--friend needs --enter", std::nullopt;
+    if (o.report && !o.enter) return error = "--report needs --enter", std::nullopt;
     return o;
 }
 
@@ -1028,6 +1032,30 @@ struct OfflineScriptSide final : home::INewHomeSystemDataManager {
     void AddTraceMsg(const std::string&) override {}
 };
 
+nlohmann::json DetailJson(const home::BuildObjectDetailStruct& d) {
+    return {{"objectConfigId", d.objectConfigId}, {"roomId", d.roomId}, {"box", {d.minX, d.minY, d.maxX, d.maxY}},
+            {"warehouse", d.warehouse}, {"functionId", d.functionId}, {"flipType", d.flipType}};
+}
+
+// The object report with its building records, or the locked-zone report.
+nlohmann::json ReportJson(const home::StatisticalData& d, const home::BuildingSummaryDataList* list) {
+    nlohmann::json out;
+    if (list != nullptr) {
+        nlohmann::json objects = nlohmann::json::array(), funcs = nlohmann::json::array(), records = nlohmann::json::array();
+        for (const auto& [config, o] : d.objResults) objects.push_back({{"objectId", config}, {"count", o.count()}});
+        for (const auto& [config, f] : d.funResults) funcs.push_back({{"objectId", config}, {"funcInsIds", f.funcInsIds()}});
+        for (const home::BuildObjectDetailStruct& b : list->buildings) records.push_back(DetailJson(b));
+        out = {{"step", "report"}, {"report", "objects"}, {"objResults", objects}, {"funResults", funcs}, {"buildings", records}};
+    } else {
+        nlohmann::json zones = nlohmann::json::array();
+        for (const auto& [rect, ins] : d.forbiddenZoneResults.zones)
+            zones.push_back({{"x", ins.zone.x}, {"y", ins.zone.y}, {"state", ins.zone.state}, {"box", rect}});
+        out = {{"step", "report"}, {"report", "forbiddenZones"}, {"errorCount", d.forbiddenZoneResults.errorCount()},
+               {"zones", zones}};
+    }
+    return out;
+}
+
 const char* StepName(home::IsometricSceneBase::InitStep s) {
     using S = home::IsometricSceneBase::InitStep;
     switch (s) {
@@ -1065,7 +1093,22 @@ int RunEnter(const Order& o) {
             std::cerr << "tessily_home: " << why << "\n";
             status = 1;
         };
-        if (!engine::FileReader::ReadAll(entry, text)) {
+        // The scripts' data manager: the block versions and saved bytes the
+        // reports read.
+        const std::string dataScript = o.assets + "/scripts/new_home_data_manager.lua";
+        std::string dataText;
+        if (o.report) {
+            home::NewHomeSystemDataManager::InstallBindings(env);
+            try {
+                if (!engine::FileReader::ReadAll(dataScript, dataText)) throw std::runtime_error("cannot read it");
+                env.DoString(dataText, "new_home_data_manager.lua");
+                if (!home::NewHomeSystemDataManager::Instance().Init(env)) throw std::runtime_error("no data manager");
+            } catch (const std::exception& e) {
+                fail(dataScript + ": " + e.what());
+            }
+        }
+        if (status != 0) {
+        } else if (!engine::FileReader::ReadAll(entry, text)) {
             fail("cannot read " + entry);
         } else {
             std::cout << nlohmann::json{{"step", "entry"}, {"script", "scripts/home_entry.lua"}}.dump() << "\n";
@@ -1124,6 +1167,27 @@ int RunEnter(const Order& o) {
                                  .dump()
                           << "\n";
                 std::cout << "\"WorldReady\"\n";
+                if (o.report) {
+                    auto pump = [&](auto& task) {
+                        for (int i = 0; i < kReadyFrameLimit * 4 && !task.IsCompleted(); ++i) {
+                            engine::FrameDriver::RunFrame(1.0f / 30.0f);
+                            tasks->Update();
+                            Framework::Tasks::MainThreadContext::Instance().RunPosted();
+                            ::usleep(1000);
+                        }
+                        return task.IsCompleted();
+                    };
+                    try {
+                        auto objects = manager.StatisticalObjectData(0, o.friendId);
+                        if (!pump(objects)) throw std::runtime_error("the object report did not end");
+                        std::cout << ReportJson(objects.Result(), &manager.GetSceneBuildingSummaryData()).dump() << "\n";
+                        auto zones = manager.StatisticalForbiddenZone(0, o.friendId);
+                        if (!pump(zones)) throw std::runtime_error("the locked-zone report did not end");
+                        std::cout << ReportJson(zones.Result(), nullptr).dump() << "\n";
+                    } catch (const std::exception& e) {
+                        fail(std::string("report: ") + e.what());
+                    }
+                }
             }
         }
         home::SetCurrentIsoWorldSwitcher(nullptr);

@@ -176,7 +176,7 @@ Framework::Tasks::Task<void> SceneWorldManager::ObjectReportOfWorld(SceneWorldMa
     auto open = cache.Init(userId, friendUserId, w);
     co_await open;
     if (gone()) co_return;
-    const StatisticsSource& source = self->statisticsSource;
+    const StatisticsSource source = self->ReportSource();
     std::optional<std::vector<std::pair<uint64_t, uint32_t>>> versions;
     if (source.blockVersions) versions = source.blockVersions(w + 10000);
     if (!versions || versions->empty()) {
@@ -236,7 +236,7 @@ Framework::Tasks::Task<StatisticalData> SceneWorldManager::RunForbiddenZoneRepor
         return true;
     };
     if (gone()) co_return data;
-    const StatisticsSource& source = self->statisticsSource;
+    const StatisticsSource source = self->ReportSource();
     std::optional<std::vector<std::pair<uint64_t, uint32_t>>> versions;
     if (source.blockVersions) versions = source.blockVersions(w + 10000);
     if (!versions) co_return data;
@@ -256,8 +256,21 @@ Framework::Tasks::Task<StatisticalData> SceneWorldManager::RunForbiddenZoneRepor
 }
 
 std::optional<std::vector<uint8_t>> SceneWorldManager::GetServerBlockBytes(int32_t worldId, uint64_t blockId) const {
-    if (!blockBytesById) return std::nullopt;
-    return blockBytesById(worldId == 1 ? 1 : 2, blockId);
+    const int32_t manager = worldId == 1 ? 1 : 2;
+    if (blockBytesById) return blockBytesById(manager, blockId);
+    NewHomeSystemDataManager& scripts = NewHomeSystemDataManager::Instance();
+    if (!scripts.Data().IsValid()) return std::nullopt;
+    return scripts.GetBlockBytes(manager, blockId);
+}
+
+StatisticsSource SceneWorldManager::ReportSource() const {
+    if (statisticsSource.blockVersions) return statisticsSource;
+    NewHomeSystemDataManager& scripts = NewHomeSystemDataManager::Instance();
+    if (!scripts.Data().IsValid()) return {};
+    StatisticsSource s;
+    s.blockVersions = [&scripts](int32_t tp) { return scripts.GetBlockIdVersionMapByTp(tp); };
+    s.blockBytes = [this](int32_t w, uint64_t id) { return GetServerBlockBytes(w, id); };
+    return s;
 }
 
 }  // namespace home

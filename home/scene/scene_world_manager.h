@@ -83,7 +83,8 @@ public:
     Framework::Tasks::Task<StatisticalData> StatisticalForbiddenZone(int64_t userId, int64_t friendUserId);
     // The records of the last object report.
     const BuildingSummaryDataList& GetSceneBuildingSummaryData() const { return _cachedBuildingSummaryList; }
-    // The script side's block versions and bytes; none: no block listed.
+    // The script side's block versions and bytes; unset: the scripts' data
+    // manager's, when they published one, else no block listed.
     StatisticsSource statisticsSource;
 
     bool PureMode = false;
@@ -104,6 +105,7 @@ private:
     static Framework::Tasks::Task<void> ObjectReportOfWorld(SceneWorldManager* self, std::shared_ptr<bool> alive,
                                                             int32_t worldId, int64_t userId, int64_t friendUserId,
                                                             StatisticalData& data, BuildingSummaryDataList& list);
+    StatisticsSource ReportSource() const;
     static Framework::Tasks::Task<StatisticalData> RunForbiddenZoneReport(SceneWorldManager* self,
                                                                            std::shared_ptr<bool> alive, int32_t worldId,
                                                                            int64_t userId, int64_t friendUserId);
