@@ -1107,10 +1107,9 @@ int RunEnter(const Order& o) {
                 fail(dataScript + ": " + e.what());
             }
         }
-        if (status != 0) {
-        } else if (!engine::FileReader::ReadAll(entry, text)) {
+        if (status == 0 && !engine::FileReader::ReadAll(entry, text)) {
             fail("cannot read " + entry);
-        } else {
+        } else if (status == 0) {
             std::cout << nlohmann::json{{"step", "entry"}, {"script", "scripts/home_entry.lua"}}.dump() << "\n";
             const int32_t room = o.room.value_or(-1);
             try {

@@ -5,7 +5,12 @@
 #include "data/storage/testing/storage_fixture.h"
 #include "home/format/persistent_data.h"
 #include "home/remote/local_block_cache_manager.h"
+#include "engine/file_reader.h"
+#include "home/scene/new_home_system_data_manager.h"
 #include "home/scene/scene_world_manager.h"
+#include "home/scene/scene_world_manager_bindings.h"
+#include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_binding.h"
 #include "home/terrain/persistent_terrain_extend_data.h"
 #include "home/world/testing/sample_world_setting.h"
 #include "home/world/world_setting.h"
@@ -146,6 +151,36 @@ TEST_F(StatisticsTest, AManagerGoneMidReportEndsItLogged) {
     ASSERT_TRUE(PumpUntil([&] { return report.IsCompleted(); }));
     EXPECT_TRUE(log_.Contains("the object report of world 1 ended"));
     EXPECT_TRUE(manager.GetSceneBuildingSummaryData().buildings.empty());
+}
+
+// No source set: the sample data manager script's saved blocks and versions,
+// the report asked for and read by a script.
+TEST_F(StatisticsTest, TheScriptsSavedBlocksFeedTheReportTheScriptsAskFor) {
+    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+    std::string script;
+    ASSERT_TRUE(engine::FileReader::ReadAll(std::string(dir ? dir : ".") + "/assets/home/scripts/new_home_data_manager.lua", script));
+    Lua::Env env;
+    NewHomeSystemDataManager::InstallBindings(env);
+    InstallSceneWorldManagerBindings(env);
+    env.DoString(script, "new_home_data_manager.lua");
+    NewHomeSystemDataManager& scripts = NewHomeSystemDataManager::Instance();
+    ASSERT_TRUE(scripts.Init(env));
+    auto& m = *Global::Singleton::GetInstance<SceneWorldManager>();
+    m.statisticsSource = {};
+    // A landed save of the marker block and of block A, houses in both.
+    HomeSaveDataStruct marker{10001, static_cast<int64_t>(kMarker), Block(kMarker, {{0, Obj(kHouse), {20, 20, 22, 22}}}), false, 3, false};
+    HomeSaveDataStruct a{10001, static_cast<int64_t>(kBlockA), Block(kBlockA, {{0, Obj(kHouse), {5, 5, 7, 7}}}), false, 4, false};
+    scripts.ModifySceneDataCallback(1, true, {marker, a});
+    ASSERT_EQ(scripts.GetBlockIdVersionMapByTp(10001),
+              (std::vector<std::pair<uint64_t, uint32_t>>{{kBlockA, 4}, {kMarker, 3}}));
+    EXPECT_EQ(m.GetServerBlockBytes(1, kBlockA), a.data);
+    EXPECT_EQ(m.GetServerBlockBytes(3, kBlockA), std::nullopt) << "world 3 asks the room world's blocks";
+    env.DoString("CS.SceneWorldManager.Instance:StatisticalObjectData(0, 0, function(r) result = r end)");
+    ASSERT_TRUE(PumpUntil([&] { return env.DoString("return result ~= nil")[0].AsBool(); }));
+    EXPECT_EQ(env.DoString("return result.objResults[" + std::to_string(kHouse) + "].count")[0].AsInteger(), 2);
+    EXPECT_EQ(env.DoString("return #CS.SceneWorldManager.Instance:GetSceneBuildingSummaryData()")[0].AsInteger(), 2);
+    Lua::Env none;
+    scripts.Init(none);  // the next test finds no scripts
 }
 
 // Block 0's terrain in world 1 (cells 0..16) with a locked zone at (0, 0) and
