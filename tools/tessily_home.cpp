@@ -85,6 +85,7 @@
 #include "home/scene/scene_room_behavior.h"
 #include "home/scene/scene_world_behavior.h"
 #include "home/scene/scene_world_controller.h"
+#include "home/features/scene_func_obj_click_scene.h"
 #include "home/scene/scene_world_manager.h"
 #include "home/scene/scene_world_manager_bindings.h"
 #include "storyworld/camera/base_camera_controller.h"
@@ -997,6 +998,10 @@ public:
             scene->worldId = s.value("worldId", 0);
             scene->CameraController = cam;
             scene->dataManager = _script;
+            // Taps reach the scene's function buildings through the router.
+            _clickScenes.push_back(std::make_unique<home::SceneFuncObjClickScene>(
+                *Global::Singleton::GetInstance<home::SceneWorldManager>(), scene));
+            go->AddComponent<home::FuncObjClickManager>()->Init(_clickScenes.back().get());
             names.push_back(go->name());
         }
         controller = root->AddComponent<home::SceneWorldController>();
@@ -1020,6 +1025,7 @@ public:
 private:
     std::string _assets;
     home::INewHomeSystemDataManager* _script;
+    std::vector<std::unique_ptr<home::SceneFuncObjClickScene>> _clickScenes;
 };
 
 // Nothing asked of the script side beyond the entry: no login, so no block
