@@ -86,6 +86,7 @@
 #include "home/scene/scene_room_behavior.h"
 #include "home/scene/scene_world_behavior.h"
 #include "home/scene/scene_world_controller.h"
+#include "home/features/scene_func_obj_click_scene.h"
 #include "home/scene/scene_world_manager.h"
 #include "home/scene/scene_world_manager_bindings.h"
 #include "storyworld/camera/base_camera_controller.h"
@@ -103,7 +104,7 @@ constexpr const char* kUsage =
     "                    [--camera SIZE] [--load-half N] [--unload-half N] [--game-server URL [--ca FILE]\n"
     "                    [--server-version N] [--room N [--owned CONFIG:X0,Y0,X1,Y1]...]] [--ops FILE]\n"
     "                    [--tour FILE]\n"
-    "       tessily_home --enter [--room N] [--friend ID] [--assets DIR] [--data DIR]\n";
+    "       tessily_home --enter [--room N] [--friend ID] [--report] [--assets DIR] [--data DIR]\n";
 constexpr int kReadyFrameLimit = 120;
 // Frames of at least 2 ms each: the cache and the game server's answers.
 constexpr int kRemoteReadyFrameLimit = 5000;
@@ -127,6 +128,7 @@ struct Order {
     std::string ops;
     std::string tour;
     bool enter = false;
+    bool report = false;
     int64_t friendId = 0;
 };
 
@@ -195,6 +197,8 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
             o.owned.push_back({static_cast<uint32_t>(config), {box[0], box[1], box[2], box[3]}});
         } else if (a == "--enter") {
             o.enter = true;
+        } else if (a == "--report") {
+            o.report = true;
         } else if (a == "--friend" && value(v)) {
             char* end = nullptr;
             o.friendId = std::strtoll(v.c_str(), &end, 10);
@@ -216,6 +220,7 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
         }
     }
     if (o.friendId != 0 && !o.enter) return error = "--friend needs --enter", std::nullopt;
+    if (o.report && !o.enter) return error = "--report needs --enter", std::nullopt;
     return o;
 }
 
@@ -1034,6 +1039,10 @@ public:
             scene->worldId = s.value("worldId", 0);
             scene->CameraController = cam;
             scene->dataManager = _script;
+            // Taps reach the scene's function buildings through the router.
+            _clickScenes.push_back(std::make_unique<home::SceneFuncObjClickScene>(
+                *Global::Singleton::GetInstance<home::SceneWorldManager>(), scene));
+            go->AddComponent<home::FuncObjClickManager>()->Init(_clickScenes.back().get());
             names.push_back(go->name());
         }
         controller = root->AddComponent<home::SceneWorldController>();
@@ -1057,6 +1066,7 @@ public:
 private:
     std::string _assets;
     home::INewHomeSystemDataManager* _script;
+    std::vector<std::unique_ptr<home::SceneFuncObjClickScene>> _clickScenes;
 };
 
 // Nothing asked of the script side beyond the entry: no login, so no block
@@ -1068,6 +1078,30 @@ struct OfflineScriptSide final : home::INewHomeSystemDataManager {
     void AddModifySceneDataToMsgQueue(const std::vector<home::HomeSaveDataStruct>&) override {}
     void AddTraceMsg(const std::string&) override {}
 };
+
+nlohmann::json DetailJson(const home::BuildObjectDetailStruct& d) {
+    return {{"objectConfigId", d.objectConfigId}, {"roomId", d.roomId}, {"box", {d.minX, d.minY, d.maxX, d.maxY}},
+            {"warehouse", d.warehouse}, {"functionId", d.functionId}, {"flipType", d.flipType}};
+}
+
+// The object report with its building records, or the locked-zone report.
+nlohmann::json ReportJson(const home::StatisticalData& d, const home::BuildingSummaryDataList* list) {
+    nlohmann::json out;
+    if (list != nullptr) {
+        nlohmann::json objects = nlohmann::json::array(), funcs = nlohmann::json::array(), records = nlohmann::json::array();
+        for (const auto& [config, o] : d.objResults) objects.push_back({{"objectId", config}, {"count", o.count()}});
+        for (const auto& [config, f] : d.funResults) funcs.push_back({{"objectId", config}, {"funcInsIds", f.funcInsIds()}});
+        for (const home::BuildObjectDetailStruct& b : list->buildings) records.push_back(DetailJson(b));
+        out = {{"step", "report"}, {"report", "objects"}, {"objResults", objects}, {"funResults", funcs}, {"buildings", records}};
+    } else {
+        nlohmann::json zones = nlohmann::json::array();
+        for (const auto& [rect, ins] : d.forbiddenZoneResults.zones)
+            zones.push_back({{"x", ins.zone.x}, {"y", ins.zone.y}, {"state", ins.zone.state}, {"box", rect}});
+        out = {{"step", "report"}, {"report", "forbiddenZones"}, {"errorCount", d.forbiddenZoneResults.errorCount()},
+               {"zones", zones}};
+    }
+    return out;
+}
 
 const char* StepName(home::IsometricSceneBase::InitStep s) {
     using S = home::IsometricSceneBase::InitStep;
@@ -1106,9 +1140,23 @@ int RunEnter(const Order& o) {
             std::cerr << "tessily_home: " << why << "\n";
             status = 1;
         };
-        if (!engine::FileReader::ReadAll(entry, text)) {
+        // The scripts' data manager: the block versions and saved bytes the
+        // reports read.
+        const std::string dataScript = o.assets + "/scripts/new_home_data_manager.lua";
+        std::string dataText;
+        if (o.report) {
+            home::NewHomeSystemDataManager::InstallBindings(env);
+            try {
+                if (!engine::FileReader::ReadAll(dataScript, dataText)) throw std::runtime_error("cannot read it");
+                env.DoString(dataText, "new_home_data_manager.lua");
+                if (!home::NewHomeSystemDataManager::Instance().Init(env)) throw std::runtime_error("no data manager");
+            } catch (const std::exception& e) {
+                fail(dataScript + ": " + e.what());
+            }
+        }
+        if (status == 0 && !engine::FileReader::ReadAll(entry, text)) {
             fail("cannot read " + entry);
-        } else {
+        } else if (status == 0) {
             std::cout << nlohmann::json{{"step", "entry"}, {"script", "scripts/home_entry.lua"}}.dump() << "\n";
             const int32_t room = o.room.value_or(-1);
             try {
@@ -1165,6 +1213,27 @@ int RunEnter(const Order& o) {
                                  .dump()
                           << "\n";
                 std::cout << "\"WorldReady\"\n";
+                if (o.report) {
+                    auto pump = [&](auto& task) {
+                        for (int i = 0; i < kReadyFrameLimit * 4 && !task.IsCompleted(); ++i) {
+                            engine::FrameDriver::RunFrame(1.0f / 30.0f);
+                            tasks->Update();
+                            Framework::Tasks::MainThreadContext::Instance().RunPosted();
+                            ::usleep(1000);
+                        }
+                        return task.IsCompleted();
+                    };
+                    try {
+                        auto objects = manager.StatisticalObjectData(0, o.friendId);
+                        if (!pump(objects)) throw std::runtime_error("the object report did not end");
+                        std::cout << ReportJson(objects.Result(), &manager.GetSceneBuildingSummaryData()).dump() << "\n";
+                        auto zones = manager.StatisticalForbiddenZone(0, o.friendId);
+                        if (!pump(zones)) throw std::runtime_error("the locked-zone report did not end");
+                        std::cout << ReportJson(zones.Result(), nullptr).dump() << "\n";
+                    } catch (const std::exception& e) {
+                        fail(std::string("report: ") + e.what());
+                    }
+                }
             }
         }
         home::SetCurrentIsoWorldSwitcher(nullptr);

@@ -77,6 +77,22 @@ TEST(TessilyHome, EnteringTheHomeRunsTheEntryToTheFirstShownBlocks) {
     EXPECT_EQ(Home({"--friend", "77"}, scratch).status, 2);
 }
 
+TEST(TessilyHome, TheReportsOfTheEnteredHomeAsJson) {
+    tools_test::ScratchFolder scratch;
+    const auto run = Home({"--enter", "--report"}, scratch);
+    ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+    std::vector<nlohmann::json> reports;
+    for (const auto& j : Lines(run.out))
+        if (j.is_object() && j["step"] == "report") reports.push_back(j);
+    ASSERT_EQ(reports.size(), 2u);
+    // Nothing saved yet: the guide home's port and cottage.
+    EXPECT_EQ(reports[0]["objResults"], nlohmann::json::parse(R"([{"count":1,"objectId":1100001010},{"count":1,"objectId":1200001010}])"));
+    EXPECT_EQ(reports[0]["buildings"].size(), 2u);
+    EXPECT_EQ(reports[1]["report"], "forbiddenZones");
+    EXPECT_EQ(reports[1]["errorCount"], 0);
+    EXPECT_EQ(Home({"--report"}, scratch).status, 2);
+}
+
 TEST(TessilyHome, PanOverTheSampleWorldIsTheSameOnTwoRuns) {
     tools_test::ScratchFolder scratch;
     const std::vector<std::string> pan = {"--pan", "8,8:56,56", "--frames", "6", "--load-half", "0", "--unload-half", "1"};

@@ -6,6 +6,9 @@
 #include "engine/log_console.h"
 #include "home/format/persistent_data.h"
 #include "home/tables/room_camera_restriction_manager.h"
+#include "home/terrain/persistent_terrain_extend_data.h"
+#include "home/terrain/persistent_wall_extend_data.h"
+#include "home/world/world_setting.h"
 #include "home/world/utility.h"
 
 namespace home {
@@ -40,6 +43,42 @@ std::vector<uint64_t> FuncStatisticalData::funcInsIds() const {
 
 void BuildingSummaryDataList::Add(const BuildObjectDetailStruct& d) {
     if (rectangles.insert(Utility::GetInstanceCRC64ID(int4{d.minX, d.minY, d.maxX, d.maxY})).second) buildings.push_back(d);
+}
+
+void ForbiddenZoneStatisticalData::Add(const ForbiddenZoneInstance& ins) {
+    zones.try_emplace({ins.aabb.x, ins.aabb.y, ins.aabb.z, ins.aabb.w}, ins);
+}
+
+void CheckForbiddenZoneStatisticalData(const std::vector<uint8_t>& bytes, uint64_t persistentBlockId,
+                                       const WorldSetting& setting, ForbiddenZoneStatisticalData& data) {
+    InstallHomeExtendDataCreator();  // terrain extras read as terrain data
+    PersistentData block;
+    std::string error;
+    if (!block.Convert(bytes, engine::Allocator::Temp, persistentBlockId, &error)) {
+        engine::LogConsole::Write(engine::LogType::Error, "statistics: " + error);
+        return;
+    }
+    int32_t worldId = 0;
+    ObjectBlockType type = ObjectBlockType::Terrain;
+    const uint64_t blockId = Utility::UnpackPersistentBlockId(persistentBlockId, worldId, type);
+    auto* terrain = dynamic_cast<PersistentTerrainExtendData*>(block.ExtendDatas());
+    if (terrain == nullptr || type != ObjectBlockType::Terrain || !terrain->ForbiddenZoneData().Valid()) return;
+    TerrainForbiddenZoneData& zones = terrain->ForbiddenZoneData();
+    std::vector<ForbiddenZone> list;
+    zones.CloneData(list);
+    // Read bytes belong to no world: the zones would otherwise take the
+    // built-in size instead of the setting's.
+    zones.UseZoneSize(setting.SettingData().ForbiddenZoneSize);
+    zones.SetupData(zones.Version(), setting.BlockIdToLogicGridAABB(blockId), list);
+    for (const InstanceObjData& o : block.Objects()) {
+        const ObjectData& r = o.data;
+        if (r.objectId == 0) continue;
+        const bool building = Utility::IsValidBuilding(r.objectId);
+        for (const ForbiddenZoneInstance& ins : zones.QueryArea(r.aabb)) {
+            const bool locked = ins.zone.state == static_cast<int32_t>(ForbiddenZoneState::Lock);
+            if (building == locked) data.Add(ins);
+        }
+    }
 }
 
 void AddDefaultBuildings(StatisticalData& data, BuildingSummaryDataList& list) {

@@ -6,6 +6,7 @@
 // cached version is that one, else from the script side's bytes. A config
 // object id is the object id's kind (Utility::UnpackObjectIdToConfigObjectId).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "home/remote/i_owned_build_data_manager.h"
+#include "home/terrain/terrain_forbidden_zone_data.h"
 
 namespace home {
 
@@ -32,9 +34,18 @@ struct FuncStatisticalData {
     std::vector<uint64_t> funcInsIds() const;
 };
 
+// Locked zones in conflict with what stands on them, keyed by rectangle;
+// the first instance of a rectangle stays.
+struct ForbiddenZoneStatisticalData {
+    std::map<std::array<int32_t, 4>, ForbiddenZoneInstance> zones;
+    void Add(const ForbiddenZoneInstance& ins);
+    int32_t errorCount() const { return static_cast<int32_t>(zones.size()); }
+};
+
 struct StatisticalData {
     std::map<uint32_t, ObjectStatisticalData> objResults;
     std::map<uint32_t, FuncStatisticalData> funResults;
+    ForbiddenZoneStatisticalData forbiddenZoneResults;
 };
 
 // Building records, one per rectangle.
@@ -52,11 +63,17 @@ struct StatisticsSource {
 };
 
 class RoomCameraRestrictionManager;
+class WorldSetting;
 
 // Adds one block's buildings (its saved bytes) to the report.
 void FillStatisticalData(const std::vector<uint8_t>& bytes, uint64_t persistentBlockId, int32_t worldId,
                          const RoomCameraRestrictionManager* rooms, bool defaultsAdded, StatisticalData& data,
                          BuildingSummaryDataList& list);
+// Adds the locked zones of one terrain block (its saved bytes) that conflict
+// with its objects: a locked zone under a building, an opened one under
+// anything else. The zones take the size of the world's setting.
+void CheckForbiddenZoneStatisticalData(const std::vector<uint8_t>& bytes, uint64_t persistentBlockId,
+                                       const WorldSetting& setting, ForbiddenZoneStatisticalData& data);
 // The guide home's port and cottage, standing before the first save.
 void AddDefaultBuildings(StatisticalData& data, BuildingSummaryDataList& list);
 

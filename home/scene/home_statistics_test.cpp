@@ -5,7 +5,15 @@
 #include "data/storage/testing/storage_fixture.h"
 #include "home/format/persistent_data.h"
 #include "home/remote/local_block_cache_manager.h"
+#include "engine/file_reader.h"
+#include "home/scene/new_home_system_data_manager.h"
 #include "home/scene/scene_world_manager.h"
+#include "home/scene/scene_world_manager_bindings.h"
+#include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_binding.h"
+#include "home/terrain/persistent_terrain_extend_data.h"
+#include "home/world/testing/sample_world_setting.h"
+#include "home/world/world_setting.h"
 #include "home/world/utility.h"
 
 namespace home {
@@ -143,6 +151,87 @@ TEST_F(StatisticsTest, AManagerGoneMidReportEndsItLogged) {
     ASSERT_TRUE(PumpUntil([&] { return report.IsCompleted(); }));
     EXPECT_TRUE(log_.Contains("the object report of world 1 ended"));
     EXPECT_TRUE(manager.GetSceneBuildingSummaryData().buildings.empty());
+}
+
+// No source set: the sample data manager script's saved blocks and versions,
+// the report asked for and read by a script.
+TEST_F(StatisticsTest, TheScriptsSavedBlocksFeedTheReportTheScriptsAskFor) {
+    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+    std::string script;
+    ASSERT_TRUE(engine::FileReader::ReadAll(std::string(dir ? dir : ".") + "/assets/home/scripts/new_home_data_manager.lua", script));
+    Lua::Env env;
+    NewHomeSystemDataManager::InstallBindings(env);
+    InstallSceneWorldManagerBindings(env);
+    env.DoString(script, "new_home_data_manager.lua");
+    NewHomeSystemDataManager& scripts = NewHomeSystemDataManager::Instance();
+    ASSERT_TRUE(scripts.Init(env));
+    auto& m = *Global::Singleton::GetInstance<SceneWorldManager>();
+    m.statisticsSource = {};
+    // A landed save of the marker block and of block A, houses in both.
+    HomeSaveDataStruct marker{10001, static_cast<int64_t>(kMarker), Block(kMarker, {{0, Obj(kHouse), {20, 20, 22, 22}}}), false, 3, false};
+    HomeSaveDataStruct a{10001, static_cast<int64_t>(kBlockA), Block(kBlockA, {{0, Obj(kHouse), {5, 5, 7, 7}}}), false, 4, false};
+    scripts.ModifySceneDataCallback(1, true, {marker, a});
+    ASSERT_EQ(scripts.GetBlockIdVersionMapByTp(10001),
+              (std::vector<std::pair<uint64_t, uint32_t>>{{kBlockA, 4}, {kMarker, 3}}));
+    EXPECT_EQ(m.GetServerBlockBytes(1, kBlockA), a.data);
+    EXPECT_EQ(m.GetServerBlockBytes(3, kBlockA), std::nullopt) << "world 3 asks the room world's blocks";
+    env.DoString("CS.SceneWorldManager.Instance:StatisticalObjectData(0, 0, function(r) result = r end)");
+    ASSERT_TRUE(PumpUntil([&] { return env.DoString("return result ~= nil")[0].AsBool(); }));
+    EXPECT_EQ(env.DoString("return result.objResults[" + std::to_string(kHouse) + "].count")[0].AsInteger(), 2);
+    EXPECT_EQ(env.DoString("return #CS.SceneWorldManager.Instance:GetSceneBuildingSummaryData()")[0].AsInteger(), 2);
+    Lua::Env none;
+    scripts.Init(none);  // the next test finds no scripts
+}
+
+// Block 0's terrain in world 1 (cells 0..16) with a locked zone at (0, 0) and
+// an opened one at (8, 8); the setting's zones are 8 cells wide.
+TEST(ForbiddenZoneStatisticsTest, ConflictsUnderTheSettingsZoneSize) {
+    constexpr uint64_t kTerrain = 100000000000000010ull;
+    constexpr uint32_t kDecoration = 1700101001;
+    WorldSettingData record = world_testing::SampleWorld1Setting();
+    record.ForbiddenZoneSize = 8;
+    WorldSetting setting;
+    setting.Init(record);
+    auto terrainBlock = [](uint64_t id, std::vector<ObjectData> objects) {
+        PersistentData p;
+        int32_t w = 0;
+        ObjectBlockType type = ObjectBlockType::Terrain;
+        const uint64_t blockId = Utility::UnpackPersistentBlockId(id, w, type);
+        p.Init(w, type, blockId, 1);
+        std::vector<InstanceObjData> records;
+        for (const ObjectData& o : objects) records.push_back({.data = o, .instanceId = Utility::GetInstanceCRC64ID(o), .blockType = type});
+        p.SetObjects(records, engine::Allocator::Temp);
+        auto extend = std::make_unique<PersistentTerrainExtendData>();
+        const ForbiddenZone zones[] = {{0, 0, 1}, {8, 8, 5}};
+        extend->ForbiddenZoneData().SetupDataNoInit(2, zones);
+        p.SetExtendDatas(std::move(extend));
+        return *p.ToBytes();
+    };
+    struct Case {
+        const char* name;
+        uint64_t block;
+        std::vector<ObjectData> objects;
+        std::vector<std::array<int32_t, 4>> reported;
+    };
+    const std::array<int32_t, 4> locked{0, 0, 8, 8}, opened{8, 8, 16, 16};
+    const std::vector<Case> cases = {
+        {"a building on the locked zone, past the built-in 3 cells", kTerrain, {{0, Obj(kHouse), {5, 5, 7, 7}}}, {locked}},
+        {"a building on an opened zone", kTerrain, {{0, Obj(kHouse), {10, 10, 12, 12}}}, {}},
+        {"a decoration on an opened zone", kTerrain, {{0, Obj(kDecoration), {10, 10, 12, 12}}}, {opened}},
+        {"a decoration on the locked zone", kTerrain, {{0, Obj(kDecoration), {1, 1, 2, 2}}}, {}},
+        {"two buildings on one zone count it once", kTerrain,
+         {{0, Obj(kHouse), {1, 1, 2, 2}}, {0, Obj(kHouse), {5, 5, 6, 6}}}, {locked}},
+        {"not a terrain sub-block", kBlockA, {{0, Obj(kHouse), {1, 1, 2, 2}}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForbiddenZoneStatisticalData data;
+        CheckForbiddenZoneStatisticalData(terrainBlock(c.block, c.objects), c.block, setting, data);
+        std::vector<std::array<int32_t, 4>> got;
+        for (const auto& [rect, ins] : data.zones) got.push_back(rect);
+        EXPECT_EQ(got, c.reported);
+        EXPECT_EQ(data.errorCount(), static_cast<int32_t>(c.reported.size()));
+    }
 }
 
 }  // namespace

@@ -183,6 +183,37 @@ uint32_t NewHomeSystemDataManager::GetVersionByTpId(bool friendAccess, int32_t t
                                                static_cast<int64_t>(persistentBlockId)));
 }
 
+std::optional<std::vector<std::pair<uint64_t, uint32_t>>> NewHomeSystemDataManager::GetBlockIdVersionMapByTp(
+    int32_t tp) const {
+    const std::string path = std::string(kGlobal) + ".worldBlockVersionDataManager";
+    const auto versions = Table(_data, kGlobal, "worldBlockVersionDataManager");
+    const auto map = Call<Lua::LuaTable>(versions, path, "GetBlockIdVersionMapByTp", tp);
+    if (!map.IsValid()) return std::nullopt;
+    std::vector<std::pair<uint64_t, uint32_t>> out;
+    lua_State* L = map.HostState();
+    Lua::StackGuard guard(L);
+    map.Push(L);
+    if (!lua_istable(L, -1)) throw std::runtime_error(path + ".GetBlockIdVersionMapByTp: not a table");
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        if (!lua_isinteger(L, -2) || !lua_isinteger(L, -1) || lua_tointeger(L, -1) < 0 || lua_tointeger(L, -1) > UINT32_MAX)
+            throw std::runtime_error(path + ".GetBlockIdVersionMapByTp: an entry is no block id and version");
+        out.emplace_back(static_cast<uint64_t>(lua_tointeger(L, -2)), static_cast<uint32_t>(lua_tointeger(L, -1)));
+        lua_pop(L, 1);
+    }
+    // The table's own order is no order: by block id, the same every run.
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> NewHomeSystemDataManager::GetBlockBytes(int32_t worldId,
+                                                                            uint64_t persistentBlockId) const {
+    const auto blocks = _data.IsValid() ? _data.TryGet<Lua::LuaTable>("sceneBlockDataManager") : std::nullopt;
+    if (!blocks || !blocks->IsValid()) return std::nullopt;
+    return Call<std::optional<Lua::Bytes>>(*blocks, std::string(kGlobal) + ".sceneBlockDataManager", "GetBlockBytes",
+                                           static_cast<int64_t>(worldId) + 10000, static_cast<int64_t>(persistentBlockId));
+}
+
 std::string NewHomeSystemDataManager::GetCommonVersion() {
     const auto entry = Table(_data, kGlobal, "configManagerEntry");
     const auto common = Table(entry, "NewHomeSystemDataManager.configManagerEntry", "commonConfigManager");

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,12 @@ public:
     void OperationEnd(NewHomeSystemActionType action);
     // From the scripts: the end of an upload.
     void SetBlockSyncFinishState(uint64_t persistentBlockId, uint32_t version, bool success);
+
+    // The server's block versions of one home-data type (world id + 10000),
+    // by block id; none when the scripts list no table for it.
+    std::optional<std::vector<std::pair<uint64_t, uint32_t>>> GetBlockIdVersionMapByTp(int32_t tp) const;
+    // A saved block's bytes as the scripts hold them; none when they have none.
+    std::optional<std::vector<uint8_t>> GetBlockBytes(int32_t worldId, uint64_t persistentBlockId) const;
 
 private:
     Lua::LuaTable Table(const Lua::LuaTable& from, std::string_view path, std::string_view name) const;

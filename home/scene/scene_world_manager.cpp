@@ -5,7 +5,9 @@
 #include <map>
 
 #include "engine/log_console.h"
+#include "home/format/world_setting_file.h"
 #include "home/remote/local_block_cache_manager.h"
+#include "home/scene/isometric_scene_base.h"
 #include "home/scene/new_home_system_data_manager.h"
 #include "home/scene/scene_room_behavior.h"
 #include "home/scene/scene_world_behavior.h"
@@ -17,6 +19,7 @@
 #include "home/tables/object_size_info_manager.h"
 #include "home/tables/room_camera_restriction_manager.h"
 #include "home/tables/wallpaper_style_manager.h"
+#include "home/world/world_setting.h"
 
 namespace home {
 
@@ -173,7 +176,7 @@ Framework::Tasks::Task<void> SceneWorldManager::ObjectReportOfWorld(SceneWorldMa
     auto open = cache.Init(userId, friendUserId, w);
     co_await open;
     if (gone()) co_return;
-    const StatisticsSource& source = self->statisticsSource;
+    const StatisticsSource source = self->ReportSource();
     std::optional<std::vector<std::pair<uint64_t, uint32_t>>> versions;
     if (source.blockVersions) versions = source.blockVersions(w + 10000);
     if (!versions || versions->empty()) {
@@ -206,9 +209,68 @@ Framework::Tasks::Task<void> SceneWorldManager::ObjectReportOfWorld(SceneWorldMa
     if (rooms) rooms->Dispose();
 }
 
+Framework::Tasks::Task<StatisticalData> SceneWorldManager::StatisticalForbiddenZone(int64_t userId,
+                                                                                   int64_t friendUserId) {
+    if (_zoneReport && !_zoneReport->IsCompleted()) return *_zoneReport;
+    _zoneReport.emplace(RunForbiddenZoneReport(this, _alive, 1, userId, friendUserId));
+    return *_zoneReport;
+}
+
+Framework::Tasks::Task<StatisticalData> SceneWorldManager::RunForbiddenZoneReport(SceneWorldManager* self,
+                                                                                  std::shared_ptr<bool> alive,
+                                                                                  int32_t w, int64_t userId,
+                                                                                  int64_t friendUserId) {
+    StatisticalData data;
+    WorldSettingData record;
+    if (!IsometricSceneBase::LoadWorldSettingData(WorldSettingFile::Path(w), record)) co_return data;
+    WorldSetting setting;
+    setting.Init(record);
+    LocalBlockCacheManager cache;
+    auto open = cache.Init(userId, friendUserId, w);
+    co_await open;
+    auto gone = [&] {
+        if (*alive) return false;
+        engine::LogConsole::Write(engine::LogType::Error,
+                                  "SceneWorldManager: the locked-zone report of world " + std::to_string(w) +
+                                      " ended, the manager went while it read the blocks");
+        return true;
+    };
+    if (gone()) co_return data;
+    const StatisticsSource source = self->ReportSource();
+    std::optional<std::vector<std::pair<uint64_t, uint32_t>>> versions;
+    if (source.blockVersions) versions = source.blockVersions(w + 10000);
+    if (!versions) co_return data;
+    for (const auto& [block, version] : *versions) {
+        auto row = cache.GetBlockByteCacheAsync(block);
+        co_await row;
+        if (gone()) co_return data;
+        const std::optional<BlockBytesSQLiteData> cached = row.Result();
+        if (cached && cached->version == version) {
+            CheckForbiddenZoneStatisticalData(cached->bytes, block, setting, data.forbiddenZoneResults);
+        } else if (source.blockBytes) {
+            if (const auto bytes = source.blockBytes(w, block))
+                CheckForbiddenZoneStatisticalData(*bytes, block, setting, data.forbiddenZoneResults);
+        }
+    }
+    co_return data;
+}
+
 std::optional<std::vector<uint8_t>> SceneWorldManager::GetServerBlockBytes(int32_t worldId, uint64_t blockId) const {
-    if (!blockBytesById) return std::nullopt;
-    return blockBytesById(worldId == 1 ? 1 : 2, blockId);
+    const int32_t manager = worldId == 1 ? 1 : 2;
+    if (blockBytesById) return blockBytesById(manager, blockId);
+    NewHomeSystemDataManager& scripts = NewHomeSystemDataManager::Instance();
+    if (!scripts.Data().IsValid()) return std::nullopt;
+    return scripts.GetBlockBytes(manager, blockId);
+}
+
+StatisticsSource SceneWorldManager::ReportSource() const {
+    if (statisticsSource.blockVersions) return statisticsSource;
+    NewHomeSystemDataManager& scripts = NewHomeSystemDataManager::Instance();
+    if (!scripts.Data().IsValid()) return {};
+    StatisticsSource s;
+    s.blockVersions = [&scripts](int32_t tp) { return scripts.GetBlockIdVersionMapByTp(tp); };
+    s.blockBytes = [this](int32_t w, uint64_t id) { return GetServerBlockBytes(w, id); };
+    return s;
 }
 
 }  // namespace home

@@ -78,9 +78,13 @@ public:
     // at a time: a call while one runs is answered with that one's result.
     // A manager destroyed meanwhile ends the report, logged, with what it had.
     Framework::Tasks::Task<StatisticalData> StatisticalObjectData(int64_t userId, int64_t friendUserId);
+    // The locked zones of world 1 in conflict with what stands on them; an
+    // unreadable world setting gives an empty result.
+    Framework::Tasks::Task<StatisticalData> StatisticalForbiddenZone(int64_t userId, int64_t friendUserId);
     // The records of the last object report.
     const BuildingSummaryDataList& GetSceneBuildingSummaryData() const { return _cachedBuildingSummaryList; }
-    // The script side's block versions and bytes; none: no block listed.
+    // The script side's block versions and bytes; unset: the scripts' data
+    // manager's, when they published one, else no block listed.
     StatisticsSource statisticsSource;
 
     bool PureMode = false;
@@ -101,11 +105,16 @@ private:
     static Framework::Tasks::Task<void> ObjectReportOfWorld(SceneWorldManager* self, std::shared_ptr<bool> alive,
                                                             int32_t worldId, int64_t userId, int64_t friendUserId,
                                                             StatisticalData& data, BuildingSummaryDataList& list);
+    StatisticsSource ReportSource() const;
+    static Framework::Tasks::Task<StatisticalData> RunForbiddenZoneReport(SceneWorldManager* self,
+                                                                           std::shared_ptr<bool> alive, int32_t worldId,
+                                                                           int64_t userId, int64_t friendUserId);
 
     SceneWorldController* _sceneWorldController = nullptr;
     bool _initialized = false;
     BuildingSummaryDataList _cachedBuildingSummaryList;
     std::optional<Framework::Tasks::Task<StatisticalData>> _objectReport;
+    std::optional<Framework::Tasks::Task<StatisticalData>> _zoneReport;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

@@ -17,7 +17,7 @@ WorldData* OwnerWorld(PersistentTerrainExtendData* owner) {
 
 void TerrainForbiddenZoneData::TakeZoneSize() {
     const WorldData* world = OwnerWorld(_terrainExtendData);
-    const int32_t size = world != nullptr ? world->Setting().SettingData().ForbiddenZoneSize : 0;
+    const int32_t size = world != nullptr ? world->Setting().SettingData().ForbiddenZoneSize : _detachedZoneSize;
     // A setting without a size would make every zone empty.
     _zoneSize = size > 0 ? size : 3;
 }

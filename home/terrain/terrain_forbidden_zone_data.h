@@ -68,6 +68,10 @@ public:
     std::vector<ForbiddenZoneInstance> QueryArea(int4 logicGridAABB);
     bool SetData(uint64_t instanceId, ForbiddenZoneState state);
 
+    // The zone size for data that belongs to no world (saved bytes read for
+    // a report): the owning world's setting, which a world's own size overrides.
+    void UseZoneSize(int32_t size) { _detachedZoneSize = size; }
+
     void AddVersion();
     void Clear();
     void Dispose();
@@ -78,6 +82,7 @@ private:
     PersistentTerrainExtendData* _terrainExtendData = nullptr;
     int32_t _version = 0;
     int32_t _zoneSize = 3;
+    int32_t _detachedZoneSize = 0;
     bool _hasList = false;
     std::vector<ForbiddenZoneInstance> _zoneInsData;
     std::unordered_map<uint64_t, int32_t> _zoneMapping;

@@ -296,9 +296,24 @@ local clockState = { now = 0 }
 local function clock() return clockState.now end
 local farming = farmingConfig()
 
+-- The saved bytes of the blocks the server holds, per home-data type.
+local function blockStore()
+    local store = { byTp = {} }
+    function store:GetBlockBytes(tp, id)
+        local t = self.byTp[tp]
+        return t and t[id] or nil
+    end
+    function store:SetBlockBytes(tp, id, bytes)
+        self.byTp[tp] = self.byTp[tp] or {}
+        self.byTp[tp][id] = bytes
+    end
+    return store
+end
+
 local M = {
     clock = clockState,
     worldBlockVersionDataManager = versionStore(),
+    sceneBlockDataManager = blockStore(),
     configManagerEntry = {
         commonConfigManager = { version = "1.0.0" },
         farmingConfigManager = farming,
@@ -347,6 +362,7 @@ function M:ModifySceneDataCallback(batchId, success, records)
         if success then
             -- The save lands: its version is the server's now.
             self.worldBlockVersionDataManager:SetVersion(r.tp, r.id, r.version)
+            self.sceneBlockDataManager:SetBlockBytes(r.tp, r.id, r.data)
             if self.acknowledge then native:SetBlockSyncFinishState(r.id, r.version, true) end
         end
     end
