@@ -186,13 +186,24 @@ bool IsometricRenderGridManager::UpdateViewFrustumGrid(GridCell start, GridCell 
     _collected.clear();
     _collectedSeen.clear();
     // Only cells the rows list can hold furniture; the rest need no memory.
+    // Walked a row at a time through the node array: this runs every frame
+    // the camera moves, over every cell of the view.
     if (Clamp(start, end))
-        for (int32_t y = start.y; y <= end.y; ++y)
-            for (int32_t x = start.x; x <= end.x; ++x) {
-                GridManager::GridNode& n = *_gridManager.Node({x, y});
-                RefreshVersion(n, v);
-                CollectNil(n, _collected, _collectedSeen);
+        for (int32_t y = start.y; y <= end.y; ++y) {
+            GridManager::GridNode* n = _gridManager.Node({start.x, y});
+            for (int32_t x = start.x; x <= end.x; ++x, ++n) {
+                if (n->version == 0) [[unlikely]] {
+                    RefreshVersion(*n, v);
+                } else {
+                    n->version = v;
+                }
+                for (int32_t slot : n->fslotIndexs)
+                    if (_fRenderStateMgr.GetRenderState(slot) == FurnitureRenderState::Nil) [[unlikely]] {
+                        CollectNil(*n, _collected, _collectedSeen);
+                        break;
+                    }
             }
+        }
     for (int64_t fid : _collected)
         _sceneData->ChangeFnProperty(FnStatePatch{tables::fid::AreaOf(fid), tables::fid::NodeOf(fid), FnPropertyType::Style, fid, 1},
                                      true, false);

@@ -135,9 +135,20 @@ void IsometricSceneData::SetFnPermission(int32_t areaId, int32_t fn, int32_t val
     if (FnState* s = Node(areaId, fn)) s->Permission = value;
 }
 
-bool IsometricSceneData::SetFnProperty(FnState& state, FnPropertyType type, int64_t value) {
+namespace {
+bool Writable(FnPropertyType type) {
     const int32_t t = static_cast<int32_t>(type);
-    if (type == FnPropertyType::Cover || t < 1 || t > 10) throw std::out_of_range("type");
+    return type != FnPropertyType::Cover && t >= 1 && t <= 10;
+}
+}  // namespace
+
+bool IsometricSceneData::SetFnProperty(FnState& state, FnPropertyType type, int64_t value) {
+    if (!Writable(type)) throw std::out_of_range("type");
+    return WriteFnProperty(state, type, value);
+}
+
+// The patch loop checks the type itself, so the write takes no exception path.
+bool IsometricSceneData::WriteFnProperty(FnState& state, FnPropertyType type, int64_t value) {
     if (state.Permission == static_cast<int64_t>(FnPermission::Lock)) return false;
     switch (type) {
         case FnPropertyType::State: state.State = value; break;
@@ -150,14 +161,12 @@ bool IsometricSceneData::SetFnProperty(FnState& state, FnPropertyType type, int6
     return true;
 }
 
-void IsometricSceneData::ChangeFnProperty(const FnStatePatch& patch, bool enableMutex, bool isPreview) {
-    if (_nextVersion != _curVersion) {
-        _fnPatchCaches.clear();
-        _curVersion = _nextVersion;
-    }
-    _fnPatchCaches.push_back(patch);
-    if (enableMutex && _world.slotMutex) _world.slotMutex->ChangeToMutexFurniture(patch.NewValue, isPreview);
+void IsometricSceneData::StartPatchBatch() {
+    _fnPatchCaches.clear();
+    _curVersion = _nextVersion;
 }
+
+void IsometricSceneData::ChangeToMutex(int64_t fid, bool isPreview) { _world.slotMutex->ChangeToMutexFurniture(fid, isPreview); }
 
 bool IsometricSceneData::PatchInRange(const FnStatePatch& p) const {
     if (p.Area < 0 || static_cast<size_t>(p.Area) >= _areaFnRange.size()) return false;
@@ -178,7 +187,7 @@ bool IsometricSceneData::ApplyChange() {
     if (RenderGridManager) RenderGridManager->BeginGridUpdate();
     size_t i = 0;
     while (i < _fnPatchCaches.size()) {
-        const FnStatePatch p = _fnPatchCaches[i];
+        const FnStatePatch& p = _fnPatchCaches[i];  // nothing below adds patches; read before RemoveAt
         // Patches come from scripts and stored data: one naming no node of the scene is dropped.
         if (!PatchInRange(p)) {
             Debug::LogError("IsometricSceneData: patch dropped: area " + std::to_string(p.Area) + ", node " +
@@ -201,9 +210,9 @@ bool IsometricSceneData::ApplyChange() {
             node.Permission != static_cast<int64_t>(FnPermission::Lock))
             RenderGridManager->OnStyleChange(p.Area, p.FnIndex, node.Style, p.NewValue, p.RGTag == 1);
         bool written;
-        try {
-            written = SetFnProperty(node, p.Type, p.NewValue);
-        } catch (const std::out_of_range&) {
+        if (Writable(p.Type)) [[likely]] {
+            written = WriteFnProperty(node, p.Type, p.NewValue);
+        } else {
             Debug::LogError("IsometricSceneData: patch dropped: area " + std::to_string(p.Area) + ", node " +
                             std::to_string(p.FnIndex) + ": type " + std::to_string(static_cast<int32_t>(p.Type)) + " is not writable");
             written = false;

@@ -77,7 +77,13 @@ public:
     int32_t SceneTableLength() const override { return _sceneTable->Length(); }
     const IsometricAreaTable* AreaTable(int32_t areaId) const override { return _sceneTable->Item(areaId); }
     int64_t GetFnProperty(int32_t area, int32_t fn, FnPropertyType type) const override;
-    void ChangeFnProperty(const FnStatePatch& patch, bool enableMutex, bool isPreview) override;
+    // Inline: scripts queue patches by the hundred per frame.
+    void ChangeFnProperty(const FnStatePatch& patch, bool enableMutex, bool isPreview) override {
+        if (_nextVersion != _curVersion) [[unlikely]]
+            StartPatchBatch();
+        _fnPatchCaches.push_back(patch);
+        if (enableMutex && _world.slotMutex) ChangeToMutex(patch.NewValue, isPreview);
+    }
     void ForceSetFnProperty(int32_t areaId, int32_t fn, FnPropertyType type, int64_t value) override;
     bool IsLockFn(int32_t areaId, int32_t fn) const override;
     void SetFnPermission(int32_t areaId, int32_t fn, int32_t value) override;
@@ -108,6 +114,7 @@ public:
     int64_t SetAreaAbility(int32_t area, int64_t ability);
     // False for a locked node; Cover and values outside the enumeration throw.
     static bool SetFnProperty(FnState& state, FnPropertyType type, int64_t value);
+    static bool WriteFnProperty(FnState& state, FnPropertyType type, int64_t value);
 
     // Setting up
     void InitSceneFnState();
@@ -129,6 +136,8 @@ private:
     FnState* Node(int32_t areaId, int32_t fn);
     const FnState* Node(int32_t areaId, int32_t fn) const;
     bool AreaUsable(int32_t areaId) const;
+    void StartPatchBatch();
+    void ChangeToMutex(int64_t fid, bool isPreview);
     bool PatchInRange(const FnStatePatch& p) const;
     void OnSceneUpdate(std::span<const int32_t> updated);
     void RemoveAt(size_t i);

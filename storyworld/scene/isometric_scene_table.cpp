@@ -3,6 +3,7 @@
 #include <random>
 
 #include "runtime/logging/debug.h"
+#include "services/audio/audio_manager.h"
 #include "storyworld/navigation/navigation_map_manager.h"
 
 namespace storyworld {
@@ -182,6 +183,11 @@ int32_t IsometricSceneTable::RangeBGM(int32_t roomId) {
     else
         index = PickBGMIndex(*t, RandomRange(t->BGMWeightTotal));
     return index >= 0 && static_cast<size_t>(index) < t->BGM.size() ? t->BGM[static_cast<size_t>(index)] : 0;
+}
+
+void IsometricSceneTable::PlayBGM(bool isBranchRoom, int32_t roomId) {
+    const int32_t id = PlayBGMId(isBranchRoom, roomId);
+    if (id > 0) AudioManager::Instance().playBGMusic(id);
 }
 
 }  // namespace storyworld

@@ -58,6 +58,8 @@ public:
     int32_t RangeBGM(int32_t roomId);
     // The room's music in a branch room, area 1's otherwise; 0 when none.
     int32_t PlayBGMId(bool isBranchRoom, int32_t roomId) { return RangeBGM(isBranchRoom ? roomId : 1); }
+    // Plays that music through the audio manager when there is one.
+    void PlayBGM(bool isBranchRoom, int32_t roomId);
     bool GetUseDefineArea(int32_t index) const { return _worldId == 2 && index == 6; }
     // A uniform draw in [0, bound); replaceable for tests.
     std::function<int32_t(int32_t bound)> RandomRange;
