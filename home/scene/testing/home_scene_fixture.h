@@ -97,25 +97,11 @@ protected:
     void OpenPackage() {
         if (opened_) return;
         opened_ = true;
-        const char* dir = std::getenv("TESSILY_SOURCE_DIR");
-        const std::filesystem::path root = std::filesystem::path(dir != nullptr ? dir : ".") / "assets/home";
-        std::vector<std::pair<std::string, std::string>> files;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(root / "Assets")) {
-            if (!e.is_regular_file()) continue;
-            const std::string rel = std::filesystem::relative(e.path(), root).generic_string();
-            if (overrides.count(rel) != 0) continue;
-            std::ifstream in(e.path(), std::ios::binary);
-            files.emplace_back(rel, std::string(std::istreambuf_iterator<char>(in), {}));
-        }
+        auto files = SampleAssetFiles([&](const std::string& rel) { return overrides.count(rel) != 0; });
         for (const auto& [path, bytes] : overrides)
             if (!bytes.empty()) files.emplace_back(path, std::string(bytes.begin(), bytes.end()));
         package.AddBundle("home", files);
-        std::vector<std::pair<std::string, nlohmann::json>> templates;
-        for (uint64_t id : {ObjectIdOf(1001, 1), ObjectIdOf(1001, 2), ObjectIdOf(1002, 1), ObjectIdOf(1002, 2),
-                            ObjectIdOf(1003, 1), ObjectIdOf(1003, 2), ObjectIdOf(3001, 1), ObjectIdOf(4001, 1)})
-            templates.emplace_back(InstanceObject::GetObjectPath(id),
-                                   nlohmann::json{{"name", "Object"}, {"components", {"IsoObject"}}});
-        package.AddTemplates("objects", templates);
+        package.AddTemplates("objects", PlainObjectTemplates());
         Open();
     }
     void TearDown() override {

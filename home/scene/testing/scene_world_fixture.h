@@ -5,17 +5,24 @@
 // cells, the iso world sorted only when a test asks.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
+#include <utility>
+#include <string>
+#include <functional>
 #include <thread>
 
 #include "content/requests/testing/requests_fixture.h"
 #include "engine/game_object.h"
 #include "home/edit/iso_object.h"
 #include "home/edit/iso_world.h"
+#include "home/render/instance_object.h"
 #include "home/remote/i_new_home_system_data_manager.h"
 #include "home/scene/scene_world.h"
 #include "home/scene/scene_world_operator.h"
@@ -36,6 +43,32 @@ inline uint64_t ObjectIdOf(uint32_t objectType, uint32_t asset, uint8_t flip = 0
     return Utility::PackObjectId(d);
 }
 
+// The sample home's files under Assets/ as bundle entries, those `skip` names left out.
+inline std::vector<std::pair<std::string, std::string>> SampleAssetFiles(
+    const std::function<bool(const std::string&)>& skip = nullptr) {
+    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+    const std::filesystem::path root = std::filesystem::path(dir != nullptr ? dir : ".") / "assets/home";
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root / "Assets")) {
+        if (!e.is_regular_file()) continue;
+        const std::string rel = std::filesystem::relative(e.path(), root).generic_string();
+        if (skip && skip(rel)) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        files.emplace_back(rel, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    return files;
+}
+
+// Plain display templates for the sample's houses, bush and wall.
+inline std::vector<std::pair<std::string, nlohmann::json>> PlainObjectTemplates() {
+    std::vector<std::pair<std::string, nlohmann::json>> templates;
+    for (uint64_t id : {ObjectIdOf(1001, 1), ObjectIdOf(1001, 2), ObjectIdOf(1002, 1), ObjectIdOf(1002, 2),
+                        ObjectIdOf(1003, 1), ObjectIdOf(1003, 2), ObjectIdOf(3001, 1), ObjectIdOf(4001, 1)})
+        templates.emplace_back(InstanceObject::GetObjectPath(id),
+                               nlohmann::json{{"name", "Object"}, {"components", {"IsoObject"}}});
+    return templates;
+}
+
 // No login: every sub-block reports version 0 and nothing is requested.
 struct QuietScriptSide final : INewHomeSystemDataManager {
     uint32_t GetVersionByTpId(bool, int32_t, uint64_t) override { return 0; }
@@ -51,22 +84,8 @@ protected:
         RequestsTest::SetUp();
         Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
         RegisterIsoComponentKinds();
-        const char* dir = std::getenv("TESSILY_SOURCE_DIR");
-        const std::filesystem::path root = std::filesystem::path(dir != nullptr ? dir : ".") / "assets/home";
-        std::vector<std::pair<std::string, std::string>> files;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(root / "Assets")) {
-            if (!e.is_regular_file()) continue;
-            std::ifstream in(e.path(), std::ios::binary);
-            files.emplace_back(std::filesystem::relative(e.path(), root).generic_string(),
-                               std::string(std::istreambuf_iterator<char>(in), {}));
-        }
-        package.AddBundle("home", files);
-        std::vector<std::pair<std::string, nlohmann::json>> templates;
-        for (uint64_t id : {ObjectIdOf(1001, 1), ObjectIdOf(1001, 2), ObjectIdOf(1002, 1), ObjectIdOf(1002, 2),
-                            ObjectIdOf(1003, 1), ObjectIdOf(1003, 2), ObjectIdOf(3001, 1), ObjectIdOf(4001, 1)})
-            templates.emplace_back(InstanceObject::GetObjectPath(id),
-                                   nlohmann::json{{"name", "Object"}, {"components", {"IsoObject"}}});
-        package.AddTemplates("objects", templates);
+        package.AddBundle("home", SampleAssetFiles());
+        package.AddTemplates("objects", PlainObjectTemplates());
         Open();
     }
     void TearDown() override {
