@@ -105,6 +105,7 @@ TaskManager::~TaskManager() {
 }
 
 void TaskManager::Init() {
+    if (HostHooks) HostHooks(*this);
     _taskData.clear();
     _rowOrder.clear();
     _taskList.clear();

@@ -236,6 +236,9 @@ public:
     TaskAreaData* AreaDataSet() { return _isInitialized ? &_taskAreaData : nullptr; }
     // Makes the story world's slots reach the registry's task manager.
     static void InstallStoryWorldSlots();
+    // The program host's hooks (texts, cut-scenes, downloads, int-array data),
+    // given to each manager the registry starts.
+    static inline std::function<void(TaskManager&)> HostHooks;
     const TaskGraph* Graph() const { return _taskGraph.get(); }
     const TaskGraph* GraphTranspose() const { return _taskGraphTranspose.get(); }
     const StoryTask::TaskDataTable* CurrentAreaTaskTable() const {
