@@ -284,6 +284,12 @@ struct LoadGate {
 };
 }  // namespace
 
+Task<TaskManager::ConvertTable> TaskManager::LoadArchiveConvertDataAsync() {
+    auto table = std::make_shared<tables::KeptTable<TaskData::TaskIDMappingDataTable>>(
+        tables::KeptTable<TaskData::TaskIDMappingDataTable>::Open(*tables_, kConvertTablePath));
+    co_return *table ? table : nullptr;
+}
+
 tables::KeptTable<StoryTask::TaskDataTable> TaskManager::OpenAreaTable(int32_t areaId, std::string& name) {
     std::string area;
     name.clear();

@@ -491,6 +491,20 @@ TEST_F(TaskManagerTest, ChapterCountsFollowProgress) {
     }
 }
 
+TEST_F(TaskManagerTest, ConvertDataIsTheShippedMappingTableOrNone) {
+    TaskManager m(&folder.manager);
+    auto none = m.LoadArchiveConvertDataAsync();
+    EXPECT_FALSE(Finish(none));
+    storyworld::testing::PutTable(folder, "TaskIDMappingDataTable", TaskManager::kConvertTablePath,
+                                  "{\"TaskName\":\"t\",\"TaskID\":10101002,\"TaskFurnitureArea\":10101}");
+    auto shipped = m.LoadArchiveConvertDataAsync();
+    auto table = Finish(shipped);
+    ASSERT_TRUE(table && *table);
+    const auto* rows = (*table)->table->Data();
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(rows->Get(0)->TaskID(), 10101002);
+}
+
 // The scripts' A/B answers: only the branch room's data type matters here.
 struct BranchRoomType : Core::IAbTestLogic {
     explicit BranchRoomType(const Core::OptText& t) : type(t) {}
