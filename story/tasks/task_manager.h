@@ -131,6 +131,10 @@ public:
     Framework::Tasks::Task<bool> LoadTaskAsync(std::string path);
     Framework::Tasks::Task<bool> LoadTaskAsync(int32_t taskWorldAreaId);
     Framework::Tasks::Task<bool> LoadTaskDataAsync(int32_t taskWorldAreaId);
+    // The editing tools' archive beside the application data folder; closing it writes its file.
+    static std::string TempArchivePath();
+    void CreateTempArchive();
+    void DestroyTempArchive();
     // The table the scripts convert progress stored by older versions with; none when not shipped.
     static constexpr const char* kConvertTablePath = "TaskData/TaskIDMapping_W1.bin";
     using ConvertTable = std::shared_ptr<tables::KeptTable<TaskData::TaskIDMappingDataTable>>;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/storage/testing/archive_fixture.h"
+#include "engine/application.h"
 #include "engine/log_console.h"
 #include "runtime/core/task.h"
 #include "runtime/platform/ab_test_logic.h"
@@ -503,6 +504,23 @@ TEST_F(TaskManagerTest, ConvertDataIsTheShippedMappingTableOrNone) {
     const auto* rows = (*table)->table->Data();
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ(rows->Get(0)->TaskID(), 10101002);
+}
+
+TEST_F(TaskManagerTest, TheToolsTempArchiveIsWrittenOnCloseAndDeleted) {
+    const std::string saved = engine::Application::dataPath();
+    engine::Application::SetDataPath(Path("app"));
+    const std::string file = TaskManager::TempArchivePath();
+    TaskManager m(&folder.manager);
+    m.CreateTempArchive();
+    ASSERT_TRUE(m.Archive());
+    Ids ids{10101001};
+    m.Archive()->SetInt(static_cast<int32_t>(TaskState::New), &ids);
+    storage::PlayerArchive::Close(m.Archive().get());
+    EXPECT_TRUE(std::filesystem::exists(file));
+    m.DestroyTempArchive();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    m.DestroyTempArchive();  // nothing left to delete
+    engine::Application::SetDataPath(saved);
 }
 
 // The scripts' A/B answers: only the branch room's data type matters here.
