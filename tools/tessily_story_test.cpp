@@ -163,7 +163,9 @@ TEST(TessilyStory, TheHomeSceneTemplatesAreRequiredButTheCloudsAndSharedObjectsA
         std::map<std::string, nlohmann::json> step;
         for (const auto& l : Lines(r.out, true)) step[l["step"].get<std::string>()] = l;
         EXPECT_EQ(step["pan into world 2"]["world"], 2);
-        if (std::string(c.removed) == "CloudRoot.prefab") EXPECT_TRUE(step["pan into world 3"]["clouded"].empty());
+        if (std::string(c.removed) == "CloudRoot.prefab") {
+            EXPECT_TRUE(step["pan into world 3"]["clouded"].empty());
+        }
     }
 }
 
