@@ -36,6 +36,7 @@
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "story/npc/ui_visible_check.h"
+#include "story/tasks/task_manager_lua.h"
 #include "ui/effects/mail_template_controller.h"
 #include "ui/effects/text_pro.h"
 #include "ui/framework/ui_lua_bindings.h"
@@ -71,6 +72,7 @@
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "tables/fly_path_names.h"
 #include "tools/sample_screen.h"
+#include "tools/story_task_hooks.h"
 
 namespace {
 
@@ -242,6 +244,8 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     LuaManager::AddBindingInstaller(InstallUpdateLogicBindings);
     LuaManager::AddBindingInstaller(InstallAssetLoaderBindings);
     LuaManager::AddBindingInstaller(storyworld::InstallGiftFurnitureBindings);
+    LuaManager::AddBindingInstaller(story::InstallTaskManagerBindings);
+    InstallStoryTaskHooks([] { ZBDebug::Log("host", "story task download: the host's content is already in place"); });
     ui::RegisterUIBindingInstaller();
     BootContentHooks hooks;
     InstallAssetLoaderStart(hooks);

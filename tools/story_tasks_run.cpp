@@ -1,4 +1,5 @@
 #include "tools/story_tasks_run.h"
+#include "tools/story_task_hooks.h"
 
 #include <filesystem>
 #include <iostream>
@@ -59,6 +60,8 @@ int RunStoryTasks(const std::string& assets, const std::string& data, int budget
     config::FlatbufferObjManager& tables = config::FlatbufferObjManager::Instance();
     tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
     InstallSaveDatabase();
+    // Nothing is downloaded here: the sample line ships whole with the assets.
+    InstallStoryTaskHooks([] { std::cerr << "tessily_story: the sample line needs no download\n"; });
 
     auto manager = Global::Singleton::GetInstance<story::TaskManager>();
     manager->RefreshMainTaskPath();
@@ -100,5 +103,6 @@ int RunStoryTasks(const std::string& assets, const std::string& data, int budget
     bool ok = manager->IsInitialized() && stored;
     storage::PlayerArchive::Dispose();
     Global::Singleton::RemoveInstance<story::TaskManager>();
+    story::TaskManager::HostHooks = nullptr;
     return ok ? 0 : 1;
 }

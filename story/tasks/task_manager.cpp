@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <unordered_set>
 
 #include "data/storage/archive_manager.h"
 #include "data/storage/player_archive.h"
 #include "data/tables/flatbuffer_obj_manager.h"
+#include "engine/application.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
@@ -105,6 +107,7 @@ TaskManager::~TaskManager() {
 }
 
 void TaskManager::Init() {
+    if (HostHooks) HostHooks(*this);
     _taskData.clear();
     _rowOrder.clear();
     _taskList.clear();
@@ -282,6 +285,28 @@ struct LoadGate {
     ~LoadGate() { flag = false; }
 };
 }  // namespace
+
+std::string TaskManager::TempArchivePath() { return engine::Application::dataPath() + "/../Temp/TaskArchive.bin"; }
+
+void TaskManager::CreateTempArchive() {
+    // The folder may not exist yet; the close that writes the file needs it.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(TempArchivePath()).parent_path(), ec);
+    _taskArchive = PlayerArchive::Open(TempArchivePath(), storage::ArchiveLabel::None, false);
+    _archiveRefused = false;
+}
+
+void TaskManager::DestroyTempArchive() {
+    std::error_code ec;
+    std::filesystem::remove(TempArchivePath(), ec);
+    if (ec) Error("TaskManager - cannot delete " + TempArchivePath() + ": " + ec.message());
+}
+
+Task<TaskManager::ConvertTable> TaskManager::LoadArchiveConvertDataAsync() {
+    auto table = std::make_shared<tables::KeptTable<TaskData::TaskIDMappingDataTable>>(
+        tables::KeptTable<TaskData::TaskIDMappingDataTable>::Open(*tables_, kConvertTablePath));
+    co_return *table ? table : nullptr;
+}
 
 tables::KeptTable<StoryTask::TaskDataTable> TaskManager::OpenAreaTable(int32_t areaId, std::string& name) {
     std::string area;

@@ -131,6 +131,14 @@ public:
     Framework::Tasks::Task<bool> LoadTaskAsync(std::string path);
     Framework::Tasks::Task<bool> LoadTaskAsync(int32_t taskWorldAreaId);
     Framework::Tasks::Task<bool> LoadTaskDataAsync(int32_t taskWorldAreaId);
+    // The editing tools' archive beside the application data folder; closing it writes its file.
+    static std::string TempArchivePath();
+    void CreateTempArchive();
+    void DestroyTempArchive();
+    // The table the scripts convert progress stored by older versions with; none when not shipped.
+    static constexpr const char* kConvertTablePath = "TaskData/TaskIDMapping_W1.bin";
+    using ConvertTable = std::shared_ptr<tables::KeptTable<TaskData::TaskIDMappingDataTable>>;
+    Framework::Tasks::Task<ConvertTable> LoadArchiveConvertDataAsync();
     Framework::Tasks::Task<void> ReloadTaskIfNeedAsync(std::function<void()> onComplete, bool forceReload);
     Framework::Tasks::Task<void> LoadAllTaskDataAsync();
     bool IsLoading() const { return _loading; }
@@ -236,6 +244,9 @@ public:
     TaskAreaData* AreaDataSet() { return _isInitialized ? &_taskAreaData : nullptr; }
     // Makes the story world's slots reach the registry's task manager.
     static void InstallStoryWorldSlots();
+    // The program host's hooks (texts, cut-scenes, downloads, int-array data),
+    // given to each manager the registry starts.
+    static inline std::function<void(TaskManager&)> HostHooks;
     const TaskGraph* Graph() const { return _taskGraph.get(); }
     const TaskGraph* GraphTranspose() const { return _taskGraphTranspose.get(); }
     const StoryTask::TaskDataTable* CurrentAreaTaskTable() const {

@@ -1,6 +1,7 @@
 #include "story/tasks/task_manager_lua.h"
 
 #include <filesystem>
+#include <memory>
 
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
@@ -9,6 +10,7 @@
 #include "story/tasks/preview_furniture_controller.h"
 #include "story/tasks/task_chapter_module.h"
 #include "story/tasks/task_manager.h"
+#include "story/tasks/task_top_tips_data.h"
 
 namespace story {
 
@@ -78,6 +80,12 @@ void InstallTaskManagerBindings(Lua::Env& env) {
                        ? r->Sound()->Get(static_cast<flatbuffers::uoffset_t>(j))
                        : 0;
         });
+    Lua::Class<TaskTopTipsData>(env, "TaskTopTipsData")
+        .Static("New", [] { return std::make_shared<TaskTopTipsData>(); })
+        .Field("titleId", &TaskTopTipsData::titleId)
+        .Field("position", &TaskTopTipsData::position)
+        .Field("taskIds", &TaskTopTipsData::taskIds)
+        .Field("icons", &TaskTopTipsData::icons);
     Lua::Class<TaskTimelineModule>(env, "TaskTimelineModule").Static("OnTimelineComplete", [](int32_t taskId) {
         if (TaskTimelineModule::OnTimelineComplete) TaskTimelineModule::OnTimelineComplete(taskId);
     });

@@ -103,5 +103,21 @@ TEST_F(TaskManagerLuaTest, TheTimelineSlotReachesWhatFillsIt) {
     EXPECT_EQ(completed, 10101001);
 }
 
+TEST_F(TaskManagerLuaTest, ScriptsFillATaskTopTip) {
+    auto r = lua.DoString(R"(
+        local tip = CS.TaskTopTipsData.New()
+        local title = tip.titleId
+        tip.position = 2
+        tip.taskIds = {10101002, 10101003}
+        tip.icons = {"a", "b"}
+        return title, tip.position, tip.taskIds[2], tip.icons[1]
+    )");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].AsInteger(), 1415);
+    EXPECT_EQ(r[1].AsInteger(), 2);
+    EXPECT_EQ(r[2].AsInteger(), 10101003);
+    EXPECT_EQ(r[3].AsString(), "a");
+}
+
 }  // namespace
 }  // namespace story

@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "data/storage/testing/archive_fixture.h"
+#include "engine/application.h"
 #include "engine/log_console.h"
 #include "runtime/core/task.h"
+#include "runtime/platform/ab_test_logic.h"
+#include "runtime/core/singleton.h"
+#include "runtime/platform/game_utility.h"
 #include "story/tasks/task_chapter_module.h"
 #include "storyworld/testing/config_tables.h"
 #include "tables/table_test_support.h"
@@ -486,6 +490,92 @@ TEST_F(TaskManagerTest, ChapterCountsFollowProgress) {
         EXPECT_EQ(ch.TaskCount, c.tasks);
         EXPECT_EQ(ch.GetChapterIndexByTaskId(10109999), 1);
     }
+}
+
+TEST_F(TaskManagerTest, ConvertDataIsTheShippedMappingTableOrNone) {
+    TaskManager m(&folder.manager);
+    auto none = m.LoadArchiveConvertDataAsync();
+    EXPECT_FALSE(Finish(none));
+    storyworld::testing::PutTable(folder, "TaskIDMappingDataTable", TaskManager::kConvertTablePath,
+                                  "{\"TaskName\":\"t\",\"TaskID\":10101002,\"TaskFurnitureArea\":10101}");
+    auto shipped = m.LoadArchiveConvertDataAsync();
+    auto table = Finish(shipped);
+    ASSERT_TRUE(table && *table);
+    const auto* rows = (*table)->table->Data();
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(rows->Get(0)->TaskID(), 10101002);
+}
+
+TEST_F(TaskManagerTest, TheToolsTempArchiveIsWrittenOnCloseAndDeleted) {
+    const std::string saved = engine::Application::dataPath();
+    engine::Application::SetDataPath(Path("app"));
+    const std::string file = TaskManager::TempArchivePath();
+    TaskManager m(&folder.manager);
+    m.CreateTempArchive();
+    ASSERT_TRUE(m.Archive());
+    Ids ids{10101001};
+    m.Archive()->SetInt(static_cast<int32_t>(TaskState::New), &ids);
+    storage::PlayerArchive::Close(m.Archive().get());
+    EXPECT_TRUE(std::filesystem::exists(file));
+    m.DestroyTempArchive();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    m.DestroyTempArchive();  // nothing left to delete
+    engine::Application::SetDataPath(saved);
+}
+
+// The scripts' A/B answers: only the branch room's data type matters here.
+struct BranchRoomType : Core::IAbTestLogic {
+    explicit BranchRoomType(const Core::OptText& t) : type(t) {}
+    const Core::OptText& type;
+    Core::OptText GetBranchRoomDataType() override { return type; }
+    Core::OptText GetTestDataTypeByTestName(const std::string&) override { return std::nullopt; }
+    Core::OptText GetTestContentGroupPrefix(int) override { return std::nullopt; }
+    Core::OptText GetTestContentDataType(int) override { return std::nullopt; }
+    Core::OptText GetLevelDataType() override { return std::nullopt; }
+    Core::OptText GetLevelDataGroupPrefix() override { return std::nullopt; }
+    Core::OptText GetGuideDataType(bool&) override { return std::nullopt; }
+    Core::OptText GetGuideConfigName() override { return std::nullopt; }
+    Core::OptText GetElementDataType() override { return std::nullopt; }
+    Core::OptText GetBranchRoomUnlockDataType() override { return std::nullopt; }
+    Core::OptText GetBranchRoomDataV31Type() override { return std::nullopt; }
+    Core::OptText GetHiddenBoardFunctionDataType() override { return std::nullopt; }
+    Core::OptText GetShopDataType() override { return std::nullopt; }
+    Core::OptText GetShareDataType() override { return std::nullopt; }
+};
+
+TEST_F(TaskManagerTest, ABranchRoomReadsItsShippedVariantOfTheAreaTable) {
+    Area(10101, kArea1);
+    storyworld::testing::PutTable(folder, "TaskDataTable", "TaskData/Task_W1A1_B.bin", RowsJson({{10101009, {10101010}}, {10101010, {}}}));
+    const std::string root = folder.root();
+    Core::GameUtility::SetTableExists(
+        [root](const std::string& key) { return std::filesystem::exists(root + "/" + config::FlatbufferObjManager::transKey(key)); });
+    Core::OptText type;
+    auto ab = std::make_shared<BranchRoomType>(type);
+    Core::AbTestLogic::SetLuaResolver([ab] { return ab; });
+    struct Case {
+        const char* name;
+        bool branchRoom;
+        Core::OptText type;
+        Ids fresh;
+    } cases[] = {
+        {"branch room, shipped variant", true, "B", {10101009}},
+        {"branch room, variant not shipped", true, "C", {10101001}},
+        {"branch room, no type", true, std::nullopt, {10101001}},
+        {"main world ignores the variant", false, "B", {10101001}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        type = c.type;
+        TaskManager m(&folder.manager);
+        m.Init();
+        auto t = m.LoadDataAsync(path, 10101, nullptr, c.branchRoom);
+        Finish(t);
+        EXPECT_EQ(m.List(TaskState::New), c.fresh);
+        Restart();
+    }
+    Core::AbTestLogic::SetLuaResolver(nullptr);
+    Core::GameUtility::SetTableExists(nullptr);
+    Global::Singleton::RemoveInstance<Core::AbTestLogic>();
 }
 
 }  // namespace
