@@ -3,6 +3,7 @@
 #include "match3/board/game_logic.h"
 #include "match3/bus/game_message_view_center.h"
 #include "match3/bus/message_structs.h"
+#include "match3/level/level_data.h"
 #include "match3/view/game_view_logic.h"
 #include "qa/test_game.h"
 #include "qa/test_game_config.h"
@@ -57,11 +58,11 @@ void UIRobotMode::OnEnterState(StateName state) {
 }
 
 void UIRobotMode::levelEnded(bool isSuccess) {
-    // The level's moves: those left and those used (the used ones from its step mode).
     const TestGame* game = TestGame::Instance();
     const int32_t used = game != nullptr ? game->getUseStep() : 0;
-    const int32_t left = game != nullptr ? game->getLeftStep() : 0;
-    OnLevelEnd(isSuccess, left + used, used);
+    const GameLogic* logic = game != nullptr ? game->GetGameLogic() : nullptr;
+    const int32_t steps = logic != nullptr && logic->levelData ? logic->levelData->steps : 0;
+    OnLevelEnd(isSuccess, steps, used);
 }
 
 void UIRobotMode::OnLevelEnd(bool isSuccess, int32_t step, int32_t useStep) {
