@@ -136,6 +136,20 @@ TEST(AppMainRobot, ErrorsLoggedMeanwhileReachTheScripts) {
     EXPECT_EQ(errors.size(), 2u);
 }
 
+TEST(AppMainRobot, AModeChangeLeavesOneListener) {
+    Host host;
+    TestGameRobot robot;
+    std::vector<std::string> errors;
+    robot.ErrorLog = [&errors](const std::string& s) { errors.push_back(s); };
+    OrderInApp(robot, R"({"step": 1})");
+    OrderInApp(robot, R"({"step": 2})");
+    engine::LogConsole::SetEcho(false);
+    engine::LogConsole::Write(engine::LogType::Error, "once");
+    engine::LogConsole::SetEcho(true);
+    host.game.FixedUpdate();
+    EXPECT_EQ(errors, (std::vector<std::string>{"once\n"}));
+}
+
 // The scripts' robot on its component: the engine's frames drive it.
 TEST(AppMainRobot, TheComponentUpdatesItsRobotEachFrame) {
     Host host;

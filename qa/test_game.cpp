@@ -35,6 +35,7 @@
 #include "match3/states/game_mode.h"
 #include "match3/states/recovery_level_utils.h"
 #include "match3/view/game_view_logic.h"
+#include "qa/board_capture.h"
 #include "qa/board_assert.h"
 #include "qa/cmd_robot_mode.h"
 #include "qa/in_level_pre_load_assert.h"
@@ -345,6 +346,8 @@ void TestGame::AttachLua(Lua::Env& env) {
     robot_->_luaOk = false;
     Services::DDACall::Instance().isQASceneStarted = true;
 }
+
+void TestGame::CaptureBoard(engine::RenderTexture& target) const { BoardCapture::Capture(gameLayer_, target); }
 
 int32_t TestGame::getLeftStep() const { return view_ ? view_->gameViewData.leftStep : 0; }
 int32_t TestGame::getUseStep() const { return view_ ? view_->gameViewData.useStep : 0; }

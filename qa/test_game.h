@@ -27,6 +27,7 @@
 
 namespace engine {
 class GameObject;
+class RenderTexture;
 }
 
 namespace Lua {
@@ -170,6 +171,9 @@ public:
     bool RunToEnd(int64_t maxSteps = INT64_MAX);
 
     // ---- checks and reports ----
+    // The board as drawn (the visible sprites of the game layer) into target, for the screen check.
+    void CaptureBoard(engine::RenderTexture& target) const;
+    engine::GameObject* gameLayer() const { return gameLayer_; }
     void AddAssert(ITestGameAssert* check);
     void RemoveAssert(ITestGameAssert* check);
     void ReportAssertFailure(const std::string& text);

@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <memory>
 #include <string>
 
 #include "match3/board/game_logic.h"
 #include "match3/level/level_data.h"
 #include "match3/level/level_data_json.h"
 #include "qa/test_game.h"
+#include "qa/ui_robot_mode.h"
 #include "qa/testing/levels_dir.h"
 
 namespace Core::QA {
@@ -74,6 +76,32 @@ TEST(TestGameEditor, AnEditorLevelIsPlayedAndANegativeLevelPlaysItAgain) {
     ASSERT_NE(game.GetGameLogic(), nullptr);
     EXPECT_EQ(game.GetGameLogic()->levelData->steps, 33);
     EXPECT_EQ(game.error(), "");
+}
+
+TEST(TestGameEditor, IgnoredWhileTheSettingsViewModePlays) {
+    TestGame::Options options;
+    options.levelsDir = LevelsDir();
+    TestGame game(options);
+    game.ChangeLevel({{"level", 1}, {"seed", 3}});
+    for (int i = 0; i < 5; ++i) game.FixedUpdate();
+    TestGameRobot* robot = game.testGameRobot();
+    ASSERT_NE(robot, nullptr);
+    auto mode = std::make_unique<UIRobotMode>();
+    mode->setRobot(robot);
+    robot->RobotMode = std::move(mode);
+    robot->turnOnOrOff();
+    ASSERT_TRUE(robot->isOn());
+
+    EXPECT_TRUE(game.OnEditorMessage(EditorMessage(33)));
+    game.FixedUpdate();
+    ASSERT_NE(game.GetGameLogic(), nullptr);
+    EXPECT_EQ(game.GetGameLogic()->levelData->steps, 20);
+
+    // Off again, the editor's level plays.
+    robot->turnOnOrOff();
+    ASSERT_TRUE(game.OnEditorMessage(EditorMessage(33)));
+    game.FixedUpdate();
+    EXPECT_EQ(game.GetGameLogic()->levelData->steps, 33);
 }
 
 }  // namespace test_game_editor_test

@@ -18,6 +18,8 @@
 #include "qa/robot_op.h"
 #include "qa/test_game.h"
 #include "qa/test_game_income_calc_view_consume_process.h"
+#include "qa/test_robot_local_set_view.h"
+#include "qa/ui_robot_mode.h"
 #include "runtime/platform/sys_config.h"
 
 namespace Core::QA {
@@ -132,6 +134,9 @@ void TestGameRobot::SetTestUrl(const std::string& msg) {
             _msg = NetRobotMode::BaseUrl(msg, testServerPort);
         }
 #endif
+        else if (TestRobotLocalSetView::I != nullptr && TestRobotLocalSetView::I->GetRepeat() > 0) {
+            RobotMode = std::make_unique<UIRobotMode>();
+        }
     } else if (msg == "Recovery") {
         RobotMode = std::make_unique<RecoveryRobotMode>();
     } else {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -19,7 +20,11 @@
 #include "engine/object.h"
 #include "match3/scene/game_message_view.h"
 #include "match3/scene/testing/scene_content.h"
+#include "engine/application.h"
+#include "engine/frame_driver.h"
+#include "engine/ui_controls.h"
 #include "qa/dev_global_config.h"
+#include "qa/select_debugger.h"
 #include "qa/test_game_config.h"
 #include "qa/zb_socket_io_component.h"
 
@@ -159,6 +164,31 @@ TEST_F(EditorLink, HandlersBeforeConnectingReceiveAndASwitchAttachesEachOnce) {
     std::this_thread::sleep_for(100ms);
     GameMessageView::Drain();
     EXPECT_EQ(got, (std::vector<std::string>{"echo:again"}));
+}
+
+TEST_F(EditorLink, DebuggerPickerAsksOnceOpenAndListsTheAnnouncedNames) {
+    const std::string savedPath = engine::Application::persistentDataPath();
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tessily_debugger_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    engine::Application::SetPersistentDataPath(dir.string());
+    auto* dpn = holder->AddComponent<engine::Dropdown>();
+    auto* picker = holder->AddComponent<SelectDebugger>();
+    picker->socketIO = link;
+    picker->dpn = dpn;
+    engine::FrameDriver::RunFrame(1.0f / 60);  // starts: the listeners before the connection
+    link->createSocketByIp(server.address());
+    const bool listed = pump([&] {
+        engine::FrameDriver::RunFrame(1.0f / 60);
+        return dpn->options.size() == 4;
+    });
+    std::vector<std::string> names;
+    for (const auto& o : dpn->options) names.push_back(o.text);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(names, (std::vector<std::string>{"Local IP", "Local IP", "dbg-a", "dbg-b"}));
+    EXPECT_TRUE(picker->SocketActionQueue.empty());
+    engine::Application::SetPersistentDataPath(savedPath);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(EditorLinkAddress, DeveloperFlagPicksTheLocalServer) {

@@ -1,0 +1,114 @@
+#include "qa/select_level_server.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/atomic_file_writer.h"
+#include "engine/file_reader.h"
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/ui_controls.h"
+#include "qa/select_debugger.h"
+#include "qa/zb_socket_io_component.h"
+
+namespace Core::QA {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Pickers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FrameDriver::Reset();
+        saved_ = engine::Application::persistentDataPath();
+        dir_ = fs::temp_directory_path() / ("tessily_pickers_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        engine::Application::SetPersistentDataPath(dir_.string());
+    }
+    void TearDown() override {
+        engine::FrameDriver::Reset();
+        engine::Application::SetPersistentDataPath(saved_);
+        fs::remove_all(dir_);
+    }
+    static std::string read(const std::string& path) {
+        std::string s;
+        engine::FileReader::ReadAll(path, s);
+        return s;
+    }
+    static std::vector<std::string> options(const engine::Dropdown* d) {
+        std::vector<std::string> out;
+        for (const auto& o : d->options) out.push_back(o.text);
+        return out;
+    }
+    fs::path dir_;
+    std::string saved_;
+};
+
+TEST_F(Pickers, ServerChoiceIsKeptAndAnUnknownOneFallsBack) {
+    struct Case {
+        std::string saved;  // empty: no file
+        std::string name, address;
+        int selected;
+    };
+    const Case cases[] = {
+        {"", "ShangHai", "127.0.0.1:3100", 0},
+        {"LocalHost", "LocalHost", "127.0.0.1:3100", 3},
+        {"Atlantis", "ShangHai", "127.0.0.1:3100", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        fs::remove(SelectLevelServer::filePath());
+        if (!c.saved.empty()) {
+            ASSERT_TRUE(engine::AtomicFileWriter::WriteFile(SelectLevelServer::filePath(), c.saved));
+        }
+        engine::GameObject* go = engine::GameObject::Create("servers");
+        auto* dpn = go->AddComponent<engine::Dropdown>();
+        auto* picker = go->AddComponent<SelectLevelServer>();
+        picker->dpn = dpn;
+        engine::FrameDriver::RunFrame(1.0f / 60);
+        EXPECT_EQ(options(dpn), (std::vector<std::string>{"ShangHai", "OtherCity", "International", "LocalHost"}));
+        EXPECT_EQ(picker->_currentServerName, c.name);
+        EXPECT_EQ(picker->connectedAddress(), c.address);
+        EXPECT_EQ(dpn->value(), c.selected);
+
+        dpn->SetValue(1);
+        EXPECT_EQ(read(SelectLevelServer::filePath()), "OtherCity");
+        EXPECT_EQ(picker->connectedAddress(), "127.0.0.1:6005");
+        engine::Object::DestroyImmediate(go);
+    }
+}
+
+TEST_F(Pickers, DebuggerListOrderAndSendsWaitForTheConnection) {
+    ASSERT_TRUE(engine::AtomicFileWriter::WriteFile(SelectDebugger::filePath(), "alice"));
+    engine::GameObject* go = engine::GameObject::Create("debuggers");
+    auto* link = go->AddComponent<ZBSocketIOComponent>();
+    auto* dpn = go->AddComponent<engine::Dropdown>();
+    auto* picker = go->AddComponent<SelectDebugger>();
+    picker->socketIO = link;
+    picker->dpn = dpn;
+    engine::FrameDriver::RunFrame(1.0f / 60);
+    EXPECT_EQ(options(dpn), (std::vector<std::string>{"alice", "Local IP"}));
+    engine::FrameDriver::RunFrame(1.0f / 60);
+    EXPECT_EQ(picker->SocketActionQueue.size(), 1u);  // not open: still waiting
+
+    picker->OnDebugerNames(nlohmann::json::parse(R"([["bob", 3, "carol"]])"));
+    EXPECT_EQ(options(dpn), (std::vector<std::string>{"alice", "Local IP", "bob", "", "carol"}));
+    picker->OnDebugerNames(nlohmann::json::array());  // no arguments: kept
+    EXPECT_EQ(picker->debugerNames.size(), 3u);
+
+    dpn->SetValue(2);
+    EXPECT_EQ(picker->currentDebugName, "bob");
+    EXPECT_EQ(read(SelectDebugger::filePath()), "bob");
+    EXPECT_EQ(options(dpn), (std::vector<std::string>{"bob", "Local IP", "bob", "", "carol"}));
+    EXPECT_EQ(dpn->value(), 2);
+    EXPECT_EQ(picker->SocketActionQueue.size(), 2u);
+}
+
+}  // namespace
+}  // namespace Core::QA
