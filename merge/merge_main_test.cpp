@@ -14,7 +14,7 @@ namespace {
 
 using testing::MergeBoardTest;
 
-constexpr int32_t kBox = MergeConst::layoutBoxValue;
+constexpr int32_t kMainBox = MergeConst::layoutBoxValue;
 
 TEST(MergeBridgeTest, LuaTableAnswersAllNineteenMembers) {
     Lua::Env env;
@@ -95,7 +95,7 @@ protected:
     void StartWithBox() {
         std::vector<std::vector<int32_t>> layout(7);
         layout[0] = {1010, 1010, 1020};
-        layout[6] = {kBox};
+        layout[6] = {kMainBox};
         Start(layout);
         Frame();
         Take();

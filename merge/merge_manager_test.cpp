@@ -13,12 +13,12 @@ namespace {
 
 using testing::MergeBoardTest;
 
-constexpr int32_t kBox = MergeConst::layoutBoxValue;
+constexpr int32_t kManagerBox = MergeConst::layoutBoxValue;
 
 class MergeManagerTest : public MergeBoardTest {};
 
 TEST_F(MergeManagerTest, LayoutValuesPlaceKindsCoversAndTheBox) {
-    Start({{1011, 0, 1013, 1014, 2010}, {}, {}, {}, {}, {}, {kBox}});
+    Start({{1011, 0, 1013, 1014, 2010}, {}, {}, {}, {}, {}, {kManagerBox}});
     EXPECT_EQ(Kind(0, 0), 101);
     EXPECT_EQ(At(0, 0)->GetCom<CoverCom>()->coverId, 1);
     EXPECT_EQ(At(0, 1), nullptr);
@@ -95,7 +95,7 @@ TEST(MergeCoverTest, CoverIdsMapToKinds) {
 }
 
 TEST_F(MergeManagerTest, CoversDecideDragAndTap) {
-    Start({{1011, 1013, 1014, 1010, kBox}});
+    Start({{1011, 1013, 1014, 1010, kManagerBox}});
     At(0, 4)->GetCom<CoverCom>();  // the box has no cover
     struct Case {
         int32_t col;

@@ -30,6 +30,10 @@ public:
     static constexpr float kPieceHeight = 24;
 
     static inline TestLocalConsole* I = nullptr;
+    // A console freed without its destroy step (a scene reset) must not stay the one logs go to.
+    ~TestLocalConsole() override {
+        if (I == this) I = nullptr;
+    }
     bool isEnable = true;
     engine::Text* text = nullptr;  // the line list
     engine::Text* top = nullptr;   // the top line

@@ -33,6 +33,10 @@ public:
     };
 
     static inline TestRobotLocalSetView* I = nullptr;
+    // A panel freed without its destroy step (a scene reset) must not stay the one the robot asks.
+    ~TestRobotLocalSetView() override {
+        if (I == this) I = nullptr;
+    }
 
     engine::Dropdown* _dropdown = nullptr;
     engine::InputField* _speed = nullptr;
