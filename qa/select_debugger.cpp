@@ -10,7 +10,7 @@
 namespace Core::QA {
 
 namespace {
-constexpr size_t kMaxNameBytes = 4096;
+constexpr size_t kMaxDebuggerFileBytes = 4096;
 }
 
 std::string SelectDebugger::filePath() { return SysConfig::persistentDataPath() + "/debugerName.json"; }
@@ -42,7 +42,7 @@ void SelectDebugger::Start() {
         });
     FillDropdown();
     std::string saved;
-    if (engine::FileReader::ReadAll(filePath(), saved, kMaxNameBytes)) {
+    if (engine::FileReader::ReadAll(filePath(), saved, kMaxDebuggerFileBytes)) {
         currentDebugName = saved;
         queueEmit("client_setDebugerName", currentDebugName);
         FillDropdown();

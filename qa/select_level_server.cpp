@@ -19,7 +19,7 @@ const std::string* addressOf(const std::string& name) {
 }
 
 // A name is a word; a file larger than any is not read.
-constexpr size_t kMaxNameBytes = 4096;
+constexpr size_t kMaxServerFileBytes = 4096;
 
 }  // namespace
 
@@ -50,7 +50,7 @@ void SelectLevelServer::Start() {
         dpn->AddOptions(names);
     }
     std::string saved;
-    if (engine::FileReader::ReadAll(filePath(), saved, kMaxNameBytes)) {
+    if (engine::FileReader::ReadAll(filePath(), saved, kMaxServerFileBytes)) {
         for (size_t i = 0; i < names.size(); ++i)
             if (names[i] == saved) {
                 _currentServerName = saved;
