@@ -91,6 +91,7 @@
 #include "home/scene/scene_world_manager_bindings.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "runtime/core/main_thread_task_manager.h"
+#include "data/storage/data_access_manager.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
 #include "tools/game_server_session.h"
@@ -1239,9 +1240,12 @@ int RunEnter(const Order& o) {
         home::SetCurrentIsoWorldSwitcher(nullptr);
         engine::Object::DestroyImmediate(camObject);
     }
-    for (int i = 0; i < 5; ++i) {
+    // The block cache opens and closes its file in the background: let it end.
+    auto dataAccess = Global::Singleton::GetInstance<storage::DataAccessManager>();
+    for (int i = 0; i < 5 || (dataAccess->Busy() && i < kRemoteReadyFrameLimit); ++i) {
         tasks->Update();
         Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        if (i >= 5) ::usleep(2000);
     }
     home::TerrainConfigAsset::Destroy();
     engine::AssetPackage::Shutdown();

@@ -94,6 +94,11 @@ public:
     Framework::Tasks::Task<std::shared_ptr<DataAccessObject<PrimaryKeyType>>> OpenOrGetDataAccess(
         std::string path, typename ConnectionWithLockAdapter<PrimaryKeyType>::ExtendCreateTableCallback extend,
         typename ConnectionWithLockAdapter<PrimaryKeyType>::Handles handles) {
+        ++_opening;
+        struct Opened {
+            int& count;
+            ~Opened() { --count; }
+        } opened{_opening};
         auto waiting = WaitingDbClose(path);
         co_await waiting;
         if (auto it = _accessObjects.find(path); it != _accessObjects.end())
@@ -124,6 +129,9 @@ public:
     static void CloseDataAccess(const std::shared_ptr<IDataAccessObject>& dataAccessObject);
 
     bool IsClosing(const std::string& path) const { return _closingDbIds.count(path) != 0; }
+    // An open or a close still under way: a host that ends waits for it, so no
+    // connection is left mid-step.
+    bool Busy() const { return _opening > 0 || !_closingDbIds.empty(); }
 
 private:
     Framework::Tasks::Task<void> CloseMarked(std::string path);
@@ -131,6 +139,7 @@ private:
     bool _isInitialized = false;
     std::unordered_map<std::string, std::shared_ptr<IDataAccessObject>> _accessObjects;
     std::set<std::string> _closingDbIds;
+    int _opening = 0;
 };
 
 // A row of the development database below, keyed by an unsigned number.

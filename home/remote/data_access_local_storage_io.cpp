@@ -77,6 +77,7 @@ Task<void> DataAccessLocalStorageIO::Init(int64_t userId, int64_t friendUserId, 
 Task<bool> DataAccessLocalStorageIO::InitInternal(int64_t owner, std::string path) {
     auto self = shared_from_this();
     _dataAccessManager = Global::Singleton::GetInstance<storage::DataAccessManager>();
+    auto manager = _dataAccessManager;
     auto blocks = std::make_shared<BlockByteHandle>();
     auto players = std::make_shared<PlayerDataHandle>();
     std::shared_ptr<storage::DataAccessObject<std::string>> db;
@@ -89,6 +90,12 @@ Task<bool> DataAccessLocalStorageIO::InitInternal(int64_t owner, std::string pat
         co_return true;  // not valid; the home loads everything from the server
     }
     if (!db) co_return true;
+    if (_disposed) {
+        // Disposed while the file opened: close it unless another storage holds it.
+        if (!Global::Singleton::IsDestroyed() && CacheOpenCountsOf(manager.get()).counts.count(path) == 0)
+            manager->CloseDataAccess(path);
+        co_return true;
+    }
     _dataAccessObject = db;
     ++CacheOpenCountsOf(_dataAccessManager.get()).counts[path];
     _counted = true;
@@ -99,13 +106,16 @@ Task<bool> DataAccessLocalStorageIO::InitInternal(int64_t owner, std::string pat
 
     auto find = _playerDataHandle->FindDataAsync(PlayerDataSQLiteData::kBaseKey);
     const std::optional<PlayerDataSQLiteData> base = co_await find;
+    if (_disposed) co_return true;
     if (!base) {
         PlayerDataSQLiteData row;
         row.key = PlayerDataSQLiteData::kBaseKey;
         row.userId = owner;
         auto write = _playerDataHandle->InsertOrReplaceDataAsync(storage::DbValue(std::to_string(owner)), row);
         // A file whose owner row did not land must not be trusted next time.
-        if (co_await write <= 0) {
+        const int written = co_await write;
+        if (_disposed) co_return true;
+        if (written <= 0) {
             ZBDebug::LogError("DataAccessLocalStorageIO " + path + ": owner row not written");
             co_return true;
         }
@@ -154,6 +164,7 @@ void DataAccessLocalStorageIO::Release() {
 }
 
 void DataAccessLocalStorageIO::Dispose() {
+    _disposed = true;
     Release();
     _dataAccessManager.reset();
 }

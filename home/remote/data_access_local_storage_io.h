@@ -68,6 +68,7 @@ private:
     std::shared_ptr<BlockByteHandle> _blockByteHandle;
     std::shared_ptr<PlayerDataHandle> _playerDataHandle;
     std::string _dbFilePath;
+    bool _disposed = false;  // an open still under way hands its file back
     bool _counted = false;  // this storage is one of its path's open count
 };
 

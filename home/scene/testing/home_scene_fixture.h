@@ -34,6 +34,7 @@
 #include "home/scene/testing/fake_iso_camera.h"
 #include "home/scene/testing/scene_world_fixture.h"
 #include "runtime/core/main_thread_task_manager.h"
+#include "data/storage/data_access_manager.h"
 #include "runtime/core/singleton.h"
 
 namespace home::scene_testing {
@@ -106,6 +107,12 @@ protected:
     }
     void TearDown() override {
         DestroyScene();
+        // The block cache opens and closes its file in the background: let it end.
+        auto dataAccess = Global::Singleton::GetInstance<storage::DataAccessManager>();
+        for (int i = 0; i < 5000 && dataAccess->Busy(); ++i) {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         for (int i = 0; i < 20; ++i) Frame();
         RequestsTest::TearDown();
     }
