@@ -85,6 +85,7 @@ bool IsometricSceneBase::InitCamera(bool needSetZoom) {
         CameraController->SetZoom(z.x, z.y, z.z, z.w);
     }
     CameraController->SetSceneWorldBehavior(this);
+    _cameraLife = CameraController->lifetime();
     return true;
 }
 
@@ -170,8 +171,9 @@ void IsometricSceneBase::Dispose() {
     _meshModifier.reset();
     _worldSetting.reset();
     _dynamicSceneWorld.reset();
-    if (CameraController != nullptr) CameraController->UnregisterEvent();
+    if (CameraController != nullptr && !_cameraLife.expired()) CameraController->UnregisterEvent();
     CameraController = nullptr;
+    _cameraLife.reset();
 }
 
 }  // namespace home

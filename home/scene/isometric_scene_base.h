@@ -99,6 +99,8 @@ protected:
     bool _willBeDestroyed = false;
     InitStep _step = InitStep::None;
     bool _startFailureLogged = false;
+    // The controller's lifetime once the scene took it on: a sibling freed first (a reset) is not called.
+    std::weak_ptr<const void> _cameraLife;
 };
 
 }  // namespace home
