@@ -1055,8 +1055,11 @@ public:
         std::cout << nlohmann::json{{"step", "scene"}, {"root", root->name()}, {"scenes", names}}.dump() << "\n";
         return true;
     }
-    ~EnterScene() {
+    ~EnterScene() { Destroy(); }
+    // Before the camera goes: the scenes' camera controllers still call it as they are switched off.
+    void Destroy() {
         if (root != nullptr) engine::Object::DestroyImmediate(root);
+        root = nullptr;
     }
 
     engine::GameObject* root = nullptr;
@@ -1238,6 +1241,7 @@ int RunEnter(const Order& o) {
             }
         }
         home::SetCurrentIsoWorldSwitcher(nullptr);
+        scene.Destroy();
         engine::Object::DestroyImmediate(camObject);
     }
     // The block cache opens and closes its file in the background: let it end.

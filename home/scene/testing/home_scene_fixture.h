@@ -110,6 +110,7 @@ protected:
         // The block cache opens and closes its file in the background: let it end.
         auto dataAccess = Global::Singleton::GetInstance<storage::DataAccessManager>();
         for (int i = 0; i < 5000 && dataAccess->Busy(); ++i) {
+            Global::Singleton::Update();  // the storage answers through the main-thread queue
             Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
