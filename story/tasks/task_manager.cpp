@@ -16,6 +16,10 @@
 #include "runtime/platform/game_utility.h"
 #include "services/files/user_data_path_manager.h"
 #include "story/tasks/task_chapter_module.h"
+#include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/story/task_table_manager.h"
+#include "storyworld/tasks/area_task_record_manager.h"
+#include "storyworld/world/virtual_world.h"
 
 namespace story {
 
@@ -251,6 +255,7 @@ void TaskManager::Reset() {
     Initialize();
     _taskAreaData.Dispose();
     _currentTable.reset();
+    _editorTable.reset();
 }
 
 void TaskManager::ReleaseAllTaskData(bool isAppQuit) {
@@ -301,6 +306,32 @@ void TaskManager::DestroyTempArchive() {
     std::filesystem::remove(TempArchivePath(), ec);
     if (ec) Error("TaskManager - cannot delete " + TempArchivePath() + ": " + ec.message());
 }
+
+void TaskManager::LoadTaskInEditor(int32_t taskWorldAreaId) {
+    Initialize();
+    // Without rows the classification would empty the open archive's lists.
+    if (LoadTaskDataInEditor(taskWorldAreaId)) CreateTaskGraph(true);
+}
+
+bool TaskManager::LoadTaskDataInEditor(int32_t taskWorldAreaId) {
+    std::string area;
+    if (!TryGetAreaName(taskWorldAreaId, area)) {
+        Error("TaskManager - LoadTaskDataInEditor: " + std::to_string(taskWorldAreaId) + " names no task area");
+        return false;
+    }
+    const std::string name = TaskTablePath(area);
+    auto table = tables::KeptTable<StoryTask::TaskDataTable>::Open(*tables_, name, false, true);
+    if (!table) {
+        Error("TaskManager - LoadTaskDataInEditor: " + name + " is missing or not a task table");
+        return false;
+    }
+    _editorTable = std::move(table);
+    _taskWorldAreaId = taskWorldAreaId;
+    LoadTaskData(_editorTable->table);
+    return true;
+}
+
+bool TaskManager::LoadTaskData() { return LoadTaskDataInEditor(AreaOfArchive(_taskArchive.get())); }
 
 Task<TaskManager::ConvertTable> TaskManager::LoadArchiveConvertDataAsync() {
     auto table = std::make_shared<tables::KeptTable<TaskData::TaskIDMappingDataTable>>(
@@ -424,6 +455,7 @@ Task<bool> TaskManager::LoadAreaData(int32_t taskWorldAreaId) {
     if (!table) co_return false;
     if (_isInitialized && _taskWorldAreaId != 0 && _taskWorldAreaId != taskWorldAreaId) Reset();
     Initialize();
+    _editorTable.reset();
     _currentTable = std::move(table);
     _taskWorldAreaId = taskWorldAreaId;
     _taskAreaData.SetTable(CurrentAreaTaskTable());
@@ -435,11 +467,10 @@ Task<bool> TaskManager::LoadAreaData(int32_t taskWorldAreaId) {
     co_return true;
 }
 
-void TaskManager::ReadRows() {
+void TaskManager::LoadTaskData(const StoryTask::TaskDataTable* root) {
     _taskList.clear();
     _taskData.clear();
     _rowOrder.clear();
-    const auto* root = CurrentAreaTaskTable();
     if (root == nullptr || root->Data() == nullptr) return;
     for (const Row* row : *root->Data()) {
         if (_taskData.emplace(row->TaskId(), row).second) _rowOrder.push_back(row->TaskId());
@@ -945,6 +976,34 @@ int32_t TaskManager::GetLastMainTaskId() {
 int32_t TaskManager::GetCurrentMainTaskWorldId() {
     if (currentMainTaskId < 1) RefreshMainTaskId();
     return currentMainTaskId / 100000 - 100;
+}
+
+engine::Vector2 TaskManager::GetCurChapterPosition() const {
+    const StoryTask::ChapterData* chapter = _chapterModule->CurrentChapter;
+    storyworld::VirtualWorld* world = storyworld::VirtualWorld::Root();
+    storyworld::TaskTableManager* table = world ? world->GetCurrentTaskTable() : nullptr;
+    const storyworld::AreaTaskRecordManager* records = table ? table->TaskRecordManager() : nullptr;
+    int32_t index = 0;
+    std::span<const storyworld::TaskNpcRecord> npcs;
+    if (chapter == nullptr || records == nullptr || !records->TryGetRecordIndex(chapter->LastTask(), index) ||
+        !records->TryGetNpcRecords(index, npcs))
+        return {};
+    // Character 1 is the main character.
+    for (const storyworld::TaskNpcRecord& n : npcs)
+        if (n.NpcId == 1) return {n.X, n.Y};
+    return {};
+}
+
+void TaskManager::SetCameraPos() const {
+    storyworld::VirtualWorld* world = storyworld::VirtualWorld::Root();
+    storyworld::BaseCameraController* camera = world ? world->_baseCameraController : nullptr;
+    if (camera == nullptr) {
+        Error("TaskManager - SetCameraPos: the story world has no home camera");
+        return;
+    }
+    engine::Vector2 p = GetCurChapterPosition();
+    // Size 0: the controller falls back to its default zoom.
+    camera->MoveCamera(engine::Vector3{p.x, p.y, -10}, 0, 1, engine::Ease::InOutQuart, nullptr);
 }
 
 int32_t TaskManager::GetCurChapterStar() {

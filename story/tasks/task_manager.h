@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/storage/player_archive_table.h"
+#include "engine/vector.h"
 #include "runtime/core/singleton_instance_base.h"
 #include "runtime/core/task.h"
 #include "story/tasks/task_graph.h"
@@ -139,6 +140,16 @@ public:
     static constexpr const char* kConvertTablePath = "TaskData/TaskIDMapping_W1.bin";
     using ConvertTable = std::shared_ptr<tables::KeptTable<TaskData::TaskIDMappingDataTable>>;
     Framework::Tasks::Task<ConvertTable> LoadArchiveConvertDataAsync();
+    // Editing tools: an area's table read at once from the local table files of
+    // the application data folder (never from the packaged content). A missing
+    // or damaged file is reported and leaves the archive's lists as they are.
+    void LoadTaskInEditor(int32_t taskWorldAreaId);
+    bool LoadTaskDataInEditor(int32_t taskWorldAreaId);
+    // The editor load of the area the open archive records.
+    bool LoadTaskData();
+    // The rows of a table into the row map and the task list; the table must
+    // outlive the rows read from it.
+    void LoadTaskData(const StoryTask::TaskDataTable* table);
     Framework::Tasks::Task<void> ReloadTaskIfNeedAsync(std::function<void()> onComplete, bool forceReload);
     Framework::Tasks::Task<void> LoadAllTaskDataAsync();
     bool IsLoading() const { return _loading; }
@@ -205,6 +216,11 @@ public:
     const std::vector<TaskRuntimeData>& AllRemainingTasks() const { return _remaining.Items(); }
     const std::vector<int32_t>& TaskWorldAreaList() const { return _taskWorldAreaList; }
     int32_t GetCurChapterStar();
+    // Where the current world's records place the main character at the
+    // current chapter's last task; (0, 0) without such a record.
+    engine::Vector2 GetCurChapterPosition() const;
+    // Glides the world's home camera there at its default zoom.
+    void SetCameraPos() const;
 
     // Operations.
     void DoTask(int32_t taskId, bool needPlayTimeLine);
@@ -268,7 +284,7 @@ private:
     ArchivePtr OpenArchive(const std::string& path);
     int32_t AreaOfArchive(const storage::PlayerArchiveTable* a) const;
     tables::KeptTable<StoryTask::TaskDataTable> OpenAreaTable(int32_t areaId, std::string& name);
-    void ReadRows();
+    void ReadRows() { LoadTaskData(CurrentAreaTaskTable()); }
     std::unique_ptr<TaskGraph> BuildRowGraph() const;
     void DisposeGraphs();
     // Waits for the load in hand, then holds the gate until released.
@@ -306,6 +322,8 @@ private:
     std::vector<int32_t> _rowOrder;
     std::unique_ptr<TaskChapterModule> _chapterModule;
     tables::KeptTable<StoryTask::TaskDataTable> _currentTable;
+    // The editor's table: the rows point into it, but it is not the open area's table.
+    tables::KeptTable<StoryTask::TaskDataTable> _editorTable;
     TaskAreaData _taskAreaData;
     bool _isTaskPlaying = false;
     uint32_t _taskStartId = 0, _taskUIEndId = 0;

@@ -17,7 +17,16 @@
 #include "runtime/core/singleton.h"
 #include "runtime/platform/game_utility.h"
 #include "story/tasks/task_chapter_module.h"
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/transform.h"
+#include "engine/tween.h"
+#include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/testing/config_tables.h"
+#include "storyworld/testing/task_area_tables.h"
+#include "storyworld/world/virtual_world.h"
+#include "tables/table_check.h"
+#include "tables/table_registry.h"
 #include "tables/table_test_support.h"
 
 namespace story {
@@ -521,6 +530,116 @@ TEST_F(TaskManagerTest, TheToolsTempArchiveIsWrittenOnCloseAndDeleted) {
     EXPECT_FALSE(std::filesystem::exists(file));
     m.DestroyTempArchive();  // nothing left to delete
     engine::Application::SetDataPath(saved);
+}
+
+TEST_F(TaskManagerTest, TheEditorReadsAreaTablesFromTheLocalFilesAndRefusesBadOnes) {
+    // Only the packaged copy of 10101, only a local copy of 10102, a damaged local 10103.
+    Area(10101, kArea1);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(tables::TableCheck::FromJson(*tables::TableRegistry::Find("TaskDataTable"),
+                                             "{\"Data\":[" + RowsJson(kArea2) + "]}", bytes, error))
+        << error;
+    folder.PutLocal(TaskManager::TaskTablePath("W1A2"), bytes);
+    folder.PutLocal(TaskManager::TaskTablePath("W1A3"), {0x10, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f, 1, 2, 3});
+    Store({{TaskState::Completed, {10102001}}});
+
+    TaskManager m(&folder.manager);
+    ASSERT_TRUE(m.LoadArchive(path));
+    ASSERT_TRUE(m.LoadTaskData());  // the area the archive records
+    EXPECT_EQ(m.TaskWorldAreaId(), 10102);
+    ASSERT_NE(m.GetTaskData(10102002), nullptr);
+    EXPECT_EQ(m.CurrentAreaTaskTable(), nullptr);
+
+    struct Case {
+        const char* name;
+        int32_t area;
+        const char* told;
+    } cases[] = {
+        {"packaged only", 10101, "TaskData/Task_W1A1.bin is missing or not a task table"},
+        {"damaged", 10103, "TaskData/Task_W1A3.bin is missing or not a task table"},
+        {"no area", 20050, "20050 names no task area"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ScopedLogCapture log;
+        m.LoadTaskInEditor(c.area);
+        EXPECT_TRUE(log.Contains(c.told));
+        EXPECT_EQ(m.TaskWorldAreaId(), 10102);
+        // Nothing was classified over the player's lists.
+        EXPECT_EQ(m.List(TaskState::Completed), (Ids{10102001}));
+        EXPECT_EQ(m.ChangeCount, 0);
+    }
+
+    m.LoadTaskInEditor(10102);
+    EXPECT_TRUE(m.IsInitialized());
+    EXPECT_EQ(m.List(TaskState::New), (Ids{10102002}));
+    EXPECT_EQ(m.ChangeCount, 2);
+    EXPECT_EQ(m.GetTaskData(10101001), nullptr);
+}
+
+TEST_F(TaskManagerTest, TheCameraGoesToTheMainCharacterAtTheChaptersLastTask) {
+    Area(10101, kArea1);
+    Chapters({{10101001, 10101001, 10101005}});
+    auto m = Load();
+    ASSERT_NE(m->ChapterModule().CurrentChapter, nullptr);
+    engine::ScopedLogCapture log;
+    m->SetCameraPos();  // no world yet: reported, nothing moves
+    EXPECT_TRUE(log.Contains("SetCameraPos: the story world has no home camera"));
+    EXPECT_EQ(m->GetCurChapterPosition(), (engine::Vector2{0, 0}));
+
+    auto* camGo = engine::GameObject::Create("HomeCamera");
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    cam->orthographicSize = 4;
+    camGo->transform()->SetPosition({0, 0, -10});
+    auto* ctl = camGo->AddComponent<storyworld::BaseCameraController>();
+    ctl->homeCamera = cam;
+    ctl->DefaultSize = 6;
+    ctl->setOrthographicSize(4);
+    storyworld::testing::TableTaskArea parts{.order = {10101}};
+    auto* vw = engine::GameObject::Create("VirtualWorld")->AddComponent<storyworld::VirtualWorld>();
+    storyworld::VirtualWorldConfig one;
+    one.worldId = 1;
+    one.hasTask = true;
+    vw->_worldConfigs = {one};
+    vw->services.tables = &folder.manager;
+    vw->services.taskAreas = parts.Factory();
+    vw->services.instantiateTemplate = [](const std::string&, std::function<void(engine::GameObject*)> done) {
+        done(engine::GameObject::Create("CloudRoot"));
+    };
+    vw->homeCamera = cam;
+    vw->_baseCameraController = ctl;
+    vw->StartUp();
+    ASSERT_NE(parts.records, nullptr);
+
+    using N = storyworld::TaskNpcRecord;
+    struct Case {
+        const char* name;
+        int32_t task;
+        std::vector<N> npcs;
+        engine::Vector2 at;
+    } cases[] = {
+        {"no record of the last task", 10101004, {{.NpcId = 1, .X = 3, .Y = 4}}, {0, 0}},
+        {"no main character", 10101005, {{.NpcId = 2, .X = 9, .Y = 9}}, {0, 0}},
+        {"first main character", 10101005, {{.NpcId = 2, .X = 9, .Y = 9}, {.NpcId = 1, .X = 3, .Y = 4}, {.NpcId = 1, .X = 7, .Y = 7}}, {3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parts.records->byTask.clear();
+        parts.records->records.clear();
+        parts.records->npcs.clear();
+        parts.records->Add(c.task, {}, c.npcs);
+        EXPECT_EQ(m->GetCurChapterPosition(), c.at);
+    }
+
+    m->SetCameraPos();
+    engine::Tweening::Update(1.1f);
+    ctl->FixedStep(0.02f, 0.02f);
+    EXPECT_EQ(cam->transform()->position(), (engine::Vector3{3, 4, -10}));
+    EXPECT_FLOAT_EQ(ctl->CameraOrthographicSize(), 6);  // the default zoom
+    engine::Tweening::KillAll();
+    engine::Object::DestroyImmediate(vw->gameObject());
+    engine::Object::DestroyImmediate(camGo);
 }
 
 // The scripts' A/B answers: only the branch room's data type matters here.

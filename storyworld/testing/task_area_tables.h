@@ -46,12 +46,19 @@ public:
         out = records[static_cast<size_t>(index)];
         return true;
     }
-    void Add(int32_t taskId, std::vector<TaskFnRecord> r) {
+    bool TryGetNpcRecords(int32_t index, std::span<const TaskNpcRecord>& out) const override {
+        if (index < 0 || index >= static_cast<int32_t>(npcs.size()) || npcs[static_cast<size_t>(index)].empty()) return false;
+        out = npcs[static_cast<size_t>(index)];
+        return true;
+    }
+    void Add(int32_t taskId, std::vector<TaskFnRecord> r, std::vector<TaskNpcRecord> n = {}) {
         byTask[taskId] = static_cast<int32_t>(records.size());
         records.push_back(std::move(r));
+        npcs.push_back(std::move(n));
     }
     std::map<int32_t, int32_t> byTask;
     std::vector<std::vector<TaskFnRecord>> records;
+    std::vector<std::vector<TaskNpcRecord>> npcs;
 };
 
 // One fragment table per listed scene area; levels by task area id.
