@@ -28,6 +28,73 @@ std::vector<Framework::Tasks::Task<void>>& Running() {
     return running;
 }
 
+// A task table the scripts read from bytes they hold; its rows share its life.
+template <class Root>
+struct TaskLuaRoot {
+    std::vector<uint8_t> bytes;
+    const Root* root = nullptr;
+};
+
+// None, with an error, for bytes that are not a table of that root.
+template <class Root>
+std::shared_ptr<TaskLuaRoot<Root>> TaskLuaRootOf(std::vector<uint8_t> bytes, const std::string& rootName) {
+    flatbuffers::Verifier verifier(bytes.data(), bytes.size());
+    if (bytes.empty() || !verifier.VerifyBuffer<Root>(nullptr)) {
+        ZBDebug::LogError("TaskManager - " + std::to_string(bytes.size()) + " bytes are not a " + rootName);
+        return nullptr;
+    }
+    auto r = std::make_shared<TaskLuaRoot<Root>>();
+    r->bytes = std::move(bytes);
+    r->root = flatbuffers::GetRoot<Root>(r->bytes.data());
+    return r;
+}
+
+template <class Root>
+int32_t TaskLuaRowCount(const Root* root) {
+    return root && root->Data() ? static_cast<int32_t>(root->Data()->size()) : 0;
+}
+
+// Row i sharing the owner's life; none outside the rows.
+template <class Row, class Owner, class Root>
+std::shared_ptr<Row> TaskLuaRow(const std::shared_ptr<Owner>& owner, const Root* root, int32_t i) {
+    if (i < 0 || i >= TaskLuaRowCount(root)) return nullptr;
+    return std::shared_ptr<Row>(owner, const_cast<Row*>(root->Data()->Get(static_cast<flatbuffers::uoffset_t>(i))));
+}
+
+template <class V>
+auto TaskLuaAt(const flatbuffers::Vector<V>* v, int32_t j) {
+    return v && j >= 0 && j < static_cast<int32_t>(v->size()) ? v->Get(static_cast<flatbuffers::uoffset_t>(j)) : V{};
+}
+
+template <class V>
+int32_t TaskLuaLength(const flatbuffers::Vector<V>* v) {
+    return v ? static_cast<int32_t>(v->size()) : 0;
+}
+
+template <class V>
+std::vector<V> TaskLuaArray(const flatbuffers::Vector<V>* v) {
+    return v ? std::vector<V>(v->begin(), v->end()) : std::vector<V>{};
+}
+
+// A root's Lua class: made from bytes, its row count and its rows.
+template <class Root, class Row>
+void InstallTaskLuaRoot(Lua::Env& env, const std::string& name) {
+    using R = TaskLuaRoot<Root>;
+    Lua::Class<R>(env, name)
+        .Static("GetRootAs" + name, [name](std::vector<uint8_t> bytes) { return TaskLuaRootOf<Root>(std::move(bytes), name); })
+        .Property("DataLength", [](R* r) { return TaskLuaRowCount(r->root); })
+        .Method("Data", [](std::shared_ptr<R> r, int32_t i) { return r ? TaskLuaRow<Row>(r, r->root, i) : nullptr; });
+}
+
+using ConvertTable = tables::KeptTable<TaskData::TaskIDMappingDataTable>;
+
+Framework::Tasks::Task<void> HandConvertData(std::shared_ptr<TaskManager> m,
+                                             std::function<void(std::shared_ptr<ConvertTable>)> done) {
+    auto load = m->LoadArchiveConvertDataAsync();
+    std::shared_ptr<ConvertTable> table = co_await load;
+    if (done) done(std::move(table));
+}
+
 }  // namespace
 
 std::optional<std::string> ResolveScriptArchivePath(const std::string& path, const std::string& mainPath,
@@ -68,18 +135,44 @@ void InstallTaskManagerBindings(Lua::Env& env) {
         .Property("AddStars", [](Row* r) { return r->AddStars(); })
         .Property("SkipType", [](Row* r) { return r->SkipType(); })
         .Property("Tag", [](Row* r) { return r->Tag(); })
-        .Property("PostTasksLength", [](Row* r) { return r->PostTasks() ? static_cast<int32_t>(r->PostTasks()->size()) : 0; })
-        .Method("PostTasks", [](Row* r, int32_t j) {
-            return r->PostTasks() && j >= 0 && j < static_cast<int32_t>(r->PostTasks()->size())
-                       ? r->PostTasks()->Get(static_cast<flatbuffers::uoffset_t>(j))
-                       : 0;
-        })
-        .Property("SoundLength", [](Row* r) { return r->Sound() ? static_cast<int32_t>(r->Sound()->size()) : 0; })
-        .Method("Sound", [](Row* r, int32_t j) {
-            return r->Sound() && j >= 0 && j < static_cast<int32_t>(r->Sound()->size())
-                       ? r->Sound()->Get(static_cast<flatbuffers::uoffset_t>(j))
-                       : 0;
-        });
+        .Property("PostTasksLength", [](Row* r) { return TaskLuaLength(r->PostTasks()); })
+        .Method("PostTasks", [](Row* r, int32_t j) { return TaskLuaAt(r->PostTasks(), j); })
+        .Method("GetPostTasksArray", [](Row* r) { return TaskLuaArray(r->PostTasks()); })
+        .Property("SoundLength", [](Row* r) { return TaskLuaLength(r->Sound()); })
+        .Method("Sound", [](Row* r, int32_t j) { return TaskLuaAt(r->Sound(), j); })
+        .Method("GetSoundArray", [](Row* r) { return TaskLuaArray(r->Sound()); });
+    using Chapter = StoryTask::ChapterData;
+    Lua::Class<Chapter>(env, "ChapterData")
+        .Property("ChapterId", [](Chapter* c) { return c->ChapterId(); })
+        .Property("Index", [](Chapter* c) { return c->Index(); })
+        .Property("FirstTask", [](Chapter* c) { return c->FirstTask(); })
+        .Property("LastTask", [](Chapter* c) { return c->LastTask(); })
+        .Property("Photo", [text](Chapter* c) { return text(c->Photo()); })
+        .Property("PhotoPath", [text](Chapter* c) { return text(c->PhotoPath()); })
+        .Property("RewardsLength", [](Chapter* c) { return TaskLuaLength(c->Rewards()); })
+        .Method("Rewards", [](Chapter* c, int32_t j) { return TaskLuaAt(c->Rewards(), j); })
+        .Method("GetRewardsArray", [](Chapter* c) { return TaskLuaArray(c->Rewards()); })
+        .Property("GiftFurnitureRewardsLength", [](Chapter* c) { return TaskLuaLength(c->GiftFurnitureRewards()); })
+        .Method("GiftFurnitureRewards", [](Chapter* c, int32_t j) { return TaskLuaAt(c->GiftFurnitureRewards(), j); })
+        .Method("GetGiftFurnitureRewardsArray", [](Chapter* c) { return TaskLuaArray(c->GiftFurnitureRewards()); });
+    using Link = StoryTask::TaskConfigInWorld;
+    Lua::Class<Link>(env, "TaskConfigInWorld")
+        .Property("TaskAreaId", [](Link* l) { return l->TaskAreaId(); })
+        .Property("PostTaskAreaId", [](Link* l) { return l->PostTaskAreaId(); })
+        .Property("TaskHeadId", [](Link* l) { return l->TaskHeadId(); })
+        .Property("TaskEndId", [](Link* l) { return l->TaskEndId(); });
+    InstallTaskLuaRoot<StoryTask::TaskDataTable, Row>(env, "TaskDataTable");
+    InstallTaskLuaRoot<StoryTask::ChapterDataTable, Chapter>(env, "ChapterDataTable");
+    InstallTaskLuaRoot<StoryTask::TaskConfigInWorldTable, Link>(env, "TaskConfigInWorldTable");
+    // The progress conversion table only reaches the scripts through the manager.
+    using Mapping = TaskData::TaskIDMappingData;
+    Lua::Class<Mapping>(env, "TaskIDMappingData")
+        .Property("TaskName", [text](Mapping* d) { return text(d->TaskName()); })
+        .Property("TaskID", [](Mapping* d) { return d->TaskID(); })
+        .Property("TaskFurnitureArea", [](Mapping* d) { return d->TaskFurnitureArea(); });
+    Lua::Class<ConvertTable>(env, "TaskIDMappingDataTable")
+        .Property("DataLength", [](ConvertTable* t) { return *t ? TaskLuaRowCount((*t)->table) : 0; })
+        .Method("Data", [](std::shared_ptr<ConvertTable> t, int32_t i) { return t && *t ? TaskLuaRow<Mapping>(t, (*t)->table, i) : nullptr; });
     Lua::Class<TaskTopTipsData>(env, "TaskTopTipsData")
         .Static("New", [] { return std::make_shared<TaskTopTipsData>(); })
         .Field("titleId", &TaskTopTipsData::titleId)
@@ -212,6 +305,15 @@ void InstallTaskManagerBindings(Lua::Env& env) {
         .Static("BeginJumpTask", [](int32_t id) { Manager()->BeginJumpTask(id); })
         .Static("JumpTask", [](bool oneClick) { Manager()->JumpTask(oneClick); })
         .Static("OneClickBuild", [](int32_t id) { Manager()->OneClickBuild(id); })
+        .Static("LoadArchiveConvertDataAsync",
+                [](std::function<void(std::shared_ptr<ConvertTable>)> done) {
+                    Running().push_back(HandConvertData(Manager(), std::move(done)));
+                })
+        .Static("CreateTempArchive", [] { Manager()->CreateTempArchive(); })
+        .Static("DestroyTempArchive", [] { Manager()->DestroyTempArchive(); })
+        .Static("LoadTaskInEditor", [](int32_t area) { Manager()->LoadTaskInEditor(area); })
+        .Static("LoadTaskData", [] { return Manager()->LoadTaskData(); })
+        .Static("SetCameraPos", [] { Manager()->SetCameraPos(); })
         .Static("RecodePlayingAmbientSoundTask", [](int32_t id) { Manager()->RecodePlayingAmbientSoundTask(id); })
         .Static("GetPlayingAmbientSoundTask", [] { return Manager()->GetPlayingAmbientSoundTask(); });
 }

@@ -11,6 +11,10 @@
 #include "services/lua/binding/lua_binding.h"
 #include "story/tasks/task_manager.h"
 #include "storyworld/testing/config_tables.h"
+#include "engine/application.h"
+#include "engine/atomic_file_writer.h"
+#include "tables/table_check.h"
+#include "tables/table_registry.h"
 #include "tables/table_test_support.h"
 
 namespace story {
@@ -117,6 +121,86 @@ TEST_F(TaskManagerLuaTest, ScriptsFillATaskTopTip) {
     EXPECT_EQ(r[1].AsInteger(), 2);
     EXPECT_EQ(r[2].AsInteger(), 10101003);
     EXPECT_EQ(r[3].AsString(), "a");
+}
+
+std::vector<uint8_t> TaskLuaTestTable(const std::string& root, const std::string& rows) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(tables::TableCheck::FromJson(*tables::TableRegistry::Find(root), "{\"Data\":[" + rows + "]}", bytes, error)) << error;
+    return bytes;
+}
+
+TEST_F(TaskManagerLuaTest, ScriptsReadChapterAndAreaChainRowsFromTheirBytes) {
+    lua.Global().Set("chapters", TaskLuaTestTable("ChapterDataTable",
+                                                  R"({"ChapterId": 10101001, "Index": 1, "FirstTask": 10101001, "LastTask": 10101002,
+                                                      "Rewards": [70001, 4294967296], "Photo": "p1"}, {"ChapterId": 10102001})"));
+    lua.Global().Set("chain", TaskLuaTestTable("TaskConfigInWorldTable",
+                                               R"({"TaskAreaId": 10101, "PostTaskAreaId": 10102, "TaskHeadId": 10101001, "TaskEndId": 10101008})"));
+    lua.Global().Set("broken", std::vector<uint8_t>{0x10, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f, 1, 2, 3});
+    engine::ScopedLogCapture log;
+    auto r = lua.DoString(R"(
+        local root = CS.ChapterDataTable.GetRootAsChapterDataTable(chapters)
+        local first = root:Data(0)
+        local n, outside = root.DataLength, root:Data(2)
+        root = nil
+        collectgarbage()  -- a row keeps its table's bytes
+        local rewards = first:GetRewardsArray()
+        local link = CS.TaskConfigInWorldTable.GetRootAsTaskConfigInWorldTable(chain):Data(0)
+        return n, outside == nil, first.ChapterId, first.LastTask, first.RewardsLength, first:Rewards(1), rewards[1],
+               first.Photo, first:Rewards(5), link.PostTaskAreaId, link.TaskEndId,
+               CS.TaskConfigInWorldTable.GetRootAsTaskConfigInWorldTable(broken) == nil
+    )");
+    ASSERT_EQ(r.size(), 12u);
+    EXPECT_EQ(r[0].AsInteger(), 2);
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_EQ(r[2].AsInteger(), 10101001);
+    EXPECT_EQ(r[3].AsInteger(), 10101002);
+    EXPECT_EQ(r[4].AsInteger(), 2);
+    EXPECT_EQ(r[5].AsInteger(), 4294967296);
+    EXPECT_EQ(r[6].AsInteger(), 70001);
+    EXPECT_EQ(r[7].AsString(), "p1");
+    EXPECT_EQ(r[8].AsInteger(), 0);
+    EXPECT_EQ(r[9].AsInteger(), 10102);
+    EXPECT_EQ(r[10].AsInteger(), 10101008);
+    EXPECT_TRUE(r[11].AsBool());
+    EXPECT_TRUE(log.Contains("11 bytes are not a TaskConfigInWorldTable"));
+}
+
+TEST_F(TaskManagerLuaTest, ScriptsGetTheConvertTableAndDriveTheEditorsArchive) {
+    const char* convert = R"(
+        got = "pending"
+        CS.TaskManager.LoadArchiveConvertDataAsync(function(t) got = t end)
+        if got == nil then return 0, 0 end
+        return got.DataLength, got:Data(0).TaskID
+    )";
+    auto none = lua.DoString(convert);
+    EXPECT_EQ(none[0].AsInteger(), 0);
+    storyworld::testing::PutTable(folder, "TaskIDMappingDataTable", TaskManager::kConvertTablePath,
+                                  R"({"TaskName": "t", "TaskID": 10101002, "TaskFurnitureArea": 10101})");
+    auto shipped = lua.DoString(convert);
+    EXPECT_EQ(shipped[0].AsInteger(), 1);
+    EXPECT_EQ(shipped[1].AsInteger(), 10101002);
+
+    // The editor: its own archive and the local copy of an area's table.
+    const std::string saved = engine::Application::dataPath();
+    engine::Application::SetDataPath(Path("app"));
+    std::vector<uint8_t> rows = TaskLuaTestTable("TaskDataTable", R"({"TaskId": 10101001, "PostTasks": [10101002]}, {"TaskId": 10101002})");
+    const std::string local = Path("app") + "/ConfigAssetsData/Data/" + TaskManager::TaskTablePath("W1A1");
+    std::filesystem::create_directories(std::filesystem::path(local).parent_path());
+    ASSERT_TRUE(engine::AtomicFileWriter::WriteFile(local, std::string_view(reinterpret_cast<const char*>(rows.data()), rows.size())));
+    auto r = lua.DoString(R"(
+        local TM = CS.TaskManager
+        TM.CreateTempArchive()
+        TM.LoadTaskInEditor(10101)
+        local path, fresh = TM.GetPath(), TM.GetList(1)
+        TM.DestroyTempArchive()
+        return path, fresh[1], TM.TaskWorldAreaId
+    )");
+    engine::Application::SetDataPath(saved);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].AsString(), Path("app") + "/../Temp/TaskArchive.bin");
+    EXPECT_EQ(r[1].AsInteger(), 10101001);
+    EXPECT_EQ(r[2].AsInteger(), 10101);
 }
 
 }  // namespace
