@@ -17,6 +17,7 @@
 #include "services/files/account_manager.h"
 #include "services/files/file_manager.h"
 #include "services/lua/binding/lua_binding.h"
+#include "services/lua/table_manager_bindings.h"
 #include "story/tasks/task_manager.h"
 #include "story/tasks/task_manager_lua.h"
 
@@ -69,6 +70,7 @@ int RunStoryTasks(const std::string& assets, const std::string& data, int budget
 
     Lua::Env lua;
     story::InstallTaskManagerBindings(lua);
+    InstallTableManagerBindings(lua);
     bool stored = true;
     Lua::Class<StoryTasks>(lua, "StoryTasks")
         .Static("Step", [](std::string step, int32_t task, std::vector<int32_t> fresh) { Step(step, task, fresh); })

@@ -360,7 +360,12 @@ TEST(TessilyStory, TasksCrossIntoTheSecondAreaAndASecondRunResumes) {
     ASSERT_EQ(first.status, 0) << first.err;
     auto a = Lines(first.out, true);
     ASSERT_FALSE(a.empty());
-    EXPECT_EQ(a.front(), nlohmann::json::parse(R"({"step":"load","task":10101,"new":[10101001]})"));
+    ASSERT_GE(a.size(), 4u);
+    EXPECT_EQ(a[0], nlohmann::json::parse(R"({"step":"load","task":10101,"new":[10101001]})"));
+    // The scripts read the chapter, the area chain and the conversion table from their rows.
+    EXPECT_EQ(a[1], nlohmann::json::parse(R"({"step":"chapter","task":10101001,"new":[10101001,10101008]})"));
+    EXPECT_EQ(a[2], nlohmann::json::parse(R"({"step":"areas","task":10101,"new":[10101,10102]})"));
+    EXPECT_EQ(a[3], nlohmann::json::parse(R"({"step":"convert","task":10101001,"new":[10101]})"));
     // The branch: both windows open at once; the join waits for the second.
     EXPECT_NE(first.out.find(R"({"step":"submit","task":10101002,"new":[10101003,10101004]})"), std::string::npos);
     EXPECT_NE(first.out.find(R"({"step":"submit","task":10101003,"new":[]})"), std::string::npos);
@@ -371,10 +376,12 @@ TEST(TessilyStory, TasksCrossIntoTheSecondAreaAndASecondRunResumes) {
     auto second = Story({"--data", data, "tasks"}, scratch);
     ASSERT_EQ(second.status, 0) << second.err;
     auto b = Lines(second.out, true);
-    ASSERT_GE(b.size(), 3u);
+    ASSERT_GE(b.size(), 6u);
     EXPECT_EQ(b[0]["step"], "load");
     EXPECT_EQ(b[0]["task"], 10102);
-    EXPECT_EQ(b[1], nlohmann::json::parse(R"({"step":"start","task":10102003,"new":[]})"));
+    EXPECT_EQ(b[1]["step"], "chapter");
+    EXPECT_EQ(b[1]["task"], 10102001);
+    EXPECT_EQ(b[4], nlohmann::json::parse(R"({"step":"start","task":10102003,"new":[]})"));
     EXPECT_EQ(b.back(), nlohmann::json::parse(R"({"step":"done","task":10102,"new":[]})"));
     // The archive was stored where the main line keeps it.
     EXPECT_TRUE(fs::exists(data + "/player/TaskData/TaskArchive.bin"));

@@ -26,6 +26,41 @@ if not TM.IsInitialized() then
     return
 end
 Out.Step("load", TM.TaskWorldAreaId, TM.GetList(New))
+
+-- The open chapter's first and last task, from the chapter table's own rows.
+local Tables = CS.FlatbufferObjManager.Instance
+local chapters = CS.ChapterDataTable.GetRootAsChapterDataTable(Tables:GetObjectForLua("TaskData/ChapterData.bin"))
+local chapterId = TM.GetCurrentChapterId()
+for i = 0, (chapters and chapters.DataLength or 0) - 1 do
+    local c = chapters:Data(i)
+    if c.ChapterId == chapterId then Out.Step("chapter", chapterId, {c.FirstTask, c.LastTask}) end
+end
+
+-- World 1's areas in story order: the chain starts at the link from area 0.
+local chain = CS.TaskConfigInWorldTable.GetRootAsTaskConfigInWorldTable(Tables:GetObjectForLua("TaskData/Task_W1.bin"))
+if chain then
+    local next = {}
+    for i = 0, chain.DataLength - 1 do
+        local link = chain:Data(i)
+        next[link.TaskAreaId] = link.PostTaskAreaId
+    end
+    local areas, area = {}, next[0]
+    while area and area ~= 0 and #areas < chain.DataLength do
+        areas[#areas + 1] = area
+        area = next[area]
+    end
+    Out.Step("areas", TM.TaskWorldAreaId, areas)
+end
+
+-- The furniture area older progress of the current task converts to.
+local current = TM.GetCurrentTaskId()
+TM.LoadArchiveConvertDataAsync(function(mapping)
+    if mapping == nil then return end
+    for i = 0, mapping.DataLength - 1 do
+        local row = mapping:Data(i)
+        if row.TaskID == current then Out.Step("convert", current, {row.TaskFurnitureArea}) end
+    end
+end)
 TM.ConfirmTask(true)
 store()
 
