@@ -86,12 +86,12 @@ void InstallTaskLuaRoot(Lua::Env& env, const std::string& name) {
         .Method("Data", [](std::shared_ptr<R> r, int32_t i) { return r ? TaskLuaRow<Row>(r, r->root, i) : nullptr; });
 }
 
-using ConvertTable = tables::KeptTable<TaskData::TaskIDMappingDataTable>;
+using TaskLuaConvertTable = tables::KeptTable<TaskData::TaskIDMappingDataTable>;
 
-Framework::Tasks::Task<void> HandConvertData(std::shared_ptr<TaskManager> m,
-                                             std::function<void(std::shared_ptr<ConvertTable>)> done) {
+Framework::Tasks::Task<void> TaskLuaHandConvertData(std::shared_ptr<TaskManager> m,
+                                             std::function<void(std::shared_ptr<TaskLuaConvertTable>)> done) {
     auto load = m->LoadArchiveConvertDataAsync();
-    std::shared_ptr<ConvertTable> table = co_await load;
+    std::shared_ptr<TaskLuaConvertTable> table = co_await load;
     if (done) done(std::move(table));
 }
 
@@ -170,9 +170,9 @@ void InstallTaskManagerBindings(Lua::Env& env) {
         .Property("TaskName", [text](Mapping* d) { return text(d->TaskName()); })
         .Property("TaskID", [](Mapping* d) { return d->TaskID(); })
         .Property("TaskFurnitureArea", [](Mapping* d) { return d->TaskFurnitureArea(); });
-    Lua::Class<ConvertTable>(env, "TaskIDMappingDataTable")
-        .Property("DataLength", [](ConvertTable* t) { return *t ? TaskLuaRowCount((*t)->table) : 0; })
-        .Method("Data", [](std::shared_ptr<ConvertTable> t, int32_t i) { return t && *t ? TaskLuaRow<Mapping>(t, (*t)->table, i) : nullptr; });
+    Lua::Class<TaskLuaConvertTable>(env, "TaskIDMappingDataTable")
+        .Property("DataLength", [](TaskLuaConvertTable* t) { return *t ? TaskLuaRowCount((*t)->table) : 0; })
+        .Method("Data", [](std::shared_ptr<TaskLuaConvertTable> t, int32_t i) { return t && *t ? TaskLuaRow<Mapping>(t, (*t)->table, i) : nullptr; });
     Lua::Class<TaskTopTipsData>(env, "TaskTopTipsData")
         .Static("New", [] { return std::make_shared<TaskTopTipsData>(); })
         .Field("titleId", &TaskTopTipsData::titleId)
@@ -306,8 +306,8 @@ void InstallTaskManagerBindings(Lua::Env& env) {
         .Static("JumpTask", [](bool oneClick) { Manager()->JumpTask(oneClick); })
         .Static("OneClickBuild", [](int32_t id) { Manager()->OneClickBuild(id); })
         .Static("LoadArchiveConvertDataAsync",
-                [](std::function<void(std::shared_ptr<ConvertTable>)> done) {
-                    Running().push_back(HandConvertData(Manager(), std::move(done)));
+                [](std::function<void(std::shared_ptr<TaskLuaConvertTable>)> done) {
+                    Running().push_back(TaskLuaHandConvertData(Manager(), std::move(done)));
                 })
         .Static("CreateTempArchive", [] { Manager()->CreateTempArchive(); })
         .Static("DestroyTempArchive", [] { Manager()->DestroyTempArchive(); })
