@@ -8,7 +8,9 @@
 #include "engine/game_object.h"
 #include "engine/ui_controls.h"
 #include "engine/ui_graphics.h"
+#include "match3/board/game_logic.h"
 #include "match3/core/logic_time.h"
+#include "match3/view/view_clip_action.h"
 #include "qa/test_game.h"
 
 namespace Core::QA {
@@ -83,6 +85,7 @@ TestGameDebug* TestGameDebug::Build(engine::GameObject* parent) {
     frameView->button = button(frame, "button");
     frameView->input = input(frame, "input");
     frameView->input_2 = input(frame, "input_2");
+    frameView->show = child(frame, "show")->AddComponent<engine::Text>();
 
     engine::GameObject* levels = child(root, "LevelChange");
     engine::GameObject* levelsCenter = child(levels, "Center");
@@ -116,6 +119,21 @@ void TestGameDebugFrame::OnEnable() {
     if (game == nullptr || game->GetGameLogic() == nullptr) return;
     if (input != nullptr) input->SetText(std::to_string(LogicTime::TimeToFrameRate.load(std::memory_order_relaxed)));
     if (input_2 != nullptr) input_2->SetText(std::to_string(LogicTime::LogicFrameRate));
+}
+
+std::string TestGameDebugFrame::ShowText(const GameLogic* logic) {
+    if (logic == nullptr) return {};
+    const float time = ViewClipActionManager::Instance().debugTime;
+    char seconds[32];
+    const auto end = std::to_chars(seconds, seconds + sizeof seconds, time).ptr;
+    return "time = " + std::string(seconds, end) + "\nframe = " + std::to_string(logic->debugFrames) +
+           "\ntimeTofram = " + std::to_string(LogicTime::TimeToFrame(time));
+}
+
+void TestGameDebugFrame::Update() {
+    if (show == nullptr) return;
+    TestGame* game = TestGame::Instance();
+    show->SetText(ShowText(game != nullptr ? game->GetGameLogic() : nullptr));
 }
 
 void TestGameDebugLevelChange::Awake() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/component.h"
@@ -14,6 +15,7 @@ class Button;
 class Dropdown;
 class GameObject;
 class InputField;
+class Text;
 }  // namespace engine
 
 namespace Core::QA {
@@ -34,16 +36,22 @@ private:
     void OnSelect(int index);
 };
 
-// Logic rates: a click applies the two inputs that read as integers.
+// Logic rates: a click applies the two inputs that read as integers; the
+// text shows the view's clip time against the logic's frames every frame.
 class TestGameDebugFrame : public engine::Component {
 public:
     engine::Button* button = nullptr;
     engine::InputField* input = nullptr;    // time-to-frame rate
     engine::InputField* input_2 = nullptr;  // logic frame rate
+    engine::Text* show = nullptr;
+
+    // What show reads: empty without a level.
+    static std::string ShowText(const GameLogic* logic);
 
 protected:
     void Start() override;
     void OnEnable() override;
+    void Update() override;
 };
 
 class TestGameDebugLevelChange : public engine::Component {

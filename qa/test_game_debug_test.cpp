@@ -9,6 +9,12 @@
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/ui_controls.h"
+#include "engine/ui_graphics.h"
+#include "match3/board/game_logic.h"
+#include "match3/core/logic_time.h"
+#include "match3/view/view_clip_action.h"
+#include "qa/test_game.h"
+#include "qa/testing/levels_dir.h"
 
 namespace Core::QA {
 namespace {
@@ -70,6 +76,32 @@ TEST_F(DebugPanel, LevelButtonsClampAtOne) {
     EXPECT_EQ(asked[0].dump(), R"({"level":1})");
     EXPECT_EQ(asked[1].dump(), R"({"level":2})");
     EXPECT_EQ(asked[2].dump(), R"({"level":1})");
+}
+
+// The frame panel's text: the view's clip time against the logic's frames.
+TEST(DebugFramePanel, ShowsClipTimeAndFramesWhileALevelRuns) {
+    TestGame::Options options;
+    options.levelsDir = testing::SampleLevelsDir();
+    TestGame game(options);  // on a fresh engine world
+    engine::GameObject* scene = engine::GameObject::Create("scene");
+    TestGameDebug* panel = TestGameDebug::Build(scene);
+    panel->gameObject()->SetActive(true);
+    auto* frame = panel->gameObject()->transform()->Find("Frame")->gameObject()->GetComponent<TestGameDebugFrame>();
+    ASSERT_NE(frame->show, nullptr);
+    frame->show->SetText("stale");
+    engine::FrameDriver::RunFrame(1.0f / 60);
+    EXPECT_EQ(frame->show->text, "");  // no level yet
+
+    game.ChangeLevel({{"level", 1}, {"seed", 3}});
+    for (int i = 0; i < 5; ++i) game.FixedUpdate();
+    ASSERT_NE(game.GetGameLogic(), nullptr);
+    const int32_t rate = LogicTime::LogicFrameRate;
+    LogicTime::LogicFrameRate = 2;
+    game.GetGameLogic()->debugFrames = 7;
+    ViewClipActionManager::Instance().debugTime = 1.25f;
+    engine::FrameDriver::RunFrame(1.0f / 60);
+    EXPECT_EQ(frame->show->text, "time = 1.25\nframe = 7\ntimeTofram = 37");
+    LogicTime::LogicFrameRate = rate;
 }
 
 TEST(LogHelper, ReportToReplayOrder) {
