@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/object.h"
 #include "qa/test_game_robot.h"
 
 namespace engine {
@@ -16,9 +17,12 @@ class Dropdown;
 class GameObject;
 class InputField;
 class Text;
+class Toggle;
 }  // namespace engine
 
 namespace Core::QA {
+
+class CollectionIncomeLogicDebug;
 
 class TestGameDebug : public engine::Component {
 public:
@@ -85,6 +89,23 @@ public:
 
 protected:
     void Awake() override;
+};
+
+// The cell-income overlay's three switches.
+class TestGameDebugPlaneDebug : public engine::Component {
+public:
+    engine::Toggle* toggle_show = nullptr;      // the overlay open
+    engine::Toggle* toggle_calc = nullptr;      // a fresh calculation with each look
+    engine::Toggle* toggle_showMode = nullptr;  // paired incomes instead of incomes
+    CollectionIncomeLogicDebug* collectionIncomeLogicDebug = nullptr;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+
+private:
+    // An overlay found in the scene may go first.
+    engine::ObjectRef<CollectionIncomeLogicDebug> overlay_;
 };
 
 }  // namespace Core::QA
