@@ -198,6 +198,17 @@ TEST(AppMainRobot, TheScriptsDriveTheComponentsRobot) {
     EXPECT_EQ(env.Global().TryGet<std::string>(std::string("told")), "False");
     EXPECT_EQ(env.DoString("return errors[1]").at(0).AsString(), "bad thing\n");
     env.DoString("behaviour.robot:turnOnOrOff() onAgain = behaviour.robot.isOn");
+    // The scene's new-flag switch, on only inside the scene.
+    const bool newFlag = TestGame::useNewFlag;
+    env.DoString("CS.TestGame.SetUseNewFlag(true) inScene = CS.TestGame.IsUseNewFlag() avail = CS.TestGame.isAvailable");
+    EXPECT_TRUE(TestGame::useNewFlag);
+    EXPECT_EQ(env.Global().TryGet<bool>(std::string("inScene")), true);
+    EXPECT_EQ(env.Global().TryGet<bool>(std::string("avail")), true);
+    TestGame::isAvailable = false;
+    env.DoString("outside = CS.TestGame.IsUseNewFlag()");
+    TestGame::isAvailable = true;
+    EXPECT_EQ(env.Global().TryGet<bool>(std::string("outside")), false);
+    TestGame::SetUseNewFlag(newFlag);
     EXPECT_EQ(env.Global().TryGet<bool>(std::string("onAgain")), true);
     behaviour->robot->OnLevelEnd = nullptr;
     behaviour->robot->ErrorLog = nullptr;

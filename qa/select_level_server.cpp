@@ -2,6 +2,7 @@
 
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
+#include "engine/time.h"
 #include "engine/ui_controls.h"
 #include "engine/ui_graphics.h"
 #include "qa/zb_socket_io_component.h"
@@ -65,6 +66,13 @@ void SelectLevelServer::Start() {
             SaveConfig();
             Connect();
         });
+    Connect();
+    secondConnectAt_ = engine::Time::time() + kSecondConnectDelay;
+}
+
+void SelectLevelServer::Update() {
+    if (secondConnectAt_ < 0 || engine::Time::time() < secondConnectAt_) return;
+    secondConnectAt_ = -1;
     Connect();
 }
 

@@ -41,11 +41,17 @@ public:
     // The address Connect last handed to the link.
     const std::string& connectedAddress() const { return connected_; }
 
+    // The connection is made once more this long after the start: the first
+    // one may go out before the editor's server listens.
+    static constexpr float kSecondConnectDelay = 0.2f;
+
 protected:
     void Start() override;
+    void Update() override;
 
 private:
     std::string connected_;
+    float secondConnectAt_ = -1;
 };
 
 }  // namespace Core::QA

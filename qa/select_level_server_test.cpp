@@ -84,6 +84,28 @@ TEST_F(Pickers, ServerChoiceIsKeptAndAnUnknownOneFallsBack) {
     }
 }
 
+TEST_F(Pickers, ServerIsConnectedAgainOnceAFifthOfASecondLater) {
+    const auto addresses = SelectLevelServer::ServerAddresses;
+    SelectLevelServer::ServerAddresses = {{"ShangHai", "127.0.0.1:1"}};  // nothing listens there
+    engine::GameObject* go = engine::GameObject::Create("servers");
+    auto* link = go->AddComponent<ZBSocketIOComponent>();
+    auto* picker = go->AddComponent<SelectLevelServer>();
+    picker->socketIO = link;
+    engine::FrameDriver::RunFrame(0.05f);
+    const auto first = link->socket;
+    ASSERT_NE(first, nullptr);
+    engine::FrameDriver::RunFrame(0.1f);
+    EXPECT_EQ(link->socket, first);  // 0.15 s: not yet
+    engine::FrameDriver::RunFrame(0.1f);
+    const auto second = link->socket;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(link->url, "http://127.0.0.1:1/socket.io/");
+    for (int i = 0; i < 5; ++i) engine::FrameDriver::RunFrame(0.1f);
+    EXPECT_EQ(link->socket, second);  // once only
+    engine::Object::DestroyImmediate(go);
+    SelectLevelServer::ServerAddresses = addresses;
+}
+
 TEST_F(Pickers, DebuggerListOrderAndSendsWaitForTheConnection) {
     ASSERT_TRUE(engine::AtomicFileWriter::WriteFile(SelectDebugger::filePath(), "alice"));
     engine::GameObject* go = engine::GameObject::Create("debuggers");

@@ -10,6 +10,7 @@
 #include "engine/log_console.h"
 #include "engine/object.h"
 #include "engine/time.h"
+#include "engine/ui_controls.h"
 #include "match3/board/game_logic.h"
 #include "match3/bridge/game_logic_bridge.h"
 #include "match3/bridge/match3_config_bridge.h"
@@ -296,6 +297,16 @@ bool TestGame::planeLabel(int32_t level) {
 }
 
 void TestGame::StartRobotTest(const std::string& order) { robot_->SetTestUrl(order); }
+
+void TestGame::SetServerInput(engine::InputField* input) {
+    serverInput = input;
+    if (input == nullptr) return;
+    input->onEndEdit.AddListener([input](const std::string& text) {
+        if (text != "c" && text != "C") return;
+        input->SetText("local -level 1 -abtest 133:c");
+        GameLogic::isNewMatch = true;
+    });
+}
 
 void TestGame::turnOrOffRobotTest() { robot_->turnOnOrOff(); }
 

@@ -27,6 +27,7 @@
 
 namespace engine {
 class GameObject;
+class InputField;
 class RenderTexture;
 }
 
@@ -130,6 +131,10 @@ public:
     static inline bool isAvailable = false;
     static TestGame* Instance() { return _Instance; }
     static bool IsAvailable() { return isAvailable; }
+    // The tester's switch between the new and the old flag rules; on only inside the test scene.
+    static inline bool useNewFlag = false;
+    static bool IsUseNewFlag() { return useNewFlag && isAvailable; }
+    static void SetUseNewFlag(bool on) { useNewFlag = on; }
 
     TestGame();
     explicit TestGame(Options options);
@@ -149,6 +154,10 @@ public:
     bool robotStart() const { return robot_ && robot_->isOn(); }
     // Hands the robot its order (chooses its mode; the first level order waits for the next step).
     void StartRobotTest(const std::string& order);
+    // The input holding the robot order. "c" typed alone is short for the
+    // A/B test order on the first level with the new-match rules.
+    engine::InputField* serverInput = nullptr;
+    void SetServerInput(engine::InputField* input);
     void turnOrOffRobotTest();
     // The robot's run is over and its last level has been reported.
     bool RunOver() const;

@@ -8,7 +8,10 @@
 #include "engine/game_object.h"
 #include "engine/ui_controls.h"
 #include "engine/ui_graphics.h"
+#include "match3/board/game_logic.h"
 #include "match3/core/logic_time.h"
+#include "match3/view/view_clip_action.h"
+#include "qa/collection_income_logic_debug.h"
 #include "qa/test_game.h"
 
 namespace Core::QA {
@@ -83,6 +86,7 @@ TestGameDebug* TestGameDebug::Build(engine::GameObject* parent) {
     frameView->button = button(frame, "button");
     frameView->input = input(frame, "input");
     frameView->input_2 = input(frame, "input_2");
+    frameView->show = child(frame, "show")->AddComponent<engine::Text>();
 
     engine::GameObject* levels = child(root, "LevelChange");
     engine::GameObject* levelsCenter = child(levels, "Center");
@@ -96,6 +100,14 @@ TestGameDebug* TestGameDebug::Build(engine::GameObject* parent) {
     input(helperCenter, "input_log");
     input(helperCenter, "input_print");
     helper->AddComponent<TestGameDebugLogHelper>();
+
+    // The overlay stays with the scene, drawing while the panel is hidden.
+    if (parent->GetComponent<CollectionIncomeLogicDebug>() == nullptr) parent->AddComponent<CollectionIncomeLogicDebug>();
+    engine::GameObject* plane = child(root, "PlaneDebug");
+    engine::GameObject* planeBg = child(child(plane, "Center"), "Bg");
+    for (const char* name : {"toggle_show", "toggle_calc", "toggle_showMode"})
+        child(planeBg, name)->AddComponent<engine::Toggle>();
+    plane->AddComponent<TestGameDebugPlaneDebug>();
 
     child(root, "dropdown")->AddComponent<engine::Dropdown>();
     return root->AddComponent<TestGameDebug>();
@@ -116,6 +128,21 @@ void TestGameDebugFrame::OnEnable() {
     if (game == nullptr || game->GetGameLogic() == nullptr) return;
     if (input != nullptr) input->SetText(std::to_string(LogicTime::TimeToFrameRate.load(std::memory_order_relaxed)));
     if (input_2 != nullptr) input_2->SetText(std::to_string(LogicTime::LogicFrameRate));
+}
+
+std::string TestGameDebugFrame::ShowText(const GameLogic* logic) {
+    if (logic == nullptr) return {};
+    const float time = ViewClipActionManager::Instance().debugTime;
+    char seconds[32];
+    const auto end = std::to_chars(seconds, seconds + sizeof seconds, time).ptr;
+    return "time = " + std::string(seconds, end) + "\nframe = " + std::to_string(logic->debugFrames) +
+           "\ntimeTofram = " + std::to_string(LogicTime::TimeToFrame(time));
+}
+
+void TestGameDebugFrame::Update() {
+    if (show == nullptr) return;
+    TestGame* game = TestGame::Instance();
+    show->SetText(ShowText(game != nullptr ? game->GetGameLogic() : nullptr));
 }
 
 void TestGameDebugLevelChange::Awake() {
@@ -181,6 +208,33 @@ void TestGameDebugLogHelper::Awake() {
         // A paste without an operation log leaves the last order in place.
         if (!cmd.empty()) input_print->SetText(cmd);
     });
+}
+
+void TestGameDebugPlaneDebug::Awake() {
+    toggle_show = componentAt<engine::Toggle>(gameObject(), "Center/Bg/toggle_show");
+    toggle_calc = componentAt<engine::Toggle>(gameObject(), "Center/Bg/toggle_calc");
+    toggle_showMode = componentAt<engine::Toggle>(gameObject(), "Center/Bg/toggle_showMode");
+    collectionIncomeLogicDebug = engine::FindObjectOfType<CollectionIncomeLogicDebug>(true);
+    if (collectionIncomeLogicDebug == nullptr)
+        collectionIncomeLogicDebug = gameObject()->AddComponent<CollectionIncomeLogicDebug>();
+    overlay_ = collectionIncomeLogicDebug;
+    auto bind = [overlay = overlay_](engine::Toggle* toggle, bool CollectionIncomeLogicDebug::*flag) {
+        if (toggle == nullptr) return;
+        toggle->onValueChanged.AddListener([overlay, flag](bool on) {
+            if (CollectionIncomeLogicDebug* o = overlay.get()) o->*flag = on;
+        });
+    };
+    bind(toggle_show, &CollectionIncomeLogicDebug::openGui);
+    bind(toggle_calc, &CollectionIncomeLogicDebug::enableIncome);
+    bind(toggle_showMode, &CollectionIncomeLogicDebug::showIncomeCouple);
+}
+
+void TestGameDebugPlaneDebug::OnEnable() {
+    CollectionIncomeLogicDebug* overlay = overlay_.get();
+    if (overlay == nullptr) return;
+    if (toggle_show != nullptr) toggle_show->SetIsOn(overlay->openGui);
+    if (toggle_calc != nullptr) toggle_calc->SetIsOn(overlay->enableIncome);
+    if (toggle_showMode != nullptr) toggle_showMode->SetIsOn(overlay->showIncomeCouple);
 }
 
 }  // namespace Core::QA

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/object.h"
 #include "qa/test_game_robot.h"
 
 namespace engine {
@@ -14,9 +16,13 @@ class Button;
 class Dropdown;
 class GameObject;
 class InputField;
+class Text;
+class Toggle;
 }  // namespace engine
 
 namespace Core::QA {
+
+class CollectionIncomeLogicDebug;
 
 class TestGameDebug : public engine::Component {
 public:
@@ -34,16 +40,22 @@ private:
     void OnSelect(int index);
 };
 
-// Logic rates: a click applies the two inputs that read as integers.
+// Logic rates: a click applies the two inputs that read as integers; the
+// text shows the view's clip time against the logic's frames every frame.
 class TestGameDebugFrame : public engine::Component {
 public:
     engine::Button* button = nullptr;
     engine::InputField* input = nullptr;    // time-to-frame rate
     engine::InputField* input_2 = nullptr;  // logic frame rate
+    engine::Text* show = nullptr;
+
+    // What show reads: empty without a level.
+    static std::string ShowText(const GameLogic* logic);
 
 protected:
     void Start() override;
     void OnEnable() override;
+    void Update() override;
 };
 
 class TestGameDebugLevelChange : public engine::Component {
@@ -77,6 +89,23 @@ public:
 
 protected:
     void Awake() override;
+};
+
+// The cell-income overlay's three switches.
+class TestGameDebugPlaneDebug : public engine::Component {
+public:
+    engine::Toggle* toggle_show = nullptr;      // the overlay open
+    engine::Toggle* toggle_calc = nullptr;      // a fresh calculation with each look
+    engine::Toggle* toggle_showMode = nullptr;  // paired incomes instead of incomes
+    CollectionIncomeLogicDebug* collectionIncomeLogicDebug = nullptr;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+
+private:
+    // An overlay found in the scene may go first.
+    engine::ObjectRef<CollectionIncomeLogicDebug> overlay_;
 };
 
 }  // namespace Core::QA

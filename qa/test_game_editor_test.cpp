@@ -1,21 +1,29 @@
 // Levels from the level editor: the message's level is played at the next
 // step, a negative level plays it again, and a message that cannot be read
-// plays nothing.
+// plays nothing; the same over the editor's link from a socket.io server.
 
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "match3/board/game_logic.h"
 #include "match3/level/level_data.h"
 #include "match3/level/level_data_json.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "match3/scene/game_message_view.h"
 #include "qa/test_game.h"
+#include "qa/testing/socketio_server.h"
+#include "qa/zb_socket_io_component.h"
 #include "qa/ui_robot_mode.h"
 #include "qa/testing/levels_dir.h"
 
@@ -102,6 +110,68 @@ TEST(TestGameEditor, IgnoredWhileTheSettingsViewModePlays) {
     ASSERT_TRUE(game.OnEditorMessage(EditorMessage(33)));
     game.FixedUpdate();
     EXPECT_EQ(game.GetGameLogic()->levelData->steps, 33);
+}
+
+// The editor's server relays a level ("send_editor" makes it send
+// "editor_message" back): it waits for the scene's next step, and while the
+// settings-view mode plays the link's levels are not taken.
+TEST(TestGameEditorLink, EditorPlayOverTheLinkPlaysAtTheNextStep) {
+    testing::PythonSocketIOServer server;
+    if (!server.port()) GTEST_SKIP() << "python3-socketio with aiohttp is not installed (scripts/setup)";
+    TestGame::Options options;
+    options.levelsDir = LevelsDir();
+    TestGame game(options);  // on a fresh engine world
+    std::unique_ptr<engine::GameObject, void (*)(engine::GameObject*)> holder(
+        engine::GameObject::Create("socket"), [](engine::GameObject* go) { engine::Object::DestroyImmediate(go); });
+    auto* link = holder->AddComponent<ZBSocketIOComponent>();
+    game.AttachEditorLink(*link);
+    int relayed = 0;  // after the scene's own handler, which came first
+    link->On("editor_message", [&](const nlohmann::json&) { ++relayed; });
+    auto pump = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            GameMessageView::Drain();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    auto steps = [&] { return game.GetGameLogic() != nullptr ? game.GetGameLogic()->levelData->steps : -1; };
+
+    game.ChangeLevel({{"level", 1}, {"seed", 3}});
+    for (int i = 0; i < 5; ++i) game.FixedUpdate();
+    ASSERT_EQ(steps(), 20);
+    link->createSocketByIp(server.address());
+    ASSERT_TRUE(pump([&] { return link->IsOpen(); }));
+    link->Emit("send_editor", EditorMessage(33));
+    ASSERT_TRUE(pump([&] { return relayed == 1; }));
+    EXPECT_FALSE(game.socketlevelDataStr.empty());
+    EXPECT_EQ(steps(), 20);  // not before the next step
+    game.FixedUpdate();
+    EXPECT_EQ(steps(), 33);
+    EXPECT_EQ(game.GetGameLogic()->levelData->levelId, 2);
+
+    TestGameRobot* robot = game.testGameRobot();
+    auto mode = std::make_unique<UIRobotMode>();
+    mode->setRobot(robot);
+    robot->RobotMode = std::move(mode);
+    robot->turnOnOrOff();
+    ASSERT_TRUE(robot->isOn());
+    link->Emit("send_editor", EditorMessage(44));
+    ASSERT_TRUE(pump([&] { return relayed == 2; }));
+    EXPECT_TRUE(game.socketlevelDataStr.empty());
+    game.FixedUpdate();
+    EXPECT_EQ(steps(), 33);
+
+    // A message the scene cannot read is dropped; the link stays up for the next one.
+    robot->turnOnOrOff();
+    link->Emit("send_editor", R"({"type":"Editor.Play","data":"@@@"})");
+    link->Emit("send_editor", EditorMessage(44));
+    ASSERT_TRUE(pump([&] { return relayed == 4; }));
+    game.FixedUpdate();
+    EXPECT_EQ(steps(), 44);
+    EXPECT_TRUE(link->IsOpen());
+    EXPECT_EQ(game.error(), "");
 }
 
 }  // namespace test_game_editor_test

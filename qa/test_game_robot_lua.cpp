@@ -1,5 +1,6 @@
 #include "qa/test_game_robot_lua.h"
 
+#include "qa/test_game.h"
 #include "qa/test_game_robot.h"
 #include "qa/test_game_robot_behaviour.h"
 #include "services/lua/binding/lua_binding.h"
@@ -32,6 +33,10 @@ void InstallTestGameRobotBindings(Lua::Env& env) {
                   [](TestGameRobot* r, Lua::LuaFunction fn) { r->ErrorLog = Delegate(fn); });
     Lua::Class<TestGameRobotBehaviour>(env, "TestGameRobotBehaviour")
         .Property("robot", [](TestGameRobotBehaviour* b) { return b->robot.get(); });
+    Lua::Class<TestGame>(env, "TestGame")
+        .StaticProperty("isAvailable", [] { return TestGame::isAvailable; })
+        .Static("IsUseNewFlag", [] { return TestGame::IsUseNewFlag(); })
+        .Static("SetUseNewFlag", [](bool on) { TestGame::SetUseNewFlag(on); });
 }
 
 }  // namespace Core::QA

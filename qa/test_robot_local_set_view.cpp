@@ -7,7 +7,9 @@
 
 #include "engine/button.h"
 #include "engine/game_object.h"
+#include "engine/time.h"
 #include "engine/ui_controls.h"
+#include "qa/test_game.h"
 #include "qa/test_game_config.h"
 #include "qa/test_local_console.h"
 
@@ -61,7 +63,34 @@ void TestRobotLocalSetView::Awake() {
             TestGameConfig::Save();
         });
     if (_dropdown != nullptr) _dropdown->onValueChanged.AddListener([this](int i) { OnSelectItemCof(i); });
+    if (_useNewFlag != nullptr) _useNewFlag->onClick.AddListener([this] { UseNewFlag(); });
     CofProgress();
+}
+
+void TestRobotLocalSetView::Start() {
+    if (TestGameConfig::Config.isHide) ShowOrHide(false);
+    serverHookFrame_ = engine::Time::frameCount() + 2;
+}
+
+void TestRobotLocalSetView::Update() {
+    if (serverHookFrame_ < 0 || engine::Time::frameCount() < serverHookFrame_) return;
+    serverHookFrame_ = -1;
+    TestGame* game = TestGame::Instance();
+    if (game == nullptr || game->serverInput == nullptr) return;
+    ShowOrHideThis(false);
+    std::weak_ptr<TestRobotLocalSetView*> weak = self_;
+    engine::InputField* input = game->serverInput;
+    // The input's text once every end-of-edit listener ran: a short order
+    // the scene spells out counts as what it became.
+    input->onEndEdit.AddListener([weak, input](const std::string&) {
+        if (auto view = weak.lock()) (*view)->ShowOrHideThis(containsLocal(input->text()));
+    });
+}
+
+void TestRobotLocalSetView::UseNewFlag() {
+    const bool wasOn = TestGame::useNewFlag;
+    TestGame::SetUseNewFlag(!wasOn);
+    if (TestLocalConsole* console = TestLocalConsole::I) console->LogTop(wasOn ? "Use Old" : "Use New");
 }
 
 void TestRobotLocalSetView::OnDestroy() {
@@ -130,7 +159,10 @@ void TestRobotLocalSetView::ShowOrHide(bool isShow) {
 }
 
 void TestRobotLocalSetView::ShowOrHideThis(bool isShow) {
-    auto* server = componentOf<engine::InputField>(InputField);
+    // The test scene's order input; a panel outside the scene asks its sibling.
+    TestGame* game = TestGame::Instance();
+    engine::InputField* server =
+        game != nullptr && game->serverInput != nullptr ? game->serverInput : componentOf<engine::InputField>(InputField);
     const bool on = isShow && server != nullptr && containsLocal(server->text());
     show(_items, on);
     show(_set, on);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,10 +65,21 @@ public:
     void CofProgress();
     void ShowOrHide(bool isShow);
     void ShowOrHideThis(bool isShow);
+    // Flips the test scene's new-flag rules and says which ones are on now.
+    void UseNewFlag();
 
 protected:
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
+
+private:
+    // The scene's server input is wired after the panel starts: it is looked
+    // for two frames later, then followed at every end of editing.
+    int serverHookFrame_ = -1;
+    // Lets the input's listener outlive the panel harmlessly.
+    std::shared_ptr<TestRobotLocalSetView*> self_ = std::make_shared<TestRobotLocalSetView*>(this);
 };
 
 }  // namespace Core::QA

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/button.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/ui_controls.h"
 #include "engine/ui_graphics.h"
+#include "match3/board/game_logic.h"
+#include "qa/test_game.h"
 #include "qa/test_game_config.h"
 #include "qa/test_local_console.h"
+#include "qa/testing/levels_dir.h"
 #include "qa/ui_robot_mode.h"
 
 namespace Core::QA {
@@ -19,7 +24,14 @@ namespace {
 class SettingsPanel : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::FrameDriver::Reset();
+        if (inScene()) {
+            // The scene starts on a fresh engine world; the panel is built into it.
+            TestGame::Options options;
+            options.levelsDir = testing::SampleLevelsDir();
+            game = std::make_unique<TestGame>(options);
+        } else {
+            engine::FrameDriver::Reset();
+        }
         scene = engine::GameObject::Create("scene");
         engine::GameObject* consoleGo = add(scene, "console");
         add(consoleGo, "panel");
@@ -38,7 +50,7 @@ protected:
         speed = add(panelGo, "Speed")->AddComponent<engine::InputField>();
         repeat = add(panelGo, "Repeat")->AddComponent<engine::InputField>();
         engine::GameObject* items = add(panelGo, "items");
-        add(panelGo, "Set");
+        add(add(panelGo, "Set"), "UseNewFlag")->AddComponent<engine::Button>();
         for (auto [type, name] : {std::pair{ToolType(1004), "hammer"}, {ToolType(1006), "glove"}, {ToolType(1001), "bomb"}}) {
             engine::GameObject* holder = add(items, name);
             fields.push_back(add(holder, "count")->AddComponent<engine::InputField>());
@@ -49,7 +61,11 @@ protected:
         view->toolCof = tools;
         panelGo->SetActive(true);
     }
-    void TearDown() override { engine::FrameDriver::Reset(); }
+    void TearDown() override {
+        game.reset();
+        engine::FrameDriver::Reset();
+    }
+    virtual bool inScene() const { return false; }
     static engine::GameObject* add(engine::GameObject* parent, const char* name) {
         engine::GameObject* go = engine::GameObject::Create(name);
         go->transform()->SetParent(parent->transform(), false);
@@ -66,6 +82,12 @@ protected:
     std::vector<engine::InputField*> fields;  // hammer, glove, bomb
     std::vector<TestRobotLocalSetView::itemToolCof> tools;
     TestRobotLocalSetView* view = nullptr;
+    std::unique_ptr<TestGame> game;
+};
+
+class SettingsPanelInScene : public SettingsPanel {
+protected:
+    bool inScene() const override { return true; }
 };
 
 TEST_F(SettingsPanel, RepeatAndSpeedFields) {
@@ -119,6 +141,64 @@ TEST_F(SettingsPanel, ShowOrHide) {
     EXPECT_FALSE(view->_set->activeSelf());
     EXPECT_FALSE(view->_items->activeSelf());
     EXPECT_FALSE(console->gameObject()->activeSelf());
+}
+
+// Typing an order: the panel follows the scene's order input from the second
+// frame after its start; "c" alone is spelled out (and counts as local).
+TEST_F(SettingsPanelInScene, FollowsTheSceneOrderInputFromTwoFramesAfterStart) {
+    const bool newMatch = GameLogic::isNewMatch;
+    auto* order = add(scene, "serverInput")->AddComponent<engine::InputField>();
+    game->SetServerInput(order);
+    order->SetText("local -level 3");
+    server->SetText("10.0.0.1");  // the sibling is not asked while the scene has its input
+    view->ShowOrHideThis(true);
+    EXPECT_TRUE(view->_set->activeSelf());
+    auto edit = [&](const std::string& text) {
+        order->ActivateInputField();
+        order->SetText(text);
+        order->DeactivateInputField();
+    };
+
+    engine::FrameDriver::RunFrame(1.0f / 60);  // the panel starts
+    edit("10.0.0.9");
+    engine::FrameDriver::RunFrame(1.0f / 60);
+    EXPECT_TRUE(view->_set->activeSelf());  // not followed yet
+    engine::FrameDriver::RunFrame(1.0f / 60);
+    EXPECT_FALSE(view->_set->activeSelf());
+    EXPECT_FALSE(view->_dropdown->gameObject()->activeSelf());
+
+    edit("http://LOCAL:9999");
+    EXPECT_TRUE(view->_set->activeSelf());
+    EXPECT_TRUE(view->_items->activeSelf());
+    edit("10.0.0.2");
+    EXPECT_FALSE(view->_items->activeSelf());
+
+    GameLogic::isNewMatch = false;
+    edit("C");
+    EXPECT_EQ(order->text(), "local -level 1 -abtest 133:c");
+    EXPECT_TRUE(GameLogic::isNewMatch);
+    EXPECT_TRUE(view->_set->activeSelf());
+    GameLogic::isNewMatch = false;
+    edit("cc");
+    EXPECT_EQ(order->text(), "cc");
+    EXPECT_FALSE(GameLogic::isNewMatch);
+    GameLogic::isNewMatch = newMatch;
+}
+
+TEST_F(SettingsPanelInScene, UseNewFlagFlipsTheSceneRules) {
+    const bool saved = TestGame::useNewFlag;
+    TestGame::SetUseNewFlag(false);
+    ASSERT_NE(view->_useNewFlag, nullptr);
+    view->_useNewFlag->onClick.Invoke();
+    EXPECT_TRUE(TestGame::IsUseNewFlag());
+    EXPECT_EQ(consoleTop->text, "Use New");
+    view->_useNewFlag->onClick.Invoke();
+    EXPECT_FALSE(TestGame::IsUseNewFlag());
+    EXPECT_EQ(consoleTop->text, "Use Old");
+    view->_useNewFlag->onClick.Invoke();
+    game.reset();
+    EXPECT_FALSE(TestGame::IsUseNewFlag());  // outside the test scene the rules stay old
+    TestGame::SetUseNewFlag(saved);
 }
 
 TEST_F(SettingsPanel, RunPlaysTheCustomLevelAsOftenAsAsked) {

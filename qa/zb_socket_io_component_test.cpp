@@ -5,13 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
 
 #include <chrono>
 #include <filesystem>
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +24,7 @@
 #include "qa/dev_global_config.h"
 #include "qa/select_debugger.h"
 #include "qa/test_game_config.h"
+#include "qa/testing/socketio_server.h"
 #include "qa/zb_socket_io_component.h"
 
 namespace Core::QA {
@@ -75,41 +74,6 @@ TEST(SocketIOPacketText, DecodesWhatTheClientReads) {
     EXPECT_EQ(SocketIOPacket::EncodeEvent("a\"b", nlohmann::json::array({"x", 1})), R"(42["a\"b","x",1])");
 }
 
-// The python-socketio server as a child process; stopped by its id.
-class PythonServer {
-public:
-    PythonServer() {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        const std::string script = scene_testing::SourceDir() + "/qa/testing/socketio_server.py";
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execl("/usr/bin/python3", "python3", script.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        FILE* f = ::fdopen(out[0], "r");
-        char line[64] = {};
-        if (f != nullptr && std::fgets(line, sizeof line, f) != nullptr) std::sscanf(line, "port %d", &port_);
-        if (f != nullptr) std::fclose(f);
-    }
-    ~PythonServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    int port() const { return port_; }
-    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
-
 class EditorLink : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -132,7 +96,7 @@ protected:
         return false;
     }
 
-    PythonServer server;
+    testing::PythonSocketIOServer server;
     engine::GameObject* holder = nullptr;
     ZBSocketIOComponent* link = nullptr;
 };
