@@ -170,7 +170,9 @@ public:
     using Item = GridQuadTreeItem<T>;
     // Takes the tree over: disposing the manager disposes it.
     explicit GridQuadTreeItemManager(std::unique_ptr<GridQuadTree> tree)
-        : tree_(std::move(tree)), counts_(std::max(0, tree_->totalHadChildNodeCount())) {}
+        : tree_(std::move(tree)),
+          counts_(std::max(0, tree_->totalHadChildNodeCount())),
+          filed_((static_cast<size_t>(std::max(0, tree_->totalCount())) + 63) / 64, 0) {}
     ~GridQuadTreeItemManager() { Dispose(); }
     GridQuadTreeItemManager(const GridQuadTreeItemManager&) = delete;
     GridQuadTreeItemManager& operator=(const GridQuadTreeItemManager&) = delete;
@@ -208,6 +210,7 @@ public:
         const int32_t j = tree_->GetContainsIndex(i, r);
         if (j == -1) return false;
         auto& list = itemMap_[j + 1];
+        filed_[static_cast<size_t>(j) >> 6] |= uint64_t{1} << (j & 63);
         item->BindingNode(j + 1, this);
         list.push_back(item);
         if (!counts_.RaiseAncestors(*tree_, j)) GridQuadTreeLogTreeError();
@@ -268,22 +271,45 @@ private:
         }
     }
 
-    void Visit(int32_t index, const engine::Rect& q, std::vector<Item*>& out) const {
-        const GridQuadTreeNode* node = (*tree_)[index];
-        if (node == nullptr || !GridQuadTreeOverlaps(node->looseRect, q)) return;
-        auto it = itemMap_.find(index + 1);
-        if (it != itemMap_.end())
-            for (Item* item : it->second)
-                if (GridQuadTreeOverlaps(item->ItemRect(), q)) out.push_back(item);
-        if (node->IsLeaf || index >= counts_.size() || counts_.data()[index] == 0) return;
-        for (int32_t child : {node->TopLeftIndex, node->TopRightIndex, node->BottomLeftIndex, node->BottomRightIndex})
-            if (child >= 0) Visit(child, q, out);
+    bool Filed(int32_t index) const { return (filed_[static_cast<size_t>(index) >> 6] >> (index & 63)) & 1u; }
+
+    // Depth first, children top-left to bottom-right, on a fixed stack: each
+    // level pushes at most four nodes. Subtrees where nothing was ever filed
+    // are not entered.
+    void Visit(int32_t rootIndex, const engine::Rect& q, std::vector<Item*>& out) const {
+        const GridQuadTreeNode* nodes = (*tree_)[0];
+        const int32_t nonLeaf = counts_.size();
+        const int32_t* counts = counts_.data();
+        if (nodes == nullptr || !GridQuadTreeOverlaps(nodes[rootIndex].looseRect, q)) return;
+        int32_t stack[4 * (GridQuadTree::kMaxLevel + 1) + 1];
+        int top = 0;
+        stack[top++] = rootIndex;
+        while (top > 0) {
+            const int32_t index = stack[--top];
+            const GridQuadTreeNode& node = nodes[index];
+            if (Filed(index)) {
+                auto it = itemMap_.find(index + 1);
+                if (it != itemMap_.end())
+                    for (Item* item : it->second)
+                        if (GridQuadTreeOverlaps(item->ItemRect(), q)) out.push_back(item);
+            }
+            if (node.IsLeaf || index >= nonLeaf || counts[index] == 0) continue;
+            const int32_t kids[4] = {node.BottomRightIndex, node.BottomLeftIndex, node.TopRightIndex, node.TopLeftIndex};
+            for (int32_t child : kids) {
+                if (child < 0 || !GridQuadTreeOverlaps(nodes[child].looseRect, q)) continue;
+                if (!Filed(child) && (child >= nonLeaf || counts[child] == 0)) continue;
+                stack[top++] = child;
+            }
+        }
     }
 
     engine::Rect _half{0, 0, 0.5f, 0.5f};
     std::unordered_map<int32_t, std::vector<Item*>> itemMap_;
     std::unique_ptr<GridQuadTree> tree_;
     GridQuadTreeChildCounts counts_;
+    // Nodes that ever had an item filed: most nodes never do, and the map is
+    // only asked about those that did.
+    std::vector<uint64_t> filed_;
     bool disposed = false;
 };
 
