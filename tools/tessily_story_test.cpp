@@ -59,7 +59,7 @@ TEST(TessilyStory, SampleTablesPassTheirCheckAndMatchTheirSources) {
         EXPECT_EQ(bytes(again), bytes(shipped)) << line;
         ++checked;
     }
-    EXPECT_EQ(checked, 39);
+    EXPECT_EQ(checked, 43);
 }
 
 TEST(TessilyStory, StateRunGivesTheSameFramesEveryRun) {
