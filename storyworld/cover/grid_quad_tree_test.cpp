@@ -13,20 +13,20 @@
 namespace storyworld {
 namespace {
 
-using Tree = GridQuadTreeItemManager<int>;
-using Item = GridQuadTreeItem<int>;
+using QuadTreeOfInts = GridQuadTreeItemManager<int>;
+using QuadItem = GridQuadTreeItem<int>;
 
-std::unique_ptr<Tree> MakeTree(float side, float minLength, float cx = 0, float cy = 0) {
-    return std::make_unique<Tree>(std::make_unique<GridQuadTree>(cx, cy, side, minLength));
+std::unique_ptr<QuadTreeOfInts> MakeQuadTree(float side, float minLength, float cx = 0, float cy = 0) {
+    return std::make_unique<QuadTreeOfInts>(std::make_unique<GridQuadTree>(cx, cy, side, minLength));
 }
 
-class LogCapture {
+class QuadTreeLogCapture {
 public:
-    LogCapture() {
+    QuadTreeLogCapture() {
         engine::LogConsole::SetEcho(false);
         sink_ = engine::LogConsole::AddSink([this](engine::LogType, std::string_view m) { lines.emplace_back(m); });
     }
-    ~LogCapture() { engine::LogConsole::RemoveSink(sink_); }
+    ~QuadTreeLogCapture() { engine::LogConsole::RemoveSink(sink_); }
     int Count(std::string_view part) const {
         int n = 0;
         for (const auto& l : lines) n += l.find(part) != std::string::npos;
@@ -86,11 +86,11 @@ TEST(GridQuadTree, UnusableSizesBuildNothingAndHugeOnesAreCapped) {
     const float bad[][2] = {{100, 0}, {0, 10}, {-100, 10}, {100, -1}, {inf, 10}, {100, nan}, {nan, 1}};
     for (const auto& b : bad) {
         EXPECT_EQ(GridQuadTree::DepthFor(b[0], b[1]), -1);
-        Tree tree(std::make_unique<GridQuadTree>(0, 0, b[0], b[1]));
+        QuadTreeOfInts tree(std::make_unique<GridQuadTree>(0, 0, b[0], b[1]));
         EXPECT_EQ(tree.tree().totalCount(), 0);
-        Item item(1, {0, 0}, {1, 1});
+        QuadItem item(1, {0, 0}, {1, 1});
         EXPECT_FALSE(tree.Insert(&item));
-        std::vector<Item*> found;
+        std::vector<QuadItem*> found;
         tree.GetItems(engine::Vector2(0, 0), &found);
         EXPECT_TRUE(found.empty());
     }
@@ -102,29 +102,29 @@ TEST(GridQuadTree, UnusableSizesBuildNothingAndHugeOnesAreCapped) {
 }
 
 TEST(GridQuadTree, ItemsGoToTheLevelOfTheirLongerSide) {
-    auto tree = MakeTree(100, 10);
-    Item small(1, {3, 4}, {12, 8});
+    auto tree = MakeQuadTree(100, 10);
+    QuadItem small(1, {3, 4}, {12, 8});
     ASSERT_TRUE(tree->Insert(&small));
     const GridQuadTreeNode* node = tree->tree()[small.BindingNodeId() - 1];
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->NodeLevel == 3 || node->NodeLevel == 4) << node->NodeLevel;
     EXPECT_TRUE(RectExtend::Contains(node->looseRect, small.ItemRect()));
 
-    Item whole(2, {0, 0}, {100, 30});
+    QuadItem whole(2, {0, 0}, {100, 30});
     ASSERT_TRUE(tree->Insert(&whole));
     EXPECT_EQ(tree->tree()[whole.BindingNodeId() - 1]->NodeLevel, 0);
 
-    Item tooWide(3, {0, 0}, {100.5f, 1});
+    QuadItem tooWide(3, {0, 0}, {100.5f, 1});
     EXPECT_FALSE(tree->Insert(&tooWide));
     EXPECT_EQ(tooWide.BindingNodeId(), -1);
 
     // Lower edges are inside the square, upper edges outside.
-    Item onUpperX(4, {50, 0}, {1, 1}), onUpperY(5, {0, 50}, {1, 1}), onLower(6, {-50, -50}, {1, 1});
+    QuadItem onUpperX(4, {50, 0}, {1, 1}), onUpperY(5, {0, 50}, {1, 1}), onLower(6, {-50, -50}, {1, 1});
     EXPECT_FALSE(tree->Insert(&onUpperX));
     EXPECT_FALSE(tree->Insert(&onUpperY));
     EXPECT_TRUE(tree->Insert(&onLower));
 
-    Item zero(7, {1, 1}, {0, 0});
+    QuadItem zero(7, {1, 1}, {0, 0});
     try {
         tree->Insert(&zero);
         FAIL() << "a zero-size item was filed";
@@ -132,16 +132,16 @@ TEST(GridQuadTree, ItemsGoToTheLevelOfTheirLongerSide) {
         EXPECT_EQ(std::string(e.what()), "7的size为0");
     }
     EXPECT_EQ(zero.BindingNodeId(), -1);
-    Item negative(8, {1, 1}, {-2, 1});
+    QuadItem negative(8, {1, 1}, {-2, 1});
     EXPECT_FALSE(tree->Insert(&negative));
 }
 
 TEST(GridQuadTree, QueriesFindOverlapsOnlyAndAppend) {
-    auto tree = MakeTree(100, 10);
-    Item a(1, {0, 0}, {2, 2}), b(2, {2, 0}, {2, 2}), far(3, {30, 30}, {4, 4});
-    for (Item* i : {&a, &b, &far}) ASSERT_TRUE(tree->Insert(i));
+    auto tree = MakeQuadTree(100, 10);
+    QuadItem a(1, {0, 0}, {2, 2}), b(2, {2, 0}, {2, 2}), far(3, {30, 30}, {4, 4});
+    for (QuadItem* i : {&a, &b, &far}) ASSERT_TRUE(tree->Insert(i));
 
-    std::vector<Item*> found;
+    std::vector<QuadItem*> found;
     tree->GetItems(a.ItemRect(), &found);  // b only touches a's right edge
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0]->HoldObject, 1);
@@ -155,7 +155,7 @@ TEST(GridQuadTree, QueriesFindOverlapsOnlyAndAppend) {
     EXPECT_EQ(found.size(), 2u);
     tree->GetItems(engine::Rect(-5, -5, 10, 10), nullptr);  // no list: nothing happens
 
-    const std::vector<Item*>* list = nullptr;
+    const std::vector<QuadItem*>* list = nullptr;
     EXPECT_FALSE(tree->tryGetItems(0, &list));
     EXPECT_FALSE(tree->tryGetItems(342, &list));
     EXPECT_TRUE(tree->tryGetItems(a.BindingNodeId(), &list));
@@ -163,15 +163,15 @@ TEST(GridQuadTree, QueriesFindOverlapsOnlyAndAppend) {
 }
 
 TEST(GridQuadTree, DeletedItemsVanishWhileAncestorCountsStay) {
-    auto tree = MakeTree(100, 10);
-    Item a(1, {10, 10}, {1, 1});
+    auto tree = MakeQuadTree(100, 10);
+    QuadItem a(1, {10, 10}, {1, 1});
     ASSERT_TRUE(tree->Insert(&a));
     const int32_t parent = tree->tree().GetNodeParentIndex(a.BindingNodeId() - 1);
     EXPECT_EQ(tree->ChildrenItemCount(0), 1);
     EXPECT_EQ(tree->ChildrenItemCount(parent), 1);
     a.Delete();
     EXPECT_EQ(a.BindingNodeId(), -1);
-    std::vector<Item*> found;
+    std::vector<QuadItem*> found;
     tree->GetItems(engine::Vector2(10, 10), &found);
     EXPECT_TRUE(found.empty());
     EXPECT_EQ(tree->ChildrenItemCount(0), 1);
@@ -182,10 +182,10 @@ TEST(GridQuadTree, DeletedItemsVanishWhileAncestorCountsStay) {
 }
 
 TEST(GridQuadTree, TheDeepestLegalLevelFilesWithoutATreeError) {
-    LogCapture log;
-    auto tree = MakeTree(512, 1);
+    QuadTreeLogCapture log;
+    auto tree = MakeQuadTree(512, 1);
     ASSERT_EQ(tree->tree().NodeMaxLevel(), 10);
-    Item leaf(1, {0.25f, 0.25f}, {0.3f, 0.3f});
+    QuadItem leaf(1, {0.25f, 0.25f}, {0.3f, 0.3f});
     ASSERT_TRUE(tree->Insert(&leaf));
     EXPECT_EQ(tree->tree()[leaf.BindingNodeId() - 1]->NodeLevel, 10);
     EXPECT_EQ(tree->ChildrenItemCount(0), 1);
@@ -194,11 +194,11 @@ TEST(GridQuadTree, TheDeepestLegalLevelFilesWithoutATreeError) {
 
 TEST(GridQuadTree, DisposeFreesTheNativeMemoryAndUnbindsItems) {
     engine::NativeMemoryCheck check;
-    Item a(1, {0, 0}, {1, 1});
+    QuadItem a(1, {0, 0}, {1, 1});
     {
-        auto tree = MakeTree(100, 10);
+        auto tree = MakeQuadTree(100, 10);
         ASSERT_TRUE(tree->Insert(&a));
-        LogCapture log;
+        QuadTreeLogCapture log;
         EXPECT_EQ(tree->CalNativeSize(), 85 * 4 + 341 * static_cast<int32_t>(sizeof(GridQuadTreeNode)));
         EXPECT_EQ(log.Count("CalNativeSize : item=340"), 1);
         tree->Dispose();
@@ -208,8 +208,8 @@ TEST(GridQuadTree, DisposeFreesTheNativeMemoryAndUnbindsItems) {
         tree->Dispose();
     }
     a.Delete();  // its manager is gone: nothing to reach
-    auto tree = MakeTree(100, 10);
-    Item b(2, {0, 0}, {1, 1});
+    auto tree = MakeQuadTree(100, 10);
+    QuadItem b(2, {0, 0}, {1, 1});
     ASSERT_TRUE(tree->Insert(&b));
     tree.reset();  // released without Dispose
     EXPECT_EQ(b.BindingNodeId(), -1);

@@ -50,13 +50,13 @@ void HomeNPCCover::OnDestroy() {
 
 void HomeNPCCover::CheckSortingOrder() {
     if (_sortingGroup == nullptr) _sortingGroup = GetComponent<engine::SortingGroup>();
-    if (_sortingGroup == nullptr) return;
+    // Outside a loaded world the authored order stands.
+    UnsafeNewCoverManager* manager = Manager();
+    if (_sortingGroup == nullptr || manager == nullptr) return;
     ++evaluations_;
     const engine::Vector3 p = transform()->position();
-    int32_t order = UnsafeNewCoverManager::DefaultNpcSortingOrder;
-    int32_t layer = UnsafeNewCoverManager::DefaultNpcSortingLayerId();
-    UnsafeNewCoverManager* manager = Manager();
-    const bool covered = manager != nullptr && manager->isCovered(p.x, p.y, order, layer);
+    int32_t order = 0, layer = 0;
+    const bool covered = manager->isCovered(p.x, p.y, order, layer);
     _sortingGroup->sortingLayerID = layer;
     _sortingGroup->sortingOrder = covered ? order - 1 : order;
 }

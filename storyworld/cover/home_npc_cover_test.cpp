@@ -17,7 +17,7 @@
 namespace storyworld {
 namespace {
 
-constexpr int64_t kSofa = 201000000001;
+constexpr int64_t kNpcCoverSofa = 201000000001;
 
 class NpcCoverTest : public engine::testing::EngineTest {
 protected:
@@ -28,7 +28,7 @@ protected:
         top = engine::SortingLayer::NameToID("TopLayer");
         CoverAreaTable& a0 = scene.SetArea(0);
         ASSERT_TRUE(a0.LoadCoverBytes(testing::CoverListBytes({testing::BoxCover(1, 0, 0, 4, 2, 50, furniture)})));
-        ASSERT_TRUE(a0.LoadFidToCoverBytes(testing::FidToCoverBytes({{kSofa, {1}}})));
+        ASSERT_TRUE(a0.LoadFidToCoverBytes(testing::FidToCoverBytes({{kNpcCoverSofa, {1}}})));
         CoverTapRouter router;
         router.GetClickArea = [](engine::Vector3) { return 0; };
         manager.SetTapRouter(router);
@@ -72,7 +72,7 @@ TEST_F(NpcCoverTest, UncoveredStillCharactersAreSkippedCoveredOnesReevaluated) {
 
     // The sofa arrives around a still character: it is still on top, so it waits
     // for a move or a forced pass.
-    manager.OnSettingFnAttchment(0, kSofa, 1);
+    manager.OnSettingFnAttchment(0, kNpcCoverSofa, 1);
     out->transform()->SetPosition({0.5f, 0, 0});
     out->UpdateSortingOrder(false);
     EXPECT_EQ(Group(out)->sortingOrder, 49);
@@ -87,7 +87,7 @@ TEST_F(NpcCoverTest, UncoveredStillCharactersAreSkippedCoveredOnesReevaluated) {
     EXPECT_EQ(Group(out)->sortingLayerID, top);
 }
 
-TEST_F(NpcCoverTest, WithoutASortingGroupOrWhenDisabledNothingHappens) {
+TEST_F(NpcCoverTest, WithoutASortingGroupAWorldOrWhenDisabledNothingHappens) {
     HomeNPCCover* bare = Character({0, 0, 0}, false);
     bare->UpdateSortingOrder(true);
     EXPECT_EQ(bare->EvaluationCount(), 0);
@@ -95,12 +95,24 @@ TEST_F(NpcCoverTest, WithoutASortingGroupOrWhenDisabledNothingHappens) {
     off->SetEnabled(false);
     off->UpdateSortingOrder(true);
     EXPECT_EQ(off->EvaluationCount(), 1);
+    // No world host: the authored order is kept and nothing subscribes.
+    CoverWorldHost::SetRoot(nullptr);
+    auto* go = engine::GameObject::Create("npc");
+    auto* g = go->AddComponent<engine::SortingGroup>();
+    g->sortingOrder = 12;
+    auto* lone = go->AddComponent<HomeNPCCover>();
+    engine::FrameDriver::RunFrame(0.02f);
+    lone->UpdateSortingOrder(true);
+    EXPECT_EQ(g->sortingOrder, 12);
+    EXPECT_EQ(lone->EvaluationCount(), 0);
+    engine::Object::DestroyImmediate(go);
+    EXPECT_EQ(host.EndStreamLoadAssetCallBackCount(), 2u);
 }
 
 TEST_F(NpcCoverTest, TheEndOfStreamingReevaluatesEveryCharacterOnce) {
     HomeNPCCover* a = Character({0.5f, 0, 0});
     HomeNPCCover* b = Character({20, 0, 0});
-    manager.OnSettingFnAttchment(0, kSofa, 1);
+    manager.OnSettingFnAttchment(0, kNpcCoverSofa, 1);
     EXPECT_EQ(Group(a)->sortingOrder, 32767);
     host.EndStreamLoadAsset();
     EXPECT_EQ(a->EvaluationCount(), 2);

@@ -22,7 +22,7 @@ using testing::CoverListBytes;
 using testing::CoverSpec;
 using testing::FidToCoverBytes;
 
-constexpr int64_t kSofa = 201000000001, kChair = 201000000002, kShelf = 201000000003;
+constexpr int64_t kCoverSofa = 201000000001, kCoverChair = 201000000002, kCoverShelf = 201000000003;
 
 class CoverManagerTest : public engine::testing::EngineTest {
 protected:
@@ -54,9 +54,9 @@ protected:
         CoverAreaTable& a0 = scene.SetArea(0);
         ASSERT_TRUE(a0.LoadCoverBytes(CoverListBytes({BoxCover(1, 0, 0, 4, 2, 120, furniture),
                                                       BoxCover(2, 1, 0, 4, 2, 80, furniture)})));
-        ASSERT_TRUE(a0.LoadFidToCoverBytes(FidToCoverBytes({{kSofa, {1, 2}}, {kChair, {2}}})));
+        ASSERT_TRUE(a0.LoadFidToCoverBytes(FidToCoverBytes({{kCoverSofa, {1, 2}}, {kCoverChair, {2}}})));
         CoverAreaTable& a1 = scene.SetArea(1);
-        ASSERT_TRUE(a1.LoadFidToCoverBytes(FidToCoverBytes({{kShelf, {40, 999}}})));
+        ASSERT_TRUE(a1.LoadFidToCoverBytes(FidToCoverBytes({{kCoverShelf, {40, 999}}})));
         CoverAreaTable& a2 = scene.SetArea(2);
         ASSERT_TRUE(a2.LoadCoverBytes(CoverListBytes({BoxCover(40, 20, 20, 2, 2, 7, back)})));
         manager.Init(&scene);
@@ -72,26 +72,26 @@ protected:
 
 TEST_F(CoverManagerTest, CoversFollowTheNodesThatNeedThem) {
     LoadSample();
-    manager.OnSettingFnAttchment(0, kSofa, 1);
-    manager.OnSettingFnAttchment(0, kChair, 2);
+    manager.OnSettingFnAttchment(0, kCoverSofa, 1);
+    manager.OnSettingFnAttchment(0, kCoverChair, 2);
     EXPECT_TRUE(manager.IsCoverActive(0, 1));
     EXPECT_TRUE(manager.IsCoverActive(0, 2));
     manager.OnSettingFnAttchment(0, 0, 1);  // the sofa goes: the chair still needs cover 2
     EXPECT_FALSE(manager.IsCoverActive(0, 1));
     EXPECT_TRUE(manager.IsCoverActive(0, 2));
     EXPECT_EQ(manager.NodeFid(0, 1), 0);
-    manager.OnSettingFnAttchment(0, kChair, 2);  // the same fid changes nothing
+    manager.OnSettingFnAttchment(0, kCoverChair, 2);  // the same fid changes nothing
     EXPECT_TRUE(manager.IsCoverActive(0, 2));
     manager.OnSettingFnAttchment(0, -5, 2);  // negative fids are ignored
-    EXPECT_EQ(manager.NodeFid(0, 2), kChair);
-    manager.OnSettingFnAttchment(0, kSofa, 2);  // another fid replaces the chair's covers
+    EXPECT_EQ(manager.NodeFid(0, 2), kCoverChair);
+    manager.OnSettingFnAttchment(0, kCoverSofa, 2);  // another fid replaces the chair's covers
     EXPECT_TRUE(manager.IsCoverActive(0, 1));
     manager.OnSettingFnAttchment(0, 0, 2);
     EXPECT_FALSE(manager.IsCoverActive(0, 1));
     EXPECT_FALSE(manager.IsCoverActive(0, 2));
     manager.OnSettingFnAttchment(0, 777, 3);  // no row: only the fid is recorded
     EXPECT_EQ(manager.NodeFid(0, 3), 777);
-    manager.OnSettingFnAttchment(9, kSofa, 1);  // an area the scene does not have
+    manager.OnSettingFnAttchment(9, kCoverSofa, 1);  // an area the scene does not have
     EXPECT_EQ(manager.NodeFid(9, 1), 0);
     // The tree stays after its last cover goes.
     EXPECT_NE(manager.AreaTree(0), nullptr);
@@ -99,7 +99,7 @@ TEST_F(CoverManagerTest, CoversFollowTheNodesThatNeedThem) {
 
 TEST_F(CoverManagerTest, TheLowestLayerThenOrderAnswersAndPolygonsDecide) {
     LoadSample();
-    manager.OnSettingFnAttchment(0, kSofa, 1);
+    manager.OnSettingFnAttchment(0, kCoverSofa, 1);
     EXPECT_TRUE(Covered(0.5f, 0));  // inside both: 120 and 80 on one layer
     EXPECT_EQ(order, 80);
     EXPECT_EQ(layer, furniture);
@@ -121,9 +121,9 @@ TEST_F(CoverManagerTest, BoundingRectanglesOfTwoButThePolygonOfOne) {
     full.polys = {{{1, 1}, {3, 1}, {3, 3}, {1, 3}}, {{-1, -1}, {-0.5f, -1}, {-0.5f, -0.5f}}};
     CoverAreaTable& a0 = scene.SetArea(0);
     ASSERT_TRUE(a0.LoadCoverBytes(CoverListBytes({l, full})));
-    ASSERT_TRUE(a0.LoadFidToCoverBytes(FidToCoverBytes({{kSofa, {1, 2}}})));
+    ASSERT_TRUE(a0.LoadFidToCoverBytes(FidToCoverBytes({{kCoverSofa, {1, 2}}})));
     manager.Init(&scene);
-    manager.OnSettingFnAttchment(0, kSofa, 1);
+    manager.OnSettingFnAttchment(0, kCoverSofa, 1);
     EXPECT_TRUE(Covered(1.5f, 1.5f));  // both rectangles, only the second's polygons
     EXPECT_EQ(order, 20);
     EXPECT_TRUE(Covered(-0.8f, 0.5f));  // both rectangles, only the first's polygon
@@ -133,7 +133,7 @@ TEST_F(CoverManagerTest, BoundingRectanglesOfTwoButThePolygonOfOne) {
 
 TEST_F(CoverManagerTest, ACoverStoredInAnotherAreaIsFiledInTheListingArea) {
     LoadSample();
-    manager.OnSettingFnAttchment(1, kShelf, 1);
+    manager.OnSettingFnAttchment(1, kCoverShelf, 1);
     EXPECT_TRUE(manager.IsCoverActive(1, 40));
     EXPECT_FALSE(manager.IsCoverActive(1, 999));  // in no table: nothing filed
     EXPECT_EQ(manager.AreaTree(2), nullptr);
@@ -142,7 +142,7 @@ TEST_F(CoverManagerTest, ACoverStoredInAnotherAreaIsFiledInTheListingArea) {
     EXPECT_EQ(order, 7);
     EXPECT_EQ(layer, back);
     // Area 0's tree answers for points of any click area too.
-    manager.OnSettingFnAttchment(0, kSofa, 1);
+    manager.OnSettingFnAttchment(0, kCoverSofa, 1);
     EXPECT_TRUE(Covered(20, 20));
     manager.OnSettingFnAttchment(1, 0, 1);
     EXPECT_FALSE(Covered(20, 20));
@@ -158,7 +158,7 @@ TEST_F(CoverManagerTest, CoverInfoSizesTheTreeAndBadBoundsFallBackToTheDefault) 
     info->minMax[2] = 30;
     info->minMax[3] = 5;
     infos[0] = info;
-    manager.OnSettingFnAttchment(0, kSofa, 1);
+    manager.OnSettingFnAttchment(0, kCoverSofa, 1);
     const GridQuadTree& t = manager.AreaTree(0)->tree();
     EXPECT_FLOAT_EQ(t.WorldLength(), 40);
     EXPECT_FLOAT_EQ(t.WorldRect().x, -15);
@@ -168,14 +168,14 @@ TEST_F(CoverManagerTest, CoverInfoSizesTheTreeAndBadBoundsFallBackToTheDefault) 
     // A zero least length and a huge ratio: the default tree and a capped one, both logged.
     info->minMax[3] = 0;
     manager.Init(&scene);
-    manager.OnSettingFnAttchment(0, kSofa, 1);
+    manager.OnSettingFnAttchment(0, kCoverSofa, 1);
     EXPECT_FLOAT_EQ(manager.AreaTree(0)->tree().WorldLength(), 100);
     EXPECT_EQ(manager.AreaTree(0)->tree().NodeMaxLevel(), 1);
     EXPECT_TRUE(Covered(0.5f, 0));
     manager.Dispose();
     info->minMax[3] = 1e-7f;
     manager.Init(&scene);
-    manager.OnSettingFnAttchment(0, kSofa, 1);
+    manager.OnSettingFnAttchment(0, kCoverSofa, 1);
     EXPECT_EQ(manager.AreaTree(0)->tree().NodeMaxLevel(), GridQuadTree::kMaxLevel);
     int mentions = 0;
     for (const auto& l : logs) mentions += l.find("area 0") != std::string::npos;
@@ -186,9 +186,9 @@ TEST_F(CoverManagerTest, AZeroSizeCoverIsSkippedAndTheRestFiled) {
     CoverAreaTable& a0 = scene.SetArea(0);
     CoverSpec zero = BoxCover(5, 0, 0, 0, 0, 1, furniture);
     ASSERT_TRUE(a0.LoadCoverBytes(CoverListBytes({zero, BoxCover(6, 0, 0, 2, 2, 3, furniture)})));
-    ASSERT_TRUE(a0.LoadFidToCoverBytes(FidToCoverBytes({{kSofa, {5, 6}}})));
+    ASSERT_TRUE(a0.LoadFidToCoverBytes(FidToCoverBytes({{kCoverSofa, {5, 6}}})));
     manager.Init(&scene);
-    EXPECT_NO_THROW(manager.OnSettingFnAttchment(0, kSofa, 1));
+    EXPECT_NO_THROW(manager.OnSettingFnAttchment(0, kCoverSofa, 1));
     EXPECT_FALSE(manager.IsCoverActive(0, 5));
     EXPECT_TRUE(manager.IsCoverActive(0, 6));
     EXPECT_TRUE(Covered(0, 0));
@@ -201,15 +201,15 @@ TEST_F(CoverManagerTest, AZeroSizeCoverIsSkippedAndTheRestFiled) {
 
 TEST_F(CoverManagerTest, DynamicCoversKeepTheFirstOldFid) {
     int trackA = 0, trackB = 0;
-    manager.AddDynamicCover(&trackA, kSofa, true);
-    manager.AddDynamicCover(&trackA, kChair, false);
-    manager.AddDynamicCover(&trackB, kChair, false);
+    manager.AddDynamicCover(&trackA, kCoverSofa, true);
+    manager.AddDynamicCover(&trackA, kCoverChair, false);
+    manager.AddDynamicCover(&trackB, kCoverChair, false);
     ASSERT_NE(manager.GetDynamicCoverInfo(&trackA), nullptr);
-    EXPECT_EQ(manager.GetDynamicCoverInfo(&trackA)->OldFid, kSofa);
+    EXPECT_EQ(manager.GetDynamicCoverInfo(&trackA)->OldFid, kCoverSofa);
     EXPECT_TRUE(manager.GetDynamicCoverInfo(&trackA)->IsDestroyCoverWhenSkip);
     manager.RemoveDynamicCover(&trackA);
     EXPECT_EQ(manager.GetDynamicCoverInfo(&trackA), nullptr);
-    EXPECT_EQ(manager.GetDynamicCoverInfo(&trackB)->OldFid, kChair);
+    EXPECT_EQ(manager.GetDynamicCoverInfo(&trackB)->OldFid, kCoverChair);
 }
 
 TEST(CoverAreaTable, DamagedBytesAreRefused) {
