@@ -7,6 +7,7 @@
 #include "engine/renderer.h"
 #include "engine/time.h"
 #include "engine/transform.h"
+#include "runtime/motion/engine_utility.h"
 #include "storyworld/cover/unsafe_new_cover_manager.h"
 
 namespace storyworld {
@@ -87,6 +88,25 @@ void HomeNPCCover::Update() {
     auto action = std::move(pendingShow_);
     pendingShow_ = nullptr;
     action();
+}
+
+void HomeNPCCoverLogic::Pin() {
+    if (sortingGroup != nullptr && !Engine::Utility::IsHomeEditor()) sortingGroup->sortingOrder = DefaultNPCSortingOrder;
+}
+
+void HomeNPCCoverLogic::Start() {
+    sortingGroup = GetComponent<engine::SortingGroup>();
+    lastPos = transform()->position();
+    Pin();
+}
+
+void HomeNPCCoverLogic::updateSortingOrder() {
+    if (!engine::Application::isPlaying()) return;
+    const engine::Vector3 p = transform()->position();
+    const float dx = p.x - lastPos.x, dy = p.y - lastPos.y, dz = p.z - lastPos.z;
+    if (dx * dx + dy * dy + dz * dz < HomeNPCCover::kMoveEpsilon) return;
+    Pin();
+    lastPos = p;
 }
 
 }  // namespace storyworld

@@ -82,4 +82,23 @@ private:
     int64_t evaluations_ = 0;
 };
 
+// The older character component: pins a fixed order, outside the home tool.
+// The character manager replaces it with HomeNPCCover.
+class HomeNPCCoverLogic : public engine::Component {
+public:
+    static constexpr int32_t DefaultNPCSortingOrder = 30000;
+    static constexpr int32_t DefaultNPCSortingLayerID = 30000;
+    int32_t NPCID = 0;
+    // While playing, pins the order again once the character has moved.
+    void updateSortingOrder();
+
+protected:
+    void Start() override;
+
+private:
+    void Pin();
+    engine::SortingGroup* sortingGroup = nullptr;
+    engine::Vector3 lastPos{};
+};
+
 }  // namespace storyworld

@@ -144,5 +144,19 @@ TEST_F(NpcCoverTest, ASecondDelayShowReplacesThePendingOne) {
     EXPECT_EQ(shown.size(), 1u);
 }
 
+TEST_F(NpcCoverTest, TheOlderComponentPinsItsOrderAfterMoves) {
+    auto* go = engine::GameObject::Create("npc");
+    auto* g = go->AddComponent<engine::SortingGroup>();
+    auto* logic = go->AddComponent<HomeNPCCoverLogic>();
+    engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_EQ(g->sortingOrder, HomeNPCCoverLogic::DefaultNPCSortingOrder);
+    g->sortingOrder = 5;
+    logic->updateSortingOrder();  // not moved
+    EXPECT_EQ(g->sortingOrder, 5);
+    go->transform()->SetPosition({1, 0, 0});
+    logic->updateSortingOrder();
+    EXPECT_EQ(g->sortingOrder, HomeNPCCoverLogic::DefaultNPCSortingOrder);
+}
+
 }  // namespace
 }  // namespace storyworld
