@@ -22,6 +22,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <any>
 #include <map>
 #include <span>
 #include <cmath>
@@ -61,7 +62,10 @@
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/camera/home_touch.h"
+#include "storyworld/cover/cover_area_table.h"
 #include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/cover/unsafe_new_cover_manager.h"
+#include "storyworld/scenes/npc_talk_balloon.h"
 #include "storyworld/scenes/scene_manager.h"
 #include "storyworld/scenes/table_batch_npc_data.h"
 #include "storyworld/world/home_scene_kinds.h"
@@ -706,6 +710,130 @@ int State(const Order& o) {
     return 0;
 }
 
+// The walker's draw order against the furniture covers of the fixture's
+// areas, and its balloons: the fixture's "covers" name each area's cover
+// tables, its click rectangle and its cover bounds; "talk" lists what the
+// walker says when.
+class WalkCovers {
+public:
+    WalkCovers(const nlohmann::json& fx, config::FlatbufferObjManager& manager, std::vector<std::string>& missing) {
+        const nlohmann::json covers = fx.value("covers", nlohmann::json::object());
+        engine::SortingLayer::SetLayers(covers.value("layers", std::vector<std::string>{"Default", "TopLayer"}));
+        for (const auto& a : covers.value("areas", nlohmann::json::array())) {
+            const int32_t area = a.at("area").get<int32_t>();
+            const std::string cover = a.value("Cover", std::string()), fids = a.value("FidToCover", std::string());
+            if (!scene_.SetArea(area).Load(manager, cover, fids)) missing.push_back(cover + ".bin or " + fids + ".bin");
+            const auto r = a.at("clickArea").get<std::vector<float>>();
+            if (r.size() == 4) clickAreas_.push_back({area, r[0], r[1], r[2], r[3]});
+            if (a.contains("coverInfo")) {
+                auto* go = engine::GameObject::Create("cover info " + std::to_string(area));
+                const auto p = a.at("coverInfo").at("position").get<std::vector<float>>();
+                go->transform()->SetPosition({p.at(0), p.at(1), 0});
+                auto* info = go->AddComponent<storyworld::CoverInfo>();
+                const auto mm = a.at("coverInfo").at("minMax").get<std::vector<float>>();
+                for (int i = 0; i < 4 && i < static_cast<int>(mm.size()); ++i) info->minMax[i] = mm[static_cast<size_t>(i)];
+                infos_[area] = info;
+                objects_.emplace_back(go);
+            }
+        }
+        storyworld::CoverTapRouter router;
+        router.GetClickArea = [this](engine::Vector3 p) {
+            for (const ClickRect& c : clickAreas_)
+                if (p.x >= c.x0 && p.x < c.x1 && p.y >= c.y0 && p.y < c.y1) return c.area;
+            return -1;
+        };
+        router.GetAreaCoverInfo = [this](int32_t area) -> const storyworld::CoverInfo* {
+            auto it = infos_.find(area);
+            return it == infos_.end() ? nullptr : it->second;
+        };
+        covers_.SetTapRouter(router);
+        covers_.Init(&scene_);
+        host_.coverManager = &covers_;
+        storyworld::CoverWorldHost::SetRoot(&host_);
+        talk_ = fx.value("talk", nlohmann::json::array());
+        for (uint32_t id = Core::Event::GameEventDef::ShowBalloon; id <= Core::Event::GameEventDef::ResumeBalloon; ++id)
+            observers_.push_back(Core::Event::EventManager::Instance()->RegisterObserver(
+                id, [this](Core::Event::GameEvent& e) { OnBalloon(e); }));
+    }
+    ~WalkCovers() {
+        for (uint32_t o : observers_) Core::Event::EventManager::Instance()->UnRegisterObserver(o);
+        storyworld::CoverWorldHost::SetRoot(nullptr);
+        for (auto& o : objects_)
+            if (o) engine::Object::DestroyImmediate(o.get());
+        covers_.Dispose();
+    }
+    WalkCovers(const WalkCovers&) = delete;
+    WalkCovers& operator=(const WalkCovers&) = delete;
+
+    void SetNode(int32_t area, int64_t fid, int32_t node) { covers_.OnSettingFnAttchment(area, fid, node); }
+
+    void PlaceWalker(int32_t npc, engine::Vector2 at) {
+        auto* go = engine::GameObject::Create("npc" + std::to_string(npc));
+        go->transform()->SetPosition({at.x, at.y, 0});
+        group_ = go->AddComponent<engine::SortingGroup>();
+        walker_ = go->AddComponent<storyworld::HomeNPCCover>();
+        walker_->NpcID = npc;
+        balloon_.root = go->transform();
+        npc_ = npc;
+        objects_.emplace_back(go);
+    }
+
+    // Says what is due by t; the balloon lines are printed as the events arrive.
+    void Talk(float t) {
+        now_ = t;
+        while (nextTalk_ < talk_.size() && talk_[nextTalk_].at("t").get<float>() <= t + 1e-4f) {
+            const auto& l = talk_[nextTalk_++];
+            const bool quit = l.value("quit", false);
+            if (l.contains("ellipsis"))
+                balloon_.talkEllipsis(l.at("ellipsis").get<float>(), quit);
+            else
+                balloon_.homeNpcTalk(npc_, l.value("say", std::string()), l.value("duration", 0.0f), false, 0, 0, quit, false);
+        }
+    }
+
+    // The walker moved: its draw order after the periodic re-sort.
+    void Sort(engine::Vector2 at, nlohmann::ordered_json& line) {
+        walker_->transform()->SetPosition({at.x, at.y, 0});
+        walker_->UpdateSortingOrder(false);
+        line["layer"] = engine::SortingLayer::IDToName(group_->sortingLayerID);
+        line["order"] = group_->sortingOrder;
+        if (!storyworld::UnsafeNewCoverManager::IsOnTop(group_->sortingOrder, group_->sortingLayerID)) line["covered"] = true;
+    }
+
+private:
+    struct ClickRect {
+        int32_t area;
+        float x0, y0, x1, y1;
+    };
+    void OnBalloon(Core::Event::GameEvent& e) {
+        nlohmann::ordered_json line;
+        line["t"] = Round4(now_);
+        nlohmann::ordered_json b;
+        b["event"] = e.ID();
+        const auto& d = e.Data();
+        if (!d.empty()) b["kind"] = std::any_cast<std::string>(d[0]);
+        b["items"] = d.size();
+        if (d.size() > 5 && d[5].type() == typeid(std::string)) b["text"] = std::any_cast<std::string>(d[5]);
+        line["balloon"] = b;
+        std::cout << line.dump() << "\n";
+    }
+
+    storyworld::CoverSceneTable scene_;
+    storyworld::UnsafeNewCoverManager covers_;
+    storyworld::CoverWorldHost host_;
+    storyworld::NPCTalkBalloon balloon_;
+    std::vector<ClickRect> clickAreas_;
+    std::map<int32_t, storyworld::CoverInfo*> infos_;
+    std::vector<engine::ObjectRef<engine::GameObject>> objects_;
+    std::vector<uint32_t> observers_;
+    storyworld::HomeNPCCover* walker_ = nullptr;
+    engine::SortingGroup* group_ = nullptr;
+    nlohmann::json talk_;
+    size_t nextTalk_ = 0;
+    int32_t npc_ = 0;
+    float now_ = 0;
+};
+
 int Walk(const Order& o) {
     ScratchData data;
     std::unique_ptr<engine::DataFolderLock> lock = OpenFolders(o, data);
@@ -757,6 +885,10 @@ int Walk(const Order& o) {
             for (const auto& n : a.value("nodes", nlohmann::json::array()))
                 nav.OnSettingFnAttchment(regionBase + a.at("area").get<int32_t>(), n.at("fid").get<int64_t>(), n.at("node").get<int32_t>());
         nav.InitNavigationMap();
+        WalkCovers covers(fx, manager, missing);
+        for (const auto& a : fx.at("areas"))
+            for (const auto& n : a.value("nodes", nlohmann::json::array()))
+                covers.SetNode(a.at("area").get<int32_t>(), n.at("fid").get<int64_t>(), n.at("node").get<int32_t>());
 
         const auto& w = fx.at("walker");
         const int32_t npc = w.at("npc").get<int32_t>();
@@ -801,6 +933,7 @@ int Walk(const Order& o) {
             return false;
         };
         engine::Vector2 pos = start;
+        covers.PlaceWalker(npc, start);
         float t = 0;
         int leg = 0;
         // Planning again at every link point picks up furniture that moved meanwhile.
@@ -826,6 +959,7 @@ int Walk(const Order& o) {
                     const auto& c = changes[nextChange++];
                     const int32_t region = regionBase + c.at("area").get<int32_t>();
                     nav.OnSettingFnAttchment(region, c.at("fid").get<int64_t>(), c.at("node").get<int32_t>());
+                    covers.SetNode(c.at("area").get<int32_t>(), c.at("fid").get<int64_t>(), c.at("node").get<int32_t>());
                     nlohmann::ordered_json f;
                     f["t"] = Round4(t);
                     f["furniture"] = {{"region", region}, {"node", c.at("node").get<int32_t>()}, {"fid", c.at("fid").get<int64_t>()}};
@@ -840,7 +974,9 @@ int Walk(const Order& o) {
                 at["x"] = Round4(pos.x);
                 at["y"] = Round4(pos.y);
                 at["facing"] = Round4(walk.targetDegrees);
+                covers.Sort(pos, at);
                 std::cout << at.dump() << "\n";
+                covers.Talk(t);
             }
             pos = legPoints.back();
             if ((pos - end).magnitude() < 0.05f || legPoints.back().Equals(plan->back())) break;

@@ -59,7 +59,7 @@ TEST(TessilyStory, SampleTablesPassTheirCheckAndMatchTheirSources) {
         EXPECT_EQ(bytes(again), bytes(shipped)) << line;
         ++checked;
     }
-    EXPECT_EQ(checked, 39);
+    EXPECT_EQ(checked, 43);
 }
 
 TEST(TessilyStory, StateRunGivesTheSameFramesEveryRun) {
@@ -249,7 +249,9 @@ TEST(TessilyStory, WalkPrintsOnePathThenTheSameStepsEveryRunAndDetoursOnceTheGap
              {"HomeNavigationDataBlob", "Navdata_W2A2.bytes"},
              {"HomeNavLinkPointDataBlob", "LinkPoint_W2.bytes"},
              {"HomeNpcToNavTypeDataBlob", "NpcToNavType_W2.bytes"},
-             {"HomeNavTypeToRegionDataBlob", "NavTypeToRegion_W2.bytes"}}) {
+             {"HomeNavTypeToRegionDataBlob", "NavTypeToRegion_W2.bytes"},
+             {"HomeDataCoverListBlob", "Cover_W02A01.bytes"},
+             {"FIDToCoversListBlob", "FidToCover_W02A02.bytes"}}) {
         auto r = RunProgram(TABLE_DATA_TOOL_PATH, {"check", root, dir + "/" + file}, scratch.path());
         EXPECT_EQ(r.status, 0) << file << ": " << r.err;
     }
@@ -275,6 +277,24 @@ TEST(TessilyStory, WalkPrintsOnePathThenTheSameStepsEveryRunAndDetoursOnceTheGap
     EXPECT_TRUE(closed);
     EXPECT_TRUE(upper);
     EXPECT_EQ(lines.back().at("arrived"), true);
+    // Behind the sofa (order 120) and the tree (80) it sorts one below them,
+    // on top of everything elsewhere; it talks and hides its balloons.
+    std::vector<std::string> sorted, balloons;
+    for (const auto& l : lines) {
+        if (l.contains("order")) {
+            const std::string s = l.at("layer").get<std::string>() + " " + std::to_string(l.at("order").get<int>());
+            if (sorted.empty() || sorted.back() != s) sorted.push_back(s);
+            EXPECT_EQ(l.contains("covered"), l.at("order") != 32767) << l.dump();
+        }
+        if (l.contains("balloon"))
+            balloons.push_back(std::to_string(l.at("balloon").at("event").get<int>()) + " " +
+                               l.at("balloon").at("kind").get<std::string>() + " " +
+                               std::to_string(l.at("balloon").at("items").get<int>()));
+    }
+    EXPECT_EQ(sorted, (std::vector<std::string>{"TopLayer 32767", "Furniture 119", "TopLayer 32767", "Furniture 79",
+                                                "TopLayer 32767"}));
+    EXPECT_EQ(balloons, (std::vector<std::string>{"1005 BalloonText 8", "1006 BalloonText 8", "1005 BalloonEllipsis 4",
+                                                  "1006 BalloonEllipsis 2"}));
     // Steps are 0.5 s apart.
     double last = 0;
     for (const auto& l : lines)
@@ -347,6 +367,8 @@ TEST(TessilyStory, ExportThenBakeWalksTheSameAsTheShippedSample) {
     ASSERT_EQ(baked.status, 0) << baked.err;
     fs::create_directories(assets + "/navigation");
     fs::copy_file(src + "walk_w2.json", assets + "/navigation/walk_w2.json");
+    for (const char* f : {"Cover_W02A01.bytes", "Cover_W02A02.bytes", "FidToCover_W02A01.bytes", "FidToCover_W02A02.bytes"})
+        fs::copy_file(std::string(TESSILY_STORY_ASSETS_DIR) + "/" + f, assets + "/" + f);
     auto ours = Story({"--assets", assets, "--data", dir + "/data", "walk"}, scratch);
     auto shipped = Story({"--data", dir + "/data", "walk"}, scratch);
     ASSERT_EQ(ours.status, 0) << ours.err;
