@@ -140,6 +140,21 @@ TEST_F(GridManagerTest, ViewCellsWithMarginQueueTheNilSlotsInThem) {
     EXPECT_FALSE(manager->FRGInView(Style(3)));
 }
 
+// A view skips cells it saw fully loaded; one whose slot is unloaded since must ask again.
+TEST_F(GridManagerTest, ASeenCellAsksAgainOnceItsSlotIsUnloaded) {
+    ASSERT_TRUE(manager->UpdateViewFrustumGrid({-1, -1}, {4, 3}));
+    LoadAll();
+    EXPECT_FALSE(manager->UpdateViewFrustumGrid({-1, -1}, {4, 3}));
+    EXPECT_TRUE(manager->UpdateFurnitureRenderState(Style(1), FurnitureRenderState::Nil));
+    ASSERT_TRUE(manager->UpdateViewFrustumGrid({-1, -1}, {4, 3}));
+    EXPECT_EQ(QueuedNodes(), std::vector<int32_t>{1});
+    EXPECT_EQ(manager->FRenderStateMgr().GetRefCount(Slot(1)), 1u);  // still the one remembered cell's reference
+    data->Update();
+    manager->FRenderStateMgr().Reset();
+    ASSERT_TRUE(manager->UpdateViewFrustumGrid({-1, -1}, {4, 3}));
+    EXPECT_EQ(QueuedNodes(), (std::vector<int32_t>{0, 1, 4, 5}));
+}
+
 TEST_F(GridManagerTest, OlderCellsStayWithinTheViewWidenedByBothMargins) {
     cam->transform()->SetPosition({40, 40, -10});
     manager->BindCamera(cam);
