@@ -4,6 +4,7 @@
 
 #include "engine/camera.h"
 #include "engine/transform.h"
+#include "runtime/core/async_upload_controller.h"
 #include "runtime/core/co_scheduler.h"
 
 namespace storyworld {
@@ -269,17 +270,21 @@ void IsometricRenderGridManager::BindCamera(engine::Camera* camera) {
     _bindCamSceneVersion = _sceneData->CurVersion();
     if (_bindEndListener) _sceneData->RemoveEndPatchLoadListener(_bindEndListener);
     _bindEndListener = _sceneData->AddEndPatchLoadListener([this](int32_t v) { OnBindCameraLoadEnd(v); });
+    // The whole view is loading: give asset uploads the larger budget until it ends.
+    Global::AsyncUploadController::SwitchMode(Global::AsyncUploadMode::High);
 }
 
 void IsometricRenderGridManager::OnBindCameraLoadEnd(int32_t version) {
-    if (version != _bindCamSceneVersion) return;
-    if (_bindEndListener) _sceneData->RemoveEndPatchLoadListener(_bindEndListener);
+    if (version != _bindCamSceneVersion || !_bindEndListener) return;
+    if (ResetLoaderSplit) ResetLoaderSplit();
+    _sceneData->RemoveEndPatchLoadListener(_bindEndListener);
     _bindEndListener = 0;
     _bindCamSceneVersion = -1;
+    Global::AsyncUploadController::SwitchMode(Global::AsyncUploadMode::Low);
 }
 
 void IsometricRenderGridManager::StartBindCamera(engine::Camera* camera, std::optional<engine::Vector3> position) {
-    if (_bindCameraFIdsCache || !_grid || _grid->GridStep() <= 0.0f || !camera) return;
+    if (_bindCameraFIdsCache || _sceneTable->IsBranchRoom() || !_grid || _grid->GridStep() <= 0.0f || !camera) return;
     _bindCamSceneVersion = 1;
     _camera = camera;
     _cacheCamPos = position ? *position : camera->transform()->position();
@@ -382,7 +387,11 @@ void IsometricRenderGridManager::ResetAndBind() {
 
 void IsometricRenderGridManager::Dispose() {
     *_cancel = true;
-    if (_bindEndListener) _sceneData->RemoveEndPatchLoadListener(_bindEndListener);
+    if (_bindEndListener) {
+        // The bound view's load will not end here: hand the upload budget back.
+        _sceneData->RemoveEndPatchLoadListener(_bindEndListener);
+        Global::AsyncUploadController::SwitchMode(Global::AsyncUploadMode::Low);
+    }
     _bindEndListener = 0;
     Clear(true);
 }

@@ -136,7 +136,7 @@ public:
 
     // The view comes from this camera (none: no view is evaluated).
     void BindCamera(engine::Camera* camera);
-    // The first view of a world, bound before its areas load.
+    // The first view of a world, bound before its areas load; none in a branch room.
     void StartBindCamera(engine::Camera* camera, std::optional<engine::Vector3> position = std::nullopt);
     std::vector<int64_t> GetBindCameraFids() const;
     bool ContainsBindCameraFid(int64_t fid) const;
@@ -160,6 +160,9 @@ public:
     Framework::Tasks::Task<void> ReleaseAllInvalidFn();
     // What frees a slot's loaded furniture (the scene's attachment release).
     std::function<void(int32_t slot)> ReleaseSlot;
+    // What turns the loaders' split loading off (no awaited first part, no
+    // split sync) once the load of a view bound after a reload ends.
+    std::function<void()> ResetLoaderSplit;
 
     void Clear(bool clearGrid);
     void Reset();

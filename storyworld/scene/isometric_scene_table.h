@@ -63,6 +63,8 @@ public:
     }
     bool Initialized() const { return _initialized; }
     int32_t WorldId() const { return _worldId; }
+    int32_t RoomId() const { return _roomId; }
+    bool IsBranchRoom() const { return _isBranchRoom; }
     NavigationMapManager* NavigationManager() const { return _navigationManager; }
     // Empty before ProcessTable.
     const IsometricRenderGridTable* RenderGridTable() const { return _renderGridTable.get(); }
