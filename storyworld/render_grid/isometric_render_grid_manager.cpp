@@ -196,6 +196,9 @@ bool IsometricRenderGridManager::UpdateViewFrustumGrid(GridCell start, GridCell 
     if (Clamp(start, end)) {
         _lastView.emplace(start, end);
         const uint32_t epoch = _fRenderStateMgr.NilEpoch();
+        // A new render state manager, or the counter wrapped: old checks may match by chance.
+        if (epoch < _nilEpochSeen) _gridManager.ForgetNilChecks();
+        _nilEpochSeen = epoch;
         const size_t width = static_cast<size_t>(end.x - start.x + 1);
         for (int32_t y = start.y; y <= end.y; ++y) {
             const size_t row = static_cast<size_t>(_gridManager.IndexOf({start.x, y}));
@@ -360,6 +363,7 @@ Task<void> IsometricRenderGridManager::ReleaseAllInvalidFn() {
 
 void IsometricRenderGridManager::Clear(bool clearGrid) {
     _gridManager.ForgetAll();
+    _nilEpochSeen = 0;
     _remembered = 0;
     _updateGridInfos.clear();
     _singleFns.clear();

@@ -213,6 +213,7 @@ private:
     size_t _remembered = 0;
     // The clamped rectangle of the last evaluation, whose cells stay remembered.
     std::optional<std::pair<GridCell, GridCell>> _lastView;
+    uint32_t _nilEpochSeen = 0;  // the render state epoch of the last evaluation
     bool _needUpdateScene = false;
     CameraMoveEndType _cameraMoveEndType = CameraMoveEndType::Nil;
     int _bindEndListener = 0;

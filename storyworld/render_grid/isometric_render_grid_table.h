@@ -135,6 +135,7 @@ public:
         for (size_t i = 0; i < _nodes.size(); ++i)
             f(GridCell{_min.x + static_cast<int32_t>(i % _width), _min.y + static_cast<int32_t>(i / _width)}, _nodes[i], i);
     }
+    void ForgetNilChecks() { std::fill(_nilChecked.begin(), _nilChecked.end(), 0u); }
     void ForgetAll() {
         std::fill(_remembered.begin(), _remembered.end(), uint8_t{0});
         std::fill(_nilChecked.begin(), _nilChecked.end(), 0u);
