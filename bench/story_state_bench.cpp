@@ -2,7 +2,10 @@
 // cell bound to one loaded furniture) against a bare loop over the same
 // rectangle of a flat array; applying a batch of 500 patches against writing
 // 500 values into flat arrays (aims: within 3x and 4x). The allocs counter
-// is heap allocations per iteration once warm (aim: 0).
+// is heap allocations per iteration once warm (aim: 0). BM_PatchFloor is the
+// least a queued batch over the stored node layout does: append 500 patch
+// records, then write each into its 48-byte node past the range and lock
+// checks; the batch is also read against it.
 
 #include <benchmark/benchmark.h>
 
@@ -150,6 +153,37 @@ void BM_FlatWrites(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FlatWrites);
+
+// The same patches queued into a reserved vector and written into a copy of
+// the node array: no versions, listeners or logging.
+void BM_PatchFloor(benchmark::State& state) {
+    using storyworld::FnPropertyType;
+    std::vector<storyworld::FnState> nodes(static_cast<size_t>(kNodes));
+    std::vector<storyworld::FnStatePatch> queue;
+    queue.reserve(1024);
+    const storyworld::Int2Range ranges[3] = {{0, 0}, {0, kPerArea}, {kPerArea, kPerArea}};
+    int32_t flip = 0;
+    for (auto _ : state) {
+        flip ^= 1;
+        queue.clear();
+        for (int32_t i = 0; i < 500; ++i) queue.push_back({1, i, FnPropertyType::Animation, flip + i, 0});
+        benchmark::ClobberMemory();
+        for (const storyworld::FnStatePatch& p : queue) {
+            const size_t a = static_cast<size_t>(static_cast<uint32_t>(p.Area));
+            if (a >= 3 || p.FnIndex < 0 || p.FnIndex >= ranges[a].y) continue;
+            storyworld::FnState& n = nodes[static_cast<size_t>(ranges[a].x + p.FnIndex)];
+            if (n.Permission == 1) continue;
+            switch (p.Type) {
+                case FnPropertyType::State: n.State = p.NewValue; break;
+                case FnPropertyType::Style: n.Style = p.NewValue; break;
+                case FnPropertyType::Animation: n.Animation = p.NewValue; break;
+                default: break;
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PatchFloor);
 
 }  // namespace
 

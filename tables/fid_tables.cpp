@@ -107,7 +107,7 @@ const FIDStruct* RuntimeFidTable::GetFidStruct(int64_t fid) const {
     return i < 0 ? nullptr : set_->table->FidSet()->Get(static_cast<uint32_t>(i));
 }
 
-std::optional<std::string> RuntimeFidTable::GetSectionKey(int64_t fid) const {
+std::optional<std::string> RuntimeFidTable::GetAssetLocation(int64_t fid, std::string_view suffix) const {
     const int32_t i = GetIndex(fid);
     if (i < 0) return std::nullopt;
     const flatbuffers::String* base = set_->table->FidBytes()->Get(static_cast<uint32_t>(i))->PathBase();
@@ -115,13 +115,12 @@ std::optional<std::string> RuntimeFidTable::GetSectionKey(int64_t fid) const {
         LogTableWarning(setName_ + ": fid " + FidText(fid) + " has no PathBase");
         return std::nullopt;
     }
-    const size_t suffix = std::string_view(kSectionSuffix).size();
-    if (base->size() + suffix > kByteBuilderSize) {
+    if (base->size() + suffix.size() > kByteBuilderSize) {
         LogTableWarning(setName_ + ": fid " + FidText(fid) + " has a PathBase of " + std::to_string(base->size()) +
-                        " bytes, more than the section key builder holds");
+                        " bytes, more than the location builder holds");
         return std::nullopt;
     }
-    return base->str() + kSectionSuffix;
+    return base->str().append(suffix);
 }
 
 int32_t RuntimeFidTable::GetClickType(int64_t fid) const {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tables/fid_config_table_generated.h"
@@ -43,7 +44,9 @@ public:
     const FIDConfig::FIDStruct* GetFidStruct(int64_t fid) const;
     // PathBase followed by "_section.bytes"; nothing (logged with the fid) when
     // it is absent or does not fit the shared builder.
-    std::optional<std::string> GetSectionKey(int64_t fid) const;
+    std::optional<std::string> GetSectionKey(int64_t fid) const { return GetAssetLocation(fid, kSectionSuffix); }
+    // PathBase followed by the suffix, under the same rules.
+    std::optional<std::string> GetAssetLocation(int64_t fid, std::string_view suffix) const;
     // Below 1: a tap does nothing.
     int32_t GetClickType(int64_t fid) const;
     // x, y and camera size; nothing for any length but three (the default view).

@@ -96,7 +96,7 @@ TEST_F(FidTablesTest, DamagedSetsAreRefusedOrWalkedToTheShorterVector) {
     folder.Put("Long_p", samples::FidPairs({{kChair, 0}}));
     ASSERT_TRUE(t.Load(folder.manager, "Long_c", "Long_p"));
     EXPECT_EQ(t.GetSectionKey(kChair), std::nullopt);
-    EXPECT_TRUE(log.Contains("has a PathBase of 1011 bytes, more than the section key builder holds"));
+    EXPECT_TRUE(log.Contains("has a PathBase of 1011 bytes, more than the location builder holds"));
 }
 
 flatbuffers::Offset<FIDConfig::FnGroupInfo> Group(flatbuffers::FlatBufferBuilder& fbb, int64_t node,

@@ -378,7 +378,7 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
         // Story-world navigation: one per area (the area row's Navigation + ".bin")
         // and three per world (the world row's names + ".bin").
         TABLE_ROOT(HomeDataBlob, HomeNavigationDataBlob, "", home_data_blob),
-        // An area's furniture covers (the area row's Cover + ".bin").
+        // A story-world area's cover list (the area row's Cover + ".bin").
         TABLE_ROOT(HomeDataBlob, HomeDataCoverListBlob, "", home_data_blob),
         TABLE_ROOT(HomeDataBlob, HomeNavLinkPointDataBlob, "", home_data_blob),
         TABLE_ROOT(HomeDataBlob, HomeNpcToNavTypeDataBlob, "", home_data_blob),

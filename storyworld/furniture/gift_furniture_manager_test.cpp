@@ -10,7 +10,10 @@
 #include "services/lua/archive_bindings.h"
 #include "services/lua/binding/lua_binding.h"
 #include "storyworld/testing/config_tables.h"
+#include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/testing/memory_world.h"
+#include "storyworld/testing/scene_tables.h"
+#include "storyworld/testing/task_area_tables.h"
 #include "tables/table_check.h"
 #include "tables/table_registry.h"
 #include "tables/table_test_support.h"
@@ -162,6 +165,47 @@ TEST_F(GiftFurnitureTest, AcquiredGiftsUnlockTheirSlots) {
     m->ForceUnlockFn4Gift(100, false);
     world.ApplyPatches();
     EXPECT_EQ(world.StyleOf(4, 0), world.Fid(4, 0, 2));
+    sel.Dispose();
+}
+
+// The same gifts on the world state itself: its tables, stored choices and
+// patch batches give what the memory fixture gives.
+TEST_F(GiftFurnitureTest, AcquiredGiftsUnlockTheirSlotsOnTheWorldState) {
+    Put("AreaConfigTable", "Area/World1.bin",
+        R"({"AreaID": 10101, "FurnitureLocation": ""}, {"AreaID": 10102, "FurnitureLocation": ""},
+           {"AreaID": 10103, "FurnitureLocation": ""}, {"AreaID": 10104, "FurnitureLocation": "FIDConfig/W01A04"})");
+    std::vector<int64_t> fids;
+    for (int32_t n = 0; n < 4; ++n)
+        for (int32_t style : {2, 3, 5, 6}) fids.push_back(world.Fid(4, n, style));
+    testing::PutArea(folder, "FIDConfig/W01A04", 1, 4, 4, fids);
+    IsometricSceneTable table(1, 0, false, nullptr, folder.manager, std::string("Area/World1"));
+    ASSERT_TRUE(testing::LoadBatch({&table}));
+    FurnitureSelectedDataManager sel;
+    IsometricSceneData data(table, nullptr, &sel);
+    auto m = Fresh();
+    sel.Init(data, false, m.get());
+    data.InitSceneFnState();
+    GiftFurnitureManager::currentWorld = {&data, &sel, nullptr};
+    m->Acquired(101);
+    sel.GetOperator(4)->Store(1, -1);
+    m->EnsureAcquiredGiftFurnitureUnlock(1, &sel, &data);
+    EXPECT_EQ(sel.GetOperator(4)->GetSelectedIndex(0), 2);
+    EXPECT_EQ(sel.GetOperator(4)->GetSelectedIndex(1), -1);
+
+    m->ForceSelectFs4Gift(101);
+    EXPECT_EQ(sel.GetOperator(4)->GetSelectedIndex(1), 3);
+    m->ForceUnlockFn4Gift(100, false);
+    EXPECT_EQ(data.GetFnProperty(4, 0, FnPropertyType::Style), 0);  // queued, not yet applied
+    data.Update();
+    EXPECT_EQ(data.GetFnProperty(4, 0, FnPropertyType::Style), world.Fid(4, 0, 2));
+    EXPECT_EQ(data.GetAreaVersion(4), data.CurVersion());  // the area is listed with the batch's version
+    // A locked slot keeps its style against the gift's patch.
+    data.SetFnPermission(4, 0, static_cast<int32_t>(FnPermission::Lock));
+    m->ForceUnlockFn4Gift(101, false);
+    data.Update();
+    EXPECT_EQ(data.GetFnProperty(4, 0, FnPropertyType::Style), world.Fid(4, 0, 2));
+    EXPECT_NE(data.GetFnProperty(4, 1, FnPropertyType::Style), 0);  // the unlocked slot of the same gift changed
+    GiftFurnitureManager::currentWorld = {};
     sel.Dispose();
 }
 

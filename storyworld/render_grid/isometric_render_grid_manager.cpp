@@ -4,6 +4,7 @@
 
 #include "engine/camera.h"
 #include "engine/transform.h"
+#include "runtime/core/async_upload_controller.h"
 #include "runtime/core/co_scheduler.h"
 
 namespace storyworld {
@@ -24,6 +25,7 @@ bool FurnitureRenderStateManager::ChangeRenderState(int32_t slot, FurnitureRende
     FRSData& s = At(slot);
     if (s.state == state && s.reqFid == fid) return false;
     if (state == FurnitureRenderState::Loading && s.state == FurnitureRenderState::Ready && s.reqFid == fid) return false;
+    if (state == FurnitureRenderState::Nil && s.state != FurnitureRenderState::Nil) NilChanged();
     s.state = state;
     s.reqFid = fid;
     return true;
@@ -42,6 +44,7 @@ bool FurnitureRenderStateManager::Releasable(const IsometricRenderGridManager& m
     }
     s.state = FurnitureRenderState::Nil;
     s.refCount = 0;
+    NilChanged();
     return true;
 }
 
@@ -157,21 +160,22 @@ void IsometricRenderGridManager::CellsOf(const ViewRect& v, int32_t offset, Grid
     end = GridUtilities::GetGridCoords(step, v.maxX, v.maxY, {offset, offset});
 }
 
-void IsometricRenderGridManager::RefreshVersion(GridManager::GridNode& n, uint32_t v) {
-    const bool added = n.version == 0;
-    n.version = v;
-    if (!added) return;
+void IsometricRenderGridManager::Remember(size_t cell) {
+    _gridManager.Remember(cell);
     ++_remembered;
-    for (int32_t slot : n.fslotIndexs) _fRenderStateMgr.IncreaseRefCount(slot);
+    for (int32_t slot : _gridManager.NodeAt(cell)->fslotIndexs) _fRenderStateMgr.IncreaseRefCount(slot);
 }
 
-void IsometricRenderGridManager::CollectNil(const GridManager::GridNode& n, std::vector<int64_t>& out,
+bool IsometricRenderGridManager::CollectNil(const GridManager::GridNode& n, std::vector<int64_t>& out,
                                             std::unordered_set<int64_t>& seen) const {
+    bool any = false;
     for (int32_t slot : n.fslotIndexs) {
         if (_fRenderStateMgr.GetRenderState(slot) != FurnitureRenderState::Nil) continue;
+        any = true;
         const int64_t fid = _fRenderStateMgr.GetSlotFid(slot);
         if (fid > 0 && seen.insert(fid).second) out.push_back(fid);
     }
+    return any;
 }
 
 bool IsometricRenderGridManager::Clamp(GridCell& start, GridCell& end) const {
@@ -182,28 +186,41 @@ bool IsometricRenderGridManager::Clamp(GridCell& start, GridCell& end) const {
 }
 
 bool IsometricRenderGridManager::UpdateViewFrustumGrid(GridCell start, GridCell end) {
-    const uint32_t v = ++_updateVersion;
     _collected.clear();
     _collectedSeen.clear();
+    _lastView.reset();
     // Only cells the rows list can hold furniture; the rest need no memory.
-    // Walked a row at a time through the node array: this runs every frame
-    // the camera moves, over every cell of the view.
-    if (Clamp(start, end))
+    // This runs every frame the camera moves, over every cell of the view: a
+    // row whose cells are all remembered and known free of unloaded slots
+    // since the last change to Nil is only read.
+    if (Clamp(start, end)) {
+        _lastView.emplace(start, end);
+        const uint32_t epoch = _fRenderStateMgr.NilEpoch();
+        // A new render state manager, or the counter wrapped: old checks may match by chance.
+        if (epoch < _nilEpochSeen) _gridManager.ForgetNilChecks();
+        _nilEpochSeen = epoch;
+        const size_t width = static_cast<size_t>(end.x - start.x + 1);
         for (int32_t y = start.y; y <= end.y; ++y) {
-            GridManager::GridNode* n = _gridManager.Node({start.x, y});
-            for (int32_t x = start.x; x <= end.x; ++x, ++n) {
-                if (n->version == 0) [[unlikely]] {
-                    RefreshVersion(*n, v);
-                } else {
-                    n->version = v;
-                }
-                for (int32_t slot : n->fslotIndexs)
-                    if (_fRenderStateMgr.GetRenderState(slot) == FurnitureRenderState::Nil) [[unlikely]] {
-                        CollectNil(*n, _collected, _collectedSeen);
-                        break;
-                    }
+            const size_t row = static_cast<size_t>(_gridManager.IndexOf({start.x, y}));
+            const uint32_t* const checked = _gridManager.NilCheckedAt(row);
+            uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+            size_t x = 0;
+            for (; x + 4 <= width; x += 4) {
+                s0 |= checked[x] ^ epoch;
+                s1 |= checked[x + 1] ^ epoch;
+                s2 |= checked[x + 2] ^ epoch;
+                s3 |= checked[x + 3] ^ epoch;
+            }
+            for (; x < width; ++x) s0 |= checked[x] ^ epoch;
+            if (!(s0 | s1 | s2 | s3)) [[likely]]
+                continue;
+            for (x = 0; x < width; ++x) {
+                if (checked[x] == epoch) continue;
+                if (!_gridManager.IsRemembered(row + x)) Remember(row + x);
+                if (!CollectNil(*_gridManager.NodeAt(row + x), _collected, _collectedSeen)) _gridManager.NilCheckedAt(row)[x] = epoch;
             }
         }
+    }
     for (int64_t fid : _collected)
         _sceneData->ChangeFnProperty(FnStatePatch{tables::fid::AreaOf(fid), tables::fid::NodeOf(fid), FnPropertyType::Style, fid, 1},
                                      true, false);
@@ -256,17 +273,21 @@ void IsometricRenderGridManager::BindCamera(engine::Camera* camera) {
     _bindCamSceneVersion = _sceneData->CurVersion();
     if (_bindEndListener) _sceneData->RemoveEndPatchLoadListener(_bindEndListener);
     _bindEndListener = _sceneData->AddEndPatchLoadListener([this](int32_t v) { OnBindCameraLoadEnd(v); });
+    // The whole view is loading: give asset uploads the larger budget until it ends.
+    Global::AsyncUploadController::SwitchMode(Global::AsyncUploadMode::High);
 }
 
 void IsometricRenderGridManager::OnBindCameraLoadEnd(int32_t version) {
-    if (version != _bindCamSceneVersion) return;
-    if (_bindEndListener) _sceneData->RemoveEndPatchLoadListener(_bindEndListener);
+    if (version != _bindCamSceneVersion || !_bindEndListener) return;
+    if (ResetLoaderSplit) ResetLoaderSplit();
+    _sceneData->RemoveEndPatchLoadListener(_bindEndListener);
     _bindEndListener = 0;
     _bindCamSceneVersion = -1;
+    Global::AsyncUploadController::SwitchMode(Global::AsyncUploadMode::Low);
 }
 
 void IsometricRenderGridManager::StartBindCamera(engine::Camera* camera, std::optional<engine::Vector3> position) {
-    if (_bindCameraFIdsCache || !_grid || _grid->GridStep() <= 0.0f || !camera) return;
+    if (_bindCameraFIdsCache || _sceneTable->IsBranchRoom() || !_grid || _grid->GridStep() <= 0.0f || !camera) return;
     _bindCamSceneVersion = 1;
     _camera = camera;
     _cacheCamPos = position ? *position : camera->transform()->position();
@@ -322,10 +343,11 @@ void IsometricRenderGridManager::RefreshInvalidGrid() {
     const RenderGridPerformanceParam& p = _performance.GetParam();
     GridCell keepMin, keepMax;
     CellsOf(ViewAt(_cacheCamPos), static_cast<int32_t>(p.UnloadOffset + p.LoadOffset), keepMin, keepMax);
-    _gridManager.ForEachNode([&](GridCell c, GridManager::GridNode& n) {
-        if (n.version == 0 || n.version == _updateVersion || GridUtilities::Contains(keepMin, keepMax, c)) return;
+    _gridManager.ForEachNode([&](GridCell c, GridManager::GridNode& n, size_t i) {
+        if (!_gridManager.IsRemembered(i) || GridUtilities::Contains(keepMin, keepMax, c)) return;
+        if (_lastView && GridUtilities::Contains(_lastView->first, _lastView->second, c)) return;
         for (int32_t slot : n.fslotIndexs) _fRenderStateMgr.DecreaseRefCount(slot);
-        n.version = 0;
+        _gridManager.Forget(i);
         --_remembered;
     });
 }
@@ -340,7 +362,8 @@ Task<void> IsometricRenderGridManager::ReleaseAllInvalidFn() {
 }
 
 void IsometricRenderGridManager::Clear(bool clearGrid) {
-    _gridManager.ForgetVersions();
+    _gridManager.ForgetAll();
+    _nilEpochSeen = 0;
     _remembered = 0;
     _updateGridInfos.clear();
     _singleFns.clear();
@@ -351,7 +374,7 @@ void IsometricRenderGridManager::Clear(bool clearGrid) {
     _cacheCamPos = {};
     _cacheStartCoords = _cacheEndCoords = {};
     _bindCamSceneVersion = -1;
-    _updateVersion = 0;
+    _lastView.reset();
 }
 
 void IsometricRenderGridManager::Reset() {
@@ -368,7 +391,11 @@ void IsometricRenderGridManager::ResetAndBind() {
 
 void IsometricRenderGridManager::Dispose() {
     *_cancel = true;
-    if (_bindEndListener) _sceneData->RemoveEndPatchLoadListener(_bindEndListener);
+    if (_bindEndListener) {
+        // The bound view's load will not end here: hand the upload budget back.
+        _sceneData->RemoveEndPatchLoadListener(_bindEndListener);
+        Global::AsyncUploadController::SwitchMode(Global::AsyncUploadMode::Low);
+    }
     _bindEndListener = 0;
     Clear(true);
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/vector.h"
@@ -71,8 +72,16 @@ public:
     // nothing, once the cancel flag is set.
     Framework::Tasks::Task<void> ReleaseFnIndex(const IsometricRenderGridManager& manager, int32_t budgetMs,
                                                 std::function<void(int32_t slot)> release, std::shared_ptr<const bool> cancel);
-    void Reset() { _states.assign(_states.size(), FRSData{}); }
-    void Dispose() { _states = {}; }
+    void Reset() {
+        _states.assign(_states.size(), FRSData{});
+        NilChanged();
+    }
+    void Dispose() {
+        _states = {};
+        NilChanged();
+    }
+    // Changes whenever a slot may have become unloaded (never 0).
+    uint32_t NilEpoch() const { return _nilEpoch; }
     int32_t SlotCount() const { return static_cast<int32_t>(_states.size()); }
 
 private:
@@ -81,10 +90,14 @@ private:
     const FRSData& At(int32_t slot) const { return _states[static_cast<size_t>(slot)]; }
     // Whether a slot takes part in the release, and whether it stays (changed by the game, in view).
     bool Releasable(const IsometricRenderGridManager& manager, int32_t slot, int64_t& fid);
+    void NilChanged() {
+        if (++_nilEpoch == 0) _nilEpoch = 1;
+    }
 
     const IsometricSceneData* _sceneData;
     const IsometricSceneTable* _sceneTable;
     std::vector<FRSData> _states;
+    uint32_t _nilEpoch = 1;
 };
 
 class IsometricRenderGridManager final : public ISceneRenderGrid, public ICameraMotion {
@@ -123,7 +136,7 @@ public:
 
     // The view comes from this camera (none: no view is evaluated).
     void BindCamera(engine::Camera* camera);
-    // The first view of a world, bound before its areas load.
+    // The first view of a world, bound before its areas load; none in a branch room.
     void StartBindCamera(engine::Camera* camera, std::optional<engine::Vector3> position = std::nullopt);
     std::vector<int64_t> GetBindCameraFids() const;
     bool ContainsBindCameraFid(int64_t fid) const;
@@ -147,6 +160,9 @@ public:
     Framework::Tasks::Task<void> ReleaseAllInvalidFn();
     // What frees a slot's loaded furniture (the scene's attachment release).
     std::function<void(int32_t slot)> ReleaseSlot;
+    // What turns the loaders' split loading off (no awaited first part, no
+    // split sync) once the load of a view bound after a reload ends.
+    std::function<void()> ResetLoaderSplit;
 
     void Clear(bool clearGrid);
     void Reset();
@@ -157,10 +173,7 @@ public:
     GridCell CacheEndCoords() const { return _cacheEndCoords; }
     int32_t BindCamSceneVersion() const { return _bindCamSceneVersion; }
     size_t RememberedCells() const { return _remembered; }
-    bool IsRemembered(GridCell c) const {
-        const GridManager::GridNode* n = _gridManager.Node(c);
-        return n && n->version != 0;
-    }
+    bool IsRemembered(GridCell c) const { return _gridManager.IsRemembered(c); }
     int32_t SlotOf(int64_t fid) const { return _fRenderStateMgr.GetRenderStateIndex4Fid(fid); }
 
 private:
@@ -173,9 +186,10 @@ private:
     };
     ViewRect ViewAt(engine::Vector3 p) const;
     void CellsOf(const ViewRect& v, int32_t offset, GridCell& start, GridCell& end) const;
-    // Remembers the cell under evaluation v; a newly remembered cell adds a reference to its slots.
-    void RefreshVersion(GridManager::GridNode& n, uint32_t v);
-    void CollectNil(const GridManager::GridNode& n, std::vector<int64_t>& out, std::unordered_set<int64_t>& seen) const;
+    // A newly remembered cell adds a reference to its slots.
+    void Remember(size_t cell);
+    // Adds the fids of the cell's unloaded slots; false when it holds none.
+    bool CollectNil(const GridManager::GridNode& n, std::vector<int64_t>& out, std::unordered_set<int64_t>& seen) const;
     // The rectangle's part that holds cells; false when none.
     bool Clamp(GridCell& start, GridCell& end) const;
     int64_t ControlVariant(int32_t area, int32_t fn, int64_t fid) const;
@@ -197,7 +211,9 @@ private:
     bool _enable = false;
     std::optional<std::unordered_set<int64_t>> _bindCameraFIdsCache;
     size_t _remembered = 0;
-    uint32_t _updateVersion = 0;
+    // The clamped rectangle of the last evaluation, whose cells stay remembered.
+    std::optional<std::pair<GridCell, GridCell>> _lastView;
+    uint32_t _nilEpochSeen = 0;  // the render state epoch of the last evaluation
     bool _needUpdateScene = false;
     CameraMoveEndType _cameraMoveEndType = CameraMoveEndType::Nil;
     int _bindEndListener = 0;

@@ -13,6 +13,7 @@
 #include "engine/game_object.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/transform.h"
+#include "runtime/core/async_upload_controller.h"
 #include "storyworld/testing/config_tables.h"
 #include "storyworld/testing/scene_tables.h"
 #include "storyworld/testing/task_area_tables.h"
@@ -48,7 +49,7 @@ protected:
         Framework::Tasks::SynchronizationContext::SetCurrent(nullptr);
         EngineTest::TearDown();
     }
-    void Load(bool withGrid) {
+    void Load(bool withGrid, int32_t branchRoom = 0) {
         manager.reset();
         data.reset();
         const std::string location = withGrid ? "Area/World2" : "Area/World2Plain";
@@ -68,7 +69,7 @@ protected:
         testing::PutArea(folder, "FIDConfig/W02A01", 2, 1, 6, fids);
         testing::PutJson(folder, "AreaRenderGrid", "RG/W02A01.bin",
                          "{\"GridStep\":2.0,\"GridInfos\":[" + infos + "],\"Coords\":[" + coords + "]}");
-        table = std::make_unique<IsometricSceneTable>(2, 0, false, nullptr, folder.manager, location);
+        table = std::make_unique<IsometricSceneTable>(2, branchRoom, branchRoom > 0, nullptr, folder.manager, location);
         ASSERT_TRUE(testing::LoadBatch({table.get()}));
         data = std::make_unique<IsometricSceneData>(*table, nullptr, nullptr);
         manager = std::make_unique<IsometricRenderGridManager>(*data, *table);
@@ -138,6 +139,21 @@ TEST_F(GridManagerTest, ViewCellsWithMarginQueueTheNilSlotsInThem) {
     EXPECT_EQ(manager->FRenderStateMgr().GetRenderState(Slot(0)), FurnitureRenderState::Ready);
     EXPECT_TRUE(manager->FRGInView(Style(1)));
     EXPECT_FALSE(manager->FRGInView(Style(3)));
+}
+
+// A view skips cells it saw fully loaded; one whose slot is unloaded since must ask again.
+TEST_F(GridManagerTest, ASeenCellAsksAgainOnceItsSlotIsUnloaded) {
+    ASSERT_TRUE(manager->UpdateViewFrustumGrid({-1, -1}, {4, 3}));
+    LoadAll();
+    EXPECT_FALSE(manager->UpdateViewFrustumGrid({-1, -1}, {4, 3}));
+    EXPECT_TRUE(manager->UpdateFurnitureRenderState(Style(1), FurnitureRenderState::Nil));
+    ASSERT_TRUE(manager->UpdateViewFrustumGrid({-1, -1}, {4, 3}));
+    EXPECT_EQ(QueuedNodes(), std::vector<int32_t>{1});
+    EXPECT_EQ(manager->FRenderStateMgr().GetRefCount(Slot(1)), 1u);  // still the one remembered cell's reference
+    data->Update();
+    manager->FRenderStateMgr().Reset();
+    ASSERT_TRUE(manager->UpdateViewFrustumGrid({-1, -1}, {4, 3}));
+    EXPECT_EQ(QueuedNodes(), (std::vector<int32_t>{0, 1, 4, 5}));
 }
 
 TEST_F(GridManagerTest, OlderCellsStayWithinTheViewWidenedByBothMargins) {
@@ -221,6 +237,41 @@ TEST_F(GridManagerTest, FirstViewIsBoundAndAWaitEndsOnDispose) {
     manager->Dispose();
     Frames(2);
     EXPECT_TRUE(wait.IsCompleted());
+    // A branch room binds no first view.
+    Load(true, 1);
+    ASSERT_NE(table->Item(1), nullptr);
+    manager->StartBindCamera(cam);
+    EXPECT_EQ(manager->BindCamSceneVersion(), -1);
+    EXPECT_TRUE(manager->GetBindCameraFids().empty());
+}
+
+// A view bound after a reload loads with the high upload budget; its own
+// load's end (no other) turns the loaders' split off and the budget down once.
+TEST_F(GridManagerTest, ABoundViewRaisesTheUploadBudgetUntilItsLoadEnds) {
+    using Global::AsyncUploadController;
+    using Global::AsyncUploadMode;
+    AsyncUploadController::ResetForTests();
+    int resets = 0;
+    manager->ResetLoaderSplit = [&] { ++resets; };
+    manager->BindCamera(cam);
+    EXPECT_EQ(AsyncUploadController::mode(), AsyncUploadMode::High);
+    LoadAll();
+    data->RaiseEndPatchLoadAsset(7);
+    EXPECT_EQ(AsyncUploadController::mode(), AsyncUploadMode::High);
+    EXPECT_EQ(resets, 0);
+    data->RaiseEndPatchLoadAsset(1);
+    EXPECT_EQ(AsyncUploadController::mode(), AsyncUploadMode::Low);
+    EXPECT_EQ(resets, 1);
+    data->RaiseEndPatchLoadAsset(1);
+    EXPECT_EQ(resets, 1);
+    // Freed while such a load runs, the manager hands the budget back.
+    manager->Reset();
+    manager->BindCamera(cam);
+    EXPECT_EQ(AsyncUploadController::mode(), AsyncUploadMode::High);
+    data->RenderGridManager = nullptr;
+    manager.reset();
+    EXPECT_EQ(AsyncUploadController::mode(), AsyncUploadMode::Low);
+    EXPECT_EQ(resets, 1);
 }
 
 TEST_F(GridManagerTest, LevelsAndAWorldWithoutGridRows) {

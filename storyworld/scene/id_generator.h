@@ -5,6 +5,9 @@
 // the slot keeps its value.
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "storyworld/scene/fn_property_type.h"
 #include "storyworld/scene/isometric_area_table.h"
@@ -81,6 +84,18 @@ private:
 
 struct FClickIdGenerator {
     static int64_t GenerateDefaultId(int64_t fidBase, int32_t) { return fidBase + FClickTypeValue; }
+};
+
+// Asset locations of fids: the fid row's path base text followed by a suffix;
+// none when there is no area table, it does not know the id, or the row has no path.
+struct IdGenerateHelper {
+    static constexpr const char* Suffix = "_section.bytes";
+    static std::optional<std::string> GenerateAssetLocation(const IsometricAreaTable* areaTable, int64_t id, std::string_view suffix) {
+        return areaTable ? areaTable->GetAssetLocation(id, suffix) : std::nullopt;
+    }
+    static std::optional<std::string> GenerateSectionLocation(const IsometricAreaTable* areaTable, int64_t id) {
+        return GenerateAssetLocation(areaTable, id, Suffix);
+    }
 };
 
 }  // namespace storyworld

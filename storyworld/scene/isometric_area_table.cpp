@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "storyworld/furniture/furniture_icon_table.h"
+
 namespace storyworld {
+
+IsometricAreaTable::IsometricAreaTable(int32_t areaIndex) : AreaIndex(areaIndex) {}
+IsometricAreaTable::~IsometricAreaTable() = default;
+IsometricAreaTable::IsometricAreaTable(IsometricAreaTable&&) noexcept = default;
+IsometricAreaTable& IsometricAreaTable::operator=(IsometricAreaTable&&) noexcept = default;
 
 bool IsometricAreaTable::Load(config::FlatbufferObjManager& manager, const std::string& setName, const std::string& pairName,
                               AreaTableNames others) {
@@ -13,8 +20,48 @@ bool IsometricAreaTable::Load(config::FlatbufferObjManager& manager, const std::
     if (!fids_.Load(manager, setName, pairName)) return false;
     FidSet.FidBase = fids_.FidBase();
     FidSet.FnCount = fids_.FnCount();
+    if (!others_.cover.empty()) {
+        Cover = tables::KeptTable<HomeDataBlob::HomeDataCoverListBlob>::Open(manager, others_.cover);
+        if (Cover && Cover->table->CoverList()) {
+            CoverHashMap.Reserve(Cover->table->CoverList()->size());
+            int32_t row = 0;
+            for (const HomeDataBlob::HomeDataCoverBlob* c : *Cover->table->CoverList()) CoverHashMap.TryAdd(c->CoverID(), row++);
+        }
+    }
+    if (!others_.fidToCover.empty()) {
+        FidToCover = tables::KeptTable<CoverConfig::FIDToCoversListBlob>::Open(manager, others_.fidToCover);
+        if (FidToCover && FidToCover->table->FIDToCoversList()) {
+            FidToCoverHashMap.Reserve(FidToCover->table->FIDToCoversList()->size());
+            int32_t row = 0;
+            for (const CoverConfig::FIDToCoversBlob* c : *FidToCover->table->FIDToCoversList()) FidToCoverHashMap.TryAdd(c->FID(), row++);
+        }
+    }
+    if (!others_.navigation.empty())
+        NavigationData = tables::KeptTable<HomeDataBlob::HomeNavigationDataBlob>::Open(manager, others_.navigation);
+    if (!others_.furnitureIcon.empty()) {
+        auto icons = tables::KeptTable<FIDConfig::RunTimeFnInfo>::Open(manager, others_.furnitureIcon);
+        if (icons) {
+            furnitureIconTable_ = std::make_unique<FurnitureIconTable>();
+            furnitureIconTable_->Init(std::move(icons));
+        }
+    }
     Initialized = true;
     return true;
+}
+
+std::optional<std::string> IsometricAreaTable::GetAssetLocation(int64_t fid, std::string_view suffix) const {
+    if (!Initialized || !fids_.Loaded()) return std::nullopt;
+    return fids_.GetAssetLocation(fid, suffix);
+}
+
+const HomeDataBlob::HomeDataCoverBlob* IsometricAreaTable::GetCover(int64_t coverId) const {
+    const int32_t* row = CoverHashMap.Find(coverId);
+    return row ? Cover->table->CoverList()->Get(static_cast<uint32_t>(*row)) : nullptr;
+}
+
+const CoverConfig::FIDToCoversBlob* IsometricAreaTable::GetFidToCovers(int64_t fid) const {
+    const int32_t* row = FidToCoverHashMap.Find(fid);
+    return row ? FidToCover->table->FIDToCoversList()->Get(static_cast<uint32_t>(*row)) : nullptr;
 }
 
 void IsometricAreaTable::LoadRows(int64_t fidBase, int32_t fnCount) {
@@ -57,11 +104,20 @@ void IsometricAreaTable::SetBGMWeight(std::vector<int32_t> weightList) {
 }
 
 int32_t IsometricAreaTable::CalNativeSize() const {
-    return static_cast<int32_t>(fids_.FidCount() * (sizeof(int64_t) + sizeof(int32_t)) + rows_.size() * (sizeof(int64_t) + sizeof(int32_t)));
+    const size_t pair = sizeof(int64_t) + sizeof(int32_t);
+    return static_cast<int32_t>((fids_.FidCount() + rows_.size() + CoverHashMap.size() + FidToCoverHashMap.size()) * pair) +
+           (furnitureIconTable_ ? furnitureIconTable_->CalNativeSize() : 0);
 }
 
 void IsometricAreaTable::Dispose() {
     fids_.Dispose();
+    Cover.reset();
+    CoverHashMap.clear();
+    FidToCover.reset();
+    FidToCoverHashMap.clear();
+    NavigationData.reset();
+    if (furnitureIconTable_) furnitureIconTable_->Dispose();
+    furnitureIconTable_.reset();
     rows_ = {};
     FidSet = {};
     Initialized = false;

@@ -1,17 +1,24 @@
 #pragma once
 // One area of a story world's tables: its fid set (base fid, node count, the
-// fid -> row index and per-row records), the click template, its music and
-// the names of the tables other parts read for it.
+// fid -> row index and per-row records), its covers with their indexes, its
+// navigation data, the fids' obstacle maps, its furniture icons, the click
+// template and its music.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "data/blob/home_data_blob_generated.h"
 #include "storyworld/scene/isometric_scene_utility.h"
+#include "tables/cover_config_table_generated.h"
 #include "tables/fid_tables.h"
 #include "tables/key_index.h"
+#include "tables/table_open.h"
 
 namespace config {
 class FlatbufferObjManager;
@@ -19,27 +26,32 @@ class FlatbufferObjManager;
 
 namespace storyworld {
 
+class FurnitureIconTable;
+
 // What the world reads of an area's fid set without going to its rows.
 struct RunTimeFIDSet {
     int64_t FidBase = 0;
     int32_t FnCount = 0;
 };
 
-// The other per-area tables; their owners (covers, navigation, icons) open them.
+// The area's other tables, each optional: an empty name gives none.
 struct AreaTableNames {
     std::string cover, fidToCover, navigation, furnitureIcon;
 };
 
 class IsometricAreaTable {
 public:
-    explicit IsometricAreaTable(int32_t areaIndex = 0) : AreaIndex(areaIndex) {}
+    explicit IsometricAreaTable(int32_t areaIndex = 0);
+    ~IsometricAreaTable();
     IsometricAreaTable(const IsometricAreaTable&) = delete;
     IsometricAreaTable& operator=(const IsometricAreaTable&) = delete;
-    IsometricAreaTable(IsometricAreaTable&&) = default;
-    IsometricAreaTable& operator=(IsometricAreaTable&&) = default;
+    IsometricAreaTable(IsometricAreaTable&&) noexcept;
+    IsometricAreaTable& operator=(IsometricAreaTable&&) noexcept;
 
     // Opens the set and pair files; an empty set or pair name leaves the
     // table uninitialised (every fid unknown), as does a file that fails.
+    // The other tables are read when named; one that fails is logged by the
+    // loader and left out, and the area stays usable.
     bool Load(config::FlatbufferObjManager& manager, const std::string& setName, const std::string& pairName,
               AreaTableNames others = {});
     // An area built in memory (fixtures, tools): the base, node count and rows.
@@ -54,6 +66,18 @@ public:
     std::optional<std::array<float, 3>> GetFidCameraPos(int64_t fid) const;
     const tables::RuntimeFidTable& FidTable() const { return fids_; }
     const AreaTableNames& OtherTables() const { return others_; }
+    // The fid row's path base followed by the suffix; none for an unknown fid.
+    std::optional<std::string> GetAssetLocation(int64_t fid, std::string_view suffix) const;
+
+    // The cover of a CoverID, and the covers a placed fid brings; null when absent.
+    const HomeDataBlob::HomeDataCoverBlob* GetCover(int64_t coverId) const;
+    const CoverConfig::FIDToCoversBlob* GetFidToCovers(int64_t fid) const;
+    // Null when the area names no navigation data or it failed.
+    const HomeDataBlob::HomeNavigationDataBlob* NavigationDataTable() const { return NavigationData ? NavigationData->table : nullptr; }
+    // The obstacle map ids of a fid (only fids with at least one are listed).
+    std::span<const int64_t> SceneToObsMapRelation(int64_t fid) const { return fids_.GetObstacleMaps(fid); }
+    // Null when the area names no icon table or it failed.
+    FurnitureIconTable* FnIconTable() const { return furnitureIconTable_.get(); }
 
     void SetBGM(std::vector<int32_t> bgmList) { BGM = std::move(bgmList); }
     void SetBGMWeight(std::vector<int32_t> weightList);
@@ -67,11 +91,17 @@ public:
     std::vector<int32_t> BGM;
     std::vector<int32_t> BGMWeight;
     int32_t BGMWeightTotal = 0;
+    tables::KeptTable<HomeDataBlob::HomeDataCoverListBlob> Cover;
+    tables::KeyIndex<int64_t, int32_t> CoverHashMap;  // CoverID -> row; the first row of an id stays
+    tables::KeptTable<CoverConfig::FIDToCoversListBlob> FidToCover;
+    tables::KeyIndex<int64_t, int32_t> FidToCoverHashMap;  // FID -> row; the first row of a fid stays
+    tables::KeptTable<HomeDataBlob::HomeNavigationDataBlob> NavigationData;
 
 private:
     tables::RuntimeFidTable fids_;
     tables::KeyIndex<int64_t, int32_t> rows_;  // in-memory areas only
     AreaTableNames others_;
+    std::unique_ptr<FurnitureIconTable> furnitureIconTable_;
 };
 
 }  // namespace storyworld

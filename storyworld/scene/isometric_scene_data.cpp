@@ -1,6 +1,7 @@
 #include "storyworld/scene/isometric_scene_data.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "runtime/logging/debug.h"
@@ -136,19 +137,14 @@ void IsometricSceneData::SetFnPermission(int32_t areaId, int32_t fn, int32_t val
 }
 
 namespace {
-bool Writable(FnPropertyType type) {
+bool SceneDataWritable(FnPropertyType type) {
     const int32_t t = static_cast<int32_t>(type);
     return type != FnPropertyType::Cover && t >= 1 && t <= 10;
 }
 }  // namespace
 
 bool IsometricSceneData::SetFnProperty(FnState& state, FnPropertyType type, int64_t value) {
-    if (!Writable(type)) throw std::out_of_range("type");
-    return WriteFnProperty(state, type, value);
-}
-
-// The patch loop checks the type itself, so the write takes no exception path.
-bool IsometricSceneData::WriteFnProperty(FnState& state, FnPropertyType type, int64_t value) {
+    if (!SceneDataWritable(type)) throw std::out_of_range("type");
     if (state.Permission == static_cast<int64_t>(FnPermission::Lock)) return false;
     switch (type) {
         case FnPropertyType::State: state.State = value; break;
@@ -163,69 +159,89 @@ bool IsometricSceneData::WriteFnProperty(FnState& state, FnPropertyType type, in
 
 void IsometricSceneData::StartPatchBatch() {
     _fnPatchCaches.clear();
+    _batchHasReload = false;
     _curVersion = _nextVersion;
 }
 
 void IsometricSceneData::ChangeToMutex(int64_t fid, bool isPreview) { _world.slotMutex->ChangeToMutexFurniture(fid, isPreview); }
 
-bool IsometricSceneData::PatchInRange(const FnStatePatch& p) const {
-    if (p.Area < 0 || static_cast<size_t>(p.Area) >= _areaFnRange.size()) return false;
-    return p.FnIndex < 0 || p.FnIndex < _areaFnRange[static_cast<size_t>(p.Area)].y;
-}
-
-void IsometricSceneData::RemoveAt(size_t i) {
-    _fnPatchCaches[i] = _fnPatchCaches.back();
-    _fnPatchCaches.pop_back();
+void IsometricSceneData::LogDropped(const FnStatePatch& p, bool outside) {
+    if (outside)
+        Debug::LogError("IsometricSceneData: patch dropped: area " + std::to_string(p.Area) + ", node " + std::to_string(p.FnIndex) +
+                        ", fid " + std::to_string(p.NewValue) + " is outside the scene");
+    else
+        Debug::LogError("IsometricSceneData: patch dropped: area " + std::to_string(p.Area) + ", node " + std::to_string(p.FnIndex) +
+                        ": type " + std::to_string(static_cast<int32_t>(p.Type)) + " is not writable");
 }
 
 bool IsometricSceneData::ApplyChange() {
     if (_fnPatchCaches.empty() || _nextVersion != _curVersion) return false;
     _updatedAreas.clear();
-    std::fill(_reloadMarks.begin(), _reloadMarks.end(), uint8_t{0});
-    for (const FnStatePatch& p : _fnPatchCaches)
-        if (p.FnIndex < 0 && p.Area >= 0 && static_cast<size_t>(p.Area) < _reloadMarks.size()) _reloadMarks[static_cast<size_t>(p.Area)] = 1;
-    if (RenderGridManager) RenderGridManager->BeginGridUpdate();
-    size_t i = 0;
-    while (i < _fnPatchCaches.size()) {
-        const FnStatePatch& p = _fnPatchCaches[i];  // nothing below adds patches; read before RemoveAt
-        // Patches come from scripts and stored data: one naming no node of the scene is dropped.
-        if (!PatchInRange(p)) {
-            Debug::LogError("IsometricSceneData: patch dropped: area " + std::to_string(p.Area) + ", node " +
-                            std::to_string(p.FnIndex) + ", fid " + std::to_string(p.NewValue) + " is outside the scene");
-            RemoveAt(i);
-            continue;
-        }
-        const size_t a = static_cast<size_t>(p.Area);
-        if (_areaVersions[a] != _curVersion) {
-            _areaVersions[a] = _curVersion;
-            _updatedAreas.push_back(p.Area);
-        }
-        if (p.FnIndex < 0 || _reloadMarks[a]) {
-            RemoveAt(i);
-            continue;
-        }
-        FnState& node = _fnodeStates[static_cast<size_t>(_areaFnRange[a].x + p.FnIndex)];
-        if (p.Type == FnPropertyType::Style && RenderGridManager &&
-            !(p.NewValue != 0 && p.RGTag == 1 && !RenderGridManager->IsFidInView(p.NewValue)) &&
-            node.Permission != static_cast<int64_t>(FnPermission::Lock))
-            RenderGridManager->OnStyleChange(p.Area, p.FnIndex, node.Style, p.NewValue, p.RGTag == 1);
-        bool written;
-        if (Writable(p.Type)) [[likely]] {
-            written = WriteFnProperty(node, p.Type, p.NewValue);
-        } else {
-            Debug::LogError("IsometricSceneData: patch dropped: area " + std::to_string(p.Area) + ", node " +
-                            std::to_string(p.FnIndex) + ": type " + std::to_string(static_cast<int32_t>(p.Type)) + " is not writable");
-            written = false;
-        }
-        if (!written) {
-            RemoveAt(i);
-            continue;
-        }
-        if (p.Type == FnPropertyType::AreaAbility) _areaAbilities[a] = p.NewValue;
-        if (p.Type == FnPropertyType::AreaState) _areaStates[a] = p.NewValue;
-        ++i;
+    const bool reloads = _batchHasReload;
+    _batchHasReload = false;
+    if (reloads) {
+        std::fill(_reloadMarks.begin(), _reloadMarks.end(), uint8_t{0});
+        for (const FnStatePatch& p : _fnPatchCaches)
+            if (p.FnIndex < 0 && p.Area >= 0 && static_cast<size_t>(p.Area) < _reloadMarks.size())
+                _reloadMarks[static_cast<size_t>(p.Area)] = 1;
     }
-    if (RenderGridManager) RenderGridManager->EndGridUpdate();
+    ISceneRenderGrid* const grid = RenderGridManager;
+    if (grid) grid->BeginGridUpdate();
+    // Kept patches are compacted in place, in their order. Locals hold the
+    // arrays: this runs over hundreds of patches a frame.
+    FnStatePatch* const patches = _fnPatchCaches.data();
+    const size_t count = _fnPatchCaches.size();
+    const Int2Range* const ranges = _areaFnRange.data();
+    const size_t areaCount = _areaFnRange.size();
+    FnState* const nodes = _fnodeStates.data();
+    int32_t* const versions = _areaVersions.data();
+    const int32_t version = _curVersion;
+    size_t kept = 0;
+    size_t lastArea = SIZE_MAX;
+    for (size_t i = 0; i < count; ++i) {
+        const FnStatePatch& p = patches[i];
+        // Patches come from scripts and stored data: one naming no node of the scene is dropped.
+        const size_t a = static_cast<size_t>(static_cast<uint32_t>(p.Area));
+        if (a >= areaCount || p.FnIndex >= ranges[a].y) [[unlikely]] {
+            LogDropped(p, true);
+            continue;
+        }
+        if (a != lastArea) [[unlikely]] {
+            lastArea = a;
+            if (versions[a] != version) {
+                versions[a] = version;
+                _updatedAreas.push_back(p.Area);
+            }
+        }
+        if (p.FnIndex < 0 || (reloads && _reloadMarks[a])) [[unlikely]]
+            continue;
+        FnState& node = nodes[static_cast<size_t>(ranges[a].x + p.FnIndex)];
+        if (node.Permission == static_cast<int64_t>(FnPermission::Lock)) [[unlikely]]
+            continue;
+        switch (p.Type) {
+            case FnPropertyType::State: node.State = p.NewValue; break;
+            case FnPropertyType::Style:
+                if (grid && !(p.NewValue != 0 && p.RGTag == 1 && !grid->IsFidInView(p.NewValue)))
+                    grid->OnStyleChange(p.Area, p.FnIndex, node.Style, p.NewValue, p.RGTag == 1);
+                node.Style = p.NewValue;
+                break;
+            case FnPropertyType::Obstacle: node.Obstacle = p.NewValue; break;
+            case FnPropertyType::Click: node.Click = p.NewValue; break;
+            case FnPropertyType::Animation: node.Animation = p.NewValue; break;
+            case FnPropertyType::AreaAbility: _areaAbilities[a] = p.NewValue; break;
+            case FnPropertyType::AreaState: _areaStates[a] = p.NewValue; break;
+            default:
+                if (!SceneDataWritable(p.Type)) [[unlikely]] {
+                    LogDropped(p, false);
+                    continue;
+                }
+                break;
+        }
+        if (kept != i) patches[kept] = p;
+        ++kept;
+    }
+    _fnPatchCaches.resize(kept);
+    if (grid) grid->EndGridUpdate();
     OnSceneUpdate(_updatedAreas);
     ++_nextVersion;
     return true;

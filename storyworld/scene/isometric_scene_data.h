@@ -82,6 +82,7 @@ public:
         if (_nextVersion != _curVersion) [[unlikely]]
             StartPatchBatch();
         _fnPatchCaches.push_back(patch);
+        _batchHasReload |= patch.FnIndex < 0;
         if (enableMutex && _world.slotMutex) ChangeToMutex(patch.NewValue, isPreview);
     }
     void ForceSetFnProperty(int32_t areaId, int32_t fn, FnPropertyType type, int64_t value) override;
@@ -114,7 +115,6 @@ public:
     int64_t SetAreaAbility(int32_t area, int64_t ability);
     // False for a locked node; Cover and values outside the enumeration throw.
     static bool SetFnProperty(FnState& state, FnPropertyType type, int64_t value);
-    static bool WriteFnProperty(FnState& state, FnPropertyType type, int64_t value);
 
     // Setting up
     void InitSceneFnState();
@@ -138,9 +138,8 @@ private:
     bool AreaUsable(int32_t areaId) const;
     void StartPatchBatch();
     void ChangeToMutex(int64_t fid, bool isPreview);
-    bool PatchInRange(const FnStatePatch& p) const;
     void OnSceneUpdate(std::span<const int32_t> updated);
-    void RemoveAt(size_t i);
+    static void LogDropped(const FnStatePatch& p, bool outside);
 
     IsometricSceneTable* _sceneTable;
     TaskFidGenerator* _taskFidGenerator;
@@ -160,6 +159,7 @@ private:
     // Reused by each batch so a warm frame allocates nothing.
     std::vector<int32_t> _updatedAreas;
     std::vector<uint8_t> _reloadMarks;
+    bool _batchHasReload = false;  // a patch of the open batch reloads its area
     int32_t _nextVersion = 1;
     int32_t _curVersion = 1;
     std::vector<ISceneDataResponse*> _sceneDataResponses;

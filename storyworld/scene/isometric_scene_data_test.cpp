@@ -166,7 +166,7 @@ TEST_F(SceneDataTest, LockedNodesAndReloadMarkersDropTheirPatches) {
     Queue(2, 2, FnPropertyType::Style, Style(2, 2, 1));
     data->Update();
     EXPECT_EQ(received.areas, (std::vector<int32_t>{1, 2}));
-    // Swap-back removal keeps no order: compare as a set.
+    // Only the one patch outside the locked node and the reloaded area is kept.
     ASSERT_EQ(received.patches.size(), 1u);
     EXPECT_EQ(received.patches[0].FnIndex, 0);
     EXPECT_EQ(received.patches[0].Area, 1);
@@ -177,14 +177,13 @@ TEST_F(SceneDataTest, LockedNodesAndReloadMarkersDropTheirPatches) {
     EXPECT_TRUE(grid.reports.empty());  // dropped patches never reach the grid
 }
 
-TEST_F(SceneDataTest, SurvivorsAfterSwapBackRemovalAreTheKeptSet) {
+TEST_F(SceneDataTest, SurvivorsKeepTheirQueueOrder) {
     data->SetFnPermission(1, 0, 1);
-    for (int32_t n : {0, 1, 0, 2, 0, 3}) Queue(1, n, FnPropertyType::Animation, 10 + n);
+    for (int32_t n : {0, 3, 0, 1, 0, 2}) Queue(1, n, FnPropertyType::Animation, 10 + n);
     data->Update();
     std::vector<int32_t> kept;
     for (const FnStatePatch& p : received.patches) kept.push_back(p.FnIndex);
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(kept, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(kept, (std::vector<int32_t>{3, 1, 2}));
 }
 
 TEST_F(SceneDataTest, GridHearsOfStylesUnlessTheyComeFromItsOwnViewOutOfSight) {

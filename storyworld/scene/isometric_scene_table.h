@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "storyworld/navigation/navigation_scene_table.h"
 #include "storyworld/render_grid/isometric_render_grid_table.h"
 #include "storyworld/scene/isometric_area_table.h"
 #include "storyworld/tasks/i_scene_table_batch_loading.h"
@@ -22,7 +23,8 @@ namespace storyworld {
 
 class NavigationMapManager;
 
-class IsometricSceneTable final : public ISceneTableBatchLoading {
+// Also what the navigation reads of the areas: their navigation data and the fids' obstacle maps.
+class IsometricSceneTable final : public ISceneTableBatchLoading, public INavigationSceneTable {
 public:
     static constexpr const char* AreaDefaultTable = "FurnitureID_W";
     static constexpr const char* AreaTableSuffix = "_c";
@@ -45,9 +47,24 @@ public:
     // Null for a negative area, one past the array, or an area without a table.
     const IsometricAreaTable* Item(int32_t areaId) const;
     IsometricAreaTable* Item(int32_t areaId);
-    int32_t Length() const { return static_cast<int32_t>(_areaTables.size()); }
+    int32_t Length() const override { return static_cast<int32_t>(_areaTables.size()); }
+    // INavigationSceneTable: only an area whose tables loaded counts.
+    bool HasAreaTable(int32_t areaIndex) const override {
+        const IsometricAreaTable* t = Item(areaIndex);
+        return t && t->Initialized;
+    }
+    const HomeDataBlob::HomeNavigationDataBlob* NavigationData(int32_t areaIndex) const override {
+        const IsometricAreaTable* t = Item(areaIndex);
+        return t ? t->NavigationDataTable() : nullptr;
+    }
+    std::span<const int64_t> FidToNavObs(int32_t areaIndex, int64_t fid) const override {
+        const IsometricAreaTable* t = Item(areaIndex);
+        return t ? t->SceneToObsMapRelation(fid) : std::span<const int64_t>{};
+    }
     bool Initialized() const { return _initialized; }
     int32_t WorldId() const { return _worldId; }
+    int32_t RoomId() const { return _roomId; }
+    bool IsBranchRoom() const { return _isBranchRoom; }
     NavigationMapManager* NavigationManager() const { return _navigationManager; }
     // Empty before ProcessTable.
     const IsometricRenderGridTable* RenderGridTable() const { return _renderGridTable.get(); }

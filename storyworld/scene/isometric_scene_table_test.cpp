@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/log_console.h"
+#include "storyworld/furniture/furniture_icon_table.h"
 #include "storyworld/navigation/navigation_map_manager.h"
+#include "storyworld/scene/id_generator.h"
 #include "storyworld/testing/config_tables.h"
 #include "storyworld/testing/scene_tables.h"
 #include "storyworld/testing/task_area_tables.h"
@@ -124,6 +126,69 @@ TEST_F(SceneTableTest, WorldsThatCannotLoad) {
     EXPECT_EQ(big.Item(0), nullptr);
     ASSERT_NE(big.Item(1), nullptr);
     EXPECT_TRUE(big.Item(1)->Initialized);
+}
+
+// The area's other tables come through the same batch and are read by id;
+// one that fails leaves its data out and the area usable.
+TEST_F(SceneTableTest, AnAreaReadsItsCoverNavigationAndIconTables) {
+    const int64_t f0 = U::CreateFid(2, 1, 1, 0, 1, 0), f1 = U::CreateFid(2, 1, 1, 2, 1, 0);
+    const std::string a = std::to_string(f0), b = std::to_string(f1);
+    testing::PutTable(folder, "AreaConfigTable", "Area/World2Full.bin",
+                      R"({"AreaID": 10201, "FurnitureLocation": "FIDConfig/Full", "Cover": "Cover/A01", "FidToCover": "Cover/F01",
+                           "Navigation": "Nav/A01", "FurnitureIcon": "Icon/A01"},
+                          {"AreaID": 10202, "FurnitureLocation": "FIDConfig/W02A03", "Cover": "Cover/Missing", "FurnitureIcon": "Icon/Missing"})");
+    testing::PutJson(folder, "RunTimeFIDSet", "FIDConfig/Full_c.bin",
+                     "{\"FidBase\":" + std::to_string(U::CreateFid(2, 1, 0, 0, 0, 0)) +
+                         R"(,"FnCount":3,"FidSet":[{"FNodeId":0},{"FNodeId":2}],"FidBytes":[{"PathBase":"Home/A01/Chair"},{}],
+                            "FidClickTypes":[{"Fid":)" + a + R"(},{"Fid":)" + b + R"(}],"FidCameraPoses":[{"Fid":)" + a + R"(},{"Fid":)" + b +
+                         R"(}],"FidToNavObses":[{"Fid":)" + a + R"(,"ObstaclemMapIDs":[]},{"Fid":)" + b +
+                         R"(,"ObstaclemMapIDs":[7,8]},{"Fid":)" + b + R"(,"ObstaclemMapIDs":[9]}]})");
+    testing::PutJson(folder, "RuntimeFidPair", "FIDConfig/Full_p.bin",
+                     R"({"FIdPairs":[{"Fid":)" + a + R"(,"FidIndex":0},{"Fid":)" + b + R"(,"FidIndex":1}]})");
+    testing::PutJson(folder, "HomeDataCoverListBlob", "Cover/A01.bin",
+                     R"({"CoverList":[{"CoverID":31,"SortingOrder":1},{"CoverID":32,"SortingOrder":2},{"CoverID":31,"SortingOrder":3}]})");
+    testing::PutJson(folder, "FIDToCoversListBlob", "Cover/F01.bin", R"({"FIDToCoversList":[{"FID":)" + b + R"(,"Covers":[31,32]}]})");
+    testing::PutJson(folder, "HomeNavigationDataBlob", "Nav/A01.bin", R"({"HomeObstacleMapDatas":[]})");
+    testing::PutJson(folder, "RunTimeFnInfo", "Icon/A01.bin", R"({"FnGroupInfos":[{"FNId":5,"FId":[)" + a + R"(]}]})");
+    auto t = Load(0, false, true, "Area/World2Full");
+
+    const IsometricAreaTable* a1 = t->Item(1);
+    ASSERT_TRUE(a1 && a1->Initialized);
+    ASSERT_NE(a1->GetCover(31), nullptr);
+    EXPECT_EQ(a1->GetCover(31)->SortingOrder(), 1);  // the first row of a repeated id stays
+    EXPECT_EQ(a1->GetCover(32)->SortingOrder(), 2);
+    EXPECT_EQ(a1->GetCover(33), nullptr);
+    ASSERT_NE(a1->GetFidToCovers(f1), nullptr);
+    EXPECT_EQ(a1->GetFidToCovers(f1)->Covers()->size(), 2u);
+    EXPECT_EQ(a1->GetFidToCovers(f0), nullptr);
+    EXPECT_NE(a1->NavigationDataTable(), nullptr);
+    // Only fids with obstacle maps are listed, the first entry of a fid kept.
+    EXPECT_TRUE(a1->SceneToObsMapRelation(f0).empty());
+    EXPECT_EQ(std::vector<int64_t>(a1->SceneToObsMapRelation(f1).begin(), a1->SceneToObsMapRelation(f1).end()),
+              (std::vector<int64_t>{7, 8}));
+    ASSERT_NE(a1->FnIconTable(), nullptr);
+    EXPECT_NE(a1->FnIconTable()->GetFnInfoHandle(5), nullptr);
+    // Asset locations: the row's path base and the suffix; none without a path, table or known fid.
+    EXPECT_EQ(IdGenerateHelper::GenerateSectionLocation(a1, f0), "Home/A01/Chair_section.bytes");
+    EXPECT_EQ(IdGenerateHelper::GenerateAssetLocation(a1, f0, ".prefab"), "Home/A01/Chair.prefab");
+    EXPECT_EQ(IdGenerateHelper::GenerateSectionLocation(a1, f1), std::nullopt);
+    EXPECT_EQ(IdGenerateHelper::GenerateSectionLocation(a1, f0 + 1), std::nullopt);
+    EXPECT_EQ(IdGenerateHelper::GenerateSectionLocation(nullptr, f0), std::nullopt);
+
+    const IsometricAreaTable* a2 = t->Item(2);
+    ASSERT_TRUE(a2 && a2->Initialized);
+    EXPECT_EQ(a2->GetCover(31), nullptr);
+    EXPECT_EQ(a2->FnIconTable(), nullptr);
+    EXPECT_EQ(a2->NavigationDataTable(), nullptr);
+    EXPECT_TRUE(log.Contains("Cover/Missing"));
+    // The navigation reads the same through the scene table.
+    const INavigationSceneTable& navTables = *t;
+    EXPECT_TRUE(navTables.HasAreaTable(1));
+    EXPECT_FALSE(navTables.HasAreaTable(5));
+    EXPECT_EQ(navTables.NavigationData(1), a1->NavigationDataTable());
+    EXPECT_EQ(navTables.FidToNavObs(1, f1).size(), 2u);
+    EXPECT_TRUE(navTables.FidToNavObs(9, f1).empty());
+    EXPECT_GT(a1->CalNativeSize(), a2->CalNativeSize());
 }
 
 }  // namespace scene_table_test
