@@ -66,6 +66,7 @@ public:
     void IncrementReferenceCount() { ++_refCount; }
     void DecrementReferenceCount() {
         if (_refCount > 0) --_refCount;
+        ++s_releases;
     }
     bool IsLifeValid() const { return _refCount > 0; }
     int RefCount() const { return _refCount; }
@@ -81,17 +82,22 @@ public:
         _cacheObj = nullptr;
         _bundleCRC = 0;
         _refCount = 0;
+        ++s_releases;
     }
     void OnReset4EnterObjectPool() { Clear(); }
     void Dispose() { Clear(); }
 
     static size_t PoolSpareCount();
+    // Counts every lowering or clearing of any count: the unload sweep looks
+    // again at the items it found in use once this moved.
+    static uint64_t Releases() { return s_releases; }
 
 private:
     IAssetCacheObject* _cacheObj = nullptr;
     uint32_t _bundleCRC = 0;
     int _refCount = 0;
     uint32_t generation_ = 1;
+    static inline uint64_t s_releases = 0;
 };
 
 using AssetHandle = AssetOperatorReference::Handle;
