@@ -2,6 +2,11 @@
 // open bundle (against a bare hash-map lookup), and the once-a-second sweep
 // over 5,000 items (against walking a plain vector of their states).
 //
+// Cached hit, median of 3: 54 ns with a shared_ptr in every handle (taken
+// by shared_from_this), 52 ns with a plain pointer and the generation (bare
+// map 3.5-4.1 ns). What is left is the catalog's name lookup (about 20 ns:
+// the string's hash and compare), the item's cache lookup and the kind check.
+//
 // Sweep, median of 3 (release, shared build machine): 107 us when it checked
 // every item; 5.6 ns once items found in use leave its list until they change
 // or some reference ends (plain walk 0.5-0.7 us).
