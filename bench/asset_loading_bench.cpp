@@ -1,6 +1,15 @@
 // The bundle runtime's hot paths: a read of an asset already cached in its
 // open bundle (against a bare hash-map lookup), and the once-a-second sweep
 // over 5,000 items (against walking a plain vector of their states).
+//
+// Cached hit, median of 3: 54 ns with a shared_ptr in every handle (taken
+// by shared_from_this), 52 ns with a plain pointer and the generation (bare
+// map 3.5-4.1 ns). What is left is the catalog's name lookup (about 20 ns:
+// the string's hash and compare), the item's cache lookup and the kind check.
+//
+// Sweep, median of 3 (release, shared build machine): 107 us when it checked
+// every item; 5.6 ns once items found in use leave its list until they change
+// or some reference ends (plain walk 0.5-0.7 us).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -91,7 +100,7 @@ void BM_SweepOver5000Items(benchmark::State& state) {
         loader.table[name] = {name, "h" + name, "", 0, false, 0, RES_PATH_TYPE::Persist};
         auto item = loader.mgr->GetResourceItemByBundleName(nullptr, name, -1);
         item->State = RES_ITEM_STATE::LOADED;
-        item->AddLifeRef(holder);  // in use: every sweep checks them all
+        item->AddLifeRef(holder);  // in use: the first sweep finds them so, the later ones skip them
     }
     engine::testing::gAllocations = 0;
     engine::testing::gCounting = true;

@@ -1,5 +1,11 @@
 // The loading queue's steady state (queue a batch, start it, finish it)
 // against the same flow over a std::deque; the queue should not allocate.
+//
+// Median of 3 (release, shared build machine), per round of 8:
+//   ordered map of waiting hashes: 362 ns (deque 40 ns, 9.0x)
+//   power-of-two open-addressed index: 320 ns (deque 40 ns, 8.0x)
+// What is left is the slot list's own walk: linking and unlinking through
+// block/slot locations, and the two virtual calls per request.
 #include <benchmark/benchmark.h>
 
 #include <deque>

@@ -1,6 +1,11 @@
 // Player archives: saving and loading 1,000 objects against building and
 // reading the same vectors with the bare generated FlatBuffers code, and the
 // pointer readers, which must allocate nothing.
+//
+// Load of 1,000 objects into a new table, median of 3 (release, shared build
+// machine): 555 us with a tracked native block per list (five per object),
+// 69 us with the lists of a load in one block per table; the bare read that
+// builds plain vectors takes 200-216 us.
 #include <benchmark/benchmark.h>
 
 #include <vector>

@@ -4,16 +4,20 @@
 
 #include "engine/component.h"
 #include "engine/game_object.h"
+#include "engine/object_deletions.h"
 #include "engine/world.h"
 
 namespace engine {
 namespace {
 std::atomic<int> g_nextInstanceId{1};
+std::atomic<uint64_t> g_objectDeletedCount{0};
 }
 
 Object::Object() : instanceId_(g_nextInstanceId.fetch_add(1)), life_(std::make_shared<char>(0)) {}
 
-Object::~Object() = default;
+Object::~Object() { g_objectDeletedCount.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t ObjectDeletedCount() { return g_objectDeletedCount.load(std::memory_order_relaxed); }
 
 void Object::Destroy(Object* obj) { detail::World::Get().RequestDestroy(obj); }
 

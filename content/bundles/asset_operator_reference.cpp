@@ -13,11 +13,12 @@ namespace {
 template <class T>
 class SharedPool {
 public:
-    explicit SharedPool(size_t initial) {
-        for (size_t i = 0; i < initial; ++i) spares_.push_back(std::make_shared<T>());
+    using Make = std::shared_ptr<T> (*)();
+    explicit SharedPool(size_t initial, Make make = [] { return std::make_shared<T>(); }) : make_(make) {
+        for (size_t i = 0; i < initial; ++i) spares_.push_back(make_());
     }
     std::shared_ptr<T> Get() {
-        if (spares_.empty()) return std::make_shared<T>();
+        if (spares_.empty()) return make_();
         auto r = std::move(spares_.back());
         spares_.pop_back();
         return r;
@@ -26,13 +27,15 @@ public:
     size_t size() const { return spares_.size(); }
 
 private:
+    Make make_;
     std::vector<std::shared_ptr<T>> spares_;
 };
 
 // The pools are never destroyed: owners torn down at exit still give their
 // references back.
 SharedPool<AssetOperatorReference>& RefPool() {
-    static auto* pool = new SharedPool<AssetOperatorReference>(64);
+    static auto* pool = new SharedPool<AssetOperatorReference>(
+        64, [] { return AssetOperatorReference::Pooled(new AssetOperatorReference); });
     return *pool;
 }
 SharedPool<AssetOperatorListReference>& ListPool() {
@@ -45,6 +48,18 @@ SharedPool<InstacnceOperatorReference>& InstancePool() {
 }
 
 }  // namespace
+
+std::shared_ptr<AssetOperatorReference> AssetOperatorReference::Pooled(AssetOperatorReference* reference) {
+    return std::shared_ptr<AssetOperatorReference>(reference, [](AssetOperatorReference* dropped) {
+        dropped->Clear();
+        ++dropped->generation_;
+        try {
+            RefPool().Put(Pooled(dropped));
+        } catch (...) {
+            // No room to pool it: it stays out of use, still never freed.
+        }
+    });
+}
 
 engine::Object* AssetOperatorReference::Handle::Result() const {
     AssetOperatorReference* r = get();
@@ -81,14 +96,14 @@ void AssetOperatorReference::Release(Handle& handle) {
         engine::LogConsole::Write(engine::LogType::Error,
                                   "AssetOperatorReference.Release: the reference was recycled; nothing released");
     }
-    handle.ref_.reset();
+    handle.ref_ = nullptr;
     handle.generation_ = 0;
 }
 
 AssetOperatorReference::Handle AssetOperatorReference::Acquire() {
     ++_refCount;
     Handle h;
-    h.ref_ = shared_from_this();
+    h.ref_ = this;
     h.generation_ = generation_;
     return h;
 }

@@ -31,10 +31,15 @@ public:
     class Handle {
     public:
         Handle() = default;
-        Handle(Handle&& o) noexcept : ref_(std::move(o.ref_)), generation_(o.generation_) { o.generation_ = 0; }
+        Handle(Handle&& o) noexcept : ref_(o.ref_), generation_(o.generation_) {
+            o.ref_ = nullptr;
+            o.generation_ = 0;
+        }
         Handle& operator=(Handle&& o) noexcept {
-            ref_ = std::move(o.ref_);
+            if (this == &o) return *this;
+            ref_ = o.ref_;
             generation_ = o.generation_;
+            o.ref_ = nullptr;
             o.generation_ = 0;
             return *this;
         }
@@ -44,7 +49,7 @@ public:
         explicit operator bool() const { return valid(); }
         // The reference still stands for the asset this handle was given for.
         bool valid() const { return ref_ && ref_->generation_ == generation_; }
-        AssetOperatorReference* get() const { return valid() ? ref_.get() : nullptr; }
+        AssetOperatorReference* get() const { return valid() ? ref_ : nullptr; }
         AssetOperatorReference* operator->() const { return get(); }
         // The held object (the asset, or the sheet itself), or null when stale.
         engine::Object* Result() const;
@@ -52,7 +57,9 @@ public:
 
     private:
         friend class AssetOperatorReference;
-        std::shared_ptr<AssetOperatorReference> ref_;
+        // References are never freed (a dropped one turns stale and goes back
+        // to the pool), so a plain pointer with the generation is enough.
+        AssetOperatorReference* ref_ = nullptr;
         uint32_t generation_ = 0;
     };
 
@@ -66,6 +73,7 @@ public:
     void IncrementReferenceCount() { ++_refCount; }
     void DecrementReferenceCount() {
         if (_refCount > 0) --_refCount;
+        ++s_releases;
     }
     bool IsLifeValid() const { return _refCount > 0; }
     int RefCount() const { return _refCount; }
@@ -81,17 +89,25 @@ public:
         _cacheObj = nullptr;
         _bundleCRC = 0;
         _refCount = 0;
+        ++s_releases;
     }
     void OnReset4EnterObjectPool() { Clear(); }
     void Dispose() { Clear(); }
 
     static size_t PoolSpareCount();
+    // Wraps a reference for the pool: when its last owner lets go, it is
+    // cleared, turns its handles stale and goes back, never deleted.
+    static std::shared_ptr<AssetOperatorReference> Pooled(AssetOperatorReference* reference);
+    // Counts every lowering or clearing of any count: the unload sweep looks
+    // again at the items it found in use once this moved.
+    static uint64_t Releases() { return s_releases; }
 
 private:
     IAssetCacheObject* _cacheObj = nullptr;
     uint32_t _bundleCRC = 0;
     int _refCount = 0;
     uint32_t generation_ = 1;
+    static inline uint64_t s_releases = 0;
 };
 
 using AssetHandle = AssetOperatorReference::Handle;

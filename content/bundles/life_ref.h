@@ -4,6 +4,8 @@
 // removed it; any other object (an item, a queue, the loader) counts while
 // its life token lives. Holding one never keeps the target alive.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -34,10 +36,20 @@ public:
     // The identity its life references carry.
     const void* LifeIdentity() const { return this; }
     // Ends the object's standing as a life reference (as if it were reclaimed).
-    void ExpireLifeToken() { token_ = std::make_shared<int>(0); }
+    void ExpireLifeToken() { token_ = NewToken(); }
+    // Counts the tokens that ended: the unload sweep looks again at the items
+    // it found in use once this moved.
+    static uint64_t Ends() { return s_ends.load(std::memory_order_relaxed); }
 
 private:
-    std::shared_ptr<const void> token_ = std::make_shared<int>(0);
+    static inline const char s_tokenTarget = 0;
+    static inline std::atomic<uint64_t> s_ends{0};
+    // The token points at a shared constant; its end is what counts.
+    static std::shared_ptr<const void> NewToken() {
+        return std::shared_ptr<const void>(&s_tokenTarget,
+                                           [](const void*) { s_ends.fetch_add(1, std::memory_order_relaxed); });
+    }
+    std::shared_ptr<const void> token_ = NewToken();
 };
 
 class IAddLifeRef {

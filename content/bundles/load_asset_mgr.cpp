@@ -25,7 +25,13 @@ const std::vector<std::string>& EmptyList() {
 }  // namespace
 
 LoadAssetMgr::LoadAssetMgr() { m_willUnloadItems.reserve(64); }
-LoadAssetMgr::~LoadAssetMgr() = default;
+LoadAssetMgr::~LoadAssetMgr() { ClearResourceItems(); }
+
+void LoadAssetMgr::ClearResourceItems() {
+    for (auto& [name, item] : m_resourceItems) item->LeaveSweep();
+    m_sweepItems.clear();
+    m_resourceItems.clear();
+}
 
 LoadAssetMgr* LoadAssetMgr::Instance() {
     if (LoadAssetMgr* live = m_instance.get(); live && !live->destroyRequested()) return live;
@@ -68,7 +74,7 @@ void LoadAssetMgr::InitMgr(const std::string& catalogPath) {
     }
     if (!AB_MODE) {
         m_bundlesManifestCache.clear();
-        m_resourceItems.clear();
+        ClearResourceItems();
     }
     InitAssetCatalog(catalogPath);
 }
@@ -129,7 +135,10 @@ ResourceItemPtr LoadAssetMgr::GetResourceItemByBundleName(const LifeRef* lifeRef
         item = it->second;
     } else {
         item = CreateResourceItem(bundleName, resourceIndex);
-        if (item) m_resourceItems.emplace(bundleName, item);
+        if (item) {
+            m_resourceItems.emplace(bundleName, item);
+            item->JoinSweep(&m_sweepItems, ++m_sweepJoined);
+        }
     }
     if (lifeRef && AB_MODE && item) item->AddLifeRef(*lifeRef);
     return item;
@@ -247,12 +256,36 @@ void LoadAssetMgr::UnloadBundleOnly(const std::string& bundleName, bool isForce)
     if (auto item = GetResourceItemByBundleName(nullptr, bundleName, -1)) item->UnloadBundleOnly(isForce);
 }
 
+void LoadAssetMgr::SweepItem(ResourceItem& item) {
+    // Taken off the list before the walk: an item in use stays off until it
+    // changes or a reference ends; an unused one goes back on, as it moves on
+    // towards its unload.
+    const bool inUse = item.Check();
+    if (!inUse && item.State != RES_ITEM_STATE::UNLOADED) item.TouchSweep();
+    if (inUse || item.State != RES_ITEM_STATE::WILL_UNLOAD) return;
+    auto known = std::find_if(m_willUnloadItems.begin(), m_willUnloadItems.end(),
+                              [&item](const ResourceItemPtr& p) { return p.get() == &item; });
+    if (known != m_willUnloadItems.end()) return;
+    m_willUnloadItems.push_back(item.shared_from_this());
+    m_unloadItemSorted = false;
+}
+
 void LoadAssetMgr::LoopCheck() {
-    for (auto& [name, item] : m_resourceItems) {
-        if (item->Check() || item->State != RES_ITEM_STATE::WILL_UNLOAD) continue;
-        if (std::find(m_willUnloadItems.begin(), m_willUnloadItems.end(), item) != m_willUnloadItems.end()) continue;
-        m_willUnloadItems.push_back(item);
-        m_unloadItemSorted = false;
+    const uint64_t epoch = ResourceItem::UseEpoch();
+    if (epoch != m_sweepEpoch) {
+        // Some reference somewhere may have ended: every item is looked at.
+        m_sweepEpoch = epoch;
+        for (ResourceItem* item : m_sweepItems) item->TakeOffSweepList();
+        m_sweepItems.clear();
+        for (auto& [name, item] : m_resourceItems) SweepItem(*item);
+    } else if (!m_sweepItems.empty()) {
+        // In the order of the full walk (the order the items were made in).
+        m_sweepWalk.swap(m_sweepItems);
+        std::sort(m_sweepWalk.begin(), m_sweepWalk.end(),
+                  [](const ResourceItem* a, const ResourceItem* b) { return a->SweepOrder() < b->SweepOrder(); });
+        for (ResourceItem* item : m_sweepWalk) item->TakeOffSweepList();
+        for (ResourceItem* item : m_sweepWalk) SweepItem(*item);
+        m_sweepWalk.clear();
     }
     if (m_willUnloadItems.empty()) return;
     if (m_willUnloadItems.size() > 1 && !m_unloadItemSorted) {
@@ -290,7 +323,7 @@ void LoadAssetMgr::ClearCache() {
         item->Dispose();
     }
     m_bundlesManifestCache.clear();
-    m_resourceItems.clear();
+    ClearResourceItems();
 }
 
 LoadAssetMgr::DownloadDLCDelegate LoadAssetMgr::ContentAddressDownload(std::string address, long connectTimeoutMs,

@@ -192,6 +192,14 @@ private:
     std::unordered_map<std::string, std::vector<std::string>> m_bundlesManifestCache;
     tsl::ordered_map<std::string, ResourceItemPtr> m_resourceItems;
     std::vector<ResourceItemPtr> m_willUnloadItems;
+    // Items the sweep must look at (see ResourceItem::JoinSweep), and the
+    // reference epoch of its last full walk.
+    std::vector<ResourceItem*> m_sweepItems;
+    std::vector<ResourceItem*> m_sweepWalk;
+    uint64_t m_sweepEpoch = ~uint64_t{0};
+    uint64_t m_sweepJoined = 0;
+    void SweepItem(ResourceItem& item);
+    void ClearResourceItems();
     bool m_unloadItemSorted = false;
     int m_requestSeedIndex = 0;
     double m_nextLoopCheck = 0;

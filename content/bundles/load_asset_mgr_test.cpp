@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "content/bundles/testing/loader_fixture.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
@@ -174,6 +177,72 @@ TEST_F(LoadAssetMgrTest, TwoThousandPendingUnloadNewestFirstInTwoSweeps) {
     mgr_->LoopCheck();
     EXPECT_EQ(mgr_->PendingUnloadCount(), 0u);
     for (auto& i : items) EXPECT_EQ(i->State, S::UNLOADED);
+}
+
+// The sweep leaves items it found in use alone until something could have
+// changed that; every way an item stops being in use must still unload it.
+TEST_F(LoadAssetMgrTest, SweepUnloadsAnItemOnceItsLastUseEnds) {
+    struct Case {
+        const char* way;
+        // Puts the item in use, and returns what ends that use.
+        std::function<std::function<void()>(ResourceItem&)> hold;
+    };
+    const Case cases[] = {
+        {"holder removed",
+         [](ResourceItem& item) -> std::function<void()> {
+             auto* holder = engine::GameObject::Create("holder");
+             item.AddLifeRef(holder);
+             return [holder] { engine::Object::DestroyImmediate(holder); };
+         }},
+        {"reference removed",
+         [](ResourceItem& item) -> std::function<void()> {
+             auto token = std::make_shared<LifeToken>();
+             item.AddLifeRef(token->AsLifeRef());
+             return [&item, token] { item.RemoveLifeRef(token->LifeIdentity()); };
+         }},
+        {"token expired",
+         [](ResourceItem& item) -> std::function<void()> {
+             auto token = std::make_shared<LifeToken>();
+             item.AddLifeRef(token->AsLifeRef());
+             return [token] { token->ExpireLifeToken(); };
+         }},
+        {"token gone",
+         [](ResourceItem& item) -> std::function<void()> {
+             auto token = std::make_shared<LifeToken>();
+             item.AddLifeRef(token->AsLifeRef());
+             return [token]() mutable { token.reset(); };
+         }},
+        {"asset released",
+         [this](ResourceItem& item) -> std::function<void()> {
+             auto handle = std::make_shared<AssetHandle>();
+             item.LoadAsync(kTex, AssetKind::Texture, [handle](engine::Object*, AssetHandle h) { *handle = std::move(h); },
+                            false, nullptr);
+             EXPECT_TRUE(RunUntil([&] { return static_cast<bool>(*handle); }));
+             return [handle] { AssetOperatorReference::Release(*handle); };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        AddBoth();
+        auto item = Item("10");
+        item->LoadItemSync(nullptr);
+        ASSERT_EQ(item->State, S::LOADED);
+        auto release = c.hold(*item);
+        for (int i = 0; i < 3; ++i) mgr_->LoopCheck();
+        EXPECT_EQ(item->State, S::LOADED);
+        // An unrelated item coming and going in between changes nothing.
+        auto other = LoadedItems(1);
+        mgr_->LoopCheck();
+        EXPECT_EQ(item->State, S::LOADED);
+
+        release();
+        mgr_->LoopCheck();
+        EXPECT_EQ(item->State, S::UNUSED);
+        mgr_->LoopCheck();
+        EXPECT_EQ(item->State, S::UNLOADED);
+        EXPECT_FALSE(item->Bundle());
+        mgr_->ClearCache();
+    }
 }
 
 TEST_F(LoadAssetMgrTest, ImmediateUnloadRequestIdsAndLookups) {

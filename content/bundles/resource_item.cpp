@@ -13,6 +13,7 @@
 #include "engine/game_object.h"
 #include "engine/instantiate.h"
 #include "engine/log_console.h"
+#include "engine/object_deletions.h"
 #include "runtime/core/xor_encryption.h"
 #include "runtime/logging/zb_debug.h"
 
@@ -90,6 +91,7 @@ ResourceItem::ResourceItem(RES_ITEM_DATA data, AssetCatalog* assetCatalog)
 }
 
 ResourceItem::~ResourceItem() {
+    LeaveSweep();
     for (auto& [crc, m] : m_MaterialInstances) m->Dispose();
     for (auto& [crc, s] : m_spriteSheets) s->Dispose();
     for (auto& [crc, c] : m_cacheBundleAssets) c->Dispose();
@@ -101,6 +103,7 @@ void ResourceItem::AddLifeRef(const LifeRef& lifeRef) {
     m_lifeRefs.push_back(lifeRef);
     ++m_lifeRefIdentities[lifeRef.identity()];
     if (IsOpenState(State)) State = RES_ITEM_STATE::LOADED;
+    TouchSweep();
 }
 
 template <class Drop>
@@ -124,6 +127,7 @@ void ResourceItem::purgeDeadLifeRefs() {
 }
 
 void ResourceItem::RemoveLifeRef(const void* obj) {
+    TouchSweep();
     // The most recent live reference of obj goes, and the dead ones after it.
     // Without one, only the dead are swept, and only once the list has
     // doubled since the last sweep: a holder that never registered (a load
@@ -234,6 +238,7 @@ bool ResourceItem::Check() {
 }
 
 void ResourceItem::MarkUnused() {
+    TouchSweep();
     if (State == RES_ITEM_STATE::LOADED)
         State = RES_ITEM_STATE::UNUSED;
     else if (State == RES_ITEM_STATE::UNUSED)
@@ -241,7 +246,10 @@ void ResourceItem::MarkUnused() {
 }
 
 void ResourceItem::UnusedResumeLoaded() {
-    if (State == RES_ITEM_STATE::UNUSED || State == RES_ITEM_STATE::WILL_UNLOAD) State = RES_ITEM_STATE::LOADED;
+    if (State == RES_ITEM_STATE::UNUSED || State == RES_ITEM_STATE::WILL_UNLOAD) {
+        State = RES_ITEM_STATE::LOADED;
+        TouchSweep();
+    }
 }
 
 void ResourceItem::Unload(bool isForce) {
@@ -287,6 +295,7 @@ void ResourceItem::Clear() {
     State = RES_ITEM_STATE::UNLOADED;
     m_lifeRefs.clear();
     m_lifeRefIdentities.clear();
+    TouchSweep();
 }
 
 void ResourceItem::MarkID() {
@@ -295,6 +304,33 @@ void ResourceItem::MarkID() {
 }
 
 void ResourceItem::ResetID() { m_idSeed = 0; }
+
+void ResourceItem::JoinSweep(std::vector<ResourceItem*>* list, uint64_t order) {
+    LeaveSweep();
+    m_sweepList = list;
+    m_sweepOrder = order;
+    TouchSweep();
+}
+
+void ResourceItem::LeaveSweep() {
+    if (m_sweepList && m_sweepQueued) {
+        auto it = std::find(m_sweepList->begin(), m_sweepList->end(), this);
+        if (it != m_sweepList->end()) m_sweepList->erase(it);
+    }
+    m_sweepList = nullptr;
+    m_sweepQueued = false;
+}
+
+void ResourceItem::TouchSweep() {
+    if (!m_sweepList || m_sweepQueued) return;
+    m_sweepQueued = true;
+    m_sweepList->push_back(this);
+}
+
+uint64_t ResourceItem::UseEpoch() {
+    // Each count only grows, so the sum moves whenever one of them does.
+    return engine::ObjectDeletedCount() + LifeToken::Ends() + AssetOperatorReference::Releases();
+}
 
 // ---- opening ----
 
@@ -325,6 +361,7 @@ void ResourceItem::LoadItemFinish() {
         return;
     }
     State = RES_ITEM_STATE::LOADED;
+    TouchSweep();
     TriggerFinishedEvent();
 }
 
@@ -389,6 +426,7 @@ void ResourceItem::LoadItemSync(FinishedCallback onReadFinished) {
     }
     Moment("[Asset Load] Load AssetBundle Sync Start bundleCRC: " + std::to_string(m_bundleCRC));
     State = RES_ITEM_STATE::LOADING;
+    TouchSweep();
     ++m_loadTimes;
     if (Data.resPathType == RES_PATH_TYPE::PAD) {
         // Bundles of an install-time pack are not opened here: a failed open.
@@ -425,6 +463,7 @@ void ResourceItem::LoadItemCallBack(FinishedCallback onLoadFinished, const std::
     }
     Moment("[Asset Load] Load AssetBundle Callback Start bundleCRC:" + std::to_string(m_bundleCRC) + " " + assetName + " ");
     State = RES_ITEM_STATE::LOADING;
+    TouchSweep();
     ++m_loadTimes;
     m_loadAssetName = assetName;
     if (Data.resPathType == RES_PATH_TYPE::PAD) {
@@ -567,6 +606,7 @@ void ResourceItem::LoadItemAsync(FinishedCallback onLoadFinished, const std::str
     }
     Moment("[Asset Load] Load AssetBundle Async Start bundleCRC:" + std::to_string(m_bundleCRC) + " asset:" + assetName);
     State = RES_ITEM_STATE::LOADING;
+    TouchSweep();
     ++m_loadTimes;
     m_loadAssetName = assetName;
     if (Data.resPathType == RES_PATH_TYPE::PAD) {
@@ -618,6 +658,7 @@ SpriteSheet* ResourceItem::LoadSpriteSheetSync(uint32_t assetCRC, const std::str
     sheet->Init(sprites);
     SpriteSheet* raw = sheet.get();
     m_spriteSheets[assetCRC] = std::move(sheet);
+    TouchSweep();
     return raw;
 }
 
@@ -724,6 +765,7 @@ void ResourceItem::LoadSpriteSheetAsync(const std::string& assetName, SheetCallb
             auto sheet = std::make_unique<SpriteSheet>(crc);
             sheet->Init(picked);
             if (sheet->SpriteCount() > 0) self->m_spriteSheets[crc] = std::move(sheet);
+            self->TouchSweep();
         }
         finish(std::move(deps));
     });
@@ -784,6 +826,7 @@ engine::Object* ResourceItem::CachedSpriteAtlas(const std::string& assetName) co
 
 void ResourceItem::EndReading() {
     if (m_readingCount > 0) --m_readingCount;
+    TouchSweep();
 }
 
 }  // namespace AssetBundleMgr

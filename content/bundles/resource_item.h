@@ -91,9 +91,23 @@ public:
     void Unload(bool isForce);
     void UnloadBundleOnly(bool isForce);
     void Clear();
-    void Dispose() { m_dispose = true; }
+    void Dispose() {
+        m_dispose = true;
+        TouchSweep();
+    }
     void MarkID();
     static void ResetID();
+
+    // The unload sweep looks only at the items on its list: an item found in
+    // use leaves it, and goes back on when something of its own changes or
+    // when any reference anywhere may have ended (UseEpoch moved).
+    void JoinSweep(std::vector<ResourceItem*>* list, uint64_t order);
+    void LeaveSweep();
+    void TouchSweep();
+    bool OnSweepList() const { return m_sweepQueued; }
+    void TakeOffSweepList() { m_sweepQueued = false; }
+    uint64_t SweepOrder() const { return m_sweepOrder; }
+    static uint64_t UseEpoch();
 
     // Opening the bundle.
     void LoadItemSync(FinishedCallback onReadFinished);
@@ -195,6 +209,9 @@ private:
     std::shared_ptr<engine::Stream> m_stream;
     int m_id = 0;
     std::string m_loadAssetName;
+    std::vector<ResourceItem*>* m_sweepList = nullptr;
+    uint64_t m_sweepOrder = 0;
+    bool m_sweepQueued = false;
     static inline int m_idSeed = 0;
 };
 

@@ -219,6 +219,33 @@ TEST_F(ResourceItemTest, UnloadBundleOnlyKeepsSheetsAndMaterialsAndReturnsRefere
     AssetOperatorReference::DestroyOperatorReference(recycled);
 }
 
+// A reference whose last owner lets it go without giving it back is not
+// freed under its handles: they turn stale, and the reference is pooled again.
+TEST(AssetOperatorReferenceTest, ADroppedReferenceTurnsItsHandlesStale) {
+    auto ref = AssetOperatorReference::CreateOperatorReference(7, nullptr);
+    AssetHandle held = ref->Acquire();
+    AssetHandle moved = ref->Acquire();
+    AssetHandle second = std::move(moved);
+    EXPECT_FALSE(moved.valid());
+    EXPECT_EQ(held.get(), ref.get());
+    EXPECT_EQ(ref->RefCount(), 2);
+    const size_t spares = AssetOperatorReference::PoolSpareCount();
+    ref.reset();
+    EXPECT_EQ(AssetOperatorReference::PoolSpareCount(), spares + 1);
+    EXPECT_FALSE(held.valid());
+    EXPECT_EQ(held.get(), nullptr);
+    EXPECT_EQ(held.Result(), nullptr);
+    // Taken again from the pool: the old handles cannot lower its new count.
+    auto again = AssetOperatorReference::CreateOperatorReference(8, nullptr);
+    AssetHandle fresh = again->Acquire();
+    AssetOperatorReference::Release(held);
+    AssetOperatorReference::Release(second);
+    EXPECT_EQ(again->RefCount(), 1);
+    AssetOperatorReference::Release(fresh);
+    EXPECT_EQ(again->RefCount(), 0);
+    AssetOperatorReference::DestroyOperatorReference(again);
+}
+
 TEST_F(ResourceItemTest, TwoReadsInOneFrameShareOneEngineRead) {
     auto item = Open10();
     std::vector<AssetOperatorReference*> refs;

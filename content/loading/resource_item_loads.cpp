@@ -61,6 +61,7 @@ ResItemCacheObj* ResourceItem::NewCacheEntry(uint32_t assetCRC) {
     entry->OnReleaseAsset([this](uint32_t crc, engine::Object* asset) { return OnReleaseAsset(crc, asset); });
     ResItemCacheObj* raw = entry.get();
     m_cacheBundleAssets[assetCRC] = std::move(entry);
+    TouchSweep();
     return raw;
 }
 

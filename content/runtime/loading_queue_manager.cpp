@@ -59,6 +59,62 @@ void LoadingQueueBlockFactory::Recover(std::unique_ptr<LoadingQueueBlock> block,
     }
 }
 
+LoadingQueueIndex::LoadingQueueIndex(size_t capacity) {
+    size_t cells = 16;
+    while (cells < 2 * capacity) cells *= 2;
+    _cells.assign(cells, LoadingQueueLocation::Invalid());
+    _mask = cells - 1;
+    _shift = 32;
+    for (size_t c = cells; c > 1; c >>= 1) --_shift;
+}
+
+const LoadingQueueLocation* LoadingQueueIndex::Find(int32_t hash) const {
+    for (size_t i = Home(hash);; i = (i + 1) & _mask) {
+        const LoadingQueueLocation& c = _cells[i];
+        if (!c.valid()) return nullptr;
+        if (c.Hash == hash) return &c;
+    }
+}
+
+void LoadingQueueIndex::Insert(const LoadingQueueLocation& l) {
+    if (2 * (_count + 1) > _cells.size()) Grow();
+    size_t i = Home(l.Hash);
+    while (_cells[i].valid()) i = (i + 1) & _mask;
+    _cells[i] = l;
+    ++_count;
+}
+
+bool LoadingQueueIndex::Erase(int32_t hash) {
+    size_t i = Home(hash);
+    for (;; i = (i + 1) & _mask) {
+        if (!_cells[i].valid()) return false;
+        if (_cells[i].Hash == hash) break;
+    }
+    // Backward shift: later cells of the run move up into the hole when
+    // their home does not lie between the hole and them.
+    for (size_t j = (i + 1) & _mask;; j = (j + 1) & _mask) {
+        if (!_cells[j].valid()) break;
+        const size_t home = Home(_cells[j].Hash);
+        if (((j - home) & _mask) >= ((j - i) & _mask)) {
+            _cells[i] = _cells[j];
+            i = j;
+        }
+    }
+    _cells[i] = LoadingQueueLocation::Invalid();
+    --_count;
+    return true;
+}
+
+void LoadingQueueIndex::Grow() {
+    std::vector<LoadingQueueLocation> old(2 * _cells.size(), LoadingQueueLocation::Invalid());
+    old.swap(_cells);
+    _mask = _cells.size() - 1;
+    --_shift;
+    _count = 0;
+    for (const LoadingQueueLocation& c : old)
+        if (c.valid()) Insert(c);
+}
+
 void LoadingAsyncQueue::Link(const LoadingQueueLocation& l, InsertMode mode) {
     LoadingQueueObject& o = At(l);
     if (!_beginNode.valid()) {
@@ -108,9 +164,7 @@ void LoadingAsyncQueue::Request(const ProvideHandlePtr& handle, ILoadingOperator
             return;
         }
     }
-    // One lookup both checks and claims the hash; the location is filled in below.
-    auto [entry, fresh] = _queueMap.try_emplace(handle->hash, LoadingQueueLocation::Invalid());
-    if (!fresh) {
+    if (_queueMap.Find(handle->hash)) {
         // Two waiting requests cannot share a hash: serve this one now rather than lose it.
         Debug::LogError("LoadingQueue: request " + handle->internalId + " is waiting already, served at once");
         op->Provide(handle);
@@ -123,22 +177,22 @@ void LoadingAsyncQueue::Request(const ProvideHandlePtr& handle, ILoadingOperator
             break;
         }
     if (block == nullptr) {
-        try {
-            _blocks.push_back(_factory.Get(static_cast<int32_t>(_blocks.size())));
-        } catch (...) {
-            _queueMap.unordered_erase(handle->hash);  // no slot: the hash is not waiting
-            throw;
-        }
+        _blocks.push_back(_factory.Get(static_cast<int32_t>(_blocks.size())));
         block = _blocks.back().get();
     }
     const int32_t slot = block->Alloc();
     const LoadingQueueLocation l{handle->hash, block->index(), slot};
+    try {
+        _queueMap.Insert(l);
+    } catch (...) {
+        block->Free(slot);  // no room to index it: the request is not waiting
+        throw;
+    }
     LoadingQueueObject& o = (*block)[slot];
     o.handle = handle;
     o._operator = op;
     o._selfLocation = l;
     Link(l, mode);
-    entry.value() = l;
 }
 
 void LoadingAsyncQueue::Update() {
@@ -157,7 +211,7 @@ void LoadingAsyncQueue::Update() {
         for (int32_t n = 0; n < batch && _beginNode.valid(); ++n) {
             const LoadingQueueLocation l = _beginNode;
             Unlink(l);
-            _queueMap.unordered_erase(l.Hash);
+            _queueMap.Erase(l.Hash);
             _workings.push_back(Pop(l));
         }
         _tmpBatchCount = -1;
@@ -166,26 +220,26 @@ void LoadingAsyncQueue::Update() {
         auto block = std::move(_blocks.back());
         _blocks.pop_back();
         _factory.Recover(std::move(block), [this](LoadingQueueObject& o) {
-            _queueMap.unordered_erase(o._selfLocation.Hash);
+            _queueMap.Erase(o._selfLocation.Hash);
             o._operator->Cancel(o.handle);
         });
     }
 }
 
 void LoadingAsyncQueue::AdjustPriority(int32_t hash, InsertMode mode) {
-    auto it = _queueMap.find(hash);
-    if (it == _queueMap.end()) return;
-    const LoadingQueueLocation l = it->second;
+    const LoadingQueueLocation* found = _queueMap.Find(hash);
+    if (!found) return;
+    const LoadingQueueLocation l = *found;
     if ((mode == InsertMode::HEAD && _beginNode == l) || (mode == InsertMode::TAIL && _endNode == l)) return;
     Unlink(l);
     Link(l, mode);
 }
 
 void LoadingAsyncQueue::Cancel(int32_t hash) {
-    auto it = _queueMap.find(hash);
-    if (it == _queueMap.end()) return;
-    const LoadingQueueLocation l = it->second;
-    _queueMap.unordered_erase(it);
+    const LoadingQueueLocation* found = _queueMap.Find(hash);
+    if (!found) return;
+    const LoadingQueueLocation l = *found;
+    _queueMap.Erase(hash);
     Unlink(l);
     LoadingQueueObject& o = At(l);
     ProvideHandlePtr handle = std::move(o.handle);
@@ -197,10 +251,9 @@ void LoadingAsyncQueue::Cancel(int32_t hash) {
 void LoadingAsyncQueue::LoadingNow(const ProvideHandlePtr& handle, bool sync) {
     if (!handle) return;
     for (const auto& dep : handle->dependencies) LoadingNow(dep, sync);
-    auto it = _queueMap.find(handle->hash);
-    if (it != _queueMap.end()) {
-        const LoadingQueueLocation l = it->second;
-        _queueMap.unordered_erase(it);
+    if (const LoadingQueueLocation* found = _queueMap.Find(handle->hash)) {
+        const LoadingQueueLocation l = *found;
+        _queueMap.Erase(handle->hash);
         Unlink(l);
         if (sync) handle->syncMode = LoadingSyncMode::SYNC;
         Debug::Log(" loadingNow assets:" + handle->internalId + " ");

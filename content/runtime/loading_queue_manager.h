@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <tsl/ordered_map.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -96,10 +95,34 @@ private:
     std::vector<int> _freeTimes;
 };
 
+// The waiting requests' slots by hash: open addressing over power-of-two
+// tables, so a lookup is a multiply, a shift and a short probe (no division,
+// no node). It grows by doubling when half full and never shrinks.
+class LoadingQueueIndex {
+public:
+    explicit LoadingQueueIndex(size_t capacity);
+    size_t Count() const { return _count; }
+    // The slot of a waiting hash, or null.
+    const LoadingQueueLocation* Find(int32_t hash) const;
+    // Adds a hash not present.
+    void Insert(const LoadingQueueLocation& l);
+    bool Erase(int32_t hash);
+
+private:
+    size_t Home(int32_t hash) const {
+        return static_cast<size_t>((static_cast<uint32_t>(hash) * 0x9E3779B1u) >> _shift);
+    }
+    void Grow();
+    // A free cell has BlockIndex -1; Hash is the key.
+    std::vector<LoadingQueueLocation> _cells;
+    size_t _mask = 0;
+    int _shift = 0;
+    size_t _count = 0;
+};
+
 class LoadingAsyncQueue {
 public:
-    explicit LoadingAsyncQueue(int32_t batchCount) : _batchCount(batchCount < 1 ? 1 : batchCount) {
-        _queueMap.reserve(1024);
+    explicit LoadingAsyncQueue(int32_t batchCount) : _queueMap(1024), _batchCount(batchCount < 1 ? 1 : batchCount) {
         _workings.reserve(64);
     }
     void Request(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode);
@@ -109,7 +132,7 @@ public:
     void LoadingNow(const ProvideHandlePtr& handle, bool sync);
     void SetTmpBatchCount(int32_t n) { _tmpBatchCount = n; }
 
-    size_t WaitingCount() const { return _queueMap.size(); }
+    size_t WaitingCount() const { return _queueMap.Count(); }
     size_t WorkingCount() const { return _workings.size(); }
     size_t BlockCount() const { return _blocks.size(); }
     size_t CachedBlockCount() const { return _factory.CachedCount(); }
@@ -121,11 +144,8 @@ private:
     // Runs the slot's Provide, frees the slot and gives the operator.
     ILoadingOperator* Pop(const LoadingQueueLocation& l);
 
-    // Flat storage: after its reserve, entering and leaving allocates nothing.
-    using QueueMap = tsl::ordered_map<int32_t, LoadingQueueLocation, std::hash<int32_t>, std::equal_to<int32_t>,
-                                      std::allocator<std::pair<int32_t, LoadingQueueLocation>>,
-                                      std::vector<std::pair<int32_t, LoadingQueueLocation>>>;
-    QueueMap _queueMap;
+    // Flat storage: below its first size, entering and leaving allocates nothing.
+    LoadingQueueIndex _queueMap;
     LoadingQueueLocation _beginNode = LoadingQueueLocation::Invalid();
     LoadingQueueLocation _endNode = LoadingQueueLocation::Invalid();
     std::vector<std::unique_ptr<LoadingQueueBlock>> _blocks;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <unordered_map>
 #include <vector>
 
 namespace AssetBundleMgr {
@@ -134,6 +136,66 @@ TEST_F(LoadingQueue, The513thRequestOpensASecondBlockAndEmptyBlocksGoBack) {
     big.ReqLoadingOperation(Handle(1000), &extra, InsertMode::TAIL, LoadingSyncMode::ASYNC);
     EXPECT_EQ(big.asyncQueue().BlockCount(), 1u);
     EXPECT_EQ(big.asyncQueue().CachedBlockCount(), 1u);
+}
+
+// The index of waiting hashes against a plain map: hashes that share home
+// cells, negative ones, removals from the middle of probe runs and growth
+// past the first size must all keep every other hash findable.
+TEST(LoadingQueueIndexTest, AgreesWithAPlainMapThroughInsertsRemovalsAndGrowth) {
+    const std::vector<std::vector<int32_t>> keySets = {
+        [] {  // a dense run of small hashes
+            std::vector<int32_t> v;
+            for (int32_t i = -50; i < 2500; ++i) v.push_back(i);
+            return v;
+        }(),
+        [] {  // spread over the whole range
+            std::mt19937 rng(7);
+            std::vector<int32_t> v;
+            for (int i = 0; i < 3000; ++i) v.push_back(static_cast<int32_t>(rng()));
+            return v;
+        }(),
+        [] {  // multiples of a power of two, which crowd few home cells
+            std::vector<int32_t> v;
+            for (int32_t i = 0; i < 1500; ++i) v.push_back(i * 65536);
+            return v;
+        }(),
+    };
+    for (size_t set = 0; set < keySets.size(); ++set) {
+        SCOPED_TRACE(set);
+        std::mt19937 rng(static_cast<uint32_t>(set));
+        LoadingQueueIndex index(16);
+        std::unordered_map<int32_t, LoadingQueueLocation> model;
+        for (int32_t key : keySets[set]) {
+            if (model.count(key)) continue;
+            const LoadingQueueLocation l{key, static_cast<int32_t>(rng() % 7), static_cast<int32_t>(rng() % 512)};
+            index.Insert(l);
+            model[key] = l;
+            // Now and then a random present key leaves.
+            if (rng() % 3 == 0) {
+                auto it = std::next(model.begin(), static_cast<long>(rng() % model.size()));
+                EXPECT_TRUE(index.Erase(it->first));
+                EXPECT_FALSE(index.Erase(it->first));
+                model.erase(it);
+            }
+        }
+        ASSERT_EQ(index.Count(), model.size());
+        for (int32_t key : keySets[set]) {
+            const LoadingQueueLocation* found = index.Find(key);
+            auto it = model.find(key);
+            ASSERT_EQ(found != nullptr, it != model.end()) << key;
+            if (found) {
+                EXPECT_EQ(*found, it->second);
+            }
+        }
+        while (!model.empty()) {
+            EXPECT_TRUE(index.Erase(model.begin()->first));
+            model.erase(model.begin());
+            if (!model.empty()) {
+                ASSERT_NE(index.Find(model.begin()->first), nullptr);
+            }
+        }
+        EXPECT_EQ(index.Count(), 0u);
+    }
 }
 
 }  // namespace loading_queue_manager_test

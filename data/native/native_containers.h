@@ -69,18 +69,32 @@ struct UnsafeList {
     void SetCapacity(int32_t capacity) {
         if (capacity < 0) throw std::invalid_argument("UnsafeList: negative capacity");
         if (capacity == m_capacity) return;
+        // Borrowed storage is never freed here; the list moves into storage of its own.
+        const Allocator label = m_allocator == Allocator::None ? Allocator::Persistent : m_allocator;
         T* fresh = nullptr;
         if (capacity > 0) {
             fresh = static_cast<T*>(NativeMemory::Malloc(static_cast<int64_t>(capacity) * static_cast<int64_t>(sizeof(T)),
-                                                         static_cast<int32_t>(alignof(T)), m_allocator));
+                                                         static_cast<int32_t>(alignof(T)), label));
             int32_t keep = std::min(m_length, capacity);
             if (keep > 0) NativeMemory::MemCpy(fresh, Ptr, static_cast<int64_t>(keep) * static_cast<int64_t>(sizeof(T)));
         }
-        if (Ptr != nullptr) NativeMemory::Free(Ptr, m_allocator);
+        if (Ptr != nullptr && m_allocator != Allocator::None) NativeMemory::Free(Ptr, m_allocator);
         Ptr = fresh;
         m_capacity = capacity;
         m_length = std::min(m_length, capacity);
+        m_allocator = label;
     }
+
+    // A full list over `length` elements at `data`, owned elsewhere (label
+    // None): disposing it frees nothing, and growing it moves it into a
+    // Persistent block of its own.
+    static UnsafeList Borrow(T* data, int32_t length) {
+        UnsafeList l(Allocator::None);
+        l.Ptr = data;
+        l.m_length = l.m_capacity = length;
+        return l;
+    }
+    bool IsBorrowed() const { return m_allocator == Allocator::None && Ptr != nullptr; }
 
     void Reserve(int32_t needed) {
         if (needed <= m_capacity) return;
@@ -124,7 +138,7 @@ struct UnsafeList {
     void Clear() { m_length = 0; }
 
     void Dispose() {
-        if (Ptr != nullptr) NativeMemory::Free(Ptr, m_allocator);
+        if (Ptr != nullptr && m_allocator != Allocator::None) NativeMemory::Free(Ptr, m_allocator);
         Ptr = nullptr;
         m_length = 0;
         m_capacity = 0;

@@ -18,15 +18,35 @@ namespace {
 
 const char* PlayerArchiveTableTrueFalse(bool v) { return v ? "True" : "False"; }
 
+// Where a load's lists without room go: one block, each list 8-aligned.
+struct PlayerArchiveSlabCursor {
+    uint8_t* next = nullptr;
+    template <class T>
+    static int64_t Need(const UnsafeList<T>& into, flatbuffers::uoffset_t n) {
+        return into.Capacity() >= static_cast<int32_t>(n) ? 0 : (static_cast<int64_t>(n) * sizeof(T) + 7) / 8 * 8;
+    }
+    // Empties `into`, giving it room for n values (its own, or the block's).
+    template <class T>
+    void Make(UnsafeList<T>& into, flatbuffers::uoffset_t n) {
+        into.Clear();
+        const int64_t bytes = Need(into, n);
+        if (bytes == 0) return;
+        into.Dispose();
+        into = UnsafeList<T>::Borrow(reinterpret_cast<T*>(next), static_cast<int32_t>(n));
+        into.Clear();
+        next += bytes;
+    }
+};
+
 template <class T>
-void CopyVector(const flatbuffers::Vector<T>* v, UnsafeList<T>& into) {
-    into.Clear();
+void CopyVector(const flatbuffers::Vector<T>* v, UnsafeList<T>& into, PlayerArchiveSlabCursor& slab) {
+    slab.Make(into, v->size());
     if (v->size() > 0) into.AddRange(v->data(), static_cast<int32_t>(v->size()));
 }
 
 // bool vectors are stored as bytes 0 or 1; anything else is read as true.
-void CopyBools(const flatbuffers::Vector<uint8_t>* v, UnsafeList<bool>& into) {
-    into.Clear();
+void CopyBools(const flatbuffers::Vector<uint8_t>* v, UnsafeList<bool>& into, PlayerArchiveSlabCursor& slab) {
+    slab.Make(into, v->size());
     into.Resize(static_cast<int32_t>(v->size()), false);
     for (flatbuffers::uoffset_t i = 0; i < v->size(); ++i) into[static_cast<int32_t>(i)] = v->Get(i) != 0;
 }
@@ -43,6 +63,16 @@ PlayerArchiveTable::~PlayerArchiveTable() {
 void PlayerArchiveTable::FreeObjects() {
     for (int32_t i = 0; i < _obj.Length(); ++i) _obj[i].Dispose();
     _obj.Dispose();
+    for (uint8_t* slab : _slabs) engine::NativeMemory::Free(slab, engine::Allocator::Persistent);
+    _slabs.clear();
+}
+
+uint8_t* PlayerArchiveTable::TakeSlab(int64_t bytes) {
+    if (bytes == 0) return nullptr;
+    _slabs.reserve(_slabs.size() + 1);
+    auto* slab = static_cast<uint8_t*>(engine::NativeMemory::Malloc(bytes, 8, engine::Allocator::Persistent));
+    _slabs.push_back(slab);
+    return slab;
 }
 
 void PlayerArchiveTable::RefusePosition(const char* op, int64_t position) {
@@ -116,14 +146,26 @@ bool PlayerArchiveTable::TryUpdateArchive(const Bytes* bytes) {
         // Read in place: arrays keep their capacity, so a reload allocates
         // only where an array grows.
         EnsureIndex(count - 1, "TryUpdateArchive");
+        // The lists that lack room share one new block rather than a block each.
+        int64_t slabBytes = 0;
+        for (int32_t p = 0; p < count; ++p) {
+            const fb::ArchiveObject* o = data->Get(static_cast<flatbuffers::uoffset_t>(p));
+            const PlayerArchiveObject& into = _obj[p];
+            slabBytes += PlayerArchiveSlabCursor::Need(into._s, o->S()->size()) +
+                         PlayerArchiveSlabCursor::Need(into._b, o->B()->size()) +
+                         PlayerArchiveSlabCursor::Need(into._n, o->N()->size()) +
+                         PlayerArchiveSlabCursor::Need(into._i, o->I()->size()) +
+                         PlayerArchiveSlabCursor::Need(into._f, o->F()->size());
+        }
+        PlayerArchiveSlabCursor slab{TakeSlab(slabBytes)};
         for (int32_t p = 0; p < count; ++p) {
             const fb::ArchiveObject* o = data->Get(static_cast<flatbuffers::uoffset_t>(p));
             PlayerArchiveObject& into = _obj[p];
-            CopyVector(o->S(), into._s);
-            CopyBools(o->B(), into._b);
-            CopyVector(o->N(), into._n);
-            CopyVector(o->I(), into._i);
-            CopyVector(o->F(), into._f);
+            CopyVector(o->S(), into._s, slab);
+            CopyBools(o->B(), into._b, slab);
+            CopyVector(o->N(), into._n, slab);
+            CopyVector(o->I(), into._i, slab);
+            CopyVector(o->F(), into._f, slab);
         }
         loadFailed_ = false;
         return true;

@@ -297,8 +297,13 @@ private:
     // False when the position is refused; grows the table up to it.
     bool EnsureIndex(int32_t index, const char* op);
     void FreeObjects();
+    // One native block for the lists of a load that had no room for them.
+    uint8_t* TakeSlab(int64_t bytes);
 
     UnsafeList<PlayerArchiveObject> _obj{engine::Allocator::Persistent};
+    // The blocks loaded lists borrow from (see UnsafeList::Borrow); they live
+    // until the table frees its objects, since handed-out copies may point in.
+    std::vector<uint8_t*> _slabs;
     std::string _path;
     std::optional<Bytes> _bytes;
     bool isTransaction;

@@ -170,6 +170,58 @@ TEST_F(ArchiveTest, PointerReadsShareTheArray) {
     EXPECT_EQ(engine::NativeMemory::GetStats().totalAllocations, before);
 }
 
+// A load keeps its lists in one block for the table; every way of changing
+// them afterwards (growing one, replacing an object by a grown copy, a reload
+// with longer arrays, disposal) keeps values right and frees all it took.
+TEST_F(ArchiveTest, LoadedListsShareABlockAndOutliveEveryChange) {
+    engine::NativeMemoryCheck check;
+    {
+        PlayerArchiveTable source(false);
+        for (int32_t p = 0; p < 50; ++p) {
+            source.SetString(p, "object" + std::to_string(p));
+            std::vector<int32_t> n{p, p + 1, p + 2};
+            source.SetInt(p, &n);
+            std::vector<int64_t> i{int64_t{p} << 40};
+            source.SetLong(p, &i);
+            std::vector<bool> b{true, false, p % 2 == 0};
+            source.SetBool(p, &b);
+            std::vector<float> f{0.25f * static_cast<float>(p)};
+            source.SetFloat(p, &f);
+        }
+        const Bytes bytes = source.SerializeArchive();
+
+        engine::NativeMemoryCheck load;
+        PlayerArchiveTable t(false);
+        ASSERT_TRUE(t.TryUpdateArchive(bytes));
+        EXPECT_EQ(RoundTrip(t), bytes);
+        // The objects' lists: one block, besides the object array itself.
+        EXPECT_LE(load.NewLiveBlocks().size(), 2u);
+
+        t.Add<int32_t>(3, 99);  // grows out of the shared block
+        EXPECT_EQ(t.GetInt(3), (std::vector<int32_t>{3, 4, 5, 99}));
+        EXPECT_EQ(t.GetInt(4), (std::vector<int32_t>{4, 5, 6}));
+
+        PlayerArchiveObject copy = t.GetObject(7);
+        copy.Add<int64_t>(1);
+        copy.Add<float>(2.0f);
+        t.SetObject(7, copy);
+        EXPECT_EQ(t.GetLong(7), (std::vector<int64_t>{int64_t{7} << 40, 1}));
+        EXPECT_EQ(t.GetFloat(7), (std::vector<float>{1.75f, 2.0f}));
+        EXPECT_EQ(t.GetString(8), "object8");
+
+        // Reloaded with longer arrays: the values are the new ones throughout.
+        for (int32_t p = 0; p < 50; ++p) source.SetString(p, "a longer text for object " + std::to_string(p));
+        const Bytes longer = source.SerializeArchive();
+        ASSERT_TRUE(t.TryUpdateArchive(longer));
+        EXPECT_EQ(RoundTrip(t), longer);
+        EXPECT_EQ(t.GetInt(3), (std::vector<int32_t>{3, 4, 5}));
+        ASSERT_TRUE(t.TryUpdateArchive(bytes));
+        EXPECT_EQ(RoundTrip(t), bytes);
+    }
+    EXPECT_TRUE(check.Clean());
+    EXPECT_EQ(check.NewUnknownFrees(), 0);
+}
+
 TEST_F(ArchiveTest, ToStringExample) {
     PlayerArchiveTable t(false);
     t.Add<uint8_t>(0, 65);
