@@ -275,6 +275,7 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
         TABLE_ROOT(NPCTaskState, TaskNpcStateTable, "", task_npc_state_table),
         // One per character: "AnimationLoad/<AddressableName>.bin".
         TABLE_ROOT(AnimationLoad, NPCAnimGroupTable, "", animation_load_table),
+        TABLE_ROOT(AnimationLoad, MoveSpeedTable, "AnimationLoad/MoveSpeed.bin", animation_load_table),
         TABLE_ROOT(Furniture, FurnitureTypeTable, "Furniture/FurnitureType.bytes", furniture_table),
         TABLE_ROOT(Furniture, FurnitureExtendTable, "", furniture_table),
         TABLE_ROOT(Furniture, FurnitureConfigTable, "", furniture_config_table),

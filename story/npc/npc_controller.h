@@ -1,0 +1,100 @@
+#pragma once
+// The logic side of one story character: show, hide and pause, walking and
+// turning through its action queue, animator triggers through its animator
+// driver, and the fade of its materials.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/transform.h"
+#include "engine/vector.h"
+#include "story/npc/npc_action_manager.h"
+#include "story/npc/npc_animator.h"
+
+class MaterialPropertyModifier;
+
+namespace story {
+
+class LoadAnimationManager;
+
+// What a character asks of its story world.
+struct NpcWorldServices {
+    // A walking path from start to end; nothing when there is no way.
+    std::function<std::optional<std::vector<engine::Vector2>>(engine::Vector2, engine::Vector2, int32_t)> findPath;
+    // The world's walking speeds; null when the world has none.
+    const LoadAnimationManager* animationTable = nullptr;
+    // The character's name (its AddressableName).
+    std::function<std::string(int32_t)> npcName;
+    // Removes a task's character from the world.
+    std::function<void(int32_t)> removeNpc;
+};
+
+class NpcController {
+public:
+    enum class NowNpcState : int32_t { Show = 0, Hide = 1 };
+    enum class NPCFadeType : int32_t { None = 0, Appear = 1, Disappear = 2 };
+    enum class NPCDirtyType : int32_t { None = 0, Dirty = 1, Clean = 2 };
+    enum NPCState : int32_t { Free = 0, Move = 1, Animation = 2, Task = 4, Record = 8 };
+
+    explicit NpcController(NowNpcState state = NowNpcState::Show, NpcWorldServices world = {});
+    virtual ~NpcController();
+    NpcController(const NpcController&) = delete;
+    NpcController& operator=(const NpcController&) = delete;
+
+    virtual void init(int32_t ID, engine::Transform* root);
+    virtual void Dispose();
+    void ShowNpc(double t);
+    void HideNpc(double t);
+    void PauseNpc(bool pause) { _paused = pause; }
+    bool Paused() const { return _paused; }
+    virtual void Update(float deltaTime);
+    virtual void LateUpdate() {}
+
+    engine::Vector3 position() const;
+    // z is held at -1: the characters stand on one plane.
+    void set_position(engine::Vector3 p);
+    engine::Quaternion rotation() const;
+    void set_rotation(engine::Quaternion q);
+
+    virtual void moveTo(engine::Vector2 targetPosition, int32_t moveType, std::function<void()> onEnd);
+    virtual void moveToThenRotateTo(engine::Vector2 targetPosition, float targetRotation, int32_t moveType);
+    virtual void moveToThenDestroy(engine::Vector2 targetPosition, int32_t moveType);
+    virtual void NpcDirectDestroy();
+    virtual void SpotTurn(float targetRotation, std::function<void()> onEnd);
+    virtual void setRotation(float rotation);
+    virtual void stop();
+    void StopMove() { stop(); }
+    virtual void ForceStop();
+    virtual void ResetNPCRot() { stop(); }
+    bool GetEndPoint(engine::Vector2& endPoint) const { return _NpcActionManager.GetEndPoint(endPoint); }
+    virtual void triggerAction(int32_t type) { npcAnimator.homeNpcTriggerAction(type); }
+    virtual void setBool(int32_t id, bool value) { npcAnimator.SetBool(id, value); }
+    void NpcIdle();
+    void StopAnimator() { npcAnimator.Stop(); }
+    void ResetNpcState();
+    virtual void SetFadeShaderEffect(double t, NPCFadeType fadeType);
+    void SetDirtyShaderEffect(double t, NPCDirtyType dirtyType);
+
+    int32_t NPCID() const { return npcID; }
+    const NpcWorldServices& World() const { return world_; }
+
+    engine::Transform* root = nullptr;
+    NPCAnimator npcAnimator;
+    NpcActionManager _NpcActionManager;
+    MaterialPropertyModifier* materialModifier = nullptr;
+    int32_t npcMoveType = 0;
+    NowNpcState nowNpcState = NowNpcState::Show;
+    int32_t State = Free;
+    int32_t forbidRandomAction = 0;
+
+private:
+    int32_t npcID = 0;
+    bool _paused = false;
+    NpcWorldServices world_;
+};
+
+}  // namespace story
