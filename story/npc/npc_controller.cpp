@@ -18,6 +18,8 @@ void NpcController::init(int32_t ID, engine::Transform* r) {
     _NpcActionManager.Init(this);
     forbidRandomAction = 0;
     stop();
+    if (npcHandObject) npcHandObject->Dispose();
+    npcHandObject = std::make_unique<NpcHandObject>(root, world_.handObjects);
     npcAnimator.ActionDel = [this] { StopMove(); };
     materialModifier = nullptr;
     npcAnimator.animator = nullptr;
@@ -36,6 +38,8 @@ void NpcController::Dispose() {
     _NpcActionManager.StopAction();
     npcAnimator.ActionDel = nullptr;
     npcAnimator.onTurnBeInterrupt = nullptr;
+    if (npcHandObject) npcHandObject->Dispose();
+    npcHandObject.reset();
 }
 
 void NpcController::ShowNpc(double t) {
@@ -43,6 +47,7 @@ void NpcController::ShowNpc(double t) {
     nowNpcState = NowNpcState::Show;
     _paused = false;
     SetFadeShaderEffect(t, NPCFadeType::Appear);
+    if (npcHandObject) npcHandObject->Show();
 }
 
 void NpcController::HideNpc(double t) {
@@ -50,6 +55,7 @@ void NpcController::HideNpc(double t) {
     nowNpcState = NowNpcState::Hide;
     _paused = true;
     SetFadeShaderEffect(t, NPCFadeType::Disappear);
+    if (npcHandObject) npcHandObject->Hide();
 }
 
 void NpcController::Update(float deltaTime) {

@@ -14,6 +14,7 @@
 #include "engine/vector.h"
 #include "story/npc/npc_action_manager.h"
 #include "story/npc/npc_animator.h"
+#include "story/npc/npc_hand_object.h"
 
 class MaterialPropertyModifier;
 
@@ -31,6 +32,8 @@ struct NpcWorldServices {
     std::function<std::string(int32_t)> npcName;
     // Removes a task's character from the world.
     std::function<void(int32_t)> removeNpc;
+    // The world's hand props; null when it has none.
+    const tables::HandObjectIndex* handObjects = nullptr;
 };
 
 class NpcController {
@@ -79,12 +82,23 @@ public:
     virtual void SetFadeShaderEffect(double t, NPCFadeType fadeType);
     void SetDirtyShaderEffect(double t, NPCDirtyType dirtyType);
 
+    bool SetupHandObject4Cache(const HandObjectParam& param, AssetBundleMgr::AssetRequestPack* assetRequestPack) {
+        return npcHandObject && npcHandObject->SetupHandObject4Cache(param, assetRequestPack);
+    }
+    HandObjectBase* getHandObject(int32_t handObjId) const {
+        return npcHandObject ? npcHandObject->HomeNpcGetHandObject(handObjId) : nullptr;
+    }
+    engine::Transform* getBoneByType(int32_t type) const {
+        return npcHandObject ? npcHandObject->HomeNpcGetBoneByType(type) : nullptr;
+    }
+
     int32_t NPCID() const { return npcID; }
     const NpcWorldServices& World() const { return world_; }
 
     engine::Transform* root = nullptr;
     NPCAnimator npcAnimator;
     NpcActionManager _NpcActionManager;
+    std::unique_ptr<NpcHandObject> npcHandObject;
     MaterialPropertyModifier* materialModifier = nullptr;
     int32_t npcMoveType = 0;
     NowNpcState nowNpcState = NowNpcState::Show;
