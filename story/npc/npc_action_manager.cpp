@@ -17,10 +17,26 @@ float limitDegree(float d) {
     return r > 180.0f ? r - 360.0f : r;
 }
 
-float FacingOf(engine::Quaternion q) { return q.eulerAngles().y; }
+// The y of Quaternion::eulerAngles alone: every character reads it each frame.
+float FacingOf(engine::Quaternion q) {
+    const float r12 = 2.0f * (q.y * q.z - q.w * q.x);
+    const float sp = std::clamp(-r12, -1.0f, 1.0f);
+    float ey;
+    if (std::fabs(sp) < 0.9999f)
+        ey = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
+    else
+        ey = std::atan2(-2.0f * (q.x * q.z - q.w * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z));
+    float r = std::fmod(ey * (180.0f / 3.14159265358979f), 360.0f);
+    if (r < 0.0f) r += 360.0f;
+    if (r >= 360.0f) r -= 360.0f;
+    return r;
+}
 
+// Euler (slope, 0, 0) times Euler (0, facing, 0), multiplied out.
 engine::Quaternion StandingRotation(float slope, float facing) {
-    return engine::Quaternion::Euler(slope, 0, 0) * engine::Quaternion::Euler(0, facing, 0);
+    const float hs = slope * (3.14159265358979f / 180.0f) * 0.5f, hf = facing * (3.14159265358979f / 180.0f) * 0.5f;
+    const float sx = std::sin(hs), cx = std::cos(hs), sy = std::sin(hf), cy = std::cos(hf);
+    return {sx * cy, cx * sy, sx * sy, cx * cy};
 }
 
 // --- idle ---
@@ -146,11 +162,16 @@ void NpcMoveAction::UpdateRot(float) {
 }
 
 void NpcMoveAction::moveProcessTurn(float target, float maxDegreesSpeed) {
-    const float a = FacingOf(_controller->rotation());
+    const engine::Quaternion now = _controller->rotation();
+    if (lastTurn_.valid && lastTurn_.target == target && lastTurn_.speed == maxDegreesSpeed && now.Equals(lastTurn_.set))
+        return;
+    const float a = FacingOf(now);
     const float delta = limitDegree(target - a);
     if (delta == 0) return;
     const float step = std::clamp(maxDegreesSpeed / std::fabs(delta), 0.0f, 1.0f);
     _controller->set_rotation(StandingRotation(-30.0f, a + delta * step));
+    // Settled: the full remaining turn was taken, so the next step would set this again.
+    lastTurn_ = {step >= 1.0f, target, maxDegreesSpeed, _controller->rotation()};
 }
 
 void NpcMoveAction::EndAction() {

@@ -102,6 +102,13 @@ public:
     engine::Vector3 position;
 
 private:
+    // The last turn step: once the facing has settled, the same target gives
+    // the same rotation again, so the step is skipped while nothing moved it.
+    struct TurnStep {
+        bool valid = false;
+        float target = 0, speed = 0;
+        engine::Quaternion set;
+    } lastTurn_;
     // Runs the end callback once: it is cleared before it is called, so a
     // callback that asks for another walk cannot run again nested.
     void RunMoveEnd();

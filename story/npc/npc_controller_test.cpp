@@ -71,6 +71,19 @@ TEST(NpcAngles, LimitDegreeFoldsIntoAHalfTurnEitherWay) {
     for (auto [in, out] : cases) EXPECT_NEAR(limitDegree(in), out, 1e-3f) << in;
 }
 
+TEST(NpcAngles, TheStandingRotationAndItsFacingMatchTheEngineEulerAngles) {
+    for (float facing : {0.0f, 10.0f, 45.0f, 90.0f, 179.5f, 180.0f, 270.0f, 350.0f, -30.0f, 370.0f}) {
+        const engine::Quaternion q = engine::Quaternion::Euler(-30, 0, 0) * engine::Quaternion::Euler(0, facing, 0);
+        EXPECT_LT(engine::Quaternion::Angle(StandingRotation(-30, facing), q), 0.01f) << facing;
+        EXPECT_NEAR(FacingOf(q), q.eulerAngles().y, 1e-3f) << facing;
+    }
+    // Straight up or down the yaw folds the roll in, as the engine does.
+    for (float pitch : {90.0f, -90.0f}) {
+        const engine::Quaternion q = engine::Quaternion::Euler(pitch, 40, 20);
+        EXPECT_NEAR(limitDegree(FacingOf(q) - q.eulerAngles().y), 0, 1e-2f) << pitch;
+    }
+}
+
 TEST_F(NpcControllerTest, PositionsStayOnTheCharactersPlane) {
     npc->set_position({1, 2, 5});
     EXPECT_EQ(npc->position(), engine::Vector3(1, 2, -1));
@@ -78,6 +91,18 @@ TEST_F(NpcControllerTest, PositionsStayOnTheCharactersPlane) {
     Frames(5);
     EXPECT_FLOAT_EQ(npc->position().z, -1);
     EXPECT_EQ(lastSearchNpc, 2);
+}
+
+TEST_F(NpcControllerTest, AHeadingStraightBehindTurnsThePositiveWay) {
+    NpcMoveAction* move = npc->_NpcActionManager.MoveAction();
+    ASSERT_EQ(Facing(), 0);
+    move->moveProcessTurn(180, NpcMoveAction::startSpeed);
+    EXPECT_GT(Facing(), 15);
+    EXPECT_LT(Facing(), 25);
+    go->transform()->SetRotation(engine::Quaternion::identity());
+    move->moveProcessTurn(-180, NpcMoveAction::pathingSpeed);
+    EXPECT_GT(Facing(), 7);
+    EXPECT_LT(Facing(), 13);
 }
 
 TEST_F(NpcControllerTest, ShowAndHideAreIdempotentAndHiddenFreezesTheWalk) {
@@ -106,8 +131,8 @@ TEST_F(NpcControllerTest, WalkingTurnsTwentyDegreesAFrameThenTen) {
     const Vector2 target{0, 8};
     storyworld::BezierPath probe({{0, 0}, target});
     const float heading = probe.getStartDegree();
-    // The heading straight behind: the turn goes the positive way.
-    npc->setRotation(heading - 180);
+    // Nearly behind, so the whole first phase turns at its full rate.
+    npc->setRotation(heading - 170);
     npc->moveTo(target, 1, nullptr);
     float before = Facing();
     Frames(1);
