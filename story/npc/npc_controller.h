@@ -12,7 +12,11 @@
 
 #include "engine/transform.h"
 #include "engine/vector.h"
+#include <tsl/ordered_map.h>
+
+#include "story/npc/animation_clip_overrides.h"
 #include "story/npc/npc_action_manager.h"
+#include "story/npc/npc_anim_clip_handle.h"
 #include "story/npc/npc_animator.h"
 #include "story/npc/npc_hand_object.h"
 
@@ -21,6 +25,13 @@ class MaterialPropertyModifier;
 namespace story {
 
 class LoadAnimationManager;
+}  // namespace story
+
+namespace storyworld {
+class NpcAnimGroup;
+}
+
+namespace story {
 
 // What a character asks of its story world.
 struct NpcWorldServices {
@@ -32,6 +43,8 @@ struct NpcWorldServices {
     std::function<std::string(int32_t)> npcName;
     // Removes a task's character from the world.
     std::function<void(int32_t)> removeNpc;
+    // A character's animation groups; null when it has none.
+    std::function<storyworld::NpcAnimGroup*(int32_t)> animGroupOf;
     // The world's hand props; null when it has none.
     const tables::HandObjectIndex* handObjects = nullptr;
 };
@@ -92,6 +105,24 @@ public:
         return npcHandObject ? npcHandObject->HomeNpcGetBoneByType(type) : nullptr;
     }
 
+    // Clip slots. The kind of asset a clip is.
+    static constexpr const char* kAnimationClipKind = "anim";
+    void SingleReplaceAnimationClip4Cache(int32_t animationId, AssetBundleMgr::AssetRequestPack* assetRequestPack);
+    void ReplaceAnimationClip4Cache(int32_t groupId, AssetBundleMgr::AssetRequestPack* assetRequestPack);
+    void PlayAnimaClip(const std::string& name, const std::string& slot);
+    // False when the slot is unknown or the clip could not be loaded (logged).
+    bool SetupAnimClip(const std::string& name, const std::string& slot, int32_t state,
+                       AssetBundleMgr::AssetRequestPack* assetRequestPack);
+    void SetClipOverride(int32_t slotIndex, NpcAnimClipHandle* animClipHandle);
+    // Fires the slot's trigger two frames later.
+    void AwaitAnimator(const std::string& slotInfo);
+    void ReleaseNpcAnim();
+    void ReleaseAllNpcAnim();
+    const std::vector<const engine::Asset*>& getCurNPCAnimClip();
+    const tsl::ordered_map<std::string, std::unique_ptr<NpcAnimClipHandle>>& LoadedAnimationClips() const {
+        return _loadedAnimationClips;
+    }
+
     int32_t NPCID() const { return npcID; }
     const NpcWorldServices& World() const { return world_; }
 
@@ -99,6 +130,8 @@ public:
     NPCAnimator npcAnimator;
     NpcActionManager _NpcActionManager;
     std::unique_ptr<NpcHandObject> npcHandObject;
+    engine::Animator* animOver = nullptr;
+    AnimationClipOverrides clipOverrides;
     MaterialPropertyModifier* materialModifier = nullptr;
     int32_t npcMoveType = 0;
     NowNpcState nowNpcState = NowNpcState::Show;
@@ -106,7 +139,17 @@ public:
     int32_t forbidRandomAction = 0;
 
 private:
+    void ApplyOverrides();
+
     int32_t npcID = 0;
+    tsl::ordered_map<std::string, std::unique_ptr<NpcAnimClipHandle>> _loadedAnimationClips;
+    std::vector<std::string> _needRemoveTmp;
+    std::vector<const engine::Asset*> curAnimClip;
+    struct PendingSlotTrigger {
+        int framesLeft;
+        std::string slot;
+    };
+    std::vector<PendingSlotTrigger> pendingSlotTriggers_;
     bool _paused = false;
     NpcWorldServices world_;
 };
