@@ -17,6 +17,8 @@ NpcController::~NpcController() = default;
 void NpcController::init(int32_t ID, engine::Transform* r) {
     root = r;
     npcID = ID;
+    npcTalk = NPCTalkBalloon();
+    npcTalk.root = r;
     npcAnimator = NPCAnimator();
     _NpcActionManager.Init(this);
     forbidRandomAction = 0;
@@ -45,6 +47,7 @@ void NpcController::init(int32_t ID, engine::Transform* r) {
 }
 
 void NpcController::Dispose() {
+    if (root) quickDestroyBalloon();
     // Nothing of the queue may call back into a controller that is going.
     _NpcActionManager.StopAction();
     ReleaseAllNpcAnim();
@@ -57,6 +60,7 @@ void NpcController::Dispose() {
 
 void NpcController::ShowNpc(double t) {
     if (nowNpcState == NowNpcState::Show) return;
+    homeNpcResumeBalloon();
     nowNpcState = NowNpcState::Show;
     _paused = false;
     SetFadeShaderEffect(t, NPCFadeType::Appear);
@@ -65,10 +69,17 @@ void NpcController::ShowNpc(double t) {
 
 void NpcController::HideNpc(double t) {
     if (nowNpcState == NowNpcState::Hide) return;
+    quickDestroyBalloon();
     nowNpcState = NowNpcState::Hide;
     _paused = true;
     SetFadeShaderEffect(t, NPCFadeType::Disappear);
     if (npcHandObject) npcHandObject->Hide();
+}
+
+void NpcController::talk(const std::string& sentence, float duration, bool showLeft, engine::Vector2 offset, bool isQuit,
+                         bool isShock) {
+    if (_paused || sentence.empty()) return;
+    npcTalk.homeNpcTalk(npcID, sentence, duration, showLeft, offset.x, offset.y, isQuit, isShock);
 }
 
 void NpcController::Update(float deltaTime) {

@@ -19,6 +19,7 @@
 #include "story/npc/npc_anim_clip_handle.h"
 #include "story/npc/npc_animator.h"
 #include "story/npc/npc_hand_object.h"
+#include "story/npc/npc_talk_balloon.h"
 
 class MaterialPropertyModifier;
 
@@ -95,6 +96,17 @@ public:
     virtual void SetFadeShaderEffect(double t, NPCFadeType fadeType);
     void SetDirtyShaderEffect(double t, NPCDirtyType dirtyType);
 
+    // Balloons: talk is ignored while paused or empty; the rest always goes out.
+    void talk(const std::string& sentence, float duration, bool showLeft, engine::Vector2 offset, bool isQuit, bool isShock);
+    void think(const std::string& sprite, float duration, bool isQuit) { npcTalk.homeNpcThink(sprite, duration, isQuit); }
+    void expression(const std::string& name, float duration, bool isShowBalloon, bool isQuit) {
+        npcTalk.homeNpcExpression(name, duration, isShowBalloon, isQuit);
+    }
+    void talkEllipsis(float duration, bool isQuit) { npcTalk.talkEllipsis(duration, isQuit); }
+    void quickDestroyBalloon() { npcTalk.quickDestroyNpcBalloon(); }
+    void homeNpcPauseBalloon() { npcTalk.homeNpcPauseBalloon(); }
+    void homeNpcResumeBalloon() { npcTalk.homeNpcResumeBalloon(); }
+
     bool SetupHandObject4Cache(const HandObjectParam& param, AssetBundleMgr::AssetRequestPack* assetRequestPack) {
         return npcHandObject && npcHandObject->SetupHandObject4Cache(param, assetRequestPack);
     }
@@ -127,6 +139,7 @@ public:
     const NpcWorldServices& World() const { return world_; }
 
     engine::Transform* root = nullptr;
+    NPCTalkBalloon npcTalk;
     NPCAnimator npcAnimator;
     NpcActionManager _NpcActionManager;
     std::unique_ptr<NpcHandObject> npcHandObject;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/testing/engine_fixture.h"
+#include "runtime/core/event_manager.h"
 #include "story/npc/npc_test_support.h"
 #include "storyworld/navigation/bezier_path.h"
 
@@ -124,6 +125,53 @@ TEST_F(NpcControllerTest, ShowAndHideAreIdempotentAndHiddenFreezesTheWalk) {
     // Pausing alone leaves the show state.
     npc->PauseNpc(true);
     EXPECT_EQ(npc->nowNpcState, NpcController::NowNpcState::Show);
+}
+
+TEST_F(NpcControllerTest, HiddenCharactersTalkNotButStillThink) {
+    using Core::Event::EventManager;
+    using Core::Event::GameEvent;
+    std::vector<std::pair<uint32_t, std::vector<std::any>>> seen;
+    std::vector<uint32_t> handles;
+    for (uint32_t id : {1005u, 1006u, 1007u, 1008u})
+        handles.push_back(EventManager::Instance()->RegisterObserver(id, [&](GameEvent& e) { seen.emplace_back(e.ID(), e.Data()); }));
+    npc->talk("hello", 2, true, {1, 2}, false, false);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, 1005u);
+    ASSERT_EQ(seen[0].second.size(), 8u);
+    EXPECT_EQ(std::any_cast<std::string>(seen[0].second[0]), "BalloonText");
+    EXPECT_EQ(std::any_cast<engine::Transform*>(seen[0].second[1]), go->transform());
+    EXPECT_EQ(std::any_cast<int32_t>(seen[0].second[4]), 2);
+    npc->talk("", 2, true, {1, 2}, false, false);
+    EXPECT_EQ(seen.size(), 1u);
+
+    seen.clear();
+    npc->HideNpc(0.2);
+    npc->HideNpc(0.2);
+    ASSERT_EQ(seen.size(), 1u);  // the balloons go once
+    EXPECT_EQ(seen[0].first, 1006u);
+    EXPECT_EQ(std::any_cast<std::string>(seen[0].second[0]), "");
+    seen.clear();
+    npc->talk("hello", 2, true, {1, 2}, false, false);
+    EXPECT_TRUE(seen.empty());
+    npc->think("Idea", 1.5f, false);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, 1005u);
+    ASSERT_EQ(seen[0].second.size(), 6u);
+    EXPECT_EQ(std::any_cast<std::string>(seen[0].second[0]), "BalloonExpression");
+    EXPECT_EQ(std::any_cast<engine::Vector2>(seen[0].second[3]), engine::Vector2(60, 160));
+    EXPECT_EQ(std::any_cast<std::string>(seen[0].second[4]), "Idea");
+    EXPECT_EQ(std::any_cast<bool>(seen[0].second[5]), false);
+    seen.clear();
+    npc->talkEllipsis(1, true);
+    npc->talkEllipsis(1, false);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].second.size(), 2u);
+    EXPECT_EQ(seen[1].second.size(), 4u);
+    seen.clear();
+    npc->ShowNpc(0.2);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, 1008u);
+    for (uint32_t h : handles) EventManager::Instance()->UnRegisterObserver(h);
 }
 
 TEST_F(NpcControllerTest, WalkingTurnsTwentyDegreesAFrameThenTen) {
