@@ -322,9 +322,10 @@ TEST(TessilyStory, ACharacterWalksTurnsActsAndTakesAPropTheSameEveryRun) {
     // The last of the character's speed rows for walking type 1.
     EXPECT_EQ(done.at("speed"), 1.5);
 
-    // A character the sample lacks, and one whose way is shut.
+    // A character the sample has no navigation for.
     auto none = Story({"--data", data, "walk", "--npc", "40", "--to", "20,5"}, scratch);
     EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("cannot load the navigation tables"), std::string::npos);
 }
 
 TEST(TessilyStory, WalkWithoutNavigationTablesFailsNamingThem) {
