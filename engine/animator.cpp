@@ -87,6 +87,33 @@ void Animator::Rebind() {
     ++rebinds_;
 }
 
+void Animator::SetTrigger(int32_t id) {
+    triggerIds_.push_back(id);
+    pendingTriggers_[id] = true;
+}
+
+bool Animator::IsTriggerSet(int32_t id) const {
+    auto it = pendingTriggers_.find(id);
+    return it != pendingTriggers_.end() && it->second;
+}
+
+bool Animator::GetBool(int32_t id) const {
+    auto it = bools_.find(id);
+    return it != bools_.end() && it->second;
+}
+
+float Animator::GetFloat(int32_t id) const {
+    auto it = floats_.find(id);
+    return it == floats_.end() ? 0.0f : it->second;
+}
+
+void Animator::ApplyOverrides(const std::vector<Slot>& overrides) {
+    for (const Slot& o : overrides)
+        for (Slot& s : slots_)
+            if (s.clipName == o.clipName) s.overrideClip = o.overrideClip;
+    ++overrideApplies_;
+}
+
 void Animator::Update() { Update(Time::deltaTime()); }
 
 void Animator::Update(float deltaTime) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/animator_hash.h"
@@ -58,9 +59,47 @@ public:
     int rebinds() const { return rebinds_; }
     // Attaches a behaviour to a declared state; false when the layer has no such state.
     bool AddBehaviour(std::string_view stateName, std::shared_ptr<StateMachineBehaviour> behaviour, int layer = 0);
-    // Triggers of the controller graph; recorded in order (there is no graph here).
-    void SetTrigger(std::string_view name) { triggers_.emplace_back(name); }
+    // Triggers of the controller graph; recorded in order (there is no graph
+    // here) and held as pending until reset.
+    void SetTrigger(std::string_view name) {
+        triggers_.emplace_back(name);
+        SetTrigger(StringToHash(name));
+    }
+    void SetTrigger(int32_t id);
+    void ResetTrigger(int32_t id) { pendingTriggers_[id] = false; }
+    void ResetTrigger(std::string_view name) { ResetTrigger(StringToHash(name)); }
+    bool IsTriggerSet(int32_t id) const;
+    bool IsTriggerSet(std::string_view name) const { return IsTriggerSet(StringToHash(name)); }
     const std::vector<std::string>& triggers() const { return triggers_; }
+    // Hashes of every trigger set, names included, in order.
+    const std::vector<int32_t>& triggerIds() const { return triggerIds_; }
+
+    // Parameters by hash; an unset parameter reads false or 0.
+    void SetBool(int32_t id, bool value) { bools_[id] = value; }
+    void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
+    bool GetBool(int32_t id) const;
+    bool GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
+    void SetFloat(int32_t id, float value) { floats_[id] = value; }
+    void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }
+    float GetFloat(int32_t id) const;
+    float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
+    // Cross-fades are instant here: the state becomes current at time 0.
+    void CrossFade(std::string_view stateName, float /*normalizedTransitionDuration*/, int layer = -1) {
+        Play(stateName, layer, 0);
+    }
+    bool applyRootMotion = false;
+
+    // The override slots: one per clip name of the controller, each holding
+    // the clip that replaces it (empty for none).
+    void AddSlot(std::string_view clipName) { slots_.push_back({std::string(clipName), {}}); }
+    struct Slot {
+        std::string clipName;
+        std::string overrideClip;
+    };
+    const std::vector<Slot>& slots() const { return slots_; }
+    // Installs an override list; entries naming no slot are skipped.
+    void ApplyOverrides(const std::vector<Slot>& overrides);
+    int overrideApplies() const { return overrideApplies_; }
     // A step of dt seconds (scaled by speed), as a frame makes with its delta.
     void Update(float deltaTime);
 
@@ -88,6 +127,12 @@ private:
     std::vector<Layer> layers_;
     int rebinds_ = 0;
     std::vector<std::string> triggers_;
+    std::vector<int32_t> triggerIds_;
+    std::unordered_map<int32_t, bool> pendingTriggers_;
+    std::unordered_map<int32_t, bool> bools_;
+    std::unordered_map<int32_t, float> floats_;
+    std::vector<Slot> slots_;
+    int overrideApplies_ = 0;
 };
 
 }  // namespace engine

@@ -270,11 +270,16 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
         TABLE_ROOT(BranchRoom, NeighborsTable, "", neighbors_table),
         TABLE_ROOT(NPCData, NpcConfigTable, "NPCData/NpcConfig.bin", npc_data_table),
         TABLE_ROOT(NPCData, AvatarConfigTable, "NPCData/AvatarConfig.bin", npc_data_table),
+        // Read by the scripts and the tool chain only.
+        TABLE_ROOT(NPCData, NpcSkinTable, "", npc_data_table),
+        TABLE_ROOT(NPCData, NPCShowOrderTable, "", npc_data_table),
         TABLE_ROOT(NPCTaskState, NpcStateTable, "NPCTaskState/NpcState.bin", npc_state_table),
         // One per story world: "NPCTaskState/TaskNpcState_W<world>.bin".
         TABLE_ROOT(NPCTaskState, TaskNpcStateTable, "", task_npc_state_table),
+        TABLE_ROOT(NPCTaskState, TaskNpcState_W1Table, "", task_npc_state_table),
         // One per character: "AnimationLoad/<AddressableName>.bin".
         TABLE_ROOT(AnimationLoad, NPCAnimGroupTable, "", animation_load_table),
+        TABLE_ROOT(AnimationLoad, MoveSpeedTable, "AnimationLoad/MoveSpeed.bin", animation_load_table),
         TABLE_ROOT(Furniture, FurnitureTypeTable, "Furniture/FurnitureType.bytes", furniture_table),
         TABLE_ROOT(Furniture, FurnitureExtendTable, "", furniture_table),
         TABLE_ROOT(Furniture, FurnitureConfigTable, "", furniture_config_table),

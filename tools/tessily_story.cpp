@@ -1,6 +1,7 @@
 // Runs the story world's tables headless.
 //   tessily_story [--assets DIR] [--data DIR] worlds N
 //   tessily_story [--assets DIR] [--data DIR] walk
+//   tessily_story [--assets DIR] [--data DIR] walk --npc N --to X,Y   (or: npc --npc N --to X,Y)
 // --assets: the built story content folder (default <build>/assets/story);
 // --data: the player data folder (default a scratch folder removed at the end).
 // worlds N loads world N's task and character tables in one batch and prints
@@ -17,6 +18,11 @@
 // prints one "path" line for the walker's whole way, then walks it leg by leg
 // (planning again at each link point) while the sample's furniture changes
 // land, one JSON line per 0.5 s step.
+// walk --npc N --to X,Y loads the same maps and character N of the sample
+// tables, walks it from the walker's start to the point through its
+// controller (its speed from AnimationLoad/MoveSpeed.bin), turns it, plays an
+// action and gives it a prop: one JSON line every 10 frames and one per event
+// (tools/story_npc_run.cpp).
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -75,6 +81,7 @@
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scene/isometric_scene_table.h"
 #include "tables/fid_tables.h"
+#include "tools/story_npc_run.h"
 #include "tools/story_tasks_run.h"
 
 namespace fs = std::filesystem;
@@ -84,6 +91,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: tessily_story [--assets DIR] [--data DIR] worlds N\n"
     "       tessily_story [--assets DIR] [--data DIR] walk\n"
+    "       tessily_story [--assets DIR] [--data DIR] walk --npc N --to X,Y\n"
     "       tessily_story [--assets DIR] [--data DIR] state --world N [--script FILE]\n"
     "       tessily_story [--assets DIR] [--data DIR] [--budget N] tasks\n";
 
@@ -92,11 +100,28 @@ struct Order {
     std::string data;
     int32_t world = 0;
     bool walk = false;
+    // The character run: a character id and its target.
+    int32_t npc = 0;
+    std::optional<engine::Vector2> to;
     bool state = false;
     std::string script;  // the state run's frames; default: state_w<N>.json of the content
     bool tasks = false;
     int budget = 0;
 };
+
+// "X,Y" as two finite numbers; nothing for anything else.
+std::optional<engine::Vector2> ParsePoint(const std::string& v) {
+    const size_t comma = v.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    float xy[2];
+    const std::string parts[2] = {v.substr(0, comma), v.substr(comma + 1)};
+    for (int k = 0; k < 2; ++k) {
+        const std::string& t = parts[k];
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), xy[k]);
+        if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(xy[k])) return std::nullopt;
+    }
+    return engine::Vector2(xy[0], xy[1]);
+}
 
 // Nothing, with the reason, for a bad order.
 std::optional<Order> Parse(int argc, char** argv, std::string& error) {
@@ -113,6 +138,20 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
             }
         } else if ((a == "--assets" || a == "--data" || a == "--script") && i + 1 < argc) {
             (a == "--assets" ? o.assets : a == "--data" ? o.data : o.script) = argv[++i];
+        } else if (a == "--npc" && i + 1 < argc) {
+            const std::string v = argv[++i];
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.npc);
+            if (ec != std::errc() || end != v.data() + v.size() || o.npc < 1 || o.npc > 999) {
+                error = "--npc must be a character id from 1 to 999, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--to" && i + 1 < argc) {
+            const std::string v = argv[++i];
+            o.to = ParsePoint(v);
+            if (!o.to) {
+                error = "--to must be X,Y, not \"" + v + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--world" && i + 1 < argc) {
             words.push_back("--world");
             words.push_back(argv[++i]);
@@ -127,15 +166,23 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
         o.tasks = true;
         return o;
     }
-    if (words.size() == 1 && words[0] == "walk") {
+    if (words.size() == 1 && (words[0] == "walk" || words[0] == "npc")) {
         o.walk = true;
+        if ((o.npc != 0) != o.to.has_value() || (words[0] == "npc" && o.npc == 0)) {
+            error = "the character run needs both --npc N and --to X,Y";
+            return std::nullopt;
+        }
         return o;
+    }
+    if (o.npc != 0 || o.to) {
+        error = "--npc and --to belong to walk";
+        return std::nullopt;
     }
     if (words.size() == 3 && words[0] == "state" && words[1] == "--world") {
         o.state = true;
         words.erase(words.begin());
     } else if (words.size() != 2 || words[0] != "worlds") {
-        error = words.empty() ? "no subcommand" : "expected: worlds N, walk, state --world N or tasks";
+        error = words.empty() ? "no subcommand" : "expected: worlds N, walk, npc, state --world N or tasks";
         return std::nullopt;
     }
     const std::string& n = words[1];
@@ -834,23 +881,67 @@ private:
     float now_ = 0;
 };
 
-int Walk(const Order& o) {
-    ScratchData data;
-    std::unique_ptr<engine::DataFolderLock> lock = OpenFolders(o, data);
-    if (!lock) return 1;
-    const fs::path fixturePath = fs::path(o.assets) / "navigation" / "walk_w2.json";
+fs::path WalkFixturePath(const Order& o) { return fs::path(o.assets) / "navigation" / "walk_w2.json"; }
+
+// The walk's description; false, the reason on stderr, when it cannot be read.
+bool ReadWalkFixture(const fs::path& fixturePath, nlohmann::json& fx) {
     std::string text;
     if (!engine::FileReader::ReadAll(fixturePath.string(), text)) {
         std::cerr << "tessily_story: cannot read " << fixturePath.string() << "\n";
-        return 1;
+        return false;
     }
-    nlohmann::json fx;
     try {
         fx = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         std::cerr << "tessily_story: " << fixturePath.string() << ": " << e.what() << "\n";
-        return 1;
+        return false;
     }
+    return true;
+}
+
+// The sample world's navigation maps as walk_w2.json describes them, with
+// the given character's region map; false, each missing table on stderr,
+// when they cannot be loaded.
+bool LoadSampleNavigation(const nlohmann::json& fx, int32_t npc, storyworld::NavigationAreaTables& areas,
+                          storyworld::NavigationMapManager& nav, NoAbilities& abilities) {
+    const int32_t world = fx.at("world").get<int32_t>();
+    const int32_t regionBase = 10000 + world * 100;
+    // The world's configuration row, as a story-world load hands it over.
+    Global::WorldConfigRow row;
+    row.WorldID = world;
+    row.NavLinkPoint = fx.at("tables").at("NavLinkPoint").get<std::string>();
+    row.NpcToNavType = fx.at("tables").at("NpcToNavType").get<std::string>();
+    row.NavTypeToRegion = fx.at("tables").at("NavTypeToRegion").get<std::string>();
+    nav.SetLocation(row.NavLinkPoint, row.NpcToNavType, row.NavTypeToRegion, row.WorldID);
+    nav.PrepareLinkPointTable().get();
+    std::vector<std::string> missing;
+    for (const auto& a : fx.at("areas")) {
+        const int32_t index = a.at("area").get<int32_t>();
+        const std::string navName = a.value("Navigation", std::string());
+        if (!areas.LoadArea(index, navName)) missing.push_back(navName + ".bin");
+        for (const auto& f : a.value("fids", nlohmann::json::array()))
+            areas.SetFidObstacles(index, f.at("Fid").get<int64_t>(), f.at("ObstacleMapIDs").get<std::vector<int64_t>>());
+        nav.AreaNavIsDefaultExist[regionBase + index] = a.value("IsNavDefaultExist", false);
+        nav.SceneToMainMapRelation[regionBase + index] = a.at("MainMapIDs").get<std::vector<int32_t>>();
+    }
+    nav.InitNavigationMapManager(&areas, &abilities);
+    for (const auto& a : fx.at("areas"))
+        for (const auto& n : a.value("nodes", nlohmann::json::array()))
+            nav.OnSettingFnAttchment(regionBase + a.at("area").get<int32_t>(), n.at("fid").get<int64_t>(), n.at("node").get<int32_t>());
+    nav.InitNavigationMap();
+    if (nav.RegionMap(npc) == nullptr)
+        missing.push_back("the navigation tables of world " + std::to_string(world));
+    for (const std::string& m : missing) std::cerr << "tessily_story: walk: cannot load " << m << "\n";
+    return missing.empty();
+}
+
+int Walk(const Order& o) {
+    ScratchData data;
+    std::unique_ptr<engine::DataFolderLock> lock = OpenFolders(o, data);
+    if (!lock) return 1;
+    const fs::path fixturePath = WalkFixturePath(o);
+    nlohmann::json fx;
+    if (!ReadWalkFixture(fixturePath, fx)) return 1;
 
     config::FlatbufferObjManager manager;
     manager.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(o.assets)));
@@ -858,43 +949,28 @@ int Walk(const Order& o) {
     try {
         const int32_t world = fx.at("world").get<int32_t>();
         const int32_t regionBase = 10000 + world * 100;
-        // The world's configuration row, as a story-world load hands it over.
-        Global::WorldConfigRow row;
-        row.WorldID = world;
-        row.NavLinkPoint = fx.at("tables").at("NavLinkPoint").get<std::string>();
-        row.NpcToNavType = fx.at("tables").at("NpcToNavType").get<std::string>();
-        row.NavTypeToRegion = fx.at("tables").at("NavTypeToRegion").get<std::string>();
-
         storyworld::NavigationAreaTables areas(manager);
         storyworld::NavigationMapManager nav(manager);
         NoAbilities abilities;
-        nav.SetLocation(row.NavLinkPoint, row.NpcToNavType, row.NavTypeToRegion, row.WorldID);
-        nav.PrepareLinkPointTable().get();
-        std::vector<std::string> missing;
-        for (const auto& a : fx.at("areas")) {
-            const int32_t index = a.at("area").get<int32_t>();
-            const std::string navName = a.value("Navigation", std::string());
-            if (!areas.LoadArea(index, navName)) missing.push_back(navName + ".bin");
-            for (const auto& f : a.value("fids", nlohmann::json::array()))
-                areas.SetFidObstacles(index, f.at("Fid").get<int64_t>(), f.at("ObstacleMapIDs").get<std::vector<int64_t>>());
-            nav.AreaNavIsDefaultExist[regionBase + index] = a.value("IsNavDefaultExist", false);
-            nav.SceneToMainMapRelation[regionBase + index] = a.at("MainMapIDs").get<std::vector<int32_t>>();
+        const auto& w = fx.at("walker");
+        const int32_t npc = o.npc != 0 ? o.npc : w.at("npc").get<int32_t>();
+        if (!LoadSampleNavigation(fx, npc, areas, nav, abilities)) return 1;
+        if (o.npc != 0) {
+            tools::NpcWalkOrder order;
+            order.npc = o.npc;
+            order.start = engine::Vector2(w.at("start").at("x").get<float>(), w.at("start").at("y").get<float>());
+            order.to = *o.to;
+            const int status = tools::RunNpcWalk(manager, nav, order, std::cout);
+            nav.Dispose();
+            return status;
         }
-        nav.InitNavigationMapManager(&areas, &abilities);
-        for (const auto& a : fx.at("areas"))
-            for (const auto& n : a.value("nodes", nlohmann::json::array()))
-                nav.OnSettingFnAttchment(regionBase + a.at("area").get<int32_t>(), n.at("fid").get<int64_t>(), n.at("node").get<int32_t>());
-        nav.InitNavigationMap();
+        std::vector<std::string> missing;
         WalkCovers covers(fx, manager, missing);
+        for (const std::string& m : missing) std::cerr << "tessily_story: walk: cannot load " << m << "\n";
+        if (!missing.empty()) return 1;
         for (const auto& a : fx.at("areas"))
             for (const auto& n : a.value("nodes", nlohmann::json::array()))
                 covers.SetNode(a.at("area").get<int32_t>(), n.at("fid").get<int64_t>(), n.at("node").get<int32_t>());
-
-        const auto& w = fx.at("walker");
-        const int32_t npc = w.at("npc").get<int32_t>();
-        if (nav.RegionMap(npc) == nullptr) missing.push_back("the navigation tables of world " + std::to_string(world));
-        for (const std::string& m : missing) std::cerr << "tessily_story: walk: cannot load " << m << "\n";
-        if (!missing.empty()) return 1;
 
         const engine::Vector2 start(w.at("start").at("x").get<float>(), w.at("start").at("y").get<float>());
         const engine::Vector2 end(w.at("end").at("x").get<float>(), w.at("end").at("y").get<float>());

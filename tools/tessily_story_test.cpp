@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -59,7 +60,7 @@ TEST(TessilyStory, SampleTablesPassTheirCheckAndMatchTheirSources) {
         EXPECT_EQ(bytes(again), bytes(shipped)) << line;
         ++checked;
     }
-    EXPECT_EQ(checked, 43);
+    EXPECT_EQ(checked, 44);
 }
 
 TEST(TessilyStory, StateRunGivesTheSameFramesEveryRun) {
@@ -144,7 +145,9 @@ TEST(TessilyStory, BadOrdersExitTwoAndHelpExitsZero) {
     tools_test::ScratchFolder scratch;
     const std::vector<std::vector<std::string>> orders = {
         {}, {"worlds"}, {"worlds", "x"}, {"worlds", "0"}, {"worlds", "2x"}, {"world", "2"}, {"worlds", "2", "3"}, {"--bogus"},
-        {"worlds", "2", "--data"},
+        {"worlds", "2", "--data"}, {"npc"}, {"walk", "--npc", "2"}, {"walk", "--to", "1,2"},
+        {"npc", "--npc", "0", "--to", "1,2"}, {"npc", "--npc", "2", "--to", "1"}, {"npc", "--npc", "2", "--to", "x,2"},
+        {"npc", "--npc", "2", "--to", "1,nan"}, {"worlds", "2", "--npc", "2"},
     };
     for (const auto& o : orders) {
         auto r = Story(o, scratch);
@@ -302,6 +305,47 @@ TEST(TessilyStory, WalkPrintsOnePathThenTheSameStepsEveryRunAndDetoursOnceTheGap
             EXPECT_NEAR(l.at("t").get<double>() - last, 0.5, 1e-6);
             last = l.at("t").get<double>();
         }
+}
+
+TEST(TessilyStory, ACharacterWalksTurnsActsAndTakesAPropTheSameEveryRun) {
+    tools_test::ScratchFolder scratch;
+    const std::string data = scratch.path() + "/data";
+    auto a = Story({"--data", data, "walk", "--npc", "2", "--to", "20,5"}, scratch);
+    auto b = Story({"--data", data, "npc", "--npc", "2", "--to", "20,5"}, scratch);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    auto lines = Lines(a.out);
+    ASSERT_GT(lines.size(), 10u);
+    std::map<std::string, nlohmann::json> events;
+    int walking = 0;
+    for (const auto& l : lines) {
+        if (l.contains("event")) {
+            events[l.at("event").get<std::string>()] = l;
+        } else if (l.contains("state")) {
+            EXPECT_EQ(l.at("frame").get<int>() % 10, 0);
+        }
+        if (l.value("action", "") == "walk") {
+            ++walking;
+            EXPECT_EQ(l.at("state"), "Walk");
+            EXPECT_EQ(l.at("walking"), true);
+        }
+    }
+    EXPECT_GT(walking, 10);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events["arrived"].at("x"), 20.0);
+    EXPECT_EQ(events["arrived"].at("walking"), false);
+    // The action cuts the turn short: the character snaps to its facing.
+    EXPECT_EQ(events["action"].at("facing"), 180.0);
+    EXPECT_EQ(events["prop"].at("prop"), "Props/Broom");
+    const auto& done = lines.back();
+    EXPECT_EQ(done.at("arrived"), true);
+    // The last of the character's speed rows for walking type 1.
+    EXPECT_EQ(done.at("speed"), 1.5);
+
+    // A character the sample has no navigation for.
+    auto none = Story({"--data", data, "walk", "--npc", "40", "--to", "20,5"}, scratch);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("cannot load the navigation tables"), std::string::npos);
 }
 
 TEST(TessilyStory, WalkWithoutNavigationTablesFailsNamingThem) {

@@ -1,0 +1,43 @@
+#pragma once
+// The clip slots of a character's animator: (slot clip name, override clip)
+// pairs in the animator's slot order, with a slot-name index built on the
+// first lookup by name.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/asset_bundle.h"
+
+namespace story {
+
+class AnimationClipOverrides {
+public:
+    using Clip = const engine::Asset*;
+    using Pair = std::pair<std::string, Clip>;
+
+    explicit AnimationClipOverrides(int32_t capacity = 0) { pairs_.reserve(static_cast<size_t>(std::max(capacity, 0))); }
+
+    // Linear searches over the pairs.
+    Clip Get(const std::string& name) const;
+    void Set(const std::string& name, Clip clip);
+    int32_t GetOverrideClipIndex(const std::string& slotName);
+    Clip GetOverrideClip(const std::string& slotName);
+    Clip GetOverrideClip(int32_t index) const;
+    void SetOverrideClip(const std::string& slotName, Clip clip);
+    void SetOverrideClip(int32_t index, Clip clip);
+    void CollectSlotName2Index();
+
+    std::vector<Pair>& pairs() { return pairs_; }
+    const std::vector<Pair>& pairs() const { return pairs_; }
+    int32_t Count() const { return static_cast<int32_t>(pairs_.size()); }
+
+private:
+    std::vector<Pair> pairs_;
+    std::unordered_map<std::string, int32_t> _slotName2IndexMap;
+    bool indexed_ = false;
+};
+
+}  // namespace story

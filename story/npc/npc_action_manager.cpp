@@ -1,0 +1,328 @@
+#include "story/npc/npc_action_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/log_console.h"
+#include "runtime/logging/zb_debug.h"
+#include "story/npc/load_animation_manager.h"
+#include "story/npc/npc_controller.h"
+
+namespace story {
+
+float limitDegree(float d) {
+    float r = d - std::floor(d / 360.0f) * 360.0f;
+    r = std::clamp(r, 0.0f, 360.0f);
+    return r > 180.0f ? r - 360.0f : r;
+}
+
+// The y of Quaternion::eulerAngles alone: every character reads it each frame.
+float FacingOf(engine::Quaternion q) {
+    const float r12 = 2.0f * (q.y * q.z - q.w * q.x);
+    const float sp = std::clamp(-r12, -1.0f, 1.0f);
+    float ey;
+    if (std::fabs(sp) < 0.9999f)
+        ey = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
+    else
+        ey = std::atan2(-2.0f * (q.x * q.z - q.w * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z));
+    float r = std::fmod(ey * (180.0f / 3.14159265358979f), 360.0f);
+    if (r < 0.0f) r += 360.0f;
+    if (r >= 360.0f) r -= 360.0f;
+    return r;
+}
+
+// Euler (slope, 0, 0) times Euler (0, facing, 0), multiplied out.
+engine::Quaternion StandingRotation(float slope, float facing) {
+    const float hs = slope * (3.14159265358979f / 180.0f) * 0.5f, hf = facing * (3.14159265358979f / 180.0f) * 0.5f;
+    const float sx = std::sin(hs), cx = std::cos(hs), sy = std::sin(hf), cy = std::cos(hf);
+    return {sx * cy, cx * sy, sx * sy, cx * cy};
+}
+
+// --- idle ---
+
+void IdleAction::Init(NpcController* controller) {
+    Controller = controller;
+    _ENpcAction = ENpcAction::EIdle;
+}
+
+void IdleAction::EnterAction(const Data&, Callback) {
+    endActionFlag = false;
+    Controller->npcAnimator.Idle();
+}
+
+// --- walk ---
+
+void NpcMoveAction::Init(NpcController* controller) {
+    _controller = controller;
+    _ENpcAction = ENpcAction::EMove;
+}
+
+void NpcMoveAction::EnterAction(const Data& data, Callback onEnd) {
+    endActionFlag = false;
+    if (const auto* p = std::get_if<MyParameter>(&data)) _parameter = *p;
+    CurSpeedType = _parameter.moveType;
+    GetMoveSpeed();
+    _onMoveEnd = std::move(onEnd);
+    std::optional<std::vector<engine::Vector2>> path;
+    const NpcWorldServices& world = _controller->World();
+    if (world.findPath) {
+        const engine::Vector3 at = _controller->position();
+        path = world.findPath({at.x, at.y}, _parameter.targetPos, _controller->NPCID());
+    }
+    // A walker needs two distinct points: a path that collapses to one is no walk.
+    if (path) {
+        path->erase(std::unique(path->begin(), path->end()), path->end());
+        if (path->size() < 2) path.reset();
+    }
+    FindPathCallBack(path);
+    if (path) {
+        _endPoint = path->back();
+        _havePath = true;
+    } else {
+        _havePath = false;
+    }
+}
+
+void NpcMoveAction::RunMoveEnd() {
+    Callback end = std::move(_onMoveEnd);
+    _onMoveEnd = nullptr;
+    if (end) end();
+}
+
+void NpcMoveAction::FindPathCallBack(const std::optional<std::vector<engine::Vector2>>& path) {
+    if (path) {
+        setBezierPath(*path);
+        _actionState = NpcActionState::EactionRun;
+        _controller->npcAnimator.StartWalking(_parameter.moveType);
+        return;
+    }
+    engine::LogConsole::Write(engine::LogType::Warning, "can't find Path!!!");
+    RunMoveEnd();
+}
+
+void NpcMoveAction::setBezierPath(const std::vector<engine::Vector2>& path) {
+    bezierpath = std::make_unique<storyworld::BezierPath>(path);
+}
+
+void NpcMoveAction::GetMoveSpeed() {
+    if (CurSpeedType == LastSpeedType) return;
+    const NpcWorldServices& world = _controller->World();
+    const LoadAnimationManager* table = world.animationTable;
+    if (!table || table->MoveSpeedDic.empty()) moveSpeed = 1;
+    const std::string name = world.npcName ? world.npcName(_controller->NPCID()) : std::string();
+    if (!table || table->MoveSpeedDic.find(name) == table->MoveSpeedDic.end()) {
+        ZBDebug::Log("name" + std::to_string(CurSpeedType) + "__配表没用当前速度值" + name + "__请策划检查！！！");
+    } else if (std::optional<float> speed = table->FindSpeed(name, CurSpeedType)) {
+        moveSpeed = *speed;
+    }
+    LastSpeedType = CurSpeedType;
+}
+
+void NpcMoveAction::update(float deltaTime) {
+    if (endActionFlag) return;
+    moveAndDegreeMessage(deltaTime);
+    UpdateRot(deltaTime);
+}
+
+void NpcMoveAction::moveAndDegreeMessage(float deltaTime) {
+    if (!bezierpath) return;
+    if (bezierpath->IsStart()) {
+        startCounter = 0;
+        isStarted = true;
+        targetDegrees = bezierpath->getStartDegree();
+        _actionState = NpcActionState::EactionRun;
+    }
+    if (bezierpath->isEnd()) {
+        targetPosition = bezierpath->targetPoint;
+        position.x = targetPosition.x;
+        position.y = targetPosition.y;
+        _controller->set_position(position);
+        EndAction();
+        return;
+    }
+    isPathing = true;
+    bezierpath->forward(moveSpeed, deltaTime);
+    targetPosition = bezierpath->targetPoint;
+    position.x = targetPosition.x;
+    position.y = targetPosition.y;
+    _controller->set_position(position);
+    targetDegrees = bezierpath->targetDegrees;
+}
+
+void NpcMoveAction::UpdateRot(float) {
+    if (isStarted) {
+        ++startCounter;
+        if (startCounter <= maxCounter) {
+            moveProcessTurn(targetDegrees, startSpeed);
+            return;
+        }
+    }
+    if (isPathing) moveProcessTurn(targetDegrees, pathingSpeed);
+}
+
+void NpcMoveAction::moveProcessTurn(float target, float maxDegreesSpeed) {
+    const engine::Quaternion now = _controller->rotation();
+    if (lastTurn_.valid && lastTurn_.target == target && lastTurn_.speed == maxDegreesSpeed && now.Equals(lastTurn_.set))
+        return;
+    const float a = FacingOf(now);
+    const float delta = limitDegree(target - a);
+    if (delta == 0) return;
+    const float step = std::clamp(maxDegreesSpeed / std::fabs(delta), 0.0f, 1.0f);
+    _controller->set_rotation(StandingRotation(-30.0f, a + delta * step));
+    // Settled: the full remaining turn was taken, so the next step would set this again.
+    lastTurn_ = {step >= 1.0f, target, maxDegreesSpeed, _controller->rotation()};
+}
+
+void NpcMoveAction::EndAction() {
+    if (endActionFlag) return;
+    endActionFlag = true;
+    isPathing = false;
+    isEnd = true;
+    RunMoveEnd();
+    _controller->npcAnimator.StopWalking();
+    bezierpath.reset();
+    _actionState = NpcActionState::EactionEnd;
+}
+
+void NpcMoveAction::StopAction() {
+    if (endActionFlag) return;
+    endActionFlag = true;
+    _onMoveEnd = nullptr;
+    isPathing = false;
+    isEnd = true;
+    _controller->npcAnimator.StopWalking();
+    bezierpath.reset();
+    _actionState = NpcActionState::EactionEnd;
+}
+
+void NpcMoveAction::ResetAction() {
+    if (!endActionFlag) EndAction();
+    bezierpath.reset();
+    _actionState = NpcActionState::Enull;
+}
+
+// --- turn on the spot ---
+
+void NpcRotationAction::Init(NpcController* controller) {
+    _controller = controller;
+    _ENpcAction = ENpcAction::ERotation;
+}
+
+void NpcRotationAction::EnterAction(const Data& data, Callback) {
+    endActionFlag = false;
+    _actionState = NpcActionState::EactionRun;
+    const float* angle = std::get_if<float>(&data);
+    AnimRotation(angle ? *angle : 0.0f);
+}
+
+void NpcRotationAction::AnimRotation(float targetRot) {
+    const float a = FacingOf(_controller->root->localRotation());
+    if (std::fabs(a - targetRot) < 0.01f) return;
+    _quTarget = StandingRotation(slope, a);
+    NPCAnimator& animator = _controller->npcAnimator;
+    animator.SetTrigger(NPCAnimator::BaseToTurnID);
+    animator.SetFloat(NPCAnimator::rotationID, limitDegree(targetRot - a));
+    animator.onTurnBeInterrupt = [this, targetRot] { SetRotation(targetRot); };
+}
+
+void NpcRotationAction::SetRotation(float rotation) {
+    const float a = FacingOf(_controller->root->localRotation());
+    if (rotation - a > 180.0f)
+        rotation -= 360.0f;
+    else if (rotation - a < -180.0f)
+        rotation += 360.0f;
+    rotationY = rotation;
+    _controller->root->SetRotation(StandingRotation(slope, rotationY));
+}
+
+void NpcRotationAction::RestRotation() { _controller->root->SetRotation(StandingRotation(slope, rotationY)); }
+
+// --- the queue ---
+
+void NpcActionManager::Init(NpcController* controller) {
+    _Controller = controller;
+    _Actions.clear();
+    _Actions.emplace(ENpcAction::EIdle, std::make_unique<IdleAction>());
+    _Actions.emplace(ENpcAction::EMove, std::make_unique<NpcMoveAction>());
+    _Actions.emplace(ENpcAction::ERotation, std::make_unique<NpcRotationAction>());
+    _Actions.emplace(ENpcAction::ENormalAction, std::make_unique<NpcAction>());
+    for (auto& [kind, action] : _Actions) action->Init(controller);
+    _curNpcAction = nullptr;
+    _lastNpcAction = nullptr;
+}
+
+NpcAction* NpcActionManager::Action(ENpcAction kind) const {
+    auto it = _Actions.find(kind);
+    return it == _Actions.end() ? nullptr : it->second.get();
+}
+
+bool NpcActionManager::CanChangeAction(const NpcAction::Data& data, ENpcAction next) const {
+    if (curActionRiority == -1) return true;
+    const auto* p = std::get_if<NpcAction::MyParameter>(&data);
+    if (!p || p->priority < curActionRiority) return false;
+    return !_curNpcAction || static_cast<int32_t>(next) >= static_cast<int32_t>(_curNpcAction->_ENpcAction);
+}
+
+void NpcActionManager::ChangeCurAction(const NpcAction::Data& data, ENpcAction next, NpcAction::Callback endAction) {
+    if (!CanChangeAction(data, next)) {
+        if (endAction) endAction();
+        return;
+    }
+    SetCurAction(data, next, std::move(endAction));
+}
+
+void NpcActionManager::SetCurAction(const NpcAction::Data& data, ENpcAction next, NpcAction::Callback actionEnd) {
+    NpcAction* action = Action(next);
+    if (!action) return;
+    // Every request starts a fresh hand-over: a walk that ends after this
+    // request goes to idle even when the same walk object ended before.
+    _lastNpcAction = nullptr;
+    if (_curNpcAction) _curNpcAction->ResetAction();
+    _curNpcAction = action;
+    action->EnterAction(data, std::move(actionEnd));
+}
+
+void NpcActionManager::Update(float deltaTime) {
+    if (!_curNpcAction) return;
+    _curNpcAction->update(deltaTime);
+    NpcAction* a = _curNpcAction;
+    if (!a || a == _lastNpcAction || a->_actionState != NpcAction::NpcActionState::EactionEnd) return;
+    _lastNpcAction = a;
+    a->ResetAction();
+    NpcAction* next = Action(a->NextAction);
+    _curNpcAction = next;
+    if (next) next->EnterAction(a->curData, nullptr);
+}
+
+bool NpcActionManager::GetEndPoint(engine::Vector2& endPoint) const {
+    if (_curNpcAction && _curNpcAction->_ENpcAction == ENpcAction::EMove) {
+        const auto* move = static_cast<const NpcMoveAction*>(_curNpcAction);
+        endPoint = move->GetEndPoint();
+        return move->HaveMovePath();
+    }
+    endPoint = {0, 0};
+    return false;
+}
+
+void NpcActionManager::EndAction() {
+    if (_curNpcAction) _curNpcAction->EndAction();
+}
+
+void NpcActionManager::StopAction() {
+    if (_curNpcAction) _curNpcAction->StopAction();
+    _curNpcAction = nullptr;
+}
+
+void NpcActionManager::zbOnStateEnter(const char* name) {
+    if (!name || std::strcmp(name, "BaseToTurn") != 0) return;
+    if (_curNpcAction) _curNpcAction->ResetAction();
+    _curNpcAction = Action(ENpcAction::ERotation);
+}
+
+void NpcActionManager::zbOnStateExit(const char* name) {
+    if (!name || std::strcmp(name, "BaseToTurn") != 0) return;
+    if (auto* r = RotationAction()) r->RestRotation();
+}
+
+}  // namespace story

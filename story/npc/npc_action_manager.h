@@ -1,0 +1,168 @@
+#pragma once
+// A character's action queue: four reusable actions (idle, turn on the spot,
+// walk along a path, a plain action). A request replaces the current action;
+// the queue steps the current one each frame and hands an ended action over
+// to idle.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include <tsl/ordered_map.h>
+
+#include "engine/vector.h"
+#include "storyworld/navigation/bezier_path.h"
+
+namespace story {
+
+class NpcController;
+
+// Folds an angle into -180 to 180.
+float limitDegree(float d);
+// The facing of a rotation, in degrees about the vertical axis (0 to 360).
+float FacingOf(engine::Quaternion q);
+// A character's rotation: the tilt times the facing.
+engine::Quaternion StandingRotation(float slope, float facing);
+
+class NpcAction {
+public:
+    enum class ENpcAction : int32_t { EIdle = 0, ERotation = 1, EMove = 2, ENormalAction = 3 };
+    enum class NpcActionState : int32_t { Enull = 0, EactionRun = 1, EactionEnd = 2 };
+    struct MyParameter {
+        engine::Vector2 targetPos;
+        int32_t moveType = 0;
+        int32_t priority = 0;
+    };
+    // A move request carries a parameter, a turn a bare angle.
+    using Data = std::variant<std::monostate, MyParameter, float>;
+    using Callback = std::function<void()>;
+
+    virtual ~NpcAction() = default;
+    virtual void Init(NpcController* /*controller*/) {}
+    virtual void EnterAction(const Data& /*data*/, Callback /*onEnd*/) { endActionFlag = false; }
+    virtual void update(float /*deltaTime*/) {}
+    virtual void EndAction() { endActionFlag = true; }
+    virtual void StopAction() { endActionFlag = true; }
+    virtual void ResetAction() {}
+
+    NpcActionState _actionState = NpcActionState::Enull;
+    ENpcAction _ENpcAction = ENpcAction::ENormalAction;
+    ENpcAction NextAction = ENpcAction::EIdle;
+    bool endActionFlag = false;
+    Data curData;
+};
+
+class IdleAction : public NpcAction {
+public:
+    void Init(NpcController* controller) override;
+    void EnterAction(const Data& data, Callback onEnd) override;
+    NpcController* Controller = nullptr;
+};
+
+class NpcMoveAction : public NpcAction {
+public:
+    static constexpr float startSpeed = 20.0f;
+    static constexpr float pathingSpeed = 10.0f;
+
+    void Init(NpcController* controller) override;
+    void EnterAction(const Data& data, Callback onEnd) override;
+    void update(float deltaTime) override;
+    void EndAction() override;
+    void StopAction() override;
+    void ResetAction() override;
+    void setBezierPath(const std::vector<engine::Vector2>& path);
+
+    void GetMoveSpeed();
+    void moveAndDegreeMessage(float deltaTime);
+    void UpdateRot(float deltaTime);
+    void moveProcessTurn(float targetDegrees, float maxDegreesSpeed);
+    void FindPathCallBack(const std::optional<std::vector<engine::Vector2>>& path);
+    engine::Vector2 GetEndPoint() const { return _endPoint; }
+    bool HaveMovePath() const { return _havePath; }
+
+    NpcController* _controller = nullptr;
+    MyParameter _parameter;
+    Callback _onMoveEnd;
+    int32_t CurSpeedType = 0;
+    int32_t LastSpeedType = -1;
+    float moveSpeed = 1;
+    engine::Vector2 _endPoint;
+    bool _havePath = false;
+    std::unique_ptr<storyworld::BezierPath> bezierpath;
+    bool isStarted = false;
+    bool isPathing = false;
+    bool isEnd = false;
+    int32_t startCounter = 0;
+    int32_t maxCounter = 12;
+    float targetDegrees = 0;
+    engine::Vector2 targetPosition;
+    engine::Vector3 position;
+
+private:
+    // The last turn step: once the facing has settled, the same target gives
+    // the same rotation again, so the step is skipped while nothing moved it.
+    struct TurnStep {
+        bool valid = false;
+        float target = 0, speed = 0;
+        engine::Quaternion set;
+    } lastTurn_;
+    // Runs the end callback once: it is cleared before it is called, so a
+    // callback that asks for another walk cannot run again nested.
+    void RunMoveEnd();
+};
+
+class NpcRotationAction : public NpcAction {
+public:
+    void Init(NpcController* controller) override;
+    void EnterAction(const Data& data, Callback onEnd) override;
+    void AnimRotation(float targetRot);
+    void SetRotation(float rotation);
+    void RestRotation();
+
+    NpcController* _controller = nullptr;
+    float slope = -30;
+    float timeCount = 0;
+    float targettime = 1;
+    engine::Quaternion _quTarget;
+    float rotationY = 0;
+};
+
+class NpcActionManager {
+public:
+    using ENpcAction = NpcAction::ENpcAction;
+
+    void Init(NpcController* controller);
+    void ChangeCurAction(const NpcAction::Data& data, ENpcAction next, NpcAction::Callback endAction);
+    bool CanChangeAction(const NpcAction::Data& data, ENpcAction next) const;
+    void SetCurAction(const NpcAction::Data& data, ENpcAction next, NpcAction::Callback actionEnd);
+    void Moveto(const NpcAction::MyParameter& data, NpcAction::Callback endAction) {
+        ChangeCurAction(data, ENpcAction::EMove, std::move(endAction));
+    }
+    void RotationTo(float angle, NpcAction::Callback onEnd) {
+        ChangeCurAction(angle, ENpcAction::ERotation, std::move(onEnd));
+    }
+    void Update(float deltaTime);
+    bool GetEndPoint(engine::Vector2& endPoint) const;
+    void EndAction();
+    void StopAction();
+    void zbOnStateEnter(const char* name);
+    void zbOnStateExit(const char* name);
+
+    NpcAction* CurrentAction() const { return _curNpcAction; }
+    NpcAction* Action(ENpcAction kind) const;
+    NpcMoveAction* MoveAction() const { return static_cast<NpcMoveAction*>(Action(ENpcAction::EMove)); }
+    NpcRotationAction* RotationAction() const { return static_cast<NpcRotationAction*>(Action(ENpcAction::ERotation)); }
+
+    int32_t curActionRiority = -1;
+
+private:
+    NpcAction* _curNpcAction = nullptr;
+    NpcAction* _lastNpcAction = nullptr;
+    NpcController* _Controller = nullptr;
+    tsl::ordered_map<ENpcAction, std::unique_ptr<NpcAction>> _Actions;
+};
+
+}  // namespace story

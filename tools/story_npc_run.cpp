@@ -1,0 +1,153 @@
+#include "tools/story_npc_run.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/animator.h"
+#include "engine/game_object.h"
+#include "story/npc/load_animation_manager.h"
+#include "story/npc/npc_controller.h"
+#include "tables/character_tables.h"
+#include "tables/npc_data_table_generated.h"
+#include "tables/table_open.h"
+
+namespace tools {
+namespace {
+
+constexpr float kNpcRunFrame = 1.0f / 30.0f;
+constexpr int kNpcRunMaxFrames = 30 * 120;
+// Frames after arriving: the action cuts the turn, then the prop comes.
+constexpr int kNpcRunActionAfter = 6;
+constexpr int kNpcRunPropAfter = 12;
+constexpr int kNpcRunTail = 30;
+
+const char* const kNpcRunStates[] = {"Idle", "turn", "OnceActionTree", "Walk"};
+
+double NpcRunRound(float v) { return std::round(static_cast<double>(v) * 10000.0) / 10000.0; }
+
+const char* NpcRunActionName(const story::NpcAction* a) {
+    if (!a) return "none";
+    switch (a->_ENpcAction) {
+        case story::NpcAction::ENpcAction::EIdle: return "idle";
+        case story::NpcAction::ENpcAction::ERotation: return "turn";
+        case story::NpcAction::ENpcAction::EMove: return "walk";
+        case story::NpcAction::ENpcAction::ENormalAction: return "action";
+    }
+    return "none";
+}
+
+}  // namespace
+
+int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapManager& nav, const NpcWalkOrder& order,
+               std::ostream& out) {
+    auto npcTable = tables::KeptTable<NPCData::NpcConfigTable>::Open(tables, "NPCData/NpcConfig.bin");
+    const auto* rows = npcTable ? npcTable->table->Data() : nullptr;
+    if (!rows || order.npc < 1 || static_cast<uint32_t>(order.npc) > rows->size()) {
+        std::cerr << "tessily_story: npc: no character " << order.npc << " in NPCData/NpcConfig.bin\n";
+        return 1;
+    }
+    const NPCData::NpcConfig* row = rows->Get(static_cast<uint32_t>(order.npc - 1));
+    const std::string name = row && row->AddressableName() ? row->AddressableName()->str() : std::string();
+
+    story::LoadAnimationManager speeds(tables);
+    speeds.InitializeAsync();
+    tables::HandObjectIndex props(tables);
+    props.InitHandObjectIdMap();
+
+    // The character: its animator with the states the controller reads.
+    engine::GameObject* go = engine::GameObject::Create(name.empty() ? "Npc" : name);
+    auto* animator = go->AddComponent<engine::Animator>();
+    for (const char* state : kNpcRunStates) animator->AddState(state, 1.0f, 0, std::string(state) != "turn" && std::string(state) != "OnceActionTree");
+
+    story::NpcWorldServices world;
+    world.findPath = [&nav](engine::Vector2 a, engine::Vector2 b, int32_t id) { return nav.FindPath(a, b, id); };
+    world.animationTable = &speeds;
+    world.npcName = [name](int32_t) { return name; };
+    story::NpcController npc(story::NpcController::NowNpcState::Show, world);
+    npc.init(order.npc, go->transform());
+    npc.set_position({order.start.x, order.start.y, 0});
+    npc.setRotation(0);
+
+    int arrivedAt = -1;
+    std::string prop;
+    int frame = 0;
+    auto line = [&](const char* event) {
+        nlohmann::ordered_json j;
+        j["frame"] = frame;
+        if (event) j["event"] = event;
+        j["x"] = NpcRunRound(npc.position().x);
+        j["y"] = NpcRunRound(npc.position().y);
+        j["facing"] = NpcRunRound(story::FacingOf(npc.rotation()));
+        const engine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
+        std::string state = "?";
+        for (const char* s : kNpcRunStates)
+            if (info.IsName(s)) state = s;
+        j["state"] = state;
+        j["walking"] = animator->GetBool("BaseToWalk");
+        j["moveState"] = NpcRunRound(animator->GetFloat("MoveState"));
+        j["action"] = NpcRunActionName(npc._NpcActionManager.CurrentAction());
+        j["prop"] = prop.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(prop);
+        out << j.dump() << "\n";
+    };
+
+    npc.moveToThenRotateTo(order.to, order.face, 1);
+    engine::Vector2 end;
+    if (!npc.GetEndPoint(end)) {
+        std::cerr << "tessily_story: npc: no path for character " << order.npc << "\n";
+        npc.Dispose();
+        engine::Object::DestroyImmediate(go);
+        return 1;
+    }
+    // The controller graph's stand-ins: a walk plays "Walk", a turn request "turn".
+    for (; frame < kNpcRunMaxFrames; ++frame) {
+        const bool walking = animator->GetBool("BaseToWalk");
+        npc.Update(kNpcRunFrame);
+        if (animator->IsTriggerSet("AnyTimeToMove")) {
+            animator->ResetTrigger("AnyTimeToMove");
+            animator->Play("Walk", 0);
+        }
+        if (walking && !animator->GetBool("BaseToWalk") && arrivedAt < 0) {
+            arrivedAt = frame;
+            animator->Play("Idle", 0);
+            line("arrived");
+        }
+        if (animator->IsTriggerSet("BaseToTurn")) {
+            animator->ResetTrigger("BaseToTurn");
+            animator->Play("turn", 0);
+        }
+        if (arrivedAt >= 0 && frame == arrivedAt + kNpcRunActionAfter) {
+            npc.triggerAction(static_cast<int32_t>(story::ModuleActionPar::Once));
+            animator->ResetTrigger("Once");
+            animator->Play("OnceActionTree", 0);
+            line("action");
+        }
+        if (arrivedAt >= 0 && frame == arrivedAt + kNpcRunPropAfter) {
+            const HandObject::HandObjectConfig* p = props.GetHandObject(order.prop);
+            std::optional<tables::HandType> bone = p ? tables::HandObjectIndex::Bone(*p) : std::nullopt;
+            std::optional<std::string> asset = props.PropAsset(order.prop);
+            if (p && bone && asset) prop = *asset;
+            line("prop");
+        }
+        animator->Update(kNpcRunFrame);
+        if (frame % 10 == 0) line(nullptr);
+        if (arrivedAt >= 0 && frame >= arrivedAt + kNpcRunTail) break;
+    }
+    const bool arrived = arrivedAt >= 0 && (engine::Vector2(npc.position().x, npc.position().y) - end).magnitude() < 0.05f;
+    nlohmann::ordered_json done;
+    done["frame"] = frame;
+    done["arrived"] = arrived;
+    done["x"] = NpcRunRound(npc.position().x);
+    done["y"] = NpcRunRound(npc.position().y);
+    done["facing"] = NpcRunRound(story::FacingOf(npc.rotation()));
+    done["speed"] = NpcRunRound(npc._NpcActionManager.MoveAction()->moveSpeed);
+    out << done.dump() << "\n";
+    npc.Dispose();
+    engine::Object::DestroyImmediate(go);
+    return arrived ? 0 : 1;
+}
+
+}  // namespace tools

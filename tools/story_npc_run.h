@@ -1,0 +1,28 @@
+#pragma once
+// tessily_story's character run: one sample character walks to a point over
+// the world's navigation, turns, plays an action and takes a prop.
+
+#include <cstdint>
+#include <ostream>
+
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "engine/vector.h"
+#include "storyworld/navigation/navigation_map_manager.h"
+
+namespace tools {
+
+struct NpcWalkOrder {
+    int32_t npc = 0;
+    engine::Vector2 start;
+    engine::Vector2 to;
+    // Facing after the walk, and the prop the character takes.
+    float face = 180;
+    int32_t prop = 1;
+};
+
+// Prints one JSON line every 10 frames and an "arrived" line; 0 when the
+// character arrives, 1 when its content is missing or it cannot get there.
+int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapManager& nav, const NpcWalkOrder& order,
+               std::ostream& out);
+
+}  // namespace tools
