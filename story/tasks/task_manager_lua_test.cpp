@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "data/storage/testing/archive_fixture.h"
+#include "services/files/account_manager.h"
+#include "services/files/file_manager.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "engine/log_console.h"
 #include "runtime/core/singleton.h"
@@ -47,6 +49,9 @@ class TaskManagerLuaTest : public storage::testing::ArchiveTest {
 protected:
     void SetUp() override {
         ArchiveTest::SetUp();
+        // The data and account folders are chosen once per process; each test has its own.
+        FileManager::ResetForTests();
+        AccountManager::ResetForTests();
         Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
         storage::ArchiveManager::Instance().AddByteContentHandler(
             [](const std::string& p, bool, const storage::ByteCheckFunc*) -> std::optional<std::vector<uint8_t>> {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "data/storage/testing/archive_fixture.h"
+#include "services/files/account_manager.h"
+#include "services/files/file_manager.h"
 #include "engine/application.h"
 #include "engine/log_console.h"
 #include "runtime/core/task.h"
@@ -68,6 +70,9 @@ class TaskManagerTest : public storage::testing::ArchiveTest {
 protected:
     void SetUp() override {
         ArchiveTest::SetUp();
+        // The data and account folders are chosen once per process; each test has its own.
+        FileManager::ResetForTests();
+        AccountManager::ResetForTests();
         MainThreadContext::Instance().InstallOnThisThread();
         // The save database of the scripts: archive bytes stored as files at their paths.
         storage::ArchiveManager::Instance().AddByteContentHandler(
