@@ -11,7 +11,6 @@
 #include "engine/testing/engine_fixture.h"
 #include "engine/transform.h"
 #include "storyworld/camera/home_click_mgr.h"
-#include "storyworld/cover/cover_area_table.h"
 #include "storyworld/testing/cover_tables.h"
 
 namespace storyworld {
@@ -51,19 +50,16 @@ protected:
     // Area 0: a sofa (covers 1 and 2) and a chair (cover 2); area 1 holds no covers
     // of its own and lists the shelf, whose cover 40 lives in area 2's table.
     void LoadSample() {
-        CoverAreaTable& a0 = scene.SetArea(0);
-        ASSERT_TRUE(a0.LoadCoverBytes(CoverListBytes({BoxCover(1, 0, 0, 4, 2, 120, furniture),
+        ASSERT_TRUE(scene.LoadCoverBytes(0, CoverListBytes({BoxCover(1, 0, 0, 4, 2, 120, furniture),
                                                       BoxCover(2, 1, 0, 4, 2, 80, furniture)})));
-        ASSERT_TRUE(a0.LoadFidToCoverBytes(FidToCoverBytes({{kCoverSofa, {1, 2}}, {kCoverChair, {2}}})));
-        CoverAreaTable& a1 = scene.SetArea(1);
-        ASSERT_TRUE(a1.LoadFidToCoverBytes(FidToCoverBytes({{kCoverShelf, {40, 999}}})));
-        CoverAreaTable& a2 = scene.SetArea(2);
-        ASSERT_TRUE(a2.LoadCoverBytes(CoverListBytes({BoxCover(40, 20, 20, 2, 2, 7, back)})));
+        ASSERT_TRUE(scene.LoadFidToCoverBytes(0, FidToCoverBytes({{kCoverSofa, {1, 2}}, {kCoverChair, {2}}})));
+        ASSERT_TRUE(scene.LoadFidToCoverBytes(1, FidToCoverBytes({{kCoverShelf, {40, 999}}})));
+        ASSERT_TRUE(scene.LoadCoverBytes(2, CoverListBytes({BoxCover(40, 20, 20, 2, 2, 7, back)})));
         manager.Init(&scene);
     }
     bool Covered(float x, float y) { return manager.isCovered(x, y, order, layer); }
 
-    CoverSceneTable scene;
+    testing::CoverScene scene;
     UnsafeNewCoverManager manager;
     std::map<int32_t, const CoverInfo*> infos;
     int32_t furniture = 0, back = 0, order = 0, layer = 0, sink = 0;
@@ -119,9 +115,8 @@ TEST_F(CoverManagerTest, BoundingRectanglesOfTwoButThePolygonOfOne) {
     l.polys = {{{-2, -2}, {2, -2}, {-2, 2}}};  // lower-left half only
     CoverSpec full = BoxCover(2, 1, 1, 4, 4, 20, furniture);
     full.polys = {{{1, 1}, {3, 1}, {3, 3}, {1, 3}}, {{-1, -1}, {-0.5f, -1}, {-0.5f, -0.5f}}};
-    CoverAreaTable& a0 = scene.SetArea(0);
-    ASSERT_TRUE(a0.LoadCoverBytes(CoverListBytes({l, full})));
-    ASSERT_TRUE(a0.LoadFidToCoverBytes(FidToCoverBytes({{kCoverSofa, {1, 2}}})));
+    ASSERT_TRUE(scene.LoadCoverBytes(0, CoverListBytes({l, full})));
+    ASSERT_TRUE(scene.LoadFidToCoverBytes(0, FidToCoverBytes({{kCoverSofa, {1, 2}}})));
     manager.Init(&scene);
     manager.OnSettingFnAttchment(0, kCoverSofa, 1);
     EXPECT_TRUE(Covered(1.5f, 1.5f));  // both rectangles, only the second's polygons
@@ -183,10 +178,9 @@ TEST_F(CoverManagerTest, CoverInfoSizesTheTreeAndBadBoundsFallBackToTheDefault) 
 }
 
 TEST_F(CoverManagerTest, AZeroSizeCoverIsSkippedAndTheRestFiled) {
-    CoverAreaTable& a0 = scene.SetArea(0);
     CoverSpec zero = BoxCover(5, 0, 0, 0, 0, 1, furniture);
-    ASSERT_TRUE(a0.LoadCoverBytes(CoverListBytes({zero, BoxCover(6, 0, 0, 2, 2, 3, furniture)})));
-    ASSERT_TRUE(a0.LoadFidToCoverBytes(FidToCoverBytes({{kCoverSofa, {5, 6}}})));
+    ASSERT_TRUE(scene.LoadCoverBytes(0, CoverListBytes({zero, BoxCover(6, 0, 0, 2, 2, 3, furniture)})));
+    ASSERT_TRUE(scene.LoadFidToCoverBytes(0, FidToCoverBytes({{kCoverSofa, {5, 6}}})));
     manager.Init(&scene);
     EXPECT_NO_THROW(manager.OnSettingFnAttchment(0, kCoverSofa, 1));
     EXPECT_FALSE(manager.IsCoverActive(0, 5));
@@ -212,17 +206,20 @@ TEST_F(CoverManagerTest, DynamicCoversKeepTheFirstOldFid) {
     EXPECT_EQ(manager.GetDynamicCoverInfo(&trackB)->OldFid, kCoverChair);
 }
 
-TEST(CoverAreaTable, DamagedBytesAreRefused) {
-    CoverAreaTable t;
+TEST(AreaCoverTables, DamagedBytesAreRefused) {
+    engine::ScopedLogCapture log;
+    testing::CoverScene scene;
     std::vector<uint8_t> bytes = CoverListBytes({BoxCover(1, 0, 0, 1, 1, 0, 0)});
     std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2));
-    EXPECT_FALSE(t.LoadCoverBytes(cut));
-    EXPECT_FALSE(t.LoadCoverBytes({}));
-    EXPECT_FALSE(t.HasCoverTable());
-    EXPECT_FALSE(t.LoadFidToCoverBytes(std::vector<uint8_t>(16, 0xff)));
-    ASSERT_TRUE(t.LoadCoverBytes(bytes));
-    EXPECT_EQ(t.CoverIndex(1), 0);
-    EXPECT_EQ(t.Cover(1), nullptr);
+    EXPECT_FALSE(scene.LoadCoverBytes(0, cut));
+    EXPECT_FALSE(scene.LoadCoverBytes(0, {}));
+    EXPECT_EQ(scene.Item(0)->CoverList(), nullptr);
+    EXPECT_FALSE(scene.LoadFidToCoverBytes(0, std::vector<uint8_t>(16, 0xff)));
+    ASSERT_TRUE(scene.LoadCoverBytes(0, bytes));
+    const IsometricAreaTable& t = *scene.Item(0);
+    EXPECT_EQ(t.CoverRow(1), 0);
+    EXPECT_EQ(t.CoverAt(1), nullptr);
+    EXPECT_EQ(t.CoverAt(-1), nullptr);
     EXPECT_EQ(t.CoversOf(5), nullptr);
 }
 
