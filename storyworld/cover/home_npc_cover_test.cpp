@@ -110,7 +110,7 @@ TEST_F(NpcCoverTest, WithoutASortingGroupAWorldOrWhenDisabledNothingHappens) {
 TEST_F(NpcCoverTest, TheEndOfStreamingReevaluatesEveryCharacterOnce) {
     HomeNPCCover* a = Character({0.5f, 0, 0});
     HomeNPCCover* b = Character({20, 0, 0});
-    manager.OnSettingFnAttchment(0, kNpcCoverSofa, 1);
+    host.OnSettingFnAttchment(0, kNpcCoverSofa, 1);  // the scene's node report reaches the covers
     EXPECT_EQ(Group(a)->sortingOrder, 32767);
     host.EndStreamLoadAsset();
     EXPECT_EQ(a->EvaluationCount(), 2);

@@ -11,7 +11,12 @@
 #include "engine/testing/engine_fixture.h"
 #include "engine/transform.h"
 #include "storyworld/camera/home_click_mgr.h"
+#include "storyworld/scene/isometric_scene_table.h"
+#include "storyworld/scene/isometric_scene_utility.h"
+#include "storyworld/testing/config_tables.h"
 #include "storyworld/testing/cover_tables.h"
+#include "storyworld/testing/scene_tables.h"
+#include "storyworld/testing/task_area_tables.h"
 
 namespace storyworld {
 namespace {
@@ -204,6 +209,38 @@ TEST_F(CoverManagerTest, DynamicCoversKeepTheFirstOldFid) {
     manager.RemoveDynamicCover(&trackA);
     EXPECT_EQ(manager.GetDynamicCoverInfo(&trackA), nullptr);
     EXPECT_EQ(manager.GetDynamicCoverInfo(&trackB)->OldFid, kCoverChair);
+}
+
+// The world's own tables, as its area configuration names them: area 2 lists
+// a cover only area 1's list holds.
+TEST_F(CoverManagerTest, TheWorldsSceneTableFeedsTheCovers) {
+    using U = IsometricSceneUtility;
+    const int64_t sofa = U::CreateFid(2, 1, 1, 0, 1, 0), shelf = U::CreateFid(2, 2, 1, 0, 1, 0);
+    tables::testing::TableFolder folder;
+    testing::PutTable(folder, "AreaConfigTable", "Area/World2.bin",
+                      R"({"AreaID": 10201, "FurnitureLocation": "FIDConfig/W02A01", "Cover": "Cover/A01", "FidToCover": "Cover/F01"},
+                         {"AreaID": 10202, "FurnitureLocation": "FIDConfig/W02A02", "FidToCover": "Cover/F02"})");
+    testing::PutArea(folder, "FurnitureID_W02", 2, 0, 1, {U::CreateFid(2, 0, 1, 0, 1, 0)});
+    testing::PutArea(folder, "FIDConfig/W02A01", 2, 1, 1, {sofa});
+    testing::PutArea(folder, "FIDConfig/W02A02", 2, 2, 1, {shelf});
+    folder.Put("Cover/A01.bin", CoverListBytes({BoxCover(1, 0, 0, 4, 2, 120, furniture), BoxCover(40, 20, 20, 2, 2, 7, back)}));
+    folder.Put("Cover/F01.bin", FidToCoverBytes({{sofa, {1}}}));
+    folder.Put("Cover/F02.bin", FidToCoverBytes({{shelf, {40}}}));
+    IsometricSceneTable table(2, 0, false, nullptr, folder.manager, std::string("Area/World2"));
+    ASSERT_TRUE(testing::LoadBatch({&table}));
+    manager.Init(&table);
+    manager.OnSettingFnAttchment(1, sofa, 0);
+    manager.OnSettingFnAttchment(2, shelf, 0);
+    EXPECT_TRUE(manager.IsCoverActive(1, 1));
+    EXPECT_TRUE(manager.IsCoverActive(2, 40));
+    EXPECT_TRUE(Covered(0, 0));
+    EXPECT_EQ(order, 120);
+    EXPECT_TRUE(Covered(20, 20));
+    EXPECT_EQ(order, 7);
+    EXPECT_EQ(layer, back);
+    manager.OnSettingFnAttchment(1, 0, 0);
+    EXPECT_FALSE(Covered(0, 0));
+    manager.Dispose();
 }
 
 TEST(AreaCoverTables, DamagedBytesAreRefused) {
