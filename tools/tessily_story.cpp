@@ -13,7 +13,8 @@
 // Progress goes to stderr. The same order gives the same lines. Exit status: 0 done, 1 content that cannot be loaded (each missing
 // table named on stderr), 2 a bad order.
 // walk loads the baked navigation maps of the sample world
-// (navigation/walk_w2.json names its tables, areas, furniture and walker),
+// (navigation/walk_w2.json names its tables, areas, furniture and walker)
+// and the covers of the world's area tables,
 // prints one "path" line for the walker's whole way, then walks it leg by leg
 // (planning again at each link point) while the sample's furniture changes
 // land, one JSON line per 0.5 s step.
