@@ -18,7 +18,6 @@
 #include "engine/testing/counting_new.h"
 #include "engine/transform.h"
 #include "storyworld/camera/home_click_mgr.h"
-#include "storyworld/cover/cover_area_table.h"
 #include "storyworld/cover/home_npc_cover.h"
 #include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/testing/cover_tables.h"
@@ -40,9 +39,8 @@ struct CoverWorld {
             covers.push_back(BoxCover(i + 1, x, y, 3, 2, i, layer));
             fids.push_back({1000 + i, {i + 1}});
         }
-        storyworld::CoverAreaTable& a = scene.SetArea(0);
-        a.LoadCoverBytes(storyworld::testing::CoverListBytes(covers));
-        a.LoadFidToCoverBytes(storyworld::testing::FidToCoverBytes(fids));
+        scene.LoadCoverBytes(0, storyworld::testing::CoverListBytes(covers));
+        scene.LoadFidToCoverBytes(0, storyworld::testing::FidToCoverBytes(fids));
         auto* go = engine::GameObject::Create("area");
         info = go->AddComponent<storyworld::CoverInfo>();
         info->minMax[0] = -100;
@@ -58,7 +56,7 @@ struct CoverWorld {
         for (int i = 0; i < 256; ++i)
             points.emplace_back(-100 + 200.0f * static_cast<float>(i) / 256.0f, -20 + 40.0f * static_cast<float>((i * 37) % 256) / 256.0f);
     }
-    storyworld::CoverSceneTable scene;
+    storyworld::testing::CoverScene scene;
     storyworld::UnsafeNewCoverManager manager;
     storyworld::CoverInfo* info = nullptr;
     std::vector<engine::Vector2> points;
@@ -90,7 +88,7 @@ BENCHMARK(BM_IsCovered);
 // Every record's rectangle, then its polygons, with the same best-record rule.
 void BM_IsCoveredPlainLoop(benchmark::State& state) {
     CoverWorld& w = World();
-    const auto* list = w.scene.Area(0)->CoverList()->CoverList();
+    const auto* list = w.scene.Item(0)->CoverList()->CoverList();
     size_t k = 0;
     for (auto _ : state) {
         const engine::Vector2 p = w.points[k++ & 255];

@@ -14,7 +14,8 @@
 // Progress goes to stderr. The same order gives the same lines. Exit status: 0 done, 1 content that cannot be loaded (each missing
 // table named on stderr), 2 a bad order.
 // walk loads the baked navigation maps of the sample world
-// (navigation/walk_w2.json names its tables, areas, furniture and walker),
+// (navigation/walk_w2.json names its tables, areas, furniture and walker)
+// and the covers of the world's area tables,
 // prints one "path" line for the walker's whole way, then walks it leg by leg
 // (planning again at each link point) while the sample's furniture changes
 // land, one JSON line per 0.5 s step.
@@ -68,7 +69,6 @@
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/camera/home_touch.h"
-#include "storyworld/cover/cover_area_table.h"
 #include "storyworld/cover/home_npc_cover.h"
 #include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/scenes/npc_talk_balloon.h"
@@ -78,6 +78,7 @@
 #include "storyworld/world/virtual_world.h"
 #include "storyworld/story/task_id_mapping_table.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
+#include "storyworld/render_grid/render_grid_performance4_lua.h"
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scene/isometric_scene_table.h"
 #include "tables/fid_tables.h"
@@ -238,6 +239,21 @@ void Line(int32_t world, const char* holder, const std::string& table, int32_t r
 }
 
 
+// A world's area configuration, as the world configuration names it.
+std::string AreaConfigLocation(int32_t world) {
+    char location[32];
+    std::snprintf(location, sizeof location, "AreaConfig/AreaConfig_W%02d", world);
+    return location;
+}
+
+// Prepare, collect, load, process and ready, as the world's batch loader runs them.
+void LoadBatch(const std::vector<storyworld::ISceneTableBatchLoading*>& members, storyworld::BatchTableList& list) {
+    for (auto* m : members) m->PrepareTable().get();
+    for (auto* m : members) m->CollectTablePaths(list);
+    for (auto* m : members) m->ProcessTable(list);
+    for (auto* m : members) m->TableReadyAndClearTmp();
+}
+
 // ---- the home scene walk ----
 
 using nlohmann::json;
@@ -252,6 +268,10 @@ struct HomeRun {
     engine::Camera* cam = nullptr;
     std::vector<std::string> events;
     std::unique_ptr<storyworld::HomeClickMgr> clicks;
+    // The loaded world's tables and covers; the covers ask the clicks for their areas.
+    std::unique_ptr<storyworld::IsometricSceneTable> sceneTable;
+    storyworld::UnsafeNewCoverManager covers;
+    storyworld::CoverWorldHost host;
     std::vector<engine::ObjectRef<engine::GameObject>> characters;
 };
 
@@ -272,7 +292,16 @@ void LoadWorldTaps(HomeRun& run, int32_t worldId) {
     for (auto& c : run.characters)
         if (c) engine::Object::DestroyImmediate(c.get());
     run.characters.clear();
+    run.covers.Dispose();
+    run.sceneTable.reset();
     if (worldId != run.scene.value("clickWorld", 0)) return;
+    // The click templates' area ids are the tables' area indexes.
+    run.sceneTable = std::make_unique<storyworld::IsometricSceneTable>(worldId, 0, false, nullptr, *run.tables,
+                                                                       AreaConfigLocation(worldId));
+    storyworld::BatchTableList list;
+    LoadBatch({run.sceneTable.get()}, list);
+    run.covers.SetTapRouter(storyworld::CoverTapRouter::Of(*run.clicks));
+    run.covers.Init(run.sceneTable.get());
     for (const json& file : run.scene.value("clickAreas", json::array())) {
         std::ifstream in(run.sceneDir / file.get<std::string>());
         json t = json::parse(in);
@@ -297,7 +326,10 @@ void LoadWorldTaps(HomeRun& run, int32_t worldId) {
         const int32_t areaId = t["area"].get<int32_t>();
         run.clicks->AddClickArea(areaId, tmpl);
         engine::Object::DestroyImmediate(tmpl);
-        for (const json& n : t["nodes"]) run.clicks->OnSettingFnAttchment(areaId, n[1].get<int64_t>(), n[0].get<int32_t>());
+        for (const json& n : t["nodes"]) {
+            run.clicks->OnSettingFnAttchment(areaId, n[1].get<int64_t>(), n[0].get<int32_t>());
+            run.host.OnSettingFnAttchment(areaId, n[1].get<int64_t>(), n[0].get<int32_t>());
+        }
     }
     for (const json& c : run.scene.value("characters", json::array())) {
         auto* go = engine::GameObject::Create("npc" + std::to_string(c["npcId"].get<int32_t>()));
@@ -310,6 +342,8 @@ void LoadWorldTaps(HomeRun& run, int32_t worldId) {
         go->AddComponent<storyworld::HomeNPCCover>()->NpcID = c["npcId"].get<int32_t>();
         run.characters.emplace_back(go);
     }
+    // The world's furniture has streamed in: its characters sort against the covers.
+    run.host.EndStreamLoadAsset();
 }
 
 // What the story-world loader does when a world has loaded: it becomes the
@@ -388,6 +422,8 @@ void WireHomeScene(HomeRun& run, engine::GameObject* root) {
     engine::SortingLayer::SetLayers({"Default", "Front"});
     run.clicks = std::make_unique<storyworld::HomeClickMgr>();
     storyworld::HomeTouch::StoryWorld = run.clicks.get();
+    run.host.coverManager = &run.covers;
+    storyworld::CoverWorldHost::SetRoot(&run.host);
 }
 
 void HomeFrame(HomeRun& run) {
@@ -536,6 +572,12 @@ int HomeWalk(const fs::path& sceneDir, const fs::path& templateDir, config::Flat
     storyworld::SceneManager::templateLoader = nullptr;
     storyworld::HomeTouch::StoryWorld = nullptr;
     storyworld::BaseCameraController::tables = nullptr;
+    for (auto& c : run.characters)
+        if (c) engine::Object::DestroyImmediate(c.get());
+    run.characters.clear();
+    storyworld::CoverWorldHost::SetRoot(nullptr);
+    run.covers.Dispose();
+    run.sceneTable.reset();
     run.clicks.reset();
     manager.reset();
     Global::Singleton::ResetForTests();
@@ -665,16 +707,11 @@ int State(const Order& o) {
     manager.SetApplicationDataPath(data.path.string());
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
 
-    char location[32];
-    std::snprintf(location, sizeof location, "AreaConfig/AreaConfig_W%02d", o.world);
-    storyworld::IsometricSceneTable table(o.world, 0, false, nullptr, manager, std::string(location));
+    const std::string location = AreaConfigLocation(o.world);
+    storyworld::IsometricSceneTable table(o.world, 0, false, nullptr, manager, location);
     storyworld::TaskIdMappingTable mapping(o.world, manager);
-    std::vector<storyworld::ISceneTableBatchLoading*> members = {&table, &mapping};
-    for (auto* m : members) m->PrepareTable().get();
     storyworld::BatchTableList list;
-    for (auto* m : members) m->CollectTablePaths(list);
-    for (auto* m : members) m->ProcessTable(list);
-    for (auto* m : members) m->TableReadyAndClearTmp();
+    LoadBatch({&table, &mapping}, list);
     if (!table.Initialized()) {
         std::cerr << "tessily_story: world " << o.world << ": cannot load " << location << ".bin\n";
         return 1;
@@ -688,6 +725,9 @@ int State(const Order& o) {
     scene.InitSceneFnState();
     std::vector<int32_t> released;
     grid.ReleaseSlot = [&](int32_t slot) { released.push_back(slot); };
+    // The scripts' view of the grid's performance: a frame's "level" goes through it.
+    Lua::Env lua;
+    storyworld::InstallRenderGridPerformanceBindings(lua, [&grid] { return &grid.Performance(); });
 
     auto* camGo = engine::GameObject::Create("HomeCamera");
     auto* cam = camGo->AddComponent<engine::Camera>();
@@ -721,6 +761,7 @@ int State(const Order& o) {
             scene.ChangeFnProperty({p.at("area").get<int32_t>(), p.at("node").get<int32_t>(), *type, p.at("value").get<int64_t>(), 0},
                                    false, false);
         }
+        if (f.contains("level")) lua.DoString("CS.RenderGridPerformance.SetLevel(" + std::to_string(f.at("level").get<int32_t>()) + ")");
         const auto& at = f.at("camera");
         const engine::Vector3 target{at[0].get<float>(), at[1].get<float>(), -10};
         camGo->transform()->SetPosition(target);
@@ -743,6 +784,7 @@ int State(const Order& o) {
         line["version"] = scene.CurVersion();
         line["changed"] = changed.areas;
         line["cells"] = {{grid.CacheStartCoords().x, grid.CacheStartCoords().y}, {grid.CacheEndCoords().x, grid.CacheEndCoords().y}};
+        line["level"] = lua.DoString("return CS.RenderGridPerformance.GetLevel()").at(0).AsInteger();
         std::vector<int32_t> states[3];
         for (int32_t slot = 0; slot < scene.TotalFnStateCount(); ++slot)
             states[static_cast<int>(grid.FRenderStateMgr().GetRenderState(slot))].push_back(slot);
@@ -757,19 +799,32 @@ int State(const Order& o) {
     return 0;
 }
 
-// The walker's draw order against the furniture covers of the fixture's
-// areas, and its balloons: the fixture's "covers" name each area's cover
-// tables, its click rectangle and its cover bounds; "talk" lists what the
-// walker says when.
+// The walker's draw order against the furniture covers of the world's areas
+// (the area configuration names their tables), and its balloons: the
+// fixture's "covers" give each area's click rectangle and cover bounds;
+// "talk" lists what the walker says when.
 class WalkCovers {
 public:
     WalkCovers(const nlohmann::json& fx, config::FlatbufferObjManager& manager, std::vector<std::string>& missing) {
         const nlohmann::json covers = fx.value("covers", nlohmann::json::object());
         engine::SortingLayer::SetLayers(covers.value("layers", std::vector<std::string>{"Default", "TopLayer"}));
+        // The covers are the world's, as its area configuration names them.
+        const int32_t world = fx.at("world").get<int32_t>();
+        const std::string location = AreaConfigLocation(world);
+        table_ = std::make_unique<storyworld::IsometricSceneTable>(world, 0, false, nullptr, manager, location);
+        storyworld::BatchTableList list;
+        LoadBatch({table_.get()}, list);
+        if (!table_->Initialized()) missing.push_back(location + ".bin");
         for (const auto& a : covers.value("areas", nlohmann::json::array())) {
             const int32_t area = a.at("area").get<int32_t>();
-            const std::string cover = a.value("Cover", std::string()), fids = a.value("FidToCover", std::string());
-            if (!scene_.SetArea(area).Load(manager, cover, fids)) missing.push_back(cover + ".bin or " + fids + ".bin");
+            if (const storyworld::IsometricAreaTable* t = table_->Item(area); !table_->Initialized()) {
+                // The configuration is named above.
+            } else if (t == nullptr || t->OtherTables().cover.empty() || t->OtherTables().fidToCover.empty()) {
+                missing.push_back("the cover tables of area " + std::to_string(area));
+            } else {
+                if (!t->Cover) missing.push_back(t->OtherTables().cover);
+                if (!t->FidToCover) missing.push_back(t->OtherTables().fidToCover);
+            }
             const auto r = a.at("clickArea").get<std::vector<float>>();
             if (r.size() == 4) clickAreas_.push_back({area, r[0], r[1], r[2], r[3]});
             if (a.contains("coverInfo")) {
@@ -794,7 +849,7 @@ public:
             return it == infos_.end() ? nullptr : it->second;
         };
         covers_.SetTapRouter(router);
-        covers_.Init(&scene_);
+        covers_.Init(table_.get());
         host_.coverManager = &covers_;
         storyworld::CoverWorldHost::SetRoot(&host_);
         talk_ = fx.value("talk", nlohmann::json::array());
@@ -812,7 +867,7 @@ public:
     WalkCovers(const WalkCovers&) = delete;
     WalkCovers& operator=(const WalkCovers&) = delete;
 
-    void SetNode(int32_t area, int64_t fid, int32_t node) { covers_.OnSettingFnAttchment(area, fid, node); }
+    void SetNode(int32_t area, int64_t fid, int32_t node) { host_.OnSettingFnAttchment(area, fid, node); }
 
     void PlaceWalker(int32_t npc, engine::Vector2 at) {
         auto* go = engine::GameObject::Create("npc" + std::to_string(npc));
@@ -865,7 +920,7 @@ private:
         std::cout << line.dump() << "\n";
     }
 
-    storyworld::CoverSceneTable scene_;
+    std::unique_ptr<storyworld::IsometricSceneTable> table_;
     storyworld::UnsafeNewCoverManager covers_;
     storyworld::CoverWorldHost host_;
     storyworld::NPCTalkBalloon balloon_;

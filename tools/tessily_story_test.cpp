@@ -84,6 +84,13 @@ TEST(TessilyStory, StateRunGivesTheSameFramesEveryRun) {
     EXPECT_FALSE(frames[4]["released"].empty());
     EXPECT_EQ(frames[5]["changed"], nlohmann::json::array());
     for (size_t i = 1; i < frames.size(); ++i) EXPECT_GE(frames[i]["version"], frames[i - 1]["version"]);
+    // The last frame raises the grid's level through the scripts' binding: its
+    // view keeps wider margins of cells than the frames before.
+    EXPECT_EQ(frames[0]["level"], 1);
+    EXPECT_EQ(frames[6]["level"], 1);
+    EXPECT_EQ(frames[7]["level"], 2);
+    auto span = [](const nlohmann::json& f) { return f["cells"][1][0].get<int>() - f["cells"][0][0].get<int>(); };
+    EXPECT_GT(span(frames[7]), span(frames[6]));
     auto bad = Story({"--data", data, "state", "--world", "2", "--script", scratch.path() + "/none.json"}, scratch);
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("none.json"), std::string::npos);
@@ -411,8 +418,10 @@ TEST(TessilyStory, ExportThenBakeWalksTheSameAsTheShippedSample) {
     ASSERT_EQ(baked.status, 0) << baked.err;
     fs::create_directories(assets + "/navigation");
     fs::copy_file(src + "walk_w2.json", assets + "/navigation/walk_w2.json");
-    for (const char* f : {"Cover_W02A01.bytes", "Cover_W02A02.bytes", "FidToCover_W02A01.bytes", "FidToCover_W02A02.bytes"})
-        fs::copy_file(std::string(TESSILY_STORY_ASSETS_DIR) + "/" + f, assets + "/" + f);
+    // The world's other tables (its areas and their covers) as shipped.
+    for (const auto& e : fs::directory_iterator(TESSILY_STORY_ASSETS_DIR))
+        if (e.is_regular_file() && !fs::exists(assets + "/" + e.path().filename().string()))
+            fs::copy_file(e.path(), assets + "/" + e.path().filename().string());
     auto ours = Story({"--assets", assets, "--data", dir + "/data", "walk"}, scratch);
     auto shipped = Story({"--data", dir + "/data", "walk"}, scratch);
     ASSERT_EQ(ours.status, 0) << ours.err;

@@ -14,7 +14,6 @@
 
 #include "data/blob/home_data_blob.h"
 #include "engine/renderer.h"
-#include "storyworld/cover/cover_area_table.h"
 #include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/testing/cover_tables.h"
 #include "storyworld/testing/fuzz_dispatch.h"
@@ -37,8 +36,8 @@ const std::vector<uint8_t>& SampleFids() {
     return bytes;
 }
 
-void Run(const storyworld::CoverSceneTable& scene) {
-    const storyworld::CoverAreaTable* area = scene.Area(0);
+void Run(const storyworld::ICoverSceneTable& scene) {
+    const storyworld::IsometricAreaTable* area = scene.Item(0);
     storyworld::UnsafeNewCoverManager manager;
     storyworld::CoverTapRouter router;
     router.GetClickArea = [](engine::Vector3) { return 0; };
@@ -72,20 +71,18 @@ void Run(const storyworld::CoverSceneTable& scene) {
 }
 
 void Covers(const std::vector<uint8_t>& bytes) {
-    storyworld::CoverSceneTable scene;
-    storyworld::CoverAreaTable& a0 = scene.SetArea(0);
-    if (!a0.LoadCoverBytes(bytes)) return;
+    storyworld::testing::CoverScene scene;
+    if (!scene.LoadCoverBytes(0, bytes)) return;
     CoverListLoaded();
-    if (!a0.LoadFidToCoverBytes(SampleFids())) std::abort();
+    if (!scene.LoadFidToCoverBytes(0, SampleFids())) std::abort();
     Run(scene);
 }
 
 void FidCovers(const std::vector<uint8_t>& bytes) {
-    storyworld::CoverSceneTable scene;
-    storyworld::CoverAreaTable& a0 = scene.SetArea(0);
-    if (!a0.LoadFidToCoverBytes(bytes)) return;
+    storyworld::testing::CoverScene scene;
+    if (!scene.LoadFidToCoverBytes(0, bytes)) return;
     FidCoversLoaded();
-    if (!a0.LoadCoverBytes(SampleCovers())) std::abort();
+    if (!scene.LoadCoverBytes(0, SampleCovers())) std::abort();
     Run(scene);
 }
 

@@ -18,6 +18,10 @@ int CoverWorldHost::AddEndStreamLoadAssetCallBack(std::function<void()> callback
     return handle;
 }
 
+void CoverWorldHost::OnSettingFnAttchment(int32_t areaIndex, int64_t fid, int32_t nodeIndex) {
+    if (coverManager != nullptr) coverManager->OnSettingFnAttchment(areaIndex, fid, nodeIndex);
+}
+
 void CoverWorldHost::EndStreamLoadAsset() {
     std::vector<int> handles;
     for (const auto& [h, cb] : endStreamLoadAssetCallBack) handles.push_back(h);

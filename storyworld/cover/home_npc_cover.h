@@ -29,6 +29,8 @@ public:
     static void SetRoot(CoverWorldHost* host) { root_ = host; }
 
     UnsafeNewCoverManager* coverManager = nullptr;
+    // The scene's one report of the fid a node shows (0: none): the covers follow it.
+    void OnSettingFnAttchment(int32_t areaIndex, int64_t fid, int32_t nodeIndex);
     int AddEndStreamLoadAssetCallBack(std::function<void()> callback);
     void RemoveEndStreamLoadAssetCallBack(int handle) { endStreamLoadAssetCallBack.erase(handle); }
     size_t EndStreamLoadAssetCallBackCount() const { return endStreamLoadAssetCallBack.size(); }

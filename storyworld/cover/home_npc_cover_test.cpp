@@ -10,7 +10,6 @@
 #include "engine/renderer.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/transform.h"
-#include "storyworld/cover/cover_area_table.h"
 #include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/testing/cover_tables.h"
 
@@ -26,9 +25,8 @@ protected:
         engine::SortingLayer::SetLayers({"Default", "Furniture", "TopLayer"});
         furniture = engine::SortingLayer::NameToID("Furniture");
         top = engine::SortingLayer::NameToID("TopLayer");
-        CoverAreaTable& a0 = scene.SetArea(0);
-        ASSERT_TRUE(a0.LoadCoverBytes(testing::CoverListBytes({testing::BoxCover(1, 0, 0, 4, 2, 50, furniture)})));
-        ASSERT_TRUE(a0.LoadFidToCoverBytes(testing::FidToCoverBytes({{kNpcCoverSofa, {1}}})));
+        ASSERT_TRUE(scene.LoadCoverBytes(0, testing::CoverListBytes({testing::BoxCover(1, 0, 0, 4, 2, 50, furniture)})));
+        ASSERT_TRUE(scene.LoadFidToCoverBytes(0, testing::FidToCoverBytes({{kNpcCoverSofa, {1}}})));
         CoverTapRouter router;
         router.GetClickArea = [](engine::Vector3) { return 0; };
         manager.SetTapRouter(router);
@@ -53,7 +51,7 @@ protected:
     }
     engine::SortingGroup* Group(HomeNPCCover* c) { return c->gameObject()->GetComponent<engine::SortingGroup>(); }
 
-    CoverSceneTable scene;
+    testing::CoverScene scene;
     UnsafeNewCoverManager manager;
     CoverWorldHost host;
     int32_t furniture = 0, top = 0;
@@ -112,7 +110,7 @@ TEST_F(NpcCoverTest, WithoutASortingGroupAWorldOrWhenDisabledNothingHappens) {
 TEST_F(NpcCoverTest, TheEndOfStreamingReevaluatesEveryCharacterOnce) {
     HomeNPCCover* a = Character({0.5f, 0, 0});
     HomeNPCCover* b = Character({20, 0, 0});
-    manager.OnSettingFnAttchment(0, kNpcCoverSofa, 1);
+    host.OnSettingFnAttchment(0, kNpcCoverSofa, 1);  // the scene's node report reaches the covers
     EXPECT_EQ(Group(a)->sortingOrder, 32767);
     host.EndStreamLoadAsset();
     EXPECT_EQ(a->EvaluationCount(), 2);

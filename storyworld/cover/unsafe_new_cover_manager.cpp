@@ -8,7 +8,8 @@
 #include "engine/renderer.h"
 #include "engine/transform.h"
 #include "storyworld/camera/home_click_mgr.h"
-#include "storyworld/cover/cover_area_table.h"
+#include "storyworld/scene/i_cover_scene_table.h"
+#include "storyworld/scene/isometric_area_table.h"
 
 namespace storyworld {
 
@@ -27,7 +28,7 @@ int32_t UnsafeNewCoverManager::DefaultNpcSortingLayerId() { return engine::Sorti
 
 UnsafeNewCoverManager::~UnsafeNewCoverManager() { Dispose(); }
 
-void UnsafeNewCoverManager::Init(const CoverSceneTable* sceneTable) {
+void UnsafeNewCoverManager::Init(const ICoverSceneTable* sceneTable) {
     if (sceneTable == nullptr) return;
     _sceneTable = sceneTable;
     for (int32_t i = 0; i < sceneTable->Length(); ++i) areas_.try_emplace(i);
@@ -38,8 +39,8 @@ UnsafeNewCoverManager::AreaState* UnsafeNewCoverManager::State(int32_t areaIndex
     return it == areas_.end() ? nullptr : &it->second;
 }
 
-const CoverAreaTable* UnsafeNewCoverManager::AreaTable(int32_t areaIndex) const {
-    return _sceneTable ? _sceneTable->Area(areaIndex) : nullptr;
+const IsometricAreaTable* UnsafeNewCoverManager::AreaTable(int32_t areaIndex) const {
+    return _sceneTable ? _sceneTable->Item(areaIndex) : nullptr;
 }
 
 void UnsafeNewCoverManager::OnSettingFnAttchment(int32_t areaIndex, int64_t fid, int32_t nodeIndex) {
@@ -61,7 +62,7 @@ void UnsafeNewCoverManager::OnSettingFnAttchment(int32_t areaIndex, int64_t fid,
 void UnsafeNewCoverManager::AddFn(int32_t area, int32_t node, int64_t fid) {
     AreaState& state = *State(area);
     state.nodeFids[node] = fid;
-    const CoverAreaTable* table = AreaTable(area);
+    const IsometricAreaTable* table = AreaTable(area);
     const flatbuffers::Vector<int64_t>* covers = table ? table->CoversOf(fid) : nullptr;
     if (covers == nullptr) return;
     for (int64_t c : *covers) {
@@ -79,7 +80,7 @@ void UnsafeNewCoverManager::RemoveFn(int32_t area, int32_t node) {
     AreaState& state = *State(area);
     auto fidIt = state.nodeFids.find(node);
     if (fidIt == state.nodeFids.end()) return;
-    const CoverAreaTable* table = AreaTable(area);
+    const IsometricAreaTable* table = AreaTable(area);
     if (const flatbuffers::Vector<int64_t>* covers = table ? table->CoversOf(fidIt->second) : nullptr) {
         for (int64_t c : *covers) {
             auto it = state.coverNodes.find(c);
@@ -100,21 +101,21 @@ void UnsafeNewCoverManager::AddCover(int32_t area, int64_t coverId) {
     AreaState& state = *State(area);
     if (state.coverItems.count(coverId) != 0) return;
     int32_t owner = -1, index = -1;
-    if (const CoverAreaTable* own = AreaTable(area); own && own->CoverIndex(coverId)) {
+    if (const IsometricAreaTable* own = AreaTable(area); own && own->CoverRow(coverId)) {
         owner = area;
-        index = *own->CoverIndex(coverId);
+        index = *own->CoverRow(coverId);
     } else {
         for (int32_t o = 0; _sceneTable && o < _sceneTable->Length() && owner < 0; ++o) {
-            const CoverAreaTable* t = _sceneTable->Area(o);
+            const IsometricAreaTable* t = _sceneTable->Item(o);
             if (o == area || t == nullptr) continue;
-            if (std::optional<int32_t> k = t->CoverIndex(coverId)) {
+            if (std::optional<int32_t> k = t->CoverRow(coverId)) {
                 owner = o;
                 index = *k;
             }
         }
     }
     if (owner < 0) return;
-    const HomeDataBlob::HomeDataCoverBlob* record = AreaTable(owner)->Cover(index);
+    const HomeDataBlob::HomeDataCoverBlob* record = AreaTable(owner)->CoverAt(index);
     if (record == nullptr) return;
     const HomeDataBlob::Float3* pos = record->Position();
     const HomeDataBlob::Float2* size = record->Size();
@@ -177,8 +178,8 @@ bool UnsafeNewCoverManager::isCovered(float x, float y, int32_t& sortingOrder, i
         _tempGridQuadTreeItemList.clear();
         tree->GetItems(engine::Vector2(x, y), &_tempGridQuadTreeItemList);
         for (CoverItem* item : _tempGridQuadTreeItemList) {
-            const CoverAreaTable* t = AreaTable(item->HoldObject.areaOwnCover);
-            const HomeDataBlob::HomeDataCoverBlob* record = t ? t->Cover(item->HoldObject.coverIndex) : nullptr;
+            const IsometricAreaTable* t = AreaTable(item->HoldObject.areaOwnCover);
+            const HomeDataBlob::HomeDataCoverBlob* record = t ? t->CoverAt(item->HoldObject.coverIndex) : nullptr;
             if (record == nullptr || !HomeDataBlob::PolyArrayContains(record->PolyArray(), x, y)) continue;
             result = true;
             const int32_t v = engine::SortingLayer::GetLayerValueFromID(record->SortingLayerID());

@@ -19,8 +19,8 @@
 
 namespace storyworld {
 
-class CoverAreaTable;
-class CoverSceneTable;
+class ICoverSceneTable;
+class IsometricAreaTable;
 class CoverInfo;
 class HomeClickMgr;
 
@@ -64,7 +64,7 @@ public:
 
     void SetTapRouter(CoverTapRouter router) { router_ = std::move(router); }
     // The tables are the caller's and must outlive the manager's use of them.
-    void Init(const CoverSceneTable* sceneTable);
+    void Init(const ICoverSceneTable* sceneTable);
     void OnSettingFnAttchment(int32_t areaIndex, int64_t fid, int32_t nodeIndex);
     bool isCovered(float x, float y, int32_t& sortingOrder, int32_t& sortingLayerId);
     static bool IsOnTop(int32_t sortingOrder, int32_t sortingLayerId) {
@@ -97,7 +97,7 @@ private:
     };
 
     AreaState* State(int32_t areaIndex);
-    const CoverAreaTable* AreaTable(int32_t areaIndex) const;
+    const IsometricAreaTable* AreaTable(int32_t areaIndex) const;
     void RemoveFn(int32_t area, int32_t node);
     void AddFn(int32_t area, int32_t node, int64_t fid);
     void AddCover(int32_t area, int64_t coverId);
@@ -105,7 +105,7 @@ private:
     bool IsCreateTree(int32_t area) const { return createdarealist.count(area) != 0; }
     void CreateTreeData(int32_t area);
 
-    const CoverSceneTable* _sceneTable = nullptr;
+    const ICoverSceneTable* _sceneTable = nullptr;
     CoverTapRouter router_;
     std::map<int32_t, AreaState> areas_;
     // In creation order: isCovered asks the trees in it.

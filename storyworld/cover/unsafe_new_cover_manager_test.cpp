@@ -11,8 +11,12 @@
 #include "engine/testing/engine_fixture.h"
 #include "engine/transform.h"
 #include "storyworld/camera/home_click_mgr.h"
-#include "storyworld/cover/cover_area_table.h"
+#include "storyworld/scene/isometric_scene_table.h"
+#include "storyworld/scene/isometric_scene_utility.h"
+#include "storyworld/testing/config_tables.h"
 #include "storyworld/testing/cover_tables.h"
+#include "storyworld/testing/scene_tables.h"
+#include "storyworld/testing/task_area_tables.h"
 
 namespace storyworld {
 namespace {
@@ -51,19 +55,16 @@ protected:
     // Area 0: a sofa (covers 1 and 2) and a chair (cover 2); area 1 holds no covers
     // of its own and lists the shelf, whose cover 40 lives in area 2's table.
     void LoadSample() {
-        CoverAreaTable& a0 = scene.SetArea(0);
-        ASSERT_TRUE(a0.LoadCoverBytes(CoverListBytes({BoxCover(1, 0, 0, 4, 2, 120, furniture),
+        ASSERT_TRUE(scene.LoadCoverBytes(0, CoverListBytes({BoxCover(1, 0, 0, 4, 2, 120, furniture),
                                                       BoxCover(2, 1, 0, 4, 2, 80, furniture)})));
-        ASSERT_TRUE(a0.LoadFidToCoverBytes(FidToCoverBytes({{kCoverSofa, {1, 2}}, {kCoverChair, {2}}})));
-        CoverAreaTable& a1 = scene.SetArea(1);
-        ASSERT_TRUE(a1.LoadFidToCoverBytes(FidToCoverBytes({{kCoverShelf, {40, 999}}})));
-        CoverAreaTable& a2 = scene.SetArea(2);
-        ASSERT_TRUE(a2.LoadCoverBytes(CoverListBytes({BoxCover(40, 20, 20, 2, 2, 7, back)})));
+        ASSERT_TRUE(scene.LoadFidToCoverBytes(0, FidToCoverBytes({{kCoverSofa, {1, 2}}, {kCoverChair, {2}}})));
+        ASSERT_TRUE(scene.LoadFidToCoverBytes(1, FidToCoverBytes({{kCoverShelf, {40, 999}}})));
+        ASSERT_TRUE(scene.LoadCoverBytes(2, CoverListBytes({BoxCover(40, 20, 20, 2, 2, 7, back)})));
         manager.Init(&scene);
     }
     bool Covered(float x, float y) { return manager.isCovered(x, y, order, layer); }
 
-    CoverSceneTable scene;
+    testing::CoverScene scene;
     UnsafeNewCoverManager manager;
     std::map<int32_t, const CoverInfo*> infos;
     int32_t furniture = 0, back = 0, order = 0, layer = 0, sink = 0;
@@ -119,9 +120,8 @@ TEST_F(CoverManagerTest, BoundingRectanglesOfTwoButThePolygonOfOne) {
     l.polys = {{{-2, -2}, {2, -2}, {-2, 2}}};  // lower-left half only
     CoverSpec full = BoxCover(2, 1, 1, 4, 4, 20, furniture);
     full.polys = {{{1, 1}, {3, 1}, {3, 3}, {1, 3}}, {{-1, -1}, {-0.5f, -1}, {-0.5f, -0.5f}}};
-    CoverAreaTable& a0 = scene.SetArea(0);
-    ASSERT_TRUE(a0.LoadCoverBytes(CoverListBytes({l, full})));
-    ASSERT_TRUE(a0.LoadFidToCoverBytes(FidToCoverBytes({{kCoverSofa, {1, 2}}})));
+    ASSERT_TRUE(scene.LoadCoverBytes(0, CoverListBytes({l, full})));
+    ASSERT_TRUE(scene.LoadFidToCoverBytes(0, FidToCoverBytes({{kCoverSofa, {1, 2}}})));
     manager.Init(&scene);
     manager.OnSettingFnAttchment(0, kCoverSofa, 1);
     EXPECT_TRUE(Covered(1.5f, 1.5f));  // both rectangles, only the second's polygons
@@ -183,10 +183,9 @@ TEST_F(CoverManagerTest, CoverInfoSizesTheTreeAndBadBoundsFallBackToTheDefault) 
 }
 
 TEST_F(CoverManagerTest, AZeroSizeCoverIsSkippedAndTheRestFiled) {
-    CoverAreaTable& a0 = scene.SetArea(0);
     CoverSpec zero = BoxCover(5, 0, 0, 0, 0, 1, furniture);
-    ASSERT_TRUE(a0.LoadCoverBytes(CoverListBytes({zero, BoxCover(6, 0, 0, 2, 2, 3, furniture)})));
-    ASSERT_TRUE(a0.LoadFidToCoverBytes(FidToCoverBytes({{kCoverSofa, {5, 6}}})));
+    ASSERT_TRUE(scene.LoadCoverBytes(0, CoverListBytes({zero, BoxCover(6, 0, 0, 2, 2, 3, furniture)})));
+    ASSERT_TRUE(scene.LoadFidToCoverBytes(0, FidToCoverBytes({{kCoverSofa, {5, 6}}})));
     manager.Init(&scene);
     EXPECT_NO_THROW(manager.OnSettingFnAttchment(0, kCoverSofa, 1));
     EXPECT_FALSE(manager.IsCoverActive(0, 5));
@@ -212,17 +211,52 @@ TEST_F(CoverManagerTest, DynamicCoversKeepTheFirstOldFid) {
     EXPECT_EQ(manager.GetDynamicCoverInfo(&trackB)->OldFid, kCoverChair);
 }
 
-TEST(CoverAreaTable, DamagedBytesAreRefused) {
-    CoverAreaTable t;
+// The world's own tables, as its area configuration names them: area 2 lists
+// a cover only area 1's list holds.
+TEST_F(CoverManagerTest, TheWorldsSceneTableFeedsTheCovers) {
+    using U = IsometricSceneUtility;
+    const int64_t sofa = U::CreateFid(2, 1, 1, 0, 1, 0), shelf = U::CreateFid(2, 2, 1, 0, 1, 0);
+    tables::testing::TableFolder folder;
+    testing::PutTable(folder, "AreaConfigTable", "Area/World2.bin",
+                      R"({"AreaID": 10201, "FurnitureLocation": "FIDConfig/W02A01", "Cover": "Cover/A01", "FidToCover": "Cover/F01"},
+                         {"AreaID": 10202, "FurnitureLocation": "FIDConfig/W02A02", "FidToCover": "Cover/F02"})");
+    testing::PutArea(folder, "FurnitureID_W02", 2, 0, 1, {U::CreateFid(2, 0, 1, 0, 1, 0)});
+    testing::PutArea(folder, "FIDConfig/W02A01", 2, 1, 1, {sofa});
+    testing::PutArea(folder, "FIDConfig/W02A02", 2, 2, 1, {shelf});
+    folder.Put("Cover/A01.bin", CoverListBytes({BoxCover(1, 0, 0, 4, 2, 120, furniture), BoxCover(40, 20, 20, 2, 2, 7, back)}));
+    folder.Put("Cover/F01.bin", FidToCoverBytes({{sofa, {1}}}));
+    folder.Put("Cover/F02.bin", FidToCoverBytes({{shelf, {40}}}));
+    IsometricSceneTable table(2, 0, false, nullptr, folder.manager, std::string("Area/World2"));
+    ASSERT_TRUE(testing::LoadBatch({&table}));
+    manager.Init(&table);
+    manager.OnSettingFnAttchment(1, sofa, 0);
+    manager.OnSettingFnAttchment(2, shelf, 0);
+    EXPECT_TRUE(manager.IsCoverActive(1, 1));
+    EXPECT_TRUE(manager.IsCoverActive(2, 40));
+    EXPECT_TRUE(Covered(0, 0));
+    EXPECT_EQ(order, 120);
+    EXPECT_TRUE(Covered(20, 20));
+    EXPECT_EQ(order, 7);
+    EXPECT_EQ(layer, back);
+    manager.OnSettingFnAttchment(1, 0, 0);
+    EXPECT_FALSE(Covered(0, 0));
+    manager.Dispose();
+}
+
+TEST(AreaCoverTables, DamagedBytesAreRefused) {
+    engine::ScopedLogCapture log;
+    testing::CoverScene scene;
     std::vector<uint8_t> bytes = CoverListBytes({BoxCover(1, 0, 0, 1, 1, 0, 0)});
     std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2));
-    EXPECT_FALSE(t.LoadCoverBytes(cut));
-    EXPECT_FALSE(t.LoadCoverBytes({}));
-    EXPECT_FALSE(t.HasCoverTable());
-    EXPECT_FALSE(t.LoadFidToCoverBytes(std::vector<uint8_t>(16, 0xff)));
-    ASSERT_TRUE(t.LoadCoverBytes(bytes));
-    EXPECT_EQ(t.CoverIndex(1), 0);
-    EXPECT_EQ(t.Cover(1), nullptr);
+    EXPECT_FALSE(scene.LoadCoverBytes(0, cut));
+    EXPECT_FALSE(scene.LoadCoverBytes(0, {}));
+    EXPECT_EQ(scene.Item(0)->CoverList(), nullptr);
+    EXPECT_FALSE(scene.LoadFidToCoverBytes(0, std::vector<uint8_t>(16, 0xff)));
+    ASSERT_TRUE(scene.LoadCoverBytes(0, bytes));
+    const IsometricAreaTable& t = *scene.Item(0);
+    EXPECT_EQ(t.CoverRow(1), 0);
+    EXPECT_EQ(t.CoverAt(1), nullptr);
+    EXPECT_EQ(t.CoverAt(-1), nullptr);
     EXPECT_EQ(t.CoversOf(5), nullptr);
 }
 

@@ -7,6 +7,25 @@
 
 namespace storyworld {
 
+namespace {
+
+// Opens a table and indexes its rows by key; the first row of a key stays.
+template <class Root, class RowsOf, class KeyOf>
+bool IsometricAreaOpenIndexed(config::FlatbufferObjManager& manager, const std::string& name, tables::KeptTable<Root>& kept,
+                              tables::KeyIndex<int64_t, int32_t>& index, RowsOf rowsOf, KeyOf keyOf) {
+    kept = tables::KeptTable<Root>::Open(manager, name);
+    index.clear();
+    if (!kept) return false;
+    if (const auto* rows = rowsOf(*kept->table)) {
+        index.Reserve(rows->size());
+        int32_t row = 0;
+        for (const auto* r : *rows) index.TryAdd(keyOf(*r), row++);
+    }
+    return true;
+}
+
+}  // namespace
+
 IsometricAreaTable::IsometricAreaTable(int32_t areaIndex) : AreaIndex(areaIndex) {}
 IsometricAreaTable::~IsometricAreaTable() = default;
 IsometricAreaTable::IsometricAreaTable(IsometricAreaTable&&) noexcept = default;
@@ -20,22 +39,8 @@ bool IsometricAreaTable::Load(config::FlatbufferObjManager& manager, const std::
     if (!fids_.Load(manager, setName, pairName)) return false;
     FidSet.FidBase = fids_.FidBase();
     FidSet.FnCount = fids_.FnCount();
-    if (!others_.cover.empty()) {
-        Cover = tables::KeptTable<HomeDataBlob::HomeDataCoverListBlob>::Open(manager, others_.cover);
-        if (Cover && Cover->table->CoverList()) {
-            CoverHashMap.Reserve(Cover->table->CoverList()->size());
-            int32_t row = 0;
-            for (const HomeDataBlob::HomeDataCoverBlob* c : *Cover->table->CoverList()) CoverHashMap.TryAdd(c->CoverID(), row++);
-        }
-    }
-    if (!others_.fidToCover.empty()) {
-        FidToCover = tables::KeptTable<CoverConfig::FIDToCoversListBlob>::Open(manager, others_.fidToCover);
-        if (FidToCover && FidToCover->table->FIDToCoversList()) {
-            FidToCoverHashMap.Reserve(FidToCover->table->FIDToCoversList()->size());
-            int32_t row = 0;
-            for (const CoverConfig::FIDToCoversBlob* c : *FidToCover->table->FIDToCoversList()) FidToCoverHashMap.TryAdd(c->FID(), row++);
-        }
-    }
+    if (!others_.cover.empty()) LoadCover(manager, others_.cover);
+    if (!others_.fidToCover.empty()) LoadFidToCover(manager, others_.fidToCover);
     if (!others_.navigation.empty())
         NavigationData = tables::KeptTable<HomeDataBlob::HomeNavigationDataBlob>::Open(manager, others_.navigation);
     if (!others_.furnitureIcon.empty()) {
@@ -54,9 +59,38 @@ std::optional<std::string> IsometricAreaTable::GetAssetLocation(int64_t fid, std
     return fids_.GetAssetLocation(fid, suffix);
 }
 
+bool IsometricAreaTable::LoadCover(config::FlatbufferObjManager& manager, const std::string& name) {
+    return IsometricAreaOpenIndexed(
+        manager, name, Cover, CoverHashMap, [](const HomeDataBlob::HomeDataCoverListBlob& t) { return t.CoverList(); },
+        [](const HomeDataBlob::HomeDataCoverBlob& c) { return c.CoverID(); });
+}
+
+bool IsometricAreaTable::LoadFidToCover(config::FlatbufferObjManager& manager, const std::string& name) {
+    return IsometricAreaOpenIndexed(
+        manager, name, FidToCover, FidToCoverHashMap, [](const CoverConfig::FIDToCoversListBlob& t) { return t.FIDToCoversList(); },
+        [](const CoverConfig::FIDToCoversBlob& c) { return c.FID(); });
+}
+
 const HomeDataBlob::HomeDataCoverBlob* IsometricAreaTable::GetCover(int64_t coverId) const {
     const int32_t* row = CoverHashMap.Find(coverId);
     return row ? Cover->table->CoverList()->Get(static_cast<uint32_t>(*row)) : nullptr;
+}
+
+std::optional<int32_t> IsometricAreaTable::CoverRow(int64_t coverId) const {
+    const int32_t* row = CoverHashMap.Find(coverId);
+    return row ? std::optional<int32_t>(*row) : std::nullopt;
+}
+
+const HomeDataBlob::HomeDataCoverBlob* IsometricAreaTable::CoverAt(int32_t row) const {
+    const HomeDataBlob::HomeDataCoverListBlob* list = CoverList();
+    if (list == nullptr || list->CoverList() == nullptr || row < 0 || static_cast<uint32_t>(row) >= list->CoverList()->size())
+        return nullptr;
+    return list->CoverList()->Get(static_cast<uint32_t>(row));
+}
+
+const flatbuffers::Vector<int64_t>* IsometricAreaTable::CoversOf(int64_t fid) const {
+    const CoverConfig::FIDToCoversBlob* row = GetFidToCovers(fid);
+    return row ? row->Covers() : nullptr;
 }
 
 const CoverConfig::FIDToCoversBlob* IsometricAreaTable::GetFidToCovers(int64_t fid) const {

@@ -69,9 +69,23 @@ public:
     // The fid row's path base followed by the suffix; none for an unknown fid.
     std::optional<std::string> GetAssetLocation(int64_t fid, std::string_view suffix) const;
 
+    // Open the cover list or the fid-to-covers rows (also of an in-memory
+    // area, after LoadRows) and index them by id; the first row of an id stays.
+    // A table that fails is logged by the loader, left out, and answers false.
+    bool LoadCover(config::FlatbufferObjManager& manager, const std::string& name);
+    bool LoadFidToCover(config::FlatbufferObjManager& manager, const std::string& name);
+
     // The cover of a CoverID, and the covers a placed fid brings; null when absent.
     const HomeDataBlob::HomeDataCoverBlob* GetCover(int64_t coverId) const;
     const CoverConfig::FIDToCoversBlob* GetFidToCovers(int64_t fid) const;
+    // Null without a cover list.
+    const HomeDataBlob::HomeDataCoverListBlob* CoverList() const { return Cover ? Cover->table : nullptr; }
+    // The cover list row of a CoverID; none when absent.
+    std::optional<int32_t> CoverRow(int64_t coverId) const;
+    // The record at a cover list row; null outside the list.
+    const HomeDataBlob::HomeDataCoverBlob* CoverAt(int32_t row) const;
+    // The cover ids a fid brings; null without a row or list.
+    const flatbuffers::Vector<int64_t>* CoversOf(int64_t fid) const;
     // Null when the area names no navigation data or it failed.
     const HomeDataBlob::HomeNavigationDataBlob* NavigationDataTable() const { return NavigationData ? NavigationData->table : nullptr; }
     // The obstacle map ids of a fid (only fids with at least one are listed).

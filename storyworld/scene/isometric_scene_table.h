@@ -15,6 +15,7 @@
 
 #include "storyworld/navigation/navigation_scene_table.h"
 #include "storyworld/render_grid/isometric_render_grid_table.h"
+#include "storyworld/scene/i_cover_scene_table.h"
 #include "storyworld/scene/isometric_area_table.h"
 #include "storyworld/tasks/i_scene_table_batch_loading.h"
 #include "tables/world_tables.h"
@@ -23,8 +24,9 @@ namespace storyworld {
 
 class NavigationMapManager;
 
-// Also what the navigation reads of the areas: their navigation data and the fids' obstacle maps.
-class IsometricSceneTable final : public ISceneTableBatchLoading, public INavigationSceneTable {
+// Also what the navigation reads of the areas (their navigation data and the
+// fids' obstacle maps) and what the cover manager reads (their cover tables).
+class IsometricSceneTable final : public ISceneTableBatchLoading, public INavigationSceneTable, public ICoverSceneTable {
 public:
     static constexpr const char* AreaDefaultTable = "FurnitureID_W";
     static constexpr const char* AreaTableSuffix = "_c";
@@ -45,7 +47,7 @@ public:
     int32_t CalNativeSize() const override;
 
     // Null for a negative area, one past the array, or an area without a table.
-    const IsometricAreaTable* Item(int32_t areaId) const;
+    const IsometricAreaTable* Item(int32_t areaId) const override;
     IsometricAreaTable* Item(int32_t areaId);
     int32_t Length() const override { return static_cast<int32_t>(_areaTables.size()); }
     // INavigationSceneTable: only an area whose tables loaded counts.

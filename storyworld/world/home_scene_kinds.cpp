@@ -6,6 +6,7 @@
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
 #include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/scenes/home_tool_components.h"
 #include "storyworld/world/cloud_setting.h"
 #include "storyworld/world/virtual_world.h"
 
@@ -126,6 +127,8 @@ void RegisterHomeSceneKinds() {
         ComponentRegistry::Register<SubWorld>("SubWorld");
         ComponentFields::Add("SubWorld", "GirdSize", &SubWorld::GirdSize);
         ComponentFields::Add("SubWorld", "TileSize", &SubWorld::TileSize);
+        // The scene's objects carry the home tools' components too.
+        RegisterHomeToolComponentKinds();
         return true;
     }();
     (void)done;

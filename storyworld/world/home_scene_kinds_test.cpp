@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/component_registry.h"
 #include "engine/instantiate.h"
 #include "engine/object_tree.h"
 #include "engine/testing/engine_fixture.h"
@@ -26,6 +27,8 @@ protected:
 };
 
 TEST_F(HomeSceneKindsTest, TheSwitchersWorldsAndCloudEntriesSurviveBuildAndCopy) {
+    // The home tools' components come with the scene's kinds.
+    for (const char* kind : {"ToolGuidComponent", "RendererSortingGroup"}) EXPECT_TRUE(engine::ComponentRegistry::Has(kind)) << kind;
     json tree = Switcher({{{"worldId", 2},
                            {"position", {100, 0, 0}},
                            {"vertices", {{50, -50}, {150, -50}, {150, 50}}},
