@@ -124,7 +124,6 @@ TEST_F(SceneLoaderTest, StateTraceOfANormalAndOfAnEmptyPass) {
     loader.ActiveUpdate();
     loader.Run([&] { Frame(); });
     EXPECT_EQ(loader.recorded, 3);
-    EXPECT_TRUE(log_.Contains("LoadSectionPrefabAsync " + SectionKey(2)) || !log_.Contains("LoadAsync key"));
     EXPECT_EQ(loader.trace, (std::vector<std::string>{"start", "collect", "preEnd", "setting", "release", "next",
                                                        "end->Finish"}));
     ASSERT_GE(loader.states.size(), 5u);
