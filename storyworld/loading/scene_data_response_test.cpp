@@ -6,47 +6,30 @@
 
 #include <gtest/gtest.h>
 
-#include "storyworld/testing/config_tables.h"
-#include "storyworld/testing/scene_tables.h"
-#include "storyworld/testing/task_area_tables.h"
+#include "storyworld/testing/small_world2.h"
 
 namespace storyworld {
 namespace {
 namespace scene_data_response_test {
 
 using U = IsometricSceneUtility;
-
-int64_t StyleFid(int32_t area, int32_t fn, int32_t style) { return U::CreateFid(2, area, 1, fn, style, 0); }
-int64_t StateFid(int32_t area, int32_t fn, int32_t state) { return U::CreateFid(2, area, 2, fn, 1, state); }
+using testing::StateFid;
+using testing::StyleFid;
 
 struct Heard final : ISceneDataTrigger {
     void OnSceneDataChanged(int32_t version) override { versions.push_back(version); }
     std::vector<int32_t> versions;
 };
 
-class SceneDataResponseTest : public ::testing::Test {
+class SceneDataResponseTest : public testing::SmallWorld2 {
 protected:
     void SetUp() override {
-        testing::PutTable(folder, "AreaConfigTable", "Area/World2.bin",
-                          R"({"AreaID": 10201, "FurnitureLocation": "FIDConfig/W02A01"},
-                              {"AreaID": 10202, "FurnitureLocation": "FIDConfig/W02A02"})");
-        std::vector<int64_t> a1, a2;
-        for (int32_t n = 0; n < 2; ++n)
-            for (int64_t f : {StyleFid(1, n, 1), StateFid(1, n, 0), StateFid(1, n, 1)}) a1.push_back(f);
-        a2.push_back(StyleFid(2, 0, 1));
-        testing::PutArea(folder, "FIDConfig/W02A01", 2, 1, 2, a1);
-        testing::PutArea(folder, "FIDConfig/W02A02", 2, 2, 1, a2);
-        table = std::make_unique<IsometricSceneTable>(2, 0, false, nullptr, folder.manager, "Area/World2");
-        ASSERT_TRUE(testing::LoadBatch({table.get()}));
-        data = std::make_unique<IsometricSceneData>(*table, nullptr, nullptr);
+        SmallWorld2::SetUp();
         response = std::make_unique<SceneDataResponse>(table->Length(), data.get(), &heard);
     }
     void Send(std::vector<int32_t> areas, std::vector<FnStatePatch> patches, int32_t version) {
         response->OnSceneDataUpdate(areas, patches, version);
     }
-    tables::testing::TableFolder folder;
-    std::unique_ptr<IsometricSceneTable> table;
-    std::unique_ptr<IsometricSceneData> data;
     Heard heard;
     std::unique_ptr<SceneDataResponse> response;
 };
