@@ -4,6 +4,16 @@
 
 namespace storyworld {
 
+void Attachment::TakeRequests(std::vector<AssetBundleMgr::AssetRequestHandle*> requests) {
+    ReleaseAsset();
+    _requests = std::move(requests);
+}
+
+void Attachment::ReleaseAsset() {
+    for (AssetBundleMgr::AssetRequestHandle*& h : _requests) AssetBundleMgr::AssetRequestHandle::Release(h);
+    _requests.clear();
+}
+
 Attachment* AddAttachment(engine::GameObject* go, AttachmentType type) {
     switch (type) {
         case AttachmentType::NormalRender: return go->AddComponent<NormalRenderAttachment>();

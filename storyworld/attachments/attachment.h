@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/requests/asset_request_handle.h"
 #include "engine/component.h"
 #include "storyworld/sections/atomic_prefab.h"
 #include "tables/section_packs.h"
@@ -37,10 +38,20 @@ public:
     virtual void SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) { atomicPrefabs = parts; }
     bool atomicSetUp() const { return _atomicSetUp; }
 
+    float FadeTime = 0.0f;
+    void SetFid(int64_t fid) { Fid = fid; }
+    // Takes the requests its section was made from: it holds one use of each
+    // until ReleaseAsset, which the attachment's end also runs.
+    void TakeRequests(std::vector<AssetBundleMgr::AssetRequestHandle*> requests);
+    void ReleaseAsset();
+    size_t RequestCount() const { return _requests.size(); }
+    ~Attachment() override { ReleaseAsset(); }
+
 protected:
     bool _atomicSetUp = false;
 
 private:
+    std::vector<AssetBundleMgr::AssetRequestHandle*> _requests;
     std::shared_ptr<const std::vector<uint8_t>> _paramOwner;
     const void* _param = nullptr;
 };

@@ -325,6 +325,25 @@ void SectionPack::Dispose() {
     _sectionInfoManager = nullptr;
 }
 
+// ---- SectionInfoSource ----
+
+const AssetBundleMgr::SectionInfoData* SectionInfoSource::GetSectionInfoData(const std::string& key) {
+    if (auto it = _cache.find(key); it != _cache.end()) return &it->second;
+    SectionInfoData* data = _manager == nullptr ? nullptr : _manager->GetAndLoadSectionInfo(key);
+    if (data == nullptr) return nullptr;
+    AssetBundleMgr::SectionInfoData& out = _cache[key];
+    out.SectionPrefabPath = data->SectionPrefabPath();
+    out.AtomicPrefabPaths = data->AtomicPrefabPaths();
+    for (SectionAssetKind k : data->AssetTypes())
+        out.AssetTypes.push_back(k == SectionAssetKind::GameObject ? "GameObject"
+                                                                   : (k == SectionAssetKind::Material ? "Material" : "AnimationClip"));
+    return &out;
+}
+
+std::string SectionInfoSource::GetAtomicPrefabPath(const std::string& entry) {
+    return IsometricSceneUtility::GetAtomicPrefabPath(entry);
+}
+
 // ---- SectionInfoManager ----
 
 SectionInfoManager::SectionInfoManager(std::shared_ptr<config::ITableAssetLoader> loader) : _packs(std::move(loader)) {}

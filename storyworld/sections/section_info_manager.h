@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "content/requests/asset_request_pack.h"
 #include "engine/game_object.h"
 #include "runtime/core/task.h"
 #include "storyworld/attachments/attachment.h"
@@ -149,6 +150,18 @@ private:
     std::set<std::string> _tempPacks;
     std::vector<std::unique_ptr<SectionInfoData>> _records;  // every record made, pooled or in use
     std::vector<SectionInfoData*> _pool;
+};
+
+// The manager's records as the asset layer reads them, to preload templates.
+class SectionInfoSource final : public AssetBundleMgr::ISectionInfoSource {
+public:
+    explicit SectionInfoSource(SectionInfoManager* manager) : _manager(manager) {}
+    const AssetBundleMgr::SectionInfoData* GetSectionInfoData(const std::string& key) override;
+    std::string GetAtomicPrefabPath(const std::string& entry) override;
+
+private:
+    SectionInfoManager* _manager;
+    std::unordered_map<std::string, AssetBundleMgr::SectionInfoData> _cache;
 };
 
 // Registers the attachment kinds with the engine so section templates carry them.

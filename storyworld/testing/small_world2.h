@@ -20,9 +20,8 @@ inline int64_t StateFid(int32_t area, int32_t fn, int32_t state) {
     return IsometricSceneUtility::CreateFid(2, area, 2, fn, 1, state);
 }
 
-class SmallWorld2 : public ::testing::Test {
-protected:
-    void SetUp() override {
+struct SmallWorld2Tables {
+    void Build() {
         PutTable(folder, "AreaConfigTable", "Area/World2.bin",
                  R"({"AreaID": 10201, "FurnitureLocation": "FIDConfig/W02A01"},
                      {"AreaID": 10202, "FurnitureLocation": "FIDConfig/W02A02"})");
@@ -39,6 +38,11 @@ protected:
     tables::testing::TableFolder folder;
     std::unique_ptr<IsometricSceneTable> table;
     std::unique_ptr<IsometricSceneData> data;
+};
+
+class SmallWorld2 : public ::testing::Test, public SmallWorld2Tables {
+protected:
+    void SetUp() override { Build(); }
 };
 
 }  // namespace storyworld::testing
