@@ -98,8 +98,8 @@ Framework::Tasks::Task<void> ScenePatchLoader::SettingArea(int32_t areaId, const
             auto place = _scene->SettingFnAttachmentAsync(state.Style, slot, this, fadeTime, &slicer, &_cancellation);
             co_await place;
         }
-        {
-            auto wait = slicer.Slicing();
+        if (slicer.Checkpoint()) {
+            auto wait = slicer.YieldFrame();
             co_await wait;
         }
         if (Cancelled()) co_return;

@@ -26,25 +26,39 @@ bool TaskAutoSlicing::Measure() {
     return _cost >= static_cast<double>(_autoSliceTimestep);
 }
 
-Framework::Tasks::Task<void> TaskAutoSlicing::Slicing() {
-    if (_autoSliceTimestep <= 0.0f || !_stopwatch) co_return;
-    if (Measure()) {
-        ++_yields;
-        if (_yield) {
-            auto wait = _yield();
-            co_await wait;
-        } else {
-            co_await Framework::Tasks::CoScheduler::YieldTask();
-        }
-        _cost = 0.0;
-    }
+void TaskAutoSlicing::Restart() {
     _frame = Frame();
     _stopwatch->Restart();
 }
 
+bool TaskAutoSlicing::Checkpoint() {
+    if (_autoSliceTimestep <= 0.0f || !_stopwatch) return false;
+    if (Measure()) return true;
+    Restart();
+    return false;
+}
+
+Framework::Tasks::Task<void> TaskAutoSlicing::YieldFrame() {
+    ++_yields;
+    if (_yield) {
+        auto wait = _yield();
+        co_await wait;
+    } else {
+        co_await Framework::Tasks::CoScheduler::YieldTask();
+    }
+    _cost = 0.0;
+    if (_stopwatch) Restart();
+}
+
+Framework::Tasks::Task<void> TaskAutoSlicing::Slicing() {
+    if (!Checkpoint()) co_return;
+    auto wait = YieldFrame();
+    co_await wait;
+}
+
 Framework::Tasks::Task<void> TaskAutoSlicing::AutoSlicing(TaskAutoSlicing* taskAutoSlicing) {
-    if (taskAutoSlicing == nullptr) co_return;
-    auto wait = taskAutoSlicing->Slicing();
+    if (taskAutoSlicing == nullptr || !taskAutoSlicing->Checkpoint()) co_return;
+    auto wait = taskAutoSlicing->YieldFrame();
     co_await wait;
 }
 

@@ -53,6 +53,10 @@ public:
     void Begin(float autoSliceTimestep);
     // Completes at once unless the budget of this frame is spent.
     Framework::Tasks::Task<void> Slicing();
+    // The same checkpoint without a task: true when the caller must await
+    // YieldFrame before going on (hot loops skip the task's allocation).
+    bool Checkpoint();
+    Framework::Tasks::Task<void> YieldFrame();
     // Waits on the slicer's checkpoint; completes at once without one.
     static Framework::Tasks::Task<void> AutoSlicing(TaskAutoSlicing* taskAutoSlicing);
 
@@ -62,8 +66,8 @@ public:
 
 private:
     int Frame() const;
-    // The steps Slicing takes before a possible yield; true when it must yield.
     bool Measure();
+    void Restart();
 
     StopwatchFactory _makeStopwatch;
     FrameSource _frameSource;

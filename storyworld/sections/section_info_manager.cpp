@@ -226,8 +226,10 @@ Framework::Tasks::Task<engine::GameObject*> SectionInfoData::InstantiateSectionO
             engine::Object::DestroyImmediate(partGo);
             Debug::LogError("[SectionInfo] AtomicPrefab Sorting Failed :" + path);
         }
-        auto wait = TaskAutoSlicing::AutoSlicing(taskAutoSlicing);
-        co_await wait;
+        if (taskAutoSlicing != nullptr && taskAutoSlicing->Checkpoint()) {
+            auto wait = taskAutoSlicing->YieldFrame();
+            co_await wait;
+        }
     }
     if (cancelled()) {
         engine::Object::DestroyImmediate(go);
