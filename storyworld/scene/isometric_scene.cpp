@@ -27,6 +27,16 @@ IsometricScene::IsometricScene(IsometricSceneTable& table, IsometricSceneData& d
         _root = engine::GameObject::Create("IsometricSceneRoot");
         SetSectionWorldRoot(_root->transform());
     }
+    SubscribeRenderGrid();
+}
+
+void IsometricScene::SubscribeRenderGrid() {
+    if (_renderGrid == nullptr) return;
+    IsometricRenderGridManager* grid = _renderGrid;
+    OnStartPatchLoadAsset = [grid](int32_t version) { grid->OnCameraLoadStart(version); };
+    OnPatchReleaseAsset = [grid](int32_t version, Cancellation*) { return grid->OnCameraLoadEnd(version); };
+    OnEndPatchLoadAsset = [grid](int32_t version) { grid->OnBindCameraLoadEnd(version); };
+    grid->ReleaseSlot = [this](int32_t slot) { ReleaseFssAttachmentByIndex(slot); };
 }
 
 IsometricScene::~IsometricScene() { Dispose(); }
@@ -297,6 +307,7 @@ std::map<int32_t, int32_t> IsometricScene::AttachmentsByKind() const {
 void IsometricScene::Dispose() {
     if (_disposed) return;
     _disposed = true;
+    if (_renderGrid != nullptr) _renderGrid->ReleaseSlot = nullptr;
     _sectionAssetGetter.Clear();
     _patchLoader->Dispose();
     _streamAreaLoader->Dispose();

@@ -26,6 +26,8 @@ class IsometricRenderGridManager;
 
 class IsometricScene final : public ILoaderScene, public ISceneLoadingTrigger, public ISceneDataTrigger {
 public:
+    // A render grid given is subscribed to the patch loads (the callbacks
+    // below) and frees its released slots through the scene.
     IsometricScene(IsometricSceneTable& table, IsometricSceneData& data, SectionInfoManager& sections,
                    IsometricRenderGridManager* renderGrid);
     ~IsometricScene() override;
@@ -100,6 +102,8 @@ public:
     void SetAttachmentFadeTime(float seconds) { _fadeTime = seconds; }
 
 private:
+    // The render grid hears of patch loads and frees slots through the scene.
+    void SubscribeRenderGrid();
     // The object of a recorded section, or null (every use given back).
     Attachment* Instantiate(int64_t id, SceneLoaderBase* loader, const char* what, Cancellation* cancellation);
     void MarkRenderState(int64_t fid, int32_t state);

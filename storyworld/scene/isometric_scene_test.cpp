@@ -9,6 +9,7 @@
 
 #include "content/requests/testing/requests_fixture.h"
 #include "engine/renderer.h"
+#include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/testing/small_world2.h"
 #include "tables/story_table_samples.h"
 
@@ -45,7 +46,7 @@ protected:
         packs->Put(std::string(tables::SectionPacks::kPackFolder) + *tables::SectionPacks::PackFileName(KeyOf(StyleFid(1, 0, 1))),
                    samples::Pack(records));
         AssetBundleMgr::AssetRequestPack::SetSectionInfoSource(&source);
-        scene = std::make_unique<IsometricScene>(*table, *data, manager, nullptr);
+        scene = std::make_unique<IsometricScene>(*table, *data, manager, data->OwnRenderGridManager());
     }
     void TearDown() override {
         scene.reset();
@@ -110,7 +111,10 @@ TEST_F(IsometricSceneTest, AFailedInstantiationGivesBackItsUsesAndTheSameKeysLoa
     Patch(1, 0, FnPropertyType::Style, StyleFid(1, 0, 1));
     Settle();
     ASSERT_NE(scene->GetFssAttachment(first), nullptr);
-    scene->ReleaseFssAttachmentByIndex(first);
+    // The render grid frees a slot through the scene.
+    ASSERT_NE(data->OwnRenderGridManager(), nullptr);
+    ASSERT_TRUE(data->OwnRenderGridManager()->ReleaseSlot);
+    data->OwnRenderGridManager()->ReleaseSlot(first);
     EXPECT_EQ(scene->GetFssAttachment(first), nullptr);
 }
 
