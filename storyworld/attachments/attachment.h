@@ -9,6 +9,8 @@
 
 #include "content/requests/asset_request_handle.h"
 #include "engine/component.h"
+#include "engine/renderer.h"
+#include "engine/tween.h"
 #include "storyworld/sections/atomic_prefab.h"
 #include "tables/section_packs.h"
 
@@ -39,7 +41,18 @@ public:
     bool atomicSetUp() const { return _atomicSetUp; }
 
     float FadeTime = 0.0f;
-    void SetFid(int64_t fid) { Fid = fid; }
+    // Announces the furniture (FurnitureEnter) when the scene's tables know it.
+    void SetFid(int64_t fid, bool known = true);
+    // Section objects only (their name holds "_section"): every renderer's
+    // "_TranparentStrength"; ignored once destroyed.
+    void SetAlpha(float value);
+    float Alpha() const { return _alpha; }
+    bool IsSection() const { return _isSection; }
+    bool IsDestroy() const { return _isDestroy; }
+    bool Fading() const { return _alphaTween != nullptr && _alphaTween->IsActive() && !_alphaTween->IsComplete(); }
+    void ClearAlphaTween();
+    // Whether a transition kind has finished; render-only kinds that cannot tell throw.
+    virtual bool IsFinish() const;
     // Takes the requests its section was made from: it holds one use of each
     // until ReleaseAsset, which the attachment's end also runs.
     void TakeRequests(std::vector<AssetBundleMgr::AssetRequestHandle*> requests);
@@ -48,9 +61,21 @@ public:
     ~Attachment() override { ReleaseAsset(); }
 
 protected:
+    void Awake() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    virtual void OnDestroyImp() {}
+
     bool _atomicSetUp = false;
 
 private:
+    bool _isSection = false;
+    bool _isDestroy = false;
+    float _alpha = 1.0f;
+    std::shared_ptr<engine::Tween> _alphaTween;
+    std::vector<engine::Renderer*> _renderers;
+    engine::MaterialPropertyBlock _alphaMaterialPropertyBlock;
     std::vector<AssetBundleMgr::AssetRequestHandle*> _requests;
     std::shared_ptr<const std::vector<uint8_t>> _paramOwner;
     const void* _param = nullptr;
@@ -60,6 +85,10 @@ template <AttachmentType K>
 class KindAttachment : public Attachment {
 public:
     AttachmentType Type() const override { return K; }
+    bool IsFinish() const override {
+        if constexpr (K == AttachmentType::NormalRender || K == AttachmentType::StaticAreaRender) return true;
+        return Attachment::IsFinish();
+    }
     void SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) override {
         Attachment::SetupAtomicObject(parts);
         _atomicSetUp = true;

@@ -170,7 +170,9 @@ Attachment* IsometricScene::Instantiate(int64_t id, SceneLoaderBase* loader, con
         return nullptr;
     }
     a->TakeRequests(_sectionAssetGetter.TakeRequests());
-    a->SetFid(id);
+    const int32_t area = tables::fid::AreaOf(id);
+    const IsometricAreaTable* t = _table->Item(area);
+    a->SetFid(id, t != nullptr && t->GetFidInfo(id).has_value());
     _sectionAssetGetter.Clear();
     return a;
 }
