@@ -12,6 +12,7 @@
 #include "engine/game_object.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
+#include "storyworld/attachments/twinkle_attachment.h"
 #include "storyworld/sections/atomic_prefab.h"
 
 namespace storyworld {
@@ -100,6 +101,33 @@ TEST_F(AttachmentTest, FurnitureEventsAndFinishAnswers) {
     made.push_back(go);
     EXPECT_TRUE(go->AddComponent<StaticAreaRenderAttachment>()->IsFinish());
     EXPECT_THROW(go->AddComponent<EmptyTypeAttachment>()->IsFinish(), std::logic_error);
+}
+
+TEST_F(AttachmentTest, TwinklingCopiesEachSourceMaterialOnceAndGivesItBack) {
+    auto* go = engine::GameObject::Create("lamp");
+    made.push_back(go);
+    auto shared = std::make_shared<engine::Material>("wood");
+    std::vector<engine::SpriteRenderer*> rs;
+    for (int i = 0; i < 3; ++i) {
+        auto* c = engine::GameObject::Create("r" + std::to_string(i));
+        c->transform()->SetParent(go->transform(), false);
+        rs.push_back(c->AddComponent<engine::SpriteRenderer>());
+        rs.back()->SetSharedMaterial(shared);
+    }
+    rs[2]->gameObject()->SetActive(false);  // inactive renderers are not taken
+    auto* twinkle = go->AddComponent<TwinkleAttachment>();
+    twinkle->SetRendererCanTwinkle();
+    twinkle->SetRendererCanTwinkle();
+    EXPECT_EQ(twinkle->CopyCount(), 1u);
+    ASSERT_NE(rs[0]->sharedMaterial(), shared);
+    EXPECT_EQ(rs[0]->sharedMaterial(), rs[1]->sharedMaterial());
+    EXPECT_TRUE(rs[0]->sharedMaterial()->IsKeywordEnabled(TwinkleAttachment::TwinkleKeyword));
+    EXPECT_EQ(rs[2]->sharedMaterial(), shared);
+    twinkle->SetRendererCannotTwinkle();
+    EXPECT_EQ(rs[0]->sharedMaterial(), shared);
+    EXPECT_FALSE(twinkle->ShouldTwinkle());
+    twinkle->SetRendererCanTwinkle();
+    EXPECT_EQ(twinkle->CopyCount(), 1u);  // the copy was kept for the next blink
 }
 
 }  // namespace attachment_test
