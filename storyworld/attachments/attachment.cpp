@@ -1,5 +1,7 @@
 #include "storyworld/attachments/attachment.h"
 
+#include "storyworld/attachments/playable_render_attachment.h"
+
 #include <exception>
 #include <stdexcept>
 #include <typeinfo>

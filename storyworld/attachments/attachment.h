@@ -104,11 +104,11 @@ using SequenceSpineAnimationAttachment = KindAttachment<AttachmentType::Sequence
 using SingleSpineAnimationAttachment = KindAttachment<AttachmentType::SingleSpineAnimation>;
 using SingleSpineAnimtorAttachment = KindAttachment<AttachmentType::SingleSpineAnimator>;
 using SliceCircleMaskAnimationAttachment = KindAttachment<AttachmentType::SliceCircleMaskAnimation>;
-using SliceCircleMaskNoiseAnimationAttachment = KindAttachment<AttachmentType::SliceCircleMaskNoiseAnimation>;
 using SliceSquareMaskNoiseAnimationAttachment = KindAttachment<AttachmentType::SliceSquareMaskNoiseAnimation>;
-using BlackMaskAnimationAttachment = KindAttachment<AttachmentType::BlackMaskAnimation>;
 using SequenceAnimationAttachment = KindAttachment<AttachmentType::SequenceAnimation>;
 using EmptyTypeAttachment = KindAttachment<AttachmentType::EmptyType>;
+class BlackMaskAnimationAttachment;
+class SliceCircleMaskNoiseAnimationAttachment;
 
 // Adds the component of a kind; null for a kind outside 0 to 13.
 Attachment* AddAttachment(engine::GameObject* go, AttachmentType type);

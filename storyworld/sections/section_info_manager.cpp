@@ -1,5 +1,7 @@
 #include "storyworld/sections/section_info_manager.h"
 
+#include "storyworld/attachments/playable_render_attachment.h"
+
 #include <exception>
 
 #include "engine/component_fields.h"

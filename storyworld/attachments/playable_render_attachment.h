@@ -1,0 +1,99 @@
+#pragma once
+// The kinds a transition can play: the interface the slice translator and
+// the cut-scenes drive, the least playable base over a kind's parameter row
+// (completion flag, parts, own object), and the black mask fade and the
+// slice mask spread built on it. The remaining kinds keep the base: they
+// report completion when played.
+
+#include <memory>
+#include <vector>
+
+#include "engine/tween.h"
+#include "storyworld/attachments/attachment.h"
+
+namespace storyworld {
+
+enum class ActionType : int32_t { Play = 0, Destroy = 1, FadeOut = 2 };
+
+class IPlayableRenderAttachment {
+public:
+    virtual ~IPlayableRenderAttachment() = default;
+    virtual void Play(ActionType action) = 0;
+    virtual void Play() = 0;
+    virtual bool PlayComplete() const = 0;
+    virtual engine::GameObject* GetObject() const = 0;
+    virtual const void* GetParam() const = 0;
+    virtual void DestroySelf() = 0;
+    virtual float GetDuration() const = 0;
+};
+
+template <AttachmentType K>
+class PlayableRenderAttachment : public KindAttachment<K>, public IPlayableRenderAttachment {
+public:
+    void Play(ActionType) override { Play(); }
+    // The base has nothing to play.
+    void Play() override {}
+    bool PlayComplete() const override { return _actionFinished; }
+    bool IsFinish() const override { return _actionFinished; }
+    engine::GameObject* GetObject() const override { return this->gameObject(); }
+    const void* GetParam() const override { return this->param(); }
+    void DestroySelf() override {
+        if (_destroyed) return;
+        _destroyed = true;
+        _actionFinished = true;
+        this->gameObject()->SetActive(false);
+        engine::Object::Destroy(this->gameObject());
+    }
+    float GetDuration() const override { return 0.5f; }
+    virtual void OnActionComplete() { _actionFinished = true; }
+
+protected:
+    bool _actionFinished = false;
+    bool _destroyed = false;
+};
+
+// Fades the own materials of the renderers beneath it; completes with the
+// last colour fade, or at once when every material fades by strength.
+class BlackMaskAnimationAttachment final : public PlayableRenderAttachment<AttachmentType::BlackMaskAnimation> {
+public:
+    static constexpr float DestroyStartAlpha = 69.0f;
+    void Play(ActionType action) override;
+    void Play() override { Play(ActionType::Play); }
+    float GetDuration() const override;
+
+protected:
+    void Awake() override;
+    // Tweens still running hold this attachment: they end with it.
+    void OnDestroyImp() override;
+
+private:
+    void Fade(float start, float end);
+    std::vector<engine::Renderer*> _attachRenderers;
+    std::vector<std::shared_ptr<engine::Tween>> _tweens;
+};
+
+// The noisy circle mask: "_Radius" spreads from 0 to SpreadSpeed per
+// sixtieth of a second over Duration.
+class SliceCircleMaskNoiseAnimationAttachment final
+    : public PlayableRenderAttachment<AttachmentType::SliceCircleMaskNoiseAnimation> {
+public:
+    static constexpr const char* RadiusProperty = "_Radius";
+    void Play() override;
+    float GetDuration() const override;
+    void SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) override;
+    void SetupMaterial(std::shared_ptr<engine::Material> material) { _material = std::move(material); }
+    float MaskValue() const { return _value; }
+
+protected:
+    void OnDestroyImp() override {
+        if (_tween) _tween->Kill(false);
+    }
+
+private:
+    std::vector<engine::Renderer*> _maskRenderers;
+    std::shared_ptr<engine::Material> _material;
+    std::shared_ptr<engine::Tween> _tween;
+    float _value = 0.0f;
+};
+
+}  // namespace storyworld
