@@ -105,10 +105,10 @@ using SingleSpineAnimationAttachment = KindAttachment<AttachmentType::SingleSpin
 using SingleSpineAnimtorAttachment = KindAttachment<AttachmentType::SingleSpineAnimator>;
 using SliceCircleMaskAnimationAttachment = KindAttachment<AttachmentType::SliceCircleMaskAnimation>;
 using SliceSquareMaskNoiseAnimationAttachment = KindAttachment<AttachmentType::SliceSquareMaskNoiseAnimation>;
-using SequenceAnimationAttachment = KindAttachment<AttachmentType::SequenceAnimation>;
 using EmptyTypeAttachment = KindAttachment<AttachmentType::EmptyType>;
 class BlackMaskAnimationAttachment;
 class SliceCircleMaskNoiseAnimationAttachment;
+class SequenceAnimationAttachment;
 
 // Adds the component of a kind; null for a kind outside 0 to 13.
 Attachment* AddAttachment(engine::GameObject* go, AttachmentType type);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/game_object.h"
+#include "runtime/logging/debug.h"
 #include "storyworld/sections/atomic_prefab.h"
 
 namespace storyworld {
@@ -102,6 +103,102 @@ void SliceCircleMaskNoiseAnimationAttachment::Play() {
         },
         0.0f, end, p->Duration());
     _tween->OnComplete([this] { OnActionComplete(); });
+}
+
+void SequenceAnimationAttachment::SetupAnimationClip(engine::Object* clip, float length) {
+    asset = clip;
+    _clipLength = clip == nullptr ? 0.0f : length;
+}
+
+float SequenceAnimationAttachment::GetDuration() const {
+    const auto* p = Param<SectionCfg::SequenceAnimationData>();
+    return p == nullptr ? 0.0f : p->TotalDuration();
+}
+
+bool SequenceAnimationAttachment::IsFadeOutName(std::string_view name) {
+    return name == "Down Up_Fade Out" || name == "Fade Out" || name == "Left Up_Out" || name == "Right Up_Out";
+}
+
+void SequenceAnimationAttachment::SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) {
+    PlayableRenderAttachment::SetupAtomicObject(parts);
+    const auto* p = Param<SectionCfg::SequenceAnimationData>();
+    const std::string name = p == nullptr || p->AnimationName() == nullptr ? std::string() : p->AnimationName()->str();
+    _anims.assign(parts.size(), nullptr);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        sections::AtomicPrefab* part = parts[i];
+        if (part == nullptr) continue;
+        engine::Transform* pt = part->transform();
+        std::vector<engine::Transform*> children;
+        for (int c = 0; c < pt->childCount(); ++c) children.push_back(pt->GetChild(c));
+        auto* root = engine::GameObject::Create(AnimRootName);
+        root->transform()->SetParent(pt, false);
+        for (engine::Transform* c : children) c->SetParent(root->transform(), false);
+        auto* anim = root->AddComponent<engine::Animation>();
+        anim->playAutomatically = false;
+        anim->AddClip(name, _clipLength);
+        auto* alpha = root->AddComponent<sections::AlphaUpdater>();
+        alpha->Alpha = p == nullptr ? 1.0f : p->Alpha();
+        alpha->Setup(part);
+        _anims[i] = anim;
+    }
+}
+
+void SequenceAnimationAttachment::Play() {
+    const auto* p = Param<SectionCfg::SequenceAnimationData>();
+    const size_t n = p == nullptr || p->Anims() == nullptr ? 0 : p->Anims()->size();
+    if (n == 0) {
+        Debug::LogError("SequenceAnimationAttachment - 参数为空");
+        OnActionComplete();
+        return;
+    }
+    _actionFinished = false;
+    const std::string name = p->AnimationName() == nullptr ? std::string() : p->AnimationName()->str();
+    if (!IsFadeOutName(name))
+        for (engine::Animation* a : _anims)
+            if (a != nullptr) a->gameObject()->SetActive(false);
+    _curPlayIdx = 0;
+    Core::Manager::TimeManager* timers = Core::Manager::TimeManager::Instance();
+    for (size_t i = 0; i < n; ++i) {
+        if (p->Interval() != 0.0f)
+            _timers.push_back(timers->timer(p->Interval() * static_cast<float>(i), [this] { PlayStep(); }));
+        else
+            PlayStep();
+    }
+    _timers.push_back(timers->timer(p->TotalDuration(), [this] { OnActionComplete(); }));
+}
+
+void SequenceAnimationAttachment::PlayStep() {
+    const auto* p = Param<SectionCfg::SequenceAnimationData>();
+    const size_t n = p == nullptr || p->Anims() == nullptr ? 0 : p->Anims()->size();
+    if (n == 0) {
+        Debug::LogError("SequenceAnimationAttachment - 动画或动画列表为空");
+        return;
+    }
+    if (_curPlayIdx < 0 || static_cast<size_t>(_curPlayIdx) >= n) {
+        Debug::LogError("SequenceAnimationAttachment - 越界" + std::to_string(_curPlayIdx));
+        return;
+    }
+    const int32_t a = p->Anims()->Get(static_cast<flatbuffers::uoffset_t>(_curPlayIdx));
+    ++_curPlayIdx;
+    if (a < 0 || static_cast<size_t>(a) >= _anims.size()) {
+        Debug::LogError("SequenceAnimationAttachment - 越界" + std::to_string(a));
+        return;
+    }
+    engine::Animation* anim = _anims[static_cast<size_t>(a)];
+    if (anim == nullptr) return;
+    anim->gameObject()->SetActive(true);
+    const std::string name = p->AnimationName() == nullptr ? std::string() : p->AnimationName()->str();
+    engine::AnimationState* state = anim->GetState(name);
+    if (state == nullptr || !anim->Play(name)) return;
+    if (name == "Fade In" || name == "Fade Out" || name == "XYScale In" || name == "YScale In")
+        state->speed = p->Duration() > 0.0f ? state->length / p->Duration() : 1.0f;
+}
+
+void SequenceAnimationAttachment::OnDestroyImp() {
+    // The timers hold this attachment: they end with it.
+    for (auto& t : _timers)
+        if (t) t->cancel();
+    _timers.clear();
 }
 
 }  // namespace storyworld

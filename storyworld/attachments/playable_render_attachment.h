@@ -6,9 +6,12 @@
 // report completion when played.
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
+#include "engine/animation.h"
 #include "engine/tween.h"
+#include "runtime/core/time_manager.h"
 #include "storyworld/attachments/attachment.h"
 
 namespace storyworld {
@@ -94,6 +97,32 @@ private:
     std::shared_ptr<engine::Material> _material;
     std::shared_ptr<engine::Tween> _tween;
     float _value = 0.0f;
+};
+
+// Part animations started one after another: each part wrapped in an
+// "AnimRoot" that plays the clip; completion by time (TotalDuration) only.
+class SequenceAnimationAttachment final : public PlayableRenderAttachment<AttachmentType::SequenceAnimation> {
+public:
+    static constexpr const char* AnimRootName = "AnimRoot";
+    // The clip the parts play, with its length in seconds.
+    void SetupAnimationClip(engine::Object* clip, float length);
+    bool HasClip() const { return _clipLength > 0.0f; }
+    void SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) override;
+    void Play() override;
+    float GetDuration() const override;
+    static bool IsFadeOutName(std::string_view name);
+    // The wrapped animation of each part (null for an absent part).
+    const std::vector<engine::Animation*>& PartAnimations() const { return _anims; }
+
+protected:
+    void OnDestroyImp() override;
+
+private:
+    void PlayStep();
+    int32_t _curPlayIdx = 0;
+    std::vector<engine::Animation*> _anims;
+    float _clipLength = 0.0f;
+    std::vector<std::shared_ptr<Core::Manager::ICancel>> _timers;
 };
 
 }  // namespace storyworld

@@ -9,6 +9,8 @@
 
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "runtime/core/frame_clock.h"
+#include "runtime/core/time_manager.h"
 #include "storyworld/sections/atomic_prefab.h"
 #include "storyworld/sections/section_info_manager.h"
 #include "tables/story_table_samples.h"
@@ -91,6 +93,77 @@ TEST_F(PlayableTest, TheNoisyCircleMaskEndsAtSixtySpreadsPerSecond) {
     EXPECT_NEAR(a->MaskValue(), 60.0f, 1e-3f);
     EXPECT_NEAR(mask->GetFloat(SliceCircleMaskNoiseAnimationAttachment::RadiusProperty), 60.0f, 1e-3f);
     EXPECT_EQ(part->transform()->GetChild(0)->gameObject()->GetComponent<engine::SpriteRenderer>()->sharedMaterial(), mask);
+}
+
+class SequenceTest : public PlayableTest {
+protected:
+    SequenceTest() : scope(clock) {}
+    // Frames of at most 0.1 s (the clock caps a frame's delta).
+    void Step(float seconds) {
+        do {
+            const float dt = seconds < 0.1f ? seconds : 0.1f;
+            clock.Advance(dt);
+            Core::Manager::TimeManager::Instance()->Update();
+            seconds -= dt;
+        } while (seconds > 1e-4f);
+    }
+    // Three parts played in the order 2, 0, 1.
+    SequenceAnimationAttachment* Make(const char* animation, float interval, float duration) {
+        flatbuffers::FlatBufferBuilder fbb;
+        const std::vector<int32_t> anims = {2, 0, 1};
+        fbb.Finish(SectionCfg::CreateSequenceAnimationDataDirect(fbb, 0, interval, duration, animation, 0.0f, 3.0f, &anims, 1.0f));
+        records.push_back(SectionInfoManager::CreateSectionInfoData(samples::Section({12, samples::Done(fbb)})));
+        engine::GameObject* go = Object("seq", 0, false);
+        auto* a = go->AddComponent<SequenceAnimationAttachment>();
+        a->SetupParam(nullptr, records.back()->Param());
+        a->SetupAnimationClip(go, 1.0f);
+        std::vector<sections::AtomicPrefab*> parts;
+        for (int i = 0; i < 3; ++i) parts.push_back(Object("part", 1, false)->AddComponent<sections::AtomicPrefab>());
+        a->SetupAtomicObject(parts);
+        return a;
+    }
+    Global::ManualFrameClock clock;
+    Global::ScopedFrameClock scope;
+    std::vector<std::unique_ptr<SectionInfoData>> records;
+};
+
+TEST_F(SequenceTest, IntervalZeroPlaysEveryPartAtOnceYetWaitsTheTotalDuration) {
+    SequenceAnimationAttachment* a = Make("Fade In", 0.0f, 0.5f);
+    ASSERT_EQ(a->PartAnimations().size(), 3u);
+    EXPECT_EQ(a->PartAnimations()[0]->gameObject()->name(), SequenceAnimationAttachment::AnimRootName);
+    a->Play();
+    for (engine::Animation* anim : a->PartAnimations()) {
+        EXPECT_TRUE(anim->gameObject()->activeSelf());
+        EXPECT_TRUE(anim->isPlaying());
+        EXPECT_FLOAT_EQ(anim->GetState("Fade In")->speed, 2.0f);  // a 1 s clip over 0.5 s
+    }
+    Step(2.9f);
+    EXPECT_FALSE(a->PlayComplete());
+    Step(0.2f);
+    EXPECT_TRUE(a->PlayComplete());
+}
+
+TEST_F(SequenceTest, FadeOutPlaysAtHalfSpeedOverTwoSecondsAndKeepsThePartsShown) {
+    SequenceAnimationAttachment* a = Make("Fade Out", 1.0f, 2.0f);
+    a->Play();
+    // Fade-out names do not hide the parts first; the first step runs at once.
+    EXPECT_TRUE(a->PartAnimations()[0]->gameObject()->activeSelf());
+    Step(0.0f);
+    EXPECT_TRUE(a->PartAnimations()[2]->isPlaying());
+    EXPECT_FALSE(a->PartAnimations()[0]->isPlaying());
+    EXPECT_FLOAT_EQ(a->PartAnimations()[2]->GetState("Fade Out")->speed, 0.5f);
+    Step(1.0f);
+    EXPECT_TRUE(a->PartAnimations()[0]->isPlaying());
+    // A name outside the scale names keeps the clip's speed but hides the parts first.
+    SequenceAnimationAttachment* b = Make("Left Up_Out", 1.0f, 2.0f);
+    b->Play();
+    Step(0.0f);
+    EXPECT_FLOAT_EQ(b->PartAnimations()[2]->GetState("Left Up_Out")->speed, 1.0f);
+    EXPECT_TRUE(b->PartAnimations()[0]->gameObject()->activeSelf());  // not hidden: a fade-out name
+    SequenceAnimationAttachment* c = Make("Pop", 1.0f, 2.0f);
+    c->Play();
+    Step(0.0f);
+    EXPECT_FALSE(c->PartAnimations()[0]->gameObject()->activeSelf());  // hidden until its step
 }
 
 }  // namespace playable_render_attachment_test

@@ -162,7 +162,8 @@ Attachment* SectionInfoData::BindAttachment(engine::GameObject* go, const std::v
             const bool hasClip = last > 0 && _assetTypes[last - 1] == SectionAssetKind::AnimationClip;
             engine::Object* clip = hasClip && getter != nullptr ? getter->GetAsset(ResolvedAssetPath(last - 1)) : nullptr;
             if (clip != nullptr) {
-                a->asset = clip;
+                // A clip asset carries no length of its own here: one second.
+                static_cast<SequenceAnimationAttachment*>(a)->SetupAnimationClip(clip, 1.0f);
                 a->SetupAtomicObject(parts);
             }
             break;

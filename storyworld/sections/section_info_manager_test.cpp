@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/log_console.h"
+#include "storyworld/attachments/playable_render_attachment.h"
 #include "engine/object.h"
 #include "engine/scene_manager.h"
 #include "storyworld/scene/isometric_scene_utility.h"
