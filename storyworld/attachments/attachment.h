@@ -104,11 +104,11 @@ using SequenceSpineAnimationAttachment = KindAttachment<AttachmentType::Sequence
 using SingleSpineAnimationAttachment = KindAttachment<AttachmentType::SingleSpineAnimation>;
 using SingleSpineAnimtorAttachment = KindAttachment<AttachmentType::SingleSpineAnimator>;
 using SliceCircleMaskAnimationAttachment = KindAttachment<AttachmentType::SliceCircleMaskAnimation>;
-using SliceSquareMaskNoiseAnimationAttachment = KindAttachment<AttachmentType::SliceSquareMaskNoiseAnimation>;
 using EmptyTypeAttachment = KindAttachment<AttachmentType::EmptyType>;
 class BlackMaskAnimationAttachment;
 class SliceCircleMaskNoiseAnimationAttachment;
 class SequenceAnimationAttachment;
+class SliceSquareMaskNoiseAnimationAttachment;
 
 // Adds the component of a kind; null for a kind outside 0 to 13.
 Attachment* AddAttachment(engine::GameObject* go, AttachmentType type);

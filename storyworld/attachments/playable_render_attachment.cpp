@@ -1,5 +1,6 @@
 #include "storyworld/attachments/playable_render_attachment.h"
 
+#include <functional>
 #include <stdexcept>
 
 #include "engine/game_object.h"
@@ -7,6 +8,35 @@
 #include "storyworld/sections/atomic_prefab.h"
 
 namespace storyworld {
+
+namespace {
+
+// Every renderer beneath the present parts, inactive ones included.
+std::vector<engine::Renderer*> SliceMaskRenderers(const std::vector<sections::AtomicPrefab*>& parts) {
+    std::vector<engine::Renderer*> out;
+    for (sections::AtomicPrefab* part : parts)
+        if (part != nullptr)
+            for (engine::Renderer* r : part->gameObject()->GetComponentsInChildren<engine::Renderer>(true)) out.push_back(r);
+    return out;
+}
+
+// Spreads a mask property from 0 to SpreadSpeed per sixtieth of a second over the duration.
+std::shared_ptr<engine::Tween> SliceMaskSpread(const std::shared_ptr<engine::Material>& material, const char* property,
+                                               float spreadSpeed, float duration, float* value,
+                                               std::function<void()> done) {
+    *value = 0.0f;
+    material->SetFloat(property, 0.0f);
+    auto tween = engine::Tweening::To<float>(
+        [material, property, value](float v) {
+            *value = v;
+            material->SetFloat(property, v);
+        },
+        0.0f, spreadSpeed * duration * 60.0f, duration);
+    tween->OnComplete(std::move(done));
+    return tween;
+}
+
+}  // namespace
 
 void BlackMaskAnimationAttachment::Awake() {
     Attachment::Awake();
@@ -73,11 +103,7 @@ float SliceCircleMaskNoiseAnimationAttachment::GetDuration() const {
 
 void SliceCircleMaskNoiseAnimationAttachment::SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) {
     PlayableRenderAttachment::SetupAtomicObject(parts);
-    _maskRenderers.clear();
-    for (sections::AtomicPrefab* part : parts)
-        if (part != nullptr)
-            for (engine::Renderer* r : part->gameObject()->GetComponentsInChildren<engine::Renderer>(true))
-                _maskRenderers.push_back(r);
+    _maskRenderers = SliceMaskRenderers(parts);
 }
 
 void SliceCircleMaskNoiseAnimationAttachment::Play() {
@@ -93,16 +119,35 @@ void SliceCircleMaskNoiseAnimationAttachment::Play() {
             r->gameObject()->name().find("Eff_") == std::string::npos)
             r->SetSharedMaterial(_material);
     }
-    _value = 0.0f;
-    _material->SetFloat(RadiusProperty, 0.0f);
-    const float end = p->SpreadSpeed() * p->Duration() * 60.0f;
-    _tween = engine::Tweening::To<float>(
-        [this](float v) {
-            _value = v;
-            _material->SetFloat(RadiusProperty, v);
-        },
-        0.0f, end, p->Duration());
-    _tween->OnComplete([this] { OnActionComplete(); });
+    _tween = SliceMaskSpread(_material, RadiusProperty, p->SpreadSpeed(), p->Duration(), &_value,
+                             [this] { OnActionComplete(); });
+}
+
+float SliceSquareMaskNoiseAnimationAttachment::GetDuration() const {
+    const auto* p = Param<SectionCfg::SliceSquareMaskNoiseAnimationData>();
+    return p == nullptr ? 0.0f : p->Duration();
+}
+
+void SliceSquareMaskNoiseAnimationAttachment::SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) {
+    PlayableRenderAttachment::SetupAtomicObject(parts);
+    _maskRenderers = SliceMaskRenderers(parts);
+}
+
+void SliceSquareMaskNoiseAnimationAttachment::Play() {
+    const auto* p = Param<SectionCfg::SliceSquareMaskNoiseAnimationData>();
+    if (!_material || p == nullptr) {
+        OnActionComplete();  // nothing to spread
+        return;
+    }
+    _actionFinished = false;
+    for (engine::Renderer* r : _maskRenderers) {
+        r->gameObject()->SetActive(true);
+        r->SetSharedMaterial(_material);
+    }
+    const engine::Vector2 dir = tables::SliceSquareMaskDirection(p->RotationAngle());
+    _material->SetInt(EdgeDirectionProperty, dir.y > 0.0f ? 1 : 0);
+    _tween = SliceMaskSpread(_material, EdgeProperty, p->SpreadSpeed(), p->Duration(), &_value,
+                             [this] { OnActionComplete(); });
 }
 
 void SequenceAnimationAttachment::SetupAnimationClip(engine::Object* clip, float length) {

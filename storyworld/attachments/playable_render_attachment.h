@@ -99,6 +99,31 @@ private:
     float _value = 0.0f;
 };
 
+// The square mask: a straight edge moving across the angle's direction;
+// "_b" spreads as the circle's radius does, "_b_dir" tells the edge's side.
+class SliceSquareMaskNoiseAnimationAttachment final
+    : public PlayableRenderAttachment<AttachmentType::SliceSquareMaskNoiseAnimation> {
+public:
+    static constexpr const char* EdgeProperty = "_b";
+    static constexpr const char* EdgeDirectionProperty = "_b_dir";
+    void Play() override;
+    float GetDuration() const override;
+    void SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) override;
+    void SetupMaterial(std::shared_ptr<engine::Material> material) { _material = std::move(material); }
+    float MaskValue() const { return _value; }
+
+protected:
+    void OnDestroyImp() override {
+        if (_tween) _tween->Kill(false);
+    }
+
+private:
+    std::vector<engine::Renderer*> _maskRenderers;
+    std::shared_ptr<engine::Material> _material;
+    std::shared_ptr<engine::Tween> _tween;
+    float _value = 0.0f;
+};
+
 // Part animations started one after another: each part wrapped in an
 // "AnimRoot" that plays the clip; completion by time (TotalDuration) only.
 class SequenceAnimationAttachment final : public PlayableRenderAttachment<AttachmentType::SequenceAnimation> {

@@ -95,6 +95,26 @@ TEST_F(PlayableTest, TheNoisyCircleMaskEndsAtSixtySpreadsPerSecond) {
     EXPECT_EQ(part->transform()->GetChild(0)->gameObject()->GetComponent<engine::SpriteRenderer>()->sharedMaterial(), mask);
 }
 
+TEST_F(PlayableTest, TheSquareMaskEdgeSideFollowsItsAngle) {
+    const std::pair<float, int> cases[] = {{90.0f, 0}, {180.0f, 1}};
+    for (const auto& [angle, side] : cases) {
+        flatbuffers::FlatBufferBuilder fbb;
+        const std::vector<float> start = {0, 0};
+        fbb.Finish(SectionCfg::CreateSliceSquareMaskNoiseAnimationDataDirect(fbb, 0.5f, 2.0f, &start, 0.0f, false, angle, "M"));
+        auto record = SectionInfoManager::CreateSectionInfoData(samples::Section({10, samples::Done(fbb)}));
+        ASSERT_NE(record, nullptr);
+        auto* a = Object("square", 0, false)->AddComponent<SliceSquareMaskNoiseAnimationAttachment>();
+        a->SetupParam(nullptr, record->Param());
+        a->SetupAtomicObject({Object("part", 1, false)->AddComponent<sections::AtomicPrefab>()});
+        auto mask = std::make_shared<engine::Material>("mask");
+        a->SetupMaterial(mask);
+        a->Play();
+        EXPECT_EQ(mask->GetInt(SliceSquareMaskNoiseAnimationAttachment::EdgeDirectionProperty), side) << angle;
+        for (int i = 0; i < 200 && !a->PlayComplete(); ++i) engine::FrameDriver::RunFrame(0.02f);
+        EXPECT_NEAR(mask->GetFloat(SliceSquareMaskNoiseAnimationAttachment::EdgeProperty), 60.0f, 1e-3f) << angle;
+    }
+}
+
 class SequenceTest : public PlayableTest {
 protected:
     SequenceTest() : scope(clock) {}
