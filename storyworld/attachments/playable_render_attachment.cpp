@@ -96,58 +96,41 @@ void BlackMaskAnimationAttachment::Fade(float start, float end) {
         OnActionComplete();
 }
 
-float SliceCircleMaskNoiseAnimationAttachment::GetDuration() const {
-    const auto* p = Param<SectionCfg::SliceCircleMaskNoiseAnimationData>();
-    return p == nullptr ? 0.0f : p->Duration();
-}
-
-void SliceCircleMaskNoiseAnimationAttachment::SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) {
-    PlayableRenderAttachment::SetupAtomicObject(parts);
+template <AttachmentType K, class Row>
+void SliceMaskAttachment<K, Row>::SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) {
+    PlayableRenderAttachment<K>::SetupAtomicObject(parts);
     _maskRenderers = SliceMaskRenderers(parts);
 }
 
-void SliceCircleMaskNoiseAnimationAttachment::Play() {
-    const auto* p = Param<SectionCfg::SliceCircleMaskNoiseAnimationData>();
+template <AttachmentType K, class Row>
+void SliceMaskAttachment<K, Row>::Play() {
+    const Row* p = this->template Param<Row>();
     if (!_material || p == nullptr) {
-        OnActionComplete();  // nothing to spread
+        this->OnActionComplete();  // nothing to spread
         return;
     }
-    _actionFinished = false;
+    this->_actionFinished = false;
     for (engine::Renderer* r : _maskRenderers) {
         r->gameObject()->SetActive(true);
-        if (dynamic_cast<engine::ParticleSystemRenderer*>(r) == nullptr &&
-            r->gameObject()->name().find("Eff_") == std::string::npos)
-            r->SetSharedMaterial(_material);
+        if (Eligible(*r)) r->SetSharedMaterial(_material);
     }
-    _tween = SliceMaskSpread(_material, RadiusProperty, p->SpreadSpeed(), p->Duration(), &_value,
-                             [this] { OnActionComplete(); });
+    const char* property = Prepare(*p, *_material);
+    _tween = SliceMaskSpread(_material, property, p->SpreadSpeed(), p->Duration(), &_value, [this] { this->OnActionComplete(); });
 }
 
-float SliceSquareMaskNoiseAnimationAttachment::GetDuration() const {
-    const auto* p = Param<SectionCfg::SliceSquareMaskNoiseAnimationData>();
-    return p == nullptr ? 0.0f : p->Duration();
+template class SliceMaskAttachment<AttachmentType::SliceCircleMaskNoiseAnimation, SectionCfg::SliceCircleMaskNoiseAnimationData>;
+template class SliceMaskAttachment<AttachmentType::SliceSquareMaskNoiseAnimation, SectionCfg::SliceSquareMaskNoiseAnimationData>;
+
+bool SliceCircleMaskNoiseAnimationAttachment::Eligible(const engine::Renderer& r) const {
+    return dynamic_cast<const engine::ParticleSystemRenderer*>(&r) == nullptr &&
+           r.gameObject()->name().find("Eff_") == std::string::npos;
 }
 
-void SliceSquareMaskNoiseAnimationAttachment::SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) {
-    PlayableRenderAttachment::SetupAtomicObject(parts);
-    _maskRenderers = SliceMaskRenderers(parts);
-}
-
-void SliceSquareMaskNoiseAnimationAttachment::Play() {
-    const auto* p = Param<SectionCfg::SliceSquareMaskNoiseAnimationData>();
-    if (!_material || p == nullptr) {
-        OnActionComplete();  // nothing to spread
-        return;
-    }
-    _actionFinished = false;
-    for (engine::Renderer* r : _maskRenderers) {
-        r->gameObject()->SetActive(true);
-        r->SetSharedMaterial(_material);
-    }
-    const engine::Vector2 dir = tables::SliceSquareMaskDirection(p->RotationAngle());
-    _material->SetInt(EdgeDirectionProperty, dir.y > 0.0f ? 1 : 0);
-    _tween = SliceMaskSpread(_material, EdgeProperty, p->SpreadSpeed(), p->Duration(), &_value,
-                             [this] { OnActionComplete(); });
+const char* SliceSquareMaskNoiseAnimationAttachment::Prepare(const SectionCfg::SliceSquareMaskNoiseAnimationData& p,
+                                                             engine::Material& material) {
+    const engine::Vector2 dir = tables::SliceSquareMaskDirection(p.RotationAngle());
+    material.SetInt(EdgeDirectionProperty, dir.y > 0.0f ? 1 : 0);
+    return EdgeProperty;
 }
 
 void SequenceAnimationAttachment::SetupAnimationClip(engine::Object* clip, float length) {

@@ -75,14 +75,17 @@ private:
     std::vector<std::shared_ptr<engine::Tween>> _tweens;
 };
 
-// The noisy circle mask: "_Radius" spreads from 0 to SpreadSpeed per
-// sixtieth of a second over Duration.
-class SliceCircleMaskNoiseAnimationAttachment final
-    : public PlayableRenderAttachment<AttachmentType::SliceCircleMaskNoiseAnimation> {
+// The slice masks: the mask renderers of the parts take one shared mask
+// material whose property spreads from 0 to SpreadSpeed per sixtieth of a
+// second over Duration; the end of the spread completes the attachment.
+template <AttachmentType K, class Row>
+class SliceMaskAttachment : public PlayableRenderAttachment<K> {
 public:
-    static constexpr const char* RadiusProperty = "_Radius";
     void Play() override;
-    float GetDuration() const override;
+    float GetDuration() const override {
+        const Row* p = this->template Param<Row>();
+        return p == nullptr ? 0.0f : p->Duration();
+    }
     void SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) override;
     void SetupMaterial(std::shared_ptr<engine::Material> material) { _material = std::move(material); }
     float MaskValue() const { return _value; }
@@ -91,6 +94,10 @@ protected:
     void OnDestroyImp() override {
         if (_tween) _tween->Kill(false);
     }
+    // Whether a renderer takes the mask material.
+    virtual bool Eligible(const engine::Renderer& r) const = 0;
+    // The start values and the property that spreads.
+    virtual const char* Prepare(const Row& p, engine::Material& material) = 0;
 
 private:
     std::vector<engine::Renderer*> _maskRenderers;
@@ -99,29 +106,28 @@ private:
     float _value = 0.0f;
 };
 
-// The square mask: a straight edge moving across the angle's direction;
-// "_b" spreads as the circle's radius does, "_b_dir" tells the edge's side.
+// The noisy circle: "_Radius" spreads; particle renderers and "Eff_" objects keep their materials.
+class SliceCircleMaskNoiseAnimationAttachment final
+    : public SliceMaskAttachment<AttachmentType::SliceCircleMaskNoiseAnimation, SectionCfg::SliceCircleMaskNoiseAnimationData> {
+public:
+    static constexpr const char* RadiusProperty = "_Radius";
+
+protected:
+    bool Eligible(const engine::Renderer& r) const override;
+    const char* Prepare(const SectionCfg::SliceCircleMaskNoiseAnimationData&, engine::Material&) override { return RadiusProperty; }
+};
+
+// The square: a straight edge across the angle's direction; "_b" spreads
+// and "_b_dir" tells the edge's side.
 class SliceSquareMaskNoiseAnimationAttachment final
-    : public PlayableRenderAttachment<AttachmentType::SliceSquareMaskNoiseAnimation> {
+    : public SliceMaskAttachment<AttachmentType::SliceSquareMaskNoiseAnimation, SectionCfg::SliceSquareMaskNoiseAnimationData> {
 public:
     static constexpr const char* EdgeProperty = "_b";
     static constexpr const char* EdgeDirectionProperty = "_b_dir";
-    void Play() override;
-    float GetDuration() const override;
-    void SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) override;
-    void SetupMaterial(std::shared_ptr<engine::Material> material) { _material = std::move(material); }
-    float MaskValue() const { return _value; }
 
 protected:
-    void OnDestroyImp() override {
-        if (_tween) _tween->Kill(false);
-    }
-
-private:
-    std::vector<engine::Renderer*> _maskRenderers;
-    std::shared_ptr<engine::Material> _material;
-    std::shared_ptr<engine::Tween> _tween;
-    float _value = 0.0f;
+    bool Eligible(const engine::Renderer&) const override { return true; }
+    const char* Prepare(const SectionCfg::SliceSquareMaskNoiseAnimationData& p, engine::Material& material) override;
 };
 
 // Part animations started one after another: each part wrapped in an

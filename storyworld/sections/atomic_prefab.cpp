@@ -65,7 +65,7 @@ namespace {
 
 void AtomicLogError(const std::string& text) { Debug::LogError(text); }
 
-void ApplyRendererSorting(engine::Renderer* r, int32_t sortingLayer, int32_t order) {
+void AtomicApplyRendererSorting(engine::Renderer* r, int32_t sortingLayer, int32_t order) {
     r->sortingLayerName = engine::SortingLayer::IDToName(sortingLayer);
     r->sortingOrder = order;
 }
@@ -103,7 +103,7 @@ bool AtomicPrefab::SetupSorting(int32_t sortingLayer, const SectionCfg::AtomicPr
             LogMissingRenderer();
             continue;
         }
-        ApplyRendererSorting(renderers[i], sortingLayer, orders->Get(static_cast<flatbuffers::uoffset_t>(i)));
+        AtomicApplyRendererSorting(renderers[i], sortingLayer, orders->Get(static_cast<flatbuffers::uoffset_t>(i)));
     }
     return true;
 }
@@ -114,7 +114,7 @@ void AtomicPrefab::SetupSorting(int32_t sortingLayer, int32_t sortingOrder) {
             LogMissingRenderer();
             continue;
         }
-        ApplyRendererSorting(r, sortingLayer, sortingOrder);
+        AtomicApplyRendererSorting(r, sortingLayer, sortingOrder);
     }
     if (atomicType == AtomicType::Canvas)
         if (auto* canvas = gameObject()->GetComponentInChildren<engine::Canvas>(true)) {
