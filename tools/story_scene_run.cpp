@@ -190,11 +190,6 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
             released.push_back(slot);
             if (releaseSlot) releaseSlot(slot);
         };
-        auto endPatch = scene.OnEndPatchLoadAsset;
-        scene.OnEndPatchLoadAsset = [&](int32_t v) {
-            if (endPatch) endPatch(v);
-            state.RaiseEndPatchLoadAsset(v);
-        };
 
         auto settle = [&]() {
             for (int i = 0; i < kSceneRunSettleFrames; ++i) {

@@ -86,6 +86,8 @@ void IsometricScene::OnLoadingEnd(SceneLoaderBase* loader) {
         if (OnEndStreamLoadAsset) NotifyGuarded([&] { OnEndStreamLoadAsset(done); });
     } else if (loader == _patchLoader.get()) {
         if (OnEndPatchLoadAsset) NotifyGuarded([&] { OnEndPatchLoadAsset(_curPatchVersion); });
+        // The state's own listeners hear that this version's assets are in.
+        NotifyGuarded([&] { _data->RaiseEndPatchLoadAsset(_curPatchVersion); });
     }
 }
 

@@ -80,9 +80,13 @@ TEST_F(IsometricSceneTest, StylePatchesPlaceAndRemoveAttachmentsAndNodeStatesCha
     EXPECT_FALSE(scene->IsAreaLoadingState(99));
     const int32_t first = data->Item(1).x;
 
+    std::vector<int32_t> ended;
+    const int listener = data->AddEndPatchLoadListener([&](int32_t v) { ended.push_back(v); });
     Patch(1, 0, FnPropertyType::Style, StyleFid(1, 0, 1));
     Patch(1, 1, FnPropertyType::State, StateFid(1, 1, 1));
     Settle();
+    EXPECT_EQ(ended, (std::vector<int32_t>{scene->PatchVersion()}));  // the state hears the version's load end
+    data->RemoveEndPatchLoadListener(listener);
     Attachment* style = scene->GetFssAttachment(first);
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->Fid, StyleFid(1, 0, 1));
