@@ -7,11 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "content/requests/testing/requests_fixture.h"
-#include "engine/renderer.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
-#include "storyworld/testing/small_world2.h"
-#include "tables/story_table_samples.h"
+#include "storyworld/testing/scene_fixture.h"
 
 namespace storyworld {
 namespace {
@@ -19,59 +16,8 @@ namespace isometric_scene_test {
 
 using testing::StateFid;
 using testing::StyleFid;
-namespace samples = tables::samples;
 
-std::string KeyOf(int64_t fid) { return "W" + std::to_string(fid) + "_section.bytes"; }
-std::string TemplateOf(int64_t fid) {
-    return std::string(tables::SectionPacks::kSectionPrefabFolder) + "Section_Garden_S/W" + std::to_string(fid) +
-           "_section.prefab";
-}
-
-class IsometricSceneTest : public AssetBundleMgr::testing::RequestsTest, public testing::SmallWorld2Tables {
-protected:
-    void SetUp() override {
-        RequestsTest::SetUp();
-        Build();
-        sections::RegisterSectionComponentKinds();
-        RegisterAttachmentKinds();
-        std::vector<std::pair<std::string, samples::StoryBytes>> records;
-        std::vector<std::pair<std::string, nlohmann::json>> trees;
-        for (int64_t fid : {StyleFid(1, 0, 1), StyleFid(1, 1, 1), StateFid(1, 1, 1), StateFid(1, 0, 1), StyleFid(2, 0, 1)}) {
-            records.push_back({KeyOf(fid), samples::Section({0, std::nullopt, {}, {}})});
-            if (fid != StateFid(1, 0, 1))  // its template is missing from the package
-                trees.push_back({TemplateOf(fid), {{"name", "sec"}, {"components", {"NormalRenderAttachment"}}}});
-        }
-        package.AddTemplates("sections", trees);
-        Open();
-        packs->Put(std::string(tables::SectionPacks::kPackFolder) + *tables::SectionPacks::PackFileName(KeyOf(StyleFid(1, 0, 1))),
-                   samples::Pack(records));
-        AssetBundleMgr::AssetRequestPack::SetSectionInfoSource(&source);
-        scene = std::make_unique<IsometricScene>(*table, *data, manager, data->OwnRenderGridManager());
-    }
-    void TearDown() override {
-        scene.reset();
-        AssetBundleMgr::AssetRequestPack::SetSectionInfoSource(nullptr);
-        RequestsTest::TearDown();
-    }
-    // Frames until both loaders are idle.
-    void Settle() {
-        for (int i = 0; i < 200; ++i) {
-            data->Update();
-            scene->Update();
-            Frame();
-            if (i > 0 && scene->PatchState() == LoadingState::Finish && scene->StreamState() == LoadingState::Finish) return;
-        }
-        FAIL() << "the loaders did not settle: " << LoadingStateName(scene->PatchState()) << " "
-               << LoadingStateName(scene->StreamState());
-    }
-    void Patch(int32_t area, int32_t fn, FnPropertyType type, int64_t value) {
-        data->ChangeFnProperty(FnStatePatch{area, fn, type, value, 0}, false, false);
-    }
-    std::shared_ptr<tables::testing::KeyedTableLoader> packs = std::make_shared<tables::testing::KeyedTableLoader>();
-    SectionInfoManager manager{packs};
-    SectionInfoSource source{&manager};
-    std::unique_ptr<IsometricScene> scene;
-};
+using testing::IsometricSceneTest;
 
 TEST_F(IsometricSceneTest, StylePatchesPlaceAndRemoveAttachmentsAndNodeStatesChangeAtOnce) {
     scene->UseDefaultPriorityLoadingArea();
