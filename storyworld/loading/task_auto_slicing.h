@@ -17,6 +17,7 @@ public:
     virtual ~ISliceStopwatch() = default;
     virtual void Restart() = 0;
     virtual void Stop() = 0;
+    // Up to the last Stop, or so far while it runs.
     virtual double ElapsedMilliseconds() const = 0;
 };
 
@@ -31,7 +32,11 @@ public:
         if (_running) _elapsed = std::chrono::steady_clock::now() - _start;
         _running = false;
     }
-    double ElapsedMilliseconds() const override { return std::chrono::duration<double, std::milli>(_elapsed).count(); }
+    // While running: the time since the restart so far.
+    double ElapsedMilliseconds() const override {
+        const auto d = _running ? std::chrono::steady_clock::now() - _start : _elapsed;
+        return std::chrono::duration<double, std::milli>(d).count();
+    }
 
 private:
     std::chrono::steady_clock::time_point _start;

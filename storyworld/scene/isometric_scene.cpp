@@ -63,6 +63,7 @@ void IsometricScene::OnLoadingStart(SceneLoaderBase* loader) {
     if (loader == _patchLoader.get()) {
         if (OnStartPatchLoadAsset) NotifyGuarded([&] { OnStartPatchLoadAsset(_curPatchVersion); });
     } else if (loader == _streamAreaLoader.get()) {
+        TESSILY_SCENE_LOAD_WATCH(_sceneLoadSteamWatch.Begin());
         if (OnStartStreamLoadAsset) NotifyGuarded([&] { OnStartStreamLoadAsset(_streamAreaLoader->Version()); });
     }
 }
@@ -83,6 +84,8 @@ void IsometricScene::OnLoadingPreEnd(SceneLoaderBase* loader) {
 void IsometricScene::OnLoadingEnd(SceneLoaderBase* loader) {
     if (loader == _streamAreaLoader.get()) {
         const bool done = !_streamAreaLoader->IsLoading();
+        TESSILY_SCENE_LOAD_WATCH(_sceneLoadSteamWatch.Watch("stream pass " + std::to_string(_streamAreaLoader->Version())));
+        if (done) TESSILY_SCENE_LOAD_WATCH(_sceneLoadSteamWatch.End());
         if (OnEndStreamLoadAsset) NotifyGuarded([&] { OnEndStreamLoadAsset(done); });
     } else if (loader == _patchLoader.get()) {
         if (OnEndPatchLoadAsset) NotifyGuarded([&] { OnEndPatchLoadAsset(_curPatchVersion); });

@@ -17,6 +17,7 @@
 #include "storyworld/attachments/attachment.h"
 #include "storyworld/loading/scene_data_response.h"
 #include "storyworld/loading/scene_patch_loader.h"
+#include "storyworld/scene/scene_load_steam_watch.h"
 #include "storyworld/scene/section_asset_getter.h"
 #include "storyworld/sections/section_info_manager.h"
 
@@ -125,6 +126,7 @@ private:
     int32_t _curPatchVersion = -1;
     float _fadeTime = 0.3f;
     SectionAssetGetter _sectionAssetGetter;
+    SceneLoadSteamWatch _sceneLoadSteamWatch;
     engine::GameObject* _root = nullptr;
     bool _disposed = false;
 };
